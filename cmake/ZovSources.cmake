@@ -1,0 +1,59 @@
+# Sources are found by folder so that adding a file never means editing this list.
+set(ZOV_ENGINE_FOLDERS core compiler frontend solver units properties documents
+    tables analysis plots diagram reports macro platform windows)
+
+# kind ENGINE: every .cpp of the engine folders outside a ui/ folder.
+# kind UI: app/ and every ui/ folder.
+function(zov_collect_sources out kind)
+  set(result)
+  if(kind STREQUAL "ENGINE")
+    foreach(folder ${ZOV_ENGINE_FOLDERS})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+      list(FILTER found EXCLUDE REGEX "/ui/")
+      list(APPEND result ${found})
+    endforeach()
+  else()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+    list(APPEND result ${found})
+    foreach(folder ${ZOV_ENGINE_FOLDERS})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/ui/*.cpp
+                                                ${CMAKE_SOURCE_DIR}/${folder}/ui/*.cpp)
+      list(APPEND result ${found})
+    endforeach()
+    list(REMOVE_DUPLICATES result)
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# One test executable per folder of tests/. A folder's tests link the user
+# interface when the folder is app/ or holds a ui/ subfolder.
+function(zov_add_test_folders)
+  file(GLOB children RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*)
+  foreach(child ${children})
+    if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child})
+      continue()
+    endif()
+    file(GLOB_RECURSE tsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${child}/*.cpp)
+    if(NOT tsrc)
+      continue()
+    endif()
+    set(target test_${child})
+    add_executable(${target} ${tsrc})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    set(needs_ui FALSE)
+    if(child STREQUAL "app" OR IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child}/ui)
+      set(needs_ui TRUE)
+    endif()
+    if(needs_ui)
+      target_link_libraries(${target} PRIVATE zov_ui GTest::gtest GTest::gtest_main)
+    else()
+      target_link_libraries(${target} PRIVATE zov_engine GTest::gtest GTest::gtest_main)
+    endif()
+    target_compile_definitions(${target} PRIVATE
+      ZOV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZOV_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()

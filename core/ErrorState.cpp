@@ -1,0 +1,22 @@
+#include "core/ErrorState.h"
+
+Integer ErrorNo = 0;
+String120 ErrorArgs[MaxErrorArgs + 1];
+Integer ErrorHelpContext = 0;
+String255 ErrorText;
+
+void SetError(Integer id, std::initializer_list<std::string_view> args) {
+  ErrorNo = id;
+  int i = 1;
+  for (std::string_view a : args) {
+    if (i > MaxErrorArgs) break;
+    ErrorArgs[i++] = a;
+  }
+}
+
+void ClearErrorState() {
+  ErrorNo = 0;
+  for (auto& a : ErrorArgs) a.clear();
+  ErrorHelpContext = 0;
+  ErrorText.clear();
+}

@@ -1,0 +1,23 @@
+#include "core/UiHost.h"
+
+#include <cstdio>
+
+int UiHost::ShowMessageDialog(const std::string& text, AlertDialogType, unsigned buttons, int) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (buttons & abCancel) return mrCancel;
+  if (buttons & abNo) return mrNo;
+  return mrOK;
+}
+
+int UiHost::ShowWarningsAlert(const std::string& text, int, bool, bool) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  return mrOK;
+}
+
+namespace {
+UiHost headlessHost;
+UiHost* currentHost = &headlessHost;
+}  // namespace
+
+UiHost& Ui() { return *currentHost; }
+void SetUiHost(UiHost* host) { currentHost = host ? host : &headlessHost; }

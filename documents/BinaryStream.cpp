@@ -1,0 +1,118 @@
+#include "documents/BinaryStream.h"
+
+#include <cstring>
+
+void BinaryWriter::WriteWord(Word v) {
+  WriteByte(static_cast<Byte>(v));
+  WriteByte(static_cast<Byte>(v >> 8));
+}
+
+void BinaryWriter::WriteCardinal(Cardinal v) {
+  for (int i = 0; i < 4; ++i) WriteByte(static_cast<Byte>(v >> (8 * i)));
+}
+
+void BinaryWriter::WriteSingle(Single v) {
+  Cardinal bits;
+  std::memcpy(&bits, &v, 4);
+  WriteCardinal(bits);
+}
+
+void BinaryWriter::WriteDouble(Double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  for (int i = 0; i < 8; ++i) WriteByte(static_cast<Byte>(bits >> (8 * i)));
+}
+
+void BinaryWriter::WriteExtended(Extended v) {
+  Byte raw[sizeof(Extended)] = {};
+  std::memcpy(raw, &v, sizeof(Extended));  // x86-64: the first 10 bytes are the value
+  WriteBytes(raw, 10);
+}
+
+void BinaryWriter::WriteShortString(std::string_view s, std::size_t capacity) {
+  std::size_t n = s.size() > capacity ? capacity : s.size();
+  if (n > 255) n = 255;
+  WriteByte(static_cast<Byte>(n));
+  WriteBytes(s.data(), n);
+  WriteZeros(capacity - n);
+}
+
+void BinaryWriter::WriteBytes(const void* p, std::size_t n) {
+  const Byte* b = static_cast<const Byte*>(p);
+  buf_.insert(buf_.end(), b, b + n);
+}
+
+Byte BinaryReader::ReadByte() {
+  if (pos_ >= size_) {
+    failed_ = true;
+    return 0;
+  }
+  return p_[pos_++];
+}
+
+Word BinaryReader::ReadWord() {
+  Word lo = ReadByte();
+  Word hi = ReadByte();
+  return static_cast<Word>(lo | (hi << 8));
+}
+
+Cardinal BinaryReader::ReadCardinal() {
+  Cardinal v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<Cardinal>(ReadByte()) << (8 * i);
+  return v;
+}
+
+Single BinaryReader::ReadSingle() {
+  Cardinal bits = ReadCardinal();
+  Single v;
+  std::memcpy(&v, &bits, 4);
+  return v;
+}
+
+Double BinaryReader::ReadDouble() {
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(ReadByte()) << (8 * i);
+  Double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+Extended BinaryReader::ReadExtended() {
+  Byte raw[sizeof(Extended)] = {};
+  ReadBytes(raw, 10);
+  Extended v;
+  std::memcpy(&v, raw, sizeof(Extended));
+  return v;
+}
+
+std::string BinaryReader::ReadShortString(std::size_t capacity) {
+  std::size_t n = ReadByte();
+  std::string s(capacity, '\0');
+  ReadBytes(s.data(), capacity);
+  if (n > capacity) n = capacity;
+  s.resize(n);
+  return s;
+}
+
+bool BinaryReader::ReadBytes(void* p, std::size_t n) {
+  if (n > size_ - pos_) {
+    std::size_t have = size_ - pos_;
+    std::memcpy(p, p_ + pos_, have);
+    std::memset(static_cast<Byte*>(p) + have, 0, n - have);
+    pos_ = size_;
+    failed_ = true;
+    return false;
+  }
+  std::memcpy(p, p_ + pos_, n);
+  pos_ += n;
+  return true;
+}
+
+void BinaryReader::Skip(std::size_t n) {
+  if (n > size_ - pos_) {
+    pos_ = size_;
+    failed_ = true;
+  } else {
+    pos_ += n;
+  }
+}
