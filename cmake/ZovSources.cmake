@@ -28,6 +28,9 @@ endfunction()
 # One test executable per folder of tests/. A folder's tests link the user
 # interface when the folder is app/ or holds a ui/ subfolder.
 function(zov_add_test_folders)
+  # Tests never touch the user's home: they get one of their own in the build tree.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/.config ${CMAKE_BINARY_DIR}/test-home/run)
+  file(CHMOD ${CMAKE_BINARY_DIR}/test-home/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   file(GLOB children RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*)
   foreach(child ${children})
     if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child})

@@ -2,14 +2,18 @@
 
 #include <cstdio>
 
-int UiHost::ShowMessageDialog(const std::string& text, AlertDialogType, unsigned buttons, int) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+int DefaultAlertAnswer(unsigned buttons) {
   if (buttons & abCancel) return mrCancel;
   if (buttons & abNo) return mrNo;
   return mrOK;
 }
 
-int UiHost::ShowWarningsAlert(const std::string& text, int, bool, bool) {
+int UiHost::ShowMessageDialog(const std::string& text, AlertDialogType, unsigned buttons, int) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  return DefaultAlertAnswer(buttons);
+}
+
+int UiHost::ShowWarningsAlert(const std::string& text, int, bool, bool, bool) {
   std::fprintf(stderr, "%s\n", text.c_str());
   return mrOK;
 }

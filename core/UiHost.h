@@ -4,7 +4,6 @@
 // prints messages to standard error and never blocks.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 // Modal results of alerts.
@@ -16,31 +15,46 @@ enum AlertButton : unsigned {
   abOK = 1u << 0, abCancel = 1u << 1, abYes = 1u << 2, abNo = 1u << 3, abAll = 1u << 4, abHelp = 1u << 5
 };
 
-// One user-input event taken off the queue by the abort poll.
-enum class PolledInput { None, Escape, ClickOnAbort, Other };
+// The answer that stands for "no decision" with a button set: Cancel, else
+// No, else OK. Headless hosts and quiet mode give it.
+int DefaultAlertAnswer(unsigned buttons);
+
+// What the abort poll took off the input queue.
+enum class PolledInput {
+  None,         // no key or mouse-button input was pending
+  Escape,       // the Esc key
+  ClickOnAbort, // a left-button press on the progress window's Abort/Continue button
+  Other         // any other key or button input (dropped)
+};
+
+// Screen cursors a calculation shows.
+enum class ScreenCursor {
+  Default,           // the normal cursor
+  Hourglass,         // the platform's busy cursor
+  ProgramHourglass   // the program's own hourglass (the second busy phase)
+};
 
 class UiHost {
  public:
   virtual ~UiHost() = default;
 
-  // The platform's standard message dialog; returns the modal result.
+  // The platform's standard message dialog; returns the modal result. A
+  // helpContext above 0 goes with an abHelp button.
   virtual int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                                 int helpContext);
-  // The alert form shown while warnings are pending (OK, Help, Traceback).
-  // Returns mrYes for Traceback, else mrOK.
-  virtual int ShowWarningsAlert(const std::string& text, int helpContext, bool hasWarnings,
-                                bool doShowWarnings);
+  // The alert form used while warnings are pending (OK, Traceback, Help when
+  // helpButton). Returns mrYes for Traceback, mrOK for OK, mrCancel when closed.
+  virtual int ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,
+                                bool hasWarnings, bool doShowWarnings);
   // Opens the Debug window in traceback mode on the main block.
   virtual void ShowTraceback() {}
   // Lets the platform process pending messages (paint, timers).
   virtual void ProcessPendingMessages() {}
-  // Removes at most one pending key or mouse-button input and classifies it.
+  // Lets pending messages run and takes the key and mouse-button input that
+  // came in since the last call; reports the abort input first when there was one.
   virtual PolledInput TakeUserInput() { return PolledInput::None; }
-  // True while the start-up cursor shows (the abort poll then stays away).
-  virtual bool StartupCursorShowing() { return false; }
-  // Busy cursor phases of a long calculation: 0 program cursor, 1 hourglass,
-  // 2 the program's own hourglass cursor.
-  virtual void SetBusyCursor(int phase) {}
+  virtual void SetScreenCursor(ScreenCursor cursor) {}
+  // While the Diagram window animates, the abort poll leaves the cursor alone.
   virtual bool DiagramAnimationRunning() { return false; }
   virtual void Beep() {}
   // Plays a sound file; false when it cannot.
@@ -48,8 +62,12 @@ class UiHost {
   virtual void CopyTextToClipboard(const std::string& cp1252Text) {}
   // Key state of the modifier keys.
   virtual bool CtrlKeyDown() { return false; }
-  // Warnings window: whether it has lines.
+  virtual bool ShiftKeyDown() { return false; }
+  virtual bool AltKeyDown() { return false; }
+  // The warnings window: whether it has lines, and its "Always display
+  // warnings" option.
   virtual bool WarningsWindowHasLines() { return false; }
+  virtual bool AlwaysDisplayWarnings() { return false; }
 };
 
 // The installed host (the headless one until the program installs another).

@@ -5,11 +5,9 @@
 
 #include "app/TZOV_D.h"
 
+// The QApplication comes from QtTestMain.cpp.
 TEST(MainWindow, StartsWithTitleZovAndAnEmptyDocumentArea) {
-  int argc = 1;
-  char name[] = "test_app";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  ASSERT_NE(qApp, nullptr);
   TZOV_D w;
   w.show();
   EXPECT_EQ(w.windowTitle(), QString("ZOV"));

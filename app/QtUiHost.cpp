@@ -1,0 +1,262 @@
+#include "app/QtUiHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "app/TAlert2.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "platform/CodePage1252.h"
+
+QString QStringFromCp1252(const std::string& text) {
+  return QString::fromStdU16String(Cp1252ToUtf16(text));
+}
+
+std::string Cp1252FromQString(const QString& text) { return Utf16ToCp1252(text.toStdU16String()); }
+
+// ---- input filter ----------------------------------------------------------
+
+void AbortInputFilter::SetAbortArea(QWidget* widget, const QRect& area) {
+  abortWidget_ = widget;
+  abortArea_ = area;
+}
+
+PolledInput AbortInputFilter::Take() {
+  PolledInput result = seen_;
+  seen_ = PolledInput::None;
+  return result;
+}
+
+void AbortInputFilter::Note(PolledInput input) {
+  if (input == PolledInput::Escape || input == PolledInput::ClickOnAbort) {
+    AbortFlag = true;
+    if (seen_ == PolledInput::None || seen_ == PolledInput::Other) seen_ = input;
+  } else if (seen_ == PolledInput::None) {
+    seen_ = input;
+  }
+}
+
+bool AbortInputFilter::PressOnAbortArea(const QPointF& globalPos) const {
+  QWidget* w = abortWidget_.data();
+  if (!w || !w->isVisible() || !w->window()->isVisible()) return false;
+  QRect area = abortArea_.isNull() ? w->rect() : abortArea_;
+  return area.contains(w->mapFromGlobal(globalPos.toPoint()));
+}
+
+bool AbortInputFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (suspended_ > 0) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      Note(key->key() == Qt::Key_Escape ? PolledInput::Escape : PolledInput::Other);
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      bool abort = mouse->button() == Qt::LeftButton && PressOnAbortArea(mouse->globalPosition());
+      Note(abort ? PolledInput::ClickOnAbort : PolledInput::Other);
+      return true;
+    }
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- host ------------------------------------------------------------------
+
+QtUiHost::QtUiHost(QWidget* mainWindow) : mainWindow_(mainWindow) {}
+
+QtUiHost::~QtUiHost() {
+  while (calculationDepth_ > 0) EndCalculation();
+  if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
+  if (&Ui() == this) SetUiHost(nullptr);
+}
+
+QWidget* QtUiHost::DialogParent() const {
+  if (mainWindow_) return mainWindow_.data();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
+  return QApplication::activeWindow();
+}
+
+namespace {
+
+// Keeps the calculation's input filter out of the way of a modal dialog.
+class FilterSuspension {
+ public:
+  explicit FilterSuspension(AbortInputFilter& f) : f_(f) { f_.Suspend(true); }
+  ~FilterSuspension() { f_.Suspend(false); }
+
+ private:
+  AbortInputFilter& f_;
+};
+
+QString DialogCaption(AlertDialogType type) {
+  switch (type) {
+    case AlertDialogType::Warning: return "Warning";
+    case AlertDialogType::Information: return "Information";
+    case AlertDialogType::Confirmation: return "Confirmation";
+    default: return "Error";
+  }
+}
+
+QMessageBox::Icon DialogIcon(AlertDialogType type) {
+  switch (type) {
+    case AlertDialogType::Warning: return QMessageBox::Warning;
+    case AlertDialogType::Information: return QMessageBox::Information;
+    case AlertDialogType::Confirmation: return QMessageBox::Question;
+    default: return QMessageBox::Critical;
+  }
+}
+
+}  // namespace
+
+int QtUiHost::ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
+                                int helpContext) {
+  FilterSuspension suspension(filter_);
+  QMessageBox box(DialogIcon(type), DialogCaption(type), QStringFromCp1252(text),
+                  QMessageBox::NoButton, DialogParent());
+  box.setObjectName("MessageDialog");
+
+  struct Entry { unsigned bit; QMessageBox::StandardButton std; int result; };
+  static const Entry entries[] = {
+      {abYes, QMessageBox::Yes, mrYes},       {abNo, QMessageBox::No, mrNo},
+      {abOK, QMessageBox::Ok, mrOK},          {abCancel, QMessageBox::Cancel, mrCancel},
+      {abAll, QMessageBox::YesToAll, mrAll},
+  };
+  QList<QPair<QAbstractButton*, int>> answers;
+  for (const Entry& e : entries) {
+    if (!(buttons & e.bit)) continue;
+    QPushButton* b = box.addButton(e.std);
+    if (e.bit == abAll) b->setText("&All");
+    answers.append({b, e.result});
+  }
+  if (answers.isEmpty()) answers.append({box.addButton(QMessageBox::Ok), mrOK});
+  QPushButton* help = nullptr;
+  if ((buttons & abHelp) || helpContext > 0) help = box.addButton(QMessageBox::Help);
+
+  // Help opens the topic and leaves the question open.
+  for (;;) {
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (help && clicked == help) {
+      if (HelpHook) HelpHook(helpContext);
+      continue;
+    }
+    for (const auto& a : answers)
+      if (a.first == clicked) return a.second;
+    return DefaultAlertAnswer(buttons);
+  }
+}
+
+int QtUiHost::ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,
+                                bool hasWarnings, bool doShowWarnings) {
+  FilterSuspension suspension(filter_);
+  TAlert2 form(DialogParent());
+  form.HasWarnings = hasWarnings;
+  form.doShowWarnings = doShowWarnings;
+  if (helpButton) form.SetHelpTopic(helpContext);
+  form.OnHelp = [this](int topic) {
+    if (HelpHook) HelpHook(topic);
+  };
+  form.AlertMemo->setPlainText(QStringFromCp1252(text));
+  int result = form.exec();
+  return result == mrYes || result == mrOK ? result : mrCancel;
+}
+
+void QtUiHost::ShowTraceback() {
+  if (TracebackHook) TracebackHook();
+}
+
+void QtUiHost::ProcessEvents(bool filterInput) {
+  bool installHere = filterInput && calculationDepth_ == 0;
+  if (installHere) qApp->installEventFilter(&filter_);
+  // Socket notifiers stay out: an automation command must not start inside
+  // another operation.
+  QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  if (installHere) qApp->removeEventFilter(&filter_);
+}
+
+void QtUiHost::ProcessPendingMessages() { ProcessEvents(CalculationInProgress); }
+
+PolledInput QtUiHost::TakeUserInput() {
+  ProcessEvents(true);
+  return filter_.Take();
+}
+
+void QtUiHost::BeginCalculation() {
+  if (calculationDepth_++ == 0) {
+    filter_.Take();
+    qApp->installEventFilter(&filter_);
+  }
+}
+
+void QtUiHost::EndCalculation() {
+  if (calculationDepth_ == 0) return;
+  if (--calculationDepth_ == 0) qApp->removeEventFilter(&filter_);
+}
+
+void QtUiHost::SetScreenCursor(ScreenCursor cursor) {
+  if (cursor == ScreenCursor::Default) {
+    if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+    return;
+  }
+  QCursor shape(cursor == ScreenCursor::Hourglass ? Qt::WaitCursor : Qt::BusyCursor);
+  if (cursorOverridden_) {
+    QGuiApplication::changeOverrideCursor(shape);
+  } else {
+    QGuiApplication::setOverrideCursor(shape);
+    cursorOverridden_ = true;
+  }
+}
+
+void QtUiHost::Beep() { QApplication::beep(); }
+
+// No audio output module in this build: the caller falls back to the beep.
+bool QtUiHost::PlaySoundFile(const std::string&) { return false; }
+
+void QtUiHost::CopyTextToClipboard(const std::string& cp1252Text) {
+  QGuiApplication::clipboard()->setText(QStringFromCp1252(cp1252Text));
+}
+
+bool QtUiHost::CtrlKeyDown() {
+  return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
+
+bool QtUiHost::ShiftKeyDown() {
+  return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+bool QtUiHost::AltKeyDown() {
+  return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+}

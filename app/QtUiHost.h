@@ -1,0 +1,94 @@
+// The Qt implementation of the engine's user-interface host: message boxes,
+// the warnings alert, sounds, clipboard, cursor and the input filter through
+// which a running calculation sees Esc and the Abort button.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+
+#include "core/UiHost.h"
+
+class QWidget;
+class QString;
+
+// Application-wide event filter of a running calculation: paint, timer and
+// other non-input events pass; Esc and a left press on the abort area set
+// AbortFlag; every other key, mouse, wheel, touch or drop input
+// is dropped.
+class AbortInputFilter : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+
+  // The progress window's Abort/Continue button: a press inside area (in
+  // widget coordinates; a null area means the whole widget) while the widget
+  // is visible aborts. A null widget: presses never abort.
+  void SetAbortArea(QWidget* widget, const QRect& area = QRect());
+  // While suspended (a modal dialog is up) every event passes.
+  void Suspend(bool on) { suspended_ += on ? 1 : -1; }
+
+  // The most important input seen since the last call (abort first).
+  PolledInput Take();
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Note(PolledInput input);
+  bool PressOnAbortArea(const QPointF& globalPos) const;
+
+  QPointer<QWidget> abortWidget_;
+  QRect abortArea_;
+  PolledInput seen_ = PolledInput::None;
+  int suspended_ = 0;
+};
+
+class QtUiHost : public UiHost {
+ public:
+  // Dialogs centre on mainWindow; without one, on the visible main window.
+  explicit QtUiHost(QWidget* mainWindow = nullptr);
+  ~QtUiHost() override;
+
+  int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
+                        int helpContext) override;
+  int ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,
+                        bool hasWarnings, bool doShowWarnings) override;
+  void ShowTraceback() override;
+  // Input is dropped (Esc still aborts) while CalculationInProgress is set.
+  void ProcessPendingMessages() override;
+  PolledInput TakeUserInput() override;
+  void SetScreenCursor(ScreenCursor cursor) override;
+  void Beep() override;
+  bool PlaySoundFile(const std::string& path) override;
+  void CopyTextToClipboard(const std::string& cp1252Text) override;
+  bool CtrlKeyDown() override;
+  bool ShiftKeyDown() override;
+  bool AltKeyDown() override;
+
+  // Installs the input filter for the span of a calculation (calls nest).
+  void BeginCalculation();
+  void EndCalculation();
+  bool CalculationFilterInstalled() const { return calculationDepth_ > 0; }
+
+  void SetAbortArea(QWidget* widget, const QRect& area = QRect()) { filter_.SetAbortArea(widget, area); }
+  AbortInputFilter& Filter() { return filter_; }
+
+  // Opens help on a topic; the help window is not there yet.
+  std::function<void(int)> HelpHook;
+  // Opens the Debug window in traceback mode on the main block.
+  std::function<void()> TracebackHook;
+
+ private:
+  QWidget* DialogParent() const;
+  void ProcessEvents(bool filterInput);
+
+  QPointer<QWidget> mainWindow_;
+  AbortInputFilter filter_;
+  int calculationDepth_ = 0;
+  bool cursorOverridden_ = false;
+};
+
+// cp1252 engine text to and from Qt text.
+QString QStringFromCp1252(const std::string& text);
+std::string Cp1252FromQString(const QString& text);

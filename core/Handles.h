@@ -1,0 +1,45 @@
+// Memory handles: a handle points to a separately allocated master pointer
+// that points to the data, so a record stays reachable through one stable
+// value while its data block is replaced. Also the clipboard text utility.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <type_traits>
+
+#include "core/Types.h"
+
+using Handle = void**;
+
+// A zeroed block of size bytes; on failure alert 75 (with sound), ErrorNo 75
+// and nil. Free it with FreeMemory.
+void* AllocateMemory(std::size_t size);
+void FreeMemory(void* p);
+
+// A handle to a zeroed block of size bytes; on failure ErrorNo 75, alert 75
+// (with sound) and nil. Callers test ErrorNo right after the call.
+Handle AllocateHandle(std::size_t size);
+
+// Frees the data block and the master pointer and sets h to nil (nil is
+// accepted). The size is the caller's bookkeeping and is not needed.
+void FreeHandle(Handle& h, std::size_t size = 0);
+
+// Typed forms for the ...Hndl types (T** ). Only plain records live in handle
+// memory: the block is raw zeroed storage and no destructor runs.
+template <class T>
+T** AllocateTypedHandle(std::size_t size = sizeof(T)) {
+  static_assert(std::is_trivially_destructible_v<T> && std::is_trivially_copyable_v<T>,
+                "handle memory holds plain records only");
+  return reinterpret_cast<T**>(AllocateHandle(size));
+}
+
+template <class T>
+void FreeHandle(T**& h, std::size_t size = 0) {
+  Handle raw = reinterpret_cast<Handle>(h);
+  FreeHandle(raw, size);
+  h = nullptr;
+}
+
+// Puts text on the clipboard as plain 8-bit text. Empty text: 0. Otherwise 1.
+// The clipboard is always replaced as a whole, so emptyFirst changes nothing.
+Integer CopyTextToClipboard(const std::string& text, bool emptyFirst = true);

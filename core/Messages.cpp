@@ -1,0 +1,202 @@
+#include "core/Messages.h"
+
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/MessageTable.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/SystemFiles.h"
+#include "core/Ticks.h"
+#include "platform/FileNames.h"
+
+Boolean AbortFlag = false;
+Cardinal LastAbortPollTick = 0;
+Cardinal LastCursorChangeTick = 0;
+Boolean BusyCursorHourglass = true;
+
+namespace {
+
+Cardinal LastBeepTick = 0;
+bool BeepedBefore = false;
+
+Cardinal TickDistance(Cardinal a, Cardinal b) { return a >= b ? a - b : b - a; }
+
+struct KindRow {
+  AlertDialogType type;
+  unsigned buttons;
+};
+
+const KindRow KindTable[10] = {
+    {AlertDialogType::Error, abOK},
+    {AlertDialogType::Information, abOK},
+    {AlertDialogType::Warning, abOK | abCancel},
+    {AlertDialogType::Error, abYes | abNo},
+    {AlertDialogType::Warning, abOK},
+    {AlertDialogType::Information, abYes | abNo},
+    {AlertDialogType::Warning, abYes | abNo},
+    {AlertDialogType::Information, abYes | abNo | abAll},
+    {AlertDialogType::Information, abYes | abNo | abCancel},
+    {AlertDialogType::Confirmation, abYes | abNo},
+};
+
+// A negative kind counts as its absolute value, an unknown kind as 0.
+const KindRow& KindOf(int kind) {
+  if (kind < -9 || kind > 9) return KindTable[0];
+  return KindTable[kind < 0 ? -kind : kind];
+}
+
+}  // namespace
+
+std::string GetMessageText(Integer id) {
+  std::string text;
+  if ((id == 100 || id == 900) && !ErrorText.empty()) {
+    text = ErrorText.str();
+  } else if (const char* stored = MessageTableText(id)) {
+    text = stored;
+  }
+  // The search goes on after the inserted argument: an argument ending in "%"
+  // that meets a following "%" must not form a new placeholder (that repeats
+  // for ever with "%%1%1" and the argument "%").
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t pos = text.find("%%", from);
+    if (pos == std::string::npos) break;
+    std::string arg;
+    if (pos + 2 < text.size()) {
+      char digit = text[pos + 2];
+      int n = digit - '0';
+      if (n >= 1 && n <= MaxErrorArgs) {
+        if (ErrorArgs[n].view().find("%%") != std::string_view::npos) ErrorArgs[n] = "****";
+        arg = ErrorArgs[n].str();
+      }
+    }
+    std::string after = pos + 3 < text.size() ? text.substr(pos + 3, 255) : std::string();
+    text = text.substr(0, pos) + arg + after;
+    from = pos + arg.size();
+  }
+  return text;
+}
+
+std::string AlertTitlePrefix(AlertDialogType type) {
+  switch (type) {
+    case AlertDialogType::Warning: return "Warning: ";
+    case AlertDialogType::Information: return "Information: ";
+    default: return "Error: ";
+  }
+}
+
+int ShowAlert(const std::string& text, int kind, bool withSound) {
+  bool processMessages = kind >= 0;
+  const KindRow& row = KindOf(kind);
+  unsigned buttons = row.buttons;
+
+  if (withSound) {
+    int slot = row.type == AlertDialogType::Error     ? 0
+               : row.type == AlertDialogType::Warning ? 1
+                                                      : 2;
+    PlaySoundNo(ActiveFormatInfo.Sounds[slot]);
+  }
+  if (processMessages) Ui().ProcessPendingMessages();
+
+  bool helpButton = ErrorHelpContext > 0;
+  if (helpButton) buttons |= abHelp;
+
+  if ((QuietMode || MacroRunning) && MacroLogOpen) LogLine(AlertTitlePrefix(row.type) + text);
+
+  // Nobody can answer in quiet mode: callers get the answer that decides nothing.
+  if (QuietMode) return DefaultAlertAnswer(row.buttons);
+
+  int result;
+  if (WarningList && WarningList->size() > 1 && (buttons & abOK)) {
+    if (ErrorHelpContext == 0) ErrorHelpContext = 494;
+    result = Ui().ShowWarningsAlert(text, ErrorHelpContext, helpButton, Ui().WarningsWindowHasLines(),
+                                    Ui().AlwaysDisplayWarnings());
+    if (result == mrYes) Ui().ShowTraceback();
+  } else {
+    result = Ui().ShowMessageDialog(text, row.type, buttons, ErrorHelpContext);
+  }
+  ErrorHelpContext = 0;
+  return result;
+}
+
+void ShowIOError(Integer code) {
+  ErrorArgs[1] = std::to_string(code);
+  std::string text;
+  switch (code) {
+    case 0:
+    case 101: text = ":  Disk full"; break;
+    case 5: text = GetMessageText(388); break;
+    case 32: text = GetMessageText(692); break;
+    case 103:
+    case 105:
+      ErrorArgs[1] = "this file";
+      text = GetMessageText(105);
+      break;
+    case 991:
+      text = "An error occurred while writing the plot information to the file.  Please try again.  If the "
+             "problem persists, delete the plot and save the file with a different name.";
+      break;
+    default: text = GetMessageText(389); break;
+  }
+  ShowAlert(text, 0, true);
+}
+
+void PlaySoundNo(int n) {
+  if (n <= 0 || n > 15) return;
+  if (n == 1) {
+    BeepThrottled();
+    return;
+  }
+  std::string path;
+  if (!FindFile(ProgramFolder + "\\Sounds\\" + std::to_string(n) + ".wav", path, {}, FileKind::File) ||
+      !Ui().PlaySoundFile(path))
+    BeepThrottled();
+}
+
+void BeepThrottled() {
+  Cardinal now = GetTickCount();
+  if (BeepedBefore && TickDistance(now, LastBeepTick) <= 1000) return;
+  Ui().Beep();
+  LastBeepTick = now;
+  BeepedBefore = true;
+}
+
+Boolean IsValidExtended(Extended) { return true; }
+
+void ResetAbortState() {
+  AbortFlag = false;
+  LastAbortPollTick = 0;
+  BusyCursorHourglass = true;
+  LastCursorChangeTick = GetTickCount();
+}
+
+void CheckUserAbort() {
+  if (TickDistance(GetTickCount(), LastAbortPollTick) < 250) return;
+
+  PolledInput input = Ui().TakeUserInput();
+  if (input == PolledInput::Escape || input == PolledInput::ClickOnAbort) AbortFlag = true;
+
+  if (!Ui().DiagramAnimationRunning()) {
+    Cardinal now = GetTickCount();
+    Cardinal since = TickDistance(now, LastCursorChangeTick);
+    if (!BusyCursorHourglass && since > 1000) {
+      Ui().SetScreenCursor(ScreenCursor::Hourglass);
+      BusyCursorHourglass = true;
+      LastCursorChangeTick = now;
+    } else if (BusyCursorHourglass && since > 5000) {
+      Ui().SetScreenCursor(ScreenCursor::ProgramHourglass);
+      BusyCursorHourglass = false;
+      LastCursorChangeTick = now;
+    }
+  }
+
+  AbortIfRequested();
+  LastAbortPollTick = GetTickCount();
+}
+
+void AbortIfRequested() {
+  if (!AbortFlag) return;
+  ErrorNo = 58;
+  if (CurrentBlock) CurrentBlock->LastEqnHndl = nullptr;
+}

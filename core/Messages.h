@@ -1,0 +1,50 @@
+// Message texts, alerts, sounds and the user-abort poll of long calculations.
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+#include "core/UiHost.h"
+
+// The text of message id with "%%1".."%%9" replaced by the error arguments.
+// An argument that itself holds "%%" is replaced by "****" (in ErrorArgs too).
+// Ids 100 and 900 take ErrorText as their text while it is not empty. An id
+// without text gives the empty text. The error state is not cleared.
+std::string GetMessageText(Integer id);
+
+// Shows one alert of the given kind (0..9; a negative kind does not let
+// pending messages run first) and returns the modal result. In quiet mode no
+// dialog is shown and the answer is DefaultAlertAnswer of the kind's buttons.
+int ShowAlert(const std::string& text, int kind, bool withSound);
+
+// "Warning: ", "Information: " or "Error: ".
+std::string AlertTitlePrefix(AlertDialogType type);
+
+// Shows the error alert for an I/O result code.
+void ShowIOError(Integer code);
+
+// Sound number n of the Sounds settings: 0 silence, 1 the beep, 2..15 the
+// file Sounds\<n>.wav of the program folder (the beep when it cannot play).
+void PlaySoundNo(int n);
+// The message beep, at most once a second.
+void BeepThrottled();
+
+Boolean IsValidExtended(Extended value);
+
+// Abort state of long calculations.
+extern Boolean AbortFlag;
+extern Cardinal LastAbortPollTick;    // tick count of the last poll
+extern Cardinal LastCursorChangeTick; // tick count of the last busy-cursor change
+extern Boolean BusyCursorHourglass;   // busy-cursor phase: true = the hourglass shows
+
+// The start-up state of the abort poll: no abort, no poll yet, hourglass
+// phase, cursor change now.
+void ResetAbortState();
+
+// The abort poll: at most every 250 ms, takes pending input (Esc or a press on
+// the progress window's Abort button sets AbortFlag), advances the busy cursor
+// and turns a set AbortFlag into error 58.
+void CheckUserAbort();
+// A set AbortFlag becomes error 58 and ends the walk over the current block's
+// equations. The flag stays set until the next calculation clears it.
+void AbortIfRequested();

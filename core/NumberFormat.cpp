@@ -1,0 +1,624 @@
+#include "core/NumberFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Numeric.h"
+#include "core/Separators.h"
+#include "core/StringPool.h"
+
+Integer AutoDigits = 4;
+
+namespace {
+
+constexpr Extended NotSetMarker = NotSetValue;        // prints as "infinity"
+constexpr Extended InfinityValue = DefaultUpperBound; // the value of "INF"
+constexpr Extended UndefinedMarker = -ParNotSetValue;  // negated: unassigned in a function
+constexpr std::size_t MaxTextLength = 255;
+// Beyond this many significant digits the extended value has nothing more to
+// show: the rest is padded with zeros.
+constexpr int SignificantDigits = 18;
+// Decimals asked for beyond this only add zeros and are cut anyway.
+constexpr int MaxDecimals = MaxTextLength;
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string Trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::string TrimLeft(std::string s) {
+  std::size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return s.substr(b);
+}
+
+void CutToMax(std::string& s) {
+  if (s.size() > MaxTextLength) s.resize(MaxTextLength);
+}
+
+void ReplaceFirstPoint(std::string& s) {
+  if (DecimalSeparator == '.') return;
+  std::size_t p = s.find('.');
+  if (p != std::string::npos) s[p] = DecimalSeparator;
+}
+
+// A finite value as decimal digits: Digits[0] stands at 10^Exponent.
+struct DecimalDigits {
+  bool Negative = false;
+  std::string Digits;  // significant digits, no leading zero unless the value is 0
+  int Exponent = 0;
+
+  bool IsZero() const { return Digits.find_first_not_of('0') == std::string::npos; }
+};
+
+DecimalDigits ToDecimal(Extended x) {
+  DecimalDigits d;
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, SignificantDigits - 1);
+  std::string_view s(buf, r.ptr - buf);
+  std::size_t i = 0;
+  if (s[i] == '-') { d.Negative = true; ++i; }
+  std::size_t e = s.find('e');
+  for (; i < e; ++i)
+    if (s[i] != '.') d.Digits += s[i];
+  int exp = 0;
+  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
+  d.Exponent = exp;
+  if (d.IsZero()) d.Exponent = 0;
+  return d;
+}
+
+// Keeps the first n significant digits, a half rounding away from zero.
+void RoundToDigits(DecimalDigits& d, int n) {
+  if (n >= static_cast<int>(d.Digits.size())) return;
+  if (n < 0) {
+    d.Digits = "0";
+    d.Exponent = 0;
+    return;
+  }
+  bool up = d.Digits[n] >= '5';
+  d.Digits.resize(n);
+  if (up) {
+    int i = n - 1;
+    while (i >= 0 && d.Digits[i] == '9') d.Digits[i--] = '0';
+    if (i >= 0) {
+      ++d.Digits[i];
+    } else {
+      // All nines (or nothing kept): the value becomes the next power of ten.
+      d.Digits = "1" + std::string(n > 0 ? n - 1 : 0, '0');
+      ++d.Exponent;
+    }
+  }
+  if (d.Digits.empty() || d.IsZero()) {
+    d.Digits = "0";
+    d.Exponent = 0;
+  }
+}
+
+char DigitAt(const DecimalDigits& d, int power) {
+  int i = d.Exponent - power;
+  return (i >= 0 && i < static_cast<int>(d.Digits.size())) ? d.Digits[i] : '0';
+}
+
+// Fixed notation with the given decimals (the value must be finite).
+std::string FixedText(Extended x, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > MaxDecimals) decimals = MaxDecimals;
+  DecimalDigits d = ToDecimal(x);
+  RoundToDigits(d, d.Exponent + 1 + decimals);
+  std::string s;
+  if (d.Negative && !d.IsZero()) s += '-';
+  for (int p = d.Exponent > 0 ? d.Exponent : 0; p >= 0; --p) {
+    s += DigitAt(d, p);
+    if (s.size() > MaxTextLength) break;
+  }
+  if (decimals > 0 && s.size() <= MaxTextLength) {
+    s += '.';
+    for (int p = -1; p >= -decimals; --p) s += DigitAt(d, p);
+  }
+  CutToMax(s);
+  return s;
+}
+
+// Exponential notation: one digit, the decimals, "E", sign and at least two
+// exponent digits; the decimal exponent after rounding goes to exponentOut.
+std::string ExponentialText(Extended x, int decimals, int* exponentOut = nullptr) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > MaxDecimals) decimals = MaxDecimals;
+  DecimalDigits d = ToDecimal(x);
+  RoundToDigits(d, 1 + decimals);
+  std::string s;
+  if (d.Negative && !d.IsZero()) s += '-';
+  s += DigitAt(d, d.Exponent);
+  if (decimals > 0) {
+    s += '.';
+    for (int i = 1; i <= decimals; ++i) s += DigitAt(d, d.Exponent - i);
+  }
+  int e = d.Exponent;
+  s += 'E';
+  s += e < 0 ? '-' : '+';
+  std::string digits = std::to_string(e < 0 ? -e : e);
+  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  s += digits;
+  if (exponentOut) *exponentOut = e;
+  CutToMax(s);
+  return s;
+}
+
+std::string TwoDigits(Integer n) {
+  std::string s = std::to_string(n);
+  if (s.size() < 2) s.insert(0, 1, '0');
+  return s;
+}
+
+// Hours:minutes[:seconds]; false when the hours do not fit a 64-bit integer.
+bool TimeText(Extended x, int digits, std::string& out) {
+  if (digits < 1) digits = 1;
+  if (digits > 2) digits = 2;
+  std::string prefix;
+  if (x < 0) {
+    prefix = "-";
+    x = -x;
+  }
+  if (!(x < 9.2E18L)) return false;  // also a NaN
+  long long h = static_cast<long long>(std::trunc(x));
+  Integer m = static_cast<Integer>(std::trunc((x - h) * 60));
+  Integer s = static_cast<Integer>(RoundValue((x - h - m / 60.0L) * 3600));
+  if (s == 60) {
+    s = 0;
+    ++m;
+    if (m == 60) {
+      m = 0;
+      ++h;
+    }
+  }
+  out = prefix + std::to_string(h) + ":" + TwoDigits(m);
+  if (digits == 2) out += ":" + TwoDigits(s);
+  return true;
+}
+
+// Engineering notation: exponent a multiple of 3; the exponential text stays
+// when its exponent already is one.
+std::string EngineeringText(Extended x, int decimals) {
+  int f = 0;
+  std::string s = ExponentialText(x, decimals, &f);
+  if (f % 3 == 0) return s;
+  int q = f / 3;  // truncates toward zero
+  int e = 3 * q;
+  Extended g = x * std::pow(10.0L, static_cast<Extended>(-3 * q));
+  if (std::fabs(g) < 1) {
+    g = 1000 * g;
+    e -= 3;
+  }
+  int k = static_cast<int>(RoundValue(std::log(std::fabs(g)) / 2.303L));
+  int places = decimals - k;
+  if (places < 0) places = 0;
+  s = Trim(FixedText(g, places)) + "E" + std::to_string(e);
+  CutToMax(s);
+  return s;
+}
+
+bool IsNumberChar(char c) { return NumberChars.find(c) != std::string::npos; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The platform's decimal conversion: optional sign, digits with an optional
+// ".", optional exponent. Returns 0, or the 1-based position where it fails.
+Integer ConvertDecimalText(const std::string& s, Extended& value) {
+  const std::size_t n = s.size();
+  if (n == 0) return 1;
+  std::size_t i = 0;
+  bool negative = false;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  const std::size_t mantissaStart = i;
+  std::size_t mantissaDigits = 0;
+  int firstNonZero = -1, pointAt = -1, index = 0;
+  for (; i < n; ++i) {
+    if (IsDigit(s[i])) {
+      if (firstNonZero < 0 && s[i] != '0') firstNonZero = index;
+      ++mantissaDigits;
+      ++index;
+    } else if (s[i] == '.' && pointAt < 0) {
+      pointAt = index;
+    } else {
+      break;
+    }
+  }
+  if (mantissaDigits == 0) return static_cast<Integer>(i < n ? i + 1 : n + 1);
+  const std::size_t mantissaEnd = i;
+  long exponent = 0;
+  if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    bool expNegative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) expNegative = s[i++] == '-';
+    std::size_t expDigits = 0;
+    for (; i < n && IsDigit(s[i]); ++i, ++expDigits)
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    if (expDigits == 0) return static_cast<Integer>(i < n ? i + 1 : n + 1);
+    if (expNegative) exponent = -exponent;
+  }
+  if (i < n) return static_cast<Integer>(i + 1);
+
+  // The converter takes no "+" sign and no empty integer or fraction part.
+  std::string t;
+  if (negative) t += '-';
+  std::string mantissa = s.substr(mantissaStart, mantissaEnd - mantissaStart);
+  if (mantissa.front() == '.') mantissa.insert(0, 1, '0');
+  if (mantissa.back() == '.') mantissa.pop_back();
+  t += mantissa;
+  if (mantissaEnd < n) t += s.substr(mantissaEnd);
+  Extended v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Decimal magnitude of the leading digit: underflow reads as 0.
+    int integerDigits = pointAt < 0 ? index : pointAt;
+    long magnitude = exponent + integerDigits - firstNonZero;
+    if (firstNonZero < 0 || magnitude < 0) {
+      v = negative ? -0.0L : 0.0L;
+    } else {
+      return static_cast<Integer>(n);
+    }
+  } else if (r.ec != std::errc() || r.ptr != t.data() + t.size()) {
+    return static_cast<Integer>(n);
+  }
+  value = v;
+  return 0;
+}
+
+// hours:minutes[:seconds][[units]]; a minus sign on the hours holds for the
+// whole time, so that the text of FormatValue's time style reads back.
+Integer ParseTimeText(const std::string& text, Extended& value) {
+  std::string t = text;
+  std::size_t bracket = t.find('[');
+  if (bracket != std::string::npos) t.resize(bracket);
+  std::size_t colon1 = t.find(':');
+  if (colon1 == std::string::npos) return 1;
+  std::string hoursText = t.substr(0, colon1);
+  std::string rest = t.substr(colon1 + 1);
+  std::size_t colon2 = rest.find(':');
+  std::string minutesText = colon2 == std::string::npos ? rest : rest.substr(0, colon2);
+  Integer hours = 0, minutes = 0, seconds = 0;
+  if (!TryShortStrToInt(hoursText, hours)) return static_cast<Integer>(colon1 + 1);
+  if (!TryShortStrToInt(minutesText, minutes))
+    return static_cast<Integer>(colon2 == std::string::npos ? (rest.empty() ? 1 : rest.size())
+                                                            : colon2 + 1);
+  if (colon2 != std::string::npos && !TryShortStrToInt(rest.substr(colon2 + 1), seconds)) return 1;
+  bool negative = Trim(hoursText).rfind('-', 0) == 0;
+  Extended h = negative ? -static_cast<Extended>(hours) : static_cast<Extended>(hours);
+  Extended v = h + minutes / 60.0L + seconds / 3600.0L;
+  value = negative ? -v : v;
+  return 0;
+}
+
+}  // namespace
+
+void ChooseAutoFormat(DecForm& form, Integer digits, Extended value) {
+  const Integer n = digits;
+  form.Style = 1;
+  form.Digits = 1;
+  if (value == 0) {
+    form.Digits = 2;
+    return;
+  }
+  const Extended ax = std::fabs(value);
+  if (ax < 1E-6L) {
+    form.Style = 0;
+    form.Digits = static_cast<SmallInt>(n - 1);
+    return;
+  }
+  Extended t = std::trunc(n - std::log(ax) / 2.3025L);
+  Integer d = (std::isfinite(t) && std::fabs(t) < 32767) ? static_cast<Integer>(t) : 0;
+  if (d > n || d < 0) {
+    if (ax > std::pow(10.0L, static_cast<Extended>(n)))
+      d = 0;
+    else if (ax > std::pow(10.0L, static_cast<Extended>(n - 1)))
+      d = n;
+  }
+  form.Digits = static_cast<SmallInt>(d);
+  if (ax > 1E+6L) {
+    form.Style = 0;
+    form.Digits = static_cast<SmallInt>(n - 1);
+  }
+}
+
+void ChooseFixedFormat(DecForm& form, Integer digits, Extended value) {
+  const Integer n = digits;
+  form.Style = 1;
+  form.Digits = 1;
+  if (value == 0) {
+    form.Digits = 2;
+    return;
+  }
+  const Extended ax = std::fabs(value);
+  if (ax < 1E-8L) {
+    form.Style = 0;
+    form.Digits = 3;
+    return;
+  }
+  Extended t = std::trunc(n - std::log(ax) / 2.3025L);
+  Integer d = (std::isfinite(t) && std::fabs(t) < 32767) ? static_cast<Integer>(t) : 0;
+  if (d < 0 || d > n) {
+    if (ax > std::pow(10.0L, static_cast<Extended>(n)))
+      d = 0;
+    else if (ax > std::pow(10.0L, static_cast<Extended>(n - 1)))
+      d = n;
+    else
+      d = n + 1;
+  }
+  form.Digits = static_cast<SmallInt>(d);
+}
+
+std::string FormatValue(const DecForm& form, Extended value) {
+  const int d = form.Digits;
+  if (form.Style == 4) {
+    Integer index = 0;
+    if (!std::isnan(value)) {
+      Extended v = RoundValue(value);
+      if (v >= 0 && v <= StringPoolCount()) index = static_cast<Integer>(v);
+    }
+    return PooledString(index);
+  }
+  std::string s;
+  bool converted = true;
+  if (form.Style == 6) {
+    if (TimeText(value, d, s)) return s;
+    converted = false;
+  } else if (std::isnan(value)) {
+    converted = false;
+  } else if (std::isinf(value) || std::fabs(value) == InfinityValue) {
+    s = value < 0 ? "-infinity" : "infinity";
+  } else if (form.Style == 1) {
+    s = TrimLeft(FixedText(value, d));
+  } else if (form.Style == 5) {
+    s = EngineeringText(value, d);
+  } else {
+    s = TrimLeft(ExponentialText(value, d));
+  }
+  if (!converted) {
+    s = "NaN";
+    SetError(100);
+    ErrorText = "Exception";
+  }
+  ReplaceFirstPoint(s);
+  return InsertThousandsSeparators(s);
+}
+
+std::string FormatNumber(const DecForm& form, Extended value) {
+  if (std::isnan(value)) return "NaN";
+  if (value >= NotSetMarker) return "infinity";
+  if (value <= -NotSetMarker) return "-infinity";
+  if (std::fabs(value) < UndefinedMarker) value = 0;
+  if (form.Style != 3) return FormatValue(form, value);
+  if (value == -UndefinedMarker) return "not defined";
+  DecForm chosen = form;
+  ChooseAutoFormat(chosen, AutoDigits, value);
+  std::string s;
+  if (chosen.Style == 1) {
+    s = FixedText(value, chosen.Digits);
+    if (chosen.Digits > 0) {
+      std::size_t last = s.find_last_not_of('0');
+      s.resize(last == std::string::npos ? 0 : last + 1);
+    }
+  } else {
+    s = ExponentialText(value, chosen.Digits);
+  }
+  s = TrimLeft(s);
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  ReplaceFirstPoint(s);
+  return InsertThousandsSeparators(s);
+}
+
+std::string FormatNumberPlain(const DecForm& form, Extended value) {
+  const Boolean held = ActiveFormatInfo.DoThousandsSeparator;
+  ActiveFormatInfo.DoThousandsSeparator = false;
+  std::string s = FormatNumber(form, value);
+  ActiveFormatInfo.DoThousandsSeparator = held;
+  return s;
+}
+
+std::string FormatNumberAuto(Extended value, Integer digits) {
+  const Integer held = AutoDigits;
+  AutoDigits = digits;
+  std::string s = FormatNumber(DecForm{3, static_cast<SmallInt>(digits)}, value);
+  AutoDigits = held;
+  return s;
+}
+
+std::string InsertThousandsSeparators(std::string_view text) {
+  std::string s(text);
+  if (!ActiveFormatInfo.DoThousandsSeparator) return s;
+  for (std::size_t i = 0; i + 2 < s.size(); ++i)
+    if ((s[i] & 0xDF) == 'I' && (s[i + 1] & 0xDF) == 'N' && (s[i + 2] & 0xDF) == 'F') return s;
+  std::size_t end = s.find(DecimalSeparator);
+  if (end == std::string::npos) end = s.size();
+  std::size_t e = s.find('E');
+  if (e != std::string::npos && e < end) end = e;
+  std::size_t start = (!s.empty() && s[0] == '-') ? 1 : 0;
+  if (end <= start) return s;
+  std::string grouped;
+  const std::size_t count = end - start;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) grouped += ThousandsSeparator;
+    grouped += s[start + i];
+  }
+  std::string out = s.substr(0, start) + grouped + s.substr(end);
+  CutToMax(out);
+  return out;
+}
+
+std::string RemoveThousandsSeparators(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text)
+    if (c != ThousandsSeparator) s += c;
+  return s;
+}
+
+bool TryShortStrToInt(std::string_view text, Integer& value) {
+  std::string s = ActiveFormatInfo.DoThousandsSeparator ? RemoveThousandsSeparators(text)
+                                                        : std::string(text);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<Integer>::max() || v < std::numeric_limits<Integer>::min()) return false;
+  value = static_cast<Integer>(v);
+  return true;
+}
+
+Integer ShortStrToInt(std::string_view text) {
+  Integer v = 0;
+  return TryShortStrToInt(text, v) ? v : 0;
+}
+
+void ParseNumberText(std::string_view text, Extended& value, Integer& errorPos) {
+  std::string s = RemoveThousandsSeparators(text);
+  if (DecimalSeparator != '.') {
+    std::size_t p = s.find(DecimalSeparator);
+    if (p != std::string::npos) s[p] = '.';
+  }
+  s = Trim(s);
+  Extended v = 0;
+  errorPos = ConvertDecimalText(s, v);
+  if (errorPos != 0 && s.find(':') != std::string::npos) {
+    Integer timePos = ParseTimeText(s, v);
+    errorPos = timePos;
+  }
+  value = errorPos == 0 ? v : 0;
+}
+
+bool TryParseNumber(std::string_view text, Extended& value) {
+  Extended v = 0;
+  Integer pos = 0;
+  ParseNumberText(text, v, pos);
+  if (pos != 0) return false;
+  value = v;
+  return true;
+}
+
+Extended TextToValue(std::string_view text, bool& ok) {
+  std::string s;
+  for (char c : RemoveThousandsSeparators(Trim(text)))
+    if (c != ' ') s += c;
+  if (!s.empty() && s.back() == DecimalSeparator) s += '0';
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  ok = true;
+  if (s.rfind("INF", 0) == 0) return InfinityValue;
+  if (s.rfind("-INF", 0) == 0) return -InfinityValue;
+  Extended v = 0;
+  if (TryParseNumber(s, v)) return v;
+  ok = false;
+  return NotSetMarker;
+}
+
+void TextToInt(std::string_view text, Integer& value, bool& ok) {
+  Extended v = 0;
+  Integer pos = 0;
+  ParseNumberText(text, v, pos);
+  value = 0;
+  ok = false;
+  if (pos != 0) return;
+  Extended r = RoundValue(v);
+  if (!(r >= std::numeric_limits<Integer>::min() && r <= std::numeric_limits<Integer>::max())) return;
+  value = static_cast<Integer>(r);
+  ok = true;
+}
+
+std::string IntToShortStr(Integer n, Integer maxLength) {
+  std::string s = std::to_string(n);
+  if (maxLength < 0) maxLength = 0;
+  if (s.size() > static_cast<std::size_t>(maxLength)) s.resize(maxLength);
+  return s;
+}
+
+std::wstring IntToWideStr(Integer n) { return std::to_wstring(n); }
+
+std::string CleanNumberText(std::string_view text) {
+  for (char c : text)
+    if (c != ThousandsSeparator && !IsNumberChar(c)) return std::string(text);
+  return RemoveThousandsSeparators(text);
+}
+
+std::string ToLocalDecimal(std::string_view text) {
+  std::string s(text);
+  if (DecimalSeparator == ',') ReplaceFirstPoint(s);
+  return s;
+}
+
+bool IsDecimalCommaAt(Integer pos, std::string_view text) {
+  const Integer n = static_cast<Integer>(text.size());
+  if (pos > 1 && pos - 1 <= n) {
+    char c = text[pos - 2];
+    if (!(IsDigit(c) || c == '+' || c == '-')) return false;
+  }
+  if (pos >= 1 && pos < n) {
+    char c = text[pos];
+    if (!(IsDigit(c) || c == 'E' || c == '+' || c == '-')) return false;
+  }
+  return true;
+}
+
+void ConvertDecimalSeparators(std::string& text) {
+  if (DecimalSeparator == DocumentDecimalSeparator) return;
+  text = Trim(text);
+  if (text.empty()) return;
+  // Each character is looked at once, in the original text, so that nothing is
+  // converted twice.
+  const std::string original = text;
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    const char c = original[i];
+    const Integer pos = static_cast<Integer>(i + 1);
+    if (DecimalSeparator == '.') {
+      if (c == ',') text[i] = IsDecimalCommaAt(pos, original) ? '.' : ',';
+      else if (c == ';') text[i] = ',';
+      else if (c == ':') text[i] = ';';
+    } else {
+      if (c == ';') text[i] = ':';
+      else if (c == ',') text[i] = ';';
+      else if (c == '.') text[i] = IsDecimalCommaAt(pos, original) ? ',' : '.';
+    }
+  }
+}
+
+bool ReadNumberFromText(std::string_view text, Integer checkKind, Extended lower, Extended upper,
+                        Extended& value) {
+  const std::string entry = text.empty() ? std::string(" ") : std::string(text);
+  Extended v = 0;
+  Integer pos = 0;
+  ParseNumberText(entry, v, pos);
+  bool bad = checkKind < 0 || pos != 0;
+  if (!bad) {
+    switch (checkKind) {
+      case 1: bad = !(v > lower); break;
+      case 2: bad = !(v >= lower); break;
+      case 3:
+      case 6: bad = !(lower <= v && v <= upper); break;
+      case 4: bad = !(v <= upper); break;
+      case 5: bad = !(lower < v && v < upper); break;
+      case 65: bad = !(lower <= v && v < upper); break;
+      default: break;
+    }
+  }
+  if (bad) {
+    PlaySoundNo(ActiveFormatInfo.Sounds[0]);
+    value = 0;
+    return false;
+  }
+  value = v;
+  return true;
+}

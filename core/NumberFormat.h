@@ -1,0 +1,83 @@
+// Numbers to text and text to numbers: display formats (DecForm), the
+// automatic choice between fixed and exponential notation, engineering and
+// time notation, string values, thousands separators and the decimal comma;
+// parsing with the decimal comma, thousands separators, hh:mm:ss and "INF";
+// conversion of a model text between point and comma notation.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Settings.h"
+#include "core/Types.h"
+
+// Significant digits of the automatic style (style 3). The main window sets it
+// to 4; callers that need another count change it around one call (see
+// FormatNumberAuto).
+extern Integer AutoDigits;
+
+// The value as text by the format; the markers give "infinity", "-infinity"
+// and, in the automatic style, "not defined"; a NaN gives "NaN".
+std::string FormatNumber(const DecForm& form, Extended value);
+// FormatNumber without thousands separators.
+std::string FormatNumberPlain(const DecForm& form, Extended value);
+// FormatNumber in the automatic style with the given significant digits.
+std::string FormatNumberAuto(Extended value, Integer digits);
+// The value as text by style (no automatic style, no marker tests). A value
+// that cannot be converted gives "NaN" with error 100 "Exception".
+std::string FormatValue(const DecForm& form, Extended value);
+
+// Sets style 1 (fixed) or 0 (exponential) and the digits that show the value
+// with the given significant digits.
+void ChooseAutoFormat(DecForm& form, Integer digits, Extended value);
+// As ChooseAutoFormat, for axis labels, scales and bounds.
+void ChooseFixedFormat(DecForm& form, Integer digits, Extended value);
+
+// Groups the integer part by three when the active format asks for it.
+std::string InsertThousandsSeparators(std::string_view text);
+// Deletes every thousands-separator character.
+std::string RemoveThousandsSeparators(std::string_view text);
+
+// Strict integer conversion (optional sign, decimal digits, 32-bit range),
+// after removing thousands separators when they are shown. False, and value
+// untouched, for any other text.
+bool TryShortStrToInt(std::string_view text, Integer& value);
+// The same, 0 for text that is not an integer.
+Integer ShortStrToInt(std::string_view text);
+
+// Reads a number written with the current decimal mark, thousands separators
+// or as hours:minutes[:seconds]; errorPos is 0 on success, else the 1-based
+// position of the first character that does not fit (value is then 0).
+void ParseNumberText(std::string_view text, Extended& value, Integer& errorPos);
+// ParseNumberText; value is left unchanged on failure.
+bool TryParseNumber(std::string_view text, Extended& value);
+// The number of a typed text ("INF" and "-INF" included); the not-set value
+// and ok false when it is not a number.
+Extended TextToValue(std::string_view text, bool& ok);
+// The number rounded to the nearest integer; 0 and false when not a number.
+void TextToInt(std::string_view text, Integer& value, bool& ok);
+
+// Decimal text of n cut to maxLength characters.
+std::string IntToShortStr(Integer n, Integer maxLength);
+std::wstring IntToWideStr(Integer n);
+
+// Without thousands separators, when the text holds only number characters
+// and thousands separators; otherwise unchanged.
+std::string CleanNumberText(std::string_view text);
+// The first "." becomes "," when the decimal mark is ",".
+std::string ToLocalDecimal(std::string_view text);
+// True when the separator at the 1-based position stands between parts of a
+// number.
+bool IsDecimalCommaAt(Integer pos, std::string_view text);
+// Rewrites a model text from DocumentDecimalSeparator notation into the
+// current one (decimal marks, argument and statement separators).
+void ConvertDecimalSeparators(std::string& text);
+
+// The checks of a numeric entry field, on the field's text. Check kinds:
+// 1 value > lower, 2 value >= lower, 3 and 6 lower <= value <= upper,
+// 4 value <= upper, 5 lower < value < upper, 65 lower <= value < upper, other
+// kinds nothing; a negative kind always fails. A bad entry plays the error
+// sound and gives value 0 and false. (Focusing and selecting the field is
+// left to the window.)
+bool ReadNumberFromText(std::string_view text, Integer checkKind, Extended lower, Extended upper,
+                        Extended& value);

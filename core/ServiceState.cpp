@@ -1,0 +1,49 @@
+#include "core/ServiceState.h"
+
+Boolean QuietMode = false;
+Boolean CalculationInProgress = false;
+Boolean NewTableCompile = false;
+Boolean FullClear = false;
+
+Boolean CompiledModelCurrent = false;
+Boolean LibraryLoading = false;
+
+Integer JacobianEvalDepth = 0;
+
+Integer TableRunNo = 0;
+Integer RunRangeFirst = 0;
+Integer RunRangeLast = 0;
+Boolean RunRangeBackwards = false;
+Boolean MinMaxMode = false;
+Boolean MinMaxRunning = false;
+Boolean UncertaintyRunning = false;
+Boolean UseDiagramInput = true;
+
+Boolean MacroRunning = false;
+Boolean MacroStart = false;
+Boolean MacroSubscriptMode = false;
+std::string MacroLogFile;
+Boolean MacroLogOpen = false;
+
+void ResetServiceState() {
+  QuietMode = false;
+  CalculationInProgress = false;
+  NewTableCompile = false;
+  FullClear = false;
+  CompiledModelCurrent = false;
+  LibraryLoading = false;
+  JacobianEvalDepth = 0;
+  TableRunNo = 0;
+  RunRangeFirst = 0;
+  RunRangeLast = 0;
+  RunRangeBackwards = false;
+  MinMaxMode = false;
+  MinMaxRunning = false;
+  UncertaintyRunning = false;
+  UseDiagramInput = true;
+  MacroRunning = false;
+  MacroStart = false;
+  MacroSubscriptMode = false;
+  MacroLogFile.clear();
+  MacroLogOpen = false;
+}

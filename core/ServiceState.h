@@ -1,0 +1,73 @@
+// Plain flags and counters that other subsystems set and the core reads:
+// command state of the application shell, the table and min/max run state of
+// the analysis tools, the macro state, and the few compile and solver flags the
+// model-lifecycle and lookup routines consult. Each keeps its owner's name and
+// meaning; the owner sets it, the core only reads it (or clears it where said).
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+
+// ---- application shell ---------------------------------------------------------
+
+// Set while a command from the command line or the automation server is
+// served: alerts are not shown and the compile window is not repainted.
+extern Boolean QuietMode;
+// Set by Solve, Check, Solve Table and Min/Max before they compile and run the
+// model; cleared at the end of the compile pass and when the program is idle.
+extern Boolean CalculationInProgress;
+// Set while New Parametric Table compiles the model to list its variables.
+extern Boolean NewTableCompile;
+// The full-clear switch: set by the program's exit before its last reset, so
+// that library blocks and functions are disposed too.
+extern Boolean FullClear;
+
+// ---- compile state read by the lifecycle routines -------------------------------------
+
+// The compiled records match the Equations text. Cleared by every edit of the
+// text and by ClearCompiledModel; set after a compile pass without error.
+extern Boolean CompiledModelCurrent;
+// Set while an equation library (.LIB) is read and compiled; blocks and
+// functions made meanwhile are library entries.
+extern Boolean LibraryLoading;
+
+// ---- solver -------------------------------------------------------------------
+
+// Raised by one on entry to, lowered on exit from the evaluation of the
+// Jacobian entries of the current block; 0 outside it.
+extern Integer JacobianEvalDepth;
+
+// ---- tables and analysis tools ------------------------------------------------------
+
+// Number of the Parametric-table run being solved; 0 outside table runs.
+extern Integer TableRunNo;
+// First and last run of the range being solved, and whether the runs go from
+// the last to the first.
+extern Integer RunRangeFirst;
+extern Integer RunRangeLast;
+extern Boolean RunRangeBackwards;
+// Set while a min/max calculation is prepared and run.
+extern Boolean MinMaxMode;
+// Set while the min/max optimisation runs (its compiles included).
+extern Boolean MinMaxRunning;
+// Set while the uncertainty propagation runs (its compiles included).
+extern Boolean UncertaintyRunning;
+// The option "Use input from Diagram" of the table-solve dialog; on by default.
+extern Boolean UseDiagramInput;
+
+// ---- macro language ------------------------------------------------------------------
+
+// Set while a macro runs.
+extern Boolean MacroRunning;
+// Set while a macro started from the command line, the automation server or a
+// Diagram window button runs.
+extern Boolean MacroStart;
+// Set while the macro command ASSIGN compiles its assignment.
+extern Boolean MacroSubscriptMode;
+// The macro log: its file and whether it is open (LOG ON ... LOG OFF).
+extern std::string MacroLogFile;
+extern Boolean MacroLogOpen;
+
+// Every flag and counter above back to its start-up value.
+void ResetServiceState();

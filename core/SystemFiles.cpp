@@ -1,0 +1,259 @@
+#include "core/SystemFiles.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/TextUtils.h"
+#include "core/UiHost.h"
+#include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
+#include "platform/Process.h"
+
+std::vector<std::string> LibraryFolders;
+
+std::vector<std::string> UnitStringList;
+std::string UnitStringListFile;
+Boolean UnitStringListIsDefault = false;
+Boolean UnitStringListModified = false;
+Boolean UnitStringListSaveAllowed = false;
+
+namespace {
+
+constexpr int FileNotFoundCode = 2;  // the system's "no such file"
+
+std::string WithoutEnclosingQuotes(std::string_view name) {
+  if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
+    return std::string(name.substr(1, name.size() - 2));
+  return std::string(name);
+}
+
+bool FindExistingFile(std::string_view name, std::string* nativePath) {
+  std::string native;
+  if (!FindFile(name, native, {}, FileKind::File)) return false;
+  if (nativePath) *nativePath = native;
+  return true;
+}
+
+bool LooksLikeWebAddress(std::string_view text, std::string& target) {
+  if (text.size() > 4 && SameTextNoCase(text.substr(0, 4), "www.")) {
+    target = "http://" + Cp1252ToUtf8(text);
+    return true;
+  }
+  // scheme ":" with a scheme of two or more characters ("C:" is a drive).
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!letter(text[0])) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    char c = text[i];
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  target = Cp1252ToUtf8(text);
+  return true;
+}
+
+// What the desktop should open for a command (native): a web address, or an
+// existing document or folder that is not a program.
+bool ShellTarget(const std::string& command, std::string& target) {
+  std::string t = WithoutEnclosingQuotes(command);
+  if (LooksLikeWebAddress(t, target)) return true;
+  std::string native;
+  if (!FindFile(t, native, {}, FileKind::Any)) return false;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return false;
+  if (S_ISREG(st.st_mode) && access(native.c_str(), X_OK) == 0) return false;
+  target = native;
+  return true;
+}
+
+void ShowStartFailure(int code, const std::string& command) {
+  if (code == FileNotFoundCode) {
+    ErrorArgs[1] = command;
+    ShowAlert(GetMessageText(374), 0, true);
+  } else {
+    ErrorArgs[1] = std::to_string(code);
+    ErrorArgs[2] = command;
+    ShowAlert(GetMessageText(635), 0, true);
+  }
+}
+
+}  // namespace
+
+void AddLibraryFolder(std::string_view folder) {
+  std::string name = TrimLeftText(folder);
+  if (name.empty()) return;
+  std::string native;
+  if (!FindFile(name, native, {}, FileKind::Folder)) return;
+  std::string real = NameFromNative(native);
+  for (const std::string& f : LibraryFolders)
+    if (SameTextNoCase(f, real)) return;
+  LibraryFolders.push_back(real);
+}
+
+bool FileExistsOnPath(std::string_view fileName, std::string* nativePath) {
+  if (fileName.empty()) return false;
+  std::string name = WithoutEnclosingQuotes(fileName);
+  if (name.empty()) return false;
+  if (SameTextNoCase(name, "CLIPBOARD")) return true;
+  std::string folder = ExtractFilePath(name);
+  if (!folder.empty()) {
+    bool found = FindExistingFile(name, nativePath);
+    SetCurrentFolder(folder);
+    if (found) return true;
+  }
+  std::string filePart = ExtractFileName(name);
+  if (filePart.empty() || filePart[0] == '*') return false;
+  if (FindExistingFile(name, nativePath)) return true;
+  for (std::size_t i = 0; i < LibraryFolders.size(); ++i) {
+    if (!SetCurrentFolder(LibraryFolders[i])) continue;
+    if (FindExistingFile(name, nativePath)) return true;
+  }
+  return false;
+}
+
+bool FileExistsWithSearch(std::string_view fileName, std::string* nativePath) {
+  std::string name = WithoutEnclosingQuotes(fileName);
+  if (!name.empty() && FindExistingFile(name, nativePath)) return true;
+  std::string saved = CurrentFolderNative();
+  bool found = FileExistsOnPath(name, nativePath);
+  SetCurrentFolderNative(saved);
+  return found;
+}
+
+Double FileDateTime(std::string_view fileName) {
+  std::string native;
+  if (!FindFile(fileName, native, {}, FileKind::File)) return 0;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return 0;
+  time_t seconds = st.st_mtim.tv_sec;
+  if (seconds <= 0) return 0;
+  struct tm local;
+  if (!localtime_r(&seconds, &local)) return 0;
+  // 25569 days lie between 30 December 1899 and 1 January 1970.
+  Double days = (static_cast<Double>(seconds) + static_cast<Double>(local.tm_gmtoff) +
+                 st.st_mtim.tv_nsec / 1e9) /
+                86400.0;
+  Double result = days + 25569.0;
+  return result > 0 ? result : 0;
+}
+
+bool ExecuteAndWait(std::string_view command) {
+  std::string cmd = TrimText(command);
+  if (cmd.size() > 255) cmd.resize(255);
+
+  if (!HasFileExt(cmd, ".EXE")) {
+    std::string target;
+    if (ShellTarget(cmd, target) && ShellOpenNative(target) == 0) return true;
+  }
+
+  int pid = -1;
+  int code = StartCommandLine(cmd, pid);
+  if (code != 0 && cmd.find('\'') != std::string::npos) {
+    std::string unquoted = cmd;
+    unquoted.erase(std::remove(unquoted.begin(), unquoted.end(), '\''), unquoted.end());
+    code = StartCommandLine(unquoted, pid);
+  }
+  if (code != 0) {
+    ShowStartFailure(code, cmd);
+    return false;
+  }
+  int exitCode = 0;
+  WaitForProcess(
+      pid,
+      [] {
+        Ui().ProcessPendingMessages();
+        CheckUserAbort();
+        return false;  // an abort is noted but the program is waited for
+      },
+      exitCode, 10);
+  return true;
+}
+
+void LogLine(std::string_view text) {
+  if (!MacroLogOpen || MacroLogFile.empty()) return;
+  std::string native;
+  if (!FindNewFile(MacroLogFile, native)) return;
+  FILE* f = std::fopen(native.c_str(), "ab");
+  if (!f) return;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fputc('\n', f);
+  std::fflush(f);
+  std::fclose(f);
+}
+
+bool LoadUnitStringList(std::string_view fileName) {
+  std::string native = ProgramFileForRead(fileName);
+  if (native.empty()) return false;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return false;
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  if (in.bad()) return false;
+  UnitStringList = std::move(lines);
+  UnitStringListFile = std::string(fileName);
+  UnitStringListModified = false;
+  return true;
+}
+
+void SaveDefaultUnitsList() {
+  if (!UnitStringListSaveAllowed || !UnitStringListModified || UnitStringListFile.empty()) return;
+  std::string native = ProgramFileForWrite(UnitStringListFile);
+  if (native.empty()) return;
+  std::string temp = native + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    for (const std::string& unit : UnitStringList) out << unit << '\n';
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(temp.c_str());
+      return;
+    }
+  }
+  if (std::rename(temp.c_str(), native.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return;
+  }
+  UnitStringListModified = false;
+}
+
+void CopyIntegralSettingsToPreferences() {
+  PrefFormatInfo.IntegralCutEveryNSteps = static_cast<SmallInt>(IntegralStepInfo.IntegralCutEveryNSteps);
+  PrefFormatInfo.IntegralMinStep = IntegralStepInfo.IntegralMinStep;
+  PrefFormatInfo.IntegralMaxStep = IntegralStepInfo.IntegralMaxStep;
+  PrefFormatInfo.IntegralHalve = IntegralStepInfo.IntegralHalve;
+  PrefFormatInfo.IntegralDouble = IntegralStepInfo.IntegralDouble;
+  PrefFormatInfo.IntegralFixedStep = IntegralStepInfo.IntegralFixedStep;
+}
+
+std::string GetNetworkUserName() {
+  std::string name;
+  struct passwd pw;
+  struct passwd* result = nullptr;
+  char buf[4096];
+  if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result && result->pw_name)
+    name = result->pw_name;
+  if (name.empty()) {
+    if (const char* user = std::getenv("USER")) name = user;
+  }
+  name = Utf8ToCp1252(name);
+  if (name.size() > 260) name.resize(260);
+  return name;
+}

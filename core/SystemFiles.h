@@ -1,0 +1,93 @@
+// Services around files and other programs: whether a file exists (with the
+// search through the library folders), file ages, starting programs and
+// documents, the macro log line, the default unit list and the user name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Types.h"
+
+// ---- library folders ---------------------------------------------------------
+
+// Folders searched for files not found where they are named; no two equal
+// without regard to case. Entries are the folders' real names.
+extern std::vector<std::string> LibraryFolders;
+
+// Adds an existing folder (leading blanks trimmed; empty ignored) unless it
+// is listed already.
+void AddLibraryFolder(std::string_view folder);
+
+// ---- existence ---------------------------------------------------------------
+
+// True when the file exists where named or in a library folder; "CLIPBOARD"
+// (any case, quotes allowed) always exists. Moves the current folder
+// (platform/FileNames.h) to the file's folder, or to the library folder where
+// it was found. A name ending in a separator names no file. nativePath, when
+// given, receives the file found.
+bool FileExistsOnPath(std::string_view fileName, std::string* nativePath = nullptr);
+// As FileExistsOnPath, but the current folder is left as it was.
+bool FileExistsWithSearch(std::string_view fileName, std::string* nativePath = nullptr);
+
+// Last modification as a date-time (days since 30 December 1899, local time,
+// the time of day as the fraction); 0 when the file does not exist.
+Double FileDateTime(std::string_view fileName);
+
+// ---- other programs ---------------------------------------------------------------
+
+// Opens a document or web address with the desktop's handler (not waited
+// for), or starts a program and waits for it to end while the user interface
+// and the abort poll keep running (an abort does not end the wait). On
+// failure shows message 374 (the program is missing) or 635 (any other
+// system error) and returns false. The error number is not set.
+bool ExecuteAndWait(std::string_view command);
+
+// ---- macro log -------------------------------------------------------------------
+
+// Appends text as a line to MacroLogFile while MacroLogOpen is set (the file
+// is opened for each line, so every line is on disk at once).
+void LogLine(std::string_view text);
+
+// ---- default unit list ---------------------------------------------------------
+
+// The unit strings offered wherever units are typed, and their file.
+extern std::vector<std::string> UnitStringList;
+extern std::string UnitStringListFile;
+extern Boolean UnitStringListIsDefault;    // the default list of the unit system
+extern Boolean UnitStringListModified;     // changed since loaded or saved
+extern Boolean UnitStringListSaveAllowed;  // may be written back (the list is in use)
+
+// Replaces the list by the lines of the file and makes it UnitStringListFile
+// (a name in the program folder is read as ProgramFileForRead says); false,
+// with the list unchanged, when it cannot be read.
+bool LoadUnitStringList(std::string_view fileName);
+// Writes the list back to UnitStringListFile (one unit per line; a file of
+// the program folder goes where ProgramFileForWrite says) when saving is
+// allowed and the list was modified; a failure to write is ignored.
+void SaveDefaultUnitsList();
+
+// ---- settings -----------------------------------------------------------------------
+
+// The integration step settings in force into the integral fields of PrefFormatInfo.
+void CopyIntegralSettingsToPreferences();
+
+// The user's login name (at most 260 characters), empty when there is none.
+std::string GetNetworkUserName();
+
+// ---- lists ----------------------------------------------------------------------------
+
+// Frees every node of a singly linked list (nodes made with new, linked by
+// their next field) and clears the head.
+template <class Node>
+void FreeLinkedList(Node*& head) {
+  while (head) {
+    Node* next;
+    if constexpr (requires { head->next; })
+      next = head->next;
+    else
+      next = head->Next;
+    delete head;
+    head = next;
+  }
+}

@@ -1,0 +1,453 @@
+#include "core/VariableLookup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/ErrorState.h"
+#include "core/NumberFormat.h"
+#include "core/Numeric.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+
+Boolean ValueMissing = false;
+Integer TracedCount = 0;
+std::vector<Integer> TracedVarNos;
+Integer TraceHistoryLimit = 1000;
+std::vector<Extendedarray> TraceHistory;
+
+namespace {
+
+// A probe that passes over more removed entries than this rebuilds the table.
+constexpr Integer RemovedEntriesBeforeRebuild = 64;
+
+constexpr std::size_t KeyLength = VariableString::Capacity;
+
+std::string_view Cut(std::string_view name) { return name.substr(0, KeyLength); }
+
+unsigned Code(char c) { return static_cast<unsigned char>(c); }
+
+// The home-slot formula shared by both hashes; c is the character term.
+Integer HomeSlot(std::string_view key, long c, Integer m) {
+  const long L = static_cast<long>(key.size());
+  if (L == 0 || m <= 0) return 1;
+  const long a = static_cast<long>(Code(key[0])) - 32;
+  const long b = L == 1 ? 199 : static_cast<long>(Code(key[1])) - 32;
+  const long d = L == 1 ? -31 : L - 33;
+  long h = 1024 * c + 32 * d + 16 * b + a;
+  if (L > 3) h += 3 * static_cast<long>(Code(key[L - 3])) - 20;
+  return static_cast<Integer>(std::labs(h % m) + 1);
+}
+
+VariableHndl BlockVariableAt(const BlockRec& block, Integer e) {
+  if (e < 1 || e > block.NVars || e >= static_cast<Integer>(block.Variable.size())) return nullptr;
+  return block.Variable[e];
+}
+
+enum class ProbeResult { Found, Full };
+
+// The plain probe: slot of the key or first empty slot. Full when the whole
+// table holds neither.
+ProbeResult Probe(const BlockRec& block, std::string_view key, Integer& slot, Integer& removedPassed) {
+  const HashArray& hash = block.VarNameHashHndl;
+  slot = BlockHashHomeSlot(key);
+  removedPassed = 0;
+  for (Integer step = 0; step < VarNameHashSlots; ++step) {
+    SmallInt e = hash[slot];
+    if (e == 0) return ProbeResult::Found;
+    if (e < 0) {
+      ++removedPassed;
+    } else if (VariableHndl v = BlockVariableAt(block, e); v && v->UCName == key) {
+      return ProbeResult::Found;
+    }
+    slot = slot % VarNameHashSlots + 1;
+  }
+  slot = 0;
+  return ProbeResult::Full;
+}
+
+bool HasHash(const BlockRec& block) {
+  return static_cast<Integer>(block.VarNameHashHndl.size()) > VarNameHashSlots;
+}
+
+void SetVariableLimitError() {
+  SetError(70, {"12000"});
+  ErrorHelpContext = 17;
+}
+
+FunctionRecHndl FunctionAt(Integer funcNo) {
+  if (funcNo < 1 || funcNo > MaxFunctions) return nullptr;
+  return FunctionTable[funcNo];
+}
+
+}  // namespace
+
+VariableString UpperCaseName(std::string_view name) {
+  VariableString key(Cut(name));
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    char c = key[i];
+    if (c >= 'a' && c <= 'z') key[i] = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+// ---- block name hash -------------------------------------------------------------------------
+
+Integer BlockHashHomeSlot(std::string_view key) {
+  key = Cut(key);
+  if (key.empty()) return 1;
+  const std::size_t L = key.size();
+  long c = Code(key[L - 1]);
+  if (key[L - 1] == ']' && L >= 3) c = Code(key[L - 3]);
+  return HomeSlot(key, c, VarNameHashSlots);
+}
+
+Integer BlockVariableHashSlot(BlockRec& block, std::string_view key) {
+  if (!HasHash(block)) return 0;
+  key = Cut(key);
+  Integer slot = 0, removed = 0;
+  ProbeResult r = Probe(block, key, slot, removed);
+  if (r == ProbeResult::Full || removed > RemovedEntriesBeforeRebuild) {
+    RebuildVariableHash(block);
+    r = Probe(block, key, slot, removed);
+  }
+  if (r == ProbeResult::Full) {
+    SetVariableLimitError();
+    return 0;
+  }
+  return slot;
+}
+
+Integer VariableHashSlot(std::string_view key) {
+  return CurrentBlock ? BlockVariableHashSlot(*CurrentBlock, key) : 0;
+}
+
+void RebuildVariableHash(BlockRec& block) {
+  if (!HasHash(block)) return;
+  HashArray& hash = block.VarNameHashHndl;
+  // Keep exactly the entries some lookup finds now.
+  std::vector<SmallInt> kept;
+  for (Integer s = 1; s <= VarNameHashSlots; ++s) {
+    SmallInt e = hash[s];
+    if (e <= 0) continue;
+    VariableHndl v = BlockVariableAt(block, e);
+    if (!v) continue;
+    Integer slot = 0, removed = 0;
+    if (Probe(block, v->UCName.view(), slot, removed) == ProbeResult::Found && slot == s)
+      kept.push_back(e);
+  }
+  std::fill(hash.begin(), hash.end(), SmallInt{0});
+  for (SmallInt e : kept) {
+    Integer slot = BlockHashHomeSlot(block.Variable[e]->UCName.view());
+    while (hash[slot] != 0) slot = slot % VarNameHashSlots + 1;
+    hash[slot] = e;
+  }
+}
+
+Integer InsertVariableName(BlockRec& block, Integer varNo) {
+  VariableHndl v = BlockVariableAt(block, varNo);
+  if (!v) return 0;
+  Integer slot = BlockVariableHashSlot(block, v->UCName.view());
+  if (slot > 0) block.VarNameHashHndl[slot] = static_cast<SmallInt>(varNo);
+  return slot;
+}
+
+void RemoveVariableName(BlockRec& block, Integer varNo) {
+  VariableHndl v = BlockVariableAt(block, varNo);
+  if (!v || !HasHash(block)) return;
+  Integer slot = 0, removed = 0;
+  if (Probe(block, v->UCName.view(), slot, removed) == ProbeResult::Found &&
+      block.VarNameHashHndl[slot] == varNo)
+    block.VarNameHashHndl[slot] = -1;
+}
+
+Integer FindVariable(std::string_view name) {
+  if (!CurrentBlock) return 0;
+  VariableString key = UpperCaseName(name);
+  Integer slot = VariableHashSlot(key.view());
+  Integer found = slot > 0 ? CurrentBlock->VarNameHashHndl[slot] : 0;
+  if (found < 0) found = 0;
+  if (CurrentBlock->Tag > 0 && key == CurrentBlock->UCName) {
+    std::string first = CurrentBlock->isSubProgram ? "Subprogram " : "Module ";
+    first += CurrentBlock->Name.view();
+    SetError(253, {first, CurrentBlock->Name.view()});
+  }
+  return found;
+}
+
+// ---- function variable index ------------------------------------------------------------------
+
+Integer FunctionHashHomeSlot(std::string_view key, Integer n) {
+  key = Cut(key);
+  if (key.empty()) return 1;
+  const std::size_t L = key.size();
+  long c = Code(key[L - 1]);
+  if (key[L - 1] == ']') {
+    std::size_t open = key.rfind('[', L - 1);
+    std::size_t from = open == std::string_view::npos ? 0 : open + 1;
+    c = 0;
+    for (std::size_t i = from; i + 1 < L; ++i) c += Code(key[i]);
+  }
+  return HomeSlot(key, c, n);
+}
+
+Integer FunctionVariableHashSlot(std::string_view key, Integer funcNo) {
+  FunctionRecHndl f = FunctionAt(funcNo);
+  if (!f) return 0;
+  const Integer n = f->NameHashSize;
+  if (n < 5 || static_cast<Integer>(f->NameHashHndl.size()) <= n) return 0;
+  key = Cut(key);
+  for (Integer slot = FunctionHashHomeSlot(key, n); slot <= n; ++slot) {
+    ParRecHndl p = f->NameHashHndl[slot];
+    if (!p || p->UCName == key) return slot;
+  }
+  return 0;
+}
+
+Integer FindFunctionVariable(std::string_view name, Integer funcNo, Integer& inUse, Extended& value) {
+  VariableString key = UpperCaseName(name);
+  inUse = 0;
+  value = 0;
+  FunctionRecHndl f = FunctionAt(funcNo);
+  if (!f) return -1;
+  for (ParRecHndl p = f->FirstParHndl; p; p = p->next) {
+    if (p->UCName != key) continue;
+    inUse = p->InUse;
+    value = p->Value;
+    if (p->InUse >= 0 && key.view().find('[') != std::string_view::npos) SetError(481);
+    return p->ParVarNo;
+  }
+  return -1;
+}
+
+void RebuildFunctionVariableIndex(Integer funcNo) {
+  FunctionRecHndl f = FunctionAt(funcNo);
+  if (!f) return;
+  f->ParVarArrayHndl.clear();
+  f->ParVarArrayHndl.shrink_to_fit();
+  Integer count = 0;
+  for (ParRecHndl p = f->FirstParHndl; p; p = p->next) ++count;
+  f->NParVars = count;
+  try {
+    f->ParVarArrayHndl.reserve(count);
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return;
+  }
+  f->NameHashHndl.clear();
+  f->NameHashHndl.shrink_to_fit();
+  f->NameHashSize = 4 * count;
+  try {
+    f->NameHashHndl.assign(f->NameHashSize + 1, nullptr);
+  } catch (const std::bad_alloc&) {
+    f->NameHashSize = 0;
+    f->NameHashHndl.clear();
+    SetError(75);
+    return;
+  }
+  f->HasNegativeParVarNo = false;
+  for (ParRecHndl p = f->FirstParHndl; p; p = p->next) {
+    f->ParVarArrayHndl.push_back(p);
+    if (p->ParVarNo < 0) f->HasNegativeParVarNo = true;
+    f->NameHashHndl[FunctionVariableHashSlot(p->UCName.view(), funcNo)] = p;
+  }
+  if (!f->HasNegativeParVarNo) f->HasCommon = false;
+}
+
+void FreeFunctionCode(Integer funcNo) {
+  FunctionRecHndl f = FunctionAt(funcNo);
+  if (!f) return;
+  for (EquationRecHndl e = f->FirstEqnHndl; e; e = e->NextEqn) {
+    e->PEqn.clear();
+    e->PEqn.shrink_to_fit();
+  }
+}
+
+// ---- names ------------------------------------------------------------------------------
+
+std::string StripNameComments(std::string_view name) {
+  std::string s(name);
+  std::size_t p = s.find('\\');
+  if (p != std::string::npos) {
+    std::size_t q = s.find('\\', p + 1);
+    if (q != std::string::npos) s.erase(p, q - p + 1);
+  }
+  p = s.find('{');
+  if (p != std::string::npos) {
+    std::size_t q = s.find('}', p + 1);
+    if (q != std::string::npos) s.erase(p, q - p + 1);
+  }
+  if (s.size() > KeyLength) s.resize(KeyLength);
+  return s;
+}
+
+std::string ResolveStringVariable(std::string_view name, Integer funcNo, Boolean stripComments) {
+  std::string n(Cut(name));
+  if (n == "-") n.clear();
+  if (n.size() > 1 && n.back() == '$') {
+    Extended value = 0;
+    if (funcNo == 0) {
+      Integer v = FindVariable(n);
+      if (v <= 0 || !CurrentBlock || !CurrentBlock->Variable[v]) return n;
+      value = CurrentBlock->Variable[v]->Value;
+    } else {
+      Integer inUse = 0;
+      FindFunctionVariable(n, funcNo, inUse, value);
+    }
+    const Extended rounded = RoundValue(value);
+    if (rounded >= 2 && rounded <= StringPoolCount()) {
+      std::string pooled = PooledString(static_cast<Integer>(rounded));
+      if (pooled.size() > KeyLength) pooled.resize(KeyLength);
+      n = pooled;
+    }
+  }
+  return stripComments ? StripNameComments(n) : n;
+}
+
+std::string LocalVariableDisplayName(const VariableRec& variable) {
+  std::string name(Cut(variable.Name.view()));
+  if (name.empty() || name[0] != '@') return name;
+  std::string rest = name.substr(1);
+  std::size_t p = rest.find('\\');
+  if (p == std::string::npos) return name;
+  std::string blockPart = rest.substr(0, p);
+  std::string localPart = rest.substr(p);
+  Integer n = 0;
+  if (TryShortStrToInt(blockPart, n) && n >= 0 && n < static_cast<Integer>(BlockList.size()) &&
+      BlockList[n])
+    blockPart = BlockList[n]->Name.str();
+  std::size_t dot = localPart.find('.');
+  if (dot != std::string::npos) localPart.replace(dot, 1, ": ");
+  std::string out = blockPart + localPart;
+  if (out.size() > KeyLength) out.resize(KeyLength);
+  return out;
+}
+
+// ---- values -----------------------------------------------------------------------------------
+
+namespace {
+
+VariableHndl MainVariable(Integer varNo) {
+  if (!MainBlock) return nullptr;
+  return BlockVariableAt(*MainBlock, varNo);
+}
+
+}  // namespace
+
+Boolean VariableHasValue(Integer varNo) {
+  VariableHndl v = MainVariable(varNo);
+  if (!v) return false;
+  if (v->Value == NotSetValue) {
+    v->Value = NotComputedValue;
+    return false;
+  }
+  if (v->Value == NotComputedValue) {
+    ValueMissing = true;
+    return false;
+  }
+  return true;
+}
+
+Boolean VariableOrHoldHasValue(Integer varNo) {
+  VariableHndl v = MainVariable(varNo);
+  if (!v) return false;
+  if (v->Value == NotSetValue) v->Value = NotComputedValue;
+  if (v->Value != NotComputedValue) return true;
+  return v->HoldValue != NotComputedValue && v->HoldValue != NotSetValue;
+}
+
+// ---- units ------------------------------------------------------------------------------------
+
+void ClearAutoSetUnits() {
+  for (BlockRec* block : BlockList) {
+    if (!block || block->isExternal) continue;
+    for (Integer i = 1; i <= block->NVars; ++i) {
+      VariableHndl v = BlockVariableAt(*block, i);
+      if (v && v->AutoSetUnits) {
+        v->Units.clear();
+        v->AutoSetUnits = false;
+      }
+    }
+  }
+  for (Integer slot = 1; slot <= MaxFunctions; ++slot) {
+    FunctionRecHndl f = FunctionTable[slot];
+    if (!f || f->isExternal) continue;
+    for (ParRecHndl p = f->FirstParHndl; p; p = p->next) {
+      if (p->AutoSetUnits) {
+        p->Units.clear();
+        p->AutoSetUnits = false;
+      }
+    }
+  }
+}
+
+void ApplyUnitsToArray(std::string_view elementName, BlockRec& block, std::string_view newUnits,
+                       Boolean automatic, std::string_view oldUnits) {
+  if (!ActiveFormatInfo.DoAutoSetUnits) return;
+  VariableString name = UpperCaseName(elementName);
+  std::string_view nv = name.view();
+  if (nv.find("[1]") == std::string_view::npos) return;
+  std::string_view prefix = nv.substr(0, nv.find('[') + 1);
+  const Integer count = std::min<Integer>(block.NAlphaVar, static_cast<Integer>(block.AlphaVar.size()) - 1);
+  for (Integer i = 1; i <= count; ++i) {
+    VariableHndl v = BlockVariableAt(block, block.AlphaVar[i]);
+    if (!v) continue;
+    VariableString upper = UpperCaseName(v->Name.view());
+    if (upper.view().substr(0, prefix.size()) != prefix) continue;
+    if (v->Units.empty() || v->Units == oldUnits || v->AutoSetUnits) {
+      v->Units = newUnits;
+      v->AutoSetUnits = automatic;
+    }
+  }
+}
+
+// ---- referenced variables and traces ---------------------------------------------------------
+
+void RemoveVarRef(Integer varNo) {
+  BlockRec* block = CurrentBlock;
+  if (!block) return;
+  const Integer n = std::min<Integer>(block->NVarRefNo, static_cast<Integer>(block->VarRefNo.size()) - 1);
+  Integer pos = 0;
+  for (Integer p = n; p >= 1; --p) {
+    if (block->VarRefNo[p] == varNo) {
+      pos = p;
+      break;
+    }
+  }
+  if (pos == 0) return;
+  if (block == MainBlock && TracedVariableIndex(varNo) > 0) RecordTrackedValue(varNo);
+  for (Integer p = pos; p < n; ++p) {
+    block->VarRefNo[p] = block->VarRefNo[p + 1];
+    if (VariableHndl v = BlockVariableAt(*block, block->VarRefNo[p])) v->InUse = static_cast<SmallInt>(p);
+  }
+  block->VarRefNo[n] = 0;
+  block->NVarRefNo = static_cast<SmallInt>(n - 1);
+}
+
+Integer TracedVariableIndex(Integer varNo) {
+  const Integer n = std::min<Integer>(TracedCount, static_cast<Integer>(TracedVarNos.size()) - 1);
+  for (Integer i = 1; i <= n; ++i)
+    if (TracedVarNos[i] == varNo) return i;
+  return 0;
+}
+
+void RecordTrackedValue(Integer varNo) {
+  if (TracedCount <= 0 || !MainBlock || CurrentBlock != MainBlock || JacobianEvalDepth > 0) return;
+  const Integer k = TracedVariableIndex(varNo);
+  if (k == 0 || k >= static_cast<Integer>(TraceHistory.size())) return;
+  VariableHndl v = MainVariable(varNo);
+  Extendedarray& history = TraceHistory[k];
+  if (!v || history.empty()) return;
+  const Extended next = std::trunc(history[0]);
+  if (next < 1 || next > TraceHistoryLimit || next >= static_cast<Extended>(history.size())) return;
+  const auto n = static_cast<std::size_t>(next);
+  history[n] = v->Value;
+  history[0] = static_cast<Extended>(n + 1) + static_cast<Extended>(MainBlock->Block) / 10000;
+}
+
+// ---- call trace -------------------------------------------------------------------------------
+
+void ClearWarnings() {
+  if (WarningList) WarningList->clear();
+}

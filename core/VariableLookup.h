@@ -1,0 +1,130 @@
+// Finding variables by name: the name hash of each program block and of each
+// user function, the lookups built on them, the small routines that read and
+// change per-variable state many callers share (known values, automatic
+// units, the list of referenced variables, the history of traced variables),
+// and the display form of local-variable names.
+//
+// Names are compared by their key: the name cut to 30 characters with the
+// letters a..z upper-cased (no other character changes). Keys are equal when
+// they have the same length and the same character codes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Globals.h"
+
+// The key of a name.
+VariableString UpperCaseName(std::string_view name);
+
+// ---- block name hash -------------------------------------------------------------------------
+
+// Home slot 1..16000 of a key in a block's hash, before probing.
+Integer BlockHashHomeSlot(std::string_view key);
+// The slot of the hash of `block` that holds the key, or the first empty slot
+// of its probe (linear, wrapping after 16000, passing over removed entries).
+// The probe is bounded: a table cluttered with removed entries is rebuilt
+// (the same names stay found) before the slot is returned. 0, with error 70,
+// when no slot can be had; 0 when the block has no hash.
+Integer BlockVariableHashSlot(BlockRec& block, std::string_view key);
+// BlockVariableHashSlot of CurrentBlock (0 when there is none).
+Integer VariableHashSlot(std::string_view key);
+// Rebuilds a block's hash from the entries its lookups find now, dropping the
+// removed (-1) entries; every name found before is found after.
+void RebuildVariableHash(BlockRec& block);
+// Puts variable varNo of the block into the hash under its UCName and returns
+// the slot (the slot of an equal key is taken over); 0 with error 70 when it
+// cannot be placed.
+Integer InsertVariableName(BlockRec& block, Integer varNo);
+// Marks the slot that finds variable varNo under its UCName as removed (-1);
+// call it before the variable's name changes or it is removed.
+void RemoveVariableName(BlockRec& block, Integer varNo);
+
+// Variable number of the name in CurrentBlock, 0 when absent. In a
+// subprogram or module (Tag above 0) a name equal to the block's own sets
+// error 253; the number found is still returned.
+Integer FindVariable(std::string_view name);
+
+// ---- function variable index ------------------------------------------------------------------
+
+// Home slot 1..n of a key in a function hash of n slots.
+Integer FunctionHashHomeSlot(std::string_view key, Integer n);
+// The slot 1..N of the hash of function funcNo (index in FunctionTable) that
+// holds the key, or the first empty slot of its probe; 0 when the function
+// has no hash, N is below 5, or the probe runs past slot N.
+Integer FunctionVariableHashSlot(std::string_view key, Integer funcNo);
+// The ParVarNo of the function's variable of that name, with its InUse and
+// Value; -1 when absent (inUse and value 0). A found subscripted name whose
+// InUse is 0 or more sets error 481.
+Integer FindFunctionVariable(std::string_view name, Integer funcNo, Integer& inUse, Extended& value);
+// Rebuilds the variable array and the hash of function funcNo from its
+// ParRec list, and HasNegativeParVarNo (HasCommon is cleared with it). Error 75
+// when memory runs out (no hash then).
+void RebuildFunctionVariableIndex(Integer funcNo);
+// Frees the text (PEqn) of every equation of function funcNo.
+void FreeFunctionCode(Integer funcNo);
+
+// ---- names ------------------------------------------------------------------------------
+
+// The text a string variable stands for: for a name of more than one
+// character ending in "$", the pooled string its value (rounded) names when
+// that is from 2 to the pool's count; otherwise the name. funcNo 0 looks in
+// CurrentBlock, else in that function. "-" gives the empty text. With
+// stripComments the result goes through StripNameComments (not when the
+// block variable is absent).
+std::string ResolveStringVariable(std::string_view name, Integer funcNo, Boolean stripComments);
+// The name without its first "\...\" part and its first "{...}" comment, cut
+// to 30 characters.
+std::string StripNameComments(std::string_view name);
+// Display text of a module-local name "@n\c.x": the Name of block n followed
+// by "\c: x"; other names as they are.
+std::string LocalVariableDisplayName(const VariableRec& variable);
+
+// ---- values -----------------------------------------------------------------------------------
+
+// Set by VariableHasValue when it meets a value that is not computed yet.
+extern Boolean ValueMissing;
+// True when variable varNo of MainBlock has a known value. A not-set value is
+// replaced by -9999 (false); a value of -9999 sets ValueMissing (false).
+Boolean VariableHasValue(Integer varNo);
+// As VariableHasValue without the flag; also true when HoldValue is known.
+Boolean VariableOrHoldHasValue(Integer varNo);
+
+// ---- units ------------------------------------------------------------------------------------
+
+// Every automatically set unit of every non-library block and function is
+// emptied.
+void ClearAutoSetUnits();
+// While automatic units are on: element [1]'s new units go to the other
+// elements of its array in the block whose units are empty, equal oldUnits
+// or were set automatically.
+void ApplyUnitsToArray(std::string_view elementName, BlockRec& block, std::string_view newUnits,
+                       Boolean automatic, std::string_view oldUnits);
+
+// ---- referenced variables and traces ---------------------------------------------------------
+
+// Takes the variable out of the VarRefNo list of CurrentBlock (its last
+// occurrence), renumbering the InUse of the variables after it. A traced
+// variable of the main block has its value recorded first.
+void RemoveVarRef(Integer varNo);
+
+// Variables traced by $TRACE (main-block numbers, 1..TracedCount) and their
+// histories (1..TracedCount). Element 0 of a history holds the next position
+// to fill plus the solver's current block / 10000; values follow from 1.
+extern Integer TracedCount;
+extern std::vector<Integer> TracedVarNos;
+extern Integer TraceHistoryLimit;   // values kept per history; 1000 unless set
+extern std::vector<Extendedarray> TraceHistory;
+
+// Position 1..TracedCount of a main-block variable among the traced ones, 0
+// when not traced.
+Integer TracedVariableIndex(Integer varNo);
+// Appends the variable's value to its history while the main block is solved
+// (not during Jacobian evaluation; at most TraceHistoryLimit values).
+void RecordTrackedValue(Integer varNo);
+
+// ---- call trace -------------------------------------------------------------------------------
+
+// Empties WarningList; nothing when it does not exist.
+void ClearWarnings();

@@ -1,0 +1,17 @@
+// The stored part of a variable: the leading fields of VariableRec, Name to
+// Show inclusive, 122 bytes packed, as model documents hold one per variable.
+#pragma once
+
+#include <cstddef>
+
+#include "core/Globals.h"
+
+class BinaryWriter;
+class BinaryReader;
+
+inline constexpr std::size_t VariableRecStoredSize = 122;
+
+void WriteVariableRecStored(BinaryWriter& w, const VariableRec& v);
+// Fills the stored fields of v only when all 122 bytes were there; on a short
+// read returns false and leaves v as it was. The other fields are untouched.
+bool ReadVariableRecStored(BinaryReader& r, VariableRec& v);

@@ -1,0 +1,28 @@
+// Code page 1252, the engine's 8-bit text, against Unicode (UTF-8 for file
+// names and UTF-16 for the user interface). The engine keeps one byte per
+// character; these routines are the only crossing points.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The Unicode code point of one cp1252 byte. The five bytes without a
+// character (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the
+// same number, so every byte survives a round trip.
+char32_t Cp1252ToUnicode(unsigned char c);
+// The cp1252 byte of a code point; '?' when the code page has none.
+char UnicodeToCp1252(char32_t cp);
+
+std::string Cp1252ToUtf8(std::string_view text);
+// Malformed UTF-8 and characters outside the code page become '?'.
+std::string Utf8ToCp1252(std::string_view text);
+
+std::u16string Cp1252ToUtf16(std::string_view text);
+// Lone surrogates and characters outside the code page become '?'.
+std::string Utf16ToCp1252(std::u16string_view text);
+
+// Case mapping of cp1252 letters (ASCII, Latin-1 and the letters of 0x80-0x9F
+// that have a partner: Š š, Œ œ, Ž ž, Ÿ ÿ).
+char Cp1252UpperCase(char c);
+char Cp1252LowerCase(char c);
+std::string Cp1252UpperCase(std::string_view text);

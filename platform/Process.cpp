@@ -1,0 +1,234 @@
+#include "platform/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
+
+extern char** environ;
+
+namespace {
+
+// Processes whose wait was given up; reaped whenever we next touch processes.
+std::mutex abandonedLock;
+std::vector<int> abandoned;
+
+void ReapAbandoned() {
+  std::lock_guard<std::mutex> g(abandonedLock);
+  abandoned.erase(std::remove_if(abandoned.begin(), abandoned.end(),
+                                 [](int pid) {
+                                   int status;
+                                   pid_t r = waitpid(pid, &status, WNOHANG);
+                                   return r == pid || (r < 0 && errno == ECHILD);
+                                 }),
+                  abandoned.end());
+}
+
+void Abandon(int pid) {
+  std::lock_guard<std::mutex> g(abandonedLock);
+  abandoned.push_back(pid);
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The program a bare name stands for, searched on PATH.
+bool SearchPath(const std::string& name, std::string& path) {
+  const char* env = getenv("PATH");
+  const std::string_view list = env ? std::string_view(env) : std::string_view("/usr/local/bin:/usr/bin:/bin");
+  std::size_t i = 0;
+  while (i <= list.size()) {
+    std::size_t j = list.find(':', i);
+    if (j == std::string::npos) j = list.size();
+    std::string candidate(j > i ? list.substr(i, j - i) : std::string_view("."));
+    candidate += '/';
+    candidate += name;
+    if (IsExecutableFile(candidate)) {
+      path = candidate;
+      return true;
+    }
+    i = j + 1;
+  }
+  return false;
+}
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (char c : commandLine) {
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      inWord = true;
+    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+int StartProgram(const std::vector<std::string>& args, int& pid) {
+  ReapAbandoned();
+  pid = -1;
+  if (args.empty() || args[0].empty()) return ENOENT;
+  std::string program;
+  bool hasFolder = std::any_of(args[0].begin(), args[0].end(), IsPathSeparator) ||
+                   (args[0].size() >= 2 && args[0][1] == ':');
+  if (hasFolder) {
+    if (!FindFile(args[0], program, {}, FileKind::Any)) return ENOENT;
+  } else if (!SearchPath(Cp1252ToUtf8(args[0]), program)) {
+    return ENOENT;
+  }
+  struct stat st;
+  if (stat(program.c_str(), &st) != 0) return ENOENT;
+  if (!S_ISREG(st.st_mode) || access(program.c_str(), X_OK) != 0) return EACCES;
+
+  std::vector<std::string> native;
+  native.reserve(args.size());
+  native.push_back(program);
+  for (std::size_t i = 1; i < args.size(); ++i) native.push_back(Cp1252ToUtf8(args[i]));
+  std::vector<char*> argv;
+  for (std::string& a : native) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string folder = CurrentFolderNative();
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t child = -1;
+  int rc = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return rc;
+  pid = child;
+  return 0;
+}
+
+int StartCommandLine(std::string_view commandLine, int& pid) {
+  return StartProgram(SplitCommandLine(commandLine), pid);
+}
+
+WaitOutcome WaitForProcess(int pid, const std::function<bool()>& poll, int& exitCode,
+                           int intervalMs) {
+  exitCode = -1;
+  if (pid <= 0) return WaitOutcome::Failed;
+  if (intervalMs < 1) intervalMs = 1;
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      exitCode = ExitCodeOf(status);
+      return WaitOutcome::Ended;
+    }
+    if (r < 0 && errno != EINTR) return WaitOutcome::Failed;
+    if (poll && poll()) {
+      Abandon(pid);
+      return WaitOutcome::Stopped;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+  }
+}
+
+void TerminateProcess(int pid) {
+  if (pid <= 0) return;
+  {
+    std::lock_guard<std::mutex> g(abandonedLock);
+    abandoned.erase(std::remove(abandoned.begin(), abandoned.end(), pid), abandoned.end());
+  }
+  int status;
+  if (waitpid(pid, &status, WNOHANG) != 0) return;  // already ended (or not ours)
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, &status, WNOHANG) != 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+}
+
+int ShellOpen(std::string_view target) { return ShellOpenNative(Cp1252ToUtf8(target)); }
+
+int ShellOpenNative(const std::string& target) {
+  ReapAbandoned();
+  std::string opener;
+  if (!SearchPath("xdg-open", opener)) return ENOENT;
+  std::string arg = target;
+  char* argv[] = {opener.data(), arg.data(), nullptr};
+
+  // The handler may live long; a grandchild of ours is adopted by init, so
+  // nothing is left for us to reap. A close-on-exec pipe carries an exec failure back.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return errno;
+  std::string folder = CurrentFolderNative();
+  pid_t middle = fork();
+  if (middle < 0) {
+    int e = errno;
+    close(fds[0]);
+    close(fds[1]);
+    return e;
+  }
+  if (middle == 0) {
+    close(fds[0]);
+    pid_t grandchild = fork();
+    if (grandchild == 0) {
+      setsid();
+      if (chdir(folder.c_str()) != 0) {
+        // Stay in the inherited folder.
+      }
+      execv(argv[0], argv);
+      int e = errno;
+      ssize_t w = write(fds[1], &e, sizeof e);
+      (void)w;
+      _exit(127);
+    }
+    if (grandchild < 0) {
+      int e = errno;
+      ssize_t w = write(fds[1], &e, sizeof e);
+      (void)w;
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  int status;
+  while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  ssize_t n;
+  while ((n = read(fds[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(fds[0]);
+  return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+}

@@ -1,0 +1,43 @@
+// Starting other programs, waiting for them, and handing documents and web
+// addresses to the desktop. Texts are the engine's cp1252; no shell ever sees
+// them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Splits a command line into words the way a shell separates them: blanks and
+// tabs between words, single or double quotes group (and are removed).
+// Backslashes are ordinary characters, because stored names use them between
+// folders. Nothing is expanded.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// Starts args[0] with the arguments args. A program name holding a separator
+// is a stored file name, found without regard to case from the current folder
+// (FileNames.h); a bare name is looked for on PATH. The program runs in the
+// engine's current folder and shares our standard streams. Returns 0 and the
+// process id, or the system error code (2 when the program does not exist,
+// 13 when it may not be run).
+int StartProgram(const std::vector<std::string>& args, int& pid);
+int StartCommandLine(std::string_view commandLine, int& pid);
+
+enum class WaitOutcome { Ended, Stopped, Failed };
+
+// Waits for a started process, calling poll about every intervalMs
+// milliseconds while it runs. poll returning true stops the wait and leaves
+// the process running (it is reaped later); Ended gives its exit code
+// (128 + signal number when a signal ended it).
+WaitOutcome WaitForProcess(int pid, const std::function<bool()>& poll, int& exitCode,
+                           int intervalMs = 10);
+
+// Asks a process to end, then forces it after a short grace time, and reaps it.
+void TerminateProcess(int pid);
+
+// Opens a document, folder or web address with the desktop's handler
+// (xdg-open) without waiting for it. Returns 0, or the system error code when
+// the handler could not be started.
+int ShellOpen(std::string_view target);
+// As ShellOpen for a native (UTF-8) path or address.
+int ShellOpenNative(const std::string& target);

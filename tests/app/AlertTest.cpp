@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QCursor>
+#include <QTimer>
+#include <functional>
+
+#include "app/QtUiHost.h"
+#include "app/TAlert2.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+
+// The QApplication comes from QtTestMain.cpp.
+
+namespace {
+
+// Runs action on the modal widget once the dialog's event loop runs; closes
+// any dialog still open after two seconds so that a failing test cannot hang.
+// The timers die with scope, so they never reach a later test.
+void WhenModal(QObject* scope, std::function<void(QWidget*)> action) {
+  QTimer::singleShot(0, scope, [action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal) action(modal);
+  });
+  QTimer::singleShot(2000, scope, [] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(-1);
+  });
+}
+
+void PostKey(QWidget* target, int key, const QString& text = QString()) {
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+void PostLeftPress(QWidget* target, QPoint local) {
+  QPointF global = target->mapToGlobal(QPointF(local));
+  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, QPointF(local), global,
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(local), global,
+                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+}  // namespace
+
+TEST(Alert2, FormHasItsCaptionSizeControlsAndNoteText) {
+  TAlert2 form;
+  EXPECT_EQ(form.windowTitle(), QString("Error"));
+  EXPECT_EQ(form.size(), QSize(571, 123));
+  EXPECT_EQ(form.findChild<QPlainTextEdit*>("AlertMemo"), form.AlertMemo);
+  EXPECT_TRUE(form.AlertMemo->isReadOnly());
+  EXPECT_EQ(form.AlertMemo->palette().color(QPalette::Base), form.palette().color(QPalette::Button));
+  EXPECT_EQ(form.findChild<QPushButton*>("OKBtn"), form.OKBtn);
+  EXPECT_EQ(form.findChild<QPushButton*>("TracebackBtn")->text(), QString("Traceback"));
+  EXPECT_EQ(form.findChild<QLabel*>("Warnings")->text(),
+            QString("Warnings occurred that may have contributed to this error.  Select Warnings from "
+                    "the Window menu to review them."));
+  EXPECT_EQ(form.Warnings->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  EXPECT_TRUE(form.findChild<QPushButton*>("HelpBtn")->isHidden());
+  form.SetHelpTopic(494);
+  EXPECT_FALSE(form.HelpBtn->isHidden());
+  form.SetHelpTopic(0);
+  EXPECT_TRUE(form.HelpBtn->isHidden());
+}
+
+TEST(Alert2, DoubleBarsBecomeLineBreaksAndTheFirstLineShows) {
+  TAlert2 form;
+  form.AlertMemo->setPlainText("First line||second line||third");
+  form.FormActivate();
+  EXPECT_EQ(form.AlertMemo->toPlainText(), QString("First line\nsecond line\nthird"));
+  EXPECT_EQ(form.AlertMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_NE(form.AlertMemo->frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(form.AlertMemo->verticalScrollBar()->value(), 0);
+
+  TAlert2 single;
+  single.AlertMemo->setPlainText("One line only | not two");
+  single.FormActivate();
+  EXPECT_EQ(single.AlertMemo->toPlainText(), QString("One line only | not two"));
+  EXPECT_EQ(single.AlertMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(single.AlertMemo->frameShape(), QFrame::NoFrame);
+}
+
+TEST(Alert2, WarningsNoteShowsOnlyWithWarningsThatAreNotShownAnyway) {
+  struct Case { bool has, doShow, visible; };
+  for (Case c : {Case{false, false, false}, Case{false, true, false}, Case{true, true, false},
+                 Case{true, false, true}}) {
+    TAlert2 form;
+    form.HasWarnings = c.has;
+    form.doShowWarnings = c.doShow;
+    form.FormActivate();
+    EXPECT_EQ(!form.Warnings->isHidden(), c.visible) << c.has << c.doShow;
+  }
+}
+
+TEST(Alert2, ButtonsAnswerOkTracebackYesAndClosingCancel) {
+  QObject scope;
+  struct Case { int button; int result; };
+  for (Case c : {Case{0, mrOK}, Case{1, mrYes}, Case{2, mrCancel}}) {
+    TAlert2 form;
+    WhenModal(&scope, [&](QWidget* w) {
+      auto* f = qobject_cast<TAlert2*>(w);
+      ASSERT_NE(f, nullptr);
+      if (c.button == 0) f->OKBtn->click();
+      else if (c.button == 1) f->TracebackBtn->click();
+      else f->reject();
+    });
+    EXPECT_EQ(form.exec(), c.result);
+  }
+}
+
+TEST(QtUiHost, MessageDialogShowsIconButtonsAndAnswers) {
+  QObject scope;
+  QtUiHost host;
+  int helpAsked = 0;
+  host.HelpHook = [&](int topic) { helpAsked = topic; };
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttonCount = 0;
+  bool allText = false;
+  bool helpClicked = false;
+  std::function<void(QWidget*)> act = [&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    icon = box->icon();
+    buttonCount = box->buttons().size();
+    QAbstractButton* all = box->button(QMessageBox::YesToAll);
+    allText = all && all->text() == "&All";
+    if (!helpClicked && box->button(QMessageBox::Help)) {
+      // Help keeps the question open: answer once the box is back.
+      helpClicked = true;
+      box->button(QMessageBox::Help)->click();
+      WhenModal(&scope, act);
+      return;
+    }
+    if (all) all->click();
+  };
+  WhenModal(&scope, act);
+  int result = host.ShowMessageDialog("Go on?", AlertDialogType::Information, abYes | abNo | abAll | abHelp, 77);
+  EXPECT_EQ(result, mrAll);
+  EXPECT_EQ(icon, QMessageBox::Information);
+  EXPECT_EQ(buttonCount, 4);
+  EXPECT_TRUE(allText);
+  EXPECT_EQ(helpAsked, 77);
+
+  WhenModal(&scope, [&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    icon = box->icon();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  EXPECT_EQ(host.ShowMessageDialog("Careful", AlertDialogType::Warning, abOK | abCancel, 0), mrCancel);
+  EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+TEST(QtUiHost, WarningsAlertCarriesTextNoteAndHelpAndAnswersTraceback) {
+  QObject scope;
+  QtUiHost host;
+  QString memo;
+  bool noteShown = false, helpShown = false;
+  WhenModal(&scope, [&](QWidget* w) {
+    auto* form = qobject_cast<TAlert2*>(w);
+    ASSERT_NE(form, nullptr);
+    memo = form->AlertMemo->toPlainText();
+    noteShown = form->Warnings->isVisible();
+    helpShown = form->HelpBtn->isVisible();
+    form->TracebackBtn->click();
+  });
+  EXPECT_EQ(host.ShowWarningsAlert("Bad||worse \x80", 494, false, true, false), mrYes);
+  EXPECT_EQ(memo, QString::fromUtf8("Bad\nworse \u20AC"));
+  EXPECT_TRUE(noteShown);
+  EXPECT_FALSE(helpShown);
+}
+
+TEST(QtUiHost, CalculationFilterTurnsEscIntoAbortAndDropsOtherInput) {
+  QtUiHost host;
+  QLineEdit edit;
+  edit.show();
+  AbortFlag = false;
+  host.BeginCalculation();
+
+  int timerFired = 0;
+  QTimer::singleShot(0, [&] { ++timerFired; });
+  PostKey(&edit, Qt::Key_A, "a");
+  EXPECT_EQ(host.TakeUserInput(), PolledInput::Other);
+  EXPECT_EQ(edit.text(), QString());
+  EXPECT_FALSE(AbortFlag);
+  EXPECT_EQ(timerFired, 1);
+
+  PostKey(&edit, Qt::Key_B, "b");
+  PostKey(&edit, Qt::Key_Escape);
+  EXPECT_EQ(host.TakeUserInput(), PolledInput::Escape);
+  EXPECT_TRUE(AbortFlag);
+  EXPECT_EQ(edit.text(), QString());
+  EXPECT_EQ(host.TakeUserInput(), PolledInput::None);
+
+  host.EndCalculation();
+  AbortFlag = false;
+  PostKey(&edit, Qt::Key_C, "c");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(edit.text(), QString("c"));
+
+  // Letting messages run (before an alert, say) keeps input out while a
+  // calculation is flagged, and only then.
+  CalculationInProgress = true;
+  PostKey(&edit, Qt::Key_D, "d");
+  host.ProcessPendingMessages();
+  EXPECT_EQ(edit.text(), QString("c"));
+  CalculationInProgress = false;
+  PostKey(&edit, Qt::Key_E, "e");
+  host.ProcessPendingMessages();
+  EXPECT_EQ(edit.text(), QString("ce"));
+  host.TakeUserInput();
+}
+
+TEST(QtUiHost, OnlyAPressOnTheVisibleAbortButtonAborts) {
+  QtUiHost host;
+  QWidget progress;
+  progress.resize(300, 120);
+  QPushButton abortButton("Abort", &progress);
+  abortButton.setGeometry(128, 80, 75, 29);
+  QPushButton other("Other", &progress);
+  other.setGeometry(10, 10, 75, 29);
+  progress.show();
+  AbortFlag = false;
+
+  // No abort button set: a press never aborts.
+  PostLeftPress(&abortButton, QPoint(10, 10));
+  EXPECT_EQ(host.TakeUserInput(), PolledInput::Other);
+  EXPECT_FALSE(AbortFlag);
+
+  host.SetAbortArea(&abortButton);
+  PostLeftPress(&other, QPoint(10, 10));
+  EXPECT_EQ(host.TakeUserInput(), PolledInput::Other);
+  EXPECT_FALSE(AbortFlag);
+
+  progress.hide();
+  PostLeftPress(&abortButton, QPoint(10, 10));
+  EXPECT_EQ(host.TakeUserInput(), PolledInput::Other);
+  EXPECT_FALSE(AbortFlag);
+
+  progress.show();
+  int clicks = 0;
+  QObject::connect(&abortButton, &QPushButton::clicked, [&] { ++clicks; });
+  PostLeftPress(&abortButton, QPoint(10, 10));
+  EXPECT_EQ(host.TakeUserInput(), PolledInput::ClickOnAbort);
+  EXPECT_TRUE(AbortFlag);
+  EXPECT_EQ(clicks, 0);
+  AbortFlag = false;
+}
+
+TEST(QtUiHost, DialogDuringACalculationStillTakesInput) {
+  QObject scope;
+  QtUiHost host;
+  AbortFlag = false;
+  host.BeginCalculation();
+  WhenModal(&scope, [](QWidget* w) { PostKey(w, Qt::Key_Escape); });
+  EXPECT_EQ(host.ShowMessageDialog("Stop?", AlertDialogType::Error, abYes | abNo, 0), mrNo);
+  EXPECT_FALSE(AbortFlag);
+  host.EndCalculation();
+}
+
+TEST(QtUiHost, CursorClipboardAndSound) {
+  QtUiHost host;
+  host.SetScreenCursor(ScreenCursor::Hourglass);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  host.SetScreenCursor(ScreenCursor::ProgramHourglass);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  host.SetScreenCursor(ScreenCursor::Default);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+  host.CopyTextToClipboard("Price \x80 5\xB0");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Price \u20AC 5\u00B0"));
+
+  EXPECT_FALSE(host.PlaySoundFile("/nonexistent/Sounds/2.wav"));
+}
+
+TEST(QtUiHost, InstallsItselfAndRestoresTheHeadlessHostWhenGone) {
+  {
+    QtUiHost host;
+    SetUiHost(&host);
+    EXPECT_EQ(&Ui(), &host);
+  }
+  EXPECT_NE(&Ui(), nullptr);
+  EXPECT_EQ(dynamic_cast<QtUiHost*>(&Ui()), nullptr);
+}

@@ -1,0 +1,436 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/ModelLifecycle.h"
+#include "core/PropertyObject.h"
+#include "core/ServiceState.h"
+#include "core/VariableLookup.h"
+
+namespace {
+
+struct Bits {
+  uint64_t mantissa;
+  uint16_t signExponent;
+};
+
+Bits BitsOf(Extended v) {
+  unsigned char raw[sizeof(Extended)] = {};
+  std::memcpy(raw, &v, sizeof(Extended));
+  Bits b{};
+  std::memcpy(&b.mantissa, raw, 8);
+  std::memcpy(&b.signExponent, raw + 8, 2);
+  return b;
+}
+
+// Counts live substance objects, to see that equations free theirs.
+int gLiveObjects = 0;
+struct CountedObject : PropertyObject {
+  CountedObject() { ++gLiveObjects; }
+  ~CountedObject() override { --gLiveObjects; }
+};
+
+int gHookCalls = 0;
+Integer gHookMode = 0;
+void RecordHook(Integer mode) {
+  ++gHookCalls;
+  gHookMode = mode;
+}
+
+VariableHndl AddTestVariable(BlockRec& block, const std::string& name) {
+  auto* v = new VariableRec;
+  v->Name = name;
+  v->UCName = UpperCaseName(name);
+  ++block.NVars;
+  block.Variable[block.NVars] = v;
+  InsertVariableName(block, block.NVars);
+  return v;
+}
+
+// An equation with one of every side record it owns.
+EquationRecHndl MakeFullEquation() {
+  auto* e = new EquationRec;
+  e->PEqn = "x = f(y)";
+  e->ConArray = {1, 2};
+  e->NCons = 2;
+  e->PolArray = {-2, 1, -1, 7};
+  e->NPols = 4;
+  e->EPtrs[0].assign(16, 0);
+  e->NPtrs = 1;
+  e->FirstFuncRefHndl = new FunctionRefRec;
+  e->FirstFuncRefHndl->next = new FunctionRefRec;
+  e->FirstNArgFuncRefHndl = new FunctionRefRec;
+  e->FirstPropFunc = new CountedObject;
+  e->FirstPropFunc->NextObject = new CountedObject;
+  e->FirstIntegral = new IntegralRec;
+  e->FirstIntegral->next = new IntegralRec;
+  e->TestHndl = new TestInfoRec;
+  e->FirstSumProdInfo = new SumProdInfoRec;
+  e->FirstSumProdInfo->next = new SumProdInfoRec;
+  e->LoopEqnInfo = new LoopEqnRec;
+  e->LoopEqnInfo->LoopEqnHndl = new EquationRec;
+  e->LoopEqnInfo->LoopIndexInfo = new LoopIndexRec;
+  e->LoopEqnInfo->LoopIndexInfo->next = new LoopIndexRec;
+  return e;
+}
+
+void AppendEquation(BlockRec& block, EquationRecHndl e) {
+  if (block.LastEqnHndl)
+    block.LastEqnHndl->NextEqn = e;
+  else
+    block.FirstEqnHndl = e;
+  block.LastEqnHndl = e;
+  ++block.NEqns;
+}
+
+ParRecHndl MakePar(const std::string& name, Integer parVarNo, Integer funcNo) {
+  auto* p = new ParRec;
+  p->Name = name;
+  p->UCName = UpperCaseName(name);
+  p->ParVarNo = parVarNo;
+  p->inFuncNo = funcNo;
+  return p;
+}
+
+FunctionRecHndl MakeFunction(Integer slot, const std::string& name, bool library) {
+  auto* f = new FunctionRec;
+  f->Name = name;
+  f->UCName = UpperCaseName(name);
+  f->isExternal = library;
+  f->FirstParHndl = MakePar(name, 0, slot);
+  f->FirstParHndl->next = MakePar("a", 1, slot);
+  f->FirstEqnHndl = MakeFullEquation();
+  f->ParLists[1] = MakePar("cached", 1, slot);
+  f->CallRefHndl = new FunctionRefRec;
+  FunctionTable[slot] = f;
+  if (slot > NFunctions) NFunctions = slot;
+  return f;
+}
+
+class RecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearErrorState();
+    ResetServiceState();
+    CreateMainBlock();
+  }
+  void TearDown() override {
+    UnregisterClearCompiledModelHook(RecordHook);
+    DisposeAllModelRecords();
+    ResetServiceState();
+    ClearErrorState();
+    EXPECT_EQ(gLiveObjects, 0);
+  }
+};
+
+TEST(RecordsMarkers, BitPatternsAreTheStoredOnes) {
+  struct Case {
+    Extended value;
+    uint64_t mantissa;
+    uint16_t signExponent;
+  } cases[] = {
+      {NotSetValue, 0xA79D751877175072ull, 0x73E3},
+      {DefaultLowerBound, 0xA7C868E99844704Eull, 0xF3E3},
+      {ParNotSetValue, 0xA43C1BE3EA0779C7ull, 0xB312},
+  };
+  for (const Case& c : cases) {
+    Bits b = BitsOf(c.value);
+    EXPECT_EQ(b.mantissa, c.mantissa);
+    EXPECT_EQ(b.signExponent, c.signExponent);
+  }
+  EXPECT_EQ(DefaultUpperBound, -DefaultLowerBound);
+  EXPECT_EQ(NotComputedValue, -9999);
+  EXPECT_EQ(NoArrayNo, -32766);
+}
+
+TEST(RecordsMarkers, SourceWordsOfTheComputationalFlowWindow) {
+  const char* words[] = {"Single", "Const", "Diagram", "MinMax",   "Macro", "VarInfo",
+                         "Table",  "Input", "Common",  "Integral", "Import"};
+  for (int i = 0; i < 11; ++i) EXPECT_STREQ(IFBlockWord(static_cast<SmallInt>(-101 - i)), words[i]);
+  EXPECT_EQ(IFBlockWord(-100), nullptr);
+  EXPECT_EQ(IFBlockWord(-112), nullptr);
+  EXPECT_EQ(IFBlockWord(IFBlockNotPlaced), nullptr);
+  EXPECT_EQ(IFBlockWord(3), nullptr);
+}
+
+TEST(RecordsInitialValues, NewRecordsStartAsTheModelExpects) {
+  EquationRec e;
+  EXPECT_EQ(e.Res, NotSetValue);
+  EXPECT_EQ(e.RelRes, NotSetValue);
+  EXPECT_EQ(e.LHS, 0);
+  EXPECT_TRUE(e.OneUnknown);
+  EXPECT_EQ(e.NextEqn, nullptr);
+  EXPECT_EQ(e.NPols, 0);
+
+  VariableRec v;
+  EXPECT_EQ(v.Value, NotSetValue);
+  EXPECT_EQ(v.HoldValue, NotSetValue);
+  EXPECT_EQ(v.Uncertainty, NotSetValue);
+  EXPECT_EQ(v.ArrayNo, -32766);
+  EXPECT_EQ(v.UncertaintyPos, -32760);
+  EXPECT_EQ(v.Show, 1);
+
+  ParRec p;
+  EXPECT_EQ(p.Value, ParNotSetValue);
+  EXPECT_EQ(p.DisplayF.Style, 3);
+  EXPECT_EQ(p.DisplayF.Digits, 4);
+  EXPECT_EQ(p.Show, 1);
+  EXPECT_EQ(p.ArrayNo, -32766);
+
+  FunctionRec f;
+  EXPECT_EQ(f.MaxCalls, INT32_MAX);
+  EXPECT_EQ(f.ColonPos, -1);
+  EXPECT_EQ(f.NextCacheSlot, -1);
+  for (int i = 1; i <= MaxParLists; ++i) EXPECT_EQ(f.ParLists[i], nullptr);
+
+  FunctionRefRec r;
+  EXPECT_EQ(r.theFuncNo, -1);
+  EXPECT_EQ(r.ArgCount[1], 0);
+}
+
+TEST_F(RecordsTest, NewBlockIsWholeButHasNoSolverArrays) {
+  BlockRec* b = NewBlockRec();
+  EXPECT_EQ(b->Tag, 1);
+  EXPECT_EQ(b->Variable.size(), 12001u);
+  EXPECT_EQ(b->VarNameHashHndl.size(), 16001u);
+  EXPECT_EQ(b->VarRefNo.size(), 12001u);
+  EXPECT_EQ(b->AlphaVar.size(), 12001u);
+  EXPECT_TRUE(b->RowHead.empty());
+  EXPECT_TRUE(b->ColHead.empty());
+  EXPECT_TRUE(b->LSWR.empty());
+  EXPECT_TRUE(b->StartElem.empty());
+  EXPECT_TRUE(b->HasColon);
+  EXPECT_EQ(b->inFileName, "Main");
+  for (int i = 1; i <= 300; ++i) {
+    ASSERT_EQ(b->CopyBInsOuts[i], NotSetValue);
+    ASSERT_EQ(b->VarNoIns[i], 0);
+  }
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(b->ExtraE[i], NotSetValue);
+    EXPECT_EQ(b->ExtraI[i], 0);
+    EXPECT_FALSE(b->ExtraB[i]);
+  }
+}
+
+TEST_F(RecordsTest, CreateMainBlockMakesTheOnlyBlockMainAndCurrent) {
+  AddTestVariable(*MainBlock, "x");
+  NewBlockRec();
+  CreateMainBlock();  // again: the old blocks go
+  ASSERT_EQ(BlockList.size(), 1u);
+  EXPECT_EQ(MainBlock, BlockList[0]);
+  EXPECT_EQ(CurrentBlock, MainBlock);
+  EXPECT_EQ(MainBlock->Name, "Main");
+  EXPECT_EQ(MainBlock->UCName, "MAIN");
+  EXPECT_EQ(MainBlock->Tag, 0);
+  EXPECT_EQ(MainBlock->NVars, 0);
+  EXPECT_EQ(MainBlock->NEqns, 0);
+  EXPECT_EQ(MainBlock->EndPos, 999999);
+  EXPECT_EQ(MainBlock->RowHead.size(), 12001u);
+  EXPECT_EQ(MainBlock->StartElem.size(), 12001u);
+  EXPECT_EQ(FindVariable("x"), 0);
+}
+
+TEST_F(RecordsTest, FindOrAddBlockFindsByUpperCaseNameAndNeverTheMainBlock) {
+  const std::string longName = "ModuleWithAVeryLongNameOfMoreThan30";
+  BlockRec* b = FindOrAddBlock(longName);
+  ASSERT_NE(b, MainBlock);
+  EXPECT_EQ(b->Tag, 1);
+  EXPECT_EQ(b->EndPos, 32766);
+  EXPECT_FALSE(b->inEqnWindow);
+  EXPECT_FALSE(b->isExternal);
+  ASSERT_NE(b->ModuleFuncStack, nullptr);
+  EXPECT_EQ(b->ModuleFuncStack->theFuncNo, -20);
+  EXPECT_EQ(b->ModuleFuncStack->FuncName, longName.substr(0, 30));
+
+  std::string otherCase = longName;
+  for (char& c : otherCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(FindOrAddBlock(otherCase), b);
+
+  BlockRec* named = FindOrAddBlock("Main");
+  EXPECT_NE(named, MainBlock);
+  EXPECT_EQ(BlockList.size(), 3u);
+  EXPECT_EQ(named->Tag, 2);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+TEST_F(RecordsTest, FindOrAddBlockClearsInUseExceptOfLibraryBlocksOutsideLoading) {
+  LibraryLoading = true;
+  BlockRec* lib = FindOrAddBlock("LibMod");
+  LibraryLoading = false;
+  EXPECT_TRUE(lib->isExternal);
+  BlockRec* own = FindOrAddBlock("Own");
+  AddTestVariable(*lib, "a")->InUse = 3;
+  AddTestVariable(*own, "b")->InUse = 4;
+  lib->ModuleFuncStack->NArgs = 5;
+
+  FindOrAddBlock("libmod");
+  EXPECT_EQ(lib->Variable[1]->InUse, 3);
+  EXPECT_EQ(lib->ModuleFuncStack->NArgs, 0);
+  FindOrAddBlock("OWN");
+  EXPECT_EQ(own->Variable[1]->InUse, 0);
+
+  LibraryLoading = true;
+  FindOrAddBlock("LIBMOD");
+  EXPECT_EQ(lib->Variable[1]->InUse, 0);
+}
+
+TEST_F(RecordsTest, ClearCompiledModelDiscardsWhatCompilingProduced) {
+  RegisterClearCompiledModelHook(RecordHook);
+  gHookCalls = 0;
+  CompiledModelCurrent = true;
+  VariableHndl x = AddTestVariable(*MainBlock, "x");
+  x->InUse = 2;
+  x->ArrayNo = 4;
+  x->CommonVarNo = 7;
+  x->AutoSetUnits = true;
+  x->Units = "kJ";
+  VariableHndl y = AddTestVariable(*MainBlock, "y");
+  y->Units = "m";
+  AppendEquation(*MainBlock, MakeFullEquation());
+  AppendEquation(*MainBlock, MakeFullEquation());
+  MainBlock->CopyBInsOuts[5] = 1;
+  CurrentEqnHndl = MainBlock->LastEqnHndl;
+
+  LibraryLoading = true;
+  BlockRec* lib = FindOrAddBlock("Lib");
+  LibraryLoading = false;
+  AppendEquation(*lib, MakeFullEquation());
+  AddTestVariable(*lib, "z")->InUse = 1;
+
+  MakeFunction(1, "F", false);
+  MakeFunction(2, "LibF", true);
+
+  ClearCompiledModel(2);
+  EXPECT_FALSE(CompiledModelCurrent);
+  EXPECT_EQ(MainBlock->FirstEqnHndl, nullptr);
+  EXPECT_EQ(MainBlock->LastEqnHndl, nullptr);
+  EXPECT_EQ(MainBlock->NEqns, 0);
+  EXPECT_EQ(CurrentEqnHndl, nullptr);
+  EXPECT_EQ(x->InUse, 0);
+  EXPECT_EQ(x->ArrayNo, -32766);
+  EXPECT_EQ(x->CommonVarNo, 0);
+  EXPECT_TRUE(x->Units.empty());
+  EXPECT_FALSE(x->AutoSetUnits);
+  EXPECT_EQ(y->Units, "m");
+  EXPECT_EQ(MainBlock->CopyBInsOuts[5], NotSetValue);
+  EXPECT_EQ(FindVariable("x"), 1);  // variables themselves stay
+  EXPECT_NE(lib->FirstEqnHndl, nullptr);
+  EXPECT_EQ(lib->Variable[1]->InUse, 1);
+  EXPECT_EQ(NFunctions, 2);  // mode 2 keeps the function table
+  EXPECT_EQ(gHookCalls, 1);
+  EXPECT_EQ(gHookMode, 2);
+
+  ClearCompiledModel(1);
+  EXPECT_EQ(NFunctions, 1);
+  ASSERT_NE(FunctionTable[1], nullptr);
+  EXPECT_EQ(FunctionTable[1]->Name, "LibF");
+  EXPECT_EQ(FunctionTable[1]->FirstParHndl->inFuncNo, 1);
+  EXPECT_EQ(FunctionTable[2], nullptr);
+  EXPECT_EQ(gHookMode, 1);
+
+  FullClear = true;
+  ClearCompiledModel(1);
+  EXPECT_EQ(NFunctions, 0);
+  EXPECT_EQ(FunctionTable[1], nullptr);
+  EXPECT_EQ(lib->FirstEqnHndl, nullptr);
+  EXPECT_EQ(lib->Variable[1]->InUse, 0);
+}
+
+TEST_F(RecordsTest, DisposedFunctionKeepsUserSetUnitsOncePerVariable) {
+  FunctionRecHndl f = MakeFunction(3, "Work", false);
+  f->FirstParHndl->next->SetUnits = true;
+  f->FirstParHndl->next->Units = "kW";
+  DisposeFunctionEntry(3);
+  EXPECT_EQ(FunctionTable[3], nullptr);
+  ASSERT_EQ(FunctionUnitsList.size(), 1u);
+  EXPECT_EQ(FunctionUnitsList[0].UCName, "WORK");
+  EXPECT_EQ(FunctionUnitsList[0].Name, "a");
+  EXPECT_EQ(FunctionUnitsList[0].Units, "kW");
+  EXPECT_EQ(FunctionUnitsList[0].next, nullptr);
+
+  f = MakeFunction(3, "Work", false);
+  f->FirstParHndl->next->SetUnits = true;
+  f->FirstParHndl->next->Units = "W";
+  DisposeFunctionEntry(3);
+  ASSERT_EQ(FunctionUnitsList.size(), 1u);
+  EXPECT_EQ(FunctionUnitsList[0].Units, "W");
+
+  DisposeFunctionEntry(3);    // empty slot
+  DisposeFunctionEntry(0);    // out of range
+  DisposeFunctionEntry(751);
+  EXPECT_EQ(FunctionUnitsList.size(), 1u);
+}
+
+TEST_F(RecordsTest, DisposersFollowTheirChains) {
+  EquationRecHndl chain = MakeFullEquation();
+  chain->NextEqn = MakeFullEquation();
+  EquationRecHndl second = chain->NextEqn;
+  EquationRecHndl h = chain;
+  DisposeEquation(h);
+  EXPECT_EQ(h, second);
+  EquationRecHndl none = nullptr;
+  DisposeEquation(none);
+  EXPECT_EQ(none, nullptr);
+
+  DisposeLoopEquationInfo(h);
+  EXPECT_EQ(h->LoopEqnInfo, nullptr);
+  DisposeLoopEquationInfo(h);  // nothing left to free
+  DisposeEquationChain(h);
+  EXPECT_EQ(h, nullptr);
+
+  ParRecHndl list = MakePar("a", 1, 0);
+  list->next = MakePar("b", 2, 0);
+  DisposeParList(list);
+  EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(RecordsTest, ClearBlockVariablesEmptiesVariablesAndHash) {
+  BlockRec* b = FindOrAddBlock("Sub");
+  AddTestVariable(*b, "p");
+  AddTestVariable(*b, "q");
+  b->NAlphaVar = 2;
+  b->NVarRefNo = 1;
+  ClearBlockVariables(*b);
+  EXPECT_EQ(b->NVars, 0);
+  EXPECT_EQ(b->NAlphaVar, 0);
+  EXPECT_EQ(b->NVarRefNo, 0);
+  EXPECT_EQ(b->Variable[1], nullptr);
+  for (SmallInt e : b->VarNameHashHndl) ASSERT_EQ(e, 0);
+}
+
+TEST_F(RecordsTest, CreateAndClearCycleFreesEverything) {
+  // Run under valgrind or a sanitizer to see that nothing leaks.
+  for (int round = 0; round < 3; ++round) {
+    CreateMainBlock();
+    AddTestVariable(*MainBlock, "x");
+    AppendEquation(*MainBlock, MakeFullEquation());
+    BlockRec* sub = FindOrAddBlock("Sub");
+    AllocateSolverArrays(*sub);
+    auto* node = new SparseMatrixRecordType;
+    node->RowNext = new SparseMatrixRecordType;
+    sub->RowHead[1] = node;
+    sub->ColHead[1] = node;
+    AppendEquation(*sub, MakeFullEquation());
+    MakeFunction(1, "F", false);
+    WarningList = std::make_unique<std::deque<TracebackRec>>();
+    WarningList->push_front(TracebackRec{MainBlock, 0, 1, MainBlock->FirstEqnHndl, 0, 0});
+    ClearCompiledModel(1);
+    EXPECT_EQ(gLiveObjects, 0);
+    EXPECT_EQ(FunctionTable[1], nullptr);
+    ClearWarnings();
+    EXPECT_TRUE(WarningList->empty());
+  }
+  DisposeAllModelRecords();
+  EXPECT_EQ(gLiveObjects, 0);
+  EXPECT_TRUE(BlockList.empty());
+  EXPECT_EQ(MainBlock, nullptr);
+  EXPECT_EQ(WarningList, nullptr);
+  ClearWarnings();  // no list: nothing happens
+  CreateMainBlock();
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+#include "core/SystemFiles.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <time.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/UiHost.h"
+#include "platform/FileNames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingUi : public UiHost {
+ public:
+  int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
+                        int helpContext) override {
+    texts.push_back(text);
+    types.push_back(type);
+    return mrOK;
+  }
+  void ProcessPendingMessages() override { ++serviced; }
+  std::vector<std::string> texts;
+  std::vector<AlertDialogType> types;
+  int serviced = 0;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class SystemFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zov-sys-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    savedFolder_ = CurrentFolderNative();
+    savedProgramFolder_ = ProgramFolder;
+    savedLibraries_ = LibraryFolders;
+    LibraryFolders.clear();
+    for (const char* var : {"PATH", "XDG_CONFIG_HOME", "TZ"}) {
+      const char* v = getenv(var);
+      savedEnv_.emplace_back(var, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    ProgramFolder = Path("program");
+    fs::create_directories(ProgramFolder);
+    QuietMode = false;
+    SetUiHost(&ui_);
+    ClearErrorState();
+  }
+  void TearDown() override {
+    SetUiHost(nullptr);
+    for (auto& [var, value] : savedEnv_) {
+      if (value)
+        setenv(var.c_str(), value->c_str(), 1);
+      else
+        unsetenv(var.c_str());
+    }
+    tzset();
+    SetCurrentFolderNative(savedFolder_);
+    ProgramFolder = savedProgramFolder_;
+    LibraryFolders = savedLibraries_;
+    MacroLogOpen = false;
+    MacroLogFile.clear();
+    UnitStringList.clear();
+    UnitStringListFile.clear();
+    UnitStringListModified = UnitStringListSaveAllowed = false;
+    fs::remove_all(root_);
+    ClearErrorState();
+  }
+  std::string Path(const std::string& relative) const { return (fs::path(root_) / relative).string(); }
+  void Touch(const std::string& relative, const std::string& text = "x") {
+    fs::path p = fs::path(root_) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  std::string Script(const std::string& relative, const std::string& body) {
+    Touch(relative, "#!/bin/sh\n" + body + "\n");
+    chmod(Path(relative).c_str(), 0755);
+    return Path(relative);
+  }
+
+  std::string root_, savedFolder_, savedProgramFolder_;
+  std::vector<std::string> savedLibraries_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+  RecordingUi ui_;
+};
+
+TEST_F(SystemFilesTest, ClipboardAndNamesThatNeverExist) {
+  EXPECT_TRUE(FileExistsOnPath("'clipboard'"));
+  EXPECT_TRUE(FileExistsWithSearch("Clipboard"));
+  EXPECT_FALSE(FileExistsOnPath(""));
+  EXPECT_FALSE(FileExistsOnPath("''"));
+  Touch("lib/*star");
+  AddLibraryFolder(Path("lib"));
+  EXPECT_FALSE(FileExistsOnPath("*star"));  // a file part beginning with "*"
+  EXPECT_FALSE(FileExistsOnPath(Path("lib") + "\\"));  // a name ending in a separator
+}
+
+TEST_F(SystemFilesTest, LibraryFoldersAreSearchedInOrder) {
+  Touch("work/other.txt");
+  Touch("lib1/a.txt");
+  Touch("lib2/Steam.LKT");
+  AddLibraryFolder("  " + Path("LIB1"));
+  AddLibraryFolder(Path("missing"));
+  AddLibraryFolder("");
+  AddLibraryFolder(Path("lib2"));
+  AddLibraryFolder(Path("Lib1"));  // the same folder in other letters
+  ASSERT_EQ(LibraryFolders, (std::vector<std::string>{Path("lib1"), Path("lib2")}));
+
+  ASSERT_TRUE(SetCurrentFolder(Path("work")));
+  std::string found;
+  EXPECT_TRUE(FileExistsWithSearch("STEAM.LKT", &found));
+  EXPECT_EQ(found, Path("lib2/Steam.LKT"));
+  EXPECT_EQ(CurrentFolderNative(), Path("work"));  // left as it was
+
+  EXPECT_TRUE(FileExistsOnPath("'steam.lkt'"));
+  EXPECT_EQ(CurrentFolderNative(), Path("lib2"));  // moved where it was found
+  EXPECT_FALSE(FileExistsWithSearch("nowhere.txt"));
+  EXPECT_EQ(CurrentFolderNative(), Path("lib2"));
+}
+
+TEST_F(SystemFilesTest, ANameWithAFolderMovesTheCurrentFolderThere) {
+  Touch("sub/x.txt");
+  ASSERT_TRUE(SetCurrentFolder(root_));
+  std::string found;
+  EXPECT_TRUE(FileExistsOnPath(root_ + "\\SUB\\X.TXT", &found));
+  EXPECT_EQ(found, Path("sub/x.txt"));
+  EXPECT_EQ(CurrentFolderNative(), Path("sub"));
+  ASSERT_TRUE(SetCurrentFolder(root_));
+  EXPECT_FALSE(FileExistsOnPath(root_ + "\\SUB\\MISSING.TXT"));
+  EXPECT_EQ(CurrentFolderNative(), Path("sub"));  // moved even so
+}
+
+TEST_F(SystemFilesTest, FileDateTimeIsDaysSince1899) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  Touch("dated.txt");
+  struct timeval times[2] = {{1700000000, 0}, {1700000000, 0}};  // 2023-11-14 22:13:20 UTC
+  ASSERT_EQ(utimes(Path("dated.txt").c_str(), times), 0);
+  EXPECT_NEAR(FileDateTime(Path("DATED.TXT")), 45244.925925925926, 1e-9);
+  EXPECT_EQ(FileDateTime(Path("missing.txt")), 0);
+  setenv("TZ", "UTC-2", 1);  // two hours east: local time is later
+  tzset();
+  EXPECT_NEAR(FileDateTime(Path("dated.txt")), 45244.925925925926 + 2.0 / 24, 1e-9);
+}
+
+TEST_F(SystemFilesTest, ExecuteAndWaitWaitsForAProgram) {
+  std::string done = Path("done.txt");
+  std::string script = Script("Tools/slow.sh", "sleep 0.2; echo ok > '" + done + "'");
+  EXPECT_TRUE(ExecuteAndWait("  " + root_ + "\\TOOLS\\SLOW.SH  "));
+  EXPECT_EQ(ReadAll(done), "ok\n");  // waited for the end
+  EXPECT_GT(ui_.serviced, 3);        // the user interface kept running
+  EXPECT_TRUE(ui_.texts.empty());
+  EXPECT_EQ(ErrorNo, 0);
+
+  // A user abort is noted but does not end the wait.
+  fs::remove(done);
+  ResetAbortState();  // the next poll runs at once, whatever the last one
+  AbortFlag = true;
+  EXPECT_TRUE(ExecuteAndWait(script));
+  EXPECT_EQ(ReadAll(done), "ok\n");
+  EXPECT_EQ(ErrorNo, 58);
+  ResetAbortState();
+}
+
+TEST_F(SystemFilesTest, ExecuteAndWaitOpensDocumentsWithTheDesktop) {
+  std::string log = Path("opened.txt");
+  Script("bin/xdg-open", "printf '%s' \"$1\" > '" + log + "'");
+  setenv("PATH", Path("bin").c_str(), 1);
+  Touch("Report.PDF");
+  EXPECT_TRUE(ExecuteAndWait("'" + root_ + "/REPORT.pdf'"));
+  std::string text;
+  for (int i = 0; i < 200 && text.empty(); ++i) {
+    usleep(10000);
+    text = ReadAll(log);
+  }
+  EXPECT_EQ(text, Path("Report.PDF"));  // the real file, not the name as typed
+  fs::remove(log);
+  EXPECT_TRUE(ExecuteAndWait("https://example.org/page"));
+  text.clear();
+  for (int i = 0; i < 200 && text.empty(); ++i) {
+    usleep(10000);
+    text = ReadAll(log);
+  }
+  EXPECT_EQ(text, "https://example.org/page");
+  EXPECT_TRUE(ui_.texts.empty());
+}
+
+TEST_F(SystemFilesTest, ExecuteAndWaitReportsWhatCouldNotStart) {
+  const std::string missing = "zov-no-such-program-xyz --flag";
+  EXPECT_FALSE(ExecuteAndWait(missing));
+  ASSERT_EQ(ui_.texts.size(), 1u);
+  EXPECT_EQ(ui_.texts[0], "File " + missing + " was not found.");
+  EXPECT_EQ(ui_.types[0], AlertDialogType::Error);
+  EXPECT_EQ(ErrorNo, 0);
+
+  Touch("tool.exe", "not a program");  // ".EXE" skips the desktop; not executable here
+  EXPECT_FALSE(ExecuteAndWait(Path("tool.exe")));
+  ASSERT_EQ(ui_.texts.size(), 2u);
+  EXPECT_EQ(ui_.texts[1], "Error 13 encountered while trying to call " + Path("tool.exe") +
+                              ".  Please check to ensure that the program exists.");
+}
+
+TEST_F(SystemFilesTest, LogLineAppendsWhileTheLogIsOpen) {
+  MacroLogFile = Path("macro.log");
+  MacroLogOpen = false;
+  LogLine("not written");
+  EXPECT_FALSE(fs::exists(MacroLogFile));
+  MacroLogOpen = true;
+  LogLine("Error: first");
+  LogLine("second");
+  EXPECT_EQ(ReadAll(MacroLogFile), "Error: first\nsecond\n");
+}
+
+TEST_F(SystemFilesTest, DefaultUnitsListIsSavedOnlyWhenChangedAndAllowed) {
+  UnitStringListFile = Path("units.unt");
+  UnitStringList = {"kJ/kg", "m^3/kg"};
+  UnitStringListSaveAllowed = true;
+  UnitStringListModified = false;
+  SaveDefaultUnitsList();
+  EXPECT_FALSE(fs::exists(UnitStringListFile));
+  UnitStringListModified = true;
+  UnitStringListSaveAllowed = false;
+  SaveDefaultUnitsList();
+  EXPECT_FALSE(fs::exists(UnitStringListFile));
+  UnitStringListSaveAllowed = true;
+  SaveDefaultUnitsList();
+  EXPECT_EQ(ReadAll(UnitStringListFile), "kJ/kg\nm^3/kg\n");
+  EXPECT_FALSE(UnitStringListModified);
+
+  UnitStringList.clear();
+  Touch("crlf.unt", "K\r\nPa\r\n");
+  ASSERT_TRUE(LoadUnitStringList(Path("CRLF.UNT")));
+  EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "Pa"}));
+  EXPECT_FALSE(LoadUnitStringList(Path("missing.unt")));
+  EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "Pa"}));
+
+  // A failed write is ignored and keeps the list marked as changed.
+  UnitStringListFile = Path("no-folder/units.unt");
+  UnitStringListModified = true;
+  SaveDefaultUnitsList();
+  EXPECT_TRUE(UnitStringListModified);
+}
+
+TEST_F(SystemFilesTest, ProgramFolderFilesLiveInTheConfigurationFolder) {
+  Touch("program/SI_DefaultUnits.unt", "C\n");
+  Touch("program/USERLIB/ZOV_System/data.txt", "shipped");
+  // Read from the installation while there is no copy of our own.
+  EXPECT_EQ(ProgramFileForRead("si_defaultunits.UNT"), Path("program/SI_DefaultUnits.unt"));
+  ASSERT_TRUE(LoadUnitStringList(ProgramFolder + "\\SI_DefaultUnits.unt"));
+  EXPECT_EQ(UnitStringList, (std::vector<std::string>{"C"}));
+
+  UnitStringList = {"F"};
+  UnitStringListModified = UnitStringListSaveAllowed = true;
+  SaveDefaultUnitsList();
+  EXPECT_EQ(ReadAll(Path("config/zov/SI_DefaultUnits.unt")), "F\n");
+  EXPECT_EQ(ReadAll(Path("program/SI_DefaultUnits.unt")), "C\n");  // installation untouched
+  ASSERT_TRUE(LoadUnitStringList(ProgramFolder + "/SI_DEFAULTUNITS.UNT"));
+  EXPECT_EQ(UnitStringList, (std::vector<std::string>{"F"}));  // our copy first
+
+  // Sub-folders are made, reusing ones that differ only in case.
+  std::string w = ProgramFileForWrite("USERLIB\\ZOV_SYSTEM\\data.txt");
+  EXPECT_EQ(w, Path("config/zov/USERLIB/ZOV_SYSTEM/data.txt"));
+  fs::rename(Path("config/zov/USERLIB/ZOV_SYSTEM"), Path("config/zov/USERLIB/zov_system"));
+  EXPECT_EQ(ProgramFileForWrite(ProgramFolder + "\\userlib\\ZOV_System\\data.txt"),
+            Path("config/zov/USERLIB/zov_system/data.txt"));
+  EXPECT_EQ(ProgramFileForRead("USERLIB\\ZOV_SYSTEM\\DATA.TXT"),
+            Path("program/USERLIB/ZOV_System/data.txt"));  // no copy written yet
+  // Names outside the program folder are not redirected.
+  Touch("docs/model.prf");
+  EXPECT_EQ(ProgramFileForRead(Path("DOCS/MODEL.PRF")), Path("docs/model.prf"));
+  EXPECT_EQ(ProgramFileForWrite(Path("docs/new.prf")), Path("docs/new.prf"));
+  EXPECT_EQ(ProgramFileForRead("missing.txt"), "");
+  EXPECT_EQ(ProgramFileForWrite("..\\escape.txt"), "");
+  EXPECT_EQ(UserLibFolder(), ProgramFolder + "\\USERLIB");
+}
+
+TEST_F(SystemFilesTest, InitFoldersNamesTheProgramAndStartFolders) {
+  InitFolders();
+  EXPECT_EQ(fs::canonical(ProgramFolder), fs::canonical("/proc/self/exe").parent_path());
+  EXPECT_NE(ProgramFolder.back(), '/');
+  EXPECT_EQ(WorkingFolder, savedFolder_);
+  EXPECT_EQ(UserConfigFolder(), Path("config") + "/zov");
+}
+
+TEST_F(SystemFilesTest, IntegralSettingsGoToThePreferences) {
+  IntegralStepInfoRec saved = IntegralStepInfo;
+  IntegralStepInfo.IntegralCutEveryNSteps = 7;
+  IntegralStepInfo.IntegralMinStep = 0.125L;
+  IntegralStepInfo.IntegralMaxStep = 2.5L;
+  IntegralStepInfo.IntegralHalve = 0.01L;
+  IntegralStepInfo.IntegralDouble = 1E-7L;
+  IntegralStepInfo.IntegralFixedStep = 0.3L;
+  CopyIntegralSettingsToPreferences();
+  EXPECT_EQ(PrefFormatInfo.IntegralCutEveryNSteps, 7);
+  EXPECT_EQ(PrefFormatInfo.IntegralMinStep, 0.125L);
+  EXPECT_EQ(PrefFormatInfo.IntegralMaxStep, 2.5L);
+  EXPECT_EQ(PrefFormatInfo.IntegralHalve, 0.01L);
+  EXPECT_EQ(PrefFormatInfo.IntegralDouble, 1E-7L);
+  EXPECT_EQ(PrefFormatInfo.IntegralFixedStep, 0.3L);
+  IntegralStepInfo = saved;
+}
+
+struct CountedNode {
+  static int alive;
+  double value = 0;
+  CountedNode* next = nullptr;
+  CountedNode() { ++alive; }
+  ~CountedNode() { --alive; }
+};
+int CountedNode::alive = 0;
+
+TEST(SystemFilesLists, FreeLinkedListFreesEveryNode) {
+  CountedNode* head = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    CountedNode* n = new CountedNode;
+    n->next = head;
+    head = n;
+  }
+  ASSERT_EQ(CountedNode::alive, 3);
+  FreeLinkedList(head);
+  EXPECT_EQ(head, nullptr);
+  EXPECT_EQ(CountedNode::alive, 0);
+  FreeLinkedList(head);  // an empty list
+  EXPECT_EQ(head, nullptr);
+}
+
+TEST(SystemFilesUser, NetworkUserNameIsTheLoginName) {
+  std::string name = GetNetworkUserName();
+  EXPECT_LE(name.size(), 260u);
+  const char* user = getenv("USER");
+  if (user && *user) {
+    EXPECT_FALSE(name.empty());
+  }
+}
+
+}  // namespace

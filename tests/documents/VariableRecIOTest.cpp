@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "core/Globals.h"
+#include "documents/BinaryStream.h"
+#include "documents/VariableRecIO.h"
+
+namespace {
+
+VariableRec SampleVariable() {
+  VariableRec v;
+  v.Name = "T_in[3]";
+  v.Value = 300.15L;
+  v.Guess = NotSetValue;
+  v.Lower = DefaultLowerBound;
+  v.Upper = 1E+3999L;
+  v.DidJCCalc = true;
+  v.InUse = -4;
+  v.DisplayF = DecForm{5, 7};
+  v.Units = "K";
+  v.GuessVarNo = 2;
+  v.LowerVarNo = 3;
+  v.UpperVarNo = 4;
+  v.KeyVarNo = 5;
+  v.ArrayNo = -32766;
+  v.ColNo = 6;
+  v.Show = -1231;
+  return v;
+}
+
+TEST(VariableRecIO, WritesTheStoredPartIn122Bytes) {
+  BinaryWriter w;
+  VariableRec v = SampleVariable();
+  WriteVariableRecStored(w, v);
+  ASSERT_EQ(w.Size(), VariableRecStoredSize);
+  ASSERT_EQ(w.Size(), 122u);
+  const auto& b = w.Bytes();
+  EXPECT_EQ(b[0], 7);                       // name length
+  EXPECT_EQ(b[1], 'T');
+  EXPECT_EQ(b[31 + 8], 0x07);               // Value 300.15: sign and exponent 0x4007
+  EXPECT_EQ(b[31 + 9], 0x40);
+  EXPECT_EQ(b[41 + 9], 0x73);               // Guess not set: 0x73E3
+  EXPECT_EQ(b[51 + 9], 0xF3);               // Lower -1E+3999: 0xF3E3
+  EXPECT_EQ(b[71], 1);                      // DidJCCalc
+  EXPECT_EQ(b[72], 0xFC);                   // InUse -4
+  EXPECT_EQ(b[73], 0xFF);
+  EXPECT_EQ(b[74], 5);                      // DisplayF.Style
+  EXPECT_EQ(b[75], 7);                      // DisplayF.Digits
+  EXPECT_EQ(b[77], 1);                      // units length
+  EXPECT_EQ(b[78], 'K');
+  EXPECT_EQ(b[108], 2);                     // GuessVarNo
+  EXPECT_EQ(b[116], 0x02);                  // ArrayNo -32766 = 0x8002
+  EXPECT_EQ(b[117], 0x80);
+  EXPECT_EQ(b[120] | (b[121] << 8), static_cast<uint16_t>(-1231));  // Show
+}
+
+TEST(VariableRecIO, RoundTripKeepsTheStoredFieldsOnly) {
+  BinaryWriter w;
+  VariableRec v = SampleVariable();
+  v.UCName = "T_IN[3]";
+  WriteVariableRecStored(w, v);
+
+  VariableRec r;
+  r.HoldValue = 42;
+  BinaryReader reader(w.Bytes());
+  ASSERT_TRUE(ReadVariableRecStored(reader, r));
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(r.Name, v.Name);
+  EXPECT_EQ(r.Value, v.Value);
+  EXPECT_EQ(r.Guess, NotSetValue);
+  EXPECT_EQ(r.Lower, DefaultLowerBound);
+  EXPECT_EQ(r.Upper, v.Upper);
+  EXPECT_EQ(r.DidJCCalc, true);
+  EXPECT_EQ(r.InUse, -4);
+  EXPECT_EQ(r.DisplayF, v.DisplayF);
+  EXPECT_EQ(r.Units, "K");
+  EXPECT_EQ(r.GuessVarNo, 2);
+  EXPECT_EQ(r.LowerVarNo, 3);
+  EXPECT_EQ(r.UpperVarNo, 4);
+  EXPECT_EQ(r.KeyVarNo, 5);
+  EXPECT_EQ(r.ArrayNo, -32766);
+  EXPECT_EQ(r.ColNo, 6);
+  EXPECT_EQ(r.Show, -1231);
+  EXPECT_TRUE(r.UCName.empty());   // not part of the stored image
+  EXPECT_EQ(r.HoldValue, 42);
+}
+
+TEST(VariableRecIO, ShortImageLeavesTheVariableAlone) {
+  BinaryWriter w;
+  WriteVariableRecStored(w, SampleVariable());
+  std::vector<Byte> cut(w.Bytes().begin(), w.Bytes().begin() + 121);
+  VariableRec r;
+  r.Name = "keep";
+  BinaryReader reader(cut);
+  EXPECT_FALSE(ReadVariableRecStored(reader, r));
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_EQ(r.Name, "keep");
+  EXPECT_EQ(r.Value, NotSetValue);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "platform/CodePage1252.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HighByte {
+  unsigned char byte;
+  char32_t unicode;
+};
+
+// The whole 0x80-0x9F block, where the code page differs from Latin-1.
+const HighByte kHighBlock[] = {
+    {0x80, 0x20AC}, {0x81, 0x0081}, {0x82, 0x201A}, {0x83, 0x0192}, {0x84, 0x201E},
+    {0x85, 0x2026}, {0x86, 0x2020}, {0x87, 0x2021}, {0x88, 0x02C6}, {0x89, 0x2030},
+    {0x8A, 0x0160}, {0x8B, 0x2039}, {0x8C, 0x0152}, {0x8D, 0x008D}, {0x8E, 0x017D},
+    {0x8F, 0x008F}, {0x90, 0x0090}, {0x91, 0x2018}, {0x92, 0x2019}, {0x93, 0x201C},
+    {0x94, 0x201D}, {0x95, 0x2022}, {0x96, 0x2013}, {0x97, 0x2014}, {0x98, 0x02DC},
+    {0x99, 0x2122}, {0x9A, 0x0161}, {0x9B, 0x203A}, {0x9C, 0x0153}, {0x9D, 0x009D},
+    {0x9E, 0x017E}, {0x9F, 0x0178},
+};
+
+TEST(CodePage1252, HighBlockMapsBothWays) {
+  for (const HighByte& h : kHighBlock) {
+    SCOPED_TRACE(static_cast<int>(h.byte));
+    EXPECT_EQ(Cp1252ToUnicode(h.byte), h.unicode);
+    EXPECT_EQ(static_cast<unsigned char>(UnicodeToCp1252(h.unicode)), h.byte);
+    std::string one(1, static_cast<char>(h.byte));
+    std::u16string wide = Cp1252ToUtf16(one);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0], static_cast<char16_t>(h.unicode));
+    EXPECT_EQ(Utf16ToCp1252(wide), one);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(one)), one);
+  }
+}
+
+TEST(CodePage1252, KnownUtf8Spellings) {
+  EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");      // euro sign
+  EXPECT_EQ(Cp1252ToUtf8("\x9F"), "\xC5\xB8");          // Y with diaeresis
+  EXPECT_EQ(Cp1252ToUtf8("caf\xE9"), "caf\xC3\xA9");    // Latin-1 part unchanged
+  EXPECT_EQ(Cp1252ToUtf8("\xB0" "C"), "\xC2\xB0" "C");  // degree sign
+  EXPECT_EQ(Utf8ToCp1252("\xE2\x80\x9C" "x" "\xE2\x80\x9D"), "\x93x\x94");
+}
+
+TEST(CodePage1252, EveryByteRoundTrips) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+  EXPECT_EQ(Utf16ToCp1252(Cp1252ToUtf16(all)), all);
+}
+
+TEST(CodePage1252, UnmappableAndMalformedBecomeQuestionMarks) {
+  // C1 controls whose byte means another character in the code page.
+  EXPECT_EQ(UnicodeToCp1252(0x0080), '?');
+  EXPECT_EQ(UnicodeToCp1252(0x009F), '?');
+  EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD" "a"), "?a");        // CJK
+  EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x98\x80!"), "?!");        // beyond the basic plane
+  EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");                    // cut sequence
+  EXPECT_EQ(Utf8ToCp1252("\xC3" "b"), "?b");                 // broken sequence keeps next char
+  EXPECT_EQ(Utf8ToCp1252("\x80z"), "?z");                    // stray continuation
+  EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "?");                  // overlong "/"
+  EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "?");              // encoded surrogate
+  EXPECT_EQ(Utf16ToCp1252(u"\xD83D\xDE00x"), "?x");          // surrogate pair
+  EXPECT_EQ(Utf16ToCp1252(std::u16string(1, char16_t(0xDC00)) + u"y"), "?y");  // lone surrogate
+}
+
+TEST(CodePage1252, CaseMapping) {
+  EXPECT_EQ(Cp1252UpperCase("steam.lkt"), "STEAM.LKT");
+  EXPECT_EQ(Cp1252UpperCase("\xE9\x9A\x9C\x9E\xFF\xF7\xDF"), "\xC9\x8A\x8C\x8E\x9F\xF7\xDF");
+  EXPECT_EQ(Cp1252LowerCase('\x9F'), '\xFF');
+  EXPECT_EQ(Cp1252LowerCase('\xD7'), '\xD7');  // multiplication sign
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "platform/FileNames.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "core/ErrorState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zov-names-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    savedFolder_ = CurrentFolderNative();
+    ClearErrorState();
+  }
+  void TearDown() override {
+    SetCurrentFolderNative(savedFolder_);
+    fs::remove_all(root_);
+    ClearErrorState();
+  }
+  void Touch(const std::string& relative, const std::string& text = "x") {
+    fs::path p = fs::path(root_) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  std::string Path(const std::string& relative) const { return (fs::path(root_) / relative).string(); }
+
+  std::string root_;
+  std::string savedFolder_;
+};
+
+TEST_F(FileNamesTest, ResolvesUpperCasedBackslashNameWithoutRegardToCase) {
+  Touch("data/steam.lkt");
+  std::string native;
+  ASSERT_TRUE(ResolveFileName("DATA\\STEAM.LKT", native, root_));
+  EXPECT_EQ(native, Path("data/steam.lkt"));
+  EXPECT_EQ(ErrorNo, 0);
+  // Mixed separators, "." and ".." components and a relative start.
+  ASSERT_TRUE(SetCurrentFolder(root_ + "\\DATA"));
+  ASSERT_TRUE(FindFile("..\\Data/./Steam.LKT", native));
+  EXPECT_EQ(fs::canonical(native), fs::canonical(Path("data/steam.lkt")));
+}
+
+TEST_F(FileNamesTest, ExactSpellingWinsOverCaseVariants) {
+  Touch("Steam.lkt", "upper");
+  Touch("steam.lkt", "lower");
+  std::string native;
+  ASSERT_TRUE(FindFile("steam.lkt", native, root_));
+  EXPECT_EQ(native, Path("steam.lkt"));
+  ASSERT_TRUE(FindFile("Steam.lkt", native, root_));
+  EXPECT_EQ(native, Path("Steam.lkt"));
+  // Neither spelled so: the first in character-code order, every time.
+  ASSERT_TRUE(FindFile("STEAM.LKT", native, root_));
+  EXPECT_EQ(native, Path("Steam.lkt"));
+}
+
+TEST_F(FileNamesTest, KindAndDeadEndsChooseTheRightVariant) {
+  Touch("DATA", "a file, not the folder");
+  Touch("data/x.txt");
+  fs::create_directories(Path("Data"));  // a folder without the file
+  std::string native;
+  ASSERT_TRUE(FindFile("DATA\\X.TXT", native, root_, FileKind::File));
+  EXPECT_EQ(native, Path("data/x.txt"));
+  ASSERT_TRUE(FindFile("data", native, root_, FileKind::File));
+  EXPECT_EQ(native, Path("DATA"));
+  EXPECT_TRUE(FolderExistsNoCase("DATA\\", root_));
+  EXPECT_FALSE(FileExistsNoCase("data\\", root_));  // a name ending in a separator is a folder
+}
+
+TEST_F(FileNamesTest, MissingComponentGivesFileNotFound) {
+  Touch("data/steam.lkt");
+  std::string native = "unchanged";
+  for (const char* name : {"DATA\\MISSING\\STEAM.LKT", "NODATA\\STEAM.LKT", "DATA\\AIR.LKT", "DATA"}) {
+    SCOPED_TRACE(name);
+    ClearErrorState();
+    EXPECT_FALSE(ResolveFileName(name, native, root_));
+    EXPECT_EQ(ErrorNo, 374);
+    EXPECT_EQ(ErrorArgs[1], name);
+    EXPECT_EQ(native, "unchanged");
+  }
+  ClearErrorState();
+  EXPECT_FALSE(ResolveFileName("", native, root_));
+  EXPECT_EQ(ErrorNo, 374);
+  EXPECT_FALSE(FindFile(std::string_view("a\0b", 3), native, root_));
+}
+
+TEST_F(FileNamesTest, DriveLetterIsDroppedAndTheRestTakenAsAbsolute) {
+  Touch("data/steam.lkt");
+  std::string windowsStyle = "C:" + root_ + "\\DATA\\STEAM.LKT";
+  for (char& c : windowsStyle)
+    if (c == '/') c = '\\';
+  std::string native;
+  ASSERT_TRUE(ResolveFileName(windowsStyle, native, "/nonexistent-base"));
+  EXPECT_EQ(native, Path("data/steam.lkt"));
+  EXPECT_FALSE(ResolveFileName("C:\\NO-SUCH-FOLDER-ZOV\\STEAM.LKT", native));
+  EXPECT_EQ(ErrorNo, 374);
+  EXPECT_EQ(ErrorArgs[1], "C:\\NO-SUCH-FOLDER-ZOV\\STEAM.LKT");
+}
+
+TEST_F(FileNamesTest, AccentedNamesMatchTheirUtf8Spelling) {
+  Touch("caf\xC3\xA9.txt");  // "café.txt" on disk
+  std::string native;
+  ASSERT_TRUE(FindFile("CAF\xC9.TXT", native, root_));
+  EXPECT_EQ(native, Path("caf\xC3\xA9.txt"));
+  std::vector<std::string> listed = ListFolder(root_, "*.TXT");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0], "caf\xE9.txt");
+}
+
+TEST_F(FileNamesTest, NewFileNames) {
+  Touch("data/Steam.lkt");
+  std::string native;
+  ASSERT_TRUE(ResolveNewFileName("DATA\\NEW.TXT", native, root_));
+  EXPECT_EQ(native, Path("data/NEW.TXT"));
+  ASSERT_TRUE(ResolveNewFileName("DATA\\STEAM.LKT", native, root_));
+  EXPECT_EQ(native, Path("data/Steam.lkt"));  // overwrites the existing file, not a twin
+  EXPECT_FALSE(ResolveNewFileName("NOFOLDER\\NEW.TXT", native, root_));
+  EXPECT_EQ(ErrorNo, 374);
+  ClearErrorState();
+  EXPECT_FALSE(FindNewFile("DATA", native, root_));  // a folder is no file to write
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+TEST_F(FileNamesTest, CurrentFolderAndProcessFolder) {
+  fs::create_directories(Path("Sub"));
+  EXPECT_FALSE(SetCurrentFolder(root_ + "/missing"));
+  EXPECT_EQ(CurrentFolderNative(), savedFolder_);
+  ASSERT_TRUE(SetCurrentFolder(root_ + "\\SUB"));
+  EXPECT_EQ(CurrentFolderNative(), Path("Sub"));
+  char before[PATH_MAX];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  {
+    ScopedProcessFolder inside;
+    ASSERT_TRUE(inside.Entered());
+    char now[PATH_MAX];
+    ASSERT_NE(getcwd(now, sizeof now), nullptr);
+    EXPECT_EQ(fs::canonical(now), fs::canonical(Path("Sub")));
+  }
+  char after[PATH_MAX];
+  ASSERT_NE(getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(after, before);
+}
+
+TEST_F(FileNamesTest, ListFolderFiltersByPatternAndKind) {
+  Touch("a.LKT");
+  Touch("b.lkt");
+  Touch("c.txt");
+  Touch("noext");
+  fs::create_directories(Path("d.lkt"));
+  EXPECT_EQ(ListFolder(root_, "*.lkt"), (std::vector<std::string>{"a.LKT", "b.lkt"}));
+  EXPECT_EQ(ListFolder(root_, "*.lkt", FileKind::Folder), (std::vector<std::string>{"d.lkt"}));
+  EXPECT_EQ(ListFolder(root_, "*.*").size(), 4u);
+  EXPECT_TRUE(ListFolder(root_ + "/missing", "*").empty());
+}
+
+TEST(FileNameParts, EngineStyleHelpers) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* path;
+    const char* dir;
+    const char* ext;
+  };
+  const Case cases[] = {
+      {"C:\\DATA\\STEAM.LKT", "STEAM.LKT", "C:\\DATA\\", "C:\\DATA", ".LKT"},
+      {"/home/u/x.tar.gz", "x.tar.gz", "/home/u/", "/home/u", ".gz"},
+      {"data/sub\\file", "file", "data/sub\\", "data/sub", ""},
+      {"C:\\STEAM.LKT", "STEAM.LKT", "C:\\", "C:\\", ".LKT"},
+      {"\\ZOV.DFT", "ZOV.DFT", "\\", "\\", ".DFT"},
+      {"dir.d\\name", "name", "dir.d\\", "dir.d", ""},
+      {"plain", "plain", "", "", ""},
+      {"folder\\", "", "folder\\", "folder", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ExtractFileName(c.name), c.file);
+    EXPECT_EQ(ExtractFilePath(c.name), c.path);
+    EXPECT_EQ(ExtractFileDir(c.name), c.dir);
+    EXPECT_EQ(ExtractFileExt(c.name), c.ext);
+  }
+  EXPECT_EQ(ChangeFileExt("DATA\\STEAM.LKT", ".TXT"), "DATA\\STEAM.TXT");
+  EXPECT_EQ(ChangeFileExt("dir.d\\name", ".txt"), "dir.d\\name.txt");
+  EXPECT_EQ(ChangeFileExt("a.b.c", ""), "a.b");
+  EXPECT_TRUE(HasFileExt("model.lkt", ".LKT"));
+  EXPECT_FALSE(HasFileExt("model.lkt2", ".LKT"));
+  EXPECT_EQ(JoinFileName("/opt/zov", "\\USERLIB"), "/opt/zov/USERLIB");
+  EXPECT_EQ(NativeSpelling("C:\\DATA\\caf\xE9"), "/DATA/caf\xC3\xA9");
+}
+
+TEST(FileNameParts, PatternsMatchWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"steam.LKT", "*.lkt", true},  {"steam.lkt", "*.TXT", false}, {"noext", "*.*", true},
+      {"a.b.c", "*.c", true},        {"abc", "a?c", true},          {"ac", "a?c", false},
+      {"aXbXc", "a*b*c", true},      {"aXbX", "a*b*c", false},      {"", "*", true},
+      {"x", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);
+    EXPECT_EQ(MatchesFilePattern(c.name, c.pattern), c.match);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/FileNames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zov-proc-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    savedFolder_ = CurrentFolderNative();
+    const char* path = getenv("PATH");
+    savedPath_ = path ? path : "";
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath_.c_str(), 1);
+    SetCurrentFolderNative(savedFolder_);
+    fs::remove_all(root_);
+  }
+  std::string Script(const std::string& relative, const std::string& body, bool executable = true) {
+    fs::path p = fs::path(root_) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
+    chmod(p.c_str(), executable ? 0755 : 0644);
+    return p.string();
+  }
+  int RunToEnd(const std::vector<std::string>& args) {
+    int pid = -1;
+    int rc = StartProgram(args, pid);
+    EXPECT_EQ(rc, 0);
+    if (rc != 0) return -1;
+    int exitCode = -1;
+    EXPECT_EQ(WaitForProcess(pid, {}, exitCode), WaitOutcome::Ended);
+    return exitCode;
+  }
+
+  std::string root_, savedFolder_, savedPath_;
+};
+
+TEST(CommandLine, SplitsLikeAShellWithoutExpanding) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitCommandLine("  prog  a\tb "), (V{"prog", "a", "b"}));
+  EXPECT_EQ(SplitCommandLine("'C:\\My Tools\\x.exe' \"two words\" it''s"),
+            (V{"C:\\My Tools\\x.exe", "two words", "its"}));
+  EXPECT_EQ(SplitCommandLine("a '' b"), (V{"a", "", "b"}));
+  EXPECT_EQ(SplitCommandLine("echo $HOME;rm `x` *"), (V{"echo", "$HOME;rm", "`x`", "*"}));
+  EXPECT_EQ(SplitCommandLine("open 'unclosed quote"), (V{"open", "unclosed quote"}));
+  EXPECT_TRUE(SplitCommandLine("   ").empty());
+}
+
+TEST_F(ProcessTest, ExitCodeOfAProgramFoundOnPathAndByStoredName) {
+  EXPECT_EQ(RunToEnd({"sh", "-c", "exit 3"}), 3);
+  Script("Tools/Exit7.sh", "exit 7");
+  EXPECT_EQ(RunToEnd({root_ + "\\TOOLS\\EXIT7.SH"}), 7);
+  // Arguments arrive unchanged, with no shell in between.
+  Script("args.sh", "[ \"$1\" = 'a b;$x' ] && [ $# -eq 1 ] && exit 0; exit 1");
+  int pid = -1;
+  ASSERT_EQ(StartCommandLine("'" + root_ + "/args.sh' 'a b;$x'", pid), 0);
+  int exitCode = -1;
+  ASSERT_EQ(WaitForProcess(pid, {}, exitCode), WaitOutcome::Ended);
+  EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ProcessTest, RunsInTheEnginesCurrentFolder) {
+  std::ofstream(fs::path(root_) / "marker") << "x";
+  std::string script = Script("where.sh", "[ -f marker ] && exit 5; exit 6");
+  ASSERT_TRUE(SetCurrentFolder(root_));
+  EXPECT_EQ(RunToEnd({script}), 5);
+}
+
+TEST_F(ProcessTest, StartFailuresGiveTheSystemCode) {
+  int pid = 123;
+  EXPECT_EQ(StartProgram({"zov-no-such-program-xyz"}, pid), ENOENT);
+  EXPECT_EQ(pid, -1);
+  EXPECT_EQ(StartCommandLine(root_ + "\\MISSING\\PROG", pid), ENOENT);
+  EXPECT_EQ(StartCommandLine("", pid), ENOENT);
+  std::string plain = Script("notexec.sh", "exit 0", false);
+  EXPECT_EQ(StartProgram({plain}, pid), EACCES);
+  EXPECT_EQ(StartProgram({root_}, pid), EACCES);  // a folder
+}
+
+TEST_F(ProcessTest, PollRunsDuringTheWaitAndCanEndIt) {
+  int pid = -1;
+  ASSERT_EQ(StartProgram({"sleep", "0.2"}, pid), 0);
+  int polls = 0;
+  int exitCode = -1;
+  EXPECT_EQ(WaitForProcess(pid, [&] { ++polls; return false; }, exitCode), WaitOutcome::Ended);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_GE(polls, 3);  // about every 10 ms
+
+  ASSERT_EQ(StartProgram({"sleep", "30"}, pid), 0);
+  auto start = std::chrono::steady_clock::now();
+  polls = 0;
+  EXPECT_EQ(WaitForProcess(pid, [&] { return ++polls == 3; }, exitCode), WaitOutcome::Stopped);
+  EXPECT_EQ(polls, 3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  TerminateProcess(pid);
+  int again = 0;
+  EXPECT_EQ(WaitForProcess(pid, {}, again), WaitOutcome::Failed);  // reaped: no such child
+}
+
+TEST_F(ProcessTest, ShellOpenHandsTheTargetToXdgOpen) {
+  std::string log = root_ + "/opened.txt";
+  Script("bin/xdg-open", "printf '%s' \"$1\" > '" + log + "'");
+  setenv("PATH", (root_ + "/bin").c_str(), 1);
+  ASSERT_EQ(ShellOpen("/tmp/report \xE9t\xE9.pdf"), 0);
+  std::string text;
+  for (int i = 0; i < 200 && text.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  EXPECT_EQ(text, "/tmp/report \xC3\xA9t\xC3\xA9.pdf");  // UTF-8 on the way out
+
+  setenv("PATH", (root_ + "/nothing-here").c_str(), 1);
+  EXPECT_EQ(ShellOpen("x.pdf"), ENOENT);
+}
+
+}  // namespace
