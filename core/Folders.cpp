@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/CodePage1252.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
 std::string ProgramFolder;
@@ -87,13 +88,12 @@ bool MakeFolder(const std::string& path) {
 }  // namespace
 
 void InitFolders() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) {
-    std::string exe(buf, static_cast<std::size_t>(n));
+  std::string exe = RunningProgramFile();
+  if (!exe.empty()) {
     std::size_t slash = exe.find_last_of('/');
     ProgramFolder = NameFromNative(slash == 0 ? "/" : exe.substr(0, slash));
   }
+  char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf)) WorkingFolder = NameFromNative(buf);
 }
 

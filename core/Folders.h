@@ -12,7 +12,7 @@
 // file, USERLIB, sounds, property data). Set once at start.
 extern std::string ProgramFolder;
 // The folder of documents, preferences and default unit lists; the
-// preferences may change it. At start it is the folder that is current then.
+// preferences may change it. Start-up sets it to the program folder.
 extern std::string WorkingFolder;
 
 // Sets ProgramFolder from the running executable and WorkingFolder from the

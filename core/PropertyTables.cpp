@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "core/UiHost.h"
 #include "platform/CodePage1252.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
 namespace {
@@ -254,16 +255,6 @@ bool SubstanceTableFull() { return NSubstances + 1 >= MaxSubstances; }
 
 void SetTableFullError() { SetError(375, {"1000"}); }
 
-// The I/O result code of a failed open, in the numbering the messages use.
-Integer IOResultOfErrno(int e) {
-  switch (e) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: return 5;
-    default: return e > 0 ? e : 100;
-  }
-}
 
 void SortByUCName(std::vector<Integer>& idx, int l, int r) {
   int i = l, j = r;
@@ -378,7 +369,7 @@ Integer AddSubstanceFile(std::string_view path) {
     openErrno = errno;
   }
   if (!in.is_open()) {
-    SetError(355, {std::to_string(IOResultOfErrno(openErrno)), path});
+    SetError(355, {std::to_string(IOResultOfErrno(openErrno, IoFileNotFound)), path});
     ErrorText = GetMessageText(355);
     return 0;
   }
@@ -456,7 +447,7 @@ Integer FindNASASubstance(std::string_view name) {
   };
   errno = 0;
   std::ifstream in(native, std::ios::binary);
-  if (!in.is_open()) return readError(IOResultOfErrno(errno));
+  if (!in.is_open()) return readError(IOResultOfErrno(errno, IoFileNotFound));
 
   const std::string key = Cp1252UpperCase(name);
   char record[NASARecordSize];

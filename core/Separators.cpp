@@ -21,6 +21,8 @@ std::string UpperCaseAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 char DecimalSeparator = '.';
 char StartDecimalSeparator = '.';
 char DocumentDecimalSeparator = '.';
+char ImaginaryUnitChar = 'j';
+char PolarMarkChar = '<';
 
 bool SetDecimalSeparator(char mark) {
   const bool accepted = mark == '.' || mark == ',';

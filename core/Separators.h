@@ -19,6 +19,11 @@ extern char DecimalSeparator;          // the current decimal mark
 extern char StartDecimalSeparator;     // the platform's decimal mark at start
 extern char DocumentDecimalSeparator;  // decimal mark of the model text being read
 
+// The imaginary unit of complex notation ("j", or "i" by the settings) and
+// the angle mark of polar complex constants.
+extern char ImaginaryUnitChar;
+extern char PolarMarkChar;
+
 // Marks inserted by the equation text checker.
 constexpr char EndOfExpressionMark = '\xC1';
 constexpr char UnaryMinusMark = '\xC0';

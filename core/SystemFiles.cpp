@@ -18,6 +18,7 @@
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "platform/CodePage1252.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
 
@@ -215,22 +216,9 @@ void SaveDefaultUnitsList() {
   if (!UnitStringListSaveAllowed || !UnitStringListModified || UnitStringListFile.empty()) return;
   std::string native = ProgramFileForWrite(UnitStringListFile);
   if (native.empty()) return;
-  std::string temp = native + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    for (const std::string& unit : UnitStringList) out << unit << '\n';
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      return;
-    }
-  }
-  if (std::rename(temp.c_str(), native.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return;
-  }
+  std::string text;
+  for (const std::string& unit : UnitStringList) text += unit + '\n';
+  if (WriteNativeFileReplacing(native, text) != 0) return;
   UnitStringListModified = false;
 }
 

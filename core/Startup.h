@@ -1,0 +1,57 @@
+// The start-up initialisation of the engine: everything the other subsystems
+// take for granted before the main window shows anything: separators, the
+// built-in, property-function and substance tables, the main block's solver
+// arrays, the function table, the string pool, the settings from the defaults
+// file (whose reader also takes the user name), the units list, the default
+// unit list, the version texts and the random seed.
+//
+// The program's start runs, in this order: InitFolders and
+// SetStartupFolders, CreateMainBlock, StartupInitialization(""), then the
+// preferences and the screen fonts (the user-interface side).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Types.h"
+
+// The program's version, written into document headers, and its build date.
+extern ShortString<5> ProgramVersion;       // "9.341"
+extern std::string ProgramBuildDate;         // " (02/26/13)"
+
+// The platform's decimal mark as its locale gives it (cp1252 text). The user
+// interface sets it before StartupInitialization; only "." and "," are
+// supported.
+extern std::string PlatformDecimalMark;
+
+// The state of the one uniform random generator of the evaluator (RANDOM,
+// RANDG and the solver's random restarts), seeded at start.
+extern Cardinal RandomSeed;
+
+// The units list is loaded through SettingsServices.LoadUnitsFile
+// (documents/DefaultsFile.h), which the units subsystem installs; while it is
+// not installed no units list is loaded and this stays false. True when the
+// last StartupInitialization handed the program folder to it.
+extern Boolean UnitsListLoadedAtStart;
+
+// Frees the six screen fonts and their print partners. Installed by the user
+// interface; unset in a headless engine, which has no fonts.
+using ScreenFontsReleaser = void (*)();
+extern ScreenFontsReleaser ReleaseScreenFontsHook;
+
+// ProgramFolder and WorkingFolder after InitFolders: both name the program's
+// folder at start; the preferences may move WorkingFolder later.
+void SetStartupFolders();
+
+// The whole start-up initialisation. defaultsFileName names the defaults file
+// to read; empty means ProgramFolder + "\ZOV.DFT" (a missing one leaves the
+// built-in settings in force). Creates the main block first when there is
+// none. Safe to call again: everything it allocates replaces what an earlier
+// call made. False when the program's own file cannot be read: the reason has
+// been shown and the program must end.
+bool StartupInitialization(std::string_view defaultsFileName);
+
+// The decimal-mark part of the start: the start decimal mark and every
+// separator global from PlatformDecimalMark. A mark other than "." and ","
+// becomes "," after message 396.
+void InitStartupSeparators();

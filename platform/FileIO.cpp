@@ -1,0 +1,62 @@
+#include "platform/FileIO.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+Integer IOResultOfErrno(int e, Integer fallback) {
+  switch (e) {
+    case ENOENT: return IoFileNotFound;
+    case ENOTDIR: return IoPathNotFound;
+    case EMFILE: case ENFILE: return IoTooManyFiles;
+    case EACCES: case EPERM: case EISDIR: case EROFS: return IoAccessDenied;
+    case ENOSPC: return IoWriteError;
+    default: return fallback;
+  }
+}
+
+bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code) {
+  errno = 0;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) {
+    code = IOResultOfErrno(errno, IoFileNotFound);
+    return false;
+  }
+  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    code = IoReadError;
+    return false;
+  }
+  return true;
+}
+
+Integer WriteNativeFileReplacing(const std::string& native, std::string_view bytes) {
+  std::string temp = native + ".tmp";
+  errno = 0;
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return IOResultOfErrno(errno, IoWriteError);
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  int e = errno;
+  if (std::fflush(f) != 0) ok = false, e = errno;
+  if (std::fclose(f) != 0) ok = false, e = errno;
+  if (!ok) {
+    std::remove(temp.c_str());
+    return IOResultOfErrno(e, IoWriteError);
+  }
+  if (std::rename(temp.c_str(), native.c_str()) != 0) {
+    e = errno;
+    std::remove(temp.c_str());
+    return IOResultOfErrno(e, IoWriteError);
+  }
+  return 0;
+}
+
+std::string RunningProgramFile() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}

@@ -1,0 +1,36 @@
+// Whole-file reads and safe replacing writes on native paths, with failures
+// given as the I/O result codes the messages use (2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied, 100 read error, 101 write
+// error or disk full).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Types.h"
+
+constexpr Integer IoFileNotFound = 2;
+constexpr Integer IoPathNotFound = 3;
+constexpr Integer IoTooManyFiles = 4;
+constexpr Integer IoAccessDenied = 5;
+constexpr Integer IoReadError = 100;
+constexpr Integer IoWriteError = 101;
+
+// The I/O result code of a system error number; fallback for the others.
+Integer IOResultOfErrno(int e, Integer fallback);
+
+// Reads the whole file; false with the I/O code when it cannot.
+bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code);
+
+// Replaces the file by the bytes through a temporary file beside it that is
+// renamed over the old one; 0, or the I/O code of the failure (the old file
+// is then unchanged).
+Integer WriteNativeFileReplacing(const std::string& native, std::string_view bytes);
+inline Integer WriteNativeFileReplacing(const std::string& native, const std::vector<Byte>& bytes) {
+  return WriteNativeFileReplacing(
+      native, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The native path of the running program file; empty when unknown.
+std::string RunningProgramFile();
