@@ -1,11 +1,8 @@
 #include "app/ScreenFonts.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QFontInfo>
-#include <filesystem>
-#include <optional>
 
 #include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
@@ -20,10 +17,9 @@
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
+#include "support/TempFolder.h"
 
 // The QApplication comes from QtTestMain.cpp.
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -97,15 +93,10 @@ TEST_F(ScreenFontsTest, HeightFollowsResolutionAndMetricsAreMeasured) {
 class ProgramStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zov-appstart-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    if (const char* xdg = getenv("XDG_CONFIG_HOME")) savedXdg_ = xdg;
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     savedProgramFolder_ = ProgramFolder;
     savedWorkingFolder_ = WorkingFolder;
     savedServices_ = SettingsServices;
-    ProgramFolder = NameFromNative(root_.string());
+    ProgramFolder = NameFromNative(temp_.Root());
     SetStartupFolders();
     PrefFormatInfo = FormatInfoRec{};
     SetDefaultPreferences();
@@ -121,10 +112,6 @@ class ProgramStartTest : public ::testing::Test {
     SetDecimalSeparator('.');
     ProgramFolder = savedProgramFolder_;
     WorkingFolder = savedWorkingFolder_;
-    if (savedXdg_) setenv("XDG_CONFIG_HOME", savedXdg_->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   // A preferences file that chooses a solution font and size.
   void WritePreferencesWith(const std::string& name, SmallInt fontNo, SmallInt sizeNo) {
@@ -135,8 +122,8 @@ class ProgramStartTest : public ::testing::Test {
     WorkingFolder = ProgramFolder;
   }
 
-  fs::path root_;
-  std::optional<std::string> savedXdg_;
+  TempFolder temp_{"zov-appstart-"};
+  ScopedConfigHome config_{temp_};
   std::string savedProgramFolder_, savedWorkingFolder_;
   SettingsFileServices savedServices_;
 };

@@ -2,10 +2,8 @@
 
 #include <array>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,70 +15,15 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
-
-namespace fs = std::filesystem;
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
 
 namespace {
-
-class RecordingHost : public UiHost {
- public:
-  struct Dialog {
-    std::string text;
-    AlertDialogType type;
-    unsigned buttons;
-    int help;
-  };
-  struct WarningsAlert {
-    std::string text;
-    int help;
-    bool helpButton, hasWarnings, doShowWarnings;
-  };
-
-  int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
-                        int helpContext) override {
-    dialogs.push_back({text, type, buttons, helpContext});
-    return dialogAnswer ? dialogAnswer : DefaultAlertAnswer(buttons);
-  }
-  int ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton, bool hasWarnings,
-                        bool doShowWarnings) override {
-    warningAlerts.push_back({text, helpContext, helpButton, hasWarnings, doShowWarnings});
-    return warningsAnswer;
-  }
-  void ShowTraceback() override { ++tracebacks; }
-  void ProcessPendingMessages() override { ++processed; }
-  PolledInput TakeUserInput() override {
-    ++polls;
-    if (inputs.empty()) return PolledInput::None;
-    PolledInput in = inputs.front();
-    inputs.pop_front();
-    return in;
-  }
-  void SetScreenCursor(ScreenCursor c) override { cursors.push_back(c); }
-  bool DiagramAnimationRunning() override { return animating; }
-  void Beep() override { ++beeps; }
-  bool PlaySoundFile(const std::string& path) override {
-    played.push_back(path);
-    return canPlay;
-  }
-  bool WarningsWindowHasLines() override { return hasLines; }
-  bool AlwaysDisplayWarnings() override { return alwaysDisplay; }
-
-  std::vector<Dialog> dialogs;
-  std::vector<WarningsAlert> warningAlerts;
-  int dialogAnswer = 0;
-  int warningsAnswer = mrOK;
-  int tracebacks = 0, processed = 0, polls = 0, beeps = 0;
-  std::deque<PolledInput> inputs;
-  std::vector<ScreenCursor> cursors;
-  std::vector<std::string> played;
-  bool canPlay = true, animating = false, hasLines = false, alwaysDisplay = false;
-};
 
 class MessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearErrorState();
-    SetUiHost(&host);
     SetTickSource([this] { return now; });
     savedWarnings = std::move(WarningList);
     WarningList = std::make_unique<std::deque<TracebackRec>>();
@@ -94,7 +37,6 @@ class MessagesTest : public ::testing::Test {
     ResetAbortState();
   }
   void TearDown() override {
-    SetUiHost(nullptr);
     SetTickSource({});
     WarningList = std::move(savedWarnings);
     CurrentBlock = savedBlock;
@@ -104,23 +46,19 @@ class MessagesTest : public ::testing::Test {
     MacroLogFile.clear();
     AbortFlag = false;
     ClearErrorState();
-    if (!tempDir.empty()) fs::remove_all(tempDir);
   }
 
   void AddWarnings(int n) {
     for (int i = 0; i < n; ++i) WarningList->push_back(TracebackRec{});
   }
   std::string TempDir() {
-    if (tempDir.empty()) {
-      std::string pattern = (fs::temp_directory_path() / "zov-alert-XXXXXX").string();
-      EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-      tempDir = pattern;
-    }
-    return tempDir;
+    if (!temp) temp.emplace("zov-alert-");
+    return temp->Root();
   }
 
   static inline int testRound = 0;
-  RecordingHost host;
+  RecordingUi host;
+  ScopedUiHost installHost{host};
   Cardinal now = 0;
   BlockRec block;
   EquationRec lastEquation;
@@ -128,7 +66,7 @@ class MessagesTest : public ::testing::Test {
   BlockRec* savedBlock = nullptr;
   std::array<SmallInt, 5> savedSounds{};
   std::string savedProgramFolder;
-  std::string tempDir;
+  std::optional<TempFolder> temp;
 };
 
 // ---- message texts ----
@@ -200,7 +138,7 @@ TEST_F(MessagesTest, KindsGiveTheirDialogTypeAndButtons) {
     EXPECT_EQ(host.dialogs[0].buttons, r.buttons) << r.kind;
     EXPECT_EQ(host.processed, r.kind < 0 ? 0 : 1) << r.kind;
   }
-  host.dialogAnswer = mrYes;
+  host.answer = mrYes;
   EXPECT_EQ(ShowAlert("Go on?", 3, false), mrYes);
   EXPECT_EQ(ShowAlert("Unknown kind", 42, false), mrYes);
   EXPECT_EQ(host.dialogs.back().type, AlertDialogType::Error);
@@ -250,10 +188,7 @@ TEST_F(MessagesTest, QuietOrMacroAlertsGoToAnOpenMacroLog) {
   ShowAlert("Stop?", 9, false);
   MacroRunning = false;
   ShowAlert("Not logged", 0, false);
-  std::ifstream in(MacroLogFile);
-  std::stringstream all;
-  all << in.rdbuf();
-  EXPECT_EQ(all.str(), "Warning: Disk is full\nInformation: Solved\nError: Stop?\n");
+  EXPECT_EQ(ReadFileText(MacroLogFile), "Warning: Disk is full\nInformation: Solved\nError: Stop?\n");
   EXPECT_EQ(host.dialogs.size(), 3u);
 }
 
@@ -331,8 +266,7 @@ TEST_F(MessagesTest, IOErrorTextsByCode) {
 
 TEST_F(MessagesTest, AlertSoundFollowsTheDialogType) {
   std::string folder = TempDir();
-  fs::create_directories(folder + "/Sounds");
-  for (int n : {9, 4, 11}) std::ofstream(folder + "/Sounds/" + std::to_string(n) + ".wav") << "RIFF";
+  for (int n : {9, 4, 11}) WriteFileText(folder + "/Sounds/" + std::to_string(n) + ".wav", "RIFF");
   ProgramFolder = folder;
   ActiveFormatInfo.Sounds = {9, 4, 11, 12, 3};
   struct Row { int kind; int sound; };
@@ -362,8 +296,7 @@ TEST_F(MessagesTest, SoundNumbersOutsideTheRangeAreSilentAndFailuresBeep) {
   EXPECT_EQ(host.beeps, 2);
   EXPECT_TRUE(host.played.empty());
 
-  fs::create_directories(ProgramFolder + "/Sounds");
-  std::ofstream(ProgramFolder + "/Sounds/7.wav") << "RIFF";
+  WriteFileText(ProgramFolder + "/Sounds/7.wav", "RIFF");
   host.canPlay = false;
   now += 2000;
   PlaySoundNo(7);

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
+#include "support/RecordingUi.h"
 
 namespace {
 
@@ -177,17 +178,15 @@ TEST_F(NumericTest, TableRunRange) {
 }
 
 TEST_F(NumericTest, ModifierKeysComeFromTheHost) {
-  struct Keys : UiHost {
-    bool CtrlKeyDown() override { return true; }
-    bool ShiftKeyDown() override { return false; }
-    bool AltKeyDown() override { return true; }
-  } keys;
+  RecordingUi keys;
+  keys.ctrl = keys.alt = true;
   EXPECT_FALSE(IsCtrlKeyDown());
-  SetUiHost(&keys);
-  EXPECT_TRUE(IsCtrlKeyDown());
-  EXPECT_FALSE(IsShiftKeyDown());
-  EXPECT_TRUE(IsAltKeyDown());
-  SetUiHost(nullptr);
+  {
+    ScopedUiHost install(keys);
+    EXPECT_TRUE(IsCtrlKeyDown());
+    EXPECT_FALSE(IsShiftKeyDown());
+    EXPECT_TRUE(IsAltKeyDown());
+  }
 }
 
 }  // namespace

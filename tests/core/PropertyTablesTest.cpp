@@ -1,31 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/PropertyTables.h"
-#include "core/UiHost.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class RecordingHost : public UiHost {
- public:
-  int ShowMessageDialog(const std::string& text, AlertDialogType, unsigned, int) override {
-    alerts.push_back(text);
-    return mrOK;
-  }
-  bool CtrlKeyDown() override { return ctrl; }
-  std::vector<std::string> alerts;
-  bool ctrl = false;
-};
 
 std::vector<Integer> gClearedCaches;
 void RecordCacheClear(Integer n) { gClearedCaches.push_back(n); }
@@ -37,16 +25,12 @@ std::string PreferredFolder() { return gPreferred; }
 class PropertyTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zov-proptables-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     savedProgram_ = ProgramFolder;
     savedWorking_ = WorkingFolder;
     ProgramFolder = root_ + "/program";
     WorkingFolder = root_ + "/work";
     fs::create_directories(ProgramFolder);
     fs::create_directories(WorkingFolder + "/USERLIB");
-    SetUiHost(&host_);
     gClearedCaches.clear();
     gPreferred.clear();
     ClearSubstanceCaches = RecordCacheClear;
@@ -54,23 +38,20 @@ class PropertyTablesTest : public ::testing::Test {
     ClearErrorState();
   }
   void TearDown() override {
-    SetUiHost(nullptr);
     ClearSubstanceCaches = nullptr;
     UserLibraryPreferenceFolder = nullptr;
     ProgramFolder = savedProgram_;
     WorkingFolder = savedWorking_;
     ClearErrorState();
-    fs::remove_all(root_);
   }
 
-  static void WriteFile(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
   std::string UserLib() const { return WorkingFolder + "/USERLIB"; }
 
-  std::string root_, savedProgram_, savedWorking_;
-  RecordingHost host_;
+  TempFolder temp_{"zov-proptables-"};
+  const std::string root_ = temp_.Root();
+  std::string savedProgram_, savedWorking_;
+  RecordingUi host_;
+  ScopedUiHost installHost_{host_};
 };
 
 struct FunctionRow {
@@ -177,7 +158,7 @@ TEST_F(PropertyTablesTest, BuiltInSubstances) {
 }
 
 TEST_F(PropertyTablesTest, SortPositionsFollowUpperCaseNames) {
-  WriteFile(UserLib() + "/zz.qxv", "AAAFluid\n");
+  WriteFileText(UserLib() + "/zz.qxv", "AAAFluid\n");
   BuildPropertyTables();
   ASSERT_EQ(NSubstances, 142);
   std::vector<Integer> byPos(NSubstances + 1, 0);
@@ -195,17 +176,17 @@ TEST_F(PropertyTablesTest, SortPositionsFollowUpperCaseNames) {
 }
 
 TEST_F(PropertyTablesTest, UserLibraryFilesAreAddedAtBuild) {
-  WriteFile(UserLib() + "/b.QXV", "// my fluid\r\n// second comment\r\nMyFluid\r\n1.0\r\n");
-  WriteFile(UserLib() + "/a.idg", "MyGas|An ideal gas of my own\n3 4 5\n");
-  WriteFile(UserLib() + "/notes.txt", "NotASubstance\n");
-  WriteFile(UserLib() + "/qxv Property Files/c.qxv", "SubFluid\n");
+  WriteFileText(UserLib() + "/b.QXV", "// my fluid\r\n// second comment\r\nMyFluid\r\n1.0\r\n");
+  WriteFileText(UserLib() + "/a.idg", "MyGas|An ideal gas of my own\n3 4 5\n");
+  WriteFileText(UserLib() + "/notes.txt", "NotASubstance\n");
+  WriteFileText(UserLib() + "/qxv Property Files/c.qxv", "SubFluid\n");
   gPreferred = root_ + "/pref";
-  WriteFile(gPreferred + "/p.qxv", "PrefFluid\n");
+  WriteFileText(gPreferred + "/p.qxv", "PrefFluid\n");
 
   BuildPropertyTables();
 
   ASSERT_EQ(NSubstances, 145);
-  EXPECT_TRUE(host_.alerts.empty());
+  EXPECT_TRUE(host_.texts.empty());
   // The preference folder first, then USERLIB (*.QXV before *.IDG), then its subfolder.
   const char* names[] = {"PrefFluid", "MyFluid", "MyGas", "SubFluid"};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(SubstanceTable[142 + k].Name, names[k]);
@@ -228,13 +209,13 @@ TEST_F(PropertyTablesTest, UserLibraryFilesAreAddedAtBuild) {
 
 TEST_F(PropertyTablesTest, MissingPreferenceFolderDoesNotHideTheUserLibrary) {
   gPreferred = root_ + "/gone";
-  WriteFile(UserLib() + "/a.qxv", "Fluid1\n");
+  WriteFileText(UserLib() + "/a.qxv", "Fluid1\n");
   BuildPropertyTables();
   EXPECT_EQ(NSubstances, 142);
 }
 
 TEST_F(PropertyTablesTest, CtrlHeldSkipsUserFilesButKeepsRoom) {
-  WriteFile(UserLib() + "/a.qxv", "Fluid1\n");
+  WriteFileText(UserLib() + "/a.qxv", "Fluid1\n");
   host_.ctrl = true;
   BuildPropertyTables();
   EXPECT_EQ(NSubstances, 141);
@@ -245,7 +226,7 @@ TEST_F(PropertyTablesTest, CtrlHeldSkipsUserFilesButKeepsRoom) {
 
 TEST_F(PropertyTablesTest, DuplicateFileIsRejectedWith651) {
   BuildPropertyTables();
-  WriteFile(root_ + "/dup.qxv", "// header\nr134A\n");
+  WriteFileText(root_ + "/dup.qxv", "// header\nr134A\n");
   EXPECT_EQ(AddSubstanceFile(root_ + "/dup.qxv"), 0);
   EXPECT_EQ(ErrorNo, 651);
   EXPECT_EQ(ErrorArgs[1], "r134A");
@@ -255,15 +236,15 @@ TEST_F(PropertyTablesTest, DuplicateFileIsRejectedWith651) {
 
   // The whole first line is compared: a name with a description is not a duplicate.
   ClearErrorState();
-  WriteFile(root_ + "/described.qxv", "R134a|Another R134a\n");
+  WriteFileText(root_ + "/described.qxv", "R134a|Another R134a\n");
   EXPECT_EQ(AddSubstanceFile(root_ + "/described.qxv"), 142);
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(SubstanceTable[142].UCName, "R134A");
   EXPECT_EQ(SubstanceTable[142].HelpID, -1);
 
   // A second file of an added name is a duplicate too.
-  WriteFile(root_ + "/again.idg", "MYGAS\n");
-  WriteFile(root_ + "/again2.IDG", "mygas\n");
+  WriteFileText(root_ + "/again.idg", "MYGAS\n");
+  WriteFileText(root_ + "/again2.IDG", "mygas\n");
   EXPECT_EQ(AddSubstanceFile(root_ + "/again.idg"), 143);
   EXPECT_EQ(AddSubstanceFile(root_ + "/again2.IDG"), 0);
   EXPECT_EQ(ErrorNo, 651);
@@ -273,16 +254,16 @@ TEST_F(PropertyTablesTest, DuplicateFileIsRejectedWith651) {
 TEST_F(PropertyTablesTest, ScanShowsAnErrorOnceAndGoesOnWithTheNextPattern) {
   // b.qxv duplicates Air and stops the *.QXV pattern before c.qxv; the *.IDG
   // pattern is read afresh.
-  WriteFile(UserLib() + "/a.qxv", "FluidA\n");
-  WriteFile(UserLib() + "/b.qxv", "AIR\n");
-  WriteFile(UserLib() + "/c.qxv", "FluidC\n");
-  WriteFile(UserLib() + "/d.idg", "GasD\n");
+  WriteFileText(UserLib() + "/a.qxv", "FluidA\n");
+  WriteFileText(UserLib() + "/b.qxv", "AIR\n");
+  WriteFileText(UserLib() + "/c.qxv", "FluidC\n");
+  WriteFileText(UserLib() + "/d.idg", "GasD\n");
   BuildPropertyTables();
   EXPECT_EQ(NSubstances, 143);
   EXPECT_EQ(SubstanceTable[142].Name, "FluidA");
   EXPECT_EQ(SubstanceTable[143].Name, "GasD");
-  ASSERT_EQ(host_.alerts.size(), 1u);
-  EXPECT_NE(host_.alerts[0].find("AIR"), std::string::npos) << host_.alerts[0];
+  ASSERT_EQ(host_.texts.size(), 1u);
+  EXPECT_NE(host_.texts[0].find("AIR"), std::string::npos) << host_.texts[0];
   EXPECT_EQ(ErrorNo, 0);
 }
 
@@ -298,7 +279,7 @@ TEST_F(PropertyTablesTest, UnreadableFileGives355) {
 
 TEST_F(PropertyTablesTest, TableFullGives375WithoutWritingPastIt) {
   BuildPropertyTables();
-  WriteFile(root_ + "/extra.qxv", "Extra\n");
+  WriteFileText(root_ + "/extra.qxv", "Extra\n");
   for (Integer n = 142; n < MaxSubstances; ++n) {
     ASSERT_EQ(AddNASASubstance("GAS" + std::to_string(n), n), n);
   }
@@ -329,7 +310,7 @@ class PropertyTablesNASATest : public PropertyTablesTest {
       data += rec;
     }
     data += std::string(extraBytes, 'Z');
-    WriteFile(ProgramFolder + "/USERLIB/ZOV_SYSTEM/NASA.DAT", data);
+    WriteFileText(ProgramFolder + "/USERLIB/ZOV_SYSTEM/NASA.DAT", data);
   }
 };
 

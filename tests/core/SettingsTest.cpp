@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "documents/BinaryStream.h"
 #include "documents/SettingsIO.h"
+#include "support/SampleSettings.h"
 
 namespace {
 
@@ -112,14 +113,7 @@ TEST(SettingsDefaults, SetDefaultPreferencesSetsStopCriteriaAndUnitSystemInBothC
   PrefStopCriteria = {1, 2, 3, 4, 5};
   ActiveStopCriteria = {1, 2, 3, 4, 5};
   // as a defaults file that chose radians would leave it
-  PrefUnitInfo.Units = UnitType::Eng;
-  PrefUnitInfo.Specific = SpecificType::Molar;
-  PrefUnitInfo.TUnits = TUnitType::KR;
-  PrefUnitInfo.PUnits = PUnitType::MPa;
-  PrefUnitInfo.Trig = TrigType::Radians;
-  PrefUnitInfo.EUnits = EnergyType::Joule;
-  PrefUnitInfo.RDConv = 1;
-  PrefUnitInfo.ExtraU = {1, 2, 3, 4, 5, 6, 7, 8};
+  PrefUnitInfo = SampleUnitInfo();
   ActiveUnitInfo = UnitInfoRec{};
   ActiveUnitInfo.Units = UnitType::Eng;
 
@@ -141,7 +135,7 @@ TEST(SettingsDefaults, SetDefaultPreferencesSetsStopCriteriaAndUnitSystemInBothC
   // degrees again, so the angle factor is that of degrees, not the 1 of radians
   EXPECT_EQ(PrefUnitInfo.RDConv, 3.14159265359L / 180);
   EXPECT_NEAR(static_cast<double>(PrefUnitInfo.RDConv), 0.01745329251994444, 1e-17);
-  EXPECT_EQ(PrefUnitInfo.ExtraU, (std::array<SmallInt, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(PrefUnitInfo.ExtraU, SampleUnitInfo().ExtraU);
   EXPECT_EQ(ActiveUnitInfo, PrefUnitInfo);
 }
 

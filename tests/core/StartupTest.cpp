@@ -1,11 +1,8 @@
 #include "core/Startup.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
 
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
@@ -23,25 +20,12 @@
 #include "core/UiHost.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class RecordingUi : public UiHost {
- public:
-  int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
-                        int helpContext) override {
-    texts.push_back(text);
-    return mrOK;
-  }
-  int ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,
-                        bool hasWarnings, bool doShowWarnings) override {
-    texts.push_back(text);
-    return mrOK;
-  }
-  std::vector<std::string> texts;
-};
 
 // Counts the objects an equation chain frees.
 int gFreedObjects = 0;
@@ -56,19 +40,13 @@ void RecordUnitsFolder(const std::string& folder) { gUnitsFolders.push_back(fold
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zov-start-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "config");
-    if (const char* xdg = getenv("XDG_CONFIG_HOME")) savedXdg_ = xdg;
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    temp_.MakeFolder("config");
     savedProgramFolder_ = ProgramFolder;
     savedWorkingFolder_ = WorkingFolder;
-    ProgramFolder = NameFromNative(root_.string());
+    ProgramFolder = NameFromNative(temp_.Root());
     SetStartupFolders();
     savedServices_ = SettingsServices;
     SettingsServices = SettingsFileServices{};
-    SetUiHost(&ui_);
     gUnitsFolders.clear();
     gFreedObjects = 0;
     // As a program run starts (the built-in defaults keep a few fields).
@@ -76,7 +54,6 @@ class StartupTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    SetUiHost(nullptr);
     SettingsServices = savedServices_;
     PlatformDecimalMark = ".";
     SetDecimalSeparator('.');
@@ -90,20 +67,12 @@ class StartupTest : public ::testing::Test {
     LibraryFolders.clear();
     ProgramFolder = savedProgramFolder_;
     WorkingFolder = savedWorkingFolder_;
-    if (savedXdg_) setenv("XDG_CONFIG_HOME", savedXdg_->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
-  void WriteFile(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-  }
-
-  fs::path root_;
+  TempFolder temp_{"zov-start-"};
+  ScopedConfigHome config_{temp_};
   RecordingUi ui_;
-  std::optional<std::string> savedXdg_;
+  ScopedUiHost installUi_{ui_};
   std::string savedProgramFolder_, savedWorkingFolder_;
   SettingsFileServices savedServices_;
 };
@@ -243,11 +212,11 @@ TEST_F(StartupTest, NamedDefaultsFileDecidesSettingsAndDefaultUnitList) {
   SetFallbackDefaultVarInfo();
   PrefUnitInfo.Units = UnitType::Eng;
   PrefFormatInfo.SFontSizeNo = 3;
-  const std::string defaults = NameFromNative((root_ / "custom.dft").string());
+  const std::string defaults = NameFromNative(temp_.Path("custom.dft"));
   ASSERT_TRUE(WriteDefaultsFile(defaults));
   SetDefaultPreferences();
-  WriteFile(root_ / "Eng_DefaultUnits.unt", "psia\r\nft\r\n");
-  WriteFile(root_ / "SI_DefaultUnits.unt", "kPa\r\n");
+  temp_.Write("Eng_DefaultUnits.unt", "psia\r\nft\r\n");
+  temp_.Write("SI_DefaultUnits.unt", "kPa\r\n");
 
   ASSERT_TRUE(StartupInitialization(defaults));
 
@@ -261,7 +230,7 @@ TEST_F(StartupTest, NamedDefaultsFileDecidesSettingsAndDefaultUnitList) {
   EXPECT_FALSE(UnitStringListModified);
 
   // Without its file the default list is empty, still named for saving.
-  fs::remove(root_ / "Eng_DefaultUnits.unt");
+  fs::remove(temp_.Path("Eng_DefaultUnits.unt"));
   ASSERT_TRUE(StartupInitialization(defaults));
   EXPECT_TRUE(UnitStringList.empty());
   EXPECT_EQ(UnitStringListFile, WorkingFolder + "\\Eng_DefaultUnits.unt");

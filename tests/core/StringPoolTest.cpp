@@ -8,6 +8,7 @@
 #include "core/Handles.h"
 #include "core/StringPool.h"
 #include "core/UiHost.h"
+#include "support/RecordingUi.h"
 
 namespace {
 
@@ -158,31 +159,12 @@ TEST_F(StringPoolTest, OverflowIsReportedThenAFullSlotTableRefusesWithoutHanging
 
 // ---- handles and the clipboard utility ----
 
-struct RecordingHost : UiHost {
-  std::vector<std::string> dialogs;
-  std::vector<std::string> clipboard;
-  int ShowMessageDialog(const std::string& text, AlertDialogType, unsigned buttons, int) override {
-    dialogs.push_back(text);
-    return DefaultAlertAnswer(buttons);
-  }
-  int ShowWarningsAlert(const std::string& text, int, bool, bool, bool) override {
-    dialogs.push_back(text);
-    return mrOK;
-  }
-  void CopyTextToClipboard(const std::string& text) override { clipboard.push_back(text); }
-};
-
 class HandlesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearErrorState();
-    SetUiHost(&host);
-  }
-  void TearDown() override {
-    SetUiHost(nullptr);
-    ClearErrorState();
-  }
-  RecordingHost host;
+  void SetUp() override { ClearErrorState(); }
+  void TearDown() override { ClearErrorState(); }
+  RecordingUi host;
+  ScopedUiHost installHost{host};
 };
 
 struct PlainRec {
@@ -206,7 +188,7 @@ TEST_F(HandlesTest, AllocatedHandleReachesZeroedDataAndFreeClearsIt) {
   FreeHandle(h);  // nil is accepted
   EXPECT_EQ(h, nullptr);
   EXPECT_EQ(ErrorNo, 0);
-  EXPECT_TRUE(host.dialogs.empty());
+  EXPECT_TRUE(host.texts.empty());
 }
 
 TEST_F(HandlesTest, FailedAllocationShowsMessage75AndGivesNil) {
@@ -214,14 +196,14 @@ TEST_F(HandlesTest, FailedAllocationShowsMessage75AndGivesNil) {
   Handle h = AllocateHandle(huge);
   EXPECT_EQ(h, nullptr);
   EXPECT_EQ(ErrorNo, 75);
-  ASSERT_EQ(host.dialogs.size(), 1u);
-  EXPECT_NE(host.dialogs[0].find("There is not enough memory to complete this process.  Sorry..."),
+  ASSERT_EQ(host.texts.size(), 1u);
+  EXPECT_NE(host.texts[0].find("There is not enough memory to complete this process.  Sorry..."),
             std::string::npos);
 
   ClearErrorState();
   EXPECT_EQ(AllocateMemory(huge), nullptr);
   EXPECT_EQ(ErrorNo, 75);
-  EXPECT_EQ(host.dialogs.size(), 2u);
+  EXPECT_EQ(host.texts.size(), 2u);
 }
 
 TEST_F(HandlesTest, ClipboardTakesNonEmptyTextOnly) {

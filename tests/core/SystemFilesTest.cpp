@@ -2,17 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/time.h>
-#include <time.h>
-
 #include <unistd.h>
 
 #include <cmath>
-#include <optional>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -21,62 +15,26 @@
 #include "core/Settings.h"
 #include "core/UiHost.h"
 #include "platform/FileNames.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class RecordingUi : public UiHost {
- public:
-  int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
-                        int helpContext) override {
-    texts.push_back(text);
-    types.push_back(type);
-    return mrOK;
-  }
-  void ProcessPendingMessages() override { ++serviced; }
-  std::vector<std::string> texts;
-  std::vector<AlertDialogType> types;
-  int serviced = 0;
-};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 class SystemFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zov-sys-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     savedFolder_ = CurrentFolderNative();
     savedProgramFolder_ = ProgramFolder;
     savedLibraries_ = LibraryFolders;
     LibraryFolders.clear();
-    for (const char* var : {"PATH", "XDG_CONFIG_HOME", "TZ"}) {
-      const char* v = getenv(var);
-      savedEnv_.emplace_back(var, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
     ProgramFolder = Path("program");
     fs::create_directories(ProgramFolder);
     QuietMode = false;
-    SetUiHost(&ui_);
     ClearErrorState();
   }
   void TearDown() override {
-    SetUiHost(nullptr);
-    for (auto& [var, value] : savedEnv_) {
-      if (value)
-        setenv(var.c_str(), value->c_str(), 1);
-      else
-        unsetenv(var.c_str());
-    }
-    tzset();
     SetCurrentFolderNative(savedFolder_);
     ProgramFolder = savedProgramFolder_;
     LibraryFolders = savedLibraries_;
@@ -85,25 +43,22 @@ class SystemFilesTest : public ::testing::Test {
     UnitStringList.clear();
     UnitStringListFile.clear();
     UnitStringListModified = UnitStringListSaveAllowed = false;
-    fs::remove_all(root_);
     ClearErrorState();
   }
-  std::string Path(const std::string& relative) const { return (fs::path(root_) / relative).string(); }
-  void Touch(const std::string& relative, const std::string& text = "x") {
-    fs::path p = fs::path(root_) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-  }
+  std::string Path(const std::string& relative) const { return temp_.Path(relative); }
+  void Touch(const std::string& relative, const std::string& text = "x") { temp_.Write(relative, text); }
   std::string Script(const std::string& relative, const std::string& body) {
-    Touch(relative, "#!/bin/sh\n" + body + "\n");
-    chmod(Path(relative).c_str(), 0755);
-    return Path(relative);
+    return temp_.WriteScript(relative, body);
   }
 
-  std::string root_, savedFolder_, savedProgramFolder_;
+  TempFolder temp_{"zov-sys-"};
+  ScopedEnvVar path_{"PATH"}, tz_{"TZ"};
+  ScopedConfigHome config_{temp_};
+  const std::string root_ = temp_.Root();
+  std::string savedFolder_, savedProgramFolder_;
   std::vector<std::string> savedLibraries_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
   RecordingUi ui_;
+  ScopedUiHost installUi_{ui_};
 };
 
 TEST_F(SystemFilesTest, ClipboardAndNamesThatNeverExist) {
@@ -153,15 +108,13 @@ TEST_F(SystemFilesTest, ANameWithAFolderMovesTheCurrentFolderThere) {
 }
 
 TEST_F(SystemFilesTest, FileDateTimeIsDaysSince1899) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  tz_.Set("UTC");
   Touch("dated.txt");
   struct timeval times[2] = {{1700000000, 0}, {1700000000, 0}};  // 2023-11-14 22:13:20 UTC
   ASSERT_EQ(utimes(Path("dated.txt").c_str(), times), 0);
   EXPECT_NEAR(FileDateTime(Path("DATED.TXT")), 45244.925925925926, 1e-9);
   EXPECT_EQ(FileDateTime(Path("missing.txt")), 0);
-  setenv("TZ", "UTC-2", 1);  // two hours east: local time is later
-  tzset();
+  tz_.Set("UTC-2");  // two hours east: local time is later
   EXPECT_NEAR(FileDateTime(Path("dated.txt")), 45244.925925925926 + 2.0 / 24, 1e-9);
 }
 
@@ -169,8 +122,8 @@ TEST_F(SystemFilesTest, ExecuteAndWaitWaitsForAProgram) {
   std::string done = Path("done.txt");
   std::string script = Script("Tools/slow.sh", "sleep 0.2; echo ok > '" + done + "'");
   EXPECT_TRUE(ExecuteAndWait("  " + root_ + "\\TOOLS\\SLOW.SH  "));
-  EXPECT_EQ(ReadAll(done), "ok\n");  // waited for the end
-  EXPECT_GT(ui_.serviced, 3);        // the user interface kept running
+  EXPECT_EQ(ReadFileText(done), "ok\n");  // waited for the end
+  EXPECT_GT(ui_.processed, 3);            // the user interface kept running
   EXPECT_TRUE(ui_.texts.empty());
   EXPECT_EQ(ErrorNo, 0);
 
@@ -179,7 +132,7 @@ TEST_F(SystemFilesTest, ExecuteAndWaitWaitsForAProgram) {
   ResetAbortState();  // the next poll runs at once, whatever the last one
   AbortFlag = true;
   EXPECT_TRUE(ExecuteAndWait(script));
-  EXPECT_EQ(ReadAll(done), "ok\n");
+  EXPECT_EQ(ReadFileText(done), "ok\n");
   EXPECT_EQ(ErrorNo, 58);
   ResetAbortState();
 }
@@ -187,13 +140,13 @@ TEST_F(SystemFilesTest, ExecuteAndWaitWaitsForAProgram) {
 TEST_F(SystemFilesTest, ExecuteAndWaitOpensDocumentsWithTheDesktop) {
   std::string log = Path("opened.txt");
   Script("bin/xdg-open", "printf '%s' \"$1\" > '" + log + "'");
-  setenv("PATH", Path("bin").c_str(), 1);
+  path_.Set(Path("bin"));
   Touch("Report.PDF");
   EXPECT_TRUE(ExecuteAndWait("'" + root_ + "/REPORT.pdf'"));
   std::string text;
   for (int i = 0; i < 200 && text.empty(); ++i) {
     usleep(10000);
-    text = ReadAll(log);
+    text = ReadFileText(log);
   }
   EXPECT_EQ(text, Path("Report.PDF"));  // the real file, not the name as typed
   fs::remove(log);
@@ -201,7 +154,7 @@ TEST_F(SystemFilesTest, ExecuteAndWaitOpensDocumentsWithTheDesktop) {
   text.clear();
   for (int i = 0; i < 200 && text.empty(); ++i) {
     usleep(10000);
-    text = ReadAll(log);
+    text = ReadFileText(log);
   }
   EXPECT_EQ(text, "https://example.org/page");
   EXPECT_TRUE(ui_.texts.empty());
@@ -210,16 +163,16 @@ TEST_F(SystemFilesTest, ExecuteAndWaitOpensDocumentsWithTheDesktop) {
 TEST_F(SystemFilesTest, ExecuteAndWaitReportsWhatCouldNotStart) {
   const std::string missing = "zov-no-such-program-xyz --flag";
   EXPECT_FALSE(ExecuteAndWait(missing));
-  ASSERT_EQ(ui_.texts.size(), 1u);
-  EXPECT_EQ(ui_.texts[0], "File " + missing + " was not found.");
-  EXPECT_EQ(ui_.types[0], AlertDialogType::Error);
+  ASSERT_EQ(ui_.dialogs.size(), 1u);
+  EXPECT_EQ(ui_.dialogs[0].text, "File " + missing + " was not found.");
+  EXPECT_EQ(ui_.dialogs[0].type, AlertDialogType::Error);
   EXPECT_EQ(ErrorNo, 0);
 
   Touch("tool.exe", "not a program");  // ".EXE" skips the desktop; not executable here
   EXPECT_FALSE(ExecuteAndWait(Path("tool.exe")));
-  ASSERT_EQ(ui_.texts.size(), 2u);
-  EXPECT_EQ(ui_.texts[1], "Error 13 encountered while trying to call " + Path("tool.exe") +
-                              ".  Please check to ensure that the program exists.");
+  ASSERT_EQ(ui_.dialogs.size(), 2u);
+  EXPECT_EQ(ui_.dialogs[1].text, "Error 13 encountered while trying to call " + Path("tool.exe") +
+                                     ".  Please check to ensure that the program exists.");
 }
 
 TEST_F(SystemFilesTest, LogLineAppendsWhileTheLogIsOpen) {
@@ -230,7 +183,7 @@ TEST_F(SystemFilesTest, LogLineAppendsWhileTheLogIsOpen) {
   MacroLogOpen = true;
   LogLine("Error: first");
   LogLine("second");
-  EXPECT_EQ(ReadAll(MacroLogFile), "Error: first\nsecond\n");
+  EXPECT_EQ(ReadFileText(MacroLogFile), "Error: first\nsecond\n");
 }
 
 TEST_F(SystemFilesTest, DefaultUnitsListIsSavedOnlyWhenChangedAndAllowed) {
@@ -246,7 +199,7 @@ TEST_F(SystemFilesTest, DefaultUnitsListIsSavedOnlyWhenChangedAndAllowed) {
   EXPECT_FALSE(fs::exists(UnitStringListFile));
   UnitStringListSaveAllowed = true;
   SaveDefaultUnitsList();
-  EXPECT_EQ(ReadAll(UnitStringListFile), "kJ/kg\nm^3/kg\n");
+  EXPECT_EQ(ReadFileText(UnitStringListFile), "kJ/kg\nm^3/kg\n");
   EXPECT_FALSE(UnitStringListModified);
 
   UnitStringList.clear();
@@ -274,8 +227,8 @@ TEST_F(SystemFilesTest, ProgramFolderFilesLiveInTheConfigurationFolder) {
   UnitStringList = {"F"};
   UnitStringListModified = UnitStringListSaveAllowed = true;
   SaveDefaultUnitsList();
-  EXPECT_EQ(ReadAll(Path("config/zov/SI_DefaultUnits.unt")), "F\n");
-  EXPECT_EQ(ReadAll(Path("program/SI_DefaultUnits.unt")), "C\n");  // installation untouched
+  EXPECT_EQ(ReadFileText(Path("config/zov/SI_DefaultUnits.unt")), "F\n");
+  EXPECT_EQ(ReadFileText(Path("program/SI_DefaultUnits.unt")), "C\n");  // installation untouched
   ASSERT_TRUE(LoadUnitStringList(ProgramFolder + "/SI_DEFAULTUNITS.UNT"));
   EXPECT_EQ(UnitStringList, (std::vector<std::string>{"F"}));  // our copy first
 

@@ -1,11 +1,8 @@
 #include "documents/DefaultsFile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <sstream>
 
 #include "core/ErrorState.h"
@@ -19,36 +16,23 @@
 #include "core/UiHost.h"
 #include "documents/BinaryStream.h"
 #include "documents/SettingsIO.h"
+#include "support/RecordingUi.h"
+#include "support/SampleSettings.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class RecordingUi : public UiHost {
- public:
-  int ShowMessageDialog(const std::string& text, AlertDialogType, unsigned, int) override {
-    alerts.push_back(text);
-    return mrOK;
-  }
-  bool PlaySoundFile(const std::string& path) override {
-    sounds.push_back(path);
-    return true;
-  }
-  std::vector<std::string> alerts;
-  std::vector<std::string> sounds;
-};
-
 using Bytes = std::vector<Byte>;
 
 Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string text = ReadFileText(path);
+  return Bytes(text.begin(), text.end());
 }
 
 void WriteBytes(const std::string& path, const Bytes& b) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                              static_cast<std::streamsize>(b.size()));
+  WriteFileText(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
 template <class F>
@@ -88,78 +72,12 @@ struct SettingsState {
   }
 };
 
-// Settings that differ from the built-in ones in every record.
-UnitInfoRec SampleUnitInfo() {
-  UnitInfoRec u;
-  u.Units = UnitType::Eng;
-  u.Specific = SpecificType::Molar;
-  u.TUnits = TUnitType::KR;
-  u.PUnits = PUnitType::MPa;
-  u.Trig = TrigType::Radians;
-  u.EUnits = EnergyType::Joule;
-  u.RDConv = 1;
-  u.ExtraU = {1, 2, 3, 4, 5, 6, 7, 8};
-  return u;
-}
-
-StopCriteriaRec SampleStopCriteria() { return {1E-6L, 1E-6L, 400, 10, 120}; }
-
-DefaultVarArray SampleDefaultVarInfo() {
-  DefaultVarArray a;
-  for (int i = 0; i < DefaultVarInfoCount; ++i) {
-    a[i].Guess = i + 0.25L;
-    a[i].Lower = -i;
-    a[i].Upper = 1000 + i;
-    a[i].DisplayF = {1, static_cast<SmallInt>(i % 7)};
-    a[i].Units = std::string("u") + char('A' + i);
-  }
-  return a;
-}
-
-FormatInfoRec SampleFormatInfo() {
-  FormatInfoRec f;
-  f.HiliteTable = 3;
-  f.HiliteComments = 2;
-  f.PrintExactly = 2;
-  f.HideSolution = false;
-  f.PFontNo = 3;
-  f.PFontSizeNo = 2502;
-  f.LineSpaceInd = 2;
-  f.UseArrayWindow = false;
-  f.ShowSum = true;
-  f.WordWrap = false;
-  f.NFileList = 4;
-  f.PlotWidth = 640;
-  f.AxisSizeNo = {20, 21, 22, 23};
-  f.IntegralMinStep = 0.001L;
-  f.IntegralMaxStep = 0.5L;
-  f.IntegralHalve = 0.01L;
-  f.IntegralDouble = 1E-4L;
-  f.CommentStyleNo = {2, 1};
-  f.HiliteTableColorNo = {3, 4};
-  f.HiliteTableStyleNo = {1, 2};
-  f.PrintHiliteTable = {1, 1};
-  f.Usingj = false;
-  f.AutoCheckUnits = false;
-  f.IntegralCutEveryNSteps = 12;
-  f.AutoSaveMinutes = 33;
-  f.ConditionNumberMaxExp = 10;
-  f.KeyVarColorNo = 7;
-  f.KeyVarStyleNo = 2;
-  f.TabWidthUnit = 2;
-  f.PlotWidthUnit = 1;
-  f.IntegralFixedStep = 0.125L;
-  f.TabWidth = {100, 200, 300, 400, 500};
-  f.Sounds = {5, 6, 7, 8, 9};
-  f.ExtraE = {1, 2, 3, 4};
-  return f;
-}
-
 void UseSamplePreferences() {
   PrefUnitInfo = SampleUnitInfo();
   PrefStopCriteria = SampleStopCriteria();
-  PrefDefaultVarInfo = SampleDefaultVarInfo();
+  PrefDefaultVarInfo = SampleDefaultVarArray();
   PrefFormatInfo = SampleFormatInfo();
+  PrefFormatInfo.ShowLocal = true;  // the readers always turn it on
 }
 
 void AppendReservedTail(BinaryWriter& w) {
@@ -201,12 +119,6 @@ Bytes DefaultsFileOfVersion(Byte v, const UnitInfoRec& u, const StopCriteriaRec&
 class DefaultsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zov-dft-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    const char* xdg = getenv("XDG_CONFIG_HOME");
-    savedXdg_ = xdg ? std::optional<std::string>(xdg) : std::nullopt;
-    setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
     saved_ = SettingsState::Now();
     savedProgram_ = ProgramFolder;
     savedUser_ = UserName;
@@ -217,16 +129,10 @@ class DefaultsFileTest : public ::testing::Test {
     fs::create_directories(WorkingFolder);
     SettingsServices = {};
     QuietMode = false;
-    SetUiHost(&ui_);
     ClearErrorState();
     ResetToBuiltIn();
   }
   void TearDown() override {
-    SetUiHost(nullptr);
-    if (savedXdg_)
-      setenv("XDG_CONFIG_HOME", savedXdg_->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
     saved_.Restore();
     ProgramFolder = savedProgram_;
     UserName = savedUser_;
@@ -236,7 +142,6 @@ class DefaultsFileTest : public ::testing::Test {
     ProgramFolderWritable = true;
     UnitStringList.clear();
     UnitStringListFile.clear();
-    fs::remove_all(root_);
     ClearErrorState();
   }
 
@@ -253,13 +158,15 @@ class DefaultsFileTest : public ::testing::Test {
     ProgramFolderWritable = true;
   }
 
-  std::string Path(const std::string& relative) const { return (fs::path(root_) / relative).string(); }
+  std::string Path(const std::string& relative) const { return temp_.Path(relative); }
 
-  std::string root_, savedProgram_, savedUser_;
-  std::optional<std::string> savedXdg_;
+  TempFolder temp_{"zov-dft-"};
+  ScopedConfigHome config_{temp_};
+  std::string savedProgram_, savedUser_;
   SettingsState saved_;
   SettingsFileServices savedServices_;
   RecordingUi ui_;
+  ScopedUiHost installUi_{ui_};
 };
 
 // ---- defaults file ------------------------------------------------------------------
@@ -276,7 +183,7 @@ TEST_F(DefaultsFileTest, Version17RoundTripKeepsThePreferenceCopiesExactly) {
   const Bytes first = ReadBytes(Path("work/ZOV.DFT"));
   ResetToBuiltIn();
   ASSERT_TRUE(ReadDefaultsFile(Path("work/ZOV.DFT")));
-  EXPECT_TRUE(ui_.alerts.empty());
+  EXPECT_TRUE(ui_.texts.empty());
   EXPECT_EQ(fontsMade, 1);
 
   EXPECT_EQ(PrefUnitInfo, written.pu);
@@ -353,7 +260,7 @@ TEST_F(DefaultsFileTest, ShippedDefaultsFileIsWhatTheWriterMakesOfTheBuiltInSett
   UseSamplePreferences();
   WriteBytes(Path("program/ZOV.DFT"), shipped);
   ASSERT_TRUE(ReadDefaultsFile(""));
-  EXPECT_TRUE(ui_.alerts.empty());
+  EXPECT_TRUE(ui_.texts.empty());
   EXPECT_EQ(PrefFormatInfo, FormatInfoRec{});
   EXPECT_EQ(PrefStopCriteria, StopCriteriaRec{});
   EXPECT_EQ(PrefUnitInfo, UnitInfoRec{});
@@ -370,7 +277,7 @@ TEST(DefaultsFileData, DISABLED_RegenerateShippedDefaultsFile) {
 TEST_F(DefaultsFileTest, OlderVersionsAreConverted) {
   const UnitInfoRec u = SampleUnitInfo();
   const StopCriteriaRec s = SampleStopCriteria();
-  const DefaultVarArray d = SampleDefaultVarInfo();
+  const DefaultVarArray d = SampleDefaultVarArray();
   const FormatInfoRec f = SampleFormatInfo();
   const std::array<SmallInt, 5> ones{1, 1, 1, 1, 1};
   const std::array<Integer, 5> noTabs{0, 0, 0, 0, 0};
@@ -380,7 +287,7 @@ TEST_F(DefaultsFileTest, OlderVersionsAreConverted) {
     ResetToBuiltIn();
     WriteBytes(Path("work/old.dft"), DefaultsFileOfVersion(v, u, s, d, f));
     ASSERT_TRUE(ReadDefaultsFile(Path("work/old.dft")));
-    EXPECT_TRUE(ui_.alerts.empty());
+    EXPECT_TRUE(ui_.texts.empty());
     const FormatInfoRec& p = PrefFormatInfo;
     const FormatInfoRec& a = ActiveFormatInfo;
 
@@ -430,7 +337,8 @@ TEST_F(DefaultsFileTest, OlderVersionsAreConverted) {
       EXPECT_EQ(IntegralStepInfo.IntegralFixedStep, -0.004L);
       EXPECT_EQ(PrefStopCriteria.VarChangeTol, 1E-9L);
     }
-    for (const DefaultVarInfoRec& r : PrefDefaultVarInfo) EXPECT_EQ(r.DisplayF.Style, v < 4 ? 3 : 1);
+    for (int i = 0; i < DefaultVarInfoCount; ++i)
+      EXPECT_EQ(PrefDefaultVarInfo[i].DisplayF.Style, v < 4 ? 3 : d[i].DisplayF.Style) << i;
 
     // The active copy.
     EXPECT_EQ(a.AutoSaveMinutes, v < 10 ? 10 : 33);
@@ -459,7 +367,7 @@ TEST_F(DefaultsFileTest, OlderVersionsAreConverted) {
 TEST_F(DefaultsFileTest, MissingDefaultsFileFallsBackSilently) {
   UseSamplePreferences();
   ASSERT_TRUE(ReadDefaultsFile(Path("work/none.dft")));
-  EXPECT_TRUE(ui_.alerts.empty());
+  EXPECT_TRUE(ui_.texts.empty());
   DefaultVarArray fallback;
   fallback.fill(DefaultVarInfoRec{});
   EXPECT_EQ(PrefDefaultVarInfo, fallback);
@@ -493,26 +401,25 @@ TEST_F(DefaultsFileTest, DamagedDefaultsFileFallsBackAndSaysSo) {
   longText[DefaultsReservedTextsOffset + 1] = 0x7F;
   cases.emplace_back("text beyond the end", longText);
   // The same for an old layout.
-  Bytes old = DefaultsFileOfVersion(3, SampleUnitInfo(), SampleStopCriteria(), SampleDefaultVarInfo(),
+  Bytes old = DefaultsFileOfVersion(3, SampleUnitInfo(), SampleStopCriteria(), SampleDefaultVarArray(),
                                     SampleFormatInfo());
   cases.emplace_back("version 3 cut", Slice(old, 0, old.size() - 11));
 
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
     UseSamplePreferences();
-    ui_.alerts.clear();
+    ui_.texts.clear();
     WriteBytes(Path("work/bad.dft"), bytes);
     ASSERT_TRUE(ReadDefaultsFile(Path("work/bad.dft")));
-    ASSERT_EQ(ui_.alerts.size(), 1u);
-    EXPECT_EQ(ui_.alerts[0], "Unexpected I/O error: number 100");
+    ASSERT_EQ(ui_.texts.size(), 1u);
+    EXPECT_EQ(ui_.texts[0], "Unexpected I/O error: number 100");
     EXPECT_TRUE(SettingsState::Now() == fallback);
   }
 }
 
 TEST_F(DefaultsFileTest, LongReservedTextIsCutWithTheFailureSound) {
   PrefFormatInfo.Sounds = {0, 0, 0, 0, 7};
-  fs::create_directories(Path("program/Sounds"));
-  std::ofstream(Path("program/Sounds/7.wav")) << "x";
+  temp_.Write("program/Sounds/7.wav");
   BinaryWriter w;
   WriteDefaultsBlock(w);
   Bytes b = w.Bytes();
@@ -524,9 +431,9 @@ TEST_F(DefaultsFileTest, LongReservedTextIsCutWithTheFailureSound) {
   longer.insert(longer.end(), b.begin() + DefaultsReservedTextsOffset + 3, b.end());
   WriteBytes(Path("work/long.dft"), longer);
   ASSERT_TRUE(ReadDefaultsFile(Path("work/long.dft")));
-  EXPECT_TRUE(ui_.alerts.empty());
-  ASSERT_EQ(ui_.sounds.size(), 1u);
-  EXPECT_EQ(ui_.sounds[0], Path("program/Sounds/7.wav"));
+  EXPECT_TRUE(ui_.texts.empty());
+  ASSERT_EQ(ui_.played.size(), 1u);
+  EXPECT_EQ(ui_.played[0], Path("program/Sounds/7.wav"));
 }
 
 TEST_F(DefaultsFileTest, DefaultsFileOfTheProgramFolderIsReadFromTheConfigurationFirst) {
@@ -560,7 +467,7 @@ TEST_F(DefaultsFileTest, WriterTargetsAndFailures) {
 
   // A name in a missing folder is reported.
   EXPECT_FALSE(WriteDefaultsFile(Path("nowhere/ZOV.DFT")));
-  EXPECT_EQ(ui_.alerts.size(), 1u);
+  EXPECT_EQ(ui_.texts.size(), 1u);
 }
 
 TEST_F(DefaultsFileTest, DistributableProgramReadsItsOwnFile) {
@@ -580,7 +487,7 @@ TEST_F(DefaultsFileTest, DistributableProgramReadsItsOwnFile) {
 
   ResetToBuiltIn();
   ASSERT_TRUE(ReadDefaultsFile("", Path("dist/app")));
-  EXPECT_TRUE(ui_.alerts.empty());
+  EXPECT_TRUE(ui_.texts.empty());
   EXPECT_TRUE(RunningDistributable);
   EXPECT_FALSE(DistributableReadFailed);
   EXPECT_EQ(DistributableSettingsImage.size(), DistributableSettingsSize);
@@ -594,16 +501,16 @@ TEST_F(DefaultsFileTest, DistributableProgramReadsItsOwnFile) {
   WriteBytes(Path("dist/short"), Bytes(marker));
   UseSamplePreferences();
   ASSERT_TRUE(ReadDefaultsFile("", Path("dist/short")));
-  ASSERT_EQ(ui_.alerts.size(), 1u);
-  EXPECT_EQ(ui_.alerts[0], "IO error 100 encountered while trying to read file " + Path("dist/short") + ".");
+  ASSERT_EQ(ui_.texts.size(), 1u);
+  EXPECT_EQ(ui_.texts[0], "IO error 100 encountered while trying to read file " + Path("dist/short") + ".");
   EXPECT_TRUE(DistributableReadFailed);
   EXPECT_EQ(PrefFormatInfo.AxisSizeNo, FormatInfoRec{}.AxisSizeNo);
 
   // A program file that cannot be read ends the program.
   WriteBytes(Path("dist/tiny"), Bytes{1, 2});
   EXPECT_FALSE(ReadDefaultsFile("", Path("dist/tiny")));
-  ASSERT_EQ(ui_.alerts.size(), 2u);
-  EXPECT_EQ(ui_.alerts[1], "Error 100 while reading " + Path("dist/tiny"));
+  ASSERT_EQ(ui_.texts.size(), 2u);
+  EXPECT_EQ(ui_.texts[1], "Error 100 while reading " + Path("dist/tiny"));
 }
 
 // ---- preferences files ---------------------------------------------------------------
@@ -612,14 +519,13 @@ TEST_F(DefaultsFileTest, PreferencesVersion5RoundTripAndLayout) {
   UseSamplePreferences();
   PrefDefaultVarInfo.fill(DefaultVarInfoRec{});  // not in preferences files
   PrefFormatInfo.PrintExactly = 4;
-  ActiveDefaultVarInfo = SampleDefaultVarInfo();
+  ActiveDefaultVarInfo = SampleDefaultVarArray();
   PreferenceFolders = {Path("docs"), Path("lib"), Path("macros"), "fourth"};
   RecentFiles = {"C:\\models\\a.zov", Path("b.zov")};
   UserName = "tester";
   IntegralStepInfo.IntegralCutEveryNSteps = 9;  // copied back into the preferences
   IntegralStepInfo.IntegralMinStep = 0.003L;
-  fs::create_directories(Path("docs"));
-  std::ofstream(Path("docs/SI_DefaultUnits.unt")) << "kJ\nbar\n";
+  temp_.Write("docs/SI_DefaultUnits.unt", "kJ\nbar\n");
   PrefUnitInfo.Units = UnitType::SI;
   static std::string constantsFolder;
   SettingsServices.LoadConstantsTable = [](const std::string& folder) { constantsFolder = folder; };
@@ -665,7 +571,7 @@ TEST_F(DefaultsFileTest, PreferencesVersion5RoundTripAndLayout) {
   ResetToBuiltIn();
   WorkingFolder = Path("work");
   ASSERT_TRUE(ReadPreferences(Path("work/ZOV.PRF")));
-  EXPECT_TRUE(ui_.alerts.empty());
+  EXPECT_TRUE(ui_.texts.empty());
   EXPECT_TRUE(SettingsState::Now() == written);
   ASSERT_TRUE(WritePreferences(Path("work/ZOV.PRF")));
   EXPECT_EQ(ReadBytes(Path("work/ZOV.PRF")), b);
@@ -706,7 +612,7 @@ TEST_F(DefaultsFileTest, OlderPreferencesFiles) {
     WriteUnitInfo(w, SampleUnitInfo());
     WriteStopCriteria(w, SampleStopCriteria());
     WriteFormatInfo(w, f);
-    WriteDefaultVarInfoBlock(w, SampleDefaultVarInfo());
+    WriteDefaultVarInfoBlock(w, SampleDefaultVarArray());
     w.WriteInteger(2);
     w.WriteShortString(Path("docs"), 255);
     w.WriteShortString("lib", 255);
@@ -722,10 +628,10 @@ TEST_F(DefaultsFileTest, OlderPreferencesFiles) {
     EXPECT_EQ(PrefFormatInfo.KeyVarColorNo, v < 2 ? 5 : 7);
     EXPECT_EQ(PrefFormatInfo.Sounds, v < 4 ? (std::array<SmallInt, 5>{1, 1, 1, 1, 1}) : f.Sounds);
     EXPECT_EQ(PrefFormatInfo.PrintExactly, 4);
-    EXPECT_EQ(ActiveDefaultVarInfo, SampleDefaultVarInfo());
+    EXPECT_EQ(ActiveDefaultVarInfo, SampleDefaultVarArray());
     EXPECT_EQ(WorkingFolder, Path("docs"));
   }
-  EXPECT_TRUE(ui_.alerts.empty());
+  EXPECT_TRUE(ui_.texts.empty());
 }
 
 TEST_F(DefaultsFileTest, DamagedPreferencesFileChangesNothing) {
@@ -759,25 +665,25 @@ TEST_F(DefaultsFileTest, DamagedPreferencesFileChangesNothing) {
 
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
-    ui_.alerts.clear();
+    ui_.texts.clear();
     WriteBytes(Path("work/bad.prf"), bytes);
     EXPECT_FALSE(ReadPreferences(Path("work/bad.prf")));
-    ASSERT_EQ(ui_.alerts.size(), 1u);
+    ASSERT_EQ(ui_.texts.size(), 1u);
     EXPECT_TRUE(SettingsState::Now() == before);
   }
 
   // A missing file is reported with its I/O code.
-  ui_.alerts.clear();
+  ui_.texts.clear();
   EXPECT_FALSE(ReadPreferences(Path("work/none.prf")));
-  ASSERT_EQ(ui_.alerts.size(), 1u);
-  EXPECT_EQ(ui_.alerts[0], "Unexpected I/O error: number 2");
+  ASSERT_EQ(ui_.texts.size(), 1u);
+  EXPECT_EQ(ui_.texts[0], "Unexpected I/O error: number 2");
   EXPECT_TRUE(SettingsState::Now() == before);
 }
 
 // ---- default variable information ---------------------------------------------------------
 
 TEST_F(DefaultsFileTest, DefaultVarInfoFileOfTheWorkingFolder) {
-  const DefaultVarArray sample = SampleDefaultVarInfo();
+  const DefaultVarArray sample = SampleDefaultVarArray();
   BinaryWriter w;
   w.WriteShortString("DVI_1", 5);
   w.WriteZeros(5);
@@ -789,13 +695,13 @@ TEST_F(DefaultsFileTest, DefaultVarInfoFileOfTheWorkingFolder) {
   ReadDefaultVarInfoFile();
   EXPECT_EQ(ActiveDefaultVarInfo, before);
   EXPECT_EQ(DefaultVarInfoFileName, WorkingFolder + "\\ZOV_DFLT.DVI");
-  EXPECT_TRUE(ui_.alerts.empty());
+  EXPECT_TRUE(ui_.texts.empty());
 
   // Truncated: reported, nothing changes.
   WriteBytes(Path("work/zov_dflt.dvi"), Slice(w.Bytes(), 0, 1000));
   ReadDefaultVarInfoFile();
   EXPECT_EQ(ActiveDefaultVarInfo, before);
-  EXPECT_EQ(ui_.alerts.size(), 1u);
+  EXPECT_EQ(ui_.texts.size(), 1u);
 
   WriteBytes(Path("work/zov_dflt.dvi"), w.Bytes());
   ReadDefaultVarInfoFile();

@@ -6,114 +6,7 @@
 #include "core/Settings.h"
 #include "documents/BinaryStream.h"
 #include "documents/SettingsIO.h"
-
-namespace {
-
-UnitInfoRec SampleUnitInfo() {
-  UnitInfoRec u;
-  u.Units = UnitType::Eng;
-  u.Specific = SpecificType::Molar;
-  u.TUnits = TUnitType::KR;
-  u.PUnits = PUnitType::MPa;
-  u.Trig = TrigType::Radians;
-  u.EUnits = EnergyType::Joule;
-  u.RDConv = 1;
-  u.ExtraU = {1, -2, 3, -4, 5, -6, 7, -8};
-  return u;
-}
-
-StopCriteriaRec SampleStopCriteria() { return {1.5E-7L, 2.5E-10L, 32000, -7, 86400}; }
-
-DefaultVarInfoRec SampleDefaultVarInfo(int i) {
-  DefaultVarInfoRec d;
-  d.Guess = 100.25L + i;
-  d.Lower = -9.99E+3998L;
-  d.Upper = 1E-300L * (i + 1);
-  d.DisplayF = {static_cast<Byte>(i % 7), static_cast<SmallInt>(i + 1)};
-  d.Units = std::string("kJ/kg-K ") + static_cast<char>('A' + i);
-  return d;
-}
-
-// Every field away from its default.
-FormatInfoRec SampleFormatInfo() {
-  FormatInfoRec f;
-  f.HiliteTable = 3;
-  f.HiliteComments = 2;
-  f.BoldFunctions = 2;
-  f.SameCase = true;
-  f.PrintExactly = 3;
-  f.AllowEqual = false;
-  f.BoldKeywords = 1;
-  f.HideSolution = false;
-  f.PFontNo = 7;
-  f.PFontSizeNo = 6;
-  f.LineSpaceInd = 2;
-  f.UseArrayWindow = false;
-  f.ShowLocal = false;
-  f.ShowSum = true;
-  f.ShowSubscripts = false;
-  f.RichardsonExtrap = true;
-  f.ShowWarnings = false;
-  f.WordWrap = false;
-  f.ShowLineBreaks = false;
-  f.PrintIndentEquations = true;
-  f.DoAutoSetUnits = false;
-  f.DoThousandsSeparator = true;
-  f.SFontNo = 3;
-  f.SFontSizeNo = 5;
-  f.TabWidthUnit = 2;
-  f.PlotWidthUnit = 1;
-  f.NFileList = 0;
-  f.PlotWidth = 600;
-  f.PlotHeight = 400;
-  f.PlotLeft = -10;
-  f.PlotTop = 20;
-  f.AxisColorNo = {1, 2, 3, 4};
-  f.AxisStyleNo = {5, 6, 7, 8};
-  f.AxisFontNo = {9, 10, 11, 12};
-  f.AxisSizeNo = {13, 14, 15, 16};
-  f.BorderColorNo = 4;
-  f.BorderPenThick = true;
-  f.GridLineNo = 0;
-  f.GridLineColorNo = 15;
-  f.MajorTickSize = 8;
-  f.MinorTickSize = 4;
-  f.IntegralMinStep = 0.001L;
-  f.IntegralMaxStep = 0.1L;
-  f.IntegralHalve = 0.01L;
-  f.IntegralDouble = 1E-6L;
-  f.CommentColorNo = {3, 4};
-  f.CommentStyleNo = {1, 2};
-  f.PrintCommentStyleNo = {0, 3};
-  f.HiliteTableColorNo = {2, 3};
-  f.HiliteTableStyleNo = {1, 2};
-  f.PrintColor = false;
-  f.HideSpeedbar = true;
-  f.doComplex = true;
-  f.Usingj = false;
-  f.ReservedFlag = true;
-  f.CopyPlotInColor = false;
-  f.doBitmapPlotCopy = 3;
-  f.doPlotCopyPrompt = true;
-  f.AutoCheckUnits = false;
-  f.DontEnhanceConvergence = true;
-  f.PrintHiliteTable = {1, 1};
-  f.PlotCopyRes = 4;
-  f.IntegralCutEveryNSteps = 10;
-  f.AutoSaveMinutes = 15;
-  f.ExtraIF = -3;
-  f.ConditionNumberMaxExp = 14;
-  f.KeyVarColorNo = 6;
-  f.KeyVarStyleNo = 2;
-  f.ReservedCount = 99;
-  f.IntegralFixedStep = 0.05L;
-  f.TabWidth = {100000, -1, 3, 4, 70000};
-  f.Sounds = {1, 2, 3, 4, 5};
-  f.ExtraE = {1.5L, -2.5L, 9.99E+3998L, -1E-4000L};
-  return f;
-}
-
-}  // namespace
+#include "support/SampleSettings.h"
 
 TEST(SettingsIO, EachRecordHasItsPackedSize) {
   struct Case {
@@ -143,8 +36,7 @@ TEST(SettingsIO, RecordsReadBackWhatWasWritten) {
   const DecForm dec{6, -2};
   const UnitInfoRec unit = SampleUnitInfo();
   const StopCriteriaRec stop = SampleStopCriteria();
-  DefaultVarArray block;
-  for (int i = 0; i < DefaultVarInfoCount; ++i) block[i] = SampleDefaultVarInfo(i);
+  const DefaultVarArray block = SampleDefaultVarArray();
   const FormatInfoRec format = SampleFormatInfo();
   CurveFitInfoRec fit;
   fit.Button = 3;
@@ -270,7 +162,7 @@ TEST(SettingsIO, SmallRecordFieldsSitAtTheirFileOffsets) {
     EXPECT_EQ(r.ReadExtended(), block[2].Guess);
     r.Seek(2 * 64 + 30);
     EXPECT_EQ(r.ReadByte(), 2);        // DisplayF.Style
-    EXPECT_EQ(r.ReadSmallInt(), 3);    // DisplayF.Digits
+    EXPECT_EQ(r.ReadSmallInt(), 6);    // DisplayF.Digits
     EXPECT_EQ(r.ReadShortString(30), "kJ/kg-K C");  // Units at 33
     EXPECT_EQ(r.Position(), 3u * 64);
   }
@@ -287,8 +179,7 @@ TEST(SettingsIO, ShortInputFailsAndLeavesTheRecordAlone) {
   EXPECT_EQ(f, FormatInfoRec{});
 
   BinaryWriter wb;
-  DefaultVarArray block;
-  for (int i = 0; i < DefaultVarInfoCount; ++i) block[i] = SampleDefaultVarInfo(i);
+  const DefaultVarArray block = SampleDefaultVarArray();
   WriteDefaultVarInfoBlock(wb, block);
   std::vector<Byte> cutBlock(wb.Bytes().begin(), wb.Bytes().begin() + 1663);
   BinaryReader rb(cutBlock);

@@ -1,15 +1,13 @@
 #include "platform/FileNames.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 
 #include "core/ErrorState.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,25 +16,18 @@ namespace {
 class FileNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zov-names-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     savedFolder_ = CurrentFolderNative();
     ClearErrorState();
   }
   void TearDown() override {
     SetCurrentFolderNative(savedFolder_);
-    fs::remove_all(root_);
     ClearErrorState();
   }
-  void Touch(const std::string& relative, const std::string& text = "x") {
-    fs::path p = fs::path(root_) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-  }
-  std::string Path(const std::string& relative) const { return (fs::path(root_) / relative).string(); }
+  void Touch(const std::string& relative, const std::string& text = "x") { temp_.Write(relative, text); }
+  std::string Path(const std::string& relative) const { return temp_.Path(relative); }
 
-  std::string root_;
+  TempFolder temp_{"zov-names-"};
+  const std::string root_ = temp_.Root();
   std::string savedFolder_;
 };
 
@@ -68,7 +59,7 @@ TEST_F(FileNamesTest, ExactSpellingWinsOverCaseVariants) {
 TEST_F(FileNamesTest, KindAndDeadEndsChooseTheRightVariant) {
   Touch("DATA", "a file, not the folder");
   Touch("data/x.txt");
-  fs::create_directories(Path("Data"));  // a folder without the file
+  temp_.MakeFolder("Data");  // a folder without the file
   std::string native;
   ASSERT_TRUE(FindFile("DATA\\X.TXT", native, root_, FileKind::File));
   EXPECT_EQ(native, Path("data/x.txt"));
@@ -133,7 +124,7 @@ TEST_F(FileNamesTest, NewFileNames) {
 }
 
 TEST_F(FileNamesTest, CurrentFolderAndProcessFolder) {
-  fs::create_directories(Path("Sub"));
+  temp_.MakeFolder("Sub");
   EXPECT_FALSE(SetCurrentFolder(root_ + "/missing"));
   EXPECT_EQ(CurrentFolderNative(), savedFolder_);
   ASSERT_TRUE(SetCurrentFolder(root_ + "\\SUB"));
@@ -157,7 +148,7 @@ TEST_F(FileNamesTest, ListFolderFiltersByPatternAndKind) {
   Touch("b.lkt");
   Touch("c.txt");
   Touch("noext");
-  fs::create_directories(Path("d.lkt"));
+  temp_.MakeFolder("d.lkt");
   EXPECT_EQ(ListFolder(root_, "*.lkt"), (std::vector<std::string>{"a.LKT", "b.lkt"}));
   EXPECT_EQ(ListFolder(root_, "*.lkt", FileKind::Folder), (std::vector<std::string>{"d.lkt"}));
   EXPECT_EQ(ListFolder(root_, "*.*").size(), 4u);

@@ -1,43 +1,22 @@
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/FileNames.h"
-
-namespace fs = std::filesystem;
+#include "support/TempFolder.h"
 
 namespace {
 
 class ProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zov-proc-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    savedFolder_ = CurrentFolderNative();
-    const char* path = getenv("PATH");
-    savedPath_ = path ? path : "";
-  }
-  void TearDown() override {
-    setenv("PATH", savedPath_.c_str(), 1);
-    SetCurrentFolderNative(savedFolder_);
-    fs::remove_all(root_);
-  }
+  void SetUp() override { savedFolder_ = CurrentFolderNative(); }
+  void TearDown() override { SetCurrentFolderNative(savedFolder_); }
   std::string Script(const std::string& relative, const std::string& body, bool executable = true) {
-    fs::path p = fs::path(root_) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
-    chmod(p.c_str(), executable ? 0755 : 0644);
-    return p.string();
+    return temp_.WriteScript(relative, body, executable);
   }
   int RunToEnd(const std::vector<std::string>& args) {
     int pid = -1;
@@ -49,7 +28,10 @@ class ProcessTest : public ::testing::Test {
     return exitCode;
   }
 
-  std::string root_, savedFolder_, savedPath_;
+  TempFolder temp_{"zov-proc-"};
+  const std::string root_ = temp_.Root();
+  ScopedEnvVar path_{"PATH"};
+  std::string savedFolder_;
 };
 
 TEST(CommandLine, SplitsLikeAShellWithoutExpanding) {
@@ -77,7 +59,7 @@ TEST_F(ProcessTest, ExitCodeOfAProgramFoundOnPathAndByStoredName) {
 }
 
 TEST_F(ProcessTest, RunsInTheEnginesCurrentFolder) {
-  std::ofstream(fs::path(root_) / "marker") << "x";
+  temp_.Write("marker");
   std::string script = Script("where.sh", "[ -f marker ] && exit 5; exit 6");
   ASSERT_TRUE(SetCurrentFolder(root_));
   EXPECT_EQ(RunToEnd({script}), 5);
@@ -117,19 +99,16 @@ TEST_F(ProcessTest, PollRunsDuringTheWaitAndCanEndIt) {
 TEST_F(ProcessTest, ShellOpenHandsTheTargetToXdgOpen) {
   std::string log = root_ + "/opened.txt";
   Script("bin/xdg-open", "printf '%s' \"$1\" > '" + log + "'");
-  setenv("PATH", (root_ + "/bin").c_str(), 1);
+  path_.Set(root_ + "/bin");
   ASSERT_EQ(ShellOpen("/tmp/report \xE9t\xE9.pdf"), 0);
   std::string text;
   for (int i = 0; i < 200 && text.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(log);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    text = ReadFileText(log);
   }
   EXPECT_EQ(text, "/tmp/report \xC3\xA9t\xC3\xA9.pdf");  // UTF-8 on the way out
 
-  setenv("PATH", (root_ + "/nothing-here").c_str(), 1);
+  path_.Set(root_ + "/nothing-here");
   EXPECT_EQ(ShellOpen("x.pdf"), ENOENT);
 }
 

@@ -1,0 +1,97 @@
+// A user-interface host for tests: it records what the engine asks of the
+// user interface and answers as the test scripts it. Install it for a scope
+// with ScopedUiHost.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/UiHost.h"
+
+class RecordingUi : public UiHost {
+ public:
+  struct Dialog {
+    std::string text;
+    AlertDialogType type;
+    unsigned buttons;
+    int help;
+  };
+  struct WarningsAlert {
+    std::string text;
+    int help;
+    bool helpButton, hasWarnings, doShowWarnings;
+  };
+
+  int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
+                        int helpContext) override {
+    dialogs.push_back({text, type, buttons, helpContext});
+    texts.push_back(text);
+    if (!answers.empty()) {
+      int next = answers.front();
+      answers.pop_front();
+      return next;
+    }
+    return answer ? answer : DefaultAlertAnswer(buttons);
+  }
+  int ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton, bool hasWarnings,
+                        bool doShowWarnings) override {
+    warningAlerts.push_back({text, helpContext, helpButton, hasWarnings, doShowWarnings});
+    texts.push_back(text);
+    return warningsAnswer;
+  }
+  void ShowTraceback() override { ++tracebacks; }
+  void ProcessPendingMessages() override { ++processed; }
+  PolledInput TakeUserInput() override {
+    ++polls;
+    if (inputs.empty()) return PolledInput::None;
+    PolledInput next = inputs.front();
+    inputs.pop_front();
+    return next;
+  }
+  void SetScreenCursor(ScreenCursor cursor) override { cursors.push_back(cursor); }
+  bool DiagramAnimationRunning() override { return animating; }
+  void Beep() override { ++beeps; }
+  bool PlaySoundFile(const std::string& path) override {
+    played.push_back(path);
+    return canPlay;
+  }
+  void CopyTextToClipboard(const std::string& cp1252Text) override { clipboard.push_back(cp1252Text); }
+  bool CtrlKeyDown() override { return ctrl; }
+  bool ShiftKeyDown() override { return shift; }
+  bool AltKeyDown() override { return alt; }
+  bool WarningsWindowHasLines() override { return hasLines; }
+  bool AlwaysDisplayWarnings() override { return alwaysDisplay; }
+
+  // Message dialogs answer with the queued answers first, then with `answer`;
+  // 0 there means the headless answer for the buttons shown.
+  std::deque<int> answers;
+  int answer = 0;
+  int warningsAnswer = mrOK;
+
+  std::vector<Dialog> dialogs;
+  std::vector<WarningsAlert> warningAlerts;
+  std::vector<std::string> texts;  // the text of every alert of both forms, in order
+
+  int tracebacks = 0, processed = 0, polls = 0, beeps = 0;
+  std::deque<PolledInput> inputs;  // what the abort polls take, in order; then nothing
+  std::vector<ScreenCursor> cursors;
+  std::vector<std::string> played;
+  bool canPlay = true;
+  std::vector<std::string> clipboard;
+  bool ctrl = false, shift = false, alt = false;
+  bool animating = false, hasLines = false, alwaysDisplay = false;
+};
+
+// Installs a host for its lifetime and then puts back the one that was in
+// force. As a fixture member, declare it after the host it installs.
+class ScopedUiHost {
+ public:
+  explicit ScopedUiHost(UiHost& host) : previous_(&Ui()) { SetUiHost(&host); }
+  ~ScopedUiHost() { SetUiHost(previous_); }
+  ScopedUiHost(const ScopedUiHost&) = delete;
+  ScopedUiHost& operator=(const ScopedUiHost&) = delete;
+
+ private:
+  UiHost* previous_;
+};
