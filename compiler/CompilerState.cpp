@@ -1,0 +1,111 @@
+#include "compiler/CompilerState.h"
+
+#include "core/ModelLifecycle.h"
+
+Integer CompilePassNo = 1;
+Boolean SecondPassRequested = false;
+Boolean CompileOnly = false;
+Boolean ReuseOff = false;
+Boolean TableRunDependent = false;
+Boolean CheckNewEquationUnits = true;
+Boolean TableRunInProgress = false;
+std::vector<Integer> TableRunColumnVars;
+EquationRecHndl ReuseList = nullptr;
+std::vector<std::string> UnitCheckExcludedTexts;
+std::vector<std::string> VariableComments;
+Boolean CompilingHiddenText = false;
+Boolean MainHasEquations = false;
+Integer SingleSolveCounter = 0;
+
+Integer CurrentFunctionNo = 0;
+Integer CurrentModuleNo = 0;
+Boolean DetachedExpression = false;
+Integer StatementStart = 0;
+Integer StatementStop = 0;
+Integer CurrentLineNo = 0;
+Integer LineTextPos = 0;
+Integer LineSpare = 0;
+Integer LineNumber = 0;
+
+EquationRecHndl MacroExprHead = nullptr;
+EquationRecHndl MacroExprTail = nullptr;
+EquationRecHndl LastDetachedEqn = nullptr;
+
+Integer RepeatCount = 0;
+std::vector<Integer> RepeatStack;
+Boolean GeneratedLabelFlag = false;
+UnitString PendingCommentUnits;
+Integer PendingCommentUnitsLine = 0;
+
+FunctionRefHndl PendingFuncRefs = nullptr;
+Boolean CallRangeFlag = false;
+Boolean RefRangeFlag = false;
+Boolean UnresolvedSubscript = false;
+Boolean StringArgumentFlag = false;
+Integer PositionCorrection = 0;
+std::vector<std::string> QuotedStrings;
+Integer TextShift = 0;
+Integer NamePos = 0;
+std::vector<std::string> PendingArgumentNames;
+TextChunkRec* FirstSavedChunk = nullptr;
+PropertyObject* LastPropertyObject = nullptr;
+
+void ResetCompilerState() {
+  CompilePassNo = 1;
+  SecondPassRequested = false;
+  CompileOnly = false;
+  ReuseOff = false;
+  TableRunDependent = false;
+  CheckNewEquationUnits = true;
+  TableRunInProgress = false;
+  TableRunColumnVars.clear();
+  DisposeEquationChain(ReuseList);
+  UnitCheckExcludedTexts.clear();
+  VariableComments.clear();
+  CompilingHiddenText = false;
+  MainHasEquations = false;
+  SingleSolveCounter = 0;
+
+  CurrentFunctionNo = 0;
+  CurrentModuleNo = 0;
+  DetachedExpression = false;
+  StatementStart = 0;
+  StatementStop = 0;
+  CurrentLineNo = 0;
+  LineTextPos = 0;
+  LineSpare = 0;
+  LineNumber = 0;
+
+  // Detached records belong to the macro or to their caller.
+  MacroExprHead = nullptr;
+  MacroExprTail = nullptr;
+  LastDetachedEqn = nullptr;
+
+  RepeatCount = 0;
+  RepeatStack.clear();
+  GeneratedLabelFlag = false;
+  PendingCommentUnits = "";
+  PendingCommentUnitsLine = 0;
+
+  while (PendingFuncRefs != nullptr) {
+    FunctionRefHndl next = PendingFuncRefs->next;
+    delete PendingFuncRefs;
+    PendingFuncRefs = next;
+  }
+  CallRangeFlag = false;
+  RefRangeFlag = false;
+  UnresolvedSubscript = false;
+  StringArgumentFlag = false;
+  PositionCorrection = 0;
+  QuotedStrings.clear();
+  TextShift = 0;
+  NamePos = 0;
+  PendingArgumentNames.clear();
+  while (FirstSavedChunk != nullptr) {
+    TextChunkRec* next = FirstSavedChunk->next;
+    delete FirstSavedChunk;
+    FirstSavedChunk = next;
+  }
+  // The object belongs to its equation's FirstPropFunc chain.
+  LastPropertyObject = nullptr;
+}
