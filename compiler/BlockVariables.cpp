@@ -1,1 +1,350 @@
 #include "compiler/BlockVariables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "compiler/CompilerState.h"
+#include "compiler/EquationRecords.h"
+#include "compiler/Names.h"
+#include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
+#include "core/NumberFormat.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/VariableLookup.h"
+
+namespace {
+
+constexpr Integer OutOfMemoryError = 75;
+constexpr Integer TooManyVariablesError = 70;
+constexpr Integer ReservedNameError = 253;
+constexpr Integer StackError = 229;
+
+constexpr std::size_t NameLimit = VariableString::Capacity;
+
+std::string CutName(std::string_view name) {
+  return std::string(name.substr(0, std::min(name.size(), NameLimit)));
+}
+
+Boolean EndsWith(std::string_view text, char c) { return !text.empty() && text.back() == c; }
+
+// A string variable: "A$" or an element of a string array "A$[..]".
+Boolean IsStringVariableName(std::string_view name) {
+  return EndsWith(name, '$') || name.find("$[") != std::string_view::npos;
+}
+
+// A local is a string when its name ends in "$" or its first "[" (not the
+// first character) follows a "$".
+Boolean IsStringLocalName(std::string_view name) {
+  if (EndsWith(name, '$')) return true;
+  std::size_t bracket = name.find('[');
+  return bracket != std::string_view::npos && bracket > 0 && name[bracket - 1] == '$';
+}
+
+FunctionRec* CompiledFunction() {
+  if (CurrentFunctionNo < 1 || CurrentFunctionNo > MaxFunctions) return nullptr;
+  return FunctionTable[CurrentFunctionNo];
+}
+
+// Number of the variable of that key in a block other than the current one.
+Integer VariableOfBlock(BlockRec& block, std::string_view key) {
+  if (block.VarNameHashHndl.empty()) return 0;
+  Integer slot = BlockVariableHashSlot(block, key);
+  if (slot <= 0 || slot >= static_cast<Integer>(block.VarNameHashHndl.size())) return 0;
+  Integer n = block.VarNameHashHndl[static_cast<std::size_t>(slot)];
+  if (n < 1 || n > block.NVars || n >= static_cast<Integer>(block.Variable.size())) return 0;
+  return block.Variable[static_cast<std::size_t>(n)] ? n : 0;
+}
+
+// The local or parameter of that name of the function being compiled.
+ParRecHndl FindCompiledLocal(std::string_view name) {
+  FunctionRec* f = CompiledFunction();
+  if (f == nullptr) return nullptr;
+  VariableString key = UpperCaseName(name);
+  for (ParRecHndl p = f->FirstParHndl; p != nullptr; p = p->next)
+    if (p->UCName == key) return p;
+  return nullptr;
+}
+
+// A pool index held in a value: 0 unless it is a whole index of the pool.
+Integer PoolIndexOfValue(Extended value) {
+  if (!(value >= 0) || value > static_cast<Extended>(StringPoolCount())) return 0;
+  return static_cast<Integer>(std::llround(value));
+}
+
+}  // namespace
+
+Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos) {
+  (void)endPos;  // the case rewrite finds the name on its own line
+  if (CurrentBlock == nullptr) {
+    SetError(StackError);
+    return 0;
+  }
+  std::string written = CutName(name);
+  VariableString key = UpperCaseName(written);
+  Integer varNo = FindVariable(written);
+  if (varNo <= 0) {
+    // A subprogram or module cannot have a variable named like itself.
+    if (CurrentBlock->Tag > 0 && key == CurrentBlock->UCName) return 0;
+    Integer before = CurrentBlock->NVars;
+    AddVariable(written);
+    if (CurrentBlock->NVars <= before) return 0;
+    varNo = CurrentBlock->NVars;
+  } else if (ActiveFormatInfo.SameCase) {
+    VariableHndl v = CurrentBlock->Variable[static_cast<std::size_t>(varNo)];
+    if (v != nullptr) NormalizeNameCase(written, v->Name.view(), namePos, NameKindVariable);
+  }
+  MarkVariableInUse(varNo, written);
+  return varNo;
+}
+
+void MapDetachedElementName(std::string& name, Integer maxLength) {
+  if (!DetachedExpression) return;
+  std::size_t open = name.find('[');
+  if (open == std::string::npos || !EndsWith(name, ']') || name.find('$') != std::string::npos) return;
+  std::size_t close = name.size() - 1;
+  if (close <= open + 1) return;  // empty subscript
+  char first = name[open + 1];
+  if (first >= '0' && first <= '9') return;
+  std::string templ = name.substr(0, open) + "[i]";
+  if (maxLength > 0 && templ.size() > static_cast<std::size_t>(maxLength)) templ.resize(static_cast<std::size_t>(maxLength));
+  if (FindVariable(templ) == 0) name = templ;
+}
+
+void AddVariable(std::string_view name) {
+  BlockRec* block = CurrentBlock;
+  if (block == nullptr) {
+    SetError(StackError);
+    return;
+  }
+  const Integer limit = std::min<Integer>(MaxVars > 0 ? MaxVars : MaxVarsLimit, MaxVarsLimit);
+  if (block->NVars + 1 > limit) {
+    block->NVars = static_cast<SmallInt>(limit);
+    SetError(TooManyVariablesError, {IntToShortStr(limit, 120)});
+    ErrorHelpContext = 17;
+    return;
+  }
+  const Integer varNo = block->NVars + 1;
+  VariableHndl v = nullptr;
+  try {
+    if (block->Variable.size() <= static_cast<std::size_t>(varNo)) block->Variable.resize(static_cast<std::size_t>(varNo) + 1, nullptr);
+    v = new VariableRec;
+    while (VariableComments.size() <= static_cast<std::size_t>(varNo)) VariableComments.emplace_back();
+  } catch (const std::bad_alloc&) {
+    delete v;
+    SetError(OutOfMemoryError);
+    return;
+  }
+  delete block->Variable[static_cast<std::size_t>(varNo)];  // a stale record beyond NVars
+  block->Variable[static_cast<std::size_t>(varNo)] = v;
+  block->NVars = static_cast<SmallInt>(varNo);
+
+  std::string finalName = CutName(name);
+  MapDetachedElementName(finalName, static_cast<Integer>(NameLimit));
+  v->Name = finalName;
+  v->isStringVar = IsStringVariableName(finalName);
+
+  const DefaultVarInfoRec& d = ActiveDefaultVarInfo[static_cast<std::size_t>(
+      DefaultVarInfoIndex(finalName.empty() ? 'A' : finalName[0]))];
+  v->Guess = d.Guess;
+  v->Lower = d.Lower;
+  v->Upper = d.Upper;
+  v->Value = NotSetValue;
+  v->GuessVarNo = v->LowerVarNo = v->UpperVarNo = 0;
+  v->Extra = 0;
+  v->DisplayF = d.DisplayF;
+  v->Show = 1;
+  if (v->DisplayF.Style == 2) {  // the letter's variables start hidden
+    v->DisplayF.Style = 3;
+    v->Show = 0;
+  }
+  if (v->isStringVar) {
+    v->DisplayF.Style = 4;
+    v->DisplayF.Digits = 0;
+    v->Guess = 1;
+    v->Value = 1;
+  }
+  v->Units = d.Units;
+  v->InUse = 0;
+  v->ArrayNo = NoArrayNo;
+  v->ColNo = 0;
+  v->UCName = UpperCaseName(finalName);
+
+  if (EndsWith(finalName, ']') && !v->isStringVar) InheritArrayElementSettings();
+
+  if (InsertVariableName(*block, varNo) <= 0) {
+    // No slot in the name hash: the variable cannot be found, so it is not kept.
+    block->Variable[static_cast<std::size_t>(varNo)] = nullptr;
+    delete v;
+    block->NVars = static_cast<SmallInt>(varNo - 1);
+    if (ErrorNo == 0) SetError(TooManyVariablesError, {IntToShortStr(limit, 120)});
+    return;
+  }
+
+  v->KeyVarNo = 0;
+  v->DebugUse = v->DebugBlock = 0;
+  v->CommonVarNo = 0;
+  v->DidJCCalc = false;
+  v->AutoSetUnits = false;
+  v->SolnRect = TRect{};
+  v->Uncertainty = NotSetValue;
+  v->RelativeUC = false;
+  v->showedWarning = false;
+  v->UncertaintyPos = NewUncertaintyPos;
+  v->UCXTra = 0;
+  v->PVarNo = 0;
+  v->IntegralColWidth = 0;
+  v->EType = realPart;
+  v->HoldValue = v->Value;
+
+  if (block != MainBlock && MainBlock != nullptr) {
+    Integer mainNo = VariableOfBlock(*MainBlock, v->UCName.view());
+    if (mainNo > 0) {
+      const VariableRec& m = *MainBlock->Variable[static_cast<std::size_t>(mainNo)];
+      v->Guess = m.Guess;
+      v->Lower = m.Lower;
+      v->Upper = m.Upper;
+      v->Units = m.Units;
+      v->AutoSetUnits = false;
+    }
+  }
+}
+
+void MarkVariableInUse(Integer varNo, std::string_view name) {
+  BlockRec* block = CurrentBlock;
+  if (block == nullptr || varNo < 1 || varNo > block->NVars ||
+      static_cast<std::size_t>(varNo) >= block->Variable.size())
+    return;
+  VariableHndl v = block->Variable[static_cast<std::size_t>(varNo)];
+  if (v == nullptr) return;
+  std::string written = CutName(name);
+  if (DetachedExpression) {
+    if (!written.empty()) v->Name = written;
+    return;
+  }
+  if (v->InUse != 0) return;
+  try {
+    std::size_t next = static_cast<std::size_t>(block->NVarRefNo) + 1;
+    if (block->VarRefNo.size() <= next) block->VarRefNo.resize(next + 1, 0);
+    std::size_t nextAlpha = static_cast<std::size_t>(block->NAlphaVar) + 1;
+    if (block->AlphaVar.size() <= nextAlpha) block->AlphaVar.resize(nextAlpha + 1, 0);
+  } catch (const std::bad_alloc&) {
+    SetError(OutOfMemoryError);
+    return;
+  }
+  block->NVarRefNo += 1;
+  block->VarRefNo[static_cast<std::size_t>(block->NVarRefNo)] = static_cast<SmallInt>(varNo);
+  v->InUse = block->NVarRefNo;
+  if (!written.empty()) v->Name = written;
+  block->NAlphaVar += 1;
+  block->AlphaVar[static_cast<std::size_t>(block->NAlphaVar)] = static_cast<SmallInt>(varNo);
+}
+
+Integer FindOrAddParameter(std::string_view name, Integer offset) {
+  FunctionRec* f = CompiledFunction();
+  if (f == nullptr) {
+    SetError(StackError);
+    return 0;
+  }
+  std::string written = CutName(name);
+  VariableString key = UpperCaseName(written);
+  Integer position = 0;
+  ParRecHndl last = nullptr;
+  ParRecHndl entry = nullptr;
+  for (ParRecHndl p = f->FirstParHndl; p != nullptr; p = p->next, ++position) {
+    last = p;
+    if (p->UCName == key) {
+      entry = p;
+      break;
+    }
+  }
+  if (entry != nullptr) {
+    if (position == 0 && f->NOuts > 0) {
+      std::string procName = f->Name.str();
+      SetError(ReservedNameError, {"Procedure " + procName, procName});
+      ErrorHelpContext = 148;
+      return 0;
+    }
+    NormalizeNameCase(written, entry->Name.view(), StatementStart + offset,
+                      position == 0 ? NameKindFunction : NameKindVariable);
+  } else {
+    entry = new (std::nothrow) ParRec;
+    if (entry == nullptr) {
+      SetError(OutOfMemoryError);
+      return 0;
+    }
+    InitParRec(*entry, CurrentFunctionNo, position, written);
+    if (last == nullptr)
+      f->FirstParHndl = entry;
+    else
+      last->next = entry;
+  }
+  if (EndsWith(written, '$')) entry->IsStringVar = true;
+  return entry->ParVarNo;
+}
+
+void InitParRec(ParRec& p, Integer funcNo, Integer parVarNo, std::string_view name) {
+  std::string written = CutName(name);
+  p.Name = written;
+  p.UCName = UpperCaseName(written);
+  p.Value = ParNotSetValue;
+  p.ExtraV1 = 0;
+  p.ExtraV2 = 0;
+  p.Units.clear();
+  p.DisplayF = DecForm{3, 4};
+  p.Show = 1;
+  p.ParVarNo = parVarNo;
+  p.InUse = 0;
+  p.inFuncNo = funcNo;
+  p.ArrayNo = NoArrayNo;
+  p.ColNo = 0;
+  p.IsStringVar = IsStringLocalName(written);
+  if (p.IsStringVar) p.DisplayF.Style = 4;
+  p.AutoSetUnits = p.SetUnits = p.Selected = false;
+  p.ExtraB1 = p.ExtraB2 = false;
+  p.SolnRect = TRect{};
+  p.next = nullptr;
+
+  VariableString owner;
+  if (funcNo >= 1 && funcNo <= MaxFunctions && FunctionTable[funcNo] != nullptr) {
+    const FunctionRec& f = *FunctionTable[funcNo];
+    owner = f.UCName.empty() ? UpperCaseName(f.Name.view()) : f.UCName;
+  }
+  for (auto it = FunctionUnitsList.begin(); it != FunctionUnitsList.end(); ++it) {
+    if (UpperCaseName(it->Name.view()) != p.UCName) continue;
+    Boolean sameOwner = (!owner.empty() && it->UCName == owner) || it->inFuncNo == funcNo;
+    if (!sameOwner) continue;
+    p.Units = it->Units;
+    p.DisplayF = it->DisplayF;
+    p.Show = it->Show;
+    p.SetUnits = !p.Units.empty() ? true : it->SetUnits;
+    FunctionUnitsList.erase(it);
+    break;
+  }
+}
+
+Integer SubstituteStringVariable(std::string_view name, std::string& text) {
+  text.assign(name);
+  Integer index = 0;
+  Boolean isStringName =
+      EndsWith(name, '$') || (EndsWith(name, ']') && name.find("$[") != std::string_view::npos);
+  if (!isStringName) return 0;
+  if (CurrentFunctionNo > 0) {
+    if (ParRecHndl local = FindCompiledLocal(name)) {
+      index = PoolIndexOfValue(local->Value);
+      text = PooledString(index);
+    }
+  } else if (CurrentBlock != nullptr) {
+    Integer varNo = FindVariable(name);
+    if (varNo > 0 && static_cast<std::size_t>(varNo) < CurrentBlock->Variable.size()) {
+      VariableHndl v = CurrentBlock->Variable[static_cast<std::size_t>(varNo)];
+      if (v != nullptr && v->isStringVar) {
+        index = PoolIndexOfValue(v->Value);
+        text = PooledString(index);
+      }
+    }
+  }
+  if (CurrentEqnHndl != nullptr) PrefixEquationTilde(CurrentEqnHndl);
+  return index;
+}

@@ -15,9 +15,11 @@
 // compiled from the same text was taken over whole: the caller then skips the
 // translation. False with the error set when it cannot be made.
 Boolean NewEquationRecord(const std::string& text, Integer lineNo);
-// The search of ReuseList: the first record whose PEqn equals text is copied
-// into the current record, unlinked and freed, and its variables registered
-// again in first-use order. True when one was found.
+// The search of ReuseList: the first record whose PEqn equals text is
+// unlinked from the list and takes the place of the fresh current record
+// (which is freed); its variables are registered again in first-use order and
+// its links into the previous compile (GoToHndl, TestHndl) dropped. True when
+// one was found; a text beginning with "~" never matches.
 Boolean ReuseCompiledEquation(const std::string& text);
 
 // Cleans a line in place: drops characters 1 and CR, marks blanks inside

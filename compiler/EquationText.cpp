@@ -1,1 +1,508 @@
 #include "compiler/EquationText.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "compiler/CompileEnvironment.h"
+#include "compiler/CompilerState.h"
+#include "compiler/EquationRecords.h"
+#include "compiler/PostfixCode.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/Separators.h"
+#include "core/StringPool.h"
+
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+// A quoted string while the checks run: its quotes become this mark and its
+// content a run of "&" of the same length.
+constexpr char QuoteMask = '\x05';
+// Stands for the content of an empty string '' in QuotedStrings.
+constexpr char EmptyStringMark = '\x01';
+// Put after the ")" of a group whose units cannot be attached, so that the
+// search for the next ")[" passes it.
+constexpr char GroupSkipMark = '\x08';
+
+constexpr Integer SyntaxError = 3;
+constexpr Integer StringHelpContext = 190;
+constexpr Integer IfStatementHelpContext = 150;
+
+bool Has(std::string_view text, std::string_view pattern) {
+  return text.find(pattern) != std::string_view::npos;
+}
+
+Integer OperatorCodeOf(char c) {
+  const std::size_t p = OperatorString.find(c);
+  return p == npos ? 0 : static_cast<Integer>(p + 1);
+}
+
+bool IsDelimiter(char c) { return DelimiterChars.find(c) != npos; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string UpperText(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// Replaces the leftmost occurrence of pattern until there is none. A new
+// occurrence can only overlap the replaced text, so the search resumes just
+// before it instead of at the start (long lines stay linear).
+void ReplaceUntilGone(std::string& line, std::string_view pattern, std::string_view replacement) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t p = line.find(pattern, from);
+    if (p == npos) return;
+    line.replace(p, pattern.size(), replacement);
+    from = p >= pattern.size() - 1 ? p - (pattern.size() - 1) : 0;
+  }
+}
+
+void SetStringError(Integer id) {
+  if (ErrorNo != 0) return;
+  SetError(id);
+  ErrorHelpContext = StringHelpContext;
+}
+
+// The 805 warning names the line as the user wrote it (entry 0 of the quoted
+// strings), not the masked working text.
+void WarnDoubleMinus() {
+  const String120 saved = ErrorArgs[1];
+  ErrorArgs[1] = QuotedStrings.empty() ? std::string() : QuotedStrings[0];
+  CompileEnv().AddWarning(GetMessageText(805));
+  ErrorArgs[1] = saved;
+}
+
+}  // namespace
+
+void CheckAndRewriteEquation(std::string& line) {
+  ErrorNo = 0;
+  QuotedStrings.clear();
+  QuotedStrings.push_back(line);
+
+  MaskQuotedStrings(line);
+  if (ErrorNo != 0) return;
+  for (char& c : line)
+    if (c == QuoteMask) c = '\'';
+
+  // The end byte is appended here and nowhere else: a stray one would end
+  // the translation early and lose the rest of the line.
+  if (line.find(EndOfExpressionMark) != npos) SetError(SyntaxError);
+
+  if (!line.empty() && line[0] == '-') line[0] = UnaryMinusMark;
+  while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
+
+  if (!line.empty() && std::string_view("=+-(^*/").find(line.back()) != std::string_view::npos)
+    SetError(SyntaxError);
+
+  if (Has(line, "=*") || Has(line, "^+") || Has(line, "=/"))
+    SetError(SyntaxError);
+  else if (ErrorNo == 0 && Has(line, "()"))
+    SetError(SyntaxError);
+
+  // A separator right before ")" stands only after "%", where it means a
+  // default argument of 1.
+  const std::string sepClose{ListSeparator, ')'};
+  if (const std::size_t p = line.find(sepClose); p != npos) {
+    if (p == 0 || line[p - 1] != '%')
+      SetError(SyntaxError);
+    else
+      line.insert(p + 1, "1");
+  }
+
+  const std::string sep(1, ListSeparator);
+  const std::string badPairs[] = {"^)", sep + sep, sep + ":", "*)", "(*", "*+",
+                                  "*-", "/)", "(/", "+)", ")("};
+  for (const std::string& pair : badPairs)
+    if (Has(line, pair)) SetError(SyntaxError);
+  if (Has(line, "-)") && !Has(line, "%" + sep + "-)")) SetError(SyntaxError);
+
+  if (ErrorNo == 0) {
+    ReplaceUntilGone(line, "**", "^");
+    if (Has(line, "--")) {
+      ReplaceUntilGone(line, "--", "+");
+      WarnDoubleMinus();
+      // The warning must come again at every compile, so the record is never
+      // taken over unchanged.
+      if (CurrentEqnHndl) PrefixEquationTilde(CurrentEqnHndl);
+    }
+    ReplaceUntilGone(line, "+-", "-");
+    ReplaceUntilGone(line, "-+", "-");
+    ReplaceUntilGone(line, "++", "+");
+    ReplaceUntilGone(line, "=-", std::string{'=', UnaryMinusMark});
+    ReplaceUntilGone(line, "(-", std::string{'(', UnaryMinusMark});
+  }
+
+  // The equal sign at parenthesis depth 0, the depth and the bracket count.
+  Integer depth = 0;
+  Integer brackets = 0;
+  Integer equalPos = 0;  // 1-based
+  if (ErrorNo == 0) {
+    for (std::size_t i = 0; i < line.size() && ErrorNo == 0; ++i) {
+      const char c = line[i];
+      if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        if (--depth < 0) SetError(SyntaxError);
+      } else if (c == '[') {
+        ++brackets;
+      } else if (c == ']') {
+        --brackets;
+      } else if (c == '=' && depth == 0) {
+        if (equalPos != 0) {
+          SetError(13);
+        } else {
+          equalPos = static_cast<Integer>(i + 1);
+          // Nothing on the left, or an operator with no right operand.
+          if (i == 0 || std::string_view("+-*/^\xC0").find(line[i - 1]) != std::string_view::npos)
+            SetError(SyntaxError);
+        }
+      }
+    }
+  }
+  if (ErrorNo == 0 && depth != 0) SetError(1);
+
+  if (ErrorNo == 0 && equalPos == 0) HideShowShorthand(line, equalPos);
+  if (ErrorNo == 0 && equalPos == 0) {
+    if (CurrentFunctionNo == 0 && UpperText(line.substr(0, 2)) == "IF") {
+      SetError(244);
+      ErrorHelpContext = IfStatementHelpContext;
+    } else {
+      SetError(12);
+    }
+  }
+  if (ErrorNo == 0 && brackets != 0) SetError(76);
+  if (ErrorNo != 0) return;
+
+  const std::size_t e = static_cast<std::size_t>(equalPos);  // "=" at index e - 1
+  line = "(" + line.substr(0, e - 1) + ")=(" + line.substr(e) + ")" + EndOfExpressionMark;
+  std::size_t rightStart = e + 3;  // index of the right side's first character
+
+  // Unary signs: after "(", a separator, an operator or ":".
+  char previous = '+';
+  for (std::size_t i = 0; i < line.size();) {
+    const char c = line[i];
+    if ((c == '+' || c == '-') && OperatorCodeOf(previous) >= OpOpen) {
+      if (c == '+') {
+        line.erase(i, 1);
+        --PositionCorrection;
+        if (i < rightStart) --rightStart;
+        previous = c;
+        continue;
+      }
+      line[i] = UnaryMinusMark;
+    }
+    previous = c;
+    ++i;
+  }
+
+  // Strings: where they may stand and what may be done with them.
+  const std::string upper = UpperText(line);
+  std::size_t scanEnd = rightStart;  // where the scan of the right side stopped
+  if (Has(line, "$)=(")) {
+    if (!StringArgumentFlag) {
+      bool accepted = false;
+      std::size_t i = rightStart;
+      for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\'' || c == '$') {
+          accepted = true;
+          break;
+        }
+        if (IsDelimiter(c)) break;
+      }
+      scanEnd = i;
+      if (!accepted) SetStringError(246);
+    }
+  } else {
+    if (Has(line, ")=('") && !Has(line, "$[") && !Has(upper, "LOOKUP")) {
+      SetStringError(245);
+      return;
+    }
+    std::size_t i = rightStart;
+    while (i < line.size() && !IsDelimiter(line[i])) ++i;
+    scanEnd = i;
+    const bool stringVariable = i > rightStart && i < line.size() && line[i - 1] == '$';
+    if (stringVariable && line.rfind("('", 0) != 0 && !Has(upper, "LOOKUP(")) SetStringError(245);
+  }
+  if (Has(line, "')=") && !Has(line, "$")) SetStringError(245);
+  if (Has(line, "$+") || Has(line, "$^")) {
+    SetStringError(245);
+  } else if (Has(line, "$*") || Has(line, "$/") || Has(line, "$-")) {
+    // "$" inside units such as [$/kg] is no string.
+    const std::size_t bracket = line.find('[');
+    const bool inUnits = bracket != npos && bracket <= scanEnd;
+    if (!inUnits && !Has(upper, "CONVERT")) SetStringError(245);
+  }
+
+  if (ErrorNo == 0 && CurrentBlock && CurrentBlock->doComplex) {
+    RewritePolarNotation(line);
+    RewritePartSuffix(1, line);
+    RewritePartSuffix(0, line);
+  }
+  if (ErrorNo == 0) RewriteGroupUnits(line);
+  RestoreQuotedStrings(line);
+}
+
+void MaskQuotedStrings(std::string& line) {
+  // Contents left from an earlier line must never be restored into this one.
+  QuotedStrings.assign(1, line);
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t open = line.find('\'', from);
+    if (open == npos) return;
+    const std::size_t close = line.find('\'', open + 1);
+    if (close == npos) {
+      SetError(343, {"in " + QuotedStrings[0]});
+      return;
+    }
+    std::string content = line.substr(open + 1, close - open - 1);
+    if (content.empty()) content = std::string(1, EmptyStringMark);
+    const std::string mask = QuoteMask + std::string(content.size(), '&') + QuoteMask;
+    QuotedStrings.push_back(std::move(content));
+    line.replace(open, close - open + 1, mask);
+    from = open + mask.size();
+  }
+}
+
+void RestoreQuotedStrings(std::string& line) {
+  // Restored in order, each search going on after the previous string, so
+  // that a quote of a restored string is never taken for a mask.
+  std::size_t from = 0;
+  while (QuotedStrings.size() > 1) {
+    std::size_t open = npos;
+    for (std::size_t i = from; i + 1 < line.size(); ++i) {
+      if ((line[i] == '\'' || line[i] == QuoteMask) && line[i + 1] == '&') {
+        open = i;
+        break;
+      }
+    }
+    if (open == npos) return;
+    std::size_t close = open + 1;
+    while (close < line.size() && line[close] == '&') ++close;
+    const std::string content = QuotedStrings[1];
+    line.replace(open + 1, close - open - 1, content);
+    line[open] = '\'';
+    close = open + 1 + content.size();
+    if (close < line.size() && line[close] == QuoteMask) line[close] = '\'';
+    const std::size_t end = std::min(close + 1, line.size());
+    const auto removed = std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end),
+                                    EmptyStringMark);
+    line.erase(std::remove(line.begin(), line.end(), EmptyStringMark), line.end());
+    QuotedStrings.erase(QuotedStrings.begin() + 1);
+    from = end - static_cast<std::size_t>(removed);
+  }
+}
+
+void HideShowShorthand(std::string& line, Integer& equalPos) {
+  if (line.find('=') != npos) return;
+  const std::string upper = UpperText(line);
+  bool hide = true;
+  std::size_t p = upper.find(".HIDE");
+  if (p == npos) {
+    hide = false;
+    p = upper.find(".SHOW");
+  }
+  if (p == npos) return;
+  const std::string name = upper.substr(0, std::min<std::size_t>(p, 30));
+  const std::size_t bracket = name.find('[');
+  const bool element = bracket != npos && !name.empty() && name.back() == ']';
+  const std::string value = hide ? "=1" : "=0";
+  if (element)
+    line = name.substr(0, bracket) + ".HIDE" + name.substr(bracket) + value;
+  else if (hide)
+    line += value;
+  else
+    line = name + ".Hide" + value;
+  equalPos = static_cast<Integer>(line.size() - 1);
+}
+
+void RewriteGroupUnits(std::string& line) {
+  std::string copy = line;
+  bool lastRewritten = false;
+  bool lastClosed = false;
+  bool everyRewriteClosed = true;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t close = copy.find(")[", from);
+    if (close == npos) break;
+    std::size_t open = npos;
+    bool letter = false;
+    Integer depth = 0;
+    for (std::size_t i = close; i-- > 0;) {
+      const char c = copy[i];
+      if (c == ')') {
+        ++depth;
+      } else if (c == '(') {
+        if (depth == 0) {
+          open = i;
+          break;
+        }
+        --depth;
+      } else if (IsLetter(c)) {
+        letter = true;
+        break;
+      }
+    }
+    if (letter || open == npos) {
+      copy.insert(close + 1, 1, GroupSkipMark);
+      lastRewritten = false;
+      from = close + 2;
+      continue;
+    }
+    copy.insert(close + 1, "*1");
+    copy.insert(open, 1, '(');
+    const std::size_t bracket = close + 4;  // the "[" after ")*1"
+    const std::size_t unitsEnd = copy.find(']', bracket);
+    lastRewritten = true;
+    lastClosed = unitsEnd != npos;
+    if (lastClosed)
+      copy.insert(unitsEnd + 1, 1, ')');
+    else
+      everyRewriteClosed = false;
+    from = bracket;
+  }
+  // A rewrite without its "]" would leave a parenthesis open: then nothing
+  // is taken over.
+  if (!lastRewritten || !lastClosed || !everyRewriteClosed) return;
+  copy.erase(std::remove(copy.begin(), copy.end(), GroupSkipMark), copy.end());
+  line = std::move(copy);
+}
+
+void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode) {
+  operatorCode = 0;
+  const std::size_t n = text.size();
+  if (position < 1 || static_cast<std::size_t>(position) > n) {
+    SetError(2, {""});
+    return;
+  }
+  const std::size_t start = static_cast<std::size_t>(position - 1);
+  std::size_t i = start;
+  bool unitsOpen = false;
+  while (i < n) {
+    const char c = text[i];
+    if (c == '[') {
+      const std::size_t close = text.find(']', i + 1);
+      if (close == npos) {
+        unitsOpen = true;
+        i = n;
+        break;
+      }
+      i = close + 1;
+      continue;
+    }
+    if ((c == '+' || c == '-') && i > start && (text[i - 1] == 'E' || text[i - 1] == 'e')) {
+      ++i;
+      continue;
+    }
+    if (c == ':' && i + 1 < n && IsDigit(text[i + 1])) {
+      ++i;
+      continue;
+    }
+    if (OperatorString.find(c) != npos) break;
+    ++i;
+  }
+  const std::string written = text.substr(start, i - start);
+  position = static_cast<Integer>(i);  // 1-based position of the last character
+  if (i < n) operatorCode = OperatorCodeOf(text[i]);
+  if (unitsOpen) {
+    SetError(2, {written});
+    return;
+  }
+
+  std::string token = written;
+  Integer angleCode = 0;
+  const std::string upper = UpperText(token);
+  if (CurrentBlock && CurrentBlock->doComplex && token.size() > 3 && EndsWith(upper, "DEG")) {
+    token.resize(token.size() - 3);
+    angleCode = CodeDegrees;
+  } else if (EndsWith(upper, "RAD")) {
+    token.resize(token.size() - 3);
+    angleCode = CodeRadians;
+  }
+
+  Extended value = 0;
+  std::string units;
+  if (token.find(':') == npos) {
+    const std::size_t bracket = token.find('[');
+    std::string number = token.substr(0, std::min(bracket, token.size()));
+    if (bracket != npos) {
+      // Units must end the token: "5[m]x" is no number.
+      const std::size_t unitsEnd = token.find(']', bracket);
+      if (unitsEnd != npos && unitsEnd + 1 < token.size()) {
+        SetError(376, {std::string(1, token[unitsEnd + 1]), written});
+        return;
+      }
+      units = token.substr(bracket + 1);
+      if (!units.empty() && units.back() == ']') units.pop_back();
+    }
+    // Only the number's exponent letter is upper-cased; units keep their case.
+    for (char& c : number)
+      if (c == 'e') c = 'E';
+    for (char c : number) {
+      if (NumberChars.find(c) == npos) {
+        SetError(376, {std::string(1, c), written});
+        return;
+      }
+    }
+    bool ok = false;
+    value = TextToValue(number, ok);
+    if (!ok) {
+      SetError(2, {written});
+      return;
+    }
+  } else {
+    Integer errorPos = 0;
+    ParseNumberText(token, value, errorPos);
+    if (errorPos != 0) {
+      SetError(2, {written});
+      return;
+    }
+  }
+  EmitConstant(units, value);
+  if (angleCode != 0) EmitCode(angleCode);
+}
+
+void ReadStringOperand(const std::string& text, Integer& position) {
+  const std::size_t n = text.size();
+  auto fail = [] {
+    SetError(245);
+    ErrorHelpContext = StringHelpContext;
+  };
+  const auto fits = [](char c, std::string_view set) {
+    return c == ListSeparator || set.find(c) != std::string_view::npos;
+  };
+  if (position < 1 || static_cast<std::size_t>(position) > n || text[position - 1] != '\'') {
+    fail();
+    return;
+  }
+  const std::size_t open = static_cast<std::size_t>(position - 1);
+  if (open > 0 && !fits(text[open - 1], "(=<>")) {
+    fail();
+    return;
+  }
+  const std::size_t close = text.find('\'', open + 1);
+  if (close == npos) {
+    position = static_cast<Integer>(n);
+    fail();
+    return;
+  }
+  position = static_cast<Integer>(close + 1);  // the closing quote
+  if (close + 1 < n && !fits(text[close + 1], ")=<>")) {
+    fail();
+    return;
+  }
+  EmitStringConstant(InternString(std::string_view(text).substr(open + 1, close - open - 1)));
+}

@@ -29,8 +29,9 @@ void RewriteGroupUnits(std::string& line);
 // after DEG/RAD), leaves position at the token's last character and
 // operatorCode at the code of the character that ended it (0 when none).
 void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode);
-// At a "'": reads the quoted string, interns it and emits it; a string not
-// standing alone between separators is error 245.
+// At a "'": reads the quoted string, interns it and emits it, and leaves
+// position at the closing quote; a string not standing alone between
+// separators is error 245.
 void ReadStringOperand(const std::string& text, Integer& position);
 
 // ---- complex notation (built with the complex-number compiler) ----------------------

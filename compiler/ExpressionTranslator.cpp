@@ -1,1 +1,416 @@
 #include "compiler/ExpressionTranslator.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "compiler/CompileEnvironment.h"
+#include "compiler/EquationRecords.h"
+#include "compiler/EquationText.h"
+#include "compiler/LineCompiler.h"
+#include "compiler/Names.h"
+#include "compiler/PostfixCode.h"
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Separators.h"
+#include "core/StringPool.h"
+#include "core/VariableLookup.h"
+
+namespace {
+
+constexpr unsigned char OpenParenChar = '(';
+constexpr unsigned char SumProdEndByte = 0xC5;
+
+std::string UpperText(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Position (1-based) of c in OperatorString, 0 when absent.
+Integer OperatorPosition(unsigned char c) {
+  size_t p = OperatorString.find(static_cast<char>(c));
+  return p == std::string::npos ? 0 : static_cast<Integer>(p) + 1;
+}
+
+// The translator's code of a character: bytes from 194 on are their own code.
+Integer CharCode(unsigned char c) { return c >= 194 ? c : OperatorPosition(c); }
+
+bool IsDelimiter(char c) { return DelimiterChars.find(c) != std::string::npos; }
+
+// Where a name at position pos of the working text stands in the Equations
+// text: the working text starts with "(" and was shortened by call rewriting.
+Integer EditorPosition(Integer pos) { return EquationTextPos + pos - 2 + TextShift; }
+
+bool ComplexMode() {
+  return CurrentBlock != nullptr && (CurrentBlock->doComplex || CurrentBlock->holdDoComplex);
+}
+
+VariableRec* BlockVariable(Integer v) {
+  if (CurrentBlock == nullptr || v < 1 || v > CurrentBlock->NVars ||
+      v >= static_cast<Integer>(CurrentBlock->Variable.size()))
+    return nullptr;
+  return CurrentBlock->Variable[v];
+}
+
+// A function byte read where an operand may start must open its argument
+// list; a stray byte of the text (a character of the upper code page) is no
+// call the compiler wrote.
+bool FunctionByteInPlace(const std::string& text, Integer pos, Integer code) {
+  if (code == CodeSumProdEnd) {
+    if (pos < 2) return false;
+    unsigned char before = static_cast<unsigned char>(text[pos - 2]);
+    return before == static_cast<unsigned char>(ListSeparator) || before == SumProdEndByte;
+  }
+  return pos < static_cast<Integer>(text.size()) &&
+         static_cast<unsigned char>(text[pos]) == OpenParenChar;
+}
+
+bool OpenParenthesisWaits(const std::vector<unsigned char>& stack) {
+  for (size_t i = 1; i < stack.size(); ++i)
+    if (stack[i] == OpenParenChar) return true;
+  return false;
+}
+
+void EmitSystemString(const std::string& s) {
+  EmitStringConstant(InternString(s));
+  if (CurrentEqnHndl != nullptr) PrefixEquationTilde(CurrentEqnHndl);
+}
+
+// A folder text with its trailing separator: "\" when the folder is written
+// with backslashes, "/" otherwise.
+std::string WithTrailingSeparator(std::string folder) {
+  if (folder.empty()) return folder;
+  char last = folder.back();
+  if (last == '/' || last == '\\') return folder;
+  bool backslashes = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
+  folder += backslashes ? '\\' : '/';
+  return folder;
+}
+
+std::string FolderPart(const std::string& fileName) {
+  size_t p = fileName.find_last_of("/\\");
+  return p == std::string::npos ? std::string() : fileName.substr(0, p + 1);
+}
+
+}  // namespace
+
+Integer TranslateToPostfix(std::string& text) {
+  std::string t;
+  t.swap(text);
+  ErrorNo = 0;
+  Integer pos = 0;
+  // Operators wait here as the characters read; the blank at the bottom has
+  // code 0 and is never popped.
+  std::vector<unsigned char> stack{' '};
+  auto topCode = [&stack]() { return CharCode(stack.back()); };
+
+  while (stack.back() != static_cast<unsigned char>(EndOfExpressionMark) && ErrorNo == 0 &&
+         pos < static_cast<Integer>(t.size())) {
+    ++pos;
+    unsigned char c = static_cast<unsigned char>(t[pos - 1]);
+    Integer code = CharCode(c);
+
+    if (code == 0) {
+      if ((c >= '0' && c <= '9') || c == static_cast<unsigned char>(DecimalSeparator)) {
+        Integer endCode = 0;
+        ReadNumberOperand(t, pos, endCode);
+      } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '@') {
+        ReadNameOperand(t, pos);
+      } else if (c == '\'') {
+        ReadStringOperand(t, pos);
+      } else {
+        SetError(16, {std::string(1, static_cast<char>(c))});
+      }
+    } else if (code == OpEnd || (code >= OpSeparator && code <= OpPower) ||
+               (code >= CodeErrorWarning && code != CodeUserFunction)) {
+      Integer p = pos > 1 ? OperatorPosition(static_cast<unsigned char>(t[pos - 2])) : 0;
+      if (p >= OpAdd && (code <= OpPower || p == OpColon)) {
+        SetError(3);
+        break;
+      }
+      if (code >= CodeErrorWarning && !FunctionByteInPlace(t, pos, code)) {
+        SetError(16, {std::string(1, static_cast<char>(c))});
+        break;
+      }
+      if (code == OpEnd && OpenParenthesisWaits(stack)) {  // the end inside parentheses
+        SetError(1);
+        break;
+      }
+      for (Integer top = topCode(); code <= top || top > OpColon; top = topCode()) {
+        EmitCode(top);
+        stack.pop_back();
+      }
+      stack.push_back(c);
+    } else if (code == OpOpen) {
+      stack.push_back(c);
+    } else if (code == OpClose) {
+      if (!OpenParenthesisWaits(stack)) {  // a ")" without its "(": the code would lose operators
+        SetError(1);
+        break;
+      }
+      while (stack.size() > 2 && stack.back() != OpenParenChar) {
+        EmitCode(topCode());
+        stack.pop_back();
+      }
+      if (stack.size() > 1) stack.pop_back();
+    } else if (code == OpColon) {
+      SetError(85);
+    } else if (code == CodeNextChunk) {
+      if (FirstSavedChunk == nullptr) {
+        SetError(16, {std::string(1, static_cast<char>(c))});
+        break;
+      }
+      TextChunkRec* chunk = FirstSavedChunk;
+      FirstSavedChunk = chunk->next;
+      t = chunk->Text.str();
+      delete chunk;
+      pos = 0;
+    } else if (code >= CodeSumMark && code <= CodeSumProdEnd) {
+      if (!FunctionByteInPlace(t, pos, code)) {
+        SetError(16, {std::string(1, static_cast<char>(c))});
+        break;
+      }
+      EmitCode(code);
+    } else if (code == CodeUserFunction) {
+      ClaimFunctionRef();
+    }
+  }
+
+  // Text that ran out while operators still wait would leave a code without
+  // them: the end mark is missing.
+  if (ErrorNo == 0 && stack.back() != static_cast<unsigned char>(EndOfExpressionMark) &&
+      stack.size() > 1)
+    SetError(3);
+  return ErrorNo;
+}
+
+void ReadNameOperand(std::string& text, Integer& position) {
+  const Integer start = position;
+  Integer p = start;
+  Boolean hasName = false;
+  Integer n = static_cast<Integer>(text.size());
+
+  while (p <= n) {
+    char c = text[p - 1];
+    if (c == '[') {
+      Boolean subscriptHasName = false;
+      ParseSubscripts(text, p, subscriptHasName);
+      n = static_cast<Integer>(text.size());
+      hasName = hasName || subscriptHasName;
+      if (ErrorNo == 900 || ErrorNo == -900) return;
+      if (subscriptHasName && !DetachedExpression &&
+          (ErrorNo == 481 || (ErrorNo == 14 && CurrentFunctionNo > 0))) {
+        ClearErrorState();
+        UnresolvedSubscript = true;
+        if (CurrentFunctionNo > 0 && p <= n && text[p - 1] == ListSeparator) {
+          Integer depth = 1;
+          while (p < n && depth > 0) {
+            ++p;
+            if (text[p - 1] == '[') ++depth;
+            if (text[p - 1] == ']') --depth;
+          }
+          if (depth > 0) SetError(14);
+        }
+      }
+      if (hasName && CurrentEqnHndl != nullptr) PrefixEquationTilde(CurrentEqnHndl);
+      if (ErrorNo != 0) return;
+      // p is on the closing "]"; only a part suffix of complex notation may follow.
+      ++p;
+      if (p <= n && !IsDelimiter(text[p - 1])) {
+        std::string suffix = UpperText(text.substr(p - 1, 2));
+        if (ComplexMode() && (suffix == "_R" || suffix == "_I")) {
+          p += 2;
+          if (p <= n && !IsDelimiter(text[p - 1])) {
+            SetError(14);
+            return;
+          }
+        } else {
+          SetError(14);
+          return;
+        }
+      }
+      break;
+    }
+    if (IsDelimiter(c)) break;
+    ++p;
+  }
+
+  TNameContext ctx;
+  ctx.Text = &text;
+  ctx.Name = text.substr(start - 1, p - start);
+  ctx.UCName = UpperCaseName(ctx.Name).str();
+  ctx.NameLen = p - start;
+  ctx.NextChar = p <= n ? text[p - 1] : '\0';
+  if (ctx.NextChar != '\0') {
+    size_t d = DelimiterChars.find(ctx.NextChar);
+    ctx.DelimiterIndex = d == std::string::npos ? 0 : static_cast<Integer>(d) + 1;
+  }
+  const Integer lastChar = start + ctx.NameLen - 1;
+
+  NamePos = start;
+  Boolean taken = CompileBuiltInCall(NamePos, ctx);
+  if (!taken && ErrorNo == 0) taken = CompileExternalFunctionCall(NamePos, ctx);
+  if (!taken && ErrorNo == 0) taken = CompilePropertyCall(NamePos, ctx);
+  if (!taken && ErrorNo == 0) taken = CompileBlockCall(NamePos, ctx);
+  if (!taken && ErrorNo == 0) taken = CompileUserFunctionCall(NamePos, ctx);
+  if (taken || ErrorNo != 0) {
+    position = NamePos;
+    return;
+  }
+  if (ReadNamedConstant(ctx) || ErrorNo != 0 || ReadSystemName(ctx) || ErrorNo != 0) {
+    position = lastChar;
+    return;
+  }
+
+  if (ctx.NextChar == '(') {
+    if (CompilePassNo == 1) {
+      SetError(15, {ctx.Name});
+      if (CurrentEqnHndl != nullptr) PrefixEquationTilde(CurrentEqnHndl);
+    } else {
+      SetError(378, {"Function " + ctx.Name});
+      ErrorHelpContext = 84;
+    }
+    position = lastChar;
+    return;
+  }
+
+  NamePos = start;
+  if (CurrentFunctionNo > 0)
+    CompileLocalOperand(NamePos, ctx);
+  else
+    ReadMainVariableOperand(ctx);
+  position = NamePos;
+}
+
+void ReadMainVariableOperand(TNameContext& ctx) {
+  const std::string& name = ctx.Name;
+  const Integer length = static_cast<Integer>(name.size());
+  const Integer editorPos = EditorPosition(NamePos);
+
+  if (CurrentBlock != nullptr && CurrentBlock->doComplex) {
+    std::string uc = UpperText(name);
+    if (length == 1 && uc[0] == UpperText(std::string(1, ImaginaryUnitChar))[0]) {
+      EmitCode(CodeImaginaryUnit);
+    } else if ((length > 2 && (EndsWith(uc, "_R") || EndsWith(uc, "_I"))) || EndsWith(name, "$")) {
+      Integer v = EmitVariableOperand(name, editorPos);
+      if (VariableRec* var = ErrorNo == 0 ? BlockVariable(v) : nullptr) {
+        var->isStringVar = EndsWith(name, "$");
+        if (CurrentEqnHndl != nullptr && CurrentEqnHndl->NPols == 2) {
+          if (var->EType == realPart)
+            CurrentEqnHndl->RealonLeft = true;
+          else
+            CurrentEqnHndl->ImagonLeft = true;
+        }
+      }
+    } else {
+      Integer v = EmitVariableOperand(name + "_r", editorPos);
+      if (VariableRec* var = ErrorNo == 0 ? BlockVariable(v) : nullptr) var->isStringVar = false;
+      if (ErrorNo == 0 && !CallRangeFlag) EmitVariableOperand(name + "_i", editorPos);
+    }
+  } else {
+    if (length > 30) {
+      SetError(18, {name.substr(0, 30)});
+      return;
+    }
+    size_t dots = name.find("..");
+    if ((CallRangeFlag || RefRangeFlag) && dots != std::string::npos)
+      ExpandRangeOperand(name, static_cast<Integer>(dots) + 1);
+    else
+      EmitVariableOperand(name, editorPos);
+  }
+  NamePos = NamePos + length - 1;
+}
+
+void ExpandRangeOperand(std::string_view name, Integer dotsPos) {
+  std::string text(name);
+  const Integer n = static_cast<Integer>(text.size());
+  Integer rangeStart = FindRangeStart(text, dotsPos);
+  if (ErrorNo != 0) return;
+  Integer rangeEnd = dotsPos + 2;  // first character after the second bound
+  while (rangeEnd <= n && text[rangeEnd - 1] != ']' && text[rangeEnd - 1] != ListSeparator)
+    ++rangeEnd;
+  if (rangeEnd > n || rangeStart < 1 || rangeStart >= dotsPos) {
+    SetError(14);
+    return;
+  }
+  Integer low = EvaluateSubscript(text, rangeStart + 1, dotsPos - 1);
+  if (ErrorNo != 0) return;
+  Integer high = EvaluateSubscript(text, dotsPos + 2, rangeEnd - 1);
+  if (ErrorNo != 0) return;
+
+  const std::string head = text.substr(0, rangeStart);
+  const std::string tail = text.substr(rangeEnd - 1);
+  const Integer editorPos = EditorPosition(NamePos);
+  for (int64_t k = low; k <= high && ErrorNo == 0; ++k) {
+    std::string element = head + std::to_string(k) + tail;
+    size_t more = element.find("..");
+    if (more != std::string::npos)
+      ExpandRangeOperand(element, static_cast<Integer>(more) + 1);
+    else
+      EmitVariableOperand(element, editorPos);
+  }
+}
+
+Boolean ReadNamedConstant(TNameContext& ctx) {
+  const std::string& uc = ctx.UCName;
+  if (!EndsWith(uc, "#") && !EndsWith(uc, "#$")) return false;
+  Integer k = CompileEnv().FindUserConstant(uc);
+  if (k < 0) return false;
+  EmitCode(CodeNamedConstant);
+  EmitCode(k);
+  return true;
+}
+
+Boolean ReadSystemName(TNameContext& ctx) {
+  const std::string& uc = ctx.UCName;
+  if (uc == "TABLERUN#") {
+    EmitCode(CodeTableRun);
+    if (CurrentFunctionNo > 0 && CurrentFunctionNo <= MaxFunctions &&
+        FunctionTable[CurrentFunctionNo] != nullptr)
+      FunctionTable[CurrentFunctionNo]->UsesTableRun = true;
+  } else if (uc == "TABLENAME$") {
+    if (ctx.Text != nullptr && UpperText(*ctx.Text).find("(TABLENAME$)=") != std::string::npos)
+      SetError(387, {"TABLENAME$", "string function"});
+    else
+      EmitCode(CodeTableName);
+  } else if (uc == "ZOVFILEDIR$") {
+    TCompileEnvironment& env = CompileEnv();
+    std::string folder = env.DistributableProgram() ? ProgramFolder : FolderPart(env.DocumentFileName());
+    EmitSystemString(WithTrailingSeparator(folder));
+  } else if (uc == "ZOVFILENAME$") {
+    TCompileEnvironment& env = CompileEnv();
+    EmitSystemString(env.DistributableProgram() ? std::string() : env.DocumentFileName());
+  } else if (uc == "ZOVPROGRAMDIR$") {
+    EmitSystemString(WithTrailingSeparator(ProgramFolder));
+  } else if (uc == "DATE$") {
+    EmitSystemString(CompileEnv().DateText());
+  } else if (uc == "TIME$") {
+    EmitSystemString(CompileEnv().TimeText());
+  } else if (uc == "LOOP#") {
+    EmitCode(CodeLoopCount);
+  } else if (uc == "PIXELSPERINCH#") {
+    EmitCode(CodePixelsPerInch);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ClaimFunctionRef() {
+  FunctionRefHndl ref = PendingFuncRefs;
+  if (ref == nullptr) {
+    SetError(229);
+    return;
+  }
+  PendingFuncRefs = ref->next;
+  ref->next = nullptr;
+  AppendFunctionRef(ref);
+  EmitCode(CodeUserFunction);
+  if (CurrentEqnHndl != nullptr) CurrentEqnHndl->CallsFunction = true;
+}

@@ -1,1 +1,448 @@
 #include "compiler/LineCompiler.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "compiler/CompileEnvironment.h"
+#include "compiler/CompilerState.h"
+#include "compiler/EquationRecords.h"
+#include "compiler/EquationText.h"
+#include "compiler/ExpressionTranslator.h"
+#include "compiler/Names.h"
+#include "compiler/PostfixCode.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/VariableLookup.h"
+#include "solver/SolverServices.h"
+
+Integer EquationTextPos = 0;
+
+namespace {
+
+std::string UpperText(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
+bool AllDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+FunctionRec* CurrentFunction() {
+  if (CurrentFunctionNo < 1 || CurrentFunctionNo > MaxFunctions) return nullptr;
+  return FunctionTable[CurrentFunctionNo];
+}
+
+VariableRec* BlockVariable(Integer v) {
+  if (CurrentBlock == nullptr || v < 1 || v > CurrentBlock->NVars ||
+      v >= static_cast<Integer>(CurrentBlock->Variable.size()))
+    return nullptr;
+  return CurrentBlock->Variable[v];
+}
+
+// The ParRec at list position k (from 0) of the current function.
+ParRec* ParRecAt(Integer k) {
+  FunctionRec* f = CurrentFunction();
+  if (f == nullptr || k < 0) return nullptr;
+  ParRec* p = f->FirstParHndl;
+  for (Integer i = 0; p != nullptr && i < k; ++i) p = p->next;
+  return p;
+}
+
+bool IsIntegrationVariable(Integer v) {
+  if (CurrentBlock == nullptr) return false;
+  Integer count = std::min<Integer>(CurrentBlock->NEqnIntegralVars, MaxIntegralGroups);
+  for (Integer i = 1; i <= count; ++i)
+    if (CurrentBlock->IntegralInfo[i].VarNo == v) return true;
+  return false;
+}
+
+// The code of the current equation equals pattern, where the entries marked
+// Any stand for an operand.
+constexpr Integer Any = INT32_MIN;
+bool CodeIs(const EquationRec& e, std::initializer_list<Integer> pattern) {
+  if (e.NPols != static_cast<Integer>(pattern.size()) ||
+      static_cast<Integer>(e.PolArray.size()) < e.NPols)
+    return false;
+  Integer i = 0;
+  for (Integer x : pattern) {
+    if (x != Any && e.PolArray[i] != x) return false;
+    ++i;
+  }
+  return true;
+}
+
+// Position of the first occurrence of pattern outside single quotes; npos when none.
+size_t FindOutsideQuotes(const std::string& text, std::string_view pattern) {
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\'') {
+      quoted = !quoted;
+      continue;
+    }
+    if (!quoted && text.compare(i, pattern.size(), pattern) == 0) return i;
+  }
+  return std::string::npos;
+}
+
+void FreePendingFunctionRefs() {
+  while (PendingFuncRefs != nullptr) {
+    FunctionRefHndl next = PendingFuncRefs->next;
+    delete PendingFuncRefs;
+    PendingFuncRefs = next;
+  }
+}
+
+}  // namespace
+
+void CompileLine(std::string& text, Integer textPos, Integer spare, Integer lineNo) {
+  size_t blanks = text.find_first_not_of(' ');
+  if (blanks == std::string::npos) blanks = text.size();
+  text.erase(0, blanks);
+  LineTextPos = textPos + static_cast<Integer>(blanks);
+  LineSpare = spare;
+  LineNumber = lineNo;
+  CallRangeFlag = false;
+  RefRangeFlag = false;
+  TextShift = 0;
+  ErrorNo = 0;
+
+  if (UpperText(text.substr(0, 5)) == "CALL ") {
+    CurrentBlock->holdDoComplex = CurrentBlock->doComplex;
+    CurrentBlock->doComplex = false;
+    CompileStatement(text);
+    CurrentBlock->doComplex = CurrentBlock->holdDoComplex;
+    return;
+  }
+
+  if (CurrentFunctionNo > 0) {
+    CompileRepeatUntil(text);
+    if (ErrorNo != 0) return;
+    SplitLabelPrefix(text);
+    if (ErrorNo != 0) return;
+    if (!text.empty()) CompilePrintStatement(text);
+    if (ErrorNo != 0) return;
+    if (!text.empty()) CompileIfStatement(text);
+    return;
+  }
+  CompileEquation(text, LineTextPos, spare, false, lineNo);
+}
+
+void CompileEquation(std::string& text, Integer textPos, Integer spare, Boolean isCondition,
+                     Integer lineNo) {
+  (void)spare;
+  EquationTextPos = textPos;
+  FreePendingFunctionRefs();
+  CurrentBlock->LastEqnHndl = CurrentEqnHndl;
+
+  ErrorNo = 0;
+  PrepareEquationText(text);
+  if (ErrorNo != 0 || text.empty()) return;
+
+  if (!DetachedExpression && CurrentFunctionNo == 0) CurrentBlock->NEqns += 1;
+  Boolean reused = NewEquationRecord(text, lineNo);
+  if (ErrorNo != 0 || CurrentEqnHndl == nullptr) return;
+  const EquationRecHndl own = CurrentEqnHndl;
+
+  if (!reused) {
+    FunctionRec* function = CurrentFunction();
+    if (CompileOnly && function != nullptr) function->NameAssigned = true;
+    CurrentEqnHndl->PEqn = text;
+    LastPropertyObject = nullptr;
+
+    if (CurrentFunctionNo > 0) {
+      if (UpperText(text) == "RETURN") text = "GOTO " + std::to_string(ReturnLabel);
+      if (CompileGoto(text)) return;
+      if (!isCondition) CheckAssignment(text);
+      CheckLabelAndLeftSide(text, isCondition);
+      if (text.empty()) return;
+    }
+
+    if (ErrorNo == 0) CheckAndRewriteEquation(text);
+    if (ErrorNo == 0) TranslateToPostfix(text);
+  }
+
+  if (ErrorNo == -900) {
+    ErrorNo = 0;
+    return;
+  }
+  // An array-range assignment that failed half way has dropped this line's
+  // record; the current one belongs to an element equation already settled.
+  if (CurrentEqnHndl != own) return;
+  if (ErrorNo != 0) CurrentEqnHndl->Skip = false;
+  ConstantEquationPass();
+}
+
+Boolean CompileGoto(std::string& text) {
+  if (text.size() < 5 || UpperText(text.substr(0, 5)) != "GOTO ") return false;
+  NormalizeNameCase(text.substr(0, 4), "GOTO", EquationTextPos, NameKindKeyword);
+
+  std::string label = text.substr(5);
+  // Cleaning the label must not move the statement's start.
+  const Integer keptStart = StatementStart;
+  PrepareEquationText(label);
+  StatementStart = keptStart;
+
+  if (label.size() >= 6 || !AllDigits(label)) {
+    SetError(87);
+    ErrorHelpContext = 0;
+    return false;
+  }
+  NormalizeNameCase(label, label, EquationTextPos + 5, NameKindKeyword);
+  Integer value = label.empty() ? 0 : std::stoi(label);
+  if (value < 1 || value >= 32767) {
+    SetError(87);
+    ErrorHelpContext = 324;
+  } else {
+    EmitCode(CodeGoto);
+    EmitCode(value);
+  }
+  return true;
+}
+
+void CheckAssignment(std::string& text) {
+  size_t assign = FindOutsideQuotes(text, ":=");
+  if (assign != std::string::npos) {
+    text.erase(assign, 1);
+    return;
+  }
+  if (FindOutsideQuotes(text, "=") != std::string::npos && !ActiveFormatInfo.AllowEqual &&
+      !LibraryLoading) {
+    SetError(88);
+    ErrorHelpContext = 210;
+  }
+}
+
+void CheckLabelAndLeftSide(std::string& text, Boolean isCondition) {
+  size_t colon = text.find(':');
+  if (colon != std::string::npos && colon > 0 && AllDigits(std::string_view(text).substr(0, colon))) {
+    std::string digits = text.substr(0, std::min<size_t>(colon, 50));
+    size_t first = digits.find_first_not_of('0');
+    std::string significant = first == std::string::npos ? std::string() : digits.substr(first);
+    // A label beyond the integer range is never a label.
+    int64_t label = significant.size() > 10 ? INT64_MAX : (significant.empty() ? 0 : std::stoll(significant));
+    bool accepted = label <= INT32_MAX &&
+                    (GeneratedLabelFlag || label == FunctionEndLabel ||
+                     (label >= 1 && label <= 30000 + static_cast<int64_t>(RepeatCount)));
+    if (!accepted) {
+      SetError(86);
+      ErrorHelpContext = 324;
+      return;
+    }
+    NormalizeNameCase(digits, digits, EquationTextPos, NameKindKeyword);
+    CurrentEqnHndl->EqnLabel = static_cast<Integer>(label);
+    text.erase(0, colon + 1);
+  }
+
+  if (isCondition || text.empty() || ErrorNo != 0) return;
+  size_t equal = text.find('=');
+  std::string left = equal == std::string::npos ? std::string() : text.substr(0, std::min<size_t>(equal, 50));
+  CheckVariableName(left);
+  if (ErrorNo == 0) return;
+  if ((ErrorNo == 14 && left.find("..") != std::string::npos && left.find(']') != std::string::npos) ||
+      ErrorNo == 481) {
+    ClearErrorState();
+    return;
+  }
+  if (ErrorNo == 100) return;
+  std::string upperLeft = UpperText(left);
+  if (upperLeft.rfind("LOOKUP(", 0) == 0 || upperLeft.rfind("LOOKUP$", 0) == 0 ||
+      UpperText(text).find("LOOKUPCOLNAME$(") != std::string::npos) {
+    ClearErrorState();
+    return;
+  }
+  SetError(33);
+  ErrorHelpContext = 147;
+}
+
+void ConstantEquationPass() {
+  if (CurrentEqnHndl == nullptr) return;
+  ConstantUnitsToVariable();
+  if (DetachedExpression) return;
+  EquationRec& e = *CurrentEqnHndl;
+  const Extended constant = e.NCons >= 1 && !e.ConArray.empty() ? e.ConArray[0] : 0;
+
+  if (CurrentFunctionNo > 0) {
+    if (e.NCons == 1) {
+      if (CodeIs(e, {CodeLocal, Any, CodeConstant, OpEquals}))
+        SetLocalConstant(e.PolArray[1], constant);
+      else if (CodeIs(e, {CodeLocal, Any, CodeConstant, OpNegate, OpEquals}))
+        SetLocalConstant(e.PolArray[1], -constant);
+    }
+    return;
+  }
+
+  Extended v = 0;
+  if (e.NCons == 1 && e.NPols == 4) {
+    if (!CodeIs(e, {CodeVariable, Any, CodeConstant, OpEquals})) return;
+    v = constant;
+  } else if (CodeIs(e, {CodeVariable, Any, CodeNamedConstant, Any, OpEquals})) {
+    std::string units;
+    v = CompileEnv().ConstantValue(e.PolArray[3], units);
+  } else if (e.NPols == 4) {
+    if (!CodeIs(e, {CodeVariable, Any, CodeTableRun, OpEquals})) return;
+    v = TableRunNo;
+    TableRunDependent = true;
+  } else if (e.NCons == 1 && e.NPols == 5) {
+    if (!CodeIs(e, {CodeVariable, Any, CodeConstant, OpNegate, OpEquals})) return;
+    v = -constant;
+  } else {
+    if (CurrentModuleNo != 0 && !e.CallsFunction && IsSingleUnknownEquation()) {
+      const Boolean keptOneUnknown = e.OneUnknown;
+      e.OneUnknown = true;
+      Boolean solved = false;
+      SolveOneEquation(CurrentEqnHndl, SingleSolveCounter, solved, false);
+      if (ErrorNo != 0) {
+        ClearErrorState();
+        SecondPassRequested = true;
+      }
+      if (!solved) e.OneUnknown = keptOneUnknown;
+    }
+    return;
+  }
+  SetConstantEquation(v);
+}
+
+void ConstantUnitsToVariable() {
+  if (CurrentEqnHndl == nullptr) return;
+  EquationRec& e = *CurrentEqnHndl;
+  const Integer constantUnits = e.NCons >= 1 && !e.ConUnitsArray.empty() ? e.ConUnitsArray[0] : 0;
+
+  if (CurrentFunctionNo > 0) {
+    bool applied = false;
+    if (CodeIs(e, {CodeLocal, Any, CodeConstant, OpEquals}) && constantUnits > 0) {
+      if (ParRec* p = ParRecAt(e.PolArray[1])) {
+        p->Units = PooledString(constantUnits);
+        p->AutoSetUnits = false;
+        applied = true;
+      }
+    }
+    if (!applied && PendingCommentUnitsLine != 0 && e.LineNo == PendingCommentUnitsLine &&
+        e.NPols >= 2 && e.PolArray[0] == CodeLocal) {
+      std::string left = e.PEqn.substr(0, e.PEqn.find('='));
+      if (!left.empty() && left.back() == ':') left.pop_back();
+      if (left.find_first_of(DelimiterChars2) == std::string::npos) {
+        if (ParRec* p = ParRecAt(e.PolArray[1])) {
+          p->Units = PendingCommentUnits;
+          p->AutoSetUnits = false;
+          PendingCommentUnitsLine = 0;
+          PendingCommentUnits = "";
+          applied = true;
+        }
+      }
+    }
+    if (!applied && CodeIs(e, {CodeLocal, Any, CodeNamedConstant, Any, OpEquals})) {
+      if (ParRec* p = ParRecAt(e.PolArray[1])) {
+        std::string units;
+        CompileEnv().ConstantValue(e.PolArray[3], units);
+        p->Units = units;
+      }
+    }
+    return;
+  }
+
+  if (CodeIs(e, {CodeVariable, Any, CodeNamedConstant, Any, OpEquals})) {
+    if (VariableRec* var = BlockVariable(e.PolArray[1])) {
+      std::string units;
+      CompileEnv().ConstantValue(e.PolArray[3], units);
+      var->Units = units;
+      var->AutoSetUnits = false;
+    }
+  } else if (constantUnits != 0 && (CodeIs(e, {CodeVariable, Any, CodeConstant, OpEquals}) ||
+                                    CodeIs(e, {CodeVariable, Any, CodeConstant, OpNegate, OpEquals}))) {
+    if (VariableRec* var = BlockVariable(e.PolArray[1])) {
+      var->Units = PooledString(constantUnits);
+      var->AutoSetUnits = false;
+    }
+  } else if (constantUnits != 0 && CurrentBlock != nullptr && CurrentBlock->doComplex &&
+             CodeIs(e, {CodeVariable, Any, CodeImagVariable, Any, CodeConstant, Any})) {
+    const std::string units = PooledString(constantUnits);
+    for (Integer k : {e.PolArray[1], e.PolArray[3]}) {
+      if (VariableRec* var = BlockVariable(k)) {
+        var->Units = units;
+        var->AutoSetUnits = false;
+      }
+    }
+  }
+}
+
+void SetConstantEquation(Extended v) {
+  if (CurrentEqnHndl == nullptr || CurrentEqnHndl->NPols < 2) return;
+  EquationRec& e = *CurrentEqnHndl;
+  const Integer n = e.PolArray[1];
+  VariableRec* var = BlockVariable(n);
+  if (var == nullptr) return;
+  if (IsIntegrationVariable(n)) {
+    SetError(309, {var->Name.view()});
+    return;
+  }
+  if (var->InUse < 0) {
+    SetError(310, {var->Name.view()});
+    return;
+  }
+  var->Value = v;
+  if (!CompileOnly) {
+    ApplyLinkedBounds(n);
+    var->Value = v;
+  }
+  var->InUse = InUseKnown;
+  e.Skip = true;
+  e.Res = 0;
+  e.LHS = 0;
+  e.RelRes = 0;
+  e.Block = -32766;
+  RemoveVarRef(n);
+  CurrentBlock->NEqns -= 1;
+}
+
+void SetLocalConstant(Integer parameterIndex, Extended v) {
+  FunctionRec* f = CurrentFunction();
+  if (f == nullptr) return;
+  for (ParRec* p = f->FirstParHndl; p != nullptr; p = p->next) {
+    if (p->ParVarNo == parameterIndex) {
+      p->Value = v;
+      p->InUse = -1;
+      return;
+    }
+  }
+}
+
+void ApplyLinkedBounds(Integer varNo) {
+  VariableRec* var = BlockVariable(varNo);
+  if (var == nullptr) return;
+  if (var->LowerVarNo > 0)
+    if (VariableRec* lower = BlockVariable(var->LowerVarNo)) var->Lower = lower->Value;
+  if (var->UpperVarNo >= 1)
+    if (VariableRec* upper = BlockVariable(var->UpperVarNo)) var->Upper = upper->Value;
+}
+
+Boolean IsSingleUnknownEquation() {
+  if (CurrentEqnHndl == nullptr) return false;
+  const EquationRec& e = *CurrentEqnHndl;
+  const Integer n = std::min<Integer>(e.NPols, static_cast<Integer>(e.PolArray.size()));
+  Integer unknowns = 0;
+  for (Integer i = 0; i < n; ++i) {
+    Integer code = e.PolArray[i];
+    if (code == CodeBindingStart) break;  // the rest is data
+    if (code == CodeLocal || code == CodeGoto || code == CodeNamedConstant) {
+      ++i;  // skip the operand
+      continue;
+    }
+    if (code != CodeVariable && code != CodeImagVariable) continue;
+    if (++i >= n) break;
+    Integer v = e.PolArray[i];
+    VariableRec* var = BlockVariable(v);
+    if (var == nullptr) return false;
+    if (var->InUse == InUseIntegration || var->CommonVarNo > 0 || IsIntegrationVariable(v)) return false;
+    if (var->InUse != InUseKnown) ++unknowns;
+  }
+  return unknowns == 1;
+}

@@ -18,6 +18,9 @@ void CompileLine(std::string& text, Integer textPos, Integer spare, Integer line
 // checks off. The text is consumed.
 void CompileEquation(std::string& text, Integer textPos, Integer spare, Boolean isCondition,
                      Integer lineNo);
+// textPos of the equation being compiled: where names found in it are looked
+// for when their spelling is rewritten in the Equations text.
+extern Integer EquationTextPos;
 // True when the text is a GOTO statement whose code [-4, label] was emitted or
 // whose label was out of range (error 87).
 Boolean CompileGoto(std::string& text);

@@ -1,1 +1,170 @@
 #include "compiler/PostfixCode.h"
+
+#include <new>
+
+#include "core/ErrorState.h"
+#include "core/Separators.h"
+#include "core/StringPool.h"
+
+namespace {
+
+// Out of memory while growing an array: the element is not stored.
+constexpr Integer OutOfMemoryError = 75;
+constexpr Integer StackError = 229;
+constexpr Integer TooManyArgumentsError = 267;
+
+// The counts are the truth; a vector that drifted from its count (a caller
+// cut NPols back) is brought in line before the append.
+template <class T>
+bool AppendItem(std::vector<T>& items, Integer& count, T value) {
+  try {
+    if (count < 0) count = 0;
+    if (items.size() != static_cast<std::size_t>(count)) items.resize(static_cast<std::size_t>(count));
+    items.push_back(value);
+  } catch (const std::bad_alloc&) {
+    SetError(OutOfMemoryError);
+    return false;
+  }
+  count = static_cast<Integer>(items.size());
+  return true;
+}
+
+void StoreConstant(std::string_view unitText, Extended value) {
+  EquationRec* eqn = CurrentEqnHndl;
+  if (eqn == nullptr) return;
+  Integer unitIndex = unitText.empty() ? 0 : InternString(unitText.substr(0, 255));
+  // Both side arrays stay one entry per constant.
+  Integer unitsCount = eqn->NCons;
+  if (!AppendItem(eqn->ConArray, eqn->NCons, value)) return;
+  if (!AppendItem(eqn->ConUnitsArray, unitsCount, unitIndex)) {
+    eqn->ConArray.pop_back();
+    eqn->NCons = static_cast<Integer>(eqn->ConArray.size());
+  }
+}
+
+bool StoreString(Integer poolIndex) {
+  EquationRec* eqn = CurrentEqnHndl;
+  if (eqn == nullptr) return false;
+  return AppendItem(eqn->StrArray, eqn->NStrs, poolIndex);
+}
+
+void LinkLast(FunctionRefHndl& head, FunctionRefHndl ref) {
+  if (ref == nullptr) {
+    SetError(StackError);
+    return;
+  }
+  FunctionRefHndl* slot = &head;
+  while (*slot != nullptr) {
+    if (*slot == ref) return;  // already linked: linking again would close a loop
+    slot = &(*slot)->next;
+  }
+  ref->next = nullptr;
+  *slot = ref;
+}
+
+}  // namespace
+
+void EmitCode(Integer element) {
+  EquationRec* eqn = CurrentEqnHndl;
+  if (eqn == nullptr) return;
+  AppendItem(eqn->PolArray, eqn->NPols, element);
+}
+
+void EmitConstant(std::string_view unitText, Extended value) {
+  if (CurrentEqnHndl == nullptr) return;
+  Integer before = CurrentEqnHndl->NCons;
+  StoreConstant(unitText, value);
+  if (CurrentEqnHndl->NCons == before) return;
+  EmitCode(CodeConstant);
+}
+
+void EmitStringConstant(Integer poolIndex) {
+  if (!StoreString(poolIndex)) return;
+  EmitCode(CodeString);
+}
+
+void AddConstantOnly(std::string_view unitText, Extended value) { StoreConstant(unitText, value); }
+
+void AddStringOnly(Integer poolIndex) { StoreString(poolIndex); }
+
+FunctionRefHndl NewFunctionRef(Integer funcNo, std::string_view name, FunctionRefHndl& listHead) {
+  FunctionRefHndl ref = new (std::nothrow) FunctionRefRec;
+  if (ref == nullptr) {
+    SetError(StackError);
+    return nullptr;
+  }
+  ref->FuncName = name;
+  ref->theFuncNo = funcNo;
+  ref->NIns = 0;
+  ref->NOuts = 0;
+  ref->NArgs = 0;
+  ref->NActualArgs = 0;
+  ref->ArgCount[1] = ArgCountEnd;
+  ref->next = listHead;
+  listHead = ref;
+  return ref;
+}
+
+void AddFunctionRefArg(FunctionRefHndl ref, Integer element) {
+  if (ref == nullptr) {
+    SetError(StackError);
+    return;
+  }
+  if (ref->NArgs <= 0) ref->NActualArgs = 0;
+  if (element >= 0) {
+    // The last of the 300 entries is kept for the terminator.
+    if (ref->NActualArgs >= MaxFunctionRefArgs - 1) {
+      SetError(TooManyArgumentsError);
+      return;
+    }
+  } else if (ref->NActualArgs < 1) {
+    // A further value with no argument open has nowhere to go.
+    SetError(StackError);
+    return;
+  }
+  if (!AppendItem(ref->ArgArray, ref->NArgs, element)) return;
+  if (element >= 0) {
+    ref->NActualArgs += 1;
+    ref->ArgCount[ref->NActualArgs] = 1;
+    ref->ArgCount[ref->NActualArgs + 1] = ArgCountEnd;
+  } else if (ref->ArgCount[ref->NActualArgs] < INT16_MAX) {
+    ref->ArgCount[ref->NActualArgs] += 1;
+  }
+}
+
+void AppendFunctionRef(FunctionRefHndl ref) {
+  if (CurrentEqnHndl == nullptr) {
+    SetError(StackError);
+    return;
+  }
+  LinkLast(CurrentEqnHndl->FirstFuncRefHndl, ref);
+}
+
+void AppendNArgFunctionRef(FunctionRefHndl ref) {
+  if (CurrentEqnHndl == nullptr) {
+    SetError(StackError);
+    return;
+  }
+  LinkLast(CurrentEqnHndl->FirstNArgFuncRefHndl, ref);
+}
+
+Boolean IsStringNameText(std::string_view text) {
+  std::size_t dollar = text.find('$');
+  if (dollar == std::string_view::npos) return false;
+  if (dollar + 1 == text.size()) return true;
+  char next = text[dollar + 1];
+  return next == '[' || next == ListSeparator;
+}
+
+Integer FindNameStart(std::string_view text, Integer pos) {
+  if (pos <= 1) {
+    SetError(3);
+    return 0;
+  }
+  Integer i = pos - 1;
+  if (i > static_cast<Integer>(text.size())) i = static_cast<Integer>(text.size());
+  for (; i >= 1; --i) {
+    if (DelimiterChars.find(text[static_cast<std::size_t>(i - 1)]) != std::string::npos) return i;
+  }
+  return 0;
+}

@@ -594,6 +594,7 @@ struct FunctionRec {
   // Used by the evaluator, the COMMON handling, the windows and the reports.
   Boolean HasCommon = false;     // set with COMMON entries; cleared when HasNegativeParVarNo is clear
   Boolean NoCache = false;       // the result cache is not used
+  Boolean UsesTableRun = false;  // a statement reads TABLERUN#
   Boolean Warned = false;        // a WARNING ran in the current call
   Boolean DoCheckUnits = false;  // its statements take part in the unit check
   Boolean WorksOnArrays = false; // takes array arguments

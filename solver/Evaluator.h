@@ -1,0 +1,91 @@
+// The interpreter of compiled postfix code: one call evaluates one equation,
+// statement or expression and returns its residual (left side minus right
+// side) or its value. The global error number is the failure channel: a
+// positive number means the returned value is meaningless.
+#pragma once
+
+#include <string>
+
+#include "core/Globals.h"
+#include "core/Types.h"
+#include "solver/EvalFrame.h"
+
+// ---- evaluation state shared with the rest of the program ---------------------------
+
+// The function number of the evaluation running now (0 in a block). Kept apart
+// from the compiler's CurrentFunctionNo, which names the function being
+// compiled: an evaluation during a compile must not disturb it.
+extern Integer EvalFunctionNo;
+// The equation under evaluation (nil outside an evaluation).
+extern EquationRecHndl CurrentEquation;
+// The solver block number of the equation under evaluation; NoEvaluatedBlock
+// outside an evaluation.
+extern Integer EvaluatedBlockNo;
+constexpr Integer NoEvaluatedBlock = -32766;
+// The first equation that left a negative (soft) error number.
+extern EquationRecHndl NegativeErrorEquation;
+// LOOP#: the index of the current DUPLICATE or table loop.
+extern Integer LoopIndex;
+// PIXELSPERINCH#: the screen's resolution.
+extern Integer PixelsPerInch;
+// Set while the calculator evaluates an expression: a right side of 0 then
+// gives the LHS marker instead of the first addend.
+extern Boolean CalculatorExpression;
+// Set by an ERROR or WARNING statement: 1, or 0 for a library routine's.
+extern Integer ErrorStatementFlag;
+// The Lookup column that a LOOKUPCOLNAME$ statement left to be named by the
+// statement's assignment; 0 when none. Cleared at the start of every evaluation.
+extern Integer PendingColumnNameTarget;
+
+// The LHS marker of a right side of 0 (1.0000000000011; the calculator reads it).
+constexpr Extended ZeroRightSideMarker = 1.0L + 10145709.0L / 9223372036854775808.0L;
+
+// Evaluations nested deeper than this (recursion through functions and
+// subprograms) stop with error 38 instead of exhausting the machine stack.
+constexpr Integer MaxEvaluationNesting = 1000;
+
+// ---- hooks of other subsystems (nil until they are installed) -----------------------
+
+// Name of the current table of the Parametric table window; false when the
+// window does not exist (TABLENAME$ is then 0).
+extern Boolean (*ParametricTableNameSource)(std::string& name);
+// The conversion factor between two unit texts for CONVERT; returns "" on
+// success, else a text naming what failed (with the error number set).
+extern std::string (*ConversionFactorSource)(const std::string& fromUnits,
+                                             const std::string& toUnits, Extended& factor);
+
+// ---- evaluation -------------------------------------------------------------------------
+
+// Interprets eqn's code. funcNo is 0 for an equation of the current block,
+// else the FunctionTable slot of the routine whose statement eqn is. Writes
+// CountUse, IterationNo, LHS and RelRes of the equation and the block's
+// LastEqnHndl. Returns 1.0 after an error that ended the loop, or the value a
+// handler chose (usually -999) when it ended the evaluation at once.
+Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo);
+
+// Depth of the evaluations running now (0 outside any).
+Integer EvaluationNestingDepth();
+
+// Installs the handler of a function code (1..255) for a subsystem that
+// provides it; nullptr restores the default, which stops with a numbered
+// error saying that the function is not available.
+void SetEvalCodeHandler(Integer code, EvalCodeHandler handler);
+
+// ---- the call trace (WarningList, newest first) --------------------------------------
+
+// Records that eqn of block (funcNo 0) or of routine funcNo is being
+// evaluated: updates the matching entry, drops the entries of deeper calls
+// that have returned, or adds an entry.
+void NoteTraceback(BlockRec* block, Integer funcNo, Integer callNo, EquationRecHndl eqn);
+// Adds an entry at the head; a list of more than 200 entries is emptied first.
+void PushTraceback(BlockRec* block, Integer funcNo, Integer callNo, EquationRecHndl eqn);
+
+// ---- handlers of the statement codes 198..204 -------------------------------------------
+
+void EvalErrorWarning(EvalFrame& f);    // 198 ERROR, WARNING
+void EvalRelation(EvalFrame& f);        // 199 relations and AND/OR of IF conditions
+void EvalBessel(EvalFrame& f);          // 200 Bessel functions of order 0 and 1
+void EvalConvert(EvalFrame& f);         // 201 CONVERT
+void EvalComplexFunction(EvalFrame& f); // 202 REAL ... CIS
+void EvalPolarToRect(EvalFrame& f);     // 203 POLARTORECT
+void EvalIf(EvalFrame& f);              // 204 IF, IF$

@@ -1,0 +1,52 @@
+#include "solver/SafeEvaluate.h"
+
+#include <cfenv>
+
+#include "core/ErrorState.h"
+#include "core/ServiceState.h"
+#include "solver/Evaluator.h"
+
+Integer& InJacobian = JacobianEvalDepth;
+
+namespace {
+constexpr Integer InvalidOperationError = 317;
+constexpr Integer DivisionByZeroFault = 318;
+constexpr Integer OverflowFault = 319;
+constexpr int WatchedFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+}  // namespace
+
+// Clearing and restoring the flag state is costly, so only the watched flags
+// are touched, and only when set.
+FloatingPointGuard::FloatingPointGuard() : saved_(fetestexcept(WatchedFlags)) {
+  if (saved_) feclearexcept(saved_);
+}
+
+FloatingPointGuard::~FloatingPointGuard() {
+  int now = fetestexcept(WatchedFlags);
+  if (now != saved_) {
+    feclearexcept(now);
+    if (saved_) feraiseexcept(saved_);
+  }
+}
+
+Boolean FloatingPointGuard::MapToError() {
+  int raised = fetestexcept(WatchedFlags);
+  if (raised) feclearexcept(raised);
+  if (raised == 0 || ErrorNo > 0) return false;
+  // An invalid operation is usually the consequence of an earlier overflow or
+  // division by zero, so those name the fault first.
+  if (raised & FE_OVERFLOW)
+    SetError(OverflowFault);
+  else if (raised & FE_DIVBYZERO)
+    SetError(DivisionByZeroFault);
+  else
+    SetError(InvalidOperationError);
+  return true;
+}
+
+Extended SafeEvaluate(EquationRecHndl eqn) {
+  FloatingPointGuard guard;
+  Extended r = EvaluateEquation(eqn, 0);
+  if (guard.MapToError()) return 1.0;
+  return r;
+}

@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler/CompileEnvironment.h"
+#include "compiler/CompilerState.h"
+#include "compiler/EquationText.h"
+#include "compiler/PostfixCode.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/Separators.h"
+#include "core/StringPool.h"
+
+namespace {
+
+const std::string Neg = "\xC0";
+const std::string End = "\xC1";
+
+// The translator's form of an equation.
+std::string Form(const std::string& left, const std::string& right) {
+  return "(" + left + ")=(" + right + ")" + End;
+}
+
+class EquationTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateMainBlock();
+    ResetCompilerState();
+    ClearErrorState();
+    SetDecimalSeparator('.');
+    SetCompileEnvironment(&env_);
+    CurrentEqnHndl = new EquationRec;
+  }
+  void TearDown() override {
+    DisposeEquation(CurrentEqnHndl);
+    SetCompileEnvironment(nullptr);
+    SetDecimalSeparator('.');
+    ResetCompilerState();
+    ClearErrorState();
+    DisposeAllModelRecords();
+  }
+
+  std::string Check(std::string line) {
+    CheckAndRewriteEquation(line);
+    return line;
+  }
+
+  TCompileEnvironment env_;
+};
+
+TEST_F(EquationTextTest, RewritesIntoTheTranslatorForm) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"x=y", Form("x", "y")},
+      {"x=-y", Form("x", Neg + "y")},
+      {"-x=y", Form(Neg + "x", "y")},
+      {"x=2*(-y)", Form("x", "2*(" + Neg + "y)")},
+      {"x=f(a,-b)", Form("x", "f(a," + Neg + "b)")},
+      {"x=a+-b", Form("x", "a-b")},
+      {"x=a-+b", Form("x", "a-b")},
+      {"x=a++b", Form("x", "a+b")},
+      // Later pairs are folded after "+-", so this one stays two signs.
+      {"x=a-+-b", Form("x", "a-" + Neg + "b")},
+      {"x=a**2", Form("x", "a^2")},
+      // Only the translator rejects a sign after "/" or "^".
+      {"x=2/-3", Form("x", "2/" + Neg + "3")},
+      {"x=2^-3", Form("x", "2^" + Neg + "3")},
+      // The exponent sign of a number is no unary sign.
+      {"x=1.5e-3", Form("x", "1.5e-3")},
+      {"x=2e+3", Form("x", "2e+3")},
+      // An "=" inside parentheses is no equal sign.
+      {"x=f(y=2)", Form("x", "f(y=2)")},
+      {"x=y  \t\r", Form("x", "y")},
+      {"x=f(a%,)", Form("x", "f(a%,1)")},
+      {"x=f(a%,-)", Form("x", "f(a%," + Neg + ")")},
+      {"x=(2+3)[m]", Form("x", "((2+3)*1[m])")},
+      {"x=(y)[m]", Form("x", "(y)[m]")},
+      {"G1.HIDE", Form("G1.HIDE", "1")},
+      {"g[2].show", Form("G.HIDE[2]", "0")},
+      {"s$='a=b--c'", Form("s$", "'a=b--c'")},
+      {"s$=''", Form("s$", "''")},
+      {"s$='x'", Form("s$", "'x'")},
+      {"s$=a$", Form("s$", "a$")},
+      {"s$=COPY$(a$,1,2)", Form("s$", "COPY$(a$,1,2)")},
+      {"'abc'=s$", Form("'abc'", "s$")},
+      {"x=5[$/kg]", Form("x", "5[$/kg]")},
+      {"x=CONVERT($/kg,$/lb)", Form("x", "CONVERT($/kg,$/lb)")},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    EXPECT_EQ(Check(c.in), c.out) << c.in;
+    EXPECT_EQ(ErrorNo, 0) << c.in;
+  }
+  EXPECT_TRUE(env_.Warnings.empty());
+}
+
+TEST_F(EquationTextTest, RejectsMalformedEquationsWithTheirNumbers) {
+  struct Case {
+    std::string in;
+    Integer error;
+  } cases[] = {
+      {"x=y-", 3},         {"x=y*", 3},          {"x=(", 3},        {"x=(a+b)(c)", 3},
+      {"x=2*-3", 3},       {"x=a*+b", 3},        {"x=f()", 3},      {"x=*y", 3},
+      {"x=/y", 3},         {"x=y^+2", 3},        {"x=f(a,)", 3},    {",)=x", 3},
+      {"x=f(a,,b)", 3},    {"x=f(a,:b)", 3},     {"x=(a*)", 3},     {"x=(*a)", 3},
+      {"x=(a/)", 3},       {"x=(/a)", 3},        {"x=(a+)", 3},     {"x=(a-)", 3},
+      {"x=(a^)", 3},       {"x+=y", 3},          {"x^=y", 3},       {"=y", 3},
+      {"-=y", 3},          {"x=y)", 3},          {"x)=(y", 3},      {"x=(y", 1},
+      {"x=((y)", 1},       {"x=y=z", 13},        {"x=a[2", 76},     {"x=a]2", 76},
+      {"ab", 12},          {"a+b", 12},          {"", 12},          {"   ", 12},
+      // The end byte may only come from the checker itself.
+      {"\xC1=2", 3},       {"x=1\xC1+5", 3},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    Check(c.in);
+    EXPECT_EQ(ErrorNo, c.error) << c.in;
+  }
+}
+
+TEST_F(EquationTextTest, IfWithoutEqualSignOnlyInsideFunctions) {
+  Check("if a<1");
+  EXPECT_EQ(ErrorNo, 244);
+  EXPECT_EQ(ErrorHelpContext, 150);
+
+  ClearErrorState();
+  CurrentFunctionNo = 1;
+  Check("if a<1");
+  EXPECT_EQ(ErrorNo, 12);
+}
+
+TEST_F(EquationTextTest, DoubleMinusWarnsAndMarksTheRecord) {
+  CurrentEqnHndl->PEqn = "x=--y";
+  EXPECT_EQ(Check("x=--y"), Form("x", "y"));
+  EXPECT_EQ(ErrorNo, 0);
+  ASSERT_EQ(env_.Warnings.size(), 1u);
+  EXPECT_EQ(env_.Warnings[0],
+            "The two sequential negative signs have been replaced with a plus sign in x=--y.");
+  EXPECT_EQ(CurrentEqnHndl->PEqn, "~x=--y");
+  // The unary plus left by the fold is dropped and counted.
+  EXPECT_EQ(PositionCorrection, -1);
+}
+
+TEST_F(EquationTextTest, UnaryPlusMovesThePositionCorrection) {
+  PositionCorrection = 0;
+  EXPECT_EQ(Check("+x=+y*(+z)"), Form("x", "y*(z)"));
+  EXPECT_EQ(PositionCorrection, -3);
+}
+
+TEST_F(EquationTextTest, StringChecks) {
+  struct Case {
+    std::string in;
+    Integer error;
+  } cases[] = {
+      {"s$=x+1", 246},        {"s$=(a$)", 246},   {"s$=x", 246},
+      {"x='abc'", 245},       {"x=a$", 245},      {"x=a$[2]", 245},
+      {"s$=a$+b$", 245},      {"s$=a$^2", 245},   {"x=2*a$-1", 245},
+      {"x=b*a$/2", 245},      {"'a'=x", 245},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    Check(c.in);
+    EXPECT_EQ(ErrorNo, c.error) << c.in;
+    EXPECT_EQ(ErrorHelpContext, 190) << c.in;
+  }
+
+  // The equation that passes a string argument of a CALL may take anything.
+  ClearErrorState();
+  StringArgumentFlag = true;
+  EXPECT_EQ(Check("s$=x"), Form("s$", "x"));
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+TEST_F(EquationTextTest, StringConstantsForStringElementsAndLookup) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"s$[2]='abc'", Form("s$[2]", "'abc'")},
+      {"LOOKUP$('T',1,2)='abc'", Form("LOOKUP$('T',1,2)", "'abc'")},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    EXPECT_EQ(Check(c.in), c.out) << c.in;
+    EXPECT_EQ(ErrorNo, 0) << c.in;
+  }
+  // LOOKUP$ gives a string, which a numeric side cannot take.
+  Check("x=LOOKUP$('T',1,2)");
+  EXPECT_EQ(ErrorNo, 245);
+}
+
+TEST_F(EquationTextTest, QuotedTextIsNeverInspected) {
+  // Operators, "=", parentheses and brackets inside quotes are content.
+  EXPECT_EQ(Check("s$='(a=--b*-]\xC1'"), Form("s$", "'(a=--b*-]\xC1'"));
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_TRUE(env_.Warnings.empty());
+  EXPECT_EQ(QuotedStrings.size(), 1u);
+}
+
+TEST_F(EquationTextTest, UnmatchedQuoteNamesTheLine) {
+  Check("s$='abc");
+  EXPECT_EQ(ErrorNo, 343);
+  EXPECT_EQ(ErrorArgs[1], "in s$='abc");
+  EXPECT_EQ(GetMessageText(343), "Unmatched quote marks. in s$='abc");
+}
+
+TEST_F(EquationTextTest, MaskAndRestoreRoundTrip) {
+  const std::string original = "a='x=1'+'',b='&y','abc'&'def'";
+  std::string line = original;
+  MaskQuotedStrings(line);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(line, "a=\x05&&&\x05+\x05&\x05,b=\x05&&\x05,\x05&&&\x05&\x05&&&\x05");
+  ASSERT_EQ(QuotedStrings.size(), 6u);
+  EXPECT_EQ(QuotedStrings[0], original);
+  EXPECT_EQ(QuotedStrings[2], "\x01");
+  EXPECT_EQ(QuotedStrings[3], "&y");
+
+  // Restored directly from the masks ...
+  std::string direct = line;
+  RestoreQuotedStrings(direct);
+  EXPECT_EQ(direct, original);
+  EXPECT_EQ(QuotedStrings.size(), 1u);
+
+  // ... and after the marks became quotes, as the checker leaves them.
+  MaskQuotedStrings(line = original);
+  for (char& c : line)
+    if (c == '\x05') c = '\'';
+  RestoreQuotedStrings(line);
+  EXPECT_EQ(line, original);
+}
+
+TEST_F(EquationTextTest, RestoreStopsWhenNoMaskIsLeft) {
+  std::string line = "x='a'";
+  MaskQuotedStrings(line);
+  std::string other = "y=2";
+  RestoreQuotedStrings(other);
+  EXPECT_EQ(other, "y=2");
+  EXPECT_EQ(QuotedStrings.size(), 2u);
+  // A new masking never restores contents of an earlier line.
+  line = "z='bc'";
+  MaskQuotedStrings(line);
+  RestoreQuotedStrings(line);
+  EXPECT_EQ(line, "z='bc'");
+}
+
+TEST_F(EquationTextTest, HideShowShorthand) {
+  struct Case {
+    std::string in, out;
+    Integer equalPos;
+  } cases[] = {
+      {"G1.HIDE", "G1.HIDE=1", 8},
+      {"g1.hide", "g1.hide=1", 8},
+      {"x[3].Hide", "X.HIDE[3]=1", 10},
+      {"G1.SHOW", "G1.Hide=0", 8},
+      {"g[2].show", "G.HIDE[2]=0", 10},
+      {"abcdefghijklmnopqrstuvwxyz12345.SHOW", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234.Hide=0", 36},
+      {"x.HIDE=2", "x.HIDE=2", 0},
+      {"xy", "xy", 0},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.in;
+    Integer equalPos = 0;
+    HideShowShorthand(line, equalPos);
+    EXPECT_EQ(line, c.out) << c.in;
+    EXPECT_EQ(equalPos, c.equalPos) << c.in;
+  }
+}
+
+TEST_F(EquationTextTest, GroupUnitsAttachToAFactorOne) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"(2+3)[m]", "((2+3)*1[m])"},
+      {"x=2*(3)[m]+1", "x=2*((3)*1[m])+1"},
+      {"((1+2)*3)[kJ/kg]", "(((1+2)*3)*1[kJ/kg])"},
+      {"(y)[m]", "(y)[m]"},
+      {"(1E3)[m]", "(1E3)[m]"},
+      {"(y)[k]+(2)[m]", "(y)[k]+((2)*1[m])"},
+      // The last group decides whether the line is taken over.
+      {"(2)[m]+(y)[k]", "(2)[m]+(y)[k]"},
+      {"(2)[m", "(2)[m"},
+      {"(2)[m]+(3)[k", "(2)[m]+(3)[k"},
+      {"2)[m]", "2)[m]"},
+      {")[", ")["},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.in;
+    RewriteGroupUnits(line);
+    EXPECT_EQ(line, c.out) << c.in;
+  }
+}
+
+struct NumberCase {
+  std::string text;
+  Integer start;
+  Extended value;
+  std::string units;
+  Integer endPos, opCode, angleCode;
+};
+
+TEST_F(EquationTextTest, ReadsNumberTokens) {
+  const NumberCase cases[] = {
+      {"(x)=(1.5e-3)" + End, 6, 1.5e-3L, "", 11, 2, 0},
+      {"2.5[kPa]*x", 1, 2.5L, "kPa", 8, 8, 0},
+      {"3[m/s^2]+1", 1, 3, "m/s^2", 8, 5, 0},
+      {"1:30+x", 1, 1.5L, "", 4, 5, 0},
+      {"2E+3,", 1, 2000, "", 4, 4, 0},
+      {"7", 1, 7, "", 1, 0, 0},
+      {"30rad)", 1, 30, "", 5, 2, CodeRadians},
+      {"1e2[meter]", 1, 100, "meter", 10, 0, 0},
+  };
+  for (const NumberCase& c : cases) {
+    DisposeEquation(CurrentEqnHndl);
+    CurrentEqnHndl = new EquationRec;
+    ClearErrorState();
+    Integer pos = c.start, op = -1;
+    ReadNumberOperand(c.text, pos, op);
+    ASSERT_EQ(ErrorNo, 0) << c.text;
+    EXPECT_EQ(pos, c.endPos) << c.text;
+    EXPECT_EQ(op, c.opCode) << c.text;
+    ASSERT_EQ(CurrentEqnHndl->NCons, 1) << c.text;
+    EXPECT_DOUBLE_EQ(static_cast<double>(CurrentEqnHndl->ConArray[0]), static_cast<double>(c.value))
+        << c.text;
+    EXPECT_EQ(CurrentEqnHndl->ConUnitsArray[0], c.units.empty() ? 0 : InternString(c.units)) << c.text;
+    BigInt code{CodeConstant};
+    if (c.angleCode) code.push_back(c.angleCode);
+    EXPECT_EQ(CurrentEqnHndl->PolArray, code) << c.text;
+  }
+}
+
+TEST_F(EquationTextTest, DegreesOnlyInComplexMode) {
+  Integer pos = 1, op = 0;
+  ReadNumberOperand("30deg", pos, op);
+  EXPECT_EQ(ErrorNo, 376);
+  EXPECT_EQ(ErrorArgs[1], "d");
+  EXPECT_EQ(CurrentEqnHndl->NCons, 0);
+
+  ClearErrorState();
+  CurrentBlock->doComplex = true;
+  pos = 1;
+  ReadNumberOperand("30DEG)", pos, op);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(pos, 5);
+  ASSERT_EQ(CurrentEqnHndl->NCons, 1);
+  EXPECT_EQ(CurrentEqnHndl->ConArray[0], 30);
+  EXPECT_EQ(CurrentEqnHndl->PolArray, (BigInt{CodeConstant, CodeDegrees}));
+}
+
+TEST_F(EquationTextTest, BadNumberTokens) {
+  struct Case {
+    std::string text;
+    Integer error;
+    std::string arg1, arg2;
+  } cases[] = {
+      {"2x+1", 376, "x", "2x"},
+      {"1..2", 2, "1..2", ""},
+      {"1:7x", 2, "1:7x", ""},
+      {"5[m", 2, "5[m", ""},
+      {"5[m]x", 376, "x", "5[m]x"},
+      {"2\x80", 376, "\x80", "2\x80"},
+      {"1E", 2, "1E", ""},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    Integer pos = 1, op = 0;
+    ReadNumberOperand(c.text, pos, op);
+    EXPECT_EQ(ErrorNo, c.error) << c.text;
+    EXPECT_EQ(ErrorArgs[1], c.arg1) << c.text;
+    if (!c.arg2.empty()) {
+      EXPECT_EQ(ErrorArgs[2], c.arg2) << c.text;
+    }
+    EXPECT_LE(pos, static_cast<Integer>(c.text.size()));
+  }
+  EXPECT_EQ(CurrentEqnHndl->NCons, 0);
+
+  // A position outside the text is an error, never an access outside it.
+  for (Integer start : {0, -4, 5}) {
+    ClearErrorState();
+    Integer pos = start, op = 0;
+    ReadNumberOperand("12", pos, op);
+    EXPECT_NE(ErrorNo, 0) << start;
+  }
+}
+
+TEST_F(EquationTextTest, ReadsStringOperands) {
+  const std::string text = "(s$)=('ab c')" + End;
+  Integer pos = 7;
+  ReadStringOperand(text, pos);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(pos, 12);
+  ASSERT_EQ(CurrentEqnHndl->NStrs, 1);
+  EXPECT_EQ(PooledString(CurrentEqnHndl->StrArray[0]), "ab c");
+  EXPECT_EQ(CurrentEqnHndl->PolArray, BigInt{CodeString});
+
+  // The empty string and strings in argument lists and relations.
+  struct Case {
+    std::string text;
+    Integer start;
+    std::string content;
+  } good[] = {{"f('',1)", 3, ""}, {"f(1,'x')", 5, "x"}, {"a<'x'>", 3, "x"}, {"'x'", 1, "x"}};
+  for (const Case& c : good) {
+    ClearErrorState();
+    Integer p = c.start;
+    ReadStringOperand(c.text, p);
+    EXPECT_EQ(ErrorNo, 0) << c.text;
+    EXPECT_EQ(PooledString(CurrentEqnHndl->StrArray.back()), c.content) << c.text;
+  }
+}
+
+TEST_F(EquationTextTest, StringOperandMustStandAlone) {
+  struct Case {
+    std::string text;
+    Integer start;
+  } cases[] = {{"(x)=(2*'a')", 8}, {"(x)=('a'+1)", 6}, {"(x)=('abc", 6}, {"abc", 2}, {"'a'", 0}, {"'a'", 9}};
+  for (const Case& c : cases) {
+    ClearErrorState();
+    Integer pos = c.start;
+    ReadStringOperand(c.text, pos);
+    EXPECT_EQ(ErrorNo, 245) << c.text;
+    EXPECT_EQ(ErrorHelpContext, 190) << c.text;
+  }
+  EXPECT_EQ(CurrentEqnHndl->NStrs, 0);
+}
+
+TEST_F(EquationTextTest, CommaDecimalMarkUsesTheSemicolonSeparator) {
+  SetDecimalSeparator(',');
+  EXPECT_EQ(Check("x=f(a;-b)+1,5"), Form("x", "f(a;" + Neg + "b)+1,5"));
+  EXPECT_EQ(ErrorNo, 0);
+  ClearErrorState();
+  Check("x=f(a;;b)");
+  EXPECT_EQ(ErrorNo, 3);
+
+  ClearErrorState();
+  Integer pos = 1, op = 0;
+  ReadNumberOperand("1,5;2", pos, op);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(op, 4);
+  EXPECT_DOUBLE_EQ(static_cast<double>(CurrentEqnHndl->ConArray[0]), 1.5);
+}
+
+// Malformed lines of any kind end in a numbered error or a well-formed text.
+TEST_F(EquationTextTest, MalformedTextNeverBreaksTheChecker) {
+  std::string longLine = "x=" + std::string(10000, '(') + "y";
+  std::string longSum = "x=";
+  for (int i = 0; i < 2500; ++i) longSum += "a--";
+  longSum += "b";
+  const std::string lines[] = {
+      longLine,
+      longSum,
+      "x=" + std::string(9998, '-') + "y",
+      "x=" + std::string(5000, '\'') + "'",
+      std::string(10000, '='),
+      "x=\x80\xFF\xC1\xC0)(",
+      std::string("\0\0=\0", 4),
+      "x=y)[m]",
+      "x=((2)[m]]",
+      "x=%,)",
+      ")=(",
+      "=",
+      "'",
+      ".hide",
+      ".SHOW[",
+      "[].show",
+  };
+  for (const std::string& in : lines) {
+    ClearErrorState();
+    std::string line = in;
+    CheckAndRewriteEquation(line);
+    if (ErrorNo == 0) {
+      ASSERT_GE(line.size(), 6u) << in.substr(0, 40);
+      EXPECT_EQ(line.front(), '(');
+      EXPECT_EQ(line.back(), End[0]);
+    }
+  }
+  // The long double-minus line folds to a sum of plain terms.
+  ClearErrorState();
+  std::string line = longSum;
+  CheckAndRewriteEquation(line);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(line.find('-'), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,625 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "compiler/BlockVariables.h"
+#include "compiler/CompileEnvironment.h"
+#include "compiler/CompilerState.h"
+#include "compiler/EditorText.h"
+#include "compiler/LineCompiler.h"
+#include "compiler/PostfixCode.h"
+#include "core/BuiltInFunctions.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/VariableLookup.h"
+
+namespace {
+
+using Code = std::vector<Integer>;
+// An expected code element: a number, or the name of a block variable whose
+// number stands there.
+using Item = std::variant<Integer, const char*>;
+
+class LineEnvironment : public TCompileEnvironment {
+ public:
+  std::vector<std::tuple<std::string, Extended, std::string>> Constants{{"G#", 9.81L, "m/s^2"}};
+  Integer FindUserConstant(std::string_view ucName) override {
+    for (size_t k = 0; k < Constants.size(); ++k)
+      if (std::get<0>(Constants[k]) == ucName) return static_cast<Integer>(k);
+    return -1;
+  }
+  Extended ConstantValue(Integer k, std::string& unitText) override {
+    unitText = std::get<2>(Constants.at(k));
+    return std::get<1>(Constants.at(k));
+  }
+};
+
+class LineCompilerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateMainBlock();
+    ResetCompilerState();
+    ClearErrorState();
+    SetFallbackDefaultVarInfo();
+    BuildBuiltInFunctionTable();
+    SetDecimalSeparator('.');
+    SetCompileEnvironment(&env_);
+    keptFormat_ = ActiveFormatInfo;
+    CurrentEqnHndl = nullptr;
+    CompilePassNo = 2;
+    TableRunNo = 0;
+  }
+  void TearDown() override {
+    ActiveFormatInfo = keptFormat_;
+    SetEquationEditor(nullptr);
+    SetCompileEnvironment(nullptr);
+    TableRunNo = 0;
+    ResetCompilerState();
+    ClearErrorState();
+    CurrentEqnHndl = nullptr;
+    DisposeAllModelRecords();
+  }
+
+  // A new empty model.
+  void NewModel() {
+    CreateMainBlock();
+    CurrentEqnHndl = nullptr;
+    env_.Warnings.clear();
+    ClearErrorState();
+  }
+
+  // Compiles one line as the front end does; the current equation after it.
+  EquationRecHndl Compile(std::string text, Integer lineNo = 1) {
+    CompileLine(text, 1, 0, lineNo);
+    return CurrentEqnHndl;
+  }
+
+  Integer Var(const std::string& name) { return FindVariable(name); }
+  VariableRec& Variable(const std::string& name) {
+    Integer v = FindVariable(name);
+    EXPECT_GT(v, 0) << name;
+    return *CurrentBlock->Variable[v];
+  }
+  Code Expected(std::initializer_list<Item> items) {
+    Code code;
+    for (const Item& i : items)
+      code.push_back(std::holds_alternative<Integer>(i) ? std::get<Integer>(i) : Var(std::get<const char*>(i)));
+    return code;
+  }
+  static Code CodeOf(EquationRecHndl e) {
+    if (e == nullptr) return {};
+    return Code(e->PolArray.begin(), e->PolArray.begin() + e->NPols);
+  }
+
+  // A user function F whose own result is its first local.
+  void EnterFunction() {
+    FunctionRec* f = new FunctionRec;
+    f->Name = "F";
+    f->UCName = "F";
+    f->FirstParHndl = new ParRec;
+    f->FirstParHndl->Name = "F";
+    f->FirstParHndl->UCName = "F";
+    f->FirstParHndl->inFuncNo = 1;
+    FunctionTable[1] = f;
+    NFunctions = 1;
+    CurrentFunctionNo = 1;
+    CurrentEqnHndl = nullptr;
+  }
+  ParRec* Local(const std::string& name) {
+    for (ParRec* p = FunctionTable[1]->FirstParHndl; p != nullptr; p = p->next)
+      if (p->UCName == UpperCaseName(name)) return p;
+    return nullptr;
+  }
+
+  LineEnvironment env_;
+  FormatInfoRec keptFormat_;
+};
+
+TEST_F(LineCompilerTest, TextBecomesPostfixCode) {
+  struct Case {
+    std::string text;
+    std::initializer_list<Item> code;
+    std::vector<Extended> constants;
+  } cases[] = {
+      {"a = b+c*d^2", {-2, "a", -2, "b", -2, "c", -2, "d", -1, 11, 8, 5, 7}, {2}},
+      // (2^3)^2: the second power waits until the first is done.
+      {"a = 2^3^2", {-2, "a", -1, -1, 11, -1, 11, 7}, {2, 3, 2}},
+      {"a = -b^2", {-2, "a", -2, "b", -1, 11, 10, 7}, {2}},
+      {"a = 2*(-b)", {-2, "a", -1, -2, "b", 10, 8, 7}, {2}},
+      {"a-b = c/d*e", {-2, "a", -2, "b", 6, -2, "c", -2, "d", 9, -2, "e", 8, 7}, {}},
+      {"x = (2+3)[m]", {-2, "x", -1, -1, 5, -1, 8, 7}, {2, 3, 1}},
+      {"x = (y)*z", {-2, "x", -2, "y", -2, "z", 8, 7}, {}},
+      {"q = LOOP# + TABLERUN#", {-2, "q", -9, -6, 5, 7}, {}},
+      {"r = g#*t", {-2, "r", -7, 0, -2, "t", 8, 7}, {}},
+      // The subscript is reduced to its value: the variable is X[6].
+      {"y = X[2*3] + X[7/2]", {-2, "y", -2, "X[6]", -2, "X[4]", 5, 7}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    NewModel();
+    EquationRecHndl e = Compile(c.text);
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(CodeOf(e), Expected(c.code));
+    EXPECT_EQ(std::vector<Extended>(e->ConArray.begin(), e->ConArray.end()), c.constants);
+    EXPECT_EQ(MainBlock->NEqns, 1);
+    EXPECT_FALSE(e->Skip);
+  }
+  // The units of a parenthesised group go to its factor 1.
+  NewModel();
+  EquationRecHndl e = Compile("x = (2+3)[m]");
+  ASSERT_EQ(e->ConUnitsArray.size(), 3u);
+  EXPECT_EQ(e->ConUnitsArray[0], 0);
+  EXPECT_EQ(PooledString(e->ConUnitsArray[2]), "m");
+}
+
+TEST_F(LineCompilerTest, BadLinesEndInTheirErrors) {
+  struct Case {
+    std::string text;
+    Integer error;
+  } cases[] = {
+      {"a = b*-c", 3},
+      {"a = x^-2", 3},
+      {"a = 2/-3", 3},
+      {"x = y -", 3},
+      {"x = (a+b)(c)", 3},
+      {"x = (a+b", 1},
+      {"x = y = z", 13},
+      {"x+y", 12},
+      {"x y = 2", 9},
+      {"IF x THEN y", 244},
+      {"x = a:b", 85},
+      {"x = 'abc", 343},
+      {"X[1.5] = 1", 14},
+      {"X[2-] = 1", 3},
+      {"X[2]b = 1", 14},
+      {"x = Foo(2)", 378},
+      {"x = $y", 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    NewModel();
+    Compile(c.text);
+    EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
+  }
+}
+
+TEST_F(LineCompilerTest, DoubleMinusIsCompiledAsPlusWithAWarningEveryTime) {
+  EquationRecHndl e = Compile("x = --y");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CodeOf(e), Expected({-2, "x", -2, "y", 7}));
+  ASSERT_EQ(env_.Warnings.size(), 1u);
+  EXPECT_EQ(env_.Warnings[0].rfind("The two sequential negative signs have been replaced with a plus sign in", 0), 0u)
+      << env_.Warnings[0];
+  EXPECT_NE(env_.Warnings[0].find("x=--y"), std::string::npos) << env_.Warnings[0];
+  EXPECT_EQ(e->PEqn.substr(0, 1), "~");
+}
+
+TEST_F(LineCompilerTest, HideAndShowShorthand) {
+  Compile("G1.HIDE");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Variable("G1.HIDE").Value, 1);
+  Compile("g[2].show");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Variable("G.HIDE[2]").Value, 0);
+}
+
+TEST_F(LineCompilerTest, ConstantEquationSettlesItsVariable) {
+  EquationRecHndl e = Compile("X = 5 [m]");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CodeOf(e), Expected({-2, "X", -1, 7}));
+  ASSERT_EQ(e->NCons, 1);
+  EXPECT_EQ(e->ConUnitsArray[0], InternString("m"));
+  VariableRec& x = Variable("X");
+  EXPECT_EQ(x.Value, 5);
+  EXPECT_EQ(x.InUse, InUseKnown);
+  EXPECT_EQ(x.Units, "m");
+  EXPECT_FALSE(x.AutoSetUnits);
+  EXPECT_TRUE(e->Skip);
+  EXPECT_EQ(e->Block, -32766);
+  EXPECT_EQ(e->Res, 0);
+  EXPECT_EQ(e->RelRes, 0);
+  EXPECT_EQ(MainBlock->NEqns, 0);
+  EXPECT_EQ(MainBlock->NVarRefNo, 0);
+
+  EquationRecHndl second = Compile("X = 6");
+  EXPECT_EQ(ErrorNo, 310);
+  EXPECT_EQ(ErrorArgs[1], "X");
+  EXPECT_FALSE(second->Skip);
+  EXPECT_EQ(x.Value, 5);
+  EXPECT_EQ(MainBlock->NEqns, 1);
+}
+
+TEST_F(LineCompilerTest, ConstantFormsThatSettleAndThoseThatDoNot) {
+  Compile("Y = -2.5 [kPa]");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Variable("Y").Value, -2.5L);
+  EXPECT_EQ(Variable("Y").Units, "kPa");
+
+  EquationRecHndl e = Compile("Z = g#");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CodeOf(e), Expected({-2, "Z", -7, 0, 7}));
+  EXPECT_EQ(Variable("Z").Value, 9.81L);
+  EXPECT_EQ(Variable("Z").Units, "m/s^2");
+  EXPECT_TRUE(e->Skip);
+
+  TableRunNo = 3;
+  Compile("T = TABLERUN#");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Variable("T").Value, 3);
+  EXPECT_TRUE(TableRunDependent);
+
+  // A string set to a string constant, and anything with an operator, waits
+  // for the solver.
+  for (const char* text : {"S$ = 'abc'", "W = 2*3", "V = U"}) {
+    SCOPED_TRACE(text);
+    e = Compile(text);
+    ASSERT_EQ(ErrorNo, 0);
+    EXPECT_FALSE(e->Skip);
+  }
+  EXPECT_EQ(MainBlock->NEqns, 3);
+}
+
+TEST_F(LineCompilerTest, IntegrationVariableCannotBeSetAndBoundsFollowTheirVariables) {
+  Compile("q = t + 1");
+  MainBlock->NEqnIntegralVars = 1;
+  MainBlock->IntegralInfo[1].VarNo = Var("t");
+  Compile("t = 0");
+  EXPECT_EQ(ErrorNo, 309);
+  EXPECT_EQ(ErrorArgs[1], "t");
+
+  Compile("Lo = 2");
+  Compile("Hi = 7");
+  Compile("p = v2 + 1");
+  ClearErrorState();
+  VariableRec& v = Variable("v2");
+  v.LowerVarNo = static_cast<SmallInt>(Var("Lo"));
+  v.UpperVarNo = static_cast<SmallInt>(Var("Hi"));
+  Compile("v2 = 5");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(v.Lower, 2);
+  EXPECT_EQ(v.Upper, 7);
+  EXPECT_EQ(v.Value, 5);
+}
+
+TEST_F(LineCompilerTest, ArrayRangeAssignmentCompilesOneEquationPerElement) {
+  Compile("X[1..3] = [1, 2, 3]");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Variable("X[1]").Value, 1);
+  EXPECT_EQ(Variable("X[2]").Value, 2);
+  EXPECT_EQ(Variable("X[3]").Value, 3);
+  Integer records = 0;
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e != nullptr; e = e->NextEqn) {
+    ++records;
+    EXPECT_EQ(e->PEqn.find(".."), std::string::npos) << e->PEqn;
+  }
+  EXPECT_EQ(records, 3);
+  EXPECT_EQ(MainBlock->NEqns, 0);
+
+  NewModel();
+  Compile("X[1..3] = [1, 2]");
+  EXPECT_EQ(ErrorNo, 751);
+  EXPECT_EQ(ErrorArgs[1], "3");
+  EXPECT_EQ(ErrorArgs[3], "2");
+  // The elements compiled before the error stay settled.
+  ASSERT_NE(CurrentEqnHndl, nullptr);
+  EXPECT_TRUE(CurrentEqnHndl->Skip);
+
+  NewModel();
+  Compile("X[1..3] = [1, 2, 3, 4]");
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Variable("X[3]").Value, 3);
+  EXPECT_EQ(env_.Warnings.size(), 1u);
+}
+
+TEST_F(LineCompilerTest, VariableBeyondTheBlockLimitIs70) {
+  for (Integer i = 1; i <= MaxVarsLimit; ++i) AddVariable("V" + std::to_string(i));
+  ASSERT_EQ(MainBlock->NVars, MaxVarsLimit);
+  ClearErrorState();
+  Compile("V1 = NewOne + 1");
+  EXPECT_EQ(ErrorNo, 70);
+  EXPECT_EQ(ErrorArgs[1], "12000");
+  EXPECT_EQ(MainBlock->NVars, MaxVarsLimit);
+}
+
+TEST_F(LineCompilerTest, EmptyLineMakesNoRecord) {
+  Compile("a = 1");
+  EquationRecHndl before = CurrentEqnHndl;
+  Compile("    ");
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CurrentEqnHndl, before);
+  EXPECT_EQ(before->NextEqn, nullptr);
+  EXPECT_EQ(MainBlock->NEqns, 0);
+}
+
+TEST_F(LineCompilerTest, CallLineKeepsTheComplexMode) {
+  MainBlock->doComplex = true;
+  Compile("  CALL nowhere(1: x)");
+  EXPECT_EQ(ErrorNo, 15);
+  EXPECT_TRUE(MainBlock->doComplex);
+}
+
+TEST_F(LineCompilerTest, UnchangedTextReusesItsRecord) {
+  Compile("a = b + 1");
+  Compile("X = 5");
+  Compile("y = --z");
+  // What a recompile starts from: the chain becomes the reuse list and the
+  // variables are no longer in use.
+  MainBlock->FirstEqnHndl->ConArray[0] = 42;  // shows that it was not translated again
+  ReuseList = MainBlock->FirstEqnHndl;
+  MainBlock->FirstEqnHndl = MainBlock->LastEqnHndl = nullptr;
+  CurrentEqnHndl = nullptr;
+  MainBlock->NEqns = 0;
+  MainBlock->NVarRefNo = 0;
+  MainBlock->NAlphaVar = 0;
+  for (Integer v = 1; v <= MainBlock->NVars; ++v) MainBlock->Variable[v]->InUse = 0;
+
+  EquationRecHndl e = Compile("a = b + 1");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(e->ConArray[0], 42);
+  EXPECT_EQ(CodeOf(e), Expected({-2, "a", -2, "b", -1, 5, 7}));
+  EXPECT_EQ(Variable("a").InUse, 1);
+  EXPECT_EQ(Variable("b").InUse, 2);
+
+  // The constant pass still runs on a reused record.
+  e = Compile("X = 5");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Variable("X").InUse, InUseKnown);
+  EXPECT_TRUE(e->Skip);
+  EXPECT_EQ(MainBlock->NEqns, 1);
+
+  // A record marked "~" is compiled afresh and stays in the list.
+  env_.Warnings.clear();
+  Compile("y = --z");
+  EXPECT_EQ(env_.Warnings.size(), 1u);
+  ASSERT_NE(ReuseList, nullptr);
+  EXPECT_EQ(ReuseList->PEqn.substr(0, 1), "~");
+}
+
+TEST_F(LineCompilerTest, SingleUnknown) {
+  Compile("a = 1");
+  Compile("b = a + 2");
+  EXPECT_TRUE(IsSingleUnknownEquation());
+  Compile("c = b + d");
+  EXPECT_FALSE(IsSingleUnknownEquation());
+  Compile("q = a*q^2");
+  EXPECT_FALSE(IsSingleUnknownEquation());  // one unknown, twice
+  Variable("b").CommonVarNo = 1;
+  Compile("e = b + a");
+  EXPECT_FALSE(IsSingleUnknownEquation());
+}
+
+TEST_F(LineCompilerTest, SubprogramEquationWithOneUnknownGoesToTheSolver) {
+  BlockRec* sub = FindOrAddBlock("Sub1");
+  sub->isSubProgram = true;
+  CurrentBlock = sub;
+  CurrentModuleNo = sub->Tag;
+  Compile("a = 1");
+  EquationRecHndl e = Compile("b = a + 2");
+  ASSERT_EQ(ErrorNo, 0);
+  // Not solved now: the equation keeps its own flag for the simultaneous solution.
+  EXPECT_FALSE(e->Skip);
+  EXPECT_FALSE(e->OneUnknown);
+  EXPECT_FALSE(SecondPassRequested);
+  CurrentBlock = MainBlock;
+}
+
+TEST_F(LineCompilerTest, NamesTakeTheSpellingOfTheirVariable) {
+  ActiveFormatInfo.SameCase = true;
+  TMemoryEditorText editor("Abc = 1\rq = abc + x*abc");
+  SetEquationEditor(&editor);
+  std::string first = "Abc = 1";
+  CompileLine(first, 1, 0, 1);
+  std::string second = "q = abc + x*abc";
+  CompileLine(second, 9, 0, 2);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(editor.GetLine(1), "q = Abc + x*Abc");
+}
+
+// ---- statements of functions and procedures ----------------------------------------------
+
+TEST_F(LineCompilerTest, ReturnAndGoto) {
+  EnterFunction();
+  EXPECT_EQ(CodeOf(Compile("RETURN")), (Code{-4, 32766}));
+  EXPECT_EQ(CodeOf(Compile("return")), (Code{-4, 32766}));
+  EXPECT_EQ(CodeOf(Compile("GOTO 10")), (Code{-4, 10}));
+  EXPECT_EQ(MainBlock->NEqns, 0);
+
+  ActiveFormatInfo.BoldKeywords = 2;
+  TMemoryEditorText editor("y := 1\rgoto 32766");
+  SetEquationEditor(&editor);
+  std::string text = "goto 32766";
+  CompileLine(text, 8, 0, 2);
+  EXPECT_EQ(CodeOf(CurrentEqnHndl), (Code{-4, 32766}));
+  EXPECT_EQ(editor.GetLine(1), "GOTO 32766");
+  SetEquationEditor(nullptr);
+
+  struct Case {
+    std::string text;
+    Integer help;
+  } bad[] = {{"GOTO 0", 324}, {"GOTO 32767", 324}, {"GOTO 10x", 0}, {"GOTO 123456", 0}, {"GOTO 10 20", 0}};
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.text);
+    ErrorHelpContext = 999;
+    EquationRecHndl e = Compile(c.text);
+    EXPECT_EQ(ErrorNo, 87);
+    EXPECT_EQ(ErrorHelpContext, c.help);
+    EXPECT_EQ(e->NPols, 0);
+  }
+}
+
+TEST_F(LineCompilerTest, AssignmentsInFunctions) {
+  EnterFunction();
+  ActiveFormatInfo.AllowEqual = false;
+  Compile("x = a + b");
+  EXPECT_EQ(ErrorNo, 88);
+  EXPECT_EQ(ErrorHelpContext, 210);
+
+  EquationRecHndl e = Compile("x := a + b");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_NE(Local("x"), nullptr);
+  EXPECT_EQ(CodeOf(e), (Code{-3, Local("x")->ParVarNo, -3, Local("a")->ParVarNo, -3, Local("b")->ParVarNo, 5, 7}));
+  // A quoted ":=" is text, not the assignment.
+  e = Compile("s$ := 'a:=b'");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_EQ(e->NStrs, 1);
+  EXPECT_EQ(PooledString(e->StrArray[0]), "a:=b");
+
+  LibraryLoading = true;
+  Compile("x = a - b");
+  LibraryLoading = false;
+  EXPECT_EQ(ErrorNo, 0);
+  ActiveFormatInfo.AllowEqual = true;
+  Compile("x = a * b");
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(MainBlock->NEqns, 0);
+
+  // The left side must be a variable.
+  Compile("2x := 1");
+  EXPECT_EQ(ErrorNo, 33);
+  EXPECT_EQ(ErrorHelpContext, 147);
+}
+
+TEST_F(LineCompilerTest, LocalConstantsTakeValueAndUnits) {
+  EnterFunction();
+  Compile("y := 5 [m]");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Local("y")->Value, 5);
+  EXPECT_EQ(Local("y")->InUse, -1);
+  EXPECT_EQ(Local("y")->Units, "m");
+  Compile("z := -2");
+  EXPECT_EQ(Local("z")->Value, -2);
+  Compile("w := g#");
+  EXPECT_EQ(Local("w")->Units, "m/s^2");
+
+  PendingCommentUnits = "kJ";
+  PendingCommentUnitsLine = 7;
+  Compile("u := y*2", 7);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Local("u")->Units, "kJ");
+  EXPECT_EQ(PendingCommentUnitsLine, 0);
+  EXPECT_NE(Local("u")->InUse, -1);
+
+  CompileOnly = true;
+  Compile("F := u");
+  EXPECT_TRUE(FunctionTable[1]->NameAssigned);
+}
+
+TEST_F(LineCompilerTest, StatementLabels) {
+  EnterFunction();
+  std::string text = "20: x := 1";
+  CompileEquation(text, 1, 0, false, 1);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CurrentEqnHndl->EqnLabel, 20);
+  EXPECT_EQ(Local("x")->Value, 1);
+
+  text = "30:";
+  CompileEquation(text, 1, 0, false, 2);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CurrentEqnHndl->EqnLabel, 30);
+  EXPECT_EQ(CurrentEqnHndl->NPols, 0);
+
+  struct Case {
+    std::string text;
+    bool generated;
+    Integer repeats;
+    Integer label;  // 0: error 86
+  } cases[] = {
+      {"31000:x:=1", false, 0, 0},        {"31000:x:=1", true, 0, 31000},
+      {"30002:x:=1", false, 2, 30002},    {"30003:x:=1", false, 2, 0},
+      {"99999:", false, 0, 99999},        {"0:x:=1", false, 0, 0},
+      {"99999999999999:x:=1", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GeneratedLabelFlag = c.generated;
+    RepeatCount = c.repeats;
+    ErrorHelpContext = 0;
+    text = c.text;
+    CompileEquation(text, 1, 0, false, 3);
+    if (c.label == 0) {
+      EXPECT_EQ(ErrorNo, 86);
+      EXPECT_EQ(ErrorHelpContext, 324);
+    } else {
+      EXPECT_EQ(ErrorNo, 0);
+      EXPECT_EQ(CurrentEqnHndl->EqnLabel, c.label);
+    }
+  }
+
+  // The statement after a label is kept whole, however long.
+  GeneratedLabelFlag = false;
+  std::string longRight = "1";
+  while (longRight.size() < 400) longRight += "+" + std::to_string(longRight.size());
+  text = "40:x:=" + longRight;
+  CompileEquation(text, 1, 0, false, 4);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CurrentEqnHndl->EqnLabel, 40);
+  EXPECT_EQ(CurrentEqnHndl->PolArray[CurrentEqnHndl->NPols - 1], 7);
+  EXPECT_GT(CurrentEqnHndl->NCons, 60);
+}
+
+TEST_F(LineCompilerTest, ComplexConstantGivesBothPartsItsUnits) {
+  MainBlock->doComplex = true;
+  EquationRecHndl e = Compile("X = 5 [V]");
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CodeOf(e), Expected({-2, "X_r", -12, "X_i", -1, 7}));
+  EXPECT_EQ(Variable("X_r").Units, "V");
+  EXPECT_EQ(Variable("X_i").Units, "V");
+  EXPECT_FALSE(e->Skip);
+}
+
+TEST_F(LineCompilerTest, DetachedExpressionIsNeitherCountedNorSettled) {
+  DetachedExpression = true;
+  EquationRecHndl e = Compile("X = 5");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(MainBlock->NEqns, 0);
+  EXPECT_FALSE(e->Skip);
+  EXPECT_NE(Variable("X").Value, 5);
+  EXPECT_EQ(MainBlock->FirstEqnHndl, nullptr);
+  DetachedExpression = false;
+  // A detached record belongs to its caller.
+  CurrentEqnHndl = LastDetachedEqn = nullptr;
+  DisposeEquation(e);
+}
+
+TEST_F(LineCompilerTest, LeftSideOfStatements) {
+  EnterFunction();
+  struct Case {
+    std::string text;
+    Integer error;
+  } cases[] = {
+      {"y=1", 0},
+      {"Lookup(1,2)=3", 0},
+      {"LOOKUP$(1,2)=3", 0},
+      {"Foo(1,2)=3", 33},
+      {"2y=1", 33},
+      {"y+z=1", 33},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345=1", 33},
+      {"X[1..3]=[1,2,3]", 0},
+      {"y=LookupColName$('t',1)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ClearErrorState();
+    std::string text = c.text;
+    CheckLabelAndLeftSide(text, false);
+    EXPECT_EQ(ErrorNo, c.error);
+    if (c.error == 33) { EXPECT_EQ(ErrorHelpContext, 147); }
+    // A condition has no left side to check.
+    ClearErrorState();
+    CheckLabelAndLeftSide(text, true);
+    EXPECT_EQ(ErrorNo, 0);
+  }
+}
+
+}  // namespace
