@@ -43,6 +43,8 @@ function(zov_add_test_folders)
     set(target test_${child})
     add_executable(${target} ${tsrc})
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    # "if (c) EXPECT_EQ(...);" is the usual table-test idiom.
+    target_compile_options(${target} PRIVATE -Wno-dangling-else)
     set(needs_ui FALSE)
     if(child STREQUAL "app" OR IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child}/ui)
       set(needs_ui TRUE)

@@ -5,6 +5,7 @@
 #include "compiler/CompilerState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "tables/TableStore.h"
 
 namespace {
 TCompileEnvironment defaultEnvironment;
@@ -30,10 +31,14 @@ void TCompileEnvironment::AddWarning(const std::string& text) {
   Warnings.push_back(text.substr(0, 255));
 }
 
+std::string ReportAlertPrefix;
+
 void TCompileEnvironment::ReportError(Integer id, Integer start, Integer stop, Integer lineNo) {
-  ReportedErrors.push_back({id, start, stop, lineNo});
+  std::string prefix;
+  prefix.swap(ReportAlertPrefix);
+  ReportedErrors.push_back({id, start, stop, lineNo, prefix});
   if (id == 58) return;  // a quiet stop after the user's answer
-  ShowAlert(GetMessageText(id), 0, false);
+  ShowAlert(prefix + GetMessageText(id), 0, false);
 }
 
 Integer TCompileEnvironment::FindUserConstant(std::string_view) { return -1; }
@@ -49,10 +54,17 @@ Extended TCompileEnvironment::FindConstant(std::string_view, std::string& unitTe
   return NotSetValue;
 }
 
-Boolean TCompileEnvironment::ParametricTableExists() { return false; }
+Boolean TCompileEnvironment::ParametricTableExists() { return TableStores[TableKindParametric] != nullptr; }
 
-Boolean TCompileEnvironment::ParametricCell(Integer, Integer, Extended& value) {
+Boolean TCompileEnvironment::ParametricCell(Integer varNo, Integer row, Extended& value) {
   value = NotSetValue;
+  const TTableStore* p = TableStores[TableKindParametric];
+  for (const TDataLink* l = p ? p->FirstDataLink : nullptr; l; l = l->Next) {
+    if (l->VarNo != varNo) continue;
+    if (row < 1 || static_cast<std::size_t>(row) > l->Data.size()) return false;
+    value = l->Data[row - 1];
+    return l->TableConst[row - 1] != 0;
+  }
   return false;
 }
 

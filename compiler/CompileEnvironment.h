@@ -22,6 +22,7 @@ class TCompileEnvironment {
   virtual void AddWarning(const std::string& text);
   // Shows the message of error id for the statement from start to stop
   // (1-based positions of the Equations text) on line lineNo and selects it.
+  // A prepared ReportAlertPrefix goes before the message and is cleared.
   virtual void ReportError(Integer id, Integer start, Integer stop, Integer lineNo);
 
   // ---- user constants (names ending in "#" or "#$") ----
@@ -54,10 +55,15 @@ class TCompileEnvironment {
   // reported (id, start, stop, line), oldest first.
   struct ReportedError {
     Integer Id = 0, Start = 0, Stop = 0, LineNo = 0;
+    std::string Prefix;  // the ReportAlertPrefix it was shown with
   };
   std::vector<std::string> Warnings;
   std::vector<ReportedError> ReportedErrors;
 };
+
+// Text the next ReportError shows before the message (a statement from the
+// Diagram window: "Diagram input error: " and the statement); "" = none.
+extern std::string ReportAlertPrefix;
 
 // The installed environment (the default one until another is installed).
 TCompileEnvironment& CompileEnv();

@@ -48,6 +48,8 @@ Integer TextShift = 0;
 Integer NamePos = 0;
 std::vector<std::string> PendingArgumentNames;
 TextChunkRec* FirstSavedChunk = nullptr;
+Boolean ArrayDimensionsUsed = false;
+std::vector<std::string> DuplicateIndexNames;
 PropertyObject* LastPropertyObject = nullptr;
 
 void ResetCompilerState() {
@@ -106,6 +108,8 @@ void ResetCompilerState() {
     delete FirstSavedChunk;
     FirstSavedChunk = next;
   }
+  ArrayDimensionsUsed = false;
+  DuplicateIndexNames.clear();
   // The object belongs to its equation's FirstPropFunc chain.
   LastPropertyObject = nullptr;
 }

@@ -124,12 +124,21 @@ extern Integer NamePos;
 extern std::vector<std::string> PendingArgumentNames;
 
 // A piece of a long SUM/PRODUCT expansion; the translator continues with the
-// first chunk at the byte 0xC2.
+// first chunk at the byte 0xC2. The last piece carries the whole rest of the
+// equation, so its text is not cut at 255 characters.
 struct TextChunkRec {
-  String255 Text;
+  std::string Text;
   TextChunkRec* next = nullptr;
 };
 extern TextChunkRec* FirstSavedChunk;
+
+// Set when a call of NARRAYROWS or NARRAYCOLUMNS was compiled; the compile
+// driver clears it at the start of a compile and then takes the census of the
+// Arrays table.
+extern Boolean ArrayDimensionsUsed;
+// Index names of the DUPLICATE loops being expanded, outermost first; kept by
+// the DUPLICATE expansion. A SUM or PRODUCT may not use one as its index.
+extern std::vector<std::string> DuplicateIndexNames;
 
 // The substance object of the latest property call of the current equation;
 // nil at the start of each equation.
@@ -146,11 +155,21 @@ struct TNameContext {
   Integer NameLen = 0;          // length L of the name in the text
   char NextChar = 0;            // the character after the name, 0 at the end
   Integer DelimiterIndex = 0;   // position in DelimiterChars of NextChar, 0 = none
-  // ScanCallArguments results for the call just scanned.
+  // The call being compiled: position of its "(" (set by the call compiler
+  // before it scans; NamePos + NameLen while the name is still in the text).
+  Integer OpenParenPos = 0;
+  // ScanCallArguments results for the call just scanned. The family routines
+  // keep the positions up to date when they insert or delete text.
   Integer ArgCount = 0;
-  Integer CloseParenPos = 0;    // position of the call's ")"
-  Integer LastSeparatorPos = 0; // position after the last argument separator
-  Integer FirstString = 0;      // pool index of a quoted first argument, -1 string variable
+  Integer CloseParenPos = 0;     // position of the call's ")"
+  Integer LastSeparatorPos = 0;  // position of the last ListSeparator at depth 1, 0 = one argument
+  Integer LastCloseParenPos = 0; // the last ")" the scanner met
+  Integer FirstBracketPos = 0;   // the first "[" inside the arguments, 0 = none
+  std::string LastArgument;      // text of the last argument
+  // 0; the pool index of the last quoted string taken out in string mode; -1
+  // when the first argument is a string variable or the call holds a
+  // string-array element.
+  Integer FirstString = 0;
 };
 
 // Every global above back to its start value; the pending function

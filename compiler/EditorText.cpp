@@ -62,3 +62,9 @@ void TMemoryEditorText::PutLine(Integer line, const std::string& text) {
   if (line < 0 || line >= LineCount()) return;
   lines_[line] = text;
 }
+
+void TMemoryEditorText::SetComment(Integer start, Integer stop, Integer kind) {
+  Colourings.push_back({start, stop, kind});
+}
+
+void TMemoryEditorText::SetNormalFont() { Colourings.clear(); }

@@ -25,6 +25,32 @@ class TEquationEditorText {
   virtual std::string GetLine(Integer line) const = 0;
   // Replaces line (from 0) by text, which holds no CR; ignored out of range.
   virtual void PutLine(Integer line, const std::string& text) = 0;
+
+  // ---- what a compile pass does to the editor (no-ops where nothing is shown) ----
+  // Replaces the whole text (lines joined by CR): equation libraries are
+  // compiled through the editor and the user's text is put back afterwards.
+  virtual void SetText(std::string_view text) {}
+  // Redrawing is locked while a pass reads and colours the text.
+  virtual void LockRedraw() {}
+  virtual void UnlockRedraw() {}
+  // Hidden (selection hidden too) while a pass runs; shown again at its end.
+  virtual void SetHiddenForCompile(Boolean hidden) {}
+  // Colours start..stop, 1-based positions of the text: kind 0 comment, 1 "!"
+  // comment, 8 directive, 9 statement of an inactive conditional branch.
+  virtual void SetComment(Integer start, Integer stop, Integer kind) {}
+  // Normal colour and style over all text.
+  virtual void SetNormalFont() {}
+  // Set while one statement is compiled (no continuation marks are drawn).
+  virtual void SetCompilingStatement(Boolean on) {}
+  // First visible lines (of both panes) and the selection, kept across a pass.
+  struct ViewState {
+    Integer FirstVisibleLine = 0, FirstVisibleLine2 = 0, SelStart = 0, SelLength = 0;
+  };
+  virtual ViewState SaveViewState() const { return {}; }
+  // focus: the Equations window is the active one and takes the focus again.
+  virtual void RestoreViewState(const ViewState& state, Boolean focus) {}
+  // Copies the text into the second pane, keeping its first visible line.
+  virtual void UpdateEditor2() {}
 };
 
 class TMemoryEditorText : public TEquationEditorText {
@@ -32,13 +58,20 @@ class TMemoryEditorText : public TEquationEditorText {
   TMemoryEditorText() = default;
   // Splits at CR; a LF right after a CR is dropped (CR LF read as one end).
   explicit TMemoryEditorText(std::string_view text) { SetText(text); }
-  void SetText(std::string_view text);
+  void SetText(std::string_view text) override;
   std::string Text() const override;
   Integer LineCount() const override;
   Integer LineFromChar(Integer offset) const override;
   Integer LineStart(Integer line) const override;
   std::string GetLine(Integer line) const override;
   void PutLine(Integer line, const std::string& text) override;
+  // Colourings are kept in order (for tests); SetNormalFont forgets them.
+  void SetComment(Integer start, Integer stop, Integer kind) override;
+  void SetNormalFont() override;
+  struct Colouring {
+    Integer Start = 0, Stop = 0, Kind = 0;
+  };
+  std::vector<Colouring> Colourings;
 
  private:
   std::vector<std::string> lines_{std::string()};

@@ -36,7 +36,8 @@ void ReadStringOperand(const std::string& text, Integer& position);
 
 // ---- complex notation (built with the complex-number compiler) ----------------------
 
-// Rewrites the polar form a<b into PolarToRect(a,b) in complex mode.
+// Rewrites the polar form a<b into PolarToRect(a,b) in complex mode; a
+// missing magnitude or angle is error 3.
 void RewritePolarNotation(std::string& line);
 // Rewrites names with the suffix _R (kind 1) or _I (kind 0) into Real( / Imag(.
 void RewritePartSuffix(Integer kind, std::string& line);

@@ -168,7 +168,7 @@ Integer TranslateToPostfix(std::string& text) {
       }
       TextChunkRec* chunk = FirstSavedChunk;
       FirstSavedChunk = chunk->next;
-      t = chunk->Text.str();
+      t = chunk->Text;
       delete chunk;
       pos = 0;
     } else if (code >= CodeSumMark && code <= CodeSumProdEnd) {

@@ -89,14 +89,14 @@ bool FitsInteger(Extended x) {
          x <= static_cast<Extended>(std::numeric_limits<Integer>::max());
 }
 
-// Estimated position in the Equations text of a character of the working
-// text, which starts with the "(" of the rewritten left side (as the name
-// reader estimates it). The case rewrite searches around it, so an estimate
-// is enough.
+}  // namespace
+
 Integer EditorPositionOf(Integer workPos) {
   Integer p = EquationTextPos + TextShift + workPos - 2;
   return p < 1 ? 1 : p;
 }
+
+namespace {
 
 bool IsColumnVariable(Integer varNo) {
   for (Integer v : TableRunColumnVars)

@@ -26,6 +26,11 @@ constexpr Integer NameKindKeyword = 4;   // keyword or substance name (BoldKeywo
 // or when no Equations editor is installed.
 void NormalizeNameCase(std::string_view typedName, std::string_view canonicalName,
                        Integer editorPos, Integer kind);
+// Estimated position in the Equations text of a character of the working
+// text (which starts with the "(" of the rewritten left side), for
+// NormalizeNameCase: the case rewrite searches around it, so an estimate is
+// enough.
+Integer EditorPositionOf(Integer workPos);
 // True when word stands at position (1-based) of text as a whole word with
 // respect to the delimiter set (".." before it counts as a delimiter; "[" after
 // it does not).

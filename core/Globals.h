@@ -278,6 +278,7 @@ struct IntegralGroupRec {
   Extended RecordedStart = NotSetValue;  // limits as first registered by the integral function
   Extended RecordedStop = NotSetValue;
   Boolean OutputEveryStep = false;
+  Boolean OtherBlock = false;    // the group belongs to a block other than the main program
 };
 
 // ---- EquationRec ---------------------------------------------------------------------------------

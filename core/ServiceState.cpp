@@ -6,6 +6,7 @@ Boolean NewTableCompile = false;
 Boolean FullClear = false;
 
 Boolean CompiledModelCurrent = false;
+Boolean ModelSolved = false;
 Boolean LibraryLoading = false;
 
 Integer JacobianEvalDepth = 0;
@@ -31,6 +32,7 @@ void ResetServiceState() {
   NewTableCompile = false;
   FullClear = false;
   CompiledModelCurrent = false;
+  ModelSolved = false;
   LibraryLoading = false;
   JacobianEvalDepth = 0;
   TableRunNo = 0;

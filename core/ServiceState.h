@@ -28,6 +28,9 @@ extern Boolean FullClear;
 // The compiled records match the Equations text. Cleared by every edit of the
 // text and by ClearCompiledModel; set after a compile pass without error.
 extern Boolean CompiledModelCurrent;
+// A solution of the current compile exists: set by the compile pass and the
+// solver, cleared when a compile starts over or a solve fails.
+extern Boolean ModelSolved;
 // Set while an equation library (.LIB) is read and compiled; blocks and
 // functions made meanwhile are library entries.
 extern Boolean LibraryLoading;

@@ -406,9 +406,11 @@ TEST_F(LineCompilerTest, SubprogramEquationWithOneUnknownGoesToTheSolver) {
   Compile("a = 1");
   EquationRecHndl e = Compile("b = a + 2");
   ASSERT_EQ(ErrorNo, 0);
-  // Not solved now: the equation keeps its own flag for the simultaneous solution.
-  EXPECT_FALSE(e->Skip);
-  EXPECT_FALSE(e->OneUnknown);
+  // Solved at once: its one unknown is known from here on.
+  EXPECT_TRUE(e->OneUnknown);
+  Integer b = FindVariable("B");
+  ASSERT_GT(b, 0);
+  EXPECT_NEAR(static_cast<double>(sub->Variable[b]->Value), 3.0, 1e-9);
   EXPECT_FALSE(SecondPassRequested);
   CurrentBlock = MainBlock;
 }

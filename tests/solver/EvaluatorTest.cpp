@@ -527,6 +527,16 @@ TEST_F(CompiledEquationTest, ResidualsOfCompiledEquations) {
       {"x = (2+3)[m]", {{"x", 7}}, 2},
       {"z = a/b", {{"z", 1}, {"a", 6}, {"b", 3}}, (1 - 2) * 3},  // scaled by the divisor
       {"q = LOOP# + TABLERUN#", {{"q", 0}}, -5},
+      {"p = PRODUCT(i, i=1,4)", {{"p", 30}}, 6},
+      {"s = 2*SUM(x[k]^2, k=1,3) - 1", {{"s", 20}, {"x[1]", 1}, {"x[2]", 2}, {"x[3]", 3}}, -7},
+      // exactly one of each pair of unit-system keys holds
+      {"u = UNITSYSTEM('SI') + UNITSYSTEM('Eng') + UNITSYSTEM('deg') + UNITSYSTEM('rad')", {{"u", 2}}, 0},
+      {"a = ROUND(x)", {{"a", 0}, {"x", 2.6L}}, -3},
+      {"y = SIN(x) + 2*PI", {{"y", 7}, {"x", 0}}, 7 - 2 * 3.14159265359L},
+      {"m = MAX(a, b, c) - MIN(a, b)", {{"m", 0}, {"a", 4}, {"b", -2}, {"c", 3}}, -6},
+      {"s = SUM(X[1..4]) + AVERAGE(X[2..3])", {{"s", 0}, {"X[1]", 1}, {"X[2]", 2}, {"X[3]", 4}, {"X[4]", 8}}, -18},
+      {"p = PRODUCT(X[1..3])", {{"p", 0}, {"X[1]", 2}, {"X[2]", 3}, {"X[3]", 4}}, -24},
+      {"r = MOD(a, b) + IF(a, b, 1, 2, 3)", {{"r", 0}, {"a", 7}, {"b", 3}}, -4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

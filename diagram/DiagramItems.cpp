@@ -1,0 +1,18 @@
+#include "diagram/DiagramItems.h"
+
+TDiagramLists DiagramLists;
+
+Boolean DiagramVisible = false;
+Boolean DiagramInputsRequested = false;
+Boolean DiagramUpdateRunning = false;
+Boolean DiagramAnimating = false;
+Boolean DiagramCalcButtonRun = false;
+
+void TDiagramLists::Clear() {
+  TextList.clear();
+  ButtonList.clear();
+  CheckButtonList.clear();
+  RadioGroupList.clear();
+  HotAreaList.clear();
+  ObjectList.clear();  // last: the items above point into it
+}

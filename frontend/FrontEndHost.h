@@ -1,0 +1,142 @@
+// What the model front end needs from the windows and from the subsystems
+// that are built later (table windows, min/max, the Debug and Residuals
+// windows, the compile progress window, the Macro window). The program
+// installs a host that forwards to them; the default one is headless: no
+// window exists, nothing is shown, a dialog is answered with Cancel, and an
+// operation that would have to produce a result it cannot produce (a table
+// directive, a min/max run) ends in a numbered error instead of pretending
+// to succeed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/Types.h"
+
+struct BlockRec;
+
+// What the compile window took off the input queue since the last poll.
+enum class CompileWindowInput {
+  None,          // nothing addressed to the window
+  ClickOnAbort,  // a left-button press inside its Abort button
+  ShiftKey,      // the Shift key alone (does not abort)
+  OtherKey       // any other key
+};
+
+// One column of an Integral table to be made.
+struct IntegralTableColumn {
+  std::string Title;   // the variable's name, then CR and its units when it has any
+  Integer VarNo = 0;
+  DecForm DisplayF;
+  Integer Width = 0;   // column width in pixels, 0 = the default
+};
+
+// An Integral table for one integration group of a block.
+struct IntegralTableRequest {
+  std::string BlockName;
+  Integer GroupNo = 0;
+  Integer Rows = 21;
+  std::vector<IntegralTableColumn> Columns;  // the integration variable first
+};
+
+class TFrontEndHost {
+ public:
+  virtual ~TFrontEndHost() = default;
+
+  // ---- the compile progress window ----
+  // False without a compile window (headless). Started with "/SOLVE" or
+  // "/HIDE" (HideWindows, solver/SolverState.h) it is not used either.
+  virtual bool CompileWindowUsable() { return false; }
+  virtual void ShowCompileWindow() {}
+  virtual void HideCompileWindow() {}
+  virtual void SetCompileWindowLine(Integer line) {}
+  // Lets pending messages run and reports the input addressed to the window.
+  virtual CompileWindowInput TakeCompileWindowInput() { return CompileWindowInput::None; }
+  // A calculation progress window exists (the compile window is not shown then).
+  virtual bool ProgressWindowExists() { return false; }
+
+  // ---- windows around a compile ----
+  virtual void CloseFormattedEquations() {}
+  virtual void ShowEquationsWindow() {}
+  // The Equations window is the active window.
+  virtual bool EquationsWindowActive() { return false; }
+  virtual void SetSolutionCaption(const std::string& caption) {}
+  // Selected tab of the Lookup table window, -1 without the window.
+  virtual Integer LookupSelectedTab() { return -1; }
+  virtual void SelectLookupTab(Integer tab) {}
+
+  // ---- included files ----
+  // The file-open dialog (the file must exist) on name with the filter and
+  // the preselected filter entry (1-based); "" when the user cancels.
+  virtual std::string BrowseForFile(const std::string& name, const std::string& filter,
+                                    Integer filterIndex) {
+    return std::string();
+  }
+  // A preferences file was read: remake the screen fonts and let the
+  // Equations window and the table windows apply them.
+  virtual void PreferencesFileIncluded() {}
+  // A macro file named by the model text: the Macro window shows it (the
+  // window logic of the macro subsystem). Nothing without windows.
+  virtual void IncludeMacroFile(const std::string& path) {}
+
+  // ---- table windows ----
+  // Variables of the Parametric table's columns; empty without the window.
+  virtual std::vector<Integer> ParametricColumnVarNos() { return {}; }
+  // The Arrays table's row and column counts in the table setup values.
+  virtual void SetArraysTableSize(Integer rows, Integer columns) {}
+  virtual bool IntegralTableWindowExists() { return false; }
+  // Makes (or remakes) the Integral table of a block; false with ErrorNo set
+  // when it cannot. Headless: error 100 "Integral tables are not available."
+  virtual bool MakeIntegralTable(const IntegralTableRequest& request);
+  // Rebuilds the Arrays tables after a solution (show: bring the window up).
+  virtual void UpdateArraysTables(bool show) {}
+  virtual void HideArraysTable() {}
+  // A distributable program hides the Lookup, Parametric, Arrays and Integral
+  // table windows its settings do not allow for the document.
+  virtual void HideDisallowedTableWindows() {}
+  // The table-data directives collected by the pass, carried out after
+  // solving. Headless with a non-empty list: error 100 naming the directive.
+  virtual void DoExportDirectives(const std::vector<std::string>& items);
+  virtual void DoCopyToLookupDirectives(const std::vector<std::string>& items);
+  virtual void DoSaveLookupDirectives(const std::vector<std::string>& items);
+
+  // ---- windows after solving ----
+  virtual void ShowResidualsWindow() {}
+  virtual bool ResidualsWindowVisible() { return false; }
+  // Creates the Debug window when missing (mode 0 debug, 3 traceback) on
+  // the block, enters it in the window table, shows it and brings it to front.
+  virtual void ShowDebugWindow(BlockRec* block, Integer mode) {}
+  virtual bool DebugWindowVisible() { return false; }
+  virtual bool DebugWindowInTable() { return false; }
+  // Brings the Debug window (already in the window table) to the front.
+  virtual void BringDebugWindowToFront() {}
+  virtual void ShowAndFocusEquations() {}
+  // The warnings window shown modally (pending warnings after a solve).
+  virtual void ShowWarningsModal() {}
+  // The Diagram window holds input or output items or bound graphics.
+  virtual bool DiagramHasInputOrOutput() { return false; }
+  virtual bool DiagramWindowActive() { return false; }
+  // The Diagram animation: whether its loop button is still down, the
+  // counter shown in its loop field ("#" n), and the end of the run.
+  virtual bool AnimationLoopDown() { return false; }
+  virtual void ShowAnimationCounter(Integer n) {}
+  virtual void StopAnimation() {}
+  // Releases the animation-loop button (the loop stops after this solve).
+  virtual void ReleaseAnimationLoop() {}
+
+  // ---- min/max ----
+  // False (with its message) when min/max cannot run. Headless: error 100
+  // "Min/Max is not available."
+  virtual bool CheckDegreesOfFreedom();
+  // Independent variables of the stored min/max setup.
+  virtual Integer MinMaxIndependentCount() { return 0; }
+  // The min/max dialog for a single min/max; the modal result.
+  virtual int ShowMinMaxDialog();
+  virtual void RunMinMax();
+};
+
+// The installed host (the headless one until another is installed).
+TFrontEndHost& FrontEndHost();
+// Installs a host; nullptr restores the headless one. The caller keeps ownership.
+void SetFrontEndHost(TFrontEndHost* host);

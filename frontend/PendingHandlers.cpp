@@ -1,0 +1,37 @@
+// Until the definition handlers are built no statement is taken as part of a
+// definition: FUNCTION, PROCEDURE, MODULE, COMMON, block-IF and DUPLICATE
+// lines reach the line compiler, which reports them. Their builders replace
+// this file.
+#include "compiler/CompilerState.h"
+#include "frontend/CompileDriver.h"
+#include "frontend/Definitions.h"
+
+void HandleProcedureStatement(std::string& line, Boolean& handled, Integer lineStart,
+                              Integer lineEnd) {
+  handled = false;
+}
+
+void HandleFunctionStatement(std::string& line, Boolean& handled, Integer lineStart,
+                             Integer lineEnd) {
+  handled = false;
+}
+
+void HandleModuleStatement(std::string& statement, Boolean& handled, Integer statementStart,
+                           Integer statementEnd) {
+  handled = false;
+}
+
+void CommonStatement(std::string& statement, Boolean& handled) { handled = false; }
+
+void HandleBlockIf(std::string& statement, Boolean& handled, Integer statementStart,
+                   Integer statementEnd) {
+  handled = false;
+}
+
+Boolean HandleDuplicateStatement(std::string& statement) { return false; }
+
+// No loop record is ever made here, so there is nothing to free.
+void FreeDuplicateNest() {
+  OpenDuplicate = nullptr;
+  CurrentDuplicate = nullptr;
+}

@@ -1,0 +1,46 @@
+// The end of a pass that compiled without error and is meant to solve: the
+// degrees of freedom of the main program decide between solving, the min/max
+// road and a report of the mismatch with the offer of the Debug window; then
+// the table-data directives collected by the pass are carried out and the
+// windows updated. Also the $INTEGRALTABLE set-up before solving, the reuse
+// list of the pass and the compiler's saved-text chunks.
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+
+// Solves the main program and post-processes; outcome in ErrorNo,
+// ModelSolved and the windows.
+void SolveAndPostProcess();
+// Reports ErrorNo at the last equation of the current block (0, 0, 0 when it
+// has none).
+void ReportPassError();
+
+// ---- $INTEGRALTABLE -------------------------------------------------------------------
+
+// Applies IntegralTableS of the current block (the main block or a
+// subprogram): finds the integration variable's group, fills its columns and
+// has the Integral table made. May set ErrorNo (58 after a declined dialog).
+void SetupIntegralTable();
+// Adds one variable column to the group being set up (at most 1000).
+void AddIntegralTableColumn(std::string name);
+// Adds the elements of an array range item such as X[1..3] (three dimensions
+// at most: 266; no "[": 3).
+void AddIntegralTableRange(const std::string& item);
+// Message 604 naming the output step stepText; unless answered with OK,
+// ErrorNo 58 and the directive is dropped.
+void RejectIntegralStep(const std::string& stepText);
+
+// ---- reuse list and saved chunks ---------------------------------------------------------
+
+// The main block's equation chain becomes ReuseList, without the records
+// whose text begins with "~" (disposed).
+void PrepareReuseList();
+// Disposes what is left of ReuseList.
+void DisposeReuseList();
+// Frees the compiler's saved text chunks (FirstSavedChunk).
+void DisposeInlineChunks();
+
+// Tick count the progress window counts the solve from.
+extern Cardinal SolveStartTick;

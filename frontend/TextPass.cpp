@@ -1,0 +1,488 @@
+#include "frontend/TextPass.h"
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+
+#include "compiler/CompileEnvironment.h"
+#include "compiler/CompilerState.h"
+#include "compiler/EditorText.h"
+#include "compiler/LineCompiler.h"
+#include "core/CompileSummary.h"
+#include "core/ErrorState.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/Numeric.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/SystemFiles.h"
+#include "core/TextUtils.h"
+#include "frontend/Comments.h"
+#include "frontend/CompileDriver.h"
+#include "frontend/CompilePass.h"
+#include "frontend/Definitions.h"
+#include "frontend/DiagramInputs.h"
+#include "frontend/Directives.h"
+#include "frontend/FrontEndHost.h"
+#include "platform/FileNames.h"
+#include "solver/Blocking.h"
+#include "solver/SolverServices.h"
+
+BlockRec* CountMismatchBlock = nullptr;
+
+namespace {
+
+std::string UpperText(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string TrimTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Colours a range of the Equations text. Statements without a place in the
+// text (queued inputs, lines of included files and libraries) colour nothing.
+void ColourStatement(Integer start, Integer stop, Integer kind) {
+  TEquationEditorText* editor = EquationEditor();
+  if (!editor || start <= 0 || LibraryLoading || ReadingIncludedFile) return;
+  editor->SetComment(start, stop, kind);
+}
+
+void SetCompilingStatement(Boolean on) {
+  if (TEquationEditorText* editor = EquationEditor()) editor->SetCompilingStatement(on);
+}
+
+// Splits a text file into lines: CR, LF and CR LF end a line.
+std::vector<std::string> SplitFileLines(const std::string& data) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    char c = data[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// A Diagram input "$INCLUDE name.TXT": every line of the file is dispatched
+// as a Diagram statement (with the pieces after statement separators).
+void IncludeDiagramTextFile(const std::string& statement, std::size_t includeAt) {
+  const std::string includeStatement = statement;
+  std::string name = TrimLeftText(std::string_view(statement).substr(includeAt + 9));
+  std::string nativePath;
+  if (!FileExistsOnPath(name, &nativePath)) {
+    std::string arg = name + GetMessageText(257);
+    SetError(374, {std::string_view(arg).substr(0, 120)});
+    ReportAlertPrefix = GetMessageText(259) + ": ";
+    ReportCompileError();
+    return;
+  }
+  if (!HasFileExt(name, ".TXT")) {
+    SetError(258, {includeStatement});
+    ReportAlertPrefix = GetMessageText(259) + ": ";
+    ReportCompileError();
+    return;
+  }
+  std::ifstream file(nativePath, std::ios::binary);
+  if (!file) {
+    std::string arg = name + GetMessageText(257);
+    SetError(374, {std::string_view(arg).substr(0, 120)});
+    ReportAlertPrefix = GetMessageText(259) + ": ";
+    ReportCompileError();
+    return;
+  }
+  std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const std::string& line : SplitFileLines(data)) {
+    if (ErrorNo > 0) break;
+    StatementStart = StatementStop = -1;
+    DispatchStatement(line);
+    while (ErrorNo <= 0 && !StatementRemainder.empty()) {
+      StatementStart = StatementStop = -1;
+      DispatchStatement(StatementRemainder);
+    }
+  }
+  StatementRemainder.clear();
+}
+
+// The statement is the rest of a line handed back by the pass: it starts
+// where the last split left the remainder, and not at the start of a line.
+bool StartsAfterSeparator() {
+  if (StatementStart <= 1 || StatementStart != RemainderStart) return false;
+  if (StatementStart - 1 > static_cast<Integer>(EquationsText.size())) return false;
+  return EquationsText[StatementStart - 2] != '\r';
+}
+
+// The current equation's text is freed: the record can no longer be reused.
+void FreeCurrentEquationText() {
+  if (CurrentEqnHndl) CurrentEqnHndl->PEqn.clear();
+}
+
+void ReportCountMismatch() {
+  BlockRec* block = CountMismatchBlock ? CountMismatchBlock : CurrentBlock;
+  if (!block) block = MainBlock;
+  if (TEquationEditorText* editor = EquationEditor(); editor && StatementStart > 0) {
+    TEquationEditorText::ViewState view = editor->SaveViewState();
+    view.SelStart = StatementStart - 1;
+    view.SelLength = StatementStop - StatementStart + 1;
+    editor->RestoreViewState(view, false);
+  }
+  std::string summary;
+  if (block)
+    CompileSummaryText(*block,
+                       static_cast<Integer>(FrontEndHost().ParametricColumnVarNos().size()),
+                       summary);
+  SecondPassRequested = false;
+  if (QuietMode) {
+    // Nobody can answer: the summary is the error, the compiled model goes.
+    ClearCompiledModel(1);
+    ErrorText = summary;
+    SetError(100);
+    CompileEnv().ReportError(ErrorNo, StatementStart, StatementStop + 1, CurrentLineNo);
+    return;
+  }
+  if (ShowAlert(summary + GetMessageText(47), 5, true) == mrYes) {
+    ClearErrorState();
+    BlockEquations(nullptr);
+    DebugMismatchShown = true;
+    FrontEndHost().ShowDebugWindow(block, 0);
+  } else {
+    ClearCompiledModel(1);
+  }
+}
+
+// A handler threw: the statement ends in an internal error that waits for the
+// second pass like any other error there.
+void InternalStatementError(const std::string& what) {
+  OpenDuplicate = nullptr;
+  SecondPassRequested = true;
+  ErrorText = "Internal error while compiling this statement: " + what;
+  SetError(100);
+  if (CompilePassNo == 2) PlaySoundNo(ActiveFormatInfo.Sounds[0]);
+}
+
+// The handlers of one statement in their fixed order; the equation it
+// produced, nil when none.
+EquationRecHndl HandleStatement(std::string& stmt) {
+  EquationRecHndl before = CurrentEqnHndl;
+  EquationRecHndl produced = nullptr;
+  try {
+    if (Compiling.ShowIt) Compiling.Update(CurrentLineNo);
+    Boolean handled = false;
+    if (ErrorNo == 0) {
+      ProcessDirective(stmt, handled);
+      if (handled && ErrorNo == 0) ColourStatement(StatementStart, StatementStop, 8);
+    }
+    if (!handled && ErrorNo == 0) {
+      HandleProcedureStatement(stmt, handled, StatementStart, StatementStop);
+      if (!handled && ErrorNo == 0)
+        HandleFunctionStatement(stmt, handled, StatementStart, StatementStop);
+      if (!handled && ErrorNo == 0 && CurrentFunctionNo == 0)
+        HandleModuleStatement(stmt, handled, StatementStart, StatementStop);
+    }
+    if ((CurrentFunctionNo != 0 || CurrentModuleNo != 0) && ErrorNo == 0 && !handled) {
+      CommonStatement(stmt, handled);
+      if (!handled && ErrorNo == 0) HandleBlockIf(stmt, handled, StatementStart, StatementStop);
+    }
+    std::string kept;
+    if (!handled && ErrorNo == 0 && !HandleDuplicateStatement(stmt)) {
+      kept = stmt;
+      CompileLine(stmt, StatementStart, StatementStop, CurrentLineNo);
+    }
+    if (CurrentEqnHndl && CurrentEqnHndl != before) produced = CurrentEqnHndl;
+
+    if (produced && ErrorNo == 0 && (FromPendingQueue || FromVarInfoList)) {
+      produced->EHide = true;
+      if (FromPendingQueue)
+        produced->isDiagramEqn = true;
+      else
+        produced->isVarInfoEqn = true;
+    }
+
+    if (ErrorNo == 0 && CurrentFunctionNo == 0 && CurrentModuleNo == 0 && produced &&
+        !produced->Skip && (!CompileOnly || !produced->CallsFunction) && produced->OneUnknown &&
+        !IsCtrlKeyDown()) {
+      Boolean solved = false;
+      SolveOneEquation(produced, SingleSolveCounter, solved, false);
+      CurrentFunctionNo = 0;
+      CurrentModuleNo = 0;
+      // Not solving it now is no error of the compile: the solver sees it later.
+      ClearErrorState();
+    }
+
+    if (CurrentBlock && CurrentBlock->doComplex && ErrorNo == 0 && CurrentFunctionNo == 0 &&
+        produced && produced->EType == realPart) {
+      if (produced->RealonLeft) {
+        // stays the real-part equation
+      } else if (produced->ImagonLeft) {
+        produced->EType = imagPart;
+      } else {
+        EquationRecHndl first = produced;
+        CompileLine(kept, StatementStart, StatementStop, first->LineNo);
+        if (ErrorNo == 0 && CurrentEqnHndl && CurrentEqnHndl != first)
+          CurrentEqnHndl->EType = imagPart;
+      }
+    }
+  } catch (const std::exception& e) {
+    InternalStatementError(e.what());
+  } catch (...) {
+    InternalStatementError("unknown exception");
+  }
+  if (CurrentEqnHndl && CurrentEqnHndl != before) produced = CurrentEqnHndl;
+  return produced;
+}
+
+// Under a comma decimal mark: true when the separator at index i (0-based)
+// does not end the statement (a label or number before it, an $EXPORT list,
+// the ":" of a CALL, the $INTEGRALTABLE step).
+bool CommaSeparatorSkipped(const std::string& upper, std::size_t i, bool onlyDigits) {
+  if (onlyDigits) return true;
+  if (upper.find("$EXPORT") != std::string::npos) return true;
+  std::size_t call = upper.find("CALL ");
+  if (call != std::string::npos && call < i) return true;
+  if (upper.size() > 1 && upper.compare(1, 13, "INTEGRALTABLE") == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+void TextPass(std::string statement) {
+  statement = TrimTrailingBlanks(std::move(statement));
+
+  if (!ConditionalActive) {
+    std::string upper = UpperText(TrimLeftText(statement));
+    if (StartsWith(upper, "$IF")) {
+      ++InactiveIfDepth;
+      StatementRemainder.clear();
+      return;
+    }
+    if (InactiveIfDepth > 0) {
+      if (StartsWith(upper, "$ENDIF")) {
+        --InactiveIfDepth;
+        StatementRemainder.clear();
+        return;
+      }
+      if (StartsWith(upper, "$ELSE")) {
+        StatementRemainder.clear();
+        return;
+      }
+    }
+    if (!StartsWith(upper, "$ELSE") && !StartsWith(upper, "$ENDIF")) {
+      ColourStatement(StatementStart, StatementStop, 9);
+      StatementRemainder.clear();
+      if (CurrentBlock == MainBlock) SkippedStatements.push_back(statement);
+      return;
+    }
+    // A $ELSE or $ENDIF of the inactive branch itself: the directive switches it.
+  }
+
+  SetCompilingStatement(true);
+  if (FromPendingQueue) {
+    StatementStart = StatementStop = -1;
+    RemainderStart = 0;
+    std::size_t includeAt = UpperText(statement).find("$INCLUDE ");
+    if (includeAt != std::string::npos)
+      IncludeDiagramTextFile(statement, includeAt);
+    else
+      DispatchStatement(statement);
+  } else {
+    DispatchStatement(statement);
+  }
+  SetCompilingStatement(false);
+}
+
+void DispatchStatement(std::string statement) {
+  // A pending remainder is this very statement: the second or a later piece
+  // of its line. Whatever path the statement takes, it is consumed here.
+  const Boolean laterPiece = !StatementRemainder.empty() || StartsAfterSeparator();
+  StatementRemainder.clear();
+
+  if (CommentDepth == 0 && StartsWith(TrimLeftText(statement), "//")) {
+    ColourStatement(StatementStart, StatementStop, 0);
+    return;
+  }
+
+  if (DoLastPresent && InDoLastSection && DoLastStatements && ErrorNo <= 0) {
+    std::string text = TrimLeftText(statement);
+    std::string upper = UpperText(text);
+    if (StartsWith(upper, "$ENDDOLAST")) {
+      InDoLastSection = false;
+      ColourStatement(StatementStart, StatementStop, 8);
+    } else if (StartsWith(upper, "$DOLAST")) {
+      SetError(701);
+      ErrorHelpContext = 464;
+      ReportCompileError();
+      AbortFlag = true;
+    } else {
+      // Comment positions count from the statement's first character.
+      CommentScanOffset = static_cast<Integer>(statement.size() - text.size());
+      StripComments(text);
+      if (ErrorNo <= 0) {
+        DoLastStatements->push_back(text);
+      } else {
+        ReportCompileError();
+        AbortFlag = true;
+      }
+    }
+    return;
+  }
+
+  const Integer p = FindStatementSeparator(statement);
+  if (!laterPiece && !ReadingIncludedFile) ++CurrentLineNo;
+  if (p == 0) {
+    RemainderStart = RemainderStop = 0;
+  } else {
+    StatementRemainder = statement.substr(p);
+    statement.resize(p - 1);
+    if (StatementStart > 0) {
+      RemainderStart = StatementStart + p;
+      RemainderStop = StatementStop;
+      StatementStop = StatementStart + p - 1;
+    } else {
+      RemainderStart = RemainderStop = StatementStart;
+    }
+  }
+
+  StringArgumentFlag = false;
+  CleanStatement(statement);
+  CommentScanOffset = 0;
+
+  const std::size_t lengthBefore = statement.size();
+  const Boolean quoteFirst = StartsWith(TrimText(statement), "\"");
+  StripComments(statement);
+  if (p > 0 && statement.size() < lengthBefore && quoteFirst && StatementStart > 0)
+    StatementStart += static_cast<Integer>(lengthBefore - statement.size());
+
+  statement = TrimLeftText(statement);
+  EquationRecHndl produced = nullptr;
+  if (ErrorNo == 0 && !statement.empty()) produced = HandleStatement(statement);
+
+  if (NewTableCompile && ErrorNo == 78) {
+    ClearErrorState();
+    FreeCurrentEquationText();
+  }
+
+  if (ErrorNo <= 0) {
+    LastGoodStatementStart = StatementStart;
+    return;
+  }
+  // Abort and cancel answers (58) and the double-listed argument (487) never
+  // wait for the second pass.
+  if (ErrorNo != 487 && ErrorNo != 58 &&
+      (ErrorNo == 15 || FromPendingQueue || SecondPassRequested) && CompilePassNo == 1) {
+    ClearErrorState();
+    SecondPassRequested = true;
+    return;
+  }
+  if (FromPendingQueue) {
+    ReportAlertPrefix = "Diagram input error: " + statement + " ";
+    if (produced) ReportAlertPrefix += produced->PEqn;
+    StatementStart = StatementStop = 0;
+  }
+  ReportCompileError();
+  AbortFlag = true;
+  LastGoodStatementStart = StatementStart;
+}
+
+Integer FindStatementSeparator(const std::string& statement) {
+  // Apostrophes inside comments are comment text: they open no string.
+  Integer braceDepth = (CommentDepth > 0 && CommentState == 1) ? CommentDepth : 0;
+  bool inQuoteComment = CommentDepth > 0 && CommentState == 2;
+  bool inString = false;
+
+  if (DecimalSeparator != ',') {
+    for (std::size_t i = 0; i < statement.size(); ++i) {
+      char c = statement[i];
+      if (inQuoteComment) {
+        if (c == '"') inQuoteComment = false;
+      } else if (braceDepth > 0) {
+        if (c == '{') ++braceDepth;
+        else if (c == '}') --braceDepth;
+      } else if (inString) {
+        if (c == '\'') inString = false;
+      } else if (c == '\'') {
+        inString = true;
+      } else if (c == '{') {
+        braceDepth = 1;
+      } else if (c == '"') {
+        inQuoteComment = true;
+      }
+      if (c == StatementSeparator && !inString) return static_cast<Integer>(i + 1);
+    }
+    return 0;
+  }
+
+  const std::string upper = UpperText(statement);
+  const std::string trimmed = TrimText(upper);
+  for (const char* word : {"CALL", "PROCEDURE", "MODULE", "SUBPROGRAM"})
+    if (StartsWith(trimmed, word)) return 0;
+
+  bool onlyDigits = true;
+  bool started = false;
+  for (std::size_t i = 0; i < statement.size(); ++i) {
+    char c = statement[i];
+    bool wasString = inString;
+    if (inQuoteComment) {
+      if (c == '"') inQuoteComment = false;
+    } else if (braceDepth > 0) {
+      if (c == '{') ++braceDepth;
+      else if (c == '}') --braceDepth;
+    } else if (c == '\'') {
+      inString = !inString;
+    } else if (!inString && c == '{') {
+      braceDepth = 1;
+    } else if (!inString && c == '"') {
+      inQuoteComment = true;
+    }
+    // Leading blanks (indentation before a label) do not end the digit run.
+    if (!started && c == ' ' && !wasString) continue;
+    started = true;
+    if (c != StatementSeparator || wasString || inString) {
+      if (DigitChars.find(c) == std::string::npos) onlyDigits = false;
+      continue;
+    }
+    if (CommaSeparatorSkipped(upper, i, onlyDigits)) continue;
+    if (i + 1 == statement.size()) return static_cast<Integer>(i + 1);
+    if (statement[i + 1] != '=') return static_cast<Integer>(i + 1);
+  }
+  return 0;
+}
+
+void CleanStatement(std::string& statement) {
+  std::size_t lf = statement.find('\n');
+  if (lf != std::string::npos) statement[lf] = ' ';
+  std::size_t eof = statement.find('\x1A');
+  if (eof != std::string::npos) statement[eof] = ' ';
+  for (char& c : statement)
+    if (c == '\t' || c == '\0') c = ' ';
+}
+
+void ReportCompileError() {
+  if (Compiling.ShowIt) Compiling.Hide();
+  if (MainBlock) {
+    for (Integer k = 1; k <= MainBlock->NVars && k < static_cast<Integer>(MainBlock->Variable.size());
+         ++k) {
+      VariableRec* v = MainBlock->Variable[k];
+      if (v && v->Value == NotComputedValue) v->Value = v->HoldValue;
+    }
+  }
+  if (ErrorNo == 251)
+    ReportCountMismatch();
+  else
+    CompileEnv().ReportError(ErrorNo, StatementStart, StatementStop + 1, CurrentLineNo);
+  FreeCurrentEquationText();
+}

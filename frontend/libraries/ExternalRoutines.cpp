@@ -1,0 +1,4 @@
+#include "frontend/libraries/ExternalRoutines.h"
+
+ExternalFunctionRec* ExternalFunctionList = nullptr;
+Integer ExternalFunctionCount = 0;

@@ -1,0 +1,491 @@
+#include "solver/Blocking.h"
+
+#include <algorithm>
+
+#include "compiler/PostfixCode.h"
+#include "core/ErrorState.h"
+#include "core/Messages.h"
+#include "solver/Evaluator.h"
+#include "solver/SolverState.h"
+#include "solver/SparseWork.h"
+
+namespace {
+
+void ShowErrorAlert() { ShowAlert(GetMessageText(ErrorNo), 0, true); }
+
+Integer HeadLimit(const BlockRec& b) { return static_cast<Integer>(b.RowHead.size()) - 1; }
+
+// Gives back the entries of rows 1..max(NVars, NEqns) of one block.
+void FreeBlockEntries(BlockRec& b) {
+  if (b.RowHead.empty()) return;
+  Integer limit = std::min<Integer>(std::max<Integer>(b.NVars, b.NEqns), HeadLimit(b));
+  Integer colLimit = std::min<Integer>(limit, static_cast<Integer>(b.ColHead.size()) - 1);
+  for (Integer i = 1; i <= limit; ++i) {
+    GiveSparseRow(b.RowHead[i]);
+    b.RowHead[i] = nullptr;
+  }
+  // Column lists link the same entries: never leave them pointing into the pool.
+  for (Integer i = 1; i <= colLimit; ++i) b.ColHead[i] = nullptr;
+}
+
+// Column lists of positions first..last from the row lists, in ascending row
+// order; the row lists are left as they are.
+void RebuildColumnsOnly(BlockRec& b, Integer first, Integer last) {
+  for (Integer c = first; c <= last; ++c) b.ColHead[c] = nullptr;
+  for (Integer r = last; r >= first; --r)
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
+      e->ColNext = b.ColHead[e->Col];
+      b.ColHead[e->Col] = e;
+    }
+}
+
+void MoveHeads(SparseMatrixVector& heads, const std::vector<Integer>& p, Integer first, Integer last,
+               bool rows) {
+  std::vector<SparseMatrixPointerType>& copy = SparseWork.HeadCopy;
+  for (Integer i = first; i <= last; ++i) copy[i] = heads[i];
+  for (Integer i = first; i <= last; ++i) {
+    SparseMatrixPointerType head = copy[p[i]];
+    heads[i] = head;
+    if (rows) {
+      for (SparseMatrixPointerType e = head; e; e = e->RowNext) e->Row = i;
+    } else {
+      for (SparseMatrixPointerType e = head; e; e = e->ColNext) e->Col = i;
+    }
+  }
+}
+
+bool PermutationRangeOk(const BlockRec& b) {
+  return b.RowStart >= 1 && b.RowStop <= HeadLimit(b) &&
+         b.RowStop < static_cast<Integer>(SparseWork.HeadCopy.size());
+}
+
+}  // namespace
+
+SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
+  BlockRec& b = *CurrentBlock;
+  SparseMatrixPointerType node = TakeSparseNode(row, col, varNo, eqn);
+  if (!node) return nullptr;
+  node->RowNext = b.RowHead[row];
+  b.RowHead[row] = node;
+  node->ColNext = b.ColHead[col];
+  b.ColHead[col] = node;
+  return node;
+}
+
+void FreeSparseMatrix(BlockRec* block) {
+  if (block) {
+    FreeBlockEntries(*block);
+    return;
+  }
+  // A nested solve must not free the lists its caller is walking: the
+  // outermost solve frees them when it ends.
+  if (SolveNestingDepth > 1) {
+    SparseFreePending = true;
+    return;
+  }
+  for (BlockRec* b : BlockList)
+    if (b) FreeBlockEntries(*b);
+  CurrentBlock = MainBlock;
+}
+
+void RebuildColumnLists() {
+  BlockRec& b = *CurrentBlock;
+  if (b.RowHead.empty()) return;
+  Integer first = std::max<Integer>(b.RowStart, 1);
+  Integer last = std::min<Integer>(b.RowStop, HeadLimit(b));
+  if (first > last) return;
+  for (Integer c = first; c <= last; ++c) b.ColHead[c] = nullptr;
+  for (Integer r = last; r >= first; --r) {
+    for (SparseMatrixPointerType e = b.RowHead[r]; e;) {
+      SparseMatrixPointerType next = e->RowNext;
+      if (e->Col >= first && e->Col <= last) {
+        e->ColNext = b.ColHead[e->Col];
+        b.ColHead[e->Col] = e;
+      } else {
+        // Dropped from the row lists below: back to the pool.
+        GiveSparseNode(e);
+      }
+      e = next;
+    }
+  }
+  for (Integer r = first; r <= last; ++r) b.RowHead[r] = nullptr;
+  for (Integer c = last; c >= first; --c)
+    for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) {
+      e->RowNext = b.RowHead[e->Row];
+      b.RowHead[e->Row] = e;
+    }
+}
+
+void PermuteRows(const std::vector<Integer>& p) {
+  BlockRec& b = *CurrentBlock;
+  if (!PermutationRangeOk(b)) return;
+  MoveHeads(b.RowHead, p, b.RowStart, b.RowStop, true);
+}
+
+void PermuteColumns(const std::vector<Integer>& p) {
+  BlockRec& b = *CurrentBlock;
+  if (!PermutationRangeOk(b)) return;
+  MoveHeads(b.ColHead, p, b.RowStart, b.RowStop, false);
+}
+
+void PermuteRowsAndColumns(const std::vector<Integer>& p) {
+  PermuteRows(p);
+  PermuteColumns(p);
+}
+
+// ---- partition -------------------------------------------------------------------------
+
+void AddVariableToRow(Integer row, Integer varNo) {
+  BlockRec& b = *CurrentBlock;
+  if (varNo < 1 || varNo > b.NVars) return;
+  VariableRec* v = b.Variable[varNo];
+  if (!v || v->DidJCCalc || v->InUse <= 0) return;
+  // A column beyond the unknowns would lie outside every work array.
+  if (v->InUse > b.N) return;
+  if (!NewSparseNode(row, v->InUse, varNo, CurrentEquation)) return;
+  v->DidJCCalc = true;
+  v->DebugUse = 9;
+  SparseWork.RowVars.push_back(varNo);
+}
+
+void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn) {
+  BlockRec& b = *CurrentBlock;
+  for (FunctionRefHndl ref = eqn->FirstFuncRefHndl; ref; ref = ref->next) {
+    Integer f = ref->theFuncNo;
+    if (f <= 0 || f > MaxFunctions || !FunctionTable[f] || !FunctionTable[f]->HasCommon) continue;
+    for (ParRecHndl par = FunctionTable[f]->FirstParHndl; par; par = par->next)
+      if (par->ParVarNo < 0) AddVariableToRow(row, -par->ParVarNo);
+  }
+  if (CurrentBlock != MainBlock || eqn->CallBlockNo <= 0) return;
+  if (eqn->CallBlockNo >= static_cast<Integer>(BlockList.size())) return;
+  BlockRec* called = BlockList[eqn->CallBlockNo];
+  if (!called) return;
+  for (SmallInt vn : called->CommonVarList) {
+    if (vn < 1 || vn > called->NVars || !called->Variable[vn]) continue;
+    Integer a = called->Variable[vn]->CommonVarNo;
+    if (a <= 0 || a > b.NVars || !b.Variable[a]) continue;
+    if (b.Variable[a]->Value != NotComputedValue) AddVariableToRow(row, a);
+  }
+}
+
+void BuildSparseStructure() {
+  BlockRec& b = *CurrentBlock;
+  const Integer n = b.N;
+  for (Integer i = 1; i <= n; ++i) {
+    // Nothing else holds these entries: give them back rather than lose them.
+    GiveSparseRow(b.RowHead[i]);
+    b.RowHead[i] = nullptr;
+    b.ColHead[i] = nullptr;
+    b.LSWR[i] = false;
+    SparseWork.Assigned[i] = 0;
+  }
+  const Integer nRef = std::min<Integer>(b.NVarRefNo, static_cast<Integer>(b.VarRefNo.size()) - 1);
+  std::vector<Integer>& rowVars = SparseWork.RowVars;
+  rowVars.clear();
+
+  Integer row = 0;
+  for (EquationRecHndl eqn = b.FirstEqnHndl; eqn; eqn = eqn->NextEqn) {
+    CheckUserAbort();
+    CurrentEquation = eqn;
+    if (eqn->Skip) continue;
+    ++row;
+    if (row > HeadLimit(b)) {
+      SetError(26);
+      return;
+    }
+    if (row > n) {
+      GiveSparseRow(b.RowHead[row]);
+      b.RowHead[row] = nullptr;
+      if (row >= static_cast<Integer>(SparseWork.Assigned.size()) && !SparseWork.Reserve(row)) return;
+      SparseWork.Assigned[row] = 0;
+    }
+    // The unknowns enter each row once. Only the first row clears the marks
+    // of them all; after it only those the previous row set are left set.
+    if (row == 1) {
+      for (Integer k = 1; k <= nRef; ++k) {
+        Integer v = b.VarRefNo[k];
+        if (v >= 1 && v <= b.NVars && b.Variable[v]) b.Variable[v]->DidJCCalc = false;
+      }
+    } else {
+      for (Integer v : rowVars) {
+        VariableRec* var = b.Variable[v];
+        Integer pos = var->InUse;
+        if (pos >= 1 && pos <= nRef && b.VarRefNo[pos] == v) var->DidJCCalc = false;
+      }
+    }
+    rowVars.clear();
+
+    const BigInt& code = eqn->PolArray;
+    const Integer nCode = std::min<Integer>(eqn->NPols, static_cast<Integer>(code.size()));
+    for (Integer p = 0; p < nCode; ++p) {
+      Integer el = code[p];
+      if (el == CodeBindingStart) break;
+      if (el == CodeVariable || el == CodeImagVariable) {
+        if (++p >= nCode) break;
+        Integer v = code[p];
+        AddVariableToRow(row, v);
+        if (v >= 1 && v <= b.NVars && b.Variable[v]) {
+          const VariableRec& var = *b.Variable[v];
+          if (var.GuessVarNo > 0) AddVariableToRow(row, var.GuessVarNo);
+          if (var.LowerVarNo > 0) AddVariableToRow(row, var.LowerVarNo);
+          if (var.UpperVarNo > 0) AddVariableToRow(row, var.UpperVarNo);
+        }
+      } else if (el == CodeLocal || el == CodeGoto || el == CodeNamedConstant) {
+        ++p;  // the operand is no element of its own
+      }
+    }
+    AddCommonVariablesToRow(row, eqn);
+    if (ErrorNo == 75) return;
+  }
+}
+
+Boolean FindAugmentingPath(Integer col, Integer j) {
+  BlockRec& b = *CurrentBlock;
+  TSparseWork& w = SparseWork;
+  // Depth-first search kept on explicit arrays; it visits entries and swaps
+  // rows in the order of the recursive formulation.
+  Integer depth = 0;
+  Integer c = col;
+  for (;;) {
+    // Enter column c.
+    b.LSWR[c] = true;
+    w.VisitedCols.push_back(c);
+    Integer cheapRow = 0;
+    for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext)
+      if (!w.Assigned[e->Row]) {
+        cheapRow = e->Row;
+        break;
+      }
+    if (cheapRow) {
+      SwapRows(cheapRow, j);
+      for (Integer d = depth; d >= 1; --d) SwapRows(w.SearchRow[d], j);
+      return true;
+    }
+    ++depth;
+    w.SearchCol[depth] = c;
+    w.SearchNext[depth] = b.ColHead[c];
+    // Find the next column to enter, backing up while a column is exhausted.
+    for (;;) {
+      SparseMatrixPointerType e = w.SearchNext[depth];
+      while (e && b.LSWR[e->Row]) e = e->ColNext;
+      if (e) {
+        w.SearchNext[depth] = e->ColNext;
+        w.SearchRow[depth] = e->Row;
+        c = e->Row;
+        break;
+      }
+      if (--depth == 0) return false;
+    }
+  }
+}
+
+void SwapRows(Integer a, Integer b) {
+  if (a == b) return;
+  BlockRec& blk = *CurrentBlock;
+  std::swap(blk.RowHead[a], blk.RowHead[b]);
+  for (SparseMatrixPointerType e = blk.RowHead[a]; e; e = e->RowNext) e->Row = a;
+  for (SparseMatrixPointerType e = blk.RowHead[b]; e; e = e->RowNext) e->Row = b;
+}
+
+void FindMatching() {
+  BlockRec& b = *CurrentBlock;
+  TSparseWork& w = SparseWork;
+  for (Integer j = b.RowStart; j <= b.RowStop; ++j) {
+    w.VisitedCols.clear();
+    if (FindAugmentingPath(j, j)) w.Assigned[j] = 1;
+    for (Integer c : w.VisitedCols) b.LSWR[c] = false;
+  }
+  w.VisitedCols.clear();
+}
+
+void FindStrongComponents() {
+  BlockRec& b = *CurrentBlock;
+  TSparseWork& w = SparseWork;
+  const Integer n = b.N;
+  b.Blocks = 0;
+  if (n <= 0) return;
+  std::vector<Integer>& L = w.Label;
+  std::vector<Integer>& S = w.Stack;
+  std::vector<Integer>& P = w.Path;
+  for (Integer r = 1; r <= n; ++r) {
+    L[r] = 0;
+    w.Cursor[r] = b.RowHead[r];
+  }
+  Integer h = 0, k = 0, i = 0, a = 0;
+  Integer lowestFree = 1;  // rows below it all have a label
+  auto start = [&](Integer r) {
+    L[r] = r;
+    h = 1;
+    S[1] = r;
+    k = 1;
+    P[1] = r;
+    a = r;
+  };
+  start(1);
+  while (i != n) {
+    SparseMatrixPointerType e = w.Cursor[a];
+    if (e) {
+      w.Cursor[a] = e->RowNext;
+      Integer c = e->Col;
+      if (c == a || c < 1 || c > n) continue;
+      if (L[c] == 0) {
+        S[++h] = c;
+        P[++k] = c;
+        L[c] = c;
+        a = c;
+      } else if (L[c] > 0) {
+        Integer label = L[c];
+        Integer t = h;
+        for (;;) {
+          if (t < 1) {
+            SetError(307);
+            return;
+          }
+          if (L[S[t]] == label) break;
+          L[S[t]] = label;
+          --t;
+        }
+      }
+      continue;
+    }
+    if (L[a] == a) {
+      ++b.Blocks;
+      w.RowOrder[++i] = a;
+      L[a] = -1;
+      while (h >= 1 && S[h] != a) {
+        w.RowOrder[++i] = S[h];
+        L[S[h]] = -1;
+        --h;
+      }
+      if (h < 1) {
+        SetError(307);
+        return;
+      }
+      b.StartElem[b.Blocks] = static_cast<SmallInt>(i);
+      --h;
+    }
+    --k;
+    if (k < 0) {
+      SetError(307);
+      return;
+    }
+    if (k > 0) a = P[k];
+    if (h == 0 && i < n) {
+      while (lowestFree <= n && L[lowestFree] != 0) ++lowestFree;
+      if (lowestFree > n) {
+        SetError(307);
+        return;
+      }
+      start(lowestFree);
+    }
+  }
+}
+
+void SplitIntoBlocks() {
+  BlockRec& b = *CurrentBlock;
+  for (Integer blk = 1; blk <= b.Blocks; ++blk) {
+    b.RowStart = static_cast<SmallInt>(blk == 1 ? 1 : b.StartElem[blk - 1] + 1);
+    b.RowStop = b.StartElem[blk];
+    b.N = b.RowStop - b.RowStart + 1;
+    for (Integer r = b.RowStart; r <= b.RowStop; ++r) {
+      SparseMatrixPointerType* link = &b.RowHead[r];
+      while (*link) {
+        SparseMatrixPointerType e = *link;
+        if (e->Col < b.RowStart || e->Col > b.RowStop) {
+          *link = e->RowNext;
+          GiveSparseNode(e);
+        } else {
+          link = &e->RowNext;
+        }
+      }
+    }
+  }
+  b.N = b.NVarRefNo;
+}
+
+void PartitionBlock() {
+  BlockRec& b = *CurrentBlock;
+  if (b.RowHead.empty() || b.ColHead.empty()) return;
+  const Integer n = b.NVarRefNo;
+  if (n > MaxSolvableUnknowns || n > HeadLimit(b) || n >= static_cast<Integer>(b.LSWR.size()) ||
+      n >= static_cast<Integer>(b.StartElem.size())) {
+    SetError(26);
+    ShowErrorAlert();
+    return;
+  }
+  if (!SparseWork.Reserve(n)) {
+    ShowErrorAlert();
+    return;
+  }
+  b.N = n;
+  b.RowStart = 1;
+  b.RowStop = static_cast<SmallInt>(n);
+
+  BuildSparseStructure();
+  if (ErrorNo != 0) {
+    ShowErrorAlert();
+    return;
+  }
+  FindMatching();
+  FindStrongComponents();
+  if (ErrorNo != 0) {
+    ShowErrorAlert();
+    return;
+  }
+
+  // Every equation gets its block, every unknown the first block that uses
+  // it (the block that solves it).
+  b.StartElem[0] = 0;
+  for (Integer v = 1; v <= b.NVars; ++v)
+    if (b.Variable[v]) b.Variable[v]->Extra = 0;
+  for (Integer blk = 1; blk <= b.Blocks; ++blk) {
+    for (Integer pos = b.StartElem[blk - 1] + 1; pos <= b.StartElem[blk]; ++pos) {
+      for (SparseMatrixPointerType e = b.RowHead[SparseWork.RowOrder[pos]]; e; e = e->RowNext) {
+        if (e->EqnHndl) e->EqnHndl->Block = blk;
+        if (e->VarNo >= 1 && e->VarNo <= b.NVars && b.Variable[e->VarNo]) {
+          VariableRec& v = *b.Variable[e->VarNo];
+          if (v.Extra <= 0) {
+            v.Extra = static_cast<SmallInt>(blk);
+            v.DebugBlock = static_cast<SmallInt>(blk);
+          }
+        }
+      }
+    }
+  }
+
+  PermuteRowsAndColumns(SparseWork.RowOrder);
+
+  if (b.NEqns == b.NVarRefNo) {
+    SplitIntoBlocks();
+    // The split left column lists through dropped entries; relink them all
+    // (each column keeps only rows of its own block now).
+    RebuildColumnsOnly(b, 1, n);
+  }
+  RebuildColumnLists();
+}
+
+void BlockEquations(BlockRec* block) {
+  if (block) CurrentBlock = block;
+  if (!CurrentBlock) return;
+  BlockRec& cur = *CurrentBlock;
+  if (cur.NVarRefNo > MaxSolvableUnknowns) {
+    SetError(26);
+    ShowErrorAlert();
+    return;
+  }
+  for (Integer v = 1; v <= cur.NVars; ++v)
+    if (cur.Variable[v]) cur.Variable[v]->DebugBlock = 0;
+  if (block) {
+    FreeSparseMatrix(block);
+    PartitionBlock();
+    return;
+  }
+  FreeSparseMatrix(nullptr);
+  for (BlockRec* b : BlockList) {
+    if (!b || b->RowHead.empty()) continue;
+    CurrentBlock = b;
+    PartitionBlock();
+    if (ErrorNo != 0) break;
+  }
+  CurrentBlock = MainBlock;
+}

@@ -1,0 +1,56 @@
+// The sparse incidence structure of a program block and its partition into
+// blocks of simultaneous equations that can be solved one after another.
+//
+// All routines work on CurrentBlock ("the current program block"). Rows are
+// the equations still to be solved (Skip clear) in chain order, columns the
+// unknowns (VariableRec::InUse > 0 is the column). The entries live in
+// RowHead/ColHead of the block and come from the pool of solver/SparseWork.h.
+#pragma once
+
+#include <vector>
+
+#include "core/Globals.h"
+#include "core/Types.h"
+
+// ---- interface -----------------------------------------------------------------------
+
+// Partitions block, or, given nullptr, every program block whose RowHead
+// exists (stopping at the first error), then makes the main block current.
+// Error 26 above MaxSolvableUnknowns unknowns, 307 from the component search
+// (both shown at once as error alerts), 75 when memory runs out.
+void BlockEquations(BlockRec* block);
+// Gives every entry of rows 1..max(NVars, NEqns) of block (nullptr: of every
+// block) back to the pool and clears those heads; with nullptr the main block
+// becomes current. While a nested solve runs (SolveNestingDepth > 1) the
+// nullptr form only sets SparseFreePending.
+void FreeSparseMatrix(BlockRec* block);
+// Rebuilds ColHead and RowHead of positions RowStart..RowStop: column lists in
+// ascending row order, row lists in ascending column order; entries whose
+// column lies outside the range go back to the pool.
+void RebuildColumnLists();
+// With p[i] the old position of new position i (i in RowStart..RowStop): the
+// list at i becomes the old list p[i] and its entries get Row (Col) = i.
+void PermuteRows(const std::vector<Integer>& p);
+void PermuteColumns(const std::vector<Integer>& p);
+void PermuteRowsAndColumns(const std::vector<Integer>& p);
+// A new entry with value 0, prepended to row `row` and column `col`.
+SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn);
+
+// ---- steps of the partition (the group may change these signatures) ----------------------
+
+// Partition of CurrentBlock (steps 1-8).
+void PartitionBlock();
+// Rows and entries from the equation chain.
+void BuildSparseStructure();
+// Adds variable varNo to row once (DidJCCalc), when it is an unknown.
+void AddVariableToRow(Integer row, Integer varNo);
+// The COMMON variables an equation reaches through its calls.
+void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn);
+// A row with an entry on every diagonal position where one exists.
+void FindMatching();
+Boolean FindAugmentingPath(Integer col, Integer j);
+void SwapRows(Integer a, Integer b);
+// Blocks in solution order into StartElem/Blocks and SparseWork.RowOrder.
+void FindStrongComponents();
+// Drops the entries of each block's rows that lie outside its range.
+void SplitIntoBlocks();

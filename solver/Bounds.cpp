@@ -1,0 +1,169 @@
+#include "solver/Bounds.h"
+
+#include <algorithm>
+
+#include "compiler/CompileEnvironment.h"
+#include "compiler/PostfixCode.h"
+#include "core/ErrorState.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/Settings.h"
+#include "core/VariableLookup.h"
+#include "solver/SolverState.h"
+
+namespace {
+
+constexpr Integer CrossedBoundsError = 225;
+constexpr Integer GuessOutsideBoundsWarning = 52;
+// The smallest move that puts a trial value strictly inside a bound (lost in
+// rounding for bounds of ordinary magnitude).
+constexpr Extended InsideBoundMargin = 1E-100L;
+
+VariableRec* VariableOf(BlockRec* block, Integer varNo) {
+  if (!block || varNo < 1 || varNo > block->NVars) return nullptr;
+  if (static_cast<std::size_t>(varNo) >= block->Variable.size()) return nullptr;
+  return block->Variable[static_cast<std::size_t>(varNo)];
+}
+
+}  // namespace
+
+Boolean LinkedValueWithinBounds(Integer varNo) {
+  VariableRec* w = VariableOf(CurrentBlock, varNo);
+  if (!w || w->Value == NotComputedValue) return false;
+  if (w->Value < w->Lower)
+    w->Value = w->Lower;
+  else if (w->Value > w->Upper)
+    w->Value = w->Upper;
+  return true;
+}
+
+void ApplyVariableBounds(Integer varNo, Boolean takeGuess) {
+  BlockRec* block = CurrentBlock;
+  if (!block || !block->inUse) return;
+  VariableRec* v = VariableOf(block, varNo);
+  if (!v || v->isStringVar) return;
+  const Integer nVars = block->NVars;
+
+  if (v->LowerVarNo >= 1 && v->LowerVarNo <= nVars)
+    v->Lower = LinkedValueWithinBounds(v->LowerVarNo) ? VariableOf(block, v->LowerVarNo)->Value : DefaultLowerBound;
+  if (v->UpperVarNo >= 1 && v->UpperVarNo <= nVars)
+    v->Upper = LinkedValueWithinBounds(v->UpperVarNo) ? VariableOf(block, v->UpperVarNo)->Value : DefaultUpperBound;
+
+  if (v->GuessVarNo >= 1 && v->GuessVarNo <= nVars && LinkedValueWithinBounds(v->GuessVarNo)) {
+    v->Guess = VariableOf(block, v->GuessVarNo)->Value;
+    takeGuess = true;
+  }
+  if (takeGuess && v->Guess != NotComputedValue) v->Value = v->Guess;
+
+  if (v->Lower > v->Upper) {
+    // Bounds taken from other variables of a subprogram may cross for a while
+    // as its inputs change; elsewhere crossed bounds are the user's mistake.
+    if (v->LowerVarNo + v->UpperVarNo == 0 || block == MainBlock) {
+      SetError(CrossedBoundsError, {VariableDisplayName(*v)});
+      return;
+    }
+  }
+
+  if (v->Guess < v->Lower || v->Guess > v->Upper) {
+    // A warning must not leave an error number behind: the arguments are
+    // filled in directly.
+    ErrorArgs[1] = VariableDisplayName(*v);
+    ErrorArgs[2] = FormatNumber(v->DisplayF, v->Value);
+    ErrorArgs[3] = FormatNumber(v->DisplayF, v->Lower);
+    ErrorArgs[4] = FormatNumber(v->DisplayF, v->Upper);
+    EquationRecHndl savedWarningEquation = WarningEquation;
+    WarningEquation = nullptr;
+    CompileEnv().AddWarning(GetMessageText(GuessOutsideBoundsWarning));
+    WarningEquation = savedWarningEquation;
+    if (v->Guess < v->Lower) v->Guess = v->Lower;
+    if (v->Guess > v->Upper) v->Guess = v->Upper;
+  }
+}
+
+void ApplyBoundsOfEquation(EquationRecHndl eqn) {
+  if (!eqn || !CurrentBlock) return;
+  const Integer n = std::min<Integer>(eqn->NPols, static_cast<Integer>(eqn->PolArray.size()));
+  for (Integer i = 0; i < n; ++i) {
+    const Integer code = eqn->PolArray[static_cast<std::size_t>(i)];
+    if (code == CodeBindingStart) break;  // the rest is data
+    switch (code) {
+      case CodeVariable: {
+        if (i + 1 >= n) return;
+        const Integer varNo = eqn->PolArray[static_cast<std::size_t>(++i)];
+        if (VariableRec* v = VariableOf(CurrentBlock, varNo); v && v->InUse > 0) ApplyVariableBounds(varNo, true);
+        break;
+      }
+      case CodeLocal:
+      case CodeGoto:
+      case CodeNamedConstant:
+      case CodeImagVariable:
+        ++i;  // the operand is data, never a code
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void ApplyAllVariableBounds() {
+  BlockRec* saved = CurrentBlock;
+  for (BlockRec* block : BlockList) {
+    if (ErrorNo > 0) break;
+    if (!block || !block->inUse) continue;
+    CurrentBlock = block;
+    for (Integer k = 1; k <= block->NVarRefNo && ErrorNo <= 0; ++k) {
+      if (static_cast<std::size_t>(k) >= block->VarRefNo.size()) break;
+      ApplyVariableBounds(block->VarRefNo[static_cast<std::size_t>(k)], true);
+    }
+  }
+  CurrentBlock = saved;
+}
+
+void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped) {
+  clamped = false;
+  BlockRec* block = CurrentBlock;
+  VariableRec* v = VariableOf(block, varNo);
+  if (!v) {
+    PlaySoundNo(ActiveFormatInfo.Sounds[4]);
+    return;
+  }
+  if (v->isStringVar) return;
+
+  // A link to a variable number that does not exist leaves the bound as it is.
+  if (v->LowerVarNo > 0)
+    if (VariableRec* w = VariableOf(block, v->LowerVarNo))
+      v->Lower = w->Value == NotComputedValue ? DefaultLowerBound : w->Value;
+  if (v->UpperVarNo > 0)
+    if (VariableRec* w = VariableOf(block, v->UpperVarNo))
+      v->Upper = w->Value == NotComputedValue ? DefaultUpperBound : w->Value;
+
+  if (value < v->Lower) {
+    value = v->Lower + InsideBoundMargin;
+    clamped = true;
+  } else if (value > v->Upper) {
+    value = v->Upper - InsideBoundMargin;
+    clamped = true;
+  } else if (v->Lower == v->Upper) {
+    SetError(CrossedBoundsError, {v->Name.view()});
+  }
+  RecordTrackedValue(varNo);
+}
+
+std::string VariableDisplayName(const VariableRec& var) {
+  std::string name = var.Name.str();
+  if (name.empty() || name[0] != '@') return name;
+  const std::size_t slash = name.find('\\');
+  if (slash == std::string::npos) return name;
+  // A name whose block index is not a number of an existing block is shown as it is.
+  if (slash == 1) return name;
+  std::size_t index = 0;
+  for (std::size_t i = 1; i < slash; ++i) {
+    if (name[i] < '0' || name[i] > '9') return name;
+    index = index * 10 + static_cast<std::size_t>(name[i] - '0');
+    if (index >= BlockList.size()) return name;
+  }
+  if (index >= BlockList.size() || !BlockList[index]) return name;
+  std::string rest = name.substr(slash + 1);
+  if (std::size_t dot = rest.find('.'); dot != std::string::npos) rest.erase(0, dot + 1);
+  return rest + " in module " + BlockList[index]->Name.str();
+}

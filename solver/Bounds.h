@@ -1,0 +1,35 @@
+// Guesses and bounds of the unknowns: links to other variables resolved,
+// crossed bounds reported, guesses outside the bounds moved onto them, and
+// every trial value of the solver kept inside the bounds.
+//
+// A linked variable whose value is -9999 (NotComputedValue) has no value yet;
+// a bound of DefaultLowerBound / DefaultUpperBound counts as no bound.
+// Variables are numbers of CurrentBlock.
+#pragma once
+
+#include <string>
+
+#include "core/Globals.h"
+#include "core/Types.h"
+
+// Resolves the guess and bound links of variable varNo, checks the bounds
+// (error 225 when crossed, in the main block or without links) and moves a
+// guess outside them onto the nearer bound with warning 52. Value := Guess
+// when takeGuess (or the guess is linked). Nothing for a string variable or a
+// block not in use.
+void ApplyVariableBounds(Integer varNo, Boolean takeGuess);
+// ApplyVariableBounds(v, true) for each variable operand of eqn that is an unknown.
+void ApplyBoundsOfEquation(EquationRecHndl eqn);
+// ApplyVariableBounds(v, true) for every VarRefNo entry of every block in
+// use, in list order, while no error is set; CurrentBlock is restored.
+void ApplyAllVariableBounds();
+// Moves value strictly inside the bounds of varNo (to the bound ± 1e-100);
+// clamped tells whether it moved. Error 225 when the bounds are equal and the
+// value was not moved. Records the value of a traced variable.
+void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped);
+// False when varNo's value is -9999; else moves that value inside varNo's own
+// bounds and gives true.
+Boolean LinkedValueWithinBounds(Integer varNo);
+// The name used in messages: "@<block>\<rest>" of a module variable becomes
+// "<rest after its first '.'> in module <block name>"; other names unchanged.
+std::string VariableDisplayName(const VariableRec& var);

@@ -1,0 +1,438 @@
+#include "solver/Newton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "compiler/CompileEnvironment.h"
+#include "core/ErrorState.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/Ticks.h"
+#include "solver/Bounds.h"
+#include "solver/EvalFunctions.h"
+#include "solver/Progress.h"
+#include "solver/SafeEvaluate.h"
+#include "solver/SolverState.h"
+#include "solver/SparseLU.h"
+
+namespace {
+
+constexpr Integer SingularMatrixError = 19;
+constexpr Integer TimeLimitError = 50;
+constexpr Integer DivergedError = 51;
+constexpr Integer IllConditionedError = 53;
+constexpr Integer PossibleCausesMessage = 56;
+constexpr Integer NotConvergedError = 57;
+constexpr Integer InconsistentSetError = 322;
+constexpr Integer OutOfMemoryError = 75;
+constexpr Integer SmallChangeWarning = 679;
+constexpr Integer NoEffectWarning = 680;
+constexpr Integer NotConvergedHelp = 418;
+constexpr Integer InconsistencyHelp = 362;
+
+// The variable-change criterion needs a few iterations before it means anything.
+constexpr Integer MinIterationsForChangeCriterion = 8;
+constexpr Integer MaxStepPasses = 8;          // the full step and up to 7 halvings
+constexpr Integer MaxSingularRetries = 2;
+constexpr Integer MaxRandomRestarts = 11;
+constexpr Integer RestartSuccessesWanted = 2;
+constexpr Integer MaxStepEnlargements = 6;
+constexpr Extended RelativePerturbation = 1.00001L;
+constexpr Extended AbsolutePerturbation = 1E-5L;
+constexpr Extended NoBoundMagnitude = 1E+3999L;
+
+// A value was moved onto a bound during the current step.
+Boolean StepClamped = false;
+
+inline Boolean ErrorSet() { return ErrorNo > 0; }
+
+VariableRec* BlockVariable(BlockRec* block, Integer varNo) {
+  if (!block || varNo < 1 || varNo > block->NVars) return nullptr;
+  if (static_cast<std::size_t>(varNo) >= block->Variable.size()) return nullptr;
+  return block->Variable[static_cast<std::size_t>(varNo)];
+}
+
+SparseMatrixPointerType RowHeadOf(BlockRec* block, Integer row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= block->RowHead.size()) return nullptr;
+  return block->RowHead[static_cast<std::size_t>(row)];
+}
+
+SparseMatrixPointerType ColHeadOf(BlockRec* block, Integer col) {
+  if (col < 0 || static_cast<std::size_t>(col) >= block->ColHead.size()) return nullptr;
+  return block->ColHead[static_cast<std::size_t>(col)];
+}
+
+// The equation of a row: the first of its entries that names one.
+EquationRecHndl RowEquation(BlockRec* block, Integer row) {
+  for (SparseMatrixPointerType p = RowHeadOf(block, row); p; p = p->RowNext)
+    if (p->EqnHndl) return p->EqnHndl;
+  return nullptr;
+}
+
+// The variable of a column: the first of its entries that names one; 0 when none.
+Integer ColumnVariable(BlockRec* block, Integer col) {
+  for (SparseMatrixPointerType p = ColHeadOf(block, col); p; p = p->ColNext)
+    if (p->VarNo != 0) return p->VarNo;
+  return 0;
+}
+
+// "<block>" or "<block> in <program block>".
+std::string BlockNumberText(Integer blockNo) {
+  std::string text = std::to_string(blockNo);
+  if (CurrentBlock && CurrentBlock != MainBlock) text += " in " + CurrentBlock->Name.str();
+  return text;
+}
+
+void RaiseInconsistency() {
+  BlockRec* block = CurrentBlock;
+  if (block) block->LastEqnHndl = nullptr;
+  SetError(InconsistentSetError, {std::to_string(block ? block->Block : 0)});
+  ErrorHelpContext = InconsistencyHelp;
+}
+
+Boolean TimeLimitExceeded() {
+  const Cardinal elapsedSeconds = (GetTickCount() - CalcStartTick) / 1000;
+  return static_cast<Extended>(elapsedSeconds) > static_cast<Extended>(ActiveStopCriteria.Time);
+}
+
+// The Newton update of every column: variable := variable - correction,
+// kept inside its bounds. False after error 322.
+Boolean UpdateVariables(BlockRec* block) {
+  block->MaxChange = 0;
+  for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
+    const Integer v = ColumnVariable(block, i);
+    if (v == 0) {
+      RaiseInconsistency();
+      return false;
+    }
+    if (block->Iteration == 1 && v >= 1 && v <= block->NVars) ApplyVariableBounds(v, false);
+    VariableRec* var = BlockVariable(block, v);
+    const Extended old = var ? var->Value : 0;
+    ApplyStep(i, v, old, old - StepVector[i]);
+  }
+  return true;
+}
+
+void AddSmallChangeWarnings(BlockRec* block) {
+  const StopCriteriaRec& stop = ActiveStopCriteria;
+  if (!ActiveFormatInfo.ShowWarnings) return;
+  if (!(block->MaxChange > 0 && block->MaxChange < 0.01L * stop.VarChangeTol &&
+        std::fabs(block->MaxRes) > stop.ResidTol))
+    return;
+  // Warnings leave no error number behind: the arguments are set directly.
+  if (block->MaxChangeVarNo != 0) {
+    VariableRec* var = BlockVariable(block, block->MaxChangeVarNo);
+    ErrorArgs[1] = (var ? var->Name.str() : std::string()) + " (" +
+                   FormatNumber(MessageNumberFormat, block->MaxChange) + ")";
+    ErrorArgs[2] = FormatNumber(MessageNumberFormat, stop.VarChangeTol);
+    CompileEnv().AddWarning(GetMessageText(SmallChangeWarning));
+  } else {
+    ErrorArgs[1] = std::to_string(block->Block);
+    CompileEnv().AddWarning(GetMessageText(NoEffectWarning));
+  }
+}
+
+// Gives the solve a step vector of its own when nobody else did.
+class StepVectorScope {
+ public:
+  explicit StepVectorScope(Integer size) : saved_(StepVector) {
+    if (StepVector) return;
+    try {
+      own_.assign(static_cast<std::size_t>(size) + 1, 0);
+      StepVector = own_.data();
+    } catch (const std::bad_alloc&) {
+      SetError(OutOfMemoryError);
+      failed_ = true;
+    }
+  }
+  Boolean Failed() const { return failed_; }
+  ~StepVectorScope() { StepVector = saved_; }
+  StepVectorScope(const StepVectorScope&) = delete;
+  StepVectorScope& operator=(const StepVectorScope&) = delete;
+
+ private:
+  Extended* saved_;
+  std::vector<Extended> own_;
+  Boolean failed_ = false;
+};
+
+}  // namespace
+
+Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) {
+  BlockRec* block = CurrentBlock;
+  VariableRec* var = BlockVariable(block, varNo);
+  if (!var || !eqn) return 1.0;
+  if (var->isStringVar) return 1.0;
+
+  const Extended f0 = eqn->Res;
+  const Extended x0 = var->Value;
+  Boolean clamped = false;
+
+  const Extended trial = std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
+  const Extended h0 = trial - x0;
+  var->Value = trial;
+  ClampToBounds(varNo, var->Value, clamped);
+  Extended h = var->Value - x0;
+  if (h == 0) {
+    // At a bound: perturb toward the inside.
+    var->Value = x0 - h0;
+    ClampToBounds(varNo, var->Value, clamped);
+    h = var->Value - x0;
+    if (h == 0) {
+      var->Value = x0;
+      return 1.0;
+    }
+  }
+
+  Extended f1 = SafeEvaluate(eqn);
+  if (ErrorSet()) {
+    var->Value = x0;
+    return -999;
+  }
+  Extended d = (f1 - f0) / h;
+
+  if (d == 0 && std::fabs(f0) > DerivativeThreshold && eqn->FirstIntegral == nullptr) {
+    // The residual did not notice the step: try larger ones.
+    for (Integer k = 0; k < MaxStepEnlargements && d == 0; ++k) {
+      h = 10 * (var->Value - x0);
+      var->Value = x0 + h;
+      ClampToBounds(varNo, var->Value, clamped);
+      f1 = SafeEvaluate(eqn);
+      if (ErrorSet()) break;
+      if (h == 0) {
+        var->Value = x0;
+        return 1.0;
+      }
+      d = (f1 - f0) / h;
+    }
+  }
+  var->Value = x0;
+  return d;
+}
+
+void ComputeJacobian() {
+  JacobianEvaluationScope inJacobian;
+  BlockRec* block = CurrentBlock;
+  if (!block) return;
+  for (Integer i = block->RowStart; i <= block->RowStop && !ErrorSet(); ++i) {
+    for (SparseMatrixPointerType p = RowHeadOf(block, i); p && !ErrorSet(); p = p->RowNext) {
+      if (p->VarNo >= 1 && p->VarNo <= block->NVars)
+        p->Value = PartialDerivative(p->VarNo, p->EqnHndl);
+      else
+        p->Value = 0;
+      PumpCalculationMessages();
+      // An evaluation may have solved a subprogram whose failure freed the
+      // entry lists; p is then no longer ours to follow.
+      if (RowHeadOf(block, i) == nullptr) return;
+    }
+  }
+}
+
+void ComputeResiduals(Boolean store) {
+  BlockRec* block = CurrentBlock;
+  if (!block) return;
+  block->MaxRes = 0;
+  for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
+    EquationRecHndl eqn = RowEquation(block, i);
+    if (!eqn) {
+      RaiseInconsistency();
+      continue;
+    }
+    if (!ErrorSet()) {
+      eqn->Res = SafeEvaluate(eqn);
+      if (ErrorSet()) return;
+    }
+    if (std::fabs(eqn->RelRes) > std::fabs(block->MaxRes)) block->MaxRes = eqn->RelRes;
+    if (store && StepVector) StepVector[i] = eqn->Res;
+  }
+}
+
+void ApplyStep(Integer col, Integer varNo, Extended oldValue, Extended value) {
+  BlockRec* block = CurrentBlock;
+  VariableRec* var = BlockVariable(block, varNo);
+  Boolean clamped = false;
+  if (!var) {
+    ClampToBounds(varNo, value, clamped);  // reports the bad number
+    StepVector[col] = 0;
+    return;
+  }
+  var->Value = value;
+  ClampToBounds(varNo, var->Value, clamped);
+  if (clamped) StepClamped = true;
+  StepVector[col] = var->Value - oldValue;
+  if (std::fabs(StepVector[col]) > block->MaxChange) {
+    block->MaxChange = std::fabs(StepVector[col]);
+    block->MaxChangeVarNo = varNo;
+  }
+}
+
+void StepControl() {
+  BlockRec* block = CurrentBlock;
+  block->LastMaxRes = std::fabs(block->MaxRes);
+  ComputeResiduals(false);
+  Integer count = 1;
+  if (block->LastMaxRes > ActiveStopCriteria.ResidTol) {
+    while ((std::fabs(block->MaxRes) > block->LastMaxRes || StepClamped) && !ErrorSet() && count < MaxStepPasses &&
+           !AbortFlag) {
+      AbortIfRequested();
+      block->MaxChange = 0;
+      block->MaxChangeVarNo = 0;
+      for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
+        const Integer v = ColumnVariable(block, i);
+        if (v == 0) {
+          RaiseInconsistency();
+          break;
+        }
+        VariableRec* var = BlockVariable(block, v);
+        const Extended old = var ? var->Value : 0;
+        ApplyStep(i, v, old, old - 0.5L * StepVector[i]);
+      }
+      ++count;
+      StepClamped = false;
+      ComputeResiduals(false);
+    }
+  }
+  if (!ErrorSet()) {
+    // The residuals at the new point are the next right-hand side.
+    for (Integer i = block->RowStart; i <= block->RowStop; ++i)
+      if (EquationRecHndl eqn = RowEquation(block, i)) StepVector[i] = eqn->Res;
+  }
+}
+
+void RandomRestarts() {
+  BlockRec* block = CurrentBlock;
+  Integer successes = 0;
+  for (Integer repeat = 0; repeat < MaxRandomRestarts && successes < RestartSuccessesWanted; ++repeat) {
+    ErrorNo = 0;
+    ErrorHelpContext = 0;
+    for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
+      const Integer v = ColumnVariable(block, i);
+      VariableRec* var = BlockVariable(block, v);
+      if (!var) continue;
+      const Extended old = var->Value;
+      const Extended r = RandomUniform();
+      Extended value;
+      if (std::fabs(var->Lower) < NoBoundMagnitude && std::fabs(var->Upper) < NoBoundMagnitude)
+        value = var->Lower + r * (var->Upper - var->Lower);
+      else
+        value = (0.25L + 0.5L * r) * var->Guess;
+      ApplyStep(i, v, old, value);
+    }
+    ComputeResiduals(true);
+    ComputeJacobian();
+    if (!ErrorSet()) SparseSolve(StepVector);
+    if (ErrorSet())
+      successes = 0;
+    else
+      ++successes;
+  }
+  if (!ErrorSet() && LastPivotMagnitude < PivotTolerance) {
+    SetError(IllConditionedError, {std::to_string(LastPivotBlockNo), ""});
+  }
+}
+
+void IterateBlock(Integer blockNo) {
+  BlockRec* block = CurrentBlock;
+  if (!block) return;
+  StepVectorScope stepVector(block->NVarRefNo);
+  if (stepVector.Failed()) return;
+  const StopCriteriaRec& stop = ActiveStopCriteria;
+
+  SolvingBlockNo = blockNo;
+  BlockConverged = false;
+  block->Iteration = 0;
+  block->Block = blockNo;
+  ComputeResiduals(true);
+  if (ErrorSet()) return;
+
+  block->MaxChange = 0;
+  Integer retries = 0;
+  if (ProgressDlg) ProgressDlg->ShowIt = false;
+
+  Boolean converged = false;
+  Boolean timeExceeded = false;
+  do {
+    StepClamped = false;
+    ++block->Iteration;
+    ComputeJacobian();
+    if (!ErrorSet()) SparseSolve(StepVector);
+
+    if (ErrorNo == SingularMatrixError && retries < MaxSingularRetries) {
+      ++retries;
+      DerivativeThreshold = retries == 1 ? 1E-16L : 1E-6L;
+      ++block->Iteration;
+      RandomRestarts();
+    }
+
+    if (!ErrorSet() && UpdateVariables(block) && !ErrorSet()) StepControl();
+
+    if (!ErrorSet()) {
+      converged = std::fabs(block->MaxRes) < stop.ResidTol ||
+                  (block->MaxChange < stop.VarChangeTol && block->Iteration > MinIterationsForChangeCriterion);
+      BlockConverged = converged;
+    }
+    timeExceeded = TimeLimitExceeded();
+  } while (!AbortFlag && !ErrorSet() && block->Iteration <= stop.Iterations && !BlockConverged && !timeExceeded);
+
+  if (BlockConverged) {
+    SolutionConverged = true;
+    AddSmallChangeWarnings(block);
+    return;
+  }
+  SolutionConverged = false;
+  SolutionFailed = true;
+  if (block->Iteration > stop.Iterations && block->Block > 0) {
+    SetError(NotConvergedError, {BlockNumberText(block->Block), GetMessageText(PossibleCausesMessage),
+                                 std::to_string(stop.Iterations), "Computational Flow"});
+    ErrorHelpContext = NotConvergedHelp;
+  } else if (timeExceeded) {
+    SetError(TimeLimitError);
+  } else if (!ErrorSet() && !AbortFlag) {
+    SetError(DivergedError);
+  }
+}
+
+void SolveBlocks(Integer first, Integer last) {
+  BlockRec* block = CurrentBlock;
+  if (!block) return;
+  StepVectorScope stepVector(block->NVarRefNo);
+  if (stepVector.Failed()) return;
+
+  const Boolean savedDontEnhance = ActiveFormatInfo.DontEnhanceConvergence;
+  if (ProgressDlg && !ProgressDlg->Integrating && !MinMaxRunning && block->Tag == 0) ProgressDlg->ForceDraw();
+
+  const Integer blocks = std::min<Integer>(block->Blocks, static_cast<Integer>(block->StartElem.size()) - 1);
+  Boolean passOver = false;  // a retry failed: the remaining blocks are not iterated
+  for (Integer i = 1; i <= blocks; ++i) {
+    block->RowStart = static_cast<SmallInt>(i == 1 ? 1 : block->StartElem[static_cast<std::size_t>(i - 1)] + 1);
+    block->RowStop = block->StartElem[static_cast<std::size_t>(i)];
+    block->N = block->RowStop - block->RowStart + 1;
+    if (passOver || i < first || i > last) continue;
+    if (i >= block->FirstBlock) IterateBlock(i);
+    if (AbortFlag || ErrorSet()) {
+      if (ActiveFormatInfo.DontEnhanceConvergence || ErrorNo != NotConvergedError) break;
+      // Convergence enhancement can keep a block from converging: one more try without it.
+      ActiveFormatInfo.DontEnhanceConvergence = true;
+      ErrorNo = 0;
+      ErrorHelpContext = 0;
+      IterateBlock(i);
+      passOver = AbortFlag || ErrorSet();
+    }
+  }
+
+  if (block->Blocks == 0) {
+    block->Iteration = 1;
+    block->MaxRes = 0;
+    block->MaxChange = 0;
+    if (block->NEqnIntegralVars == 0 && ProgressDlg) {
+      ProgressDlg->ShowIt = false;
+      ProgressDlg->Draw();
+    }
+  }
+  ActiveFormatInfo.DontEnhanceConvergence = savedDontEnhance;
+}

@@ -1,0 +1,260 @@
+#include "solver/Progress.h"
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Numeric.h"
+#include "core/NumberFormat.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Ticks.h"
+#include "core/UiHost.h"
+#include "solver/Evaluator.h"
+#include "solver/SafeEvaluate.h"
+#include "solver/SolverState.h"
+
+TCalculationProgress* ProgressDlg = nullptr;
+Cardinal LastProgressDrawTick = 0;
+
+namespace {
+
+constexpr Cardinal ContinueTimeoutMs = 10000;
+
+TProgressViewFactory ViewFactory = nullptr;
+
+std::unique_ptr<TProgressView> MakeProgressView() {
+  if (ViewFactory) {
+    if (std::unique_ptr<TProgressView> view = ViewFactory()) return view;
+  }
+  return std::make_unique<THeadlessProgressView>();
+}
+
+// Residuals and changes as the window shows them. Drawing must never touch
+// the error state of the calculation it reports on, so a NaN is written here
+// instead of by the formatter (which would set an error).
+std::string ProgressNumber(Extended value) {
+  if (std::isnan(value)) return "NaN";
+  return FormatValue(DecForm{0, 4}, value);
+}
+
+VariableRec* MainVariable(Integer varNo) {
+  if (!MainBlock || varNo < 1 || varNo > MainBlock->NVars) return nullptr;
+  if (static_cast<std::size_t>(varNo) >= MainBlock->Variable.size()) return nullptr;
+  return MainBlock->Variable[static_cast<std::size_t>(varNo)];
+}
+
+// Lets the user interface run once, keeping the floating-point flags.
+void ProcessMessagesNow() {
+  FloatingPointGuard guard;
+  Ui().ProcessPendingMessages();
+}
+
+}  // namespace
+
+void SetProgressViewFactory(TProgressViewFactory factory) { ViewFactory = factory; }
+
+TCalculationProgress::TCalculationProgress(std::unique_ptr<TProgressView> view)
+    : view_(view ? std::move(view) : std::make_unique<THeadlessProgressView>()) {
+  ClockStarted = false;
+  FirstTime = true;
+  // One grid row per integration group of the main program. (A Min/Max run
+  // lays the grid out for its independent variables; that comes with Min/Max.)
+  if (MainBlock) {
+    GridGroups = MainBlock->NEqnIntegralVars;
+    if (GridGroups < 0) GridGroups = 0;
+    if (GridGroups > MaxIntegralGroups) GridGroups = MaxIntegralGroups;
+  }
+  texts_.Caption = Caption;
+}
+
+void TCalculationProgress::SetBusyCursor() {
+  // The Diagram window's animation keeps its own cursor.
+  if (!DiagramAnimation) Ui().SetScreenCursor(ScreenCursor::Hourglass);
+}
+
+void TCalculationProgress::Activate() {
+  isActivated = true;
+  HitContinue = false;
+  texts_.Completed = false;
+  SetBusyCursor();
+  ShowIt = false;
+  AllDone = false;
+  if (!ClockStarted) {
+    CalcStartTick = GetTickCount();
+    ClockStarted = true;
+  }
+  if (MainBlock) {
+    MainBlock->Iteration = 1;
+    MainBlock->Block = 0;
+    MainBlock->MaxRes = 0;
+    MainBlock->MaxChange = 0;
+  }
+  texts_.Summary.clear();
+  MinMaxCaptionInfo.clear();
+  // The Min/Max layout (its caption, value and function-call labels) comes
+  // with Min/Max; every other calculation shows the iteration labels.
+}
+
+void TCalculationProgress::Show() {
+  view_->Show();
+  Activate();
+}
+
+void TCalculationProgress::Hide() { view_->Hide(); }
+
+Boolean TCalculationProgress::IsVisible() { return view_->IsVisible(); }
+
+void TCalculationProgress::Draw() {
+  // A drawing that cannot be made must not stop the calculation it shows.
+  try {
+    DrawNow();
+  } catch (const std::exception&) {
+  }
+}
+
+void TCalculationProgress::DrawNow() {
+  if (MacroDisplayOff || HideWindows) return;
+  Time2 = GetTickCount();
+  if (!(Time2 - LastProgressDrawTick > CalculationPumpInterval || ShowIt)) return;
+
+  if (!isActivated) {
+    if (view_->IsVisible()) view_->Show();  // to the front
+    isActivated = true;
+    SetBusyCursor();
+  }
+
+  if (TableRunNo > 0) {
+    if (MinMaxRunning) {
+      Caption = MinMaxCaptionInfo + " in Run " + std::to_string(TableRunNo);
+    } else {
+      std::string tableName;
+      if (ParametricTableNameSource) ParametricTableNameSource(tableName);
+      Caption = tableName + ": Run " + std::to_string(TableRunNo);
+    }
+  }
+
+  if (BlockList.size() <= 1) {
+    texts_.Subprogram.clear();
+  } else if (EvalFunctionNo > 0 && EvalFunctionNo <= MaxFunctions && FunctionTable[EvalFunctionNo]) {
+    texts_.Subprogram = FunctionTable[EvalFunctionNo]->Name.str();
+  } else if (!CurrentBlock || CurrentBlock->Tag < 1 || IsCtrlKeyDown()) {
+    texts_.Subprogram = "Main program";
+  } else {
+    texts_.Subprogram = CurrentBlock->Name.str();
+  }
+
+  // An end tick from before this calculation's start is a previous one's:
+  // the clock then runs on until WaitEvent stops it.
+  if (AllDone && static_cast<std::int32_t>(CalcEndTick - CalcStartTick) >= 0) Time2 = CalcEndTick;
+  LastProgressDrawTick = Time2;
+
+  // (During Min/Max the window shows the best value and the function calls
+  // instead; that comes with Min/Max.)
+  texts_.GridRows.clear();
+  if (MainBlock) {
+    for (Integer g = 1; g <= GridGroups; ++g) {
+      const IntegralGroupRec& group = MainBlock->IntegralInfo[g];
+      VariableRec* v = MainVariable(group.VarNo);
+      if (group.ProgressHidden || !v)
+        texts_.GridRows.emplace_back();
+      else
+        texts_.GridRows.emplace_back(v->Name.str(), std::isnan(v->Value) ? std::string("NaN")
+                                                                          : FormatNumber(DecForm{3, 4}, v->Value));
+    }
+  }
+  BlockRec* shown = MainBlock;
+  if (CurrentBlock && IsCtrlKeyDown()) shown = CurrentBlock;
+  if (shown) {
+    texts_.BlockV = std::to_string(shown->Block) + "   ";
+    texts_.LabelRight = std::to_string(shown->Iteration);
+    texts_.ResidualV = ProgressNumber(shown->MaxRes) + " ";
+    texts_.VarChangeV = ProgressNumber(shown->MaxChange) + " ";
+  }
+
+  texts_.Seconds = ElapsedSecondsText(Time2 - CalcStartTick);
+  if (AllDone) Caption = "Calculations Completed";
+  texts_.Caption = Caption;
+  view_->Present(texts_);
+}
+
+void TCalculationProgress::ForceDraw() {
+  ShowIt = true;
+  Draw();
+  ShowIt = false;
+}
+
+void TCalculationProgress::WaitEvent() {
+  try {
+    Complete();
+  } catch (const std::exception&) {
+  }
+  ShowIt = false;
+}
+
+void TCalculationProgress::Complete() {
+  // (The Diagram window repaints itself after a converged solution when the
+  // windows subsystem installs it.)
+  CalcEndTick = GetTickCount();
+
+  if (!(MacroDisplayOff || HideWindows)) {
+    ShowIt = true;
+    AllDone = true;
+    Draw();
+    texts_.Completed = true;
+    if (CurrentBlock) texts_.Summary = ProgressSummaryText(*CurrentBlock);
+    texts_.Caption = Caption;
+    view_->Present(texts_);
+    // Shown without starting it again: the completed state must stay.
+    view_->Show();
+    isActivated = true;
+    Ui().SetScreenCursor(ScreenCursor::Default);
+    ProcessMessagesNow();
+    HitContinue = false;
+  }
+
+  // A window that is not on the screen has no Continue button to wait for:
+  // a batch or macro solve must not stall.
+  if (!UncertaintyRunning && view_->IsVisible()) view_->WaitForContinue(ContinueTimeoutMs);
+}
+
+void OpenProgressWindow(Boolean show) {
+  // Without memory for a window the calculation runs without one.
+  try {
+    if (!ProgressDlg) ProgressDlg = new TCalculationProgress(MakeProgressView());
+    if (show && !ProgressDlg->IsVisible()) ProgressDlg->Show();
+  } catch (const std::exception&) {
+  }
+}
+
+void ReleaseProgressWindow() {
+  if (!ProgressDlg) return;
+  TCalculationProgress* dlg = ProgressDlg;
+  ProgressDlg = nullptr;
+  dlg->Hide();
+  delete dlg;
+  Ui().SetScreenCursor(ScreenCursor::Default);
+}
+
+std::string ProgressSummaryText(const BlockRec& block) {
+  Integer equations = 0;
+  Boolean solvedAlone = false;
+  for (EquationRecHndl e = block.FirstEqnHndl; e; e = e->NextEqn) {
+    ++equations;
+    if (e->Block <= 0) solvedAlone = true;
+  }
+  const Integer blocks = block.Blocks + (solvedAlone ? 1 : 0);
+  std::string text = std::to_string(equations) + (equations == 1 ? " equation in " : " equations in ");
+  text += std::to_string(blocks) + " block" + (blocks >= 2 ? "s" : " ");
+  return text;
+}
+
+std::string ElapsedSecondsText(Cardinal ms) {
+  std::string digits = std::to_string(ms / 100);
+  if (digits.size() < 2) digits.insert(0, 1, '0');
+  digits.insert(digits.size() - 1, 1, DecimalSeparator);
+  return digits + " sec";
+}

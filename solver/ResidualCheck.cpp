@@ -1,0 +1,55 @@
+#include "solver/ResidualCheck.h"
+
+#include <cmath>
+
+#include "compiler/CompileEnvironment.h"
+#include "core/ErrorState.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "solver/SolverState.h"
+
+void (*ShowDebugWindowForBlock)(BlockRec* block) = nullptr;
+
+namespace {
+
+constexpr Integer ConstrainedEquationError = 54;
+constexpr Integer MoreInformationQuestion = 733;
+constexpr int ErrorAlertKind = 0;
+constexpr int YesNoErrorAlertKind = 3;
+
+Boolean IsChecked(const BlockRec& block) {
+  if (&block == MainBlock) return true;
+  return block.isSubProgram && block.inUse && block.CallNo > 0 && !block.isPrivate;
+}
+
+Boolean Passes(const EquationRec& e, Extended tolerance) {
+  return std::fabs(e.RelRes) <= tolerance || e.Res == NotSetValue || std::fabs(e.Res) <= tolerance / 1000;
+}
+
+}  // namespace
+
+void CheckResiduals(Boolean quiet) {
+  const Extended tolerance = ActiveStopCriteria.ResidTol;
+  for (BlockRec* block : BlockList) {
+    if (!block || !IsChecked(*block)) continue;
+    for (EquationRecHndl e = block->FirstEqnHndl; e; e = e->NextEqn) {
+      if (AbortFlag) return;
+      block->LastEqnHndl = e;
+      if (Passes(*e, tolerance)) continue;
+
+      SetError(ConstrainedEquationError);
+      if (quiet) return;
+      if (CompileEnv().DistributableProgram()) {
+        ShowAlert(GetMessageText(ConstrainedEquationError), ErrorAlertKind, true);
+      } else {
+        const std::string text = GetMessageText(ConstrainedEquationError) + GetMessageText(MoreInformationQuestion);
+        if (ShowAlert(text, YesNoErrorAlertKind, true) == mrYes && ShowDebugWindowForBlock)
+          ShowDebugWindowForBlock(block);
+      }
+      SolutionConverged = false;
+      ErrorNo = 0;
+      ErrorHelpContext = 0;
+      return;
+    }
+  }
+}

@@ -1,0 +1,69 @@
+#include "solver/SolverState.h"
+
+#include "core/Ticks.h"
+#include "core/UiHost.h"
+#include "solver/SafeEvaluate.h"
+
+Boolean SolutionConverged = false;
+Boolean SolutionFailed = false;
+Boolean BlockConverged = false;
+
+Extended DerivativeThreshold = DefaultDerivativeThreshold;
+Integer SolvingBlockNo = 0;
+Extended LastPivotMagnitude = 0;
+Integer LastPivotBlockNo = 0;
+Extended* StepVector = nullptr;
+
+Integer SolveNestingDepth = 0;
+Boolean SparseFreePending = false;
+
+Boolean UncertaintyTableActive = false;
+Boolean DeferFunctionCalls = false;
+Boolean ReportFixedBounds = false;
+Boolean IntegralTableKeepFlag = false;
+Cardinal CalcStartTick = 0;
+Cardinal CalcEndTick = 0;
+DecForm WorkNumberFormat{0, 5};
+Boolean HideWindows = false;
+Boolean MacroDisplayOff = false;
+Boolean DiagramAnimation = false;
+Integer DiagramAnimationInterval = 8;
+EquationRecHndl WarningEquation = nullptr;
+
+Cardinal LastMessagePumpTick = 0;
+
+void PumpCalculationMessages() {
+  const Cardinal now = GetTickCount();
+  if (now - LastMessagePumpTick < CalculationPumpInterval) return;
+  LastMessagePumpTick = now;
+  // Painting and timers must not leave floating-point flags that the next
+  // evaluation would report as its own fault.
+  FloatingPointGuard guard;
+  Ui().ProcessPendingMessages();
+}
+
+void ResetSolverState() {
+  SolutionConverged = false;
+  SolutionFailed = false;
+  BlockConverged = false;
+  DerivativeThreshold = DefaultDerivativeThreshold;
+  SolvingBlockNo = 0;
+  LastPivotMagnitude = 0;
+  LastPivotBlockNo = 0;
+  StepVector = nullptr;
+  SolveNestingDepth = 0;
+  SparseFreePending = false;
+  UncertaintyTableActive = false;
+  DeferFunctionCalls = false;
+  ReportFixedBounds = false;
+  IntegralTableKeepFlag = false;
+  CalcStartTick = 0;
+  CalcEndTick = 0;
+  WorkNumberFormat = DecForm{0, 5};
+  HideWindows = false;
+  MacroDisplayOff = false;
+  DiagramAnimation = false;
+  DiagramAnimationInterval = 8;
+  WarningEquation = nullptr;
+  LastMessagePumpTick = 0;
+}

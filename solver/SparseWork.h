@@ -1,0 +1,70 @@
+// Storage shared by the blocking and the sparse factorisation: the pool of
+// Jacobian entries and the work arrays of one partition or one linear solve.
+//
+// Pool: a freed entry goes onto the free list (chained through RowNext) and
+// the next entry made takes it, so a solve allocates only when the structure
+// grows. Every entry is a separate heap object (new), because a block's
+// destructor deletes the entries its row lists still hold (FreeSparseNodes).
+// The solver never deletes entries itself: it gives them back to the pool.
+//
+// Work arrays: sized once for the largest program block seen (they only
+// grow), so nothing is allocated per block or per factorisation. Every user
+// clears only the positions it works on (1..N of a partition, RowStart..RowStop
+// of a factorisation) and leaves the dense vector W all zero when it is done.
+// No solver routine that uses them evaluates equations, so a nested solve
+// never runs while they are in use; they are not reentrant.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "core/Globals.h"
+#include "core/Types.h"
+
+struct TSparseNodePool {
+  SparseMatrixPointerType FreeList = nullptr;  // chained through RowNext
+  std::size_t FreeCount = 0;
+};
+extern TSparseNodePool SparseNodePool;
+
+// An entry from the pool (or new): Value 0, no links, the given fields.
+SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn);
+// Gives one entry back to the pool.
+void GiveSparseNode(SparseMatrixPointerType node);
+// Gives back a whole row chain (through RowNext).
+void GiveSparseRow(SparseMatrixPointerType head);
+// Deletes every entry on the free list (tests, program end).
+void ClearSparseNodePool();
+
+// Positions are 1-based; slot 0 is unused unless said otherwise.
+struct TSparseWork {
+  // ---- partition (blocking) ----
+  std::vector<Integer> RowOrder;      // row permutation: new position -> old row
+  std::vector<Integer> Stack, Path, Label;  // component search
+  std::vector<Byte> Assigned;         // row position has its matching
+  std::vector<SparseMatrixPointerType> Cursor;  // per row, the next entry to visit
+  std::vector<Integer> VisitedCols;   // columns pushed by the current augmenting-path search (a list)
+  std::vector<Integer> SearchCol;     // augmenting-path search: column of each depth
+  std::vector<SparseMatrixPointerType> SearchNext;  // ... the next entry of that column to try
+  std::vector<Integer> SearchRow;     // ... the row whose column was entered from there
+  std::vector<Integer> RowVars;       // variables entered into the row being built (a list)
+  std::vector<SparseMatrixPointerType> HeadCopy;  // list heads while a permutation moves them
+
+  // ---- linear solve ----
+  std::vector<Integer> StepOfRow, RowOfStep, StepOfCol, ColOfStep;  // 0 = not pivoted
+  std::vector<Integer> RowCount;      // unpivoted entries of each row (capped)
+  std::vector<Integer> CountHead;     // first row of each count value, index 0..; 0 = empty
+  std::vector<Integer> CountNext, CountPrev;  // doubly linked count lists, per row
+  std::vector<Byte> InCountList;      // the row is in a count list now
+  std::vector<Integer> ColLen;        // entries of each column list
+  std::vector<SparseMatrixPointerType> PivotOfRow;  // pivot entry of each row during a solve
+  Integer HighestCountUsed = -1;      // heads 0..this must be cleared after a factorisation
+  std::vector<Extended> W;            // dense work vector by column; all zero between uses
+  std::vector<Extended> Scratch;      // permuted copy of a right-hand side
+
+  // Grows every array to cover positions 0..n (count heads 0..n + 3); new
+  // slots are zero. Never shrinks. Sets error 75 and returns false when
+  // memory runs out.
+  Boolean Reserve(Integer n);
+};
+extern TSparseWork SparseWork;

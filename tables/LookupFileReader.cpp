@@ -1,0 +1,610 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/Separators.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/SystemFiles.h"
+#include "core/TextUtils.h"
+#include "core/Ticks.h"
+#include "documents/BinaryStream.h"
+#include "documents/SettingsIO.h"
+#include "platform/CodePage1252.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+#include "tables/LookupFiles.h"
+
+namespace {
+
+// A file that would need more cells than this is taken as damaged rather than
+// allocated.
+constexpr long long MaxLookupCells = 20000000;
+
+// The native path of the file the last LoadFile read.
+std::string LastLoadedNative;
+
+std::string UpperExtension(std::string_view fileName) {
+  std::string ext = Cp1252UpperCase(ExtractFileExt(fileName));
+  if (ext.size() > 4) ext.resize(4);
+  return ext;
+}
+
+// The file's lines; CR, LF and CR LF end a line, a last line without an end counts.
+std::vector<std::string> SplitLines(const std::string& content) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  const std::size_t n = content.size();
+  bool pending = false;
+  while (i < n) {
+    const char c = content[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      pending = false;
+      if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
+    } else {
+      line.push_back(c);
+      pending = true;
+    }
+    ++i;
+  }
+  if (pending) lines.push_back(line);
+  return lines;
+}
+
+// Reads the whole file found as named (also through the library folders);
+// false with the error set (354 missing, 355 not readable).
+bool LoadFile(std::string_view fileName, std::string& content, std::string& native) {
+  if (!FileExistsOnPath(fileName, &native)) {
+    SetError(354, {fileName});
+    return false;
+  }
+  std::vector<Byte> data;
+  Integer code = 0;
+  if (!ReadNativeFile(native, data, code)) {
+    SetError(355, {std::to_string(code), fileName});
+    return false;
+  }
+  content.assign(data.begin(), data.end());
+  LastLoadedNative = native;
+  return true;
+}
+
+bool CellCountFits(long long rows, long long columns) {
+  return rows >= 0 && columns >= 0 && (columns == 0 || rows <= MaxLookupCells / columns);
+}
+
+// NColumns new columns of NRows cells (not set), chained in order.
+bool CreateColumns(LookupFileRec* h) {
+  FreeLookupColumns(h);
+  if (!CellCountFits(h->NRows, h->NColumns)) {
+    SetError(153);
+    return false;
+  }
+  ColumnDataRec* last = nullptr;
+  for (Integer c = 1; c <= h->NColumns; ++c) {
+    ColumnDataRec* col = new (std::nothrow) ColumnDataRec;
+    if (col == nullptr) {
+      SetError(75);
+      return false;
+    }
+    col->ColumnNo = c;
+    col->theColumnName = "Column" + std::to_string(c);
+    col->theDisplay = DecForm{};
+    try {
+      col->theData.assign(static_cast<std::size_t>(h->NRows), NotSetValue);
+    } catch (const std::bad_alloc&) {
+      delete col;
+      SetError(75);
+      return false;
+    }
+    if (last == nullptr)
+      h->FirstColumnData = col;
+    else
+      last->next = col;
+    last = col;
+  }
+  return true;
+}
+
+// Two integers at the start of the count line; false when they are not there.
+bool ReadCountLine(const std::string& line, long long& rows, long long& columns) {
+  const char* p = line.c_str();
+  char* end = nullptr;
+  rows = std::strtoll(p, &end, 10);
+  if (end == p) return false;
+  const char* q = end;
+  columns = std::strtoll(q, &end, 10);
+  if (end == q) return false;
+  return rows > -2147483648LL && rows < 2147483648LL && columns > -2147483648LL && columns < 2147483648LL;
+}
+
+// One column-format line of the text format; false at an empty line.
+bool ApplyColumnFormat(std::string line, ColumnDataRec* col) {
+  std::size_t b = 0;
+  while (b < line.size() && line[b] == ' ') ++b;
+  line.erase(0, b);
+  while (!line.empty() && (static_cast<unsigned char>(line.back()) < 14 || line.back() == ' '))
+    line.pop_back();
+  if (line.empty()) return false;
+  switch (Cp1252UpperCase(line[0])) {
+    case 'F': col->theDisplay.Style = 1; break;
+    case 'E': col->theDisplay.Style = 0; break;
+    case 'S':
+      col->theDisplay.Style = 4;
+      col->isStrVar = true;
+      break;
+    default: col->theDisplay.Style = 3; break;
+  }
+  if (line.size() >= 2 && line[1] >= '0' && line[1] <= '9') col->theDisplay.Digits = line[1] - '0';
+  const std::string rest = line.size() >= 4 ? line.substr(3) : std::string();
+  const std::size_t open = rest.find('[');
+  if (open != std::string::npos) {
+    col->theColumnName = TrimText(rest.substr(0, open));
+    const std::size_t close = rest.find(']', open + 1);
+    col->theColumnUnits = TrimText(rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+  } else {
+    col->theColumnName = rest;
+  }
+  return true;
+}
+
+// Reads the values of the text format (and of quoted CSV) character by
+// character across line ends.
+class RowReader {
+ public:
+  RowReader(const std::string& content, std::size_t start, std::string_view fileName)
+      : t_(content), pos_(start), fileName_(fileName) {}
+
+  // Reads row r; an error ends the row and stays set until a later row
+  // fails in its turn.
+  void ReadRow(Integer r, LookupFileRec* h) {
+    bool endedAtLineEnd = false;
+    Integer failure = 0;
+    for (ColumnDataRec* col = h->FirstColumnData; col != nullptr; col = col->next) {
+      std::string value;
+      endedAtLineEnd = ReadValue(value);
+      failure = Store(r, col, value);
+      if (failure != 0) break;
+    }
+    if (!endedAtLineEnd) SkipRestOfLine();
+  }
+
+ private:
+  bool AtEnd() const { return pos_ >= t_.size(); }
+
+  // The next value; true when the character that ended it was a line end.
+  bool ReadValue(std::string& value) {
+    while (!AtEnd()) {
+      const char c = t_[pos_];
+      if (c == ' ' || c == '\r' || c == '\n' || c == ListSeparator) {
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+    bool quoted = false;
+    while (!AtEnd()) {
+      const char c = t_[pos_++];
+      if (c == '\'') {
+        quoted = !quoted;
+        value.push_back(c);
+        continue;
+      }
+      if (c == '\t') return false;
+      if (!quoted && (c == ' ' || c == ListSeparator)) return false;
+      if (!quoted && (c == '\r' || c == '\n')) {
+        if (c == '\r' && !AtEnd() && t_[pos_] == '\n') ++pos_;
+        return true;
+      }
+      value.push_back(c);
+    }
+    return true;
+  }
+
+  void SkipRestOfLine() {
+    while (!AtEnd()) {
+      const char c = t_[pos_++];
+      if (c == '\n') return;
+      if (c == '\r') {
+        if (!AtEnd() && t_[pos_] == '\n') ++pos_;
+        return;
+      }
+    }
+  }
+
+  Integer Store(Integer r, ColumnDataRec* col, const std::string& value) {
+    Extended& cell = col->theData[static_cast<std::size_t>(r - 1)];
+    if (value.empty()) {
+      cell = NotSetValue;
+      return 0;
+    }
+    if (value[0] == '\'') {
+      if (value.size() < 2 || value.back() != '\'') {
+        SetError(162);
+        return 162;
+      }
+      cell = InternString(value.substr(1, value.size() - 2));
+      col->theDisplay.Style = 4;
+      col->isStrVar = true;
+      return 0;
+    }
+    bool ok = false;
+    const Extended v = TextToValue(value, ok);
+    if (!ok) {
+      SetError(355, {"in row " + std::to_string(r), fileName_});
+      return 355;
+    }
+    cell = v;
+    return 0;
+  }
+
+  const std::string& t_;
+  std::size_t pos_;
+  std::string fileName_;
+};
+
+// A number of a CSV value, always with "." as the decimal mark; position is
+// the 1-based place of the first character that does not fit.
+bool CsvNumber(const std::string& text, Extended& value, Integer& position) {
+  if (text.empty()) {
+    position = 1;
+    return false;
+  }
+  const char* p = text.c_str();
+  char* end = nullptr;
+  const long double v = std::strtold(p, &end);
+  std::size_t used = static_cast<std::size_t>(end - p);
+  // Only plain decimal numbers: no hexadecimal, infinity or nan spellings.
+  for (std::size_t i = 0; i < used; ++i) {
+    const char c = text[i];
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) {
+      used = i;
+      break;
+    }
+  }
+  if (used != text.size()) {
+    position = static_cast<Integer>(used) + 1;
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+// The CSV column count of the first line; false (error 343) at an open quote.
+bool CsvColumnCount(const std::string& line, char delimiter, Integer& columns) {
+  columns = 1;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\'') {
+      quoted = !quoted;
+    } else if (c == delimiter && !quoted && i + 1 < line.size()) {
+      ++columns;
+    }
+  }
+  if (quoted) {
+    SetError(343, {" in " + line});
+    return false;
+  }
+  return true;
+}
+
+void ReadCsvRows(const std::vector<std::string>& lines, char delimiter, LookupFileRec* h,
+                 std::string_view fileName) {
+  for (Integer r = 1; r <= h->NRows; ++r) {
+    const std::string& line = lines[static_cast<std::size_t>(r - 1)];
+    std::size_t from = 0;
+    for (ColumnDataRec* col = h->FirstColumnData; col != nullptr; col = col->next) {
+      std::string value;
+      if (from <= line.size()) {
+        const std::size_t d = line.find(delimiter, from);
+        value = line.substr(from, d == std::string::npos ? std::string::npos : d - from);
+        from = d == std::string::npos ? line.size() + 1 : d + 1;
+      }
+      value = TrimText(value);
+      Extended& cell = col->theData[static_cast<std::size_t>(r - 1)];
+      if (value.empty()) {
+        cell = NotSetValue;
+        continue;
+      }
+      if (ListSeparator != ',') {
+        const std::size_t comma = value.find(',');
+        if (comma != std::string::npos) value[comma] = '.';
+      }
+      Extended v = 0;
+      Integer position = 0;
+      if (!CsvNumber(value, v, position)) {
+        SetError(370, {std::to_string(position), value, fileName});
+        return;
+      }
+      cell = v;
+    }
+  }
+}
+
+// The text and CSV reading behind ReadTextLookupFile, on the file's contents.
+void ReadTextContent(const std::string& content, std::string_view fileName, LookupFileRec* h) {
+  const std::vector<std::string> lines = SplitLines(content);
+  const std::string ext = UpperExtension(fileName);
+
+  if (ext != ".CSV") {
+    long long rows = 0, columns = 0;
+    if (lines.empty() || !ReadCountLine(lines[0], rows, columns)) {
+      SetError(153);
+      return;
+    }
+    if (rows < 0) {
+      rows = std::max<long long>(static_cast<long long>(lines.size()) - 1, 1);
+      if (columns < 0) rows -= -columns;
+      if (rows < 0) rows = 0;
+    }
+    if (!CellCountFits(rows, std::llabs(columns))) {
+      SetError(153);
+      return;
+    }
+    h->NRows = static_cast<Integer>(rows);
+    h->NColumns = static_cast<Integer>(std::llabs(columns));
+    if (!CreateColumns(h)) return;
+
+    std::size_t lineNo = 1;
+    if (columns < 0) {
+      for (ColumnDataRec* col = h->FirstColumnData; col != nullptr; col = col->next) {
+        const std::string format = lineNo < lines.size() ? lines[lineNo] : std::string();
+        ++lineNo;
+        if (!ApplyColumnFormat(format, col)) return;
+      }
+    }
+    // The values start after the count line and the format lines.
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < lineNo && start < content.size(); ++k) {
+      while (start < content.size() && content[start] != '\r' && content[start] != '\n') ++start;
+      if (start < content.size() && content[start] == '\r' && start + 1 < content.size() &&
+          content[start + 1] == '\n')
+        ++start;
+      if (start < content.size()) ++start;
+    }
+    RowReader reader(content, start, fileName);
+    for (Integer r = 1; r <= h->NRows; ++r) reader.ReadRow(r, h);
+    return;
+  }
+
+  const std::string first = lines.empty() ? std::string() : lines[0];
+  const char delimiter = first.find('\t', 1) != std::string::npos ? '\t' : ListSeparator;
+  Integer columns = 0;
+  if (!CsvColumnCount(first, delimiter, columns)) return;
+  h->NRows = static_cast<Integer>(lines.size());
+  h->NColumns = columns;
+  h->LastReloadCheck = GetTickCount();
+  if (!CreateColumns(h)) return;
+  if (first.find('\'') != std::string::npos) {
+    RowReader reader(content, 0, fileName);
+    for (Integer r = 1; r <= h->NRows; ++r) reader.ReadRow(r, h);
+  } else {
+    ReadCsvRows(lines, delimiter, h, fileName);
+  }
+}
+
+// The table section of a binary lookup file read into the record.
+void ReadBinaryTable(BinaryReader& in, LookupFileRec* h) {
+  in.Skip(16);  // version header
+  const SmallInt columnCount = in.ReadSmallInt();
+  if (in.Failed()) {
+    SetError(153);
+    return;
+  }
+  h->NRows = 0;
+  h->NColumns = 0;
+  if (columnCount == 0) return;
+  const bool hasStrings = columnCount < 0;
+  const Integer nc = hasStrings ? -static_cast<Integer>(columnCount) : columnCount;
+  if (hasStrings) in.Skip(16);
+  Integer rows = in.ReadSmallInt();
+  if (rows == -32765) rows = in.ReadInteger();
+  if (in.Failed()) {
+    SetError(153);
+    return;
+  }
+  if (rows == 0) {
+    PlaySoundNo(ActiveFormatInfo.Sounds[0]);
+    SetError(801);
+    return;
+  }
+  if (rows < 0) {
+    if (rows == std::numeric_limits<Integer>::min()) {
+      SetError(153);
+      return;
+    }
+    rows = -rows;
+    in.Skip(static_cast<std::size_t>(rows) * 4);
+  }
+  // Every column needs at least 11 bytes a row: a file shorter than that is damaged.
+  if (!CellCountFits(rows, nc) ||
+      static_cast<long long>(rows) * nc * 11 > static_cast<long long>(in.Remaining())) {
+    SetError(153);
+    return;
+  }
+  h->NRows = rows;
+  h->NColumns = nc;
+  h->LastReloadCheck = GetTickCount();
+  if (!CreateColumns(h)) return;
+
+  for (ColumnDataRec* col = h->FirstColumnData; col != nullptr; col = col->next) {
+    std::string header = in.ReadShortString(30);
+    const std::size_t lf = header.find('\n');
+    if (lf != std::string::npos) header.resize(lf);
+    const std::size_t cr = header.find('\r');
+    if (cr != std::string::npos) {
+      col->theColumnName = header.substr(0, cr);
+      col->theColumnUnits = header.substr(cr + 1);
+    } else {
+      col->theColumnName = header;
+      col->theColumnUnits = "";
+    }
+    for (Integer r = 0; r < rows; ++r) col->theData[static_cast<std::size_t>(r)] = in.ReadExtended();
+    in.Skip(static_cast<std::size_t>(rows));  // entered flags
+    DecForm form;
+    if (!ReadDecForm(in, form)) {
+      SetError(153);
+      return;
+    }
+    col->theDisplay = form;
+    col->isStrVar = form.Style == 4;
+    if (col->isStrVar && hasStrings) {
+      for (Integer r = 0; r < rows; ++r) {
+        const Integer length = in.ReadInteger();
+        if (length < 0 || length > 256 || static_cast<std::size_t>(length) > in.Remaining()) {
+          SetError(153);
+          return;
+        }
+        std::string text;
+        if (length > 0) {
+          const std::size_t textLength =
+              std::min<std::size_t>(static_cast<unsigned char>(in.ReadByte()), static_cast<std::size_t>(length - 1));
+          text.resize(textLength);
+          if (textLength > 0) in.ReadBytes(text.data(), textLength);
+          in.Skip(static_cast<std::size_t>(length - 1) - textLength);
+        }
+        col->theData[static_cast<std::size_t>(r)] = InternString(text);
+      }
+    }
+    if (in.Failed()) {
+      SetError(153);
+      return;
+    }
+  }
+}
+
+// Reads the file into h by its extension; errors are left set. RefNo, the
+// full path and the date are set only after a read without error.
+void ReadInto(LookupFileRec* h, std::string_view fileName, Integer refNo) {
+  std::string name(fileName);
+  std::string ext = UpperExtension(name);
+  if (ext.empty()) {
+    name += ".LKT";
+    ext = ".LKT";
+  }
+
+  std::string native;
+  if (ext != ".LKT") {
+    LastLoadedNative.clear();
+    ReadTextLookupFile(name, h);
+    native = LastLoadedNative;
+    if (ErrorNo == 100) {
+      ErrorText = "Error reading Lookup file " + name;
+    }
+  } else {
+    std::string content;
+    if (!LoadFile(name, content, native)) return;
+    BinaryReader in(content);
+    ReadBinaryTable(in, h);
+  }
+  if (ErrorNo != 0) {
+    FreeLookupColumns(h);
+    h->NRows = 0;
+    h->NColumns = 0;
+    return;
+  }
+  h->RefNo = refNo;
+  if (!native.empty()) h->theFileName = NameFromNative(native);
+  h->DateTime = FileDateTime(h->theFileName.view());
+}
+
+void UnlinkLookupFile(LookupFileRec* h, LookupFileRec* previous) {
+  if (previous != nullptr && previous->next == h) {
+    previous->next = h->next;
+    return;
+  }
+  if (LookupFileList == h) {
+    LookupFileList = h->next;
+    return;
+  }
+  for (LookupFileRec* p = LookupFileList; p != nullptr; p = p->next) {
+    if (p->next == h) {
+      p->next = h->next;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void ReadLookupFile(LookupFileRec*& Handle, LookupFileRec* Previous, std::string_view FileName,
+                    Integer RefNo) {
+  if (Handle == nullptr) return;
+  ReadInto(Handle, FileName, RefNo);
+  if (ErrorNo == 0) return;
+  UnlinkLookupFile(Handle, Previous);
+  FreeLookupColumns(Handle);
+  delete Handle;
+  Handle = nullptr;
+}
+
+void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle) {
+  if (Handle == nullptr) return;
+  std::string content, native;
+  if (!LoadFile(FileName, content, native)) return;
+  ReadTextContent(content, FileName, Handle);
+}
+
+void ReloadLookupFileIfChanged(LookupFileRec*& Handle) {
+  if (Handle == nullptr) return;
+  const Cardinal now = GetTickCount();
+  const Integer since = static_cast<Integer>(now - Handle->LastReloadCheck);
+  if (since >= -99 && since <= 99) return;
+  const Double date = FileDateTime(Handle->theFileName.view());
+  if (date != 0 && date != Handle->DateTime) {
+    FreeLookupColumns(Handle);
+    // A failed reload leaves the record in the list, empty, with its old date,
+    // so that the next check tries again.
+    const std::string name = Handle->theFileName.str();
+    ReadInto(Handle, name, Handle->RefNo);
+  }
+  Handle->LastReloadCheck = GetTickCount();
+}
+
+void FreeLookupColumns(LookupFileRec* Handle) {
+  if (Handle == nullptr) return;
+  ColumnDataRec* col = Handle->FirstColumnData;
+  while (col != nullptr) {
+    ColumnDataRec* next = col->next;
+    delete col;
+    col = next;
+  }
+  Handle->FirstColumnData = nullptr;
+}
+
+void DisposeLookupFiles(Boolean keepLibraryFiles) {
+  LookupFileRec* kept = nullptr;
+  LookupFileRec* keptTail = nullptr;
+  LookupFileRec* h = LookupFileList;
+  Integer position = 0;
+  while (h != nullptr) {
+    LookupFileRec* next = h->next;
+    if (keepLibraryFiles && h->inLibraryFile) {
+      h->next = nullptr;
+      // The identifier of a file is its position in the list.
+      h->RefNo = ++position;
+      if (keptTail == nullptr)
+        kept = h;
+      else
+        keptTail->next = h;
+      keptTail = h;
+    } else {
+      FreeLookupColumns(h);
+      delete h;
+    }
+    h = next;
+  }
+  LookupFileList = kept;
+}

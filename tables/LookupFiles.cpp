@@ -1,0 +1,165 @@
+#include "tables/LookupFiles.h"
+
+#include <new>
+#include <string>
+
+#include "compiler/BlockVariables.h"
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/NumberFormat.h"
+#include "core/StringPool.h"
+#include "core/SystemFiles.h"
+#include "platform/CodePage1252.h"
+#include "tables/TableStore.h"
+
+LookupFileRec* LookupFileList = nullptr;
+
+namespace {
+
+Boolean SameTextNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Cp1252UpperCase(a[i]) != Cp1252UpperCase(b[i])) return false;
+  return true;
+}
+
+std::string TrimRightBlanks(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+Boolean HasFolderPart(std::string_view name) {
+  return name.find_first_of("\\/:") != std::string_view::npos;
+}
+
+std::string FileNamePart(std::string_view path) {
+  std::size_t p = path.find_last_of("\\/:");
+  return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
+}
+
+// The position (1-based) of the Lookup tab whose text is ucName, 0 when none.
+Integer LookupWindowTableIndex(std::string_view ucName) {
+  TTableStore* s = TableStores[TableKindLookup];
+  if (!s) return 0;
+  std::string key = TrimRightBlanks(ucName);
+  for (std::size_t i = 0; i < s->Tables.size(); ++i) {
+    const MultipleTableRec* t = s->Tables[i];
+    std::string_view tab = t->ID == s->MultipleTableID ? s->TableName.view() : t->Name.view();
+    if (Cp1252UpperCase(TrimRightBlanks(tab)) == key) return static_cast<Integer>(i) + 1;
+  }
+  return 0;
+}
+
+// The columns of the Parametric table (current) or of Lookup table |tableID|
+// (the current one when that is no tab position).
+TDataLink* StoreColumns(const TTableStore& s, Integer tableID) {
+  if (s.TN == TableKindLookup) {
+    Integer p = tableID < 0 ? -tableID : tableID;
+    if (p >= 1 && p <= static_cast<Integer>(s.Tables.size()) && p != s.MultipleTableID)
+      return s.Tables[p - 1]->FirstLink;
+  }
+  return s.FirstDataLink;
+}
+
+}  // namespace
+
+Integer OpenLookupTable(std::string_view Name, LookupFileRec*& Handle) {
+  Handle = nullptr;
+  const std::string given(Name);
+  std::string name = Cp1252UpperCase(Name);
+
+  if (Integer tab = LookupWindowTableIndex(name)) return -tab;
+  if (name == "PARAMETRIC") return ParametricTableID;
+
+  if ((!name.empty() && name.back() == '$') || name.find("$[") != std::string::npos) {
+    std::string value;
+    SubstituteStringVariable(given, value);
+    name = Cp1252UpperCase(value);
+    if (Integer tab = LookupWindowTableIndex(name)) return -tab;
+  }
+
+  if (name.size() < 4 || name[name.size() - 4] != '.') name += ".LKT";
+  name = Cp1252UpperCase(name);
+
+  Integer i = 0;
+  LookupFileRec* previous = nullptr;
+  for (LookupFileRec* r = LookupFileList; r; r = r->next) {
+    ++i;
+    const std::string full = Cp1252UpperCase(r->theFileName.view());
+    if (Cp1252UpperCase(FileNamePart(r->theFileName.view())) == name || full == name) {
+      r->RefNo = i;  // the identifier handed out is the position
+      ReloadLookupFileIfChanged(r);
+      Handle = r;
+      return ErrorNo > 0 ? 0 : i;
+    }
+    previous = r;
+  }
+
+  std::string found;
+  if (!FileExistsWithSearch(name, &found)) {
+    found.clear();
+    if (!HasFolderPart(name)) {
+      for (const std::string& folder : {ProgramFolder, WorkingFolder, UserLibFolder()}) {
+        if (folder.empty()) continue;
+        if (FileExistsWithSearch(folder + "/" + name, &found)) break;
+        found.clear();
+      }
+    }
+    if (found.empty()) {
+      SetError(354, {given});
+      return 0;
+    }
+  }
+
+  LookupFileRec* record = nullptr;
+  try {
+    record = new LookupFileRec;
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return 0;
+  }
+  record->theFileName = found;
+  record->next = nullptr;
+  if (previous)
+    previous->next = record;
+  else
+    LookupFileList = record;
+  ++i;
+  ReadLookupFile(record, previous, found, i);
+  if (ErrorNo > 0 || !record) return 0;
+  Handle = record;
+  return i;
+}
+
+Integer FindTableColumn(std::string_view Name, LookupFileRec* Handle, Integer TableID) {
+  if (Handle) {
+    for (ColumnDataRec* c = Handle->FirstColumnData; c; c = c->next)
+      if (SameTextNoCase(c->theColumnName.view(), Name)) return c->ColumnNo;
+  } else {
+    Boolean parametric = TableID == ParametricTableID;
+    Integer kind = parametric ? TableKindParametric : TableKindLookup;
+    TTableStore* s = TableStores[kind];
+    if (!s) {
+      SetError(304, {parametric ? "Parametric" : "Lookup"});
+      ErrorHelpContext = parametric ? 6 : 8;
+      return 0;
+    }
+    for (TDataLink* l = StoreColumns(*s, TableID); l; l = l->Next)
+      if (SameTextNoCase(ColumnTitleName(l).view(), Name)) return l->Column;
+  }
+  SetError(356, {Name});
+  return 0;
+}
+
+Extended ColumnNumberFromString(Integer S, LookupFileRec* Handle, Integer TableID) {
+  const std::string t = PooledString(S);
+  if (!t.empty() && t[0] == '#') {
+    bool ok = false;
+    Extended v = TextToValue(std::string_view(t).substr(1), ok);
+    if (ok) return v;
+    SetError(326, {t});
+    return NotSetValue;
+  }
+  return FindTableColumn(t, Handle, TableID);
+}

@@ -1,0 +1,507 @@
+// Incidence structure and partition of a program block into blocks of
+// simultaneous equations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "SparseTestSupport.h"
+
+namespace {
+
+class BlockingTest : public SparseFixture {
+ protected:
+  // Every entry of every row of block b's range lies inside that range.
+  void ExpectRowsInsideTheirBlocks() {
+    for (Integer b = 1; b <= B().Blocks; ++b) {
+      Integer first = B().StartElem[b - 1] + 1, last = B().StartElem[b];
+      for (Integer r = first; r <= last; ++r)
+        for (SparseMatrixPointerType e : Row(r)) {
+          EXPECT_GE(e->Col, first) << "row " << r << " block " << b;
+          EXPECT_LE(e->Col, last) << "row " << r << " block " << b;
+        }
+    }
+  }
+};
+
+struct TriangularCase {
+  const char* name;
+  bool dense;  // equation i uses x1..xi, else only x(i-1) and xi
+};
+
+class BlockingTriangularTest : public BlockingTest, public ::testing::WithParamInterface<TriangularCase> {};
+
+// Equations and columns in scrambled order: the blocks still come out in
+// dependency order, one equation each.
+TEST_P(BlockingTriangularTest, GivesOneBlockPerEquationInDependencyOrder) {
+  const Integer n = 6;
+  std::vector<Integer> x(n + 1);
+  for (Integer i = 1; i <= n; ++i) x[i] = AddVar("X" + std::to_string(i));
+  std::vector<EquationRecHndl> eqn(n + 1);
+  for (Integer i : {6, 3, 1, 5, 2, 4}) {
+    std::vector<Integer> uses;
+    for (Integer j = GetParam().dense ? 1 : std::max(1, i - 1); j <= i; ++j) uses.push_back(x[j]);
+    eqn[i] = AddEqn(uses);
+  }
+  SetUnknowns({x[4], x[2], x[6], x[1], x[5], x[3]});
+
+  BlockEquations(nullptr);
+
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_EQ(B().Blocks, n);
+  for (Integer i = 1; i <= n; ++i) {
+    EXPECT_EQ(B().StartElem[i], i);
+    EXPECT_EQ(eqn[i]->Block, i);
+    EXPECT_EQ(Var(x[i]).Extra, i);
+    EXPECT_EQ(Var(x[i]).DebugBlock, i);
+    EXPECT_EQ(Var(x[i]).DebugUse, 9);
+    // Only the diagonal entry is left in each row after the split.
+    auto row = Row(i);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0]->Col, i);
+    EXPECT_EQ(row[0]->VarNo, x[i]);
+    EXPECT_EQ(row[0]->EqnHndl, eqn[i]);
+  }
+  EXPECT_EQ(B().N, n);
+  EXPECT_EQ(B().RowStart, n);
+  EXPECT_EQ(B().RowStop, n);
+  EXPECT_EQ(CurrentBlock, MainBlock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BlockingTriangularTest,
+                         ::testing::Values(TriangularCase{"dense", true}, TriangularCase{"chain", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BlockingTest, FullyCoupledSystemIsOneBlock) {
+  const Integer n = 5;
+  std::vector<Integer> x;
+  for (Integer i = 1; i <= n; ++i) x.push_back(AddVar("X" + std::to_string(i)));
+  std::vector<EquationRecHndl> eqn;
+  for (Integer i = 0; i < n; ++i) eqn.push_back(AddEqn(x));
+  SetUnknowns(x);
+
+  BlockEquations(MainBlock);
+
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_EQ(B().Blocks, 1);
+  EXPECT_EQ(B().StartElem[0], 0);
+  EXPECT_EQ(B().StartElem[1], n);
+  for (EquationRecHndl e : eqn) EXPECT_EQ(e->Block, 1);
+  for (Integer r = 1; r <= n; ++r) {
+    auto row = Row(r);
+    ASSERT_EQ(row.size(), static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < row.size(); ++k) EXPECT_EQ(row[k]->Col, static_cast<Integer>(k + 1));
+  }
+  ExpectListsConsistent(1, n);
+}
+
+// x1 <- {x2, x3} <- x4 <- {x5, x6}, listed out of order.
+TEST_F(BlockingTest, MixedSystemSplitsIntoBlocksWithNoEntryOutsideItsRange) {
+  Integer x1 = AddVar("X1"), x2 = AddVar("X2"), x3 = AddVar("X3"), x4 = AddVar("X4"), x5 = AddVar("X5"),
+          x6 = AddVar("X6");
+  EquationRecHndl e5 = AddEqn({x5, x6, x4});
+  EquationRecHndl e3 = AddEqn({x3, x2});
+  EquationRecHndl e1 = AddEqn({x1});
+  EquationRecHndl e6 = AddEqn({x6, x2, x5});
+  EquationRecHndl e4 = AddEqn({x4, x3, x1});
+  EquationRecHndl e2 = AddEqn({x2, x1, x3});
+  SetUnknowns({x6, x5, x4, x3, x2, x1});
+
+  BlockEquations(nullptr);
+
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_EQ(B().Blocks, 4);
+  EXPECT_EQ(B().StartElem[1], 1);
+  EXPECT_EQ(B().StartElem[2], 3);
+  EXPECT_EQ(B().StartElem[3], 4);
+  EXPECT_EQ(B().StartElem[4], 6);
+  EXPECT_EQ(e1->Block, 1);
+  EXPECT_EQ(e2->Block, 2);
+  EXPECT_EQ(e3->Block, 2);
+  EXPECT_EQ(e4->Block, 3);
+  EXPECT_EQ(e5->Block, 4);
+  EXPECT_EQ(e6->Block, 4);
+  EXPECT_EQ(Var(x1).Extra, 1);
+  EXPECT_EQ(Var(x2).Extra, 2);
+  EXPECT_EQ(Var(x3).Extra, 2);
+  EXPECT_EQ(Var(x4).Extra, 3);
+  EXPECT_EQ(Var(x5).DebugBlock, 4);
+  EXPECT_EQ(Var(x6).DebugBlock, 4);
+  ExpectRowsInsideTheirBlocks();
+  // Every column list is valid, not only the last block's.
+  for (Integer b = 1; b <= B().Blocks; ++b) ExpectListsConsistent(B().StartElem[b - 1] + 1, B().StartElem[b]);
+  EXPECT_EQ(B().RowStart, 5);
+  EXPECT_EQ(B().RowStop, 6);
+  // The diagonal is complete.
+  for (Integer r = 1; r <= 6; ++r) {
+    auto row = Row(r);
+    EXPECT_TRUE(std::any_of(row.begin(), row.end(), [r](auto* e) { return e->Col == r; })) << r;
+  }
+}
+
+// Random structurally regular systems: the blocks are exactly the sets of
+// mutually dependent equations (reachability through the variables each
+// equation solves for), and every equation uses only unknowns solved in its
+// own block or before it.
+TEST_F(BlockingTest, RandomSystemsSplitIntoTheirStronglyConnectedParts) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    TearDown();
+    SetUp();
+    std::mt19937 gen(seed);
+    const Integer n = 12 + static_cast<Integer>(seed) * 7;
+    const double density = 1.5 / n;
+    std::vector<Integer> x(n + 1), solves(n);
+    for (Integer i = 1; i <= n; ++i) x[i] = AddVar("X" + std::to_string(i));
+    for (Integer i = 0; i < n; ++i) solves[i] = i + 1;
+    std::shuffle(solves.begin(), solves.end(), gen);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::vector<Integer>> uses(n);
+    std::vector<EquationRecHndl> eqn(n);
+    for (Integer i = 0; i < n; ++i) {
+      uses[i].push_back(x[solves[i]]);
+      for (Integer j = 1; j <= n; ++j)
+        if (j != solves[i] && unit(gen) < density) uses[i].push_back(x[j]);
+      std::shuffle(uses[i].begin(), uses[i].end(), gen);
+      eqn[i] = AddEqn(uses[i]);
+    }
+    std::vector<Integer> columns(x.begin() + 1, x.end());
+    std::shuffle(columns.begin(), columns.end(), gen);
+    SetUnknowns(columns);
+
+    BlockEquations(MainBlock);
+    ASSERT_EQ(ErrorNo, 0) << "seed " << seed;
+
+    // reach[i][j]: equation i depends on equation j.
+    std::vector<Integer> solvedBy(n + 1);
+    for (Integer i = 0; i < n; ++i) solvedBy[solves[i]] = i;
+    std::vector<std::vector<bool>> reach(n, std::vector<bool>(n, false));
+    for (Integer i = 0; i < n; ++i) {
+      reach[i][i] = true;
+      for (Integer v : uses[i]) reach[i][solvedBy[v]] = true;
+    }
+    for (Integer k = 0; k < n; ++k)
+      for (Integer i = 0; i < n; ++i)
+        if (reach[i][k])
+          for (Integer j = 0; j < n; ++j)
+            if (reach[k][j]) reach[i][j] = true;
+    for (Integer i = 0; i < n; ++i) {
+      for (Integer j = 0; j < n; ++j)
+        EXPECT_EQ(eqn[i]->Block == eqn[j]->Block, reach[i][j] && reach[j][i])
+            << "seed " << seed << " equations " << i << ", " << j;
+      for (Integer v : uses[i]) EXPECT_LE(Var(v).Extra, eqn[i]->Block) << "seed " << seed;
+      EXPECT_EQ(Var(x[solves[i]]).Extra, eqn[i]->Block) << "seed " << seed;
+    }
+    ExpectRowsInsideTheirBlocks();
+  }
+}
+
+TEST_F(BlockingTest, SkippedEquationsTakeNoRow) {
+  Integer x1 = AddVar("X1"), x2 = AddVar("X2"), x3 = AddVar("X3");
+  EquationRecHndl e1 = AddEqn({x1});
+  EquationRecHndl solved = AddEqn({x2});
+  solved->Skip = true;
+  solved->Block = -1;
+  EquationRecHndl e3 = AddEqn({x3, x1});
+  Var(x2).InUse = InUseKnown;
+  SetUnknowns({x1, x3});
+
+  BlockEquations(MainBlock);
+
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(solved->Block, -1);
+  EXPECT_EQ(B().Blocks, 2);
+  EXPECT_EQ(e1->Block, 1);
+  EXPECT_EQ(e3->Block, 2);
+  ASSERT_EQ(Row(1).size(), 1u);
+  EXPECT_EQ(Row(1)[0]->EqnHndl, e1);
+  ASSERT_EQ(Row(2).size(), 1u);
+  EXPECT_EQ(Row(2)[0]->EqnHndl, e3);
+  EXPECT_EQ(B().RowHead[3], nullptr);
+}
+
+// More equations than unknowns: the rows beyond the unknowns stay outside
+// every block; nothing is split.
+TEST_F(BlockingTest, ExtraEquationsStayOutsideTheBlocks) {
+  Integer x = AddVar("X"), y = AddVar("Y");
+  EquationRecHndl e1 = AddEqn({x});
+  EquationRecHndl e2 = AddEqn({x, y});
+  EquationRecHndl e3 = AddEqn({y});
+  SetUnknowns({x, y});
+
+  BlockEquations(MainBlock);
+
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(B().Blocks, 2);
+  EXPECT_EQ(e3->Block, 1);
+  EXPECT_EQ(e2->Block, 2);
+  EXPECT_EQ(e1->Block, 0);
+  ASSERT_EQ(Row(3).size(), 1u);
+  EXPECT_EQ(Row(3)[0]->EqnHndl, e1);
+  EXPECT_EQ(Row(2).size(), 2u);  // no split: the entry left of its block stays
+  EXPECT_EQ(Var(x).Extra, 2);
+  EXPECT_EQ(Var(y).Extra, 1);
+}
+
+TEST_F(BlockingTest, VariableUsedTwiceGivesOneEntry) {
+  Integer x = AddVar("X"), y = AddVar("Y");
+  AddEqn({x, y, x, x});
+  AddEqn({y, x});
+  SetUnknowns({x, y});
+
+  BlockEquations(MainBlock);
+
+  ASSERT_EQ(B().Blocks, 1);
+  EXPECT_EQ(Row(1).size(), 2u);
+  EXPECT_EQ(Row(2).size(), 2u);
+}
+
+// What an equation's row takes in besides its own variables shows in the
+// block order: with y in its row, the equation of x must wait for y's.
+enum class Extra { None, LowerLink, GuessLink, UpperLinkToKnown, AfterCallElement, Common, CallCommon,
+                   CallCommonNotComputed };
+struct RowContentCase {
+  const char* name;
+  Extra extra;
+  bool dependsOnY;
+};
+
+class BlockingRowContentTest : public BlockingTest, public ::testing::WithParamInterface<RowContentCase> {};
+
+TEST_P(BlockingRowContentTest, OrdersTheEquationOfXAfterThatOfYOnlyWhenYIsInItsRow) {
+  Integer x = AddVar("X"), y = AddVar("Y"), k = AddVar("K");
+  Var(k).InUse = InUseKnown;
+  std::unique_ptr<BlockRec> called;
+  const Integer slot = 700;
+  EquationRecHndl ex = nullptr;
+  switch (GetParam().extra) {
+    case Extra::None: ex = AddEqn({x}); break;
+    case Extra::LowerLink:
+      Var(x).LowerVarNo = static_cast<SmallInt>(y);
+      ex = AddEqn({x});
+      break;
+    case Extra::GuessLink:
+      Var(k).GuessVarNo = static_cast<SmallInt>(y);  // links of a known variable count too
+      ex = AddEqn({k, x});
+      break;
+    case Extra::UpperLinkToKnown:
+      Var(x).UpperVarNo = static_cast<SmallInt>(k);
+      ex = AddEqn({x});
+      break;
+    case Extra::AfterCallElement:
+      ex = AddCode({CodeVariable, x, CodeBindingStart, CodeVariable, y, OpEquals});
+      break;
+    case Extra::Common: {
+      auto* f = new FunctionRec;
+      f->HasCommon = true;
+      auto* par = new ParRec;
+      par->ParVarNo = -y;
+      f->FirstParHndl = par;
+      FunctionTable[slot] = f;
+      ex = AddEqn({x});
+      ex->FirstFuncRefHndl = new FunctionRefRec;
+      ex->FirstFuncRefHndl->theFuncNo = slot;
+      break;
+    }
+    case Extra::CallCommon:
+    case Extra::CallCommonNotComputed: {
+      called = std::make_unique<BlockRec>();
+      called->NVars = 1;
+      called->Variable[1] = new VariableRec;
+      called->Variable[1]->CommonVarNo = static_cast<SmallInt>(y);
+      called->CommonVarList = {1};
+      BlockList.push_back(called.get());
+      if (GetParam().extra == Extra::CallCommonNotComputed) Var(y).Value = NotComputedValue;
+      ex = AddEqn({x});
+      ex->CallBlockNo = 1;
+      break;
+    }
+  }
+  EquationRecHndl ey = AddEqn({y});
+  SetUnknowns({x, y});
+
+  BlockEquations(MainBlock);
+  delete FunctionTable[slot];
+  FunctionTable[slot] = nullptr;
+
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_EQ(B().Blocks, 2);
+  EXPECT_EQ(ex->Block, GetParam().dependsOnY ? 2 : 1);
+  EXPECT_EQ(ey->Block, GetParam().dependsOnY ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockingRowContentTest,
+    ::testing::Values(RowContentCase{"Nothing", Extra::None, false},
+                      RowContentCase{"LowerBoundLink", Extra::LowerLink, true},
+                      RowContentCase{"GuessLinkOfKnownVariable", Extra::GuessLink, true},
+                      RowContentCase{"LinkToKnownVariable", Extra::UpperLinkToKnown, false},
+                      RowContentCase{"VariableAfterCallElement", Extra::AfterCallElement, false},
+                      RowContentCase{"CommonOfCalledFunction", Extra::Common, true},
+                      RowContentCase{"CommonOfCalledSubprogram", Extra::CallCommon, true},
+                      RowContentCase{"CommonNotComputedYet", Extra::CallCommonNotComputed, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BlockingTest, TwelveThousandUnknownsArePartitioned) {
+  const Integer n = MaxSolvableUnknowns;
+  std::vector<Integer> x(n + 1);
+  for (Integer i = 1; i <= n; ++i) x[i] = AddVar("X" + std::to_string(i));
+  std::vector<Integer> columns;
+  for (Integer i = 1; i <= n; ++i) {
+    AddEqn(i == 1 ? std::vector<Integer>{x[1]} : std::vector<Integer>{x[i], x[i - 1]});
+    columns.push_back(x[n + 1 - i]);
+  }
+  SetUnknowns(columns);
+
+  BlockEquations(MainBlock);
+
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(B().Blocks, n);
+  EXPECT_EQ(B().StartElem[n], n);
+  EXPECT_EQ(Var(x[n]).Extra, n);
+  EXPECT_EQ(B().RowHead[n]->EqnHndl->Block, n);
+}
+
+TEST_F(BlockingTest, MoreThanTwelveThousandUnknownsIsError26AndNothingIsPartitioned) {
+  Integer x = AddVar("X");
+  AddEqn({x});
+  SetUnknowns({x});
+  B().NVarRefNo = MaxSolvableUnknowns + 1;
+
+  BlockEquations(MainBlock);
+
+  EXPECT_EQ(ErrorNo, 26);
+  EXPECT_EQ(B().RowHead[1], nullptr);
+  EXPECT_EQ(B().Blocks, 0);
+}
+
+TEST_F(BlockingTest, MoreRowsThanTheHeadsHoldIsError26) {
+  Integer x = AddVar("X");
+  for (Integer i = 0; i <= MaxSolvableUnknowns; ++i) AddEqn({x});
+  SetUnknowns({x});
+
+  BlockEquations(MainBlock);
+
+  EXPECT_EQ(ErrorNo, 26);
+}
+
+TEST_F(BlockingTest, FreeGivesEntriesToThePoolAndANestedSolveDefersIt) {
+  Integer x = AddVar("X"), y = AddVar("Y");
+  AddEqn({x, y});
+  AddEqn({x, y});
+  SetUnknowns({x, y});
+  BlockEquations(MainBlock);
+  ASSERT_EQ(ErrorNo, 0);
+  const std::size_t pooled = SparseNodePool.FreeCount;
+
+  SolveNestingDepth = 2;
+  FreeSparseMatrix(nullptr);
+  EXPECT_TRUE(SparseFreePending);
+  ASSERT_NE(B().RowHead[1], nullptr);
+  EXPECT_EQ(Row(1).size(), 2u);
+
+  SolveNestingDepth = 1;
+  BlockRec other;
+  CurrentBlock = &other;
+  FreeSparseMatrix(nullptr);
+  EXPECT_EQ(CurrentBlock, MainBlock);
+  EXPECT_EQ(B().RowHead[1], nullptr);
+  EXPECT_EQ(B().RowHead[2], nullptr);
+  EXPECT_EQ(B().ColHead[1], nullptr);
+  EXPECT_EQ(SparseNodePool.FreeCount, pooled + 4);
+
+  // The next partition takes its entries from the pool.
+  BlockEquations(MainBlock);
+  EXPECT_EQ(SparseNodePool.FreeCount, pooled);
+}
+
+TEST_F(BlockingTest, RebuildOrdersListsAndGivesBackEntriesOutsideTheRange) {
+  B().NVars = 3;
+  B().RowStart = 1;
+  B().RowStop = 2;
+  NewSparseNode(1, 1, 1, nullptr);
+  NewSparseNode(2, 2, 1, nullptr);
+  NewSparseNode(1, 2, 1, nullptr);
+  NewSparseNode(2, 3, 1, nullptr);  // outside 1..2
+  NewSparseNode(2, 1, 1, nullptr);
+  const std::size_t pooled = SparseNodePool.FreeCount;
+
+  RebuildColumnLists();
+
+  EXPECT_EQ(SparseNodePool.FreeCount, pooled + 1);
+  for (Integer r = 1; r <= 2; ++r) {
+    auto row = Row(r);
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[0]->Col, 1);
+    EXPECT_EQ(row[1]->Col, 2);
+  }
+  for (Integer c = 1; c <= 2; ++c) {
+    auto col = Column(c);
+    ASSERT_EQ(col.size(), 2u);
+    EXPECT_EQ(col[0]->Row, 1);
+    EXPECT_EQ(col[1]->Row, 2);
+  }
+}
+
+TEST_F(BlockingTest, PermutationsMoveListsAndRenumberEntries) {
+  B().RowStart = 1;
+  B().RowStop = 3;
+  SparseMatrixPointerType a = NewSparseNode(1, 2, 1, nullptr);
+  SparseMatrixPointerType b = NewSparseNode(3, 1, 1, nullptr);
+  SparseWork.Reserve(3);
+  std::vector<Integer> p = {0, 3, 1, 2};  // new 1 <- old 3, new 2 <- old 1, new 3 <- old 2
+
+  PermuteRowsAndColumns(p);
+
+  EXPECT_EQ(B().RowHead[2], a);
+  EXPECT_EQ(a->Row, 2);
+  EXPECT_EQ(a->Col, 3);
+  EXPECT_EQ(B().ColHead[3], a);
+  EXPECT_EQ(B().RowHead[1], b);
+  EXPECT_EQ(b->Row, 1);
+  EXPECT_EQ(b->Col, 2);
+  EXPECT_EQ(B().ColHead[2], b);
+}
+
+TEST_F(BlockingTest, AllBlocksArePartitionedAndTheMainBlockEndsCurrent) {
+  Integer x = AddVar("X");
+  AddEqn({x});
+  SetUnknowns({x});
+  BlockRec sub;
+  AllocateSolverArrays(sub);
+  sub.NVars = 2;
+  for (Integer v = 1; v <= 2; ++v) {
+    sub.Variable[v] = new VariableRec;
+    sub.Variable[v]->InUse = static_cast<SmallInt>(v);
+    sub.VarRefNo[v] = static_cast<SmallInt>(v);
+  }
+  sub.NVarRefNo = 2;
+  sub.NEqns = 2;
+  auto* s1 = new EquationRec;
+  s1->PolArray = {CodeVariable, 2, CodeVariable, 1, OpEquals};
+  s1->NPols = 5;
+  auto* s2 = new EquationRec;
+  s2->PolArray = {CodeVariable, 2, OpEquals};
+  s2->NPols = 3;
+  sub.FirstEqnHndl = s1;
+  s1->NextEqn = s2;
+  BlockRec neverCalled;  // no solver arrays: passed over
+  BlockList.push_back(&sub);
+  BlockList.push_back(&neverCalled);
+  CurrentBlock = &sub;
+
+  BlockEquations(nullptr);
+
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CurrentBlock, MainBlock);
+  EXPECT_EQ(B().Blocks, 1);
+  EXPECT_EQ(sub.Blocks, 2);
+  EXPECT_EQ(s2->Block, 1);
+  EXPECT_EQ(s1->Block, 2);
+  EXPECT_EQ(sub.Variable[2]->Extra, 1);
+  EXPECT_EQ(neverCalled.Blocks, 0);
+  BlockList.resize(1);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// Models compiled line by line and solved the way the front end solves them:
+// single equations first, then the partition into blocks, the Newton
+// iteration of each block, and the residual check; and the solve driver's own
+// duties (the progress window, the step vector, freeing the entries).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SolverTestSupport.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "solver/Blocking.h"
+#include "solver/Progress.h"
+#include "solver/SolveDriver.h"
+#include "solver/SolverState.h"
+
+using namespace solvertest;
+
+namespace {
+
+struct ViewLog {
+  Integer made = 0, shows = 0, destroyed = 0, waits = 0;
+  std::vector<TProgressTexts> presented;
+};
+ViewLog Log;
+
+class RecordingView : public TProgressView {
+ public:
+  ~RecordingView() override { ++Log.destroyed; }
+  void Show() override {
+    visible_ = true;
+    ++Log.shows;
+  }
+  void Hide() override { visible_ = false; }
+  Boolean IsVisible() override { return visible_; }
+  void Present(const TProgressTexts& texts) override { Log.presented.push_back(texts); }
+  void WaitForContinue(Cardinal) override { ++Log.waits; }
+
+ private:
+  Boolean visible_ = false;
+};
+
+std::unique_ptr<TProgressView> RecordingFactory() {
+  ++Log.made;
+  return std::make_unique<RecordingView>();
+}
+
+class SolveEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartModel();
+    Log = ViewLog();
+    SetProgressViewFactory(RecordingFactory);
+  }
+  void TearDown() override {
+    ReleaseProgressWindow();
+    SetProgressViewFactory(nullptr);
+    MinMaxRunning = false;
+    UncertaintyRunning = false;
+    EndModel();
+    ResetSolverState();
+  }
+
+  static void Model(const std::vector<std::string>& lines) {
+    CompileModel(lines);
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  }
+  static double Value(const std::string& name) {
+    VariableRec* v = Var(name);
+    EXPECT_NE(v, nullptr) << name;
+    return v ? static_cast<double>(v->Value) : NAN;
+  }
+  static std::vector<EquationRecHndl> Equations() {
+    std::vector<EquationRecHndl> list;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) list.push_back(e);
+    return list;
+  }
+  static Integer EntriesLeft(const BlockRec& block) {
+    Integer n = 0;
+    for (SparseMatrixPointerType head : block.RowHead)
+      for (SparseMatrixPointerType e = head; e; e = e->RowNext) ++n;
+    return n;
+  }
+};
+
+TEST_F(SolveEndToEndTest, ThreeEquationNonlinearSystemFindsTheRootNearItsGuesses) {
+  struct Case {
+    Extended guessX, guessY;
+    double x, y;
+  };
+  const Case cases[] = {{2.5L, 4.5L, 3, 4}, {5, 2, 4, 3}, {-2, -5, -3, -4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.guessX));
+    StartModel();
+    Log = ViewLog();
+    Model({"x^2 + y^2 = 25", "x*y = 12", "z = x + y"});
+    Var("x")->Guess = c.guessX;
+    Var("y")->Guess = c.guessY;
+    SolveModel();
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_NEAR(Value("x"), c.x, 1e-6);
+    EXPECT_NEAR(Value("y"), c.y, 1e-6);
+    EXPECT_NEAR(Value("z"), c.x + c.y, 1e-6);
+    EXPECT_TRUE(SolutionConverged);
+    EXPECT_EQ(MainBlock->Blocks, 2);  // x and y together, then z
+    std::vector<EquationRecHndl> eqns = Equations();
+    EXPECT_EQ(eqns[0]->Block, 1);
+    EXPECT_EQ(eqns[1]->Block, 1);
+    EXPECT_EQ(eqns[2]->Block, 2);
+    EXPECT_EQ(CurrentBlock, MainBlock);
+    EXPECT_EQ(EntriesLeft(*MainBlock), 0);
+    EXPECT_EQ(ProgressDlg, nullptr);
+    ASSERT_FALSE(Log.presented.empty());
+    EXPECT_EQ(Log.presented.back().Summary, "3 equations in 2 blocks");
+    EXPECT_EQ(Log.presented.back().Caption, "Calculations Completed");
+    EXPECT_EQ(Log.waits, 1);
+    EXPECT_EQ(Log.destroyed, 1);
+  }
+}
+
+TEST_F(SolveEndToEndTest, ChainOfAThousandSingleEquationsIsSolvedByThePasses) {
+  const int n = 1000;
+  Model(ChainModel(n));
+  SolveModel();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  std::vector<EquationRecHndl> eqns = Equations();
+  ASSERT_EQ(eqns.size(), static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    ASSERT_EQ(eqns[i - 1]->Block, -i) << i;
+    ASSERT_TRUE(eqns[i - 1]->Skip);
+    ASSERT_NEAR(Value(X(i)), i + 1, 1e-9) << i;
+  }
+  EXPECT_EQ(MainBlock->NVarRefNo, 0);
+  EXPECT_EQ(MainBlock->NEqns, 0);
+  EXPECT_EQ(MainBlock->Blocks, 0);
+  ASSERT_FALSE(Log.presented.empty());
+  EXPECT_EQ(Log.presented.back().Summary, "1000 equations in 1 block ");
+}
+
+TEST_F(SolveEndToEndTest, CoupledHundredEquationsFormOneBlockAndConverge) {
+  const int n = 100;
+  Model(RingModel(n));
+  SolveModel();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(MainBlock->Blocks, 1);
+  for (EquationRecHndl e : Equations()) EXPECT_EQ(e->Block, 1);
+  for (int i = 1; i <= n; ++i) ASSERT_NEAR(Value(X(i)), static_cast<double>(RingSolution()), 1e-9) << i;
+  EXPECT_TRUE(SolutionConverged);
+  EXPECT_LT(std::fabs(MainBlock->MaxRes), ActiveStopCriteria.ResidTol);
+}
+
+TEST_F(SolveEndToEndTest, UnsolvableModelsEndInAMessage) {
+  // No real root for a single equation: the pass gives up.
+  Model({"x^2 = -1"});
+  SolveModel();
+  EXPECT_EQ(ErrorNo, 23);
+  EXPECT_NE(GetMessageText(ErrorNo).find("variable x"), std::string::npos) << GetMessageText(ErrorNo);
+
+  // Coupled equations that contradict each other, or have no real solution:
+  // the block is named in the message.
+  const std::vector<std::vector<std::string>> coupled = {
+      {"x + y = 1", "x + y = 2"},
+      {"x^2 + y^2 = -1", "x = 2*y"},
+  };
+  for (const std::vector<std::string>& lines : coupled) {
+    SCOPED_TRACE(lines[0]);
+    StartModel();
+    Log = ViewLog();
+    Model(lines);
+    SolveModel();
+    EXPECT_TRUE(ErrorNo == 19 || ErrorNo == 55 || ErrorNo == 53 || ErrorNo == 57 || ErrorNo == 51)
+        << ErrorNo << ": " << GetMessageText(ErrorNo);
+    EXPECT_NE(GetMessageText(ErrorNo).find("Block 1"), std::string::npos) << GetMessageText(ErrorNo);
+    EXPECT_FALSE(SolutionConverged);
+    EXPECT_EQ(CurrentBlock, MainBlock);
+    EXPECT_EQ(EntriesLeft(*MainBlock), 0);
+    EXPECT_EQ(ProgressDlg, nullptr);
+    EXPECT_EQ(Log.waits, 0);  // no Continue after a failure
+  }
+}
+
+TEST_F(SolveEndToEndTest, ModelsTheDriverRefusesBeforeSolving) {
+  Model({"x + y = 3", "x - y = 1"});
+  BlockEquations(nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+
+  MainBlock->NEqnIntegralVars = 1;
+  SolveWithIntegrals();
+  EXPECT_EQ(ErrorNo, 100);
+  EXPECT_EQ(GetMessageText(ErrorNo), "INTEGRAL cannot be evaluated: this part of ZOV is not available.");
+  MainBlock->NEqnIntegralVars = 0;
+
+  ClearErrorState();
+  const SmallInt unknowns = MainBlock->NVarRefNo;
+  MainBlock->NVarRefNo = MaxSolvableUnknowns + 1;
+  SolveWithIntegrals();
+  EXPECT_EQ(ErrorNo, 26);
+  MainBlock->NVarRefNo = unknowns;
+
+  // A pending error stops the driver at once.
+  SolveWithIntegrals();
+  EXPECT_EQ(ErrorNo, 26);
+  EXPECT_EQ(Log.made, 0);
+  EXPECT_EQ(SolveNestingDepth, 0);
+
+  ClearErrorState();
+  SolveWithIntegrals();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("x"), 2, 1e-9);
+  EXPECT_NEAR(Value("y"), 1, 1e-9);
+}
+
+TEST_F(SolveEndToEndTest, ProgressWindowOnlyForAStandaloneSolveOfTheMainProgram) {
+  struct Case {
+    const char* what;
+    Boolean* flag;
+    Integer tableRun;
+    Integer made;
+    Boolean shown;
+    Integer waits;
+  };
+  const Case cases[] = {
+      {"shown", nullptr, 0, 1, true, 1},
+      {"batch", &HideWindows, 0, 1, false, 0},
+      {"macro", &MacroDisplayOff, 0, 1, false, 0},
+      {"animation", &DiagramAnimation, 0, 1, true, 1},  // shown with the summary
+      {"table run", nullptr, 1, 0, false, 0},
+      {"min/max", &MinMaxRunning, 0, 0, false, 0},
+      {"uncertainty", &UncertaintyRunning, 0, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartModel();
+    Log = ViewLog();
+    Model({"x + y = 3", "x - y = 1"});
+    BlockEquations(nullptr);
+    if (c.flag) *c.flag = true;
+    TableRunNo = c.tableRun;
+    SolveWithIntegrals();
+    if (c.flag) *c.flag = false;
+    TableRunNo = 0;
+    EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_EQ(Log.made, c.made);
+    EXPECT_EQ(Log.shows > 0, c.shown);
+    EXPECT_EQ(Log.waits, c.waits);
+    EXPECT_EQ(ProgressDlg, nullptr);
+    ReleaseProgressWindow();
+  }
+}
+
+TEST_F(SolveEndToEndTest, CompletedWindowShowsTheLargestResidualOfTheProgram) {
+  Model({"x + y = 3", "x - y = 1"});
+  std::vector<EquationRecHndl> eqns = Equations();
+  eqns[0]->Res = -3;
+  eqns[1]->Res = 2;
+  ProgramMaxResidual();
+  EXPECT_EQ(MainBlock->MaxRes, -3);
+}
+
+TEST_F(SolveEndToEndTest, SubprogramSolveKeepsItsBlockCurrentAfterAFailure) {
+  BlockRec* sub = NewBlockRec();
+  sub->Name = "Sub";
+  sub->UCName = "SUB";
+  sub->inUse = true;
+  sub->isSubProgram = true;
+  AllocateSolverArrays(*sub);
+  CurrentBlock = sub;
+  CompileModel({"a^2 + b^2 = -1", "a = b"});
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_GT(sub->NVarRefNo, 0);
+  BlockEquations(sub);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  CurrentBlock = sub;
+  SolveWithIntegrals();
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_EQ(CurrentBlock, sub);
+  EXPECT_EQ(EntriesLeft(*sub), 0);
+  EXPECT_EQ(Log.made, 0);  // a subprogram shows no window of its own
+}
+
+TEST_F(SolveEndToEndTest, NestedFailureLeavesTheCallersEntriesToTheOutermostSolve) {
+  Model({"x^2 + y^2 = -1", "x = 2*y"});
+  BlockEquations(nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_GT(EntriesLeft(*MainBlock), 0);
+
+  // Solved from inside a caller's iteration: the failure must not free the
+  // entries the caller is walking, nor lose the caller's step vector.
+  Extended callersSteps[4] = {};
+  StepVector = callersSteps;
+  SolveNestingDepth = 1;
+  SolveWithIntegrals();
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_EQ(SolveNestingDepth, 1);
+  EXPECT_EQ(StepVector, callersSteps);
+  EXPECT_TRUE(SparseFreePending);
+  EXPECT_GT(EntriesLeft(*MainBlock), 0);
+
+  // The outermost solve frees them when it ends, even when it would keep
+  // its own (a table run does).
+  SolveNestingDepth = 0;
+  StepVector = nullptr;
+  StartModel();
+  SparseFreePending = false;
+  Model({"x + y = 3", "x - y = 1"});
+  BlockEquations(nullptr);
+  ASSERT_GT(EntriesLeft(*MainBlock), 0);
+  TableRunNo = 1;
+  SolveWithIntegrals();
+  EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_GT(EntriesLeft(*MainBlock), 0);  // kept for the next run
+  SparseFreePending = true;
+  SolveWithIntegrals();
+  EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(EntriesLeft(*MainBlock), 0);
+  EXPECT_FALSE(SparseFreePending);
+  EXPECT_EQ(StepVector, nullptr);
+  EXPECT_EQ(SolveNestingDepth, 0);
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// Sparse LU factorisation of one block and the solution of J·d = r.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "SparseTestSupport.h"
+
+namespace {
+
+using Dense = std::vector<std::vector<long double>>;
+
+class SparseLUTest : public SparseFixture {
+ protected:
+  void SetUp() override {
+    SparseFixture::SetUp();
+    eqn_ = std::make_unique<EquationRec>();
+  }
+
+  // Places the nonzeros of a (1-based positions offset+1 .. offset+n) as the
+  // range of the current block, each entry made from the test's equation.
+  void Place(const Dense& a, Integer offset = 0) {
+    const Integer n = static_cast<Integer>(a.size());
+    BlockRec& b = *CurrentBlock;
+    b.NVarRefNo = static_cast<SmallInt>(offset + n);
+    b.NVars = static_cast<SmallInt>(offset + n);
+    b.RowStart = static_cast<SmallInt>(offset + 1);
+    b.RowStop = static_cast<SmallInt>(offset + n);
+    for (Integer i = 0; i < n; ++i)
+      for (Integer j = 0; j < n; ++j)
+        if (a[i][j] != 0 || explicitZeros_.count({i, j})) {
+          SparseMatrixPointerType e = NewSparseNode(offset + i + 1, offset + j + 1, offset + j + 1, eqn_.get());
+          e->Value = a[i][j];
+        }
+  }
+
+  // Writes the Jacobian values into the entries again, as the Newton
+  // iteration does before each solve (fill-in entries get 0).
+  void Refill(const Dense& a, Integer offset = 0) {
+    for (Integer r = B().RowStart; r <= B().RowStop; ++r)
+      for (SparseMatrixPointerType e = B().RowHead[r]; e; e = e->RowNext)
+        e->Value = e->VarNo == 0 ? 0 : a[r - offset - 1][e->Col - offset - 1];
+  }
+
+  static std::vector<long double> DenseSolve(Dense a, std::vector<long double> b) {
+    const std::size_t n = b.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      std::size_t p = k;
+      for (std::size_t i = k + 1; i < n; ++i)
+        if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
+      std::swap(a[k], a[p]);
+      std::swap(b[k], b[p]);
+      for (std::size_t i = k + 1; i < n; ++i) {
+        long double m = a[i][k] / a[k][k];
+        for (std::size_t j = k; j < n; ++j) a[i][j] -= m * a[k][j];
+        b[i] -= m * b[k];
+      }
+    }
+    std::vector<long double> x(n);
+    for (std::size_t i = n; i-- > 0;) {
+      long double s = b[i];
+      for (std::size_t j = i + 1; j < n; ++j) s -= a[i][j] * x[j];
+      x[i] = s / a[i][i];
+    }
+    return x;
+  }
+
+  std::unique_ptr<EquationRec> eqn_;
+  std::set<std::pair<Integer, Integer>> explicitZeros_;
+};
+
+struct SingleEntryCase {
+  const char* name;
+  long double value;
+  bool inSubprogram;
+  Integer error;  // 0: solved
+  const char* arg1;
+};
+
+class SparseLUSingleEntryTest : public SparseLUTest, public ::testing::WithParamInterface<SingleEntryCase> {};
+
+TEST_P(SparseLUSingleEntryTest, SolvesOrReportsTheBlock) {
+  const SingleEntryCase& c = GetParam();
+  BlockRec sub;
+  AllocateSolverArrays(sub);
+  if (c.inSubprogram) {
+    sub.Name = "PUMP";
+    CurrentBlock = &sub;
+  }
+  CurrentBlock->Block = 7;
+  explicitZeros_.insert({0, 0});
+  Place({{c.value}});
+  Extended rhs[2] = {0, 3};
+
+  SparseSolve(rhs);
+
+  EXPECT_EQ(ErrorNo, c.error);
+  if (c.error == 0) {
+    EXPECT_NEAR(static_cast<double>(rhs[1]), static_cast<double>(3 / c.value), 1e-12 * std::fabs(3 / c.value));
+  } else {
+    EXPECT_EQ(rhs[1], 3);  // the right-hand side stays
+    EXPECT_EQ(ErrorArgs[1].str(), c.arg1);
+    EXPECT_EQ(ErrorHelpContext, 362);
+    EXPECT_EQ(CurrentBlock->LastEqnHndl, eqn_.get());
+    if (c.error == 19) {
+      EXPECT_EQ(ErrorArgs[2].str(), "Computational Flow");
+    }
+  }
+  CurrentBlock = MainBlock;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SparseLUSingleEntryTest,
+    ::testing::Values(SingleEntryCase{"ZeroInMain", 0, false, 55, " "},
+                      SingleEntryCase{"ZeroInSubprogram", 0, true, 55, " in PUMP"},
+                      SingleEntryCase{"TinyInMain", 1e-21L, false, 19, "7"},
+                      SingleEntryCase{"TinyInSubprogram", 1e-21L, true, 19, "7 in PUMP"},
+                      SingleEntryCase{"ExactlyTheTolerance", 1e-20L, false, 19, "7"},
+                      SingleEntryCase{"AboveTheTolerance", 1.5e-20L, false, 0, ""},
+                      SingleEntryCase{"Negative", -4, false, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Row 1 holds 10, 1.5 and 0.5 in columns 1, 2 and 3 and is the sparsest
+// row, so it is pivoted first. The entry 0.5 is under a tenth of the
+// largest and never chosen even where its column is as short as the
+// shortest; among 10 and 1.5 the shorter column wins.
+struct PivotCase {
+  const char* name;
+  bool column2Shorter;
+  Integer expectedColumn;
+};
+
+class SparseLUPivotTest : public SparseLUTest, public ::testing::WithParamInterface<PivotCase> {};
+
+TEST_P(SparseLUPivotTest, ChoosesAmongLargeEnoughEntriesTheShortestColumn) {
+  // Other rows have 4 entries each. Column lengths: 5, 3, 3, 4, 4 when
+  // column 2 is the short one; else 3, 5, 3, 4, 4.
+  const Dense shortColumn2 = {{10, 1.5, 0.5, 0, 0},
+                              {2, 3, 0, 1, 2},
+                              {1, 2, 0, 3, 1},
+                              {1, 0, 1, 2, 3},
+                              {2, 0, 3, 1, 1}};
+  const Dense shortColumn1 = {{10, 1.5, 0.5, 0, 0},
+                              {0, 3, 1, 1, 2},
+                              {0, 1, 2, 3, 1},
+                              {1, 2, 0, 2, 3},
+                              {2, 1, 0, 1, 1}};
+  Place(GetParam().column2Shorter ? shortColumn2 : shortColumn1);
+  SparseWork.Reserve(5);
+
+  FactorBlock();
+
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(SparseWork.RowOfStep[1], 1);
+  EXPECT_EQ(SparseWork.ColOfStep[1], GetParam().expectedColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SparseLUPivotTest,
+                         ::testing::Values(PivotCase{"ShorterColumnOfSmallerEntry", true, 2},
+                                           PivotCase{"ShorterColumnOfLargestEntry", false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Rows 1 and 3 use only x1. After the first pivot row 1 has no unpivoted
+// entry: it is deferred, row 2 takes step 2, and step 3 finds no row.
+TEST_F(SparseLUTest, RowWithAllEntriesPivotedIsDeferredAndTheNextRowTried) {
+  auto e1 = std::make_unique<EquationRec>(), e2 = std::make_unique<EquationRec>(),
+       e3 = std::make_unique<EquationRec>();
+  EquationRecHndl eq[4] = {nullptr, e1.get(), e2.get(), e3.get()};
+  B().NVarRefNo = 3;
+  B().RowStart = 1;
+  B().RowStop = 3;
+  B().Block = 4;
+  NewSparseNode(1, 1, 1, eq[1])->Value = 1;
+  NewSparseNode(2, 1, 1, eq[2])->Value = 1;
+  NewSparseNode(2, 2, 2, eq[2])->Value = 1;
+  NewSparseNode(3, 1, 1, eq[3])->Value = 2;
+  Extended rhs[4] = {0, 1, 2, 3};
+
+  SparseSolve(rhs);
+
+  EXPECT_EQ(ErrorNo, 19);
+  EXPECT_EQ(ErrorArgs[1].str(), "4");
+  EXPECT_EQ(SparseWork.StepOfRow[3], 1);
+  EXPECT_EQ(SparseWork.StepOfRow[2], 2);
+  EXPECT_EQ(SparseWork.StepOfRow[1], 0);
+  EXPECT_EQ(B().LastEqnHndl, eq[3]);  // the equation at position 3
+  EXPECT_EQ(rhs[1], 1);
+  EXPECT_EQ(rhs[3], 3);
+}
+
+struct RandomCase {
+  Integer n;
+  double density;
+  Integer offset;  // positions before the block's range
+  unsigned seed;
+};
+
+class SparseLURandomTest : public SparseLUTest, public ::testing::WithParamInterface<RandomCase> {};
+
+// Random sparse matrices with a random permutation on which every entry is
+// nonzero (structurally regular) and random other entries: the correction
+// matches a dense solve, the rows and columns keep their numbers, and a
+// second solve over the same lists (with the fill-in they kept) agrees.
+TEST_P(SparseLURandomTest, MatchesADenseSolve) {
+  const RandomCase& c = GetParam();
+  std::mt19937 gen(c.seed);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<Integer> perm(c.n);
+  for (Integer i = 0; i < c.n; ++i) perm[i] = i;
+  std::shuffle(perm.begin(), perm.end(), gen);
+  Dense a(c.n, std::vector<long double>(c.n, 0));
+  for (Integer i = 0; i < c.n; ++i) {
+    a[i][perm[i]] = 1 + unit(gen);
+    for (Integer j = 0; j < c.n; ++j)
+      if (j != perm[i] && unit(gen) < c.density) a[i][j] = value(gen);
+  }
+  // Fill the positions before the range with a decoy row each, which the
+  // solve must leave alone.
+  for (Integer r = 1; r <= c.offset; ++r) NewSparseNode(r, r, r, eqn_.get())->Value = 99;
+  Place(a, c.offset);
+  std::vector<long double> r(c.n);
+  for (auto& v : r) v = value(gen);
+  std::vector<long double> expected = DenseSolve(a, r);
+  std::vector<Extended> rhs(c.offset + c.n + 1, 123);
+
+  for (int round = 0; round < 2; ++round) {
+    for (Integer i = 0; i < c.n; ++i) rhs[c.offset + i + 1] = r[i];
+    const std::size_t pooledBefore = SparseNodePool.FreeCount;
+    SparseSolve(rhs.data());
+    ASSERT_EQ(ErrorNo, 0) << "round " << round;
+
+    long double scale = 0;
+    for (long double v : expected) scale = std::max(scale, std::fabs(v));
+    for (Integer i = 0; i < c.n; ++i)
+      EXPECT_NEAR(static_cast<double>(rhs[c.offset + i + 1]), static_cast<double>(expected[i]),
+                  1e-10 * static_cast<double>(std::max(1.0L, scale)))
+          << "round " << round << " column " << i + 1;
+    // J·d = r row by row.
+    for (Integer i = 0; i < c.n; ++i) {
+      long double sum = 0, size = std::fabs(r[i]);
+      for (Integer j = 0; j < c.n; ++j) {
+        sum += a[i][j] * rhs[c.offset + j + 1];
+        size += std::fabs(a[i][j] * rhs[c.offset + j + 1]);
+      }
+      EXPECT_LE(static_cast<double>(std::fabs(sum - r[i])), 1e-11 * static_cast<double>(size))
+          << "round " << round << " row " << i + 1;
+    }
+    for (Integer i = 1; i <= c.offset; ++i) EXPECT_EQ(rhs[i], 123);
+    ExpectListsConsistent(B().RowStart, B().RowStop);
+    // Entries made from the equations are where they were.
+    for (Integer i = 1; i <= c.n; ++i)
+      for (SparseMatrixPointerType e : Row(c.offset + i))
+        if (e->VarNo != 0) {
+          EXPECT_EQ(e->VarNo, e->Col);
+          EXPECT_NE(a[i - 1][e->Col - c.offset - 1], 0.0L);
+        }
+    for (Integer i = 1; i <= c.offset; ++i) EXPECT_EQ(B().RowHead[i]->Value, 99);
+    if (round == 1) {
+      EXPECT_EQ(SparseNodePool.FreeCount, pooledBefore);  // no new fill-in
+    }
+    Refill(a, c.offset);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SparseLURandomTest,
+                         ::testing::Values(RandomCase{1, 0, 0, 1}, RandomCase{2, 1, 0, 2}, RandomCase{5, 0.3, 0, 3},
+                                           RandomCase{12, 0.2, 3, 4}, RandomCase{40, 0.08, 0, 5},
+                                           RandomCase{40, 0.5, 7, 6}, RandomCase{150, 0.03, 0, 7},
+                                           RandomCase{300, 0.01, 20, 8}, RandomCase{60, 1, 0, 9}));
+
+// A tridiagonal block of the largest size the solver accepts.
+TEST_F(SparseLUTest, TwelveThousandEquationBlockFits) {
+  const Integer n = MaxSolvableUnknowns;
+  B().NVarRefNo = n;
+  B().RowStart = 1;
+  B().RowStop = n;
+  for (Integer i = 1; i <= n; ++i) {
+    NewSparseNode(i, i, i, eqn_.get())->Value = 4;
+    if (i > 1) NewSparseNode(i, i - 1, i - 1, eqn_.get())->Value = -1;
+    if (i < n) NewSparseNode(i, i + 1, i + 1, eqn_.get())->Value = -1;
+  }
+  // The solution is 1 everywhere.
+  std::vector<Extended> rhs(n + 1);
+  for (Integer i = 1; i <= n; ++i) rhs[i] = (i == 1 || i == n) ? 3 : 2;
+
+  SparseSolve(rhs.data());
+
+  ASSERT_EQ(ErrorNo, 0);
+  for (Integer i = 1; i <= n; ++i) ASSERT_NEAR(static_cast<double>(rhs[i]), 1.0, 1e-13) << i;
+}
+
+}  // namespace

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Separators.h"
+#include "core/StringPool.h"
+#include "core/Ticks.h"
+#include "documents/BinaryStream.h"
+#include "tables/LookupFiles.h"
+
+namespace {
+
+class LookupFileReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearErrorState();
+    SetDecimalSeparator('.');
+    folder_ = std::filesystem::temp_directory_path() / ("zov-lookup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    DisposeLookupFiles(false);
+    SetTickSource({});
+    SetDecimalSeparator('.');
+    ClearErrorState();
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    std::ofstream out(folder_ / name, std::ios::binary);
+    out << content;
+    return (folder_ / name).string();
+  }
+
+  // A record appended to the list, as the name resolution makes it.
+  LookupFileRec* Append() {
+    LookupFileRec* r = new LookupFileRec;
+    LookupFileRec** tail = &LookupFileList;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    *tail = r;
+    return r;
+  }
+  static LookupFileRec* Previous(LookupFileRec* r) {
+    LookupFileRec* p = LookupFileList;
+    if (p == r) return nullptr;
+    while (p != nullptr && p->next != r) p = p->next;
+    return p;
+  }
+  LookupFileRec* Read(const std::string& path) {
+    LookupFileRec* r = Append();
+    Integer position = 0;
+    for (LookupFileRec* p = LookupFileList; p != nullptr; p = p->next) ++position;
+    ReadLookupFile(r, Previous(r), path, position);
+    return r;
+  }
+
+  static std::vector<ColumnDataRec*> Columns(LookupFileRec* r) {
+    std::vector<ColumnDataRec*> cols;
+    for (ColumnDataRec* c = r->FirstColumnData; c != nullptr; c = c->next) cols.push_back(c);
+    return cols;
+  }
+  static std::vector<Extended> Values(ColumnDataRec* c) { return c->theData; }
+  static Integer ListLength() {
+    Integer n = 0;
+    for (LookupFileRec* p = LookupFileList; p != nullptr; p = p->next) ++n;
+    return n;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(LookupFileReaderTest, TextFormatWithCountLine) {
+  LookupFileRec* r = Read(Write("plain.txt", "3 2\r\n1 10\r\n2 20\r\n3.5 30\r\n"));
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(r->NRows, 3);
+  EXPECT_EQ(r->NColumns, 2);
+  EXPECT_EQ(r->RefNo, 1);
+  EXPECT_NE(r->DateTime, 0);
+  EXPECT_NE(std::string(r->theFileName.view()).find("plain.txt"), std::string::npos);
+  auto cols = Columns(r);
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_EQ(cols[0]->ColumnNo, 1);
+  EXPECT_EQ(cols[1]->theColumnName, "Column2");
+  EXPECT_EQ(cols[1]->theDisplay.Style, 3);
+  EXPECT_EQ(cols[1]->theDisplay.Digits, 3);
+  EXPECT_EQ(Values(cols[0]), (std::vector<Extended>{1, 2, 3.5L}));
+  EXPECT_EQ(Values(cols[1]), (std::vector<Extended>{10, 20, 30}));
+}
+
+TEST_F(LookupFileReaderTest, FormatLinesNamesStringsTabsAndLineEnds) {
+  // Rows counted from the lines less the three format lines. A tab ends a
+  // value (two give an empty one), blanks and separators before a value are
+  // passed over, and a row goes on over a line end.
+  const std::string text =
+      "-1 -3\n"
+      "  F2 T [ K ]  \n"
+      "S0 Name\n"
+      "E4 Cp\n"
+      "300 'Steel bar' 0.5\n"
+      "400\t\t7\n"
+      "500 , 'Al'\n"
+      "  0.9\n";
+  LookupFileRec* r = Read(Write("formats.txt", text));
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(r->NRows, 4);
+  auto cols = Columns(r);
+  ASSERT_EQ(cols.size(), 3u);
+  EXPECT_EQ(cols[0]->theColumnName, "T");
+  EXPECT_EQ(cols[0]->theColumnUnits, "K");
+  EXPECT_EQ(cols[0]->theDisplay.Style, 1);
+  EXPECT_EQ(cols[0]->theDisplay.Digits, 2);
+  EXPECT_EQ(cols[1]->theColumnName, "Name");
+  EXPECT_TRUE(cols[1]->isStrVar);
+  EXPECT_EQ(cols[1]->theDisplay.Style, 4);
+  EXPECT_EQ(cols[2]->theColumnName, "Cp");
+  EXPECT_EQ(cols[2]->theDisplay.Style, 0);
+  EXPECT_EQ(cols[2]->theDisplay.Digits, 4);
+  EXPECT_EQ(Values(cols[0]), (std::vector<Extended>{300, 400, 500, NotSetValue}));
+  EXPECT_EQ(Values(cols[1]), (std::vector<Extended>{static_cast<Extended>(InternString("Steel bar")), NotSetValue,
+                                                     static_cast<Extended>(InternString("Al")), NotSetValue}));
+  EXPECT_EQ(Values(cols[2]), (std::vector<Extended>{0.5L, 7, 0.9L, NotSetValue}));
+
+  // An empty format line ends the reading: the cells stay unset.
+  LookupFileRec* e = Read(Write("empty-format.txt", "2 -1\n\n1\n2\n"));
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_EQ(e->NColumns, 1);
+  EXPECT_EQ(Values(e->FirstColumnData), (std::vector<Extended>{NotSetValue, NotSetValue}));
+}
+
+TEST_F(LookupFileReaderTest, BadRowsLeaveTheErrorOfTheLastFailingRow) {
+  LookupFileRec r;
+  const std::string bad = Write("bad.txt", "4 1\n1\nx\n3\n'open\n");
+  ReadTextLookupFile(bad, &r);
+  EXPECT_EQ(ErrorNo, 162);
+  ASSERT_NE(r.FirstColumnData, nullptr);
+  // The rows after a failing one are still read.
+  EXPECT_EQ(r.FirstColumnData->theData[2], 3);
+  FreeLookupColumns(&r);
+
+  ClearErrorState();
+  LookupFileRec q;
+  ReadTextLookupFile(Write("bad2.txt", "3 1\n1\nx\n3\n"), &q);
+  EXPECT_EQ(ErrorNo, 355);
+  EXPECT_EQ(ErrorArgs[1], "in row 2");
+  EXPECT_NE(std::string(ErrorArgs[2].view()).find("bad2.txt"), std::string::npos);
+  FreeLookupColumns(&q);
+
+  struct Case {
+    std::string name, content;
+    Integer error;
+  } cases[] = {
+      {"count.txt", "rows columns\n1\n", 153},
+      {"empty.txt", "", 153},
+      {"huge.txt", "2000000000 2000000000\n1\n", 153},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearErrorState();
+    const Integer before = ListLength();
+    LookupFileRec* h = Read(Write(c.name, c.content));
+    EXPECT_EQ(ErrorNo, c.error);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(ListLength(), before);
+  }
+  ClearErrorState();
+  LookupFileRec* missing = Read((folder_ / "nothere.txt").string());
+  EXPECT_EQ(ErrorNo, 354);
+  EXPECT_EQ(missing, nullptr);
+}
+
+TEST_F(LookupFileReaderTest, CommaSeparatedFiles) {
+  struct Case {
+    std::string content;
+    std::vector<std::vector<Extended>> columns;
+  } cases[] = {
+      {"1,2,3\n4,5,6\n", {{1, 4}, {2, 5}, {3, 6}}},
+      {"1\t2\r\n3\t4\r\n", {{1, 3}, {2, 4}}},
+      {"1,2,\n3,4,\n", {{1, 3}, {2, 4}}},  // a trailing separator makes no column
+      {" 1 , 2\n3\n", {{1, 3}, {2, NotSetValue}}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    ClearErrorState();
+    LookupFileRec* r = Read(Write("t" + std::to_string(k++) + ".csv", c.content));
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(ErrorNo, 0);
+    auto cols = Columns(r);
+    ASSERT_EQ(cols.size(), c.columns.size());
+    for (size_t i = 0; i < cols.size(); ++i) EXPECT_EQ(Values(cols[i]), c.columns[i]);
+  }
+
+  // Quoted texts make string columns.
+  LookupFileRec* q = Read(Write("quoted.csv", "'Steel',7.8\n'Cu, pure',8.9\n"));
+  ASSERT_NE(q, nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+  auto cols = Columns(q);
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_TRUE(cols[0]->isStrVar);
+  EXPECT_EQ(PooledString(static_cast<Integer>(cols[0]->theData[1])), "Cu, pure");
+  EXPECT_EQ(Values(cols[1]), (std::vector<Extended>{7.8L, 8.9L}));
+
+  ClearErrorState();
+  EXPECT_EQ(Read(Write("open.csv", "'a,1\n")), nullptr);
+  EXPECT_EQ(ErrorNo, 343);
+  EXPECT_EQ(ErrorArgs[1], " in 'a,1");
+
+  ClearErrorState();
+  EXPECT_EQ(Read(Write("letter.csv", "1,2x\n")), nullptr);
+  EXPECT_EQ(ErrorNo, 370);
+  EXPECT_EQ(ErrorArgs[1], "2");
+  EXPECT_EQ(ErrorArgs[2], "2x");
+
+  // With a decimal comma the list separator is ";" and 1,5 is one and a half.
+  ClearErrorState();
+  SetDecimalSeparator(',');
+  LookupFileRec* d = Read(Write("comma.csv", "1,5;2\n"));
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Values(d->FirstColumnData), (std::vector<Extended>{1.5L}));
+  EXPECT_EQ(Values(d->FirstColumnData->next), (std::vector<Extended>{2}));
+}
+
+// The binary form: header, table section (strings, 32-bit row count with row
+// information), then the window rectangle and the description length.
+std::string BinaryLookupFile(SmallInt rowsWritten, bool cut) {
+  BinaryWriter w;
+  w.WriteShortString("W9.341", 15);
+  w.WriteSmallInt(-2);
+  w.WriteShortString("T9.341", 15);
+  if (rowsWritten == 0) {
+    w.WriteSmallInt(0);
+    return w.AsString();
+  }
+  w.WriteSmallInt(-32765);
+  w.WriteInteger(-2);
+  w.WriteZeros(8);  // row information
+  w.WriteShortString(std::string("X\r[m]\n") + char(90), 30);
+  w.WriteExtended(1.5L);
+  w.WriteExtended(9.99E+98L);
+  w.WriteZeros(2);
+  w.WriteByte(1);  // style, digits
+  w.WriteSmallInt(4);
+  w.WriteShortString("Name", 30);
+  w.WriteExtended(0);
+  w.WriteExtended(0);
+  w.WriteZeros(2);
+  w.WriteByte(4);
+  w.WriteSmallInt(0);
+  for (std::string s : {"Steel", ""}) {
+    w.WriteInteger(static_cast<Integer>(s.size()) + 1);
+    w.WriteByte(static_cast<Byte>(s.size()));
+    w.WriteBytes(s.data(), s.size());
+  }
+  w.WriteZeros(8);
+  w.WriteInteger(0);
+  std::string bytes = w.AsString();
+  if (cut) bytes.resize(bytes.size() - 30);
+  return bytes;
+}
+
+TEST_F(LookupFileReaderTest, BinaryLookupFiles) {
+  LookupFileRec* r = Read(Write("table.lkt", BinaryLookupFile(2, false)));
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(r->NRows, 2);
+  EXPECT_EQ(r->NColumns, 2);
+  EXPECT_NE(r->DateTime, 0);
+  auto cols = Columns(r);
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_EQ(cols[0]->theColumnName, "X");
+  EXPECT_EQ(cols[0]->theColumnUnits, "[m]");
+  EXPECT_EQ(cols[0]->theDisplay.Style, 1);
+  EXPECT_EQ(cols[0]->theDisplay.Digits, 4);
+  EXPECT_FALSE(cols[0]->isStrVar);
+  // Values are kept as stored.
+  EXPECT_EQ(Values(cols[0]), (std::vector<Extended>{1.5L, 9.99E+98L}));
+  EXPECT_EQ(cols[1]->theColumnName, "Name");
+  EXPECT_TRUE(cols[1]->isStrVar);
+  EXPECT_EQ(Values(cols[1]), (std::vector<Extended>{static_cast<Extended>(InternString("Steel")),
+                                                     static_cast<Extended>(InternString(""))}));
+
+  // A name without extension is the binary file.
+  LookupFileRec* plain = Read((folder_ / "table").string());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->NRows, 2);
+
+  struct Case {
+    std::string name, content;
+    Integer error;
+  } cases[] = {
+      {"norows.lkt", BinaryLookupFile(0, false), 801},
+      {"cut.lkt", BinaryLookupFile(2, true), 153},
+      {"short.lkt", "W9", 153},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearErrorState();
+    const Integer before = ListLength();
+    EXPECT_EQ(Read(Write(c.name, c.content)), nullptr);
+    EXPECT_EQ(ErrorNo, c.error);
+    EXPECT_EQ(ListLength(), before);
+  }
+  ClearErrorState();
+  EXPECT_EQ(Read((folder_ / "missing.lkt").string()), nullptr);
+  EXPECT_EQ(ErrorNo, 354);
+  // The records read before stay in the list.
+  EXPECT_EQ(ListLength(), 2);
+  EXPECT_EQ(LookupFileList, r);
+}
+
+TEST_F(LookupFileReaderTest, AChangedFileIsReadAgainAfterAPause) {
+  Cardinal now = 1000;
+  SetTickSource([&now] { return now; });
+  const std::string path = Write("changing.txt", "1 1\n5\n");
+  LookupFileRec* r = Read(path);
+  ASSERT_NE(r, nullptr);
+  r->LastReloadCheck = now;
+  auto touch = [&](const std::string& content, int secondsLater) {
+    Write("changing.txt", content);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(secondsLater));
+  };
+
+  touch("1 1\n6\n", 10);
+  now = 1099;  // within the pause: not looked at
+  ReloadLookupFileIfChanged(r);
+  EXPECT_EQ(r->FirstColumnData->theData[0], 5);
+  EXPECT_EQ(r->LastReloadCheck, 1000u);
+
+  now = 1100;
+  ReloadLookupFileIfChanged(r);
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->FirstColumnData->theData[0], 6);
+  EXPECT_EQ(r->LastReloadCheck, 1100u);
+  EXPECT_EQ(r->RefNo, 1);
+
+  // A reload that fails keeps the record in the list, empty, and tries again later.
+  touch("1 1\nx\n", 20);
+  now = 1300;
+  ReloadLookupFileIfChanged(r);
+  EXPECT_EQ(ErrorNo, 355);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(LookupFileList, r);
+  EXPECT_EQ(r->NRows, 0);
+  EXPECT_EQ(r->FirstColumnData, nullptr);
+
+  ClearErrorState();
+  touch("1 1\n7\n", 30);
+  now = 1500;
+  ReloadLookupFileIfChanged(r);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(r->FirstColumnData->theData[0], 7);
+}
+
+TEST_F(LookupFileReaderTest, AResetKeepsOnlyLibraryFiles) {
+  for (int k = 0; k < 3; ++k) Read(Write("f" + std::to_string(k) + ".txt", "1 1\n" + std::to_string(k) + "\n"));
+  ASSERT_EQ(ListLength(), 3);
+  LookupFileRec* library = LookupFileList->next->next;
+  library->inLibraryFile = true;
+  DisposeLookupFiles(true);
+  ASSERT_EQ(LookupFileList, library);
+  EXPECT_EQ(library->next, nullptr);
+  EXPECT_EQ(library->RefNo, 1);  // its place in the list is its identifier
+  DisposeLookupFiles(false);
+  EXPECT_EQ(LookupFileList, nullptr);
+}
+
+}  // namespace
