@@ -1,6 +1,6 @@
 # Sources are found by folder so that adding a file never means editing this list.
 set(ZOV_ENGINE_FOLDERS core compiler frontend solver units properties documents
-    tables analysis plots diagram reports macro platform windows)
+    tables analysis plots diagram reports macro platform windows shell)
 
 # kind ENGINE: every .cpp of the engine folders outside a ui/ folder.
 # kind UI: app/ and every ui/ folder.

@@ -398,7 +398,6 @@ void SolveAndPostProcess() {
     RestoreErrorSnapshot(solveError);
   else if (ErrorNo <= 0 && !windowsArranged)
     RestoreErrorSnapshot(solveError);
-  if (ErrorNo > 0) ModelSolved = false;
 }
 
 // ---- $INTEGRALTABLE ----------------------------------------------------------------------

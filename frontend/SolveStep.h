@@ -34,13 +34,18 @@ void RejectIntegralStep(const std::string& stepText);
 
 // ---- reuse list and saved chunks ---------------------------------------------------------
 
-// The main block's equation chain becomes ReuseList, without the records
-// whose text begins with "~" (disposed).
+// The current block's equation chain becomes ReuseList, without the records
+// whose text begins with "~" (disposed); the block starts a new chain. A list
+// left over by a pass that ended in an error is disposed first.
 void PrepareReuseList();
-// Disposes what is left of ReuseList.
+// Disposes what is left of ReuseList; a block whose head (or last record) is
+// on the list loses it.
 void DisposeReuseList();
 // Frees the compiler's saved text chunks (FirstSavedChunk).
 void DisposeInlineChunks();
 
-// Tick count the progress window counts the solve from.
+// Tick count the solve is timed from: the compile's duration before the
+// start of the solve step, so that the time shown includes the compile
+// (CalcStartTick takes the same value; a progress window that is shown starts
+// its own clock).
 extern Cardinal SolveStartTick;

@@ -1,0 +1,74 @@
+// Every modal dialog of the shell and the windows is run through one
+// interface, so that tests answer them from a script instead of a user. The
+// program uses TModalDialogs itself (the real dialogs); tests install a
+// TScriptedDialogs.
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The program's own dialogs are told apart by their object name
+// ("WarnMultCopy", "FindDialog", "PassWordDlg", "SelUnitsDlg", "AboutBox"...).
+class TModalDialogs {
+ public:
+  virtual ~TModalDialogs() = default;
+  // Runs dialog modally and returns its result code (QDialog::exec).
+  virtual int Execute(QDialog& dialog);
+  // The file-open dialog; empty when cancelled. filter in the program's
+  // "description|pattern|..." form.
+  virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                               const QString& filter, const QString& defaultExt);
+  virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                               const QString& fileName, const QString& filter, const QString& defaultExt);
+  // The colour dialog at a screen point; false when cancelled (colour unchanged).
+  virtual bool ChooseColor(QWidget* parent, QColor& colour, const QPoint& at);
+  // A one-line input box; false when cancelled.
+  virtual bool InputText(QWidget* parent, const QString& caption, const QString& prompt, QString& text);
+};
+
+// Answers dialogs from a queue of steps, in order. A step names the dialog it
+// expects (object name; "" takes any) and acts on it: fills its controls,
+// clicks its buttons, and returns the result code Execute gives back. An
+// unexpected dialog or an empty queue fails the test (Failures) and answers
+// Rejected, never blocking.
+class TScriptedDialogs : public TModalDialogs {
+ public:
+  struct Step {
+    QString DialogName;
+    std::function<int(QDialog&)> Act;
+  };
+  std::deque<Step> Steps;
+  // Answers for the file, colour and input dialogs, taken in order; an empty
+  // string / no colour means cancelled.
+  std::deque<QString> FileNames;
+  std::deque<QColor> Colors;
+  std::deque<QString> Inputs;
+  // One line per dialog that found no matching step.
+  QStringList Failures;
+
+  void Expect(const QString& dialogName, std::function<int(QDialog&)> act);
+
+  int Execute(QDialog& dialog) override;
+  QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter, const QString& defaultExt) override;
+  QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& fileName, const QString& filter, const QString& defaultExt) override;
+  bool ChooseColor(QWidget* parent, QColor& colour, const QPoint& at) override;
+  bool InputText(QWidget* parent, const QString& caption, const QString& prompt, QString& text) override;
+};
+
+// The installed dialogs (the program's own until another is installed).
+TModalDialogs& ModalDialogs();
+// Installs dialogs; nullptr restores the program's own. The caller keeps ownership.
+void SetModalDialogs(TModalDialogs* dialogs);
+
+// The program's "description|pattern|description|pattern" filter as a Qt
+// name filter list ("description (pattern pattern-in-lower-case)").
+QString QtFileFilter(const QString& programFilter);

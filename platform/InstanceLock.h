@@ -1,0 +1,33 @@
+// Named locks that live exactly as long as the process holding them: a lock
+// file in the user's runtime folder with an exclusive advisory lock on it.
+// The kernel drops the lock when its holder ends, however it ends, so a lock
+// held by a running process is never taken for stale and a dead one never
+// blocks.
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+
+// The folder of the lock files: $XDG_RUNTIME_DIR/zov (mode 0700), else a
+// folder of the user's own under the temporary folder; created when missing.
+// Native path; empty when it cannot be made.
+std::string InstanceLockFolder();
+
+class TInstanceLock {
+ public:
+  TInstanceLock() = default;
+  ~TInstanceLock();  // releases the lock
+  TInstanceLock(const TInstanceLock&) = delete;
+  TInstanceLock& operator=(const TInstanceLock&) = delete;
+
+  // Locks folder/name + ".lock" (native folder; empty = InstanceLockFolder()).
+  // False when another open lock holds it (in this or another process) or the
+  // file cannot be made.
+  Boolean TryAcquire(const std::string& name, const std::string& folder = {});
+  Boolean Held() const { return fd_ >= 0; }
+  void Release();
+
+ private:
+  int fd_ = -1;
+};

@@ -1,0 +1,32 @@
+// The command line of the program: documents, a macro file to play, the
+// switches, and a distributable program's document-index option. Parameters
+// are the process arguments after the program name, as engine text.
+//
+// Switches are recognised without regard to case; document and macro names
+// keep the case in which they were given (names are resolved without regard
+// to case when they are opened).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+// A parameter as the grammar compares it: blanks trimmed at both ends, at
+// most 255 characters, upper case.
+std::string CommandLineKey(const std::string& parameter);
+// "/SOLVE", "/SOLVETABLE", "/HIDE", "/NOSPLASH" or "/MULT" (any case).
+Boolean IsCommandLineSwitch(const std::string& parameter);
+// At most three characters with a digit or the decimal separator second.
+Boolean IsFileIndexOption(const std::string& parameter);
+
+// Fills ShowStartBox, StartSolveMode, StartHidden, MacroStart,
+// CommandLineMacroFile and CommandLineDocument (shell/ShellState.h) from
+// params: the switch table parameter by parameter, then the joining rule (no
+// switch seen: the document is every parameter joined with single blanks).
+void ParseCommandLine(const std::vector<std::string>& params);
+
+// The document index 1..100 chosen by a "/n" option (three characters at
+// most after "/"; a number above 100 or an unreadable one gives 1; a
+// non-digit stops the reading of further parameters). 1 without an option.
+SmallInt ParseFileIndexOption(const std::vector<std::string>& params);

@@ -1,0 +1,75 @@
+// The application shell's run state: what the command line asked for, the
+// task-bar title, the document's unsaved state, the busy test of every
+// command, and the line sink through which commands are recorded as macro
+// lines. Qt-free: the Qt main window reads and writes these.
+//
+// The shell's "calculating" flag is CalculationInProgress (core/ServiceState.h)
+// and its "animating" flag DiagramAnimating (diagram/DiagramItems.h); there is
+// no second copy of either.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/Types.h"
+
+// ---- start-up values (the command line fills them) ---------------------------------
+
+extern Boolean ShowStartBox;               // "/NOSPLASH" clears it
+extern Byte StartSolveMode;                // 0 none, 1 solve and exit, 2 solve the table and exit
+extern Boolean StartHidden;                // "/HIDE", "/SOLVE": minimised, no placement file
+extern std::string CommandLineMacroFile;   // a ".ZMF" parameter, as given
+extern std::string CommandLineDocument;    // the document parameter, as given
+// Which appended document a distributable program shows (1..100).
+extern SmallInt DistributableFileIndex;
+
+// Task-bar title: "ZOV", "ZOV(n)" for the n-th copy, later the document's name.
+extern ShortString<30> ApplicationTitle;
+
+// ---- document and dialog state ---------------------------------------------------
+
+// The document has no unsaved changes. Edits, Options-menu openings and
+// protection changes clear it; opening and saving set it.
+extern Boolean DocumentUnchanged;
+// A dialog that wants the keyboard to itself is active: the main window's
+// key hook leaves keys alone.
+extern Boolean DialogActive;
+// The calculator window is active (same effect on the key hook).
+extern Boolean CalculatorActive;
+
+// The Equations window's highlight colour (a colour value, blue-green-red);
+// yellow at start. HighlightColor of documents/DefaultsFile.h is the
+// preference; this is the colour the Highlight commands use now.
+extern Integer CurrentHiliteColor;
+// The nine highlight colours the tool button knows, in image order 0..8.
+inline constexpr Integer HiliteColorList[9] = {0xFFFFFF, 0x00FFFF, 0xCEFFFF, 0xFFFF00, 0x00FF00,
+                                               0xC0C0C0, 0x808000, 0xFF00FF, 0xFFEECE};
+
+// ---- busy test ----------------------------------------------------------------------
+
+// True while a calculation or an animation runs.
+Boolean ShellBusy();
+// The busy test at the top of a command: when busy, error 58 is set and the
+// result is true (the command must do nothing else).
+Boolean RefuseWhenBusy();
+
+// ---- macro recording ---------------------------------------------------------------
+
+// User actions are appended as macro lines to the Macro window.
+extern Boolean MacroRecording;
+// The Macro window's MacroMemoAdd; unset while there is no Macro window.
+extern std::function<void(const std::string&)> MacroMemoAddHook;
+// Appends line through MacroMemoAddHook when MacroRecording is set and the
+// hook is installed; otherwise nothing.
+void RecordMacroLine(const std::string& line);
+
+// ---- commands of subsystems that are not built yet -------------------------------------
+
+// "<caption> is not available yet." for a menu or button caption (accelerator
+// marks "&" removed, a trailing "..." dropped).
+std::string NotAvailableYetText(const std::string& caption);
+// Shows NotAvailableYetText as an information alert (OK); changes nothing else.
+void ReportNotAvailableYet(const std::string& caption);
+
+// Every value above back to its start-up value.
+void ResetShellState();

@@ -1,0 +1,1 @@
+#include "windows/EditingRules.h"

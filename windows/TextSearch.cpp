@@ -1,0 +1,1 @@
+#include "windows/TextSearch.h"

@@ -1,0 +1,1 @@
+#include "windows/UndoRing.h"
