@@ -35,6 +35,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Settings.h"
@@ -489,6 +490,13 @@ struct BlockRec {
   SmallInt VarNoOuts[MaxBlockInsOuts + 1] = {};
   VariableArray Variable;        // 1..NVars (slot 0 unused)
   HashArray VarNameHashHndl;     // slots 0..16000: variable number, 0 empty, -1 removed
+  // Index over VarNameHashHndl kept by core/VariableLookup.cpp: the slot of
+  // each name and the next empty slot from any slot, so that long probe runs
+  // cost nothing. Code that empties VarNameHashHndl calls
+  // ResetVariableNameIndex (core/VariableLookup.h).
+  std::unordered_map<std::string, SmallInt> VarNameSlots;
+  std::vector<SmallInt> VarNameNextFree;  // empty: not built yet
+  Integer VarNameUsedSlots = 0;           // slots that are not empty
   SmallInt NAlphaVar = 0, HoldNAlphaVar = 0;
   VarRefNoArray AlphaVar;        // variables in use, in display order (1-based)
   SmallInt NVarRefNo = 0;

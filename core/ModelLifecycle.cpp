@@ -104,6 +104,7 @@ void ClearBlockVariables(BlockRec& block) {
   block.NAlphaVar = 0;
   block.NVarRefNo = 0;
   std::fill(block.VarNameHashHndl.begin(), block.VarNameHashHndl.end(), SmallInt{0});
+  ResetVariableNameIndex(block);
 }
 
 void DisposeBlock(BlockRec*& block) {

@@ -1,4 +1,5 @@
 #include "core/Startup.h"
+#include "core/VariableLookup.h"
 
 #include <random>
 
@@ -51,6 +52,7 @@ void ResetMainBlock() {
   main.holdDoComplex = false;
   ClearBlockVariables(main);
   main.VarNameHashHndl.assign(HashArrayCapacity, 0);
+  ResetVariableNameIndex(main);
   main.HoldGuesses.clear();
   main.doComplex = ActiveFormatInfo.doComplex;
 

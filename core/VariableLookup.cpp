@@ -19,9 +19,6 @@ std::vector<Extendedarray> TraceHistory;
 
 namespace {
 
-// A probe that passes over more removed entries than this rebuilds the table.
-constexpr Integer RemovedEntriesBeforeRebuild = 64;
-
 constexpr std::size_t KeyLength = VariableString::Capacity;
 
 std::string_view Cut(std::string_view name) { return name.substr(0, KeyLength); }
@@ -47,24 +44,76 @@ VariableHndl BlockVariableAt(const BlockRec& block, Integer e) {
 
 enum class ProbeResult { Found, Full };
 
-// The plain probe: slot of the key or first empty slot. Full when the whole
-// table holds neither.
-ProbeResult Probe(const BlockRec& block, std::string_view key, Integer& slot, Integer& removedPassed) {
+// The plain probe: slot of the key or first empty slot, passing removed (-1)
+// entries. Full when the whole table holds no empty slot and not the key.
+ProbeResult PlainProbe(const BlockRec& block, std::string_view key, Integer& slot) {
   const HashArray& hash = block.VarNameHashHndl;
   slot = BlockHashHomeSlot(key);
-  removedPassed = 0;
   for (Integer step = 0; step < VarNameHashSlots; ++step) {
     SmallInt e = hash[slot];
     if (e == 0) return ProbeResult::Found;
-    if (e < 0) {
-      ++removedPassed;
-    } else if (VariableHndl v = BlockVariableAt(block, e); v && v->UCName == key) {
-      return ProbeResult::Found;
+    if (e > 0) {
+      if (VariableHndl v = BlockVariableAt(block, e); v && v->UCName == key) return ProbeResult::Found;
     }
     slot = slot % VarNameHashSlots + 1;
   }
   slot = 0;
   return ProbeResult::Full;
+}
+
+// The home-slot formula clusters similar names (X1..X12000) into runs of
+// thousands of slots, so the probe goes through an index that gives the same
+// slots: the slot of every name entered, and for any slot the next empty one
+// (a union-find over the runs of used slots).
+Integer NextFreeSlot(BlockRec& block, Integer slot) {
+  std::vector<SmallInt>& next = block.VarNameNextFree;
+  Integer root = slot;
+  while (next[root] != root) root = next[root];
+  while (next[slot] != root) {
+    Integer up = next[slot];
+    next[slot] = static_cast<SmallInt>(root);
+    slot = up;
+  }
+  return root;
+}
+
+void MarkSlotUsed(BlockRec& block, Integer slot) {
+  block.VarNameNextFree[slot] = static_cast<SmallInt>(slot % VarNameHashSlots + 1);
+  ++block.VarNameUsedSlots;
+}
+
+void BuildNameIndex(BlockRec& block) {
+  const HashArray& hash = block.VarNameHashHndl;
+  block.VarNameSlots.clear();
+  block.VarNameNextFree.resize(VarNameHashSlots + 1);
+  block.VarNameUsedSlots = 0;
+  for (Integer s = 1; s <= VarNameHashSlots; ++s) block.VarNameNextFree[s] = static_cast<SmallInt>(s);
+  for (Integer s = 1; s <= VarNameHashSlots; ++s)
+    if (hash[s] != 0) MarkSlotUsed(block, s);
+  // Only the entries a probe reaches count (rarely more than an empty table).
+  for (Integer s = 1; s <= VarNameHashSlots; ++s) {
+    VariableHndl v = hash[s] > 0 ? BlockVariableAt(block, hash[s]) : nullptr;
+    Integer found = 0;
+    if (v && PlainProbe(block, v->UCName.view(), found) == ProbeResult::Found && found == s)
+      block.VarNameSlots.emplace(v->UCName.str(), static_cast<SmallInt>(s));
+  }
+}
+
+ProbeResult Probe(BlockRec& block, std::string_view key, Integer& slot) {
+  if (block.VarNameNextFree.empty()) BuildNameIndex(block);
+  const HashArray& hash = block.VarNameHashHndl;
+  if (auto it = block.VarNameSlots.find(std::string(key)); it != block.VarNameSlots.end()) {
+    slot = it->second;
+    VariableHndl v = hash[slot] > 0 ? BlockVariableAt(block, hash[slot]) : nullptr;
+    if (v && v->UCName == key) return ProbeResult::Found;
+    BuildNameIndex(block);  // the table was changed behind the index
+    return PlainProbe(block, key, slot);
+  }
+  if (block.VarNameUsedSlots >= VarNameHashSlots) return PlainProbe(block, key, slot);
+  slot = NextFreeSlot(block, BlockHashHomeSlot(key));
+  if (hash[slot] == 0) return ProbeResult::Found;
+  BuildNameIndex(block);
+  return PlainProbe(block, key, slot);
 }
 
 bool HasHash(const BlockRec& block) {
@@ -106,11 +155,12 @@ Integer BlockHashHomeSlot(std::string_view key) {
 Integer BlockVariableHashSlot(BlockRec& block, std::string_view key) {
   if (!HasHash(block)) return 0;
   key = Cut(key);
-  Integer slot = 0, removed = 0;
-  ProbeResult r = Probe(block, key, slot, removed);
-  if (r == ProbeResult::Full || removed > RemovedEntriesBeforeRebuild) {
+  Integer slot = 0;
+  ProbeResult r = Probe(block, key, slot);
+  if (r == ProbeResult::Full) {
+    // Only removed entries are left to pass: compact them away.
     RebuildVariableHash(block);
-    r = Probe(block, key, slot, removed);
+    r = Probe(block, key, slot);
   }
   if (r == ProbeResult::Full) {
     SetVariableLimitError();
@@ -133,33 +183,46 @@ void RebuildVariableHash(BlockRec& block) {
     if (e <= 0) continue;
     VariableHndl v = BlockVariableAt(block, e);
     if (!v) continue;
-    Integer slot = 0, removed = 0;
-    if (Probe(block, v->UCName.view(), slot, removed) == ProbeResult::Found && slot == s)
-      kept.push_back(e);
+    Integer slot = 0;
+    if (Probe(block, v->UCName.view(), slot) == ProbeResult::Found && slot == s) kept.push_back(e);
   }
   std::fill(hash.begin(), hash.end(), SmallInt{0});
+  BuildNameIndex(block);
   for (SmallInt e : kept) {
-    Integer slot = BlockHashHomeSlot(block.Variable[e]->UCName.view());
-    while (hash[slot] != 0) slot = slot % VarNameHashSlots + 1;
+    const VariableString& name = block.Variable[e]->UCName;
+    Integer slot = NextFreeSlot(block, BlockHashHomeSlot(name.view()));
     hash[slot] = e;
+    MarkSlotUsed(block, slot);
+    block.VarNameSlots.emplace(name.str(), static_cast<SmallInt>(slot));
   }
+}
+
+void ResetVariableNameIndex(BlockRec& block) {
+  block.VarNameSlots.clear();
+  block.VarNameNextFree.clear();
+  block.VarNameUsedSlots = 0;
 }
 
 Integer InsertVariableName(BlockRec& block, Integer varNo) {
   VariableHndl v = BlockVariableAt(block, varNo);
   if (!v) return 0;
   Integer slot = BlockVariableHashSlot(block, v->UCName.view());
-  if (slot > 0) block.VarNameHashHndl[slot] = static_cast<SmallInt>(varNo);
+  if (slot > 0) {
+    if (block.VarNameHashHndl[slot] == 0) MarkSlotUsed(block, slot);
+    block.VarNameHashHndl[slot] = static_cast<SmallInt>(varNo);
+    block.VarNameSlots[v->UCName.str()] = static_cast<SmallInt>(slot);
+  }
   return slot;
 }
 
 void RemoveVariableName(BlockRec& block, Integer varNo) {
   VariableHndl v = BlockVariableAt(block, varNo);
   if (!v || !HasHash(block)) return;
-  Integer slot = 0, removed = 0;
-  if (Probe(block, v->UCName.view(), slot, removed) == ProbeResult::Found &&
-      block.VarNameHashHndl[slot] == varNo)
+  Integer slot = 0;
+  if (Probe(block, v->UCName.view(), slot) == ProbeResult::Found && block.VarNameHashHndl[slot] == varNo) {
     block.VarNameHashHndl[slot] = -1;
+    block.VarNameSlots.erase(v->UCName.str());
+  }
 }
 
 Integer FindVariable(std::string_view name) {

@@ -33,6 +33,9 @@ Integer VariableHashSlot(std::string_view key);
 // Rebuilds a block's hash from the entries its lookups find now, dropping the
 // removed (-1) entries; every name found before is found after.
 void RebuildVariableHash(BlockRec& block);
+// Forgets the lookup index of the block's name hash; call it after writing
+// VarNameHashHndl other than through the routines here (emptying it).
+void ResetVariableNameIndex(BlockRec& block);
 // Puts variable varNo of the block into the hash under its UCName and returns
 // the slot (the slot of an equal key is taken over); 0 with error 70 when it
 // cannot be placed.
