@@ -240,6 +240,37 @@ TEST_F(SolveStepTest, SquareModelIsSolved) {
   EXPECT_TRUE(denv.ReportedErrors.empty());
 }
 
+TEST_F(SolveStepTest, LargeModelsSolveFromTheirText) {
+  // A chain of 1,000 equations, each settled by the one before it.
+  std::string chain = "x1 = 1\r";
+  for (int i = 2; i <= 1000; ++i)
+    chain += "x" + std::to_string(i) + " = x" + std::to_string(i - 1) + " + 1\r";
+  SolveText(chain);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(static_cast<double>(Var("x1000")->Value), 1000.0, 1e-9);
+
+  // A coupled ring of 100 equations forms one block.
+  std::string ring;
+  for (int i = 1; i <= 100; ++i) {
+    std::string next = std::to_string(i % 100 + 1);
+    ring += "y" + std::to_string(i) + " + 0.5*y" + next + "^3 = " + std::to_string(i) + "\r";
+  }
+  SolveText(ring);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  for (int i = 1; i <= 100; ++i) {
+    Extended yi = Var("y" + std::to_string(i))->Value;
+    Extended yn = Var("y" + std::to_string(i % 100 + 1))->Value;
+    EXPECT_NEAR(static_cast<double>(yi + 0.5L * yn * yn * yn), i, 1e-6) << i;
+  }
+}
+
+TEST_F(SolveStepTest, UnsolvableModelEndsInAMessage) {
+  SolveText("x^2 = -1");
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_FALSE(GetMessageText(ErrorNo).empty());
+  EXPECT_FALSE(ModelSolved);
+}
+
 TEST_F(SolveStepTest, UnderspecifiedModelOffersTheDebugWindow) {
   const std::string model = "x+y=z\rx-y=2*z";
   const std::string summary =
