@@ -1,11 +1,28 @@
 // The main window: a multiple-document window whose child windows are the
-// Equations, Solution, tables, plots and the others.
+// Equations, Solution, tables, plots and the others. Its command handlers are
+// split over several files by theme (TZOV_D.cpp start-up and core,
+// TZOV_DMenus.cpp menu bar, tool bar and dispatch).
 #pragma once
 
 #include <QMainWindow>
+#include <array>
+#include <map>
 #include <string>
 
+#include "core/Types.h"
+
+class QAction;
 class QMdiArea;
+class QMenu;
+class QToolBar;
+class TGForm;
+class TEquationForm;
+class TFindDialog;
+class TReplaceDialog;
+
+// The main child windows by window number are WindowTable (core/Globals.h).
+// The active child window as the idle handler last saw it; nullptr for none.
+extern TGForm* ActiveChildWindow;
 
 class TZOV_D : public QMainWindow {
   Q_OBJECT
@@ -13,9 +30,91 @@ class TZOV_D : public QMainWindow {
   explicit TZOV_D(QWidget* parent = nullptr);
   QMdiArea* MdiArea() const { return mdiArea_; }
 
+  // ---- start-up and core (10.101, 10.103) ----
+  // The creation steps after the engine's start-up: help contexts, menus and
+  // tool bar, the idle and key hooks, the caption.
+  void FormCreate();
+  // Creates the main child windows hidden and enters them in WindowTable (the
+  // Equations window as 1), with the find and replace dialogs.
+  void CreateChildWindows();
+  // Reads ZOV.ini and applies it on the window's screen (not when started
+  // hidden); sizes the Equations window to the client area.
+  void RestorePlacement();
+  // The application-wide key hook: Esc aborts a calculation, the keypad's
+  // decimal key follows the decimal separator. True consumes the event.
+  bool CheckMessage(QObject* watched, QEvent* event);
+  // After each burst of events: ActiveChildWindow, the tool buttons of the
+  // edit commands, Save, the window buttons, the variable hint, the caption;
+  // clears CalculationInProgress only outside every command.
+  void Idle();
+  // The session-end query: may the session end.
+  bool WMQueryEndSession();
+  // DocumentUnchanged := false.
+  void MarkChanged();
+  void SetHelpFile();
+  // Called with a window number before a Window command shows it.
+  void doWindowControl(Integer windowTag);
+  // The caption from ApplicationTitle and FileName (written only when changed).
+  void setCaption();
+
+  // ---- menu bar and tool bar (10.110, 10.120, 10.128, 10.129) ----
+  // Makes every action of MainMenuTable (object name, caption, shortcut,
+  // help context), the menu bar and the tool bar; commands not built yet
+  // report it through ReportNotAvailableYet.
+  void CreateMenus();
+  // The action of an object name ("Solve1", "OpenButton"); nullptr when unknown.
+  QAction* Action(const std::string& objectName) const;
+  // Runs the command of an object name as a click would (tests, links).
+  void RunMenuCommand(const std::string& objectName);
+  // Menu openings: the captions and enabled state of their items.
+  void File1Click();
+  void Edit1Click();
+  void Search1Click();
+  void Options1Click();
+  void Window1Click();
+
+  // Edit and Search dispatch to the active window (the Equations window).
+  void Undo1Click();
+  void Redo1Click();
+  void Cut1Click();
+  void Copy1Click();
+  void Paste1Click();
+  void Clear1Click();
+  void SelectAll1Click();
+  void Find1Click();
+  void Replace1Click();
+  void Next1Click();
+  // Windows menu.
+  void Equations1Click();
+  void Tile1Click();
+  void Cascade1Click();
+  // The highlight tool button.
+  void doHiliteBtnClick();
+  // File > Exit: closes the main window.
+  void Exit1Click();
+  // Help > About: the about box.
+  void AboutZOV1Click();
+
+  // ---- state ----
+  std::string FileName;      // the current document; empty when untitled
+  std::string LastCaption;
+  Boolean exiting = false;
+  Boolean DidMenuExit = false;
+
+  TEquationForm* EquationForm() const;
+  TFindDialog* FindDialog1 = nullptr;
+  TReplaceDialog* ReplaceDialog1 = nullptr;
+  QToolBar* Speedbar = nullptr;
+  // Search > Next repeats Find (false) or Replace (true).
+  Boolean LastSearchWasReplace = false;
+
  private:
   QMdiArea* mdiArea_;
+  std::map<std::string, QAction*> actions_;
 };
+
+// The one main window; nullptr before it is made and after it is gone.
+TZOV_D* MainForm();
 
 // The start-up of the program's state, in the order the main window's
 // creation needs it: the main block, the engine's start-up initialisation

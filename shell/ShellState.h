@@ -53,6 +53,19 @@ Boolean ShellBusy();
 // result is true (the command must do nothing else).
 Boolean RefuseWhenBusy();
 
+// Held by every command that compiles or solves for as long as it runs: sets
+// CalculationInProgress on entry; the idle handler clears the flag only while
+// no guard is alive (a nested modal loop inside a command keeps it set).
+class CommandGuard {
+ public:
+  CommandGuard();
+  ~CommandGuard();
+  CommandGuard(const CommandGuard&) = delete;
+  CommandGuard& operator=(const CommandGuard&) = delete;
+  // Guards alive now.
+  static Integer Depth();
+};
+
 // ---- macro recording ---------------------------------------------------------------
 
 // User actions are appended as macro lines to the Macro window.

@@ -1,0 +1,24 @@
+// The program's main block: from the command line to the message loop.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+class QApplication;
+class TZOV_D;
+
+struct ProgramStartOptions {
+  // Run the instance check (tests that start several windows turn it off).
+  bool CheckInstances = true;
+  // Show the start box and wait in it (tests turn it off).
+  bool StartBox = true;
+};
+
+// The main block's steps up to the message loop: instance check, command
+// line, main window and child windows, placement, start box, the first
+// document (HELLO.TXT when present; reading documents is not built yet), the
+// Equations window shown and focused. nullptr when the program must end.
+std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments,
+                                     const ProgramStartOptions& options = {});
+// main's body: the folders, the host, StartProgram, the message loop, the end.
+int RunProgram(QApplication& app);

@@ -1,0 +1,54 @@
+// The start box and the about box: version, user, system, newer-version
+// notice; Continue and Preferences; closes by itself after 7 seconds.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "core/Types.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+class TAboutBox : public QDialog {
+  Q_OBJECT
+ public:
+  // Fills the labels (FormCreate). Object name "AboutBox"; frameless,
+  // stay-on-top, white, centred on the main window; help context 83.
+  explicit TAboutBox(QWidget* parent = nullptr);
+
+  QLabel* VersionStr;
+  QLabel* MemoryStr;   // "User: " + name
+  QLabel* OS;
+  QLabel* LV;          // newer-version notice (blue)
+  QLabel* Loading;     // "Loading files ... " (red)
+  QLabel* ID1;         // distributable identification texts
+  QLabel* ID2;
+  QLabel* ID3;
+  QPushButton* SETUPPRFButton;  // "  &Preferences"
+  QPushButton* OKButton;        // "&Continue"
+
+  // The wait in milliseconds (7000; tests shorten it).
+  Integer WaitMilliseconds = 7000;
+
+  // Loads the user libraries through the front end; the loader is not built
+  // yet, so the box only shows "Loading files ... " while it runs.
+  void ReadExternals();
+  // Hides Loading, shows Continue and waits: Enter, Esc or "C" (Ctrl not
+  // held) or Continue end the wait; "P" or Preferences open the preferences
+  // (not built yet: says so) and then end it; the timer ends it.
+  void WaitEvent();
+  // The textbook choice at destruction needs the textbook menus (not built).
+  void FormDestroy();
+
+  // Called instead of the preferences dialog (tests record it).
+  std::function<void()> OnPreferences;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void OpenPreferences();
+  QTimer* timer_ = nullptr;
+};

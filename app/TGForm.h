@@ -1,0 +1,79 @@
+// The base of every main child window (TGForm) and of most dialogs
+// (TDlgForm). A child window lives in a QMdiSubWindow of the main window for
+// the whole run: it is shown and hidden, never closed. With more than one
+// screen its system menu offers "Float window" / "Dock window": a floating
+// window is a top-level stay-on-top tool window; at most one floats at a time.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/Types.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class TZOV_D;
+
+class TGForm : public QWidget {
+  Q_OBJECT
+ public:
+  // tag: the window number (1..14; 99 the Macro window).
+  TGForm(TZOV_D* mainWindow, Integer tag);
+
+  // The window number.
+  Integer Tag = 0;
+  // The window's own record of being shown (set by Show, cleared by Hide).
+  Boolean IsVisible = false;
+  // The window offers the float/dock command (the bmap of the original);
+  // not in a distributable program, and not for Residuals, Flow and Debug.
+  Boolean HasTitleButton = false;
+  // Tick count of the last activation, for descendants.
+  Cardinal ActivateTime = 0;
+
+  // Puts the window into its sub-window of area (once, at creation).
+  void AttachTo(QMdiArea* area);
+  QMdiSubWindow* SubWindow() const { return subWindow_; }
+
+  // Shows the window (restores it when minimised), sets IsVisible, keeps its
+  // corner inside the main client area (ClampChildCorner) and repaints it.
+  void Show();
+  // Hides it without closing; clears IsVisible.
+  void Hide();
+  // Show/Hide only when IsVisible does not agree already.
+  void FormShow();
+  void FormHide();
+
+  // The float/dock command (title button click).
+  Boolean Floating() const;
+  void FloatWindow();   // docks every other window of 1..12 first; top 70 (not Macro), left 80
+  void DockWindow();    // back into the main window at top 10, left 10
+  // Puts the float/dock entry into the sub-window's system menu when the
+  // screen count is above 1 and HasTitleButton holds.
+  void UpdateTitleButton();
+
+ protected:
+  // Closing a child window hides it.
+  void closeEvent(QCloseEvent* event) override;
+
+  TZOV_D* mainWindow_;
+
+ private:
+  QMdiSubWindow* subWindow_ = nullptr;
+};
+
+// Help on a help context (0 or below: the default topic). The help windows
+// are not built yet: it says so.
+void ShowHelpContext(Integer helpContext);
+
+class TDlgForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TDlgForm(QWidget* parent = nullptr);
+  // The dialog's help topic; F1 (and the Help button where a dialog has one)
+  // opens it directly.
+  Integer HelpContext = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,1 @@
+#include "windows/ui/QtEquationEditorText.h"

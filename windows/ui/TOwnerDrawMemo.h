@@ -1,0 +1,95 @@
+// An editor pane of the Equations window: a QTextEdit whose text reaches the
+// engine as cp1252, one character per position and per line break. Qt's own
+// undo is off; the undo keys, the clipboard keys and the snapshots before a
+// change go to the window's undo ring. Double-click and Ctrl+Left/Right
+// follow the equation word-break rule; an unmatched parenthesis of the
+// caret's line is shown bold; comments are coloured as the compile asks.
+#pragma once
+
+#include <QTextEdit>
+#include <functional>
+#include <string>
+
+#include "core/Types.h"
+#include "windows/TextSearch.h"
+#include "windows/UndoRing.h"
+
+class TEquationForm;
+
+class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
+  Q_OBJECT
+ public:
+  // tag 1: the main pane Editor; 2: the upper pane Editor2.
+  TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent = nullptr);
+
+  Integer Tag = 1;
+  // Raised with the link text (at most 255 characters) on a left press on a link.
+  std::function<void(const std::string&)> OnURLClick;
+  Cardinal LastsbMax = 0;
+  Integer LastTextLen = 0;
+  Integer lastKey = 0x7FFF;       // Qt key code of the last key pressed or released
+  Integer LastSelStart = 0x8000;  // caret at the last keyboard snapshot (full width)
+  Cardinal LastHintTime = 0;
+
+  // ---- text in engine form ----
+  // The whole text, cp1252, line breaks as CR.
+  std::string PlainText() const override;
+  // Replaces the whole text (cp1252, CR or CR LF line ends) in the typing font.
+  void SetPlainText(const std::string& text);
+
+  // ---- operations of the control ----
+  // Colours start..stop (1-based: first character after the opening
+  // delimiter .. the closing one) as comment kind 0, 1, 8 or 9.
+  void SetComment(Integer Start, Integer Stop, Integer CommentTypeNo);
+  // Black, normal style on Start..Stop (Stop < 0: all), keeping the selection.
+  void SetNormalFont(Integer Start, Integer Stop);
+  // Empties the pane; typing font from the preferences (blue when comments
+  // are highlighted), caret at 0.
+  void doClear();
+  Integer LineFromChar(Integer Char) const;
+  Integer LineIndex(Integer LineNo) const;
+  void myScrollTo(Integer StartPos, Integer StopPos, Integer LineNo);
+  // Caret to the start of line lineNo (from 1).
+  void doBookmark(Integer lineNo);
+  // Of the character under the mouse pointer: column and line from 1, offset.
+  void GetPosition(Integer& Char, Integer& Line, Integer& R) const;
+  void SetLineSpacing(Integer lineSpacing);
+  // The selection carries a highlight (a background neither 0 nor white).
+  Boolean CheckUnhilite() const;
+  void SetStatusBar();
+  // Repaints this pane's margin (continuation marks of wrapped lines).
+  void ContinueMarks();
+  Boolean CanMUndo() const;
+  Boolean CanMRedo() const;
+  // Bolds the unmatched parenthesis of line (from 0), normal style elsewhere
+  // on the line; selection kept.
+  void MarkUnmatchedParens(Integer line);
+
+  // ---- TUndoPane ----
+  Boolean SaveRichText(std::string& out) override;
+  Boolean LoadRichText(const std::string& data) override;
+  Integer FirstVisibleLine() const override;
+  void ScrollLines(Integer lines) override;
+  Integer SelStart() const override;
+  Integer SelLength() const override;
+  void SetSelection(Integer start, Integer length) override;
+  void SuspendUpdates(Boolean on) override;
+  // ---- TSearchPane ----
+  void ReplaceSelection(const std::string& text) override;
+
+ protected:
+  bool event(QEvent* e) override;  // routes Undo/Redo/Cut/Copy/Paste shortcuts
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  TEquationForm* form_;
+};
