@@ -809,20 +809,28 @@ std::string SingleNameArgument(TNameContext& ctx, Integer& close) {
   return Slice(text, start, i - 1);
 }
 
+// The single argument as a name without its quotes; false when there is
+// none (the error set where there is one).
+bool NameArgument(TNameContext& ctx, Integer& close, String255& name) {
+  if (ctx.Text == nullptr) return false;
+  const std::string arg = SingleNameArgument(ctx, close);
+  if (ErrorNo != 0) return false;
+  name = arg;
+  RemoveQuotesShort(name);
+  if (ErrorNo != 0) return false;
+  if (name.empty()) {
+    SetError(SyntaxError);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CompileUncertaintyOfCall(TNameContext& ctx) {
-  if (ctx.Text == nullptr) return;
   Integer close = 0;
-  const std::string arg = SingleNameArgument(ctx, close);
-  if (ErrorNo != 0) return;
-  String255 name = arg;
-  RemoveQuotesShort(name);
-  if (ErrorNo != 0) return;
-  if (name.empty()) {
-    SetError(SyntaxError);
-    return;
-  }
+  String255 name;
+  if (!NameArgument(ctx, close, name)) return;
   const Integer v = FindOrAddVariable(name.view(), EditorPositionOf(ctx.OpenParenPos + 1), StatementStop);
   if (ErrorNo != 0 || v <= 0) return;
   const Integer at = ctx.OpenParenPos + 1;
@@ -833,17 +841,9 @@ void CompileUncertaintyOfCall(TNameContext& ctx) {
 }
 
 void CompileUnitsOfCall(TNameContext& ctx) {
-  if (ctx.Text == nullptr) return;
   Integer close = 0;
-  const std::string arg = SingleNameArgument(ctx, close);
-  if (ErrorNo != 0) return;
-  String255 name = arg;
-  RemoveQuotesShort(name);
-  if (ErrorNo != 0) return;
-  if (name.empty()) {
-    SetError(SyntaxError);
-    return;
-  }
+  String255 name;
+  if (!NameArgument(ctx, close, name)) return;
   const Integer at = ctx.OpenParenPos + 1;
   Integer number = 0;
   if (CurrentFunctionNo > 0)

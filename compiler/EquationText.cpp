@@ -13,6 +13,7 @@
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
+#include "core/TextUtils.h"
 
 namespace {
 
@@ -45,13 +46,6 @@ bool IsDelimiter(char c) { return DelimiterChars.find(c) != npos; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string UpperText(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -176,7 +170,7 @@ void CheckAndRewriteEquation(std::string& line) {
 
   if (ErrorNo == 0 && equalPos == 0) HideShowShorthand(line, equalPos);
   if (ErrorNo == 0 && equalPos == 0) {
-    if (CurrentFunctionNo == 0 && UpperText(line.substr(0, 2)) == "IF") {
+    if (CurrentFunctionNo == 0 && AsciiUpperText(line.substr(0, 2)) == "IF") {
       SetError(244);
       ErrorHelpContext = IfStatementHelpContext;
     } else {
@@ -209,7 +203,7 @@ void CheckAndRewriteEquation(std::string& line) {
   }
 
   // Strings: where they may stand and what may be done with them.
-  const std::string upper = UpperText(line);
+  const std::string upper = AsciiUpperText(line);
   std::size_t scanEnd = rightStart;  // where the scan of the right side stopped
   if (Has(line, "$)=(")) {
     if (!StringArgumentFlag) {
@@ -308,7 +302,7 @@ void RestoreQuotedStrings(std::string& line) {
 
 void HideShowShorthand(std::string& line, Integer& equalPos) {
   if (line.find('=') != npos) return;
-  const std::string upper = UpperText(line);
+  const std::string upper = AsciiUpperText(line);
   bool hide = true;
   std::size_t p = upper.find(".HIDE");
   if (p == npos) {
@@ -424,7 +418,7 @@ void ReadNumberOperand(const std::string& text, Integer& position, Integer& oper
 
   std::string token = written;
   Integer angleCode = 0;
-  const std::string upper = UpperText(token);
+  const std::string upper = AsciiUpperText(token);
   if (CurrentBlock && CurrentBlock->doComplex && token.size() > 3 && EndsWith(upper, "DEG")) {
     token.resize(token.size() - 3);
     angleCode = CodeDegrees;

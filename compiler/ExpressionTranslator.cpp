@@ -14,19 +14,13 @@
 #include "core/Globals.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
+#include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 
 namespace {
 
 constexpr unsigned char OpenParenChar = '(';
 constexpr unsigned char SumProdEndByte = 0xC5;
-
-std::string UpperText(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -223,7 +217,7 @@ void ReadNameOperand(std::string& text, Integer& position) {
       // p is on the closing "]"; only a part suffix of complex notation may follow.
       ++p;
       if (p <= n && !IsDelimiter(text[p - 1])) {
-        std::string suffix = UpperText(text.substr(p - 1, 2));
+        std::string suffix = AsciiUpperText(text.substr(p - 1, 2));
         if (ComplexMode() && (suffix == "_R" || suffix == "_I")) {
           p += 2;
           if (p <= n && !IsDelimiter(text[p - 1])) {
@@ -294,8 +288,8 @@ void ReadMainVariableOperand(TNameContext& ctx) {
   const Integer editorPos = EditorPosition(NamePos);
 
   if (CurrentBlock != nullptr && CurrentBlock->doComplex) {
-    std::string uc = UpperText(name);
-    if (length == 1 && uc[0] == UpperText(std::string(1, ImaginaryUnitChar))[0]) {
+    std::string uc = AsciiUpperText(name);
+    if (length == 1 && uc[0] == AsciiUpperText(std::string(1, ImaginaryUnitChar))[0]) {
       EmitCode(CodeImaginaryUnit);
     } else if ((length > 2 && (EndsWith(uc, "_R") || EndsWith(uc, "_I"))) || EndsWith(name, "$")) {
       Integer v = EmitVariableOperand(name, editorPos);
@@ -375,7 +369,7 @@ Boolean ReadSystemName(TNameContext& ctx) {
         FunctionTable[CurrentFunctionNo] != nullptr)
       FunctionTable[CurrentFunctionNo]->UsesTableRun = true;
   } else if (uc == "TABLENAME$") {
-    if (ctx.Text != nullptr && UpperText(*ctx.Text).find("(TABLENAME$)=") != std::string::npos)
+    if (ctx.Text != nullptr && AsciiUpperText(*ctx.Text).find("(TABLENAME$)=") != std::string::npos)
       SetError(387, {"TABLENAME$", "string function"});
     else
       EmitCode(CodeTableName);

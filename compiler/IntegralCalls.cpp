@@ -14,6 +14,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "solver/IntegralRecords.h"
 #include "tables/TableStore.h"
@@ -47,13 +48,6 @@ constexpr char NextChunkByte = '\xC2';
 constexpr char SumProdEndByte = '\xC5';
 constexpr char KeptBlank = '\xB7';
 
-std::string UpperText(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
 std::string LowerText(std::string_view s) {
   std::string u(s);
   for (char& c : u)
@@ -61,7 +55,7 @@ std::string LowerText(std::string_view s) {
   return u;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) { return UpperText(a) == UpperText(b); }
+bool EqualNoCase(std::string_view a, std::string_view b) { return AsciiUpperText(a) == AsciiUpperText(b); }
 
 // Names end at the delimiters and at a blank kept inside a subscript.
 std::string WordDelimiters() { return DelimiterChars + KeptBlank; }
@@ -409,7 +403,7 @@ void ExpandSumProduct(char joiner, TNameContext& ctx) {
     SumProdError(NotIndexFormError, functionName);
     return;
   }
-  const std::string indexName = UpperText(indexPart.substr(0, equal));
+  const std::string indexName = AsciiUpperText(indexPart.substr(0, equal));
   CheckIndexNotDuplicateIndex(indexName, functionName);
   if (ErrorNo != 0) return;
   const std::string limits = indexPart.substr(equal + 1);

@@ -16,19 +16,13 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "solver/SolverServices.h"
 
 Integer EquationTextPos = 0;
 
 namespace {
-
-std::string UpperText(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 bool AllDigits(std::string_view s) {
   for (char c : s)
@@ -115,7 +109,7 @@ void CompileLine(std::string& text, Integer textPos, Integer spare, Integer line
   TextShift = 0;
   ErrorNo = 0;
 
-  if (UpperText(text.substr(0, 5)) == "CALL ") {
+  if (AsciiUpperText(text.substr(0, 5)) == "CALL ") {
     CurrentBlock->holdDoComplex = CurrentBlock->doComplex;
     CurrentBlock->doComplex = false;
     CompileStatement(text);
@@ -159,7 +153,7 @@ void CompileEquation(std::string& text, Integer textPos, Integer spare, Boolean 
     LastPropertyObject = nullptr;
 
     if (CurrentFunctionNo > 0) {
-      if (UpperText(text) == "RETURN") text = "GOTO " + std::to_string(ReturnLabel);
+      if (AsciiUpperText(text) == "RETURN") text = "GOTO " + std::to_string(ReturnLabel);
       if (CompileGoto(text)) return;
       if (!isCondition) CheckAssignment(text);
       CheckLabelAndLeftSide(text, isCondition);
@@ -182,7 +176,7 @@ void CompileEquation(std::string& text, Integer textPos, Integer spare, Boolean 
 }
 
 Boolean CompileGoto(std::string& text) {
-  if (text.size() < 5 || UpperText(text.substr(0, 5)) != "GOTO ") return false;
+  if (text.size() < 5 || AsciiUpperText(text.substr(0, 5)) != "GOTO ") return false;
   NormalizeNameCase(text.substr(0, 4), "GOTO", EquationTextPos, NameKindKeyword);
 
   std::string label = text.substr(5);
@@ -253,9 +247,9 @@ void CheckLabelAndLeftSide(std::string& text, Boolean isCondition) {
     return;
   }
   if (ErrorNo == 100) return;
-  std::string upperLeft = UpperText(left);
+  std::string upperLeft = AsciiUpperText(left);
   if (upperLeft.rfind("LOOKUP(", 0) == 0 || upperLeft.rfind("LOOKUP$", 0) == 0 ||
-      UpperText(text).find("LOOKUPCOLNAME$(") != std::string::npos) {
+      AsciiUpperText(text).find("LOOKUPCOLNAME$(") != std::string::npos) {
     ClearErrorState();
     return;
   }

@@ -135,6 +135,30 @@ std::string TrimRightText(std::string_view text) {
 
 std::string TrimText(std::string_view text) { return TrimRightText(TrimLeftText(text)); }
 
+std::string AsciiUpperText(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view data) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    char c = data[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 void TrimShort(String255& text, int maxLength) {
   std::string s = text.str();
   TrimShort(s, maxLength);

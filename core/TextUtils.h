@@ -37,6 +37,13 @@ std::string TrimLeftText(std::string_view text);
 std::string TrimRightText(std::string_view text);
 std::string TrimText(std::string_view text);
 
+// The letters a..z made capitals; every other byte stays as it is.
+std::string AsciiUpperText(std::string_view text);
+
+// The lines of a file's data: CR, LF and CR LF end a line; a last line
+// without an end counts when it is not empty.
+std::vector<std::string> SplitTextLines(std::string_view data);
+
 // Every blank (code 32) removed.
 void RemoveSpaces(String255& text);
 void RemoveSpacesW(std::u16string& text);

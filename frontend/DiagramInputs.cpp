@@ -21,13 +21,6 @@ Integer DiagramStringInputCount = 0;
 
 namespace {
 
-std::string UpperText(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -97,7 +90,7 @@ void QueueDropDownStatements(std::string list) {
     std::string statement;
     std::size_t separator = list.find(StatementSeparator);
     if (separator == std::string::npos ||
-        (StatementSeparator == ':' && StartsWith(UpperText(TrimLeftText(list)), "CALL"))) {
+        (StatementSeparator == ':' && StartsWith(AsciiUpperText(TrimLeftText(list)), "CALL"))) {
       statement = list;
       list.clear();
     } else {
@@ -179,7 +172,7 @@ Boolean IsVariableTrue(Integer varNo) {
 
 void QueueDiagramStatement(const std::string& text, Integer controlVarNo) {
   if (text.empty()) return;
-  const std::string upper = UpperText(text);
+  const std::string upper = AsciiUpperText(text);
   const bool hides = upper.find(".HIDE") != std::string::npos;
   if (upper.find('=') == std::string::npos && !hides && upper.find(".SHOW") == std::string::npos &&
       !StartsWith(upper, "$") && upper.find("CALL") == std::string::npos)

@@ -39,12 +39,6 @@ const char* const IncludeFilter =
     "ZOV Preference Files (*.PRF)|*.PRF|Units List Files (*.UNT)|*.UNT|"
     "ZOV DLL Library files (*.DLL)|*.DLL|ZOV Macro files (*.ZMF)|*.ZMF|";
 
-std::string UpperText(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 // The entry of the file dialog's filter that matches the name's extension.
 Integer FilterIndexFor(const std::string& name) {
   static const char* const kinds[] = {".LIB", ".FDL", ".DLF", ".DLP", ".VAR",
@@ -229,25 +223,6 @@ struct OuterPassState {
   }
 };
 
-// Splits file data into lines: CR, LF and CR LF end a line; a last line
-// without an end counts.
-std::vector<std::string> SplitLines(const std::string& data) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    char c = data[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 // The I/O result code of a failed open or read.
 Integer IoResultCode(int error) {
   switch (error) {
@@ -328,7 +303,7 @@ Boolean IncludeTextFile(const std::string& path) {
 
   const Integer includeStart = StatementStart;
   const Integer includeStop = StatementStop;
-  std::vector<std::string> lines = SplitLines(data);
+  std::vector<std::string> lines = SplitTextLines(data);
   // Without a declaration the file is read in the notation in force.
   SourceDecimalSeparator = DecimalSeparator;
   std::size_t next = 0;
@@ -336,7 +311,7 @@ Boolean IncludeTextFile(const std::string& path) {
   if (!lines.empty()) {
     first = lines[0];
     next = 1;
-    if (first.size() >= 5 && UpperText(first.substr(0, 4)) == "{$DS" &&
+    if (first.size() >= 5 && AsciiUpperText(first.substr(0, 4)) == "{$DS" &&
         (first[4] == '.' || first[4] == ',')) {
       SourceDecimalSeparator = first[4];
       first = first.size() > 6 ? first.substr(6) : std::string();

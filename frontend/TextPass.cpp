@@ -33,13 +33,6 @@ BlockRec* CountMismatchBlock = nullptr;
 
 namespace {
 
-std::string UpperText(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -59,24 +52,6 @@ void ColourStatement(Integer start, Integer stop, Integer kind) {
 
 void SetCompilingStatement(Boolean on) {
   if (TEquationEditorText* editor = EquationEditor()) editor->SetCompilingStatement(on);
-}
-
-// Splits a text file into lines: CR, LF and CR LF end a line.
-std::vector<std::string> SplitFileLines(const std::string& data) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    char c = data[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 // A Diagram input "$INCLUDE name.TXT": every line of the file is dispatched
@@ -107,7 +82,7 @@ void IncludeDiagramTextFile(const std::string& statement, std::size_t includeAt)
     return;
   }
   std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  for (const std::string& line : SplitFileLines(data)) {
+  for (const std::string& line : SplitTextLines(data)) {
     if (ErrorNo > 0) break;
     StatementStart = StatementStop = -1;
     DispatchStatement(line);
@@ -264,7 +239,7 @@ void TextPass(std::string statement) {
   statement = TrimTrailingBlanks(std::move(statement));
 
   if (!ConditionalActive) {
-    std::string upper = UpperText(TrimLeftText(statement));
+    std::string upper = AsciiUpperText(TrimLeftText(statement));
     if (StartsWith(upper, "$IF")) {
       ++InactiveIfDepth;
       StatementRemainder.clear();
@@ -294,7 +269,7 @@ void TextPass(std::string statement) {
   if (FromPendingQueue) {
     StatementStart = StatementStop = -1;
     RemainderStart = 0;
-    std::size_t includeAt = UpperText(statement).find("$INCLUDE ");
+    std::size_t includeAt = AsciiUpperText(statement).find("$INCLUDE ");
     if (includeAt != std::string::npos)
       IncludeDiagramTextFile(statement, includeAt);
     else
@@ -318,7 +293,7 @@ void DispatchStatement(std::string statement) {
 
   if (DoLastPresent && InDoLastSection && DoLastStatements && ErrorNo <= 0) {
     std::string text = TrimLeftText(statement);
-    std::string upper = UpperText(text);
+    std::string upper = AsciiUpperText(text);
     if (StartsWith(upper, "$ENDDOLAST")) {
       InDoLastSection = false;
       ColourStatement(StatementStart, StatementStop, 8);
@@ -426,7 +401,7 @@ Integer FindStatementSeparator(const std::string& statement) {
     return 0;
   }
 
-  const std::string upper = UpperText(statement);
+  const std::string upper = AsciiUpperText(statement);
   const std::string trimmed = TrimText(upper);
   for (const char* word : {"CALL", "PROCEDURE", "MODULE", "SUBPROGRAM"})
     if (StartsWith(trimmed, word)) return 0;

@@ -38,30 +38,6 @@ std::string UpperExtension(std::string_view fileName) {
   return ext;
 }
 
-// The file's lines; CR, LF and CR LF end a line, a last line without an end counts.
-std::vector<std::string> SplitLines(const std::string& content) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  const std::size_t n = content.size();
-  bool pending = false;
-  while (i < n) {
-    const char c = content[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      pending = false;
-      if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
-    } else {
-      line.push_back(c);
-      pending = true;
-    }
-    ++i;
-  }
-  if (pending) lines.push_back(line);
-  return lines;
-}
-
 // Reads the whole file found as named (also through the library folders);
 // false with the error set (354 missing, 355 not readable).
 bool LoadFile(std::string_view fileName, std::string& content, std::string& native) {
@@ -335,7 +311,7 @@ void ReadCsvRows(const std::vector<std::string>& lines, char delimiter, LookupFi
 
 // The text and CSV reading behind ReadTextLookupFile, on the file's contents.
 void ReadTextContent(const std::string& content, std::string_view fileName, LookupFileRec* h) {
-  const std::vector<std::string> lines = SplitLines(content);
+  const std::vector<std::string> lines = SplitTextLines(content);
   const std::string ext = UpperExtension(fileName);
 
   if (ext != ".CSV") {

@@ -12,34 +12,23 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
 class BlockVariablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
+    StartCompilerModel(false);
     ResetServiceState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
     ActiveFormatInfo = FormatInfoRec{};
-    SetDecimalSeparator('.');
     CreateStringPool();
   }
   void TearDown() override {
     delete CurrentEqnHndl;
-    CurrentEqnHndl = nullptr;
-    DisposeAllModelRecords();
-    ResetCompilerState();
-    ClearErrorState();
+    EndCompilerModel();
   }
   static VariableRec& Var(Integer n) { return *CurrentBlock->Variable[static_cast<std::size_t>(n)]; }
-  static std::vector<Integer> RefOrder() {
-    std::vector<Integer> order;
-    for (Integer i = 1; i <= CurrentBlock->NVarRefNo; ++i) order.push_back(CurrentBlock->VarRefNo[i]);
-    return order;
-  }
   // Function slot 1 with its result (or first) entry already made.
   static FunctionRec& MakeFunction(const char* name, Integer nOuts) {
     auto* f = new FunctionRec;
@@ -152,7 +141,7 @@ TEST_F(BlockVariablesTest, FindOrAddRegistersFirstUseAndItsSpelling) {
   EXPECT_EQ(Var(1).Name, "abc");  // the first use's spelling wins
   EXPECT_EQ(Var(1).InUse, 2);
   EXPECT_EQ(Var(2).InUse, 1);
-  EXPECT_EQ(RefOrder(), (std::vector<Integer>{2, 1}));
+  EXPECT_EQ(VarRefOrder(), (std::vector<Integer>{2, 1}));
   EXPECT_EQ(CurrentBlock->NAlphaVar, 2);
   EXPECT_EQ(CurrentBlock->AlphaVar[1], 2);
   EXPECT_EQ(CurrentBlock->AlphaVar[2], 1);

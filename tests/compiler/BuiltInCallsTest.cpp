@@ -24,6 +24,7 @@
 #include "core/VariableLookup.h"
 #include "frontend/libraries/ExternalRoutines.h"
 #include "tables/TableStore.h"
+#include "support/CompilerFixture.h"
 #include "units/UnitConversionFactor.h"
 
 namespace {
@@ -33,22 +34,15 @@ const std::string End = "\xC1";
 std::string Byte(Integer code) { return std::string(1, static_cast<char>(code)); }
 std::string Num(Integer n) { return std::to_string(n); }
 
-using Code = std::vector<Integer>;
-using Item = std::variant<Integer, const char*>;
+using Code = PostfixElements;
 
 class BuiltInCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    BuildBuiltInFunctionTable();
-    SetDecimalSeparator('.');
+    StartCompilerModel();
     SetCompileEnvironment(&env_);
     CompilePassNo = 2;
     TableRunDependent = false;
-    CurrentEqnHndl = nullptr;
   }
   void TearDown() override {
     if (own_ != nullptr) {
@@ -65,11 +59,7 @@ class BuiltInCallsTest : public ::testing::Test {
     SearchFromTail = false;
     CloseAllTableStores();
     SetCompileEnvironment(nullptr);
-    ResetCompilerState();
-    ClearErrorState();
-    CurrentEqnHndl = nullptr;
-    TableRunDependent = false;
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 
   // An equation record of its own for the calls compiled outside CompileLine.
@@ -113,21 +103,7 @@ class BuiltInCallsTest : public ::testing::Test {
     return o.text.substr(head.size(), o.text.size() - head.size() - tail.size());
   }
 
-  EquationRecHndl Compile(std::string text) {
-    CompileLine(text, 1, 0, 1);
-    return CurrentEqnHndl;
-  }
-  Integer Var(const std::string& name) { return FindVariable(UpperCaseName(name)); }
-  Code Expected(std::initializer_list<Item> items) {
-    Code code;
-    for (const Item& i : items)
-      code.push_back(std::holds_alternative<Integer>(i) ? std::get<Integer>(i) : Var(std::get<const char*>(i)));
-    return code;
-  }
-  static Code CodeOf(EquationRecHndl e) {
-    if (e == nullptr) return {};
-    return Code(e->PolArray.begin(), e->PolArray.begin() + e->NPols);
-  }
+  static Integer Var(const std::string& name) { return FindVariable(name); }
 
   static void AddUnit(const char* name, Extended factor, std::initializer_list<std::pair<int, Extended>> dims,
                       const char* group = "") {
@@ -517,7 +493,7 @@ TEST_F(BuiltInCallsTest, RangeInsideAFunctionIsLeftToTheRunTime) {
   // Compiled in the function: the sum of the locals x[1]..x[n] at run time.
   CurrentFunctionNo = 1;
   ClearErrorState();
-  EquationRecHndl e = Compile("s := SUM(x[1..n])");
+  EquationRecHndl e = CompileOneLine("s := SUM(x[1..n])");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   ASSERT_NE(e, nullptr);
   const Code code = CodeOf(e);
@@ -532,13 +508,13 @@ TEST_F(BuiltInCallsTest, RangeInsideAFunctionIsLeftToTheRunTime) {
 }
 
 TEST_F(BuiltInCallsTest, SumOverAnArrayRange) {
-  EquationRecHndl e = Compile("s = SUM(X[1..5])");
+  EquationRecHndl e = CompileOneLine("s = SUM(X[1..5])");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   ASSERT_NE(e, nullptr);
   ASSERT_NE(e->FirstNArgFuncRefHndl, nullptr);
   EXPECT_EQ(e->FirstNArgFuncRefHndl->NArgs, 5);
   // The elements of a range follow each other without separators.
-  Code expected = Expected({CodeVariable, "s", CodeConstant, CodeVariable, "X[1]", CodeVariable, "X[2]",
+  Code expected = ExpectedCode({CodeVariable, "s", CodeConstant, CodeVariable, "X[1]", CodeVariable, "X[2]",
                             CodeVariable, "X[3]", CodeVariable, "X[4]", CodeVariable, "X[5]", OpSeparator,
                             CodeConstant, OpSeparator, 233, OpEquals});
   EXPECT_EQ(CodeOf(e), expected);
@@ -547,12 +523,12 @@ TEST_F(BuiltInCallsTest, SumOverAnArrayRange) {
   EXPECT_EQ(e->ConArray[1], 5);
 
   ClearErrorState();
-  Compile("p = PRODUCT(X[1..3]+1)");
+  CompileOneLine("p = PRODUCT(X[1..3]+1)");
   EXPECT_EQ(ErrorNo, 232);
   EXPECT_EQ(ErrorArgs[1].str(), "PRODUCT");
   EXPECT_EQ(ErrorHelpContext, 116);
   ClearErrorState();
-  Compile("s = SUM(X[1..3]*2)");
+  CompileOneLine("s = SUM(X[1..3]*2)");
   EXPECT_EQ(ErrorNo, 232);
   EXPECT_EQ(ErrorArgs[1].str(), "SUM");
   EXPECT_EQ(ErrorHelpContext, 122);
@@ -604,36 +580,36 @@ TEST_F(BuiltInCallsTest, ExternalFunctionsGetRoutineNumberStringSlotAndCount) {
 // ---- end to end ---------------------------------------------------------------------------------
 
 TEST_F(BuiltInCallsTest, CompiledCallsReachTheCodeWithTheirConstantsFirst) {
-  EquationRecHndl e = Compile("a = ROUND(x)");
+  EquationRecHndl e = CompileOneLine("a = ROUND(x)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_EQ(CodeOf(e), Expected({CodeVariable, "a", CodeConstant, CodeVariable, "x", OpSeparator, 247, OpEquals}));
+  EXPECT_EQ(CodeOf(e), ExpectedCode({CodeVariable, "a", CodeConstant, CodeVariable, "x", OpSeparator, 247, OpEquals}));
   ASSERT_EQ(e->NCons, 1);
   EXPECT_EQ(e->ConArray[0], 1);
 
-  e = Compile("y = 2*PI + SIN(x)");
+  e = CompileOneLine("y = 2*PI + SIN(x)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_EQ(CodeOf(e), Expected({CodeVariable, "y", CodeConstant, CodeConstant, OpMultiply, CodeVariable, "x",
+  EXPECT_EQ(CodeOf(e), ExpectedCode({CodeVariable, "y", CodeConstant, CodeConstant, OpMultiply, CodeVariable, "x",
                                  228, OpAdd, OpEquals}));
   EXPECT_EQ(e->ConArray[1], 3.14159265359L);
 
-  e = Compile("m = max(a, b, c)");
+  e = CompileOneLine("m = max(a, b, c)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_EQ(CodeOf(e), Expected({CodeVariable, "m", CodeConstant, CodeVariable, "a", OpSeparator, CodeVariable,
+  EXPECT_EQ(CodeOf(e), ExpectedCode({CodeVariable, "m", CodeConstant, CodeVariable, "a", OpSeparator, CodeVariable,
                                  "b", OpSeparator, CodeVariable, "c", OpSeparator, CodeConstant, OpSeparator, 233,
                                  OpEquals}));
   EXPECT_EQ(e->ConArray[0], 2);
   EXPECT_EQ(e->ConArray[1], 3);
 
   // A negative constant argument is written with the unary-minus byte.
-  e = Compile("w = ERROR(M$)");
+  e = CompileOneLine("w = ERROR(M$)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_EQ(CodeOf(e), Expected({CodeVariable, "w", CodeConstant, CodeConstant, OpNegate, OpSeparator,
+  EXPECT_EQ(CodeOf(e), ExpectedCode({CodeVariable, "w", CodeConstant, CodeConstant, OpNegate, OpSeparator,
                                  CodeVariable, "M$", OpSeparator, 198, OpEquals}));
 
   // A name that is no built-in still reads as a variable.
-  e = Compile("r = SINX + PIE");
+  e = CompileOneLine("r = SINX + PIE");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_EQ(CodeOf(e), Expected({CodeVariable, "r", CodeVariable, "SINX", CodeVariable, "PIE", OpAdd, OpEquals}));
+  EXPECT_EQ(CodeOf(e), ExpectedCode({CodeVariable, "r", CodeVariable, "SINX", CodeVariable, "PIE", OpAdd, OpEquals}));
 }
 
 TEST_F(BuiltInCallsTest, CallNamesTakeTheirCanonicalSpellingInTheEditor) {
@@ -642,7 +618,7 @@ TEST_F(BuiltInCallsTest, CallNamesTakeTheirCanonicalSpellingInTheEditor) {
   AddExternal("MyFunc", 1);
   TMemoryEditorText editor("y = round(x) + myfunc(2)");
   SetEquationEditor(&editor);
-  Compile("y = round(x) + myfunc(2)");
+  CompileOneLine("y = round(x) + myfunc(2)");
   EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(editor.Text(), "y = ROUND(x) + MyFunc(2)");
   SetEquationEditor(nullptr);
@@ -659,13 +635,13 @@ TEST_F(BuiltInCallsTest, LongAndMalformedArgumentListsEndInAMessage) {
                                   std::string("x = SUM()"), std::string("x = ERROR()"), std::string("x = MAX()")}) {
     SCOPED_TRACE(line.substr(0, 40));
     ClearErrorState();
-    Compile(line);
+    CompileOneLine(line);
     if (ErrorNo != 0) {
       EXPECT_FALSE(GetMessageText(ErrorNo).empty()) << ErrorNo;
     }
   }
   ClearErrorState();
-  Compile(many);
+  CompileOneLine(many);
   EXPECT_NE(ErrorNo, 0);
 }
 

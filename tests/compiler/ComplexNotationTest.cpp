@@ -15,6 +15,7 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
@@ -23,19 +24,11 @@ const std::string End(1, EndOfExpressionMark);
 class ComplexNotationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    SetDecimalSeparator('.');
-    CurrentEqnHndl = nullptr;
+    StartCompilerModel(false);
   }
   void TearDown() override {
     SetDecimalSeparator('.');
-    ResetCompilerState();
-    ClearErrorState();
-    CurrentEqnHndl = nullptr;
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 
   // The line as the text check leaves it for the translator.
@@ -201,8 +194,7 @@ TEST_F(ComplexNotationTest, ComplexNotationCompilesToItsCalls) {
     MainBlock->doComplex = true;
     CurrentEqnHndl = nullptr;
     ClearErrorState();
-    std::string text = c.line;
-    CompileLine(text, 1, 0, 1);
+    CompileOneLine(c.line);
     ASSERT_EQ(ErrorNo, 0);
     ASSERT_NE(CurrentEqnHndl, nullptr);
     BigInt code = CurrentEqnHndl->PolArray;

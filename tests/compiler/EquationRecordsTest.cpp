@@ -15,6 +15,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
@@ -39,33 +40,20 @@ class TestEnvironment : public TCompileEnvironment {
 class EquationRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
+    StartCompilerModel(false);
     ResetServiceState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
     ActiveFormatInfo = FormatInfoRec{};
-    SetDecimalSeparator('.');
     CreateStringPool();
-    CurrentEqnHndl = nullptr;
     SetCompileEnvironment(&env);
   }
   void TearDown() override {
     SetCompileEnvironment(nullptr);
     DisposeEquationChain(MacroExprHead);
     delete LastDetachedEqn;
-    CurrentEqnHndl = nullptr;
-    DisposeAllModelRecords();
-    ResetCompilerState();
+    EndCompilerModel();
     ResetServiceState();
-    ClearErrorState();
   }
   static VariableRec& Var(Integer n) { return *CurrentBlock->Variable[static_cast<std::size_t>(n)]; }
-  static std::vector<Integer> RefOrder() {
-    std::vector<Integer> order;
-    for (Integer i = 1; i <= CurrentBlock->NVarRefNo; ++i) order.push_back(CurrentBlock->VarRefNo[i]);
-    return order;
-  }
   static Integer FixedVariable(const char* name, Extended value) {
     AddVariable(name);
     Integer n = CurrentBlock->NVars;
@@ -181,7 +169,7 @@ TEST_F(EquationRecordsTest, UnchangedTextReusesItsRecordAndRegistersItsVariables
   EXPECT_EQ(old->SelBeg, 40);
   EXPECT_EQ(old->GoToHndl, nullptr);
   EXPECT_EQ(old->NextEqn, nullptr);
-  EXPECT_EQ(RefOrder(), (std::vector<Integer>{3, 1, 2}));
+  EXPECT_EQ(VarRefOrder(), (std::vector<Integer>{3, 1, 2}));
   EXPECT_EQ(Var(3).InUse, 1);
   EXPECT_EQ(MainBlock->FirstEqnHndl, old);
   ASSERT_NE(ReuseList, nullptr);
@@ -194,7 +182,7 @@ TEST_F(EquationRecordsTest, ReuseStopsAtTheBindingSectionAndSkipsOperands) {
   // a named constant, then b, then a binding section naming c.
   Previous("a=b", {-2, 1, -7, 0, -2, 2, 7, -21, -2, 3});
   EXPECT_TRUE(NewEquationRecord("a=b", 1));
-  EXPECT_EQ(RefOrder(), (std::vector<Integer>{1, 2}));
+  EXPECT_EQ(VarRefOrder(), (std::vector<Integer>{1, 2}));
   EXPECT_EQ(Var(3).InUse, 0);
 }
 

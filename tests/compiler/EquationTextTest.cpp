@@ -12,6 +12,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ std::string Form(const std::string& left, const std::string& right) {
 class EquationTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetDecimalSeparator('.');
+    StartCompilerModel(false);
     SetCompileEnvironment(&env_);
     CurrentEqnHndl = new EquationRec;
   }
@@ -37,9 +35,7 @@ class EquationTextTest : public ::testing::Test {
     DisposeEquation(CurrentEqnHndl);
     SetCompileEnvironment(nullptr);
     SetDecimalSeparator('.');
-    ResetCompilerState();
-    ClearErrorState();
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 
   std::string Check(std::string line) {

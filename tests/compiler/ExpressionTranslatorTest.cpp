@@ -18,6 +18,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
@@ -55,12 +56,7 @@ class TranslatorEnvironment : public TCompileEnvironment {
 class ExpressionTranslatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    BuildBuiltInFunctionTable();
-    SetDecimalSeparator('.');
+    StartCompilerModel();
     SetCompileEnvironment(&env_);
     CompilePassNo = 2;
     CurrentEqnHndl = new EquationRec;
@@ -69,16 +65,13 @@ class ExpressionTranslatorTest : public ::testing::Test {
   void TearDown() override {
     DisposeEquation(CurrentEqnHndl);
     SetCompileEnvironment(nullptr);
-    ResetCompilerState();
-    ClearErrorState();
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 
   std::vector<Integer> Translate(std::string text) {
     TranslateToPostfix(text);
     EXPECT_TRUE(text.empty());
-    return std::vector<Integer>(CurrentEqnHndl->PolArray.begin(),
-                                CurrentEqnHndl->PolArray.begin() + CurrentEqnHndl->NPols);
+    return CodeOf(CurrentEqnHndl);
   }
 
   Integer Var(const std::string& name) { return FindVariable(name); }

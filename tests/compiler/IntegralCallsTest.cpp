@@ -15,6 +15,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "support/CompilerFixture.h"
 #include "tables/TableStore.h"
 
 namespace {
@@ -24,13 +25,7 @@ const std::string End(1, EndOfExpressionMark);
 class IntegralCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    BuildBuiltInFunctionTable();
-    SetDecimalSeparator('.');
-    CurrentEqnHndl = nullptr;
+    StartCompilerModel();
     CompilePassNo = 2;
     keptSteps_ = IntegralStepInfo;
   }
@@ -40,10 +35,7 @@ class IntegralCallsTest : public ::testing::Test {
     MacroRunning = false;
     FillingTableColumn = false;
     CloseAllTableStores();
-    ResetCompilerState();
-    ClearErrorState();
-    CurrentEqnHndl = nullptr;
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 
   // A record of the current block made current, as the line compiler leaves it.
@@ -554,8 +546,7 @@ class CompiledIntegralCallsTest : public IntegralCallsTest {
     CompilePassNo = 2;
     CurrentEqnHndl = nullptr;
     ClearErrorState();
-    std::string text = line;
-    CompileLine(text, 1, 0, 1);
+    CompileOneLine(line);
     if (CurrentEqnHndl == nullptr) return {};
     BigInt code = CurrentEqnHndl->PolArray;
     for (std::size_t k = 0; k + 1 < code.size(); ++k)

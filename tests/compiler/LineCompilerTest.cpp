@@ -21,13 +21,11 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
-using Code = std::vector<Integer>;
-// An expected code element: a number, or the name of a block variable whose
-// number stands there.
-using Item = std::variant<Integer, const char*>;
+using Code = PostfixElements;
 
 class LineEnvironment : public TCompileEnvironment {
  public:
@@ -46,15 +44,9 @@ class LineEnvironment : public TCompileEnvironment {
 class LineCompilerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    BuildBuiltInFunctionTable();
-    SetDecimalSeparator('.');
+    StartCompilerModel();
     SetCompileEnvironment(&env_);
     keptFormat_ = ActiveFormatInfo;
-    CurrentEqnHndl = nullptr;
     CompilePassNo = 2;
     TableRunNo = 0;
   }
@@ -63,10 +55,7 @@ class LineCompilerTest : public ::testing::Test {
     SetEquationEditor(nullptr);
     SetCompileEnvironment(nullptr);
     TableRunNo = 0;
-    ResetCompilerState();
-    ClearErrorState();
-    CurrentEqnHndl = nullptr;
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 
   // A new empty model.
@@ -77,41 +66,16 @@ class LineCompilerTest : public ::testing::Test {
     ClearErrorState();
   }
 
-  // Compiles one line as the front end does; the current equation after it.
-  EquationRecHndl Compile(std::string text, Integer lineNo = 1) {
-    CompileLine(text, 1, 0, lineNo);
-    return CurrentEqnHndl;
-  }
-
   Integer Var(const std::string& name) { return FindVariable(name); }
   VariableRec& Variable(const std::string& name) {
     Integer v = FindVariable(name);
     EXPECT_GT(v, 0) << name;
     return *CurrentBlock->Variable[v];
   }
-  Code Expected(std::initializer_list<Item> items) {
-    Code code;
-    for (const Item& i : items)
-      code.push_back(std::holds_alternative<Integer>(i) ? std::get<Integer>(i) : Var(std::get<const char*>(i)));
-    return code;
-  }
-  static Code CodeOf(EquationRecHndl e) {
-    if (e == nullptr) return {};
-    return Code(e->PolArray.begin(), e->PolArray.begin() + e->NPols);
-  }
 
   // A user function F whose own result is its first local.
   void EnterFunction() {
-    FunctionRec* f = new FunctionRec;
-    f->Name = "F";
-    f->UCName = "F";
-    f->FirstParHndl = new ParRec;
-    f->FirstParHndl->Name = "F";
-    f->FirstParHndl->UCName = "F";
-    f->FirstParHndl->inFuncNo = 1;
-    FunctionTable[1] = f;
-    NFunctions = 1;
-    CurrentFunctionNo = 1;
+    EnterUserFunctionF();
     CurrentEqnHndl = nullptr;
   }
   ParRec* Local(const std::string& name) {
@@ -127,7 +91,7 @@ class LineCompilerTest : public ::testing::Test {
 TEST_F(LineCompilerTest, TextBecomesPostfixCode) {
   struct Case {
     std::string text;
-    std::initializer_list<Item> code;
+    std::initializer_list<CodeItem> code;
     std::vector<Extended> constants;
   } cases[] = {
       {"a = b+c*d^2", {-2, "a", -2, "b", -2, "c", -2, "d", -1, 11, 8, 5, 7}, {2}},
@@ -146,17 +110,17 @@ TEST_F(LineCompilerTest, TextBecomesPostfixCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     NewModel();
-    EquationRecHndl e = Compile(c.text);
+    EquationRecHndl e = CompileOneLine(c.text);
     ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(CodeOf(e), Expected(c.code));
+    EXPECT_EQ(CodeOf(e), ExpectedCode(c.code));
     EXPECT_EQ(std::vector<Extended>(e->ConArray.begin(), e->ConArray.end()), c.constants);
     EXPECT_EQ(MainBlock->NEqns, 1);
     EXPECT_FALSE(e->Skip);
   }
   // The units of a parenthesised group go to its factor 1.
   NewModel();
-  EquationRecHndl e = Compile("x = (2+3)[m]");
+  EquationRecHndl e = CompileOneLine("x = (2+3)[m]");
   ASSERT_EQ(e->ConUnitsArray.size(), 3u);
   EXPECT_EQ(e->ConUnitsArray[0], 0);
   EXPECT_EQ(PooledString(e->ConUnitsArray[2]), "m");
@@ -188,15 +152,15 @@ TEST_F(LineCompilerTest, BadLinesEndInTheirErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     NewModel();
-    Compile(c.text);
+    CompileOneLine(c.text);
     EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
   }
 }
 
 TEST_F(LineCompilerTest, DoubleMinusIsCompiledAsPlusWithAWarningEveryTime) {
-  EquationRecHndl e = Compile("x = --y");
+  EquationRecHndl e = CompileOneLine("x = --y");
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(CodeOf(e), Expected({-2, "x", -2, "y", 7}));
+  EXPECT_EQ(CodeOf(e), ExpectedCode({-2, "x", -2, "y", 7}));
   ASSERT_EQ(env_.Warnings.size(), 1u);
   EXPECT_EQ(env_.Warnings[0].rfind("The two sequential negative signs have been replaced with a plus sign in", 0), 0u)
       << env_.Warnings[0];
@@ -205,18 +169,18 @@ TEST_F(LineCompilerTest, DoubleMinusIsCompiledAsPlusWithAWarningEveryTime) {
 }
 
 TEST_F(LineCompilerTest, HideAndShowShorthand) {
-  Compile("G1.HIDE");
+  CompileOneLine("G1.HIDE");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(Variable("G1.HIDE").Value, 1);
-  Compile("g[2].show");
+  CompileOneLine("g[2].show");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(Variable("G.HIDE[2]").Value, 0);
 }
 
 TEST_F(LineCompilerTest, ConstantEquationSettlesItsVariable) {
-  EquationRecHndl e = Compile("X = 5 [m]");
+  EquationRecHndl e = CompileOneLine("X = 5 [m]");
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(CodeOf(e), Expected({-2, "X", -1, 7}));
+  EXPECT_EQ(CodeOf(e), ExpectedCode({-2, "X", -1, 7}));
   ASSERT_EQ(e->NCons, 1);
   EXPECT_EQ(e->ConUnitsArray[0], InternString("m"));
   VariableRec& x = Variable("X");
@@ -231,7 +195,7 @@ TEST_F(LineCompilerTest, ConstantEquationSettlesItsVariable) {
   EXPECT_EQ(MainBlock->NEqns, 0);
   EXPECT_EQ(MainBlock->NVarRefNo, 0);
 
-  EquationRecHndl second = Compile("X = 6");
+  EquationRecHndl second = CompileOneLine("X = 6");
   EXPECT_EQ(ErrorNo, 310);
   EXPECT_EQ(ErrorArgs[1], "X");
   EXPECT_FALSE(second->Skip);
@@ -240,20 +204,20 @@ TEST_F(LineCompilerTest, ConstantEquationSettlesItsVariable) {
 }
 
 TEST_F(LineCompilerTest, ConstantFormsThatSettleAndThoseThatDoNot) {
-  Compile("Y = -2.5 [kPa]");
+  CompileOneLine("Y = -2.5 [kPa]");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(Variable("Y").Value, -2.5L);
   EXPECT_EQ(Variable("Y").Units, "kPa");
 
-  EquationRecHndl e = Compile("Z = g#");
+  EquationRecHndl e = CompileOneLine("Z = g#");
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(CodeOf(e), Expected({-2, "Z", -7, 0, 7}));
+  EXPECT_EQ(CodeOf(e), ExpectedCode({-2, "Z", -7, 0, 7}));
   EXPECT_EQ(Variable("Z").Value, 9.81L);
   EXPECT_EQ(Variable("Z").Units, "m/s^2");
   EXPECT_TRUE(e->Skip);
 
   TableRunNo = 3;
-  Compile("T = TABLERUN#");
+  CompileOneLine("T = TABLERUN#");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(Variable("T").Value, 3);
   EXPECT_TRUE(TableRunDependent);
@@ -262,7 +226,7 @@ TEST_F(LineCompilerTest, ConstantFormsThatSettleAndThoseThatDoNot) {
   // for the solver.
   for (const char* text : {"S$ = 'abc'", "W = 2*3", "V = U"}) {
     SCOPED_TRACE(text);
-    e = Compile(text);
+    e = CompileOneLine(text);
     ASSERT_EQ(ErrorNo, 0);
     EXPECT_FALSE(e->Skip);
   }
@@ -270,21 +234,21 @@ TEST_F(LineCompilerTest, ConstantFormsThatSettleAndThoseThatDoNot) {
 }
 
 TEST_F(LineCompilerTest, IntegrationVariableCannotBeSetAndBoundsFollowTheirVariables) {
-  Compile("q = t + 1");
+  CompileOneLine("q = t + 1");
   MainBlock->NEqnIntegralVars = 1;
   MainBlock->IntegralInfo[1].VarNo = Var("t");
-  Compile("t = 0");
+  CompileOneLine("t = 0");
   EXPECT_EQ(ErrorNo, 309);
   EXPECT_EQ(ErrorArgs[1], "t");
 
-  Compile("Lo = 2");
-  Compile("Hi = 7");
-  Compile("p = v2 + 1");
+  CompileOneLine("Lo = 2");
+  CompileOneLine("Hi = 7");
+  CompileOneLine("p = v2 + 1");
   ClearErrorState();
   VariableRec& v = Variable("v2");
   v.LowerVarNo = static_cast<SmallInt>(Var("Lo"));
   v.UpperVarNo = static_cast<SmallInt>(Var("Hi"));
-  Compile("v2 = 5");
+  CompileOneLine("v2 = 5");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(v.Lower, 2);
   EXPECT_EQ(v.Upper, 7);
@@ -292,7 +256,7 @@ TEST_F(LineCompilerTest, IntegrationVariableCannotBeSetAndBoundsFollowTheirVaria
 }
 
 TEST_F(LineCompilerTest, ArrayRangeAssignmentCompilesOneEquationPerElement) {
-  Compile("X[1..3] = [1, 2, 3]");
+  CompileOneLine("X[1..3] = [1, 2, 3]");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(Variable("X[1]").Value, 1);
   EXPECT_EQ(Variable("X[2]").Value, 2);
@@ -306,7 +270,7 @@ TEST_F(LineCompilerTest, ArrayRangeAssignmentCompilesOneEquationPerElement) {
   EXPECT_EQ(MainBlock->NEqns, 0);
 
   NewModel();
-  Compile("X[1..3] = [1, 2]");
+  CompileOneLine("X[1..3] = [1, 2]");
   EXPECT_EQ(ErrorNo, 751);
   EXPECT_EQ(ErrorArgs[1], "3");
   EXPECT_EQ(ErrorArgs[3], "2");
@@ -315,7 +279,7 @@ TEST_F(LineCompilerTest, ArrayRangeAssignmentCompilesOneEquationPerElement) {
   EXPECT_TRUE(CurrentEqnHndl->Skip);
 
   NewModel();
-  Compile("X[1..3] = [1, 2, 3, 4]");
+  CompileOneLine("X[1..3] = [1, 2, 3, 4]");
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(Variable("X[3]").Value, 3);
   EXPECT_EQ(env_.Warnings.size(), 1u);
@@ -325,16 +289,16 @@ TEST_F(LineCompilerTest, VariableBeyondTheBlockLimitIs70) {
   for (Integer i = 1; i <= MaxVarsLimit; ++i) AddVariable("V" + std::to_string(i));
   ASSERT_EQ(MainBlock->NVars, MaxVarsLimit);
   ClearErrorState();
-  Compile("V1 = NewOne + 1");
+  CompileOneLine("V1 = NewOne + 1");
   EXPECT_EQ(ErrorNo, 70);
   EXPECT_EQ(ErrorArgs[1], "12000");
   EXPECT_EQ(MainBlock->NVars, MaxVarsLimit);
 }
 
 TEST_F(LineCompilerTest, EmptyLineMakesNoRecord) {
-  Compile("a = 1");
+  CompileOneLine("a = 1");
   EquationRecHndl before = CurrentEqnHndl;
-  Compile("    ");
+  CompileOneLine("    ");
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(CurrentEqnHndl, before);
   EXPECT_EQ(before->NextEqn, nullptr);
@@ -343,15 +307,15 @@ TEST_F(LineCompilerTest, EmptyLineMakesNoRecord) {
 
 TEST_F(LineCompilerTest, CallLineKeepsTheComplexMode) {
   MainBlock->doComplex = true;
-  Compile("  CALL nowhere(1: x)");
+  CompileOneLine("  CALL nowhere(1: x)");
   EXPECT_EQ(ErrorNo, 15);
   EXPECT_TRUE(MainBlock->doComplex);
 }
 
 TEST_F(LineCompilerTest, UnchangedTextReusesItsRecord) {
-  Compile("a = b + 1");
-  Compile("X = 5");
-  Compile("y = --z");
+  CompileOneLine("a = b + 1");
+  CompileOneLine("X = 5");
+  CompileOneLine("y = --z");
   // What a recompile starts from: the chain becomes the reuse list and the
   // variables are no longer in use.
   MainBlock->FirstEqnHndl->ConArray[0] = 42;  // shows that it was not translated again
@@ -363,15 +327,15 @@ TEST_F(LineCompilerTest, UnchangedTextReusesItsRecord) {
   MainBlock->NAlphaVar = 0;
   for (Integer v = 1; v <= MainBlock->NVars; ++v) MainBlock->Variable[v]->InUse = 0;
 
-  EquationRecHndl e = Compile("a = b + 1");
+  EquationRecHndl e = CompileOneLine("a = b + 1");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(e->ConArray[0], 42);
-  EXPECT_EQ(CodeOf(e), Expected({-2, "a", -2, "b", -1, 5, 7}));
+  EXPECT_EQ(CodeOf(e), ExpectedCode({-2, "a", -2, "b", -1, 5, 7}));
   EXPECT_EQ(Variable("a").InUse, 1);
   EXPECT_EQ(Variable("b").InUse, 2);
 
   // The constant pass still runs on a reused record.
-  e = Compile("X = 5");
+  e = CompileOneLine("X = 5");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(Variable("X").InUse, InUseKnown);
   EXPECT_TRUE(e->Skip);
@@ -379,22 +343,22 @@ TEST_F(LineCompilerTest, UnchangedTextReusesItsRecord) {
 
   // A record marked "~" is compiled afresh and stays in the list.
   env_.Warnings.clear();
-  Compile("y = --z");
+  CompileOneLine("y = --z");
   EXPECT_EQ(env_.Warnings.size(), 1u);
   ASSERT_NE(ReuseList, nullptr);
   EXPECT_EQ(ReuseList->PEqn.substr(0, 1), "~");
 }
 
 TEST_F(LineCompilerTest, SingleUnknown) {
-  Compile("a = 1");
-  Compile("b = a + 2");
+  CompileOneLine("a = 1");
+  CompileOneLine("b = a + 2");
   EXPECT_TRUE(IsSingleUnknownEquation());
-  Compile("c = b + d");
+  CompileOneLine("c = b + d");
   EXPECT_FALSE(IsSingleUnknownEquation());
-  Compile("q = a*q^2");
+  CompileOneLine("q = a*q^2");
   EXPECT_FALSE(IsSingleUnknownEquation());  // one unknown, twice
   Variable("b").CommonVarNo = 1;
-  Compile("e = b + a");
+  CompileOneLine("e = b + a");
   EXPECT_FALSE(IsSingleUnknownEquation());
 }
 
@@ -403,8 +367,8 @@ TEST_F(LineCompilerTest, SubprogramEquationWithOneUnknownGoesToTheSolver) {
   sub->isSubProgram = true;
   CurrentBlock = sub;
   CurrentModuleNo = sub->Tag;
-  Compile("a = 1");
-  EquationRecHndl e = Compile("b = a + 2");
+  CompileOneLine("a = 1");
+  EquationRecHndl e = CompileOneLine("b = a + 2");
   ASSERT_EQ(ErrorNo, 0);
   // Solved at once: its one unknown is known from here on.
   EXPECT_TRUE(e->OneUnknown);
@@ -431,9 +395,9 @@ TEST_F(LineCompilerTest, NamesTakeTheSpellingOfTheirVariable) {
 
 TEST_F(LineCompilerTest, ReturnAndGoto) {
   EnterFunction();
-  EXPECT_EQ(CodeOf(Compile("RETURN")), (Code{-4, 32766}));
-  EXPECT_EQ(CodeOf(Compile("return")), (Code{-4, 32766}));
-  EXPECT_EQ(CodeOf(Compile("GOTO 10")), (Code{-4, 10}));
+  EXPECT_EQ(CodeOf(CompileOneLine("RETURN")), (Code{-4, 32766}));
+  EXPECT_EQ(CodeOf(CompileOneLine("return")), (Code{-4, 32766}));
+  EXPECT_EQ(CodeOf(CompileOneLine("GOTO 10")), (Code{-4, 10}));
   EXPECT_EQ(MainBlock->NEqns, 0);
 
   ActiveFormatInfo.BoldKeywords = 2;
@@ -452,7 +416,7 @@ TEST_F(LineCompilerTest, ReturnAndGoto) {
   for (const Case& c : bad) {
     SCOPED_TRACE(c.text);
     ErrorHelpContext = 999;
-    EquationRecHndl e = Compile(c.text);
+    EquationRecHndl e = CompileOneLine(c.text);
     EXPECT_EQ(ErrorNo, 87);
     EXPECT_EQ(ErrorHelpContext, c.help);
     EXPECT_EQ(e->NPols, 0);
@@ -462,57 +426,57 @@ TEST_F(LineCompilerTest, ReturnAndGoto) {
 TEST_F(LineCompilerTest, AssignmentsInFunctions) {
   EnterFunction();
   ActiveFormatInfo.AllowEqual = false;
-  Compile("x = a + b");
+  CompileOneLine("x = a + b");
   EXPECT_EQ(ErrorNo, 88);
   EXPECT_EQ(ErrorHelpContext, 210);
 
-  EquationRecHndl e = Compile("x := a + b");
+  EquationRecHndl e = CompileOneLine("x := a + b");
   ASSERT_EQ(ErrorNo, 0);
   ASSERT_NE(Local("x"), nullptr);
   EXPECT_EQ(CodeOf(e), (Code{-3, Local("x")->ParVarNo, -3, Local("a")->ParVarNo, -3, Local("b")->ParVarNo, 5, 7}));
   // A quoted ":=" is text, not the assignment.
-  e = Compile("s$ := 'a:=b'");
+  e = CompileOneLine("s$ := 'a:=b'");
   ASSERT_EQ(ErrorNo, 0);
   ASSERT_EQ(e->NStrs, 1);
   EXPECT_EQ(PooledString(e->StrArray[0]), "a:=b");
 
   LibraryLoading = true;
-  Compile("x = a - b");
+  CompileOneLine("x = a - b");
   LibraryLoading = false;
   EXPECT_EQ(ErrorNo, 0);
   ActiveFormatInfo.AllowEqual = true;
-  Compile("x = a * b");
+  CompileOneLine("x = a * b");
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(MainBlock->NEqns, 0);
 
   // The left side must be a variable.
-  Compile("2x := 1");
+  CompileOneLine("2x := 1");
   EXPECT_EQ(ErrorNo, 33);
   EXPECT_EQ(ErrorHelpContext, 147);
 }
 
 TEST_F(LineCompilerTest, LocalConstantsTakeValueAndUnits) {
   EnterFunction();
-  Compile("y := 5 [m]");
+  CompileOneLine("y := 5 [m]");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(Local("y")->Value, 5);
   EXPECT_EQ(Local("y")->InUse, -1);
   EXPECT_EQ(Local("y")->Units, "m");
-  Compile("z := -2");
+  CompileOneLine("z := -2");
   EXPECT_EQ(Local("z")->Value, -2);
-  Compile("w := g#");
+  CompileOneLine("w := g#");
   EXPECT_EQ(Local("w")->Units, "m/s^2");
 
   PendingCommentUnits = "kJ";
   PendingCommentUnitsLine = 7;
-  Compile("u := y*2", 7);
+  CompileOneLine("u := y*2", 7);
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(Local("u")->Units, "kJ");
   EXPECT_EQ(PendingCommentUnitsLine, 0);
   EXPECT_NE(Local("u")->InUse, -1);
 
   CompileOnly = true;
-  Compile("F := u");
+  CompileOneLine("F := u");
   EXPECT_TRUE(FunctionTable[1]->NameAssigned);
 }
 
@@ -571,9 +535,9 @@ TEST_F(LineCompilerTest, StatementLabels) {
 
 TEST_F(LineCompilerTest, ComplexConstantGivesBothPartsItsUnits) {
   MainBlock->doComplex = true;
-  EquationRecHndl e = Compile("X = 5 [V]");
+  EquationRecHndl e = CompileOneLine("X = 5 [V]");
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(CodeOf(e), Expected({-2, "X_r", -12, "X_i", -1, 7}));
+  EXPECT_EQ(CodeOf(e), ExpectedCode({-2, "X_r", -12, "X_i", -1, 7}));
   EXPECT_EQ(Variable("X_r").Units, "V");
   EXPECT_EQ(Variable("X_i").Units, "V");
   EXPECT_FALSE(e->Skip);
@@ -581,7 +545,7 @@ TEST_F(LineCompilerTest, ComplexConstantGivesBothPartsItsUnits) {
 
 TEST_F(LineCompilerTest, DetachedExpressionIsNeitherCountedNorSettled) {
   DetachedExpression = true;
-  EquationRecHndl e = Compile("X = 5");
+  EquationRecHndl e = CompileOneLine("X = 5");
   ASSERT_EQ(ErrorNo, 0);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(MainBlock->NEqns, 0);

@@ -14,26 +14,20 @@
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
 class MalformedLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    BuildBuiltInFunctionTable();
-    SetDecimalSeparator('.');
+    StartCompilerModel();
     SetCompileEnvironment(&env_);
     CompilePassNo = 2;
   }
   void TearDown() override {
     SetCompileEnvironment(nullptr);
-    ResetCompilerState();
-    ClearErrorState();
-    CurrentEqnHndl = nullptr;
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 
   // A fresh main program, or the body of a user function F.
@@ -44,16 +38,7 @@ class MalformedLinesTest : public ::testing::Test {
     CurrentEqnHndl = nullptr;
     if (inFunction) {
       DisposeFunctionEntry(1);
-      FunctionRec* f = new FunctionRec;
-      f->Name = "F";
-      f->UCName = "F";
-      f->FirstParHndl = new ParRec;
-      f->FirstParHndl->Name = "F";
-      f->FirstParHndl->UCName = "F";
-      f->FirstParHndl->inFuncNo = 1;
-      FunctionTable[1] = f;
-      NFunctions = 1;
-      CurrentFunctionNo = 1;
+      EnterUserFunctionF();
     }
   }
 

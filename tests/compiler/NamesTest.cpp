@@ -19,6 +19,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
@@ -48,11 +49,7 @@ class NamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetServiceState();
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    SetDecimalSeparator('.');
+    StartCompilerModel(false);
     CreateStringPool();
     ActiveFormatInfo.BoldFunctions = 0;
     ActiveFormatInfo.BoldKeywords = 0;
@@ -67,10 +64,8 @@ class NamesTest : public ::testing::Test {
   void TearDown() override {
     SetEquationEditor(nullptr);
     SetCompileEnvironment(nullptr);
-    DisposeAllModelRecords();
-    ResetCompilerState();
+    EndCompilerModel();
     ResetServiceState();
-    ClearErrorState();
   }
 
   // A variable of the main block whose value is fixed (as a constant

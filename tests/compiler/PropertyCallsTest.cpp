@@ -27,6 +27,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "support/CompilerFixture.h"
 #include "properties/framework/PropertyFactory.h"
 
 namespace {
@@ -38,13 +39,8 @@ std::string Byte(int code) { return std::string(1, static_cast<char>(code)); }
 class PropertyCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    BuildBuiltInFunctionTable();
+    StartCompilerModel();
     BuildPropertyTables();
-    SetDecimalSeparator('.');
     keptFormat_ = ActiveFormatInfo;
     keptProgramFolder_ = ProgramFolder;
     IncompressibleFluidNames.clear();
@@ -57,11 +53,8 @@ class PropertyCallsTest : public ::testing::Test {
     ProgramFolder = keptProgramFolder_;
     IncompressibleFluidNames.clear();
     SetEquationEditor(nullptr);
-    ResetCompilerState();
-    ClearErrorState();
     delete ownEquation_;
-    CurrentEqnHndl = nullptr;
-    DisposeAllModelRecords();
+    EndCompilerModel();
     if (!tempFolder_.empty()) std::filesystem::remove_all(tempFolder_);
   }
 

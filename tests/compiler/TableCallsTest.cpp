@@ -20,6 +20,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "support/CompilerFixture.h"
 #include "support/TempFolder.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
@@ -31,12 +32,7 @@ const std::string M = "\xC0";  // the unary-minus byte of a table identifier
 class TableCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    BuildBuiltInFunctionTable();
-    SetDecimalSeparator('.');
+    StartCompilerModel();
     CompilePassNo = 2;
     TableRunNo = 0;
     equation_ = new EquationRec;
@@ -47,10 +43,8 @@ class TableCallsTest : public ::testing::Test {
     delete equation_;
     CloseAllTableStores();
     DisposeLookupFiles(false);
-    ResetCompilerState();
-    ClearErrorState();
     TableRunNo = 0;
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 
   // A Lookup window with the tabs A, B and Steel; Steel has the columns
@@ -562,8 +556,7 @@ class TableCallLineTest : public TableCallsTest {
   BigInt Compile(const std::string& line) {
     CurrentEqnHndl = nullptr;
     ClearErrorState();
-    std::string text = line;
-    CompileLine(text, 1, 0, 1);
+    CompileOneLine(line);
     if (ErrorNo != 0 || !CurrentEqnHndl) return {};
     return CurrentEqnHndl->PolArray;
   }

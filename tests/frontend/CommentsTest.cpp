@@ -16,7 +16,7 @@ std::vector<CommentInfoRecHndl> Comments() {
 TEST_F(CommentsTest, NestedBracesFormOneComment) {
   Feed("{ a { b } c }");
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_TRUE(Equations().empty());
+  EXPECT_TRUE(MainEquations().empty());
   std::vector<CommentInfoRecHndl> list = Comments();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->Start, 2);
@@ -54,14 +54,14 @@ TEST_F(CommentsTest, EachKindHidesTheOtherKindsDelimiters) {
     EXPECT_EQ(list[0]->Start, c.start) << c.line;
     EXPECT_EQ(list[0]->Stop, c.stop) << c.line;
     EXPECT_EQ(list[0]->ShowinFormat, c.quote) << c.line;
-    EXPECT_EQ(Equations().size(), 1u) << c.line;
+    EXPECT_EQ(MainEquations().size(), 1u) << c.line;
   }
 }
 
 TEST_F(CommentsTest, QuoteCommentOverSeveralLinesRemovesTheLinesBetween) {
   Feed("x=1 \"start\rmiddle = line; q\rend\" y=2");
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Equations();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 2u);
   EXPECT_EQ(eqns[0]->LineNo, 1);
   EXPECT_EQ(eqns[1]->LineNo, 3);
@@ -82,7 +82,7 @@ TEST_F(CommentsTest, MarkedAndEmptyComments) {
   EXPECT_EQ(list[0]->CommentTypeNo, 1);
   ASSERT_EQ(editor_.Colourings.size(), 1u);
   EXPECT_EQ(editor_.Colourings[0].Kind, 1);
-  EXPECT_EQ(Equations().size(), 2u);
+  EXPECT_EQ(MainEquations().size(), 2u);
 }
 
 TEST_F(CommentsTest, UnitsFromTheStartOfAComment) {
@@ -132,7 +132,7 @@ TEST_F(CommentsTest, QueuedStatementsRecordNoComments) {
   TextPass("t=300 {from the diagram}");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(FirstComment, nullptr);
-  EXPECT_EQ(Equations().size(), 1u);
+  EXPECT_EQ(MainEquations().size(), 1u);
 }
 
 TEST_F(CommentsTest, ContinuationLinesShiftTheRecord) {

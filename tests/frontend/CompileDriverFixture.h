@@ -107,15 +107,7 @@ class CompileDriverFixture : public FrontEndTest {
     CompileModel(false, false);
   }
 
-  std::vector<EquationRecHndl> Chain() const { return Equations(); }
-
-  VariableHndl Var(const std::string& name) const {
-    BlockRec* held = CurrentBlock;
-    CurrentBlock = MainBlock;
-    Integer no = FindVariable(name);
-    CurrentBlock = held;
-    return no > 0 ? MainBlock->Variable[no] : nullptr;
-  }
+  static VariableHndl Var(const std::string& name) { return MainVariable(name); }
 
   HelpRecordingEnvironment env;
   CountingEditor editor;

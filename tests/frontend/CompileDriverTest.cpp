@@ -156,10 +156,10 @@ TEST_F(CompileDriverTest, GeneratedModelOfFiveThousandLinesCompiles) {
   }
   CompileText(text);
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(Chain().size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(MainEquations().size(), static_cast<std::size_t>(n));
   EXPECT_EQ(MainBlock->NAlphaVar, n);
   EXPECT_EQ(Var("x5000")->Value, 5000);
-  EXPECT_EQ(Chain().back()->LineNo, n);
+  EXPECT_EQ(MainEquations().back()->LineNo, n);
   EXPECT_EQ(static_cast<Integer>(LineStarts.size()), n + 2);
 }
 

@@ -13,7 +13,7 @@ using CompilePassTest = CompileDriverFixture;
 TEST_F(CompilePassTest, TwoStatementsOnALineAreTwoEquationsOfThatLine) {
   CompileText("a=1; b=2");
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Chain();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 2u);
   EXPECT_EQ(eqns[0]->LineNo, 1);
   EXPECT_EQ(eqns[1]->LineNo, 1);
@@ -26,7 +26,7 @@ TEST_F(CompilePassTest, TwoStatementsOnALineAreTwoEquationsOfThatLine) {
 TEST_F(CompilePassTest, BlankLinesAdvanceWithoutStatements) {
   CompileText("a=1\r\r\rb=2");
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Chain();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 2u);
   EXPECT_EQ(eqns[0]->LineNo, 1);
   EXPECT_EQ(eqns[1]->LineNo, 4);
@@ -38,8 +38,8 @@ TEST_F(CompilePassTest, BlankLinesAdvanceWithoutStatements) {
 TEST_F(CompilePassTest, VerticalTabsAreLineEnds) {
   CompileText(std::string("a=1") + '\x0B' + "b=2");
   ASSERT_EQ(ErrorNo, 0);
-  ASSERT_EQ(Chain().size(), 2u);
-  EXPECT_EQ(Chain()[1]->LineNo, 2);
+  ASSERT_EQ(MainEquations().size(), 2u);
+  EXPECT_EQ(MainEquations()[1]->LineNo, 2);
   EXPECT_EQ(EquationsText, "a=1\rb=2\r");
   EXPECT_EQ(EquationsTextLen, 8);
 }
@@ -47,7 +47,7 @@ TEST_F(CompilePassTest, VerticalTabsAreLineEnds) {
 TEST_F(CompilePassTest, ContinuationLinesJoinTheStatement) {
   CompileText("x = 1 + &\r2\ry = x");
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Chain();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 2u);
   EXPECT_EQ(eqns[0]->LineNo, 2);  // the statement's last line
   EXPECT_EQ(eqns[1]->LineNo, 3);
@@ -78,7 +78,7 @@ TEST_F(CompilePassTest, LineNumbersOfALongModelAreCountedAsTheTextIsRead) {
   }
   CompileText(text);
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Chain();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 300u);
   Integer line = 0;
   for (int k = 1; k <= 300; ++k) {
@@ -113,7 +113,7 @@ TEST_F(CompilePassTest, OpenDoLastSectionIsError701) {
   EXPECT_EQ(env.helps, (std::vector<Integer>{464}));
   ASSERT_TRUE(DoLastStatements.has_value());
   EXPECT_EQ(*DoLastStatements, (std::vector<std::string>{"x=1", "y=2"}));
-  EXPECT_EQ(Chain().size(), 0u);
+  EXPECT_EQ(MainEquations().size(), 0u);
 }
 
 TEST_F(CompilePassTest, CommentLeftOpenIsError17ToTheEndOfTheText) {
@@ -130,7 +130,7 @@ TEST_F(CompilePassTest, NoEditorMeansAnEmptyModel) {
   CompileModel(false, false);
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(EquationsText, "\r");
-  EXPECT_EQ(Chain().size(), 0u);
+  EXPECT_EQ(MainEquations().size(), 0u);
 }
 
 TEST_F(CompilePassTest, FindLineEndFindsTheNextReturn) {
@@ -170,7 +170,7 @@ TEST_F(CompilePassTest, DiagramInputsWithoutAnIfDirectiveFollowTheLastLine) {
   DiagramInputsRequested = true;
   CompileText("a=1\rb=2*T");
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Chain();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 3u);
   EXPECT_FALSE(eqns[1]->isDiagramEqn);
   EXPECT_TRUE(eqns[2]->isDiagramEqn);
@@ -206,7 +206,7 @@ TEST_F(CompilePassTest, MainVariableInformationEquationsAreCompiledHidden) {
   ASSERT_EQ(ErrorNo, 0);
   // Only the link that still exists is kept.
   EXPECT_EQ(MainBlock->VarInfoEqnList, (std::vector<std::string>{"@1_T=2*3"}));
-  std::vector<EquationRecHndl> eqns = Chain();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 2u);
   EXPECT_TRUE(eqns[1]->isVarInfoEqn);
   EXPECT_TRUE(eqns[1]->EHide);
@@ -219,7 +219,7 @@ TEST_F(CompilePassTest, ShiftInTheCompileWindowDoesNotAbortAnotherKeyDoes) {
                  CompileWindowInput::ShiftKey, CompileWindowInput::ShiftKey};
   CompileText("a=1\rb=2\rc=3");
   EXPECT_EQ(ErrorNo, 0);
-  EXPECT_EQ(Chain().size(), 3u);
+  EXPECT_EQ(MainEquations().size(), 3u);
   EXPECT_EQ(host.lines, (std::vector<Integer>{0, 1, 2, 3}));
   EXPECT_FALSE(Compiling.ShowIt);
 
@@ -233,7 +233,7 @@ TEST_F(CompilePassTest, ShiftInTheCompileWindowDoesNotAbortAnotherKeyDoes) {
   EXPECT_TRUE(AbortFlag);
   // The third statement was not compiled and the chain was cut there.
   EXPECT_EQ(host.lines, (std::vector<Integer>{0, 1, 2, 3}));
-  EXPECT_EQ(Chain().size(), 2u);
+  EXPECT_EQ(MainEquations().size(), 2u);
   EXPECT_EQ(MainBlock->LastEqnHndl, nullptr);
   EXPECT_FALSE(CompiledModelCurrent);
 }

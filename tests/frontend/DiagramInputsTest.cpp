@@ -374,7 +374,7 @@ TEST_F(DiagramInputsTest, QueuedInputsAreCompiledAsHiddenDiagramEquations) {
   ASSERT_NE(Var("B"), nullptr);
   EXPECT_EQ(Var("A"), nullptr);
   bool diagramEquation = false;
-  for (EquationRecHndl e : Chain())
+  for (EquationRecHndl e : MainEquations())
     if (e->isDiagramEqn) diagramEquation = e->EHide;
   EXPECT_TRUE(diagramEquation);
 }

@@ -27,6 +27,7 @@
 #include "frontend/DiagramInputs.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/TextPass.h"
+#include "support/CompilerFixture.h"
 
 class FrontEndEnvironment : public TCompileEnvironment {
  public:
@@ -47,12 +48,7 @@ class FrontEndEnvironment : public TCompileEnvironment {
 class FrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    BuildBuiltInFunctionTable();
-    SetDecimalSeparator('.');
+    StartCompilerModel();
     SetCompileEnvironment(&env_);
     SetEquationEditor(&editor_);
     ResetPassState();
@@ -66,9 +62,7 @@ class FrontEndTest : public ::testing::Test {
     NewTableCompile = false;
     DisposeCommentList();
     SaveCommentOffsets();  // frees the saved list (the compile list is empty)
-    ResetCompilerState();
-    ClearErrorState();
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 
   static void ResetPassState() {
@@ -134,13 +128,6 @@ class FrontEndTest : public ::testing::Test {
         TextPass(StatementRemainder);
       }
     }
-  }
-
-  // The equations of the main block in chain order.
-  static std::vector<EquationRecHndl> Equations() {
-    std::vector<EquationRecHndl> list;
-    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) list.push_back(e);
-    return list;
   }
 
   FrontEndEnvironment env_;

@@ -300,8 +300,8 @@ TEST_F(IncludedFilesTest, LibraryErrorsWaitForTheSecondPassAndThenStand) {
   EXPECT_EQ(CompilePassNo, 2);
   EXPECT_GE(includeHost.equationsShown, 2);
   // What the pass compiled before the library is still there.
-  ASSERT_EQ(Chain().size(), 1u);
-  EXPECT_EQ(Chain()[0]->LineNo, 1);
+  ASSERT_EQ(MainEquations().size(), 1u);
+  EXPECT_EQ(MainEquations()[0]->LineNo, 1);
 }
 
 TEST_F(IncludedFilesTest, SettingsFilesGoToTheirOwners) {

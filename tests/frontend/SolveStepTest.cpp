@@ -180,7 +180,7 @@ TEST_F(SolveStepTest, ListLeftByAFailedPassIsFreedOnce) {
   CompileText("x+y=3\rx-y=1");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(ReuseList, nullptr);
-  EXPECT_EQ(Chain().size(), 2u);
+  EXPECT_EQ(MainEquations().size(), 2u);
 }
 
 TEST_F(SolveStepTest, DisposeReuseListLeavesANewChainAlone) {
@@ -206,11 +206,11 @@ TEST_F(SolveStepTest, DisposeInlineChunksFreesTheChain) {
 TEST_F(SolveStepTest, UnchangedEquationsAreReusedByTheNextCompile) {
   CompileText("x+y=3\rx-y=1");
   ASSERT_EQ(ErrorNo, 0);
-  const std::vector<EquationRecHndl> first = Chain();
+  const std::vector<EquationRecHndl> first = MainEquations();
   ASSERT_EQ(first.size(), 2u);
   CompileText("x+y=3\rx-y=1");
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(Chain(), first);
+  EXPECT_EQ(MainEquations(), first);
   EXPECT_EQ(ReuseList, nullptr);
 }
 

@@ -53,7 +53,7 @@ TEST_F(TextPassTest, CleanStatementBlanksControlCharacters) {
 TEST_F(TextPassTest, TwoStatementsOnOneLineCountTheLineOnce) {
   Feed("a=1; b=2\rc=3");
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Equations();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 3u);
   EXPECT_EQ(eqns[0]->LineNo, 1);
   EXPECT_EQ(eqns[1]->LineNo, 1);
@@ -85,13 +85,13 @@ TEST_F(TextPassTest, RemainderTakenByThePassStillCountsAsAPiece) {
   StatementStop = RemainderStop;
   TextPass(piece);
   EXPECT_EQ(CurrentLineNo, 1);
-  EXPECT_EQ(Equations().size(), 2u);
+  EXPECT_EQ(MainEquations().size(), 2u);
 }
 
 TEST_F(TextPassTest, LineCommentAfterASeparatorEndsTheLine) {
   Feed("a=1; // rest; b=2\rc=3");
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(Equations().size(), 2u);
+  EXPECT_EQ(MainEquations().size(), 2u);
   ASSERT_FALSE(editor_.Colourings.empty());
   EXPECT_EQ(editor_.Colourings[0].Start, 5);
   EXPECT_EQ(editor_.Colourings[0].Stop, 18);
@@ -114,7 +114,7 @@ TEST_F(TextPassTest, InactiveBranchSkipsAndGreysNestedConditionals) {
   Feed("a=1\r$IF x>1\rb=2\r$ELSE\r$ENDIF\r  c=3; d=4");
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(InactiveIfDepth, 0);
-  EXPECT_TRUE(Equations().empty());
+  EXPECT_TRUE(MainEquations().empty());
   EXPECT_EQ(SkippedStatements, (std::vector<std::string>{"a=1", "b=2", "  c=3; d=4"}));
   std::vector<TMemoryEditorText::Colouring> expected = {{1, 4, 9}, {13, 16, 9}, {30, 40, 9}};
   ASSERT_EQ(editor_.Colourings.size(), expected.size());
@@ -152,8 +152,8 @@ TEST_F(TextPassTest, DoLastSectionIsCollectedNotCompiled) {
   ASSERT_TRUE(DoLastStatements.has_value());
   EXPECT_EQ(*DoLastStatements, (std::vector<std::string>{"y=2 ", "z=3"}));
   EXPECT_FALSE(InDoLastSection);
-  ASSERT_EQ(Equations().size(), 1u);
-  EXPECT_EQ(Equations()[0]->LineNo, 4);
+  ASSERT_EQ(MainEquations().size(), 1u);
+  EXPECT_EQ(MainEquations()[0]->LineNo, 4);
   bool directiveColoured = false;
   for (const auto& c : editor_.Colourings)
     if (c.Kind == 8 && c.Start == 20) directiveColoured = true;
@@ -271,7 +271,7 @@ TEST_F(TextPassTest, QueuedAndVarInfoEquationsAreHidden) {
   TextPass("u=2");
   FromVarInfoList = false;
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Equations();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 2u);
   EXPECT_TRUE(eqns[0]->EHide);
   EXPECT_TRUE(eqns[0]->isDiagramEqn);
@@ -305,7 +305,7 @@ TEST_F(TextPassTest, ComplexModeCompilesThePlainEquationTwice) {
   MainBlock->doComplex = true;
   Feed("z = w + 1");
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Equations();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 2u);
   EXPECT_EQ(eqns[0]->EType, realPart);
   EXPECT_EQ(eqns[1]->EType, imagPart);
@@ -318,7 +318,7 @@ TEST_F(TextPassTest, CompileTimeSolveSettlesSingleUnknownUnlessCtrlIsDown) {
   ui.ctrl = true;
   Feed("x=3\ry=2*x");
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Equations();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 2u);
   EXPECT_FALSE(eqns[1]->Skip);
 
@@ -327,7 +327,7 @@ TEST_F(TextPassTest, CompileTimeSolveSettlesSingleUnknownUnlessCtrlIsDown) {
   ResetPassState();
   Feed("x=3\ry=2*x");
   ASSERT_EQ(ErrorNo, 0);
-  eqns = Equations();
+  eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 2u);
   EXPECT_TRUE(eqns[1]->Skip);
   Integer y = 0;
@@ -430,7 +430,7 @@ TEST_F(TextPassTest, DiagramIncludeOfATextFile) {
 
   TextPass("$INCLUDE " + folder.Path("inputs.txt"));
   ASSERT_EQ(ErrorNo, 0);
-  std::vector<EquationRecHndl> eqns = Equations();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), 3u);
   for (EquationRecHndl e : eqns) EXPECT_TRUE(e->isDiagramEqn);
   EXPECT_TRUE(StatementRemainder.empty());

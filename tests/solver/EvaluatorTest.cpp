@@ -17,6 +17,7 @@
 #include "solver/EvalTestSupport.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
@@ -491,25 +492,16 @@ namespace {
 class CompiledEquationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateMainBlock();
-    ResetCompilerState();
-    ClearErrorState();
-    SetFallbackDefaultVarInfo();
-    BuildBuiltInFunctionTable();
-    SetDecimalSeparator('.');
+    StartCompilerModel();
     CompilePassNo = 2;
-    CurrentEqnHndl = nullptr;
     ActiveFormatInfo.DontEnhanceConvergence = false;
   }
   void TearDown() override {
-    ResetCompilerState();
-    ClearErrorState();
-    CurrentEqnHndl = nullptr;
     CurrentEquation = nullptr;
     NegativeErrorEquation = nullptr;
     LoopIndex = 0;
     TableRunNo = 0;
-    DisposeAllModelRecords();
+    EndCompilerModel();
   }
 };
 
@@ -543,10 +535,8 @@ TEST_F(CompiledEquationTest, ResidualsOfCompiledEquations) {
     CreateMainBlock();
     CurrentEqnHndl = nullptr;
     ClearErrorState();
-    std::string text = c.text;
-    CompileLine(text, 1, 0, 1);
+    EquationRecHndl e = CompileOneLine(c.text);
     ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-    EquationRecHndl e = CurrentEqnHndl;
     ASSERT_NE(e, nullptr);
     for (const auto& [name, value] : c.values) {
       Integer v = FindVariable(UpperCaseName(name));

@@ -17,42 +17,13 @@
 #include "core/ServiceState.h"
 #include "core/Ticks.h"
 #include "solver/Evaluator.h"
+#include "RecordingProgressView.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
 
 namespace {
 
-// What the views made by RecordingFactory were asked to do.
-struct ViewLog {
-  Integer made = 0, shows = 0, hides = 0, destroyed = 0;
-  std::vector<TProgressTexts> presented;
-  std::vector<Cardinal> waits;  // timeouts of WaitForContinue
-};
-ViewLog Log;
-
-class RecordingView : public TProgressView {
- public:
-  ~RecordingView() override { ++Log.destroyed; }
-  void Show() override {
-    visible_ = true;
-    ++Log.shows;
-  }
-  void Hide() override {
-    visible_ = false;
-    ++Log.hides;
-  }
-  Boolean IsVisible() override { return visible_; }
-  void Present(const TProgressTexts& texts) override { Log.presented.push_back(texts); }
-  void WaitForContinue(Cardinal timeoutMs) override { Log.waits.push_back(timeoutMs); }
-
- private:
-  Boolean visible_ = false;
-};
-
-std::unique_ptr<TProgressView> RecordingFactory() {
-  ++Log.made;
-  return std::make_unique<RecordingView>();
-}
+using namespace progresstest;
 
 Cardinal Now = 0;
 

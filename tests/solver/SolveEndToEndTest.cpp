@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingProgressView.h"
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -23,32 +24,7 @@ using namespace solvertest;
 
 namespace {
 
-struct ViewLog {
-  Integer made = 0, shows = 0, destroyed = 0, waits = 0;
-  std::vector<TProgressTexts> presented;
-};
-ViewLog Log;
-
-class RecordingView : public TProgressView {
- public:
-  ~RecordingView() override { ++Log.destroyed; }
-  void Show() override {
-    visible_ = true;
-    ++Log.shows;
-  }
-  void Hide() override { visible_ = false; }
-  Boolean IsVisible() override { return visible_; }
-  void Present(const TProgressTexts& texts) override { Log.presented.push_back(texts); }
-  void WaitForContinue(Cardinal) override { ++Log.waits; }
-
- private:
-  Boolean visible_ = false;
-};
-
-std::unique_ptr<TProgressView> RecordingFactory() {
-  ++Log.made;
-  return std::make_unique<RecordingView>();
-}
+using namespace progresstest;
 
 class SolveEndToEndTest : public ::testing::Test {
  protected:
@@ -74,11 +50,6 @@ class SolveEndToEndTest : public ::testing::Test {
     VariableRec* v = Var(name);
     EXPECT_NE(v, nullptr) << name;
     return v ? static_cast<double>(v->Value) : NAN;
-  }
-  static std::vector<EquationRecHndl> Equations() {
-    std::vector<EquationRecHndl> list;
-    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) list.push_back(e);
-    return list;
   }
   static Integer EntriesLeft(const BlockRec& block) {
     Integer n = 0;
@@ -108,7 +79,7 @@ TEST_F(SolveEndToEndTest, ThreeEquationNonlinearSystemFindsTheRootNearItsGuesses
     EXPECT_NEAR(Value("z"), c.x + c.y, 1e-6);
     EXPECT_TRUE(SolutionConverged);
     EXPECT_EQ(MainBlock->Blocks, 2);  // x and y together, then z
-    std::vector<EquationRecHndl> eqns = Equations();
+    std::vector<EquationRecHndl> eqns = MainEquations();
     EXPECT_EQ(eqns[0]->Block, 1);
     EXPECT_EQ(eqns[1]->Block, 1);
     EXPECT_EQ(eqns[2]->Block, 2);
@@ -118,7 +89,7 @@ TEST_F(SolveEndToEndTest, ThreeEquationNonlinearSystemFindsTheRootNearItsGuesses
     ASSERT_FALSE(Log.presented.empty());
     EXPECT_EQ(Log.presented.back().Summary, "3 equations in 2 blocks");
     EXPECT_EQ(Log.presented.back().Caption, "Calculations Completed");
-    EXPECT_EQ(Log.waits, 1);
+    EXPECT_EQ(Log.waits.size(), 1u);
     EXPECT_EQ(Log.destroyed, 1);
   }
 }
@@ -128,7 +99,7 @@ TEST_F(SolveEndToEndTest, ChainOfAThousandSingleEquationsIsSolvedByThePasses) {
   Model(ChainModel(n));
   SolveModel();
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  std::vector<EquationRecHndl> eqns = Equations();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   ASSERT_EQ(eqns.size(), static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) {
     ASSERT_EQ(eqns[i - 1]->Block, -i) << i;
@@ -148,7 +119,7 @@ TEST_F(SolveEndToEndTest, CoupledHundredEquationsFormOneBlockAndConverge) {
   SolveModel();
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(MainBlock->Blocks, 1);
-  for (EquationRecHndl e : Equations()) EXPECT_EQ(e->Block, 1);
+  for (EquationRecHndl e : MainEquations()) EXPECT_EQ(e->Block, 1);
   for (int i = 1; i <= n; ++i) ASSERT_NEAR(Value(X(i)), static_cast<double>(RingSolution()), 1e-9) << i;
   EXPECT_TRUE(SolutionConverged);
   EXPECT_LT(std::fabs(MainBlock->MaxRes), ActiveStopCriteria.ResidTol);
@@ -180,7 +151,7 @@ TEST_F(SolveEndToEndTest, UnsolvableModelsEndInAMessage) {
     EXPECT_EQ(CurrentBlock, MainBlock);
     EXPECT_EQ(EntriesLeft(*MainBlock), 0);
     EXPECT_EQ(ProgressDlg, nullptr);
-    EXPECT_EQ(Log.waits, 0);  // no Continue after a failure
+    EXPECT_EQ(Log.waits.size(), 0u);  // no Continue after a failure
   }
 }
 
@@ -247,7 +218,7 @@ TEST_F(SolveEndToEndTest, ProgressWindowOnlyForAStandaloneSolveOfTheMainProgram)
     EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
     EXPECT_EQ(Log.made, c.made);
     EXPECT_EQ(Log.shows > 0, c.shown);
-    EXPECT_EQ(Log.waits, c.waits);
+    EXPECT_EQ(Log.waits.size(), static_cast<std::size_t>(c.waits));
     EXPECT_EQ(ProgressDlg, nullptr);
     ReleaseProgressWindow();
   }
@@ -255,7 +226,7 @@ TEST_F(SolveEndToEndTest, ProgressWindowOnlyForAStandaloneSolveOfTheMainProgram)
 
 TEST_F(SolveEndToEndTest, CompletedWindowShowsTheLargestResidualOfTheProgram) {
   Model({"x + y = 3", "x - y = 1"});
-  std::vector<EquationRecHndl> eqns = Equations();
+  std::vector<EquationRecHndl> eqns = MainEquations();
   eqns[0]->Res = -3;
   eqns[1]->Res = 2;
   ProgramMaxResidual();

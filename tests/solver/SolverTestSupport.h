@@ -24,17 +24,13 @@
 #include "solver/SolverServices.h"
 #include "solver/SolverState.h"
 #include "solver/SparseWork.h"
+#include "support/CompilerFixture.h"
 
 namespace solvertest {
 
 // A fresh main block and compiler, the default settings of a solve.
 inline void StartModel() {
-  CreateMainBlock();
-  ResetCompilerState();
-  ClearErrorState();
-  SetFallbackDefaultVarInfo();
-  BuildBuiltInFunctionTable();
-  SetDecimalSeparator('.');
+  StartCompilerModel();
   CompilePassNo = 2;
   TableRunNo = 0;
   ResetSolverState();
@@ -45,9 +41,8 @@ inline void StartModel() {
 }
 
 inline void EndModel() {
-  DisposeAllModelRecords();
+  EndCompilerModel();
   ClearSparseNodePool();
-  ClearErrorState();
   AbortFlag = false;
   TableRunNo = 0;
 }
@@ -57,21 +52,13 @@ inline void EndModel() {
 inline void CompileModel(const std::vector<std::string>& lines) {
   Integer lineNo = 1;
   for (const std::string& line : lines) {
-    std::string text = line;
-    CompileLine(text, 1, 0, lineNo++);
+    CompileOneLine(line, lineNo++);
     if (ErrorNo != 0) return;
   }
 }
 
 // The variable of the main block with that name; nullptr when none.
-inline VariableRec* Var(const std::string& name) {
-  BlockRec* saved = CurrentBlock;
-  CurrentBlock = MainBlock;
-  Integer n = FindVariable(name);
-  CurrentBlock = saved;
-  if (n < 1 || n > MainBlock->NVars) return nullptr;
-  return MainBlock->Variable[static_cast<std::size_t>(n)];
-}
+inline VariableRec* Var(const std::string& name) { return MainVariable(name); }
 
 // What the front end runs after a compile: single equations first, then the
 // bounds, the partition, the simultaneous solution and the residual check.
