@@ -1,1 +1,168 @@
 #include "app/ModalDialogs.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
+
+#include "core/DisplayNames.h"
+
+namespace {
+
+TModalDialogs ProgramDialogs;
+TModalDialogs* Installed = nullptr;
+
+QString RunFileDialog(QFileDialog& dialog, const QString& defaultExt) {
+  QString ext = defaultExt;
+  if (ext.startsWith('.')) ext.remove(0, 1);
+  if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+QString TakeFront(std::deque<QString>& queue, QStringList& failures, const char* what) {
+  if (queue.empty()) {
+    failures << QString("no scripted answer for the %1 dialog").arg(what);
+    return QString();
+  }
+  QString answer = queue.front();
+  queue.pop_front();
+  return answer;
+}
+
+}  // namespace
+
+int TModalDialogs::Execute(QDialog& dialog) { return dialog.exec(); }
+
+QString TModalDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& filter, const QString& defaultExt) {
+  QFileDialog dialog(parent, title, folder, QtFileFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return RunFileDialog(dialog, defaultExt);
+}
+
+QString TModalDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& fileName, const QString& filter,
+                                    const QString& defaultExt) {
+  QFileDialog dialog(parent, title, folder, QtFileFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!fileName.isEmpty()) dialog.selectFile(fileName);
+  return RunFileDialog(dialog, defaultExt);
+}
+
+bool TModalDialogs::ChooseColor(QWidget* parent, QColor& colour, const QPoint& at) {
+  // The custom colours are the document's (or the program's sixteen); the
+  // user's changes go back into the list.
+  const int count = std::min<int>(int(CustomColors.size()), QColorDialog::customCount());
+  for (int i = 0; i < count; ++i) {
+    TColor c = 0;
+    if (ParseCustomColorLine(CustomColors[i], c)) QColorDialog::setCustomColor(i, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  }
+  QColorDialog dialog(colour, parent);
+  if (!at.isNull()) dialog.move(at);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  for (int i = 0; i < count; ++i) {
+    const QColor c = QColorDialog::customColor(i);
+    char line[32];
+    std::snprintf(line, sizeof line, "Color%c=%02X%02X%02X", 'A' + i, c.blue(), c.green(), c.red());
+    CustomColors[i] = line;
+  }
+  if (!accepted) return false;
+  colour = dialog.selectedColor();
+  return colour.isValid();
+}
+
+bool TModalDialogs::InputText(QWidget* parent, const QString& caption, const QString& prompt, QString& text) {
+  bool ok = false;
+  QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
+  if (!ok) return false;
+  text = answer;
+  return true;
+}
+
+void TScriptedDialogs::Expect(const QString& dialogName, std::function<int(QDialog&)> act) {
+  Steps.push_back(Step{dialogName, std::move(act)});
+}
+
+int TScriptedDialogs::Execute(QDialog& dialog) {
+  const QString name = dialog.objectName();
+  if (Steps.empty()) {
+    Failures << QString("unexpected dialog \"%1\"").arg(name);
+    return QDialog::Rejected;
+  }
+  if (!Steps.front().DialogName.isEmpty() && Steps.front().DialogName != name) {
+    Failures << QString("dialog \"%1\" where \"%2\" was expected").arg(name, Steps.front().DialogName);
+    return QDialog::Rejected;
+  }
+  Step step = std::move(Steps.front());
+  Steps.pop_front();
+  const int result = step.Act ? step.Act(dialog) : int(QDialog::Accepted);
+  dialog.setResult(result);
+  return result;
+}
+
+QString TScriptedDialogs::OpenFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) {
+  return TakeFront(FileNames, Failures, "file-open");
+}
+
+QString TScriptedDialogs::SaveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&,
+                                       const QString&) {
+  return TakeFront(FileNames, Failures, "file-save");
+}
+
+bool TScriptedDialogs::ChooseColor(QWidget*, QColor& colour, const QPoint&) {
+  if (Colors.empty()) {
+    Failures << "no scripted answer for the colour dialog";
+    return false;
+  }
+  QColor answer = Colors.front();
+  Colors.pop_front();
+  if (!answer.isValid()) return false;
+  colour = answer;
+  return true;
+}
+
+bool TScriptedDialogs::InputText(QWidget*, const QString&, const QString&, QString& text) {
+  QString answer = TakeFront(Inputs, Failures, "input");
+  if (answer.isEmpty()) return false;
+  text = answer;
+  return true;
+}
+
+TModalDialogs& ModalDialogs() { return Installed != nullptr ? *Installed : ProgramDialogs; }
+
+void SetModalDialogs(TModalDialogs* dialogs) { Installed = dialogs; }
+
+QString QtFileFilter(const QString& programFilter) {
+  const QStringList parts = programFilter.split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    // Qt takes the last parenthesised group as the patterns: drop the one the
+    // description carries for the reader.
+    if (description.endsWith(')')) {
+      const int open = description.lastIndexOf('(');
+      if (open > 0) description = description.left(open).trimmed();
+    }
+    QStringList patterns;
+    for (const QString& raw : parts[i + 1].split(QRegularExpression("[;, ]"), Qt::SkipEmptyParts)) {
+      // "*.*" means every file, with or without an extension.
+      if (raw == "*.*") {
+        if (!patterns.contains("*")) patterns << "*";
+        continue;
+      }
+      for (const QString& p : {raw, raw.toLower(), raw.toUpper()}) {
+        if (!patterns.contains(p)) patterns << p;
+      }
+    }
+    if (patterns.isEmpty()) continue;
+    filters << QString("%1 (%2)").arg(description, patterns.join(' '));
+  }
+  return filters.join(";;");
+}

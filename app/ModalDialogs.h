@@ -70,5 +70,6 @@ TModalDialogs& ModalDialogs();
 void SetModalDialogs(TModalDialogs* dialogs);
 
 // The program's "description|pattern|description|pattern" filter as a Qt
-// name filter list ("description (pattern pattern-in-lower-case)").
+// name filter list ("description (pattern pattern-in-lower-case
+// pattern-in-upper-case)"; "*.*" becomes "*"), joined by ";;".
 QString QtFileFilter(const QString& programFilter);

@@ -1,1 +1,199 @@
 #include "app/ProgramStart.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextCursor>
+#include <QToolBar>
+
+#include "app/QtUiHost.h"
+#include "app/ScreenFonts.h"
+#include "app/TAboutBox.h"
+#include "app/TGForm.h"
+#include "app/TWarnMultCopy.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Numeric.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "documents/DefaultsFile.h"
+#include "frontend/CompileDriver.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+#include "shell/CommandLine.h"
+#include "shell/ShellState.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+// The parameters after the program's own name, as engine text.
+std::vector<std::string> EngineParameters(const QStringList& arguments) {
+  std::vector<std::string> params;
+  for (qsizetype i = 1; i < arguments.size(); ++i) params.push_back(Cp1252FromQString(arguments[i]));
+  return params;
+}
+
+// The folder part of a document name ("" when it has none).
+std::string FolderOf(const std::string& name) {
+  const size_t sep = name.find_last_of("\\/");
+  return sep == std::string::npos ? std::string() : name.substr(0, sep);
+}
+
+// Reading documents belongs to the documents subsystem, which is not built.
+void ReadaFile(const std::string& name) {
+  (void)name;
+  ReportNotAvailableYet("Opening documents");
+}
+
+// The program's own icon: a white "Z" on blue, drawn so that no toolkit
+// default stands in for it.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x1F, 0x4E, 0x9A));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(size * 3 / 4);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, "Z");
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+void ShowEquationsWindow(TZOV_D& main) {
+  TEquationForm* equations = main.EquationForm();
+  if (equations == nullptr) return;
+  equations->Show();
+  if (equations->SubWindow() != nullptr) main.MdiArea()->setActiveSubWindow(equations->SubWindow());
+  TOwnerDrawMemo* editor = equations->Editor;
+  if (editor == nullptr) return;
+  editor->show();
+  editor->setFocus();
+  QTextCursor cursor = editor->textCursor();
+  cursor.setPosition(0);
+  editor->setTextCursor(cursor);
+  equations->raise();
+  equations->update();
+}
+
+}  // namespace
+
+std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const ProgramStartOptions& options) {
+  const std::vector<std::string> params = EngineParameters(arguments);
+
+  ResetShellState();
+  InitFolders();
+  SetStartupFolders();
+  if (!InitializeProgramState()) return nullptr;
+
+  QApplication::setWindowIcon(ProgramIcon());
+  auto main = std::make_unique<TZOV_D>();
+  main->FormCreate();
+
+  if (options.CheckInstances) {
+    if (!CheckOtherInstances(arguments)) return nullptr;
+  } else {
+    ApplicationTitle = "ZOV";
+  }
+
+  MacroStart = false;
+  MacroRunning = false;
+  StartHidden = false;
+  CommandLineDocument.clear();
+  ParseCommandLine(params);
+
+  main->CreateChildWindows();
+
+  if (MacroStart || StartHidden) {
+    main->showMinimized();
+  } else {
+    main->show();
+    main->RestorePlacement();
+  }
+
+  // The start box while the user libraries load.
+  {
+    TAboutBox box(main.get());
+    if (main->Speedbar != nullptr && (ActiveFormatInfo.HideSpeedbar || RunningDistributable)) main->Speedbar->hide();
+    const bool showBox = options.StartBox && !MacroStart && !StartHidden && ShowStartBox;
+    if (showBox) box.show();
+    const Boolean distributable = RunningDistributable;
+    RunningDistributable = false;
+    box.ReadExternals();
+    if (showBox) box.WaitEvent();
+    box.close();
+    box.FormDestroy();
+    RunningDistributable = distributable;
+  }
+
+  // The state of a new document is the state start-up made.
+  main->SetHelpFile();
+  if (TEquationForm* equations = main->EquationForm()) {
+    equations->FormResize();
+    if (equations->Editor != nullptr) equations->Editor->doClear();
+  }
+  if (!MacroStart) ShowEquationsWindow(*main);
+  DocumentUnchanged = true;
+
+  if (MacroStart || CommandLineDocument.empty() || RunningDistributable) {
+    if (!ProgramFileForRead("HELLO.TXT").empty()) ReadaFile(ProgramFolder + "\\HELLO.TXT");
+  } else {
+    const std::string folder = FolderOf(CommandLineDocument);
+    if (folder.size() > 1) SetCurrentFolder(folder);
+    ReadaFile(CommandLineDocument);
+    if (StartSolveMode == 1 || StartSolveMode == 2) {
+      // Solving needs the solution windows, which are not built: say so and end.
+      ReportNotAvailableYet(StartSolveMode == 1 ? "Solve" : "Solve Table");
+      DocumentUnchanged = true;
+      main->Exit1Click();
+      return nullptr;
+    }
+  }
+
+  if (!IsCtrlKeyDown()) {
+    ClearErrorState();
+    CompileIfChanged(false);
+  }
+  if (ActiveChildWindow != nullptr && ActiveChildWindow == main->EquationForm() &&
+      main->EquationForm()->Editor != nullptr) {
+    main->EquationForm()->Editor->setFocus();
+  }
+  if (MacroStart && !RunningDistributable) ReportNotAvailableYet("Playing macros");
+  if (RunningDistributable) {
+    // A distributable program shows the appended document the option chooses.
+    DistributableFileIndex = ParseFileIndexOption(params);
+    ReadaFile(RunningProgramFile());
+  }
+
+  if (TEquationForm* equations = main->EquationForm()) equations->RestartUndo();
+  return main;
+}
+
+int RunProgram(QApplication& app) {
+  QtUiHost uiHost;
+  SetUiHost(&uiHost);
+  int result = 0;
+  {
+    std::unique_ptr<TZOV_D> main = StartProgram(app.arguments());
+    if (main != nullptr) result = app.exec();
+  }
+  SetUiHost(nullptr);
+  ReleaseScreenFonts();
+  return result;
+}

@@ -14,11 +14,14 @@ struct ProgramStartOptions {
   bool StartBox = true;
 };
 
-// The main block's steps up to the message loop: instance check, command
-// line, main window and child windows, placement, start box, the first
-// document (HELLO.TXT when present; reading documents is not built yet), the
-// Equations window shown and focused. nullptr when the program must end.
+// The main block's steps up to the message loop: the folders and the
+// engine's start, instance check, command line, main window and child
+// windows, placement, start box, the first document (HELLO.TXT when present;
+// reading documents is not built yet), the Equations window shown and
+// focused. arguments as QCoreApplication::arguments() gives them: the
+// program's own name first, then the parameters. nullptr when the program
+// must end.
 std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments,
                                      const ProgramStartOptions& options = {});
-// main's body: the folders, the host, StartProgram, the message loop, the end.
+// main's body: the user-interface host, StartProgram, the message loop, the end.
 int RunProgram(QApplication& app);

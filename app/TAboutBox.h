@@ -47,8 +47,12 @@ class TAboutBox : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Closing the box ends the wait.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void OpenPreferences();
   QTimer* timer_ = nullptr;
+  // Ends the running wait; unset outside WaitEvent.
+  std::function<void()> endWait_;
 };

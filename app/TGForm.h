@@ -76,4 +76,7 @@ class TDlgForm : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The title bar's help button: the dialog's topic at once, no
+  // what's-this mode.
+  bool event(QEvent* event) override;
 };

@@ -29,6 +29,7 @@ class TWarnMultCopy : public QDialog {
 };
 
 // The instance check of the program: lock-file slots, the warning through
-// ModalDialogs(). The slots stay held until the process ends. False when the
-// program must end now.
+// ModalDialogs(). arguments as QCoreApplication::arguments() gives them (the
+// program's name first). The slots stay held until the process ends. False
+// when the program must end now.
 bool CheckOtherInstances(const QStringList& arguments);

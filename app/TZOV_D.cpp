@@ -1,26 +1,83 @@
 #include "app/TZOV_D.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSessionManager>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolTip>
 
 #include "app/QtUiHost.h"
 #include "app/ScreenFonts.h"
+#include "app/ShellFrontEndHost.h"
+#include "app/TGForm.h"
+#include "app/ToolBarIcons.h"
+#include "compiler/EditorText.h"
+#include "core/DisplayNames.h"
+#include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/NumberFormat.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/SystemFiles.h"
+#include "core/Ticks.h"
+#include "core/VariableLookup.h"
 #include "documents/DefaultsFile.h"
+#include "frontend/FrontEndHost.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "shell/ShellState.h"
+#include "shell/WindowPlacement.h"
+#include "windows/EquationWindowRules.h"
+#include "windows/ui/FindDialogs.h"
+#include "windows/ui/QtEquationEditorText.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
 
-TZOV_D::TZOV_D(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
-  setObjectName("ZOV_D");
-  setWindowTitle("ZOV");
-  setCentralWidget(mdiArea_);
-  resize(1000, 700);
-}
+TGForm* ActiveChildWindow = nullptr;
+std::string PreferencesFileName;
 
 namespace {
+
+TZOV_D* TheMainForm = nullptr;
+
+constexpr Integer MainHelpContext = 81;
+constexpr Cardinal IdleInterval = 100;  // ms between idle passes
+constexpr Cardinal HintPause = 500;     // ms before the next variable hint
+
+// The application-wide key hook: every event passes the main window's
+// CheckMessage first.
+class TKeyHook : public QObject {
+ public:
+  TKeyHook(TZOV_D* mainWindow) : QObject(mainWindow), main_(mainWindow) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    return main_->CheckMessage(watched, event);
+  }
+
+ private:
+  TZOV_D* main_;
+};
 
 void CreateScreenFontsAtScreenResolution() { CreateScreenFonts(); }
 
@@ -42,6 +99,41 @@ std::string StartupPreferencesFile(const std::string& named) {
   return ExistingFile(WorkingFolder + "\\ZOV.PRF");
 }
 
+void SetActionEnabled(const TZOV_D* w, const char* name, bool on) {
+  if (QAction* a = w->Action(name)) {
+    if (a->isEnabled() != on) a->setEnabled(on);
+  }
+}
+
+void SetActionVisible(const TZOV_D* w, const char* name, bool on) {
+  if (QAction* a = w->Action(name)) {
+    if (a->isVisible() != on) a->setVisible(on);
+  }
+}
+
+bool ClipboardHasText() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasText();
+}
+
+bool AnyTableWindow() {
+  return WindowTable[4] != nullptr || WindowTable[6] != nullptr || WindowTable[8] != nullptr ||
+         WindowTable[10] != nullptr;
+}
+
+// The characters a variable hint strips from both ends of the selection.
+bool IsHintStripChar(char c) {
+  static const std::string strip = "+-*/^<>()= ";
+  return strip.find(c) != std::string::npos;
+}
+
+// The hint text of a variable: name "=" value " " units after a solve, the
+// units alone before.
+std::string HintText(const std::string& name, const DecForm& format, Extended value, const std::string& units) {
+  if (!ModelSolved) return units;
+  return name + "=" + FormatNumber(format, value) + " " + units;
+}
+
 }  // namespace
 
 bool InitializeProgramState(const std::string& preferencesFile) {
@@ -51,10 +143,409 @@ bool InitializeProgramState(const std::string& preferencesFile) {
 
   CreateMainBlock();
   if (!StartupInitialization("")) return false;
+  PreferencesFileName = preferencesFile.empty() ? WorkingFolder + "\\ZOV.PRF" : preferencesFile;
   if (!RunningDistributable) {
     std::string prefs = StartupPreferencesFile(preferencesFile);
+    if (!prefs.empty()) PreferencesFileName = prefs;
     if (prefs.empty() || !ReadPreferences(prefs)) SetDefaultPreferences();
   }
   CreateScreenFonts();
   return true;
+}
+
+TZOV_D* MainForm() { return TheMainForm; }
+
+TZOV_D::TZOV_D(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
+  setObjectName("ZOV_D");
+  setWindowTitle("ZOV");
+  // Scroll bars when a child window lies outside: the main window is not
+  // held wider than its largest child.
+  mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdiArea_);
+  resize(1000, 700);
+  if (TheMainForm == nullptr) TheMainForm = this;
+}
+
+TZOV_D::~TZOV_D() {
+  if (idleConnected_) {
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) disconnect(d, nullptr, this, nullptr);
+    idleConnected_ = false;
+  }
+  if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
+  if (editorText_ && EquationEditor() == editorText_.get()) SetEquationEditor(nullptr);
+  if (shellHost_ && &FrontEndHost() == shellHost_.get()) SetFrontEndHost(nullptr);
+  for (Integer i = 1; i <= MaxWindowNo; ++i) {
+    if (WindowTable[i] != nullptr && WindowTable[i]->window() == this) WindowTable[i] = nullptr;
+  }
+  if (equationForm_ != nullptr && WindowTable[1] == equationForm_) WindowTable[1] = nullptr;
+  ActiveChildWindow = nullptr;
+  if (TheMainForm == this) TheMainForm = nullptr;
+}
+
+TEquationForm* TZOV_D::EquationForm() const { return equationForm_; }
+
+void TZOV_D::FormCreate() {
+  TheMainForm = this;
+  exiting = false;
+  CurrentHiliteColor = 0x00FFFF;  // yellow
+  DidMenuExit = false;
+  setProperty("HelpContext", MainHelpContext);
+  SetCustomColors();  // of the colour dialog all windows share
+
+  CreateMenus();
+  SetActionVisible(this, "doHiliteBtn", true);
+
+  // Tool buttons and hooks.
+  if (keyHook_ == nullptr) {
+    keyHook_ = new TKeyHook(this);
+    qApp->installEventFilter(keyHook_);
+  }
+  if (!idleConnected_) {
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+      connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TZOV_D::IdleRequested);
+      idleConnected_ = true;
+    }
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setSingleShot(true);
+    connect(idleTimer_, &QTimer::timeout, this, &TZOV_D::IdleRequested);
+  }
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    if (!WMQueryEndSession() && manager.allowsInteraction()) manager.cancel();
+  });
+  SetHelpFile();
+
+  CalculationInProgress = false;
+
+  // A narrow screen has no room for three of the window buttons.
+  if (QScreen* s = screen(); s != nullptr && s->geometry().width() < 700) {
+    SetActionVisible(this, "PlotWindowButton", false);
+    SetActionVisible(this, "IntegralButton", false);
+    SetActionVisible(this, "ArraysButton", false);
+  }
+  SetActionEnabled(this, "ZOVManualAcrobat1", !ProgramFileForRead("ZOV_MANUAL.PDF").empty());
+  if (MainBlock != nullptr) MainBlock->UseArrayTable = ActiveFormatInfo.UseArrayWindow;
+  LastCaption.clear();
+  setCaption();
+}
+
+void TZOV_D::CreateChildWindows() {
+  if (equationForm_ != nullptr) return;
+  equationForm_ = new TEquationForm(this);
+  equationForm_->AttachTo(mdiArea_);
+  FindDialog1 = new TFindDialog(equationForm_, this);
+  equationForm_->Hide();
+  ReplaceDialog1 = new TReplaceDialog(equationForm_, this);
+  WindowTable[1] = equationForm_;
+  // The windows of the subsystems that are not built stay empty.
+  for (Integer i = 2; i <= MaxWindowNo; ++i) WindowTable[i] = nullptr;
+
+  editorText_ = std::make_unique<TQtEquationEditorText>(equationForm_);
+  SetEquationEditor(editorText_.get());
+  shellHost_ = std::make_unique<TShellFrontEndHost>(this);
+  SetFrontEndHost(shellHost_.get());
+}
+
+void TZOV_D::RestorePlacement() {
+  if (StartHidden || MacroStart) return;
+  if (std::optional<PlacementRec> placement = ReadPlacementFile()) {
+    QScreen* target = QGuiApplication::screenAt(QPoint(placement->Left, placement->Top));
+    if (target == nullptr) target = screen();
+    if (target == nullptr) target = QGuiApplication::primaryScreen();
+    PlacementRec p = *placement;
+    if (target != nullptr) {
+      const QRect g = target->geometry();
+      p = ClampPlacementToMonitor(p, ScreenRect{g.x(), g.y(), g.width(), g.height()});
+    }
+    if (p.State == 2) {
+      showMaximized();
+    } else {
+      if (isMaximized() || isMinimized()) showNormal();
+      move(p.Left, p.Top);
+      resize(p.Width, p.Height);
+      if (p.State == 1) showMinimized();
+    }
+  }
+  // The Equations window fills the client area.
+  if (equationForm_ != nullptr && equationForm_->SubWindow() != nullptr) {
+    if (layout() != nullptr) layout()->activate();
+    const QSize client = mdiArea_->viewport()->size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = client.width() - bar - 4;
+    const int height = client.height() - bar - 12;
+    if (width > 0 && height > 0) equationForm_->SubWindow()->setGeometry(0, 0, width, height);
+  }
+}
+
+bool TZOV_D::CheckMessage(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || DialogActive || CalculatorActive) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Escape) {
+    if (!ShellBusy()) return false;
+    SetError(58);
+    AbortFlag = true;
+    return true;
+  }
+  // The keypad's decimal key types the decimal separator in use.
+  if ((key->modifiers() & Qt::KeypadModifier) && (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma) &&
+      DecimalSeparator != '.' && key->text() != QString(QChar(DecimalSeparator))) {
+    const QString text(QChar::fromLatin1(DecimalSeparator));
+    const int code = DecimalSeparator == ',' ? Qt::Key_Comma : Qt::Key_unknown;
+    QKeyEvent replacement(QEvent::KeyPress, code, key->modifiers(), text, key->isAutoRepeat(), key->count());
+    QCoreApplication::sendEvent(watched, &replacement);
+    return true;
+  }
+  return false;
+}
+
+void TZOV_D::IdleRequested() {
+  if (inIdle_ || exiting) return;
+  const Cardinal now = GetTickCount();
+  const Cardinal since = now - lastIdleTick_;
+  if (lastIdleTick_ != 0 && since < IdleInterval) {
+    if (idleTimer_ != nullptr && !idleTimer_->isActive()) idleTimer_->start(int(IdleInterval - since));
+    return;
+  }
+  lastIdleTick_ = now == 0 ? 1 : now;
+  inIdle_ = true;
+  Idle();
+  inIdle_ = false;
+}
+
+void TZOV_D::Idle() {
+  // The safety net that opens the program to commands again after a
+  // calculation that ended without clearing its flag; never while a command
+  // is still on the stack (a modal loop inside it).
+  if (CommandGuard::Depth() == 0) CalculationInProgress = false;
+
+  TGForm* child = nullptr;
+  if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this) {
+    child = qobject_cast<TGForm*>(active);
+  }
+  if (child == nullptr) {
+    // The current sub-window stays the active child while another program
+    // has the focus.
+    if (QMdiSubWindow* sub = mdiArea_->currentSubWindow()) child = qobject_cast<TGForm*>(sub->widget());
+  }
+  if (child == nullptr || !child->isVisible()) {
+    ActiveChildWindow = nullptr;
+    return;
+  }
+  ActiveChildWindow = child;
+  if (ActiveFormatInfo.HideSpeedbar) return;
+
+  UpdateEditButtons();
+
+  // The unit-system button.
+  const Integer unitImage = ActiveUnitInfo.Units == UnitType::Eng ? 10 : 9;
+  if (unitImage != lastUnitImage_) {
+    if (QAction* a = Action("UnitSystemButton1")) {
+      a->setIcon(UnitSystemIcon(unitImage == 10));
+      lastUnitImage_ = unitImage;
+    }
+  }
+
+  // Tables, guesses and plots: no table or plot window exists before its
+  // subsystem makes one.
+  const bool solved = ModelSolved;
+  SetActionEnabled(this, "SolveTableButton1", WindowTable[4] != nullptr);
+  SetActionEnabled(this, "UpdateGuessesButton1",
+                   !DialogActive && MainBlock != nullptr && MainBlock->NVars > 0 && solved);
+  const bool anyPlot = false;  // the Plot window holds no plot before it exists
+  SetActionEnabled(this, "NewPlotButton1", AnyTableWindow());
+  SetActionEnabled(this, "PropertyPlotButton1", true);
+  SetActionEnabled(this, "OverlayPlotButton1", AnyTableWindow() && anyPlot);
+  SetActionEnabled(this, "AddPlotTextButton1", anyPlot);
+
+  SetActionEnabled(this, "SolnWindowButton1", solved);
+  SetActionEnabled(this, "Solution1", solved);
+  SetActionEnabled(this, "Residuals1", solved);
+  SetActionEnabled(this, "ResButton", solved);
+  SetActionEnabled(this, "IntegralButton", WindowTable[10] != nullptr);
+  SetActionEnabled(this, "ArraysButton", WindowTable[8] != nullptr);
+  SetActionEnabled(this, "LookupButton", WindowTable[6] != nullptr);
+  SetActionEnabled(this, "PlotWindowButton", anyPlot);
+  SetActionVisible(this, "MacrowW", !RunningDistributable);
+  SetActionVisible(this, "PlayMacroButton", false);  // no Macro window
+}
+
+void TZOV_D::UpdateEditButtons() {
+  TGForm* child = ActiveChildWindow;
+  if (child != nullptr && child->Tag == 1 && child == equationForm_) {
+    TOwnerDrawMemo* editor = equationForm_->theEditor();
+    const bool selected = editor != nullptr && editor->textCursor().hasSelection();
+    if (RunningDistributable) {
+      SetActionEnabled(this, "CopyButton1", false);
+      SetActionEnabled(this, "PasteButton1", false);
+      SetActionEnabled(this, "doHiliteBtn", false);
+    } else {
+      SetActionEnabled(this, "Cutbutton1", selected);
+      SetActionEnabled(this, "CopyButton1", selected);
+      SetActionEnabled(this, "PasteButton1", ClipboardHasText());
+      SetActionEnabled(this, "doHiliteBtn", selected);
+      if (selected) {
+        // Image 30: remove the highlight; 30 + i: colour i of the list; 31 for
+        // a colour not in the list.
+        Integer image = 31;
+        if (editor->CheckUnhilite()) {
+          image = 30;
+        } else {
+          for (Integer i = 0; i < 9; ++i) {
+            if (HiliteColorList[i] == CurrentHiliteColor) {
+              image = 30 + i;
+              break;
+            }
+          }
+        }
+        const Integer key = image == 30 ? -2 : CurrentHiliteColor;
+        if (key != lastHiliteImage_) {
+          if (QAction* a = Action("doHiliteBtn")) a->setIcon(HiliteIcon(CurrentHiliteColor, image == 30));
+          lastHiliteImage_ = key;
+        }
+      }
+    }
+    UpdateVariableHint();
+  }
+  SetActionEnabled(this, "SaveButton1", !DocumentUnchanged && !RunningDistributable);
+  if (RunningDistributable) SetActionEnabled(this, "PasteButton1", false);
+  setCaption();
+}
+
+void TZOV_D::UpdateVariableHint() {
+  TOwnerDrawMemo* editor = equationForm_ != nullptr ? equationForm_->theEditor() : nullptr;
+  if (editor == nullptr) return;
+  if (ActiveFormatInfo.doComplex) {
+    QToolTip::hideText();
+    return;
+  }
+  std::string text = Cp1252FromQString(editor->textCursor().selectedText());
+  while (text.size() > 1 && IsHintStripChar(text.front())) text.erase(0, 1);
+  while (text.size() > 1 && IsHintStripChar(text.back())) text.pop_back();
+  if (text.size() == 1 && IsHintStripChar(text[0])) text.clear();
+  if (text.empty()) {
+    if (editor->LastHintTime != 0) {
+      QToolTip::hideText();
+      editor->LastHintTime = 0;
+    }
+    return;
+  }
+  const Cardinal now = GetTickCount();
+  const Cardinal elapsed = now >= editor->LastHintTime ? now - editor->LastHintTime : editor->LastHintTime - now;
+  if (elapsed <= HintPause) return;
+
+  const Integer caret = editor->textCursor().position();
+  const Integer selStart = editor->SelStart();
+  const Integer selEnd = selStart + editor->SelLength();
+  const bool caretInSelection = caret >= selStart && caret <= selEnd;
+  const Integer savedError = ErrorNo;
+  std::string hint;
+  if (caretInSelection) {
+    BlockRec* held = CurrentBlock;
+    for (BlockRec* block : BlockList) {
+      if (block == nullptr || block->isExternal) continue;
+      if (block != MainBlock && !block->inUse) continue;
+      if (caret < block->StartPos || caret > block->EndPos) continue;
+      CurrentBlock = block;
+      const Integer varNo = FindVariable(text);
+      CurrentBlock = held;
+      if (varNo > 0 && varNo < static_cast<Integer>(block->Variable.size()) && block->Variable[varNo] != nullptr) {
+        const VariableRec& v = *block->Variable[varNo];
+        if (v.InUse != 0) {
+          hint = HintText(text, v.DisplayF, v.Value, v.Units.str());
+          break;
+        }
+      }
+    }
+    if (hint.empty()) {
+      for (Integer f = 1; f <= NFunctions && f <= MaxFunctions; ++f) {
+        FunctionRec* fn = FunctionTable[f];
+        if (fn == nullptr || fn->isExternal) continue;
+        if (caret < fn->HeaderPos || caret > fn->EndPos) continue;
+        Integer inUse = 0;
+        Extended value = 0;
+        const Integer parNo = FindFunctionVariable(text, f, inUse, value);
+        if (parNo < 0) continue;
+        for (ParRecHndl p = fn->FirstParHndl; p != nullptr; p = p->next) {
+          if (p->ParVarNo == parNo) {
+            hint = HintText(text, p->DisplayF, value, p->Units.str());
+            break;
+          }
+        }
+        if (!hint.empty()) break;
+      }
+    }
+  }
+  // A look-up is no command: it leaves no error behind.
+  if (savedError == 0 && ErrorNo != 0) ClearErrorState();
+  if (hint.empty()) {
+    QToolTip::hideText();
+    return;
+  }
+  QToolTip::showText(QCursor::pos(), QStringFromCp1252(hint), editor);
+  editor->LastHintTime = now == 0 ? 1 : now;
+}
+
+bool TZOV_D::WMQueryEndSession() {
+  // Nothing can be saved before documents can be written, so nothing can be
+  // lost: the session may end.
+  return true;
+}
+
+void TZOV_D::MarkChanged() { DocumentUnchanged = false; }
+
+void TZOV_D::SetHelpFile() { setProperty("HelpFile", QStringFromCp1252(ProgramFolder + "\\ZOV.chm")); }
+
+void TZOV_D::doWindowControl(Integer windowTag) { (void)windowTag; }
+
+void TZOV_D::setCaption() {
+  std::string caption;
+  if (RunningDistributable) {
+    std::string name = FileName;
+    const size_t at = name.find(".ZOV");
+    if (at != std::string::npos) name.erase(at);
+    caption = "ZOV Distributable  " + NameFromNative(RunningProgramFile()) + ":  " + name;
+  } else {
+    caption = ApplicationTitle.str();
+    if (!FileName.empty()) caption += ":  " + FileName;
+    if (ActiveFormatInfo.doComplex) caption += " - " + GetMessageText(505);
+  }
+  if (caption == LastCaption) return;
+  LastCaption = caption;
+  setWindowTitle(QStringFromCp1252(caption));
+}
+
+void TZOV_D::Exit1Click() {
+  // Saving is not built, so there is nothing to ask: the exit goes ahead.
+  DidMenuExit = true;
+  close();
+}
+
+void TZOV_D::closeEvent(QCloseEvent* event) {
+  if (!DidMenuExit) {
+    Exit1Click();
+    if (!DidMenuExit) {
+      event->ignore();
+      return;
+    }
+    if (!isVisible()) return;  // Exit1Click's own close finished the work
+  }
+  if (exiting) {
+    event->accept();
+    return;
+  }
+  exiting = true;
+  // Floating windows come back into the main window before it goes.
+  for (Integer i = 1; i <= 12; ++i) {
+    if (WindowTable[i] != nullptr && WindowTable[i]->Floating()) WindowTable[i]->DockWindow();
+  }
+  if (UnitStringListModified) SaveDefaultUnitsList();
+
+  std::optional<PlacementRec> placement;
+  if (!isMaximized() && !StartHidden && !MacroStart) {
+    const QRect g = isMinimized() ? normalGeometry() : geometry();
+    const QPoint corner = isMinimized() ? g.topLeft() : pos();
+    placement = PlacementRec{isMinimized() ? 1 : 0, corner.x(), corner.y(), g.width(), g.height()};
+  }
+  UpdatePlacementFileAtExit(placement);
+  event->accept();
 }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/Types.h"
@@ -19,6 +20,9 @@ class TGForm;
 class TEquationForm;
 class TFindDialog;
 class TReplaceDialog;
+class TQtEquationEditorText;
+class TShellFrontEndHost;
+class QTimer;
 
 // The main child windows by window number are WindowTable (core/Globals.h).
 // The active child window as the idle handler last saw it; nullptr for none.
@@ -28,6 +32,9 @@ class TZOV_D : public QMainWindow {
   Q_OBJECT
  public:
   explicit TZOV_D(QWidget* parent = nullptr);
+  // Takes the Equations window's editor and host out of the engine before the
+  // window goes.
+  ~TZOV_D() override;
   QMdiArea* MdiArea() const { return mdiArea_; }
 
   // ---- start-up and core (10.101, 10.103) ----
@@ -72,6 +79,10 @@ class TZOV_D : public QMainWindow {
   void Search1Click();
   void Options1Click();
   void Window1Click();
+  void Calculate1Click();
+  void Tables1Click();
+  void Plot1Click();
+  void Help1Click();
 
   // Edit and Search dispatch to the active window (the Equations window).
   void Undo1Click();
@@ -108,9 +119,29 @@ class TZOV_D : public QMainWindow {
   // Search > Next repeats Find (false) or Replace (true).
   Boolean LastSearchWasReplace = false;
 
+ protected:
+  // FormClose: a close goes through Exit1Click; then the exit bookkeeping
+  // (floating windows docked, the placement file).
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // The idle pass after a burst of events: at most every 100 ms, never nested.
+  void IdleRequested();
+  void UpdateEditButtons();
+  void UpdateVariableHint();
+
   QMdiArea* mdiArea_;
   std::map<std::string, QAction*> actions_;
+  TEquationForm* equationForm_ = nullptr;
+  std::unique_ptr<TQtEquationEditorText> editorText_;
+  std::unique_ptr<TShellFrontEndHost> shellHost_;
+  QObject* keyHook_ = nullptr;
+  QTimer* idleTimer_ = nullptr;
+  Cardinal lastIdleTick_ = 0;
+  Boolean inIdle_ = false;
+  Boolean idleConnected_ = false;
+  Integer lastHiliteImage_ = -1;
+  Integer lastUnitImage_ = -1;
 };
 
 // The one main window; nullptr before it is made and after it is gone.
@@ -123,3 +154,6 @@ TZOV_D* MainForm();
 // is none or it cannot be read) and the screen fonts. The folders are set
 // before (InitFolders, SetStartupFolders). False when the program must end.
 bool InitializeProgramState(const std::string& preferencesFile = {});
+// The preferences file named at start: the one read, else WorkingFolder +
+// "\ZOV.PRF" (which need not exist).
+extern std::string PreferencesFileName;

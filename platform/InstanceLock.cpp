@@ -1,1 +1,62 @@
 #include "platform/InstanceLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// A folder of our own: made with mode 0700 when missing; an existing one must
+// be a real folder owned by this user.
+bool OwnFolder(const std::string& path) {
+  if (path.empty()) return false;
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == getuid();
+}
+
+}  // namespace
+
+std::string InstanceLockFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    std::string folder = std::string(runtime) + "/zov";
+    if (OwnFolder(folder)) return folder;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+  std::string folder = base + "/zov-" + std::to_string(getuid());
+  if (OwnFolder(folder)) return folder;
+  return std::string();
+}
+
+TInstanceLock::~TInstanceLock() { Release(); }
+
+Boolean TInstanceLock::TryAcquire(const std::string& name, const std::string& folder) {
+  Release();
+  const std::string dir = folder.empty() ? InstanceLockFolder() : folder;
+  if (dir.empty() || name.empty()) return false;
+  const std::string path = dir + "/" + name + ".lock";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  // The lock belongs to this open file: a second open, in this process or
+  // another, cannot take it while this one is open.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void TInstanceLock::Release() {
+  if (fd_ < 0) return;
+  flock(fd_, LOCK_UN);
+  close(fd_);
+  fd_ = -1;
+}

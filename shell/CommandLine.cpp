@@ -1,1 +1,114 @@
 #include "shell/CommandLine.h"
+
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "platform/CodePage1252.h"
+#include "shell/ShellState.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Blanks trimmed at both ends, case kept. Names are not cut: a cut path
+// would name another file.
+std::string TrimmedParameter(const std::string& parameter) {
+  size_t first = 0, last = parameter.size();
+  while (first < last && IsBlank(parameter[first])) ++first;
+  while (last > first && IsBlank(parameter[last - 1])) --last;
+  return parameter.substr(first, last - first);
+}
+
+// The extension of a file name in upper case with its dot ("" for none).
+std::string UpperExtension(const std::string& key) {
+  size_t sep = key.find_last_of("\\/");
+  size_t dot = key.find_last_of('.');
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return std::string();
+  return key.substr(dot);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string CommandLineKey(const std::string& parameter) {
+  std::string key = TrimmedParameter(parameter);
+  if (key.size() > 255) key.resize(255);
+  return Cp1252UpperCase(key);
+}
+
+Boolean IsCommandLineSwitch(const std::string& parameter) {
+  const std::string key = CommandLineKey(parameter);
+  return key == "/SOLVE" || key == "/SOLVETABLE" || key == "/HIDE" || key == "/NOSPLASH" || key == "/MULT";
+}
+
+Boolean IsFileIndexOption(const std::string& parameter) {
+  const std::string key = CommandLineKey(parameter);
+  return key.size() >= 2 && key.size() <= 3 && (IsDigit(key[1]) || key[1] == DecimalSeparator);
+}
+
+void ParseCommandLine(const std::vector<std::string>& params) {
+  ShowStartBox = true;
+  StartSolveMode = 0;
+  StartHidden = false;
+  MacroStart = false;
+  CommandLineMacroFile.clear();
+  CommandLineDocument.clear();
+
+  bool switchSeen = false;
+  std::string joined;  // the document parts, as given
+  for (const std::string& parameter : params) {
+    const std::string key = CommandLineKey(parameter);
+    if (key == "/SOLVE") {
+      StartSolveMode = 1;
+      StartHidden = true;
+      switchSeen = true;
+    } else if (key == "/SOLVETABLE") {
+      StartSolveMode = 2;
+      switchSeen = true;
+    } else if (UpperExtension(key) == ".ZMF") {
+      MacroStart = true;
+      CommandLineMacroFile = TrimmedParameter(parameter);
+    } else if (key == "/HIDE") {
+      StartHidden = true;
+      switchSeen = true;
+    } else if (key == "/NOSPLASH") {
+      ShowStartBox = false;
+      switchSeen = true;
+    } else if (key == "/MULT") {
+      switchSeen = true;
+    } else if (IsFileIndexOption(parameter)) {
+      // The distributable program's document index: read elsewhere.
+    } else {
+      CommandLineDocument = TrimmedParameter(parameter);
+      if (!joined.empty()) joined += ' ';
+      joined += parameter;
+    }
+  }
+  // A path with blanks that arrived split into several parameters. Only the
+  // document parts are joined: a macro file or an index option never becomes
+  // part of a document name.
+  if (!params.empty() && !switchSeen && !joined.empty()) {
+    CommandLineDocument = TrimmedParameter(joined);
+  }
+}
+
+SmallInt ParseFileIndexOption(const std::vector<std::string>& params) {
+  SmallInt result = 1;
+  for (const std::string& parameter : params) {
+    if (parameter.size() < 2 || parameter[0] != '/' || parameter[1] < '1' || parameter[1] > '9') continue;
+    const std::string digits = parameter.substr(1, 3);
+    size_t stop = std::string::npos;
+    for (size_t i = 1; i < digits.size(); ++i) {
+      if (!IsDigit(digits[i])) {
+        stop = i;
+        break;
+      }
+    }
+    const std::string number = stop == std::string::npos ? digits : digits.substr(0, stop);
+    int value = 0;
+    for (char c : number) value = value * 10 + (c - '0');
+    result = value >= 1 && value <= 100 ? static_cast<SmallInt>(value) : 1;
+    if (stop != std::string::npos) break;
+  }
+  return result;
+}

@@ -27,6 +27,7 @@ struct MenuEntry {
   Integer HelpContext = 0;      // 0 none
   Byte Subsystem = 10;          // the subsystem that does the command's work
   Boolean Built = false;        // the command does its work; else "not available yet"
+  Boolean BusyTest = false;     // refused while busy (error 58) before anything else
 };
 
 // The whole menu bar (top menus each followed by their items) then the tool

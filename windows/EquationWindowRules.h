@@ -18,7 +18,8 @@
 // 6..15 continue the step of the fifth. nullopt when TabWidth[0] is not above
 // 0: no tabs are applied then (and the applied widths stay as they were).
 std::optional<std::array<Integer, 16>> EquationTabPositions(const std::array<Integer, 5>& tabWidth);
-// Tab stop j-1 of a pane in pixels: (7 * position / 8) * 96 / pixelsPerInch.
+// Tab stop j-1 of a pane: (7 * position / 8) * 96 / pixelsPerInch, in points
+// (the unit of a paragraph tab; the pane turns them into pixels).
 Integer EquationTabStopPixels(Integer position, Integer pixelsPerInch);
 
 // ---- status bar ------------------------------------------------------------------------
@@ -68,13 +69,14 @@ struct EquationLinkAction {
   LinkWindow Window = LinkWindow::None;
   Integer PlotNo = 0;          // after "PLOT"; 0 when unreadable
   LinkCommand Command = LinkCommand::None;
-  // Not a command: the text to open ("FILE:" + full path for a file link),
-  // empty when nothing may be opened.
+  // Not a command: the text to open ("FILE:" + the native path for a file
+  // link), empty when nothing may be opened.
   std::string OpenTarget;
 };
 // Reads a clicked link (compared in upper case). windowExists(n) answers
-// whether window n exists (the table commands need window 4). Outside links
-// are opened only for http, https and mailto addresses and existing files.
+// whether window n exists (the table commands need window 4); Window names
+// the window a word asks for, whether it exists or not. Outside links are
+// opened only for http, https and mailto addresses and existing files.
 EquationLinkAction ParseEquationLink(std::string_view link, bool (*windowExists)(Integer windowNo));
 
 // ---- password entry -------------------------------------------------------------------------

@@ -36,6 +36,9 @@ struct UndoRingState {
   Integer UndoDepth = 0;
   Integer RedoCount = 0;
   Integer SnapshotCount = -1;  // -1 while the ring is freed
+  // Slots that hold a snapshot since the ring was made (at most Capacity):
+  // undo never steps into a slot that was never written.
+  Integer Stored = 0;
 };
 // The program's one ring.
 extern UndoRingState UndoRing;

@@ -15,7 +15,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TEquationForm;
+class TOwnerDrawMemo;
 class TReplaceDialog;
+
+// The pane the Equations window searches and replaces in: the upper pane
+// when the window can split and that pane had the focus last, else Editor.
+TOwnerDrawMemo* EquationSearchPane(const TEquationForm* form);
 
 class TFindDialog : public QDialog {
   Q_OBJECT
@@ -38,7 +43,9 @@ class TFindDialog : public QDialog {
   Boolean StartatCursor = true;
   std::string FindText;
   Integer WindowTag = 1;      // 1 Equations, 3 Residuals, 14 Flow, 99 Macro
-  TReplaceDialog* ReplaceDialog = nullptr;  // shares the text to find
+  // Shares the text to find; the replace dialog made in the same run is
+  // paired with this one at creation (either order).
+  TReplaceDialog* ReplaceDialog = nullptr;
 
   void FormActivate();
   void FindNextClick();

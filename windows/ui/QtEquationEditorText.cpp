@@ -1,1 +1,137 @@
 #include "windows/ui/QtEquationEditorText.h"
+
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "app/QtUiHost.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+QTextDocument* Doc(TEquationForm* form) { return form->Editor->document(); }
+
+// Hides or shows the selection of a pane by its palette.
+void HideSelection(TOwnerDrawMemo* pane, bool hidden) {
+  if (!pane) return;
+  const char* const held = "HeldHighlight";
+  QPalette pal = pane->palette();
+  if (hidden) {
+    if (!pane->property(held).isValid()) {
+      pane->setProperty(held, QVariant::fromValue(pal));
+      for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, pal.color(g, QPalette::Base));
+        pal.setColor(g, QPalette::HighlightedText, pal.color(g, QPalette::Text));
+      }
+      pane->setPalette(pal);
+    }
+  } else if (pane->property(held).isValid()) {
+    QPalette before = pane->property(held).value<QPalette>();
+    // The background may have changed meanwhile (protection).
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+      before.setColor(g, QPalette::Base, pal.color(g, QPalette::Base));
+    pane->setPalette(before);
+    pane->setProperty(held, QVariant());
+  }
+}
+
+}  // namespace
+
+std::string TQtEquationEditorText::Text() const { return form_->Editor->PlainText(); }
+
+Integer TQtEquationEditorText::LineCount() const { return Doc(form_)->blockCount(); }
+
+Integer TQtEquationEditorText::LineFromChar(Integer offset) const {
+  const Integer last = Doc(form_)->characterCount() - 1;
+  return Doc(form_)->findBlock(std::clamp<Integer>(offset, 0, last)).blockNumber();
+}
+
+Integer TQtEquationEditorText::LineStart(Integer line) const {
+  const QTextBlock b = Doc(form_)->findBlockByNumber(line);
+  return line >= 0 && b.isValid() ? b.position() : -1;
+}
+
+std::string TQtEquationEditorText::GetLine(Integer line) const {
+  const QTextBlock b = Doc(form_)->findBlockByNumber(line);
+  return line >= 0 && b.isValid() ? Cp1252FromQString(b.text()) : std::string();
+}
+
+void TQtEquationEditorText::PutLine(Integer line, const std::string& text) {
+  QTextBlock b = Doc(form_)->findBlockByNumber(line);
+  if (line < 0 || !b.isValid()) return;
+  std::string clean = text;
+  clean.erase(std::remove_if(clean.begin(), clean.end(), [](char c) { return c == '\r' || c == '\n'; }),
+              clean.end());
+  const QString now = b.text();
+  const QString wanted = EquationInputText(QStringFromCp1252(clean));
+  if (now == wanted) return;
+  QTextCursor c(b);
+  if (now.size() == wanted.size()) {
+    // Same length (a change of case): only the characters that differ are
+    // replaced, so colours and highlights stay where they were.
+    int k = 0;
+    while (k < now.size()) {
+      if (now[k] == wanted[k]) {
+        ++k;
+        continue;
+      }
+      int end = k;
+      while (end < now.size() && now[end] != wanted[end]) ++end;
+      c.setPosition(b.position() + k);
+      c.setPosition(b.position() + end, QTextCursor::KeepAnchor);
+      c.insertText(wanted.mid(k, end - k));
+      k = end;
+    }
+    return;
+  }
+  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  c.insertText(wanted);
+}
+
+void TQtEquationEditorText::SetText(std::string_view text) { form_->Editor->SetPlainText(std::string(text)); }
+
+void TQtEquationEditorText::LockRedraw() {
+  form_->Editor->SuspendUpdates(true);
+  if (form_->Editor2) form_->Editor2->SuspendUpdates(true);
+}
+
+void TQtEquationEditorText::UnlockRedraw() {
+  form_->Editor->SuspendUpdates(false);
+  if (form_->Editor2) form_->Editor2->SuspendUpdates(false);
+}
+
+void TQtEquationEditorText::SetHiddenForCompile(Boolean hidden) {
+  HideSelection(form_->Editor, hidden);
+  HideSelection(form_->Editor2, hidden);
+}
+
+void TQtEquationEditorText::SetComment(Integer start, Integer stop, Integer kind) {
+  form_->Editor->SetComment(start, stop, kind);
+}
+
+void TQtEquationEditorText::SetNormalFont() { form_->Editor->SetNormalFont(0, -1); }
+
+void TQtEquationEditorText::SetCompilingStatement(Boolean on) { form_->UpdateSuppressed = on; }
+
+TEquationEditorText::ViewState TQtEquationEditorText::SaveViewState() const {
+  ViewState state;
+  state.FirstVisibleLine = form_->Editor->FirstVisibleLine();
+  state.FirstVisibleLine2 = form_->Editor2 ? form_->Editor2->FirstVisibleLine() : 0;
+  state.SelStart = form_->Editor->SelStart();
+  state.SelLength = form_->Editor->SelLength();
+  return state;
+}
+
+void TQtEquationEditorText::RestoreViewState(const ViewState& state, Boolean focus) {
+  TOwnerDrawMemo* editor = form_->Editor;
+  editor->SetSelection(state.SelStart, state.SelLength);
+  editor->ScrollLines(state.FirstVisibleLine - editor->FirstVisibleLine());
+  if (TOwnerDrawMemo* editor2 = form_->Editor2)
+    editor2->ScrollLines(state.FirstVisibleLine2 - editor2->FirstVisibleLine());
+  if (focus) editor->setFocus();
+}
+
+void TQtEquationEditorText::UpdateEditor2() { form_->UpdateEditor2(); }

@@ -48,6 +48,11 @@ class TEquationForm : public TGForm {
   Boolean isReadOnly = false;
   VariableString Password;
   Boolean CanSplit = false;
+  // The upper pane is open (the splitter has been dragged down).
+  Boolean SplitOpen = false;
+  // Set while one statement is compiled: no change handling, no margin marks.
+  Boolean UpdateSuppressed = false;
+  QWidget* StatusRow = nullptr;
 
   // Pop-up menu and its fifteen fixed items.
   QMenu* PopupMenu1;
@@ -59,6 +64,7 @@ class TEquationForm : public TGForm {
   void FormResize();
   // Editor2 when it has the focus, else Editor.
   TOwnerDrawMemo* theEditor() const;
+  // Selects Editor from Start up to Stop (Stop - Start characters).
   void SetSelection(Integer Start, Integer Stop);
   void UpdateEditor2();
   void SplitteronMoved();
@@ -100,6 +106,7 @@ class TEquationForm : public TGForm {
   void CreatePopupMenu();
   // Prepares the pop-up menu for the pane (right-button press).
   void PreparePopupMenu(TOwnerDrawMemo* pane);
+  // Records the click point (PopupClickPt) and opens the menu there.
   void PopupMenu1Popup(const QPoint& globalPos);
 
  protected:

@@ -6,6 +6,8 @@
 // caret's line is shown bold; comments are coloured as the compile asks.
 #pragma once
 
+#include <QFont>
+#include <QString>
 #include <QTextEdit>
 #include <functional>
 #include <string>
@@ -14,7 +16,16 @@
 #include "windows/TextSearch.h"
 #include "windows/UndoRing.h"
 
+class QPainter;
 class TEquationForm;
+
+// The equations font: the regular screen font of the preferences.
+QFont EquationsFont();
+// Text as the panes take it in: a character outside code page 1252 (or
+// outside the basic plane) becomes "?", and CR LF, CR, LF and the Unicode
+// line and paragraph separators become one paragraph break, so that each
+// position of a pane is one position of the engine's text.
+QString EquationInputText(const QString& text);
 
 class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   Q_OBJECT
@@ -23,6 +34,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent = nullptr);
 
   Integer Tag = 1;
+  // The most characters a pane holds.
+  static constexpr Integer TextLimit = 1310720;
   // Raised with the link text (at most 255 characters) on a left press on a link.
   std::function<void(const std::string&)> OnURLClick;
   Cardinal LastsbMax = 0;
@@ -65,6 +78,20 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // on the line; selection kept.
   void MarkUnmatchedParens(Integer line);
 
+  // ---- handlers the window installs ----
+  // A change of the document (shared by both panes): the text-change rules
+  // when characters changed; format-only changes are ignored.
+  void DocumentChanged(int position, int charsRemoved, int charsAdded);
+  void SelectionChanged();
+  // Draws this pane's margin on image (background, continuation marks).
+  void PaintMargin(QPainter& painter, QWidget* image);
+  // Room for added characters in place of the selection (the text limit).
+  Boolean RoomFor(Integer added) const;
+  // The offset of the character under a viewport point.
+  Integer CharacterUnder(const QPoint& viewportPoint) const;
+  // Marks the links of the lines that hold offsets from..to as anchors.
+  void ScanLinks(Integer from, Integer to);
+
   // ---- TUndoPane ----
   Boolean SaveRichText(std::string& out) override;
   Boolean LoadRichText(const std::string& data) override;
@@ -83,13 +110,23 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   void keyReleaseEvent(QKeyEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+  // A dragged selection carries the program's own rich-text mark.
+  QMimeData* createMimeDataFromSelection() const override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
 
  private:
+  void KeyDownSnapshot(int key, bool ctrlHeld);
+  void QueueLinkScan(Integer from, Integer to);
   TEquationForm* form_;
+  QString cachedText_;  // the document's raw text after the last change
+  Integer linkScanFrom_ = -1, linkScanTo_ = -1;
+  // The release that ends a double-click leaves its selection alone.
+  bool wordSelected_ = false;
 };

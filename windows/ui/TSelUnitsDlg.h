@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 #include "app/TGForm.h"
 
@@ -47,4 +48,15 @@ class TSelUnitsDlg : public TDlgForm {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+
+ private:
+  void ShowEntries();
+  // After a list-changing button: modified, list shown again, Exit enabled.
+  void ListChanged();
+
+  // The list as the dialog shows it (sorted) and its modified flag; they
+  // reach UnitStringList when the dialog is left other than by Cancel.
+  std::vector<std::string> entries_;
+  Boolean modified_ = false;
+  Boolean closing_ = false;
 };

@@ -1,0 +1,191 @@
+#include "app/TGForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+
+#include "app/TZOV_D.h"
+#include "core/Globals.h"
+#include "documents/DefaultsFile.h"
+#include "shell/ShellState.h"
+#include "shell/WindowPlacement.h"
+
+namespace {
+
+constexpr const char* FloatCaption = "Float window";
+constexpr const char* DockCaption = "Dock window";
+constexpr const char* TitleActionName = "TitleButtonAction";
+
+}  // namespace
+
+TGForm::TGForm(TZOV_D* mainWindow, Integer tag) : QWidget(nullptr), Tag(tag), mainWindow_(mainWindow) {}
+
+void TGForm::AttachTo(QMdiArea* area) {
+  if (subWindow_ != nullptr || area == nullptr) return;
+  // Our own sub-window without delete-on-close: closing only hides.
+  subWindow_ = new QMdiSubWindow(area);
+  subWindow_->setWidget(this);
+  area->addSubWindow(subWindow_);
+  subWindow_->hide();
+  UpdateTitleButton();
+  // The command comes and goes with a second monitor.
+  connect(qApp, &QGuiApplication::screenAdded, this, [this] { UpdateTitleButton(); });
+  connect(qApp, &QGuiApplication::screenRemoved, this, [this] { UpdateTitleButton(); });
+}
+
+void TGForm::Show() {
+  QWidget* frame = Floating() || subWindow_ == nullptr ? static_cast<QWidget*>(this) : subWindow_;
+  if (frame->isMinimized()) {
+    frame->showNormal();
+  } else if (!IsVisible || frame->isHidden()) {
+    frame->show();
+  }
+  if (frame != this && isHidden()) QWidget::show();
+  IsVisible = true;
+
+  if (!Floating() && subWindow_ != nullptr && subWindow_->mdiArea() != nullptr) {
+    QWidget* client = subWindow_->mdiArea()->viewport();
+    Integer left = subWindow_->x();
+    Integer top = subWindow_->y();
+    ClampChildCorner(left, top, client->width(), client->height());
+    if (left != subWindow_->x() || top != subWindow_->y()) subWindow_->move(left, top);
+  }
+  frame->update();
+  update();
+}
+
+void TGForm::Hide() {
+  if (Floating() || subWindow_ == nullptr)
+    QWidget::hide();
+  else
+    subWindow_->hide();
+  IsVisible = false;
+}
+
+void TGForm::FormShow() {
+  if (!IsVisible) Show();
+}
+
+void TGForm::FormHide() {
+  if (IsVisible) Hide();
+}
+
+Boolean TGForm::Floating() const { return subWindow_ != nullptr && isWindow(); }
+
+void TGForm::FloatWindow() {
+  if (subWindow_ == nullptr || Floating()) return;
+  // At most one window floats at a time.
+  for (Integer i = 1; i <= 12 && i <= MaxWindowNo; ++i) {
+    TGForm* other = WindowTable[i];
+    if (other != nullptr && other != this && other->Floating()) other->DockWindow();
+  }
+  const QSize size = subWindow_->size();
+  const bool wasShown = IsVisible;
+  subWindow_->setWidget(nullptr);
+  subWindow_->hide();
+  setParent(mainWindow_, Qt::Tool | Qt::WindowStaysOnTopHint);
+  resize(size);
+  QPoint origin = mainWindow_ != nullptr && mainWindow_->MdiArea() != nullptr
+                      ? mainWindow_->MdiArea()->mapToGlobal(QPoint(0, 0))
+                      : QPoint(0, 0);
+  const Integer top = Tag == 99 ? 0 : 70;
+  move(origin.x() + 80, origin.y() + top);
+  if (wasShown) QWidget::show();
+  UpdateTitleButton();
+}
+
+void TGForm::DockWindow() {
+  if (subWindow_ == nullptr || !Floating()) return;
+  const Integer height = this->height();
+  const bool wasShown = IsVisible;
+  QWidget::hide();
+  setParent(nullptr);
+  setWindowFlags(Qt::Widget);
+  subWindow_->setWidget(this);
+  subWindow_->showNormal();
+  subWindow_->resize(subWindow_->width(), height);
+  subWindow_->move(10, 10);
+  QWidget* client = subWindow_->mdiArea() != nullptr ? subWindow_->mdiArea()->viewport() : nullptr;
+  if (Tag == 99 && client != nullptr) {
+    subWindow_->setGeometry(0, client->height() - 86, client->width() - 4, 86);
+  }
+  if (wasShown) {
+    QWidget::show();
+    Show();
+    subWindow_->raise();
+  } else {
+    subWindow_->hide();
+  }
+  UpdateTitleButton();
+}
+
+void TGForm::UpdateTitleButton() {
+  if (subWindow_ == nullptr) return;
+  QMenu* menu = subWindow_->systemMenu();
+  QAction* action = findChild<QAction*>(TitleActionName, Qt::FindDirectChildrenOnly);
+  const bool wanted = HasTitleButton && !RunningDistributable && QGuiApplication::screens().size() > 1;
+  if (!wanted) {
+    if (action != nullptr) {
+      if (menu != nullptr) menu->removeAction(action);
+      delete action;
+    }
+    return;
+  }
+  if (action == nullptr) {
+    action = new QAction(this);
+    action->setObjectName(TitleActionName);
+    QObject::connect(action, &QAction::triggered, this, [this] {
+      if (Floating())
+        DockWindow();
+      else
+        FloatWindow();
+    });
+    if (menu != nullptr) {
+      menu->addSeparator();
+      menu->addAction(action);
+    }
+  }
+  action->setText(Floating() ? DockCaption : FloatCaption);
+}
+
+void TGForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  // A floating window has no system menu of ours: its close box docks it.
+  if (Floating()) {
+    DockWindow();
+    return;
+  }
+  Hide();
+}
+
+void ShowHelpContext(Integer helpContext) {
+  (void)helpContext;
+  ReportNotAvailableYet("Help");
+}
+
+TDlgForm::TDlgForm(QWidget* parent) : QDialog(parent) {
+  setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+}
+
+void TDlgForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    ShowHelpContext(HelpContext);
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool TDlgForm::event(QEvent* event) {
+  if (event->type() == QEvent::EnterWhatsThisMode) {
+    ShowHelpContext(HelpContext);
+    return true;
+  }
+  return QDialog::event(event);
+}

@@ -1,0 +1,525 @@
+// The main window's menu bar and tool bar: made from MainMenuTable, refreshed
+// when a menu opens, and dispatched to the active child window.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "app/ModalDialogs.h"
+#include "app/QtUiHost.h"
+#include "app/TAboutBox.h"
+#include "app/TGForm.h"
+#include "app/ToolBarIcons.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/UiHost.h"
+#include "documents/DefaultsFile.h"
+#include "frontend/CompilePass.h"
+#include "shell/MenuTable.h"
+#include "shell/ShellState.h"
+#include "windows/EditingRules.h"
+#include "windows/ui/FindDialogs.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+using Handler = void (TZOV_D::*)();
+
+// The handlers of the built commands, by the table's handler name.
+const std::pair<const char*, Handler> BuiltHandlers[] = {
+    {"Exit1Click", &TZOV_D::Exit1Click},
+    {"Undo1Click", &TZOV_D::Undo1Click},
+    {"Redo1Click", &TZOV_D::Redo1Click},
+    {"Cut1Click", &TZOV_D::Cut1Click},
+    {"Copy1Click", &TZOV_D::Copy1Click},
+    {"Paste1Click", &TZOV_D::Paste1Click},
+    {"Clear1Click", &TZOV_D::Clear1Click},
+    {"SelectAll1Click", &TZOV_D::SelectAll1Click},
+    {"Find1Click", &TZOV_D::Find1Click},
+    {"Replace1Click", &TZOV_D::Replace1Click},
+    {"Next1Click", &TZOV_D::Next1Click},
+    {"Equations1Click", &TZOV_D::Equations1Click},
+    {"Tile1Click", &TZOV_D::Tile1Click},
+    {"Cascade1Click", &TZOV_D::Cascade1Click},
+    {"doHiliteBtnClick", &TZOV_D::doHiliteBtnClick},
+    {"AboutZOV1Click", &TZOV_D::AboutZOV1Click},
+};
+
+Handler BuiltHandler(const MenuEntry& e) {
+  if (!e.Built) return nullptr;
+  for (const auto& [name, handler] : BuiltHandlers)
+    if (std::string_view(name) == e.Handler) return handler;
+  return nullptr;
+}
+
+// The menu item a tool button forwards to (same handler); nullptr for the
+// buttons that have no menu item of their own.
+const MenuEntry* MenuItemOfHandler(const char* handler) {
+  for (const MenuEntry& e : MainMenuTable())
+    if ((e.Kind == MenuEntryKind::Item || e.Kind == MenuEntryKind::Submenu) &&
+        std::string_view(e.Handler) == handler)
+      return &e;
+  return nullptr;
+}
+
+QString Caption(const char* text) { return QStringFromCp1252(text); }
+QString MessageCaption(Integer id) { return QStringFromCp1252(GetMessageText(id)); }
+
+// The Equations window when it is the active child window.
+TEquationForm* ActiveEquations() {
+  if (ActiveChildWindow == nullptr || ActiveChildWindow->Tag != 1) return nullptr;
+  return qobject_cast<TEquationForm*>(ActiveChildWindow);
+}
+
+Boolean ClipboardHasText() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasText();
+}
+
+// The selection of the active pane when it holds 1 to 99 characters, else "".
+std::string ShortSelection(TEquationForm* form) {
+  TOwnerDrawMemo* pane = form->theEditor();
+  Integer length = pane->SelLength();
+  if (length < 1 || length > 99) return std::string();
+  std::string text = pane->PlainText();
+  Integer start = pane->SelStart();
+  if (start < 0 || start >= Integer(text.size())) return std::string();
+  return text.substr(start, length);
+}
+
+// The File and Options menus refuse only while calculating.
+Boolean RefuseWhileCalculating() {
+  if (!CalculationInProgress) return false;
+  SetError(58, {});
+  return true;
+}
+
+// Bookmark captions are shown as they are: a "&" is not an accelerator mark.
+QString PlainMenuText(const std::string& text) { return QStringFromCp1252(text).replace("&", "&&"); }
+
+// Colour values of the engine are blue-green-red.
+QColor ColorFromBGR(Integer bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+Integer BGRFromColor(const QColor& c) { return (c.blue() << 16) | (c.green() << 8) | c.red(); }
+
+}  // namespace
+
+// ---- making the menus --------------------------------------------------------------
+
+QAction* TZOV_D::Action(const std::string& objectName) const {
+  auto it = actions_.find(objectName);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void TZOV_D::RunMenuCommand(const std::string& objectName) {
+  if (QAction* action = Action(objectName)) action->trigger();
+}
+
+void TZOV_D::CreateMenus() {
+  if (!actions_.empty()) return;
+  QMenuBar* bar = menuBar();
+  QMenu* top = nullptr;
+  QMenu* submenu = nullptr;
+
+  Speedbar = new QToolBar(this);
+  Speedbar->setObjectName("Speedbar");
+  Speedbar->setWindowTitle("Tool Bar");
+  Speedbar->setMovable(false);
+  Speedbar->setFloatable(false);
+  Speedbar->setIconSize(QSize(18, 18));
+  Speedbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  addToolBar(Qt::TopToolBarArea, Speedbar);
+
+  // The command behind an action: the busy test where the table asks for it,
+  // then the handler, or the "not available yet" message in the words the
+  // item shows at that moment.
+  auto connectCommand = [this](QAction* action, const MenuEntry& e, QAction* captionSource) {
+    Handler handler = BuiltHandler(e);
+    Boolean busyTest = e.BusyTest;
+    connect(action, &QAction::triggered, this, [this, handler, busyTest, captionSource] {
+      if (busyTest && RefuseWhenBusy()) return;
+      if (handler != nullptr) {
+        (this->*handler)();
+        return;
+      }
+      ReportNotAvailableYet(Cp1252FromQString(captionSource->text()));
+    });
+  };
+
+  Integer buttonNo = 0;
+  for (const MenuEntry& e : MainMenuTable()) {
+    switch (e.Kind) {
+      case MenuEntryKind::TopMenu: {
+        top = bar->addMenu(Caption(e.Caption));
+        top->setObjectName(e.ObjectName);
+        top->menuAction()->setObjectName(e.ObjectName);
+        top->setProperty("HelpContext", e.HelpContext);
+        actions_[e.ObjectName] = top->menuAction();
+        submenu = nullptr;
+        std::string name = e.ObjectName;
+        if (name == "File1") connect(top, &QMenu::aboutToShow, this, &TZOV_D::File1Click);
+        else if (name == "Edit1") connect(top, &QMenu::aboutToShow, this, &TZOV_D::Edit1Click);
+        else if (name == "Search1") connect(top, &QMenu::aboutToShow, this, &TZOV_D::Search1Click);
+        else if (name == "Options1") connect(top, &QMenu::aboutToShow, this, &TZOV_D::Options1Click);
+        else if (name == "Window1") connect(top, &QMenu::aboutToShow, this, &TZOV_D::Window1Click);
+        else if (name == "Calculate1") connect(top, &QMenu::aboutToShow, this, &TZOV_D::Calculate1Click);
+        else if (name == "Tables1") connect(top, &QMenu::aboutToShow, this, &TZOV_D::Tables1Click);
+        else if (name == "Plot1") connect(top, &QMenu::aboutToShow, this, &TZOV_D::Plot1Click);
+        else if (name == "Help1") connect(top, &QMenu::aboutToShow, this, &TZOV_D::Help1Click);
+        break;
+      }
+      case MenuEntryKind::Separator:
+        if (e.Level == 2 && submenu) submenu->addSeparator();
+        else if (top) top->addSeparator();
+        break;
+      case MenuEntryKind::Submenu: {
+        submenu = top->addMenu(Caption(e.Caption));
+        submenu->setObjectName(e.ObjectName);
+        submenu->menuAction()->setObjectName(e.ObjectName);
+        submenu->menuAction()->setProperty("HelpContext", e.HelpContext);
+        actions_[e.ObjectName] = submenu->menuAction();
+        break;
+      }
+      case MenuEntryKind::Item:
+      case MenuEntryKind::HiddenItem: {
+        QMenu* owner = e.Level == 2 && submenu ? submenu : top;
+        auto* action = new QAction(Caption(e.Caption), this);
+        action->setObjectName(e.ObjectName);
+        if (*e.Shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(e.Shortcut)));
+        action->setProperty("HelpContext", e.HelpContext);
+        if (e.Kind == MenuEntryKind::HiddenItem) addAction(action);
+        else owner->addAction(action);
+        connectCommand(action, e, action);
+        actions_[e.ObjectName] = action;
+        break;
+      }
+      case MenuEntryKind::ToolButton: {
+        ++buttonNo;
+        // Dividers between the groups of buttons.
+        if (buttonNo == 4 || buttonNo == 8 || buttonNo == 11 || buttonNo == 16 || buttonNo == 21 ||
+            buttonNo == 33)
+          Speedbar->addSeparator();
+        auto* action = new QAction(ToolBarIcon(e.ObjectName), Caption(e.Caption), this);
+        action->setObjectName(e.ObjectName);
+        action->setToolTip(Caption(e.Hint));
+        Speedbar->addAction(action);
+        QAction* captionSource = action;
+        if (const MenuEntry* item = MenuItemOfHandler(e.Handler)) {
+          if (QAction* itemAction = Action(item->ObjectName)) captionSource = itemAction;
+        }
+        connectCommand(action, e, captionSource);
+        actions_[e.ObjectName] = action;
+        break;
+      }
+    }
+  }
+
+  // The Play Macro button shows its caption; it appears with the Macro window.
+  if (QAction* play = Action("PlayMacroButton")) {
+    if (auto* button = qobject_cast<QToolButton*>(Speedbar->widgetForAction(play)))
+      button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    play->setVisible(false);
+  }
+  Action("MacrowW")->setVisible(!RunningDistributable);
+  // The buttons of tables and plots wait for one to exist.
+  for (const char* name : {"SolveTableButton1", "UpdateGuessesButton1", "NewPlotButton1", "OverlayPlotButton1",
+                           "AddPlotTextButton1", "IntegralButton", "ArraysButton", "LookupButton",
+                           "PlotWindowButton"})
+    Action(name)->setEnabled(false);
+  // Items whose window or state does not exist until their menu says otherwise.
+  for (const char* name : {"CopyWHeaders", "ShowDiagramToolBar", "DebugWindow1", "Warnings1"})
+    Action(name)->setEnabled(false);
+  // A narrow screen has no room for three of the window buttons.
+  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() < 700) {
+    for (const char* name : {"PlotWindowButton", "IntegralButton", "ArraysButton"}) Action(name)->setVisible(false);
+  }
+}
+
+// ---- menu openings -------------------------------------------------------------------
+
+void TZOV_D::File1Click() {
+  if (RefuseWhileCalculating()) return;
+  Action("StandAlone1")->setEnabled(true);
+  QAction* save = Action("Save1");
+  save->setCheckable(true);
+  save->setChecked(DocumentUnchanged);
+  QAction* macro = Action("MakeMacro1");
+  if (RunningDistributable) {
+    for (const char* name : {"CreateLaTEXreport1", "Open1", "New1", "StandAlone1", "Save1", "SaveAs1",
+                             "LoadLibrary1", "MakeMacro1", "LoadTextbook1"})
+      Action(name)->setEnabled(false);
+  } else {
+    macro->setEnabled(true);
+  }
+  if (MacroRecording) {
+    macro->setText(MessageCaption(558));
+    Action("StandAlone1")->setEnabled(false);
+    Action("LoadTextbook1")->setEnabled(false);
+  } else {
+    macro->setText(MessageCaption(557));
+    Action("LoadTextbook1")->setEnabled(!RunningDistributable);
+  }
+}
+
+void TZOV_D::Edit1Click() {
+  if (RefuseWhenBusy()) return;
+  QAction* undo = Action("Undo1");
+  QAction* redo = Action("Redo1");
+  QAction* cut = Action("Cut1");
+  QAction* copy = Action("Copy1");
+  QAction* copyHeaders = Action("CopyWHeaders");
+  QAction* paste = Action("Paste1");
+  QAction* clear = Action("Clear1");
+  QAction* selectAll = Action("SelectAll1");
+  QAction* arrayEditor = Action("InsertModifyArray1");
+
+  copy->setText(MessageCaption(517));
+  clear->setText("&Delete");
+  selectAll->setText(MessageCaption(516));
+  copyHeaders->setText("Copy Table with Headers");
+  copyHeaders->setEnabled(false);
+  undo->setEnabled(false);
+  redo->setEnabled(false);
+
+  TEquationForm* equations = ActiveEquations();
+  if (equations != nullptr) {
+    cut->setText(MessageCaption(518));
+    paste->setText(MessageCaption(519));
+    Boolean selected = equations->theEditor()->SelLength() > 0;
+    selectAll->setEnabled(true);
+    copy->setEnabled(selected && !RunningDistributable);
+    cut->setEnabled(selected);
+    clear->setEnabled(selected);
+    paste->setEnabled(ClipboardHasText() && !RunningDistributable);
+    undo->setEnabled(equations->Editor->CanMUndo());
+    redo->setEnabled(equations->Editor->CanMRedo());
+    arrayEditor->setEnabled(true);
+  } else {
+    // No child window (the other windows are not built): nothing to edit.
+    for (QAction* a : {undo, redo, copy, cut, clear, paste, selectAll, arrayEditor}) a->setEnabled(false);
+  }
+  if (RunningDistributable) {
+    paste->setEnabled(false);
+    arrayEditor->setEnabled(false);
+  }
+  Action("Cutbutton1")->setEnabled(cut->isEnabled());
+  Action("CopyButton1")->setEnabled(copy->isEnabled());
+  Action("PasteButton1")->setEnabled(paste->isEnabled());
+}
+
+void TZOV_D::Search1Click() {
+  if (RefuseWhenBusy()) return;
+  Integer tag = ActiveChildWindow ? ActiveChildWindow->Tag : 0;
+  Boolean searching = tag == 1 || tag == 3 || tag == 14;
+  QAction* find = Action("Find1");
+  QAction* replace = Action("Replace1");
+  QAction* next = Action("Next1");
+  find->setEnabled(searching);
+  next->setEnabled(searching);
+  replace->setEnabled(tag == 1);
+  if (FindDialog1 == nullptr || FindDialog1->FindText.empty() || tag == 14) next->setEnabled(false);
+
+  // The bookmarks after the three fixed items, by caption.
+  QMenu* menu = findChild<QMenu*>("Search1");
+  const QList<QAction*> items = menu->actions();
+  for (qsizetype i = 3; i < items.size(); ++i) {
+    menu->removeAction(items[i]);
+    items[i]->deleteLater();
+  }
+  TEquationForm* equations = ActiveEquations();
+  if (equations == nullptr || BookMarkList.empty()) return;
+  menu->addSeparator();
+  for (const BookMarkRec& mark : BookmarksByCaption(BookMarkList)) {
+    QAction* item = menu->addAction(PlainMenuText(mark.Caption.str()));
+    item->setData(mark.LineNo);
+    Integer lineNo = mark.LineNo;
+    TOwnerDrawMemo* editor = equations->Editor;
+    connect(item, &QAction::triggered, editor, [editor, lineNo] { editor->doBookmark(lineNo); });
+  }
+}
+
+void TZOV_D::Options1Click() {
+  if (RefuseWhileCalculating()) return;
+  // Only the Diagram window has a diagram tool bar.
+  QAction* diagramBar = Action("ShowDiagramToolBar");
+  diagramBar->setText(MessageCaption(534));
+  diagramBar->setEnabled(false);
+  if (RunningDistributable) {
+    for (const char* name : {"UnitSystem1", "UnitConversionInfo1", "ShowDiagramToolBar", "StopCriteria1",
+                             "Preferences1", "DefaultInfo1", "PurgeUnused"})
+      Action(name)->setEnabled(false);
+  }
+  // Opening the Options menu counts as a change of the document.
+  DocumentUnchanged = false;
+}
+
+void TZOV_D::Window1Click() {
+  QAction* debug = Action("DebugWindow1");
+  if (WindowTable[11] != nullptr) {
+    debug->setText(WindowTable[11]->windowTitle());
+    debug->setEnabled(true);
+  } else {
+    debug->setText("Debug Window");
+    debug->setEnabled(false);
+  }
+  // The warnings window is not built, so no warnings are ever pending.
+  Action("Warnings1")->setEnabled(false);
+}
+
+void TZOV_D::Calculate1Click() {
+  if (RefuseWhenBusy()) return;
+  Action("CheckUnits")->setEnabled(!RunningDistributable);
+}
+
+void TZOV_D::Tables1Click() {
+  if (RefuseWhenBusy()) return;
+  if (RunningDistributable) {
+    for (const char* name : {"NewParametricTable1", "RetrieveParametricTable1", "StoreParametricTable1",
+                             "DeleteParametricTable1", "InsertDeleteVars1", "InsertDeleteRuns1", "NewLookupTable1",
+                             "InsertDeleteLookupRows1", "InsertDeleteLookupCols1", "DeleteLookupTable1",
+                             "LinearRegression1"})
+      Action(name)->setEnabled(false);
+  }
+}
+
+void TZOV_D::Plot1Click() { RefuseWhenBusy(); }
+
+void TZOV_D::Help1Click() {
+  if (RefuseWhenBusy()) Ui().ProcessPendingMessages();
+}
+
+// ---- Edit and Search dispatch --------------------------------------------------------
+
+void TZOV_D::Undo1Click() {
+  if (TEquationForm* equations = ActiveEquations()) equations->Undo();
+}
+
+void TZOV_D::Redo1Click() {
+  if (TEquationForm* equations = ActiveEquations()) equations->Redo();
+}
+
+void TZOV_D::Cut1Click() {
+  if (RefuseWhenBusy()) return;
+  if (TEquationForm* equations = ActiveEquations()) equations->Cut1Click();
+}
+
+void TZOV_D::Copy1Click() {
+  if (RefuseWhenBusy()) return;
+  if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
+}
+
+void TZOV_D::Paste1Click() {
+  if (RefuseWhenBusy()) return;
+  TEquationForm* equations = ActiveEquations();
+  if (equations != nullptr && ClipboardHasText()) equations->Paste1Click();
+}
+
+void TZOV_D::Clear1Click() {
+  if (TEquationForm* equations = ActiveEquations()) equations->Delete1Click();
+}
+
+void TZOV_D::SelectAll1Click() {
+  if (TEquationForm* equations = ActiveEquations()) equations->theEditor()->selectAll();
+}
+
+void TZOV_D::Find1Click() {
+  TEquationForm* equations = ActiveEquations();
+  if (equations == nullptr || FindDialog1 == nullptr) return;
+  FindDialog1->WindowTag = 1;
+  std::string selection = ShortSelection(equations);
+  if (!selection.empty()) FindDialog1->FindText = selection;
+  ModalDialogs().Execute(*FindDialog1);
+  LastSearchWasReplace = false;
+}
+
+void TZOV_D::Replace1Click() {
+  LastSearchWasReplace = true;
+  TEquationForm* equations = ActiveEquations();
+  if (equations == nullptr || ReplaceDialog1 == nullptr) return;
+  std::string selection = ShortSelection(equations);
+  if (!selection.empty()) ReplaceDialog1->FindText = selection;
+  ModalDialogs().Execute(*ReplaceDialog1);
+}
+
+void TZOV_D::Next1Click() {
+  TEquationForm* equations = ActiveEquations();
+  if (equations == nullptr) return;
+  if (LastSearchWasReplace) {
+    // As the dialog's Replace button: the selected match is replaced, then the
+    // next one is selected. Moving the caret first would leave the selected
+    // match alone and select nothing.
+    if (ReplaceDialog1 == nullptr || ReplaceDialog1->FindText.empty()) return;
+    equations->Replace(false);
+    equations->Find(ReplaceDialog1->FindText, ReplaceDialog1->RTOptions);
+    return;
+  }
+  // Nothing was searched for yet.
+  if (FindDialog1 == nullptr || FindDialog1->FindText.empty()) return;
+  TOwnerDrawMemo* pane = equations->theEditor();
+  Integer length = Integer(pane->document()->characterCount()) - 1;
+  pane->SetSelection(std::min(pane->SelStart() + 1, std::max<Integer>(length, 0)), 0);
+  equations->Find(FindDialog1->FindText, FindDialog1->RTOptions);
+}
+
+// ---- Windows menu, tool bar, Help ----------------------------------------------------
+
+void TZOV_D::Equations1Click() {
+  auto* equations = qobject_cast<TEquationForm*>(WindowTable[1]);
+  if (equations == nullptr) return;
+  doWindowControl(1);
+  equations->Show();
+  if (!equations->Floating() && equations->SubWindow() != nullptr) {
+    mdiArea_->setActiveSubWindow(equations->SubWindow());
+  } else {
+    equations->raise();
+    equations->activateWindow();
+  }
+  ActiveChildWindow = equations;
+  RecordMacroLine("ShowWindow EquationWindow");
+}
+
+void TZOV_D::Tile1Click() { mdiArea_->tileSubWindows(); }
+
+void TZOV_D::Cascade1Click() { mdiArea_->cascadeSubWindows(); }
+
+void TZOV_D::doHiliteBtnClick() {
+  TEquationForm* equations = ActiveEquations();
+  if (equations == nullptr) return;
+  constexpr Integer White = 0xFFFFFF;
+  if (equations->theEditor()->CheckUnhilite() && CurrentHiliteColor != White) {
+    // The selection is highlighted already: remove it, keep the colour.
+    Integer hold = CurrentHiliteColor;
+    CurrentHiliteColor = White;
+    equations->doHilite();
+    CurrentHiliteColor = hold;
+    return;
+  }
+  QPoint at = pos() + QPoint(150, 60);
+  equations->PopupClickPt = at;
+  QColor colour = ColorFromBGR(CurrentHiliteColor);
+  if (!ModalDialogs().ChooseColor(this, colour, at)) return;
+  CurrentHiliteColor = BGRFromColor(colour);
+  equations->doHilite();
+}
+
+void TZOV_D::AboutZOV1Click() {
+  TAboutBox box(this);
+  box.show();
+  box.WaitEvent();
+  box.close();
+}

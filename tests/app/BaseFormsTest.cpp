@@ -1,0 +1,267 @@
+// The child-window and dialog base forms, the start box, the second-copy
+// warning and the scripted modal dialogs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/ModalDialogs.h"
+#include "app/TAboutBox.h"
+#include "app/TGForm.h"
+#include "app/TWarnMultCopy.h"
+#include "app/TZOV_D.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Startup.h"
+#include "documents/DefaultsFile.h"
+#include "platform/InstanceLock.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+class BaseForms : public testing::Test {
+ protected:
+  void SetUp() override {
+    main_.show();
+    main_.resize(1000, 700);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    for (Integer i = 1; i <= MaxWindowNo; ++i) WindowTable[i] = nullptr;
+  }
+  TGForm* NewForm(Integer tag) {
+    auto* form = new TGForm(&main_, tag);
+    form->setWindowTitle(QString("Window %1").arg(tag));
+    form->AttachTo(main_.MdiArea());
+    form->SubWindow()->resize(300, 200);
+    return form;
+  }
+  RecordingUi ui_;
+  ScopedUiHost host_{ui_};
+  TZOV_D main_;
+};
+
+TEST_F(BaseForms, ShowKeepsTheCornerInsideAndRestoresAMinimisedWindow) {
+  TGForm* form = NewForm(5);
+  EXPECT_FALSE(form->IsVisible);
+  EXPECT_FALSE(form->SubWindow()->isVisible());
+  form->SubWindow()->move(5000, 4000);
+  form->Show();
+  EXPECT_TRUE(form->IsVisible);
+  EXPECT_TRUE(form->SubWindow()->isVisible());
+  const QSize client = main_.MdiArea()->viewport()->size();
+  EXPECT_EQ(form->SubWindow()->x(), client.width() - 96);
+  EXPECT_EQ(form->SubWindow()->y(), client.height() - 72);
+
+  form->SubWindow()->move(-30, -20);  // only the lower and right limits hold
+  form->Show();
+  EXPECT_EQ(form->SubWindow()->pos(), QPoint(-30, -20));
+
+  form->SubWindow()->showMinimized();
+  form->Show();
+  EXPECT_FALSE(form->SubWindow()->isMinimized());
+}
+
+TEST_F(BaseForms, HideAndCloseKeepTheWindowAlive) {
+  QPointer<TGForm> form = NewForm(2);
+  form->Show();
+  form->Hide();
+  EXPECT_FALSE(form->IsVisible);
+  EXPECT_FALSE(form->SubWindow()->isVisible());
+  form->FormShow();
+  EXPECT_TRUE(form->IsVisible);
+  form->SubWindow()->close();
+  QApplication::processEvents();
+  ASSERT_FALSE(form.isNull());
+  EXPECT_FALSE(form->IsVisible);
+  EXPECT_FALSE(form->SubWindow()->isVisible());
+  form->FormHide();  // agrees already: nothing
+  EXPECT_FALSE(form->IsVisible);
+}
+
+TEST_F(BaseForms, OneWindowFloatsAtATimeAndDocksBack) {
+  TGForm* first = NewForm(5);
+  TGForm* second = NewForm(7);
+  WindowTable[5] = first;
+  WindowTable[7] = second;
+  first->Show();
+  second->Show();
+
+  first->FloatWindow();
+  EXPECT_TRUE(first->Floating());
+  EXPECT_TRUE(first->isWindow());
+  EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(first->SubWindow()->isVisible());
+
+  second->FloatWindow();
+  EXPECT_TRUE(second->Floating());
+  EXPECT_FALSE(first->Floating());
+  EXPECT_EQ(first->SubWindow()->widget(), first);
+  EXPECT_EQ(first->SubWindow()->pos(), QPoint(10, 10));
+  EXPECT_TRUE(first->SubWindow()->isVisible());
+
+  second->close();  // the floating window's close box docks it
+  EXPECT_FALSE(second->Floating());
+  EXPECT_TRUE(second->IsVisible);
+}
+
+TEST_F(BaseForms, OneScreenHasNoFloatCommand) {
+  TGForm* form = NewForm(1);
+  form->HasTitleButton = true;
+  form->UpdateTitleButton();
+  for (QAction* a : form->SubWindow()->systemMenu()->actions()) {
+    EXPECT_NE(a->text(), "Float window");
+  }
+}
+
+TEST_F(BaseForms, DialogHelpKeyOpensTheTopicAtOnce) {
+  TDlgForm dialog;
+  dialog.HelpContext = 12;
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(&dialog, &f1);
+  ASSERT_EQ(ui_.texts.size(), 1u);
+  EXPECT_EQ(ui_.texts[0], "Help is not available yet.");
+}
+
+class AboutBoxTest : public testing::Test {
+ protected:
+  void SetUp() override { ProgramVersion = "9.341"; }
+  // Runs the wait with an action a little after it began; the milliseconds it took.
+  qint64 Wait(TAboutBox& box, std::function<void()> during) {
+    box.show();
+    if (during) QTimer::singleShot(20, &box, during);
+    QElapsedTimer clock;
+    clock.start();
+    box.WaitEvent();
+    return clock.elapsed();
+  }
+  static void Key(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(target, &press);
+  }
+  TempFolder temp_;
+  ScopedConfigHome config_{temp_};
+  RecordingUi ui_;
+  ScopedUiHost host_{ui_};
+};
+
+TEST_F(AboutBoxTest, ShowsTheTextsAndClosesByItself) {
+  TAboutBox box;
+  EXPECT_EQ(box.objectName(), "AboutBox");
+  EXPECT_EQ(box.VersionStr->text(), "9.341-3D");
+  EXPECT_EQ(box.Loading->text(), "Loading files ... ");
+  EXPECT_EQ(box.OKButton->text(), "&Continue");
+  EXPECT_EQ(box.SETUPPRFButton->text(), "  &Preferences");
+  EXPECT_FALSE(box.OKButton->isVisibleTo(&box));
+  box.WaitMilliseconds = 60;
+  const qint64 took = Wait(box, nullptr);
+  EXPECT_GE(took, 50);
+  EXPECT_TRUE(box.OKButton->isVisibleTo(&box));
+  EXPECT_FALSE(box.Loading->isVisibleTo(&box));
+}
+
+TEST_F(AboutBoxTest, KeysEndTheWaitUnlessCtrlIsHeld) {
+  TAboutBox box;
+  box.WaitMilliseconds = 5000;
+  EXPECT_LT(Wait(box, [&] { Key(&box, Qt::Key_C); }), 2000);
+  EXPECT_LT(Wait(box, [&] { Key(&box, Qt::Key_Escape); }), 2000);
+
+  box.WaitMilliseconds = 300;
+  EXPECT_GE(Wait(box, [&] { Key(&box, Qt::Key_C, Qt::ControlModifier); }), 250);
+
+  int preferences = 0;
+  box.OnPreferences = [&] { ++preferences; };
+  box.WaitMilliseconds = 5000;
+  EXPECT_LT(Wait(box, [&] { Key(&box, Qt::Key_P); }), 2000);
+  EXPECT_EQ(preferences, 1);
+  EXPECT_LT(Wait(box, [&] { box.SETUPPRFButton->click(); }), 2000);
+  EXPECT_EQ(preferences, 2);
+
+  // Without a preferences dialog the box says so.
+  box.OnPreferences = nullptr;
+  EXPECT_LT(Wait(box, [&] { Key(&box, Qt::Key_P); }), 2000);
+  ASSERT_EQ(ui_.texts.size(), 1u);
+  EXPECT_EQ(ui_.texts[0], "Preferences is not available yet.");
+}
+
+TEST(WarnMultCopy, SecondCopyAsksAndIsNumbered) {
+  TempFolder temp;
+  ScopedConfigHome config(temp);
+  ScopedEnvVar runtime("XDG_RUNTIME_DIR", temp.Root());
+  RecordingUi ui;
+  ScopedUiHost host(ui);
+  const std::string heldFolder = ProgramFolder;
+  ProgramFolder = temp.MakeFolder("program");
+  ProgramFolderWritable = true;
+
+  TWarnMultCopy shown;
+  EXPECT_EQ(shown.windowTitle(), "Warning");
+  EXPECT_EQ(shown.Label1->text(), "ZOV is currently running.  Start up another copy?");
+  EXPECT_EQ(shown.nomoreWarnCB->text(), "Do not show this dialog next time");
+
+  TInstanceLock otherCopy;  // the first copy
+  ASSERT_TRUE(otherCopy.TryAcquire("ZOVApp"));
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  dialogs.Expect("WarnMultCopy", [](QDialog& d) { return QDialog::Rejected; });
+  EXPECT_FALSE(CheckOtherInstances(QStringList{"zov"}));
+  dialogs.Expect("WarnMultCopy", [](QDialog& d) {
+    static_cast<TWarnMultCopy&>(d).nomoreWarnCB->setChecked(true);
+    return QDialog::Accepted;
+  });
+  EXPECT_TRUE(CheckOtherInstances(QStringList{"zov"}));
+  EXPECT_EQ(ApplicationTitle.str(), "ZOV(2)");
+  EXPECT_EQ(temp.Read("config/zov/ZOV.NWM"), "N\r\n");
+  // "/MULT": no question and no number.
+  EXPECT_TRUE(CheckOtherInstances(QStringList{"zov", "/Mult"}));
+  EXPECT_EQ(ApplicationTitle.str(), "ZOV");
+  EXPECT_TRUE(dialogs.Steps.empty());
+  EXPECT_TRUE(dialogs.Failures.isEmpty());
+  SetModalDialogs(nullptr);
+  ProgramFolder = heldFolder;
+  ResetShellState();
+}
+
+TEST(ModalDialogs, ScriptedDialogsAnswerInOrderAndReportSurprises) {
+  TScriptedDialogs dialogs;
+  QDialog a;
+  a.setObjectName("FindDialog");
+  dialogs.Expect("FindDialog", [](QDialog&) { return 7; });
+  EXPECT_EQ(dialogs.Execute(a), 7);
+  EXPECT_EQ(dialogs.Execute(a), int(QDialog::Rejected));  // nothing left
+  dialogs.Expect("PassWordDlg", nullptr);
+  EXPECT_EQ(dialogs.Execute(a), int(QDialog::Rejected));  // not the one expected
+  EXPECT_EQ(dialogs.Failures.size(), 2);
+  EXPECT_EQ(dialogs.Steps.size(), 1u);
+
+  dialogs.FileNames = {"/tmp/a.unt", ""};
+  EXPECT_EQ(dialogs.OpenFileName(nullptr, "", "", "", ""), "/tmp/a.unt");
+  EXPECT_EQ(dialogs.SaveFileName(nullptr, "", "", "", "", ""), "");
+  QColor colour(Qt::red);
+  dialogs.Colors = {QColor(), QColor(Qt::blue)};
+  EXPECT_FALSE(dialogs.ChooseColor(nullptr, colour, QPoint()));
+  EXPECT_EQ(colour, QColor(Qt::red));
+  EXPECT_TRUE(dialogs.ChooseColor(nullptr, colour, QPoint()));
+  EXPECT_EQ(colour, QColor(Qt::blue));
+}
+
+TEST(ModalDialogs, ProgramFiltersBecomeQtFilters) {
+  EXPECT_EQ(QtFileFilter("ZOV units files (*.unt)|*.unt|Text files (*.txt)|*.txt|All files (*.*)|*.*"),
+            "ZOV units files (*.unt *.UNT);;Text files (*.txt *.TXT);;All files (*)");
+  EXPECT_EQ(QtFileFilter("ZOV Preference files (*.prf)|*.prf"), "ZOV Preference files (*.prf *.PRF)");
+  EXPECT_EQ(QtFileFilter("Models|*.ZOV;*.zmf"), "Models (*.ZOV *.zov *.zmf *.ZMF)");
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The program's start: the main window with the Equations window, the key
+// hook, the idle pass, the exit with its placement file, and a picture of the
+// main window for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTextCursor>
+#include <memory>
+
+#include "app/ModalDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/TZOV_D.h"
+#include "compiler/EditorText.h"
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "documents/DefaultsFile.h"
+#include "shell/ShellState.h"
+#include "shell/WindowPlacement.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+// Types text into a widget as key presses and releases ("\n" is Return).
+void TypeText(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    int key = c.toUpper().unicode();
+    QString t(c);
+    if (c == '\n') {
+      key = Qt::Key_Return;
+      t = "\r";
+    } else if (c == '\t') {
+      key = Qt::Key_Tab;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+class ProgramStartFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetModalDialogs(&dialogs_);
+    ProgramFolderWritable = true;
+  }
+  void TearDown() override {
+    main_.reset();
+    SetModalDialogs(nullptr);
+    CalculationInProgress = false;
+    AbortFlag = false;
+    ClearErrorState();
+    ResetShellState();
+    MacroStart = false;
+    EXPECT_TRUE(dialogs_.Failures.isEmpty()) << dialogs_.Failures.join("; ").toStdString();
+  }
+  TZOV_D* Start(QStringList parameters = {}) {
+    parameters.prepend("zov");
+    main_ = StartProgram(parameters, ProgramStartOptions{false, false});
+    return main_.get();
+  }
+  TOwnerDrawMemo* Editor() const { return main_->EquationForm()->Editor; }
+
+  TempFolder temp_;
+  ScopedConfigHome config_{temp_};
+  RecordingUi ui_;
+  ScopedUiHost host_{ui_};
+  TScriptedDialogs dialogs_;
+  std::unique_ptr<TZOV_D> main_;
+};
+
+TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(MainForm(), main);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(main->windowTitle(), "ZOV");
+  TEquationForm* equations = main->EquationForm();
+  ASSERT_NE(equations, nullptr);
+  EXPECT_EQ(WindowTable[1], equations);
+  for (Integer i = 2; i <= MaxWindowNo; ++i) EXPECT_EQ(WindowTable[i], nullptr) << i;
+  EXPECT_TRUE(equations->IsVisible);
+  EXPECT_TRUE(equations->isVisible());
+  EXPECT_EQ(equations->windowTitle(), "Equations Window");
+  EXPECT_EQ(main->MdiArea()->currentSubWindow(), equations->SubWindow());
+  EXPECT_EQ(main->focusWidget(), Editor());
+  EXPECT_EQ(Editor()->textCursor().position(), 0);
+  EXPECT_NE(main->FindDialog1, nullptr);
+  EXPECT_NE(main->ReplaceDialog1, nullptr);
+  EXPECT_EQ(EquationEditor() != nullptr, true);
+  EXPECT_TRUE(DocumentUnchanged);
+  // The Equations window fills the client area.
+  const QSize client = main->MdiArea()->viewport()->size();
+  EXPECT_GT(equations->SubWindow()->width(), client.width() / 2);
+  EXPECT_GT(equations->SubWindow()->height(), client.height() / 2);
+  EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
+
+  main_.reset();
+  EXPECT_EQ(EquationEditor(), nullptr);
+  EXPECT_EQ(WindowTable[1], nullptr);
+  EXPECT_EQ(MainForm(), nullptr);
+}
+
+TEST_F(ProgramStartFixture, TypedModelReachesTheEngineWithItsPositions) {
+  ASSERT_NE(Start(), nullptr);
+  TypeText(Editor(), "x = (a+1)\t[b]\ny = 2");
+  TEquationEditorText* text = EquationEditor();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text(), "x = (a+1)\t[b]\ry = 2");
+  EXPECT_EQ(text->LineCount(), 2);
+  EXPECT_EQ(text->LineStart(1), 14);
+  EXPECT_EQ(text->LineFromChar(13), 0);  // the line break belongs to its line
+  EXPECT_EQ(text->LineFromChar(14), 1);
+  EXPECT_EQ(text->GetLine(0), "x = (a+1)\t[b]");
+  EXPECT_EQ(text->GetLine(1), "y = 2");
+  EXPECT_FALSE(DocumentUnchanged);
+}
+
+TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
+  EXPECT_EQ(Start({"/SOLVE", "model.zov"}), nullptr);
+  ASSERT_EQ(ui_.texts.size(), 2u);
+  EXPECT_EQ(ui_.texts[0], "Opening documents is not available yet.");
+  EXPECT_EQ(ui_.texts[1], "Solve is not available yet.");
+  EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");  // started hidden: no placement written
+  ui_.texts.clear();
+
+  TZOV_D* main = Start({"/HIDE"});
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->isMinimized());
+  EXPECT_TRUE(ui_.texts.empty());
+}
+
+TEST_F(ProgramStartFixture, EscAbortsOnlyWhileBusyAndTheKeypadFollowsTheSeparator) {
+  ASSERT_NE(Start(), nullptr);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(Editor(), &esc);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_FALSE(AbortFlag);
+
+  CalculationInProgress = true;
+  QApplication::sendEvent(Editor(), &esc);
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_TRUE(AbortFlag);
+  CalculationInProgress = false;
+  ClearErrorState();
+
+  // A dialog that wants the keys to itself: the hook leaves them alone.
+  DialogActive = true;
+  CalculationInProgress = true;
+  QApplication::sendEvent(Editor(), &esc);
+  EXPECT_EQ(ErrorNo, 0);
+  DialogActive = false;
+  CalculationInProgress = false;
+
+  const char held = DecimalSeparator;
+  DecimalSeparator = ',';
+  QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier, ".");
+  QApplication::sendEvent(Editor(), &point);
+  DecimalSeparator = '.';
+  QApplication::sendEvent(Editor(), &point);
+  DecimalSeparator = held;
+  EXPECT_EQ(EquationEditor()->Text(), ",.");
+}
+
+TEST_F(ProgramStartFixture, IdleClearsTheCalculatingFlagOnlyOutsideEveryCommand) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  {
+    CommandGuard command;
+    main->Idle();
+    EXPECT_TRUE(CalculationInProgress);  // a modal loop inside a running command
+  }
+  main->Idle();
+  EXPECT_FALSE(CalculationInProgress);
+  EXPECT_EQ(ActiveChildWindow, main->EquationForm());
+
+  // The edit buttons follow the selection of the Equations window.
+  TypeText(Editor(), "abc");
+  QTextCursor cursor = Editor()->textCursor();
+  cursor.setPosition(0);
+  Editor()->setTextCursor(cursor);
+  main->Idle();
+  if (QAction* cut = main->Action("Cutbutton1")) EXPECT_FALSE(cut->isEnabled());
+  if (QAction* save = main->Action("SaveButton1")) EXPECT_TRUE(save->isEnabled());  // edited
+  cursor.setPosition(2, QTextCursor::KeepAnchor);
+  Editor()->setTextCursor(cursor);
+  main->Idle();
+  if (QAction* cut = main->Action("Cutbutton1")) EXPECT_TRUE(cut->isEnabled());
+  if (QAction* copy = main->Action("CopyButton1")) EXPECT_TRUE(copy->isEnabled());
+  if (QAction* hilite = main->Action("doHiliteBtn")) EXPECT_TRUE(hilite->isEnabled());
+}
+
+TEST_F(ProgramStartFixture, CaptionFollowsTitleAndDocument) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  ApplicationTitle = "ZOV(2)";
+  main->setCaption();
+  EXPECT_EQ(main->windowTitle(), "ZOV(2)");
+  main->FileName = "/home/u/PUMP.ZOV";
+  main->setCaption();
+  EXPECT_EQ(main->windowTitle(), "ZOV(2):  /home/u/PUMP.ZOV");
+  EXPECT_EQ(main->LastCaption, "ZOV(2):  /home/u/PUMP.ZOV");
+}
+
+TEST_F(ProgramStartFixture, ExitWritesThePlacementAndTheNextStartReadsIt) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  main->showNormal();
+  main->move(10, 20);
+  main->resize(760, 500);  // inside the 800 x 600 screen of the tests
+  main->Exit1Click();
+  EXPECT_TRUE(main->DidMenuExit);
+  EXPECT_FALSE(main->isVisible());
+  auto placement = ParsePlacementText(temp_.Read("config/zov/ZOV.ini"));
+  ASSERT_TRUE(placement);
+  EXPECT_EQ(placement->State, 0);
+  EXPECT_EQ(placement->Left, 10);
+  EXPECT_EQ(placement->Top, 20);
+  EXPECT_EQ(placement->Width, 760);
+  EXPECT_EQ(placement->Height, 500);
+
+  main = Start();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->pos(), QPoint(10, 20));
+  EXPECT_EQ(main->size(), QSize(760, 500));
+  // A maximised window leaves no file behind.
+  main->showMaximized();
+  main->close();  // the close box goes through Exit1Click
+  EXPECT_TRUE(main->DidMenuExit);
+  EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");
+}
+
+// A picture of the started main window for a person to judge: legible editor
+// font, menus with their captions, tool buttons with images.
+TEST_F(ProgramStartFixture, ScreenshotOfTheMainWindow) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  main->showNormal();
+  main->resize(1000, 700);
+  main->RestorePlacement();
+  TypeText(Editor(), "{Pump model}\nW_dot = m_dot * (h2 - h1)\nh1 = 100 [kJ/kg]\n\"inlet\"\n");
+  QApplication::processEvents();
+
+  QStringList titles;
+  for (QAction* a : main->menuBar()->actions()) {
+    if (!a->isSeparator()) titles << a->text().remove('&');
+  }
+  EXPECT_EQ(titles, (QStringList{"File", "Edit", "Search", "Options", "Calculate", "Tables", "Plots", "Windows",
+                                 "Help"}));
+
+  const QByteArray dir = qgetenv("ZOV_SCREENSHOT_DIR");
+  const QString folder = dir.isEmpty() ? QString::fromStdString(temp_.Root()) : QString::fromLocal8Bit(dir);
+  QDir().mkpath(folder);
+  const QString path = folder + "/main-window.png";
+  QImage picture = main->grab().toImage();
+  EXPECT_EQ(picture.width(), main->width());
+  EXPECT_TRUE(picture.save(path));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "shell/CommandLine.h"
+#include "shell/ShellState.h"
+
+namespace {
+
+struct ParseCase {
+  std::vector<std::string> params;
+  Byte solveMode;
+  bool hidden, startBox, macroStart;
+  std::string macroFile, document;
+};
+
+TEST(CommandLine, ParseCommandLineFillsTheStartValues) {
+  const ParseCase cases[] = {
+      {{}, 0, false, true, false, "", ""},
+      {{"/SOLVE", "/home/u/Pump.zov"}, 1, true, true, false, "", "/home/u/Pump.zov"},
+      {{"/solvetable", "/home/u/Pump.zov"}, 2, false, true, false, "", "/home/u/Pump.zov"},
+      {{"/home/u/Run.zmf"}, 0, false, true, true, "/home/u/Run.zmf", ""},
+      {{"/NOSPLASH", "b.ZMF", "a.zov"}, 0, false, false, true, "b.ZMF", "a.zov"},
+      {{"/Hide", "x.zov"}, 0, true, true, false, "", "x.zov"},
+      {{"/NOSPLASH"}, 0, false, false, false, "", ""},
+      // A path with blanks split by the shell, no switch: joined in the given case.
+      {{"/home/u/My", "Models/Pump", "Case.zov"}, 0, false, true, false, "", "/home/u/My Models/Pump Case.zov"},
+      // With a switch only the last part counts, its case kept.
+      {{"/home/u/My", "/MULT", "Models/Pump.zov"}, 0, false, true, false, "", "Models/Pump.zov"},
+      // Index options never become part of a document name.
+      {{"/5"}, 0, false, true, false, "", ""},
+      {{"/12", "Case.zov"}, 0, false, true, false, "", "Case.zov"},
+      {{"  a.zov  "}, 0, false, true, false, "", "a.zov"},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.params));
+    ResetShellState();
+    MacroStart = true;  // parsing starts from nothing
+    ParseCommandLine(c.params);
+    EXPECT_EQ(StartSolveMode, c.solveMode);
+    EXPECT_EQ(StartHidden, c.hidden);
+    EXPECT_EQ(ShowStartBox, c.startBox);
+    EXPECT_EQ(MacroStart, c.macroStart);
+    EXPECT_EQ(CommandLineMacroFile, c.macroFile);
+    EXPECT_EQ(CommandLineDocument, c.document);
+  }
+  MacroStart = false;
+}
+
+TEST(CommandLine, SwitchesAndIndexOptionsAreRecognisedWithoutRegardToCase) {
+  EXPECT_TRUE(IsCommandLineSwitch(" /mult "));
+  EXPECT_TRUE(IsCommandLineSwitch("/NoSplash"));
+  EXPECT_FALSE(IsCommandLineSwitch("/SOLVEX"));
+  EXPECT_EQ(CommandLineKey("  abc.zov "), "ABC.ZOV");
+  EXPECT_EQ(CommandLineKey(std::string(300, 'a')).size(), 255u);
+  EXPECT_TRUE(IsFileIndexOption("/5"));
+  EXPECT_TRUE(IsFileIndexOption("/99"));
+  EXPECT_FALSE(IsFileIndexOption("/100"));
+  EXPECT_FALSE(IsFileIndexOption("/a"));
+  const char held = DecimalSeparator;
+  DecimalSeparator = ',';
+  EXPECT_TRUE(IsFileIndexOption("/,"));
+  DecimalSeparator = held;
+}
+
+TEST(CommandLine, ParseFileIndexOptionReadsAtMostThreeDigits) {
+  const std::pair<std::vector<std::string>, SmallInt> cases[] = {
+      {{}, 1},
+      {{"/1000"}, 100},
+      {{"/101"}, 1},
+      {{"/100"}, 100},
+      {{"/5a", "/9"}, 5},  // a non-digit ends the reading
+      {{"/0"}, 1},         // not an index option
+      {{"/0", "/7"}, 7},
+      {{"/7", "/9"}, 9},
+      {{"doc.zov", "/42"}, 42},
+      {{"/SOLVE"}, 1},
+  };
+  for (const auto& [params, expected] : cases) {
+    SCOPED_TRACE(testing::PrintToString(params));
+    EXPECT_EQ(ParseFileIndexOption(params), expected);
+  }
+}
+
+}  // namespace

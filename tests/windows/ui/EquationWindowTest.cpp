@@ -1,0 +1,578 @@
+// The Equations window and its editor panes, offscreen: the word and
+// parenthesis rules under the mouse and keyboard, the colourings the compile
+// asks for, the engine's text interface, the status bar, the links, the
+// protection and the split view.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <memory>
+#include <string>
+
+#include "app/ModalDialogs.h"
+#include "app/QtUiHost.h"
+#include "app/TZOV_D.h"
+#include "core/DisplayNames.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "windows/EquationWindowRules.h"
+#include "windows/UndoRing.h"
+#include "windows/ui/QtEquationEditorText.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+#include "windows/ui/TPassWordDlg.h"
+
+namespace {
+
+// Input as a user gives it: a key is a press and a release.
+void KeyClick(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QApplication::sendEvent(w, &release);
+}
+
+void KeyClicks(QWidget* w, const char* text) {
+  for (const char* p = text; *p; ++p) {
+    const char c = *p;
+    const int key = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : static_cast<unsigned char>(c);
+    KeyClick(w, key, Qt::NoModifier, QString(QLatin1Char(c)));
+  }
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+void MouseClick(QWidget* w, const QPoint& at) {
+  SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  SendMouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+void MouseDClick(QWidget* w, const QPoint& at) {
+  MouseClick(w, at);
+  SendMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+  SendMouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+class EquationWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    heldFormat_ = ActiveFormatInfo;
+    heldWarnings_ = DisplayWarnings;
+    SetModalDialogs(&dialogs);
+    main = std::make_unique<TZOV_D>();
+    main->resize(900, 700);
+    main->CreateChildWindows();
+    form = main->EquationForm();
+    ASSERT_NE(form, nullptr);
+    editor = form->Editor;
+    main->show();
+    form->Show();
+    editor->setFocus();
+    QApplication::processEvents();
+    form->RestartUndo();
+    text = std::make_unique<TQtEquationEditorText>(form);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    text.reset();
+    main.reset();
+    SetModalDialogs(nullptr);
+    ActiveFormatInfo = heldFormat_;
+    DisplayWarnings = heldWarnings_;
+  }
+
+  QTextCharFormat FormatAt(int position) const {
+    QTextCursor c(editor->document());
+    c.setPosition(position + 1);
+    return c.charFormat();
+  }
+  bool BoldAt(int position) const { return FormatAt(position).fontWeight() >= QFont::Bold; }
+  QColor ColourAt(int position) const { return FormatAt(position).foreground().color(); }
+  // A point inside the character at position, in viewport coordinates.
+  QPoint PointAt(int position) const {
+    QTextCursor c(editor->document());
+    c.setPosition(position);
+    const QRect r = editor->cursorRect(c);
+    return QPoint(r.left() + 2, r.center().y());
+  }
+  std::string Selected() const { return Cp1252FromQString(editor->textCursor().selectedText()); }
+  void Settle() {
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  }
+
+  TScriptedDialogs dialogs;
+  RecordingUi ui;
+  ScopedUiHost host{ui};
+  std::unique_ptr<TZOV_D> main;
+  TEquationForm* form = nullptr;
+  TOwnerDrawMemo* editor = nullptr;
+  std::unique_ptr<TQtEquationEditorText> text;
+
+ private:
+  FormatInfoRec heldFormat_;
+  Boolean heldWarnings_ = true;
+};
+
+TEST_F(EquationWindow, DoubleClickSelectsOneEquationWord) {
+  editor->SetPlainText("Y = X[i]+A,B");
+  Settle();
+  struct Case {
+    int position;
+    const char* word;
+  } cases[] = {{6, "X[i]"}, {4, "X[i]"}, {9, "A"}, {11, "B"}, {0, "Y"}};
+  for (const Case& c : cases) {
+    MouseDClick(editor->viewport(), PointAt(c.position));
+    EXPECT_EQ(Selected(), c.word) << "at " << c.position;
+  }
+}
+
+TEST_F(EquationWindow, CtrlArrowsMoveByEquationWords) {
+  editor->SetPlainText("X[i]+A,B");
+  editor->SetSelection(0, 0);
+  KeyClick(editor, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(editor->SelStart(), 5);
+  KeyClick(editor, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor->SelStart(), 5);
+  EXPECT_EQ(Selected(), "A,");
+  editor->SetSelection(8, 0);
+  KeyClick(editor, Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(editor->SelStart(), 7);
+  KeyClick(editor, Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(editor->SelStart(), 5);
+}
+
+TEST_F(EquationWindow, UnmatchedParenthesisIsBold) {
+  KeyClicks(editor, "((a)");
+  EXPECT_EQ(editor->PlainText(), "((a)");
+  EXPECT_TRUE(BoldAt(0));
+  EXPECT_FALSE(BoldAt(1));
+  EXPECT_FALSE(BoldAt(2));
+  EXPECT_FALSE(BoldAt(3));
+  // The next character is typed in the normal style.
+  KeyClicks(editor, " + b");
+  EXPECT_FALSE(BoldAt(5));
+  KeyClicks(editor, ")");
+  for (int k = 0; k < 9; ++k) EXPECT_FALSE(BoldAt(k)) << k;
+
+  // A second line: a lone ")" is the one marked; the first line is left alone.
+  KeyClick(editor, Qt::Key_Return);
+  KeyClicks(editor, "a) + b)");
+  const int start = editor->LineIndex(1);
+  EXPECT_TRUE(BoldAt(start + 1));
+  EXPECT_FALSE(BoldAt(start + 6));
+
+  // A balanced line loses bold and italic alike.
+  editor->SetPlainText("(x))");
+  QTextCursor all(editor->document());
+  all.select(QTextCursor::Document);
+  QTextCharFormat italic;
+  italic.setFontItalic(true);
+  italic.setFontWeight(QFont::Bold);
+  all.mergeCharFormat(italic);
+  editor->SetSelection(4, 0);
+  KeyClick(editor, Qt::Key_Backspace);
+  EXPECT_EQ(editor->PlainText(), "(x)");
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FALSE(BoldAt(k)) << k;
+    EXPECT_FALSE(FormatAt(k).fontItalic()) << k;
+  }
+}
+
+TEST_F(EquationWindow, KeyboardSnapshotsEveryEightCharacters) {
+  const Integer before = UndoRing.SnapshotCount;
+  // Typing: the first key and then each key more than 8 characters from the
+  // last snapshot place.
+  KeyClicks(editor, "abcdefghijklmnopqrst");
+  EXPECT_EQ(UndoRing.SnapshotCount - before, 3);
+  // Backspace: its first press, then each time the caret is 8 away.
+  for (int k = 0; k < 12; ++k) KeyClick(editor, Qt::Key_Backspace);
+  EXPECT_EQ(editor->PlainText(), "abcdefgh");
+  EXPECT_EQ(UndoRing.SnapshotCount - before, 5);
+  // Enter takes one unless the key before was Enter too.
+  KeyClick(editor, Qt::Key_Return);
+  KeyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(UndoRing.SnapshotCount - before, 6);
+  // Keys with Ctrl take none.
+  KeyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(UndoRing.SnapshotCount - before, 6);
+}
+
+TEST_F(EquationWindow, CommentColoursFollowTheCompile) {
+  ActiveFormatInfo.CommentColorNo = {3, 4};
+  ActiveFormatInfo.CommentStyleNo = {1, 2};
+  // "{note}" at 6..11, "{!x}" at 15..18, "$TABSTOPS" at 20.
+  text->SetText("x = 1 {note} y {!x} $TABSTOPS 1\rz = 2");
+  DocumentUnchanged = true;
+  CompiledModelCurrent = true;
+  text->SetComment(8, 12, 0);
+  text->SetComment(17, 19, 1);
+  text->SetComment(22, 30, 8);
+  text->SetComment(33, 37, 9);
+  Settle();
+  const QColor c0 = QColor(TColorRed(RGBOfColorIndex(3)), TColorGreen(RGBOfColorIndex(3)), TColorBlue(RGBOfColorIndex(3)));
+  const QColor c1 = QColor(TColorRed(RGBOfColorIndex(4)), TColorGreen(RGBOfColorIndex(4)), TColorBlue(RGBOfColorIndex(4)));
+  for (int k = 6; k <= 11; ++k) {
+    EXPECT_EQ(ColourAt(k), c0) << k;
+    EXPECT_TRUE(FormatAt(k).fontItalic()) << k;
+  }
+  EXPECT_NE(ColourAt(5), c0);
+  EXPECT_NE(ColourAt(12), c0);
+  for (int k = 15; k <= 18; ++k) {
+    EXPECT_EQ(ColourAt(k), c1) << k;
+    EXPECT_TRUE(BoldAt(k)) << k;
+  }
+  EXPECT_EQ(ColourAt(20), QColor(0, 128, 128));
+  EXPECT_EQ(ColourAt(33), QColor(192, 192, 192));
+  // Colouring is no change of the text.
+  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(CompiledModelCurrent);
+
+  text->SetNormalFont();
+  for (int k = 0; k < 37; ++k) {
+    EXPECT_EQ(ColourAt(k), QColor(Qt::black)) << k;
+    EXPECT_FALSE(BoldAt(k)) << k;
+    EXPECT_FALSE(FormatAt(k).fontItalic()) << k;
+  }
+  // Nothing while a library is loaded, nothing for negative positions.
+  LibraryLoading = true;
+  text->SetComment(8, 12, 0);
+  LibraryLoading = false;
+  text->SetComment(-1, 12, 0);
+  EXPECT_EQ(ColourAt(8), QColor(Qt::black));
+
+  // Typing is a change: the model is no longer compiled, the document modified.
+  editor->SetSelection(0, 0);
+  KeyClicks(editor, "w");
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(CompiledModelCurrent);
+}
+
+TEST_F(EquationWindow, EngineTextInterfaceRoundTrip) {
+  text->SetText("a = 1\rb = 2\r\nc = 3");
+  EXPECT_EQ(text->Text(), "a = 1\rb = 2\rc = 3");
+  EXPECT_EQ(text->LineCount(), 3);
+  struct Case {
+    Integer offset, line;
+  } lines[] = {{-5, 0}, {0, 0}, {5, 0}, {6, 1}, {11, 1}, {12, 2}, {16, 2}, {999, 2}};
+  for (const Case& c : lines) EXPECT_EQ(text->LineFromChar(c.offset), c.line) << c.offset;
+  EXPECT_EQ(text->LineStart(0), 0);
+  EXPECT_EQ(text->LineStart(1), 6);
+  EXPECT_EQ(text->LineStart(2), 12);
+  EXPECT_EQ(text->LineStart(3), -1);
+  EXPECT_EQ(text->LineStart(-1), -1);
+  EXPECT_EQ(text->GetLine(1), "b = 2");
+  EXPECT_EQ(text->GetLine(3), "");
+
+  // A change of case keeps the colours; another length replaces the line.
+  text->SetComment(1, 4, 9);
+  text->PutLine(0, "A = 1");
+  EXPECT_EQ(text->Text(), "A = 1\rb = 2\rc = 3");
+  EXPECT_EQ(ColourAt(2), QColor(192, 192, 192));
+  text->PutLine(1, "beta = 22");
+  text->PutLine(7, "ignored");
+  text->PutLine(2, "c\r= 4");
+  EXPECT_EQ(text->Text(), "A = 1\rbeta = 22\rc= 4");
+  EXPECT_EQ(text->LineCount(), 3);
+  EXPECT_EQ(text->LineStart(2), 16);
+
+  // Every cp1252 character survives; one position each.
+  std::string all;
+  for (int c = 32; c < 256; ++c) all += static_cast<char>(c);
+  text->SetText(all + "\rend");
+  EXPECT_EQ(text->Text(), all + "\rend");
+  EXPECT_EQ(text->LineStart(1), static_cast<Integer>(all.size()) + 1);
+
+  // The view state comes back.
+  text->SetText("l1\rl2\rl3");
+  editor->SetSelection(3, 2);
+  const auto view = text->SaveViewState();
+  EXPECT_EQ(view.SelStart, 3);
+  EXPECT_EQ(view.SelLength, 2);
+  editor->SetSelection(0, 0);
+  text->RestoreViewState(view, true);
+  EXPECT_EQ(editor->SelStart(), 3);
+  EXPECT_EQ(editor->SelLength(), 2);
+}
+
+TEST_F(EquationWindow, InputOutsideTheCodePageKeepsPositions) {
+  KeyClicks(editor, "a=");
+  // Greek alpha and an emoji are not in the code page; the euro sign is.
+  for (const QString& typed : {QString(QChar(0x03B1)), QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0x20AC))}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+    QApplication::sendEvent(editor, &press);
+  }
+  KeyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+  KeyClicks(editor, "b");
+  EXPECT_EQ(text->Text(), "a=??\x80\rb");
+  EXPECT_EQ(text->LineCount(), 2);
+  EXPECT_EQ(text->LineStart(1), 6);
+  EXPECT_EQ(editor->SelStart(), 7);
+
+  EXPECT_EQ(EquationInputText(QString::fromUtf8("x\r\ny\rz\xE2\x80\xA8w")), QString("x\ny\nz\nw"));
+}
+
+TEST_F(EquationWindow, StatusBarPanelsAreSwitches) {
+  ActiveFormatInfo.doComplex = false;
+  ActiveFormatInfo.AutoCheckUnits = true;
+  DisplayWarnings = true;
+  editor->SetStatusBar();
+  auto panel = [&](int k) { return form->StatusBar[k]->text().toStdString(); };
+  EXPECT_EQ(panel(0), " X");
+  EXPECT_EQ(panel(8), " Complex: Off");
+  const auto& w = form->StatusPanelWidths;
+
+  form->StatusBarClick(2);
+  EXPECT_FALSE(form->StatusOn);
+  EXPECT_EQ(panel(0), "  ");
+  for (int k = 1; k < StatusPanelCount; ++k) EXPECT_EQ(panel(k), "") << k;
+  form->StatusBarClick(2);
+  EXPECT_TRUE(form->StatusOn);
+  EXPECT_EQ(panel(0), " X");
+  EXPECT_EQ(panel(6), " Warnings: On");
+
+  const Integer complexX = w[0] + w[1] + w[2] + w[3] + w[4] + w[5] + w[6] + w[7] + 20;
+  const char* cycle[] = {" Complex: On (i)", " Complex: On (j)", " Complex: Off"};
+  for (const char* expected : cycle) {
+    form->StatusBarClick(complexX);
+    EXPECT_EQ(panel(8), expected);
+  }
+
+  const Integer insertX = w[0] + w[1] + w[2] + 3 + 5;
+  form->StatusBarClick(insertX);
+  EXPECT_TRUE(editor->overwriteMode());
+  EXPECT_EQ(panel(3), " Overwrite");
+  form->StatusBarClick(insertX);
+  EXPECT_FALSE(editor->overwriteMode());
+
+  const Integer warningsX = w[0] + w[1] + w[2] + w[3] + w[4] + w[5] + 6 + 5;
+  form->StatusBarClick(warningsX);
+  EXPECT_FALSE(DisplayWarnings);
+  EXPECT_EQ(panel(6), " Warnings: Off");
+
+  const bool wrap = ActiveFormatInfo.WordWrap;
+  form->StatusBarClick(w[0] + w[1] + 10);
+  EXPECT_EQ(ActiveFormatInfo.WordWrap, !wrap);
+  EXPECT_EQ(editor->lineWrapMode(), wrap ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+
+  // A click on the real status bar goes the same way.
+  MouseClick(form->StatusRow, QPoint(5, 5));
+  EXPECT_FALSE(form->StatusOn);
+}
+
+TEST_F(EquationWindow, TabStopsFromTheSettings) {
+  ActiveFormatInfo.TabWidth = {2000, 4000, 0, 0, 0};
+  form->HoldTabWidth = {};
+  form->SetFontInfo();
+  const Integer ppi = editor->logicalDpiX();
+  const QList<qreal> tabs = editor->document()->defaultTextOption().tabArray();
+  ASSERT_EQ(tabs.size(), 15);
+  EXPECT_NEAR(tabs[0], EquationTabStopPixels(20, ppi) * ppi / 72.0, 0.01);
+  EXPECT_NEAR(tabs[14], EquationTabStopPixels(300, ppi) * ppi / 72.0, 0.01);
+  EXPECT_EQ(form->TabWidthA[15], 300);
+
+  // Without a first entry nothing is applied.
+  ActiveFormatInfo.TabWidth = {0, 4000, 0, 0, 0};
+  form->SetFontInfo();
+  EXPECT_EQ(editor->document()->defaultTextOption().tabArray(), tabs);
+  EXPECT_EQ(form->TabWidthA[1], 20);
+  EXPECT_EQ(form->TabWidthA[5], 100);
+}
+
+TEST_F(EquationWindow, CommandLinkRunsItsCommand) {
+  editor->SetPlainText("see \\\\ZOV_SOLVE here");
+  Settle();
+  EXPECT_TRUE(FormatAt(6).isAnchor());
+  EXPECT_FALSE(FormatAt(2).isAnchor());
+  ui.texts.clear();
+  MouseClick(editor->viewport(), PointAt(8));
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Solve is not available yet.");
+  EXPECT_FALSE(editor->textCursor().hasSelection());
+
+  // Text typed after the link is no part of it once a blank ends it.
+  editor->SetSelection(15, 0);
+  KeyClicks(editor, "X");
+  Settle();
+  EXPECT_TRUE(FormatAt(15).isAnchor());
+  editor->SetSelection(15, 1);
+  KeyClicks(editor, " ");
+  Settle();
+  EXPECT_FALSE(FormatAt(15).isAnchor());
+
+  // At most 255 characters of a link reach the handler.
+  std::string got;
+  editor->OnURLClick = [&](const std::string& link) { got = link; };
+  editor->SetPlainText("http://example.com/" + std::string(300, 'a'));
+  Settle();
+  MouseClick(editor->viewport(), PointAt(3));
+  EXPECT_EQ(got.size(), 255u);
+  EXPECT_EQ(got.substr(0, 19), "http://example.com/");
+}
+
+TEST_F(EquationWindow, ProtectionAsksForThePassword) {
+  auto enter = [](std::vector<QString> entries) {
+    return [entries](QDialog& d) {
+      auto& dlg = static_cast<TPassWordDlg&>(d);
+      for (const QString& e : entries) {
+        dlg.PasswordEdit->setText(e);
+        dlg.OKBtnClick();
+      }
+      return dlg.result();
+    };
+  };
+  editor->SetPlainText("x = 1");
+  DocumentUnchanged = true;
+  dialogs.Expect("PassWordDlg", enter({"pw", "pw"}));
+  form->ProtectItClick();
+  EXPECT_TRUE(form->isReadOnly);
+  EXPECT_EQ(form->Password.str(), "pw");
+  EXPECT_TRUE(editor->isReadOnly());
+  EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(255, 244, 217));
+  EXPECT_FALSE(DocumentUnchanged);
+
+  // A wrong password, answered No: still protected.
+  ui.answers = {mrNo};
+  dialogs.Expect("PassWordDlg", enter({"PW"}));
+  form->ProtectItClick();
+  EXPECT_TRUE(form->isReadOnly);
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back(), "The password is not correct.  Do you wish to reenter it?");
+
+  // Wrong, Yes, then right.
+  ui.answers = {mrYes};
+  dialogs.Expect("PassWordDlg", enter({"x"}));
+  dialogs.Expect("PassWordDlg", enter({"pw"}));
+  form->ProtectItClick();
+  EXPECT_FALSE(form->isReadOnly);
+  EXPECT_FALSE(editor->isReadOnly());
+  EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(Qt::white));
+
+  // Cancel changes nothing.
+  dialogs.Expect("PassWordDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  form->ProtectItClick();
+  EXPECT_FALSE(form->isReadOnly);
+}
+
+TEST_F(EquationWindow, PasswordDialogSteps) {
+  TPassWordDlg dlg(form, true);
+  EXPECT_EQ(dlg.windowTitle(), "Enter Password (case-sensitive)");
+  EXPECT_EQ(dlg.PasswordEdit->maxLength(), 30);
+  dlg.PasswordEdit->setText("a b");
+  dlg.OKBtnClick();
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back(), "The password can not contain a space or the } character.");
+  EXPECT_EQ(ui.dialogs.back().type, AlertDialogType::Warning);
+  EXPECT_EQ(dlg.result(), 0);
+  dlg.PasswordEdit->setText("abc");
+  dlg.OKBtnClick();
+  EXPECT_EQ(dlg.windowTitle(), "Re-enter Password for confirmation");
+  EXPECT_TRUE(dlg.PasswordEdit->text().isEmpty());
+  dlg.PasswordEdit->setText("abd");
+  dlg.OKBtnClick();
+  EXPECT_EQ(ui.texts.back(), "The first and second passwords differ.  Please reenter.");
+  EXPECT_EQ(dlg.windowTitle(), "Enter Password (case-sensitive)");
+}
+
+TEST_F(EquationWindow, SplitViewSharesTheText) {
+  ASSERT_TRUE(form->CanSplit);
+  ASSERT_NE(form->Editor2, nullptr);
+  EXPECT_LE(form->Panel2->height(), 1);
+  EXPECT_FALSE(form->SplitOpen);
+  KeyClicks(editor, "x = 1");
+  EXPECT_EQ(form->Editor2->PlainText(), "x = 1");
+  form->Splitter->setSizes({120, 400});
+  Settle();
+  form->SplitteronMoved();
+  EXPECT_TRUE(form->SplitOpen);
+  form->Editor2->setFocus();
+  Settle();
+  EXPECT_EQ(form->theEditor(), form->Editor2);
+  KeyClicks(form->Editor2, "y");
+  EXPECT_TRUE(editor->PlainText().find('y') != std::string::npos);
+  editor->setFocus();
+  Settle();
+  EXPECT_EQ(form->theEditor(), editor);
+  form->Splitter->setSizes({0, 520});
+  form->SplitteronMoved();
+  EXPECT_FALSE(form->SplitOpen);
+  EXPECT_GE(form->Panel2->height(), 1);
+}
+
+TEST_F(EquationWindow, WrappedLinesPaintWithoutTrouble) {
+  ActiveFormatInfo.WordWrap = true;
+  ActiveFormatInfo.ShowLineBreaks = true;
+  form->SetFontInfo();
+  editor->SetPlainText(std::string(2000, 'x') + "\rshort\r" + std::string(500, 'y'));
+  form->isReadOnly = true;
+  form->MakeReadOnly();
+  Settle();
+  const QImage shot = form->grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+  // The margin of a protected window takes the tint.
+  const QPoint inMargin = form->Image1->mapTo(form, QPoint(1, 1));
+  EXPECT_EQ(shot.pixelColor(inMargin).rgb() & 0xFFFFFF, QColor(255, 244, 217).rgb() & 0xFFFFFF);
+  form->isReadOnly = false;
+  form->MakeReadOnly();
+  EXPECT_EQ(SymbolCharToUnicode(static_cast<char>(188)), U'\u2026');
+}
+
+TEST_F(EquationWindow, BookmarkAndWheelSelection) {
+  std::string lines;
+  for (int k = 1; k <= 200; ++k) lines += "line_" + std::to_string(k) + " = " + std::to_string(k) + "\r";
+  editor->SetPlainText(lines);
+  Settle();
+  editor->doBookmark(120);
+  EXPECT_EQ(editor->SelStart(), editor->LineIndex(119));
+  EXPECT_EQ(editor->SelLength(), 0);
+  EXPECT_EQ(editor->FirstVisibleLine(), 119);
+  const Integer first = editor->FirstVisibleLine();
+  editor->doBookmark(0);
+  editor->doBookmark(999);
+  EXPECT_EQ(editor->FirstVisibleLine(), first);
+  EXPECT_EQ(editor->SelStart(), editor->LineIndex(119));
+  EXPECT_EQ(editor->LineIndex(500), -1);
+
+  // Shift with the wheel scrolls as a plain turn and extends the selection.
+  editor->SetSelection(editor->LineIndex(119), 0);
+  const QPoint at(20, 20);
+  QWheelEvent wheel(QPointF(at), QPointF(editor->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(editor->viewport(), &wheel);
+  EXPECT_EQ(editor->SelStart(), editor->LineIndex(119));
+  EXPECT_GT(editor->SelLength(), 0);
+  EXPECT_GT(editor->FirstVisibleLine(), 119);
+}
+
+TEST_F(EquationWindow, HideSolutionOncePerChange) {
+  ActiveFormatInfo.HideSolution = true;
+  ModelSolved = true;
+  form->didHide = false;
+  form->HideSolution();
+  EXPECT_TRUE(form->didHide);
+  EXPECT_FALSE(ModelSolved);
+  ModelSolved = true;
+  form->HideSolution();
+  EXPECT_TRUE(ModelSolved);  // nothing until the next change or activation
+  // The first change after a hide only clears the mark; the next one hides.
+  KeyClicks(editor, "q");
+  EXPECT_FALSE(form->didHide);
+  EXPECT_TRUE(ModelSolved);
+  KeyClicks(editor, "r");
+  EXPECT_FALSE(ModelSolved);
+  ModelSolved = false;
+}
+
+}  // namespace

@@ -1,0 +1,791 @@
+#include "windows/ui/TOwnerDrawMemo.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QLabel>
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/QtUiHost.h"
+#include "app/ScreenFonts.h"
+#include "core/DisplayNames.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "frontend/CompileDriver.h"
+#include "platform/CodePage1252.h"
+#include "shell/ShellState.h"
+#include "windows/EquationWindowRules.h"
+#include "windows/EquationWordBreak.h"
+#include "windows/ui/TEquationForm.h"
+
+namespace {
+
+QColor QColorOf(TColor c) { return QColor(TColorRed(c), TColorGreen(c), TColorBlue(c)); }
+
+const QColor TypingBlue(0, 0, 255);
+const QColor ReadOnlyTint(255, 244, 217);
+const QColor MarkGray(128, 128, 128);
+
+// Keys the snapshot rule tells apart; both Enter keys are one.
+int NormalKey(int key) { return key == Qt::Key_Enter ? Qt::Key_Return : key; }
+
+bool IsUndoRedoOrClipboardKey(const QKeyEvent* e) {
+  return e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
+         e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
+         e->matches(QKeySequence::Paste);
+}
+
+QTextCharFormat NormalStyle() {
+  QTextCharFormat f;
+  f.setFontWeight(QFont::Normal);
+  f.setFontItalic(false);
+  f.setFontUnderline(false);
+  return f;
+}
+
+// Where a link may begin, compared without regard to case.
+const char* const LinkStarts[] = {"http://", "https://", "ftp://", "mailto:", "file:", "www.", "\\\\"};
+
+bool EndsLink(QChar c) {
+  return c.isSpace() || c == QChar::ParagraphSeparator || c == '"' || c == '<' || c == '>' ||
+         c == '{' || c == '}';
+}
+
+// The links of one line: [start, end) pairs.
+std::vector<std::pair<int, int>> FindLinks(const QString& line) {
+  std::vector<std::pair<int, int>> links;
+  int k = 0;
+  const int n = line.size();
+  while (k < n) {
+    int length = 0;
+    if (k == 0 || !line[k - 1].isLetterOrNumber()) {
+      for (const char* start : LinkStarts) {
+        QLatin1StringView s(start);
+        if (line.mid(k, s.size()).compare(s, Qt::CaseInsensitive) == 0) {
+          length = s.size();
+          break;
+        }
+      }
+    }
+    if (length == 0) {
+      ++k;
+      continue;
+    }
+    int end = k + length;
+    while (end < n && !EndsLink(line[end])) ++end;
+    while (end > k + length && QStringView(u".,;:!?)").contains(line[end - 1])) --end;
+    if (end > k + length) links.emplace_back(k, end);
+    k = end;
+  }
+  return links;
+}
+
+}  // namespace
+
+QFont EquationsFont() {
+  if (!ScreenFonts().Created) CreateScreenFonts();
+  const ScreenFontSet& set = ScreenFonts();
+  if (set.Fonts.empty()) return QApplication::font();
+  return set.Fonts[sfRegular];
+}
+
+QString EquationInputText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  const int n = text.size();
+  for (int k = 0; k < n; ++k) {
+    const QChar c = text[k];
+    const char16_t u = c.unicode();
+    if (c.isHighSurrogate() && k + 1 < n && text[k + 1].isLowSurrogate()) {
+      out += QLatin1Char('?');
+      ++k;
+    } else if (c.isSurrogate()) {
+      out += QLatin1Char('?');
+    } else if (u == '\r') {
+      if (k + 1 < n && text[k + 1] == QLatin1Char('\n')) ++k;
+      out += QLatin1Char('\n');
+    } else if (u == '\n' || u == 0x2028 || u == 0x2029) {
+      out += QLatin1Char('\n');
+    } else if (u != '?' && UnicodeToCp1252(u) == '?') {
+      out += QLatin1Char('?');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent)
+    : QTextEdit(parent), Tag(tag), form_(form) {
+  setObjectName(tag == 2 ? "Editor2" : "Editor");
+  setUndoRedoEnabled(false);
+  setAcceptRichText(true);
+  setFrameShape(QFrame::NoFrame);
+  setTabChangesFocus(false);
+  setLineWrapMode(QTextEdit::NoWrap);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setMouseTracking(true);
+  viewport()->setMouseTracking(true);
+  lastKey = 0x7FFF;
+  LastSelStart = 0x8000;
+  cachedText_ = document()->toRawText();
+}
+
+// ---- text in engine form ----------------------------------------------------------
+
+std::string TOwnerDrawMemo::PlainText() const {
+  // The raw text: a no-break space stays what it is.
+  QString text = document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\r'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\r'));
+  return Cp1252FromQString(text);
+}
+
+void TOwnerDrawMemo::SetPlainText(const std::string& text) {
+  QTextCharFormat typing = currentCharFormat();
+  document()->setPlainText(EquationInputText(QStringFromCp1252(text)));
+  QTextCursor all(document());
+  all.select(QTextCursor::Document);
+  all.setCharFormat(typing);
+  QTextCursor start(document());
+  setTextCursor(start);
+  setCurrentCharFormat(typing);
+}
+
+// ---- operations of the control ------------------------------------------------------
+
+namespace {
+
+QTextCursor RangeCursor(QTextDocument* doc, int from, int to) {
+  const int last = doc->characterCount() - 1;
+  from = std::clamp(from, 0, last);
+  to = std::clamp(to, from, last);
+  QTextCursor c(doc);
+  c.setPosition(from);
+  c.setPosition(to, QTextCursor::KeepAnchor);
+  return c;
+}
+
+}  // namespace
+
+void TOwnerDrawMemo::SetComment(Integer Start, Integer Stop, Integer CommentTypeNo) {
+  if (LibraryLoading || Start < 0 || Stop < 0) return;
+  const Integer from = Start < 2 ? 0 : Start - 2;
+  const Integer length = Stop - Start + 2;
+  if (length <= 0) return;
+  QTextCursor c = RangeCursor(document(), from, from + length);
+  QTextCharFormat f;
+  f.setForeground(QColor(Qt::black));
+  switch (CommentTypeNo) {
+    case 0:
+    case 1: {
+      const FormatInfoRec& info = ActiveFormatInfo;
+      f.setForeground(QColorOf(RGBOfColorIndex(info.CommentColorNo[CommentTypeNo])));
+      switch (info.CommentStyleNo[CommentTypeNo]) {
+        case 0: f.merge(NormalStyle()); break;
+        case 1: f.merge(NormalStyle()); f.setFontItalic(true); break;
+        case 2: f.merge(NormalStyle()); f.setFontWeight(QFont::Bold); break;
+        case 3: f.merge(NormalStyle()); f.setFontUnderline(true); break;
+        default: break;
+      }
+      break;
+    }
+    case 8: f.setForeground(QColor(0, 128, 128)); break;
+    case 9: f.setForeground(QColor(192, 192, 192)); break;
+    default: break;
+  }
+  c.mergeCharFormat(f);
+}
+
+void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
+  if (LibraryLoading) return;
+  const int last = document()->characterCount() - 1;
+  QTextCursor c = Stop < 0 ? RangeCursor(document(), 0, last) : RangeCursor(document(), Start, Stop + 1);
+  QTextCharFormat f = NormalStyle();
+  f.setForeground(QColor(Qt::black));
+  c.mergeCharFormat(f);
+  // The links keep their mark.
+  QueueLinkScan(c.selectionStart(), c.selectionEnd());
+}
+
+void TOwnerDrawMemo::doClear() {
+  clear();
+  const QFont font = EquationsFont();
+  document()->setDefaultFont(font);
+  setFont(font);
+  QTextCharFormat typing;
+  typing.setFont(font);
+  typing.setForeground(ActiveFormatInfo.HiliteComments > 0 ? TypingBlue : QColor(Qt::black));
+  setTextCursor(QTextCursor(document()));
+  setCurrentCharFormat(typing);
+  if (form_) form_->FormResize();
+}
+
+Integer TOwnerDrawMemo::LineFromChar(Integer Char) const {
+  const int last = document()->characterCount() - 1;
+  return document()->findBlock(std::clamp<int>(Char, 0, last)).blockNumber();
+}
+
+Integer TOwnerDrawMemo::LineIndex(Integer LineNo) const {
+  QTextBlock b = document()->findBlockByNumber(LineNo);
+  return b.isValid() ? b.position() : -1;
+}
+
+void TOwnerDrawMemo::myScrollTo(Integer StartPos, Integer StopPos, Integer LineNo) {
+  if (LineNo < 0) return;
+  SetSelection(StartPos, StopPos - StartPos);
+  ScrollLines(LineFromChar(StartPos) - FirstVisibleLine());
+}
+
+void TOwnerDrawMemo::doBookmark(Integer lineNo) {
+  if (lineNo <= 0 || lineNo > document()->blockCount()) return;
+  const Integer at = LineIndex(lineNo - 1);
+  myScrollTo(at, at, lineNo);
+}
+
+void TOwnerDrawMemo::GetPosition(Integer& Char, Integer& Line, Integer& R) const {
+  R = CharacterUnder(viewport()->mapFromGlobal(QCursor::pos()));
+  const Integer line = LineFromChar(R);
+  Line = line + 1;
+  Char = R - LineIndex(line) + 1;
+}
+
+void TOwnerDrawMemo::SetLineSpacing(Integer lineSpacing) {
+  // Twips to device pixels.
+  const qreal pixels = static_cast<qreal>(lineSpacing) * logicalDpiY() / 1440.0;
+  QTextBlockFormat b;
+  b.setTopMargin(pixels);
+  b.setBottomMargin(pixels);
+  QTextCursor c = textCursor();
+  c.mergeBlockFormat(b);
+}
+
+Boolean TOwnerDrawMemo::CheckUnhilite() const {
+  QTextCursor c = textCursor();
+  QTextCharFormat f;
+  if (c.hasSelection()) {
+    QTextCursor first(document());
+    first.setPosition(c.selectionStart() + 1);
+    f = first.charFormat();
+  } else {
+    f = c.charFormat();
+  }
+  if (!f.hasProperty(QTextFormat::BackgroundBrush) || f.background().style() == Qt::NoBrush) return false;
+  const QRgb rgb = f.background().color().rgb() & 0xFFFFFF;
+  return rgb != 0 && rgb != 0xFFFFFF;
+}
+
+void TOwnerDrawMemo::SetStatusBar() {
+  if (!form_) return;
+  StatusBarInput input;
+  input.StatusOn = form_->StatusOn;
+  Integer r = 0;
+  GetPosition(input.Char, input.Line, r);
+  input.Overwrite = overwriteMode();
+  input.CapsLock = -1;  // no portable query of the key's state
+  const auto texts = EquationStatusTexts(input);
+  for (Integer k = 0; k < StatusPanelCount; ++k)
+    if (texts[k] && form_->StatusBar[k]) form_->StatusBar[k]->setText(QStringFromCp1252(*texts[k]));
+}
+
+void TOwnerDrawMemo::ContinueMarks() {
+  if (!form_ || form_->UpdateSuppressed) return;
+  QWidget* image = Tag == 2 ? form_->Image2 : form_->Image1;
+  if (image) image->update();
+}
+
+Boolean TOwnerDrawMemo::CanMUndo() const { return ::CanMUndo(); }
+Boolean TOwnerDrawMemo::CanMRedo() const { return ::CanMRedo(); }
+
+void TOwnerDrawMemo::MarkUnmatchedParens(Integer line) {
+  QTextBlock b = document()->findBlockByNumber(line);
+  if (!b.isValid()) return;
+  QTextCursor whole(b);
+  whole.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  if (whole.hasSelection()) whole.mergeCharFormat(NormalStyle());
+  const Integer k = FindUnmatchedParen(Cp1252FromQString(b.text()));
+  if (k >= 0) {
+    QTextCursor paren = RangeCursor(document(), b.position() + k, b.position() + k + 1);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    paren.mergeCharFormat(bold);
+  }
+  if (!textCursor().hasSelection()) mergeCurrentCharFormat(NormalStyle());
+}
+
+// ---- handlers ------------------------------------------------------------------------
+
+void TOwnerDrawMemo::DocumentChanged(int position, int charsRemoved, int charsAdded) {
+  if (charsRemoved == charsAdded) {
+    // Colours, styles and link marks change no character.
+    QTextCursor c = RangeCursor(document(), position, position + charsAdded);
+    if (c.selectedText() == cachedText_.mid(position, c.selectionEnd() - c.selectionStart()) &&
+        document()->characterCount() - 1 == cachedText_.size())
+      return;
+  }
+  cachedText_ = document()->toRawText();
+  QueueLinkScan(position, position + charsAdded);
+
+  if ((form_ && form_->UpdateSuppressed) || LibraryLoading) return;
+  CompiledModelCurrent = false;
+  const Integer length = document()->characterCount() - 1;
+  if (length != LastTextLen && form_) form_->HideSolution();
+  if (form_) form_->didHide = false;
+  LastsbMax = static_cast<Cardinal>(std::max(0, horizontalScrollBar()->maximum()));
+  DocumentUnchanged = false;
+  LastTextLen = length;
+  if (Tag == 1) ContinueMarks();
+}
+
+void TOwnerDrawMemo::SelectionChanged() {
+  // A line break is one character here: a selection of exactly the break
+  // pair cannot occur, so only the hint goes.
+  QToolTip::hideText();
+}
+
+Boolean TOwnerDrawMemo::RoomFor(Integer added) const {
+  const QTextCursor c = textCursor();
+  const Integer length = document()->characterCount() - 1;
+  return length - (c.selectionEnd() - c.selectionStart()) + added <= TextLimit;
+}
+
+Integer TOwnerDrawMemo::CharacterUnder(const QPoint& viewportPoint) const {
+  QTextCursor c = cursorForPosition(viewportPoint);
+  Integer p = c.position();
+  // The boundary nearest to the point: the character is the one left of it
+  // when the point lies left of that boundary.
+  const QRect r = cursorRect(c);
+  if (viewportPoint.x() < r.left() && p > c.block().position()) --p;
+  return p;
+}
+
+void TOwnerDrawMemo::QueueLinkScan(Integer from, Integer to) {
+  const bool queued = linkScanFrom_ >= 0;
+  linkScanFrom_ = queued ? std::min(linkScanFrom_, from) : from;
+  linkScanTo_ = queued ? std::max(linkScanTo_, to) : to;
+  if (queued) return;
+  QTimer::singleShot(0, this, [this] {
+    const Integer from = linkScanFrom_, to = linkScanTo_;
+    linkScanFrom_ = linkScanTo_ = -1;
+    ScanLinks(from, to);
+  });
+}
+
+void TOwnerDrawMemo::ScanLinks(Integer from, Integer to) {
+  QTextDocument* doc = document();
+  const int last = doc->characterCount() - 1;
+  QTextBlock b = doc->findBlock(std::clamp<int>(from, 0, last));
+  const QTextBlock stop = doc->findBlock(std::clamp<int>(to, 0, last)).next();
+  for (; b.isValid() && b != stop; b = b.next()) {
+    const auto links = FindLinks(b.text());
+    auto inLink = [&](int offset) {
+      for (const auto& l : links)
+        if (offset >= l.first && offset < l.second) return true;
+      return false;
+    };
+    // Marks of text that no longer is a link go (collected first: a format
+    // change invalidates the fragment iterator).
+    std::vector<std::pair<int, int>> stale;
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid() || !frag.charFormat().isAnchor()) continue;
+      for (int k = 0; k < frag.length(); ++k) {
+        const int at = frag.position() + k;
+        if (inLink(at - b.position())) continue;
+        if (!stale.empty() && stale.back().second == at)
+          stale.back().second = at + 1;
+        else
+          stale.emplace_back(at, at + 1);
+      }
+    }
+    for (const auto& range : stale) {
+      QTextCursor c = RangeCursor(doc, range.first, range.second);
+      QTextCharFormat f;
+      f.setAnchor(false);
+      f.setAnchorHref(QString());
+      f.setFontUnderline(false);
+      c.mergeCharFormat(f);
+    }
+    for (const auto& l : links) {
+      const QString href = b.text().mid(l.first, l.second - l.first);
+      QTextCursor c = RangeCursor(doc, b.position() + l.first, b.position() + l.second);
+      bool marked = true;
+      for (int k = l.first; k < l.second && marked; ++k) {
+        QTextCursor at(doc);
+        at.setPosition(b.position() + k + 1);
+        const QTextCharFormat f = at.charFormat();
+        marked = f.isAnchor() && f.anchorHref() == href && f.fontUnderline();
+      }
+      if (marked) continue;
+      QTextCharFormat f;
+      f.setAnchor(true);
+      f.setAnchorHref(href);
+      f.setFontUnderline(true);
+      f.setUnderlineColor(TypingBlue);
+      c.mergeCharFormat(f);
+    }
+  }
+}
+
+void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image) {
+  const bool readOnly = form_ && form_->isReadOnly;
+  painter.fillRect(image->rect(), readOnly ? ReadOnlyTint : QColor(Qt::white));
+  if (form_ && form_->UpdateSuppressed) return;
+  const FormatInfoRec& info = ActiveFormatInfo;
+  if (!info.WordWrap || !info.ShowLineBreaks || LibraryLoading) return;
+
+  painter.setFont(font());
+  painter.setPen(MarkGray);
+  const QFontMetrics metrics(font());
+  const QString mark(QChar(static_cast<char16_t>(SymbolCharToUnicode(static_cast<char>(188)))));
+  const int top = image->mapFromGlobal(viewport()->mapToGlobal(QPoint(0, 0))).y();
+  const int scroll = verticalScrollBar()->value();
+  const int height = viewport()->height();
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  bool firstVisibleSeen = false;
+  for (QTextBlock b = cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next()) {
+    const QRectF box = layout->blockBoundingRect(b);
+    if (box.top() - scroll > height) break;
+    QTextLayout* lines = b.layout();
+    if (!lines) continue;
+    // Characters of the line not yet covered by its display lines.
+    int remaining = b.length() - 1;
+    for (int k = 0; k < lines->lineCount(); ++k) {
+      const QTextLine line = lines->lineAt(k);
+      const qreal y = box.top() + line.y() - scroll;
+      const bool visible = y + line.height() > 0 && y < height;
+      if (k > 0 && remaining > 1 && visible && firstVisibleSeen)
+        painter.drawText(QPointF(2, top + y + line.ascent()), mark);
+      if (visible) firstVisibleSeen = true;
+      remaining -= line.textLength();
+    }
+  }
+}
+
+// ---- TUndoPane / TSearchPane --------------------------------------------------------------
+
+Boolean TOwnerDrawMemo::SaveRichText(std::string& out) {
+  out = document()->toHtml().toStdString();
+  return true;
+}
+
+Boolean TOwnerDrawMemo::LoadRichText(const std::string& data) {
+  if (data.empty()) return false;
+  document()->setHtml(QString::fromUtf8(data.data(), static_cast<int>(data.size())));
+  return true;
+}
+
+Integer TOwnerDrawMemo::FirstVisibleLine() const {
+  // One pixel down: a line that ends at the top edge is not visible.
+  return cursorForPosition(QPoint(0, 1)).blockNumber();
+}
+
+void TOwnerDrawMemo::ScrollLines(Integer lines) {
+  const Integer count = document()->blockCount();
+  const Integer target = std::clamp<Integer>(FirstVisibleLine() + lines, 0, count - 1);
+  if (target == 0) {
+    verticalScrollBar()->setValue(0);
+    return;
+  }
+  const QTextBlock b = document()->findBlockByNumber(target);
+  const QRectF box = document()->documentLayout()->blockBoundingRect(b);
+  verticalScrollBar()->setValue(static_cast<int>(box.top()));
+}
+
+Integer TOwnerDrawMemo::SelStart() const { return textCursor().selectionStart(); }
+
+Integer TOwnerDrawMemo::SelLength() const {
+  const QTextCursor c = textCursor();
+  return c.selectionEnd() - c.selectionStart();
+}
+
+void TOwnerDrawMemo::SetSelection(Integer start, Integer length) {
+  const int last = document()->characterCount() - 1;
+  const int from = std::clamp<int>(start, 0, last);
+  const int to = std::clamp<int>(start + std::max<Integer>(length, 0), from, last);
+  QTextCursor c(document());
+  c.setPosition(from);
+  c.setPosition(to, QTextCursor::KeepAnchor);
+  setTextCursor(c);
+}
+
+void TOwnerDrawMemo::SuspendUpdates(Boolean on) {
+  setUpdatesEnabled(!on);
+  if (!on) viewport()->update();
+}
+
+void TOwnerDrawMemo::ReplaceSelection(const std::string& text) {
+  QTextCursor c = textCursor();
+  c.insertText(EquationInputText(QStringFromCp1252(text)));
+  setTextCursor(c);
+}
+
+// ---- events ------------------------------------------------------------------------------
+
+bool TOwnerDrawMemo::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride && form_ &&
+      IsUndoRedoOrClipboardKey(static_cast<QKeyEvent*>(e))) {
+    // These keys run the window's commands, not the control's own.
+    e->accept();
+    return true;
+  }
+  return QTextEdit::event(e);
+}
+
+void TOwnerDrawMemo::KeyDownSnapshot(int key, bool ctrlHeld) {
+  key = NormalKey(key);
+  const Integer caret = SelStart();
+  const Integer distance = std::abs(caret - LastSelStart);
+  const bool samePlace = key == lastKey && distance < 8;
+  bool due = false;
+  if (!ctrlHeld) {
+    if (key == Qt::Key_Space)
+      due = !samePlace;
+    else if (key == Qt::Key_Return)
+      due = lastKey != Qt::Key_Return;
+    else if (key == Qt::Key_Backspace || key == Qt::Key_Clear || key == Qt::Key_Delete)
+      due = !samePlace;
+    else
+      due = distance > 8;
+  }
+  lastKey = key;
+  if (due) {
+    LastSelStart = caret;
+    SaveUndoSnapshot(*this);
+  }
+}
+
+void TOwnerDrawMemo::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  if (form_ && IsUndoRedoOrClipboardKey(e)) {
+    if (e->matches(QKeySequence::Undo)) form_->Undo();
+    else if (e->matches(QKeySequence::Redo)) form_->Redo();
+    else if (e->matches(QKeySequence::Cut)) form_->Cut1Click();
+    else if (e->matches(QKeySequence::Copy)) form_->Copy1Click();
+    else form_->Paste1Click();
+    e->accept();
+    return;
+  }
+  if (key == Qt::Key_CapsLock) {
+    QTextEdit::keyPressEvent(e);
+    return;
+  }
+  if (key == Qt::Key_Insert) {
+    if (mods == Qt::NoModifier) setOverwriteMode(!overwriteMode());
+    e->accept();
+    return;
+  }
+  KeyDownSnapshot(key, mods & Qt::ControlModifier);
+
+  if ((key == Qt::Key_Left || key == Qt::Key_Right) && (mods & Qt::ControlModifier)) {
+    const std::string text = PlainText();
+    QTextCursor c = textCursor();
+    const Integer target = EquationWordBreakProc(
+        text, c.position(), key == Qt::Key_Left ? wbMoveWordLeft : wbMoveWordRight, true);
+    c.setPosition(target, (mods & Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(c);
+    e->accept();
+    return;
+  }
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  const QString text = e->text();
+  const bool insertsText =
+      !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isPrint() || c.isSurrogate() || c == QLatin1Char('\t');
+      });
+  if (!isReadOnly() && (enter || insertsText) && !(mods & Qt::ControlModifier)) {
+    const QString typed = enter ? QString(QLatin1Char('\n')) : EquationInputText(e->text());
+    if (!RoomFor(typed.size())) {
+      QApplication::beep();
+      e->accept();
+      return;
+    }
+    // Shift+Enter is a paragraph break like Enter; characters outside the
+    // code page become "?".
+    if ((enter && (mods & Qt::ShiftModifier)) || (!enter && typed != e->text())) {
+      QTextCursor c = textCursor();
+      c.insertText(typed);
+      setTextCursor(c);
+      ensureCursorVisible();
+      e->accept();
+      return;
+    }
+  }
+  QTextEdit::keyPressEvent(e);
+}
+
+void TOwnerDrawMemo::keyReleaseEvent(QKeyEvent* e) {
+  QTextEdit::keyReleaseEvent(e);
+  if (e->isAutoRepeat()) return;
+  const int key = e->key();
+  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  if (key == Qt::Key_CapsLock || key == Qt::Key_Insert) SetStatusBar();
+  if (key == Qt::Key_ParenLeft || key == Qt::Key_ParenRight || (shift && (key == Qt::Key_9 || key == Qt::Key_0)) ||
+      key == Qt::Key_Backspace || key == Qt::Key_Delete)
+    MarkUnmatchedParens(LineFromChar(SelStart()));
+  lastKey = NormalKey(key);
+}
+
+void TOwnerDrawMemo::inputMethodEvent(QInputMethodEvent* e) {
+  const QString commit = EquationInputText(e->commitString());
+  if (commit != e->commitString()) {
+    QInputMethodEvent replaced(e->preeditString(), e->attributes());
+    replaced.setCommitString(commit, e->replacementStart(), e->replacementLength());
+    QTextEdit::inputMethodEvent(&replaced);
+    return;
+  }
+  QTextEdit::inputMethodEvent(e);
+}
+
+void TOwnerDrawMemo::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) {
+    QTextEdit::mouseDoubleClickEvent(e);
+    return;
+  }
+  const Integer pos = CharacterUnder(e->position().toPoint());
+  const QTextBlock b = document()->findBlock(pos);
+  const WordRange r = EquationWordAt(Cp1252FromQString(b.text()), pos - b.position());
+  SetSelection(b.position() + r.Start, r.End - r.Start);
+  wordSelected_ = true;
+  e->accept();
+}
+
+void TOwnerDrawMemo::mouseReleaseEvent(QMouseEvent* e) {
+  if (wordSelected_ && e->button() == Qt::LeftButton) {
+    wordSelected_ = false;
+    e->accept();
+    return;
+  }
+  QTextEdit::mouseReleaseEvent(e);
+}
+
+void TOwnerDrawMemo::mousePressEvent(QMouseEvent* e) {
+  wordSelected_ = false;
+  const QPoint at = e->position().toPoint();
+  if (e->button() == Qt::LeftButton && OnURLClick && !anchorAt(at).isEmpty()) {
+    // The whole link is selected and its text passed on.
+    const Integer pos = CharacterUnder(at);
+    QTextCursor probe(document());
+    probe.setPosition(std::min<int>(pos + 1, document()->characterCount() - 1));
+    const QString href = probe.charFormat().anchorHref();
+    const QTextBlock b = document()->findBlock(pos);
+    Integer from = pos, to = pos;
+    auto hrefAt = [&](Integer k) {
+      QTextCursor c(document());
+      c.setPosition(k + 1);
+      return c.charFormat().isAnchor() ? c.charFormat().anchorHref() : QString();
+    };
+    while (from > b.position() && hrefAt(from - 1) == href) --from;
+    while (to < b.position() + b.length() - 1 && hrefAt(to) == href) ++to;
+    SetSelection(from, to - from);
+    std::string text = Cp1252FromQString(textCursor().selectedText());
+    if (text.size() > 255) text.resize(255);
+    e->accept();
+    OnURLClick(text);
+    return;
+  }
+  QTextEdit::mousePressEvent(e);
+}
+
+void TOwnerDrawMemo::mouseMoveEvent(QMouseEvent* e) {
+  if (Compiling.ShowIt)
+    viewport()->setCursor(Qt::WaitCursor);
+  else if (!anchorAt(e->position().toPoint()).isEmpty())
+    viewport()->setCursor(Qt::PointingHandCursor);
+  else
+    viewport()->setCursor(Qt::IBeamCursor);
+  QTextEdit::mouseMoveEvent(e);
+  SetStatusBar();
+}
+
+void TOwnerDrawMemo::wheelEvent(QWheelEvent* e) {
+  const bool leftAlone = e->buttons() == Qt::LeftButton && e->modifiers() == Qt::NoModifier;
+  const bool shiftAlone = e->buttons() == Qt::NoButton && e->modifiers() == Qt::ShiftModifier;
+  if (!leftAlone && !shiftAlone) {
+    QTextEdit::wheelEvent(e);
+    return;
+  }
+  // Scrolls as a plain wheel turn, then extends the selection to the point.
+  QWheelEvent plain(e->position(), e->globalPosition(), e->pixelDelta(), e->angleDelta(), Qt::NoButton,
+                    Qt::NoModifier, e->phase(), e->inverted(), e->source());
+  QTextEdit::wheelEvent(&plain);
+  const QPoint at = e->position().toPoint() - QPoint(0, e->angleDelta().y());
+  const Integer offset = cursorForPosition(at).position();
+  const Integer start = SelStart();
+  if (offset >= start) SetSelection(start, offset - start);
+  e->accept();
+}
+
+void TOwnerDrawMemo::contextMenuEvent(QContextMenuEvent* e) {
+  if (!form_) {
+    QTextEdit::contextMenuEvent(e);
+    return;
+  }
+  form_->PreparePopupMenu(this);
+  form_->PopupMenu1Popup(e->globalPos());
+  e->accept();
+}
+
+void TOwnerDrawMemo::paintEvent(QPaintEvent* e) {
+  if (LibraryLoading) return;
+  QTextEdit::paintEvent(e);
+  if (ActiveFormatInfo.WordWrap) ContinueMarks();
+}
+
+bool TOwnerDrawMemo::canInsertFromMimeData(const QMimeData* source) const {
+  return source->hasText() || source->hasHtml();
+}
+
+QMimeData* TOwnerDrawMemo::createMimeDataFromSelection() const {
+  QMimeData* data = QTextEdit::createMimeDataFromSelection();
+  if (data && data->hasHtml()) data->setData("application/x-qrichtext", data->html().toUtf8());
+  return data;
+}
+
+void TOwnerDrawMemo::insertFromMimeData(const QMimeData* source) {
+  if (isReadOnly()) return;
+  QTextCursor c = textCursor();
+  // Rich text keeps its formats only when it comes from this program's own
+  // panes; foreign HTML and pictures arrive as plain text.
+  if (source->hasFormat("application/x-qrichtext") && source->hasHtml()) {
+    QTextDocumentFragment fragment = QTextDocumentFragment::fromHtml(source->html(), document());
+    const QString plain = fragment.toRawText();
+    if (EquationInputText(plain) == QString(plain).replace(QChar::ParagraphSeparator, QLatin1Char('\n')) &&
+        RoomFor(plain.size())) {
+      c.insertFragment(fragment);
+      setTextCursor(c);
+      ensureCursorVisible();
+      return;
+    }
+  }
+  QString text = EquationInputText(source->text());
+  const QTextCursor sel = textCursor();
+  const Integer room = TextLimit - (document()->characterCount() - 1) + (sel.selectionEnd() - sel.selectionStart());
+  if (text.size() > room) {
+    text.truncate(std::max<Integer>(room, 0));
+    if (text.size() > 0 && text.back().isHighSurrogate()) text.chop(1);
+    QApplication::beep();
+  }
+  c.insertText(text);
+  setTextCursor(c);
+  ensureCursorVisible();
+}
