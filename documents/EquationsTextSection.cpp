@@ -1,0 +1,525 @@
+#include "documents/EquationsTextSection.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "compiler/CompilerState.h"
+#include "compiler/EditorText.h"
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Messages.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/TextUtils.h"
+#include "documents/BinaryStream.h"
+#include "documents/DefaultsFile.h"
+#include "documents/DocumentHost.h"
+#include "documents/ModelDocument.h"
+#include "platform/CodePage1252.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+#include "shell/ShellState.h"
+
+std::string LoadingLibraryName;
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char EntryEnd = '\x01';  // ends each entry of the exclusion list
+
+// Editor text (lines joined by CR) with CR LF line ends.
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  for (char c : text) {
+    out += c;
+    if (c == CR) out += LF;
+  }
+  return out;
+}
+
+// The text up to its first NUL.
+std::string_view UpToNul(std::string_view text) {
+  std::size_t nul = text.find('\0');
+  return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+// A text for the editor: every line end (CR LF, lone CR, lone LF) one CR, as
+// the rich-edit control takes a plain text stream.
+std::string AsEditorText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == CR) {
+      out += CR;
+      if (i + 1 < text.size() && text[i + 1] == LF) ++i;
+    } else if (c == LF) {
+      out += CR;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void SetEditorText(std::string_view text) {
+  if (TEquationEditorText* editor = EquationEditor()) editor->SetText(AsEditorText(text));
+}
+
+std::size_t FindNoCase(std::string_view text, std::string_view pattern) {
+  if (pattern.empty() || text.size() < pattern.size()) return std::string_view::npos;
+  for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < pattern.size() && Cp1252UpperCase(text[i + k]) == Cp1252UpperCase(pattern[k])) ++k;
+    if (k == pattern.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Takes the first comment beginning with mark (without regard to case)
+// through the first "}" after it out of the editor's text; false when there
+// is none. Without a "}" the comment runs to the end of the text.
+bool TakeEditorComment(std::string_view mark, std::string& comment) {
+  TEquationEditorText* editor = EquationEditor();
+  if (!editor) return false;
+  std::string text = editor->Text();
+  std::size_t start = FindNoCase(text, mark);
+  if (start == std::string::npos) return false;
+  std::size_t close = text.find('}', start);
+  std::size_t stop = close == std::string::npos ? text.size() : close + 1;
+  comment = text.substr(start, stop - start);
+  text.erase(start, stop - start);
+  editor->SetText(text);
+  return true;
+}
+
+// The comment without its first five characters and its last one.
+std::string CommentBody(const std::string& comment) {
+  if (comment.size() <= 5) return {};
+  std::string body = comment.substr(5);
+  if (!body.empty()) body.pop_back();
+  return body;
+}
+
+// A plain text as RTF text characters (the comments appended to an RTF stream).
+std::string RtfEscaped(std::string_view text) {
+  static const char Hex[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (ch == '\\' || ch == '{' || ch == '}') {
+      out += '\\';
+      out += ch;
+    } else if (c < 32 || c >= 128) {
+      out += "\\'";
+      out += Hex[c >> 4];
+      out += Hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+bool IsIn(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
+
+}  // namespace
+
+// ---- writing ---------------------------------------------------------------------------------
+
+std::string EditorPlainText() {
+  TEquationEditorText* editor = EquationEditor();
+  return editor ? WithCrLf(editor->Text()) : std::string();
+}
+
+std::string StreamEquationsText(Boolean binary) {
+  if (binary) {
+    std::string rtf = DocumentHost().EquationsRtf();
+    if (rtf.find("\\highlight") != std::string::npos) return rtf;
+  }
+  return EditorPlainText();
+}
+
+void AppendNoUnitCheckComment(std::string& text) {
+  if (UnitCheckExcludedTexts.empty()) return;
+  text += "{$NC$";
+  for (const std::string& entry : UnitCheckExcludedTexts) {
+    text += entry;
+    text += EntryEnd;
+  }
+  text += "}";
+}
+
+void AppendWorkingFolderComment(std::string& text) {
+  if (SameTextNoCase(WorkingFolder, ProgramFolder)) return;
+  text += "{$WD$ " + WorkingFolder + "}";
+}
+
+void AppendPasswordComment(std::string& text) {
+  TDocumentHost& host = DocumentHost();
+  if (!host.EquationsReadOnly()) return;
+  std::string password = host.EquationsPassword();
+  if (password.size() > 30) password.resize(30);
+  text += "{$PW$ " + password + "}";
+}
+
+void WriteEquationsTextSection(BinaryWriter& w, Boolean binary) {
+  std::string text = StreamEquationsText(binary);
+  if (binary) {
+    std::string comments;
+    AppendNoUnitCheckComment(comments);
+    AppendWorkingFolderComment(comments);
+    AppendPasswordComment(comments);
+    if (!comments.empty()) {
+      std::size_t close = text.rfind('}');
+      if (text.compare(0, 5, "{\\rtf") == 0 && close != std::string::npos) {
+        // At the end of the last line: before the closing paragraph mark.
+        std::size_t at = close;
+        while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\r' || text[at - 1] == '\n')) --at;
+        if (at >= 4 && text.compare(at - 4, 4, "\\par") == 0) close = at - 4;
+        text.insert(close, RtfEscaped(comments));
+      } else {
+        text += comments;
+      }
+    }
+  }
+  w.WriteInteger(static_cast<Integer>(text.size()));
+  w.WriteBytes(text.data(), text.size());
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+Boolean CheckEditorCapacity(Integer length) {
+  Integer limit = DocumentHost().EditorCharacterLimit();
+  if (length <= limit) return true;
+  SetError(399, {std::to_string(limit)});
+  ShowAlert(GetMessageText(399), 1, false);
+  return false;
+}
+
+void LoadPlainEquations(std::string_view text) {
+  std::string out;
+  std::string_view t = UpToNul(text);
+  out.reserve(t.size() * 2);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    out += t[i];
+    if (t[i] == CR && (i + 1 >= t.size() || t[i + 1] != LF)) out += LF;
+  }
+  SetEditorText(out);
+}
+
+std::string PlainTextOfRtf(std::string_view rtf) {
+  std::string out;
+  // Per group: skipped (a destination) and the \ucN count.
+  struct Group {
+    bool skip = false;
+    int uc = 1;
+  };
+  std::vector<Group> stack{Group{}};
+  int pendingSkip = 0;  // characters after \uN still to skip
+  std::size_t i = 0, n = rtf.size();
+  auto emit = [&](char c) {
+    if (pendingSkip > 0) {
+      --pendingSkip;
+      return;
+    }
+    if (!stack.back().skip) out += c;
+  };
+  while (i < n) {
+    char c = rtf[i];
+    if (c == '{') {
+      stack.push_back(stack.back());
+      ++i;
+      if (i + 1 < n && rtf[i] == '\\' && rtf[i + 1] == '*') stack.back().skip = true;
+      continue;
+    }
+    if (c == '}') {
+      if (stack.size() > 1) stack.pop_back();
+      ++i;
+      continue;
+    }
+    if (c == CR || c == LF || c == '\0') {
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      emit(c);
+      ++i;
+      continue;
+    }
+    ++i;
+    if (i >= n) break;
+    char d = rtf[i];
+    if (d == '\\' || d == '{' || d == '}') {
+      emit(d);
+      ++i;
+      continue;
+    }
+    if (d == '\'') {
+      auto hex = [](char h) -> int {
+        if (h >= '0' && h <= '9') return h - '0';
+        if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+        if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+        return -1;
+      };
+      int hi = i + 1 < n ? hex(rtf[i + 1]) : -1;
+      int lo = i + 2 < n ? hex(rtf[i + 2]) : -1;
+      if (hi >= 0 && lo >= 0) {
+        emit(static_cast<char>(hi * 16 + lo));
+        i += 3;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    if (d == CR || d == LF) {  // "\" + line end is a paragraph
+      if (!stack.back().skip) out += "\r\n";
+      ++i;
+      continue;
+    }
+    if (!((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z'))) {
+      if (d == '~') emit(' ');
+      else if (d == '-' || d == '_') emit('-');
+      ++i;  // other control symbols (\*, \|, \:) carry no text
+      continue;
+    }
+    std::size_t start = i;
+    while (i < n && ((rtf[i] >= 'a' && rtf[i] <= 'z') || (rtf[i] >= 'A' && rtf[i] <= 'Z'))) ++i;
+    std::string word(rtf.substr(start, i - start));
+    bool hasParam = false;
+    long param = 0;
+    bool negative = false;
+    if (i < n && rtf[i] == '-') {
+      negative = true;
+      ++i;
+    }
+    while (i < n && rtf[i] >= '0' && rtf[i] <= '9') {
+      hasParam = true;
+      if (param < 1000000) param = param * 10 + (rtf[i] - '0');
+      ++i;
+    }
+    if (negative) param = -param;
+    if (i < n && rtf[i] == ' ') ++i;
+    if (word == "par" || word == "line") {
+      if (!stack.back().skip) out += "\r\n";
+    } else if (word == "tab") {
+      emit('\t');
+    } else if (word == "uc" && hasParam) {
+      stack.back().uc = static_cast<int>(param);
+    } else if (word == "u" && hasParam) {
+      long cp = param < 0 ? param + 65536 : param;
+      if (!stack.back().skip) out += UnicodeToCp1252(static_cast<char32_t>(cp));
+      pendingSkip = stack.back().uc;
+    } else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" ||
+               word == "pict" || word == "object" || word == "header" || word == "footer" ||
+               word == "listtable" || word == "listoverridetable" || word == "generator") {
+      stack.back().skip = true;
+    }
+  }
+  // The control ends a stream with a paragraph mark that holds no line.
+  if (out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0) out.resize(out.size() - 2);
+  return out;
+}
+
+void ConvertDocumentSeparators(std::string& text) {
+  char user = DecimalSeparator;
+  if (user == DocumentDecimalSeparator) return;
+  if (user != '.' && user != ',') return;
+  const bool pointUser = user == '.';
+  const char equationSeparator = pointUser ? ';' : ':';
+  const std::string_view numberNext = "0123456789E";
+  const std::string_view before1 = pointUser ? "0123456789(=" : "0123456789(";
+  const std::string_view before2 = "=+-*/^};: ";
+  int braces = 0, parens = 0;
+  bool inQuote = false, inString = false, inDirective = false;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    char prev = i > 0 ? text[i - 1] : '\0';
+    char next = i + 1 < n ? text[i + 1] : '\0';
+    // State first.
+    if (pointUser) {
+      if (braces == 0 && !inQuote) {
+        if (c == '(') ++parens;
+        else if (c == ')' && parens > 0) --parens;
+      }
+      if (!inQuote) {
+        if (c == '{') ++braces;
+        else if (c == '}' && braces > 0) --braces;
+      }
+    } else {
+      if (c == '{') ++braces;
+      else if (c == '}' && braces > 0) --braces;
+    }
+    if (c == '"' && braces == 0) inQuote = !inQuote;
+    if (c == '\'' && braces == 0 && !inQuote) inString = !inString;
+    if (c == '$' && braces == 0 && !inQuote && (i == 0 || prev == LF || prev == CR || prev == '[')) {
+      bool integral = !pointUser && i + 3 < n &&
+                      Cp1252UpperCase(std::string_view(text).substr(i + 1, 3)) == "INT";
+      if (!integral) inDirective = true;
+    }
+    if (c == '\0' || c == CR) inDirective = false;
+    if (braces != 0 || inQuote || inString || inDirective) continue;
+    // Then the character.
+    bool beforeOk = i < 2 || IsIn(prev, before1) || IsIn(prev, before2);
+    if (pointUser) {
+      if (c == ',') {
+        if (IsIn(next, numberNext) && beforeOk) text[i] = '.';
+      } else if (c == ';') {
+        text[i] = ',';
+      } else if (c == ':' && parens == 0) {
+        if (i + 1 >= n || next == '=' || next == '\0') continue;
+        std::size_t lineStart = i;
+        while (lineStart > 0 && text[lineStart - 1] != CR && text[lineStart - 1] != LF) --lineStart;
+        bool label = true;
+        for (std::size_t k = lineStart; k < i; ++k)
+          if (!((text[k] >= '0' && text[k] <= '9') || text[k] == ' ')) label = false;
+        if (!label) text[i] = equationSeparator;
+      }
+    } else {
+      if (c == ',') {
+        text[i] = ';';
+      } else if (c == '.') {
+        if (IsIn(next, numberNext) && beforeOk) text[i] = ',';
+      } else if (c == ';') {
+        text[i] = equationSeparator;
+      }
+    }
+  }
+}
+
+Boolean ReadEquationsTextSection(BinaryReader& r, const EquationsTextReadOptions& options) {
+  Integer length;
+  if (options.PlainDocument) {
+    r.Seek(0);
+    length = static_cast<Integer>(std::min<std::size_t>(r.Remaining(), 0x7FFFFFFF));
+  } else {
+    length = r.ReadInteger();
+  }
+  if (!CheckEditorCapacity(length)) return false;
+  if (r.Failed() || length < 0 || static_cast<std::size_t>(length) > r.Remaining()) {
+    SetError(368, {std::to_string(IoReadError), DocumentFileName});
+    ShowAlert(GetMessageText(368), 0, true);
+    return false;
+  }
+  std::string buffer;
+  try {
+    buffer.assign(static_cast<std::size_t>(length) + 1, '\0');
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    ShowAlert(GetMessageText(75), 0, true);
+    return false;
+  }
+  std::size_t L = static_cast<std::size_t>(length);
+  r.ReadBytes(buffer.data(), L);
+  if (L >= 2 && buffer[L - 2] == '\0') buffer[L - 1] = '\0';
+  if (options.Invert) InvertDocumentText(buffer, L);
+  buffer[L] = '\0';
+
+  if (buffer.compare(0, 4, "{$DS") == 0) {
+    if (L >= 5 && buffer[4] == ',') DocumentDecimalSeparator = ',';
+    std::size_t cut = std::min<std::size_t>(6, L);
+    buffer.erase(0, cut);
+    L -= cut;
+  }
+
+  Byte hilite = ActiveFormatInfo.HiliteComments;
+  ActiveFormatInfo.HiliteComments = 0;
+  struct Restore {
+    Byte value;
+    ~Restore() { ActiveFormatInfo.HiliteComments = value; }
+  } restore{hilite};
+
+  TDocumentHost& host = DocumentHost();
+  if (options.Merge) {
+    TEquationEditorText* editor = EquationEditor();
+    Integer present = editor ? static_cast<Integer>(EditorPlainText().size()) : 0;
+    if (!CheckEditorCapacity(present + length + 1)) return false;
+    std::string_view text = UpToNul(std::string_view(buffer.data(), L));
+    // Inserted as the text it shows: RTF source must not reach the editor as characters.
+    std::string insert = text.compare(0, 5, "{\\rtf") == 0 ? PlainTextOfRtf(text) : std::string(text);
+    host.InsertEquationsText(insert);
+    ApplyPasswordComment();
+    return true;
+  }
+
+  if (TEquationEditorText* editor = EquationEditor()) editor->SetText("");
+  if (options.HeaderValid) {
+    // Blank lines at the end are dropped; one line end stays.
+    while (L > 50 && buffer[L - 5] == CR && buffer[L - 4] == LF && buffer[L - 3] == CR &&
+           buffer[L - 2] == LF) {
+      L -= 2;
+      buffer[L - 1] = '\0';
+    }
+    std::string_view text = UpToNul(std::string_view(buffer.data(), L));
+    auto load = [&](std::string_view t) {
+      if (t.compare(0, 5, "{\\rtf") == 0) {
+        if (!host.LoadEquationsRtf(t)) SetEditorText(PlainTextOfRtf(t));
+      } else {
+        SetEditorText(t);
+      }
+    };
+    load(text);
+    if (DocumentDecimalSeparator != DecimalSeparator) {
+      std::string plain = EditorPlainText();
+      if (TEquationEditorText* editor = EquationEditor()) editor->SetText("");
+      ConvertDocumentSeparators(plain);
+      load(plain);
+    }
+  } else {
+    LoadPlainEquations(std::string_view(buffer.data(), L));
+  }
+  if (LibraryLoading)
+    LoadingLibraryName = DocumentFileName;
+  else
+    host.ShowEquationsWindow();
+  return true;
+}
+
+// ---- the comments on reading -----------------------------------------------------------------
+
+void ApplyPasswordComment() {
+  std::string comment;
+  if (!TakeEditorComment("{$PW$", comment)) return;
+  std::string password = TrimText(CommentBody(comment));
+  if (password.size() > 30) password.resize(30);
+  DocumentHost().ProtectEquations(password);
+}
+
+void ApplyWorkingFolderComment() {
+  std::string comment;
+  if (TakeEditorComment("{$WD$", comment)) {
+    std::string folder = CommentBody(comment);
+    if (!folder.empty() && folder.back() == '}') folder.pop_back();
+    folder = TrimText(folder);
+    if (!RunningDistributable && !folder.empty() && SameTextNoCase(WorkingFolder, ProgramFolder)) {
+      std::string native;
+      if (FindFile(folder, native, {}, FileKind::Folder) &&
+          FindFileIn(native, "ZOV.PRF", native, FileKind::File))
+        WorkingFolder = folder;
+    }
+  }
+  DocumentUnchanged = true;
+}
+
+void ApplyNoUnitCheckComment() {
+  std::string comment;
+  if (TakeEditorComment("{$NC$", comment)) {
+    std::string rest = CommentBody(comment);
+    UnitCheckExcludedTexts.clear();
+    for (;;) {
+      std::size_t a = 0;
+      while (a < rest.size() && rest[a] == ' ') ++a;
+      rest.erase(0, a);
+      std::size_t end = rest.find(EntryEnd);
+      if (end == std::string::npos || rest.empty()) break;
+      UnitCheckExcludedTexts.push_back(rest.substr(0, end));
+      rest.erase(0, end + 1);
+    }
+  }
+  DocumentUnchanged = true;
+}

@@ -1,0 +1,517 @@
+#include "documents/ModelDocument.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/SystemFiles.h"
+#include "core/UiHost.h"
+#include "documents/BinaryStream.h"
+#include "documents/DefaultsFile.h"
+#include "documents/DocumentHost.h"
+#include "documents/DocumentReset.h"
+#include "documents/EquationsTextSection.h"
+#include "documents/ModelSections.h"
+#include "documents/SectionCarriers.h"
+#include "documents/StateSections.h"
+#include "documents/TextDocuments.h"
+#include "platform/CodePage1252.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+#include "shell/ShellState.h"
+
+Extended DocumentVersion = 0;
+Boolean DocumentHeaderValid = true;
+Boolean ReadingDocument = false;
+Boolean SaveFailed = false;
+ShortString<30> DocumentName;
+std::string DocumentFileName;
+Boolean ZipAvailable = false;
+Boolean UnzipAvailable = false;
+
+namespace {
+
+// How the last ReadDocumentBytes ended.
+enum class ReadEnd {
+  Complete,  // every section of the document was read
+  Stopped,   // stopped at a stop point (damage, Ctrl+Shift): keeps what was read
+  Refused    // ended before the model took anything but the text (newer version, text)
+};
+ReadEnd LastReadEnd = ReadEnd::Complete;
+
+char ModeLetter() {
+  if (MainBlock && MainBlock->doComplex) return ActiveFormatInfo.Usingj ? 'c' : 'C';
+  return 'X';
+}
+
+std::string ModeAndVersion() {
+  std::string text(1, ModeLetter());
+  text += ProgramVersion.str();
+  if (text.size() > DocumentHeaderCapacity) text.resize(DocumentHeaderCapacity);
+  return text;
+}
+
+std::string UpperExtension(std::string_view name) {
+  std::string ext = Cp1252UpperCase(ExtractFileExt(name));
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  return ext;
+}
+
+Boolean CtrlShiftHeld() { return Ui().CtrlKeyDown() && Ui().ShiftKeyDown(); }
+
+void ShowErrorText(const std::string& text) {
+  SetError(100);
+  ErrorText = text;
+  ShowAlert(GetMessageText(100), 0, true);
+}
+
+Boolean IsLibraryImage(const std::vector<Byte>& bytes) {
+  return bytes.size() >= 5 && bytes[1] == '$' && bytes[2] == 'S' && bytes[3] == 'B' && bytes[4] == '1';
+}
+
+// The blocks a document brought belong to its Equations text until the next
+// compile says otherwise (its first pass clears the mark): a document saved
+// again before a compile keeps its blocks and their variables.
+void MarkDocumentBlocks() {
+  if (LibraryLoading) return;
+  for (std::size_t i = 1; i < BlockList.size(); ++i)
+    if (BlockList[i] && !BlockList[i]->isExternal) BlockList[i]->inEqnWindow = true;
+}
+
+// From the version of the text section on: the sections of a binary document
+// after its text. False at a stop point.
+Boolean ReadBinarySections(BinaryReader& r) {
+  if (!ReadUnitSystemSection(r) || !ReadStopCriteriaSection(r) || !ReadDefaultVarInfoSection(r))
+    return false;
+  CurrentBlock = MainBlock;
+  if (!ReadBlockVariables(r)) return false;
+
+  if (!SkimTablesSections(r)) return false;
+  if (DocumentFrom(5.5L)) {
+    r.ReadInteger();
+    if (r.Failed()) {
+      SetError(801);
+      return false;
+    }
+  }
+  if (CtrlShiftHeld() || ErrorNo > 0) return false;
+
+  if (!SkimPlotsSection(r) || ErrorNo != 0) return false;
+  if (!ReadMinMaxSection(r)) return false;
+  if (!ReadWindowsSection(r, Carrier(CarriedSection::Plots).ItemCount)) return false;
+  if (DocumentFrom(3.51L) && (!SkimDiagramSection(r) || ErrorNo > 0)) return false;
+  if (DocumentFrom(4.42L) && !ReadStringTableSection(r)) return false;
+  if (DocumentFrom(4.43L) && !SkimObjectSection(r)) return false;
+  if (ErrorNo > 0) return false;
+
+  if (DocumentFrom(4.6L)) {
+    if (!ReadBlocksSection(r)) return false;
+    MarkDocumentBlocks();
+  }
+  if (DocumentFrom(4.617L) && !ReadUncertaintySection(r)) return false;
+  if (ErrorNo != 0) return false;
+
+  if (DocumentFrom(5.042L) && !ReadCustomColorsSection(r)) return false;
+  if (!DocumentFrom(6.151L) && ActiveFormatInfo.doBitmapPlotCopy >= 1) ActiveFormatInfo.doBitmapPlotCopy = 2;
+  return true;
+}
+
+// The function units, the comments and the var-info equations: the end of
+// binary and library documents; a plain text document only resets the comments.
+Boolean ReadClosingSections(BinaryReader& r) {
+  if (DocumentFrom(6.38L) && !r.AtEnd() && !ReadFunctionUnitsSection(r)) return false;
+  Integer marker = 0;
+  if (DocumentFrom(6.89L) && !r.AtEnd()) {
+    if (!ReadVariableCommentsSection(r, marker)) return false;
+  } else {
+    BinaryReader none(static_cast<const void*>(nullptr), 0);
+    if (!ReadVariableCommentsSection(none, marker)) return false;
+  }
+  if (marker == 1 && !ReadVarInfoEqnSection(r)) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- header and library line -------------------------------------------------------------------
+
+Extended VersionNumberOfText(std::string_view text) {
+  std::string t(text);
+  for (std::size_t p; (p = t.find("(X)")) != std::string::npos;) t.erase(p, 3);
+  bool ok = false;
+  Extended v = TextToValue(ToLocalDecimal(t), ok);
+  if (!ok) return 0;
+  return v + DocumentVersionOffset;
+}
+
+Extended ProgramVersionNumber() { return VersionNumberOfText(ProgramVersion.view()); }
+
+std::string ComposeHeaderText(Boolean landscape) {
+  std::string text = ModeAndVersion();
+  if (DecimalSeparator != '.') text += DecimalSeparator;
+  if (landscape) text += 'L';
+  if (text.size() > DocumentHeaderCapacity) text.resize(DocumentHeaderCapacity);
+  return text;
+}
+
+std::string ComposeLibraryLine() {
+  std::string line = "$SB1-";
+  if (DecimalSeparator != '.') line += DecimalSeparator;
+  line += ModeAndVersion();
+  line += '\r';
+  if (line.size() > LibraryLineCapacity) line.resize(LibraryLineCapacity);
+  return line;
+}
+
+void WriteDocumentHeader(BinaryWriter& w) {
+  TDocumentHost& host = DocumentHost();
+  Boolean landscape = host.PrinterInstalled() && host.PrinterLandscape();
+  w.WriteShortString(ComposeHeaderText(landscape), DocumentHeaderCapacity);
+}
+
+Boolean ReadDocumentHeader(BinaryReader& r) {
+  std::string text = r.ReadShortString(DocumentHeaderCapacity);
+  if (r.Failed()) {
+    SetError(368, {std::to_string(IoReadError), DocumentFileName});
+    ShowAlert(GetMessageText(368), 0, true);
+    return false;
+  }
+  DocumentDecimalSeparator = '.';
+  char mode = text.empty() ? '\0' : text[0];
+  DocumentHeaderValid = mode == 'W' || mode == 'X' || mode == 'C' || mode == 'c';
+  if (DocumentHeaderValid) {
+    if (mode == 'C' || mode == 'c') {
+      ActiveFormatInfo.doComplex = true;
+      if (MainBlock) MainBlock->doComplex = true;
+      if (mode == 'c') ActiveFormatInfo.Usingj = true;
+      if (ActiveFormatInfo.Usingj) ImaginaryUnitChar = 'j';
+    } else {
+      ActiveFormatInfo.doComplex = false;
+      if (MainBlock) MainBlock->doComplex = false;
+    }
+    text.erase(0, 1);
+    TDocumentHost& host = DocumentHost();
+    Boolean landscape = !text.empty() && text.back() == 'L';
+    if (landscape) text.pop_back();
+    if (host.PrinterInstalled()) host.SetPrinterLandscape(landscape);
+    if (!text.empty() && text.back() == ',') {
+      DocumentDecimalSeparator = ',';
+      text.pop_back();
+    }
+  }
+  DocumentVersion = VersionNumberOfText(text);
+  if (DocumentVersion > ProgramVersionNumber() && !LibraryLoading) {
+    ErrorArgs[1] = text;
+    ErrorArgs[2] = ProgramVersion.str();
+    if (ShowAlert(GetMessageText(561), 2, false) != mrOK) {
+      SetError(561, {text, ProgramVersion.view()});
+      return false;
+    }
+  }
+  return true;
+}
+
+Boolean ReadLibraryLine(BinaryReader& r) {
+  std::string line = r.ReadShortString(LibraryLineCapacity);
+  if (r.Failed() || line.compare(0, 4, LibraryMark) != 0) return false;
+  DocumentDecimalSeparator = '.';
+  std::size_t dash = line.find('-');
+  std::string text = dash == std::string::npos ? std::string() : line.substr(dash + 1);
+  if (!text.empty() && text[0] == ',') {
+    DocumentDecimalSeparator = ',';
+    text.erase(0, 1);
+  }
+  if (!text.empty()) text.pop_back();
+  if (!text.empty() && text[0] == 'X') text.erase(0, 1);
+  if (!text.empty() && (text[0] == 'C' || text[0] == 'c')) text.erase(0, 1);
+  DocumentVersion = VersionNumberOfText(text);
+  DocumentHeaderValid = true;
+  return true;
+}
+
+// ---- whole documents in memory -------------------------------------------------------------
+
+Boolean ComposeModelDocument(BinaryWriter& w, DocumentKind kind) {
+  if (kind == DocumentKind::Library) {
+    w.WriteShortString(ComposeLibraryLine(), LibraryLineCapacity);
+    WriteEquationsTextSection(w, false);
+    WriteBlocksSection(w);
+    WriteFunctionUnitsSection(w);
+    return true;
+  }
+  WriteDocumentHeader(w);
+  WriteEquationsTextSection(w, true);
+  WriteUnitSystemSection(w);
+  WriteStopCriteriaSection(w);
+  WriteDefaultVarInfoSection(w);
+  BlockRec* current = CurrentBlock;
+  CurrentBlock = MainBlock;
+  WriteBlockVariables(w);
+  CurrentBlock = current;
+  WriteCarriedSection(w, CarriedSection::Tables);
+  w.WriteInteger(0);
+  WriteCarriedSection(w, CarriedSection::Plots);
+  WriteMinMaxSection(w);
+  WriteWindowsSection(w);
+  WriteCarriedSection(w, CarriedSection::Diagram);
+  WriteStringTableSection(w);
+  WriteCarriedSection(w, CarriedSection::Objects);
+  WriteBlocksSection(w);
+  WriteUncertaintySection(w);
+  WriteCustomColorsSection(w);
+  WriteFunctionUnitsSection(w);
+  WriteVariableCommentsSection(w);
+  WriteVarInfoEqnSection(w);
+  return true;
+}
+
+Boolean ReadDocumentBytes(const std::vector<Byte>& bytes, DocumentKind kind, Boolean merge) {
+  LastReadEnd = ReadEnd::Refused;
+  BinaryReader r(bytes);
+  DocumentVersion = 0;
+  DocumentDecimalSeparator = '.';
+  EquationsTextReadOptions options;
+  options.Merge = merge;
+
+  if (kind != DocumentKind::Binary) kind = IsLibraryImage(bytes) ? DocumentKind::Library : DocumentKind::PlainText;
+  if (kind == DocumentKind::Binary) {
+    if (!ReadDocumentHeader(r)) return false;
+    options.HeaderValid = DocumentHeaderValid;
+  } else if (kind == DocumentKind::Library) {
+    if (!ReadLibraryLine(r)) return false;
+  } else {
+    DocumentHeaderValid = true;
+    options.PlainDocument = true;
+  }
+  if (!ReadEquationsTextSection(r, options)) return false;
+  LastReadEnd = ReadEnd::Stopped;
+  if (merge) {
+    LastReadEnd = ReadEnd::Complete;
+    return true;
+  }
+
+  if (kind == DocumentKind::Binary) {
+    ApplyPasswordComment();
+    ApplyWorkingFolderComment();
+    if (!ReadBinarySections(r)) return false;
+  } else if (kind == DocumentKind::Library) {
+    if (DocumentFrom(4.6L) && !ReadBlocksSection(r)) return false;
+  } else {
+    r.Seek(r.Size());
+  }
+  if (!ReadClosingSections(r)) return false;
+  LastReadEnd = ReadEnd::Complete;
+  return true;
+}
+
+// ---- files ---------------------------------------------------------------------------------
+
+DocumentKind DocumentKindOfName(std::string_view name, Boolean forWriting) {
+  std::string ext = UpperExtension(name);
+  if (ext == ".ZVZ") return DocumentKind::Compressed;
+  if (ext == ".XPT") return DocumentKind::TextExport;
+  if (ext == ".ZOV") return DocumentKind::Binary;
+  if (forWriting) return ext == ".LIB" ? DocumentKind::Library : DocumentKind::PlainText;
+  if (RunningDistributable) return DocumentKind::Binary;
+  if (ext == ".DLF" || ext == ".DLP" || ext == ".FDL") return DocumentKind::NotDocument;
+  return DocumentKind::PlainText;
+}
+
+std::string BackupNameOf(std::string_view name) {
+  return ExtractFilePath(name) + "~" + ExtractFileName(name);
+}
+
+Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
+  SaveFailed = false;
+  DocumentFileName = name;
+  DocumentKind kind = DocumentKindOfName(name, true);
+  if (kind == DocumentKind::Compressed) {
+    ShowAlert(GetMessageText(620), 4, false);
+    SaveFailed = true;
+    return false;
+  }
+  if (kind == DocumentKind::TextExport) {
+    ShowErrorText("Text export files cannot be written: " + name);
+    SaveFailed = true;
+    return false;
+  }
+
+  // The backup holds the document as it was before this save; copied (not
+  // moved) so that the document stays whole until the new one replaces it.
+  std::string backupName = BackupNameOf(name);
+  std::string documentNative, backupNative;
+  Boolean hasBackup = false;
+  if (!temporary && FindFile(name, documentNative, {}, FileKind::File) &&
+      FindFile(backupName, backupNative, {}, FileKind::File)) {
+    hasBackup = true;
+    std::error_code e1, e2;
+    auto documentTime = std::filesystem::last_write_time(documentNative, e1);
+    auto backupTime = std::filesystem::last_write_time(backupNative, e2);
+    if (!e1 && !e2 && backupTime < documentTime) {
+      std::vector<Byte> old;
+      Integer code = 0;
+      if (!ReadNativeFile(documentNative, old, code) || WriteNativeFileReplacing(backupNative, old) != 0) {
+        ShowErrorText("Unable to create backup file " + backupName + ".  " + name + " was not saved.");
+        SaveFailed = true;
+        return false;
+      }
+    }
+  }
+
+  RecordMacroLine("SAVE " + name);
+
+  if (kind == DocumentKind::PlainText) {
+    if (!WritePlainTextDocument(name)) {
+      SaveFailed = true;
+      return false;
+    }
+    if (!temporary) DocumentUnchanged = true;
+    return true;
+  }
+
+  std::string native;
+  if (!FindNewFile(name, native)) {
+    ShowIOError(IoPathNotFound);
+    SaveFailed = true;
+    return false;
+  }
+  BinaryWriter w;
+  if (!ComposeModelDocument(w, kind)) {
+    SaveFailed = true;
+    return false;
+  }
+  Integer code = WriteNativeFileReplacing(native, w.Bytes());
+  if (code != 0) {
+    ShowIOError(code);
+    SaveFailed = true;
+    return false;
+  }
+  if (!temporary) {
+    DocumentUnchanged = true;
+    if (hasBackup) {
+      std::error_code ec;
+      std::filesystem::remove(backupNative, ec);
+    }
+  }
+  return true;
+}
+
+Boolean SaveModelDocument(const std::string& name, Boolean temporary) {
+  TDocumentHost& host = DocumentHost();
+  Integer warningLines = host.WarningLineCount();
+  host.SetBusyCursor(true);
+  host.RefreshBeforeSave();
+  if (!temporary && DocumentKindOfName(name, true) == DocumentKind::Binary) {
+    Boolean stale = false;
+    for (Integer s = 0; s < CarriedSectionCount; ++s)
+      if (CarrierIsStale(static_cast<CarriedSection>(s))) stale = true;
+    if (stale) {
+      SetError(100);
+      ErrorText = "Tables, plots, diagram and objects of this document were written by an older version and are not saved.";
+      ShowAlert(GetMessageText(100), 4, false);
+      ClearErrorState();
+    }
+  }
+  Boolean ok = WriteModelDocument(name, temporary);
+  host.SetBusyCursor(false);
+  if (host.WarningLineCount() > warningLines) host.ShowWarningsModal();
+  return ok;
+}
+
+Boolean ReadModelDocument(Boolean merge, const std::string& name) {
+  DocumentKind kind = DocumentKindOfName(name, false);
+  if (kind == DocumentKind::Compressed) {
+    SetError(620);
+    ShowAlert(GetMessageText(620), 0, true);
+    return false;
+  }
+  if (kind == DocumentKind::TextExport) {
+    ShowErrorText("Text export files cannot be read: " + name);
+    return false;
+  }
+  TDocumentHost& host = DocumentHost();
+  const Boolean newDocument = !merge && !LibraryLoading;
+
+  // The file is read whole before anything of the model changes: a missing
+  // or unreadable file leaves the current model as it is.
+  std::vector<Byte> bytes;
+  if (kind != DocumentKind::NotDocument) {
+    std::string native;
+    Integer code = IoFileNotFound;
+    if (!FindFile(name, native, {}, FileKind::File) || !ReadNativeFile(native, bytes, code)) {
+      SetError(256, {name});
+      ShowAlert(GetMessageText(256), 0, true);
+      ShowIOError(code);
+      return false;
+    }
+    std::string folder = ExtractFileDir(name);
+    if (!folder.empty()) AddLibraryFolder(folder);
+  }
+
+  ClearErrorState();
+  DocumentDecimalSeparator = '.';
+  host.SetBusyCursor(true);
+  host.HideEquationsWindow();
+  if (newDocument) {
+    ResetForNewDocument();
+    host.UnprotectEquations();
+    if (!RunningDistributable) {
+      host.SetDocumentCaption(name);
+      host.SetSaveItemCaption(GetMessageText(501) + name);
+    }
+  }
+  if (kind == DocumentKind::NotDocument) {
+    host.SetBusyCursor(false);
+    return false;
+  }
+
+  ReadingDocument = true;
+  DocumentFileName = name;
+  Boolean complete = ReadDocumentBytes(bytes, kind, merge);
+  if (complete && !merge) {
+    ApplyNoUnitCheckComment();
+    DocumentUnchanged = true;
+  }
+  if (merge) host.ShowEquationsWindow();
+  if (!LibraryLoading && LastReadEnd != ReadEnd::Refused) host.ShowDocumentWindows();
+  ReadingDocument = false;
+
+  if (newDocument && !RunningDistributable) {
+    std::string shortName = ExtractFileName(name);
+    if (shortName.size() >= 4 && Cp1252UpperCase(shortName.substr(shortName.size() - 4)) == ".ZOV")
+      shortName.resize(shortName.size() - 4);
+    DocumentName = shortName;
+    ApplicationTitle = shortName;
+  }
+  host.SetBusyCursor(false);
+  return complete;
+}
+
+void InvertDocumentText(std::string& buffer, std::size_t length) {
+  std::size_t stop = std::min(length + 1, buffer.size());
+  for (std::size_t i = 0; i < stop; ++i)
+    buffer[i] = static_cast<char>(255 - static_cast<unsigned char>(buffer[i]));
+}
+
+Boolean ConfirmClearDocument(const std::string& fileName, const std::function<Boolean()>& save) {
+  if (MacroStart || MacroRunning || LibraryLoading) return true;
+  if (DocumentUnchanged) return true;
+  std::string text;
+  if (fileName.empty()) {
+    text = GetMessageText(509);
+  } else {
+    ErrorArgs[1] = fileName;
+    text = "File " + fileName + " has changed.  Save?";
+  }
+  int answer = ShowAlert(text, 8, false);
+  if (answer == mrYes) return save ? save() : false;
+  return answer == mrNo;
+}

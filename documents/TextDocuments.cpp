@@ -1,0 +1,30 @@
+#include "documents/TextDocuments.h"
+
+#include "core/Messages.h"
+#include "core/Separators.h"
+#include "documents/EquationsTextSection.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+
+std::string PlainTextDocumentImage() {
+  std::string image = "{$DS";
+  image += DecimalSeparator;
+  image += '}';
+  image += EditorPlainText();
+  image += '\0';
+  image += "\r\n";
+  return image;
+}
+
+Boolean WritePlainTextDocument(const std::string& name) {
+  std::string native;
+  if (!FindNewFile(name, native)) {
+    ShowIOError(IoPathNotFound);
+    return false;
+  }
+  if (Integer code = WriteNativeFileReplacing(native, PlainTextDocumentImage())) {
+    ShowIOError(code);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,16 @@
+// The plain-text document: "{$DS", the decimal separator and "}", then the
+// Equations text, one zero character and CR LF. Written for every extension
+// other than ".ZOV", ".LIB", ".XPT" and ".ZVZ" (".TXT" among them); read back
+// by ReadModelDocument as a plain text document (the "{$DS" prefix gives the
+// document's decimal separator). The text export (".XPT") comes later.
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+
+// The bytes of the plain-text document of the current Equations text.
+std::string PlainTextDocumentImage();
+// Writes it under name through a temporary file renamed over the old one;
+// an I/O failure shows its message and gives false (the old file intact).
+Boolean WritePlainTextDocument(const std::string& name);

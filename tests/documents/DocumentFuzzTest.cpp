@@ -1,0 +1,139 @@
+// Damaged copies of a valid document (cut short, bits flipped, fields
+// overwritten with extreme counts) are read without a crash or a hang; each
+// read ends with a message or leaves a consistent model.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CarrierFixtures.h"
+#include "DocumentFixtures.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/VariableLookup.h"
+#include "documents/BinaryStream.h"
+#include "documents/DocumentReset.h"
+#include "documents/ModelDocument.h"
+#include "documents/SectionCarriers.h"
+
+namespace {
+
+using namespace carrier_fixtures;
+
+class DocumentFuzz : public DocumentTest {};
+
+// The fixture model with a plot, a diagram and objects in its carriers, as
+// the bytes of a binary document.
+std::vector<Byte> ValidDocument() {
+  BuildFixtureModel();
+  DocumentVersion = ProgramVersionNumber();
+  DocumentHeaderValid = true;
+  const BinaryWriter sections[] = {PlotsFixture(), DiagramFixture(), ObjectsFixture()};
+  Boolean (*skims[])(BinaryReader&) = {SkimPlotsSection, SkimDiagramSection, SkimObjectSection};
+  for (int i = 0; i < 3; ++i) {
+    BinaryReader r(sections[i].Bytes());
+    EXPECT_TRUE(skims[i](r));
+  }
+  BinaryWriter w;
+  EXPECT_TRUE(ComposeModelDocument(w, DocumentKind::Binary));
+  return w.Bytes();
+}
+
+// A model a read may leave behind: blocks in their places, variable counts
+// within the limit, every variable present and found through its block's
+// name hash; carriers no larger than the file.
+::testing::AssertionResult ModelConsistent(std::size_t fileSize) {
+  if (BlockList.empty() || BlockList[0] != MainBlock) return ::testing::AssertionFailure() << "main block";
+  const Integer savedError = ErrorNo;
+  BlockRec* savedCurrent = CurrentBlock;
+  for (std::size_t b = 0; b < BlockList.size(); ++b) {
+    BlockRec* block = BlockList[b];
+    if (!block || block->Tag != static_cast<SmallInt>(b))
+      return ::testing::AssertionFailure() << "block " << b;
+    if (block->NVars < 0 || block->NVars > MaxVars ||
+        (block->NVars > 0 && static_cast<std::size_t>(block->NVars) >= block->Variable.size()))
+      return ::testing::AssertionFailure() << "block " << b << " NVars " << block->NVars;
+    CurrentBlock = block;
+    for (Integer i = 1; i <= block->NVars; ++i) {
+      const VariableRec* v = block->Variable[i];
+      if (!v) return ::testing::AssertionFailure() << "block " << b << " variable " << i << " missing";
+      const Integer found = FindVariable(v->Name.view());
+      if (found < 1 || found > block->NVars || !(block->Variable[found]->UCName == v->UCName)) {
+        CurrentBlock = savedCurrent;
+        return ::testing::AssertionFailure() << "block " << b << " variable " << v->Name.str() << " not hashed";
+      }
+    }
+  }
+  CurrentBlock = savedCurrent;
+  ErrorNo = savedError;
+  for (const SectionCarrier& c : DocumentCarriers)
+    if (c.Present && c.Bytes.size() > fileSize) return ::testing::AssertionFailure() << "carrier size";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
+  const std::vector<Byte> valid = ValidDocument();
+  ASSERT_GT(valid.size(), 6000u);
+
+  // The undamaged document reads completely, carriers included.
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(valid, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Carrier(CarriedSection::Plots).ItemCount, 1);
+  EXPECT_TRUE(Carrier(CarriedSection::Diagram).Present);
+  EXPECT_TRUE(Carrier(CarriedSection::Objects).Present);
+  ASSERT_TRUE(ModelConsistent(valid.size()));
+
+  std::mt19937 random(20240611u);
+  const auto started = std::chrono::steady_clock::now();
+  constexpr int Copies = 3000;
+  int withMessage = 0, whole = 0;
+  std::vector<Byte> copy;
+  for (int n = 0; n < Copies; ++n) {
+    copy = valid;
+    const int how = n % 4;
+    if (how == 0 || how == 3) {
+      copy.resize(std::uniform_int_distribution<std::size_t>(0, valid.size() - 1)(random));
+    }
+    if (how == 1 || how == 3) {
+      const int flips = std::uniform_int_distribution<int>(1, 8)(random);
+      for (int f = 0; f < flips && !copy.empty(); ++f) {
+        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, copy.size() - 1)(random);
+        copy[at] ^= static_cast<Byte>(1u << std::uniform_int_distribution<int>(0, 7)(random));
+      }
+    }
+    if (how == 2) {
+      // An extreme count or size over a 16- or 32-bit field.
+      static const Cardinal extremes[] = {0u, 1u, 0x7FFFu, 0x8000u, 0xFFFFu, 0x7FFFFFFFu, 0x80000000u,
+                                          0xFFFFFFFFu, 12001u, 32760u};
+      const Cardinal value = extremes[std::uniform_int_distribution<int>(0, 9)(random)];
+      const std::size_t width = std::uniform_int_distribution<int>(0, 1)(random) ? 4 : 2;
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(16, copy.size() - width)(random);
+      for (std::size_t i = 0; i < width; ++i) copy[at + i] = static_cast<Byte>(value >> (8 * i));
+    }
+
+    ResetForNewDocument();
+    ClearErrorState();
+    const Boolean read = ReadDocumentBytes(copy, DocumentKind::Binary, false);
+    if (!read || ErrorNo != 0) {
+      ++withMessage;
+      EXPECT_NE(ErrorNo, 0) << "copy " << n << ": a refused read names its reason";
+    } else {
+      ++whole;
+    }
+    ASSERT_TRUE(ModelConsistent(copy.size())) << "copy " << n << " (kind " << how << ")";
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  RecordProperty("copies_with_message", withMessage);
+  RecordProperty("copies_read_whole", whole);
+  EXPECT_LT(seconds, 10.0);
+  EXPECT_GT(withMessage, Copies / 4);
+  EXPECT_GT(whole, 0);
+  ResetForNewDocument();
+}
+
+}  // namespace

@@ -1,0 +1,543 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DocumentFixtures.h"
+#include "compiler/CompilerState.h"
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/ModelLifecycle.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "documents/BinaryStream.h"
+#include "documents/DocumentReset.h"
+#include "documents/EquationsTextSection.h"
+#include "documents/ModelDocument.h"
+#include "documents/SectionCarriers.h"
+#include "support/RecordingUi.h"
+#include "shell/ShellState.h"
+
+namespace {
+
+// Equal byte strings; otherwise the first offset where they differ (not the bytes).
+::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at "
+                                       << i;
+}
+
+std::string HeaderBytes() {
+  BinaryWriter w;
+  WriteDocumentHeader(w);
+  return w.AsString();
+}
+
+std::vector<Byte> ComposeBinary() {
+  BinaryWriter w;
+  EXPECT_TRUE(ComposeModelDocument(w, DocumentKind::Binary));
+  return w.Bytes();
+}
+
+class ModelDocumentTest : public DocumentTest {};
+
+TEST_F(ModelDocumentTest, HeaderOfARealModelWithDecimalPointInPortrait) {
+  EXPECT_EQ(HeaderBytes(), std::string("\x06X9.341") + std::string(9, '\0'));
+  FakeDocumentHost host;
+  host.hasPrinter = true;  // portrait
+  SetDocumentHost(&host);
+  EXPECT_EQ(HeaderBytes(), std::string("\x06X9.341") + std::string(9, '\0'));
+}
+
+TEST_F(ModelDocumentTest, HeaderOfAComplexModelWithJDecimalCommaAndLandscape) {
+  FakeDocumentHost host;
+  host.hasPrinter = true;
+  host.landscape = true;
+  SetDocumentHost(&host);
+  MainBlock->doComplex = true;
+  ActiveFormatInfo.Usingj = true;
+  SetDecimalSeparator(',');
+  std::string header = HeaderBytes();
+  ASSERT_EQ(header.size(), 16u);
+  EXPECT_EQ(header.substr(0, 9), "\x08" "c9.341,L");
+  EXPECT_EQ(header.substr(9), std::string(7, '\0'));
+  ActiveFormatInfo.Usingj = false;
+  EXPECT_EQ(HeaderBytes().substr(0, 9), "\x08" "C9.341,L");
+
+  // Reading it back: complex mode, j, the decimal comma and landscape.
+  MainBlock->doComplex = false;
+  ActiveFormatInfo.doComplex = false;
+  host.landscape = false;
+  SetDecimalSeparator('.');
+  ImaginaryUnitChar = 'i';
+  BinaryReader r(header);
+  ASSERT_TRUE(ReadDocumentHeader(r));
+  EXPECT_TRUE(ActiveFormatInfo.doComplex);
+  EXPECT_TRUE(MainBlock->doComplex);
+  EXPECT_TRUE(ActiveFormatInfo.Usingj);
+  EXPECT_EQ(ImaginaryUnitChar, 'j');
+  EXPECT_EQ(DocumentDecimalSeparator, ',');
+  EXPECT_TRUE(host.landscape);
+  EXPECT_TRUE(DocumentHeaderValid);
+  EXPECT_TRUE(DocumentFrom(9.341L));
+  EXPECT_FALSE(DocumentFrom(9.342L));
+  EXPECT_EQ(r.Position(), 16u);
+}
+
+TEST_F(ModelDocumentTest, HeaderReadingByModeLetter) {
+  auto header = [](const std::string& text) {
+    BinaryWriter w;
+    w.WriteShortString(text, 15);
+    return w.AsString();
+  };
+  // "W" reads like "X"; without a printer nothing is set.
+  FakeDocumentHost host;
+  SetDocumentHost(&host);
+  ActiveFormatInfo.doComplex = true;
+  MainBlock->doComplex = true;
+  std::string w6418 = header("W6.418");
+  BinaryReader w(w6418);
+  ASSERT_TRUE(ReadDocumentHeader(w));
+  EXPECT_FALSE(ActiveFormatInfo.doComplex);
+  EXPECT_FALSE(MainBlock->doComplex);
+  EXPECT_TRUE(DocumentHeaderValid);
+  EXPECT_TRUE(DocumentFrom(6.418L));
+  EXPECT_FALSE(DocumentFrom(6.419L));
+  EXPECT_EQ(host.printerSets, 0);
+
+  // Any other first character: an old plain text; its number still is the version.
+  std::string v21 = header("2.1");
+  BinaryReader old(v21);
+  ASSERT_TRUE(ReadDocumentHeader(old));
+  EXPECT_FALSE(DocumentHeaderValid);
+  EXPECT_TRUE(DocumentFrom(2.1L));
+  EXPECT_FALSE(DocumentFrom(2.2L));
+
+  // A comma user reads the version the same way.
+  SetDecimalSeparator(',');
+  std::string x6417 = header("X6.417");
+  BinaryReader comma(x6417);
+  ASSERT_TRUE(ReadDocumentHeader(comma));
+  EXPECT_TRUE(DocumentFrom(6.417L));
+  EXPECT_FALSE(DocumentFrom(6.418L));
+  EXPECT_EQ(DocumentDecimalSeparator, '.');
+
+  // Sixteen bytes are needed.
+  const std::string cut("\x06X9.3");
+  BinaryReader shortHeader(cut);
+  EXPECT_FALSE(ReadDocumentHeader(shortHeader));
+  EXPECT_EQ(ErrorNo, 368);
+}
+
+TEST_F(ModelDocumentTest, NewerVersionAsksAndOnlyOkGoesOn) {
+  BinaryWriter w;
+  w.WriteShortString("X9.342", 15);
+  std::string newer = w.AsString();
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  QuietMode = false;
+
+  ui.answer = mrCancel;
+  BinaryReader r1(newer);
+  EXPECT_FALSE(ReadDocumentHeader(r1));
+  EXPECT_EQ(ErrorNo, 561);
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0],
+            "This file was saved with ZOV version 9.342.  You are using version 9.341.  ZOV may be able to "
+            "read the file, but you should consider updating your version of ZOV.");
+
+  ClearErrorState();
+  ui.answer = mrOK;
+  BinaryReader r2(newer);
+  EXPECT_TRUE(ReadDocumentHeader(r2));
+  EXPECT_EQ(ErrorNo, 0);
+
+  // The same version asks nothing; neither does a library load.
+  ui.texts.clear();
+  std::string current = HeaderBytes();
+  BinaryReader r3(current);
+  EXPECT_TRUE(ReadDocumentHeader(r3));
+  LibraryLoading = true;
+  BinaryReader r4(newer);
+  EXPECT_TRUE(ReadDocumentHeader(r4));
+  LibraryLoading = false;
+  EXPECT_TRUE(ui.texts.empty());
+}
+
+TEST_F(ModelDocumentTest, LibraryLine) {
+  EXPECT_EQ(ComposeLibraryLine(), "$SB1-X9.341\r");
+  SetDecimalSeparator(',');
+  EXPECT_EQ(ComposeLibraryLine(), "$SB1-,X9.341\r");
+  MainBlock->doComplex = true;
+  ActiveFormatInfo.Usingj = true;
+  EXPECT_EQ(ComposeLibraryLine(), "$SB1-,c9.341\r");
+
+  BinaryWriter w;
+  w.WriteShortString("$SB1-,c6.38\r", 30);
+  std::string line = w.AsString();
+  BinaryReader r(line);
+  MainBlock->doComplex = false;
+  ASSERT_TRUE(ReadLibraryLine(r));
+  EXPECT_EQ(DocumentDecimalSeparator, ',');
+  EXPECT_TRUE(DocumentFrom(6.38L));
+  EXPECT_FALSE(DocumentFrom(6.381L));
+  EXPECT_FALSE(MainBlock->doComplex);  // the mode letter of a library changes nothing
+  EXPECT_EQ(r.Position(), 31u);
+
+  BinaryWriter other;
+  other.WriteShortString("X9.341", 30);
+  std::string otherLine = other.AsString();
+  BinaryReader notLibrary(otherLine);
+  EXPECT_FALSE(ReadLibraryLine(notLibrary));
+}
+
+TEST_F(ModelDocumentTest, KindsOfNamesAndBackupName) {
+  struct Case {
+    const char* name;
+    Boolean forWriting;
+    DocumentKind kind;
+  } cases[] = {
+      {"a.zov", false, DocumentKind::Binary},     {"A.ZOV", true, DocumentKind::Binary},
+      {"a.Lib", true, DocumentKind::Library},     {"a.lib", false, DocumentKind::PlainText},
+      {"a.txt", true, DocumentKind::PlainText},   {"a", false, DocumentKind::PlainText},
+      {"a.xpt", false, DocumentKind::TextExport}, {"a.zvz", true, DocumentKind::Compressed},
+      {"a.dlf", false, DocumentKind::NotDocument}, {"a.DLP", false, DocumentKind::NotDocument},
+      {"a.fdl", false, DocumentKind::NotDocument}, {"a.dlf", true, DocumentKind::PlainText},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DocumentKindOfName(c.name, c.forWriting), c.kind) << c.name;
+  EXPECT_EQ(BackupNameOf("/home/u/models/Pump.ZOV"), "/home/u/models/~Pump.ZOV");
+  EXPECT_EQ(BackupNameOf("C:\\m\\a.zov"), "C:\\m\\~a.zov");
+  EXPECT_EQ(BackupNameOf("a.zov"), "~a.zov");
+}
+
+TEST_F(ModelDocumentTest, VersionNumbers) {
+  EXPECT_NEAR(static_cast<double>(VersionNumberOfText("6.418")), 6.4181, 1e-9);
+  EXPECT_NEAR(static_cast<double>(VersionNumberOfText("9.341(X)")), 9.3411, 1e-9);
+  EXPECT_EQ(VersionNumberOfText("abc"), 0);
+  EXPECT_NEAR(static_cast<double>(ProgramVersionNumber()), 9.3411, 1e-9);
+  SetDecimalSeparator(',');
+  EXPECT_NEAR(static_cast<double>(VersionNumberOfText("6.418")), 6.4181, 1e-9);
+}
+
+TEST_F(ModelDocumentTest, InvertDocumentTextComplementsTheTextAndTheByteAfterIt) {
+  std::string buffer = std::string("AB") + '\0' + "Z";
+  InvertDocumentText(buffer, 2);
+  EXPECT_EQ(buffer, std::string("\xBE\xBD\xFF") + "Z");
+  InvertDocumentText(buffer, 10);  // bounded by the buffer
+  EXPECT_EQ(buffer, std::string("AB") + '\0' + "\xA5");
+}
+
+TEST_F(ModelDocumentTest, ConfirmClearDocumentRefusesAFailedOrCancelledSave) {
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  QuietMode = false;
+  int saves = 0;
+  auto failingSave = [&]() -> Boolean {
+    ++saves;
+    return false;
+  };
+  auto goodSave = [&]() -> Boolean {
+    ++saves;
+    return true;
+  };
+  DocumentUnchanged = true;
+  EXPECT_TRUE(ConfirmClearDocument("a.zov", failingSave));
+  EXPECT_TRUE(ui.texts.empty());
+
+  DocumentUnchanged = false;
+  ui.answer = mrYes;
+  EXPECT_FALSE(ConfirmClearDocument("a.zov", failingSave));
+  EXPECT_TRUE(ConfirmClearDocument("a.zov", goodSave));
+  EXPECT_EQ(saves, 2);
+  ASSERT_FALSE(ui.dialogs.empty());
+  EXPECT_EQ(ui.dialogs[0].text, "File a.zov has changed.  Save?");
+  EXPECT_EQ(ui.dialogs[0].buttons, static_cast<unsigned>(abYes | abNo | abCancel));
+  ui.answer = mrNo;
+  EXPECT_TRUE(ConfirmClearDocument("", failingSave));
+  EXPECT_EQ(ui.texts.back(), "Untitled file has changed. Save?");
+  ui.answer = mrCancel;
+  EXPECT_FALSE(ConfirmClearDocument("a.zov", goodSave));
+  EXPECT_EQ(saves, 2);
+  MacroRunning = true;
+  EXPECT_TRUE(ConfirmClearDocument("a.zov", failingSave));
+  MacroRunning = false;
+}
+
+// ---- whole documents ---------------------------------------------------------------------------
+
+class ModelDocumentFileTest : public DocumentTest {
+ protected:
+  std::string Name(const std::string& file) { return folder.Path(file); }
+};
+
+TEST_F(ModelDocumentFileTest, RoundTripGivesTheSameRecordsAndTheSameBytes) {
+  BuildFixtureModel();
+  DocumentHost().ProtectEquations("pw");
+  UnitCheckExcludedTexts = {"Y = X + 1"};
+  std::string text = EditorText();
+  UnitInfoRec units = ActiveUnitInfo;
+  StopCriteriaRec stop = ActiveStopCriteria;
+  DefaultVarArray defaults = ActiveDefaultVarInfo;
+  std::vector<VariableImage> mainVars = VariablesOf(*MainBlock);
+  ASSERT_EQ(mainVars.size(), 5u);
+  mainVars[2].Units = "";  // Z: units set automatically are not kept
+  mainVars[4].Value = 12;  // W: the value it held before
+  std::vector<std::string> mainInfo = MainBlock->VarInfoEqnList;
+  std::vector<std::string> comments = VariableComments;
+  std::vector<BlockImage> blocks = BlocksOf();
+  blocks.pop_back();  // the library block is not saved
+
+  std::string name = Name("Model.zov");
+  ASSERT_TRUE(SaveModelDocument(name, false));
+  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_EQ(EditorText(), text);
+  std::string first = folder.Read("Model.zov");
+  EXPECT_EQ(first.substr(0, 16), std::string("\x06X9.341") + std::string(9, '\0'));
+
+  // A fresh start: the model as a new document.
+  DisposeAllModelRecords();
+  CreateMainBlock();
+  ResetForNewDocument();
+  DocumentHost().UnprotectEquations();
+  UnitCheckExcludedTexts.clear();
+  SetEditorText("");
+  DocumentUnchanged = false;
+  ASSERT_TRUE(ReadModelDocument(false, name)) << ErrorNo;
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(EditorText(), text);
+  EXPECT_TRUE(DocumentHost().EquationsReadOnly());
+  EXPECT_EQ(UnitCheckExcludedTexts, std::vector<std::string>{"Y = X + 1"});
+  EXPECT_TRUE(ActiveUnitInfo == units);
+  EXPECT_TRUE(ActiveStopCriteria == stop);
+  EXPECT_TRUE(ActiveDefaultVarInfo == defaults);
+  std::vector<VariableImage> readVars = VariablesOf(*MainBlock);
+  ASSERT_EQ(readVars.size(), mainVars.size());
+  for (std::size_t i = 0; i < mainVars.size(); ++i) EXPECT_EQ(readVars[i], mainVars[i]) << mainVars[i].Name;
+  EXPECT_EQ(MainBlock->VarInfoEqnList, mainInfo);
+  EXPECT_EQ(VariableComments, comments);
+  std::vector<BlockImage> readBlocks = BlocksOf();
+  ASSERT_EQ(readBlocks.size(), blocks.size());
+  for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(readBlocks[i], blocks[i]) << blocks[i].Name;
+  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_EQ(DocumentName.str(), "Model");
+
+  ASSERT_TRUE(SaveModelDocument(name, false));
+  EXPECT_TRUE(SameBytes(folder.Read("Model.zov"), first));
+}
+
+TEST_F(ModelDocumentFileTest, LibraryAndPlainTextDocuments) {
+  BuildFixtureModel();
+  std::string text = EditorText();
+  std::string name = Name("Lib.lib");
+  ASSERT_TRUE(SaveModelDocument(name, false));
+  std::string bytes = folder.Read("Lib.lib");
+  EXPECT_EQ(bytes.substr(0, 13), "\x0C$SB1-X9.341\r");
+
+  // Any extension that begins with the library line reads as a library.
+  std::filesystem::rename(name, Name("Lib.txt"));
+  DisposeAllModelRecords();
+  CreateMainBlock();
+  SetEditorText("");
+  ASSERT_TRUE(ReadModelDocument(false, Name("Lib.txt"))) << ErrorNo;
+  EXPECT_EQ(EditorText(), text);
+  std::vector<std::string> names;
+  for (const BlockImage& b : BlocksOf()) names.push_back(b.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Sub1", "Helper", "Third"}));
+  EXPECT_EQ(MainBlock->NVars, 0);  // a library holds no main variables
+
+  // Another file is the text itself.
+  folder.Write("Plain.txt", "{$DS,}A=1,5\r\nB=2");
+  SetDecimalSeparator('.');
+  ASSERT_TRUE(ReadModelDocument(false, Name("Plain.txt")));
+  EXPECT_EQ(EditorText(), "A=1.5\rB=2");
+  EXPECT_EQ(DocumentVersion, 0);
+}
+
+TEST_F(ModelDocumentFileTest, FailedWriteKeepsTheOldFileAndTheSavedState) {
+  std::string name = Name("Keep.zov");
+  folder.Write("Keep.zov", "old document");
+  // The replacing write goes through a temporary file beside the target; a
+  // folder in its place makes the write fail as a full disk would.
+  folder.MakeFolder("Keep.zov.tmp");
+  SetEditorText("X = 1");
+  DocumentUnchanged = false;
+  EXPECT_FALSE(SaveModelDocument(name, false));
+  EXPECT_TRUE(SaveFailed);
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(folder.Read("Keep.zov"), "old document");
+  EXPECT_EQ(EditorText(), "X = 1");
+
+  // With a backup: it holds the old document and stays when the save fails.
+  folder.Write("~Keep.zov", "older backup");
+  std::filesystem::last_write_time(Name("~Keep.zov"),
+                                   std::filesystem::last_write_time(name) - std::chrono::hours(1));
+  EXPECT_FALSE(SaveModelDocument(name, false));
+  EXPECT_EQ(folder.Read("Keep.zov"), "old document");
+  EXPECT_EQ(folder.Read("~Keep.zov"), "old document");
+
+  // Then a good save: SaveFailed cleared, the backup gone.
+  std::filesystem::remove(Name("Keep.zov.tmp"));
+  std::filesystem::last_write_time(Name("~Keep.zov"),
+                                   std::filesystem::last_write_time(name) - std::chrono::hours(1));
+  EXPECT_TRUE(SaveModelDocument(name, false));
+  EXPECT_FALSE(SaveFailed);
+  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_FALSE(std::filesystem::exists(Name("~Keep.zov")));
+  EXPECT_EQ(folder.Read("Keep.zov").substr(1, 6), "X9.341");
+
+  // A save into a missing folder fails the same way.
+  EXPECT_FALSE(SaveModelDocument(Name("missing/x.zov"), false));
+  EXPECT_TRUE(SaveFailed);
+}
+
+TEST_F(ModelDocumentFileTest, BackupThatCannotBeWrittenStopsTheSave) {
+  std::string name = Name("B.zov");
+  folder.Write("B.zov", "old");
+  folder.Write("~B.zov", "older");
+  std::filesystem::last_write_time(Name("~B.zov"), std::filesystem::last_write_time(name) - std::chrono::hours(1));
+  folder.MakeFolder("~B.zov.tmp");
+  EXPECT_FALSE(WriteModelDocument(name, false));
+  EXPECT_EQ(ErrorNo, 100);
+  std::string backup = BackupNameOf(name);
+  EXPECT_EQ(ErrorText.str(), "Unable to create backup file " + backup + ".  " + name + " was not saved.");
+  EXPECT_EQ(folder.Read("B.zov"), "old");
+}
+
+TEST_F(ModelDocumentFileTest, AutomaticSaveLeavesSavedStateAndBackupAlone) {
+  std::string name = Name("Auto.zov");
+  folder.Write("Auto.zov", "old");
+  folder.Write("~Auto.zov", "older");
+  std::filesystem::last_write_time(Name("~Auto.zov"),
+                                   std::filesystem::last_write_time(name) - std::chrono::hours(1));
+  DocumentUnchanged = false;
+  ASSERT_TRUE(SaveModelDocument(name, true));
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(folder.Read("~Auto.zov"), "older");
+  // Without a backup none is made, by either kind of save.
+  ASSERT_TRUE(SaveModelDocument(Name("Other.zov"), true));
+  ASSERT_TRUE(SaveModelDocument(Name("Other.zov"), false));
+  EXPECT_FALSE(std::filesystem::exists(Name("~Other.zov")));
+  EXPECT_TRUE(DocumentUnchanged);
+}
+
+TEST_F(ModelDocumentFileTest, MacroLineAndRefusedKinds) {
+  std::vector<std::string> lines;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { lines.push_back(line); };
+  std::string name = Name("M.zov");
+  ASSERT_TRUE(SaveModelDocument(name, false));
+  EXPECT_EQ(lines, std::vector<std::string>{"SAVE " + name});
+  MacroRecording = false;
+  MacroMemoAddHook = nullptr;
+
+  EXPECT_FALSE(SaveModelDocument(Name("M.zvz"), false));
+  EXPECT_FALSE(std::filesystem::exists(Name("M.zvz")));
+  EXPECT_FALSE(SaveModelDocument(Name("M.xpt"), false));
+  EXPECT_EQ(ErrorText.str(), "Text export files cannot be written: " + Name("M.xpt"));
+  ClearErrorState();
+  EXPECT_FALSE(ReadModelDocument(false, Name("M.zvz")));
+  EXPECT_EQ(ErrorNo, 620);
+}
+
+TEST_F(ModelDocumentFileTest, MissingFileLeavesTheModelAlone) {
+  AddFixtureVariable(*MainBlock, "KEEP", 4, "");
+  SetEditorText("KEEP = 4");
+  EXPECT_FALSE(ReadModelDocument(false, Name("Nothing.zov")));
+  EXPECT_EQ(ErrorNo, 256);
+  EXPECT_EQ(MainBlock->NVars, 1);
+  EXPECT_EQ(EditorText(), "KEEP = 4");
+}
+
+TEST_F(ModelDocumentFileTest, NewerDocumentRefusedLeavesTheResetModel) {
+  SetEditorText("X = 1");
+  std::string name = Name("N.zov");
+  ASSERT_TRUE(SaveModelDocument(name, false));
+  std::string bytes = folder.Read("N.zov");
+  bytes[5] = '9';  // "9.391"
+  folder.Write("N.zov", bytes);
+  AddFixtureVariable(*MainBlock, "OLD", 4, "");
+  EXPECT_FALSE(ReadModelDocument(false, name));
+  EXPECT_EQ(ErrorNo, 561);
+  EXPECT_EQ(MainBlock->NVars, 0);
+}
+
+TEST_F(ModelDocumentFileTest, MergeInsertsTheTextAndChangesNothingElse) {
+  SetEditorText("A = 1");
+  std::string name = Name("Merge.zov");
+  ASSERT_TRUE(SaveModelDocument(name, false));
+  SetEditorText("B = 2\r");
+  AddFixtureVariable(*MainBlock, "B", 2, "");
+  DocumentName = "Mine";
+  ASSERT_TRUE(ReadModelDocument(true, name));
+  EXPECT_EQ(EditorText(), "B = 2\rA = 1");
+  EXPECT_EQ(MainBlock->NVars, 1);
+  EXPECT_EQ(DocumentName.str(), "Mine");
+}
+
+TEST_F(ModelDocumentFileTest, DamagedDocumentsStopWithoutCrashing) {
+  BuildFixtureModel();
+  std::vector<Byte> whole = ComposeBinary();
+  // Cut in the header, in the text and in the middle of the sections.
+  for (std::size_t size : {std::size_t{10}, std::size_t{40}, whole.size() / 2}) {
+    std::vector<Byte> cut(whole.begin(), whole.begin() + size);
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    ResetForNewDocument();
+    ClearErrorState();
+    EXPECT_FALSE(ReadDocumentBytes(cut, DocumentKind::Binary, false)) << size;
+    EXPECT_NE(ErrorNo, 0) << size;
+  }
+}
+
+TEST_F(ModelDocumentFileTest, CtrlShiftStopsAfterTheTables) {
+  BuildFixtureModel();
+  std::vector<Byte> whole = ComposeBinary();
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  ui.ctrl = ui.shift = true;
+  DisposeAllModelRecords();
+  CreateMainBlock();
+  ResetForNewDocument();
+  EXPECT_FALSE(ReadDocumentBytes(whole, DocumentKind::Binary, false));
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(MainBlock->NVars, 5);
+  EXPECT_TRUE(BlocksOf().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelDocumentFileTest, WindowsCaptionAndLibraryLoads) {
+  FakeDocumentHost host;
+  SetDocumentHost(&host);
+  SetEditorText("A = 1");
+  std::string name = Name("Shown.zov");
+  ASSERT_TRUE(SaveModelDocument(name, false));
+  ASSERT_TRUE(ReadModelDocument(false, name));
+  EXPECT_EQ(host.windowsShown, 1);
+  EXPECT_EQ(host.caption, name);
+  EXPECT_EQ(DocumentName.str(), "Shown");
+
+  // A library load: no reset, no windows, no caption or name; the name is recorded.
+  AddFixtureVariable(*MainBlock, "KEEP", 1, "");
+  std::string library = Name("Shown.lib");
+  ASSERT_TRUE(SaveModelDocument(library, false));
+  host.caption.clear();
+  LibraryLoading = true;
+  EXPECT_TRUE(ReadModelDocument(false, library));
+  LibraryLoading = false;
+  EXPECT_EQ(host.windowsShown, 1);
+  EXPECT_TRUE(host.caption.empty());
+  EXPECT_EQ(DocumentName.str(), "Shown");
+  EXPECT_EQ(LoadingLibraryName, library);
+  EXPECT_EQ(MainBlock->NVars, 1);
+  SetDocumentHost(nullptr);
+}
+
+}  // namespace
