@@ -48,10 +48,13 @@ QString TModalDialogs::OpenFileName(QWidget* parent, const QString& title, const
 
 QString TModalDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                     const QString& fileName, const QString& filter,
-                                    const QString& defaultExt) {
-  QFileDialog dialog(parent, title, folder, QtFileFilter(filter));
+                                    const QString& defaultExt, int filterIndex) {
+  const QString filters = QtFileFilter(filter);
+  QFileDialog dialog(parent, title, folder, filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  const QStringList names = filters.split(";;");
+  if (filterIndex >= 1 && filterIndex <= names.size()) dialog.selectNameFilter(names[filterIndex - 1]);
   if (!fileName.isEmpty()) dialog.selectFile(fileName);
   return RunFileDialog(dialog, defaultExt);
 }
@@ -107,12 +110,16 @@ int TScriptedDialogs::Execute(QDialog& dialog) {
   return result;
 }
 
-QString TScriptedDialogs::OpenFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) {
+QString TScriptedDialogs::OpenFileName(QWidget*, const QString& title, const QString& folder,
+                                       const QString& filter, const QString& defaultExt) {
+  FileDialogs.push_back(FileDialogCall{title, folder, QString(), filter, defaultExt, 1});
   return TakeFront(FileNames, Failures, "file-open");
 }
 
-QString TScriptedDialogs::SaveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&,
-                                       const QString&) {
+QString TScriptedDialogs::SaveFileName(QWidget*, const QString& title, const QString& folder,
+                                       const QString& fileName, const QString& filter, const QString& defaultExt,
+                                       int filterIndex) {
+  FileDialogs.push_back(FileDialogCall{title, folder, fileName, filter, defaultExt, filterIndex});
   return TakeFront(FileNames, Failures, "file-save");
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -25,8 +26,10 @@ class TModalDialogs {
   // "description|pattern|..." form.
   virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                                const QString& filter, const QString& defaultExt);
+  // filterIndex: the filter selected at first, from 1.
   virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                               const QString& fileName, const QString& filter, const QString& defaultExt);
+                               const QString& fileName, const QString& filter, const QString& defaultExt,
+                               int filterIndex = 1);
   // The colour dialog at a screen point; false when cancelled (colour unchanged).
   virtual bool ChooseColor(QWidget* parent, QColor& colour, const QPoint& at);
   // A one-line input box; false when cancelled.
@@ -50,6 +53,12 @@ class TScriptedDialogs : public TModalDialogs {
   std::deque<QString> FileNames;
   std::deque<QColor> Colors;
   std::deque<QString> Inputs;
+  // What each file dialog was opened with, in order.
+  struct FileDialogCall {
+    QString Title, Folder, FileName, Filter, DefaultExt;
+    int FilterIndex = 1;
+  };
+  std::vector<FileDialogCall> FileDialogs;
   // One line per dialog that found no matching step.
   QStringList Failures;
 
@@ -59,7 +68,8 @@ class TScriptedDialogs : public TModalDialogs {
   QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                        const QString& filter, const QString& defaultExt) override;
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                       const QString& fileName, const QString& filter, const QString& defaultExt) override;
+                       const QString& fileName, const QString& filter, const QString& defaultExt,
+                       int filterIndex = 1) override;
   bool ChooseColor(QWidget* parent, QColor& colour, const QPoint& at) override;
   bool InputText(QWidget* parent, const QString& caption, const QString& prompt, QString& text) override;
 };

@@ -46,12 +46,6 @@ std::string FolderOf(const std::string& name) {
   return sep == std::string::npos ? std::string() : name.substr(0, sep);
 }
 
-// Reading documents belongs to the documents subsystem, which is not built.
-void ReadaFile(const std::string& name) {
-  (void)name;
-  ReportNotAvailableYet("Opening documents");
-}
-
 // The program's own icon: a white "Z" on blue, drawn so that no toolkit
 // default stands in for it.
 QIcon ProgramIcon() {
@@ -152,11 +146,16 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   DocumentUnchanged = true;
 
   if (MacroStart || CommandLineDocument.empty() || RunningDistributable) {
-    if (!ProgramFileForRead("HELLO.TXT").empty()) ReadaFile(ProgramFolder + "\\HELLO.TXT");
+    if (!ProgramFileForRead("HELLO.TXT").empty()) main->ReadaFile(ProgramFolder + "\\HELLO.TXT");
   } else {
+    // A relative name is taken from the folder the program started in,
+    // before the current folder moves to the document's own.
+    const std::string& given = CommandLineDocument;
+    const bool absolute = (!given.empty() && IsPathSeparator(given[0])) || (given.size() > 1 && given[1] == ':');
+    if (!absolute) CommandLineDocument = JoinFileName(GetCurrentFolder(), given);
     const std::string folder = FolderOf(CommandLineDocument);
     if (folder.size() > 1) SetCurrentFolder(folder);
-    ReadaFile(CommandLineDocument);
+    main->ReadaFile(CommandLineDocument);
     if (StartSolveMode == 1 || StartSolveMode == 2) {
       // Solving needs the solution windows, which are not built: say so and end.
       ReportNotAvailableYet(StartSolveMode == 1 ? "Solve" : "Solve Table");
@@ -178,7 +177,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   if (RunningDistributable) {
     // A distributable program shows the appended document the option chooses.
     DistributableFileIndex = ParseFileIndexOption(params);
-    ReadaFile(RunningProgramFile());
+    main->ReadaFile(RunningProgramFile());
   }
 
   if (TEquationForm* equations = main->EquationForm()) equations->RestartUndo();

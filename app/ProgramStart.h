@@ -16,8 +16,8 @@ struct ProgramStartOptions {
 
 // The main block's steps up to the message loop: the folders and the
 // engine's start, instance check, command line, main window and child
-// windows, placement, start box, the first document (HELLO.TXT when present;
-// reading documents is not built yet), the Equations window shown and
+// windows, placement, start box, the first document (the one named on the
+// command line, else HELLO.TXT when present), the Equations window shown and
 // focused. arguments as QCoreApplication::arguments() gives them: the
 // program's own name first, then the parameters. nullptr when the program
 // must end.

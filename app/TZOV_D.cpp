@@ -194,6 +194,8 @@ void TZOV_D::FormCreate() {
   SetCustomColors();  // of the colour dialog all windows share
 
   CreateMenus();
+  FixFileNameList();
+  StartAutoSaveTimer();
   SetActionVisible(this, "doHiliteBtn", true);
 
   // Tool buttons and hooks.
@@ -485,11 +487,7 @@ void TZOV_D::UpdateVariableHint() {
   editor->LastHintTime = now == 0 ? 1 : now;
 }
 
-bool TZOV_D::WMQueryEndSession() {
-  // Nothing can be saved before documents can be written, so nothing can be
-  // lost: the session may end.
-  return true;
-}
+bool TZOV_D::WMQueryEndSession() { return CanClear(); }
 
 void TZOV_D::MarkChanged() { DocumentUnchanged = false; }
 
@@ -512,12 +510,6 @@ void TZOV_D::setCaption() {
   if (caption == LastCaption) return;
   LastCaption = caption;
   setWindowTitle(QStringFromCp1252(caption));
-}
-
-void TZOV_D::Exit1Click() {
-  // Saving is not built, so there is nothing to ask: the exit goes ahead.
-  DidMenuExit = true;
-  close();
 }
 
 void TZOV_D::closeEvent(QCloseEvent* event) {

@@ -101,7 +101,36 @@ class TZOV_D : public QMainWindow {
   void Cascade1Click();
   // The highlight tool button.
   void doHiliteBtnClick();
-  // File > Exit: closes the main window.
+  // ---- File commands, saving, automatic saving (TZOV_DFile.cpp) ----
+  // The save question before the document is replaced: true when the caller
+  // may go on (a failed or cancelled save refuses).
+  Boolean CanClear();
+  // File > New: an empty, untitled document.
+  void New1Click();
+  // File > Open: a document chosen in the open dialog.
+  void Open1Click();
+  // Reads a document and compiles it (unless Ctrl is held).
+  void OpenFileName(const std::string& name);
+  // Reads a document into the model: FileName, the recent-files list, the
+  // editor's undo ring. A file that cannot be read leaves the current
+  // document, its name and the list alone; false then.
+  Boolean ReadaFile(const std::string& name);
+  // Opens entry index of RecentFiles (a recent-files item).
+  void OpenFileItem(Integer index);
+  // The File menu's recent-files items after the 18 fixed items, newest first.
+  void FixFileNameList();
+  // Applies the older no-unit-check comment ("{$NC$" line numbers "}").
+  void FixNoUnitCheckInfo();
+  // File > Save and File > Save As; the Bool forms give true when the
+  // document was written.
+  void Save1Click();
+  void SaveAs1Click();
+  Boolean SaveDocument();
+  Boolean SaveDocumentAs();
+  // The automatic-saving timer: started from the preferences, and its tick.
+  void StartAutoSaveTimer();
+  void AutoSaveTimerTimer();
+  // File > Exit: the save question, the preferences, the reset, the close.
   void Exit1Click();
   // Help > About: the about box.
   void AboutZOV1Click();
@@ -109,6 +138,9 @@ class TZOV_D : public QMainWindow {
   // ---- state ----
   std::string FileName;      // the current document; empty when untitled
   std::string LastCaption;
+  // The copy automatic saving wrote ("~" + the document's name); empty for none.
+  std::string AutoSaveFileName;
+  QTimer* AutoSaveTimer = nullptr;
   Boolean exiting = false;
   Boolean DidMenuExit = false;
 

@@ -44,6 +44,10 @@ using Handler = void (TZOV_D::*)();
 // The handlers of the built commands, by the table's handler name.
 const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Exit1Click", &TZOV_D::Exit1Click},
+    {"New1Click", &TZOV_D::New1Click},
+    {"Open1Click", &TZOV_D::Open1Click},
+    {"Save1Click", &TZOV_D::Save1Click},
+    {"SaveAs1Click", &TZOV_D::SaveAs1Click},
     {"Undo1Click", &TZOV_D::Undo1Click},
     {"Redo1Click", &TZOV_D::Redo1Click},
     {"Cut1Click", &TZOV_D::Cut1Click},

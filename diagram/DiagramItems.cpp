@@ -15,4 +15,6 @@ void TDiagramLists::Clear() {
   RadioGroupList.clear();
   HotAreaList.clear();
   ObjectList.clear();  // last: the items above point into it
+  Main = DiagramMainSettings();
+  ReportRtf.clear();
 }

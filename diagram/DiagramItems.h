@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/DisplayNames.h"
 #include "core/Types.h"
+#include "diagram/PlotObjects.h"
 
 // Kinds of buttons.
 enum TButtonType : Byte {
@@ -41,21 +43,6 @@ enum DiagTextType : Byte {
   ToolbarButton = 11
 };
 
-// Kinds of graphic objects.
-enum PlotObjecttype : Byte {
-  PLine = 0, PBox = 1, PCircle = 2, PMeta = 3, TextSeparator = 4, PRTF = 5,
-  pNULL = 6, PCheckBox = 7, PRadioGroup = 8, PPolyLine = 9, PPolyBox = 10, PGroup = 11
-};
-
-// A graphic object; for the inputs only a group's hide variable matters.
-struct PlotObjectRec {
-  PlotObjecttype ObjectType = PLine;
-  SmallInt HideVarNo = 0;        // hide property variable
-  Boolean Hide = false;          // hidden in run mode
-  SmallInt WindowNo = 0;
-  PlotObjectRec* InGroup = nullptr;  // the group holding it, nil = none
-};
-
 // The drop-down list of an input: its entries and the selected one.
 struct TDropDown {
   std::vector<std::string> Items;
@@ -69,11 +56,40 @@ struct DiagramTextRec {
   SmallInt DropDownIndex = 0;
   std::unique_ptr<TDropDown> DropDown;  // nil = a plain edit field
   Extended Value = 0;            // last value taken from or given to the variable
+  SmallRect theRect;             // Left, Top used; Right, Bottom recomputed when drawn
+  SmallInt VarNo_Left = 0;       // variables moving the item, 0 = none
+  SmallInt VarNo_Top = 0;
+  SmallInt ColorVarNo = 0;
+  SmallInt SizeNo = 0;
+  SmallInt FontNo = 0;
+  SmallInt StyleNo = 0;
+  SmallInt Justification = 0;
+  Boolean Opaque = false;
+  Boolean Box = false;
+  Boolean SliderShowValue = false;
+  Boolean WithUnits = false;
+  Boolean ShowVar = false;
+  Byte Orientation = 0;          // 0 horizontal, 1 vertical, 2 inclined
+  SmallInt VarNameWidth = 0;
+  SmallInt UnitsWidth = 0;
+  SmallInt Angle = 0;
   SmallInt WindowNo = 0;         // 0 = the main Diagram window, n = child window n
+  SmallInt AlignID = 0;
   Boolean Hidden = false;        // hidden in run mode
+  Boolean Selected = false;
+  SmallInt FileNo = 0;           // > 0: string-pool index of the drop-down list's file
   SmallInt HideVarNo = 0;        // hide property variable
   String255 theText;             // the text of the input (or of a static text)
+  TColor TextColor = 0;
+  TColor FillColor = 0xFFFFFF;
+  Boolean HasSlider = false;     // a slider in place of the edit field
+  Boolean IntegersOnly = false;  // the slider takes integers only
+  Integer SliderWidth = 100;
+  Integer SliderPosition = 0;    // -100..100
   PlotObjectRec* inGroup = nullptr;
+  Boolean Locked = false;
+  Boolean HoldHidden = false;
+  Boolean HoldLocked = false;
 };
 
 // One button.
@@ -85,12 +101,36 @@ struct TPlotButton {
   Integer WindowNo = 0;
   Boolean Hidden = false;
   Integer HideVarNo = 0;
+  Integer Tag = 0;               // by kind (plot number, calculate image, print kind)
+  Integer Left = 0, Top = 0, Width = 0, Height = 0;
+  Boolean Visible = true;
+  Boolean HasGlyph = false;      // shows a built-in image
+  Integer LinkBitmapNo = 0;
+  Boolean WithSound = false;     // movie buttons
+  Boolean AutoRepeat = false;
+  Boolean LockAspect = false;
+  Boolean ShowButtons = false;
+  SmallInt NativeW = 0, NativeH = 0;
+  SmallInt VarNo[4] = {0, 0, 0, 0};
+  Integer HoldLeft = 0, HoldTop = 0;
+  Boolean SkipCalcButtonConfirms = false;
+  Integer CalcButtonTableID = 0;
+  Byte GlyphInd = 0;
+  String255 GlyphFileName;       // a picture file shown on the button
   PlotObjectRec* inGroup = nullptr;
+  Boolean Locked = false;
+  Boolean HoldHidden = false;
+  Boolean HoldLocked = false;
 };
+
+// Font style bits of check boxes and radio groups.
+inline constexpr Byte FontStyleBold = 1, FontStyleItalic = 2, FontStyleUnderline = 4,
+                      FontStyleStrikeOut = 8;
 
 // One check box.
 struct TmyCheckBox {
   VariableString Name;
+  std::string Caption;
   Boolean Checked = false;       // its state
   std::vector<std::string> DoWhenChecked;     // model lines while it is checked
   std::vector<std::string> DowhenNotChecked;  // model lines while it is not
@@ -98,12 +138,23 @@ struct TmyCheckBox {
   Integer HideVarNo = 0;
   Boolean ExecuteonChange = false;  // its lines join the recalculation a click starts
   Integer WindowNo = 0;
+  Integer VarNo[4] = {0, 0, 0, 0};
+  Integer HoldLeft = 0, HoldTop = 0, Width = 0, Height = 0;
+  TColor FontColor = 0;
+  Integer FontSize = 0;
+  Byte FontStyle = 0;
+  TColor Color = 0;
   PlotObjectRec* inGroup = nullptr;
+  Boolean Locked = false;
+  Boolean HoldHidden = false;
+  Boolean HoldLocked = false;
 };
 
 // One radio group (2 to 8 buttons).
+inline constexpr Integer MaxRadioGroupButtons = 8;
 struct TmyRadioGroup {
   VariableString Name;
+  std::string Caption;
   std::vector<std::string> Items;                     // button captions
   Integer ItemIndex = -1;                             // checked button, -1 = none
   std::vector<std::vector<std::string>> DowhenChecked;  // per button, the model lines
@@ -111,13 +162,64 @@ struct TmyRadioGroup {
   Integer HideVarNo = 0;
   Boolean ExecuteonChange = false;
   Integer WindowNo = 0;
+  Integer VarNo[4] = {0, 0, 0, 0};
+  Integer HoldLeft = 0, HoldTop = 0, Width = 0, Height = 0;
+  Integer Columns = 1;
+  TColor FontColor = 0;
+  Integer FontSize = 0;
+  Byte FontStyle = 0;
+  TColor NativeColor = 0;
+  Integer FillColorVarNo = 0;
   PlotObjectRec* inGroup = nullptr;
+  Boolean Locked = false;
+  Boolean HoldHidden = false;
+  Boolean HoldLocked = false;
+};
+
+// A background picture of a diagram window as stored (a metafile's bits).
+struct DiagramPicture {
+  Integer mm = 0, xExt = 0, yExt = 0;
+  SmallInt Reserved = 0;
+  std::vector<Byte> Bits;
+};
+
+// Settings of one diagram window kept with the document.
+struct DiagramWindowSettings {
+  Integer GridSpacingX = 10, GridSpacingY = 10;
+  Integer DiagramGridColorNo = 0;
+  Boolean DrawGrid = false;
+  Integer ToolBarLeft = 15, ToolBarTop = 15, ToolBarWidth = 0, ToolBarHeight = 0;
+  Boolean ToolBarVisible = true;
+  SmallPoint DiagramOffset;
+  std::unique_ptr<DiagramPicture> Picture;  // nil = no background picture
 };
 
 // One hot area: a rectangle that opens a child window of that name.
 struct HotAreaRec {
   String255 Name;
   Integer inWindowNo = 0;
+  SmallRect theRect;
+  Integer VarNo[4] = {0, 0, 0, 0};
+  Boolean Enabled = true;
+  // The child window it opens (shared by hot areas of the same name:
+  // WindowNo is the number of the first of them).
+  Integer WindowNo = 0;
+  Integer Left = 0, Top = 0, Width = 0, Height = 0;
+  DiagramWindowSettings Window;
+  Boolean GotoVisible = true;
+  SmallRect GotoDRect, UpaLevelRect;  // the navigation buttons' bounds
+  std::string GotoCaption, UpaLevelCaption;
+};
+
+// Diagram-wide settings of the main window and its animation.
+struct DiagramMainSettings {
+  DiagramWindowSettings Window;
+  Integer AnimationBarLeft = 0, AnimationBarTop = 0;
+  Boolean AnimationBarVisible = false;
+  Integer AnimationInterval = 8;
+  Boolean AnimationLoop = false;
+  Integer AnimationAction = 0;
+  Integer AnimationTableNo = 0;
 };
 
 // The lists of the main Diagram window (child windows keep none of their own).
@@ -128,6 +230,8 @@ struct TDiagramLists {
   std::vector<std::unique_ptr<TmyCheckBox>> CheckButtonList;
   std::vector<std::unique_ptr<TmyRadioGroup>> RadioGroupList;
   std::vector<std::unique_ptr<HotAreaRec>> HotAreaList;  // child window n = entry n (1-based)
+  DiagramMainSettings Main;
+  std::string ReportRtf;         // the Report window's text
   // Empties every list.
   void Clear();
 };

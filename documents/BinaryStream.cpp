@@ -1,5 +1,7 @@
 #include "documents/BinaryStream.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 void BinaryWriter::WriteWord(Word v) {
@@ -115,4 +117,43 @@ void BinaryReader::Skip(std::size_t n) {
   } else {
     pos_ += n;
   }
+}
+
+void BinaryWriter::WriteReal48(Extended v) {
+  Byte raw[6] = {};
+  if (v != 0 && std::isfinite(v)) {
+    const bool negative = v < 0;
+    int exp = 0;
+    const Extended m = std::frexp(std::fabs(v), &exp);  // m in [0.5, 1)
+    // 40 significant bits: the hidden 1 and the 39 stored ones.
+    std::uint64_t mant = static_cast<std::uint64_t>(std::llround(std::ldexp(m, 40)));
+    if (mant >> 40) {  // rounded up to the next power of two
+      mant >>= 1;
+      ++exp;
+    }
+    const int biased = exp + 128;
+    if (biased > 255) {
+      raw[0] = 255;
+      mant = (std::uint64_t{1} << 40) - 1;
+    } else if (biased >= 1) {
+      raw[0] = static_cast<Byte>(biased);
+    } else {
+      mant = 0;  // below the smallest 6-byte real: zero
+    }
+    if (raw[0] != 0) {
+      for (int i = 0; i < 5; ++i) raw[1 + i] = static_cast<Byte>(mant >> (8 * i));
+      raw[5] = static_cast<Byte>((raw[5] & 0x7F) | (negative ? 0x80 : 0));
+    }
+  }
+  WriteBytes(raw, 6);
+}
+
+Extended BinaryReader::ReadReal48() {
+  Byte raw[6] = {};
+  if (!ReadBytes(raw, 6) || raw[0] == 0) return 0;
+  std::uint64_t mant = 0;
+  for (int i = 0; i < 5; ++i) mant |= static_cast<std::uint64_t>(raw[1 + i]) << (8 * i);
+  mant = (mant & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
+  const Extended v = std::ldexp(static_cast<Extended>(mant), static_cast<int>(raw[0]) - 129 - 39);
+  return (raw[5] & 0x80) ? -v : v;
 }

@@ -22,6 +22,9 @@ class BinaryWriter {
   void WriteDouble(Double v);
   // The 10 bytes of the 80-bit extended real: 8 mantissa bytes, then sign/exponent.
   void WriteExtended(Extended v);
+  // The 6-byte real of old files: exponent byte biased by 129 (0: the value 0),
+  // 39-bit fraction with a hidden leading 1, sign in the top bit of the last byte.
+  void WriteReal48(Extended v);
   // Length byte, then `capacity` bytes (the unused tail zero-filled).
   void WriteShortString(std::string_view s, std::size_t capacity);
   template <std::size_t N>
@@ -56,6 +59,7 @@ class BinaryReader {
   Single ReadSingle();
   Double ReadDouble();
   Extended ReadExtended();
+  Extended ReadReal48();
   // Reads capacity+1 bytes; a stored length above the capacity is cut to it.
   std::string ReadShortString(std::size_t capacity);
   template <std::size_t N>

@@ -15,12 +15,14 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "diagram/DiagramItems.h"
 #include "documents/DefaultsFile.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
 #include "documents/SectionCarriers.h"
 #include "documents/StateSections.h"
 #include "frontend/Comments.h"
+#include "plots/PlotRecords.h"
 #include "solver/Blocking.h"
 #include "solver/EvalFunctions.h"
 #include "tables/LookupFiles.h"
@@ -61,7 +63,10 @@ void DisposeAllTables() {
   ClearCarrier(CarriedSection::Tables);
 }
 
-void DisposeAllPlots() { ClearCarrier(CarriedSection::Plots); }
+void DisposeAllPlots() {
+  DisposeAllPlotRecords();
+  ClearCarrier(CarriedSection::Plots);
+}
 
 void DisposeBlocks() {
   if (BlockList.empty()) return;
@@ -97,8 +102,9 @@ void ResetForNewDocument() {
   // The diagram's texts, objects, buttons, pictures and the report text go
   // with the diagram whatever is loading.
   ClearCarrier(CarriedSection::Diagram);
-  RunHooks(DocumentResetStep::Diagram);
   ClearCarrier(CarriedSection::Objects);
+  RunHooks(DocumentResetStep::Diagram);
+  DiagramLists.Clear();
   RunHooks(DocumentResetStep::Report);
 
   if (TEquationEditorText* editor = EquationEditor()) editor->SetText("");

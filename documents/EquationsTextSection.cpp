@@ -506,9 +506,22 @@ void ApplyWorkingFolderComment() {
   DocumentUnchanged = true;
 }
 
+// The old form of the comment (line numbers, no entry marks) stays in the
+// text: the window that shows the text converts it.
+static bool IsOldNoUnitCheckComment() {
+  TEquationEditorText* editor = EquationEditor();
+  if (!editor) return false;
+  std::string text = editor->Text();
+  std::size_t start = FindNoCase(text, "{$NC$");
+  if (start == std::string::npos) return false;
+  std::size_t close = text.find('}', start);
+  std::size_t stop = close == std::string::npos ? text.size() : close;
+  return text.find(EntryEnd, start) >= stop;
+}
+
 void ApplyNoUnitCheckComment() {
   std::string comment;
-  if (TakeEditorComment("{$NC$", comment)) {
+  if (!IsOldNoUnitCheckComment() && TakeEditorComment("{$NC$", comment)) {
     std::string rest = CommentBody(comment);
     UnitCheckExcludedTexts.clear();
     for (;;) {

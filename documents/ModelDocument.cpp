@@ -17,15 +17,20 @@
 #include "documents/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
+#include "documents/DiagramSection.h"
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelSections.h"
+#include "documents/ObjectSection.h"
+#include "documents/PlotSection.h"
 #include "documents/SectionCarriers.h"
+#include "documents/TableSection.h"
 #include "documents/StateSections.h"
 #include "documents/TextDocuments.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "plots/PlotRecords.h"
 #include "shell/ShellState.h"
 
 Extended DocumentVersion = 0;
@@ -94,7 +99,7 @@ Boolean ReadBinarySections(BinaryReader& r) {
   CurrentBlock = MainBlock;
   if (!ReadBlockVariables(r)) return false;
 
-  if (!SkimTablesSections(r)) return false;
+  if (!ReadDocumentTables(r)) return false;
   if (DocumentFrom(5.5L)) {
     r.ReadInteger();
     if (r.Failed()) {
@@ -104,12 +109,12 @@ Boolean ReadBinarySections(BinaryReader& r) {
   }
   if (CtrlShiftHeld() || ErrorNo > 0) return false;
 
-  if (!SkimPlotsSection(r) || ErrorNo != 0) return false;
+  if (!ReadPlotsSection(r) || ErrorNo != 0) return false;
   if (!ReadMinMaxSection(r)) return false;
-  if (!ReadWindowsSection(r, Carrier(CarriedSection::Plots).ItemCount)) return false;
-  if (DocumentFrom(3.51L) && (!SkimDiagramSection(r) || ErrorNo > 0)) return false;
+  if (!ReadWindowsSection(r, static_cast<Integer>(PlotList.size()))) return false;
+  if (DocumentFrom(3.51L) && (!ReadDiagramSection(r) || ErrorNo > 0)) return false;
   if (DocumentFrom(4.42L) && !ReadStringTableSection(r)) return false;
-  if (DocumentFrom(4.43L) && !SkimObjectSection(r)) return false;
+  if (DocumentFrom(4.43L) && !ReadObjectSection(r)) return false;
   if (ErrorNo > 0) return false;
 
   if (DocumentFrom(4.6L)) {
@@ -256,14 +261,14 @@ Boolean ComposeModelDocument(BinaryWriter& w, DocumentKind kind) {
   CurrentBlock = MainBlock;
   WriteBlockVariables(w);
   CurrentBlock = current;
-  WriteCarriedSection(w, CarriedSection::Tables);
+  WriteDocumentTables(w);
   w.WriteInteger(0);
-  WriteCarriedSection(w, CarriedSection::Plots);
+  WritePlotsSection(w);
   WriteMinMaxSection(w);
   WriteWindowsSection(w);
-  WriteCarriedSection(w, CarriedSection::Diagram);
+  WriteDiagramSection(w);
   WriteStringTableSection(w);
-  WriteCarriedSection(w, CarriedSection::Objects);
+  WriteObjectSection(w);
   WriteBlocksSection(w);
   WriteUncertaintySection(w);
   WriteCustomColorsSection(w);
@@ -308,6 +313,10 @@ Boolean ReadDocumentBytes(const std::vector<Byte>& bytes, DocumentKind kind, Boo
     r.Seek(r.Size());
   }
   if (!ReadClosingSections(r)) return false;
+  if (kind == DocumentKind::Binary) {
+    ResolveGroups();
+    ConvertBackgroundPictures();
+  }
   LastReadEnd = ReadEnd::Complete;
   return true;
 }
@@ -384,7 +393,10 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
     return false;
   }
   BinaryWriter w;
-  if (!ComposeModelDocument(w, kind)) {
+  TablesSaveTemporary = temporary;
+  const Boolean composed = ComposeModelDocument(w, kind);
+  TablesSaveTemporary = false;
+  if (!composed) {
     SaveFailed = true;
     return false;
   }

@@ -16,25 +16,11 @@ SectionCarrier DocumentCarriers[CarriedSectionCount];
 namespace {
 
 // Sizes of the records walked over.
-constexpr std::size_t TableStringMarkSize = 16;
-constexpr std::size_t TableHeaderSize = 31;
-constexpr std::size_t TableImageSize = 643;
-constexpr std::size_t OldIntegralRectSize = 16;
-constexpr std::size_t OldIntegralNameSize = 256;
-constexpr std::size_t OldIntegralColumnSize = 172;
-constexpr std::size_t CurveRecSize = 524;
-constexpr std::size_t OldCurveRecSize = 180;
-constexpr std::size_t OldestCurveRecSize = 509;
-constexpr std::size_t PlotTextRecSize = 152;
-constexpr std::size_t OldPlotTextRecSize = 122;
-constexpr Integer PlotWindowRecSize = 447;
-constexpr std::size_t OldPlotWindowRecSize = 79;
 constexpr std::size_t ObjectRecSize = 115;
 constexpr std::size_t OldObjectRecSize = 67;
 constexpr std::size_t DiagramRecHeadSize = 75;
 constexpr Integer PolyLinePointBytes = 4000;
 constexpr Integer MaxRadioButtons = 8;
-constexpr Integer MaxStringCellLength = 256;
 // Nested object lists (pictures holding grouped items) deeper than this are
 // taken as damage: the writer never nests that far.
 constexpr Integer MaxObjectNesting = 32;
@@ -118,88 +104,6 @@ SmallInt I16At(const Byte* rec, std::size_t off) {
 Cardinal U32At(const Byte* rec, std::size_t off) {
   return static_cast<Cardinal>(rec[off]) | (static_cast<Cardinal>(rec[off + 1]) << 8) |
          (static_cast<Cardinal>(rec[off + 2]) << 16) | (static_cast<Cardinal>(rec[off + 3]) << 24);
-}
-
-// ---- tables ------------------------------------------------------------------------------------
-
-bool StringVariableOfMain(SmallInt varNo) {
-  if (!MainBlock || varNo < 1 || varNo > MainBlock->NVars) return false;
-  const VariableHndl v = MainBlock->Variable[varNo];
-  return v && v->isStringVar;
-}
-
-void WalkTableSection(Walk& k, Integer kind) {
-  const SmallInt stored = k.I16();
-  if (k.Bad() || stored == 0) return;
-  const bool strings = stored < 0;
-  const std::int64_t nc = strings ? -static_cast<std::int64_t>(stored) : stored;
-  if (strings) k.Skip(TableStringMarkSize);
-  const SmallInt rows16 = k.I16();
-  std::int64_t rows = rows16 == -32765 ? k.I32() : rows16;
-  if (k.Bad()) return;
-  if (rows == 0) {
-    PlaySoundNo(ActiveFormatInfo.Sounds[0]);
-    k.Damage();
-    return;
-  }
-  if (rows < 0) {
-    rows = -rows;
-    if (!k.Fits(rows, 4)) return;
-    k.Skip(rows * 4);
-  }
-  // Every column carries at least its header, values and entered flags.
-  if (!k.Fits(rows, 11) || !k.Fits(nc, static_cast<std::int64_t>(TableHeaderSize) + rows * 11)) return;
-  std::vector<SmallInt> varNos;
-  if (kind == 1) {
-    varNos.resize(static_cast<std::size_t>(nc));
-    for (SmallInt& v : varNos) v = k.I16();
-  } else if (kind == 3) {
-    k.Skip(2);
-  }
-  for (std::int64_t c = 0; c < nc && !k.Bad(); ++c) {
-    k.Skip(TableHeaderSize);
-    k.Skip(rows * 10);
-    k.Skip(rows);
-    bool isStr;
-    if (kind == 1) {
-      isStr = StringVariableOfMain(varNos[static_cast<std::size_t>(c)]);
-    } else {
-      const Byte style = k.U8();
-      k.Skip(2);
-      isStr = style == 4;
-    }
-    if (!isStr || !strings) continue;
-    for (std::int64_t row = 0; row < rows && !k.Bad(); ++row) {
-      const Integer len = k.I32();
-      if (len < 0 || len > MaxStringCellLength) {
-        k.Damage();
-        return;
-      }
-      k.Skip(len);
-    }
-  }
-}
-
-void WalkTablesOfKind(Walk& k, Integer kind) {
-  const Integer count = k.I32();
-  if (k.Bad() || count == 0) return;
-  if (kind == 4 && !DocumentFrom(7.11L)) return;
-  if (!k.Fits(count, 2)) return;
-  const Byte multiple = k.U8();
-  k.I32();  // the current table
-  if (kind == 4 && !DocumentFrom(9.125L)) {
-    const Integer nc = k.I32();
-    k.I32();  // rows
-    k.Skip(OldIntegralRectSize);
-    if (!k.Fits(count, OldIntegralNameSize)) return;
-    k.Skip(static_cast<std::int64_t>(count) * OldIntegralNameSize);
-    if (!k.Fits(nc, OldIntegralColumnSize)) return;
-    k.Skip(static_cast<std::int64_t>(nc) * OldIntegralColumnSize);
-  }
-  for (Integer i = 1; i <= count && !k.Bad(); ++i) {
-    if (multiple) k.Skip(TableImageSize);
-    WalkTableSection(k, kind);
-  }
 }
 
 // ---- diagram -----------------------------------------------------------------------------------
@@ -357,128 +261,6 @@ void WalkObjectList(Walk& k, Integer depth) {
   }
 }
 
-// ---- plots -------------------------------------------------------------------------------------
-
-// One plot entry; created is set when the plot would be created.
-void WalkPlot(Walk& k, bool& created) {
-  created = false;
-  const SmallInt blockCount = k.I16();
-  if (k.Bad() || blockCount == 0) return;
-  if (blockCount < 0) {
-    k.Damage();
-    return;
-  }
-  created = true;
-  const bool v55 = DocumentFrom(5.5L);
-  const bool oldest = !DocumentFrom(3.0L);
-  std::int64_t blockSize = static_cast<std::int64_t>(OldCurveRecSize);
-  // Old point values (6-byte reals each followed by 4 skipped bytes) take the
-  // room of Extended values, so every layout has 10 bytes per point.
-  for (Integer blocks = 0; blocks < blockCount && !k.Bad();) {
-    if (oldest) {
-      blockSize = static_cast<std::int64_t>(OldestCurveRecSize);
-    } else if (v55) {
-      blockSize = k.I32();
-      if (k.Bad()) return;
-      if (blockSize < static_cast<std::int64_t>(OldCurveRecSize) || blockSize > static_cast<std::int64_t>(CurveRecSize)) {
-        k.Damage();
-        return;
-      }
-    }
-    Byte rec[OldestCurveRecSize > CurveRecSize ? OldestCurveRecSize : CurveRecSize];
-    k.Record(rec, static_cast<std::size_t>(blockSize));
-    if (k.Bad()) return;
-    const SmallInt nPts = I16At(rec, 0);
-    if (nPts < 1) {
-      k.Damage();
-      return;
-    }
-    const std::int64_t arrayBytes = static_cast<std::int64_t>(nPts) * 10;
-    k.Skip(arrayBytes);
-    k.Skip(arrayBytes);
-    ++blocks;
-    SmallInt tableNo = I16At(rec, 149);
-    if (!DocumentFrom(3.2L)) tableNo = 1;
-    Cardinal unc[2] = {U32At(rec, 141), U32At(rec, 145)};
-    Cardinal mUnc[2] = {U32At(rec, 244), U32At(rec, 248)};
-    SmallInt errorBar[2] = {I16At(rec, 236), I16At(rec, 238)};
-    if (!DocumentFrom(4.64L)) unc[0] = unc[1] = 0;
-    if (!DocumentFrom(6.572L)) {
-      mUnc[0] = mUnc[1] = 0;
-      errorBar[0] = errorBar[1] = 0;
-    }
-    if (tableNo != 1 && !DocumentFrom(6.572L)) continue;
-    for (int a = 0; a < 2; ++a)
-      if (errorBar[a] == -9999) unc[a] = 0;
-    if (unc[0] == 0 && unc[1] == 0) continue;
-    std::int64_t copySize = blockSize;
-    if (v55 && tableNo != 1) copySize = k.I32();
-    if (k.Bad()) return;
-    if (copySize < 0 || copySize > static_cast<std::int64_t>(CurveRecSize)) {
-      k.Damage();
-      return;
-    }
-    k.Skip(copySize);
-    k.Skip(arrayBytes);
-    k.Skip(arrayBytes);
-    ++blocks;
-    if (mUnc[0] == 0 && mUnc[1] == 0) continue;
-    const Integer secondSize = k.I32();
-    if (k.Bad()) return;
-    if (secondSize < 0 || secondSize > static_cast<Integer>(CurveRecSize)) {
-      k.Damage();
-      return;
-    }
-    k.Skip(secondSize);
-    k.Skip(arrayBytes);
-    k.Skip(arrayBytes);
-    ++blocks;
-  }
-  if (k.Bad()) return;
-  if (oldest) {
-    ShowAlert(GetMessageText(398), 0, true);
-    return;
-  }
-  const SmallInt textCount = k.I16();
-  if (k.Bad()) return;
-  if (textCount < 1) {
-    k.Damage();
-    return;
-  }
-  const std::size_t textSize = v55 ? PlotTextRecSize : OldPlotTextRecSize;
-  if (!k.Fits(textCount, static_cast<std::int64_t>(textSize))) return;
-  k.Skip(static_cast<std::int64_t>(textCount) * static_cast<std::int64_t>(textSize));
-  if (DocumentFrom(4.015L)) {
-    const SmallInt objectCount = k.I16();
-    if (k.Bad()) return;
-    const std::size_t objSize = v55 ? ObjectRecSize : OldObjectRecSize;
-    if (!k.Fits(objectCount, static_cast<std::int64_t>(objSize))) return;
-    for (SmallInt o = 0; o < objectCount && !k.Bad(); ++o) {
-      Byte rec[ObjectRecSize];
-      k.Record(rec, objSize);
-      if (k.Bad()) return;
-      if (rec[0] == PPolyLine) {
-        WalkSizedBytes(k, PolyLinePointBytes);
-      } else if (rec[0] == PMeta) {
-        const Integer size = k.I32();
-        if (size > 0) k.Skip(size);
-      }
-    }
-  }
-  if (k.Bad()) return;
-  if (v55) {
-    const Integer size = k.I32();
-    if (k.Bad()) return;
-    if (size < 0 || size > PlotWindowRecSize) {
-      k.Damage();
-      return;
-    }
-    k.Skip(size);
-  } else {
-    k.Skip(static_cast<std::int64_t>(OldPlotWindowRecSize));
-  }
-}
-
 // ---- carriers ----------------------------------------------------------------------------------
 
 // Keeps the bytes from start to the reader's position, or, after damage,
@@ -573,47 +355,6 @@ Extended CarrierCurrentFrom(CarriedSection s) {
 Boolean CarrierIsStale(CarriedSection s) {
   const SectionCarrier& c = Carrier(s);
   return c.Present && c.FromVersion < CarrierCurrentFrom(s);
-}
-
-Boolean SkimTableSection(BinaryReader& r, Integer kind) {
-  Walk k(r);
-  WalkTableSection(k, kind);
-  if (k.Bad() && ErrorNo == 0) SetError(801);
-  return !k.Bad();
-}
-
-Boolean SkimTablesSections(BinaryReader& r) {
-  const std::size_t start = r.Position();
-  Walk k(r);
-  if (DocumentFrom(5.5L)) {
-    for (Integer kind = 1; kind <= 4 && !k.Bad(); ++kind) WalkTablesOfKind(k, kind);
-  } else {
-    WalkTableSection(k, 1);
-    WalkTableSection(k, 2);
-    if (DocumentFrom(3.2L)) WalkTableSection(k, 3);
-  }
-  return Finish(r, k, start, CarriedSection::Tables, 0);
-}
-
-Boolean SkimPlotsSection(BinaryReader& r) {
-  const std::size_t start = r.Position();
-  Walk k(r);
-  Integer plots = 0;
-  const bool single = !DocumentHeaderValid || !DocumentFrom(3.9L);
-  const SmallInt n = single ? 1 : k.I16();
-  if (n < 0) k.Damage();
-  for (SmallInt i = 1; i <= n && !k.Bad(); ++i) {
-    bool created = false;
-    WalkPlot(k, created);
-    if (created) ++plots;
-    if (k.Bad()) {
-      ClearCarrier(CarriedSection::Plots);
-      SetError(368, {"", "plot " + std::to_string(i) + " in " + DocumentFileName});
-      ShowAlert(GetMessageText(368), -4, true);
-      return false;
-    }
-  }
-  return Finish(r, k, start, CarriedSection::Plots, plots);
 }
 
 Boolean SkimDiagramRecord(BinaryReader& r) {

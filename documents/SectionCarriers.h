@@ -6,9 +6,10 @@
 // when they are in the layout this program writes; a model that has none
 // (a new document) gets the empty form of the section.
 //
-// Carried sections:
-//   Tables   the four tables-of-kind sections (or the older table sections)
-//   Plots    the plots section with its curves, texts, objects, window records
+// Carried sections (the tables are typed: documents/TableSection.h; their
+// carrier stays empty and its empty form is four Count 0):
+//   Plots    typed too (documents/PlotSection.h); its carrier stays empty and
+//            its empty form is int16 0
 //   Diagram  picture block, diagram records (texts, drop-down strings, hot
 //            areas, child pictures, buttons)
 //   Objects  objects, check boxes, radio groups, the Report text
@@ -50,17 +51,8 @@ Boolean CarrierIsStale(CarriedSection s);
 // ---- skimmers (read side) ---------------------------------------------------------------------
 // Each reads its section at the reader's position under DocumentVersion and
 // fills the carrier. Damage (a count or size beyond the bytes left, a short
-// read, an impossible value) sets error 801 (368 naming the plot for a
-// damaged plot) and gives false; the position is then undefined.
+// read, an impossible value) sets error 801 and gives false; the position is then undefined.
 
-// From 5.5 the four tables-of-kind sections (7.11 to 9.125: the old Integral
-// layout; before 7.11 Integral is Count alone); before 5.5 the Parametric,
-// Lookup and (from 3.2) Arrays table sections. The closing int32 0 is not
-// part of it.
-Boolean SkimTablesSections(BinaryReader& r);
-// One table section (field list of the table section) of kind 1..4 in a document.
-Boolean SkimTableSection(BinaryReader& r, Integer kind);
-Boolean SkimPlotsSection(BinaryReader& r);
 Boolean SkimDiagramSection(BinaryReader& r);
 // One diagram record with what follows it (a child picture's picture block).
 Boolean SkimDiagramRecord(BinaryReader& r);

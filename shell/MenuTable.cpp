@@ -78,11 +78,11 @@ std::vector<MenuEntry> BuildTable() {
   return {
       // ---- File ----
       Top("File1", "&File", 14, "File1Click"),
-      Item("Open1", "Open", "", 13, "Open1Click", 9, N, B),
-      Item("New1", "New", "Ctrl+N", 169, "New1Click", 9, N, B),
+      Item("Open1", "Open", "", 13, "Open1Click", 9, Y, B),
+      Item("New1", "New", "Ctrl+N", 169, "New1Click", 9, Y, B),
       Separator(),
-      Item("Save1", "Save", "Ctrl+S", 16, "Save1Click", 9, N, B),
-      Item("SaveAs1", "Save As...", "", 17, "SaveAs1Click", 9, N, B),
+      Item("Save1", "Save", "Ctrl+S", 16, "Save1Click", 9, Y, B),
+      Item("SaveAs1", "Save As...", "", 17, "SaveAs1Click", 9, Y, B),
       Separator(),
       Item("Print1", "Print", "Ctrl+P", 18, "Print1Click", 18, N, B),
       Item("PrintSetup1", "Print Setup", "", 19, "PrintSetup1Click", 18, N, B),
@@ -225,8 +225,8 @@ std::vector<MenuEntry> BuildTable() {
       Item("AboutZOV1", "About ZOV", "", 83, "AboutZOV1Click", 10, Y, NB),
 
       // ---- tool bar ----
-      Button("OpenButton", "Open", "Open1Click", 9, N, B),
-      Button("SaveButton1", "Save file", "Save1Click", 9, N, B),
+      Button("OpenButton", "Open", "Open1Click", 9, Y, B),
+      Button("SaveButton1", "Save file", "Save1Click", 9, Y, B),
       Button("Printbutton1", "Print", "Print1Click", 18, N, B),
       Button("Cutbutton1", "Cut", "Cut1Click", 11, Y, B),
       Button("CopyButton1", "Copy", "Copy1Click", 11, Y, B),

@@ -16,6 +16,7 @@ Integer TableRows[NTableKinds + 1] = {0, -10, -10, -10, -10};
 Integer TableCols[NTableKinds + 1] = {};
 std::vector<SmallInt> TableVarNo;
 Integer NTableVarNo = 0;
+Integer ArraysFirstIndex = 1;
 
 namespace {
 

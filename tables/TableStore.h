@@ -47,6 +47,13 @@ struct TDataLink {
   String255 Equation;           // the column's equation, empty for a new column
 };
 
+// Display information of one table row.
+struct TRowInfoItem {
+  Byte Border = 0;              // 0 or 1
+  Byte Extra = 0;
+  SmallInt ColorNo = -1;        // -1 none, up to 32
+};
+
 // One table (one tab of its kind's window).
 struct MultipleTableRec {
   Integer ID = 0;               // 1-based position in its kind's list
@@ -60,6 +67,12 @@ struct MultipleTableRec {
   Double DateTime = 0;          // date of the file a Lookup table was read from
   String255 CopyLookupName;     // that file, empty otherwise
   Boolean ShowMTRUncertainty = false;
+  // What the table's window shows of it, kept with the document.
+  Integer LeftCol = 0, TopRow = 0;  // first visible grid column and row
+  Boolean PrintDescription = false;
+  Integer TabColor = 0;
+  SmallInt FirstRunVarNo = 0, LastRunVarNo = 0;
+  std::vector<TRowInfoItem> RowInfo;  // row r at RowInfo[r - 1]; may be shorter than the rows
 };
 
 // The tables of one kind with the state of its window's current table.
@@ -126,6 +139,8 @@ extern Integer TableCols[NTableKinds + 1];
 // at [c - 1]) the main-program variable of column c.
 extern std::vector<SmallInt> TableVarNo;
 extern Integer NTableVarNo;
+// The array index shown in row 1 of the Arrays table.
+extern Integer ArraysFirstIndex;
 
 // The store of kind, created empty when it does not exist.
 TTableStore* OpenTableStore(Integer kind);

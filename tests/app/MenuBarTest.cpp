@@ -163,8 +163,8 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
   const Row rows[] = {
       {"Solve1", "Solve is not available yet."},
       {"SolveButton1", "Solve is not available yet."},
-      {"SaveButton1", "Save is not available yet."},
-      {"SaveAs1", "Save As is not available yet."},
+      {"Print1", "Print is not available yet."},
+      {"LoadLibrary1", "Load Library is not available yet."},
       {"ShowToolBar1", "Show Tool Bar is not available yet."},
       {"ParametricWindowButton1", "Parametric Table is not available yet."},
       {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars is not available yet."},

@@ -131,9 +131,10 @@ TEST_F(ProgramStartFixture, TypedModelReachesTheEngineWithItsPositions) {
 
 TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
   EXPECT_EQ(Start({"/SOLVE", "model.zov"}), nullptr);
-  ASSERT_EQ(ui_.texts.size(), 2u);
-  EXPECT_EQ(ui_.texts[0], "Opening documents is not available yet.");
-  EXPECT_EQ(ui_.texts[1], "Solve is not available yet.");
+  ASSERT_GE(ui_.texts.size(), 2u);
+  // The document is missing: the reader says so (with the I/O message).
+  EXPECT_NE(ui_.texts.front().find("model.zov was not found."), std::string::npos);
+  EXPECT_EQ(ui_.texts.back(), "Solve is not available yet.");
   EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");  // started hidden: no placement written
   ui_.texts.clear();
 

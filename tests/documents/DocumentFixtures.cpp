@@ -13,6 +13,7 @@
 #include "documents/ModelDocument.h"
 #include "documents/SectionCarriers.h"
 #include "documents/StateSections.h"
+#include "plots/PlotRecords.h"
 #include "shell/ShellState.h"
 
 void DocumentTest::SetUp() {
@@ -33,6 +34,7 @@ void DocumentTest::SetUp() {
   UnitCheckExcludedTexts.clear();
   VariableComments.clear();
   ClearAllCarriers();
+  DisposeAllPlotRecords();
   SetCustomColors();
   DocumentWindows = DocumentWindowState();
   DocumentUnchanged = false;

@@ -14,10 +14,15 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/VariableLookup.h"
+#include "diagram/DiagramItems.h"
 #include "documents/BinaryStream.h"
+#include "documents/DiagramSection.h"
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
+#include "documents/ObjectSection.h"
+#include "documents/PlotSection.h"
 #include "documents/SectionCarriers.h"
+#include "plots/PlotRecords.h"
 
 namespace {
 
@@ -25,14 +30,14 @@ using namespace carrier_fixtures;
 
 class DocumentFuzz : public DocumentTest {};
 
-// The fixture model with a plot, a diagram and objects in its carriers, as
+// The fixture model with a plot, a diagram and objects, as
 // the bytes of a binary document.
 std::vector<Byte> ValidDocument() {
   BuildFixtureModel();
   DocumentVersion = ProgramVersionNumber();
   DocumentHeaderValid = true;
   const BinaryWriter sections[] = {PlotsFixture(), DiagramFixture(), ObjectsFixture()};
-  Boolean (*skims[])(BinaryReader&) = {SkimPlotsSection, SkimDiagramSection, SkimObjectSection};
+  Boolean (*skims[])(BinaryReader&) = {ReadPlotsSection, ReadDiagramSection, ReadObjectSection};
   for (int i = 0; i < 3; ++i) {
     BinaryReader r(sections[i].Bytes());
     EXPECT_TRUE(skims[i](r));
@@ -82,9 +87,9 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
   ResetForNewDocument();
   ASSERT_TRUE(ReadDocumentBytes(valid, DocumentKind::Binary, false)) << "error " << ErrorNo;
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(Carrier(CarriedSection::Plots).ItemCount, 1);
-  EXPECT_TRUE(Carrier(CarriedSection::Diagram).Present);
-  EXPECT_TRUE(Carrier(CarriedSection::Objects).Present);
+  EXPECT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(DiagramLists.HotAreaList.size(), 1u);
+  EXPECT_EQ(DiagramLists.CheckButtonList.size(), 1u);
   ASSERT_TRUE(ModelConsistent(valid.size()));
 
   std::mt19937 random(20240611u);

@@ -19,6 +19,7 @@
 #include "documents/ModelDocument.h"
 #include "documents/SectionCarriers.h"
 #include "documents/StateSections.h"
+#include "plots/PlotRecords.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
 
@@ -174,15 +175,10 @@ TEST_F(DocumentReset, ConditionNumberExponentOutsideFourToFourteenBecomesSeven) 
   }
 }
 
-// Fills the tables and plots carriers and a table store.
+// Makes a plot and a table store.
 void FillTablesAndPlots() {
   DocumentVersion = 9.3411L;
-  BinaryWriter tables, plots;
-  WriteEmptySection(tables, CarriedSection::Tables);
-  WriteEmptySection(plots, CarriedSection::Plots);
-  BinaryReader rt(tables.Bytes()), rp(plots.Bytes());
-  ASSERT_TRUE(SkimTablesSections(rt));
-  ASSERT_TRUE(SkimPlotsSection(rp));
+  CreateMPRPtr();
   ASSERT_NE(OpenTableStore(1), nullptr);
 }
 
@@ -212,8 +208,7 @@ TEST_F(DocumentReset, HooksRunInStepOrderAndALibraryLoadKeepsTablesAndPlots) {
   HookRuns.clear();
   ResetForNewDocument();
   EXPECT_EQ(HookRuns, (std::vector<int>{2, 8, 10, 16, 20, 25}));
-  EXPECT_FALSE(Carrier(CarriedSection::Tables).Present);
-  EXPECT_FALSE(Carrier(CarriedSection::Plots).Present);
+  EXPECT_TRUE(PlotList.empty());
   EXPECT_EQ(TableStores[1], nullptr);
 
   // A library load: tables, plots and their window hooks are left alone.
@@ -222,8 +217,7 @@ TEST_F(DocumentReset, HooksRunInStepOrderAndALibraryLoadKeepsTablesAndPlots) {
   HookRuns.clear();
   ResetForNewDocument();
   EXPECT_EQ(HookRuns, (std::vector<int>{2, 16, 20, 25}));
-  EXPECT_TRUE(Carrier(CarriedSection::Tables).Present);
-  EXPECT_TRUE(Carrier(CarriedSection::Plots).Present);
+  EXPECT_EQ(PlotList.size(), 1u);
   EXPECT_NE(TableStores[1], nullptr);
 
   for (const auto& [step, hook] : hooks) UnregisterDocumentResetHook(step, hook);

@@ -97,7 +97,7 @@ TEST(MenuTable, ToolBarHasThe35ButtonsInOrder) {
     bool built, busy;
   };
   const Row rows[] = {
-      {"SaveButton1", "Save file", "Save1Click", false, true},
+      {"SaveButton1", "Save file", "Save1Click", true, true},
       {"Cutbutton1", "Cut", "Cut1Click", true, true},
       {"doHiliteBtn", "Hilite text", "doHiliteBtnClick", true, false},
       {"CheckButton1", "Check Equations", "CheckFormat1Click", false, true},
@@ -127,8 +127,8 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
     bool built;
   };
   const Row rows[] = {
-      {"Open1", "Open", "", 13, false},
-      {"SaveAs1", "Save As...", "", 17, false},
+      {"Open1", "Open", "", 13, true},
+      {"SaveAs1", "Save As...", "", 17, true},
       {"MakeMacro1", "Open or Create Macro File", "", 0, false},
       {"Exit1", "Exit", "Ctrl+Q", 21, true},
       {"Undo1", "&Undo", "Ctrl+Z", 24, true},
@@ -200,7 +200,8 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
   const std::set<std::string> built = {
       "Exit1",  "Undo1",      "Redo1",       "Cut1",       "Copy1",      "Paste1",    "Clear1",
       "SelectAll1", "Find1",  "Replace1",    "Next1",      "Equations1", "Tile1",     "Cascade1",
-      "AboutZOV1", "Cutbutton1", "CopyButton1", "PasteButton1", "doHiliteBtn", "EqnWindowButton1"};
+      "AboutZOV1", "Cutbutton1", "CopyButton1", "PasteButton1", "doHiliteBtn", "EqnWindowButton1",
+      "Open1", "New1", "Save1", "SaveAs1", "OpenButton", "SaveButton1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;

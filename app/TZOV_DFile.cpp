@@ -1,0 +1,490 @@
+// The main window's File commands: the save question, New, Open, the
+// recent-files list, Save and Save As with the caption, automatic saving and
+// the exit with its save question.
+#include <unistd.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/ModalDialogs.h"
+#include "app/QtUiHost.h"
+#include "app/TGForm.h"
+#include "app/TZOV_D.h"
+#include "compiler/CompilerState.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Numeric.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/SystemFiles.h"
+#include "documents/DefaultsFile.h"
+#include "documents/DocumentReset.h"
+#include "documents/ModelDocument.h"
+#include "frontend/CompileDriver.h"
+#include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
+#include "shell/ShellState.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+constexpr int FixedFileItems = 18;  // Open .. Exit, separators included
+
+const char* const OpenFilter =
+    "ZOV (*.ZOV)|*.ZOV|Text (*.TXT)|*.TXT|Import (*.XPT)|*.XPT|Library file (*.LIB)|*.LIB|"
+    "Compressed ZOV file (*.ZVZ)|*.ZVZ|All types (*.*)|*.*";
+const char* const SaveFilter =
+    "ZOV file (*.ZOV)|*.ZOV|Library file (*.LIB)|*.LIB|Export file (*.XPT)|*.XPT|Text files (*.TXT)|*.TXT|"
+    "Compressed ZOV file (*.ZVZ)|*.ZVZ";
+
+// The save dialog's first filter follows the kind of the current name.
+int SaveFilterIndex(const std::string& fileName) {
+  const std::string ext = Cp1252UpperCase(ExtractFileExt(fileName));
+  if (ext == ".LIB") return 2;
+  if (ext == ".XPT") return 3;
+  if (ext == ".TXT") return 4;
+  if (ext == ".ZVZ") return 5;
+  return 1;
+}
+
+// The default document folder, natively spelled for the file dialogs.
+QString DefaultDocumentFolder() {
+  if (PreferenceFolders.empty() || PreferenceFolders[0].empty()) return QString();
+  return QString::fromStdString(NativeSpelling(PreferenceFolders[0]));
+}
+
+// The engine's name of a path a file dialog gave.
+std::string EngineName(const QString& chosen) { return NameFromNative(chosen.toStdString()); }
+
+// The task-bar title of a document: its file name cut to 30 characters,
+// without a final ".ZOV".
+std::string DocumentTitle(const std::string& fileName) {
+  std::string title = ExtractFileName(fileName);
+  if (title.size() > 30) title.resize(30);
+  if (title.size() >= 4 && Cp1252UpperCase(title.substr(title.size() - 4)) == ".ZOV") title.resize(title.size() - 4);
+  return title;
+}
+
+Integer RecentLimit() { return std::max<Integer>(0, PrefFormatInfo.NFileList); }
+
+void TrimRecentFiles() {
+  const size_t limit = size_t(RecentLimit());
+  if (RecentFiles.size() > limit) RecentFiles.erase(RecentFiles.begin(), RecentFiles.end() - limit);
+}
+
+// The prompt of automatic saving for an untitled document: OK runs Save As,
+// Cancel turns automatic saving off.
+class TAutoSaveDlg : public QDialog {
+ public:
+  explicit TAutoSaveDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("AutoSaveDlg");
+    setWindowTitle("Message from  AutoSave");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Autosave requires that you provide a name for this new file.", this));
+    auto* buttons = new QHBoxLayout;
+    DisableButton = new QPushButton("Disable Autosave", this);
+    DisableButton->setObjectName("DisableButton");
+    SaveAsButton = new QPushButton("Save File As...", this);
+    SaveAsButton->setObjectName("SaveAsButton");
+    SaveAsButton->setDefault(true);
+    buttons->addWidget(DisableButton);
+    buttons->addWidget(SaveAsButton);
+    layout->addLayout(buttons);
+    connect(DisableButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SaveAsButton, &QPushButton::clicked, this, &QDialog::accept);
+    if (parent != nullptr) {
+      adjustSize();
+      move(parent->geometry().center() - rect().center());
+    }
+  }
+  QPushButton* DisableButton;
+  QPushButton* SaveAsButton;
+};
+
+}  // namespace
+
+// ---- the save question, New, Open ----------------------------------------------------
+
+Boolean TZOV_D::CanClear() {
+  return ConfirmClearDocument(FileName, [this] { return SaveDocument(); });
+}
+
+namespace {
+
+// Deletes the copy automatic saving wrote, when there is one.
+void DeleteAutoSaveFile(std::string& autoSaveFileName) {
+  if (autoSaveFileName.empty()) return;
+  std::string native;
+  if (FindFile(autoSaveFileName, native, {}, FileKind::File)) {
+    std::error_code e;
+    std::filesystem::remove(native, e);
+  }
+  autoSaveFileName.clear();
+}
+
+// The Equations window shown, in front, its editor focused.
+void BringUpEquations(TZOV_D& main) {
+  TEquationForm* equations = main.EquationForm();
+  if (equations == nullptr) return;
+  if (!equations->IsVisible) equations->Show();
+  if (!equations->Floating() && equations->SubWindow() != nullptr) {
+    main.MdiArea()->setActiveSubWindow(equations->SubWindow());
+  } else {
+    equations->raise();
+  }
+  if (equations->Editor != nullptr) equations->Editor->setFocus();
+}
+
+// The editor's own record of unsaved typing, which automatic saving follows.
+void SetEditorModified(TZOV_D& main, bool modified) {
+  if (TEquationForm* equations = main.EquationForm())
+    if (equations->Editor != nullptr) equations->Editor->document()->setModified(modified);
+}
+
+}  // namespace
+
+void TZOV_D::New1Click() {
+  if (RefuseWhenBusy()) return;
+  if (!CanClear()) return;
+  ResetForNewDocument();
+  DeleteAutoSaveFile(AutoSaveFileName);
+  FileName.clear();
+  if (TEquationForm* equations = EquationForm()) {
+    if (equations->Editor != nullptr) equations->Editor->doClear();
+    equations->RestartUndo();
+  }
+  BringUpEquations(*this);
+  SetEditorModified(*this, false);
+  DocumentUnchanged = true;
+  RecordMacroLine("NEW");
+  // Only a new document is "New": a cancelled question keeps the old title.
+  ApplicationTitle = "ZOV (New)";
+  if (QAction* save = Action("Save1")) save->setText("Save");
+  setCaption();
+}
+
+void TZOV_D::Open1Click() {
+  if (RefuseWhenBusy()) return;
+  if (!CanClear()) return;
+  const QString chosen =
+      ModalDialogs().OpenFileName(this, "Open ZOV file", DefaultDocumentFolder(), OpenFilter, "ZOV");
+  if (chosen.isEmpty()) return;
+  const std::string name = EngineName(chosen);
+  AddLibraryFolder(ExtractFileDir(name));
+  OpenFileName(name);
+}
+
+// After a document was read: compile it and apply its older no-unit-check
+// list, unless Ctrl is held; the window that was active stays active.
+static void CompileOpenedDocument(TZOV_D& main, Boolean keepCompiled) {
+  if (!IsCtrlKeyDown()) {
+    ClearErrorState();
+    TGForm* active = ActiveChildWindow;
+    const Boolean solved = ModelSolved;
+    if (!keepCompiled || (!CompiledModelCurrent && !AbortFlag)) {
+      CommandGuard command;
+      CompileIfChanged(true);
+    }
+    CalculationInProgress = false;
+    main.FixNoUnitCheckInfo();
+    if (keepCompiled) ModelSolved = solved;
+    ActiveChildWindow = active;
+    if (active != nullptr) {
+      if (!active->Floating() && active->SubWindow() != nullptr) main.MdiArea()->setActiveSubWindow(active->SubWindow());
+      else active->raise();
+    }
+  }
+  if (TEquationForm* equations = main.EquationForm()) equations->RestartUndo();
+}
+
+void TZOV_D::OpenFileName(const std::string& name) {
+  if (!ReadaFile(name)) return;
+  CompileOpenedDocument(*this, false);
+}
+
+Boolean TZOV_D::ReadaFile(const std::string& name) {
+  if (RunningDistributable) {
+    ReportNotAvailableYet("Opening the documents of a distributable program");
+    return false;
+  }
+  // A file that cannot be read leaves everything as it was; the reader
+  // gives its messages.
+  std::string native;
+  if (!FindFile(name, native, {}, FileKind::File) || access(native.c_str(), R_OK) != 0) {
+    ReadModelDocument(false, name);
+    return false;
+  }
+  DeleteAutoSaveFile(AutoSaveFileName);
+  FileName = name;
+  RecordMacroLine(GetMessageText(502) + name);
+  ReadModelDocument(false, name);
+  BringUpEquations(*this);
+  DocumentUnchanged = true;
+
+  auto known = std::find(RecentFiles.begin(), RecentFiles.end(), FileName);
+  if (known != RecentFiles.end()) RecentFiles.erase(known);
+  if (FileName.size() > 3) RecentFiles.push_back(FileName);
+  TrimRecentFiles();
+  FixFileNameList();
+
+  if (QAction* save = Action("Save1")) save->setText(QStringFromCp1252(GetMessageText(501) + FileName));
+  setCaption();
+  if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
+  SetEditorModified(*this, false);
+  return true;
+}
+
+void TZOV_D::OpenFileItem(Integer index) {
+  if (index < 0 || index >= Integer(RecentFiles.size())) return;
+  if (!CanClear()) return;
+  const std::string name = RecentFiles[index];
+  std::string native;
+  if (!FileExistsOnPath(name, &native)) {
+    ErrorArgs[1] = name;
+    ShowAlert(GetMessageText(515), 4, false);
+    RecentFiles.erase(RecentFiles.begin() + index);
+    FixFileNameList();
+    return;
+  }
+  const std::string folder = ExtractFileDir(name);
+  if (!folder.empty()) SetCurrentFolder(folder);
+  if (!ReadaFile(name)) return;
+  // A library opened as a document: its blocks become parts of the model
+  // that the user edits, not library code.
+  if (Cp1252UpperCase(ExtractFileExt(name)) == ".LIB") {
+    for (BlockRec* block : BlockList)
+      if (block != nullptr && block != MainBlock) block->isExternal = false;
+  }
+  CompileOpenedDocument(*this, true);
+}
+
+void TZOV_D::FixFileNameList() {
+  auto* menu = findChild<QMenu*>("File1");
+  if (menu == nullptr) return;
+  const QList<QAction*> items = menu->actions();
+  for (qsizetype i = FixedFileItems; i < items.size(); ++i) {
+    menu->removeAction(items[i]);
+    items[i]->deleteLater();
+  }
+  if (RecentLimit() == 0) return;
+  menu->addSeparator();
+  const Integer count = Integer(RecentFiles.size());
+  for (Integer n = 0; n < count; ++n) {
+    const Integer entry = count - 1 - n;
+    QString caption = QString("%1. ").arg(n + 1) + QStringFromCp1252(RecentFiles[entry]).replace("&", "&&");
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString("RecentFile%1").arg(n + 1));
+    item->setData(entry);
+    connect(item, &QAction::triggered, this, [this, entry] {
+      if (RefuseWhenBusy()) return;
+      OpenFileItem(entry);
+    });
+  }
+}
+
+void TZOV_D::FixNoUnitCheckInfo() {
+  TEquationForm* equations = EquationForm();
+  TOwnerDrawMemo* editor = equations != nullptr ? equations->Editor : nullptr;
+  if (editor == nullptr) return;
+  editor->SuspendUpdates(true);
+  const std::string text = editor->PlainText();
+  const size_t open = text.find("{$NC$");
+  const size_t close = open == std::string::npos ? std::string::npos : text.find('}', open);
+  if (close != std::string::npos) {
+    const std::string content = text.substr(open + 5, close - open - 5);
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(int(open));
+    cursor.setPosition(int(close + 1), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+
+    // Line numbers, each ended by a blank; the first that is no number or
+    // names no equation ends the list.
+    size_t at = 0;
+    while (true) {
+      while (at < content.size() && content[at] == ' ') ++at;
+      const size_t end = content.find(' ', at);
+      if (end == std::string::npos || end == at) break;
+      const std::string item = content.substr(at, end - at);
+      at = end + 1;
+      if (!std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; }) || item.size() > 9)
+        break;
+      const Integer lineNo = std::stoi(item);
+      EquationRec* found = nullptr;
+      for (BlockRec* block : BlockList) {
+        if (block == nullptr || block->isExternal) continue;
+        if (block != MainBlock && !(block->inUse && block->isSubProgram)) continue;
+        for (EquationRec* e = block->FirstEqnHndl; e != nullptr && found == nullptr; e = e->NextEqn)
+          if (e->LineNo == lineNo) found = e;
+        if (found != nullptr) break;
+      }
+      if (found == nullptr) break;
+      found->DoCheckUnits = false;
+    }
+  }
+  DocumentUnchanged = true;
+  editor->SetSelection(0, 0);
+  editor->document()->setModified(false);
+  editor->SuspendUpdates(false);
+}
+
+// ---- Save, Save As, the caption -------------------------------------------------------
+
+namespace {
+
+// Compiles the model before it is written; true when it may be written (no
+// error, or the user continues after message 618).
+Boolean CheckBeforeSave() {
+  CompileOnly = true;
+  ClearErrorState();
+  if (!CompiledModelCurrent) {
+    CommandGuard command;
+    CompileModel(false, false);
+  }
+  CompileOnly = false;
+  CalculationInProgress = false;
+  if (ErrorNo == 58) ClearErrorState();
+  if (ErrorNo > 0) return ShowAlert(GetMessageText(618), 3, false) == mrYes;
+  return true;
+}
+
+void SetDocumentTitle(const std::string& fileName) { ApplicationTitle = DocumentTitle(fileName); }
+
+}  // namespace
+
+void TZOV_D::Save1Click() { SaveDocument(); }
+
+void TZOV_D::SaveAs1Click() { SaveDocumentAs(); }
+
+Boolean TZOV_D::SaveDocument() {
+  if (ShellBusy()) {
+    SetError(58);
+    return false;
+  }
+  if (FileName.empty()) return SaveDocumentAs();
+  const Boolean agreed = CheckBeforeSave();
+  TOwnerDrawMemo* editor = EquationForm() != nullptr ? EquationForm()->Editor : nullptr;
+  const Integer selStart = editor != nullptr ? editor->SelStart() : 0;
+  const Integer selLength = editor != nullptr ? editor->SelLength() : 0;
+  const Boolean written = agreed && SaveModelDocument(FileName, false);
+  if (written) SetEditorModified(*this, false);
+  SetDocumentTitle(FileName);
+  setCaption();
+  if (editor != nullptr) editor->SetSelection(selStart, selLength);
+  return written;
+}
+
+Boolean TZOV_D::SaveDocumentAs() {
+  if (ShellBusy()) {
+    SetError(58);
+    return false;
+  }
+  const QString folder = FileName.empty() ? DefaultDocumentFolder()
+                                          : QString::fromStdString(NativeSpelling(ExtractFileDir(FileName)));
+  const QString chosen = ModalDialogs().SaveFileName(this, "Save As", folder,
+                                                     QStringFromCp1252(ExtractFileName(FileName)), SaveFilter,
+                                                     "ZOV", SaveFilterIndex(FileName));
+  if (chosen.isEmpty()) return false;
+  FileName = EngineName(chosen);
+  AddLibraryFolder(ExtractFileDir(FileName));
+  SetDocumentTitle(FileName);
+
+  TOwnerDrawMemo* editor = EquationForm() != nullptr ? EquationForm()->Editor : nullptr;
+  const Integer selStart = editor != nullptr ? editor->SelStart() : 0;
+  const Integer selLength = editor != nullptr ? editor->SelLength() : 0;
+  const Boolean written = CheckBeforeSave() && SaveModelDocument(FileName, false);
+  if (written) SetEditorModified(*this, false);
+  if (editor != nullptr) editor->SetSelection(selStart, selLength);
+
+  // The new name shows even when the document was not written.
+  setCaption();
+  if (QAction* save = Action("Save1")) save->setText(QStringFromCp1252(GetMessageText(501) + FileName));
+  if (std::find(RecentFiles.begin(), RecentFiles.end(), FileName) == RecentFiles.end() && FileName.size() > 3) {
+    RecentFiles.push_back(FileName);
+    TrimRecentFiles();
+    FixFileNameList();
+  }
+  return written;
+}
+
+// ---- automatic saving ---------------------------------------------------------------------
+
+void TZOV_D::StartAutoSaveTimer() {
+  if (AutoSaveTimer == nullptr) {
+    AutoSaveTimer = new QTimer(this);
+    AutoSaveTimer->setObjectName("AutoSaveTimer");
+    connect(AutoSaveTimer, &QTimer::timeout, this, &TZOV_D::AutoSaveTimerTimer);
+  }
+  const Integer minutes = PrefFormatInfo.AutoSaveMinutes;
+  if (minutes < 1 || RunningDistributable) {
+    AutoSaveTimer->stop();
+    return;
+  }
+  AutoSaveTimer->start(minutes * 60000);
+}
+
+void TZOV_D::AutoSaveTimerTimer() {
+  if (MacroStart || MacroRecording || MacroRunning || RunningDistributable || DialogActive || ShellBusy()) return;
+  TEquationForm* equations = EquationForm();
+  TOwnerDrawMemo* editor = equations != nullptr ? equations->Editor : nullptr;
+  if (editor == nullptr || !editor->document()->isModified()) return;
+
+  if (FileName.empty()) {
+    if (AutoSaveTimer != nullptr) AutoSaveTimer->stop();
+    while (true) {
+      TAutoSaveDlg prompt(this);
+      if (ModalDialogs().Execute(prompt) != QDialog::Accepted) return;  // automatic saving stays off
+      SaveDocumentAs();
+      if (!FileName.empty()) {
+        StartAutoSaveTimer();
+        return;
+      }
+    }
+  }
+
+  const Integer selStart = editor->SelStart();
+  const Integer selLength = editor->SelLength();
+  const Integer firstLine = editor->FirstVisibleLine();
+  const int scroll = editor->verticalScrollBar()->value();
+  AutoSaveFileName = ExtractFilePath(FileName) + "~" + ExtractFileName(FileName);
+  editor->SuspendUpdates(true);
+  // A copy beside the document: no backup, the document stays unsaved.
+  SaveModelDocument(AutoSaveFileName, true);
+  editor->SetSelection(0, 0);
+  editor->SetSelection(selStart, selLength);
+  if (editor->FirstVisibleLine() != firstLine) editor->verticalScrollBar()->setValue(scroll);
+  editor->SuspendUpdates(false);
+}
+
+// ---- Exit ---------------------------------------------------------------------------------
+
+void TZOV_D::Exit1Click() {
+  if (RefuseWhenBusy()) return;
+  for (Integer i = 1; i <= 12; ++i)
+    if (WindowTable[i] != nullptr && WindowTable[i]->Floating()) WindowTable[i]->DockWindow();
+  if (!RunningDistributable && !MacroStart && !CanClear()) return;
+
+  DidMenuExit = true;
+  if (!RunningDistributable && !MacroStart && ProgramFolderWritable && !PreferencesFileName.empty())
+    WritePreferences(PreferencesFileName);
+  // The exit's reset lets go of the library blocks and functions too.
+  FullClear = true;
+  ResetForNewDocument();
+  FullClear = false;
+  if (AutoSaveTimer != nullptr) AutoSaveTimer->stop();
+  DeleteAutoSaveFile(AutoSaveFileName);
+  close();
+}

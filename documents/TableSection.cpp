@@ -1,0 +1,510 @@
+#include "documents/TableSection.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/StringPool.h"
+#include "core/UiHost.h"
+#include "documents/BinaryStream.h"
+#include "documents/ModelDocument.h"
+#include "documents/DocumentReset.h"
+#include "documents/SettingsIO.h"
+#include "tables/TableStore.h"
+
+Boolean TablesSaveTemporary = false;
+Boolean IntegralTablesAsked = false;
+Boolean SaveIntegralTables = true;
+
+namespace {
+
+constexpr SmallInt LongRowCountMark = -32765;
+constexpr Integer LongRowCountFrom = 32760;
+constexpr Integer DefaultColumnWidth = 90;
+constexpr Integer MaxStringCellLength = 256;
+constexpr Integer MaxRowColor = 32;
+constexpr Integer NoVariable = 32766;
+// The colour of a tab that never got its own.
+constexpr Integer TabColorButtonFace = static_cast<Integer>(0xFF00000Fu);
+// Before 4.72 an empty cell was stored as this value.
+constexpr Extended OldEmptyCell = 9.99E+98L;
+constexpr std::size_t OldIntegralRectSize = 16;
+constexpr std::size_t OldIntegralNameSize = 256;
+constexpr std::size_t OldIntegralColumnSize = 172;
+
+VariableRec* MainVariable(Integer varNo) {
+  if (!MainBlock || varNo < 1 || varNo > MainBlock->NVars) return nullptr;
+  if (static_cast<std::size_t>(varNo) >= MainBlock->Variable.size()) return nullptr;
+  return MainBlock->Variable[varNo];
+}
+
+Integer ChainLength(const TDataLink* first) {
+  Integer n = 0;
+  for (const TDataLink* l = first; l; l = l->Next) ++n;
+  return n;
+}
+
+Extended CellValue(const TDataLink* l, Integer row) {
+  return static_cast<std::size_t>(row) <= l->Data.size() ? l->Data[row - 1] : NotSetValue;
+}
+
+Byte CellEntered(const TDataLink* l, Integer row) {
+  return static_cast<std::size_t>(row) <= l->TableConst.size() ? l->TableConst[row - 1] : 0;
+}
+
+std::string HeaderText(const TDataLink* l, Integer kind, Boolean lookupFileMode) {
+  std::string text(l->Title.view().substr(0, 30));
+  if (lookupFileMode && (kind == TableKindParametric || kind == TableKindIntegral)) {
+    if (const VariableRec* v = MainVariable(l->VarNo); v && !v->Units.empty() && l->VarNo != NoVariable) {
+      text += "\r[" + std::string(v->Units.view()) + "]";
+      if (text.size() > 30) text.resize(30);
+    }
+  }
+  if (text.size() <= 27) {
+    Integer width = l->ColWidth;
+    if (width > 250 || width < 20) width = DefaultColumnWidth;
+    text += '\n';
+    text += static_cast<char>(width);
+  }
+  if (l->BackColorIndex != 0 && text.size() < 30) text += static_cast<char>(l->BackColorIndex);
+  return text;
+}
+
+void WriteStringCell(BinaryWriter& w, Extended value) {
+  std::string text;
+  if (!(value < 0) && value <= StringPoolCount()) text = PooledString(static_cast<Integer>(std::lround(value)));
+  if (text.size() > 255) text.resize(255);
+  w.WriteInteger(static_cast<Integer>(text.size()) + 1);
+  w.WriteByte(static_cast<Byte>(text.size()));
+  w.WriteBytes(text.data(), text.size());
+}
+
+// Writes one table of kind from its record (the store's current state
+// already refreshed into it).
+void WriteTable(BinaryWriter& w, Integer kind, MultipleTableRec* table, Boolean lookupFileMode) {
+  const Integer nc = table ? ChainLength(table->FirstLink) : 0;
+  if (nc == 0) {
+    w.WriteSmallInt(0);
+    return;
+  }
+  Boolean strings = false;
+  for (TDataLink* l = table->FirstLink; l; l = l->Next) {
+    if (kind == TableKindParametric) {
+      const VariableRec* v = MainVariable(l->VarNo);
+      l->isStrVar = v && v->isStringVar;
+      if (l->isStrVar) l->LForm.Style = 4;
+    } else {
+      l->isStrVar = l->LForm.Style == 4;
+    }
+    strings = strings || l->isStrVar;
+  }
+  if (strings) {
+    w.WriteSmallInt(static_cast<SmallInt>(-nc));
+    w.WriteShortString("T" + std::string(ProgramVersion.view()), TableStringMarkSize - 1);
+  } else {
+    w.WriteSmallInt(static_cast<SmallInt>(nc));
+  }
+  const Integer rows = table->NR < 0 ? 0 : table->NR;
+  Boolean rowInfo = false;
+  for (Integer r = 1; r <= rows && static_cast<std::size_t>(r) <= table->RowInfo.size(); ++r) {
+    const TRowInfoItem& item = table->RowInfo[r - 1];
+    if (item.ColorNo != -1 || item.Border != 0) rowInfo = true;
+  }
+  const Integer stored = rowInfo ? -rows : rows;
+  if (rows < LongRowCountFrom) {
+    w.WriteSmallInt(static_cast<SmallInt>(stored));
+  } else {
+    w.WriteSmallInt(LongRowCountMark);
+    w.WriteInteger(stored);
+  }
+  if (rowInfo) {
+    for (Integer r = 1; r <= rows; ++r) {
+      TRowInfoItem item;
+      if (static_cast<std::size_t>(r) <= table->RowInfo.size()) item = table->RowInfo[r - 1];
+      w.WriteByte(item.Border);
+      w.WriteByte(item.Extra);
+      w.WriteSmallInt(item.ColorNo);
+    }
+  }
+  if (!lookupFileMode) {
+    if (kind == TableKindParametric) {
+      for (const TDataLink* l = table->FirstLink; l; l = l->Next) w.WriteSmallInt(static_cast<SmallInt>(l->VarNo));
+    } else if (kind == TableKindArrays) {
+      w.WriteSmallInt(static_cast<SmallInt>(ArraysFirstIndex));
+    }
+  }
+  for (TDataLink* l = table->FirstLink; l; l = l->Next) {
+    w.WriteShortString(HeaderText(l, kind, lookupFileMode), TableHeaderSize - 1);
+    for (Integer r = 1; r <= rows; ++r) w.WriteExtended(CellValue(l, r));
+    for (Integer r = 1; r <= rows; ++r) w.WriteByte(CellEntered(l, r));
+    if (kind != TableKindParametric || lookupFileMode) {
+      if (kind == TableKindParametric)
+        if (const VariableRec* v = MainVariable(l->VarNo)) l->LForm = v->DisplayF;
+      WriteDecForm(w, l->LForm);
+      l->isStrVar = l->LForm.Style == 4;
+    }
+    if (l->isStrVar && strings)
+      for (Integer r = 1; r <= rows; ++r) WriteStringCell(w, CellValue(l, r));
+  }
+}
+
+// The table a section of kind is written from: the current one; for the
+// Arrays kind only the main program's table.
+MultipleTableRec* SectionTable(TTableStore* store, Integer kind) {
+  if (!store) return nullptr;
+  store->MultipleTableRefresh();
+  if (kind == TableKindArrays) {
+    Integer n = 0;
+    if (!store->ExistingName("Main", n)) return nullptr;
+    store->SelectTable(n);
+    return store->Table(n);
+  }
+  return store->Table(store->MultipleTableID);
+}
+
+void WriteImage(BinaryWriter& w, const MultipleTableRec& t) {
+  w.WriteInteger(t.ID);
+  w.WriteInteger(t.NR);
+  w.WriteInteger(t.NC);
+  w.WriteInteger(t.NR);   // RowCount
+  w.WriteInteger(t.NC);   // ColCount
+  w.WriteInteger(t.NExtra);
+  w.WriteInteger(t.LeftCol);
+  w.WriteInteger(t.TopRow);
+  w.WriteZeros(4 * 4);    // WH, WW, FirstLink, ExtraLink
+  w.WriteShortString(t.Name);
+  w.WriteShortString(t.Description);
+  w.WriteInteger(static_cast<Integer>(t.RowInfo.size()));
+  w.WriteZeros(4 + 16 + 4 + 4 + 3);  // RowInfoPtr, SelRect, ECol, ERow, print and hint flags
+  w.WriteBoolean(t.PrintDescription);
+  w.WriteBoolean(t.ShowMTRUncertainty);
+  w.WriteSmallInt(0);     // nousenow
+  w.WriteBoolean(false);  // Modified: a state of this session only
+  w.WriteZeros(3);
+  w.WriteInteger(t.FirstR);
+  w.WriteInteger(t.LastR);
+  w.WriteDouble(t.DateTime);
+  w.WriteInteger(t.TabColor);
+  w.WriteSmallInt(t.FirstRunVarNo);
+  w.WriteSmallInt(t.LastRunVarNo);
+  w.WriteZeros(2 + 2 + 12);  // MinArrayNumber, MaxArrayNumber, ExtraI
+}
+
+struct TableImage {
+  Integer LeftCol = 0, TopRow = 0;
+  String255 Name, Description;
+  Boolean PrintDescription = false, ShowMTRUncertainty = false;
+  Integer FirstR = 1, LastR = 0;
+  Double DateTime = 0;
+  Integer TabColor = 0;
+  SmallInt FirstRunVarNo = 0, LastRunVarNo = 0;
+};
+
+void ReadImage(BinaryReader& r, TableImage& m) {
+  r.Skip(24);
+  m.LeftCol = r.ReadInteger();
+  m.TopRow = r.ReadInteger();
+  r.Skip(16);
+  r.ReadShortString(m.Name);
+  r.ReadShortString(m.Description);
+  r.Skip(4 + 4 + 16 + 4 + 4 + 3);
+  m.PrintDescription = r.ReadByte() != 0;
+  m.ShowMTRUncertainty = r.ReadByte() != 0;
+  r.Skip(2 + 1 + 3);
+  m.FirstR = r.ReadInteger();
+  m.LastR = r.ReadInteger();
+  m.DateTime = r.ReadDouble();
+  m.TabColor = r.ReadInteger();
+  m.FirstRunVarNo = r.ReadSmallInt();
+  m.LastRunVarNo = r.ReadSmallInt();
+  r.Skip(2 + 2 + 12);
+}
+
+Boolean Damaged() {
+  if (ErrorNo == 0) SetError(801);
+  return false;
+}
+
+// Removes the table being read (damage) so that no half-read table stays.
+Boolean DropTable(TTableStore* store, MultipleTableRec* table, Boolean storeIsNew) {
+  if (ErrorNo == 0) SetError(801);
+  if (store && table) store->DeleteSingleTable(table->ID);
+  if (store && storeIsNew && store->Tables.empty()) CloseTableStore(store->TN);
+  return false;
+}
+
+Boolean ReadHeader(BinaryReader& r, TDataLink* l) {
+  std::string text = r.ReadShortString(TableHeaderSize - 1);
+  const std::size_t lf = text.find('\n');
+  if (lf != std::string::npos) {
+    Integer width = lf + 1 < text.size() ? static_cast<Byte>(text[lf + 1]) : 0;
+    if (width < 20 || width > 250 || Ui().CtrlKeyDown()) width = DefaultColumnWidth;
+    l->ColWidth = width;
+    text.erase(lf, 2);
+  }
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  l->BackColorIndex = 0;
+  if (!text.empty()) {
+    const Byte c = static_cast<Byte>(text.back());
+    if (c >= 1 && c <= 7) {
+      l->BackColorIndex = c;
+      text.pop_back();
+    }
+  }
+  l->Title = text;
+  return !r.Failed();
+}
+
+}  // namespace
+
+void WriteTableSection(BinaryWriter& w, Integer windowNo, Boolean lookupFileMode) {
+  const Integer kind = WindowTypeToTableKind(windowNo);
+  TTableStore* store = kind >= 1 ? TableStores[kind] : nullptr;
+  WriteTable(w, kind, SectionTable(store, kind), lookupFileMode);
+}
+
+Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boolean& created) {
+  created = false;
+  const Integer kind = WindowTypeToTableKind(mode);
+  if (kind == 0) return Damaged();
+  if (r.Remaining() < 2) return Damaged();
+  const SmallInt columnCount = r.ReadSmallInt();
+  if (columnCount == 0) return true;
+  const Boolean strings = columnCount < 0;
+  const Integer nc = strings ? -static_cast<Integer>(columnCount) : columnCount;
+  if (strings) r.Skip(TableStringMarkSize);
+  Integer rows = r.Remaining() >= 2 ? r.ReadSmallInt() : 0;
+  if (rows == LongRowCountMark) rows = r.ReadInteger();
+  if (r.Failed()) return Damaged();
+  if (rows == 0) {
+    PlaySoundNo(ActiveFormatInfo.Sounds[0]);
+    SetError(801);
+    return false;
+  }
+  const Boolean rowInfo = rows < 0;
+  if (rowInfo) {
+    if (rows == std::numeric_limits<Integer>::min()) return Damaged();
+    rows = -rows;
+  }
+  // Every column holds at least its header and 11 bytes a row: counts the
+  // bytes left cannot hold are damage, found before anything is allocated.
+  const std::int64_t left = static_cast<std::int64_t>(r.Remaining());
+  const std::int64_t need = (rowInfo ? std::int64_t{rows} * 4 : 0) +
+                            std::int64_t{nc} * (static_cast<std::int64_t>(TableHeaderSize) + std::int64_t{rows} * 11);
+  if (need > left) return Damaged();
+  std::vector<TRowInfoItem> info;
+  if (rowInfo) {
+    info.resize(static_cast<std::size_t>(rows));
+    const Boolean clear = Ui().CtrlKeyDown();
+    for (TRowInfoItem& item : info) {
+      item.Border = r.ReadByte();
+      item.Extra = r.ReadByte();
+      item.ColorNo = r.ReadSmallInt();
+      if (clear || item.ColorNo > MaxRowColor || item.Border > 1) item = TRowInfoItem{0, 0, 0};
+    }
+  }
+  std::vector<SmallInt> varNos;
+  if (kind == TableKindParametric) {
+    varNos.resize(static_cast<std::size_t>(nc));
+    for (SmallInt& v : varNos) v = r.ReadSmallInt();
+  } else if (kind == TableKindArrays) {
+    ArraysFirstIndex = r.ReadSmallInt();
+  }
+  if (r.Failed()) return Damaged();
+
+  if (kind == TableKindArrays) CloseTableStore(kind);
+  const Boolean storeIsNew = TableStores[kind] == nullptr;
+  TTableStore* store = OpenTableStore(kind);
+  if (!store) return Damaged();
+  MultipleTableRec* table = store->AddTable("", rows, nc);
+  if (!table) return DropTable(store, nullptr, storeIsNew);
+  table->RowInfo = std::move(info);
+
+  Integer i = 0;
+  for (TDataLink* l = table->FirstLink; l; l = l->Next, ++i) {
+    if (kind == TableKindParametric) l->VarNo = varNos[static_cast<std::size_t>(i)];
+    if (!ReadHeader(r, l)) return DropTable(store, table, storeIsNew);
+    const VariableRec* v = kind == TableKindParametric ? MainVariable(l->VarNo) : nullptr;
+    if (v) {
+      l->Title = v->Name.view();
+      l->LForm = v->DisplayF;
+      l->isStrVar = v->isStringVar;
+    }
+    for (Integer row = 0; row < rows; ++row) {
+      Extended x = r.ReadExtended();
+      if (version < 4.72L && (std::isnan(x) || x == OldEmptyCell)) x = NotSetValue;
+      l->Data[static_cast<std::size_t>(row)] = x;
+    }
+    for (Integer row = 0; row < rows; ++row) l->TableConst[static_cast<std::size_t>(row)] = r.ReadByte();
+    if (kind != TableKindParametric) {
+      if (!ReadDecForm(r, l->LForm)) return DropTable(store, table, storeIsNew);
+      l->isStrVar = l->LForm.Style == 4;
+    }
+    if (kind == TableKindIntegral) l->VarNo = NoVariable;
+    if (l->isStrVar && strings) {
+      for (Integer row = 0; row < rows; ++row) {
+        const Integer length = r.Remaining() >= 4 ? r.ReadInteger() : -1;
+        if (length < 0 || length > MaxStringCellLength || static_cast<std::size_t>(length) > r.Remaining())
+          return DropTable(store, table, storeIsNew);
+        std::string text;
+        if (length > 0) {
+          const std::size_t n = std::min<std::size_t>(r.ReadByte(), static_cast<std::size_t>(length - 1));
+          text.resize(n);
+          if (n > 0) r.ReadBytes(text.data(), n);
+          r.Skip(static_cast<std::size_t>(length - 1) - n);
+        }
+        l->Data[static_cast<std::size_t>(row)] = InternString(text);
+      }
+    }
+    if (r.Failed()) return DropTable(store, table, storeIsNew);
+  }
+  if (kind == TableKindParametric && ActiveFormatInfo.ShowSum)
+    for (Integer c = 1; c <= nc; ++c) store->FillSumAvg(c);
+  // Re-selecting stores the columns' variables in the run map.
+  store->SelectTable(table->ID);
+  created = true;
+  return true;
+}
+
+void WriteTablesOfKind(BinaryWriter& w, Integer kind) {
+  TTableStore* store = TableStores[kind];
+  Boolean answer = true;
+  if (kind == TableKindIntegral && store) {
+    if (!IntegralTablesAsked && !TablesSaveTemporary && !MacroRunning) {
+      SaveIntegralTables = ShowAlert(GetMessageText(704), 6, true) == mrYes;
+      IntegralTablesAsked = true;
+    }
+    if (IntegralTablesAsked) answer = SaveIntegralTables;
+  }
+  if (!store || !answer) {
+    w.WriteInteger(0);
+    return;
+  }
+  store->MultipleTableRefresh();
+  const Boolean multiple = !store->Tables.empty() && kind != TableKindArrays;
+  const Integer n = multiple ? static_cast<Integer>(store->Tables.size()) : 1;
+  const Integer current = multiple ? store->MultipleTableID : 1;
+  w.WriteInteger(n);
+  w.WriteByte(multiple ? 1 : 0);
+  w.WriteInteger(current);
+  if (!multiple) {
+    WriteTable(w, kind, SectionTable(store, kind), false);
+    return;
+  }
+  for (Integer i = 1; i <= n; ++i) {
+    MultipleTableRec* table = store->Table(i);
+    WriteImage(w, *table);
+    WriteTable(w, kind, table, false);
+  }
+}
+
+Boolean ReadTablesOfKind(BinaryReader& r, Integer kind) {
+  if (r.Remaining() < 4) return Damaged();
+  const Integer count = r.ReadInteger();
+  if (count == 0) return true;
+  if (kind == TableKindIntegral && !DocumentFrom(7.11L)) return true;
+  // Each table takes at least its two-byte column count.
+  if (count < 0 || count > static_cast<Integer>(r.Remaining() / 2)) return Damaged();
+  const Boolean multiple = r.ReadByte() != 0;
+  const Integer current = r.ReadInteger();
+  std::vector<String255> oldNames;
+  if (kind == TableKindIntegral && !DocumentFrom(9.125L)) {
+    // The old Integral layout: the window's shape, its tab names and column
+    // records come first; the tables themselves carry all a column needs.
+    const Integer nc = r.ReadInteger();
+    r.ReadInteger();  // rows
+    r.Skip(OldIntegralRectSize);
+    if (r.Failed() || static_cast<std::uint64_t>(count) * OldIntegralNameSize > r.Remaining()) return Damaged();
+    oldNames.resize(static_cast<std::size_t>(count));
+    for (String255& name : oldNames) r.ReadShortString(name);
+    if (nc < 0 || static_cast<std::uint64_t>(nc) * OldIntegralColumnSize > r.Remaining()) return Damaged();
+    r.Skip(static_cast<std::size_t>(nc) * OldIntegralColumnSize);
+    CloseTableStore(kind);
+  }
+  if (r.Failed()) return Damaged();
+  const Integer window = TableKindToWindowType(kind);
+  for (Integer i = 1; i <= count; ++i) {
+    TableImage image;
+    if (multiple) {
+      if (r.Remaining() < TableImageSize) return Damaged();
+      ReadImage(r, image);
+    }
+    Boolean created = false;
+    if (!ReadParametricTable(r, window, DocumentVersion, created)) return false;
+    if (!created) continue;
+    TTableStore* store = TableStores[kind];
+    MultipleTableRec* rec = store->Table(store->MultipleTableID);
+    if (multiple) {
+      rec->Name = image.Name;
+      rec->LeftCol = image.LeftCol;
+      rec->TopRow = image.TopRow;
+      if (!DocumentFrom(6.511L)) {
+        rec->CopyLookupName = image.Description;
+        rec->Description.clear();
+      } else {
+        rec->Description = image.Description;
+        rec->PrintDescription = image.PrintDescription;
+        rec->CopyLookupName.clear();
+      }
+      rec->TabColor = DocumentFrom(6.516L) ? image.TabColor : TabColorButtonFace;
+      rec->DateTime = image.DateTime;
+      rec->ShowMTRUncertainty = image.ShowMTRUncertainty;
+      rec->FirstR = image.FirstR;
+      rec->LastR = image.LastR;
+      rec->FirstRunVarNo = image.FirstRunVarNo;
+      rec->LastRunVarNo = image.LastRunVarNo;
+    } else if (!oldNames.empty() && static_cast<std::size_t>(i) <= oldNames.size()) {
+      rec->Name = oldNames[static_cast<std::size_t>(i) - 1];
+    } else {
+      rec->Name = kind == TableKindParametric ? "Table 1" : kind == TableKindLookup ? "Lookup 1" : "Main";
+    }
+    store->TableName = rec->Name;
+    if (kind == TableKindParametric) store->ShowUncertainty = rec->ShowMTRUncertainty;
+  }
+  if (TTableStore* store = TableStores[kind]; store && !store->Tables.empty())
+    store->SelectTable(current < 1 || current > static_cast<Integer>(store->Tables.size()) ? 1 : current);
+  return true;
+}
+
+void WriteDocumentTables(BinaryWriter& w) {
+  for (Integer kind = 1; kind <= NTableKinds; ++kind) WriteTablesOfKind(w, kind);
+}
+
+Boolean ReadDocumentTables(BinaryReader& r) {
+  if (DocumentFrom(5.5L)) {
+    for (Integer kind = 1; kind <= NTableKinds; ++kind)
+      if (!ReadTablesOfKind(r, kind)) return false;
+    return true;
+  }
+  const Integer last = DocumentFrom(3.2L) ? TableKindArrays : TableKindLookup;
+  for (Integer kind = 1; kind <= last; ++kind) {
+    Boolean created = false;
+    if (!ReadParametricTable(r, TableKindToWindowType(kind), DocumentVersion, created)) return false;
+    if (!created) continue;
+    TTableStore* store = TableStores[kind];
+    MultipleTableRec* rec = store->Table(store->MultipleTableID);
+    rec->Name = kind == TableKindParametric ? "Table 1" : kind == TableKindLookup ? "Lookup 1" : "Main";
+    store->TableName = rec->Name;
+  }
+  return true;
+}
+
+void ResetTableSectionState() {
+  IntegralTablesAsked = false;
+  SaveIntegralTables = true;
+}
+
+namespace {
+const bool TableSectionResetRegistered = [] {
+  RegisterDocumentResetHook(DocumentResetStep::RunState, ResetTableSectionState);
+  return true;
+}();
+}  // namespace

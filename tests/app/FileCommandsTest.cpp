@@ -1,0 +1,508 @@
+// The File commands of the main window with real documents on disk: New,
+// Open, Save, Save As, the save question, the recent-files list, the
+// caption, automatic saving and Exit, answered by scripted dialogs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTextCursor>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "app/ModalDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/QtUiHost.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "documents/DefaultsFile.h"
+#include "documents/DocumentHost.h"
+#include "platform/FileNames.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The model of examples/Pump.ZOV.
+const char* const PumpModel =
+    "{Pump: the power a pump needs to lift water}\r"
+    "rho = 1000 [kg/m^3]  {density of water}\r"
+    "g = 9.81 [m/s^2]\r"
+    "H = 25 [m]  {lift}\r"
+    "V_dot = 0.02 [m^3/s]  {volume flow}\r"
+    "eta = 0.7  {pump efficiency}\r"
+    "W_dot = rho*g*H*V_dot/eta";
+
+class FileCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetModalDialogs(&dialogs_);
+    ProgramFolderWritable = true;
+    RecentFiles.clear();
+    temp_.MakeFolder("work");
+    temp_.MakeFolder("prefs");
+  }
+  void TearDown() override {
+    main_.reset();
+    SetModalDialogs(nullptr);
+    CalculationInProgress = false;
+    AbortFlag = false;
+    ClearErrorState();
+    ResetShellState();
+    MacroStart = false;
+    MacroRecording = false;
+    RecentFiles.clear();
+    EXPECT_TRUE(dialogs_.Failures.isEmpty()) << dialogs_.Failures.join("; ").toStdString();
+  }
+  TZOV_D* Start(QStringList parameters = {}) {
+    parameters.prepend("zov");
+    main_ = StartProgram(parameters, ProgramStartOptions{false, false});
+    PreferencesFileName = temp_.Path("prefs/ZOV.PRF");
+    PrefFormatInfo.NFileList = 4;
+    PrefFormatInfo.AutoSaveMinutes = 0;
+    if (main_) main_->FixFileNameList();
+    return main_.get();
+  }
+  TOwnerDrawMemo* Editor() const { return main_->EquationForm()->Editor; }
+  std::string Text() const { return Editor()->PlainText(); }
+  // Typing at the end of the text.
+  void Type(const std::string& text) {
+    QTextCursor cursor(Editor()->document());
+    cursor.movePosition(QTextCursor::End);
+    Editor()->setTextCursor(cursor);
+    Editor()->textCursor().insertText(QStringFromCp1252(text));
+  }
+  // The name the engine gives a file of the temporary folder.
+  std::string Name(const std::string& relative) const { return NameFromNative(temp_.Path(relative)); }
+  void AnswerFile(const std::string& relative) {
+    dialogs_.FileNames.push_back(relative.empty() ? QString() : QString::fromStdString(temp_.Path(relative)));
+  }
+  QStringList RecentItems() const {
+    QStringList captions;
+    for (QAction* a : main_->findChild<QMenu*>("File1")->actions())
+      if (a->objectName().startsWith("RecentFile")) captions << a->text();
+    return captions;
+  }
+  // Writes a document through Save As.
+  void SaveAs(const std::string& relative) {
+    AnswerFile(relative);
+    main_->SaveAs1Click();
+  }
+
+  TempFolder temp_;
+  ScopedConfigHome config_{temp_};
+  RecordingUi ui_;
+  ScopedUiHost host_{ui_};
+  TScriptedDialogs dialogs_;
+  std::unique_ptr<TZOV_D> main_;
+};
+
+TEST_F(FileCommands, SaveAsSaveNewAndOpenCarryTheDocumentAndTheCaption) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  Type("x = 2\ry = x + 1");
+  EXPECT_FALSE(DocumentUnchanged);
+
+  // Save of an untitled document asks for a name in the default document folder.
+  AnswerFile("work/Pump.zov");
+  main->RunMenuCommand("Save1");
+  ASSERT_EQ(dialogs_.FileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs_.FileDialogs[0].FilterIndex, 1);
+  EXPECT_EQ(dialogs_.FileDialogs[0].DefaultExt, "ZOV");
+  EXPECT_TRUE(dialogs_.FileDialogs[0].Filter.startsWith("ZOV file (*.ZOV)|*.ZOV|Library file"));
+  if (!PreferenceFolders.empty())
+    EXPECT_EQ(dialogs_.FileDialogs[0].Folder.toStdString(), NativeSpelling(PreferenceFolders[0]));
+  const std::string pump = Name("work/Pump.zov");
+  EXPECT_EQ(main->FileName, pump);
+  ASSERT_TRUE(fs::exists(temp_.Path("work/Pump.zov")));
+  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_EQ(ApplicationTitle.str(), "Pump");
+  EXPECT_EQ(main->windowTitle().toStdString(), "Pump:  " + pump);
+  EXPECT_EQ(main->Action("Save1")->text().toStdString(), "Save " + pump);
+  EXPECT_EQ(RecentFiles, std::vector<std::string>{pump});
+  EXPECT_EQ(RecentItems(), QStringList{QString::fromStdString("1. " + pump)});
+  EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
+
+  // Save of a named document writes it without a dialog.
+  Type("\rz = y*2");
+  const std::string before = temp_.Read("work/Pump.zov");
+  main->RunMenuCommand("SaveButton1");
+  EXPECT_EQ(dialogs_.FileDialogs.size(), 1u);
+  EXPECT_NE(temp_.Read("work/Pump.zov"), before);
+  EXPECT_TRUE(DocumentUnchanged);
+
+  // New: nothing to ask, an empty untitled document.
+  main->RunMenuCommand("New1");
+  EXPECT_TRUE(ui_.dialogs.empty());
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(main->FileName, "");
+  EXPECT_EQ(main->windowTitle(), "ZOV (New)");
+  EXPECT_FALSE(Editor()->document()->isModified());
+
+  // Open brings the saved text back under its name.
+  AnswerFile("work/Pump.zov");
+  main->RunMenuCommand("OpenButton");
+  ASSERT_EQ(dialogs_.FileDialogs.size(), 2u);
+  EXPECT_EQ(dialogs_.FileDialogs[1].Title, "Open ZOV file");
+  EXPECT_TRUE(dialogs_.FileDialogs[1].Filter.startsWith("ZOV (*.ZOV)|*.ZOV|Text (*.TXT)|*.TXT|"));
+  EXPECT_EQ(Text(), "x = 2\ry = x + 1\rz = y*2");
+  EXPECT_EQ(main->FileName, pump);
+  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_EQ(main->windowTitle().toStdString(), "Pump:  " + pump);
+  EXPECT_FALSE(main->EquationForm()->Editor->CanMUndo());
+  EXPECT_TRUE(CompiledModelCurrent);  // compiled after opening
+  EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
+
+  // Save As of a text document starts with the text filter in its folder.
+  SaveAs("work/MODEL.TXT");
+  main->FileName = Name("work/MODEL.TXT");
+  AnswerFile("");
+  main->SaveAs1Click();
+  ASSERT_EQ(dialogs_.FileDialogs.size(), 4u);
+  EXPECT_EQ(dialogs_.FileDialogs[3].FilterIndex, 4);
+  EXPECT_EQ(dialogs_.FileDialogs[3].FileName, "MODEL.TXT");
+  EXPECT_EQ(dialogs_.FileDialogs[3].Folder.toStdString(), temp_.Path("work"));
+  EXPECT_NE(temp_.Read("work/MODEL.TXT").find("y = x + 1"), std::string::npos);
+}
+
+TEST_F(FileCommands, SaveQuestionStopsTheCommandOnCancelAndOnAFailedSave) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  Type("a = 1");
+
+  // Untitled, Cancel: New does nothing, not even the title.
+  const std::string title = main->windowTitle().toStdString();
+  ui_.answers = {mrCancel};
+  main->New1Click();
+  ASSERT_EQ(ui_.dialogs.size(), 1u);
+  EXPECT_EQ(ui_.dialogs[0].text, "Untitled file has changed. Save?");
+  EXPECT_EQ(ui_.dialogs[0].buttons, unsigned(abYes | abNo | abCancel));
+  EXPECT_EQ(Text(), "a = 1");
+  EXPECT_EQ(main->windowTitle().toStdString(), title);
+
+  // Yes, then Cancel in the Save As dialog: the save did not happen, New stops.
+  ui_.dialogs.clear();
+  ui_.answers = {mrYes};
+  AnswerFile("");
+  main->New1Click();
+  EXPECT_EQ(Text(), "a = 1");
+  EXPECT_FALSE(DocumentUnchanged);
+
+  // A model with an error, named: Yes saves only after the check; No at
+  // message 618 writes nothing and Open stops before its dialog.
+  SaveAs("m.zov");
+  const std::string saved = temp_.Read("m.zov");
+  Type("\rb = = 2");
+  ui_.dialogs.clear();
+  ui_.answers = {mrYes};
+  ui_.answer = mrNo;
+  main->Open1Click();
+  ASSERT_GE(ui_.dialogs.size(), 2u);
+  EXPECT_EQ(ui_.dialogs[0].text, "File " + Name("m.zov") + " has changed.  Save?");
+  EXPECT_EQ(ui_.texts.back(),
+            "An error was encountered while checking the equations.  Continue the Save operation?");
+  EXPECT_EQ(ui_.dialogs.back().buttons, unsigned(abYes | abNo));
+  EXPECT_EQ(temp_.Read("m.zov"), saved);
+  EXPECT_EQ(dialogs_.FileDialogs.size(), 2u);  // the two Save As dialogs, no open dialog
+  EXPECT_EQ(Text(), "a = 1\rb = = 2");
+
+  // Save As of that model, declined at 618: the caption already names the
+  // new file, which is not written, and the document stays unsaved.
+  ui_.dialogs.clear();
+  SaveAs("other.zov");
+  EXPECT_FALSE(fs::exists(temp_.Path("other.zov")));
+  EXPECT_EQ(main->FileName, Name("other.zov"));
+  EXPECT_EQ(main->windowTitle().toStdString(), "other:  " + Name("other.zov"));
+  EXPECT_FALSE(DocumentUnchanged);
+
+  // No: the changes are dropped and New goes ahead.
+  ui_.answers = {mrNo};
+  ui_.answer = 0;
+  main->New1Click();
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(main->windowTitle(), "ZOV (New)");
+  ClearErrorState();
+}
+
+TEST_F(FileCommands, BusyCommandsLeaveError58AndChangeNothing) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  Type("a = 1");
+  CalculationInProgress = true;
+  for (const char* name : {"New1", "Open1", "Save1", "SaveAs1"}) {
+    ClearErrorState();
+    main->RunMenuCommand(name);
+    EXPECT_EQ(ErrorNo, 58) << name;
+  }
+  ClearErrorState();
+  EXPECT_FALSE(main->SaveDocument());
+  EXPECT_EQ(ErrorNo, 58);
+  CalculationInProgress = false;
+  EXPECT_TRUE(ui_.dialogs.empty());
+  EXPECT_TRUE(dialogs_.FileDialogs.empty());
+  EXPECT_EQ(Text(), "a = 1");
+}
+
+TEST_F(FileCommands, RecentFilesKeepTheNewestFirstWithinTheLimit) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  PrefFormatInfo.NFileList = 3;
+  for (const char* f : {"d1.txt", "d2.txt", "d3.txt", "d4.txt"}) temp_.Write(f, std::string("x = ") + f[1]);
+  for (const char* f : {"d1.txt", "d2.txt", "d3.txt", "d4.txt"}) main->OpenFileName(Name(f));
+  EXPECT_EQ(RecentFiles, (std::vector<std::string>{Name("d2.txt"), Name("d3.txt"), Name("d4.txt")}));
+  EXPECT_EQ(RecentItems(), (QStringList{QString::fromStdString("1. " + Name("d4.txt")),
+                                        QString::fromStdString("2. " + Name("d3.txt")),
+                                        QString::fromStdString("3. " + Name("d2.txt"))}));
+  // The File menu: 18 fixed items, a separator, the list.
+  EXPECT_EQ(main->findChild<QMenu*>("File1")->actions().size(), 18 + 1 + 3);
+
+  // An item opens its entry, which moves to the top.
+  for (QAction* a : main->findChild<QMenu*>("File1")->actions())
+    if (a->objectName() == "RecentFile3") a->trigger();
+  EXPECT_EQ(main->FileName, Name("d2.txt"));
+  EXPECT_EQ(Text(), "x = 2");
+  EXPECT_EQ(RecentItems().front().toStdString(), "1. " + Name("d2.txt"));
+
+  // A name of three characters is read but not listed.
+  const std::string folder = GetCurrentFolder();
+  SetCurrentFolder(temp_.Root());
+  temp_.Write("x.t", "q = 1");
+  main->OpenFileName("x.t");
+  SetCurrentFolder(folder);
+  EXPECT_EQ(Text(), "q = 1");
+  EXPECT_EQ(RecentFiles.size(), 3u);
+  EXPECT_EQ(std::count(RecentFiles.begin(), RecentFiles.end(), "x.t"), 0);
+
+  // An entry whose file is gone: message 515 and the entry leaves the list.
+  fs::remove(temp_.Path("d3.txt"));
+  ui_.dialogs.clear();
+  main->OpenFileItem(0);  // d3, the oldest
+  ASSERT_EQ(ui_.dialogs.size(), 1u);
+  EXPECT_EQ(ui_.dialogs[0].text, Name("d3.txt") + " no longer exists");
+  EXPECT_EQ(ui_.dialogs[0].type, AlertDialogType::Warning);
+  EXPECT_EQ(RecentFiles, (std::vector<std::string>{Name("d4.txt"), Name("d2.txt")}));
+  EXPECT_EQ(RecentItems().size(), 2);
+  EXPECT_EQ(Text(), "q = 1");
+
+  // A file that cannot be read leaves the document, its name and the list alone.
+  ui_.dialogs.clear();
+  main->OpenFileName(Name("missing.zov"));
+  ASSERT_FALSE(ui_.dialogs.empty());
+  EXPECT_EQ(ui_.dialogs[0].text, Name("missing.zov") + " was not found.");
+  EXPECT_EQ(main->FileName, "x.t");
+  EXPECT_EQ(Text(), "q = 1");
+  EXPECT_EQ(RecentFiles.size(), 2u);
+  ClearErrorState();
+
+  // Save As of a listed name leaves the list as it is.
+  SaveAs("d2.txt");
+  EXPECT_EQ(RecentFiles, (std::vector<std::string>{Name("d4.txt"), Name("d2.txt")}));
+
+  // No list at all: only the fixed items.
+  PrefFormatInfo.NFileList = 0;
+  main->FixFileNameList();
+  EXPECT_EQ(main->findChild<QMenu*>("File1")->actions().size(), 18);
+}
+
+// The older no-unit-check comment: line numbers each ended by a blank; the
+// first item that is no number or names no equation ends the list.
+TEST_F(FileCommands, OlderNoUnitCheckCommentIsTakenOutAndApplied) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  temp_.Write("old.txt", "x = 2\ry = x + 1\rz = y");
+  main->OpenFileName(Name("old.txt"));
+  ASSERT_TRUE(CompiledModelCurrent);
+  struct Case {
+    const char* comment;
+    std::vector<Integer> unchecked;
+  };
+  const Case cases[] = {
+      {"{$NC$2 }", {2}},
+      {"{$NC$ 1  3 }", {1, 3}},
+      {"{$NC$1 z 3 }", {1}},
+      {"{$NC$9 2 }", {}},
+      {"{$NC$3}", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    for (EquationRec* e = MainBlock->FirstEqnHndl; e != nullptr; e = e->NextEqn) e->DoCheckUnits = true;
+    Type(std::string("\r") + c.comment);
+    main->FixNoUnitCheckInfo();
+    EXPECT_EQ(Text(), "x = 2\ry = x + 1\rz = y\r");
+    EXPECT_TRUE(DocumentUnchanged);
+    EXPECT_EQ(Editor()->SelStart(), 0);
+    std::vector<Integer> unchecked;
+    for (EquationRec* e = MainBlock->FirstEqnHndl; e != nullptr; e = e->NextEqn)
+      if (!e->DoCheckUnits) unchecked.push_back(e->LineNo);
+    EXPECT_EQ(unchecked, c.unchecked);
+    QTextCursor cursor(Editor()->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.deletePreviousChar();
+  }
+}
+
+TEST_F(FileCommands, AutomaticSavingWritesTheCopyBesideAndNeverMarksTheDocumentSaved) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+
+  PrefFormatInfo.AutoSaveMinutes = 5;
+  main->StartAutoSaveTimer();
+  ASSERT_NE(main->AutoSaveTimer, nullptr);
+  EXPECT_TRUE(main->AutoSaveTimer->isActive());
+  EXPECT_EQ(main->AutoSaveTimer->interval(), 5 * 60000);
+
+  // Untitled: the prompt; Save File As cancelled shows it again; Disable stops.
+  Type("a = 1");
+  int prompts = 0;
+  dialogs_.Expect("AutoSaveDlg", [&](QDialog& d) {
+    ++prompts;
+    EXPECT_EQ(d.windowTitle(), "Message from  AutoSave");
+    return int(QDialog::Accepted);
+  });
+  AnswerFile("");
+  dialogs_.Expect("AutoSaveDlg", [&](QDialog&) {
+    ++prompts;
+    return int(QDialog::Rejected);
+  });
+  main->AutoSaveTimerTimer();
+  EXPECT_EQ(prompts, 2);
+  EXPECT_FALSE(main->AutoSaveTimer->isActive());
+  EXPECT_EQ(main->FileName, "");
+
+  // Untitled, named through the prompt: the timer runs again.
+  dialogs_.Expect("AutoSaveDlg", [](QDialog&) { return int(QDialog::Accepted); });
+  AnswerFile("work/PUMP.ZOV");
+  Type(" ");
+  main->AutoSaveTimerTimer();
+  EXPECT_EQ(main->FileName, Name("work/PUMP.ZOV"));
+  EXPECT_TRUE(main->AutoSaveTimer->isActive());
+
+  // Titled and edited: the copy "~PUMP.ZOV" beside it; the document file,
+  // its saved state and the selection stay.
+  Type("\rb = 2");
+  Editor()->SetSelection(2, 3);
+  const std::string document = temp_.Read("work/PUMP.ZOV");
+  main->AutoSaveTimerTimer();
+  EXPECT_EQ(main->AutoSaveFileName, Name("work/~PUMP.ZOV"));
+  ASSERT_TRUE(fs::exists(temp_.Path("work/~PUMP.ZOV")));
+  EXPECT_EQ(temp_.Read("work/PUMP.ZOV"), document);
+  EXPECT_NE(temp_.Read("work/~PUMP.ZOV"), document);
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(Editor()->SelStart(), 2);
+  EXPECT_EQ(Editor()->SelLength(), 3);
+
+  // Nothing typed since, or a macro being recorded: no copy.
+  fs::remove(temp_.Path("work/~PUMP.ZOV"));
+  Editor()->document()->setModified(false);
+  main->AutoSaveTimerTimer();
+  EXPECT_FALSE(fs::exists(temp_.Path("work/~PUMP.ZOV")));
+  Type(" ");
+  MacroRecording = true;
+  main->AutoSaveTimerTimer();
+  EXPECT_FALSE(fs::exists(temp_.Path("work/~PUMP.ZOV")));
+  MacroRecording = false;
+
+  // Opening another document deletes the copy.
+  main->AutoSaveTimerTimer();
+  ASSERT_TRUE(fs::exists(temp_.Path("work/~PUMP.ZOV")));
+  temp_.Write("next.txt", "c = 3");
+  main->OpenFileName(Name("next.txt"));
+  EXPECT_FALSE(fs::exists(temp_.Path("work/~PUMP.ZOV")));
+  EXPECT_EQ(main->AutoSaveFileName, "");
+  EXPECT_TRUE(dialogs_.Steps.empty());
+}
+
+TEST_F(FileCommands, ExitAsksToSaveWritesThePreferencesAndDeletesTheCopy) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  SaveAs("e.zov");
+  Type("q = 1");
+  PrefFormatInfo.AutoSaveMinutes = 1;
+  main->StartAutoSaveTimer();
+  main->AutoSaveTimerTimer();
+  ASSERT_TRUE(fs::exists(temp_.Path("~e.zov")));
+
+  // Cancel, by the menu and by the close box: the program goes on.
+  ui_.answers = {mrCancel, mrCancel};
+  main->RunMenuCommand("Exit1");
+  EXPECT_FALSE(main->DidMenuExit);
+  EXPECT_TRUE(main->isVisible());
+  main->close();
+  EXPECT_FALSE(main->DidMenuExit);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(ui_.dialogs.size(), 2u);
+  EXPECT_EQ(Text(), "q = 1");
+
+  // No: the program ends, the copy goes, the preferences keep the recent files.
+  ui_.answers = {mrNo};
+  main->Exit1Click();
+  EXPECT_TRUE(main->DidMenuExit);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_FALSE(fs::exists(temp_.Path("~e.zov")));
+  EXPECT_EQ(temp_.Read("e.zov").find("q = 1"), std::string::npos);
+  ASSERT_TRUE(fs::exists(temp_.Path("prefs/ZOV.PRF")));
+  RecentFiles.clear();
+  ASSERT_TRUE(ReadPreferences(temp_.Path("prefs/ZOV.PRF")));
+  EXPECT_EQ(RecentFiles, std::vector<std::string>{Name("e.zov")});
+}
+
+TEST_F(FileCommands, CommandLineDocumentOpensAtStart) {
+  temp_.Write("start/Model.txt", "w = 4");
+  TZOV_D* main = Start({QString::fromStdString(temp_.Path("start/Model.txt"))});
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(Text(), "w = 4");
+  EXPECT_EQ(main->FileName, Name("start/Model.txt"));
+  EXPECT_EQ(main->windowTitle().toStdString(), "Model.txt:  " + Name("start/Model.txt"));
+  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
+}
+
+// The example model is what the program writes when the model is typed and
+// saved; it opens without a message.
+std::string WriteExampleModel(TZOV_D& main, TScriptedDialogs& dialogs, const std::string& native) {
+  TDocumentHost fresh;  // no window records of earlier documents
+  SetDocumentHost(&fresh);
+  main.New1Click();
+  main.EquationForm()->Editor->SetPlainText(PumpModel);
+  dialogs.FileNames.push_back(QString::fromStdString(native));
+  main.SaveAs1Click();
+  SetDocumentHost(nullptr);
+  return ReadFileText(native);
+}
+
+TEST_F(FileCommands, ExampleModelIsWhatTheWriterMakesAndOpens) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  const std::string example = std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV";
+  const std::string written = WriteExampleModel(*main, dialogs_, temp_.Path("Pump.ZOV"));
+  EXPECT_EQ(ReadFileText(example), written) << "run the disabled test RegenerateExampleModel";
+  EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
+
+  main->New1Click();
+  main->OpenFileName(NameFromNative(example));
+  EXPECT_EQ(Text(), PumpModel);
+  EXPECT_TRUE(CompiledModelCurrent);
+  EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
+}
+
+// Run with --gtest_also_run_disabled_tests to write examples/Pump.ZOV afresh.
+TEST_F(FileCommands, DISABLED_RegenerateExampleModel) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  const std::string written = WriteExampleModel(*main, dialogs_, temp_.Path("Pump.ZOV"));
+  ASSERT_FALSE(written.empty());
+  WriteFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV", written);
+}
+
+}  // namespace
