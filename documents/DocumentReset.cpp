@@ -19,7 +19,6 @@
 #include "documents/DefaultsFile.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
-#include "documents/SectionCarriers.h"
 #include "documents/StateSections.h"
 #include "frontend/Comments.h"
 #include "plots/PlotRecords.h"
@@ -60,12 +59,10 @@ void UnregisterDocumentResetHook(DocumentResetStep step, DocumentResetHook hook)
 
 void DisposeAllTables() {
   CloseAllTableStores();
-  ClearCarrier(CarriedSection::Tables);
 }
 
 void DisposeAllPlots() {
   DisposeAllPlotRecords();
-  ClearCarrier(CarriedSection::Plots);
 }
 
 void DisposeBlocks() {
@@ -101,8 +98,6 @@ void ResetForNewDocument() {
 
   // The diagram's texts, objects, buttons, pictures and the report text go
   // with the diagram whatever is loading.
-  ClearCarrier(CarriedSection::Diagram);
-  ClearCarrier(CarriedSection::Objects);
   RunHooks(DocumentResetStep::Diagram);
   DiagramLists.Clear();
   RunHooks(DocumentResetStep::Report);

@@ -38,7 +38,7 @@ void UnregisterDocumentResetHook(DocumentResetStep step, DocumentResetHook hook)
 extern Boolean ResettingDocument;
 
 // The full reset, in order: comment offsets saved; hooks; tables and plots
-// (carriers, table stores) unless LibraryLoading; main block variables; lookup
+// (plot records, table stores) unless LibraryLoading; main block variables; lookup
 // files; sparse matrices; equation chains; function table; blocks; error
 // and warnings; min/max and uncertainty settings; active settings from the
 // preferences (ConditionNumberMaxExp outside 4..14 becomes 7); current

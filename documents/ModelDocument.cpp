@@ -23,7 +23,6 @@
 #include "documents/ModelSections.h"
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
-#include "documents/SectionCarriers.h"
 #include "documents/TableSection.h"
 #include "documents/StateSections.h"
 #include "documents/TextDocuments.h"
@@ -421,17 +420,6 @@ Boolean SaveModelDocument(const std::string& name, Boolean temporary) {
   Integer warningLines = host.WarningLineCount();
   host.SetBusyCursor(true);
   host.RefreshBeforeSave();
-  if (!temporary && DocumentKindOfName(name, true) == DocumentKind::Binary) {
-    Boolean stale = false;
-    for (Integer s = 0; s < CarriedSectionCount; ++s)
-      if (CarrierIsStale(static_cast<CarriedSection>(s))) stale = true;
-    if (stale) {
-      SetError(100);
-      ErrorText = "Tables, plots, diagram and objects of this document were written by an older version and are not saved.";
-      ShowAlert(GetMessageText(100), 4, false);
-      ClearErrorState();
-    }
-  }
   Boolean ok = WriteModelDocument(name, temporary);
   host.SetBusyCursor(false);
   if (host.WarningLineCount() > warningLines) host.ShowWarningsModal();

@@ -17,13 +17,13 @@
 //   4 stop criteria, 28 bytes                   ModelSections.h
 //   5 variable defaults, 26 x 64 bytes          ModelSections.h
 //   6 main program variables                    ModelSections.h
-//   7 tables (four tables-of-kind), int32 0     SectionCarriers.h
-//   8 plots                                     SectionCarriers.h
+//   7 tables (four tables-of-kind), int32 0     TableSection.h
+//   8 plots                                     PlotSection.h
 //   9 min/max, 43 bytes                         StateSections.h
 //  10 windows                                   StateSections.h
-//  11 diagram (from 3.51)                       SectionCarriers.h
+//  11 diagram (from 3.51)                       DiagramSection.h
 //  12 string table (from 4.42)                  StateSections.h
-//  13 objects (from 4.43)                       SectionCarriers.h
+//  13 objects (from 4.43)                       ObjectSection.h
 //  14 blocks (from 4.6)                         ModelSections.h
 //  15 uncertainty (from 4.617)                  StateSections.h
 //  16 custom colours (from 5.042)               StateSections.h

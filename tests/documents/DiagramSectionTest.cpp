@@ -12,7 +12,6 @@
 #include "documents/BinaryStream.h"
 #include "documents/DiagramSection.h"
 #include "documents/ModelDocument.h"
-#include "documents/SectionCarriers.h"
 
 namespace {
 
@@ -74,8 +73,22 @@ DiagramRecord Record(Byte textType, SmallInt windowNo, const std::string& text) 
 }
 
 TEST_F(DiagramSection, AnEmptyDiagramWritesTheEmptyForm) {
+  // No background picture, then the main window header alone: a 10-pixel
+  // grid, the tool bar at (15, 15) and visible, animation bar hidden, the
+  // middle animation speed.
+  DiagramRecord header;
+  header.TextType = ToolbarButton;
+  header.theRect = SmallRect{0, 0, 10, 10};
+  header.CopyRect = SmallRect{15, 15, 15, 15};
+  header.Box = true;
+  header.Hidden = true;
+  header.HideVarNo = 8;
+  SetRecordText(header, "Calculate");
   BinaryWriter empty;
-  WriteEmptySection(empty, CarriedSection::Diagram);
+  empty.WriteInteger(0);
+  empty.WriteSmallInt(1);
+  WriteDiagramRecord(empty, header);
+  ASSERT_EQ(empty.Bytes().size(), 4u + 2u + 75u + 10u);
   EXPECT_EQ(Written(), empty.Bytes());
   ReadAll(empty.Bytes());
   EXPECT_TRUE(DiagramLists.ButtonList.empty());  // the header is no button from 6.757

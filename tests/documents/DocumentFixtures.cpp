@@ -11,7 +11,6 @@
 #include "core/Startup.h"
 #include "core/VariableLookup.h"
 #include "documents/ModelDocument.h"
-#include "documents/SectionCarriers.h"
 #include "documents/StateSections.h"
 #include "plots/PlotRecords.h"
 #include "shell/ShellState.h"
@@ -33,7 +32,6 @@ void DocumentTest::SetUp() {
   DocumentDecimalSeparator = '.';
   UnitCheckExcludedTexts.clear();
   VariableComments.clear();
-  ClearAllCarriers();
   DisposeAllPlotRecords();
   SetCustomColors();
   DocumentWindows = DocumentWindowState();
@@ -49,7 +47,6 @@ void DocumentTest::TearDown() {
   DocumentHost().UnprotectEquations();
   UnitCheckExcludedTexts.clear();
   VariableComments.clear();
-  ClearAllCarriers();
   DisposeAllModelRecords();
   ClearErrorState();
   SetDecimalSeparator('.');

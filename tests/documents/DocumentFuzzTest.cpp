@@ -21,7 +21,6 @@
 #include "documents/ModelDocument.h"
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
-#include "documents/SectionCarriers.h"
 #include "plots/PlotRecords.h"
 
 namespace {
@@ -49,8 +48,8 @@ std::vector<Byte> ValidDocument() {
 
 // A model a read may leave behind: blocks in their places, variable counts
 // within the limit, every variable present and found through its block's
-// name hash; carriers no larger than the file.
-::testing::AssertionResult ModelConsistent(std::size_t fileSize) {
+// name hash.
+::testing::AssertionResult ModelConsistent() {
   if (BlockList.empty() || BlockList[0] != MainBlock) return ::testing::AssertionFailure() << "main block";
   const Integer savedError = ErrorNo;
   BlockRec* savedCurrent = CurrentBlock;
@@ -74,8 +73,6 @@ std::vector<Byte> ValidDocument() {
   }
   CurrentBlock = savedCurrent;
   ErrorNo = savedError;
-  for (const SectionCarrier& c : DocumentCarriers)
-    if (c.Present && c.Bytes.size() > fileSize) return ::testing::AssertionFailure() << "carrier size";
   return ::testing::AssertionSuccess();
 }
 
@@ -83,14 +80,14 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
   const std::vector<Byte> valid = ValidDocument();
   ASSERT_GT(valid.size(), 6000u);
 
-  // The undamaged document reads completely, carriers included.
+  // The undamaged document reads completely, plot, diagram and objects included.
   ResetForNewDocument();
   ASSERT_TRUE(ReadDocumentBytes(valid, DocumentKind::Binary, false)) << "error " << ErrorNo;
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(PlotList.size(), 1u);
   EXPECT_EQ(DiagramLists.HotAreaList.size(), 1u);
   EXPECT_EQ(DiagramLists.CheckButtonList.size(), 1u);
-  ASSERT_TRUE(ModelConsistent(valid.size()));
+  ASSERT_TRUE(ModelConsistent());
 
   std::mt19937 random(20240611u);
   const auto started = std::chrono::steady_clock::now();
@@ -129,7 +126,7 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
     } else {
       ++whole;
     }
-    ASSERT_TRUE(ModelConsistent(copy.size())) << "copy " << n << " (kind " << how << ")";
+    ASSERT_TRUE(ModelConsistent()) << "copy " << n << " (kind " << how << ")";
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

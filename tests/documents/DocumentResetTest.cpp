@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CarrierFixtures.h"
 #include "analysis/AnalysisSettings.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
@@ -14,10 +15,11 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "diagram/DiagramItems.h"
 #include "documents/BinaryStream.h"
+#include "documents/DiagramSection.h"
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
-#include "documents/SectionCarriers.h"
 #include "documents/StateSections.h"
 #include "plots/PlotRecords.h"
 #include "tables/LookupFiles.h"
@@ -43,7 +45,7 @@ class DocumentReset : public ::testing::Test {
     SetEquationEditor(nullptr);
     DisposeLookupFiles(false);
     CloseAllTableStores();
-    ClearAllCarriers();
+    DiagramLists.Clear();
     PrefFormatInfo = savedPref_;
     ActiveFormatInfo = savedActive_;
     DisposeAllModelRecords();
@@ -133,15 +135,14 @@ TEST_F(DocumentReset, DocumentStateGoesBackToItsStartValues) {
   CustomColors = {"ColorA=123456"};
   DocumentWindows.Read = true;
   MinMaxSettings.MaxCalls = 7;
-  SetError(801);
   {
-    BinaryWriter w;
-    WriteEmptySection(w, CarriedSection::Diagram);
+    const BinaryWriter w = carrier_fixtures::DiagramFixture();
     BinaryReader r(w.Bytes());
     DocumentVersion = 9.3411L;
-    ClearErrorState();
-    ASSERT_TRUE(SkimDiagramSection(r));
+    ASSERT_TRUE(ReadDiagramSection(r)) << "error " << ErrorNo;
+    ASSERT_FALSE(DiagramLists.HotAreaList.empty());
   }
+  SetError(801);
   ActiveUnitInfo = UnitInfoRec{};
   ActiveUnitInfo.Trig = PrefUnitInfo.Trig == TrigType::Radians ? TrigType::Degrees : TrigType::Radians;
 
@@ -155,7 +156,10 @@ TEST_F(DocumentReset, DocumentStateGoesBackToItsStartValues) {
   EXPECT_FALSE(DocumentWindows.Read);
   EXPECT_EQ(MinMaxSettings.MaxCalls, MinMaxSettingsRec().MaxCalls);
   EXPECT_EQ(ErrorNo, 0);
-  EXPECT_FALSE(Carrier(CarriedSection::Diagram).Present);
+  EXPECT_FALSE(DiagramLists.Main.Window.Picture);
+  EXPECT_TRUE(DiagramLists.TextList.empty());
+  EXPECT_TRUE(DiagramLists.HotAreaList.empty());
+  EXPECT_TRUE(DiagramLists.ButtonList.empty());
   EXPECT_TRUE(ActiveUnitInfo == PrefUnitInfo);
 }
 

@@ -17,7 +17,6 @@
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
-#include "documents/SectionCarriers.h"
 #include "support/RecordingUi.h"
 #include "shell/ShellState.h"
 

@@ -13,7 +13,6 @@
 #include "documents/DiagramSection.h"
 #include "documents/ModelDocument.h"
 #include "documents/ObjectSection.h"
-#include "documents/SectionCarriers.h"
 
 namespace {
 
@@ -82,8 +81,20 @@ TEST_F(ObjectSection, TheObjectHeadHasItsStoredOffsets) {
 }
 
 TEST_F(ObjectSection, NoObjectsWriteTheReportAlone) {
+  // Count 1 and the Report: a 115-byte head (PRTF, WindowNo -999 at 57,
+  // AspectRatio 1.0 at 95) and an empty rich text.
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs20\\par\r\n}";
   BinaryWriter empty;
-  WriteEmptySection(empty, CarriedSection::Objects);
+  empty.WriteSmallInt(1);
+  empty.WriteByte(PRTF);
+  empty.WriteZeros(57 - 1);
+  empty.WriteSmallInt(-999);
+  empty.WriteZeros(95 - 59);
+  empty.WriteSingle(1.0f);
+  empty.WriteZeros(115 - 99);
+  empty.WriteInteger(static_cast<Integer>(rtf.size()));
+  empty.WriteBytes(rtf.data(), rtf.size());
   EXPECT_EQ(Written(), empty.Bytes());
   ReadAll(empty.Bytes());
   EXPECT_TRUE(DiagramLists.ObjectList.empty());
