@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "app/QtDocumentHost.h"
 #include "app/QtUiHost.h"
 #include "app/ScreenFonts.h"
 #include "app/ShellFrontEndHost.h"
@@ -175,6 +176,7 @@ TZOV_D::~TZOV_D() {
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
   if (editorText_ && EquationEditor() == editorText_.get()) SetEquationEditor(nullptr);
   if (shellHost_ && &FrontEndHost() == shellHost_.get()) SetFrontEndHost(nullptr);
+  if (documentHost_ && &DocumentHost() == documentHost_.get()) SetDocumentHost(nullptr);
   for (Integer i = 1; i <= MaxWindowNo; ++i) {
     if (WindowTable[i] != nullptr && WindowTable[i]->window() == this) WindowTable[i] = nullptr;
   }
@@ -216,6 +218,8 @@ void TZOV_D::FormCreate() {
     if (!WMQueryEndSession() && manager.allowsInteraction()) manager.cancel();
   });
   SetHelpFile();
+  if (!documentHost_) documentHost_ = std::make_unique<TQtDocumentHost>(this);
+  SetDocumentHost(documentHost_.get());
 
   CalculationInProgress = false;
 

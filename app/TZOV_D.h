@@ -22,6 +22,7 @@ class TFindDialog;
 class TReplaceDialog;
 class TQtEquationEditorText;
 class TShellFrontEndHost;
+class TQtDocumentHost;
 class QTimer;
 
 // The main child windows by window number are WindowTable (core/Globals.h).
@@ -32,8 +33,8 @@ class TZOV_D : public QMainWindow {
   Q_OBJECT
  public:
   explicit TZOV_D(QWidget* parent = nullptr);
-  // Takes the Equations window's editor and host out of the engine before the
-  // window goes.
+  // Takes the Equations window's editor and the hosts out of the engine
+  // before the window goes.
   ~TZOV_D() override;
   QMdiArea* MdiArea() const { return mdiArea_; }
 
@@ -167,6 +168,7 @@ class TZOV_D : public QMainWindow {
   TEquationForm* equationForm_ = nullptr;
   std::unique_ptr<TQtEquationEditorText> editorText_;
   std::unique_ptr<TShellFrontEndHost> shellHost_;
+  std::unique_ptr<TQtDocumentHost> documentHost_;
   QObject* keyHook_ = nullptr;
   QTimer* idleTimer_ = nullptr;
   Cardinal lastIdleTick_ = 0;
@@ -178,6 +180,9 @@ class TZOV_D : public QMainWindow {
 
 // The one main window; nullptr before it is made and after it is gone.
 TZOV_D* MainForm();
+// The task-bar title of a document: its file name cut to 30 characters,
+// without a final ".ZOV".
+std::string DocumentTitle(const std::string& fileName);
 
 // The start-up of the program's state, in the order the main window's
 // creation needs it: the main block, the engine's start-up initialisation

@@ -69,14 +69,6 @@ QString DefaultDocumentFolder() {
 // The engine's name of a path a file dialog gave.
 std::string EngineName(const QString& chosen) { return NameFromNative(chosen.toStdString()); }
 
-// The task-bar title of a document: its file name cut to 30 characters,
-// without a final ".ZOV".
-std::string DocumentTitle(const std::string& fileName) {
-  std::string title = ExtractFileName(fileName);
-  if (title.size() > 30) title.resize(30);
-  if (title.size() >= 4 && Cp1252UpperCase(title.substr(title.size() - 4)) == ".ZOV") title.resize(title.size() - 4);
-  return title;
-}
 
 Integer RecentLimit() { return std::max<Integer>(0, PrefFormatInfo.NFileList); }
 
@@ -487,4 +479,11 @@ void TZOV_D::Exit1Click() {
   if (AutoSaveTimer != nullptr) AutoSaveTimer->stop();
   DeleteAutoSaveFile(AutoSaveFileName);
   close();
+}
+
+std::string DocumentTitle(const std::string& fileName) {
+  std::string title = ExtractFileName(fileName);
+  if (title.size() > 30) title.resize(30);
+  if (title.size() >= 4 && Cp1252UpperCase(title.substr(title.size() - 4)) == ".ZOV") title.resize(title.size() - 4);
+  return title;
 }

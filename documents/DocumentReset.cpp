@@ -17,6 +17,7 @@
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
 #include "documents/DefaultsFile.h"
+#include "documents/DocumentHost.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
@@ -103,6 +104,8 @@ void ResetForNewDocument() {
   RunHooks(DocumentResetStep::Report);
 
   if (TEquationEditorText* editor = EquationEditor()) editor->SetText("");
+  // A new document starts unprotected; a password left here would be saved into it.
+  if (!LibraryLoading) DocumentHost().UnprotectEquations();
   ActiveFormatInfo.TabWidth = PrefFormatInfo.TabWidth;
   RunHooks(DocumentResetStep::EquationsEditor);
   RunHooks(DocumentResetStep::Captions);

@@ -1,0 +1,162 @@
+#include "app/QtDocumentHost.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextCursor>
+#include <algorithm>
+
+#include "app/QtUiHost.h"
+#include "app/TGForm.h"
+#include "core/Globals.h"
+#include "documents/StateSections.h"
+#include "shell/ShellState.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+// The frame and caption the stored coordinates count in front of the
+// client area (what the reader takes off again).
+constexpr int StoredFrameLeft = 4;
+constexpr int StoredFrameTop = 42;
+
+SmallInt ToSmallInt(int v) { return static_cast<SmallInt>(std::clamp(v, -32768, 32767)); }
+
+}  // namespace
+
+TQtDocumentHost::TQtDocumentHost(TZOV_D* mainWindow) : main_(mainWindow) {}
+
+TQtDocumentHost::~TQtDocumentHost() {
+  for (; busyDepth_ > 0; --busyDepth_) QApplication::restoreOverrideCursor();
+}
+
+TEquationForm* TQtDocumentHost::Equations() const { return main_ ? main_->EquationForm() : nullptr; }
+
+// ---- Equations editor ----
+
+void TQtDocumentHost::InsertEquationsText(std::string_view text) {
+  TEquationForm* form = Equations();
+  if (form == nullptr || form->Editor == nullptr) {
+    TDocumentHost::InsertEquationsText(text);
+    return;
+  }
+  // At the caret; a selection the user made stays in the text.
+  TOwnerDrawMemo* editor = form->Editor;
+  QTextCursor cursor = editor->textCursor();
+  cursor.clearSelection();
+  editor->setTextCursor(cursor);
+  editor->ReplaceSelection(std::string(text));
+}
+
+Integer TQtDocumentHost::EditorCharacterLimit() { return TOwnerDrawMemo::TextLimit; }
+
+void TQtDocumentHost::ShowEquationsWindow() {
+  if (TEquationForm* form = Equations()) form->Show();
+}
+
+void TQtDocumentHost::HideEquationsWindow() {
+  if (TEquationForm* form = Equations()) form->Hide();
+}
+
+// ---- protection ----
+
+Boolean TQtDocumentHost::EquationsReadOnly() {
+  TEquationForm* form = Equations();
+  return form != nullptr ? form->isReadOnly : TDocumentHost::EquationsReadOnly();
+}
+
+std::string TQtDocumentHost::EquationsPassword() {
+  TEquationForm* form = Equations();
+  return form != nullptr ? form->Password.str() : TDocumentHost::EquationsPassword();
+}
+
+void TQtDocumentHost::ProtectEquations(std::string_view password) {
+  TDocumentHost::ProtectEquations(password);
+  TEquationForm* form = Equations();
+  if (form == nullptr) return;
+  form->Password = TDocumentHost::EquationsPassword();
+  form->isReadOnly = true;
+  form->MakeReadOnly();
+}
+
+void TQtDocumentHost::UnprotectEquations() {
+  TDocumentHost::UnprotectEquations();
+  TEquationForm* form = Equations();
+  if (form == nullptr) return;
+  form->Password = "";
+  form->isReadOnly = false;
+  form->MakeReadOnly();
+}
+
+// ---- main window ----
+
+void TQtDocumentHost::SetDocumentCaption(std::string_view name) {
+  if (!main_) return;
+  main_->FileName.assign(name);
+  ApplicationTitle = name.empty() ? std::string("ZOV (New)") : DocumentTitle(main_->FileName);
+  main_->setCaption();
+}
+
+void TQtDocumentHost::SetSaveItemCaption(std::string_view caption) {
+  if (!main_) return;
+  if (QAction* save = main_->Action("Save1")) save->setText(QStringFromCp1252(std::string(caption)));
+}
+
+Boolean TQtDocumentHost::GetWindowRecord(Integer windowNo, DocumentWindowRec& rec) {
+  DocumentWindowRec read;
+  const Boolean wasRead = TDocumentHost::GetWindowRecord(windowNo, read);
+  TGForm* form = windowNo >= 1 && windowNo <= DocumentWindowCount ? WindowTable[windowNo] : nullptr;
+  if (!main_ || form == nullptr) {
+    if (wasRead) rec = read;
+    return wasRead;
+  }
+  QMdiArea* area = main_->MdiArea();
+  QRect frame;
+  if (form->SubWindow() != nullptr && !form->Floating()) {
+    frame = form->SubWindow()->geometry();
+  } else {
+    frame = form->frameGeometry();
+    frame.moveTopLeft(frame.topLeft() - area->mapToGlobal(QPoint(0, 0)));
+  }
+  rec = DocumentWindowRec{};
+  // What only the window's own subsystem knows stays as read.
+  if (wasRead) {
+    rec.Extra1 = read.Extra1;
+    rec.Extra2 = read.Extra2;
+    rec.Extra3 = read.Extra3;
+  }
+  rec.Left = ToSmallInt(frame.left() + StoredFrameLeft);
+  rec.Top = ToSmallInt(frame.top() + StoredFrameTop);
+  rec.Right = ToSmallInt(frame.left() + StoredFrameLeft + frame.width());
+  rec.Bottom = ToSmallInt(frame.top() + StoredFrameTop + frame.height());
+  rec.Shown = form->IsVisible;
+  rec.Order = 0;
+  if (rec.Shown) {
+    // 1 for the front window, counting the shown windows in front of it.
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    SmallInt order = 1;
+    bool found = false;
+    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+      if (stack[i] == form->SubWindow()) {
+        found = true;
+        break;
+      }
+      if (stack[i]->isVisible()) ++order;
+    }
+    rec.Order = found ? order : SmallInt{1};
+  }
+  return true;
+}
+
+void TQtDocumentHost::SetBusyCursor(Boolean busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ++busyDepth_;
+  } else if (busyDepth_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --busyDepth_;
+  }
+}

@@ -1,0 +1,178 @@
+// The document host of the running program: protection, merging, captions,
+// window records and the busy cursor reach the real windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTextCursor>
+#include <memory>
+
+#include "app/ModalDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/QtUiHost.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "documents/DefaultsFile.h"
+#include "documents/DocumentHost.h"
+#include "documents/DocumentReset.h"
+#include "documents/ModelDocument.h"
+#include "documents/StateSections.h"
+#include "platform/FileNames.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+class QtDocumentHostTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetModalDialogs(&dialogs_);
+    ProgramFolderWritable = true;
+    RecentFiles.clear();
+    temp_.MakeFolder("work");
+    temp_.MakeFolder("prefs");
+    main_ = StartProgram({"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main_, nullptr);
+    PreferencesFileName = temp_.Path("prefs/ZOV.PRF");
+    PrefFormatInfo.AutoSaveMinutes = 0;
+  }
+  void TearDown() override {
+    if (main_) DocumentHost().UnprotectEquations();
+    main_.reset();
+    SetModalDialogs(nullptr);
+    CalculationInProgress = false;
+    AbortFlag = false;
+    ClearErrorState();
+    ResetShellState();
+    RecentFiles.clear();
+    EXPECT_TRUE(dialogs_.Failures.isEmpty()) << dialogs_.Failures.join("; ").toStdString();
+  }
+  TEquationForm* Form() const { return main_->EquationForm(); }
+  TOwnerDrawMemo* Editor() const { return Form()->Editor; }
+  std::string Text() const { return Editor()->PlainText(); }
+  void SetText(const std::string& text) {
+    Editor()->SetPlainText(text);
+    DocumentUnchanged = false;
+  }
+  void SetCaret(int position) {
+    QTextCursor cursor(Editor()->document());
+    cursor.setPosition(position);
+    Editor()->setTextCursor(cursor);
+  }
+  std::string Name(const std::string& relative) const { return NameFromNative(temp_.Path(relative)); }
+  void SaveAs(const std::string& relative) {
+    dialogs_.FileNames.push_back(QString::fromStdString(temp_.Path(relative)));
+    ASSERT_TRUE(main_->SaveDocumentAs());
+  }
+
+  TempFolder temp_;
+  ScopedConfigHome config_{temp_};
+  RecordingUi ui_;
+  ScopedUiHost host_{ui_};
+  TScriptedDialogs dialogs_;
+  std::unique_ptr<TZOV_D> main_;
+};
+
+TEST_F(QtDocumentHostTest, ProtectedDocumentComesBackReadOnlyWithItsPassword) {
+  SetText("x = 2\ry = x + 1");
+  DocumentHost().ProtectEquations("Secret word");
+  EXPECT_TRUE(Form()->isReadOnly);
+  EXPECT_TRUE(Editor()->isReadOnly());
+  EXPECT_EQ(Form()->Password.str(), "Secret word");
+  SaveAs("work/Locked.zov");
+  EXPECT_NE(temp_.Read("work/Locked.zov").find("{$PW$ Secret word}"), std::string::npos);
+
+  // The window's own toggle state is what the host reports.
+  DocumentHost().UnprotectEquations();
+  EXPECT_FALSE(Form()->isReadOnly);
+  EXPECT_FALSE(Editor()->isReadOnly());
+  EXPECT_FALSE(DocumentHost().EquationsReadOnly());
+  DocumentUnchanged = true;
+
+  ASSERT_TRUE(main_->ReadaFile(Name("work/Locked.zov")));
+  EXPECT_TRUE(Form()->isReadOnly);
+  EXPECT_TRUE(Editor()->isReadOnly());
+  EXPECT_EQ(Form()->Password.str(), "Secret word");
+  EXPECT_TRUE(DocumentHost().EquationsReadOnly());
+  EXPECT_EQ(DocumentHost().EquationsPassword(), "Secret word");
+  EXPECT_EQ(Text().find("{$PW$"), std::string::npos) << Text();
+  EXPECT_NE(Text().find("y = x + 1"), std::string::npos) << Text();
+
+  // Saved again, the protection survives the second round.
+  ASSERT_TRUE(main_->SaveDocument());
+  EXPECT_NE(temp_.Read("work/Locked.zov").find("{$PW$ Secret word}"), std::string::npos);
+  EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
+
+  // A new document starts unprotected, so no password is carried into it.
+  ResetForNewDocument();
+  EXPECT_FALSE(Form()->isReadOnly);
+  EXPECT_FALSE(Editor()->isReadOnly());
+  EXPECT_EQ(DocumentHost().EquationsPassword(), "");
+}
+
+TEST_F(QtDocumentHostTest, MergeInsertsAtTheCaretAndKeepsTheRest) {
+  SetText("b = 3");
+  SaveAs("work/Part.zov");
+  SetText("a = 1\rc = 2");
+  SetCaret(6);
+  ASSERT_TRUE(ReadModelDocument(true, Name("work/Part.zov")));
+  const std::string text = Text();
+  EXPECT_EQ(text.rfind("a = 1\rb = 3", 0), 0u) << text;
+  ASSERT_GE(text.size(), 5u);
+  EXPECT_EQ(text.substr(text.size() - 5), "c = 2") << text;
+
+  // A merge is checked against the pane's own limit.
+  EXPECT_EQ(DocumentHost().EditorCharacterLimit(), TOwnerDrawMemo::TextLimit);
+}
+
+TEST_F(QtDocumentHostTest, CaptionSaveItemWindowRecordAndCursorReachTheWindows) {
+  TDocumentHost& host = DocumentHost();
+  const std::string name = Name("work/Pump.zov");
+  host.SetDocumentCaption(name);
+  host.SetSaveItemCaption("Save " + name);
+  EXPECT_EQ(main_->FileName, name);
+  EXPECT_EQ(ApplicationTitle.str(), "Pump");
+  EXPECT_EQ(main_->windowTitle().toStdString(), "Pump:  " + name);
+  EXPECT_EQ(main_->Action("Save1")->text().toStdString(), "Save " + name);
+  host.SetDocumentCaption("");
+  EXPECT_EQ(main_->windowTitle().toStdString(), "ZOV (New)");
+
+  // The Equations window's record is its frame in the main client area.
+  host.ShowEquationsWindow();
+  EXPECT_TRUE(Form()->IsVisible);
+  Form()->SubWindow()->setGeometry(30, 40, 400, 300);
+  DocumentWindowRec rec;
+  ASSERT_TRUE(host.GetWindowRecord(1, rec));
+  EXPECT_EQ(rec.Left, 34);
+  EXPECT_EQ(rec.Top, 82);
+  EXPECT_EQ(rec.Right - rec.Left, 400);
+  EXPECT_EQ(rec.Bottom - rec.Top, 300);
+  EXPECT_TRUE(rec.Shown);
+  EXPECT_EQ(rec.Order, 1);
+  host.HideEquationsWindow();
+  ASSERT_TRUE(host.GetWindowRecord(1, rec));
+  EXPECT_FALSE(rec.Shown);
+  EXPECT_EQ(rec.Order, 0);
+
+  host.SetBusyCursor(true);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  host.SetBusyCursor(false);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  host.SetBusyCursor(false);  // an unmatched end pops nothing
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Gone with the main window.
+  main_.reset();
+  EXPECT_NE(&DocumentHost(), &host);
+}
+
+}  // namespace
