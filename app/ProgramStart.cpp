@@ -28,6 +28,8 @@
 #include "platform/FileNames.h"
 #include "shell/CommandLine.h"
 #include "shell/ShellState.h"
+#include "solver/Progress.h"
+#include "solver/ui/TProgressDlg.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
@@ -187,11 +189,14 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
 int RunProgram(QApplication& app) {
   QtUiHost uiHost;
   SetUiHost(&uiHost);
+  SetProgressViewFactory(&TProgressDlg::Create);
   int result = 0;
   {
     std::unique_ptr<TZOV_D> main = StartProgram(app.arguments());
     if (main != nullptr) result = app.exec();
   }
+  ReleaseProgressWindow();
+  SetProgressViewFactory(nullptr);
   SetUiHost(nullptr);
   ReleaseScreenFonts();
   return result;

@@ -16,6 +16,7 @@
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "platform/CodePage1252.h"
+#include "windows/Warnings.h"
 
 QString QStringFromCp1252(const std::string& text) {
   return QString::fromStdU16String(Cp1252ToUtf16(text));
@@ -260,3 +261,7 @@ bool QtUiHost::ShiftKeyDown() {
 bool QtUiHost::AltKeyDown() {
   return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
 }
+
+bool QtUiHost::WarningsWindowHasLines() { return WarningsPending; }
+
+bool QtUiHost::AlwaysDisplayWarnings() { return DisplayWarnings; }

@@ -65,6 +65,8 @@ class QtUiHost : public UiHost {
   bool CtrlKeyDown() override;
   bool ShiftKeyDown() override;
   bool AltKeyDown() override;
+  bool WarningsWindowHasLines() override;
+  bool AlwaysDisplayWarnings() override;
 
   // Installs the input filter for the span of a calculation (calls nest).
   void BeginCalculation();

@@ -5,6 +5,9 @@
 
 #include "app/ScreenFonts.h"
 #include "app/TZOV_D.h"
+#include "compiler/CompileEnvironment.h"
+#include "windows/Warnings.h"
+#include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
@@ -19,6 +22,27 @@ void ShowAndRaise(TZOV_D* main, TEquationForm* form) {
 }
 
 }  // namespace
+
+TShellFrontEndHost::TShellFrontEndHost(TZOV_D* mainWindow) : main_(mainWindow) {
+  WarningSink = &AddWarningToList;
+}
+
+TShellFrontEndHost::~TShellFrontEndHost() {
+  if (WarningSink == &AddWarningToList) WarningSink = nullptr;
+}
+
+void TShellFrontEndHost::ShowWarningsModal() {
+  if (!addHelpDlg_) {
+    addHelpDlg_ = std::make_unique<TAddHelpDlg>(main_);
+    addHelpDlg_->ScrollToEquation = [this](Integer start, Integer stop) {
+      TEquationForm* form = main_ ? main_->EquationForm() : nullptr;
+      if (!form || !form->Editor) return false;
+      form->Editor->myScrollTo(start, stop, 0);
+      return true;
+    };
+  }
+  addHelpDlg_->ShowWarnings();
+}
 
 void TShellFrontEndHost::ShowEquationsWindow() {
   if (TEquationForm* form = main_ ? main_->EquationForm() : nullptr) ShowAndRaise(main_, form);

@@ -3,19 +3,27 @@
 // the headless answers.
 #pragma once
 
+#include <memory>
+
 #include "frontend/FrontEndHost.h"
 
+class TAddHelpDlg;
 class TZOV_D;
 
 class TShellFrontEndHost : public TFrontEndHost {
  public:
-  explicit TShellFrontEndHost(TZOV_D* mainWindow) : main_(mainWindow) {}
+  // Also routes the compiler's and solver's warnings to the warnings list
+  // for as long as the host lives.
+  explicit TShellFrontEndHost(TZOV_D* mainWindow);
+  ~TShellFrontEndHost() override;
   void ShowEquationsWindow() override;
   bool EquationsWindowActive() override;
   void ShowAndFocusEquations() override;
   // Remakes the screen fonts and applies them to the Equations window.
   void PreferencesFileIncluded() override;
+  void ShowWarningsModal() override;
 
  private:
   TZOV_D* main_;
+  std::unique_ptr<TAddHelpDlg> addHelpDlg_;
 };

@@ -50,6 +50,7 @@
 #include "shell/ShellState.h"
 #include "shell/WindowPlacement.h"
 #include "windows/EquationWindowRules.h"
+#include "windows/ErrorReport.h"
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/QtEquationEditorText.h"
 #include "windows/ui/TEquationForm.h"
@@ -65,6 +66,18 @@ TZOV_D* TheMainForm = nullptr;
 constexpr Integer MainHelpContext = 81;
 constexpr Cardinal IdleInterval = 100;  // ms between idle passes
 constexpr Cardinal HintPause = 500;     // ms before the next variable hint
+
+// The error report's way to give a main child window the focus.
+void ShowAndFocusChildWindow(Integer windowNo) {
+  TGForm* form = windowNo >= 1 && windowNo <= MaxWindowNo ? WindowTable[windowNo] : nullptr;
+  if (!form) return;
+  form->Show();
+  if (QMdiSubWindow* sub = form->SubWindow()) {
+    if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+  }
+  form->raise();
+  form->setFocus();
+}
 
 // The application-wide key hook: every event passes the main window's
 // CheckMessage first.
@@ -176,6 +189,7 @@ TZOV_D::~TZOV_D() {
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
   if (editorText_ && EquationEditor() == editorText_.get()) SetEquationEditor(nullptr);
   if (shellHost_ && &FrontEndHost() == shellHost_.get()) SetFrontEndHost(nullptr);
+  if (shellHost_) RemoveErrorReport();
   if (documentHost_ && &DocumentHost() == documentHost_.get()) SetDocumentHost(nullptr);
   for (Integer i = 1; i <= MaxWindowNo; ++i) {
     if (WindowTable[i] != nullptr && WindowTable[i]->window() == this) WindowTable[i] = nullptr;
@@ -250,6 +264,7 @@ void TZOV_D::CreateChildWindows() {
   SetEquationEditor(editorText_.get());
   shellHost_ = std::make_unique<TShellFrontEndHost>(this);
   SetFrontEndHost(shellHost_.get());
+  InstallErrorReport(&ShowAndFocusChildWindow);
 }
 
 void TZOV_D::RestorePlacement() {

@@ -27,7 +27,13 @@ TCompileEnvironment& CompileEnv() {
 
 void SetCompileEnvironment(TCompileEnvironment* env) { installedEnvironment = env; }
 
+void (*WarningSink)(const std::string& text) = nullptr;
+
 void TCompileEnvironment::AddWarning(const std::string& text) {
+  if (WarningSink) {
+    WarningSink(text.substr(0, 255));
+    return;
+  }
   Warnings.push_back(text.substr(0, 255));
 }
 

@@ -61,6 +61,10 @@ class TCompileEnvironment {
   std::vector<ReportedError> ReportedErrors;
 };
 
+// Where AddWarning of every environment that keeps it sends the line when set
+// (the program's warnings list); unset, the line is kept in Warnings.
+extern void (*WarningSink)(const std::string& text);
+
 // Text the next ReportError shows before the message (a statement from the
 // Diagram window: "Diagram input error: " and the statement); "" = none.
 extern std::string ReportAlertPrefix;

@@ -68,3 +68,9 @@ void TMemoryEditorText::SetComment(Integer start, Integer stop, Integer kind) {
 }
 
 void TMemoryEditorText::SetNormalFont() { Colourings.clear(); }
+
+void TMemoryEditorText::ShowStatement(Integer startPos, Integer stopPos, Integer) {
+  SelStart = startPos;
+  SelLength = stopPos - startPos;
+  FirstVisibleLine = LineFromChar(startPos);
+}

@@ -51,6 +51,10 @@ class TEquationEditorText {
   virtual void RestoreViewState(const ViewState& state, Boolean focus) {}
   // Copies the text into the second pane, keeping its first visible line.
   virtual void UpdateEditor2() {}
+  // An error's statement: the editor is shown and focused, startPos..stopPos
+  // (offsets from 0) selected and the line holding startPos scrolled to the
+  // top. lineNo is the statement's line (from 1).
+  virtual void ShowStatement(Integer startPos, Integer stopPos, Integer lineNo) {}
 };
 
 class TMemoryEditorText : public TEquationEditorText {
@@ -72,6 +76,9 @@ class TMemoryEditorText : public TEquationEditorText {
     Integer Start = 0, Stop = 0, Kind = 0;
   };
   std::vector<Colouring> Colourings;
+  // The selection and first visible line ShowStatement made (tests).
+  void ShowStatement(Integer startPos, Integer stopPos, Integer lineNo) override;
+  Integer SelStart = 0, SelLength = 0, FirstVisibleLine = 0;
 
  private:
   std::vector<std::string> lines_{std::string()};

@@ -135,3 +135,11 @@ void TQtEquationEditorText::RestoreViewState(const ViewState& state, Boolean foc
 }
 
 void TQtEquationEditorText::UpdateEditor2() { form_->UpdateEditor2(); }
+
+void TQtEquationEditorText::ShowStatement(Integer startPos, Integer stopPos, Integer lineNo) {
+  TOwnerDrawMemo* editor = form_->Editor;
+  editor->setVisible(true);
+  editor->setFocus();
+  editor->viewport()->update();
+  editor->myScrollTo(startPos, stopPos, lineNo);
+}

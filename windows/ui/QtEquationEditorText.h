@@ -28,6 +28,7 @@ class TQtEquationEditorText : public TEquationEditorText {
   ViewState SaveViewState() const override;
   void RestoreViewState(const ViewState& state, Boolean focus) override;
   void UpdateEditor2() override;
+  void ShowStatement(Integer startPos, Integer stopPos, Integer lineNo) override;
 
  private:
   TEquationForm* form_;

@@ -1,0 +1,266 @@
+#include "solver/ui/TProgressDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/QtUiHost.h"
+#include "core/Messages.h"
+#include "core/UiHost.h"
+#include "platform/CodePage1252.h"
+
+namespace {
+
+QString FromCp1252(const std::string& text) {
+  return QString::fromStdU16String(Cp1252ToUtf16(text));
+}
+
+QtUiHost* QtHost() { return dynamic_cast<QtUiHost*>(&Ui()); }
+
+QLabel* MakeLabel(QWidget* parent, const char* text, const char* color = nullptr,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  label->setAlignment(align);
+  if (color) label->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(color)));
+  return label;
+}
+
+// While the finished window waits, input may reach it alone: the rest of the
+// program must not start another command under the solve that is ending.
+class OnlyThisWindowFilter : public QObject {
+ public:
+  explicit OnlyThisWindowFilter(QWidget* window) : window_(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        return !(w && w->window() == window_);
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+TProgressDlg::TProgressDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Calculation Progress"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  QFont bold = font();
+  bold.setBold(true);
+  setFont(bold);
+
+  Summary = MakeLabel(this, "", "blue", Qt::AlignCenter);
+  Subprogram = MakeLabel(this, "", "red", Qt::AlignCenter);
+  IterLabel = MakeLabel(this, "Iteration");
+  LabelRight = MakeLabel(this, "", nullptr, Qt::AlignRight | Qt::AlignVCenter);
+  TimeV = MakeLabel(this, "Elapsed time = ");
+  seconds = MakeLabel(this, "", nullptr, Qt::AlignRight | Qt::AlignVCenter);
+  Residual = MakeLabel(this, "Maximum residual = ");
+  residualV = MakeLabel(this, "", nullptr, Qt::AlignRight | Qt::AlignVCenter);
+  VarChange = MakeLabel(this, "Maximum variable change = ");
+  VarChangeV = MakeLabel(this, "", nullptr, Qt::AlignRight | Qt::AlignVCenter);
+  BlockL = MakeLabel(this, "Block ");
+  BlockV = MakeLabel(this, "", nullptr, Qt::AlignRight | Qt::AlignVCenter);
+  GridLabel1 = MakeLabel(this, "Integration Variable");
+  GridLabel2 = MakeLabel(this, "Value");
+  Summary->hide();
+
+  Abort = new QPushButton(QStringLiteral("Abort"), this);
+  Continue = new QPushButton(QStringLiteral("Continue"), this);
+  Continue->setDefault(true);
+  Continue->hide();
+
+  Grid = new QTableWidget(0, 2, this);
+  Grid->horizontalHeader()->hide();
+  Grid->verticalHeader()->hide();
+  Grid->verticalHeader()->setDefaultSectionSize(20);
+  Grid->horizontalHeader()->setStretchLastSection(true);
+  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid->setSelectionMode(QAbstractItemView::NoSelection);
+  Grid->setFocusPolicy(Qt::NoFocus);
+  Grid->setStyleSheet(QStringLiteral("QTableWidget { background: palette(button); }"));
+  Grid->hide();
+  GridLabel1->hide();
+  GridLabel2->hide();
+
+  auto* figures = new QGridLayout;
+  int row = 0;
+  auto addRow = [&](QLabel* caption, QLabel* value) {
+    figures->addWidget(caption, row, 0);
+    figures->addWidget(value, row, 1);
+    ++row;
+  };
+  addRow(TimeV, seconds);
+  addRow(IterLabel, LabelRight);
+  addRow(BlockL, BlockV);
+  addRow(Residual, residualV);
+  addRow(VarChange, VarChangeV);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Abort);
+  buttons->addWidget(Continue);
+  buttons->addStretch();
+
+  auto* gridLabels = new QHBoxLayout;
+  gridLabels->addWidget(GridLabel1);
+  gridLabels->addWidget(GridLabel2);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Summary);
+  layout->addWidget(Subprogram);
+  layout->addLayout(figures);
+  layout->addLayout(buttons);
+  layout->addLayout(gridLabels);
+  layout->addWidget(Grid);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  setMinimumWidth(342);
+
+  ProgressTimer = new QTimer(this);
+  ProgressTimer->setInterval(1000);
+  connect(ProgressTimer, &QTimer::timeout, this, [this] { ProgressTimerTimer(); });
+  connect(Abort, &QPushButton::clicked, this, [this] { AbortClick(); });
+  connect(Continue, &QPushButton::clicked, this, [this] { ContinueClick(); });
+
+  // A press on Abort must get through while the calculation filters input.
+  if (QtUiHost* host = QtHost()) host->SetAbortArea(Abort);
+}
+
+TProgressDlg::~TProgressDlg() {
+  if (QtUiHost* host = QtHost()) host->SetAbortArea(nullptr);
+}
+
+std::unique_ptr<TProgressView> TProgressDlg::Create() {
+  return std::make_unique<TProgressDlg>();
+}
+
+void TProgressDlg::Show() {
+  if (!isVisible()) {
+    // Centred on the main window.
+    QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMainWindow*>(w) && w->isVisible()) main = w;
+    adjustSize();
+    if (main) move(main->geometry().center() - rect().center());
+    show();
+  }
+  raise();
+  activateWindow();
+  if (!ProgressTimer->isActive()) ProgressTimer->start();
+}
+
+void TProgressDlg::Hide() {
+  ProgressTimer->stop();
+  hide();
+}
+
+Boolean TProgressDlg::IsVisible() { return isVisible(); }
+
+void TProgressDlg::Present(const TProgressTexts& texts) {
+  setWindowTitle(FromCp1252(texts.Caption));
+  Subprogram->setText(FromCp1252(texts.Subprogram));
+  LabelRight->setText(FromCp1252(texts.LabelRight));
+  BlockV->setText(FromCp1252(texts.BlockV));
+  residualV->setText(FromCp1252(texts.ResidualV));
+  VarChangeV->setText(FromCp1252(texts.VarChangeV));
+  seconds->setText(FromCp1252(texts.Seconds));
+
+  const bool rows = !texts.GridRows.empty();
+  Grid->setVisible(rows);
+  GridLabel1->setVisible(rows);
+  GridLabel2->setVisible(rows);
+  if (rows) {
+    Grid->setRowCount(static_cast<int>(texts.GridRows.size()));
+    Grid->setFixedHeight(Grid->rowCount() * 20 + 4);
+    for (int r = 0; r < Grid->rowCount(); ++r) {
+      const auto& [name, value] = texts.GridRows[static_cast<std::size_t>(r)];
+      Grid->setItem(r, 0, new QTableWidgetItem(FromCp1252(name)));
+      Grid->setItem(r, 1, new QTableWidgetItem(FromCp1252(value)));
+    }
+  }
+
+  if (texts.Completed) {
+    ProgressTimer->stop();
+    Abort->hide();
+    Continue->show();
+    for (QLabel* l : {LabelRight, Subprogram, IterLabel, BlockL, BlockV}) l->hide();
+    Summary->setText(FromCp1252(texts.Summary));
+    Summary->setVisible(!texts.Summary.empty());
+  } else {
+    Continue->hide();
+    Abort->show();
+    for (QLabel* l : {LabelRight, Subprogram, IterLabel, BlockL, BlockV}) l->show();
+    Summary->hide();
+  }
+  update();
+}
+
+void TProgressDlg::WaitForContinue(Cardinal timeoutMs) {
+  if (!isVisible()) return;
+  HitContinue = false;
+  Continue->setFocus();
+  OnlyThisWindowFilter filter(this);
+  qApp->installEventFilter(&filter);
+  QElapsedTimer clock;
+  clock.start();
+  while (!HitContinue && !AbortFlag && isVisible() &&
+         clock.elapsed() < static_cast<qint64>(timeoutMs)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::WaitForMoreEvents, 50);
+  }
+  qApp->removeEventFilter(&filter);
+}
+
+void TProgressDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (Continue->isVisible()) ContinueClick();
+    event->accept();
+    return;
+  }
+  // Esc reaches the calculation through the input filter, not by closing.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TProgressDlg::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void TProgressDlg::AbortClick() {
+  AbortFlag = true;
+  Hide();
+}
+
+void TProgressDlg::ContinueClick() { HitContinue = true; }
+
+void TProgressDlg::ProgressTimerTimer() {
+  if (ProgressDlg && &ProgressDlg->View() == static_cast<TProgressView*>(this)) ProgressDlg->Draw();
+}

@@ -1,0 +1,45 @@
+// The Qt calculation progress window: draws the texts the engine's progress
+// state gives it, hands its Abort button to the calculation's input filter and
+// waits for Continue at the end of a solve.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "solver/Progress.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+class TProgressDlg : public QDialog, public TProgressView {
+ public:
+  explicit TProgressDlg(QWidget* parent = nullptr);
+  ~TProgressDlg() override;
+
+  void Show() override;
+  void Hide() override;
+  Boolean IsVisible() override;
+  void Present(const TProgressTexts& texts) override;
+  void WaitForContinue(Cardinal timeoutMs) override;
+
+  // The factory the program installs with SetProgressViewFactory.
+  static std::unique_ptr<TProgressView> Create();
+
+  QLabel *Summary, *Subprogram, *LabelRight, *TimeV, *seconds, *Residual, *residualV, *VarChange,
+      *VarChangeV, *BlockL, *BlockV, *IterLabel, *GridLabel1, *GridLabel2;
+  QPushButton *Abort, *Continue;
+  QTableWidget* Grid;
+  QTimer* ProgressTimer;
+  Boolean HitContinue = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void AbortClick();
+  void ContinueClick();
+  void ProgressTimerTimer();
+};

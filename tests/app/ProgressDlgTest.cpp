@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "app/QtUiHost.h"
+#include "core/Messages.h"
+#include "core/UiHost.h"
+#include "solver/Progress.h"
+#include "solver/ui/TProgressDlg.h"
+
+namespace {
+
+class ProgressDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AbortFlag = false; }
+  void TearDown() override {
+    ReleaseProgressWindow();
+    SetProgressViewFactory(nullptr);
+    AbortFlag = false;
+  }
+};
+
+TProgressTexts RunningTexts() {
+  TProgressTexts t;
+  t.Caption = "Calculation Progress";
+  t.BlockV = "2   ";
+  t.LabelRight = "7";
+  t.ResidualV = "1.234E-05 ";
+  t.VarChangeV = "3.000E-02 ";
+  t.Seconds = "12.3 sec";
+  return t;
+}
+
+TEST_F(ProgressDlgTest, RunningAndCompletedStatesSwapAbortForContinue) {
+  TProgressDlg dlg;
+  dlg.Show();
+  TProgressTexts t = RunningTexts();
+  t.GridRows = {{"X", "1.5"}, {"", ""}};
+  dlg.Present(t);
+  EXPECT_EQ(dlg.windowTitle(), "Calculation Progress");
+  EXPECT_EQ(dlg.seconds->text(), "12.3 sec");
+  EXPECT_EQ(dlg.residualV->text(), "1.234E-05 ");
+  EXPECT_EQ(dlg.BlockV->text(), "2   ");
+  EXPECT_TRUE(dlg.Abort->isVisible());
+  EXPECT_FALSE(dlg.Continue->isVisible());
+  EXPECT_TRUE(dlg.Grid->isVisible());
+  ASSERT_EQ(dlg.Grid->rowCount(), 2);
+  EXPECT_TRUE(dlg.ProgressTimer->isActive());
+
+  t.GridRows.clear();
+  t.Completed = true;
+  t.Caption = "Calculations Completed";
+  t.Summary = "5 equations in 1 block ";
+  dlg.Present(t);
+  EXPECT_EQ(dlg.windowTitle(), "Calculations Completed");
+  EXPECT_FALSE(dlg.Abort->isVisible());
+  EXPECT_TRUE(dlg.Continue->isVisible());
+  EXPECT_TRUE(dlg.Summary->isVisible());
+  EXPECT_EQ(dlg.Summary->text(), "5 equations in 1 block ");
+  EXPECT_FALSE(dlg.BlockV->isVisible());
+  EXPECT_FALSE(dlg.LabelRight->isVisible());
+  EXPECT_FALSE(dlg.Grid->isVisible());
+  EXPECT_FALSE(dlg.ProgressTimer->isActive());
+}
+
+TEST_F(ProgressDlgTest, WaitEndsOnContinueAbortOrTimeoutAndNotAtAllWhenHidden) {
+  struct Case { const char* what; int actAfterMs; bool abort; Cardinal timeout; qint64 minMs, maxMs; bool visible; };
+  const Case cases[] = {
+      {"continue", 50, false, 10000, 30, 5000, true},
+      {"abort flag", 50, true, 10000, 30, 5000, true},
+      {"timeout", -1, false, 300, 250, 5000, true},
+      {"hidden", -1, false, 10000, 0, 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AbortFlag = false;
+    TProgressDlg dlg;
+    if (c.visible) dlg.Show();
+    TProgressTexts t = RunningTexts();
+    t.Completed = true;
+    dlg.Present(t);
+    if (c.actAfterMs >= 0) {
+      QTimer::singleShot(c.actAfterMs, &dlg, [&dlg, abort = c.abort] {
+        if (abort) AbortFlag = true;
+        else dlg.Continue->click();
+      });
+    }
+    QElapsedTimer clock;
+    clock.start();
+    dlg.WaitForContinue(c.timeout);
+    EXPECT_GE(clock.elapsed(), c.minMs);
+    EXPECT_LT(clock.elapsed(), c.maxMs);
+    EXPECT_EQ(dlg.HitContinue, c.visible && c.actAfterMs >= 0 && !c.abort);
+  }
+}
+
+TEST_F(ProgressDlgTest, EnterInTheWindowContinues) {
+  TProgressDlg dlg;
+  dlg.Show();
+  TProgressTexts t = RunningTexts();
+  t.Completed = true;
+  dlg.Present(t);
+  QTimer::singleShot(30, &dlg, [&dlg] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &press);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  dlg.WaitForContinue(10000);
+  EXPECT_TRUE(dlg.HitContinue);
+  EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(ProgressDlgTest, AbortButtonSetsTheFlagDirectlyAndThroughTheCalculationFilter) {
+  {
+    TProgressDlg dlg;
+    dlg.Show();
+    dlg.Abort->click();
+    EXPECT_TRUE(AbortFlag);
+    EXPECT_FALSE(dlg.isVisible());
+  }
+  AbortFlag = false;
+  QtUiHost host;
+  SetUiHost(&host);
+  {
+    TProgressDlg dlg;
+    dlg.Show();
+    dlg.Present(RunningTexts());
+    host.BeginCalculation();
+    // A press elsewhere in the window is dropped without aborting.
+    const QPoint outside = dlg.seconds->mapToGlobal(dlg.seconds->rect().center());
+    QMouseEvent other(QEvent::MouseButtonPress, dlg.seconds->rect().center(), QPointF(outside),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.seconds, &other);
+    EXPECT_FALSE(AbortFlag);
+    const QPoint centre = dlg.Abort->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, QPointF(dlg.Abort->mapToGlobal(centre)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.Abort, &press);
+    EXPECT_TRUE(AbortFlag);
+    EXPECT_EQ(host.Filter().Take(), PolledInput::ClickOnAbort);
+    host.EndCalculation();
+  }
+  SetUiHost(nullptr);
+}
+
+TEST_F(ProgressDlgTest, InstalledFactoryGivesTheEngineThisWindow) {
+  SetProgressViewFactory(&TProgressDlg::Create);
+  OpenProgressWindow(true);
+  ASSERT_NE(ProgressDlg, nullptr);
+  auto* dlg = dynamic_cast<TProgressDlg*>(&ProgressDlg->View());
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->isVisible());
+  ProgressDlg->ForceDraw();
+  EXPECT_TRUE(dlg->seconds->text().endsWith(" sec"));
+  EXPECT_EQ(dlg->windowTitle(), "Calculation Progress");
+  ReleaseProgressWindow();
+  EXPECT_EQ(ProgressDlg, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "windows/ErrorReport.h"
+
+#include <cstdlib>
+
+#include "compiler/CompileEnvironment.h"
+#include "compiler/EditorText.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/SystemFiles.h"
+#include "diagram/DiagramItems.h"
+#include "frontend/CompilePass.h"
+#include "frontend/FrontEndHost.h"
+#include "solver/SolverState.h"
+#include "tables/TableStore.h"
+
+namespace {
+
+void (*showAndFocusFormHook)(Integer) = nullptr;
+
+class TErrorReportEnvironment : public TCompileEnvironment {
+ public:
+  void ReportError(Integer id, Integer start, Integer stop, Integer lineNo) override {
+    ::ReportError(id, start, stop, lineNo);
+  }
+};
+
+TErrorReportEnvironment reportEnvironment;
+
+// The statement being compiled was generated from a Diagram window input.
+bool FromDiagramInput() { return FromPendingQueue; }
+
+std::string TableName() {
+  const TTableStore* store = TableStores[TableKindParametric];
+  return store ? store->TableName.str() : std::string();
+}
+
+bool MacroLogging() { return MacroStart || MacroRunning; }
+
+}  // namespace
+
+std::string ErrorReportText(Integer errorNo) {
+  const Integer n = std::abs(errorNo);
+  // The front end's Diagram prefix is replaced by the report's own wording.
+  std::string prefix;
+  prefix.swap(ReportAlertPrefix);
+  if (FromDiagramInput()) prefix.clear();
+
+  std::string text = (n == 100 || n == 900) ? ErrorText.str() : GetMessageText(n);
+  text = prefix + text;
+  if (TableRunNo > 0) {
+    const std::string name = TableName();
+    const std::string run = std::to_string(TableRunNo);
+    text = (name.empty() ? "Run " + run : name + ", Run " + run) + ": " + text;
+  }
+  if (FromDiagramInput() && n != 100) {
+    std::string equation = CurrentEqnHndl ? CurrentEqnHndl->PEqn : std::string();
+    text = "Diagram input error: " + text + " " + equation;
+  }
+  return text;
+}
+
+void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo) {
+  TEquationEditorText* editor = EquationEditor();
+  if (editor) editor->SetHiddenForCompile(false);  // the selection stays visible
+  const Integer n = std::abs(errorNo);
+
+  if (n == 900) {
+    if (!ActiveFormatInfo.ShowWarnings) {
+      ReportAlertPrefix.clear();
+      return;
+    }
+    if (WarningEquation) {
+      selBeg = WarningEquation->SelBeg;
+      selEnd = WarningEquation->SelEnd;
+      lineNo = WarningEquation->LineNo;
+    } else {
+      lineNo = 0;
+    }
+  }
+  if (n == 58) {
+    ReportAlertPrefix.clear();
+    return;
+  }
+  const std::string text = ErrorReportText(errorNo);
+
+  if (n == 75) {
+    if (MacroLogging())
+      LogLine(text);
+    else
+      ShowAlert(text, 0, true);
+    return;
+  }
+
+  const bool distributable = CompileEnv().DistributableProgram();
+  if (LibraryLoading || distributable) lineNo = 0;
+
+  const bool diagramInput = FromDiagramInput();
+  TFrontEndHost& host = FrontEndHost();
+  if (lineNo > 0 && !diagramInput && !DiagramCalcButtonRun) {
+    if (!host.EquationsWindowActive()) host.ShowEquationsWindow();
+    if (editor) editor->ShowStatement(selBeg - 1, selEnd - 1, lineNo);
+  }
+
+  const int kind = (n == 54 || n == 900) ? 1 : 0;
+  const bool sound = n != 900;
+  if (MacroLogging()) {
+    LogLine(text);
+    return;
+  }
+  ShowAlert(text, kind, sound);
+  if (DiagramCalcButtonRun || distributable) return;
+
+  if (lineNo > 0 && !diagramInput)
+    host.ShowAndFocusEquations();
+  else if (lineNo == -4 && WindowTable[4] != nullptr && showAndFocusFormHook)
+    showAndFocusFormHook(4);
+  if (host.DebugWindowInTable()) host.BringDebugWindowToFront();
+}
+
+void InstallErrorReport(void (*showAndFocusForm)(Integer windowNo)) {
+  showAndFocusFormHook = showAndFocusForm;
+  SetCompileEnvironment(&reportEnvironment);
+}
+
+void RemoveErrorReport() {
+  if (&CompileEnv() == &reportEnvironment) SetCompileEnvironment(nullptr);
+  showAndFocusFormHook = nullptr;
+}
