@@ -133,6 +133,17 @@ class TZOV_D : public QMainWindow {
   void AutoSaveTimerTimer();
   // File > Exit: the save question, the preferences, the reset, the close.
   void Exit1Click();
+  // ---- Calculate commands (TZOV_DCalc.cpp) ----
+  // Compiles and solves the model; refused with error 58 while busy.
+  void Solve1Click();
+  // Discards the compiled model and compiles it again without solving; the
+  // compile summary is shown.
+  void CheckFormat1Click();
+  // The guesses of every block take the current values (after a question).
+  void UpdateGuesses1Click();
+  // Guesses, or bounds, back to their defaults (after a question).
+  void ResetGuesses1Click();
+  void ResetLimits1Click();
   // Help > About: the about box.
   void AboutZOV1Click();
 

@@ -63,6 +63,11 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Cascade1Click", &TZOV_D::Cascade1Click},
     {"doHiliteBtnClick", &TZOV_D::doHiliteBtnClick},
     {"AboutZOV1Click", &TZOV_D::AboutZOV1Click},
+    {"Solve1Click", &TZOV_D::Solve1Click},
+    {"CheckFormat1Click", &TZOV_D::CheckFormat1Click},
+    {"UpdateGuesses1Click", &TZOV_D::UpdateGuesses1Click},
+    {"ResetGuesses1Click", &TZOV_D::ResetGuesses1Click},
+    {"ResetLimits1Click", &TZOV_D::ResetLimits1Click},
 };
 
 Handler BuiltHandler(const MenuEntry& e) {

@@ -161,8 +161,8 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
     const char* message;
   };
   const Row rows[] = {
-      {"Solve1", "Solve is not available yet."},
-      {"SolveButton1", "Solve is not available yet."},
+      {"MinMax1", "Min/Max is not available yet."},
+      {"MinMaxButton1", "Min/Max is not available yet."},
       {"Print1", "Print is not available yet."},
       {"LoadLibrary1", "Load Library is not available yet."},
       {"ShowToolBar1", "Show Tool Bar is not available yet."},

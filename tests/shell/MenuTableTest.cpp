@@ -100,7 +100,7 @@ TEST(MenuTable, ToolBarHasThe35ButtonsInOrder) {
       {"SaveButton1", "Save file", "Save1Click", true, true},
       {"Cutbutton1", "Cut", "Cut1Click", true, true},
       {"doHiliteBtn", "Hilite text", "doHiliteBtnClick", true, false},
-      {"CheckButton1", "Check Equations", "CheckFormat1Click", false, true},
+      {"CheckButton1", "Check Equations", "CheckFormat1Click", true, true},
       {"AddPlotTextButton1", "Show/Hide Tool Bar", "ShowToolBar1Click", false, true},
       {"EqnWindowButton1", "Equations Window", "Equations1Click", true, false},
       {"ResButton", "Computational Flow Window", "Residuals1Click", false, false},
@@ -141,8 +141,8 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"Next1", "Find Next", "F12", 33, true},
       {"UnitSystem1", "Unit System", "Ctrl+Alt+U", 37, false},
       {"ShowDiagramToolBar", "Show Diagram &Tool Bar", "", 197, false},
-      {"ChecKFormat1", "Check/Format", "Ctrl+K", 43, false},
-      {"Solve1", "Solve", "F2", 44, false},
+      {"ChecKFormat1", "Check/Format", "Ctrl+K", 43, true},
+      {"Solve1", "Solve", "F2", 44, true},
       {"UncertaintyPropagationTable1", "Uncertainty Propagation Table", "F7", 204, false},
       {"RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, false},
       {"ContourPlot1", "X-Y-Z Plot", "", 0, false},
@@ -201,7 +201,9 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "Exit1",  "Undo1",      "Redo1",       "Cut1",       "Copy1",      "Paste1",    "Clear1",
       "SelectAll1", "Find1",  "Replace1",    "Next1",      "Equations1", "Tile1",     "Cascade1",
       "AboutZOV1", "Cutbutton1", "CopyButton1", "PasteButton1", "doHiliteBtn", "EqnWindowButton1",
-      "Open1", "New1", "Save1", "SaveAs1", "OpenButton", "SaveButton1"};
+      "Open1", "New1", "Save1", "SaveAs1", "OpenButton", "SaveButton1",
+      "ChecKFormat1", "Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
+      "SolveButton1", "UpdateGuessesButton1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;

@@ -1,0 +1,130 @@
+// The Calculate commands of the main window: Solve, Check/Format and the
+// guess and limit commands. Each holds a CommandGuard while it compiles or
+// solves, so that a command arriving from a nested loop (an alert, the
+// warnings window) is refused with error 58 and the idle handler leaves the
+// busy flag alone until the command that set it is done.
+#include "app/TGForm.h"
+#include "app/TZOV_D.h"
+#include "compiler/CompilerState.h"
+#include "core/CompileSummary.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/ServiceState.h"
+#include "diagram/DiagramItems.h"
+#include "frontend/Comments.h"
+#include "frontend/CompileDriver.h"
+#include "frontend/FrontEndHost.h"
+#include "shell/ShellState.h"
+#include "windows/Warnings.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+constexpr int YesNoInformation = 5;
+constexpr Integer LastIterationValuesMessage = 514;
+
+// The state a previous run left for the compile driver and the solver: this
+// command is no table run.
+void ResetRunState() {
+  SolvedTableName.clear();
+  TableRunNo = 0;
+}
+
+// A calculation starts an empty warnings list unless a table run owns it.
+void StartWarnings() {
+  if (SolvedTableName.empty()) WarningsList().SetupForWarnings();
+}
+
+}  // namespace
+
+void TZOV_D::Solve1Click() {
+  ClearErrorState();
+  if (RefuseWhenBusy()) return;
+  ResetRunState();
+  // A solve runs also without an active child window (an unattended start
+  // with the Equations window hidden): the caller must see its outcome.
+  TEquationForm* equations = EquationForm();
+  Boolean solved = false;
+  {
+    CommandGuard command;
+    RecordMacroLine("Solve");
+    StartWarnings();
+    CompileOnly = false;
+    CompileModel(false, true);
+    DiagramAnimating = false;
+    solved = ModelSolved;
+    if (solved) {
+      if (equations) equations->RestartUndo();
+      FrontEndHost().SetSolutionCaption("Solution");
+      if (ErrorNo == 0) AutoUpdateGuesses();
+    } else {
+      FrontEndHost().SetSolutionCaption(GetMessageText(LastIterationValuesMessage));
+    }
+  }
+  CalculationInProgress = false;
+  // The Solution window is where a solution is shown; until it exists the
+  // user is told so once, and only when there is a solution to show.
+  if (solved && ErrorNo <= 0) ReportNotAvailableYet("Solution");
+}
+
+void TZOV_D::CheckFormat1Click() {
+  if (RefuseWhenBusy()) return;
+  DiagramAnimating = false;
+  {
+    CommandGuard command;
+    ResetRunState();
+    SaveCommentOffsets();
+    TEquationForm* equations = EquationForm();
+    if (equations) equations->HideSolution();
+    FrontEndHost().CloseFormattedEquations();
+    ActiveChildWindow = nullptr;
+    ClearCompiledModel(1);
+    if (equations && equations->Editor) {
+      TOwnerDrawMemo* editor = equations->Editor;
+      editor->SuspendUpdates(true);
+      const Integer start = editor->SelStart();
+      const Integer length = editor->SelLength();
+      editor->SetSelection(0, Integer(editor->PlainText().size()));
+      editor->SetLineSpacing(0);
+      editor->SetSelection(start, length);
+      editor->SuspendUpdates(false);
+    }
+    StartWarnings();
+    CompileOnly = true;
+    CompileModel(true, false);
+    CompileOnly = false;
+  }
+  CalculationInProgress = false;
+}
+
+void TZOV_D::UpdateGuesses1Click() {
+  if (RefuseWhenBusy()) return;
+  if (!MacroRunning && !MacroStart && ShowAlert(GetMessageText(241), YesNoInformation, false) != mrYes)
+    return;
+  UpdateGuesses(-1);
+  RecordMacroLine("UpdateGuesses");
+}
+
+void TZOV_D::ResetGuesses1Click() {
+  if (RefuseWhenBusy()) return;
+  if (MacroStart || MacroRunning) {
+    ResetGuesses(0);
+    return;
+  }
+  ErrorArgs[1] = "guess values";
+  if (ShowAlert(GetMessageText(242), YesNoInformation, false) != mrYes) return;
+  ResetGuesses(0);
+  RecordMacroLine("ResetGuesses");
+}
+
+void TZOV_D::ResetLimits1Click() {
+  if (RefuseWhenBusy()) return;
+  if (!MacroStart) {
+    ErrorArgs[1] = "limits";
+    if (ShowAlert(GetMessageText(242), YesNoInformation, false) != mrYes) return;
+  }
+  ResetLimits(0);
+}

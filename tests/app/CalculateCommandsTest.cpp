@@ -1,0 +1,235 @@
+// The Calculate commands of the main window: Solve, Check/Format, the guess
+// and limit commands, and the busy refusal.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeySequence>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ModalDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/TZOV_D.h"
+#include "core/CompileSummary.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/ServiceState.h"
+#include "core/VariableLookup.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "windows/Warnings.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+// Runs a hook inside each message dialog, as a command arriving from a nested
+// event loop would.
+class ReentrantUi : public RecordingUi {
+ public:
+  int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
+                        int helpContext) override {
+    if (inside) {
+      auto hook = std::move(inside);
+      inside = nullptr;
+      hook();
+    }
+    return RecordingUi::ShowMessageDialog(text, type, buttons, helpContext);
+  }
+  std::function<void()> inside;
+};
+
+class CalculateCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetModalDialogs(&dialogs);
+    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main, nullptr);
+    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
+    ASSERT_NE(equations, nullptr);
+    ActiveChildWindow = equations;
+    ClearErrorState();
+    ui.dialogs.clear();
+    ui.texts.clear();
+  }
+  void TearDown() override {
+    CalculationInProgress = false;
+    MacroRecording = false;
+    MacroMemoAddHook = nullptr;
+    main.reset();
+    ActiveChildWindow = nullptr;
+    SetModalDialogs(nullptr);
+    ClearErrorState();
+    ResetShellState();
+  }
+
+  void SetText(const std::string& text) { equations->Editor->SetPlainText(text); }
+  VariableHndl Var(const char* name) {
+    CurrentBlock = MainBlock;
+    Integer k = FindVariable(name);
+    return k > 0 ? MainBlock->Variable[k] : nullptr;
+  }
+  Integer CountText(const std::string& text) const {
+    Integer n = 0;
+    for (const auto& t : ui.texts) n += t == text;
+    return n;
+  }
+
+  TempFolder temp;
+  ScopedConfigHome config{temp};
+  ReentrantUi ui;
+  ScopedUiHost uiScope{ui};
+  TScriptedDialogs dialogs;
+  std::unique_ptr<TZOV_D> main;
+  TEquationForm* equations = nullptr;
+};
+
+TEST_F(CalculateCommandsTest, F2SolvesTheModelAndSaysOnceThatTheSolutionWindowIsMissing) {
+  EXPECT_EQ(main->Action("Solve1")->shortcut(), QKeySequence(Qt::Key_F2));
+  SetText("x = 2\ry = x + 3\rz = y * x");
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  EXPECT_TRUE(ModelSolved);
+  ASSERT_NE(Var("y"), nullptr);
+  EXPECT_EQ(Var("y")->Value, 5);
+  EXPECT_EQ(Var("z")->Value, 10);
+  EXPECT_EQ(CountText("Solution is not available yet."), 1);
+  EXPECT_EQ(ui.texts.size(), 1u);
+  EXPECT_FALSE(CalculationInProgress);  // the command cleared what it set
+
+  // The tool button runs the same command.
+  ui.texts.clear();
+  SetText("a = 4\rb = a / 2");
+  main->RunMenuCommand("SolveButton1");
+  ASSERT_NE(Var("b"), nullptr);
+  EXPECT_EQ(Var("b")->Value, 2);
+  EXPECT_EQ(CountText("Solution is not available yet."), 1);
+}
+
+TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
+  const std::string text = "x = 2\ry = (x + 3\rz = 1";
+  SetText(text);
+  equations->Editor->SetSelection(0, 0);
+  main->RunMenuCommand("Solve1");
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_FALSE(ModelSolved);
+  EXPECT_FALSE(CalculationInProgress);
+  ASSERT_FALSE(ui.dialogs.empty());
+  EXPECT_EQ(ui.dialogs.back().type, AlertDialogType::Error);
+  EXPECT_EQ(CountText("Solution is not available yet."), 0);
+  // The failing statement (the second line) is selected.
+  const Integer secondLine = Integer(text.find("y ="));
+  const Integer thirdLine = Integer(text.find("z ="));
+  EXPECT_GE(equations->Editor->SelStart(), secondLine);
+  EXPECT_LT(equations->Editor->SelStart(), thirdLine);
+  EXPECT_EQ(equations->Editor->PlainText(), text);
+
+  // After the error a corrected model solves.
+  ClearErrorState();
+  ui.texts.clear();
+  SetText("x = 2\ry = (x + 3)");
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  EXPECT_EQ(Var("y")->Value, 5);
+}
+
+TEST_F(CalculateCommandsTest, CheckShowsTheCompileSummaryWithoutSolving) {
+  SetText("x = 2\ry = x + 3\rw = v");
+  main->RunMenuCommand("ChecKFormat1");
+  EXPECT_FALSE(ModelSolved);
+  EXPECT_FALSE(CalculationInProgress);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  std::string summary;
+  CompileSummaryText(*MainBlock, 0, summary);
+  EXPECT_FALSE(summary.empty());
+  EXPECT_EQ(ui.dialogs[0].text, summary);
+  EXPECT_NE(summary.find("4"), std::string::npos) << summary;  // four variables
+  ASSERT_NE(Var("v"), nullptr);
+}
+
+TEST_F(CalculateCommandsTest, EveryCommandIsRefusedWithError58WhileACalculationRuns) {
+  using Command = void (TZOV_D::*)();
+  const Command commands[] = {&TZOV_D::Solve1Click, &TZOV_D::CheckFormat1Click, &TZOV_D::UpdateGuesses1Click,
+                              &TZOV_D::ResetGuesses1Click, &TZOV_D::ResetLimits1Click};
+  SetText("x = 2");
+  CalculationInProgress = true;
+  for (Command c : commands) {
+    ClearErrorState();
+    (main.get()->*c)();
+    EXPECT_EQ(ErrorNo, 58);
+  }
+  EXPECT_TRUE(ui.texts.empty());
+  EXPECT_EQ(MainBlock->NVars, 0);  // nothing was compiled
+  CalculationInProgress = false;
+
+  // A Solve arriving from the loop of an alert inside Check is refused, also
+  // after an idle pass has run in that loop.
+  Integer nestedError = -1;
+  Boolean busyInside = false;
+  ui.inside = [&] {
+    main->Idle();
+    busyInside = CalculationInProgress;
+    ClearErrorState();
+    main->Solve1Click();
+    nestedError = ErrorNo;
+  };
+  main->RunMenuCommand("ChecKFormat1");
+  EXPECT_TRUE(busyInside);
+  EXPECT_EQ(nestedError, 58);
+  EXPECT_FALSE(CalculationInProgress);
+  EXPECT_FALSE(ModelSolved);
+}
+
+TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {
+  SetText("x = 2\ry = x + 3");
+  main->RunMenuCommand("Solve1");
+  ASSERT_NE(Var("y"), nullptr);
+  const Extended firstGuess = Var("y")->Guess;
+  ASSERT_NE(firstGuess, 5);
+
+  // No to the question: nothing changes.
+  ui.texts.clear();
+  ui.answers = {mrNo};
+  main->RunMenuCommand("UpdateGuesses1");
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0],
+            "This command will set the guess values of all variables to the most recent calculated values.  "
+            "Continue?");
+  EXPECT_EQ(Var("y")->Guess, firstGuess);
+
+  ui.answers = {mrYes};
+  main->RunMenuCommand("UpdateGuesses1");
+  EXPECT_EQ(Var("y")->Guess, 5);
+
+  ui.texts.clear();
+  ui.answers = {mrYes};
+  main->RunMenuCommand("ResetGuesses1");
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0],
+            "This command will reset the guess values of all variables back to their default values.  Is this "
+            "what you wish to do?");
+  EXPECT_EQ(Var("y")->Guess, firstGuess);
+
+  // Limits: the question names them; Yes puts the defaults back.
+  Var("y")->Lower = 1;
+  Var("y")->Upper = 9;
+  ui.texts.clear();
+  ui.answers = {mrYes};
+  main->RunMenuCommand("ResetLimits1");
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find("reset the limits of all"), std::string::npos);
+  EXPECT_EQ(Var("y")->Lower, DefaultLowerBound);
+  EXPECT_EQ(Var("y")->Upper, DefaultUpperBound);
+
+  // Recorded as macro lines: Update and Reset Guesses, not Reset Limits.
+  std::vector<std::string> recorded;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { recorded.push_back(line); };
+  ui.answer = mrYes;
+  for (const char* name : {"Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1"}) main->RunMenuCommand(name);
+  EXPECT_EQ(recorded, (std::vector<std::string>{"Solve", "UpdateGuesses", "ResetGuesses"}));
+}
+
+}  // namespace
