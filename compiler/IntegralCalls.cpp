@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "core/LinkedList.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/Names.h"
@@ -174,13 +175,7 @@ std::string TermForIndex(const std::string& term, std::string_view index, const 
   return out;
 }
 
-void FreeChunks(TextChunkRec* chunk) {
-  while (chunk != nullptr) {
-    TextChunkRec* next = chunk->next;
-    delete chunk;
-    chunk = next;
-  }
-}
+void FreeChunks(TextChunkRec* chunk) { FreeLinkedList(chunk); }
 
 }  // namespace
 

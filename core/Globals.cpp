@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 
+#include "core/LinkedList.h"
 #include "core/PropertyObject.h"
 
 std::vector<BlockRec*> BlockList;
@@ -22,59 +23,11 @@ const char* IFBlockWord(SmallInt code) {
 
 namespace {
 
-void FreeFunctionRefChain(FunctionRefHndl& h) {
-  while (h) {
-    FunctionRefHndl next = h->next;
-    delete h;
-    h = next;
-  }
-}
-
-void FreeSumProdChain(SumProdInfoRecHndl& h) {
-  while (h) {
-    SumProdInfoRecHndl next = h->next;
-    delete h;
-    h = next;
-  }
-}
-
-void FreeIntegralChain(IntegralRecPtr& h) {
-  while (h) {
-    IntegralRecPtr next = h->next;
-    delete h;
-    h = next;
-  }
-}
-
-void FreeLoopIndexChain(LoopIndexRecHndl& h) {
-  while (h) {
-    LoopIndexRecHndl next = h->next;
-    delete h;
-    h = next;
-  }
-}
-
 void FreePropertyObjectChain(PropertyObject*& p) {
   while (p) {
     PropertyObject* next = p->NextObject;
     p->Done();
     p = next;
-  }
-}
-
-void FreeEquationChain(EquationRecHndl& h) {
-  while (h) {
-    EquationRecHndl next = h->NextEqn;
-    delete h;
-    h = next;
-  }
-}
-
-void FreeParChain(ParRecHndl& h) {
-  while (h) {
-    ParRecHndl next = h->next;
-    delete h;
-    h = next;
   }
 }
 
@@ -86,7 +39,7 @@ LoopEqnRec::~LoopEqnRec() {
     delete LoopEqnHndl;
     LoopEqnHndl = nullptr;
   }
-  FreeLoopIndexChain(LoopIndexInfo);
+  FreeLinkedList(LoopIndexInfo);
 }
 
 EquationRec::~EquationRec() {
@@ -94,11 +47,11 @@ EquationRec::~EquationRec() {
   TestHndl = nullptr;
   delete LoopEqnInfo;
   LoopEqnInfo = nullptr;
-  FreeFunctionRefChain(FirstNArgFuncRefHndl);
-  FreeFunctionRefChain(FirstFuncRefHndl);
+  FreeLinkedList(FirstNArgFuncRefHndl);
+  FreeLinkedList(FirstFuncRefHndl);
   FreePropertyObjectChain(FirstPropFunc);
-  FreeIntegralChain(FirstIntegral);
-  FreeSumProdChain(FirstSumProdInfo);
+  FreeLinkedList(FirstIntegral);
+  FreeLinkedList(FirstSumProdInfo);
 }
 
 BlockRec::BlockRec() {
@@ -114,9 +67,9 @@ BlockRec::~BlockRec() {
     delete v;
     v = nullptr;
   }
-  FreeEquationChain(FirstEqnHndl);
+  FreeLinkedList(FirstEqnHndl, &EquationRec::NextEqn);
   LastEqnHndl = nullptr;
-  FreeFunctionRefChain(ModuleFuncStack);
+  FreeLinkedList(ModuleFuncStack);
   FreeSparseNodes(*this);
 }
 
@@ -141,8 +94,8 @@ void FreeSparseNodes(BlockRec& block) {
 }
 
 FunctionRec::~FunctionRec() {
-  FreeEquationChain(FirstEqnHndl);
-  FreeParChain(FirstParHndl);
-  for (ParRecHndl& list : ParLists) FreeParChain(list);
-  FreeFunctionRefChain(CallRefHndl);
+  FreeLinkedList(FirstEqnHndl, &EquationRec::NextEqn);
+  FreeLinkedList(FirstParHndl);
+  for (ParRecHndl& list : ParLists) FreeLinkedList(list);
+  FreeLinkedList(CallRefHndl);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/LinkedList.h"
 #include "core/Folders.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
@@ -58,13 +59,7 @@ void DisposeLoopEquationInfo(EquationRecHndl h) {
   h->LoopEqnInfo = nullptr;
 }
 
-void DisposeParList(ParRecHndl& first) {
-  while (first) {
-    ParRecHndl next = first->next;
-    delete first;
-    first = next;
-  }
-}
+void DisposeParList(ParRecHndl& first) { FreeLinkedList(first); }
 
 void DisposeFunctionEntry(Integer slot) {
   if (slot < 1 || slot > MaxFunctions) return;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/LinkedList.h"
 #include "core/Types.h"
 
 // ---- library folders ---------------------------------------------------------
@@ -77,17 +78,3 @@ std::string GetNetworkUserName();
 
 // ---- lists ----------------------------------------------------------------------------
 
-// Frees every node of a singly linked list (nodes made with new, linked by
-// their next field) and clears the head.
-template <class Node>
-void FreeLinkedList(Node*& head) {
-  while (head) {
-    Node* next;
-    if constexpr (requires { head->next; })
-      next = head->next;
-    else
-      next = head->Next;
-    delete head;
-    head = next;
-  }
-}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/LinkedList.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
 #include "core/ErrorState.h"
@@ -20,13 +21,7 @@ CommentInfoRecHndl SavedComments = nullptr;
 
 namespace {
 
-void FreeCommentChain(CommentInfoRecHndl& head) {
-  while (head) {
-    CommentInfoRecHndl next = head->next;
-    delete head;
-    head = next;
-  }
-}
+void FreeCommentChain(CommentInfoRecHndl& head) { FreeLinkedList(head); }
 
 // The statement being stripped has a place in the Equations text (not a
 // queued Diagram input nor a variable-information equation).

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/LinkedList.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
@@ -102,13 +103,7 @@ void DisposeReuseList() {
 }
 
 void DisposeInlineChunks() {
-  TextChunkRec* chunk = FirstSavedChunk;
-  FirstSavedChunk = nullptr;
-  while (chunk) {
-    TextChunkRec* next = chunk->next;
-    delete chunk;
-    chunk = next;
-  }
+  FreeLinkedList(FirstSavedChunk);
 }
 
 // ---- solving and post-processing ---------------------------------------------------------

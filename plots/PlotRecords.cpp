@@ -2,19 +2,14 @@
 
 #include <string>
 
+#include "core/LinkedList.h"
 #include "core/Settings.h"
 #include "diagram/PlotObjects.h"
 
 std::vector<std::unique_ptr<MultiplePlotRec>> PlotList;
 Integer PlotTabControlHeight = 0;
 
-void DisposePlotChain(PlotInfoRec* first) {
-  while (first) {
-    PlotInfoRec* next = first->next;
-    delete first;
-    first = next;
-  }
-}
+void DisposePlotChain(PlotInfoRec* first) { FreeLinkedList(first); }
 
 MultiplePlotRec::~MultiplePlotRec() {
   DisposePlotChain(PlotWInfo.FirstPlotInfo);

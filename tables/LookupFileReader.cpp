@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ErrorState.h"
+#include "core/LinkedList.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -551,13 +552,7 @@ void ReloadLookupFileIfChanged(LookupFileRec*& Handle) {
 
 void FreeLookupColumns(LookupFileRec* Handle) {
   if (Handle == nullptr) return;
-  ColumnDataRec* col = Handle->FirstColumnData;
-  while (col != nullptr) {
-    ColumnDataRec* next = col->next;
-    delete col;
-    col = next;
-  }
-  Handle->FirstColumnData = nullptr;
+  FreeLinkedList(Handle->FirstColumnData);
 }
 
 void DisposeLookupFiles(Boolean keepLibraryFiles) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/LinkedList.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -135,13 +136,7 @@ void NewDataLink(TDataLink*& Link, Integer N, Integer WindowNumber) {
   Link = link;
 }
 
-void DisposeDataLinks(TDataLink*& link) {
-  while (link) {
-    TDataLink* next = link->Next;
-    delete link;
-    link = next;
-  }
-}
+void DisposeDataLinks(TDataLink*& link) { FreeLinkedList(link); }
 
 void StripNulChars(String255& S) {
   std::string s;
