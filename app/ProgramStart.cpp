@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QToolBar>
 
+#include "app/AutomationServer.h"
 #include "app/QtUiHost.h"
 #include "app/ScreenFonts.h"
 #include "app/TAboutBox.h"
@@ -157,10 +158,13 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
     if (!absolute) CommandLineDocument = JoinFileName(GetCurrentFolder(), given);
     const std::string folder = FolderOf(CommandLineDocument);
     if (folder.size() > 1) SetCurrentFolder(folder);
-    main->ReadaFile(CommandLineDocument);
+    const Boolean read = main->ReadaFile(CommandLineDocument);
     if (StartSolveMode == 1 || StartSolveMode == 2) {
-      // Solving needs the solution windows, which are not built: say so and end.
-      ReportNotAvailableYet(StartSolveMode == 1 ? "Solve" : "Solve Table");
+      // Solve (or, not built yet, Solve Table), then end without the save
+      // question; a document that could not be read is not replaced by a
+      // solve of whatever model was there before.
+      if (StartSolveMode == 2) ReportNotAvailableYet("Solve Table");
+      else if (read) main->Solve1Click();
       DocumentUnchanged = true;
       main->Exit1Click();
       return nullptr;
@@ -183,6 +187,9 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   }
 
   if (TEquationForm* equations = main->EquationForm()) equations->RestartUndo();
+  // Other programs drive this copy through its socket; the copy number comes
+  // from the instance check, so a start without one serves nobody.
+  if (options.CheckInstances) StartAutomationServer(*main);
   return main;
 }
 

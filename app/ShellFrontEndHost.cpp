@@ -9,6 +9,7 @@
 #include "windows/Warnings.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TEquationForm.h"
+#include "windows/ui/TSolutionForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
 namespace {
@@ -42,6 +43,10 @@ void TShellFrontEndHost::ShowWarningsModal() {
     };
   }
   addHelpDlg_->ShowWarnings();
+}
+
+void TShellFrontEndHost::SetSolutionCaption(const std::string& caption) {
+  if (TSolutionForm* form = main_ ? main_->SolutionForm() : nullptr) form->SetCaptionText(caption);
 }
 
 void TShellFrontEndHost::ShowEquationsWindow() {

@@ -22,6 +22,7 @@ class TShellFrontEndHost : public TFrontEndHost {
   // Remakes the screen fonts and applies them to the Equations window.
   void PreferencesFileIncluded() override;
   void ShowWarningsModal() override;
+  void SetSolutionCaption(const std::string& caption) override;
 
  private:
   TZOV_D* main_;

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -51,6 +53,12 @@ class TGForm : public QWidget {
   // Puts the float/dock entry into the sub-window's system menu when the
   // screen count is above 1 and HasTitleButton holds.
   void UpdateTitleButton();
+
+  // Captions of the window's tabs, cp1252 (Solution, table and plot windows);
+  // empty for a window without tabs.
+  virtual std::vector<std::string> TabCaptions() const { return {}; }
+  // Selects tab index as a click on it would.
+  virtual void SelectTab(Integer index) {}
 
  protected:
   // Closing a child window hides it.

@@ -33,6 +33,8 @@
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "frontend/CompilePass.h"
+#include "windows/ui/TSolutionForm.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -259,6 +261,12 @@ void TZOV_D::CreateChildWindows() {
   WindowTable[1] = equationForm_;
   // The windows of the subsystems that are not built stay empty.
   for (Integer i = 2; i <= MaxWindowNo; ++i) WindowTable[i] = nullptr;
+  auto* solution = new TSolutionForm(this);
+  solution->AttachTo(mdiArea_);
+  solution->Hide();
+  solution->OnShowWarnings = [this] { Warnings1Click(); };
+  solution->OnCheckUnits = [] { ReportNotAvailableYet("Check Units"); };
+  WindowTable[2] = solution;
 
   editorText_ = std::make_unique<TQtEquationEditorText>(equationForm_);
   SetEquationEditor(editorText_.get());
@@ -378,8 +386,10 @@ void TZOV_D::Idle() {
   SetActionEnabled(this, "OverlayPlotButton1", AnyTableWindow() && anyPlot);
   SetActionEnabled(this, "AddPlotTextButton1", anyPlot);
 
-  SetActionEnabled(this, "SolnWindowButton1", solved);
-  SetActionEnabled(this, "Solution1", solved);
+  // Values of the last calculation are on view, solved or not.
+  const bool valuesShown = solved || ValuesComputed;
+  SetActionEnabled(this, "SolnWindowButton1", valuesShown);
+  SetActionEnabled(this, "Solution1", valuesShown);
   SetActionEnabled(this, "Residuals1", solved);
   SetActionEnabled(this, "ResButton", solved);
   SetActionEnabled(this, "IntegralButton", WindowTable[10] != nullptr);

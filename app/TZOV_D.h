@@ -18,6 +18,7 @@ class QMenu;
 class QToolBar;
 class TGForm;
 class TEquationForm;
+class TSolutionForm;
 class TFindDialog;
 class TReplaceDialog;
 class TQtEquationEditorText;
@@ -98,6 +99,10 @@ class TZOV_D : public QMainWindow {
   void Next1Click();
   // Windows menu.
   void Equations1Click();
+  // Windows > Solution and the Solution Window button.
+  void Solution1Click();
+  // Windows > Warnings: the warnings window, when warnings are pending.
+  void Warnings1Click();
   void Tile1Click();
   void Cascade1Click();
   // The highlight tool button.
@@ -144,6 +149,13 @@ class TZOV_D : public QMainWindow {
   // Guesses, or bounds, back to their defaults (after a question).
   void ResetGuesses1Click();
   void ResetLimits1Click();
+  // After a calculation: the windows the model's SHOWWINDOW directives name
+  // (with their tabs), and the ones HIDEWINDOW closes. holdFrontWindow is the
+  // window that was in front before; it is not used.
+  void CheckShowWindow(TGForm* holdFrontWindow);
+  void CheckHideWindow();
+  // Shows a child window and puts it on top of the others.
+  void ShowChildOnTop(TGForm* form);
   // Help > About: the about box.
   void AboutZOV1Click();
 
@@ -157,6 +169,7 @@ class TZOV_D : public QMainWindow {
   Boolean DidMenuExit = false;
 
   TEquationForm* EquationForm() const;
+  TSolutionForm* SolutionForm() const;
   TFindDialog* FindDialog1 = nullptr;
   TReplaceDialog* ReplaceDialog1 = nullptr;
   QToolBar* Speedbar = nullptr;

@@ -20,6 +20,9 @@
 #include "windows/Warnings.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "windows/ui/TSolutionForm.h"
+#include "windows/SolutionLayout.h"
+#include "solver/SolverState.h"
 
 namespace {
 
@@ -47,27 +50,33 @@ void TZOV_D::Solve1Click() {
   // A solve runs also without an active child window (an unattended start
   // with the Equations window hidden): the caller must see its outcome.
   TEquationForm* equations = EquationForm();
-  Boolean solved = false;
+  TGForm* frontWindow = ActiveChildWindow;
+  TSolutionForm* solution = SolutionForm();
   {
     CommandGuard command;
+    for (Integer windowNo : {2, 3, 14})
+      if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
     RecordMacroLine("Solve");
     StartWarnings();
     CompileOnly = false;
+    // Set again only when this command's solve fails to converge.
+    SolutionFailed = false;
     CompileModel(false, true);
     DiagramAnimating = false;
-    solved = ModelSolved;
-    if (solved) {
+    if (ModelSolved) {
       if (equations) equations->RestartUndo();
       FrontEndHost().SetSolutionCaption("Solution");
       if (ErrorNo == 0) AutoUpdateGuesses();
+      if (solution != nullptr && VarinSolution()) ShowChildOnTop(solution);
+      CheckShowWindow(frontWindow);
     } else {
       FrontEndHost().SetSolutionCaption(GetMessageText(LastIterationValuesMessage));
+      // A solve that ran and did not converge leaves its last iteration on view.
+      if (solution != nullptr && SolutionFailed && VarinSolution()) ShowChildOnTop(solution);
     }
   }
   CalculationInProgress = false;
-  // The Solution window is where a solution is shown; until it exists the
-  // user is told so once, and only when there is a solution to show.
-  if (solved && ErrorNo <= 0) ReportNotAvailableYet("Solution");
+  CheckHideWindow();
 }
 
 void TZOV_D::CheckFormat1Click() {

@@ -31,6 +31,8 @@
 #include "documents/DefaultsFile.h"
 #include "frontend/CompilePass.h"
 #include "shell/MenuTable.h"
+#include "windows/Warnings.h"
+#include "windows/ui/TSolutionForm.h"
 #include "shell/ShellState.h"
 #include "windows/EditingRules.h"
 #include "windows/ui/FindDialogs.h"
@@ -59,6 +61,8 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Replace1Click", &TZOV_D::Replace1Click},
     {"Next1Click", &TZOV_D::Next1Click},
     {"Equations1Click", &TZOV_D::Equations1Click},
+    {"Solution1Click", &TZOV_D::Solution1Click},
+    {"Warnings1Click", &TZOV_D::Warnings1Click},
     {"Tile1Click", &TZOV_D::Tile1Click},
     {"Cascade1Click", &TZOV_D::Cascade1Click},
     {"doHiliteBtnClick", &TZOV_D::doHiliteBtnClick},
@@ -94,6 +98,12 @@ QString MessageCaption(Integer id) { return QStringFromCp1252(GetMessageText(id)
 TEquationForm* ActiveEquations() {
   if (ActiveChildWindow == nullptr || ActiveChildWindow->Tag != 1) return nullptr;
   return qobject_cast<TEquationForm*>(ActiveChildWindow);
+}
+
+// The Solution window when it is the active child window.
+TSolutionForm* ActiveSolution() {
+  if (ActiveChildWindow == nullptr || ActiveChildWindow->Tag != 2) return nullptr;
+  return qobject_cast<TSolutionForm*>(ActiveChildWindow);
 }
 
 Boolean ClipboardHasText() {
@@ -318,6 +328,12 @@ void TZOV_D::Edit1Click() {
     undo->setEnabled(equations->Editor->CanMUndo());
     redo->setEnabled(equations->Editor->CanMRedo());
     arrayEditor->setEnabled(true);
+  } else if (ActiveSolution() != nullptr) {
+    copy->setText("Copy Solution");
+    cut->setText(MessageCaption(518));
+    paste->setText(MessageCaption(519));
+    for (QAction* a : {undo, copy, selectAll}) a->setEnabled(true);
+    for (QAction* a : {cut, clear, redo, arrayEditor}) a->setEnabled(false);
   } else {
     // No child window (the other windows are not built): nothing to edit.
     for (QAction* a : {undo, redo, copy, cut, clear, paste, selectAll, arrayEditor}) a->setEnabled(false);
@@ -386,8 +402,7 @@ void TZOV_D::Window1Click() {
     debug->setText("Debug Window");
     debug->setEnabled(false);
   }
-  // The warnings window is not built, so no warnings are ever pending.
-  Action("Warnings1")->setEnabled(false);
+  Action("Warnings1")->setEnabled(WarningsPending);
 }
 
 void TZOV_D::Calculate1Click() {
@@ -416,6 +431,7 @@ void TZOV_D::Help1Click() {
 
 void TZOV_D::Undo1Click() {
   if (TEquationForm* equations = ActiveEquations()) equations->Undo();
+  else if (TSolutionForm* solution = ActiveSolution()) solution->doUndo();
 }
 
 void TZOV_D::Redo1Click() {
@@ -430,6 +446,7 @@ void TZOV_D::Cut1Click() {
 void TZOV_D::Copy1Click() {
   if (RefuseWhenBusy()) return;
   if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
+  else if (TSolutionForm* solution = ActiveSolution()) solution->CopytoClip();
 }
 
 void TZOV_D::Paste1Click() {
@@ -444,6 +461,7 @@ void TZOV_D::Clear1Click() {
 
 void TZOV_D::SelectAll1Click() {
   if (TEquationForm* equations = ActiveEquations()) equations->theEditor()->selectAll();
+  else if (TSolutionForm* solution = ActiveSolution()) solution->SelectAll();
 }
 
 void TZOV_D::Find1Click() {

@@ -56,6 +56,11 @@ function(zov_add_test_folders)
     endif()
     target_compile_definitions(${target} PRIVATE
       ZOV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZOV_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+    if(child STREQUAL "app")
+      # End-to-end tests start the program itself.
+      add_dependencies(${target} zov)
+      target_compile_definitions(${target} PRIVATE ZOV_EXECUTABLE="$<TARGET_FILE:zov>")
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"

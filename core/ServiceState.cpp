@@ -22,6 +22,7 @@ Boolean UseDiagramInput = true;
 
 Boolean MacroRunning = false;
 Boolean MacroStart = false;
+Boolean DDERunning = false;
 Boolean MacroSubscriptMode = false;
 std::string MacroLogFile;
 Boolean MacroLogOpen = false;
@@ -45,6 +46,7 @@ void ResetServiceState() {
   UseDiagramInput = true;
   MacroRunning = false;
   MacroStart = false;
+  DDERunning = false;
   MacroSubscriptMode = false;
   MacroLogFile.clear();
   MacroLogOpen = false;

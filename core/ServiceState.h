@@ -66,6 +66,9 @@ extern Boolean MacroRunning;
 // Set while a macro started from the command line, the automation server or a
 // Diagram window button runs.
 extern Boolean MacroStart;
+// Set while the automation server serves a request (and only then): the
+// compile and progress windows, solver prompts and automatic saving stay quiet.
+extern Boolean DDERunning;
 // Set while the macro command ASSIGN compiles its assignment.
 extern Boolean MacroSubscriptMode;
 // The macro log: its file and whether it is open (LOG ON ... LOG OFF).

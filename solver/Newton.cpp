@@ -386,6 +386,7 @@ void IterateBlock(Integer blockNo) {
   }
   SolutionConverged = false;
   SolutionFailed = true;
+  if (block->Tag == 0 && block->Block > 0 && FirstNotConvergedBlock == 0) FirstNotConvergedBlock = block->Block;
   if (block->Iteration > stop.Iterations && block->Block > 0) {
     SetError(NotConvergedError, {BlockNumberText(block->Block), GetMessageText(PossibleCausesMessage),
                                  std::to_string(stop.Iterations), "Computational Flow"});

@@ -86,6 +86,7 @@ void SolveWithIntegrals() {
     return;
   }
   StepVector = steps.data();
+  if (block->Tag == 0 && scope.Outermost()) FirstNotConvergedBlock = 0;
 
   WorkNumberFormat = DecForm{0, 5};
 

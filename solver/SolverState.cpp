@@ -6,6 +6,7 @@
 
 Boolean SolutionConverged = false;
 Boolean SolutionFailed = false;
+Integer FirstNotConvergedBlock = 0;
 Boolean BlockConverged = false;
 
 Extended DerivativeThreshold = DefaultDerivativeThreshold;
@@ -45,6 +46,7 @@ void PumpCalculationMessages() {
 void ResetSolverState() {
   SolutionConverged = false;
   SolutionFailed = false;
+  FirstNotConvergedBlock = 0;
   BlockConverged = false;
   DerivativeThreshold = DefaultDerivativeThreshold;
   SolvingBlockNo = 0;

@@ -37,6 +37,10 @@ constexpr Cardinal CalculationPumpInterval = 250;
 // not; cleared again by a failed residual check. Read by the result windows.
 extern Boolean SolutionConverged;
 extern Boolean SolutionFailed;
+// Equation block of the main program's last solve that did not converge, 0
+// when every block did. The result windows draw the variables it and later
+// blocks determine in gray.
+extern Integer FirstNotConvergedBlock;
 // The stop criteria were met in the last block iteration.
 extern Boolean BlockConverged;
 

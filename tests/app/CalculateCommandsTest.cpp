@@ -22,6 +22,8 @@
 #include "windows/Warnings.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "windows/ui/TSolutionForm.h"
+#include "frontend/CompilePass.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ class CalculateCommandsTest : public ::testing::Test {
   TEquationForm* equations = nullptr;
 };
 
-TEST_F(CalculateCommandsTest, F2SolvesTheModelAndSaysOnceThatTheSolutionWindowIsMissing) {
+TEST_F(CalculateCommandsTest, F2SolvesTheModelAndShowsTheSolutionWindow) {
   EXPECT_EQ(main->Action("Solve1")->shortcut(), QKeySequence(Qt::Key_F2));
   SetText("x = 2\ry = x + 3\rz = y * x");
   main->RunMenuCommand("Solve1");
@@ -95,17 +97,60 @@ TEST_F(CalculateCommandsTest, F2SolvesTheModelAndSaysOnceThatTheSolutionWindowIs
   ASSERT_NE(Var("y"), nullptr);
   EXPECT_EQ(Var("y")->Value, 5);
   EXPECT_EQ(Var("z")->Value, 10);
-  EXPECT_EQ(CountText("Solution is not available yet."), 1);
-  EXPECT_EQ(ui.texts.size(), 1u);
+  EXPECT_TRUE(ui.texts.empty());
   EXPECT_FALSE(CalculationInProgress);  // the command cleared what it set
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  EXPECT_TRUE(solution->IsVisible);
+  EXPECT_EQ(ActiveChildWindow, solution);
+  EXPECT_EQ(solution->windowTitle(), "Solution");
 
-  // The tool button runs the same command.
-  ui.texts.clear();
+  // The tool button runs the same command; the window was hidden while it ran.
+  solution->Hide();
   SetText("a = 4\rb = a / 2");
   main->RunMenuCommand("SolveButton1");
   ASSERT_NE(Var("b"), nullptr);
   EXPECT_EQ(Var("b")->Value, 2);
-  EXPECT_EQ(CountText("Solution is not available yet."), 1);
+  EXPECT_TRUE(solution->IsVisible);
+}
+
+TEST_F(CalculateCommandsTest, ASolveThatDoesNotConvergeShowsTheLastIterationValues) {
+  SetText("x^2 = -1");
+  main->RunMenuCommand("Solve1");
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_FALSE(ModelSolved);
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->windowTitle(), "Last Iteration Values");
+  EXPECT_TRUE(solution->IsVisible);
+
+  // The next good solve is a solution again.
+  ClearErrorState();
+  SetText("x = 1");
+  main->RunMenuCommand("Solve1");
+  EXPECT_EQ(solution->windowTitle(), "Solution");
+}
+
+TEST_F(CalculateCommandsTest, WindowDirectivesShowATabAndHideWindows) {
+  // The tables as the directive handlers leave them after a compile.
+  SetText("x = 2\ry = x + 3");
+  main->RunMenuCommand("Solve1");
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  solution->Hide();
+  ShowWindowFlags[1] = true;   // the Solution window ...
+  ShowWindowNames[1] = "mai";  // ... on the first tab whose caption begins with it
+  main->CheckShowWindow(nullptr);
+  EXPECT_EQ(ShowWindowNames[1], "MAI");
+  EXPECT_TRUE(solution->IsVisible);
+  EXPECT_EQ(solution->State().SelectedTabText(), "Main");
+
+  ShowWindowFlags[1] = false;
+  HideWindowFlags[1] = true;
+  main->CheckHideWindow();
+  EXPECT_FALSE(solution->IsVisible);
+  HideWindowFlags[1] = false;
+  ShowWindowNames[1].clear();
 }
 
 TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
@@ -118,7 +163,7 @@ TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
   EXPECT_FALSE(CalculationInProgress);
   ASSERT_FALSE(ui.dialogs.empty());
   EXPECT_EQ(ui.dialogs.back().type, AlertDialogType::Error);
-  EXPECT_EQ(CountText("Solution is not available yet."), 0);
+  EXPECT_FALSE(main->SolutionForm()->IsVisible);
   // The failing statement (the second line) is selected.
   const Integer secondLine = Integer(text.find("y ="));
   const Integer thirdLine = Integer(text.find("z ="));

@@ -91,7 +91,11 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   TEquationForm* equations = main->EquationForm();
   ASSERT_NE(equations, nullptr);
   EXPECT_EQ(WindowTable[1], equations);
-  for (Integer i = 2; i <= MaxWindowNo; ++i) EXPECT_EQ(WindowTable[i], nullptr) << i;
+  // The Solution window is made hidden at start; the windows of the
+  // subsystems that are not built stay empty.
+  ASSERT_NE(WindowTable[2], nullptr);
+  EXPECT_FALSE(WindowTable[2]->IsVisible);
+  for (Integer i = 3; i <= MaxWindowNo; ++i) EXPECT_EQ(WindowTable[i], nullptr) << i;
   EXPECT_TRUE(equations->IsVisible);
   EXPECT_TRUE(equations->isVisible());
   EXPECT_EQ(equations->windowTitle(), "Equations Window");
@@ -134,7 +138,8 @@ TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
   ASSERT_GE(ui_.texts.size(), 2u);
   // The document is missing: the reader says so (with the I/O message).
   EXPECT_NE(ui_.texts.front().find("model.zov was not found."), std::string::npos);
-  EXPECT_EQ(ui_.texts.back(), "Solve is not available yet.");
+  // Nothing is solved in place of the missing document.
+  EXPECT_EQ(ui_.texts.back().find("not available"), std::string::npos) << ui_.texts.back();
   EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");  // started hidden: no placement written
   ui_.texts.clear();
 

@@ -1,0 +1,65 @@
+// The main window's automation server: other programs (scripts, test
+// harnesses) drive the program over a local socket, one request line and one
+// reply line at a time. See shell/AutomationCommands.h for the commands.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "core/Types.h"
+
+class QLocalServer;
+class QLocalSocket;
+class TZOV_D;
+
+// Longest request line accepted, line end excluded.
+inline constexpr qsizetype MaxAutomationLine = 64 * 1024;
+
+class TAutomationServer : public QObject {
+  Q_OBJECT
+ public:
+  // A child of the main window: it goes with the window.
+  explicit TAutomationServer(TZOV_D& main);
+  ~TAutomationServer() override;
+
+  // Listens on the socket path. A socket file nobody answers on is stale and
+  // replaced; false when another live server holds the path or it cannot be
+  // made.
+  bool Listen(const QString& path);
+  QString ServerPath() const;
+
+  // Runs one request line (UTF-8, line end removed) and gives the reply line
+  // (UTF-8, no line end): "CalcsDone", or "Error" possibly followed by a blank
+  // and the reason.
+  std::string Execute(const std::string& requestLine);
+
+ private:
+  void AcceptConnections();
+  void ReadRequests(QLocalSocket* socket);
+  void RunQueue();
+  void Reply(QLocalSocket* socket, const std::string& text);
+  std::string Run(const std::string& fileName);
+  std::string Solve();
+  void QuitProgram();
+
+  struct Request {
+    QPointer<QLocalSocket> Socket;
+    std::string Line;
+    bool TooLong = false;
+  };
+  TZOV_D& main_;
+  QLocalServer* server_;
+  std::map<QLocalSocket*, QByteArray> buffers_;
+  std::deque<Request> queue_;
+  bool running_ = false;
+  bool quitRequested_ = false;
+};
+
+// The server of the program's copy: on the socket of its copy number (taken
+// from ApplicationTitle, which the instance check set). nullptr when it cannot
+// listen; the program runs on without it.
+TAutomationServer* StartAutomationServer(TZOV_D& main);

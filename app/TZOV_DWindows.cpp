@@ -1,0 +1,98 @@
+// The main window's commands that show result windows, and the windows a
+// model names for showing or hiding when a calculation ends.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "app/TGForm.h"
+#include "app/TZOV_D.h"
+#include "app/ShellFrontEndHost.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "frontend/CompilePass.h"
+#include "frontend/FrontEndHost.h"
+#include "shell/ShellState.h"
+#include "shell/ShowWindowRules.h"
+#include "windows/Warnings.h"
+#include "windows/ui/TSolutionForm.h"
+
+namespace {
+
+constexpr Integer SolutionWindowNo = 2;
+constexpr Integer ParametricWindowNo = 4;
+constexpr Integer LookupWindowNo = 6;
+constexpr Integer DiagramWindowNo = 7;
+constexpr Integer ArraysWindowNo = 8;
+constexpr Integer PlotWindowNo = 9;
+// HIDEWINDOW closes windows 1..12 after a calculation; the Computational
+// Flow window is hidden by the directive itself while compiling.
+constexpr Integer LastClosableWindowNo = 12;
+
+}  // namespace
+
+TSolutionForm* TZOV_D::SolutionForm() const { return qobject_cast<TSolutionForm*>(WindowTable[SolutionWindowNo]); }
+
+void TZOV_D::ShowChildOnTop(TGForm* form) {
+  if (form == nullptr) return;
+  form->Show();
+  if (!form->Floating() && form->SubWindow() != nullptr) {
+    mdiArea_->setActiveSubWindow(form->SubWindow());
+    form->SubWindow()->raise();
+  } else {
+    form->raise();
+    form->activateWindow();
+  }
+  ActiveChildWindow = form;
+}
+
+void TZOV_D::Solution1Click() {
+  TSolutionForm* solution = SolutionForm();
+  if (solution == nullptr) return;
+  doWindowControl(SolutionWindowNo);
+  ShowChildOnTop(solution);
+  RecordMacroLine("ShowWindow Solution");
+}
+
+void TZOV_D::Warnings1Click() {
+  if (!WarningsPending) return;
+  FrontEndHost().ShowWarningsModal();
+}
+
+void TZOV_D::CheckHideWindow() {
+  for (Integer j = 1; j <= LastClosableWindowNo; ++j)
+    if (HideWindowFlags[j - 1] && WindowTable[j] != nullptr) WindowTable[j]->Hide();
+}
+
+void TZOV_D::CheckShowWindow(TGForm* holdFrontWindow) {
+  (void)holdFrontWindow;
+  for (Integer j = 1; j <= MaxWindowNo; ++j) {
+    if (!ShowWindowFlags[j - 1] || WindowTable[j] == nullptr) continue;
+    TGForm* form = WindowTable[j];
+    ShowChildOnTop(form);
+    if (ShowWindowNames[j - 1].empty()) continue;
+    // Unmatched quote marks stay in the error state unreported; the name
+    // without them is matched.
+    const std::string name = ResolveShowWindowName(j);
+    Integer index = -1;
+    switch (j) {
+      case SolutionWindowNo:
+      case ParametricWindowNo:
+      case LookupWindowNo:
+      case ArraysWindowNo:
+        index = MatchTabByPrefix(form->TabCaptions(), name);
+        break;
+      case PlotWindowNo:
+        index = MatchPlotTab(form->TabCaptions(), name);
+        break;
+      case DiagramWindowNo:
+        // The Diagram window lists its child windows as its "tabs"; without a
+        // match the Diagram window itself stays in front.
+        index = MatchChildCaption(form->TabCaptions(), name);
+        break;
+      default:
+        break;
+    }
+    if (index < 0) continue;
+    form->SelectTab(index);
+    ShowChildOnTop(form);
+  }
+}

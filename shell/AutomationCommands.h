@@ -1,0 +1,47 @@
+// The automation server's request lines, without Qt: one line becomes one
+// command, the name of the text file a RUN writes, and the reply word.
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+
+enum class AutomationCommandKind {
+  Unknown,    // an empty line or a word the server does not know
+  Malformed,  // "[" without the closing "]"
+  MacroLine,  // "[" macro line "]"
+  Play,       // play a macro file
+  Solve,      // solve the open model
+  Run,        // open a document, solve it, save its solution as text
+  Quit        // end the program
+};
+
+struct AutomationCommand {
+  AutomationCommandKind Kind = AutomationCommandKind::Unknown;
+  // The command word in capitals (empty for a bracketed line).
+  std::string Word;
+  // The macro line of a bracketed command, or the file of PLAY and RUN as
+  // given (case kept).
+  std::string Argument;
+};
+
+// Parses one request line (its line end already removed).
+// Execute form (the default): trailing blanks go first, so "[line] " runs
+// "line"; a bracketed command needs its closing "]". Otherwise the text is
+// split at its first blank: the word before it (compared without regard to
+// case) and the argument after it, trimmed.
+// Request form "REQUEST <item>\t<second string>": the item is parsed as above,
+// but PLAY takes the second string when its argument is empty and RUN always
+// takes the second string.
+AutomationCommand ParseAutomationRequest(const std::string& line);
+
+// The text file RUN saves the solution of fileName to, in the same folder: the
+// name cut before the first ".zov" of its last component (letters compared
+// without regard to case), then ".TXT" or ".txt". The suffix takes the case of
+// the ".zov" found, or, without one, of the name's last extension: all capitals
+// give ".TXT", anything else ".txt". So pump.zov -> pump.txt, PUMP.ZOV ->
+// PUMP.TXT, pump.zvz -> pump.zvz.txt. Folders are never cut.
+std::string AutomationTextFileName(const std::string& fileName);
+
+// The reply to a command that ran: "CalcsDone" when errorNo <= 0, else "Error".
+std::string AutomationReply(Integer errorNo);

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "shell/AutomationCommands.h"
+
+namespace {
+
+using K = AutomationCommandKind;
+
+struct ParseCase {
+  const char* line;
+  K kind;
+  const char* argument;
+};
+
+TEST(AutomationCommands, ParsesRequestLines) {
+  const ParseCase cases[] = {
+      {"[Solve]", K::MacroLine, "Solve"},
+      // Trailing blanks go before the bracket is looked for.
+      {"[Solve] ", K::MacroLine, "Solve"},
+      {"[Solve]\t \t", K::MacroLine, "Solve"},
+      {"[ x = 3 ]", K::MacroLine, " x = 3 "},
+      {"[]", K::MacroLine, ""},
+      {"[Solve", K::Malformed, ""},
+      {"[", K::Malformed, ""},
+      {"[Solve] x", K::Malformed, ""},
+      {"SOLVE", K::Solve, ""},
+      {"solve", K::Solve, ""},
+      {"  Solve now ", K::Solve, ""},
+      {"QUIT", K::Quit, ""},
+      {"quit", K::Quit, ""},
+      // Paths keep their case and inner blanks; the argument is trimmed.
+      {"RUN /home/u/My Models/Pump.zov  ", K::Run, "/home/u/My Models/Pump.zov"},
+      {"run\t/tmp/a.ZOV", K::Run, "/tmp/a.ZOV"},
+      {"PLAY  /tmp/m.zmf", K::Play, "/tmp/m.zmf"},
+      {"RUN", K::Run, ""},
+      {"SOLVEX", K::Unknown, ""},
+      {"RUNNING /tmp/a.zov", K::Unknown, ""},
+      {"", K::Unknown, ""},
+      {"   ", K::Unknown, ""},
+      // Request form: RUN takes the second string, ignoring its own argument.
+      {"REQUEST RUN /ignored.zov\t /tmp/B.zov ", K::Run, "/tmp/B.zov"},
+      {"request run\t/tmp/b.zov", K::Run, "/tmp/b.zov"},
+      {"REQUEST RUN", K::Run, ""},
+      // PLAY takes its argument, else the second string.
+      {"REQUEST PLAY /tmp/a.zmf\t/tmp/b.zmf", K::Play, "/tmp/a.zmf"},
+      {"REQUEST PLAY\t/tmp/b.zmf", K::Play, "/tmp/b.zmf"},
+      {"REQUEST   solve\t", K::Solve, ""},
+      {"REQUEST [Solve] \tx", K::MacroLine, "Solve"},
+      // "REQUEST" alone is no request form, just an unknown word.
+      {"REQUEST", K::Unknown, ""},
+  };
+  for (const ParseCase& c : cases) {
+    const AutomationCommand command = ParseAutomationRequest(c.line);
+    EXPECT_EQ(command.Kind, c.kind) << "line: \"" << c.line << "\"";
+    EXPECT_EQ(command.Argument, c.argument) << "line: \"" << c.line << "\"";
+  }
+}
+
+TEST(AutomationCommands, UnknownWordIsReportedInCapitals) {
+  EXPECT_EQ(ParseAutomationRequest("hello world").Word, "HELLO");
+}
+
+TEST(AutomationCommands, TextFileNameKeepsFolderAndCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/data/pump.zov", "/data/pump.txt"},
+      {"/data/PUMP.ZOV", "/data/PUMP.TXT"},
+      {"/data/Pump.ZOV", "/data/Pump.TXT"},
+      {"/data/pump.zvz", "/data/pump.zvz.txt"},
+      {"/data/PUMP.ZVZ", "/data/PUMP.ZVZ.TXT"},
+      // Cut at the first ".zov" of the name only.
+      {"/data/pump.zov.bak", "/data/pump.txt"},
+      {"/models.zov/pump.zvz", "/models.zov/pump.zvz.txt"},
+      {"C:\\x.ZOV\\PUMP.ZOV", "C:\\x.ZOV\\PUMP.TXT"},
+      {"pump", "pump.txt"},
+      {"/a.b/PUMP", "/a.b/PUMP.txt"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(AutomationTextFileName(in), out) << in;
+}
+
+TEST(AutomationCommands, ReplyFollowsErrorNumber) {
+  EXPECT_EQ(AutomationReply(0), "CalcsDone");
+  EXPECT_EQ(AutomationReply(-1), "CalcsDone");
+  EXPECT_EQ(AutomationReply(1), "Error");
+  EXPECT_EQ(AutomationReply(58), "Error");
+}
+
+}  // namespace

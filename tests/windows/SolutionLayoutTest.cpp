@@ -1,0 +1,666 @@
+#include "windows/SolutionLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisResults.h"
+#include "compiler/BlockVariables.h"
+#include "compiler/CompilerState.h"
+#include "core/ModelLifecycle.h"
+#include "core/NumberFormat.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/UnitConversion.h"
+#include "solver/SolverState.h"
+#include "units/UnitCheck.h"
+#include "windows/DisplayCode.h"
+#include "windows/Warnings.h"
+
+namespace {
+
+// A canvas with fixed glyph widths that records what is drawn.
+class RecordingCanvas : public TSolutionCanvas {
+ public:
+  struct Text {
+    Integer X, Y;
+    std::string S;
+    SolutionFont Font;
+    TColor Color;
+  };
+  std::vector<Text> Texts;
+  std::vector<TRect> Fills, Frames, Inverts;
+  Integer Lines = 0;
+
+  void SelectFont(SolutionFont f) override { font_ = f; }
+  SolutionFont CurrentFont() const override { return font_; }
+  void SetFontStyle(Boolean, Boolean) override {}
+  Integer FontPoints() const override { return 10; }
+  Integer TextWidth(std::string_view t) override {
+    Integer per = font_ == SolutionFont::Bold ? 8 : (font_ == SolutionFont::Small || font_ == SolutionFont::SmallSymbol) ? 5 : 7;
+    return per * Integer(t.size());
+  }
+  Integer TextHeight(std::string_view) override { return 13; }
+  void SetTextColor(TColor c) override { color_ = c; }
+  void SetTextBackground(Boolean, TColor) override {}
+  void TextOut(Integer x, Integer y, std::string_view t) override {
+    Texts.push_back({x, y, std::string(t), font_, color_});
+  }
+  void FillRect(const TRect& r, TColor) override { Fills.push_back(r); }
+  void FrameRect(const TRect& r, TColor) override { Frames.push_back(r); }
+  void Line(Integer, Integer, Integer, Integer, TColor) override { ++Lines; }
+  void FillEllipse(const TRect&, TColor) override {}
+  void InvertRect(const TRect& r) override { Inverts.push_back(r); }
+  Integer ClipRight() const override { return 1000; }
+
+  const Text* Find(std::string_view s) const {
+    for (const Text& t : Texts)
+      if (t.S == s) return &t;
+    return nullptr;
+  }
+  const Text* FindContaining(std::string_view s) const {
+    for (const Text& t : Texts)
+      if (t.S.find(s) != std::string::npos) return &t;
+    return nullptr;
+  }
+
+ private:
+  SolutionFont font_ = SolutionFont::Normal;
+  TColor color_ = clBlack;
+};
+
+class SolutionLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    holdFormat_ = ActiveFormatInfo;
+    CreateMainBlock();
+    DoingUncertainty = false;
+    MinMaxDone = false;
+    FirstNotConvergedBlock = 0;
+    WarningsPending = false;
+    WarningLineCount = 0;
+    CalcStartTick = 0;
+    CalcEndTick = 0;
+    TableRunNo = 0;
+    KeyVariableList.Count = 0;
+    ActiveFormatInfo.ShowLocal = true;
+    ActiveFormatInfo.ShowSubscripts = true;
+    ActiveFormatInfo.doComplex = false;
+    s_.ScreenCharWidth = 7;
+    s_.ScreenCharHeight = 13;
+  }
+  void TearDown() override {
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    ActiveFormatInfo = holdFormat_;
+    DoingUncertainty = false;
+    MinMaxDone = false;
+    FirstNotConvergedBlock = 0;
+    WarningsPending = false;
+    UncertaintyResults = UncertaintyResultsRec();
+    VariableComments.clear();
+  }
+
+  // Adds a variable to a block in alphabetical call order.
+  VariableRec* Add(BlockRec* blk, const std::string& name, Extended value, const std::string& units = "") {
+    CurrentBlock = blk;
+    AddVariable(name);
+    Integer n = blk->NVars;
+    MarkVariableInUse(n, name);
+    VariableRec* v = blk->Variable[n];
+    v->Value = value;
+    v->Units = units;
+    v->Show = 1;
+    CurrentBlock = MainBlock;
+    return v;
+  }
+
+  FunctionRec* AddFunction(Integer slot, const std::string& name, Integer nOuts, Integer calls, Integer ms) {
+    auto* f = new FunctionRec;
+    f->Name = name;
+    f->NOuts = nOuts;
+    f->Called = calls > 0;
+    f->CallCount = calls;
+    f->AccumulatedTime = ms;
+    FunctionTable[slot] = f;
+    return f;
+  }
+  ParRec* AddLocal(FunctionRec* f, const std::string& name, Extended value, SmallInt show = 1) {
+    auto* p = new ParRec;
+    p->Name = name;
+    p->Value = value;
+    p->Show = show;
+    p->ParVarNo = 1;
+    ParRecHndl* tail = &f->FirstParHndl;
+    while (*tail) tail = &(*tail)->next;
+    *tail = p;
+    return p;
+  }
+
+  void Layout(Integer width) {
+    canvas_ = RecordingCanvas();
+    DisplaySolution(s_, canvas_, width);
+  }
+
+  FormatInfoRec holdFormat_;
+  TSolutionState s_;
+  RecordingCanvas canvas_;
+};
+
+TEST(SolutionTexts, CalculationTimeWarningsAndCalls) {
+  char hold = DecimalSeparator;
+  DecimalSeparator = '.';
+  EXPECT_EQ(CalculationTimeText(61234), "Calculation time = 61.2 sec.");
+  EXPECT_EQ(CalculationTimeText(1234), "Calculation time = 1.2 sec.");
+  EXPECT_EQ(CalculationTimeText(50), "Calculation time = .0 sec.");
+  DecimalSeparator = hold;
+  EXPECT_EQ(WarningsLineText(1), "1 warning  (Click to show)");
+  EXPECT_EQ(WarningsLineText(3), "3 warnings  (Click to show)");
+  EXPECT_EQ(CallsAndTimeText(1, 50), " (1 call, 0.05 sec)");
+  EXPECT_EQ(CallsAndTimeText(3, 150), " (3 calls, 0.15 sec)");
+}
+
+TEST(SolutionTexts, UnitsExponentMarks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[m2]", "[m^2]"},         {"[s-1]", "[s^-1]"},     {"[m2/s2]", "[m2/s^2]"},
+      {"[kg/m^3]", "[kg/m^3]"},  {"[m**2]", "[m^2]"},     {"[kJ/kg-K]", "[kJ/kg-K]"},
+      {"[m2 K]", "[m^2 K]"},     {"[W/m2-K]", "[W/m^2-K]"}, {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(UnitsWithExponentMarks(in), out) << in;
+}
+
+TEST_F(SolutionLayoutTest, UnitsTextResolvesStringVariables) {
+  VariableRec* u = Add(MainBlock, "u$", InternString("kPa"));
+  u->isStringVar = true;
+  EXPECT_EQ(UnitsText("u$"), "[kPa]");
+  EXPECT_EQ(UnitsText("u$", false), "[u$]");
+  EXPECT_EQ(UnitsText("-"), "[-]");
+  EXPECT_EQ(UnitsText(""), "");
+  EXPECT_EQ(UnitsText(std::string(40, 'm')), "[" + std::string(30, 'm') + "]");
+}
+
+TEST_F(SolutionLayoutTest, EntryNameMarkup) {
+  Boolean greek = false;
+  EXPECT_EQ(EntryNameMarkup("T[3]", greek), "T_3");
+  EXPECT_EQ(EntryNameMarkup("T[3,4]", greek), "T_3,4");
+  EXPECT_EQ(EntryNameMarkup("x_dot", greek), "x_.");
+  EXPECT_FALSE(greek);
+  EntryNameMarkup("alpha", greek);
+  EXPECT_TRUE(greek);
+  ActiveFormatInfo.ShowSubscripts = false;
+  EXPECT_EQ(EntryNameMarkup("x_dot", greek), "x_dot");
+}
+
+TEST_F(SolutionLayoutTest, ComplexValueTexts) {
+  char holdI = ImaginaryUnitChar;
+  ImaginaryUnitChar = 'i';
+  VariableRec re, im;
+  re.EType = realPart;
+  im.EType = imagPart;
+  re.Value = 0;
+  im.Value = 2;
+  Integer pos = -1;
+  EXPECT_EQ(ComplexValueText(&re, &im, ComplexRectangular, pos), "2 i");
+  EXPECT_EQ(pos, 0);
+  re.Value = 3;
+  im.Value = -4;
+  EXPECT_EQ(ComplexValueText(&re, &im, ComplexRectangular, pos), "3 - 4 i");
+  // The imaginary part first: exchanged, and shown even when it is 0.
+  im.Value = 0;
+  EXPECT_EQ(ComplexValueText(&im, &re, ComplexRectangular, pos), "3 + 0 i");
+  re.Value = 0;
+  im.Value = 2;
+  std::string polar = ComplexValueText(&re, &im, ComplexPolarDeg, pos);
+  EXPECT_EQ(polar, "2\xD0" "90\xB0");
+  EXPECT_EQ(pos, 2);
+  EXPECT_EQ(polar[pos - 1], '\xD0');
+  ImaginaryUnitChar = holdI;
+}
+
+TEST_F(SolutionLayoutTest, StringVariableInQuotesWithoutUnits) {
+  VariableRec* v = Add(MainBlock, "s$", InternString("hello"), "m");
+  v->isStringVar = true;
+  EXPECT_EQ(VariableValueText(*v), "'hello'");
+  s_.ClientWidth = 2000;
+  BuildSolutionTabs(s_);
+  Layout(80);
+  EXPECT_NE(canvas_.Find(" = 'hello' "), nullptr);
+  EXPECT_EQ(canvas_.FindContaining("[m]"), nullptr);
+  EXPECT_EQ(canvas_.Find("m"), nullptr);
+}
+
+TEST_F(SolutionLayoutTest, TabsBuiltWithoutPileUp) {
+  Add(MainBlock, "a", 1);
+  VariableRec* k = Add(MainBlock, "b", 2);
+  k->KeyVarNo = 4;
+  FunctionRec* f = AddFunction(1, "f", 0, 1, 50);
+  AddLocal(f, "f", 3);
+  FunctionRec* g = AddFunction(2, "g", 0, 0, 0);  // never called
+  AddLocal(g, "g", 3);
+  BlockRec* sub = FindOrAddBlock("sub");
+  sub->isSubProgram = true;
+  sub->inUse = true;
+  sub->NCalls = 1;
+  BlockRec* lib = FindOrAddBlock("lib");
+  lib->isExternal = true;
+  lib->inUse = true;
+
+  const std::vector<std::pair<std::string, Integer>> want = {
+      {"Main", 0}, {"f", -1}, {"Key Variables", KeyVariablesTabObject}, {"sub", sub->Tag}};
+  for (int round = 0; round < 2; ++round) {
+    BuildSolutionTabs(s_);
+    ASSERT_EQ(s_.Tabs.size(), want.size()) << "round " << round;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(s_.Tabs[i].Text, want[i].first);
+      EXPECT_EQ(s_.Tabs[i].Object, want[i].second);
+    }
+    EXPECT_TRUE(s_.TabsVisible);
+  }
+  EXPECT_EQ(k->KeyVarNo, 1);
+
+  ActiveFormatInfo.ShowLocal = false;
+  BuildSolutionTabs(s_);
+  BuildSolutionTabs(s_);
+  EXPECT_FALSE(s_.TabsVisible);
+  EXPECT_EQ(s_.Tabs.size(), 2u);  // Key Variables and sub, once each
+
+  DoingUncertainty = true;
+  BuildSolutionTabs(s_);
+  BuildSolutionTabs(s_);
+  ASSERT_GE(s_.Tabs.size(), 2u);
+  EXPECT_EQ(s_.Tabs[0].Text, "Uncertainty Results");
+  EXPECT_EQ(s_.Tabs[1].Text, "Solution");
+  EXPECT_EQ(s_.Tabs.size(), 4u);
+}
+
+TEST_F(SolutionLayoutTest, KeyVariablesSortedAndRenumberedWithEqualNumbers) {
+  VariableRec* a = Add(MainBlock, "a", 1);
+  VariableRec* b = Add(MainBlock, "b", 2);
+  VariableRec* c = Add(MainBlock, "c", 3);
+  VariableRec* d = Add(MainBlock, "d", 4);
+  a->KeyVarNo = 3;
+  b->KeyVarNo = 1;
+  c->KeyVarNo = 1;
+  d->KeyVarNo = 0;
+  RebuildKeyVariableList();
+  ASSERT_EQ(KeyVariableList.Count, 3);
+  EXPECT_EQ(MainBlock->Variable[KeyVariableList.VarNo[3]], a);
+  EXPECT_EQ(a->KeyVarNo, 3);
+  EXPECT_EQ(b->KeyVarNo + c->KeyVarNo, 3);  // 1 and 2 in some order
+  EXPECT_NE(b->KeyVarNo, c->KeyVarNo);
+  EXPECT_EQ(d->KeyVarNo, 0);
+
+  // The Key Variables tab lists them in that order, one per line, with comments.
+  VariableComments.assign(MainBlock->NVars + 1, "");
+  VariableComments[1] = "first one";
+  s_.ClientWidth = 600;
+  BuildSolutionTabs(s_);
+  s_.TabIndex = 1;
+  ASSERT_EQ(s_.SelectedTabText(), "Key Variables");
+  Layout(200);
+  const auto* ta = canvas_.Find("a");
+  const auto* tb = canvas_.Find("b");
+  const auto* tc = canvas_.Find("c");
+  ASSERT_TRUE(ta && tb && tc);
+  EXPECT_EQ(canvas_.Find("d"), nullptr);
+  EXPECT_LT(std::max(tb->Y, tc->Y), ta->Y);
+  EXPECT_EQ(ta->X, tb->X);
+  const auto* note = canvas_.Find("first one");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->Y, ta->Y);
+  EXPECT_EQ(a->SolnRect.Right, 600);
+}
+
+TEST_F(SolutionLayoutTest, ColumnLayout) {
+  Add(MainBlock, "a", 1);
+  Add(MainBlock, "b", 2);
+  Add(MainBlock, "c", 3);
+  BuildSolutionTabs(s_);
+  // Narrow: one entry per line.
+  Layout(1);
+  const auto* a = canvas_.Find("a");
+  const auto* b = canvas_.Find("b");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->X, b->X);
+  EXPECT_EQ(b->Y - a->Y, s_.LineHeight);
+  EXPECT_EQ(s_.LastNCols, 1);
+  // Wide: the three entries share a line, Width div 3 columns apart.
+  Layout(90);
+  a = canvas_.Find("a");
+  b = canvas_.Find("b");
+  const auto* c = canvas_.Find("c");
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(s_.LastNCols, 3);
+  EXPECT_EQ(a->Y, c->Y);
+  EXPECT_EQ(a->X, 2 * 7);
+  EXPECT_EQ(b->X, (30 + 2) * 7);
+  EXPECT_EQ(c->X, (60 + 2) * 7);
+  EXPECT_TRUE(s_.InvalidateRequested);  // the column count changed
+  EXPECT_EQ(MainBlock->Variable[2]->SolnRect.Left, b->X - 3);
+}
+
+TEST_F(SolutionLayoutTest, HiddenVariableNotDrawnNorReported) {
+  VariableRec* h = Add(MainBlock, "h", 1);
+  h->Show = EncodeShowValue(0, 0, HiliteHidden, 0);
+  h->SolnRect = TRect{1, 1, 5, 5};
+  ActiveFormatInfo.ShowLocal = false;
+  EXPECT_FALSE(VarinSolution());
+  BuildSolutionTabs(s_);
+  Layout(80);
+  EXPECT_EQ(canvas_.Find("h"), nullptr);
+  EXPECT_TRUE(RectIsEmpty(h->SolnRect));
+  EXPECT_NE(canvas_.Find(UnitSettingsHeaderText()), nullptr);
+  h->Show = 1;
+  EXPECT_TRUE(VarinSolution());
+}
+
+TEST_F(SolutionLayoutTest, FooterLinesAndWarningBox) {
+  Add(MainBlock, "x", 1);
+  ActiveFormatInfo.ShowLocal = false;
+  CalcStartTick = 1000;
+  CalcEndTick = 2234;
+  for (Integer n : {1, 3}) {
+    WarningsPending = true;
+    WarningLineCount = n;
+    BuildSolutionTabs(s_);
+    Layout(80);
+    const auto* header = canvas_.Find(UnitSettingsHeaderText());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->Font, SolutionFont::Bold);
+    EXPECT_EQ(header->Color, MakeTColor(0, 0, 255));
+    const auto* time = canvas_.FindContaining("Calculation time = 1");
+    ASSERT_NE(time, nullptr);
+    const auto* warn = canvas_.Find(WarningsLineText(n));
+    ASSERT_NE(warn, nullptr) << n;
+    EXPECT_EQ(warn->Y, time->Y);
+    EXPECT_GT(warn->X, time->X);
+    EXPECT_TRUE(RectContains(s_.WarningBox, TPoint{warn->X + 3, warn->Y + 3}));
+    // Without a unit checker nothing is claimed about units.
+    EXPECT_EQ(canvas_.FindContaining("unit problem"), nullptr);
+    EXPECT_FALSE(s_.ChkUnitsVisible);
+  }
+  WarningsPending = false;
+  Layout(80);
+  EXPECT_TRUE(RectIsEmpty(s_.WarningBox));
+  EXPECT_GE(s_.HExtent, 250);
+  EXPECT_EQ(s_.VExtent, s_.YW);
+}
+
+TEST_F(SolutionLayoutTest, GrayTypeAfterFirstNotConvergedBlock) {
+  VariableRec* a = Add(MainBlock, "a", 1);
+  VariableRec* b = Add(MainBlock, "b", 2);
+  a->DebugBlock = 1;
+  b->DebugBlock = 2;
+  FirstNotConvergedBlock = 2;
+  BuildSolutionTabs(s_);
+  Layout(80);
+  const TColor gray = GetFGColor(6);
+  ASSERT_NE(canvas_.Find("a"), nullptr);
+  EXPECT_NE(canvas_.Find("a")->Color, gray);
+  EXPECT_EQ(canvas_.Find("b")->Color, gray);
+  const auto* line = canvas_.Find("Variables in gray type may not have been correctly evaluated.");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->Color, gray);
+  // Shift held: everything black.
+  s_.ShiftHeld = true;
+  Layout(80);
+  EXPECT_EQ(canvas_.Find("b")->Color, clBlack);
+}
+
+TEST_F(SolutionLayoutTest, MinMaxSummary) {
+  VariableRec* z = Add(MainBlock, "z", 1);
+  Add(MainBlock, "x", 2);
+  Add(MainBlock, "y", 3);
+  (void)z;
+  MinMaxSettingsRec hold = MinMaxSettings;
+  MinMaxDone = true;
+  MinMaxSettings.Maximize = 0;
+  MinMaxSettings.ObjectiveVarNo = 1;
+  MinMaxSettings.NIndependent = 2;
+  MinMaxSettings.IndependentList[1] = 2;
+  MinMaxSettings.IndependentList[2] = 3;
+  MinMaxSettings.IterationCount = 17;
+  const std::pair<int, const char*> cases[] = {
+      {1, "Minimization of z(x,y)  17 iterations:  Direct Search method"},
+      {2, "Minimization of z(x,y)  17 iterations: Variable Metric method"},
+      {4, "Minimization of z(x,y)  17 iterations:  Nelder-Mead method"},
+      {5, "Minimization of z(x,y)  17 iterations:  DIRECT method"},
+      {9, "Minimization of z(x,y)  17 iterations:"},
+  };
+  for (const auto& [method, text] : cases) {
+    MinMaxSettings.Method = method;
+    EXPECT_EQ(MinMaxSummaryText(), text);
+  }
+  MinMaxSettings.Maximize = 1;
+  MinMaxSettings.NIndependent = 1;
+  MinMaxSettings.Method = 1;
+  EXPECT_EQ(MinMaxSummaryText(), "Maximization of z(x)  17 iterations:  Golden Section method");
+  MinMaxSettings.Method = 3;
+  MinMaxSettings.Individuals = 32;
+  MinMaxSettings.Generations = 64;
+  EXPECT_EQ(MinMaxSummaryText(),
+            "Maximization of z(x)  17 iterations:  Genetic method (32 individuals, 64 generations)");
+  BuildSolutionTabs(s_);
+  Layout(80);
+  const auto* line = canvas_.FindContaining("Maximization of");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->Color, MakeTColor(0, 128, 0));
+  MinMaxDone = false;
+  EXPECT_EQ(MinMaxSummaryText(), "");
+  MinMaxSettings = hold;
+}
+
+TEST_F(SolutionLayoutTest, SubprogramTabHeader) {
+  Add(MainBlock, "m", 1);
+  BlockRec* sub = FindOrAddBlock("Sub");
+  sub->isSubProgram = true;
+  sub->inUse = true;
+  const std::pair<Integer, const char*> cases[] = {
+      {1, "Local variables in Subprogram Sub (1 call, 0.05 sec)"},
+      {3, "Local variables in Subprogram Sub (3 calls, 0.15 sec)"},
+  };
+  Add(sub, "q", 7);
+  for (const auto& [calls, text] : cases) {
+    sub->NCalls = calls;
+    sub->AccumulatedTime = 50 * calls;
+    BuildSolutionTabs(s_);
+    s_.TabIndex = 1;
+    ASSERT_EQ(s_.SelectedTabText(), "Sub");
+    Layout(80);
+    EXPECT_NE(canvas_.Find(text), nullptr) << text;
+    EXPECT_NE(canvas_.Find("q"), nullptr);
+    EXPECT_EQ(canvas_.Find("m"), nullptr);  // the main listing stays out
+    EXPECT_EQ(CurrentBlock, MainBlock);
+  }
+}
+
+TEST_F(SolutionLayoutTest, ModuleInstancesListTheirOwnLocals) {
+  BlockRec* mod = FindOrAddBlock("Pump");
+  mod->AppendtoMain = true;
+  mod->inUse = true;
+  mod->NVars = 2;  // the column cap of an instance
+  mod->CallStatementList = {"CALL Pump(1)", "CALL Pump(2)"};
+  Integer b = mod->Tag;
+  Add(MainBlock, "@" + std::to_string(b) + "\\1.w", 10);
+  Add(MainBlock, "@" + std::to_string(b) + "\\2.w", 20);
+  Add(MainBlock, "z", 1);
+  BuildSolutionTabs(s_);
+  s_.TabIndex = 1;
+  ASSERT_EQ(s_.SelectedTabText(), "Pump");
+  Layout(80);
+  EXPECT_NE(canvas_.Find("Local variables in Module Pump\\1  (CALL Pump(1))"), nullptr);
+  EXPECT_NE(canvas_.Find("Local variables in Module Pump\\2  (CALL Pump(2))"), nullptr);
+  EXPECT_NE(canvas_.FindContaining(" = 10 "), nullptr);
+  EXPECT_NE(canvas_.FindContaining(" = 20 "), nullptr);
+  EXPECT_EQ(canvas_.Find("z"), nullptr);
+  // The main listing leaves module locals out.
+  s_.TabIndex = 0;
+  Layout(80);
+  EXPECT_NE(canvas_.Find("z"), nullptr);
+  EXPECT_EQ(canvas_.FindContaining(" = 10 "), nullptr);
+}
+
+TEST_F(SolutionLayoutTest, FunctionLocalsTab) {
+  Add(MainBlock, "m", 1);
+  FunctionRec* f = AddFunction(3, "f", 0, 1, 50);
+  AddLocal(f, "f", 5);
+  AddLocal(f, "b", 2);
+  AddLocal(f, "a", 1);
+  AddLocal(f, "unset", ParNotSetValue);
+  AddLocal(f, "hidden", 4, 0);
+  FunctionRec* p = AddFunction(4, "P", 2, 2, 100);
+  AddLocal(p, "P", 9);  // a procedure's first entry is not a local
+  AddLocal(p, "r", 8);
+  BuildSolutionTabs(s_);
+  ASSERT_EQ(s_.Tabs[1].Text, "f");
+  s_.TabIndex = 1;
+  Layout(1);
+  EXPECT_NE(canvas_.Find("Local variables in Function f (1 call, 0.05 sec)"), nullptr);
+  const auto* a = canvas_.Find("a");
+  const auto* b = canvas_.Find("b");
+  ASSERT_TRUE(a && b);
+  EXPECT_LT(a->Y, b->Y);  // name order
+  EXPECT_EQ(canvas_.Find("unset"), nullptr);
+  EXPECT_EQ(canvas_.Find("hidden"), nullptr);
+  EXPECT_EQ(canvas_.Find("m"), nullptr);
+  EXPECT_FALSE(RectIsEmpty(f->FirstParHndl->next->SolnRect));
+
+  ASSERT_EQ(s_.Tabs[2].Text, "P");
+  s_.TabIndex = 2;
+  Layout(80);
+  EXPECT_NE(canvas_.Find("Local variables in Procedure P (2 calls, 0.10 sec)"), nullptr);
+  EXPECT_NE(canvas_.Find("r"), nullptr);
+  EXPECT_EQ(canvas_.Find("P"), nullptr);
+}
+
+TEST_F(SolutionLayoutTest, UncertaintyResultsTab) {
+  VariableRec* y1 = Add(MainBlock, "y1", 10);
+  VariableRec* y2 = Add(MainBlock, "y2", 20);
+  VariableRec* x1 = Add(MainBlock, "x1", 1);
+  VariableRec* x2 = Add(MainBlock, "x2", 2);
+  VariableRec* x3 = Add(MainBlock, "x3", 3);
+  y1->Uncertainty = 0;
+  y2->Uncertainty = 2;
+  x1->Uncertainty = 1;
+  x2->Uncertainty = 0.5;
+  x3->Uncertainty = 0;
+  for (VariableRec* v : {y1, y2, x1, x2, x3}) v->DisplayF = DecForm{1, 2};
+  UncertaintyResultsRec& R = UncertaintyResults;
+  R = UncertaintyResultsRec();
+  R.NCalculated = 2;
+  R.CalculatedVarNos[1] = 1;
+  R.CalculatedVarNos[2] = 2;
+  R.NMeasured = 3;
+  for (int j = 1; j <= 3; ++j) R.MeasuredVarNos[j] = 2 + j;
+  R.Partial[2][1] = 2;  // (2*1)^2 / 2^2 = 100 %
+  R.Partial[2][2] = 1;  // (1*0.5)^2 / 4 = 6.25 %
+  DoingUncertainty = true;
+  BuildSolutionTabs(s_);
+  Layout(80);
+  EXPECT_NE(canvas_.Find("Variable\xB1Uncertainty"), nullptr);
+  EXPECT_NE(canvas_.Find("Partial derivative"), nullptr);
+  EXPECT_NE(canvas_.Find("% of uncertainty"), nullptr);
+  std::vector<const RecordingCanvas::Text*> pcts;
+  for (const auto& t : canvas_.Texts)
+    if (t.S.size() > 2 && t.S.compare(t.S.size() - 2, 2, " %") == 0) pcts.push_back(&t);
+  ASSERT_EQ(pcts.size(), 6u);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(pcts[j]->S, "0.00 %");  // y1 has no uncertainty
+  EXPECT_EQ(pcts[3]->S, "100.00 %");
+  EXPECT_EQ(pcts[4]->S, "6.25 %");
+  EXPECT_EQ(pcts[5]->S, "0.00 %");
+  // Two groups of four lines with a blank line between them.
+  const auto* n1 = canvas_.Find("y1");
+  const auto* n2 = canvas_.Find("y2");
+  ASSERT_TRUE(n1 && n2);
+  EXPECT_EQ(n2->Y - n1->Y, 5 * s_.LineHeight);
+  EXPECT_NE(canvas_.Find(" = 20.00\xB1" "2.00 "), nullptr);
+  // The measured variables' rectangles are those of the first group.
+  EXPECT_LT(x1->SolnRect.Top, n2->Y);
+  EXPECT_GT(x1->SolnRect.Bottom, n1->Y);
+  EXPECT_FALSE(RectIsEmpty(y2->SolnRect));
+  // The "Solution" tab lists the main block without uncertainty texts.
+  s_.TabIndex = 1;
+  Layout(80);
+  EXPECT_EQ(canvas_.FindContaining("\xB1"), nullptr);
+  EXPECT_NE(canvas_.Find("x3"), nullptr);
+  EXPECT_TRUE(DoingUncertainty);
+}
+
+TEST_F(SolutionLayoutTest, EntryDecorationsAndSelection) {
+  VariableRec* u = Add(MainBlock, "u", 1);
+  VariableRec* b = Add(MainBlock, "b", 2);
+  VariableRec* c = Add(MainBlock, "c", 3);
+  u->Show = EncodeShowValue(0, 0, HiliteUnderline, 0);
+  b->Show = EncodeShowValue(0, 0, HiliteBox, 0);
+  c->Show = EncodeShowValue(0, 3, HiliteBold, 0);
+  BuildSolutionTabs(s_);
+  s_.doSelectAll = true;
+  Layout(1);
+  s_.doSelectAll = false;
+  EXPECT_LT(u->Show, 0);
+  EXPECT_LT(c->Show, 0);
+  EXPECT_EQ(canvas_.Frames.size(), 1u);
+  EXPECT_EQ(canvas_.Frames[0], b->SolnRect);
+  ASSERT_EQ(canvas_.Fills.size(), 1u);
+  EXPECT_EQ(canvas_.Fills[0], c->SolnRect);
+  EXPECT_EQ(canvas_.Find("c")->Font, SolutionFont::Bold);
+  EXPECT_EQ(canvas_.Inverts.size(), 3u);
+  EXPECT_GE(canvas_.Lines, 1);
+}
+
+TEST_F(SolutionLayoutTest, NamesAndUnitsDrawnWithMarkup) {
+  Add(MainBlock, "T[3]", 1, "m2");
+  Add(MainBlock, "R", 2, "ohm");
+  BuildSolutionTabs(s_);
+  Layout(1);
+  const auto* t = canvas_.Find("T");
+  const auto* sub = canvas_.Find("3");
+  ASSERT_TRUE(t && sub);
+  EXPECT_EQ(sub->Font, SolutionFont::Small);
+  EXPECT_GT(sub->Y, t->Y);
+  const auto* two = canvas_.Find("2");
+  const auto* m = canvas_.Find("m");
+  ASSERT_TRUE(two && m);
+  EXPECT_LT(two->Y, m->Y);
+  EXPECT_EQ(two->Font, SolutionFont::Small);
+  const auto* omega = canvas_.Find("W");
+  ASSERT_NE(omega, nullptr);
+  EXPECT_EQ(omega->Font, SolutionFont::Symbol);
+}
+
+void FakeUnitChecker(EquationRec& e, Integer, Integer, Boolean) {
+  e.UnitsOK = e.PEqn.find("bad") != std::string::npos ? 1 : 0;
+}
+
+TEST_F(SolutionLayoutTest, UnitProblemLinesWithAChecker) {
+  Add(MainBlock, "x", 1);
+  ActiveFormatInfo.AutoCheckUnits = true;
+  InstallUnitChecker(FakeUnitChecker);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"x=1"}, "No unit problems were detected."},
+      {{"x=bad"}, "1 potential unit problem was detected."},
+      {{"x=bad", "y=bad2", "z=1"}, "2 potential unit problems were detected."},
+  };
+  for (const auto& [eqns, text] : cases) {
+    DisposeEquationChain(MainBlock->FirstEqnHndl);
+    EquationRecHndl* tail = &MainBlock->FirstEqnHndl;
+    for (const std::string& q : eqns) {
+      *tail = new EquationRec;
+      (*tail)->PEqn = q;
+      tail = &(*tail)->NextEqn;
+    }
+    BuildSolutionTabs(s_);
+    Layout(80);
+    const auto* line = canvas_.Find(text);
+    ASSERT_NE(line, nullptr) << text;
+    EXPECT_EQ(s_.ChkUnitsVisible, eqns.size() > 1 || eqns[0] == "x=bad");
+    EXPECT_EQ(s_.JumptoCheckUnits * s_.LineHeight + s_.SolnTopMargin, line->Y - s_.LineHeight);
+    if (s_.ChkUnitsVisible) EXPECT_EQ(s_.ChkUnitsPos.X, line->X + Integer(text.size()) * 7 + 25);
+  }
+  InstallUnitChecker(nullptr);
+}
+
+}  // namespace

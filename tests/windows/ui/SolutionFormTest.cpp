@@ -1,0 +1,154 @@
+// The Solution window offscreen after a solve of a small model: caption and
+// tabs, the column layout at two widths, selection by the mouse, the copy to
+// the clipboard and printing to PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
+#include <QTabBar>
+#include <cstdio>
+#include <memory>
+#include <set>
+
+#include "analysis/AnalysisResults.h"
+#include "core/Settings.h"
+#include "core/Ticks.h"
+#include "shell/ShellState.h"
+#include "solver/SolverTestSupport.h"
+#include "support/TempFolder.h"
+#include "windows/ui/TSolutionForm.h"
+
+namespace {
+
+class SolutionForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    heldFormat_ = ActiveFormatInfo;
+    ActiveFormatInfo.ShowLocal = false;
+    ActiveFormatInfo.AutoCheckUnits = false;
+    DoingUncertainty = false;
+    SetTickSource([this] { return now_; });
+    solvertest::StartModel();
+    solvertest::CompileModel({"alpha = 2", "beta = 3*alpha", "gamma = alpha + beta", "delta = 4"});
+    ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+    solvertest::SolveModel();
+    ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+    solvertest::Var("alpha")->Units = "m";
+    form = std::make_unique<TSolutionForm>(nullptr);
+    form->resize(600, 300);
+    form->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    form.reset();
+    solvertest::EndModel();
+    SetTickSource({});
+    ActiveFormatInfo = heldFormat_;
+  }
+
+  // Lays the listing out once more at the form's current size.
+  void Paint() {
+    form->Viewport()->repaint();
+    form->Viewport()->grab();
+  }
+
+  std::vector<VariableRec*> Entries() {
+    return {solvertest::Var("alpha"), solvertest::Var("beta"), solvertest::Var("gamma"), solvertest::Var("delta")};
+  }
+
+  Cardinal now_ = 100000;
+  FormatInfoRec heldFormat_;
+  std::unique_ptr<TSolutionForm> form;
+};
+
+TEST_F(SolutionForm, ShowsTheMainListingUnderItsCaption) {
+  EXPECT_EQ(form->windowTitle(), "Solution");
+  EXPECT_TRUE(form->VarinSolution());
+  Paint();
+  for (VariableRec* v : Entries()) EXPECT_FALSE(RectIsEmpty(v->SolnRect)) << v->Name.str();
+  // The tab strip stays hidden while function tabs are off.
+  EXPECT_FALSE(form->Panel1->isVisible());
+
+  form->resize(520, 260);
+  const QImage shot = form->grab().toImage();
+  shot.save("/tmp/solution-form.png");
+  EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(SolutionForm, ColumnsFollowTheWindowWidth) {
+  form->resize(900, 300);
+  Paint();
+  Paint();
+  std::set<Integer> tops;
+  for (VariableRec* v : Entries()) tops.insert(v->SolnRect.Top);
+  EXPECT_EQ(tops.size(), 1u) << "a wide window puts the four entries on one row";
+
+  form->resize(140, 300);
+  Paint();
+  Paint();
+  tops.clear();
+  for (VariableRec* v : Entries()) tops.insert(v->SolnRect.Top);
+  EXPECT_EQ(tops.size(), 4u) << "a narrow window gives one entry per line";
+}
+
+TEST_F(SolutionForm, ClickSelectsOnlyAfterTheActivationPause) {
+  form->FormActivate();
+  Paint();
+  VariableRec* beta = solvertest::Var("beta");
+  const TRect r = beta->SolnRect;
+  const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  auto click = [&] {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(form->Viewport()->mapToGlobal(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->Viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(form->Viewport()->mapToGlobal(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form->Viewport(), &release);
+  };
+  now_ += 50;
+  click();
+  EXPECT_GT(beta->Show, 0) << "a press right after activation is ignored";
+  now_ += 100;
+  click();
+  EXPECT_LT(beta->Show, 0);
+  click();
+  EXPECT_GT(beta->Show, 0) << "a second click deselects";
+}
+
+TEST_F(SolutionForm, CopyPutsTextAndPicturesOnTheClipboard) {
+  Paint();
+  form->CopytoClip();
+  const QMimeData* mime = QApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  const QString text = mime->text();
+  EXPECT_TRUE(text.contains("alpha=2 [m]\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("beta=6")) << text.toStdString();
+  EXPECT_TRUE(text.contains("delta=4")) << text.toStdString();
+  ASSERT_TRUE(mime->hasFormat("image/svg+xml"));
+  const QByteArray svg = mime->data("image/svg+xml");
+  EXPECT_TRUE(svg.contains("Solution window"));
+  EXPECT_TRUE(mime->hasImage());
+  EXPECT_FALSE(form->State().toClip);
+}
+
+TEST_F(SolutionForm, PrintWritesAPdf) {
+  Paint();
+  TempFolder dir;
+  const std::string path = dir.Path("solution.pdf");
+  ASSERT_TRUE(form->PrintToPdf(path));
+  QFile f(QString::fromStdString(path));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  EXPECT_GT(bytes.size(), 1000);
+  EXPECT_FALSE(form->State().Printing);
+  EXPECT_EQ(form->State().PRatio, 1);
+}
+
+}  // namespace

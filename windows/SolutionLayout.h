@@ -1,0 +1,69 @@
+// The Solution window's tab building and its one layout pass, which draws the
+// selected tab on the window, the printer or the copy's picture and records
+// every drawn entry's rectangle (VariableRec::SolnRect, ParRec::SolnRect).
+// Also the pen of the entries: names with subscripts, values, units with
+// raised exponents, the function-local and Uncertainty Results listings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Globals.h"
+#include "core/Types.h"
+#include "windows/SolutionCanvas.h"
+#include "windows/SolutionState.h"
+
+// ---- activation -------------------------------------------------------------------------------
+
+// "Solution (Complex Mode)" with doComplex on, else "Solution".
+std::string SolutionCaptionText();
+// The engine half of the window's activation: HoldDoingUncertainty, the
+// unit-check marks cleared, HasSuperscripts and the rectangles reset, the tab
+// list rebuilt (uncertainty tabs; Main, function, Key Variables and block
+// tabs; the list is emptied first in every mode), the key-variable order
+// rebuilt and renumbered, the remembered tab selected, the line height.
+void BuildSolutionTabs(TSolutionState& s);
+// KeyVariableList from the main block's variables with KeyVarNo above 0,
+// sorted by KeyVarNo, then renumbered 1..n.
+void RebuildKeyVariableList();
+// Quicksort of KeyVariableList positions lo..hi by KeyVarNo.
+void SortKeyVariables(Integer lo, Integer hi);
+// The window has something to show (Solve brings it forward only then).
+Boolean VarinSolution();
+
+// ---- the layout pass ---------------------------------------------------------------------------
+
+// Lays out and draws the selected tab; width is the available width in
+// characters. Leaves the scroll extents, YW, the boxes, the Check Units
+// button's place and every entry's rectangle in s. Nothing while a
+// calculation runs.
+void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width);
+
+// ---- texts -------------------------------------------------------------------------------------
+
+// "Calculation time = 1.2 sec." for 1234 ms ("...= .0 sec." for 50 ms).
+std::string CalculationTimeText(Cardinal milliseconds);
+// "1 warning  (Click to show)", "3 warnings  (Click to show)".
+std::string WarningsLineText(Integer count);
+// "Unit Settings: ..." or "Complex Number Mode: Angular values in [degrees]".
+std::string UnitSettingsHeaderText();
+// The min/max summary line; "" when no min/max was done.
+std::string MinMaxSummaryText();
+// " (3 calls, 0.15 sec)" of a call count and accumulated milliseconds.
+std::string CallsAndTimeText(Integer calls, Integer milliseconds);
+// "[units]" or "" (units cut to 30; a name of a string variable other than
+// "-" replaced by its value when resolveStringVars).
+std::string UnitsText(std::string_view units, Boolean resolveStringVars = true);
+// "'text'" for a string variable, else FormatNumber(Value, DisplayF).
+std::string VariableValueText(const VariableRec& v);
+// The value text of a complex pair (either part first); polarSignPos gets the
+// position of the angle sign in the text (0 when rectangular).
+std::string ComplexValueText(const VariableRec* realPart, const VariableRec* imagPart, Integer cs,
+                             Integer& polarSignPos);
+// "±u" (and the integral note) in uncertainty mode; U the numeric uncertainty.
+std::string UncertaintyText(const VariableRec& v, Integer varNo, Extended& U);
+// Units text with exponent marks: "m2" -> "m^2", "s-1" -> "s^-1", "**" -> "^".
+std::string UnitsWithExponentMarks(std::string_view unitsText);
+// The name as the entry writer draws it: array index as subscript, prime
+// suffixes, display form and this writer's marker replacements.
+std::string EntryNameMarkup(std::string_view name, Boolean& isGreek);

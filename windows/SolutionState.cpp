@@ -1,0 +1,4 @@
+#include "windows/SolutionState.h"
+
+KeyVariableListRec KeyVariableList;
+Integer KeyVariableCounter = 0;

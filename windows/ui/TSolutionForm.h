@@ -1,0 +1,110 @@
+// The Solution window (window 2): the tab strip of program units, the
+// scrolled listing the layout pass draws, the Check Units button, the
+// selection, format dialog, drag and copy handling, and printing to PDF.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/TGForm.h"
+#include "core/Types.h"
+#include "windows/SolutionState.h"
+
+class QAbstractScrollArea;
+class QAction;
+class QMenu;
+class QPainter;
+class QPrinter;
+class QPushButton;
+class QTabBar;
+class TSolutionView;
+
+class TSolutionForm : public TGForm {
+  Q_OBJECT
+ public:
+  // Caption "Solution", client 427 x 273, white; help context 3.
+  explicit TSolutionForm(TZOV_D* mainWindow);
+  ~TSolutionForm() override;
+
+  TSolutionState& State() { return s_; }
+  const TSolutionState& State() const { return s_; }
+
+  QWidget* Panel1;
+  QTabBar* TabControl;
+  QPushButton* ChkUnitsButton;
+  QMenu* PopupMenu2;
+  QAction* Underlinecomments1;
+  // The scrolled drawing area (its viewport is what is painted).
+  QAbstractScrollArea* View() const;
+  QWidget* Viewport() const;
+
+  // Set by the main window: open the warnings window; run Check Units.
+  std::function<void()> OnShowWarnings;
+  std::function<void()> OnCheckUnits;
+
+  // ---- activation, tabs, size ----
+  void FormActivate();
+  void FormDeactivate();
+  void TabControlChange();
+  void FormResize();
+  // The caption; "Last Iteration Values" (a failed solve) stays until another
+  // caption is set, other texts are replaced by the next activation.
+  void SetCaptionText(const std::string& text);
+  Boolean VarinSolution() const;
+  std::vector<std::string> TabCaptions() const override;
+  void SelectTab(Integer index) override;
+  // Zeroes the scroll bookkeeping and scrolls to the origin.
+  void ResetDisplay();
+
+  // ---- selection and formats ----
+  void Unselect();
+  void SelectAll();
+  void doUndo();
+  // The double-click action at the last press point (HitPt); globalPos is
+  // where the Key Variables tab's popup opens.
+  void FormDblClick(const QPoint& globalPos);
+  void ChkUnitsButtonClick();
+  void Underlinecomments1Click();
+
+  // ---- copy and print ----
+  // Text (and, unless Ctrl is held, SVG and bitmap pictures) of the selected
+  // tab to the clipboard.
+  void CopytoClip();
+  // Draws tab TabNo on printer (opened by the caller, PDF output).
+  void Print(Integer TabNo, QPrinter& printer, QPainter& painter);
+  // Prints the selected tab into a PDF file; false when the file cannot be written.
+  Boolean PrintToPdf(const std::string& path);
+
+  // ---- the view's events (called by the scrolled area) ----
+  void PaintView(QPainter& painter);
+  void ViewMousePress(QMouseEvent* event);
+  void ViewMouseMove(QMouseEvent* event);
+  void ViewMouseRelease(QMouseEvent* event);
+  void ViewDoubleClick(QMouseEvent* event);
+  Boolean ViewKeyPress(QKeyEvent* event);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  friend class TSolutionView;
+  void OpenFormatDialog(Integer varNo, Integer funcNo, ParRecHndl par, const std::string& caption);
+  Boolean BlockDblClick(const QPoint& globalPos);
+  void SyncTabBar();
+  void ApplyExtents();
+  void PlaceInnerWidgets();
+  QWidget* Frame();
+  // Fills the window's part of the state from the view before a pass.
+  void PrepareScreenPass();
+
+  TSolutionState s_;
+  TSolutionView* view_;
+  Boolean holdCaption_ = false;
+  Boolean repaintQueued_ = false;
+  Boolean dragDeselected_ = false;
+  Boolean syncingTabs_ = false;
+};
