@@ -1,6 +1,7 @@
 #include "frontend/SolveStep.h"
 
 #include <cctype>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -345,6 +346,9 @@ void SolveAndPostProcess() {
         SolveMainProgram(host);
       }
     }
+    // The progress window stops the clock when it shows the result; without
+    // one the calculation ends here.
+    if (static_cast<std::int32_t>(CalcEndTick - CalcStartTick) < 0) CalcEndTick = GetTickCount();
     if (ErrorNo <= 0) CheckResiduals(false);
     if (ErrorNo > 0) {
       ModelSolved = false;

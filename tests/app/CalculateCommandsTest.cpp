@@ -24,6 +24,7 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TSolutionForm.h"
 #include "frontend/CompilePass.h"
+#include "solver/SolverState.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ TEST_F(CalculateCommandsTest, F2SolvesTheModelAndShowsTheSolutionWindow) {
   EXPECT_TRUE(solution->IsVisible);
   EXPECT_EQ(ActiveChildWindow, solution);
   EXPECT_EQ(solution->windowTitle(), "Solution");
+  // The calculation was timed, also without a progress window.
+  const std::int32_t elapsed = static_cast<std::int32_t>(CalcEndTick - CalcStartTick);
+  EXPECT_GE(elapsed, 0);
+  EXPECT_LT(elapsed, 60000);
 
   // The tool button runs the same command; the window was hidden while it ran.
   solution->Hide();
