@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QKeySequence>
 #include <functional>
 #include <memory>
@@ -109,6 +111,15 @@ TEST_F(CalculateCommandsTest, F2SolvesTheModelAndShowsTheSolutionWindow) {
   const std::int32_t elapsed = static_cast<std::int32_t>(CalcEndTick - CalcStartTick);
   EXPECT_GE(elapsed, 0);
   EXPECT_LT(elapsed, 60000);
+
+  // Edit > Copy of the active Solution window: the Main tab as text lines.
+  main->Edit1Click();
+  EXPECT_EQ(main->Action("Copy1")->text(), "Copy Solution");
+  EXPECT_TRUE(main->Action("Copy1")->isEnabled());
+  EXPECT_FALSE(main->Action("Cut1")->isEnabled());
+  main->RunMenuCommand("Copy1");
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+            "Variables in Main\r\nx=2 \r\ny=5 \r\nz=10 \r\n");
 
   // The tool button runs the same command; the window was hidden while it ran.
   solution->Hide();
