@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/AnalysisResults.h"
 #include "analysis/AnalysisSettings.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
@@ -15,6 +16,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "windows/SolutionState.h"
 #include "diagram/DiagramItems.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
@@ -137,6 +139,10 @@ void ResetForNewDocument() {
   ClearWarnings();
   ResetMinMaxSettings();
   ResetUncertaintySettings();
+  // A new document has no min/max summary, uncertainty results or key order.
+  ResetAnalysisResults();
+  KeyVariableList.Count = 0;
+  KeyVariableCounter = 0;
   RunHooks(DocumentResetStep::PropertyInputs);
   RunHooks(DocumentResetStep::PrintEngine);
 
