@@ -480,6 +480,8 @@ void UnselectSolution(TSolutionState& s) {
 
 Boolean SolutionHitTest(TSolutionState& s) {
   Boolean hit = false;
+  // A press beside every entry must not leave the previous entry draggable.
+  s.LastHitVarNo = 0;
   if (ActiveFormatInfo.ShowLocal && !DoingUncertainty && s.TabsVisible) {
     const std::string tab = s.SelectedTabText();
     for (std::size_t i = 1; i < BlockList.size() && !hit; ++i) {

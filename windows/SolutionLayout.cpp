@@ -182,7 +182,8 @@ void DrawAccentLine(const AccentLine& line, TColor color) {
 }
 
 // Draws a name with its markup at column col of line; col advances past it.
-void DrawVariableName(Integer& col, Integer line, std::string_view name, Integer bc, Integer fc,
+// Returns the drawn width in pixels.
+Integer DrawVariableName(Integer& col, Integer line, std::string_view name, Integer bc, Integer fc,
                       Integer style) {
   (void)bc;
   TSolutionState& s = *P.s;
@@ -193,7 +194,7 @@ void DrawVariableName(Integer& col, Integer line, std::string_view name, Integer
   if (t.find('_') == std::string::npos || !FormatOn()) {
     WriteAt(x, line, t, greek ? 5 : style, fc);
     col += (P.cw() + s.SWidth - 2) / P.cw();
-    return;
+    return s.SWidth;
   }
   size_t us = t.find('_');
   std::string base = t.substr(0, us);
@@ -289,6 +290,7 @@ void DrawVariableName(Integer& col, Integer line, std::string_view name, Integer
   if (ws >= 0 && w - subStart < ws) w = subStart + ws;
   P.c->SelectFont(SolutionFont::Normal);
   col += (P.cw() + w - 2) / P.cw();
+  return w;
 }
 
 // Draws the units at column col of line; returns the drawn width.
@@ -361,7 +363,10 @@ Integer WriteNiceUnits(std::string_view units, Integer col, Boolean autoSet, Int
       P.c->SelectFont(SolutionFont::Small);
     } else if (ch == ' ' || ch == ']' || ch == '*' || ch == '/' || ch == '\\' || ch == '-' ||
                ch == ')' || ch == '\xB7') {
-      if ((inExp || inSub) && !(ch == '-' && prev == '^')) {
+      // Inside a parenthesis opened within an exponent, as in m^(1/2), these
+      // belong to the exponent; the middle dot always ends it.
+      Boolean inExpParen = inExp && depth > 0 && expAt.back() && ch != '\xB7';
+      if ((inExp || inSub) && !inExpParen && !(ch == '-' && prev == '^')) {
         if (ch == ')') {
           draw(ch);
           endRaised();
@@ -443,7 +448,9 @@ void DrawCommentLines(Integer col, std::string_view text) {
 }
 
 // Rectangle of an entry from its start and end columns and the units width.
-TRect EntryRect(Integer startCol, Integer endCol, Integer unitsWidth) {
+// superscriptRaise: how many Round(PRatio) the rectangle moves up when some
+// name has a superscript.
+TRect EntryRect(Integer startCol, Integer endCol, Integer unitsWidth, Integer superscriptRaise = 1) {
   TSolutionState& s = *P.s;
   TRect r;
   r.Left = P.ColX(startCol) - 3;
@@ -451,8 +458,8 @@ TRect EntryRect(Integer startCol, Integer endCol, Integer unitsWidth) {
   r.Top = P.LineTop(s.LineNo) - RoundI(2 * s.PRatio);
   r.Bottom = r.Top + s.EntryHeight;
   if (s.HasSuperscripts) {
-    r.Top -= RoundI(s.PRatio);
-    r.Bottom -= RoundI(s.PRatio);
+    r.Top -= RoundI(superscriptRaise * s.PRatio);
+    r.Bottom -= RoundI(superscriptRaise * s.PRatio);
   }
   return r;
 }
@@ -481,7 +488,7 @@ struct EntryText {
 };
 
 // Writes " = value " (the angle sign in the symbol font) at column col.
-void WriteValue(Integer& col, Integer line, const EntryText& e, Integer style, Integer fc) {
+Integer WriteValue(Integer& col, Integer line, const EntryText& e, Integer style, Integer fc) {
   std::string text = " = " + e.Value + " ";
   Integer x = P.ColX(col);
   Integer width = 0;
@@ -498,15 +505,18 @@ void WriteValue(Integer& col, Integer line, const EntryText& e, Integer style, I
     width = P.s->SWidth;
   }
   col += (width + P.cw() - 1) / P.cw();
+  return width;
 }
 
 // Draws name, value and units from column col; returns the units' width and
-// leaves col after the value.
+// leaves col after the value; textWidth, when given, gets the pixel width of
+// name and value text.
 Integer DrawEntryParts(Integer& col, const EntryText& e, Integer style, Integer fc, Integer bc,
-                       Boolean isString) {
+                       Boolean isString, Integer* textWidth = nullptr) {
   Integer line = P.s->LineNo;
-  DrawVariableName(col, line, e.Name, bc, fc, style);
-  WriteValue(col, line, e, style, fc);
+  Integer w = DrawVariableName(col, line, e.Name, bc, fc, style);
+  w += WriteValue(col, line, e, style, fc);
+  if (textWidth) *textWidth = w;
   Integer uw = 0;
   if (!isString && !UnitsText(e.Units).empty()) {
     if (FormatOn()) {
@@ -522,13 +532,13 @@ Integer DrawEntryParts(Integer& col, const EntryText& e, Integer style, Integer 
 // Draws an entry (measuring first when a background colour needs its
 // rectangle) and returns the rectangle.
 TRect DrawEntry(Integer startCol, const EntryText& e, Integer style, Integer fc, Integer bc,
-                Integer hilite, Boolean isString) {
+                Integer hilite, Boolean isString, Integer superscriptRaise = 1) {
   Boolean vis = OktoPrint();
   Boolean fill = bc > 0 && P.s->doColor;
   Integer col = startCol;
   P.visible = vis && !fill;
   Integer uw = DrawEntryParts(col, e, style, fc, bc, isString);
-  TRect r = EntryRect(startCol, col, uw);
+  TRect r = EntryRect(startCol, col, uw, superscriptRaise);
   if (fill) {
     P.visible = vis;
     if (vis) P.c->FillRect(r, GetBGColor(bc));
@@ -869,8 +879,9 @@ void DrawFunctionLocals(Integer width) {
       Integer col = start;
       P.visible = vis;
       Integer style = hil == HiliteBold ? 6 : 1;
-      Integer uw = DrawEntryParts(col, e, style, fc, bc, e.Units.empty());
-      TRect r = EntryRect(start, col, uw);
+      Integer textW = 0;
+      Integer uw = DrawEntryParts(col, e, style, fc, bc, e.Units.empty(), &textW);
+      TRect r = EntryRect(start, start, uw + textW);
       if (hil == HiliteBold) r.Right = r.Left + (r.Right - r.Left) * 10 / 9;
       if (!s.Printing) p->SolnRect = r;
       DrawDecoration(r, hil);
@@ -975,7 +986,7 @@ void DrawUncertaintyResults() {
         y->Show = static_cast<SmallInt>(-std::abs(y->Show));
         s.LastSelVarNo = yNo;
       }
-      TRect r = DrawEntry(lm, ey, hil == HiliteBold ? 6 : 1, fc, bc, HiliteUnderline, false);
+      TRect r = DrawEntry(lm, ey, hil == HiliteBold ? 6 : 1, fc, bc, HiliteUnderline, false, 5);
       y->SolnRect = r;
       if (!s.Printing && !s.toClip && y->Show < 0 && OktoPrint()) P.c->InvertRect(r);
     }
@@ -989,7 +1000,7 @@ void DrawUncertaintyResults() {
       Advance();
       Boolean doColor = s.doColor;
       s.doColor = false;
-      TRect r = DrawEntry(2, ex, 1, 0, 0, HiliteNormal, x->isStringVar);
+      TRect r = DrawEntry(2, ex, 1, 0, 0, HiliteNormal, x->isStringVar, 5);
       s.doColor = doColor;
       if (i == 1) x->SolnRect = r;
       P.visible = OktoPrint();
@@ -1346,7 +1357,10 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
   canvas.SelectFont(SolutionFont::Normal);
   Integer headerChars = 0;
   if (s.TabIndex < 0 && !s.Tabs.empty()) s.TabIndex = 0;
-  if ((!s.TabsVisible || s.TabIndex == 0) && !s.toClip) {
+  // The tab strip shows only while functions are listed or in uncertainty
+  // mode; a tab change can leave that mode after the activation.
+  const Boolean tabsShown = s.TabsVisible && (ActiveFormatInfo.ShowLocal || DoingUncertainty);
+  if ((!tabsShown || s.TabIndex == 0) && !s.toClip) {
     Advance();
     std::string h = UnitSettingsHeaderText();
     P.visible = OktoPrint();
@@ -1413,7 +1427,7 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
   }
   CurrentBlock = MainBlock;
   Boolean keyTab = s.TabName == KeyVariablesTabText;
-  if (!s.TabsVisible || s.TabName == "Main" || DoingUncertainty || keyTab) {
+  if (!tabsShown || s.TabName == "Main" || DoingUncertainty || keyTab) {
     if (DoingUncertainty && s.TabIndex == 0) {
       DrawUncertaintyResults();
     } else if (DoingUncertainty) {

@@ -269,6 +269,7 @@ TEST_F(SolutionActionsTest, HitTestFlipsSelectionAndKeepsBookkeeping) {
 
   s.HitPt = {0, 200};
   EXPECT_FALSE(SolutionHitTest(s));
+  EXPECT_EQ(s.LastHitVarNo, 0) << "a press beside every entry leaves nothing to drag";
 
   // A second click deselects; the last selection is forgotten with it.
   s.HitPt = {10, 105};

@@ -631,6 +631,21 @@ TEST_F(SolutionLayoutTest, NamesAndUnitsDrawnWithMarkup) {
   EXPECT_EQ(omega->Font, SolutionFont::Symbol);
 }
 
+TEST_F(SolutionLayoutTest, ExponentInParenthesesStaysRaised) {
+  Add(MainBlock, "q", 1, "m^(1/2)");
+  BuildSolutionTabs(s_);
+  Layout(1);
+  const auto* m = canvas_.Find("m");
+  const auto* slash = canvas_.Find("/");
+  const auto* two = canvas_.Find("2");
+  const auto* close = canvas_.Find(")");
+  ASSERT_TRUE(m && slash && two && close);
+  EXPECT_LT(slash->Y, m->Y);
+  EXPECT_LT(two->Y, m->Y);
+  EXPECT_EQ(two->Font, SolutionFont::Small);
+  EXPECT_LT(close->Y, m->Y);
+}
+
 void FakeUnitChecker(EquationRec& e, Integer, Integer, Boolean) {
   e.UnitsOK = e.PEqn.find("bad") != std::string::npos ? 1 : 0;
 }

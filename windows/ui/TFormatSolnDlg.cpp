@@ -187,7 +187,8 @@ TFormatSolnDlg::TFormatSolnDlg(QWidget* parent) : TDlgForm(parent) {
 Boolean TFormatSolnDlg::BlockIsComplex() const { return CurrentBlock != nullptr && CurrentBlock->doComplex; }
 
 std::string TFormatSolnDlg::Origin() const {
-  if (FromEqnWindow || State == nullptr) return "Main";
+  // A hidden tab strip shows the main listing whatever tab the list kept.
+  if (FromEqnWindow || State == nullptr || !State->TabsVisible) return "Main";
   return State->SelectedTabText();
 }
 

@@ -56,6 +56,10 @@ std::string UpperAscii(std::string s) {
 
 bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
 
+// The tab the user sees: with the tab strip hidden the main listing is shown,
+// whatever tab the list kept selected.
+std::string ShownTabText(const TSolutionState& s) { return s.TabsVisible ? s.SelectedTabText() : "Main"; }
+
 }  // namespace
 
 // The scrolled area: its viewport shows the document, the scroll bars move it.
@@ -424,28 +428,25 @@ Boolean TSolutionForm::BlockDblClick(const QPoint& globalPos) {
   const Integer v = SolutionEntryAt(s_, *CurrentBlock);
   s_.HitPt.Y = hold;
   if (v > 0 && v <= CurrentBlock->NVars) {
-    VariableRec& var = *CurrentBlock->Variable[v];
-    if (var.Show > 0) {
-      var.Show = static_cast<SmallInt>(-var.Show);
-      view_->viewport()->repaint();
-    }
+    // The entry is selected by now: show it so before the dialog covers the window.
+    view_->viewport()->repaint();
     OpenFormatDialog(v, 0, nullptr, "");
     return true;
   }
-  if (s_.SelectedTabText() == "Key Variables") PopupMenu2->popup(globalPos);
+  if (ShownTabText(s_) == "Key Variables") PopupMenu2->popup(globalPos);
   return false;
 }
 
 void TSolutionForm::FormDblClick(const QPoint& globalPos) {
   Boolean hit = false;
-  if (s_.SelectedTabText() == "Uncertainty Results") {
+  if (ShownTabText(s_) == "Uncertainty Results") {
     CurrentBlock = MainBlock;
     if (s_.TabIndex < 0 && !s_.Tabs.empty()) {
       s_.TabIndex = 0;
       TabControlChange();
     }
   }
-  const std::string tab = s_.SelectedTabText();
+  const std::string tab = ShownTabText(s_);
   if (tab == "Key Variables" && MainBlock != nullptr) {
     for (Integer k = 1; k <= KeyVariableList.Count && k <= MaxKeyVariables; ++k) {
       const Integer n = KeyVariableList.VarNo[k];
@@ -460,7 +461,7 @@ void TSolutionForm::FormDblClick(const QPoint& globalPos) {
       }
     }
   } else if (ActiveFormatInfo.ShowLocal) {
-    const Integer object = s_.SelectedObject();
+    const Integer object = s_.TabsVisible ? s_.SelectedObject() : 0;
     if (object < 0 && -object <= NFunctions && FunctionTable[-object] != nullptr) {
       const Integer j = -object;
       ParRecHndl found = nullptr;

@@ -83,6 +83,13 @@ TEST_F(FormatSolnDlg, KeyBoxOnlyForTheMainOrKeyTabs) {
   }
   state.Tabs = {{"Main", 0}, {"SUB1", 1}};
   state.TabIndex = 1;
+  {
+    // The strip is hidden: the window shows the main listing.
+    TFormatSolnDlg dlg;
+    Open(dlg, "time");
+    EXPECT_FALSE(dlg.KeyVarBox->isHidden());
+  }
+  state.TabsVisible = true;
   TFormatSolnDlg dlg;
   Open(dlg, "time");
   EXPECT_TRUE(dlg.KeyVarBox->isHidden());
