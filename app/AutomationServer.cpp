@@ -19,6 +19,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "shell/AutomationCommands.h"
+#include "shell/InstanceCheck.h"
 #include "shell/ShellState.h"
 #include "windows/SolutionActions.h"
 #include "windows/ui/TEquationForm.h"
@@ -69,14 +70,6 @@ std::string FileNotFoundReply(const std::string& fileName) {
 std::string BusyReply() {
   SetError(BusyError);
   return AutomationReply(ErrorNo);
-}
-
-// The copy number in a title "ZOV" (1) or "ZOV(n)".
-Integer CopyNumberOfTitle(const std::string& title) {
-  const std::size_t open = title.find('(');
-  if (open == std::string::npos) return 1;
-  const Integer n = std::atoi(title.c_str() + open + 1);
-  return n >= 1 ? n : 1;
 }
 
 }  // namespace
@@ -240,7 +233,7 @@ void TAutomationServer::QuitProgram() {
 }
 
 TAutomationServer* StartAutomationServer(TZOV_D& main) {
-  const QString path = AutomationSocketPath(CopyNumberOfTitle(ApplicationTitle.str()));
+  const QString path = AutomationSocketPath(InstanceNumber);
   auto* server = new TAutomationServer(main);
   if (server->Listen(path)) return server;
   std::fprintf(stderr, "ZOV: the automation server cannot listen on %s\n", path.toLocal8Bit().constData());

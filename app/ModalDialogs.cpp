@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/QtUiHost.h"
 #include "core/DisplayNames.h"
 
 namespace {
@@ -65,7 +66,7 @@ bool TModalDialogs::ChooseColor(QWidget* parent, QColor& colour, const QPoint& a
   const int count = std::min<int>(int(CustomColors.size()), QColorDialog::customCount());
   for (int i = 0; i < count; ++i) {
     TColor c = 0;
-    if (ParseCustomColorLine(CustomColors[i], c)) QColorDialog::setCustomColor(i, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    if (ParseCustomColorLine(CustomColors[i], c)) QColorDialog::setCustomColor(i, QColorFromBGR(c));
   }
   QColorDialog dialog(colour, parent);
   if (!at.isNull()) dialog.move(at);

@@ -43,12 +43,6 @@ std::vector<std::string> EngineParameters(const QStringList& arguments) {
   return params;
 }
 
-// The folder part of a document name ("" when it has none).
-std::string FolderOf(const std::string& name) {
-  const size_t sep = name.find_last_of("\\/");
-  return sep == std::string::npos ? std::string() : name.substr(0, sep);
-}
-
 // The program's own icon: a white "Z" on blue, drawn so that no toolkit
 // default stands in for it.
 QIcon ProgramIcon() {
@@ -156,7 +150,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
     const std::string& given = CommandLineDocument;
     const bool absolute = (!given.empty() && IsPathSeparator(given[0])) || (given.size() > 1 && given[1] == ':');
     if (!absolute) CommandLineDocument = JoinFileName(GetCurrentFolder(), given);
-    const std::string folder = FolderOf(CommandLineDocument);
+    const std::string folder = ExtractFileDir(CommandLineDocument);
     if (folder.size() > 1) SetCurrentFolder(folder);
     const Boolean read = main->ReadaFile(CommandLineDocument);
     if (StartSolveMode == 1 || StartSolveMode == 2) {

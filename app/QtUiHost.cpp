@@ -24,6 +24,12 @@ QString QStringFromCp1252(const std::string& text) {
 
 std::string Cp1252FromQString(const QString& text) { return Utf16ToCp1252(text.toStdU16String()); }
 
+QColor QColorFromBGR(Integer bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+Integer BGRFromQColor(const QColor& colour) {
+  return (colour.blue() << 16) | (colour.green() << 8) | colour.red();
+}
+
 // ---- input filter ----------------------------------------------------------
 
 void AbortInputFilter::SetAbortArea(QWidget* widget, const QRect& area) {

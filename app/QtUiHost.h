@@ -3,11 +3,13 @@
 // which a running calculation sees Esc and the Abort button.
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <functional>
 
+#include "core/Types.h"
 #include "core/UiHost.h"
 
 class QWidget;
@@ -94,3 +96,7 @@ class QtUiHost : public UiHost {
 // cp1252 engine text to and from Qt text.
 QString QStringFromCp1252(const std::string& text);
 std::string Cp1252FromQString(const QString& text);
+
+// Engine colour values (blue-green-red) to and from Qt colours.
+QColor QColorFromBGR(Integer bgr);
+Integer BGRFromQColor(const QColor& colour);

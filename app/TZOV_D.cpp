@@ -127,11 +127,6 @@ void SetActionVisible(const TZOV_D* w, const char* name, bool on) {
   }
 }
 
-bool ClipboardHasText() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data != nullptr && data->hasText();
-}
-
 bool AnyTableWindow() {
   return WindowTable[4] != nullptr || WindowTable[6] != nullptr || WindowTable[8] != nullptr ||
          WindowTable[10] != nullptr;
@@ -170,6 +165,11 @@ bool InitializeProgramState(const std::string& preferencesFile) {
 }
 
 TZOV_D* MainForm() { return TheMainForm; }
+
+bool ClipboardHasText() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasText();
+}
 
 TZOV_D::TZOV_D(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
   setObjectName("ZOV_D");

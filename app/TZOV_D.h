@@ -204,6 +204,8 @@ class TZOV_D : public QMainWindow {
 
 // The one main window; nullptr before it is made and after it is gone.
 TZOV_D* MainForm();
+// The clipboard holds text (what Paste would insert).
+bool ClipboardHasText();
 // The task-bar title of a document: its file name cut to 30 characters,
 // without a final ".ZOV".
 std::string DocumentTitle(const std::string& fileName);

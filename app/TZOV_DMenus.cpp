@@ -1,16 +1,11 @@
 // The main window's menu bar and tool bar: made from MainMenuTable, refreshed
 // when a menu opens, and dispatched to the active child window.
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -106,11 +101,6 @@ TSolutionForm* ActiveSolution() {
   return qobject_cast<TSolutionForm*>(ActiveChildWindow);
 }
 
-Boolean ClipboardHasText() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data != nullptr && data->hasText();
-}
-
 // The selection of the active pane when it holds 1 to 99 characters, else "".
 std::string ShortSelection(TEquationForm* form) {
   TOwnerDrawMemo* pane = form->theEditor();
@@ -131,10 +121,6 @@ Boolean RefuseWhileCalculating() {
 
 // Bookmark captions are shown as they are: a "&" is not an accelerator mark.
 QString PlainMenuText(const std::string& text) { return QStringFromCp1252(text).replace("&", "&&"); }
-
-// Colour values of the engine are blue-green-red.
-QColor ColorFromBGR(Integer bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-Integer BGRFromColor(const QColor& c) { return (c.blue() << 16) | (c.green() << 8) | c.red(); }
 
 }  // namespace
 
@@ -263,10 +249,6 @@ void TZOV_D::CreateMenus() {
   // Items whose window or state does not exist until their menu says otherwise.
   for (const char* name : {"CopyWHeaders", "ShowDiagramToolBar", "DebugWindow1", "Warnings1"})
     Action(name)->setEnabled(false);
-  // A narrow screen has no room for three of the window buttons.
-  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() < 700) {
-    for (const char* name : {"PlotWindowButton", "IntegralButton", "ArraysButton"}) Action(name)->setVisible(false);
-  }
 }
 
 // ---- menu openings -------------------------------------------------------------------
@@ -509,14 +491,7 @@ void TZOV_D::Equations1Click() {
   auto* equations = qobject_cast<TEquationForm*>(WindowTable[1]);
   if (equations == nullptr) return;
   doWindowControl(1);
-  equations->Show();
-  if (!equations->Floating() && equations->SubWindow() != nullptr) {
-    mdiArea_->setActiveSubWindow(equations->SubWindow());
-  } else {
-    equations->raise();
-    equations->activateWindow();
-  }
-  ActiveChildWindow = equations;
+  ShowChildOnTop(equations);
   RecordMacroLine("ShowWindow EquationWindow");
 }
 
@@ -538,9 +513,9 @@ void TZOV_D::doHiliteBtnClick() {
   }
   QPoint at = pos() + QPoint(150, 60);
   equations->PopupClickPt = at;
-  QColor colour = ColorFromBGR(CurrentHiliteColor);
+  QColor colour = QColorFromBGR(CurrentHiliteColor);
   if (!ModalDialogs().ChooseColor(this, colour, at)) return;
-  CurrentHiliteColor = BGRFromColor(colour);
+  CurrentHiliteColor = BGRFromQColor(colour);
   equations->doHilite();
 }
 

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <cstring>
 
+#include "app/QtUiHost.h"
 #include "core/Settings.h"
 #include "shell/ShellState.h"
 
@@ -170,7 +171,7 @@ QIcon HiliteIcon(Integer bgrColour, Boolean removes) {
   QPixmap pm = Blank();
   QPainter p(&pm);
   Begin(p);
-  QColor colour(bgrColour & 0xFF, (bgrColour >> 8) & 0xFF, (bgrColour >> 16) & 0xFF);
+  const QColor colour = QColorFromBGR(bgrColour);
   p.fillRect(QRectF(1, 12, 18, 6), colour);
   p.setPen(QPen(QColor(90, 90, 90), 1));
   p.setBrush(Qt::NoBrush);

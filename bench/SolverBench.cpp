@@ -34,8 +34,13 @@
 #include "solver/SolverServices.h"
 #include "solver/SolverState.h"
 #include "solver/SparseWork.h"
+#include "tests/solver/SolverModels.h"
 
 namespace {
+
+using solvertest::BandedModel;
+using solvertest::ChainModel;
+using solvertest::X;
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,30 +48,11 @@ double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::string X(int i) { return "x" + std::to_string(i); }
-
-std::vector<std::string> ChainModel(int n) {
-  std::vector<std::string> lines{"2*x1 = 4"};
-  for (int i = 2; i <= n; ++i) lines.push_back(X(i) + " = " + X(i - 1) + " + 1");
-  return lines;
-}
-
 // Each line has two unknowns while it is compiled; the anchor comes last.
 std::vector<std::string> BackwardChainModel(int n) {
   std::vector<std::string> lines;
   for (int i = 1; i < n; ++i) lines.push_back(X(i) + " = " + X(i + 1) + " + 1");
   lines.push_back("2*" + X(n) + " = 4");
-  return lines;
-}
-
-std::vector<std::string> BandedModel(int n) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= n; ++i) {
-    std::string line = "4*" + X(i) + " + 0.1*" + X(i) + "^2 - 0.5*(0";
-    for (int j = i - 2; j <= i + 2; ++j)
-      if (j != i && j >= 1 && j <= n) line += " + " + X(j);
-    lines.push_back(line + ") = 1");
-  }
   return lines;
 }
 

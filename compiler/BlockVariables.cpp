@@ -42,11 +42,6 @@ Boolean IsStringLocalName(std::string_view name) {
   return bracket != std::string_view::npos && bracket > 0 && name[bracket - 1] == '$';
 }
 
-FunctionRec* CompiledFunction() {
-  if (CurrentFunctionNo < 1 || CurrentFunctionNo > MaxFunctions) return nullptr;
-  return FunctionTable[CurrentFunctionNo];
-}
-
 // Number of the variable of that key in a block other than the current one.
 Integer VariableOfBlock(BlockRec& block, std::string_view key) {
   if (block.VarNameHashHndl.empty()) return 0;
@@ -57,7 +52,26 @@ Integer VariableOfBlock(BlockRec& block, std::string_view key) {
   return block.Variable[static_cast<std::size_t>(n)] ? n : 0;
 }
 
-// The local or parameter of that name of the function being compiled.
+// A pool index held in a value: 0 unless it is a whole index of the pool.
+Integer PoolIndexOfValue(Extended value) {
+  if (!(value >= 0) || value > static_cast<Extended>(StringPoolCount())) return 0;
+  return static_cast<Integer>(std::llround(value));
+}
+
+}  // namespace
+
+VariableRec* CurrentBlockVariable(Integer varNo) {
+  if (CurrentBlock == nullptr || varNo < 1 || varNo > CurrentBlock->NVars ||
+      varNo >= static_cast<Integer>(CurrentBlock->Variable.size()))
+    return nullptr;
+  return CurrentBlock->Variable[static_cast<std::size_t>(varNo)];
+}
+
+FunctionRec* CompiledFunction() {
+  if (CurrentFunctionNo < 1 || CurrentFunctionNo > MaxFunctions) return nullptr;
+  return FunctionTable[CurrentFunctionNo];
+}
+
 ParRecHndl FindCompiledLocal(std::string_view name) {
   FunctionRec* f = CompiledFunction();
   if (f == nullptr) return nullptr;
@@ -66,14 +80,6 @@ ParRecHndl FindCompiledLocal(std::string_view name) {
     if (p->UCName == key) return p;
   return nullptr;
 }
-
-// A pool index held in a value: 0 unless it is a whole index of the pool.
-Integer PoolIndexOfValue(Extended value) {
-  if (!(value >= 0) || value > static_cast<Extended>(StringPoolCount())) return 0;
-  return static_cast<Integer>(std::llround(value));
-}
-
-}  // namespace
 
 Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos) {
   (void)endPos;  // the case rewrite finds the name on its own line
@@ -324,12 +330,14 @@ void InitParRec(ParRec& p, Integer funcNo, Integer parVarNo, std::string_view na
   }
 }
 
+Boolean IsStringVariableReference(std::string_view name) {
+  return EndsWith(name, '$') || (EndsWith(name, ']') && name.find("$[") != std::string_view::npos);
+}
+
 Integer SubstituteStringVariable(std::string_view name, std::string& text) {
   text.assign(name);
   Integer index = 0;
-  Boolean isStringName =
-      EndsWith(name, '$') || (EndsWith(name, ']') && name.find("$[") != std::string_view::npos);
-  if (!isStringName) return 0;
+  if (!IsStringVariableReference(name)) return 0;
   if (CurrentFunctionNo > 0) {
     if (ParRecHndl local = FindCompiledLocal(name)) {
       index = PoolIndexOfValue(local->Value);

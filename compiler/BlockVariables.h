@@ -10,6 +10,14 @@
 #include "core/Globals.h"
 #include "core/Types.h"
 
+// Variable varNo (1..NVars) of the current block; nullptr when there is none.
+VariableRec* CurrentBlockVariable(Integer varNo);
+// The FunctionTable entry of the function being compiled; nullptr when none.
+FunctionRec* CompiledFunction();
+// The local or parameter of that name of the function being compiled; nullptr
+// when there is none.
+ParRecHndl FindCompiledLocal(std::string_view name);
+
 // The number of the variable of that name (cut to 30) in the current block,
 // added when absent, then registered in use. namePos is the name's position in
 // the Equations text and endPos the end of the current equation (for the case
@@ -32,6 +40,9 @@ Integer FindOrAddParameter(std::string_view name, Integer offset);
 // saved for it at the previous compile (FunctionUnitsList).
 void InitParRec(ParRec& p, Integer funcNo, Integer parVarNo, std::string_view name);
 
+// True for a string variable or a whole string-array element as written:
+// "...$" or "...$[..]".
+Boolean IsStringVariableReference(std::string_view name);
 // For a string variable name ("...$" or "...$[..]"): its current pool index
 // and text; otherwise 0 and the name itself. Marks the current equation "~".
 Integer SubstituteStringVariable(std::string_view name, std::string& text);

@@ -184,11 +184,6 @@ VariableRec* BlockVariableRec(Integer v) {
   return b->Variable[static_cast<std::size_t>(v)];
 }
 
-FunctionRec* CurrentFunctionRec() {
-  if (CurrentFunctionNo < 1 || CurrentFunctionNo > MaxFunctions) return nullptr;
-  return FunctionTable[CurrentFunctionNo];
-}
-
 // ---- unit arguments of CONVERT and CONVERTTEMP -------------------------------------------
 
 struct UnitArgument {
@@ -243,9 +238,7 @@ Boolean CodeUnitArgument(const std::string& arg, Boolean scale, UnitArgument& un
     literal = s.str();
   }
   if (scale) {
-    literal = TrimText(literal);
-    std::transform(literal.begin(), literal.end(), literal.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
+    literal = AsciiUpperText(TrimText(literal));
   }
   const Integer index = InternString(literal);
   if (ErrorNo != 0) return false;
@@ -516,12 +509,6 @@ Boolean CompileBuiltInCall(Integer& namePos, TNameContext& ctx) {
   NormalizeNameCase(ctx.Name, f.UCName.view(), EditorPositionOf(namePos), NameKindFunction);
 
   std::string& text = *ctx.Text;
-  const std::string lowerName = [&] {
-    std::string s = f.Name.str();
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-    return s;
-  }();
   ctx.OpenParenPos = namePos + ctx.NameLen;
   Boolean scanned = false;
   Boolean scanFailed = false;
@@ -582,6 +569,9 @@ Boolean CompileBuiltInCall(Integer& namePos, TNameContext& ctx) {
         break;
       default:
         if (scanned && f.NArgs != ctx.ArgCount) {
+          std::string lowerName = f.Name.str();
+          std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
+                         [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
           SetError(ArgumentCountError, {lowerName, Decimal(f.NArgs)});
           ErrorHelpContext = f.HelpContext;
         }
@@ -871,7 +861,7 @@ void CompileRandomCall(TNameContext& ctx) {
     ErrorHelpContext = 0;
   }
   if (CurrentEqnHndl != nullptr) PrefixEquationTilde(CurrentEqnHndl);
-  if (FunctionRec* fn = CurrentFunctionRec(); CurrentFunctionNo > 0 && fn != nullptr)
+  if (FunctionRec* fn = CompiledFunction(); CurrentFunctionNo > 0 && fn != nullptr)
     fn->NoCache = true;
   else
     TableRunDependent = true;

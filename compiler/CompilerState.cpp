@@ -1,5 +1,6 @@
 #include "compiler/CompilerState.h"
 
+#include "core/LinkedList.h"
 #include "core/ModelLifecycle.h"
 
 Integer CompilePassNo = 1;
@@ -89,11 +90,7 @@ void ResetCompilerState() {
   PendingCommentUnits = "";
   PendingCommentUnitsLine = 0;
 
-  while (PendingFuncRefs != nullptr) {
-    FunctionRefHndl next = PendingFuncRefs->next;
-    delete PendingFuncRefs;
-    PendingFuncRefs = next;
-  }
+  FreeLinkedList(PendingFuncRefs);
   CallRangeFlag = false;
   RefRangeFlag = false;
   UnresolvedSubscript = false;
@@ -103,11 +100,7 @@ void ResetCompilerState() {
   TextShift = 0;
   NamePos = 0;
   PendingArgumentNames.clear();
-  while (FirstSavedChunk != nullptr) {
-    TextChunkRec* next = FirstSavedChunk->next;
-    delete FirstSavedChunk;
-    FirstSavedChunk = next;
-  }
+  FreeLinkedList(FirstSavedChunk);
   ArrayDimensionsUsed = false;
   DuplicateIndexNames.clear();
   // The object belongs to its equation's FirstPropFunc chain.

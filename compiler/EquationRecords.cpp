@@ -45,12 +45,6 @@ Boolean StartsWithNoCase(std::string_view text, std::string_view word) {
   return true;
 }
 
-std::string UpperText(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = Upper(c);
-  return s;
-}
-
 // Positions (0-based) of the quote characters that enclose a closed pair,
 // pairing from the start of the line.
 std::vector<bool> QuotedMask(std::string_view line) {
@@ -135,8 +129,6 @@ std::size_t MatchingBracket(std::string_view s, std::size_t open) {
   return std::string_view::npos;
 }
 
-Integer Fail() { return Failed; }
-
 // The result of a sum, product or quotient, an error when it leaves the integers.
 Integer Checked(int64_t value, std::string_view s) {
   if (value > INT32_MAX || value < INT32_MIN) {
@@ -183,10 +175,9 @@ Boolean ReuseCompiledEquation(const std::string& text) {
 
   if (CurrentFunctionNo == 0) {
     RegisterCodeVariables(*found);
-  } else if (CurrentFunctionNo >= 1 && CurrentFunctionNo <= MaxFunctions &&
-             FunctionTable[CurrentFunctionNo] != nullptr && found->NPols >= 2 &&
-             found->PolArray.size() >= 2 && found->PolArray[1] == 0) {
-    FunctionTable[CurrentFunctionNo]->NameAssigned = true;
+  } else if (FunctionRec* f = CompiledFunction();
+             f != nullptr && found->NPols >= 2 && found->PolArray.size() >= 2 && found->PolArray[1] == 0) {
+    f->NameAssigned = true;
   }
   for (IntegralRecPtr integral = found->FirstIntegral; integral != nullptr; integral = integral->next)
     MarkVariableInUse(integral->VarNo, "");
@@ -216,9 +207,8 @@ Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
       CurrentBlock->LastEqnHndl->NextEqn = eqn;
     else if (CurrentFunctionNo == 0) {
       if (CurrentBlock != nullptr) CurrentBlock->FirstEqnHndl = eqn;
-    } else if (CurrentFunctionNo >= 1 && CurrentFunctionNo <= MaxFunctions &&
-               FunctionTable[CurrentFunctionNo] != nullptr) {
-      FunctionTable[CurrentFunctionNo]->FirstEqnHndl = eqn;
+    } else if (FunctionRec* f = CompiledFunction()) {
+      f->FirstEqnHndl = eqn;
     }
   } else if (MacroRunning) {
     if (MacroExprTail != nullptr)
@@ -292,7 +282,7 @@ void MarkSubscriptBlanks(std::string& line) {
 
 void MarkConvertBlanks(std::string& line, std::string_view delimiters) {
   const std::string_view word = "CONVERT";
-  std::string upper = UpperText(line);
+  std::string upper = AsciiUpperText(line);
   auto isDelimiter = [&](char c) { return delimiters.find(c) != std::string_view::npos; };
   std::size_t from = 0;
   while ((from = upper.find(word, from)) != std::string::npos) {
@@ -376,7 +366,7 @@ Integer EvaluateLoopLimit(std::string_view limitText, std::string_view limitName
   Integer result = EvaluateLimitExpression(limitText);
   if (ErrorNo == RunTimeSubscriptError) ErrorNo = 0;
   if (ErrorNo == LimitError) {
-    SetError(LimitError, {UpperText(limitName)});
+    SetError(LimitError, {AsciiUpperText(limitName)});
     ErrorHelpContext = 102;
     result = -1;
   }
@@ -392,7 +382,7 @@ Integer EvaluateLimitExpression(std::string_view text) {
   s.erase(0, lead);
   if (s.empty()) {
     SetError(NotANumberError, {s});
-    return Fail();
+    return Failed;
   }
 
   // Subscripts are reduced to their integer first: N[2+1] is N[3].
@@ -401,7 +391,7 @@ Integer EvaluateLimitExpression(std::string_view text) {
     std::size_t close = MatchingBracket(s, open);
     if (close == std::string::npos) {
       SetError(LimitError, {"", s});
-      return Fail();
+      return Failed;
     }
     std::string inner = s.substr(open + 1, close - open - 1);
     std::string reduced;
@@ -422,7 +412,7 @@ Integer EvaluateLimitExpression(std::string_view text) {
       std::string part = inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       std::erase(part, KeptBlank);
       Integer value = EvaluateLimitExpression(part);
-      if (ErrorNo != 0) return Fail();
+      if (ErrorNo != 0) return Failed;
       reduced += IntToShortStr(value, 30);
       if (comma == std::string::npos) break;
       reduced += ListSeparator;
@@ -435,14 +425,14 @@ Integer EvaluateLimitExpression(std::string_view text) {
   std::size_t op = LastTopLevel(s, "+-", true);
   if (op != std::string::npos) {
     Integer left = EvaluateLimitExpression(s.substr(0, op));
-    if (ErrorNo != 0) return Fail();
+    if (ErrorNo != 0) return Failed;
     Integer right = EvaluateLimitExpression(s.substr(op + 1));
-    if (ErrorNo != 0) return Fail();
+    if (ErrorNo != 0) return Failed;
     return Checked(s[op] == '+' ? int64_t{left} + right : int64_t{left} - right, s);
   }
   if (s[0] == '-' || s[0] == '+') {
     Integer value = EvaluateLimitExpression(s.substr(1));
-    if (ErrorNo != 0) return Fail();
+    if (ErrorNo != 0) return Failed;
     return s[0] == '-' ? Checked(-int64_t{value}, s) : value;
   }
 
@@ -450,13 +440,13 @@ Integer EvaluateLimitExpression(std::string_view text) {
   op = LastTopLevel(s, "*/", false);
   if (op != std::string::npos) {
     Integer left = EvaluateLimitExpression(s.substr(0, op));
-    if (ErrorNo != 0) return Fail();
+    if (ErrorNo != 0) return Failed;
     Integer right = EvaluateLimitExpression(s.substr(op + 1));
-    if (ErrorNo != 0) return Fail();
+    if (ErrorNo != 0) return Failed;
     if (s[op] == '*') return Checked(int64_t{left} * right, s);
     if (right == 0) {
       SetError(TableRunInProgress ? CancelledError : DivisionByZeroError);
-      return Fail();
+      return Failed;
     }
     return Checked(int64_t{left} / right, s);
   }
@@ -466,26 +456,26 @@ Integer EvaluateLimitExpression(std::string_view text) {
   const bool startsWithNumber = DigitChars.find(s[0]) != std::string::npos;
   if (startsWithNumber || s.back() == '#') {
     if (!startsWithNumber) {
-      if (UpperText(s) == "TABLERUN#") {
+      if (AsciiUpperText(s) == "TABLERUN#") {
         if (TableRunNo > 0) {
           TableRunDependent = true;
           return TableRunNo;
         }
         SetError(LimitError, {"", "the variable"});
-        return Fail();
+        return Failed;
       }
       std::string unitText;
       Integer value = 0;
       if (!RoundToInteger(CompileEnv().FindConstant(s, unitText), value)) {
         SetError(LimitError, {"", s});
-        return Fail();
+        return Failed;
       }
       return value;
     }
     Integer value = 0;
     if (!TryShortStrToInt(s, value)) {
       SetError(NotANumberError, {s});
-      return Fail();
+      return Failed;
     }
     return value;
   }
@@ -493,7 +483,7 @@ Integer EvaluateLimitExpression(std::string_view text) {
   if (s.back() == '$') {
     SetError(245);
     ErrorHelpContext = 190;
-    return Fail();
+    return Failed;
   }
   return EvaluateNamedLimit(s);
 }
@@ -502,14 +492,7 @@ namespace {
 
 Integer EvaluateNamedLimit(const std::string& s) {
   if (CurrentFunctionNo > 0) {
-    FunctionRec* f = CurrentFunctionNo <= MaxFunctions ? FunctionTable[CurrentFunctionNo] : nullptr;
-    VariableString key = UpperCaseName(s);
-    ParRecHndl local = nullptr;
-    for (ParRecHndl p = f ? f->FirstParHndl : nullptr; p != nullptr; p = p->next)
-      if (p->UCName == key) {
-        local = p;
-        break;
-      }
+    ParRecHndl local = FindCompiledLocal(s);
     if (local == nullptr) {
       SetError(LimitError, {"", s});
       return Failed;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/EquationText.h"
@@ -43,13 +44,6 @@ Integer EditorPosition(Integer pos) { return EquationTextPos + pos - 2 + TextShi
 
 bool ComplexMode() {
   return CurrentBlock != nullptr && (CurrentBlock->doComplex || CurrentBlock->holdDoComplex);
-}
-
-VariableRec* BlockVariable(Integer v) {
-  if (CurrentBlock == nullptr || v < 1 || v > CurrentBlock->NVars ||
-      v >= static_cast<Integer>(CurrentBlock->Variable.size()))
-    return nullptr;
-  return CurrentBlock->Variable[v];
 }
 
 // A function byte read where an operand may start must open its argument
@@ -293,7 +287,7 @@ void ReadMainVariableOperand(TNameContext& ctx) {
       EmitCode(CodeImaginaryUnit);
     } else if ((length > 2 && (EndsWith(uc, "_R") || EndsWith(uc, "_I"))) || EndsWith(name, "$")) {
       Integer v = EmitVariableOperand(name, editorPos);
-      if (VariableRec* var = ErrorNo == 0 ? BlockVariable(v) : nullptr) {
+      if (VariableRec* var = ErrorNo == 0 ? CurrentBlockVariable(v) : nullptr) {
         var->isStringVar = EndsWith(name, "$");
         if (CurrentEqnHndl != nullptr && CurrentEqnHndl->NPols == 2) {
           if (var->EType == realPart)
@@ -304,7 +298,7 @@ void ReadMainVariableOperand(TNameContext& ctx) {
       }
     } else {
       Integer v = EmitVariableOperand(name + "_r", editorPos);
-      if (VariableRec* var = ErrorNo == 0 ? BlockVariable(v) : nullptr) var->isStringVar = false;
+      if (VariableRec* var = ErrorNo == 0 ? CurrentBlockVariable(v) : nullptr) var->isStringVar = false;
       if (ErrorNo == 0 && !CallRangeFlag) EmitVariableOperand(name + "_i", editorPos);
     }
   } else {
@@ -365,9 +359,7 @@ Boolean ReadSystemName(TNameContext& ctx) {
   const std::string& uc = ctx.UCName;
   if (uc == "TABLERUN#") {
     EmitCode(CodeTableRun);
-    if (CurrentFunctionNo > 0 && CurrentFunctionNo <= MaxFunctions &&
-        FunctionTable[CurrentFunctionNo] != nullptr)
-      FunctionTable[CurrentFunctionNo]->UsesTableRun = true;
+    if (FunctionRec* f = CompiledFunction()) f->UsesTableRun = true;
   } else if (uc == "TABLENAME$") {
     if (ctx.Text != nullptr && AsciiUpperText(*ctx.Text).find("(TABLENAME$)=") != std::string::npos)
       SetError(387, {"TABLENAME$", "string function"});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
@@ -12,6 +13,7 @@
 #include "compiler/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/LinkedList.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -30,21 +32,9 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-FunctionRec* CurrentFunction() {
-  if (CurrentFunctionNo < 1 || CurrentFunctionNo > MaxFunctions) return nullptr;
-  return FunctionTable[CurrentFunctionNo];
-}
-
-VariableRec* BlockVariable(Integer v) {
-  if (CurrentBlock == nullptr || v < 1 || v > CurrentBlock->NVars ||
-      v >= static_cast<Integer>(CurrentBlock->Variable.size()))
-    return nullptr;
-  return CurrentBlock->Variable[v];
-}
-
 // The ParRec at list position k (from 0) of the current function.
 ParRec* ParRecAt(Integer k) {
-  FunctionRec* f = CurrentFunction();
+  FunctionRec* f = CompiledFunction();
   if (f == nullptr || k < 0) return nullptr;
   ParRec* p = f->FirstParHndl;
   for (Integer i = 0; p != nullptr && i < k; ++i) p = p->next;
@@ -87,14 +77,6 @@ size_t FindOutsideQuotes(const std::string& text, std::string_view pattern) {
   return std::string::npos;
 }
 
-void FreePendingFunctionRefs() {
-  while (PendingFuncRefs != nullptr) {
-    FunctionRefHndl next = PendingFuncRefs->next;
-    delete PendingFuncRefs;
-    PendingFuncRefs = next;
-  }
-}
-
 }  // namespace
 
 void CompileLine(std::string& text, Integer textPos, Integer spare, Integer lineNo) {
@@ -134,7 +116,7 @@ void CompileEquation(std::string& text, Integer textPos, Integer spare, Boolean 
                      Integer lineNo) {
   (void)spare;
   EquationTextPos = textPos;
-  FreePendingFunctionRefs();
+  FreeLinkedList(PendingFuncRefs);
   CurrentBlock->LastEqnHndl = CurrentEqnHndl;
 
   ErrorNo = 0;
@@ -147,7 +129,7 @@ void CompileEquation(std::string& text, Integer textPos, Integer spare, Boolean 
   const EquationRecHndl own = CurrentEqnHndl;
 
   if (!reused) {
-    FunctionRec* function = CurrentFunction();
+    FunctionRec* function = CompiledFunction();
     if (CompileOnly && function != nullptr) function->NameAssigned = true;
     CurrentEqnHndl->PEqn = text;
     LastPropertyObject = nullptr;
@@ -344,7 +326,7 @@ void ConstantUnitsToVariable() {
   }
 
   if (CodeIs(e, {CodeVariable, Any, CodeNamedConstant, Any, OpEquals})) {
-    if (VariableRec* var = BlockVariable(e.PolArray[1])) {
+    if (VariableRec* var = CurrentBlockVariable(e.PolArray[1])) {
       std::string units;
       CompileEnv().ConstantValue(e.PolArray[3], units);
       var->Units = units;
@@ -352,7 +334,7 @@ void ConstantUnitsToVariable() {
     }
   } else if (constantUnits != 0 && (CodeIs(e, {CodeVariable, Any, CodeConstant, OpEquals}) ||
                                     CodeIs(e, {CodeVariable, Any, CodeConstant, OpNegate, OpEquals}))) {
-    if (VariableRec* var = BlockVariable(e.PolArray[1])) {
+    if (VariableRec* var = CurrentBlockVariable(e.PolArray[1])) {
       var->Units = PooledString(constantUnits);
       var->AutoSetUnits = false;
     }
@@ -360,7 +342,7 @@ void ConstantUnitsToVariable() {
              CodeIs(e, {CodeVariable, Any, CodeImagVariable, Any, CodeConstant, Any})) {
     const std::string units = PooledString(constantUnits);
     for (Integer k : {e.PolArray[1], e.PolArray[3]}) {
-      if (VariableRec* var = BlockVariable(k)) {
+      if (VariableRec* var = CurrentBlockVariable(k)) {
         var->Units = units;
         var->AutoSetUnits = false;
       }
@@ -372,7 +354,7 @@ void SetConstantEquation(Extended v) {
   if (CurrentEqnHndl == nullptr || CurrentEqnHndl->NPols < 2) return;
   EquationRec& e = *CurrentEqnHndl;
   const Integer n = e.PolArray[1];
-  VariableRec* var = BlockVariable(n);
+  VariableRec* var = CurrentBlockVariable(n);
   if (var == nullptr) return;
   if (IsIntegrationVariable(n)) {
     SetError(309, {var->Name.view()});
@@ -398,7 +380,7 @@ void SetConstantEquation(Extended v) {
 }
 
 void SetLocalConstant(Integer parameterIndex, Extended v) {
-  FunctionRec* f = CurrentFunction();
+  FunctionRec* f = CompiledFunction();
   if (f == nullptr) return;
   for (ParRec* p = f->FirstParHndl; p != nullptr; p = p->next) {
     if (p->ParVarNo == parameterIndex) {
@@ -410,12 +392,12 @@ void SetLocalConstant(Integer parameterIndex, Extended v) {
 }
 
 void ApplyLinkedBounds(Integer varNo) {
-  VariableRec* var = BlockVariable(varNo);
+  VariableRec* var = CurrentBlockVariable(varNo);
   if (var == nullptr) return;
   if (var->LowerVarNo > 0)
-    if (VariableRec* lower = BlockVariable(var->LowerVarNo)) var->Lower = lower->Value;
+    if (VariableRec* lower = CurrentBlockVariable(var->LowerVarNo)) var->Lower = lower->Value;
   if (var->UpperVarNo >= 1)
-    if (VariableRec* upper = BlockVariable(var->UpperVarNo)) var->Upper = upper->Value;
+    if (VariableRec* upper = CurrentBlockVariable(var->UpperVarNo)) var->Upper = upper->Value;
 }
 
 Boolean IsSingleUnknownEquation() {
@@ -433,7 +415,7 @@ Boolean IsSingleUnknownEquation() {
     if (code != CodeVariable && code != CodeImagVariable) continue;
     if (++i >= n) break;
     Integer v = e.PolArray[i];
-    VariableRec* var = BlockVariable(v);
+    VariableRec* var = CurrentBlockVariable(v);
     if (var == nullptr) return false;
     if (var->InUse == InUseIntegration || var->CommonVarNo > 0 || IsIntegrationVariable(v)) return false;
     if (var->InUse != InUseKnown) ++unknowns;

@@ -19,6 +19,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 
 namespace {
@@ -30,12 +31,6 @@ Boolean NameCheckMode = false;
 
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string UpperText(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = UpperChar(c);
-  return r;
-}
 
 std::string LowerText(std::string_view s) {
   std::string r(s);
@@ -104,13 +99,6 @@ bool IsColumnVariable(Integer varNo) {
   return false;
 }
 
-VariableRec* BlockVariable(Integer varNo) {
-  if (CurrentBlock == nullptr || varNo < 1 || varNo > CurrentBlock->NVars ||
-      varNo >= static_cast<Integer>(CurrentBlock->Variable.size()))
-    return nullptr;
-  return CurrentBlock->Variable[varNo];
-}
-
 // 1-based position of the "]" closing the "[" at open (1-based); 0 when none.
 Integer MatchingBracket(std::string_view text, Integer open) {
   Integer depth = 0;
@@ -170,7 +158,7 @@ bool ReadTermOperator(SubscriptTerms& t, Integer& p, int& op) {
 
 // The value of a name inside a subscript; false with the error set.
 bool NameTermValue(SubscriptTerms& t, std::string_view name, Integer namePos, Extended& value) {
-  const std::string uc = UpperText(name);
+  const std::string uc = AsciiUpperText(name);
   if (uc.back() == '#') {
     if (uc == "TABLERUN#") {
       value = TableRunNo;
@@ -212,7 +200,7 @@ bool NameTermValue(SubscriptTerms& t, std::string_view name, Integer namePos, Ex
 
   Integer varNo = FindVariable(name);
   if (ErrorNo != 0) return false;
-  VariableRec* var = BlockVariable(varNo);
+  VariableRec* var = CurrentBlockVariable(varNo);
   if (var == nullptr) {
     SetError(378, {name});
     if (CompilePassNo == 1) {
@@ -251,7 +239,7 @@ bool NameTermValue(SubscriptTerms& t, std::string_view name, Integer namePos, Ex
     ClearError();
   }
   if (UncertaintyRunning) {
-    if (CurrentEqnHndl != nullptr && UpperText(CurrentEqnHndl->PEqn).find("AVERAGE(") != std::string::npos)
+    if (CurrentEqnHndl != nullptr && AsciiUpperText(CurrentEqnHndl->PEqn).find("AVERAGE(") != std::string::npos)
       SetError(660);
     else
       SetError(661, {name});
@@ -444,7 +432,7 @@ void NormalizeNameCase(std::string_view typedName, std::string_view canonicalNam
   auto byPreference = [&](Byte preference) {
     if (preference == 0) return false;
     if (preference == 1) replacement = LowerText(replacement);
-    else if (preference == 2) replacement = UpperText(replacement);
+    else if (preference == 2) replacement = AsciiUpperText(replacement);
     return true;
   };
   switch (kind) {
@@ -520,7 +508,7 @@ Integer FindTopLevelSeparator(std::string_view text, Integer& position, Boolean&
 
 void CheckVariableName(std::string_view name) {
   if (name.empty()) return;
-  std::string copy = UpperText(name);
+  std::string copy = AsciiUpperText(name);
   const char first = copy[0];
   if (!((first >= 'A' && first <= 'Z') || first == '@')) {
     SetError(16, {std::string(1, first)});
@@ -856,18 +844,18 @@ void AssignArrayRange(const std::string& line) {
 void InheritArrayElementSettings() {
   if (CurrentBlock == nullptr) return;
   const Integer newNo = CurrentBlock->NVars;
-  VariableRec* element = BlockVariable(newNo);
+  VariableRec* element = CurrentBlockVariable(newNo);
   if (element == nullptr) return;
-  const std::string name = UpperText(element->Name.view());
+  const std::string name = AsciiUpperText(element->Name.view());
   const std::size_t open = name.find('[');
   if (open == std::string::npos) return;
   const std::string base = name.substr(0, open);
 
   VariableRec* array = nullptr;
   for (Integer v = 1; v < newNo && array == nullptr; ++v) {
-    VariableRec* other = BlockVariable(v);
+    VariableRec* other = CurrentBlockVariable(v);
     if (other == nullptr) continue;
-    const std::string otherName = UpperText(other->Name.view());
+    const std::string otherName = AsciiUpperText(other->Name.view());
     const std::size_t o = otherName.find('[');
     if (o != std::string::npos && otherName.compare(0, o, base) == 0 && o == base.size()) array = other;
   }
@@ -878,13 +866,13 @@ void InheritArrayElementSettings() {
   const Integer heldError = ErrorNo;
   const Integer templateNo = FindVariable(base + "[I]");
   ErrorNo = heldError;
-  VariableRec* tmpl = templateNo != newNo ? BlockVariable(templateNo) : nullptr;
+  VariableRec* tmpl = templateNo != newNo ? CurrentBlockVariable(templateNo) : nullptr;
   if (tmpl == nullptr) return;
   const std::string subscript = name.substr(open);
   auto carry = [&](SmallInt from) -> SmallInt {
-    VariableRec* target = BlockVariable(from);
+    VariableRec* target = CurrentBlockVariable(from);
     if (from <= 0 || target == nullptr) return 0;
-    std::string targetName = UpperText(target->Name.view());
+    std::string targetName = AsciiUpperText(target->Name.view());
     const std::size_t at = targetName.find("[I]");
     if (at == std::string::npos) return from;
     targetName.replace(at, 3, subscript);
@@ -919,7 +907,7 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos) {
           BlockRec* held = CurrentBlock;
           CurrentBlock = MainBlock;
           const Integer v = part.empty() ? 0 : FindOrAddVariable(part, namePos, StatementStop);
-          VariableRec* var = v > 0 ? BlockVariable(v) : nullptr;
+          VariableRec* var = v > 0 ? CurrentBlockVariable(v) : nullptr;
           const Extended value = var != nullptr ? var->Value : NotSetValue;
           CurrentBlock = held;
           if (var == nullptr || value == NotSetValue || !FitsInteger(RoundValue(value))) {
@@ -951,7 +939,7 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos) {
     if (part == 'R' || part == 'I') {
       const bool imaginary = part == 'I';
       if (imaginary) code = CodeImagVariable;
-      VariableRec* var = BlockVariable(v);
+      VariableRec* var = CurrentBlockVariable(v);
       if (var != nullptr) {
         var->EType = imaginary ? imagPart : realPart;
         if (var->PVarNo == 0) {
@@ -960,8 +948,8 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos) {
           partnerName.back() = imaginary ? (lower ? 'r' : 'R') : (lower ? 'i' : 'I');
           const Integer partner = FindOrAddVariable(partnerName, namePos, StatementStop);
           if (partner <= 0 || ErrorNo != 0) return v;
-          VariableRec* other = BlockVariable(partner);
-          var = BlockVariable(v);
+          VariableRec* other = CurrentBlockVariable(partner);
+          var = CurrentBlockVariable(v);
           if (other != nullptr && var != nullptr) {
             var->PVarNo = static_cast<SmallInt>(partner);
             other->PVarNo = static_cast<SmallInt>(v);

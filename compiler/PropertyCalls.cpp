@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "compiler/BlockVariables.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
@@ -55,12 +56,6 @@ Integer FindCharFrom(const std::string& t, Integer from, Integer last, char c) {
   for (Integer p = from; p <= last; ++p)
     if (t[p - 1] == c) return p;
   return 0;
-}
-
-bool IsStringVariableName(const std::string& name) {
-  if (name.empty()) return false;
-  if (name.back() == '$') return true;
-  return name.back() == ']' && name.find("$[") != std::string::npos;
 }
 
 // The validating call: the operation behind the function's code and sub-code,
@@ -269,7 +264,7 @@ Integer ResolveSubstanceArgument(Integer start, Integer functionNo, Integer& ext
   std::string name = StripOuterQuotes(written);
   Integer firstEntry = 1;
   bool fromStringValue = false;
-  if (IsStringVariableName(name)) {
+  if (IsStringVariableReference(name)) {
     const Integer v = FindVariable(name);
     if (v > 0 && v < static_cast<Integer>(CurrentBlock->Variable.size()) &&
         CurrentBlock->Variable[v] != nullptr && CurrentBlock->Variable[v]->InUse < 0) {

@@ -37,12 +37,6 @@ Boolean IsNumberStart(char c) {
          c == UnaryMinus;
 }
 
-Boolean IsStringName(std::string_view s) {
-  if (s.empty()) return false;
-  if (s.back() == '$') return true;
-  return s.back() == ']' && s.find("$[") != std::string_view::npos;
-}
-
 std::string Upper(std::string_view s) { return Cp1252UpperCase(s); }
 
 // The table identifier as the evaluator reads it: a leading minus is the
@@ -138,7 +132,7 @@ Integer StringTableVariable(std::string_view name, Integer argStart) {
 Boolean ResolveTableArgument(std::string& arg, Integer argStart, Integer& id, LookupFileRec*& file,
                              Integer& kind) {
   file = nullptr;
-  if (IsStringName(arg)) {
+  if (IsStringVariableReference(arg)) {
     std::string name = SubstituteConstantSubscript(arg);
     if (ErrorNo != 0) return false;
     Integer v = StringTableVariable(name, argStart);
@@ -541,7 +535,7 @@ void CompileLookupCall(Integer funcCode, TNameContext& ctx) {
       }
       table = TableIdText(id);
     } else if (table.find('$') != std::string::npos) {
-      if (!IsStringName(table)) {
+      if (!IsStringVariableReference(table)) {
         LookupFormatError(funcCode);
         return;
       }

@@ -2,6 +2,7 @@
 #include "core/BuiltInFunctions.h"
 
 #include "core/Folders.h"
+#include "core/TextUtils.h"
 
 namespace {
 
@@ -162,8 +163,6 @@ const BuiltInEntry kEntries[NBuiltInFunctions] = {
 
 BuiltInFunctionRec gStorage[NBuiltInFunctions];
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 BuiltInFunctionRec* BuiltInFunctions[NBuiltInFunctions + 1] = {};
@@ -192,6 +191,7 @@ void BuildBuiltInFunctionTable() {
     BuiltInFunctionRec& r = gStorage[i];
     r = BuiltInFunctionRec();
     r.Name = e.Name;
+    r.UCName = AsciiUpperText(r.Name.view());
     r.NArgs = e.NArgs;
     r.FuncCode = e.FuncCode;
     r.SubCode = e.SubCode;
@@ -210,15 +210,8 @@ void BuildBuiltInFunctionTable() {
   for (int letter = 25; letter >= 0; --letter) {
     int first = 0;
     for (int i = 1; i <= NBuiltInFunctions && first == 0; ++i)
-      if (UpperAscii(BuiltInFunctions[i]->Name[0]) == 'A' + letter) first = i;
+      if (BuiltInFunctions[i]->UCName[0] == 'A' + letter) first = i;
     BuiltInFirstEntry[letter] = first ? Byte(first) : BuiltInFirstEntry[letter + 1];
-  }
-
-  for (int i = 1; i <= NBuiltInFunctions; ++i) {
-    BuiltInFunctionRec& r = *BuiltInFunctions[i];
-    std::string uc = r.Name.str();
-    for (char& c : uc) c = UpperAscii(c);
-    r.UCName = uc;
   }
 }
 

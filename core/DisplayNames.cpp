@@ -25,15 +25,13 @@ SmallInt Clamp16(int64_t v) {
   return static_cast<SmallInt>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 // Position of the first occurrence of an upper-case ASCII pattern, letters
 // matched without regard to case.
 std::size_t FindNoCase(std::string_view text, std::string_view pattern) {
   if (pattern.size() > text.size()) return std::string_view::npos;
   for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i) {
     std::size_t k = 0;
-    while (k < pattern.size() && UpperAscii(text[i + k]) == pattern[k]) ++k;
+    while (k < pattern.size() && AsciiUpperChar(text[i + k]) == pattern[k]) ++k;
     if (k == pattern.size()) return i;
   }
   return std::string_view::npos;
@@ -315,7 +313,7 @@ void SetCustomColors() {
 
 Boolean ParseCustomColorLine(std::string_view line, TColor& color) {
   if (line.size() < 8 || !StartsWithNoCase(line, "COLOR")) return false;
-  const char letter = UpperAscii(line[5]);
+  const char letter = AsciiUpperChar(line[5]);
   if (letter < 'A' || letter > 'Z' || line[6] != '=') return false;
   const std::string_view hex = line.substr(7);
   if (hex.empty() || hex.size() > 6) return false;
@@ -323,7 +321,7 @@ Boolean ParseCustomColorLine(std::string_view line, TColor& color) {
   for (char c : hex) {
     int digit;
     if (c >= '0' && c <= '9') digit = c - '0';
-    else if (UpperAscii(c) >= 'A' && UpperAscii(c) <= 'F') digit = UpperAscii(c) - 'A' + 10;
+    else if (AsciiUpperChar(c) >= 'A' && AsciiUpperChar(c) <= 'F') digit = AsciiUpperChar(c) - 'A' + 10;
     else return false;
     value = value * 16 + digit;
   }

@@ -81,15 +81,8 @@ void AllocateSolverArrays(BlockRec& block) {
 }
 
 void FreeSparseNodes(BlockRec& block) {
-  for (SparseMatrixPointerType& head : block.RowHead) {
-    SparseMatrixPointerType p = head;
-    while (p) {
-      SparseMatrixPointerType next = p->RowNext;
-      delete p;
-      p = next;
-    }
-    head = nullptr;
-  }
+  for (SparseMatrixPointerType& head : block.RowHead)
+    FreeLinkedList(head, &SparseMatrixRecordType::RowNext);
   for (SparseMatrixPointerType& head : block.ColHead) head = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "core/Numeric.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
+#include "core/TextUtils.h"
 
 Integer AutoDigits = 4;
 
@@ -24,15 +25,6 @@ constexpr std::size_t MaxTextLength = 255;
 constexpr int SignificantDigits = 18;
 // Decimals asked for beyond this only add zeros and are cut anyway.
 constexpr int MaxDecimals = MaxTextLength;
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 std::string TrimLeft(std::string s) {
   std::size_t b = 0;
@@ -201,7 +193,7 @@ std::string EngineeringText(Extended x, int decimals) {
   int k = static_cast<int>(RoundValue(std::log(std::fabs(g)) / 2.303L));
   int places = decimals - k;
   if (places < 0) places = 0;
-  s = Trim(FixedText(g, places)) + "E" + std::to_string(e);
+  s = TrimText(FixedText(g, places)) + "E" + std::to_string(e);
   CutToMax(s);
   return s;
 }
@@ -290,11 +282,28 @@ Integer ParseTimeText(const std::string& text, Extended& value) {
     return static_cast<Integer>(colon2 == std::string::npos ? (rest.empty() ? 1 : rest.size())
                                                             : colon2 + 1);
   if (colon2 != std::string::npos && !TryShortStrToInt(rest.substr(colon2 + 1), seconds)) return 1;
-  bool negative = Trim(hoursText).rfind('-', 0) == 0;
+  bool negative = TrimText(hoursText).rfind('-', 0) == 0;
   Extended h = negative ? -static_cast<Extended>(hours) : static_cast<Extended>(hours);
   Extended v = h + minutes / 60.0L + seconds / 3600.0L;
   value = negative ? -v : v;
   return 0;
+}
+
+// Decimals that show n significant digits of the magnitude ax (> 0). Outside
+// 0..n the magnitude decides; a small one keeps the estimate, or with
+// capSmall takes n + 1.
+Integer DecimalsFor(Integer n, Extended ax, bool capSmall) {
+  Extended t = std::trunc(n - std::log(ax) / 2.3025L);
+  Integer d = (std::isfinite(t) && std::fabs(t) < 32767) ? static_cast<Integer>(t) : 0;
+  if (d < 0 || d > n) {
+    if (ax > std::pow(10.0L, static_cast<Extended>(n)))
+      d = 0;
+    else if (ax > std::pow(10.0L, static_cast<Extended>(n - 1)))
+      d = n;
+    else if (capSmall)
+      d = n + 1;
+  }
+  return d;
 }
 
 }  // namespace
@@ -313,15 +322,7 @@ void ChooseAutoFormat(DecForm& form, Integer digits, Extended value) {
     form.Digits = static_cast<SmallInt>(n - 1);
     return;
   }
-  Extended t = std::trunc(n - std::log(ax) / 2.3025L);
-  Integer d = (std::isfinite(t) && std::fabs(t) < 32767) ? static_cast<Integer>(t) : 0;
-  if (d > n || d < 0) {
-    if (ax > std::pow(10.0L, static_cast<Extended>(n)))
-      d = 0;
-    else if (ax > std::pow(10.0L, static_cast<Extended>(n - 1)))
-      d = n;
-  }
-  form.Digits = static_cast<SmallInt>(d);
+  form.Digits = static_cast<SmallInt>(DecimalsFor(n, ax, false));
   if (ax > 1E+6L) {
     form.Style = 0;
     form.Digits = static_cast<SmallInt>(n - 1);
@@ -342,17 +343,7 @@ void ChooseFixedFormat(DecForm& form, Integer digits, Extended value) {
     form.Digits = 3;
     return;
   }
-  Extended t = std::trunc(n - std::log(ax) / 2.3025L);
-  Integer d = (std::isfinite(t) && std::fabs(t) < 32767) ? static_cast<Integer>(t) : 0;
-  if (d < 0 || d > n) {
-    if (ax > std::pow(10.0L, static_cast<Extended>(n)))
-      d = 0;
-    else if (ax > std::pow(10.0L, static_cast<Extended>(n - 1)))
-      d = n;
-    else
-      d = n + 1;
-  }
-  form.Digits = static_cast<SmallInt>(d);
+  form.Digits = static_cast<SmallInt>(DecimalsFor(n, ax, true));
 }
 
 std::string FormatValue(const DecForm& form, Extended value) {
@@ -491,7 +482,7 @@ void ParseNumberText(std::string_view text, Extended& value, Integer& errorPos) 
     std::size_t p = s.find(DecimalSeparator);
     if (p != std::string::npos) s[p] = '.';
   }
-  s = Trim(s);
+  s = TrimText(s);
   Extended v = 0;
   errorPos = ConvertDecimalText(s, v);
   if (errorPos != 0 && s.find(':') != std::string::npos) {
@@ -512,11 +503,10 @@ bool TryParseNumber(std::string_view text, Extended& value) {
 
 Extended TextToValue(std::string_view text, bool& ok) {
   std::string s;
-  for (char c : RemoveThousandsSeparators(Trim(text)))
+  for (char c : RemoveThousandsSeparators(TrimText(text)))
     if (c != ' ') s += c;
   if (!s.empty() && s.back() == DecimalSeparator) s += '0';
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  s = AsciiUpperText(s);
   ok = true;
   if (s.rfind("INF", 0) == 0) return InfinityValue;
   if (s.rfind("-INF", 0) == 0) return -InfinityValue;
@@ -575,7 +565,7 @@ bool IsDecimalCommaAt(Integer pos, std::string_view text) {
 
 void ConvertDecimalSeparators(std::string& text) {
   if (DecimalSeparator == DocumentDecimalSeparator) return;
-  text = Trim(text);
+  text = TrimText(text);
   if (text.empty()) return;
   // Each character is looked at once, in the original text, so that nothing is
   // converted twice.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ErrorState.h"
+#include "core/TextUtils.h"
 
 namespace {
 
@@ -27,12 +28,10 @@ Pool& ThePool() {
 
 std::string_view Cut(std::string_view s) { return s.size() > MaxTextLength ? s.substr(0, MaxTextLength) : s; }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
-
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
   return true;
 }
 

@@ -10,14 +10,6 @@ namespace {
 
 constexpr std::size_t NoLimit = std::string::npos;
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-std::string AsciiUpper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = AsciiUpper(c);
-  return out;
-}
-
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 void ReplaceAll(std::string_view pattern, std::string_view replacement, std::string& text,
@@ -106,8 +98,8 @@ void ReplaceAllAnsi(std::string_view pattern, std::string_view replacement, std:
 std::string ReplaceAllNoCase(std::string_view pattern, std::string_view replacement,
                              std::string_view text) {
   if (pattern.empty()) return std::string(text);
-  const std::string key = AsciiUpper(pattern);
-  const std::string upper = AsciiUpper(text);
+  const std::string key = AsciiUpperText(pattern);
+  const std::string upper = AsciiUpperText(text);
   std::string out;
   std::size_t from = 0;
   for (;;) {
@@ -137,8 +129,7 @@ std::string TrimText(std::string_view text) { return TrimRightText(TrimLeftText(
 
 std::string AsciiUpperText(std::string_view text) {
   std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : result) c = AsciiUpperChar(c);
   return result;
 }
 
@@ -281,7 +272,7 @@ void SplitNextToken(std::string& text, std::string& token) {
 }
 
 int CompareVariableNameTexts(std::string_view a, std::string_view b) {
-  std::string ua = AsciiUpper(a), ub = AsciiUpper(b);
+  std::string ua = AsciiUpperText(a), ub = AsciiUpperText(b);
   std::string baseA = ua.substr(0, ua.find('[')), baseB = ub.substr(0, ub.find('['));
   if (baseA != baseB) {
     return std::lexicographical_compare(

@@ -38,6 +38,7 @@ std::string TrimRightText(std::string_view text);
 std::string TrimText(std::string_view text);
 
 // The letters a..z made capitals; every other byte stays as it is.
+constexpr char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string AsciiUpperText(std::string_view text);
 
 // The lines of a file's data: CR, LF and CR LF end a line; a last line

@@ -3,24 +3,6 @@
 #include "diagram/DiagramItems.h"
 #include "documents/BinaryStream.h"
 
-namespace {
-
-void ReadRect(BinaryReader& r, SmallRect& rect) {
-  rect.Left = r.ReadSmallInt();
-  rect.Top = r.ReadSmallInt();
-  rect.Right = r.ReadSmallInt();
-  rect.Bottom = r.ReadSmallInt();
-}
-
-void WriteRect(BinaryWriter& w, const SmallRect& rect) {
-  w.WriteSmallInt(rect.Left);
-  w.WriteSmallInt(rect.Top);
-  w.WriteSmallInt(rect.Right);
-  w.WriteSmallInt(rect.Bottom);
-}
-
-}  // namespace
-
 Boolean ReadDiagramRecord(BinaryReader& r, DiagramRecord& rec) {
   if (r.Remaining() < static_cast<std::size_t>(DiagramRecordHeadSize)) return false;
   rec.TextType = r.ReadByte();
@@ -28,8 +10,8 @@ Boolean ReadDiagramRecord(BinaryReader& r, DiagramRecord& rec) {
   rec.DropDownIndex = r.ReadSmallInt();
   rec.DropDown = r.ReadCardinal();
   rec.Value = r.ReadExtended();
-  ReadRect(r, rec.theRect);
-  ReadRect(r, rec.CopyRect);
+  rec.theRect = r.ReadSmallRect();
+  rec.CopyRect = r.ReadSmallRect();
   rec.VarNo_Left = r.ReadSmallInt();
   rec.VarNo_Top = r.ReadSmallInt();
   rec.ColorVarNo = r.ReadSmallInt();
@@ -66,8 +48,8 @@ void WriteDiagramRecord(BinaryWriter& w, const DiagramRecord& rec) {
   w.WriteSmallInt(rec.DropDownIndex);
   w.WriteCardinal(rec.DropDown);
   w.WriteExtended(rec.Value);
-  WriteRect(w, rec.theRect);
-  WriteRect(w, rec.CopyRect);
+  w.WriteSmallRect(rec.theRect);
+  w.WriteSmallRect(rec.CopyRect);
   w.WriteSmallInt(rec.VarNo_Left);
   w.WriteSmallInt(rec.VarNo_Top);
   w.WriteSmallInt(rec.ColorVarNo);

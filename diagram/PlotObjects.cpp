@@ -10,23 +10,9 @@ PlotObjectRec::~PlotObjectRec() = default;
 
 namespace {
 
-void ReadRect(BinaryReader& r, SmallRect& rect) {
-  rect.Left = r.ReadSmallInt();
-  rect.Top = r.ReadSmallInt();
-  rect.Right = r.ReadSmallInt();
-  rect.Bottom = r.ReadSmallInt();
-}
-
-void WriteRect(BinaryWriter& w, const SmallRect& rect) {
-  w.WriteSmallInt(rect.Left);
-  w.WriteSmallInt(rect.Top);
-  w.WriteSmallInt(rect.Right);
-  w.WriteSmallInt(rect.Bottom);
-}
-
 // Fields from offset 67 on, stored from 5.5.
 void ReadHeadTail(BinaryReader& r, PlotObjectRec& o) {
-  ReadRect(r, o.myCopyRect);
+  o.myCopyRect = r.ReadSmallRect();
   o.NormalizeH = r.ReadBoolean();
   o.NormalizeV = r.ReadBoolean();
   o.isTransparent = r.ReadBoolean();
@@ -54,7 +40,7 @@ Boolean ReadPlotObjectHead(BinaryReader& r, PlotObjectRec& o, Integer recordSize
   o.ObjectType = static_cast<PlotObjecttype>(r.ReadByte());
   o.LineNo = r.ReadSmallInt();
   o.oldColorNo = r.ReadSmallInt();
-  ReadRect(r, o.theRect);
+  o.theRect = r.ReadSmallRect();
   o.LineColor = r.ReadInteger();
   o.FillColor = r.ReadInteger();
   o.LineColorVarNo = r.ReadSmallInt();
@@ -87,7 +73,7 @@ void WritePlotObjectHead(BinaryWriter& w, const PlotObjectRec& o) {
   w.WriteByte(o.ObjectType);
   w.WriteSmallInt(o.LineNo);
   w.WriteSmallInt(o.oldColorNo);
-  WriteRect(w, o.theRect);
+  w.WriteSmallRect(o.theRect);
   w.WriteInteger(o.LineColor);
   w.WriteInteger(o.FillColor);
   w.WriteSmallInt(o.LineColorVarNo);
@@ -112,7 +98,7 @@ void WritePlotObjectHead(BinaryWriter& w, const PlotObjectRec& o) {
   w.WriteSmallInt(o.AlignID);
   w.WriteSmallInt(o.FillStyleVarNo);
   w.WriteSmallInt(o.FillStyleNo);
-  WriteRect(w, o.myCopyRect);
+  w.WriteSmallRect(o.myCopyRect);
   w.WriteBoolean(o.NormalizeH);
   w.WriteBoolean(o.NormalizeV);
   w.WriteBoolean(o.isTransparent);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/DisplayNames.h"
+
 void BinaryWriter::WriteWord(Word v) {
   WriteByte(static_cast<Byte>(v));
   WriteByte(static_cast<Byte>(v >> 8));
@@ -37,6 +39,13 @@ void BinaryWriter::WriteShortString(std::string_view s, std::size_t capacity) {
   WriteByte(static_cast<Byte>(n));
   WriteBytes(s.data(), n);
   WriteZeros(capacity - n);
+}
+
+void BinaryWriter::WriteSmallRect(const SmallRect& r) {
+  WriteSmallInt(r.Left);
+  WriteSmallInt(r.Top);
+  WriteSmallInt(r.Right);
+  WriteSmallInt(r.Bottom);
 }
 
 void BinaryWriter::WriteBytes(const void* p, std::size_t n) {
@@ -93,6 +102,15 @@ std::string BinaryReader::ReadShortString(std::size_t capacity) {
   ReadBytes(s.data(), capacity);
   if (n > capacity) n = capacity;
   s.resize(n);
+  return s;
+}
+
+SmallRect BinaryReader::ReadSmallRect() {
+  SmallRect s;
+  s.Left = ReadSmallInt();
+  s.Top = ReadSmallInt();
+  s.Right = ReadSmallInt();
+  s.Bottom = ReadSmallInt();
   return s;
 }
 

@@ -9,6 +9,8 @@
 
 #include "core/Types.h"
 
+struct SmallRect;
+
 class BinaryWriter {
  public:
   void WriteByte(Byte v) { buf_.push_back(v); }
@@ -29,6 +31,8 @@ class BinaryWriter {
   void WriteShortString(std::string_view s, std::size_t capacity);
   template <std::size_t N>
   void WriteShortString(const ShortString<N>& s) { WriteShortString(s.view(), N); }
+  // Left, Top, Right, Bottom as 2-byte integers.
+  void WriteSmallRect(const SmallRect& r);
   void WriteBytes(const void* p, std::size_t n);
   void WriteZeros(std::size_t n) { buf_.insert(buf_.end(), n, 0); }
 
@@ -64,6 +68,7 @@ class BinaryReader {
   std::string ReadShortString(std::size_t capacity);
   template <std::size_t N>
   void ReadShortString(ShortString<N>& s) { s = ReadShortString(N); }
+  SmallRect ReadSmallRect();
   bool ReadBytes(void* p, std::size_t n);
   void Skip(std::size_t n);
 

@@ -2,11 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 
 #include "core/ErrorState.h"
@@ -15,6 +13,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "documents/BinaryStream.h"
 #include "documents/SettingsIO.h"
 #include "platform/FileIO.h"
@@ -362,22 +361,6 @@ struct PreferencesContent {
   std::vector<std::string> recent;
 };
 
-// The lines of a text as a string list takes them: CR, LF or CR LF end a
-// line; a last line without an end counts when it is not empty.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t j = i;
-    while (j < text.size() && text[j] != '\r' && text[j] != '\n') ++j;
-    lines.emplace_back(text.substr(i, j - i));
-    if (j < text.size() && text[j] == '\r') ++j;
-    if (j < text.size() && text[j] == '\n') ++j;
-    i = j;
-  }
-  return lines;
-}
-
 bool ParsePreferences(BinaryReader& r, PreferencesContent& c) {
   if (r.Remaining() < 4) return false;
   c.version = r.ReadInteger();
@@ -408,7 +391,7 @@ bool ParsePreferences(BinaryReader& r, PreferencesContent& c) {
     if (s < 0 || r.Remaining() < static_cast<std::size_t>(s)) return false;
     std::string text(static_cast<std::size_t>(s), '\0');
     r.ReadBytes(text.data(), text.size());
-    c.recent = SplitLines(text);
+    c.recent = SplitTextLines(text);
   } else {
     const Integer count = r.ReadInteger();
     if (count < 0 || r.Remaining() / 256 < static_cast<std::size_t>(count)) return false;

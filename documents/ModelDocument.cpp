@@ -101,10 +101,7 @@ Boolean ReadBinarySections(BinaryReader& r) {
   if (!ReadDocumentTables(r)) return false;
   if (DocumentFrom(5.5L)) {
     r.ReadInteger();
-    if (r.Failed()) {
-      SetError(801);
-      return false;
-    }
+    if (r.Failed()) return DocumentDamaged();
   }
   if (CtrlShiftHeld() || ErrorNo > 0) return false;
 
@@ -144,6 +141,11 @@ Boolean ReadClosingSections(BinaryReader& r) {
 }
 
 }  // namespace
+
+Boolean DocumentDamaged() {
+  SetError(801);
+  return false;
+}
 
 // ---- header and library line -------------------------------------------------------------------
 

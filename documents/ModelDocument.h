@@ -83,6 +83,8 @@ extern Boolean UnzipAvailable;
 
 // True when the document being read is of version v or later.
 inline Boolean DocumentFrom(Extended v) { return DocumentVersion >= v; }
+// Sets error 801 (a damaged document) and gives false: a reader's way out.
+Boolean DocumentDamaged();
 
 // ---- header and library line -------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "documents/BinaryStream.h"
 #include "documents/ModelDocument.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr Integer DamagedFileError = 801;
 constexpr Integer TooManyVariablesInFile = 397;
 constexpr SmallInt IntegralColumnPlaceholder = 32766;
 // Old documents kept "infinite" bounds as 1E+99; such bounds mean no bound.
@@ -32,33 +32,6 @@ constexpr Extended OldInfiniteBound = 9E+98L;
 // Bytes of a BlockRec image before its reserves, and of the cut last Extended.
 constexpr std::size_t BlockImageHeadSize = 58;
 constexpr std::size_t BlockImageLastExtendedBytes = 7;
-
-Boolean Damaged() {
-  SetError(DamagedFileError);
-  return false;
-}
-
-std::string AsciiUpper(std::string_view s) {
-  std::string t(s);
-  for (char& c : t)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return t;
-}
-
-// Lines of a text as a string list takes them: CR LF, CR or LF end a line; a
-// final line break adds no empty line.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -212,11 +185,11 @@ void WriteUnitSystemSection(BinaryWriter& w) { WriteUnitInfo(w, ActiveUnitInfo);
 Boolean ReadUnitSystemSection(BinaryReader& r) {
   UnitInfoRec u = ActiveUnitInfo;
   if (!DocumentFrom(6.418L)) {
-    if (!ReadUnitInfoPrefix(r, u, UnitInfoRecSizeBefore6418)) return Damaged();
+    if (!ReadUnitInfoPrefix(r, u, UnitInfoRecSizeBefore6418)) return DocumentDamaged();
     u.EUnits = EnergyType::kJoule;
     u.ExtraU.fill(0);
   } else if (!ReadUnitInfo(r, u)) {
-    return Damaged();
+    return DocumentDamaged();
   }
   SetRDConvFromTrig(u);
   ActiveUnitInfo = u;
@@ -237,7 +210,7 @@ void WriteStopCriteriaSection(BinaryWriter& w) {
 
 Boolean ReadStopCriteriaSection(BinaryReader& r) {
   StopCriteriaRec s = ActiveStopCriteria;
-  if (!ReadStopCriteria(r, s)) return Damaged();
+  if (!ReadStopCriteria(r, s)) return DocumentDamaged();
   if (DocumentFrom(7.474L) && s.logMaxConditionNumber > 0)
     ActiveFormatInfo.ConditionNumberMaxExp = s.logMaxConditionNumber;
   if (s.Iterations < 0) s.Iterations = 1000;
@@ -249,7 +222,7 @@ void WriteDefaultVarInfoSection(BinaryWriter& w) { WriteDefaultVarInfoBlock(w, A
 
 Boolean ReadDefaultVarInfoSection(BinaryReader& r) {
   DefaultVarArray a = ActiveDefaultVarInfo;
-  if (!ReadDefaultVarInfoBlock(r, a)) return Damaged();
+  if (!ReadDefaultVarInfoBlock(r, a)) return DocumentDamaged();
   for (DefaultVarInfoRec& d : a) {
     if (!DocumentFrom(4.323L)) d.DisplayF.Style = 3;
     if (!DocumentFrom(4.72L)) FixOldInfiniteBounds(d.Lower, d.Upper);
@@ -282,9 +255,9 @@ void WriteBlockVariables(BinaryWriter& w) {
 Boolean ReadBlockVariables(BinaryReader& r) {
   ClearErrorState();
   BlockRec* block = CurrentBlock;
-  if (block == nullptr) return Damaged();
+  if (block == nullptr) return DocumentDamaged();
   const SmallInt count = r.ReadSmallInt();
-  if (r.Failed() || count < 0) return Damaged();
+  if (r.Failed() || count < 0) return DocumentDamaged();
   if (count > MaxVariables) {
     // A damaged or newer file: the document is refused, the program goes on.
     SetError(TooManyVariablesInFile, {std::to_string(count)});
@@ -293,7 +266,7 @@ Boolean ReadBlockVariables(BinaryReader& r) {
   }
   const Boolean before32 = !DocumentFrom(3.2L);
   const std::size_t recordSize = before32 ? VariableRecStoredSizeBefore32 : VariableRecStoredSize;
-  if (static_cast<std::size_t>(count) * recordSize > r.Remaining()) return Damaged();
+  if (static_cast<std::size_t>(count) * recordSize > r.Remaining()) return DocumentDamaged();
 
   const Integer n = count;
   const Boolean keep = n == block->NVars;
@@ -316,7 +289,7 @@ Boolean ReadBlockVariables(BinaryReader& r) {
   const Boolean complexBlock = block->doComplex || (block == MainBlock && ActiveFormatInfo.doComplex);
   for (Integer i = 1; i <= n && ErrorNo == 0; ++i) {
     VariableRec& v = *block->Variable[static_cast<std::size_t>(i)];
-    if (!ReadVariableRecStored(r, v)) return Damaged();
+    if (!ReadVariableRecStored(r, v)) return DocumentDamaged();
     if (before32) {
       r.Skip(VariableRecStoredSizeBefore32 - VariableRecStoredSize);
       v.ColNo = 0;
@@ -412,17 +385,17 @@ Boolean ReadBlocksSection(BinaryReader& r) {
   // Each block needs its image and at least its variable count.
   if (r.Failed() || m < 0 ||
       static_cast<std::size_t>(m) * (BlockRecStoredSize + 2) > r.Remaining())
-    return Damaged();
+    return DocumentDamaged();
   Boolean ok = true;
   for (Integer k = 0; k < m && ok; ++k) {
     BlockImage img;
     if (!ReadBlockImage(r, img)) {
-      ok = Damaged();
+      ok = DocumentDamaged();
       break;
     }
     BlockRec* block = FindOrAddBlock(img.Name);
     if (block == nullptr) {
-      ok = Damaged();
+      ok = DocumentDamaged();
       break;
     }
     CurrentBlock = block;
@@ -522,10 +495,10 @@ Boolean ReadFunctionUnitsSection(BinaryReader& r) {
   FunctionUnitsList.clear();
   const Integer k = r.ReadInteger();
   if (r.Failed() || k < 0 || static_cast<std::size_t>(k) > r.Remaining() / ParRecStoredSize)
-    return Damaged();
+    return DocumentDamaged();
   std::vector<ParRec> records(static_cast<std::size_t>(k));
   for (ParRec& p : records) {
-    if (!ReadParRecStored(r, p)) return Damaged();
+    if (!ReadParRecStored(r, p)) return DocumentDamaged();
     if (p.DisplayF.Style == 4 && p.Name.view().find('$') == std::string_view::npos) p.DisplayF.Style = 3;
     // The compiler matches an entry by its owner's key.
     p.UCName = UpperCaseName(p.UCName.view());
@@ -547,20 +520,20 @@ Boolean ReadVariableCommentsSection(BinaryReader& r, Integer& marker) {
   VariableComments.assign(static_cast<std::size_t>(nVars) + 1, std::string());
   if (r.AtEnd()) return true;
   const Integer n = r.ReadInteger();
-  if (r.Failed()) return Damaged();
+  if (r.Failed()) return DocumentDamaged();
   if (n != nVars) return true;
   const Integer size = r.ReadInteger();
-  if (r.Failed()) return Damaged();
+  if (r.Failed()) return DocumentDamaged();
   if (size <= 0) return true;
   std::string text;
-  if (!ReadTextBlock(r, size, text)) return Damaged();
-  std::vector<std::string> lines = SplitLines(text);
+  if (!ReadTextBlock(r, size, text)) return DocumentDamaged();
+  std::vector<std::string> lines = SplitTextLines(text);
   if (lines.size() < static_cast<std::size_t>(nVars) + 1) lines.resize(static_cast<std::size_t>(nVars) + 1);
   VariableComments = std::move(lines);
   marker = r.ReadInteger();
   if (r.Failed()) {
     marker = 0;
-    return Damaged();
+    return DocumentDamaged();
   }
   return true;
 }
@@ -569,7 +542,7 @@ void WriteVarInfoEqnSection(BinaryWriter& w) {
   for (const BlockRec* b : BlockList) {
     if (b == nullptr || b->VarInfoEqnList.empty()) continue;
     w.WriteInteger(static_cast<Integer>(b->VarInfoEqnList.size()));
-    w.WriteShortString(AsciiUpper(b->Name.view()), VarInfoBlockNameSize - 1);
+    w.WriteShortString(AsciiUpperText(b->Name.view()), VarInfoBlockNameSize - 1);
     WriteTextBlock(w, JoinLines(b->VarInfoEqnList));
   }
   w.WriteInteger(0);
@@ -580,11 +553,11 @@ Boolean ReadVarInfoEqnSection(BinaryReader& r) {
     if (r.Remaining() < 4) return true;
     const Integer count = r.ReadInteger();
     if (count <= 0) return true;
-    if (r.Remaining() < VarInfoBlockNameSize) return Damaged();
-    const std::string name = AsciiUpper(r.ReadShortString(VarInfoBlockNameSize - 1));
+    if (r.Remaining() < VarInfoBlockNameSize) return DocumentDamaged();
+    const std::string name = AsciiUpperText(r.ReadShortString(VarInfoBlockNameSize - 1));
     BlockRec* block = nullptr;
     for (BlockRec* b : BlockList)
-      if (b != nullptr && AsciiUpper(b->Name.view()) == name) {
+      if (b != nullptr && AsciiUpperText(b->Name.view()) == name) {
         block = b;
         break;
       }
@@ -593,10 +566,10 @@ Boolean ReadVarInfoEqnSection(BinaryReader& r) {
       return true;
     }
     const Integer size = r.ReadInteger();
-    if (r.Failed()) return Damaged();
+    if (r.Failed()) return DocumentDamaged();
     if (size <= 0) return true;
     std::string text;
-    if (!ReadTextBlock(r, size, text)) return Damaged();
-    block->VarInfoEqnList = SplitLines(text);
+    if (!ReadTextBlock(r, size, text)) return DocumentDamaged();
+    block->VarInfoEqnList = SplitTextLines(text);
   }
 }

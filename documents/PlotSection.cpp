@@ -26,20 +26,6 @@ constexpr TColor clBtnFace = PlotTabButtonFace;
 
 // ---- record images -------------------------------------------------------------------------
 
-void WriteRect(BinaryWriter& w, const SmallRect& r) {
-  w.WriteSmallInt(r.Left);
-  w.WriteSmallInt(r.Top);
-  w.WriteSmallInt(r.Right);
-  w.WriteSmallInt(r.Bottom);
-}
-SmallRect ReadRect(BinaryReader& r) {
-  SmallRect s;
-  s.Left = r.ReadSmallInt();
-  s.Top = r.ReadSmallInt();
-  s.Right = r.ReadSmallInt();
-  s.Bottom = r.ReadSmallInt();
-  return s;
-}
 void WritePointerFlag(BinaryWriter& w, bool held) { w.WriteCardinal(held ? 1 : 0); }
 
 void EncodeCurve(BinaryWriter& w, const PlotInfoRec& c, const StoredCurvePointers& p) {
@@ -167,9 +153,9 @@ StoredCurvePointers PointersOf(const PlotInfoRec& c) {
 
 void EncodeText(BinaryWriter& w, const PlotTextRec& t) {
   w.WriteShortString(t.theText80);
-  WriteRect(w, t.theRect);
+  w.WriteSmallRect(t.theRect);
   w.WriteInteger(0);  // HF
-  WriteRect(w, t.myCopyRect);
+  w.WriteSmallRect(t.myCopyRect);
   w.WriteSmallInt(t.LegendPlotNo);
   w.WriteSmallInt(t.ColorNo);
   w.WriteSmallInt(t.SizeNo);
@@ -201,9 +187,9 @@ void EncodeText(BinaryWriter& w, const PlotTextRec& t) {
 
 void DecodeText(BinaryReader& r, PlotTextRec& t) {
   r.ReadShortString(t.theText80);
-  t.theRect = ReadRect(r);
+  t.theRect = r.ReadSmallRect();
   t.HF = r.ReadInteger();
-  t.myCopyRect = ReadRect(r);
+  t.myCopyRect = r.ReadSmallRect();
   t.LegendPlotNo = r.ReadSmallInt();
   t.ColorNo = r.ReadSmallInt();
   t.SizeNo = r.ReadSmallInt();
@@ -235,7 +221,7 @@ void DecodeText(BinaryReader& r, PlotTextRec& t) {
 
 // The whole 447-byte image, MinMaxVarNo included.
 void EncodeWindow(BinaryWriter& w, const PlotWInfoRec& p) {
-  WriteRect(w, p.PlotClipRect);
+  w.WriteSmallRect(p.PlotClipRect);
   w.WriteSmallInt(p.XDotsinInch);
   w.WriteSmallInt(p.YDotsinInch);
   w.WriteSmallInt(p.SubstanceNo);
@@ -282,7 +268,7 @@ void EncodeWindow(BinaryWriter& w, const PlotWInfoRec& p) {
 }
 
 void DecodeWindow(BinaryReader& r, PlotWInfoRec& p) {
-  p.PlotClipRect = ReadRect(r);
+  p.PlotClipRect = r.ReadSmallRect();
   p.XDotsinInch = r.ReadSmallInt();
   p.YDotsinInch = r.ReadSmallInt();
   p.SubstanceNo = r.ReadSmallInt();
@@ -367,11 +353,6 @@ void ReadPointArray(BinaryReader& r, std::vector<Extended>& out, SmallInt nPts, 
 
 bool Fits(const BinaryReader& r, std::int64_t bytes) {
   return bytes >= 0 && static_cast<std::uint64_t>(bytes) <= r.Remaining();
-}
-
-bool Damaged() {
-  SetError(801);
-  return false;
 }
 
 void ApplyCurveRules(PlotInfoRec& c, bool first, const StoredCurvePointers& stored,
@@ -863,26 +844,26 @@ void DefaultCaption(MultiplePlotRec& plot) {
 }  // namespace
 
 Boolean ReadPlot(BinaryReader& r, Integer i) {
-  if (r.Remaining() < 2) return Damaged();
+  if (r.Remaining() < 2) return DocumentDamaged();
   const SmallInt blockCount = r.ReadSmallInt();
   if (blockCount == 0) return true;
-  if (blockCount < 0) return Damaged();
+  if (blockCount < 0) return DocumentDamaged();
   MultiplePlotRec& plot = *CreateMPRPtr();
-  if (!ReadCurves(r, plot, blockCount)) return Damaged();
+  if (!ReadCurves(r, plot, blockCount)) return DocumentDamaged();
   if (!DocumentFrom(3.0L)) {
     SetError(398);
     ShowAlert(GetMessageText(398), 0, true);
     ClearErrorState();
     return true;
   }
-  if (!ReadTexts(r, plot)) return Damaged();
-  if (DocumentFrom(4.015L) && !ReadObjects(r, plot)) return Damaged();
+  if (!ReadTexts(r, plot)) return DocumentDamaged();
+  if (DocumentFrom(4.015L) && !ReadObjects(r, plot)) return DocumentDamaged();
   Integer windowSize = OldPlotWInfoRecFileSize;
   if (DocumentFrom(5.5L)) {
-    if (r.Remaining() < 4) return Damaged();
+    if (r.Remaining() < 4) return DocumentDamaged();
     windowSize = r.ReadInteger();
   }
-  if (!ReadPlotWInfoRecord(r, plot.PlotWInfo, windowSize)) return Damaged();
+  if (!ReadPlotWInfoRecord(r, plot.PlotWInfo, windowSize)) return DocumentDamaged();
   ApplyWindowRules(plot.PlotWInfo);
   DefaultCaption(plot);
   if (!DocumentFrom(4.04L)) plot.PlotWInfo.SubstanceNo = -1;
@@ -897,9 +878,9 @@ Boolean ReadPlotsSection(BinaryReader& r) {
   const bool single = !DocumentHeaderValid || !DocumentFrom(3.9L);
   SmallInt n = 1;
   if (!single) {
-    if (r.Remaining() < 2) return Damaged();
+    if (r.Remaining() < 2) return DocumentDamaged();
     n = r.ReadSmallInt();
-    if (n < 0) return Damaged();
+    if (n < 0) return DocumentDamaged();
   }
   for (SmallInt i = 1; i <= n; ++i) {
     ClearErrorState();

@@ -319,46 +319,44 @@ bool ReadCurveFitInfo(BinaryReader& r, CurveFitInfoRec& c) {
 
 namespace {
 
-// Lays the first n bytes of `image` from the reader over the packed form.
-bool OverlayPrefix(BinaryReader& r, std::vector<Byte> image, std::size_t n,
-                   std::vector<Byte>& out) {
+// The first n bytes of the packed form of rec.
+template <typename R>
+void WritePrefix(BinaryWriter& w, const R& rec, std::size_t n, void (*write)(BinaryWriter&, const R&)) {
+  BinaryWriter full;
+  write(full, rec);
+  w.WriteBytes(full.Bytes().data(), std::min(n, full.Size()));
+}
+
+// Lays the first n bytes from the reader over the packed form of rec and
+// reads the record back from it.
+template <typename R>
+bool ReadPrefix(BinaryReader& r, R& rec, std::size_t n, void (*write)(BinaryWriter&, const R&),
+                void (*readFields)(BinaryReader&, R&)) {
+  BinaryWriter full;
+  write(full, rec);
+  std::vector<Byte> image = full.Bytes();
   n = std::min(n, image.size());
   if (!HasRecord(r, n)) return false;
   r.ReadBytes(image.data(), n);
-  out = std::move(image);
+  BinaryReader ir(image);
+  readFields(ir, rec);
   return true;
 }
 
 }  // namespace
 
 void WriteUnitInfoPrefix(BinaryWriter& w, const UnitInfoRec& u, std::size_t n) {
-  BinaryWriter full;
-  WriteUnitInfo(full, u);
-  w.WriteBytes(full.Bytes().data(), std::min(n, full.Size()));
+  WritePrefix(w, u, n, WriteUnitInfo);
 }
 
 bool ReadUnitInfoPrefix(BinaryReader& r, UnitInfoRec& u, std::size_t n) {
-  BinaryWriter full;
-  WriteUnitInfo(full, u);
-  std::vector<Byte> image;
-  if (!OverlayPrefix(r, full.Bytes(), n, image)) return false;
-  BinaryReader ir(image);
-  ReadUnitInfoFields(ir, u);
-  return true;
+  return ReadPrefix(r, u, n, WriteUnitInfo, ReadUnitInfoFields);
 }
 
 void WriteFormatInfoPrefix(BinaryWriter& w, const FormatInfoRec& f, std::size_t n) {
-  BinaryWriter full;
-  WriteFormatInfo(full, f);
-  w.WriteBytes(full.Bytes().data(), std::min(n, full.Size()));
+  WritePrefix(w, f, n, WriteFormatInfo);
 }
 
 bool ReadFormatInfoPrefix(BinaryReader& r, FormatInfoRec& f, std::size_t n) {
-  BinaryWriter full;
-  WriteFormatInfo(full, f);
-  std::vector<Byte> image;
-  if (!OverlayPrefix(r, full.Bytes(), n, image)) return false;
-  BinaryReader ir(image);
-  ReadFormatInfoFields(ir, f);
-  return true;
+  return ReadPrefix(r, f, n, WriteFormatInfo, ReadFormatInfoFields);
 }

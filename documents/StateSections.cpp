@@ -15,6 +15,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/TextUtils.h"
 #include "documents/BinaryStream.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
@@ -30,7 +31,6 @@ std::vector<Integer> StringTableIndexes;
 
 namespace {
 
-constexpr Integer DamagedFileError = 801;
 constexpr Integer UncertaintyReadError = 636;
 constexpr Integer ManyMeasuredVariablesWarning = 812;
 constexpr Integer SmallUncertaintyN = 30;
@@ -40,11 +40,6 @@ constexpr std::size_t MaxCustomColorEntry = 256;
 constexpr Integer WindowEquations = 1, WindowSolution = 2, WindowResiduals = 3, WindowParametric = 4,
                   WindowFormatted = 5, WindowLookup = 6, WindowDiagram = 7, WindowPlot = 9,
                   WindowDebug = 11, WindowReport = 12;
-
-Boolean Damaged() {
-  SetError(DamagedFileError);
-  return false;
-}
 
 void WriteWindowRec(BinaryWriter& w, const DocumentWindowRec& rec) {
   w.WriteSmallInt(rec.Left);
@@ -115,19 +110,6 @@ std::size_t UncertaintySettingsSize(Integer n) {
   return 2 + 4 * 4 + e * 4 + 31 * 10 + 2 * e * 2 + e;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
-
 // Cells holding a 1-based line number of the string table get the pool index
 // of that line. The last line counts too: it is as valid a line as the others.
 void RemapColumn(TDataLink& link, Integer rows) {
@@ -183,7 +165,7 @@ void WriteMinMaxSection(BinaryWriter& w) {
 }
 
 Boolean ReadMinMaxSection(BinaryReader& r) {
-  if (r.Remaining() < MinMaxSectionSize) return Damaged();
+  if (r.Remaining() < MinMaxSectionSize) return DocumentDamaged();
   MinMaxSettingsRec m = MinMaxSettings;
   m.Maximize = r.ReadByte();
   m.ObjectiveVarNo = r.ReadSmallInt();
@@ -244,11 +226,11 @@ Boolean ReadWindowsSection(BinaryReader& r, Integer plotCount) {
   Integer count = 18;
   if (DocumentFrom(3.9L)) {
     count = r.ReadSmallInt();
-    if (r.Failed() || count < 0) return Damaged();
+    if (r.Failed() || count < 0) return DocumentDamaged();
   } else if (DocumentFrom(3.2L)) {
     count = 9;
   }
-  if (static_cast<std::size_t>(count) * DocumentWindowRecSize + 2 > r.Remaining()) return Damaged();
+  if (static_cast<std::size_t>(count) * DocumentWindowRecSize + 2 > r.Remaining()) return DocumentDamaged();
 
   const Integer parametricRows = TableRows[TableKindParametric];
   for (Integer i = 1; i <= count; ++i) {
@@ -290,7 +272,7 @@ Boolean ReadWindowsSection(BinaryReader& r, Integer plotCount) {
   }
 
   Integer active = r.ReadSmallInt();
-  if (r.Failed()) return Damaged();
+  if (r.Failed()) return DocumentDamaged();
   if (!DocumentFrom(5.507L)) {
     if (active >= 9 && active <= 19) {
       s.CurrentPlot = active - 8;
@@ -375,10 +357,10 @@ void WriteUncertaintySection(BinaryWriter& w) {
 
 Boolean ReadUncertaintySection(BinaryReader& r) {
   Integer n = r.ReadInteger();
-  if (r.Failed()) return Damaged();
+  if (r.Failed()) return DocumentDamaged();
   if (n < SmallUncertaintyN || !DocumentFrom(8.767L)) n = SmallUncertaintyN;
   if (n > MaxUncertaintyMeasured) n = MaxUncertaintyMeasured;
-  if (UncertaintySettingsSize(n) + 4 > r.Remaining()) return Damaged();
+  if (UncertaintySettingsSize(n) + 4 > r.Remaining()) return DocumentDamaged();
 
   UncertaintySettingsRec& s = UncertaintySettings;
   s.Reserved1 = r.ReadByte();
@@ -417,7 +399,7 @@ Boolean ReadUncertaintySection(BinaryReader& r) {
 
   const Integer k = r.ReadInteger();
   if (r.Failed() || k < 0 || static_cast<std::size_t>(k) > r.Remaining() / VariableUncertaintyRecSize)
-    return Damaged();
+    return DocumentDamaged();
   const Integer nVars = MainBlock != nullptr ? MainBlock->NVars : 0;
   for (Integer j = 0; j < k; ++j) {
     const Integer varNo = r.ReadInteger();
@@ -439,7 +421,7 @@ Boolean ReadUncertaintySection(BinaryReader& r) {
     v.showedWarning = warned;
   }
   r.ReadInteger();
-  if (r.Failed()) return Damaged();
+  if (r.Failed()) return DocumentDamaged();
   return true;
 }
 
@@ -456,7 +438,7 @@ void WriteCustomColorsSection(BinaryWriter& w) {
 
 Boolean ReadCustomColorsSection(BinaryReader& r) {
   const Integer count = r.ReadInteger();
-  if (r.Failed() || count < 0 || static_cast<std::size_t>(count) > r.Remaining() / 4) return Damaged();
+  if (r.Failed() || count < 0 || static_cast<std::size_t>(count) > r.Remaining() / 4) return DocumentDamaged();
   if (count == 0) return true;
   std::vector<std::string> lines;
   Integer white = 0;
@@ -464,7 +446,7 @@ Boolean ReadCustomColorsSection(BinaryReader& r) {
     const Integer len = r.ReadInteger();
     if (r.Failed() || len < 1 || static_cast<std::size_t>(len) > MaxCustomColorEntry ||
         static_cast<std::size_t>(len) > r.Remaining())
-      return Damaged();
+      return DocumentDamaged();
     std::string bytes(static_cast<std::size_t>(len), '\0');
     r.ReadBytes(bytes.data(), bytes.size());
     const std::size_t textLen = std::min<std::size_t>(static_cast<Byte>(bytes[0]), bytes.size() - 1);
@@ -486,14 +468,14 @@ void WriteStringTableSection(BinaryWriter& w) {
 Boolean ReadStringTableSection(BinaryReader& r) {
   StringTableIndexes.clear();
   const Integer size = r.ReadInteger();
-  if (r.Failed()) return Damaged();
+  if (r.Failed()) return DocumentDamaged();
   if (size <= 0) return true;
-  if (static_cast<std::size_t>(size) > r.Remaining()) return Damaged();
+  if (static_cast<std::size_t>(size) > r.Remaining()) return DocumentDamaged();
   std::string text(static_cast<std::size_t>(size), '\0');
   r.ReadBytes(text.data(), text.size());
   const std::size_t nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
-  for (std::string& line : SplitLines(text)) {
+  for (std::string& line : SplitTextLines(text)) {
     if (line.size() > 255) line.resize(255);
     StringTableIndexes.push_back(InternString(line));
   }

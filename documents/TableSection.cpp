@@ -228,6 +228,11 @@ void ReadImage(BinaryReader& r, TableImage& m) {
   r.Skip(2 + 2 + 12);
 }
 
+// The name of a table that a document gives none.
+const char* DefaultTableName(Integer kind) {
+  return kind == TableKindParametric ? "Table 1" : kind == TableKindLookup ? "Lookup 1" : "Main";
+}
+
 Boolean Damaged() {
   if (ErrorNo == 0) SetError(801);
   return false;
@@ -464,7 +469,7 @@ Boolean ReadTablesOfKind(BinaryReader& r, Integer kind) {
     } else if (!oldNames.empty() && static_cast<std::size_t>(i) <= oldNames.size()) {
       rec->Name = oldNames[static_cast<std::size_t>(i) - 1];
     } else {
-      rec->Name = kind == TableKindParametric ? "Table 1" : kind == TableKindLookup ? "Lookup 1" : "Main";
+      rec->Name = DefaultTableName(kind);
     }
     store->TableName = rec->Name;
     if (kind == TableKindParametric) store->ShowUncertainty = rec->ShowMTRUncertainty;
@@ -491,7 +496,7 @@ Boolean ReadDocumentTables(BinaryReader& r) {
     if (!created) continue;
     TTableStore* store = TableStores[kind];
     MultipleTableRec* rec = store->Table(store->MultipleTableID);
-    rec->Name = kind == TableKindParametric ? "Table 1" : kind == TableKindLookup ? "Lookup 1" : "Main";
+    rec->Name = DefaultTableName(kind);
     store->TableName = rec->Name;
   }
   return true;

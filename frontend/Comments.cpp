@@ -21,8 +21,6 @@ CommentInfoRecHndl SavedComments = nullptr;
 
 namespace {
 
-void FreeCommentChain(CommentInfoRecHndl& head) { FreeLinkedList(head); }
-
 // The statement being stripped has a place in the Equations text (not a
 // queued Diagram input nor a variable-information equation).
 bool StatementHasPosition() {
@@ -204,7 +202,7 @@ void CommentUnitsText(Integer start, Integer stop) {
 }
 
 void SaveCommentOffsets() {
-  FreeCommentChain(SavedComments);
+  FreeLinkedList(SavedComments);
   CommentInfoRecHndl savedTail = nullptr;
   CommentInfoRecHndl kept = nullptr, keptTail = nullptr;
   for (CommentInfoRecHndl rec = FirstComment; rec;) {
@@ -224,6 +222,6 @@ void SaveCommentOffsets() {
 }
 
 void DisposeCommentList() {
-  FreeCommentChain(FirstComment);
+  FreeLinkedList(FirstComment);
   LastComment = nullptr;
 }

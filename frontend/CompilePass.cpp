@@ -132,15 +132,8 @@ void PutBookkeeping(const StreamBookkeeping& held) {
   CountedLine = held.Line;
 }
 
-std::string UpperText(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool IsIncludeStatement(const std::string& statement) {
-  std::string head = UpperText(TrimLeftText(statement).substr(0, 8));
-  return head == "$INCLUDE";
+  return AsciiUpperText(TrimLeftText(statement).substr(0, 8)) == "$INCLUDE";
 }
 
 // The next line of the text itself (continuation lines): "" at the end.
@@ -246,15 +239,11 @@ void CompileDoLastStatements() {
 
 // Reads the Equations text into EquationsText and prepares the editor.
 void ReadEquationsText(TEquationEditorText* editor, bool& locked) {
-  std::string text = editor ? editor->Text() : std::string();
-  std::replace(text.begin(), text.end(), '\x0B', '\r');
-  EquationsTextLen = static_cast<Integer>(text.size()) + 1;
+  LoadEquationsText();
   if (editor && !LibraryLoading) {
     editor->LockRedraw();
     locked = true;
   }
-  EquationsText = std::move(text);
-  EquationsText += '\r';
   StatementRemainder.clear();
   RemainderStart = RemainderStop = 0;
   if (editor) {
@@ -404,6 +393,14 @@ void FinishCompiledBlock(Boolean summaryRequested, Boolean prepareIntegralTable)
 
 }  // namespace
 
+void LoadEquationsText() {
+  TEquationEditorText* editor = EquationEditor();
+  EquationsText = editor ? editor->Text() : std::string();
+  std::replace(EquationsText.begin(), EquationsText.end(), '\x0B', '\r');
+  EquationsText += '\r';
+  EquationsTextLen = static_cast<Integer>(EquationsText.size());
+}
+
 Integer FindLineEnd(const std::string& text, Integer start) {
   if (start < 1) start = 1;
   if (static_cast<std::size_t>(start) > text.size()) return static_cast<Integer>(text.size()) + 1;
@@ -442,8 +439,8 @@ std::string NextStatement(Boolean& fromQueue) {
 
     if (!PendingReleased && CurrentFunctionNo == 0 && CurrentModuleNo == 0 &&
         !PendingStatements.empty()) {
-      std::string ahead =
-          UpperText(EquationsText.substr(static_cast<std::size_t>(StreamPosition - 1), 20));
+      std::string ahead = AsciiUpperText(
+          std::string_view(EquationsText).substr(static_cast<std::size_t>(StreamPosition - 1), 20));
       if (ahead.find("$IF") != std::string::npos) {
         PendingReleased = true;
         continue;

@@ -98,6 +98,8 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable);
 // variable-information equation of the block, or the next line of the text;
 // "" at the end of the text.
 std::string NextStatement(Boolean& fromQueue);
+// EquationsText and EquationsTextLen from the Equations editor's text.
+void LoadEquationsText();
 // Position of the next CR at or after start, EquationsTextLen + 1 when none.
 Integer FindLineEnd(const std::string& text, Integer start);
 // Keeps only the variable-information equations of the block that still

@@ -21,10 +21,6 @@ Integer DiagramStringInputCount = 0;
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 VariableHndl BlockVariable(BlockRec* block, Integer varNo) {
   if (!block || varNo < 1 || varNo > block->NVars ||
       varNo >= static_cast<Integer>(block->Variable.size()))
@@ -90,7 +86,7 @@ void QueueDropDownStatements(std::string list) {
     std::string statement;
     std::size_t separator = list.find(StatementSeparator);
     if (separator == std::string::npos ||
-        (StatementSeparator == ':' && StartsWith(AsciiUpperText(TrimLeftText(list)), "CALL"))) {
+        (StatementSeparator == ':' && AsciiUpperText(TrimLeftText(list)).starts_with("CALL"))) {
       statement = list;
       list.clear();
     } else {
@@ -175,7 +171,7 @@ void QueueDiagramStatement(const std::string& text, Integer controlVarNo) {
   const std::string upper = AsciiUpperText(text);
   const bool hides = upper.find(".HIDE") != std::string::npos;
   if (upper.find('=') == std::string::npos && !hides && upper.find(".SHOW") == std::string::npos &&
-      !StartsWith(upper, "$") && upper.find("CALL") == std::string::npos)
+      !upper.starts_with('$') && upper.find("CALL") == std::string::npos)
     return;
   if (hides && !PendingStatements.empty())
     PendingStatements.push_front({text, controlVarNo});

@@ -1,10 +1,5 @@
 #include "frontend/IncludedFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -28,6 +23,7 @@
 #include "frontend/FrontEndHost.h"
 #include "frontend/TextPass.h"
 #include "frontend/libraries/LibraryFiles.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "windows/VarInfoFile.h"
 
@@ -58,17 +54,6 @@ void StopForMissingFile(const std::string& name) {
   ReportCompileError();
 }
 
-// The Equations text as the pass reads it (vertical tabs as line ends, one
-// CR appended).
-void RereadEquationsText() {
-  TEquationEditorText* editor = EquationEditor();
-  std::string text = editor ? editor->Text() : std::string();
-  std::replace(text.begin(), text.end(), '\x0B', '\r');
-  text += '\r';
-  EquationsText = std::move(text);
-  EquationsTextLen = static_cast<Integer>(EquationsText.size());
-}
-
 // The name the user chose replaces the old one in the statement's text; the
 // stream positions after it move by the difference.
 void ReplaceNameInText(const std::string& oldName, const std::string& newName) {
@@ -91,7 +76,7 @@ void ReplaceNameInText(const std::string& oldName, const std::string& newName) {
   StatementStop += shift;
   for (Integer& entry : LineStarts)
     if (entry >= oldPosition) entry += shift;
-  RereadEquationsText();
+  LoadEquationsText();
 }
 
 // A missing file: the user may browse for it. The chosen file (its real
@@ -223,42 +208,6 @@ struct OuterPassState {
   }
 };
 
-// The I/O result code of a failed open or read.
-Integer IoResultCode(int error) {
-  switch (error) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE: return 4;
-    case EACCES:
-    case EPERM: return 5;
-    default: return error > 0 ? error : 100;
-  }
-}
-
-// The whole file; false with the I/O result code when it cannot be read.
-bool ReadWholeFile(const std::string& nativePath, std::string& data, Integer& code) {
-  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    code = IoResultCode(errno);
-    return false;
-  }
-  data.clear();
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      code = IoResultCode(errno);
-      ::close(fd);
-      return false;
-    }
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
 // A line of an included file in the notation it declared.
 void ConvertIncludedLine(std::string& line) {
   const char held = DocumentDecimalSeparator;
@@ -293,9 +242,9 @@ std::string IncludeFileName(const std::string& statement) {
 Boolean IncludeTextFile(const std::string& path) {
   std::string native;
   if (!FindFile(path, native, {}, FileKind::File)) native = NativeSpelling(path);
-  std::string data;
+  std::vector<Byte> data;
   Integer code = 0;
-  if (!ReadWholeFile(native, data, code)) {
+  if (!ReadNativeFile(native, data, code)) {
     ShowIOError(code);
     StopForMissingFile(path);
     return false;
@@ -303,7 +252,8 @@ Boolean IncludeTextFile(const std::string& path) {
 
   const Integer includeStart = StatementStart;
   const Integer includeStop = StatementStop;
-  std::vector<std::string> lines = SplitTextLines(data);
+  std::vector<std::string> lines =
+      SplitTextLines(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
   // Without a declaration the file is read in the notation in force.
   SourceDecimalSeparator = DecimalSeparator;
   std::size_t next = 0;

@@ -1,8 +1,7 @@
 #include "frontend/TextPass.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
@@ -25,6 +24,7 @@
 #include "frontend/DiagramInputs.h"
 #include "frontend/Directives.h"
 #include "frontend/FrontEndHost.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "solver/Blocking.h"
 #include "solver/SolverServices.h"
@@ -32,10 +32,6 @@
 BlockRec* CountMismatchBlock = nullptr;
 
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 std::string TrimTrailingBlanks(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -57,31 +53,32 @@ void SetCompilingStatement(Boolean on) {
 // A Diagram input "$INCLUDE name.TXT": every line of the file is dispatched
 // as a Diagram statement (with the pieces after statement separators).
 void IncludeDiagramTextFile(const std::string& statement, std::size_t includeAt) {
-  const std::string includeStatement = statement;
   std::string name = TrimLeftText(std::string_view(statement).substr(includeAt + 9));
-  std::string nativePath;
-  if (!FileExistsOnPath(name, &nativePath)) {
-    std::string arg = name + GetMessageText(257);
-    SetError(374, {std::string_view(arg).substr(0, 120)});
+  auto reportAndStop = [](Integer id, std::string_view arg) {
+    SetError(id, {arg});
     ReportAlertPrefix = GetMessageText(259) + ": ";
     ReportCompileError();
+  };
+  auto reportNotFound = [&] {
+    const std::string arg = name + GetMessageText(257);
+    reportAndStop(374, std::string_view(arg).substr(0, 120));
+  };
+  std::string nativePath;
+  if (!FileExistsOnPath(name, &nativePath)) {
+    reportNotFound();
     return;
   }
   if (!HasFileExt(name, ".TXT")) {
-    SetError(258, {includeStatement});
-    ReportAlertPrefix = GetMessageText(259) + ": ";
-    ReportCompileError();
+    reportAndStop(258, statement);
     return;
   }
-  std::ifstream file(nativePath, std::ios::binary);
-  if (!file) {
-    std::string arg = name + GetMessageText(257);
-    SetError(374, {std::string_view(arg).substr(0, 120)});
-    ReportAlertPrefix = GetMessageText(259) + ": ";
-    ReportCompileError();
+  std::vector<Byte> bytes;
+  Integer code = 0;
+  if (!ReadNativeFile(nativePath, bytes, code)) {
+    reportNotFound();
     return;
   }
-  std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (const std::string& line : SplitTextLines(data)) {
     if (ErrorNo > 0) break;
     StatementStart = StatementStop = -1;
@@ -240,23 +237,23 @@ void TextPass(std::string statement) {
 
   if (!ConditionalActive) {
     std::string upper = AsciiUpperText(TrimLeftText(statement));
-    if (StartsWith(upper, "$IF")) {
+    if (upper.starts_with("$IF")) {
       ++InactiveIfDepth;
       StatementRemainder.clear();
       return;
     }
     if (InactiveIfDepth > 0) {
-      if (StartsWith(upper, "$ENDIF")) {
+      if (upper.starts_with("$ENDIF")) {
         --InactiveIfDepth;
         StatementRemainder.clear();
         return;
       }
-      if (StartsWith(upper, "$ELSE")) {
+      if (upper.starts_with("$ELSE")) {
         StatementRemainder.clear();
         return;
       }
     }
-    if (!StartsWith(upper, "$ELSE") && !StartsWith(upper, "$ENDIF")) {
+    if (!upper.starts_with("$ELSE") && !upper.starts_with("$ENDIF")) {
       ColourStatement(StatementStart, StatementStop, 9);
       StatementRemainder.clear();
       if (CurrentBlock == MainBlock) SkippedStatements.push_back(statement);
@@ -286,7 +283,7 @@ void DispatchStatement(std::string statement) {
   const Boolean laterPiece = !StatementRemainder.empty() || StartsAfterSeparator();
   StatementRemainder.clear();
 
-  if (CommentDepth == 0 && StartsWith(TrimLeftText(statement), "//")) {
+  if (CommentDepth == 0 && TrimLeftText(statement).starts_with("//")) {
     ColourStatement(StatementStart, StatementStop, 0);
     return;
   }
@@ -294,10 +291,10 @@ void DispatchStatement(std::string statement) {
   if (DoLastPresent && InDoLastSection && DoLastStatements && ErrorNo <= 0) {
     std::string text = TrimLeftText(statement);
     std::string upper = AsciiUpperText(text);
-    if (StartsWith(upper, "$ENDDOLAST")) {
+    if (upper.starts_with("$ENDDOLAST")) {
       InDoLastSection = false;
       ColourStatement(StatementStart, StatementStop, 8);
-    } else if (StartsWith(upper, "$DOLAST")) {
+    } else if (upper.starts_with("$DOLAST")) {
       SetError(701);
       ErrorHelpContext = 464;
       ReportCompileError();
@@ -337,7 +334,7 @@ void DispatchStatement(std::string statement) {
   CommentScanOffset = 0;
 
   const std::size_t lengthBefore = statement.size();
-  const Boolean quoteFirst = StartsWith(TrimText(statement), "\"");
+  const Boolean quoteFirst = TrimText(statement).starts_with('"');
   StripComments(statement);
   if (p > 0 && statement.size() < lengthBefore && quoteFirst && StatementStart > 0)
     StatementStart += static_cast<Integer>(lengthBefore - statement.size());
@@ -404,7 +401,7 @@ Integer FindStatementSeparator(const std::string& statement) {
   const std::string upper = AsciiUpperText(statement);
   const std::string trimmed = TrimText(upper);
   for (const char* word : {"CALL", "PROCEDURE", "MODULE", "SUBPROGRAM"})
-    if (StartsWith(trimmed, word)) return 0;
+    if (trimmed.starts_with(word)) return 0;
 
   bool onlyDigits = true;
   bool started = false;

@@ -46,9 +46,12 @@ void WriteMultCopyMarker() {
   WriteNativeFileReplacing(native, std::string_view("N\r\n"));
 }
 
+Integer InstanceNumber = 1;
+
 Boolean CheckOtherInstances(const std::vector<std::string>& params, Boolean altHeld, TInstanceSlots& slots,
                             const std::function<Boolean(Boolean& noMoreWarnings)>& askUser) {
   ApplicationTitle = InstanceTitle(1);
+  InstanceNumber = 1;
   if (InstanceCheckSkipped(params, altHeld)) return true;
   Boolean otherRunning = false;
   const Integer number = ClaimInstanceNumber(slots, otherRunning);
@@ -59,5 +62,6 @@ Boolean CheckOtherInstances(const std::vector<std::string>& params, Boolean altH
     if (noMoreWarnings) WriteMultCopyMarker();
   }
   ApplicationTitle = InstanceTitle(number);
+  InstanceNumber = number;
   return true;
 }

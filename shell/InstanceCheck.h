@@ -37,7 +37,11 @@ Boolean MultCopyWarningSuppressed();
 // Writes the marker with the line "N" when the program folder is writable.
 void WriteMultCopyMarker();
 
-// The whole check: sets ApplicationTitle ("ZOV", or "ZOV(n)" when another copy
+// This copy's number as the check settled it (1 until then, and for the first
+// copy). The title changes with the document; this number does not.
+extern Integer InstanceNumber;
+
+// The whole check: sets ApplicationTitle and InstanceNumber ("ZOV", or "ZOV(n)" when another copy
 // runs). When another copy runs and no marker exists, askUser is called; it
 // shows the second-copy warning and returns true for Yes, setting
 // noMoreWarnings when its box was ticked. False when the program must end now.

@@ -6,33 +6,12 @@
 
 #include "core/Folders.h"
 #include "core/ServiceState.h"
+#include "core/TextUtils.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileIO.h"
 
-namespace {
-
-// The lines of a text with CR LF, LF or CR breaks.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-}  // namespace
-
 std::optional<PlacementRec> ParsePlacementText(const std::string& text) {
-  std::vector<std::string> lines = SplitLines(text);
+  const std::vector<std::string> lines = SplitTextLines(text);
   if (lines.size() < 2) return std::nullopt;
   std::istringstream in(lines[1]);
   long long v[5];

@@ -19,16 +19,10 @@ constexpr Integer GuessOutsideBoundsWarning = 52;
 // rounding for bounds of ordinary magnitude).
 constexpr Extended InsideBoundMargin = 1E-100L;
 
-VariableRec* VariableOf(BlockRec* block, Integer varNo) {
-  if (!block || varNo < 1 || varNo > block->NVars) return nullptr;
-  if (static_cast<std::size_t>(varNo) >= block->Variable.size()) return nullptr;
-  return block->Variable[static_cast<std::size_t>(varNo)];
-}
-
 }  // namespace
 
 Boolean LinkedValueWithinBounds(Integer varNo) {
-  VariableRec* w = VariableOf(CurrentBlock, varNo);
+  VariableRec* w = BlockVariable(CurrentBlock, varNo);
   if (!w || w->Value == NotComputedValue) return false;
   if (w->Value < w->Lower)
     w->Value = w->Lower;
@@ -40,17 +34,17 @@ Boolean LinkedValueWithinBounds(Integer varNo) {
 void ApplyVariableBounds(Integer varNo, Boolean takeGuess) {
   BlockRec* block = CurrentBlock;
   if (!block || !block->inUse) return;
-  VariableRec* v = VariableOf(block, varNo);
+  VariableRec* v = BlockVariable(block, varNo);
   if (!v || v->isStringVar) return;
   const Integer nVars = block->NVars;
 
   if (v->LowerVarNo >= 1 && v->LowerVarNo <= nVars)
-    v->Lower = LinkedValueWithinBounds(v->LowerVarNo) ? VariableOf(block, v->LowerVarNo)->Value : DefaultLowerBound;
+    v->Lower = LinkedValueWithinBounds(v->LowerVarNo) ? BlockVariable(block, v->LowerVarNo)->Value : DefaultLowerBound;
   if (v->UpperVarNo >= 1 && v->UpperVarNo <= nVars)
-    v->Upper = LinkedValueWithinBounds(v->UpperVarNo) ? VariableOf(block, v->UpperVarNo)->Value : DefaultUpperBound;
+    v->Upper = LinkedValueWithinBounds(v->UpperVarNo) ? BlockVariable(block, v->UpperVarNo)->Value : DefaultUpperBound;
 
   if (v->GuessVarNo >= 1 && v->GuessVarNo <= nVars && LinkedValueWithinBounds(v->GuessVarNo)) {
-    v->Guess = VariableOf(block, v->GuessVarNo)->Value;
+    v->Guess = BlockVariable(block, v->GuessVarNo)->Value;
     takeGuess = true;
   }
   if (takeGuess && v->Guess != NotComputedValue) v->Value = v->Guess;
@@ -90,7 +84,7 @@ void ApplyBoundsOfEquation(EquationRecHndl eqn) {
       case CodeVariable: {
         if (i + 1 >= n) return;
         const Integer varNo = eqn->PolArray[static_cast<std::size_t>(++i)];
-        if (VariableRec* v = VariableOf(CurrentBlock, varNo); v && v->InUse > 0) ApplyVariableBounds(varNo, true);
+        if (VariableRec* v = BlockVariable(CurrentBlock, varNo); v && v->InUse > 0) ApplyVariableBounds(varNo, true);
         break;
       }
       case CodeLocal:
@@ -122,7 +116,7 @@ void ApplyAllVariableBounds() {
 void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped) {
   clamped = false;
   BlockRec* block = CurrentBlock;
-  VariableRec* v = VariableOf(block, varNo);
+  VariableRec* v = BlockVariable(block, varNo);
   if (!v) {
     PlaySoundNo(ActiveFormatInfo.Sounds[4]);
     return;
@@ -131,10 +125,10 @@ void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped) {
 
   // A link to a variable number that does not exist leaves the bound as it is.
   if (v->LowerVarNo > 0)
-    if (VariableRec* w = VariableOf(block, v->LowerVarNo))
+    if (VariableRec* w = BlockVariable(block, v->LowerVarNo))
       v->Lower = w->Value == NotComputedValue ? DefaultLowerBound : w->Value;
   if (v->UpperVarNo > 0)
-    if (VariableRec* w = VariableOf(block, v->UpperVarNo))
+    if (VariableRec* w = BlockVariable(block, v->UpperVarNo))
       v->Upper = w->Value == NotComputedValue ? DefaultUpperBound : w->Value;
 
   if (value < v->Lower) {

@@ -15,6 +15,8 @@
 // value at once (usually -999).
 #pragma once
 
+#include <string_view>
+
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Types.h"
@@ -115,6 +117,10 @@ struct EvalFrame {
 
 // The handler of one function code.
 using EvalCodeHandler = void (*)(EvalFrame& f);
+
+// A function whose subsystem or window is not part of the program yet: error
+// 100 with ErrorText naming it, and the evaluation returns -999 at once.
+void FunctionNotAvailable(EvalFrame& f, std::string_view name);
 
 // The shorter stack is filled with zeros up to the depth of the other.
 void AlignComplexStacks(EvalFrame& f);

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "compiler/BlockVariables.h"
+#include "compiler/BuiltInCalls.h"
 #include "compiler/CompileEnvironment.h"
+#include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -40,10 +42,8 @@ Boolean UncertaintyOfUsed = false;
 namespace {
 
 constexpr Extended PoleAngle = 1.570796326795L;  // the pole of tan as the angle conversions give it
-constexpr Extended ShortPi = 3.14159265359L;
 constexpr Extended Ln10 = 2.302585092994045684017991454684364208L;
 constexpr Integer StringArgumentOffset = 36001;   // a string argument held in a string variable
-constexpr Integer UnitArgumentOffset = 216006;    // a unit text of CONVERTTEMP
 constexpr Extended EmptyMarker = 4.995E+3998L;    // values above hold "not set"
 constexpr Integer SyntaxError = 9;
 constexpr Integer NotForComplexError = 261;
@@ -66,14 +66,6 @@ std::string LowerCaseText(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = Cp1252LowerCase(c);
   return out;
-}
-
-// The one route for members whose tables or windows are not part of the
-// program yet: a numbered error naming the function, and an immediate end.
-void FunctionNotAvailable(EvalFrame& f, std::string_view name) {
-  SetError(100);
-  ErrorText = std::string(name) + " cannot be evaluated: this part of ZOV is not available.";
-  f.ReturnAtOnce(-999);
 }
 
 void NotForComplex(EvalFrame& f, std::string_view name) {
@@ -124,7 +116,7 @@ Extended RDConv() { return ActiveUnitInfo.RDConv; }
 
 // The angle of a complex trigonometric function in radians.
 Extended ComplexAngle(Extended a) {
-  return ActiveUnitInfo.Trig == TrigType::Degrees ? a * ShortPi / 180 : a;
+  return ActiveUnitInfo.Trig == TrigType::Degrees ? a * BuiltInPIValue / 180 : a;
 }
 
 // e^t through the guarded exponential.
@@ -488,13 +480,13 @@ Extended ArcSinClamped(Extended v) {
 
 Extended ArcCosClamped(Extended v) {
   if (v >= 1) return 0;
-  if (v <= -1) return ShortPi;
+  if (v <= -1) return BuiltInPIValue;
   return PoleAngle - std::atan(v / std::sqrt(1 - v * v));
 }
 
 Extended ConvertTemperature(Integer fromIndex, Integer toIndex, Extended t) {
   auto scale = [](Integer index, char& letter) {
-    if (index > UnitArgumentOffset) index -= UnitArgumentOffset;
+    if (index > UnitCodeBase) index -= UnitCodeBase;
     std::string s = Cp1252UpperCase(PooledString(index));
     if (s.size() > 2) s.resize(2);
     if (s.size() != 1) return false;

@@ -1,17 +1,19 @@
 // Codes 198..204: ERROR and WARNING statements, the relations of IF
 // conditions, the Bessel functions of order 0 and 1, CONVERT, the complex
 // number functions, POLARTORECT and IF().
-#include <cctype>
 #include <cmath>
 #include <string>
 
+#include "compiler/BuiltInCalls.h"
 #include "compiler/CompileEnvironment.h"
+#include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "platform/CodePage1252.h"
 #include "solver/ComplexArithmetic.h"
 #include "solver/Evaluator.h"
 #include "solver/SpecialFunctions.h"
@@ -28,7 +30,6 @@ constexpr Integer ComplexModeOnlyError = 262;
 constexpr Integer ConvertFailedError = 326;
 constexpr Integer LogicalOperatorError = 380;
 constexpr Integer StringOffset = 216006;
-constexpr Extended SmallPi = 3.14159265359L;
 constexpr Extended EqualityTolerance = 1E-10L;
 
 // A sub-code value as an integer; 0 when it is not a small whole number.
@@ -45,8 +46,7 @@ std::string RoutineLabel(const EvalFrame& f) {
 
 // The text with its "XXX" placeholder replaced by the value.
 std::string ReplacePlaceholder(const std::string& text, Extended value) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = Cp1252UpperCase(text);
   std::size_t p = upper.find("XXX");
   if (p == std::string::npos) return text;
 
@@ -225,13 +225,11 @@ void EvalConvert(EvalFrame& f) {
   }
   Extended from = f.y, to = f.x;
   f.sp -= 2;
-  if (from < StringOffset || to < StringOffset) {
-    if (from >= StringOffset) from -= StringOffset;
-    if (to >= StringOffset) to -= StringOffset;
+  if (from < UnitCodeBase || to < UnitCodeBase) {
+    if (from >= UnitCodeBase) from -= UnitCodeBase;
+    if (to >= UnitCodeBase) to -= UnitCodeBase;
     if (!ConversionFactorSource) {
-      SetError(FreeTextError);
-      ErrorText = "CONVERT cannot be evaluated: this part of ZOV is not available.";
-      f.ReturnAtOnce(-999);
+      FunctionNotAvailable(f, "CONVERT");
       return;
     }
     std::string fromText = PooledString(static_cast<Integer>(RoundValue(from)));
@@ -281,14 +279,14 @@ void EvalComplexFunction(EvalFrame& f) {
       Extended m, theta;
       RectToPolar(re, im, m, theta);
       if (sub == 4) rr = theta / ActiveUnitInfo.RDConv;
-      else if (sub == 5) rr = theta * 180 / SmallPi;
+      else if (sub == 5) rr = theta * 180 / BuiltInPIValue;
       else rr = theta;
       break;
     }
     case 7: rr = re; ri = -im; break;
     case 8: {
       Extended t = re;
-      if (ActiveUnitInfo.Trig == TrigType::Degrees) t = t * SmallPi / 180;
+      if (ActiveUnitInfo.Trig == TrigType::Degrees) t = t * BuiltInPIValue / 180;
       rr = std::cos(t);
       ri = std::sin(t);
       break;

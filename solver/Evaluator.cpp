@@ -10,6 +10,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/PostfixCode.h"
+#include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
@@ -51,7 +52,6 @@ constexpr Integer StackHelpContext = 231;
 constexpr Integer FunctionHelpContext = 147;
 constexpr Integer ProcedureHelpContext = 148;
 constexpr Integer TracebackLimit = 200;
-constexpr Extended SmallPi = 3.14159265359L;
 
 // ---- the stack arena: one pair of stacks per nesting level, made once -------------------
 
@@ -94,14 +94,10 @@ const char* UnavailableFunctionName(Integer code) {
 // A code whose subsystem has not installed its handler: a numbered error, never
 // a silent value.
 void UnavailableFunction(EvalFrame& f, Integer code) {
-  std::string name;
   if (code == CodeUserFunction && f.FuncRefCursor && !f.FuncRefCursor->FuncName.empty())
-    name = f.FuncRefCursor->FuncName.str();
+    FunctionNotAvailable(f, f.FuncRefCursor->FuncName.view());
   else
-    name = UnavailableFunctionName(code);
-  SetError(FreeTextError);
-  ErrorText = name + " cannot be evaluated: this part of ZOV is not available.";
-  f.ReturnAtOnce(-999);
+    FunctionNotAvailable(f, UnavailableFunctionName(code));
 }
 
 // ---- traceback -----------------------------------------------------------------------------
@@ -497,10 +493,10 @@ void NegativeCode(EvalFrame& f, Integer code) {
       return;
     }
     case CodeDegrees:
-      if (ActiveUnitInfo.RDConv > 0.9L) f.S[f.sp] = f.S[f.sp] * SmallPi / 180;
+      if (ActiveUnitInfo.RDConv > 0.9L) f.S[f.sp] = f.S[f.sp] * BuiltInPIValue / 180;
       return;
     case CodeRadians:
-      if (ActiveUnitInfo.RDConv < 0.2L) f.S[f.sp] = f.S[f.sp] * 180 / SmallPi;
+      if (ActiveUnitInfo.RDConv < 0.2L) f.S[f.sp] = f.S[f.sp] * 180 / BuiltInPIValue;
       return;
     case CodeBindingStart:
       f.pc = e.NPols + 1;
@@ -539,6 +535,12 @@ void StoreRelativeResidual(EquationRec& e, Extended r) {
 }
 
 }  // namespace
+
+void FunctionNotAvailable(EvalFrame& f, std::string_view name) {
+  SetError(FreeTextError);
+  ErrorText = std::string(name) + " cannot be evaluated: this part of ZOV is not available.";
+  f.ReturnAtOnce(-999);
+}
 
 // ---- checked conversions of the handlers ---------------------------------------------------
 

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr Integer TooManyIntegrationVariables = 315;
-constexpr Integer IntegrationGroupLimit = 316;
 
 }  // namespace
 
@@ -34,12 +33,7 @@ Integer GroupIntegrals(Integer& nGroups) {
         return records;
       }
       if (group == 0) {
-        if (++nGroups > MaxIntegralGroups) {
-          nGroups = 0;
-          SetError(IntegrationGroupLimit, {std::to_string(MaxIntegralGroups)});
-          return records;
-        }
-        group = nGroups;
+        group = ++nGroups;
         block->IntegralInfo[group].VarNo = r->VarNo;
       }
       IntegralGroupRec& info = block->IntegralInfo[group];

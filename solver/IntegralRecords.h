@@ -14,6 +14,6 @@ IntegralRecPtr CreateIntegralRecord();
 // equation of CurrentBlock by integration variable: each group's Count and
 // VarNo, each record's IndexInGroup and Group. nGroups ends as the number of
 // groups (CurrentBlock->NEqnIntegralVars is what callers pass). A sixteenth variable
-// is error 315 (316 when the group count itself overflows), %%1 "15".
+// is error 315, %%1 "15".
 // Result: the number of records.
 Integer GroupIntegrals(Integer& nGroups);

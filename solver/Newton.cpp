@@ -51,12 +51,6 @@ Boolean StepClamped = false;
 
 inline Boolean ErrorSet() { return ErrorNo > 0; }
 
-VariableRec* BlockVariable(BlockRec* block, Integer varNo) {
-  if (!block || varNo < 1 || varNo > block->NVars) return nullptr;
-  if (static_cast<std::size_t>(varNo) >= block->Variable.size()) return nullptr;
-  return block->Variable[static_cast<std::size_t>(varNo)];
-}
-
 SparseMatrixPointerType RowHeadOf(BlockRec* block, Integer row) {
   if (row < 0 || static_cast<std::size_t>(row) >= block->RowHead.size()) return nullptr;
   return block->RowHead[static_cast<std::size_t>(row)];

@@ -41,12 +41,6 @@ std::string ProgressNumber(Extended value) {
   return FormatValue(DecForm{0, 4}, value);
 }
 
-VariableRec* MainVariable(Integer varNo) {
-  if (!MainBlock || varNo < 1 || varNo > MainBlock->NVars) return nullptr;
-  if (static_cast<std::size_t>(varNo) >= MainBlock->Variable.size()) return nullptr;
-  return MainBlock->Variable[static_cast<std::size_t>(varNo)];
-}
-
 // Lets the user interface run once, keeping the floating-point flags.
 void ProcessMessagesNow() {
   FloatingPointGuard guard;
@@ -158,7 +152,7 @@ void TCalculationProgress::DrawNow() {
   if (MainBlock) {
     for (Integer g = 1; g <= GridGroups; ++g) {
       const IntegralGroupRec& group = MainBlock->IntegralInfo[g];
-      VariableRec* v = MainVariable(group.VarNo);
+      VariableRec* v = BlockVariable(MainBlock, group.VarNo);
       if (group.ProgressHidden || !v)
         texts_.GridRows.emplace_back();
       else

@@ -36,13 +36,7 @@ constexpr Integer OutOfMemoryError = 75;
 constexpr Integer RandomRetries = 8;
 constexpr Integer FlatWidenings = 50;
 
-VariableRec* VariableOf(BlockRec* block, Integer varNo) {
-  if (!block || varNo < 1 || varNo > block->NVars) return nullptr;
-  if (static_cast<std::size_t>(varNo) >= block->Variable.size()) return nullptr;
-  return block->Variable[static_cast<std::size_t>(varNo)];
-}
-
-Boolean IsIntegrationVariableOf(const BlockRec& block, Integer varNo) {
+Boolean IsIntegrationBlockVariable(const BlockRec& block, Integer varNo) {
   const Integer groups = std::min(block.NEqnIntegralVars, MaxIntegralGroups);
   for (Integer g = 1; g <= groups; ++g)
     if (block.IntegralInfo[g].VarNo == varNo) return true;
@@ -108,9 +102,9 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     if (code == CodeBindingStart) break;  // the rest is data
     if (code == CodeTableRun) {
       if (UncertaintyTableActive && counted == 1) {
-        VariableRec* c = VariableOf(block, candidate);
+        VariableRec* c = BlockVariable(block, candidate);
         if (c && c->InUse > 0)
-          if (VariableRec* m = VariableOf(MainBlock, candidate)) m->UCXTra = -2;
+          if (VariableRec* m = BlockVariable(MainBlock, candidate)) m->UCXTra = -2;
       }
       return;
     }
@@ -121,11 +115,11 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     if (code != CodeVariable && code != CodeImagVariable) continue;
     if (++i >= n) break;
     const Integer w = e.PolArray[static_cast<std::size_t>(i)];
-    VariableRec* var = VariableOf(block, w);
+    VariableRec* var = BlockVariable(block, w);
     if (!var) return;
     ++operands;
     if (uncertainty) collected.push_back(w);
-    if (var->InUse == InUseIntegration || IsIntegrationVariableOf(*block, w)) return;
+    if (var->InUse == InUseIntegration || IsIntegrationBlockVariable(*block, w)) return;
     if (w != candidate && (var->InUse > 0 || uncertainty)) {
       ++counted;
       candidate = w;
@@ -146,12 +140,12 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
     Integer unknowns = 0, only = 0;
     for (Integer w : collected)
-      if (VariableRec* m = VariableOf(MainBlock, w); m && m->InUse > 0) {
+      if (VariableRec* m = BlockVariable(MainBlock, w); m && m->InUse > 0) {
         ++unknowns;
         only = w;
       }
     if (unknowns != 1) return;
-    VariableRec* m = VariableOf(MainBlock, only);
+    VariableRec* m = BlockVariable(MainBlock, only);
     if (m->UCXTra <= 0) {
       m->UCXTra = e.NPols == 15 && e.PolArray.size() >= 14 && e.PolArray[13] == CodeLookup ? -2 : -1;
       return;
@@ -160,7 +154,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
   }
 
   const Integer w = candidate;
-  VariableRec& v = *VariableOf(block, w);
+  VariableRec& v = *BlockVariable(block, w);
   if (v.InUse < 0) {
     SetError(PreviouslySetError, {v.Name.view()});
     return;

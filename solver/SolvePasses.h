@@ -6,10 +6,13 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "solver/SolverServices.h"
 
-// Declared in solver/SolverServices.h (the compiler and the front end call it):
-// void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Boolean randomStart);
+// Solves at once an equation that has a single unknown left, while the model
+// is compiled. counter is the caller's running block number: decremented
+// before each solve, its value becomes the solved equation's Block. solved
+// tells whether the equation was solved (Skip set, its variable known);
+// randomStart asks for a random first guess. A failure is not a compile error.
+void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Boolean randomStart);
 
 // Sweeps the equations of CurrentBlock, solving each that has one unknown,
 // until a sweep solves nothing (up to 8 random retries after error 23 or 51).

@@ -278,10 +278,9 @@ void FactorBlock() {
   TSparseWork& w = SparseWork;
   RebuildColumnLists();
   const Integer first = b.RowStart, last = b.RowStop;
+  // SparseFactor clears StepOfRow and StepOfCol itself.
   for (Integer i = first; i <= last; ++i) {
-    w.StepOfRow[i] = 0;
     w.RowOfStep[i] = 0;
-    w.StepOfCol[i] = 0;
     w.ColOfStep[i] = 0;
     w.InCountList[i] = 0;
     b.LSWR[i] = false;

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 
 namespace {
 
-// The rounded π of the elementary routines of the language.
-constexpr Extended PiShort = 3.14159265359L;
-// 2/π from that π, as the order-0 and order-1 Y functions use it.
+// 2/π from the rounded π of the language (BuiltInPIValue), as the order-0
+// and order-1 Y functions use it.
 constexpr Extended TwoOverPiShort = 0.6366197723675394444L;
 
 // Beyond these arguments Γ is outside the extended range (or below its
@@ -165,7 +165,7 @@ Extended ErrorFunction(Extended x) {
     factorial *= k;
     s += power / (factorial * (2 * k + 1));
   }
-  return s * 2 / std::sqrt(PiShort);
+  return s * 2 / std::sqrt(BuiltInPIValue);
 }
 
 Extended ErrorFunctionComplement(Extended x) {
@@ -179,7 +179,7 @@ Extended ErrorFunctionComplement(Extended x) {
     t = -t * (2 * i - 1) / twoX2;
     s += t;
   }
-  return std::exp(-x * x) * s / (x * std::sqrt(PiShort));
+  return std::exp(-x * x) * s / (x * std::sqrt(BuiltInPIValue));
 }
 
 // ---- Bessel functions of orders 0 and 1 --------------------------------------------
@@ -744,7 +744,7 @@ Extended BesselJOfRealOrder(Extended nu, Extended x) {
   }
   const Extended mu = std::fabs(nu);
   if (!JYOfOrder(x, mu, j, y)) return j;
-  return std::cos(mu * PiShort) * j - std::sin(mu * PiShort) * y;
+  return std::cos(mu * BuiltInPIValue) * j - std::sin(mu * BuiltInPIValue) * y;
 }
 
 Extended BesselYOfRealOrder(Extended nu, Extended x) {
@@ -756,7 +756,7 @@ Extended BesselYOfRealOrder(Extended nu, Extended x) {
   }
   const Extended mu = std::fabs(nu);
   if (!JYOfOrder(x, mu, j, y)) return y;
-  return std::sin(mu * PiShort) * j + std::cos(mu * PiShort) * y;
+  return std::sin(mu * BuiltInPIValue) * j + std::cos(mu * BuiltInPIValue) * y;
 }
 
 Extended BesselIOfRealOrder(Extended nu, Extended x) {
@@ -768,7 +768,7 @@ Extended BesselIOfRealOrder(Extended nu, Extended x) {
   }
   const Extended mu = std::fabs(nu);
   if (!IKOfOrder(x, mu, i, k)) return i;
-  return i + 0.63661977236753944L * std::sin(mu * PiShort) * k;
+  return i + 0.63661977236753944L * std::sin(mu * BuiltInPIValue) * k;
 }
 
 Extended BesselKOfRealOrder(Extended nu, Extended x) {

@@ -10,18 +10,12 @@
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
 #include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
 #include "tables/TableStore.h"
 
 LookupFileRec* LookupFileList = nullptr;
 
 namespace {
-
-Boolean SameTextNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Cp1252UpperCase(a[i]) != Cp1252UpperCase(b[i])) return false;
-  return true;
-}
 
 std::string TrimRightBlanks(std::string_view s) {
   std::size_t n = s.size();
@@ -31,11 +25,6 @@ std::string TrimRightBlanks(std::string_view s) {
 
 Boolean HasFolderPart(std::string_view name) {
   return name.find_first_of("\\/:") != std::string_view::npos;
-}
-
-std::string FileNamePart(std::string_view path) {
-  std::size_t p = path.find_last_of("\\/:");
-  return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
 }
 
 // The position (1-based) of the Lookup tab whose text is ucName, 0 when none.
@@ -87,7 +76,7 @@ Integer OpenLookupTable(std::string_view Name, LookupFileRec*& Handle) {
   for (LookupFileRec* r = LookupFileList; r; r = r->next) {
     ++i;
     const std::string full = Cp1252UpperCase(r->theFileName.view());
-    if (Cp1252UpperCase(FileNamePart(r->theFileName.view())) == name || full == name) {
+    if (Cp1252UpperCase(ExtractFileName(r->theFileName.view())) == name || full == name) {
       r->RefNo = i;  // the identifier handed out is the position
       ReloadLookupFileIfChanged(r);
       Handle = r;

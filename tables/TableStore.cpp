@@ -11,6 +11,7 @@
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
 #include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
 
 TTableStore* TableStores[NTableKinds + 1] = {};
 Integer TableRows[NTableKinds + 1] = {0, -10, -10, -10, -10};
@@ -25,13 +26,6 @@ namespace {
 constexpr Extended EmptyCellThreshold = 4.995E+3998L;
 // Storing a value above this into a Parametric cell empties the computed cells of its run.
 constexpr Extended ClearRunThreshold = 9.98001E+3998L;
-
-Boolean SameTextNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Cp1252UpperCase(a[i]) != Cp1252UpperCase(b[i])) return false;
-  return true;
-}
 
 Boolean ValidCell(const TDataLink* link, Integer row) {
   return row >= 1 && static_cast<std::size_t>(row) <= link->Data.size();
@@ -49,8 +43,6 @@ VariableRec* MainVariable(Integer varNo) {
   if (static_cast<std::size_t>(varNo) >= MainBlock->Variable.size()) return nullptr;
   return MainBlock->Variable[varNo];
 }
-
-Integer WindowNumberOf(Integer kind) { return TableKindToWindowType(kind); }
 
 // Empties the computed cells of run RunNo in the columns 1..nCols of a table of
 // nRows rows; the sum cells too while the sum row is shown.
@@ -205,7 +197,7 @@ MultipleTableRec* TTableStore::AddTable(std::string_view name, Integer rows, Int
   TDataLink* last = nullptr;
   for (Integer c = 1; c <= cols; ++c) {
     TDataLink* link = nullptr;
-    NewDataLink(link, rows + 1, WindowNumberOf(TN));
+    NewDataLink(link, rows + 1, TableKindToWindowType(TN));
     if (!link) {
       DisposeDataLinks(table->FirstLink);
       delete table;
@@ -243,7 +235,7 @@ TDataLink* TTableStore::AppendColumn(MultipleTableRec* table, std::string_view t
   Integer rows = current ? TableRows[TN] : table->NR;
   if (rows < 0) rows = 0;
   TDataLink* link = nullptr;
-  NewDataLink(link, rows + 1, WindowNumberOf(TN));
+  NewDataLink(link, rows + 1, TableKindToWindowType(TN));
   if (!link) return nullptr;
   Integer n = 0;
   TDataLink* last = nullptr;

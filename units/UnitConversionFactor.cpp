@@ -23,13 +23,6 @@ constexpr Integer InconsistentUnitsHelpContext = 181;
 // The parser's own minus sign inside unit texts.
 constexpr char UnitMinusChar = '\xC0';
 
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return r;
-}
-
 // Without an enclosing "[" ... "]".
 std::string StripUnitBrackets(std::string_view s) {
   if (s.size() >= 2 && s.front() == '[' && s.back() == ']') return std::string(s.substr(1, s.size() - 2));
@@ -40,7 +33,7 @@ Boolean FindInList(const std::string& key, Boolean fromTail, Extended& factor, U
   const std::size_t n = UnitsList.size();
   for (std::size_t k = 0; k < n; ++k) {
     const UnitDefRec& u = UnitsList[fromTail ? n - 1 - k : k];
-    if (Upper(u.Name.view()) == key) {
+    if (AsciiUpperText(u.Name.view()) == key) {
       factor = u.Factor;
       dims = u.Dims;
       return true;
@@ -57,10 +50,7 @@ void LookUpUnit(std::string_view text, Extended& factor, UnitDims& dims) {
   std::string name;
   for (char c : text)
     if (c != '(' && c != ')') name += c;
-  std::size_t first = 0, last = name.size();
-  while (first < last && static_cast<unsigned char>(name[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(name[last - 1]) <= ' ') --last;
-  name = Upper(name.substr(first, last - first));
+  name = AsciiUpperText(TrimText(name));
   if (name.empty() || name == "DIM" || name.find_first_not_of("-") == std::string::npos) return;
   if (FindInList(name, SearchFromTail, factor, dims)) return;
   // A plural: KGS is kg.

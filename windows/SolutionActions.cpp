@@ -26,22 +26,9 @@
 namespace {
 
 const char* const CRLF = "\r\n";
-const std::string UncertaintyTabText = "Uncertainty Results";
-const std::string KeyVariablesTabText = "Key Variables";
-
-VariableRec* VarOf(const BlockRec& block, Integer no) {
-  if (no < 1 || no > block.NVars || no >= Integer(block.Variable.size())) return nullptr;
-  return block.Variable[no];
-}
 
 Integer AlphaNo(const BlockRec& block, Integer i) {
   return i < Integer(block.AlphaVar.size()) ? block.AlphaVar[i] : 0;
-}
-
-Integer HiliteOf(SmallInt show) {
-  Integer fc, bc, hilite, cs;
-  DecodeShowValue(std::abs(Integer(show)), fc, bc, hilite, cs);
-  return hilite;
 }
 
 Boolean IsArrayElementName(const VariableRec& v) {
@@ -65,28 +52,6 @@ void MarkEquationsUnchecked(EquationRecHndl e) {
   for (; e != nullptr; e = e->NextEqn) e->UnitsOK = -9;
 }
 
-// "@b\n.x": the block number b and the instance n of a module local.
-Boolean ParseLocalName(std::string_view name, Integer& b, Integer& n) {
-  if (name.size() < 2 || name[0] != '@') return false;
-  std::size_t slash = name.find('\\', 1);
-  if (slash == std::string_view::npos) return false;
-  std::size_t dot = name.find('.', slash + 1);
-  if (dot == std::string_view::npos) return false;
-  return TryShortStrToInt(name.substr(1, slash - 1), b) &&
-         TryShortStrToInt(name.substr(slash + 1, dot - slash - 1), n);
-}
-
-// Which names a listing of block b, instance n takes.
-Boolean PassesNameFilter(const VariableRec& v, Integer b, Integer n) {
-  std::string_view name = v.Name.view();
-  if (!name.empty() && name[0] == '@') {
-    Integer vb = 0, vn = 0;
-    return ActiveFormatInfo.ShowLocal && b > 0 && n > 0 && ParseLocalName(name, vb, vn) && vb == b &&
-           vn == n;
-  }
-  return n == 0;
-}
-
 Boolean InUncertaintyLists(Integer varNo) {
   return UncertaintyCalculatedPos(varNo) > 0 || UncertaintyMeasuredPos(varNo) > 0;
 }
@@ -98,7 +63,7 @@ std::string CommentOf(Integer varNo) {
 // Flips the selection of the first listed variable under the press.
 Boolean HitVariables(TSolutionState& s, BlockRec& block, const std::vector<Integer>& list) {
   for (Integer no : list) {
-    VariableRec* v = VarOf(block, no);
+    VariableRec* v = SolutionVariable(block, no);
     if (v == nullptr || v->Show == 0 || !RectContains(v->SolnRect, s.HitPt)) continue;
     v->Show = SmallInt(-v->Show);
     s.LastHitVarNo = no;
@@ -138,7 +103,7 @@ Boolean ListedOnTab(const TSolutionState& s, const BlockRec& block, const Variab
   const Boolean local = !name.empty() && name[0] == '@';
   if (obj > 0 && obj < KeyVariablesTabObject) {
     Integer module = ModuleTabTag(s), vb = 0, vn = 0;
-    return module > 0 && local && ParseLocalName(name, vb, vn) && vb == module;
+    return module > 0 && local && ParseModuleLocal(name, vb, vn) && vb == module;
   }
   return !local;
 }
@@ -147,7 +112,7 @@ std::vector<Integer> AlphaList(const TSolutionState& s, const BlockRec& block, B
   std::vector<Integer> list;
   for (Integer i = 1; i <= block.NAlphaVar; ++i) {
     Integer no = AlphaNo(block, i);
-    const VariableRec* v = VarOf(block, no);
+    const VariableRec* v = SolutionVariable(block, no);
     if (v == nullptr || v->Show == 0 || !ListedOnTab(s, block, *v)) continue;
     if (skipArrayElements && IsArrayElementName(*v)) continue;
     list.push_back(no);
@@ -182,7 +147,7 @@ Integer EntryAtOnce(TSolutionState& s, BlockRec& block) {
   else
     list = AlphaList(s, block, false);
   for (Integer no : list) {
-    VariableRec* v = VarOf(block, no);
+    VariableRec* v = SolutionVariable(block, no);
     if (v == nullptr || v->Show == 0 || !RectContains(v->SolnRect, s.HitPt)) continue;
     if (v->Show > 0) v->Show = SmallInt(-v->Show);
     return no;
@@ -218,8 +183,8 @@ void CopyListing(CopyContext& c, const BlockRec& vb, Integer b, Integer n, const
   const Boolean leaveOutArrays = vb.UseArrayTable && b == 0 && !c.KeyMode && !DoingUncertainty;
   std::vector<Integer> entries;
   auto consider = [&](Integer no) {
-    const VariableRec* v = VarOf(vb, no);
-    if (v == nullptr || !PassesNameFilter(*v, b, n)) return;
+    const VariableRec* v = SolutionVariable(vb, no);
+    if (v == nullptr || !ListedInInstance(*v, b, n)) return;
     if (leaveOutArrays && IsArrayElementName(*v)) return;
     if (uncertainty && !InUncertaintyLists(no)) return;
     if (c.KeyMode && v->KeyVarNo <= 0) return;
@@ -232,11 +197,11 @@ void CopyListing(CopyContext& c, const BlockRec& vb, Integer b, Integer n, const
 
   Boolean anySelected = false;
   for (Integer no : entries)
-    if (VarOf(vb, no)->Show < 0) anySelected = true;
+    if (SolutionVariable(vb, no)->Show < 0) anySelected = true;
   if (!anySelected) AddLine(c, header);
   for (Integer no : entries) {
-    const VariableRec& v = *VarOf(vb, no);
-    if (anySelected && (v.Show >= 0 || HiliteOf(v.Show) <= 0)) continue;
+    const VariableRec& v = *SolutionVariable(vb, no);
+    if (anySelected && (v.Show >= 0 || !ShowIsListed(v.Show))) continue;
     std::string line = LocalVariableDisplayName(v) + "=" + CopyValueText(v, no, uncertainty) + " " +
                        UnitsText(v.Units.view(), false);
     if (c.KeyMode) {
@@ -250,9 +215,9 @@ void CopyListing(CopyContext& c, const BlockRec& vb, Integer b, Integer n, const
 Boolean MainHoldsInstance(Integer b, Integer n) {
   if (!ActiveFormatInfo.ShowLocal || MainBlock == nullptr) return false;
   for (Integer i = 1; i <= MainBlock->NVars; ++i) {
-    const VariableRec* v = VarOf(*MainBlock, i);
+    const VariableRec* v = SolutionVariable(*MainBlock, i);
     Integer vb = 0, vn = 0;
-    if (v != nullptr && ParseLocalName(v->Name.view(), vb, vn) && vb == b && vn == n) return true;
+    if (v != nullptr && ParseModuleLocal(v->Name.view(), vb, vn) && vb == b && vn == n) return true;
   }
   return false;
 }
@@ -323,7 +288,7 @@ Integer AppendToNativeFile(const std::string& native, const std::string& bytes) 
 void BackUp(TSolutionState& s, BlockRec* block, Integer no) {
   for (const FormatUndoRec& r : s.BackupList)
     if (r.FuncNo == 0 && r.Block == block && r.Number == no) return;
-  const VariableRec* v = VarOf(*block, no);
+  const VariableRec* v = SolutionVariable(*block, no);
   if (v == nullptr) return;
   FormatUndoRec r;
   r.Block = block;
@@ -388,7 +353,7 @@ void StoreComment(Integer varNo, const std::string& comment) {
 void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
   BlockRec* own = CurrentBlock;
   if (own == nullptr) return;
-  VariableRec* v = VarOf(*own, in.VarNo);
+  VariableRec* v = SolutionVariable(*own, in.VarNo);
   if (v == nullptr) return;
   const Integer partnerNo = own->doComplex ? ComplexPartnerNo(*v) : 0;
 
@@ -396,7 +361,7 @@ void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
     if (b == nullptr) continue;
     for (Integer i = 1; i <= b->NAlphaVar; ++i) {
       Integer no = AlphaNo(*b, i);
-      const VariableRec* w = VarOf(*b, no);
+      const VariableRec* w = SolutionVariable(*b, no);
       if (w != nullptr && w->Show < 0) BackUp(s, b, no);
     }
   }
@@ -410,7 +375,7 @@ void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
   v->DisplayF = in.Form;
   v->Show = code;
   v->Units = units;
-  if (VariableRec* partner = VarOf(*own, partnerNo)) partner->Units = units;
+  if (VariableRec* partner = SolutionVariable(*own, partnerNo)) partner->Units = units;
   v->AutoSetUnits = false;
   // A hidden key box leaves the key status alone: unchecked only means "not shown" then.
   if (in.KeyBoxShown) {
@@ -432,11 +397,11 @@ void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
     if (b == nullptr) continue;
     for (Integer i = 1; i <= b->NAlphaVar; ++i) {
       Integer no = AlphaNo(*b, i);
-      VariableRec* w = VarOf(*b, no);
+      VariableRec* w = SolutionVariable(*b, no);
       if (w == nullptr) continue;
       if (b == own && no == in.VarNo) {
         if (b->doComplex && w->PVarNo > 0) {
-          if (VariableRec* p = VarOf(*b, w->PVarNo)) {
+          if (VariableRec* p = SolutionVariable(*b, w->PVarNo)) {
             p->DisplayF = w->DisplayF;
             p->Show = w->Show;
           }
@@ -472,7 +437,7 @@ void UnselectSolution(TSolutionState& s) {
   for (BlockRec* b : BlockList) {
     if (b == nullptr) continue;
     for (Integer i = 1; i <= b->NVars; ++i)
-      if (VariableRec* v = VarOf(*b, i); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
+      if (VariableRec* v = SolutionVariable(*b, i); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
   }
   s.LastSelVarNo = 0;
   s.LastActiveBlockTag = 0;
@@ -515,11 +480,11 @@ Integer SolutionEntryAt(TSolutionState& s, const BlockRec& block) {
 
 Integer SolutionEnterVariable(const TSolutionState& s) {
   if (CurrentBlock == nullptr) return 0;
-  const VariableRec* last = VarOf(*CurrentBlock, s.LastSelVarNo);
+  const VariableRec* last = SolutionVariable(*CurrentBlock, s.LastSelVarNo);
   if (last != nullptr && last->Show < 0) return s.LastSelVarNo;
   for (Integer i = 1; i <= CurrentBlock->NAlphaVar; ++i) {
     Integer no = AlphaNo(*CurrentBlock, i);
-    const VariableRec* v = VarOf(*CurrentBlock, no);
+    const VariableRec* v = SolutionVariable(*CurrentBlock, no);
     if (v != nullptr && v->Show < 0) return no;
   }
   return 0;
@@ -535,7 +500,7 @@ void UndoSolutionFormat(TSolutionState& s) {
     Boolean* autoSet = nullptr;
     if (r.FuncNo == 0) {
       if (!BlockIsLive(r.Block)) continue;
-      VariableRec* v = VarOf(*r.Block, r.Number);
+      VariableRec* v = SolutionVariable(*r.Block, r.Number);
       if (v == nullptr) continue;
       show = &v->Show, form = &v->DisplayF, units = &v->Units, autoSet = &v->AutoSetUnits;
     } else {
@@ -560,7 +525,7 @@ Boolean MoveKeyVariable(Integer k, Integer y) {
   if (MainBlock == nullptr || k < 1 || k > n) return false;
   auto& list = KeyVariableList.VarNo;
   auto rect = [&](Integer i) -> TRect {
-    const VariableRec* v = VarOf(*MainBlock, list[i]);
+    const VariableRec* v = SolutionVariable(*MainBlock, list[i]);
     return v != nullptr ? v->SolnRect : TRect{};
   };
   const Integer moving = list[k];
@@ -579,8 +544,8 @@ Boolean MoveKeyVariable(Integer k, Integer y) {
   }
   if (dest > 0)
     for (Integer i = 1; i <= n; ++i)
-      if (VariableRec* v = VarOf(*MainBlock, list[i])) v->KeyVarNo = SmallInt(i);
-  if (VariableRec* v = VarOf(*MainBlock, moving); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
+      if (VariableRec* v = SolutionVariable(*MainBlock, list[i])) v->KeyVarNo = SmallInt(i);
+  if (VariableRec* v = SolutionVariable(*MainBlock, moving); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
   return dest > 0;
 }
 
@@ -621,8 +586,8 @@ std::string SolutionCopyText(TSolutionState& s) {
       if (!takes) continue;
       CurrentBlock = b;
       if (b == MainBlock) {
-        std::string header = c.UncertaintyTab ? UncertaintyTabText
-                             : c.KeyMode      ? KeyVariablesTabText
+        std::string header = c.UncertaintyTab ? std::string(UncertaintyTabText)
+                             : c.KeyMode      ? std::string(KeyVariablesTabText)
                                               : "Variables in " + b->Name.str();
         CopyListing(c, *b, 0, 0, header);
       } else if (b->AppendtoMain) {
@@ -670,10 +635,10 @@ Boolean SaveSolution(const std::string& fileName, Boolean doAppend) {
   CurrentBlock = MainBlock;
   std::string text;
   for (Integer i = 1; i <= MainBlock->NAlphaVar; ++i) {
-    const VariableRec* v = VarOf(*MainBlock, AlphaNo(*MainBlock, i));
+    const VariableRec* v = SolutionVariable(*MainBlock, AlphaNo(*MainBlock, i));
     if (v == nullptr) continue;
     if (ActiveFormatInfo.UseArrayWindow && !DoingUncertainty && IsArrayElementName(*v)) continue;
-    if (HiliteOf(v->Show) == 0 && !MacroStart && !MacroRunning) continue;
+    if (!ShowIsListed(v->Show) && !MacroStart && !MacroRunning) continue;
     text += LocalVariableDisplayName(*v) + "=" + VariableValueText(*v) + " " + UnitsText(v->Units.view()) + CRLF;
   }
   text += CRLF;

@@ -20,7 +20,6 @@ class TSolutionCanvas {
   // Font of the following texts and measurements (the screen or the printer
   // set, as the target is).
   virtual void SelectFont(SolutionFont font) = 0;
-  virtual SolutionFont CurrentFont() const = 0;
   // Italic or underlined variants for comments of key variables.
   virtual void SetFontStyle(Boolean bold, Boolean italic) = 0;
   // Size in points of the current font (the tilde's raise).

@@ -33,7 +33,6 @@ constexpr TColor clBlue = MakeTColor(0, 0, 255);
 constexpr TColor clGreen = MakeTColor(0, 128, 0);
 constexpr TColor clGray = MakeTColor(128, 128, 128);
 constexpr TColor clPurple = MakeTColor(128, 0, 128);
-const std::string KeyVariablesTabText = "Key Variables";
 
 Integer RoundI(Extended x) { return static_cast<Integer>(std::lround(static_cast<double>(x))); }
 
@@ -111,6 +110,13 @@ void WriteStr(Integer col, Integer line, std::string_view text, Integer style, I
   WriteAt(P.ColX(col), line, text, style, fc);
 }
 
+// WriteStr on the current line, drawn only when the line is in view.
+void WriteLine(Integer col, std::string_view text, Integer style, Integer fc = 0) {
+  P.visible = OktoPrint();
+  WriteStr(col, P.s->LineNo, text, style, fc);
+  P.visible = true;
+}
+
 std::string WithArgs(Integer id, std::initializer_list<std::string> args) {
   String120 hold[MaxErrorArgs + 1];
   for (int i = 1; i <= MaxErrorArgs; ++i) hold[i] = ErrorArgs[i];
@@ -123,34 +129,6 @@ std::string WithArgs(Integer id, std::initializer_list<std::string> args) {
 
 std::string ProblemArgs(Integer k) { return k == 1 ? " was" : "s were"; }
 
-// "@b\n.x": block b, instance n; false for any other name.
-Boolean ParseModuleLocal(std::string_view name, Integer& b, Integer& n, std::string& local) {
-  if (name.empty() || name[0] != '@') return false;
-  size_t bs = name.find('\\');
-  size_t dot = name.find('.', bs == std::string_view::npos ? 0 : bs);
-  if (bs == std::string_view::npos || dot == std::string_view::npos) return false;
-  b = ShortStrToInt(std::string(name.substr(1, bs - 1)));
-  n = ShortStrToInt(std::string(name.substr(bs + 1, dot - bs - 1)));
-  local = std::string(name.substr(dot + 1));
-  return true;
-}
-
-Boolean NameInHands(const VariableRec& v, Integer b, Integer n) {
-  std::string_view name = v.Name.view();
-  if (!name.empty() && name[0] == '@') {
-    Integer vb = 0, vn = 0;
-    std::string local;
-    return ActiveFormatInfo.ShowLocal && b > 0 && n > 0 && ParseModuleLocal(name, vb, vn, local) &&
-           vb == b && vn == n;
-  }
-  return n == 0;
-}
-
-VariableRec* BlockVar(const BlockRec& blk, Integer varNo) {
-  if (varNo < 1 || varNo > blk.NVars || varNo >= Integer(blk.Variable.size())) return nullptr;
-  return blk.Variable[varNo];
-}
-
 Boolean UncertaintyListed(Integer varNo) {
   if (!DoingUncertainty) return true;
   return UncertaintyCalculatedPos(varNo) > 0 || UncertaintyMeasuredPos(varNo) > 0;
@@ -158,14 +136,6 @@ Boolean UncertaintyListed(Integer varNo) {
 
 Integer SmallFontSizeNo() {
   return P.s->Printing ? ActiveFormatInfo.PFontSizeNo : ActiveFormatInfo.SFontSizeNo;
-}
-
-void ReplaceAll(std::string& t, std::string_view from, std::string_view to) {
-  size_t p = 0;
-  while ((p = t.find(from, p)) != std::string::npos) {
-    t.replace(p, from.size(), to);
-    p += to.size();
-  }
 }
 
 std::string DisplayForm(std::string text, Boolean& greek) {
@@ -183,9 +153,7 @@ void DrawAccentLine(const AccentLine& line, TColor color) {
 
 // Draws a name with its markup at column col of line; col advances past it.
 // Returns the drawn width in pixels.
-Integer DrawVariableName(Integer& col, Integer line, std::string_view name, Integer bc, Integer fc,
-                      Integer style) {
-  (void)bc;
+Integer DrawVariableName(Integer& col, Integer line, std::string_view name, Integer fc, Integer style) {
   TSolutionState& s = *P.s;
   Boolean greek = false;
   std::string t = EntryNameMarkup(name, greek);
@@ -296,14 +264,8 @@ Integer DrawVariableName(Integer& col, Integer line, std::string_view name, Inte
 // Draws the units at column col of line; returns the drawn width.
 Integer WriteNiceUnits(std::string_view units, Integer col, Boolean autoSet, Integer line) {
   TSolutionState& s = *P.s;
-  std::string t = UnitsWithExponentMarks(UnitsText(units));
   // OHM shows as the symbol font's capital omega.
-  std::string up = t;
-  for (char& ch : up) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  for (size_t p = up.find("OHM"); p != std::string::npos; p = up.find("OHM", p)) {
-    t.replace(p, 3, "\x05W\x06");
-    up.replace(p, 3, "\x05W\x06");
-  }
+  std::string t = ReplaceAllNoCase("OHM", "\x05W\x06", UnitsWithExponentMarks(UnitsText(units)));
   P.c->SetTextColor(s.doColor ? (autoSet ? clPurple : clBlue) : clBlack);
   P.c->SetTextBackground(false, clWhite);
   P.c->SelectFont(SolutionFont::Normal);
@@ -511,10 +473,10 @@ Integer WriteValue(Integer& col, Integer line, const EntryText& e, Integer style
 // Draws name, value and units from column col; returns the units' width and
 // leaves col after the value; textWidth, when given, gets the pixel width of
 // name and value text.
-Integer DrawEntryParts(Integer& col, const EntryText& e, Integer style, Integer fc, Integer bc,
-                       Boolean isString, Integer* textWidth = nullptr) {
+Integer DrawEntryParts(Integer& col, const EntryText& e, Integer style, Integer fc, Boolean isString,
+                       Integer* textWidth = nullptr) {
   Integer line = P.s->LineNo;
-  Integer w = DrawVariableName(col, line, e.Name, bc, fc, style);
+  Integer w = DrawVariableName(col, line, e.Name, fc, style);
   w += WriteValue(col, line, e, style, fc);
   if (textWidth) *textWidth = w;
   Integer uw = 0;
@@ -537,13 +499,13 @@ TRect DrawEntry(Integer startCol, const EntryText& e, Integer style, Integer fc,
   Boolean fill = bc > 0 && P.s->doColor;
   Integer col = startCol;
   P.visible = vis && !fill;
-  Integer uw = DrawEntryParts(col, e, style, fc, bc, isString);
+  Integer uw = DrawEntryParts(col, e, style, fc, isString);
   TRect r = EntryRect(startCol, col, uw, superscriptRaise);
   if (fill) {
     P.visible = vis;
     if (vis) P.c->FillRect(r, GetBGColor(bc));
     col = startCol;
-    DrawEntryParts(col, e, style, fc, bc, isString);
+    DrawEntryParts(col, e, style, fc, isString);
   }
   P.visible = vis;
   DrawDecoration(r, hilite);
@@ -555,7 +517,7 @@ std::string EntryName(const VariableRec& v) {
   std::string name = v.Name.str();
   Integer b = 0, n = 0;
   std::string local;
-  if (ParseModuleLocal(name, b, n, local)) return local;
+  if (ParseModuleLocal(name, b, n, &local)) return local;
   return name;
 }
 
@@ -567,7 +529,7 @@ Boolean BuildEntry(const BlockRec& blk, Integer varNo, const VariableRec& v, Int
   e.Name = EntryName(v);
   e.Units = v.isStringVar ? std::string() : v.Units.str();
   e.AutoSet = v.AutoSetUnits;
-  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? BlockVar(blk, v.PVarNo) : nullptr;
+  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? SolutionVariable(blk, v.PVarNo) : nullptr;
   if (partner && partner->InUse == 0) partner = nullptr;
   if (partner) {
     if (v.EType == imagPart) return false;
@@ -646,15 +608,27 @@ void PlaceCheckUnitsButton(Integer textWidth, Integer gap) {
 
 void WriteArraysLine() {
   TSolutionState& s = *P.s;
-  P.visible = OktoPrint();
-  WriteStr(s.LeftMarginChars, s.LineNo, GetMessageText(784), 3);
-  P.visible = true;
+  WriteLine(s.LeftMarginChars, GetMessageText(784), 3);
   Integer l = P.cw() * s.LeftMarginChars;
   s.ArraysBox = TRect{l, s.YW - 5, l + s.SWidth, s.YW + 24};
 }
 
 Boolean KeyMode() {
   return ActiveFormatInfo.ShowLocal && P.s->SelectedTabText() == KeyVariablesTabText;
+}
+
+// Columns of a listing whose widest entry is noteWidth pixels: W characters
+// a column, C entries a row, S characters from one column to the next.
+void ListingColumns(Integer noteWidth, Integer charWidth, Integer width, Integer count, Integer& W, Integer& C,
+                    Integer& S) {
+  W = std::max<Integer>(1, (noteWidth + 20 * RoundI(P.s->PRatio)) / charWidth);
+  C = std::min<Integer>(width / W, count);
+  if (C < 1) {
+    C = 1;
+    S = 1;
+  } else {
+    S = width / C;
+  }
 }
 
 // Lists block b (0 the main block), instance n; true when some name passed.
@@ -681,7 +655,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     return blk->UseArrayTable && v.ArrayNo != NoArrayNo && !DoingUncertainty && b == 0 && !keyMode;
   };
   for (Integer varNo : list) {
-    VariableRec* v = BlockVar(*blk, varNo);
+    VariableRec* v = SolutionVariable(*blk, varNo);
     if (!v || (keyMode && v->KeyVarNo <= 0)) continue;
     std::string name = v->Name.str();
     if (ActiveFormatInfo.DoAutoSetUnits && v->AutoSetUnits) {
@@ -691,7 +665,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
         ++s.HasAutoSetUnitStringCount;
       }
     }
-    if (!NameInHands(*v, b, n)) continue;
+    if (!ListedInInstance(*v, b, n)) continue;
     shown = true;
     Integer fc, bc, hil, cs;
     Boolean sel;
@@ -704,16 +678,8 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
   if (!shown) return false;
   Advance();
   Integer commentCol = M / P.cw();
-  Integer screenCw = s.ScreenCharWidth > 0 ? s.ScreenCharWidth : 1;
-  Integer W = std::max<Integer>(1, (M + 20 * RoundI(s.PRatio)) / screenCw);
-  Integer C = std::min<Integer>(width / W, blk->NVars);
-  Integer S;
-  if (C < 1) {
-    C = 1;
-    S = 1;
-  } else {
-    S = width / C;
-  }
+  Integer W, C, S;
+  ListingColumns(M, s.ScreenCharWidth > 0 ? s.ScreenCharWidth : 1, width, blk->NVars, W, C, S);
   if (DoingUncertainty || keyMode) C = 1;
   std::string header;
   if (b == 0) {
@@ -732,24 +698,21 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
       header += "\\" + std::to_string(n);
       if (n <= Integer(own->CallStatementList.size())) header += "  (" + own->CallStatementList[n - 1] + ")";
     }
-    ReplaceAll(header, "\xFF", "..");
+    header = ReplaceAllNoCase("\xFF", "..", header);
   }
   if (!header.empty()) {
-    P.visible = OktoPrint();
-    WriteStr(s.LeftMarginChars, s.LineNo, header, 6);
-    P.visible = true;
+    WriteLine(s.LeftMarginChars, header, 6);
     Pass.HeaderExtent = std::max(Pass.HeaderExtent, s.SWidth * 5 / 4);
     Advance();
   }
   if (C != s.LastNCols && n < 1) s.InvalidateRequested = true;
-  if (DoingUncertainty || keyMode) C = 1;
   s.LastNCols = C;
   Pass.ColumnWidth = std::max(Pass.ColumnWidth, W);
   Pass.ColumnCount = std::max(Pass.ColumnCount, C);
 
   for (Integer varNo : list) {
-    VariableRec* v = BlockVar(*blk, varNo);
-    if (!v || !NameInHands(*v, b, n)) continue;
+    VariableRec* v = SolutionVariable(*blk, varNo);
+    if (!v || !ListedInInstance(*v, b, n)) continue;
     if (v->Show == 0 || v->InUse == -9 || (keyMode && v->KeyVarNo == 0)) continue;
     Integer fc, bc, hil, cs;
     Boolean sel;
@@ -801,10 +764,11 @@ std::string ParValueText(const ParRec& p) {
   return FormatNumber(p.DisplayF, p.Value);
 }
 
-std::string ParUnitsText(const ParRec& p, Integer funcNo) {
+// The local's units with a string variable's name replaced by its value.
+std::string ParUnits(const ParRec& p, Integer funcNo) {
   std::string u = p.Units.str();
   if (!u.empty() && u != "-") u = ResolveStringVariable(u, funcNo, false);
-  return u.empty() ? std::string() : "[" + u + "]";
+  return u;
 }
 
 void DrawFunctionLocals(Integer width) {
@@ -823,8 +787,8 @@ void DrawFunctionLocals(Integer width) {
         continue;
       }
       taken.push_back(p);
-      std::string u = ParUnitsText(*p, j);
-      std::string t = p->Name.str() + "=" + ParValueText(*p) + (u.empty() ? "" : " " + u);
+      std::string u = ParUnits(*p, j);
+      std::string t = p->Name.str() + "=" + ParValueText(*p) + (u.empty() ? "" : " [" + u + "]");
       M = std::max(M, NameDisplayWidth(t));
     }
     std::stable_sort(taken.begin(), taken.end(), [](ParRecHndl a, ParRecHndl b) {
@@ -832,23 +796,14 @@ void DrawFunctionLocals(Integer width) {
     });
     Integer k = 0;
     if (AutoCheckOn()) k = CountChain(f->FirstEqnHndl, j, false, false);
-    Integer W = std::max<Integer>(1, (M + 20 * RoundI(s.PRatio)) / P.cw());
-    Integer C = std::min<Integer>(width / W, Integer(taken.size()));
-    Integer S;
-    if (C < 1) {
-      C = 1;
-      S = 1;
-    } else {
-      S = width / C;
-    }
+    Integer W, C, S;
+    ListingColumns(M, P.cw(), width, Integer(taken.size()), W, C, S);
     Pass.ColumnWidth = std::max(Pass.ColumnWidth, W);
     Pass.ColumnCount = std::max(Pass.ColumnCount, C);
     std::string header = std::string("Local variables in ") + (IsProcedure(*f) ? "Procedure " : "Function ") +
                          f->Name.str() + CallsAndTimeText(f->CallCount, f->AccumulatedTime);
     Advance();
-    P.visible = OktoPrint();
-    WriteStr(s.LeftMarginChars, s.LineNo, header, 6);
-    P.visible = true;
+    WriteLine(s.LeftMarginChars, header, 6);
     Pass.HeaderExtent = std::max(Pass.HeaderExtent, s.SWidth);
     Advance();
     Integer row = 0;
@@ -871,16 +826,14 @@ void DrawFunctionLocals(Integer width) {
       EntryText e;
       e.Name = p->Name.str();
       e.Value = ParValueText(*p);
-      std::string u = p->Units.str();
-      if (!u.empty() && u != "-") u = ResolveStringVariable(u, j, false);
-      e.Units = (p->IsStringVar || p->DisplayF.Style == 4) ? std::string() : u;
+      e.Units = (p->IsStringVar || p->DisplayF.Style == 4) ? std::string() : ParUnits(*p, j);
       e.AutoSet = p->AutoSetUnits;
       Integer start = row * S + s.LeftMarginChars;
       Integer col = start;
       P.visible = vis;
       Integer style = hil == HiliteBold ? 6 : 1;
       Integer textW = 0;
-      Integer uw = DrawEntryParts(col, e, style, fc, bc, e.Units.empty(), &textW);
+      Integer uw = DrawEntryParts(col, e, style, fc, e.Units.empty(), &textW);
       TRect r = EntryRect(start, start, uw + textW);
       if (hil == HiliteBold) r.Right = r.Left + (r.Right - r.Left) * 10 / 9;
       if (!s.Printing) p->SolnRect = r;
@@ -894,10 +847,8 @@ void DrawFunctionLocals(Integer width) {
       s.ChkUnitsVisible = false;
     } else if (!s.Printing) {
       Advance();
-      P.visible = OktoPrint();
-      WriteStr(s.LeftMarginChars, s.LineNo,
-               WithArgs(459, {std::to_string(k), ProblemArgs(k), IsProcedure(*f) ? "Procedure" : "Function"}), 2);
-      P.visible = true;
+      WriteLine(s.LeftMarginChars,
+                WithArgs(459, {std::to_string(k), ProblemArgs(k), IsProcedure(*f) ? "Procedure" : "Function"}), 2);
       PlaceCheckUnitsButton(s.SWidth, 35);
       s.ChkUnitsVisible = true;
     }
@@ -905,9 +856,7 @@ void DrawFunctionLocals(Integer width) {
   if (!s.AllDone) return;
   if (anyAuto) {
     Advance();
-    P.visible = OktoPrint();
-    WriteStr(s.LeftMarginChars, s.LineNo, WithArgs(457, {"some variables"}), 9);
-    P.visible = true;
+    WriteLine(s.LeftMarginChars, WithArgs(457, {"some variables"}), 9);
     Advance();
   }
   s.ArraysBox = TRect{};
@@ -928,7 +877,7 @@ void DrawUncertaintyResults() {
   Integer cw = P.cw();
   Integer NW = 5, DW = 125;
   auto entryOf = [&](Integer varNo, EntryText& e) -> VariableRec* {
-    VariableRec* v = BlockVar(*MainBlock, varNo);
+    VariableRec* v = SolutionVariable(*MainBlock, varNo);
     if (!v) return nullptr;
     Integer fc, bc, hil, cs;
     Boolean sel;
@@ -955,9 +904,7 @@ void DrawUncertaintyResults() {
   DW = (cw * 5 + DW) / cw;
   Integer lm = s.LeftMarginChars;
   if (ParametricRunActive()) {
-    P.visible = OktoPrint();
-    WriteStr(lm, s.LineNo, ParametricRunText(), 6);
-    P.visible = true;
+    WriteLine(lm, ParametricRunText(), 6);
     Advance();
   }
   P.visible = OktoPrint();
@@ -1037,6 +984,34 @@ Boolean FunctionHasLocals(const FunctionRec& f) { return FirstLocal(f) != nullpt
 
 }  // namespace
 
+// ---- shared with the window's actions -------------------------------------------------------
+
+VariableRec* SolutionVariable(const BlockRec& block, Integer varNo) {
+  if (varNo < 1 || varNo > block.NVars || varNo >= Integer(block.Variable.size())) return nullptr;
+  return block.Variable[varNo];
+}
+
+Boolean ParseModuleLocal(std::string_view name, Integer& b, Integer& n, std::string* local) {
+  if (name.empty() || name[0] != '@') return false;
+  size_t bs = name.find('\\');
+  if (bs == std::string_view::npos) return false;
+  size_t dot = name.find('.', bs);
+  if (dot == std::string_view::npos) return false;
+  b = ShortStrToInt(name.substr(1, bs - 1));
+  n = ShortStrToInt(name.substr(bs + 1, dot - bs - 1));
+  if (local) *local = std::string(name.substr(dot + 1));
+  return true;
+}
+
+Boolean ListedInInstance(const VariableRec& v, Integer b, Integer n) {
+  std::string_view name = v.Name.view();
+  if (!name.empty() && name[0] == '@') {
+    Integer vb = 0, vn = 0;
+    return ActiveFormatInfo.ShowLocal && b > 0 && n > 0 && ParseModuleLocal(name, vb, vn) && vb == b && vn == n;
+  }
+  return n == 0;
+}
+
 // ---- texts -------------------------------------------------------------------------------------
 
 std::string SolutionCaptionText() {
@@ -1063,7 +1038,7 @@ std::string MinMaxSummaryText() {
   if (!MinMaxDone || !MainBlock) return "";
   const MinMaxSettingsRec& m = MinMaxSettings;
   auto nameOf = [](Integer varNo) {
-    VariableRec* v = BlockVar(*MainBlock, varNo);
+    VariableRec* v = SolutionVariable(*MainBlock, varNo);
     return v ? v->Name.str() : std::string();
   };
   std::string t = m.Maximize ? "Maximization of " : "Minimization of ";
@@ -1145,7 +1120,7 @@ std::string UncertaintyText(const VariableRec& v, Integer varNo, Extended& U) {
   U = v.Uncertainty;
   Integer mp = UncertaintyMeasuredPos(varNo);
   if (mp > 0 && UncertaintyResults.UncertaintyFromVar[mp] > 0) {
-    VariableRec* by = BlockVar(*MainBlock, UncertaintyResults.UncertaintyFromVar[mp]);
+    VariableRec* by = SolutionVariable(*MainBlock, UncertaintyResults.UncertaintyFromVar[mp]);
     if (by) U = by->Value;
   }
   if (v.RelativeUC) U *= v.Value;
@@ -1158,7 +1133,7 @@ std::string UncertaintyText(const VariableRec& v, Integer varNo, Extended& U) {
 
 std::string UnitsWithExponentMarks(std::string_view unitsText) {
   std::string t(unitsText);
-  ReplaceAll(t, "**", "^");
+  t = ReplaceAllNoCase("**", "^", t);
   for (char& c : t)
     if (c == '\xC0') c = '-';
   auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
@@ -1184,15 +1159,13 @@ std::string EntryNameMarkup(std::string_view name, Boolean& isGreek) {
     size_t b = t.find('[');
     if (b != std::string::npos) t[b] = '_';
   }
-  isGreek = false;
-  ReplacePrimeSuffixes(t, 255);
-  FormatNameForDisplay(t, 255, isGreek);
-  ReplaceAll(t, "\\_", "__");
-  ReplaceAll(t, "\\^", "_^");
-  ReplaceAll(t, "\\.", "_.");
-  ReplaceAll(t, "\\:", "_:");
-  ReplaceAll(t, "\\~", "_~");
-  ReplaceAll(t, "|", std::string("_") + SuperscriptMark);
+  t = DisplayForm(t, isGreek);
+  t = ReplaceAllNoCase("\\_", "__", t);
+  t = ReplaceAllNoCase("\\^", "_^", t);
+  t = ReplaceAllNoCase("\\.", "_.", t);
+  t = ReplaceAllNoCase("\\:", "_:", t);
+  t = ReplaceAllNoCase("\\~", "_~", t);
+  t = ReplaceAllNoCase("|", std::string("_") + SuperscriptMark, t);
   return t;
 }
 
@@ -1202,7 +1175,7 @@ void SortKeyVariables(Integer lo, Integer hi) {
   Integer mid = (lo + hi) / 2;
   if (!MainBlock || mid < 1 || mid > MaxKeyVariables || mid > MainBlock->NVars || lo >= hi) return;
   auto key = [](Integer pos) {
-    VariableRec* v = BlockVar(*MainBlock, KeyVariableList.VarNo[pos]);
+    VariableRec* v = SolutionVariable(*MainBlock, KeyVariableList.VarNo[pos]);
     return v ? v->KeyVarNo : SmallInt(0);
   };
   SmallInt pivot = key(mid);
@@ -1224,13 +1197,13 @@ void RebuildKeyVariableList() {
   KeyVariableList.Count = 0;
   if (!MainBlock) return;
   for (Integer i = 1; i <= MainBlock->NAlphaVar && i < Integer(MainBlock->AlphaVar.size()); ++i) {
-    VariableRec* v = BlockVar(*MainBlock, MainBlock->AlphaVar[i]);
+    VariableRec* v = SolutionVariable(*MainBlock, MainBlock->AlphaVar[i]);
     if (v && v->KeyVarNo > 0 && KeyVariableList.Count < MaxKeyVariables)
       KeyVariableList.VarNo[++KeyVariableList.Count] = MainBlock->AlphaVar[i];
   }
   SortKeyVariables(1, KeyVariableList.Count);
   for (Integer p = 1; p <= KeyVariableList.Count; ++p)
-    BlockVar(*MainBlock, KeyVariableList.VarNo[p])->KeyVarNo = static_cast<SmallInt>(p);
+    SolutionVariable(*MainBlock, KeyVariableList.VarNo[p])->KeyVarNo = static_cast<SmallInt>(p);
 }
 
 void BuildSolutionTabs(TSolutionState& s) {
@@ -1246,7 +1219,7 @@ void BuildSolutionTabs(TSolutionState& s) {
   for (BlockRec* b : BlockList) {
     if (!b) continue;
     for (Integer i = 1; i <= b->NAlphaVar && i < Integer(b->AlphaVar.size()); ++i) {
-      VariableRec* v = BlockVar(*b, b->AlphaVar[i]);
+      VariableRec* v = SolutionVariable(*b, b->AlphaVar[i]);
       if (!v) continue;
       v->SolnRect = TRect{};
       if (v->Name.view().find('|') != std::string_view::npos) s.HasSuperscripts = true;
@@ -1258,7 +1231,7 @@ void BuildSolutionTabs(TSolutionState& s) {
   s.TabsVisible = false;
   if (DoingUncertainty) {
     s.TabsVisible = true;
-    AddTab(s, "Uncertainty Results", UncertaintyTabObject);
+    AddTab(s, std::string(UncertaintyTabText), UncertaintyTabObject);
     AddTab(s, "Solution", 0);
     s.TabIndex = 0;
     s.ChkUnitsVisible = false;
@@ -1280,11 +1253,11 @@ void BuildSolutionTabs(TSolutionState& s) {
   Boolean anyKey = false;
   if (MainBlock)
     for (Integer i = 1; i <= MainBlock->NVars; ++i) {
-      VariableRec* v = BlockVar(*MainBlock, i);
+      VariableRec* v = SolutionVariable(*MainBlock, i);
       if (v && v->KeyVarNo > 0) anyKey = true;
     }
   if (anyKey) {
-    AddTab(s, KeyVariablesTabText, KeyVariablesTabObject);
+    AddTab(s, std::string(KeyVariablesTabText), KeyVariablesTabObject);
     RebuildKeyVariableList();
   }
   for (size_t i = 1; i < BlockList.size(); ++i) {
@@ -1306,7 +1279,7 @@ Boolean VarinSolution() {
   BlockRec* blk = CurrentBlock ? CurrentBlock : MainBlock;
   if (!blk) return false;
   for (Integer i = 1; i <= blk->NVars; ++i) {
-    VariableRec* v = BlockVar(*blk, i);
+    VariableRec* v = SolutionVariable(*blk, i);
     if (!v) continue;
     Integer fc, bc, hil, cs;
     Boolean sel;
@@ -1363,17 +1336,13 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
   if ((!tabsShown || s.TabIndex == 0) && !s.toClip) {
     Advance();
     std::string h = UnitSettingsHeaderText();
-    P.visible = OktoPrint();
-    WriteStr(lm, s.LineNo, h, 33);
-    P.visible = true;
+    WriteLine(lm, h, 33);
     headerChars = Integer(h.size());
   }
   if (MinMaxDone) {
     Advance();
     std::string m = MinMaxSummaryText();
-    P.visible = OktoPrint();
-    WriteStr(lm, s.LineNo, m, 4);
-    P.visible = true;
+    WriteLine(lm, m, 4);
     headerChars = std::max<Integer>(headerChars, Integer(m.size()));
   }
   Integer headerPixels = headerChars * P.cw();
@@ -1414,9 +1383,7 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
           } else {
             if (!s.Printing) {
               Advance();
-              P.visible = OktoPrint();
-              WriteStr(lm, s.LineNo, WithArgs(459, {std::to_string(k), ProblemArgs(k), "Subprogram"}), 2);
-              P.visible = true;
+              WriteLine(lm, WithArgs(459, {std::to_string(k), ProblemArgs(k), "Subprogram"}), 2);
             }
             PlaceCheckUnitsButton(s.SWidth, 35);
             s.ChkUnitsVisible = true;
@@ -1476,23 +1443,17 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
     }
     if (!s.Printing && !s.toClip && !keyTab) {
       Advance(ActiveFormatInfo.AutoCheckUnits && autoCheck ? 1 : 2);
-      P.visible = OktoPrint();
-      WriteStr(lm, s.LineNo, CalculationTimeText(CalcEndTick - CalcStartTick), 4);
-      P.visible = true;
+      WriteLine(lm, CalculationTimeText(CalcEndTick - CalcStartTick), 4);
     }
     s.WarningBox = TRect{};
     if (WarningsPending) {
       Integer c = RoundI(Extended(s.SWidth) / P.cw()) + lm + 2;
-      P.visible = OktoPrint();
-      WriteStr(c, s.LineNo, WarningsLineText(WarningLineCount), 9);
-      P.visible = true;
+      WriteLine(c, WarningsLineText(WarningLineCount), 9);
       s.WarningBox = TRect{P.cw() * c - 5, s.YW - 5, P.cw() * c + 185, s.YW + 24};
     }
     if (FirstNotConvergedBlock > 0) {
       Advance();
-      P.visible = OktoPrint();
-      WriteStr(lm, s.LineNo, "Variables in gray type may not have been correctly evaluated.", 1, 6);
-      P.visible = true;
+      WriteLine(lm, "Variables in gray type may not have been correctly evaluated.", 1, 6);
     }
   }
   s.YW = std::max<Integer>(0, (s.LineNo + 2) * P.LH() + P.LH() / 2);

@@ -31,6 +31,17 @@ void SortKeyVariables(Integer lo, Integer hi);
 // The window has something to show (Solve brings it forward only then).
 Boolean VarinSolution();
 
+// ---- shared with the window's actions -------------------------------------------------------
+
+// Variable varNo of the block; nullptr out of range.
+VariableRec* SolutionVariable(const BlockRec& block, Integer varNo);
+// "@b\n.x": block b and instance n of a module local (0 for a part that is
+// not a number), local gets "x"; false for any other name.
+Boolean ParseModuleLocal(std::string_view name, Integer& b, Integer& n, std::string* local = nullptr);
+// Whether the listing of block b, instance n takes the variable: module
+// locals of that instance (ShowLocal on), other names only when n is 0.
+Boolean ListedInInstance(const VariableRec& v, Integer b, Integer n);
+
 // ---- the layout pass ---------------------------------------------------------------------------
 
 // Lays out and draws the selected tab; width is the available width in

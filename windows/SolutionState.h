@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Globals.h"
@@ -17,6 +18,8 @@
 constexpr Integer KeyVariablesTabObject = 991;
 constexpr Integer UncertaintyTabObject = 999;
 constexpr Integer MaxSolutionTabs = 750;
+constexpr std::string_view KeyVariablesTabText = "Key Variables";
+constexpr std::string_view UncertaintyTabText = "Uncertainty Results";
 constexpr Integer MaxKeyVariables = 500;
 // Tabs whose window size is remembered.
 constexpr Integer RememberedTabSizes = 20;
@@ -111,7 +114,6 @@ struct TSolutionState {
   // ---- what the window tells the pass ----
   Boolean Printing = false;
   Boolean PrintPreview = false;
-  Boolean Copying() const { return toClip; }
   Boolean ShiftHeld = false;
   Integer ClientWidth = 427, ClientHeight = 273;
   Integer HScroll = 0, VScroll = 0;  // scroll positions in pixels
@@ -133,6 +135,9 @@ struct TSolutionState {
   std::string SelectedTabText() const {
     return TabIndex >= 0 && TabIndex < Integer(Tabs.size()) ? Tabs[TabIndex].Text : std::string("Main");
   }
+  // The tab the user sees: with the tab strip hidden the main listing is
+  // shown, whatever tab the list kept selected.
+  std::string ShownTabText() const { return TabsVisible ? SelectedTabText() : std::string("Main"); }
 };
 
 // An empty rectangle (Left = Right) never contains a point.

@@ -11,22 +11,15 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/QtUiHost.h"
 #include "core/Messages.h"
 #include "core/UiHost.h"
-#include "platform/CodePage1252.h"
 
 namespace {
-
-QString FromCp1252(const std::string& text) {
-  return QString::fromStdU16String(Cp1252ToUtf16(text));
-}
 
 QtUiHost* QtHost() { return dynamic_cast<QtUiHost*>(&Ui()); }
 
@@ -184,13 +177,13 @@ void TProgressDlg::Hide() {
 Boolean TProgressDlg::IsVisible() { return isVisible(); }
 
 void TProgressDlg::Present(const TProgressTexts& texts) {
-  setWindowTitle(FromCp1252(texts.Caption));
-  Subprogram->setText(FromCp1252(texts.Subprogram));
-  LabelRight->setText(FromCp1252(texts.LabelRight));
-  BlockV->setText(FromCp1252(texts.BlockV));
-  residualV->setText(FromCp1252(texts.ResidualV));
-  VarChangeV->setText(FromCp1252(texts.VarChangeV));
-  seconds->setText(FromCp1252(texts.Seconds));
+  setWindowTitle(QStringFromCp1252(texts.Caption));
+  Subprogram->setText(QStringFromCp1252(texts.Subprogram));
+  LabelRight->setText(QStringFromCp1252(texts.LabelRight));
+  BlockV->setText(QStringFromCp1252(texts.BlockV));
+  residualV->setText(QStringFromCp1252(texts.ResidualV));
+  VarChangeV->setText(QStringFromCp1252(texts.VarChangeV));
+  seconds->setText(QStringFromCp1252(texts.Seconds));
 
   const bool rows = !texts.GridRows.empty();
   Grid->setVisible(rows);
@@ -201,8 +194,8 @@ void TProgressDlg::Present(const TProgressTexts& texts) {
     Grid->setFixedHeight(Grid->rowCount() * 20 + 4);
     for (int r = 0; r < Grid->rowCount(); ++r) {
       const auto& [name, value] = texts.GridRows[static_cast<std::size_t>(r)];
-      Grid->setItem(r, 0, new QTableWidgetItem(FromCp1252(name)));
-      Grid->setItem(r, 1, new QTableWidgetItem(FromCp1252(value)));
+      Grid->setItem(r, 0, new QTableWidgetItem(QStringFromCp1252(name)));
+      Grid->setItem(r, 1, new QTableWidgetItem(QStringFromCp1252(value)));
     }
   }
 
@@ -211,7 +204,7 @@ void TProgressDlg::Present(const TProgressTexts& texts) {
     Abort->hide();
     Continue->show();
     for (QLabel* l : {LabelRight, Subprogram, IterLabel, BlockL, BlockV}) l->hide();
-    Summary->setText(FromCp1252(texts.Summary));
+    Summary->setText(QStringFromCp1252(texts.Summary));
     Summary->setVisible(!texts.Summary.empty());
   } else {
     Continue->hide();

@@ -18,6 +18,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "compiler/ConstantTableEnvironment.h"
 #include "support/CompilerFixture.h"
 
 namespace {
@@ -31,22 +32,14 @@ std::string Form(const std::string& left, const std::string& right) {
 
 // User constants A# .. E# (indexes 0 .. 4) serve as operands that need no
 // variable; a document and a fixed clock for the system names.
-class TranslatorEnvironment : public TCompileEnvironment {
+class TranslatorEnvironment : public ConstantTableEnvironment {
  public:
-  std::vector<std::tuple<std::string, Extended, std::string>> Constants{
-      {"A#", 1, ""}, {"B#", 2, ""}, {"C#", 3, ""}, {"D#", 4, ""}, {"E#", 5, ""}, {"S#$", 0, ""}};
+  TranslatorEnvironment()
+      : ConstantTableEnvironment(
+            {{"A#", 1, ""}, {"B#", 2, ""}, {"C#", 3, ""}, {"D#", 4, ""}, {"E#", 5, ""}, {"S#$", 0, ""}}) {}
   std::string Document;
   bool Distributable = false;
 
-  Integer FindUserConstant(std::string_view ucName) override {
-    for (size_t k = 0; k < Constants.size(); ++k)
-      if (std::get<0>(Constants[k]) == ucName) return static_cast<Integer>(k);
-    return -1;
-  }
-  Extended ConstantValue(Integer k, std::string& unitText) override {
-    unitText = std::get<2>(Constants.at(k));
-    return std::get<1>(Constants.at(k));
-  }
   std::string DocumentFileName() override { return Document; }
   Boolean DistributableProgram() override { return Distributable; }
   std::string DateText() override { return "12/31/24"; }

@@ -21,24 +21,16 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "compiler/ConstantTableEnvironment.h"
 #include "support/CompilerFixture.h"
 
 namespace {
 
 using Code = PostfixElements;
 
-class LineEnvironment : public TCompileEnvironment {
+class LineEnvironment : public ConstantTableEnvironment {
  public:
-  std::vector<std::tuple<std::string, Extended, std::string>> Constants{{"G#", 9.81L, "m/s^2"}};
-  Integer FindUserConstant(std::string_view ucName) override {
-    for (size_t k = 0; k < Constants.size(); ++k)
-      if (std::get<0>(Constants[k]) == ucName) return static_cast<Integer>(k);
-    return -1;
-  }
-  Extended ConstantValue(Integer k, std::string& unitText) override {
-    unitText = std::get<2>(Constants.at(k));
-    return std::get<1>(Constants.at(k));
-  }
+  LineEnvironment() : ConstantTableEnvironment({{"G#", 9.81L, "m/s^2"}}) {}
 };
 
 class LineCompilerTest : public ::testing::Test {

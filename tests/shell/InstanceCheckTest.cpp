@@ -62,19 +62,27 @@ TEST_F(InstanceCheck, NamesOfSlotsAndTitles) {
 }
 
 TEST_F(InstanceCheck, TheCopyTakesTheFirstFreeNumber) {
-  const std::pair<std::set<Integer>, std::string> cases[] = {
-      {{}, "ZOV"},
-      {{1}, "ZOV(2)"},
-      {{1, 2}, "ZOV(3)"},
-      {{1, 2, 3, 5}, "ZOV(4)"},
-      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "ZOV(2)"},
+  struct Case {
+    std::set<Integer> taken;
+    std::string title;
+    Integer number;
   };
-  for (const auto& [taken, title] : cases) {
+  const Case cases[] = {
+      {{}, "ZOV", 1},
+      {{1}, "ZOV(2)", 2},
+      {{1, 2}, "ZOV(3)", 3},
+      {{1, 2, 3, 5}, "ZOV(4)", 4},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "ZOV(2)", 2},
+  };
+  for (const auto& [taken, title, number] : cases) {
     SCOPED_TRACE(title);
     FakeSlots slots(taken);
     ApplicationTitle = "other";
+    InstanceNumber = 0;
     EXPECT_TRUE(Run({}, slots));
     EXPECT_EQ(ApplicationTitle.str(), title);
+    // The number outlives the title, which a document replaces.
+    EXPECT_EQ(InstanceNumber, number);
     EXPECT_EQ(asked, taken.empty() ? 0 : 1);
     asked = 0;
   }

@@ -36,7 +36,6 @@ class RecordingCanvas : public TSolutionCanvas {
   Integer Lines = 0;
 
   void SelectFont(SolutionFont f) override { font_ = f; }
-  SolutionFont CurrentFont() const override { return font_; }
   void SetFontStyle(Boolean, Boolean) override {}
   Integer FontPoints() const override { return 10; }
   Integer TextWidth(std::string_view t) override {

@@ -24,7 +24,6 @@ class TQtSolutionCanvas : public TSolutionCanvas {
   TQtSolutionCanvas(QPainter& painter, const std::array<QFont, 6>& fonts, Integer clipRight);
 
   void SelectFont(SolutionFont font) override;
-  SolutionFont CurrentFont() const override { return font_; }
   void SetFontStyle(Boolean bold, Boolean italic) override;
   Integer FontPoints() const override;
   Integer TextWidth(std::string_view text) override;
@@ -47,7 +46,6 @@ class TQtSolutionCanvas : public TSolutionCanvas {
   QString QtText(std::string_view text) const;
 
  private:
-  const QFont& ActiveFont() const { return active_; }
   void UpdateActive();
 
   QPainter& painter_;

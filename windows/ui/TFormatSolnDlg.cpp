@@ -17,8 +17,8 @@
 #include <cstdlib>
 
 #include "app/ModalDialogs.h"
+#include "app/QtUiHost.h"
 #include "compiler/CompilerState.h"
-#include "platform/CodePage1252.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionActions.h"
 #include "windows/SolutionState.h"
@@ -28,13 +28,14 @@ namespace {
 
 constexpr int MaxCommentLength = 1024;
 
-QString Q(std::string_view text) {
-  const std::u16string u = Cp1252ToUtf16(text);
-  return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
-}
+QString Q(std::string_view text) { return QStringFromCp1252(std::string(text)); }
 
-std::string ToCp1252(const QString& text) {
-  return Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
+// A key variable's comment for the memo: the stored "|" line breaks as new lines.
+QString CommentMemoText(Integer varNo) {
+  std::string shown = varNo >= 0 && varNo < Integer(VariableComments.size()) ? VariableComments[varNo] : "";
+  for (char& c : shown)
+    if (c == '|') c = '\n';
+  return Q(shown);
 }
 
 QIcon Swatch(TColor c) {
@@ -188,8 +189,8 @@ Boolean TFormatSolnDlg::BlockIsComplex() const { return CurrentBlock != nullptr 
 
 std::string TFormatSolnDlg::Origin() const {
   // A hidden tab strip shows the main listing whatever tab the list kept.
-  if (FromEqnWindow || State == nullptr || !State->TabsVisible) return "Main";
-  return State->SelectedTabText();
+  if (FromEqnWindow || State == nullptr) return "Main";
+  return State->ShownTabText();
 }
 
 void TFormatSolnDlg::FillDigitMenu() {
@@ -244,15 +245,9 @@ void TFormatSolnDlg::FormActivate() {
     SelVar = v;
     UnitsEdit->setText(Q(v.Units.view()));
     const std::string origin = Origin();
-    keyShown = origin == "Main" || origin == "Key Variables";
+    keyShown = origin == "Main" || origin == KeyVariablesTabText;
     keyChecked = keyShown && CurrentBlock == MainBlock && v.KeyVarNo >= 1;
-    if (keyChecked) {
-      std::string comment =
-          VarNo < Integer(VariableComments.size()) ? VariableComments[VarNo] : std::string();
-      std::string shown;
-      for (char c : comment) shown += c == '|' ? std::string("\n") : std::string(1, c);
-      CommentMemo->setPlainText(Q(shown));
-    }
+    if (keyChecked) CommentMemo->setPlainText(CommentMemoText(VarNo));
     if (!BlockIsComplex()) {
       CS = 0;
       ComplexBox->hide();
@@ -313,10 +308,7 @@ void TFormatSolnDlg::KeyVarBoxClick() {
   if (KeyVarBox->isChecked()) {
     if (MainBlock != nullptr && VarNo >= Integer(VariableComments.size()))
       VariableComments.resize(std::max<size_t>(MainBlock->NVars + 1, VarNo + 1));
-    std::string comment = VarNo >= 0 && VarNo < Integer(VariableComments.size()) ? VariableComments[VarNo] : "";
-    std::string shown;
-    for (char c : comment) shown += c == '|' ? std::string("\n") : std::string(1, c);
-    CommentMemo->setPlainText(Q(shown));
+    CommentMemo->setPlainText(CommentMemoText(VarNo));
     CommentMemo->show();
   } else {
     CommentMemo->hide();
@@ -341,11 +333,11 @@ void TFormatSolnDlg::OKBtnClick() {
   in.BC = BC;
   in.Hilite = Hilite;
   in.CS = CS;
-  in.UnitsEdit = ToCp1252(UnitsEdit->text());
+  in.UnitsEdit = Cp1252FromQString(UnitsEdit->text());
   in.KeyBoxShown = FuncNo == 0 && !KeyVarBox->isHidden();
   in.KeyVariable = in.KeyBoxShown && KeyVarBox->isChecked();
   {
-    std::string memo = ToCp1252(CommentMemo->toPlainText());
+    std::string memo = Cp1252FromQString(CommentMemo->toPlainText());
     std::string crlf;
     for (char c : memo) {
       if (c == '\n') crlf += "\r\n";

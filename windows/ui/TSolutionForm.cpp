@@ -27,6 +27,7 @@
 
 #include "analysis/AnalysisResults.h"
 #include "app/ModalDialogs.h"
+#include "app/QtUiHost.h"
 #include "app/ScreenFonts.h"
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
@@ -44,21 +45,7 @@ namespace {
 constexpr int PanelHeight = 27;
 constexpr const char* LastIterationCaption = "Last Iteration Values";
 
-QString FromCp1252(const std::string& text) {
-  const std::u16string u = Cp1252ToUtf16(text);
-  return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
-}
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s) c = Cp1252UpperCase(c);
-  return s;
-}
-
 bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
-
-// The tab the user sees: with the tab strip hidden the main listing is shown,
-// whatever tab the list kept selected.
-std::string ShownTabText(const TSolutionState& s) { return s.TabsVisible ? s.SelectedTabText() : "Main"; }
 
 }  // namespace
 
@@ -206,7 +193,7 @@ void TSolutionForm::ResetDisplay() {
 void TSolutionForm::SyncTabBar() {
   syncingTabs_ = true;
   while (TabControl->count() > 0) TabControl->removeTab(TabControl->count() - 1);
-  for (const SolutionTab& tab : s_.Tabs) TabControl->addTab(FromCp1252(tab.Text));
+  for (const SolutionTab& tab : s_.Tabs) TabControl->addTab(QStringFromCp1252(tab.Text));
   if (s_.TabIndex >= 0 && s_.TabIndex < TabControl->count()) TabControl->setCurrentIndex(s_.TabIndex);
   syncingTabs_ = false;
   Panel1->setVisible(s_.TabsVisible);
@@ -223,7 +210,7 @@ void TSolutionForm::FormActivate() {
   s_.toClip = false;
   if (!holdCaption_) {
     s_.Caption = SolutionCaptionText();
-    setWindowTitle(FromCp1252(s_.Caption));
+    setWindowTitle(QStringFromCp1252(s_.Caption));
   }
   SyncTabBar();
   // Uncertainty mode selects its first tab as a change of tab would.
@@ -236,7 +223,7 @@ void TSolutionForm::FormDeactivate() { DoingUncertainty = s_.HoldDoingUncertaint
 void TSolutionForm::SetCaptionText(const std::string& text) {
   holdCaption_ = text == LastIterationCaption;
   s_.Caption = text;
-  setWindowTitle(FromCp1252(text));
+  setWindowTitle(QStringFromCp1252(text));
 }
 
 void TSolutionForm::TabControlChange() {
@@ -424,30 +411,28 @@ void TSolutionForm::OpenFormatDialog(Integer varNo, Integer funcNo, ParRecHndl p
 
 Boolean TSolutionForm::BlockDblClick(const QPoint& globalPos) {
   if (CurrentBlock == nullptr) return false;
-  const Integer hold = s_.HitPt.Y;
   const Integer v = SolutionEntryAt(s_, *CurrentBlock);
-  s_.HitPt.Y = hold;
   if (v > 0 && v <= CurrentBlock->NVars) {
     // The entry is selected by now: show it so before the dialog covers the window.
     view_->viewport()->repaint();
     OpenFormatDialog(v, 0, nullptr, "");
     return true;
   }
-  if (ShownTabText(s_) == "Key Variables") PopupMenu2->popup(globalPos);
+  if (s_.ShownTabText() == KeyVariablesTabText) PopupMenu2->popup(globalPos);
   return false;
 }
 
 void TSolutionForm::FormDblClick(const QPoint& globalPos) {
   Boolean hit = false;
-  if (ShownTabText(s_) == "Uncertainty Results") {
+  if (s_.ShownTabText() == UncertaintyTabText) {
     CurrentBlock = MainBlock;
     if (s_.TabIndex < 0 && !s_.Tabs.empty()) {
       s_.TabIndex = 0;
       TabControlChange();
     }
   }
-  const std::string tab = ShownTabText(s_);
-  if (tab == "Key Variables" && MainBlock != nullptr) {
+  const std::string tab = s_.ShownTabText();
+  if (tab == KeyVariablesTabText && MainBlock != nullptr) {
     for (Integer k = 1; k <= KeyVariableList.Count && k <= MaxKeyVariables; ++k) {
       const Integer n = KeyVariableList.VarNo[k];
       if (n < 1 || n > MainBlock->NVars) continue;
@@ -477,9 +462,9 @@ void TSolutionForm::FormDblClick(const QPoint& globalPos) {
       OpenFormatDialog(0, j, found, "");
       hit = true;
     } else if (object != KeyVariablesTabObject) {
-      const std::string upper = UpperAscii(tab);
+      const std::string upper = Cp1252UpperCase(tab);
       for (size_t b = 1; b < BlockList.size() && !hit; ++b) {
-        if (BlockList[b] == nullptr || UpperAscii(BlockList[b]->Name.str()) != upper) continue;
+        if (BlockList[b] == nullptr || Cp1252UpperCase(BlockList[b]->Name.str()) != upper) continue;
         CurrentBlock = BlockList[b];
         hit = BlockDblClick(globalPos);
       }
@@ -618,11 +603,7 @@ void TSolutionForm::keyPressEvent(QKeyEvent* event) {
 void TSolutionForm::CopytoClip() {
   BlockRec* const heldBlock = CurrentBlock;
   auto* mime = new QMimeData;
-  {
-    std::string text = SolutionCopyText(s_);
-    mime->setText(FromCp1252(text));
-  }
-  CurrentBlock = heldBlock;
+  mime->setText(QStringFromCp1252(SolutionCopyText(s_)));
 
   if (!CtrlHeld()) {
     PrepareScreenPass();
