@@ -60,12 +60,7 @@ Integer PoolIndexOfValue(Extended value) {
 
 }  // namespace
 
-VariableRec* CurrentBlockVariable(Integer varNo) {
-  if (CurrentBlock == nullptr || varNo < 1 || varNo > CurrentBlock->NVars ||
-      varNo >= static_cast<Integer>(CurrentBlock->Variable.size()))
-    return nullptr;
-  return CurrentBlock->Variable[static_cast<std::size_t>(varNo)];
-}
+VariableRec* CurrentBlockVariable(Integer varNo) { return BlockVariableAt(CurrentBlock, varNo); }
 
 FunctionRec* CompiledFunction() {
   if (CurrentFunctionNo < 1 || CurrentFunctionNo > MaxFunctions) return nullptr;

@@ -10,6 +10,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "core/VariableLookup.h"
 
 Integer CompileDegreesOfFreedom = 0;
 std::string UserLanguageAbbrev;
@@ -21,11 +22,6 @@ std::function<Integer()> DiagramVisibleInputItems;
 
 namespace {
 
-VariableRec* VariableOf(const BlockRec& block, Integer varNo) {
-  if (varNo < 1 || varNo > block.NVars || varNo >= static_cast<Integer>(block.Variable.size()))
-    return nullptr;
-  return block.Variable[varNo];
-}
 
 // A value that may become a guess: not a marker of a missing value.
 bool UsableGuess(Extended g) {
@@ -37,14 +33,14 @@ void UpdateBlockGuesses(BlockRec& block) {
   if (!block.inUse) return;
   const bool ownValues = block.Tag == 0 || block.isSubProgram;
   for (Integer i = 1; i <= block.NVars; ++i) {
-    VariableRec* v = VariableOf(block, i);
+    VariableRec* v = BlockVariableAt(block, i);
     if (!v) continue;
     if (ownValues && v->InUse != 0 && v->Value != ParNotSetValue && v->Value != NotComputedValue) {
       if (UsableGuess(v->Value)) v->Guess = v->Value;
     } else if (v->Extra > 0 && MainBlock && v->Extra < MainBlock->NVars && block.CallNo == 1 &&
                block.CalledBy == 0) {
       // A block called once starts from the value of its main-program copy.
-      VariableRec* seed = VariableOf(*MainBlock, v->Extra);
+      VariableRec* seed = BlockVariableAt(*MainBlock, v->Extra);
       if (seed && UsableGuess(seed->Value)) v->Guess = seed->Value;
     }
   }
@@ -55,10 +51,10 @@ void ResetVariables(Integer varNo, Reset reset) {
   for (BlockRec* block : BlockList) {
     if (!block || block->isExternal || !block->inEqnWindow) continue;
     if (varNo >= 1 && varNo <= block->NVars) {
-      if (VariableRec* v = VariableOf(*block, varNo)) reset(*v);
+      if (VariableRec* v = BlockVariableAt(*block, varNo)) reset(*v);
     } else {
       for (Integer i = 1; i <= block->NVars; ++i)
-        if (VariableRec* v = VariableOf(*block, i)) reset(*v);
+        if (VariableRec* v = BlockVariableAt(*block, i)) reset(*v);
     }
   }
 }
@@ -162,7 +158,7 @@ void CompileSummaryText(const BlockRec& block, Integer parametricCount, std::str
   Integer M = 0;
   if (isMain && MainBlock)
     for (Integer i = 1; i <= MainBlock->NVars; ++i)
-      if (VariableRec* v = VariableOf(*MainBlock, i); v && v->InUse == InUseImported) ++M;
+      if (VariableRec* v = BlockVariableAt(*MainBlock, i); v && v->InUse == InUseImported) ++M;
   const Integer D = DiagramInputCount;
   const Integer P = parametricCount;
   const Integer V = block.NAlphaVar - I;

@@ -80,9 +80,7 @@ void ClearFunctionTable() {
 // library folder) when the file is there; empty otherwise.
 void LoadDefaultUnitList() {
   UnitStringList.clear();
-  std::string name = WorkingFolder + (ActiveUnitInfo.Units == UnitType::Eng
-                                          ? "\\Eng_DefaultUnits.unt"
-                                          : "\\SI_DefaultUnits.unt");
+  std::string name = DefaultUnitListFileName(ActiveUnitInfo.Units == UnitType::Eng);
   UnitStringListFile = name;
   if (!LoadUnitStringList(name)) {
     std::string found;

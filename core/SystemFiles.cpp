@@ -186,12 +186,13 @@ void LogLine(std::string_view text) {
   if (!MacroLogOpen || MacroLogFile.empty()) return;
   std::string native;
   if (!FindNewFile(MacroLogFile, native)) return;
-  FILE* f = std::fopen(native.c_str(), "ab");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fputc('\n', f);
-  std::fflush(f);
-  std::fclose(f);
+  std::string line(text);
+  line += '\n';
+  AppendNativeFile(native, line);
+}
+
+std::string DefaultUnitListFileName(Boolean english) {
+  return WorkingFolder + (english ? "\\Eng_DefaultUnits.unt" : "\\SI_DefaultUnits.unt");
 }
 
 bool LoadUnitStringList(std::string_view fileName) {

@@ -63,6 +63,9 @@ extern Boolean UnitStringListSaveAllowed;  // may be written back (the list is i
 // (a name in the program folder is read as ProgramFileForRead says); false,
 // with the list unchanged, when it cannot be read.
 bool LoadUnitStringList(std::string_view fileName);
+// The default unit list of a unit system in the working folder:
+// "Eng_DefaultUnits.unt" (English units) or "SI_DefaultUnits.unt".
+std::string DefaultUnitListFileName(Boolean english);
 // Writes the list back to UnitStringListFile (one unit per line; a file of
 // the program folder goes where ProgramFileForWrite says) when saving is
 // allowed and the list was modified; a failure to write is ignored.

@@ -37,11 +37,6 @@ Integer HomeSlot(std::string_view key, long c, Integer m) {
   return static_cast<Integer>(std::labs(h % m) + 1);
 }
 
-VariableHndl BlockVariableAt(const BlockRec& block, Integer e) {
-  if (e < 1 || e > block.NVars || e >= static_cast<Integer>(block.Variable.size())) return nullptr;
-  return block.Variable[e];
-}
-
 enum class ProbeResult { Found, Full };
 
 // The plain probe: slot of the key or first empty slot, passing removed (-1)

@@ -44,6 +44,15 @@ Integer InsertVariableName(BlockRec& block, Integer varNo);
 // call it before the variable's name changes or it is removed.
 void RemoveVariableName(BlockRec& block, Integer varNo);
 
+// Variable varNo (1..NVars) of a block; nullptr when there is none.
+inline VariableHndl BlockVariableAt(const BlockRec& block, Integer varNo) {
+  if (varNo < 1 || varNo > block.NVars || varNo >= static_cast<Integer>(block.Variable.size())) return nullptr;
+  return block.Variable[static_cast<std::size_t>(varNo)];
+}
+inline VariableHndl BlockVariableAt(const BlockRec* block, Integer varNo) {
+  return block ? BlockVariableAt(*block, varNo) : nullptr;
+}
+
 // Variable number of the name in CurrentBlock, 0 when absent. In a
 // subprogram or module (Tag above 0) a name equal to the block's own sets
 // error 253; the number found is still returned.

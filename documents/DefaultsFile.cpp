@@ -422,8 +422,7 @@ void MoveWorkingFolderTo(std::string_view prefsPath) {
   if (SameTextNoCase(WithoutTrailingSeparator(ProgramFolder), folder)) return;
   if (SettingsServices.LoadConstantsTable) SettingsServices.LoadConstantsTable(WorkingFolder);
   if (SettingsServices.LoadUnitsFile) SettingsServices.LoadUnitsFile(WorkingFolder);
-  LoadUnitStringList(WorkingFolder + (ActiveUnitInfo.Units == UnitType::Eng ? "\\Eng_DefaultUnits.unt"
-                                                                             : "\\SI_DefaultUnits.unt"));
+  LoadUnitStringList(DefaultUnitListFileName(ActiveUnitInfo.Units == UnitType::Eng));
 }
 
 void WritePreferencesImage(BinaryWriter& w) {

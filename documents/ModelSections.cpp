@@ -194,8 +194,7 @@ Boolean ReadUnitSystemSection(BinaryReader& r) {
   SetRDConvFromTrig(u);
   ActiveUnitInfo = u;
   if (UnitStringListIsDefault && !UnitStringListModified) {
-    std::string name = WorkingFolder + (u.Units == UnitType::Eng ? "\\Eng_DefaultUnits.unt"
-                                                                 : "\\SI_DefaultUnits.unt");
+    std::string name = DefaultUnitListFileName(u.Units == UnitType::Eng);
     UnitStringListFile = name;
     std::string found;
     if (FileExistsWithSearch(name, &found)) LoadUnitStringList(found);

@@ -14,6 +14,7 @@
 #include "core/Startup.h"
 #include "core/StringPool.h"
 #include "core/UiHost.h"
+#include "core/VariableLookup.h"
 #include "documents/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/DocumentReset.h"
@@ -40,12 +41,6 @@ constexpr std::size_t OldIntegralRectSize = 16;
 constexpr std::size_t OldIntegralNameSize = 256;
 constexpr std::size_t OldIntegralColumnSize = 172;
 
-VariableRec* MainVariable(Integer varNo) {
-  if (!MainBlock || varNo < 1 || varNo > MainBlock->NVars) return nullptr;
-  if (static_cast<std::size_t>(varNo) >= MainBlock->Variable.size()) return nullptr;
-  return MainBlock->Variable[varNo];
-}
-
 Integer ChainLength(const TDataLink* first) {
   Integer n = 0;
   for (const TDataLink* l = first; l; l = l->Next) ++n;
@@ -63,7 +58,7 @@ Byte CellEntered(const TDataLink* l, Integer row) {
 std::string HeaderText(const TDataLink* l, Integer kind, Boolean lookupFileMode) {
   std::string text(l->Title.view().substr(0, 30));
   if (lookupFileMode && (kind == TableKindParametric || kind == TableKindIntegral)) {
-    if (const VariableRec* v = MainVariable(l->VarNo); v && !v->Units.empty() && l->VarNo != NoVariable) {
+    if (const VariableRec* v = BlockVariableAt(MainBlock, l->VarNo); v && !v->Units.empty() && l->VarNo != NoVariable) {
       text += "\r[" + std::string(v->Units.view()) + "]";
       if (text.size() > 30) text.resize(30);
     }
@@ -98,7 +93,7 @@ void WriteTable(BinaryWriter& w, Integer kind, MultipleTableRec* table, Boolean 
   Boolean strings = false;
   for (TDataLink* l = table->FirstLink; l; l = l->Next) {
     if (kind == TableKindParametric) {
-      const VariableRec* v = MainVariable(l->VarNo);
+      const VariableRec* v = BlockVariableAt(MainBlock, l->VarNo);
       l->isStrVar = v && v->isStringVar;
       if (l->isStrVar) l->LForm.Style = 4;
     } else {
@@ -147,7 +142,7 @@ void WriteTable(BinaryWriter& w, Integer kind, MultipleTableRec* table, Boolean 
     for (Integer r = 1; r <= rows; ++r) w.WriteByte(CellEntered(l, r));
     if (kind != TableKindParametric || lookupFileMode) {
       if (kind == TableKindParametric)
-        if (const VariableRec* v = MainVariable(l->VarNo)) l->LForm = v->DisplayF;
+        if (const VariableRec* v = BlockVariableAt(MainBlock, l->VarNo)) l->LForm = v->DisplayF;
       WriteDecForm(w, l->LForm);
       l->isStrVar = l->LForm.Style == 4;
     }
@@ -337,7 +332,7 @@ Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boo
   for (TDataLink* l = table->FirstLink; l; l = l->Next, ++i) {
     if (kind == TableKindParametric) l->VarNo = varNos[static_cast<std::size_t>(i)];
     if (!ReadHeader(r, l)) return DropTable(store, table, storeIsNew);
-    const VariableRec* v = kind == TableKindParametric ? MainVariable(l->VarNo) : nullptr;
+    const VariableRec* v = kind == TableKindParametric ? BlockVariableAt(MainBlock, l->VarNo) : nullptr;
     if (v) {
       l->Title = v->Name.view();
       l->LForm = v->DisplayF;

@@ -43,12 +43,6 @@ TCompiling Compiling;
 
 namespace {
 
-VariableHndl MainVariable(Integer varNo) {
-  if (!MainBlock || varNo < 1 || varNo > MainBlock->NVars ||
-      varNo >= static_cast<Integer>(MainBlock->Variable.size()))
-    return nullptr;
-  return MainBlock->Variable[varNo];
-}
 
 }  // namespace
 
@@ -125,7 +119,7 @@ void CompileModel(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable)
     ErrorNo = 0;
     if (MainBlock) {
       for (Integer k = 1; k <= MainBlock->NVars; ++k) {
-        VariableHndl v = MainVariable(k);
+        VariableHndl v = BlockVariableAt(MainBlock, k);
         if (!v) continue;
         v->Extra = v->InUse;
         if (v->InUse < 0) v->HoldValue = v->Value;
@@ -150,7 +144,7 @@ void ArrayDimensionCensus() {
   const Integer alphaCount =
       std::min<Integer>(MainBlock->NAlphaVar, static_cast<Integer>(MainBlock->AlphaVar.size()) - 1);
   for (Integer k = 1; k <= alphaCount; ++k) {
-    VariableHndl v = MainVariable(MainBlock->AlphaVar[k]);
+    VariableHndl v = BlockVariableAt(MainBlock, MainBlock->AlphaVar[k]);
     if (!v) continue;
     std::string name(v->Name.view());
     if (name.empty() || name[0] == '@' || v->Show <= 0) continue;
@@ -215,7 +209,7 @@ void RecompileMainBlock() {
         MainBlock->NAlphaVar, static_cast<Integer>(MainBlock->AlphaVar.size()) - 1);
     for (Integer k = 1; k <= alphaCount; ++k) {
       Integer varNo = MainBlock->AlphaVar[k];
-      VariableHndl v = MainVariable(varNo);
+      VariableHndl v = BlockVariableAt(MainBlock, varNo);
       if (!v) continue;
       v->InUse = known;
       listed[static_cast<std::size_t>(varNo)] = true;

@@ -152,11 +152,6 @@ void TakeRemainder(std::string& statement) {
   StatementStop = RemainderStop;
 }
 
-VariableHndl BlockVariable(BlockRec& block, Integer varNo) {
-  if (varNo < 1 || varNo > block.NVars || varNo >= static_cast<Integer>(block.Variable.size()))
-    return nullptr;
-  return block.Variable[varNo];
-}
 
 // The per-pass reset of one block (the start of a pass).
 void ResetBlockForPass(BlockRec& block) {
@@ -177,7 +172,7 @@ void ResetBlockForPass(BlockRec& block) {
   block.NAlphaVar = 0;
   block.NEqns = 0;
   for (Integer k = 1; k <= block.NVars; ++k) {
-    VariableHndl v = BlockVariable(block, k);
+    VariableHndl v = BlockVariableAt(block, k);
     if (!v) continue;
     v->InUse = 0;
     if (v->AutoSetUnits) {
@@ -187,7 +182,7 @@ void ResetBlockForPass(BlockRec& block) {
   }
   if (&block == BlockList.front() && !KeepValuesOnCompile) {
     for (Integer k = 1; k <= block.NVars; ++k) {
-      VariableHndl v = BlockVariable(block, k);
+      VariableHndl v = BlockVariableAt(block, k);
       if (!v || v->Value == NotComputedValue) continue;
       v->HoldValue = IsValidExtended(v->Value) ? v->Value : v->Guess;
       v->Value = NotComputedValue;
@@ -195,7 +190,7 @@ void ResetBlockForPass(BlockRec& block) {
   }
   if (&block == MainBlock && (QuietMode || MacroRunning)) {
     for (const MacroSetVariable& set : MacroSetVariables) {
-      VariableHndl v = BlockVariable(block, set.VarNo);
+      VariableHndl v = BlockVariableAt(block, set.VarNo);
       if (!v) continue;
       v->InUse = 0;
       v->Value = v->HoldValue;
@@ -421,7 +416,7 @@ std::string NextStatement(Boolean& fromQueue) {
       PendingStatements.pop_front();
       fromQueue = true;
       if (MainBlock && item.ControlVarNo >= 1 && item.ControlVarNo <= MainBlock->NVars) {
-        VariableHndl control = BlockVariable(*MainBlock, item.ControlVarNo);
+        VariableHndl control = BlockVariableAt(*MainBlock, item.ControlVarNo);
         if (control && control->Value > 0.9L) continue;
       }
       return item.Text;
@@ -478,7 +473,7 @@ void PruneVarInfoEquations(BlockRec& block) {
     if (leftNo > 0 && name.size() >= 2 && name[1] >= '1' && name[1] <= '3' &&
         underscore != std::string::npos) {
       Integer targetNo = findOrAdd(name.substr(underscore + 1));
-      if (VariableHndl target = BlockVariable(block, targetNo)) {
+      if (VariableHndl target = BlockVariableAt(block, targetNo)) {
         SmallInt link = name[1] == '1' ? target->GuessVarNo
                         : name[1] == '2' ? target->LowerVarNo
                                          : target->UpperVarNo;

@@ -21,12 +21,6 @@ Integer DiagramStringInputCount = 0;
 
 namespace {
 
-VariableHndl BlockVariable(BlockRec* block, Integer varNo) {
-  if (!block || varNo < 1 || varNo > block->NVars ||
-      varNo >= static_cast<Integer>(block->Variable.size()))
-    return nullptr;
-  return block->Variable[varNo];
-}
 
 // A value that stands for "no value": the input has nothing to give.
 bool IsMarkerValue(Extended value) {
@@ -53,7 +47,7 @@ bool InputSkipped(const DiagramTextRec& item) {
   if (VariableHasValue(item.HideVarNo))
     return std::fabs(MainBlock->Variable[item.HideVarNo]->Value) > 0.001L;
   if (item.HideVarNo > 0) {
-    VariableHndl hide = BlockVariable(MainBlock, item.HideVarNo);
+    VariableHndl hide = BlockVariableAt(MainBlock, item.HideVarNo);
     return hide && CompilePassNo == 2 && hide->Value == NotComputedValue &&
            !IsMarkerValue(hide->HoldValue) && std::fabs(hide->HoldValue) > 0.001L;
   }
@@ -102,7 +96,7 @@ void QueueDropDownStatements(std::string list) {
 
 // One input field. False when it ends the collection (ErrorNo set).
 bool CollectInput(DiagramTextRec& item) {
-  VariableHndl variable = BlockVariable(CurrentBlock, item.VarNo);
+  VariableHndl variable = BlockVariableAt(CurrentBlock, item.VarNo);
   if (!variable) return true;
   if (variable->InUse < 0) {
     SetError(177, {std::string_view(variable->Name.view())});
@@ -156,7 +150,7 @@ bool CollectInput(DiagramTextRec& item) {
 }  // namespace
 
 Boolean IsVariableTrue(Integer varNo) {
-  VariableHndl v = BlockVariable(MainBlock, varNo);
+  VariableHndl v = BlockVariableAt(MainBlock, varNo);
   if (!v) return false;
   Extended value = v->Value;
   if (std::isnan(value) || value == NotSetValue) return false;
@@ -190,7 +184,7 @@ void CollectDiagramInputs() {
     if (!button) continue;
     const std::string file(button->LinkButtonFileName.view());
     if (button->ButtonType == LoadBButton && button->LinkButtonNo > 0) {
-      if (VariableHndl v = BlockVariable(MainBlock, button->LinkButtonNo))
+      if (VariableHndl v = BlockVariableAt(MainBlock, button->LinkButtonNo))
         QueueDiagramStatement(std::string(v->Name.view()) + "='" + file + "'", -1);
     }
     if (button->LinkButtonNo == 6) {

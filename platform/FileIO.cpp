@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 Integer IOResultOfErrno(int e, Integer fallback) {
   switch (e) {
@@ -21,17 +19,36 @@ Integer IOResultOfErrno(int e, Integer fallback) {
 
 bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code) {
   errno = 0;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) {
+  std::FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) {
     code = IOResultOfErrno(errno, IoFileNotFound);
     return false;
   }
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    code = IoReadError;
+  data.clear();
+  Byte buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
+  // A folder opens but cannot be read: an error code, never an exception.
+  const bool failed = std::ferror(f) != 0;
+  const int e = errno;
+  std::fclose(f);
+  if (failed) {
+    data.clear();
+    code = IOResultOfErrno(e, IoReadError);
     return false;
   }
   return true;
+}
+
+Integer AppendNativeFile(const std::string& native, std::string_view bytes) {
+  errno = 0;
+  std::FILE* f = std::fopen(native.c_str(), "ab");
+  if (!f) return IOResultOfErrno(errno, IoWriteError);
+  Integer code = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0)
+    code = IOResultOfErrno(errno, IoWriteError);
+  if (std::fclose(f) != 0 && code == 0) code = IOResultOfErrno(errno, IoWriteError);
+  return code;
 }
 
 Integer WriteNativeFileReplacing(const std::string& native, std::string_view bytes) {

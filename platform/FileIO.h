@@ -23,6 +23,9 @@ Integer IOResultOfErrno(int e, Integer fallback);
 // Reads the whole file; false with the I/O code when it cannot.
 bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code);
 
+// Appends the bytes to the file (made when missing); 0 or the I/O code.
+Integer AppendNativeFile(const std::string& native, std::string_view bytes);
+
 // Replaces the file by the bytes through a temporary file beside it that is
 // renamed over the old one; 0, or the I/O code of the failure (the old file
 // is then unchanged).

@@ -22,7 +22,7 @@ constexpr Extended InsideBoundMargin = 1E-100L;
 }  // namespace
 
 Boolean LinkedValueWithinBounds(Integer varNo) {
-  VariableRec* w = BlockVariable(CurrentBlock, varNo);
+  VariableRec* w = BlockVariableAt(CurrentBlock, varNo);
   if (!w || w->Value == NotComputedValue) return false;
   if (w->Value < w->Lower)
     w->Value = w->Lower;
@@ -34,17 +34,17 @@ Boolean LinkedValueWithinBounds(Integer varNo) {
 void ApplyVariableBounds(Integer varNo, Boolean takeGuess) {
   BlockRec* block = CurrentBlock;
   if (!block || !block->inUse) return;
-  VariableRec* v = BlockVariable(block, varNo);
+  VariableRec* v = BlockVariableAt(block, varNo);
   if (!v || v->isStringVar) return;
   const Integer nVars = block->NVars;
 
   if (v->LowerVarNo >= 1 && v->LowerVarNo <= nVars)
-    v->Lower = LinkedValueWithinBounds(v->LowerVarNo) ? BlockVariable(block, v->LowerVarNo)->Value : DefaultLowerBound;
+    v->Lower = LinkedValueWithinBounds(v->LowerVarNo) ? BlockVariableAt(block, v->LowerVarNo)->Value : DefaultLowerBound;
   if (v->UpperVarNo >= 1 && v->UpperVarNo <= nVars)
-    v->Upper = LinkedValueWithinBounds(v->UpperVarNo) ? BlockVariable(block, v->UpperVarNo)->Value : DefaultUpperBound;
+    v->Upper = LinkedValueWithinBounds(v->UpperVarNo) ? BlockVariableAt(block, v->UpperVarNo)->Value : DefaultUpperBound;
 
   if (v->GuessVarNo >= 1 && v->GuessVarNo <= nVars && LinkedValueWithinBounds(v->GuessVarNo)) {
-    v->Guess = BlockVariable(block, v->GuessVarNo)->Value;
+    v->Guess = BlockVariableAt(block, v->GuessVarNo)->Value;
     takeGuess = true;
   }
   if (takeGuess && v->Guess != NotComputedValue) v->Value = v->Guess;
@@ -84,7 +84,7 @@ void ApplyBoundsOfEquation(EquationRecHndl eqn) {
       case CodeVariable: {
         if (i + 1 >= n) return;
         const Integer varNo = eqn->PolArray[static_cast<std::size_t>(++i)];
-        if (VariableRec* v = BlockVariable(CurrentBlock, varNo); v && v->InUse > 0) ApplyVariableBounds(varNo, true);
+        if (VariableRec* v = BlockVariableAt(CurrentBlock, varNo); v && v->InUse > 0) ApplyVariableBounds(varNo, true);
         break;
       }
       case CodeLocal:
@@ -116,7 +116,7 @@ void ApplyAllVariableBounds() {
 void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped) {
   clamped = false;
   BlockRec* block = CurrentBlock;
-  VariableRec* v = BlockVariable(block, varNo);
+  VariableRec* v = BlockVariableAt(block, varNo);
   if (!v) {
     PlaySoundNo(ActiveFormatInfo.Sounds[4]);
     return;
@@ -125,10 +125,10 @@ void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped) {
 
   // A link to a variable number that does not exist leaves the bound as it is.
   if (v->LowerVarNo > 0)
-    if (VariableRec* w = BlockVariable(block, v->LowerVarNo))
+    if (VariableRec* w = BlockVariableAt(block, v->LowerVarNo))
       v->Lower = w->Value == NotComputedValue ? DefaultLowerBound : w->Value;
   if (v->UpperVarNo > 0)
-    if (VariableRec* w = BlockVariable(block, v->UpperVarNo))
+    if (VariableRec* w = BlockVariableAt(block, v->UpperVarNo))
       v->Upper = w->Value == NotComputedValue ? DefaultUpperBound : w->Value;
 
   if (value < v->Lower) {

@@ -13,6 +13,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
+#include "core/VariableLookup.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
 #include "solver/Progress.h"
@@ -105,7 +106,7 @@ Boolean UpdateVariables(BlockRec* block) {
       return false;
     }
     if (block->Iteration == 1 && v >= 1 && v <= block->NVars) ApplyVariableBounds(v, false);
-    VariableRec* var = BlockVariable(block, v);
+    VariableRec* var = BlockVariableAt(block, v);
     const Extended old = var ? var->Value : 0;
     ApplyStep(i, v, old, old - StepVector[i]);
   }
@@ -120,7 +121,7 @@ void AddSmallChangeWarnings(BlockRec* block) {
     return;
   // Warnings leave no error number behind: the arguments are set directly.
   if (block->MaxChangeVarNo != 0) {
-    VariableRec* var = BlockVariable(block, block->MaxChangeVarNo);
+    VariableRec* var = BlockVariableAt(block, block->MaxChangeVarNo);
     ErrorArgs[1] = (var ? var->Name.str() : std::string()) + " (" +
                    FormatNumber(MessageNumberFormat, block->MaxChange) + ")";
     ErrorArgs[2] = FormatNumber(MessageNumberFormat, stop.VarChangeTol);
@@ -159,7 +160,7 @@ class StepVectorScope {
 
 Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) {
   BlockRec* block = CurrentBlock;
-  VariableRec* var = BlockVariable(block, varNo);
+  VariableRec* var = BlockVariableAt(block, varNo);
   if (!var || !eqn) return 1.0;
   if (var->isStringVar) return 1.0;
 
@@ -248,7 +249,7 @@ void ComputeResiduals(Boolean store) {
 
 void ApplyStep(Integer col, Integer varNo, Extended oldValue, Extended value) {
   BlockRec* block = CurrentBlock;
-  VariableRec* var = BlockVariable(block, varNo);
+  VariableRec* var = BlockVariableAt(block, varNo);
   Boolean clamped = false;
   if (!var) {
     ClampToBounds(varNo, value, clamped);  // reports the bad number
@@ -282,7 +283,7 @@ void StepControl() {
           RaiseInconsistency();
           break;
         }
-        VariableRec* var = BlockVariable(block, v);
+        VariableRec* var = BlockVariableAt(block, v);
         const Extended old = var ? var->Value : 0;
         ApplyStep(i, v, old, old - 0.5L * StepVector[i]);
       }
@@ -306,7 +307,7 @@ void RandomRestarts() {
     ErrorHelpContext = 0;
     for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
       const Integer v = ColumnVariable(block, i);
-      VariableRec* var = BlockVariable(block, v);
+      VariableRec* var = BlockVariableAt(block, v);
       if (!var) continue;
       const Extended old = var->Value;
       const Extended r = RandomUniform();

@@ -13,6 +13,7 @@
 #include "core/ServiceState.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
+#include "core/VariableLookup.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
@@ -152,7 +153,7 @@ void TCalculationProgress::DrawNow() {
   if (MainBlock) {
     for (Integer g = 1; g <= GridGroups; ++g) {
       const IntegralGroupRec& group = MainBlock->IntegralInfo[g];
-      VariableRec* v = BlockVariable(MainBlock, group.VarNo);
+      VariableRec* v = BlockVariableAt(MainBlock, group.VarNo);
       if (group.ProgressHidden || !v)
         texts_.GridRows.emplace_back();
       else

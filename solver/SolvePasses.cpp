@@ -102,9 +102,9 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     if (code == CodeBindingStart) break;  // the rest is data
     if (code == CodeTableRun) {
       if (UncertaintyTableActive && counted == 1) {
-        VariableRec* c = BlockVariable(block, candidate);
+        VariableRec* c = BlockVariableAt(block, candidate);
         if (c && c->InUse > 0)
-          if (VariableRec* m = BlockVariable(MainBlock, candidate)) m->UCXTra = -2;
+          if (VariableRec* m = BlockVariableAt(MainBlock, candidate)) m->UCXTra = -2;
       }
       return;
     }
@@ -115,7 +115,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     if (code != CodeVariable && code != CodeImagVariable) continue;
     if (++i >= n) break;
     const Integer w = e.PolArray[static_cast<std::size_t>(i)];
-    VariableRec* var = BlockVariable(block, w);
+    VariableRec* var = BlockVariableAt(block, w);
     if (!var) return;
     ++operands;
     if (uncertainty) collected.push_back(w);
@@ -140,12 +140,12 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
     Integer unknowns = 0, only = 0;
     for (Integer w : collected)
-      if (VariableRec* m = BlockVariable(MainBlock, w); m && m->InUse > 0) {
+      if (VariableRec* m = BlockVariableAt(MainBlock, w); m && m->InUse > 0) {
         ++unknowns;
         only = w;
       }
     if (unknowns != 1) return;
-    VariableRec* m = BlockVariable(MainBlock, only);
+    VariableRec* m = BlockVariableAt(MainBlock, only);
     if (m->UCXTra <= 0) {
       m->UCXTra = e.NPols == 15 && e.PolArray.size() >= 14 && e.PolArray[13] == CodeLookup ? -2 : -1;
       return;
@@ -154,7 +154,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
   }
 
   const Integer w = candidate;
-  VariableRec& v = *BlockVariable(block, w);
+  VariableRec& v = *BlockVariableAt(block, w);
   if (v.InUse < 0) {
     SetError(PreviouslySetError, {v.Name.view()});
     return;

@@ -31,12 +31,6 @@ constexpr Extended PivotTolerance = 1E-20L;
 // of the progress window.
 constexpr Cardinal CalculationPumpInterval = 250;
 
-// Variable varNo (1..NVars) of block; nullptr when there is none.
-inline VariableRec* BlockVariable(const BlockRec* block, Integer varNo) {
-  if (!block || varNo < 1 || varNo > block->NVars) return nullptr;
-  if (static_cast<std::size_t>(varNo) >= block->Variable.size()) return nullptr;
-  return block->Variable[static_cast<std::size_t>(varNo)];
-}
 
 // ---- outcome of a solve ---------------------------------------------------------------
 

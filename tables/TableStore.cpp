@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
+#include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 
@@ -36,12 +37,6 @@ TDataLink* ColumnOf(TDataLink* first, Integer col) {
   for (TDataLink* l = first; l; l = l->Next)
     if (l->Column == col) found = l;
   return found;
-}
-
-VariableRec* MainVariable(Integer varNo) {
-  if (!MainBlock || varNo < 1 || varNo > MainBlock->NVars) return nullptr;
-  if (static_cast<std::size_t>(varNo) >= MainBlock->Variable.size()) return nullptr;
-  return MainBlock->Variable[varNo];
 }
 
 // Empties the computed cells of run RunNo in the columns 1..nCols of a table of
@@ -247,7 +242,7 @@ TDataLink* TTableStore::AppendColumn(MultipleTableRec* table, std::string_view t
   link->Title = title;
   link->VarNo = (varNo == 0 && TN == TableKindLookup) ? link->Column : varNo;
   if (TN == TableKindParametric) {
-    if (VariableRec* v = MainVariable(varNo)) {
+    if (VariableRec* v = BlockVariableAt(MainBlock, varNo)) {
       link->LForm = v->DisplayF;
       link->isStrVar = v->isStringVar;
     }
@@ -382,7 +377,7 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
       return -2;
     case CellRowUnits: {
       if (TN == TableKindParametric) {
-        VariableRec* v = MainVariable(link->VarNo);
+        VariableRec* v = BlockVariableAt(MainBlock, link->VarNo);
         setText(v ? v->Units.view() : std::string_view("?"));
       } else if (TN == TableKindLookup) {
         std::string_view t = link->Title.view();
@@ -400,7 +395,7 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
 
   DecForm f = link->LForm;
   if (TN == TableKindParametric) {
-    if (VariableRec* v = MainVariable(link->VarNo)) f = v->DisplayF;
+    if (VariableRec* v = BlockVariableAt(MainBlock, link->VarNo)) f = v->DisplayF;
     Entered = link->TableConst[Row - 1] != 0;
   } else {
     Entered = TN == TableKindLookup;
@@ -430,7 +425,7 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
     }
     if (U != NotSetValue) {
       DecForm uf = link->LForm;
-      if (VariableRec* var = MainVariable(link->VarNo)) uf = var->DisplayF;
+      if (VariableRec* var = BlockVariableAt(MainBlock, link->VarNo)) uf = var->DisplayF;
       text += "\xB1" + FormatNumber(uf, U);
       if (text.size() > 255) text.resize(255);
     }

@@ -63,7 +63,7 @@ std::string CommentOf(Integer varNo) {
 // Flips the selection of the first listed variable under the press.
 Boolean HitVariables(TSolutionState& s, BlockRec& block, const std::vector<Integer>& list) {
   for (Integer no : list) {
-    VariableRec* v = SolutionVariable(block, no);
+    VariableRec* v = BlockVariableAt(block, no);
     if (v == nullptr || v->Show == 0 || !RectContains(v->SolnRect, s.HitPt)) continue;
     v->Show = SmallInt(-v->Show);
     s.LastHitVarNo = no;
@@ -112,7 +112,7 @@ std::vector<Integer> AlphaList(const TSolutionState& s, const BlockRec& block, B
   std::vector<Integer> list;
   for (Integer i = 1; i <= block.NAlphaVar; ++i) {
     Integer no = AlphaNo(block, i);
-    const VariableRec* v = SolutionVariable(block, no);
+    const VariableRec* v = BlockVariableAt(block, no);
     if (v == nullptr || v->Show == 0 || !ListedOnTab(s, block, *v)) continue;
     if (skipArrayElements && IsArrayElementName(*v)) continue;
     list.push_back(no);
@@ -147,7 +147,7 @@ Integer EntryAtOnce(TSolutionState& s, BlockRec& block) {
   else
     list = AlphaList(s, block, false);
   for (Integer no : list) {
-    VariableRec* v = SolutionVariable(block, no);
+    VariableRec* v = BlockVariableAt(block, no);
     if (v == nullptr || v->Show == 0 || !RectContains(v->SolnRect, s.HitPt)) continue;
     if (v->Show > 0) v->Show = SmallInt(-v->Show);
     return no;
@@ -183,7 +183,7 @@ void CopyListing(CopyContext& c, const BlockRec& vb, Integer b, Integer n, const
   const Boolean leaveOutArrays = vb.UseArrayTable && b == 0 && !c.KeyMode && !DoingUncertainty;
   std::vector<Integer> entries;
   auto consider = [&](Integer no) {
-    const VariableRec* v = SolutionVariable(vb, no);
+    const VariableRec* v = BlockVariableAt(vb, no);
     if (v == nullptr || !ListedInInstance(*v, b, n)) return;
     if (leaveOutArrays && IsArrayElementName(*v)) return;
     if (uncertainty && !InUncertaintyLists(no)) return;
@@ -197,10 +197,10 @@ void CopyListing(CopyContext& c, const BlockRec& vb, Integer b, Integer n, const
 
   Boolean anySelected = false;
   for (Integer no : entries)
-    if (SolutionVariable(vb, no)->Show < 0) anySelected = true;
+    if (BlockVariableAt(vb, no)->Show < 0) anySelected = true;
   if (!anySelected) AddLine(c, header);
   for (Integer no : entries) {
-    const VariableRec& v = *SolutionVariable(vb, no);
+    const VariableRec& v = *BlockVariableAt(vb, no);
     if (anySelected && (v.Show >= 0 || !ShowIsListed(v.Show))) continue;
     std::string line = LocalVariableDisplayName(v) + "=" + CopyValueText(v, no, uncertainty) + " " +
                        UnitsText(v.Units.view(), false);
@@ -215,7 +215,7 @@ void CopyListing(CopyContext& c, const BlockRec& vb, Integer b, Integer n, const
 Boolean MainHoldsInstance(Integer b, Integer n) {
   if (!ActiveFormatInfo.ShowLocal || MainBlock == nullptr) return false;
   for (Integer i = 1; i <= MainBlock->NVars; ++i) {
-    const VariableRec* v = SolutionVariable(*MainBlock, i);
+    const VariableRec* v = BlockVariableAt(*MainBlock, i);
     Integer vb = 0, vn = 0;
     if (v != nullptr && ParseModuleLocal(v->Name.view(), vb, vn) && vb == b && vn == n) return true;
   }
@@ -274,21 +274,10 @@ void SetWriteError(Integer code, const std::string& name) {
   }
 }
 
-Integer AppendToNativeFile(const std::string& native, const std::string& bytes) {
-  errno = 0;
-  std::FILE* f = std::fopen(native.c_str(), "ab");
-  if (f == nullptr) return IOResultOfErrno(errno, IoWriteError);
-  Integer code = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0)
-    code = IOResultOfErrno(errno, IoWriteError);
-  if (std::fclose(f) != 0 && code == 0) code = IOResultOfErrno(errno, IoWriteError);
-  return code;
-}
-
 void BackUp(TSolutionState& s, BlockRec* block, Integer no) {
   for (const FormatUndoRec& r : s.BackupList)
     if (r.FuncNo == 0 && r.Block == block && r.Number == no) return;
-  const VariableRec* v = SolutionVariable(*block, no);
+  const VariableRec* v = BlockVariableAt(*block, no);
   if (v == nullptr) return;
   FormatUndoRec r;
   r.Block = block;
@@ -353,7 +342,7 @@ void StoreComment(Integer varNo, const std::string& comment) {
 void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
   BlockRec* own = CurrentBlock;
   if (own == nullptr) return;
-  VariableRec* v = SolutionVariable(*own, in.VarNo);
+  VariableRec* v = BlockVariableAt(*own, in.VarNo);
   if (v == nullptr) return;
   const Integer partnerNo = own->doComplex ? ComplexPartnerNo(*v) : 0;
 
@@ -361,7 +350,7 @@ void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
     if (b == nullptr) continue;
     for (Integer i = 1; i <= b->NAlphaVar; ++i) {
       Integer no = AlphaNo(*b, i);
-      const VariableRec* w = SolutionVariable(*b, no);
+      const VariableRec* w = BlockVariableAt(*b, no);
       if (w != nullptr && w->Show < 0) BackUp(s, b, no);
     }
   }
@@ -375,7 +364,7 @@ void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
   v->DisplayF = in.Form;
   v->Show = code;
   v->Units = units;
-  if (VariableRec* partner = SolutionVariable(*own, partnerNo)) partner->Units = units;
+  if (VariableRec* partner = BlockVariableAt(*own, partnerNo)) partner->Units = units;
   v->AutoSetUnits = false;
   // A hidden key box leaves the key status alone: unchecked only means "not shown" then.
   if (in.KeyBoxShown) {
@@ -397,11 +386,11 @@ void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
     if (b == nullptr) continue;
     for (Integer i = 1; i <= b->NAlphaVar; ++i) {
       Integer no = AlphaNo(*b, i);
-      VariableRec* w = SolutionVariable(*b, no);
+      VariableRec* w = BlockVariableAt(*b, no);
       if (w == nullptr) continue;
       if (b == own && no == in.VarNo) {
         if (b->doComplex && w->PVarNo > 0) {
-          if (VariableRec* p = SolutionVariable(*b, w->PVarNo)) {
+          if (VariableRec* p = BlockVariableAt(*b, w->PVarNo)) {
             p->DisplayF = w->DisplayF;
             p->Show = w->Show;
           }
@@ -437,7 +426,7 @@ void UnselectSolution(TSolutionState& s) {
   for (BlockRec* b : BlockList) {
     if (b == nullptr) continue;
     for (Integer i = 1; i <= b->NVars; ++i)
-      if (VariableRec* v = SolutionVariable(*b, i); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
+      if (VariableRec* v = BlockVariableAt(*b, i); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
   }
   s.LastSelVarNo = 0;
   s.LastActiveBlockTag = 0;
@@ -480,11 +469,11 @@ Integer SolutionEntryAt(TSolutionState& s, const BlockRec& block) {
 
 Integer SolutionEnterVariable(const TSolutionState& s) {
   if (CurrentBlock == nullptr) return 0;
-  const VariableRec* last = SolutionVariable(*CurrentBlock, s.LastSelVarNo);
+  const VariableRec* last = BlockVariableAt(*CurrentBlock, s.LastSelVarNo);
   if (last != nullptr && last->Show < 0) return s.LastSelVarNo;
   for (Integer i = 1; i <= CurrentBlock->NAlphaVar; ++i) {
     Integer no = AlphaNo(*CurrentBlock, i);
-    const VariableRec* v = SolutionVariable(*CurrentBlock, no);
+    const VariableRec* v = BlockVariableAt(*CurrentBlock, no);
     if (v != nullptr && v->Show < 0) return no;
   }
   return 0;
@@ -500,7 +489,7 @@ void UndoSolutionFormat(TSolutionState& s) {
     Boolean* autoSet = nullptr;
     if (r.FuncNo == 0) {
       if (!BlockIsLive(r.Block)) continue;
-      VariableRec* v = SolutionVariable(*r.Block, r.Number);
+      VariableRec* v = BlockVariableAt(*r.Block, r.Number);
       if (v == nullptr) continue;
       show = &v->Show, form = &v->DisplayF, units = &v->Units, autoSet = &v->AutoSetUnits;
     } else {
@@ -525,7 +514,7 @@ Boolean MoveKeyVariable(Integer k, Integer y) {
   if (MainBlock == nullptr || k < 1 || k > n) return false;
   auto& list = KeyVariableList.VarNo;
   auto rect = [&](Integer i) -> TRect {
-    const VariableRec* v = SolutionVariable(*MainBlock, list[i]);
+    const VariableRec* v = BlockVariableAt(*MainBlock, list[i]);
     return v != nullptr ? v->SolnRect : TRect{};
   };
   const Integer moving = list[k];
@@ -544,8 +533,8 @@ Boolean MoveKeyVariable(Integer k, Integer y) {
   }
   if (dest > 0)
     for (Integer i = 1; i <= n; ++i)
-      if (VariableRec* v = SolutionVariable(*MainBlock, list[i])) v->KeyVarNo = SmallInt(i);
-  if (VariableRec* v = SolutionVariable(*MainBlock, moving); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
+      if (VariableRec* v = BlockVariableAt(*MainBlock, list[i])) v->KeyVarNo = SmallInt(i);
+  if (VariableRec* v = BlockVariableAt(*MainBlock, moving); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
   return dest > 0;
 }
 
@@ -635,7 +624,7 @@ Boolean SaveSolution(const std::string& fileName, Boolean doAppend) {
   CurrentBlock = MainBlock;
   std::string text;
   for (Integer i = 1; i <= MainBlock->NAlphaVar; ++i) {
-    const VariableRec* v = SolutionVariable(*MainBlock, AlphaNo(*MainBlock, i));
+    const VariableRec* v = BlockVariableAt(*MainBlock, AlphaNo(*MainBlock, i));
     if (v == nullptr) continue;
     if (ActiveFormatInfo.UseArrayWindow && !DoingUncertainty && IsArrayElementName(*v)) continue;
     if (!ShowIsListed(v->Show) && !MacroStart && !MacroRunning) continue;
@@ -644,7 +633,7 @@ Boolean SaveSolution(const std::string& fileName, Boolean doAppend) {
   text += CRLF;
   CurrentBlock = holdBlock;
 
-  const Integer code = exists && doAppend ? AppendToNativeFile(native, text) : WriteNativeFileReplacing(native, text);
+  const Integer code = exists && doAppend ? AppendNativeFile(native, text) : WriteNativeFileReplacing(native, text);
   if (code != 0) {
     SetWriteError(code, plain);
     return false;

@@ -529,7 +529,7 @@ Boolean BuildEntry(const BlockRec& blk, Integer varNo, const VariableRec& v, Int
   e.Name = EntryName(v);
   e.Units = v.isStringVar ? std::string() : v.Units.str();
   e.AutoSet = v.AutoSetUnits;
-  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? SolutionVariable(blk, v.PVarNo) : nullptr;
+  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? BlockVariableAt(blk, v.PVarNo) : nullptr;
   if (partner && partner->InUse == 0) partner = nullptr;
   if (partner) {
     if (v.EType == imagPart) return false;
@@ -655,7 +655,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     return blk->UseArrayTable && v.ArrayNo != NoArrayNo && !DoingUncertainty && b == 0 && !keyMode;
   };
   for (Integer varNo : list) {
-    VariableRec* v = SolutionVariable(*blk, varNo);
+    VariableRec* v = BlockVariableAt(*blk, varNo);
     if (!v || (keyMode && v->KeyVarNo <= 0)) continue;
     std::string name = v->Name.str();
     if (ActiveFormatInfo.DoAutoSetUnits && v->AutoSetUnits) {
@@ -711,7 +711,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
   Pass.ColumnCount = std::max(Pass.ColumnCount, C);
 
   for (Integer varNo : list) {
-    VariableRec* v = SolutionVariable(*blk, varNo);
+    VariableRec* v = BlockVariableAt(*blk, varNo);
     if (!v || !ListedInInstance(*v, b, n)) continue;
     if (v->Show == 0 || v->InUse == -9 || (keyMode && v->KeyVarNo == 0)) continue;
     Integer fc, bc, hil, cs;
@@ -877,7 +877,7 @@ void DrawUncertaintyResults() {
   Integer cw = P.cw();
   Integer NW = 5, DW = 125;
   auto entryOf = [&](Integer varNo, EntryText& e) -> VariableRec* {
-    VariableRec* v = SolutionVariable(*MainBlock, varNo);
+    VariableRec* v = BlockVariableAt(*MainBlock, varNo);
     if (!v) return nullptr;
     Integer fc, bc, hil, cs;
     Boolean sel;
@@ -986,11 +986,6 @@ Boolean FunctionHasLocals(const FunctionRec& f) { return FirstLocal(f) != nullpt
 
 // ---- shared with the window's actions -------------------------------------------------------
 
-VariableRec* SolutionVariable(const BlockRec& block, Integer varNo) {
-  if (varNo < 1 || varNo > block.NVars || varNo >= Integer(block.Variable.size())) return nullptr;
-  return block.Variable[varNo];
-}
-
 Boolean ParseModuleLocal(std::string_view name, Integer& b, Integer& n, std::string* local) {
   if (name.empty() || name[0] != '@') return false;
   size_t bs = name.find('\\');
@@ -1038,7 +1033,7 @@ std::string MinMaxSummaryText() {
   if (!MinMaxDone || !MainBlock) return "";
   const MinMaxSettingsRec& m = MinMaxSettings;
   auto nameOf = [](Integer varNo) {
-    VariableRec* v = SolutionVariable(*MainBlock, varNo);
+    VariableRec* v = BlockVariableAt(*MainBlock, varNo);
     return v ? v->Name.str() : std::string();
   };
   std::string t = m.Maximize ? "Maximization of " : "Minimization of ";
@@ -1120,7 +1115,7 @@ std::string UncertaintyText(const VariableRec& v, Integer varNo, Extended& U) {
   U = v.Uncertainty;
   Integer mp = UncertaintyMeasuredPos(varNo);
   if (mp > 0 && UncertaintyResults.UncertaintyFromVar[mp] > 0) {
-    VariableRec* by = SolutionVariable(*MainBlock, UncertaintyResults.UncertaintyFromVar[mp]);
+    VariableRec* by = BlockVariableAt(*MainBlock, UncertaintyResults.UncertaintyFromVar[mp]);
     if (by) U = by->Value;
   }
   if (v.RelativeUC) U *= v.Value;
@@ -1175,7 +1170,7 @@ void SortKeyVariables(Integer lo, Integer hi) {
   Integer mid = (lo + hi) / 2;
   if (!MainBlock || mid < 1 || mid > MaxKeyVariables || mid > MainBlock->NVars || lo >= hi) return;
   auto key = [](Integer pos) {
-    VariableRec* v = SolutionVariable(*MainBlock, KeyVariableList.VarNo[pos]);
+    VariableRec* v = BlockVariableAt(*MainBlock, KeyVariableList.VarNo[pos]);
     return v ? v->KeyVarNo : SmallInt(0);
   };
   SmallInt pivot = key(mid);
@@ -1197,13 +1192,13 @@ void RebuildKeyVariableList() {
   KeyVariableList.Count = 0;
   if (!MainBlock) return;
   for (Integer i = 1; i <= MainBlock->NAlphaVar && i < Integer(MainBlock->AlphaVar.size()); ++i) {
-    VariableRec* v = SolutionVariable(*MainBlock, MainBlock->AlphaVar[i]);
+    VariableRec* v = BlockVariableAt(*MainBlock, MainBlock->AlphaVar[i]);
     if (v && v->KeyVarNo > 0 && KeyVariableList.Count < MaxKeyVariables)
       KeyVariableList.VarNo[++KeyVariableList.Count] = MainBlock->AlphaVar[i];
   }
   SortKeyVariables(1, KeyVariableList.Count);
   for (Integer p = 1; p <= KeyVariableList.Count; ++p)
-    SolutionVariable(*MainBlock, KeyVariableList.VarNo[p])->KeyVarNo = static_cast<SmallInt>(p);
+    BlockVariableAt(*MainBlock, KeyVariableList.VarNo[p])->KeyVarNo = static_cast<SmallInt>(p);
 }
 
 void BuildSolutionTabs(TSolutionState& s) {
@@ -1219,7 +1214,7 @@ void BuildSolutionTabs(TSolutionState& s) {
   for (BlockRec* b : BlockList) {
     if (!b) continue;
     for (Integer i = 1; i <= b->NAlphaVar && i < Integer(b->AlphaVar.size()); ++i) {
-      VariableRec* v = SolutionVariable(*b, b->AlphaVar[i]);
+      VariableRec* v = BlockVariableAt(*b, b->AlphaVar[i]);
       if (!v) continue;
       v->SolnRect = TRect{};
       if (v->Name.view().find('|') != std::string_view::npos) s.HasSuperscripts = true;
@@ -1253,7 +1248,7 @@ void BuildSolutionTabs(TSolutionState& s) {
   Boolean anyKey = false;
   if (MainBlock)
     for (Integer i = 1; i <= MainBlock->NVars; ++i) {
-      VariableRec* v = SolutionVariable(*MainBlock, i);
+      VariableRec* v = BlockVariableAt(*MainBlock, i);
       if (v && v->KeyVarNo > 0) anyKey = true;
     }
   if (anyKey) {
@@ -1279,7 +1274,7 @@ Boolean VarinSolution() {
   BlockRec* blk = CurrentBlock ? CurrentBlock : MainBlock;
   if (!blk) return false;
   for (Integer i = 1; i <= blk->NVars; ++i) {
-    VariableRec* v = SolutionVariable(*blk, i);
+    VariableRec* v = BlockVariableAt(*blk, i);
     if (!v) continue;
     Integer fc, bc, hil, cs;
     Boolean sel;

@@ -33,8 +33,6 @@ Boolean VarinSolution();
 
 // ---- shared with the window's actions -------------------------------------------------------
 
-// Variable varNo of the block; nullptr out of range.
-VariableRec* SolutionVariable(const BlockRec& block, Integer varNo);
 // "@b\n.x": block b and instance n of a module local (0 for a part that is
 // not a number), local gets "x"; false for any other name.
 Boolean ParseModuleLocal(std::string_view name, Integer& b, Integer& n, std::string* local = nullptr);

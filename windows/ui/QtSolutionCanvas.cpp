@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/QtUiHost.h"
 #include "app/ScreenFonts.h"
 #include "core/DisplayNames.h"
 #include "core/Settings.h"
 #include "platform/CodePage1252.h"
 
 namespace {
-
-QColor QtColor(TColor c) { return QColor(TColorRed(c), TColorGreen(c), TColorBlue(c)); }
 
 QRect QtRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
 
@@ -92,21 +91,21 @@ void TQtSolutionCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   if (text.empty()) return;
   const QString s = QtText(text);
   QFontMetrics m(active_, painter_.device());
-  if (opaque_) painter_.fillRect(QRect(x, y, m.horizontalAdvance(s), m.height()), QtColor(backColor_));
+  if (opaque_) painter_.fillRect(QRect(x, y, m.horizontalAdvance(s), m.height()), QColorFromBGR(backColor_));
   painter_.setFont(active_);
-  painter_.setPen(QtColor(textColor_));
+  painter_.setPen(QColorFromBGR(textColor_));
   painter_.drawText(QPoint(x, y + m.ascent()), s);
 }
 
 void TQtSolutionCanvas::FillRect(const TRect& rect, TColor color) {
   if (RectIsEmpty(rect)) return;
-  painter_.fillRect(QtRect(rect), QtColor(color));
+  painter_.fillRect(QtRect(rect), QColorFromBGR(color));
 }
 
 void TQtSolutionCanvas::FrameRect(const TRect& rect, TColor color) {
   if (RectIsEmpty(rect)) return;
   painter_.save();
-  painter_.setPen(QPen(QtColor(color), 1));
+  painter_.setPen(QPen(QColorFromBGR(color), 1));
   painter_.setBrush(Qt::NoBrush);
   painter_.drawRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left - 1, rect.Bottom - rect.Top - 1));
   painter_.restore();
@@ -114,7 +113,7 @@ void TQtSolutionCanvas::FrameRect(const TRect& rect, TColor color) {
 
 void TQtSolutionCanvas::Line(Integer x1, Integer y1, Integer x2, Integer y2, TColor color) {
   painter_.save();
-  painter_.setPen(QPen(QtColor(color), 1));
+  painter_.setPen(QPen(QColorFromBGR(color), 1));
   painter_.drawLine(x1, y1, x2, y2);
   painter_.restore();
 }
@@ -123,7 +122,7 @@ void TQtSolutionCanvas::FillEllipse(const TRect& rect, TColor color) {
   painter_.save();
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.setPen(Qt::NoPen);
-  painter_.setBrush(QtColor(color));
+  painter_.setBrush(QColorFromBGR(color));
   painter_.drawEllipse(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
   painter_.restore();
 }

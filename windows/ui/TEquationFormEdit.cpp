@@ -37,9 +37,6 @@ constexpr int PopupFixedItems = 15;
 constexpr const char* OwnRichTextFormat = "application/x-qrichtext";
 constexpr Integer UndoSlots = 16;
 
-QColor ColorOfValue(Integer value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
-Integer ValueOfColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
 // The clipboard holds a picture (bitmap or vector).
 bool HoldsPicture(const QMimeData* data) {
   if (data->hasImage()) return true;
@@ -254,10 +251,10 @@ void TEquationForm::Hilite1Click() {
   if (pane->CheckUnhilite()) {
     SetSelectionBackground(pane, Qt::white);
   } else {
-    QColor colour = ColorOfValue(CurrentHiliteColor);
+    QColor colour = QColorFromBGR(CurrentHiliteColor);
     // A cancelled dialog leaves the colour as it was; it is applied all the same.
     ModalDialogs().ChooseColor(this, colour, PopupClickPt);
-    CurrentHiliteColor = ValueOfColor(colour);
+    CurrentHiliteColor = BGRFromQColor(colour);
     SetSelectionBackground(pane, colour);
   }
   CollapseSelection(pane);
@@ -266,7 +263,7 @@ void TEquationForm::Hilite1Click() {
 void TEquationForm::doHilite() {
   TOwnerDrawMemo* pane = theEditor();
   if (!pane || pane->isReadOnly() || pane->SelLength() <= 0) return;
-  SetSelectionBackground(pane, ColorOfValue(CurrentHiliteColor));
+  SetSelectionBackground(pane, QColorFromBGR(CurrentHiliteColor));
   CollapseSelection(pane);
 }
 

@@ -42,7 +42,7 @@ QIcon Swatch(TColor c) {
   QPixmap pm(28, 14);
   pm.fill(Qt::white);
   QPainter p(&pm);
-  p.fillRect(QRect(1, 1, 26, 12), QColor(TColorRed(c), TColorGreen(c), TColorBlue(c)));
+  p.fillRect(QRect(1, 1, 26, 12), QColorFromBGR(c));
   return QIcon(pm);
 }
 

@@ -37,8 +37,6 @@
 
 namespace {
 
-QColor QColorOf(TColor c) { return QColor(TColorRed(c), TColorGreen(c), TColorBlue(c)); }
-
 const QColor TypingBlue(0, 0, 255);
 const QColor ReadOnlyTint(255, 244, 217);
 const QColor MarkGray(128, 128, 128);
@@ -198,7 +196,7 @@ void TOwnerDrawMemo::SetComment(Integer Start, Integer Stop, Integer CommentType
     case 0:
     case 1: {
       const FormatInfoRec& info = ActiveFormatInfo;
-      f.setForeground(QColorOf(RGBOfColorIndex(info.CommentColorNo[CommentTypeNo])));
+      f.setForeground(QColorFromBGR(RGBOfColorIndex(info.CommentColorNo[CommentTypeNo])));
       switch (info.CommentStyleNo[CommentTypeNo]) {
         case 0: f.merge(NormalStyle()); break;
         case 1: f.merge(NormalStyle()); f.setFontItalic(true); break;
