@@ -13,10 +13,13 @@
 #include <QWidget>
 
 #include "app/TAlert2.h"
+#include "app/TGForm.h"
+#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "platform/CodePage1252.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TEquationForm.h"
 
 QString QStringFromCp1252(const std::string& text) {
   return QString::fromStdU16String(Cp1252ToUtf16(text));
@@ -271,3 +274,17 @@ bool QtUiHost::AltKeyDown() {
 bool QtUiHost::WarningsWindowHasLines() { return WarningsPending; }
 
 bool QtUiHost::AlwaysDisplayWarnings() { return DisplayWarnings; }
+
+void QtUiHost::HideWindow(int windowNo) {
+  if (windowNo < 1 || windowNo > MaxWindowNo || WindowTable[windowNo] == nullptr) return;
+  WindowTable[windowNo]->Hide();
+}
+
+bool QtUiHost::DiagramWindowShown() {
+  constexpr int DiagramWindowNo = 7;
+  return WindowTable[DiagramWindowNo] != nullptr && WindowTable[DiagramWindowNo]->IsVisible;
+}
+
+void QtUiHost::SetEquationFontInfo() {
+  if (auto* equations = qobject_cast<TEquationForm*>(WindowTable[1])) equations->SetFontInfo();
+}

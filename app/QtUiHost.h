@@ -69,6 +69,10 @@ class QtUiHost : public UiHost {
   bool AltKeyDown() override;
   bool WarningsWindowHasLines() override;
   bool AlwaysDisplayWarnings() override;
+  // The windows of WindowTable; the Equations window is WindowTable[1].
+  void HideWindow(int windowNo) override;
+  bool DiagramWindowShown() override;
+  void SetEquationFontInfo() override;
 
   // Installs the input filter for the span of a calculation (calls nest).
   void BeginCalculation();

@@ -8,6 +8,7 @@
 #include "app/QtUiHost.h"
 #include "core/DisplayNames.h"
 #include "core/Settings.h"
+#include "solver/Evaluator.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ void CreateScreenFonts(int pixelsPerInch) {
   ReleaseScreenFonts();
   ScreenFontSet& set = FontSet();
   set.PixelsPerInch = pixelsPerInch > 0 ? pixelsPerInch : ScreenPixelsPerInch();
+  // The engine's screen resolution (tab stops, the PIXELSPERINCH function).
+  PixelsPerInch = ScreenPixelsPerInch();
   set.FaceName = ScreenFontFaceName(ActiveFormatInfo.SFontNo);
   set.Points = ScreenFontPoints(ActiveFormatInfo.SFontSizeNo);
   const int height = set.Points * set.PixelsPerInch / 72;

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "tables/TableStore.h"
+#include "windows/UserConstants.h"
 
 namespace {
 TCompileEnvironment defaultEnvironment;
@@ -47,17 +48,21 @@ void TCompileEnvironment::ReportError(Integer id, Integer start, Integer stop, I
   ShowAlert(prefix + GetMessageText(id), 0, false);
 }
 
-Integer TCompileEnvironment::FindUserConstant(std::string_view) { return -1; }
-
-Extended TCompileEnvironment::ConstantValue(Integer, std::string& unitText) {
-  unitText.clear();
-  return NotSetValue;
+Integer TCompileEnvironment::FindUserConstant(std::string_view ucName) {
+  return FindConstantIndex(ucName);
 }
 
-Extended TCompileEnvironment::FindConstant(std::string_view, std::string& unitText) {
-  unitText.clear();
-  SecondPassRequested = true;
-  return NotSetValue;
+Extended TCompileEnvironment::ConstantValue(Integer k, std::string& unitText) {
+  if (k < 0 || static_cast<std::size_t>(k) >= ConstantsList.size()) {
+    unitText.clear();
+    return NotSetValue;
+  }
+  return ::ConstantValue(*ConstantsList[static_cast<std::size_t>(k)], unitText);
+}
+
+Extended TCompileEnvironment::FindConstant(std::string_view name, std::string& unitText) {
+  if (FindConstantIndex(name) < 0) SecondPassRequested = true;
+  return ::FindConstant(name, unitText);
 }
 
 Boolean TCompileEnvironment::ParametricTableExists() { return TableStores[TableKindParametric] != nullptr; }

@@ -1,8 +1,9 @@
 // What the compiler needs from the rest of the program while it compiles a
 // line: the warnings window and the error report, the user constants, the
 // Parametric table, and a few facts of the application shell. The owning
-// subsystems install an environment that forwards to them; the default one is
-// headless: no constants, no table window, no document, warnings kept in
+// subsystems install an environment that forwards to them; the default one
+// finds the user constants in ConstantsList (windows/UserConstants.h) and is
+// otherwise headless: no table window, no document, warnings kept in
 // memory, error reports shown through the alert path.
 #pragma once
 

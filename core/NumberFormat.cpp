@@ -501,6 +501,29 @@ bool TryParseNumber(std::string_view text, Extended& value) {
   return true;
 }
 
+bool TryParsePointNumber(std::string_view text, Extended& value) {
+  Extended v = 0;
+  if (ConvertDecimalText(std::string(text), v) != 0) return false;
+  value = v;
+  return true;
+}
+
+std::string StandardFormText(Extended value) {
+  DecimalDigits d = ToDecimal(value);
+  RoundToDigits(d, 15);
+  std::string s(1, d.Negative && !d.IsZero() ? '-' : ' ');
+  s += DigitAt(d, d.Exponent);
+  s += '.';
+  for (int i = 1; i <= 14; ++i) s += DigitAt(d, d.Exponent - i);
+  const int e = d.Exponent;
+  std::string digits = std::to_string(e < 0 ? -e : e);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  s += 'E';
+  s += e < 0 ? '-' : '+';
+  s += digits;
+  return s;
+}
+
 Extended TextToValue(std::string_view text, bool& ok) {
   std::string s;
   for (char c : RemoveThousandsSeparators(TrimText(text)))

@@ -51,6 +51,13 @@ Integer ShortStrToInt(std::string_view text);
 void ParseNumberText(std::string_view text, Extended& value, Integer& errorPos);
 // ParseNumberText; value is left unchanged on failure.
 bool TryParseNumber(std::string_view text, Extended& value);
+// A decimal number written with "." whatever the current decimal mark
+// (optional sign, digits, optional exponent); false, value untouched, for any
+// other text.
+bool TryParsePointNumber(std::string_view text, Extended& value);
+// The value in the 23-character standard form: sign or blank, one digit, ".",
+// 14 digits, "E", the exponent's sign and four exponent digits.
+std::string StandardFormText(Extended value);
 // The number of a typed text ("INF" and "-INF" included); the not-set value
 // and ok false when it is not a number.
 Extended TextToValue(std::string_view text, bool& ok);

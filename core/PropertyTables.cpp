@@ -241,6 +241,7 @@ std::vector<SubstanceRec> SubstanceTable;
 Integer NSubstances = 0;
 std::vector<std::string> SubstanceDescriptions;
 SubstanceCacheClearer ClearSubstanceCaches = nullptr;
+SteamCacheResetter ResetSteamCache = nullptr;
 PreferenceFolderSource UserLibraryPreferenceFolder = nullptr;
 
 namespace {

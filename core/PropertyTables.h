@@ -82,6 +82,10 @@ extern std::vector<std::string> SubstanceDescriptions;
 // object and the ideal-gas data); it installs this to hear of a new number.
 using SubstanceCacheClearer = void (*)(Integer substanceNo);
 extern SubstanceCacheClearer ClearSubstanceCaches;
+// The steam model's last-state cache: its owner installs this so that a
+// change of unit system forgets the cached state.
+using SteamCacheResetter = void (*)();
+extern SteamCacheResetter ResetSteamCache;
 
 // The user-library folder of the preferences (the second preference folder),
 // supplied by the preferences' owner; unset or empty = none.

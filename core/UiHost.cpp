@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/ErrorState.h"
+
 int DefaultAlertAnswer(unsigned buttons) {
   if (buttons & abCancel) return mrCancel;
   if (buttons & abNo) return mrNo;
@@ -16,6 +18,11 @@ int UiHost::ShowMessageDialog(const std::string& text, AlertDialogType, unsigned
 int UiHost::ShowWarningsAlert(const std::string& text, int, bool, bool, bool) {
   std::fprintf(stderr, "%s\n", text.c_str());
   return mrOK;
+}
+
+void UiHost::DoImportDirective(const std::string&, int) {
+  ErrorText = "$IMPORT is not available yet.";
+  SetError(100);
 }
 
 namespace {

@@ -68,6 +68,20 @@ class UiHost {
   // warnings" option.
   virtual bool WarningsWindowHasLines() { return false; }
   virtual bool AlwaysDisplayWarnings() { return false; }
+
+  // ---- what the model's directives ask of the windows ----
+  // Hides the window of that number (1..14) when it exists; the Diagram
+  // window (7) also hides the child windows of its hot areas.
+  virtual void HideWindow(int windowNo) {}
+  // The Diagram window is shown.
+  virtual bool DiagramWindowShown() { return false; }
+  // The Equations window applies the fonts and tab positions of the active
+  // format settings.
+  virtual void SetEquationFontInfo() {}
+  // Reads values from a file or the clipboard into variables at once (the
+  // $IMPORT text in its own case). Headless: error 100 "$IMPORT is not
+  // available yet.".
+  virtual void DoImportDirective(const std::string& text, int mode);
 };
 
 // The installed host (the headless one until the program installs another).

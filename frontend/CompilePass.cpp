@@ -10,6 +10,7 @@
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/PropertyTables.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/Ticks.h"
@@ -19,6 +20,7 @@
 #include "frontend/Comments.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/Definitions.h"
+#include "frontend/Directives.h"
 #include "frontend/DiagramInputs.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/IncludedFiles.h"
@@ -50,6 +52,7 @@ Boolean DebugMismatchShown = false;
 Boolean CompileSummarySuppressed = false;
 
 std::vector<std::string> SaveLookupList;
+std::vector<Integer> SaveLookupObjects;
 std::vector<std::string> CopyToLookupList;
 std::vector<std::string> ExportList;
 std::vector<std::string> DefinitionOrder;
@@ -515,6 +518,11 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
     }
 
   SaveLookupList.clear();
+  SaveLookupObjects.clear();
+  MaxCallsUsed = false;
+  // A reference state lasts while its $REFERENCE stays in the model.
+  ReferenceStateList.clear();
+  for (SubstanceRec& substance : SubstanceTable) substance.ReferenceState = 0;
   CurrentBlock = MainBlock;
   DebugMismatchShown = false;
   if (MainBlock) {

@@ -79,6 +79,7 @@ extern Boolean CompileSummarySuppressed;
 // ---- lists the directives fill during a pass (emptied at its start) ----------------------
 
 extern std::vector<std::string> SaveLookupList;    // $SAVELOOKUP, $SAVETABLE
+extern std::vector<Integer> SaveLookupObjects;     // beside each item: 1 $SAVELOOKUP, 2 $SAVETABLE
 extern std::vector<std::string> CopyToLookupList;  // $COPYTOLOOKUP
 extern std::vector<std::string> ExportList;        // $EXPORT
 extern std::vector<std::string> DefinitionOrder;   // functions and procedures in text order
