@@ -21,6 +21,8 @@
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "documents/ModelDocument.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
@@ -160,6 +162,54 @@ TEST_F(AutomationProgram, ClientCommandLineReportsByExitCode) {
   client.start(ZOV_EXECUTABLE, {"--send", "SOLVE", "--copy", "2"});
   ASSERT_TRUE(client.waitForFinished(30000));
   EXPECT_EQ(client.exitCode(), 2);
+}
+
+// Writes the model as a document whose variables F and m show three decimals.
+void WriteThreeDecimalDocument(const std::string& path, const std::string& text) {
+  RecordingUi ui;
+  ScopedUiHost uiScope{ui};
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  const DefaultVarArray held = ActiveDefaultVarInfo;
+  {
+    std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main, nullptr);
+    for (char letter : {'F', 'M'}) ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = DecForm{1, 3};
+    main->EquationForm()->Editor->SetPlainText(text);
+    EXPECT_TRUE(SaveModelDocument(path, false)) << path;
+  }
+  ActiveDefaultVarInfo = held;
+  SetModalDialogs(nullptr);
+  ClearErrorState();
+  ResetShellState();
+}
+
+TEST_F(AutomationProgram, RunCompilesTheDirectivesOfTheModel) {
+  const std::string model =
+      "$CONSTANT g#=9.81 [m/s^2] 32.174 [ft/s^2]\r\n$IF UNITSYSTEM(SI)\r\nm=2\r\n$ELSE\r\n"
+      "m=4.409\r\n$ENDIF\r\nF = m*g#\r\n";
+  temp.MakeFolder("models");
+  WriteThreeDecimalDocument(temp.Path("models/si.zov"), model);
+  WriteThreeDecimalDocument(temp.Path("models/eng.zov"), "$UNITSYSTEM ENG\r\n" + model);
+  if (HasFatalFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/si.zov"))});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  const std::string si = temp.Read("models/si.txt");
+  EXPECT_NEAR(SolutionValue(si, "m"), 2, 1e-9) << si;
+  EXPECT_NEAR(SolutionValue(si, "F"), 19.62, 1e-9) << si;
+
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/eng.zov"))});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  const std::string eng = temp.Read("models/eng.txt");
+  EXPECT_NEAR(SolutionValue(eng, "m"), 4.409, 1e-9) << eng;
+  EXPECT_NEAR(SolutionValue(eng, "F"), 141.855, 1e-9) << eng;
 }
 
 // In-process: the busy refusal and the flags of a request.

@@ -169,6 +169,23 @@ TEST_F(CalculateCommandsTest, WindowDirectivesShowATabAndHideWindows) {
   ShowWindowNames[1].clear();
 }
 
+TEST_F(CalculateCommandsTest, WindowDirectivesOfTheModelActWhenTheSolveEnds) {
+  SetText("$HIDEWINDOW SOLUTION\rx = 2\ry = x + 3");
+  main->RunMenuCommand("Solve1");
+  EXPECT_TRUE(ModelSolved);
+  ASSERT_NE(Var("y"), nullptr);
+  EXPECT_EQ(Var("y")->Value, 5);
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  EXPECT_FALSE(solution->IsVisible);
+
+  SetText("$SHOWWINDOW SOLUTION Main\rx = 2\ry = x + 3");
+  main->RunMenuCommand("Solve1");
+  EXPECT_TRUE(solution->IsVisible);
+  EXPECT_EQ(solution->State().SelectedTabText(), "Main");
+  EXPECT_TRUE(ui.texts.empty());
+}
+
 TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
   const std::string text = "x = 2\ry = (x + 3\rz = 1";
   SetText(text);

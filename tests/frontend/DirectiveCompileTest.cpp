@@ -1,0 +1,54 @@
+// Directives inside whole-model compiles: a constant and a unit system chosen
+// by the model text decide which branch of conditional text is compiled.
+#include "CompileDriverFixture.h"
+#include "windows/UserConstants.h"
+
+namespace {
+
+const char* const GravityModel =
+    "$CONSTANT g#=9.81 [m/s^2] 32.174 [ft/s^2]\r"
+    "$IF UNITSYSTEM(SI)\r"
+    "m=2\r"
+    "$ELSE\r"
+    "m=4.409\r"
+    "$ENDIF\r"
+    "F = m*g#";
+
+class DirectiveCompileTest : public CompileDriverFixture {
+ protected:
+  void SetUp() override {
+    CompileDriverFixture::SetUp();
+    // The program's own constants store, not the fixture's table.
+    SetCompileEnvironment(nullptr);
+    ConstantsList.clear();
+    heldUnits_ = ActiveUnitInfo;
+    ActiveUnitInfo = UnitInfoRec();
+  }
+  void TearDown() override {
+    ConstantsList.clear();
+    ActiveUnitInfo = heldUnits_;
+    CompileDriverFixture::TearDown();
+  }
+  UnitInfoRec heldUnits_;
+};
+
+TEST_F(DirectiveCompileTest, ConstantsAndUnitSystemSteerTheCompiledBranch) {
+  CompileText(GravityModel);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Var("m")->Value, 2);
+  EXPECT_NEAR(static_cast<double>(Var("F")->Value), 19.62, 1e-12);
+
+  CompileText(std::string("$UNITSYSTEM ENG\r") + GravityModel);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(ActiveUnitInfo.Units, UnitType::Eng);
+  EXPECT_NEAR(static_cast<double>(Var("m")->Value), 4.409, 1e-12);
+  EXPECT_NEAR(static_cast<double>(Var("F")->Value), 141.855166, 1e-9);
+}
+
+TEST_F(DirectiveCompileTest, AnIfLeftOpenIsReportedAtTheEndOfThePass) {
+  CompileText("$IFNOT UNITSYSTEM(SI)\rx=1");
+  EXPECT_EQ(ErrorNo, 683);
+  EXPECT_EQ(GetMessageText(683), "Missing $ENDIF for the $IFNOT UNITSYSTEM(SI) directive.");
+}
+
+}  // namespace
