@@ -12,6 +12,7 @@
 
 #include "app/ModalDialogs.h"
 #include "app/ProgramStart.h"
+#include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
@@ -184,6 +185,17 @@ TEST_F(CalculateCommandsTest, WindowDirectivesOfTheModelActWhenTheSolveEnds) {
   EXPECT_TRUE(solution->IsVisible);
   EXPECT_EQ(solution->State().SelectedTabText(), "Main");
   EXPECT_TRUE(ui.texts.empty());
+
+  // What the program's host does for the directives at once.
+  QtUiHost qt(main.get());
+  qt.HideWindow(2);
+  EXPECT_FALSE(solution->IsVisible);
+  EXPECT_FALSE(qt.DiagramWindowShown());
+  const std::array<Integer, 5> heldTabs = ActiveFormatInfo.TabWidth;
+  ActiveFormatInfo.TabWidth = {9600, 19200, 28800, 0, 0};
+  qt.SetEquationFontInfo();
+  EXPECT_EQ(equations->HoldTabWidth, ActiveFormatInfo.TabWidth);
+  ActiveFormatInfo.TabWidth = heldTabs;
 }
 
 TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
