@@ -195,19 +195,19 @@ TEST_F(AutomationProgram, RunCompilesTheDirectivesOfTheModel) {
   Start();
   if (HasFatalFailure()) return;
 
-  QProcess client;
-  client.setProcessEnvironment(zov.processEnvironment());
-  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/si.zov"))});
-  ASSERT_TRUE(client.waitForFinished(130000));
-  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
-  const std::string si = temp.Read("models/si.txt");
+  // Runs the document through the client; its solution file's text.
+  auto run = [this](const std::string& name) {
+    QProcess client;
+    client.setProcessEnvironment(zov.processEnvironment());
+    client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/" + name + ".zov"))});
+    EXPECT_TRUE(client.waitForFinished(130000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    return temp.Read("models/" + name + ".txt");
+  };
+  const std::string si = run("si");
   EXPECT_NEAR(SolutionValue(si, "m"), 2, 1e-9) << si;
   EXPECT_NEAR(SolutionValue(si, "F"), 19.62, 1e-9) << si;
-
-  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/eng.zov"))});
-  ASSERT_TRUE(client.waitForFinished(130000));
-  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
-  const std::string eng = temp.Read("models/eng.txt");
+  const std::string eng = run("eng");
   EXPECT_NEAR(SolutionValue(eng, "m"), 4.409, 1e-9) << eng;
   EXPECT_NEAR(SolutionValue(eng, "F"), 141.855, 1e-9) << eng;
 }
