@@ -508,6 +508,15 @@ bool TryParsePointNumber(std::string_view text, Extended& value) {
   return true;
 }
 
+bool TryParseMarkedNumber(std::string_view text, Extended& value) {
+  std::string s(text);
+  if (DecimalSeparator == ',') {
+    const std::size_t comma = s.find(',');
+    if (comma != std::string::npos) s[comma] = '.';
+  }
+  return TryParsePointNumber(s, value);
+}
+
 std::string StandardFormText(Extended value) {
   DecimalDigits d = ToDecimal(value);
   RoundToDigits(d, 15);

@@ -55,6 +55,9 @@ bool TryParseNumber(std::string_view text, Extended& value);
 // (optional sign, digits, optional exponent); false, value untouched, for any
 // other text.
 bool TryParsePointNumber(std::string_view text, Extended& value);
+// TryParsePointNumber; under the comma decimal mark the first "," is read as
+// the point.
+bool TryParseMarkedNumber(std::string_view text, Extended& value);
 // The value in the 23-character standard form: sign or blank, one digit, ".",
 // 14 digits, "E", the exponent's sign and four exponent digits.
 std::string StandardFormText(Extended value);

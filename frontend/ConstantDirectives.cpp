@@ -27,7 +27,7 @@ int OperatorCode(char c) {
   }
 }
 
-bool IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.' || c == DecimalSeparator; }
 
 // The end (0-based, exclusive) of the name starting at start: the first
 // delimiter outside square brackets.
@@ -65,7 +65,7 @@ Extended ReadConstantNumber(const std::string& text, std::size_t start, std::siz
   end = i;
   const std::string number = text.substr(start, i - start);
   Extended value = 0;
-  if (!TryParsePointNumber(number, value)) SetError(326, {number});
+  if (!TryParseMarkedNumber(number, value)) SetError(326, {number});
   return value;
 }
 

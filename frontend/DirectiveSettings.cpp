@@ -44,10 +44,6 @@ std::string NextTabStopToken(std::string& text) {
   const std::size_t end = text.find_first_of(std::string(" ") + ListSeparator);
   std::string word = text.substr(0, end);
   text = end == std::string::npos ? std::string() : text.substr(end + 1);
-  if (DecimalSeparator == ',') {
-    const std::size_t comma = word.find(',');
-    if (comma != std::string::npos) word[comma] = '.';
-  }
   return word;
 }
 
@@ -143,7 +139,7 @@ void TabStopsDirective(const std::string& text) {
     if (word.empty()) continue;
     if ((word[0] >= '0' && word[0] <= '9') || word[0] == '.') {
       Extended value = 0;
-      if (!TryParsePointNumber(word, value) || count == positions.size()) {
+      if (!TryParseMarkedNumber(word, value) || count == positions.size()) {
         TabStopsSyntaxError();
         break;
       }

@@ -44,7 +44,7 @@ bool FillConstant(ConstantRec& c, std::string_view description, std::string_view
   }
   for (int k = 0; k < 2; ++k) {
     const std::string text = TrimText(c.TextV[k].view());
-    if (!TryParsePointNumber(text, c.Value[k])) {
+    if (!TryParseMarkedNumber(text, c.Value[k])) {
       SetError(326, {text});
       ShowAlert(GetMessageText(326), 0, true);
       return false;

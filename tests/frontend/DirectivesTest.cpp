@@ -559,6 +559,13 @@ TEST_F(DirectivesTest, ConstantsKeepBothUnitSystems) {
   ClearErrorState();
   Run("$CONSTANT x = 1");
   EXPECT_EQ(ErrorNo, 492);
+  ClearErrorState();
+
+  SetDecimalSeparator(',');  // values are read under the comma mark as well
+  Run("$CONSTANT c#=1,5*2 [m] 2,5 [ft]");
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(ConstantsList.back()->Value[0], 3);
+  EXPECT_EQ(ConstantsList.back()->Value[1], 2.5L);
 }
 
 TEST_F(DirectivesTest, ConstantExpressionsMultiplyFirstAndReportWhatTheyCannotRead) {
