@@ -88,12 +88,11 @@ TEST_F(CompilePassTest, LineNumbersOfALongModelAreCountedAsTheTextIsRead) {
 }
 
 TEST_F(CompilePassTest, OpenIfAtTheEndIsError683AndTheEditorComesBack) {
-  editor.SetText("x=1");
-  ConditionalStack.push_back({"IF X>1", true});
+  editor.SetText("$IF UNITSYSTEM(SI)\rx=1");
   CompilePass(false, false);
   EXPECT_EQ(ErrorNo, 683);
   EXPECT_EQ(env.helps, (std::vector<Integer>{432}));
-  EXPECT_EQ(GetMessageText(683), "Missing $ENDIF for the $IF X>1 directive.");
+  EXPECT_EQ(GetMessageText(683), "Missing $ENDIF for the $IF UNITSYSTEM(SI) directive.");
   ASSERT_EQ(env.ReportedErrors.size(), 1u);
   EXPECT_EQ(env.ReportedErrors[0].Id, 683);
   EXPECT_EQ(editor.locks, 1);

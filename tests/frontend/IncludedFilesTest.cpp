@@ -255,9 +255,7 @@ TEST_F(IncludedFilesTest, ABrowsedFileReplacesTheNameInTheText) {
 }
 
 TEST_F(IncludedFilesTest, AnIncludeInABranchThatIsNotCompiledReadsNothing) {
-  ConditionalStack.push_back({"IF X>1", false});
-  ConditionalActive = false;
-  editor.SetText("$INCLUDE missing.txt");
+  editor.SetText("$IFNOT UNITSYSTEM(SI)\r$INCLUDE missing.txt");
   CompileOnly = true;
   CompilePass(false, false);
   for (const std::string& text : ui.texts) EXPECT_EQ(text.find("browse"), std::string::npos) << text;

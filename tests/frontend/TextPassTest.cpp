@@ -110,38 +110,42 @@ TEST_F(TextPassTest, ClosingDelimiterOutsideACommentIsReported) {
 }
 
 TEST_F(TextPassTest, InactiveBranchSkipsAndGreysNestedConditionals) {
-  ConditionalActive = false;
-  Feed("a=1\r$IF x>1\rb=2\r$ELSE\r$ENDIF\r  c=3; d=4");
+  // Under SI units the branch after "$IF UNITSYSTEM(ENG)" is not compiled.
+  Feed("$IF UNITSYSTEM(ENG)\ra=1\r$IF x>1\rb=2\r$ELSE\r$ENDIF\r  c=3; d=4");
   EXPECT_EQ(ErrorNo, 0);
+  EXPECT_FALSE(ConditionalActive);
   EXPECT_EQ(InactiveIfDepth, 0);
   EXPECT_TRUE(MainEquations().empty());
   EXPECT_EQ(SkippedStatements, (std::vector<std::string>{"a=1", "b=2", "  c=3; d=4"}));
-  std::vector<TMemoryEditorText::Colouring> expected = {{1, 4, 9}, {13, 16, 9}, {30, 40, 9}};
+  std::vector<TMemoryEditorText::Colouring> expected = {
+      {1, 20, 8}, {21, 24, 9}, {33, 36, 9}, {50, 60, 9}};
   ASSERT_EQ(editor_.Colourings.size(), expected.size());
   for (size_t k = 0; k < expected.size(); ++k) {
     EXPECT_EQ(editor_.Colourings[k].Start, expected[k].Start);
     EXPECT_EQ(editor_.Colourings[k].Stop, expected[k].Stop);
-    EXPECT_EQ(editor_.Colourings[k].Kind, 9);
+    EXPECT_EQ(editor_.Colourings[k].Kind, expected[k].Kind);
   }
 
   // A $ELSE of the inactive branch itself reaches the directive processor.
-  StatementStart = 50;
-  StatementStop = 55;
+  StatementStart = 70;
+  StatementStop = 75;
   TextPass("$ELSE");
   EXPECT_EQ(SkippedStatements.size(), 3u);
-  EXPECT_NE(ErrorNo + static_cast<Integer>(env_.ReportedErrors.size()) +
-                static_cast<Integer>(SecondPassRequested),
-            0);
+  EXPECT_TRUE(ConditionalActive);
+  EXPECT_EQ(ErrorNo, 0);
+  TextPass("e=5");
+  EXPECT_EQ(MainEquations().size(), 1u);
 }
 
 TEST_F(TextPassTest, InactiveBranchIsNotRecordedOutsideTheMainBlock) {
-  ConditionalActive = false;
+  Feed("$IF UNITSYSTEM(ENG)");
   BlockRec* module = FindOrAddBlock("M1");
   CurrentBlock = module;
   Feed("a=1");
   CurrentBlock = MainBlock;
   EXPECT_TRUE(SkippedStatements.empty());
-  EXPECT_EQ(editor_.Colourings.size(), 1u);
+  ASSERT_EQ(editor_.Colourings.size(), 2u);
+  EXPECT_EQ(editor_.Colourings.back().Kind, 9);
 }
 
 TEST_F(TextPassTest, DoLastSectionIsCollectedNotCompiled) {
