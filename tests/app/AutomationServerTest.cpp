@@ -25,6 +25,7 @@
 #include "documents/ModelDocument.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
+#include "support/ScopedSettings.h"
 #include "support/TempFolder.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -170,15 +171,16 @@ void WriteThreeDecimalDocument(const std::string& path, const std::string& text)
   ScopedUiHost uiScope{ui};
   TScriptedDialogs dialogs;
   SetModalDialogs(&dialogs);
-  const DefaultVarArray held = ActiveDefaultVarInfo;
   {
+    ScopedActiveSettings settings;
     std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main, nullptr);
-    for (char letter : {'F', 'M'}) ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = DecForm{1, 3};
-    main->EquationForm()->Editor->SetPlainText(text);
-    EXPECT_TRUE(SaveModelDocument(path, false)) << path;
+    EXPECT_NE(main, nullptr);
+    if (main != nullptr) {
+      for (char letter : {'F', 'M'}) ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = DecForm{1, 3};
+      main->EquationForm()->Editor->SetPlainText(text);
+      EXPECT_TRUE(SaveModelDocument(path, false)) << path;
+    }
   }
-  ActiveDefaultVarInfo = held;
   SetModalDialogs(nullptr);
   ClearErrorState();
   ResetShellState();
@@ -191,7 +193,7 @@ TEST_F(AutomationProgram, RunCompilesTheDirectivesOfTheModel) {
   temp.MakeFolder("models");
   WriteThreeDecimalDocument(temp.Path("models/si.zov"), model);
   WriteThreeDecimalDocument(temp.Path("models/eng.zov"), "$UNITSYSTEM ENG\r\n" + model);
-  if (HasFatalFailure()) return;
+  if (HasFailure()) return;
   Start();
   if (HasFatalFailure()) return;
 

@@ -1,6 +1,7 @@
 // Directives inside whole-model compiles: a constant and a unit system chosen
 // by the model text decide which branch of conditional text is compiled.
 #include "CompileDriverFixture.h"
+#include "support/ScopedSettings.h"
 #include "windows/UserConstants.h"
 
 namespace {
@@ -21,15 +22,13 @@ class DirectiveCompileTest : public CompileDriverFixture {
     // The program's own constants store, not the fixture's table.
     SetCompileEnvironment(nullptr);
     ConstantsList.clear();
-    heldUnits_ = ActiveUnitInfo;
     ActiveUnitInfo = UnitInfoRec();
   }
   void TearDown() override {
     ConstantsList.clear();
-    ActiveUnitInfo = heldUnits_;
     CompileDriverFixture::TearDown();
   }
-  UnitInfoRec heldUnits_;
+  ScopedActiveSettings settings_;
 };
 
 TEST_F(DirectiveCompileTest, ConstantsAndUnitSystemSteerTheCompiledBranch) {

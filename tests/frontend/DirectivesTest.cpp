@@ -25,6 +25,7 @@
 #include "solver/Evaluator.h"
 #include "support/CompilerFixture.h"
 #include "support/RecordingUi.h"
+#include "support/ScopedSettings.h"
 #include "tables/TableStore.h"
 #include "windows/UserConstants.h"
 
@@ -47,10 +48,6 @@ class DirectivesTest : public ::testing::Test {
   void SetUp() override {
     StartCompilerModel();
     ResetServiceState();
-    heldFormat_ = ActiveFormatInfo;
-    heldUnits_ = ActiveUnitInfo;
-    heldStop_ = ActiveStopCriteria;
-    heldSteps_ = IntegralStepInfo;
     ActiveFormatInfo = FormatInfoRec();
     ActiveUnitInfo = UnitInfoRec();
     ActiveStopCriteria = StopCriteriaRec();
@@ -69,10 +66,6 @@ class DirectivesTest : public ::testing::Test {
     ConstantsList.clear();
     CompileEnv().Warnings.clear();
     ResetSteamCache = nullptr;
-    ActiveFormatInfo = heldFormat_;
-    ActiveUnitInfo = heldUnits_;
-    ActiveStopCriteria = heldStop_;
-    IntegralStepInfo = heldSteps_;
     ImaginaryUnitChar = 'j';
     SetDecimalSeparator('.');
     ResetServiceState();
@@ -132,12 +125,9 @@ class DirectivesTest : public ::testing::Test {
   }
   std::string LastAlert() const { return ui_.texts.empty() ? "" : ui_.texts.back(); }
 
+  ScopedActiveSettings settings_;
   DirectiveUi ui_;
   ScopedUiHost scoped_{ui_};
-  FormatInfoRec heldFormat_;
-  UnitInfoRec heldUnits_;
-  StopCriteriaRec heldStop_;
-  IntegralStepInfoRec heldSteps_;
 };
 
 // ---- recognition and switches -----------------------------------------------------------------
