@@ -70,7 +70,7 @@ void CompileStatement(std::string& text) {
 }
 
 void CompileRepeatUntil(std::string& text) {
-  const std::string upper = AsciiUpperText(text.substr(0, 6));
+  const std::string upper = AsciiUpperText(text);
   // REPEAT must stand alone (a comment may follow), UNTIL before its
   // condition: "REPEATS := 3" and "UNTILX := 1" are statements.
   if (StartsWithKeyword(upper, "REPEAT", " \t{\"/", true)) {
@@ -88,7 +88,7 @@ void CompileRepeatUntil(std::string& text) {
     }
     const Integer n = RepeatStack.back();
     RepeatStack.pop_back();
-    text = "IFNOT " + text.substr(5) + " THEN GOTO " + std::to_string(RepeatLabelBase + n);
+    text = "IFNOT " + TrimLeftText(std::string_view(text).substr(5)) + " THEN GOTO " + std::to_string(RepeatLabelBase + n);
   }
 }
 
@@ -272,10 +272,8 @@ void InsertRelationTest(std::string& text, Integer position, const std::string& 
       std::string condition = text;
       for (char& ch : condition)
         if (ch == TestByte) ch = '?';
+      SetError(100, {std::string(1, c), condition.substr(0, 120)});
       ErrorText = GetMessageText(314) + "  " + GetMessageText(376);
-      ErrorText = ReplaceAllNoCase("%%1", std::string(1, c), ErrorText.str());
-      ErrorText = ReplaceAllNoCase("%%2", condition, ErrorText.str());
-      SetError(100);
       return;
     }
   }
