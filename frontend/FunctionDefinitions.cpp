@@ -256,6 +256,20 @@ Integer CountProcedureOutputs(std::string outputs, Integer& written) {
   return total;
 }
 
+// Errors 31 and 36: no definition inside another one or after the main
+// program's equations.
+bool DefinitionAllowedHere() {
+  if (CurrentFunctionNo > 0 || CurrentModuleNo > 0) {
+    SetError(31);
+    return false;
+  }
+  if (MainHasEquations) {
+    SetError(36);
+    return false;
+  }
+  return true;
+}
+
 // END of the function being compiled.
 void CloseFunction(const std::string& label, Integer lineStart) {
   const Integer slot = CurrentFunctionNo;
@@ -453,14 +467,7 @@ void HandleProcedureStatement(std::string& line, Boolean& handled, Integer lineS
   }
   const std::string upper = AsciiUpperText(s);
   if (!StartsWithWord(upper, "PROCEDURE")) return;
-  if (CurrentFunctionNo > 0 || CurrentModuleNo > 0) {
-    SetError(31);
-    return;
-  }
-  if (MainHasEquations) {
-    SetError(36);
-    return;
-  }
+  if (!DefinitionAllowedHere()) return;
   NormalizeNameCase(s.substr(0, 9), "PROCEDURE", lineStart, NameKindKeyword);
   std::string rewritten = "FUNCTION" + s.substr(9);
   const std::size_t colon = rewritten.find(':');
@@ -472,7 +479,7 @@ void HandleProcedureStatement(std::string& line, Boolean& handled, Integer lineS
   const Integer outputs = CountProcedureOutputs(rewritten.substr(colon + 1), written);
   if (ErrorNo != 0) return;
   rewritten[colon] = ListSeparator;
-  // The header text compared at the next compile is the statement as written.
+  // The rewritten header is the text the next compile compares.
   HandleFunctionStatement(rewritten, handled, lineStart, lineEnd);
   if (!handled || ErrorNo != 0 || CurrentFunctionNo == 0) return;
   FunctionRec& f = *FunctionTable[CurrentFunctionNo];
@@ -490,14 +497,7 @@ void HandleFunctionStatement(std::string& line, Boolean& handled, Integer lineSt
   std::string s = TrimLeftText(line);
   std::string upper = AsciiUpperText(s);
   if (StartsWithWord(upper, "FUNCTION")) {
-    if (CurrentFunctionNo > 0 || CurrentModuleNo > 0) {
-      SetError(31);
-      return;
-    }
-    if (MainHasEquations) {
-      SetError(36);
-      return;
-    }
+    if (!DefinitionAllowedHere()) return;
     NormalizeNameCase(s.substr(0, 8), "FUNCTION", lineStart, NameKindKeyword);
     const std::string header = TrimText(line);
     if (ParseFunctionHeader(header, s.substr(8), lineStart, lineEnd)) {

@@ -354,3 +354,15 @@ TEST_F(FunctionModelTest, BlockIfBecomesConditionalJumpsWithGeneratedLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FunctionModelTest, MutualRecursionThroughAKeptEntryStopsAtTheNestingLimit) {
+  Check({"FUNCTION b(x)", "b := x", "END", "FUNCTION a(x)", "a := b(x)", "END", "y = a(1)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  Solve({"FUNCTION b(x)", "b := a(x)", "END", "FUNCTION a(x)", "a := b(x)", "END", "y = a(1)"});
+  EXPECT_EQ(ErrorNo, 38) << Message();
+  EXPECT_EQ(EvaluationNestingDepth(), 0);
+}
+
+}  // namespace
