@@ -366,3 +366,36 @@ TEST_F(FunctionModelTest, MutualRecursionThroughAKeptEntryStopsAtTheNestingLimit
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FunctionModelTest, RequiredOutputsLetACallSupplyFewerOutputs) {
+  const std::vector<std::string> all = {"PROCEDURE p(a : u, v, w)", "u := a", "v := 2*a", "w := 3*a", "END",
+                                        "CALL p(1 : x, y, z)"};
+  Check(all);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  const std::vector<std::string> fewer = {"PROCEDURE p(a : u, v, w)", "u := a", "v := 2*a", "w := 3*a", "END",
+                                          "CALL p(4 : x)"};
+  Check(fewer);
+  EXPECT_EQ(ErrorNo, 84);
+  Function("P")->RequiredOuts = 1;
+  Solve(fewer);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("x"), 4);
+}
+
+TEST_F(FunctionModelTest, ChangedConstantsRebuildEveryEntry) {
+  const std::vector<std::string> model = {"FUNCTION f(x)", "f := x + N#", "END", "y = f(1)"};
+  Check(model);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  Function("F")->FirstEqnHndl->OffsetX = 77;  // marks the record of this compile
+  Check(model);
+  EXPECT_EQ(Function("F")->FirstEqnHndl->OffsetX, 77);  // kept and reused
+  ConstantsChanged = true;
+  Check(model);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Function("F")->FirstEqnHndl->OffsetX, 0);
+  EXPECT_FALSE(ConstantsChanged);
+}
+
+}  // namespace
