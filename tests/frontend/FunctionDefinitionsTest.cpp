@@ -89,6 +89,13 @@ TEST_F(FunctionModelTest, RoutinesSolveInTheMainProgram) {
        {"PROCEDURE sumdiff(a, b : s, d)", "  s := a + b", "  d := a - b", "END",
         "CALL sumdiff(5, 3 : s, d)"},
        {{"s", 8}, {"d", 2}}},
+      {"procedure output in an equation",
+       {"PROCEDURE sumdiff(a, b : s, d)", "  s := a + b", "  d := a - b", "END", "q = sumdiff(5, 3, 2)"},
+       {{"q", 2}}},
+      {"RETURN leaves the routine",
+       {"FUNCTION cap(x)", "  cap := x", "  IF (x < 10) THEN RETURN", "  cap := 10", "END", "p = cap(4)",
+        "r = cap(12)"},
+       {{"p", 4}, {"r", 10}}},
       {"function as the unknown of an equation",
        {"FUNCTION f(x)", "  f := x^3 - 2*x - 5", "END", "f(z) = 0"},
        {{"z", 2.0945515}}},
@@ -133,6 +140,8 @@ TEST_F(FunctionModelTest, RuntimeErrorsNameTheRoutineAndPointAtTheStatement) {
       {{"FUNCTION g(x)", "  IF (x > 5) THEN g := 1", "END", "z = g(2)"}, 381, "g", "", ""},
       {{"PROCEDURE p(a : u, v)", "  u := a", "END", "CALL p(2 : s, t)"}, 327, "v", "p", ""},
       {{"FUNCTION g(x)", "  y := 1/(x-2)", "  g := y", "END", "z = g(2)"}, 4, "", "", "y:=1/(x-2)"},
+      {{"FUNCTION g(x)", "  IF (x < 3) THEN CALL ERROR('x is XXXA1', x)", "  g := x", "END", "z = g(2)"},
+       100, "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[1]);
@@ -396,6 +405,20 @@ TEST_F(FunctionModelTest, ChangedConstantsRebuildEveryEntry) {
   ASSERT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(Function("F")->FirstEqnHndl->OffsetX, 0);
   EXPECT_FALSE(ConstantsChanged);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FunctionModelTest, PrintStatementCompilesInARoutine) {
+  Check({"FUNCTION f(x)", "  PRINT 'out.txt', x", "  f := x", "END", "y = f(1)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EquationRecHndl print = Function("F")->FirstEqnHndl;
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(print->PEqn, "print@=print(0,'out.txt',x)");
+  ASSERT_GE(print->NPols, 1);
+  EXPECT_EQ(print->PolArray[0], CodeLocal);
 }
 
 }  // namespace
