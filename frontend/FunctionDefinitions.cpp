@@ -300,7 +300,7 @@ void CloseFunction(const std::string& label, Integer lineStart) {
 
   // No parameter may carry the name of a function defined so far.
   Integer k = 0;
-  for (ParRecHndl p = f.FirstParHndl ? f.FirstParHndl->next : nullptr; p != nullptr && k < f.NIns + f.NOuts;
+  for (ParRecHndl p = f.FirstParHndl ? f.FirstParHndl->next : nullptr; p != nullptr && k < f.NIns;
        p = p->next, ++k) {
     for (Integer j = 1; j <= slot; ++j) {
       FunctionRec* other = Entry(j);

@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/StringPool.h"
 #include "frontend/Definitions.h"
+#include "frontend/libraries/ExternalRoutines.h"
 #include "support/CompilerFixture.h"
 
 namespace {
@@ -220,6 +221,24 @@ TEST_F(FunctionStatementsTest, RangeArgumentOfACallIsDescribedByItsKey) {
   Line("CALL P(X[1..3] : w)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(CurrentEqnHndl->PEqn, "~w:=P(X[1..3],1)");
+}
+
+TEST_F(FunctionStatementsTest, CallOfAnExternalProcedureGetsTheTextBufferFirst) {
+  ExternalProcedureRec routine;
+  routine.Name = "ExtP";
+  ExternalProcedureList = &routine;
+  Line("CALL extp(2, a : y)");
+  ExternalProcedureList = nullptr;
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(routine.NIns, 3);  // the blank text, 2 and a
+  EXPECT_EQ(routine.NOuts, 1);
+  EquationRecHndl e = CurrentEqnHndl;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->PolArray[e->NPols - 2], CodeExternalProcedure);
+  ASSERT_NE(e->FirstFuncRefHndl, nullptr);
+  EXPECT_EQ(e->FirstFuncRefHndl->ArgArray.front(), -2);
+  EXPECT_FALSE(e->OneUnknown);
+  EXPECT_TRUE(e->CallsFunction);
 }
 
 // ---- calls inside equations ------------------------------------------------------------------

@@ -271,6 +271,7 @@ TEST_F(FunctionModelTest, DefinitionErrorsAreReportedWithTheirArguments) {
       {{"FUNCTION f(x)", "f := f(x)", "END", "y=1"}, 38, "", ""},
       {{"y = 1", "CALL ERROR('no')"}, 171, "", ""},
       {{"FUNCTION f(x)", "UNTIL x > 1", "END", "y=1"}, 80, "", ""},
+      {{"FUNCTION g(x)", "g := x", "END", "FUNCTION h(G)", "h := G", "END", "y=1"}, 41, "g", ""},
       {{"FUNCTION f(a, b)", "f := a", "END", "y = f(1)"}, 7, "", ""},
       {{"PROCEDURE p(a : u, v)", "u := a", "v := a", "END", "CALL p(1 : x)"}, 84, "", ""},
       {{"PROCEDURE p(a : u)", "u := a", "END", "CALL p(1)"}, 83, "", ""},
