@@ -25,14 +25,9 @@
 #include "solver/Evaluator.h"
 #include "solver/SolverState.h"
 #include "solver/UserRoutineCalls.h"
+#include "BenchCompile.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 long Calls = 0;
 void CountingCall(EvalFrame& f) {
@@ -47,15 +42,6 @@ std::string ModelText(int n) {
   for (int i = 2; i <= n; ++i)
     text += "x" + std::to_string(i) + " = advance(x" + std::to_string(i - 1) + ")\r";
   return text;
-}
-
-bool Compile(bool only, double& ms) {
-  ClearErrorState();
-  CompileOnly = only;
-  Clock::time_point start = Clock::now();
-  CompileModel(false, false);
-  ms = MsSince(start);
-  return ErrorNo <= 0;
 }
 
 }  // namespace
@@ -75,7 +61,7 @@ int main(int argc, char** argv) {
   ResetCompilerState();
   editor.SetText(ModelText(n));
   double check = 0, solve = 0;
-  if (!Compile(true, check) || !Compile(false, solve)) {
+  if (!TimedCompile(true, check) || !TimedCompile(false, solve)) {
     std::printf("failed: error %d at line %d: %s\n", static_cast<int>(ErrorNo), static_cast<int>(CurrentLineNo),
                 GetMessageText(ErrorNo).c_str());
     return 1;
