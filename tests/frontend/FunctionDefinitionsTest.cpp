@@ -9,6 +9,7 @@
 #include "compiler/FunctionStatements.h"
 #include "compiler/PostfixCode.h"
 #include "frontend/Definitions.h"
+#include "core/Ticks.h"
 #include "solver/Evaluator.h"
 #include "support/RecordingUi.h"
 
@@ -420,6 +421,24 @@ TEST_F(FunctionModelTest, PrintStatementCompilesInARoutine) {
   EXPECT_EQ(print->PEqn, "print@=print(0,'out.txt',x)");
   ASSERT_GE(print->NPols, 1);
   EXPECT_EQ(print->PolArray[0], CodeLocal);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FunctionModelTest, EndlessLoopInARoutineEndsWithTheAbortKey) {
+  Check({"FUNCTION spin(x)", "  i := 0", "  REPEAT", "    i := i + 1", "  UNTIL (i < 0)", "  spin := i", "END",
+         "y = spin(1)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  Cardinal now = 0;
+  SetTickSource([&now] { return now += 100; });
+  ui.inputs = {PolledInput::None, PolledInput::None, PolledInput::Escape};
+  EvaluateEquation(MainBlock->FirstEqnHndl, 0);
+  SetTickSource(nullptr);
+  EXPECT_EQ(ErrorNo, 58) << Message();
+  EXPECT_EQ(EvaluationNestingDepth(), 0);
+  AbortFlag = false;
 }
 
 }  // namespace
