@@ -260,7 +260,8 @@ TEST_F(FunctionStatementsTest, UserFunctionCallIsRewrittenForCode208) {
   EXPECT_EQ(e->FirstFuncRefHndl->theFuncNo, 1);
   EXPECT_TRUE(e->CallsFunction);
 
-  Line("z = S(Y[1..3])");
+  // Fewer values than the header's range: the argument counts agree.
+  Line("z = S(Y[1..2])");
   EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   Line("z = F(a)");
   EXPECT_EQ(ErrorNo, 7);

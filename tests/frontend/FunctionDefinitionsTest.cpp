@@ -8,6 +8,7 @@
 #include "CompileDriverFixture.h"
 #include "compiler/FunctionStatements.h"
 #include "compiler/PostfixCode.h"
+#include "core/PropertyTables.h"
 #include "frontend/Definitions.h"
 #include "core/Ticks.h"
 #include "solver/Evaluator.h"
@@ -283,6 +284,19 @@ TEST_F(FunctionModelTest, DefinitionErrorsAreReportedWithTheirArguments) {
     EXPECT_EQ(ErrorNo, c.error) << Message();
     if (*c.arg1) EXPECT_EQ(ErrorArgs[1].str(), c.arg1);
     if (*c.arg2) EXPECT_EQ(ErrorArgs[2].str(), c.arg2);
+  }
+}
+
+TEST_F(FunctionModelTest, NamesOfOtherKindsAreRefusedAsZovFunctions) {
+  BuildPropertyTables();
+  BlockRec* module = FindOrAddBlock("Pump");
+  module->UCName = "PUMP";
+  module->isExternal = true;
+  for (const char* header : {"FUNCTION Enthalpy(x)", "PROCEDURE Pump(x : y)", "FUNCTION Sin(x)"}) {
+    SCOPED_TRACE(header);
+    Check({header, "y := x", "END", "z = 1"});
+    EXPECT_EQ(ErrorNo, 387) << Message();
+    EXPECT_EQ(ErrorArgs[2].str(), "ZOV function");
   }
 }
 
