@@ -23,14 +23,9 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "frontend/CompileDriver.h"
+#include "BenchCompile.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 std::string ModelText(int n) {
   std::string text = "{generated chain}\r";
@@ -47,16 +42,6 @@ std::string ModelText(int n) {
     if (i % 50 == 0) text += "\r";
   }
   return text;
-}
-
-// Compiles the editor's text once; false after an error.
-bool CompileOnce(double& ms) {
-  ClearErrorState();
-  CompileOnly = true;
-  Clock::time_point start = Clock::now();
-  CompileModel(false, false);
-  ms = MsSince(start);
-  return ErrorNo <= 0;
 }
 
 }  // namespace
@@ -77,7 +62,7 @@ int main(int argc, char** argv) {
     ResetCompilerState();
     editor.SetText(ModelText(n));
     double first = 0, again = 0;
-    if (!CompileOnce(first) || !CompileOnce(again)) {
+    if (!TimedCompile(true, first) || !TimedCompile(true, again)) {
       std::printf("%8d compile failed: error %d at line %d: %s\n", n, static_cast<int>(ErrorNo),
                   static_cast<int>(CurrentLineNo), GetMessageText(ErrorNo).c_str());
       return 1;

@@ -1,5 +1,6 @@
 #include "compiler/CompilerState.h"
 
+#include "compiler/FunctionStatements.h"
 #include "core/LinkedList.h"
 #include "core/ModelLifecycle.h"
 
@@ -35,6 +36,7 @@ EquationRecHndl LastDetachedEqn = nullptr;
 Integer RepeatCount = 0;
 std::vector<Integer> RepeatStack;
 Boolean GeneratedLabelFlag = false;
+Boolean ConstantsChanged = false;
 UnitString PendingCommentUnits;
 Integer PendingCommentUnitsLine = 0;
 
@@ -87,6 +89,10 @@ void ResetCompilerState() {
   RepeatCount = 0;
   RepeatStack.clear();
   GeneratedLabelFlag = false;
+  ConstantsChanged = false;
+  PendingTest = nullptr;
+  PendingTestHasElse = false;
+  LastTestEquation = nullptr;
   PendingCommentUnits = "";
   PendingCommentUnitsLine = 0;
 

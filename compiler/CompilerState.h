@@ -84,6 +84,9 @@ extern std::vector<Integer> RepeatStack;  // numbers of the open REPEATs
 // Labels above 30000 are accepted (set by REPEAT and the block-IF expansion,
 // cleared at the start of each pass).
 extern Boolean GeneratedLabelFlag;
+// Set when the user constants changed ($CONSTANT): the next compile rebuilds
+// every function entry instead of keeping an unchanged one.
+extern Boolean ConstantsChanged;
 // The bracketed units comment after a statement ("[kJ]", at most 30
 // characters) and its line; a function's constant statement on that line takes
 // them.

@@ -185,6 +185,8 @@ Boolean CompileGoto(std::string& text) {
 }
 
 void CheckAssignment(std::string& text) {
+  // A PRINT statement is compiled as the assignment "print@=print(...)".
+  if (AsciiUpperText(text.substr(0, 7)) == "PRINT@=") return;
   size_t assign = FindOutsideQuotes(text, ":=");
   if (assign != std::string::npos) {
     text.erase(assign, 1);

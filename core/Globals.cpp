@@ -1,5 +1,7 @@
 #include "core/Globals.h"
 
+#include <unordered_set>
+
 #include "core/LinkedList.h"
 #include "core/PropertyObject.h"
 
@@ -86,7 +88,22 @@ void FreeSparseNodes(BlockRec& block) {
   for (SparseMatrixPointerType& head : block.ColHead) head = nullptr;
 }
 
+void RejoinElseStatements(EquationRecHndl first) {
+  std::unordered_set<EquationRecHndl> chained;
+  for (EquationRecHndl e = first; e && chained.insert(e).second; e = e->NextEqn) {}
+  for (EquationRecHndl e = first; e; e = e->NextEqn) {
+    TestInfoRecHndl t = e->TestHndl;
+    if (!t || !t->ThenEqnHndl || !t->ElseEqnHndl || chained.count(t->ElseEqnHndl)) continue;
+    if (!chained.count(t->ThenEqnHndl)) continue;
+    EquationRecHndl orphan = t->ElseEqnHndl;
+    orphan->NextEqn = t->ThenEqnHndl->NextEqn;
+    t->ThenEqnHndl->NextEqn = orphan;
+    chained.insert(orphan);
+  }
+}
+
 FunctionRec::~FunctionRec() {
+  RejoinElseStatements(FirstEqnHndl);
   FreeLinkedList(FirstEqnHndl, &EquationRec::NextEqn);
   FreeLinkedList(FirstParHndl);
   for (ParRecHndl& list : ParLists) FreeLinkedList(list);

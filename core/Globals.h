@@ -625,6 +625,12 @@ struct FunctionRec {
   ~FunctionRec();
 };
 
+// The ELSE statement of an IF in a function body is reached only through its
+// test (the THEN statement continues after it): puts every such statement
+// back into the chain after its THEN statement, so that whoever walks the
+// chain (disposal, reuse) meets every record of the body once.
+void RejoinElseStatements(EquationRecHndl first);
+
 // ---- call trace -----------------------------------------------------------------------------
 
 // One entry of the call trace: a block or function the evaluator was in.

@@ -6,6 +6,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
+#include "compiler/FunctionStatements.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
@@ -559,6 +560,11 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
   ValuesComputed = false;
   CurrentFunctionNo = 0;
   CurrentModuleNo = 0;
+  MainHasEquations = false;
+  PendingTest = nullptr;
+  PendingTestHasElse = false;
+  IfStack.clear();
+  IfCount = 0;
   PendingReleased = false;
   DisposeInlineChunks();
   if (CurrentBlock) CurrentBlock->FirstBlock = 0;
@@ -674,6 +680,8 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
       if (!e->Skip) e->Res = NotSetValue;
 
   FreeDuplicateNest();
+  // Every entry has been rebuilt against the changed constants.
+  if (ErrorNo <= 0 && !AbortFlag) ConstantsChanged = false;
 
   if (ErrorNo <= 0 && !AbortFlag) {
     if (CompilePassNo == 1 && SecondPassRequested) {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "core/Globals.h"
 #include "core/Types.h"
 
 // Headers, END and the statements of user functions and procedures.
@@ -33,3 +35,32 @@ void FreeDuplicateNest();
 // variables' upper-case names; names that agree before "[" are ordered by
 // their subscripts read as numbers.
 void SortBlockVariables(Integer first, Integer last);
+
+// ---- functions and procedures ---------------------------------------------------------
+
+// The chain of equations the main program may reuse, kept while a definition
+// offers its own old equations for reuse.
+extern EquationRecHndl SavedReuseList;
+// One open block IF of the function being compiled.
+struct IfNodeRec {
+  Integer Number = 0;
+  Boolean HasElse = false;
+};
+extern std::vector<IfNodeRec> IfStack;
+extern Integer IfCount;
+// Element count of an output range whose upper bound is not known.
+constexpr Integer DefaultRangeSize = 100;
+
+// Error 387 (or 755) when name is taken by a built-in or property function,
+// an external routine, a module or subprogram, or (with checkFunctionTable) a
+// function of the table.
+void CheckDefinitionName(const std::string& name, Boolean checkFunctionTable);
+// The slot for a definition of ucName with header: the entry of that name
+// (kept when its header is unchanged, else disposed and isNew set) or a new
+// slot; 0 with error 40 when the table is full.
+Integer FindOrAddFunctionSlot(const std::string& ucName, const std::string& header, Boolean& isNew,
+                              Boolean& kept, std::string& commonText);
+// Resolves the GOTOs of the function being closed; errors 90, 92, 218, 341.
+void CheckFunctionLabels(Integer funcNo);
+// Error 1 when the counts of "(" and ")" differ.
+void CheckParentheses(const std::string& text);

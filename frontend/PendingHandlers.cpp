@@ -1,20 +1,9 @@
-// Until the definition handlers are built no statement is taken as part of a
-// definition: FUNCTION, PROCEDURE, MODULE, COMMON, block-IF and DUPLICATE
-// lines reach the line compiler, which reports them. Their builders replace
-// this file.
+// Until their handlers are built no statement is taken as part of a MODULE
+// or SUBPROGRAM, a COMMON list or a DUPLICATE loop: such lines reach the line
+// compiler, which reports them. Their builders replace this file.
 #include "compiler/CompilerState.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/Definitions.h"
-
-void HandleProcedureStatement(std::string& line, Boolean& handled, Integer lineStart,
-                              Integer lineEnd) {
-  handled = false;
-}
-
-void HandleFunctionStatement(std::string& line, Boolean& handled, Integer lineStart,
-                             Integer lineEnd) {
-  handled = false;
-}
 
 void HandleModuleStatement(std::string& statement, Boolean& handled, Integer statementStart,
                            Integer statementEnd) {
@@ -22,11 +11,6 @@ void HandleModuleStatement(std::string& statement, Boolean& handled, Integer sta
 }
 
 void CommonStatement(std::string& statement, Boolean& handled) { handled = false; }
-
-void HandleBlockIf(std::string& statement, Boolean& handled, Integer statementStart,
-                   Integer statementEnd) {
-  handled = false;
-}
 
 Boolean HandleDuplicateStatement(std::string& statement) { return false; }
 

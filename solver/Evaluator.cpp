@@ -20,6 +20,7 @@
 #include "core/StringPool.h"
 #include "solver/ComplexArithmetic.h"
 #include "solver/EvalFunctions.h"
+#include "solver/UserRoutineCalls.h"
 
 Integer EvalFunctionNo = 0;
 EquationRecHndl CurrentEquation = nullptr;
@@ -71,6 +72,9 @@ struct NestingLevel {
 // ---- handlers of other subsystems ---------------------------------------------------------
 
 EvalCodeHandler InstalledHandlers[256] = {};
+// User functions and procedures are part of the evaluator from the start.
+[[maybe_unused]] const bool UserRoutinesInstalled =
+    (SetEvalCodeHandler(CodeUserFunction, EvalUserRoutineCall), true);
 
 const char* UnavailableFunctionName(Integer code) {
   if (code >= CodePropertyFirst && code <= CodePropertyLast) return "Property functions";

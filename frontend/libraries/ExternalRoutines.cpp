@@ -2,3 +2,4 @@
 
 ExternalFunctionRec* ExternalFunctionList = nullptr;
 Integer ExternalFunctionCount = 0;
+ExternalProcedureRec* ExternalProcedureList = nullptr;

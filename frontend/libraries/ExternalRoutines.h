@@ -24,3 +24,19 @@ struct ExternalFunctionRec {
 extern ExternalFunctionRec* ExternalFunctionList;
 // Load numbers handed out so far.
 extern Integer ExternalFunctionCount;
+
+// A loaded external procedure (list or array style); the library loader fills
+// the list, a compiled CALL refers to it by its position in the list.
+struct ExternalProcedureRec {
+  String255 FilePath;          // folder and file name it was loaded from
+  void* LibHandle = nullptr;   // the shared object
+  Boolean OwnsLibrary = false;
+  Boolean ArrayStyle = false;  // array style (.FDL) rather than list style (.DLP)
+  VariableString Name;         // the name used in CALL statements
+  void* Entry = nullptr;       // the exported routine
+  Integer NIns = 0, NOuts = 0; // counts of the last compiled call
+  ExternalProcedureRec* Next = nullptr;
+};
+
+// Loaded external procedures in load order; nil when none.
+extern ExternalProcedureRec* ExternalProcedureList;

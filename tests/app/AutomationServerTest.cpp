@@ -214,6 +214,36 @@ TEST_F(AutomationProgram, RunCompilesTheDirectivesOfTheModel) {
   EXPECT_NEAR(SolutionValue(eng, "F"), 141.855, 1e-9) << eng;
 }
 
+TEST_F(AutomationProgram, RunSolvesAModelWithFunctionsAndProcedures) {
+  const std::string model = temp.Write(
+      "routines.txt",
+      "FUNCTION fact(n)\r\n  f := 1\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n    f := f * i\r\n"
+      "  UNTIL (i >= n)\r\n  fact := f\r\nEND\r\n"
+      "FUNCTION sgn(x)\r\n  IF (x < 0) THEN\r\n    sgn := -1\r\n  ELSE\r\n    sgn := 1\r\n  ENDIF\r\nEND\r\n"
+      "PROCEDURE sumdiff(a, b : s, d)\r\n  s := a + b\r\n  d := a - b\r\nEND\r\n"
+      "FUNCTION f(x)\r\n  f := x^3 - 2*x - 5\r\nEND\r\n"
+      "y = fact(5)\r\nw = sgn(-3.5)\r\nCALL sumdiff(5, 3 : s, d)\r\nf(z) = 0\r\n"
+      "zd = (z - 2.0945)*10000\r\n");
+  Start();
+  if (HasFatalFailure()) return;
+  std::string reply;
+  ASSERT_EQ(Send("RUN " + model, reply), AutomationCalcsDone) << reply;
+  const std::string solution = temp.Read("routines.txt.txt");
+  EXPECT_EQ(SolutionValue(solution, "y"), 120) << solution;
+  EXPECT_EQ(SolutionValue(solution, "w"), -1) << solution;
+  EXPECT_EQ(SolutionValue(solution, "s"), 8) << solution;
+  EXPECT_EQ(SolutionValue(solution, "d"), 2) << solution;
+  // Four digits are shown: z = 2.09455148 appears through its offset.
+  EXPECT_NEAR(SolutionValue(solution, "z"), 2.095, 1e-9) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "zd"), 0.5148, 1e-9) << solution;
+
+  // An error in a statement of a routine fails the run.
+  const std::string bad = temp.Write("bad.txt", "FUNCTION g(x)\r\n  g := 1/(x - 2)\r\nEND\r\nz = g(2)\r\n");
+  EXPECT_EQ(Send("RUN " + bad, reply), AutomationError) << reply;
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+  ASSERT_TRUE(zov.waitForFinished(30000));
+}
+
 // In-process: the busy refusal and the flags of a request.
 TEST(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   RecordingUi ui;

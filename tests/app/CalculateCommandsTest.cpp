@@ -2,6 +2,8 @@
 // and limit commands, and the busy refusal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -320,6 +322,36 @@ TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {
   ui.answer = mrYes;
   for (const char* name : {"Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1"}) main->RunMenuCommand(name);
   EXPECT_EQ(recorded, (std::vector<std::string>{"Solve", "UpdateGuesses", "ResetGuesses"}));
+}
+
+TEST_F(CalculateCommandsTest, SolvedFunctionShowsItsLocalsOnItsOwnTab) {
+  SetText("FUNCTION fact(n)\r  f := 1\r  i := 0\r  REPEAT\r    i := i + 1\r    f := f * i\r"
+          "  UNTIL (i >= n)\r  fact := f\rEND\ry = fact(5)");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0) << ui.texts.size();
+  EXPECT_EQ(Var("y")->Value, 120);
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  const std::vector<std::string> tabs = solution->TabCaptions();
+  const auto at = std::find(tabs.begin(), tabs.end(), "fact");
+  ASSERT_NE(at, tabs.end()) << tabs.size();
+  solution->SelectTab(Integer(at - tabs.begin()));
+  ActiveChildWindow = solution;
+  main->Edit1Click();
+  main->RunMenuCommand("Copy1");
+  const std::string copied = QApplication::clipboard()->text().toStdString();
+  for (const char* line : {"f=120", "i=5", "n=5"}) EXPECT_NE(copied.find(line), std::string::npos) << copied;
+}
+
+TEST_F(CalculateCommandsTest, AnErrorInAFunctionStatementSelectsThatStatement) {
+  const std::string text = "FUNCTION g(x)\r  y := 1/(x - 2)\r  g := y\rEND\rz = g(2)";
+  SetText(text);
+  main->RunMenuCommand("Solve1");
+  EXPECT_EQ(ErrorNo, 4);
+  EXPECT_FALSE(ModelSolved);
+  const Integer statement = Integer(text.find("\r  y :=")) + 1;
+  EXPECT_GE(equations->Editor->SelStart(), statement);
+  EXPECT_LT(equations->Editor->SelStart(), Integer(text.find("g := y")));
 }
 
 }  // namespace

@@ -322,7 +322,7 @@ TEST_F(EvaluatorTest, NegativeErrorIsRememberedAndClearedWhenItsEquationRunsAgai
 
 TEST_F(EvaluatorTest, CodesOfMissingSubsystemsGiveANumberedError) {
   for (Integer code : {CodeIntegral, CodeTableValue, CodeLookup, CodeInterpolate, 215, CodeBlockCall,
-                       CodeExternalFunction, CodeUserFunction}) {
+                       CodeExternalFunction}) {
     SCOPED_TRACE(code);
     ClearErrorState();
     CodeBuilder c;
@@ -331,6 +331,13 @@ TEST_F(EvaluatorTest, CodesOfMissingSubsystemsGiveANumberedError) {
     EXPECT_EQ(ErrorNo, 100);
     EXPECT_FALSE(ErrorText.empty());
   }
+}
+
+TEST_F(EvaluatorTest, UserRoutineCallWithoutItsReferenceNamesNoRoutine) {
+  CodeBuilder c;
+  c.Const(1).Const(2).El(CodeUserFunction);
+  EXPECT_EQ(EvaluateEquation(c.Get(), 0), 999);
+  EXPECT_EQ(ErrorNo, 379);
 }
 
 EquationRecHndl RecursiveEquation = nullptr;

@@ -1,0 +1,20 @@
+// Timing one compile of the editor's text through the compile driver, shared
+// by the benchmarks.
+#pragma once
+
+#include <chrono>
+
+#include "compiler/CompilerState.h"
+#include "core/ErrorState.h"
+#include "frontend/CompileDriver.h"
+
+// Compiles (compileOnly: as Check does; else as Solve does) and stores the
+// milliseconds taken; false after an error.
+inline bool TimedCompile(bool compileOnly, double& ms) {
+  ClearErrorState();
+  CompileOnly = compileOnly;
+  const auto start = std::chrono::steady_clock::now();
+  CompileModel(false, false);
+  ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return ErrorNo <= 0;
+}
