@@ -36,7 +36,6 @@ EquationRecHndl LastDetachedEqn = nullptr;
 Integer RepeatCount = 0;
 std::vector<Integer> RepeatStack;
 Boolean GeneratedLabelFlag = false;
-Boolean ConstantsChanged = false;
 UnitString PendingCommentUnits;
 Integer PendingCommentUnitsLine = 0;
 

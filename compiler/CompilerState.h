@@ -85,7 +85,8 @@ extern std::vector<Integer> RepeatStack;  // numbers of the open REPEATs
 // cleared at the start of each pass).
 extern Boolean GeneratedLabelFlag;
 // Set when the user constants changed ($CONSTANT): the next compile rebuilds
-// every function entry instead of keeping an unchanged one.
+// every function entry instead of keeping an unchanged one. Defined beside the
+// user constants, which raise it.
 extern Boolean ConstantsChanged;
 // The bracketed units comment after a statement ("[kJ]", at most 30
 // characters) and its line; a function's constant statement on that line takes
