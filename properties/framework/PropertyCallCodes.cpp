@@ -58,7 +58,8 @@ bool GatherPropertyInputs(EvalFrame& f, PropertyObject*& obj, PropInfoItems& ite
   if (obj->SubstanceNo >= SolidLiquidSubstanceNo) {
     PrefixEquationTilde(f.Eqn);
     if (obj->ExternalStrNo <= 0) obj->ExternalStrNo = id;
-  } else if (id != obj->ExternalStrNo) {
+  } else if (id > 0 && id != obj->ExternalStrNo) {
+    // A name fixed at compile time pushes 0: its object already holds it.
     ResolveSubstanceName(id, f.Eqn, obj);
   }
   if (ErrorNo > 0) return false;
