@@ -131,6 +131,10 @@ void IdealG::SetupRefs() {
   PropertyUnitConversionOn = false;
   const Boolean checking = Checking;
   Checking = false;
+  // An error pending from elsewhere would make both calls return their
+  // defaults and leave offsets of zero.
+  const Integer pending = ErrorNo > 0 ? ErrorNo : 0;
+  if (pending > 0) ErrorNo = 0;
   PropInfoItems v;
   NIndVar = 1;
   VarType[1] = 1;
@@ -144,6 +148,7 @@ void IdealG::SetupRefs() {
   v[2] = PRef;
   s0 = sRef - Entropy(v);
   Checking = checking;
+  if (pending > 0 && ErrorNo <= 0) ErrorNo = pending;
 }
 
 void IdealG::Warn(const std::string& text) {

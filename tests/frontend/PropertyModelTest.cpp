@@ -9,6 +9,7 @@
 #include "core/UnitConversion.h"
 #include "properties/framework/PropertyCallCodes.h"
 #include "solver/Evaluator.h"
+#include "support/TempFolder.h"
 #include "windows/Warnings.h"
 
 namespace {
@@ -151,6 +152,18 @@ TEST_F(PropertyModelTest, AStringValuedNameIsResolvedAgainOnlyWhenItChanges) {
   EXPECT_NE(-r, hN2);
   EvaluateEquation(e, 0);
   EXPECT_EQ(e->FirstPropFunc, second);
+}
+
+TEST_F(PropertyModelTest, AFluidOfTheIncompressibleListHasItsOwnType) {
+  TempFolder folder;
+  folder.Write("USERLIB/ZOV_System/Incompressible/fluids.txt", "Water_ice\nGlycerin \n");
+  ProgramFolder = folder.Root();
+  SolveText("F$ = FluidType$(G$)\rk = isIdealGas(G$)\rG$ = '  glycerin'");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(PooledString(static_cast<Integer>(ValueOf("F$"))), "SL fluid");
+  EXPECT_EQ(ValueOf("k"), -1);
+  SolveText("F$ = FluidType$(G$)\rG$ = 'Sand'");
+  EXPECT_EQ(ErrorNo, 29);
 }
 
 }  // namespace

@@ -122,6 +122,13 @@ TEST_F(IdealGasTest, AirOnTheMolarBasis) {
   EXPECT_NEAR(Call(air, &PropertyObject::Enthalpy, {{cT, 300}}), 8702.525767L, 1e-9);
   EXPECT_NEAR(Call(air, &PropertyObject::SpecHeat, {{cT, 300}}), 28.9669L * cpMass, 1e-9);
   EXPECT_NEAR(Call(air, &PropertyObject::Entropy, {{cT, 300}, {cP, 101.325L}}), 165.157677L, 1e-9);
+
+  // An object made while an error is pending still gets its reference state.
+  SetError(58);
+  PropertyObject* late = Make(1);
+  EXPECT_EQ(ErrorNo, 58);
+  ClearErrorState();
+  EXPECT_NEAR(Call(late, &PropertyObject::Enthalpy, {{cT, 300}}), 8702.525767L, 1e-9);
 }
 
 TEST_F(IdealGasTest, AirIsContinuousAndItsInversesMeetTheirStates) {
