@@ -204,6 +204,22 @@ Extended IdealG::CallWithInputs(Extended (IdealG::*op)(const PropInfoItems&), In
   return r;
 }
 
+bool IdealG::TwoInputState(const PropInfoItems& in, const int actions[8], StateInputs& st) {
+  if (NIndVar != 2) {
+    SetError(201);
+    ErrorHelpContext = SyntaxHelp;
+    return false;
+  }
+  return ClassifyPair(in, actions, st) && !Checking;
+}
+
+Extended IdealG::TemperatureOfPair(const StateInputs& st) {
+  if (st.hasP && st.hasV) return st.P * st.v / R;
+  if (st.hasS && st.hasV) return CallWithInputs(&IdealG::Temperature, 2, 6, st.v, 5, st.s);
+  if (st.hasP && st.hasS) return CallWithInputs(&IdealG::Temperature, 2, 2, st.P, 5, st.s);
+  return TRef;
+}
+
 Extended IdealG::TemperatureOf(Integer code, Extended value) {
   return CallWithInputs(&IdealG::Temperature, 1, code, value, 0, 0);
 }
@@ -371,14 +387,9 @@ Extended IdealG::Temperature(const PropInfoItems& Value) {
 Extended IdealG::Pressure(const PropInfoItems& Value) {
   const PropInfoItems in = ConvertedInputs(Value, NIndVar, VarType);
   Extended result = 100;
-  if (NIndVar != 2) {
-    SetError(201);
-    ErrorHelpContext = SyntaxHelp;
-    return result;
-  }
   static const int actions[8] = {InIgnore, InUse, In101, InAsT, InAsT, InUse, InUse, In103};
   StateInputs st;
-  if (!ClassifyPair(in, actions, st) || Checking) return result;
+  if (!TwoInputState(in, actions, st)) return result;
   if (st.hasT && st.hasS) {
     result = PRef * std::exp((IntCpDTdt(st.T) - st.s) / R);
   } else if (st.hasT && st.hasV) {
@@ -420,13 +431,7 @@ Extended IdealG::Enthalpy(const PropInfoItems& Value) {
     StateInputs st;
     if (!ClassifyPair(in, actions, st)) return hRef;
     if (!Checking) {
-      Extended T = TRef;
-      if (st.hasP && st.hasV)
-        T = st.P * st.v / R;
-      else if (st.hasS && st.hasV)
-        T = CallWithInputs(&IdealG::Temperature, 2, 6, st.v, 5, st.s);
-      else if (st.hasP && st.hasS)
-        T = CallWithInputs(&IdealG::Temperature, 2, 2, st.P, 5, st.s);
+      const Extended T = TemperatureOfPair(st);
       if (ErrorNo <= 0 && (st.hasP || st.hasS)) result = IntCpdt(T);
     }
   }
@@ -465,13 +470,7 @@ Extended IdealG::IntEnergy(const PropInfoItems& Value) {
     StateInputs st;
     if (!ClassifyPair(in, actions, st)) return 100;
     if (!Checking) {
-      Extended T = TRef;
-      if (st.hasP && st.hasV)
-        T = st.P * st.v / R;
-      else if (st.hasS && st.hasV)
-        T = CallWithInputs(&IdealG::Temperature, 2, 6, st.v, 5, st.s);
-      else if (st.hasP && st.hasS)
-        T = CallWithInputs(&IdealG::Temperature, 2, 2, st.P, 5, st.s);
+      const Extended T = TemperatureOfPair(st);
       if (ErrorNo <= 0) result = IntCpdt(T) - R * T;
     }
   } else {
@@ -507,14 +506,9 @@ Extended IdealG::Entropy(const PropInfoItems& Value) {
 Extended IdealG::Volume(const PropInfoItems& Value) {
   const PropInfoItems in = ConvertedInputs(Value, NIndVar, VarType);
   Extended result = 1;
-  if (NIndVar != 2) {
-    SetError(201);
-    ErrorHelpContext = SyntaxHelp;
-    return result;
-  }
   static const int actions[8] = {InIgnore, InUse, InUse, InAsT, InAsT, InUse, In101, In103};
   StateInputs st;
-  if (!ClassifyPair(in, actions, st) || Checking) return result;
+  if (!TwoInputState(in, actions, st)) return result;
   if (st.hasT && st.hasS) {
     const Extended P = PRef * std::exp((IntCpDTdt(st.T) - st.s) / R);
     result = R * st.T / P;
@@ -653,21 +647,29 @@ bool HasCoefficients(const Extended* c, int n) {
 }
 }  // namespace
 
-Extended IdealG::Viscosity(const PropInfoItems& Value) {
+bool IdealG::TransportInput(const PropInfoItems& Value, const char* function, Integer help, const char* data,
+                            bool hasData, Extended& T) {
   if (NIndVar != 1 || VarType[1] != 1) {
-    SetError(136, {"ideal gas viscosity"});
-    ErrorHelpContext = 144;
-    return 1;
+    SetError(136, {function});
+    ErrorHelpContext = help;
+    return false;
   }
-  const Integer form = PropDataHndl ? ViscosityForm(**PropDataHndl) : -1;
-  if (!PropDataHndl || (form != 4 && !HasCoefficients((*PropDataHndl)->V1, 6))) {
-    if (!Checking) SetError(215, {"Viscosity"});
-    return 1;
+  if (!hasData) {
+    if (!Checking) SetError(215, {data});
+    return false;
   }
-  if (Checking || ErrorNo > 0) return 1;
-  const AirPropDataRec& r = **PropDataHndl;
-  Extended T = Value[1];
+  if (Checking || ErrorNo > 0) return false;
+  T = Value[1];
   FromUserUnits(pkTemperature, T);
+  return true;
+}
+
+Extended IdealG::Viscosity(const PropInfoItems& Value) {
+  const Integer form = PropDataHndl ? ViscosityForm(**PropDataHndl) : -1;
+  const bool hasData = PropDataHndl && (form == 4 || HasCoefficients((*PropDataHndl)->V1, 6));
+  Extended T;
+  if (!TransportInput(Value, "ideal gas viscosity", 144, "Viscosity", hasData, T)) return 1;
+  const AirPropDataRec& r = **PropDataHndl;
   const Extended* V = r.V1;
   Extended mu = 0;
   switch (form) {
@@ -706,19 +708,10 @@ Extended IdealG::Viscosity(const PropInfoItems& Value) {
 }
 
 Extended IdealG::Conductivity(const PropInfoItems& Value) {
-  if (NIndVar != 1 || VarType[1] != 1) {
-    SetError(136, {"ideal gas Conductivity"});
-    ErrorHelpContext = 130;
-    return 1;
-  }
-  if (!PropDataHndl || !HasCoefficients((*PropDataHndl)->C1, 7)) {
-    if (!Checking) SetError(215, {"Thermal conductivity"});
-    return 1;
-  }
-  if (Checking || ErrorNo > 0) return 1;
+  const bool hasData = PropDataHndl && HasCoefficients((*PropDataHndl)->C1, 7);
+  Extended T;
+  if (!TransportInput(Value, "ideal gas Conductivity", 130, "Thermal conductivity", hasData, T)) return 1;
   const AirPropDataRec& r = **PropDataHndl;
-  Extended T = Value[1];
-  FromUserUnits(pkTemperature, T);
   const Extended* C = r.C1;
   Extended k = 0;
   switch (ConductivityForm(r)) {
@@ -764,50 +757,28 @@ Extended IdealG::Prandtl(const PropInfoItems& Value) {
 
 Extended IdealG::MolarMass() { return MW; }
 
-Extended IdealG::Tcrit() {
-  if (!PropDataHndl || (*PropDataHndl)->Tc < 0.001L) {
-    SetError(334, {"Critical"});
+Extended IdealG::RecordConstant(Extended AirPropDataRec::*field, Extended minimum, const char* what,
+                                PropertyKind kind) {
+  // Triple points are given where critical data are.
+  const Extended present = PropDataHndl ? (field == &AirPropDataRec::Tf ? (*PropDataHndl)->Tc : (*PropDataHndl)->*field) : 0;
+  if (!PropDataHndl || present < minimum) {
+    SetError(334, {what});
     return -999;
   }
   PropertyUnitConversionOn = true;
-  Extended v = (*PropDataHndl)->Tc;
-  ToUserUnits(pkTemperature, v);
+  Extended v = (*PropDataHndl)->*field;
+  ToUserUnits(kind, v);
   return v;
 }
 
-Extended IdealG::Pcrit() {
-  if (!PropDataHndl || (*PropDataHndl)->Pc < 0.001L) {
-    SetError(334, {"Critical"});
-    return -999;
-  }
-  PropertyUnitConversionOn = true;
-  Extended v = (*PropDataHndl)->Pc;
-  ToUserUnits(pkPressure, v);
-  return v;
-}
+Extended IdealG::Tcrit() { return RecordConstant(&AirPropDataRec::Tc, 0.001L, "Critical", pkTemperature); }
+Extended IdealG::Pcrit() { return RecordConstant(&AirPropDataRec::Pc, 0.001L, "Critical", pkPressure); }
+Extended IdealG::Ttriple() { return RecordConstant(&AirPropDataRec::Tf, 0.001L, "Triple point", pkTemperature); }
 
 Extended IdealG::vcrit() {
-  if (!PropDataHndl || (*PropDataHndl)->vc < 1e-9L) {
-    SetError(334, {"Critical"});
-    return -999;
-  }
-  PropertyUnitConversionOn = true;
-  Extended v = (*PropDataHndl)->vc;
-  // The record holds m3/kmol; per kg unless the basis is molar.
-  if (!MolarBasis()) v /= MW;
-  ToUserUnits(pkVolume, v);
-  return v;
-}
-
-Extended IdealG::Ttriple() {
-  if (!PropDataHndl || (*PropDataHndl)->Tc < 0.001L) {
-    SetError(334, {"Triple point"});
-    return -999;
-  }
-  PropertyUnitConversionOn = true;
-  Extended v = (*PropDataHndl)->Tf;
-  ToUserUnits(pkTemperature, v);
-  return v;
+  // The record holds the volume per kg.
+  const Extended v = RecordConstant(&AirPropDataRec::vc, 1e-9L, "Critical", pkVolume);
+  return ErrorNo <= 0 && MolarBasis() ? v * MW : v;
 }
 
 Extended IdealG::aCentricFactor() {

@@ -81,12 +81,22 @@ class IdealG : public PropertyObject {
  private:
   struct StateInputs;
   bool ClassifyPair(const PropInfoItems& in, const int actions[8], StateInputs& st);
+  // Two inputs (else error 201), classified; true when a value is to be computed.
+  bool TwoInputState(const PropInfoItems& in, const int actions[8], StateInputs& st);
+  // T of a pair of P, s and v; TRef for any other pair.
+  Extended TemperatureOfPair(const StateInputs& st);
   Extended TemperatureFromEnthalpy(Extended h);
   Extended TemperatureFromEnergy(Extended u);
   Extended TemperatureFromEntropyAnd(Integer otherCode, Extended s, Extended other);
   Extended TemperatureOf(Integer code, Extended value);
   Extended CallWithInputs(Extended (IdealG::*op)(const PropInfoItems&), Integer n, Integer c1, Extended v1,
                           Integer c2, Extended v2);
+  // A constant of the record in user units; error 334 with what when absent.
+  Extended RecordConstant(Extended AirPropDataRec::*field, Extended minimum, const char* what, Integer kind);
+  // The one temperature input of a transport property, in K; false when
+  // nothing is to be computed (errors 136 and 215, validation, a pending error).
+  bool TransportInput(const PropInfoItems& Value, const char* function, Integer help, const char* data, bool hasData,
+                      Extended& T);
   Extended TransportWarnCheck(Extended T, Extended lo, Extended hi, const char* what);
 };
 

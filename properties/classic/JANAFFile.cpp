@@ -50,18 +50,8 @@ bool IsRecordSubstance(Integer n) { return n >= 0 && n < static_cast<Integer>(Su
 
 bool JANAFFile::ReadIdealGasFile(const std::string& fileName, AirPropDataRec& r) {
   r = AirPropDataRec{};
-  std::string native;
   std::ifstream in;
-  int openErrno = ENOENT;
-  if (FindFile(fileName, native, {}, FileKind::File)) {
-    errno = 0;
-    in.open(native, std::ios::binary);
-    openErrno = errno;
-  }
-  if (!in.is_open()) {
-    SetError(355, {std::to_string(IOResultOfErrno(openErrno, IoFileNotFound)), fileName});
-    return false;
-  }
+  if (!OpenPropertyFile(fileName, in)) return false;
   std::string title, line;
   // Comment lines above the title, which the library scan skips for the
   // name, are skipped here too.

@@ -223,9 +223,15 @@ TEST_F(IdealGasTest, SpeciesOnTheMolarBasis) {
     EXPECT_NEAR(Call(g, &PropertyObject::Viscosity, {{cT, 300}}), t.mu, 5e-10);
     EXPECT_NEAR(Call(g, &PropertyObject::Conductivity, {{cT, 300}}), t.k, 5e-6);
   }
+  // The record's critical volume is per kg.
+  EXPECT_NEAR(n2->vcrit(), 0.003193809L * 28.013L, 1e-12);
+  EXPECT_NEAR(n2->Tcrit(), 126.193L, 1e-12);
+  EXPECT_NEAR(n2->Pcrit(), 3397.8L, 1e-9);
+  EXPECT_NEAR(n2->Ttriple(), 63.151L, 1e-12);
   EXPECT_NEAR(static_cast<IdealG*>(Make(4))->IntCpdt(298.15L), -74595.4L, 1e-7);
   Units(SpecificType::Mass);
   EXPECT_NEAR(static_cast<IdealG*>(Make(4))->IntCpdt(298.15L), -74595.4L / 16.043L, 1e-9);
+  EXPECT_NEAR(Make(12)->vcrit(), 0.003193809L, 1e-15);
   EXPECT_EQ(ErrorNo, 0);
 }
 
