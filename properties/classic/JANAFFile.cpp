@@ -172,6 +172,10 @@ const AirPropDataRec* JANAFFile::CachedRecord() const {
 
 Extended JANAFFile::IntCpdt(Extended T) {
   if (Unloaded()) return 0;
+  if (!(T > 0)) {  // the forms divide by T and take its logarithm
+    if (ErrorNo <= 0) SetError(143);
+    return 0;
+  }
   const AirPropDataRec& r = *CachedRecord();
   if (T < r.TLower || (T > r.TUpper && ErrorNo <= 0 && !Checking)) {
     DecForm form;
@@ -199,6 +203,10 @@ Extended JANAFFile::IntCpdt(Extended T) {
 
 Extended JANAFFile::IntCpDTdt(Extended T) {
   if (Unloaded()) return 0;
+  if (!(T > 0)) {  // the forms divide by T and take its logarithm
+    if (ErrorNo <= 0) SetError(143);
+    return 0;
+  }
   const AirPropDataRec& r = *CachedRecord();
   Extended s = 0;
   if (r.Tn >= 0) {

@@ -140,6 +140,11 @@ bool NASAGAS::Unloaded() {
 void NASAGAS::Compute(Extended& cp, Extended& H, Extended& S, Extended T) {
   cp = H = S = 0;
   if (Unloaded()) return;
+  // The polynomials divide by T and take its logarithm.
+  if (!(T > 0)) {
+    if (ErrorNo <= 0) SetError(143);
+    return;
+  }
   const NASARec& r = theNASARec;
   int range = T < r.TMax[0] ? 1 : (T < r.TMax[1] ? 2 : 3);
   if (range > r.NRanges) range = r.NRanges;
