@@ -178,10 +178,11 @@ TEST_F(NASAFileFixture, RangeCountIsClampedAndARefusedTemperatureUsesTheNearestR
   EXPECT_NEAR(cp, 4.0L * 8.314L, 1e-12);
   ASSERT_EQ(WarningsList().Lines.size(), 1u);
   EXPECT_EQ(WarningsList().Lines[0], "The data for ZGAS are valid for temperatures between  200 and 6000 K");
+  WarningsList().SetupForWarnings();
   gas.Checking = true;  // a validation call computes without a warning
   gas.Compute(cp, h, s, 8000);
   EXPECT_NEAR(cp, 4.0L * 8.314L, 1e-12);
-  EXPECT_EQ(WarningsList().Lines.size(), 1u);
+  EXPECT_TRUE(WarningsList().Lines.empty());
   gas.Checking = false;
   gas.Compute(cp, h, s, 150);
   EXPECT_NEAR(cp, 3.5L * 8.314L, 1e-12);
