@@ -54,6 +54,7 @@
 #include "windows/EquationWindowRules.h"
 #include "windows/ErrorReport.h"
 #include "windows/ui/FindDialogs.h"
+#include "properties/framework/PropertyCallCodes.h"
 #include "windows/ui/QtEquationEditorText.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -154,6 +155,7 @@ bool InitializeProgramState(const std::string& preferencesFile) {
 
   CreateMainBlock();
   if (!StartupInitialization("")) return false;
+  InstallPropertyLibrary();
   PreferencesFileName = preferencesFile.empty() ? WorkingFolder + "\\ZOV.PRF" : preferencesFile;
   if (!RunningDistributable) {
     std::string prefs = StartupPreferencesFile(preferencesFile);

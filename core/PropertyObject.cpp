@@ -3,6 +3,8 @@
 #include "core/ErrorState.h"
 #include "core/Handles.h"
 
+Boolean NewPropertyCall = false;
+
 XYArrayPtr NewXYArray(Integer n) {
   if (n < 1 || n > XYArrayCapacity) return nullptr;
   return static_cast<XYArrayPtr>(AllocateMemory(static_cast<std::size_t>(n) * sizeof(Extended)));

@@ -40,6 +40,10 @@ using XYArrayPtr = Extended*;
 XYArrayPtr NewXYArray(Integer n);
 void DisposeXYArray(XYArrayPtr& p);
 
+// Set by the evaluator as it hands the inputs of a property call to its
+// object; the property models read and clear it.
+extern Boolean NewPropertyCall;
+
 // The value every failing property operation returns.
 constexpr Extended PropertyFailValue = -999;
 

@@ -354,6 +354,19 @@ Integer ScanUserPropertyFiles(bool adding) {
   return count + ScanFolder(qxvFolder, adding);
 }
 
+bool OpenPropertyFile(std::string_view path, std::ifstream& in) {
+  std::string native;
+  int openErrno = ENOENT;
+  if (FindFile(path, native, {}, FileKind::File)) {
+    errno = 0;
+    in.open(native, std::ios::binary);
+    openErrno = errno;
+  }
+  if (in.is_open()) return true;
+  SetError(355, {std::to_string(IOResultOfErrno(openErrno, IoFileNotFound)), path});
+  return false;
+}
+
 Integer AddSubstanceFile(std::string_view path) {
   EnsureSubstanceTable();
   if (SubstanceTableFull()) {
@@ -361,16 +374,8 @@ Integer AddSubstanceFile(std::string_view path) {
     return 0;
   }
   const Integer n = NSubstances + 1;
-  std::string native;
   std::ifstream in;
-  int openErrno = ENOENT;
-  if (FindFile(path, native, {}, FileKind::File)) {
-    errno = 0;
-    in.open(native, std::ios::binary);
-    openErrno = errno;
-  }
-  if (!in.is_open()) {
-    SetError(355, {std::to_string(IOResultOfErrno(openErrno, IoFileNotFound)), path});
+  if (!OpenPropertyFile(path, in)) {
     ErrorText = GetMessageText(355);
     return 0;
   }

@@ -3,6 +3,7 @@
 // library and by the gases of NASA.DAT met while resolving names.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,10 @@ void BuildPropertyTables();
 // AddSubstanceFile and returns the number added; an error stops its pattern
 // and is shown once. Nothing is added while Ctrl is held.
 Integer ScanUserPropertyFiles(bool adding);
+
+// Opens a property file of the user library for reading (found without
+// regard to case); false with error 355 (its I/O code and the name).
+bool OpenPropertyFile(std::string_view path, std::ifstream& in);
 
 // Adds one property file as substance NSubstances + 1: its first line that
 // does not begin with "//" gives the name ("name|description" also gives a

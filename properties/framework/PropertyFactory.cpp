@@ -1,5 +1,6 @@
 #include "properties/framework/PropertyFactory.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "core/ErrorState.h"
@@ -9,6 +10,9 @@
 #include "core/TextUtils.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "properties/classic/IdealGasSpecies.h"
+#include "properties/classic/JANAFFile.h"
+#include "properties/classic/NASAGas.h"
 
 std::vector<std::string> IncompressibleFluidNames;
 
@@ -26,11 +30,29 @@ Integer IncompressibleFluidIndex(std::string_view name) {
   return -1;
 }
 
+// The object of the class that models substance n; classes not yet part of
+// the program keep the base object, whose operations answer "not available".
+PropertyObject* NewSubstanceObject(Integer n) {
+  try {
+    if (n == 1) return new Air();
+    if (IdealG* gas = CreateIdealGasSpecies(n)) return gas;
+    // Entries beyond the count are unused: no class, no file.
+    if (n > NBuiltInSubstances && n <= NSubstances && n < MaxSubstances && IsTableEntry(n)) {
+      const Integer kind = std::abs(SubstanceTable[n].Kind);
+      if (kind == SubstanceNASAGas) return new NASAGAS(SubstanceTable[n].HelpID);
+      if (kind != SubstanceRealFluid) return new JANAFFile(n);
+    }
+    return new PropertyObject();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 void CreatePropertyObject(Integer SubstanceNo, PropertyObject*& Obj) {
   if (SubstanceNo < 0 || SubstanceNo > SolidLiquidSubstanceNo) return;
-  PropertyObject* created = new (std::nothrow) PropertyObject();
+  PropertyObject* created = NewSubstanceObject(SubstanceNo);
   if (created == nullptr) return;
   created->SubstanceNo = SubstanceNo;
   const bool entry = SubstanceNo < MaxSubstances && IsTableEntry(SubstanceNo);

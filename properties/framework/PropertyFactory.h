@@ -1,7 +1,7 @@
 // The factory of substance objects and the run-time resolution of substance
-// names held in string variables. Until the substance classes exist, every
-// number of the substance table (0..1000) gets a base PropertyObject, whose
-// operations answer "not available" (silently while Checking is set).
+// names held in string variables. Numbers whose class is not yet part of the
+// program get a base PropertyObject, whose operations answer "not available"
+// (silently while Checking is set).
 #pragma once
 
 #include <string>

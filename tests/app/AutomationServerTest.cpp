@@ -292,3 +292,38 @@ TEST(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Property calls in a model run through the client, in the program's default
+// units (C, kPa, kJ, mass). Each d... is the deviation from the expected value
+// scaled to the digits given, so the solution file's short format shows it.
+TEST_F(AutomationProgram, RunComputesIdealGasProperties) {
+  Start();
+  if (HasFatalFailure()) return;
+  const std::string model = temp.Write("gases.txt",
+                                       "T1 = 26.85\r\n"
+                                       "h1 = Enthalpy(Air, T=T1)\r\n"
+                                       "s1 = Entropy(Air, T=T1, P=101.325)\r\n"
+                                       "T2 = Temperature(Air, h=1046.31016)\r\n"
+                                       "h3 = Enthalpy(NH3, T=726.85)\r\n"
+                                       "c4 = Cp(N2, T=726.85)\r\n"
+                                       "d1 = (h1 - 300.43)*1E5\r\n"
+                                       "d2 = (s1 - 5.7016)*1E4\r\n"
+                                       "d3 = (T2 - 726.85)*1E4\r\n"
+                                       "d4 = (h3 + 785.0651)*1E4\r\n"
+                                       "d5 = (c4 - 1.163573)*1E6\r\n");
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + model), "--timeout", "120"});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
+  const std::string solution = temp.Read("gases.txt.txt");
+  EXPECT_NEAR(SolutionValue(solution, "h1"), 300.43, 0.05) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "h3"), -785.07, 0.05) << solution;
+  for (const char* d : {"d1", "d2", "d3", "d4", "d5"}) EXPECT_LE(std::fabs(SolutionValue(solution, d)), 0.5) << d << "\n" << solution;
+  std::string reply;
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+}
+
+}  // namespace

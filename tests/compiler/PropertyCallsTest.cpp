@@ -28,6 +28,7 @@
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "support/CompilerFixture.h"
+#include "support/NASAFixture.h"
 #include "properties/framework/PropertyFactory.h"
 
 namespace {
@@ -95,12 +96,7 @@ class PropertyCallsTest : public ::testing::Test {
     std::filesystem::create_directories(tempFolder_ / "USERLIB" / "ZOV_System");
     if (incompressibleFolder) std::filesystem::create_directories(tempFolder_ / "USERLIB" / "ZOV_System" / "Incompressible");
     std::ofstream out(tempFolder_ / "USERLIB" / "ZOV_System" / "NASA.DAT", std::ios::binary);
-    for (const std::string& g : gases) {
-      std::string record(NASARecordSize, '\0');
-      record[0] = static_cast<char>(g.size());
-      record.replace(1, g.size(), g);
-      out.write(record.data(), static_cast<std::streamsize>(record.size()));
-    }
+    out << NASAFixtureFile(gases);
     ProgramFolder = tempFolder_.string();
   }
 
@@ -310,13 +306,13 @@ TEST_F(PropertyCallsTest, K2CO3WithoutConcentrationIsTheIncompressibleFluid) {
 TEST_F(PropertyCallsTest, AGasOfNasaDatIsAddedOnce) {
   OwnProgramFolder({"ZZGASA", "ZZGASB"}, false);
   const Integer before = NSubstances;
-  std::string text = Rewrite("Enthalpy(zzGasB,T=T1,P=P1)");
+  std::string text = Rewrite("Enthalpy(zzGasB,T=T1)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   ASSERT_EQ(NSubstances, before + 1);
   EXPECT_EQ(SubstanceTable[NSubstances].Kind, SubstanceNASAGas);
   EXPECT_EQ(SubstanceTable[NSubstances].HelpID, 2);  // its record number
   EXPECT_EQ(SubstanceTable[NSubstances].Name, "ZZGASB");
-  EXPECT_EQ(text, "(h)=(" + Byte(211) + "(T1,P1,'ZZGASB'))" + End);
+  EXPECT_EQ(text, "(h)=(" + Byte(211) + "(T1,'ZZGASB'))" + End);
   EXPECT_EQ(CurrentEqnHndl->FirstPropFunc->SubstanceNo, NSubstances);
 
   ResetCompilerState();

@@ -14,6 +14,7 @@
 #include "core/PropertyTables.h"
 #include "core/StringPool.h"
 #include "properties/framework/PropertyFactory.h"
+#include "support/NASAFixture.h"
 
 namespace {
 
@@ -28,12 +29,8 @@ class PropertyFactoryTest : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() / ("zov-factory-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_ / "USERLIB" / "ZOV_System");
     std::ofstream out(folder_ / "USERLIB" / "ZOV_System" / "NASA.DAT", std::ios::binary);
-    for (std::string g : {"ZZGASA", "ZZGASB"}) {
-      std::string record(NASARecordSize, '\0');
-      record[0] = static_cast<char>(g.size());
-      record.replace(1, g.size(), g);
-      out.write(record.data(), static_cast<std::streamsize>(record.size()));
-    }
+    out << NASAFixtureFile({"ZZGASA", "ZZGASB"});
+    out.close();
     ProgramFolder = folder_.string();
   }
   void TearDown() override {

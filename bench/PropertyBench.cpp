@@ -1,0 +1,133 @@
+// Speed of ideal-gas property calls: Enthalpy(T), Temperature(h) and
+// Entropy(T, P) of air and Enthalpy(T) of NH3 (a gas of NASA.DAT), called
+// directly on the substance object and through the evaluator (the compiled
+// equation h = Enthalpy(Air, T=T1) and the like). Prints calls per second.
+// Usage: zov_bench_properties [calls]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "compiler/CompilerState.h"
+#include "compiler/EditorText.h"
+#include "core/BuiltInFunctions.h"
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/PropertyObject.h"
+#include "core/PropertyTables.h"
+#include "core/Separators.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/UnitConversion.h"
+#include "core/VariableLookup.h"
+#include "frontend/CompileDriver.h"
+#include "properties/framework/PropertyCallCodes.h"
+#include "properties/framework/PropertyFactory.h"
+#include "solver/Evaluator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Case {
+  const char* title;
+  Integer substance;  // 0: NH3 of NASA.DAT
+  Extended (PropertyObject::*op)(const PropInfoItems&);
+  std::vector<std::pair<Integer, Extended>> inputs;
+  const char* equation;
+};
+
+double PerSecond(long calls, Clock::time_point start) {
+  return calls / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long calls = argc > 1 ? std::atol(argv[1]) : 200000;
+  ProgramFolder = ZOV_DATA_DIR;
+  SetDecimalSeparator('.');
+  SetFallbackDefaultVarInfo();
+  BuildBuiltInFunctionTable();
+  BuildPropertyTables();
+  CreateStringPool();
+  InstallPropertyLibrary();
+  ActiveUnitInfo = UnitInfoRec{};
+  ActiveUnitInfo.TUnits = TUnitType::KR;
+
+  const Case cases[] = {
+      {"Air Enthalpy(T)", 1, &PropertyObject::Enthalpy, {{1, 500}}, "h = Enthalpy(Air, T=T1)"},
+      {"Air Temperature(h)", 1, &PropertyObject::Temperature, {{3, 503.36L}}, "T = Temperature(Air, h=h1)"},
+      {"Air Entropy(T, P)", 1, &PropertyObject::Entropy, {{1, 500}, {2, 200}}, "s = Entropy(Air, T=T1, P=200)"},
+      {"NH3 Enthalpy(T)", 0, &PropertyObject::Enthalpy, {{1, 500}}, "h = Enthalpy(NH3, T=T1)"},
+  };
+
+  TMemoryEditorText editor;
+  SetEquationEditor(&editor);
+  std::printf("%-22s %16s %18s\n", "call", "direct calls/s", "evaluator calls/s");
+  for (const Case& c : cases) {
+    // Directly on an object.
+    Integer number = c.substance;
+    if (number == 0) {
+      const Integer record = FindNASASubstance("NH3");
+      number = record > 0 ? AddNASASubstance("NH3", record) : 0;
+    }
+    PropertyObject* obj = nullptr;
+    CreatePropertyObject(number, obj);
+    if (obj == nullptr || ErrorNo > 0) {
+      std::printf("%s: no object (error %d)\n", c.title, static_cast<int>(ErrorNo));
+      return 1;
+    }
+    obj->NIndVar = static_cast<Integer>(c.inputs.size());
+    PropInfoItems v;
+    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+      obj->VarType[int(i) + 1] = c.inputs[i].first;
+      v[int(i) + 1] = c.inputs[i].second;
+    }
+    volatile Extended sink = 0;
+    for (long k = 0; k < calls / 10; ++k) sink = sink + (obj->*c.op)(v);  // warm-up
+    Clock::time_point start = Clock::now();
+    for (long k = 0; k < calls; ++k) {
+      PropertyUnitConversionOn = true;
+      sink = sink + (obj->*c.op)(v);
+    }
+    const double direct = PerSecond(calls, start);
+    obj->Done();
+
+    // Through the evaluator: the compiled equation with its inputs known.
+    CreateMainBlock();
+    ResetCompilerState();
+    editor.SetText(std::string("T1 = 500\rh1 = 503.36\r") + c.equation + "\r");
+    CompileOnly = true;
+    ClearErrorState();
+    CompileModel(false, false);
+    EquationRecHndl eqn = nullptr;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
+      if (e->FirstPropFunc) eqn = e;
+    if (ErrorNo > 0 || eqn == nullptr) {
+      std::printf("%s: compile failed: %s\n", c.title, GetMessageText(ErrorNo).c_str());
+      return 1;
+    }
+    for (const char* name : {"T1", "h1"}) {
+      const Integer n = FindVariable(name);
+      if (n > 0) MainBlock->Variable[n]->Value = name[0] == 'T' ? 500 : 503.36L;
+    }
+    CurrentBlock = MainBlock;
+    for (long k = 0; k < calls / 10; ++k) sink = sink + EvaluateEquation(eqn, 0);
+    start = Clock::now();
+    for (long k = 0; k < calls; ++k) sink = sink + EvaluateEquation(eqn, 0);
+    const double evaluated = PerSecond(calls, start);
+    if (ErrorNo > 0) {
+      std::printf("%s: evaluation failed: %s\n", c.title, GetMessageText(ErrorNo).c_str());
+      return 1;
+    }
+    std::printf("%-22s %16.0f %18.0f\n", c.title, direct, evaluated);
+  }
+  SetEquationEditor(nullptr);
+  DisposeAllModelRecords();
+  return 0;
+}

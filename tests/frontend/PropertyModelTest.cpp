@@ -1,0 +1,169 @@
+#include <string>
+
+#include "CompileDriverFixture.h"
+#include "core/Folders.h"
+#include "core/PropertyObject.h"
+#include "core/PropertyTables.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/UnitConversion.h"
+#include "properties/framework/PropertyCallCodes.h"
+#include "solver/Evaluator.h"
+#include "support/TempFolder.h"
+#include "windows/Warnings.h"
+
+namespace {
+
+// Whole models with property calls, compiled and solved as the Solve command
+// does, in C, kPa, kJ and mass units, with the shipped NASA.DAT.
+class PropertyModelTest : public CompileDriverFixture {
+ protected:
+  void SetUp() override {
+    CompileDriverFixture::SetUp();
+    keptUnits_ = ActiveUnitInfo;
+    keptFolder_ = ProgramFolder;
+    ActiveUnitInfo = UnitInfoRec{};
+    ProgramFolder = ZOV_DATA_DIR;
+    BuildPropertyTables();
+    InstallPropertyLibrary();
+    WarningsList().SetupForWarnings();
+  }
+  void TearDown() override {
+    ActiveUnitInfo = keptUnits_;
+    ProgramFolder = keptFolder_;
+    PropertyUnitConversionOn = true;
+    CompileDriverFixture::TearDown();
+  }
+  void SolveText(const std::string& text) {
+    editor.SetText(text);
+    CompileOnly = false;
+    CompileModel(false, false);
+  }
+  static Extended ValueOf(const std::string& name) {
+    VariableHndl v = Var(name);
+    EXPECT_NE(v, nullptr) << name;
+    return v ? v->Value : -1;
+  }
+  // The first equation of the main block that holds a property call.
+  static EquationRecHndl PropertyEquation() {
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
+      if (e->FirstPropFunc) return e;
+    return nullptr;
+  }
+  UnitInfoRec keptUnits_;
+  std::string keptFolder_;
+  RecordingUi ui;
+  ScopedUiHost scopedUi{ui};
+};
+
+TEST_F(PropertyModelTest, AirAndGasesOfTheShippedFile) {
+  SolveText(
+      "T1 = 26.85\r"
+      "h1 = Enthalpy(Air, T=T1)\r"
+      "s1 = Entropy(Air, T=T1, P=101.325)\r"
+      "T2 = Temperature(Air, h=1046.31016)\r"
+      "h3 = Enthalpy(NH3, T=726.85)\r"
+      "c4 = Cp(N2, T=726.85)\r"
+      "v5 = Volume(Air, T=T1, P=100)\r"
+      "d5 = Density(Air, T=T1, P=100)\r"
+      "F$ = FluidType$(Air)\r"
+      "P$ = Phase$(Air, T=T1, P=100)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(ValueOf("h1"), 300.43L, 5e-6);
+  EXPECT_NEAR(ValueOf("s1"), 5.7016L, 5e-5);
+  EXPECT_NEAR(ValueOf("T2"), 726.85L, 5e-5);
+  EXPECT_NEAR(ValueOf("h3"), -785.0651L, 5e-5);
+  EXPECT_NEAR(ValueOf("c4"), 1.163573L, 5e-7);
+  EXPECT_NEAR(ValueOf("d5") * ValueOf("v5"), 1, 1e-15);
+  EXPECT_EQ(PooledString(static_cast<Integer>(ValueOf("F$"))), "Ideal");
+  EXPECT_EQ(PooledString(static_cast<Integer>(ValueOf("P$"))), "ideal gas");
+  EXPECT_TRUE(WarningsList().Lines.empty());
+}
+
+TEST_F(PropertyModelTest, CallsAnIdealGasCannotAnswer) {
+  struct Case {
+    const char* model;
+    Integer error;
+  } compiled[] = {
+      {"h = Enthalpy(Air, T=300, P=100)", 102},  {"h = Enthalpy(Air, P=100)", 109},
+      {"T = Temperature(Air, P=100)", 104},      {"x = Quality(Air, T=300, P=100)", 103},
+      {"t = T_crit(Air)", 334},                  {"h = Enthalpy(Foo, T=1)", 29},
+  };
+  for (const Case& c : compiled) {
+    SCOPED_TRACE(c.model);
+    ClearErrorState();
+    CompileText(c.model);
+    EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
+  }
+  ClearErrorState();
+  SolveText("h = Enthalpy(Air, T=-300)");
+  EXPECT_EQ(ErrorNo, 143);
+}
+
+TEST_F(PropertyModelTest, AWarningOfTheSpeciesRangeAndTwoCallsOfOneCode) {
+  SolveText("h = Enthalpy(C2H6, T=-73.35) - Enthalpy(C2H6, T=-73.15)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_EQ(WarningsList().Lines.size(), 1u);
+  EXPECT_NE(WarningsList().Lines[0].find("C2H6"), std::string::npos);
+  EXPECT_NEAR(ValueOf("h"), -0.2 * 1.38607, 1e-3);  // cp at 199.9 K
+  // Both objects were used and are ready again for the next evaluation.
+  EquationRecHndl e = PropertyEquation();
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->FirstPropFunc->NextObject, nullptr);
+  EXPECT_LT(e->FirstPropFunc->CodeCharNo, 0);
+  EXPECT_LT(e->FirstPropFunc->NextObject->CodeCharNo, 0);
+
+  // A call whose object is missing from the chain.
+  PropertyObject* second = e->FirstPropFunc->NextObject;
+  e->FirstPropFunc->NextObject = nullptr;
+  CurrentBlock = MainBlock;
+  ClearErrorState();
+  EXPECT_EQ(EvaluateEquation(e, 0), -999);
+  EXPECT_EQ(ErrorNo, 328);
+  e->FirstPropFunc->NextObject = second;
+  ClearErrorState();
+}
+
+TEST_F(PropertyModelTest, AStringValuedNameIsResolvedAgainOnlyWhenItChanges) {
+  // The name is not known when the call is compiled: it is resolved at run time.
+  SolveText("h = Enthalpy(G$, T=300)\rG$ = 'N2'");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  const Extended hN2 = ValueOf("h");
+  EquationRecHndl e = PropertyEquation();
+  ASSERT_NE(e, nullptr);
+  PropertyObject* first = e->FirstPropFunc;
+  EXPECT_EQ(first->SubstanceNo, 12);
+
+  VariableHndl h = Var("h");
+  VariableHndl g = Var("G$");
+  ASSERT_TRUE(h && g);
+  CurrentBlock = MainBlock;
+  h->Value = 0;
+  EvaluateEquation(e, 0);
+  EXPECT_EQ(e->FirstPropFunc, first);
+
+  // A new string value: the call site gets the object of that name.
+  g->Value = InternString("O2");
+  const Extended r = EvaluateEquation(e, 0);
+  ASSERT_EQ(ErrorNo, 0);
+  PropertyObject* second = e->FirstPropFunc;
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->SubstanceNo, 14);
+  EXPECT_NE(-r, hN2);
+  EvaluateEquation(e, 0);
+  EXPECT_EQ(e->FirstPropFunc, second);
+}
+
+TEST_F(PropertyModelTest, AFluidOfTheIncompressibleListHasItsOwnType) {
+  TempFolder folder;
+  folder.Write("USERLIB/ZOV_System/Incompressible/fluids.txt", "Water_ice\nGlycerin \n");
+  ProgramFolder = folder.Root();
+  SolveText("F$ = FluidType$(G$)\rk = isIdealGas(G$)\rG$ = '  glycerin'");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(PooledString(static_cast<Integer>(ValueOf("F$"))), "SL fluid");
+  EXPECT_EQ(ValueOf("k"), -1);
+  SolveText("F$ = FluidType$(G$)\rG$ = 'Sand'");
+  EXPECT_EQ(ErrorNo, 29);
+}
+
+}  // namespace
