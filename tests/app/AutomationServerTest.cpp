@@ -395,16 +395,31 @@ TEST_F(AutomationProgram, SharedFallbackFolderIsRefused) {
   EXPECT_FALSE(Exists(shared + "/ZOV.dde"));
 }
 
-// In-process: the busy refusal and the flags of a request.
-TEST(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
+// In-process: the main window, headless, with its server (which it owns).
+class AutomationServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetModalDialogs(&dialogs);
+    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main, nullptr);
+    server = new TAutomationServer(*main);
+  }
+  void TearDown() override {
+    main.reset();
+    SetModalDialogs(nullptr);
+    ClearErrorState();
+    ResetShellState();
+  }
   RecordingUi ui;
   ScopedUiHost uiScope{ui};
   TScriptedDialogs dialogs;
-  SetModalDialogs(&dialogs);
-  std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-  ASSERT_NE(main, nullptr);
-  // The window owns its server.
-  TAutomationServer& server = *new TAutomationServer(*main);
+  std::unique_ptr<TZOV_D> main;
+  TAutomationServer* server = nullptr;
+};
+
+// The busy refusal and the flags of a request.
+TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
+  TAutomationServer& server = *this->server;
 
   CalculationInProgress = true;
   EXPECT_EQ(server.Execute("SOLVE"), "Error");
@@ -435,23 +450,12 @@ TEST(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   EXPECT_EQ(main->FileName, second);
   EXPECT_NE(ReadFileText(autoSaved).find("edited = 2"), std::string::npos);
   EXPECT_EQ(SolutionValue(temp.Read("second.txt.txt"), "c"), 5);
-
-  main.reset();
-  SetModalDialogs(nullptr);
-  ClearErrorState();
-  ResetShellState();
 }
 
 // A solve edits nothing: RUN after RUN leaves no copy of the first document
 // and its backup copy, of the same "~" name, stays as it was.
-TEST(AutomationServer, RunAfterRunOfUneditedDocumentWritesNoCopy) {
-  RecordingUi ui;
-  ScopedUiHost uiScope{ui};
-  TScriptedDialogs dialogs;
-  SetModalDialogs(&dialogs);
-  std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-  ASSERT_NE(main, nullptr);
-  TAutomationServer& server = *new TAutomationServer(*main);
+TEST_F(AutomationServer, RunAfterRunOfUneditedDocumentWritesNoCopy) {
+  TAutomationServer& server = *this->server;
   TempFolder temp;
   const std::string first = temp.Write("first.txt", "a = 1\r\nb = a^2 + sin(a)\r\n");
   const std::string second = temp.Write("second.txt", "c = 5\r\n");
@@ -461,11 +465,6 @@ TEST(AutomationServer, RunAfterRunOfUneditedDocumentWritesNoCopy) {
   ASSERT_EQ(server.Execute("RUN " + second), "CalcsDone");
   EXPECT_EQ(ReadFileText(backup), "the backup");
   EXPECT_FALSE(Exists(temp.Path("~second.txt")));
-
-  main.reset();
-  SetModalDialogs(nullptr);
-  ClearErrorState();
-  ResetShellState();
 }
 
 }  // namespace
