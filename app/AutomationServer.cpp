@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -281,17 +282,23 @@ std::string TAutomationServer::Run(const std::string& fileName) {
 
   // The document is replaced without a question, as clients expect; its
   // unsaved edits are kept in the automatic-save copy beside it, and that
-  // copy is no longer the open document's to delete.
+  // copy is no longer the open document's to delete. An unedited document
+  // needs no copy.
   TEquationForm* equations = main_.EquationForm();
   const bool edited = equations != nullptr && equations->Editor != nullptr &&
                       equations->Editor->document()->isModified();
-  if (edited && !main_.FileName.empty()) {
+  if (edited && !main_.FileName.empty())
     SaveModelDocument(ExtractFilePath(main_.FileName) + "~" + ExtractFileName(main_.FileName), true);
-  }
+  const std::string autoSaved = main_.AutoSaveFileName;
   main_.AutoSaveFileName.clear();
   ClearErrorState();
 
-  if (!main_.ReadaFile(name) || ErrorNo > 0) return ReadFailedReply(name);
+  if (!main_.ReadaFile(name)) {
+    // Refused before anything changed: the open document keeps its copy.
+    main_.AutoSaveFileName = autoSaved;
+    return ReadFailedReply(name);
+  }
+  if (ErrorNo > 0) return ReadFailedReply(name);
   ResidualCheckFailed = false;
   main_.Solve1Click();
   const std::string reply = SolvedReply();
@@ -303,11 +310,15 @@ std::string TAutomationServer::Run(const std::string& fileName) {
 }
 
 void TAutomationServer::QuitProgram() {
-  // The last replies go out before the program ends.
+  // The last replies go out before the program ends, within a second for
+  // all clients together.
+  QElapsedTimer clock;
+  clock.start();
   for (auto& [socket, connection] : connections_) {
     if (socket->state() != QLocalSocket::ConnectedState) continue;
     socket->flush();
-    if (socket->bytesToWrite() > 0) socket->waitForBytesWritten(500);
+    const qint64 left = 1000 - clock.elapsed();
+    if (socket->bytesToWrite() > 0 && left > 0) socket->waitForBytesWritten(int(left));
   }
   // Ends without the save question; unsaved edits stay in the
   // automatic-save copy.
