@@ -240,6 +240,34 @@ TEST_F(AutomationProgram, ClientThatNeverReadsIsDroppedAndOthersAreServed) {
   EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
 }
 
+// Lines sent in one go are answered in order; a line over the limit gets
+// its error and the connection goes on.
+TEST_F(AutomationProgram, RequestsOfOneConnectionAreAnsweredInOrder) {
+  Start();
+  if (HasFatalFailure()) return;
+  QLocalSocket client;
+  client.connectToServer(socketPath);
+  ASSERT_TRUE(client.waitForConnected(5000));
+  QByteArray requests;
+  for (int i = 0; i < 40; ++i) requests += "W" + QByteArray::number(i) + "\n";
+  requests += QByteArray(MaxAutomationLine + 10, 'L') + "\r\nLAST\n";
+  client.write(requests);
+  QList<QByteArray> replies;
+  QByteArray received;
+  QElapsedTimer clock;
+  clock.start();
+  while (replies.size() < 42 && clock.elapsed() < 20000) {
+    client.waitForReadyRead(100);
+    received += client.readAll();
+    for (qsizetype end; (end = received.indexOf('\n')) >= 0; received.remove(0, end + 1))
+      replies.push_back(received.left(end));
+  }
+  ASSERT_EQ(replies.size(), 42);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(replies[i], "Error Unknown command W" + QByteArray::number(i) + ".");
+  EXPECT_EQ(replies[40], "Error The request line is too long.");
+  EXPECT_EQ(replies[41], "Error Unknown command LAST.");
+}
+
 TEST_F(AutomationProgram, RunRefusesWhatIsNoDocumentBeforeTouchingTheOpenOne) {
   temp.Write("m/open.txt", "q = 7\r\n");
   temp.Write("m/garbage.zov", NoiseBytes(5000));
