@@ -88,7 +88,15 @@ int RunAutomationClient(int argc, char* argv[]) {
     return AutomationNoAnswer;
   }
   std::string reply;
-  const int code = SendAutomationRequest(AutomationSocketPath(Integer(copyNo)), line, int(seconds * 1000), reply);
+  const QString path = AutomationSocketPath(Integer(copyNo));
+  if (path.isEmpty()) {
+    std::string refusal;
+    InstanceLockFolder(&refusal);
+    std::fprintf(stderr, "zov: no private folder for the automation socket%s%s\n", refusal.empty() ? "" : ": ",
+                 refusal.c_str());
+    return AutomationNoAnswer;
+  }
+  const int code = SendAutomationRequest(path, line, int(seconds * 1000), reply);
   if (code == AutomationNoAnswer) {
     std::fprintf(stderr, "zov: no answer from copy %ld\n", copyNo);
     return code;

@@ -8,7 +8,8 @@
 #include "core/Types.h"
 
 // The socket of copy n (1 = the first copy): "ZOV.dde", "ZOV(n).dde" in the
-// folder of the instance locks. Empty when that folder cannot be made.
+// folder of the instance locks. Empty when that folder cannot be made or is
+// not private to the user.
 QString AutomationSocketPath(Integer copyNo);
 
 // Exit codes of the client.

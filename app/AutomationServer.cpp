@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,12 +16,15 @@
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "documents/ModelDocument.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "platform/InstanceLock.h"
 #include "shell/AutomationCommands.h"
 #include "shell/InstanceCheck.h"
 #include "shell/ShellState.h"
+#include "solver/SolverState.h"
 #include "windows/SolutionActions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -29,6 +33,7 @@ namespace {
 
 constexpr Integer FileNotFoundMessage = 374;
 constexpr Integer BusyError = 58;
+constexpr Integer ConstrainedEquationMessage = 54;
 
 // The flags of an unattended command, for the length of one request only:
 // no alert waits for a user, the compile and progress windows stay quiet.
@@ -65,6 +70,29 @@ std::string FileNotFoundReply(const std::string& fileName) {
   ShowAlert(text, 0, false);
   std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
   return ErrorReply(text);
+}
+
+// A name the engine's text cannot hold, shown as the client sent it.
+std::string UnusableNameReply(const std::string& nameUtf8) {
+  return "Error The file name " + QString::fromUtf8(nameUtf8).toStdString() +
+         " holds characters outside code page 1252, which ZOV cannot use in file names.";
+}
+
+// The reader's message when a document was refused or damaged, naming it.
+std::string ReadFailedReply(const std::string& name) {
+  std::string text = ErrorNo > 0 ? TrimText(GetMessageText(ErrorNo)) : std::string();
+  if (text.empty()) text = "The document " + name + " could not be read.";
+  else if (text.find(name) == std::string::npos) text = name + ": " + text;
+  std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
+  return ErrorReply(text);
+}
+
+// The reply after a solve. A residual check that failed is only a message in
+// the window, but a client must not take the values for a solution.
+std::string SolvedReply() {
+  if (ErrorNo <= 0 && ResidualCheckFailed)
+    return ErrorReply(TrimText(GetMessageText(ConstrainedEquationMessage)));
+  return AutomationReply(ErrorNo);
 }
 
 std::string BusyReply() {
@@ -105,64 +133,112 @@ QString TAutomationServer::ServerPath() const { return server_->fullServerName()
 
 void TAutomationServer::AcceptConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    buffers_[socket];
+    connections_[socket];
+    // Input beyond this stays with the system until the queue takes it: a
+    // client that sends without end is held back instead of filling memory.
+    socket->setReadBufferSize(MaxAutomationLine + 2);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequests(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QObject::destroyed, this, [this, socket] { buffers_.erase(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { connections_.erase(socket); });
   }
 }
 
 void TAutomationServer::ReadRequests(QLocalSocket* socket) {
-  auto found = buffers_.find(socket);
-  if (found == buffers_.end()) return;
-  QByteArray& buffer = found->second;
-  buffer += socket->readAll();
-  for (;;) {
-    const qsizetype end = buffer.indexOf('\n');
-    if (end < 0) break;
-    QByteArray line = buffer.left(end);
-    buffer.remove(0, end + 1);
-    if (line.endsWith('\r')) line.chop(1);
-    if (line.size() > MaxAutomationLine) {
+  TakeRequests(socket);
+  ScheduleQueue();
+}
+
+void TAutomationServer::TakeRequests(QLocalSocket* socket) {
+  auto found = connections_.find(socket);
+  if (found == connections_.end()) return;
+  Connection& connection = found->second;
+  while (connection.Queued < MaxQueuedRequests) {
+    const qsizetype end = connection.Input.indexOf('\n');
+    if (end < 0) {
+      if (connection.Skipping) connection.Input.clear();
+      const qint64 room = MaxAutomationLine + 1 - connection.Input.size();
+      if (socket->bytesAvailable() <= 0) break;
+      connection.Input += socket->read(room > 0 ? room : 1);
+      if (connection.Input.indexOf('\n') < 0 && connection.Input.size() > MaxAutomationLine) {
+        // The rest of this line is dropped as it comes; its end gets the reply.
+        connection.Skipping = true;
+        connection.Input.clear();
+      }
+      continue;
+    }
+    QByteArray line = connection.Input.left(end);
+    connection.Input.remove(0, end + 1);
+    ++connection.Queued;
+    if (connection.Skipping) {
+      connection.Skipping = false;
       queue_.push_back({socket, std::string(), true});
       continue;
     }
+    if (line.endsWith('\r')) line.chop(1);
     queue_.push_back({socket, line.toStdString()});
   }
-  if (buffer.size() > MaxAutomationLine) {
-    // No line end within the limit: the conversation cannot go on.
-    buffer.clear();
-    Reply(socket, "Error The request line is too long.");
-    socket->disconnectFromServer();
-    return;
-  }
-  RunQueue();
+}
+
+void TAutomationServer::ScheduleQueue() {
+  if (scheduled_ || queue_.empty()) return;
+  scheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    scheduled_ = false;
+    RunQueue();
+  });
 }
 
 void TAutomationServer::RunQueue() {
   // Requests arriving while one runs (from a nested event loop) wait for it.
-  if (running_) return;
-  running_ = true;
-  while (!queue_.empty() && !quitRequested_) {
+  if (running_ || quitRequested_) return;
+  // One request a pass: between two, the event loop serves the window and
+  // the other clients.
+  while (!queue_.empty()) {
     Request request = std::move(queue_.front());
     queue_.pop_front();
-    if (request.Socket.isNull()) continue;
-    const std::string reply = request.TooLong ? std::string("Error The request line is too long.") : Execute(request.Line);
-    if (!request.Socket.isNull()) Reply(request.Socket, reply);
+    QLocalSocket* socket = request.Socket.data();
+    if (socket == nullptr) continue;
+    auto found = connections_.find(socket);
+    if (found != connections_.end()) --found->second.Queued;
+    if (socket->state() != QLocalSocket::ConnectedState) continue;
+    running_ = true;
+    const std::string reply =
+        request.TooLong ? std::string("Error The request line is too long.") : Execute(request.Line);
+    running_ = false;
+    if (!request.Socket.isNull()) {
+      Reply(request.Socket, reply);
+      if (!request.Socket.isNull()) TakeRequests(request.Socket);
+    }
+    break;
   }
-  running_ = false;
-  if (quitRequested_) QTimer::singleShot(0, this, &TAutomationServer::QuitProgram);
+  if (quitRequested_) {
+    QTimer::singleShot(0, this, &TAutomationServer::QuitProgram);
+    return;
+  }
+  ScheduleQueue();
 }
 
 void TAutomationServer::Reply(QLocalSocket* socket, const std::string& text) {
+  if (socket->state() != QLocalSocket::ConnectedState) return;
   socket->write(QByteArray::fromStdString(text + "\n"));
+  // Sends what the system takes now; the rest goes out from the event loop.
   socket->flush();
-  if (socket->bytesToWrite() > 0) socket->waitForBytesWritten(2000);
+  if (socket->bytesToWrite() > MaxUnreadReplyBytes) {
+    std::fprintf(stderr, "ZOV: an automation client left %lld bytes of replies unread and was disconnected\n",
+                 static_cast<long long>(socket->bytesToWrite()));
+    socket->abort();
+  }
 }
 
 std::string TAutomationServer::Execute(const std::string& requestLine) {
-  const AutomationCommand command = ParseAutomationRequest(Utf8ToCp1252(requestLine));
+  // The one crossing from the client's UTF-8 into the engine's text.
+  const std::string line = Utf8ToCp1252(requestLine);
+  const AutomationCommand command = ParseAutomationRequest(line);
   ClearErrorState();
+  const bool fileCommand =
+      command.Kind == AutomationCommandKind::Run || command.Kind == AutomationCommandKind::Play;
+  if (fileCommand && Cp1252ToUtf8(line) != requestLine)
+    return UnusableNameReply(ParseAutomationRequest(requestLine).Argument);
   switch (command.Kind) {
     case AutomationCommandKind::Unknown:
       return ErrorReply(command.Word.empty() ? "Empty request." : "Unknown command " + command.Word + ".");
@@ -189,8 +265,9 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
 
 std::string TAutomationServer::Solve() {
   RequestScope scope;
+  ResidualCheckFailed = false;
   main_.Solve1Click();
-  return AutomationReply(ErrorNo);
+  return SolvedReply();
 }
 
 std::string TAutomationServer::Run(const std::string& fileName) {
@@ -198,32 +275,51 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   std::string native;
   if (!FileExistsOnPath(fileName, &native)) return FileNotFoundReply(fileName);
   if (RefuseWhenBusy()) return AutomationReply(ErrorNo);
+  // The engine's name of the file found, which may lie in a library folder;
+  // a folder the engine's text cannot spell cannot be opened by name.
+  const std::string name = NameFromNative(native);
+  if (NativeSpelling(name) != native) return UnusableNameReply(native);
 
   // The document is replaced without a question, as clients expect; its
   // unsaved edits are kept in the automatic-save copy beside it, and that
-  // copy is no longer the open document's to delete.
+  // copy is no longer the open document's to delete. An unedited document
+  // needs no copy.
   TEquationForm* equations = main_.EquationForm();
   const bool edited = equations != nullptr && equations->Editor != nullptr &&
                       equations->Editor->document()->isModified();
-  if (edited && !main_.FileName.empty()) {
+  if (edited && !main_.FileName.empty())
     SaveModelDocument(ExtractFilePath(main_.FileName) + "~" + ExtractFileName(main_.FileName), true);
-    ClearErrorState();
-  }
+  const std::string autoSaved = main_.AutoSaveFileName;
   main_.AutoSaveFileName.clear();
+  ClearErrorState();
 
-  if (!main_.ReadaFile(native)) {
-    if (ErrorNo <= 0) SetError(FileNotFoundMessage, {fileName});
-    return ErrorReply("The document " + fileName + " could not be read.");
+  if (!main_.ReadaFile(name)) {
+    // Refused before anything changed: the open document keeps its copy.
+    main_.AutoSaveFileName = autoSaved;
+    return ReadFailedReply(name);
   }
+  if (ErrorNo > 0) return ReadFailedReply(name);
+  ResidualCheckFailed = false;
   main_.Solve1Click();
-  const Integer solveError = ErrorNo;
-  const std::string textName = AutomationTextFileName(native);
-  const Boolean saved = SaveSolution(textName, false);
-  if (!saved) return ErrorReply("The solution could not be written to " + textName + ".");
-  return AutomationReply(solveError);
+  const std::string reply = SolvedReply();
+  // The solution is written also after a failed solve: its last values.
+  const std::string textName = AutomationTextFileName(name);
+  if (!WriteSolutionFile(textName, false))
+    return ErrorReply("The solution could not be written to " + textName + ".");
+  return reply;
 }
 
 void TAutomationServer::QuitProgram() {
+  // The last replies go out before the program ends, within a second for
+  // all clients together.
+  QElapsedTimer clock;
+  clock.start();
+  for (auto& [socket, connection] : connections_) {
+    if (socket->state() != QLocalSocket::ConnectedState) continue;
+    socket->flush();
+    const qint64 left = 1000 - clock.elapsed();
+    if (socket->bytesToWrite() > 0 && left > 0) socket->waitForBytesWritten(int(left));
+  }
   // Ends without the save question; unsaved edits stay in the
   // automatic-save copy.
   main_.AutoSaveFileName.clear();
@@ -234,6 +330,13 @@ void TAutomationServer::QuitProgram() {
 
 TAutomationServer* StartAutomationServer(TZOV_D& main) {
   const QString path = AutomationSocketPath(InstanceNumber);
+  if (path.isEmpty()) {
+    std::string refusal;
+    InstanceLockFolder(&refusal);
+    std::fprintf(stderr, "ZOV: no private folder for the automation socket%s%s; automation is off\n",
+                 refusal.empty() ? "" : ": ", refusal.c_str());
+    return nullptr;
+  }
   auto* server = new TAutomationServer(main);
   if (server->Listen(path)) return server;
   std::fprintf(stderr, "ZOV: the automation server cannot listen on %s\n", path.toLocal8Bit().constData());

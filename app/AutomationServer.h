@@ -18,6 +18,11 @@ class TZOV_D;
 
 // Longest request line accepted, line end excluded.
 inline constexpr qsizetype MaxAutomationLine = 64 * 1024;
+// Requests of one connection waiting at a time; further lines stay unread
+// until these are answered.
+inline constexpr int MaxQueuedRequests = 16;
+// Replies a client leaves unread: beyond this its connection is dropped.
+inline constexpr qint64 MaxUnreadReplyBytes = 1024 * 1024;
 
 class TAutomationServer : public QObject {
   Q_OBJECT
@@ -34,13 +39,17 @@ class TAutomationServer : public QObject {
 
   // Runs one request line (UTF-8, line end removed) and gives the reply line
   // (UTF-8, no line end): "CalcsDone", or "Error" possibly followed by a blank
-  // and the reason.
+  // and the reason. Requests from the socket are answered one at a time,
+  // each from a pass of the event loop, and replies never wait for a client
+  // to read them.
   std::string Execute(const std::string& requestLine);
 
  private:
   void AcceptConnections();
   void ReadRequests(QLocalSocket* socket);
+  void TakeRequests(QLocalSocket* socket);
   void RunQueue();
+  void ScheduleQueue();
   void Reply(QLocalSocket* socket, const std::string& text);
   std::string Run(const std::string& fileName);
   std::string Solve();
@@ -51,11 +60,17 @@ class TAutomationServer : public QObject {
     std::string Line;
     bool TooLong = false;
   };
+  struct Connection {
+    QByteArray Input;     // received, not yet split into requests
+    int Queued = 0;       // its requests waiting in queue_
+    bool Skipping = false;  // inside a line that is too long, up to its end
+  };
   TZOV_D& main_;
   QLocalServer* server_;
-  std::map<QLocalSocket*, QByteArray> buffers_;
+  std::map<QLocalSocket*, Connection> connections_;
   std::deque<Request> queue_;
   bool running_ = false;
+  bool scheduled_ = false;
   bool quitRequested_ = false;
 };
 

@@ -75,6 +75,9 @@ class TLockFileSlots : public TInstanceSlots {
   Boolean TryClaim(Integer n) override {
     if (n < 1 || n >= static_cast<Integer>(locks_.size())) return false;
     if (locks_[n].Held()) return true;
+    // Without a private lock folder no other copy can be known: this one is
+    // the first.
+    if (InstanceLockFolder().empty()) return n == 1;
     return locks_[n].TryAcquire(InstanceSlotName(n));
   }
 

@@ -118,8 +118,10 @@ class TZOV_D : public QMainWindow {
   // Reads a document and compiles it (unless Ctrl is held).
   void OpenFileName(const std::string& name);
   // Reads a document into the model: FileName, the recent-files list, the
-  // editor's undo ring. A file that cannot be read leaves the current
-  // document, its name and the list alone; false then.
+  // editor's undo ring. A file the reader refuses (missing, unreadable, no
+  // document) leaves the current document, its name and the list alone;
+  // false then. A document damaged after its front is open as far as it
+  // was read: true with the error set.
   Boolean ReadaFile(const std::string& name);
   // Opens entry index of RecentFiles (a recent-files item).
   void OpenFileItem(Integer index);

@@ -3,6 +3,9 @@
 // solves, so that a command arriving from a nested loop (an alert, the
 // warnings window) is refused with error 58 and the idle handler leaves the
 // busy flag alone until the command that set it is done.
+#include <QPointer>
+#include <QTextDocument>
+
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
@@ -41,6 +44,25 @@ void StartWarnings() {
   if (SolvedTableName.empty()) WarningsList().SetupForWarnings();
 }
 
+// The compile colours the text (normal font, comments, the error's place);
+// that is no edit, so an unedited document stays unedited and is neither
+// saved automatically nor asked about.
+class KeepUnedited {
+ public:
+  explicit KeepUnedited(TEquationForm* equations)
+      : document_(equations != nullptr && equations->Editor != nullptr ? equations->Editor->document() : nullptr),
+        unedited_(document_ != nullptr && !document_->isModified()) {}
+  ~KeepUnedited() {
+    if (unedited_ && !document_.isNull()) document_->setModified(false);
+  }
+  KeepUnedited(const KeepUnedited&) = delete;
+  KeepUnedited& operator=(const KeepUnedited&) = delete;
+
+ private:
+  QPointer<QTextDocument> document_;
+  bool unedited_;
+};
+
 }  // namespace
 
 void TZOV_D::Solve1Click() {
@@ -52,6 +74,7 @@ void TZOV_D::Solve1Click() {
   TEquationForm* equations = EquationForm();
   TGForm* frontWindow = ActiveChildWindow;
   TSolutionForm* solution = SolutionForm();
+  KeepUnedited unedited(equations);
   {
     CommandGuard command;
     for (Integer windowNo : {2, 3, 14})

@@ -1,8 +1,6 @@
 // The main window's File commands: the save question, New, Open, the
 // recent-files list, Save and Save As with the caption, automatic saving and
 // the exit with its save question.
-#include <unistd.h>
-
 #include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -213,17 +211,14 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
     ReportNotAvailableYet("Opening the documents of a distributable program");
     return false;
   }
-  // A file that cannot be read leaves everything as it was; the reader
-  // gives its messages.
-  std::string native;
-  if (!FindFile(name, native, {}, FileKind::File) || access(native.c_str(), R_OK) != 0) {
-    ReadModelDocument(false, name);
-    return false;
-  }
+  // A file the reader refuses (missing, unreadable, no document) leaves
+  // everything as it was; the reader gives its messages. A document damaged
+  // after its front is open as far as it was read, with the error set.
+  ReadModelDocument(false, name);
+  if (LastReadKeptModel) return false;
   DeleteAutoSaveFile(AutoSaveFileName);
   FileName = name;
   RecordMacroLine(GetMessageText(502) + name);
-  ReadModelDocument(false, name);
   BringUpEquations(*this);
   DocumentUnchanged = true;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "core/ErrorState.h"
@@ -38,6 +39,7 @@ Boolean ReadingDocument = false;
 Boolean SaveFailed = false;
 ShortString<30> DocumentName;
 std::string DocumentFileName;
+Boolean LastReadKeptModel = true;
 Boolean ZipAvailable = false;
 Boolean UnzipAvailable = false;
 
@@ -75,6 +77,45 @@ void ShowErrorText(const std::string& text) {
   SetError(100);
   ErrorText = text;
   ShowAlert(GetMessageText(100), 0, true);
+}
+
+// The mode letters of a header: "X" (and its older "W") real, "C" and "c" complex.
+bool IsModeLetter(char c) { return c == 'W' || c == 'X' || c == 'C' || c == 'c'; }
+
+// The version text of a header text: the mode letter, the landscape "L" and
+// the decimal comma taken off; a header without mode letter is all version.
+std::string HeaderVersionText(std::string text, Boolean& landscape, Boolean& comma) {
+  landscape = false;
+  comma = false;
+  if (text.empty() || !IsModeLetter(text[0])) return text;
+  text.erase(0, 1);
+  landscape = !text.empty() && text.back() == 'L';
+  if (landscape) text.pop_back();
+  comma = !text.empty() && text.back() == ',';
+  if (comma) text.pop_back();
+  return text;
+}
+
+// Bytes a text document may hold: the characters of code page 1252, tab and
+// the line ends.
+bool IsTextByte(Byte b) {
+  if (b == '\t' || b == '\r' || b == '\n') return true;
+  if (b < 0x20 || b == 0x7F) return false;
+  return b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D;
+}
+
+// The front of a binary document: a header of 1 to 15 characters whose
+// version reads as a number, then a text length that fits in the file.
+bool HasBinaryDocumentFront(const std::vector<Byte>& bytes) {
+  constexpr std::size_t front = DocumentHeaderCapacity + 1 + 4;
+  if (bytes.size() < front || bytes[0] < 1 || bytes[0] > DocumentHeaderCapacity) return false;
+  Boolean landscape = false, comma = false;
+  const std::string header(reinterpret_cast<const char*>(bytes.data()) + 1, bytes[0]);
+  if (VersionNumberOfText(HeaderVersionText(header, landscape, comma)) <= 0) return false;
+  BinaryReader r(bytes);
+  r.Seek(DocumentHeaderCapacity + 1);
+  const Integer length = r.ReadInteger();
+  return !r.Failed() && length >= 0 && static_cast<std::size_t>(length) <= r.Remaining();
 }
 
 Boolean IsLibraryImage(const std::vector<Byte>& bytes) {
@@ -192,7 +233,9 @@ Boolean ReadDocumentHeader(BinaryReader& r) {
   }
   DocumentDecimalSeparator = '.';
   char mode = text.empty() ? '\0' : text[0];
-  DocumentHeaderValid = mode == 'W' || mode == 'X' || mode == 'C' || mode == 'c';
+  DocumentHeaderValid = IsModeLetter(mode);
+  Boolean landscape = false, comma = false;
+  text = HeaderVersionText(text, landscape, comma);
   if (DocumentHeaderValid) {
     if (mode == 'C' || mode == 'c') {
       ActiveFormatInfo.doComplex = true;
@@ -203,15 +246,9 @@ Boolean ReadDocumentHeader(BinaryReader& r) {
       ActiveFormatInfo.doComplex = false;
       if (MainBlock) MainBlock->doComplex = false;
     }
-    text.erase(0, 1);
     TDocumentHost& host = DocumentHost();
-    Boolean landscape = !text.empty() && text.back() == 'L';
-    if (landscape) text.pop_back();
     if (host.PrinterInstalled()) host.SetPrinterLandscape(landscape);
-    if (!text.empty() && text.back() == ',') {
-      DocumentDecimalSeparator = ',';
-      text.pop_back();
-    }
+    if (comma) DocumentDecimalSeparator = ',';
   }
   DocumentVersion = VersionNumberOfText(text);
   if (DocumentVersion > ProgramVersionNumber() && !LibraryLoading) {
@@ -429,6 +466,7 @@ Boolean SaveModelDocument(const std::string& name, Boolean temporary) {
 }
 
 Boolean ReadModelDocument(Boolean merge, const std::string& name) {
+  LastReadKeptModel = true;
   DocumentKind kind = DocumentKindOfName(name, false);
   if (kind == DocumentKind::Compressed) {
     SetError(620);
@@ -448,15 +486,41 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   if (kind != DocumentKind::NotDocument) {
     std::string native;
     Integer code = IoFileNotFound;
-    if (!FindFile(name, native, {}, FileKind::File) || !ReadNativeFile(native, bytes, code)) {
+    if (!FindFile(name, native, {}, FileKind::File)) {
       SetError(256, {name});
       ShowAlert(GetMessageText(256), 0, true);
       ShowIOError(code);
       return false;
     }
+    // A pipe or device would block the program or never end.
+    struct stat st {};
+    if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      ShowErrorText(name + " is not a regular file and cannot be read as a ZOV document.");
+      return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > MaxDocumentFileSize) {
+      ShowErrorText(name + " is larger than " + std::to_string(MaxDocumentFileSize >> 20) +
+                    " MB and cannot be read as a ZOV document.");
+      return false;
+    }
+    if (!ReadNativeFile(native, bytes, code)) {
+      SetError(256, {name});
+      ShowAlert(GetMessageText(256), 0, true);
+      ShowIOError(code);
+      return false;
+    }
+    if (kind == DocumentKind::Binary && !RunningDistributable && !HasBinaryDocumentFront(bytes)) {
+      if (!std::all_of(bytes.begin(), bytes.end(), IsTextByte)) {
+        ShowErrorText(name + " is not a ZOV document: it could not be read.");
+        return false;
+      }
+      ShowAlert(name + " is not a binary ZOV document; it was read as plain text.", 4, false);
+      kind = DocumentKind::PlainText;
+    }
     std::string folder = ExtractFileDir(name);
     if (!folder.empty()) AddLibraryFolder(folder);
   }
+  LastReadKeptModel = false;
 
   ClearErrorState();
   DocumentDecimalSeparator = '.';

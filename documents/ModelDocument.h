@@ -77,6 +77,11 @@ extern Boolean SaveFailed;
 extern ShortString<30> DocumentName;
 // Full name of the file being read or written, for messages.
 extern std::string DocumentFileName;
+// The last ReadModelDocument refused the file before the model was reset
+// (missing, no regular file, too large, not a document): nothing changed.
+extern Boolean LastReadKeptModel;
+// The largest file read as a document.
+inline constexpr unsigned long long MaxDocumentFileSize = 256ULL << 20;
 // The zip libraries are linked (".ZVZ"); false in this build.
 extern Boolean ZipAvailable;
 extern Boolean UnzipAvailable;
@@ -140,7 +145,11 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary);
 Boolean SaveModelDocument(const std::string& name, Boolean temporary);
 // Reads the document name into the model. The file is read into memory
 // before the model is reset, so a missing or unreadable file (message 256 and
-// the I/O message) leaves the current model alone. Not merging and no
+// the I/O message), one that is no regular file or larger than
+// MaxDocumentFileSize, and a ".ZOV" that is neither a binary document nor
+// text (error 100 naming the file) leave the current model alone
+// (LastReadKeptModel). A ".ZOV" of text only is read as plain text after a
+// warning. Not merging and no
 // library loading (LibraryLoading): reset, caption, Save item caption, document
 // name. False when nothing or only part was read (error set).
 Boolean ReadModelDocument(Boolean merge, const std::string& name);

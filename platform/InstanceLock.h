@@ -11,8 +11,10 @@
 
 // The folder of the lock files: $XDG_RUNTIME_DIR/zov (mode 0700), else a
 // folder of the user's own under the temporary folder; created when missing.
-// Native path; empty when it cannot be made.
-std::string InstanceLockFolder();
+// An existing folder is taken only when it is a real folder of this user
+// with mode 0700. Native path; empty when none can be had, with refusal (when
+// given) naming a folder that was there but not private.
+std::string InstanceLockFolder(std::string* refusal = nullptr);
 
 class TInstanceLock {
  public:

@@ -26,6 +26,15 @@ bool AllCapitals(std::string_view text) {
   return letter;
 }
 
+// A file argument given in quotes, single or double, stands for the name
+// between them; quotes inside a name belong to it.
+std::string WithoutArgumentQuotes(const std::string& argument) {
+  if (argument.size() >= 2 && (argument.front() == '\'' || argument.front() == '"') &&
+      argument.back() == argument.front())
+    return argument.substr(1, argument.size() - 2);
+  return argument;
+}
+
 }  // namespace
 
 AutomationCommand ParseAutomationRequest(const std::string& line) {
@@ -65,14 +74,14 @@ AutomationCommand ParseAutomationRequest(const std::string& line) {
 
   if (command.Word == "PLAY") {
     command.Kind = AutomationCommandKind::Play;
-    command.Argument = request && argument.empty() ? second : argument;
+    command.Argument = WithoutArgumentQuotes(request && argument.empty() ? second : argument);
   } else if (command.Word == "SOLVE") {
     command.Kind = AutomationCommandKind::Solve;
   } else if (command.Word == "QUIT") {
     command.Kind = AutomationCommandKind::Quit;
   } else if (command.Word == "RUN") {
     command.Kind = AutomationCommandKind::Run;
-    command.Argument = request ? second : argument;
+    command.Argument = WithoutArgumentQuotes(request ? second : argument);
   }
   return command;
 }
@@ -80,16 +89,16 @@ AutomationCommand ParseAutomationRequest(const std::string& line) {
 std::string AutomationTextFileName(const std::string& fileName) {
   const std::size_t sep = fileName.find_last_of("\\/");
   const std::size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
-  const std::string upperName = Cp1252UpperCase(std::string_view(fileName).substr(nameStart));
-  const std::size_t found = upperName.find(".ZOV");
-  if (found != std::string::npos) {
-    const std::size_t cut = nameStart + found;
-    const bool capitals = AllCapitals(std::string_view(fileName).substr(cut, 4));
-    return fileName.substr(0, cut) + (capitals ? ".TXT" : ".txt");
-  }
   const std::size_t dot = fileName.rfind('.');
-  const bool capitals =
-      dot != std::string::npos && dot >= nameStart && AllCapitals(std::string_view(fileName).substr(dot + 1));
+  const bool hasExtension = dot != std::string::npos && dot >= nameStart;
+  const std::string_view extension =
+      hasExtension ? std::string_view(fileName).substr(dot + 1) : std::string_view();
+  const bool capitals = AllCapitals(extension);
+  // Only a final ".zov" is the document's own extension: "notes.zov.txt" and
+  // "data.zovx" are other files, whose text goes beside them, never over a
+  // neighbour's name.
+  if (hasExtension && Cp1252UpperCase(extension) == "ZOV")
+    return fileName.substr(0, dot) + (capitals ? ".TXT" : ".txt");
   return fileName + (capitals ? ".TXT" : ".txt");
 }
 

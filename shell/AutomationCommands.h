@@ -29,18 +29,19 @@ struct AutomationCommand {
 // Execute form (the default): trailing blanks go first, so "[line] " runs
 // "line"; a bracketed command needs its closing "]". Otherwise the text is
 // split at its first blank: the word before it (compared without regard to
-// case) and the argument after it, trimmed.
+// case) and the argument after it, trimmed. The file of PLAY and RUN may be
+// enclosed in single or double quotes, which are then dropped.
 // Request form "REQUEST <item>\t<second string>": the item is parsed as above,
 // but PLAY takes the second string when its argument is empty and RUN always
 // takes the second string.
 AutomationCommand ParseAutomationRequest(const std::string& line);
 
-// The text file RUN saves the solution of fileName to, in the same folder: the
-// name cut before the first ".zov" of its last component (letters compared
-// without regard to case), then ".TXT" or ".txt". The suffix takes the case of
-// the ".zov" found, or, without one, of the name's last extension: all capitals
-// give ".TXT", anything else ".txt". So pump.zov -> pump.txt, PUMP.ZOV ->
-// PUMP.TXT, pump.zvz -> pump.zvz.txt. Folders are never cut.
+// The text file RUN saves the solution of fileName to, in the same folder: a
+// final ".zov" extension (letters compared without regard to case) replaced by
+// ".TXT" or ".txt", any other name with ".TXT" or ".txt" appended. The suffix
+// takes the case of the name's last extension: all capitals give ".TXT",
+// anything else ".txt". So pump.zov -> pump.txt, PUMP.ZOV -> PUMP.TXT,
+// pump.zvz -> pump.zvz.txt, notes.zov.txt -> notes.zov.txt.txt.
 std::string AutomationTextFileName(const std::string& fileName);
 
 // The reply to a command that ran: "CalcsDone" when errorNo <= 0, else "Error".

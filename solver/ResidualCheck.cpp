@@ -30,6 +30,7 @@ Boolean Passes(const EquationRec& e, Extended tolerance) {
 
 void CheckResiduals(Boolean quiet) {
   const Extended tolerance = ActiveStopCriteria.ResidTol;
+  ResidualCheckFailed = false;
   for (BlockRec* block : BlockList) {
     if (!block || !IsChecked(*block)) continue;
     for (EquationRecHndl e = block->FirstEqnHndl; e; e = e->NextEqn) {
@@ -38,6 +39,7 @@ void CheckResiduals(Boolean quiet) {
       if (Passes(*e, tolerance)) continue;
 
       SetError(ConstrainedEquationError);
+      ResidualCheckFailed = true;
       if (quiet) return;
       if (CompileEnv().DistributableProgram()) {
         ShowAlert(GetMessageText(ConstrainedEquationError), ErrorAlertKind, true);

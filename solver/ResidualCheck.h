@@ -5,10 +5,11 @@
 #include "core/Globals.h"
 #include "core/Types.h"
 
-// Checks the equations; the first that fails sets error 54 and its block's
-// LastEqnHndl. quiet: return with the error set. Otherwise the message is
-// shown (with the offer of the Debug window outside a distributable program),
-// SolutionConverged cleared and the error cleared.
+// Checks the equations; the first that fails sets error 54,
+// ResidualCheckFailed and its block's LastEqnHndl. quiet: return with the
+// error set. Otherwise the message is shown (with the offer of the Debug
+// window outside a distributable program), SolutionConverged cleared and the
+// error cleared.
 void CheckResiduals(Boolean quiet);
 
 // Opens the Debug window in mode 1 on block and brings it to the front;

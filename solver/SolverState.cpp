@@ -5,6 +5,7 @@
 #include "solver/SafeEvaluate.h"
 
 Boolean SolutionConverged = false;
+Boolean ResidualCheckFailed = false;
 Boolean SolutionFailed = false;
 Integer FirstNotConvergedBlock = 0;
 Boolean BlockConverged = false;
@@ -45,6 +46,7 @@ void PumpCalculationMessages() {
 
 void ResetSolverState() {
   SolutionConverged = false;
+  ResidualCheckFailed = false;
   SolutionFailed = false;
   FirstNotConvergedBlock = 0;
   BlockConverged = false;

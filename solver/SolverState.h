@@ -38,6 +38,10 @@ constexpr Cardinal CalculationPumpInterval = 250;
 // not; cleared again by a failed residual check. Read by the result windows.
 extern Boolean SolutionConverged;
 extern Boolean SolutionFailed;
+// The last residual check found an equation it could not pass (message 54),
+// whether or not its error was left set; cleared when a check starts and by
+// ResetSolverState. An unattended caller reads it after the message is gone.
+extern Boolean ResidualCheckFailed;
 // Equation block of the main program's last solve that did not converge, 0
 // when every block did. The result windows draw the variables it and later
 // blocks determine in gray.

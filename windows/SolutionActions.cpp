@@ -609,7 +609,10 @@ Boolean SaveSolution(const std::string& fileName, Boolean doAppend) {
   RemoveQuotesShort(name);
   if (ErrorNo != 0) return false;
   ErrorNo = holdError;
-  const std::string plain = name.str();
+  return WriteSolutionFile(name.str(), doAppend);
+}
+
+Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
   if (MainBlock == nullptr || TrimText(plain).empty()) {
     SetError(374, {plain});
     return false;

@@ -49,10 +49,12 @@ void ClearUnitsCheck();
 // The clipboard text of the selected tab: "name=value [units]" lines with
 // header lines, CR LF line ends. CurrentBlock is kept.
 std::string SolutionCopyText(TSolutionState& s);
-// Writes the main block's variables to fileName ("name=value [units]" lines
-// and an empty line), appending when doAppend and the file exists. False with
+// Writes the main block's variables to fileName, its quotes removed
+// ("name=value [units]" lines and an empty line), appending when doAppend and the file exists. False with
 // ErrorNo set when the name or the write fails.
 Boolean SaveSolution(const std::string& fileName, Boolean doAppend);
+// As SaveSolution for a name taken as it is: quotes in it belong to the name.
+Boolean WriteSolutionFile(const std::string& fileName, Boolean doAppend);
 
 // ---- the Solution format dialog's apply step -------------------------------------------------------
 

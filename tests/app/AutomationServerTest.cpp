@@ -1,16 +1,24 @@
 // The automation server and client: requests served by the running program.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -63,6 +71,34 @@ double SolutionValue(const std::string& text, const std::string& name) {
   return std::strtod(text.c_str() + at + name.size() + 1, nullptr);
 }
 
+// A client of the socket that sends without ever reading: a plain socket,
+// so that nothing drains the replies behind the test's back.
+int ConnectRaw(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::copy(path.begin(), path.end(), address.sun_path);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Bytes that are no document: a fixed pseudo-random sequence.
+std::string NoiseBytes(std::size_t n) {
+  std::string bytes(n, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : bytes) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
 class AutomationProgram : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -92,8 +128,8 @@ class AutomationProgram : public ::testing::Test {
     ASSERT_TRUE(WaitForServer(socketPath, zov, 60000)) << "the program never listened";
   }
 
-  int Send(const std::string& line, std::string& reply) {
-    return SendAutomationRequest(socketPath, line, 120000, reply);
+  int Send(const std::string& line, std::string& reply, int timeoutMs = 120000) {
+    return SendAutomationRequest(socketPath, line, timeoutMs, reply);
   }
 
   TempFolder temp;
@@ -163,6 +199,231 @@ TEST_F(AutomationProgram, ClientCommandLineReportsByExitCode) {
   client.start(ZOV_EXECUTABLE, {"--send", "SOLVE", "--copy", "2"});
   ASSERT_TRUE(client.waitForFinished(30000));
   EXPECT_EQ(client.exitCode(), 2);
+}
+
+TEST_F(AutomationProgram, ClientThatNeverReadsIsDroppedAndOthersAreServed) {
+  Start();
+  if (HasFatalFailure()) return;
+  const int hostile = ConnectRaw(socketPath.toStdString());
+  ASSERT_GE(hostile, 0);
+  // Unknown words of 60,000 letters: each reply repeats one, so a few dozen
+  // unread replies pass the bound.
+  const std::string line = std::string(60000, 'W') + "\n";
+  std::string pending;
+  for (int i = 0; i < 60; ++i) pending += line;
+  std::size_t sent = 0;
+  auto push = [&](int waitMs) {
+    // Sends what the socket takes; true once the server has closed it.
+    pollfd p{hostile, POLLOUT, 0};
+    if (poll(&p, 1, waitMs) < 0) return false;
+    if (p.revents & (POLLHUP | POLLERR)) return true;
+    if (sent < pending.size() && (p.revents & POLLOUT)) {
+      const ssize_t n = send(hostile, pending.data() + sent, pending.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n > 0) sent += std::size_t(n);
+      if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) return true;
+    }
+    return false;
+  };
+  bool dropped = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (!dropped && sent < pending.size() / 4 && clock.elapsed() < 3000) dropped = push(20);
+
+  // Another client is answered at once, though the first reads nothing.
+  clock.restart();
+  std::string reply;
+  EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
+  EXPECT_EQ(reply, "Error Unknown command HELLO.");
+  EXPECT_LT(clock.elapsed(), 3000);
+
+  clock.restart();
+  while (!dropped && clock.elapsed() < 20000) dropped = push(50);
+  EXPECT_TRUE(dropped) << "the connection that never reads was kept; " << sent << " bytes sent";
+  close(hostile);
+  EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
+}
+
+// Lines sent in one go are answered in order; a line over the limit gets
+// its error and the connection goes on.
+TEST_F(AutomationProgram, RequestsOfOneConnectionAreAnsweredInOrder) {
+  Start();
+  if (HasFatalFailure()) return;
+  QLocalSocket client;
+  client.connectToServer(socketPath);
+  ASSERT_TRUE(client.waitForConnected(5000));
+  QByteArray requests;
+  for (int i = 0; i < 40; ++i) requests += "W" + QByteArray::number(i) + "\n";
+  requests += QByteArray(MaxAutomationLine + 10, 'L') + "\r\nLAST\n";
+  client.write(requests);
+  QList<QByteArray> replies;
+  QByteArray received;
+  QElapsedTimer clock;
+  clock.start();
+  while (replies.size() < 42 && clock.elapsed() < 20000) {
+    client.waitForReadyRead(100);
+    received += client.readAll();
+    for (qsizetype end; (end = received.indexOf('\n')) >= 0; received.remove(0, end + 1))
+      replies.push_back(received.left(end));
+  }
+  ASSERT_EQ(replies.size(), 42);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(replies[i], "Error Unknown command W" + QByteArray::number(i) + ".");
+  EXPECT_EQ(replies[40], "Error The request line is too long.");
+  EXPECT_EQ(replies[41], "Error Unknown command LAST.");
+}
+
+TEST_F(AutomationProgram, RunRefusesWhatIsNoDocumentBeforeTouchingTheOpenOne) {
+  temp.Write("m/open.txt", "q = 7\r\n");
+  temp.Write("m/garbage.zov", NoiseBytes(5000));
+  const std::string pump = ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV");
+  temp.Write("m/cut.zov", pump.substr(0, pump.size() / 2));
+  // A plain-text model under the document's extension is read as text.
+  temp.Write("m/X.zov", "y = 2*3\r\n");
+  ASSERT_EQ(mkfifo(temp.Path("m/pipe.zov").c_str(), 0600), 0);
+  {
+    std::ofstream big(temp.Path("m/big.zov"), std::ios::binary);
+    big << "X9.341";
+  }
+  std::filesystem::resize_file(temp.Path("m/big.zov"), (256ull << 20) + 1);
+  Start();
+  if (HasFatalFailure()) return;
+
+  std::string reply;
+  ASSERT_EQ(Send("RUN " + temp.Path("m/open.txt"), reply), AutomationCalcsDone) << reply;
+  struct Refused {
+    const char* name;
+    const char* says;
+  };
+  for (const Refused& r : {Refused{"garbage.zov", "is not a ZOV document"},
+                           Refused{"pipe.zov", "not a regular file"}, Refused{"big.zov", "larger than 256 MB"}}) {
+    EXPECT_EQ(Send("RUN " + temp.Path(std::string("m/") + r.name), reply, 20000), AutomationError) << r.name;
+    EXPECT_NE(reply.find(r.says), std::string::npos) << reply;
+    EXPECT_NE(reply.find(temp.Path(std::string("m/") + r.name)), std::string::npos) << reply;
+    const std::string stem = std::string(r.name).substr(0, std::strlen(r.name) - 4);
+    EXPECT_FALSE(Exists(temp.Path("m/" + stem + ".txt"))) << r.name;
+    // The open model is still there.
+    EXPECT_EQ(Send("SOLVE", reply), AutomationCalcsDone) << r.name << ": " << reply;
+  }
+  // A document damaged after its front: an error, and no solution written.
+  EXPECT_EQ(Send("RUN " + temp.Path("m/cut.zov"), reply), AutomationError);
+  EXPECT_EQ(reply.rfind("Error ", 0), 0u) << reply;
+  EXPECT_FALSE(Exists(temp.Path("m/cut.txt")));
+
+  EXPECT_EQ(Send("RUN " + temp.Path("m/X.zov"), reply), AutomationCalcsDone) << reply;
+  EXPECT_NEAR(SolutionValue(temp.Read("m/X.txt"), "y"), 6, 1e-9);
+}
+
+TEST_F(AutomationProgram, RunTakesAnyNameAndWritesBesideItOnly) {
+  const std::string model = "a = 4\r\n";
+  temp.Write("m/notes.zov.txt", model);
+  temp.Write("m/notes.txt", "keep");
+  temp.Write("m/data.zovx", model);
+  temp.Write("m/data.txt", "keep");
+  temp.Write("m/caf\xC3\xA9.zov", model);
+  temp.Write("m/\xCE\xA9mega.zov", model);
+  temp.Write("m/it's.zov", model);
+  temp.Write("m/say \"hi\".zov", model);
+  temp.Write("m/My Model.zov", model);
+  Start();
+  if (HasFatalFailure()) return;
+
+  struct Case {
+    std::string request;
+    std::string solution;
+  };
+  const Case cases[] = {
+      {"RUN " + temp.Path("m/notes.zov.txt"), "m/notes.zov.txt.txt"},
+      {"RUN " + temp.Path("m/data.zovx"), "m/data.zovx.txt"},
+      {"RUN " + temp.Path("m/caf\xC3\xA9.zov"), "m/caf\xC3\xA9.txt"},
+      {"RUN " + temp.Path("m/it's.zov"), "m/it's.txt"},
+      {"RUN '" + temp.Path("m/say \"hi\".zov") + "'", "m/say \"hi\".txt"},
+      {"RUN \"" + temp.Path("m/My Model.zov") + "\"", "m/My Model.txt"},
+      {"RUN '" + temp.Path("m/My Model.zov") + "'", "m/My Model.txt"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(temp.Path(c.solution));
+    std::string reply;
+    EXPECT_EQ(Send(c.request, reply), AutomationCalcsDone) << c.request << ": " << reply;
+    EXPECT_NEAR(SolutionValue(temp.Read(c.solution), "a"), 4, 1e-9) << c.request;
+  }
+  EXPECT_EQ(temp.Read("m/notes.txt"), "keep");
+  EXPECT_EQ(temp.Read("m/data.txt"), "keep");
+
+  // A character code page 1252 lacks: a clear error naming the file.
+  std::string reply;
+  EXPECT_EQ(Send("RUN " + temp.Path("m/\xCE\xA9mega.zov"), reply), AutomationError);
+  EXPECT_NE(reply.find("\xCE\xA9mega.zov holds characters outside code page 1252"), std::string::npos) << reply;
+  EXPECT_FALSE(Exists(temp.Path("m/\xCE\xA9mega.txt")));
+  EXPECT_FALSE(Exists(temp.Path("m/?mega.txt")));
+}
+
+TEST_F(AutomationProgram, UnconvergedResidualsAnswerErrorAndStillWriteTheSolution) {
+  temp.Write("m/exp.txt", "exp(x) = -1\r\n");
+  Start();
+  if (HasFatalFailure()) return;
+  // (x = x + 1 is no such case: its solution 5E20 meets it exactly, x + 1
+  // being x at that magnitude.)
+  for (const char* name : {"exp.txt"}) {
+    std::string reply;
+    EXPECT_EQ(Send("RUN " + temp.Path(std::string("m/") + name), reply), AutomationError) << name;
+    EXPECT_EQ(reply.rfind("Error One or more equations are constrained and could not be solved", 0), 0u)
+        << name << ": " << reply;
+    EXPECT_FALSE(std::isnan(SolutionValue(temp.Read(std::string("m/") + name + ".txt"), "x"))) << name;
+    EXPECT_EQ(Send("SOLVE", reply), AutomationError) << name;
+    EXPECT_EQ(reply.rfind("Error One or more equations", 0), 0u) << reply;
+  }
+}
+
+// Without a runtime folder the socket lives in a folder of the user's under
+// the temporary folder; one that others may enter is not used.
+TEST_F(AutomationProgram, SharedFallbackFolderIsRefused) {
+  const std::string shared = temp.MakeFolder("zov-" + std::to_string(getuid()));
+  chmod(shared.c_str(), 0777);
+  QLocalServer forger;
+  ASSERT_TRUE(forger.listen(QString::fromStdString(shared + "/ZOV.dde")));
+  QObject::connect(&forger, &QLocalServer::newConnection, [&forger] {
+    while (QLocalSocket* s = forger.nextPendingConnection()) {
+      QObject::connect(s, &QLocalSocket::readyRead, s, [s] { s->write("CalcsDone\n"); s->flush(); });
+    }
+  });
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("XDG_RUNTIME_DIR");
+  env.insert("TMPDIR", QString::fromStdString(temp.Root()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
+
+  auto runToEnd = [](QProcess& process, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      process.waitForFinished(10);
+    }
+    return process.state() == QProcess::NotRunning;
+  };
+  QProcess client;
+  client.setProcessEnvironment(env);
+  client.start(ZOV_EXECUTABLE, {"--send", "SOLVE", "--timeout", "5"});
+  ASSERT_TRUE(runToEnd(client, 30000));
+  EXPECT_EQ(client.exitCode(), AutomationNoAnswer) << client.readAllStandardOutput().toStdString();
+  EXPECT_NE(client.readAllStandardError().indexOf(QByteArray::fromStdString(shared)), -1);
+
+  // The program runs, without automation, and says why.
+  forger.close();
+  zov.setProcessEnvironment(env);
+  zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+  zov.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
+  ASSERT_TRUE(zov.waitForStarted(10000));
+  QByteArray errors;
+  QElapsedTimer clock;
+  clock.start();
+  while (!errors.contains("automation is off") && clock.elapsed() < 60000 && zov.state() == QProcess::Running) {
+    zov.waitForReadyRead(200);
+    errors += zov.readAllStandardError();
+  }
+  EXPECT_TRUE(errors.contains(QByteArray::fromStdString(shared))) << errors.toStdString();
+  EXPECT_EQ(zov.state(), QProcess::Running);
+  EXPECT_FALSE(Exists(shared + "/ZOV.dde"));
 }
 
 // Writes the model as a document whose variables F and m show three decimals.
@@ -244,16 +505,31 @@ TEST_F(AutomationProgram, RunSolvesAModelWithFunctionsAndProcedures) {
   ASSERT_TRUE(zov.waitForFinished(30000));
 }
 
-// In-process: the busy refusal and the flags of a request.
-TEST(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
+// In-process: the main window, headless, with its server (which it owns).
+class AutomationServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetModalDialogs(&dialogs);
+    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main, nullptr);
+    server = new TAutomationServer(*main);
+  }
+  void TearDown() override {
+    main.reset();
+    SetModalDialogs(nullptr);
+    ClearErrorState();
+    ResetShellState();
+  }
   RecordingUi ui;
   ScopedUiHost uiScope{ui};
   TScriptedDialogs dialogs;
-  SetModalDialogs(&dialogs);
-  std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-  ASSERT_NE(main, nullptr);
-  // The window owns its server.
-  TAutomationServer& server = *new TAutomationServer(*main);
+  std::unique_ptr<TZOV_D> main;
+  TAutomationServer* server = nullptr;
+};
+
+// The busy refusal and the flags of a request.
+TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
+  TAutomationServer& server = *this->server;
 
   CalculationInProgress = true;
   EXPECT_EQ(server.Execute("SOLVE"), "Error");
@@ -284,11 +560,21 @@ TEST(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   EXPECT_EQ(main->FileName, second);
   EXPECT_NE(ReadFileText(autoSaved).find("edited = 2"), std::string::npos);
   EXPECT_EQ(SolutionValue(temp.Read("second.txt.txt"), "c"), 5);
+}
 
-  main.reset();
-  SetModalDialogs(nullptr);
-  ClearErrorState();
-  ResetShellState();
+// A solve edits nothing: RUN after RUN leaves no copy of the first document
+// and its backup copy, of the same "~" name, stays as it was.
+TEST_F(AutomationServer, RunAfterRunOfUneditedDocumentWritesNoCopy) {
+  TAutomationServer& server = *this->server;
+  TempFolder temp;
+  const std::string first = temp.Write("first.txt", "a = 1\r\nb = a^2 + sin(a)\r\n");
+  const std::string second = temp.Write("second.txt", "c = 5\r\n");
+  const std::string backup = temp.Write("~first.txt", "the backup");
+  ASSERT_EQ(server.Execute("RUN " + first), "CalcsDone");
+  EXPECT_FALSE(main->EquationForm()->Editor->document()->isModified());
+  ASSERT_EQ(server.Execute("RUN " + second), "CalcsDone");
+  EXPECT_EQ(ReadFileText(backup), "the backup");
+  EXPECT_FALSE(Exists(temp.Path("~second.txt")));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -450,6 +453,70 @@ TEST_F(ModelDocumentFileTest, MissingFileLeavesTheModelAlone) {
   EXPECT_EQ(ErrorNo, 256);
   EXPECT_EQ(MainBlock->NVars, 1);
   EXPECT_EQ(EditorText(), "KEEP = 4");
+}
+
+// A ".ZOV" is taken for binary only by a sound front: a header of 1 to 15
+// characters whose version is a number and a text length that fits. Text
+// is read as plain text after a warning; anything else, no regular file and
+// an oversized file are refused before the model is reset.
+TEST_F(ModelDocumentFileTest, FileThatIsNoDocumentIsRefusedBeforeTheReset) {
+  auto front = [](const std::string& header, std::int32_t length, const std::string& rest) {
+    std::string bytes(1, char(header.size()));
+    bytes += header;
+    bytes.resize(16, '\0');
+    for (int i = 0; i < 4; ++i) bytes += char((length >> (8 * i)) & 0xFF);
+    return bytes + rest;
+  };
+  struct Case {
+    std::string bytes;
+    bool refused;  // else read (the binary ones are complete enough to pass the front)
+  };
+  const Case cases[] = {
+      {front("", 2, "ab"), true},
+      {std::string(1, '\x10') + std::string(15, 'X') + std::string(4, '\0'), true},
+      {front("Xabc", 2, "ab"), true},
+      {front("X9.341", 1000, "ab"), true},
+      {front("X9.341", -1, "ab"), true},
+      {std::string("\x01\x02\x03\xff", 4), true},
+      {"y = 2\r\n\tz = 3\r\n\xE9t\xE9", false},
+  };
+  // The alerts are seen.
+  QuietMode = false;
+  for (const Case& c : cases) {
+    AddFixtureVariable(*MainBlock, "KEEP", 4, "");
+    SetEditorText("KEEP = 4");
+    folder.Write("D.zov", c.bytes);
+    RecordingUi ui;
+    ScopedUiHost scoped(ui);
+    ClearErrorState();
+    ReadModelDocument(false, Name("D.zov"));
+    EXPECT_EQ(LastReadKeptModel, c.refused) << c.bytes;
+    if (c.refused) {
+      EXPECT_EQ(EditorText(), "KEEP = 4") << c.bytes;
+      ASSERT_FALSE(ui.texts.empty());
+      EXPECT_NE(ui.texts.back().find(Name("D.zov") + " is not a ZOV document"), std::string::npos);
+    } else {
+      EXPECT_EQ(EditorText().substr(0, 5), "y = 2");
+      ASSERT_FALSE(ui.texts.empty());
+      EXPECT_NE(ui.texts.front().find("read as plain text"), std::string::npos);
+    }
+    DisposeAllModelRecords();
+    CreateMainBlock();
+  }
+
+  std::filesystem::create_directories(Name("sub"));
+  ASSERT_EQ(mkfifo(Name("pipe.zov").c_str(), 0600), 0);
+  folder.Write("big.zov", "X");
+  std::filesystem::resize_file(Name("big.zov"), MaxDocumentFileSize + 1);
+  for (const char* file : {"pipe.zov", "big.zov"}) {
+    SetEditorText("KEEP = 4");
+    RecordingUi ui;
+    ScopedUiHost scoped(ui);
+    EXPECT_FALSE(ReadModelDocument(false, Name(file))) << file;
+    EXPECT_TRUE(LastReadKeptModel) << file;
+    EXPECT_EQ(EditorText(), "KEEP = 4") << file;
+    EXPECT_EQ(ErrorText.str().rfind(Name(file), 0), 0u) << ErrorText.str();
+  }
 }
 
 TEST_F(ModelDocumentFileTest, NewerDocumentRefusedLeavesTheResetModel) {

@@ -37,6 +37,15 @@ TEST(AutomationCommands, ParsesRequestLines) {
       {"RUNNING /tmp/a.zov", K::Unknown, ""},
       {"", K::Unknown, ""},
       {"   ", K::Unknown, ""},
+      // A quoted file, single or double, is the name between the quotes;
+      // quotes inside a name are part of it.
+      {"RUN '/tmp/My Models/a.zov'", K::Run, "/tmp/My Models/a.zov"},
+      {"RUN \"/tmp/My Models/a.zov\"", K::Run, "/tmp/My Models/a.zov"},
+      {"RUN /tmp/it's.zov", K::Run, "/tmp/it's.zov"},
+      {"RUN \"/tmp/say \"hi\".zov\"", K::Run, "/tmp/say \"hi\".zov"},
+      {"RUN '/tmp/a.zov\"", K::Run, "'/tmp/a.zov\""},
+      {"REQUEST RUN\t\"/tmp/b.zov\"", K::Run, "/tmp/b.zov"},
+      {"PLAY \"/tmp/m.zmf\"", K::Play, "/tmp/m.zmf"},
       // Request form: RUN takes the second string, ignoring its own argument.
       {"REQUEST RUN /ignored.zov\t /tmp/B.zov ", K::Run, "/tmp/B.zov"},
       {"request run\t/tmp/b.zov", K::Run, "/tmp/b.zov"},
@@ -67,9 +76,15 @@ TEST(AutomationCommands, TextFileNameKeepsFolderAndCase) {
       {"/data/Pump.ZOV", "/data/Pump.TXT"},
       {"/data/pump.zvz", "/data/pump.zvz.txt"},
       {"/data/PUMP.ZVZ", "/data/PUMP.ZVZ.TXT"},
-      // Cut at the first ".zov" of the name only.
-      {"/data/pump.zov.bak", "/data/pump.txt"},
+      // Only a final ".zov" is replaced: other names keep theirs whole, so
+      // no neighbour's file is overwritten.
+      {"/data/notes.zov.txt", "/data/notes.zov.txt.txt"},
+      {"/data/data.zovx", "/data/data.zovx.txt"},
+      {"/data/DATA.ZOVX", "/data/DATA.ZOVX.TXT"},
+      {"/data/a.zov.b.Zov", "/data/a.zov.b.txt"},
+      {"/data/.zov", "/data/.txt"},
       {"/models.zov/pump.zvz", "/models.zov/pump.zvz.txt"},
+      {"/models.zov/pump", "/models.zov/pump.txt"},
       {"C:\\x.ZOV\\PUMP.ZOV", "C:\\x.ZOV\\PUMP.TXT"},
       {"pump", "pump.txt"},
       {"/a.b/PUMP", "/a.b/PUMP.txt"},
