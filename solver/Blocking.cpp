@@ -489,3 +489,5 @@ void BlockEquations(BlockRec* block) {
   }
   CurrentBlock = MainBlock;
 }
+
+void BlockEquationsAfterPass() { BlockEquations(nullptr); }
