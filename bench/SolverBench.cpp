@@ -97,10 +97,11 @@ Run RunOnce(const std::vector<std::string>& lines) {
     SolveEquationsPass(true);
     r.ms[Pass] = MsSince(start);
   }
+  const Boolean kept = LastPassKeptPartition();
   if (ErrorNo <= 0 && MainBlock->NVarRefNo > 0) {
     ApplyAllVariableBounds();
     start = Clock::now();
-    BlockEquationsAfterPass();
+    if (!kept) BlockEquations(nullptr);
     r.ms[Again] = MsSince(start);
     r.blocks = MainBlock->Blocks;
     if (ErrorNo <= 0) {

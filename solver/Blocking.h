@@ -19,10 +19,6 @@
 // Error 26 above MaxSolvableUnknowns unknowns, 307 from the component search
 // (both shown at once as error alerts), 75 when memory runs out.
 void BlockEquations(BlockRec* block);
-// BlockEquations(nullptr) before the simultaneous solve, unless the
-// single-equation pass that ran just before partitioned and then changed
-// nothing (its partition still holds).
-void BlockEquationsAfterPass();
 // Gives every entry of rows 1..max(NVars, NEqns) of block (nullptr: of every
 // block) back to the pool and clears those heads; with nullptr the main block
 // becomes current. While a nested solve runs (SolveNestingDepth > 1) the

@@ -72,6 +72,7 @@ Boolean TSparseWork::Reserve(Integer n) {
     Grow(Stack, size);
     Grow(Path, size);
     Grow(Label, size);
+    Grow(Low, size);
     Grow(Assigned, size);
     Grow(Cursor, size);
     Grow(SearchCol, size);

@@ -40,7 +40,7 @@ void ClearSparseNodePool();
 struct TSparseWork {
   // ---- partition (blocking) ----
   std::vector<Integer> RowOrder;      // row permutation: new position -> old row
-  std::vector<Integer> Stack, Path, Label;  // component search
+  std::vector<Integer> Stack, Path, Label, Low;  // component search
   std::vector<Byte> Assigned;         // row position has its matching
   std::vector<SparseMatrixPointerType> Cursor;  // per row, the next entry to visit
   std::vector<Integer> VisitedCols;   // columns pushed by the current augmenting-path search (a list)
