@@ -188,7 +188,12 @@ void RealPowerOperator(EvalFrame& f) {
   Extended base = f.y, exponent = f.x;
   Extended& slot = f.S[f.sp];
   if (base > 0) {
-    slot = SafeExp(exponent * std::log(base));
+    // A small integer power of a moderate base cannot overflow or underflow:
+    // multiplying is exact to the last bits and far cheaper than exp(n ln y).
+    if (std::fabs(exponent) <= 64 && base >= 1E-70L && base <= 1E70L && exponent == std::trunc(exponent))
+      slot = IntegerPower(static_cast<Integer>(exponent), base);
+    else
+      slot = SafeExp(exponent * std::log(base));
   } else if (base == 0) {
     slot = 0;
     if (exponent == 0) {

@@ -126,7 +126,11 @@ class SolveSamenessTest : public ::testing::Test {
 
 TEST_F(SolveSamenessTest, FinModelsKeepTheirBlockIterationsAndSolution) {
   Expect({"fin 1000", FinModel(1000), {"T1", "T250", "T1000"}, {5959387327707394507ULL, 1, 9, 0, {397.68250251103831, 300.34414654167563, 300.00000003136898}}});
-  Expect({"fin 3000", FinModel(3000), {"T1", "T1500", "T3000"}, {3344513320401931611ULL, 1, 21, 0, {397.68250251159787, 300.00000001589297, 300.00000001589279}}});
+  // The tail of the long fin sits at the ambient temperature: its relative
+  // residuals are rounding noise of +-1, which steers the step halvings. T^4
+  // by multiplication in place of exp(4 ln T) moved that noise: 21 iterations
+  // became 22, to the same solution.
+  Expect({"fin 3000", FinModel(3000), {"T1", "T1500", "T3000"}, {3344513320401931611ULL, 1, 22, 0, {397.68250251159787, 300.00000001589297, 300.00000001589279}}});
 }
 
 TEST_F(SolveSamenessTest, SingleEquationSolvesKeepTheirOrder) {
