@@ -1,7 +1,8 @@
 // Speed of compiling and solving generated models, each run several times
 // (min and median of every phase):
 //   fin      T_(i-1) - 2*T_i + T_(i+1) = m2h2*(T_i - Tinf) with a radiation
-//            term: one tridiagonal nonlinear block of n equations;
+//            term: one tridiagonal nonlinear block of n equations (also
+//            written with an array, T[i]);
 //   reversed the chain x_i = x_(i+1) + 1 written against its dependency
 //            order (anchor last): n single equations for the solve passes;
 //   chain    x1 = 2, x_i = x_(i-1) + 1: every equation is solved by itself
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   const int largest = argc > 2 ? std::atoi(argv[2]) : 11990;
   for (int n : {1000, 4000, 11990})
     if (n <= largest) Bench("fin", solvertest::FinModel(n), runs);
+  Bench("fin T[i]", solvertest::FinModel(largest, true), runs);
   Bench("reversed", solvertest::ReversedChainModel(largest), runs);
   Bench("chain", solvertest::ChainModel(largest), runs);
   Bench("banded", solvertest::BandedModel(largest), runs);

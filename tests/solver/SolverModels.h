@@ -51,8 +51,9 @@ inline std::vector<std::string> ReversedChainModel(int n) {
 
 // A pin fin with convection and radiation, base at 400, tip insulated:
 // T_i for i = 1..n, one tridiagonal nonlinear block.
-inline std::vector<std::string> FinModel(int n) {
-  auto t = [](int i) { return "T" + std::to_string(i); };
+// With arrays: T[i] in place of Ti.
+inline std::vector<std::string> FinModel(int n, bool arrays = false) {
+  auto t = [arrays](int i) { return arrays ? "T[" + std::to_string(i) + "]" : "T" + std::to_string(i); };
   std::vector<std::string> lines;
   for (int i = 1; i <= n; ++i) {
     std::string left = i == 1 ? std::string("400") : t(i - 1);
