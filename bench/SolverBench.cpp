@@ -13,7 +13,8 @@
 // (the partition before the simultaneous solve, skipped when the pass left
 // it as it was); Newton (the solve of the blocks). Total is compile + pass +
 // again + Newton, the road of the front end. Prints; asserts nothing.
-// Usage: zov_bench_solver [runs [largest n]]
+// Usage: zov_bench_solver [runs [largest n [model]]] (model: fin, fin[],
+// reversed, chain, banded; all when not given)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -147,11 +148,14 @@ void Bench(const char* name, const std::vector<std::string>& lines, int runs) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const int largest = argc > 2 ? std::atoi(argv[2]) : 11990;
-  for (int n : {1000, 4000, 11990})
-    if (n <= largest) Bench("fin", solvertest::FinModel(n), runs);
-  Bench("fin T[i]", solvertest::FinModel(largest, true), runs);
-  Bench("reversed", solvertest::ReversedChainModel(largest), runs);
-  Bench("chain", solvertest::ChainModel(largest), runs);
-  Bench("banded", solvertest::BandedModel(largest), runs);
+  const std::string only = argc > 3 ? argv[3] : "";
+  auto wanted = [&only](const char* name) { return only.empty() || only == name; };
+  if (wanted("fin"))
+    for (int n : {1000, 4000, 11990})
+      if (n <= largest) Bench("fin", solvertest::FinModel(n), runs);
+  if (wanted("fin[]")) Bench("fin T[i]", solvertest::FinModel(largest, true), runs);
+  if (wanted("reversed")) Bench("reversed", solvertest::ReversedChainModel(largest), runs);
+  if (wanted("chain")) Bench("chain", solvertest::ChainModel(largest), runs);
+  if (wanted("banded")) Bench("banded", solvertest::BandedModel(largest), runs);
   return 0;
 }

@@ -430,6 +430,8 @@ void SolveEquationsPass(Boolean blockFirst) {
 
   Boolean triedSome = false;
   {
+    // Flags raised before are set aside for the sweeps (see SolveWithIntegrals).
+    FloatingPointGuard earlierFlags;
     VarRefRemovalBatch removals(block);
     TSweepOrder order(*block);
     Boolean solvedSome = false;

@@ -35,6 +35,10 @@ void GiveSparseNode(SparseMatrixPointerType node);
 void GiveSparseRow(SparseMatrixPointerType head);
 // Deletes every entry on the free list (tests, program end).
 void ClearSparseNodePool();
+// Puts the free list in address order: entries given back in the scattered
+// order of a solve would otherwise scatter the rows of the next one over the
+// memory and slow every sweep over them.
+void OrderSparseNodePool();
 
 // Positions are 1-based; slot 0 is unused unless said otherwise.
 struct TSparseWork {
