@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -505,7 +506,6 @@ TEST_F(BlockingTest, AllBlocksArePartitionedAndTheMainBlockEndsCurrent) {
   BlockList.resize(1);
 }
 
-}  // namespace
 
 // A fingerprint of a partition: the block of every equation, the first block
 // of every unknown, the block ends and, row by row, the equation and the
@@ -578,3 +578,20 @@ TEST_F(BlockingTest, PartitionOfRandomSystemsIsPinned) {
     EXPECT_EQ(B().Blocks, c.blocks) << "seed " << c.seed;
   }
 }
+
+TEST_F(BlockingTest, FreeEntriesAreTakenInAddressOrderAfterTheyAreOrdered) {
+  std::vector<SparseMatrixPointerType> taken;
+  for (int k = 0; k < 50; ++k) taken.push_back(TakeSparseNode(1, 1, 0, nullptr));
+  std::mt19937 gen(5);
+  std::shuffle(taken.begin(), taken.end(), gen);
+  for (SparseMatrixPointerType e : taken) GiveSparseNode(e);
+  const std::size_t pooled = SparseNodePool.FreeCount;
+  OrderSparseNodePool();
+  EXPECT_EQ(SparseNodePool.FreeCount, pooled);
+  std::vector<SparseMatrixPointerType> again;
+  for (std::size_t k = 0; k < pooled; ++k) again.push_back(TakeSparseNode(1, 1, 0, nullptr));
+  EXPECT_TRUE(std::is_sorted(again.begin(), again.end(), std::less<>()));
+  for (SparseMatrixPointerType e : again) GiveSparseNode(e);
+}
+
+}  // namespace
