@@ -212,7 +212,9 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   main_.AutoSaveFileName.clear();
 
   if (!main_.ReadaFile(native)) {
-    if (ErrorNo <= 0) SetError(FileNotFoundMessage, {fileName});
+    // The reader's message, when it gave one, says why.
+    if (ErrorNo > 0) return ErrorReply(GetMessageText(ErrorNo));
+    SetError(FileNotFoundMessage, {fileName});
     return ErrorReply("The document " + fileName + " could not be read.");
   }
   main_.Solve1Click();

@@ -42,6 +42,7 @@
 namespace {
 
 constexpr int FixedFileItems = 18;  // Open .. Exit, separators included
+constexpr Integer EditorCapacityError = 399;
 
 const char* const OpenFilter =
     "ZOV (*.ZOV)|*.ZOV|Text (*.TXT)|*.TXT|Import (*.XPT)|*.XPT|Library file (*.LIB)|*.LIB|"
@@ -223,7 +224,9 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   DeleteAutoSaveFile(AutoSaveFileName);
   FileName = name;
   RecordMacroLine(GetMessageText(502) + name);
-  ReadModelDocument(false, name);
+  // A text longer than the editor holds was not read: nothing of it may be
+  // solved as if it were the document.
+  if (!ReadModelDocument(false, name) && ErrorNo == EditorCapacityError) return false;
   BringUpEquations(*this);
   DocumentUnchanged = true;
 
