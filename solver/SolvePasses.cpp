@@ -348,7 +348,6 @@ class TSweepOrder {
     for (const auto& [w, pos] : uses) users_[static_cast<std::size_t>(fill[static_cast<std::size_t>(w)]++)] = pos;
     inSweep_.assign(eqns_.size(), false);
     inNext_.assign(eqns_.size(), false);
-    for (Integer pos = 0; pos < static_cast<Integer>(eqns_.size()); ++pos) Again(pos);
   }
 
   EquationRecHndl Equation(Integer pos) const { return eqns_[static_cast<std::size_t>(pos)]; }
@@ -373,7 +372,6 @@ class TSweepOrder {
     const Integer pos = sweep_.back();
     sweep_.pop_back();
     inSweep_[static_cast<std::size_t>(pos)] = false;
-    last_ = pos;
     return pos;
   }
   // The equation at pos comes again in the next sweep.
@@ -382,28 +380,27 @@ class TSweepOrder {
     inNext_[static_cast<std::size_t>(pos)] = true;
     next_.push_back(pos);
   }
-  // Variable varNo became known while the equation at pos was visited.
-  void Known(Integer varNo, Integer pos) {
+  // Variable varNo became known while the equation at pos was visited; the
+  // equations after it come in this sweep (when thisSweep), those up to it in
+  // the next.
+  void Known(Integer varNo, Integer pos, Boolean thisSweep) {
     if (varNo < 1 || varNo + 1 >= static_cast<Integer>(first_.size())) return;
     for (Integer k = first_[static_cast<std::size_t>(varNo)]; k < first_[static_cast<std::size_t>(varNo) + 1]; ++k) {
       const Integer user = users_[static_cast<std::size_t>(k)];
       if (user <= pos) {
         Again(user);
-      } else if (!inSweep_[static_cast<std::size_t>(user)]) {
+      } else if (thisSweep && !inSweep_[static_cast<std::size_t>(user)]) {
         inSweep_[static_cast<std::size_t>(user)] = true;
         sweep_.push_back(user);
         std::push_heap(sweep_.begin(), sweep_.end(), std::greater<>());
       }
     }
   }
-  Integer LastVisited() const { return last_; }
-  Integer Size() const { return static_cast<Integer>(eqns_.size()); }
 
  private:
   std::vector<EquationRecHndl> eqns_;
   std::vector<Integer> always_, first_, users_, sweep_, next_;
   std::vector<bool> inSweep_, inNext_;
-  Integer last_ = -1;
 };
 
 Boolean SweepSkips(const EquationRec& e) {
@@ -433,50 +430,73 @@ void SolveEquationsPass(Boolean blockFirst) {
     // Flags raised before are set aside for the sweeps (see SolveWithIntegrals).
     FloatingPointGuard earlierFlags;
     VarRefRemovalBatch removals(block);
-    TSweepOrder order(*block);
-    Boolean solvedSome = false;
-    do {
-      solvedSome = false;
-      order.StartSweep();
-      for (Integer pos = 0; ErrorNo <= 0 && !AbortFlag && (pos = order.Next()) >= 0;) {
-        EquationRecHndl e = order.Equation(pos);
-        if (SweepSkips(*e)) continue;
-        if (blockFirst) ApplyBoundsOfEquation(e);
-        e->Res = NotSetValue;
-        if (TracedCount > 0) block->Block = 0;
-        Boolean solved = false;
-        oneEquationTried = false;
-        oneEquationSolved = 0;
-        SolveOneEquation(e, counter, solved, false);
-        if (ErrorNo == DivergedError || ErrorNo == NotConvergedError) {
-          for (Integer k = 0; k < RandomRetries && !solved && !AbortFlag; ++k) {
-            ClearErrorState();
-            if (TracedCount > 0) block->Block = 0;
-            SolveOneEquation(e, counter, solved, true);
-            CheckUserAbort();
-          }
-        }
-        if (oneEquationTried) {
-          triedSome = true;
-          order.Again(pos);
-        }
-        if (solved) {
-          solvedSome = true;
-          order.Known(oneEquationSolved, pos);
-          if (std::fabs(e->RelRes) > std::fabs(block->MaxRes)) block->MaxRes = e->RelRes;
+    // One visit: the equation at pos tried and perhaps solved.
+    Boolean tried = false, solved = false;
+    auto visit = [&](EquationRecHndl e) {
+      tried = solved = false;
+      if (SweepSkips(*e)) return;
+      if (blockFirst) ApplyBoundsOfEquation(e);
+      e->Res = NotSetValue;
+      if (TracedCount > 0) block->Block = 0;
+      oneEquationTried = false;
+      oneEquationSolved = 0;
+      SolveOneEquation(e, counter, solved, false);
+      if (ErrorNo == DivergedError || ErrorNo == NotConvergedError) {
+        for (Integer k = 0; k < RandomRetries && !solved && !AbortFlag; ++k) {
+          ClearErrorState();
+          if (TracedCount > 0) block->Block = 0;
+          SolveOneEquation(e, counter, solved, true);
+          CheckUserAbort();
         }
       }
-    } while (ErrorNo <= 0 && solvedSome && !AbortFlag);
+      tried = oneEquationTried;
+      triedSome = triedSome || tried;
+      if (solved && std::fabs(e->RelRes) > std::fabs(block->MaxRes)) block->MaxRes = e->RelRes;
+    };
+
+    // The first sweep visits every equation in chain order; the order of the
+    // later ones is worked out only when there are later ones.
+    std::vector<Integer> triedFirst;
+    std::vector<std::pair<Integer, Integer>> solvedFirst;  // (variable, position)
+    Integer lastVisited = -1;
+    Integer pos = 0;
+    for (EquationRecHndl e = block->FirstEqnHndl; e && ErrorNo <= 0 && !AbortFlag; e = e->NextEqn, ++pos) {
+      lastVisited = pos;
+      visit(e);
+      if (tried) triedFirst.push_back(pos);
+      if (solved) solvedFirst.emplace_back(oneEquationSolved, pos);
+    }
+    if (ErrorNo <= 0 && !solvedFirst.empty() && !AbortFlag) {
+      TSweepOrder order(*block);
+      for (Integer p : triedFirst) order.Again(p);
+      for (const auto& [varNo, p] : solvedFirst) order.Known(varNo, p, false);
+      Boolean solvedSome = false;
+      do {
+        solvedSome = false;
+        order.StartSweep();
+        lastVisited = -1;
+        while (ErrorNo <= 0 && !AbortFlag && (pos = order.Next()) >= 0) {
+          lastVisited = pos;
+          visit(order.Equation(pos));
+          if (tried) order.Again(pos);
+          if (solved) {
+            solvedSome = true;
+            order.Known(oneEquationSolved, pos, true);
+          }
+        }
+      } while (ErrorNo <= 0 && solvedSome && !AbortFlag);
+    }
 
     if (ErrorNo <= 0 && !AbortFlag) {
       // The last sweep looked at every equation it may solve: the last of
       // them names the equation of later warnings and reports.
-      for (Integer pos = order.Size() - 1; pos > order.LastVisited(); --pos) {
-        EquationRecHndl e = order.Equation(pos);
-        if (SweepSkips(*e) || e->FirstIntegral) continue;
-        block->LastEqnHndl = e;
-        WarningEquation = e;
-        break;
+      EquationRecHndl last = nullptr;
+      pos = 0;
+      for (EquationRecHndl e = block->FirstEqnHndl; e; e = e->NextEqn, ++pos)
+        if (pos > lastVisited && !SweepSkips(*e) && !e->FirstIntegral) last = e;
+      if (last) {
+        block->LastEqnHndl = last;
+        WarningEquation = last;
       }
     }
   }
