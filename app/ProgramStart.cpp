@@ -30,6 +30,7 @@
 #include "shell/CommandLine.h"
 #include "shell/ShellState.h"
 #include "solver/Progress.h"
+#include "solver/SolverState.h"
 #include "solver/ui/TProgressDlg.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -108,6 +109,8 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   StartHidden = false;
   CommandLineDocument.clear();
   ParseCommandLine(params);
+  // "/SOLVE" and "/HIDE": the progress window stays hidden and waits for nobody.
+  HideWindows = StartHidden;
 
   main->CreateChildWindows();
 

@@ -40,6 +40,7 @@
 namespace {
 
 constexpr int FixedFileItems = 18;  // Open .. Exit, separators included
+constexpr Integer EditorCapacityError = 399;
 
 const char* const OpenFilter =
     "ZOV (*.ZOV)|*.ZOV|Text (*.TXT)|*.TXT|Import (*.XPT)|*.XPT|Library file (*.LIB)|*.LIB|"
@@ -219,6 +220,9 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   DeleteAutoSaveFile(AutoSaveFileName);
   FileName = name;
   RecordMacroLine(GetMessageText(502) + name);
+  // A text longer than the editor holds was not read: nothing of it may be
+  // solved as if it were the document.
+  if (ErrorNo == EditorCapacityError) return false;
   BringUpEquations(*this);
   DocumentUnchanged = true;
 

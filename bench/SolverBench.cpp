@@ -1,18 +1,22 @@
-// Speed of compiling and solving generated models of 1,000, 4,000 and
-// 12,000 equations:
+// Speed of compiling and solving generated models, each run several times
+// (min and median of every phase):
+//   fin      T_(i-1) - 2*T_i + T_(i+1) = m2h2*(T_i - Tinf) with a radiation
+//            term: one tridiagonal nonlinear block of n equations (also
+//            written with an array, T[i]);
+//   reversed the chain x_i = x_(i+1) + 1 written against its dependency
+//            order (anchor last): n single equations for the solve passes;
 //   chain    x1 = 2, x_i = x_(i-1) + 1: every equation is solved by itself
 //            while it is compiled;
-//   1-blocks the same chain written backwards (its anchor last), partitioned
-//            and solved as one Newton block per equation without the
-//            single-equation sweeps;
-//   banded   4*x_i + 0.1*x_i^2 - 0.5*(x_(i-2) + x_(i-1) + x_(i+1) + x_(i+2)) = 1,
-//            one nonlinear block of n equations (a discretised fin);
-//   fin      T_(i-1) - 2*T_i + T_(i+1) = m2h2*(T_i - Tinf) with a radiation
-//            term, one tridiagonal nonlinear block.
-// Prints milliseconds per phase and per Newton iteration; asserts nothing.
-// Usage: zov_bench_solver [largest n]
+//   banded   4*x_i + 0.1*x_i^2 - 0.5*(x_(i-2) + ... + x_(i+2)) = 1.
+// Phases: compile; partition (one partition of the compiled model on its
+// own); pass (the single-equation sweeps, their partition included); again
+// (the partition before the simultaneous solve, skipped when the pass left
+// it as it was); Newton (the solve of the blocks). Total is compile + pass +
+// again + Newton, the road of the front end. Prints; asserts nothing.
+// Usage: zov_bench_solver [runs [largest n [model]]] (model: fin, fin[],
+// reversed, chain, banded; all when not given)
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,36 +42,10 @@
 
 namespace {
 
-using solvertest::BandedModel;
-using solvertest::ChainModel;
-using solvertest::X;
-
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Each line has two unknowns while it is compiled; the anchor comes last.
-std::vector<std::string> BackwardChainModel(int n) {
-  std::vector<std::string> lines;
-  for (int i = 1; i < n; ++i) lines.push_back(X(i) + " = " + X(i + 1) + " + 1");
-  lines.push_back("2*" + X(n) + " = 4");
-  return lines;
-}
-
-// A pin fin with convection and radiation, base at 400, tip insulated:
-// T_i for i = 1..n, T_0 the base.
-std::vector<std::string> FinModel(int n) {
-  auto t = [](int i) { return "T" + std::to_string(i); };
-  std::vector<std::string> lines;
-  for (int i = 1; i <= n; ++i) {
-    std::string left = i == 1 ? std::string("400") : t(i - 1);
-    std::string right = i == n ? t(n - 1) : t(i + 1);
-    lines.push_back(left + " - 2*" + t(i) + " + " + right + " = 0.0004*(" + t(i) + " - 300) + 1E-12*(" + t(i) +
-                    "^4 - 300^4)");
-  }
-  return lines;
 }
 
 void StartModel() {
@@ -92,17 +70,17 @@ void EndModel() {
   ClearErrorState();
 }
 
-struct Timings {
-  double compile = 0, pass = 0, blocking = 0, solve = 0;
-  Integer blocks = 0, iterations = 0, unknowns = 0;
-  Integer error = 0;
-  Extended firstValue = 0;  // value of the first variable of the model
+enum Phase { Compile, Partition, Pass, Again, Newton, Total, Phases };
+const char* const PhaseNames[Phases] = {"compile", "partition", "pass", "again", "Newton", "total"};
+
+struct Run {
+  double ms[Phases] = {};
+  Integer unknowns = 0, blocks = 0, iterations = 0, error = 0;
+  Extended firstValue = 0;
 };
 
-// withPass: the front end's road (single-equation sweeps first); without
-// it the equations left after compiling go to the partition as they are.
-Timings Run(const std::vector<std::string>& lines, bool withPass) {
-  Timings t;
+Run RunOnce(const std::vector<std::string>& lines) {
+  Run r;
   StartModel();
   auto start = Clock::now();
   Integer lineNo = 1;
@@ -111,55 +89,73 @@ Timings Run(const std::vector<std::string>& lines, bool withPass) {
     CompileLine(text, 1, 0, lineNo++);
     if (ErrorNo != 0) break;
   }
-  t.compile = MsSince(start);
-  if (ErrorNo == 0 && withPass) {
-    start = Clock::now();
-    SolveEquationsPass(true);
-    t.pass = MsSince(start);
-  }
-  if (ErrorNo <= 0) {
-    ApplyAllVariableBounds();
+  r.ms[Compile] = MsSince(start);
+  r.unknowns = MainBlock->NVarRefNo;
+  if (ErrorNo == 0) {
     start = Clock::now();
     BlockEquations(nullptr);
-    t.blocking = MsSince(start);
-  }
-  t.unknowns = MainBlock->NVarRefNo;
-  t.blocks = MainBlock->Blocks;
-  if (ErrorNo <= 0) {
-    CalcStartTick = GetTickCount();
+    r.ms[Partition] = MsSince(start);
     start = Clock::now();
-    SolveWithIntegrals();
-    t.solve = MsSince(start);
-    t.iterations = MainBlock->Iteration;
+    SolveEquationsPass(true);
+    r.ms[Pass] = MsSince(start);
   }
-  t.error = ErrorNo;
-  if (MainBlock->NVars >= 1) t.firstValue = MainBlock->Variable[1]->Value;
+  const Boolean kept = LastPassKeptPartition();
+  if (ErrorNo <= 0 && MainBlock->NVarRefNo > 0) {
+    ApplyAllVariableBounds();
+    start = Clock::now();
+    if (!kept) BlockEquations(nullptr);
+    r.ms[Again] = MsSince(start);
+    r.blocks = MainBlock->Blocks;
+    if (ErrorNo <= 0) {
+      CalcStartTick = GetTickCount();
+      start = Clock::now();
+      SolveWithIntegrals();
+      r.ms[Newton] = MsSince(start);
+      r.iterations = MainBlock->Iteration;
+    }
+  }
+  r.ms[Total] = r.ms[Compile] + r.ms[Pass] + r.ms[Again] + r.ms[Newton];
+  r.error = ErrorNo;
+  if (MainBlock->NVars >= 1) r.firstValue = MainBlock->Variable[1]->Value;
   EndModel();
-  return t;
+  return r;
 }
 
-void Print(const char* name, int n, const Timings& t) {
-  std::printf("%-9s %6d  compile %9.1f  pass %8.1f  blocking %7.1f  solve %9.1f ms  unknowns %5d  blocks %5d",
-              name, n, t.compile, t.pass, t.blocking, t.solve, t.unknowns, t.blocks);
-  if (t.blocks == 1 && t.iterations > 0)
-    std::printf("  iterations %3d  %8.3f ms/iteration", t.iterations, t.solve / t.iterations);
-  else if (t.blocks > 1)
-    std::printf("  %8.4f ms/block", t.solve / t.blocks);
-  std::printf("  first %.6Lg", t.firstValue);
-  if (t.error != 0) std::printf("  error %d", t.error);
-  std::printf("\n");
+void Bench(const char* name, const std::vector<std::string>& lines, int runs) {
+  std::vector<Run> all;
+  for (int k = 0; k < runs; ++k) all.push_back(RunOnce(lines));
+  const Run& one = all.front();
+  std::printf("%-9s n %5zu  unknowns %5d  blocks %5d  iterations %2d", name, lines.size(), one.unknowns, one.blocks,
+              one.iterations);
+  if (one.error != 0) std::printf("  error %d", one.error);
+  std::printf("  first %.10Lg\n", one.firstValue);
+  std::vector<double> perUnknown;
+  for (int p = 0; p < Phases; ++p) {
+    std::vector<double> v;
+    for (const Run& r : all) v.push_back(r.ms[p]);
+    std::sort(v.begin(), v.end());
+    std::printf("    %-9s min %9.2f  median %9.2f ms\n", PhaseNames[p], v.front(), v[v.size() / 2]);
+    if (p == Newton && one.iterations > 0 && one.blocks == 1) {
+      const double scale = 1000.0 / (static_cast<double>(one.unknowns) * one.iterations);
+      std::printf("    %-9s min %9.3f  median %9.3f us per unknown per iteration\n", "", v.front() * scale,
+                  v[v.size() / 2] * scale);
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int largest = argc > 1 ? std::atoi(argv[1]) : MaxSolvableUnknowns;
-  for (int n : {1000, 4000, 12000}) {
-    if (n > largest) break;
-    Print("chain", n, Run(ChainModel(n), true));
-    Print("1-blocks", n, Run(BackwardChainModel(n), false));
-    Print("banded", n, Run(BandedModel(n), true));
-    Print("fin", n, Run(FinModel(n), true));
-  }
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int largest = argc > 2 ? std::atoi(argv[2]) : 11990;
+  const std::string only = argc > 3 ? argv[3] : "";
+  auto wanted = [&only](const char* name) { return only.empty() || only == name; };
+  if (wanted("fin"))
+    for (int n : {1000, 4000, 11990})
+      if (n <= largest) Bench("fin", solvertest::FinModel(n), runs);
+  if (wanted("fin[]")) Bench("fin T[i]", solvertest::FinModel(largest, true), runs);
+  if (wanted("reversed")) Bench("reversed", solvertest::ReversedChainModel(largest), runs);
+  if (wanted("chain")) Bench("chain", solvertest::ChainModel(largest), runs);
+  if (wanted("banded")) Bench("banded", solvertest::BandedModel(largest), runs);
   return 0;
 }

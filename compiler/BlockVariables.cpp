@@ -225,6 +225,7 @@ void MarkVariableInUse(Integer varNo, std::string_view name) {
     return;
   }
   if (v->InUse != 0) return;
+  CloseVarRefHoles(block);
   try {
     std::size_t next = static_cast<std::size_t>(block->NVarRefNo) + 1;
     if (block->VarRefNo.size() <= next) block->VarRefNo.resize(next + 1, 0);

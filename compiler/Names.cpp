@@ -677,6 +677,14 @@ Integer EvaluateSubscript(std::string_view text, Integer first, Integer last) {
     SetSubscriptError();
     return 0;
   }
+  // A literal integer, by far the most common subscript, needs no parsing.
+  if (last - first < 9) {
+    Integer literal = 0;
+    Integer p = first;
+    for (; p <= last && IsDigit(text[static_cast<std::size_t>(p - 1)]); ++p)
+      literal = literal * 10 + (text[static_cast<std::size_t>(p - 1)] - '0');
+    if (p > last) return literal;
+  }
 
   SubscriptTerms terms{text, first, last, 0};
   std::vector<Extended> values;

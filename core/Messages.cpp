@@ -171,8 +171,20 @@ void ResetAbortState() {
   LastCursorChangeTick = GetTickCount();
 }
 
+namespace {
+// The clock is read only every so many calls (see TTickStride); a poll time
+// set from outside makes the next call read it.
+TTickStride abortPollStride;
+Cardinal abortPollSeen = 0;
+}  // namespace
+
 void CheckUserAbort() {
-  if (TickDistance(GetTickCount(), LastAbortPollTick) < 250) return;
+  if (LastAbortPollTick != abortPollSeen) {
+    abortPollStride.Restart();
+    abortPollSeen = LastAbortPollTick;
+  }
+  Cardinal tick = 0;
+  if (!abortPollStride.Read(tick) || TickDistance(tick, LastAbortPollTick) < 250) return;
 
   PolledInput input = Ui().TakeUserInput();
   if (input == PolledInput::Escape || input == PolledInput::ClickOnAbort) AbortFlag = true;
@@ -193,6 +205,7 @@ void CheckUserAbort() {
 
   AbortIfRequested();
   LastAbortPollTick = GetTickCount();
+  abortPollSeen = LastAbortPollTick;
 }
 
 void AbortIfRequested() {

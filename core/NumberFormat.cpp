@@ -533,7 +533,30 @@ std::string StandardFormText(Extended value) {
   return s;
 }
 
+namespace {
+
+// Text of digits, '.', 'E', 'e', '+' and '-' only, with neither separator of
+// the settings other than a '.' decimal point: the cleaning below would leave
+// it as it is (but for a point at its end).
+bool PlainNumberText(std::string_view text) {
+  if (text.empty() || DecimalSeparator != '.') return false;
+  for (char c : text)
+    if (c == ThousandsSeparator || !(IsDigit(c) || c == '.' || c == 'E' || c == 'e' || c == '+' || c == '-'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 Extended TextToValue(std::string_view text, bool& ok) {
+  if (PlainNumberText(text)) {
+    // The common case without the copies of the general road.
+    std::string s(text);
+    if (s.back() == '.') s += '0';
+    Extended v = 0;
+    ok = ConvertDecimalText(s, v) == 0;
+    return ok ? v : NotSetMarker;
+  }
   std::string s;
   for (char c : RemoveThousandsSeparators(TrimText(text)))
     if (c != ' ') s += c;

@@ -17,3 +17,17 @@ Cardinal GetTickCount() {
 }
 
 void SetTickSource(std::function<Cardinal()> source) { Source() = std::move(source); }
+
+bool TTickStride::Read(Cardinal& now) {
+  if (--left_ > 0) return false;
+  now = GetTickCount();
+  const Cardinal gap = now - last_;
+  last_ = now;
+  if (gap == 0) {
+    if (stride_ < 256) stride_ *= 2;
+  } else if (gap > 16) {
+    stride_ = 1;
+  }
+  left_ = stride_;
+  return true;
+}

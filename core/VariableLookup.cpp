@@ -462,19 +462,70 @@ void ApplyUnitsToArray(std::string_view elementName, BlockRec& block, std::strin
 
 // ---- referenced variables and traces ---------------------------------------------------------
 
+namespace {
+
+BlockRec* removalBatchBlock = nullptr;
+Integer removalBatchHoles = 0;
+
+}  // namespace
+
+VarRefRemovalBatch::VarRefRemovalBatch(BlockRec* block) {
+  if (removalBatchBlock || !block) return;
+  owner_ = true;
+  removalBatchBlock = block;
+  removalBatchHoles = 0;
+}
+
+VarRefRemovalBatch::~VarRefRemovalBatch() {
+  if (!owner_) return;
+  CloseVarRefHoles(removalBatchBlock);
+  removalBatchBlock = nullptr;
+}
+
+void CloseVarRefHoles(BlockRec* block) {
+  if (!block || block != removalBatchBlock || removalBatchHoles == 0) return;
+  const Integer end = std::min<Integer>(block->NVarRefNo + removalBatchHoles,
+                                        static_cast<Integer>(block->VarRefNo.size()) - 1);
+  Integer k = 1;
+  while (k <= end && block->VarRefNo[k] != 0) ++k;
+  // Entries before the first hole keep their place and their InUse.
+  for (Integer p = k; p <= end; ++p) {
+    const Integer v = block->VarRefNo[p];
+    if (v == 0) continue;
+    block->VarRefNo[k] = static_cast<SmallInt>(v);
+    if (VariableHndl var = BlockVariableAt(*block, v)) var->InUse = static_cast<SmallInt>(k);
+    ++k;
+  }
+  for (Integer p = k; p <= end; ++p) block->VarRefNo[p] = 0;
+  removalBatchHoles = 0;
+}
+
 void RemoveVarRef(Integer varNo) {
   BlockRec* block = CurrentBlock;
   if (!block) return;
-  const Integer n = std::min<Integer>(block->NVarRefNo, static_cast<Integer>(block->VarRefNo.size()) - 1);
+  const Boolean batched = block == removalBatchBlock;
+  const Integer n = std::min<Integer>(block->NVarRefNo + (batched ? removalBatchHoles : 0),
+                                      static_cast<Integer>(block->VarRefNo.size()) - 1);
   Integer pos = 0;
-  for (Integer p = n; p >= 1; --p) {
-    if (block->VarRefNo[p] == varNo) {
-      pos = p;
-      break;
+  const VariableHndl var = batched ? BlockVariableAt(*block, varNo) : nullptr;
+  if (var && var->InUse >= 1 && var->InUse <= n && block->VarRefNo[var->InUse] == varNo) {
+    pos = var->InUse;
+  } else {
+    for (Integer p = n; p >= 1; --p) {
+      if (block->VarRefNo[p] == varNo) {
+        pos = p;
+        break;
+      }
     }
   }
   if (pos == 0) return;
   if (block == MainBlock && TracedVariableIndex(varNo) > 0) RecordTrackedValue(varNo);
+  if (batched) {
+    block->VarRefNo[pos] = 0;
+    ++removalBatchHoles;
+    block->NVarRefNo = static_cast<SmallInt>(block->NVarRefNo - 1);
+    return;
+  }
   for (Integer p = pos; p < n; ++p) {
     block->VarRefNo[p] = block->VarRefNo[p + 1];
     if (VariableHndl v = BlockVariableAt(*block, block->VarRefNo[p])) v->InUse = static_cast<SmallInt>(p);

@@ -121,6 +121,27 @@ void ApplyUnitsToArray(std::string_view elementName, BlockRec& block, std::strin
 // variable of the main block has its value recorded first.
 void RemoveVarRef(Integer varNo);
 
+// While one lives, RemoveVarRef on its block leaves a hole in VarRefNo (found
+// through the variable's InUse) in place of moving the rest down: NVarRefNo
+// drops at once, but VarRefNo and the InUse of the variables behind a hole
+// are brought up to date only when the holes close. They close when the
+// batch ends or when MarkVariableInUse adds a variable to the block; the end
+// state is that of the same removals made one at a time, except the InUse of
+// the removed variables, which their callers set. Only the first batch of
+// those alive is in force.
+class VarRefRemovalBatch {
+ public:
+  explicit VarRefRemovalBatch(BlockRec* block);
+  ~VarRefRemovalBatch();
+  VarRefRemovalBatch(const VarRefRemovalBatch&) = delete;
+  VarRefRemovalBatch& operator=(const VarRefRemovalBatch&) = delete;
+
+ private:
+  Boolean owner_ = false;
+};
+// Closes the holes a removal batch left in block's VarRefNo.
+void CloseVarRefHoles(BlockRec* block);
+
 // Variables traced by $TRACE (main-block numbers, 1..TracedCount) and their
 // histories (1..TracedCount). Element 0 of a history holds the next position
 // to fill plus the solver's current block / 10000; values follow from 1.

@@ -193,8 +193,9 @@ void OfferResidualsWindow(TFrontEndHost& host) {
   SetError(CancelledError);
 }
 
-// The simultaneous solution of the main program.
-void SolveMainProgram(TFrontEndHost& host) {
+// The simultaneous solution of the main program; partitioned: the pass just
+// before left its partition as it holds.
+void SolveMainProgram(TFrontEndHost& host, Boolean partitioned) {
   BlockRec* main = MainBlock;
   main->TickStart = GetTickCount();
   if (main->NVarRefNo < 1) {
@@ -204,7 +205,7 @@ void SolveMainProgram(TFrontEndHost& host) {
   }
   ApplyAllVariableBounds();
   if (ErrorNo > 0) return;
-  BlockEquations(nullptr);
+  if (!partitioned) BlockEquations(nullptr);
   if (ErrorNo > 0) return;
   TableRunNo = 0;
   SolveWithIntegrals();
@@ -331,19 +332,21 @@ void SolveAndPostProcess() {
   if ((minMax && !DiagramCalcButtonRun) || DegreesOfFreedom == 0) {
     AbortFlag = false;
     main->Blocks = 0;
+    Boolean partitioned = false;
     if (ErrorNo == 0) {
       TableRunNo = 0;
       const Boolean doLastWaiting = DoLastPresent && !RecompilingDoLast;
       // The calculate button and the uncertainty table solve by themselves.
       if (!doLastWaiting && (DiagramCalcButtonRun || UncertaintyTableActive)) return;
       SolveEquationsPass(true);
+      partitioned = LastPassKeptPartition();
       ValuesComputed = true;
     }
     if (ErrorNo <= 0 && !AbortFlag) {
       if (minMax && (!DoLastPresent || RecompilingDoLast)) {
         if (!SolveMinMax(host)) return;
       } else {
-        SolveMainProgram(host);
+        SolveMainProgram(host, partitioned);
       }
     }
     // The progress window stops the clock when it shows the result; without

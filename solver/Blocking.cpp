@@ -304,57 +304,48 @@ void FindStrongComponents() {
   const Integer n = b.N;
   b.Blocks = 0;
   if (n <= 0) return;
-  std::vector<Integer>& L = w.Label;
+  // Depth-first search from row 1, then from the lowest row not reached,
+  // following each row's entries in list order. Order[r]: the visit number
+  // of row r (0 not visited, -1 placed in a block); Low[r]: the lowest visit
+  // number reachable from r through rows still on the stack. A row whose
+  // Low equals its own number closes a block: itself first, then the stack
+  // above it from the top down.
+  std::vector<Integer>& order = w.Label;
+  std::vector<Integer>& low = w.Low;
   std::vector<Integer>& S = w.Stack;
   std::vector<Integer>& P = w.Path;
   for (Integer r = 1; r <= n; ++r) {
-    L[r] = 0;
+    order[r] = 0;
     w.Cursor[r] = b.RowHead[r];
   }
-  Integer h = 0, k = 0, i = 0, a = 0;
-  Integer lowestFree = 1;  // rows below it all have a label
-  auto start = [&](Integer r) {
-    L[r] = r;
-    h = 1;
-    S[1] = r;
-    k = 1;
-    P[1] = r;
+  Integer h = 0, k = 0, i = 0, a = 0, visits = 0;
+  Integer lowestFree = 1;  // rows below it have all been visited
+  auto enter = [&](Integer r) {
+    order[r] = low[r] = ++visits;
+    S[++h] = r;
+    P[++k] = r;
     a = r;
   };
-  start(1);
+  enter(1);
   while (i != n) {
     SparseMatrixPointerType e = w.Cursor[a];
     if (e) {
       w.Cursor[a] = e->RowNext;
-      Integer c = e->Col;
+      const Integer c = e->Col;
       if (c == a || c < 1 || c > n) continue;
-      if (L[c] == 0) {
-        S[++h] = c;
-        P[++k] = c;
-        L[c] = c;
-        a = c;
-      } else if (L[c] > 0) {
-        Integer label = L[c];
-        Integer t = h;
-        for (;;) {
-          if (t < 1) {
-            SetError(307);
-            return;
-          }
-          if (L[S[t]] == label) break;
-          L[S[t]] = label;
-          --t;
-        }
-      }
+      if (order[c] == 0)
+        enter(c);
+      else if (order[c] > 0 && order[c] < low[a])
+        low[a] = order[c];
       continue;
     }
-    if (L[a] == a) {
+    if (low[a] == order[a]) {
       ++b.Blocks;
       w.RowOrder[++i] = a;
-      L[a] = -1;
+      order[a] = -1;
       while (h >= 1 && S[h] != a) {
         w.RowOrder[++i] = S[h];
-        L[S[h]] = -1;
+        order[S[h]] = -1;
         --h;
       }
       if (h < 1) {
@@ -369,14 +360,19 @@ void FindStrongComponents() {
       SetError(307);
       return;
     }
-    if (k > 0) a = P[k];
+    if (k > 0) {
+      const Integer parent = P[k];
+      if (low[a] < low[parent]) low[parent] = low[a];
+      a = parent;
+    }
     if (h == 0 && i < n) {
-      while (lowestFree <= n && L[lowestFree] != 0) ++lowestFree;
+      while (lowestFree <= n && order[lowestFree] != 0) ++lowestFree;
       if (lowestFree > n) {
         SetError(307);
         return;
       }
-      start(lowestFree);
+      k = 0;
+      enter(lowestFree);
     }
   }
 }

@@ -192,7 +192,15 @@ void RealPowerOperator(EvalFrame& f) {
   Extended base = f.y, exponent = f.x;
   Extended& slot = f.S[f.sp];
   if (base > 0) {
-    slot = SafeExp(exponent * std::log(base));
+    // A small integer power of a moderate base cannot overflow or underflow:
+    // multiplying is exact to the last bits and far cheaper than exp(n ln y).
+    // (The integer test goes through double: truncating a long double
+    // switches the rounding mode twice, which costs more than the power.)
+    const Integer n = std::fabs(exponent) <= 64 ? static_cast<Integer>(static_cast<double>(exponent)) : 0;
+    if (n != 0 && static_cast<Extended>(n) == exponent && base >= 1E-70L && base <= 1E70L)
+      slot = IntegerPower(n, base);
+    else
+      slot = SafeExp(exponent * std::log(base));
   } else if (base == 0) {
     slot = 0;
     if (exponent == 0) {

@@ -211,9 +211,11 @@ void TCalculationProgress::Complete() {
     HitContinue = false;
   }
 
-  // A window that is not on the screen has no Continue button to wait for:
-  // a batch or macro solve must not stall.
-  if (!UncertaintyRunning && view_->IsVisible()) view_->WaitForContinue(ContinueTimeoutMs);
+  // A window that is not on the screen has no Continue button to wait for,
+  // and nobody presses it during an automation request, a command-line macro
+  // or a /SOLVE start: those calculations must not stall.
+  const Boolean unattended = DDERunning || MacroStart || QuietMode || HideWindows || MacroDisplayOff;
+  if (!UncertaintyRunning && !unattended && view_->IsVisible()) view_->WaitForContinue(ContinueTimeoutMs);
 }
 
 void OpenProgressWindow(Boolean show) {

@@ -22,6 +22,11 @@ FloatingPointGuard::FloatingPointGuard() : saved_(fetestexcept(WatchedFlags)) {
 }
 
 FloatingPointGuard::~FloatingPointGuard() {
+  if (mapped_) {
+    // MapToError cleared what was raised since: only the earlier flags return.
+    if (saved_) feraiseexcept(saved_);
+    return;
+  }
   int now = fetestexcept(WatchedFlags);
   if (now != saved_) {
     feclearexcept(now);
@@ -32,6 +37,7 @@ FloatingPointGuard::~FloatingPointGuard() {
 Boolean FloatingPointGuard::MapToError() {
   int raised = fetestexcept(WatchedFlags);
   if (raised) feclearexcept(raised);
+  mapped_ = true;
   if (raised == 0 || ErrorNo > 0) return false;
   // An invalid operation is usually the consequence of an earlier overflow or
   // division by zero, so those name the fault first.

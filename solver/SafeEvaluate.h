@@ -31,11 +31,12 @@ class FloatingPointGuard {
   FloatingPointGuard& operator=(const FloatingPointGuard&) = delete;
   // Unless an error (positive number) is already pending, a raised overflow
   // becomes error 319, a division by zero error 318 and an invalid operation
-  // error 317. True when it set one.
+  // error 317. True when it set one. Flags raised after it are left as they are.
   Boolean MapToError();
 
  private:
-  int saved_;  // the watched flags raised before
+  int saved_;             // the watched flags raised before
+  bool mapped_ = false;   // MapToError ran: no flag of ours is left raised
 };
 
 // EvaluateEquation(eqn, 0) with floating-point faults as errors 317, 318 and

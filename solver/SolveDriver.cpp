@@ -11,8 +11,10 @@
 #include "solver/Evaluator.h"
 #include "solver/Newton.h"
 #include "solver/Progress.h"
+#include "solver/SafeEvaluate.h"
 #include "solver/SolverServices.h"
 #include "solver/SolverState.h"
+#include "solver/SparseWork.h"
 
 namespace {
 
@@ -65,6 +67,10 @@ void SolveWithIntegrals() {
   BlockRec* block = CurrentBlock;
   if (!block) return;
   DriverScope scope;
+  // Flags left raised by whatever ran before (the user interface) are put
+  // aside for the whole solve: each guarded evaluation then finds none to
+  // set aside and restore, which would otherwise cost it two more calls.
+  FloatingPointGuard earlierFlags;
   NegativeErrorEquation = nullptr;
 
   if (block->NVarRefNo >= MaxSolvableUnknowns + 1) {
@@ -115,6 +121,8 @@ void SolveWithIntegrals() {
   if (scope.Outermost()) {
     if (SparseFreePending && !freed) FreeAllEntries(true);
     SparseFreePending = false;
+    // The next solve takes its entries in address order again.
+    OrderSparseNodePool();
   }
 }
 

@@ -71,6 +71,13 @@ void NotConverged(const VariableRec& v) {
   ErrorHelpContext = NotConvergedHelp;
 }
 
+// What the last SolveOneEquation did beyond looking at the equation's
+// unknowns: tried (it went on to solve for one) and the variable it solved.
+Boolean oneEquationTried = false;
+Integer oneEquationSolved = 0;
+// The last pass partitioned and then changed nothing the partition reads.
+Boolean passKeptPartition = false;
+
 // The lowest Block an equation solved by itself has, 0 when none.
 Integer LowestSingleBlock(const BlockRec& block) {
   Integer lowest = 0;
@@ -160,6 +167,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     return;
   }
   if (v.GuessVarNo >= 1 && !v.isStringVar && !randomStart) return;
+  oneEquationTried = true;
 
   const StopCriteriaRec& stop = ActiveStopCriteria;
   Boolean clamped = false;
@@ -274,11 +282,13 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
   }
 
   v.Value = x;
-  v.InUse = InUseKnown;
   solved = true;
   e.Res = f;
   block->NEqns = static_cast<SmallInt>(block->NEqns - 1);
+  // Removed while its InUse still names its place in the list.
   RemoveVarRef(w);
+  v.InUse = InUseKnown;
+  oneEquationSolved = w;
   e.Skip = true;
   if (e.DoWarning && std::fabs(x) < 0.01L * stop.VarChangeTol && std::fabs(e.RelRes) > stop.ResidTol) {
     // A warning leaves no error number behind.
@@ -290,27 +300,146 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
   SetError(OutOfMemoryError);
 }
 
+namespace {
+
+// The order in which the sweeps visit equations. A sweep visits the
+// equations in chain order; one whose last visit only looked at its
+// unknowns (more than one, or none it may solve for) would look the same
+// again until one of its variables becomes known, so it is visited again
+// only then: in the same sweep when it comes after the equation that solved
+// the variable, else in the next. Equations tried without success, and all
+// equations while uncertainty, traces or linked guesses and bounds make a
+// visit do more than look, are visited in every sweep.
+class TSweepOrder {
+ public:
+  explicit TSweepOrder(const BlockRec& block) {
+    const Boolean visitAll = UncertaintyRunning || UncertaintyTableActive || TracedCount > 0;
+    std::vector<Integer> count(static_cast<std::size_t>(block.NVars) + 2, 0);
+    std::vector<std::pair<Integer, Integer>> uses;  // (variable, position)
+    for (EquationRecHndl e = block.FirstEqnHndl; e; e = e->NextEqn) {
+      const Integer pos = static_cast<Integer>(eqns_.size());
+      eqns_.push_back(e);
+      Boolean always = visitAll;
+      const Integer n = std::min<Integer>(e->NPols, static_cast<Integer>(e->PolArray.size()));
+      for (Integer i = 0; i < n; ++i) {
+        const Integer code = e->PolArray[static_cast<std::size_t>(i)];
+        if (code == CodeBindingStart) break;
+        if (code == CodeLocal || code == CodeGoto || code == CodeNamedConstant) {
+          ++i;
+          continue;
+        }
+        if (code != CodeVariable && code != CodeImagVariable) continue;
+        if (++i >= n) break;
+        const Integer w = e->PolArray[static_cast<std::size_t>(i)];
+        if (w < 1 || w > block.NVars) continue;
+        if (!uses.empty() && uses.back() == std::make_pair(w, pos)) continue;
+        uses.emplace_back(w, pos);
+        ++count[static_cast<std::size_t>(w)];
+        if (const VariableRec* v = BlockVariableAt(block, w))
+          if (v->GuessVarNo > 0 || v->LowerVarNo > 0 || v->UpperVarNo > 0) always = true;
+      }
+      if (always) always_.push_back(pos);
+    }
+    // The equations of each variable, in chain order.
+    first_.assign(count.size() + 1, 0);
+    for (std::size_t v = 0; v < count.size(); ++v) first_[v + 1] = first_[v] + count[v];
+    users_.resize(uses.size());
+    std::vector<Integer> fill(first_.begin(), first_.end() - 1);
+    for (const auto& [w, pos] : uses) users_[static_cast<std::size_t>(fill[static_cast<std::size_t>(w)]++)] = pos;
+    inSweep_.assign(eqns_.size(), false);
+    inNext_.assign(eqns_.size(), false);
+  }
+
+  EquationRecHndl Equation(Integer pos) const { return eqns_[static_cast<std::size_t>(pos)]; }
+
+  // Starts a sweep with the equations kept for it; false when there are none.
+  Boolean StartSweep() {
+    for (Integer pos : always_) Again(pos);
+    sweep_.clear();
+    for (Integer pos : next_) {
+      inNext_[static_cast<std::size_t>(pos)] = false;
+      inSweep_[static_cast<std::size_t>(pos)] = true;
+      sweep_.push_back(pos);
+    }
+    next_.clear();
+    std::make_heap(sweep_.begin(), sweep_.end(), std::greater<>());
+    return !sweep_.empty();
+  }
+  // The next equation of this sweep (-1: the sweep is done).
+  Integer Next() {
+    if (sweep_.empty()) return -1;
+    std::pop_heap(sweep_.begin(), sweep_.end(), std::greater<>());
+    const Integer pos = sweep_.back();
+    sweep_.pop_back();
+    inSweep_[static_cast<std::size_t>(pos)] = false;
+    return pos;
+  }
+  // The equation at pos comes again in the next sweep.
+  void Again(Integer pos) {
+    if (inNext_[static_cast<std::size_t>(pos)]) return;
+    inNext_[static_cast<std::size_t>(pos)] = true;
+    next_.push_back(pos);
+  }
+  // Variable varNo became known while the equation at pos was visited; the
+  // equations after it come in this sweep (when thisSweep), those up to it in
+  // the next.
+  void Known(Integer varNo, Integer pos, Boolean thisSweep) {
+    if (varNo < 1 || varNo + 1 >= static_cast<Integer>(first_.size())) return;
+    for (Integer k = first_[static_cast<std::size_t>(varNo)]; k < first_[static_cast<std::size_t>(varNo) + 1]; ++k) {
+      const Integer user = users_[static_cast<std::size_t>(k)];
+      if (user <= pos) {
+        Again(user);
+      } else if (thisSweep && !inSweep_[static_cast<std::size_t>(user)]) {
+        inSweep_[static_cast<std::size_t>(user)] = true;
+        sweep_.push_back(user);
+        std::push_heap(sweep_.begin(), sweep_.end(), std::greater<>());
+      }
+    }
+  }
+
+ private:
+  std::vector<EquationRecHndl> eqns_;
+  std::vector<Integer> always_, first_, users_, sweep_, next_;
+  std::vector<bool> inSweep_, inNext_;
+};
+
+Boolean SweepSkips(const EquationRec& e) {
+  return e.Skip || e.Block == NeverSolveSinglyBlock || e.CallBlockNo != 0 || (DeferFunctionCalls && e.CallsFunction);
+}
+
+}  // namespace
+
+Boolean LastPassKeptPartition() { return passKeptPartition; }
+
 void SolveEquationsPass(Boolean blockFirst) {
+  passKeptPartition = false;
   BlockRec* block = CurrentBlock;
   if (!block) return;
+  Boolean partitioned = false;
   if (blockFirst) {
     BlockEquations(nullptr);
     CurrentBlock = block;
+    partitioned = ErrorNo <= 0 && block == MainBlock;
   }
   block->MaxRes = 0;
   if (ErrorNo > 0) ClearErrorState();
   Integer counter = LowestSingleBlock(*block);
 
-  Boolean solvedSome = false;
-  do {
-    solvedSome = false;
-    for (EquationRecHndl e = block->FirstEqnHndl; e && ErrorNo <= 0 && !AbortFlag; e = e->NextEqn) {
-      if (e->Skip || e->Block == NeverSolveSinglyBlock || e->CallBlockNo != 0) continue;
-      if (DeferFunctionCalls && e->CallsFunction) continue;
+  Boolean triedSome = false;
+  {
+    // Flags raised before are set aside for the sweeps (see SolveWithIntegrals).
+    FloatingPointGuard earlierFlags;
+    VarRefRemovalBatch removals(block);
+    // One visit: the equation at pos tried and perhaps solved.
+    Boolean tried = false, solved = false;
+    auto visit = [&](EquationRecHndl e) {
+      tried = solved = false;
+      if (SweepSkips(*e)) return;
       if (blockFirst) ApplyBoundsOfEquation(e);
       e->Res = NotSetValue;
       if (TracedCount > 0) block->Block = 0;
-      Boolean solved = false;
+      oneEquationTried = false;
+      oneEquationSolved = 0;
       SolveOneEquation(e, counter, solved, false);
       if (ErrorNo == DivergedError || ErrorNo == NotConvergedError) {
         for (Integer k = 0; k < RandomRetries && !solved && !AbortFlag; ++k) {
@@ -320,15 +449,61 @@ void SolveEquationsPass(Boolean blockFirst) {
           CheckUserAbort();
         }
       }
-      if (solved) {
-        solvedSome = true;
-        if (std::fabs(e->RelRes) > std::fabs(block->MaxRes)) block->MaxRes = e->RelRes;
+      tried = oneEquationTried;
+      triedSome = triedSome || tried;
+      if (solved && std::fabs(e->RelRes) > std::fabs(block->MaxRes)) block->MaxRes = e->RelRes;
+    };
+
+    // The first sweep visits every equation in chain order; the order of the
+    // later ones is worked out only when there are later ones.
+    std::vector<Integer> triedFirst;
+    std::vector<std::pair<Integer, Integer>> solvedFirst;  // (variable, position)
+    Integer lastVisited = -1;
+    Integer pos = 0;
+    for (EquationRecHndl e = block->FirstEqnHndl; e && ErrorNo <= 0 && !AbortFlag; e = e->NextEqn, ++pos) {
+      lastVisited = pos;
+      visit(e);
+      if (tried) triedFirst.push_back(pos);
+      if (solved) solvedFirst.emplace_back(oneEquationSolved, pos);
+    }
+    if (ErrorNo <= 0 && !solvedFirst.empty() && !AbortFlag) {
+      TSweepOrder order(*block);
+      for (Integer p : triedFirst) order.Again(p);
+      for (const auto& [varNo, p] : solvedFirst) order.Known(varNo, p, false);
+      Boolean solvedSome = false;
+      do {
+        solvedSome = false;
+        order.StartSweep();
+        lastVisited = -1;
+        while (ErrorNo <= 0 && !AbortFlag && (pos = order.Next()) >= 0) {
+          lastVisited = pos;
+          visit(order.Equation(pos));
+          if (tried) order.Again(pos);
+          if (solved) {
+            solvedSome = true;
+            order.Known(oneEquationSolved, pos, true);
+          }
+        }
+      } while (ErrorNo <= 0 && solvedSome && !AbortFlag);
+    }
+
+    if (ErrorNo <= 0 && !AbortFlag) {
+      // The last sweep looked at every equation it may solve: the last of
+      // them names the equation of later warnings and reports.
+      EquationRecHndl last = nullptr;
+      pos = 0;
+      for (EquationRecHndl e = block->FirstEqnHndl; e; e = e->NextEqn, ++pos)
+        if (pos > lastVisited && !SweepSkips(*e) && !e->FirstIntegral) last = e;
+      if (last) {
+        block->LastEqnHndl = last;
+        WarningEquation = last;
       }
     }
-  } while (ErrorNo <= 0 && solvedSome && !AbortFlag);
+  }
 
   if (AbortFlag) {
     SetError(CancelledError);
     block->LastEqnHndl = nullptr;
   }
+  passKeptPartition = partitioned && !triedSome && ErrorNo <= 0 && !AbortFlag;
 }

@@ -19,3 +19,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
 // With blockFirst: BlockEquations(nullptr) first (CurrentBlock kept) and the
 // bounds of each tried equation applied. Error 58 after an abort.
 void SolveEquationsPass(Boolean blockFirst);
+// True when the last SolveEquationsPass(true) partitioned the main block and
+// then tried no equation: the partition still holds for the simultaneous
+// solve that follows (bounds applied in between change no structure).
+Boolean LastPassKeptPartition();

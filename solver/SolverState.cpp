@@ -34,9 +34,21 @@ EquationRecHndl WarningEquation = nullptr;
 
 Cardinal LastMessagePumpTick = 0;
 
+namespace {
+TTickStride pumpStride;
+Cardinal pumpSeen = 0;
+}  // namespace
+
 void PumpCalculationMessages() {
-  const Cardinal now = GetTickCount();
-  if (now - LastMessagePumpTick < CalculationPumpInterval) return;
+  // Called for every Jacobian entry: the clock is read only every so many
+  // calls; a pump time set from outside makes the next call read it.
+  if (LastMessagePumpTick != pumpSeen) {
+    pumpStride.Restart();
+    pumpSeen = LastMessagePumpTick;
+  }
+  Cardinal now = 0;
+  if (!pumpStride.Read(now) || now - LastMessagePumpTick < CalculationPumpInterval) return;
+  pumpSeen = now;
   LastMessagePumpTick = now;
   // Painting and timers must not leave floating-point flags that the next
   // evaluation would report as its own fault.

@@ -1,5 +1,7 @@
 #include "solver/SparseWork.h"
 
+#include <algorithm>
+#include <functional>
 #include <new>
 
 #include "core/ErrorState.h"
@@ -57,6 +59,23 @@ void ClearSparseNodePool() {
   SparseNodePool.FreeCount = 0;
 }
 
+void OrderSparseNodePool() {
+  std::vector<SparseMatrixPointerType> nodes;
+  try {
+    nodes.reserve(SparseNodePool.FreeCount);
+  } catch (const std::bad_alloc&) {
+    return;  // the order is no matter of correctness
+  }
+  for (SparseMatrixPointerType p = SparseNodePool.FreeList; p; p = p->RowNext) nodes.push_back(p);
+  std::sort(nodes.begin(), nodes.end(), std::less<>());
+  SparseMatrixPointerType head = nullptr;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    (*it)->RowNext = head;
+    head = *it;
+  }
+  SparseNodePool.FreeList = head;
+}
+
 namespace {
 template <class T>
 void Grow(std::vector<T>& v, std::size_t size) {
@@ -72,6 +91,7 @@ Boolean TSparseWork::Reserve(Integer n) {
     Grow(Stack, size);
     Grow(Path, size);
     Grow(Label, size);
+    Grow(Low, size);
     Grow(Assigned, size);
     Grow(Cursor, size);
     Grow(SearchCol, size);

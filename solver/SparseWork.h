@@ -35,12 +35,16 @@ void GiveSparseNode(SparseMatrixPointerType node);
 void GiveSparseRow(SparseMatrixPointerType head);
 // Deletes every entry on the free list (tests, program end).
 void ClearSparseNodePool();
+// Puts the free list in address order: entries given back in the scattered
+// order of a solve would otherwise scatter the rows of the next one over the
+// memory and slow every sweep over them.
+void OrderSparseNodePool();
 
 // Positions are 1-based; slot 0 is unused unless said otherwise.
 struct TSparseWork {
   // ---- partition (blocking) ----
   std::vector<Integer> RowOrder;      // row permutation: new position -> old row
-  std::vector<Integer> Stack, Path, Label;  // component search
+  std::vector<Integer> Stack, Path, Label, Low;  // component search
   std::vector<Byte> Assigned;         // row position has its matching
   std::vector<SparseMatrixPointerType> Cursor;  // per row, the next entry to visit
   std::vector<Integer> VisitedCols;   // columns pushed by the current augmenting-path search (a list)

@@ -560,6 +560,16 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   EXPECT_EQ(main->FileName, second);
   EXPECT_NE(ReadFileText(autoSaved).find("edited = 2"), std::string::npos);
   EXPECT_EQ(SolutionValue(temp.Read("second.txt.txt"), "c"), 5);
+
+  // A text longer than the editor holds is an error with the capacity
+  // message, and no solution is written.
+  std::string huge = "x = 1\r\n";
+  while (huge.size() <= static_cast<std::size_t>(TOwnerDrawMemo::TextLimit)) huge += "{" + std::string(998, 'a') + "}\r\n";
+  const std::string big = temp.Write("big.txt", huge);
+  const std::string reply = server.Execute("RUN " + big);
+  EXPECT_EQ(reply.rfind("Error ", 0), 0u) << reply;
+  EXPECT_NE(reply.find("maximum character limit of the editor"), std::string::npos) << reply;
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("big.txt.txt")));
 }
 
 // A solve edits nothing: RUN after RUN leaves no copy of the first document

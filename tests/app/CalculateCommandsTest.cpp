@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <functional>
 #include <memory>
@@ -29,7 +30,9 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TSolutionForm.h"
 #include "frontend/CompilePass.h"
+#include "solver/Progress.h"
 #include "solver/SolverState.h"
+#include "solver/ui/TProgressDlg.h"
 
 namespace {
 
@@ -131,6 +134,27 @@ TEST_F(CalculateCommandsTest, F2SolvesTheModelAndShowsTheSolutionWindow) {
   ASSERT_NE(Var("b"), nullptr);
   EXPECT_EQ(Var("b")->Value, 2);
   EXPECT_TRUE(solution->IsVisible);
+}
+
+// The completed progress window waits for Continue only when someone can
+// press it: not while an automation request or a command-line macro runs.
+TEST_F(CalculateCommandsTest, ABlockSolveWithNobodyAtTheControlsDoesNotWaitForContinue) {
+  SetProgressViewFactory(&TProgressDlg::Create);
+  for (Boolean* flag : {&DDERunning, &MacroStart}) {
+    *flag = true;
+    SetText("x + y + z = 6\r2*x - y + z = 3\rx + 2*y - z = 2");
+    QElapsedTimer clock;
+    clock.start();
+    main->Solve1Click();
+    const qint64 ms = clock.elapsed();
+    *flag = false;
+    EXPECT_LE(ErrorNo, 0);
+    EXPECT_TRUE(ModelSolved);
+    ASSERT_NE(Var("z"), nullptr);
+    EXPECT_NEAR(static_cast<double>(Var("z")->Value), 3, 1e-9);
+    EXPECT_LT(ms, 5000) << "waited for Continue";
+  }
+  SetProgressViewFactory(nullptr);
 }
 
 TEST_F(CalculateCommandsTest, ASolveThatDoesNotConvergeShowsTheLastIterationValues) {

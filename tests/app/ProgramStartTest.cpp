@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,9 @@
 #include "documents/DefaultsFile.h"
 #include "shell/ShellState.h"
 #include "shell/WindowPlacement.h"
+#include "solver/Progress.h"
+#include "solver/SolverState.h"
+#include "solver/ui/TProgressDlg.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "windows/ui/TEquationForm.h"
@@ -147,6 +151,21 @@ TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(main->isMinimized());
   EXPECT_TRUE(ui_.texts.empty());
+}
+
+// A /SOLVE start has nobody to press Continue: the progress window stays
+// hidden and the solve of a block does not wait for it.
+TEST_F(ProgramStartFixture, SolveStartOfABlockModelDoesNotWaitForContinue) {
+  const std::string model = temp_.Write("block.txt", "x + y + z = 6\r\n2*x - y + z = 3\r\nx + 2*y - z = 2\r\n");
+  SetProgressViewFactory(&TProgressDlg::Create);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(Start({"/SOLVE", QString::fromStdString(model)}), nullptr);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(HideWindows);
+  EXPECT_TRUE(ui_.texts.empty()) << ui_.texts.front();
+  SetProgressViewFactory(nullptr);
+  HideWindows = false;
 }
 
 TEST_F(ProgramStartFixture, EscAbortsOnlyWhileBusyAndTheKeypadFollowsTheSeparator) {

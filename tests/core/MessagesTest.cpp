@@ -380,6 +380,33 @@ TEST_F(MessagesTest, AbortIfRequestedActsOnlyOnASetFlag) {
   EXPECT_EQ(ErrorNo, 58);
 }
 
+// Quick calls in a row read the clock only now and then; the poll still
+// comes within a few calls once 250 ms have passed, and a poll time set from
+// outside is looked at by the very next call.
+TEST_F(MessagesTest, QuickCallsReadTheClockRarelyYetPollOnTime) {
+  int reads = 0;
+  SetTickSource([this, &reads] {
+    ++reads;
+    return now;
+  });
+  CheckUserAbort();
+  const int polls = host.polls;
+  for (int i = 0; i < 10000; ++i) CheckUserAbort();
+  EXPECT_LT(reads, 200);
+  EXPECT_EQ(host.polls, polls);
+  now += 300;
+  int calls = 0;
+  while (host.polls == polls && calls < 1000) {
+    CheckUserAbort();
+    ++calls;
+  }
+  EXPECT_EQ(host.polls, polls + 1);
+  EXPECT_LE(calls, 256);
+  LastAbortPollTick = now - 1000;
+  CheckUserAbort();
+  EXPECT_EQ(host.polls, polls + 2);
+}
+
 TEST_F(MessagesTest, BusyCursorAlternatesBetweenTheTwoHourglasses) {
   // The start state is the hourglass phase: after 5 s the program's own one.
   now += 4000;

@@ -244,6 +244,17 @@ TEST_F(NumberFormatTest, TextToValue) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(TextToValue(" 1 234.5 ", ok), 1234.5L);
   EXPECT_TRUE(ok);
+  // Plain number texts, the compiler's everyday fare.
+  EXPECT_EQ(TextToValue("400", ok), 400);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TextToValue("1e-12", ok), 1E-12L);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TextToValue("2.", ok), 2);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TextToValue("1E", ok), NotSet);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(TextToValue("1-2", ok), NotSet);
+  EXPECT_FALSE(ok);
   SetDecimalSeparator(',');
   EXPECT_EQ(TextToValue("5,", ok), 5);
   EXPECT_TRUE(ok);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
+#include "compiler/BlockVariables.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -442,6 +444,55 @@ TEST_F(VariableLookupTest, RemoveVarRefRenumbersTheFollowingVariables) {
   EXPECT_EQ(MainBlock->NVarRefNo, 3);
   RemoveVarRef(4);
   EXPECT_EQ(MainBlock->NVarRefNo, 2);
+}
+
+// Removals inside a batch end where the same removals made one at a time
+// end: the list, its length and the places (InUse) of those left. (The
+// callers give a removed variable its own InUse.)
+TEST_F(VariableLookupTest, RemovalsInABatchEndAsRemovalsOneAtATime) {
+  const int n = 40;
+  for (int i = 1; i <= n; ++i) AddVar(*MainBlock, "v" + std::to_string(i));
+  auto fill = [&] {
+    for (int i = 1; i <= n; ++i) {
+      MainBlock->VarRefNo[i] = static_cast<SmallInt>(i);
+      Var(i).InUse = static_cast<SmallInt>(i);
+    }
+    MainBlock->NVarRefNo = n;
+  };
+  const std::vector<Integer> removals{1, 17, 40, 2, 39, 20, 21, 5, 33};
+  auto state = [&] {
+    std::vector<Integer> s{MainBlock->NVarRefNo};
+    for (int i = 1; i <= n; ++i) s.push_back(MainBlock->VarRefNo[i]);
+    for (int i = 1; i <= n; ++i)
+      if (std::find(removals.begin(), removals.end(), i) == removals.end()) s.push_back(Var(i).InUse);
+    return s;
+  };
+  fill();
+  for (Integer v : removals) RemoveVarRef(v);
+  const std::vector<Integer> oneAtATime = state();
+
+  fill();
+  {
+    VarRefRemovalBatch batch(MainBlock);
+    VarRefRemovalBatch inner(MainBlock);  // not in force: the first one is
+    for (Integer v : removals) RemoveVarRef(v);
+    EXPECT_EQ(MainBlock->NVarRefNo, n - static_cast<Integer>(removals.size()));
+    RemoveVarRef(17);  // already gone
+  }
+  EXPECT_EQ(state(), oneAtATime);
+
+  // A variable added to the block closes the holes first.
+  fill();
+  Var(n).InUse = 0;
+  MainBlock->NVarRefNo = n - 1;
+  MainBlock->VarRefNo[n] = 0;
+  {
+    VarRefRemovalBatch batch(MainBlock);
+    RemoveVarRef(3);
+    MarkVariableInUse(n, "");
+    EXPECT_EQ(MainBlock->VarRefNo[n - 1], n);
+    EXPECT_EQ(Var(4).InUse, 3);
+  }
 }
 
 TEST_F(VariableLookupTest, TracedValuesAreRecordedWhileTheMainBlockIsSolved) {

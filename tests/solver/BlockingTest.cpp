@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -502,6 +504,94 @@ TEST_F(BlockingTest, AllBlocksArePartitionedAndTheMainBlockEndsCurrent) {
   EXPECT_EQ(sub.Variable[2]->Extra, 1);
   EXPECT_EQ(neverCalled.Blocks, 0);
   BlockList.resize(1);
+}
+
+
+// A fingerprint of a partition: the block of every equation, the first block
+// of every unknown, the block ends and, row by row, the equation and the
+// unknowns in their order. Pinned values were taken before the partition was
+// rewritten for speed; the decisions must stay the same.
+std::uint64_t PartitionFingerprint(const std::vector<EquationRecHndl>& eqns, const std::vector<Integer>& vars) {
+  std::uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](std::int64_t v) {
+    h ^= static_cast<std::uint64_t>(v);
+    h *= 1099511628211ULL;
+  };
+  const BlockRec& b = *MainBlock;
+  mix(b.Blocks);
+  for (Integer k = 0; k <= b.Blocks; ++k) mix(b.StartElem[k]);
+  for (EquationRecHndl e : eqns) mix(e->Block);
+  for (Integer v : vars) mix(b.Variable[v]->Extra);
+  std::vector<EquationRecHndl> order(eqns);
+  for (Integer r = 1; r <= b.StartElem[b.Blocks]; ++r)
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
+      mix(std::find(order.begin(), order.end(), e->EqnHndl) - order.begin());
+      mix(e->Col);
+      mix(e->VarNo);
+    }
+  return h;
+}
+
+TEST_F(BlockingTest, PartitionOfRandomSystemsIsPinned) {
+  struct Case {
+    unsigned seed;
+    Integer n;
+    double perRow;  // further unknowns per equation, on average
+    std::uint64_t fingerprint;
+    Integer blocks;
+  };
+  const Case cases[] = {
+      {11, 60, 0.8, 7151273095607243599ULL, 60},     {12, 200, 1.1, 5662995841626318283ULL, 157},
+      {13, 400, 1.6, 13276704938241021193ULL, 250},  {14, 900, 2.5, 2640890625227304981ULL, 187},
+      {15, 1500, 1.0, 5478908746566464751ULL, 1446},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    std::mt19937 gen(c.seed);
+    std::vector<Integer> x(c.n + 1), solves(c.n);
+    for (Integer i = 1; i <= c.n; ++i) x[i] = AddVar("X" + std::to_string(i));
+    for (Integer i = 0; i < c.n; ++i) solves[i] = i + 1;
+    std::shuffle(solves.begin(), solves.end(), gen);
+    std::uniform_int_distribution<Integer> any(1, c.n);
+    std::poisson_distribution<int> extra(c.perRow);
+    std::vector<EquationRecHndl> eqn;
+    for (Integer i = 0; i < c.n; ++i) {
+      std::vector<Integer> uses{x[solves[i]]};
+      for (int k = extra(gen); k > 0; --k) {
+        Integer j = any(gen);
+        // Mostly near neighbours, as discretised models have them.
+        if (k % 2 == 0) j = std::clamp<Integer>(solves[i] + (j % 5) - 2, 1, c.n);
+        if (std::find(uses.begin(), uses.end(), x[j]) == uses.end()) uses.push_back(x[j]);
+      }
+      std::shuffle(uses.begin(), uses.end(), gen);
+      eqn.push_back(AddEqn(uses));
+    }
+    std::vector<Integer> columns(x.begin() + 1, x.end());
+    std::shuffle(columns.begin(), columns.end(), gen);
+    SetUnknowns(columns);
+
+    BlockEquations(MainBlock);
+    ASSERT_EQ(ErrorNo, 0) << "seed " << c.seed;
+    std::vector<Integer> vars(x.begin() + 1, x.end());
+    EXPECT_EQ(PartitionFingerprint(eqn, vars), c.fingerprint) << "seed " << c.seed;
+    EXPECT_EQ(B().Blocks, c.blocks) << "seed " << c.seed;
+  }
+}
+
+TEST_F(BlockingTest, FreeEntriesAreTakenInAddressOrderAfterTheyAreOrdered) {
+  std::vector<SparseMatrixPointerType> taken;
+  for (int k = 0; k < 50; ++k) taken.push_back(TakeSparseNode(1, 1, 0, nullptr));
+  std::mt19937 gen(5);
+  std::shuffle(taken.begin(), taken.end(), gen);
+  for (SparseMatrixPointerType e : taken) GiveSparseNode(e);
+  const std::size_t pooled = SparseNodePool.FreeCount;
+  OrderSparseNodePool();
+  EXPECT_EQ(SparseNodePool.FreeCount, pooled);
+  std::vector<SparseMatrixPointerType> again;
+  for (std::size_t k = 0; k < pooled; ++k) again.push_back(TakeSparseNode(1, 1, 0, nullptr));
+  EXPECT_TRUE(std::is_sorted(again.begin(), again.end(), std::less<>()));
+  for (SparseMatrixPointerType e : again) GiveSparseNode(e);
 }
 
 }  // namespace

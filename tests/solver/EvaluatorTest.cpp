@@ -125,6 +125,10 @@ TEST_F(EvaluatorTest, PowerOperator) {
   const Case cases[] = {
       {-8, 1.0L / 3, 5, -999}, {-2, 3, 0, -8}, {-2, -2, 0, 0.25}, {0, 0, 0, 1},
       {0, -1, 4, 1.0},         {0, 2, 0, 0},   {2, 10, 0, 1024},  {-1, 3E10L, 317, 1.0},
+      // Small integer powers of a positive base multiply; huge results still
+      // overflow into error 317.
+      {300.5L, 4, 0, 300.5L * 300.5L * 300.5L * 300.5L}, {1.5L, -3, 0, 1 / 1.5L / 1.5L / 1.5L},
+      {1E80L, 64, 317, 1.0}, {1E70L, 64, 0, 1E4480L},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (double)c.base << " ^ " << (double)c.exponent);
@@ -133,8 +137,10 @@ TEST_F(EvaluatorTest, PowerOperator) {
     code.Const(c.base).Const(c.exponent).Op(OpPower);
     Extended r = EvaluateEquation(code.Get(), 0);
     EXPECT_EQ(ErrorNo, c.error);
-    if (c.error == 0)
-      EXPECT_NEAR((double)r, (double)c.result, 1E-15);
+    if (c.error == 0 && c.result == 0)
+      EXPECT_EQ(r, 0);
+    else if (c.error == 0)
+      EXPECT_NEAR((double)(r / c.result), 1.0, 1E-15);
     else
       EXPECT_EQ(r, c.result);
     if (c.error == 4 || c.error == 5) {

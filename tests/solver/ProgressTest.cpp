@@ -255,6 +255,18 @@ TEST_F(ProgressTest, CompletedWindowWaitsForContinueOnlyWhileVisible) {
   EXPECT_EQ(Log.waits.size(), 2u);
   ReleaseProgressWindow();
 
+  // A shown window waits for nobody when no person is at the controls: an
+  // automation request, a command-line macro, a quiet calculation.
+  for (Boolean* flag : {&DDERunning, &MacroStart, &QuietMode}) {
+    *flag = true;
+    OpenProgressWindow(true);
+    ProgressDlg->WaitEvent();
+    EXPECT_TRUE(Last().Completed);
+    ReleaseProgressWindow();
+    *flag = false;
+  }
+  EXPECT_EQ(Log.waits.size(), 2u);
+
   // Uncertainty propagation never waits.
   UncertaintyRunning = true;
   OpenProgressWindow(true);

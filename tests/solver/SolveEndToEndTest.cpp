@@ -4,6 +4,7 @@
 // duties (the progress window, the step vector, freeing the entries).
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -111,6 +112,30 @@ TEST_F(SolveEndToEndTest, ChainOfAThousandSingleEquationsIsSolvedByThePasses) {
   EXPECT_EQ(MainBlock->Blocks, 0);
   ASSERT_FALSE(Log.presented.empty());
   EXPECT_EQ(Log.presented.back().Summary, "1000 equations in 1 block ");
+}
+
+// Floating-point flags some earlier code left raised are no fault of the
+// solve, and they are still raised after it.
+TEST_F(SolveEndToEndTest, FlagsRaisedBeforeTheSolveAreNeitherReportedNorLost) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_DIVBYZERO | FE_INVALID);
+  Model({"x^2 + y^2 = 25", "x*y = 12", "z = 1/(x - y)", "w = 2*z"});
+  Var("x")->Guess = 5;
+  Var("y")->Guess = 2;
+  SolveModel();
+  EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("z"), 1, 1e-9);
+  EXPECT_NE(std::fetestexcept(FE_DIVBYZERO), 0);
+  EXPECT_NE(std::fetestexcept(FE_INVALID), 0);
+  std::feclearexcept(FE_ALL_EXCEPT);
+
+  // A fault of the model's own arithmetic is still reported.
+  StartModel();
+  Model({"a^2 = 4", "b = a - 2 + c", "c*b = 1", "d = 1/(b - b)"});
+  Var("a")->Guess = 3;
+  SolveModel();
+  EXPECT_GT(ErrorNo, 0);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST_F(SolveEndToEndTest, CoupledHundredEquationsFormOneBlockAndConverge) {

@@ -40,4 +40,28 @@ inline std::vector<std::string> BandedModel(int n) {
   return lines;
 }
 
+// x_i = x_(i+1) + 1 for i < n, then 2*x_n = 4: the chain written against
+// its dependency order (its anchor last); x_i = n - i + 2.
+inline std::vector<std::string> ReversedChainModel(int n) {
+  std::vector<std::string> lines;
+  for (int i = 1; i < n; ++i) lines.push_back(X(i) + " = " + X(i + 1) + " + 1");
+  lines.push_back("2*" + X(n) + " = 4");
+  return lines;
+}
+
+// A pin fin with convection and radiation, base at 400, tip insulated:
+// T_i for i = 1..n, one tridiagonal nonlinear block.
+// With arrays: T[i] in place of Ti.
+inline std::vector<std::string> FinModel(int n, bool arrays = false) {
+  auto t = [arrays](int i) { return arrays ? "T[" + std::to_string(i) + "]" : "T" + std::to_string(i); };
+  std::vector<std::string> lines;
+  for (int i = 1; i <= n; ++i) {
+    std::string left = i == 1 ? std::string("400") : t(i - 1);
+    std::string right = i == n ? t(n - 1) : t(i + 1);
+    lines.push_back(left + " - 2*" + t(i) + " + " + right + " = 0.0004*(" + t(i) + " - 300) + 1E-12*(" + t(i) +
+                    "^4 - 300^4)");
+  }
+  return lines;
+}
+
 }  // namespace solvertest

@@ -66,9 +66,10 @@ inline VariableRec* Var(const std::string& name) { return MainVariable(name); }
 inline void SolveModel() {
   SolveEquationsPass(true);
   if (ErrorNo > 0) return;
+  const Boolean kept = LastPassKeptPartition();
   ApplyAllVariableBounds();
   if (ErrorNo > 0) return;
-  BlockEquations(nullptr);
+  if (!kept) BlockEquations(nullptr);
   if (ErrorNo > 0) return;
   TableRunNo = 0;
   SolveWithIntegrals();

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/QtUiHost.h"
 #include "app/ScreenFonts.h"
@@ -159,10 +161,11 @@ std::string TOwnerDrawMemo::PlainText() const {
 
 void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   QTextCharFormat typing = currentCharFormat();
-  document()->setPlainText(EquationInputText(QStringFromCp1252(text)));
-  QTextCursor all(document());
-  all.select(QTextCursor::Document);
-  all.setCharFormat(typing);
+  // Inserted in the typing format: no second pass over a large text to
+  // format it.
+  document()->clear();
+  QTextCursor insert(document());
+  insert.insertText(EquationInputText(QStringFromCp1252(text)), typing);
   QTextCursor start(document());
   setTextCursor(start);
   setCurrentCharFormat(typing);
@@ -213,15 +216,53 @@ void TOwnerDrawMemo::SetComment(Integer Start, Integer Stop, Integer CommentType
   c.mergeCharFormat(f);
 }
 
+namespace {
+
+// Every property of want has the same value in have.
+bool FormatHolds(const QTextCharFormat& have, const QTextCharFormat& want) {
+  const QMap<int, QVariant> wanted = want.properties();
+  for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+    if (have.property(it.key()) != it.value()) return false;
+  return true;
+}
+
+}  // namespace
+
 void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
   if (LibraryLoading) return;
-  const int last = document()->characterCount() - 1;
-  QTextCursor c = Stop < 0 ? RangeCursor(document(), 0, last) : RangeCursor(document(), Start, Stop + 1);
+  QTextDocument* doc = document();
+  const int last = doc->characterCount() - 1;
+  const QTextCursor range = Stop < 0 ? RangeCursor(doc, 0, last) : RangeCursor(doc, Start, Stop + 1);
+  const int from = range.selectionStart(), to = range.selectionEnd();
   QTextCharFormat f = NormalStyle();
   f.setForeground(QColor(Qt::black));
-  c.mergeCharFormat(f);
-  // The links keep their mark.
-  QueueLinkScan(c.selectionStart(), c.selectionEnd());
+  // Only the pieces not yet in that style change: a text compiled again
+  // unchanged is neither reformatted nor laid out again.
+  std::vector<std::pair<int, int>> pieces;
+  auto add = [&pieces](int a, int b) {
+    if (!pieces.empty() && pieces.back().second >= a)
+      pieces.back().second = std::max(pieces.back().second, b);
+    else
+      pieces.emplace_back(a, b);
+  };
+  for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid() || FormatHolds(frag.charFormat(), f)) continue;
+      const int a = std::max(frag.position(), from), e = std::min(frag.position() + frag.length(), to);
+      if (a < e) add(a, e);
+    }
+    // The paragraph mark carries a format of its own (that of the next block).
+    const int mark = b.position() + b.length() - 1;
+    if (mark >= from && mark < to && b.next().isValid() && !FormatHolds(b.next().charFormat(), f))
+      add(mark, mark + 1);
+  }
+  for (const auto& [a, e] : pieces) {
+    QTextCursor c = RangeCursor(doc, a, e);
+    c.mergeCharFormat(f);
+    // The links keep their mark.
+    QueueLinkScan(a, e);
+  }
 }
 
 void TOwnerDrawMemo::doClear() {
@@ -380,11 +421,18 @@ void TOwnerDrawMemo::QueueLinkScan(Integer from, Integer to) {
   linkScanFrom_ = queued ? std::min(linkScanFrom_, from) : from;
   linkScanTo_ = queued ? std::max(linkScanTo_, to) : to;
   if (queued) return;
-  QTimer::singleShot(0, this, [this] {
-    const Integer from = linkScanFrom_, to = linkScanTo_;
-    linkScanFrom_ = linkScanTo_ = -1;
-    ScanLinks(from, to);
-  });
+  QTimer::singleShot(0, this, [this] { RunQueuedLinkScan(); });
+}
+
+void TOwnerDrawMemo::RunQueuedLinkScan() {
+  // Not while a calculation runs: its message pump would pay for the scan.
+  if (CalculationInProgress) {
+    QTimer::singleShot(LinkScanRetryMs, this, [this] { RunQueuedLinkScan(); });
+    return;
+  }
+  const Integer from = linkScanFrom_, to = linkScanTo_;
+  linkScanFrom_ = linkScanTo_ = -1;
+  if (from >= 0) ScanLinks(from, to);
 }
 
 void TOwnerDrawMemo::ScanLinks(Integer from, Integer to) {

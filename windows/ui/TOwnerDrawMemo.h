@@ -124,6 +124,10 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
  private:
   void KeyDownSnapshot(int key, bool ctrlHeld);
   void QueueLinkScan(Integer from, Integer to);
+  // Scans what QueueLinkScan gathered, or asks again later while a
+  // calculation runs.
+  void RunQueuedLinkScan();
+  static constexpr int LinkScanRetryMs = 100;
   TEquationForm* form_;
   QString cachedText_;  // the document's raw text after the last change
   Integer linkScanFrom_ = -1, linkScanTo_ = -1;

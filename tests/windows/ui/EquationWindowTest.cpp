@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -389,6 +390,48 @@ TEST_F(EquationWindow, TabStopsFromTheSettings) {
   EXPECT_EQ(editor->document()->defaultTextOption().tabArray(), tabs);
   EXPECT_EQ(form->TabWidthA[1], 20);
   EXPECT_EQ(form->TabWidthA[5], 100);
+}
+
+// Loading a text formats it once; the normal style of every compile touches
+// only what is not in it yet; links are marked after, not during, a
+// calculation.
+TEST_F(EquationWindow, NormalStyleChangesOnlyWhatDiffersAndLinksWaitForTheCalculation) {
+  int changes = 0;
+  QObject::connect(editor->document(), &QTextDocument::contentsChange, editor,
+                   [&changes](int, int, int) { ++changes; });
+  editor->SetPlainText("x = 1\ry = x + 2 {see www.example.com}\rz = y");
+  Settle();
+  const QColor typing = ColourAt(0);
+  EXPECT_EQ(ColourAt(20), typing);
+
+  editor->SetNormalFont(0, -1);
+  EXPECT_EQ(ColourAt(0), QColor(Qt::black));
+  EXPECT_EQ(ColourAt(30), QColor(Qt::black));
+  changes = 0;
+  editor->SetNormalFont(0, -1);  // nothing left to change
+  EXPECT_EQ(changes, 0);
+
+  // One bold character: only it changes back.
+  QTextCursor bold(editor->document());
+  bold.setPosition(7);
+  bold.setPosition(8, QTextCursor::KeepAnchor);
+  QTextCharFormat heavy;
+  heavy.setFontWeight(QFont::Bold);
+  bold.mergeCharFormat(heavy);
+  changes = 0;
+  editor->SetNormalFont(0, -1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(FormatAt(7).fontWeight(), QFont::Normal);
+
+  CalculationInProgress = true;
+  editor->SetPlainText("see www.example.com now");
+  Settle();
+  EXPECT_FALSE(FormatAt(6).isAnchor());
+  CalculationInProgress = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (!FormatAt(6).isAnchor() && clock.elapsed() < 2000) Settle();
+  EXPECT_TRUE(FormatAt(6).isAnchor());
 }
 
 TEST_F(EquationWindow, CommandLinkRunsItsCommand) {
