@@ -403,7 +403,7 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
   }
   Integer code = WriteNativeFileReplacing(native, w.Bytes());
   if (code != 0) {
-    ShowIOError(code);
+    ShowIOError(code, name);
     SaveFailed = true;
     return false;
   }
@@ -452,6 +452,13 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
       SetError(256, {name});
       ShowAlert(GetMessageText(256), 0, true);
       ShowIOError(code);
+      return false;
+    }
+    // A library cut inside its first line is damaged: refused before the
+    // model is reset, as a missing file is.
+    if (kind != DocumentKind::Binary && IsLibraryImage(bytes) && bytes.size() < LibraryLineCapacity + 1) {
+      DocumentDamaged();
+      ShowAlert(GetMessageText(801), 0, true);
       return false;
     }
     std::string folder = ExtractFileDir(name);
