@@ -46,9 +46,10 @@ class BuiltInCallsTest : public ::testing::Test {
     TableRunDependent = false;
   }
   void TearDown() override {
+    // With the records a compiled line chained after it.
     if (own_ != nullptr) {
-      if (CurrentEqnHndl == own_) CurrentEqnHndl = nullptr;
-      DisposeEquation(own_);
+      CurrentEqnHndl = nullptr;
+      DisposeEquationChain(own_);
     }
     for (ExternalFunctionRec* r = ExternalFunctionList; r != nullptr;) {
       ExternalFunctionRec* next = r->Next;

@@ -5,6 +5,7 @@
 
 #include "CompileDriverFixture.h"
 #include "compiler/BlockVariables.h"
+#include "support/TimeBounds.h"
 
 namespace {
 
@@ -212,18 +213,17 @@ TEST_F(CompileDriverTest, LongRangeExpansionsTakeLinearTime) {
     }
     return best;
   };
-  // Some 10 ms here (30 under the sanitizers); it was 300 ms (a second with
-  // the sanitizers).
+  // Some 10 ms; it was 300 ms.
   const auto whole = bestTime("s = SUM(X[1..10000])");
   EXPECT_EQ(MainBlock->NVars, 10001);
-  EXPECT_LT(whole, std::chrono::milliseconds(150));
+  EXPECT_LT(whole, std::chrono::milliseconds(150) * TimeBoundFactor);
 
   // An unknown lower bound still ends in the subscript error, at once.
   ClearErrorState();
   const auto start = std::chrono::steady_clock::now();
   CompileText("s = SUM(X[q..1000])");
   EXPECT_EQ(ErrorNo, 14);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150) * TimeBoundFactor);
 }
 
 }  // namespace

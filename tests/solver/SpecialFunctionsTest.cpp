@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ErrorState.h"
+#include "support/TimeBounds.h"
 
 namespace {
 
@@ -306,7 +307,7 @@ TEST_F(SpecialFunctionsTest, LargeOrdersAreQuickAndJoinTheRecurrence) {
   EXPECT_EQ(BesselJOfRealOrder(9e7L, 3), 0);
   EXPECT_EQ(BesselIOfRealOrder(9e7L, 3), 0);
   EXPECT_FALSE(RaisedGuardedFlag());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200) * TimeBoundFactor);
   // Y and K are beyond the extended range there: an overflow.
   EXPECT_TRUE(std::isinf(BesselYOfRealOrder(9e7L, 3)));
   EXPECT_TRUE(RaisedGuardedFlag());
