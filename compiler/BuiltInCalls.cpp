@@ -312,7 +312,7 @@ void ExpandArgumentRange(const std::string& name, Integer markPos, std::vector<s
 void RecordRangeArgument(FunctionRefHndl ref, std::string name, Integer& extraValues) {
   for (std::size_t at = name.find(".."); at != std::string::npos; at = name.find("..", at))
     name.replace(at, 2, 1, RangeMark);
-  std::vector<std::string> pending;
+  std::deque<std::string> pending;
   std::string element;
   Integer key = 0;
   NextArgument(pending, element, 30, key, name);
@@ -932,11 +932,11 @@ Boolean RewriteArrayRangeInFunction(Integer start, std::string& text) {
 
 // ---- cutting call arguments --------------------------------------------------------------
 
-void NextArgument(std::vector<std::string>& list, std::string& name, Integer maxLength,
+void NextArgument(std::deque<std::string>& list, std::string& name, Integer maxLength,
                   Integer& key, std::string& text) {
   if (!list.empty()) {
-    name = list.front().empty() ? std::string("?") : list.front();
-    list.erase(list.begin());
+    name = list.front().empty() ? std::string("?") : std::move(list.front());
+    list.pop_front();
     key = -1;
     return;
   }

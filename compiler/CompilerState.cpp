@@ -48,7 +48,7 @@ Integer PositionCorrection = 0;
 std::vector<std::string> QuotedStrings;
 Integer TextShift = 0;
 Integer NamePos = 0;
-std::vector<std::string> PendingArgumentNames;
+std::deque<std::string> PendingArgumentNames;
 TextChunkRec* FirstSavedChunk = nullptr;
 Boolean ArrayDimensionsUsed = false;
 std::vector<std::string> DuplicateIndexNames;

@@ -15,6 +15,7 @@
 // cut, 0xA0 a blank inside quotes while a line is cleaned.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ extern Integer TextShift;
 extern Integer NamePos;
 // Names handed out one by one by NextArgument after a range argument was
 // expanded.
-extern std::vector<std::string> PendingArgumentNames;
+extern std::deque<std::string> PendingArgumentNames;
 
 // A piece of a long SUM/PRODUCT expansion; the translator continues with the
 // first chunk at the byte 0xC2. The last piece carries the whole rest of the

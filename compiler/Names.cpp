@@ -994,7 +994,7 @@ void CompileLocalOperand(Integer& namePos, TNameContext& ctx) {
     std::string rangeText = ctx.Name;
     for (std::size_t at = rangeText.find(".."); at != std::string::npos; at = rangeText.find("..", at))
       rangeText.replace(at, 2, 1, '\xFF');
-    std::vector<std::string> pending;
+    std::deque<std::string> pending;
     std::string element;
     Integer key = 0;
     NextArgument(pending, element, 30, key, rangeText);

@@ -7,6 +7,7 @@
 // subscript is only known at run time (rewritten as ARRAYELMT calls).
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,5 +87,5 @@ void RewriteAsArrayElement(Integer& namePos, TNameContext& ctx);
 // Cuts the next argument off text: name (at most maxLength characters), key 0
 // for a plain argument, the range key for an expanded range (its further
 // element names wait in list, handed out with key -1).
-void NextArgument(std::vector<std::string>& list, std::string& name, Integer maxLength,
+void NextArgument(std::deque<std::string>& list, std::string& name, Integer maxLength,
                   Integer& key, std::string& text);

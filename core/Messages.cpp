@@ -120,12 +120,12 @@ int ShowAlert(const std::string& text, int kind, bool withSound) {
   return result;
 }
 
-void ShowIOError(Integer code) {
+void ShowIOError(Integer code, const std::string& fileName) {
   ErrorArgs[1] = std::to_string(code);
   std::string text;
   switch (code) {
     case 0:
-    case 101: text = ":  Disk full"; break;
+    case 101: text = fileName + ":  Disk full"; break;
     case 5: text = GetMessageText(388); break;
     case 32: text = GetMessageText(692); break;
     case 103:

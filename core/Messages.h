@@ -20,8 +20,9 @@ int ShowAlert(const std::string& text, int kind, bool withSound);
 // "Warning: ", "Information: " or "Error: ".
 std::string AlertTitlePrefix(AlertDialogType type);
 
-// Shows the error alert for an I/O result code.
-void ShowIOError(Integer code);
+// Shows the error alert for an I/O result code; a full disk names the file
+// when it is given.
+void ShowIOError(Integer code, const std::string& fileName = {});
 
 // Sound number n of the Sounds settings: 0 silence, 1 the beep, 2..15 the
 // file Sounds\<n>.wav of the program folder (the beep when it cannot play).

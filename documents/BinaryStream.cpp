@@ -115,15 +115,17 @@ SmallRect BinaryReader::ReadSmallRect() {
 }
 
 bool BinaryReader::ReadBytes(void* p, std::size_t n) {
+  // memcpy and memset take no null pointer, not even for no bytes: an empty
+  // buffer or an empty target has one.
   if (n > size_ - pos_) {
     std::size_t have = size_ - pos_;
-    std::memcpy(p, p_ + pos_, have);
+    if (have > 0) std::memcpy(p, p_ + pos_, have);
     std::memset(static_cast<Byte*>(p) + have, 0, n - have);
     pos_ = size_;
     failed_ = true;
     return false;
   }
-  std::memcpy(p, p_ + pos_, n);
+  if (n > 0) std::memcpy(p, p_ + pos_, n);
   pos_ += n;
   return true;
 }

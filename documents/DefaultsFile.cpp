@@ -544,7 +544,7 @@ bool WriteDefaultsFile(std::string_view fileName, bool append, std::ostream* fil
     return false;
   }
   if (Integer code = WriteNativeFileReplacing(native, w.Bytes())) {
-    ShowIOError(code);
+    ShowIOError(code, name);
     return false;
   }
   return true;
@@ -613,7 +613,7 @@ bool WritePreferences(std::string_view path) {
   BinaryWriter w;
   WritePreferencesImage(w);
   if (Integer code = WriteNativeFileReplacing(native, w.Bytes())) {
-    ShowIOError(code);
+    ShowIOError(code, std::string(path));
     return false;
   }
   return ReadPreferences(path);

@@ -440,7 +440,7 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
   }
   Integer code = WriteNativeFileReplacing(native, w.Bytes());
   if (code != 0) {
-    ShowIOError(code);
+    ShowIOError(code, name);
     SaveFailed = true;
     return false;
   }
@@ -516,6 +516,13 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
       }
       ShowAlert(name + " is not a binary ZOV document; it was read as plain text.", 4, false);
       kind = DocumentKind::PlainText;
+    }
+    // A library cut inside its first line is damaged: refused before the
+    // model is reset, as a missing file is.
+    if (kind != DocumentKind::Binary && IsLibraryImage(bytes) && bytes.size() < LibraryLineCapacity + 1) {
+      DocumentDamaged();
+      ShowAlert(GetMessageText(801), 0, true);
+      return false;
     }
     std::string folder = ExtractFileDir(name);
     if (!folder.empty()) AddLibraryFolder(folder);

@@ -23,7 +23,7 @@ Boolean WritePlainTextDocument(const std::string& name) {
     return false;
   }
   if (Integer code = WriteNativeFileReplacing(native, PlainTextDocumentImage())) {
-    ShowIOError(code);
+    ShowIOError(code, name);
     return false;
   }
   return true;

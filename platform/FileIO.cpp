@@ -1,10 +1,15 @@
 #include "platform/FileIO.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 
 Integer IOResultOfErrno(int e, Integer fallback) {
   switch (e) {
@@ -12,7 +17,7 @@ Integer IOResultOfErrno(int e, Integer fallback) {
     case ENOTDIR: return IoPathNotFound;
     case EMFILE: case ENFILE: return IoTooManyFiles;
     case EACCES: case EPERM: case EISDIR: case EROFS: return IoAccessDenied;
-    case ENOSPC: return IoWriteError;
+    case ENOSPC: case EDQUOT: case EFBIG: return IoWriteError;
     default: return fallback;
   }
 }
@@ -51,24 +56,91 @@ Integer AppendNativeFile(const std::string& native, std::string_view bytes) {
   return code;
 }
 
+namespace {
+
+// Opens a new file "<target>.<six letters>.tmp" beside the target. O_EXCL
+// and O_NOFOLLOW: nothing already there (a file or a planted link) is reused.
+int CreateTemporaryBeside(const std::string& native, std::string& temp) {
+  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      const unsigned long long mix = static_cast<unsigned long long>(getpid()) * 2654435761u ^
+                                     static_cast<unsigned long long>(time(nullptr)) ^ (counter++ * 40503u);
+      for (std::size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(mix >> (8 * i));
+    }
+    temp = native + '.';
+    for (unsigned char r : random) temp += Letters[r % (sizeof Letters - 1)];
+    temp += ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// After a rename the folder entry reaches the disk only when the folder is
+// synchronised; the new file is in place either way, so a failure is ignored.
+void SyncFolderOf(const std::string& native) {
+  const std::size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
 Integer WriteNativeFileReplacing(const std::string& native, std::string_view bytes) {
-  std::string temp = native + ".tmp";
+  // The file replaced keeps its mode and owner. One that is not a regular file,
+  // or that nobody may write (its mode, as a read-only mark, binds even the
+  // superuser), is not replaced.
+  struct stat old {};
+  const bool exists = stat(native.c_str(), &old) == 0;
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) return IoAccessDenied;
+    if ((old.st_mode & 0222) == 0 || access(native.c_str(), W_OK) != 0) return IoAccessDenied;
+  }
+
+  std::string temp;
   errno = 0;
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return IOResultOfErrno(errno, IoWriteError);
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const int fd = CreateTemporaryBeside(native, temp);
+  if (fd < 0) return IOResultOfErrno(errno, IoWriteError);
+  bool ok = WriteAll(fd, bytes);
+  if (ok && exists) {
+    // Only the superuser may give the file to another owner; for anyone else
+    // it becomes the writer's, with the old permissions.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
+    ok = fchmod(fd, old.st_mode & 07777) == 0;
+  }
+  // On disk before the rename: a power loss must not leave an empty document.
+  if (ok) ok = fsync(fd) == 0;
   int e = errno;
-  if (std::fflush(f) != 0) ok = false, e = errno;
-  if (std::fclose(f) != 0) ok = false, e = errno;
+  if (close(fd) != 0 && ok) ok = false, e = errno;
   if (!ok) {
-    std::remove(temp.c_str());
+    unlink(temp.c_str());
     return IOResultOfErrno(e, IoWriteError);
   }
-  if (std::rename(temp.c_str(), native.c_str()) != 0) {
+  if (rename(temp.c_str(), native.c_str()) != 0) {
     e = errno;
-    std::remove(temp.c_str());
+    unlink(temp.c_str());
     return IOResultOfErrno(e, IoWriteError);
   }
+  SyncFolderOf(native);
   return 0;
 }
 

@@ -26,9 +26,11 @@ bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer&
 // Appends the bytes to the file (made when missing); 0 or the I/O code.
 Integer AppendNativeFile(const std::string& native, std::string_view bytes);
 
-// Replaces the file by the bytes through a temporary file beside it that is
-// renamed over the old one; 0, or the I/O code of the failure (the old file
-// is then unchanged).
+// Replaces the file by the bytes through a new temporary file of a unique name
+// beside it, synchronised to disk and renamed over the old one; the old file's
+// mode is kept. 0, or the I/O code of the failure (the old file is then
+// unchanged and no temporary file stays): 5 for a file that is read-only or not
+// a regular file, 101 for a full disk.
 Integer WriteNativeFileReplacing(const std::string& native, std::string_view bytes);
 inline Integer WriteNativeFileReplacing(const std::string& native, const std::vector<Byte>& bytes) {
   return WriteNativeFileReplacing(

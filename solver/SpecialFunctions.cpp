@@ -357,6 +357,92 @@ bool BadOrderArguments(Extended x, Extended nu) {
   return !(x > 0) || !(nu >= 0) || std::isinf(x) || nu > MaxOrder;
 }
 
+// ---- large orders below the turning point (x < ν) ----
+// The recurrences take about ν - x steps (ν for I and K): 1E8 of them are
+// seconds. Where P = ν·tanh³α (x = ν·sech α) reaches DebyeMinimum, Debye's
+// uniform expansion with three correction terms is exact to 1E-17 of the
+// value, and the recurrence it replaces would have taken above 2E5 steps.
+constexpr Extended DebyeMinimum = 30000;
+// Below this exponent the value is under the smallest extended real: 0.
+constexpr Extended LeastExponent = -11300;
+
+// The correction polynomials u1..u3 and v1..v3 of the expansion.
+Extended DebyeSum(const Extended (&k)[3], Extended nu, Extended sign) {
+  return 1 + sign * k[0] / nu + k[1] / (nu * nu) + sign * k[2] / (nu * nu * nu);
+}
+void DebyeU(Extended t, Extended (&u)[3]) {
+  const Extended t2 = t * t;
+  u[0] = t * (3 - 5 * t2) / 24;
+  u[1] = t2 * (81 + t2 * (-462 + 385 * t2)) / 1152;
+  u[2] = t2 * t * (30375 + t2 * (-369603 + t2 * (765765 - 425425 * t2))) / 414720;
+}
+void DebyeV(Extended t, Extended (&v)[3]) {
+  const Extended t2 = t * t;
+  v[0] = t * (-9 + 7 * t2) / 24;
+  v[1] = t2 * (-135 + t2 * (594 - 455 * t2)) / 1152;
+  v[2] = t2 * t * (-42525 + t2 * (451737 + t2 * (-883575 + 475475 * t2))) / 414720;
+}
+
+// e^e, or 0 (no underflow) when e is below the extended range.
+Extended SmallExp(Extended e) { return e < LeastExponent ? 0 : std::exp(e); }
+// e^e, or +inf when e is above it; quietly, as the caller may want only the
+// small function of the pair (the two-argument functions raise the overflow).
+Extended LargeExp(Extended e) { return e > -LeastExponent ? std::numeric_limits<Extended>::infinity() : std::exp(e); }
+
+// tanh α for x = ν·sech α; 0 when x is not below ν.
+Extended DebyeTanh(Extended x, Extended nu) {
+  return x < nu ? std::sqrt((nu - x) * (nu + x)) / nu : 0;
+}
+
+bool DebyeFitsJY(Extended x, Extended nu) {
+  const Extended t = DebyeTanh(x, nu);
+  return t > 0 && nu * t * t * t >= DebyeMinimum;
+}
+
+void DebyeJY(Extended x, Extended nu, Extended& rj, Extended& ry, Extended& rjp, Extended& ryp) {
+  const Extended t = DebyeTanh(x, nu);
+  // α - tanh α = atanh t - t; near the turning point by its series, where
+  // the difference would lose the digits the exponent ν·(α - tanh α) needs.
+  Extended g;
+  if (t < 0.5L) {
+    const Extended t2 = t * t;
+    Extended power = t * t2;
+    g = 0;
+    for (int k = 3; power / k > g * 1E-21L; k += 2, power *= t2) g += power / k;
+  } else {
+    g = std::atanh(t) - t;
+  }
+  const Extended e = -nu * g;
+  Extended u[3], v[3];
+  DebyeU(1 / t, u);
+  DebyeV(1 / t, v);
+  const Extended small = SmallExp(e);
+  const Extended large = LargeExp(-e);
+  const Extended ratio = nu / x;
+  rj = small / std::sqrt(2 * Pi * nu * t) * DebyeSum(u, nu, 1);
+  rjp = ratio * std::sqrt(t / (2 * Pi * nu)) * small * DebyeSum(v, nu, 1);
+  ry = -large / std::sqrt(Pi * nu * t / 2) * DebyeSum(u, nu, -1);
+  ryp = ratio * std::sqrt(2 * t / (Pi * nu)) * large * DebyeSum(v, nu, -1);
+}
+
+bool DebyeFitsIK(Extended x, Extended nu) { return x < nu && nu >= DebyeMinimum; }
+
+void DebyeIK(Extended x, Extended nu, Extended& ri, Extended& rk, Extended& rip, Extended& rkp) {
+  const Extended z = x / nu;
+  const Extended root = std::sqrt(1 + z * z);
+  const Extended eta = root + std::log(z / (1 + root));
+  Extended u[3], v[3];
+  DebyeU(1 / root, u);
+  DebyeV(1 / root, v);
+  const Extended small = SmallExp(nu * eta);
+  const Extended large = LargeExp(-nu * eta);
+  const Extended quarter = std::sqrt(root);
+  ri = small / (std::sqrt(2 * Pi * nu) * quarter) * DebyeSum(u, nu, 1);
+  rip = quarter * small / (std::sqrt(2 * Pi * nu) * z) * DebyeSum(v, nu, 1);
+  rk = std::sqrt(Pi / (2 * nu)) * large / quarter * DebyeSum(u, nu, -1);
+  rkp = -std::sqrt(Pi / (2 * nu)) * quarter * large / z * DebyeSum(v, nu, -1);
+}
+
 }  // namespace
 
 Extended ChebyshevEvaluate(Extended a, Extended b, const Extended* c, Integer m, Extended t) {
@@ -406,6 +492,10 @@ bool ComputeJYOfOrder(Extended x, Extended nu, Extended& rj, Extended& ry, Exten
   if (BadOrderArguments(x, nu)) {
     ReportBesselArgumentError(x, nu);
     return false;
+  }
+  if (DebyeFitsJY(x, nu)) {
+    DebyeJY(x, nu, rj, ry, rjp, ryp);
+    return true;
   }
   const Extended steps = x < XMin ? nu + 0.5L : nu - x + 1.5L;
   const long nl = steps > 0 ? static_cast<long>(steps) : 0;
@@ -580,6 +670,10 @@ bool ComputeIKOfOrder(Extended x, Extended nu, Extended& ri, Extended& rk, Exten
     ReportBesselArgumentError(x, nu);
     return false;
   }
+  if (DebyeFitsIK(x, nu)) {
+    DebyeIK(x, nu, ri, rk, rip, rkp);
+    return true;
+  }
   const long nl = static_cast<long>(nu + 0.5L);
   const Extended xmu = nu - nl;
   const Extended xmu2 = xmu * xmu;
@@ -752,7 +846,7 @@ Extended BesselYOfRealOrder(Extended nu, Extended x) {
   Extended j, y;
   if (nu > 0) {
     JYOfOrder(x, nu, j, y);
-    return y;
+    return std::isinf(y) ? -RaiseOverflow() : y;
   }
   const Extended mu = std::fabs(nu);
   if (!JYOfOrder(x, mu, j, y)) return y;
@@ -775,5 +869,5 @@ Extended BesselKOfRealOrder(Extended nu, Extended x) {
   if (nu == 0) return BesselK0(x);
   Extended i, k;
   IKOfOrder(x, std::fabs(nu), i, k);
-  return k;
+  return std::isinf(k) ? RaiseOverflow() : k;
 }

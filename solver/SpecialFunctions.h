@@ -56,7 +56,10 @@ Extended BesselPhase1(Extended x);
 // ---- Bessel functions of real order --------------------------------------------
 // x must be above 0 (and finite) and ν between 0 and 1E8; otherwise, or when
 // an iteration does not converge (x far above 10000), error 741 (%%1
-// "Bessel", %%2 "x, ν") and every output -999.
+// "Bessel", %%2 "x, ν") and every output -999. Large orders below the turning
+// point (x < ν) take the uniform expansion for large orders instead of a
+// recurrence of ν steps; there Y and K may lie beyond the extended range and
+// come out infinite, without raising the overflow (BESSELY and BESSELK do).
 
 // J_ν(x), Y_ν(x) and their derivatives.
 void BesselJYOfOrder(Extended x, Extended nu, Extended& rj, Extended& ry, Extended& rjp,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,9 +46,10 @@ class BuiltInCallsTest : public ::testing::Test {
     TableRunDependent = false;
   }
   void TearDown() override {
+    // With the records a compiled line chained after it.
     if (own_ != nullptr) {
-      if (CurrentEqnHndl == own_) CurrentEqnHndl = nullptr;
-      DisposeEquation(own_);
+      CurrentEqnHndl = nullptr;
+      DisposeEquationChain(own_);
     }
     for (ExternalFunctionRec* r = ExternalFunctionList; r != nullptr;) {
       ExternalFunctionRec* next = r->Next;
@@ -649,7 +651,7 @@ TEST_F(BuiltInCallsTest, LongAndMalformedArgumentListsEndInAMessage) {
 
 TEST(NextArgumentTest, CutsOneArgumentAtATime) {
   SetDecimalSeparator('.');
-  std::vector<std::string> pending;
+  std::deque<std::string> pending;
   std::string name;
   Integer key = 99;
   std::string text = "a,f(b,c),X[1,2]:z)";
@@ -675,7 +677,7 @@ TEST(NextArgumentTest, RangeArgumentsComeOutElementByElement) {
   ResetCompilerState();
   ClearErrorState();
   SetDecimalSeparator('.');
-  std::vector<std::string> pending;
+  std::deque<std::string> pending;
   std::string name;
   Integer key = 0;
   std::string text = "Y[1\xFF" "2,4\xFF" "5],b";

@@ -337,8 +337,11 @@ TEST_F(PropertyCallsTest, NamesTakeTheirCanonicalCaseInTheEditor) {
   ActiveFormatInfo.BoldKeywords = 1;
   TMemoryEditorText editor("h = enthalpy(WATER,t=T1,p=P1)");
   SetEquationEditor(&editor);
+  // The compiler chains its record after the current one: none, as after a
+  // fresh start, so that the main block owns what it makes.
   delete ownEquation_;
   ownEquation_ = nullptr;
+  CurrentEqnHndl = nullptr;
   std::string line = "h = enthalpy(WATER,t=T1,p=P1)";
   CompileLine(line, 1, 0, 1);
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
@@ -395,7 +398,7 @@ TEST_F(PropertyCallsTest, MalformedLinesDoNotCrash) {
   };
   for (const std::string& l : lines) {
     SCOPED_TRACE(l);
-    CurrentEqnHndl = nullptr;
+    StartEquationChainAfresh();
     ClearErrorState();
     std::string line = l;
     CompileLine(line, 1, 0, 1);

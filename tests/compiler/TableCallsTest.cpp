@@ -554,7 +554,7 @@ class TableCallLineTest : public TableCallsTest {
   }
   // The code of the line, or the error.
   BigInt Compile(const std::string& line) {
-    CurrentEqnHndl = nullptr;
+    StartEquationChainAfresh();
     ClearErrorState();
     CompileOneLine(line);
     if (ErrorNo != 0 || !CurrentEqnHndl) return {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "documents/BinaryStream.h"
 
 TEST(BinaryStream, WritesLittleEndianFieldsAndReadsThemBack) {
@@ -40,6 +42,27 @@ TEST(BinaryStream, ReadingPastTheEndFailsWithZeros) {
   EXPECT_EQ(r.ReadShortString(30), std::string("ab\0\0\0", 5));
   EXPECT_TRUE(r.Failed());
   EXPECT_EQ(r.ReadInteger(), 0);
+}
+
+// An empty buffer and an empty target both have a null pointer; reading no
+// bytes from either is an ordinary read (the sanitizer build checks the copy).
+TEST(BinaryStream, ZeroByteReadsFromAnEmptyBufferSucceed) {
+  const std::vector<Byte> empty;
+  BinaryReader r(empty);
+  std::vector<Byte> none;
+  EXPECT_TRUE(r.ReadBytes(none.data(), 0));
+  EXPECT_FALSE(r.Failed());
+  Byte one = 7;
+  EXPECT_FALSE(r.ReadBytes(&one, 1));
+  EXPECT_EQ(one, 0);
+
+  const Byte data[] = {1, 2};
+  BinaryReader atEnd(data, sizeof data);
+  atEnd.Skip(2);
+  EXPECT_TRUE(atEnd.ReadBytes(nullptr, 0));
+  Byte two[2] = {9, 9};
+  EXPECT_FALSE(atEnd.ReadBytes(two, 2));
+  EXPECT_EQ(two[0] + two[1], 0);
 }
 
 TEST(ShortString, CutsLongTextOnAssignmentAndAppend) {

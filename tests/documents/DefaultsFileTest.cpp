@@ -209,7 +209,8 @@ TEST_F(DefaultsFileTest, Version17RoundTripKeepsThePreferenceCopiesExactly) {
 
   ASSERT_TRUE(WriteDefaultsFile(Path("work/ZOV.DFT")));
   EXPECT_EQ(ReadBytes(Path("work/ZOV.DFT")), first);
-  EXPECT_FALSE(fs::exists(Path("work/ZOV.DFT.tmp")));
+  for (const auto& entry : fs::directory_iterator(Path("work")))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 
   // The angle factor is not taken from the file: it follows Trig.
   Bytes skewed = first;

@@ -22,6 +22,7 @@
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
 #include "plots/PlotRecords.h"
+#include "support/TimeBounds.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   RecordProperty("copies_with_message", withMessage);
   RecordProperty("copies_read_whole", whole);
-  EXPECT_LT(seconds, 10.0);
+  EXPECT_LT(seconds, 10.0 * TimeBoundFactor);
   EXPECT_GT(withMessage, Copies / 4);
   EXPECT_GT(whole, 0);
   ResetForNewDocument();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 
@@ -20,6 +21,7 @@
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingUi.h"
 #include "shell/ShellState.h"
 
@@ -363,9 +365,8 @@ TEST_F(ModelDocumentFileTest, LibraryAndPlainTextDocuments) {
 TEST_F(ModelDocumentFileTest, FailedWriteKeepsTheOldFileAndTheSavedState) {
   std::string name = Name("Keep.zov");
   folder.Write("Keep.zov", "old document");
-  // The replacing write goes through a temporary file beside the target; a
-  // folder in its place makes the write fail as a full disk would.
-  folder.MakeFolder("Keep.zov.tmp");
+  // A read-only document is not replaced.
+  chmod(name.c_str(), 0444);
   SetEditorText("X = 1");
   DocumentUnchanged = false;
   EXPECT_FALSE(SaveModelDocument(name, false));
@@ -383,7 +384,7 @@ TEST_F(ModelDocumentFileTest, FailedWriteKeepsTheOldFileAndTheSavedState) {
   EXPECT_EQ(folder.Read("~Keep.zov"), "old document");
 
   // Then a good save: SaveFailed cleared, the backup gone.
-  std::filesystem::remove(Name("Keep.zov.tmp"));
+  chmod(name.c_str(), 0644);
   std::filesystem::last_write_time(Name("~Keep.zov"),
                                    std::filesystem::last_write_time(name) - std::chrono::hours(1));
   EXPECT_TRUE(SaveModelDocument(name, false));
@@ -402,7 +403,7 @@ TEST_F(ModelDocumentFileTest, BackupThatCannotBeWrittenStopsTheSave) {
   folder.Write("B.zov", "old");
   folder.Write("~B.zov", "older");
   std::filesystem::last_write_time(Name("~B.zov"), std::filesystem::last_write_time(name) - std::chrono::hours(1));
-  folder.MakeFolder("~B.zov.tmp");
+  chmod(Name("~B.zov").c_str(), 0444);
   EXPECT_FALSE(WriteModelDocument(name, false));
   EXPECT_EQ(ErrorNo, 100);
   std::string backup = BackupNameOf(name);
@@ -558,6 +559,49 @@ TEST_F(ModelDocumentFileTest, DamagedDocumentsStopWithoutCrashing) {
     EXPECT_FALSE(ReadDocumentBytes(cut, DocumentKind::Binary, false)) << size;
     EXPECT_NE(ErrorNo, 0) << size;
   }
+}
+
+TEST_F(ModelDocumentFileTest, ALibraryCutInItsFirstLineIsRefusedBeforeTheModelIsReset) {
+  SetEditorText("A = 1");
+  ASSERT_TRUE(SaveModelDocument(Name("Whole.lib"), false));
+  const std::string whole = folder.Read("Whole.lib");
+  AddFixtureVariable(*MainBlock, "KEEP", 4, "");
+  SetEditorText("KEEP = 4");
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  QuietMode = false;
+  for (std::size_t size : {std::size_t{5}, std::size_t{20}, LibraryLineCapacity}) {
+    folder.Write("Cut.lib", whole.substr(0, size));
+    ClearErrorState();
+    ui.dialogs.clear();
+    EXPECT_FALSE(ReadModelDocument(false, Name("Cut.lib"))) << size;
+    EXPECT_EQ(ErrorNo, 801) << size;
+    ASSERT_EQ(ui.dialogs.size(), 1u) << size;
+    EXPECT_EQ(ui.dialogs[0].text, "Unexpected error while opening the file - read file operations aborted.");
+    EXPECT_EQ(MainBlock->NVars, 1) << size;
+    EXPECT_EQ(EditorText(), "KEEP = 4") << size;
+  }
+  QuietMode = true;
+}
+
+TEST_F(ModelDocumentFileTest, AFullDiskNamesTheDocumentAndKeepsTheOldOne) {
+  const std::string name = Name("Full.zov");
+  folder.Write("Full.zov", "old document");
+  SetEditorText("X = 1");
+  DocumentUnchanged = false;
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  QuietMode = false;
+  {
+    ScopedFileSizeLimit full(8);
+    EXPECT_FALSE(SaveModelDocument(name, false));
+  }
+  QuietMode = true;
+  EXPECT_TRUE(SaveFailed);
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(folder.Read("Full.zov"), "old document");
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, name + ":  Disk full");
 }
 
 TEST_F(ModelDocumentFileTest, CtrlShiftStopsAfterTheTables) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -45,8 +46,8 @@ TEST_F(TextDocuments, WritingReplacesTheFileAndAFailureKeepsTheOldOne) {
   ASSERT_TRUE(WritePlainTextDocument(name));
   EXPECT_EQ(folder.Read("model.txt"), std::string("{$DS.}A = 1\0\r\n", 14));
 
-  // The temporary file cannot be made: the document stays as it was.
-  folder.MakeFolder("model.txt.tmp");
+  // A read-only document stays as it was.
+  chmod(name.c_str(), 0444);
   editor_.SetText("B = 2");
   EXPECT_FALSE(WritePlainTextDocument(name));
   EXPECT_EQ(folder.Read("model.txt"), std::string("{$DS.}A = 1\0\r\n", 14));

@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "CompileDriverFixture.h"
 #include "compiler/BlockVariables.h"
+#include "support/TimeBounds.h"
 
 namespace {
 
@@ -188,6 +191,39 @@ TEST_F(CompileDriverTest, RecompileMainBlockCompilesTheDoLastStatementsWithSolve
   EXPECT_EQ(Var("y")->InUse, InUseKnown);
   EXPECT_FALSE(DoLastStatements.has_value());
   EXPECT_FALSE(RecompilingDoLast);
+}
+
+}  // namespace
+
+namespace {
+
+// Each element of an expanded range used to be taken off the front of its
+// list, moving all the others behind it.
+TEST_F(CompileDriverTest, LongRangeExpansionsTakeLinearTime) {
+  // The best of three compiles, each of a changed line (an unchanged one is
+  // not compiled again).
+  auto bestTime = [&](const std::string& model) {
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+      ClearErrorState();
+      const auto start = std::chrono::steady_clock::now();
+      CompileText(model + " + " + std::to_string(run));
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+      EXPECT_EQ(ErrorNo, 0) << model;
+    }
+    return best;
+  };
+  // Some 10 ms; it was 300 ms.
+  const auto whole = bestTime("s = SUM(X[1..10000])");
+  EXPECT_EQ(MainBlock->NVars, 10001);
+  EXPECT_LT(whole, std::chrono::milliseconds(150) * TimeBoundFactor);
+
+  // An unknown lower bound still ends in the subscript error, at once.
+  ClearErrorState();
+  const auto start = std::chrono::steady_clock::now();
+  CompileText("s = SUM(X[q..1000])");
+  EXPECT_EQ(ErrorNo, 14);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150) * TimeBoundFactor);
 }
 
 }  // namespace

@@ -1,14 +1,35 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/FileIO.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 std::string Text(const std::vector<Byte>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The names in the folder, sorted.
+std::vector<std::string> Names(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
 
 TEST(FileIO, ReadingAFolderOrAMissingFileGivesACodeNotAnException) {
   TempFolder temp;
@@ -34,6 +55,71 @@ TEST(FileIO, AppendingAddsToTheFileOrMakesItAndReportsFailures) {
   EXPECT_EQ(temp.Read("log.txt"), "one\ntwo\n");
   EXPECT_EQ(temp.Read("new.txt"), "x");
   EXPECT_NE(AppendNativeFile(temp.Path("no-folder/f.txt"), "x"), 0);
+}
+
+TEST(FileIO, ReplacingWriteNeverUsesAnythingAtTheOldTemporaryName) {
+  TempFolder temp;
+  const std::string target = temp.Write("doc.txt", "old");
+  const std::string victim = temp.Write("victim.txt", "secret");
+  // A link planted where the temporary file used to be made must not redirect the write.
+  ASSERT_EQ(symlink(victim.c_str(), temp.Path("doc.txt.tmp").c_str()), 0);
+  EXPECT_EQ(WriteNativeFileReplacing(target, std::string_view("new")), 0);
+  EXPECT_EQ(temp.Read("doc.txt"), "new");
+  EXPECT_EQ(temp.Read("victim.txt"), "secret");
+  EXPECT_TRUE(std::filesystem::is_symlink(temp.Path("doc.txt.tmp")));
+
+  // Nor is a file of that name truncated or reused.
+  const std::string other = temp.Write("other.txt", "old");
+  temp.Write("other.txt.tmp", "someone's file");
+  EXPECT_EQ(WriteNativeFileReplacing(other, std::string_view("replaced")), 0);
+  EXPECT_EQ(temp.Read("other.txt"), "replaced");
+  EXPECT_EQ(temp.Read("other.txt.tmp"), "someone's file");
+  EXPECT_EQ(Names(temp), (std::vector<std::string>{"doc.txt", "doc.txt.tmp", "other.txt", "other.txt.tmp",
+                                                   "victim.txt"}));
+}
+
+TEST(FileIO, ReplacingWriteKeepsTheModeAndRefusesAReadOnlyFile) {
+  TempFolder temp;
+  const std::string privateFile = temp.Write("private.zov", "old");
+  chmod(privateFile.c_str(), 0600);
+  EXPECT_EQ(WriteNativeFileReplacing(privateFile, std::string_view("new")), 0);
+  EXPECT_EQ(temp.Read("private.zov"), "new");
+  EXPECT_EQ(ModeOf(privateFile), 0600u);
+
+  // A new file gets the mode any new file gets.
+  const std::string plain = temp.Write("plain.txt", "");
+  EXPECT_EQ(WriteNativeFileReplacing(temp.Path("fresh.txt"), std::string_view("x")), 0);
+  EXPECT_EQ(ModeOf(temp.Path("fresh.txt")), ModeOf(plain));
+
+  // Read-only: refused as access denied, for every user, the file untouched.
+  const std::string readOnly = temp.Write("locked.zov", "keep");
+  chmod(readOnly.c_str(), 0444);
+  EXPECT_EQ(WriteNativeFileReplacing(readOnly, std::string_view("lost")), IoAccessDenied);
+  EXPECT_EQ(temp.Read("locked.zov"), "keep");
+  EXPECT_EQ(ModeOf(readOnly), 0444u);
+
+  // Neither a folder nor a pipe is replaced by a file.
+  const std::string folder = temp.MakeFolder("folder.zov");
+  EXPECT_EQ(WriteNativeFileReplacing(folder, std::string_view("x")), IoAccessDenied);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  ASSERT_EQ(mkfifo(temp.Path("pipe.txt").c_str(), 0644), 0);
+  EXPECT_EQ(WriteNativeFileReplacing(temp.Path("pipe.txt"), std::string_view("x")), IoAccessDenied);
+  EXPECT_TRUE(std::filesystem::is_fifo(temp.Path("pipe.txt")));
+  EXPECT_EQ(Names(temp), (std::vector<std::string>{"folder.zov", "fresh.txt", "locked.zov", "pipe.txt",
+                                                   "plain.txt", "private.zov"}));
+}
+
+TEST(FileIO, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  TempFolder temp;
+  const std::string target = temp.Write("doc.zov", "old contents");
+  {
+    ScopedFileSizeLimit full(16);
+    EXPECT_EQ(WriteNativeFileReplacing(target, std::string(4096, 'x')), IoWriteError);
+  }
+  EXPECT_EQ(temp.Read("doc.zov"), "old contents");
+  EXPECT_EQ(Names(temp), std::vector<std::string>{"doc.zov"});
+  // A folder that cannot be written to: the code of the failure, nothing left.
+  EXPECT_EQ(WriteNativeFileReplacing(temp.Path("missing/doc.zov"), std::string_view("x")), IoFileNotFound);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <chrono>
 #include <cmath>
 #include <string>
 
 #include "core/ErrorState.h"
+#include "support/TimeBounds.h"
 
 namespace {
 
@@ -295,6 +297,59 @@ TEST_F(SpecialFunctionsTest, TwoArgumentFunctionsByOrder) {
     EXPECT_EQ(BesselKOfRealOrder(-2.3L, x), BesselKOfRealOrder(2.3L, x));
   }
   EXPECT_EQ(ErrorNo, 0);
+}
+
+// Orders in the millions used to run a recurrence of ν steps (seconds each).
+// Below the turning point the expansion for large orders takes over: it must
+// join the recurrence where they meet, keep the Wronskians, and stay quick.
+TEST_F(SpecialFunctionsTest, LargeOrdersAreQuickAndJoinTheRecurrence) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(BesselJOfRealOrder(9e7L, 3), 0);
+  EXPECT_EQ(BesselIOfRealOrder(9e7L, 3), 0);
+  EXPECT_FALSE(RaisedGuardedFlag());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200) * TimeBoundFactor);
+  // Y and K are beyond the extended range there: an overflow.
+  EXPECT_TRUE(std::isinf(BesselYOfRealOrder(9e7L, 3)));
+  EXPECT_TRUE(RaisedGuardedFlag());
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_TRUE(std::isinf(BesselKOfRealOrder(9e7L, 3)));
+  EXPECT_TRUE(RaisedGuardedFlag());
+  std::feclearexcept(FE_ALL_EXCEPT);
+
+  // Either side of the switch, one unit of x apart (ν = 1E8, ν·tanh³α ≈ 30000):
+  // ln J and ln(-Y) change by the integral of J'/J and Y'/Y. The recurrence's
+  // own error after its 2E5 steps is near 1E-8.
+  const long double nu = 1e8L;
+  const long double t = std::cbrt(30000.05L / nu);
+  const long double xd = nu * std::sqrt(1 - t * t);
+  const long double xr = xd + 1;
+  long double jd, yd, jpd, ypd, jr, yr, jpr, ypr;
+  BesselJYOfOrder(xd, nu, jd, yd, jpd, ypd);
+  BesselJYOfOrder(xr, nu, jr, yr, jpr, ypr);
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_GT(jd, 0);
+  EXPECT_NEAR(std::log(jr) - std::log(jd), (jpd / jd + jpr / jr) / 2, 2e-8L);
+  EXPECT_NEAR(std::log(-yr) - std::log(-yd), (ypd / yd + ypr / yr) / 2, 2e-8L);
+  // J·Y' - J'·Y = 2/(πx), and J(ν-1) + J(ν+1) = (2ν/x)·J(ν) (to the precision
+  // of the exponent, some 1E4 in size).
+  EXPECT_NEAR((jd * ypd - jpd * yd) * Pi * xd / 2, 1, 1e-15L);
+  long double j[3], y[3], jp[3], yp[3];
+  for (int n = 0; n < 3; ++n) BesselJYOfOrder(xd - 10, nu - 2 + n, j[n], y[n], jp[n], yp[n]);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_NEAR((j[0] + j[2]) / (2 * (nu - 1) / (xd - 10) * j[1]), 1, 1e-14L);
+  EXPECT_NEAR((y[0] + y[2]) / (2 * (nu - 1) / (xd - 10) * y[1]), 1, 1e-14L);
+
+  // I and K: I(ν-1) - I(ν+1) = (2ν/x)·I(ν), K(ν+1) - K(ν-1) = (2ν/x)·K(ν),
+  // I·K' - I'·K = -1/x, where I is within the extended range.
+  const long double x = 20000;
+  long double i[3], k[3], ip[3], kp[3];
+  for (int n = 0; n < 3; ++n) BesselIKOfOrder(x, 30000 + n, i[n], k[n], ip[n], kp[n]);
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_GT(i[1], 0);
+  EXPECT_NEAR((i[0] - i[2]) / (2 * 30001 / x * i[1]), 1, 1e-14L);
+  EXPECT_NEAR((k[2] - k[0]) / (2 * 30001 / x * k[1]), 1, 1e-14L);
+  EXPECT_NEAR((i[1] * kp[1] - ip[1] * k[1]) * x, -1, 1e-15L);
+  EXPECT_FALSE(RaisedGuardedFlag());
 }
 
 TEST_F(SpecialFunctionsTest, RealOrderArgumentErrors) {

@@ -65,6 +65,16 @@ inline PostfixElements ExpectedCode(std::initializer_list<CodeItem> items) {
   return code;
 }
 
+// Frees the equations of the current block so that the next line starts its
+// chain afresh. A line compiled with no current equation becomes the block's
+// first: clearing CurrentEqnHndl alone would orphan the chain before it.
+inline void StartEquationChainAfresh() {
+  CurrentEqnHndl = nullptr;
+  if (CurrentBlock == nullptr) return;
+  DisposeEquationChain(CurrentBlock->FirstEqnHndl);
+  CurrentBlock->LastEqnHndl = nullptr;
+}
+
 // Compiles one line of the main program as the front end does; the current
 // equation after it.
 inline EquationRecHndl CompileOneLine(std::string text, Integer lineNo = 1) {

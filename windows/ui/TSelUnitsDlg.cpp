@@ -146,7 +146,7 @@ void TSelUnitsDlg::SaveBtnClick() {
   for (const std::string& unit : entries_) text += unit + '\n';
   const Integer code = target.empty() ? IoPathNotFound : WriteNativeFileReplacing(target, text);
   if (code != 0) {
-    ShowIOError(code);
+    ShowIOError(code, name);
     return;
   }
   UnitStringList = entries_;
