@@ -286,7 +286,7 @@ Boolean CompileProcedureCall(std::string& text, const std::string& name) {
   const std::string assign = CurrentFunctionNo > 0 ? ":=" : "=";
 
   const Integer nOutputs = counts.OutputValues;
-  std::vector<std::string> pendingNames;
+  std::deque<std::string> pendingNames;
   EquationRecHndl first = nullptr, last = nullptr;
   FunctionRefHndl firstRef = nullptr;
   std::vector<EquationRecHndl> equations;
@@ -393,7 +393,7 @@ Boolean CompileExternalProcedureCall(std::string& text, const std::string& name)
   const std::string inputs = text.substr(0, colon) + ListSeparator + std::to_string(routine->NIns) +
                              ListSeparator + std::to_string(routine->NOuts) + ListSeparator +
                              std::to_string(number);
-  std::vector<std::string> pendingNames;
+  std::deque<std::string> pendingNames;
   for (Integer j = 1; j <= routine->NOuts; ++j) {
     std::string output;
     Integer key = 0;
