@@ -32,6 +32,13 @@ struct IdealCache {
   Extended U = 0, S = 0;
 } ideal;
 
+// The last saturation state found without density guesses: a function of T
+// alone, asked for again by the state routines of one resolution.
+struct SaturationMemo {
+  Extended T = NotCached;
+  Extended P = 0, rhoL = 0, rhoV = 0;
+} saturation;
+
 struct ResidualCache {
   Extended T = NotCached, rho = NotCached;
   SteamResidualResult r;
@@ -322,6 +329,13 @@ void SteamSaturationResidual(Extended T, Extended P, Extended& rhoL, Extended& r
 
 void SteamSaturationAtT(Extended T, Extended rhoLGuess, Extended rhoVGuess, Extended& P, Extended& rhoL,
                         Extended& rhoV) {
+  const bool memo = rhoLGuess == 0 && rhoVGuess == 0 && ErrorNo <= 0;
+  if (memo && T == saturation.T) {
+    P = saturation.P;
+    rhoL = saturation.rhoL;
+    rhoV = saturation.rhoV;
+    return;
+  }
   P = SteamSaturationPressure(T);
   rhoL = rhoLGuess;
   rhoV = rhoVGuess;
@@ -337,6 +351,7 @@ void SteamSaturationAtT(Extended T, Extended rhoLGuess, Extended rhoVGuess, Exte
     if (std::fabs(dG) < 1E-6L || passes >= 26 || ErrorNo > 0) break;
   }
   if (passes > 25) SetError(210);
+  if (memo && ErrorNo <= 0) saturation = {T, P, rhoL, rhoV};
 }
 
 Extended SteamLowPressureTsat(Extended P) {
@@ -441,7 +456,11 @@ void SteamPropertiesTP(Extended T, Extended PkPa, Extended& u, Extended& h, Exte
   Extended Ps = 20000;
   Extended rhoL = 0, rhoV = 0;
   const bool iceWithoutSaturation = T < FreezingT && P >= 20000;
-  if (T < TopSaturationT && !iceWithoutSaturation) SteamSaturationAtT(T, 0, 0, Ps, rhoL, rhoV);
+  // Well below the vapour-pressure correlation (within 0.2 % of the
+  // saturation pressure everywhere) the state is vapour whatever the exact
+  // saturation pressure: the vapour side needs nothing else of it.
+  const bool clearlyVapour = T < TopSaturationT && P < 0.98L * SteamSaturationPressure(T);
+  if (T < TopSaturationT && !iceWithoutSaturation && !clearlyVapour) SteamSaturationAtT(T, 0, 0, Ps, rhoL, rhoV);
   if (ErrorNo > 0) {
     u = h = s = phase = 0;
     v = 0;

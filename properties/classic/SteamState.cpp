@@ -161,7 +161,11 @@ std::string StateArgument(Integer code, Extended value) {
 void SteamSolveTP(SteamStateRec& rec) {
   rec.T = NearFreezing(rec.Val1, rec.isIce);
   rec.P = rec.Val2;
-  if (rec.T < CriticalT) {
+  // The correlation is within 0.2 % of the saturation pressure: a pressure
+  // further from it cannot be the saturation pressure.
+  const bool nearSaturation =
+      rec.T < CriticalT && std::fabs(rec.P / (1000 * SteamSaturationPressure(rec.T)) - 1) < 0.02L;
+  if (nearSaturation) {
     Extended Ps, rL, rV;
     SteamSaturationAtT(rec.T, 0, 0, Ps, rL, rV);
     Ps *= 1000;
