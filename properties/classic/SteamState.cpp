@@ -34,6 +34,10 @@ enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
 
 bool Molar() { return ActiveUnitInfo.Specific == SpecificType::Molar; }
 
+// The unit system of the cached state: entries 1..7 are in its units, so a
+// state of other units is never reused, however the units were changed.
+UnitInfoRec cachedUnits;
+
 // The working record of one resolution. Values in SI per kg.
 struct SteamStateRec {
   Extended Val1 = 0, Val2 = 0;
@@ -593,7 +597,7 @@ void SolveSteamState(Boolean Checking, Boolean isIce, Integer NIndVar, Integer O
   }
 
   Extended* const c = SteamStateCache;
-  if (c[10] < 0 && static_cast<Integer>(std::lround(static_cast<double>(c[11]))) == (isIce ? 1 : 0) &&
+  if (c[10] < 0 && ActiveUnitInfo == cachedUnits && static_cast<Integer>(std::lround(static_cast<double>(c[11]))) == (isIce ? 1 : 0) &&
       std::fabs(Val1 - c[Code1]) < 1e-9L && std::fabs(Val2 - c[Code2]) < 1e-9L &&
       (Code1 > cP || Code2 > cP || std::fabs(c[7]) > 1)) {
     ErrorNo = entryError;
@@ -608,11 +612,16 @@ void SolveSteamState(Boolean Checking, Boolean isIce, Integer NIndVar, Integer O
   FromUserUnits(Code1, rec.Val1);
   FromUserUnits(Code2, rec.Val2);
   rec.isIce = isIce;
+  const Extended given1 = rec.Val1, given2 = rec.Val2;
   Dispatch(rec);
+  rec.Val1 = given1;
+  rec.Val2 = given2;
 
   if (ErrorNo == 210 && ConvergenceToTolerancePair(Code1, Code2)) {
-    SetError(217, {Letters[Code1], StateArgument(Code1, rec.ByCode(Code1)), Letters[Code2],
-                   StateArgument(Code2, rec.ByCode(Code2))});
+    // The message names the given inputs, not the last trial of the search.
+    auto given = [](Integer code, Extended value) { return code >= cH && code <= cV ? PerKg(value) : value; };
+    SetError(217, {Letters[Code1], StateArgument(Code1, given(Code1, rec.Val1)), Letters[Code2],
+                   StateArgument(Code2, given(Code2, rec.Val2))});
   }
   if (ErrorNo > 0) {
     for (int i = 1; i <= 11; ++i) c[i] = 999;
@@ -631,6 +640,7 @@ void SolveSteamState(Boolean Checking, Boolean isIce, Integer NIndVar, Integer O
   for (int k = 1; k <= 7; ++k) c[k] = values[k - 1];
   c[10] = -1;
   c[11] = isIce ? 1 : 0;
+  cachedUnits = ActiveUnitInfo;
 }
 
 void ResetSteamStateCache() {

@@ -252,6 +252,9 @@ TEST_F(SteamNBSTest, DerivedPropertiesOfOnePhase) {
   EXPECT_GT(k, 1.2);
   EXPECT_LT(k, 1.4);
   EXPECT_EQ(ErrorNo, 0);
+  // At 273.15 K the difference stays on the object's side of freezing.
+  ExpectRel(Call(o, &PropertyObject::SpecHeat, {{cT, 273.15L}, {cP, 101.325L}}), 4.22L, 5e-3L, "cp water at 0 C");
+  ExpectRel(Call(Make(77), &PropertyObject::SpecHeat, {{cT, 273.15L}, {cP, 101.325L}}), 2.1L, 5e-2L, "cp ice");
   // A two-phase state has no cp.
   EXPECT_EQ(Call(o, &PropertyObject::SpecHeat, {{cT, 400}, {cX, 0.5L}}), -99);
   EXPECT_EQ(ErrorNo, 214);
@@ -286,6 +289,12 @@ TEST_F(SteamNBSTest, ErrorsOfInputsAndStates) {
       {&PropertyObject::Volume, {{cT, 300}, {cP, -5}}, 144},
       {&PropertyObject::Volume, {{cH, 2000}, {cU, 1800}}, 212},
       {&PropertyObject::Volume, {{cT, 400}, {cX, 1.2L}}, 211},
+      {&PropertyObject::Volume, {{cH, 2000}, {cX, 1.5L}}, 211},
+      {&PropertyObject::Volume, {{cU, 2000}, {cX, 1.5L}}, 211},
+      {&PropertyObject::Volume, {{cS, 5}, {cX, 1.5L}}, 211},
+      {&PropertyObject::Enthalpy, {{cV, 0.1L}, {cX, 1.5L}}, 211},
+      {&PropertyObject::Volume, {{cT, 99}, {cX, 0.5L}}, 137},
+      {&PropertyObject::Volume, {{cT, 648}, {cX, 0.5L}}, 209},
       {&PropertyObject::Volume, {{cP, 22100}, {cX, 0.5L}}, 209},
       {&PropertyObject::Volume, {{cT, 300}, {cH, 50}}, 217},  // below hf
       {&PropertyObject::Volume, {{cT, 300}, {8, 1}}, 28},
@@ -311,7 +320,9 @@ TEST_F(SteamNBSTest, ErrorsOfInputsAndStates) {
   ClearErrorState();
   Call(o, &PropertyObject::Volume, {{cT, 300}, {cH, 50}});
   EXPECT_EQ(ErrorArgs[1].str(), "T");
+  EXPECT_EQ(ErrorArgs[2].str().substr(0, 3), "300");
   EXPECT_EQ(ErrorArgs[3].str(), "h");
+  EXPECT_EQ(ErrorArgs[4].str(), "50 kJ/kg");
   ClearErrorState();
   Call(o, &PropertyObject::T_sat, {{cT, 300}});
   EXPECT_EQ(ErrorArgs[1].str(), "T_sat");
@@ -356,6 +367,13 @@ TEST_F(SteamNBSTest, LastStateIsReusedOnlyWhereItIsSound) {
   Call(o, &PropertyObject::Temperature, {{cP, 1000}, {cH, 2889.98735L}});
   SteamStateCache[5] = 12345;
   EXPECT_NE(Call(Make(77), &PropertyObject::Entropy, {{cT, T}, {cP, 1000}}), 12345);
+
+  // Values of other units never match a cached state, whoever changed them.
+  Call(o, &PropertyObject::Temperature, {{cP, 1000}, {cH, 2889.98735L}});
+  SteamStateCache[5] = 12345;
+  ActiveUnitInfo.Specific = SpecificType::Molar;
+  EXPECT_NE(Call(o, &PropertyObject::Entropy, {{cT, T}, {cP, 1000}}), 12345);
+  Units(SpecificType::Mass);
 
   // A new document, a discarded model and the unit-system directive forget it.
   for (int way = 0; way < 3; ++way) {
