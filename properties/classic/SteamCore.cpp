@@ -418,24 +418,23 @@ void SteamSaturationProperties(Extended T, Extended& P, Extended& vf, Extended& 
     fail();
     return;
   }
-  Extended U, H, S, dP;
+  // One saturated phase from its density, refined below the near-critical range.
+  auto phase = [&](Extended rho, Extended& v, Extended& u, Extended& h, Extended& s) {
+    Extended U, H, S, dP;
+    if (T <= NearCriticalT) SteamDensityFromTP(T, rho, Pm, rho, dP);
+    SteamStateFunctions(T, rho, U, H, S);
+    v = 0.001L / rho;
+    u = R * T * U;
+    h = R * T * H;
+    s = R * S;
+  };
   if (T < FreezingT) {
     Extended Ps;
     IceProperties(1, T, Ps, vf, sf, hf, uf);
   } else {
-    if (T <= NearCriticalT) SteamDensityFromTP(T, rhoL, Pm, rhoL, dP);
-    SteamStateFunctions(T, rhoL, U, H, S);
-    vf = 0.001L / rhoL;
-    uf = R * T * U;
-    hf = R * T * H;
-    sf = R * S;
+    phase(rhoL, vf, uf, hf, sf);
   }
-  if (T <= NearCriticalT) SteamDensityFromTP(T, rhoV, Pm, rhoV, dP);
-  SteamStateFunctions(T, rhoV, U, H, S);
-  vg = 0.001L / rhoV;
-  ug = R * T * U;
-  hg = R * T * H;
-  sg = R * S;
+  phase(rhoV, vg, ug, hg, sg);
   P = Pm * 1000;
   // A value that is not a number is a failed state, never a result.
   for (Extended x : {P, vf, vg, sg, sf, hg, hf, ug, uf}) {

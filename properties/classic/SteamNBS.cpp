@@ -35,6 +35,12 @@ Extended& Cached(Integer code) { return SteamStateCache[code]; }
 bool Molar() { return ActiveUnitInfo.Specific == SpecificType::Molar; }
 bool English() { return ActiveUnitInfo.Units == UnitType::Eng; }
 
+Extended ConstantInUserUnits(PropertyKind kind, Extended value) {
+  PropertyUnitConversionOn = true;
+  ToUserUnits(kind, value);
+  return value;
+}
+
 bool TwoPhaseQuality(Extended x) { return x > 0.001L && x < 0.999L; }
 
 void RejectTwoPhase(const char* what, Extended x, Integer help) {
@@ -118,21 +124,6 @@ void SteamNBS::Resolve(const PropInfoItems& Value, Integer outCode) {
 
 Integer SteamNBS::StateOutCode() const { return VarType[1] == cU || VarType[2] == cU ? cH : cU; }
 
-Extended SteamNBS::At(Extended (SteamNBS::*op)(const PropInfoItems&), Integer code1, Extended v1, Integer code2,
-                      Extended v2) {
-  const Integer savedN = NIndVar;
-  const VarTypeArray savedTypes = VarType;
-  NIndVar = 2;
-  VarType[1] = code1;
-  VarType[2] = code2;
-  PropInfoItems in;
-  in[1] = v1;
-  in[2] = v2;
-  const Extended r = (this->*op)(in);
-  NIndVar = savedN;
-  VarType = savedTypes;
-  return r;
-}
 
 // ---- constants -----------------------------------------------------------------------------
 
@@ -141,38 +132,17 @@ Extended SteamNBS::MolarMass() { return MW; }
 Extended SteamNBS::diPoleF() { return 1.8L; }
 Extended SteamNBS::aCentricFactor() { return 0.34429L; }
 
-Extended SteamNBS::Tcrit() {
-  PropertyUnitConversionOn = true;
-  Extended T = 647.134L;
-  ToUserUnits(pkTemperature, T);
-  return T;
-}
-
-Extended SteamNBS::Pcrit() {
-  PropertyUnitConversionOn = true;
-  Extended P = 22064;
-  ToUserUnits(pkPressure, P);
-  return P;
-}
+Extended SteamNBS::Tcrit() { return ConstantInUserUnits(pkTemperature, 647.134L); }
+Extended SteamNBS::Pcrit() { return ConstantInUserUnits(pkPressure, 22064); }
+Extended SteamNBS::Ttriple() { return ConstantInUserUnits(pkTemperature, 273.16L); }
 
 Extended SteamNBS::vcrit() {
-  PropertyUnitConversionOn = true;
-  Extended v = 0.0031059L;
-  ToUserUnits(pkVolume, v);
+  const Extended v = ConstantInUserUnits(pkVolume, 0.0031059L);
   return Molar() ? v * MW : v;
 }
 
-Extended SteamNBS::Ttriple() {
-  PropertyUnitConversionOn = true;
-  Extended T = 273.16L;
-  ToUserUnits(pkTemperature, T);
-  return T;
-}
-
 Extended SteamNBS::enthalpyoffusion() {
-  PropertyUnitConversionOn = true;
-  Extended h = 6010;
-  ToUserUnits(pkEnthalpy, h);
+  const Extended h = ConstantInUserUnits(pkEnthalpy, 6010);  // per kmol
   return Molar() ? h : h / MW;
 }
 
@@ -181,33 +151,20 @@ Extended SteamNBS::LJ_ek() { return English() ? 1456.38L : 809.1L; }
 
 // ---- state properties ------------------------------------------------------------------------
 
-Extended SteamNBS::Temperature(const PropInfoItems& Value) {
-  Resolve(Value, cT);
-  return Cached(cT);
+Extended SteamNBS::StateProperty(const PropInfoItems& Value, Integer code) {
+  Resolve(Value, code);
+  return Cached(code);
 }
-Extended SteamNBS::Pressure(const PropInfoItems& Value) {
-  Resolve(Value, cP);
-  return Cached(cP);
-}
+
+Extended SteamNBS::Temperature(const PropInfoItems& Value) { return StateProperty(Value, cT); }
+Extended SteamNBS::Pressure(const PropInfoItems& Value) { return StateProperty(Value, cP); }
+Extended SteamNBS::IntEnergy(const PropInfoItems& Value) { return StateProperty(Value, cU); }
+Extended SteamNBS::Entropy(const PropInfoItems& Value) { return StateProperty(Value, cS); }
+Extended SteamNBS::Volume(const PropInfoItems& Value) { return StateProperty(Value, cV); }
+Extended SteamNBS::Quality(const PropInfoItems& Value) { return StateProperty(Value, cX); }
 Extended SteamNBS::Enthalpy(const PropInfoItems& Value) {
-  Resolve(Value, cH);
-  return ErrorNo > 0 ? SteamFailValue : Cached(cH);
-}
-Extended SteamNBS::IntEnergy(const PropInfoItems& Value) {
-  Resolve(Value, cU);
-  return Cached(cU);
-}
-Extended SteamNBS::Entropy(const PropInfoItems& Value) {
-  Resolve(Value, cS);
-  return Cached(cS);
-}
-Extended SteamNBS::Volume(const PropInfoItems& Value) {
-  Resolve(Value, cV);
-  return Cached(cV);
-}
-Extended SteamNBS::Quality(const PropInfoItems& Value) {
-  Resolve(Value, cX);
-  return Cached(cX);
+  const Extended h = StateProperty(Value, cH);
+  return ErrorNo > 0 ? SteamFailValue : h;
 }
 
 // ---- specific heats and sound speed ------------------------------------------------------------
@@ -235,15 +192,15 @@ Extended SteamNBS::SpecHeat(const PropInfoItems& Value) {
     FromUserUnits(pkTemperature, TK);
     if (std::fabs(TK - 273.15L) < 0.001L) T += isIce ? -0.001L : 0.0015L;
     auto quality = [] { return Cached(cX) < 0.001L ? -100 : Cached(cX); };
-    const Extended h1 = At(&SteamNBS::Enthalpy, cT, T, cP, P);
+    const Extended h1 = CallWithInputs(&PropertyObject::Enthalpy, 2, cT, T, cP, P);
     const Extended x1 = quality();
-    const Extended h2 = At(&SteamNBS::Enthalpy, cT, T - 0.001L, cP, P);
+    const Extended h2 = CallWithInputs(&PropertyObject::Enthalpy, 2, cT, T - 0.001L, cP, P);
     Extended x2 = quality();
     if (std::fabs(h2 - h1) > 100 && x1 == x2) x2 = 999;
     if (x1 == x2) {
       cp = (h1 - h2) / 0.001L;
     } else {
-      const Extended h3 = At(&SteamNBS::Enthalpy, cT, T + 0.001L, cP, P);
+      const Extended h3 = CallWithInputs(&PropertyObject::Enthalpy, 2, cT, T + 0.001L, cP, P);
       cp = (h3 - h1) / 0.001L;
     }
   }
@@ -259,7 +216,7 @@ Extended SteamNBS::SpecHeat_v(const PropInfoItems& Value) {
     Extended u0 = Cached(cU), x0 = Cached(cX);
     if (x0 == 1) {
       T0 += 1;
-      u0 = At(&SteamNBS::IntEnergy, cT, T0, cP, Cached(cP));
+      u0 = CallWithInputs(&PropertyObject::IntEnergy, 2, cT, T0, cP, Cached(cP));
       x0 = Cached(cX);
     }
     if (x0 < 1e-6L) x0 = -100;
@@ -267,10 +224,10 @@ Extended SteamNBS::SpecHeat_v(const PropInfoItems& Value) {
     const bool onX = std::fabs(x0) < 0.001L;
     const Integer code2 = onX ? cX : cV;
     const Extended value2 = onX ? 0 : vState;
-    const Extended u1 = At(&SteamNBS::IntEnergy, cT, T0 - 0.1L, code2, value2);
+    const Extended u1 = CallWithInputs(&PropertyObject::IntEnergy, 2, cT, T0 - 0.1L, code2, value2);
     const Extended x1 = Cached(cX) < 0.001L ? -100 : Cached(cX);
     if (x1 != x0) {
-      const Extended u2 = At(&SteamNBS::IntEnergy, cT, T0 + 0.1L, code2, value2);
+      const Extended u2 = CallWithInputs(&PropertyObject::IntEnergy, 2, cT, T0 + 0.1L, code2, value2);
       cv = (u2 - u0) / 0.1L;
     } else {
       cv = (u0 - u1) / 0.1L;
@@ -311,14 +268,14 @@ Extended SteamNBS::SoundSpeed(const PropInfoItems& Value) {
     if (dP / P > 0.1L) dP = 0.01L * P;
     if (x == 1) T += 1;
     auto quality = [] { return Cached(cX) < 1e-6L ? -100 : Cached(cX); };
-    const Extended vA = At(&SteamNBS::Volume, cT, T, cP, P + dP / 2);
+    const Extended vA = CallWithInputs(&PropertyObject::Volume, 2, cT, T, cP, P + dP / 2);
     const Extended x1 = quality();
-    const Extended vB = At(&SteamNBS::Volume, cT, T, cP, P - dP / 2);
+    const Extended vB = CallWithInputs(&PropertyObject::Volume, 2, cT, T, cP, P - dP / 2);
     const Extended x2 = quality();
     if (x1 == x2) {
       dPdv = std::fabs(vB - vA) < 1e-12L ? -P / v : -dP / (vB - vA);
     } else {
-      const Extended vC = At(&SteamNBS::Volume, cT, T, cP, P + dP);
+      const Extended vC = CallWithInputs(&PropertyObject::Volume, 2, cT, T, cP, P + dP);
       dPdv = std::fabs(vC - vA) < 1e-12L ? -P / v : (dP / 2) / (vC - vA);
     }
     RestoreCache(saved);
@@ -473,14 +430,14 @@ Extended SteamNBS::VolExpCoef(const PropInfoItems& Value) {
     if (x >= 0 && x <= 0.001L) P *= 1.01L;
     if (x >= 0.99L && x <= 1) P *= 0.99L;
     if (!Checking && ErrorNo <= 0) {
-      const Extended rho1 = 1 / At(&SteamNBS::Volume, cT, T, cP, P);
+      const Extended rho1 = 1 / CallWithInputs(&PropertyObject::Volume, 2, cT, T, cP, P);
       const Extended x1 = Cached(cX);
-      const Extended rho2 = 1 / At(&SteamNBS::Volume, cT, T - 0.001L, cP, P);
+      const Extended rho2 = 1 / CallWithInputs(&PropertyObject::Volume, 2, cT, T - 0.001L, cP, P);
       const Extended x2 = Cached(cX);
       if (x1 == x2) {
         beta = -(1 / rho1) * (rho1 - rho2) / 0.001L;
       } else {
-        const Extended rho3 = 1 / At(&SteamNBS::Volume, cT, T + 0.001L, cP, P);
+        const Extended rho3 = 1 / CallWithInputs(&PropertyObject::Volume, 2, cT, T + 0.001L, cP, P);
         beta = (1 / rho1) * (rho1 - rho3) / 0.001L;
       }
     }
@@ -513,10 +470,10 @@ Extended SteamNBS::IsentropicExponent(const PropInfoItems& Value) {
   Extended vA, vB;
   {
     CheckingOff off(Checking);
-    At(&SteamNBS::Volume, cP, P1, cS, s0);
+    CallWithInputs(&PropertyObject::Volume, 2, cP, P1, cS, s0);
     if (ErrorNo != 0) return -999;
     vA = Cached(cV);
-    At(&SteamNBS::Volume, cP, P2, cS, s0);
+    CallWithInputs(&PropertyObject::Volume, 2, cP, P2, cS, s0);
     if (ErrorNo != 0) return -999;
     vB = Cached(cV);
   }
@@ -534,7 +491,7 @@ Extended SteamNBS::Fugacity(const PropInfoItems& Value) {
   const Extended h = Cached(cH), s = Cached(cS);
   Extended Pstar = 0.001L;
   ToUserUnits(pkPressure, Pstar);
-  At(&SteamNBS::Enthalpy, cT, T, cP, Pstar);
+  CallWithInputs(&PropertyObject::Enthalpy, 2, cT, T, cP, Pstar);
   if (ErrorNo > 0) return -999;
   const Extended hStar = Cached(cH), sStar = Cached(cS);
   Extended R = 8.3144L;

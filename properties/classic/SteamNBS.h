@@ -53,13 +53,11 @@ class SteamNBS : public PropertyObject {
  private:
   // Resolves the object's own inputs for the property outCode.
   void Resolve(const PropInfoItems& Value, Integer outCode);
+  // Resolve, then the cached property code.
+  Extended StateProperty(const PropInfoItems& Value, Integer code);
   // The output code of an operation that only needs the state: u, or h when
   // an input is u.
   Integer StateOutCode() const;
-  // op at the inputs (code1, v1), (code2, v2); the object's codes and count
-  // are restored afterwards.
-  Extended At(Extended (SteamNBS::*op)(const PropInfoItems&), Integer code1, Extended v1, Integer code2,
-              Extended v2);
   // Resolves and rejects a two-phase state with error 214 naming what; false
   // when nothing is to be computed.
   bool SinglePhaseState(const PropInfoItems& Value, const char* what, Integer help);

@@ -457,82 +457,41 @@ void ResolveAtPressure(SteamStateRec& rec, Extended P, Integer code, Extended yU
   rec.step = step;
 }
 
-Extended NestedBound(Extended P, Extended, Integer) { return P < 0.001L ? 0.001L : P; }
-
-// h-s and u-s (first is h or u).
-void SteamSolveHS(SteamStateRec& rec, Integer first) {
-  const Extended yUser = rec.Val1, sUser = rec.Val2;
-  const Extended s = PerKg(sUser);
+// The pressure search around a pressure pair: at each trial pressure the
+// pair (P, inner) is resolved and target compared with its given value.
+// inner and target are given in user basis (SI units). Used for h-s, u-s
+// (inner h or u, target s), h-v, u-v (inner v, target h or u) and s-v.
+void SteamNestedPressureSearch(SteamStateRec& rec, Integer innerCode, Extended innerUser, Integer target,
+                               Extended targetUser) {
+  const Extended y = PerKg(targetUser);
+  const bool sv = innerCode == cV && target == cS;
   SteamStateRec inner = rec;
   auto residual = [&](Extended P) {
-    ResolveAtPressure(inner, P, first, yUser);
-    return s - inner.s;
-  };
-  SearchRules rules;
-  rules.bound = NestedBound;
-  Extended P;
-  SteamSecantSearch(inner, 100, 105, residual, rules, P);
-  rec.step = inner.step;
-  if (ErrorNo <= 0 && inner.step <= 20) {
-    const Integer step = rec.step;
-    rec = inner;
-    rec.step = step;
-    return;
-  }
-  rec.ByCode(first) = PerKg(yUser);
-  rec.s = s;
-  SetError(210);
-}
-
-// h-v and u-v.
-void SteamSolveHV(SteamStateRec& rec, Integer first) {
-  const Extended yUser = rec.Val1, vUser = rec.Val2;
-  const Extended y = PerKg(yUser);
-  SteamStateRec inner = rec;
-  auto residual = [&](Extended P) {
-    ResolveAtPressure(inner, P, cV, vUser);
-    return y - inner.ByCode(first);
-  };
-  SearchRules rules;
-  rules.bound = NestedBound;
-  rules.halvingLimit = 10;
-  Extended P;
-  const Extended r = SteamSecantSearch(inner, 100, 105, residual, rules, P);
-  if (ErrorNo <= 0 && (inner.step <= 20 || std::fabs(r) < 5e-5L * std::fabs(y))) {
-    rec = inner;
-    return;
-  }
-  rec.ByCode(first) = y;
-  rec.v = PerKg(vUser);
-  SetError(210);
-}
-
-void SteamSolveSV(SteamStateRec& rec) {
-  const Extended sUser = rec.Val1, vUser = rec.Val2;
-  const Extended s = PerKg(sUser);
-  SteamStateRec inner = rec;
-  auto residual = [&](Extended P) {
-    ResolveAtPressure(inner, P, cV, vUser);
-    if (ErrorNo == 210) {
+    ResolveAtPressure(inner, P, innerCode, innerUser);
+    if (sv && ErrorNo == 210) {
+      // The saturated vapour of the given volume, then the pair again there.
       ErrorNo = 0;
       SteamStateRec vx = inner;
-      vx.Val1 = vUser;
+      vx.Val1 = innerUser;
       vx.Val2 = 1;
       SteamSolveVX(vx);
-      if (ErrorNo <= 0) ResolveAtPressure(inner, vx.P, cV, vUser);
+      if (ErrorNo <= 0) ResolveAtPressure(inner, vx.P, cV, innerUser);
     }
-    return s - inner.s;
+    return y - inner.ByCode(target);
   };
   SearchRules rules;
-  rules.bound = NestedBound;
+  rules.bound = [](Extended P, Extended, Integer) { return P < 0.001L ? 0.001L : P; };
+  if (innerCode == cV && !sv) rules.halvingLimit = 10;
   Extended P;
-  SteamSecantSearch(inner, 100, 105, residual, rules, P);
-  if (ErrorNo <= 0) {
+  const Extended r = SteamSecantSearch(inner, 100, 105, residual, rules, P);
+  bool accepted = ErrorNo <= 0;
+  if (!sv) accepted = accepted && (inner.step <= 20 || (innerCode == cV && std::fabs(r) < 5e-5L * std::fabs(y)));
+  if (accepted) {
     rec = inner;
     return;
   }
-  rec.s = s;
-  rec.v = PerKg(vUser);
+  rec.ByCode(innerCode) = PerKg(innerUser);
+  rec.ByCode(target) = y;
   SetError(210);
 }
 
@@ -551,11 +510,9 @@ void Dispatch(SteamStateRec& rec) {
     if (a == cV) SteamSolveVX(rec);
     else SteamSolveYX(rec, a);
   } else if (b == cS) {
-    SteamSolveHS(rec, a);
-  } else if (a == cS) {
-    SteamSolveSV(rec);
+    SteamNestedPressureSearch(rec, a, rec.Val1, cS, rec.Val2);  // h-s, u-s
   } else {
-    SteamSolveHV(rec, a);
+    SteamNestedPressureSearch(rec, cV, rec.Val2, a, rec.Val1);  // h-v, u-v, s-v
   }
 }
 

@@ -20,13 +20,15 @@
 #include "properties/classic/SteamState.h"
 #include "properties/framework/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
+#include "support/PropertyCall.h"
 #include "windows/Warnings.h"
 
 namespace {
 
 enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
-using Op = Extended (PropertyObject::*)(const PropInfoItems&);
-using Inputs = std::initializer_list<std::pair<Integer, Extended>>;
+using Op = PropertyOp;
+using Inputs = PropertyInputs;
+constexpr auto Call = &CallProperty;
 
 const Op StateOps[8] = {nullptr,
                         &PropertyObject::Temperature,
@@ -37,53 +39,18 @@ const Op StateOps[8] = {nullptr,
                         &PropertyObject::Volume,
                         &PropertyObject::Quality};
 
-Extended Call(PropertyObject* o, Op op, Inputs inputs) {
-  o->NIndVar = static_cast<Integer>(inputs.size());
-  PropInfoItems v;
-  int i = 1;
-  for (const auto& [code, value] : inputs) {
-    o->VarType[i] = code;
-    v[i] = value;
-    ++i;
-  }
-  PropertyUnitConversionOn = true;
-  return (o->*op)(v);
-}
 
-class SteamNBSTest : public ::testing::Test {
+class SteamNBSTest : public SubstanceObjectTest {
  protected:
   void SetUp() override {
-    BuildPropertyTables();
-    CreateStringPool();
+    SubstanceObjectTest::SetUp();
     InstallPropertyLibrary();
-    ClearErrorState();
-    keptUnits_ = ActiveUnitInfo;
-    Units(SpecificType::Mass);
-    WarningsList().SetupForWarnings();
     ResetSteamStateCache();
   }
   void TearDown() override {
-    for (PropertyObject* o : objects_) o->Done();
-    ActiveUnitInfo = keptUnits_;
-    PropertyUnitConversionOn = true;
+    SubstanceObjectTest::TearDown();
     ResetSteamStateCache();
-    ClearErrorState();
   }
-  // SI with K, kPa and kJ.
-  static void Units(SpecificType basis) {
-    ActiveUnitInfo = UnitInfoRec{};
-    ActiveUnitInfo.TUnits = TUnitType::KR;
-    ActiveUnitInfo.Specific = basis;
-  }
-  PropertyObject* Make(Integer substanceNo) {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(substanceNo, o);
-    EXPECT_NE(o, nullptr);
-    objects_.push_back(o);
-    return o;
-  }
-  UnitInfoRec keptUnits_;
-  std::vector<PropertyObject*> objects_;
 };
 
 void ExpectRel(Extended actual, Extended expected, Extended tol, const std::string& what) {
