@@ -192,7 +192,8 @@ void SteamSolveTY(SteamStateRec& rec, Integer code) {
   if (rec.T <= CriticalT) {
     SatRec s;
     Sat(rec, rec.T, s);
-    if (code == cV && ErrorNo > 0) return;
+    // An error of the saturation state (out of range) passes through as it is.
+    if (ErrorNo > 0) return;
     const Extended yf = s.F(code), yg = s.G(code);
     if (yf <= y && y <= yg) {
       TwoPhase(rec, s, (y - yf) / (yg - yf), code == cU);
@@ -261,7 +262,7 @@ void SteamSolvePY(SteamStateRec& rec, Integer code) {
     Tsat = SteamSaturationTemperature(P);
     if (ErrorNo > 0) return;
     Sat(rec, Tsat, s);
-    if ((code == cS || code == cV) && ErrorNo > 0) return;
+    if (ErrorNo > 0) return;
     const Extended yf = s.F(code), yg = s.G(code);
     const bool inside = code == cH ? 0.99999L * yf <= y && y <= yg : yf <= y && y <= yg;
     if (inside) {

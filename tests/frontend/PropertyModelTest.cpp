@@ -198,6 +198,7 @@ TEST_F(PropertyModelTest, SteamCallsRefusedWhenCompiled) {
       {"h = Enthalpy(Steam, T=100, T=200)", 202},
       {"h = Enthalpy(Steam, T=100, h=200)", 203},
       {"t = T_sat(Water, T=100)", 213},
+      {"h = Enthalpy(Steam, T=100, W=0.01)", 28},
   };
   for (const Case& c : compiled) {
     SCOPED_TRACE(c.model);

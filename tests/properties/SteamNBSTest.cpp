@@ -261,6 +261,7 @@ TEST_F(SteamNBSTest, ErrorsOfInputsAndStates) {
       {&PropertyObject::Volume, {{cS, 5}, {cX, 1.5L}}, 211},
       {&PropertyObject::Enthalpy, {{cV, 0.1L}, {cX, 1.5L}}, 211},
       {&PropertyObject::Volume, {{cT, 99}, {cX, 0.5L}}, 137},
+      {&PropertyObject::Volume, {{cT, 99}, {cH, 10}}, 137},
       {&PropertyObject::Volume, {{cT, 648}, {cX, 0.5L}}, 209},
       {&PropertyObject::Volume, {{cP, 22100}, {cX, 0.5L}}, 209},
       {&PropertyObject::Volume, {{cT, 300}, {cH, 50}}, 217},  // below hf
