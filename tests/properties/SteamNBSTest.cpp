@@ -76,6 +76,18 @@ TEST_F(SteamNBSTest, ConstantsInUserUnits) {
   ActiveUnitInfo.Specific = SpecificType::Molar;
   EXPECT_NEAR(static_cast<double>(o->enthalpyoffusion()), 6010, 1e-9);
   EXPECT_NEAR(static_cast<double>(o->vcrit()), 0.0031059 * 18.015268, 1e-12);
+  // English units: R and F, psia, Btu/lbm.
+  ActiveUnitInfo = UnitInfoRec{};
+  ActiveUnitInfo.Units = UnitType::Eng;
+  ActiveUnitInfo.TUnits = TUnitType::KR;
+  EXPECT_NEAR(static_cast<double>(o->Tcrit()), 647.134 * 1.8, 1e-9);
+  ActiveUnitInfo.TUnits = TUnitType::CF;
+  Extended hf = 419.06356L;
+  ToUserUnits(pkEnthalpy, hf);
+  ExpectRel(Call(o, &PropertyObject::Enthalpy, {{cT, 212}, {cX, 0}}), hf, 1e-5L, "hf in Btu/lbm");
+  Extended P = 101.322L;
+  ToUserUnits(pkPressure, P);
+  ExpectRel(Call(o, &PropertyObject::P_sat, {{cT, 212}}), P, 1e-5L, "P_sat in psia");
   Units(SpecificType::Mass);
   ExpectRel(o->NormalBoilingPt(), 373.14392L, 1e-5L, "normal boiling point");
   EXPECT_EQ(ErrorNo, 0);
