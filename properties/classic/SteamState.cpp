@@ -108,7 +108,6 @@ void TwoPhase(SteamStateRec& rec, const SatRec& s, Extended x, bool fromU = fals
 }
 
 struct SearchRules {
-  Extended startFactor = 1.01L;
   Integer halvingLimit = 20;
   bool halveOnEqual = false;
   Integer minSteps = 0;  // convergence counts only after more steps than this
@@ -116,8 +115,7 @@ struct SearchRules {
   std::function<Extended(Extended x, Extended previous, Integer counter)> bound;
 };
 
-// The common search: X such that residual(X) vanishes, from X0 and
-// X0 * startFactor (or X1 when given). X and the residual at X are returned;
+// The common search: X such that residual(X) vanishes, from X0 and X1. X and the residual at X are returned;
 // rec.step is the outer step counter.
 Extended SteamSecantSearch(SteamStateRec& rec, Extended X0, Extended X1, const std::function<Extended(Extended)>& residual,
                            const SearchRules& rules, Extended& X) {
@@ -129,13 +127,13 @@ Extended SteamSecantSearch(SteamStateRec& rec, Extended X0, Extended X1, const s
   X = X1;
   Extended r = residual(X);
   Boolean bisecting = false;
-  while (!(std::fabs(r) < rules.tolerance && rec.step > rules.minSteps) && rec.step <= 20 && ErrorNo == 0) {
+  while (!(std::fabs(r) < rules.tolerance && rec.step > rules.minSteps) && rec.step <= 20 && ErrorNo <= 0) {
     ++rec.step;
     SecantBisectStep(rec.step, X, r, bisecting, bracket);
     if (rules.bound) X = rules.bound(X, bracket.XPrev, rec.step);
     r = residual(X);
     const Extended previous = std::fabs(bracket.FPrev);
-    for (Integer halving = 1; ErrorNo == 0 && halving < rules.halvingLimit &&
+    for (Integer halving = 1; ErrorNo <= 0 && halving < rules.halvingLimit &&
                               (rules.halveOnEqual ? std::fabs(r) >= previous : std::fabs(r) > previous);
          ++halving) {
       X = (X + bracket.XPrev) / 2;
