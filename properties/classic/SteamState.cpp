@@ -494,26 +494,39 @@ void SteamNestedPressureSearch(SteamStateRec& rec, Integer innerCode, Extended i
   SetError(210);
 }
 
-void Dispatch(SteamStateRec& rec) {
-  const Integer a = rec.Code1, b = rec.Code2;
-  if (a == cT) {
-    if (b == cP) SteamSolveTP(rec);
-    else if (b == cX) SteamSolveTX(rec);
-    else SteamSolveTY(rec, b);
-  } else if (a == cP) {
-    if (b == cX) SteamSolvePX(rec);
-    else SteamSolvePY(rec, b);
-  } else if (a == cH && b == cU) {
-    SetError(212);
-  } else if (b == cX) {
-    if (a == cV) SteamSolveVX(rec);
-    else SteamSolveYX(rec, a);
-  } else if (b == cS) {
-    SteamNestedPressureSearch(rec, a, rec.Val1, cS, rec.Val2);  // h-s, u-s
-  } else {
-    SteamNestedPressureSearch(rec, cV, rec.Val2, a, rec.Val1);  // h-v, u-v, s-v
-  }
-}
+// The pair routines, by the pair they resolve.
+void SteamSolveTH(SteamStateRec& rec) { SteamSolveTY(rec, cH); }
+void SteamSolveTU(SteamStateRec& rec) { SteamSolveTY(rec, cU); }
+void SteamSolveTS(SteamStateRec& rec) { SteamSolveTY(rec, cS); }
+void SteamSolveTV(SteamStateRec& rec) { SteamSolveTY(rec, cV); }
+void SteamSolvePH(SteamStateRec& rec) { SteamSolvePY(rec, cH); }
+void SteamSolvePU(SteamStateRec& rec) { SteamSolvePY(rec, cU); }
+void SteamSolvePS(SteamStateRec& rec) { SteamSolvePY(rec, cS); }
+void SteamSolvePV(SteamStateRec& rec) { SteamSolvePY(rec, cV); }
+void SteamSolveHU(SteamStateRec&) { SetError(212); }
+void SteamSolveHX(SteamStateRec& rec) { SteamSolveYX(rec, cH); }
+void SteamSolveUX(SteamStateRec& rec) { SteamSolveYX(rec, cU); }
+void SteamSolveSX(SteamStateRec& rec) { SteamSolveYX(rec, cS); }
+// h-s and u-s: pressure searches around P-h and P-u, on s.
+void SteamSolveHS(SteamStateRec& rec) { SteamNestedPressureSearch(rec, rec.Code1, rec.Val1, cS, rec.Val2); }
+// h-v and u-v: around P-v, on h or u.
+void SteamSolveHV(SteamStateRec& rec) { SteamNestedPressureSearch(rec, cV, rec.Val2, rec.Code1, rec.Val1); }
+// s-v: around P-v, on s.
+void SteamSolveSV(SteamStateRec& rec) { SteamNestedPressureSearch(rec, cV, rec.Val2, cS, rec.Val1); }
+
+using PairRoutine = void (*)(SteamStateRec&);
+// By the ordered codes 1..7 (T, P, h, u, s, v, x); [a][b] with a < b.
+constexpr PairRoutine PairRoutines[8][8] = {
+    {},
+    {nullptr, nullptr, SteamSolveTP, SteamSolveTH, SteamSolveTU, SteamSolveTS, SteamSolveTV, SteamSolveTX},
+    {nullptr, nullptr, nullptr, SteamSolvePH, SteamSolvePU, SteamSolvePS, SteamSolvePV, SteamSolvePX},
+    {nullptr, nullptr, nullptr, nullptr, SteamSolveHU, SteamSolveHS, SteamSolveHV, SteamSolveHX},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, SteamSolveHS, SteamSolveHV, SteamSolveUX},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, SteamSolveSV, SteamSolveSX},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, SteamSolveVX},
+    {}};
+
+void Dispatch(SteamStateRec& rec) { PairRoutines[rec.Code1][rec.Code2](rec); }
 
 bool ConvergenceToTolerancePair(Integer a, Integer b) { return b != cX && !(a == cH && b == cU); }
 
