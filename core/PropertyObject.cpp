@@ -105,3 +105,19 @@ Extended PropertyObject::NormalBoilingPt() { return UnavailableQuiet("NormalBoil
 Extended PropertyObject::Enthalpy_vaporization(const PropInfoItems&) { return UnavailableQuiet("Enthalpy_vaporization"); }
 Extended PropertyObject::MolarMass_soln(const PropInfoItems&) { return UnavailableQuiet("MolarMass_soln"); }
 Extended PropertyObject::IsentropicExponent(const PropInfoItems&) { return UnavailableQuiet("IsentropicExponent"); }
+
+Extended PropertyObject::CallWithInputs(Extended (PropertyObject::*op)(const PropInfoItems&), Integer n,
+                                        Integer code1, Extended v1, Integer code2, Extended v2) {
+  const Integer savedN = NIndVar;
+  const VarTypeArray savedTypes = VarType;
+  NIndVar = n;
+  VarType[1] = code1;
+  VarType[2] = code2;
+  PropInfoItems in;
+  in[1] = v1;
+  in[2] = v2;
+  const Extended r = (this->*op)(in);
+  NIndVar = savedN;
+  VarType = savedTypes;
+  return r;
+}

@@ -126,6 +126,11 @@ class PropertyObject {
   virtual Extended IsentropicExponent(const PropInfoItems& Value);
 
  protected:
+  // op with n inputs (code1, v1), (code2, v2) in place of the object's own;
+  // NIndVar and VarType are restored afterwards.
+  Extended CallWithInputs(Extended (PropertyObject::*op)(const PropInfoItems&), Integer n, Integer code1, Extended v1,
+                          Integer code2, Extended v2);
+
   // The three default patterns, each returning PropertyFailValue.
   // Unavailable: stores the argument text (when given) always, and the error
   // only when not probing and no error is pending.

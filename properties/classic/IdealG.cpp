@@ -62,17 +62,6 @@ Extended AirHighS(Extended T) {
          6447.8L / T - 300.72L / std::sqrt(T) - 0.13861L * std::log(T) + 6.9614e-5L * T;
 }
 
-// A message with its argument slots filled, the error arguments left as found.
-std::string MessageWith(Integer id, std::initializer_list<std::string_view> args) {
-  String120 saved[MaxErrorArgs + 1];
-  for (int i = 0; i <= MaxErrorArgs; ++i) saved[i] = ErrorArgs[i];
-  int n = 1;
-  for (std::string_view a : args) ErrorArgs[n++] = a;
-  std::string text = GetMessageText(id);
-  for (int i = 0; i <= MaxErrorArgs; ++i) ErrorArgs[i] = saved[i];
-  return text;
-}
-
 // Silences the warnings of a search's trial points for its lifetime.
 class WarningsOff {
  public:
@@ -187,21 +176,10 @@ Extended IdealG::isIdealG() { return 1; }
 
 // ---- helpers of the state operations --------------------------------------------------------
 
-Extended IdealG::CallWithInputs(Extended (IdealG::*op)(const PropInfoItems&), Integer n, Integer code1,
-                                Extended v1, Integer code2, Extended v2) {
-  const Integer savedN = NIndVar;
-  const VarTypeArray savedTypes = VarType;
+Extended IdealG::CallInSI(Extended (PropertyObject::*op)(const PropInfoItems&), Integer n, Integer code1,
+                          Extended v1, Integer code2, Extended v2) {
   PropertyUnitConversionOff off;
-  NIndVar = n;
-  VarType[1] = code1;
-  VarType[2] = code2;
-  PropInfoItems in;
-  in[1] = v1;
-  in[2] = v2;
-  const Extended r = (this->*op)(in);
-  NIndVar = savedN;
-  VarType = savedTypes;
-  return r;
+  return CallWithInputs(op, n, code1, v1, code2, v2);
 }
 
 bool IdealG::TwoInputState(const PropInfoItems& in, const int actions[8], StateInputs& st) {
@@ -215,13 +193,13 @@ bool IdealG::TwoInputState(const PropInfoItems& in, const int actions[8], StateI
 
 Extended IdealG::TemperatureOfPair(const StateInputs& st) {
   if (st.hasP && st.hasV) return st.P * st.v / R;
-  if (st.hasS && st.hasV) return CallWithInputs(&IdealG::Temperature, 2, 6, st.v, 5, st.s);
-  if (st.hasP && st.hasS) return CallWithInputs(&IdealG::Temperature, 2, 2, st.P, 5, st.s);
+  if (st.hasS && st.hasV) return CallInSI(&PropertyObject::Temperature, 2, 6, st.v, 5, st.s);
+  if (st.hasP && st.hasS) return CallInSI(&PropertyObject::Temperature, 2, 2, st.P, 5, st.s);
   return TRef;
 }
 
 Extended IdealG::TemperatureOf(Integer code, Extended value) {
-  return CallWithInputs(&IdealG::Temperature, 1, code, value, 0, 0);
+  return CallInSI(&PropertyObject::Temperature, 1, code, value, 0, 0);
 }
 
 bool IdealG::ClassifyPair(const PropInfoItems& in, const int actions[8], StateInputs& st) {
@@ -267,7 +245,7 @@ PropInfoItems ConvertedInputs(const PropInfoItems& v, Integer n, const VarTypeAr
 
 Extended IdealG::TemperatureFromEnthalpy(Extended h) {
   PropertyUnitConversionOff off;
-  auto residual = [&](Extended T) { return h - CallWithInputs(&IdealG::Enthalpy, 1, 1, T, 0, 0); };
+  auto residual = [&](Extended T) { return h - CallInSI(&PropertyObject::Enthalpy, 1, 1, T, 0, 0); };
   const Extended T0 = (h - hRef) / CpAvg + TRef;
   SecantStateRec state = StartSecantState(T0, residual(T0));
   Extended x = 1.01L * T0;
@@ -283,7 +261,7 @@ Extended IdealG::TemperatureFromEnthalpy(Extended h) {
 
 Extended IdealG::TemperatureFromEnergy(Extended u) {
   PropertyUnitConversionOff off;
-  auto residual = [&](Extended T) { return R * T + u - CallWithInputs(&IdealG::Enthalpy, 1, 1, T, 0, 0); };
+  auto residual = [&](Extended T) { return R * T + u - CallInSI(&PropertyObject::Enthalpy, 1, 1, T, 0, 0); };
   Extended x;
   {
     WarningsOff quiet;
@@ -298,7 +276,7 @@ Extended IdealG::TemperatureFromEnergy(Extended u) {
     }
   }
   // The range warning, once, for the final state.
-  CallWithInputs(&IdealG::Enthalpy, 1, 1, x, 0, 0);
+  CallInSI(&PropertyObject::Enthalpy, 1, 1, x, 0, 0);
   return x;
 }
 
@@ -309,7 +287,7 @@ Extended IdealG::TemperatureFromEntropyAnd(Integer otherCode, Extended s, Extend
     SetError(6);
     return x;
   }
-  auto residual = [&](Extended T) { return s - CallWithInputs(&IdealG::Entropy, 2, 1, T, otherCode, other); };
+  auto residual = [&](Extended T) { return s - CallInSI(&PropertyObject::Entropy, 2, 1, T, otherCode, other); };
   {
     WarningsOff quiet;
     Extended T0;
@@ -395,7 +373,7 @@ Extended IdealG::Pressure(const PropInfoItems& Value) {
   } else if (st.hasT && st.hasV) {
     result = R * st.T / st.v;
   } else if (st.hasS && st.hasV) {
-    const Extended T = CallWithInputs(&IdealG::Temperature, 2, 5, st.s, 6, st.v);
+    const Extended T = CallInSI(&PropertyObject::Temperature, 2, 5, st.s, 6, st.v);
     result = T * R / st.v;
   }
   if (ErrorNo > 0) return 100;
@@ -515,7 +493,7 @@ Extended IdealG::Volume(const PropInfoItems& Value) {
   } else if (st.hasT && st.hasP) {
     result = R * st.T / st.P;
   } else if (st.hasP && st.hasS) {
-    const Extended T = CallWithInputs(&IdealG::Temperature, 2, 2, st.P, 5, st.s);
+    const Extended T = CallInSI(&PropertyObject::Temperature, 2, 2, st.P, 5, st.s);
     result = R * T / st.P;
   }
   if (ErrorNo > 0) return 1;
@@ -632,7 +610,7 @@ Extended IdealG::TransportWarnCheck(Extended T, Extended lo, Extended hi, const 
   form.Digits = 3;
   const std::string gas = PropDataHndl ? (*PropDataHndl)->GasName.str() : std::string();
   ErrorHelpContext = HelpContext;
-  Warn(MessageWith(137, {FormatNumber(form, lo) + " < T [K] < " + FormatNumber(form, hi), FormatNumber(form, T) + " K",
+  Warn(MessageTextWithArgs(137, {FormatNumber(form, lo) + " < T [K] < " + FormatNumber(form, hi), FormatNumber(form, T) + " K",
                          std::string(what) + gas}));
   return T;
 }

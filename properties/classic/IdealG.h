@@ -89,8 +89,9 @@ class IdealG : public PropertyObject {
   Extended TemperatureFromEnergy(Extended u);
   Extended TemperatureFromEntropyAnd(Integer otherCode, Extended s, Extended other);
   Extended TemperatureOf(Integer code, Extended value);
-  Extended CallWithInputs(Extended (IdealG::*op)(const PropInfoItems&), Integer n, Integer c1, Extended v1,
-                          Integer c2, Extended v2);
+  // CallWithInputs with the unit conversion off: SI in and out.
+  Extended CallInSI(Extended (PropertyObject::*op)(const PropInfoItems&), Integer n, Integer c1, Extended v1,
+                    Integer c2, Extended v2);
   // A constant of the record in user units; error 334 with what when absent.
   Extended RecordConstant(Extended AirPropDataRec::*field, Extended minimum, const char* what, Integer kind);
   // The one temperature input of a transport property, in K; false when

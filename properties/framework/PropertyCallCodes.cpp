@@ -16,6 +16,7 @@
 #include "platform/FileNames.h"
 #include "properties/classic/IdealGasData.h"
 #include "properties/classic/JANAFFile.h"
+#include "properties/classic/SteamState.h"
 #include "properties/framework/PropertyFactory.h"
 #include "solver/EvalFrame.h"
 #include "solver/Evaluator.h"
@@ -251,5 +252,6 @@ void InstallPropertyCallHandlers() {
 void InstallPropertyLibrary() {
   ClearIdealGasData();
   ClearSubstanceCaches = ClearIdealGasFileCache;
+  InstallSteamStateCacheResets();
   InstallPropertyCallHandlers();
 }

@@ -13,6 +13,7 @@
 #include "properties/classic/IdealGasSpecies.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/classic/NASAGas.h"
+#include "properties/classic/SteamNBS.h"
 
 std::vector<std::string> IncompressibleFluidNames;
 
@@ -36,6 +37,11 @@ PropertyObject* NewSubstanceObject(Integer n) {
   try {
     if (n == 1) return new Air();
     if (IdealG* gas = CreateIdealGasSpecies(n)) return gas;
+    if (n == 26 || n == 30 || n == 36 || n == 42 || n == 77) {  // Steam, Water, Steam_NBS, R718, Ice
+      SteamNBS* steam = new SteamNBS();
+      steam->isIce = n == 77;
+      return steam;
+    }
     // Entries beyond the count are unused: no class, no file.
     if (n > NBuiltInSubstances && n <= NSubstances && n < MaxSubstances && IsTableEntry(n)) {
       const Integer kind = std::abs(SubstanceTable[n].Kind);

@@ -623,3 +623,33 @@ TEST_F(AutomationProgram, RunComputesIdealGasProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+// Steam and water through the client, in C, kPa, kJ and mass.
+TEST_F(AutomationProgram, RunComputesSteamProperties) {
+  Start();
+  if (HasFatalFailure()) return;
+  const std::string model = temp.Write("steam.txt",
+                                       "h1 = Enthalpy(Water, T=100, x=0)\r\n"
+                                       "h2 = Enthalpy(Steam, T=226.85, P=1000)\r\n"
+                                       "T3 = Temperature(Steam, P=1000, h=2000)\r\n"
+                                       "x3 = Quality(Steam, P=1000, h=2000)\r\n"
+                                       "d1 = (h1 - 419.0636)*1E4\r\n"
+                                       "d2 = (h2 - 2889.987)*1E3\r\n"
+                                       "d3 = (T3 - 179.9163)*1E4\r\n"
+                                       "d4 = (x3 - 0.614007)*1E6\r\n");
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + model), "--timeout", "120"});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
+  const std::string solution = temp.Read("steam.txt.txt");
+  EXPECT_NEAR(SolutionValue(solution, "h2"), 2889.99, 0.05) << solution;
+  for (const char* d : {"d1", "d2", "d3", "d4"})
+    EXPECT_LE(std::fabs(SolutionValue(solution, d)), 0.5) << d << "\n" << solution;
+  std::string reply;
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+}
+
+}  // namespace

@@ -167,3 +167,45 @@ TEST_F(PropertyModelTest, AFluidOfTheIncompressibleListHasItsOwnType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropertyModelTest, SteamAndWaterInAModel) {
+  SolveText(
+      "h1 = Enthalpy(Water, T=100, x=0)\r"
+      "h2 = Enthalpy(Steam, T=226.85, P=1000)\r"
+      "T3 = Temperature(Steam, P=1000, h=2000)\r"
+      "x3 = Quality(Steam, P=1000, h=2000)\r"
+      "Enthalpy(Steam_NBS, T=T4, P=1000) = h2\r"
+      "P$ = Phase$(R718, T=T4, P=1000)\r"
+      "v5 = Volume(Ice, T=-13.15, P=101.325)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(ValueOf("h1"), 419.0636, 5e-5);
+  EXPECT_NEAR(ValueOf("h2"), 2889.987, 5e-4);
+  EXPECT_NEAR(ValueOf("T3"), 179.9163, 5e-5);
+  EXPECT_NEAR(ValueOf("x3"), 0.614007, 5e-7);
+  EXPECT_NEAR(ValueOf("T4"), 226.85, 1e-5);
+  EXPECT_EQ(PooledString(static_cast<Integer>(ValueOf("P$"))), "superheated");
+  EXPECT_NEAR(ValueOf("v5"), 0.00108861107, 1e-11);
+}
+
+TEST_F(PropertyModelTest, SteamCallsRefusedWhenCompiled) {
+  struct Case {
+    const char* model;
+    Integer error;
+  } compiled[] = {
+      {"h = Enthalpy(Steam, T=100)", 201},
+      {"h = Enthalpy(Steam, T=100, T=200)", 202},
+      {"h = Enthalpy(Steam, T=100, h=200)", 203},
+      {"t = T_sat(Water, T=100)", 213},
+      {"h = Enthalpy(Steam, T=100, W=0.01)", 28},
+  };
+  for (const Case& c : compiled) {
+    SCOPED_TRACE(c.model);
+    ClearErrorState();
+    CompileText(c.model);
+    EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
+  }
+}
+
+}  // namespace

@@ -17,59 +17,18 @@
 #include "properties/classic/NASADatConverter.h"
 #include "properties/framework/PropertyFactory.h"
 #include "support/TempFolder.h"
+#include "support/PropertyCall.h"
 #include "windows/Warnings.h"
 
 namespace {
 
 enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
-using Op = Extended (PropertyObject::*)(const PropInfoItems&);
-using Inputs = std::initializer_list<std::pair<Integer, Extended>>;
+using Op = PropertyOp;
+using Inputs = PropertyInputs;
+constexpr auto Call = &CallProperty;
 
-Extended Call(PropertyObject* o, Op op, Inputs inputs) {
-  o->NIndVar = static_cast<Integer>(inputs.size());
-  PropInfoItems v;
-  int i = 1;
-  for (const auto& [code, value] : inputs) {
-    o->VarType[i] = code;
-    v[i] = value;
-    ++i;
-  }
-  PropertyUnitConversionOn = true;
-  return (o->*op)(v);
-}
 
-class IdealGasTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    BuildPropertyTables();
-    CreateStringPool();
-    ClearErrorState();
-    keptUnits_ = ActiveUnitInfo;
-    Units(SpecificType::Mass);
-    WarningsList().SetupForWarnings();
-  }
-  void TearDown() override {
-    for (PropertyObject* o : objects_) o->Done();
-    ActiveUnitInfo = keptUnits_;
-    PropertyUnitConversionOn = true;
-    ClearErrorState();
-  }
-  // SI with K, kPa and kJ.
-  static void Units(SpecificType basis) {
-    ActiveUnitInfo = UnitInfoRec{};
-    ActiveUnitInfo.TUnits = TUnitType::KR;
-    ActiveUnitInfo.Specific = basis;
-  }
-  PropertyObject* Make(Integer substanceNo) {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(substanceNo, o);
-    EXPECT_NE(o, nullptr);
-    objects_.push_back(o);
-    return o;
-  }
-  UnitInfoRec keptUnits_;
-  std::vector<PropertyObject*> objects_;
-};
+using IdealGasTest = SubstanceObjectTest;
 
 struct ValueCase {
   const char* what;

@@ -1,0 +1,68 @@
+// Calls a property operation of a substance object the way the evaluator
+// does: the inputs' codes and values in order, the unit conversion on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "core/ErrorState.h"
+#include "core/PropertyObject.h"
+#include "core/PropertyTables.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/UnitConversion.h"
+#include "properties/framework/PropertyFactory.h"
+#include "windows/Warnings.h"
+
+using PropertyOp = Extended (PropertyObject::*)(const PropInfoItems&);
+using PropertyInputs = std::initializer_list<std::pair<Integer, Extended>>;
+
+inline Extended CallProperty(PropertyObject* o, PropertyOp op, PropertyInputs inputs) {
+  o->NIndVar = static_cast<Integer>(inputs.size());
+  PropInfoItems v;
+  int i = 1;
+  for (const auto& [code, value] : inputs) {
+    o->VarType[i] = code;
+    v[i] = value;
+    ++i;
+  }
+  PropertyUnitConversionOn = true;
+  return (o->*op)(v);
+}
+
+// Substance objects made by the factory in SI units with K, kPa and kJ; the
+// objects are freed and the units restored afterwards.
+class SubstanceObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildPropertyTables();
+    CreateStringPool();
+    ClearErrorState();
+    keptUnits_ = ActiveUnitInfo;
+    Units(SpecificType::Mass);
+    WarningsList().SetupForWarnings();
+  }
+  void TearDown() override {
+    for (PropertyObject* o : objects_) o->Done();
+    ActiveUnitInfo = keptUnits_;
+    PropertyUnitConversionOn = true;
+    ClearErrorState();
+  }
+  static void Units(SpecificType basis) {
+    ActiveUnitInfo = UnitInfoRec{};
+    ActiveUnitInfo.TUnits = TUnitType::KR;
+    ActiveUnitInfo.Specific = basis;
+  }
+  PropertyObject* Make(Integer substanceNo) {
+    PropertyObject* o = nullptr;
+    CreatePropertyObject(substanceNo, o);
+    EXPECT_NE(o, nullptr);
+    objects_.push_back(o);
+    return o;
+  }
+  UnitInfoRec keptUnits_;
+  std::vector<PropertyObject*> objects_;
+};
