@@ -446,7 +446,7 @@ void TZOV_D::UpdateVariableHint() {
   TOwnerDrawMemo* editor = equationForm_ != nullptr ? equationForm_->theEditor() : nullptr;
   if (editor == nullptr) return;
   if (ActiveFormatInfo.doComplex) {
-    QToolTip::hideText();
+    HideVariableHint();
     return;
   }
   std::string text = Cp1252FromQString(editor->textCursor().selectedText());
@@ -455,7 +455,7 @@ void TZOV_D::UpdateVariableHint() {
   if (text.size() == 1 && IsHintStripChar(text[0])) text.clear();
   if (text.empty()) {
     if (editor->LastHintTime != 0) {
-      QToolTip::hideText();
+      HideVariableHint();
       editor->LastHintTime = 0;
     }
     return;
@@ -509,11 +509,17 @@ void TZOV_D::UpdateVariableHint() {
   // A look-up is no command: it leaves no error behind.
   if (savedError == 0 && ErrorNo != 0) ClearErrorState();
   if (hint.empty()) {
-    QToolTip::hideText();
+    HideVariableHint();
     return;
   }
-  QToolTip::showText(QCursor::pos(), QStringFromCp1252(hint), editor);
+  variableHint_ = QStringFromCp1252(hint);
+  QToolTip::showText(QCursor::pos(), variableHint_, editor);
   editor->LastHintTime = now == 0 ? 1 : now;
+}
+
+void TZOV_D::HideVariableHint() {
+  if (!variableHint_.isEmpty() && QToolTip::isVisible() && QToolTip::text() == variableHint_) QToolTip::hideText();
+  variableHint_.clear();
 }
 
 bool TZOV_D::WMQueryEndSession() { return CanClear(); }

@@ -186,6 +186,9 @@ class TZOV_D : public QMainWindow {
   void IdleRequested();
   void UpdateEditButtons();
   void UpdateVariableHint();
+  // Hides the variable hint when it is the tooltip on view; other tooltips
+  // (the tool bar's) stay.
+  void HideVariableHint();
 
   QMdiArea* mdiArea_;
   std::map<std::string, QAction*> actions_;
@@ -200,6 +203,7 @@ class TZOV_D : public QMainWindow {
   Boolean idleConnected_ = false;
   Integer lastHiliteImage_ = -1;
   Integer lastUnitImage_ = -1;
+  QString variableHint_;  // the hint last shown, empty when none
 };
 
 // The one main window; nullptr before it is made and after it is gone.

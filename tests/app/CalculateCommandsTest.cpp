@@ -173,6 +173,15 @@ TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
   const std::string text = "x = 2\ry = (x + 3\rz = 1";
   SetText(text);
   equations->Editor->SetSelection(0, 0);
+  // What the user sees while the box is up: the statement already selected
+  // in an editor that paints.
+  Integer selStartAtBox = -1, selLengthAtBox = -1;
+  bool paintsAtBox = false;
+  ui.inside = [&] {
+    selStartAtBox = equations->Editor->SelStart();
+    selLengthAtBox = equations->Editor->SelLength();
+    paintsAtBox = equations->Editor->updatesEnabled() && equations->Editor->isVisible();
+  };
   main->RunMenuCommand("Solve1");
   EXPECT_GT(ErrorNo, 0);
   EXPECT_FALSE(ModelSolved);
@@ -180,9 +189,12 @@ TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
   ASSERT_FALSE(ui.dialogs.empty());
   EXPECT_EQ(ui.dialogs.back().type, AlertDialogType::Error);
   EXPECT_FALSE(main->SolutionForm()->IsVisible);
-  // The failing statement (the second line) is selected.
+  // The failing statement (the second line) is selected, before the box and after.
   const Integer secondLine = Integer(text.find("y ="));
   const Integer thirdLine = Integer(text.find("z ="));
+  EXPECT_EQ(selStartAtBox, secondLine);
+  EXPECT_GT(selLengthAtBox, 0);
+  EXPECT_TRUE(paintsAtBox);
   EXPECT_GE(equations->Editor->SelStart(), secondLine);
   EXPECT_LT(equations->Editor->SelStart(), thirdLine);
   EXPECT_EQ(equations->Editor->PlainText(), text);

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTextCursor>
 #include <memory>
 
@@ -247,6 +248,32 @@ TEST_F(ProgramStartFixture, ExitWritesThePlacementAndTheNextStartReadsIt) {
   main->close();  // the close box goes through Exit1Click
   EXPECT_TRUE(main->DidMenuExit);
   EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");
+}
+
+// Usage questions need no display: with none to reach, any attempt at a
+// window would end the process with a failure.
+TEST(ProgramCommandLine, HelpPrintsUsageAndExitsWithoutAWindow) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  const struct {
+    QStringList args;
+    int exitCode;
+    bool onStdout;
+  } cases[] = {{{"--help"}, 0, true}, {{"-h", "a.zov"}, 0, true}, {{"--no-such-option"}, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcess zov;
+    zov.setProcessEnvironment(env);
+    zov.start(ZOV_EXECUTABLE, c.args);
+    ASSERT_TRUE(zov.waitForFinished(20000));
+    EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zov.exitCode(), c.exitCode);
+    const QString out = QString::fromLocal8Bit(c.onStdout ? zov.readAllStandardOutput() : zov.readAllStandardError());
+    for (const char* word : {"usage: zov", "/SOLVE", "/NOSPLASH", "--send", "--copy", "--timeout"})
+      EXPECT_TRUE(out.contains(word)) << word << " missing from:\n" << out.toStdString();
+  }
 }
 
 // A picture of the started main window for a person to judge: legible editor
