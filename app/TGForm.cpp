@@ -39,6 +39,11 @@ void TGForm::AttachTo(QMdiArea* area) {
   connect(qApp, &QGuiApplication::screenRemoved, this, [this] { UpdateTitleButton(); });
 }
 
+QSize TGForm::sizeHint() const {
+  if (testAttribute(Qt::WA_Resized)) return size().expandedTo(minimumSize());
+  return QWidget::sizeHint();
+}
+
 void TGForm::Show() {
   QWidget* frame = Floating() || subWindow_ == nullptr ? static_cast<QWidget*>(this) : subWindow_;
   if (frame->isMinimized()) {

@@ -54,6 +54,10 @@ class TGForm : public QWidget {
   // screen count is above 1 and HasTitleButton holds.
   void UpdateTitleButton();
 
+  // A first show and Windows > Cascade size the sub-window by this hint: a
+  // window keeps the size it was given (never less than its minimum).
+  QSize sizeHint() const override;
+
   // Captions of the window's tabs, cp1252 (Solution, table and plot windows);
   // empty for a window without tabs.
   virtual std::vector<std::string> TabCaptions() const { return {}; }

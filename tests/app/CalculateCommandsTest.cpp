@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -306,3 +308,35 @@ TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {
 }
 
 }  // namespace
+
+// The Solution window is never a bare title bar: a first show gets its
+// designed client size, and no later size (a drag, Cascade, Restore, a new
+// solve) goes below its minimum.
+TEST_F(CalculateCommandsTest, SolutionWindowOpensAtItsClientSizeAndNeverShrinksBelowItsMinimum) {
+  SetText("x = 2\ry = x + 3");
+  main->RunMenuCommand("Solve1");
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  ASSERT_TRUE(solution->IsVisible);
+  EXPECT_EQ(solution->size(), QSize(427, 273));
+  const QSize minimum = solution->minimumSize();
+  EXPECT_GE(minimum.width(), 150);
+  EXPECT_GE(minimum.height(), 80);
+  auto atLeastMinimum = [&](const char* when) {
+    EXPECT_GE(solution->width(), minimum.width()) << when;
+    EXPECT_GE(solution->height(), minimum.height()) << when;
+  };
+  solution->SubWindow()->resize(20, 10);
+  atLeastMinimum("dragged small");
+  main->RunMenuCommand("Cascade1");
+  atLeastMinimum("after Cascade");
+  solution->SubWindow()->showMinimized();
+  solution->SubWindow()->showNormal();
+  atLeastMinimum("restored");
+  main->RunMenuCommand("Solve1");
+  atLeastMinimum("next solve");
+  // Cascade moves the Equations window but keeps its size.
+  const QSize equationsSize = equations->SubWindow()->size();
+  main->RunMenuCommand("Cascade1");
+  EXPECT_EQ(equations->SubWindow()->size(), equationsSize);
+}
