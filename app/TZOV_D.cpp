@@ -283,15 +283,18 @@ void TZOV_D::RestorePlacement() {
     if (target == nullptr) target = QGuiApplication::primaryScreen();
     PlacementRec p = *placement;
     if (target != nullptr) {
-      const QRect g = target->geometry();
+      const QRect g = target->availableGeometry();
       p = ClampPlacementToMonitor(p, ScreenRect{g.x(), g.y(), g.width(), g.height()});
     }
     if (p.State == 2) {
       showMaximized();
     } else {
       if (isMaximized() || isMinimized()) showNormal();
-      move(p.Left, p.Top);
+      // The frame's corner, as closeEvent saves it. The move comes last: a
+      // resize asks for the client's position, and a window manager that has
+      // not placed the frame yet would take the old frame corner for it.
       resize(p.Width, p.Height);
+      move(p.Left, p.Top);
       if (p.State == 1) showMinimized();
     }
   }
@@ -569,8 +572,10 @@ void TZOV_D::closeEvent(QCloseEvent* event) {
 
   std::optional<PlacementRec> placement;
   if (!isMaximized() && !StartHidden && !MacroStart) {
+    // The frame's corner and the client's size: what RestorePlacement sets.
     const QRect g = isMinimized() ? normalGeometry() : geometry();
-    const QPoint corner = isMinimized() ? g.topLeft() : pos();
+    const QPoint frameOffset = geometry().topLeft() - pos();
+    const QPoint corner = isMinimized() ? g.topLeft() - frameOffset : pos();
     placement = PlacementRec{isMinimized() ? 1 : 0, corner.x(), corner.y(), g.width(), g.height()};
   }
   UpdatePlacementFileAtExit(placement);

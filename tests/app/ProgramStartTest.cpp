@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QTextCursor>
 #include <memory>
 
@@ -248,6 +249,45 @@ TEST_F(ProgramStartFixture, ExitWritesThePlacementAndTheNextStartReadsIt) {
   main->close();  // the close box goes through Exit1Click
   EXPECT_TRUE(main->DidMenuExit);
   EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");
+}
+
+// The window a user left is the window the next start shows, however often
+// the program starts; a window left above the screen comes back onto it.
+TEST_F(ProgramStartFixture, PlacementSurvivesStartsAndExitsAndAWindowAboveTheScreenComesBack) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  main->showNormal();
+  main->move(30, 40);
+  main->resize(700, 450);
+  const QRect frame = main->frameGeometry(), client = main->geometry();
+  main->Exit1Click();
+  const std::string written = temp_.Read("config/zov/ZOV.ini");
+  for (int cycle = 1; cycle <= 5; ++cycle) {
+    SCOPED_TRACE(cycle);
+    main = Start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->frameGeometry(), frame);
+    EXPECT_EQ(main->geometry(), client);
+    main->Exit1Click();
+    EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), written);
+  }
+  // Minimised at exit: the normal placement is kept.
+  main = Start();
+  ASSERT_NE(main, nullptr);
+  main->showMinimized();
+  main->Exit1Click();
+  auto minimised = ParsePlacementText(temp_.Read("config/zov/ZOV.ini"));
+  ASSERT_TRUE(minimised);
+  EXPECT_EQ(QPoint(minimised->Left, minimised->Top), frame.topLeft());
+  EXPECT_EQ(QSize(minimised->Width, minimised->Height), client.size());
+
+  temp_.Write("config/zov/ZOV.ini", "1\r\n0 30 -300 700 450\r\n");
+  main = Start();
+  ASSERT_NE(main, nullptr);
+  const QRect screen = main->screen()->availableGeometry();
+  EXPECT_GE(main->frameGeometry().top(), screen.top());
+  EXPECT_TRUE(screen.contains(main->frameGeometry().topLeft()));
+  EXPECT_EQ(main->size(), QSize(700, 450));
 }
 
 // Usage questions need no display: with none to reach, any attempt at a
