@@ -290,14 +290,16 @@ void TZOV_D::RestorePlacement() {
       showMaximized();
     } else {
       if (isMaximized() || isMinimized()) showNormal();
-      // The frame's corner, as closeEvent saves it. The move comes last: a
-      // resize asks for the client's position, and a window manager that has
-      // not placed the frame yet would take the old frame corner for it.
+      // The frame's corner, as closeEvent saves it. Set before the window is
+      // first shown, the window manager places the frame there; a move of a
+      // shown window it has not framed yet would place the client there. The
+      // move comes last: a resize asks for the client's position.
       resize(p.Width, p.Height);
       move(p.Left, p.Top);
       if (p.State == 1) showMinimized();
     }
   }
+  if (!isVisible()) show();
   // The Equations window fills the client area.
   if (equationForm_ != nullptr && equationForm_->SubWindow() != nullptr) {
     if (layout() != nullptr) layout()->activate();
@@ -551,25 +553,12 @@ void TZOV_D::setCaption() {
 }
 
 void TZOV_D::closeEvent(QCloseEvent* event) {
-  if (!DidMenuExit) {
-    Exit1Click();
-    if (!DidMenuExit) {
-      event->ignore();
-      return;
-    }
-    if (!isVisible()) return;  // Exit1Click's own close finished the work
-  }
   if (exiting) {
     event->accept();
     return;
   }
-  exiting = true;
-  // Floating windows come back into the main window before it goes.
-  for (Integer i = 1; i <= 12; ++i) {
-    if (WindowTable[i] != nullptr && WindowTable[i]->Floating()) WindowTable[i]->DockWindow();
-  }
-  if (UnitStringListModified) SaveDefaultUnitsList();
-
+  // Taken first: closing from the frame, the exit below may take the
+  // platform window, and with it the frame's corner, away.
   std::optional<PlacementRec> placement;
   if (!isMaximized() && !StartHidden && !MacroStart) {
     // The frame's corner and the client's size: what RestorePlacement sets.
@@ -578,6 +567,23 @@ void TZOV_D::closeEvent(QCloseEvent* event) {
     const QPoint corner = isMinimized() ? g.topLeft() - frameOffset : pos();
     placement = PlacementRec{isMinimized() ? 1 : 0, corner.x(), corner.y(), g.width(), g.height()};
   }
+  if (!DidMenuExit) {
+    Exit1Click();
+    if (!DidMenuExit) {
+      event->ignore();
+      return;
+    }
+    if (exiting) {  // Exit1Click's own close finished the work
+      event->accept();
+      return;
+    }
+  }
+  exiting = true;
+  // Floating windows come back into the main window before it goes.
+  for (Integer i = 1; i <= 12; ++i) {
+    if (WindowTable[i] != nullptr && WindowTable[i]->Floating()) WindowTable[i]->DockWindow();
+  }
+  if (UnitStringListModified) SaveDefaultUnitsList();
   UpdatePlacementFileAtExit(placement);
   event->accept();
 }

@@ -47,7 +47,8 @@ class TZOV_D : public QMainWindow {
   // Equations window as 1), with the find and replace dialogs.
   void CreateChildWindows();
   // Reads ZOV.ini and applies it on the window's screen (not when started
-  // hidden); sizes the Equations window to the client area.
+  // hidden), then shows the window; sizes the Equations window to the client
+  // area.
   void RestorePlacement();
   // The application-wide key hook: Esc aborts a calculation, the keypad's
   // decimal key follows the decimal separator. True consumes the event.

@@ -268,7 +268,12 @@ TEST_F(ProgramStartFixture, PlacementSurvivesStartsAndExitsAndAWindowAboveTheScr
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->frameGeometry(), frame);
     EXPECT_EQ(main->geometry(), client);
-    main->Exit1Click();
+    // File > Exit and the frame's close box alike.
+    if (cycle % 2 == 1)
+      main->Exit1Click();
+    else
+      main->close();
+    EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), written);
   }
   // Minimised at exit: the normal placement is kept.
