@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
+#include <QMainWindow>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -194,6 +196,25 @@ TEST_F(AboutBoxTest, KeysEndTheWaitUnlessCtrlIsHeld) {
   EXPECT_LT(Wait(box, [&] { Key(&box, Qt::Key_P); }), 2000);
   ASSERT_EQ(ui_.texts.size(), 1u);
   EXPECT_EQ(ui_.texts[0], "Preferences is not available yet.");
+}
+
+// On a first start the window manager places the main window only after the
+// box is up: the box follows it and ends up centred on it.
+TEST_F(AboutBoxTest, StartBoxIsCentredOnTheMainWindowWhereverItIsPlaced) {
+  QMainWindow main;
+  main.resize(600, 400);
+  main.show();
+  TAboutBox box(&main);
+  box.show();
+  EXPECT_EQ(box.frameGeometry().center(), main.frameGeometry().center());
+  main.move(150, 120);
+  QApplication::processEvents();
+  EXPECT_EQ(box.frameGeometry().center(), main.frameGeometry().center());
+  box.close();
+  // Without a main window on view: the screen's centre.
+  TAboutBox alone;
+  alone.show();
+  EXPECT_EQ(alone.frameGeometry().center(), alone.screen()->availableGeometry().center());
 }
 
 TEST(WarnMultCopy, SecondCopyAsksAndIsNumbered) {

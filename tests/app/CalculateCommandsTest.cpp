@@ -29,6 +29,9 @@
 #include "windows/ui/TSolutionForm.h"
 #include "frontend/CompilePass.h"
 #include "solver/SolverState.h"
+#include "support/RecordingSolutionCanvas.h"
+#include "windows/DisplayCode.h"
+#include "windows/SolutionLayout.h"
 
 namespace {
 
@@ -133,7 +136,9 @@ TEST_F(CalculateCommandsTest, F2SolvesTheModelAndShowsTheSolutionWindow) {
 }
 
 TEST_F(CalculateCommandsTest, ASolveThatDoesNotConvergeShowsTheLastIterationValues) {
-  SetText("x^2 = -1");
+  const std::string note = "Variables in gray type may not have been correctly evaluated.";
+  const TColor gray = GetFGColor(6);
+  SetText("y = 2\rx^2 = -y\rz = 1/(x + 1)");
   main->RunMenuCommand("Solve1");
   EXPECT_GT(ErrorNo, 0);
   EXPECT_FALSE(ModelSolved);
@@ -141,12 +146,30 @@ TEST_F(CalculateCommandsTest, ASolveThatDoesNotConvergeShowsTheLastIterationValu
   ASSERT_NE(solution, nullptr);
   EXPECT_EQ(solution->windowTitle(), "Last Iteration Values");
   EXPECT_TRUE(solution->IsVisible);
+  // The listing as the window draws it: what the solve could not settle is
+  // gray, under the note that says so.
+  RecordingCanvas canvas;
+  DisplaySolution(solution->State(), canvas, 80);
+  const auto* noteLine = canvas.Find(note);
+  ASSERT_NE(noteLine, nullptr);
+  EXPECT_EQ(noteLine->Color, gray);
+  for (const char* name : {"x", "z"}) {
+    ASSERT_NE(canvas.Find(name), nullptr) << name;
+    EXPECT_EQ(canvas.Find(name)->Color, gray) << name;
+  }
+  ASSERT_NE(canvas.Find("y"), nullptr);
+  EXPECT_NE(canvas.Find("y")->Color, gray);
 
-  // The next good solve is a solution again.
+  // The next good solve is a solution again, all in black.
   ClearErrorState();
   SetText("x = 1");
   main->RunMenuCommand("Solve1");
   EXPECT_EQ(solution->windowTitle(), "Solution");
+  RecordingCanvas after;
+  DisplaySolution(solution->State(), after, 80);
+  EXPECT_EQ(after.Find(note), nullptr);
+  ASSERT_NE(after.Find("x"), nullptr);
+  EXPECT_NE(after.Find("x")->Color, gray);
 }
 
 TEST_F(CalculateCommandsTest, WindowDirectivesShowATabAndHideWindows) {
@@ -340,3 +363,4 @@ TEST_F(CalculateCommandsTest, SolutionWindowOpensAtItsClientSizeAndNeverShrinksB
   main->RunMenuCommand("Cascade1");
   EXPECT_EQ(equations->SubWindow()->size(), equationsSize);
 }
+
