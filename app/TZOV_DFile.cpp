@@ -84,7 +84,7 @@ class TAutoSaveDlg : public QDialog {
   explicit TAutoSaveDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("AutoSaveDlg");
     setWindowTitle("Message from  AutoSave");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(DialogTitleBarFlags);  // closing answers Cancel
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Autosave requires that you provide a name for this new file.", this));
     auto* buttons = new QHBoxLayout;

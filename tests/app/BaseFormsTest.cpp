@@ -2,6 +2,9 @@
 // warning and the scripted modal dialogs.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <QApplication>
 #include <QScreen>
 #include <QMainWindow>
@@ -18,6 +21,13 @@
 
 #include "app/ModalDialogs.h"
 #include "app/TAboutBox.h"
+#include "app/TAlert2.h"
+#include "solver/ui/TProgressDlg.h"
+#include "windows/ui/FindDialogs.h"
+#include "windows/ui/TAddHelpDlg.h"
+#include "windows/ui/TFormatSolnDlg.h"
+#include "windows/ui/TPassWordDlg.h"
+#include "windows/ui/TSelUnitsDlg.h"
 #include "app/TGForm.h"
 #include "app/TWarnMultCopy.h"
 #include "app/TZOV_D.h"
@@ -135,6 +145,29 @@ TEST_F(BaseForms, DialogHelpKeyOpensTheTopicAtOnce) {
   QApplication::sendEvent(&dialog, &f1);
   ASSERT_EQ(ui_.texts.size(), 1u);
   EXPECT_EQ(ui_.texts[0], "Help is not available yet.");
+}
+
+// Every dialog's title bar offers closing only: no minimise, no maximise.
+TEST_F(BaseForms, DialogsHaveOnlyACloseButton) {
+  std::vector<std::unique_ptr<QDialog>> dialogs;
+  dialogs.emplace_back(new TDlgForm);
+  dialogs.emplace_back(new TWarnMultCopy);
+  dialogs.emplace_back(new TAlert2);
+  dialogs.emplace_back(new TProgressDlg);
+  dialogs.emplace_back(new TPassWordDlg(nullptr, false));
+  dialogs.emplace_back(new TSelUnitsDlg);
+  dialogs.emplace_back(new TFormatSolnDlg);
+  dialogs.emplace_back(new TAddHelpDlg);
+  dialogs.emplace_back(new TFindDialog(nullptr));
+  dialogs.emplace_back(new TReplaceDialog(nullptr));
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d->metaObject()->className());
+    const Qt::WindowFlags f = d->windowFlags();
+    EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+  }
 }
 
 class AboutBoxTest : public testing::Test {

@@ -342,6 +342,9 @@ TEST_F(CalculateCommandsTest, SolutionWindowOpensAtItsClientSizeAndNeverShrinksB
   ASSERT_NE(solution, nullptr);
   ASSERT_TRUE(solution->IsVisible);
   EXPECT_EQ(solution->size(), QSize(427, 273));
+  // In the top right corner, clear of the equations' line starts.
+  const QWidget* client = main->MdiArea()->viewport();
+  EXPECT_EQ(solution->SubWindow()->geometry().topRight(), QPoint(client->width() - 1, 0));
   const QSize minimum = solution->minimumSize();
   EXPECT_GE(minimum.width(), 150);
   EXPECT_GE(minimum.height(), 80);

@@ -150,6 +150,7 @@ TSolutionForm::TSolutionForm(TZOV_D* mainWindow) : TGForm(mainWindow, 2) {
   connect(Underlinecomments1, &QAction::triggered, this, [this] { Underlinecomments1Click(); });
 
   setMinimumSize(MinimumWidth, MinimumHeight);
+  OpensTopRight = true;
   resize(DesignWidth, DesignHeight);
 
   s_.LastPaintTime = GetTickCount();
