@@ -8,6 +8,8 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QElapsedTimer>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 #include <string>
@@ -367,3 +369,38 @@ TEST_F(CalculateCommandsTest, SolutionWindowOpensAtItsClientSizeAndNeverShrinksB
   EXPECT_EQ(equations->SubWindow()->size(), equationsSize);
 }
 
+// The variable hint of a selection comes and goes by itself; a tooltip of
+// another widget (a tool button's) is left alone.
+TEST_F(CalculateCommandsTest, VariableHintHidesOnlyItself) {
+  // A tooltip goes a moment after it is told to.
+  auto settle = [] {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  };
+  const std::string text = "x = 2\ry = x + 3";
+  SetText(text);
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(ModelSolved);
+  main->MdiArea()->setActiveSubWindow(equations->SubWindow());
+  TOwnerDrawMemo* editor = equations->Editor;
+  editor->SetSelection(Integer(text.find('+')), 3);  // "+ 3": no variable's name
+  settle();
+  QToolTip::showText(QPoint(100, 100), "Open a document", main.get());
+  ASSERT_TRUE(QToolTip::isVisible());
+  settle();
+  ASSERT_TRUE(QToolTip::isVisible());
+  main->Idle();
+  settle();
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "Open a document");
+
+  editor->SetSelection(0, 1);  // "x"
+  main->Idle();
+  ASSERT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "x=2 ");
+  editor->SetSelection(1, 0);
+  main->Idle();
+  settle();
+  EXPECT_FALSE(QToolTip::isVisible());
+}
