@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh
+# Only the program and its data: the tests and benchmarks are not needed to run it.
+scripts/build.sh zov zov_data
 # The program runs in its own folder, so names given here are made absolute first.
 args=()
 for a in "$@"; do

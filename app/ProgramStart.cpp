@@ -117,8 +117,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   if (MacroStart || StartHidden) {
     main->showMinimized();
   } else {
-    main->show();
-    main->RestorePlacement();
+    main->RestorePlacement();  // shows the window where it was left
   }
 
   // The start box while the user libraries load.

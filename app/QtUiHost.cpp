@@ -14,6 +14,7 @@
 
 #include "app/TAlert2.h"
 #include "app/TGForm.h"
+#include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
@@ -152,9 +153,17 @@ QMessageBox::Icon DialogIcon(AlertDialogType type) {
 
 int QtUiHost::ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                                 int helpContext) {
+  return RunMessageBox(QStringFromCp1252(text), DialogCaption(type), DialogIcon(type), buttons, helpContext);
+}
+
+int QtUiHost::ShowQuestionDialog(const std::string& text, const std::string& caption, unsigned buttons) {
+  return RunMessageBox(QStringFromCp1252(text), QStringFromCp1252(caption), QMessageBox::Question, buttons, 0);
+}
+
+int QtUiHost::RunMessageBox(const QString& text, const QString& caption, int icon, unsigned buttons,
+                            int helpContext) {
   FilterSuspension suspension(filter_);
-  QMessageBox box(DialogIcon(type), DialogCaption(type), QStringFromCp1252(text),
-                  QMessageBox::NoButton, DialogParent());
+  QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::NoButton, DialogParent());
   box.setObjectName("MessageDialog");
 
   struct Entry { unsigned bit; QMessageBox::StandardButton std; int result; };
@@ -179,13 +188,22 @@ int QtUiHost::ShowMessageDialog(const std::string& text, AlertDialogType type, u
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (help && clicked == help) {
-      if (HelpHook) HelpHook(helpContext);
+      OpenHelp(helpContext);
       continue;
     }
     for (const auto& a : answers)
       if (a.first == clicked) return a.second;
     return DefaultAlertAnswer(buttons);
   }
+}
+
+void QtUiHost::OpenHelp(int helpContext) {
+  // The topic has served this box: whatever help shows gets no Help button.
+  ErrorHelpContext = 0;
+  if (HelpHook)
+    HelpHook(helpContext);
+  else
+    ShowHelpContext(helpContext);
 }
 
 int QtUiHost::ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,
@@ -195,9 +213,7 @@ int QtUiHost::ShowWarningsAlert(const std::string& text, int helpContext, bool h
   form.HasWarnings = hasWarnings;
   form.doShowWarnings = doShowWarnings;
   if (helpButton) form.SetHelpTopic(helpContext);
-  form.OnHelp = [this](int topic) {
-    if (HelpHook) HelpHook(topic);
-  };
+  form.OnHelp = [this](int topic) { OpenHelp(topic); };
   form.AlertMemo->setPlainText(QStringFromCp1252(text));
   int result = form.exec();
   return result == mrYes || result == mrOK ? result : mrCancel;

@@ -54,6 +54,7 @@ class QtUiHost : public UiHost {
 
   int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                         int helpContext) override;
+  int ShowQuestionDialog(const std::string& text, const std::string& caption, unsigned buttons) override;
   int ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,
                         bool hasWarnings, bool doShowWarnings) override;
   void ShowTraceback() override;
@@ -82,13 +83,16 @@ class QtUiHost : public UiHost {
   void SetAbortArea(QWidget* widget, const QRect& area = QRect()) { filter_.SetAbortArea(widget, area); }
   AbortInputFilter& Filter() { return filter_; }
 
-  // Opens help on a topic; the help window is not there yet.
+  // Opens help on a topic; unset, the program's own help answer (which says
+  // that help is not there yet).
   std::function<void(int)> HelpHook;
   // Opens the Debug window in traceback mode on the main block.
   std::function<void()> TracebackHook;
 
  private:
   QWidget* DialogParent() const;
+  int RunMessageBox(const QString& text, const QString& caption, int icon, unsigned buttons, int helpContext);
+  void OpenHelp(int helpContext);
   void ProcessEvents(bool filterInput);
 
   QPointer<QWidget> mainWindow_;

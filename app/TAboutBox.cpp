@@ -109,11 +109,30 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   timer_->setSingleShot(true);
 
   adjustSize();
-  QWidget* anchor = parent != nullptr ? parent->window() : nullptr;
-  QRect area = anchor != nullptr && anchor->isVisible() ? anchor->frameGeometry()
-               : QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                              : QRect();
+  anchor_ = parent != nullptr ? parent->window() : nullptr;
+  if (anchor_ != nullptr) anchor_->installEventFilter(this);
+  CenterOnAnchor();
+}
+
+void TAboutBox::CenterOnAnchor() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (anchor_ != nullptr && anchor_->screen() != nullptr) screen = anchor_->screen();
+  const QRect area = anchor_ != nullptr && anchor_->isVisible() ? anchor_->frameGeometry()
+                     : screen != nullptr                       ? screen->availableGeometry()
+                                                               : QRect();
   if (area.isValid()) move(area.center() - rect().center());
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+  CenterOnAnchor();
+  QDialog::showEvent(event);
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == anchor_ && isVisible() &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    CenterOnAnchor();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TAboutBox::ReadExternals() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 #include "core/Types.h"
@@ -47,11 +48,18 @@ class TAboutBox : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // Follows the main window while it is being placed (a first start leaves
+  // that to the window manager, after the box is up).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing the box ends the wait.
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void OpenPreferences();
+  // Centred on the main window when there is one on view, else on the screen.
+  void CenterOnAnchor();
+  QPointer<QWidget> anchor_;
   QTimer* timer_ = nullptr;
   // Ends the running wait; unset outside WaitEvent.
   std::function<void()> endWait_;

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
@@ -39,8 +40,14 @@ void TGForm::AttachTo(QMdiArea* area) {
   connect(qApp, &QGuiApplication::screenRemoved, this, [this] { UpdateTitleButton(); });
 }
 
+QSize TGForm::sizeHint() const {
+  if (testAttribute(Qt::WA_Resized)) return size().expandedTo(minimumSize());
+  return QWidget::sizeHint();
+}
+
 void TGForm::Show() {
   QWidget* frame = Floating() || subWindow_ == nullptr ? static_cast<QWidget*>(this) : subWindow_;
+  const bool firstShow = !placed_ && frame == subWindow_;
   if (frame->isMinimized()) {
     frame->showNormal();
   } else if (!IsVisible || frame->isHidden()) {
@@ -51,11 +58,13 @@ void TGForm::Show() {
 
   if (!Floating() && subWindow_ != nullptr && subWindow_->mdiArea() != nullptr) {
     QWidget* client = subWindow_->mdiArea()->viewport();
+    if (firstShow && OpensTopRight) subWindow_->move(std::max(0, client->width() - subWindow_->width()), 0);
     Integer left = subWindow_->x();
     Integer top = subWindow_->y();
     ClampChildCorner(left, top, client->width(), client->height());
     if (left != subWindow_->x() || top != subWindow_->y()) subWindow_->move(left, top);
   }
+  placed_ = true;
   frame->update();
   update();
 }

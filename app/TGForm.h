@@ -32,6 +32,10 @@ class TGForm : public QWidget {
   Boolean HasTitleButton = false;
   // Tick count of the last activation, for descendants.
   Cardinal ActivateTime = 0;
+  // The first show puts the window in the client area's top right corner,
+  // clear of the equations' line starts (the main window's own placer would
+  // put it in the top left corner, over them).
+  Boolean OpensTopRight = false;
 
   // Puts the window into its sub-window of area (once, at creation).
   void AttachTo(QMdiArea* area);
@@ -54,6 +58,10 @@ class TGForm : public QWidget {
   // screen count is above 1 and HasTitleButton holds.
   void UpdateTitleButton();
 
+  // A first show and Windows > Cascade size the sub-window by this hint: a
+  // window keeps the size it was given (never less than its minimum).
+  QSize sizeHint() const override;
+
   // Captions of the window's tabs, cp1252 (Solution, table and plot windows);
   // empty for a window without tabs.
   virtual std::vector<std::string> TabCaptions() const { return {}; }
@@ -68,11 +76,18 @@ class TGForm : public QWidget {
 
  private:
   QMdiSubWindow* subWindow_ = nullptr;
+  Boolean placed_ = false;  // shown in the main window once
 };
 
 // Help on a help context (0 or below: the default topic). The help windows
 // are not built yet: it says so.
 void ShowHelpContext(Integer helpContext);
+
+// The title bar of every dialog: a close button only, never minimise or
+// maximise. (A title bar without any button cannot be asked for on X11: the
+// window manager would take it for one with every button.)
+inline constexpr Qt::WindowFlags DialogTitleBarFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 class TDlgForm : public QDialog {
   Q_OBJECT

@@ -11,6 +11,7 @@
 
 #include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
+#include "app/TGForm.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "platform/InstanceLock.h"
@@ -20,7 +21,7 @@
 TWarnMultCopy::TWarnMultCopy(QWidget* parent) : QDialog(parent) {
   setObjectName("WarnMultCopy");
   setWindowTitle("Warning");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowFlags(DialogTitleBarFlags);  // closing answers No
   setModal(true);
 
   Label1 = new QLabel(this);

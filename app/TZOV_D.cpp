@@ -285,18 +285,23 @@ void TZOV_D::RestorePlacement() {
     if (target == nullptr) target = QGuiApplication::primaryScreen();
     PlacementRec p = *placement;
     if (target != nullptr) {
-      const QRect g = target->geometry();
+      const QRect g = target->availableGeometry();
       p = ClampPlacementToMonitor(p, ScreenRect{g.x(), g.y(), g.width(), g.height()});
     }
     if (p.State == 2) {
       showMaximized();
     } else {
       if (isMaximized() || isMinimized()) showNormal();
-      move(p.Left, p.Top);
+      // The frame's corner, as closeEvent saves it. Set before the window is
+      // first shown, the window manager places the frame there; a move of a
+      // shown window it has not framed yet would place the client there. The
+      // move comes last: a resize asks for the client's position.
       resize(p.Width, p.Height);
+      move(p.Left, p.Top);
       if (p.State == 1) showMinimized();
     }
   }
+  if (!isVisible()) show();
   // The Equations window fills the client area.
   if (equationForm_ != nullptr && equationForm_->SubWindow() != nullptr) {
     if (layout() != nullptr) layout()->activate();
@@ -448,7 +453,7 @@ void TZOV_D::UpdateVariableHint() {
   TOwnerDrawMemo* editor = equationForm_ != nullptr ? equationForm_->theEditor() : nullptr;
   if (editor == nullptr) return;
   if (ActiveFormatInfo.doComplex) {
-    QToolTip::hideText();
+    HideVariableHint();
     return;
   }
   std::string text = Cp1252FromQString(editor->textCursor().selectedText());
@@ -457,7 +462,7 @@ void TZOV_D::UpdateVariableHint() {
   if (text.size() == 1 && IsHintStripChar(text[0])) text.clear();
   if (text.empty()) {
     if (editor->LastHintTime != 0) {
-      QToolTip::hideText();
+      HideVariableHint();
       editor->LastHintTime = 0;
     }
     return;
@@ -511,11 +516,17 @@ void TZOV_D::UpdateVariableHint() {
   // A look-up is no command: it leaves no error behind.
   if (savedError == 0 && ErrorNo != 0) ClearErrorState();
   if (hint.empty()) {
-    QToolTip::hideText();
+    HideVariableHint();
     return;
   }
-  QToolTip::showText(QCursor::pos(), QStringFromCp1252(hint), editor);
+  variableHint_ = QStringFromCp1252(hint);
+  QToolTip::showText(QCursor::pos(), variableHint_, editor);
   editor->LastHintTime = now == 0 ? 1 : now;
+}
+
+void TZOV_D::HideVariableHint() {
+  if (!variableHint_.isEmpty() && QToolTip::isVisible() && QToolTip::text() == variableHint_) QToolTip::hideText();
+  variableHint_.clear();
 }
 
 bool TZOV_D::WMQueryEndSession() { return CanClear(); }
@@ -544,17 +555,30 @@ void TZOV_D::setCaption() {
 }
 
 void TZOV_D::closeEvent(QCloseEvent* event) {
+  if (exiting) {
+    event->accept();
+    return;
+  }
+  // Taken first: closing from the frame, the exit below may take the
+  // platform window, and with it the frame's corner, away.
+  std::optional<PlacementRec> placement;
+  if (!isMaximized() && !StartHidden && !MacroStart) {
+    // The frame's corner and the client's size: what RestorePlacement sets.
+    const QRect g = isMinimized() ? normalGeometry() : geometry();
+    const QPoint frameOffset = geometry().topLeft() - pos();
+    const QPoint corner = isMinimized() ? g.topLeft() - frameOffset : pos();
+    placement = PlacementRec{isMinimized() ? 1 : 0, corner.x(), corner.y(), g.width(), g.height()};
+  }
   if (!DidMenuExit) {
     Exit1Click();
     if (!DidMenuExit) {
       event->ignore();
       return;
     }
-    if (!isVisible()) return;  // Exit1Click's own close finished the work
-  }
-  if (exiting) {
-    event->accept();
-    return;
+    if (exiting) {  // Exit1Click's own close finished the work
+      event->accept();
+      return;
+    }
   }
   exiting = true;
   // Floating windows come back into the main window before it goes.
@@ -562,13 +586,6 @@ void TZOV_D::closeEvent(QCloseEvent* event) {
     if (WindowTable[i] != nullptr && WindowTable[i]->Floating()) WindowTable[i]->DockWindow();
   }
   if (UnitStringListModified) SaveDefaultUnitsList();
-
-  std::optional<PlacementRec> placement;
-  if (!isMaximized() && !StartHidden && !MacroStart) {
-    const QRect g = isMinimized() ? normalGeometry() : geometry();
-    const QPoint corner = isMinimized() ? g.topLeft() : pos();
-    placement = PlacementRec{isMinimized() ? 1 : 0, corner.x(), corner.y(), g.width(), g.height()};
-  }
   UpdatePlacementFileAtExit(placement);
   event->accept();
 }

@@ -47,7 +47,8 @@ class TZOV_D : public QMainWindow {
   // Equations window as 1), with the find and replace dialogs.
   void CreateChildWindows();
   // Reads ZOV.ini and applies it on the window's screen (not when started
-  // hidden); sizes the Equations window to the client area.
+  // hidden), then shows the window; sizes the Equations window to the client
+  // area.
   void RestorePlacement();
   // The application-wide key hook: Esc aborts a calculation, the keypad's
   // decimal key follows the decimal separator. True consumes the event.
@@ -188,6 +189,9 @@ class TZOV_D : public QMainWindow {
   void IdleRequested();
   void UpdateEditButtons();
   void UpdateVariableHint();
+  // Hides the variable hint when it is the tooltip on view; other tooltips
+  // (the tool bar's) stay.
+  void HideVariableHint();
 
   QMdiArea* mdiArea_;
   std::map<std::string, QAction*> actions_;
@@ -202,6 +206,7 @@ class TZOV_D : public QMainWindow {
   Boolean idleConnected_ = false;
   Integer lastHiliteImage_ = -1;
   Integer lastUnitImage_ = -1;
+  QString variableHint_;  // the hint last shown, empty when none
 };
 
 // The one main window; nullptr before it is made and after it is gone.

@@ -21,6 +21,7 @@
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
+#include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
@@ -59,10 +60,14 @@ int SaveFilterIndex(const std::string& fileName) {
   return 1;
 }
 
-// The default document folder, natively spelled for the file dialogs.
-QString DefaultDocumentFolder() {
-  if (PreferenceFolders.empty() || PreferenceFolders[0].empty()) return QString();
-  return QString::fromStdString(NativeSpelling(PreferenceFolders[0]));
+// The folder the Open and Save As dialogs start in, natively spelled: the
+// open document's own, else the default document folder, else the working
+// folder (never whatever folder happens to be current).
+QString DocumentDialogFolder(const std::string& fileName) {
+  std::string folder = fileName.empty() ? std::string() : ExtractFileDir(fileName);
+  if (folder.empty() && !PreferenceFolders.empty()) folder = PreferenceFolders[0];
+  if (folder.empty()) folder = WorkingFolder;
+  return QString::fromStdString(NativeSpelling(folder));
 }
 
 // The engine's name of a path a file dialog gave.
@@ -83,7 +88,7 @@ class TAutoSaveDlg : public QDialog {
   explicit TAutoSaveDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("AutoSaveDlg");
     setWindowTitle("Message from  AutoSave");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(DialogTitleBarFlags);  // closing answers Cancel
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Autosave requires that you provide a name for this new file.", this));
     auto* buttons = new QHBoxLayout;
@@ -172,7 +177,7 @@ void TZOV_D::Open1Click() {
   if (RefuseWhenBusy()) return;
   if (!CanClear()) return;
   const QString chosen =
-      ModalDialogs().OpenFileName(this, "Open ZOV file", DefaultDocumentFolder(), OpenFilter, "ZOV");
+      ModalDialogs().OpenFileName(this, "Open ZOV file", DocumentDialogFolder(FileName), OpenFilter, "ZOV");
   if (chosen.isEmpty()) return;
   const std::string name = EngineName(chosen);
   AddLibraryFolder(ExtractFileDir(name));
@@ -383,9 +388,7 @@ Boolean TZOV_D::SaveDocumentAs() {
     SetError(58);
     return false;
   }
-  const QString folder = FileName.empty() ? DefaultDocumentFolder()
-                                          : QString::fromStdString(NativeSpelling(ExtractFileDir(FileName)));
-  const QString chosen = ModalDialogs().SaveFileName(this, "Save As", folder,
+  const QString chosen = ModalDialogs().SaveFileName(this, "Save As", DocumentDialogFolder(FileName),
                                                      QStringFromCp1252(ExtractFileName(FileName)), SaveFilter,
                                                      "ZOV", SaveFilterIndex(FileName));
   if (chosen.isEmpty()) return false;

@@ -8,8 +8,11 @@ function(zov_collect_sources out kind)
   set(result)
   if(kind STREQUAL "ENGINE")
     foreach(folder ${ZOV_ENGINE_FOLDERS})
-      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-      list(FILTER found EXCLUDE REGEX "/ui/")
+      # Relative paths, so that a clone inside some folder named ui still builds.
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
+           ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+      list(FILTER found EXCLUDE REGEX "(^|/)ui/")
+      list(TRANSFORM found PREPEND ${CMAKE_SOURCE_DIR}/)
       list(APPEND result ${found})
     endforeach()
   else()

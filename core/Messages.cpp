@@ -131,6 +131,13 @@ int ShowAlert(const std::string& text, int kind, bool withSound) {
   return result;
 }
 
+int ShowQuestion(const std::string& text, const std::string& caption) {
+  const unsigned buttons = abYes | abNo | abCancel;
+  Ui().ProcessPendingMessages();
+  if (QuietMode) return DefaultAlertAnswer(buttons);
+  return Ui().ShowQuestionDialog(text, caption, buttons);
+}
+
 void ShowIOError(Integer code, const std::string& fileName) {
   ErrorArgs[1] = std::to_string(code);
   std::string text;

@@ -22,6 +22,10 @@ std::string MessageTextWithArgs(Integer id, std::initializer_list<std::string_vi
 // dialog is shown and the answer is DefaultAlertAnswer of the kind's buttons.
 int ShowAlert(const std::string& text, int kind, bool withSound);
 
+// A question with Yes, No and Cancel under caption. In quiet mode no box is
+// shown and the answer is Cancel.
+int ShowQuestion(const std::string& text, const std::string& caption);
+
 // "Warning: ", "Information: " or "Error: ".
 std::string AlertTitlePrefix(AlertDialogType type);
 

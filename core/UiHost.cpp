@@ -15,6 +15,10 @@ int UiHost::ShowMessageDialog(const std::string& text, AlertDialogType, unsigned
   return DefaultAlertAnswer(buttons);
 }
 
+int UiHost::ShowQuestionDialog(const std::string& text, const std::string&, unsigned buttons) {
+  return ShowMessageDialog(text, AlertDialogType::Confirmation, buttons, 0);
+}
+
 int UiHost::ShowWarningsAlert(const std::string& text, int, bool, bool, bool) {
   std::fprintf(stderr, "%s\n", text.c_str());
   return mrOK;

@@ -42,6 +42,9 @@ class UiHost {
   // helpContext above 0 goes with an abHelp button.
   virtual int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                                 int helpContext);
+  // A question box under its own caption; by default the message dialog of
+  // the confirmation kind.
+  virtual int ShowQuestionDialog(const std::string& text, const std::string& caption, unsigned buttons);
   // The alert form used while warnings are pending (OK, Traceback, Help when
   // helpButton). Returns mrYes for Traceback, mrOK for OK, mrCancel when closed.
   virtual int ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,

@@ -584,7 +584,7 @@ Boolean ConfirmClearDocument(const std::string& fileName, const std::function<Bo
     ErrorArgs[1] = fileName;
     text = "File " + fileName + " has changed.  Save?";
   }
-  int answer = ShowAlert(text, 8, false);
+  const int answer = ShowQuestion(text, GetMessageText(512));
   if (answer == mrYes) return save ? save() : false;
   return answer == mrNo;
 }

@@ -114,6 +114,8 @@ namespace {
 constexpr Integer SyntaxError = 3;
 constexpr Integer InconsistencyError = 19;
 constexpr Integer NoConvergenceError = 57;
+constexpr Integer NotConvergedSinglyError = 23;  // an equation solved by itself
+constexpr Integer DivergedSinglyError = 51;
 constexpr Integer CancelledError = 58;
 constexpr Integer ExplainedError = 100;
 constexpr Integer DebugOfferMessage = 47;
@@ -327,6 +329,7 @@ void SolveAndPostProcess() {
 
   DegreesOfFreedom = main->NVarRefNo - main->NEqns;
   ModelSolved = false;
+  FirstNotConvergedBlock = 0;  // this solve's own outcome, not the last one's
   const Boolean minMax = MinMaxMode;
 
   if ((minMax && !DiagramCalcButtonRun) || DegreesOfFreedom == 0) {
@@ -341,6 +344,11 @@ void SolveAndPostProcess() {
       SolveEquationsPass(true);
       partitioned = LastPassKeptPartition();
       ValuesComputed = true;
+      // An equation the pass could not solve by itself: its value and all the
+      // blocks never reached are the last iteration's guesses.
+      const EquationRecHndl failed = main->LastEqnHndl;
+      if ((ErrorNo == NotConvergedSinglyError || ErrorNo == DivergedSinglyError) && failed && failed->Block < 0)
+        FirstNotConvergedBlock = failed->Block;
     }
     if (ErrorNo <= 0 && !AbortFlag) {
       if (minMax && (!DoLastPresent || RecompilingDoLast)) {

@@ -72,6 +72,8 @@ PlacementRec ClampPlacementToMonitor(const PlacementRec& placement, const Screen
     p.Left = monitor.Left;
     p.Width = monitor.Width;
   }
+  // A title bar above the monitor could not be reached to move the window back.
+  if (p.Top < monitor.Top) p.Top = monitor.Top;
   if (p.Top + p.Height > bottom) {
     p.Top = monitor.Top;
     p.Height = monitor.Height - 80;

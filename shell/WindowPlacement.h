@@ -32,7 +32,7 @@ std::optional<PlacementRec> ReadPlacementFile();
 // folder is not writable or MacroStart holds.
 void UpdatePlacementFileAtExit(const std::optional<PlacementRec>& placement);
 
-// Keeps a restored main window on its monitor: left inside the monitor, a
+// Keeps a restored main window on its monitor: left and top inside the monitor, a
 // window wider than the monitor gets left 0 and the monitor's width, a window
 // taller gets top 0 and the monitor's height minus 80 (client height).
 PlacementRec ClampPlacementToMonitor(const PlacementRec& placement, const ScreenRect& monitor);

@@ -56,6 +56,12 @@ void PumpCalculationMessages() {
   Ui().ProcessPendingMessages();
 }
 
+Boolean MayNotBeEvaluated(Integer debugBlock) {
+  if (FirstNotConvergedBlock > 0) return debugBlock >= FirstNotConvergedBlock;
+  if (FirstNotConvergedBlock < 0) return debugBlock > 0 || debugBlock <= FirstNotConvergedBlock;
+  return false;
+}
+
 void ResetSolverState() {
   SolutionConverged = false;
   ResidualCheckFailed = false;

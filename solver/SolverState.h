@@ -43,9 +43,15 @@ extern Boolean SolutionFailed;
 // ResetSolverState. An unattended caller reads it after the message is gone.
 extern Boolean ResidualCheckFailed;
 // Equation block of the main program's last solve that did not converge, 0
-// when every block did. The result windows draw the variables it and later
-// blocks determine in gray.
+// when every block did; negative when an equation solved by itself before
+// the blocks failed (its own negative Block). The result windows draw the
+// variables it and later blocks determine in gray.
 extern Integer FirstNotConvergedBlock;
+// True when the last solve may not have evaluated a variable of DebugBlock
+// debugBlock correctly: it belongs to the first block that did not converge
+// or to one solved after it (after an equation solved by itself failed, no
+// block of the simultaneous solution ran).
+Boolean MayNotBeEvaluated(Integer debugBlock);
 // The stop criteria were met in the last block iteration.
 extern Boolean BlockConverged;
 

@@ -101,7 +101,12 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
   TFrontEndHost& host = FrontEndHost();
   if (lineNo > 0 && !diagramInput && !DiagramCalcButtonRun) {
     if (!host.EquationsWindowActive()) host.ShowEquationsWindow();
-    if (editor) editor->ShowStatement(selBeg - 1, selEnd - 1, lineNo);
+    if (editor) {
+      // The compile holds the editor's redraw; the user must see the
+      // selection while the box is up, not after it.
+      editor->UnlockRedraw();
+      editor->ShowStatement(selBeg - 1, selEnd - 1, lineNo);
+    }
   }
 
   const int kind = (n == 54 || n == 900) ? 1 : 0;

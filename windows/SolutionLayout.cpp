@@ -46,6 +46,8 @@ struct Pen {
   Integer LH() const { return s->LineHeight > 0 ? s->LineHeight : 1; }
   Integer LineTop(Integer line) const { return line * LH() + s->SolnTopMargin; }
   Integer ColX(Integer col) const { return col * cw() + s->LeftMarginPixels; }
+  // The first whole column at or after pixel x.
+  Integer ColAfter(Integer x) const { return (x - s->LeftMarginPixels + cw() - 1) / cw(); }
   void Out(Integer x, Integer y, std::string_view text) {
     if (visible && !text.empty()) c->TextOut(x, y, text);
   }
@@ -203,9 +205,12 @@ Integer DrawVariableName(Integer& col, Integer line, std::string_view name, Inte
   if (!rest.empty()) {
     char a = rest[0];
     Boolean accent = true;
-    Integer r = s.Printing ? 3 * pr / 2 : 2 * pr;
+    Integer r = s.Printing ? 3 * pr / 2 : pr;
     if (SmallFontSizeNo() < 5) r = pr;
     Integer mid = x + w / 2;
+    // Dots sit inside the line's own height, between its top and the
+    // capital letter below, so that they never meet the line above.
+    const Integer dotY = y + r;
     switch (a) {
       case '_': DrawAccentLine(OverbarGeometry(base, x, s.PRatio, w, y), color); break;
       case '^':
@@ -217,14 +222,14 @@ Integer DrawVariableName(Integer& col, Integer line, std::string_view name, Inte
         break;
       }
       case '.':
-        if (P.visible) P.c->FillEllipse(TRect{mid - r, y - r, mid + r, y + r}, clBlack);
+        if (P.visible) P.c->FillEllipse(TRect{mid - r, dotY - r, mid + r, dotY + r}, color);
         break;
       case ':': {
         Integer c1 = mid - (r + pr);
         Integer c2 = c1 + 2 * pr + 2 * r;
         if (P.visible) {
-          P.c->FillEllipse(TRect{c1 - r, y - r, c1 + r, y + r}, clBlack);
-          P.c->FillEllipse(TRect{c2 - r, y - r, c2 + r, y + r}, clBlack);
+          P.c->FillEllipse(TRect{c1 - r, dotY - r, c1 + r, dotY + r}, color);
+          P.c->FillEllipse(TRect{c2 - r, dotY - r, c2 + r, dotY + r}, color);
         }
         break;
       }
@@ -261,15 +266,16 @@ Integer DrawVariableName(Integer& col, Integer line, std::string_view name, Inte
   return w;
 }
 
-// Draws the units at column col of line; returns the drawn width.
-Integer WriteNiceUnits(std::string_view units, Integer col, Boolean autoSet, Integer line) {
+// Draws the units at column col of line (at pixel x when x is given);
+// returns the drawn width.
+Integer WriteNiceUnits(std::string_view units, Integer col, Boolean autoSet, Integer line, Integer atX = -1) {
   TSolutionState& s = *P.s;
   // OHM shows as the symbol font's capital omega.
   std::string t = ReplaceAllNoCase("OHM", "\x05W\x06", UnitsWithExponentMarks(UnitsText(units)));
   P.c->SetTextColor(s.doColor ? (autoSet ? clPurple : clBlue) : clBlack);
   P.c->SetTextBackground(false, clWhite);
   P.c->SelectFont(SolutionFont::Normal);
-  Integer x0 = P.ColX(col);
+  Integer x0 = atX >= 0 ? atX : P.ColX(col);
   Integer x = x0;
   Integer base = P.LineTop(line);
   s.YW = base;
@@ -449,10 +455,10 @@ struct EntryText {
   Boolean AutoSet = false;
 };
 
-// Writes " = value " (the angle sign in the symbol font) at column col.
-Integer WriteValue(Integer& col, Integer line, const EntryText& e, Integer style, Integer fc) {
+// Writes " = value " (the angle sign in the symbol font) at pixel x; col
+// becomes the first column after it.
+Integer WriteValue(Integer& col, Integer x, Integer line, const EntryText& e, Integer style, Integer fc) {
   std::string text = " = " + e.Value + " ";
-  Integer x = P.ColX(col);
   Integer width = 0;
   if (e.PolarSignPos > 0) {
     size_t sp = size_t(e.PolarSignPos - 1) + 3;
@@ -466,7 +472,7 @@ Integer WriteValue(Integer& col, Integer line, const EntryText& e, Integer style
     WriteAt(x, line, text, style, fc);
     width = P.s->SWidth;
   }
-  col += (width + P.cw() - 1) / P.cw();
+  col = std::max(col, P.ColAfter(x + width));
   return width;
 }
 
@@ -476,15 +482,18 @@ Integer WriteValue(Integer& col, Integer line, const EntryText& e, Integer style
 Integer DrawEntryParts(Integer& col, const EntryText& e, Integer style, Integer fc, Boolean isString,
                        Integer* textWidth = nullptr) {
   Integer line = P.s->LineNo;
+  // Each part starts where the one before ended: the blanks around "=" and
+  // after the value are the only gaps, whatever the widths of the letters.
+  const Integer x0 = P.ColX(col);
   Integer w = DrawVariableName(col, line, e.Name, fc, style);
-  w += WriteValue(col, line, e, style, fc);
+  w += WriteValue(col, x0 + w, line, e, style, fc);
   if (textWidth) *textWidth = w;
   Integer uw = 0;
   if (!isString && !UnitsText(e.Units).empty()) {
     if (FormatOn()) {
-      uw = WriteNiceUnits(e.Units, col, e.AutoSet, line);
+      uw = WriteNiceUnits(e.Units, col, e.AutoSet, line, x0 + w);
     } else {
-      WriteStr(col, line, UnitsText(e.Units), 3);
+      WriteAt(x0 + w, line, UnitsText(e.Units), 3);
       uw = P.s->SWidth;
     }
   }
@@ -735,7 +744,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     }
     Integer style = hil == HiliteBold ? 6 : 1;
     Boolean complexEntry = blk->doComplex && v->EType != realOnly;
-    if (FirstNotConvergedBlock > 0 && v->DebugBlock >= FirstNotConvergedBlock && !complexEntry) fc = 6;
+    if (MayNotBeEvaluated(v->DebugBlock) && !complexEntry) fc = 6;
     v->SolnRect = DrawEntry(rowCounter * S + s.LeftMarginChars, e, style, fc, bc, hil, v->isStringVar);
     ++rowCounter;
     if (keyMode) {
@@ -1446,7 +1455,7 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
       WriteLine(c, WarningsLineText(WarningLineCount), 9);
       s.WarningBox = TRect{P.cw() * c - 5, s.YW - 5, P.cw() * c + 185, s.YW + 24};
     }
-    if (FirstNotConvergedBlock > 0) {
+    if (FirstNotConvergedBlock != 0) {
       Advance();
       WriteLine(lm, "Variables in gray type may not have been correctly evaluated.", 1, 6);
     }

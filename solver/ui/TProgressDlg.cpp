@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/QtUiHost.h"
+#include "app/TGForm.h"
 #include "core/Messages.h"
 #include "core/UiHost.h"
 
@@ -63,8 +64,7 @@ class OnlyThisWindowFilter : public QObject {
 
 TProgressDlg::TProgressDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Calculation Progress"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(DialogTitleBarFlags | Qt::MSWindowsFixedSizeDialogHint);
   QFont bold = font();
   bold.setBold(true);
   setFont(bold);

@@ -17,7 +17,11 @@
 #include "app/QtUiHost.h"
 #include "app/TAlert2.h"
 #include "core/Messages.h"
+#include "core/ErrorState.h"
 #include "core/ServiceState.h"
+#include "documents/ModelDocument.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
 
 // The QApplication comes from QtTestMain.cpp.
 
@@ -290,4 +294,68 @@ TEST(QtUiHost, InstallsItselfAndRestoresTheHeadlessHostWhenGone) {
   }
   EXPECT_NE(&Ui(), nullptr);
   EXPECT_EQ(dynamic_cast<QtUiHost*>(&Ui()), nullptr);
+}
+
+// The question on closing a changed document, as the user meets it.
+TEST(QtUiHost, SaveQuestionIsAQuestionBoxCaptionedFileChanged) {
+  QObject scope;
+  QtUiHost host;
+  SetUiHost(&host);
+  QuietMode = false;
+  DocumentUnchanged = false;
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttonCount = 0;
+  // The question lets pending events run first: wait for the box itself.
+  QTimer poll;
+  poll.start(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    poll.stop();
+    caption = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttonCount = box->buttons().size();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  WhenModal(&scope, [](QWidget*) {});  // the two-second guard
+  int saves = 0;
+  EXPECT_FALSE(ConfirmClearDocument("/home/u/a.zov", [&]() -> Boolean { return ++saves > 0; }));
+  EXPECT_EQ(caption, QString("File Changed"));
+  EXPECT_EQ(text, QString("File /home/u/a.zov has changed.  Save?"));
+  EXPECT_EQ(icon, QMessageBox::Question);
+  EXPECT_EQ(buttonCount, 3);
+  EXPECT_EQ(saves, 0);
+  DocumentUnchanged = true;
+  SetUiHost(nullptr);
+}
+
+// Until help exists its button answers as every command not built yet.
+TEST(QtUiHost, HelpButtonOfAnErrorBoxSaysHelpIsNotAvailableYet) {
+  QObject scope;
+  RecordingUi ui;
+  ScopedUiHost installed{ui};
+  QtUiHost host;  // shows the box; the answer to Help goes to the installed host
+  int boxes = 0;
+  std::function<void(QWidget*)> act = [&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    if (++boxes == 1) {
+      ASSERT_NE(box->button(QMessageBox::Help), nullptr);
+      box->button(QMessageBox::Help)->click();
+      WhenModal(&scope, act);
+      return;
+    }
+    box->button(QMessageBox::Ok)->click();
+  };
+  WhenModal(&scope, act);
+  ErrorHelpContext = 55;
+  EXPECT_EQ(host.ShowMessageDialog("Bad model", AlertDialogType::Error, abOK, 55), mrOK);
+  EXPECT_EQ(boxes, 2);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, "Help is not available yet.");
+  // The answer itself offers no help button.
+  EXPECT_EQ(ui.dialogs[0].buttons & abHelp, 0u);
+  EXPECT_EQ(ErrorHelpContext, 0);
 }

@@ -2,7 +2,12 @@
 // warning and the scripted modal dialogs.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <QApplication>
+#include <QScreen>
+#include <QMainWindow>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -16,6 +21,13 @@
 
 #include "app/ModalDialogs.h"
 #include "app/TAboutBox.h"
+#include "app/TAlert2.h"
+#include "solver/ui/TProgressDlg.h"
+#include "windows/ui/FindDialogs.h"
+#include "windows/ui/TAddHelpDlg.h"
+#include "windows/ui/TFormatSolnDlg.h"
+#include "windows/ui/TPassWordDlg.h"
+#include "windows/ui/TSelUnitsDlg.h"
 #include "app/TGForm.h"
 #include "app/TWarnMultCopy.h"
 #include "app/TZOV_D.h"
@@ -135,6 +147,29 @@ TEST_F(BaseForms, DialogHelpKeyOpensTheTopicAtOnce) {
   EXPECT_EQ(ui_.texts[0], "Help is not available yet.");
 }
 
+// Every dialog's title bar offers closing only: no minimise, no maximise.
+TEST_F(BaseForms, DialogsHaveOnlyACloseButton) {
+  std::vector<std::unique_ptr<QDialog>> dialogs;
+  dialogs.emplace_back(new TDlgForm);
+  dialogs.emplace_back(new TWarnMultCopy);
+  dialogs.emplace_back(new TAlert2);
+  dialogs.emplace_back(new TProgressDlg);
+  dialogs.emplace_back(new TPassWordDlg(nullptr, false));
+  dialogs.emplace_back(new TSelUnitsDlg);
+  dialogs.emplace_back(new TFormatSolnDlg);
+  dialogs.emplace_back(new TAddHelpDlg);
+  dialogs.emplace_back(new TFindDialog(nullptr));
+  dialogs.emplace_back(new TReplaceDialog(nullptr));
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d->metaObject()->className());
+    const Qt::WindowFlags f = d->windowFlags();
+    EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+  }
+}
+
 class AboutBoxTest : public testing::Test {
  protected:
   void SetUp() override { ProgramVersion = "9.341"; }
@@ -194,6 +229,25 @@ TEST_F(AboutBoxTest, KeysEndTheWaitUnlessCtrlIsHeld) {
   EXPECT_LT(Wait(box, [&] { Key(&box, Qt::Key_P); }), 2000);
   ASSERT_EQ(ui_.texts.size(), 1u);
   EXPECT_EQ(ui_.texts[0], "Preferences is not available yet.");
+}
+
+// On a first start the window manager places the main window only after the
+// box is up: the box follows it and ends up centred on it.
+TEST_F(AboutBoxTest, StartBoxIsCentredOnTheMainWindowWhereverItIsPlaced) {
+  QMainWindow main;
+  main.resize(600, 400);
+  main.show();
+  TAboutBox box(&main);
+  box.show();
+  EXPECT_EQ(box.frameGeometry().center(), main.frameGeometry().center());
+  main.move(150, 120);
+  QApplication::processEvents();
+  EXPECT_EQ(box.frameGeometry().center(), main.frameGeometry().center());
+  box.close();
+  // Without a main window on view: the screen's centre.
+  TAboutBox alone;
+  alone.show();
+  EXPECT_EQ(alone.frameGeometry().center(), alone.screen()->availableGeometry().center());
 }
 
 TEST(WarnMultCopy, SecondCopyAsksAndIsNumbered) {

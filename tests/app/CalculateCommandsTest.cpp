@@ -9,6 +9,10 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QElapsedTimer>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +37,9 @@
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
 #include "solver/ui/TProgressDlg.h"
+#include "support/RecordingSolutionCanvas.h"
+#include "windows/DisplayCode.h"
+#include "windows/SolutionLayout.h"
 
 namespace {
 
@@ -158,7 +165,9 @@ TEST_F(CalculateCommandsTest, ABlockSolveWithNobodyAtTheControlsDoesNotWaitForCo
 }
 
 TEST_F(CalculateCommandsTest, ASolveThatDoesNotConvergeShowsTheLastIterationValues) {
-  SetText("x^2 = -1");
+  const std::string note = "Variables in gray type may not have been correctly evaluated.";
+  const TColor gray = GetFGColor(6);
+  SetText("y = 2\rx^2 = -y\rz = 1/(x + 1)");
   main->RunMenuCommand("Solve1");
   EXPECT_GT(ErrorNo, 0);
   EXPECT_FALSE(ModelSolved);
@@ -166,12 +175,30 @@ TEST_F(CalculateCommandsTest, ASolveThatDoesNotConvergeShowsTheLastIterationValu
   ASSERT_NE(solution, nullptr);
   EXPECT_EQ(solution->windowTitle(), "Last Iteration Values");
   EXPECT_TRUE(solution->IsVisible);
+  // The listing as the window draws it: what the solve could not settle is
+  // gray, under the note that says so.
+  RecordingCanvas canvas;
+  DisplaySolution(solution->State(), canvas, 80);
+  const auto* noteLine = canvas.Find(note);
+  ASSERT_NE(noteLine, nullptr);
+  EXPECT_EQ(noteLine->Color, gray);
+  for (const char* name : {"x", "z"}) {
+    ASSERT_NE(canvas.Find(name), nullptr) << name;
+    EXPECT_EQ(canvas.Find(name)->Color, gray) << name;
+  }
+  ASSERT_NE(canvas.Find("y"), nullptr);
+  EXPECT_NE(canvas.Find("y")->Color, gray);
 
-  // The next good solve is a solution again.
+  // The next good solve is a solution again, all in black.
   ClearErrorState();
   SetText("x = 1");
   main->RunMenuCommand("Solve1");
   EXPECT_EQ(solution->windowTitle(), "Solution");
+  RecordingCanvas after;
+  DisplaySolution(solution->State(), after, 80);
+  EXPECT_EQ(after.Find(note), nullptr);
+  ASSERT_NE(after.Find("x"), nullptr);
+  EXPECT_NE(after.Find("x")->Color, gray);
 }
 
 TEST_F(CalculateCommandsTest, WindowDirectivesShowATabAndHideWindows) {
@@ -228,6 +255,15 @@ TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
   const std::string text = "x = 2\ry = (x + 3\rz = 1";
   SetText(text);
   equations->Editor->SetSelection(0, 0);
+  // What the user sees while the box is up: the statement already selected
+  // in an editor that paints.
+  Integer selStartAtBox = -1, selLengthAtBox = -1;
+  bool paintsAtBox = false;
+  ui.inside = [&] {
+    selStartAtBox = equations->Editor->SelStart();
+    selLengthAtBox = equations->Editor->SelLength();
+    paintsAtBox = equations->Editor->updatesEnabled() && equations->Editor->isVisible();
+  };
   main->RunMenuCommand("Solve1");
   EXPECT_GT(ErrorNo, 0);
   EXPECT_FALSE(ModelSolved);
@@ -235,9 +271,12 @@ TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
   ASSERT_FALSE(ui.dialogs.empty());
   EXPECT_EQ(ui.dialogs.back().type, AlertDialogType::Error);
   EXPECT_FALSE(main->SolutionForm()->IsVisible);
-  // The failing statement (the second line) is selected.
+  // The failing statement (the second line) is selected, before the box and after.
   const Integer secondLine = Integer(text.find("y ="));
   const Integer thirdLine = Integer(text.find("z ="));
+  EXPECT_EQ(selStartAtBox, secondLine);
+  EXPECT_GT(selLengthAtBox, 0);
+  EXPECT_TRUE(paintsAtBox);
   EXPECT_GE(equations->Editor->SelStart(), secondLine);
   EXPECT_LT(equations->Editor->SelStart(), thirdLine);
   EXPECT_EQ(equations->Editor->PlainText(), text);
@@ -379,3 +418,74 @@ TEST_F(CalculateCommandsTest, AnErrorInAFunctionStatementSelectsThatStatement) {
 }
 
 }  // namespace
+
+// The Solution window is never a bare title bar: a first show gets its
+// designed client size, and no later size (a drag, Cascade, Restore, a new
+// solve) goes below its minimum.
+TEST_F(CalculateCommandsTest, SolutionWindowOpensAtItsClientSizeAndNeverShrinksBelowItsMinimum) {
+  SetText("x = 2\ry = x + 3");
+  main->RunMenuCommand("Solve1");
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  ASSERT_TRUE(solution->IsVisible);
+  EXPECT_EQ(solution->size(), QSize(427, 273));
+  // In the top right corner, clear of the equations' line starts.
+  const QWidget* client = main->MdiArea()->viewport();
+  EXPECT_EQ(solution->SubWindow()->geometry().topRight(), QPoint(client->width() - 1, 0));
+  const QSize minimum = solution->minimumSize();
+  EXPECT_GE(minimum.width(), 150);
+  EXPECT_GE(minimum.height(), 80);
+  auto atLeastMinimum = [&](const char* when) {
+    EXPECT_GE(solution->width(), minimum.width()) << when;
+    EXPECT_GE(solution->height(), minimum.height()) << when;
+  };
+  solution->SubWindow()->resize(20, 10);
+  atLeastMinimum("dragged small");
+  main->RunMenuCommand("Cascade1");
+  atLeastMinimum("after Cascade");
+  solution->SubWindow()->showMinimized();
+  solution->SubWindow()->showNormal();
+  atLeastMinimum("restored");
+  main->RunMenuCommand("Solve1");
+  atLeastMinimum("next solve");
+  // Cascade moves the Equations window but keeps its size.
+  const QSize equationsSize = equations->SubWindow()->size();
+  main->RunMenuCommand("Cascade1");
+  EXPECT_EQ(equations->SubWindow()->size(), equationsSize);
+}
+
+// The variable hint of a selection comes and goes by itself; a tooltip of
+// another widget (a tool button's) is left alone.
+TEST_F(CalculateCommandsTest, VariableHintHidesOnlyItself) {
+  // A tooltip goes a moment after it is told to.
+  auto settle = [] {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  };
+  const std::string text = "x = 2\ry = x + 3";
+  SetText(text);
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(ModelSolved);
+  main->MdiArea()->setActiveSubWindow(equations->SubWindow());
+  TOwnerDrawMemo* editor = equations->Editor;
+  editor->SetSelection(Integer(text.find('+')), 3);  // "+ 3": no variable's name
+  settle();
+  QToolTip::showText(QPoint(100, 100), "Open a document", main.get());
+  ASSERT_TRUE(QToolTip::isVisible());
+  settle();
+  ASSERT_TRUE(QToolTip::isVisible());
+  main->Idle();
+  settle();
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "Open a document");
+
+  editor->SetSelection(0, 1);  // "x"
+  main->Idle();
+  ASSERT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "x=2 ");
+  editor->SetSelection(1, 0);
+  main->Idle();
+  settle();
+  EXPECT_FALSE(QToolTip::isVisible());
+}

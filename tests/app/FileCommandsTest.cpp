@@ -16,6 +16,7 @@
 #include "app/ProgramStart.h"
 #include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
+#include "core/Folders.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -114,15 +115,17 @@ TEST_F(FileCommands, SaveAsSaveNewAndOpenCarryTheDocumentAndTheCaption) {
   Type("x = 2\ry = x + 1");
   EXPECT_FALSE(DocumentUnchanged);
 
-  // Save of an untitled document asks for a name in the default document folder.
+  // Save of an untitled document asks for a name in the default document
+  // folder (the working folder when there is none).
   AnswerFile("work/Pump.zov");
   main->RunMenuCommand("Save1");
   ASSERT_EQ(dialogs_.FileDialogs.size(), 1u);
   EXPECT_EQ(dialogs_.FileDialogs[0].FilterIndex, 1);
   EXPECT_EQ(dialogs_.FileDialogs[0].DefaultExt, "ZOV");
   EXPECT_TRUE(dialogs_.FileDialogs[0].Filter.startsWith("ZOV file (*.ZOV)|*.ZOV|Library file"));
-  if (!PreferenceFolders.empty())
-    EXPECT_EQ(dialogs_.FileDialogs[0].Folder.toStdString(), NativeSpelling(PreferenceFolders[0]));
+  const std::string documentFolder =
+      PreferenceFolders.empty() || PreferenceFolders[0].empty() ? WorkingFolder : PreferenceFolders[0];
+  EXPECT_EQ(dialogs_.FileDialogs[0].Folder.toStdString(), NativeSpelling(documentFolder));
   const std::string pump = Name("work/Pump.zov");
   EXPECT_EQ(main->FileName, pump);
   ASSERT_TRUE(fs::exists(temp_.Path("work/Pump.zov")));
@@ -174,6 +177,37 @@ TEST_F(FileCommands, SaveAsSaveNewAndOpenCarryTheDocumentAndTheCaption) {
   EXPECT_EQ(dialogs_.FileDialogs[3].FileName, "MODEL.TXT");
   EXPECT_EQ(dialogs_.FileDialogs[3].Folder.toStdString(), temp_.Path("work"));
   EXPECT_NE(temp_.Read("work/MODEL.TXT").find("y = x + 1"), std::string::npos);
+}
+
+// Open and Save As start where the user's documents are: the open
+// document's folder, else the default document folder, else the working
+// folder; never the folder that happens to be current.
+TEST_F(FileCommands, FileDialogsStartInTheDocumentOrWorkingFolder) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  const auto heldFolders = PreferenceFolders;
+  const std::string heldWorking = WorkingFolder;
+  WorkingFolder = NameFromNative(temp_.MakeFolder("working"));
+  PreferenceFolders.assign(3, std::string());
+  AnswerFile("");
+  main->RunMenuCommand("OpenButton");
+  PreferenceFolders[0] = NameFromNative(temp_.MakeFolder("docs"));
+  AnswerFile("");
+  main->RunMenuCommand("OpenButton");
+  Type("x = 1");
+  SaveAs("work/m.zov");
+  AnswerFile("");
+  main->RunMenuCommand("OpenButton");
+  AnswerFile("");
+  main->SaveAs1Click();
+  ASSERT_EQ(dialogs_.FileDialogs.size(), 5u);
+  EXPECT_EQ(dialogs_.FileDialogs[0].Folder.toStdString(), temp_.Path("working"));
+  EXPECT_EQ(dialogs_.FileDialogs[1].Folder.toStdString(), temp_.Path("docs"));
+  EXPECT_EQ(dialogs_.FileDialogs[2].Folder.toStdString(), temp_.Path("docs"));  // the first Save As
+  EXPECT_EQ(dialogs_.FileDialogs[3].Folder.toStdString(), temp_.Path("work"));
+  EXPECT_EQ(dialogs_.FileDialogs[4].Folder.toStdString(), temp_.Path("work"));
+  PreferenceFolders = heldFolders;
+  WorkingFolder = heldWorking;
 }
 
 TEST_F(FileCommands, SaveQuestionStopsTheCommandOnCancelAndOnAFailedSave) {

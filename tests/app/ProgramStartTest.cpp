@@ -11,6 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
 #include <QTextCursor>
 #include <memory>
 
@@ -266,6 +268,76 @@ TEST_F(ProgramStartFixture, ExitWritesThePlacementAndTheNextStartReadsIt) {
   main->close();  // the close box goes through Exit1Click
   EXPECT_TRUE(main->DidMenuExit);
   EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");
+}
+
+// The window a user left is the window the next start shows, however often
+// the program starts; a window left above the screen comes back onto it.
+TEST_F(ProgramStartFixture, PlacementSurvivesStartsAndExitsAndAWindowAboveTheScreenComesBack) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  main->showNormal();
+  main->move(30, 40);
+  main->resize(700, 450);
+  const QRect frame = main->frameGeometry(), client = main->geometry();
+  main->Exit1Click();
+  const std::string written = temp_.Read("config/zov/ZOV.ini");
+  for (int cycle = 1; cycle <= 5; ++cycle) {
+    SCOPED_TRACE(cycle);
+    main = Start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->frameGeometry(), frame);
+    EXPECT_EQ(main->geometry(), client);
+    // File > Exit and the frame's close box alike.
+    if (cycle % 2 == 1)
+      main->Exit1Click();
+    else
+      main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), written);
+  }
+  // Minimised at exit: the normal placement is kept.
+  main = Start();
+  ASSERT_NE(main, nullptr);
+  main->showMinimized();
+  main->Exit1Click();
+  auto minimised = ParsePlacementText(temp_.Read("config/zov/ZOV.ini"));
+  ASSERT_TRUE(minimised);
+  EXPECT_EQ(QPoint(minimised->Left, minimised->Top), frame.topLeft());
+  EXPECT_EQ(QSize(minimised->Width, minimised->Height), client.size());
+
+  temp_.Write("config/zov/ZOV.ini", "1\r\n0 30 -300 700 450\r\n");
+  main = Start();
+  ASSERT_NE(main, nullptr);
+  const QRect screen = main->screen()->availableGeometry();
+  EXPECT_GE(main->frameGeometry().top(), screen.top());
+  EXPECT_TRUE(screen.contains(main->frameGeometry().topLeft()));
+  EXPECT_EQ(main->size(), QSize(700, 450));
+}
+
+// Usage questions need no display: with none to reach, any attempt at a
+// window would end the process with a failure.
+TEST(ProgramCommandLine, HelpPrintsUsageAndExitsWithoutAWindow) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  const struct {
+    QStringList args;
+    int exitCode;
+    bool onStdout;
+  } cases[] = {{{"--help"}, 0, true}, {{"-h", "a.zov"}, 0, true}, {{"--no-such-option"}, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcess zov;
+    zov.setProcessEnvironment(env);
+    zov.start(ZOV_EXECUTABLE, c.args);
+    ASSERT_TRUE(zov.waitForFinished(20000));
+    EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zov.exitCode(), c.exitCode);
+    const QString out = QString::fromLocal8Bit(c.onStdout ? zov.readAllStandardOutput() : zov.readAllStandardError());
+    for (const char* word : {"usage: zov", "/SOLVE", "/NOSPLASH", "--send", "--copy", "--timeout"})
+      EXPECT_TRUE(out.contains(word)) << word << " missing from:\n" << out.toStdString();
+  }
 }
 
 // A picture of the started main window for a person to judge: legible editor

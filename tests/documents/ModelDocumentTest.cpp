@@ -260,6 +260,8 @@ TEST_F(ModelDocumentTest, ConfirmClearDocumentRefusesAFailedOrCancelledSave) {
   EXPECT_EQ(saves, 2);
   ASSERT_FALSE(ui.dialogs.empty());
   EXPECT_EQ(ui.dialogs[0].text, "File a.zov has changed.  Save?");
+  EXPECT_EQ(ui.dialogs[0].caption, "File Changed");
+  EXPECT_EQ(ui.dialogs[0].type, AlertDialogType::Confirmation);
   EXPECT_EQ(ui.dialogs[0].buttons, static_cast<unsigned>(abYes | abNo | abCancel));
   ui.answer = mrNo;
   EXPECT_TRUE(ConfirmClearDocument("", failingSave));

@@ -83,3 +83,30 @@ TEST(CommandLine, ParseFileIndexOptionReadsAtMostThreeDigits) {
 }
 
 }  // namespace
+
+TEST(CommandLine, UsageIsAskedByHelpOptionsAndUnknownDoubleDashOptions) {
+  const struct {
+    std::vector<std::string> params;
+    UsageRequestType want;
+  } cases[] = {
+      {{}, UsageRequestType::None},
+      {{"/SOLVE", "a.zov"}, UsageRequestType::None},
+      {{"-h"}, UsageRequestType::Help},
+      {{"a.zov", "--help"}, UsageRequestType::Help},
+      {{"--bogus"}, UsageRequestType::Unknown},
+      {{"--bogus", "--help"}, UsageRequestType::Help},
+      // Options of the toolkit and of a client call are not unknown.
+      {{"--platform", "offscreen", "a.zov"}, UsageRequestType::None},
+      {{"--style=fusion"}, UsageRequestType::None},
+      {{"--send", "SOLVE", "--copy", "2", "--timeout", "5"}, UsageRequestType::None},
+      {{"--copy", "2"}, UsageRequestType::Unknown},
+      {{"--send", "SOLVE", "-h"}, UsageRequestType::Help},
+      // A single dash or a bare "--" is no option of ours.
+      {{"-x.zov"}, UsageRequestType::None},
+      {{"--"}, UsageRequestType::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.params));
+    EXPECT_EQ(CommandLineUsageRequest(c.params), c.want);
+  }
+}

@@ -38,6 +38,7 @@ TEST(WindowPlacement, ClampKeepsTheWindowOnItsMonitor) {
       {{0, 1500, 50, 400, 300}, {0, 0, 50, 400, 300}},     // beyond its right edge
       {{0, 100, 50, 1600, 600}, {0, 0, 50, 1280, 600}},    // wider than the monitor
       {{0, 100, 500, 800, 700}, {0, 100, 0, 800, 944}},    // lower edge below the monitor
+      {{0, 100, -260, 800, 600}, {0, 100, 0, 800, 600}},   // title bar above the monitor
   };
   for (const Case& c : cases) {
     PlacementRec got = ClampPlacementToMonitor(c.in, monitor);

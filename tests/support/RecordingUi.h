@@ -16,6 +16,7 @@ class RecordingUi : public UiHost {
     AlertDialogType type;
     unsigned buttons;
     int help;
+    std::string caption;  // of a question box; empty for the message dialog
   };
   struct WarningsAlert {
     std::string text;
@@ -33,6 +34,11 @@ class RecordingUi : public UiHost {
       return next;
     }
     return answer ? answer : DefaultAlertAnswer(buttons);
+  }
+  int ShowQuestionDialog(const std::string& text, const std::string& caption, unsigned buttons) override {
+    const int result = ShowMessageDialog(text, AlertDialogType::Confirmation, buttons, 0);
+    dialogs.back().caption = caption;
+    return result;
   }
   int ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton, bool hasWarnings,
                         bool doShowWarnings) override {

@@ -19,57 +19,9 @@
 #include "units/UnitCheck.h"
 #include "windows/DisplayCode.h"
 #include "windows/Warnings.h"
+#include "support/RecordingSolutionCanvas.h"
 
 namespace {
-
-// A canvas with fixed glyph widths that records what is drawn.
-class RecordingCanvas : public TSolutionCanvas {
- public:
-  struct Text {
-    Integer X, Y;
-    std::string S;
-    SolutionFont Font;
-    TColor Color;
-  };
-  std::vector<Text> Texts;
-  std::vector<TRect> Fills, Frames, Inverts;
-  Integer Lines = 0;
-
-  void SelectFont(SolutionFont f) override { font_ = f; }
-  void SetFontStyle(Boolean, Boolean) override {}
-  Integer FontPoints() const override { return 10; }
-  Integer TextWidth(std::string_view t) override {
-    Integer per = font_ == SolutionFont::Bold ? 8 : (font_ == SolutionFont::Small || font_ == SolutionFont::SmallSymbol) ? 5 : 7;
-    return per * Integer(t.size());
-  }
-  Integer TextHeight(std::string_view) override { return 13; }
-  void SetTextColor(TColor c) override { color_ = c; }
-  void SetTextBackground(Boolean, TColor) override {}
-  void TextOut(Integer x, Integer y, std::string_view t) override {
-    Texts.push_back({x, y, std::string(t), font_, color_});
-  }
-  void FillRect(const TRect& r, TColor) override { Fills.push_back(r); }
-  void FrameRect(const TRect& r, TColor) override { Frames.push_back(r); }
-  void Line(Integer, Integer, Integer, Integer, TColor) override { ++Lines; }
-  void FillEllipse(const TRect&, TColor) override {}
-  void InvertRect(const TRect& r) override { Inverts.push_back(r); }
-  Integer ClipRight() const override { return 1000; }
-
-  const Text* Find(std::string_view s) const {
-    for (const Text& t : Texts)
-      if (t.S == s) return &t;
-    return nullptr;
-  }
-  const Text* FindContaining(std::string_view s) const {
-    for (const Text& t : Texts)
-      if (t.S.find(s) != std::string::npos) return &t;
-    return nullptr;
-  }
-
- private:
-  SolutionFont font_ = SolutionFont::Normal;
-  TColor color_ = clBlack;
-};
 
 class SolutionLayoutTest : public ::testing::Test {
  protected:
@@ -388,6 +340,42 @@ TEST_F(SolutionLayoutTest, FooterLinesAndWarningBox) {
   EXPECT_EQ(s_.VExtent, s_.YW);
 }
 
+// Letters wider than the layout's character column: the name, " = value "
+// and the units still follow each other at once, so the only gaps are the
+// blanks of the value text; a dot accent stays inside its own line.
+TEST_F(SolutionLayoutTest, EntryPartsFollowEachOtherAndDotAccentsStayInTheirLine) {
+  s_.ScreenCharWidth = 5;
+  Add(MainBlock, "H", 25, "m");
+  Add(MainBlock, "V_dot", 0.02L, "m^3/s");
+  BuildSolutionTabs(s_);
+  Layout(80);
+  for (const char* name : {"H", "V"}) {
+    SCOPED_TRACE(name);
+    const auto* n = canvas_.Find(name);
+    ASSERT_NE(n, nullptr);
+    // The nearest text of the kind to the right on the same line.
+    auto next = [&](Integer x, auto matches) {
+      const RecordingCanvas::Text* found = nullptr;
+      for (const auto& t : canvas_.Texts)
+        if (t.Y == n->Y && t.X > x && matches(t.S) && (found == nullptr || t.X < found->X)) found = &t;
+      return found;
+    };
+    const auto* value = next(n->X, [](const std::string& t) { return t.rfind(" = ", 0) == 0; });
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->X, n->X + 7);
+    const auto* bracket = next(value->X, [](const std::string& t) { return t == "["; });
+    ASSERT_NE(bracket, nullptr);
+    EXPECT_EQ(bracket->X, value->X + 7 * Integer(value->S.size()));
+  }
+  const auto* v = canvas_.Find("V");
+  ASSERT_EQ(canvas_.Ellipses.size(), 1u);
+  const TRect dot = canvas_.Ellipses[0].R;
+  EXPECT_GE(dot.Top, v->Y);
+  EXPECT_LE(dot.Bottom, v->Y + s_.LineHeight);
+  EXPECT_GT(dot.Right, v->X);
+  EXPECT_LT(dot.Left, v->X + 7);
+}
+
 TEST_F(SolutionLayoutTest, GrayTypeAfterFirstNotConvergedBlock) {
   VariableRec* a = Add(MainBlock, "a", 1);
   VariableRec* b = Add(MainBlock, "b", 2);
@@ -407,6 +395,24 @@ TEST_F(SolutionLayoutTest, GrayTypeAfterFirstNotConvergedBlock) {
   s_.ShiftHeld = true;
   Layout(80);
   EXPECT_EQ(canvas_.Find("b")->Color, clBlack);
+  s_.ShiftHeld = false;
+
+  // An equation solved by itself failed (its Block is -2): it and every block
+  // of the simultaneous solution are unsure, the equations solved before are not.
+  VariableRec* c = Add(MainBlock, "c", 3);
+  VariableRec* d = Add(MainBlock, "d", 4);
+  a->DebugBlock = -1;
+  b->DebugBlock = -2;
+  c->DebugBlock = 1;
+  d->DebugBlock = 0;
+  FirstNotConvergedBlock = -2;
+  BuildSolutionTabs(s_);
+  Layout(80);
+  EXPECT_NE(canvas_.Find("a")->Color, gray);
+  EXPECT_EQ(canvas_.Find("b")->Color, gray);
+  EXPECT_EQ(canvas_.Find("c")->Color, gray);
+  EXPECT_NE(canvas_.Find("d")->Color, gray);
+  EXPECT_NE(canvas_.Find("Variables in gray type may not have been correctly evaluated."), nullptr);
 }
 
 TEST_F(SolutionLayoutTest, MinMaxSummary) {

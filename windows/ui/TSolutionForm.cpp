@@ -43,6 +43,10 @@
 namespace {
 
 constexpr int PanelHeight = 27;
+// The client sizes: as designed, and the least in which the tab strip and a
+// few lines of values still show.
+constexpr int DesignWidth = 427, DesignHeight = 273;
+constexpr int MinimumWidth = 200, MinimumHeight = 100;
 constexpr const char* LastIterationCaption = "Last Iteration Values";
 
 bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
@@ -145,7 +149,9 @@ TSolutionForm::TSolutionForm(TZOV_D* mainWindow) : TGForm(mainWindow, 2) {
   Underlinecomments1->setCheckable(true);
   connect(Underlinecomments1, &QAction::triggered, this, [this] { Underlinecomments1Click(); });
 
-  resize(427, 273);
+  setMinimumSize(MinimumWidth, MinimumHeight);
+  OpensTopRight = true;
+  resize(DesignWidth, DesignHeight);
 
   s_.LastPaintTime = GetTickCount();
   s_.ChkUnitsVisible = false;
@@ -239,7 +245,9 @@ void TSolutionForm::TabControlChange() {
 
 void TSolutionForm::FormResize() {
   const Integer i = s_.TabIndex;
-  if (i >= 0 && i < RememberedTabSizes) {
+  // Only a size the window has on view is the tab's own: a hidden sub-window
+  // has not been laid out yet.
+  if (i >= 0 && i < RememberedTabSizes && Frame()->isVisible()) {
     s_.WWidth[i] = Frame()->width();
     s_.WHeight[i] = Frame()->height();
   }

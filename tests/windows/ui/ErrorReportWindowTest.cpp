@@ -27,7 +27,7 @@ TEST(ErrorReportWindow, CaretGoesOntoTheFailingStatement) {
   ASSERT_NE(form, nullptr);
   main->show();
   std::string text;
-  for (int i = 1; i <= 80; ++i) text += "X" + std::to_string(i) + "=" + std::to_string(i) + "\r";
+  for (int i = 1; i <= 200; ++i) text += "X" + std::to_string(i) + "=" + std::to_string(i) + "\r";
   form->Editor->SetPlainText(text);
   form->Hide();
   QApplication::processEvents();
