@@ -1,5 +1,6 @@
 // SUBPROGRAM and MODULE definitions and calls, DUPLICATE loops and $COMMON,
 // compiled (and where it matters solved) as whole models.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -345,6 +346,37 @@ TEST_F(BlocksAndLoopsTest, WholeModelsOfTheLanguage) {
     ASSERT_EQ(ErrorNo, 0) << c.what << ": " << Message();
     EXPECT_NEAR(Value(c.name), c.value, 1e-9) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlocksAndLoopsTest, RecompiledModuleCallKeepsOneBindingSection) {
+  const std::vector<std::string> model = {"MODULE sq(y : z)", "z = y^2", "END", "CALL sq(a : b)", "a + b = 6"};
+  for (int compile = 0; compile < 2; ++compile) {
+    Solve(model);
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    EXPECT_NEAR(Value("b"), 4, 1e-7);
+    Integer sections = 0;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
+      sections += static_cast<Integer>(std::count(e->PolArray.begin(), e->PolArray.end(), CodeBindingStart));
+    EXPECT_EQ(sections, 1) << "compile " << compile;
+  }
+}
+
+TEST_F(BlocksAndLoopsTest, InstanceNamesCutToOneCopyAreAnError) {
+  Check({"MODULE M(abcdefghijklmnopqrstuvwxyz12 : abcdefghijklmnopqrstuvwxyz34)",
+         "abcdefghijklmnopqrstuvwxyz34 = 2*abcdefghijklmnopqrstuvwxyz12", "END", "CALL M(1 : q)"});
+  EXPECT_EQ(ErrorNo, 18) << Message();
+  EXPECT_NE(Message().find("@1\\1.abcdefghijklmnopqrstuvwxy"), std::string::npos) << Message();
+}
+
+TEST_F(BlocksAndLoopsTest, CallsWithoutColonFollowTheHeader) {
+  Solve({"SUBPROGRAM S(a, b)", "b = 3*a", "END", "MODULE M(a, b)", "b = 5*a", "END", "CALL S(2, x)", "CALL M(2, y)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_NEAR(Value("x"), 6, 1e-9);
+  EXPECT_NEAR(Value("y"), 10, 1e-9);
 }
 
 }  // namespace
