@@ -312,14 +312,10 @@ void ExpandNest() {
     ExpandDuplicateInFunction(*root);
     return;
   }
-  EquationRecHndl held = CurrentEqnHndl;
   ExpandedEquations = CurrentBlock ? CountChain(CurrentBlock->FirstEqnHndl) : 0;
   ExpandingLoops.clear();
   ExpandDuplicateMain(*root);
   ExpandingLoops.clear();
-  // Each expanded equation was settled here; the dispatcher has nothing left
-  // to do for the END statement.
-  if (ErrorNo <= 0) CurrentEqnHndl = held;
 }
 
 }  // namespace

@@ -380,3 +380,22 @@ TEST_F(BlocksAndLoopsTest, CallsWithoutColonFollowTheHeader) {
 }
 
 }  // namespace
+
+
+namespace {
+
+// A fin written with DUPLICATE: the expanded equations form one system that
+// the solver satisfies, each equation in its place.
+TEST_F(BlocksAndLoopsTest, DuplicateFinIsOneSolvedSystem) {
+  Solve({"N = 10", "m2 = 0.04", "Tinf = 20", "T[0] = 100", "DUPLICATE i=1,N",
+         "T[i-1] - 2*T[i] + T[i+1] = m2*(T[i] - Tinf)", "END", "T[N+1] = T[N]"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  auto t = [](int i) { return Value("T[" + std::to_string(i) + "]"); };
+  for (int i = 1; i <= 10; ++i)
+    EXPECT_NEAR(t(i - 1) - 2 * t(i) + t(i + 1), 0.04 * (t(i) - 20), 1e-9) << i;
+  EXPECT_LT(t(10), t(1));
+  EXPECT_GT(t(10), 20);
+  EXPECT_EQ(MainEquations(), 15);
+}
+
+}  // namespace
