@@ -40,18 +40,19 @@ double Value(const std::string& name) {
   return k > 0 ? static_cast<double>(MainBlock->Variable[k]->Value) : -1.0;
 }
 
+int EquationCount() {
+  int count = 0;
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) ++count;
+  return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int calls = argc > 2 ? std::atoi(argv[2]) : 200;
-  SetDecimalSeparator('.');
-  SetFallbackDefaultVarInfo();
-  BuildBuiltInFunctionTable();
   TMemoryEditorText editor;
-  SetEquationEditor(&editor);
-  HideWindows = true;
-  QuietMode = true;
+  StartHeadlessEngine(editor);
 
   CreateMainBlock();
   ResetCompilerState();
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   }
   std::printf("fin of %d elements and %d module calls (%d equations): first compile %.1f ms, recompile %.1f ms, "
               "compile and solve %.1f ms; T[%d] = %.6g, S%d = %.6g\n",
-              n, calls, static_cast<int>(MainBlock->NEqns), first, again, solve, n, Value("T[" + std::to_string(n) + "]"),
+              n, calls, EquationCount(), first, again, solve, n, Value("T[" + std::to_string(n) + "]"),
               calls, Value("S" + std::to_string(calls)));
   SetEquationEditor(nullptr);
   DisposeAllModelRecords();

@@ -426,8 +426,10 @@ TEST_F(AutomationProgram, SharedFallbackFolderIsRefused) {
   EXPECT_FALSE(Exists(shared + "/ZOV.dde"));
 }
 
-// Writes the model as a document whose variables F and m show three decimals.
-void WriteThreeDecimalDocument(const std::string& path, const std::string& text) {
+// Writes the model as a document whose variables of the given first letters
+// show format.
+void WriteDocumentWithFormat(const std::string& path, const std::string& text, const std::string& letters,
+                             DecForm format) {
   RecordingUi ui;
   ScopedUiHost uiScope{ui};
   TScriptedDialogs dialogs;
@@ -437,7 +439,7 @@ void WriteThreeDecimalDocument(const std::string& path, const std::string& text)
     std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
     EXPECT_NE(main, nullptr);
     if (main != nullptr) {
-      for (char letter : {'F', 'M'}) ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = DecForm{1, 3};
+      for (char letter : letters) ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = format;
       main->EquationForm()->Editor->SetPlainText(text);
       EXPECT_TRUE(SaveModelDocument(path, false)) << path;
     }
@@ -447,27 +449,14 @@ void WriteThreeDecimalDocument(const std::string& path, const std::string& text)
   ResetShellState();
 }
 
-// Writes the model as a document whose variables of every letter show eight
-// decimals.
+// Variables F and m show three decimals.
+void WriteThreeDecimalDocument(const std::string& path, const std::string& text) {
+  WriteDocumentWithFormat(path, text, "FM", DecForm{1, 3});
+}
+
+// Variables of every letter show eight decimals.
 void WriteEightDecimalDocument(const std::string& path, const std::string& text) {
-  RecordingUi ui;
-  ScopedUiHost uiScope{ui};
-  TScriptedDialogs dialogs;
-  SetModalDialogs(&dialogs);
-  {
-    ScopedActiveSettings settings;
-    std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-    EXPECT_NE(main, nullptr);
-    if (main != nullptr) {
-      for (char letter = 'A'; letter <= 'Z'; ++letter)
-        ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = DecForm{1, 8};
-      main->EquationForm()->Editor->SetPlainText(text);
-      EXPECT_TRUE(SaveModelDocument(path, false)) << path;
-    }
-  }
-  SetModalDialogs(nullptr);
-  ClearErrorState();
-  ResetShellState();
+  WriteDocumentWithFormat(path, text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", DecForm{1, 8});
 }
 
 TEST_F(AutomationProgram, RunSolvesModulesSubprogramsLoopsAndCommon) {

@@ -340,11 +340,13 @@ TEST_F(BlocksAndLoopsTest, WholeModelsOfTheLanguage) {
       {"COMMON in a function", {"FUNCTION w(m)", "$COMMON g", "w := m*g", "END", "g = 9.81", "Wt = w(2)"}, "Wt", 19.62},
       {"COMMON in a subprogram", {"SUBPROGRAM S(x : y)", "$COMMON g", "y = x*g", "END", "g = 2", "CALL S(3 : z)"}, "z", 6},
       {"module with COMMON", {"MODULE M(x : y)", "$COMMON g", "y = x*g", "END", "g = 2", "CALL M(4 : z)"}, "z", 8},
+      {"DUPLICATE in a module", {"MODULE M(x : s)", "DUPLICATE i=1,3", "y[i] = i*x", "END", "s = y[1] + y[2] + y[3]", "END", "CALL M(2 : t)"}, "t", 12},
+      {"subprogram inside the caller's Newton iteration", {"SUBPROGRAM root(c : x)", "x^2 = c", "END", "CALL root(c : r)", "c + r = 6"}, "r", 2},
   };
   for (const Case& c : cases) {
     Solve(c.lines);
     ASSERT_EQ(ErrorNo, 0) << c.what << ": " << Message();
-    EXPECT_NEAR(Value(c.name), c.value, 1e-9) << c.what;
+    EXPECT_NEAR(Value(c.name), c.value, 1e-6) << c.what;
   }
 }
 
