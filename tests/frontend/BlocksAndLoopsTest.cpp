@@ -10,6 +10,7 @@
 #include "compiler/PostfixCode.h"
 #include "frontend/Definitions.h"
 #include "solver/BlockCalls.h"
+#include "solver/Evaluator.h"
 #include "support/RecordingUi.h"
 
 namespace {
@@ -398,6 +399,20 @@ TEST_F(BlocksAndLoopsTest, DuplicateFinIsOneSolvedSystem) {
   EXPECT_LT(t(10), t(1));
   EXPECT_GT(t(10), 20);
   EXPECT_EQ(MainEquations(), 15);
+}
+
+}  // namespace
+
+namespace {
+
+// A subprogram that fails is the block of the report; the caller's routine
+// number and step vector come back all the same.
+TEST_F(BlocksAndLoopsTest, FailingSubprogramStaysCurrentForTheReport) {
+  Solve({"SUBPROGRAM S(c : x)", "x = ln(c)", "END", "CALL S(q : y)", "q = -1 + 0*y"});
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_EQ(CurrentBlock, Block("S"));
+  EXPECT_EQ(EvalFunctionNo, 0);
+  EXPECT_EQ(StepVector, nullptr);
 }
 
 }  // namespace
