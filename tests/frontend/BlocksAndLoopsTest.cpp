@@ -209,6 +209,7 @@ TEST_F(BlocksAndLoopsTest, CommonInAModuleLinksMainVariables) {
     EXPECT_EQ(VarName(*MainBlock, v->CommonVarNo), VarName(*m, l));
   }
   EXPECT_EQ(linked, (std::vector<std::string>{"A", "B", "T[1]", "T[2]", "T[3]"}));
+  EXPECT_EQ(CompilePassNo, 2);  // the links asked for a second pass
 
   Check({"MODULE M(x : y)", "y = x", "$COMMON a", "END"});
   EXPECT_EQ(ErrorNo, 252);
