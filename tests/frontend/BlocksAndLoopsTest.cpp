@@ -15,58 +15,28 @@
 
 namespace {
 
-class BlocksAndLoopsTest : public CompileDriverFixture {
+class BlocksAndLoopsTest : public ModelFixture {
  protected:
-  void SetUp() override {
-    CompileDriverFixture::SetUp();
-    HideWindows = true;
-  }
   void TearDown() override {
-    HideWindows = false;
     CalculationInProgress = false;
     LibraryLoading = false;
     MaxVars = MaxVarsLimit;
-    CompileDriverFixture::TearDown();
-  }
-  void Solve(const std::vector<std::string>& lines) {
-    editor.SetText(Join(lines));
-    CompileOnly = false;
-    CompileModel(false, false);
-  }
-  void Check(const std::vector<std::string>& lines) { CompileText(Join(lines)); }
-  static std::string Join(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\r";
-    return text;
+    ModelFixture::TearDown();
   }
   static BlockRec* Block(const std::string& ucName) {
     for (BlockRec* b : BlockList)
       if (b && b->UCName.view() == ucName) return b;
     return nullptr;
   }
-  static FunctionRec* Function(const std::string& name) {
-    for (Integer k = 1; k <= NFunctions; ++k)
-      if (FunctionTable[k] && FunctionTable[k]->UCName.view() == name) return FunctionTable[k];
-    return nullptr;
-  }
   static std::string VarName(const BlockRec& b, Integer n) {
     VariableHndl v = BlockVariableAt(b, n);
     return v ? v->UCName.str() : std::string("?");
-  }
-  static double Value(const std::string& name) {
-    VariableRec* v = Var(name);
-    EXPECT_NE(v, nullptr) << name;
-    return v ? static_cast<double>(v->Value) : NAN;
   }
   static Integer MainEquations() {
     Integer n = 0;
     for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) ++n;
     return n;
   }
-  std::string Message() const { return GetMessageText(ErrorNo); }
-
-  RecordingUi ui;
-  ScopedUiHost scopedUi{ui};
 };
 
 // ---- definitions ------------------------------------------------------------------------
