@@ -53,8 +53,12 @@ class CallerState {
   ~CallerState() {
     CurrentBlock = restoreBlock ? restoreBlock : block_;
     EvalFunctionNo = function_;
-    CurrentEquation = equation_;
-    EvaluatedBlockNo = evaluatedBlock_;
+    // After an error the equation that failed inside the block is the one
+    // reported.
+    if (ErrorNo <= 0) {
+      CurrentEquation = equation_;
+      EvaluatedBlockNo = evaluatedBlock_;
+    }
     SolvingBlockNo = solvingBlock_;
     BlockConverged = converged_;
     DerivativeThreshold = threshold_;
