@@ -5,6 +5,12 @@
 #include <chrono>
 
 #include "compiler/CompilerState.h"
+#include "compiler/EditorText.h"
+#include "core/BuiltInFunctions.h"
+#include "core/ServiceState.h"
+#include "core/Separators.h"
+#include "core/Settings.h"
+#include "solver/SolverState.h"
 #include "core/ErrorState.h"
 #include "frontend/CompileDriver.h"
 
@@ -17,4 +23,15 @@ inline bool TimedCompile(bool compileOnly, double& ms) {
   CompileModel(false, false);
   ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return ErrorNo <= 0;
+}
+
+// The engine as a hidden, quiet program with the text in editor: the decimal
+// point, the fallback variable defaults and the built-in functions.
+inline void StartHeadlessEngine(TMemoryEditorText& editor) {
+  SetDecimalSeparator('.');
+  SetFallbackDefaultVarInfo();
+  BuildBuiltInFunctionTable();
+  SetEquationEditor(&editor);
+  HideWindows = true;
+  QuietMode = true;
 }

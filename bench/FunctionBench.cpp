@@ -48,13 +48,8 @@ std::string ModelText(int n) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
-  SetDecimalSeparator('.');
-  SetFallbackDefaultVarInfo();
-  BuildBuiltInFunctionTable();
   TMemoryEditorText editor;
-  SetEquationEditor(&editor);
-  HideWindows = true;
-  QuietMode = true;
+  StartHeadlessEngine(editor);
   SetEvalCodeHandler(CodeUserFunction, CountingCall);
 
   CreateMainBlock();

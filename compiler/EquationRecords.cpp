@@ -63,31 +63,6 @@ std::vector<bool> QuotedMask(std::string_view line) {
 
 // ---- reuse ------------------------------------------------------------------------
 
-// Variables named by the code (operands of -2 and -12) registered again, in
-// the order the code names them. The operand of every code that has one is
-// skipped, so data is never read as a code.
-void RegisterCodeVariables(const EquationRec& eqn) {
-  Integer n = std::min<Integer>(eqn.NPols, static_cast<Integer>(eqn.PolArray.size()));
-  for (Integer i = 0; i < n; ++i) {
-    Integer code = eqn.PolArray[static_cast<std::size_t>(i)];
-    if (code == CodeBindingStart) break;
-    switch (code) {
-      case CodeVariable:
-      case CodeImagVariable:
-        if (i + 1 < n) MarkVariableInUse(eqn.PolArray[static_cast<std::size_t>(i + 1)], "");
-        ++i;
-        break;
-      case CodeLocal:
-      case CodeGoto:
-      case CodeNamedConstant:
-        ++i;
-        break;
-      default:
-        break;
-    }
-  }
-}
-
 // ---- limit expressions ----------------------------------------------------------------
 
 // Rounded to an integer; false for a value that is not set or does not fit.
@@ -141,6 +116,31 @@ Integer Checked(int64_t value, std::string_view s) {
 Integer EvaluateNamedLimit(const std::string& s);
 
 }  // namespace
+
+// Variables named by the code (operands of -2 and -12) registered again, in
+// the order the code names them. The operand of every code that has one is
+// skipped, so data is never read as a code.
+void RegisterCodeVariables(const EquationRec& eqn) {
+  Integer n = std::min<Integer>(eqn.NPols, static_cast<Integer>(eqn.PolArray.size()));
+  for (Integer i = 0; i < n; ++i) {
+    Integer code = eqn.PolArray[static_cast<std::size_t>(i)];
+    if (code == CodeBindingStart) break;
+    switch (code) {
+      case CodeVariable:
+      case CodeImagVariable:
+        if (i + 1 < n) MarkVariableInUse(eqn.PolArray[static_cast<std::size_t>(i + 1)], "");
+        ++i;
+        break;
+      case CodeLocal:
+      case CodeGoto:
+      case CodeNamedConstant:
+        ++i;
+        break;
+      default:
+        break;
+    }
+  }
+}
 
 // ---- records ---------------------------------------------------------------------------
 

@@ -15,6 +15,9 @@
 // compiled from the same text was taken over whole: the caller then skips the
 // translation. False with the error set when it cannot be made.
 Boolean NewEquationRecord(const std::string& text, Integer lineNo);
+// The variables named by the code (operands of -2 and -12) registered in use
+// again in the order the code names them; stops at a binding section.
+void RegisterCodeVariables(const EquationRec& eqn);
 // The search of ReuseList: the first record whose PEqn equals text is
 // unlinked from the list and takes the place of the fresh current record
 // (which is freed); its variables are registered again in first-use order and

@@ -58,8 +58,12 @@ void CompileStatement(std::string& text) {
   }
   const std::string name = AsciiUpperText(text.substr(0, open));
   Boolean accepted = CompileProcedureCall(text, name);
-  // Subprogram and module calls are compiled by their own compiler once it
-  // exists; until then such a name is unknown here.
+  if (!accepted && ErrorNo == 0) {
+    if ((CurrentBlock != nullptr && CurrentBlock->Tag != 0) || CurrentFunctionNo > 0)
+      accepted = CompileSubprogramCall(text, name);
+    else
+      accepted = CompileModuleCall(text, name);
+  }
   if (!accepted && ErrorNo == 0) accepted = CompileExternalProcedureCall(text, name);
   if (accepted || ErrorNo != 0) {
     NormalizeNameCase(keyword, "CALL", LineTextPos, NameKindKeyword);

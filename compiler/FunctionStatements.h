@@ -53,6 +53,9 @@ struct CallArgumentCounts {
 // NOuts when the call has a ":"). Errors 1, 3, 75, 162.
 CallArgumentCounts CountCallArguments(std::string text, Integer startPos, Integer declaredIns,
                                       FunctionRefHndl ref);
+// ".." of array ranges as the byte 0xFF that NextArgument reads, and back.
+void MarkRanges(std::string& text);
+void UnmarkRanges(std::string& text);
 // Position (1-based) of the first ":" outside quotes and square brackets, 0 = none.
 Integer FindTopLevelColon(const std::string& text);
 
@@ -61,3 +64,12 @@ Integer FindTopLevelColon(const std::string& text);
 Boolean CompileProcedureCall(std::string& text, const std::string& name);
 // CALL of an external procedure of the loaded libraries; true when found.
 Boolean CompileExternalProcedureCall(std::string& text, const std::string& name);
+// CALL of a SUBPROGRAM (or, from a function or another block, of any block):
+// one equation per output evaluating the block through code 253; true when
+// the name is a block. Errors 38, 183, 184.
+Boolean CompileSubprogramCall(std::string& text, const std::string& name);
+// CALL of a MODULE from the main program: the module's variables and
+// equations are copied into the calling block under "@tag\call." names and
+// bound to the arguments; subprograms and modules with integrals go to
+// CompileSubprogramCall. Errors 183, 184, 313 and those of the copies.
+Boolean CompileModuleCall(std::string& text, const std::string& name);

@@ -23,16 +23,6 @@ namespace {
 constexpr char RangeMark = '\xFF';
 constexpr Integer ProcedureHelpContext = 148;
 
-void MarkRanges(std::string& text) {
-  for (std::size_t at = text.find(".."); at != std::string::npos; at = text.find("..", at))
-    text.replace(at, 2, 1, RangeMark);
-}
-
-void UnmarkRanges(std::string& text) {
-  for (std::size_t at = text.find(RangeMark); at != std::string::npos; at = text.find(RangeMark, at + 2))
-    text.replace(at, 1, "..");
-}
-
 // The pool index naming a range argument (".." written back, the first "["
 // as "_", the first "]" as the byte 11).
 Integer RangeKeyOf(std::string text) {
@@ -105,6 +95,16 @@ void CompileErrorWarningCall(std::string& text, const std::string& name) {
 }
 
 }  // namespace
+
+void MarkRanges(std::string& text) {
+  for (std::size_t at = text.find(".."); at != std::string::npos; at = text.find("..", at))
+    text.replace(at, 2, 1, RangeMark);
+}
+
+void UnmarkRanges(std::string& text) {
+  for (std::size_t at = text.find(RangeMark); at != std::string::npos; at = text.find(RangeMark, at + 2))
+    text.replace(at, 1, "..");
+}
 
 CallArgumentCounts CountCallArguments(std::string text, Integer startPos, Integer declaredIns,
                                       FunctionRefHndl ref) {

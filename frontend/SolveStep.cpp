@@ -27,6 +27,7 @@
 #include "frontend/CompilePass.h"
 #include "frontend/DirectiveRanges.h"
 #include "frontend/FrontEndHost.h"
+#include "solver/BlockCalls.h"
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
@@ -42,6 +43,16 @@ Cardinal SolveStartTick = 0;
 // ---- reuse list and saved chunks ---------------------------------------------------------
 
 namespace {
+
+// After each subprogram call of a table run, the table directives of that run.
+void RunBlockCallTableDirectives() {
+  if (TableRunNo <= 0) return;
+  TFrontEndHost& host = FrontEndHost();
+  if (!ExportList.empty()) host.DoExportDirectives(ExportList);
+  if (ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
+}
+[[maybe_unused]] const bool BlockCallHookInstalled = (BlockCallTableHook = RunBlockCallTableDirectives, true);
+
 
 // The block whose chain PrepareReuseList took, so that DisposeReuseList can
 // tell whether that block still points at the list's head.

@@ -18,6 +18,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "solver/BlockCalls.h"
 #include "solver/ComplexArithmetic.h"
 #include "solver/EvalFunctions.h"
 #include "solver/UserRoutineCalls.h"
@@ -75,6 +76,8 @@ EvalCodeHandler InstalledHandlers[256] = {};
 // User functions and procedures are part of the evaluator from the start.
 [[maybe_unused]] const bool UserRoutinesInstalled =
     (SetEvalCodeHandler(CodeUserFunction, EvalUserRoutineCall), true);
+// Subprogram and module calls likewise.
+[[maybe_unused]] const bool BlockCallsInstalled = (SetEvalCodeHandler(CodeBlockCall, EvalBlockCall), true);
 
 const char* UnavailableFunctionName(Integer code) {
   if (code >= CodePropertyFirst && code <= CodePropertyLast) return "Property functions";

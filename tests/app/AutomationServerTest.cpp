@@ -426,8 +426,10 @@ TEST_F(AutomationProgram, SharedFallbackFolderIsRefused) {
   EXPECT_FALSE(Exists(shared + "/ZOV.dde"));
 }
 
-// Writes the model as a document whose variables F and m show three decimals.
-void WriteThreeDecimalDocument(const std::string& path, const std::string& text) {
+// Writes the model as a document whose variables of the given first letters
+// show format.
+void WriteDocumentWithFormat(const std::string& path, const std::string& text, const std::string& letters,
+                             DecForm format) {
   RecordingUi ui;
   ScopedUiHost uiScope{ui};
   TScriptedDialogs dialogs;
@@ -437,7 +439,7 @@ void WriteThreeDecimalDocument(const std::string& path, const std::string& text)
     std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
     EXPECT_NE(main, nullptr);
     if (main != nullptr) {
-      for (char letter : {'F', 'M'}) ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = DecForm{1, 3};
+      for (char letter : letters) ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = format;
       main->EquationForm()->Editor->SetPlainText(text);
       EXPECT_TRUE(SaveModelDocument(path, false)) << path;
     }
@@ -445,6 +447,44 @@ void WriteThreeDecimalDocument(const std::string& path, const std::string& text)
   SetModalDialogs(nullptr);
   ClearErrorState();
   ResetShellState();
+}
+
+// Variables F and m show three decimals.
+void WriteThreeDecimalDocument(const std::string& path, const std::string& text) {
+  WriteDocumentWithFormat(path, text, "FM", DecForm{1, 3});
+}
+
+// Variables of every letter show eight decimals.
+void WriteEightDecimalDocument(const std::string& path, const std::string& text) {
+  WriteDocumentWithFormat(path, text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", DecForm{1, 8});
+}
+
+TEST_F(AutomationProgram, RunSolvesModulesSubprogramsLoopsAndCommon) {
+  const std::string model =
+      "FUNCTION w(m)\r\n  $COMMON g\r\n  w := m*g\r\nEND\r\n"
+      "FUNCTION h(u)\r\n  CALL root(u : v)\r\n  h := v\r\nEND\r\n"
+      "MODULE sq(y : z)\r\n  z = y^2\r\nEND\r\n"
+      "SUBPROGRAM root(c : x)\r\n  x^2 = c\r\nEND\r\n"
+      "CALL sq(a : b)\r\na + b = 6\r\nCALL root(2 : r)\r\nhh = h(9)\r\n"
+      "N = 5\r\nDUPLICATE i=1,N\r\n  xx[i] = i^2\r\nEND\r\ns = SUM(xx[i], i=1,N)\r\n"
+      "g = 9.81\r\nWt = w(2)\r\n";
+  temp.MakeFolder("models");
+  WriteEightDecimalDocument(temp.Path("models/blocks.zov"), model);
+  if (HasFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/blocks.zov"))});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  const std::string solution = temp.Read("models/blocks.txt");
+  EXPECT_NEAR(SolutionValue(solution, "a"), 2, 1e-8) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "b"), 4, 1e-8) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "r"), 1.41421356, 1e-8) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "hh"), 3, 1e-8) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "s"), 55, 1e-8) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "Wt"), 19.62, 1e-8) << solution;
 }
 
 TEST_F(AutomationProgram, RunCompilesTheDirectivesOfTheModel) {

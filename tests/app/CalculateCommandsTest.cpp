@@ -29,6 +29,7 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "windows/SolutionLayout.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -404,6 +405,52 @@ TEST_F(CalculateCommandsTest, SolvedFunctionShowsItsLocalsOnItsOwnTab) {
   main->RunMenuCommand("Copy1");
   const std::string copied = QApplication::clipboard()->text().toStdString();
   for (const char* line : {"f=120", "i=5", "n=5"}) EXPECT_NE(copied.find(line), std::string::npos) << copied;
+}
+
+// The texts the Solution window draws.
+class TextCanvas : public TSolutionCanvas {
+ public:
+  void SelectFont(SolutionFont) override {}
+  void SetFontStyle(Boolean, Boolean) override {}
+  Integer FontPoints() const override { return 10; }
+  Integer TextWidth(std::string_view t) override { return 7 * Integer(t.size()); }
+  Integer TextHeight(std::string_view) override { return 13; }
+  void SetTextColor(TColor) override {}
+  void SetTextBackground(Boolean, TColor) override {}
+  void TextOut(Integer, Integer, std::string_view t) override { texts += std::string(t) + "\n"; }
+  void FillRect(const TRect&, TColor) override {}
+  void FrameRect(const TRect&, TColor) override {}
+  void Line(Integer, Integer, Integer, Integer, TColor) override {}
+  void FillEllipse(const TRect&, TColor) override {}
+  void InvertRect(const TRect&) override {}
+  Integer ClipRight() const override { return 2000; }
+  std::string texts;
+};
+
+TEST_F(CalculateCommandsTest, SolvedBlocksShowTheSubprogramAndEveryModuleInstance) {
+  SetText("MODULE sq(y : z)\r  z = y^2\rEND\rSUBPROGRAM root(c : x)\r  x^2 = c\rEND\r"
+          "CALL sq(3 : b)\rCALL sq(4 : d)\rCALL root(2 : r)");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0) << ui.texts.size();
+  EXPECT_NEAR(Var("d")->Value, 16, 1e-12);
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  const std::vector<std::string> tabs = solution->TabCaptions();
+  auto drawTab = [&](const std::string& caption) {
+    const auto at = std::find(tabs.begin(), tabs.end(), caption);
+    EXPECT_NE(at, tabs.end()) << caption;
+    if (at == tabs.end()) return std::string();
+    solution->SelectTab(Integer(at - tabs.begin()));
+    TextCanvas canvas;
+    DisplaySolution(solution->State(), canvas, 1000);
+    return canvas.texts;
+  };
+  const std::string root = drawTab("root");
+  EXPECT_NE(root.find("Local variables in Subprogram root (1 call, "), std::string::npos) << root;
+  EXPECT_NE(root.find(" sec)"), std::string::npos) << root;
+  const std::string sq = drawTab("sq");
+  for (const char* line : {"Module sq\\1  (CALL sq(3:b))", "Module sq\\2  (CALL sq(4:d))"})
+    EXPECT_NE(sq.find(line), std::string::npos) << line << "\n" << sq;
 }
 
 TEST_F(CalculateCommandsTest, AnErrorInAFunctionStatementSelectsThatStatement) {

@@ -3,6 +3,7 @@
 // driver and stream state put back after every test.
 #pragma once
 
+#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
@@ -112,4 +113,46 @@ class CompileDriverFixture : public FrontEndTest {
   HelpRecordingEnvironment env;
   CountingEditor editor;
   ScriptedHost host;
+};
+
+// Whole models compiled and solved with the windows hidden, with the helpers
+// the model tests share.
+class ModelFixture : public CompileDriverFixture {
+ protected:
+  void SetUp() override {
+    CompileDriverFixture::SetUp();
+    HideWindows = true;
+  }
+  void TearDown() override {
+    HideWindows = false;
+    CompileDriverFixture::TearDown();
+  }
+
+  // Compiles and solves the lines (joined with CR) the way Solve does.
+  void Solve(const std::vector<std::string>& lines) {
+    editor.SetText(Join(lines));
+    CompileOnly = false;
+    CompileModel(false, false);
+  }
+  // Compiles only.
+  void Check(const std::vector<std::string>& lines) { CompileText(Join(lines)); }
+  static std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r";
+    return text;
+  }
+  static FunctionRec* Function(const std::string& name) {
+    for (Integer k = 1; k <= NFunctions; ++k)
+      if (FunctionTable[k] && FunctionTable[k]->UCName.view() == name) return FunctionTable[k];
+    return nullptr;
+  }
+  static double Value(const std::string& name) {
+    VariableRec* v = Var(name);
+    EXPECT_NE(v, nullptr) << name;
+    return v ? static_cast<double>(v->Value) : NAN;
+  }
+  std::string Message() const { return GetMessageText(ErrorNo); }
+
+  RecordingUi ui;
+  ScopedUiHost scopedUi{ui};
 };

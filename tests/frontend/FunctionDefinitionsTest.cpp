@@ -16,42 +16,8 @@
 
 namespace {
 
-class FunctionModelTest : public CompileDriverFixture {
+class FunctionModelTest : public ModelFixture {
  protected:
-  void SetUp() override {
-    CompileDriverFixture::SetUp();
-    HideWindows = true;
-  }
-  void TearDown() override {
-    HideWindows = false;
-    CompileDriverFixture::TearDown();
-  }
-
-  // Compiles and solves the lines (joined with CR) the way Solve does.
-  void Solve(const std::vector<std::string>& lines) {
-    editor.SetText(Join(lines));
-    CompileOnly = false;
-    CompileModel(false, false);
-  }
-  // Compiles only.
-  void Check(const std::vector<std::string>& lines) {
-    CompileText(Join(lines));
-  }
-  static std::string Join(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\r";
-    return text;
-  }
-  static FunctionRec* Function(const std::string& name) {
-    for (Integer k = 1; k <= NFunctions; ++k)
-      if (FunctionTable[k] && FunctionTable[k]->UCName.view() == name) return FunctionTable[k];
-    return nullptr;
-  }
-  static double Value(const std::string& name) {
-    VariableRec* v = Var(name);
-    EXPECT_NE(v, nullptr) << name;
-    return v ? static_cast<double>(v->Value) : NAN;
-  }
   // The statement text of the body, one entry per record in chain order.
   static std::vector<Integer> Labels(const FunctionRec& f) {
     std::vector<Integer> labels;
@@ -59,10 +25,6 @@ class FunctionModelTest : public CompileDriverFixture {
       if (e->EqnLabel) labels.push_back(e->EqnLabel);
     return labels;
   }
-  std::string Message() const { return GetMessageText(ErrorNo); }
-
-  RecordingUi ui;
-  ScopedUiHost scopedUi{ui};
 };
 
 // ---- solved models --------------------------------------------------------------------------

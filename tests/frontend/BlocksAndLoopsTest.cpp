@@ -1,0 +1,389 @@
+// SUBPROGRAM and MODULE definitions and calls, DUPLICATE loops and $COMMON,
+// compiled (and where it matters solved) as whole models.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CompileDriverFixture.h"
+#include "compiler/CompilerState.h"
+#include "compiler/PostfixCode.h"
+#include "frontend/Definitions.h"
+#include "solver/BlockCalls.h"
+#include "solver/Evaluator.h"
+#include "support/RecordingUi.h"
+
+namespace {
+
+class BlocksAndLoopsTest : public ModelFixture {
+ protected:
+  void TearDown() override {
+    CalculationInProgress = false;
+    LibraryLoading = false;
+    MaxVars = MaxVarsLimit;
+    ModelFixture::TearDown();
+  }
+  static BlockRec* Block(const std::string& ucName) {
+    for (BlockRec* b : BlockList)
+      if (b && b->UCName.view() == ucName) return b;
+    return nullptr;
+  }
+  static std::string VarName(const BlockRec& b, Integer n) {
+    VariableHndl v = BlockVariableAt(b, n);
+    return v ? v->UCName.str() : std::string("?");
+  }
+  static Integer MainEquations() {
+    Integer n = 0;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) ++n;
+    return n;
+  }
+};
+
+// ---- definitions ------------------------------------------------------------------------
+
+TEST_F(BlocksAndLoopsTest, HeadersMakeBlocksWithInputsAndOutputs) {
+  Check({"SUBPROGRAM S(a : b)", "b = 2*a", "END", "MODULE M(a : b)", "b = 3*a", "END",
+         "MODULE P(x, y)", "x + y = 3", "END", "c = 1"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  BlockRec* s = Block("S");
+  BlockRec* m = Block("M");
+  BlockRec* p = Block("P");
+  ASSERT_TRUE(s && m && p);
+  EXPECT_TRUE(s->isSubProgram);
+  EXPECT_FALSE(m->isSubProgram);
+  EXPECT_EQ(s->NIns, 1);
+  EXPECT_EQ(s->NOuts, 1);
+  // Without a colon the equations decide: one equation, two names, one input.
+  EXPECT_FALSE(p->HasColon);
+  EXPECT_EQ(p->NIns, 1);
+  EXPECT_EQ(p->NOuts, 1);
+  EXPECT_EQ(VarName(*p, p->VarNoIns[1]), "X");
+  EXPECT_EQ(VarName(*p, p->VarNoOuts[1]), "Y");
+  EXPECT_EQ(BlockVariableAt(*p, p->VarNoIns[1])->InUse, InUseKnown);
+  EXPECT_EQ(CurrentBlock, MainBlock);
+}
+
+TEST_F(BlocksAndLoopsTest, DefinitionErrors) {
+  std::string many = "MODULE Big(";
+  for (int k = 1; k <= 301; ++k) many += "a" + std::to_string(k) + (k < 301 ? "," : " : z)");
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Integer error;
+    const char* argument;
+  };
+  const Case cases[] = {
+      {"named like a function", {"FUNCTION f(x)", "f := x", "END", "MODULE f(a : b)", "b = a", "END"}, 387, "f"},
+      {"defined twice", {"MODULE M(a : b)", "b = a", "END", "MODULE M(a : b)", "b = 2*a", "END"}, 755, "M"},
+      {"301 inputs", {many, "z = a1", "END"}, 622, "300"},
+      {"after a main equation", {"x = 1", "MODULE M(a : b)", "b = a", "END"}, 250, nullptr},
+      {"nested", {"MODULE M(a : b)", "SUBPROGRAM S(c : d)", "END"}, 31, nullptr},
+      {"no parenthesis", {"MODULE M a b", "END"}, 32, nullptr},
+      {"colon list not closed", {"MODULE M(a : b", "END"}, 32, nullptr},
+  };
+  for (const Case& c : cases) {
+    Check(c.lines);
+    EXPECT_EQ(ErrorNo, c.error) << c.what << ": " << Message();
+    if (c.argument) EXPECT_EQ(ErrorArgs[1].str(), c.argument) << c.what;
+    EXPECT_EQ(CurrentBlock, MainBlock) << c.what;
+    ClearErrorState();
+  }
+}
+
+TEST_F(BlocksAndLoopsTest, CountMismatchDuringACalculationIsTheBlockSummary) {
+  CalculationInProgress = true;
+  QuietMode = true;
+  Check({"MODULE M(a : b)", "b = a + c", "END", "x = 1"});
+  EXPECT_EQ(ErrorNo, 100);
+  EXPECT_NE(ErrorText.str().find("M"), std::string::npos) << ErrorText.str();
+  BlockRec* m = Block("M");
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->HasError);
+  QuietMode = false;
+}
+
+// ---- DUPLICATE ----------------------------------------------------------------------------
+
+TEST_F(BlocksAndLoopsTest, DuplicateInTheMainProgramWritesOneEquationPerIndex) {
+  Solve({"ix = 5", "DUPLICATE i=1,3", "X[i] = i", "z[i] = ix + i + pi - pi", "END"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(Value("X[" + std::to_string(i) + "]"), i, 1e-12);
+    EXPECT_NEAR(Value("z[" + std::to_string(i) + "]"), 5 + i, 1e-9);
+  }
+  EXPECT_EQ(Var("X[4]"), nullptr);
+}
+
+TEST_F(BlocksAndLoopsTest, NestedDuplicateIsTriangular) {
+  Check({"DUPLICATE i=1,3", "DUPLICATE j=i,3", "Y[i,j] = i + j", "END", "END"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(MainEquations(), 6);
+  EXPECT_NE(Var("Y[1,3]"), nullptr);
+  EXPECT_EQ(Var("Y[2,1]"), nullptr);
+}
+
+TEST_F(BlocksAndLoopsTest, DuplicateErrors) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Integer error;
+  };
+  const Case cases[] = {
+      {"second inner loop", {"DUPLICATE i=1,2", "DUPLICATE j=1,2", "a[i,j]=1", "END", "DUPLICATE k=1,2", "b[i,k]=1", "END", "END"}, 219},
+      {"reused index", {"DUPLICATE i=1,2", "DUPLICATE i=1,2", "a[i]=1", "END", "END"}, 224},
+      {"no limits", {"DUPLICATE i=1", "a[i]=1", "END"}, 221},
+      {"unknown limit", {"DUPLICATE i=1,nn", "a[i]=1", "END"}, 227},
+      {"no END", {"DUPLICATE i=1,2", "a[i]=1"}, 222},
+  };
+  for (const Case& c : cases) {
+    Check(c.lines);
+    EXPECT_EQ(ErrorNo, c.error) << c.what << ": " << Message();
+    if (c.error == 221) EXPECT_NE(Message().find("Duplicate K=1,3"), std::string::npos) << Message();
+    ClearErrorState();
+  }
+}
+
+TEST_F(BlocksAndLoopsTest, RunawayDuplicateStopsAtTheEquationLimit) {
+  MaxVars = 40;
+  Check({"DUPLICATE i=1,10000000", "a + b = i", "END"});
+  EXPECT_EQ(ErrorNo, 26) << Message();
+  EXPECT_LE(MainEquations(), 41);
+}
+
+TEST_F(BlocksAndLoopsTest, DuplicateInAFunctionRunsAtRunTime) {
+  Solve({"FUNCTION tri(n)", "s := 0", "DUPLICATE i=1,n", "s := s + i", "END", "tri := s", "END",
+         "FUNCTION none(n)", "DUPLICATE i=1,n", "END", "none := n", "END",
+         "y = tri(4)", "z = tri(0)", "w = none(2)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_NEAR(Value("y"), 10, 1e-12);
+  EXPECT_NEAR(Value("z"), 0, 1e-12);
+  EXPECT_NEAR(Value("w"), 2, 1e-12);
+  std::vector<Integer> labels;
+  for (EquationRecHndl e = Function("TRI")->FirstEqnHndl; e; e = e->NextEqn)
+    if (e->EqnLabel >= 28000 && e->EqnLabel < 29000) labels.push_back(e->EqnLabel);
+  EXPECT_EQ(labels, (std::vector<Integer>{28001, 28002}));
+}
+
+// ---- $COMMON ------------------------------------------------------------------------------
+
+TEST_F(BlocksAndLoopsTest, CommonInAModuleLinksMainVariables) {
+  Check({"MODULE M(x : y)", "$COMMON a, b, T[1..3]", "y = x*a*b + T[1]", "END", "a = 2"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  BlockRec* m = Block("M");
+  ASSERT_NE(m, nullptr);
+  std::vector<std::string> linked;
+  for (SmallInt l : m->CommonVarList) {
+    linked.push_back(VarName(*m, l));
+    VariableHndl v = BlockVariableAt(*m, l);
+    EXPECT_EQ(v->InUse, InUseKnown);
+    EXPECT_EQ(VarName(*MainBlock, v->CommonVarNo), VarName(*m, l));
+  }
+  EXPECT_EQ(linked, (std::vector<std::string>{"A", "B", "T[1]", "T[2]", "T[3]"}));
+  EXPECT_EQ(CompilePassNo, 2);  // the links asked for a second pass
+
+  Check({"MODULE M(x : y)", "y = x", "$COMMON a", "END"});
+  EXPECT_EQ(ErrorNo, 252);
+  EXPECT_EQ(ErrorArgs[1].str(), "Module M");
+  ClearErrorState();
+  Check({"MODULE M(x : y)", "$COMMON T[1..2,1..2,1..2,1..2]", "y = x", "END"});
+  EXPECT_EQ(ErrorNo, 266);
+}
+
+TEST_F(BlocksAndLoopsTest, CommonInComplexModeLinksBothParts) {
+  Check({"$COMPLEX ON", "MODULE M(x : y)", "$COMMON a, b_r", "y = x", "END", "c = 1"});
+  ActiveFormatInfo.doComplex = false;
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  BlockRec* m = Block("M");
+  std::vector<std::string> linked;
+  for (SmallInt l : m->CommonVarList) linked.push_back(VarName(*m, l));
+  EXPECT_EQ(linked, (std::vector<std::string>{"A_R", "A_I", "B_R"}));
+}
+
+TEST_F(BlocksAndLoopsTest, CommonInAFunctionAddsMainVariableEntriesOnce) {
+  const std::vector<std::string> model = {"FUNCTION f(x)", "$COMMON T[1..3]", "f := x*T[1]", "END",
+                                          "T[1] = 2", "T[2] = 3", "T[3] = 4", "y = f(3)"};
+  for (int compile = 0; compile < 2; ++compile) {
+    Solve(model);
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    FunctionRec* f = Function("F");
+    ASSERT_NE(f, nullptr);
+    Integer common = 0;
+    for (ParRecHndl p = f->FirstParHndl; p; p = p->next) common += p->ParVarNo < 0 ? 1 : 0;
+    EXPECT_EQ(common, 3) << "compile " << compile;
+    EXPECT_TRUE(f->HasNegativeParVarNo);
+    EXPECT_NEAR(Value("y"), 6, 1e-12);
+  }
+}
+
+TEST_F(BlocksAndLoopsTest, CommonErrorsAtRunTimeAndInLibraries) {
+  Solve({"FUNCTION w(m)", "$COMMON g", "g := 5", "w := m", "END", "g = 1", "y = w(2)"});
+  EXPECT_EQ(ErrorNo, 340) << Message();
+  ClearErrorState();
+  Solve({"SUBPROGRAM S(x : y)", "$COMMON q", "y = x*q", "END", "CALL S(2 : z)"});
+  EXPECT_EQ(ErrorNo, 333) << Message();
+  ClearErrorState();
+  LibraryLoading = true;
+  CurrentModuleNo = 1;
+  std::string statement = "$COMMON a";
+  Boolean handled = false;
+  CommonStatement(statement, handled);
+  EXPECT_EQ(ErrorNo, 342);
+  CurrentModuleNo = 0;
+}
+
+// ---- calls -------------------------------------------------------------------------------
+
+TEST_F(BlocksAndLoopsTest, ModuleCallsCopyVariablesAndEquations) {
+  Solve({"MODULE A1(p : q)", "q = p", "END", "MODULE A2(p : q)", "q = p", "END",
+         "MODULE sq(y : z)", "z = y^2", "END", "CALL sq(a : b)", "a + b = 6", "CALL sq(c : d)", "c = 3"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  BlockRec* sq = Block("SQ");
+  ASSERT_EQ(sq->Tag, 3);
+  EXPECT_EQ(sq->CallNo, 2);
+  EXPECT_NEAR(Value("a"), 2, 1e-7);
+  EXPECT_NEAR(Value("b"), 4, 1e-7);
+  EXPECT_NEAR(Value("d"), 9, 1e-9);
+  ASSERT_NE(Var("@3\\2.Z"), nullptr);
+  EXPECT_NEAR(Value("@3\\2.Z"), 9, 1e-9);
+  Integer instances = 0;
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
+    if (e->PEqn.rfind("@3\\2: ", 0) == 0) ++instances;
+  EXPECT_EQ(instances, 1);
+  // The binding section closes the last binding equation of a call.
+  Integer sections = 0;
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
+    if (e->CallBlockNo == -3) {
+      ++sections;
+      EXPECT_NE(std::find(e->PolArray.begin(), e->PolArray.end(), CodeBindingStart), e->PolArray.end());
+    }
+  EXPECT_EQ(sections, 2);
+}
+
+TEST_F(BlocksAndLoopsTest, CallErrors) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Integer error;
+  };
+  const Case cases[] = {
+      {"subprogram calls itself", {"SUBPROGRAM S(a : b)", "CALL S(a : b)", "END", "CALL S(1 : x)"}, 38},
+      {"subprogram with a wrong count", {"SUBPROGRAM S(a : b)", "b = a", "END", "CALL S(1, 2 : x)"}, 184},
+      {"module with a wrong count", {"MODULE M(a : b)", "b = a", "END", "CALL M(1 : x, y)"}, 184},
+      {"call without the header's colon", {"SUBPROGRAM S(a : b)", "b = a", "END", "CALL S(1, x)"}, 183},
+      {"module from a function", {"FUNCTION f(u)", "CALL M(u : v)", "f := v", "END", "MODULE M(a : b)", "b = 2*a", "END", "y = f(2)"}, 249},
+  };
+  for (const Case& c : cases) {
+    Solve(c.lines);
+    EXPECT_EQ(ErrorNo, c.error) << c.what << ": " << Message();
+    ClearErrorState();
+  }
+  Check({"$COMPLEX ON", "MODULE M(a : b)", "b = a", "END", "CALL M(1 : x)"});
+  EXPECT_EQ(ErrorNo, 313) << Message();
+  ActiveFormatInfo.doComplex = false;
+}
+
+TEST_F(BlocksAndLoopsTest, SubprogramsAreSolvedOnTheirOwn) {
+  Solve({"FUNCTION h(u)", "CALL root(u : v)", "h := v", "END", "SUBPROGRAM root(c : x)", "x^2 = c", "END",
+         "CALL root(2 : r)", "CALL root(2 : r2)", "y = h(9)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_NEAR(Value("r"), std::sqrt(2.0), 1e-8);
+  EXPECT_NEAR(Value("r2"), std::sqrt(2.0), 1e-8);
+  EXPECT_NEAR(Value("y"), 3, 1e-8);
+  BlockRec* root = Block("ROOT");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(CurrentBlock, MainBlock);
+}
+
+TEST_F(BlocksAndLoopsTest, EqualInputsSolveASubprogramOnce) {
+  Solve({"SUBPROGRAM root(c : x)", "x^2 = c", "END", "CALL root(2 : r)", "CALL root(2 : r2)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Block("ROOT")->NCalls, 1);
+}
+
+TEST_F(BlocksAndLoopsTest, WholeModelsOfTheLanguage) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* name;
+    double value;
+  };
+  const Case cases[] = {
+      {"DUPLICATE and SUM", {"N = 5", "DUPLICATE i=1,N", "x[i] = i^2", "END", "s = SUM(x[i], i=1,N)"}, "s", 55},
+      {"COMMON in a function", {"FUNCTION w(m)", "$COMMON g", "w := m*g", "END", "g = 9.81", "Wt = w(2)"}, "Wt", 19.62},
+      {"COMMON in a subprogram", {"SUBPROGRAM S(x : y)", "$COMMON g", "y = x*g", "END", "g = 2", "CALL S(3 : z)"}, "z", 6},
+      {"module with COMMON", {"MODULE M(x : y)", "$COMMON g", "y = x*g", "END", "g = 2", "CALL M(4 : z)"}, "z", 8},
+      {"DUPLICATE in a module", {"MODULE M(x : s)", "DUPLICATE i=1,3", "y[i] = i*x", "END", "s = y[1] + y[2] + y[3]", "END", "CALL M(2 : t)"}, "t", 12},
+      {"subprogram inside the caller's Newton iteration", {"SUBPROGRAM root(c : x)", "x^2 = c", "END", "CALL root(c : r)", "c + r = 6"}, "r", 2},
+  };
+  for (const Case& c : cases) {
+    Solve(c.lines);
+    ASSERT_EQ(ErrorNo, 0) << c.what << ": " << Message();
+    EXPECT_NEAR(Value(c.name), c.value, 1e-6) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlocksAndLoopsTest, RecompiledModuleCallKeepsOneBindingSection) {
+  const std::vector<std::string> model = {"MODULE sq(y : z)", "z = y^2", "END", "CALL sq(a : b)", "a + b = 6"};
+  for (int compile = 0; compile < 2; ++compile) {
+    Solve(model);
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    EXPECT_NEAR(Value("b"), 4, 1e-7);
+    Integer sections = 0;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
+      sections += static_cast<Integer>(std::count(e->PolArray.begin(), e->PolArray.end(), CodeBindingStart));
+    EXPECT_EQ(sections, 1) << "compile " << compile;
+  }
+}
+
+TEST_F(BlocksAndLoopsTest, InstanceNamesCutToOneCopyAreAnError) {
+  Check({"MODULE M(abcdefghijklmnopqrstuvwxyz12 : abcdefghijklmnopqrstuvwxyz34)",
+         "abcdefghijklmnopqrstuvwxyz34 = 2*abcdefghijklmnopqrstuvwxyz12", "END", "CALL M(1 : q)"});
+  EXPECT_EQ(ErrorNo, 18) << Message();
+  EXPECT_NE(Message().find("@1\\1.abcdefghijklmnopqrstuvwxy"), std::string::npos) << Message();
+}
+
+TEST_F(BlocksAndLoopsTest, CallsWithoutColonFollowTheHeader) {
+  Solve({"SUBPROGRAM S(a, b)", "b = 3*a", "END", "MODULE M(a, b)", "b = 5*a", "END", "CALL S(2, x)", "CALL M(2, y)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_NEAR(Value("x"), 6, 1e-9);
+  EXPECT_NEAR(Value("y"), 10, 1e-9);
+}
+
+}  // namespace
+
+
+namespace {
+
+// A fin written with DUPLICATE: the expanded equations form one system that
+// the solver satisfies, each equation in its place.
+TEST_F(BlocksAndLoopsTest, DuplicateFinIsOneSolvedSystem) {
+  Solve({"N = 10", "m2 = 0.04", "Tinf = 20", "T[0] = 100", "DUPLICATE i=1,N",
+         "T[i-1] - 2*T[i] + T[i+1] = m2*(T[i] - Tinf)", "END", "T[N+1] = T[N]"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  auto t = [](int i) { return Value("T[" + std::to_string(i) + "]"); };
+  for (int i = 1; i <= 10; ++i)
+    EXPECT_NEAR(t(i - 1) - 2 * t(i) + t(i + 1), 0.04 * (t(i) - 20), 1e-9) << i;
+  EXPECT_LT(t(10), t(1));
+  EXPECT_GT(t(10), 20);
+  EXPECT_EQ(MainEquations(), 15);
+}
+
+}  // namespace
+
+namespace {
+
+// A subprogram that fails is the block of the report; the caller's routine
+// number and step vector come back all the same.
+TEST_F(BlocksAndLoopsTest, FailingSubprogramStaysCurrentForTheReport) {
+  Solve({"SUBPROGRAM S(c : x)", "x = ln(c)", "END", "CALL S(q : y)", "q = -1 + 0*y"});
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_EQ(CurrentBlock, Block("S"));
+  EXPECT_EQ(EvalFunctionNo, 0);
+  EXPECT_EQ(StepVector, nullptr);
+}
+
+}  // namespace
