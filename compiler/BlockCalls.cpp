@@ -323,7 +323,7 @@ Boolean CompileSubprogramCall(std::string& text, const std::string& name) {
   SplitCall(*block, text, counts, inputText, outputText);
   MarkRanges(outputText);
   const std::string assign = CurrentFunctionNo > 0 ? ":=" : "=";
-  std::vector<std::string> pendingNames;
+  std::deque<std::string> pendingNames;
   EquationRecHndl first = nullptr;
   for (Integer k = 1; k <= outputs; ++k) {
     std::string output;
@@ -401,7 +401,7 @@ Boolean CompileModuleCall(std::string& text, const std::string& name) {
   // Every argument after the "(", inputs then outputs.
   std::string arguments = inputText.substr(static_cast<std::size_t>(open)) + ListSeparator + outputText;
   MarkRanges(arguments);
-  std::vector<std::string> pendingNames;
+  std::deque<std::string> pendingNames;
   // The right sides of the binding equations, kept for the call's binding
   // section: code elements, constants and string indexes in full width.
   std::vector<Integer> keptCode;
