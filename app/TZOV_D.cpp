@@ -1,4 +1,5 @@
 #include "app/TZOV_D.h"
+#include "units/UnitCheck.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -151,6 +152,7 @@ bool InitializeProgramState(const std::string& preferencesFile) {
   PlatformDecimalMark = Cp1252FromQString(QLocale::system().decimalPoint());
   ReleaseScreenFontsHook = ReleaseScreenFonts;
   SettingsServices.CreateScreenFonts = CreateScreenFontsAtScreenResolution;
+  InstallUnitServices();
 
   CreateMainBlock();
   if (!StartupInitialization("")) return false;

@@ -313,8 +313,8 @@ TEST_F(BuiltInCallsTest, LookupWithTwoOrThreeArgumentsPassesTheCountCheck) {
 // ---- units, variables and random numbers ------------------------------------------------------
 
 TEST_F(BuiltInCallsTest, ConvertGetsItsFactorAndUnitCodesAtCompileTime) {
-  AddUnit("kJ/kg", 1000, {{1, 2}, {3, -2}}, "Specific energy ");
-  AddUnit("Btu/lbm", 2326, {{1, 2}, {3, -2}}, "Specific energy ");
+  AddUnit("Btu", 1055.05585262L, {{1, 2}, {2, 1}, {3, -2}});
+  AddUnit("lbm", 0.45359237L, {{2, 1}});
   AddUnit("kJ", 1000, {{1, 2}, {2, 1}, {3, -2}});
   AddUnit("J", 1, {{1, 2}, {2, 1}, {3, -2}});
   AddUnit("m", 1, {{1, 1}});

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "compiler/EditorText.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "solver/Evaluator.h"
+#include "support/CompilerFixture.h"
+#include "units/UnitCheck.h"
+#include "units/UnitCheckState.h"
+#include "units/UnitConversionFactor.h"
+#include "units/UnitsFixture.h"
+
+namespace {
+
+class UnitCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartCompilerModel();
+    CreateStringPool();
+    LoadShippedUnits();
+    saved_ = ActiveFormatInfo;
+    savedUnits_ = ActiveUnitInfo;
+    ActiveFormatInfo.DoAutoSetUnits = false;
+    ActiveUnitInfo = UnitInfoRec();
+  }
+  void TearDown() override {
+    ActiveFormatInfo = saved_;
+    ActiveUnitInfo = savedUnits_;
+    FreeUnitsList();
+    EndCompilerModel();
+  }
+  // Compiles the line, gives the variables their units and checks it.
+  Integer Check(const std::string& line, const std::map<std::string, std::string>& units) {
+    EquationRecHndl e = CompileOneLine(line);
+    EXPECT_EQ(ErrorNo, 0) << line << ": " << GetMessageText(ErrorNo);
+    if (!e) return -1;
+    for (const auto& [name, u] : units) {
+      VariableRec* v = MainVariable(name);
+      EXPECT_NE(v, nullptr) << name;
+      if (v) v->Units = u;
+    }
+    ClearErrorState();
+    CheckEquationUnits(*e, 0, 0, false);
+    return ErrorNo;
+  }
+  std::string Text() { return GetMessageText(ErrorNo); }
+  FormatInfoRec saved_;
+  UnitInfoRec savedUnits_;
+};
+
+TEST_F(UnitCheckTest, ConstantsVariablesAndFactors) {
+  EXPECT_EQ(Check("x = 3", {{"x", "m"}}), 0);
+  ASSERT_EQ(Check("x1 = 3 [ft]", {{"x1", "m"}}), 100);
+  EXPECT_EQ(Text(), "The units of x1 [m] and 3 [ft] differ by a factor of 3.281.");
+  EXPECT_EQ(Check("a = b + c", {{"a", "m"}, {"b", "m"}, {"c", "m"}}), 0);
+  EXPECT_EQ(Check("a2 = b2 + 0", {{"a2", "m"}, {"b2", "m"}}), 0);
+  EXPECT_EQ(Check("p = q * r", {{"p", "N-m"}, {"q", "N"}, {"r", "m"}}), 0);
+  EXPECT_EQ(Check("w = u / s", {{"w", "m/s"}, {"u", "m"}, {"s", "s"}}), 0);
+  EXPECT_EQ(Check("ar = le^2", {{"ar", "m^2"}, {"le", "m"}}), 0);
+  EXPECT_EQ(Check("x3 = x4^(2^2)", {{"x3", "m^4"}, {"x4", "m"}}), 0);  // the exponent reads 4, not 0.25
+}
+
+TEST_F(UnitCheckTest, DimensionsAutomaticUnitsAndAny) {
+  ASSERT_EQ(Check("x = y", {{"x", "m"}}), 100);
+  EXPECT_EQ(Text(), "The dimensions of x [m] and y [dim] are inconsistent.");
+  EXPECT_EQ(MainVariable("y")->Units.str(), "");
+
+  ActiveFormatInfo.DoAutoSetUnits = true;
+  EXPECT_EQ(Check("x5 = y5", {{"x5", "kJ/kg"}}), 0);
+  EXPECT_EQ(MainVariable("y5")->Units.str(), "kJ/kg");
+  EXPECT_TRUE(MainVariable("y5")->AutoSetUnits);
+  ActiveFormatInfo.DoAutoSetUnits = false;
+
+  EXPECT_EQ(Check("x6 = y6", {{"x6", "m"}, {"y6", "any"}}), 0);
+  EXPECT_EQ(Check("many = y7", {{"many", "m"}, {"y7", "s"}}), 0);
+}
+
+TEST_F(UnitCheckTest, TemperatureScalesAndExponents) {
+  ASSERT_EQ(Check("r = T1/T3", {{"T1", "C"}, {"T3", "C"}}), 640);
+  EXPECT_EQ(ErrorArgs[1].str(), "C");
+  EXPECT_EQ(Check("r2 = (T4-T5)/T6", {{"T4", "C"}, {"T5", "C"}, {"T6", "C"}}), 0);
+  ASSERT_EQ(Check("d = Ta - Tb", {{"d", "K"}, {"Ta", "K"}, {"Tb", "C"}}), 100);
+  EXPECT_NE(Text().find("both K and C temperature scales"), std::string::npos);
+  ASSERT_EQ(Check("x = y^z", {{"x", "m"}, {"y", "m"}, {"z", "m"}}), 100);
+  EXPECT_EQ(Text(), "The exponent has units of m but it should be [dimensionless].");
+  EXPECT_EQ(Check("x8 = y8^z8", {{"x8", "m"}, {"y8", "m"}, {"z8", "dim"}}), 0);
+}
+
+TEST_F(UnitCheckTest, FunctionArguments) {
+  ASSERT_EQ(Check("s1 = sin(a1)", {{"a1", "rad"}}), 100);
+  EXPECT_EQ(ErrorHelpContext, 182);
+  EXPECT_EQ(Text(), "The  argument of sin should be [deg] but its units are [rad].");
+  EXPECT_EQ(Check("s2 = sin(a2)", {{"a2", "deg"}}), 0);
+  ASSERT_EQ(Check("s3 = sin(a3)", {{"a3", "m"}}), 100);
+  EXPECT_EQ(ErrorHelpContext, 259);
+  ASSERT_EQ(Check("e1 = exp(b1)", {{"b1", "m"}}), 100);
+  EXPECT_EQ(Text(), "The  argument of Exp should be [dim] but its units are [m].");
+  ASSERT_EQ(Check("e2 = exp(b2)", {{"b2", "%"}}), 100);
+  EXPECT_NE(Text().find("differ by a factor"), std::string::npos);
+  EXPECT_EQ(Check("m1 = min(c1, c2)", {{"m1", "m"}, {"c1", "m"}, {"c2", "m"}}), 0);
+  ASSERT_EQ(Check("m2 = max(c3, c4)", {{"m2", "m"}, {"c3", "m"}, {"c4", "s"}}), 468);
+}
+
+TEST_F(UnitCheckTest, ConvertOfTemperatureScalesIsReportedWithTheWarningText) {
+  ASSERT_EQ(Check("x = convert(C, F)*T", {{"x", "F"}, {"T", "C"}}), 326);
+  EXPECT_EQ(ErrorText.str(), GetMessageText(499).substr(0, 255));
+  EXPECT_EQ(Check("y = convert(R, K)*U", {{"y", "K"}, {"U", "R"}}), 0);
+  EXPECT_EQ(Check("z = convert(ft, m)*L", {{"z", "m"}, {"L", "ft"}}), 0);
+}
+
+TEST_F(UnitCheckTest, SimplifiedUnitsAndParentheses) {
+  EXPECT_EQ(SimplifyUnitString("(kJ/kg)*(kg)"), "kJ");
+  EXPECT_EQ(SimplifyUnitString("kg/kg"), "-");
+  EXPECT_EQ(SimplifyUnitString("m^2/m"), "m");
+  EXPECT_EQ(DropRedundantParentheses("(a/b)/(c)"), "(a/b)/(c)");
+  EXPECT_EQ(DropRedundantParentheses("((a))-b"), "(a)-b");
+}
+
+TEST_F(UnitCheckTest, AFactorMismatchCanInsertAConvert) {
+  TMemoryEditorText editor("x = y\r");
+  SetEquationEditor(&editor);
+  EquationRecHndl e = CompileOneLine("x = y", 1);
+  MainVariable("x")->Units = "m";
+  MainVariable("y")->Units = "ft";
+  ClearErrorState();
+  CheckEquationUnits(*e, 0, 0, true);
+  EXPECT_EQ(ErrorNo, 100);
+  EXPECT_EQ(editor.GetLine(0), "x = (y)*convert(ft,m)");
+  SetEquationEditor(nullptr);
+}
+
+}  // namespace
