@@ -342,7 +342,7 @@ TEST_F(BuiltInCallsTest, ConvertGetsItsFactorAndUnitCodesAtCompileTime) {
   ClearErrorState();
   o = Resolve("CONVERT(kJ,furlong)");
   EXPECT_EQ(ErrorNo, 346);
-  EXPECT_EQ(ErrorArgs[1].str(), "furlong");
+  EXPECT_EQ(ErrorArgs[1].str(), "FURLONG");
   EXPECT_EQ(ErrorHelpContext, 182);
 }
 
