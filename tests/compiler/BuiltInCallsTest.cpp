@@ -323,7 +323,7 @@ TEST_F(BuiltInCallsTest, ConvertGetsItsFactorAndUnitCodesAtCompileTime) {
   Outcome o = Resolve("CONVERT('kJ/kg','Btu/lbm')");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   const Integer c1 = UnitCodeBase + InternString("kJ/kg"), c2 = UnitCodeBase + InternString("Btu/lbm");
-  EXPECT_EQ(CallOf(o), Byte(201) + "(0.429922614," + Num(c1) + "," + Num(c2) + ")");
+  EXPECT_EQ(CallOf(o), Byte(201) + "(0.429922613929493," + Num(c1) + "," + Num(c2) + ")");
 
   ClearErrorState();
   o = Resolve("CONVERT(kJ,J)");
