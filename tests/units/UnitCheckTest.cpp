@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
 #include "core/Messages.h"
+#include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "solver/Evaluator.h"
@@ -19,6 +21,8 @@ class UnitCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartCompilerModel();
+    BuildPropertyTables();
+    CompilePassNo = 2;
     CreateStringPool();
     LoadShippedUnits();
     saved_ = ActiveFormatInfo;
@@ -130,6 +134,104 @@ TEST_F(UnitCheckTest, AFactorMismatchCanInsertAConvert) {
   EXPECT_EQ(ErrorNo, 100);
   EXPECT_EQ(editor.GetLine(0), "x = (y)*convert(ft,m)");
   SetEquationEditor(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnitCheckTest, PropertyResultsFollowTheUnitSystem) {
+  struct Case {
+    UnitType units;
+    SpecificType specific;
+    const char* text;
+  };
+  const Case cases[] = {{UnitType::SI, SpecificType::Mass, "kJ/kg"},
+                        {UnitType::SI, SpecificType::Molar, "kJ/kmol"},
+                        {UnitType::Eng, SpecificType::Mass, "Btu/lb_m"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EndCompilerModel();
+    StartCompilerModel();
+    BuildPropertyTables();
+    CompilePassNo = 2;
+    ActiveUnitInfo.Units = c.units;
+    ActiveUnitInfo.Specific = c.specific;
+    ActiveUnitInfo.TUnits = TUnitType::KR;
+    const char* t = c.units == UnitType::SI ? "K" : "R";
+    EXPECT_EQ(Check("h = Enthalpy(Air, T=T1)", {{"h", c.text}, {"T1", t}}), 0) << Text();
+    ASSERT_EQ(Check("h2 = Enthalpy(Air, T=T2)", {{"h2", "J"}, {"T2", t}}), 100);
+    EXPECT_NE(Text().find(std::string("[") + c.text + "]"), std::string::npos) << Text();
+  }
+}
+
+TEST_F(UnitCheckTest, APropertyInputInTheWrongScaleIsReported) {
+  ActiveUnitInfo.TUnits = TUnitType::CF;
+  ASSERT_EQ(Check("h = Enthalpy(Air, T=T1)", {{"h", "kJ/kg"}, {"T1", "K"}}), 100);
+  EXPECT_EQ(Text(), "Enthalpy expects a temperature input with units of [C] but the units are [K].");
+  EXPECT_EQ(Check("h3 = Enthalpy(Air, T=T3)", {{"h3", "kJ/kg"}, {"T3", "C"}}), 0) << Text();
+}
+
+}  // namespace
+
+#include "core/ServiceState.h"
+#include "documents/DefaultsFile.h"
+#include "units/ModelUnitChecks.h"
+
+namespace {
+
+class ModelUnitChecksTest : public UnitCheckTest {
+ protected:
+  void SetUp() override {
+    UnitCheckTest::SetUp();
+    InstallUnitServices();
+    ActiveFormatInfo.AutoCheckUnits = true;
+    ModelSolved = true;
+  }
+  void TearDown() override {
+    ModelSolved = false;
+    ConversionFactorSource = nullptr;
+    InstallUnitChecker(nullptr);
+    SettingsServices.LoadUnitsFile = nullptr;
+    UnitCheckTest::TearDown();
+  }
+};
+
+TEST_F(ModelUnitChecksTest, AProblemAnywhereInTheModelIsFound) {
+  CompileOneLine("a = b + c", 1);
+  EquationRecHndl bad = CompileOneLine("x = y", 2);
+  for (auto [n, u] : {std::pair{"a", "m"}, {"b", "m"}, {"c", "m"}, {"x", "m"}, {"y", "ft"}})
+    MainVariable(n)->Units = u;
+  EXPECT_TRUE(HasUnitErrors());
+  EXPECT_GT(bad->UnitsOK, 0);
+  EXPECT_EQ(ErrorNo, 0);
+
+  MainVariable("y")->Units = "m";
+  EXPECT_FALSE(HasUnitErrors());
+  EXPECT_EQ(bad->UnitsOK, 0);
+
+  // Nothing is checked without a solution, or with the check off.
+  MainVariable("y")->Units = "ft";
+  ModelSolved = false;
+  EXPECT_FALSE(HasUnitErrors());
+  ModelSolved = true;
+  ActiveFormatInfo.AutoCheckUnits = false;
+  EXPECT_FALSE(HasUnitErrors());
+}
+
+TEST_F(ModelUnitChecksTest, AutomaticallySetUnitsAreNamed) {
+  CompileOneLine("x = y", 1);
+  MainVariable("x")->Units = "m";
+  std::string text = "old";
+  EXPECT_FALSE(HasAutoSetUnits(text, 120));
+  EXPECT_EQ(text, "");
+  ActiveFormatInfo.DoAutoSetUnits = true;
+  EXPECT_FALSE(HasUnitErrors());
+  EXPECT_EQ(MainVariable("y")->Units.str(), "m");
+  ASSERT_TRUE(HasAutoSetUnits(text, 120));
+  EXPECT_EQ(text, "Check the units for: y ");
+  ASSERT_TRUE(HasAutoSetUnits(text, 12));
+  EXPECT_EQ(text, "Check the un");
 }
 
 }  // namespace
