@@ -214,6 +214,23 @@ TEST_F(AutomationProgram, RunCompilesTheDirectivesOfTheModel) {
   EXPECT_NEAR(SolutionValue(eng, "F"), 141.855, 1e-9) << eng;
 }
 
+TEST_F(AutomationProgram, RunConvertsUnitsWithTheShippedUnitsFile) {
+  temp.MakeFolder("models");
+  WriteThreeDecimalDocument(temp.Path("models/convert.zov"),
+                            "Len = 12\r\nMeters = Len*convert(ft, m)\r\nMp = convert(psi, kPa)\r\n");
+  if (HasFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/convert.zov"))});
+  EXPECT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  const std::string solution = temp.Read("models/convert.txt");
+  EXPECT_NEAR(SolutionValue(solution, "Meters"), 3.658, 1e-9) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "Mp"), 6.895, 1e-9) << solution;
+}
+
 // In-process: the busy refusal and the flags of a request.
 TEST(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   RecordingUi ui;
