@@ -272,12 +272,17 @@ void ConvertTemp(TUnitCheck& c) {
   c.Top = base;
 }
 
+// The entry of the member code below a family's arguments; 0 with error 9
+// when the stack does not hold them.
+Integer MemberEntry(TUnitCheck& c, Integer arguments) {
+  if (c.Top > arguments) return c.Top - arguments;
+  SetError(9);
+  return 0;
+}
+
 void TwoArgFamily(TUnitCheck& c) {
-  if (c.Top < 3) {
-    SetError(9);
-    return;
-  }
-  const Integer base = c.Top - 2;
+  const Integer base = MemberEntry(c, 2);
+  if (base == 0) return;
   UnitCheckEntry& m = c.S[base];
   const UnitCheckEntry& a = c.S[base + 1];
   const UnitCheckEntry& b = c.S[base + 2];
@@ -337,11 +342,8 @@ void TwoArgFamily(TUnitCheck& c) {
 }
 
 void ThreeArgFamily(TUnitCheck& c) {
-  if (c.Top < 4) {
-    SetError(9);
-    return;
-  }
-  const Integer base = c.Top - 3;
+  const Integer base = MemberEntry(c, 3);
+  if (base == 0) return;
   UnitCheckEntry& m = c.S[base];
   const Integer k = static_cast<Integer>(RoundValue(m.Value));
   switch (k) {
