@@ -13,6 +13,7 @@
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
 #include "tables/LookupFiles.h"
+#include "tables/TableStore.h"
 #include "units/UnitCheckState.h"
 #include "units/UnitConversionFactor.h"
 
@@ -294,7 +295,7 @@ void TwoArgFamily(TUnitCheck& c) {
     case 3: {  // INTEGRALVALUE: the variable of the integral-table column
       const Integer v = static_cast<Integer>(RoundValue(b.Value));
       VariableRec* var = CurrentBlock ? BlockVariableAt(CurrentBlock, v) : nullptr;
-      if (!var || WindowTable[9] == nullptr) {
+      if (!var || WindowTable[TableKindToWindowType(TableKindIntegral)] == nullptr) {
         c.EndAtOnce = true;
         return;
       }
@@ -499,7 +500,7 @@ LookupFileRec* LookupFileNumber(Integer n) {
 // window that does not exist.
 LookupFileRec* CheckedTable(const UnitCheckEntry& table) {
   const Integer n = static_cast<Integer>(RoundValue(table.Value));
-  if (n == -1001 && WindowTable[4] == nullptr) {
+  if (n == -1001 && WindowTable[TableKindToWindowType(TableKindParametric)] == nullptr) {
     SetError(304, {"Parametric"});
     return nullptr;
   }
@@ -623,7 +624,7 @@ void TableFunction(TUnitCheck& c, Integer code) {
       return;
     }
     default:  // TABLEVALUE
-      if (WindowTable[4] == nullptr) SetError(81);
+      if (WindowTable[TableKindToWindowType(TableKindParametric)] == nullptr) SetError(81);
       return;
   }
 }

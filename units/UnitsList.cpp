@@ -83,12 +83,13 @@ Boolean MatchFrom(const std::string& key, Boolean fromTail, Extended& factor, Un
   return false;
 }
 
-void ReadBinaryUnitsList() {
+}  // namespace
+
+void ReadBinaryUnitsList(const std::string& program) {
   if (DistributableSettingsImage.size() < DistributableUnitsPosOffset + 4) return;
   BinaryReader settings(DistributableSettingsImage);
   settings.Seek(DistributableUnitsPosOffset);
   const Integer pos = settings.ReadInteger();
-  const std::string program = RunningProgramFile();
   std::ifstream in(program, std::ios::binary);
   std::error_code ec;
   const std::uintmax_t size = program.empty() ? 0 : std::filesystem::file_size(program, ec);
@@ -108,8 +109,6 @@ void ReadBinaryUnitsList() {
   }
   ReadUnitsListImage(data, 0);
 }
-
-}  // namespace
 
 void FreeUnitsList() { UnitsList.clear(); }
 
@@ -156,7 +155,7 @@ void ReadUnitsText(std::string_view text) {
 
 void LoadUnitsFile(const std::string& folder) {
   if (RunningDistributable) {
-    ReadBinaryUnitsList();
+    ReadBinaryUnitsList(RunningProgramFile());
     return;
   }
   std::string native;

@@ -60,6 +60,11 @@ void WriteUnitsListImage(BinaryWriter& w);
 // left empty, when the count is negative or the data cannot hold it.
 bool ReadUnitsListImage(const std::vector<Byte>& data, std::size_t offset);
 
+// The binary list in a distributable program file, at the position its
+// settings record (DistributableSettingsImage) holds. The alert sound when
+// the file cannot be read there; no unit when the list is damaged.
+void ReadBinaryUnitsList(const std::string& programFile);
+
 // Looks one unit name up (upper-case expected): its factor, its dimensions.
 // An empty name and "DIM" are dimensionless with factor 1; a name not in the
 // list gives factor 1, no dimensions and error 346 (347 with "*"), help 182.

@@ -240,3 +240,41 @@ TEST_F(ShippedUnits, ABinaryCountTheDataCannotHoldAddsNoUnit) {
 }
 
 }  // namespace
+
+#include "documents/DefaultsFile.h"
+
+namespace {
+
+TEST_F(ShippedUnits, ADistributableProgramReadsItsOwnCopyOfTheList) {
+  BinaryWriter w;
+  WriteUnitsListImage(w);
+  const std::string image = w.AsString();
+  TempFolder dir;
+  const std::string program = dir.Write("program", std::string(5000, 'x') + image + "tail");
+  const std::vector<Byte> heldSettings = DistributableSettingsImage;
+  DistributableSettingsImage.assign(DistributableSettingsSize, 0);
+  BinaryWriter pos;
+  pos.WriteInteger(5000);
+  const std::string p = pos.AsString();
+  std::copy(p.begin(), p.end(), DistributableSettingsImage.begin() + DistributableUnitsPosOffset);
+
+  FreeUnitsList();
+  ReadBinaryUnitsList(program);
+  EXPECT_EQ(UnitsList.size(), 230u);
+  ReadBinaryUnitsList(program);  // a second load replaces the list
+  EXPECT_EQ(UnitsList.size(), 230u);
+
+  // A position past the end: the alert sound, the list as it was.
+  RecordingUi ui;
+  ScopedUiHost host{ui};
+  BinaryWriter far;
+  far.WriteInteger(1 << 30);
+  const std::string f = far.AsString();
+  std::copy(f.begin(), f.end(), DistributableSettingsImage.begin() + DistributableUnitsPosOffset);
+  ReadBinaryUnitsList(program);
+  EXPECT_EQ(UnitsList.size(), 230u);
+  EXPECT_EQ(ui.beeps + Integer(ui.played.size()), 1);
+  DistributableSettingsImage = heldSettings;
+}
+
+}  // namespace
