@@ -235,3 +235,80 @@ TEST_F(ModelUnitChecksTest, AutomaticallySetUnitsAreNamed) {
 }
 
 }  // namespace
+
+#include "compiler/PostfixCode.h"
+
+namespace {
+
+// y = Heat(x) built by hand: the function's result variable, then its
+// parameter T with declared units.
+class UserFunctionRuleTest : public UnitCheckTest {
+ protected:
+  static constexpr Integer Slot = 3;
+  void SetUp() override {
+    UnitCheckTest::SetUp();
+    fn_ = new FunctionRec;
+    fn_->Name = "Heat";
+    fn_->UCName = "HEAT";
+    fn_->NIns = 1;
+    fn_->DoCheckUnits = true;
+    result_ = new ParRec;
+    result_->Name = "Heat";
+    result_->Units = "kJ";
+    param_ = new ParRec;
+    param_->Name = "T";
+    result_->next = param_;
+    fn_->FirstParHndl = result_;
+    FunctionTable[Slot] = fn_;
+    e_ = CompileOneLine("y = x + 0");
+    ASSERT_NE(e_, nullptr);
+    // The code of y = Heat(x), with the call record the compiler keeps.
+    const Integer y = FindVariable("y"), x = FindVariable("x");
+    e_->PolArray = {CodeVariable, y, CodeVariable, x, CodeConstant, CodeUserFunction, 7};
+    e_->NPols = 7;
+    e_->ConArray = {Extended(Slot)};
+    e_->ConUnitsArray = {0};
+    e_->NCons = 1;
+    ref_ = new FunctionRefRec;
+    ref_->FuncName = "Heat";
+    ref_->NActualArgs = 1;
+    ref_->ArgCount[1] = 1;
+    e_->FirstFuncRefHndl = ref_;
+  }
+  void TearDown() override {
+    e_->FirstFuncRefHndl = nullptr;
+    delete ref_;
+    FunctionTable[Slot] = nullptr;
+    delete fn_;
+    UnitCheckTest::TearDown();
+  }
+  Integer CheckWith(const char* declared, const char* given, const char* yUnits = "kJ") {
+    param_->Units = declared;
+    MainVariable("x")->Units = given;
+    MainVariable("y")->Units = yUnits;
+    ClearErrorState();
+    CheckEquationUnits(*e_, 0, 0, false);
+    return ErrorNo;
+  }
+  FunctionRec* fn_ = nullptr;
+  ParRec* result_ = nullptr;
+  ParRec* param_ = nullptr;
+  FunctionRefRec* ref_ = nullptr;
+  EquationRecHndl e_ = nullptr;
+};
+
+TEST_F(UserFunctionRuleTest, ParametersAreCheckedAgainstTheirDeclaredUnits) {
+  EXPECT_EQ(CheckWith("C", "C"), 0) << Text();
+  EXPECT_EQ(CheckWith("ANY", "m"), 0) << Text();
+  ASSERT_EQ(CheckWith("C", "K"), 465);
+  EXPECT_EQ(Text(), "Heat expects a temperature input with units of [C] but the units are [K].");
+  ASSERT_EQ(CheckWith("C", "m"), 100);
+  EXPECT_EQ(Text(), "The units of parameter T in Function Heat are C but the units provided in the calling program are m.");
+  ASSERT_EQ(CheckWith("m", "ft"), 100);
+  EXPECT_NE(Text().find("differ by a factor of 0.3048"), std::string::npos) << Text();
+  // The result takes the units of the function's result variable.
+  ASSERT_EQ(CheckWith("C", "C", "J"), 100);
+  EXPECT_NE(Text().find("Heat [kJ]"), std::string::npos) << Text();
+}
+
+}  // namespace
