@@ -502,9 +502,10 @@ void CheckSameUnits(TUnitCheck& c, Integer op) {
 
 void CheckPropertyCallUnits(TUnitCheck& c, const std::string& functionName, PropertyObject& object) {
   if (!c.Pop()) return;
-  const Integer n = object.NIndVar;
+  // At most three inputs are recorded with a property call.
+  const Integer n = std::clamp<Integer>(object.NIndVar, 0, 3);
   const Integer top = c.Top;
-  for (Integer i = 1; i <= n && i <= 3 && ErrorNo == 0; ++i) {
+  for (Integer i = 1; i <= n && ErrorNo == 0; ++i) {
     const Integer at = top - (i - 1);
     if (at < 1) break;
     UnitCheckEntry& e = c.S[at];

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -23,6 +24,8 @@ constexpr Integer UnknownUnitHelpContext = 182;
 constexpr Integer TemperatureRatioMessage = 640;
 constexpr Integer ExponentUnitsMessage = 466;
 constexpr Integer TooManyEntriesError = 267;
+// Beyond any block's variable count: an operand that names no variable.
+constexpr Integer MaxVarsLimit = 1 << 30;
 
 DecForm ConstantForm() {
   DecForm f;
@@ -110,7 +113,7 @@ void PushVariable(TUnitCheck& c, Integer n) {
   }
   e.IsConstant = false;
   if (v->isStringVar) {
-    e.Units = PooledString(static_cast<Integer>(RoundValue(v->Value)));
+    e.Units = PooledString(RoundIndex(v->Value));
     UnitDims test;
     ParseUnitString(e.Units, test);
     if (ErrorNo == 346) e.Units.clear();
@@ -135,8 +138,8 @@ void PushLocalOperand(TUnitCheck& c, Integer n) {
   UnitCheckEntry& e = c.A();
   e.IsConstant = false;
   if (n < 0) {
-    VariableRec* v = MainBlock ? BlockVariableAt(MainBlock, -n) : nullptr;
-    if (!v || -n > MainBlock->NVars) {
+    VariableRec* v = MainBlock && n > -MaxVarsLimit ? BlockVariableAt(MainBlock, -n) : nullptr;
+    if (!v) {
       e.OperandText = "?";
       e.Units.clear();
     } else {
@@ -158,7 +161,7 @@ void PushLocalOperand(TUnitCheck& c, Integer n) {
   if (p->IsStringVar) {
     e.Units.clear();
     e.Value = p->Value;
-    const Integer k = static_cast<Integer>(RoundValue(p->Value));
+    const Integer k = RoundIndex(p->Value);
     if (k >= 1 && k <= StringPoolCount()) e.Units = PooledString(k);
   } else if (p->DisplayF.Style == 6) {
     e.Units = "hr";

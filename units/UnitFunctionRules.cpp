@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "compiler/PostfixCode.h"
@@ -77,7 +78,7 @@ void CheckDimensionlessArgument(const UnitCheckEntry& a, const std::string& name
 
 std::string PooledUnitText(Extended value) {
   if (value > UnitCodeBase) value -= UnitCodeBase;
-  return PooledString(static_cast<Integer>(RoundValue(value)));
+  return PooledString(RoundIndex(value));
 }
 
 // ---- single functions --------------------------------------------------------------------
@@ -154,7 +155,7 @@ void Bessel(TUnitCheck& c) {
   UnitCheckEntry& m = c.A();
   const UnitCheckEntry& a = c.B();
   static const char* const names[] = {"", "I0", "I1", "J0", "J1", "K0", "K1", "Y0", "Y1"};
-  const Integer k = static_cast<Integer>(RoundValue(m.Value));
+  const Integer k = RoundIndex(m.Value);
   const std::string name = k >= 1 && k <= 8 ? names[k] : "";
   Boolean failed = false;
   for (int i = 1; i <= 9; ++i)
@@ -176,7 +177,7 @@ void Bessel(TUnitCheck& c) {
 void ComplexFunction(TUnitCheck& c) {
   if (!c.Pop()) return;
   UnitCheckEntry& m = c.A();
-  const Integer k = static_cast<Integer>(RoundValue(m.Value));
+  const Integer k = RoundIndex(m.Value);
   m.Dims = c.B().Dims;
   if (k == 4 || k == 5) {
     m.Dims = UnitDims();
@@ -247,11 +248,11 @@ void ConvertTemp(TUnitCheck& c) {
   m.Units.clear();
   m.OperandText.clear();
   if (from.Value > UnitCodeBase) {
-    from.Units = PooledString(static_cast<Integer>(RoundValue(from.Value - UnitCodeBase)));
+    from.Units = PooledString(RoundIndex(from.Value - UnitCodeBase));
     from.IsConstant = false;
   }
   if (to.Value > UnitCodeBase) {
-    m.Units = PooledString(static_cast<Integer>(RoundValue(to.Value - UnitCodeBase)));
+    m.Units = PooledString(RoundIndex(to.Value - UnitCodeBase));
     m.IsConstant = false;
     m.OperandText = "ConvertTemp";
     c.ConvertTempSeen = true;
@@ -287,13 +288,13 @@ void TwoArgFamily(TUnitCheck& c) {
   UnitCheckEntry& m = c.S[base];
   const UnitCheckEntry& a = c.S[base + 1];
   const UnitCheckEntry& b = c.S[base + 2];
-  const Integer k = static_cast<Integer>(RoundValue(m.Value));
+  const Integer k = RoundIndex(m.Value);
   switch (k) {
     case 1: case 2: case 6: case 7: case 8:
       UnitlessConstant(m);
       break;
     case 3: {  // INTEGRALVALUE: the variable of the integral-table column
-      const Integer v = static_cast<Integer>(RoundValue(b.Value));
+      const Integer v = RoundIndex(b.Value);
       VariableRec* var = CurrentBlock ? BlockVariableAt(CurrentBlock, v) : nullptr;
       if (!var || WindowTable[TableKindToWindowType(TableKindIntegral)] == nullptr) {
         c.EndAtOnce = true;
@@ -346,7 +347,7 @@ void ThreeArgFamily(TUnitCheck& c) {
   const Integer base = MemberEntry(c, 3);
   if (base == 0) return;
   UnitCheckEntry& m = c.S[base];
-  const Integer k = static_cast<Integer>(RoundValue(m.Value));
+  const Integer k = RoundIndex(m.Value);
   switch (k) {
     case 1:
       UnitlessConstant(m);
@@ -372,7 +373,7 @@ void OneArgFamily(TUnitCheck& c) {
   if (!c.Pop()) return;
   UnitCheckEntry& m = c.A();
   const UnitCheckEntry& a = c.B();
-  const Integer k = static_cast<Integer>(RoundValue(m.Value));
+  const Integer k = RoundIndex(m.Value);
   switch (k) {
     case 1: case 2: case 16: case 26:  // ROUND, TRUNC, FLOOR and CEIL keep the argument's units
       m.Units = a.Units;
@@ -402,14 +403,14 @@ void OneArgFamily(TUnitCheck& c) {
 }
 
 void MinMaxFamily(TUnitCheck& c) {
-  const Integer n = static_cast<Integer>(RoundValue(c.A().Value));
+  const Integer n = RoundIndex(c.A().Value);
   const Integer base = c.Top - n - 1;
   if (n < 1 || base < 1) {
     SetError(9);
     return;
   }
   UnitCheckEntry& m = c.S[base];
-  const Integer k = static_cast<Integer>(RoundValue(m.Value));
+  const Integer k = RoundIndex(m.Value);
   if (k == 9) {
     c.EndAtOnce = true;
     return;
@@ -445,7 +446,7 @@ void MinMaxFamily(TUnitCheck& c) {
 }
 
 void ArrayElement(TUnitCheck& c) {
-  const Integer count = static_cast<Integer>(RoundValue(c.A().Value));
+  const Integer count = RoundIndex(c.A().Value);
   const Integer k = count - 1;
   const Integer sub = c.Top - count - 1;
   if (k < 1 || sub < 1) {
@@ -455,9 +456,9 @@ void ArrayElement(TUnitCheck& c) {
   std::string index;
   for (Integer j = 0; j < k; ++j) {
     if (j > 0) index += ListSeparator;
-    index += std::to_string(static_cast<long long>(RoundValue(c.S[sub + 2 + j].Value)));
+    index += std::to_string(RoundIndex(c.S[sub + 2 + j].Value));
   }
-  const std::string name = Upper(PooledString(static_cast<Integer>(RoundValue(c.S[sub + 1].Value))) + "[" + index + "]");
+  const std::string name = Upper(PooledString(RoundIndex(c.S[sub + 1].Value)) + "[" + index + "]");
   UnitCheckEntry& e = c.S[sub];
   const Boolean inFunction = RoundValue(e.Value) == 1 && c.FunctionNo > 0;
   c.Top = sub;
@@ -499,7 +500,7 @@ LookupFileRec* LookupFileNumber(Integer n) {
 // The lookup file a table argument names; error 304 or 66 for a table of a
 // window that does not exist.
 LookupFileRec* CheckedTable(const UnitCheckEntry& table) {
-  const Integer n = static_cast<Integer>(RoundValue(table.Value));
+  const Integer n = RoundIndex(table.Value);
   if (n == -1001 && WindowTable[TableKindToWindowType(TableKindParametric)] == nullptr) {
     SetError(304, {"Parametric"});
     return nullptr;
@@ -541,9 +542,9 @@ void TableFunction(TUnitCheck& c, Integer code) {
         return;
       }
       UnitCheckEntry& m = c.S[base];
-      const Integer member = static_cast<Integer>(RoundValue(m.Value));
-      Integer a = static_cast<Integer>(RoundValue(ColumnNumberFromString(static_cast<Integer>(RoundValue(c.S[base + 2].Value)), f, f->RefNo)));
-      Integer b = static_cast<Integer>(RoundValue(ColumnNumberFromString(static_cast<Integer>(RoundValue(c.S[base + 3].Value)), f, f->RefNo)));
+      const Integer member = RoundIndex(m.Value);
+      Integer a = RoundIndex(ColumnNumberFromString(static_cast<Integer>(RoundValue(c.S[base + 2].Value)), f, f->RefNo));
+      Integer b = RoundIndex(ColumnNumberFromString(static_cast<Integer>(RoundValue(c.S[base + 3].Value)), f, f->RefNo));
       if (ErrorNo != 0) {
         c.EndAtOnce = true;
         return;
@@ -564,7 +565,7 @@ void TableFunction(TUnitCheck& c, Integer code) {
     }
     case CodeTableStatistic: {
       const Integer base = c.Top - 4;
-      const Integer member = base >= 1 ? static_cast<Integer>(RoundValue(c.S[base].Value)) : 0;
+      const Integer member = base >= 1 ? RoundIndex(c.S[base].Value) : 0;
       if (member == 1 || member == 3) ClearErrorState();
       c.EndAtOnce = true;  // SUMPARAMETRIC, SUMLOOKUP; the others need their table window
       return;
@@ -590,9 +591,9 @@ void TableFunction(TUnitCheck& c, Integer code) {
         m.OperandText = "Lookup()";
         m.IsConstant = false;
         Extended col = c.S[base + 3].Value;
-        if (col > 32766) col = ColumnNumberFromString(static_cast<Integer>(RoundValue(col)), f, f->RefNo);
+        if (col > 32766) col = ColumnNumberFromString(RoundIndex(col), f, f->RefNo);
         if (std::fabs(col - RoundValue(col)) <= 1E-6L) {
-          ColumnEntryUnits(m, ColumnUnits(f, static_cast<Integer>(RoundValue(col))), static_cast<Integer>(RoundValue(col)));
+          ColumnEntryUnits(m, ColumnUnits(f, RoundIndex(col)), RoundIndex(col));
         } else {
           m.Units.clear();
           m.IsConstant = true;
@@ -633,7 +634,7 @@ void Integral(TUnitCheck& c) {
   const Extended top = c.A().Value;
   const Extended number = top > 88880 && top <= 88889 ? top : (c.Top > 3 ? c.S[c.Top - 3].Value : 0);
   IntegralRec* r = c.Eqn->FirstIntegral;
-  while (r && r->Number != static_cast<Integer>(RoundValue(number))) r = r->next;
+  while (r && r->Number != RoundIndex(number)) r = r->next;
   if (!r) {
     SetError(331);
     c.EndAtOnce = true;
@@ -646,7 +647,7 @@ void Integral(TUnitCheck& c) {
   }
   c.Top -= drop;
   const UnitCheckEntry integrand = c.S[c.Top + 1];
-  const Integer v = static_cast<Integer>(RoundValue(c.S[c.Top + 2].Value));
+  const Integer v = RoundIndex(c.S[c.Top + 2].Value);
   VariableRec* var = CurrentBlock && v >= 1 && v <= CurrentBlock->NVars ? BlockVariableAt(CurrentBlock, v) : nullptr;
   if (!var) {
     c.EndAtOnce = true;
@@ -672,7 +673,7 @@ void Integral(TUnitCheck& c) {
 // ---- user functions and subprograms ----------------------------------------------------------
 
 void UserFunction(TUnitCheck& c) {
-  const Integer funcNo = static_cast<Integer>(RoundValue(c.A().Value));
+  const Integer funcNo = RoundIndex(c.A().Value);
   if (funcNo < 1 || funcNo > MaxFunctions || !FunctionTable[funcNo]) {
     c.Pc = c.Eqn->NPols;
     return;
@@ -688,7 +689,7 @@ void UserFunction(TUnitCheck& c) {
   Integer output = 0;
   if (f.NOuts > 0) {
     if (!c.Pop()) return;
-    output = static_cast<Integer>(RoundValue(c.A().Value));
+    output = RoundIndex(c.A().Value);
   }
   FunctionRefRec* ref = nullptr;
   for (FunctionRefRec* r = c.Eqn->FirstFuncRefHndl; r; r = r->next) {
@@ -781,11 +782,11 @@ void SubprogramCall(TUnitCheck& c) {
   };
   const Integer marker = b.NIns + 2;
   if (marker <= c.Top && RoundValue(c.S[marker].Value) != 1) {
-    const Integer k = static_cast<Integer>(RoundValue(c.S[marker].Value));
-    if (k >= 2 && k <= b.NOuts) compare(b.VarNoOuts[k], c.S[1]);
+    const Integer k = RoundIndex(c.S[marker].Value);
+    if (k >= 2 && k <= b.NOuts && k <= MaxBlockInsOuts) compare(b.VarNoOuts[k], c.S[1]);
   } else {
-    for (Integer i = b.NIns; i >= 1; --i) {
-      const Integer at = c.Top - (b.NIns - i) - 1;
+    for (Integer i = std::min<Integer>(b.NIns, MaxBlockInsOuts); i >= 1; --i) {
+      const Integer at = c.Top - (std::min<Integer>(b.NIns, MaxBlockInsOuts) - i) - 1;
       if (at >= 1) compare(b.VarNoIns[i], c.S[at]);
     }
     if (b.NOuts >= 1) compare(b.VarNoOuts[1], c.S[1]);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/ErrorState.h"
@@ -169,7 +170,7 @@ void ApplyPropertyRule(TUnitCheck& c, Integer code) {
   o->CodeCharNo = -o->CodeCharNo;
   auto memberValue = [&](Integer below) {
     const Integer at = c.Top - below;
-    return at >= 1 ? static_cast<Integer>(RoundValue(c.S[at].Value)) : 0;
+    return at >= 1 ? RoundIndex(c.S[at].Value) : 0;
   };
   const Integer inputs = o->NIndVar;
   switch (code) {
