@@ -367,24 +367,6 @@ void SetEntryUnits(UnitCheckEntry& e, const std::string& units) {
 
 namespace {
 
-Boolean AutoSetVariableUnits(TUnitCheck& c) {
-  UnitCheckEntry& a = c.A();
-  UnitCheckEntry& b = c.B();
-  if (a.Units.empty() == b.Units.empty()) return false;
-  UnitCheckEntry& bare = a.Units.empty() ? a : b;
-  const UnitCheckEntry& other = a.Units.empty() ? b : a;
-  const Integer v = FindVariable(bare.OperandText);
-  if (v <= 0 || !CurrentBlock) return false;
-  VariableRec* var = BlockVariableAt(CurrentBlock, v);
-  if (!var) return false;
-  const std::string s = SimplifyUnitString(other.Units);
-  if (s.empty() || s == "-") return false;
-  if (!(var->AutoSetUnits || var->Units.empty())) return false;
-  var->Units = s;
-  var->AutoSetUnits = true;
-  return true;
-}
-
 ParRec* FunctionVariableNamed(Integer funcNo, const std::string& name) {
   if (funcNo < 1 || funcNo > MaxFunctions || !FunctionTable[funcNo]) return nullptr;
   const VariableString key = UpperCaseName(name);
@@ -393,17 +375,33 @@ ParRec* FunctionVariableNamed(Integer funcNo, const std::string& name) {
   return nullptr;
 }
 
-Boolean AutoSetParameterUnits(TUnitCheck& c) {
-  UnitCheckEntry& a = c.A();
-  UnitCheckEntry& b = c.B();
+// When exactly one of the two operands has no units: its text and the
+// simplified units of the other ("" when there is nothing to give).
+Boolean UnitsToGive(TUnitCheck& c, std::string& name, std::string& units) {
+  const UnitCheckEntry& a = c.A();
+  const UnitCheckEntry& b = c.B();
   if (a.Units.empty() == b.Units.empty()) return false;
-  UnitCheckEntry& bare = a.Units.empty() ? a : b;
-  const UnitCheckEntry& other = a.Units.empty() ? b : a;
-  ParRec* p = FunctionVariableNamed(c.FunctionNo, bare.OperandText);
+  name = a.Units.empty() ? a.OperandText : b.OperandText;
+  units = SimplifyUnitString(a.Units.empty() ? b.Units : a.Units);
+  return !units.empty() && units != "-";
+}
+
+Boolean AutoSetVariableUnits(TUnitCheck& c) {
+  std::string name, units;
+  if (!UnitsToGive(c, name, units)) return false;
+  VariableRec* var = CurrentBlock ? BlockVariableAt(CurrentBlock, FindVariable(name)) : nullptr;
+  if (!var || !(var->AutoSetUnits || var->Units.empty())) return false;
+  var->Units = units;
+  var->AutoSetUnits = true;
+  return true;
+}
+
+Boolean AutoSetParameterUnits(TUnitCheck& c) {
+  std::string name, units;
+  if (!UnitsToGive(c, name, units)) return false;
+  ParRec* p = FunctionVariableNamed(c.FunctionNo, name);
   if (!p) return false;
-  const std::string s = SimplifyUnitString(other.Units);
-  if (s.empty() || s == "-") return false;
-  p->Units = s;
+  p->Units = units;
   p->AutoSetUnits = true;
   return true;
 }

@@ -189,33 +189,22 @@ void PushNamedConstant(TUnitCheck& c, Integer k) {
 
 // ---- operators --------------------------------------------------------------------------------
 
-void Add(TUnitCheck& c) {
+// Add, subtract and equals: the values combine and the units must agree.
+void SumOrEquals(TUnitCheck& c, Integer op) {
   if (!c.Pop()) return;
   UnitCheckEntry& l = c.A();
   const UnitCheckEntry& r = c.B();
-  l.Value += r.Value;
-  CheckSameUnits(c, 5);
-  if (ErrorNo == 0) l.OperandText += "+" + r.OperandText;
-}
-
-void Subtract(TUnitCheck& c) {
-  if (!c.Pop()) return;
-  UnitCheckEntry& l = c.A();
-  const UnitCheckEntry& r = c.B();
-  l.Value -= r.Value;
-  const std::string u = ShortUpper(l.Units);
-  if (u == "C" || u == "F") c.TempDifferenceSeen = true;
-  CheckSameUnits(c, 6);
-  if (ErrorNo == 0) l.OperandText += "-" + r.OperandText;
-}
-
-void Equals(TUnitCheck& c) {
-  if (!c.Pop()) return;
-  UnitCheckEntry& l = c.A();
-  const UnitCheckEntry& r = c.B();
-  l.Value -= r.Value;
-  CheckSameUnits(c, 7);
-  if (ErrorNo == 0) l.OperandText = ParenthesizeIfOperator(l.OperandText + "=" + r.OperandText);
+  l.Value = op == 5 ? l.Value + r.Value : l.Value - r.Value;
+  if (op == 6) {
+    const std::string u = ShortUpper(l.Units);
+    if (u == "C" || u == "F") c.TempDifferenceSeen = true;
+  }
+  CheckSameUnits(c, op);
+  if (ErrorNo != 0) return;
+  if (op == 7)
+    l.OperandText = ParenthesizeIfOperator(l.OperandText + "=" + r.OperandText);
+  else
+    l.OperandText += (op == 5 ? "+" : "-") + r.OperandText;
 }
 
 void Relation(TUnitCheck& c) {
@@ -317,9 +306,11 @@ void ApplyOperator(TUnitCheck& c, Integer e) {
   c.RightUnits = c.Top >= 1 ? c.S[c.Top].Units : std::string();
   c.LeftUnits = c.Top >= 2 ? c.S[c.Top - 1].Units : std::string();
   switch (e) {
-    case 5: Add(c); return;
-    case 6: Subtract(c); return;
-    case 7: Equals(c); return;
+    case 5:
+    case 6:
+    case 7:
+      SumOrEquals(c, e);
+      return;
     case 8: Multiply(c); return;
     case 9: Divide(c); return;
     case 10:
