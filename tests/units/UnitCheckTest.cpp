@@ -312,3 +312,67 @@ TEST_F(UserFunctionRuleTest, ParametersAreCheckedAgainstTheirDeclaredUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// y = Sub(x) with SubProgram Sub(a: b) built by hand.
+class SubprogramRuleTest : public UnitCheckTest {
+ protected:
+  void SetUp() override {
+    UnitCheckTest::SetUp();
+    sub_ = new BlockRec;
+    sub_->Name = "Sub";
+    sub_->isSubProgram = true;
+    for (const char* n : {"a", "b"}) {
+      VariableRec* v = new VariableRec;
+      v->Name = n;
+      sub_->Variable[++sub_->NVars] = v;
+    }
+    sub_->NIns = 1;
+    sub_->NOuts = 1;
+    sub_->VarNoIns[1] = 1;
+    sub_->VarNoOuts[1] = 2;
+    BlockList.push_back(sub_);
+    e_ = CompileOneLine("y = x + 0");
+    ASSERT_NE(e_, nullptr);
+    e_->PolArray = {CodeVariable, FindVariable("y"), CodeVariable, FindVariable("x"), CodeConstant, 253, 7};
+    e_->NPols = 7;
+    e_->ConArray = {1};
+    e_->ConUnitsArray = {0};
+    e_->NCons = 1;
+    e_->CallBlockNo = static_cast<Integer>(BlockList.size()) - 1;
+  }
+  void TearDown() override {
+    BlockList.pop_back();
+    delete sub_;
+    UnitCheckTest::TearDown();
+  }
+  Integer CheckWith(const char* a, const char* x, const char* b = "kg", const char* y = "kg") {
+    sub_->Variable[1]->Units = a;
+    sub_->Variable[2]->Units = b;
+    MainVariable("x")->Units = x;
+    MainVariable("y")->Units = y;
+    ClearErrorState();
+    CheckEquationUnits(*e_, 0, 0, false);
+    return ErrorNo;
+  }
+  BlockRec* sub_ = nullptr;
+  EquationRecHndl e_ = nullptr;
+};
+
+TEST_F(SubprogramRuleTest, InputsAndOutputsAreCheckedInTheCalledBlock) {
+  EXPECT_EQ(CheckWith("m", "m"), 0) << Text();
+  EXPECT_EQ(CheckWith("ANY", "s"), 0) << Text();
+  ASSERT_EQ(CheckWith("m", "ft"), 100);
+  EXPECT_EQ(Text(), "The units of parameter a in SubProgram Sub [m] and the units provided to this SubProgram [ft] "
+                    "differ by a factor of 0.3048.");
+  ASSERT_EQ(CheckWith("m", "s"), 100);
+  EXPECT_EQ(Text(), "The units of parameter a in SubProgram Sub are m but the units provided in the calling program are s.");
+  ASSERT_EQ(CheckWith("", "s"), 100);
+  EXPECT_EQ(Text(), "Units are not specified for parameter a in SubProgram Sub but the units provided in the calling program are s");
+  ASSERT_EQ(CheckWith("m", "m", "kg", "J"), 100);
+  EXPECT_NE(Text().find("parameter b in SubProgram Sub"), std::string::npos) << Text();
+  EXPECT_EQ(CurrentBlock, MainBlock);
+}
+
+}  // namespace
