@@ -531,11 +531,8 @@ void TableFunction(TUnitCheck& c, Integer code) {
   switch (code) {
     case CodeInterpolate: {
       // member, table, column A, column B, flag, value
-      if (c.Top < 6) {
-        SetError(9);
-        return;
-      }
-      const Integer base = c.Top - 5;
+      const Integer base = MemberEntry(c, 5);
+      if (base == 0) return;
       LookupFileRec* f = CheckedTable(c.S[base + 1]);
       if (!f) {
         c.EndAtOnce = true;
@@ -571,11 +568,9 @@ void TableFunction(TUnitCheck& c, Integer code) {
       return;
     }
     case CodeLookup: {
-      if (c.Top < 4) {
-        SetError(9);
-        return;
-      }
-      const Integer base = c.Top - 3;
+      // member, table, row, column, column-is-text flag
+      const Integer base = MemberEntry(c, 4);
+      if (base == 0) return;
       UnitCheckEntry& m = c.S[base];
       LookupFileRec* f = CheckedTable(c.S[base + 1]);
       if (!f) {
@@ -591,7 +586,7 @@ void TableFunction(TUnitCheck& c, Integer code) {
         m.OperandText = "Lookup()";
         m.IsConstant = false;
         Extended col = c.S[base + 3].Value;
-        if (col > 32766) col = ColumnNumberFromString(RoundIndex(col), f, f->RefNo);
+        if (c.S[base + 4].Value > 0.5L) col = ColumnNumberFromString(RoundIndex(col), f, f->RefNo);
         if (std::fabs(col - RoundValue(col)) <= 1E-6L) {
           ColumnEntryUnits(m, ColumnUnits(f, RoundIndex(col)), RoundIndex(col));
         } else {
@@ -604,12 +599,10 @@ void TableFunction(TUnitCheck& c, Integer code) {
     }
     case CodeLookupCol:
     case CodeLookupRow: {
-      if (c.Top < 3) {
-        SetError(9);
-        return;
-      }
-      const Integer base = c.Top - 2;
-      if (!CheckedTable(c.S[base])) {
+      // member, table, row (or column and its flag), value
+      const Integer base = MemberEntry(c, code == CodeLookupCol ? 3 : 4);
+      if (base == 0) return;
+      if (!CheckedTable(c.S[base + 1])) {
         if (ErrorNo == 66) ClearErrorState();
         c.EndAtOnce = true;
         return;

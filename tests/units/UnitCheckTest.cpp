@@ -376,3 +376,63 @@ TEST_F(SubprogramRuleTest, InputsAndOutputsAreCheckedInTheCalledBlock) {
 }
 
 }  // namespace
+
+#include "tables/LookupFiles.h"
+
+namespace {
+
+// y = LOOKUP(table 1, row 2, column c) on a lookup file read by hand.
+class LookupRuleTest : public UnitCheckTest {
+ protected:
+  void SetUp() override {
+    UnitCheckTest::SetUp();
+    file_.RefNo = 1;
+    file_.NRows = 3;
+    file_.NColumns = 2;
+    first_.ColumnNo = 1;
+    first_.theColumnUnits = "m";
+    first_.next = &second_;
+    second_.ColumnNo = 2;
+    second_.theColumnUnits = "[kPa]";
+    file_.FirstColumnData = &first_;
+    held_ = LookupFileList;
+    file_.next = held_;
+    LookupFileList = &file_;
+    e_ = CompileOneLine("y = x + 0");
+    ASSERT_NE(e_, nullptr);
+  }
+  void TearDown() override {
+    LookupFileList = held_;
+    file_.FirstColumnData = nullptr;
+    file_.next = nullptr;
+    first_.next = nullptr;
+    UnitCheckTest::TearDown();
+  }
+  Integer CheckLookup(Extended table, Extended column, const char* yUnits) {
+    e_->PolArray = {CodeVariable, FindVariable("y"), CodeConstant, CodeConstant, CodeConstant,
+                    CodeConstant, CodeConstant, CodeLookup, 7};
+    e_->NPols = 9;
+    e_->ConArray = {1, table, 2, column, 0};
+    e_->ConUnitsArray = {0, 0, 0, 0, 0};
+    e_->NCons = 5;
+    MainVariable("y")->Units = yUnits;
+    ClearErrorState();
+    CheckEquationUnits(*e_, 0, 0, false);
+    return ErrorNo;
+  }
+  LookupFileRec file_;
+  ColumnDataRec first_, second_;
+  LookupFileRec* held_ = nullptr;
+  EquationRecHndl e_ = nullptr;
+};
+
+TEST_F(LookupRuleTest, TheResultHasTheUnitsOfItsColumn) {
+  EXPECT_EQ(CheckLookup(1, 2, "kPa"), 0) << Text();
+  EXPECT_EQ(CheckLookup(1, 1, "m"), 0) << Text();
+  ASSERT_EQ(CheckLookup(1, 2, "m"), 100);
+  EXPECT_EQ(Text(), "The dimensions of y [m] and Lookup() [kPa] are inconsistent.");
+  // A table that is not open ends the check with its message.
+  EXPECT_EQ(CheckLookup(9, 2, "m"), 66);
+}
+
+}  // namespace
