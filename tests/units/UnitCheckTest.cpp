@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
+#include "compiler/PostfixCode.h"
 #include "core/Messages.h"
 #include "core/PropertyTables.h"
+#include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "documents/DefaultsFile.h"
 #include "solver/Evaluator.h"
 #include "support/CompilerFixture.h"
+#include "tables/LookupFiles.h"
+#include "units/ModelUnitChecks.h"
 #include "units/UnitCheck.h"
 #include "units/UnitCheckState.h"
 #include "units/UnitConversionFactor.h"
@@ -41,6 +47,10 @@ class UnitCheckTest : public ::testing::Test {
     EquationRecHndl e = CompileOneLine(line);
     EXPECT_EQ(ErrorNo, 0) << line << ": " << GetMessageText(ErrorNo);
     if (!e) return -1;
+    return CheckAgain(e, units);
+  }
+  // Gives the variables of the main block their units and checks e again.
+  Integer CheckAgain(EquationRecHndl e, const std::map<std::string, std::string>& units) {
     for (const auto& [name, u] : units) {
       VariableRec* v = MainVariable(name);
       EXPECT_NE(v, nullptr) << name;
@@ -49,6 +59,14 @@ class UnitCheckTest : public ::testing::Test {
     ClearErrorState();
     CheckEquationUnits(*e, 0, 0, false);
     return ErrorNo;
+  }
+  // Code of a hand-built equation and the constants its -1 elements push.
+  static void SetCode(EquationRecHndl e, std::vector<Integer> code, std::vector<Extended> constants) {
+    e->NPols = static_cast<Integer>(code.size());
+    e->PolArray = std::move(code);
+    e->NCons = static_cast<Integer>(constants.size());
+    e->ConUnitsArray.assign(constants.size(), 0);
+    e->ConArray = std::move(constants);
   }
   std::string Text() { return GetMessageText(ErrorNo); }
   FormatInfoRec saved_;
@@ -174,10 +192,6 @@ TEST_F(UnitCheckTest, APropertyInputInTheWrongScaleIsReported) {
 
 }  // namespace
 
-#include "core/ServiceState.h"
-#include "documents/DefaultsFile.h"
-#include "units/ModelUnitChecks.h"
-
 namespace {
 
 class ModelUnitChecksTest : public UnitCheckTest {
@@ -236,8 +250,6 @@ TEST_F(ModelUnitChecksTest, AutomaticallySetUnitsAreNamed) {
 
 }  // namespace
 
-#include "compiler/PostfixCode.h"
-
 namespace {
 
 // y = Heat(x) built by hand: the function's result variable, then its
@@ -264,11 +276,7 @@ class UserFunctionRuleTest : public UnitCheckTest {
     ASSERT_NE(e_, nullptr);
     // The code of y = Heat(x), with the call record the compiler keeps.
     const Integer y = FindVariable("y"), x = FindVariable("x");
-    e_->PolArray = {CodeVariable, y, CodeVariable, x, CodeConstant, CodeUserFunction, 7};
-    e_->NPols = 7;
-    e_->ConArray = {Extended(Slot)};
-    e_->ConUnitsArray = {0};
-    e_->NCons = 1;
+    SetCode(e_, {CodeVariable, y, CodeVariable, x, CodeConstant, CodeUserFunction, 7}, {Extended(Slot)});
     ref_ = new FunctionRefRec;
     ref_->FuncName = "Heat";
     ref_->NActualArgs = 1;
@@ -284,11 +292,7 @@ class UserFunctionRuleTest : public UnitCheckTest {
   }
   Integer CheckWith(const char* declared, const char* given, const char* yUnits = "kJ") {
     param_->Units = declared;
-    MainVariable("x")->Units = given;
-    MainVariable("y")->Units = yUnits;
-    ClearErrorState();
-    CheckEquationUnits(*e_, 0, 0, false);
-    return ErrorNo;
+    return CheckAgain(e_, {{"x", given}, {"y", yUnits}});
   }
   FunctionRec* fn_ = nullptr;
   ParRec* result_ = nullptr;
@@ -335,11 +339,7 @@ class SubprogramRuleTest : public UnitCheckTest {
     BlockList.push_back(sub_);
     e_ = CompileOneLine("y = x + 0");
     ASSERT_NE(e_, nullptr);
-    e_->PolArray = {CodeVariable, FindVariable("y"), CodeVariable, FindVariable("x"), CodeConstant, 253, 7};
-    e_->NPols = 7;
-    e_->ConArray = {1};
-    e_->ConUnitsArray = {0};
-    e_->NCons = 1;
+    SetCode(e_, {CodeVariable, FindVariable("y"), CodeVariable, FindVariable("x"), CodeConstant, 253, 7}, {1});
     e_->CallBlockNo = static_cast<Integer>(BlockList.size()) - 1;
   }
   void TearDown() override {
@@ -350,11 +350,7 @@ class SubprogramRuleTest : public UnitCheckTest {
   Integer CheckWith(const char* a, const char* x, const char* b = "kg", const char* y = "kg") {
     sub_->Variable[1]->Units = a;
     sub_->Variable[2]->Units = b;
-    MainVariable("x")->Units = x;
-    MainVariable("y")->Units = y;
-    ClearErrorState();
-    CheckEquationUnits(*e_, 0, 0, false);
-    return ErrorNo;
+    return CheckAgain(e_, {{"x", x}, {"y", y}});
   }
   BlockRec* sub_ = nullptr;
   EquationRecHndl e_ = nullptr;
@@ -376,8 +372,6 @@ TEST_F(SubprogramRuleTest, InputsAndOutputsAreCheckedInTheCalledBlock) {
 }
 
 }  // namespace
-
-#include "tables/LookupFiles.h"
 
 namespace {
 
@@ -409,16 +403,11 @@ class LookupRuleTest : public UnitCheckTest {
     UnitCheckTest::TearDown();
   }
   Integer CheckLookup(Extended table, Extended column, const char* yUnits) {
-    e_->PolArray = {CodeVariable, FindVariable("y"), CodeConstant, CodeConstant, CodeConstant,
-                    CodeConstant, CodeConstant, CodeLookup, 7};
-    e_->NPols = 9;
-    e_->ConArray = {1, table, 2, column, 0};
-    e_->ConUnitsArray = {0, 0, 0, 0, 0};
-    e_->NCons = 5;
-    MainVariable("y")->Units = yUnits;
-    ClearErrorState();
-    CheckEquationUnits(*e_, 0, 0, false);
-    return ErrorNo;
+    SetCode(e_,
+            {CodeVariable, FindVariable("y"), CodeConstant, CodeConstant, CodeConstant, CodeConstant, CodeConstant,
+             CodeLookup, 7},
+            {1, table, 2, column, 0});
+    return CheckAgain(e_, {{"y", yUnits}});
   }
   LookupFileRec file_;
   ColumnDataRec first_, second_;

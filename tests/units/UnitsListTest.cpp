@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/Separators.h"
 #include "documents/BinaryStream.h"
+#include "documents/DefaultsFile.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "units/UnitsFileSource.h"
@@ -240,8 +241,6 @@ TEST_F(ShippedUnits, ABinaryCountTheDataCannotHoldAddsNoUnit) {
 }
 
 }  // namespace
-
-#include "documents/DefaultsFile.h"
 
 namespace {
 
