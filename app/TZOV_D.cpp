@@ -1,4 +1,6 @@
 #include "app/TZOV_D.h"
+#include "units/UnitCheck.h"
+#include "windows/SolutionActions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -152,6 +154,7 @@ bool InitializeProgramState(const std::string& preferencesFile) {
   PlatformDecimalMark = Cp1252FromQString(QLocale::system().decimalPoint());
   ReleaseScreenFontsHook = ReleaseScreenFonts;
   SettingsServices.CreateScreenFonts = CreateScreenFontsAtScreenResolution;
+  InstallUnitServices();
 
   CreateMainBlock();
   if (!StartupInitialization("")) return false;
@@ -267,7 +270,10 @@ void TZOV_D::CreateChildWindows() {
   solution->AttachTo(mdiArea_);
   solution->Hide();
   solution->OnShowWarnings = [this] { Warnings1Click(); };
-  solution->OnCheckUnits = [] { ReportNotAvailableYet("Check Units"); };
+  solution->OnCheckUnits = [this] {
+    CheckUnitsClick();
+    ClearUnitsCheck();
+  };
   WindowTable[2] = solution;
 
   editorText_ = std::make_unique<TQtEquationEditorText>(equationForm_);

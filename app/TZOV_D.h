@@ -152,6 +152,11 @@ class TZOV_D : public QMainWindow {
   // Guesses, or bounds, back to their defaults (after a question).
   void ResetGuesses1Click();
   void ResetLimits1Click();
+  // Calculate > Check Units (F8): compiles when no solution is on view and
+  // opens the Debug window on the unit problems.
+  void CheckUnitsClick();
+  // Options > Unit Conversion Info.
+  void UnitConversionInfo1Click();
   // After a calculation: the windows the model's SHOWWINDOW directives name
   // (with their tabs), and the ones HIDEWINDOW closes. holdFrontWindow is the
   // window that was in front before; it is not used.

@@ -26,6 +26,7 @@
 #include "windows/ui/TSolutionForm.h"
 #include "windows/SolutionLayout.h"
 #include "solver/SolverState.h"
+#include "units/ui/TConvertInfoDlg.h"
 
 namespace {
 
@@ -160,3 +161,27 @@ void TZOV_D::ResetLimits1Click() {
   }
   ResetLimits(0);
 }
+
+void TZOV_D::CheckUnitsClick() {
+  if (RefuseWhenBusy()) return;
+  ClearErrorState();
+  const Boolean solved = ModelSolved;
+  const Boolean compiled = CompiledModelCurrent;
+  CompiledModelCurrent = false;
+  CompileOnly = true;
+  // The check keeps the call counts of the last solve.
+  for (BlockRec* b : BlockList)
+    if (b) b->HoldNCalls = b->NCalls;
+  if (!solved) CompileIfChanged(true);
+  for (BlockRec* b : BlockList)
+    if (b) b->NCalls = b->HoldNCalls;
+  if (TEquationForm* equations = EquationForm(); equations != nullptr) equations->RestartUndo();
+  CompileOnly = false;
+  CalculationInProgress = false;
+  ModelSolved = solved;
+  CompiledModelCurrent = compiled;
+  if (ErrorNo != 0) return;
+  ReportNotAvailableYet("Debug Window");
+}
+
+void TZOV_D::UnitConversionInfo1Click() { ShowUnitConversionInfo(this); }

@@ -67,6 +67,8 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"UpdateGuesses1Click", &TZOV_D::UpdateGuesses1Click},
     {"ResetGuesses1Click", &TZOV_D::ResetGuesses1Click},
     {"ResetLimits1Click", &TZOV_D::ResetLimits1Click},
+    {"CheckUnitsClick", &TZOV_D::CheckUnitsClick},
+    {"UnitConversionInfo1Click", &TZOV_D::UnitConversionInfo1Click},
 };
 
 Handler BuiltHandler(const MenuEntry& e) {

@@ -1,6 +1,7 @@
 #include "compiler/BuiltInCalls.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -742,7 +743,12 @@ void CompileConvertCall(TNameContext& ctx) {
     String255 s;
     GetConversionFactor(from.Text, to.Text, factor, s);
     if (ErrorNo != 0) return;
-    factorText = s.str();
+    // The factor at full precision: its display text has as few as 6 digits.
+    char digits[40];
+    std::snprintf(digits, sizeof digits, "%.15LG", factor);
+    factorText = digits;
+    for (char& c : factorText)
+      if (c == '.') c = DecimalSeparator;
   }
   const std::string first = from.Known ? Decimal(from.Code) : fromArg;
   const std::string second = to.Known ? Decimal(to.Code) : toArg;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "core/ErrorState.h"
@@ -164,3 +165,10 @@ void SwapSmallInts(SmallInt& a, SmallInt& b) { std::swap(a, b); }
 Boolean IsAltKeyDown() { return Ui().AltKeyDown(); }
 Boolean IsCtrlKeyDown() { return Ui().CtrlKeyDown(); }
 Boolean IsShiftKeyDown() { return Ui().ShiftKeyDown(); }
+
+Integer RoundIndex(Extended v) {
+  Extended r = RoundValue(v);
+  if (!(r >= -2147483648.0L)) return std::numeric_limits<Integer>::min();
+  if (r > 2147483647.0L) return std::numeric_limits<Integer>::max();
+  return static_cast<Integer>(r);
+}

@@ -30,6 +30,9 @@ Extended SignOfValueExt(Extended x);
 Extended IntToExtended(Integer n);
 // The nearest integer; a half goes to the integer above (2.5 -> 3, -2.5 -> -2).
 Extended RoundValue(Extended x);
+// The nearest integer of v within the 32-bit range (NaN gives the lowest
+// integer: an index that names nothing).
+Integer RoundIndex(Extended v);
 
 // Magnitude and angle (radians) of re + i im; the angle -pi is given as +pi.
 void RectToPolar(Extended re, Extended im, Extended& magnitude, Extended& angle);

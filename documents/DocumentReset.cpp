@@ -1,4 +1,5 @@
 #include "documents/DocumentReset.h"
+#include "units/UnitsList.h"
 
 #include <algorithm>
 #include <utility>
@@ -94,6 +95,7 @@ void DisposeBlocks() {
 
 void ResetForNewDocument() {
   ResettingDocument = true;
+  SearchFromTail = false;
   if (!MainBlock) CreateMainBlock();
 
   RunHooks(DocumentResetStep::HelpMenu);

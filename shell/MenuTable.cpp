@@ -124,7 +124,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("FunctionInfo1", "Function Info", "Ctrl+Alt+F", 36, "FunctionInfo1Click", 12, N, B),
       Separator(),
       Item("UnitSystem1", "Unit System", "Ctrl+Alt+U", 37, "UnitSystem1Click", 10, N, B),
-      Item("UnitConversionInfo1", "Unit Conversion Info", "", 0, "UnitConversionInfo1Click", 5, N, B),
+      Item("UnitConversionInfo1", "Unit Conversion Info", "", 0, "UnitConversionInfo1Click", 5, Y, B),
       Item("StopCriteria1", "Stop Criteria", "Ctrl+Alt+S", 38, "StopCriteria1Click", 10, N, B),
       Item("DefaultInfo1", "Default Info", "", 39, "DefaultInfo1Click", 12, N, B),
       Item("Constants1", "Constants", "", 0, "Constants1Click", 12, N, B),
@@ -136,7 +136,7 @@ std::vector<MenuEntry> BuildTable() {
       // ---- Calculate ----
       Top("Calculate1", "&Calculate", 42, "Calculate1Click"),
       Item("ChecKFormat1", "Check/Format", "Ctrl+K", 43, "CheckFormat1Click", 10, Y, B),
-      Item("CheckUnits", "Check Units", "F8", 0, "CheckUnitsClick", 11, N, B),
+      Item("CheckUnits", "Check Units", "F8", 0, "CheckUnitsClick", 11, Y, B),
       Separator(),
       Item("Solve1", "Solve", "F2", 44, "Solve1Click", 11, Y, B),
       Item("SolveTable1", "Solve Table", "F3", 45, "SolveTable1Click", 13, N, B),

@@ -51,15 +51,6 @@ constexpr Integer WindowLookup = 6, WindowParametric = 4, WindowArrays = 8, Wind
 
 // ---- small helpers -------------------------------------------------------------------
 
-// The nearest integer of v within the 32-bit range (NaN gives the lowest
-// integer: an index that names nothing).
-Integer RoundIndex(Extended v) {
-  Extended r = RoundValue(v);
-  if (!(r >= -2147483648.0L)) return std::numeric_limits<Integer>::min();
-  if (r > 2147483647.0L) return std::numeric_limits<Integer>::max();
-  return static_cast<Integer>(r);
-}
-
 Boolean IsPoolIndex(Integer n) { return n >= 1 && n <= StringPoolCount(); }
 
 std::string LowerCaseText(std::string_view s) {

@@ -7,6 +7,8 @@
 #include "core/Globals.h"
 #include "core/Types.h"
 
+#include <string>
+
 // Checks the units of one equation (funcNo 0 for a block equation) and leaves
 // the result in its UnitsOK (0 consistent, above 0 a problem); ErrorNo 0 when
 // consistent, else the problem's message. Without an installed checker:
@@ -17,3 +19,22 @@ using UnitCheckHandler = void (*)(EquationRec& equation, Integer helpContext, In
 void InstallUnitChecker(UnitCheckHandler handler);
 // A checker is installed.
 Boolean UnitCheckAvailable();
+
+// The check itself: walks the equation's code with a stack of operand units
+// and leaves the first inconsistency in the error state (0 when none, or
+// when the equation is not checked). helpContext is attached to the unit
+// messages; suggestFix lets a factor mismatch rewrite the equation's line
+// with a CONVERT. Does not store UnitsOK.
+void CheckEquationUnits(EquationRec& equation, Integer helpContext, Integer funcNo, Boolean suggestFix);
+
+// A compound unit string in canonical form: (kJ/kg)*(kg) -> "kJ", kg/kg -> "-".
+std::string SimplifyUnitString(const std::string& units);
+
+// Rewrites line lineNo (from 1) of the Equations window: the first
+// occurrence of textB becomes "(textB)*convert(unitsB,unitsA)", or, without
+// one, that of textA "(textA)*convert(unitsA,unitsB)".
+void InsertConvertInEquation(Integer lineNo, const std::string& textA, const std::string& textB,
+                             const std::string& unitsA, const std::string& unitsB);
+
+// Installs the units list loader, CONVERT's factors and the unit checker.
+void InstallUnitServices();

@@ -1,42 +1,37 @@
-// The factor between two unit strings, and the units list it is computed
-// from. Until the units file is read into UnitsList and unit strings are
-// parsed term by term, a unit string is looked up whole: a text that is not
-// a unit of the list is reported as not recognized (346, or 347 when it holds
-// "*"), so nothing is converted on a guess.
+// Unit strings: a text such as kJ/kg-K, ft^3/min or (m/s)^2 read against the
+// units list into a factor to SI and dimensions, and the conversion factor
+// between two unit strings with a check that their dimensions agree.
 #pragma once
 
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/Types.h"
+#include "units/UnitsList.h"
 
-// Exponents of the nine base dimensions, indexed 1..9: L M T D A C N $ I.
-// Index 5 (angle) counts as dimensionless when two units are compared.
-struct UnitDims {
-  Extended Item[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-  Extended& operator[](int i) { return Item[i - 1]; }
-  const Extended& operator[](int i) const { return Item[i - 1]; }
-};
+// The parser's own minus sign inside unit texts.
+inline constexpr char UnitMinusChar = '\xC0';
 
-// One unit: value in SI = value in this unit times Factor.
-struct UnitDefRec {
-  ShortString<40> Name;   // as written in the units file, case kept
-  Extended Factor = 1;
-  UnitDims Dims;
-  ShortString<40> Group;  // kind of quantity, as in the group line
-};
-
-// The units known, in file order; empty until a units list is loaded (tests
-// fill it directly).
-extern std::vector<UnitDefRec> UnitsList;
-// Look-ups start from the tail of UnitsList; GetConversionFactor flips it
-// when the first comparison of dimensions fails.
-extern Boolean SearchFromTail;
+// Factor to SI of the whole string (its first 30 characters after comments
+// are removed); its dimensions go to dims. Errors go to the error state, and
+// factor and dimensions then mean nothing.
+Extended ParseUnitString(std::string_view text, UnitDims& dims);
 
 // factor: a value in fromUnits times factor is the value in toUnits;
 // factorText its text. Does nothing while an error is set. Enclosing "[...]"
-// and quotes are removed (343 on unmatched quotes); a unit not in the list is
-// 346/347 (help 182); dimensions that differ are 352 (help 181) with factor 1
-// and text "1".
+// and quotes are removed (343 on unmatched quotes); dimensions that still
+// differ after the search direction was flipped are 352 (help 181) with
+// factor 1 and text "1".
 void GetConversionFactor(std::string_view fromUnits, std::string_view toUnits, Extended& factor,
                          String255& factorText);
+
+// Dimensions agree at every index but 5 (angles).
+Boolean SameDimensions(const UnitDims& a, const UnitDims& b);
+// "(L-M/T^2)", "()" for none, "(/L)".
+std::string FormatDimensions(const UnitDims& dims);
+// 1000 -> "1000", 0.3048 -> "0.3048", 3600000 -> "3.6E06".
+std::string FormatFactor(Extended x);
+// Every "*" but the first and last character becomes "-", except ")*(".
+void StarToDash(std::string& text);
+// Without an enclosing "[" ... "]".
+std::string StripUnitBrackets(std::string_view text);

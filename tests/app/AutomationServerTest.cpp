@@ -545,6 +545,23 @@ TEST_F(AutomationProgram, RunSolvesAModelWithFunctionsAndProcedures) {
   ASSERT_TRUE(zov.waitForFinished(30000));
 }
 
+TEST_F(AutomationProgram, RunConvertsUnitsWithTheShippedUnitsFile) {
+  temp.MakeFolder("models");
+  WriteThreeDecimalDocument(temp.Path("models/convert.zov"),
+                            "Len = 12\r\nMeters = Len*convert(ft, m)\r\nMp = convert(psi, kPa)\r\n");
+  if (HasFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/convert.zov"))});
+  EXPECT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  const std::string solution = temp.Read("models/convert.txt");
+  EXPECT_NEAR(SolutionValue(solution, "Meters"), 3.658, 1e-9) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "Mp"), 6.895, 1e-9) << solution;
+}
+
 // In-process: the main window, headless, with its server (which it owns).
 class AutomationServer : public ::testing::Test {
  protected:

@@ -315,8 +315,8 @@ TEST_F(BuiltInCallsTest, LookupWithTwoOrThreeArgumentsPassesTheCountCheck) {
 // ---- units, variables and random numbers ------------------------------------------------------
 
 TEST_F(BuiltInCallsTest, ConvertGetsItsFactorAndUnitCodesAtCompileTime) {
-  AddUnit("kJ/kg", 1000, {{1, 2}, {3, -2}}, "Specific energy ");
-  AddUnit("Btu/lbm", 2326, {{1, 2}, {3, -2}}, "Specific energy ");
+  AddUnit("Btu", 1055.05585262L, {{1, 2}, {2, 1}, {3, -2}});
+  AddUnit("lbm", 0.45359237L, {{2, 1}});
   AddUnit("kJ", 1000, {{1, 2}, {2, 1}, {3, -2}});
   AddUnit("J", 1, {{1, 2}, {2, 1}, {3, -2}});
   AddUnit("m", 1, {{1, 1}});
@@ -325,7 +325,7 @@ TEST_F(BuiltInCallsTest, ConvertGetsItsFactorAndUnitCodesAtCompileTime) {
   Outcome o = Resolve("CONVERT('kJ/kg','Btu/lbm')");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   const Integer c1 = UnitCodeBase + InternString("kJ/kg"), c2 = UnitCodeBase + InternString("Btu/lbm");
-  EXPECT_EQ(CallOf(o), Byte(201) + "(0.429922614," + Num(c1) + "," + Num(c2) + ")");
+  EXPECT_EQ(CallOf(o), Byte(201) + "(0.429922613929493," + Num(c1) + "," + Num(c2) + ")");
 
   ClearErrorState();
   o = Resolve("CONVERT(kJ,J)");
@@ -344,7 +344,7 @@ TEST_F(BuiltInCallsTest, ConvertGetsItsFactorAndUnitCodesAtCompileTime) {
   ClearErrorState();
   o = Resolve("CONVERT(kJ,furlong)");
   EXPECT_EQ(ErrorNo, 346);
-  EXPECT_EQ(ErrorArgs[1].str(), "furlong");
+  EXPECT_EQ(ErrorArgs[1].str(), "FURLONG");
   EXPECT_EQ(ErrorHelpContext, 182);
 }
 

@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "compiler/CompilerState.h"
+#include "compiler/EditorText.h"
+#include "compiler/PostfixCode.h"
+#include "core/Messages.h"
+#include "core/PropertyTables.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "documents/DefaultsFile.h"
+#include "solver/Evaluator.h"
+#include "support/CompilerFixture.h"
+#include "tables/LookupFiles.h"
+#include "units/ModelUnitChecks.h"
+#include "units/UnitCheck.h"
+#include "units/UnitCheckState.h"
+#include "units/UnitConversionFactor.h"
+#include "units/UnitsFixture.h"
+
+namespace {
+
+class UnitCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartCompilerModel();
+    BuildPropertyTables();
+    CompilePassNo = 2;
+    CreateStringPool();
+    LoadShippedUnits();
+    saved_ = ActiveFormatInfo;
+    savedUnits_ = ActiveUnitInfo;
+    ActiveFormatInfo.DoAutoSetUnits = false;
+    ActiveUnitInfo = UnitInfoRec();
+  }
+  void TearDown() override {
+    ActiveFormatInfo = saved_;
+    ActiveUnitInfo = savedUnits_;
+    FreeUnitsList();
+    EndCompilerModel();
+  }
+  // Compiles the line, gives the variables their units and checks it.
+  Integer Check(const std::string& line, const std::map<std::string, std::string>& units) {
+    EquationRecHndl e = CompileOneLine(line);
+    EXPECT_EQ(ErrorNo, 0) << line << ": " << GetMessageText(ErrorNo);
+    if (!e) return -1;
+    return CheckAgain(e, units);
+  }
+  // Gives the variables of the main block their units and checks e again.
+  Integer CheckAgain(EquationRecHndl e, const std::map<std::string, std::string>& units) {
+    for (const auto& [name, u] : units) {
+      VariableRec* v = MainVariable(name);
+      EXPECT_NE(v, nullptr) << name;
+      if (v) v->Units = u;
+    }
+    ClearErrorState();
+    CheckEquationUnits(*e, 0, 0, false);
+    return ErrorNo;
+  }
+  // Code of a hand-built equation and the constants its -1 elements push.
+  static void SetCode(EquationRecHndl e, std::vector<Integer> code, std::vector<Extended> constants) {
+    e->NPols = static_cast<Integer>(code.size());
+    e->PolArray = std::move(code);
+    e->NCons = static_cast<Integer>(constants.size());
+    e->ConUnitsArray.assign(constants.size(), 0);
+    e->ConArray = std::move(constants);
+  }
+  std::string Text() { return GetMessageText(ErrorNo); }
+  FormatInfoRec saved_;
+  UnitInfoRec savedUnits_;
+};
+
+TEST_F(UnitCheckTest, ConstantsVariablesAndFactors) {
+  EXPECT_EQ(Check("x = 3", {{"x", "m"}}), 0);
+  ASSERT_EQ(Check("x1 = 3 [ft]", {{"x1", "m"}}), 100);
+  EXPECT_EQ(Text(), "The units of x1 [m] and 3 [ft] differ by a factor of 3.281.");
+  EXPECT_EQ(Check("a = b + c", {{"a", "m"}, {"b", "m"}, {"c", "m"}}), 0);
+  EXPECT_EQ(Check("a2 = b2 + 0", {{"a2", "m"}, {"b2", "m"}}), 0);
+  EXPECT_EQ(Check("p = q * r", {{"p", "N-m"}, {"q", "N"}, {"r", "m"}}), 0);
+  EXPECT_EQ(Check("w = u / s", {{"w", "m/s"}, {"u", "m"}, {"s", "s"}}), 0);
+  EXPECT_EQ(Check("ar = le^2", {{"ar", "m^2"}, {"le", "m"}}), 0);
+  EXPECT_EQ(Check("x3 = x4^(2^2)", {{"x3", "m^4"}, {"x4", "m"}}), 0);  // the exponent reads 4, not 0.25
+}
+
+TEST_F(UnitCheckTest, DimensionsAutomaticUnitsAndAny) {
+  ASSERT_EQ(Check("x = y", {{"x", "m"}}), 100);
+  EXPECT_EQ(Text(), "The dimensions of x [m] and y [dim] are inconsistent.");
+  EXPECT_EQ(MainVariable("y")->Units.str(), "");
+
+  ActiveFormatInfo.DoAutoSetUnits = true;
+  EXPECT_EQ(Check("x5 = y5", {{"x5", "kJ/kg"}}), 0);
+  EXPECT_EQ(MainVariable("y5")->Units.str(), "kJ/kg");
+  EXPECT_TRUE(MainVariable("y5")->AutoSetUnits);
+  ActiveFormatInfo.DoAutoSetUnits = false;
+
+  EXPECT_EQ(Check("x6 = y6", {{"x6", "m"}, {"y6", "any"}}), 0);
+  EXPECT_EQ(Check("many = y7", {{"many", "m"}, {"y7", "s"}}), 0);
+}
+
+TEST_F(UnitCheckTest, TemperatureScalesAndExponents) {
+  ASSERT_EQ(Check("r = T1/T3", {{"T1", "C"}, {"T3", "C"}}), 640);
+  EXPECT_EQ(ErrorArgs[1].str(), "C");
+  EXPECT_EQ(Check("r2 = (T4-T5)/T6", {{"T4", "C"}, {"T5", "C"}, {"T6", "C"}}), 0);
+  ASSERT_EQ(Check("d = Ta - Tb", {{"d", "K"}, {"Ta", "K"}, {"Tb", "C"}}), 100);
+  EXPECT_NE(Text().find("both K and C temperature scales"), std::string::npos);
+  ASSERT_EQ(Check("x = y^z", {{"x", "m"}, {"y", "m"}, {"z", "m"}}), 100);
+  EXPECT_EQ(Text(), "The exponent has units of m but it should be [dimensionless].");
+  EXPECT_EQ(Check("x8 = y8^z8", {{"x8", "m"}, {"y8", "m"}, {"z8", "dim"}}), 0);
+}
+
+TEST_F(UnitCheckTest, FunctionArguments) {
+  ASSERT_EQ(Check("s1 = sin(a1)", {{"a1", "rad"}}), 100);
+  EXPECT_EQ(ErrorHelpContext, 182);
+  EXPECT_EQ(Text(), "The  argument of sin should be [deg] but its units are [rad].");
+  EXPECT_EQ(Check("s2 = sin(a2)", {{"a2", "deg"}}), 0);
+  ASSERT_EQ(Check("s3 = sin(a3)", {{"a3", "m"}}), 100);
+  EXPECT_EQ(ErrorHelpContext, 259);
+  ASSERT_EQ(Check("e1 = exp(b1)", {{"b1", "m"}}), 100);
+  EXPECT_EQ(Text(), "The  argument of Exp should be [dim] but its units are [m].");
+  ASSERT_EQ(Check("e2 = exp(b2)", {{"b2", "%"}}), 100);
+  EXPECT_NE(Text().find("differ by a factor"), std::string::npos);
+  EXPECT_EQ(Check("m1 = min(c1, c2)", {{"m1", "m"}, {"c1", "m"}, {"c2", "m"}}), 0);
+  ASSERT_EQ(Check("m2 = max(c3, c4)", {{"m2", "m"}, {"c3", "m"}, {"c4", "s"}}), 468);
+}
+
+TEST_F(UnitCheckTest, ConvertOfTemperatureScalesIsReportedWithTheWarningText) {
+  ASSERT_EQ(Check("x = convert(C, F)*T", {{"x", "F"}, {"T", "C"}}), 326);
+  EXPECT_EQ(ErrorText.str(), GetMessageText(499).substr(0, 255));
+  EXPECT_EQ(Check("y = convert(R, K)*U", {{"y", "K"}, {"U", "R"}}), 0);
+  EXPECT_EQ(Check("z = convert(ft, m)*L", {{"z", "m"}, {"L", "ft"}}), 0);
+}
+
+TEST_F(UnitCheckTest, SimplifiedUnitsAndParentheses) {
+  EXPECT_EQ(SimplifyUnitString("(kJ/kg)*(kg)"), "kJ");
+  EXPECT_EQ(SimplifyUnitString("kg/kg"), "-");
+  EXPECT_EQ(SimplifyUnitString("m^2/m"), "m");
+  EXPECT_EQ(DropRedundantParentheses("(a/b)/(c)"), "(a/b)/(c)");
+  EXPECT_EQ(DropRedundantParentheses("((a))-b"), "(a)-b");
+}
+
+TEST_F(UnitCheckTest, AFactorMismatchCanInsertAConvert) {
+  TMemoryEditorText editor("x = y\r");
+  SetEquationEditor(&editor);
+  EquationRecHndl e = CompileOneLine("x = y", 1);
+  MainVariable("x")->Units = "m";
+  MainVariable("y")->Units = "ft";
+  ClearErrorState();
+  CheckEquationUnits(*e, 0, 0, true);
+  EXPECT_EQ(ErrorNo, 100);
+  EXPECT_EQ(editor.GetLine(0), "x = (y)*convert(ft,m)");
+  SetEquationEditor(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnitCheckTest, PropertyResultsFollowTheUnitSystem) {
+  struct Case {
+    UnitType units;
+    SpecificType specific;
+    const char* text;
+  };
+  const Case cases[] = {{UnitType::SI, SpecificType::Mass, "kJ/kg"},
+                        {UnitType::SI, SpecificType::Molar, "kJ/kmol"},
+                        {UnitType::Eng, SpecificType::Mass, "Btu/lb_m"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EndCompilerModel();
+    StartCompilerModel();
+    BuildPropertyTables();
+    CompilePassNo = 2;
+    ActiveUnitInfo.Units = c.units;
+    ActiveUnitInfo.Specific = c.specific;
+    ActiveUnitInfo.TUnits = TUnitType::KR;
+    const char* t = c.units == UnitType::SI ? "K" : "R";
+    EXPECT_EQ(Check("h = Enthalpy(Air, T=T1)", {{"h", c.text}, {"T1", t}}), 0) << Text();
+    ASSERT_EQ(Check("h2 = Enthalpy(Air, T=T2)", {{"h2", "J"}, {"T2", t}}), 100);
+    EXPECT_NE(Text().find(std::string("[") + c.text + "]"), std::string::npos) << Text();
+  }
+}
+
+TEST_F(UnitCheckTest, APropertyInputInTheWrongScaleIsReported) {
+  ActiveUnitInfo.TUnits = TUnitType::CF;
+  ASSERT_EQ(Check("h = Enthalpy(Air, T=T1)", {{"h", "kJ/kg"}, {"T1", "K"}}), 100);
+  EXPECT_EQ(Text(), "Enthalpy expects a temperature input with units of [C] but the units are [K].");
+  EXPECT_EQ(Check("h3 = Enthalpy(Air, T=T3)", {{"h3", "kJ/kg"}, {"T3", "C"}}), 0) << Text();
+}
+
+}  // namespace
+
+namespace {
+
+class ModelUnitChecksTest : public UnitCheckTest {
+ protected:
+  void SetUp() override {
+    UnitCheckTest::SetUp();
+    InstallUnitServices();
+    ActiveFormatInfo.AutoCheckUnits = true;
+    ModelSolved = true;
+  }
+  void TearDown() override {
+    ModelSolved = false;
+    ConversionFactorSource = nullptr;
+    InstallUnitChecker(nullptr);
+    SettingsServices.LoadUnitsFile = nullptr;
+    UnitCheckTest::TearDown();
+  }
+};
+
+TEST_F(ModelUnitChecksTest, AProblemAnywhereInTheModelIsFound) {
+  CompileOneLine("a = b + c", 1);
+  EquationRecHndl bad = CompileOneLine("x = y", 2);
+  for (auto [n, u] : {std::pair{"a", "m"}, {"b", "m"}, {"c", "m"}, {"x", "m"}, {"y", "ft"}})
+    MainVariable(n)->Units = u;
+  EXPECT_TRUE(HasUnitErrors());
+  EXPECT_GT(bad->UnitsOK, 0);
+  EXPECT_EQ(ErrorNo, 0);
+
+  MainVariable("y")->Units = "m";
+  EXPECT_FALSE(HasUnitErrors());
+  EXPECT_EQ(bad->UnitsOK, 0);
+
+  // Nothing is checked without a solution, or with the check off.
+  MainVariable("y")->Units = "ft";
+  ModelSolved = false;
+  EXPECT_FALSE(HasUnitErrors());
+  ModelSolved = true;
+  ActiveFormatInfo.AutoCheckUnits = false;
+  EXPECT_FALSE(HasUnitErrors());
+}
+
+TEST_F(ModelUnitChecksTest, AutomaticallySetUnitsAreNamed) {
+  CompileOneLine("x = y", 1);
+  MainVariable("x")->Units = "m";
+  std::string text = "old";
+  EXPECT_FALSE(HasAutoSetUnits(text, 120));
+  EXPECT_EQ(text, "");
+  ActiveFormatInfo.DoAutoSetUnits = true;
+  EXPECT_FALSE(HasUnitErrors());
+  EXPECT_EQ(MainVariable("y")->Units.str(), "m");
+  ASSERT_TRUE(HasAutoSetUnits(text, 120));
+  EXPECT_EQ(text, "Check the units for: y ");
+  ASSERT_TRUE(HasAutoSetUnits(text, 12));
+  EXPECT_EQ(text, "Check the un");
+}
+
+}  // namespace
+
+namespace {
+
+// y = Heat(x) built by hand: the function's result variable, then its
+// parameter T with declared units.
+class UserFunctionRuleTest : public UnitCheckTest {
+ protected:
+  static constexpr Integer Slot = 3;
+  void SetUp() override {
+    UnitCheckTest::SetUp();
+    fn_ = new FunctionRec;
+    fn_->Name = "Heat";
+    fn_->UCName = "HEAT";
+    fn_->NIns = 1;
+    fn_->DoCheckUnits = true;
+    result_ = new ParRec;
+    result_->Name = "Heat";
+    result_->Units = "kJ";
+    param_ = new ParRec;
+    param_->Name = "T";
+    result_->next = param_;
+    fn_->FirstParHndl = result_;
+    FunctionTable[Slot] = fn_;
+    e_ = CompileOneLine("y = x + 0");
+    ASSERT_NE(e_, nullptr);
+    // The code of y = Heat(x), with the call record the compiler keeps.
+    const Integer y = FindVariable("y"), x = FindVariable("x");
+    SetCode(e_, {CodeVariable, y, CodeVariable, x, CodeConstant, CodeUserFunction, 7}, {Extended(Slot)});
+    ref_ = new FunctionRefRec;
+    ref_->FuncName = "Heat";
+    ref_->NActualArgs = 1;
+    ref_->ArgCount[1] = 1;
+    e_->FirstFuncRefHndl = ref_;
+  }
+  void TearDown() override {
+    e_->FirstFuncRefHndl = nullptr;
+    delete ref_;
+    FunctionTable[Slot] = nullptr;
+    delete fn_;
+    UnitCheckTest::TearDown();
+  }
+  Integer CheckWith(const char* declared, const char* given, const char* yUnits = "kJ") {
+    param_->Units = declared;
+    return CheckAgain(e_, {{"x", given}, {"y", yUnits}});
+  }
+  FunctionRec* fn_ = nullptr;
+  ParRec* result_ = nullptr;
+  ParRec* param_ = nullptr;
+  FunctionRefRec* ref_ = nullptr;
+  EquationRecHndl e_ = nullptr;
+};
+
+TEST_F(UserFunctionRuleTest, ParametersAreCheckedAgainstTheirDeclaredUnits) {
+  EXPECT_EQ(CheckWith("C", "C"), 0) << Text();
+  EXPECT_EQ(CheckWith("ANY", "m"), 0) << Text();
+  ASSERT_EQ(CheckWith("C", "K"), 465);
+  EXPECT_EQ(Text(), "Heat expects a temperature input with units of [C] but the units are [K].");
+  ASSERT_EQ(CheckWith("C", "m"), 100);
+  EXPECT_EQ(Text(), "The units of parameter T in Function Heat are C but the units provided in the calling program are m.");
+  ASSERT_EQ(CheckWith("m", "ft"), 100);
+  EXPECT_NE(Text().find("differ by a factor of 0.3048"), std::string::npos) << Text();
+  // The result takes the units of the function's result variable.
+  ASSERT_EQ(CheckWith("C", "C", "J"), 100);
+  EXPECT_NE(Text().find("Heat [kJ]"), std::string::npos) << Text();
+}
+
+}  // namespace
+
+namespace {
+
+// y = Sub(x) with SubProgram Sub(a: b) built by hand.
+class SubprogramRuleTest : public UnitCheckTest {
+ protected:
+  void SetUp() override {
+    UnitCheckTest::SetUp();
+    sub_ = new BlockRec;
+    sub_->Name = "Sub";
+    sub_->isSubProgram = true;
+    for (const char* n : {"a", "b"}) {
+      VariableRec* v = new VariableRec;
+      v->Name = n;
+      sub_->Variable[++sub_->NVars] = v;
+    }
+    sub_->NIns = 1;
+    sub_->NOuts = 1;
+    sub_->VarNoIns[1] = 1;
+    sub_->VarNoOuts[1] = 2;
+    BlockList.push_back(sub_);
+    e_ = CompileOneLine("y = x + 0");
+    ASSERT_NE(e_, nullptr);
+    SetCode(e_, {CodeVariable, FindVariable("y"), CodeVariable, FindVariable("x"), CodeConstant, 253, 7}, {1});
+    e_->CallBlockNo = static_cast<Integer>(BlockList.size()) - 1;
+  }
+  void TearDown() override {
+    BlockList.pop_back();
+    delete sub_;
+    UnitCheckTest::TearDown();
+  }
+  Integer CheckWith(const char* a, const char* x, const char* b = "kg", const char* y = "kg") {
+    sub_->Variable[1]->Units = a;
+    sub_->Variable[2]->Units = b;
+    return CheckAgain(e_, {{"x", x}, {"y", y}});
+  }
+  BlockRec* sub_ = nullptr;
+  EquationRecHndl e_ = nullptr;
+};
+
+TEST_F(SubprogramRuleTest, InputsAndOutputsAreCheckedInTheCalledBlock) {
+  EXPECT_EQ(CheckWith("m", "m"), 0) << Text();
+  EXPECT_EQ(CheckWith("ANY", "s"), 0) << Text();
+  ASSERT_EQ(CheckWith("m", "ft"), 100);
+  EXPECT_EQ(Text(), "The units of parameter a in SubProgram Sub [m] and the units provided to this SubProgram [ft] "
+                    "differ by a factor of 0.3048.");
+  ASSERT_EQ(CheckWith("m", "s"), 100);
+  EXPECT_EQ(Text(), "The units of parameter a in SubProgram Sub are m but the units provided in the calling program are s.");
+  ASSERT_EQ(CheckWith("", "s"), 100);
+  EXPECT_EQ(Text(), "Units are not specified for parameter a in SubProgram Sub but the units provided in the calling program are s");
+  ASSERT_EQ(CheckWith("m", "m", "kg", "J"), 100);
+  EXPECT_NE(Text().find("parameter b in SubProgram Sub"), std::string::npos) << Text();
+  EXPECT_EQ(CurrentBlock, MainBlock);
+}
+
+}  // namespace
+
+namespace {
+
+// y = LOOKUP(table 1, row 2, column c) on a lookup file read by hand.
+class LookupRuleTest : public UnitCheckTest {
+ protected:
+  void SetUp() override {
+    UnitCheckTest::SetUp();
+    file_.RefNo = 1;
+    file_.NRows = 3;
+    file_.NColumns = 2;
+    first_.ColumnNo = 1;
+    first_.theColumnUnits = "m";
+    first_.next = &second_;
+    second_.ColumnNo = 2;
+    second_.theColumnUnits = "[kPa]";
+    file_.FirstColumnData = &first_;
+    held_ = LookupFileList;
+    file_.next = held_;
+    LookupFileList = &file_;
+    e_ = CompileOneLine("y = x + 0");
+    ASSERT_NE(e_, nullptr);
+  }
+  void TearDown() override {
+    LookupFileList = held_;
+    file_.FirstColumnData = nullptr;
+    file_.next = nullptr;
+    first_.next = nullptr;
+    UnitCheckTest::TearDown();
+  }
+  Integer CheckLookup(Extended table, Extended column, const char* yUnits) {
+    SetCode(e_,
+            {CodeVariable, FindVariable("y"), CodeConstant, CodeConstant, CodeConstant, CodeConstant, CodeConstant,
+             CodeLookup, 7},
+            {1, table, 2, column, 0});
+    return CheckAgain(e_, {{"y", yUnits}});
+  }
+  LookupFileRec file_;
+  ColumnDataRec first_, second_;
+  LookupFileRec* held_ = nullptr;
+  EquationRecHndl e_ = nullptr;
+};
+
+TEST_F(LookupRuleTest, TheResultHasTheUnitsOfItsColumn) {
+  EXPECT_EQ(CheckLookup(1, 2, "kPa"), 0) << Text();
+  EXPECT_EQ(CheckLookup(1, 1, "m"), 0) << Text();
+  ASSERT_EQ(CheckLookup(1, 2, "m"), 100);
+  EXPECT_EQ(Text(), "The dimensions of y [m] and Lookup() [kPa] are inconsistent.");
+  // A table that is not open ends the check with its message.
+  EXPECT_EQ(CheckLookup(9, 2, "m"), 66);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "units/ModelUnitChecks.h"
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/VariableLookup.h"
+#include "units/UnitCheck.h"
+
+namespace {
+
+Boolean Enabled() { return ActiveFormatInfo.AutoCheckUnits && ErrorNo == 0 && ModelSolved; }
+
+Boolean BlockTaken(const BlockRec* b) {
+  if (!b) return false;
+  if (b == MainBlock) return true;
+  return b->NCalls > 0 && !b->isExternal && !b->HasError && b->inUse && !b->AppendtoMain;
+}
+
+Boolean ChainHasProblem(EquationRecHndl first, Integer funcNo) {
+  for (EquationRecHndl e = first; e; e = e->NextEqn) {
+    ClearErrorState();
+    CheckUnits(*e, 0, funcNo, false);
+    ClearErrorState();
+    if (e->UnitsOK > 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Boolean HasUnitErrors() {
+  if (!Enabled() || !UnitCheckAvailable()) return false;
+  for (Integer j = 1; j <= MaxFunctions; ++j) {
+    FunctionRec* f = FunctionTable[j];
+    if (f && f->Called && !f->isExternal && f->DoCheckUnits && ChainHasProblem(f->FirstEqnHndl, j)) return true;
+  }
+  BlockRec* held = CurrentBlock;
+  Boolean found = false;
+  for (BlockRec* b : BlockList) {
+    if (!BlockTaken(b)) continue;
+    CurrentBlock = b;
+    if (ChainHasProblem(b->FirstEqnHndl, 0)) {
+      found = true;
+      break;
+    }
+  }
+  CurrentBlock = held;
+  return found;
+}
+
+Boolean HasAutoSetUnits(std::string& text, Integer maxLen) {
+  text.clear();
+  if (!Enabled() || !MainBlock || MainBlock->doComplex) return false;
+  Integer n = 0;
+  for (Integer j = 1; j <= MaxFunctions && n < 5; ++j) {
+    FunctionRec* f = FunctionTable[j];
+    if (!f || !f->Called || f->isExternal) continue;
+    for (ParRec* p = f->FirstParHndl; p && n < 5; p = p->next)
+      if (p->AutoSetUnits) {
+        text += f->Name.str() + ":" + p->Name.str() + " ";
+        ++n;
+      }
+  }
+  for (BlockRec* b : BlockList) {
+    if (!BlockTaken(b)) continue;
+    for (Integer k = 1; k <= b->NAlphaVar && k < static_cast<Integer>(b->AlphaVar.size()) && n < 5; ++k) {
+      VariableRec* v = BlockVariableAt(b, b->AlphaVar[k]);
+      if (!v || !v->AutoSetUnits || (!v->Name.empty() && v->Name[0] == '@')) continue;
+      text += (b == MainBlock ? std::string() : b->Name.str() + ":") + v->Name.str() + " ";
+      ++n;
+    }
+  }
+  if (n == 0) return false;
+  text = ("Check the units for: " + text).substr(0, maxLen);
+  return true;
+}
