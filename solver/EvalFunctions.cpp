@@ -32,7 +32,9 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "solver/ComplexArithmetic.h"
+#include "solver/EvalTables.h"
 #include "solver/SpecialFunctions.h"
+#include "tables/TableStore.h"
 
 std::vector<RandomValueRec> RandomValueList;
 DecForm StringFunctionFormat{3, 4};
@@ -47,7 +49,7 @@ constexpr Integer StringArgumentOffset = 36001;   // a string argument held in a
 constexpr Extended EmptyMarker = 4.995E+3998L;    // values above hold "not set"
 constexpr Integer SyntaxError = 9;
 constexpr Integer NotForComplexError = 261;
-constexpr Integer WindowLookup = 6, WindowParametric = 4, WindowArrays = 8, WindowIntegral = 10;
+constexpr Integer WindowArrays = 8, WindowIntegral = 10;
 
 // ---- small helpers -------------------------------------------------------------------
 
@@ -963,8 +965,8 @@ void EvalOneArgFunction(EvalFrame& f) {
         f.ReturnAtOnce(-999);
         return;
       }
-      FunctionNotAvailable(f, sub == 14 ? "NLOOKUPROWS" : "NLOOKUPCOLUMNS");
-      return;
+      r = LookupTableRowsOrColumns(RoundIndex(x), sub == 20);
+      break;
     }
     case 15: r = GammaFunction(x); break;
     case 16:
@@ -1003,11 +1005,7 @@ void EvalOneArgFunction(EvalFrame& f) {
     case 33: r = FileExistsOnPath(PooledString(RoundIndex(x))) ? 1 : 0; break;
     case 34:
     case 35:
-      if (WindowTable[sub == 34 ? WindowLookup : WindowParametric]) {
-        FunctionNotAvailable(f, sub == 34 ? "LOOKUPTABNAME$" : "TABLETABNAME$");
-        return;
-      }
-      r = InternString("");
+      r = InternString(TableTabName(sub == 34 ? TableKindLookup : TableKindParametric, RoundIndex(x)));
       break;
     default: break;  // not a member: the slot keeps the sub-code
   }
@@ -1115,8 +1113,12 @@ void EvalTwoArgFunction(EvalFrame& f) {
         f.ReturnAtOnce(-999);
         return;
       }
-      FunctionNotAvailable(f, "LOOKUPCOLNAME$");
-      return;
+      r = LookupColumnNameIndex(RoundIndex(a), RoundIndex(b));
+      if (ErrorNo == 581) {
+        f.ReturnAtOnce(-999);
+        return;
+      }
+      break;
     case 7: r = ChiSquareProbability(a, b); break;
     case 8: r = StringOfNumber(a, b); break;
     case 11: r = BesselJOfRealOrder(a, b); break;

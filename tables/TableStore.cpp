@@ -10,9 +10,11 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
+#include "core/Separators.h"
 #include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "shell/ShellState.h"
 
 TTableStore* TableStores[NTableKinds + 1] = {};
 Integer TableRows[NTableKinds + 1] = {0, -10, -10, -10, -10};
@@ -174,30 +176,32 @@ MultipleTableRec* TTableStore::Table(Integer id) const {
   return Tables[id - 1];
 }
 
+void TableRecDeleter::operator()(MultipleTableRec* table) const {
+  if (!table) return;
+  DisposeDataLinks(table->FirstLink);
+  delete table;
+}
+
+void MarkTablesChanged() { DocumentUnchanged = false; }
+
 MultipleTableRec* TTableStore::AddTable(std::string_view name, Integer rows, Integer cols) {
   if (rows < 0) rows = 0;
   if (cols < 0) cols = 0;
-  MultipleTableRefresh();
-  MultipleTableRec* table = nullptr;
+  TableRecPtr table;
   try {
-    table = new MultipleTableRec;
+    table.reset(new MultipleTableRec);
   } catch (const std::bad_alloc&) {
     SetError(75);
     return nullptr;
   }
   table->NR = rows;
   table->Name = name;
-  table->FirstR = 1;
   table->LastR = rows;
   TDataLink* last = nullptr;
   for (Integer c = 1; c <= cols; ++c) {
     TDataLink* link = nullptr;
     NewDataLink(link, rows + 1, TableKindToWindowType(TN));
-    if (!link) {
-      DisposeDataLinks(table->FirstLink);
-      delete table;
-      return nullptr;
-    }
+    if (!link) return nullptr;  // the record frees the columns made so far
     link->Column = c;
     if (TN != TableKindParametric) {
       link->Title = "Column" + std::to_string(c);
@@ -210,16 +214,31 @@ MultipleTableRec* TTableStore::AddTable(std::string_view name, Integer rows, Int
     last = link;
   }
   table->NC = cols;
+  return AdoptTable(std::move(table));
+}
+
+MultipleTableRec* TTableStore::AdoptTable(TableRecPtr owned) {
+  if (!owned) return nullptr;
+  MultipleTableRefresh();
+  try {
+    Tables.reserve(Tables.size() + 1);
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return nullptr;
+  }
+  MultipleTableRec* table = owned.release();
   Tables.push_back(table);
   table->ID = static_cast<Integer>(Tables.size());
+  if (table->FirstR < 1) table->FirstR = 1;
   MultipleTableID = table->ID;
   TableName = table->Name;
   FirstDataLink = table->FirstLink;
   NExtraRows = (TN == TableKindParametric && ActiveFormatInfo.ShowSum) ? 1 : 0;
   table->NExtra = NExtraRows;
-  TableRows[TN] = rows;
-  TableCols[TN] = cols;
+  TableRows[TN] = table->NR;
+  TableCols[TN] = table->NC;
   RebuildTableVarNo(*this);
+  ManageRowInfo();
   return table;
 }
 
@@ -391,7 +410,8 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
     default: break;
   }
 
-  if (!ValidCell(link, Row)) return result;
+  // Only rows 1..NR + 1 are cells; the spare cell beyond is never read.
+  if (!ValidCell(link, Row) || Row > nRows + 1) return result;
 
   DecForm f = link->LForm;
   if (TN == TableKindParametric) {
@@ -443,7 +463,7 @@ void TTableStore::SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integ
   Integer nRows = current ? TableRows[TN] : byPosition->NR;
   Integer nCols = current ? TableCols[TN] : byPosition->NC;
   TDataLink* link = ColumnOf(first, Col);
-  if (!link || !ValidCell(link, Row)) return;
+  if (!link || !ValidCell(link, Row) || Row > nRows + 1) return;
 
   Extended old = link->Data[Row - 1];
   link->Data[Row - 1] = Value;
@@ -468,12 +488,26 @@ void TTableStore::SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integ
       link->Data[nRows] = (s - old) + Value;
   }
 
+  MarkTablesChanged();
   if (TN == TableKindLookup && byPosition) byPosition->Modified = true;
+
+  if (MacroRecording && (TN == TableKindLookup || (TN == TableKindParametric && Entry >= 1))) {
+    MultipleTableRec* named = current ? Table(MultipleTableID) : byPosition;
+    std::string tab = current ? TableName.str() : (named ? named->Name.str() : std::string());
+    DecForm f = link->LForm;
+    if (TN == TableKindParametric)
+      if (VariableRec* v = BlockVariableAt(MainBlock, link->VarNo)) f = v->DisplayF;
+    std::string line = std::string(TN == TableKindParametric ? "Parametric['" : "Lookup['") + tab + "'," +
+                       std::to_string(Row) + ListSeparator + std::to_string(Col) + "]=" + FormatNumber(f, Value);
+    if (line.size() > 255) line.resize(255);
+    RecordMacroLine(line);
+  }
 }
 
 void TTableStore::ClearTableRun(Integer RunNo) {
   ClearRun(FirstDataLink, TableCols[TableKindParametric], TableRows[TableKindParametric], RunNo,
            NExtraRows > 0);
+  MarkTablesChanged();
 }
 
 void TTableStore::FillSumAvg(Integer Column) {

@@ -7,6 +7,8 @@
 // cells (the rows, the sum row of a Parametric table, one spare).
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,10 +72,17 @@ struct MultipleTableRec {
   // What the table's window shows of it, kept with the document.
   Integer LeftCol = 0, TopRow = 0;  // first visible grid column and row
   Boolean PrintDescription = false;
+  Boolean ShowDescriptionHint = true;
   Integer TabColor = 0;
   SmallInt FirstRunVarNo = 0, LastRunVarNo = 0;
   std::vector<TRowInfoItem> RowInfo;  // row r at RowInfo[r - 1]; may be shorter than the rows
 };
+
+// Frees a table record that belongs to no store, with its columns.
+struct TableRecDeleter {
+  void operator()(MultipleTableRec* table) const;
+};
+using TableRecPtr = std::unique_ptr<MultipleTableRec, TableRecDeleter>;
 
 // The tables of one kind with the state of its window's current table.
 class TTableStore {
@@ -95,6 +104,9 @@ class TTableStore {
   // columns titled "Column1".. (Parametric: empty titles, VarNo 0), cells not
   // set; TableRows/TableCols follow. Nil (with the error) when memory runs out.
   MultipleTableRec* AddTable(std::string_view name, Integer rows, Integer cols);
+  // Registers a table built outside the store (columns complete) at the end
+  // of the list and makes it current; the store owns it from now on.
+  MultipleTableRec* AdoptTable(TableRecPtr table);
   // Appends a column for the table's rows to table; it becomes its last column.
   TDataLink* AppendColumn(MultipleTableRec* table, std::string_view title, Integer varNo);
   // Stores the current state into its record; then makes table id current.
@@ -128,7 +140,39 @@ class TTableStore {
   void ClearTableRun(Integer RunNo);
   // Recomputes the sum cell of one Parametric column.
   void FillSumAvg(Integer Column);
+
+  // ---- rows, columns and tables ----
+  // Inserts count rows after row after (count > 0) or deletes -count rows
+  // from row after + 1 on (count < 0) in every column of the current table.
+  // All new blocks are allocated before any column changes: false with
+  // error 75 and the table untouched when memory runs out.
+  Boolean InsertDeleteRows(Integer after, Integer count);
+  // Removes column col of the current table and renumbers the others.
+  Boolean DeleteColumn(Integer col);
+  // Adds count columns to the current Lookup table after column after,
+  // titled title (or "Column" + number when empty); the checks come before
+  // any change. False with the error set.
+  Boolean InsertLookupColumn(Integer after, Integer count, std::string_view title);
+  // Moves table from to position to (both 1-based); IDs follow positions.
+  void MoveTable(Integer from, Integer to);
+  // A copy of the current table at the end of the list, made current.
+  MultipleTableRec* DuplicateCurrentTable(std::string_view name);
+  // Keeps the current table's row information at one item per row.
+  void ManageRowInfo();
 };
+
+// A new table of the kind with rows x cols in its store (made when missing),
+// current afterwards: all or nothing. Nil with error 405 (after the memory
+// message) when it cannot be made; no half-built table stays.
+MultipleTableRec* MultipleTableSetup(Integer kind, std::string_view name, Integer rows, Integer cols);
+// Deletes every table of the kind and the kind's store.
+void DisposeAll(Integer kind);
+// Lookup equations whose text mentions a lookup call are marked for
+// recompilation (their column numbers may have moved).
+void DiscardLookupEquationTexts();
+
+// The model counts as changed since it was last saved.
+void MarkTablesChanged();
 
 // The store of each kind (1..4), nil while that kind's window does not exist.
 extern TTableStore* TableStores[NTableKinds + 1];

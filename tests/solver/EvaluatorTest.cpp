@@ -321,7 +321,7 @@ TEST_F(EvaluatorTest, NegativeErrorIsRememberedAndClearedWhenItsEquationRunsAgai
 }
 
 TEST_F(EvaluatorTest, CodesOfMissingSubsystemsGiveANumberedError) {
-  for (Integer code : {CodeIntegral, CodeTableValue, CodeLookup, CodeInterpolate, 215, CodeBlockCall,
+  for (Integer code : {CodeIntegral, CodeTableValue, 215, CodeBlockCall,
                        CodeExternalFunction, CodeUserFunction}) {
     SCOPED_TRACE(code);
     ClearErrorState();
