@@ -327,7 +327,10 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
       if (columns < 0) rows -= -columns;
       if (rows < 0) rows = 0;
     }
-    if (!CellCountFits(rows, std::llabs(columns))) {
+    // A count line asking for far more cells than the file could describe
+    // is damage, not a table to allocate.
+    if (!CellCountFits(rows, std::llabs(columns)) ||
+        rows * std::llabs(columns) > 16 * static_cast<long long>(content.size()) + 4096) {
       SetError(153);
       return;
     }

@@ -800,6 +800,12 @@ Integer OpenTextLookup(const std::string& content, const std::string& name, long
     if (cols < 0) rows -= -cols;
     if (rows < 0) rows = 0;
   }
+  // A count line asking for far more cells than the file could describe is
+  // damage, not a table to allocate.
+  if (rows * std::llabs(cols) > 16 * static_cast<long long>(content.size()) + 4096) {
+    SetError(153);
+    return 153;
+  }
   if (!NewLookupTable("", rows, std::llabs(cols))) return Failed();
   TTableStore* s = LookupStore();
   std::size_t skip = 1;
