@@ -13,8 +13,8 @@
 // Carries out the directive of one statement; handled is set when the
 // statement was a directive it consumed. Errors through ErrorNo.
 void ProcessDirective(std::string& line, Boolean& handled);
-// $OPENLOOKUP (text without "$"): the file read into a new Lookup table; the
-// statement is not consumed inside a function (error 650).
+// $OPENLOOKUP (text without "$"): the file read into a new Lookup table;
+// error 650 inside a function.
 void OpenLookupDirective(const std::string& text, Boolean& handled);
 
 // ---- state the directives keep ---------------------------------------------------------

@@ -91,12 +91,11 @@ void ReplaceInEquationsLine(const std::string& oldName, const std::string& newNa
 }  // namespace
 
 void OpenLookupDirective(const std::string& text, Boolean& handled) {
+  handled = true;
   if (CurrentFunctionNo > 0) {
     SetError(650, {"$OpenLookup"});
-    handled = false;
     return;
   }
-  handled = true;
   const std::size_t blank = text.find(' ');
   if (blank == std::string::npos) return;
   std::string args = TrimLeftText(AsciiUpperText(text.substr(blank + 1)));

@@ -373,13 +373,6 @@ Boolean ResolveNameText(const std::string& item, Integer block, std::string& out
     RemoveQuotesAnsi(out);
     return ErrorNo == 0;
   }
-  if (block >= 0) {
-    BlockRec* b = BlockOfEntry(block);
-    if (b != MainBlock && !b->isSubProgram) {
-      SetError(757);
-      return false;
-    }
-  }
   const VariableRef ref = FindEntryVariable(item, block);
   if (!ref.Found || !ref.HasValue || !ref.IsString) {
     ReportCopyNameError(item);
@@ -667,6 +660,13 @@ void DoCopyToLookupDirectives(Integer, const std::vector<std::string>& items) {
     CopyState c;
     std::string text;
     c.Block = SplitBlock(entry, text);
+    if (c.Block >= 0) {
+      BlockRec* b = BlockOfEntry(c.Block);
+      if (b != MainBlock && !b->isSubProgram) {
+        SetError(757);
+        return;
+      }
+    }
     text = TrimLeftText(text);
     while (text.size() >= 2 && text[0] == '/') {
       switch (Cp1252UpperCase(text[1])) {
