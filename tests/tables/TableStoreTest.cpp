@@ -7,6 +7,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "shell/ShellState.h"
 
 namespace {
 
@@ -280,6 +281,113 @@ TEST_F(TableStoreTest, TablesSwitchAndDeleteByPosition) {
   EXPECT_EQ(Cell(p, 1, 1), NotSetValue);
   CloseTableStore(TableKindParametric);
   EXPECT_EQ(TableStores[1], nullptr);
+}
+
+// A Lookup table "T" of rows x cols whose cell (r, c) holds 10 r + c.
+TTableStore* NumberedLookup(Integer rows, Integer cols) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "T", rows, cols);
+  if (!t) return nullptr;
+  for (TDataLink* l = t->FirstLink; l; l = l->Next)
+    for (Integer r = 1; r <= rows; ++r) l->Data[r - 1] = 10 * r + l->Column;
+  return TableStores[TableKindLookup];
+}
+
+TEST_F(TableStoreTest, RowsBeyondTheSumRowAreNoCells) {
+  TTableStore* s = NumberedLookup(3, 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Cell(s, 4, 1), NotSetValue);  // row N + 1 exists (empty)
+  EXPECT_EQ(Cell(s, 5, 1), NotSetValue);
+  s->SetmyCell(0, 0, 7, 5, 1, 0);
+  s->SetmyCell(0, 0, 7, 0, 1, 0);
+  EXPECT_EQ(s->FirstDataLink->Data[4], NotSetValue);  // the spare cell stays untouched
+  s->SetmyCell(0, 0, 8, 4, 1, 0);
+  EXPECT_EQ(Cell(s, 4, 1), 8);
+}
+
+TEST_F(TableStoreTest, CellWritesRecordMacroLinesAndMarkTheModelChanged) {
+  TTableStore* s = NumberedLookup(3, 2);
+  std::vector<std::string> lines;
+  MacroRecording = true;
+  MacroMemoAddHook = [&lines](const std::string& line) { lines.push_back(line); };
+  DocumentUnchanged = true;
+  s->SetmyCell(1, 0, 5, 2, 1, 0);
+  MacroRecording = false;
+  MacroMemoAddHook = nullptr;
+  EXPECT_FALSE(DocumentUnchanged);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Lookup['T',2,1]=5");
+  EXPECT_TRUE(s->Table(1)->Modified);
+}
+
+TEST_F(TableStoreTest, RowsAreInsertedAndDeletedInEveryColumn) {
+  TTableStore* s = NumberedLookup(3, 2);
+  ASSERT_TRUE(s->InsertDeleteRows(1, 2));
+  EXPECT_EQ(TableRows[TableKindLookup], 5);
+  EXPECT_EQ(Cell(s, 1, 2), 12);
+  EXPECT_EQ(Cell(s, 2, 2), NotSetValue);
+  EXPECT_EQ(s->FirstDataLink->TableConst[1], 1);  // new Lookup cells count as entered
+  EXPECT_EQ(Cell(s, 4, 2), 22);
+  EXPECT_EQ(Cell(s, 5, 1), 31);
+  ASSERT_TRUE(s->InsertDeleteRows(1, -2));
+  EXPECT_EQ(TableRows[TableKindLookup], 3);
+  EXPECT_EQ(Cell(s, 2, 1), 21);
+  // Deleting past the end deletes to the end.
+  ASSERT_TRUE(s->InsertDeleteRows(2, -5));
+  EXPECT_EQ(TableRows[TableKindLookup], 2);
+  EXPECT_EQ(s->Table(1)->RowInfo.size(), 2u);
+
+  // A Parametric table keeps its sum and run range.
+  ActiveFormatInfo.ShowSum = true;
+  TTableStore* p = Parametric(2);
+  p->FirstDataLink->Data[0] = 1;
+  p->FirstDataLink->Data[1] = 2;
+  ASSERT_TRUE(p->InsertDeleteRows(2, 1));
+  EXPECT_EQ(p->FirstDataLink->Data[3], 3);  // the sum row, now row 4
+  EXPECT_EQ(p->Table(1)->LastR, 3);
+}
+
+TEST_F(TableStoreTest, LookupColumnsAreCheckedBeforeAnythingChanges) {
+  TTableStore* s = NumberedLookup(2, 2);
+  struct Case {
+    Integer after, count, error;
+  } refused[] = {{3, 1, 68}, {-1, 1, 68}, {1, -2, 68}, {0, 999, 417}};
+  for (const Case& c : refused) {
+    ClearErrorState();
+    EXPECT_FALSE(s->InsertLookupColumn(c.after, c.count, ""));
+    EXPECT_EQ(ErrorNo, c.error);
+    EXPECT_EQ(TableCols[TableKindLookup], 2);
+    EXPECT_EQ(Cell(s, 1, 2), 12);
+  }
+  ClearErrorState();
+  ASSERT_TRUE(s->InsertLookupColumn(1, 1, "T\\[C]"));
+  EXPECT_EQ(TableCols[TableKindLookup], 3);
+  EXPECT_EQ(s->theDataLink(2)->Title, "T\r[C]");
+  EXPECT_EQ(s->theDataLink(3)->VarNo, 3);
+  EXPECT_EQ(Cell(s, 1, 3), 12);
+  ASSERT_TRUE(s->InsertLookupColumn(0, -1, ""));
+  EXPECT_EQ(Cell(s, 2, 2), 22);
+  ASSERT_TRUE(s->DeleteColumn(1));
+  EXPECT_EQ(TableCols[TableKindLookup], 1);
+  EXPECT_EQ(s->FirstDataLink->Column, 1);
+  // The last column gone, the table goes.
+  ASSERT_TRUE(s->DeleteColumn(1));
+  EXPECT_TRUE(s->Tables.empty());
+}
+
+TEST_F(TableStoreTest, TablesAreMovedAndDuplicated) {
+  TTableStore* s = NumberedLookup(2, 1);
+  MultipleTableSetup(TableKindLookup, "U", 1, 1);
+  ASSERT_NE(s->DuplicateCurrentTable("V"), nullptr);
+  EXPECT_EQ(s->Tables.size(), 3u);
+  s->SelectTable(1);
+  s->MoveTable(1, 3);
+  EXPECT_EQ(s->Table(3)->Name, "T");
+  EXPECT_EQ(s->MultipleTableID, 3);
+  EXPECT_EQ(s->Table(1)->Name, "U");
+  EXPECT_EQ(s->Table(2)->Name, "V");
+  EXPECT_EQ(s->Table(2)->ID, 2);
+  DisposeAll(TableKindLookup);
+  EXPECT_EQ(TableStores[TableKindLookup], nullptr);
 }
 
 }  // namespace
