@@ -718,7 +718,8 @@ void DoCopyToLookupDirectives(Integer, const std::vector<std::string>& items) {
         SetError(94);
         return;
       } else {
-        if (!s->InsertLookupColumn(TableCols[TableKindLookup], 1, columnName)) return;
+        std::string title = columnName;
+        if (!s->InsertLookupColumn(TableCols[TableKindLookup], 1, title)) return;
         c.ColumnNo = TableCols[TableKindLookup];
       }
     }

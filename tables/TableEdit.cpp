@@ -2,6 +2,7 @@
 // columns inserted and removed. Every change that allocates first obtains all
 // it needs and only then touches the table, so a failure leaves it as it was.
 #include <algorithm>
+#include <cctype>
 #include <new>
 #include <string>
 #include <vector>
@@ -212,7 +213,8 @@ Boolean TTableStore::DeleteColumn(Integer col) {
   return true;
 }
 
-Boolean TTableStore::InsertLookupColumn(Integer after, Integer count, std::string_view title) {
+Boolean TTableStore::InsertLookupColumn(Integer after, Integer count, std::string& name, Boolean discard,
+                                        std::string_view format) {
   const Integer cols = ChainCount(FirstDataLink);
   const Integer rows = std::max<Integer>(TableRows[TN], 0);
   // Every check before the first change.
@@ -227,6 +229,17 @@ Boolean TTableStore::InsertLookupColumn(Integer after, Integer count, std::strin
   if (count < 0 && after - count > cols) {
     SetError(68);
     return false;
+  }
+  DecForm form{3, 3};
+  if (!format.empty()) {
+    switch (static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])))) {
+      case 'E': form.Style = 0; break;
+      case 'F': form.Style = 1; break;
+      case 'S': form.Style = 4; break;
+      case 'T': form.Style = 6; break;
+      default: form.Style = 3; break;
+    }
+    if (format.size() >= 2 && format[1] >= '0' && format[1] <= '9') form.Digits = static_cast<SmallInt>(format[1] - '0');
   }
   TDataLink* before = nullptr;
   for (TDataLink* l = FirstDataLink; l && l->Column <= after; l = l->Next) before = l;
@@ -248,12 +261,15 @@ Boolean TTableStore::InsertLookupColumn(Integer after, Integer count, std::strin
         return false;
       }
       l->ColWidth = DefaultColumnWidth;
-      if (count == 1 && !title.empty()) {
-        std::string t(title);
+      l->LForm = form;
+      l->isStrVar = form.Style == 4;
+      if (count == 1 && !name.empty()) {
+        std::string t = name;
         if (std::size_t b = t.find('\\'); b != std::string::npos) t[b] = '\r';
         l->Title = t;
       } else {
         l->Title = "New " + std::to_string(after + k);
+        name = "'" + l->Title.str() + "'";
       }
       (tail ? tail->Next : head) = l;
       tail = l;
@@ -268,6 +284,49 @@ Boolean TTableStore::InsertLookupColumn(Integer after, Integer count, std::strin
   }
   TableCols[TN] = ChainCount(FirstDataLink);
   MultipleTableRefresh();
+  MarkTablesChanged();
+  if (discard) DiscardLookupEquationTexts();
+  return true;
+}
+
+Boolean GrowTableRows(Integer kind, Integer oldRows, Integer newRows) {
+  TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  if (!s || newRows <= oldRows) return true;
+  s->MultipleTableRefresh();
+  const Byte entered = kind == TableKindParametric ? 0 : 1;
+  struct Grown {
+    TDataLink* Link;
+    std::vector<Extended> Data;
+    std::vector<Byte> Entered;
+  };
+  std::vector<Grown> made;
+  try {
+    for (MultipleTableRec* t : s->Tables) {
+      if (t->NR >= newRows) continue;
+      for (TDataLink* l = t->FirstLink; l; l = l->Next) {
+        Grown g{l, std::vector<Extended>(static_cast<std::size_t>(newRows) + 2, NotSetValue),
+                std::vector<Byte>(static_cast<std::size_t>(newRows) + 2, entered)};
+        const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(std::max(t->NR, 0)), l->Data.size());
+        std::copy_n(l->Data.begin(), keep, g.Data.begin());
+        std::copy_n(l->TableConst.begin(), std::min(keep, l->TableConst.size()), g.Entered.begin());
+        made.push_back(std::move(g));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    ShowAlert(GetMessageText(75), 0, false);
+    return false;
+  }
+  for (Grown& g : made) {
+    g.Link->Data.swap(g.Data);
+    g.Link->TableConst.swap(g.Entered);
+  }
+  for (MultipleTableRec* t : s->Tables)
+    if (t->NR < newRows) {
+      t->NR = newRows;
+      if (kind != TableKindParametric) t->LastR = newRows;
+    }
+  TableRows[kind] = std::max(TableRows[kind], newRows);
   MarkTablesChanged();
   return true;
 }

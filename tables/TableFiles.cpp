@@ -372,7 +372,8 @@ class TableTextReader {
       const Integer cols = CountFields(first, sep) - 1;
       // Columns and rows both follow the corrected counts.
       const Integer haveCols = TableCols[store_.TN];
-      if (cols > haveCols && !store_.InsertLookupColumn(haveCols, cols - haveCols, "")) return false;
+      std::string added;
+      if (cols > haveCols && !store_.InsertLookupColumn(haveCols, cols - haveCols, added)) return false;
       Integer c = 0;
       for (TDataLink* k = store_.FirstDataLink; k; k = k->Next)
         if (++c > haveCols) {
@@ -1015,5 +1016,53 @@ Boolean StoreTable(std::string_view fileName, std::string_view documentName, con
     SetError(105, {name});
     return false;
   }
+  return true;
+}
+
+Boolean RetrieveTable(std::string_view fileName, std::string_view documentName, Integer geometry[4]) {
+  const std::string name = Unquoted(fileName);
+  std::string content, native;
+  Integer code = 0;
+  if (!LoadTableFile(name, content, native, code)) return false;
+  BinaryReader r(content);
+  const std::string version = r.ReadShortString(15);
+  bool ok = false;
+  const Extended v = TextToValue(version, ok);
+  if (!ok) {
+    Integer position = 1;
+    while (position <= static_cast<Integer>(version.size()) &&
+           ((version[position - 1] >= '0' && version[position - 1] <= '9') || version[position - 1] == '.'))
+      ++position;
+    SetError(370, {std::to_string(position), version, name});
+    ShowAlert(GetMessageText(370), 0, true);
+    return false;
+  }
+  const std::string stored = r.ReadShortString(255);
+  if (!SameTextNoCase(stored, ExtractFileName(documentName)) && ShowAlert(GetMessageText(395), 6, true) != mrYes)
+    return false;
+  for (int i = 0; i < 4; ++i) geometry[i] = r.ReadInteger();
+  if (r.Failed()) {
+    SetError(153);
+    return false;
+  }
+  TTableStore* s = TableStores[TableKindParametric];
+  const Integer replaced = s ? s->MultipleTableID : 0;
+  if (s) s->MultipleTableRefresh();
+  Boolean created = false;
+  if (!ReadParametricTable(r, 4, v, created)) return false;
+  if (!created) {
+    SetError(153);
+    return false;
+  }
+  s = TableStores[TableKindParametric];
+  if (replaced > 0) {
+    s->DeleteSingleTable(replaced);
+    s->MoveTable(s->MultipleTableID, replaced);
+    s->SelectTable(replaced);
+  }
+  std::string tableName = ExtractFileName(name);
+  if (Upper(ExtractFileExt(tableName)) == ".PAR") tableName.resize(tableName.size() - 4);
+  s->TableName = tableName;
+  s->MultipleTableRefresh();
   return true;
 }

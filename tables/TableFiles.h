@@ -89,3 +89,8 @@ void LookupNameFromFile(std::string_view fileName, Boolean fromDirective);
 // Writes the current Parametric table with the document's name and the
 // window's geometry; false with error 105 when it cannot be written.
 Boolean StoreTable(std::string_view fileName, std::string_view documentName, const Integer geometry[4]);
+// Reads a stored table back in place of the current Parametric table, named
+// after the file; geometry receives the window's top, left, width and
+// height. A table stored from a document of another name asks first (395);
+// false when it is not read (an unreadable version is error 370).
+Boolean RetrieveTable(std::string_view fileName, std::string_view documentName, Integer geometry[4]);

@@ -149,10 +149,15 @@ class TTableStore {
   Boolean InsertDeleteRows(Integer after, Integer count);
   // Removes column col of the current table and renumbers the others.
   Boolean DeleteColumn(Integer col);
-  // Adds count columns to the current Lookup table after column after,
-  // titled title (or "Column" + number when empty); the checks come before
-  // any change. False with the error set.
-  Boolean InsertLookupColumn(Integer after, Integer count, std::string_view title);
+  // Inserts count columns into the current Lookup table after column after
+  // (count < 0 deletes -count columns after it). A single column takes name
+  // as its title (its first "\\" a line break); otherwise the columns are
+  // titled "New " + number and name returns the last title in quotes. format:
+  // a style letter (A, E, F, S, T) and digits. Every check comes before any
+  // change: false with the error set and the table as it was. With discard
+  // the lookup equations are marked for recompiling.
+  Boolean InsertLookupColumn(Integer after, Integer count, std::string& name, Boolean discard = false,
+                             std::string_view format = "");
   // Moves table from to position to (both 1-based); IDs follow positions.
   void MoveTable(Integer from, Integer to);
   // A copy of the current table at the end of the list, made current.
@@ -167,6 +172,10 @@ class TTableStore {
 MultipleTableRec* MultipleTableSetup(Integer kind, std::string_view name, Integer rows, Integer cols);
 // Deletes every table of the kind and the kind's store.
 void DisposeAll(Integer kind);
+// Every table of the kind grows to newRows rows (new cells not set, entered
+// except in Parametric tables); all blocks are allocated before any table
+// changes: false with error 75 and nothing changed when memory runs out.
+Boolean GrowTableRows(Integer kind, Integer oldRows, Integer newRows);
 // Lookup equations whose text mentions a lookup call are marked for
 // recompilation (their column numbers may have moved).
 void DiscardLookupEquationTexts();

@@ -305,6 +305,20 @@ TEST_F(TableFilesTest, StoredParametricTableAndTextBlock) {
   EXPECT_EQ(section.ReadSmallInt(), 2);   // two rows
   EXPECT_EQ(section.ReadSmallInt(), 1);   // the column's variable
 
+  // Read back in place of the current table, named after the file; from a
+  // document of another name only when the user agrees.
+  p->FirstDataLink->Data[0] = 9;
+  Integer read[4] = {};
+  ui.answers = {mrNo};
+  EXPECT_FALSE(RetrieveTable(file, "/other/pump.zov2", read));
+  EXPECT_EQ(p->FirstDataLink->Data[0], 9);
+  ASSERT_TRUE(RetrieveTable(file, "/elsewhere/Pump.zov", read)) << GetMessageText(ErrorNo);
+  EXPECT_EQ(read[2], 300);
+  EXPECT_EQ(p->Tables.size(), 1u);
+  EXPECT_EQ(p->TableName, "t");
+  EXPECT_EQ(p->FirstDataLink->Data[0], 1.5);
+  EXPECT_EQ(p->FirstDataLink->VarNo, 1);
+
   // The text block: counts, the variable, then flag and value per cell;
   // read back cell per line, 9.99E+98 of old files is empty.
   std::string block;

@@ -353,18 +353,26 @@ TEST_F(TableStoreTest, LookupColumnsAreCheckedBeforeAnythingChanges) {
   } refused[] = {{3, 1, 68}, {-1, 1, 68}, {1, -2, 68}, {0, 999, 417}};
   for (const Case& c : refused) {
     ClearErrorState();
-    EXPECT_FALSE(s->InsertLookupColumn(c.after, c.count, ""));
+    std::string name;
+    EXPECT_FALSE(s->InsertLookupColumn(c.after, c.count, name));
     EXPECT_EQ(ErrorNo, c.error);
     EXPECT_EQ(TableCols[TableKindLookup], 2);
     EXPECT_EQ(Cell(s, 1, 2), 12);
   }
   ClearErrorState();
-  ASSERT_TRUE(s->InsertLookupColumn(1, 1, "T\\[C]"));
+  std::string name = "T\\[C]";
+  ASSERT_TRUE(s->InsertLookupColumn(1, 1, name, false, "F2"));
   EXPECT_EQ(TableCols[TableKindLookup], 3);
   EXPECT_EQ(s->theDataLink(2)->Title, "T\r[C]");
+  EXPECT_EQ(s->theDataLink(2)->LForm, (DecForm{1, 2}));
   EXPECT_EQ(s->theDataLink(3)->VarNo, 3);
   EXPECT_EQ(Cell(s, 1, 3), 12);
-  ASSERT_TRUE(s->InsertLookupColumn(0, -1, ""));
+  name.clear();
+  ASSERT_TRUE(s->InsertLookupColumn(3, 2, name));
+  EXPECT_EQ(name, "'New 5'");
+  EXPECT_EQ(TableCols[TableKindLookup], 5);
+  ASSERT_TRUE(s->InsertLookupColumn(3, -2, name));
+  ASSERT_TRUE(s->InsertLookupColumn(0, -1, name));
   EXPECT_EQ(Cell(s, 2, 2), 22);
   ASSERT_TRUE(s->DeleteColumn(1));
   EXPECT_EQ(TableCols[TableKindLookup], 1);
@@ -372,6 +380,19 @@ TEST_F(TableStoreTest, LookupColumnsAreCheckedBeforeAnythingChanges) {
   // The last column gone, the table goes.
   ASSERT_TRUE(s->DeleteColumn(1));
   EXPECT_TRUE(s->Tables.empty());
+}
+
+TEST_F(TableStoreTest, GrowingRowsKeepsEveryTableWhole) {
+  TTableStore* s = NumberedLookup(2, 2);
+  MultipleTableSetup(TableKindLookup, "U", 1, 1);
+  ASSERT_TRUE(GrowTableRows(TableKindLookup, 2, 6));
+  EXPECT_EQ(s->Table(1)->NR, 6);
+  EXPECT_EQ(s->Table(2)->NR, 6);
+  EXPECT_EQ(TableRows[TableKindLookup], 6);
+  s->SelectTable(1);
+  EXPECT_EQ(Cell(s, 2, 2), 22);
+  EXPECT_EQ(Cell(s, 6, 2), NotSetValue);
+  EXPECT_EQ(s->FirstDataLink->TableConst[5], 1);
 }
 
 TEST_F(TableStoreTest, TablesAreMovedAndDuplicated) {
