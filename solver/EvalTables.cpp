@@ -263,6 +263,26 @@ Boolean ColumnFromValue(const TableAccess& a, Extended v, Integer& col) {
 
 // ---- code 241 ------------------------------------------------------------------------------
 
+// Bisection between two rows whose values bracket v: the bracket closes to
+// neighbours. False when a cell read fails.
+template <typename Read>
+Boolean BisectBracket(Integer& lo, Integer& hi, Extended& fLo, Extended& fHi, Extended& dLo, Extended v, Read read) {
+  while (hi - lo > 1) {
+    const Integer m = (lo + hi) / 2;
+    const Extended fm = read(m);
+    if (ErrorNo != 0) return false;
+    if (Sign(fm - v) == Sign(dLo)) {
+      lo = m;
+      fLo = fm;
+      dLo = fm - v;
+    } else {
+      hi = m;
+      fHi = fm;
+    }
+  }
+  return true;
+}
+
 Extended FindBracketingRow(const EvalFrame& f, const TableAccess& a, Integer searched, Extended v, Integer sub,
                            Integer& rows) {
   auto read = [&](Integer r) { return LookupCellValue(f, a, r, searched, 1); };
@@ -281,20 +301,7 @@ Extended FindBracketingRow(const EvalFrame& f, const TableAccess& a, Integer sea
   Extended dHi = fHi - v;
   if (std::fabs(dHi) < Tiny) return hi;
   if (Sign(dLo) != Sign(dHi)) {
-    while (hi - lo > 1) {
-      const Integer m = (lo + hi) / 2;
-      const Extended fm = read(m);
-      if (ErrorNo != 0) return 0;
-      if (Sign(fm - v) == Sign(dLo)) {
-        lo = m;
-        fLo = fm;
-        dLo = fm - v;
-      } else {
-        hi = m;
-        fHi = fm;
-        dHi = fm - v;
-      }
-    }
+    if (!BisectBracket(lo, hi, fLo, fHi, dLo, v, read)) return 0;
   } else {
     Extended best = Huge;
     Integer nearest = lo;
@@ -974,23 +981,9 @@ void LookupSearch(EvalFrame& f, Boolean alongColumns) {
         hi = lo;
         fHi = fLo;
       }
-    } else {
-      while (hi - lo > 1) {
-        const Integer m = (lo + hi) / 2;
-        const Extended fm = cell(m, 1);
-        if (ErrorNo != 0) {
-          f.ReturnAtOnce(-999);
-          return;
-        }
-        if (Sign(fm - v) == Sign(dLo)) {
-          lo = m;
-          fLo = fm;
-          dLo = fm - v;
-        } else {
-          hi = m;
-          fHi = fm;
-        }
-      }
+    } else if (!BisectBracket(lo, hi, fLo, fHi, dLo, v, [&](Integer m) { return cell(m, 1); })) {
+      f.ReturnAtOnce(-999);
+      return;
     }
     result = std::fabs(fHi - fLo) > Tiny ? lo + (hi - lo) * (v - fLo) / (fHi - fLo) : lo;
     result = std::clamp<Extended>(result, 1, std::max<Integer>(N, 1));

@@ -95,18 +95,6 @@ bool CreateColumns(LookupFileRec* h) {
   return true;
 }
 
-// Two integers at the start of the count line; false when they are not there.
-bool ReadCountLine(const std::string& line, long long& rows, long long& columns) {
-  const char* p = line.c_str();
-  char* end = nullptr;
-  rows = std::strtoll(p, &end, 10);
-  if (end == p) return false;
-  const char* q = end;
-  columns = std::strtoll(q, &end, 10);
-  if (end == q) return false;
-  return rows > -2147483648LL && rows < 2147483648LL && columns > -2147483648LL && columns < 2147483648LL;
-}
-
 // One column-format line of the text format; false at an empty line.
 bool ApplyColumnFormat(std::string line, ColumnDataRec* col) {
   std::size_t b = 0;
@@ -318,7 +306,8 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
 
   if (ext != ".CSV") {
     long long rows = 0, columns = 0;
-    if (lines.empty() || !ReadCountLine(lines[0], rows, columns)) {
+    bool nothingElse = false;
+    if (lines.empty() || !ReadCountLine(lines[0], rows, columns, nothingElse)) {
       SetError(153);
       return;
     }
@@ -460,6 +449,19 @@ void UnlinkLookupFile(LookupFileRec* h, LookupFileRec* previous) {
 }
 
 }  // namespace
+
+bool ReadCountLine(std::string_view line, long long& rows, long long& columns, bool& nothingElse) {
+  const std::string text(line);
+  const char* p = text.c_str();
+  char* end = nullptr;
+  rows = std::strtoll(p, &end, 10);
+  if (end == p) return false;
+  const char* q = end;
+  columns = std::strtoll(q, &end, 10);
+  if (end == q) return false;
+  nothingElse = TrimText(end).empty();
+  return rows > -2147483648LL && rows < 2147483648LL && columns > -2147483648LL && columns < 2147483648LL;
+}
 
 void ReadLookupFile(LookupFileRec*& Handle, LookupFileRec* Previous, std::string_view FileName,
                     Integer RefNo) {

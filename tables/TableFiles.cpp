@@ -28,6 +28,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
 
 TTableWindowRect TableWindowRects[5];
@@ -100,19 +101,6 @@ std::vector<std::string> Lines(const std::string& text) { return SplitTextLines(
 std::string TrimRightControls(std::string s) {
   while (!s.empty() && (static_cast<unsigned char>(s.back()) < 14 || s.back() == ' ')) s.pop_back();
   return s;
-}
-
-// Two integers and nothing else on the line.
-bool CountLine(const std::string& line, long long& rows, long long& cols) {
-  const char* p = line.c_str();
-  char* end = nullptr;
-  rows = std::strtoll(p, &end, 10);
-  if (end == p) return false;
-  const char* q = end;
-  cols = std::strtoll(q, &end, 10);
-  if (end == q) return false;
-  if (!TrimText(end).empty()) return false;
-  return std::llabs(rows) < 2147483647LL && std::llabs(cols) < 2147483647LL;
 }
 
 bool CellsFit(long long rows, long long cols) {
@@ -842,7 +830,9 @@ Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileNam
   if (ext == ".TXT") {
     const std::vector<std::string> lines = Lines(content);
     long long rows = 0, cols = 0;
-    if (!lines.empty() && CountLine(lines[0], rows, cols)) return OpenTextLookup(content, name, rows, cols, fromDirective);
+    bool nothingElse = false;
+    if (!lines.empty() && ReadCountLine(lines[0], rows, cols, nothingElse) && nothingElse)
+      return OpenTextLookup(content, name, rows, cols, fromDirective);
   }
   return OpenDelimited(content, name, native, formatFileName, fromDirective);
 }

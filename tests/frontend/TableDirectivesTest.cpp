@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CompileDriverFixture.h"
+#include "TableModelFixture.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
 #include "frontend/Directives.h"
@@ -18,46 +18,21 @@
 
 namespace {
 
-class TableDirectivesTest : public CompileDriverFixture {
+class TableDirectivesTest : public TableModelFixture {
  protected:
   void SetUp() override {
-    CompileDriverFixture::SetUp();
+    TableModelFixture::SetUp();
     heldFolder_ = CurrentFolderNative();
     ASSERT_TRUE(SetCurrentFolderNative(folder.Root()));
-    ProgramVersion = "9.341";  // as the start-up sets it
   }
   void TearDown() override {
     SetCurrentFolderNative(heldFolder_);
-    CloseAllTableStores();
-    DisposeLookupFiles(false);
-    ExportList.clear();
-    CopyToLookupList.clear();
-    SaveLookupList.clear();
-    SaveLookupObjects.clear();
-    CompileDriverFixture::TearDown();
+    TableModelFixture::TearDown();
   }
 
-  void Solve(const std::string& text) {
-    editor.SetText(text);
-    CompileOnly = false;
-    CompileModel(false, false);
-  }
-  Extended Value(const std::string& name) {
-    VariableHndl v = Var(name);
-    return v ? v->Value : NotSetValue;
-  }
-  std::string Text(const std::string& name) { return PooledString(static_cast<Integer>(Value(name))); }
-  bool Warned(const std::string& part) {
-    for (const std::string& w : CompileEnv().Warnings)
-      if (w.find(part) != std::string::npos) return true;
-    return false;
-  }
   // Directive texts are upper-cased: the files they write have upper-case names.
   std::string Written(const std::string& name) { return ReadFileText(folder.Path(name)); }
 
-  TempFolder folder;
-  RecordingUi ui;
-  ScopedUiHost scopedUi{ui};
   std::string heldFolder_;
 };
 

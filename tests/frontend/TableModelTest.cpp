@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CompileDriverFixture.h"
+#include "TableModelFixture.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "solver/EvalTables.h"
@@ -16,19 +16,8 @@
 
 namespace {
 
-class TableModelTest : public CompileDriverFixture {
+class TableModelTest : public TableModelFixture {
  protected:
-  void SetUp() override {
-    CompileDriverFixture::SetUp();
-    ActiveFormatInfo.ShowWarnings = true;
-  }
-  void TearDown() override {
-    CloseAllTableStores();
-    DisposeLookupFiles(false);
-    TableRunNo = 0;
-    CompileDriverFixture::TearDown();
-  }
-
   // A Lookup table of named columns filled from the columns given.
   void LookupTable(const std::string& name, const std::vector<std::string>& titles,
                    const std::vector<std::vector<Extended>>& columns) {
@@ -41,27 +30,6 @@ class TableModelTest : public CompileDriverFixture {
       for (Integer r = 0; r < rows; ++r) l->Data[r] = columns[c][r];
     }
   }
-
-  void Solve(const std::string& text) {
-    editor.SetText(text);
-    CompileOnly = false;
-    CompileModel(false, false);
-  }
-
-  Extended Value(const std::string& name) {
-    VariableHndl v = Var(name);
-    return v ? v->Value : NotSetValue;
-  }
-
-  bool Warned(const std::string& part) {
-    for (const std::string& w : CompileEnv().Warnings)
-      if (w.find(part) != std::string::npos) return true;
-    return false;
-  }
-
-  RecordingUi ui;
-  ScopedUiHost scopedUi{ui};
-  TempFolder folder;
 };
 
 TEST_F(TableModelTest, InterpolationAndDerivativesOfACubic) {

@@ -18,6 +18,7 @@
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
+#include "tests/support/MainVariables.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,19 +42,6 @@ class TableFilesTest : public ::testing::Test {
     ClearErrorState();
   }
 
-  Integer AddMainVariable(const char* name, const char* units = "") {
-    auto* v = new VariableRec;
-    v->Name = name;
-    v->UCName = name;
-    v->Units = units;
-    v->DisplayF = DecForm{1, 2};
-    Integer n = MainBlock->NVars + 1;
-    if (MainBlock->Variable.size() <= static_cast<std::size_t>(n)) MainBlock->Variable.resize(n + 1);
-    delete MainBlock->Variable[n];
-    MainBlock->Variable[n] = v;
-    MainBlock->NVars = static_cast<SmallInt>(n);
-    return n;
-  }
 
   TTableStore* Lookup() { return TableStores[TableKindLookup]; }
 

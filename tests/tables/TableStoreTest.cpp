@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "shell/ShellState.h"
+#include "tests/support/MainVariables.h"
 
 namespace {
 
@@ -23,20 +24,6 @@ class TableStoreTest : public ::testing::Test {
     DisposeAllModelRecords();
     ActiveFormatInfo.ShowSum = false;
     ClearErrorState();
-  }
-
-  // A main-program variable with a display format, for Parametric columns.
-  Integer AddMainVariable(const char* name, const char* units = "") {
-    auto* v = new VariableRec;
-    v->Name = name;
-    v->Units = units;
-    v->DisplayF = DecForm{1, 2};
-    Integer n = MainBlock->NVars + 1;
-    if (MainBlock->Variable.size() <= static_cast<std::size_t>(n)) MainBlock->Variable.resize(n + 1);
-    delete MainBlock->Variable[n];
-    MainBlock->Variable[n] = v;
-    MainBlock->NVars = static_cast<SmallInt>(n);
-    return n;
   }
 
   // A Parametric table of rows runs over the variables X, Y, Z.
