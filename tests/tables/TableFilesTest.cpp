@@ -200,6 +200,13 @@ TEST_F(TableFilesTest, DelimitedTextWithOptions) {
   EXPECT_EQ(ErrorArgs[1].str(), "3");
   ClearErrorState();
 
+  // At most 100 column definitions.
+  std::string many;
+  for (int i = 1; i <= 101; ++i) many += std::to_string(i) + "-" + std::to_string(i) + "\tF1\r\n";
+  EXPECT_EQ(OpenLookupFile(file, folder.Write("many.txt", many), false), 669);
+  EXPECT_EQ(ErrorArgs[1].str(), "101");
+  ClearErrorState();
+
   // Fixed-width columns.
   const std::string fixed = folder.Write("fixed.dat", "AB  12.5\r\nCD  -3\r\n");
   const std::string defs = folder.Write("defs.txt", "/ columns\r\n1-2\tS\tCode\r\n3-8\tF1\tValue\tm\r\n");
@@ -292,6 +299,16 @@ TEST_F(TableFilesTest, StoredParametricTableAndTextBlock) {
   EXPECT_EQ(section.ReadSmallInt(), 1);   // one column
   EXPECT_EQ(section.ReadSmallInt(), 2);   // two rows
   EXPECT_EQ(section.ReadSmallInt(), 1);   // the column's variable
+
+  // A file that cannot be written is error 105; so is a store without a table.
+  EXPECT_FALSE(StoreTable(folder.Path("none/t.par"), "pump.zov", geometry));
+  EXPECT_EQ(ErrorNo, 105);
+  ClearErrorState();
+  std::string none;
+  TTableStore empty(TableKindLookup);
+  EXPECT_FALSE(WriteTable(empty, none));
+  EXPECT_EQ(ErrorNo, 105);
+  ClearErrorState();
 
   // Read back in place of the current table, named after the file; from a
   // document of another name only when the user agrees.
