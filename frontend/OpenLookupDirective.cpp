@@ -18,6 +18,7 @@
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Directives.h"
+#include "frontend/IncludedFiles.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "tables/TableFiles.h"
@@ -74,18 +75,6 @@ Boolean FindOpenLookupTable(const std::string& file, std::string& tableName) {
     return false;
   }
   return false;
-}
-
-void ReplaceInEquationsLine(const std::string& oldName, const std::string& newName) {
-  TEquationEditorText* editor = EquationEditor();
-  if (!editor) return;
-  std::string line = editor->GetLine(CurrentLineNo);
-  const std::size_t at = Cp1252UpperCase(line).find(Cp1252UpperCase(oldName));
-  if (at != std::string::npos)
-    line.replace(at, oldName.size(), newName);
-  else
-    line = "$OPENLOOKUP " + newName;
-  editor->PutLine(CurrentLineNo, line);
 }
 
 }  // namespace
@@ -146,15 +135,12 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
       return;
     }
     AddLibraryFolder(ExtractFileDir(chosen));
-    if (TEquationEditorText* editor = EquationEditor(); editor && !FromPendingQueue) {
-      std::string line = editor->GetLine(CurrentLineNo);
-      const std::size_t q = line.find(" ?");
-      if (q != std::string::npos && line.find("??") == std::string::npos) {
-        std::size_t after = q + 2;
-        if (after + 4 <= line.size() && line[after] == '.') after += 4;
-        line = line.substr(0, q + 1) + "'" + chosen + " '" + line.substr(after);
-        editor->PutLine(CurrentLineNo, line);
-      }
+    // The choice goes into the statement, so that the next compile opens it.
+    if (!FromPendingQueue && text.find(" ?") != std::string::npos && text.find("??") == std::string::npos) {
+      std::string written = text.substr(text.find(" ?") + 1, 1);
+      const std::size_t q = text.find(" ?") + 2;
+      if (q + 4 <= text.size() && text[q] == '.') written += text.substr(q, 4);
+      ReplaceNameInText(written, "'" + chosen + " '");
     }
     file = chosen;
   } else if (file.size() >= 2 && file.front() == '\'' && file.back() == '\'') {
@@ -187,7 +173,10 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
         SetError(58);
         return;
       }
-      ReplaceInEquationsLine(file, chosen);
+      if (!ReplaceNameInText(file, chosen, true)) {
+        if (TEquationEditorText* editor = EquationEditor(); editor && CurrentLineNo >= 1)
+          editor->PutLine(CurrentLineNo - 1, "$OPENLOOKUP " + chosen);
+      }
       file = chosen;
     }
     AddLibraryFolder(ExtractFileDir(file));

@@ -524,12 +524,13 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
                              1, "LKT");
       if (file.empty()) continue;
       AddLibraryFolder(ExtractFileDir(file));
-      if (TEquationEditorText* editor = EquationEditor()) {
-        std::string line = editor->GetLine(CurrentLineNo);
+      // The choice goes into the directive's line (lines count from 1 here).
+      if (TEquationEditorText* editor = EquationEditor(); editor && CurrentLineNo >= 1) {
+        std::string line = editor->GetLine(CurrentLineNo - 1);
         const std::size_t q = line.find(" ?");
         if (q != std::string::npos && line.find("??") == std::string::npos) {
           line.replace(q + 1, 1, "'" + file + "'");
-          editor->PutLine(CurrentLineNo, line);
+          editor->PutLine(CurrentLineNo - 1, line);
         }
       }
     } else if (file.ends_with("$") || file.find("$[") != std::string::npos) {

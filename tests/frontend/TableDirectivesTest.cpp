@@ -192,6 +192,20 @@ TEST_F(TableDirectivesTest, OpenLookupReadsAFileOnceAndAgainWhenItChanges) {
   Integer position = 0;
   EXPECT_TRUE(TableStores[TableKindLookup]->ExistingName("DATA", position));
 
+  // "?" asks for the file (not while only checking) and writes the choice
+  // into the line.
+  ui.fileAnswers = {file};
+  CompileText("x = 1\r$OPENLOOKUP ? T$\rw = 1");
+  EXPECT_TRUE(ui.fileDialogs.empty());
+  Solve("x = 1\r$OPENLOOKUP ? T$\rw = LOOKUP(T$, 1, 2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(editor.GetLine(1), "$OPENLOOKUP '" + file + " ' T$");
+  EXPECT_EQ(ui.fileDialogs.back(), "Open Lookup File");
+  // Cancelled: the compile stops.
+  Solve("$OPENLOOKUP ?\rw = 1");
+  EXPECT_EQ(ErrorNo, 58);
+  ClearErrorState();
+
   CompileText("$OPENLOOKUP 'h.txt' /RENAME 'Data'\rw = 1");
   EXPECT_EQ(ErrorNo, 607);
   ClearErrorState();
