@@ -11,6 +11,7 @@
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
@@ -156,6 +157,11 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
 
   std::string tableName;
   if (!FindOpenLookupTable(file, tableName)) {
+    if (!FileExistsOnPath(file) && QuietMode) {
+      // Nobody can browse for it.
+      SetError(374, {file});
+      return;
+    }
     if (!FileExistsOnPath(file)) {
       ErrorArgs[1] = "$OPENLOOKUP";
       std::string question = GetMessageText(649) + "  ";

@@ -206,6 +206,17 @@ TEST_F(TableDirectivesTest, OpenLookupReadsAFileOnceAndAgainWhenItChanges) {
   EXPECT_EQ(ErrorNo, 58);
   ClearErrorState();
 
+  // A missing file: the user may browse for it; in quiet mode it is error 374.
+  CompileText("$OPENLOOKUP 'gone.csv'\rw = 1");
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_NE(ui.texts.back().find("File GONE.CSV was not found.  Do you want to browse"), std::string::npos);
+  ClearErrorState();
+  QuietMode = true;
+  CompileText("$OPENLOOKUP 'gone.csv'\rw = 1");
+  QuietMode = false;
+  EXPECT_EQ(ErrorNo, 374);
+  ClearErrorState();
+
   CompileText("$OPENLOOKUP 'h.txt' /RENAME 'Data'\rw = 1");
   EXPECT_EQ(ErrorNo, 607);
   ClearErrorState();
