@@ -899,7 +899,7 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
     return t;
   };
   if (lookupLayout) {
-    out += std::to_string(transpose ? C : R) + " " + std::to_string(columnNames ? -(transpose ? R : C) : (transpose ? R : C)) + "\r\n";
+    out += std::to_string(R) + " " + std::to_string(columnNames ? -C : C) + "\r\n";
     if (columnNames && !transpose)
       for (const ColumnText& c : cols) {
         const Byte st = c.Form.Style <= 6 ? c.Form.Style : 3;
@@ -922,7 +922,7 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
     }
   } else {
     for (std::size_t c = 0; c < cols.size(); ++c) {
-      if (columnNames && !lookupLayout) out += HeaderCell(cols[c]) + S;
+      if (columnNames) out += HeaderCell(cols[c]) + S;
       for (Integer r = 1; r <= R; ++r) {
         if (r > 1) out += S;
         out += cellText(r, c);

@@ -254,8 +254,13 @@ TEST_F(TableFilesTest, TextLayoutsOfSavedTables) {
   EXPECT_EQ(Cell(2, 1), 100.5);
   EXPECT_EQ(Title(1), "T\r[C]");
 
-  SetDecimalSeparator(',');
+  // Transposed: one line per column.
   Lookup()->SelectTable(1);
+  const std::string rows = folder.Path("rows.dat");
+  ASSERT_TRUE(SaveLookupFile(rows, TableKindLookup, true, false, true, true, false));
+  EXPECT_EQ(ReadFileText(rows), "'T [C]'\t20.00\t100.50\t\r\n'Grade'\tA\tB\tC\r\n");
+
+  SetDecimalSeparator(',');
   const std::string csv = folder.Path("steel.csv");
   ASSERT_TRUE(SaveLookupFile(csv, TableKindLookup, true, false, false, true, false));
   EXPECT_EQ(ReadFileText(csv), "'T [C]';'Grade'\r\n20,00;A\r\n100,50;B\r\n;C\r\n");
