@@ -362,6 +362,8 @@ class TableTextReader {
       const Integer haveCols = TableCols[store_.TN];
       std::string added;
       if (cols > haveCols && !store_.InsertLookupColumn(haveCols, cols - haveCols, added)) return false;
+      if (layoutChanged && cols >= 1 && cols < haveCols && !store_.InsertLookupColumn(cols, cols - haveCols, added))
+        return false;
       Integer c = 0;
       for (TDataLink* k = store_.FirstDataLink; k; k = k->Next)
         if (++c > haveCols) {

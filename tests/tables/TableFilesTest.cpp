@@ -240,6 +240,12 @@ TEST_F(TableFilesTest, TextInNumericColumns) {
   ASSERT_EQ(OpenLookupFile(named, "", false), 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(TableRows[TableKindLookup], 2);
   EXPECT_EQ(Cell(2, 2), 4);
+  // The corrected options may also ask for fewer columns.
+  const std::string wide = folder.Write("wide.csv", "a,b,c\r\n1,2\r\n");
+  ASSERT_EQ(OpenLookupFile(wide, "", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  EXPECT_EQ(TableRows[TableKindLookup], 1);
+  EXPECT_EQ(Cell(1, 2), 2);
 }
 
 // ---- writing text -------------------------------------------------------------------------------
