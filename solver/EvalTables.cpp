@@ -214,7 +214,9 @@ Extended LookupCellValue(const EvalFrame& f, const TableAccess& a, Integer row, 
   if (f.FuncNo > 0 && StatementText(f).starts_with("LOOKUP(")) flag = 2;
   String255 cellText;
   Boolean entered = false;
-  Extended v = s->GetMyCell(StoreTableID(a.ID), row, col, cellText, 255, entered, flag);
+  // Cells are read without their text: a search reads many.
+  Extended v = row >= 1 ? s->GetMyCellValue(StoreTableID(a.ID), row, col, flag)
+                        : s->GetMyCell(StoreTableID(a.ID), row, col, cellText, 255, entered, flag);
   if (InJacobian > 0 && v == NotSetValue) v = 0;
   if (mode == 3) {
     Extended r = ErrorNo != 0 ? -1 : (v == NotSetValue ? 0 : 1);

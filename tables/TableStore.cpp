@@ -55,6 +55,20 @@ void ClearRun(TDataLink* first, Integer nCols, Integer nRows, Integer RunNo, Boo
   }
 }
 
+// A cell's value read as Mode asks (0 number, 1 string, else either): a
+// string index outside the pool reads as 1; a mismatch is error 247 (false,
+// v = -999).
+Boolean CheckedCellValue(const TDataLink* link, Integer Row, Byte Mode, Extended& v) {
+  v = link->Data[Row - 1];
+  if (Mode == 1 && (v < 1 || v > StringPoolCount())) v = 1;
+  if ((Mode == 1 && !link->isStrVar) || (Mode == 0 && link->isStrVar)) {
+    SetError(247);
+    v = -999;
+    return false;
+  }
+  return true;
+}
+
 void RebuildTableVarNo(const TTableStore& store) {
   if (store.TN != TableKindParametric) return;
   TableVarNo.clear();
@@ -420,12 +434,8 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
   } else {
     Entered = TN == TableKindLookup;
   }
-  Extended v = link->Data[Row - 1];
-  if (Mode == 1 && (v < 1 || v > StringPoolCount())) v = 1;
-  if ((Mode == 1 && !link->isStrVar) || (Mode == 0 && link->isStrVar)) {
-    SetError(247);
-    return -999;
-  }
+  Extended v = 0;
+  if (!CheckedCellValue(link, Row, Mode, v)) return v;
   std::string text;
   if (!std::isnan(v) && v / NotSetValue <= 0.99999L) {
     Integer holdError = ErrorNo;
@@ -452,6 +462,17 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
     if (wantUncertainty) v = U;
   }
   setText(text);
+  return v;
+}
+
+Extended TTableStore::GetMyCellValue(Integer ID, Integer Row, Integer Col, Byte Mode) const {
+  MultipleTableRec* other = (ID > 0 && ID != MultipleTableID) ? Table(ID) : nullptr;
+  TDataLink* first = other ? other->FirstLink : FirstDataLink;
+  const Integer nRows = other ? other->NR : TableRows[TN];
+  TDataLink* link = first ? ColumnOf(first, Col) : nullptr;
+  if (!link || !ValidCell(link, Row) || Row > nRows + 1) return NotSetValue;
+  Extended v = 0;
+  CheckedCellValue(link, Row, Mode, v);
   return v;
 }
 

@@ -132,6 +132,9 @@ class TTableStore {
   // 247 with -999. A missing column gives the not-set value.
   Extended GetMyCell(Integer ID, Integer Row, Integer Col, String255& Text, Integer MaxLen,
                      Boolean& Entered, Byte Mode);
+  // The value GetMyCell gives for a cell row (1..NR + 1), without its text:
+  // the one read the evaluator's table functions need.
+  Extended GetMyCellValue(Integer ID, Integer Row, Integer Col, Byte Mode) const;
   // Stores Value into a cell. Entry 0 computed, 1 entered, < 0 flag only;
   // UpdateSum > 0 keeps the Parametric sum row. A missing column changes nothing.
   void SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integer Row, Integer Col,
