@@ -118,10 +118,11 @@ Boolean VariableTableName(const EvalFrame& f, Integer v, Boolean mainBlock, std:
 Boolean ResolveTableArgument(EvalFrame& f, Extended value, TableAccess& a) {
   Integer id = Nearest(value);
   if (id > VariableTableBase || id < -VariableTableBase) {
+    const Integer reference = id;
     std::string name;
     LookupFileRec* file = nullptr;
-    if (VariableTableName(f, id, false, name)) id = OpenLookupTable(name, file);
-    if (ErrorNo == 354 && f.FuncNo <= 0 && VariableTableName(f, id, true, name)) {
+    if (VariableTableName(f, reference, false, name)) id = OpenLookupTable(name, file);
+    if (ErrorNo == 354 && f.FuncNo <= 0 && VariableTableName(f, reference, true, name)) {
       ClearErrorState();
       id = OpenLookupTable(name, file);
     }

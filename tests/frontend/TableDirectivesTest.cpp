@@ -127,6 +127,15 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   EXPECT_TRUE(Warned("could not be completed because the Lookup table GONE does not exist"));
   // The later entry is still saved, in the lookup format.
   EXPECT_EQ(Written("LAST.TXT").substr(0, 5), "2 1\r\n");
+
+  // A table read from a file goes back to that file under its bare name.
+  const std::string from = folder.Write("sub/Back.csv", "1,2\r\n");
+  ASSERT_EQ(OpenLookupFile(from, "", false), 0);
+  TableStores[TableKindLookup]->FirstDataLink->Data[0] = 7;
+  Solve("x = 1\r$SAVELOOKUP Back 'back.csv'");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(ReadFileText(from), "7,2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("BACK.CSV")));
 }
 
 TEST_F(TableDirectivesTest, ImportReadsValuesWhileCompiling) {
