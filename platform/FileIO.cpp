@@ -1,5 +1,7 @@
 #include "platform/FileIO.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +32,47 @@ bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer&
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
   // A folder opens but cannot be read: an error code, never an exception.
   const bool failed = std::ferror(f) != 0;
+  const int e = errno;
+  std::fclose(f);
+  if (failed) {
+    data.clear();
+    code = IOResultOfErrno(e, IoReadError);
+    return false;
+  }
+  return true;
+}
+
+bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer& code, std::size_t maxBytes) {
+  errno = 0;
+  // Opened without waiting: a pipe must not block the program.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    code = IOResultOfErrno(errno, IoFileNotFound);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    code = IoAccessDenied;
+    return false;
+  }
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    code = IoReadError;
+    return false;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    std::fclose(f);
+    code = IoReadError;
+    return false;
+  }
+  data.clear();
+  Byte buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && data.size() <= maxBytes)
+    data.insert(data.end(), buffer, buffer + n);
+  const bool failed = std::ferror(f) != 0 || data.size() > maxBytes;
   const int e = errno;
   std::fclose(f);
   if (failed) {

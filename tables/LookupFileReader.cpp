@@ -30,6 +30,8 @@ namespace {
 // A file that would need more cells than this is taken as damaged rather than
 // allocated.
 constexpr long long MaxLookupCells = 20000000;
+// Nor is a file larger than this read.
+constexpr std::size_t MaxLookupFileBytes = 256u * 1024 * 1024;
 
 // The native path of the file the last LoadFile read.
 std::string LastLoadedNative;
@@ -49,7 +51,7 @@ bool LoadFile(std::string_view fileName, std::string& content, std::string& nati
   }
   std::vector<Byte> data;
   Integer code = 0;
-  if (!ReadNativeFile(native, data, code)) {
+  if (!ReadRegularFile(native, data, code, MaxLookupFileBytes)) {
     SetError(355, {std::to_string(code), fileName});
     return false;
   }

@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::size_t ClipboardLimit = 64998;
 constexpr std::size_t ClipboardReadLimit = 65000;
+constexpr std::size_t MaxImportBytes = 64u * 1024 * 1024;
 
 std::string Upper(std::string_view s) { return Cp1252UpperCase(s); }
 
@@ -598,7 +599,7 @@ void DoImportDirective(const std::string& text, Boolean fromMacro) {
     }
     std::vector<Byte> data;
     Integer code = 0;
-    if (!ReadNativeFile(native, data, code)) {
+    if (!ReadRegularFile(native, data, code, MaxImportBytes)) {
       SetError(368, {std::to_string(code), source});
       return;
     }

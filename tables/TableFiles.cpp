@@ -80,13 +80,8 @@ bool LoadTableFile(std::string_view name, std::string& content, std::string& nat
     SetError(374, {name});
     return false;
   }
-  std::error_code ec;
-  if (std::filesystem::file_size(native, ec) > MaxTableFileBytes && !ec) {
-    SetError(153);
-    return false;
-  }
   std::vector<Byte> data;
-  if (!ReadNativeFile(native, data, code)) {
+  if (!ReadRegularFile(native, data, code, MaxTableFileBytes)) {
     ShowIOError(code);
     if (ErrorNo == 0) SetError(355, {std::to_string(code), name});
     return false;

@@ -1,6 +1,7 @@
 #include "tables/TableFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
@@ -391,6 +392,16 @@ TEST_F(TableFilesTest, DamagedFilesEndInNumberedErrors) {
     if (Lookup() && Lookup()->Tables.size() > 20) CloseTableStore(TableKindLookup);
   }
   EXPECT_GT(errors, 100);
+
+  // A pipe is no file to read: refused at once, by both readers.
+  const std::string pipe = folder.Path("pipe.csv");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ClearErrorState();
+  EXPECT_NE(OpenLookupFile(pipe, "", false), 0);
+  ClearErrorState();
+  LookupFileRec* h = nullptr;
+  EXPECT_EQ(OpenLookupTable(pipe, h), 0);
+  EXPECT_NE(ErrorNo, 0);
 }
 
 }  // namespace
