@@ -153,11 +153,11 @@ void WriteTable(BinaryWriter& w, Integer kind, MultipleTableRec* table, Boolean 
 }
 
 // The table a section of kind is written from: the current one; for the
-// Arrays kind only the main program's table.
-MultipleTableRec* SectionTable(TTableStore* store, Integer kind) {
+// Arrays kind of a document only the main program's table.
+MultipleTableRec* SectionTable(TTableStore* store, Integer kind, Boolean lookupFileMode = false) {
   if (!store) return nullptr;
   store->MultipleTableRefresh();
-  if (kind == TableKindArrays) {
+  if (kind == TableKindArrays && !lookupFileMode) {
     Integer n = 0;
     if (!store->ExistingName("Main", n)) return nullptr;
     store->SelectTable(n);
@@ -269,7 +269,7 @@ Boolean ReadHeader(BinaryReader& r, TDataLink* l) {
 void WriteTableSection(BinaryWriter& w, Integer windowNo, Boolean lookupFileMode) {
   const Integer kind = WindowTypeToTableKind(windowNo);
   TTableStore* store = kind >= 1 ? TableStores[kind] : nullptr;
-  WriteTable(w, kind, SectionTable(store, kind), lookupFileMode);
+  WriteTable(w, kind, SectionTable(store, kind, lookupFileMode), lookupFileMode);
 }
 
 Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, TableRecPtr& table,

@@ -211,6 +211,9 @@ MultipleTableRec* TTableStore::AddTable(std::string_view name, Integer rows, Int
   table->NR = rows;
   table->Name = name;
   table->LastR = rows;
+  table->LeftCol = 1;
+  table->TopRow = 1;
+  table->TabColor = static_cast<Integer>(0xFF00000Fu);  // the button face: no colour of its own
   TDataLink* last = nullptr;
   for (Integer c = 1; c <= cols; ++c) {
     TDataLink* link = nullptr;
