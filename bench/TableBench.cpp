@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchCode.h"
 #include "compiler/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -14,18 +15,6 @@
 #include "tables/TableStore.h"
 
 namespace {
-
-void Emit(EquationRec& e, Integer element) {
-  e.PolArray.push_back(element);
-  e.NPols = static_cast<Integer>(e.PolArray.size());
-}
-
-void EmitConst(EquationRec& e, Extended v) {
-  e.ConArray.push_back(v);
-  e.ConUnitsArray.push_back(0);
-  e.NCons = static_cast<Integer>(e.ConArray.size());
-  Emit(e, CodeConstant);
-}
 
 // x = code(arguments...), the sub-code first.
 std::unique_ptr<EquationRec> Call(Integer code, std::initializer_list<Extended> arguments) {
