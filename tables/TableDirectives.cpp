@@ -35,6 +35,8 @@ namespace {
 constexpr std::size_t ClipboardLimit = 64998;
 constexpr std::size_t ClipboardReadLimit = 65000;
 constexpr std::size_t MaxImportBytes = 64u * 1024 * 1024;
+// A copy directive does not grow a Lookup table beyond this many cells.
+constexpr long long MaxCopiedCells = 20000000;
 
 std::string Upper(std::string_view s) { return Cp1252UpperCase(s); }
 
@@ -408,9 +410,16 @@ void CopyValueToLookup(const std::string& rawName, CopyState& c) {
   }
   TTableStore* s = TableStores[TableKindLookup];
   if (s->MultipleTableID != c.TableNo) s->SelectTable(c.TableNo);
-  while (c.Row > TableRows[TableKindLookup]) {
+  const Integer rows = TableRows[TableKindLookup];
+  if (c.Row > rows) {
     if (!c.Rows) return;  // beyond the table without /R: dropped
-    if (!s->InsertDeleteRows(TableRows[TableKindLookup], 20)) return;
+    // Rows come 20 at a time, all of them in one step.
+    const long long added = (static_cast<long long>(c.Row) - rows + 19) / 20 * 20;
+    if ((rows + added) * std::max<Integer>(TableCols[TableKindLookup], 1) > MaxCopiedCells) {
+      SetError(75);
+      return;
+    }
+    if (!s->InsertDeleteRows(rows, static_cast<Integer>(added))) return;
   }
   if (c.Row >= 1) s->SetmyCell(c.TableNo, 0, ref.Value, c.Row, c.ColumnNo, 0);
   ++c.Row;

@@ -95,6 +95,11 @@ TEST_F(TableDirectivesTest, CopyToLookupFillsAColumn) {
   EXPECT_EQ(s->theDataLink(2)->Data[49], 7);
   Solve("Y = 7\r$COPYTOLOOKUP /R Results New 50 Y Y");
   EXPECT_EQ(TableRows[TableKindLookup], 70);
+  // A row far beyond any table is refused, not grown to.
+  Solve("Y = 7\rR = 2000000000\r$COPYTOLOOKUP /R Results New R Y");
+  EXPECT_EQ(ErrorNo, 75);
+  EXPECT_EQ(TableRows[TableKindLookup], 70);
+  ClearErrorState();
   Solve("Y = 7\r$COPYTOLOOKUP Nothing Col 1 Y");
   EXPECT_EQ(ErrorNo, 354);
   ClearErrorState();
