@@ -73,6 +73,46 @@ std::string StatementText(const EvalFrame& f) {
   return Cp1252UpperCase(t);
 }
 
+// The heap sort behind HeapSortWithIndex, for any index type: a table of
+// more points than 16-bit indices can number sorts with 32-bit ones.
+template <typename Index>
+void HeapSortValues(Integer n, Extended* values, Index* index) {
+  if (n < 2) return;
+  Integer l = n / 2 + 1, ir = n;
+  for (;;) {
+    Extended v;  // extended, so that no value loses precision on its way
+    Index iv;
+    if (l > 1) {
+      --l;
+      v = values[l];
+      iv = index[l];
+    } else {
+      v = values[ir];
+      iv = index[ir];
+      values[ir] = values[1];
+      index[ir] = index[1];
+      if (--ir == 1) {
+        values[1] = v;
+        index[1] = iv;
+        return;
+      }
+    }
+    Integer i = l, j = l + l;
+    while (j <= ir) {
+      if (j < ir && values[j] < values[j + 1]) ++j;
+      if (v < values[j]) {
+        values[i] = values[j];
+        index[i] = index[j];
+        i = j;
+        j += j;
+      } else {
+        j = ir + 1;
+      }
+    }
+    values[i] = v;
+    index[i] = iv;
+  }
+}
 // ---- table access ------------------------------------------------------------------------------
 
 struct TableAccess {
@@ -685,13 +725,13 @@ Extended Interpolate2DFromTable(const TableAccess& a, Integer N, Integer cx, Int
   std::vector<Extended> px, py, pz;
   if (M <= n) {
     std::vector<Extended> dist(static_cast<std::size_t>(n) + 1);
-    std::vector<SmallInt> index(static_cast<std::size_t>(n) + 1);
+    std::vector<Integer> index(static_cast<std::size_t>(n) + 1);
     for (Integer i = 1; i <= n; ++i) {
       const Extended dx = (X.Values[i - 1] - vx) / xr, dy = (Y.Values[i - 1] - vy) / yr;
       dist[i] = dx * dx + dy * dy;
-      index[i] = static_cast<SmallInt>(i);
+      index[i] = i;
     }
-    HeapSortWithIndex(n, dist.data(), index.data());
+    HeapSortValues(n, dist.data(), index.data());
     for (Integer k = 1; k <= M; ++k) {
       const Integer i = index[k];
       px.push_back(X.Values[i - 1]);
@@ -1293,40 +1333,4 @@ Extended NormalProbability(Extended a, Extended b, Extended c, Extended d) {
   return (ErrorFunction((b - c) / k) - ErrorFunction((a - c) / k)) / 2;
 }
 
-void HeapSortWithIndex(Integer n, Extended* values, SmallInt* index) {
-  if (n < 2) return;
-  Integer l = n / 2 + 1, ir = n;
-  for (;;) {
-    Extended v;  // extended, so that no value loses precision on its way
-    SmallInt iv;
-    if (l > 1) {
-      --l;
-      v = values[l];
-      iv = index[l];
-    } else {
-      v = values[ir];
-      iv = index[ir];
-      values[ir] = values[1];
-      index[ir] = index[1];
-      if (--ir == 1) {
-        values[1] = v;
-        index[1] = iv;
-        return;
-      }
-    }
-    Integer i = l, j = l + l;
-    while (j <= ir) {
-      if (j < ir && values[j] < values[j + 1]) ++j;
-      if (v < values[j]) {
-        values[i] = values[j];
-        index[i] = index[j];
-        i = j;
-        j += j;
-      } else {
-        j = ir + 1;
-      }
-    }
-    values[i] = v;
-    index[i] = iv;
-  }
-}
+void HeapSortWithIndex(Integer n, Extended* values, SmallInt* index) { HeapSortValues(n, values, index); }

@@ -99,6 +99,19 @@ TEST_F(TableModelTest, EqualXAndTooFewScatterPointsAreErrors) {
   EXPECT_NEAR(Value("z"), 2, 1e-9);
   EXPECT_NEAR(Value("q"), 2, 1e-9);  // the quadratic surface through a plane
   EXPECT_TRUE(Warned("A minimum of 8 points"));
+
+  // More points than 16-bit indices can number: the nearest are still found.
+  std::vector<Extended> x, y, z;
+  for (int i = 0; i < 200; ++i)
+    for (int j = 0; j < 200; ++j) {
+      x.push_back(i);
+      y.push_back(j);
+      z.push_back(i + 2.0L * j);
+    }
+  LookupTable("Big", {"X", "Y", "Z"}, {x, y, z});
+  Solve("z = INTERPOLATE2D('Big','X','Y','Z',X=150.5,Y=120.25,-9)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("z"), 150.5 + 240.5, 1e-6);
 }
 
 TEST_F(TableModelTest, LookupReadsCellsAndSearchesRowsAndColumns) {
