@@ -30,6 +30,7 @@ constexpr Integer PooledColumnBase = 32766;      // a column named by a string c
 constexpr Integer VariableColumnBase = 65532;    // a column named by a string variable
 constexpr Extended Tiny = 1E-20L;
 constexpr Extended Huge = 1E+3999L;
+constexpr Integer MaxRadialBasisPoints = 4096;
 
 Integer Nearest(Extended v) {
   const Extended r = RoundValue(v);
@@ -762,6 +763,11 @@ Extended Interpolate2DFromTable(const TableAccess& a, Integer N, Integer cx, Int
       }
     if (!GaussJordanSolve(A, b)) return -999;
     return b[0] + b[1] * vx + b[2] * vx * vx + b[3] * vy + b[4] * vy * vy + b[5] * vx * vy;
+  }
+  // The dense system of the radial basis grows with the square of the points.
+  if (n > MaxRadialBasisPoints) {
+    SetError(75);
+    return -999;
   }
   std::vector<std::vector<Extended>> A;
   std::vector<Extended> w;
