@@ -529,8 +529,11 @@ void ReadLookupFormatFile(std::string_view formatFileName, LookupFormatOptions& 
     return;
   }
   // Options written in place of a file name.
-  if (name.find('=') != std::string::npos || name.find(';') != std::string::npos ||
-      name.find(' ') != std::string::npos) {
+  const std::string up = Upper(TrimText(name));
+  Boolean keyword = false;
+  for (const char* k : {"SKIP", "FIXLFCR", "ALLOWSTRINGS", "SEPARATOR", "READHEADER", "READUNIT"})
+    keyword = keyword || up.starts_with(k);
+  if (keyword || name.find('=') != std::string::npos || name.find(';') != std::string::npos) {
     std::vector<std::string> lines;
     std::size_t from = 0;
     for (;;) {

@@ -201,6 +201,12 @@ TEST_F(TableFilesTest, DelimitedTextWithOptions) {
   EXPECT_EQ(ErrorArgs[1].str(), "3");
   ClearErrorState();
 
+  // Option lines in place of a file; a missing options file is error 256.
+  ASSERT_EQ(OpenLookupFile(file, "READHEADER;READUNITS;SKIP 1", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Title(1), "P\rkPa");
+  EXPECT_EQ(OpenLookupFile(file, "missing.fmt", false), 256);
+  ClearErrorState();
+
   // At most 100 column definitions.
   std::string many;
   for (int i = 1; i <= 101; ++i) many += std::to_string(i) + "-" + std::to_string(i) + "\tF1\r\n";
