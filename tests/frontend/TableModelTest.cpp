@@ -139,6 +139,31 @@ TEST_F(TableModelTest, LookupReadsCellsAndSearchesRowsAndColumns) {
   EXPECT_EQ(Value("e"), 1);
 }
 
+TEST_F(TableModelTest, LookupEdgesAndStrings) {
+  LookupTable("S", {"Name", "N"}, {{0, 0, 0}, {1, NotSetValue, 3}});
+  TDataLink* names = TableStores[TableKindLookup]->theDataLink(1);
+  names->LForm.Style = 4;
+  names->isStrVar = true;
+  for (Integer r = 0; r < 3; ++r) names->Data[r] = InternString(std::string(1, static_cast<char>('a' + r)));
+  Solve("last = LOOKUP('S',1,5)\re = LOOKUPCELLEMPTY('S',2,2)\rr = LOOKUP$ROW('S',1,'c')\rn$ = LOOKUP$('S',2,1)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("last"), 1, 1e-12);
+  EXPECT_TRUE(Warned("Column 5 is outside the range of the Lookup table"));
+  EXPECT_EQ(Value("e"), 0);
+  EXPECT_NEAR(Value("r"), 3, 1e-12);
+  EXPECT_EQ(Text("n$"), "b");
+  Solve("r = LOOKUP$ROW('S',1,'zz')");
+  EXPECT_EQ(ErrorNo, 624);
+  EXPECT_EQ(ErrorArgs[1].str(), "zz");
+  ClearErrorState();
+  // A number wanted from the string column, or from an empty cell.
+  for (const char* text : {"x = LOOKUP('S',1,1)", "x = LOOKUP('S',2,2)"}) {
+    ClearErrorState();
+    Solve(text);
+    EXPECT_EQ(ErrorNo, 67) << text;
+  }
+}
+
 TEST_F(TableModelTest, StatisticsOfLookupTablesFilesAndTheParametricRun) {
   std::vector<Extended> one = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   std::vector<Extended> single(10, NotSetValue);
