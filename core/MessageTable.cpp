@@ -149,6 +149,7 @@ const MessageEntry kMessages[] = {
     {167, "Algebraic expressions are not allowed as arguments to the Lookup function while setting its value.  Use a variable instead."},
     {168, "The row number (%%1) is outside the range of the %%2 table in equation %%3."},
     {169, "Column %%1 is outside the range of the %%2 table."},
+    {170, "Do you want the Lookup tables to grow so that this row exists?"},
     {171, "The Call ERROR or Call WARNING statement can be used only within an internal Procedure or Function."},
     {172, "The %%2 value (%%1) provided in the %%3 function is either outside of the range of the data or the data are not monotonic, i.e., increasing or decreasing."},
     {174, "The number of %%1 of data on the clipboard is greater than the number of %%1 in the table.  Do you wish to add %%1 to the table?"},

@@ -2,6 +2,7 @@
 // columns inserted and removed. Every change that allocates first obtains all
 // it needs and only then touches the table, so a failure leaves it as it was.
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <new>
 #include <string>
@@ -328,5 +329,69 @@ Boolean GrowTableRows(Integer kind, Integer oldRows, Integer newRows) {
     }
   TableRows[kind] = std::max(TableRows[kind], newRows);
   MarkTablesChanged();
+  return true;
+}
+
+// ---- cells assigned by routines ---------------------------------------------------------------
+
+Boolean AssignLookupCell(std::string_view tableName, Integer tablePosition, Integer row, std::string_view columnName,
+                         Integer columnNumber, Extended residual, std::string_view equationText, Boolean& askFirst,
+                         Boolean& reevaluate) {
+  reevaluate = false;
+  TTableStore* s = TableStores[TableKindLookup];
+  Integer position = tablePosition;
+  if (s && !tableName.empty() && !s->ExistingName(tableName, position)) position = 0;
+  if (!s || !s->Table(position)) {
+    SetError(153);
+    return false;
+  }
+  if (position != s->MultipleTableID) s->SelectTable(position);
+  Integer col = columnNumber;
+  if (col <= 0) {
+    std::string name(columnName);
+    if (!name.empty() && name[0] == '#') {
+      col = std::atoi(name.c_str() + 1);
+    } else {
+      String255 text(name);
+      Boolean entered = false;
+      col = static_cast<Integer>(s->GetMyCell(position, CellRowFindColumn, 0, text, 255, entered, 2));
+      if (col < 1) {
+        SetError(356, {columnName});
+        return false;
+      }
+    }
+  }
+  if (col < 1 || col > TableCols[TableKindLookup]) {
+    SetError(169, {std::to_string(col), "Lookup"});
+    return false;
+  }
+  std::string statement(equationText);
+  if (!statement.empty() && statement[0] == '~') statement.erase(0, 1);
+  const Integer rows = TableRows[TableKindLookup];
+  if (row < 1) {
+    SetError(168, {std::to_string(row), "Lookup", statement});
+    return false;
+  }
+  if (row > rows) {
+    Boolean grow = true;
+    if (askFirst) {
+      ErrorArgs[1] = std::to_string(row);
+      ErrorArgs[2] = "Lookup";
+      ErrorArgs[3] = statement;
+      grow = ShowAlert(GetMessageText(168) + "  " + GetMessageText(170), 6, true) == mrYes;
+    }
+    if (!grow) {
+      SetError(58);
+      return false;
+    }
+    ClearErrorState();
+    askFirst = false;
+    if (!GrowTableRows(TableKindLookup, rows, row)) return false;
+    reevaluate = true;
+    return true;
+  }
+  Extended old = s->GetMyCellValue(position, row, col, 2);
+  if (old == NotSetValue) old = -999;
+  s->SetmyCell(position, 0, old - residual, row, col, 0);
   return true;
 }
