@@ -323,6 +323,14 @@ const char* OneArgName(Integer sub) {
   return sub >= 0 && sub <= 35 ? names[sub] : nullptr;
 }
 
+// A routine's statement that assigns a new name to a Lookup column.
+Boolean RenamesLookupColumn(const EvalFrame& f) {
+  if (!f.Eqn) return false;
+  std::string_view t = f.Eqn->PEqn;
+  if (!t.empty() && t[0] == '~') t.remove_prefix(1);
+  return Cp1252UpperCase(t).starts_with("LOOKUPCOLNAME$(");
+}
+
 // The pool index of an argument that may carry the string-variable offset.
 Integer StringArgumentIndex(Extended v) {
   Integer n = RoundIndex(v);
@@ -1113,7 +1121,7 @@ void EvalTwoArgFunction(EvalFrame& f) {
         f.ReturnAtOnce(-999);
         return;
       }
-      r = LookupColumnNameIndex(RoundIndex(a), RoundIndex(b));
+      r = LookupColumnNameIndex(RoundIndex(a), RoundIndex(b), f.FuncNo > 0 && RenamesLookupColumn(f));
       if (ErrorNo == 581) {
         f.ReturnAtOnce(-999);
         return;

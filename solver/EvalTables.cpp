@@ -1302,7 +1302,31 @@ Extended LookupTableRowsOrColumns(Integer index, Boolean columns) {
   return columns ? file->NColumns : file->NRows;
 }
 
-Extended LookupColumnNameIndex(Integer index, Integer col) {
+namespace {
+// The Lookup table (position) and column a LOOKUPCOLNAME$ statement named.
+Integer PendingColumnTable = 0, PendingColumnNo = 0;
+}  // namespace
+
+Boolean RenamePendingLookupColumn(Extended v) {
+  TTableStore* s = TableStores[TableKindLookup];
+  MultipleTableRec* t = s ? s->Table(PendingColumnTable) : nullptr;
+  const Integer column = PendingColumnNo;
+  PendingColumnTable = PendingColumnNo = 0;
+  if (!t) return false;
+  s->MultipleTableRefresh();
+  for (TDataLink* l = t->FirstLink; l; l = l->Next) {
+    if (l->Column != column) continue;
+    const Integer index = Nearest(-v);
+    std::string text = index >= 1 && index <= StringPoolCount() ? PooledString(index) : std::string("???");
+    if (const std::size_t b = text.find('\\'); b != std::string::npos) text[b] = '\r';
+    l->Title = text;
+    MarkTablesChanged();
+    return true;
+  }
+  return false;
+}
+
+Extended LookupColumnNameIndex(Integer index, Integer col, Boolean renaming) {
   if (index > VariableTableBase) index -= VariableTableBase;
   if (index < 1 || index > StringPoolCount()) {
     SetError(581);
@@ -1314,8 +1338,15 @@ Extended LookupColumnNameIndex(Integer index, Integer col) {
     s->MultipleTableRefresh();
     MultipleTableRec* t = s->Table(p);
     if (!t || col > t->NC) return 0;
-    for (TDataLink* l = t->FirstLink; l; l = l->Next)
-      if (l->Column == col) return InternString(ColumnTitleName(l).view());
+    for (TDataLink* l = t->FirstLink; l; l = l->Next) {
+      if (l->Column != col) continue;
+      if (renaming) {
+        PendingColumnTable = p;
+        PendingColumnNo = col;
+        return 0;
+      }
+      return InternString(ColumnTitleName(l).view());
+    }
     return 0;
   }
   LookupFileRec* file = nullptr;

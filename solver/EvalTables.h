@@ -23,7 +23,13 @@ void EvalLookupRow(EvalFrame& f);        // 246
 // entry index (0 with error 581 or 354); the name of column col of that table
 // as a pool index (0 when there is none).
 Extended LookupTableRowsOrColumns(Integer index, Boolean columns);
-Extended LookupColumnNameIndex(Integer index, Integer col);
+// With renaming (a routine's statement LOOKUPCOLNAME$(...) = text) a column
+// of a Lookup table becomes the pending target of RenamePendingLookupColumn
+// and the result is 0.
+Extended LookupColumnNameIndex(Integer index, Integer col, Boolean renaming = false);
+// The pending column takes the text of pool index round(-v) ("???" when
+// that is no index), its first "\" a line break; false when none is pending.
+Boolean RenamePendingLookupColumn(Extended v);
 // The caption of tab n of the Lookup (kind 2) or Parametric (kind 1) tables,
 // "" when there is none.
 std::string TableTabName(Integer kind, Integer n);

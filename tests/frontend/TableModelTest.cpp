@@ -228,6 +228,12 @@ TEST_F(TableModelTest, TableMembersNameTablesAndCountTheirCells) {
   EXPECT_EQ(Value("c"), 2);
   EXPECT_EQ(PooledString(static_cast<Integer>(Value("n$"))), "Lk");
   EXPECT_EQ(PooledString(static_cast<Integer>(Value("k$"))), "P");
+
+  // A routine's LOOKUPCOLNAME$ statement names the column its value renames.
+  EXPECT_EQ(LookupColumnNameIndex(InternString("lk"), 2, true), 0);
+  EXPECT_TRUE(RenamePendingLookupColumn(-InternString("Flow\\[kg/s]")));
+  EXPECT_EQ(TableStores[TableKindLookup]->theDataLink(2)->Title, "Flow\r[kg/s]");
+  EXPECT_FALSE(RenamePendingLookupColumn(-1));  // nothing pending any more
 }
 
 TEST(HeapSortWithIndex, KeepsExtendedValuesAndMovesTheIndex) {
