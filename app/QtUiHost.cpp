@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/ModalDialogs.h"
 #include "app/TAlert2.h"
 #include "app/TGForm.h"
 #include "core/ErrorState.h"
@@ -19,6 +20,7 @@
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TEquationForm.h"
 
@@ -273,6 +275,23 @@ bool QtUiHost::PlaySoundFile(const std::string&) { return false; }
 
 void QtUiHost::CopyTextToClipboard(const std::string& cp1252Text) {
   QGuiApplication::clipboard()->setText(QStringFromCp1252(cp1252Text));
+}
+
+std::string QtUiHost::ClipboardText() {
+  return Cp1252FromQString(QGuiApplication::clipboard()->text());
+}
+
+std::string QtUiHost::FileDialog(bool save, const std::string& title, const std::string& name,
+                                 const std::string& filter, int filterIndex, const std::string& defaultExt) {
+  QWidget* parent = QApplication::activeWindow();
+  const QString folder = QStringFromCp1252(ExtractFileDir(name));
+  QString chosen = save ? ModalDialogs().SaveFileName(parent, QStringFromCp1252(title), folder,
+                                                      QStringFromCp1252(ExtractFileName(name)),
+                                                      QStringFromCp1252(filter), QStringFromCp1252(defaultExt),
+                                                      filterIndex)
+                        : ModalDialogs().OpenFileName(parent, QStringFromCp1252(title), folder,
+                                                      QStringFromCp1252(filter), QStringFromCp1252(defaultExt));
+  return Cp1252FromQString(chosen);
 }
 
 bool QtUiHost::CtrlKeyDown() {

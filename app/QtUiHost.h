@@ -65,6 +65,10 @@ class QtUiHost : public UiHost {
   void Beep() override;
   bool PlaySoundFile(const std::string& path) override;
   void CopyTextToClipboard(const std::string& cp1252Text) override;
+  std::string ClipboardText() override;
+  // Through the program's modal dialogs (scripted in tests).
+  std::string FileDialog(bool save, const std::string& title, const std::string& name, const std::string& filter,
+                         int filterIndex, const std::string& defaultExt) override;
   bool CtrlKeyDown() override;
   bool ShiftKeyDown() override;
   bool AltKeyDown() override;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchCode.h"
 #include "compiler/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -13,18 +14,6 @@
 #include "solver/SafeEvaluate.h"
 
 namespace {
-
-void Emit(EquationRec& e, Integer element) {
-  e.PolArray.push_back(element);
-  e.NPols = static_cast<Integer>(e.PolArray.size());
-}
-
-void EmitConst(EquationRec& e, Extended v) {
-  e.ConArray.push_back(v);
-  e.ConUnitsArray.push_back(0);
-  e.NCons = static_cast<Integer>(e.ConArray.size());
-  Emit(e, CodeConstant);
-}
 
 // x0 = ((((v1 op c1) op v2) op c2) ...) with 48 binary operators on the right,
 // one unary minus, and the "=".

@@ -24,11 +24,6 @@ int UiHost::ShowWarningsAlert(const std::string& text, int, bool, bool, bool) {
   return mrOK;
 }
 
-void UiHost::DoImportDirective(const std::string&, int) {
-  ErrorText = "$IMPORT is not available yet.";
-  SetError(100);
-}
-
 namespace {
 UiHost headlessHost;
 UiHost* currentHost = &headlessHost;

@@ -81,10 +81,26 @@ class UiHost {
   // The Equations window applies the fonts and tab positions of the active
   // format settings.
   virtual void SetEquationFontInfo() {}
-  // Reads values from a file or the clipboard into variables at once (the
-  // $IMPORT text in its own case). Headless: error 100 "$IMPORT is not
-  // available yet.".
-  virtual void DoImportDirective(const std::string& text, int mode);
+
+  // ---- what the table files and directives ask ----
+  // The clipboard's text (code page 1252); empty when it holds none.
+  // Headless: none.
+  virtual std::string ClipboardText() { return std::string(); }
+  // The platform's file dialog (save or open, the file must exist for open)
+  // with a title, a proposed name, a filter ("text|pattern|..."), the
+  // preselected filter entry (1-based) and the default extension; the chosen
+  // file, or "" for Cancel. Headless: Cancel.
+  virtual std::string FileDialog(bool save, const std::string& title, const std::string& name,
+                                 const std::string& filter, int filterIndex, const std::string& defaultExt) {
+    return std::string();
+  }
+  // The reading options of a text table whose first row held text: the user
+  // corrects the lines to skip, the separator, the names and units lines and
+  // whether text makes string columns. False for Cancel. Headless: Cancel.
+  virtual bool CorrectTableReading(const std::string& fileName, int& skipRows, char& separator,
+                                   bool& readHeaders, bool& readUnits, bool& makeStrings) {
+    return false;
+  }
 };
 
 // The installed host (the headless one until the program installs another).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -152,11 +153,11 @@ void WriteTable(BinaryWriter& w, Integer kind, MultipleTableRec* table, Boolean 
 }
 
 // The table a section of kind is written from: the current one; for the
-// Arrays kind only the main program's table.
-MultipleTableRec* SectionTable(TTableStore* store, Integer kind) {
+// Arrays kind of a document only the main program's table.
+MultipleTableRec* SectionTable(TTableStore* store, Integer kind, Boolean lookupFileMode = false) {
   if (!store) return nullptr;
   store->MultipleTableRefresh();
-  if (kind == TableKindArrays) {
+  if (kind == TableKindArrays && !lookupFileMode) {
     Integer n = 0;
     if (!store->ExistingName("Main", n)) return nullptr;
     store->SelectTable(n);
@@ -268,14 +269,18 @@ Boolean ReadHeader(BinaryReader& r, TDataLink* l) {
 void WriteTableSection(BinaryWriter& w, Integer windowNo, Boolean lookupFileMode) {
   const Integer kind = WindowTypeToTableKind(windowNo);
   TTableStore* store = kind >= 1 ? TableStores[kind] : nullptr;
-  WriteTable(w, kind, SectionTable(store, kind), lookupFileMode);
+  WriteTable(w, kind, SectionTable(store, kind, lookupFileMode), lookupFileMode);
 }
 
-Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boolean& created) {
-  created = false;
-  const Integer kind = WindowTypeToTableKind(mode);
-  if (kind == 0) return Damaged();
-  if (r.Remaining() < 2) return Damaged();
+Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, TableRecPtr& table,
+                               Integer damageError) {
+  table.reset();
+  auto damaged = [damageError]() {
+    if (ErrorNo == 0) SetError(damageError);
+    return false;
+  };
+  if (kind < 1 || kind > NTableKinds) return damaged();
+  if (r.Remaining() < 2) return damaged();
   const SmallInt columnCount = r.ReadSmallInt();
   if (columnCount == 0) return true;
   const Boolean strings = columnCount < 0;
@@ -283,7 +288,7 @@ Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boo
   if (strings) r.Skip(TableStringMarkSize);
   Integer rows = r.Remaining() >= 2 ? r.ReadSmallInt() : 0;
   if (rows == LongRowCountMark) rows = r.ReadInteger();
-  if (r.Failed()) return Damaged();
+  if (r.Failed()) return damaged();
   if (rows == 0) {
     PlaySoundNo(ActiveFormatInfo.Sounds[0]);
     SetError(801);
@@ -291,7 +296,7 @@ Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boo
   }
   const Boolean rowInfo = rows < 0;
   if (rowInfo) {
-    if (rows == std::numeric_limits<Integer>::min()) return Damaged();
+    if (rows == std::numeric_limits<Integer>::min()) return damaged();
     rows = -rows;
   }
   // Every column holds at least its header and 11 bytes a row: counts the
@@ -299,7 +304,7 @@ Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boo
   const std::int64_t left = static_cast<std::int64_t>(r.Remaining());
   const std::int64_t need = (rowInfo ? std::int64_t{rows} * 4 : 0) +
                             std::int64_t{nc} * (static_cast<std::int64_t>(TableHeaderSize) + std::int64_t{rows} * 11);
-  if (need > left) return Damaged();
+  if (need > left) return damaged();
   std::vector<TRowInfoItem> info;
   if (rowInfo) {
     info.resize(static_cast<std::size_t>(rows));
@@ -318,20 +323,27 @@ Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boo
   } else if (kind == TableKindArrays) {
     ArraysFirstIndex = r.ReadSmallInt();
   }
-  if (r.Failed()) return Damaged();
+  if (r.Failed()) return damaged();
 
-  if (kind == TableKindArrays) CloseTableStore(kind);
-  const Boolean storeIsNew = TableStores[kind] == nullptr;
-  TTableStore* store = OpenTableStore(kind);
-  if (!store) return Damaged();
-  MultipleTableRec* table = store->AddTable("", rows, nc);
-  if (!table) return DropTable(store, nullptr, storeIsNew);
-  table->RowInfo = std::move(info);
-
-  Integer i = 0;
-  for (TDataLink* l = table->FirstLink; l; l = l->Next, ++i) {
-    if (kind == TableKindParametric) l->VarNo = varNos[static_cast<std::size_t>(i)];
-    if (!ReadHeader(r, l)) return DropTable(store, table, storeIsNew);
+  TableRecPtr made(new (std::nothrow) MultipleTableRec);
+  if (!made) {
+    SetError(75);
+    return false;
+  }
+  made->NR = rows;
+  made->NC = nc;
+  made->LastR = rows;
+  made->RowInfo = std::move(info);
+  TDataLink* last = nullptr;
+  for (Integer i = 0; i < nc; ++i) {
+    TDataLink* l = nullptr;
+    NewDataLink(l, rows + 1, TableKindToWindowType(kind));
+    if (!l) return false;
+    (last ? last->Next : made->FirstLink) = l;
+    last = l;
+    l->Column = i + 1;
+    l->VarNo = kind == TableKindParametric ? varNos[static_cast<std::size_t>(i)] : i + 1;
+    if (!ReadHeader(r, l)) return damaged();
     const VariableRec* v = kind == TableKindParametric ? BlockVariableAt(MainBlock, l->VarNo) : nullptr;
     if (v) {
       l->Title = v->Name.view();
@@ -345,7 +357,7 @@ Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boo
     }
     for (Integer row = 0; row < rows; ++row) l->TableConst[static_cast<std::size_t>(row)] = r.ReadByte();
     if (kind != TableKindParametric) {
-      if (!ReadDecForm(r, l->LForm)) return DropTable(store, table, storeIsNew);
+      if (!ReadDecForm(r, l->LForm)) return damaged();
       l->isStrVar = l->LForm.Style == 4;
     }
     if (kind == TableKindIntegral) l->VarNo = NoVariable;
@@ -353,7 +365,7 @@ Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boo
       for (Integer row = 0; row < rows; ++row) {
         const Integer length = r.Remaining() >= 4 ? r.ReadInteger() : -1;
         if (length < 0 || length > MaxStringCellLength || static_cast<std::size_t>(length) > r.Remaining())
-          return DropTable(store, table, storeIsNew);
+          return damaged();
         std::string text;
         if (length > 0) {
           const std::size_t n = std::min<std::size_t>(r.ReadByte(), static_cast<std::size_t>(length - 1));
@@ -364,12 +376,28 @@ Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boo
         l->Data[static_cast<std::size_t>(row)] = InternString(text);
       }
     }
-    if (r.Failed()) return DropTable(store, table, storeIsNew);
+    if (r.Failed()) return damaged();
   }
+  table = std::move(made);
+  return true;
+}
+
+Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boolean& created) {
+  created = false;
+  const Integer kind = WindowTypeToTableKind(mode);
+  if (kind == 0) return Damaged();
+  TableRecPtr table;
+  if (!ReadTableSectionRecord(r, kind, version, table, 801)) return false;
+  if (!table) return true;
+  if (kind == TableKindArrays) CloseTableStore(kind);
+  const Boolean storeIsNew = TableStores[kind] == nullptr;
+  TTableStore* store = OpenTableStore(kind);
+  MultipleTableRec* added = store ? store->AdoptTable(std::move(table)) : nullptr;
+  if (!added) return DropTable(store, nullptr, storeIsNew);
   if (kind == TableKindParametric && ActiveFormatInfo.ShowSum)
-    for (Integer c = 1; c <= nc; ++c) store->FillSumAvg(c);
+    for (Integer c = 1; c <= added->NC; ++c) store->FillSumAvg(c);
   // Re-selecting stores the columns' variables in the run map.
-  store->SelectTable(table->ID);
+  store->SelectTable(added->ID);
   created = true;
   return true;
 }

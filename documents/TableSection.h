@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "tables/TableStore.h"
 
 class BinaryWriter;
 class BinaryReader;
@@ -37,6 +38,12 @@ void WriteTableSection(BinaryWriter& w, Integer windowNo, Boolean lookupFileMode
 // added (ColumnCount 0 adds none). False with error 801 (or 75) on damage,
 // with no table added.
 Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boolean& created);
+
+// The same section read into a table record of kind that belongs to no
+// store (nil for ColumnCount 0). Damage gives damageError (801 for
+// documents, 153 for lookup files; no rows is always 801) and leaves nothing.
+Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, TableRecPtr& table,
+                               Integer damageError);
 
 // One tables-of-kind section of the document (kind 1..4).
 void WriteTablesOfKind(BinaryWriter& w, Integer kind);

@@ -17,6 +17,7 @@
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
+#include "tables/TableDirectives.h"
 #include "tables/TableStore.h"
 
 Boolean MaxCallsUsed = false;
@@ -406,7 +407,7 @@ void ProcessDirective(std::string& line, Boolean& handled) {
         (CurrentBlock && CurrentBlock != MainBlock && !CurrentBlock->isSubProgram))
       SetError(656, {"$IMPORT"});
     else
-      Ui().DoImportDirective(TrimLeftText(text.substr(std::string_view("IMPORT").size())), 0);
+      DoImportDirective(TrimLeftText(text.substr(std::string_view("IMPORT").size())), false);
   } else if (is("CONSTANT")) {
     ConstantDirective(JoinAssignments(TrimLeftText(text.substr(std::string_view("CONSTANT").size()))));
   } else if (is("SHOWWINDOW")) {
@@ -414,8 +415,7 @@ void ProcessDirective(std::string& line, Boolean& handled) {
   } else if (is("HIDEWINDOW")) {
     HideWindowDirective(upper.substr(4));
   } else if (is("OPENLOOK")) {
-    ErrorText = "$OPENLOOKUP is not available yet.";
-    SetError(100);
+    OpenLookupDirective(text, handled);
   } else if (is("ARRAY")) {
     ArraysDirective(upper);
   } else if (is("COMPLEX")) {

@@ -13,6 +13,9 @@
 // Carries out the directive of one statement; handled is set when the
 // statement was a directive it consumed. Errors through ErrorNo.
 void ProcessDirective(std::string& line, Boolean& handled);
+// $OPENLOOKUP (text without "$"): the file read into a new Lookup table;
+// error 650 inside a function.
+void OpenLookupDirective(const std::string& text, Boolean& handled);
 
 // ---- state the directives keep ---------------------------------------------------------
 

@@ -1,7 +1,11 @@
 #include "frontend/FrontEndHost.h"
 
 #include "core/ErrorState.h"
+#include "core/ServiceState.h"
 #include "core/UiHost.h"
+#include "frontend/CompilePass.h"
+#include "tables/TableDirectives.h"
+#include "tables/TableStore.h"
 
 namespace {
 TFrontEndHost headlessHost;
@@ -25,15 +29,31 @@ bool TFrontEndHost::MakeIntegralTable(const IntegralTableRequest&) {
 }
 
 void TFrontEndHost::DoExportDirectives(const std::vector<std::string>& items) {
-  if (!items.empty()) NotAvailable("The $EXPORT directive is not available.");
+  ::DoExportDirectives(TableRunNo, items);
 }
 
 void TFrontEndHost::DoCopyToLookupDirectives(const std::vector<std::string>& items) {
-  if (!items.empty()) NotAvailable("The $COPYTOLOOKUP directive is not available.");
+  ::DoCopyToLookupDirectives(TableRunNo, items);
 }
 
 void TFrontEndHost::DoSaveLookupDirectives(const std::vector<std::string>& items) {
-  if (!items.empty()) NotAvailable("The $SAVELOOKUP directive is not available.");
+  ::DoSaveLookupDirectives(TableRunNo, items, SaveLookupObjects);
+}
+
+std::vector<Integer> TFrontEndHost::ParametricColumnVarNos() {
+  std::vector<Integer> varNos;
+  if (TTableStore* s = TableStores[TableKindParametric])
+    for (TDataLink* l = s->FirstDataLink; l; l = l->Next) varNos.push_back(l->VarNo);
+  return varNos;
+}
+
+Integer TFrontEndHost::LookupSelectedTab() {
+  TTableStore* s = TableStores[TableKindLookup];
+  return s ? s->MultipleTableID : -1;
+}
+
+void TFrontEndHost::SelectLookupTab(Integer tab) {
+  if (TTableStore* s = TableStores[TableKindLookup]) s->SelectTable(tab);
 }
 
 bool TFrontEndHost::CheckDegreesOfFreedom() {

@@ -63,8 +63,8 @@ class TFrontEndHost {
   virtual bool EquationsWindowActive() { return false; }
   virtual void SetSolutionCaption(const std::string& caption) {}
   // Selected tab of the Lookup table window, -1 without the window.
-  virtual Integer LookupSelectedTab() { return -1; }
-  virtual void SelectLookupTab(Integer tab) {}
+  virtual Integer LookupSelectedTab();
+  virtual void SelectLookupTab(Integer tab);
 
   // ---- included files ----
   // The file-open dialog (the file must exist) on name with the filter and
@@ -82,7 +82,7 @@ class TFrontEndHost {
 
   // ---- table windows ----
   // Variables of the Parametric table's columns; empty without the window.
-  virtual std::vector<Integer> ParametricColumnVarNos() { return {}; }
+  virtual std::vector<Integer> ParametricColumnVarNos();
   // The Arrays table's row and column counts in the table setup values.
   virtual void SetArraysTableSize(Integer rows, Integer columns) {}
   virtual bool IntegralTableWindowExists() { return false; }
@@ -96,7 +96,7 @@ class TFrontEndHost {
   // table windows its settings do not allow for the document.
   virtual void HideDisallowedTableWindows() {}
   // The table-data directives collected by the pass, carried out after
-  // solving. Headless with a non-empty list: error 100 naming the directive.
+  // solving (the tables subsystem's runners).
   virtual void DoExportDirectives(const std::vector<std::string>& items);
   virtual void DoCopyToLookupDirectives(const std::vector<std::string>& items);
   virtual void DoSaveLookupDirectives(const std::vector<std::string>& items);

@@ -23,6 +23,7 @@
 #include "frontend/FrontEndHost.h"
 #include "frontend/TextPass.h"
 #include "frontend/libraries/LibraryFiles.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "windows/VarInfoFile.h"
@@ -54,30 +55,6 @@ void StopForMissingFile(const std::string& name) {
   ReportCompileError();
 }
 
-// The name the user chose replaces the old one in the statement's text; the
-// stream positions after it move by the difference.
-void ReplaceNameInText(const std::string& oldName, const std::string& newName) {
-  TEquationEditorText* editor = EquationEditor();
-  if (!editor || oldName.empty() || StatementStart < 1) return;
-  std::size_t at = EquationsText.find(oldName, static_cast<std::size_t>(StatementStart - 1));
-  if (at == std::string::npos) return;
-  Integer line = editor->LineFromChar(static_cast<Integer>(at));
-  Integer lineStart = editor->LineStart(line);
-  if (lineStart < 0 || static_cast<Integer>(at) < lineStart) return;
-  std::string text = editor->GetLine(line);
-  std::size_t column = at - static_cast<std::size_t>(lineStart);
-  if (text.compare(column, oldName.size(), oldName) != 0) return;
-  text.replace(column, oldName.size(), newName);
-  editor->PutLine(line, text);
-
-  const Integer shift = static_cast<Integer>(newName.size()) - static_cast<Integer>(oldName.size());
-  const Integer oldPosition = StreamPosition;
-  StreamPosition += shift;
-  StatementStop += shift;
-  for (Integer& entry : LineStarts)
-    if (entry >= oldPosition) entry += shift;
-  LoadEquationsText();
-}
 
 // A missing file: the user may browse for it. The chosen file (its real
 // name) in found, with its native path; false when the user declined.
@@ -408,4 +385,33 @@ void IncludeStep(const std::string& statement) {
   } else {
     IncludeTextFile(fileName);
   }
+}
+
+// ---- the statement's text ------------------------------------------------------------------------
+
+Boolean ReplaceNameInText(const std::string& oldName, const std::string& newName, Boolean ignoreCase) {
+  TEquationEditorText* editor = EquationEditor();
+  if (!editor || oldName.empty() || StatementStart < 1) return false;
+  const std::size_t from = static_cast<std::size_t>(StatementStart - 1);
+  std::size_t at = ignoreCase ? Cp1252UpperCase(EquationsText).find(Cp1252UpperCase(oldName), from)
+                              : EquationsText.find(oldName, from);
+  if (at == std::string::npos) return false;
+  Integer line = editor->LineFromChar(static_cast<Integer>(at));
+  Integer lineStart = editor->LineStart(line);
+  if (lineStart < 0 || static_cast<Integer>(at) < lineStart) return false;
+  std::string text = editor->GetLine(line);
+  std::size_t column = at - static_cast<std::size_t>(lineStart);
+  const std::string written = column <= text.size() ? text.substr(column, oldName.size()) : std::string();
+  if (ignoreCase ? Cp1252UpperCase(written) != Cp1252UpperCase(oldName) : written != oldName) return false;
+  text.replace(column, oldName.size(), newName);
+  editor->PutLine(line, text);
+
+  const Integer shift = static_cast<Integer>(newName.size()) - static_cast<Integer>(oldName.size());
+  const Integer oldPosition = StreamPosition;
+  StreamPosition += shift;
+  StatementStop += shift;
+  for (Integer& entry : LineStarts)
+    if (entry >= oldPosition) entry += shift;
+  LoadEquationsText();
+  return true;
 }

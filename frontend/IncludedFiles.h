@@ -28,3 +28,7 @@ Boolean IncludeTextFile(const std::string& path);
 // the user's text and the pass's state back. An error of the load waits for
 // the second pass (ErrorNo 0, SecondPassRequested); in pass 2 it stays set.
 void IncludeLibraryFile(const std::string& path);
+// A name the user chose replaces oldName (the first from the statement's
+// start on, case-blind with ignoreCase) in the Equations text; the stream
+// positions after it move by the difference. False when it is not found.
+Boolean ReplaceNameInText(const std::string& oldName, const std::string& newName, Boolean ignoreCase = false);

@@ -22,19 +22,17 @@ Integer IOResultOfErrno(int e, Integer fallback) {
   }
 }
 
-bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code) {
-  errno = 0;
-  std::FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) {
-    code = IOResultOfErrno(errno, IoFileNotFound);
-    return false;
-  }
+namespace {
+
+// Reads the open stream to its end (at most maxBytes) and closes it.
+bool ReadOpenFile(std::FILE* f, std::vector<Byte>& data, Integer& code, std::size_t maxBytes) {
   data.clear();
   Byte buffer[65536];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && data.size() <= maxBytes)
+    data.insert(data.end(), buffer, buffer + n);
   // A folder opens but cannot be read: an error code, never an exception.
-  const bool failed = std::ferror(f) != 0;
+  const bool failed = std::ferror(f) != 0 || data.size() > maxBytes;
   const int e = errno;
   std::fclose(f);
   if (failed) {
@@ -43,6 +41,46 @@ bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer&
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code) {
+  errno = 0;
+  std::FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) {
+    code = IOResultOfErrno(errno, IoFileNotFound);
+    return false;
+  }
+  return ReadOpenFile(f, data, code, data.max_size());
+}
+
+bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer& code, std::size_t maxBytes) {
+  errno = 0;
+  // Opened without waiting: a pipe must not block the program.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    code = IOResultOfErrno(errno, IoFileNotFound);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    code = IoAccessDenied;
+    return false;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    ::close(fd);
+    code = IoReadError;
+    return false;
+  }
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    code = IoReadError;
+    return false;
+  }
+  return ReadOpenFile(f, data, code, maxBytes);
 }
 
 Integer AppendNativeFile(const std::string& native, std::string_view bytes) {

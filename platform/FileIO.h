@@ -23,6 +23,10 @@ Integer IOResultOfErrno(int e, Integer fallback);
 // Reads the whole file; false with the I/O code when it cannot.
 bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code);
 
+// As ReadNativeFile for a file from outside: only a regular file (else code
+// 5, access denied) of at most maxBytes (else code 100, read error) is read.
+bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer& code, std::size_t maxBytes);
+
 // Appends the bytes to the file (made when missing); 0 or the I/O code.
 Integer AppendNativeFile(const std::string& native, std::string_view bytes);
 

@@ -32,7 +32,9 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "solver/ComplexArithmetic.h"
+#include "solver/EvalTables.h"
 #include "solver/SpecialFunctions.h"
+#include "tables/TableStore.h"
 
 std::vector<RandomValueRec> RandomValueList;
 DecForm StringFunctionFormat{3, 4};
@@ -47,7 +49,7 @@ constexpr Integer StringArgumentOffset = 36001;   // a string argument held in a
 constexpr Extended EmptyMarker = 4.995E+3998L;    // values above hold "not set"
 constexpr Integer SyntaxError = 9;
 constexpr Integer NotForComplexError = 261;
-constexpr Integer WindowLookup = 6, WindowParametric = 4, WindowArrays = 8, WindowIntegral = 10;
+constexpr Integer WindowArrays = 8, WindowIntegral = 10;
 
 // ---- small helpers -------------------------------------------------------------------
 
@@ -310,6 +312,14 @@ const char* OneArgName(Integer sub) {
       "UNITSYSTEM$",    "TIMESTAMP",     "TIMESTAMP",    "FILEEXISTS",   "LOOKUPTABNAME$",
       "TABLETABNAME$"};
   return sub >= 0 && sub <= 35 ? names[sub] : nullptr;
+}
+
+// A routine's statement that assigns a new name to a Lookup column.
+Boolean RenamesLookupColumn(const EvalFrame& f) {
+  if (!f.Eqn) return false;
+  std::string_view t = f.Eqn->PEqn;
+  if (!t.empty() && t[0] == '~') t.remove_prefix(1);
+  return Cp1252UpperCase(t).starts_with("LOOKUPCOLNAME$(");
 }
 
 // The pool index of an argument that may carry the string-variable offset.
@@ -954,8 +964,8 @@ void EvalOneArgFunction(EvalFrame& f) {
         f.ReturnAtOnce(-999);
         return;
       }
-      FunctionNotAvailable(f, sub == 14 ? "NLOOKUPROWS" : "NLOOKUPCOLUMNS");
-      return;
+      r = LookupTableRowsOrColumns(RoundIndex(x), sub == 20);
+      break;
     }
     case 15: r = GammaFunction(x); break;
     case 16:
@@ -994,11 +1004,7 @@ void EvalOneArgFunction(EvalFrame& f) {
     case 33: r = FileExistsOnPath(PooledString(RoundIndex(x))) ? 1 : 0; break;
     case 34:
     case 35:
-      if (WindowTable[sub == 34 ? WindowLookup : WindowParametric]) {
-        FunctionNotAvailable(f, sub == 34 ? "LOOKUPTABNAME$" : "TABLETABNAME$");
-        return;
-      }
-      r = InternString("");
+      r = InternString(TableTabName(sub == 34 ? TableKindLookup : TableKindParametric, RoundIndex(x)));
       break;
     default: break;  // not a member: the slot keeps the sub-code
   }
@@ -1106,8 +1112,12 @@ void EvalTwoArgFunction(EvalFrame& f) {
         f.ReturnAtOnce(-999);
         return;
       }
-      FunctionNotAvailable(f, "LOOKUPCOLNAME$");
-      return;
+      r = LookupColumnNameIndex(RoundIndex(a), RoundIndex(b), f.FuncNo > 0 && RenamesLookupColumn(f));
+      if (ErrorNo == 581) {
+        f.ReturnAtOnce(-999);
+        return;
+      }
+      break;
     case 7: r = ChiSquareProbability(a, b); break;
     case 8: r = StringOfNumber(a, b); break;
     case 11: r = BesselJOfRealOrder(a, b); break;

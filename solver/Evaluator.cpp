@@ -22,6 +22,7 @@
 #include "solver/ComplexArithmetic.h"
 #include "solver/EvalFunctions.h"
 #include "solver/UserRoutineCalls.h"
+#include "solver/EvalTables.h"
 
 Integer EvalFunctionNo = 0;
 EquationRecHndl CurrentEquation = nullptr;
@@ -83,12 +84,6 @@ const char* UnavailableFunctionName(Integer code) {
   if (code >= CodePropertyFirst && code <= CodePropertyLast) return "Property functions";
   switch (code) {
     case CodeUserFunction: return "Functions and procedures";
-    case CodeInterpolate: return "INTERPOLATE and DIFFERENTIATE";
-    case CodeInterpolate2D: return "INTERPOLATE2D";
-    case CodeTableStatistic: return "Table statistics functions";
-    case CodeLookup: return "LOOKUP";
-    case CodeLookupCol: return "LOOKUPCOL";
-    case CodeLookupRow: return "LOOKUPROW";
     case CodeIntegral: return "INTEGRAL";
     case CodeTableValue: return "TABLEVALUE";
     case CodeBlockCall: return "Subprogram and module calls";
@@ -399,6 +394,12 @@ void PositiveCode(EvalFrame& f, Integer code) {
     case CodeComplexFamily: EvalComplexFunction(f); return;
     case CodePolarToRect: EvalPolarToRect(f); return;
     case CodeIf: EvalIf(f); return;
+    case CodeInterpolate: EvalInterpolate(f); return;
+    case CodeInterpolate2D: EvalInterpolate2D(f); return;
+    case CodeTableStatistic: EvalTableStatistic(f); return;
+    case CodeLookup: EvalLookup(f); return;
+    case CodeLookupCol: EvalLookupCol(f); return;
+    case CodeLookupRow: EvalLookupRow(f); return;
     default:
       break;
   }

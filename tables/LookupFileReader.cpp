@@ -19,6 +19,7 @@
 #include "core/Ticks.h"
 #include "documents/BinaryStream.h"
 #include "documents/SettingsIO.h"
+#include "documents/TableSection.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -29,6 +30,8 @@ namespace {
 // A file that would need more cells than this is taken as damaged rather than
 // allocated.
 constexpr long long MaxLookupCells = 20000000;
+// Nor is a file larger than this read.
+constexpr std::size_t MaxLookupFileBytes = 256u * 1024 * 1024;
 
 // The native path of the file the last LoadFile read.
 std::string LastLoadedNative;
@@ -48,7 +51,7 @@ bool LoadFile(std::string_view fileName, std::string& content, std::string& nati
   }
   std::vector<Byte> data;
   Integer code = 0;
-  if (!ReadNativeFile(native, data, code)) {
+  if (!ReadRegularFile(native, data, code, MaxLookupFileBytes)) {
     SetError(355, {std::to_string(code), fileName});
     return false;
   }
@@ -92,18 +95,6 @@ bool CreateColumns(LookupFileRec* h) {
     last = col;
   }
   return true;
-}
-
-// Two integers at the start of the count line; false when they are not there.
-bool ReadCountLine(const std::string& line, long long& rows, long long& columns) {
-  const char* p = line.c_str();
-  char* end = nullptr;
-  rows = std::strtoll(p, &end, 10);
-  if (end == p) return false;
-  const char* q = end;
-  columns = std::strtoll(q, &end, 10);
-  if (end == q) return false;
-  return rows > -2147483648LL && rows < 2147483648LL && columns > -2147483648LL && columns < 2147483648LL;
 }
 
 // One column-format line of the text format; false at an empty line.
@@ -317,7 +308,8 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
 
   if (ext != ".CSV") {
     long long rows = 0, columns = 0;
-    if (lines.empty() || !ReadCountLine(lines[0], rows, columns)) {
+    bool nothingElse = false;
+    if (lines.empty() || !ReadCountLine(lines[0], rows, columns, nothingElse)) {
       SetError(153);
       return;
     }
@@ -326,7 +318,10 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
       if (columns < 0) rows -= -columns;
       if (rows < 0) rows = 0;
     }
-    if (!CellCountFits(rows, std::llabs(columns))) {
+    // A count line asking for far more cells than the file could describe
+    // is damage, not a table to allocate.
+    if (!CellCountFits(rows, std::llabs(columns)) ||
+        rows * std::llabs(columns) > 16 * static_cast<long long>(content.size()) + 4096) {
       SetError(153);
       return;
     }
@@ -372,93 +367,34 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
   }
 }
 
+// The version a lookup file's table section is read with: the cells of every
+// lookup file are stored as they are.
+constexpr Extended LookupSectionVersion = 129;
+
 // The table section of a binary lookup file read into the record.
-void ReadBinaryTable(BinaryReader& in, LookupFileRec* h) {
+void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
   in.Skip(16);  // version header
-  const SmallInt columnCount = in.ReadSmallInt();
-  if (in.Failed()) {
-    SetError(153);
-    return;
-  }
   h->NRows = 0;
   h->NColumns = 0;
-  if (columnCount == 0) return;
-  const bool hasStrings = columnCount < 0;
-  const Integer nc = hasStrings ? -static_cast<Integer>(columnCount) : columnCount;
-  if (hasStrings) in.Skip(16);
-  Integer rows = in.ReadSmallInt();
-  if (rows == -32765) rows = in.ReadInteger();
   if (in.Failed()) {
     SetError(153);
     return;
   }
-  if (rows == 0) {
-    PlaySoundNo(ActiveFormatInfo.Sounds[0]);
-    SetError(801);
-    return;
-  }
-  if (rows < 0) {
-    if (rows == std::numeric_limits<Integer>::min()) {
-      SetError(153);
-      return;
-    }
-    rows = -rows;
-    in.Skip(static_cast<std::size_t>(rows) * 4);
-  }
-  // Every column needs at least 11 bytes a row: a file shorter than that is damaged.
-  if (!CellCountFits(rows, nc) ||
-      static_cast<long long>(rows) * nc * 11 > static_cast<long long>(in.Remaining())) {
-    SetError(153);
-    return;
-  }
-  h->NRows = rows;
-  h->NColumns = nc;
+  TableRecPtr table;
+  if (!ReadTableSectionRecord(in, TableKindLookup, LookupSectionVersion, table, 153) || !table) return;
+  h->NRows = table->NR;
+  h->NColumns = table->NC;
   h->LastReloadCheck = GetTickCount();
   if (!CreateColumns(h)) return;
-
-  for (ColumnDataRec* col = h->FirstColumnData; col != nullptr; col = col->next) {
-    std::string header = in.ReadShortString(30);
-    const std::size_t lf = header.find('\n');
-    if (lf != std::string::npos) header.resize(lf);
-    const std::size_t cr = header.find('\r');
-    if (cr != std::string::npos) {
-      col->theColumnName = header.substr(0, cr);
-      col->theColumnUnits = header.substr(cr + 1);
-    } else {
-      col->theColumnName = header;
-      col->theColumnUnits = "";
-    }
-    for (Integer r = 0; r < rows; ++r) col->theData[static_cast<std::size_t>(r)] = in.ReadExtended();
-    in.Skip(static_cast<std::size_t>(rows));  // entered flags
-    DecForm form;
-    if (!ReadDecForm(in, form)) {
-      SetError(153);
-      return;
-    }
-    col->theDisplay = form;
-    col->isStrVar = form.Style == 4;
-    if (col->isStrVar && hasStrings) {
-      for (Integer r = 0; r < rows; ++r) {
-        const Integer length = in.ReadInteger();
-        if (length < 0 || length > 256 || static_cast<std::size_t>(length) > in.Remaining()) {
-          SetError(153);
-          return;
-        }
-        std::string text;
-        if (length > 0) {
-          const std::size_t textLength =
-              std::min<std::size_t>(static_cast<unsigned char>(in.ReadByte()), static_cast<std::size_t>(length - 1));
-          text.resize(textLength);
-          if (textLength > 0) in.ReadBytes(text.data(), textLength);
-          in.Skip(static_cast<std::size_t>(length - 1) - textLength);
-        }
-        col->theData[static_cast<std::size_t>(r)] = InternString(text);
-      }
-    }
-    if (in.Failed()) {
-      SetError(153);
-      return;
-    }
+  ColumnDataRec* col = h->FirstColumnData;
+  for (TDataLink* l = table->FirstLink; l && col; l = l->Next, col = col->next) {
+    const std::string title = l->Title.str();
+    const std::size_t cr = title.find('\r');
+    col->theColumnName = title.substr(0, cr);
+    col->theColumnUnits = cr == std::string::npos ? std::string() : title.substr(cr + 1);
+    std::copy_n(l->Data.begin(), h->NRows, col->theData.begin());
+    col->theDisplay = l->LForm;
+    col->isStrVar = l->isStrVar;
   }
 }
 
@@ -484,7 +420,7 @@ void ReadInto(LookupFileRec* h, std::string_view fileName, Integer refNo) {
     std::string content;
     if (!LoadFile(name, content, native)) return;
     BinaryReader in(content);
-    ReadBinaryTable(in, h);
+    ReadBinaryLookup(in, h);
   }
   if (ErrorNo != 0) {
     FreeLookupColumns(h);
@@ -515,6 +451,19 @@ void UnlinkLookupFile(LookupFileRec* h, LookupFileRec* previous) {
 }
 
 }  // namespace
+
+bool ReadCountLine(std::string_view line, long long& rows, long long& columns, bool& nothingElse) {
+  const std::string text(line);
+  const char* p = text.c_str();
+  char* end = nullptr;
+  rows = std::strtoll(p, &end, 10);
+  if (end == p) return false;
+  const char* q = end;
+  columns = std::strtoll(q, &end, 10);
+  if (end == q) return false;
+  nothingElse = TrimText(end).empty();
+  return rows > -2147483648LL && rows < 2147483648LL && columns > -2147483648LL && columns < 2147483648LL;
+}
 
 void ReadLookupFile(LookupFileRec*& Handle, LookupFileRec* Previous, std::string_view FileName,
                     Integer RefNo) {

@@ -61,6 +61,9 @@ Extended ColumnNumberFromString(Integer S, LookupFileRec* Handle, Integer TableI
 // head when Previous is nil), freed and Handle becomes nil.
 void ReadLookupFile(LookupFileRec*& Handle, LookupFileRec* Previous, std::string_view FileName,
                     Integer RefNo);
+// The two integers that begin a count line (rows, columns, each within 32
+// bits); nothingElse tells whether the rest of the line is blank.
+bool ReadCountLine(std::string_view line, long long& rows, long long& columns, bool& nothingElse);
 // The text and CSV readers behind ReadLookupFile.
 void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle);
 // Reads the file again when its date changed since it was read (at most one

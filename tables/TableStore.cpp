@@ -10,9 +10,11 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
+#include "core/Separators.h"
 #include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "shell/ShellState.h"
 
 TTableStore* TableStores[NTableKinds + 1] = {};
 Integer TableRows[NTableKinds + 1] = {0, -10, -10, -10, -10};
@@ -51,6 +53,20 @@ void ClearRun(TDataLink* first, Integer nCols, Integer nRows, Integer RunNo, Boo
       if (sumShown && ValidCell(link, nRows + 1)) link->Data[nRows] = NotSetValue;
     }
   }
+}
+
+// A cell's value read as Mode asks (0 number, 1 string, else either): a
+// string index outside the pool reads as 1; a mismatch is error 247 (false,
+// v = -999).
+Boolean CheckedCellValue(const TDataLink* link, Integer Row, Byte Mode, Extended& v) {
+  v = link->Data[Row - 1];
+  if (Mode == 1 && (v < 1 || v > StringPoolCount())) v = 1;
+  if ((Mode == 1 && !link->isStrVar) || (Mode == 0 && link->isStrVar)) {
+    SetError(247);
+    v = -999;
+    return false;
+  }
+  return true;
 }
 
 void RebuildTableVarNo(const TTableStore& store) {
@@ -174,30 +190,35 @@ MultipleTableRec* TTableStore::Table(Integer id) const {
   return Tables[id - 1];
 }
 
+void TableRecDeleter::operator()(MultipleTableRec* table) const {
+  if (!table) return;
+  DisposeDataLinks(table->FirstLink);
+  delete table;
+}
+
+void MarkTablesChanged() { DocumentUnchanged = false; }
+
 MultipleTableRec* TTableStore::AddTable(std::string_view name, Integer rows, Integer cols) {
   if (rows < 0) rows = 0;
   if (cols < 0) cols = 0;
-  MultipleTableRefresh();
-  MultipleTableRec* table = nullptr;
+  TableRecPtr table;
   try {
-    table = new MultipleTableRec;
+    table.reset(new MultipleTableRec);
   } catch (const std::bad_alloc&) {
     SetError(75);
     return nullptr;
   }
   table->NR = rows;
   table->Name = name;
-  table->FirstR = 1;
   table->LastR = rows;
+  table->LeftCol = 1;
+  table->TopRow = 1;
+  table->TabColor = static_cast<Integer>(0xFF00000Fu);  // the button face: no colour of its own
   TDataLink* last = nullptr;
   for (Integer c = 1; c <= cols; ++c) {
     TDataLink* link = nullptr;
     NewDataLink(link, rows + 1, TableKindToWindowType(TN));
-    if (!link) {
-      DisposeDataLinks(table->FirstLink);
-      delete table;
-      return nullptr;
-    }
+    if (!link) return nullptr;  // the record frees the columns made so far
     link->Column = c;
     if (TN != TableKindParametric) {
       link->Title = "Column" + std::to_string(c);
@@ -210,16 +231,31 @@ MultipleTableRec* TTableStore::AddTable(std::string_view name, Integer rows, Int
     last = link;
   }
   table->NC = cols;
+  return AdoptTable(std::move(table));
+}
+
+MultipleTableRec* TTableStore::AdoptTable(TableRecPtr owned) {
+  if (!owned) return nullptr;
+  MultipleTableRefresh();
+  try {
+    Tables.reserve(Tables.size() + 1);
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return nullptr;
+  }
+  MultipleTableRec* table = owned.release();
   Tables.push_back(table);
   table->ID = static_cast<Integer>(Tables.size());
+  if (table->FirstR < 1) table->FirstR = 1;
   MultipleTableID = table->ID;
   TableName = table->Name;
   FirstDataLink = table->FirstLink;
   NExtraRows = (TN == TableKindParametric && ActiveFormatInfo.ShowSum) ? 1 : 0;
   table->NExtra = NExtraRows;
-  TableRows[TN] = rows;
-  TableCols[TN] = cols;
+  TableRows[TN] = table->NR;
+  TableCols[TN] = table->NC;
   RebuildTableVarNo(*this);
+  ManageRowInfo();
   return table;
 }
 
@@ -391,7 +427,8 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
     default: break;
   }
 
-  if (!ValidCell(link, Row)) return result;
+  // Only rows 1..NR + 1 are cells; the spare cell beyond is never read.
+  if (!ValidCell(link, Row) || Row > nRows + 1) return result;
 
   DecForm f = link->LForm;
   if (TN == TableKindParametric) {
@@ -400,12 +437,8 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
   } else {
     Entered = TN == TableKindLookup;
   }
-  Extended v = link->Data[Row - 1];
-  if (Mode == 1 && (v < 1 || v > StringPoolCount())) v = 1;
-  if ((Mode == 1 && !link->isStrVar) || (Mode == 0 && link->isStrVar)) {
-    SetError(247);
-    return -999;
-  }
+  Extended v = 0;
+  if (!CheckedCellValue(link, Row, Mode, v)) return v;
   std::string text;
   if (!std::isnan(v) && v / NotSetValue <= 0.99999L) {
     Integer holdError = ErrorNo;
@@ -435,6 +468,17 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
   return v;
 }
 
+Extended TTableStore::GetMyCellValue(Integer ID, Integer Row, Integer Col, Byte Mode) const {
+  MultipleTableRec* other = (ID > 0 && ID != MultipleTableID) ? Table(ID) : nullptr;
+  TDataLink* first = other ? other->FirstLink : FirstDataLink;
+  const Integer nRows = other ? other->NR : TableRows[TN];
+  TDataLink* link = first ? ColumnOf(first, Col) : nullptr;
+  if (!link || !ValidCell(link, Row) || Row > nRows + 1) return NotSetValue;
+  Extended v = 0;
+  CheckedCellValue(link, Row, Mode, v);
+  return v;
+}
+
 void TTableStore::SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integer Row, Integer Col,
                             Integer Entry) {
   MultipleTableRec* byPosition = Table(ID);
@@ -443,7 +487,7 @@ void TTableStore::SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integ
   Integer nRows = current ? TableRows[TN] : byPosition->NR;
   Integer nCols = current ? TableCols[TN] : byPosition->NC;
   TDataLink* link = ColumnOf(first, Col);
-  if (!link || !ValidCell(link, Row)) return;
+  if (!link || !ValidCell(link, Row) || Row > nRows + 1) return;
 
   Extended old = link->Data[Row - 1];
   link->Data[Row - 1] = Value;
@@ -468,12 +512,26 @@ void TTableStore::SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integ
       link->Data[nRows] = (s - old) + Value;
   }
 
+  MarkTablesChanged();
   if (TN == TableKindLookup && byPosition) byPosition->Modified = true;
+
+  if (MacroRecording && (TN == TableKindLookup || (TN == TableKindParametric && Entry >= 1))) {
+    MultipleTableRec* named = current ? Table(MultipleTableID) : byPosition;
+    std::string tab = current ? TableName.str() : (named ? named->Name.str() : std::string());
+    DecForm f = link->LForm;
+    if (TN == TableKindParametric)
+      if (VariableRec* v = BlockVariableAt(MainBlock, link->VarNo)) f = v->DisplayF;
+    std::string line = std::string(TN == TableKindParametric ? "Parametric['" : "Lookup['") + tab + "'," +
+                       std::to_string(Row) + ListSeparator + std::to_string(Col) + "]=" + FormatNumber(f, Value);
+    if (line.size() > 255) line.resize(255);
+    RecordMacroLine(line);
+  }
 }
 
 void TTableStore::ClearTableRun(Integer RunNo) {
   ClearRun(FirstDataLink, TableCols[TableKindParametric], TableRows[TableKindParametric], RunNo,
            NExtraRows > 0);
+  MarkTablesChanged();
 }
 
 void TTableStore::FillSumAvg(Integer Column) {

@@ -7,6 +7,8 @@
 // cells (the rows, the sum row of a Parametric table, one spare).
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,10 +72,17 @@ struct MultipleTableRec {
   // What the table's window shows of it, kept with the document.
   Integer LeftCol = 0, TopRow = 0;  // first visible grid column and row
   Boolean PrintDescription = false;
+  Boolean ShowDescriptionHint = true;
   Integer TabColor = 0;
   SmallInt FirstRunVarNo = 0, LastRunVarNo = 0;
   std::vector<TRowInfoItem> RowInfo;  // row r at RowInfo[r - 1]; may be shorter than the rows
 };
+
+// Frees a table record that belongs to no store, with its columns.
+struct TableRecDeleter {
+  void operator()(MultipleTableRec* table) const;
+};
+using TableRecPtr = std::unique_ptr<MultipleTableRec, TableRecDeleter>;
 
 // The tables of one kind with the state of its window's current table.
 class TTableStore {
@@ -95,6 +104,9 @@ class TTableStore {
   // columns titled "Column1".. (Parametric: empty titles, VarNo 0), cells not
   // set; TableRows/TableCols follow. Nil (with the error) when memory runs out.
   MultipleTableRec* AddTable(std::string_view name, Integer rows, Integer cols);
+  // Registers a table built outside the store (columns complete) at the end
+  // of the list and makes it current; the store owns it from now on.
+  MultipleTableRec* AdoptTable(TableRecPtr table);
   // Appends a column for the table's rows to table; it becomes its last column.
   TDataLink* AppendColumn(MultipleTableRec* table, std::string_view title, Integer varNo);
   // Stores the current state into its record; then makes table id current.
@@ -120,6 +132,9 @@ class TTableStore {
   // 247 with -999. A missing column gives the not-set value.
   Extended GetMyCell(Integer ID, Integer Row, Integer Col, String255& Text, Integer MaxLen,
                      Boolean& Entered, Byte Mode);
+  // The value GetMyCell gives for a cell row (1..NR + 1), without its text:
+  // the one read the evaluator's table functions need.
+  Extended GetMyCellValue(Integer ID, Integer Row, Integer Col, Byte Mode) const;
   // Stores Value into a cell. Entry 0 computed, 1 entered, < 0 flag only;
   // UpdateSum > 0 keeps the Parametric sum row. A missing column changes nothing.
   void SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integer Row, Integer Col,
@@ -128,7 +143,59 @@ class TTableStore {
   void ClearTableRun(Integer RunNo);
   // Recomputes the sum cell of one Parametric column.
   void FillSumAvg(Integer Column);
+
+  // ---- rows, columns and tables ----
+  // Inserts count rows after row after (count > 0) or deletes -count rows
+  // from row after + 1 on (count < 0) in every column of the current table.
+  // All new blocks are allocated before any column changes: false with
+  // error 75 and the table untouched when memory runs out.
+  Boolean InsertDeleteRows(Integer after, Integer count);
+  // Removes column col of the current table and renumbers the others.
+  Boolean DeleteColumn(Integer col);
+  // Inserts count columns into the current Lookup table after column after
+  // (count < 0 deletes -count columns after it). A single column takes name
+  // as its title (its first "\\" a line break); otherwise the columns are
+  // titled "New " + number and name returns the last title in quotes. format:
+  // a style letter (A, E, F, S, T) and digits. Every check comes before any
+  // change: false with the error set and the table as it was. With discard
+  // the lookup equations are marked for recompiling.
+  Boolean InsertLookupColumn(Integer after, Integer count, std::string& name, Boolean discard = false,
+                             std::string_view format = "");
+  // Moves table from to position to (both 1-based); IDs follow positions.
+  void MoveTable(Integer from, Integer to);
+  // A copy of the current table at the end of the list, made current.
+  MultipleTableRec* DuplicateCurrentTable(std::string_view name);
+  // Keeps the current table's row information at one item per row.
+  void ManageRowInfo();
 };
+
+// A new table of the kind with rows x cols in its store (made when missing),
+// current afterwards: all or nothing. Nil with error 405 (after the memory
+// message) when it cannot be made; no half-built table stays.
+MultipleTableRec* MultipleTableSetup(Integer kind, std::string_view name, Integer rows, Integer cols);
+// Deletes every table of the kind and the kind's store.
+void DisposeAll(Integer kind);
+// Every table of the kind grows to newRows rows (new cells not set, entered
+// except in Parametric tables); all blocks are allocated before any table
+// changes: false with error 75 and nothing changed when memory runs out.
+Boolean GrowTableRows(Integer kind, Integer oldRows, Integer newRows);
+// The store's half of Lookup(table, row, column) = value in a routine: the
+// table by name, or by position when the name is empty; the column by number
+// (above 0) or by name ("#n" is column n); the cell receives its value (not
+// set counting as -999) minus residual as a computed cell. A row beyond the
+// table asks whether the Lookup tables may grow (asked while askFirst is set,
+// a Yes clears it; without it the answer is Yes); after growing, reevaluate
+// tells the caller to evaluate the statement and assign again. False with
+// error 153 (no such table), 356, 169, 168 (a row below 1) or 58 (No).
+Boolean AssignLookupCell(std::string_view tableName, Integer tablePosition, Integer row,
+                         std::string_view columnName, Integer columnNumber, Extended residual,
+                         std::string_view equationText, Boolean& askFirst, Boolean& reevaluate);
+// Lookup equations whose text mentions a lookup call are marked for
+// recompilation (their column numbers may have moved).
+void DiscardLookupEquationTexts();
+
+// The model counts as changed since it was last saved.
+void MarkTablesChanged();
 
 // The store of each kind (1..4), nil while that kind's window does not exist.
 extern TTableStore* TableStores[NTableKinds + 1];

@@ -710,3 +710,29 @@ TEST_F(AutomationProgram, RunComputesSteamProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutomationProgram, RunReadsALookupFileInterpolatesAndExports) {
+  temp.Write("data.csv", "1,10\r\n2,20\r\n3,30\r\n4,40\r\n5,50\r\n");
+  WriteThreeDecimalDocument(temp.Path("m.zov"),
+                            "$OPENLOOKUP 'data.csv' T$\r\n"
+                            "y = INTERPOLATE(T$, 'Column2', 'Column1', Column1=2.5)\r\n"
+                            "z = 2*y\r\n"
+                            "$EXPORT 'out.csv' y z\r\n");
+  if (HasFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("m.zov"))});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
+  const std::string solution = temp.Read("m.txt");
+  EXPECT_NEAR(SolutionValue(solution, "y"), 25, 1e-9) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "z"), 50, 1e-9) << solution;
+  EXPECT_EQ(temp.Read("OUT.CSV"), "2.50000000E+01,5.00000000E+01\r\n");
+}
+
+}  // namespace

@@ -733,11 +733,11 @@ TEST_F(DirectivesTest, TableDataDirectivesFillTheirLists) {
   ClearErrorState();
   CurrentFunctionNo = 0;
   Run("$IMPORT 'data.csv' x");
-  EXPECT_EQ(ErrorNo, 100);
-  EXPECT_EQ(GetMessageText(100), "$IMPORT is not available yet.");
+  EXPECT_EQ(ErrorNo, 374);
   ClearErrorState();
+  // A missing lookup file offers browsing; declined, the compile stops.
   EXPECT_TRUE(Run("$OPENLOOKUP 'steam.lkt' T$"));
-  EXPECT_EQ(GetMessageText(100), "$OPENLOOKUP is not available yet.");
+  EXPECT_EQ(ErrorNo, 58);
   ClearErrorState();
 
   CurrentLineNo = 4;

@@ -549,15 +549,18 @@ TEST_F(EvalFunctionsTest, TableAndDiagramMembers) {
   EXPECT_EQ(Text(Family(CodeOneArgFamily, 35, {1})), "");
   EXPECT_EQ(Family(CodeOneArgFamily, 27, {S("0")}), 0);
   EXPECT_EQ(ErrorNo, 0);
-  // A name that is no string is error 581; lookup tables and the Diagram
-  // window are not available: a numbered error, never a silent value.
+  // A name that is no string is error 581; a table that exists nowhere is
+  // 0 with error 354; the Diagram window is not available: a numbered error.
   EXPECT_EQ(Family(CodeOneArgFamily, 14, {0}), -999);
   EXPECT_EQ(ErrorNo, 581);
-  for (Integer sub : {14, 20, 18, 19}) {
+  for (Integer sub : {14, 20}) {
+    Family(CodeOneArgFamily, sub, {S("TABLE1")});
+    EXPECT_EQ(ErrorNo, 354) << sub;
+  }
+  for (Integer sub : {18, 19}) {
     EXPECT_EQ(Family(CodeOneArgFamily, sub, {S("TABLE1")}), -999);
     EXPECT_EQ(ErrorNo, 100) << sub;
-    EXPECT_NE(ErrorText.str().find(sub == 14 ? "NLOOKUPROWS" : sub == 20 ? "NLOOKUPCOLUMNS" : "DIAGRAM"),
-              std::string::npos);
+    EXPECT_NE(ErrorText.str().find("DIAGRAM"), std::string::npos);
   }
 }
 
@@ -661,8 +664,8 @@ TEST_F(EvalFunctionsTest, TableMembersOfTwoArguments) {
   EXPECT_EQ(ErrorNo, 608);
   EXPECT_EQ(Family(CodeMultiArgFamily, 6, {0, 1}), -999);
   EXPECT_EQ(ErrorNo, 581);
-  EXPECT_EQ(Family(CodeMultiArgFamily, 6, {S("TABLE1"), 1}), -999);
-  EXPECT_EQ(ErrorNo, 100);
+  Family(CodeMultiArgFamily, 6, {S("TABLE1"), 1});
+  EXPECT_EQ(ErrorNo, 354);
 }
 
 // ---- code 250 --------------------------------------------------------------------------------

@@ -63,6 +63,26 @@ class RecordingUi : public UiHost {
     return canPlay;
   }
   void CopyTextToClipboard(const std::string& cp1252Text) override { clipboard.push_back(cp1252Text); }
+  std::string ClipboardText() override { return clipboard.empty() ? std::string() : clipboard.back(); }
+  std::string FileDialog(bool save, const std::string& title, const std::string& name, const std::string& filter,
+                         int filterIndex, const std::string& defaultExt) override {
+    fileDialogs.push_back(title);
+    if (fileAnswers.empty()) return std::string();
+    std::string next = fileAnswers.front();
+    fileAnswers.pop_front();
+    return next;
+  }
+  bool CorrectTableReading(const std::string& fileName, int& skipRows, char& separator, bool& readHeaders,
+                           bool& readUnits, bool& makeStrings) override {
+    ++corrections;
+    if (!correction.ok) return false;
+    skipRows = correction.skip;
+    separator = correction.separator;
+    readHeaders = correction.headers;
+    readUnits = correction.units;
+    makeStrings = correction.strings;
+    return true;
+  }
   bool CtrlKeyDown() override { return ctrl; }
   bool ShiftKeyDown() override { return shift; }
   bool AltKeyDown() override { return alt; }
@@ -84,7 +104,16 @@ class RecordingUi : public UiHost {
   std::vector<ScreenCursor> cursors;
   std::vector<std::string> played;
   bool canPlay = true;
-  std::vector<std::string> clipboard;
+  std::vector<std::string> clipboard;  // what was copied; the last is the clipboard's text
+  std::deque<std::string> fileAnswers;  // the files the file dialogs choose, then Cancel
+  std::vector<std::string> fileDialogs;
+  struct Correction {
+    bool ok = false;
+    int skip = 0;
+    char separator = '\t';
+    bool headers = false, units = false, strings = false;
+  } correction;  // what the reading-options dialog answers
+  int corrections = 0;
   bool ctrl = false, shift = false, alt = false;
   bool animating = false, hasLines = false, alwaysDisplay = false;
 };

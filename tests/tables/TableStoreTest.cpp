@@ -7,6 +7,9 @@
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "shell/ShellState.h"
+#include "tests/support/MainVariables.h"
+#include "tests/support/RecordingUi.h"
 
 namespace {
 
@@ -22,20 +25,6 @@ class TableStoreTest : public ::testing::Test {
     DisposeAllModelRecords();
     ActiveFormatInfo.ShowSum = false;
     ClearErrorState();
-  }
-
-  // A main-program variable with a display format, for Parametric columns.
-  Integer AddMainVariable(const char* name, const char* units = "") {
-    auto* v = new VariableRec;
-    v->Name = name;
-    v->Units = units;
-    v->DisplayF = DecForm{1, 2};
-    Integer n = MainBlock->NVars + 1;
-    if (MainBlock->Variable.size() <= static_cast<std::size_t>(n)) MainBlock->Variable.resize(n + 1);
-    delete MainBlock->Variable[n];
-    MainBlock->Variable[n] = v;
-    MainBlock->NVars = static_cast<SmallInt>(n);
-    return n;
   }
 
   // A Parametric table of rows runs over the variables X, Y, Z.
@@ -280,6 +269,170 @@ TEST_F(TableStoreTest, TablesSwitchAndDeleteByPosition) {
   EXPECT_EQ(Cell(p, 1, 1), NotSetValue);
   CloseTableStore(TableKindParametric);
   EXPECT_EQ(TableStores[1], nullptr);
+}
+
+// A Lookup table "T" of rows x cols whose cell (r, c) holds 10 r + c.
+TTableStore* NumberedLookup(Integer rows, Integer cols) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "T", rows, cols);
+  if (!t) return nullptr;
+  for (TDataLink* l = t->FirstLink; l; l = l->Next)
+    for (Integer r = 1; r <= rows; ++r) l->Data[r - 1] = 10 * r + l->Column;
+  return TableStores[TableKindLookup];
+}
+
+TEST_F(TableStoreTest, RowsBeyondTheSumRowAreNoCells) {
+  TTableStore* s = NumberedLookup(3, 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Cell(s, 4, 1), NotSetValue);  // row N + 1 exists (empty)
+  EXPECT_EQ(Cell(s, 5, 1), NotSetValue);
+  s->SetmyCell(0, 0, 7, 5, 1, 0);
+  s->SetmyCell(0, 0, 7, 0, 1, 0);
+  EXPECT_EQ(s->FirstDataLink->Data[4], NotSetValue);  // the spare cell stays untouched
+  s->SetmyCell(0, 0, 8, 4, 1, 0);
+  EXPECT_EQ(Cell(s, 4, 1), 8);
+}
+
+TEST_F(TableStoreTest, CellWritesRecordMacroLinesAndMarkTheModelChanged) {
+  TTableStore* s = NumberedLookup(3, 2);
+  std::vector<std::string> lines;
+  MacroRecording = true;
+  MacroMemoAddHook = [&lines](const std::string& line) { lines.push_back(line); };
+  DocumentUnchanged = true;
+  s->SetmyCell(1, 0, 5, 2, 1, 0);
+  MacroRecording = false;
+  MacroMemoAddHook = nullptr;
+  EXPECT_FALSE(DocumentUnchanged);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Lookup['T',2,1]=5");
+  EXPECT_TRUE(s->Table(1)->Modified);
+}
+
+TEST_F(TableStoreTest, RowsAreInsertedAndDeletedInEveryColumn) {
+  TTableStore* s = NumberedLookup(3, 2);
+  ASSERT_TRUE(s->InsertDeleteRows(1, 2));
+  EXPECT_EQ(TableRows[TableKindLookup], 5);
+  EXPECT_EQ(Cell(s, 1, 2), 12);
+  EXPECT_EQ(Cell(s, 2, 2), NotSetValue);
+  EXPECT_EQ(s->FirstDataLink->TableConst[1], 1);  // new Lookup cells count as entered
+  EXPECT_EQ(Cell(s, 4, 2), 22);
+  EXPECT_EQ(Cell(s, 5, 1), 31);
+  ASSERT_TRUE(s->InsertDeleteRows(1, -2));
+  EXPECT_EQ(TableRows[TableKindLookup], 3);
+  EXPECT_EQ(Cell(s, 2, 1), 21);
+  // Deleting past the end deletes to the end.
+  ASSERT_TRUE(s->InsertDeleteRows(2, -5));
+  EXPECT_EQ(TableRows[TableKindLookup], 2);
+  EXPECT_EQ(s->Table(1)->RowInfo.size(), 2u);
+
+  // A Parametric table keeps its sum and run range.
+  ActiveFormatInfo.ShowSum = true;
+  TTableStore* p = Parametric(2);
+  p->FirstDataLink->Data[0] = 1;
+  p->FirstDataLink->Data[1] = 2;
+  ASSERT_TRUE(p->InsertDeleteRows(2, 1));
+  EXPECT_EQ(p->FirstDataLink->Data[3], 3);  // the sum row, now row 4
+  EXPECT_EQ(p->Table(1)->LastR, 3);
+}
+
+TEST_F(TableStoreTest, LookupColumnsAreCheckedBeforeAnythingChanges) {
+  TTableStore* s = NumberedLookup(2, 2);
+  struct Case {
+    Integer after, count, error;
+  } refused[] = {{3, 1, 68}, {-1, 1, 68}, {1, -2, 68}, {0, 999, 417}};
+  for (const Case& c : refused) {
+    ClearErrorState();
+    std::string name;
+    EXPECT_FALSE(s->InsertLookupColumn(c.after, c.count, name));
+    EXPECT_EQ(ErrorNo, c.error);
+    EXPECT_EQ(TableCols[TableKindLookup], 2);
+    EXPECT_EQ(Cell(s, 1, 2), 12);
+  }
+  ClearErrorState();
+  std::string name = "T\\[C]";
+  ASSERT_TRUE(s->InsertLookupColumn(1, 1, name, false, "F2"));
+  EXPECT_EQ(TableCols[TableKindLookup], 3);
+  EXPECT_EQ(s->theDataLink(2)->Title, "T\r[C]");
+  EXPECT_EQ(s->theDataLink(2)->LForm, (DecForm{1, 2}));
+  EXPECT_EQ(s->theDataLink(3)->VarNo, 3);
+  EXPECT_EQ(Cell(s, 1, 3), 12);
+  name.clear();
+  ASSERT_TRUE(s->InsertLookupColumn(3, 2, name));
+  EXPECT_EQ(name, "'New 5'");
+  EXPECT_EQ(TableCols[TableKindLookup], 5);
+  ASSERT_TRUE(s->InsertLookupColumn(3, -2, name));
+  ASSERT_TRUE(s->InsertLookupColumn(0, -1, name));
+  EXPECT_EQ(Cell(s, 2, 2), 22);
+  ASSERT_TRUE(s->DeleteColumn(1));
+  EXPECT_EQ(TableCols[TableKindLookup], 1);
+  EXPECT_EQ(s->FirstDataLink->Column, 1);
+  // The last column gone, the table goes.
+  ASSERT_TRUE(s->DeleteColumn(1));
+  EXPECT_TRUE(s->Tables.empty());
+}
+
+TEST_F(TableStoreTest, GrowingRowsKeepsEveryTableWhole) {
+  TTableStore* s = NumberedLookup(2, 2);
+  MultipleTableSetup(TableKindLookup, "U", 1, 1);
+  ASSERT_TRUE(GrowTableRows(TableKindLookup, 2, 6));
+  EXPECT_EQ(s->Table(1)->NR, 6);
+  EXPECT_EQ(s->Table(2)->NR, 6);
+  EXPECT_EQ(TableRows[TableKindLookup], 6);
+  s->SelectTable(1);
+  EXPECT_EQ(Cell(s, 2, 2), 22);
+  EXPECT_EQ(Cell(s, 6, 2), NotSetValue);
+  EXPECT_EQ(s->FirstDataLink->TableConst[5], 1);
+}
+
+TEST_F(TableStoreTest, RoutinesAssignLookupCellsAndGrowTheTables) {
+  TTableStore* s = NumberedLookup(2, 2);
+  s->theDataLink(2)->Title = "Q\r[kg]";
+  RecordingUi ui;
+  ScopedUiHost scoped{ui};
+  Boolean ask = true, again = false;
+  // The residual is the old value minus the new one.
+  ASSERT_TRUE(AssignLookupCell("t", 0, 1, "q", 0, 12 - 5, "~Lookup('T',1,'Q') = 5", ask, again));
+  EXPECT_FALSE(again);
+  EXPECT_EQ(Cell(s, 1, 2), 5);
+  EXPECT_EQ(s->FirstDataLink->Next->TableConst[0], 1);
+  // Beyond the last row: asked first; No is error 58, Yes grows and asks again.
+  ui.answers = {mrNo};
+  EXPECT_FALSE(AssignLookupCell("", 1, 4, "", 1, 0, "x", ask, again));
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_NE(ui.texts.back().find("The row number (4) is outside the range of the Lookup table in equation x."),
+            std::string::npos);
+  ui.answers = {mrYes};
+  ASSERT_TRUE(AssignLookupCell("", 1, 4, "#1", 0, 0, "x", ask, again));
+  EXPECT_TRUE(again);
+  EXPECT_FALSE(ask);
+  EXPECT_EQ(TableRows[TableKindLookup], 4);
+  ASSERT_TRUE(AssignLookupCell("", 1, 4, "#1", 0, -999 - 8, "x", ask, again));
+  EXPECT_EQ(Cell(s, 4, 1), 8);
+  struct Case {
+    const char* table;
+    const char* column;
+    Integer row, error;
+  } errors[] = {{"none", "#1", 1, 153}, {"T", "nope", 1, 356}, {"T", "#3", 1, 169}, {"T", "#1", 0, 168}};
+  for (const Case& c : errors) {
+    ClearErrorState();
+    EXPECT_FALSE(AssignLookupCell(c.table, 0, c.row, c.column, 0, 0, "x", ask, again));
+    EXPECT_EQ(ErrorNo, c.error) << c.table << c.column;
+  }
+}
+
+TEST_F(TableStoreTest, TablesAreMovedAndDuplicated) {
+  TTableStore* s = NumberedLookup(2, 1);
+  MultipleTableSetup(TableKindLookup, "U", 1, 1);
+  ASSERT_NE(s->DuplicateCurrentTable("V"), nullptr);
+  EXPECT_EQ(s->Tables.size(), 3u);
+  s->SelectTable(1);
+  s->MoveTable(1, 3);
+  EXPECT_EQ(s->Table(3)->Name, "T");
+  EXPECT_EQ(s->MultipleTableID, 3);
+  EXPECT_EQ(s->Table(1)->Name, "U");
+  EXPECT_EQ(s->Table(2)->Name, "V");
+  EXPECT_EQ(s->Table(2)->ID, 2);
+  DisposeAll(TableKindLookup);
+  EXPECT_EQ(TableStores[TableKindLookup], nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// $OPENLOOKUP: a lookup file read into a new Lookup table while the model is
+// compiled, so that the equations after it can use the table.
+#include <string>
+
+#include "compiler/BlockVariables.h"
+#include "compiler/CompilerState.h"
+#include "compiler/EditorText.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/Numeric.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/StringPool.h"
+#include "core/SystemFiles.h"
+#include "core/TextUtils.h"
+#include "core/UiHost.h"
+#include "core/VariableLookup.h"
+#include "frontend/CompilePass.h"
+#include "frontend/Directives.h"
+#include "frontend/IncludedFiles.h"
+#include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
+#include "tables/TableFiles.h"
+#include "tables/TableStore.h"
+
+namespace {
+
+constexpr const char* OpenLookupFilter =
+    "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|All types (*.*)|*.*";
+
+Boolean IsStringVariableName(const std::string& s) {
+  const std::size_t dollar = s.find('$');
+  return (dollar != std::string::npos && dollar + 1 == s.size()) || s.find("$[") != std::string::npos;
+}
+
+// The position of the first blank (or list separator when wanted) outside
+// single quotes; npos when none.
+std::size_t BreakOutsideQuotes(const std::string& s, Boolean listSeparatorToo) {
+  Boolean quoted = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\'') quoted = !quoted;
+    if (!quoted && (s[i] == ' ' || (listSeparatorToo && s[i] == ListSeparator))) return i;
+  }
+  return std::string::npos;
+}
+
+// A quoted text loses its quotes; a string variable gives its text.
+std::string ResolveOptionText(std::string t) {
+  if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') return t.substr(1, t.size() - 2);
+  if (IsStringVariableName(t)) {
+    const Integer n = FindVariable(t);
+    VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
+    if (v && v->InUse != 0) t = PooledString(static_cast<Integer>(RoundValue(v->Value)));
+  }
+  return t;
+}
+
+// Finds the Lookup table read from file; true when it is unchanged on disk.
+Boolean FindOpenLookupTable(const std::string& file, std::string& tableName) {
+  TTableStore* s = TableStores[TableKindLookup];
+  if (!s) return false;
+  s->MultipleTableRefresh();
+  const std::string key = Cp1252UpperCase(file);
+  for (Integer i = 1; i <= static_cast<Integer>(s->Tables.size()); ++i) {
+    MultipleTableRec* t = s->Table(i);
+    if (Cp1252UpperCase(t->CopyLookupName.view()) != key) continue;
+    if (FileDateTime(file) == t->DateTime) {
+      tableName = t->Name.str();
+      return true;
+    }
+    // Changed on disk: the old table goes and the file is read again.
+    s->DeleteSingleTable(i);
+    if (s->Tables.empty()) CloseTableStore(TableKindLookup);
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void OpenLookupDirective(const std::string& text, Boolean& handled) {
+  handled = true;
+  if (CurrentFunctionNo > 0) {
+    SetError(650, {"$OpenLookup"});
+    return;
+  }
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string::npos) return;
+  std::string args = TrimLeftText(AsciiUpperText(text.substr(blank + 1)));
+
+  std::string format, rename;
+  if (const std::size_t at = args.find("/FORMAT"); at != std::string::npos) {
+    std::string after = TrimLeftText(args.substr(at + 7));
+    if (after.empty() || after[0] != '=') {
+      SetError(607, {"/FORMAT= option of the $OPENLOOKUP"});
+      return;
+    }
+    after = after.substr(1);
+    const std::size_t end = BreakOutsideQuotes(after, true);
+    format = after.substr(0, end);
+    args = args.substr(0, at) + (end == std::string::npos ? std::string() : " " + after.substr(end + 1));
+  }
+  if (const std::size_t at = args.find("/RENAME"); at != std::string::npos) {
+    std::string after = TrimLeftText(args.substr(at + 7));
+    if (after.empty() || after[0] != '=') {
+      SetError(607, {"/RENAME= option of the $OPENLOOKUP"});
+      return;
+    }
+    rename = after.substr(1);
+  }
+  format = ResolveOptionText(format);
+  if (!rename.empty()) {
+    String255 r(ResolveOptionText(rename));
+    RemoveQuotesShort(r);
+    rename = TrimText(r.view());
+    if (ErrorNo != 0) return;
+  }
+
+  args = TrimText(args);
+  std::string file = args, variable;
+  if (const std::size_t at = BreakOutsideQuotes(args, false); at != std::string::npos) {
+    file = args.substr(0, at);
+    variable = TrimLeftText(args.substr(at + 1));
+    if (!IsStringVariableName(variable)) variable.clear();
+  }
+
+  if (!file.empty() && file[0] == '?') {
+    if (CompileOnly) return;
+    const std::string ext = Cp1252UpperCase(ExtractFileExt(file.substr(1)));
+    const int filterIndex = ext == ".LKT" ? 1 : ext == ".TXT" ? 2 : ext == ".CSV" ? 3 : 4;
+    const std::string chosen = Ui().FileDialog(false, "Open Lookup File", "", OpenLookupFilter, filterIndex, "");
+    if (chosen.empty()) {
+      SetError(58);
+      return;
+    }
+    AddLibraryFolder(ExtractFileDir(chosen));
+    // The choice goes into the statement, so that the next compile opens it.
+    if (!FromPendingQueue && text.find(" ?") != std::string::npos && text.find("??") == std::string::npos) {
+      std::string written = text.substr(text.find(" ?") + 1, 1);
+      const std::size_t q = text.find(" ?") + 2;
+      if (q + 4 <= text.size() && text[q] == '.') written += text.substr(q, 4);
+      ReplaceNameInText(written, "'" + chosen + " '");
+    }
+    file = chosen;
+  } else if (file.size() >= 2 && file.front() == '\'' && file.back() == '\'') {
+    file = file.substr(1, file.size() - 2);
+  } else if (IsStringVariableName(file)) {
+    const Integer n = FindOrAddVariable(file, 0, 0);
+    VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
+    if (ErrorNo != 0) return;
+    file = v ? PooledString(static_cast<Integer>(RoundValue(v->Value))) : std::string();
+  }
+  file = TrimText(file);
+  if (file.empty()) return;
+
+  std::string tableName;
+  if (!FindOpenLookupTable(file, tableName)) {
+    if (!FileExistsOnPath(file) && QuietMode) {
+      // Nobody can browse for it.
+      SetError(374, {file});
+      return;
+    }
+    if (!FileExistsOnPath(file)) {
+      ErrorArgs[1] = "$OPENLOOKUP";
+      std::string question = GetMessageText(649) + "  ";
+      ErrorArgs[1] = file;
+      question += GetMessageText(424);
+      if (ShowAlert(question, 6, true) != mrYes) {
+        SetError(58);
+        return;
+      }
+      const std::string chosen = Ui().FileDialog(
+          false, "Open Lookup File", file,
+          "Text files (.TXT)|*.TXT|ZOV Lookup files (.LKT)|*.LKT|Comma-Separated Value files (.CSV)|*.CSV|All files(*.*)|*.*",
+          1, "");
+      if (chosen.empty()) {
+        SetError(58);
+        return;
+      }
+      if (!ReplaceNameInText(file, chosen, true)) {
+        if (TEquationEditorText* editor = EquationEditor(); editor && CurrentLineNo >= 1)
+          editor->PutLine(CurrentLineNo - 1, "$OPENLOOKUP " + chosen);
+      }
+      file = chosen;
+    }
+    AddLibraryFolder(ExtractFileDir(file));
+    const Integer result = OpenLookupFile(file, format, true);
+    if (result != 0 && ErrorNo == 0) SetError(355, {std::to_string(result), file});
+    if (ErrorNo != 0) return;
+    TTableStore* s = TableStores[TableKindLookup];
+    tableName = s ? s->TableName.str() : std::string();
+  }
+  if (!rename.empty()) {
+    if (TTableStore* s = TableStores[TableKindLookup]) {
+      Integer n = 0;
+      if (s->ExistingName(tableName, n)) s->SelectTable(n);
+      s->TableName = rename;
+      if (MultipleTableRec* t = s->Table(s->MultipleTableID)) t->Name = rename;
+      tableName = rename;
+    }
+  }
+  if (ErrorNo == 0 && !variable.empty()) {
+    BlockRec* held = CurrentBlock;
+    CurrentBlock = MainBlock;
+    Integer n = FindVariable(variable);
+    if (n <= 0) {
+      AddVariable(variable);
+      n = FindVariable(variable);
+    }
+    CurrentBlock = held;
+    if (VariableRec* v = BlockVariableAt(MainBlock, n)) {
+      v->Value = InternString(tableName);
+      v->InUse = -1;
+      v->isStringVar = true;
+      RemoveVarRef(n);
+    }
+  }
+}

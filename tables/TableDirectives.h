@@ -1,0 +1,29 @@
+// The table-data directives of the equations: $SAVELOOKUP and $SAVETABLE
+// (tables written to files after a solution), $IMPORT (values of variables
+// read from a file or the clipboard while compiling), $COPYTOLOOKUP (values
+// copied into a Lookup column) and $EXPORT (values written as one line to a
+// file or the clipboard).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+// Set while the model is compiled for a table solution: a missing clipboard
+// text is no error then, and an unreadable number leaves its variable alone.
+extern Boolean CompilingForTable;
+// The run range of the table solution in progress (export files start anew
+// at FirstRun; /F writes at LastRun).
+extern Integer ExportFirstRun, ExportLastRun;
+
+// Carries out the save list (kinds: 1 $SAVELOOKUP, 2 $SAVETABLE) after a
+// solution (run 0) or a table run. Errors of an entry become warnings.
+void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items,
+                            const std::vector<Integer>& kinds);
+// One $IMPORT directive (or macro import command); the error of the last
+// failing item is left set.
+void DoImportDirective(const std::string& text, Boolean fromMacro);
+// The copy and export lists; the first error stops the remaining entries.
+void DoCopyToLookupDirectives(Integer run, const std::vector<std::string>& items);
+void DoExportDirectives(Integer run, const std::vector<std::string>& items);

@@ -1,0 +1,1058 @@
+#include "tables/TableFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compiler/EquationRecords.h"
+#include "compiler/PostfixCode.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/NumberFormat.h"
+#include "core/Separators.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/StringPool.h"
+#include "core/SystemFiles.h"
+#include "core/TextUtils.h"
+#include "core/UiHost.h"
+#include "core/VariableLookup.h"
+#include "documents/BinaryStream.h"
+#include "documents/TableSection.h"
+#include "platform/CodePage1252.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+#include "tables/LookupFiles.h"
+#include "tables/TableStore.h"
+
+TTableWindowRect TableWindowRects[5];
+
+namespace {
+
+// Files larger than this are not read as tables.
+constexpr std::size_t MaxTableFileBytes = 256u * 1024 * 1024;
+constexpr long long MaxTableCells = 20000000;
+constexpr Integer MaxColumnDefs = 100;
+constexpr Extended OldEmptyLow = 9.98E+98L, OldEmptyHigh = 1E+99L;
+// Lookup files are always read with their cells as stored.
+constexpr Extended LookupFileVersion = 129;
+constexpr const char* StyleLetters = "EFNASGT";
+
+std::string Upper(std::string_view s) { return Cp1252UpperCase(s); }
+
+// The fixed-width real output: a blank or "-", one digit, the point, w - 9
+// digits, "E", the exponent's sign and four exponent digits.
+std::string FixedWidthExponent(Extended v, int w) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.*Le", w - 9, static_cast<long double>(std::fabs(v)));
+  std::string t = buf;
+  const std::size_t e = t.find('e');
+  if (e == std::string::npos) return (v < 0 ? "-" : " ") + t;
+  const int exponent = std::atoi(t.c_str() + e + 1);
+  char ex[16];
+  std::snprintf(ex, sizeof ex, "E%c%04d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return (v < 0 ? "-" : " ") + t.substr(0, e) + ex;
+}
+
+std::string UpperExt(std::string_view name) {
+  std::string e = Upper(ExtractFileExt(name));
+  if (e.size() > 4) e.resize(4);
+  return e;
+}
+
+std::string Unquoted(std::string_view name) {
+  std::string s(name);
+  if (s.size() >= 2 && s.front() == '\'' && s.back() == '\'') s = s.substr(1, s.size() - 2);
+  return s;
+}
+
+// The whole file as bytes; false with error 374 (missing), 153 (too large)
+// or the I/O code's message shown and returned in code.
+bool LoadTableFile(std::string_view name, std::string& content, std::string& native, Integer& code) {
+  code = 0;
+  if (!FileExistsOnPath(name, &native)) {
+    SetError(374, {name});
+    return false;
+  }
+  std::vector<Byte> data;
+  if (!ReadRegularFile(native, data, code, MaxTableFileBytes)) {
+    ShowIOError(code);
+    if (ErrorNo == 0) SetError(355, {std::to_string(code), name});
+    return false;
+  }
+  content.assign(data.begin(), data.end());
+  return true;
+}
+
+// Lines ended by CR LF, CR or LF.
+std::vector<std::string> Lines(const std::string& text) { return SplitTextLines(text); }
+
+std::string TrimRightControls(std::string s) {
+  while (!s.empty() && (static_cast<unsigned char>(s.back()) < 14 || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+bool CellsFit(long long rows, long long cols) {
+  return rows >= 0 && cols >= 0 && (cols == 0 || rows <= MaxTableCells / cols);
+}
+
+TTableStore* LookupStore() { return TableStores[TableKindLookup]; }
+
+// A new current Lookup table of rows x cols; nil with the error set.
+MultipleTableRec* NewLookupTable(std::string_view name, long long rows, long long cols) {
+  if (!CellsFit(rows, cols)) {
+    SetError(153);
+    return nullptr;
+  }
+  if (TTableStore* s = LookupStore()) s->MultipleTableRefresh();
+  return MultipleTableSetup(TableKindLookup, name, static_cast<Integer>(rows), static_cast<Integer>(cols));
+}
+
+void DeleteCurrentLookupTable() {
+  if (TTableStore* s = LookupStore()) {
+    s->DeleteSingleTable(s->MultipleTableID);
+    if (s->Tables.empty()) CloseTableStore(TableKindLookup);
+  }
+}
+
+// A column-format line of the text lookup format; false at an empty line.
+bool ApplyFormatLine(std::string line, TDataLink* l) {
+  line = TrimRightControls(line);
+  std::size_t b = line.find_first_not_of(' ');
+  if (b == std::string::npos) return false;
+  line.erase(0, b);
+  const char letter = Cp1252UpperCase(line[0]);
+  Byte style = 3;
+  SmallInt digits = 3;
+  switch (letter) {
+    case 'F': style = 1; break;
+    case 'E': style = 0; break;
+    case 'G': style = 5; break;
+    case 'T': style = 6; digits = 1; break;
+    case 'S': style = 4; digits = 0; break;
+    default: break;
+  }
+  if (line.size() >= 2 && line[1] >= '0' && line[1] <= '9') digits = line[1] - '0';
+  l->LForm = DecForm{style, digits};
+  l->isStrVar = style == 4;
+  const std::size_t blank = line.find(' ');
+  if (blank != std::string::npos) {
+    const std::string rest = line.substr(blank + 1);
+    const std::size_t unitsAt = rest.find(" [");
+    if (unitsAt != std::string::npos)
+      l->Title = TrimText(rest.substr(0, unitsAt)) + "\r" + rest.substr(unitsAt + 1);
+    else
+      l->Title = rest;
+  }
+  l->Equation.clear();
+  return true;
+}
+
+// ---- the text table reader --------------------------------------------------------------
+
+class TableTextReader {
+ public:
+  TableTextReader(TTableStore& store, const std::string& text, TReadTableOptions& o)
+      : store_(store), t_(text), o_(o) {}
+
+  void Run(Boolean cellPerLine) {
+    o_.DialogShown = false;
+    for (;;) {
+      restart_ = false;
+      Pass(cellPerLine);
+      if (!restart_) return;
+    }
+  }
+
+ private:
+  bool AtEnd() const { return pos_ >= t_.size(); }
+  bool AtEoln() const { return AtEnd() || t_[pos_] == '\r'; }
+  void Readln() {
+    while (!AtEnd() && t_[pos_] != '\r' && t_[pos_] != '\n') ++pos_;
+    if (!AtEnd() && t_[pos_] == '\r') ++pos_;
+    if (!AtEnd() && t_[pos_] == '\n') ++pos_;
+  }
+  std::string ReadWholeLine() {
+    const std::size_t from = pos_;
+    while (!AtEnd() && t_[pos_] != '\r' && t_[pos_] != '\n') ++pos_;
+    std::string line = t_.substr(from, pos_ - from);
+    Readln();
+    return line;
+  }
+  void SkipPreamble() {
+    pos_ = 0;
+    for (Integer k = 0; k < o_.SkipLines && !AtEnd(); ++k) Readln();
+    if (o_.ReadHeader) o_.NamesLine = ReadWholeLine();
+    if (o_.ReadUnits) o_.UnitsLine = ReadWholeLine();
+  }
+
+  void Pass(Boolean cellPerLine) {
+    lineFeedSeen_ = false;
+    firstTaken_ = false;
+    SkipPreamble();
+    const Integer rows = std::max<Integer>(TableRows[store_.TN], 0);
+    for (Integer r = 1; r <= rows && ErrorNo == 0; ++r) {
+      Integer c = 0;
+      for (TDataLink* l = store_.FirstDataLink; l && ErrorNo == 0; l = l->Next) {
+        ++c;
+        if (cellPerLine) {
+          if (!ReadCellLine(r, l)) return;
+        } else {
+          if (!ReadCell(r, c, l)) return;
+          if (restart_) return;
+        }
+      }
+      if (!cellPerLine && ErrorNo == 0 && !lineFeedSeen_) Readln();
+    }
+  }
+
+  bool ReadCellLine(Integer r, TDataLink* l) {
+    std::string line = ReadWholeLine();
+    const char* p = line.c_str();
+    char* end = nullptr;
+    const long flag = std::strtol(p, &end, 10);
+    if (end == p) {
+      SetError(153);
+      return false;
+    }
+    bool ok = false;
+    Extended v = TextToValue(TrimText(end), ok);
+    if (!ok) {
+      SetError(153);
+      return false;
+    }
+    if (v > OldEmptyLow && v < OldEmptyHigh) v = NotSetValue;
+    if (static_cast<std::size_t>(r) <= l->Data.size()) {
+      l->Data[r - 1] = v;
+      l->TableConst[r - 1] = flag != 0 ? 1 : 0;
+    }
+    return true;
+  }
+
+  bool EndsToken(char ch) const {
+    switch (o_.Separator) {
+      case 1:
+      case 2: return ch == ' ' || ch == '\t' || ch == ListSeparator;
+      case 9: return ch == '\t';
+      case 32: return ch == ' ';
+      case 44: return ch == ',';
+      case 59: return ch == ';';
+      default: return false;
+    }
+  }
+
+  // Reads one cell; false ends the reading.
+  bool ReadCell(Integer r, Integer c, TDataLink* l) {
+    std::string token;
+    bool dq = false, sq = false;
+    while (!AtEoln()) {
+      char ch = t_[pos_++];
+      if (ch == '\n') {
+        lineFeedSeen_ = true;
+        ch = ' ';
+      } else if (ch == '\t') {
+        if (o_.Separator == 1 || o_.Separator == 2) o_.Separator = 9;
+      } else if (ch == ',' && DecimalSeparator == ',') {
+        ch = '.';
+      }
+      if (ch == '"' || ch == '\'') {
+        (ch == '"' ? dq : sq) = !(ch == '"' ? dq : sq);
+        firstTaken_ = true;
+        continue;
+      }
+      if (dq || sq) {
+        token += ch;
+        continue;
+      }
+      if ((o_.Separator == 1 || o_.Separator == 2) && ch == ListSeparator)
+        o_.Separator = static_cast<Byte>(ListSeparator);
+      if (EndsToken(ch)) {
+        if (!firstTaken_ && (o_.Separator == 1 || o_.Separator == 2 || ch == ' ')) continue;
+        break;
+      }
+      token += ch;
+      firstTaken_ = true;
+    }
+    if (token.empty() && AtEnd()) {
+      BeepThrottled();
+      return false;
+    }
+    Extended value = NotSetValue;
+    const std::string trimmed = TrimText(token);
+    if (l->isStrVar) {
+      value = InternString(token);
+    } else if (!trimmed.empty()) {
+      bool ok = false;
+      value = TextToValue(ToLocalDecimal(trimmed), ok);
+      if (!ok) {
+        if (!NonNumeric(r, c, l, token)) return false;
+        if (restart_) return false;
+        value = InternString(token);
+      }
+    }
+    if (static_cast<std::size_t>(r) <= l->Data.size()) l->Data[r - 1] = value;
+    return true;
+  }
+
+  void MakeStringColumn(TDataLink* l) {
+    l->LForm.Style = 4;
+    l->isStrVar = true;
+  }
+
+  // Text in a numeric column; true when it becomes a string value.
+  bool NonNumeric(Integer r, Integer c, TDataLink* l, const std::string& token) {
+    ErrorHelpContext = 0;
+    const std::string where = "row " + std::to_string(r) + " column " + std::to_string(c);
+    if (r == 1 && (o_.AllowStrings || stringsChosen_)) {
+      MakeStringColumn(l);
+      return true;
+    }
+    if (r == 1 && !o_.DialogShown) return CorrectionDialog(l);
+    if (r == 1) {
+      SetError(58);
+      return false;
+    }
+    ErrorArgs[1] = "'" + token + "'";
+    ErrorArgs[2] = where;
+    if (ShowAlert(GetMessageText(748), 6, false) == mrYes) {
+      MakeStringColumn(l);
+      return true;
+    }
+    SetError(58);
+    return false;
+  }
+
+  bool CorrectionDialog(TDataLink* l) {
+    o_.DialogShown = true;
+    int skip = o_.SkipLines;
+    char sep = '\t';
+    bool headers = o_.ReadHeader, units = o_.ReadUnits, strings = false;
+    if (!Ui().CorrectTableReading(o_.FileName, skip, sep, headers, units, strings)) {
+      SetError(749, {o_.FileName});
+      return false;
+    }
+    const bool layoutChanged = skip != o_.SkipLines || headers != o_.ReadHeader || units != o_.ReadUnits;
+    const bool separatorChanged = static_cast<Byte>(sep) != o_.Separator;
+    o_.SkipLines = std::max(skip, 0);
+    o_.ReadHeader = headers;
+    o_.ReadUnits = units;
+    o_.Separator = static_cast<Byte>(sep);
+    stringsChosen_ = strings;
+    if (layoutChanged || separatorChanged) {
+      SkipPreamble();
+      const std::string first = ReadWholeLine();
+      Integer lines = 1;
+      while (!AtEnd()) {
+        ReadWholeLine();
+        ++lines;
+      }
+      const Integer cols = CountFields(first, sep) - 1;
+      // Columns and rows both follow the corrected counts.
+      const Integer haveCols = TableCols[store_.TN];
+      std::string added;
+      if (cols > haveCols && !store_.InsertLookupColumn(haveCols, cols - haveCols, added)) return false;
+      if (layoutChanged && cols >= 1 && cols < haveCols && !store_.InsertLookupColumn(cols, cols - haveCols, added))
+        return false;
+      Integer c = 0;
+      for (TDataLink* k = store_.FirstDataLink; k; k = k->Next)
+        if (++c > haveCols) {
+          k->Title = "Column" + std::to_string(c);
+          k->LForm = DecForm{3, 3};
+          k->isStrVar = false;
+        }
+      if (layoutChanged) {
+        const Integer haveRows = TableRows[store_.TN];
+        if (lines != haveRows && !store_.InsertDeleteRows(std::min(lines, haveRows), lines - haveRows)) return false;
+      }
+      restart_ = true;
+      return true;
+    }
+    if (strings) {
+      MakeStringColumn(l);
+      return true;
+    }
+    SetError(58);
+    return false;
+  }
+
+  TTableStore& store_;
+  const std::string& t_;
+  TReadTableOptions& o_;
+  std::size_t pos_ = 0;
+  bool lineFeedSeen_ = false, firstTaken_ = false, restart_ = false, stringsChosen_ = false;
+};
+
+// ---- format options -----------------------------------------------------------------------
+
+bool ParseInteger(const std::string& text, Integer& v) {
+  const std::string t = TrimText(text);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  const long long n = std::strtoll(t.c_str(), &end, 10);
+  if (*end != '\0' || n < -2147483647LL || n > 2147483647LL) return false;
+  v = static_cast<Integer>(n);
+  return true;
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+struct ColumnText {
+  DecForm Form;
+  std::string Name, UnitsPart, AfterCR;
+  Boolean Strings = false;
+};
+
+ColumnText DescribeColumn(Integer kind, const TDataLink* l) {
+  ColumnText c;
+  const std::string title = l->Title.str();
+  const std::size_t cr = title.find('\r');
+  c.Name = cr == std::string::npos ? title : title.substr(0, cr);
+  c.AfterCR = cr == std::string::npos ? std::string() : title.substr(cr + 1);
+  const VariableRec* v = kind == TableKindLookup ? nullptr : BlockVariableAt(MainBlock, l->VarNo);
+  c.Form = v ? v->DisplayF : l->LForm;
+  if (kind == TableKindParametric) {
+    if (v && !v->Units.empty()) c.UnitsPart = " [" + v->Units.str() + "]";
+  } else {
+    c.UnitsPart = c.AfterCR;
+  }
+  c.Strings = l->isStrVar || c.Form.Style == 4;
+  return c;
+}
+
+std::string HeaderCell(const ColumnText& c) {
+  if (!c.UnitsPart.empty()) return "'" + c.Name + " " + c.UnitsPart + "'";
+  std::string n = c.Name;
+  while (!n.empty() && n.back() == ' ') n.pop_back();
+  return "'" + n + "'";
+}
+
+}  // namespace
+
+// ---- format-options file ------------------------------------------------------------------
+
+void ParseLookupFormatLines(const std::vector<std::string>& lines, std::string_view fileName,
+                            LookupFormatOptions& o) {
+  o = LookupFormatOptions{};
+  Integer lineNo = 0;
+  auto syntax = [&](const std::string& line) { SetError(669, {std::to_string(lineNo), fileName, line}); };
+  for (const std::string& raw : lines) {
+    ++lineNo;
+    if (!raw.empty() && raw[0] == '/') continue;
+    const std::string line = TrimText(raw);
+    if (line.empty()) continue;
+    const std::string up = Upper(line);
+    if (o.ColumnDefs.empty()) {
+      auto valueAfter = [&](std::size_t n) {
+        std::string v = TrimLeftText(line.substr(n));
+        if (!v.empty() && v[0] == '=') v = TrimLeftText(v.substr(1));
+        return v;
+      };
+      if (up.starts_with("SKIP")) {
+        if (!ParseInteger(valueAfter(4), o.SkipLines)) return syntax(raw);
+        continue;
+      }
+      if (up.starts_with("FIXLFCR")) {
+        o.FixLineEnds = true;
+        continue;
+      }
+      if (up.starts_with("ALLOWSTRINGS")) {
+        o.AllowStrings = true;
+        continue;
+      }
+      if (up.starts_with("SEPARATOR")) {
+        const std::string v = Upper(valueAfter(9));
+        if (v.empty() || v.find("SPACE") != std::string::npos)
+          o.Separator = ' ';
+        else if (v.find("TAB") != std::string::npos)
+          o.Separator = '\t';
+        else if (v.find("COMMA") != std::string::npos || v[0] == ',')
+          o.Separator = ',';
+        else
+          o.Separator = v[0];
+        continue;
+      }
+      if (up.starts_with("READHEADER")) {
+        o.ReadHeader = true;
+        continue;
+      }
+      if (up.starts_with("READUNIT")) {
+        o.ReadUnits = true;
+        continue;
+      }
+    }
+    // A column definition: first-last TAB format [TAB name [TAB units]].
+    const std::size_t dash = line.find('-');
+    const std::size_t tab = line.find('\t');
+    if (dash == std::string::npos || tab == std::string::npos || dash > tab) return syntax(raw);
+    FixedColumnDef d;
+    if (!ParseInteger(line.substr(0, dash), d.FirstChar) ||
+        !ParseInteger(line.substr(dash + 1, tab - dash - 1), d.LastChar) || d.FirstChar < 1 ||
+        d.LastChar < d.FirstChar || static_cast<Integer>(o.ColumnDefs.size()) >= MaxColumnDefs)
+      return syntax(raw);
+    const std::string rest = line.substr(tab + 1);
+    const std::size_t tab2 = rest.find('\t');
+    const std::string format = TrimText(rest.substr(0, tab2));
+    if (format.empty()) return syntax(raw);
+    switch (Cp1252UpperCase(format[0])) {
+      case 'F': d.Style = 1; break;
+      case 'E': d.Style = 0; break;
+      case 'S': d.Style = 4; break;
+      default: d.Style = 3; break;
+    }
+    if (format.size() >= 2) d.Digits = (format[1] >= '0' && format[1] <= '9') ? format[1] - '0' : -1;
+    d.Name = "Col " + std::to_string(o.ColumnDefs.size() + 1);
+    if (tab2 != std::string::npos) {
+      const std::string after = rest.substr(tab2 + 1);
+      const std::size_t tab3 = after.find('\t');
+      const std::string name = TrimText(after.substr(0, tab3));
+      if (!name.empty()) d.Name = name.substr(0, 30);
+      if (tab3 != std::string::npos) d.Units = TrimLeftText(after.substr(tab3 + 1)).substr(0, 30);
+    }
+    o.ColumnDefs.push_back(d);
+  }
+}
+
+void ReadLookupFormatFile(std::string_view formatFileName, LookupFormatOptions& options) {
+  const std::string name = Unquoted(formatFileName);
+  std::string native;
+  if (FileExistsOnPath(name, &native)) {
+    std::string content;
+    Integer code = 0;
+    if (!LoadTableFile(name, content, native, code)) return;
+    ParseLookupFormatLines(Lines(content), name, options);
+    return;
+  }
+  // Options written in place of a file name.
+  const std::string up = Upper(TrimText(name));
+  Boolean keyword = false;
+  for (const char* k : {"SKIP", "FIXLFCR", "ALLOWSTRINGS", "SEPARATOR", "READHEADER", "READUNIT"})
+    keyword = keyword || up.starts_with(k);
+  if (keyword || name.find('=') != std::string::npos || name.find(';') != std::string::npos) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t semi = name.find(';', from);
+      lines.push_back(name.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
+      if (semi == std::string::npos) break;
+      from = semi + 1;
+    }
+    ParseLookupFormatLines(lines, name, options);
+    return;
+  }
+  SetError(256, {"File " + name});
+}
+
+// ---- the text table reader ----------------------------------------------------------------
+
+Integer CountFields(std::string_view line, char separator) {
+  return 2 + static_cast<Integer>(std::count(line.begin(), line.end(), separator));
+}
+
+void ReadTable(TTableStore& store, const std::string& text, Boolean cellPerLine, TReadTableOptions& options) {
+  TableTextReader reader(store, text, options);
+  reader.Run(cellPerLine);
+}
+
+Boolean WriteTable(TTableStore& store, std::string& out) {
+  store.MultipleTableRefresh();
+  if (!store.Table(store.MultipleTableID)) {
+    SetError(105, {TableKindName(store.TN).view()});
+    return false;
+  }
+  const Integer kind = store.TN;
+  const Integer rows = std::max<Integer>(TableRows[kind], 0);
+  const Integer cols = TableCols[kind];
+  out += std::to_string(rows) + " " + std::to_string(cols) + "\r\n";
+  for (TDataLink* l = store.FirstDataLink; l; l = l->Next) {
+    if (kind == TableKindParametric) {
+      out += std::to_string(static_cast<SmallInt>(l->VarNo)) + "\r\n";
+    } else if (kind == TableKindLookup) {
+      std::string title = l->Title.str();
+      if (std::size_t cr = title.find('\r'); cr != std::string::npos) title.erase(cr, 1);
+      out += title + "\r\n" + std::to_string(l->LForm.Style) + "\r\n" + std::to_string(l->LForm.Digits) + "\r\n";
+    }
+  }
+  for (Integer r = 1; r <= rows; ++r)
+    for (TDataLink* l = store.FirstDataLink; l; l = l->Next) {
+      const Extended v = static_cast<std::size_t>(r) <= l->Data.size() ? l->Data[r - 1] : NotSetValue;
+      const Byte flag = kind == TableKindLookup || static_cast<std::size_t>(r) > l->TableConst.size()
+                            ? 0
+                            : l->TableConst[r - 1];
+      out += std::to_string(flag) + " " + FixedWidthExponent(v, 20) + "\r\n";
+    }
+  return true;
+}
+
+// ---- opening lookup files -----------------------------------------------------------------
+
+namespace {
+
+Integer Failed() { return ErrorNo != 0 ? ErrorNo : 153; }
+
+// Reports a reader error; 749 and a table that never got its name go.
+Integer ReaderFailed() {
+  const Integer e = Failed();
+  if (e == 749) DeleteCurrentLookupTable();
+  return e;
+}
+
+Integer OpenBinaryLookup(const std::string& name, Boolean fromDirective) {
+  std::string content, native;
+  Integer code = 0;
+  if (!FileExistsOnPath(name, &native)) {
+    SetError(374, {name});
+    return 374;
+  }
+  if (!LoadTableFile(name, content, native, code)) return code != 0 ? code : Failed();
+  BinaryReader r(content);
+  const std::string header = r.ReadShortString(15);
+  bool ok = false;
+  const Extended version = header.size() > 1 ? TextToValue(header.substr(1), ok) : 0;
+  Boolean created = false;
+  if (r.Failed()) {
+    SetError(153);
+    return 153;
+  }
+  if (TTableStore* s = LookupStore()) s->MultipleTableRefresh();
+  if (!ReadParametricTable(r, 6, LookupFileVersion, created)) {
+    if (ErrorNo == 801) ErrorNo = 153;
+    return Failed();
+  }
+  if (!created) {
+    SetError(153);
+    return 153;
+  }
+  TTableStore* s = LookupStore();
+  MultipleTableRec* t = s->Table(s->MultipleTableID);
+  TTableWindowRect& rect = TableWindowRects[TableKindLookup];
+  rect.Left = r.ReadSmallInt();
+  rect.Top = r.ReadSmallInt();
+  rect.Right = r.ReadSmallInt();
+  rect.Bottom = r.ReadSmallInt();
+  if (r.Failed()) {
+    DeleteCurrentLookupTable();
+    SetError(153);
+    return 153;
+  }
+  if (ok && version > 4.717L && r.Remaining() >= 4) {
+    const Integer L = r.ReadInteger();
+    if (L > 0) {
+      if (L > 255 || r.Remaining() < 258) {
+        DeleteCurrentLookupTable();
+        SetError(153);
+        return 153;
+      }
+      t->ShowDescriptionHint = r.ReadBoolean();
+      t->PrintDescription = r.ReadBoolean();
+      std::string d = r.ReadShortString(255);
+      if (d.size() > static_cast<std::size_t>(L)) d.resize(static_cast<std::size_t>(L));
+      t->Description = d;
+    }
+  }
+  LookupNameFromFile(name, fromDirective);
+  return ErrorNo;
+}
+
+Integer OpenFixedColumns(const std::string& content, const std::string& name, const LookupFormatOptions& o,
+                         Boolean fromDirective) {
+  const std::vector<std::string> lines = Lines(content);
+  long long count = static_cast<long long>(lines.size());
+  if (count <= 1) count = std::max<long long>(std::count(content.begin(), content.end(), '\n'), 1);
+  const long long rows = count - o.SkipLines - (o.ReadHeader ? 1 : 0) - (o.ReadUnits ? 1 : 0);
+  if (rows < 1) {
+    SetError(153);
+    return 153;
+  }
+  if (!NewLookupTable("", rows, static_cast<long long>(o.ColumnDefs.size()))) return Failed();
+  TTableStore* s = LookupStore();
+  std::size_t i = 0;
+  for (TDataLink* l = s->FirstDataLink; l; l = l->Next, ++i) {
+    const FixedColumnDef& d = o.ColumnDefs[i];
+    l->LForm = DecForm{d.Style, d.Digits};
+    l->Title = d.Name + "\r" + d.Units;
+    l->isStrVar = d.Style == 4;
+  }
+  std::size_t lineNo = static_cast<std::size_t>(o.SkipLines) + (o.ReadHeader ? 1 : 0) + (o.ReadUnits ? 1 : 0);
+  for (long long r = 1; r <= rows; ++r, ++lineNo) {
+    const std::string line = lineNo < lines.size() ? lines[lineNo] : std::string();
+    i = 0;
+    for (TDataLink* l = s->FirstDataLink; l; l = l->Next, ++i) {
+      const FixedColumnDef& d = o.ColumnDefs[i];
+      std::string field;
+      if (static_cast<std::size_t>(d.FirstChar) <= line.size())
+        field = line.substr(static_cast<std::size_t>(d.FirstChar - 1),
+                            static_cast<std::size_t>(d.LastChar - d.FirstChar + 1));
+      Extended& cell = l->Data[static_cast<std::size_t>(r - 1)];
+      if (l->isStrVar) {
+        cell = InternString(field);
+        continue;
+      }
+      const std::string t = TrimLeftText(field);
+      char* end = nullptr;
+      const long double v = std::strtold(t.c_str(), &end);
+      cell = (!t.empty() && end && *end == '\0') ? static_cast<Extended>(v) : NotSetValue;
+    }
+  }
+  LookupNameFromFile(name, fromDirective);
+  return ErrorNo;
+}
+
+Integer OpenDelimited(std::string content, const std::string& name, const std::string& native,
+                      std::string_view formatFileName, Boolean fromDirective) {
+  LookupFormatOptions o;
+  if (!formatFileName.empty()) {
+    ReadLookupFormatFile(formatFileName, o);
+    if (ErrorNo != 0) return ErrorNo;
+  }
+  if (o.FixLineEnds) {
+    std::string fixed;
+    for (const std::string& line : Lines(content)) fixed += line + "\r\n";
+    if (WriteNativeFileReplacing(native, fixed) != 0) {
+      SetError(105, {name});
+      return 105;
+    }
+    content = fixed;
+  }
+  if (!o.ColumnDefs.empty()) return OpenFixedColumns(content, name, o, fromDirective);
+  const std::vector<std::string> lines = Lines(content);
+  std::size_t at = static_cast<std::size_t>(std::max(o.SkipLines, 0)) + (o.ReadHeader ? 1 : 0) + (o.ReadUnits ? 1 : 0);
+  std::string first = at < lines.size() ? TrimLeftText(lines[at]) : std::string();
+  char sep = o.Separator;
+  if (sep == 1) {
+    const std::size_t ls = first.find(ListSeparator), tab = first.find('\t');
+    if (ls != std::string::npos && (tab == std::string::npos || ls < tab))
+      sep = ListSeparator;
+    else if (tab != std::string::npos)
+      sep = '\t';
+    else
+      sep = ' ';
+  }
+  const std::string firstLine = first.substr(0, first.find('\n'));
+  long long cols = 1;
+  for (std::size_t i = 0; i < firstLine.size(); ++i) {
+    if (firstLine[i] != sep || i + 1 == firstLine.size()) continue;
+    if (sep == ' ' && i > 0 && firstLine[i - 1] == ' ') continue;
+    ++cols;
+  }
+  long long rows = lines.size() > at ? static_cast<long long>(lines.size() - at) : 1;
+  if (rows == 1) rows = std::max<long long>(std::count(first.begin(), first.end(), '\n'), 1);
+  if (!NewLookupTable("", rows, cols)) return Failed();
+  TReadTableOptions ro;
+  ro.Separator = static_cast<Byte>(sep);
+  ro.SkipLines = o.SkipLines;
+  ro.ReadHeader = o.ReadHeader;
+  ro.ReadUnits = o.ReadUnits;
+  ro.AllowStrings = o.AllowStrings;
+  ro.FileName = name;
+  ReadTable(*LookupStore(), content, false, ro);
+  if (ErrorNo != 0) return ReaderFailed();
+  TTableStore* s = LookupStore();
+  const char used = static_cast<char>(ro.Separator);
+  auto nextItem = [&](std::string& rest, std::string& item) {
+    rest = TrimLeftText(rest);
+    const std::size_t p = rest.find(used);
+    item = rest.substr(0, p);
+    rest = p == std::string::npos ? std::string() : rest.substr(p + 1);
+  };
+  if (ro.ReadHeader) {
+    std::string rest = ro.NamesLine, item;
+    for (TDataLink* l = s->FirstDataLink; l && !TrimText(rest).empty(); l = l->Next) {
+      nextItem(rest, item);
+      String255 n(item);
+      RemoveQuotesShort(n);
+      if (ErrorNo != 0) return ErrorNo;
+      l->Title = n;
+    }
+  }
+  if (ro.ReadUnits) {
+    std::string rest = ro.UnitsLine, item;
+    for (TDataLink* l = s->FirstDataLink; l && !TrimText(rest).empty(); l = l->Next) {
+      nextItem(rest, item);
+      l->Title = l->Title.str() + "\r" + item;
+    }
+  }
+  LookupNameFromFile(name, fromDirective);
+  return ErrorNo;
+}
+
+Integer OpenTextLookup(const std::string& content, const std::string& name, long long rows, long long cols,
+                       Boolean fromDirective) {
+  const std::vector<std::string> lines = Lines(content);
+  if (rows < 0) {
+    rows = std::max<long long>(static_cast<long long>(lines.size()) - 1, 1);
+    if (cols < 0) rows -= -cols;
+    if (rows < 0) rows = 0;
+  }
+  // A count line asking for far more cells than the file could describe is
+  // damage, not a table to allocate.
+  if (rows * std::llabs(cols) > 16 * static_cast<long long>(content.size()) + 4096) {
+    SetError(153);
+    return 153;
+  }
+  if (!NewLookupTable("", rows, std::llabs(cols))) return Failed();
+  TTableStore* s = LookupStore();
+  std::size_t skip = 1;
+  if (cols < 0) {
+    for (TDataLink* l = s->FirstDataLink; l; l = l->Next, ++skip) {
+      if (skip >= lines.size() || !ApplyFormatLine(lines[skip], l)) {
+        // An unfilled table would pass for a read one.
+        DeleteCurrentLookupTable();
+        SetError(153);
+        return 153;
+      }
+    }
+  }
+  TReadTableOptions ro;
+  ro.Separator = 2;
+  ro.SkipLines = static_cast<Integer>(skip);
+  ro.FileName = name;
+  ReadTable(*s, content, false, ro);
+  if (ErrorNo != 0) return ReaderFailed();
+  LookupNameFromFile(name, fromDirective);
+  return ErrorNo;
+}
+
+}  // namespace
+
+Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileName, Boolean fromDirective) {
+  const std::string name = Unquoted(fileName);
+  const std::string ext = UpperExt(name);
+  if (ext == ".LKT") return OpenBinaryLookup(name, fromDirective);
+  std::string content, native;
+  Integer code = 0;
+  if (!LoadTableFile(name, content, native, code)) return code != 0 ? code : Failed();
+  if (ext == ".TXT") {
+    const std::vector<std::string> lines = Lines(content);
+    long long rows = 0, cols = 0;
+    bool nothingElse = false;
+    if (!lines.empty() && ReadCountLine(lines[0], rows, cols, nothingElse) && nothingElse)
+      return OpenTextLookup(content, name, rows, cols, fromDirective);
+  }
+  return OpenDelimited(content, name, native, formatFileName, fromDirective);
+}
+
+void LookupNameFromFile(std::string_view fileName, Boolean fromDirective) {
+  TTableStore* s = LookupStore();
+  if (!s || !s->Table(s->MultipleTableID)) return;
+  std::string name = ExtractFileName(fileName);
+  const std::string ext = ExtractFileExt(name);
+  name.resize(name.size() - ext.size());
+  const Integer current = s->MultipleTableID;
+  for (Integer i = 1; i <= static_cast<Integer>(s->Tables.size()); ++i) {
+    if (i == current || !SameTextNoCase(s->Table(i)->Name.view(), name)) continue;
+    // The new table takes the replaced table's place.
+    s->DeleteSingleTable(i);
+    s->MoveTable(s->MultipleTableID, i);
+    s->SelectTable(i);
+    if (!fromDirective) ClearCompiledModel(1);
+    break;
+  }
+  if (name.empty()) {
+    DeleteCurrentLookupTable();
+    return;
+  }
+  s->MultipleTableRefresh();
+  s->TableName = name;
+  MultipleTableRec* t = s->Table(s->MultipleTableID);
+  t->Name = name;
+  t->CopyLookupName = fileName;
+  t->DateTime = FileDateTime(fileName);
+  t->Modified = false;
+}
+
+// ---- saving ---------------------------------------------------------------------------------
+
+std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean transpose, Boolean columnNames,
+                            Boolean lookupFormat) {
+  TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  if (!s || !s->FirstDataLink) return std::string();
+  const Boolean holdThousands = ActiveFormatInfo.DoThousandsSeparator;
+  ActiveFormatInfo.DoThousandsSeparator = false;
+  s->MultipleTableRefresh();
+  const Integer R = std::max<Integer>(TableRows[kind], 0);
+  const char S = csv ? ListSeparator : '\t';
+  std::vector<ColumnText> cols;
+  std::vector<TDataLink*> links;
+  for (TDataLink* l = s->FirstDataLink; l; l = l->Next) {
+    cols.push_back(DescribeColumn(kind, l));
+    links.push_back(l);
+  }
+  const Integer C = static_cast<Integer>(cols.size());
+  std::string out;
+  const Boolean lookupLayout = !csv && lookupFormat;
+  auto cellText = [&](Integer r, std::size_t c) {
+    String255 text;
+    Boolean entered = false;
+    DecForm hold = links[c]->LForm;
+    if (lookupLayout && transpose && cols[c].Form.Style == 6) links[c]->LForm = DecForm{3, 3};
+    s->GetMyCell(0, r, static_cast<Integer>(links[c]->Column), text, 255, entered, 2);
+    links[c]->LForm = hold;
+    ErrorNo = 0;
+    std::string t = text.str();
+    if (cols[c].Strings && !noQuotes) t = "'" + t + "'";
+    return t;
+  };
+  if (lookupLayout) {
+    out += std::to_string(R) + " " + std::to_string(columnNames ? -C : C) + "\r\n";
+    if (columnNames && !transpose)
+      for (const ColumnText& c : cols) {
+        const Byte st = c.Form.Style <= 6 ? c.Form.Style : 3;
+        out += std::string(1, StyleLetters[st]) + std::to_string(c.Form.Digits) + " " + c.Name + " " + c.AfterCR + "\r\n";
+      }
+  } else if (columnNames && !transpose) {
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+      if (c > 0) out += ListSeparator;
+      out += HeaderCell(cols[c]);
+    }
+    out += "\r\n";
+  }
+  if (!transpose) {
+    for (Integer r = 1; r <= R; ++r) {
+      for (std::size_t c = 0; c < cols.size(); ++c) {
+        if (c > 0) out += S;
+        out += cellText(r, c);
+      }
+      out += "\r\n";
+    }
+  } else {
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+      if (columnNames) out += HeaderCell(cols[c]) + S;
+      for (Integer r = 1; r <= R; ++r) {
+        if (r > 1) out += S;
+        out += cellText(r, c);
+      }
+      out += "\r\n";
+    }
+  }
+  ActiveFormatInfo.DoThousandsSeparator = holdThousands;
+  return out;
+}
+
+Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append, Boolean transpose,
+                       Boolean columnNames, Boolean lookupFormat) {
+  const std::string name = Unquoted(fileName);
+  const std::string ext = UpperExt(name);
+  TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  std::string native;
+  auto cannotWrite = [&](Integer code) {
+    if (code != 0 && code != 123) ShowIOError(code);
+    SetError(105, {name});
+    ShowAlert(GetMessageText(105), 0, true);
+    return false;
+  };
+  if (!s || name.empty() || !FindNewFile(name, native)) return cannotWrite(0);
+  std::string bytes;
+  Boolean appending = false;
+  if (ext == ".LKT") {
+    BinaryWriter w;
+    w.WriteShortString("W" + ProgramVersion.str(), 15);
+    WriteTableSection(w, TableKindToWindowType(kind), true);
+    const TTableWindowRect& rect = TableWindowRects[kind];
+    w.WriteSmallInt(rect.Left);
+    w.WriteSmallInt(rect.Top);
+    w.WriteSmallInt(rect.Right);
+    w.WriteSmallInt(rect.Bottom);
+    MultipleTableRec* t = s->Table(s->MultipleTableID);
+    if (kind == TableKindLookup && t) {
+      const std::string d = t->Description.str();
+      w.WriteInteger(static_cast<Integer>(d.size()));
+      w.WriteBoolean(t->ShowDescriptionHint);
+      w.WriteBoolean(t->PrintDescription);
+      w.WriteShortString(d, 255);
+    } else {
+      w.WriteInteger(0);
+    }
+    bytes = w.AsString();
+  } else {
+    appending = append && FileExistsNoCase(name);
+    bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat);
+  }
+  const Integer code = appending ? AppendNativeFile(native, bytes) : WriteNativeFileReplacing(native, bytes);
+  if (code != 0) return cannotWrite(code);
+  if (kind == TableKindLookup) {
+    BlockRec* block = CurrentBlock ? CurrentBlock : MainBlock;
+    for (EquationRecHndl e = block ? block->FirstEqnHndl : nullptr; e; e = e->NextEqn) {
+      if (e->PEqn.empty()) continue;
+      for (Integer code2 : e->PolArray)
+        if (code2 == CodeLookup || code2 == CodeLookupCol || code2 == CodeLookupRow) {
+          PrefixEquationTilde(e);
+          break;
+        }
+    }
+  }
+  return true;
+}
+
+Boolean StoreTable(std::string_view fileName, std::string_view documentName, const Integer geometry[4]) {
+  std::string native;
+  const std::string name = Unquoted(fileName);
+  if (name.empty() || !FindNewFile(name, native)) {
+    SetError(105, {name});
+    return false;
+  }
+  BinaryWriter w;
+  w.WriteShortString(ProgramVersion.view(), 15);
+  w.WriteShortString(Upper(ExtractFileName(documentName)), 255);
+  for (int i = 0; i < 4; ++i) w.WriteInteger(geometry[i]);
+  WriteTableSection(w, 4, false);
+  w.WriteZeros(40);
+  if (WriteNativeFileReplacing(native, w.AsString()) != 0) {
+    SetError(105, {name});
+    return false;
+  }
+  return true;
+}
+
+Boolean RetrieveTable(std::string_view fileName, std::string_view documentName, Integer geometry[4]) {
+  const std::string name = Unquoted(fileName);
+  std::string content, native;
+  Integer code = 0;
+  if (!LoadTableFile(name, content, native, code)) return false;
+  BinaryReader r(content);
+  const std::string version = r.ReadShortString(15);
+  bool ok = false;
+  const Extended v = TextToValue(version, ok);
+  if (!ok) {
+    Integer position = 1;
+    while (position <= static_cast<Integer>(version.size()) &&
+           ((version[position - 1] >= '0' && version[position - 1] <= '9') || version[position - 1] == '.'))
+      ++position;
+    SetError(370, {std::to_string(position), version, name});
+    ShowAlert(GetMessageText(370), 0, true);
+    return false;
+  }
+  const std::string stored = r.ReadShortString(255);
+  if (!SameTextNoCase(stored, ExtractFileName(documentName)) && ShowAlert(GetMessageText(395), 6, true) != mrYes)
+    return false;
+  for (int i = 0; i < 4; ++i) geometry[i] = r.ReadInteger();
+  if (r.Failed()) {
+    SetError(153);
+    return false;
+  }
+  TTableStore* s = TableStores[TableKindParametric];
+  const Integer replaced = s ? s->MultipleTableID : 0;
+  if (s) s->MultipleTableRefresh();
+  Boolean created = false;
+  if (!ReadParametricTable(r, 4, v, created)) return false;
+  if (!created) {
+    SetError(153);
+    return false;
+  }
+  s = TableStores[TableKindParametric];
+  if (replaced > 0) {
+    s->DeleteSingleTable(replaced);
+    s->MoveTable(s->MultipleTableID, replaced);
+    s->SelectTable(replaced);
+  }
+  std::string tableName = ExtractFileName(name);
+  if (Upper(ExtractFileExt(tableName)) == ".PAR") tableName.resize(tableName.size() - 4);
+  s->TableName = tableName;
+  s->MultipleTableRefresh();
+  return true;
+}

@@ -1,0 +1,96 @@
+// Table files: lookup-table files (.LKT binary, the text lookup format,
+// delimited text steered by a format-options file, fixed-width columns) read
+// into new Lookup tables and written from the current table of any kind; the
+// text table reader behind them (delimited and cell-per-line); the text
+// export table block; stored Parametric tables (.PAR).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/Types.h"
+
+class TTableStore;
+
+// The window rectangle a .LKT file keeps (left, top, right, bottom).
+struct TTableWindowRect {
+  SmallInt Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+extern TTableWindowRect TableWindowRects[5];
+
+// ---- format-options file --------------------------------------------------------------------
+
+struct FixedColumnDef {
+  Integer FirstChar = 0, LastChar = 0;
+  Byte Style = 3;
+  SmallInt Digits = 0;
+  std::string Name, Units;
+};
+
+struct LookupFormatOptions {
+  Integer SkipLines = 0;
+  Boolean FixLineEnds = false;
+  Boolean AllowStrings = false;
+  char Separator = 1;  // 1: not given
+  Boolean ReadHeader = false, ReadUnits = false;
+  std::vector<FixedColumnDef> ColumnDefs;
+};
+
+// Parses option lines (one per entry); fileName names them in error 669.
+void ParseLookupFormatLines(const std::vector<std::string>& lines, std::string_view fileName,
+                            LookupFormatOptions& options);
+// Reads the options file (error 256 when missing). A text that names no
+// file is itself the options, ";" between lines and "=" allowed before a value.
+void ReadLookupFormatFile(std::string_view formatFileName, LookupFormatOptions& options);
+
+// ---- the text table reader ------------------------------------------------------------------
+
+struct TReadTableOptions {
+  std::string UnitsLine, NamesLine;
+  Boolean ReadUnits = false, ReadHeader = false;
+  Boolean DialogShown = false;
+  Byte Separator = 2;
+  Integer SkipLines = 0;
+  Boolean AllowStrings = false;
+  std::string FileName;
+};
+
+// Fills the current table of the store from text: rows 1..TableRows and
+// columns 1..TableCols. Delimited mode may correct its options through the
+// user (UiHost::CorrectTableReading) and then resizes the table to the
+// corrected counts. Errors 153, 58, 749 are left set.
+void ReadTable(TTableStore& store, const std::string& text, Boolean cellPerLine, TReadTableOptions& options);
+// 2 + the number of separator characters of the line.
+Integer CountFields(std::string_view line, char separator);
+// The current table of the store as a text export table block (false with
+// error 105 when the store has no table).
+Boolean WriteTable(TTableStore& store, std::string& out);
+
+// ---- lookup-table files ---------------------------------------------------------------------
+
+// Opens the file into a new Lookup table, current afterwards: 0, an I/O code
+// or the error number.
+Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileName, Boolean fromDirective);
+// Saves the current table of kind (1..4); false with error 105 (after its
+// message) when the file cannot be written.
+Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append,
+                       Boolean transpose, Boolean columnNames, Boolean lookupFormat);
+// The current table of kind as text (csv: list separator, else tabs).
+std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean transpose,
+                            Boolean columnNames, Boolean lookupFormat);
+// Names the new (current) Lookup table after the file, replacing a table of
+// the same name at its position.
+void LookupNameFromFile(std::string_view fileName, Boolean fromDirective);
+
+// ---- stored Parametric tables ---------------------------------------------------------------
+
+// Writes the current Parametric table with the document's name and the
+// window's geometry; false with error 105 when it cannot be written.
+Boolean StoreTable(std::string_view fileName, std::string_view documentName, const Integer geometry[4]);
+// Reads a stored table back in place of the current Parametric table, named
+// after the file; geometry receives the window's top, left, width and
+// height. A table stored from a document of another name asks first (395);
+// false when it is not read (an unreadable version is error 370).
+Boolean RetrieveTable(std::string_view fileName, std::string_view documentName, Integer geometry[4]);

@@ -1,0 +1,245 @@
+// The table-data directives run from model text: $OPENLOOKUP and $IMPORT
+// while compiling, $SAVELOOKUP/$SAVETABLE, $COPYTOLOOKUP and $EXPORT after
+// the solution.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TableModelFixture.h"
+#include "core/Startup.h"
+#include "core/StringPool.h"
+#include "frontend/Directives.h"
+#include "platform/FileNames.h"
+#include "tables/LookupFiles.h"
+#include "tables/TableDirectives.h"
+#include "tables/TableFiles.h"
+#include "tables/TableStore.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class TableDirectivesTest : public TableModelFixture {
+ protected:
+  void SetUp() override {
+    TableModelFixture::SetUp();
+    heldFolder_ = CurrentFolderNative();
+    ASSERT_TRUE(SetCurrentFolderNative(folder.Root()));
+  }
+  void TearDown() override {
+    SetCurrentFolderNative(heldFolder_);
+    TableModelFixture::TearDown();
+  }
+
+  // Directive texts are upper-cased: the files they write have upper-case names.
+  std::string Written(const std::string& name) { return ReadFileText(folder.Path(name)); }
+
+  std::string heldFolder_;
+};
+
+TEST_F(TableDirectivesTest, ExportWritesOneLineAfterTheSolution) {
+  Solve("A = 1.5\rB = -2\r$EXPORT 'a.csv' A B");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Written("A.CSV"), "1.50000000E+00,-2.00000000E+00\r\n");
+
+  // A .TXT file starts with its format lines and opens as a lookup table.
+  Solve("A = 1.5\rB = -2\r$EXPORT 'b.txt' A:F2 B");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  const std::string txt = Written("B.TXT");
+  EXPECT_EQ(txt.substr(0, 7), "-1 -2\r\n");
+  ASSERT_EQ(OpenLookupFile(folder.Path("B.TXT"), "", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(TableRows[TableKindLookup], 1);
+  EXPECT_EQ(ColumnTitleName(TableStores[TableKindLookup]->theDataLink(2)), "B");
+  String255 cell;
+  Boolean entered = false;
+  EXPECT_EQ(TableStores[TableKindLookup]->GetMyCell(0, 1, 1, cell, 255, entered, 2), 1.5);
+
+  // Two exports to the clipboard, appending: two lines.
+  Solve("A = 1.5\rB = -2\r$EXPORT /A 'Clipboard' A\r$EXPORT /A 'CLIPBOARD' B");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_FALSE(ui.clipboard.empty());
+  EXPECT_EQ(ui.clipboard.back(), "1.50000000E+00\r\n-2.00000000E+00");
+
+  struct Case {
+    const char* directive;
+    Integer error;
+  } cases[] = {{"$EXPORT 'a.xls' A", 565}, {"$EXPORT notvar A", 566}, {"$EXPORT 'a.csv' A C", 564}};
+  for (const Case& c : cases) {
+    ClearErrorState();
+    Solve(std::string("A = 1.5\r") + c.directive);
+    EXPECT_EQ(ErrorNo, c.error) << c.directive;
+  }
+}
+
+TEST_F(TableDirectivesTest, CopyToLookupFillsAColumn) {
+  Solve("X[1] = 1\rX[2] = 2\rX[3] = 3\r$COPYTOLOOKUP /T Results Col 1 X[1..3]");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  TTableStore* s = TableStores[TableKindLookup];
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->TableName, "RESULTS");
+  EXPECT_EQ(TableRows[TableKindLookup], 50);
+  TDataLink* col = s->theDataLink(1);
+  EXPECT_EQ(col->Title, "COL");
+  EXPECT_EQ(col->Data[0], 1);
+  EXPECT_EQ(col->Data[2], 3);
+  EXPECT_EQ(col->Data[3], NotSetValue);
+
+  // Without /T the table must exist; a column is added with /C; rows past the
+  // end are dropped without /R and added with it.
+  Solve("Y = 7\r$COPYTOLOOKUP Results New 50 Y Y");
+  EXPECT_EQ(ErrorNo, 94);
+  ClearErrorState();
+  Solve("Y = 7\r$COPYTOLOOKUP /C Results New 50 Y Y");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  EXPECT_EQ(TableRows[TableKindLookup], 50);
+  EXPECT_EQ(s->theDataLink(2)->Data[49], 7);
+  Solve("Y = 7\r$COPYTOLOOKUP /R Results New 50 Y Y");
+  EXPECT_EQ(TableRows[TableKindLookup], 70);
+  // A row far beyond any table is refused, not grown to.
+  Solve("Y = 7\rR = 2000000000\r$COPYTOLOOKUP /R Results New R Y");
+  EXPECT_EQ(ErrorNo, 75);
+  EXPECT_EQ(TableRows[TableKindLookup], 70);
+  ClearErrorState();
+  Solve("Y = 7\r$COPYTOLOOKUP Nothing Col 1 Y");
+  EXPECT_EQ(ErrorNo, 354);
+  ClearErrorState();
+
+  // Not in a module (a block that is no subprogram).
+  ClearErrorState();
+  auto* module = new BlockRec;
+  module->Tag = static_cast<SmallInt>(BlockList.size());
+  BlockList.push_back(module);
+  DoCopyToLookupDirectives(0, {std::to_string(module->Tag) + "\x01/T RESULTS COL 1 B"});
+  EXPECT_EQ(ErrorNo, 757);
+}
+
+TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 2, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->Data[0] = 5;
+  Solve("x = 1\r$SAVELOOKUP Lk out\r$SAVETABLE LOOKUP:Lk 'out.csv' /N");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Written("OUT.lkt").substr(0, 7), "\x06W9.341");
+  EXPECT_EQ(Written("OUT.CSV"), "'Column1'\r\n5\r\n\r\n");
+
+  CompileEnv().Warnings.clear();
+  Solve("x = 1\r$SAVETABLE /N LOOKUP:Lk 'n.csv'\r$SAVETABLE INT 'i.csv'\r$SAVETABLE INTEG 'i.csv'\r"
+        "$SAVETABLE LOOKUP:Gone 'g.csv'\r$SAVELOOKUP Lk 'last.txt'");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE /N LOOKUP:LK"));
+  EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE INT "));
+  EXPECT_TRUE(Warned("A Integral Table table must exist"));  // INTEG is the Integral table
+  EXPECT_TRUE(Warned("could not be completed because the Lookup table GONE does not exist"));
+  // The later entry is still saved, in the lookup format.
+  EXPECT_EQ(Written("LAST.TXT").substr(0, 5), "2 1\r\n");
+
+  // A table read from a file goes back to that file under its bare name.
+  const std::string from = folder.Write("sub/Back.csv", "1,2\r\n");
+  ASSERT_EQ(OpenLookupFile(from, "", false), 0);
+  TableStores[TableKindLookup]->FirstDataLink->Data[0] = 7;
+  Solve("x = 1\r$SAVELOOKUP Back 'back.csv'");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(ReadFileText(from), "7,2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("BACK.CSV")));
+}
+
+TEST_F(TableDirectivesTest, ImportReadsValuesWhileCompiling) {
+  WriteFileText(folder.Path("in.txt"), "skip\r\nskip\r\n1 2 3\r\n4 5 6 7\r\n");
+  CompileText("$IMPORT 'in.txt' /SKIPLINE=2 a b c\rd = a + b + c");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Value("a"), 1);
+  EXPECT_EQ(Value("c"), 3);
+
+  CompileText("$IMPORT 'in.txt' /SKIPLINE=3 Y[1..2,1..2]\rz = Y[2,1]");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Value("Y[1,2]"), 5);
+  EXPECT_EQ(Value("Y[2,1]"), 6);
+  EXPECT_EQ(Value("Y[2,2]"), 7);
+
+  // A bad number and running out of data fail their items only.
+  WriteFileText(folder.Path("bad.txt"), "abc 2\r\n");
+  CompileText("$IMPORT 'bad.txt' p q r\rs = 1");
+  EXPECT_EQ(ErrorNo, 654);
+  EXPECT_EQ(Value("q"), 2);
+  ClearErrorState();
+  CompileText("$IMPORT 'bad.txt' p q\rs = 1");
+  EXPECT_EQ(ErrorNo, 370);
+  EXPECT_EQ(Value("q"), 2);
+  ClearErrorState();
+  CompileText("$IMPORT 'in.txt' /SKIPLINE 2 a\rs = 1");
+  EXPECT_EQ(ErrorNo, 607);
+  ClearErrorState();
+  CompileText("$IMPORT CLIPBOARD a\rs = 1");
+  EXPECT_EQ(ErrorNo, 653);
+  ClearErrorState();
+  ui.clipboard.push_back("8\t9");
+  CompileText("$IMPORT CLIPBOARD a b\rs = 1");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Value("b"), 9);
+}
+
+TEST_F(TableDirectivesTest, OpenLookupReadsAFileOnceAndAgainWhenItChanges) {
+  const std::string file = folder.Path("X.CSV");
+  WriteFileText(file, "1,10\r\n2,20\r\n");
+  CompileText("$OPENLOOKUP 'x.csv' T$\rv = LOOKUP(T$, 2, 2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Text("T$"), "X");
+  TTableStore* s = TableStores[TableKindLookup];
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Tables.size(), 1u);
+  Solve("$OPENLOOKUP 'x.csv' T$\rv = LOOKUP(T$, 2, 2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(s->Tables.size(), 1u);
+  EXPECT_NEAR(Value("v"), 20, 1e-9);
+
+  WriteFileText(file, "1,10\r\n2,30\r\n");
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+  Solve("$OPENLOOKUP 'x.csv' T$\rv = LOOKUP(T$, 2, 2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(TableStores[TableKindLookup]->Tables.size(), 1u);
+  EXPECT_NEAR(Value("v"), 30, 1e-9);
+
+  // Options: the format text and a new name.
+  WriteFileText(folder.Path("H.TXT"), "title line\r\n1 2\r\n3 4\r\n");
+  CompileText("$OPENLOOKUP 'h.txt' /FORMAT='SKIP=1' /RENAME='Data'\rw = LOOKUP('DATA', 2, 1)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  Integer position = 0;
+  EXPECT_TRUE(TableStores[TableKindLookup]->ExistingName("DATA", position));
+
+  // "?" asks for the file (not while only checking) and writes the choice
+  // into the line.
+  ui.fileAnswers = {file};
+  CompileText("x = 1\r$OPENLOOKUP ? T$\rw = 1");
+  EXPECT_TRUE(ui.fileDialogs.empty());
+  Solve("x = 1\r$OPENLOOKUP ? T$\rw = LOOKUP(T$, 1, 2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(editor.GetLine(1), "$OPENLOOKUP '" + file + " ' T$");
+  EXPECT_EQ(ui.fileDialogs.back(), "Open Lookup File");
+  // Cancelled: the compile stops.
+  Solve("$OPENLOOKUP ?\rw = 1");
+  EXPECT_EQ(ErrorNo, 58);
+  ClearErrorState();
+
+  // A missing file: the user may browse for it; in quiet mode it is error 374.
+  CompileText("$OPENLOOKUP 'gone.csv'\rw = 1");
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_NE(ui.texts.back().find("File GONE.CSV was not found.  Do you want to browse"), std::string::npos);
+  ClearErrorState();
+  QuietMode = true;
+  CompileText("$OPENLOOKUP 'gone.csv'\rw = 1");
+  QuietMode = false;
+  EXPECT_EQ(ErrorNo, 374);
+  ClearErrorState();
+
+  CompileText("$OPENLOOKUP 'h.txt' /RENAME 'Data'\rw = 1");
+  EXPECT_EQ(ErrorNo, 607);
+  ClearErrorState();
+  ClearErrorState();
+  CurrentFunctionNo = 1;
+  Boolean handled = false;
+  OpenLookupDirective("OPENLOOKUP 'h.txt'", handled);
+  CurrentFunctionNo = 0;
+  EXPECT_EQ(ErrorNo, 650);
+}
+
+}  // namespace

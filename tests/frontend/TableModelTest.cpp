@@ -1,0 +1,250 @@
+// Tables read by equations: LOOKUP, INTERPOLATE/DIFFERENTIATE, INTERPOLATE2D
+// and the table statistics on Lookup tables, the Parametric table and lookup
+// files, solved from model text.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TableModelFixture.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "solver/EvalTables.h"
+#include "solver/Evaluator.h"
+#include "tables/LookupFiles.h"
+#include "tables/TableStore.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class TableModelTest : public TableModelFixture {
+ protected:
+  // A Lookup table of named columns filled from the columns given.
+  void LookupTable(const std::string& name, const std::vector<std::string>& titles,
+                   const std::vector<std::vector<Extended>>& columns) {
+    const Integer rows = columns.empty() ? 0 : static_cast<Integer>(columns[0].size());
+    MultipleTableRec* t = MultipleTableSetup(TableKindLookup, name, rows, static_cast<Integer>(titles.size()));
+    ASSERT_NE(t, nullptr);
+    Integer c = 0;
+    for (TDataLink* l = t->FirstLink; l; l = l->Next, ++c) {
+      l->Title = titles[c];
+      for (Integer r = 0; r < rows; ++r) l->Data[r] = columns[c][r];
+    }
+  }
+};
+
+TEST_F(TableModelTest, InterpolationAndDerivativesOfACubic) {
+  LookupTable("T", {"X", "Y"}, {{0, 1, 2, 3, 4, 5}, {0, 1, 8, 27, 64, 125}});
+  Solve("a1 = INTERPOLATE1('T','X','Y',X=2.5)\r"
+        "a2 = INTERPOLATE2('T','X','Y',X=2.5)\r"
+        "a3 = INTERPOLATE('T','X','Y',X=2.5)\r"
+        "d1 = DIFFERENTIATE1('T','X','Y',X=2.5)\r"
+        "d2 = DIFFERENTIATE2('T','X','Y',X=2.5)\r"
+        "d3 = DIFFERENTIATE('T','X','Y',X=2.5)\r"
+        "e = INTERPOLATE('T','X','Y',X=3)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("a1"), 17.5, 1e-12);
+  EXPECT_NEAR(Value("a2"), 16, 1e-12);
+  EXPECT_NEAR(Value("a3"), 15.625, 1e-12);
+  EXPECT_NEAR(Value("d1"), 19, 1e-12);
+  EXPECT_NEAR(Value("d2"), 19, 1e-12);
+  EXPECT_NEAR(Value("d3"), 18.75, 1e-12);
+  EXPECT_EQ(Value("e"), 27);
+}
+
+TEST_F(TableModelTest, GivenColumnMayBeEitherAndTheEdgesWarn) {
+  LookupTable("L", {"X", "Y"}, {{0, 1, 2, 3, 4, 5}, {1, 3, 5, 7, 9, 11}});
+  Solve("x1 = INTERPOLATE('L','X','Y',Y=6)\r"
+        "s1 = DIFFERENTIATE('L','X','Y',Y=6)\r"
+        "s2 = DIFFERENTIATE('L','X','Y',X=2.5)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("x1"), 2.5, 1e-12);
+  EXPECT_NEAR(Value("s1"), 2, 1e-12);
+  EXPECT_NEAR(Value("s2"), 2, 1e-12);
+  EXPECT_FALSE(Warned("outside of the range"));
+
+  // Outside the data: extrapolated from the nearest end, with warning 172.
+  Solve("y = INTERPOLATE('L','X','Y',X=7)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("y"), 15, 1e-9);
+  EXPECT_TRUE(Warned("outside of the range of the data"));
+
+  // Four rows are too few for the cubic: linear, with warning 325.
+  CloseAllTableStores();
+  CompileEnv().Warnings.clear();
+  LookupTable("F", {"X", "Y"}, {{0, 1, 2, 3}, {0, 1, 8, 27}});
+  Solve("y = INTERPOLATE('F','X','Y',X=2.5)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("y"), 17.5, 1e-12);
+  EXPECT_TRUE(Warned("Linear interpolation was used"));
+}
+
+TEST_F(TableModelTest, EqualXAndTooFewScatterPointsAreErrors) {
+  LookupTable("E", {"X", "Y"}, {{0, 1, 1, 3, 4, 5}, {0, 1, 2, 3, 4, 5}});
+  Solve("y = INTERPOLATE2('E','X','Y',X=1.5)");
+  EXPECT_EQ(ErrorNo, 488);
+  ClearErrorState();
+
+  // Seven scattered points are too few.
+  LookupTable("S7", {"X", "Y", "Z"}, {{0, 1, 2, 0, 1, 2, 0}, {0, 0, 0, 1, 1, 1, 2}, {0, 1, 2, 1, 2, 3, 2}});
+  Solve("z = INTERPOLATE2D('S7','X','Y','Z',X=0.5,Y=0.5)");
+  EXPECT_EQ(ErrorNo, 476);
+  ClearErrorState();
+
+  // Nine points of the plane z = x + y; N = 3 is raised to 8 with a warning.
+  CompileEnv().Warnings.clear();
+  LookupTable("S9", {"X", "Y", "Z"},
+              {{0, 1, 2, 0, 1, 2, 0, 1, 2}, {0, 0, 0, 1, 1, 1, 2, 2, 2}, {0, 1, 2, 1, 2, 3, 2, 3, 4}});
+  Solve("z = INTERPOLATE2D('S9','X','Y','Z',X=1,Y=1,3)\rq = INTERPOLATE2D('S9','Y','X','Z',Y=1.5,X=0.5,-9)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("z"), 2, 1e-9);
+  EXPECT_NEAR(Value("q"), 2, 1e-9);  // the quadratic surface through a plane
+  EXPECT_TRUE(Warned("A minimum of 8 points"));
+
+  // More points than 16-bit indices can number: the nearest are still found.
+  std::vector<Extended> x, y, z;
+  for (int i = 0; i < 200; ++i)
+    for (int j = 0; j < 200; ++j) {
+      x.push_back(i);
+      y.push_back(j);
+      z.push_back(i + 2.0L * j);
+    }
+  LookupTable("Big", {"X", "Y", "Z"}, {x, y, z});
+  Solve("z = INTERPOLATE2D('Big','X','Y','Z',X=150.5,Y=120.25,-9)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("z"), 150.5 + 240.5, 1e-6);
+}
+
+TEST_F(TableModelTest, LookupReadsCellsAndSearchesRowsAndColumns) {
+  LookupTable("T", {"A", "B"}, {{1, 2, 4, 8, 16}, {10, 20, 30, 40, 50}});
+  Solve("m = LOOKUP('T',2.5,1)\r"
+        "b = LOOKUP('T',2.5,1.5)\r"
+        "z = LOOKUP('T',0,1)\r"
+        "r = LOOKUPROW('T',1,5)\r"
+        "lo = LOOKUPROW('T',1,0.5)\r"
+        "r1 = LOOKUPROW1('T',2,10)\r"
+        "c = LOOKUPCOL('T',2,5)\r"
+        "e = LOOKUPCELLEMPTY('T',1,1)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Value("m"), 3);
+  // Rows 2, 3 and columns 1, 2: (2 + 20)/2 and (4 + 30)/2, then halfway.
+  EXPECT_EQ(Value("b"), (11 + 17) / 2.0L);
+  EXPECT_EQ(Value("z"), 1);
+  EXPECT_TRUE(Warned("The row number (0) is outside the range"));
+  EXPECT_NEAR(Value("r"), 3.25, 1e-15);
+  EXPECT_EQ(Value("lo"), 1);
+  EXPECT_TRUE(Warned("LookupRow"));
+  // LOOKUPROW1 starts at row 2: 10 lies below it, so the nearer end, row 2.
+  EXPECT_EQ(Value("r1"), 2);
+  EXPECT_NEAR(Value("c"), 1 + 3 / 18.0L, 1e-15);
+  EXPECT_EQ(Value("e"), 1);
+}
+
+TEST_F(TableModelTest, LookupEdgesAndStrings) {
+  LookupTable("S", {"Name", "N"}, {{0, 0, 0}, {1, NotSetValue, 3}});
+  TDataLink* names = TableStores[TableKindLookup]->theDataLink(1);
+  names->LForm.Style = 4;
+  names->isStrVar = true;
+  for (Integer r = 0; r < 3; ++r) names->Data[r] = InternString(std::string(1, static_cast<char>('a' + r)));
+  Solve("last = LOOKUP('S',1,5)\re = LOOKUPCELLEMPTY('S',2,2)\rr = LOOKUP$ROW('S',1,'c')\rn$ = LOOKUP$('S',2,1)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("last"), 1, 1e-12);
+  EXPECT_TRUE(Warned("Column 5 is outside the range of the Lookup table"));
+  EXPECT_EQ(Value("e"), 0);
+  EXPECT_NEAR(Value("r"), 3, 1e-12);
+  EXPECT_EQ(Text("n$"), "b");
+  Solve("r = LOOKUP$ROW('S',1,'zz')");
+  EXPECT_EQ(ErrorNo, 624);
+  EXPECT_EQ(ErrorArgs[1].str(), "zz");
+  ClearErrorState();
+  // A number wanted from the string column, or from an empty cell.
+  for (const char* text : {"x = LOOKUP('S',1,1)", "x = LOOKUP('S',2,2)"}) {
+    ClearErrorState();
+    Solve(text);
+    EXPECT_EQ(ErrorNo, 67) << text;
+  }
+}
+
+TEST_F(TableModelTest, StatisticsOfLookupTablesFilesAndTheParametricRun) {
+  std::vector<Extended> one = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::vector<Extended> single(10, NotSetValue);
+  single[3] = 4;
+  LookupTable("Data", {"N", "One"}, {one, single});
+  Solve("s = SUMLOOKUP('Data','N')\r"
+        "a = AVGLOOKUP('Data','N')\r"
+        "d = STDDEVLOOKUP('Data','N')\r"
+        "lo = MINLOOKUP('Data','N')\r"
+        "hi = MAXLOOKUP('Data','N')\r"
+        "p = PROBABILITY(-1,1,0,1)\r"
+        "e = MINLOOKUP('Data','One',1,3)*1E-999\r"
+        "d1 = STDDEVLOOKUP('Data','One')");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("s"), 55, 1e-9);
+  EXPECT_NEAR(Value("a"), 5.5, 1e-9);
+  EXPECT_NEAR(Value("d"), 3.0276504, 1e-7);
+  EXPECT_NEAR(Value("lo"), 1, 1e-9);
+  EXPECT_NEAR(Value("hi"), 10, 1e-9);
+  EXPECT_NEAR(Value("p"), 0.682689, 1e-6);
+  EXPECT_NEAR(Value("e"), 1, 1e-15);  // the empty minimum, 1E+999
+  EXPECT_NEAR(Value("d1"), -999, 1e-9);
+  EXPECT_TRUE(Warned("standard deviation cannot be computed"));
+
+  // The same on a lookup file: one value gives 0, empty cells 9E+999.
+  const std::string file = folder.Path("stats.csv");
+  WriteFileText(file, "1, \r\n2,\r\n3,4\r\n");
+  Solve("f = STDDEVLOOKUP('" + file + "',2)\rg = MINLOOKUP('" + file + "','Column2',1,2)*1E-999\rh = SUMLOOKUP('" +
+        file + "',1)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("f"), 0, 1e-12);
+  EXPECT_NEAR(Value("g"), 9, 1e-14);  // 9E+999 for a lookup file
+  EXPECT_NEAR(Value("h"), 6, 1e-9);
+}
+
+TEST_F(TableModelTest, SumOfTheParametricTableTakesTheRunBeingSolvedFromTheSolution) {
+  CompileText("X = 100\rs = SUMPARAMETRIC('Table 1','X')");
+  const Integer x = FindVariable("X");
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t = p->AddTable("Table 1", 8, 0);
+  p->AppendColumn(t, "X", x);
+  for (Integer r = 1; r <= 4; ++r) p->FirstDataLink->Data[r - 1] = r;
+  CompileText("X = 100\rs = SUMPARAMETRIC('Table 1','X')");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  // Runs 1..4 are solved; run 5 is being solved: its value comes from the
+  // solution, then the first empty cell ends the sum with a warning.
+  Var("X")->Value = 100;
+  Var("s")->Value = 0;
+  TableRunNo = 5;
+  EquationRecHndl e = MainBlock->FirstEqnHndl;
+  while (e && e->PEqn.find("SUMPARAMETRIC") == std::string::npos) e = e->NextEqn;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::fabs(EvaluateEquation(e, 0)), 110);
+  EXPECT_TRUE(Warned("SumParametric function encountered an empty cell"));
+}
+
+TEST_F(TableModelTest, TableMembersNameTablesAndCountTheirCells) {
+  LookupTable("Lk", {"P\r[kPa]", "Q"}, {{1, 2, 3}, {4, 5, 6}});
+  Solve("r = NLOOKUPROWS('Lk')\rc = NLOOKUPCOLUMNS('Lk')\rn$ = LOOKUPTABNAME$(1)\rk$ = LOOKUPCOLNAME$('Lk',1)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Value("r"), 3);
+  EXPECT_EQ(Value("c"), 2);
+  EXPECT_EQ(PooledString(static_cast<Integer>(Value("n$"))), "Lk");
+  EXPECT_EQ(PooledString(static_cast<Integer>(Value("k$"))), "P");
+
+  // A routine's LOOKUPCOLNAME$ statement names the column its value renames.
+  EXPECT_EQ(LookupColumnNameIndex(InternString("lk"), 2, true), 0);
+  EXPECT_TRUE(RenamePendingLookupColumn(-InternString("Flow\\[kg/s]")));
+  EXPECT_EQ(TableStores[TableKindLookup]->theDataLink(2)->Title, "Flow\r[kg/s]");
+  EXPECT_FALSE(RenamePendingLookupColumn(-1));  // nothing pending any more
+}
+
+TEST(HeapSortWithIndex, KeepsExtendedValuesAndMovesTheIndex) {
+  std::vector<Extended> v = {0, 3, 9.99E+3998L, -1, 2, 2};
+  std::vector<SmallInt> i = {0, 1, 2, 3, 4, 5};
+  HeapSortWithIndex(5, v.data(), i.data());
+  EXPECT_EQ(v[1], -1);
+  EXPECT_EQ(v[5], 9.99E+3998L);  // not turned into infinity
+  EXPECT_EQ(i[1], 3);
+  EXPECT_EQ(i[5], 2);
+  EXPECT_EQ(v[4], 3);
+}
+
+}  // namespace

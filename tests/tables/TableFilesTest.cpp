@@ -1,0 +1,413 @@
+#include "tables/TableFiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/Separators.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/StringPool.h"
+#include "documents/BinaryStream.h"
+#include "platform/FileNames.h"
+#include "tables/LookupFiles.h"
+#include "tables/TableStore.h"
+#include "tests/support/MainVariables.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class TableFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateMainBlock();
+    ClearErrorState();
+    SetDecimalSeparator('.');
+    ActiveFormatInfo.ShowSum = false;
+    ProgramVersion = "9.341";  // as the start-up sets it
+  }
+  void TearDown() override {
+    CloseAllTableStores();
+    DisposeLookupFiles(false);
+    DisposeAllModelRecords();
+    SetDecimalSeparator('.');
+    ActiveFormatInfo.ShowSum = false;
+    ClearErrorState();
+  }
+
+
+  TTableStore* Lookup() { return TableStores[TableKindLookup]; }
+
+  // A Lookup table "Steel" of 3 rows: a numeric column with units and a string column.
+  void SteelTable() {
+    MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Metals", 3, 2);
+    ASSERT_NE(t, nullptr);
+    TDataLink* a = t->FirstLink;
+    TDataLink* b = a->Next;
+    a->Title = "T\r[C]";
+    a->LForm = DecForm{1, 2};
+    b->Title = "Grade";
+    b->LForm = DecForm{4, 0};
+    b->isStrVar = true;
+    const Extended values[] = {20, 100.5, NotSetValue};
+    const char* grades[] = {"A", "B", "C"};
+    for (int r = 0; r < 3; ++r) {
+      a->Data[r] = values[r];
+      b->Data[r] = InternString(grades[r]);
+    }
+  }
+
+  Extended Cell(Integer row, Integer col) {
+    String255 text;
+    Boolean entered = false;
+    return Lookup()->GetMyCell(0, row, col, text, 255, entered, 2);
+  }
+  std::string Title(Integer col) { return Lookup()->theDataLink(col)->Title.str(); }
+
+  TempFolder folder;
+  RecordingUi ui;
+  ScopedUiHost scoped{ui};
+};
+
+// ---- .LKT ---------------------------------------------------------------------------------------
+
+TEST_F(TableFilesTest, LookupFileLayoutAndRoundTrip) {
+  SteelTable();
+  const std::string file = folder.Path("steel.lkt");
+  ASSERT_TRUE(SaveLookupFile(file, TableKindLookup, false, false, false, false, false));
+  const std::string bytes = ReadFileText(file);
+  ASSERT_GT(bytes.size(), 16u + 8 + 4 + 258);
+  EXPECT_EQ(bytes.substr(0, 16), std::string("\x06W9.341") + std::string(9, '\0'));
+  // No description: L = 0, the two flags and 256 bytes close the file.
+  const std::string tail = bytes.substr(bytes.size() - 262);
+  EXPECT_EQ(tail.substr(0, 4), std::string(4, '\0'));
+
+  // Opened again it is a new tab named after the file; saved again, byte for byte.
+  ASSERT_EQ(OpenLookupFile(file, "", false), 0) << GetMessageText(ErrorNo);
+  ASSERT_EQ(Lookup()->Tables.size(), 2u);
+  EXPECT_EQ(Lookup()->TableName, "steel");
+  EXPECT_EQ(Title(1), "T\r[C]");
+  EXPECT_EQ(Cell(2, 1), 100.5);
+  EXPECT_EQ(Cell(3, 1), NotSetValue);
+  EXPECT_EQ(PooledString(static_cast<Integer>(Cell(2, 2))), "B");
+  const std::string again = folder.Path("again.lkt");
+  ASSERT_TRUE(SaveLookupFile(again, TableKindLookup, false, false, false, false, false));
+  EXPECT_EQ(ReadFileText(again), bytes);
+
+  // A file of the same name replaces its tab at its place.
+  Lookup()->SelectTable(1);
+  ASSERT_EQ(OpenLookupFile(file, "", false), 0);
+  ASSERT_EQ(Lookup()->Tables.size(), 2u);
+  EXPECT_EQ(Lookup()->MultipleTableID, 2);
+  EXPECT_EQ(Lookup()->Table(2)->Name, "steel");
+  EXPECT_EQ(Lookup()->Table(1)->Name, "Metals");
+
+  // A description is kept with the table.
+  Lookup()->Table(2)->Description = "Carbon steels";
+  ASSERT_TRUE(SaveLookupFile(again, TableKindLookup, false, false, false, false, false));
+  ASSERT_EQ(OpenLookupFile(again, "", false), 0);
+  EXPECT_EQ(Lookup()->Table(Lookup()->MultipleTableID)->Description, "Carbon steels");
+}
+
+TEST_F(TableFilesTest, ParametricLookupFileEndsAtItsEmptyDescriptionAndOldFilesAtTheRectangle) {
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t = p->AddTable("Table 1", 2, 0);
+  p->AppendColumn(t, "X", AddMainVariable("X", "m"));
+  p->FirstDataLink->Data[0] = 1;
+  p->FirstDataLink->Data[1] = 2;
+  const std::string file = folder.Path("par.lkt");
+  ASSERT_TRUE(SaveLookupFile(file, TableKindParametric, false, false, false, false, false));
+  std::string bytes = ReadFileText(file);
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string(4, '\0'));
+  ASSERT_EQ(OpenLookupFile(file, "", false), 0);
+  EXPECT_EQ(Title(1), "X\r[m]");
+
+  // Version 4.7: the file ends after the rectangle.
+  bytes.resize(bytes.size() - 4);
+  bytes.replace(0, 16, std::string("\x04W4.7") + std::string(11, '\0'));
+  const std::string old = folder.Path("old.lkt");
+  WriteFileText(old, bytes);
+  ASSERT_EQ(OpenLookupFile(old, "", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Lookup()->TableName, "old");
+  EXPECT_EQ(Cell(2, 1), 2);
+  EXPECT_EQ(OpenLookupFile(folder.Path("missing.lkt"), "", false), 374);
+}
+
+// ---- text forms ---------------------------------------------------------------------------------
+
+TEST_F(TableFilesTest, TextLookupFormat) {
+  struct Case {
+    const char* text;
+    Integer rows, cols;
+  } cases[] = {
+      {"10 3\r\n1 2 3\r\n", 10, 3},                                                  // the lookup format
+      {"10 3 5\r\n1 2 3\r\n", 2, 3},                                                 // a third item: delimited
+      {"-1 -2\r\nF12 Inlet temperature [C]\r\nS Name\r\n1 'a'\r\n2 'b'\r\n3 'c'\r\n4 'd'\r\n5 'e'\r\n6 'f'\r\n7 'g'\r\n",
+       7, 2},
+      {"-1 2\r\n1 2\r\n3 4\r\n5 6\r\n", 3, 2},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string file = folder.Write("t" + std::to_string(k++) + ".txt", c.text);
+    ASSERT_EQ(OpenLookupFile(file, "", false), 0) << c.text << GetMessageText(ErrorNo);
+    EXPECT_EQ(TableRows[TableKindLookup], c.rows) << c.text;
+    EXPECT_EQ(TableCols[TableKindLookup], c.cols) << c.text;
+  }
+  // The format lines of the third file: F12 gives one digit; S a string column.
+  TDataLink* first = Lookup()->Table(3)->FirstLink;
+  EXPECT_EQ(first->LForm, (DecForm{1, 1}));
+  EXPECT_EQ(first->Title, "Inlet temperature\r[C]");
+  EXPECT_TRUE(first->Next->isStrVar);
+  EXPECT_EQ(PooledString(static_cast<Integer>(first->Next->Data[6])), "g");
+  EXPECT_EQ(first->Data[6], 7);
+
+  // An empty format line leaves no unfilled table behind.
+  const size_t tables = Lookup()->Tables.size();
+  const std::string bad = folder.Write("bad.txt", "2 -2\r\nF2 A\r\n\r\n1 2\r\n3 4\r\n");
+  EXPECT_EQ(OpenLookupFile(bad, "", false), 153);
+  EXPECT_EQ(Lookup()->Tables.size(), tables);
+}
+
+TEST_F(TableFilesTest, DelimitedTextWithOptions) {
+  // A names and a units line, LF-only line ends.
+  const std::string file = folder.Write("data.dat", "skip me\n'P' 'T'\nkPa C\n100 20\n200 30\n");
+  ASSERT_EQ(OpenLookupFile(file, "SKIP=1;READHEADER;READUNITS", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Lookup()->TableName, "data");
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  EXPECT_EQ(Title(1), "P\rkPa");
+  EXPECT_EQ(Title(2), "T\rC");
+  EXPECT_EQ(Cell(1, 1), 100);
+  EXPECT_EQ(Cell(2, 2), 30);
+
+  // Semicolons under the decimal comma, and a comma as the decimal mark.
+  SetDecimalSeparator(',');
+  const std::string semi = folder.Write("semi.csv", "1,5;2\r\n3;4,25\r\n");
+  ASSERT_EQ(OpenLookupFile(semi, "", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Cell(1, 1), 1.5L);
+  EXPECT_EQ(Cell(2, 2), 4.25L);
+  SetDecimalSeparator('.');
+
+  // An options file with a syntax error: 669 naming the line.
+  const std::string options = folder.Write("opt.txt", "SKIP=1\r\n1-5\tF2\tA\r\nREADHEADER\r\n");
+  EXPECT_EQ(OpenLookupFile(file, options, false), 669);
+  EXPECT_EQ(ErrorArgs[1].str(), "3");
+  ClearErrorState();
+
+  // Option lines in place of a file; a missing options file is error 256.
+  ASSERT_EQ(OpenLookupFile(file, "READHEADER;READUNITS;SKIP 1", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Title(1), "P\rkPa");
+  EXPECT_EQ(OpenLookupFile(file, "missing.fmt", false), 256);
+  ClearErrorState();
+
+  // At most 100 column definitions.
+  std::string many;
+  for (int i = 1; i <= 101; ++i) many += std::to_string(i) + "-" + std::to_string(i) + "\tF1\r\n";
+  EXPECT_EQ(OpenLookupFile(file, folder.Write("many.txt", many), false), 669);
+  EXPECT_EQ(ErrorArgs[1].str(), "101");
+  ClearErrorState();
+
+  // Fixed-width columns.
+  const std::string fixed = folder.Write("fixed.dat", "AB  12.5\r\nCD  -3\r\n");
+  const std::string defs = folder.Write("defs.txt", "/ columns\r\n1-2\tS\tCode\r\n3-8\tF1\tValue\tm\r\n");
+  ASSERT_EQ(OpenLookupFile(fixed, defs, false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(PooledString(static_cast<Integer>(Cell(2, 1))), "CD");
+  EXPECT_EQ(Cell(1, 2), 12.5);
+  EXPECT_EQ(Title(2), "Value\rm");
+}
+
+TEST_F(TableFilesTest, TextInNumericColumns) {
+  // Row 5 asks whether the column holds strings; yes makes it one.
+  const std::string later = folder.Write("later.csv", "1\r\n2\r\n3\r\n4\r\nfive\r\n");
+  ui.answers = {mrYes};
+  ASSERT_EQ(OpenLookupFile(later, "", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_TRUE(Lookup()->theDataLink(1)->isStrVar);
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_NE(ui.texts.back().find("'five' in row 5 column 1"), std::string::npos);
+  // No: error 58, the table stays for the user to see.
+  ui.answers = {mrNo};
+  EXPECT_EQ(OpenLookupFile(later, "", false), 58);
+
+  // Text in the first row asks for the reading options; Cancel drops the table.
+  const std::string named = folder.Write("named.csv", "a,b\r\n1,2\r\n3,4\r\n");
+  const size_t tables = Lookup()->Tables.size();
+  EXPECT_EQ(OpenLookupFile(named, "", false), 749);
+  EXPECT_EQ(Lookup()->Tables.size(), tables);
+  // Skipping the first line succeeds, with rows and columns to the new counts.
+  ui.correction.ok = true;
+  ui.correction.skip = 1;
+  ui.correction.separator = ',';
+  ASSERT_EQ(OpenLookupFile(named, "", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(TableRows[TableKindLookup], 2);
+  EXPECT_EQ(Cell(2, 2), 4);
+  // The corrected options may also ask for fewer columns.
+  const std::string wide = folder.Write("wide.csv", "a,b,c\r\n1,2\r\n");
+  ASSERT_EQ(OpenLookupFile(wide, "", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  EXPECT_EQ(TableRows[TableKindLookup], 1);
+  EXPECT_EQ(Cell(1, 2), 2);
+}
+
+// ---- writing text -------------------------------------------------------------------------------
+
+TEST_F(TableFilesTest, TextLayoutsOfSavedTables) {
+  SteelTable();
+  const std::string txt = folder.Path("steel.txt");
+  ASSERT_TRUE(SaveLookupFile(txt, TableKindLookup, false, false, false, true, true));
+  EXPECT_EQ(ReadFileText(txt), "3 -2\r\nF2 T [C]\r\nS0 Grade \r\n20.00\t'A'\r\n100.50\t'B'\r\n\t'C'\r\n");
+  // It opens as the table it was.
+  ASSERT_EQ(OpenLookupFile(txt, "", false), 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Cell(2, 1), 100.5);
+  EXPECT_EQ(Title(1), "T\r[C]");
+
+  // Transposed: one line per column.
+  Lookup()->SelectTable(1);
+  const std::string rows = folder.Path("rows.dat");
+  ASSERT_TRUE(SaveLookupFile(rows, TableKindLookup, true, false, true, true, false));
+  EXPECT_EQ(ReadFileText(rows), "'T [C]'\t20.00\t100.50\t\r\n'Grade'\tA\tB\tC\r\n");
+
+  SetDecimalSeparator(',');
+  const std::string csv = folder.Path("steel.csv");
+  ASSERT_TRUE(SaveLookupFile(csv, TableKindLookup, true, false, false, true, false));
+  EXPECT_EQ(ReadFileText(csv), "'T [C]';'Grade'\r\n20,00;A\r\n100,50;B\r\n;C\r\n");
+  SetDecimalSeparator('.');
+
+  // The Parametric sum row is left out.
+  ActiveFormatInfo.ShowSum = true;
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t = p->AddTable("Table 1", 2, 0);
+  p->AppendColumn(t, "X", AddMainVariable("X"));
+  p->FirstDataLink->Data[0] = 1;
+  p->FirstDataLink->Data[1] = 2;
+  p->FillSumAvg(1);
+  const std::string par = folder.Path("par.dat");
+  ASSERT_TRUE(SaveLookupFile(par, TableKindParametric, false, false, false, false, false));
+  EXPECT_EQ(ReadFileText(par), "1.00\r\n2.00\r\n");
+  // Appending adds the rows again.
+  ASSERT_TRUE(SaveLookupFile(par, TableKindParametric, false, true, false, false, false));
+  EXPECT_EQ(ReadFileText(par), "1.00\r\n2.00\r\n1.00\r\n2.00\r\n");
+}
+
+TEST_F(TableFilesTest, StoredParametricTableAndTextBlock) {
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t = p->AddTable("Table 1", 2, 0);
+  p->AppendColumn(t, "X", AddMainVariable("X"));
+  p->FirstDataLink->Data[0] = 1.5;
+  p->FirstDataLink->TableConst[0] = 1;
+  const std::string file = folder.Path("t.par");
+  const Integer geometry[4] = {10, 20, 300, 200};
+  ASSERT_TRUE(StoreTable(file, "/models/pump.zov", geometry));
+  const std::string bytes = ReadFileText(file);
+  EXPECT_EQ(bytes.substr(0, 16), std::string("\x05" "9.341") + std::string(10, '\0'));
+  EXPECT_EQ(bytes.substr(16, 9), "\x08PUMP.ZOV");
+  const std::string geometryBytes = bytes.substr(272, 16);
+  BinaryReader r(geometryBytes);
+  EXPECT_EQ(r.ReadInteger(), 10);
+  EXPECT_EQ(r.ReadInteger(), 20);
+  EXPECT_EQ(bytes.substr(bytes.size() - 40), std::string(40, '\0'));
+  const std::string sectionBytes = bytes.substr(288, 8);
+  BinaryReader section(sectionBytes);
+  EXPECT_EQ(section.ReadSmallInt(), 1);   // one column
+  EXPECT_EQ(section.ReadSmallInt(), 2);   // two rows
+  EXPECT_EQ(section.ReadSmallInt(), 1);   // the column's variable
+
+  // A file that cannot be written is error 105; so is a store without a table.
+  EXPECT_FALSE(StoreTable(folder.Path("none/t.par"), "pump.zov", geometry));
+  EXPECT_EQ(ErrorNo, 105);
+  ClearErrorState();
+  std::string none;
+  TTableStore empty(TableKindLookup);
+  EXPECT_FALSE(WriteTable(empty, none));
+  EXPECT_EQ(ErrorNo, 105);
+  ClearErrorState();
+
+  // Read back in place of the current table, named after the file; from a
+  // document of another name only when the user agrees.
+  p->FirstDataLink->Data[0] = 9;
+  Integer read[4] = {};
+  ui.answers = {mrNo};
+  EXPECT_FALSE(RetrieveTable(file, "/other/pump.zov2", read));
+  EXPECT_EQ(p->FirstDataLink->Data[0], 9);
+  ASSERT_TRUE(RetrieveTable(file, "/elsewhere/Pump.zov", read)) << GetMessageText(ErrorNo);
+  EXPECT_EQ(read[2], 300);
+  EXPECT_EQ(p->Tables.size(), 1u);
+  EXPECT_EQ(p->TableName, "t");
+  EXPECT_EQ(p->FirstDataLink->Data[0], 1.5);
+  EXPECT_EQ(p->FirstDataLink->VarNo, 1);
+
+  // The text block: counts, the variable, then flag and value per cell;
+  // read back cell per line, 9.99E+98 of old files is empty.
+  std::string block;
+  ASSERT_TRUE(WriteTable(*p, block));
+  EXPECT_EQ(block, "2 1\r\n1\r\n1  1.50000000000E+0000\r\n0  9.99000000000E+3998\r\n");
+  TReadTableOptions o;
+  ReadTable(*p, "2 1\r\n1\r\n0 2.5\r\n1 9.99E+98\r\n", true, o);
+  EXPECT_EQ(ErrorNo, 153);  // the count lines are the caller's
+  ClearErrorState();
+  ReadTable(*p, "0 2.5\r\n1 9.99E+98\r\n", true, o);
+  EXPECT_EQ(p->FirstDataLink->Data[0], 2.5);
+  EXPECT_EQ(p->FirstDataLink->Data[1], NotSetValue);
+  EXPECT_EQ(p->FirstDataLink->TableConst[1], 1);
+}
+
+// ---- damaged files ----------------------------------------------------------------------------
+
+TEST_F(TableFilesTest, DamagedFilesEndInNumberedErrors) {
+  SteelTable();
+  const std::string good = folder.Path("good.lkt");
+  ASSERT_TRUE(SaveLookupFile(good, TableKindLookup, false, false, false, false, false));
+  const std::string lkt = ReadFileText(good);
+  const std::string text = "-1 -2\r\nF2 A [m]\r\nS B\r\n1 'x'\r\n2 'y'\r\n";
+  std::mt19937 random(12345);
+  int errors = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const bool binary = i % 2 == 0;
+    std::string bytes = binary ? lkt : text;
+    switch (random() % 3) {
+      case 0: bytes.resize(random() % (bytes.size() + 1)); break;
+      case 1:
+        for (int k = 0; k < 4; ++k) bytes[random() % bytes.size()] = static_cast<char>(random());
+        break;
+      default: bytes.insert(random() % bytes.size(), 1, static_cast<char>(random())); break;
+    }
+    // A new file each time: rewriting one file would wait for the disk.
+    const std::string file = folder.Path("d" + std::to_string(i) + (binary ? ".lkt" : ".txt"));
+    WriteFileText(file, bytes);
+    ClearErrorState();
+    const Integer result = OpenLookupFile(file, "", false);
+    EXPECT_EQ(result, ErrorNo) << i;
+    if (result != 0) {
+      ++errors;
+      EXPECT_FALSE(GetMessageText(result).empty()) << i << " " << result;
+    }
+    // The equations' reader of the same bytes.
+    LookupFileRec* h = nullptr;
+    ClearErrorState();
+    OpenLookupTable(file, h);
+    if (ErrorNo != 0) EXPECT_FALSE(GetMessageText(ErrorNo).empty()) << i;
+    DisposeLookupFiles(false);
+    std::filesystem::remove(file);
+    // Keep the store small.
+    if (Lookup() && Lookup()->Tables.size() > 20) CloseTableStore(TableKindLookup);
+  }
+  EXPECT_GT(errors, 100);
+
+  // A pipe is no file to read: refused at once, by both readers.
+  const std::string pipe = folder.Path("pipe.csv");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ClearErrorState();
+  EXPECT_NE(OpenLookupFile(pipe, "", false), 0);
+  ClearErrorState();
+  LookupFileRec* h = nullptr;
+  EXPECT_EQ(OpenLookupTable(pipe, h), 0);
+  EXPECT_NE(ErrorNo, 0);
+}
+
+}  // namespace
