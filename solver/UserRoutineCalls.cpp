@@ -353,39 +353,3 @@ void EvalUserRoutineCall(EvalFrame& fr) {
   }
 }
 
-Boolean GrowTableRows(Integer kind, Integer oldRows, Integer newRows) {
-  if (kind < 1 || kind > NTableKinds || newRows < 0) return false;
-  TTableStore* store = TableStores[kind];
-  if (!store) return true;
-  struct Grown {
-    TDataLink* Link;
-    std::vector<Extended> Data;
-    std::vector<Byte> Entered;
-  };
-  std::vector<Grown> grown;
-  const Byte entered = kind == TableKindParametric ? 0 : 1;
-  try {
-    for (MultipleTableRec* table : store->Tables)
-      for (TDataLink* link = table ? table->FirstLink : nullptr; link; link = link->Next) {
-        Grown g{link, std::vector<Extended>(static_cast<std::size_t>(newRows) + 1, NotSetValue),
-                std::vector<Byte>(static_cast<std::size_t>(newRows) + 1, entered)};
-        const std::size_t keep = static_cast<std::size_t>(std::max<Integer>(0, std::min(oldRows, newRows)));
-        for (std::size_t r = 0; r < keep; ++r) {
-          if (r < link->Data.size()) g.Data[r] = link->Data[r];
-          if (r < link->TableConst.size()) g.Entered[r] = link->TableConst[r];
-        }
-        grown.push_back(std::move(g));
-      }
-  } catch (const std::bad_alloc&) {
-    SetError(75);
-    return false;
-  }
-  for (Grown& g : grown) {
-    g.Link->Data.swap(g.Data);
-    g.Link->TableConst.swap(g.Entered);
-  }
-  for (MultipleTableRec* table : store->Tables)
-    if (table) table->NR = newRows;
-  TableRows[kind] = newRows;
-  return true;
-}

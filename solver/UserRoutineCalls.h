@@ -21,8 +21,3 @@ Integer ResolveFunctionNumber(Integer number, EvalFrame& frame);
 Integer OutputParameterIndex(Integer k, const FunctionRec& f, const FunctionRefRec* call,
                              const FunctionRefRec* header);
 
-// Enlarges every column of every table of kind (1 Parametric, 2 Lookup, ...)
-// from oldRows to newRows rows: old cells kept, new cells not set and, outside
-// the Parametric table, marked entered. All columns are allocated before any
-// is replaced, so a failure (error 75, false) leaves every table as it was.
-Boolean GrowTableRows(Integer kind, Integer oldRows, Integer newRows);
