@@ -17,6 +17,7 @@
 #include "properties/classic/IdealGasData.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/framework/PropertyFactory.h"
+#include "properties/helmholtz/GenEOS.h"
 #include "solver/EvalFrame.h"
 #include "solver/Evaluator.h"
 
@@ -252,4 +253,5 @@ void InstallPropertyLibrary() {
   ClearIdealGasData();
   ClearSubstanceCaches = ClearIdealGasFileCache;
   InstallPropertyCallHandlers();
+  InstallHelmholtzLibrary();
 }

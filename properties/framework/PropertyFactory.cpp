@@ -13,6 +13,7 @@
 #include "properties/classic/IdealGasSpecies.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/classic/NASAGas.h"
+#include "properties/helmholtz/stm_IAPWS.h"
 
 std::vector<std::string> IncompressibleFluidNames;
 
@@ -35,6 +36,7 @@ Integer IncompressibleFluidIndex(std::string_view name) {
 PropertyObject* NewSubstanceObject(Integer n) {
   try {
     if (n == 1) return new Air();
+    if (n == 56) return new stm_IAPWS();
     if (IdealG* gas = CreateIdealGasSpecies(n)) return gas;
     // Entries beyond the count are unused: no class, no file.
     if (n > NBuiltInSubstances && n <= NSubstances && n < MaxSubstances && IsTableEntry(n)) {
