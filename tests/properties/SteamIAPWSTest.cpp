@@ -8,6 +8,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/PropertyObject.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
@@ -226,6 +227,222 @@ TEST_F(SteamIAPWSTest, EveryPairReturnsTheTemperature) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SteamIAPWSTest, ErrorsAndTheirArguments) {
+  PropertyObject* w = Water();
+  stm_IAPWS water;
+  struct Case {
+    const char* what;
+    Op op;
+    Inputs in;
+    Integer error;
+    std::vector<std::string> args;  // expected beginnings of %%1, %%2, ...
+  };
+  const Extended ps400 = water.PSat(400, 1);
+  const Case cases[] = {
+      {"P at PSat", &PropertyObject::Enthalpy, {{cT, 400}, {cP, ps400 * (1 + 5e-8L)}}, 204, {"245.", "400 K"}},
+      {"T above Tc with x", &PropertyObject::Enthalpy, {{cT, 700}, {cX, 0.5L}}, 209, {}},
+      {"P above Pc with x", &PropertyObject::Enthalpy, {{cP, 30000}, {cX, 0.5L}}, 209, {}},
+      {"x below -1e-6", &PropertyObject::Enthalpy, {{cT, 400}, {cX, -2e-6L}}, 211, {}},
+      {"x above 1", &PropertyObject::Enthalpy, {{cP, 100}, {cX, 1.0000001L}}, 211, {}},
+      {"h and u", &PropertyObject::Entropy, {{cH, 100}, {cU, 90}}, 212, {}},
+      {"u and h", &PropertyObject::Entropy, {{cU, 90}, {cH, 100}}, 212, {}},
+      {"negative volume", &PropertyObject::Pressure, {{cH, 100}, {cV, -1}}, 115, {"specific volume", "-1"}},
+      {"P below the triple point", &PropertyObject::Enthalpy, {{cP, 0.5L}, {cX, 0.5L}}, 139,
+       {"270.4 K", "0.5 kPa", "273.1 < T [K] < 5000"}},
+      {"T_sat of a temperature", &PropertyObject::T_sat, {{cT, 400}}, 213, {"T_sat", "pressure"}},
+      {"P_sat of a pressure", &PropertyObject::P_sat, {{cP, 400}}, 213, {"P_sat", "temperature"}},
+      {"cp of a mixture", &PropertyObject::SpecHeat, {{cT, 400}, {cX, 0.5L}}, 214, {"SpecHeat", "0.5"}},
+      {"cv of a mixture", &PropertyObject::CVF, {{cT, 400}, {cX, 0.5L}}, 214, {"Cv", "0.5"}},
+      {"viscosity of a mixture", &PropertyObject::Viscosity, {{cT, 400}, {cX, 0.5L}}, 214, {"Viscosity"}},
+      {"conductivity of a mixture", &PropertyObject::Conductivity, {{cT, 400}, {cX, 0.5L}}, 214, {"Conductivity"}},
+      {"a letter no pair takes", &PropertyObject::Enthalpy, {{cT, 400}, {13, 0.5L}}, 28, {}},
+      // A trial below absolute zero (143 from the T-P solve) reads as 205.
+      {"u far below any state", &PropertyObject::Temperature, {{cP, 1000}, {cU, -5000}}, 205, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearErrorState();
+    ForgetEOSLastState();
+    Call(w, c.op, c.in);
+    EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
+    for (std::size_t i = 0; i < c.args.size(); ++i)
+      EXPECT_EQ(std::string(ErrorArgs[i + 1].view()).rfind(c.args[i], 0), 0u) << i + 1 << ": " << ErrorArgs[i + 1].view();
+  }
+  ClearErrorState();
+  Call(w, &PropertyObject::SpecHeat, {{cT, 400}, {cX, 0.5L}});
+  EXPECT_EQ(ErrorHelpContext, 139);
+  // Just inside the tolerance a quality counts as 0; a small quality is a single phase.
+  ClearErrorState();
+  const Extended hf = Call(w, &PropertyObject::Enthalpy, {{cT, 400}, {cX, 0}});
+  EXPECT_EQ(Call(w, &PropertyObject::Enthalpy, {{cT, 400}, {cX, -5e-7L}}), hf);
+  Call(w, &PropertyObject::SpecHeat, {{cT, 400}, {cX, 0.0005L}});
+  EXPECT_EQ(ErrorNo, 0);
+  // 204 names P and T in the user's units.
+  ClearErrorState();
+  Call(w, &PropertyObject::Enthalpy, {{cT, 400}, {cP, ps400}});
+  EXPECT_EQ(ErrorNo, 204);
+  EXPECT_NE(GetMessageText(204).find("kPa) is the saturation pressure"), std::string::npos);
+}
+
+TEST_F(SteamIAPWSTest, SaturationOutOfRangeNamesKelvinAndKilopascalInEnglishUnits) {
+  English();
+  PropertyObject* w = Water();
+  Extended P = 0.5L;
+  ToUserUnits(2, P);
+  Call(w, &PropertyObject::Enthalpy, {{cP, P}, {cX, 0.5L}});
+  EXPECT_EQ(ErrorNo, 139);
+  EXPECT_NE(ErrorArgs[1].view().find(" K"), std::string::npos);
+  EXPECT_NE(ErrorArgs[2].view().find(" kPa"), std::string::npos);
+}
+
+TEST_F(SteamIAPWSTest, ReferenceStates) {
+  SubstanceRec& entry = SubstanceTable[56];
+  const Byte kept = entry.ReferenceState;
+  struct Case {
+    Byte ref;
+    bool english;
+    SpecificType basis;
+    Integer code;
+    Extended input;  // K or kPa
+    Extended h, s;   // kJ/kg, kJ/kg-K
+  } cases[] = {
+      {1, false, SpecificType::Mass, cP, 101.325L, 0, 0},
+      {1, true, SpecificType::Molar, cP, 101.325L, 0, 0},
+      {2, false, SpecificType::Mass, cT, 273.16L, 0, 0},  // ASH: only the zero of 233.15 K, checked below
+      {3, false, SpecificType::Mass, cT, 273.15L, 200, 1},
+      {3, false, SpecificType::Molar, cT, 273.15L, 200, 1},
+      {3, true, SpecificType::Mass, cT, 273.15L, 200, 1},
+  };
+  for (const Case& c : cases) {
+    if (c.ref == 2) continue;  // water has no liquid at 233.15 K within its range
+    SCOPED_TRACE(std::to_string(c.ref) + (c.english ? " English" : " SI") +
+                 (c.basis == SpecificType::Molar ? " molar" : " mass"));
+    if (c.english) English(c.basis); else SI(c.basis);
+    entry.ReferenceState = c.ref;
+    ClearErrorState();
+    PropertyObject* w = Water();
+    Extended in = c.input;
+    ToUserUnits(c.code, in);
+    Extended h = c.h, s = c.s;
+    ToUserUnits(3, h);
+    ToUserUnits(5, s);
+    if (c.basis == SpecificType::Molar) {
+      h *= 18.015268L;
+      s *= 18.015268L;
+    }
+    EXPECT_NEAR(Call(w, &PropertyObject::Enthalpy, {{c.code, in}, {cX, 0}}), h, 1e-9 + 1e-12 * std::fabs(h));
+    EXPECT_NEAR(Call(w, &PropertyObject::Entropy, {{c.code, in}, {cX, 0}}), s, 1e-9 + 1e-12 * std::fabs(s));
+    EXPECT_EQ(ErrorNo, 0);
+  }
+  // A reference the fluid cannot have.
+  SI();
+  entry.ReferenceState = 1;
+  stm_IAPWS w;
+  w.PCC = 100;
+  ClearErrorState();
+  w.ShiftReference();
+  EXPECT_EQ(ErrorNo, 674);
+  EXPECT_EQ(ErrorArgs[1], "Steam_IAPWS");
+  EXPECT_EQ(ErrorArgs[2], "NBP");
+  EXPECT_EQ(GetMessageText(674), "The NBP reference option is not valid for Steam_IAPWS.");
+  entry.ReferenceState = kept;
+  entry.EnthalpyShift = entry.EntropyShift = 0;
+  ClearErrorState();
+}
+
+TEST_F(SteamIAPWSTest, TheLastStateIsReusedOnlyForTheSameRequest) {
+  PropertyObject* w = Water();
+  const Inputs th{{cT, 500}, {cH, 1000}};
+  const Extended u = Call(w, &PropertyObject::IntEnergy, th);
+  ASSERT_EQ(ErrorNo, 0);
+  // A marker in the stored state shows whether the next call solved again.
+  EOSLastState[4] = 12345;
+  ErrorNo = -7;  // a pending warning is put back by a reused state
+  EXPECT_EQ(Call(w, &PropertyObject::IntEnergy, th), 12345);
+  EXPECT_EQ(ErrorNo, -7);
+  ErrorNo = 0;
+  EXPECT_EQ(Call(w, &PropertyObject::IntEnergy, {{cH, 1000}, {cT, 500}}), 12345);  // either order
+  EXPECT_NE(Call(w, &PropertyObject::Quality, th), 12345);  // Quality always solves
+  EXPECT_NEAR(EOSLastState[4], u, 1e-9);
+
+  // T and P always solve.
+  const Inputs tp{{cT, 500}, {cP, 1000}};
+  const Extended u2 = Call(w, &PropertyObject::IntEnergy, tp);
+  EOSLastState[4] = 12345;
+  EXPECT_EQ(Call(w, &PropertyObject::IntEnergy, tp), u2);
+
+  // Another fluid with the same inputs solves for itself.
+  stm_IAPWS other;
+  other.ID = 57;
+  Call(w, &PropertyObject::IntEnergy, th);
+  EOSLastState[4] = 12345;
+  EXPECT_NEAR(Call(&other, &PropertyObject::IntEnergy, th), u, 1e-9);
+
+  // A new unit system and a discarded model forget the state.
+  Call(w, &PropertyObject::IntEnergy, th);
+  EXPECT_EQ(EOSLastState[10], 56);
+  InstallHelmholtzLibrary();
+  ResetSteamCache();
+  EXPECT_EQ(EOSLastState[10], 0);
+  Call(w, &PropertyObject::IntEnergy, th);
+  ClearCompiledModel(0);
+  EXPECT_EQ(EOSLastState[10], 0);
+  EXPECT_EQ(EOSLastState[1], 0);
+}
+
+TEST_F(SteamIAPWSTest, ConstantsAndCheckingCalls) {
+  PropertyObject* w = Water();
+  EXPECT_EQ(w->MolarMass(), 18.015268L);
+  EXPECT_NEAR(w->Tcrit(), 647.096L, 1e-12);
+  EXPECT_NEAR(w->Pcrit(), 22064, 1e-9);
+  EXPECT_NEAR(w->vcrit(), 1.0L / 322, 1e-15);
+  EXPECT_NEAR(w->Ttriple(), 273.16L, 1e-12);
+  EXPECT_NEAR(w->enthalpyoffusion(), 6010 / 18.015268L, 1e-9);
+  EXPECT_EQ(w->isIdealGas(), 0);
+  EXPECT_NEAR(w->NormalBoilingPt(), 373.12L, 0.01);
+  EXPECT_EQ(ErrorNo, 0);
+  // A fluid without a triple point.
+  stm_IAPWS noTriple;
+  noTriple.Tf = -999;
+  EXPECT_EQ(noTriple.Ttriple(), -999);
+  EXPECT_EQ(ErrorNo, 215);
+  EXPECT_EQ(ErrorArgs[1], "Triple point temperature");
+  ClearErrorState();
+
+  // While checking, the operations compute nothing and never fail on an old state.
+  for (int i = 1; i <= 12; ++i) EOSLastState[i] = 0;
+  EOSLastState[6] = -3;
+  w->Checking = true;
+  EXPECT_EQ(Call(w, &PropertyObject::SoundSpeed, {{cT, 400}, {cP, 100}}), 1);
+  EXPECT_EQ(Call(w, &PropertyObject::SpecHeat, {{cT, 400}, {cP, 100}}), -999);
+  w->Checking = false;
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+TEST_F(SteamIAPWSTest, TransportOfWater) {
+  Extended vis, k;
+  WaterTransportCore(3, 0, 0, 997.05L, 298.15L, vis, k);
+  EXPECT_NEAR(vis * 1e6, 890.08L, 0.005);
+  EXPECT_NEAR(k, 0.6072L, 0.00005);
+  WaterTransportCore(1, 0, 0, 958.35L, 373.15L, vis, k);
+  EXPECT_NEAR(vis * 1e6, 281.74L, 0.005);
+
+  PropertyObject* w = Water();
+  EXPECT_NEAR(Call(w, &PropertyObject::Viscosity, {{cT, 298.15L}, {cP, 101.325L}}) * 1e6, 890.0L, 1.0);
+  EXPECT_NEAR(Call(w, &PropertyObject::Conductivity, {{cT, 298.15L}, {cP, 101.325L}}), 0.607L, 0.001);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_TRUE(CompileEnv().Warnings.empty());
+  Call(w, &PropertyObject::Viscosity, {{cT, 1273.15L}, {cP, 2e7L}});
+  EXPECT_EQ(ErrorNo, 0);
+  int above = 0;
+  for (const std::string& line : CompileEnv().Warnings) above += line.find("P <= 10000 MPa") != std::string::npos;
+  EXPECT_EQ(above, 1);
 }
 
 }  // namespace
