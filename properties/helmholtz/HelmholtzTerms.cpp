@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/Numeric.h"
 
 namespace {
 
@@ -28,48 +27,97 @@ Extended Pow(Extended x, Extended e) {
 // c * x^e, 0 whenever c is 0 (x^e may then be infinite at x = 0).
 Extended CPow(Extended c, Extended x, Extended e) { return c == 0 ? 0 : c * Pow(x, e); }
 
+// Powers of one variable for one evaluation: whole exponents from a table,
+// real ones from one logarithm, exp(-g x^l) computed once per (g, l).
+class Powers {
+ public:
+  explicit Powers(Extended x) : x_(x), ln_(x > 0 ? std::log(x) : 0) {
+    table_[0] = 1;
+    for (int k = 1; k < TableSize; ++k) table_[k] = table_[k - 1] * x;
+  }
+  Extended operator()(Extended e) const {
+    const long k = static_cast<long>(e);
+    if (k == e) {
+      if (k >= 0 && k < TableSize) return table_[k];
+      if (k < 0 && -k < TableSize) return 1 / table_[-k];
+      return Pow(x_, e);
+    }
+    if (x_ > 0) return std::exp(e * ln_);
+    return x_ == 0 && e > 0 ? 0 : std::nanl("");
+  }
+  Extended C(Extended c, Extended e) const { return c == 0 ? 0 : c * (*this)(e); }
+  Extended ExpTerm(Extended g, Extended l) {
+    for (int i = 0; i < nExp_; ++i)
+      if (expG_[i] == g && expL_[i] == l) return expV_[i];
+    const Extended v = std::exp(-g * (*this)(l));
+    if (nExp_ < MaxExp) {
+      expG_[nExp_] = g;
+      expL_[nExp_] = l;
+      expV_[nExp_++] = v;
+    }
+    return v;
+  }
+
+ private:
+  static constexpr int TableSize = 64;
+  static constexpr int MaxExp = 8;
+  Extended x_, ln_;
+  Extended table_[TableSize];
+  Extended expG_[MaxExp], expL_[MaxExp], expV_[MaxExp];
+  int nExp_ = 0;
+};
+
 struct Factor {
   Extended v, v1, v2;
 };
 
 // f(x) = x^p exp(-g x^l - a (x - e)^2) with its first and second derivative.
-Factor FactorOf(Extended x, Extended p, Extended g, Extended l, Extended a, Extended e) {
-  Extended arg = 0, q = 0, q1 = 0;
+Factor FactorOf(Powers& X, Extended x, Extended p, Extended g, Extended l, Extended a, Extended e) {
+  Extended E = 1, q = 0, q1 = 0;
   if (g != 0) {
-    arg -= g * Pow(x, l);
-    q -= CPow(g * l, x, l - 1);
-    q1 -= CPow(g * l * (l - 1), x, l - 2);
+    E = X.ExpTerm(g, l);
+    q -= X.C(g * l, l - 1);
+    q1 -= X.C(g * l * (l - 1), l - 2);
   }
   if (a != 0) {
     const Extended dx = x - e;
-    arg -= a * dx * dx;
+    E *= std::exp(-a * dx * dx);
     q -= 2 * a * dx;
     q1 -= 2 * a;
   }
-  const Extended E = arg == 0 ? 1 : std::exp(arg);
-  const Extended xp = Pow(x, p);
-  const Extended xp1 = CPow(p, x, p - 1);           // p x^(p-1)
-  const Extended xp2 = CPow(p * (p - 1), x, p - 2);  // p (p-1) x^(p-2)
+  const Extended xp = X(p);
+  // p x^(p-1) and p (p-1) x^(p-2); at x = 0 from their own powers.
+  const Extended xp1 = x != 0 ? p * xp / x : X.C(p, p - 1);
+  const Extended xp2 = x != 0 ? p * (p - 1) * xp / (x * x) : X.C(p * (p - 1), p - 2);
   return {xp * E, E * (xp1 + xp * q), E * (xp2 + 2 * xp1 * q + xp * (q * q + q1))};
+}
+
+// q^e for q >= 0 from its logarithm; 0 for q = 0 and e > 0.
+Extended QPow(Extended q, Extended lnq, Extended e) {
+  if (q > 0) return std::exp(e * lnq);
+  return e > 0 ? 0 : (e == 0 ? 1 : std::nanl(""));
 }
 
 void AddNonAnalytic(const NonAnalyticTerm& k, Extended tau, Extended delta, HelmholtzDerivs& r) {
   const Extended dm1 = delta - 1, tm1 = tau - 1;
   const Extended q = dm1 * dm1;
+  const Extended lnq = q > 0 ? std::log(q) : 0;
   const Extended ib = 1 / (2 * k.beta);
-  const Extended qib1 = RealPower(q, ib - 1);  // q^(1/(2 beta) - 1)
-  const Extended qa1 = RealPower(q, k.a - 1);
-  const Extended theta = (1 - tau) + k.A * RealPower(q, ib);
-  const Extended Delta = theta * theta + k.B * RealPower(q, k.a);
+  const Extended qib = QPow(q, lnq, ib);
+  const Extended qib1 = QPow(q, lnq, ib - 1);  // q^(1/(2 beta) - 1)
+  const Extended qa = QPow(q, lnq, k.a);
+  const Extended qa1 = QPow(q, lnq, k.a - 1);
+  const Extended theta = (1 - tau) + k.A * qib;
+  const Extended Delta = theta * theta + k.B * qa;
   // Delta_delta / (delta - 1), so that delta = 1 needs no division.
   const Extended K = k.A * theta * (2 / k.beta) * qib1 + 2 * k.B * k.a * qa1;
   const Extended Dd = dm1 * K;
-  const Extended Ddd = K + 4 * k.B * k.a * (k.a - 1) * qa1 + 2 * k.A * k.A / (k.beta * k.beta) * RealPower(q, 2 * ib - 1) +
+  const Extended Ddd = K + 4 * k.B * k.a * (k.a - 1) * qa1 + 2 * k.A * k.A / (k.beta * k.beta) * QPow(q, lnq, 2 * ib - 1) +
                        k.A * theta * (4 / k.beta) * (ib - 1) * qib1;
-  const Extended Db = RealPower(Delta, k.b);
-  const Extended Db1 = Delta == 0 ? 0 : RealPower(Delta, k.b - 1);
-  const Extended Db2 = Delta == 0 ? 0 : RealPower(Delta, k.b - 2);
   const Extended b = k.b;
+  const Extended Db = Delta > 0 ? std::exp(b * std::log(Delta)) : 0;
+  const Extended Db1 = Delta == 0 ? 0 : Db / Delta;
+  const Extended Db2 = Delta == 0 ? 0 : Db1 / Delta;
   const Extended Dbd = b * Db1 * Dd;
   const Extended Dbdd = b * (Db1 * Ddd + (b - 1) * Db2 * Dd * Dd);
   const Extended Dbt = -2 * theta * b * Db1;
@@ -95,9 +143,10 @@ void AddNonAnalytic(const NonAnalyticTerm& k, Extended tau, Extended delta, Helm
 
 HelmholtzDerivs EvaluateResidual(const HelmholtzResidualModel& model, Extended tau, Extended delta) {
   HelmholtzDerivs r;
+  Powers D(delta), T(tau);
   for (const HelmholtzTerm& k : model.Terms) {
-    const Factor A = FactorOf(delta, k.d, k.g, k.l, k.alpha, k.eps);
-    const Factor B = FactorOf(tau, k.t, k.h, k.m, k.beta, k.gamma);
+    const Factor A = FactorOf(D, delta, k.d, k.g, k.l, k.alpha, k.eps);
+    const Factor B = FactorOf(T, tau, k.t, k.h, k.m, k.beta, k.gamma);
     r.phi += k.n * A.v * B.v;
     r.d += k.n * A.v1 * B.v;
     r.dd += k.n * A.v2 * B.v;
