@@ -354,43 +354,34 @@ void GenEOS::ShiftReference() {
   EOSLastState[11] = 999;
   const SubstanceRec& entry = EntryOf(ID);
   const std::string name(entry.Name.view());
-  Integer code = 0;  // 1: at T, 2: at P
+  // The state of each reference choice: by T (code 1) or P (code 2), valid
+  // only above a critical limit; 0 "DFT" shifts nothing except for R134a.
+  struct Choice {
+    Integer code;
+    Extended input;
+    bool limitOnP;
+    Extended limit;
+    const char* word;
+  };
+  static const Choice choices[4] = {{1, 233.15L, false, 0, "DFT"},
+                                    {2, 101.325L, true, 101.3L, "NBP"},
+                                    {1, 233.15L, false, 233.15L, "ASH"},
+                                    {1, 273.15L, false, 273.15L, "IIR"}};
+  const Integer ref = entry.ReferenceState;
+  const bool iir = ref == 3;
+  Integer code = 0;
   Extended input = 0;
-  bool iir = false;
-  switch (entry.ReferenceState) {
-    case 0:
-      if (name == "R134a") {
-        code = 1;
-        input = 233.15L;
-      }
-      break;
-    case 1:
-      if (PCC <= 101.3L) {
-        SetError(674, {name, "NBP"});
-      } else {
-        code = 2;
-        input = 101.325L;
-      }
-      break;
-    case 2:
-      if (TCC <= 233.15L) {
-        SetError(674, {name, "ASH"});
-      } else {
-        code = 1;
-        input = 233.15L;
-      }
-      break;
-    case 3:
-      if (TCC <= 273.15L) {
-        SetError(674, {name, "IIR"});
-      } else {
-        code = 1;
-        input = 273.15L;
-        iir = true;
-      }
-      break;
-    default:
-      break;
+  if (ref >= 1 && ref <= 3) {
+    const Choice& c = choices[ref];
+    if ((c.limitOnP ? PCC : TCC) <= c.limit) {
+      SetError(674, {name, c.word});
+    } else {
+      code = c.code;
+      input = c.input;
+    }
+  } else if (ref == 0 && name == "R134a") {
+    code = choices[0].code;
+    input = choices[0].input;
   }
   if (code != 0) {
     PropInfoItems v;

@@ -15,21 +15,13 @@
 #include "core/UnitConversion.h"
 #include "properties/helmholtz/GenEOSTransport.h"
 #include "properties/helmholtz/stm_IAPWS.h"
+#include "properties/HelmholtzFixture.h"
 
 namespace {
 
-enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
-using Op = Extended (PropertyObject::*)(const PropInfoItems&);
 
-Extended Call(PropertyObject& o, Op op, Integer c1, Extended v1, Integer c2, Extended v2) {
-  o.NIndVar = 2;
-  o.VarType[1] = c1;
-  o.VarType[2] = c2;
-  PropInfoItems v;
-  v[1] = v1;
-  v[2] = v2;
-  PropertyUnitConversionOn = true;
-  return (o.*op)(v);
+Extended Call2(PropertyObject& o, Op op, Integer c1, Extended v1, Integer c2, Extended v2) {
+  return CallProperty(&o, op, Inputs{{c1, v1}, {c2, v2}});
 }
 
 // A fluid that gives only the residual energy: a single power term with a
@@ -83,28 +75,7 @@ class WaterLike : public Base {
   stm_IAPWS water_;
 };
 
-class GenEOSTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    BuildPropertyTables();
-    CreateStringPool();
-    ClearErrorState();
-    kept_ = ActiveUnitInfo;
-    ActiveUnitInfo = UnitInfoRec{};
-    ActiveUnitInfo.TUnits = TUnitType::KR;
-    ForgetEOSLastState();
-    CompileEnv().Warnings.clear();
-  }
-  void TearDown() override {
-    ActiveUnitInfo = kept_;
-    ClearErrorState();
-    ForgetEOSLastState();
-    CompileEnv().Warnings.clear();
-    JacobianEvalDepth = 0;
-    AbortFlag = false;
-  }
-  UnitInfoRec kept_;
-};
+class GenEOSTest : public HelmholtzFixture {};
 
 TEST_F(GenEOSTest, DefaultDerivativesAreCentralDifferences) {
   GenEOS bare;
@@ -173,11 +144,11 @@ TEST_F(GenEOSTest, AUserAbortInsideAnInversionIsNotANonConvergence) {
   stm_IAPWS water;
   AbortFlag = true;
   LastAbortPollTick = GetTickCount() - 10000;
-  Call(water, &PropertyObject::Temperature, cP, 1000, cH, 3000);
+  Call2(water, &PropertyObject::Temperature, cP, 1000, cH, 3000);
   EXPECT_EQ(ErrorNo, 58);
   AbortFlag = false;
   ClearErrorState();
-  Call(water, &PropertyObject::Temperature, cP, 1000, cH, 3000);
+  Call2(water, &PropertyObject::Temperature, cP, 1000, cH, 3000);
   EXPECT_EQ(ErrorNo, 0);
 }
 
@@ -190,10 +161,10 @@ TEST_F(GenEOSTest, SelectorsChooseTheFits) {
   c[8] = 270, c[9] = 400, c[10] = -1.5L, c[11] = 200, c[12] = -0.001L, c[13] = 1e-6L;
   const Extended T = 300;
   c[1] = 25;  // gas model 2, liquid model 5
-  EXPECT_NEAR(Call(f, &PropertyObject::Viscosity, cT, T, cP, 1000),
+  EXPECT_NEAR(Call2(f, &PropertyObject::Viscosity, cT, T, cP, 1000),
               std::pow(10.0L, -1.5L + 200 / T - 0.001L * T + 1e-6L * T * T), 1e-15);
   c[1] = 15;  // gas model 2, liquid model -5: the cubic
-  EXPECT_NEAR(Call(f, &PropertyObject::Viscosity, cT, T, cP, 1000),
+  EXPECT_NEAR(Call2(f, &PropertyObject::Viscosity, cT, T, cP, 1000),
               1e-6L * (-1.5L + 200 * T - 0.001L * T * T + 1e-6L * T * T * T), 1e-15);
   EXPECT_NEAR(f.DiluteViscosity(500), 1e-12L * (10 + 0.5L * 500 + 1e-3L * 500 * 500 + 1e-7L * 500 * 500 * 500), 1e-20);
   EXPECT_EQ(ErrorNo, 0);
@@ -224,18 +195,18 @@ TEST_F(GenEOSTest, DenseGasLimits) {
   WaterLike<GenEOST1> t1;
   t1.VisCoef[1] = 20, t1.VisCoef[2] = 200, t1.VisCoef[3] = 2000, t1.VisCoef[4] = 10;
   t1.ConCoef[1] = 2, t1.ConCoef[2] = 200, t1.ConCoef[3] = 2000, t1.ConCoef[4] = 0.02L;
-  Call(t1, &PropertyObject::Viscosity, cT, 900, cV, v27);
+  Call2(t1, &PropertyObject::Viscosity, cT, 900, cV, v27);
   EXPECT_EQ(ErrorNo, 140);
   EXPECT_EQ(std::string(ErrorArgs[1].view()), "reduced density < 2.6");
   ClearErrorState();
-  EXPECT_EQ(Call(t1, &PropertyObject::Conductivity, cT, 900, cV, v3), -1);
+  EXPECT_EQ(Call2(t1, &PropertyObject::Conductivity, cT, 900, cV, v3), -1);
   EXPECT_EQ(ErrorNo, 141);
   ClearErrorState();
   CompileEnv().Warnings.clear();
 
   WaterLike<GenEOST4> t4;
   t4.VisCoef[1] = 20, t4.VisCoef[2] = 200, t4.VisCoef[3] = 2000, t4.VisCoef[4] = 10;
-  EXPECT_GT(Call(t4, &PropertyObject::Viscosity, cT, 900, cV, v27), 0);
+  EXPECT_GT(Call2(t4, &PropertyObject::Viscosity, cT, 900, cV, v27), 0);
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(CompileEnv().Warnings.size(), 1u);
 
@@ -253,28 +224,28 @@ TEST_F(GenEOSTest, DenseGasLimits) {
 
 TEST_F(GenEOSTest, TransportFramesAndModelsWithoutData) {
   WaterLike<GenEOST1> t1;
-  Call(t1, &PropertyObject::Viscosity, cT, 400, cX, 0.5L);
+  Call2(t1, &PropertyObject::Viscosity, cT, 400, cX, 0.5L);
   EXPECT_EQ(ErrorNo, 214);
   EXPECT_EQ(ErrorHelpContext, 144);
   ClearErrorState();
-  Call(t1, &PropertyObject::Conductivity, cT, 400, cX, 0.5L);
+  Call2(t1, &PropertyObject::Conductivity, cT, 400, cX, 0.5L);
   EXPECT_EQ(ErrorHelpContext, 130);
   ClearErrorState();
   t1.VisCoef[2] = -1;
-  Call(t1, &PropertyObject::Viscosity, cT, 500, cP, 100);
+  Call2(t1, &PropertyObject::Viscosity, cT, 500, cP, 100);
   EXPECT_EQ(ErrorNo, 215);
   ClearErrorState();
   t1.ConCoef[2] = -1;
-  Call(t1, &PropertyObject::Conductivity, cT, 500, cP, 100);
+  Call2(t1, &PropertyObject::Conductivity, cT, 500, cP, 100);
   EXPECT_EQ(ErrorNo, 142);
   ClearErrorState();
   GenEOST3 none;
-  EXPECT_EQ(Call(none, &PropertyObject::Viscosity, cT, 500, cP, 100), -1);
+  EXPECT_EQ(Call2(none, &PropertyObject::Viscosity, cT, 500, cP, 100), -1);
   EXPECT_EQ(ErrorNo, 215);
   ClearErrorState();
   WaterLike<GenEOST4> t4;
   t4.co[1] = -999;
-  Call(t4, &PropertyObject::Conductivity, cT, 300, cP, 1000);
+  Call2(t4, &PropertyObject::Conductivity, cT, 300, cP, 1000);
   EXPECT_EQ(ErrorNo, 142);
 }
 
@@ -285,7 +256,7 @@ TEST_F(GenEOSTest, ExtendedCorrespondingStatesAtLowDensity) {
   f.C0 = 0.0266L;
   f.Fv[1] = 1, f.Fv[2] = 0.1L, f.Fv[3] = 1, f.Fv[4] = 300;
   // At a very low density only the dilute-gas term remains.
-  const Extended mu = Call(f, &PropertyObject::Viscosity, cT, 800, cP, 0.001L);
+  const Extended mu = Call2(f, &PropertyObject::Viscosity, cT, 800, cP, 0.001L);
   EXPECT_NEAR(mu * 1e6 / f.DiluteViscosity(800), 1, 1e-6);
   EXPECT_EQ(ErrorNo, 0);
 }

@@ -16,6 +16,7 @@
 #include "properties/classic/IdealGasSpecies.h"
 #include "properties/classic/NASADatConverter.h"
 #include "properties/framework/PropertyFactory.h"
+#include "support/PropertyCall.h"
 #include "support/TempFolder.h"
 #include "windows/Warnings.h"
 
@@ -25,18 +26,7 @@ enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
 using Op = Extended (PropertyObject::*)(const PropInfoItems&);
 using Inputs = std::initializer_list<std::pair<Integer, Extended>>;
 
-Extended Call(PropertyObject* o, Op op, Inputs inputs) {
-  o->NIndVar = static_cast<Integer>(inputs.size());
-  PropInfoItems v;
-  int i = 1;
-  for (const auto& [code, value] : inputs) {
-    o->VarType[i] = code;
-    v[i] = value;
-    ++i;
-  }
-  PropertyUnitConversionOn = true;
-  return (o->*op)(v);
-}
+Extended Call(PropertyObject* o, Op op, Inputs inputs) { return CallProperty(o, op, inputs); }
 
 class IdealGasTest : public ::testing::Test {
  protected:
@@ -79,14 +69,7 @@ struct ValueCase {
 };
 
 Extended CallV(PropertyObject* o, Op op, const std::vector<std::pair<Integer, Extended>>& inputs) {
-  o->NIndVar = static_cast<Integer>(inputs.size());
-  PropInfoItems v;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    o->VarType[int(i) + 1] = inputs[i].first;
-    v[int(i) + 1] = inputs[i].second;
-  }
-  PropertyUnitConversionOn = true;
-  return (o->*op)(v);
+  return CallProperty(o, op, inputs);
 }
 
 TEST_F(IdealGasTest, AirOnTheMassBasis) {

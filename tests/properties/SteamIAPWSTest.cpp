@@ -17,68 +17,16 @@
 #include "properties/framework/PropertyFactory.h"
 #include "properties/helmholtz/GenEOS.h"
 #include "properties/helmholtz/stm_IAPWS.h"
+#include "properties/HelmholtzFixture.h"
 
 namespace {
 
-enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
-using Op = Extended (PropertyObject::*)(const PropInfoItems&);
-using Inputs = std::vector<std::pair<Integer, Extended>>;
 
 // The state equation of the framework uses 8.3144/18.015268 for R/M, the
 // published check values 0.46151805.
 const Extended RRatio = (8.3144L / 18.015268L) / 0.46151805L;
 
-class SteamIAPWSTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    BuildPropertyTables();
-    CreateStringPool();
-    ClearErrorState();
-    kept_ = ActiveUnitInfo;
-    SI();
-    ForgetEOSLastState();
-    CompileEnv().Warnings.clear();
-  }
-  void TearDown() override {
-    for (PropertyObject* o : objects_) o->Done();
-    ActiveUnitInfo = kept_;
-    PropertyUnitConversionOn = true;
-    ClearErrorState();
-    ForgetEOSLastState();
-    CompileEnv().Warnings.clear();
-  }
-  // SI with K, kPa and kJ.
-  static void SI(SpecificType basis = SpecificType::Mass) {
-    ActiveUnitInfo = UnitInfoRec{};
-    ActiveUnitInfo.TUnits = TUnitType::KR;
-    ActiveUnitInfo.Specific = basis;
-  }
-  static void English(SpecificType basis = SpecificType::Mass) {
-    ActiveUnitInfo = UnitInfoRec{};
-    ActiveUnitInfo.Units = UnitType::Eng;
-    ActiveUnitInfo.TUnits = TUnitType::CF;
-    ActiveUnitInfo.Specific = basis;
-  }
-  PropertyObject* Water() {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(56, o);
-    EXPECT_NE(o, nullptr);
-    objects_.push_back(o);
-    return o;
-  }
-  static Extended Call(PropertyObject* o, Op op, const Inputs& inputs) {
-    o->NIndVar = static_cast<Integer>(inputs.size());
-    PropInfoItems v;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      o->VarType[int(i) + 1] = inputs[i].first;
-      v[int(i) + 1] = inputs[i].second;
-    }
-    PropertyUnitConversionOn = true;
-    return (o->*op)(v);
-  }
-  UnitInfoRec kept_;
-  std::vector<PropertyObject*> objects_;
-};
+class SteamIAPWSTest : public HelmholtzFixture {};
 
 struct CheckState {
   Extended T, rho, pMPa, cv, w, s, cp, h, u;
