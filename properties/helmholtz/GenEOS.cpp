@@ -547,48 +547,31 @@ Extended GenEOS::NormalBoilingPt() {
 
 // ---- state operations ---------------------------------------------------------------------------
 
+Extended GenEOS::StateOperation(const PropInfoItems& Value, Integer code) {
+  doingPropertyPlot = false;
+  CalcFrom(Value, code);
+  return EOSLastState[code];
+}
+
 Extended GenEOS::Temperature(const PropInfoItems& Value) {
-  doingPropertyPlot = false;
-  CalcFrom(Value, 1);
+  const Extended T = StateOperation(Value, 1);
   if (ErrorNo == 143 || ErrorNo == 144) SetError(205);
-  return EOSLastState[1];
+  return T;
 }
 
-Extended GenEOS::Pressure(const PropInfoItems& Value) {
-  doingPropertyPlot = false;
-  CalcFrom(Value, 2);
-  return EOSLastState[2];
-}
-
-Extended GenEOS::Enthalpy(const PropInfoItems& Value) {
-  doingPropertyPlot = false;
-  CalcFrom(Value, 3);
-  return EOSLastState[3];
-}
-
-Extended GenEOS::IntEnergy(const PropInfoItems& Value) {
-  doingPropertyPlot = false;
-  CalcFrom(Value, 4);
-  return EOSLastState[4];
-}
-
-Extended GenEOS::Entropy(const PropInfoItems& Value) {
-  doingPropertyPlot = false;
-  CalcFrom(Value, 5);
-  return EOSLastState[5];
-}
+Extended GenEOS::Pressure(const PropInfoItems& Value) { return StateOperation(Value, 2); }
+Extended GenEOS::Enthalpy(const PropInfoItems& Value) { return StateOperation(Value, 3); }
+Extended GenEOS::IntEnergy(const PropInfoItems& Value) { return StateOperation(Value, 4); }
+Extended GenEOS::Entropy(const PropInfoItems& Value) { return StateOperation(Value, 5); }
 
 Extended GenEOS::Volume(const PropInfoItems& Value) {
-  doingPropertyPlot = false;
-  CalcFrom(Value, 6);
-  return EOSLastState[6] == 0 ? -999 : EOSLastState[6];
+  const Extended v = StateOperation(Value, 6);
+  return v == 0 ? -999 : v;
 }
 
 Extended GenEOS::Quality(const PropInfoItems& Value) {
-  doingPropertyPlot = false;
   EOSLastState[10] = 0;
-  CalcFrom(Value, 7);
-  return EOSLastState[7];
+  return StateOperation(Value, 7);
 }
 
 namespace {

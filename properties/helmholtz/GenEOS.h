@@ -116,6 +116,8 @@ class GenEOS : public PropertyObject {
   Integer EnergyDepVar() const;
   // doCalc with the object's inputs.
   void CalcFrom(const PropInfoItems& Value, Integer DepVar);
+  // The state operations: doCalc for output code, then that entry of EOSLastState.
+  Extended StateOperation(const PropInfoItems& Value, Integer code);
   // SI temperature (K) and density (kg/m3) of the stored state.
   void StoredTRho(Extended& T, Extended& rho) const;
   // Error 214 for a stored two-phase state (0.001 < x < 0.999); true when set.

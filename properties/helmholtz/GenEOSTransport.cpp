@@ -63,13 +63,27 @@ void GenEOST1::RangeWarning(Extended lo, Extended hi, Extended T) {
                              FormatNumber(form, T) + " K", ""}));
 }
 
-Extended GenEOST1::DiluteViscosity(Extended T) {
-  const Extended* c = VisCoef;
+bool GenEOST1::DiluteFitUsable(const Extended* c, Extended T, Integer missingError, const char* what) {
   if (c[2] < 0) {
-    SetError(215, {"Viscosity"});
-    return 1;
+    SetError(missingError, {what});
+    return false;
   }
   if (T < c[2] || T > c[3]) RangeWarning(c[2], c[3], T);
+  return true;
+}
+
+bool GenEOST1::LiquidFitInRange(const Extended* c, Extended T, const char* what) {
+  if (T >= c[8] && T <= c[9]) return true;
+  if (c[8] >= 0)
+    RangeWarning(c[8], c[9], T);
+  else
+    SetError(215, {what});
+  return false;
+}
+
+Extended GenEOST1::DiluteViscosity(Extended T) {
+  const Extended* c = VisCoef;
+  if (!DiluteFitUsable(c, T, 215, "Viscosity")) return 1;
   switch (ViscosityGasModel(c[1])) {
     case 1: return 1e-12L * std::sqrt(T) / (c[5] / T + c[4] + c[6] / (T * T));
     case 2: return 1e-12L * (c[4] + c[5] * T + c[6] * T * T + c[7] * T * T * T);
@@ -80,13 +94,7 @@ Extended GenEOST1::DiluteViscosity(Extended T) {
 
 Extended GenEOST1::LiquidViscosity(Extended T) {
   const Extended* c = VisCoef;
-  if (T < c[8] || T > c[9]) {
-    if (c[8] >= 0)
-      RangeWarning(c[8], c[9], T);
-    else
-      SetError(215, {"Viscosity"});
-    return 1;
-  }
+  if (!LiquidFitInRange(c, T, "Viscosity")) return 1;
   switch (ViscosityLiquidModel(c[1])) {
     case 2: return 1e-6L * (c[10] + c[11] / T + c[12] / (T * T) + c[13] / (T * T * T));
     case 3: return 0.001L * std::exp(c[10] + c[11] / T + c[12] * T + c[13] * T * T);
@@ -128,11 +136,7 @@ Extended GenEOST1::DenseViscosityTerm(Extended rhor, bool polarForm, bool warnOn
 
 Extended GenEOST1::DiluteConductivity(Extended T, Integer missingError) {
   const Extended* c = ConCoef;
-  if (c[2] < 0) {
-    SetError(missingError, {"Conductivity"});
-    return 1;
-  }
-  if (T < c[2] || T > c[3]) RangeWarning(c[2], c[3], T);
+  if (!DiluteFitUsable(c, T, missingError, "Conductivity")) return 1;
   switch (ConductivityGasModel(c[1])) {
     case 1: return std::sqrt(T) / (c[5] / T + c[4] + c[6] / (T * T));
     case 2: return c[4] + c[5] * T + c[6] * T * T + c[7] * T * T * T;
@@ -142,13 +146,7 @@ Extended GenEOST1::DiluteConductivity(Extended T, Integer missingError) {
 
 Extended GenEOST1::LiquidConductivity(Extended T) {
   const Extended* c = ConCoef;
-  if (T < c[8] || T > c[9]) {
-    if (c[8] >= 0)
-      RangeWarning(c[8], c[9], T);
-    else
-      SetError(215, {"Conductivity"});
-    return 1;
-  }
+  if (!LiquidFitInRange(c, T, "Conductivity")) return 1;
   if (ID == HeliumID) {
     const Integer i = static_cast<Integer>(std::trunc((T - 2.2L) / 2.9L * 29)) + 1;
     if (i >= 30) return HeliumLiquidK[29];

@@ -32,6 +32,12 @@ class GenEOST1 : public GenEOS {
  protected:
   explicit GenEOST1(bool withDefaults) : GenEOS(withDefaults) {}
   void RangeWarning(Extended lo, Extended hi, Extended T);
+  // A dilute-gas fit of coefficients c: false (error missingError) without
+  // data; a range warning outside its temperatures.
+  bool DiluteFitUsable(const Extended* c, Extended T, Integer missingError, const char* what);
+  // A liquid fit: false outside its temperatures, with a warning or, without
+  // a range, error 215.
+  bool LiquidFitInRange(const Extended* c, Extended T, const char* what);
 };
 
 class GenEOST4 : public GenEOST1 {

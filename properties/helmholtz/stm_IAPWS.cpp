@@ -272,18 +272,14 @@ void stm_IAPWS::Transport(const PropInfoItems& Value, Extended& Vis, Extended& T
   WaterTransportCore(3, kappa, dPdT, rho, T, Vis, THCond);
 }
 
-Extended stm_IAPWS::Viscosity(const PropInfoItems& Value) {
+Extended stm_IAPWS::TransportResult(const PropInfoItems& Value, bool viscosity) {
   Extended vis, k;
-  Transport(Value, vis, k, "Viscosity");
-  if (ErrorNo > 0 || vis == -999) return -999;
-  ToUserUnits(pkViscosity, vis);
-  return vis;
+  Transport(Value, vis, k, viscosity ? "Viscosity" : "Conductivity");
+  Extended result = viscosity ? vis : k;
+  if (ErrorNo > 0 || result == -999) return -999;
+  ToUserUnits(viscosity ? pkViscosity : pkConductivity, result);
+  return result;
 }
 
-Extended stm_IAPWS::Conductivity(const PropInfoItems& Value) {
-  Extended vis, k;
-  Transport(Value, vis, k, "Conductivity");
-  if (ErrorNo > 0 || k == -999) return -999;
-  ToUserUnits(pkConductivity, k);
-  return k;
-}
+Extended stm_IAPWS::Viscosity(const PropInfoItems& Value) { return TransportResult(Value, true); }
+Extended stm_IAPWS::Conductivity(const PropInfoItems& Value) { return TransportResult(Value, false); }

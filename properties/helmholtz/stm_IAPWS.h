@@ -39,6 +39,8 @@ class stm_IAPWS : public GenEOST1 {
   void Transport(const PropInfoItems& Value, Extended& Vis, Extended& THCond, const char* asked);
 
  private:
+  // Viscosity or conductivity in the user's units, -999 when not computed.
+  Extended TransportResult(const PropInfoItems& Value, bool viscosity);
   Extended CV = 0;
   HelmholtzEvaluator eval_;
 };
