@@ -705,31 +705,23 @@ Extended GenEOS::Fugacity(const PropInfoItems& Value) {
   return EOSLastState[2] * std::exp(phi_res(tau, delta) + dpd - std::log(1 + dpd));
 }
 
-Extended GenEOS::T_sat(const PropInfoItems& Value) {
+// T_sat (input P, output 1) and P_sat (input T, output 2): the state at x 0.5.
+Extended GenEOS::SaturationOperation(const PropInfoItems& Value, Integer inputCode, Integer output, const char* name,
+                                     const char* inputWord) {
   doingPropertyPlot = false;
-  if (NIndVar != 1 || VarType[1] != 2) {
-    SetError(213, {"T_sat", "pressure"});
+  if (NIndVar != 1 || VarType[1] != inputCode) {
+    SetError(213, {name, inputWord});
     return -999;
   }
   NIndVar = 2;
   VarType[2] = 7;
-  doCalc(2, 1, VarType[1], 7, Value[1], 0.5L);
+  doCalc(2, output, VarType[1], 7, Value[1], 0.5L);
   NIndVar = 1;
-  return EOSLastState[1];
+  return EOSLastState[output];
 }
 
-Extended GenEOS::P_sat(const PropInfoItems& Value) {
-  doingPropertyPlot = false;
-  if (NIndVar != 1 || VarType[1] != 1) {
-    SetError(213, {"P_sat", "temperature"});
-    return -999;
-  }
-  NIndVar = 2;
-  VarType[2] = 7;
-  doCalc(2, 2, VarType[1], 7, Value[1], 0.5L);
-  NIndVar = 1;
-  return EOSLastState[2];
-}
+Extended GenEOS::T_sat(const PropInfoItems& Value) { return SaturationOperation(Value, 2, 1, "T_sat", "pressure"); }
+Extended GenEOS::P_sat(const PropInfoItems& Value) { return SaturationOperation(Value, 1, 2, "P_sat", "temperature"); }
 
 Extended GenEOS::Enthalpy_vaporization(const PropInfoItems& Value) {
   if (NIndVar != 1 || (VarType[1] != 1 && VarType[1] != 2)) {

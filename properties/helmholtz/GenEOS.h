@@ -118,6 +118,8 @@ class GenEOS : public PropertyObject {
   void CalcFrom(const PropInfoItems& Value, Integer DepVar);
   // The state operations: doCalc for output code, then that entry of EOSLastState.
   Extended StateOperation(const PropInfoItems& Value, Integer code);
+  Extended SaturationOperation(const PropInfoItems& Value, Integer inputCode, Integer output, const char* name,
+                               const char* inputWord);
   // SI temperature (K) and density (kg/m3) of the stored state.
   void StoredTRho(Extended& T, Extended& rho) const;
   // Error 214 for a stored two-phase state (0.001 < x < 0.999); true when set.

@@ -136,29 +136,28 @@ stm_IAPWS::stm_IAPWS() : GenEOST1(false), eval_(&IAPWS95Residual(), &IAPWS95Idea
 
 // ---- reduced Helmholtz energy -----------------------------------------------------------------
 
+namespace {
+
+// The outputs a caller asked for; every other output 0.
+void Pick(const HelmholtzDerivs& d, const bool (&asked)[6], Extended* const (&out)[6]) {
+  const Extended values[6] = {d.phi, d.d, d.dd, d.t, d.tt, d.dt};
+  for (int i = 0; i < 6; ++i) *out[i] = asked[i] ? values[i] : 0;
+}
+
+}  // namespace
+
 void stm_IAPWS::AIDEAL(bool LPHI, bool LPHID, bool LPHIDD, bool LPHIT, bool LPHITT, bool, Extended& PHI,
                        Extended& PHID, Extended& PHIDD, Extended& PHIT, Extended& PHITT, Extended& PHIDT, Extended TAU,
                        Extended DEL) {
-  PHI = PHID = PHIDD = PHIT = PHITT = PHIDT = 0;
-  const HelmholtzDerivs& d = eval_.Ideal(TAU, DEL);
-  if (LPHI) PHI = d.phi;
-  if (LPHID) PHID = d.d;
-  if (LPHIDD) PHIDD = d.dd;
-  if (LPHIT) PHIT = d.t;
-  if (LPHITT) PHITT = d.tt;
+  // The ideal part has no mixed derivative.
+  Pick(eval_.Ideal(TAU, DEL), {LPHI, LPHID, LPHIDD, LPHIT, LPHITT, false}, {&PHI, &PHID, &PHIDD, &PHIT, &PHITT, &PHIDT});
 }
 
 void stm_IAPWS::ARESID(bool LPHI, bool LPHID, bool LPHIDD, bool LPHIT, bool LPHITT, bool LPHIDT, Extended& PHI,
                        Extended& PHID, Extended& PHIDD, Extended& PHIT, Extended& PHITT, Extended& PHIDT, Extended TAU,
                        Extended DEL) {
-  PHI = PHID = PHIDD = PHIT = PHITT = PHIDT = 0;
-  const HelmholtzDerivs& d = eval_.Residual(TAU, DEL);
-  if (LPHI) PHI = d.phi;
-  if (LPHID) PHID = d.d;
-  if (LPHIDD) PHIDD = d.dd;
-  if (LPHIT) PHIT = d.t;
-  if (LPHITT) PHITT = d.tt;
-  if (LPHIDT) PHIDT = d.dt;
+  Pick(eval_.Residual(TAU, DEL), {LPHI, LPHID, LPHIDD, LPHIT, LPHITT, LPHIDT},
+       {&PHI, &PHID, &PHIDD, &PHIT, &PHITT, &PHIDT});
 }
 
 Extended stm_IAPWS::Phi_id(Extended tau, Extended delta) { return eval_.Ideal(tau, delta).phi; }
