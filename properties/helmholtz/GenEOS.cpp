@@ -23,6 +23,9 @@ Extended EOSLastState[13] = {};
 
 namespace {
 
+// The unit system the stored state is in: a state of other units never matches.
+UnitInfoRec EOSLastUnits;
+
 constexpr Extended InfinityMarker = 1E+3999L;
 
 void ResetOnClear(Integer) { ForgetEOSLastState(); }
@@ -294,7 +297,7 @@ void GenEOS::doCalc(Integer NIndVars, Integer DepVar, Integer In1, Integer In2, 
   const bool fresh = e != nullptr && e->DoWarning && e->CountUseWarning > 0 && e->CountUseWarning != e->CountUse;
   auto same = [fresh](Extended a, Extended b) { return !fresh && std::fabs(a - b) < 1e-9L; };
   if (EOSLastState[10] == ID && same(Value1, EOSLastState[In1]) && same(Value2, EOSLastState[In2]) &&
-      EOSLastState[11] == refState && !(In1 <= 2 && In2 <= 2)) {
+      EOSLastState[11] == refState && !(In1 <= 2 && In2 <= 2) && EOSLastUnits == ActiveUnitInfo) {
     ErrorNo = entryError;
     return;
   }
@@ -345,6 +348,7 @@ void GenEOS::doCalc(Integer NIndVars, Integer DepVar, Integer In1, Integer In2, 
   EOSLastState[7] = rec.x;
   EOSLastState[10] = ID;
   EOSLastState[11] = refState;
+  EOSLastUnits = ActiveUnitInfo;
 }
 
 void GenEOS::ShiftReference() {

@@ -332,6 +332,13 @@ TEST_F(SteamIAPWSTest, TheLastStateIsReusedOnlyForTheSameRequest) {
   EOSLastState[4] = 12345;
   EXPECT_NEAR(Call(&other, &PropertyObject::IntEnergy, th), u, 1e-9);
 
+  // The same numbers in other units are another state.
+  Call(w, &PropertyObject::IntEnergy, th);
+  EOSLastState[4] = 12345;
+  SI(SpecificType::Molar);
+  EXPECT_NE(Call(w, &PropertyObject::IntEnergy, th), 12345);
+  SI();
+
   // A new unit system and a discarded model forget the state.
   Call(w, &PropertyObject::IntEnergy, th);
   EXPECT_EQ(EOSLastState[10], 56);
