@@ -401,3 +401,39 @@ TEST_F(SteamIAPWSTest, TransportOfWater) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SteamIAPWSTest, FurtherPropertiesOfWater) {
+  PropertyObject* w = Water();
+  auto phase = [&](const Inputs& in) { return PooledString(static_cast<Integer>(Call(w, &PropertyObject::Phase, in))); };
+  EXPECT_EQ(phase({{cT, 300}, {cP, 100}}), "liquid");
+  EXPECT_EQ(phase({{cT, 500}, {cP, 100}}), "superheated");
+  EXPECT_EQ(phase({{cT, 700}, {cP, 30000}}), "supercritical");
+  EXPECT_EQ(phase({{cT, 400}, {cX, 0.5L}}), "saturated");
+  EXPECT_EQ(phase({{cT, 400}, {cX, 2}}), "Undefined");
+  ClearErrorState();
+  EXPECT_NEAR(Call(w, &PropertyObject::T_sat, {{cP, 101.325L}}), 373.124L, 0.01);
+  EXPECT_NEAR(Call(w, &PropertyObject::P_sat, {{cT, 373.15L}}), 101.418L, 0.001);
+  EXPECT_NEAR(Call(w, &PropertyObject::Enthalpy_vaporization, {{cT, 373.15L}}), 2256.5L, 1);
+  EXPECT_NEAR(Call(w, &PropertyObject::VolExpCoef, {{cT, 300}, {cP, 100}}), 2.76e-4L, 0.05e-4L);
+  EXPECT_NEAR(Call(w, &PropertyObject::Compressibility, {{cT, 500}, {cP, 100}}), 0.9959L, 0.0005);
+  EXPECT_NEAR(Call(w, &PropertyObject::IsentropicExponent, {{cT, 500}, {cP, 100}}), 1.32L, 0.02);
+  EXPECT_NEAR(Call(w, &PropertyObject::Fugacity, {{cT, 500}, {cP, 100}}) / 100, 0.993L, 0.003);
+  EXPECT_NEAR(Call(w, &PropertyObject::Prandtl, {{cT, 300}, {cP, 100}}), 5.86L, 0.1);
+  EXPECT_NEAR(w->aCentricFactor(), 0.344L, 0.005);
+  EXPECT_EQ(ErrorNo, 0);
+  // The framework's heat capacities from the analytic second derivatives
+  // agree with the formulation's own (which use the published gas constant).
+  stm_IAPWS water;
+  const Inputs in{{cT, 500}, {cV, 1 / 838.025L}};
+  const Extended cp = Call(&water, &PropertyObject::SpecHeat, in);
+  const PropInfoItems values{{500, 1 / 838.025L, 0}};
+  EXPECT_NEAR(water.GenEOS::SpecHeat(values), cp * RRatio, 1e-9);
+  EXPECT_NEAR(water.GenEOS::CVF(values), 3.22106219L * RRatio, 1e-7);
+  // Two inputs for a function of one.
+  Call(w, &PropertyObject::Enthalpy_vaporization, {{cT, 373.15L}, {cP, 100}});
+  EXPECT_EQ(ErrorNo, 836);
+}
+
+}  // namespace
