@@ -15,6 +15,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/HelmholtzSolver.h"
 #include "solver/EvalFunctions.h"
 #include "solver/Evaluator.h"
@@ -74,11 +75,6 @@ void InstallHelmholtzLibrary() {
   RegisterClearCompiledModelHook(ResetOnClear);
   RemoveSteamCacheResetter(ForgetEOSLastState);
   AddSteamCacheResetter(ForgetEOSLastState);
-}
-
-std::mt19937& HelmholtzRandom() {
-  static std::mt19937 generator(20260101u);
-  return generator;
 }
 
 // ---- construction -----------------------------------------------------------------------------
@@ -214,12 +210,11 @@ Extended GenEOS::Improve_rho(Extended T, Extended rho, Extended Q) {
   Extended r0 = rho, f0 = f(r0);
   Extended r1 = Q >= 1 ? 0.999L * rho : 1.001L * rho;
   Extended r2 = rho;
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (Integer i = 1;; ++i) {
     const Extended f1 = f(r1);
     if (f1 == f0) return rho;
     r2 = r1 - f1 * (r1 - r0) / (f1 - f0);
-    if (r2 < 0) r2 = unit(HelmholtzRandom()) * 1e-6L;
+    if (r2 < 0) r2 = PropertyRandomUnit() * 1e-6L;
     if (Q >= 1) r2 = std::min(r2, rhoc);
     if (Q <= 0) r2 = std::max(r2, rhoc);
     r0 = r1;

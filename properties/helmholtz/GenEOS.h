@@ -5,7 +5,6 @@
 // reference-state shift and every thermodynamic property operation.
 #pragma once
 
-#include <random>
 #include <string>
 
 #include "core/PropertyObject.h"
@@ -20,8 +19,6 @@ void ForgetEOSLastState();
 // Registers the resets of EOSLastState with the compiled-model lifecycle and
 // the unit-system change; idempotent.
 void InstallHelmholtzLibrary();
-// The generator behind the random restarts of the searches; tests may reseed.
-std::mt19937& HelmholtzRandom();
 
 class GenEOS;
 

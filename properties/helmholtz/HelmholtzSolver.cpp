@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string>
 
 #include "compiler/CompileEnvironment.h"
@@ -12,6 +11,7 @@
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
+#include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/GenEOS.h"
 
 namespace {
@@ -462,7 +462,6 @@ struct EOSSolver {
     InversionOptions o;
     Integer localCounter = 0;
     Integer& counter = code == 4 ? r.Iter : localCounter;
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     auto eval = [&](Extended T) {
       r.Value1 = T;
       r.Value2 = Pin;
@@ -470,7 +469,7 @@ struct EOSSolver {
       return Y - Field(code);
     };
     auto guard = [&](Extended&, Extended& X1, Integer) {
-      if (code == 3 && X1 < 0) X1 = Tstart + 100 * unit(HelmholtzRandom());
+      if (code == 3 && X1 < 0) X1 = Tstart + 100 * PropertyRandomUnit();
     };
     if (code == 3) {
       o.StopOnSmallStep = true;
