@@ -307,7 +307,13 @@ void GenEOS::doCalc(Integer NIndVars, Integer DepVar, Integer In1, Integer In2, 
   rec.Self = this;
   rec.Value1 = toSI(In1, Value1);
   rec.Value2 = toSI(In2, Value2);
-  SolveEOSPair(*this, rec, In1, In2);
+  // No search can start from a value that is not a number.
+  if (!std::isfinite(rec.Value1) || !std::isfinite(rec.Value2)) {
+    static const char* const letters[] = {"", "T", "P", "h", "u", "s", "v", "x"};
+    SetError(217, {letters[In1], PropertyArg(In1, rec.Value1), letters[In2], PropertyArg(In2, rec.Value2)});
+  } else {
+    SolveEOSPair(*this, rec, In1, In2);
+  }
 
   if (ErrorNo > 0) {
     for (int i = 1; i <= 11; ++i) EOSLastState[i] = 999;

@@ -684,13 +684,16 @@ struct EOSSolver {
     // A trial volume without an energy solution (far denser than any state of
     // that energy) counts as inadmissible: the step is halved back, so that a
     // start between the saturated ends can still reach a compressed liquid.
+    // A few such trials only: each costs a whole failed energy search.
+    constexpr int MaxFailedTrials = 8;
     bool failed = false;
+    int failures = 0;
     auto eval = [&](Extended v) {
       r.Value1 = given;
       r.Value2 = v;
       SolveHvUv(energyU, false);
       failed = ErrorNo > 0 && ErrorNo != UserAbort;
-      if (failed) {
+      if (failed && ++failures <= MaxFailedTrials) {
         ErrorNo = 0;
         return 1e30L;
       }

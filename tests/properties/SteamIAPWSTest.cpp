@@ -210,6 +210,7 @@ TEST_F(SteamIAPWSTest, ErrorsAndTheirArguments) {
       {"viscosity of a mixture", &PropertyObject::Viscosity, {{cT, 400}, {cX, 0.5L}}, 214, {"Viscosity"}},
       {"conductivity of a mixture", &PropertyObject::Conductivity, {{cT, 400}, {cX, 0.5L}}, 214, {"Conductivity"}},
       {"a letter no pair takes", &PropertyObject::Enthalpy, {{cT, 400}, {13, 0.5L}}, 28, {}},
+      {"an input that is not a number", &PropertyObject::Enthalpy, {{cT, std::nanl("")}, {cP, 100}}, 217, {"T", "NaN K", "P", "100 kPa"}},
       // A trial below absolute zero (143 from the T-P solve) reads as 205.
       {"u far below any state", &PropertyObject::Temperature, {{cP, 1000}, {cU, -5000}}, 205, {}},
   };
