@@ -653,14 +653,20 @@ Extended GenEOS::SoundSpeed(const PropInfoItems& Value) {
   return w;
 }
 
-Extended GenEOS::VolExpCoef(const PropInfoItems& Value) {
-  KeepInputs keep(*this);
+bool GenEOS::SinglePhaseState(const PropInfoItems& Value, const char* what, Integer help, Extended& T,
+                              Extended& rho) {
+  const Boolean checking = Checking;
   Checking = false;
   CalcFrom(Value, EnergyDepVar());
-  if (ErrorNo > 0) return -1;
-  if (TwoPhaseGuard("VolExpCoef", 347)) return -1;
-  Extended T, rho;
+  Checking = checking;
+  if (ErrorNo > 0 || TwoPhaseGuard(what, help)) return false;
   StoredTRho(T, rho);
+  return true;
+}
+
+Extended GenEOS::VolExpCoef(const PropInfoItems& Value) {
+  Extended T, rho;
+  if (!SinglePhaseState(Value, "VolExpCoef", 347, T, rho)) return -1;
   const CaloricTerms c = TermsAt(*this, TCC / T, rho * VCC);
   Extended beta = c.A / (T * c.B);
   ToUserUnits(pkExpansion, beta);
@@ -668,13 +674,8 @@ Extended GenEOS::VolExpCoef(const PropInfoItems& Value) {
 }
 
 Extended GenEOS::Compressibility(const PropInfoItems& Value) {
-  KeepInputs keep(*this);
-  Checking = false;
-  CalcFrom(Value, EnergyDepVar());
-  if (ErrorNo > 0) return -1;
-  if (TwoPhaseGuard("CompressibilityFactor", 619)) return -1;
   Extended T, rho;
-  StoredTRho(T, rho);
+  if (!SinglePhaseState(Value, "CompressibilityFactor", 619, T, rho)) return -1;
   Extended P = EOSLastState[2];
   FromUserUnits(2, P);
   return P * MW / (R * rho * T);

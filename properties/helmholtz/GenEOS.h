@@ -119,6 +119,10 @@ class GenEOS : public PropertyObject {
                                const char* inputWord);
   // SI temperature (K) and density (kg/m3) of the stored state.
   void StoredTRho(Extended& T, Extended& rho) const;
+  // The state of the inputs (resolved even while checking) when it is a
+  // single phase, with its T (K) and density (kg/m3); false after an error or
+  // for a mixture (error 214 naming what).
+  bool SinglePhaseState(const PropInfoItems& Value, const char* what, Integer help, Extended& T, Extended& rho);
   // Error 214 for a stored two-phase state (0.001 < x < 0.999); true when set.
   bool TwoPhaseGuard(const char* what, Integer help);
   void Warn(const std::string& text);

@@ -167,11 +167,26 @@ Extended GenEOST1::DenseConductivityTerm(Extended rhor) {
   return 0;
 }
 
-Extended GenEOST1::Viscosity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, true, T, v, x)) return -999;
-  const Extended rhor = VCC / v;
+bool GenEOST1::FittedFrame(const PropInfoItems& Value, bool viscosity, Extended& T, Extended& v, Extended& x,
+                           Extended& rhor) {
+  if (!TransportFrame(Value, viscosity, T, v, x)) return false;
+  rhor = VCC / v;
+  // The saturation pressure is evaluated below the critical point, as the
+  // fits were made with it; its value is not used.
   if (T <= TCC) PSat(T, 0);
+  return true;
+}
+
+bool GenEOST1::VapourConductivity(Extended T, Extended rhor, Integer missingError, Extended& k) {
+  k = DiluteConductivity(T, missingError);
+  const Integer before = ErrorNo;
+  k += DenseConductivityTerm(rhor);
+  return !(ErrorNo == 141 && before != 141);
+}
+
+Extended GenEOST1::Viscosity(const PropInfoItems& Value) {
+  Extended T, v, x, rhor;
+  if (!FittedFrame(Value, true, T, v, x, rhor)) return -999;
   Extended value;
   if (x <= 0.99L && T <= TCC)
     value = LiquidViscosity(T) * 1e7L;
@@ -183,18 +198,13 @@ Extended GenEOST1::Viscosity(const PropInfoItems& Value) {
 }
 
 Extended GenEOST1::Conductivity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, false, T, v, x)) return -999;
-  const Extended rhor = VCC / v;
-  if (T <= TCC) PSat(T, 0);
+  Extended T, v, x, rhor;
+  if (!FittedFrame(Value, false, T, v, x, rhor)) return -999;
   Extended k;
   if (x < 0.99L) {
     k = LiquidConductivity(T);
   } else {
-    k = DiluteConductivity(T, 142);
-    const Integer before = ErrorNo;
-    k += DenseConductivityTerm(rhor);
-    if (ErrorNo == 141 && before != 141) return -1;
+    if (!VapourConductivity(T, rhor, 142, k)) return -1;
   }
   ToUserUnits(pkConductivity, k);
   return k;
@@ -203,10 +213,8 @@ Extended GenEOST1::Conductivity(const PropInfoItems& Value) {
 // ---- GenEOST4 -----------------------------------------------------------------------------------
 
 Extended GenEOST4::Viscosity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, true, T, v, x)) return -999;
-  const Extended rhor = VCC / v;
-  if (T <= TCC) PSat(T, 0);
+  Extended T, v, x, rhor;
+  if (!FittedFrame(Value, true, T, v, x, rhor)) return -999;
   Extended value;
   if (x <= 0.99L) {
     const Extended V = v * MW / 1000, Tr = T / TCC;
@@ -225,20 +233,15 @@ Extended GenEOST4::Viscosity(const PropInfoItems& Value) {
 }
 
 Extended GenEOST4::Conductivity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, false, T, v, x)) return -999;
+  Extended T, v, x, rhor;
+  if (!FittedFrame(Value, false, T, v, x, rhor)) return -999;
   if (x >= 0.999L) {
     EOSLastState[7] = 1.01L;
     x = 1.01L;
   }
-  const Extended rhor = VCC / v;
-  if (T <= TCC) PSat(T, 0);
   Extended k;
   if (x > 1) {
-    k = DiluteConductivity(T, 215);
-    const Integer before = ErrorNo;
-    k += DenseConductivityTerm(rhor);
-    if (ErrorNo == 141 && before != 141) return -1;
+    if (!VapourConductivity(T, rhor, 215, k)) return -1;
   } else if (co[1] == -999) {
     SetError(142, {"Conductivity"});
     k = 1;

@@ -32,6 +32,11 @@ class GenEOST1 : public GenEOS {
  protected:
   explicit GenEOST1(bool withDefaults) : GenEOS(withDefaults) {}
   void RangeWarning(Extended lo, Extended hi, Extended T);
+  // The common frame with the reduced density; false when the operation
+  // returns its preset.
+  bool FittedFrame(const PropInfoItems& Value, bool viscosity, Extended& T, Extended& v, Extended& x, Extended& rhor);
+  // Dilute gas plus dense-gas term, W/m-K; false (error 141) above rho_r 2.8.
+  bool VapourConductivity(Extended T, Extended rhor, Integer missingError, Extended& k);
   // A dilute-gas fit of coefficients c: false (error missingError) without
   // data; a range warning outside its temperatures.
   bool DiluteFitUsable(const Extended* c, Extended T, Integer missingError, const char* what);
