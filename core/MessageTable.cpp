@@ -166,6 +166,7 @@ const MessageEntry kMessages[] = {
     {202, "The independent variables are identical in this thermodynamic function reference."},
     {203, "One of the independent variables is the same as the dependent variable."},
     {204, "P (%%1) is the saturation pressure corresponding to the given temperature (%%2).  Properties cannot be determined from this information."},
+    {205, "The temperature or pressure supplied to this property function is not positive.  Supply an absolute temperature and pressure above zero."},
     {207, "The specified state is two-phase.  Transport properties are only available for single phase states."},
     {208, "The absolute pressure is zero or negative.  Try setting limits on variables to avoid this problem."},
     {209, "The temperature or pressure is above the critical point.  A two-phase condition can not exist. "},

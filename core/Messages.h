@@ -13,9 +13,9 @@
 // Ids 100 and 900 take ErrorText as their text while it is not empty. An id
 // without text gives the empty text. The error state is not cleared.
 std::string GetMessageText(Integer id);
-// The text of message id with the given arguments in slots 1.., for a
-// warning: the error arguments are left as they were.
-std::string MessageTextWithArgs(Integer id, std::initializer_list<std::string_view> args);
+// The text of message id with the given arguments in slots 1, 2, ...; the
+// error arguments are left as they were found (for a warning that sets no error).
+std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args);
 
 // Shows one alert of the given kind (0..9; a negative kind does not let
 // pending messages run first) and returns the modal result. In quiet mode no

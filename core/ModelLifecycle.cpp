@@ -142,6 +142,8 @@ void ClearCompiledModel(Integer mode) {
   }
   // The equation being compiled may have gone with its chain.
   CurrentEqnHndl = nullptr;
+  // No Jacobian of the discarded model is being evaluated any more.
+  JacobianEvalDepth = 0;
   // A copy: a hook may register or unregister others.
   std::vector<ClearCompiledModelHook> hooks = ClearHooks();
   for (ClearCompiledModelHook hook : hooks) hook(mode);

@@ -2,6 +2,7 @@
 // files and the name look-up in NASA.DAT.
 #include "core/PropertyTables.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -241,7 +242,27 @@ std::vector<SubstanceRec> SubstanceTable;
 Integer NSubstances = 0;
 std::vector<std::string> SubstanceDescriptions;
 SubstanceCacheClearer ClearSubstanceCaches = nullptr;
-SteamCacheResetter ResetSteamCache = nullptr;
+
+namespace {
+std::vector<SteamCacheResetter>& SteamCacheResetters() {
+  static std::vector<SteamCacheResetter> list;
+  return list;
+}
+}  // namespace
+
+void AddSteamCacheResetter(SteamCacheResetter reset) {
+  auto& list = SteamCacheResetters();
+  if (reset != nullptr && std::find(list.begin(), list.end(), reset) == list.end()) list.push_back(reset);
+}
+
+void RemoveSteamCacheResetter(SteamCacheResetter reset) {
+  auto& list = SteamCacheResetters();
+  list.erase(std::remove(list.begin(), list.end(), reset), list.end());
+}
+
+void ResetSteamCache() {
+  for (SteamCacheResetter reset : std::vector<SteamCacheResetter>(SteamCacheResetters())) reset();
+}
 PreferenceFolderSource UserLibraryPreferenceFolder = nullptr;
 
 namespace {

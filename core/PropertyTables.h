@@ -83,10 +83,13 @@ extern std::vector<std::string> SubstanceDescriptions;
 // object and the ideal-gas data); it installs this to hear of a new number.
 using SubstanceCacheClearer = void (*)(Integer substanceNo);
 extern SubstanceCacheClearer ClearSubstanceCaches;
-// The steam model's last-state cache: its owner installs this so that a
-// change of unit system forgets the cached state.
+// The last-state caches of the steam-like models: each owner registers its
+// reset so that a change of unit system forgets every cached state.
 using SteamCacheResetter = void (*)();
-extern SteamCacheResetter ResetSteamCache;
+void AddSteamCacheResetter(SteamCacheResetter reset);
+void RemoveSteamCacheResetter(SteamCacheResetter reset);
+// Runs every registered reset, in the order of registration.
+void ResetSteamCache();
 
 // The user-library folder of the preferences (the second preference folder),
 // supplied by the preferences' owner; unset or empty = none.

@@ -73,7 +73,7 @@ void UnitSystemDirective(const std::string& text, Boolean& handled) {
     SetError(815);
     return;
   }
-  if (ResetSteamCache) ResetSteamCache();
+  ResetSteamCache();
   handled = true;
   UnitInfoRec& u = ActiveUnitInfo;
   const UnitInfoRec before = u;

@@ -610,7 +610,7 @@ Extended IdealG::TransportWarnCheck(Extended T, Extended lo, Extended hi, const 
   form.Digits = 3;
   const std::string gas = PropDataHndl ? (*PropDataHndl)->GasName.str() : std::string();
   ErrorHelpContext = HelpContext;
-  Warn(MessageTextWithArgs(137, {FormatNumber(form, lo) + " < T [K] < " + FormatNumber(form, hi), FormatNumber(form, T) + " K",
+  Warn(MessageTextWith(137, {FormatNumber(form, lo) + " < T [K] < " + FormatNumber(form, hi), FormatNumber(form, T) + " K",
                          std::string(what) + gas}));
   return T;
 }

@@ -406,7 +406,7 @@ Extended SteamNBS::SurfaceTension(const PropInfoItems& Value) {
   FromUserUnits(pkTemperature, T);
   if ((T < 273.15L || T > 647.1L) && !Checking) {
     const std::string text =
-        MessageTextWithArgs(137, {"273.15 K < T < 647.09 K", FormatNumberAuto(T, 3) + " K", ""});
+        MessageTextWith(137, {"273.15 K < T < 647.09 K", FormatNumberAuto(T, 3) + " K", ""});
     WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text);
   }
   const Extended tau = (0.999686L - T / 647.27L) / 0.999686L;

@@ -624,5 +624,5 @@ void ResetOnClear(Integer) { ResetSteamStateCache(); }
 void InstallSteamStateCacheResets() {
   RegisterClearCompiledModelHook(ResetOnClear);
   RegisterDocumentResetHook(DocumentResetStep::PropertyInputs, ResetSteamStateCache);
-  ResetSteamCache = ResetSteamStateCache;
+  AddSteamCacheResetter(ResetSteamStateCache);
 }

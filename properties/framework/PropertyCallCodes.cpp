@@ -18,6 +18,7 @@
 #include "properties/classic/JANAFFile.h"
 #include "properties/classic/SteamState.h"
 #include "properties/framework/PropertyFactory.h"
+#include "properties/helmholtz/GenEOS.h"
 #include "solver/EvalFrame.h"
 #include "solver/Evaluator.h"
 
@@ -254,4 +255,5 @@ void InstallPropertyLibrary() {
   ClearSubstanceCaches = ClearIdealGasFileCache;
   InstallSteamStateCacheResets();
   InstallPropertyCallHandlers();
+  InstallHelmholtzLibrary();
 }

@@ -14,6 +14,7 @@
 #include "properties/classic/JANAFFile.h"
 #include "properties/classic/NASAGas.h"
 #include "properties/classic/SteamNBS.h"
+#include "properties/helmholtz/stm_IAPWS.h"
 
 std::vector<std::string> IncompressibleFluidNames;
 
@@ -36,6 +37,7 @@ Integer IncompressibleFluidIndex(std::string_view name) {
 PropertyObject* NewSubstanceObject(Integer n) {
   try {
     if (n == 1) return new Air();
+    if (n == 56) return new stm_IAPWS();
     if (IdealG* gas = CreateIdealGasSpecies(n)) return gas;
     if (n == 26 || n == 30 || n == 36 || n == 42 || n == 77) {  // Steam, Water, Steam_NBS, R718, Ice
       SteamNBS* steam = new SteamNBS();

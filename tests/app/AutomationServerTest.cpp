@@ -736,3 +736,36 @@ TEST_F(AutomationProgram, RunReadsALookupFileInterpolatesAndExports) {
 }
 
 }  // namespace
+
+namespace {
+
+// Water of the Helmholtz framework in a model run through the client:
+// pressure from (T, v), h and s from (T, P), and T back from (P, h).
+TEST_F(AutomationProgram, RunComputesWaterFromAnyTwoProperties) {
+  Start();
+  if (HasFatalFailure()) return;
+  const std::string model = temp.Write("water.txt",
+                                       "T1 = 226.85\r\n"
+                                       "Pw = Pressure(Steam_IAPWS, T=T1, v=1/838.025)\r\n"
+                                       "hw = Enthalpy(Steam_IAPWS, T=T1, P=Pw)\r\n"
+                                       "sw = Entropy(Steam_IAPWS, T=T1, P=Pw)\r\n"
+                                       "Tw = Temperature(Steam_IAPWS, P=Pw, h=hw)\r\n"
+                                       "dev1 = (Pw - 10000.42)*1E2\r\n"
+                                       "dev2 = (Tw - 226.85)*1E6\r\n");
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + model), "--timeout", "120"});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
+  const std::string solution = temp.Read("water.txt.txt");
+  EXPECT_NEAR(SolutionValue(solution, "Pw"), 10000, 0.5) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "Tw"), 226.9, 1e-9) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "hw"), 977.2, 1e-9) << solution;
+  // P = 10000.42 kPa to 1e-4 kPa, T back to 226.85 within 1e-6 K.
+  EXPECT_LE(std::fabs(SolutionValue(solution, "dev1")), 1) << solution;
+  EXPECT_LE(std::fabs(SolutionValue(solution, "dev2")), 1) << solution;
+  std::string reply;
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+}
+
+}  // namespace

@@ -219,6 +219,26 @@ TEST_F(PropertyCallsTest, MalformedCallsEndInNumberedErrors) {
   EXPECT_EQ(ErrorArgs[1], "Unobtainium");
 }
 
+TEST_F(PropertyCallsTest, TheValidationCallOfAHelmholtzFluidChecksItsLetters) {
+  struct Case {
+    std::string call;
+    Integer error;
+  } cases[] = {
+      {"Enthalpy(Steam_IAPWS,T=T1,P=P1)", 0},
+      {"Enthalpy(Steam_IAPWS,T=T1,T=T2)", 202},
+      {"Enthalpy(Steam_IAPWS,T=T1,H=H1)", 203},
+      {"Temperature(Steam_IAPWS,T=T1,P=P1)", 203},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    ClearErrorState();
+    ResetCompilerState();
+    Rewrite(c.call);
+    EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
+  }
+  ClearErrorState();
+}
+
 TEST_F(PropertyCallsTest, ObjectsAreChainedInCallOrder) {
   std::string text = "(h)=(Enthalpy(Water,T=T1,P=P1)+Density(R134a,T=T1,P=P1))" + std::string(1, End);
   // The translator offers each name in turn; the second call's position

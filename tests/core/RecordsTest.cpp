@@ -303,9 +303,11 @@ TEST_F(RecordsTest, ClearCompiledModelDiscardsWhatCompilingProduced) {
 
   MakeFunction(1, "F", false);
   MakeFunction(2, "LibF", true);
+  JacobianEvalDepth = 1;
 
   ClearCompiledModel(2);
   EXPECT_FALSE(CompiledModelCurrent);
+  EXPECT_EQ(JacobianEvalDepth, 0);
   EXPECT_EQ(MainBlock->FirstEqnHndl, nullptr);
   EXPECT_EQ(MainBlock->LastEqnHndl, nullptr);
   EXPECT_EQ(MainBlock->NEqns, 0);

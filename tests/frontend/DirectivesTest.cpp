@@ -42,6 +42,7 @@ class DirectiveUi : public RecordingUi {
 };
 
 int steamResets = 0;
+void CountSteamReset() { ++steamResets; }
 
 class DirectivesTest : public ::testing::Test {
  protected:
@@ -65,7 +66,7 @@ class DirectivesTest : public ::testing::Test {
     CloseAllTableStores();
     ConstantsList.clear();
     CompileEnv().Warnings.clear();
-    ResetSteamCache = nullptr;
+    RemoveSteamCacheResetter(CountSteamReset);
     ImaginaryUnitChar = 'j';
     SetDecimalSeparator('.');
     ResetServiceState();
@@ -447,7 +448,7 @@ TEST_F(DirectivesTest, ComplexModeChoosesTheImaginaryUnitAndRefusesModules) {
 
 TEST_F(DirectivesTest, UnitSystemWordsSetTheActiveUnits) {
   steamResets = 0;
-  ResetSteamCache = [] { ++steamResets; };
+  AddSteamCacheResetter(CountSteamReset);
   Run("$UNITSYSTEM SI MASS DEG KPA C KJ");
   EXPECT_FALSE(SecondPassRequested);  // the defaults were set already
   EXPECT_EQ(steamResets, 1);

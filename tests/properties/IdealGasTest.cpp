@@ -16,8 +16,8 @@
 #include "properties/classic/IdealGasSpecies.h"
 #include "properties/classic/NASADatConverter.h"
 #include "properties/framework/PropertyFactory.h"
-#include "support/TempFolder.h"
 #include "support/PropertyCall.h"
+#include "support/TempFolder.h"
 #include "windows/Warnings.h"
 
 namespace {
@@ -25,8 +25,7 @@ namespace {
 enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
 using Op = PropertyOp;
 using Inputs = PropertyInputs;
-constexpr auto Call = &CallProperty;
-
+Extended Call(PropertyObject* o, Op op, Inputs inputs) { return CallProperty(o, op, inputs); }
 
 using IdealGasTest = SubstanceObjectTest;
 
@@ -38,14 +37,7 @@ struct ValueCase {
 };
 
 Extended CallV(PropertyObject* o, Op op, const std::vector<std::pair<Integer, Extended>>& inputs) {
-  o->NIndVar = static_cast<Integer>(inputs.size());
-  PropInfoItems v;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    o->VarType[int(i) + 1] = inputs[i].first;
-    v[int(i) + 1] = inputs[i].second;
-  }
-  PropertyUnitConversionOn = true;
-  return (o->*op)(v);
+  return CallProperty(o, op, inputs);
 }
 
 TEST_F(IdealGasTest, AirOnTheMassBasis) {

@@ -20,17 +20,23 @@
 using PropertyOp = Extended (PropertyObject::*)(const PropInfoItems&);
 using PropertyInputs = std::initializer_list<std::pair<Integer, Extended>>;
 
-inline Extended CallProperty(PropertyObject* o, PropertyOp op, PropertyInputs inputs) {
-  o->NIndVar = static_cast<Integer>(inputs.size());
+// inputs: (code, value) pairs in call order; a fourth and later are left out.
+template <class Inputs>
+Extended CallProperty(PropertyObject* o, PropertyOp op, const Inputs& inputs) {
+  o->NIndVar = 0;
   PropInfoItems v;
-  int i = 1;
   for (const auto& [code, value] : inputs) {
-    o->VarType[i] = code;
-    v[i] = value;
-    ++i;
+    if (o->NIndVar >= 3) break;
+    ++o->NIndVar;
+    o->VarType[o->NIndVar] = code;
+    v[o->NIndVar] = value;
   }
   PropertyUnitConversionOn = true;
   return (o->*op)(v);
+}
+
+inline Extended CallProperty(PropertyObject* o, PropertyOp op, PropertyInputs inputs) {
+  return CallProperty<PropertyInputs>(o, op, inputs);
 }
 
 // Substance objects made by the factory in SI units with K, kPa and kJ; the

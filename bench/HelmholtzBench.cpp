@@ -1,0 +1,67 @@
+// Speed of the water formulation on the Helmholtz framework: (T, rho)
+// evaluations of the residual part with all its derivatives, and state
+// resolutions by doCalc for (T, P) and (P, h) with the last-state cache
+// defeated. Prints evaluations and calls per second.
+// Usage: zov_bench_helmholtz [count]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/ErrorState.h"
+#include "core/PropertyTables.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "properties/helmholtz/GenEOS.h"
+#include "properties/helmholtz/HelmholtzTerms.h"
+#include "properties/helmholtz/stm_IAPWS.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double PerSecond(long n, Clock::time_point start) {
+  return n / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long count = argc > 1 ? std::atol(argv[1]) : 200000;
+  BuildPropertyTables();
+  CreateStringPool();
+  ActiveUnitInfo = UnitInfoRec{};
+  ActiveUnitInfo.TUnits = TUnitType::KR;
+
+  // (T, rho) evaluations over a grid of liquid, vapour and dense states.
+  const HelmholtzResidualModel& model = IAPWS95Residual();
+  volatile Extended sink = 0;
+  auto start = Clock::now();
+  for (long i = 0; i < count; ++i) {
+    const Extended T = 300 + (i % 600);
+    const Extended rho = 0.5L + (i % 997);
+    const HelmholtzDerivs d = EvaluateResidual(model, 647.096L / T, rho / 322);
+    sink = sink + d.phi + d.d + d.dd + d.t + d.tt + d.dt;
+  }
+  std::printf("residual part with all derivatives: %.0f evaluations/s\n", PerSecond(count, start));
+
+  stm_IAPWS water;
+  const long calls = count / 100 > 0 ? count / 100 : 1;
+  // (T, P): never cached; (P, h): the cache forgotten before every call.
+  start = Clock::now();
+  for (long i = 0; i < calls; ++i) {
+    const Extended T = 300 + (i % 500), P = 100 + 97 * (i % 300);
+    water.doCalc(2, 3, 1, 2, T, P);
+    sink = sink + EOSLastState[3];
+  }
+  std::printf("doCalc (T, P): %.0f calls/s (error %d)\n", PerSecond(calls, start), ErrorNo);
+  ClearErrorState();
+  start = Clock::now();
+  for (long i = 0; i < calls; ++i) {
+    ForgetEOSLastState();
+    const Extended P = 100 + 97 * (i % 300), h = 200 + 11 * (i % 300);
+    water.doCalc(2, 1, 2, 3, P, h);
+    sink = sink + EOSLastState[1];
+  }
+  std::printf("doCalc (P, h): %.0f calls/s (error %d)\n", PerSecond(calls, start), ErrorNo);
+  return 0;
+}

@@ -1,0 +1,803 @@
+#include "properties/helmholtz/HelmholtzSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "compiler/CompileEnvironment.h"
+#include "core/ErrorState.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/Numeric.h"
+#include "core/Settings.h"
+#include "core/UnitConversion.h"
+#include "properties/framework/PropertyRandom.h"
+#include "properties/helmholtz/GenEOS.h"
+
+namespace {
+
+constexpr Integer UserAbort = 58;
+
+// Options of the shared inversion loop.
+struct InversionOptions {
+  Extended Tolerance = 1e-7L;
+  Integer Limit = 50;              // the loop ends when the counter exceeds it
+  bool StopOnSmallStep = false;    // also ends (and stops halving) when |X0 - X1| < 1e-7
+  bool RevertIfWorse = false;      // a pass that ends worse than it began goes back
+  bool HalveOnlyWithoutError = false;
+  bool GuardAfterHalving = false;
+};
+
+struct InversionResult {
+  Extended X1 = 0, F1 = 0, X0 = 0, F0 = 0;
+};
+
+// The bracketing secant loop on one variable. eval(X) puts a state into the
+// record and gives the residual; guard(X0, X1, counter) mends an inadmissible
+// step; bad(X1) keeps the halving going. The pass count goes to counter.
+template <class Eval, class Guard, class Bad>
+InversionResult Invert(Eval&& eval, Extended X0, Extended X1, const InversionOptions& o, Integer& counter,
+                       Guard&& guard, Bad&& bad) {
+  Extended F0 = eval(X0);
+  Extended F1 = ErrorNo > 0 ? F0 : eval(X1);
+  counter = 0;
+  SecantStateRec state = StartSecantState(X0, F0);
+  Boolean bisecting = false;
+  while (ErrorNo <= 0) {
+    ++counter;
+    const Extended Fbefore = F1;
+    SecantBisectStep(counter, X1, F1, bisecting, state);
+    if (ErrorNo > 0) break;
+    X0 = state.XPrev;
+    F0 = state.FPrev;
+    guard(X0, X1, counter);
+    F1 = eval(X1);
+    for (int k = 1; k < 20 && (std::fabs(F1) > std::fabs(F0) || bad(X1)); ++k) {
+      if (o.HalveOnlyWithoutError && ErrorNo > 0) break;
+      if (o.StopOnSmallStep && !(std::fabs(X0 - X1) > 1e-7L)) break;
+      X1 = X0 + (X1 - X0) / 2;
+      if (o.GuardAfterHalving) guard(X0, X1, counter);
+      F1 = eval(X1);
+    }
+    if (o.RevertIfWorse && std::fabs(F1) > std::fabs(Fbefore)) {
+      X1 = X0;
+      F1 = F0;
+    }
+    if (std::fabs(F1) < o.Tolerance || counter > o.Limit || ErrorNo > 0) break;
+    if (o.StopOnSmallStep && std::fabs(X0 - X1) < 1e-7L) break;
+  }
+  return {X1, F1, X0, F0};
+}
+
+auto NoGuard = [](Extended&, Extended&, Integer) {};
+auto NeverBad = [](Extended) { return false; };
+
+struct EndStates {
+  Extended vf = 0, sf = 0, hf = 0, uf = 0;
+  Extended vg = 0, sg = 0, hg = 0, ug = 0;
+};
+
+}  // namespace
+
+// The solvers of one resolution: they work on the fluid's constants and
+// virtual operations and on the record.
+struct EOSSolver {
+  GenEOS& F;
+  EOSStateRec& r;
+  bool molar;
+  Extended Rs;  // R / MW, kJ/kg-K
+  EndStates e;
+
+  EOSSolver(GenEOS& fluid, EOSStateRec& rec)
+      : F(fluid), r(rec), molar(ActiveUnitInfo.Specific == SpecificType::Molar), Rs(fluid.R / fluid.MW) {}
+
+  Extended Basis(Extended v) const { return molar ? v / F.MW : v; }
+
+  // A value for a message: user's units and basis, a blank and the units.
+  std::string Arg(Integer kind, Extended v) const { return F.PropertyArg(kind, v); }
+
+  // Error 217 naming both inputs; a user abort stays what it is.
+  void Fail(const char* l1, Integer k1, Extended v1, const char* l2, Integer k2, Extended v2) {
+    if (ErrorNo == UserAbort) return;
+    SetError(217, {l1, Arg(k1, v1), l2, Arg(k2, v2)});
+  }
+
+  void SetSatPressureArgs() {
+    ErrorArgs[1] = Arg(2, r.P);
+    ErrorArgs[2] = Arg(1, r.T);
+  }
+
+  // ---- shared evaluation ----
+
+  void CaloricFromTauDelta(Extended& u, Extended& h, Extended& s, Extended T, Extended P, Extended tau,
+                           Extended delta) {
+    const Extended v = F.VCC / delta;
+    if (tau > 1000) {
+      Fail("T", 1, T, "v", 6, v);
+      u = h = s = -999;
+      return;
+    }
+    u = (F.dPhi_id_tau(tau, delta) + F.dPhi_res_tau(tau, delta)) * Rs * T * tau;
+    h = P * v + u;
+    const Extended a = (F.Phi_id(tau, delta) + F.phi_res(tau, delta)) * Rs * T;
+    s = (u - a) / T;
+  }
+
+  void StateFromTauDelta(Extended& T, Extended& P, Extended& v, Extended& s, Extended& h, Extended& u,
+                         Extended tau, Extended delta) {
+    P = s = h = u = -999;
+    T = F.TCC / tau;
+    v = F.VCC / delta;
+    if (T < F.TCC) {
+      Extended vf = 1 / F.rho_f(T);
+      if (std::fabs(v - vf) / vf < 1e-9L) {
+        if (v < 0) v = std::fabs(v);
+        P = F.PSat(T, 0);
+        CaloricFromTauDelta(u, h, s, T, P, tau, F.VCC / v);
+        return;
+      }
+      const Extended vg = 1 / F.rho_g(T);
+      if (std::fabs(v - vg) / vg < 1e-9L) {
+        P = F.PSat(T, 1);
+        CaloricFromTauDelta(u, h, s, T, P, tau, F.VCC / v);
+        return;
+      }
+      if (vf <= v && v <= vg) {
+        const Extended q = vf < vg ? (v - vf) / (vg - vf) : 1;
+        P = F.isBlend ? F.PDew(T) : F.PSat(T, q);
+        if (vf < 0) vf = std::fabs(vf);
+        Extended uf, hf, sf, ug, hg, sg;
+        CaloricFromTauDelta(uf, hf, sf, T, P, tau, F.VCC / vf);
+        if (ErrorNo > 0) return;
+        CaloricFromTauDelta(ug, hg, sg, T, P, tau, F.VCC / vg);
+        u = (1 - q) * uf + q * ug;
+        s = (1 - q) * sf + q * sg;
+        h = u + P * v;
+        return;
+      }
+    }
+    P = (1 + delta * F.dPhi_res_delta(tau, delta)) * Rs * T / v;
+    CaloricFromTauDelta(u, h, s, T, P, tau, delta);
+  }
+
+  void StateIntoRecord(Extended tau, Extended delta) { StateFromTauDelta(r.T, r.P, r.v, r.s, r.h, r.u, tau, delta); }
+
+  // Saturated liquid and vapour at T (each end's T into a scratch place, P into the record).
+  void EndsAtT(Extended T, Extended tau) { EndsAt(T, T, tau, tau, r.P); }
+
+  void EndsAt(Extended Tf, Extended Tg, Extended tauF, Extended tauG, Extended& P) {
+    Extended Tscratch;
+    e.vf = 1 / F.rho_f(Tf);
+    StateFromTauDelta(Tscratch, P, e.vf, e.sf, e.hf, e.uf, tauF, F.VCC / e.vf);
+    e.vg = 1 / F.rho_g(Tg);
+    StateFromTauDelta(Tscratch, P, e.vg, e.sg, e.hg, e.ug, tauG, F.VCC / e.vg);
+  }
+
+  static Extended Of(Integer code, Extended h, Extended u, Extended s, Extended v) {
+    switch (code) {
+      case 3: return h;
+      case 4: return u;
+      case 5: return s;
+      default: return v;
+    }
+  }
+  Extended& Field(Integer code) {
+    switch (code) {
+      case 3: return r.h;
+      case 4: return r.u;
+      case 5: return r.s;
+      default: return r.v;
+    }
+  }
+  static const char* Letter(Integer code) {
+    static const char* letters[] = {"", "T", "P", "h", "u", "s", "v", "x"};
+    return code >= 1 && code <= 7 ? letters[code] : "";
+  }
+
+  // The two-phase state at the record's T and P with quality x, Y of code
+  // given; the others by the lever rule or h = u + P v.
+  void Lever(Integer code, Extended x) {
+    r.v = e.vf + x * (e.vg - e.vf);
+    switch (code) {
+      case 3:
+        r.s = e.sf + x * (e.sg - e.sf);
+        r.u = r.h - r.P * r.v;
+        break;
+      case 4:
+        r.s = e.sf + x * (e.sg - e.sf);
+        r.h = r.u + r.P * r.v;
+        break;
+      case 5:
+        r.u = e.uf + x * (e.ug - e.uf);
+        r.h = r.u + r.P * r.v;
+        break;
+      default:  // v given
+        r.u = e.uf + x * (e.ug - e.uf);
+        r.s = e.sf + x * (e.sg - e.sf);
+        r.h = r.u + r.P * r.v;
+        break;
+    }
+    r.x = x;
+  }
+
+  // ---- temperature pairs ----
+
+  Integer DensityForTP(Extended T, Extended P) {
+    Extended tau = F.TCC / T;
+    if (tau == 1) tau = 0.999999L;
+    auto G = [&](Extended d) { return (1 + d * F.dPhi_res_delta(tau, d)) * Rs * T * d / F.VCC - P; };
+    Extended d0 = F.VCC / r.v, G0 = G(d0);
+    Extended d1 = 0.98L * d0, G1 = G(d1);
+    Integer counter = 1;
+    for (;;) {
+      ++counter;
+      if (G1 == G0) {
+        SetSatPressureArgs();
+        SetError(204);
+        if (counter > 3 && std::fabs(G1) < 1e-5L) {
+          ErrorNo = 0;
+          r.v = F.VCC / d1;
+        }
+        break;
+      }
+      Extended step = G1 * (d1 - d0) / (G1 - G0);
+      Extended d = d1 - step;
+      for (int k = 0; k < 20 && d < 0; ++k) {
+        step /= 2;
+        d = d1 - step;
+      }
+      if (d < 0) d = F.VCC / (0.7L * Rs * T / P);
+      r.v = F.VCC / d;
+      d0 = d1;
+      G0 = G1;
+      if (d > 0) G1 = G(d);
+      if (std::fabs(G1) > std::fabs(G0) || d < 0) {
+        for (int k = 1; k <= 12; ++k) {
+          d = d0 - step / std::ldexp(1.0L, k);
+          r.v = F.VCC / d;
+          if (d > 0) G1 = G(d);
+          if (std::fabs(G1) < std::fabs(G0) && d > 0) break;
+        }
+      }
+      d1 = d;
+      if (std::fabs(G1) < 1e-7L || counter > 50 || ErrorNo > 0) break;
+    }
+    return counter;
+  }
+
+  void SolveTP() {
+    const Extended T = r.Value1;
+    if (T <= 0) {
+      SetError(143);
+      return;
+    }
+    const Extended P = r.Value2;
+    if (P <= 0) {
+      SetError(144);
+      return;
+    }
+    r.T = T;
+    r.P = P;
+    Extended z = 0.91L;
+    if (P / F.PCC > 10) z = 1 + 0.1L * std::exp(-0.36L * T / F.TCC) * (P / F.PCC - 10);
+    Integer counter = 0;
+    if (T < F.TCC) {
+      const Extended Ps = F.PSat(T, 1);
+      if (std::fabs(P - Ps) / Ps < 1e-7L) {
+        SetSatPressureArgs();
+        SetError(204);
+        return;
+      }
+      if (P > Ps) {
+        r.v = 0.99L / F.rho_f(T);
+        counter = DensityForTP(T, P);
+        if (r.v > 1 / F.rho_f(T) && P < F.PCC) {
+          r.v = 0.99999L / F.rho_f(T);
+          counter = 0;
+        }
+      } else {
+        const Extended zs[3] = {z, 0.7L, 0.5L};
+        Extended Z = 0;
+        for (int k = 0; k < 3; ++k) {
+          r.v = zs[k] * Rs * T / P;
+          counter = DensityForTP(T, P);
+          Z = P * r.v * F.MW / (F.R * T);
+          if (Z >= 0.2L) break;
+        }
+        if (Z < 0.2L) {
+          SetSatPressureArgs();
+          SetError(204);
+          return;
+        }
+      }
+    } else {
+      r.v = z * Rs * T / P;
+      counter = DensityForTP(T, P);
+    }
+    bool fallback = false;
+    if (counter >= 50 || ErrorNo > 0) {
+      if (ErrorNo == UserAbort) return;
+      bool found = false;
+      for (int tenths = 9; tenths >= 4 && !found; --tenths) {
+        ErrorNo = 0;
+        r.v = tenths / 10.0L * Rs * T / P;
+        counter = DensityForTP(T, P);
+        found = ErrorNo <= 0 && counter < 50;
+        if (ErrorNo == UserAbort) return;
+      }
+      if (!found) {
+        Fail("T", 1, T, "P", 2, P);
+        return;
+      }
+      fallback = true;
+    }
+    StateIntoRecord(F.TCC / T, F.VCC / r.v);
+    r.P = r.Value2;
+    if (fallback)
+      r.x = r.v < F.VCC ? -100 : 100;
+    else
+      r.x = r.v < F.VCC && T < F.TCC && r.P != F.PCC ? -100 : 100;
+  }
+
+  // T with h, u or s.
+  void SolveTY(Integer code) {
+    const Extended T = r.Value1;
+    const Extended Y = Basis(r.Value2);
+    Field(code) = Y;
+    const Extended tau = F.TCC / T;
+    r.T = T;
+    Extended rho0, x;
+    if (T <= F.TCC) {
+      EndsAtT(T, tau);
+      const Extended Yf = Of(code, e.hf, e.uf, e.sf, e.vf), Yg = Of(code, e.hg, e.ug, e.sg, e.vg);
+      if (Yf <= Y && Y <= Yg) {
+        Field(code) = Y;
+        Lever(code, (Y - Yf) / (Yg - Yf));
+        return;
+      }
+      if (Y > Yg) {
+        rho0 = code == 3 ? 1 / (0.9L * e.vg) : 0.9L / e.vg;
+        x = 100;
+      } else {
+        rho0 = 1 / e.vf;
+        x = -100;
+      }
+    } else {
+      r.P = F.PCC;
+      rho0 = 1 / (Rs * T / F.PCC);
+      x = 100;
+    }
+    InversionOptions o;
+    o.Tolerance = code == 4 ? (std::fabs(Y) > 100 ? 1e-7L * std::fabs(Y) : 1e-6L) : 1e-7L;
+    Extended lastF = 0;
+    auto eval = [&](Extended rho) {
+      if (code == 5 && F.VCC * rho <= 0) return lastF;
+      StateIntoRecord(tau, F.VCC * rho);
+      lastF = Y - Field(code);
+      return lastF;
+    };
+    auto guard = [&](Extended& X0, Extended& X1, Integer) {
+      if (code != 5 && X1 < 0) X1 = X0 / 2;
+    };
+    Invert(eval, rho0, 1.01L * rho0, o, r.Iter, guard, [](Extended rho) { return rho < 0; });
+    if (ErrorNo > 0 || r.Iter > 50) {
+      Fail("T", 1, T, Letter(code), code, Y);
+      return;
+    }
+    r.x = x;
+  }
+
+  void SolveTv() {
+    const Extended T = r.Value1;
+    const Extended v = Basis(r.Value2);
+    const Extended tau = F.TCC / T;
+    r.T = T;
+    if (T <= F.TCC) {
+      EndsAtT(T, tau);
+      if (e.vf <= v && v <= e.vg) {
+        Lever(6, (v - e.vf) / (e.vg - e.vf));
+        r.v = v;
+        return;
+      }
+      StateIntoRecord(tau, F.VCC / v);
+      r.x = v <= e.vg ? -100 : 100;
+    } else {
+      StateIntoRecord(tau, F.VCC / v);
+      r.x = 100;
+    }
+  }
+
+  static bool QualityOk(Extended& x) {
+    if (x > -1e-6L && x < 0) x = 0;
+    if (x < 0 || x > 1) {
+      SetError(211);
+      return false;
+    }
+    return true;
+  }
+
+  void SolveTx() {
+    const Extended T = r.Value1;
+    if (T <= 0) {
+      SetError(4);
+      return;
+    }
+    if (T > F.TCC) {
+      SetError(209);
+      return;
+    }
+    Extended x = r.Value2;
+    if (!QualityOk(x)) return;
+    const Extended tau = F.TCC / T;
+    r.T = T;
+    EndsAtT(T, tau);
+    if (std::fabs(e.hf - e.hg) < 1e-6L) {
+      const Extended T2 = std::min(1.0001L * T, F.TCC);
+      Extended Tscratch;
+      e.vg = 1 / F.rho_g(T2);
+      StateFromTauDelta(Tscratch, r.P, e.vg, e.sg, e.hg, e.ug, tau, F.VCC / e.vg);
+    }
+    r.P = F.PSat(T, x);
+    r.h = e.hf + x * (e.hg - e.hf);
+    r.s = e.sf + x * (e.sg - e.sf);
+    r.v = e.vf + x * (e.vg - e.vf);
+    r.u = r.h - r.P * r.v;
+    r.x = x;
+  }
+
+  // ---- pressure pairs ----
+
+  // Saturation temperatures and end states at the input pressure Pin.
+  Extended Tsf = 0, Tsg = 0;
+  void EndsAtP(Extended Pin) {
+    Tsf = F.TSat(Pin, 0);
+    if (ErrorNo > 0) return;
+    Tsg = F.isBlend ? F.TSat(Pin, 1) : Tsf;
+    EndsAt(Tsf, Tsg, F.TCC / Tsf, F.TCC / Tsg, r.P);
+    r.P = Pin;
+  }
+
+  // The temperature iteration at the input pressure for h (3), u (4) or s (5).
+  void TemperatureForP(Integer code, Extended Pin, Extended Y, Extended Tstart) {
+    InversionOptions o;
+    Integer localCounter = 0;
+    Integer& counter = code == 4 ? r.Iter : localCounter;
+    auto eval = [&](Extended T) {
+      r.Value1 = T;
+      r.Value2 = Pin;
+      SolveTP();
+      return Y - Field(code);
+    };
+    auto guard = [&](Extended&, Extended& X1, Integer) {
+      if (code == 3 && X1 < 0) X1 = Tstart + 100 * PropertyRandomUnit();
+    };
+    if (code == 3) {
+      o.StopOnSmallStep = true;
+      o.GuardAfterHalving = true;
+    }
+    if (code == 5) o.RevertIfWorse = true;
+    const InversionResult res = Invert(eval, Tstart, 1.01L * Tstart, o, counter, guard, NeverBad);
+    bool ok = counter < 50;
+    if (code == 5) {
+      ok = ok && ErrorNo <= 0;
+      if (!ok && ErrorNo != UserAbort && std::fabs(Y) > 1 && std::fabs(res.F1 / Y) < 0.001L) {
+        ok = true;
+        ErrorNo = 0;
+      }
+    }
+    if (ok) {
+      r.T = res.X1;
+      return;
+    }
+    Fail("P", 2, Pin, Letter(code), code, Y);
+    if (code == 5 && ErrorNo == 217 && std::fabs(res.F1) < 0.001L) {
+      r.T = res.X1;
+      const std::string text = GetMessageText(217);
+      ErrorNo = 0;
+      if (r.x >= 0) CompileEnv().AddWarning(text.substr(0, 255));
+    }
+  }
+
+  void SolvePY(Integer code) {
+    const Extended Pin = r.Value1;
+    const Extended Y = Basis(r.Value2);
+    r.P = Pin;
+    Field(code) = Y;
+    Extended x = 100;
+    if (Pin < F.PCC) {
+      if (code == 3) ErrorNo = 0;
+      EndsAtP(Pin);
+      if (code == 3 && ErrorNo > 0) return;
+      const Extended Yf = Of(code, e.hf, e.uf, e.sf, 0), Yg = Of(code, e.hg, e.ug, e.sg, 0);
+      if (Yf <= Y && Y <= Yg) {
+        const Extended q = (Y - Yf) / (Yg - Yf);
+        r.T = (1 - q) * Tsf + q * Tsg;
+        r.P = Pin;
+        Field(code) = Y;
+        Lever(code, q);
+        return;
+      }
+      const bool vapour = Y > Yg;
+      const Extended start = code == 5 && vapour ? 1.1L * Tsg : (vapour ? 1.1L : 0.95L) * Tsf;
+      TemperatureForP(code, Pin, Y, start);
+      if (code == 3 && ErrorNo == 217) {
+        ErrorNo = 0;
+        TemperatureForP(code, Pin, Y, vapour ? F.TSat(Pin, 1) + 0.001L : F.TSat(Pin, 0) - 0.001L);
+      }
+      x = vapour ? 100 : -100;
+      if (code == 3 && ErrorNo == 204) {
+        // The trial reached the saturation line: the saturated end with the given h.
+        r.P = Pin;
+        Extended q = (Y - e.hf) / (e.hg - e.hf);
+        q = std::clamp<Extended>(q, 0, 1);
+        r.T = (1 - q) * F.TSat(Pin, 0) + q * Tsg;
+        r.h = Y;
+        Lever(3, q);
+        ErrorNo = 0;
+        return;
+      }
+    } else if (code == 5) {
+      TemperatureForP(code, Pin, Y, F.TCC);
+      if (ErrorNo > 0 && ErrorNo != UserAbort) {
+        ErrorNo = 0;
+        r.P = Pin;
+        r.s = Y;
+        TemperatureForP(code, Pin, Y, F.TCC >= 300 ? 2 * F.TCC : 300);
+      }
+    } else {
+      TemperatureForP(code, Pin, Y, F.TCC);
+    }
+    if (ErrorNo <= 0) r.x = x;
+  }
+
+  void SolvePx() {
+    const Extended P = r.Value1;
+    if (P > F.PCC) {
+      SetError(209);
+      return;
+    }
+    Extended x = r.Value2;
+    if (!QualityOk(x)) return;
+    const Extended T = F.TSat(P, x);
+    if (T < F.TCorrMin || T > F.TCorrMax) {
+      DecForm form;
+      form.Style = 3;
+      form.Digits = 4;
+      if (F.HelpContext > 0) ErrorHelpContext = F.HelpContext;
+      SetError(139, {FormatNumber(form, T) + " K", FormatNumber(form, P) + " kPa",
+                     FormatNumber(form, F.TCorrMin) + " < T [K] < " + FormatNumber(form, F.TCorrMax)});
+      return;
+    }
+    const Extended tau = F.TCC / T;
+    Extended Pscratch;
+    EndsAt(T, T, tau, tau, Pscratch);
+    r.T = T;
+    r.P = P;
+    r.h = e.hf + x * (e.hg - e.hf);
+    r.s = e.sf + x * (e.sg - e.sf);
+    r.v = e.vf + x * (e.vg - e.vf);
+    r.u = r.h - P * r.v;
+    r.x = x;
+  }
+
+  // The quality marker of a state found at the record's T.
+  void MarkQuality(Extended v) {
+    r.x = 100;
+    if (r.T <= F.TCC) {
+      const Extended vf = 1 / F.rho_f(r.T), vg = 1 / F.rho_g(r.T);
+      if (v < vf)
+        r.x = -100;
+      else if (v <= vg)
+        r.x = (v - vf) / (vg - vf);
+    }
+  }
+
+  void SolvePv() {
+    const Extended Pin = r.Value1;
+    const Extended v = Basis(r.Value2);
+    const Extended delta = F.VCC / v;
+    r.P = Pin;
+    Extended Tl = 0, Pl = 0;
+    auto eval = [&](Extended tau) {
+      StateFromTauDelta(Tl, Pl, r.v, r.s, r.h, r.u, tau, delta);
+      return Pin - Pl;
+    };
+    auto guard = [](Extended& X0, Extended& X1, Integer) {
+      for (int k = 0; k < 19 && X1 < 0; ++k) X1 = X0 + (X1 - X0) / 2;
+    };
+    InversionOptions o;
+    o.Tolerance = 1e-5L;
+    const Extended tau0 = F.TCC / (0.9L * F.TCC);
+    const InversionResult res =
+        Invert(eval, tau0, 1.01L * tau0, o, r.Iter, guard, [](Extended tau) { return tau < 0; });
+    if (r.Iter <= 49 && ErrorNo <= 0) {
+      r.T = F.TCC / res.X1;
+      r.P = Pin;
+    } else {
+      if (ErrorNo == UserAbort) return;
+      bool found = false;
+      if (Tl <= F.TCC && Pin <= F.PCC) {
+        ErrorNo = 0;
+        r.Value1 = Pin;
+        r.Value2 = 1;
+        SolvePx();
+        if (ErrorNo <= 0 && std::fabs(v - r.v) < 0.001L * v) {
+          found = true;
+          if (v > r.v) {
+            const Extended T = r.T * v / r.v;
+            StateIntoRecord(F.TCC / T, F.VCC / v);
+            r.P = Pin;
+          }
+        } else {
+          ErrorNo = 0;
+          r.Value2 = 0;
+          SolvePx();
+          found = ErrorNo <= 0 && std::fabs(v - r.v) < 0.001L * v;
+        }
+      }
+      if (!found) {
+        ErrorNo = 0;
+        Fail("P", 2, Pin, "v", 6, v);
+        return;
+      }
+    }
+    MarkQuality(v);
+  }
+
+  // ---- other pairs ----
+
+  void SolveHvUv(bool energyU, bool userVolume) {
+    const Integer code = energyU ? 4 : 3;
+    const Extended Y = Basis(r.Value1);
+    const Extended v = userVolume ? Basis(r.Value2) : r.Value2;
+    const Extended delta = F.VCC / v;
+    if (delta < 0) {
+      DecForm form;
+      form.Style = 3;
+      form.Digits = 4;
+      SetError(115, {"specific volume", FormatValue(form, v)});
+      return;
+    }
+    InversionOptions o;
+    o.Tolerance = std::fabs(Y) > 100 ? 1e-7L * std::fabs(Y) : 5e-6L;
+    o.Limit = 200;
+    o.HalveOnlyWithoutError = true;
+    auto eval = [&](Extended tau) {
+      StateIntoRecord(tau, delta);
+      return Y - Field(code);
+    };
+    auto guard = [](Extended& X0, Extended& X1, Integer) {
+      if (X1 < 0) X1 = X0 / 2;
+    };
+    const Extended tau0 = 5.0L / 7.0L;
+    const InversionResult res = Invert(eval, tau0, 1.05L * tau0, o, r.Iter, guard, NeverBad);
+    if (ErrorNo > 0 || r.Iter > 200) Fail(Letter(code), code, Y, "v", 6, v);
+    MarkQuality(v);
+    if (ErrorNo == 217 && r.x > 0 && r.x < 0.5L && Y != 0 && std::fabs(res.F1 / Y) < 1e-6L) ErrorNo = 0;
+  }
+
+  void SolveHsUs(bool energyU) {
+    const Integer code = energyU ? 4 : 3;
+    const Extended Y = Basis(r.Value1);
+    const Extended s = Basis(r.Value2);
+    const Extended given = r.Value1;
+    // A trial volume without an energy solution (far denser than any state of
+    // that energy) counts as inadmissible: the step is halved back, so that a
+    // start between the saturated ends can still reach a compressed liquid.
+    // A few such trials only: each costs a whole failed energy search.
+    constexpr int MaxFailedTrials = 8;
+    bool failed = false;
+    int failures = 0;
+    auto eval = [&](Extended v) {
+      r.Value1 = given;
+      r.Value2 = v;
+      SolveHvUv(energyU, false);
+      failed = ErrorNo > 0 && ErrorNo != UserAbort;
+      if (failed && ++failures <= MaxFailedTrials) {
+        ErrorNo = 0;
+        return 1e30L;
+      }
+      return s - r.s;
+    };
+    auto guard = [](Extended& X0, Extended& X1, Integer) {
+      if (X1 < 0) X1 = X0 / 2;
+    };
+    InversionOptions o;
+    Integer counter = 0;
+    const Extended va = F.VCC / 2;
+    Invert(eval, va, 1.05L * va, o, counter, guard, [&](Extended) { return failed; });
+    if (ErrorNo > 0 || counter > 50 || failed) Fail(Letter(code), code, Y, "s", 5, s);
+  }
+
+  void SolveSv() {
+    const Extended s = Basis(r.Value1);
+    const Extended v = Basis(r.Value2);
+    const Extended delta = F.VCC / v;
+    auto eval = [&](Extended tau) {
+      StateIntoRecord(tau, delta);
+      return r.s - s;
+    };
+    auto guard = [](Extended& X0, Extended& X1, Integer) {
+      if (X1 < 0) X1 = X0 / 2;
+    };
+    InversionOptions o;
+    Invert(eval, 1.4L, 1.05L * 1.4L, o, r.Iter, guard, NeverBad);
+    MarkQuality(v);
+    if (ErrorNo > 0 || r.Iter > 50) Fail("v", 6, v, "s", 5, s);
+  }
+
+  void SolveYx(Integer code) {
+    const Extended Y = Basis(r.Value1);
+    Field(code) = Y;
+    Extended x = r.Value2;
+    if (!QualityOk(x)) return;
+    r.x = x;
+    auto mixture = [&](Extended T) -> Extended {
+      const Extended tau = F.TCC / T;
+      Extended Tscratch;
+      e.vf = 1 / F.rho_f(T);
+      if (code == 3 && e.vf < 0) {
+        SetError(217, {"h", Arg(3, r.h), "x", Arg(7, x)});
+        return -999;
+      }
+      StateFromTauDelta(Tscratch, r.P, e.vf, e.sf, e.hf, e.uf, tau, F.VCC / e.vf);
+      e.vg = 1 / F.rho_g(T);
+      StateFromTauDelta(Tscratch, r.P, e.vg, e.sg, e.hg, e.ug, tau, F.VCC / e.vg);
+      return Of(code, e.hf, e.uf, e.sf, e.vf) + x * (Of(code, e.hg, e.ug, e.sg, e.vg) - Of(code, e.hf, e.uf, e.sf, e.vf));
+    };
+    auto eval = [&](Extended T) { return Y - mixture(T); };
+    auto guard = [&](Extended& X0, Extended& X1, Integer counter) {
+      if (code == 6) {
+        if (X1 < F.TCorrMin) X1 = (X0 + F.TCorrMin) / 2;
+      } else if (X1 < 0) {
+        X1 = X0 / 2;
+      }
+      if (X1 > F.TCC) X1 = X0 + (F.TCC - X0) / (counter + 1);
+      if (code == 6 && X1 < F.TCorrMin) X1 = X0 + (F.TCC - X0) / (counter + 1);
+    };
+    InversionOptions o;
+    const Extended T0 = 0.7L * F.TCC;
+    const InversionResult res = Invert(eval, T0, 1.01L * T0, o, r.Iter, guard, NeverBad);
+    const bool ok = r.Iter < 50 && res.X1 < F.TCC && (code != 3 || ErrorNo <= 0) && ErrorNo != UserAbort;
+    if (ok) {
+      ErrorNo = 0;
+      r.T = res.X1;
+      Field(code) = Y;
+      Lever(code, x);
+      return;
+    }
+    Fail(Letter(code), code, Y, "x", 7, x);
+  }
+
+  void Solve(Integer In1, Integer In2) {
+    switch (In1 * 10 + In2) {
+      case 12: SolveTP(); break;
+      case 13: SolveTY(3); break;
+      case 14: SolveTY(4); break;
+      case 15: SolveTY(5); break;
+      case 16: SolveTv(); break;
+      case 17: SolveTx(); break;
+      case 23: SolvePY(3); break;
+      case 24: SolvePY(4); break;
+      case 25: SolvePY(5); break;
+      case 26: SolvePv(); break;
+      case 27: SolvePx(); break;
+      case 34: SetError(212); break;
+      case 35: SolveHsUs(false); break;
+      case 45: SolveHsUs(true); break;
+      case 36: SolveHvUv(false, true); break;
+      case 46: SolveHvUv(true, true); break;
+      case 37: SolveYx(3); break;
+      case 47: SolveYx(4); break;
+      case 56: SolveSv(); break;
+      case 57: SolveYx(5); break;
+      case 67: SolveYx(6); break;
+      default: SetError(28); break;
+    }
+  }
+};
+
+void SolveEOSPair(GenEOS& fluid, EOSStateRec& rec, Integer In1, Integer In2) {
+  EOSSolver solver(fluid, rec);
+  solver.Solve(In1, In2);
+}

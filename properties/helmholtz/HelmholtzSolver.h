@@ -1,0 +1,12 @@
+// The pair solvers of the Helmholtz fluids: from two inputs in SI (codes
+// ordered, In1 < In2) to the complete state in the working record.
+#pragma once
+
+#include "core/Types.h"
+
+class GenEOS;
+struct EOSStateRec;
+
+// Fills rec (T, P, v, u, h, s, x) from rec.Value1 (code In1) and rec.Value2
+// (code In2); failures in the global error state.
+void SolveEOSPair(GenEOS& fluid, EOSStateRec& rec, Integer In1, Integer In2);

@@ -1,0 +1,226 @@
+#include "properties/helmholtz/HelmholtzTerms.h"
+
+#include <cmath>
+
+
+namespace {
+
+// x^e: repeated multiplication for whole exponents, so a negative base and a
+// zero base behave; a real exponent needs a positive base (0 otherwise).
+Extended Pow(Extended x, Extended e) {
+  if (e == 0) return 1;
+  const Extended r = std::nearbyint(e);
+  if (r == e && std::fabs(e) <= 64) {
+    long k = static_cast<long>(std::fabs(e));
+    Extended base = x, result = 1;
+    while (k > 0) {
+      if (k & 1) result *= base;
+      base *= base;
+      k >>= 1;
+    }
+    return e < 0 ? 1 / result : result;
+  }
+  if (x > 0) return std::exp(e * std::log(x));
+  return x == 0 && e > 0 ? 0 : std::nanl("");
+}
+
+// c * x^e, 0 whenever c is 0 (x^e may then be infinite at x = 0).
+Extended CPow(Extended c, Extended x, Extended e) { return c == 0 ? 0 : c * Pow(x, e); }
+
+// Powers of one variable for one evaluation: whole exponents from a table,
+// real ones from one logarithm, exp(-g x^l) computed once per (g, l).
+class Powers {
+ public:
+  explicit Powers(Extended x) : x_(x), ln_(x > 0 ? std::log(x) : 0) {
+    table_[0] = 1;
+    for (int k = 1; k < TableSize; ++k) table_[k] = table_[k - 1] * x;
+  }
+  Extended operator()(Extended e) const {
+    const long k = static_cast<long>(e);
+    if (k == e) {
+      if (k >= 0 && k < TableSize) return table_[k];
+      if (k < 0 && -k < TableSize) return 1 / table_[-k];
+      return Pow(x_, e);
+    }
+    if (x_ > 0) return std::exp(e * ln_);
+    return x_ == 0 && e > 0 ? 0 : std::nanl("");
+  }
+  Extended C(Extended c, Extended e) const { return c == 0 ? 0 : c * (*this)(e); }
+  Extended ExpTerm(Extended g, Extended l) {
+    for (int i = 0; i < nExp_; ++i)
+      if (expG_[i] == g && expL_[i] == l) return expV_[i];
+    const Extended v = std::exp(-g * (*this)(l));
+    if (nExp_ < MaxExp) {
+      expG_[nExp_] = g;
+      expL_[nExp_] = l;
+      expV_[nExp_++] = v;
+    }
+    return v;
+  }
+
+ private:
+  static constexpr int TableSize = 64;
+  static constexpr int MaxExp = 8;
+  Extended x_, ln_;
+  Extended table_[TableSize];
+  Extended expG_[MaxExp], expL_[MaxExp], expV_[MaxExp];
+  int nExp_ = 0;
+};
+
+struct Factor {
+  Extended v, v1, v2;
+};
+
+// f(x) = x^p exp(-g x^l - a (x - e)^2) with its first and second derivative.
+Factor FactorOf(Powers& X, Extended x, Extended p, Extended g, Extended l, Extended a, Extended e) {
+  Extended E = 1, q = 0, q1 = 0;
+  if (g != 0) {
+    E = X.ExpTerm(g, l);
+    q -= X.C(g * l, l - 1);
+    q1 -= X.C(g * l * (l - 1), l - 2);
+  }
+  if (a != 0) {
+    const Extended dx = x - e;
+    E *= std::exp(-a * dx * dx);
+    q -= 2 * a * dx;
+    q1 -= 2 * a;
+  }
+  const Extended xp = X(p);
+  // p x^(p-1) and p (p-1) x^(p-2); at x = 0 from their own powers.
+  const Extended xp1 = x != 0 ? p * xp / x : X.C(p, p - 1);
+  const Extended xp2 = x != 0 ? p * (p - 1) * xp / (x * x) : X.C(p * (p - 1), p - 2);
+  return {xp * E, E * (xp1 + xp * q), E * (xp2 + 2 * xp1 * q + xp * (q * q + q1))};
+}
+
+// q^e for q >= 0 from its logarithm; 0 for q = 0 and e > 0.
+Extended QPow(Extended q, Extended lnq, Extended e) {
+  if (q > 0) return std::exp(e * lnq);
+  return e > 0 ? 0 : (e == 0 ? 1 : std::nanl(""));
+}
+
+void AddNonAnalytic(const NonAnalyticTerm& k, Extended tau, Extended delta, HelmholtzDerivs& r) {
+  const Extended dm1 = delta - 1, tm1 = tau - 1;
+  const Extended q = dm1 * dm1;
+  const Extended lnq = q > 0 ? std::log(q) : 0;
+  const Extended ib = 1 / (2 * k.beta);
+  const Extended qib = QPow(q, lnq, ib);
+  const Extended qib1 = QPow(q, lnq, ib - 1);  // q^(1/(2 beta) - 1)
+  const Extended qa = QPow(q, lnq, k.a);
+  const Extended qa1 = QPow(q, lnq, k.a - 1);
+  const Extended theta = (1 - tau) + k.A * qib;
+  const Extended Delta = theta * theta + k.B * qa;
+  // Delta_delta / (delta - 1), so that delta = 1 needs no division.
+  const Extended K = k.A * theta * (2 / k.beta) * qib1 + 2 * k.B * k.a * qa1;
+  const Extended Dd = dm1 * K;
+  const Extended Ddd = K + 4 * k.B * k.a * (k.a - 1) * qa1 + 2 * k.A * k.A / (k.beta * k.beta) * QPow(q, lnq, 2 * ib - 1) +
+                       k.A * theta * (4 / k.beta) * (ib - 1) * qib1;
+  const Extended b = k.b;
+  const Extended Db = Delta > 0 ? std::exp(b * std::log(Delta)) : 0;
+  const Extended Db1 = Delta == 0 ? 0 : Db / Delta;
+  const Extended Db2 = Delta == 0 ? 0 : Db1 / Delta;
+  const Extended Dbd = b * Db1 * Dd;
+  const Extended Dbdd = b * (Db1 * Ddd + (b - 1) * Db2 * Dd * Dd);
+  const Extended Dbt = -2 * theta * b * Db1;
+  const Extended Dbtt = 2 * b * Db1 + 4 * theta * theta * b * (b - 1) * Db2;
+  const Extended Dbdt = -k.A * b * (2 / k.beta) * Db1 * dm1 * qib1 - 2 * theta * b * (b - 1) * Db2 * Dd;
+  const Extended ex = -k.C * q - k.D * tm1 * tm1;
+  const Extended psi = ex < -700 ? 0 : std::exp(ex);
+  const Extended psd = -2 * k.C * dm1 * psi;
+  const Extended psdd = (2 * k.C * q - 1) * 2 * k.C * psi;
+  const Extended pst = -2 * k.D * tm1 * psi;
+  const Extended pstt = (2 * k.D * tm1 * tm1 - 1) * 2 * k.D * psi;
+  const Extended psdt = 4 * k.C * k.D * dm1 * tm1 * psi;
+  const Extended n = k.n;
+  r.phi += n * Db * delta * psi;
+  r.d += n * (Db * (psi + delta * psd) + Dbd * delta * psi);
+  r.dd += n * (Db * (2 * psd + delta * psdd) + 2 * Dbd * (psi + delta * psd) + Dbdd * delta * psi);
+  r.t += n * delta * (Dbt * psi + Db * pst);
+  r.tt += n * delta * (Dbtt * psi + 2 * Dbt * pst + Db * pstt);
+  r.dt += n * (Db * (pst + delta * psdt) + delta * Dbd * pst + Dbt * (psi + delta * psd) + Dbdt * delta * psi);
+}
+
+}  // namespace
+
+HelmholtzDerivs EvaluateResidual(const HelmholtzResidualModel& model, Extended tau, Extended delta) {
+  HelmholtzDerivs r;
+  Powers D(delta), T(tau);
+  for (const HelmholtzTerm& k : model.Terms) {
+    const Factor A = FactorOf(D, delta, k.d, k.g, k.l, k.alpha, k.eps);
+    const Factor B = FactorOf(T, tau, k.t, k.h, k.m, k.beta, k.gamma);
+    r.phi += k.n * A.v * B.v;
+    r.d += k.n * A.v1 * B.v;
+    r.dd += k.n * A.v2 * B.v;
+    r.t += k.n * A.v * B.v1;
+    r.tt += k.n * A.v * B.v2;
+    r.dt += k.n * A.v1 * B.v1;
+  }
+  for (const NonAnalyticTerm& k : model.NonAnalytic) AddNonAnalytic(k, tau, delta, r);
+  return r;
+}
+
+HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Extended delta) {
+  HelmholtzDerivs r;
+  r.phi = std::log(delta);
+  r.d = 1 / delta;
+  r.dd = -1 / (delta * delta);
+  for (const IdealTerm& k : model.Terms) {
+    switch (k.kind) {
+      case IdealKind::Lead:
+        r.phi += k.c1 + k.c2 * tau;
+        r.t += k.c2;
+        break;
+      case IdealKind::LogTau:
+        r.phi += k.c1 * std::log(tau);
+        r.t += k.c1 / tau;
+        r.tt -= k.c1 / (tau * tau);
+        break;
+      case IdealKind::PowerTau:
+        r.phi += k.c1 * Pow(tau, k.c2);
+        r.t += CPow(k.c1 * k.c2, tau, k.c2 - 1);
+        r.tt += CPow(k.c1 * k.c2 * (k.c2 - 1), tau, k.c2 - 2);
+        break;
+      case IdealKind::PlanckEinstein: {
+        const Extended e = std::exp(-k.c2 * tau);
+        r.phi += k.c1 * std::log(1 - e);
+        r.t += k.c1 * k.c2 * (1 / (1 - e) - 1);
+        r.tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
+        break;
+      }
+      case IdealKind::LogSinh: {
+        const Extended s = std::sinh(k.c2 * tau);
+        r.phi += k.c1 * std::log(std::fabs(s));
+        r.t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
+        r.tt -= k.c1 * k.c2 * k.c2 / (s * s);
+        break;
+      }
+      case IdealKind::LogCosh: {
+        const Extended c = std::cosh(k.c2 * tau);
+        r.phi += k.c1 * std::log(c);
+        r.t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
+        r.tt += k.c1 * k.c2 * k.c2 / (c * c);
+        break;
+      }
+    }
+  }
+  return r;
+}
+
+const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta) {
+  if (!resValid_ || tau != resTau_ || delta != resDelta_) {
+    lastRes_ = res_ ? EvaluateResidual(*res_, tau, delta) : HelmholtzDerivs{};
+    resTau_ = tau;
+    resDelta_ = delta;
+    resValid_ = true;
+  }
+  return lastRes_;
+}
+
+const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta) {
+  if (!idValid_ || tau != idTau_ || delta != idDelta_) {
+    lastId_ = id_ ? EvaluateIdeal(*id_, tau, delta) : HelmholtzDerivs{};
+    idTau_ = tau;
+    idDelta_ = delta;
+    idValid_ = true;
+  }
+  return lastId_;
+}

@@ -1,0 +1,81 @@
+// Reduced Helmholtz energy of a fluid as data: a residual part made of term
+// blocks and an ideal-gas part made of a list of kinds, each evaluated in one
+// pass with every first and second derivative. Nothing is divided by delta,
+// so a zero density evaluates like any other.
+#pragma once
+
+#include <vector>
+
+#include "core/Types.h"
+
+// phi and its derivatives by delta (d), tau (t) and both.
+struct HelmholtzDerivs {
+  Extended phi = 0, d = 0, dd = 0, t = 0, tt = 0, dt = 0;
+};
+
+// One residual term that factors into a delta part and a tau part:
+//   n * delta^d * exp(-g delta^l - alpha (delta - eps)^2)
+//     * tau^t * exp(-h tau^m - beta (tau - gamma)^2)
+// Power terms leave g, h, alpha, beta at 0; exponential terms set g and l;
+// double-exponential terms also h and m; Gaussian terms alpha, eps, beta, gamma.
+struct HelmholtzTerm {
+  Extended n = 0;
+  Extended d = 0, t = 0;
+  Extended g = 0, l = 0;
+  Extended h = 0, m = 0;
+  Extended alpha = 0, eps = 0, beta = 0, gamma = 0;
+};
+
+// The non-analytic term of the water formulation near the critical point:
+//   n * Delta^b * delta * psi, psi = exp(-C (delta-1)^2 - D (tau-1)^2),
+//   theta = (1 - tau) + A ((delta-1)^2)^(1/(2 beta)),
+//   Delta = theta^2 + B ((delta-1)^2)^a.
+struct NonAnalyticTerm {
+  Extended n = 0, a = 0, b = 0, B = 0, C = 0, D = 0, A = 0, beta = 0;
+};
+
+// Kinds of ideal-gas terms (phi° besides ln delta, which every fluid has).
+enum class IdealKind {
+  Lead,            // a1 + a2 tau (c1 = a1, c2 = a2)
+  LogTau,          // c1 ln tau
+  PowerTau,        // c1 tau^c2
+  PlanckEinstein,  // c1 ln(1 - exp(-c2 tau))
+  LogSinh,         // c1 ln|sinh(c2 tau)|
+  LogCosh,         // c1 ln cosh(c2 tau)
+};
+
+struct IdealTerm {
+  IdealKind kind = IdealKind::Lead;
+  Extended c1 = 0, c2 = 0;
+};
+
+struct HelmholtzResidualModel {
+  std::vector<HelmholtzTerm> Terms;
+  std::vector<NonAnalyticTerm> NonAnalytic;
+};
+
+struct HelmholtzIdealModel {
+  std::vector<IdealTerm> Terms;
+};
+
+// The residual part at (tau, delta): all six values.
+HelmholtzDerivs EvaluateResidual(const HelmholtzResidualModel& model, Extended tau, Extended delta);
+// The ideal-gas part at (tau, delta): phi, d, dd (of ln delta) and t, tt; dt is 0.
+HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Extended delta);
+
+// A model with the last result kept: asking again at the same (tau, delta)
+// costs two comparisons.
+class HelmholtzEvaluator {
+ public:
+  explicit HelmholtzEvaluator(const HelmholtzResidualModel* res = nullptr, const HelmholtzIdealModel* id = nullptr)
+      : res_(res), id_(id) {}
+  const HelmholtzDerivs& Residual(Extended tau, Extended delta);
+  const HelmholtzDerivs& Ideal(Extended tau, Extended delta);
+
+ private:
+  const HelmholtzResidualModel* res_;
+  const HelmholtzIdealModel* id_;
+  HelmholtzDerivs lastRes_, lastId_;
+  Extended resTau_ = -1, resDelta_ = -1, idTau_ = -1, idDelta_ = -1;
+  bool resValid_ = false, idValid_ = false;
+};

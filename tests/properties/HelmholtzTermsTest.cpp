@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "properties/helmholtz/HelmholtzTerms.h"
+#include "properties/helmholtz/stm_IAPWS.h"
+
+namespace {
+
+// The check state of the water formulation: 500 K, 838.025 kg/m3.
+constexpr Extended Tau = 647.096L / 500;
+constexpr Extended Delta = 838.025L / 322;
+
+TEST(HelmholtzTermsTest, WaterMatchesTheCheckTableAtFiveHundredKelvin) {
+  const HelmholtzDerivs r = EvaluateResidual(IAPWS95Residual(), Tau, Delta);
+  EXPECT_NEAR(r.phi, -3.426932056816L, 1e-11);
+  EXPECT_NEAR(r.d, -0.3643666503639L, 1e-11);
+  EXPECT_NEAR(r.dd, 0.8560637009746L, 1e-11);
+  EXPECT_NEAR(r.t, -5.814034352384L, 1e-11);
+  EXPECT_NEAR(r.tt, -2.234407368843L, 1e-11);
+  EXPECT_NEAR(r.dt, -1.121769146703L, 1e-11);
+  // The ideal part carries the shorter n°1, n°2 of the water class: they
+  // move phi° by 9e-10 and phi°_tau by 1.6e-10.
+  const HelmholtzDerivs i = EvaluateIdeal(IAPWS95Ideal(), Tau, Delta);
+  EXPECT_NEAR(i.phi, 2.047977334796L, 1e-9);
+  EXPECT_NEAR(i.d, 0.3842367471137L, 1e-11);
+  EXPECT_NEAR(i.dd, -0.1476378778326L, 1e-11);
+  EXPECT_NEAR(i.t, 9.046111061752L, 1e-9);
+  EXPECT_NEAR(i.tt, -1.932491850131L, 1e-11);
+  EXPECT_EQ(i.dt, 0);
+}
+
+TEST(HelmholtzTermsTest, WaterClassFlagsPickTheirOutputsOnly) {
+  stm_IAPWS water;
+  Extended p = 1, d = 1, dd = 1, t = 1, tt = 1, dt = 1;
+  water.ARESID(false, true, false, false, false, true, p, d, dd, t, tt, dt, Tau, Delta);
+  EXPECT_EQ(p, 0);
+  EXPECT_EQ(dd, 0);
+  EXPECT_NEAR(d, -0.3643666503639L, 1e-11);
+  EXPECT_NEAR(dt, -1.121769146703L, 1e-11);
+  water.AIDEAL(false, false, false, true, true, true, p, d, dd, t, tt, dt, Tau, Delta);
+  EXPECT_EQ(dt, 0);
+  EXPECT_NEAR(t, 9.046111061752L, 1e-9);
+}
+
+// Every analytic derivative agrees with a fine central difference of the
+// level below, for each term kind, also near delta = 1 where the
+// non-analytic terms need care.
+TEST(HelmholtzTermsTest, AnalyticDerivativesAgreeWithDifferences) {
+  HelmholtzResidualModel m;
+  m.Terms = {{0.7L, 1, -0.5L},
+             {-0.3L, 2, 1.5L, 1, 2},
+             {0.2L, 3, 2, 1.3L, 1, 0.4L, 2},
+             {-0.9L, 2, 1, 0, 0, 0, 0, 20, 1, 150, 1.21L}};
+  m.NonAnalytic = {{-0.14874640856724L, 3.5L, 0.85L, 0.2L, 28, 700, 0.32L, 0.3L}};
+  const Extended h = 1e-6L;
+  for (Extended delta : {0.3L, 0.999L, 1.2L, 2.5L}) {
+    for (Extended tau : {0.9L, 1.05L, 1.6L}) {
+      auto at = [&](Extended t, Extended d) { return EvaluateResidual(m, t, d); };
+      const HelmholtzDerivs r = at(tau, delta);
+      const HelmholtzDerivs dp = at(tau, delta + h), dm = at(tau, delta - h);
+      const HelmholtzDerivs tp = at(tau + h, delta), tm = at(tau - h, delta);
+      const Extended scale = 1 + std::fabs(r.dd) + std::fabs(r.tt);
+      EXPECT_NEAR(r.d, (dp.phi - dm.phi) / (2 * h), 1e-7L * scale) << tau << " " << delta;
+      EXPECT_NEAR(r.dd, (dp.d - dm.d) / (2 * h), 1e-7L * scale) << tau << " " << delta;
+      EXPECT_NEAR(r.t, (tp.phi - tm.phi) / (2 * h), 1e-7L * scale) << tau << " " << delta;
+      EXPECT_NEAR(r.tt, (tp.t - tm.t) / (2 * h), 1e-7L * scale) << tau << " " << delta;
+      EXPECT_NEAR(r.dt, (tp.d - tm.d) / (2 * h), 1e-7L * scale) << tau << " " << delta;
+    }
+  }
+  HelmholtzIdealModel id;
+  id.Terms = {{IdealKind::Lead, 1, 2},        {IdealKind::LogTau, 3, 0},  {IdealKind::PowerTau, 0.5L, -1.5L},
+              {IdealKind::PlanckEinstein, 0.9L, 3}, {IdealKind::LogSinh, 0.4L, 1.2L}, {IdealKind::LogCosh, 0.6L, 0.8L}};
+  const HelmholtzDerivs i = EvaluateIdeal(id, 1.3L, 0.7L);
+  const HelmholtzDerivs ip = EvaluateIdeal(id, 1.3L + h, 0.7L), im = EvaluateIdeal(id, 1.3L - h, 0.7L);
+  EXPECT_NEAR(i.t, (ip.phi - im.phi) / (2 * h), 1e-7);
+  EXPECT_NEAR(i.tt, (ip.t - im.t) / (2 * h), 1e-7);
+}
+
+TEST(HelmholtzTermsTest, ZeroDensityIsFinite) {
+  const HelmholtzDerivs r = EvaluateResidual(IAPWS95Residual(), 1.2L, 0);
+  EXPECT_EQ(r.phi, 0);
+  for (Extended v : {r.d, r.dd, r.t, r.tt, r.dt}) EXPECT_TRUE(std::isfinite(v));
+  // phi_delta at zero density is the limit of small densities.
+  EXPECT_NEAR(r.d, EvaluateResidual(IAPWS95Residual(), 1.2L, 1e-12L).d, 1e-9);
+}
+
+}  // namespace
