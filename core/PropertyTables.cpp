@@ -2,6 +2,8 @@
 // files and the name look-up in NASA.DAT.
 #include "core/PropertyTables.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fstream>
 
@@ -183,7 +185,7 @@ const SubstanceEntry kSubstances[NBuiltInSubstances + 1] = {
     {"C5H12", 1, 501, ""},  // 92
     {"R227ea", -2, 502, ""},  // 93
     {"He", 1, 540, ""},  // 94
-    {"R423A", -2, 541, ""},  // 95
+    {"R423A", 2, 541, ""},  // 95
     {"Ar", 1, 543, ""},  // 96
     {"R218", -2, 550, ""},  // 97
     {"R245fa", -2, 566, ""},  // 98
@@ -242,6 +244,22 @@ Integer NSubstances = 0;
 std::vector<std::string> SubstanceDescriptions;
 SubstanceCacheClearer ClearSubstanceCaches = nullptr;
 SteamCacheResetter ResetSteamCache = nullptr;
+
+namespace {
+std::vector<void (*)()>& UnitSystemResetHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+}  // namespace
+
+void RegisterUnitSystemResetHook(void (*hook)()) {
+  auto& hooks = UnitSystemResetHooks();
+  if (hook != nullptr && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void RunUnitSystemResetHooks() {
+  for (auto hook : UnitSystemResetHooks()) hook();
+}
 PreferenceFolderSource UserLibraryPreferenceFolder = nullptr;
 
 namespace {

@@ -87,6 +87,10 @@ extern SubstanceCacheClearer ClearSubstanceCaches;
 // change of unit system forgets the cached state.
 using SteamCacheResetter = void (*)();
 extern SteamCacheResetter ResetSteamCache;
+// Further last-state caches that a change of unit system must forget; the
+// directive runs them after ResetSteamCache. A hook is kept once.
+void RegisterUnitSystemResetHook(void (*hook)());
+void RunUnitSystemResetHooks();
 
 // The user-library folder of the preferences (the second preference folder),
 // supplied by the preferences' owner; unset or empty = none.

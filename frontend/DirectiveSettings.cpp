@@ -74,6 +74,7 @@ void UnitSystemDirective(const std::string& text, Boolean& handled) {
     return;
   }
   if (ResetSteamCache) ResetSteamCache();
+  RunUnitSystemResetHooks();
   handled = true;
   UnitInfoRec& u = ActiveUnitInfo;
   const UnitInfoRec before = u;

@@ -17,6 +17,8 @@
 #include "properties/classic/IdealGasData.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/framework/PropertyFactory.h"
+#include "properties/refrigerants/MartinHouData.h"
+#include "properties/refrigerants/MartinHouSolver.h"
 #include "solver/EvalFrame.h"
 #include "solver/Evaluator.h"
 
@@ -248,8 +250,17 @@ void InstallPropertyCallHandlers() {
   SetEvalCodeHandler(223, PropertyCall<223>);
 }
 
+namespace {
+// A substance number that is entered afresh forgets what was read for it.
+void ClearPropertyCaches(Integer substanceNo) {
+  ClearIdealGasFileCache(substanceNo);
+  if (substanceNo > NBuiltInSubstances) SetFreonPropData(substanceNo, nullptr);
+}
+}  // namespace
+
 void InstallPropertyLibrary() {
   ClearIdealGasData();
-  ClearSubstanceCaches = ClearIdealGasFileCache;
+  ClearSubstanceCaches = ClearPropertyCaches;
+  InstallMartinHouResets();
   InstallPropertyCallHandlers();
 }

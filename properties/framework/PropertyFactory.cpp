@@ -13,6 +13,7 @@
 #include "properties/classic/IdealGasSpecies.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/classic/NASAGas.h"
+#include "properties/refrigerants/MartinHouFluids.h"
 
 std::vector<std::string> IncompressibleFluidNames;
 
@@ -36,6 +37,7 @@ PropertyObject* NewSubstanceObject(Integer n) {
   try {
     if (n == 1) return new Air();
     if (IdealG* gas = CreateIdealGasSpecies(n)) return gas;
+    if (PropertyObject* fluid = CreateMartinHouObject(n)) return fluid;
     // Entries beyond the count are unused: no class, no file.
     if (n > NBuiltInSubstances && n <= NSubstances && n < MaxSubstances && IsTableEntry(n)) {
       const Integer kind = std::abs(SubstanceTable[n].Kind);
