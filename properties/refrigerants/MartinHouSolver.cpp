@@ -1219,12 +1219,9 @@ void SolvePV() {
   MHState.P = P;
   MHState.v = v;
   if (P > Pc()) {
-    // No saturation above the critical pressure: a liquid only below the
-    // saturated-liquid volume at Tc.
-    if (v > Q(43) || v > 1 / MHSatLiquidDensity(Tc())) {
-      NewtonPV(P, v);
-      return;
-    }
+    // No saturation above the critical pressure: one phase, whatever v.
+    NewtonPV(P, v);
+    return;
   } else {
     Extended Tb = 0, Td = 0;
     MHSatTemperatures(P, Tb, Td);
