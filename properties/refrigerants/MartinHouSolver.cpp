@@ -1114,7 +1114,22 @@ void SolvePS() {
   MHState.P = P;
   MHState.s = s;
   if (P > Pc()) {
-    SuperheatPS(1.5L * Tc(), P, s);
+    // As for P-h: below the saturated liquid at Tc the state is a liquid.
+    const Extended T = Tc(), Ps = MHSatPressure(T);
+    const Extended vg = MHVolume(T, Ps), vf = 1 / MHSatLiquidDensity(T);
+    const Extended sf = MHEntropy(vg, T) - MHLatentHeat(Ps, vf, vg, T) / T;
+    if (Failed()) return;
+    if (s >= sf) {
+      SuperheatPS(1.5L * Tc(), P, s);
+      return;
+    }
+    Frame->Value1 = s;
+    Frame->Value2 = 0;
+    SolveSX();
+    if (Failed()) return;
+    MHState.x = Liquid;
+    MHState.P = P;
+    MHState.h = P * MHState.v * MHJu + MHState.u;
     return;
   }
   Extended Tb = 0, Td = 0;

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -183,6 +186,100 @@ TEST_F(MartinHouStateTest, TransportWithoutData) {
     const Extended value = Call(*o, c.out, 'T', c.T, 'P', c.P);
     EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
     if (c.error == 0) EXPECT_GT(value, 0);
+  }
+}
+
+// Every pair of inputs taken from one state gives that state back.
+struct RoundTripTally {
+  int back = 0, unconverged = 0, missed = 0;
+  std::string firstMiss;
+};
+
+TEST_F(MartinHouStateTest, RoundTripsOfAllPairs) {
+  const Integer numbers[] = {15, 16, 18, 20, 21, 22, 23, 24, 19, 3, 32, 38, 44, 45, 46, 63, 76, 95, 108};
+  const char* pairs[] = {"Th", "Tu", "Ts", "Tv", "Tx", "Ph", "Pu", "Ps", "Pv", "Px",
+                         "hs", "hv", "hx", "us", "uv", "ux", "sv", "sx", "vx"};
+  std::map<std::string, RoundTripTally> tally;
+  int skipped = 0;
+  for (SpecificType basis : {SpecificType::Mass, SpecificType::Molar}) {
+    ActiveUnitInfo.Specific = basis;
+    for (Integer n : numbers) {
+      auto o = Make(n);
+      o->NIndVar = 2;
+      const Extended TcK = o->Tcrit(), PcK = o->Pcrit();
+      std::vector<std::pair<Extended, Extended>> tp;  // (T, P) or (T, -x)
+      for (Extended r : {0.6L, 0.75L, 0.9L, 0.95L, 1.1L, 1.3L, 1.5L}) {
+        const Extended T = (TcK + 273.15L) * r - 273.15L;
+        Extended Ps = PcK;
+        if (r < 1) {
+          ClearErrorState();
+          Ps = Call(*o, 'P', 'T', T, 'x', 0);
+        }
+        for (Extended f : {0.02L, 0.3L, 0.9L}) tp.push_back({T, f * Ps});
+        if (r < 1) {
+          for (Extended x : {0.0L, 0.4L, 1.0L}) tp.push_back({T, -1 - x});
+          tp.push_back({T, (Ps + PcK) / 2});
+          tp.push_back({T, (Ps + 2 * PcK) / 2});
+        } else {
+          for (Extended f : {1.2L, 2.0L}) tp.push_back({T, f * PcK});
+        }
+      }
+      for (const auto& [T, P] : tp) {
+        ClearErrorState();
+        const bool twoPhase = P < 0;
+        const char c2 = twoPhase ? 'x' : 'P';
+        const Extended v2 = twoPhase ? -P - 1 : P;
+        Extended st[8];
+        const char* props = "TPhusvx";
+        for (int k = 0; k < 7; ++k)
+          if (props[k] != 'T' && props[k] != c2) st[k] = Call(*o, props[k], 'T', T, c2, v2);
+        // The blend's pressure in its glide is the solver's, not the one asked for.
+        st[0] = T;
+        st[1] = MHResults[2];
+        if (twoPhase) st[6] = v2;
+        if (ErrorNo != 0) {
+          ++skipped;
+          continue;
+        }
+        for (const char* pair : pairs) {
+          const int a = static_cast<int>(std::string(props).find(pair[0]));
+          const int b = static_cast<int>(std::string(props).find(pair[1]));
+          if (!twoPhase && (pair[1] == 'x')) continue;
+          ClearErrorState();
+          const char out = pair[0] == 'T' ? 'P' : 'T';
+          const Extended got = Call(*o, out, pair[0], st[a], pair[1], st[b]);
+          // An incompressible liquid has no pressure of its own: only pairs
+          // with P, and h-s and u-v, can find it again; P-v only below Pc.
+          const std::string kind = st[6] != -100 ? "" : std::string(pair) == "Pv" && st[1] > PcK ? " dense" : " liquid";
+          RoundTripTally& t = tally[std::string(pair) + kind];
+          const Extended want = out == 'T' ? st[0] : st[1];
+          const Extended tol = out == 'T' ? 1e-6L : 1e-6L * std::fabs(want);
+          if (ErrorNo == 217 || ErrorNo == 210)
+            ++t.unconverged;
+          else if (ErrorNo == 0 && std::fabs(got - want) <= tol)
+            ++t.back;
+          else {
+            ++t.missed;
+            if (t.firstMiss.empty())
+              t.firstMiss = std::to_string(n) + " T=" + std::to_string(static_cast<double>(T)) + " " + c2 + "=" +
+                            std::to_string(static_cast<double>(v2)) + " got " + std::to_string(static_cast<double>(got)) +
+                            " err " + std::to_string(ErrorNo);
+          }
+        }
+      }
+    }
+  }
+  const std::set<std::string> liquidBack = {"Ps liquid", "Pu liquid", "Pv liquid", "hs liquid", "uv liquid"};
+  EXPECT_LT(skipped, 10);
+  EXPECT_GE(tally.size(), 19u);
+  for (const auto& [pair, t] : tally) {
+    SCOPED_TRACE(pair);
+    const bool mustComeBack = pair.find(' ') == std::string::npos || liquidBack.count(pair) > 0;
+    if (mustComeBack) {
+      EXPECT_EQ(t.missed, 0) << t.firstMiss;
+      EXPECT_GT(t.back, 100);
+      EXPECT_LT(t.unconverged, t.back / 100 + 1);
+    }
   }
 }
 }  // namespace
