@@ -1014,6 +1014,5 @@ void ReadUserFluidFile(const std::string& path, Integer n, Extended& MW, bool& i
   for (int i = 0; i <= 12 && ok; ++i) valueLine(rec->VisCoef[i]);
   for (int i = 0; i <= 12 && ok; ++i) valueLine(rec->ConCoef[i], i == 12);
   if (!ok) return fail(line);
-  isBlend = Q[45] > 0;
   SetFreonPropData(n, rec.release());
 }
