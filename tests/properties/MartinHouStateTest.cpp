@@ -282,4 +282,124 @@ TEST_F(MartinHouStateTest, RoundTripsOfAllPairs) {
     }
   }
 }
+
+TEST_F(MartinHouStateTest, InputsTheDispatcherRefuses) {
+  auto r = Make(kR134aMH);
+  struct Case {
+    int n;
+    Integer c1, c2, out;
+    Extended v1, v2;
+    Integer error;
+  } cases[] = {
+      {3, 1, 2, 3, 20, 300, 201}, {3, 0, 2, 3, 20, 300, 28},  {2, 1, 1, 3, 20, 30, 202},
+      {2, 1, 3, 3, 20, 300, 203}, {2, 3, 4, 1, 200, 150, 212}, {2, 1, 8, 3, 20, 0.5L, 28},
+      {2, 6, 9, 1, 0.1L, 1, 28},  {2, 1, 2, 3, -300, 300, 143}, {2, 1, 2, 3, 20, -5, 144},
+      {2, 1, 7, 3, 120, 0.5L, 209}, {2, 2, 7, 1, 5000, 0.5L, 209}, {2, 5, 7, 1, 1.9L, 0.5L, 209},
+      {2, 1, 7, 3, 20, -0.0002L, 211}, {2, 1, 7, 3, 20, 1.0002L, 211},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.c1) + "," + std::to_string(c.c2) + " -> " + std::to_string(c.error));
+    ClearErrorState();
+    r->NIndVar = c.n;
+    r->VarType[1] = c.c1;
+    r->VarType[2] = c.c2;
+    PropInfoItems v;
+    v[1] = c.v1;
+    v[2] = c.v2;
+    switch (c.out) {
+      case 1: r->Temperature(v); break;
+      case 3: r->Enthalpy(v); break;
+    }
+    EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
+    if (c.error > 203) EXPECT_EQ(PooledString(static_cast<Integer>(MHResults[12])), "undefined");
+  }
+  // A quality within 1e-4 of its range is taken as its end.
+  ClearErrorState();
+  EXPECT_EQ(Call(*r, 'h', 'T', 20, 'x', -0.00005L), Call(*r, 'h', 'T', 20, 'x', 0));
+  EXPECT_EQ(Call(*r, 'h', 'x', 1.00005L, 'T', 20), Call(*r, 'h', 'T', 20, 'x', 1));
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+TEST_F(MartinHouStateTest, LastStateIsReusedOnlyForTheSameInputs) {
+  auto r = Make(kR22);
+  const Extended s = Call(*r, 's', 'T', 80, 'h', 300);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  MHResults[5] = 12345;
+  EXPECT_EQ(Call(*r, 's', 'h', 300, 'T', 80), 12345);           // the same state, inputs swapped
+  EXPECT_EQ(Call(*r, 's', 'T', 80 + 1e-10L, 'h', 300), 12345);  // within 1e-9
+  EXPECT_NEAR(static_cast<double>(Call(*r, 's', 'T', 80 + 1e-8L, 'h', 300)), static_cast<double>(s), 1e-8);
+  MHResults[5] = 12345;
+  EXPECT_NE(Call(*r, 's', 'T', 50, 'P', 100), 12345);  // T-P is always solved
+  // A compressed liquid is solved again, and warned about each time.
+  WarningsList().SetupForWarnings();
+  Call(*r, 's', 'T', 0, 'P', 3000);
+  EXPECT_EQ(MHResults[7], -100);
+  EXPECT_EQ(PooledString(static_cast<Integer>(MHResults[12])), "liquid");
+  ASSERT_EQ(WarningsList().Lines.size(), 1u);
+  EXPECT_NE(WarningsList().Lines[0].find("R22_MH in the subcooled region"), std::string::npos);
+  // The transport path leaves nothing to reuse.
+  Call(*r, 'm', 'T', 50, 'P', 100);
+  EXPECT_EQ(MHResultsFluidNo, -99);
+  // A unit-system change forgets the inputs.
+  InstallMartinHouResets();
+  Call(*r, 's', 'T', 80, 'h', 300);
+  RunUnitSystemResetHooks();
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(MHResults[i], -999);
+}
+
+TEST_F(MartinHouStateTest, SaturationTwoPhaseAndWarnings) {
+  English();
+  auto r = Make(kR134aMH);
+  // On the saturation curve T and P do not fix the state; a blend has no such curve.
+  const Extended Ps = Call(*r, 'P', 'T', 500, 'x', 0);
+  ClearErrorState();
+  Call(*r, 'h', 'T', 500, 'P', Ps);
+  EXPECT_EQ(ErrorNo, 204);
+  EXPECT_NE(std::string(ErrorArgs[1]).find("psia"), std::string::npos);
+  auto blend = Make(kR410A);
+  ClearErrorState();
+  const Extended Pb = Call(*blend, 'P', 'T', 500, 'x', 0), Pd = Call(*blend, 'P', 'T', 500, 'x', 1);
+  EXPECT_GT(Pb, Pd);
+  Call(*blend, 'h', 'T', 500, 'P', Pb);
+  EXPECT_EQ(ErrorNo, 0);
+  // A pressure above the fluid's range is computed with a warning.
+  WarningsList().SetupForWarnings();
+  Call(*blend, 'h', 'T', 700, 'P', 650);
+  EXPECT_EQ(ErrorNo, 0);
+  ASSERT_EQ(WarningsList().Lines.size(), 1u);
+  EXPECT_NE(WarningsList().Lines[0].find("0 to 600 [psia]"), std::string::npos) << WarningsList().Lines[0];
+  // Glide: T-P between bubble and dew gives a quality from 0 to 1.
+  ClearErrorState();
+  const Extended Tb = Call(*blend, 'T', 'P', 100, 'x', 0), Td = Call(*blend, 'T', 'P', 100, 'x', 1);
+  EXPECT_LT(Tb, Td);
+  EXPECT_NEAR(static_cast<double>(Call(*blend, 'x', 'T', (Tb + Td) / 2, 'P', 100)), 0.5, 1e-12);
+  auto r407c = Make(kR407C);
+  const Extended Tb7 = Call(*r407c, 'T', 'P', 100, 'x', 0), Td7 = Call(*r407c, 'T', 'P', 100, 'x', 1);
+  EXPECT_GT(Td7 - Tb7, 5);
+  const Extended h = Call(*r407c, 'h', 'P', 100, 'x', 0.3L);
+  EXPECT_NEAR(static_cast<double>(Call(*r407c, 'x', 'P', 100, 'h', h)), 0.3, 2e-3);
+  EXPECT_EQ(ErrorNo, 0);
+
+  // Below the saturated-liquid volume: the liquid, the given v and one warning.
+  WarningsList().SetupForWarnings();
+  const Extended vf = Call(*r, 'v', 'T', 500, 'x', 0);
+  const Extended hf = Call(*r, 'h', 'T', 500, 'x', 0);
+  EXPECT_EQ(Call(*r, 'h', 'T', 500, 'v', 0.99L * vf), hf);
+  EXPECT_EQ(MHResults[7], -100);
+  EXPECT_EQ(MHResults[6], 0.99L * vf);
+  ASSERT_GE(WarningsList().Lines.size(), 1u);
+  EXPECT_EQ(WarningsList().Lines[0].rfind("The specific volume provided to this routine", 0), 0u);
+
+  // Above Tc no two phases: T-s and T-u give the single phase.
+  ClearErrorState();
+  const Extended s = Call(*r, 's', 'T', 700, 'P', 500), u = Call(*r, 'u', 'T', 700, 'P', 500);
+  EXPECT_NEAR(static_cast<double>(Call(*r, 'P', 'T', 700, 's', s)), 500, 1e-6);
+  EXPECT_EQ(MHResults[7], 100);
+  EXPECT_NEAR(static_cast<double>(Call(*r, 'P', 'T', 700, 'u', u)), 500, 1e-6);
+  EXPECT_EQ(PooledString(static_cast<Integer>(MHResults[12])), "superheated");
+  const Extended s2 = Call(*r, 's', 'T', 700, 'P', 800);
+  Call(*r, 'P', 'T', 700, 's', s2);
+  EXPECT_EQ(PooledString(static_cast<Integer>(MHResults[12])), "supercritical");
+  EXPECT_EQ(ErrorNo, 0);
+}
 }  // namespace
