@@ -23,7 +23,7 @@ namespace {
 
 // Substance numbers of the classes.
 constexpr Integer kR11 = 15, kR134aMH = 19, kR14 = 20, kR22 = 21, kR114 = 22, kR500 = 23, kR502 = 24, kR407C = 44,
-                  kR410A = 45, kR404A = 46, kHFE7500 = 111;
+                  kR410A = 45, kR404A = 46, kR423A = 95, kHFE7500 = 111;
 
 class MartinHouStateTest : public ::testing::Test {
  protected:
@@ -400,6 +400,178 @@ TEST_F(MartinHouStateTest, SaturationTwoPhaseAndWarnings) {
   const Extended s2 = Call(*r, 's', 'T', 700, 'P', 800);
   Call(*r, 'P', 'T', 700, 's', s2);
   EXPECT_EQ(PooledString(static_cast<Integer>(MHResults[12])), "supercritical");
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+// The operations beside the plain state properties.
+TEST_F(MartinHouStateTest, DerivedPropertiesAndTheirErrors) {
+  auto r = Make(kR134aMH);
+  PropInfoItems v;
+  auto inputs = [&](Integer c1, Extended v1, Integer c2, Extended v2) {
+    r->NIndVar = 2;
+    r->VarType[1] = c1;
+    r->VarType[2] = c2;
+    v[1] = v1;
+    v[2] = v2;
+    ClearErrorState();
+  };
+  // cp of the vapour against a difference of enthalpies, cv below it, w and Z plausible.
+  inputs(1, 60, 2, 300);
+  const Extended cp = r->SpecHeat(v);
+  EXPECT_EQ(ErrorNo, 0);
+  const Extended hA = Call(*r, 'h', 'T', 60.5L, 'P', 300), hB = Call(*r, 'h', 'T', 59.5L, 'P', 300);
+  EXPECT_NEAR(static_cast<double>(cp), static_cast<double>(hA - hB), 1e-4);
+  inputs(1, 60, 2, 300);
+  const Extended cv = r->CVF(v);
+  EXPECT_GT(cv, 0.6L);
+  EXPECT_LT(cv, cp);
+  inputs(1, 60, 2, 300);
+  const Extended w = r->SoundSpeed(v);
+  EXPECT_GT(w, 140);
+  EXPECT_LT(w, 170);
+  inputs(1, 60, 2, 300);
+  const Extended Z = r->Compressibility(v);
+  EXPECT_GT(Z, 0.9L);
+  EXPECT_LT(Z, 1);
+  inputs(1, 60, 2, 300);
+  EXPECT_GT(r->VolExpCoef(v), 0);
+  inputs(1, 60, 2, 300);
+  const Extended f = r->Fugacity(v);
+  EXPECT_GT(f, 0.9L * 300);
+  EXPECT_LT(f, 300);
+  EXPECT_EQ(ErrorNo, 0);
+  // At the reference pressure of 1 psia the fugacity is that pressure.
+  inputs(1, 60, 2, 6.894757L);
+  EXPECT_NEAR(static_cast<double>(r->Fugacity(v)), 6.894757, 1e-3);
+  // Saturated liquid: cp of the liquid just above the curve, warnings off.
+  inputs(1, 20, 7, 0);
+  EXPECT_GT(r->SpecHeat(v), 1.2L);
+  EXPECT_EQ(ErrorNo, 0);
+
+  struct Case {
+    Extended (R11::*op)(const PropInfoItems&);
+    Integer c2;
+    Extended v2;
+    Integer error;
+    const char* arg;
+  } cases[] = {
+      {&R11::SpecHeat, 7, 0.5L, 214, "SpecHeat"},
+      {&R11::CVF, 7, 0.5L, 214, "Cv"},
+      {&R11::VolExpCoef, 7, 0.5L, 214, "VolExpCoef"},
+      {&R11::Compressibility, 7, 0.5L, 214, "CompressibilityFactor"},
+      {&R11::Viscosity, 7, 0.5L, 214, "Viscosity"},
+      {&R11::Prandtl, 7, 0.5L, 214, "Prandtl number"},
+      {&R11::SoundSpeed, 2, 3000, 148, nullptr},
+  };
+  for (const Case& c : cases) {
+    inputs(1, 20, c.c2, c.v2);
+    EXPECT_EQ((r.get()->*c.op)(v), -999);
+    EXPECT_EQ(ErrorNo, c.error);
+    if (c.arg) EXPECT_EQ(std::string(ErrorArgs[1]), c.arg);
+    if (c.error == 214) EXPECT_EQ(std::string(ErrorArgs[2]), "0.5");
+  }
+  inputs(1, 20, 2, 300);
+  r->NIndVar = 3;
+  r->Prandtl(v);
+  EXPECT_EQ(ErrorNo, 201);
+
+  // Saturation operations.
+  r->NIndVar = 1;
+  r->VarType[1] = 2;
+  v[1] = 300;
+  ClearErrorState();
+  const Extended Tsat = r->T_sat(v);
+  EXPECT_NEAR(static_cast<double>(Tsat), static_cast<double>(Call(*r, 'T', 'P', 300, 'x', 1)), 1e-9);
+  r->NIndVar = 1;
+  r->VarType[1] = 1;
+  ClearErrorState();
+  r->T_sat(v);
+  EXPECT_EQ(ErrorNo, 213);
+  EXPECT_EQ(std::string(ErrorArgs[2]), "pressure");
+  auto blend = Make(kR407C);
+  ClearErrorState();
+  EXPECT_EQ(blend->NormalBoilingPt(), -999);
+  EXPECT_EQ(ErrorNo, 117);
+  blend->NIndVar = 1;
+  blend->VarType[1] = 1;
+  ClearErrorState();
+  blend->P_sat(v);
+  EXPECT_EQ(ErrorNo, 116);
+  r->NIndVar = 1;
+  r->VarType[1] = 1;
+  v[1] = 20;
+  ClearErrorState();
+  const Extended hfg = r->Enthalpy_vaporization(v);
+  EXPECT_NEAR(static_cast<double>(hfg),
+              static_cast<double>(Call(*r, 'h', 'T', 20, 'x', 1) - Call(*r, 'h', 'T', 20, 'x', 0)), 1e-9);
+  r->NIndVar = 1;
+  r->VarType[1] = 1;
+  v[1] = 120;
+  ClearErrorState();
+  EXPECT_EQ(r->Enthalpy_vaporization(v), -999);
+  EXPECT_EQ(ErrorNo, 209);
+  r->NIndVar = 2;
+  ClearErrorState();
+  r->Enthalpy_vaporization(v);
+  EXPECT_EQ(ErrorNo, 836);
+
+  // Constants.
+  auto r11 = Make(kR11);
+  ClearErrorState();
+  EXPECT_NEAR(static_cast<double>(r11->enthalpyoffusion()), 7900 / 137.38, 1e-9);
+  EXPECT_GT(r11->Ttriple(), -200);
+  EXPECT_EQ(Make(16)->enthalpyoffusion(), -999);
+  EXPECT_EQ(ErrorNo, 215);
+  ClearErrorState();
+  EXPECT_EQ(Make(18)->enthalpyoffusion(), -999);  // R13 writes none
+  ClearErrorState();
+  EXPECT_EQ(Make(kR500)->Ttriple(), -999);  // no triple point: not a temperature
+  EXPECT_EQ(ErrorNo, 215);
+  EXPECT_EQ(std::string(ErrorArgs[1]), "Triple point temperature");
+  ClearErrorState();
+  EXPECT_EQ(blend->diPoleF(), -999);
+  EXPECT_EQ(ErrorNo, 215);
+  ClearErrorState();
+  English();
+  EXPECT_NEAR(static_cast<double>(r11->LJ_ek()), 363.6 * 1.8, 1e-9);
+  ActiveUnitInfo = UnitInfoRec{};
+
+  // Surface tension: 0 at Tc, each blend with its own Tc.
+  auto r410a = Make(kR410A), r423a = Make(kR423A);
+  for (R11* o : {r.get(), r410a.get(), r423a.get()}) {
+    o->NIndVar = 1;
+    o->VarType[1] = 1;
+  }
+  v[1] = 0;
+  ClearErrorState();
+  EXPECT_NE(r410a->SurfaceTension(v), r423a->SurfaceTension(v));
+  v[1] = r->Tcrit();
+  EXPECT_EQ(r->SurfaceTension(v), 0);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+TEST_F(MartinHouStateTest, TransportBranches) {
+  auto r = Make(kR134aMH);
+  // Saturated vapour and liquid take their own sides of the curve.
+  const Extended muG = Call(*r, 'm', 'T', 20, 'x', 1), muF = Call(*r, 'm', 'T', 20, 'x', 0);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_GT(muF, 10 * muG);
+  const Extended kG = Call(*r, 'k', 'T', 20, 'x', 1), kF = Call(*r, 'k', 'T', 20, 'x', 0);
+  EXPECT_GT(kF, 3 * kG);
+  // A vapour temperature below its fit's range warns; the liquid's is an error.
+  WarningsList().SetupForWarnings();
+  ClearErrorState();
+  EXPECT_GT(Call(*r, 'm', 'T', -60, 'P', 5), 0);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(WarningsList().Lines.size(), 1u);
+  Call(*r, 'm', 'T', -60, 'P', 500);
+  EXPECT_EQ(ErrorNo, 137);
+  // The blend fits in density do not depend on the basis.
+  auto r404a = Make(kR404A);
+  ClearErrorState();
+  const Extended mass = Call(*r404a, 'm', 'T', 20, 'P', 300);
+  ActiveUnitInfo.Specific = SpecificType::Molar;
+  EXPECT_NEAR(static_cast<double>(Call(*r404a, 'm', 'T', 20, 'P', 300)), static_cast<double>(mass), 1e-15);
   EXPECT_EQ(ErrorNo, 0);
 }
 }  // namespace
