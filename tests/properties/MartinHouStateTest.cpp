@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/Messages.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
@@ -345,6 +346,9 @@ TEST_F(MartinHouStateTest, LastStateIsReusedOnlyForTheSameInputs) {
   Call(*r, 's', 'T', 80, 'h', 300);
   RunUnitSystemResetHooks();
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(MHResults[i], -999);
+  // So does discarding the compiled model.
+  ClearCompiledModel(0);
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(MHResults[i], 9.99E+3998L);
 }
 
 TEST_F(MartinHouStateTest, SaturationTwoPhaseAndWarnings) {

@@ -195,6 +195,13 @@ TEST_F(MartinHouUserFluidTest, FilesTheReaderRefuses) {
   std::unique_ptr<PropertyObject> owned(missing);
   EXPECT_EQ(ErrorNo, 355);
   EXPECT_EQ(std::string(ErrorArgs[1]), "2");
+  // A number entered afresh forgets a record held under it.
+  SetFreonPropData(NSubstances + 1, new FreonPropDataRec());
+  Integer next = 0;
+  auto fresh = Load("Fresh.QXV", good, next);
+  ASSERT_EQ(next, n + 1);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(FreonPropData(next)->QQ[42], r.QQ[42]);
   // An object without its record answers nothing.
   ClearErrorState();
   EXPECT_EQ(missing->Tcrit(), -999);
