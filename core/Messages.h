@@ -1,7 +1,9 @@
 // Message texts, alerts, sounds and the user-abort poll of long calculations.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "core/Types.h"
 #include "core/UiHost.h"
@@ -11,6 +13,9 @@
 // Ids 100 and 900 take ErrorText as their text while it is not empty. An id
 // without text gives the empty text. The error state is not cleared.
 std::string GetMessageText(Integer id);
+// GetMessageText with args in the argument slots 1.., for a warning's text;
+// the error arguments are left as they were.
+std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args);
 
 // Shows one alert of the given kind (0..9; a negative kind does not let
 // pending messages run first) and returns the modal result. In quiet mode no

@@ -62,16 +62,6 @@ Extended AirHighS(Extended T) {
          6447.8L / T - 300.72L / std::sqrt(T) - 0.13861L * std::log(T) + 6.9614e-5L * T;
 }
 
-// A message with its argument slots filled, the error arguments left as found.
-std::string MessageWith(Integer id, std::initializer_list<std::string_view> args) {
-  String120 saved[MaxErrorArgs + 1];
-  for (int i = 0; i <= MaxErrorArgs; ++i) saved[i] = ErrorArgs[i];
-  int n = 1;
-  for (std::string_view a : args) ErrorArgs[n++] = a;
-  std::string text = GetMessageText(id);
-  for (int i = 0; i <= MaxErrorArgs; ++i) ErrorArgs[i] = saved[i];
-  return text;
-}
 
 // Silences the warnings of a search's trial points for its lifetime.
 class WarningsOff {
@@ -632,7 +622,7 @@ Extended IdealG::TransportWarnCheck(Extended T, Extended lo, Extended hi, const 
   form.Digits = 3;
   const std::string gas = PropDataHndl ? (*PropDataHndl)->GasName.str() : std::string();
   ErrorHelpContext = HelpContext;
-  Warn(MessageWith(137, {FormatNumber(form, lo) + " < T [K] < " + FormatNumber(form, hi), FormatNumber(form, T) + " K",
+  Warn(MessageTextWith(137, {FormatNumber(form, lo) + " < T [K] < " + FormatNumber(form, hi), FormatNumber(form, T) + " K",
                          std::string(what) + gas}));
   return T;
 }

@@ -94,15 +94,6 @@ const ClassRow* RowOfFluid(Integer f) {
   return nullptr;
 }
 
-std::string MessageWith(Integer id, std::initializer_list<std::string_view> args) {
-  String120 saved[MaxErrorArgs + 1];
-  for (int i = 0; i <= MaxErrorArgs; ++i) saved[i] = ErrorArgs[i];
-  int n = 1;
-  for (std::string_view a : args) ErrorArgs[n++] = a;
-  std::string text = GetMessageText(id);
-  for (int i = 0; i <= MaxErrorArgs; ++i) ErrorArgs[i] = saved[i];
-  return text;
-}
 
 void Warn(const std::string& text) { WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text); }
 
@@ -216,6 +207,16 @@ bool R11::NoEquationOfState(const char* what) {
   return true;
 }
 
+PropInfoItems R11::UseTP(Extended T, Extended P) {
+  NIndVar = 2;
+  VarType[1] = 1;
+  VarType[2] = 2;
+  PropInfoItems v;
+  v[1] = T;
+  v[2] = P;
+  return v;
+}
+
 Extended R11::TwoPhaseError(const char* name, Extended x, Integer help) {
   SetError(214, {name, Fixed(x, 4)});
   if (help > 0) ErrorHelpContext = help;
@@ -300,45 +301,31 @@ Extended R11::Phase(const PropInfoItems& v) {
 
 // ---- saturation -----------------------------------------------------------------------------
 
-Extended R11::T_sat(const PropInfoItems& Value) {
+// T_sat (code 1 from a pressure) and P_sat (code 2 from a temperature): the
+// state at quality 0.5; a blend has no single saturation curve.
+Extended R11::SaturationProperty(Integer code, const PropInfoItems& Value) {
+  const bool tsat = code == 1;
+  const char* name = tsat ? "T_sat" : "P_sat";
   MakeCurrent();
-  if (!(NIndVar == 1 && VarType[1] == 2)) {
-    SetError(213, {"T_sat", "pressure"});
+  if (!(NIndVar == 1 && VarType[1] == 3 - code)) {
+    SetError(213, {name, tsat ? "pressure" : "temperature"});
     return NotAvailable;
   }
   PropInfoItems v = Value;
   NIndVar = 2;
   VarType[2] = 7;
   v[2] = 0.5L;
-  if (isBlend) {
-    SetError(117);
-    NIndVar = 1;
-    return NotAvailable;
-  }
-  const Extended T = StateProperty(1, v, "T_sat");
+  Extended result = NotAvailable;
+  if (isBlend)
+    SetError(tsat ? 117 : 116);
+  else
+    result = StateProperty(code, v, name);
   NIndVar = 1;
-  return T;
+  return result;
 }
 
-Extended R11::P_sat(const PropInfoItems& Value) {
-  MakeCurrent();
-  if (!(NIndVar == 1 && VarType[1] == 1)) {
-    SetError(213, {"P_sat", "temperature"});
-    return NotAvailable;
-  }
-  PropInfoItems v = Value;
-  NIndVar = 2;
-  VarType[2] = 7;
-  v[2] = 0.5L;
-  if (isBlend) {
-    SetError(116);
-    NIndVar = 1;
-    return NotAvailable;
-  }
-  const Extended P = StateProperty(2, v, "P_sat");
-  NIndVar = 1;
-  return P;
-}
+Extended R11::T_sat(const PropInfoItems& Value) { return SaturationProperty(1, Value); }
+Extended R11::P_sat(const PropInfoItems& Value) { return SaturationProperty(2, Value); }
 
 Extended R11::NormalBoilingPt() {
   NIndVar = 1;
@@ -402,12 +389,7 @@ Extended R11::SpecHeat(const PropInfoItems& Value) {
   if (!Checking && ErrorNo <= 0) {
     const VarTypeArray codes = VarType;
     const Integer n = NIndVar;
-    PropInfoItems v;
-    v[1] = T;
-    v[2] = P;
-    VarType[1] = 1;
-    VarType[2] = 2;
-    NIndVar = 2;
+    PropInfoItems v = UseTP(T, P);
     const Extended h1 = Enthalpy(v), x1 = Quality(v);
     v[1] = T - 0.001L;
     const Extended h2 = Enthalpy(v), x2 = Quality(v);
@@ -513,12 +495,7 @@ Extended R11::VolExpCoef(const PropInfoItems& Value) {
   if (!Checking && ErrorNo <= 0) {
     const VarTypeArray codes = VarType;
     const Integer n = NIndVar;
-    PropInfoItems v;
-    v[1] = T;
-    v[2] = P;
-    VarType[1] = 1;
-    VarType[2] = 2;
-    NIndVar = 2;
+    PropInfoItems v = UseTP(T, P);
     const Extended rho1 = 1 / Volume(v), x1 = MHResults[7];
     v[1] = T - 0.001L;
     const Extended rho2 = 1 / Volume(v), x2 = MHResults[7];
@@ -586,7 +563,7 @@ void R11::RangeMessage(Extended lo, Extended hi, Extended T, bool error) {
   if (error)
     SetError(137, {range, temp, ""});
   else
-    Warn(MessageWith(137, {range, temp, ""}));
+    Warn(MessageTextWith(137, {range, temp, ""}));
 }
 
 Extended R11::VaporFit(bool viscosity, Extended T) {
@@ -710,7 +687,7 @@ Extended R11::TransportOfState(bool viscosity, const PropInfoItems& Value) {
         if (rr > 2.6L) {
           r = 2.6L;
           ErrorHelpContext = HelpContext > 0 ? HelpContext : ErrorHelpContext;
-          Warn(MessageWith(140, {"reduced density < 2.6", "", ""}));
+          Warn(MessageTextWith(140, {"reduced density < 2.6", "", ""}));
         }
         Extended D = r > 2.2L ? 0.000475L * (r * r * r - 10.65L) * (r * r * r - 10.65L) : 0;
         if (kDenseGas.PolarDSubtracted) D = -D;
@@ -821,7 +798,7 @@ Extended R11::SurfaceTension(const PropInfoItems& Value) {
   FromUserUnits(pkTemperature, T);
   if (T < TSurTenMin || T > TSurTenMax) {
     ErrorHelpContext = HelpContext;
-    Warn(MessageWith(137, {Fixed(TSurTenMin, 3) + " K < T < " + Fixed(TSurTenMax, 3) + " K", Fixed(T, 3) + " K", ""}));
+    Warn(MessageTextWith(137, {Fixed(TSurTenMin, 3) + " K < T < " + Fixed(TSurTenMax, 3) + " K", Fixed(T, 3) + " K", ""}));
   }
   Extended sigma = SurTenC * RealPower(1 - T / (Tc() / 1.8L), SurTenX);
   ToUserUnits(pkSurfaceTension, sigma);

@@ -68,6 +68,9 @@ class R11 : public PropertyObject {
   void Resolve(Integer outCode, const PropInfoItems& v) { Resolve(outCode, v, Checking); }
   Integer UorH() const { return VarType[1] == 4 || VarType[2] == 4 ? 3 : 4; }
   Extended StateProperty(Integer code, const PropInfoItems& v, const char* name);
+  Extended SaturationProperty(Integer code, const PropInfoItems& Value);
+  // Makes (T, P) the object's two inputs; the caller restores its own.
+  PropInfoItems UseTP(Extended T, Extended P);
   // True (with error 215 naming what, silent while Checking) for a fluid without an equation of state.
   bool NoEquationOfState(const char* what);
   bool HasNoEquationOfState() const { return PropDataPtr != nullptr && PropDataPtr->NoEquationOfState; }

@@ -42,15 +42,6 @@ void Warn(const std::string& text) {
   WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text);
 }
 
-std::string MessageWith(Integer id, std::initializer_list<std::string_view> args) {
-  String120 saved[MaxErrorArgs + 1];
-  for (int i = 0; i <= MaxErrorArgs; ++i) saved[i] = ErrorArgs[i];
-  int n = 1;
-  for (std::string_view a : args) ErrorArgs[n++] = a;
-  std::string text = GetMessageText(id);
-  for (int i = 0; i <= MaxErrorArgs; ++i) ErrorArgs[i] = saved[i];
-  return text;
-}
 
 void SetAboveCritical() {
   SetError(209);
@@ -111,7 +102,6 @@ bool QualityOK(Extended& x) {
   return true;
 }
 
-Extended BubblePressure(Extended T) { return MHSatPressure(T); }
 Extended DewPressure(Extended T) { return Blend() ? MHDewPressure(T) : MHSatPressure(T); }
 Extended BlendPressure(Extended T, Extended x) {
   const Extended Pb = MHSatPressure(T), Pd = MHDewPressure(T);
@@ -396,7 +386,7 @@ void SolveTV() {
     if (!Failed() && !Frame->Checking) {
       Warn("The specific volume provided to this routine is less than the specific volume for saturated liquid at "
            "the same temperature.  " +
-           MessageWith(147, {MartinHouFluidName(MHFluidNo)}));
+           MessageTextWith(147, {MartinHouFluidName(MHFluidNo)}));
       ErrorNo = 0;
     }
   }
@@ -406,6 +396,21 @@ void SolveTV() {
   MHState.h = MHEnthalpy(T, vg, P) - (1 - x) * hfg;
   MHState.s = MHEntropy(vg, T) - (1 - x) * hfg / T;
   MHState.u = MHStateIntEnergy();
+}
+
+// The two-phase state at T of quality x found on the dew side (a compressed
+// liquid when x < 0): P, x and v; vg follows a blend's pressure. Returns the
+// share of hfg to take off the saturated vapour.
+Extended MixAtT(Extended T, Extended x, Extended Pb, Extended Pd, Extended& vg, Extended vf) {
+  Extended P = Pd;
+  if (Blend()) {
+    P = Pb + x * (Pd - Pb);
+    vg = MHVolume(T, P);
+  }
+  MHState.P = P;
+  MHState.x = x < 0 ? Liquid : x;
+  MHState.v = x < 0 ? vf : vg - (1 - x) * (vg - vf);
+  return x < 0 ? 1 : 1 - x;
 }
 
 void SuperheatTH(Extended T, Extended h) {
@@ -439,22 +444,9 @@ void SolveTH() {
     return;
   }
   const Extended vf = 1 / MHSatLiquidDensity(T);
-  Extended P = Pd;
-  const Extended hfg = MHLatentHeat(P, vf, vg, T);
-  Extended x = 1 - (hg - h) / hfg;
-  if (Blend()) {
-    P = Pb + x * (Pd - Pb);
-    vg = MHVolume(T, P);
-  }
-  MHState.P = P;
-  MHState.x = x;
-  MHState.v = vg - (1 - x) * (vg - vf);
-  MHState.s = MHEntropy(vg, T) - (1 - x) * hfg / T;
-  if (x < 0) {
-    MHState.x = Liquid;
-    MHState.v = vf;
-    MHState.s = MHEntropy(vg, T) - hfg / T;
-  }
+  const Extended hfg = MHLatentHeat(Pd, vf, vg, T);
+  const Extended share = MixAtT(T, 1 - (hg - h) / hfg, Pb, Pd, vg, vf);
+  MHState.s = MHEntropy(vg, T) - share * hfg / T;
   MHState.u = MHStateIntEnergy();
 }
 
@@ -487,22 +479,9 @@ void SolveTS() {
     return;
   }
   const Extended vf = 1 / MHSatLiquidDensity(T);
-  Extended P = Pd;
   const Extended hfg = MHLatentHeat(Pd, vf, vg, T);
-  const Extended x = 1 - (sg - s) / (hfg / T);
-  if (Blend()) {
-    P = Pb + x * (Pd - Pb);
-    vg = MHVolume(T, P);
-  }
-  MHState.P = P;
-  MHState.x = x;
-  MHState.v = vg - (1 - x) * (vg - vf);
-  MHState.h = MHEnthalpy(T, vg, P) - (1 - x) * hfg;
-  if (x < 0) {
-    MHState.x = Liquid;
-    MHState.v = vf;
-    MHState.h = MHEnthalpy(T, vg, P) - hfg;
-  }
+  const Extended share = MixAtT(T, 1 - (sg - s) / (hfg / T), Pb, Pd, vg, vf);
+  MHState.h = MHEnthalpy(T, vg, MHState.P) - share * hfg;
   MHState.u = MHStateIntEnergy();
 }
 
@@ -540,24 +519,11 @@ void SolveTU() {
     return;
   }
   const Extended vf = 1 / MHSatLiquidDensity(T);
-  Extended P = P1;
   const Extended hfg = MHLatentHeat(P1, vf, vg, T);
   const Extended ufg = hfg - (vg - vf) * P1 * MHJu;
-  const Extended x = 1 - (ug - u) / ufg;
-  if (Blend()) {
-    P = Pb + x * (Pd - Pb);
-    vg = MHVolume(T, P);
-  }
-  MHState.P = P;
-  MHState.x = x;
-  MHState.v = vg - (1 - x) * (vg - vf);
-  MHState.s = MHEntropy(vg, T) - (1 - x) * hfg / T;
-  if (x < 0) {
-    MHState.x = Liquid;
-    MHState.v = vf;
-    MHState.s = MHEntropy(vg, T) - hfg / T;
-  }
-  MHState.h = P * MHState.v * MHJu + u;
+  const Extended share = MixAtT(T, 1 - (ug - u) / ufg, Pb, Pd, vg, vf);
+  MHState.s = MHEntropy(vg, T) - share * hfg / T;
+  MHState.h = MHState.P * MHState.v * MHJu + u;
 }
 
 // ---- pairs without T or P ---------------------------------------------------------------
@@ -754,6 +720,17 @@ void SolveSV() {
 // h-s / u-s and h-v / u-v.
 bool ForU = false;
 
+// h and u of a state whose given first input hu is u (forU) or h.
+void FinishHU(bool forU, Extended hu) {
+  if (forU) {
+    MHState.u = hu;
+    MHState.h = MHState.P * MHState.v * MHJu + hu;
+  } else {
+    MHState.h = hu;
+    MHState.u = MHStateIntEnergy();
+  }
+}
+
 Extended HSResidual(Extended T, Extended hu, Extended s) {
   SatAt& q = LastSat;
   if (!SatQuantities(T, q)) return 1;
@@ -860,13 +837,7 @@ void SolveHSUS(bool forU) {
     MHState.T = T;
     MHState.P = q.P;
     MHState.s = s;
-    if (forU) {
-      MHState.u = hu;
-      MHState.h = q.P * MHState.v * MHJu + hu;
-    } else {
-      MHState.h = hu;
-      MHState.u = MHStateIntEnergy();
-    }
+    FinishHU(forU, hu);
     return;
   }
   if (MHState.x < 1) {
@@ -890,13 +861,7 @@ void SolveHSUS(bool forU) {
   MHState.v = MHVolume(T, P);
   MHState.s = s;
   MHState.x = Vapour;
-  if (forU) {
-    MHState.u = hu;
-    MHState.h = P * MHState.v * MHJu + hu;
-  } else {
-    MHState.h = hu;
-    MHState.u = MHStateIntEnergy();
-  }
+  FinishHU(forU, hu);
 }
 
 Extended HVResidual(Extended T, Extended hu, Extended v) {
@@ -948,28 +913,25 @@ void SolveHVUV(bool forU) {
     MHState.s = (1 - MHState.x) * (q.sg - q.hfg / T) + MHState.x * q.sg;
     if (!forU) MHState.h = q.hg - (1 - MHState.x) * q.hfg;
   }
-  if (forU) {
-    MHState.u = hu;
-    MHState.h = MHState.P * v * MHJu + hu;
-  } else {
-    MHState.h = hu;
-    MHState.u = MHStateIntEnergy();
-  }
+  FinishHU(forU, hu);
 }
 
 // ---- pairs with P -----------------------------------------------------------------------
 
-void SuperheatPH(Extended T, Extended P, Extended h) {
+// The single-phase state at P whose h (entropy false) or s (true) is target.
+void SuperheatAtP(Extended T, Extended P, Extended target, bool entropy) {
   MHState.x = Vapour;
-  MHSecantSolve(T, VapourEnthalpyResidualTP, 1e-5L, h, P);
+  MHSecantSolve(T, entropy ? VapourEntropyResidualTP : VapourEnthalpyResidualTP, 1e-5L, target, P);
   if (Failed()) return;
   MHState.T = T;
   MHState.P = P;
-  MHState.h = h;
   MHState.v = MHVolume(T, P);
-  MHState.s = MHEntropy(MHState.v, T);
+  MHState.h = entropy ? MHEnthalpy(T, MHState.v, P) : target;
+  MHState.s = entropy ? target : MHEntropy(MHState.v, T);
   MHState.u = MHStateIntEnergy();
 }
+void SuperheatPH(Extended T, Extended P, Extended h) { SuperheatAtP(T, P, h, false); }
+void SuperheatPS(Extended T, Extended P, Extended s) { SuperheatAtP(T, P, s, true); }
 
 // Start of the vapour searches at P: the dew temperature, or well above the
 // critical one where the vapour side starts near it.
@@ -1005,24 +967,32 @@ bool SupercriticalPH(Extended P, Extended h) {
   return true;
 }
 
-void SolvePH() {
-  const Extended P = Frame->Value1, h = Frame->Value2;
+// The common start of both P-h routines: false when it finished the state
+// (an error, a supercritical pressure or a vapour); else the bubble and dew
+// temperatures and the saturated vapour at the dew temperature.
+bool StartPH(Extended P, Extended h, Extended& Tb, Extended& Td, Extended& vg, Extended& hg) {
   if (P < 0) {
     SetError(357);
-    return;
+    return false;
   }
   MHState.P = P;
   MHState.h = h;
-  if (SupercriticalPH(P, h)) return;
-  Extended Tb = 0, Td = 0;
+  if (SupercriticalPH(P, h)) return false;
   MHSatTemperatures(P, Tb, Td);
-  if (Failed()) return;
-  Extended vg = MHVolume(Tb, P);
-  const Extended hg = MHEnthalpy(Tb, vg, P);
+  if (Failed()) return false;
+  vg = MHVolume(Td, P);
+  hg = MHEnthalpy(Td, vg, P);
   if (h > hg) {
-    SuperheatPH(VapourStartT(P, Tb), P, h);
-    return;
+    SuperheatPH(VapourStartT(P, Td), P, h);
+    return false;
   }
+  return true;
+}
+
+void SolvePH() {
+  const Extended P = Frame->Value1, h = Frame->Value2;
+  Extended Tb = 0, Td = 0, vg = 0, hg = 0;
+  if (!StartPH(P, h, Tb, Td, vg, hg)) return;
   Extended T = Tb > Tc() ? 0.99L * Tc() : Tb;
   const Extended Ps = MHSatPressure(T);
   if (Failed()) return;
@@ -1042,22 +1012,8 @@ void SolvePH() {
 
 void SolvePHBlend() {
   const Extended P = Frame->Value1, h = Frame->Value2;
-  if (P < 0) {
-    SetError(357);
-    return;
-  }
-  MHState.P = P;
-  MHState.h = h;
-  if (SupercriticalPH(P, h)) return;
-  Extended Tb = 0, Td = 0;
-  MHSatTemperatures(P, Tb, Td);
-  if (Failed()) return;
-  Extended vg = MHVolume(Td, P);
-  Extended hg = MHEnthalpy(Td, vg, P);
-  if (h > hg) {
-    SuperheatPH(VapourStartT(P, Td), P, h);
-    return;
-  }
+  Extended Tb = 0, Td = 0, vg = 0, hg = 0;
+  if (!StartPH(P, h, Tb, Td, vg, hg)) return;
   Extended x = 1, xRaw = 1, T = Tb, vf = 0, hfg = 0;
   for (int pass = 0; pass < 4; ++pass) {
     if (x < 0) x = 0;
@@ -1090,18 +1046,6 @@ void SolvePHBlend() {
     MHState.P = P;
     MHState.v = vf1;
   }
-  MHState.u = MHStateIntEnergy();
-}
-
-void SuperheatPS(Extended T, Extended P, Extended s) {
-  MHState.x = Vapour;
-  MHSecantSolve(T, VapourEntropyResidualTP, 1e-5L, s, P);
-  if (Failed()) return;
-  MHState.T = T;
-  MHState.P = P;
-  MHState.s = s;
-  MHState.v = MHVolume(T, P);
-  MHState.h = MHEnthalpy(T, MHState.v, P);
   MHState.u = MHStateIntEnergy();
 }
 
@@ -1323,18 +1267,6 @@ bool Dispatch(Integer c1, Integer c2) {
   return true;
 }
 
-Extended StateValue(Integer code) {
-  switch (code) {
-    case 1: return MHState.T;
-    case 2: return MHState.P;
-    case 3: return MHState.h;
-    case 4: return MHState.u;
-    case 5: return MHState.s;
-    case 6: return MHState.v;
-    default: return MHState.x;
-  }
-}
-
 // A single-phase answer must be a state of the equation of state that gives
 // back its inputs; the volume search's estimate near Tc is none.
 bool SinglePhaseAccepted(Integer c1, Integer c2, Extended value1, Extended value2) {
@@ -1465,7 +1397,7 @@ void SolveMartinHouState(Integer SubstanceNo, bool Checking, bool isBlend, Exten
     DecForm form;
     form.Style = 3;
     form.Digits = 4;
-    Warn(MessageWith(140, {"0 to " + FormatNumber(form, PPlotMax) + " [psia]", "", ""}));
+    Warn(MessageTextWith(140, {"0 to " + FormatNumber(form, PPlotMax) + " [psia]", "", ""}));
   }
   Extended P = MHState.P, h = MHState.h, u = MHState.u, s = MHState.s, v = MHState.v;
   FromEnglishUnits(pkPressure, P, MW);
@@ -1483,7 +1415,7 @@ void SolveMartinHouState(Integer SubstanceNo, bool Checking, bool isBlend, Exten
   MHResults[12] = InternString(phase);
   MHResultsFluidNo = MHFluidNo;
   if (MHState.x == Liquid && !Checking) {
-    Warn(MessageWith(147, {MartinHouFluidName(MHFluidNo)}));
+    Warn(MessageTextWith(147, {MartinHouFluidName(MHFluidNo)}));
     ErrorNo = 0;
   }
 }
