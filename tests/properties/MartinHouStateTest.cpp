@@ -70,6 +70,7 @@ class MartinHouStateTest : public ::testing::Test {
       case 'x': return o.Quality(v);
       case 'm': return o.Viscosity(v);
       case 'k': return o.Conductivity(v);
+      case 'r': return o.Prandtl(v);
       default: return o.Phase(v);
     }
   }
@@ -176,7 +177,8 @@ TEST_F(MartinHouStateTest, TransportWithoutData) {
     Extended T, P;
     Integer error;
   } cases[] = {
-      {kR114, 'm', 20, 100, 215}, {kR114, 'k', 80, 100, 215}, {kR502, 'm', 20, 2000, 215},
+      {kR114, 'm', 20, 100, 215}, {kR114, 'k', 80, 100, 215}, {kR114, 'r', 80, 100, 215}, {kR502, 'm', 20, 2000, 215},
+      {kR502, 'r', 20, 100, 215}, {kR22, 'r', 20, 100, 0},
       {kR502, 'k', 20, 100, 215}, {kR500, 'k', 60, 100, 215}, {kR500, 'k', 30, 2000, 0},
       {kR11, 'm', 412 - 273.15L, 3000, 137},
   };
