@@ -48,6 +48,17 @@ const KindRow& KindOf(int kind) {
 
 }  // namespace
 
+std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args) {
+  String120 saved[MaxErrorArgs + 1];
+  for (int i = 0; i <= MaxErrorArgs; ++i) saved[i] = ErrorArgs[i];
+  int n = 1;
+  for (std::string_view a : args)
+    if (n <= MaxErrorArgs) ErrorArgs[n++] = a;
+  std::string text = GetMessageText(id);
+  for (int i = 0; i <= MaxErrorArgs; ++i) ErrorArgs[i] = saved[i];
+  return text;
+}
+
 std::string GetMessageText(Integer id) {
   std::string text;
   if ((id == 100 || id == 900) && !ErrorText.empty()) {

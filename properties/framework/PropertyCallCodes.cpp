@@ -19,6 +19,8 @@
 #include "properties/classic/SteamState.h"
 #include "properties/framework/PropertyFactory.h"
 #include "properties/helmholtz/GenEOS.h"
+#include "properties/refrigerants/MartinHouData.h"
+#include "properties/refrigerants/MartinHouSolver.h"
 #include "solver/EvalFrame.h"
 #include "solver/Evaluator.h"
 
@@ -250,10 +252,19 @@ void InstallPropertyCallHandlers() {
   SetEvalCodeHandler(223, PropertyCall<223>);
 }
 
+namespace {
+// A substance number that is entered afresh forgets what was read for it.
+void ClearPropertyCaches(Integer substanceNo) {
+  ClearIdealGasFileCache(substanceNo);
+  if (substanceNo > NBuiltInSubstances) SetFreonPropData(substanceNo, nullptr);
+}
+}  // namespace
+
 void InstallPropertyLibrary() {
   ClearIdealGasData();
-  ClearSubstanceCaches = ClearIdealGasFileCache;
+  ClearSubstanceCaches = ClearPropertyCaches;
   InstallSteamStateCacheResets();
+  InstallMartinHouResets();
   InstallPropertyCallHandlers();
   InstallHelmholtzLibrary();
 }

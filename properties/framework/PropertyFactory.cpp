@@ -15,6 +15,7 @@
 #include "properties/classic/NASAGas.h"
 #include "properties/classic/SteamNBS.h"
 #include "properties/helmholtz/stm_IAPWS.h"
+#include "properties/refrigerants/MartinHouFluids.h"
 
 std::vector<std::string> IncompressibleFluidNames;
 
@@ -44,6 +45,7 @@ PropertyObject* NewSubstanceObject(Integer n) {
       steam->isIce = n == 77;
       return steam;
     }
+    if (PropertyObject* fluid = CreateMartinHouObject(n)) return fluid;
     // Entries beyond the count are unused: no class, no file.
     if (n > NBuiltInSubstances && n <= NSubstances && n < MaxSubstances && IsTableEntry(n)) {
       const Integer kind = std::abs(SubstanceTable[n].Kind);

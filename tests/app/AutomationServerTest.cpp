@@ -769,3 +769,33 @@ TEST_F(AutomationProgram, RunComputesWaterFromAnyTwoProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutomationProgram, RunSolvesARefrigerationCycleOfAMartinHouFluid) {
+  temp.Write("models/r22.txt",
+             "h1 = Enthalpy(R22_mh, T=-10, x=1)\r\n"
+             "s1 = Entropy(R22_mh, T=-10, x=1)\r\n"
+             "P_c = Pressure(R22_mh, T=40, x=0)\r\n"
+             "h2 = Enthalpy(R22_mh, P=P_c, s=s1)\r\n"
+             "T2 = Temperature(R22_mh, P=P_c, s=s1)\r\n"
+             "h3 = Enthalpy(R22_mh, T=40, x=0)\r\n"
+             "COP = (h1-h3)/(h2-h1)\r\n"
+             "P5 = Pressure(R22_mh, T=80, h=300)\r\n"
+             "mu2 = Viscosity(R22_mh, P=P_c, s=s1)\r\n"
+             "k3 = Conductivity(R22_mh, T=40, x=0)\r\n");
+  Start();
+  if (HasFatalFailure()) return;
+  std::string reply;
+  ASSERT_EQ(Send("RUN " + temp.Path("models/r22.txt"), reply), AutomationCalcsDone) << reply;
+  const std::string solution = temp.Read("models/r22.txt.txt");
+  // Shown with four significant digits.
+  const std::pair<const char*, double> expected[] = {
+      {"h1", 246.5095}, {"s1", 0.9438697}, {"P_c", 1532.896}, {"h2", 283.4309},      {"T2", 64.22241},
+      {"h3", 94.89144}, {"COP", 4.106503}, {"P5", 1278.640},  {"mu2", 1.624256E-5}, {"k3", 0.07775324}};
+  for (const auto& [name, value] : expected)
+    EXPECT_NEAR(SolutionValue(solution, name), value, 5e-4 * value) << name << "\n" << solution;
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+}
+
+}  // namespace

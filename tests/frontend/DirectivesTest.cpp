@@ -624,6 +624,7 @@ TEST_F(DirectivesTest, ReferenceStatesOfRealFluids) {
       {"$REFERENCE R134a", 673, "Unrecognized format for the $REFERENCE directive."},
       {"$REFERENCE R134a XYZ", 672, "XYZ is not recognized.  The reference designation must be  DFT, NBP, ASH, or IIR."},
       {"$REFERENCE AIR NBP", 671, "The reference state for Air cannot be changed."},
+      {"$REFERENCE R423A NBP", 671, "The reference state for R423A cannot be changed."},
       {"$REFERENCE Unobtainium NBP", 29, "UNOBTAINIUM is not a recognized substance name."},
   };
   for (const Case& c : cases) {

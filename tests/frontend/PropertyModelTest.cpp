@@ -80,6 +80,46 @@ TEST_F(PropertyModelTest, AirAndGasesOfTheShippedFile) {
   EXPECT_TRUE(WarningsList().Lines.empty());
 }
 
+// An R22_mh refrigeration cycle: evaporator -10 C, condenser 40 C,
+// isentropic compression.
+const char* const kR22Cycle =
+    "h1 = Enthalpy(R22_mh, T=-10, x=1)\r"
+    "s1 = Entropy(R22_mh, T=-10, x=1)\r"
+    "P_c = Pressure(R22_mh, T=40, x=0)\r"
+    "h2 = Enthalpy(R22_mh, P=P_c, s=s1)\r"
+    "T2 = Temperature(R22_mh, P=P_c, s=s1)\r"
+    "h3 = Enthalpy(R22_mh, T=40, x=0)\r"
+    "COP = (h1-h3)/(h2-h1)\r"
+    "P5 = Pressure(R22_mh, T=80, h=300)\r"
+    "mu2 = Viscosity(R22_mh, P=P_c, s=s1)\r"
+    "k3 = Conductivity(R22_mh, T=40, x=0)";
+
+TEST_F(PropertyModelTest, R22RefrigerationCycle) {
+  SolveText(kR22Cycle);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(ValueOf("h1"), 246.5095, 5e-5);
+  EXPECT_NEAR(ValueOf("s1"), 0.9438697, 5e-8);
+  EXPECT_NEAR(ValueOf("P_c"), 1532.896, 5e-4);
+  EXPECT_NEAR(ValueOf("h2"), 283.4309, 5e-5);
+  EXPECT_NEAR(ValueOf("T2"), 64.22241, 5e-6);
+  EXPECT_NEAR(ValueOf("h3"), 94.89144, 5e-6);
+  EXPECT_NEAR(ValueOf("COP"), 4.106503, 5e-7);
+  EXPECT_NEAR(ValueOf("P5"), 1278.640, 5e-4);
+  EXPECT_NEAR(ValueOf("mu2"), 1.624256e-5, 5e-12);
+  EXPECT_NEAR(ValueOf("k3"), 0.07775324, 5e-9);
+}
+
+TEST_F(PropertyModelTest, MartinHouFluidWithoutEquationOfState) {
+  SolveText("P = P_sat(HFE7500, T=100)\rT = T_sat(HFE7500, P=P)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(ValueOf("T"), 100, 1e-3);
+  // Compiling checks the call silently; evaluating it reports the gap.
+  ClearErrorState();
+  SolveText("h = Enthalpy(HFE7500, T=30, x=0.5)");
+  EXPECT_EQ(ErrorNo, 215);
+  EXPECT_EQ(std::string(ErrorArgs[1]), "Enthalpy");
+}
+
 TEST_F(PropertyModelTest, CallsAnIdealGasCannotAnswer) {
   struct Case {
     const char* model;
