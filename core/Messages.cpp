@@ -232,15 +232,3 @@ void AbortIfRequested() {
   if (CurrentBlock) CurrentBlock->LastEqnHndl = nullptr;
 }
 
-std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args) {
-  String120 saved[MaxErrorArgs + 1];
-  for (int i = 0; i <= MaxErrorArgs; ++i) saved[i] = ErrorArgs[i];
-  int n = 1;
-  for (std::string_view a : args) {
-    if (n > MaxErrorArgs) break;
-    ErrorArgs[n++] = a;
-  }
-  std::string text = GetMessageText(id);
-  for (int i = 0; i <= MaxErrorArgs; ++i) ErrorArgs[i] = saved[i];
-  return text;
-}
