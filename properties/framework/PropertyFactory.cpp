@@ -10,6 +10,7 @@
 #include "core/TextUtils.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "properties/classic/BrineClasses.h"
 #include "properties/classic/IdealGasSpecies.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/classic/NASAGas.h"
@@ -37,6 +38,7 @@ PropertyObject* NewSubstanceObject(Integer n) {
   try {
     if (n == 1) return new Air();
     if (IdealG* gas = CreateIdealGasSpecies(n)) return gas;
+    if (BrineObject* brine = CreateBrine(n)) return brine;
     if (n == 26 || n == 30 || n == 36 || n == 42 || n == 77) {  // Steam, Water, Steam_NBS, R718, Ice
       SteamNBS* steam = new SteamNBS();
       steam->isIce = n == 77;
