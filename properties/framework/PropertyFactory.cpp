@@ -14,6 +14,7 @@
 #include "properties/classic/IdealGasSpecies.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/classic/NASAGas.h"
+#include "properties/classic/PSYCH.h"
 #include "properties/classic/SteamNBS.h"
 
 std::vector<std::string> IncompressibleFluidNames;
@@ -37,6 +38,7 @@ Integer IncompressibleFluidIndex(std::string_view name) {
 PropertyObject* NewSubstanceObject(Integer n) {
   try {
     if (n == 1) return new Air();
+    if (n == 2) return new PSYCH();
     if (IdealG* gas = CreateIdealGasSpecies(n)) return gas;
     if (BrineObject* brine = CreateBrine(n)) return brine;
     if (n == 26 || n == 30 || n == 36 || n == 42 || n == 77) {  // Steam, Water, Steam_NBS, R718, Ice
