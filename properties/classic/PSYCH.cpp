@@ -333,8 +333,10 @@ bool PSYCH::ReadInputs(const PropInfoItems& Value, std::initializer_list<Integer
 
 void PSYCH::ResolvePsychState(const char* name, const PropInfoItems& Value, bool checkOnly) {
   PsychStateRec& st = PsychState;
+  // Message 100 has no text of its own here: a wrong count or code names
+  // what the function needs, a failed enthalpy inversion says so.
   if (NIndVar != 3) {
-    SetError(100);
+    SetError(133, {name});
     return;
   }
   st.TKnown = st.PKnown = st.WKnown = st.RKnown = st.BKnown = st.DKnown = st.HKnown = false;
@@ -364,7 +366,7 @@ void PSYCH::ResolvePsychState(const char* name, const PropInfoItems& Value, bool
         st.RPos = i;
         if (x < 0 || x > 1.0000001L) SetError(128);
         break;
-      case cS: case cX: case cC: case cK: case cV2: SetError(100); break;
+      case cS: case cX: case cC: case cK: case cV2: SetError(133, {name}); break;
       default: break;  // U and V
     }
   }
@@ -406,7 +408,7 @@ void PSYCH::ResolvePsychState(const char* name, const PropInfoItems& Value, bool
       st.T = T1;
       st.TKnown = true;
     } else {
-      SetError(100);
+      SetError(383, {"Temperature"});
       return;
     }
   }
