@@ -109,6 +109,38 @@ class SavedCodes {
   VarTypeArray types_;
 };
 
+// Secant steps with bisection on residual from x0 and x1: a failed
+// evaluation is retried once at the midpoint of the previous point and the
+// failed one. Ends below tol, when the count passes 25, or on an error; clamp
+// adjusts each new point.
+struct SearchResult {
+  Extended x = 0;
+  Integer count = 0;
+  SecantStateRec state;
+};
+template <class Residual, class Clamp>
+SearchResult SearchWithRetry(Residual residual, Extended x0, Extended x1, Extended tol, Clamp clamp) {
+  SearchResult s;
+  Extended prev = x0;
+  s.state = StartSecantState(x0, residual(x0));
+  s.x = x1;
+  Boolean bisecting = false;
+  while (true) {
+    ++s.count;
+    Extended r = residual(s.x);
+    if (ErrorNo > 0) {
+      ClearErrorState();
+      s.x = (prev + s.x) / 2;
+      r = residual(s.x);
+    }
+    if (std::fabs(r) < tol || s.count > 25 || ErrorNo > 0) break;
+    prev = s.x;
+    SecantBisectStep(s.count, s.x, r, bisecting, s.state);
+    s.x = clamp(s.x);
+  }
+  return s;
+}
+
 }  // namespace
 
 // ---- correlations --------------------------------------------------------------------------------
@@ -307,6 +339,7 @@ bool PSYCH::ReadInputs(const PropInfoItems& Value, std::initializer_list<Integer
       case cP:
         in.P = x;
         in.p = true;
+        in.pPos = i;
         PropertyUnitConversionOn = true;
         break;
       case cH: in.H = x; in.h = true; break;
@@ -333,43 +366,36 @@ bool PSYCH::ReadInputs(const PropInfoItems& Value, std::initializer_list<Integer
 
 void PSYCH::ResolvePsychState(const char* name, const PropInfoItems& Value, bool checkOnly) {
   PsychStateRec& st = PsychState;
-  // Message 100 has no text of its own here: a wrong count or code names
-  // what the function needs, a failed enthalpy inversion says so.
-  if (NIndVar != 3) {
-    SetError(133, {name});
-    return;
+  // A wrong count or code names what the function needs (message 100 would
+  // have no text here).
+  if (ErrorNo <= 0) ErrorArgs[1] = name;
+  Inputs in;
+  ReadInputs(Value, {cT, cP, cH, cB, cD, cW, cR}, {cU, cV}, 133, in);
+  st.TKnown = in.t;
+  st.PKnown = in.p;
+  st.HKnown = in.h;
+  st.BKnown = in.b;
+  st.DKnown = in.d;
+  st.WKnown = in.w;
+  st.RKnown = in.r;
+  if (in.t) {
+    st.T = in.T;
+    st.TPos = in.tPos;
   }
-  st.TKnown = st.PKnown = st.WKnown = st.RKnown = st.BKnown = st.DKnown = st.HKnown = false;
-  Extended wetBulb = -1, dewPoint = -1, h = 0;
-  for (Integer i = 1; i <= 3; ++i) {
-    const Extended x = Value[i];
-    switch (VarType[i]) {
-      case cT: st.T = x; st.TKnown = true; st.TPos = i; break;
-      case cP:
-        st.P = x;
-        st.PKnown = true;
-        st.PPos = i;
-        PropertyUnitConversionOn = true;
-        break;
-      case cH: h = x; st.HKnown = true; break;
-      case cB: wetBulb = x; st.BKnown = true; st.BPos = i; break;
-      case cD: dewPoint = x; st.DKnown = true; break;
-      case cW:
-        st.W = x;
-        st.WKnown = true;
-        st.WPos = i;
-        if (x < 0) SetError(135);
-        break;
-      case cR:
-        st.R = x;
-        st.RKnown = true;
-        st.RPos = i;
-        if (x < 0 || x > 1.0000001L) SetError(128);
-        break;
-      case cS: case cX: case cC: case cK: case cV2: SetError(133, {name}); break;
-      default: break;  // U and V
-    }
+  if (in.p) {
+    st.P = in.P;
+    st.PPos = in.pPos;
   }
+  if (in.w) {
+    st.W = in.W;
+    st.WPos = in.wPos;
+  }
+  if (in.r) {
+    st.R = in.R;
+    st.RPos = in.rPos;
+  }
+  if (in.b) st.BPos = in.bPos;
+  const Extended wetBulb = in.B, dewPoint = in.D, h = in.H;
   // A bad input ends the resolution with its own message.
   if (checkOnly || ErrorNo > 0) return;
   if (st.DKnown && st.PKnown) {
@@ -429,23 +455,10 @@ Extended PSYCH::TGivenV(Integer Vpos, Boolean RKnown, const PropInfoItems& Value
     in[Vpos] = T;
     return Volume(in) - v;
   };
-  Extended prev = Tstart;
-  SecantStateRec state = StartSecantState(Tstart, residual(Tstart));
-  Extended T1 = Tstart - UserDegrees(1), r1 = 0;
-  Boolean bisecting = false;
-  Integer count = 0;
-  while (true) {
-    ++count;
-    r1 = residual(T1);
-    if (ErrorNo > 0) {
-      ClearErrorState();
-      T1 = (prev + T1) / 2;
-      r1 = residual(T1);
-    }
-    if (std::fabs(r1) < 1e-4L || count > 25 || ErrorNo > 0) break;
-    prev = T1;
-    SecantBisectStep(count, T1, r1, bisecting, state);
-  }
+  const SearchResult found =
+      SearchWithRetry(residual, Tstart, Tstart - UserDegrees(1), 1e-4L, [](Extended x) { return x; });
+  const Extended T1 = found.x;
+  const Integer count = found.count;
   if (count >= 25 || ErrorNo > 0) {
     SetError(383, {"Temperature"});
     return NotSet;
@@ -472,24 +485,10 @@ Extended PSYCH::WGivenV(Extended v, Extended T, Extended P) {
     in[3] = R;
     return Volume(in) - v;
   };
-  Extended prev = 0.5L;
-  SecantStateRec state = StartSecantState(prev, residual(prev));
-  Extended R1 = 0.49L, r1 = 0;
-  Boolean bisecting = false;
-  Integer count = 0;
-  while (true) {
-    ++count;
-    r1 = residual(R1);
-    if (ErrorNo > 0) {
-      ClearErrorState();
-      R1 = (prev + R1) / 2;
-      r1 = residual(R1);
-    }
-    if (std::fabs(r1) < 1e-4L || count > 25 || ErrorNo > 0) break;
-    prev = R1;
-    SecantBisectStep(count, R1, r1, bisecting, state);
-    if (R1 > 1) R1 = 0.9999L;
-  }
+  const SearchResult found =
+      SearchWithRetry(residual, 0.5L, 0.49L, 1e-4L, [](Extended x) { return x > 1 ? 0.9999L : x; });
+  const Extended R1 = found.x;
+  const Integer count = found.count;
   if (count >= 25 || ErrorNo > 0 || R1 < 0 || R1 > 1) {
     SetError(383, {"The humidity ratio"});
     return NotSet;
@@ -767,24 +766,12 @@ Extended PSYCH::TGivenB(const Inputs& in, const PropInfoItems& Value, Extended T
     trial[in.bPos] = T;
     return WetBulb(trial) - in.B;
   };
-  Extended prev = Tstart;
-  SecantStateRec state = StartSecantState(Tstart, residual(Tstart));
-  Extended T1 = Tstart - UserDegrees(1), r = 0;
-  Boolean bisecting = false;
-  Integer count = 0;
-  while (true) {
-    ++count;
-    r = residual(T1);
-    if (ErrorNo > 0) {
-      ClearErrorState();
-      T1 = (prev + T1) / 2;
-      r = residual(T1);
-    }
-    if (std::fabs(r) < 1e-4L || count > 25 || ErrorNo > 0) break;
-    prev = T1;
-    SecantBisectStep(count, T1, r, bisecting, state);
-    if (T1 < in.B) T1 = in.B + 1e-6L;
-  }
+  const Extended wetBulb = in.B;
+  const SearchResult found = SearchWithRetry(residual, Tstart, Tstart - UserDegrees(1), 1e-4L,
+                                             [wetBulb](Extended x) { return x < wetBulb ? wetBulb + 1e-6L : x; });
+  const Extended T1 = found.x;
+  const Integer count = found.count;
+  const SecantStateRec& state = found.state;
   if (count > 24 || ErrorNo > 0) {
     const bool bracket = state.FPos > 0 && state.FNeg < 0;
     if (bracket && std::fabs(state.XPos - state.XNeg) < 1) {

@@ -80,7 +80,7 @@ class PSYCH : public IdealG {
   struct Inputs {
     Extended T = -1, P = -1, H = -1, V = -1, B = -1, D = -1, W = -1, R = -1;
     bool t = false, p = false, h = false, v = false, b = false, d = false, w = false, r = false;
-    Integer tPos = 0, vPos = 0, bPos = 0, rPos = 0, wPos = 0;
+    Integer tPos = 0, pPos = 0, vPos = 0, bPos = 0, rPos = 0, wPos = 0;
   };
   using Op = Extended (PropertyObject::*)(const PropInfoItems&);
 
