@@ -81,12 +81,30 @@ TEST_F(PsychTest, StatesAtStandardPressure) {
   }
 }
 
+TEST_F(PsychTest, EnglishUnitsGiveTheSameState) {
+  ActiveUnitInfo.Units = UnitType::Eng;
+  PropertyObject* e = Make(2);
+  const auto at = [&](Op op) { return D(Call(e, op, {{cT, 68}, {cP, 14.696}, {cR, 0.5}})); };
+  EXPECT_NEAR(at(&PropertyObject::AbsHum), 0.0072621, 2e-7);
+  EXPECT_NEAR(at(&PropertyObject::WetBulb), 13.7850 * 1.8 + 32, 2e-3);
+  EXPECT_NEAR(at(&PropertyObject::DewPoint), 9.2724 * 1.8 + 32, 2e-3);
+  EXPECT_NEAR(at(&PropertyObject::Volume), 0.840125 * 16.01846, 2e-4);
+  EXPECT_NEAR(at(&PropertyObject::Entropy), 5.746989 / 4.18689, 2e-5);
+  // Zero at 0 F: 0.24 Btu/lb-F of air over 68 F plus the vapour.
+  EXPECT_NEAR(at(&PropertyObject::Enthalpy), 0.2403 * 68 + 0.0072621 * (1061 + 0.444 * 68), 0.05);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
 TEST_F(PsychTest, EntropyAndTransport) {
   EXPECT_NEAR(D(Call(air_, &PropertyObject::Entropy, {{cT, 20}, {cP, P0}, {cR, 0.5}})), 5.746989, 5e-7);
   PropertyObject* dry = Make(1);
   for (Op op : {&PropertyObject::Viscosity, &PropertyObject::Conductivity}) {
     const Extended y = Call(air_, op, {{cT, 20}, {cP, P0}, {cW, 0}});
     EXPECT_EQ(y, Call(dry, op, {{cT, 20}}));
+    // Humid air mixes in the vapour: a small change.
+    const Extended humid = Call(air_, op, {{cT, 20}, {cP, P0}, {cR, 0.5}});
+    EXPECT_NE(humid, y);
+    EXPECT_NEAR(D(humid / y), 1, 0.01);
   }
   EXPECT_EQ(ErrorNo, 0);
 }
