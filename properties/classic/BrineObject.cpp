@@ -166,9 +166,7 @@ Extended BrineObject::FreezingPt(const PropInfoItems& Value) {
 Extended BrineObject::Volume(const PropInfoItems& Value) {
   Extended T, x, TUser, r;
   if (!Inputs(Value, 2, "Density", -99, r, T, x, TUser)) return r;
-  Extended v = 1 / Regress(C_density, T, x);
-  ToUserUnits(pkVolume, v);
-  return Molar() ? v * GetMolarMass(Value) : v;
+  return PerBasis(pkVolume, 1 / Regress(C_density, T, x), Value);
 }
 
 Extended BrineObject::SpecHeat(const PropInfoItems& Value) {
@@ -176,8 +174,7 @@ Extended BrineObject::SpecHeat(const PropInfoItems& Value) {
   if (!Inputs(Value, 2, "SpecHeat", -99, r, T, x, TUser)) return r;
   Extended cp = Regress(C_spHeat, T, x) / 1000;
   if (ActiveUnitInfo.EUnits == EnergyType::Joule) cp *= 1000;
-  ToUserUnits(pkSpecHeat, cp);
-  return Molar() ? cp * GetMolarMass(Value) : cp;
+  return PerBasis(pkSpecHeat, cp, Value);
 }
 
 Extended BrineObject::CVF(const PropInfoItems& Value) { return SpecHeat(Value); }
@@ -185,17 +182,13 @@ Extended BrineObject::CVF(const PropInfoItems& Value) { return SpecHeat(Value); 
 Extended BrineObject::IntEnergy(const PropInfoItems& Value) {
   Extended T, x, TUser, r;
   if (!Inputs(Value, 3, "IntEnergy", PropertyFailValue, r, T, x, TUser)) return r;
-  Extended u = BrineEnergyIntegral(C_spHeat, x, T) / 1000;
-  ToUserUnits(pkIntEnergy, u);
-  return Molar() ? u * GetMolarMass(Value) : u;
+  return PerBasis(pkIntEnergy, BrineEnergyIntegral(C_spHeat, x, T) / 1000, Value);
 }
 
 Extended BrineObject::Entropy(const PropInfoItems& Value) {
   Extended T, x, TUser, r;
   if (!Inputs(Value, 2, "Entropy", PropertyFailValue, r, T, x, TUser)) return r;
-  Extended s = BrineEntropyIntegral(C_spHeat, x, T) / 1000;
-  ToUserUnits(pkEntropy, s);
-  return Molar() ? s * GetMolarMass(Value) : s;
+  return PerBasis(pkEntropy, BrineEntropyIntegral(C_spHeat, x, T) / 1000, Value);
 }
 
 Extended BrineObject::Enthalpy(const PropInfoItems& Value) {
@@ -210,9 +203,7 @@ Extended BrineObject::Enthalpy(const PropInfoItems& Value) {
   if (ErrorNo > 0) return PropertyFailValue;
   if (Molar()) v /= GetMolarMass(Value);
   FromUserUnits(pkVolume, v);
-  Extended h = u + P * v;
-  ToUserUnits(pkEnthalpy, h);
-  return Molar() ? h * GetMolarMass(Value) : h;
+  return PerBasis(pkEnthalpy, u + P * v, Value);
 }
 
 Extended BrineObject::Conductivity(const PropInfoItems& Value) {
@@ -259,6 +250,11 @@ Extended BrineObject::MolarMass_soln(const PropInfoItems& Value) {
     return PropertyFailValue;
   }
   return 100 / (x / MWB + (100 - x) / WaterMolarMass);
+}
+
+Extended BrineObject::PerBasis(Integer kind, Extended value, const PropInfoItems& Value) {
+  ToUserUnits(kind, value);
+  return Molar() ? value * GetMolarMass(Value) : value;
 }
 
 Extended BrineObject::GetMolarMass(const PropInfoItems& Value) {

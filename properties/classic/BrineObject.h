@@ -62,6 +62,8 @@ class BrineObject : public PropertyObject {
   bool Inputs(const PropInfoItems& Value, int among, const char* word, Extended initial, Extended& result,
               Extended& T, Extended& x, Extended& TUser, Integer* pPos = nullptr);
   bool ConcentrationInRange(Extended x, const char* what);
+  // A value of the model's units in the user's units, per kmol on the molar basis.
+  Extended PerBasis(Integer kind, Extended value, const PropInfoItems& Value);
 };
 
 // A temperature of the user's scale in C, and back (with its unit letter).
