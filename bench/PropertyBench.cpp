@@ -1,5 +1,6 @@
-// Speed of ideal-gas property calls: Enthalpy(T), Temperature(h) and
-// Entropy(T, P) of air and Enthalpy(T) of NH3 (a gas of NASA.DAT), called
+// Speed of property calls: Enthalpy(T), Temperature(h) and Entropy(T, P) of
+// air, Enthalpy(T) of NH3 (a gas of NASA.DAT), the humidity ratio and the
+// wet bulb of moist air and the volume of a brine, called
 // directly on the substance object and through the evaluator (the compiled
 // equation h = Enthalpy(Air, T=T1) and the like). Prints calls per second.
 // Usage: zov_bench_properties [calls]
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
       {"Air Temperature(h)", 1, &PropertyObject::Temperature, {{3, 503.36L}}, "T = Temperature(Air, h=h1)"},
       {"Air Entropy(T, P)", 1, &PropertyObject::Entropy, {{1, 500}, {2, 200}}, "s = Entropy(Air, T=T1, P=200)"},
       {"NH3 Enthalpy(T)", 0, &PropertyObject::Enthalpy, {{1, 500}}, "h = Enthalpy(NH3, T=T1)"},
+      {"AirH2O HumRat(T,P,R)", 2, &PropertyObject::AbsHum, {{1, 293.15L}, {2, 101.325L}, {14, 0.5L}},
+       "w = HumRat(AirH2O, T=293.15, P=101.325, R=0.5)"},
+      {"AirH2O WetBulb(T,P,R)", 2, &PropertyObject::WetBulb, {{1, 293.15L}, {2, 101.325L}, {14, 0.5L}},
+       "b = WetBulb(AirH2O, T=293.15, P=101.325, R=0.5)"},
+      {"EG Density(T,C)", 112, &PropertyObject::Volume, {{1, 273.15L}, {102, 30}}, "v = Volume(EG, T=273.15, C=30)"},
   };
 
   TMemoryEditorText editor;

@@ -52,11 +52,7 @@ Extended AirLs(Extended T) {
   return s + b3 * (std::log(2 * e3 + 3) + 2 * u3 * e3 / (2 * e3 + 3));
 }
 
-// The high-temperature correlation of air, per kg, and its integrals.
-Extended AirHighH(Extended T) {
-  return -1.8101e7L / (2 * T * T) + 853030.0L / T - 236360.0L / std::sqrt(T) - 6447.8L * std::log(T) +
-         300.72L * std::sqrt(T) - 0.13861L * T + 3.4807e-5L * T * T;
-}
+// The entropy of the high-temperature correlation of air, per kg.
 Extended AirHighS(Extended T) {
   return -1.8101e7L / (3 * T * T * T) + 853030.0L / (2 * T * T) - 118180.0L / (1.5L * std::pow(T, 1.5L)) +
          6447.8L / T - 300.72L / std::sqrt(T) - 0.13861L * std::log(T) + 6.9614e-5L * T;
@@ -76,6 +72,11 @@ bool InJoule() { return ActiveUnitInfo.Units == UnitType::SI && ActiveUnitInfo.E
 bool English() { return ActiveUnitInfo.Units == UnitType::Eng; }
 
 }  // namespace
+
+Extended AirHighH(Extended T) {
+  return -1.8101e7L / (2 * T * T) + 853030.0L / T - 236360.0L / std::sqrt(T) - 6447.8L * std::log(T) +
+         300.72L * std::sqrt(T) - 0.13861L * T + 3.4807e-5L * T * T;
+}
 
 struct IdealG::StateInputs {
   bool hasT = false, hasP = false, hasS = false, hasV = false, other = false;

@@ -7,6 +7,10 @@
 #include "core/PropertyObject.h"
 #include "properties/classic/IdealGasData.h"
 
+// The high-temperature enthalpy correlation of dry air, kJ/kg on its own
+// base, T in K.
+Extended AirHighH(Extended T);
+
 class IdealG : public PropertyObject {
  public:
   // An object of air (gas 201) with its reference state set up.

@@ -251,11 +251,13 @@ void SteamDensityFromTP(Extended T, Extended rhoGuess, Extended P, Extended& rho
 
 // ---- saturation line ----------------------------------------------------------------------------
 
+Extended IceSublimationPressure(Extended T) {
+  return SafeExp(-5674.5359L / T - 0.51523057L - 0.009677843L * T + 6.2215701E-7L * T * T +
+                 2.0747825E-9L * T * T * T - 9.484024E-13L * T * T * T * T + 4.1635019L * SafeLn(T));
+}
+
 Extended SteamSaturationPressure(Extended T) {
-  if (T < FreezingT)
-    return SafeExp(-5674.5359L / T - 0.51523057L - 0.009677843L * T + 6.2215701E-7L * T * T +
-                   2.0747825E-9L * T * T * T - 9.484024E-13L * T * T * T * T + 4.1635019L * SafeLn(T)) /
-           1000;
+  if (T < FreezingT) return IceSublimationPressure(T) / 1000;
   if (T <= 314) return 0.1L * SafeExp(6.3573118L - 8858.843L / T + 607.56335L * std::pow(T, -0.6L));
   const SteamConstantsRec& c = K();
   const Extended tau = T / 647.1422L;

@@ -52,6 +52,8 @@ void SteamStateFunctions(Extended T, Extended rho, Extended& U, Extended& H, Ext
 // The density at (T, P in MPa) by Newton steps from rhoGuess; dPdrho the last slope.
 void SteamDensityFromTP(Extended T, Extended rhoGuess, Extended P, Extended& rho, Extended& dPdrho);
 
+// Vapour pressure of water over ice, kPa, T in K.
+Extended IceSublimationPressure(Extended T);
 // Vapour pressure (sublimation pressure below 273.15 K) from the correlation, MPa.
 Extended SteamSaturationPressure(Extended T);
 // T dPsat/dT of the branch above 314 K, MPa.

@@ -10,9 +10,11 @@
 #include "core/TextUtils.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "properties/classic/BrineClasses.h"
 #include "properties/classic/IdealGasSpecies.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/classic/NASAGas.h"
+#include "properties/classic/PSYCH.h"
 #include "properties/classic/SteamNBS.h"
 #include "properties/helmholtz/stm_IAPWS.h"
 #include "properties/refrigerants/MartinHouFluids.h"
@@ -38,8 +40,10 @@ Integer IncompressibleFluidIndex(std::string_view name) {
 PropertyObject* NewSubstanceObject(Integer n) {
   try {
     if (n == 1) return new Air();
+    if (n == 2) return new PSYCH();
     if (n == 56) return new stm_IAPWS();
     if (IdealG* gas = CreateIdealGasSpecies(n)) return gas;
+    if (BrineObject* brine = CreateBrine(n)) return brine;
     if (n == 26 || n == 30 || n == 36 || n == 42 || n == 77) {  // Steam, Water, Steam_NBS, R718, Ice
       SteamNBS* steam = new SteamNBS();
       steam->isIce = n == 77;

@@ -709,6 +709,34 @@ TEST_F(AutomationProgram, RunComputesSteamProperties) {
   EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
 }
 
+// Moist air and brines through the client, in C, kPa, kJ and mass.
+TEST_F(AutomationProgram, RunComputesMoistAirAndBrineProperties) {
+  Start();
+  if (HasFatalFailure()) return;
+  const std::string model = temp.Write("psych.txt",
+                                       "w = HumRat(AirH2O, T=20, P=101.325, R=0.5)\r\n"
+                                       "h = Enthalpy(AirH2O, T=20, P=101.325, R=0.5)\r\n"
+                                       "Twb = WetBulb(AirH2O, T=20, P=101.325, R=0.5)\r\n"
+                                       "rho = Density(EG, T=0, C=30)\r\n"
+                                       "Tf = FreezingPt(NaCl, C=20)\r\n"
+                                       "d1 = (w - 0.0072621)*1E7\r\n"
+                                       "d2 = (h - 38.5616)*1E4\r\n"
+                                       "d3 = (Twb - 13.785)*1E3\r\n"
+                                       "d4 = (rho - 1044.972)*1E3\r\n"
+                                       "d5 = (Tf + 16.456)*1E3\r\n");
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + model), "--timeout", "120"});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
+  const std::string solution = temp.Read("psych.txt.txt");
+  EXPECT_NEAR(SolutionValue(solution, "w"), 0.0072621, 1e-6) << solution;
+  for (const char* d : {"d1", "d2", "d3", "d4", "d5"})
+    EXPECT_LE(std::fabs(SolutionValue(solution, d)), 0.5) << d << "\n" << solution;
+  std::string reply;
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+}
+
 }  // namespace
 
 namespace {

@@ -125,9 +125,9 @@ TEST_F(PropertyCallsTest, CallsBecomeTheFunctionByteWithPlainArguments) {
       // V counts at its first place in the letters: 6.
       {"Entropy(R134a,v=2*(a+b),x=1)", Byte(213) + "(2*(a+b),1,'R134a')", 47, 213, {6, 7}, "R134a"},
       // The concentration of a brine is recorded as 102.
-      {"Enthalpy(EG,T=T1,C=20)", Byte(211) + "(T1,20,'EG')", 112, 211, {1, 102}, "EG"},
+      {"Enthalpy(EG,T=T1,C=20,P=P1)", Byte(211) + "(T1,20,P1,'EG')", 112, 211, {1, 102, 2}, "EG"},
       // K2CO3 is the brine when a C= is written.
-      {"Enthalpy(K2CO3,C=30,T=T1)", Byte(211) + "(30,T1,'K2CO3')", 118, 211, {102, 1}, "K2CO3"},
+      {"Enthalpy(K2CO3,C=30,T=T1,P=P1)", Byte(211) + "(30,T1,P1,'K2CO3')", 118, 211, {102, 1, 2}, "K2CO3"},
       {"T_sat(Water,P=P1)", Byte(218) + "(1,P1,'Water')", 30, 218, {2}, "Water"},
       // A nested call keeps its own "=" (depth 2) and quotes.
       {"Enthalpy(Water,T=f(x=1,'a=b'),P=P1)", Byte(211) + "(f(x=1,'a=b'),P1,'Water')", 30, 211, {1, 2}, "Water"},

@@ -248,4 +248,40 @@ TEST_F(PropertyModelTest, SteamCallsRefusedWhenCompiled) {
   }
 }
 
+TEST_F(PropertyModelTest, MoistAirAndBrinesInAModel) {
+  SolveText(
+      "Enthalpy(AirH2O, T=T1, P=101.325, R=0.5) = 38.5616\r"
+      "w1 = HumRat(AirH2O, T=T1, P=101.325, R=0.5)\r"
+      "R2 = RelHum(AirH2O, T=30, P=101.325, w=0.0106034)\r"
+      "Density(EG, T=T3, C=30) = 1044.9718\r"
+      "h4 = Enthalpy(EG, T=0, C=30, P=101.325)\r"
+      "Tf = FreezingPt(CaCl2, C=25)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(ValueOf("T1"), 20, 1e-4);
+  EXPECT_NEAR(ValueOf("w1"), 0.0072621, 5e-8);
+  EXPECT_NEAR(ValueOf("R2"), 0.4, 5e-6);
+  EXPECT_NEAR(ValueOf("T3"), 0, 5e-4);
+  EXPECT_GT(ValueOf("h4"), 0);
+  EXPECT_NEAR(ValueOf("Tf"), -29.0463, 5e-5);
+}
+
+TEST_F(PropertyModelTest, MoistAirAndBrineCallsRefusedWhenCompiled) {
+  struct Case {
+    const char* model;
+    Integer error;
+  } compiled[] = {
+      {"h = Enthalpy(AirH2O, T=20, P=101.325)", 127},
+      {"s = Entropy(AirH2O, T=20, P=101.325)", 133},
+      {"M = MolarMass(AirH2O)", 337},
+      {"h = Enthalpy(EG, T=20, C=30)", 758},
+      {"v = Volume(NaCl, T=20)", 756},
+  };
+  for (const Case& c : compiled) {
+    SCOPED_TRACE(c.model);
+    ClearErrorState();
+    CompileText(c.model);
+    EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
+  }
+}
+
 }  // namespace
