@@ -138,7 +138,7 @@ bool BrineObject::Inputs(const PropInfoItems& Value, int among, const char* word
     char letter = 'C';
     const Extended lo = FromCelsius(T_low, letter), hi = FromCelsius(T_high, letter);
     const std::string unit = std::string(" ") + letter;
-    Warn(MessageTextWithArgs(137, {Formatted(lo) + unit + " to " + Formatted(hi) + unit, Formatted(TUser) + unit,
+    Warn(MessageTextWith(137, {Formatted(lo) + unit + " to " + Formatted(hi) + unit, Formatted(TUser) + unit,
                                    std::string(" for the ") + word + " of " + Name.str()}));
   }
   x = Value[cPos];

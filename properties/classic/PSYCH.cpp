@@ -242,7 +242,7 @@ Extended SatVapor(Extended T, Extended& pws) {
     if (Molar()) hg *= WaterMW;
     ToUserUnits(pkEnthalpy, hg);
   }
-  if (TK < 190) Warn(MessageTextWithArgs(121, {FormatNumberAuto(TK, 4)}));
+  if (TK < 190) Warn(MessageTextWith(121, {FormatNumberAuto(TK, 4)}));
   return hg;
 }
 

@@ -208,7 +208,7 @@ TEST_F(BrineTest, InputErrorsAndRanges) {
   ClearErrorState();
   // The range of NaCl in the message.
   Call(Make(121), &PropertyObject::Volume, {{cT, 20}, {cC, 24}});
-  EXPECT_NE(MessageTextWithArgs(149, {ErrorArgs[1].view(), ErrorArgs[2].view(), ErrorArgs[3].view()})
+  EXPECT_NE(MessageTextWith(149, {ErrorArgs[1].view(), ErrorArgs[2].view(), ErrorArgs[3].view()})
                 .find("for the Density of NACL"),
             std::string::npos);
   ClearErrorState();

@@ -21,7 +21,7 @@ namespace {
 
 
 Extended Call2(PropertyObject& o, Op op, Integer c1, Extended v1, Integer c2, Extended v2) {
-  return CallProperty(&o, op, Inputs{{c1, v1}, {c2, v2}});
+  return CallPropertyList(&o, op, Inputs{{c1, v1}, {c2, v2}});
 }
 
 // A fluid that gives only the residual energy: a single power term with a

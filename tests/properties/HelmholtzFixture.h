@@ -64,7 +64,7 @@ class HelmholtzFixture : public ::testing::Test {
     objects_.push_back(o);
     return o;
   }
-  static Extended Call(PropertyObject* o, Op op, const Inputs& inputs) { return CallProperty(o, op, inputs); }
+  static Extended Call(PropertyObject* o, Op op, const Inputs& inputs) { return CallPropertyList(o, op, inputs); }
   UnitInfoRec kept_;
   std::vector<PropertyObject*> objects_;
 };

@@ -37,7 +37,7 @@ struct ValueCase {
 };
 
 Extended CallV(PropertyObject* o, Op op, const std::vector<std::pair<Integer, Extended>>& inputs) {
-  return CallProperty(o, op, inputs);
+  return CallPropertyList(o, op, inputs);
 }
 
 TEST_F(IdealGasTest, AirOnTheMassBasis) {

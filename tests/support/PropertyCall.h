@@ -22,7 +22,7 @@ using PropertyInputs = std::initializer_list<std::pair<Integer, Extended>>;
 
 // inputs: (code, value) pairs in call order; a fourth and later are left out.
 template <class Inputs>
-Extended CallProperty(PropertyObject* o, PropertyOp op, const Inputs& inputs) {
+Extended CallPropertyList(PropertyObject* o, PropertyOp op, const Inputs& inputs) {
   o->NIndVar = 0;
   PropInfoItems v;
   for (const auto& [code, value] : inputs) {
@@ -36,7 +36,7 @@ Extended CallProperty(PropertyObject* o, PropertyOp op, const Inputs& inputs) {
 }
 
 inline Extended CallProperty(PropertyObject* o, PropertyOp op, PropertyInputs inputs) {
-  return CallProperty<PropertyInputs>(o, op, inputs);
+  return CallPropertyList(o, op, inputs);
 }
 
 // Substance objects made by the factory in SI units with K, kPa and kJ; the
