@@ -2,6 +2,7 @@
 
 #include "core/ErrorState.h"
 #include "core/UiHost.h"
+#include "tables/TableStore.h"
 
 namespace {
 TFrontEndHost headlessHost;
@@ -19,10 +20,7 @@ TFrontEndHost& FrontEndHost() { return installedHost ? *installedHost : headless
 
 void SetFrontEndHost(TFrontEndHost* host) { installedHost = host; }
 
-bool TFrontEndHost::MakeIntegralTable(const IntegralTableRequest&) {
-  NotAvailable("Integral tables are not available.");
-  return false;
-}
+bool TFrontEndHost::IntegralTableWindowExists() { return TableStores[TableKindIntegral] != nullptr; }
 
 void TFrontEndHost::DoExportDirectives(const std::vector<std::string>& items) {
   if (!items.empty()) NotAvailable("The $EXPORT directive is not available.");

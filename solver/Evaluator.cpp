@@ -20,6 +20,7 @@
 #include "core/StringPool.h"
 #include "solver/ComplexArithmetic.h"
 #include "solver/EvalFunctions.h"
+#include "solver/IntegralFunctions.h"
 #include "solver/UserRoutineCalls.h"
 
 Integer EvalFunctionNo = 0;
@@ -72,9 +73,11 @@ struct NestingLevel {
 // ---- handlers of other subsystems ---------------------------------------------------------
 
 EvalCodeHandler InstalledHandlers[256] = {};
-// User functions and procedures are part of the evaluator from the start.
+// User functions and procedures, INTEGRAL and TABLEVALUE are part of the
+// evaluator from the start.
 [[maybe_unused]] const bool UserRoutinesInstalled =
-    (SetEvalCodeHandler(CodeUserFunction, EvalUserRoutineCall), true);
+    (SetEvalCodeHandler(CodeUserFunction, EvalUserRoutineCall), SetEvalCodeHandler(CodeIntegral, EvalIntegral),
+     SetEvalCodeHandler(CodeTableValue, EvalTableValue), true);
 
 const char* UnavailableFunctionName(Integer code) {
   if (code >= CodePropertyFirst && code <= CodePropertyLast) return "Property functions";

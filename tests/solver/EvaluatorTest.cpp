@@ -327,7 +327,7 @@ TEST_F(EvaluatorTest, NegativeErrorIsRememberedAndClearedWhenItsEquationRunsAgai
 }
 
 TEST_F(EvaluatorTest, CodesOfMissingSubsystemsGiveANumberedError) {
-  for (Integer code : {CodeIntegral, CodeTableValue, CodeLookup, CodeInterpolate, 215, CodeBlockCall,
+  for (Integer code : {CodeLookup, CodeInterpolate, 215, CodeBlockCall,
                        CodeExternalFunction}) {
     SCOPED_TRACE(code);
     ClearErrorState();
