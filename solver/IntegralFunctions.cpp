@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "compiler/PostfixCode.h"
 #include "core/Messages.h"
@@ -220,9 +221,9 @@ Integer ColumnNamed(const MultipleTableRec& table, const std::string& name) {
 Boolean VariableColumnName(const EvalFrame& f, Integer v, std::string& name) {
   Extended value = 0;
   if (EvalFunctionNo > 0 && f.Func) {
-    if (v < 1 || v > static_cast<Integer>(f.Func->ParVarArrayHndl.size()) || !f.Func->ParVarArrayHndl[v - 1])
-      return false;
-    value = f.Func->ParVarArrayHndl[static_cast<std::size_t>(v - 1)]->Value;
+    const std::vector<ParRecHndl>& locals = f.Func->ParVarArrayHndl;
+    if (v < 1 || v >= static_cast<Integer>(locals.size()) || !locals[static_cast<std::size_t>(v)]) return false;
+    value = locals[static_cast<std::size_t>(v)]->Value;
   } else {
     const BlockRec* block = CurrentBlock;
     if (!block || v < 1 || v > block->NVars) return false;
