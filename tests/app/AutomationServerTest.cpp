@@ -426,8 +426,10 @@ TEST_F(AutomationProgram, SharedFallbackFolderIsRefused) {
   EXPECT_FALSE(Exists(shared + "/ZOV.dde"));
 }
 
-// Writes the model as a document whose variables F and m show three decimals.
-void WriteThreeDecimalDocument(const std::string& path, const std::string& text) {
+// Writes the model as a document whose variables beginning with one of the
+// letters (default F and m) show the given decimals (default three).
+void WriteThreeDecimalDocument(const std::string& path, const std::string& text, const std::string& letters = "FM",
+                               Integer decimals = 3) {
   RecordingUi ui;
   ScopedUiHost uiScope{ui};
   TScriptedDialogs dialogs;
@@ -437,7 +439,8 @@ void WriteThreeDecimalDocument(const std::string& path, const std::string& text)
     std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
     EXPECT_NE(main, nullptr);
     if (main != nullptr) {
-      for (char letter : {'F', 'M'}) ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = DecForm{1, 3};
+      for (char letter : letters)
+        ActiveDefaultVarInfo[DefaultVarInfoIndex(letter)].DisplayF = DecForm{1, static_cast<SmallInt>(decimals)};
       main->EquationForm()->Editor->SetPlainText(text);
       EXPECT_TRUE(SaveModelDocument(path, false)) << path;
     }
@@ -620,6 +623,23 @@ TEST_F(AutomationProgram, RunComputesIdealGasProperties) {
   for (const char* d : {"d1", "d2", "d3", "d4", "d5"}) EXPECT_LE(std::fabs(SolutionValue(solution, d)), 0.5) << d << "\n" << solution;
   std::string reply;
   EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+}
+
+TEST_F(AutomationProgram, RunStepsAnIntegralToItsUpperLimit) {
+  temp.MakeFolder("models");
+  WriteThreeDecimalDocument(temp.Path("models/decay.zov"), "y = 1 + INTEGRAL(dydt, t, 0, 1, 0.01)\r\ndydt = -y\r\n",
+                            "Y", 7);
+  if (HasFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/decay.zov"))});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  // The implicit trapezoid rule over 100 steps: ((1 - 0.005)/(1 + 0.005))^100.
+  const std::string solution = temp.Read("models/decay.txt");
+  EXPECT_NE(solution.find("y=0.3678764"), std::string::npos) << solution;
 }
 
 }  // namespace
