@@ -92,6 +92,37 @@ TEST_F(IntegrationSolveTest, FallingBodyTableHoldsTheOutputInterval) {
     for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(rows[r][c], expected[r][c], 1e-9) << r << "," << c;
 }
 
+TEST_F(IntegrationSolveTest, StepsEndExactlyAtTheUpperLimitInEitherDirection) {
+  struct Case {
+    const char* model;
+    std::vector<Extended> ts;
+    Extended y;
+  };
+  const Case cases[] = {
+      // A fraction of 0.1: eleven points, the last one exactly 1.
+      {"$INTEGRALAUTOSTEP FIXED=10\ry = INTEGRAL(2*t, t, 0, 1)\r$INTEGRALTABLE t y",
+       {0, 0.1L, 0.2L, 0.3L, 0.4L, 0.5L, 0.6L, 0.7L, 0.8L, 0.9L, 1}, 1},
+      // A step against the direction of the limits is turned round.
+      {"y = INTEGRAL(2*t, t, 0, 1, -0.25)\r$INTEGRALTABLE t y", {0, 0.25L, 0.5L, 0.75L, 1}, 1},
+      {"y = INTEGRAL(2*t, t, 1, 0, 0.25)\r$INTEGRALTABLE t y", {1, 0.75L, 0.5L, 0.25L, 0}, -1},
+      // Rows every 0.3 over 0..1 end at the last interval below the end.
+      {"y = INTEGRAL(2*t, t, 0, 1, 0.1)\r$INTEGRALTABLE t:0.3 y", {0, 0.3L, 0.6L, 0.9L}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    IntegralStepInfo = IntegralStepInfoRec();
+    CloseAllTableStores();
+    Solve(c.model);
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_NEAR(Value("y"), c.y, 1e-12);
+    const auto rows = TableRows();
+    ASSERT_EQ(rows.size(), c.ts.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_NEAR(rows[r][0], c.ts[r], 1e-15) << r;
+    // The last point is the limit itself, not a sum of steps near it.
+    if (c.ts.back() == 0 || c.ts.back() == 1) EXPECT_EQ(rows.back()[0], c.ts.back());
+  }
+}
+
 TEST_F(IntegrationSolveTest, LimitsThatAreUnknownsOrDisagreeAreRefused) {
   // The upper limit is solved in the integral's own block.
   Solve("y = INTEGRAL(2*t, t, 0, b, 0.1)\rb = y");
