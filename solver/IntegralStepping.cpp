@@ -151,6 +151,12 @@ void IntegrateGroup(Integer d) {
 void SolveBlocksWithIntegrals() {
   BlockRec* block = CurrentBlock;
   if (!block) return;
+  // A subprogram solved inside an integrand steps its own integrals: the
+  // caller's position is put back when it returns.
+  struct KeepNextBlock {
+    Integer saved = NextBlock;
+    ~KeepNextBlock() { NextBlock = saved; }
+  } keep;
   PrepareGroups(*block);
   GroupIntegralsForSolve();
   if (ErrorNo > 0) return;

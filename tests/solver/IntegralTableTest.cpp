@@ -42,6 +42,14 @@ class IntegralTableRowsTest : public ::testing::Test {
   }
 
   static IntegralGroupRec& Group() { return MainBlock->IntegralInfo[1]; }
+  // A row for every point of 0..1, the table sized for rows.
+  bool EveryStepOverUnitRange(Integer rows) {
+    IntegralGroupRec& g = Group();
+    g.Start = 0;
+    g.Stop = 1;
+    g.OutputEveryStep = true;
+    return SizeIntegralTable(*table_, rows);
+  }
   void Set(Integer v, Extended x) { MainBlock->Variable[static_cast<std::size_t>(v)]->Value = x; }
   // t and y = t^2 at the point, then its rows.
   void Point(Extended t) {
@@ -79,11 +87,7 @@ TEST_F(IntegralTableRowsTest, OutputIntervalRowsInterpolateFromTheLastRowWritten
 }
 
 TEST_F(IntegralTableRowsTest, EveryStepAddsARowAndARedoneIntervalOverwritesIt) {
-  IntegralGroupRec& g = Group();
-  g.Start = 0;
-  g.Stop = 1;
-  g.OutputEveryStep = true;
-  ASSERT_TRUE(SizeIntegralTable(*table_, 3));
+  ASSERT_TRUE(EveryStepOverUnitRange(3));
   Point(0);
   Point(0.5L);
   Point(0.25L);  // the interval is redone in half steps
@@ -112,11 +116,8 @@ TEST_F(IntegralTableRowsTest, OutputIntervalAgainstTheDirectionStaysInsideTheRan
 }
 
 TEST_F(IntegralTableRowsTest, NothingIsWrittenInAJacobianOrForAnotherGroup) {
-  IntegralGroupRec& g = Group();
-  g.Start = 0;
-  g.Stop = 1;
-  g.OutputEveryStep = true;
-  ASSERT_TRUE(SizeIntegralTable(*table_, 3));
+  ASSERT_TRUE(EveryStepOverUnitRange(3));
+  const IntegralGroupRec& g = Group();
   table_->IntegralInfoNo = 2;
   Point(0);
   EXPECT_EQ(g.RowsWritten, 0);
