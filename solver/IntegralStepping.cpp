@@ -69,7 +69,11 @@ void PrepareGroups(BlockRec& block) {
       info.Start = v ? v->Guess : 0;
       info.CurrentValue = info.Start;
       info.Fraction = s.IntegralFixedStep > 0 ? s.IntegralFixedStep : s.IntegralMinStep;
-      if (ProgressDlg) ProgressDlg->ForceDraw();
+      if (ProgressDlg) {
+        ProgressDlg->ForceDraw();
+        PumpCalculationMessages();
+        CurrentBlock = &block;
+      }
       if (v) v->Value = info.Start;
       // Until the integral function registers the limits and the step.
       info.Stop = 2.0;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,7 +68,8 @@ TEST_F(IntegrationSolveTest, AutomaticStepComesCloseToTheExactSolution) {
   EXPECT_NEAR(Value("y"), std::exp(-1.0L), 1e-4);
   const auto rows = TableRows();
   ASSERT_GE(rows.size(), 2u);
-  std::printf("points %zu, y %.10Lf, last t %.6Lf\n", rows.size(), Value("y"), rows.back()[0]);
+  // From the smallest step, grown fivefold where the halves agree: 82 points.
+  EXPECT_EQ(rows.size(), 82u);
   EXPECT_EQ(rows.back()[0], 1);
   EXPECT_EQ(rows.front()[1], 1);
 
@@ -121,6 +121,14 @@ TEST_F(IntegrationSolveTest, StepsEndExactlyAtTheUpperLimitInEitherDirection) {
     // The last point is the limit itself, not a sum of steps near it.
     if (c.ts.back() == 0 || c.ts.back() == 1) EXPECT_EQ(rows.back()[0], c.ts.back());
   }
+}
+
+TEST_F(IntegrationSolveTest, AutomaticStepsWithTwoIntegralsOverOneVariable) {
+  // Trapezoids are exact for these integrands, whatever steps are taken.
+  Solve("g = 9.81\rv = INTEGRAL(g, t, 0, 2)\rx = INTEGRAL(v, t, 0, 2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("v"), 19.62, 1e-9);
+  EXPECT_NEAR(Value("x"), 19.62, 1e-9);
 }
 
 TEST_F(IntegrationSolveTest, LimitsThatAreUnknownsOrDisagreeAreRefused) {
