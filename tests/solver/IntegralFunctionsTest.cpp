@@ -41,6 +41,7 @@ class IntegralFunctionTest : public ::testing::Test {
     r->Group = 1;
     r->IndexInGroup = 1;
     c.Rec().FirstIntegral = r;
+    c.Rec().DoWarning = true;
     c.Const(1).Const(f).El(OpSeparator).Const(t_).El(OpSeparator).Const(number).El(OpSeparator);
     c.Const(lower).El(OpSeparator).Const(upper).El(OpSeparator).Const(step).El(OpSeparator).El(CodeIntegral);
     return *r;
@@ -169,6 +170,33 @@ TEST_F(IntegralFunctionTest, LimitsMayNotMoveAfterTheFirstPoint) {
     CodeBuilder c;
     IntegralRec& r = Build(c, 2, 0, k.upper, 0.1L);
     r.Steps = 1;
+    EvaluateEquation(c.Get(), 0);
+    EXPECT_EQ(ErrorNo, k.error);
+  }
+}
+
+TEST_F(IntegralFunctionTest, LimitReadingAnUnknownOfThisOrALaterBlockIsRefused) {
+  const Integer b = model_.Var("b", 1);
+  struct Case {
+    Integer debugBlock;
+    Boolean warnings;
+    Integer error;
+  };
+  MainBlock->Block = 2;
+  for (const Case& k : {Case{2, true, 484}, Case{3, true, 484}, Case{1, true, 0}, Case{2, false, 0}}) {
+    SCOPED_TRACE(k.debugBlock);
+    ClearErrorState();
+    MainBlock->Variable[static_cast<std::size_t>(b)]->DebugBlock = static_cast<SmallInt>(k.debugBlock);
+    // INTEGRAL(2, t, 0, b, 0.1): the upper limit is variable b.
+    CodeBuilder c;
+    auto* r = new IntegralRec;
+    r->Number = FirstNumber;
+    r->VarNo = t_;
+    r->IndexInGroup = 1;
+    c.Rec().FirstIntegral = r;
+    c.Rec().DoWarning = k.warnings;
+    c.Const(1).Const(2).El(OpSeparator).Const(t_).El(OpSeparator).Const(FirstNumber).El(OpSeparator);
+    c.Const(0).El(OpSeparator).Var(b).El(OpSeparator).Const(0.1L).El(OpSeparator).El(CodeIntegral);
     EvaluateEquation(c.Get(), 0);
     EXPECT_EQ(ErrorNo, k.error);
   }
