@@ -131,6 +131,13 @@ TEST_F(IntegrationSolveTest, AutomaticStepsWithTwoIntegralsOverOneVariable) {
   EXPECT_NEAR(Value("x"), 19.62, 1e-9);
 }
 
+TEST_F(IntegrationSolveTest, IntegrandGivenByItsOwnEquationFollowsTheVariable) {
+  Solve("y = INTEGRAL(a, t, 0, 1, 0.1)\ra = 2*t");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("y"), 1, 1e-12);
+  EXPECT_NEAR(Value("a"), 2, 1e-12);
+}
+
 TEST_F(IntegrationSolveTest, LimitsThatAreUnknownsOrDisagreeAreRefused) {
   // The upper limit is solved in the integral's own block.
   Solve("y = INTEGRAL(2*t, t, 0, b, 0.1)\rb = y");

@@ -7,6 +7,7 @@
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "solver/IntegralStepping.h"
 #include "solver/SafeEvaluate.h"
 #include "tables/TableStore.h"
 #include "core/Globals.h"
@@ -161,6 +162,27 @@ TEST_F(IntegralRecordsTest, SolveGroupingOpensAtMostFifteenGroups) {
   EXPECT_EQ(ErrorNo, 316);
   EXPECT_EQ(ErrorArgs[1].str(), "15");
   EXPECT_EQ(MainBlock->NEqnIntegralVars, 0);
+}
+
+TEST_F(IntegralRecordsTest, GroupsStartingInOneBlockRunOutermostFirst) {
+  // (variable, first block, last block) in record order.
+  struct Group {
+    Integer var, first, last;
+  };
+  const Group before[] = {{7, 2, 2}, {8, 2, 5}, {9, 1, 1}};
+  MainBlock->NEqnIntegralVars = 3;
+  for (Integer g = 1; g <= 3; ++g) {
+    MainBlock->IntegralInfo[g].VarNo = before[g - 1].var;
+    MainBlock->IntegralInfo[g].FirstBlock = before[g - 1].first;
+    MainBlock->IntegralInfo[g].LastBlock = before[g - 1].last;
+    MainBlock->IntegralOrder[g] = g;
+  }
+  OrderGroups();
+  EXPECT_EQ(MainBlock->IntegralInfo[1].VarNo, 8);  // the wider span of block 2 first
+  EXPECT_EQ(MainBlock->IntegralInfo[2].VarNo, 7);
+  EXPECT_EQ(MainBlock->IntegralInfo[3].VarNo, 9);
+  EXPECT_EQ(MainBlock->IntegralOrder[1], 2);
+  EXPECT_EQ(MainBlock->IntegralOrder[2], 1);
 }
 
 // ---- values and committed points -------------------------------------------------------
