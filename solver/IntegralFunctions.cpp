@@ -138,7 +138,8 @@ void EvalIntegral(EvalFrame& f) {
   }
 
   const Extended integrand = f.S[f.sp - 5];
-  const Integer v = static_cast<Integer>(f.S[f.sp - 4]);
+  const Extended variableOperand = f.S[f.sp - 4];
+  const Integer v = variableOperand >= 0 && variableOperand <= MaxVarsLimit ? static_cast<Integer>(variableOperand) : 0;
   const Extended lower = f.S[f.sp - 2];
   const Extended upper = f.S[f.sp - 1];
   BlockRec* block = CurrentBlock;
@@ -270,12 +271,14 @@ void EvalTableValue(EvalFrame& f) {
 
   Integer column = -1;
   if (c < NamedColumnBase) {
-    column = static_cast<Integer>(std::trunc(c));
+    // Anything that is no column number at all stays column -1.
+    if (c > -1E9L) column = static_cast<Integer>(std::trunc(c));
   } else {
     std::string name;
     Boolean readable = true;
     if (c > VariableColumnBase) {
-      readable = VariableColumnName(f, static_cast<Integer>(c - VariableColumnBase), name);
+      const Extended v = c - VariableColumnBase;
+      readable = v <= MaxVarsLimit && VariableColumnName(f, static_cast<Integer>(v), name);
     } else {
       const Integer index = static_cast<Integer>(c - NamedColumnBase);
       readable = index >= 1 && index <= StringPoolCount();
