@@ -270,7 +270,7 @@ void EvalTableValue(EvalFrame& f) {
   const MultipleTableRec& table = *store->Table(id);
 
   Integer column = -1;
-  if (c < NamedColumnBase) {
+  if (!(c >= NamedColumnBase)) {
     // Anything that is no column number at all stays column -1.
     if (c > -1E9L) column = static_cast<Integer>(std::trunc(c));
   } else {
