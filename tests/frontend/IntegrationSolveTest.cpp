@@ -105,8 +105,8 @@ TEST_F(IntegrationSolveTest, StepsEndExactlyAtTheUpperLimitInEitherDirection) {
       // A step against the direction of the limits is turned round.
       {"y = INTEGRAL(2*t, t, 0, 1, -0.25)\r$INTEGRALTABLE t y", {0, 0.25L, 0.5L, 0.75L, 1}, 1},
       {"y = INTEGRAL(2*t, t, 1, 0, 0.25)\r$INTEGRALTABLE t y", {1, 0.75L, 0.5L, 0.25L, 0}, -1},
-      // Rows every 0.3 over 0..1 end at the last interval below the end.
-      {"y = INTEGRAL(2*t, t, 0, 1, 0.1)\r$INTEGRALTABLE t:0.3 y", {0, 0.3L, 0.6L, 0.9L}, 1},
+      // Rows every 0.3 over 0..1, and a last one at the end.
+      {"y = INTEGRAL(2*t, t, 0, 1, 0.1)\r$INTEGRALTABLE t:0.3 y", {0, 0.3L, 0.6L, 0.9L, 1}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
@@ -119,7 +119,8 @@ TEST_F(IntegrationSolveTest, StepsEndExactlyAtTheUpperLimitInEitherDirection) {
     ASSERT_EQ(rows.size(), c.ts.size());
     for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_NEAR(rows[r][0], c.ts[r], 1e-15) << r;
     // The last point is the limit itself, not a sum of steps near it.
-    if (c.ts.back() == 0 || c.ts.back() == 1) EXPECT_EQ(rows.back()[0], c.ts.back());
+    EXPECT_EQ(rows.back()[0], c.ts.back());
+    EXPECT_NEAR(rows.back()[1], c.y, 1e-12);
   }
 }
 
