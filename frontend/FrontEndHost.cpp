@@ -23,10 +23,7 @@ TFrontEndHost& FrontEndHost() { return installedHost ? *installedHost : headless
 
 void SetFrontEndHost(TFrontEndHost* host) { installedHost = host; }
 
-bool TFrontEndHost::MakeIntegralTable(const IntegralTableRequest&) {
-  NotAvailable("Integral tables are not available.");
-  return false;
-}
+bool TFrontEndHost::IntegralTableWindowExists() { return TableStores[TableKindIntegral] != nullptr; }
 
 void TFrontEndHost::DoExportDirectives(const std::vector<std::string>& items) {
   ::DoExportDirectives(TableRunNo, items);

@@ -85,10 +85,11 @@ class TFrontEndHost {
   virtual std::vector<Integer> ParametricColumnVarNos();
   // The Arrays table's row and column counts in the table setup values.
   virtual void SetArraysTableSize(Integer rows, Integer columns) {}
-  virtual bool IntegralTableWindowExists() { return false; }
-  // Makes (or remakes) the Integral table of a block; false with ErrorNo set
-  // when it cannot. Headless: error 100 "Integral tables are not available."
-  virtual bool MakeIntegralTable(const IntegralTableRequest& request);
+  // The Integral table's store exists (tables/TableStore.h).
+  virtual bool IntegralTableWindowExists();
+  // The Integral table of a block was made (or remade) in the store: the
+  // window shows it, kept hidden. Headless: nothing to show.
+  virtual void MakeIntegralTable(const IntegralTableRequest& request) {}
   // Rebuilds the Arrays tables after a solution (show: bring the window up).
   virtual void UpdateArraysTables(bool show) {}
   virtual void HideArraysTable() {}

@@ -37,6 +37,7 @@
 #include "solver/SolvePasses.h"
 #include "solver/SolverServices.h"
 #include "solver/SolverState.h"
+#include "tables/TableStore.h"
 
 Cardinal SolveStartTick = 0;
 
@@ -463,6 +464,29 @@ std::string TakeListItem(std::string& text) {
   return item;
 }
 
+// The block's table in the Integral kind's store, replacing one of the same
+// name: the columns of the request, its rows not set. False (error 75) when
+// memory runs out.
+Boolean BuildIntegralTable(const IntegralTableRequest& request) {
+  TTableStore* store = OpenTableStore(TableKindIntegral);
+  Integer old = 0;
+  if (store->ExistingName(request.BlockName, old)) store->DeleteSingleTable(old);
+  MultipleTableRec* table =
+      store->AddTable(request.BlockName, request.Rows, static_cast<Integer>(request.Columns.size()));
+  if (!table) return false;
+  table->IntegralInfoNo = request.GroupNo;
+  TDataLink* link = table->FirstLink;
+  for (const IntegralTableColumn& column : request.Columns) {
+    if (!link) break;
+    link->Title = column.Title;
+    link->VarNo = column.VarNo;
+    link->LForm = column.DisplayF;
+    if (column.Width > 0) link->ColWidth = column.Width;
+    link = link->Next;
+  }
+  return true;
+}
+
 void MakeTable(BlockRec& block, Integer groupNo) {
   IntegralGroupRec& group = block.IntegralInfo[groupNo];
   IntegralTableRequest request;
@@ -482,7 +506,9 @@ void MakeTable(BlockRec& block, Integer groupNo) {
     }
     request.Columns.push_back(column);
   }
-  if (FrontEndHost().MakeIntegralTable(request)) IntegralTableMade = true;
+  if (!BuildIntegralTable(request)) return;
+  IntegralTableMade = true;
+  FrontEndHost().MakeIntegralTable(request);
 }
 
 }  // namespace

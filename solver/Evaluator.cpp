@@ -21,6 +21,7 @@
 #include "solver/BlockCalls.h"
 #include "solver/ComplexArithmetic.h"
 #include "solver/EvalFunctions.h"
+#include "solver/IntegralFunctions.h"
 #include "solver/UserRoutineCalls.h"
 #include "solver/EvalTables.h"
 
@@ -74,9 +75,11 @@ struct NestingLevel {
 // ---- handlers of other subsystems ---------------------------------------------------------
 
 EvalCodeHandler InstalledHandlers[256] = {};
-// User functions and procedures are part of the evaluator from the start.
+// User functions and procedures, INTEGRAL and TABLEVALUE are part of the
+// evaluator from the start.
 [[maybe_unused]] const bool UserRoutinesInstalled =
-    (SetEvalCodeHandler(CodeUserFunction, EvalUserRoutineCall), true);
+    (SetEvalCodeHandler(CodeUserFunction, EvalUserRoutineCall), SetEvalCodeHandler(CodeIntegral, EvalIntegral),
+     SetEvalCodeHandler(CodeTableValue, EvalTableValue), true);
 // Subprogram and module calls likewise.
 [[maybe_unused]] const bool BlockCallsInstalled = (SetEvalCodeHandler(CodeBlockCall, EvalBlockCall), true);
 

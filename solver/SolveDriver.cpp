@@ -9,6 +9,7 @@
 #include "core/ServiceState.h"
 #include "solver/Blocking.h"
 #include "solver/Evaluator.h"
+#include "solver/IntegralStepping.h"
 #include "solver/Newton.h"
 #include "solver/Progress.h"
 #include "solver/SafeEvaluate.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr Integer TooManyEquationsError = 26;
 constexpr Integer OutOfMemoryError = 75;
-constexpr Integer ExplainedError = 100;
 
 // One solve driver running: the nesting count and the caller's step vector
 // are put back on every way out, so a subprogram solved inside a caller's
@@ -77,11 +77,6 @@ void SolveWithIntegrals() {
     SetError(TooManyEquationsError);
     return;
   }
-  if (HasIntegrals(*block)) {
-    ErrorText = "INTEGRAL cannot be evaluated: this part of ZOV is not available.";
-    SetError(ExplainedError);
-    return;
-  }
 
   std::vector<Extended> steps;
   try {
@@ -99,8 +94,12 @@ void SolveWithIntegrals() {
   const Boolean ownWindow = block->Tag == 0 && StandaloneSolve();
   if (ownWindow && !ProgressDlg) OpenProgressWindow(!(MacroDisplayOff || HideWindows || DiagramAnimation));
 
-  if (ProgressDlg) ProgressDlg->Integrating = false;
-  SolveBlocks(-1, 32766);
+  if (HasIntegrals(*block)) {
+    SolveBlocksWithIntegrals();
+  } else {
+    if (ProgressDlg) ProgressDlg->Integrating = false;
+    SolveBlocks(-1, 32766);
+  }
 
   if (!AbortFlag && ErrorNo <= 0 && ownWindow && ProgressDlg) {
     ProgressDlg->ShowIt = true;

@@ -1,23 +1,16 @@
 // The solve of the blocked equations of CurrentBlock: the step vector, the
 // progress window's life, the blocks in order, and at the end the summary,
-// the wait for Continue and the release of the sparse structure.
-//
-// Integral stepping is not built yet: a block with integrals ends in a
-// numbered error before anything is solved.
+// the wait for Continue and the release of the sparse structure. A block
+// with integrals is stepped (solver/IntegralStepping.h).
 #pragma once
 
 #include "core/Globals.h"
 #include "core/Types.h"
 
 // Solves CurrentBlock (BlockEquations has partitioned it). Errors 26, 75, the
-// errors of the blocks; error 100 for a model with integrals. Top-level solves
+// errors of the blocks and of the integration. Top-level solves
 // free every block's entries at the end; a nested solve defers that to the
 // outermost one.
 void SolveWithIntegrals();
 // MaxRes of CurrentBlock := the Res of largest magnitude of its equations.
 void ProgramMaxResidual();
-
-// ---- integral stepping (built with the integral records) ----------------------------------
-// IntegrateGroup(depth), OrderGroups, WriteIntegralTableRow(group, value),
-// EnlargeIntegralTable, AnimateIntegrationStep(row, value) come with the
-// integral path; nothing declares or calls them yet.

@@ -47,6 +47,7 @@ struct TDataLink {
   std::vector<Extended> UncertData; // one uncertainty per cell, or empty
   String255 Title;              // name, optionally CR and "[units]"
   String255 Equation;           // the column's equation, empty for a new column
+  Extended LastIntegralValue = 0;  // Integral table: the value at the last integration point
 };
 
 // Display information of one table row.
@@ -76,6 +77,7 @@ struct MultipleTableRec {
   Integer TabColor = 0;
   SmallInt FirstRunVarNo = 0, LastRunVarNo = 0;
   std::vector<TRowInfoItem> RowInfo;  // row r at RowInfo[r - 1]; may be shorter than the rows
+  Integer IntegralInfoNo = 0;   // Integral table: the integration group it shows
 };
 
 // Frees a table record that belongs to no store, with its columns.

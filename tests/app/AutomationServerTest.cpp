@@ -827,3 +827,24 @@ TEST_F(AutomationProgram, RunSolvesARefrigerationCycleOfAMartinHouFluid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutomationProgram, RunStepsAnIntegralToItsUpperLimit) {
+  temp.MakeFolder("models");
+  WriteDocumentWithFormat(temp.Path("models/decay.zov"), "y = 1 + INTEGRAL(dydt, t, 0, 1, 0.01)\r\ndydt = -y\r\n",
+                          "Y", DecForm{1, 7});
+  if (HasFailure()) return;
+  Start();
+  if (HasFatalFailure()) return;
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + temp.Path("models/decay.zov"))});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  // The implicit trapezoid rule over 100 steps: ((1 - 0.005)/(1 + 0.005))^100.
+  const std::string solution = temp.Read("models/decay.txt");
+  EXPECT_NE(solution.find("y=0.3678764"), std::string::npos) << solution;
+}
+
+}  // namespace

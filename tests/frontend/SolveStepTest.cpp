@@ -7,6 +7,7 @@
 #include "frontend/SolveStep.h"
 #include "solver/IntegralRecords.h"
 #include "solver/SolverState.h"
+#include "tables/TableStore.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ namespace {
 // the test scripts it.
 class SolveHost : public ScriptedHost {
  public:
-  bool MakeIntegralTable(const IntegralTableRequest& request) override {
-    tables.push_back(request);
-    return true;
-  }
+  void MakeIntegralTable(const IntegralTableRequest& request) override { tables.push_back(request); }
   void UpdateArraysTables(bool show) override { arraysUpdates.push_back(show); }
   void HideArraysTable() override { ++arraysHidden; }
   void DoExportDirectives(const std::vector<std::string>& items) override {
@@ -691,12 +689,38 @@ TEST_F(IntegralTableTest, BlockMustBeTheMainProgramOrASubprogram) {
   CurrentBlock = MainBlock;
 }
 
-TEST_F(IntegralTableTest, HeadlessHostCannotMakeTheTable) {
+TEST_F(IntegralTableTest, TableIsBuiltInTheIntegralStoreAndReplacedByName) {
   SetFrontEndHost(nullptr);
-  Setup("t:1 x");
-  EXPECT_EQ(ErrorNo, 100);
-  EXPECT_EQ(GetMessageText(100), "Integral tables are not available.");
-  EXPECT_FALSE(IntegralTableMade);
+  Setup("t:0.5 x, y");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_TRUE(IntegralTableMade);
+  TTableStore* store = TableStores[TableKindIntegral];
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(FrontEndHost().IntegralTableWindowExists());
+  ASSERT_EQ(store->Tables.size(), 1u);
+  const MultipleTableRec* table = store->Tables[0];
+  EXPECT_EQ(table->Name.str(), "Main");
+  EXPECT_EQ(table->IntegralInfoNo, 1);
+  EXPECT_EQ(table->NR, 21);
+  EXPECT_EQ(table->NC, 3);
+  std::vector<std::string> titles;
+  std::vector<Integer> vars;
+  for (const TDataLink* l = table->FirstLink; l; l = l->Next) {
+    titles.push_back(l->Title.str());
+    vars.push_back(l->VarNo);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"t", "x\rm", "y"}));
+  EXPECT_EQ(vars, (std::vector<Integer>{FindVariable("t"), FindVariable("x"), FindVariable("y")}));
+  EXPECT_EQ(table->FirstLink->Next->Next->ColWidth, 100);
+
+  // Made again (another compile): the block's table is replaced, not added.
+  Setup("r y");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_EQ(store->Tables.size(), 1u);
+  EXPECT_EQ(store->Tables[0]->IntegralInfoNo, 2);
+  EXPECT_EQ(store->Tables[0]->NC, 2);
+  CloseAllTableStores();
 }
+
 
 }  // namespace

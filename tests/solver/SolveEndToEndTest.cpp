@@ -185,13 +185,6 @@ TEST_F(SolveEndToEndTest, ModelsTheDriverRefusesBeforeSolving) {
   BlockEquations(nullptr);
   ASSERT_EQ(ErrorNo, 0);
 
-  MainBlock->NEqnIntegralVars = 1;
-  SolveWithIntegrals();
-  EXPECT_EQ(ErrorNo, 100);
-  EXPECT_EQ(GetMessageText(ErrorNo), "INTEGRAL cannot be evaluated: this part of ZOV is not available.");
-  MainBlock->NEqnIntegralVars = 0;
-
-  ClearErrorState();
   const SmallInt unknowns = MainBlock->NVarRefNo;
   MainBlock->NVarRefNo = MaxSolvableUnknowns + 1;
   SolveWithIntegrals();
