@@ -509,6 +509,10 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
   }
 
   CompileStartTick = GetTickCount();
+  // Blocks solved while the model is compiled (a subprogram called by an
+  // equation solved at once) are timed from here, like the solve that
+  // follows; a recompile after the solve keeps the solve's clock.
+  if (!RecompileTiming) CalcStartTick = CompileStartTick;
   RepeatStack.clear();
 
   if (CompilePassNo == 1)

@@ -19,7 +19,7 @@
 #include "core/TextUtils.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/Definitions.h"
-#include "solver/SolvePasses.h"
+#include "frontend/TextPass.h"
 
 // One statement recorded inside a loop; the text "DUPLICATE" marks the place
 // of the inner loop.
@@ -171,13 +171,7 @@ void CompileExpandedLine(const LoopLineRec& line) {
     ReportAt(line);
     return;
   }
-  if (CurrentModuleNo == 0 && !produced->Skip && (!CompileOnly || !produced->CallsFunction) &&
-      produced->OneUnknown && !IsCtrlKeyDown()) {
-    Boolean solved = false;
-    SolveOneEquation(produced, SingleSolveCounter, solved, false);
-    // Not solving it now is no error of the compile: the solver sees it later.
-    ClearErrorState();
-  }
+  SolveProducedEquation(produced);
   if (CurrentBlock && CurrentBlock->doComplex && produced->EType == realPart && !produced->RealonLeft) {
     if (produced->ImagonLeft) {
       produced->EType = imagPart;

@@ -147,6 +147,26 @@ void InternalStatementError(const std::string& what) {
   if (CompilePassNo == 2) PlaySoundNo(ActiveFormatInfo.Sounds[0]);
 }
 
+}  // namespace
+
+void SolveProducedEquation(EquationRecHndl produced) {
+  if (ErrorNo != 0 || CurrentFunctionNo != 0 || CurrentModuleNo != 0 || !produced || produced->Skip ||
+      (CompileOnly && produced->CallsFunction) || !produced->OneUnknown || IsCtrlKeyDown())
+    return;
+  // A subprogram that fails inside stays current for the solver's report;
+  // here the error is dropped, so the block being compiled comes back.
+  BlockRec* compiled = CurrentBlock;
+  Boolean solved = false;
+  SolveOneEquation(produced, SingleSolveCounter, solved, false);
+  CurrentBlock = compiled;
+  CurrentFunctionNo = 0;
+  CurrentModuleNo = 0;
+  // Not solving it now is no error of the compile: the solver sees it later.
+  ClearErrorState();
+}
+
+namespace {
+
 // The handlers of one statement in their fixed order; the equation it
 // produced, nil when none.
 EquationRecHndl HandleStatement(std::string& stmt) {
@@ -185,16 +205,7 @@ EquationRecHndl HandleStatement(std::string& stmt) {
         produced->isVarInfoEqn = true;
     }
 
-    if (ErrorNo == 0 && CurrentFunctionNo == 0 && CurrentModuleNo == 0 && produced &&
-        !produced->Skip && (!CompileOnly || !produced->CallsFunction) && produced->OneUnknown &&
-        !IsCtrlKeyDown()) {
-      Boolean solved = false;
-      SolveOneEquation(produced, SingleSolveCounter, solved, false);
-      CurrentFunctionNo = 0;
-      CurrentModuleNo = 0;
-      // Not solving it now is no error of the compile: the solver sees it later.
-      ClearErrorState();
-    }
+    SolveProducedEquation(produced);
 
     if (CurrentBlock && CurrentBlock->doComplex && ErrorNo == 0 && CurrentFunctionNo == 0 &&
         produced && produced->EType == realPart) {

@@ -14,6 +14,7 @@
 #include "core/Types.h"
 
 struct BlockRec;
+struct EquationRec;
 
 // The block whose numbers of equations and variables differ (error 251), set
 // by whoever raises 251; its compile summary is shown with the offer of the
@@ -39,6 +40,10 @@ Integer FindStatementSeparator(const std::string& statement);
 // The first LF, the first end-of-file character (26), every tab and every
 // NUL become blanks.
 void CleanStatement(std::string& statement);
+// Solves the equation a statement of the main program produced at once when
+// it has one unknown. Failing is no error of the compile: the solver sees the
+// equation later, and the block being compiled stays current.
+void SolveProducedEquation(EquationRec* produced);
 // Reports ErrorNo at the current statement: 251 offers the Debug window,
 // any other goes to the Equations window's error report; the values from
 // before the pass come back and the current equation's text is freed.

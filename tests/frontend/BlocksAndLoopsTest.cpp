@@ -8,7 +8,9 @@
 #include "CompileDriverFixture.h"
 #include "compiler/CompilerState.h"
 #include "compiler/PostfixCode.h"
+#include "core/Ticks.h"
 #include "frontend/Definitions.h"
+#include "frontend/TextPass.h"
 #include "solver/BlockCalls.h"
 #include "solver/Evaluator.h"
 #include "support/RecordingUi.h"
@@ -21,6 +23,7 @@ class BlocksAndLoopsTest : public ModelFixture {
     CalculationInProgress = false;
     LibraryLoading = false;
     MaxVars = MaxVarsLimit;
+    SetTickSource(nullptr);
     ModelFixture::TearDown();
   }
   static BlockRec* Block(const std::string& ucName) {
@@ -384,6 +387,64 @@ TEST_F(BlocksAndLoopsTest, FailingSubprogramStaysCurrentForTheReport) {
   EXPECT_EQ(CurrentBlock, Block("S"));
   EXPECT_EQ(EvalFunctionNo, 0);
   EXPECT_EQ(StepVector, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The error number after every subprogram call, ahead of the hook installed.
+std::vector<Integer> CallErrors;
+void (*HeldCallHook)() = nullptr;
+void RecordCallError() {
+  CallErrors.push_back(ErrorNo);
+  if (HeldCallHook) HeldCallHook();
+}
+
+// A function that calls a subprogram, in an equation solved while the model
+// compiles: the subprogram is solved there too, timed from the compile (the
+// clock has run for long before it), and the main program stays the block
+// the later statements go to.
+TEST_F(BlocksAndLoopsTest, SubprogramSolvedWhileCompilingKeepsTheMainProgram) {
+  SetTickSource([] { return Cardinal{900000000}; });
+  CalcStartTick = 0;
+  CallErrors.clear();
+  HeldCallHook = BlockCallTableHook;
+  BlockCallTableHook = RecordCallError;
+  Solve({"FUNCTION h(u)", "CALL root(u : v)", "h := v", "END", "MODULE sq(y : z)", "z = y^2", "END",
+         "SUBPROGRAM root(c : x)", "x^2 = c", "END", "CALL sq(a : b)", "a + b = 6", "CALL root(2 : r)",
+         "hh = h(9)", "N = 5", "DUPLICATE i=1,N", "xx[i] = i^2", "END", "s = SUM(xx[i], i=1,N)"});
+  BlockCallTableHook = HeldCallHook;
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  ASSERT_FALSE(CallErrors.empty());
+  EXPECT_EQ(std::count_if(CallErrors.begin(), CallErrors.end(), [](Integer n) { return n > 0; }), 0);
+  EXPECT_NEAR(Value("a"), 2, 1e-5);
+  EXPECT_NEAR(Value("b"), 4, 1e-5);
+  EXPECT_NEAR(Value("r"), 1.41421356, 1e-7);
+  EXPECT_NEAR(Value("hh"), 3, 1e-5);
+  EXPECT_NEAR(Value("s"), 55, 1e-5);
+  EXPECT_EQ(Block("ROOT")->NEqns, 1);
+  // hh and every expanded equation were solved by themselves while compiling.
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
+    if (e->PEqn.find("hh=") != std::string::npos || e->PEqn.rfind("xx[", 0) == 0)
+      EXPECT_LT(e->Block, 0) << e->PEqn;
+}
+
+// A subprogram that fails in an equation solved while the model compiles:
+// the error is the solver's to report later, and the block being compiled
+// stays current for the statements that follow.
+TEST_F(BlocksAndLoopsTest, SubprogramFailingWhileCompilingKeepsTheMainProgram) {
+  Check({"SUBPROGRAM S(c : x)", "x = ln(c)", "END", "FUNCTION h(u)", "CALL S(u : v)", "h := v", "END",
+         "y = h(-1)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EquationRecHndl call = MainBlock->FirstEqnHndl;
+  ASSERT_TRUE(call && call->OneUnknown && call->CallsFunction);
+  CompileOnly = false;
+  SolveProducedEquation(call);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(CurrentBlock, MainBlock);
+  EXPECT_FALSE(call->Skip);
+  EXPECT_GE(Block("S")->NCalls, 1);
 }
 
 }  // namespace
