@@ -1,4 +1,5 @@
 #include "app/TZOV_D.h"
+#include "windows/UserConstants.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -152,6 +153,7 @@ bool InitializeProgramState(const std::string& preferencesFile) {
   PlatformDecimalMark = Cp1252FromQString(QLocale::system().decimalPoint());
   ReleaseScreenFontsHook = ReleaseScreenFonts;
   SettingsServices.CreateScreenFonts = CreateScreenFontsAtScreenResolution;
+  SettingsServices.LoadConstantsTable = LoadConstantsTable;
 
   CreateMainBlock();
   if (!StartupInitialization("")) return false;
