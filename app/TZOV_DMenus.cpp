@@ -18,6 +18,7 @@
 #include "app/TGForm.h"
 #include "app/ToolBarIcons.h"
 #include "app/TZOV_D.h"
+#include "windows/UserConstants.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -67,6 +68,9 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"UpdateGuesses1Click", &TZOV_D::UpdateGuesses1Click},
     {"ResetGuesses1Click", &TZOV_D::ResetGuesses1Click},
     {"ResetLimits1Click", &TZOV_D::ResetLimits1Click},
+    {"VariableInformation1Click", &TZOV_D::VariableInformation1Click},
+    {"DefaultInfo1Click", &TZOV_D::DefaultInfo1Click},
+    {"Constants1Click", &TZOV_D::Constants1Click},
 };
 
 Handler BuiltHandler(const MenuEntry& e) {
@@ -371,6 +375,9 @@ void TZOV_D::Options1Click() {
                              "Preferences1", "DefaultInfo1", "PurgeUnused"})
       Action(name)->setEnabled(false);
   }
+  // Constants are offered once a constants file was found (or read from a
+  // distributable program).
+  Action("Constants1")->setEnabled(ConstantsFileFound || RunningDistributable || !ConstantsList.empty());
   // Opening the Options menu counts as a change of the document.
   DocumentUnchanged = false;
 }
