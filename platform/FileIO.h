@@ -23,6 +23,11 @@ Integer IOResultOfErrno(int e, Integer fallback);
 // Reads the whole file; false with the I/O code when it cannot.
 bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code);
 
+// Reads a text file of at most maxBytes as lines (LF or CR LF ends a line;
+// no empty last line); false with the I/O code, 100 for a larger file.
+bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
+                         Integer& code);
+
 // Appends the bytes to the file (made when missing); 0 or the I/O code.
 Integer AppendNativeFile(const std::string& native, std::string_view bytes);
 

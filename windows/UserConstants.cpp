@@ -294,20 +294,11 @@ void LoadConstantsTable(const std::string& folder) {
   const std::string native = ProgramFileForRead(name);
   ConstantsFileFound = !native.empty();
   if (!ConstantsFileFound) return;
-  std::vector<Byte> data;
+  std::vector<std::string> lines;
   Integer code = 0;
-  if (!ReadNativeFile(native, data, code)) {
+  if (!ReadNativeTextLines(native, MaxConstantsFileBytes, lines, code)) {
     ShowIOError(code, name);
     return;
-  }
-  if (data.size() > MaxConstantsFileBytes) {
-    ShowIOError(IoReadError, name);
-    return;
-  }
-  std::vector<std::string> lines(1);
-  for (Byte b : data) {
-    if (b == '\n') lines.emplace_back();
-    else if (b != '\r') lines.back() += static_cast<char>(b);
   }
   if (!ReadConstantsLines(lines)) return;
   if (ConstantsList.size() > 1) SortConstants(1);

@@ -234,29 +234,11 @@ void ReadVarInfoFile(const std::string& fileName, Boolean allVariables, Boolean 
     ShowAlert(GetMessageText(374), ErrorAlert, true);
     return;
   }
-  std::vector<Byte> data;
+  std::vector<std::string> lines;
   Integer code = 0;
-  if (!ReadNativeFile(native, data, code)) {
+  if (!ReadNativeTextLines(native, MaxVarInfoFileBytes, lines, code)) {
     ShowIOError(code, fileName);
     return;
-  }
-  if (data.size() > MaxVarInfoFileBytes) {
-    ShowIOError(IoReadError, fileName);
-    return;
-  }
-  std::vector<std::string> lines;
-  {
-    std::string line;
-    for (Byte b : data) {
-      if (b == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        line.clear();
-      } else {
-        line += static_cast<char>(b);
-      }
-    }
-    if (!line.empty()) lines.push_back(line);
   }
   InputDecimalMark = DecimalSeparator;
   const bool ctrl = Ui().CtrlKeyDown();
