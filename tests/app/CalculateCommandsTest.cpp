@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QComboBox>
@@ -554,6 +555,41 @@ TEST_F(CalculateCommandsTest, DefaultInfoGuessLeadsTheSolveToTheOtherRoot) {
   ASSERT_NE(Var("X"), nullptr);
   EXPECT_NEAR(static_cast<double>(Var("X")->Value), -2, 1e-6);
   ActiveDefaultVarInfo = heldDefaults;
+}
+
+TEST_F(CalculateCommandsTest, VariableInfoErrorCellAndExpressionsAndKeys) {
+  SetText("T_in = 300\rX = 2*T_in + Y\rY = X/3");
+  ModelSolved = false;
+  dialogs.Expect("VarInfoDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TVarInfoDlg&>(d);
+    const int x = dlg.Model.FindRow("X"), y = dlg.Model.FindRow("Y");
+    dlg.Grid->setCurrentIndex(dlg.Table->index(x, vcGuess));
+    dlg.Table->setData(dlg.Table->index(x, vcGuess), "Z+1", Qt::EditRole);
+    EXPECT_EQ(dlg.Model.ErrCol, vcGuess);
+    // Leaving the cell by the keyboard: refused once, the cell comes back.
+    dlg.Grid->setCurrentIndex(dlg.Table->index(y, vcGuess));
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.Grid->currentIndex(), dlg.Table->index(x, vcGuess));
+    EXPECT_EQ(dlg.Model.ErrCol, -1);
+    // Tab from the upper bound goes on to the units.
+    dlg.Grid->setCurrentIndex(dlg.Table->index(y, vcUpper));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(dlg.Grid, &tab);
+    EXPECT_EQ(dlg.Grid->currentIndex().column(), int(vcUnits));
+    // An expression is taken at OK.
+    dlg.Table->setData(dlg.Table->index(x, vcGuess), "2*T_in", Qt::EditRole);
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->VariableInformation1Click();
+  EXPECT_TRUE(dialogs.Steps.empty());
+  ASSERT_NE(Var("X"), nullptr);
+  EXPECT_EQ(Var("X")->GuessVarNo, FindVariable("@1_X"));
+  EXPECT_EQ(MainBlock->VarInfoEqnList, (std::vector<std::string>{"@1_X=2*T_in"}));
+  EXPECT_EQ(FindVariable("Z"), 0);
+  main->Solve1Click();
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_NEAR(static_cast<double>(Var("Y")->Value), 300, 1e-6);
 }
 
 }  // namespace

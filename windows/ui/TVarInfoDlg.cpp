@@ -1,6 +1,10 @@
 #include "windows/ui/TVarInfoDlg.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -36,6 +40,8 @@ struct KeptState {
   QSize size;
 };
 KeptState Kept;
+// Message 714 is shown once a program run.
+bool ExternalBlockNoticeShown = false;
 
 bool IsEditedColumn(int col) { return col == vcGuess || col == vcLower || col == vcUpper || col == vcUnits; }
 
@@ -188,6 +194,7 @@ TVarInfoDlg::TVarInfoDlg(QWidget* parent, Integer caretPos, const std::string& s
   Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::AnyKeyPressed);
   Grid->viewport()->installEventFilter(this);
+  Grid->installEventFilter(this);
   Grid->viewport()->setMouseTracking(true);
 
   auto* bottom = new QHBoxLayout;
@@ -226,6 +233,23 @@ TVarInfoDlg::TVarInfoDlg(QWidget* parent, Integer caretPos, const std::string& s
   ShowStringVarsCB->setChecked(Model.ShowStringVars);
   BlocksBoxChange();
 
+  connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex& previous) {
+            if (Model.ErrCol < 0 || current.isValid() == false) return;
+            if (current.row() == Model.ErrRow && current.column() == Model.ErrCol) return;
+            if (previous.row() != Model.ErrRow || previous.column() != Model.ErrCol) return;
+            // Leaving the error cell: an expression is accepted now, anything
+            // else sends the selection back once.
+            const int row = Model.ErrRow, col = Model.ErrCol;
+            const bool accepted = Model.isEqn();
+            Model.ErrRow = 0;
+            Model.ErrCol = -1;
+            if (!accepted) {
+              PlaySoundNo(ActiveFormatInfo.Sounds[0]);
+              QTimer::singleShot(0, this, [this, row, col] { Grid->setCurrentIndex(Table->index(row, col)); });
+            }
+            Repaint();
+          });
   connect(BlocksBox, &QComboBox::currentIndexChanged, this, [this](int) { BlocksBoxChange(); });
   connect(ShowArrayElmtsCB, &QCheckBox::toggled, this, [this](bool on) {
     Model.ShowArrayElmts = on;
@@ -344,6 +368,12 @@ void TVarInfoDlg::BlocksBoxChange() {
                         !(block->Tag != 0 && block->CallNo != 1 && !block->isSubProgram));
   ShowArrayElmtsCB->setEnabled(Model.ArraysPresent);
   ShowStringVarsCB->setEnabled(Model.StringsPresent);
+  if (block && block->isExternal && !ExternalBlockNoticeShown) {
+    ExternalBlockNoticeShown = true;
+    SetError(714, {(block->isSubProgram ? "Subprogram " : "Module ") + block->Name.str()});
+    ShowAlert(GetMessageText(714), 1, true);
+    ClearErrorState();
+  }
   QPalette p = Grid->palette();
   p.setColor(QPalette::Base, block && block->isExternal ? QColor(255, 255, 206) : palette().color(QPalette::Base));
   Grid->setPalette(p);
@@ -418,6 +448,7 @@ void TVarInfoDlg::FillTo(int r1) {
 }
 
 bool TVarInfoDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Grid && event->type() == QEvent::KeyPress) return GridKeyDown(*static_cast<QKeyEvent*>(event));
   if (watched != Grid->viewport()) return QDialog::eventFilter(watched, event);
   if (event->type() == QEvent::MouseButtonPress) {
     auto* me = static_cast<QMouseEvent*>(event);
@@ -458,6 +489,36 @@ bool TVarInfoDlg::eventFilter(QObject* watched, QEvent* event) {
     Grid->viewport()->setCursor(onHandle || filling_ ? Qt::SizeVerCursor : Qt::ArrowCursor);
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool TVarInfoDlg::GridKeyDown(QKeyEvent& key) {
+  const QModelIndex current = Grid->currentIndex();
+  if (!current.isValid()) return false;
+  const int row = current.row(), col = current.column();
+  const bool right = key.key() == Qt::Key_Right || key.key() == Qt::Key_Tab;
+  const bool left = key.key() == Qt::Key_Left;
+  auto go = [&](int r, int c) {
+    Grid->setCurrentIndex(Table->index(r, c));
+    return true;
+  };
+  if (right && col == vcUpper) return go(row, vcUnits);
+  if (right && col == vcUnits && Model.ShowsMainBlock()) return go(row, vcComment);
+  if (left && col == vcUnits) return go(row, vcUpper);
+  if (left && col == vcComment) return go(row, vcUnits);
+  if (key.modifiers() & Qt::ControlModifier) {
+    if (key.key() == Qt::Key_C) {
+      Ui().CopyTextToClipboard(Model.EditText(row, col));
+      return true;
+    }
+    if (key.key() == Qt::Key_V) {
+      Model.SetEditText(row, col, Cp1252FromQString(QGuiApplication::clipboard()->text()));
+      Repaint();
+      return true;
+    }
+  }
+  if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && row + 1 < Model.RowCount())
+    return go(row + 1, col);
+  return false;
 }
 
 void TVarInfoDlg::RunOK(Boolean apply) {

@@ -11,6 +11,7 @@
 #include "windows/VarInfoModel.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -99,6 +100,9 @@ class TVarInfoDlg : public QDialog {
 
  private:
   void RunOK(Boolean apply);
+  // Tab and the arrows jump over the mouse-worked columns; Ctrl+C and Ctrl+V
+  // copy and paste a cell's text; Enter goes to the next row.
+  bool GridKeyDown(QKeyEvent& key);
   void BuildMenus();
   BlockRec* holdBlock_ = nullptr;
   Integer menuRow_ = -1;
