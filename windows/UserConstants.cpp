@@ -212,25 +212,25 @@ void ReadDistributableConstants() {
   std::vector<Byte> data;
   Integer code = 0;
   const std::string program = RunningProgramFile();
-  if (program.empty() || !ReadNativeFile(program, data, code) || static_cast<std::size_t>(pos) + 2 > data.size()) {
+  if (program.empty() || !ReadNativeFile(program, data, code) || !ReadConstantsPart(data, pos))
     PlaySoundNo(ActiveFormatInfo.Sounds[4]);
-    return;
-  }
-  BinaryReader r(data);
+}
+
+}  // namespace
+
+Boolean ReadConstantsPart(const std::vector<Byte>& programFile, Integer pos) {
+  if (pos <= 0 || static_cast<std::size_t>(pos) + 2 > programFile.size()) return false;
+  BinaryReader r(programFile);
   r.Seek(static_cast<std::size_t>(pos));
   const SmallInt count = r.ReadSmallInt();
   ConstantsList.clear();
   for (SmallInt k = 0; k < count; ++k) {
     auto c = std::make_unique<ConstantRec>();
-    if (!ReadConstantRec(r, *c)) {
-      PlaySoundNo(ActiveFormatInfo.Sounds[4]);
-      return;
-    }
+    if (!ReadConstantRec(r, *c)) return false;
     ConstantsList.push_back(std::move(c));
   }
+  return true;
 }
-
-}  // namespace
 
 Boolean ReadConstantsLines(const std::vector<std::string>& lines) {
   ConstantsList.clear();

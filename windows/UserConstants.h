@@ -77,6 +77,10 @@ Boolean StoreConstantsTable(const std::string& folder);
 // 2 value, 3 units) in the direction ConstantsSortDirection.
 void SortConstants(Integer column);
 
+// The constants a distributable program carries at pos of its file: an int16
+// count and the records. The list is replaced by the records read whole; false
+// when the part is cut short.
+Boolean ReadConstantsPart(const std::vector<Byte>& programFile, Integer pos);
 // A record as 432 bytes, field by field (the distributable programs' layout).
 void WriteConstantRec(BinaryWriter& w, const ConstantRec& c);
 Boolean ReadConstantRec(BinaryReader& r, ConstantRec& c);

@@ -204,6 +204,20 @@ TEST_F(VarInfoFilesTest, ConstantsStoreReadsBackAndSortsByColumn) {
   ASSERT_TRUE(ReadConstantRec(r, back));
   EXPECT_EQ(back.Name.str(), ConstantsList[0]->Name.str());
   EXPECT_EQ(back.Value[1], ConstantsList[0]->Value[1]);
+
+  // A distributable program's part: count and records; a cut-off part keeps
+  // the records read whole.
+  BinaryWriter part;
+  part.WriteZeros(10);
+  part.WriteSmallInt(3);
+  for (const auto& c : ConstantsList) WriteConstantRec(part, *c);
+  std::vector<Byte> file = part.Bytes();
+  ConstantsList.clear();
+  ASSERT_TRUE(ReadConstantsPart(file, 10));
+  ASSERT_EQ(ConstantsList.size(), 3u);
+  file.resize(file.size() - 100);
+  EXPECT_FALSE(ReadConstantsPart(file, 10));
+  EXPECT_EQ(ConstantsList.size(), 2u);
 }
 
 TEST_F(VarInfoFilesTest, NewConstantChecks) {
