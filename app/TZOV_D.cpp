@@ -1,6 +1,7 @@
 #include "app/TZOV_D.h"
 #include "units/UnitCheck.h"
 #include "windows/SolutionActions.h"
+#include "windows/UserConstants.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -155,6 +156,7 @@ bool InitializeProgramState(const std::string& preferencesFile) {
   ReleaseScreenFontsHook = ReleaseScreenFonts;
   SettingsServices.CreateScreenFonts = CreateScreenFontsAtScreenResolution;
   InstallUnitServices();
+  SettingsServices.LoadConstantsTable = LoadConstantsTable;
 
   CreateMainBlock();
   if (!StartupInitialization("")) return false;

@@ -157,6 +157,12 @@ class TZOV_D : public QMainWindow {
   void CheckUnitsClick();
   // Options > Unit Conversion Info.
   void UnitConversionInfo1Click();
+  // Options > Variable Info: compiles first (keeping the values) when no
+  // solution is on view; fromEquations selects the name selected there.
+  void VariableInformation1Click();
+  void OpenVariableInformation(Boolean fromEquations);
+  void DefaultInfo1Click();
+  void Constants1Click();
   // After a calculation: the windows the model's SHOWWINDOW directives name
   // (with their tabs), and the ones HIDEWINDOW closes. holdFrontWindow is the
   // window that was in front before; it is not used.

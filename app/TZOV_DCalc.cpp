@@ -4,6 +4,7 @@
 // warnings window) is refused with error 58 and the idle handler leaves the
 // busy flag alone until the command that set it is done.
 #include <QPointer>
+#include <map>
 #include <QTextDocument>
 
 #include "app/TGForm.h"
@@ -27,6 +28,15 @@
 #include "windows/SolutionLayout.h"
 #include "solver/SolverState.h"
 #include "units/ui/TConvertInfoDlg.h"
+#include "app/ModalDialogs.h"
+#include "core/Folders.h"
+#include "core/TextUtils.h"
+#include "core/VariableLookup.h"
+#include "documents/DefaultsFile.h"
+#include "windows/VarInfoModel.h"
+#include "windows/ui/TConstantDlg.h"
+#include "windows/ui/TDVarInfoDlg.h"
+#include "windows/ui/TVarInfoDlg.h"
 
 namespace {
 
@@ -185,3 +195,78 @@ void TZOV_D::CheckUnitsClick() {
 }
 
 void TZOV_D::UnitConversionInfo1Click() { ShowUnitConversionInfo(this); }
+
+// ---- Options: variable information, defaults, constants --------------------------------
+
+void TZOV_D::VariableInformation1Click() { OpenVariableInformation(false); }
+
+void TZOV_D::OpenVariableInformation(Boolean fromEquations) {
+  if (RefuseWhenBusy()) return;
+  VarInfoFromEquations = fromEquations;
+  VarInfoUnitsMode = false;
+  const Boolean solutionAvailable = ModelSolved;
+  ClearErrorState();
+  TEquationForm* equations = EquationForm();
+  KeepUnedited unedited(equations);
+  {
+    CommandGuard command;
+    if (!ModelSolved) {
+      // A compile for the dialog keeps the values on view: each variable that
+      // was there before gets its value back.
+      std::map<std::string, Extended> held;
+      for (BlockRec* b : BlockList)
+        if (b)
+          for (Integer n = 1; n <= b->NVars; ++n)
+            if (VariableHndl v = BlockVariableAt(*b, n)) held[b->UCName.str() + "/" + v->UCName.str()] = v->Value;
+      CompileIfChanged(true);
+      for (BlockRec* b : BlockList)
+        if (b)
+          for (Integer n = 1; n <= b->NVars; ++n)
+            if (VariableHndl v = BlockVariableAt(*b, n)) {
+              auto it = held.find(b->UCName.str() + "/" + v->UCName.str());
+              if (it != held.end()) v->Value = it->second;
+            }
+    }
+  }
+  CalculationInProgress = false;
+  if (!(ErrorNo == 0 && ((MainBlock && MainBlock->NVars > 0) || BlockList.size() > 1))) return;
+  ModelSolved = solutionAvailable;
+  Integer caret = -1;
+  std::string selected;
+  if (equations && equations->Editor) {
+    caret = equations->Editor->SelStart();
+    if (fromEquations) {
+      const Integer length = equations->Editor->SelLength();
+      if (length > 0 && length < 100)
+        selected = TrimText(equations->Editor->PlainText().substr(static_cast<std::size_t>(caret),
+                                                                    static_cast<std::size_t>(length)));
+    }
+  }
+  TVarInfoDlg dialog(this, caret, selected);
+  if (ModalDialogs().Execute(dialog) == QDialog::Accepted) {
+    for (Integer windowNo : {2, 3, 14})
+      if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
+    if (equations && equations->Editor) equations->Editor->viewport()->update();
+    MarkChanged();
+  }
+  if (WindowTable[11] != nullptr) WindowTable[11]->Hide();
+  if (equations) equations->RestartUndo();
+}
+
+void TZOV_D::DefaultInfo1Click() {
+  if (RefuseWhenBusy()) return;
+  TDVarInfoDlg dialog(this);
+  if (ModalDialogs().Execute(dialog) == QDialog::Accepted) {
+    if (TSolutionForm* solution = SolutionForm(); solution && solution->isVisible()) solution->update();
+    MarkChanged();
+  }
+}
+
+void TZOV_D::Constants1Click() {
+  if (RefuseWhenBusy()) return;
+  const Boolean editable = !RunningDistributable && !UserConfigFolder().empty();
+  TConstantDlg dialog(this, editable);
+  if (ModalDialogs().Execute(dialog) != QDialog::Accepted || dialog.PastedName.empty()) return;
+  if (TEquationForm* equations = EquationForm(); equations && equations->Editor && !equations->Editor->isReadOnly())
+    equations->Editor->ReplaceSelection(dialog.PastedName);
+}

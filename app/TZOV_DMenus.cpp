@@ -18,6 +18,7 @@
 #include "app/TGForm.h"
 #include "app/ToolBarIcons.h"
 #include "app/TZOV_D.h"
+#include "windows/UserConstants.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -69,6 +70,9 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"ResetLimits1Click", &TZOV_D::ResetLimits1Click},
     {"CheckUnitsClick", &TZOV_D::CheckUnitsClick},
     {"UnitConversionInfo1Click", &TZOV_D::UnitConversionInfo1Click},
+    {"VariableInformation1Click", &TZOV_D::VariableInformation1Click},
+    {"DefaultInfo1Click", &TZOV_D::DefaultInfo1Click},
+    {"Constants1Click", &TZOV_D::Constants1Click},
 };
 
 Handler BuiltHandler(const MenuEntry& e) {
@@ -373,6 +377,9 @@ void TZOV_D::Options1Click() {
                              "Preferences1", "DefaultInfo1", "PurgeUnused"})
       Action(name)->setEnabled(false);
   }
+  // Constants are offered once a constants file was found (or read from a
+  // distributable program).
+  Action("Constants1")->setEnabled(ConstantsFileFound || RunningDistributable || !ConstantsList.empty());
   // Opening the Options menu counts as a change of the document.
   DocumentUnchanged = false;
 }

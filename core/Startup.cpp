@@ -136,6 +136,8 @@ bool StartupInitialization(std::string_view defaultsFileName) {
   if (!ReadDefaultsFile(defaultsFileName)) return false;
   ReadDefaultVarInfoFile();
 
+  if (SettingsServices.LoadConstantsTable) SettingsServices.LoadConstantsTable(ProgramFolder);
+
   UnitsListLoadedAtStart = false;
   if (SettingsServices.LoadUnitsFile) {
     SettingsServices.LoadUnitsFile(ProgramFolder);

@@ -621,6 +621,18 @@ bool WritePreferences(std::string_view path) {
 
 // ---- default variable information --------------------------------------------------------
 
+namespace {
+
+// The defaults of a .DVI image: a whole file or nothing.
+bool ParseDefaultVarInfoImage(const std::vector<Byte>& data, DefaultVarArray& dvi) {
+  if (data.size() < DefaultVarInfoFileSize) return false;
+  BinaryReader r(data);
+  r.Skip(DefaultVarInfoHeaderSize);
+  return !r.Failed() && ReadDefaultVarInfoBlock(r, dvi);
+}
+
+}  // namespace
+
 void ReadDefaultVarInfoFile() {
   DefaultVarInfoFileName =
       CutTo(WithoutTrailingSeparator(WorkingFolder) + "\\" + DefaultVarInfoFileTitle, 128);
@@ -632,12 +644,52 @@ void ReadDefaultVarInfoFile() {
     if (code != 123) ShowIOError(code);
     return;
   }
-  BinaryReader r(data);
-  r.Skip(DefaultVarInfoHeaderSize);
   DefaultVarArray dvi = ActiveDefaultVarInfo;
-  if (r.Failed() || !ReadDefaultVarInfoBlock(r, dvi)) {
+  if (!ParseDefaultVarInfoImage(data, dvi)) {
     ShowIOError(IoReadError);
     return;
   }
   ActiveDefaultVarInfo = dvi;
+}
+
+bool LoadDefaultVarInfoFile(std::string_view fileName) {
+  std::string native;
+  if (!ResolveFileName(fileName, native)) {
+    ShowIOError(IoFileNotFound, std::string(fileName));
+    return false;
+  }
+  std::vector<Byte> data;
+  Integer code = 0;
+  if (!ReadNativeFile(native, data, code)) {
+    ShowIOError(code, std::string(fileName));
+    return false;
+  }
+  DefaultVarArray dvi = ActiveDefaultVarInfo;
+  if (!ParseDefaultVarInfoImage(data, dvi)) {
+    ShowIOError(IoReadError, std::string(fileName));
+    return false;
+  }
+  ActiveDefaultVarInfo = dvi;
+  return true;
+}
+
+std::vector<Byte> DefaultVarInfoFileImage() {
+  BinaryWriter w;
+  w.WriteShortString("DVI_1", 5);
+  w.WriteZeros(DefaultVarInfoHeaderSize - 6);
+  WriteDefaultVarInfoBlock(w, ActiveDefaultVarInfo);
+  return w.Bytes();
+}
+
+bool StoreDefaultVarInfoFile(std::string_view fileName) {
+  std::string native = ProgramFileForWrite(fileName);
+  if (native.empty()) {
+    ShowIOError(IoPathNotFound, std::string(fileName));
+    return false;
+  }
+  if (Integer code = WriteNativeFileReplacing(native, DefaultVarInfoFileImage())) {
+    ShowIOError(code, std::string(fileName));
+    return false;
+  }
+  return true;
 }

@@ -48,6 +48,7 @@ inline constexpr std::size_t UserNameMax = 128;
 
 // Header of the default variable-information file, skipped by the reader.
 inline constexpr std::size_t DefaultVarInfoHeaderSize = 11;
+inline constexpr std::size_t DefaultVarInfoFileSize = 1675;
 
 // A distributable program ends with this int32; its settings record lies
 // before it, and holds at DistributableDefaultsPosOffset the int32 position
@@ -146,3 +147,11 @@ bool WritePreferences(std::string_view path);
 // Reads WorkingFolder + "\ZOV_DFLT.DVI" into ActiveDefaultVarInfo when the file
 // exists (a damaged file is reported and changes nothing).
 void ReadDefaultVarInfoFile();
+
+// Reads a .DVI file into ActiveDefaultVarInfo; a file shorter than 1675 bytes
+// or unreadable changes nothing and is reported with the I/O alert (false).
+bool LoadDefaultVarInfoFile(std::string_view fileName);
+// The 1675 bytes of a .DVI file of ActiveDefaultVarInfo.
+std::vector<Byte> DefaultVarInfoFileImage();
+// Writes it through the replacing write; false after the I/O alert.
+bool StoreDefaultVarInfoFile(std::string_view fileName);

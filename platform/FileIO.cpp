@@ -83,6 +83,23 @@ bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer
   return ReadOpenFile(f, data, code, maxBytes);
 }
 
+bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
+                         Integer& code) {
+  std::vector<Byte> data;
+  if (!ReadRegularFile(native, data, code, maxBytes)) return false;
+  lines.assign(1, std::string());
+  for (Byte b : data) {
+    if (b == '\n') {
+      if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+      lines.emplace_back();
+    } else {
+      lines.back() += static_cast<char>(b);
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return true;
+}
+
 Integer AppendNativeFile(const std::string& native, std::string_view bytes) {
   errno = 0;
   std::FILE* f = std::fopen(native.c_str(), "ab");

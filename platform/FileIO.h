@@ -26,6 +26,10 @@ bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer&
 // As ReadNativeFile for a file from outside: only a regular file (else code
 // 5, access denied) of at most maxBytes (else code 100, read error) is read.
 bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer& code, std::size_t maxBytes);
+// Reads a text file of at most maxBytes as lines (LF or CR LF ends a line;
+// no empty last line); false with the I/O code, 100 for a larger file.
+bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
+                         Integer& code);
 
 // Appends the bytes to the file (made when missing); 0 or the I/O code.
 Integer AppendNativeFile(const std::string& native, std::string_view bytes);

@@ -848,3 +848,32 @@ TEST_F(AutomationProgram, RunStepsAnIntegralToItsUpperLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutomationProgram, RunTakesIncludedGuessesAndUserConstants) {
+  // The constants file of the program folder is read from the configuration
+  // folder that stands for it.
+  temp.Write("config/zov/Constants.txt",
+             "//Name [tab] Description\r\nk_test#\tTest pressure\t2.5\tkPa\t0.3626\tpsia\r\n");
+  temp.Write("models/g.var", "X\t-3\t-infinity\tinfinity\tA3\t1\t\t0\r\n");
+  const std::string plain = temp.Write("models/plain.txt", "x^2 = 4\r\n");
+  // x takes part in a system of two equations, so the guess read after its
+  // equation is in force when the system is solved (a lone one-unknown
+  // equation is settled while it is compiled, before the file is read).
+  const std::string guessed = temp.Write(
+      "models/guessed.txt", "x^2 = y\r\ny = 4 + 0*x\r\n$INCLUDE " + temp.Path("models/g.var") + "\r\n");
+  const std::string constant = temp.Write("models/constant.txt", "y = 2*k_test#\r\n");
+  Start();
+  if (HasFatalFailure()) return;
+  std::string reply;
+  EXPECT_EQ(Send("RUN " + plain, reply), AutomationCalcsDone) << reply;
+  EXPECT_NEAR(SolutionValue(temp.Read("models/plain.txt.txt"), "x"), 2, 1e-6);
+  EXPECT_EQ(Send("RUN " + guessed, reply), AutomationCalcsDone) << reply;
+  EXPECT_NEAR(SolutionValue(temp.Read("models/guessed.txt.txt"), "x"), -2, 1e-6);
+  EXPECT_EQ(Send("RUN " + constant, reply), AutomationCalcsDone) << reply;
+  EXPECT_NEAR(SolutionValue(temp.Read("models/constant.txt.txt"), "y"), 5, 1e-9);
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+}
+
+}  // namespace

@@ -7,6 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QPushButton>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QKeySequence>
 #include <QMdiArea>
@@ -28,6 +33,9 @@
 #include "core/VariableLookup.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
+#include "windows/ui/TVarInfoDlg.h"
+#include "windows/ui/TDVarInfoDlg.h"
+#include "compiler/CompilerState.h"
 #include "support/TempFolder.h"
 #include "windows/SolutionLayout.h"
 #include "windows/Warnings.h"
@@ -462,6 +470,126 @@ TEST_F(CalculateCommandsTest, AnErrorInAFunctionStatementSelectsThatStatement) {
   const Integer statement = Integer(text.find("\r  y :=")) + 1;
   EXPECT_GE(equations->Editor->SelStart(), statement);
   EXPECT_LT(equations->Editor->SelStart(), Integer(text.find("g := y")));
+}
+
+// ---- Options: variable information and defaults ----------------------------------
+
+TEST_F(CalculateCommandsTest, VariableInfoEditsKeysAndArraysAndLooksRight) {
+  SetText("T_in = 300\rX[1] = 2*T_in\rX[2] = X[1] + 1\rY = X[2]^2");
+  ModelSolved = false;
+  dialogs.Expect("VarInfoDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TVarInfoDlg&>(d);
+    EXPECT_EQ(dlg.windowTitle(), "Variable Information");
+    EXPECT_FALSE(dlg.BlocksBox->isVisible()) << "one block: no entry list";
+    EXPECT_EQ(dlg.Table->columnCount(), 10);
+    const int y = dlg.Model.FindRow("Y");
+    EXPECT_GE(y, 0);
+    dlg.Table->setData(dlg.Table->index(y, vcLower), "0", Qt::EditRole);
+    dlg.Table->setData(dlg.Table->index(y, vcUnits), "m^2", Qt::EditRole);
+    dlg.Table->setData(dlg.Table->index(y, vcComment), "Area", Qt::EditRole);
+    dlg.CellPressed(y, vcKey, Qt::LeftButton);
+    dlg.ShowArrayElmtsCB->setChecked(false);
+    const int x = dlg.Model.FindRow("X[1]");
+    EXPECT_EQ(dlg.Table->data(dlg.Table->index(x, vcName), Qt::DisplayRole).toString(), "X[]");
+    dlg.Table->setData(dlg.Table->index(x, vcUnits), "m", Qt::EditRole);
+    dlg.Grid->setCurrentIndex(dlg.Table->index(y, vcLower));
+    dlg.show();
+    QApplication::processEvents();
+    dlg.grab().save("/tmp/varinfo34_dialog.png");
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->VariableInformation1Click();
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_TRUE(dialogs.Steps.empty()) << "the dialog was opened";
+  ASSERT_NE(Var("Y"), nullptr);
+  EXPECT_EQ(Var("Y")->Lower, 0);
+  EXPECT_EQ(Var("Y")->Units.str(), "m^2");
+  EXPECT_GT(Var("Y")->KeyVarNo, 0);
+  EXPECT_EQ(VariableComments.at(static_cast<std::size_t>(FindVariable("Y"))), "Area");
+  EXPECT_EQ(Var("X[2]")->Units.str(), "m") << "the array's units reach every element";
+  EXPECT_FALSE(DocumentUnchanged);
+}
+
+TEST_F(CalculateCommandsTest, CancelRestoresAndTheEquationsCommandSelectsTheName) {
+  SetText("alpha = 1\rbeta = alpha + 1");
+  ModelSolved = false;
+  dialogs.Expect("VarInfoDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TVarInfoDlg&>(d);
+    const int b = dlg.Model.FindRow("BETA");
+    dlg.Table->setData(dlg.Table->index(b, vcUpper), "5", Qt::EditRole);
+    dlg.CancelBtn->click();
+    return dlg.result();
+  });
+  main->VariableInformation1Click();
+  ASSERT_NE(Var("BETA"), nullptr);
+  EXPECT_EQ(Var("BETA")->Upper, DefaultUpperBound);
+
+  // With nothing selected the Equations window's command opens the dialog too.
+  equations->Editor->SetSelection(0, 0);
+  dialogs.Expect("VarInfoDlg", [](QDialog& d) { return int(QDialog::Rejected); });
+  equations->VariableInfo1->trigger();
+  // With a variable selected it opens that variable's format dialog.
+  equations->Editor->SetSelection(0, 5);
+  dialogs.Expect("FormatSolnDlg", [](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "alpha");
+    return int(QDialog::Rejected);
+  });
+  equations->VariableInfo1->trigger();
+}
+
+TEST_F(CalculateCommandsTest, DefaultInfoGuessLeadsTheSolveToTheOtherRoot) {
+  const DefaultVarArray heldDefaults = ActiveDefaultVarInfo;
+  SetText("x^2 = 4");
+  dialogs.Expect("DVarInfoDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TDVarInfoDlg&>(d);
+    EXPECT_EQ(dlg.Grid->item('X' - 'A', 0)->text(), "X");
+    dlg.Grid->item('X' - 'A', 1)->setText("-3");
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->DefaultInfo1Click();
+  EXPECT_EQ(ActiveDefaultVarInfo['X' - 'A'].Guess, -3);
+  main->Solve1Click();
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_NE(Var("X"), nullptr);
+  EXPECT_NEAR(static_cast<double>(Var("X")->Value), -2, 1e-6);
+  ActiveDefaultVarInfo = heldDefaults;
+}
+
+TEST_F(CalculateCommandsTest, VariableInfoErrorCellAndExpressionsAndKeys) {
+  SetText("T_in = 300\rX = 2*T_in + Y\rY = X/3");
+  ModelSolved = false;
+  dialogs.Expect("VarInfoDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TVarInfoDlg&>(d);
+    const int x = dlg.Model.FindRow("X"), y = dlg.Model.FindRow("Y");
+    dlg.Grid->setCurrentIndex(dlg.Table->index(x, vcGuess));
+    dlg.Table->setData(dlg.Table->index(x, vcGuess), "Z+1", Qt::EditRole);
+    EXPECT_EQ(dlg.Model.ErrCol, vcGuess);
+    // Leaving the cell by the keyboard: refused once, the cell comes back.
+    dlg.Grid->setCurrentIndex(dlg.Table->index(y, vcGuess));
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.Grid->currentIndex(), dlg.Table->index(x, vcGuess));
+    EXPECT_EQ(dlg.Model.ErrCol, -1);
+    // Tab from the upper bound goes on to the units.
+    dlg.Grid->setCurrentIndex(dlg.Table->index(y, vcUpper));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(dlg.Grid, &tab);
+    EXPECT_EQ(dlg.Grid->currentIndex().column(), int(vcUnits));
+    // An expression is taken at OK.
+    dlg.Table->setData(dlg.Table->index(x, vcGuess), "2*T_in", Qt::EditRole);
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->VariableInformation1Click();
+  EXPECT_TRUE(dialogs.Steps.empty());
+  ASSERT_NE(Var("X"), nullptr);
+  EXPECT_EQ(Var("X")->GuessVarNo, FindVariable("@1_X"));
+  EXPECT_EQ(MainBlock->VarInfoEqnList, (std::vector<std::string>{"@1_X=2*T_in"}));
+  EXPECT_EQ(FindVariable("Z"), 0);
+  main->Solve1Click();
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_NEAR(static_cast<double>(Var("Y")->Value), 300, 1e-6);
 }
 
 }  // namespace

@@ -303,12 +303,15 @@ TEST_F(IncludedFilesTest, LibraryErrorsWaitForTheSecondPassAndThenStand) {
 }
 
 TEST_F(IncludedFilesTest, SettingsFilesGoToTheirOwners) {
-  std::string var = dir.Write("limits.VAR", "x\t1");
-  CompileText("$INCLUDE " + var);
-  EXPECT_EQ(ErrorNo, 100);
-  EXPECT_EQ(GetMessageText(100), "Variable information files cannot be read: " + NameFromNative(var));
-  ASSERT_NE(LastReport(), nullptr);
-  EXPECT_EQ(LastReport()->LineNo, 1);
+  // A variable-information file gives its guesses to the variables met so far.
+  std::string var = dir.Write("limits.VAR", "X\t-3\t-infinity\t10\tA3\t1\t\t0\r\n");
+  CompileText("x = y\r$INCLUDE " + var);
+  EXPECT_EQ(ErrorNo, 0);
+  CurrentBlock = MainBlock;
+  VariableHndl x = BlockVariableAt(MainBlock, FindVariable("X"));
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->Guess, -3);
+  EXPECT_EQ(x->Upper, 10);
 
   env.ReportedErrors.clear();
   std::string dll = dir.Write("calc.dlf", "binary");

@@ -203,7 +203,8 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "AboutZOV1", "Cutbutton1", "CopyButton1", "PasteButton1", "doHiliteBtn", "EqnWindowButton1",
       "Open1", "New1", "Save1", "SaveAs1", "OpenButton", "SaveButton1",
       "ChecKFormat1", "Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
-      "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1", "UnitConversionInfo1", "CheckUnits"};
+      "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1", "UnitConversionInfo1", "CheckUnits",
+      "VariableInformation1", "VariableInfo1", "DefaultInfo1", "Constants1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;

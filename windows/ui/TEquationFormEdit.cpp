@@ -27,7 +27,9 @@
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "windows/ui/TFormatSolnDlg.h"
 #include "windows/ui/TSelUnitsDlg.h"
+#include "core/VariableLookup.h"
 
 namespace {
 
@@ -293,7 +295,43 @@ void TEquationForm::EnterUnits1Click() {
   pane->ReplaceSelection(insert);
 }
 
-void TEquationForm::VariableInfo1Click() { ReportNotAvailableYet("Variable Info"); }
+void TEquationForm::VariableInfo1Click() {
+  // A selected name opens the format dialog of that variable alone; no name,
+  // or one that is no variable here, opens the Variable Information dialog.
+  TOwnerDrawMemo* pane = theEditor();
+  std::string name;
+  if (pane && pane->SelLength() > 0) {
+    const std::string text = pane->PlainText();
+    const auto start = static_cast<std::size_t>(std::max<Integer>(pane->SelStart(), 0));
+    if (start < text.size()) name = text.substr(start, std::min<std::size_t>(30, static_cast<std::size_t>(pane->SelLength())));
+  }
+  const std::string_view strip = "+-*/^<>()= ";
+  while (name.size() > 1 && strip.find(name.front()) != std::string_view::npos) name.erase(0, 1);
+  while (name.size() > 1 && strip.find(name.back()) != std::string_view::npos) name.pop_back();
+  if (!name.empty() && strip.find(name) == std::string_view::npos) {
+    const Integer caret = pane->SelStart();
+    BlockRec* held = CurrentBlock;
+    for (BlockRec* b : BlockList) {
+      if (!b || !(b == MainBlock || (b->inUse && !b->isExternal && b->isSubProgram))) continue;
+      if (caret < b->StartPos || caret > b->EndPos) continue;
+      CurrentBlock = b;
+      const Integer varNo = FindVariable(name);
+      if (varNo > 0) {
+        TFormatSolnDlg dlg(this);
+        dlg.VarNo = varNo;
+        dlg.HideHilite = true;
+        dlg.FromEqnWindow = true;
+        dlg.theCaption = b == MainBlock ? name : b->Name.str() + ": " + name;
+        dlg.FormActivate();
+        ModalDialogs().Execute(dlg);
+        CurrentBlock = held;
+        return;
+      }
+    }
+    CurrentBlock = held;
+  }
+  mainWindow_->OpenVariableInformation(true);
+}
 
 // ---- pop-up menu --------------------------------------------------------------------------
 

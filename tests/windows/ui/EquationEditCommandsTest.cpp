@@ -142,11 +142,9 @@ TEST_F(EquationEditCommands, PopupItemsCarryTheirCaptionsAndKeys) {
   // Items whose windows are not built say so and change nothing.
   SetText("T1 = 2");
   editor->SetSelection(0, 2);
-  form->VariableInfo1->trigger();
   form->Printselection1->trigger();
-  ASSERT_EQ(ui.texts.size(), 2u);
-  EXPECT_EQ(ui.texts[0], "Variable Info is not available yet.");
-  EXPECT_EQ(ui.texts[1], "Print Selection is not available yet.");
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Print Selection is not available yet.");
   EXPECT_EQ(Text(), "T1 = 2");
 }
 

@@ -1,0 +1,111 @@
+// The Variable Information dialog: the grid of guesses, bounds, formats,
+// hilite, units, key marks and comments of one program block or user
+// function at a time. The rules live in TVarInfoModel; this is its view.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "windows/VarInfoModel.h"
+
+class QCheckBox;
+class QKeyEvent;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TVarInfoDlg;
+
+// The grid's table model over the dialog's rows.
+class TVarInfoTable : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit TVarInfoTable(TVarInfoDlg* dlg) : dlg_(dlg) {}
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  TVarInfoDlg* dlg_;
+};
+
+// Draws the focused guess, bound and units cells with the drop-down look and
+// the fill handle in their bottom-right corner.
+class TVarInfoDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+class TVarInfoDlg : public QDialog {
+  Q_OBJECT
+ public:
+  // Object name "VarInfoDlg"; caption "Variable Information"; help 35.
+  // caretPos: the Equations editor's caret, or -1.
+  explicit TVarInfoDlg(QWidget* parent = nullptr, Integer caretPos = -1, const std::string& selectedName = {});
+  // The block current at opening is current again.
+  ~TVarInfoDlg() override;
+
+  TVarInfoModel Model;
+  Boolean CalledFromMinMax = false;
+  Integer HelpContext = 35;
+
+  QCheckBox* ShowArrayElmtsCB;
+  QCheckBox* ShowStringVarsCB;
+  QComboBox* BlocksBox;
+  QComboBox* GuessVBox;
+  QToolButton* OpenVarInfoFile;
+  QToolButton* SaveVarInfoFile;
+  QTableView* Grid;
+  TVarInfoTable* Table;
+  QPushButton* OKBtn;
+  QPushButton* ApplyBtn;
+  QPushButton* PrintBtn;
+  QPushButton* UpdateBtn;
+  QPushButton* CancelBtn;
+  QMenu* StyleMenu;
+  QMenu* DigitMenu;
+  QMenu* TimePopup;
+  QMenu* ShowMenu;
+
+  void BlocksBoxChange();
+  void OKBtnClick();
+  void ApplyBtnClick();
+  void CancelBtnClick();
+  void UpdateBtnClick();
+  void PrintBtnClick();
+  void SaveVarInfoFileClick();
+  void OpenVarInfoFileClick();
+  // A press on a cell worked by mouse (style, digits, hilite, key) or the
+  // right button on a units cell; the menus open at the cell.
+  void CellPressed(int row, int col, Qt::MouseButton button);
+  // The fill drag of the current cell ended on row r1.
+  void FillTo(int r1);
+  void Repaint();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void reject() override;
+
+ private:
+  void RunOK(Boolean apply);
+  // Tab and the arrows jump over the mouse-worked columns; Ctrl+C and Ctrl+V
+  // copy and paste a cell's text; Enter goes to the next row.
+  bool GridKeyDown(QKeyEvent& key);
+  void BuildMenus();
+  BlockRec* holdBlock_ = nullptr;
+  Integer menuRow_ = -1;
+  Boolean filling_ = false;
+  Integer fillStart_ = -1, fillCol_ = -1;
+};
