@@ -9,6 +9,8 @@
 #include "windows/Warnings.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TEquationForm.h"
+#include "windows/ui/TDebugForm.h"
+#include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
@@ -47,6 +49,30 @@ void TShellFrontEndHost::ShowWarningsModal() {
 
 void TShellFrontEndHost::SetSolutionCaption(const std::string& caption) {
   if (TSolutionForm* form = main_ ? main_->SolutionForm() : nullptr) form->SetCaptionText(caption);
+}
+
+void TShellFrontEndHost::ShowResidualsWindow() {
+  if (TResidualForm* form = main_ ? main_->ResidualForm() : nullptr) main_->ShowChildOnTop(form);
+}
+
+bool TShellFrontEndHost::ResidualsWindowVisible() {
+  TResidualForm* form = main_ ? main_->ResidualForm() : nullptr;
+  return form != nullptr && form->IsVisible;
+}
+
+void TShellFrontEndHost::ShowDebugWindow(BlockRec* block, Integer mode) {
+  if (main_) main_->OpenDebugWindow(block, mode);
+}
+
+bool TShellFrontEndHost::DebugWindowVisible() {
+  TDebugForm* form = main_ ? main_->DebugForm() : nullptr;
+  return form != nullptr && form->IsVisible;
+}
+
+bool TShellFrontEndHost::DebugWindowInTable() { return main_ && main_->DebugForm() != nullptr; }
+
+void TShellFrontEndHost::BringDebugWindowToFront() {
+  if (main_) main_->ShowDebugWindow();
 }
 
 void TShellFrontEndHost::ShowEquationsWindow() {

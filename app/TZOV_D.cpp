@@ -34,6 +34,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "frontend/CompilePass.h"
+#include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -191,6 +192,8 @@ TZOV_D::~TZOV_D() {
     idleConnected_ = false;
   }
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
+  UnregisterClearCompiledModelHook(ForgetReportsOnClear);
+  if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = nullptr;
   if (editorText_ && EquationEditor() == editorText_.get()) SetEquationEditor(nullptr);
   if (shellHost_ && &FrontEndHost() == shellHost_.get()) SetFrontEndHost(nullptr);
   if (shellHost_) RemoveErrorReport();
@@ -260,6 +263,9 @@ void TZOV_D::CreateChildWindows() {
   FindDialog1 = new TFindDialog(equationForm_, this);
   equationForm_->Hide();
   ReplaceDialog1 = new TReplaceDialog(equationForm_, this);
+  FindDialog1->FindInWindow = [this](Integer tag, const std::string& text, SearchOptions options, Boolean fromTop) {
+    if (tag == 3 && ResidualForm() != nullptr) ResidualForm()->Find(text, options, fromTop);
+  };
   WindowTable[1] = equationForm_;
   // The windows of the subsystems that are not built stay empty.
   for (Integer i = 2; i <= MaxWindowNo; ++i) WindowTable[i] = nullptr;
@@ -269,6 +275,13 @@ void TZOV_D::CreateChildWindows() {
   solution->OnShowWarnings = [this] { Warnings1Click(); };
   solution->OnCheckUnits = [] { ReportNotAvailableYet("Check Units"); };
   WindowTable[2] = solution;
+  auto* residuals = new TResidualForm(this);
+  residuals->AttachTo(mdiArea_);
+  residuals->Hide();
+  residuals->OnEditVariables = [](BlockRec*, const std::vector<Integer>&) { ReportNotAvailableYet("Variable Info"); };
+  WindowTable[3] = residuals;
+  RegisterClearCompiledModelHook(ForgetReportsOnClear);
+  if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = [this] { OpenDebugWindow(MainBlock, 3); };
 
   editorText_ = std::make_unique<TQtEquationEditorText>(equationForm_);
   SetEquationEditor(editorText_.get());

@@ -23,6 +23,9 @@ class TFindDialog;
 class TReplaceDialog;
 class TQtEquationEditorText;
 class TShellFrontEndHost;
+class TResidualForm;
+class TDebugForm;
+struct BlockRec;
 class TQtDocumentHost;
 class QTimer;
 
@@ -102,6 +105,8 @@ class TZOV_D : public QMainWindow {
   void Equations1Click();
   // Windows > Solution and the Solution Window button.
   void Solution1Click();
+  // Ctrl held: the Residuals window; else the Computational Flow window.
+  void Residuals1Click();
   // Windows > Warnings: the warnings window, when warnings are pending.
   void Warnings1Click();
   void Tile1Click();
@@ -173,6 +178,17 @@ class TZOV_D : public QMainWindow {
 
   TEquationForm* EquationForm() const;
   TSolutionForm* SolutionForm() const;
+  TResidualForm* ResidualForm() const;
+  // ---- Debug window (window 11) ----
+  TDebugForm* DebugForm() const;
+  // Windows > Debug Window: shows it when it exists.
+  void ShowDebugWindow();
+  // Creates it when missing, sets mode (0 debug, 1 constrained, 2 unit check,
+  // 3 traceback) and block, shows it in front.
+  void OpenDebugWindow(BlockRec* block, Integer mode);
+  // Frees it; outside the unit-check mode the compiled model is discarded too
+  // (its report points into it).
+  void ReleaseDebugWindow();
   TFindDialog* FindDialog1 = nullptr;
   TReplaceDialog* ReplaceDialog1 = nullptr;
   QToolBar* Speedbar = nullptr;
@@ -211,6 +227,8 @@ class TZOV_D : public QMainWindow {
 
 // The one main window; nullptr before it is made and after it is gone.
 TZOV_D* MainForm();
+// The hook that drops the Residuals and Debug reports with the compiled model.
+void ForgetReportsOnClear(Integer mode);
 // The clipboard holds text (what Paste would insert).
 bool ClipboardHasText();
 // The task-bar title of a document: its file name cut to 30 characters,

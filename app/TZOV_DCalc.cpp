@@ -77,6 +77,7 @@ void TZOV_D::Solve1Click() {
   KeepUnedited unedited(equations);
   {
     CommandGuard command;
+    ReleaseDebugWindow();
     for (Integer windowNo : {2, 3, 14})
       if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
     RecordMacroLine("Solve");
@@ -107,6 +108,7 @@ void TZOV_D::CheckFormat1Click() {
   DiagramAnimating = false;
   {
     CommandGuard command;
+    ReleaseDebugWindow();
     ResetRunState();
     SaveCommentOffsets();
     TEquationForm* equations = EquationForm();

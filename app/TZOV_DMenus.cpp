@@ -27,6 +27,7 @@
 #include "frontend/CompilePass.h"
 #include "shell/MenuTable.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "shell/ShellState.h"
 #include "windows/EditingRules.h"
@@ -57,6 +58,8 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Next1Click", &TZOV_D::Next1Click},
     {"Equations1Click", &TZOV_D::Equations1Click},
     {"Solution1Click", &TZOV_D::Solution1Click},
+    {"Residuals1Click", &TZOV_D::Residuals1Click},
+    {"ShowDebugWindow", &TZOV_D::ShowDebugWindow},
     {"Warnings1Click", &TZOV_D::Warnings1Click},
     {"Tile1Click", &TZOV_D::Tile1Click},
     {"Cascade1Click", &TZOV_D::Cascade1Click},
@@ -429,6 +432,7 @@ void TZOV_D::Copy1Click() {
   if (RefuseWhenBusy()) return;
   if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
   else if (TSolutionForm* solution = ActiveSolution()) solution->CopytoClip();
+  else if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) ResidualForm()->CopytoClip();
 }
 
 void TZOV_D::Paste1Click() {
@@ -447,6 +451,12 @@ void TZOV_D::SelectAll1Click() {
 }
 
 void TZOV_D::Find1Click() {
+  if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm() && FindDialog1 != nullptr) {
+    FindDialog1->WindowTag = ResidualForm()->Tag;
+    ModalDialogs().Execute(*FindDialog1);
+    LastSearchWasReplace = false;
+    return;
+  }
   TEquationForm* equations = ActiveEquations();
   if (equations == nullptr || FindDialog1 == nullptr) return;
   FindDialog1->WindowTag = 1;
@@ -466,6 +476,11 @@ void TZOV_D::Replace1Click() {
 }
 
 void TZOV_D::Next1Click() {
+  if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) {
+    if (FindDialog1 != nullptr && !FindDialog1->FindText.empty())
+      ResidualForm()->Find(FindDialog1->FindText, FindDialog1->RTOptions);
+    return;
+  }
   TEquationForm* equations = ActiveEquations();
   if (equations == nullptr) return;
   if (LastSearchWasReplace) {

@@ -7,17 +7,23 @@
 #include "app/TZOV_D.h"
 #include "app/ShellFrontEndHost.h"
 #include "core/ErrorState.h"
+#include "core/UiHost.h"
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TDebugForm.h"
+#include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 
 namespace {
 
 constexpr Integer SolutionWindowNo = 2;
+constexpr Integer ResidualsWindowNo = 3;
+constexpr Integer DebugWindowNo = 11;
 constexpr Integer ParametricWindowNo = 4;
 constexpr Integer LookupWindowNo = 6;
 constexpr Integer DiagramWindowNo = 7;
@@ -50,6 +56,68 @@ void TZOV_D::Solution1Click() {
   doWindowControl(SolutionWindowNo);
   ShowChildOnTop(solution);
   RecordMacroLine("ShowWindow Solution");
+}
+
+TResidualForm* TZOV_D::ResidualForm() const { return qobject_cast<TResidualForm*>(WindowTable[ResidualsWindowNo]); }
+
+void TZOV_D::Residuals1Click() {
+  if (!Ui().CtrlKeyDown()) {
+    ReportNotAvailableYet("Computational Flow");
+    return;
+  }
+  TResidualForm* residuals = ResidualForm();
+  if (residuals == nullptr) return;
+  doWindowControl(ResidualsWindowNo);
+  ShowChildOnTop(residuals);
+  RecordMacroLine("ShowWindow Residuals");
+}
+
+TDebugForm* TZOV_D::DebugForm() const { return qobject_cast<TDebugForm*>(WindowTable[DebugWindowNo]); }
+
+void TZOV_D::ShowDebugWindow() {
+  if (TDebugForm* debug = DebugForm()) ShowChildOnTop(debug);
+}
+
+void TZOV_D::OpenDebugWindow(BlockRec* block, Integer mode) {
+  TDebugForm* debug = DebugForm();
+  if (debug == nullptr) {
+    debug = new TDebugForm(this);
+    debug->AttachTo(mdiArea_);
+    if (QMdiSubWindow* sub = debug->SubWindow()) sub->move(DebugPlacement.Left, DebugPlacement.Top);
+    debug->OnShowFlow = [this] { Residuals1Click(); };
+    debug->OnEditVariables = [](BlockRec*, const std::vector<Integer>&) { ReportNotAvailableYet("Variable Info"); };
+    debug->OnVariableInfo = [](VariableRec*, BlockRec*, Boolean) { ReportNotAvailableYet("Variable Info"); };
+    WindowTable[DebugWindowNo] = debug;
+  }
+  debug->SetMode(static_cast<ModeType>(mode), block);
+  ShowChildOnTop(debug);
+}
+
+void TZOV_D::ReleaseDebugWindow() {
+  TDebugForm* debug = DebugForm();
+  if (debug == nullptr) return;
+  WindowTable[DebugWindowNo] = nullptr;
+  if (ActiveChildWindow == debug) ActiveChildWindow = nullptr;
+  const bool discard = debug->State().Mode != ChkUnitsMode;
+  if (QMdiSubWindow* sub = debug->SubWindow()) sub->deleteLater();
+  else debug->deleteLater();
+  debug->hide();
+  if (discard) ClearCompiledModel(1);
+}
+
+// A discarded compiled model takes the equations the Residuals and Debug
+// reports point at with it.
+void ForgetReportsOnClear(Integer) {
+  TZOV_D* main = MainForm();
+  if (main == nullptr) return;
+  if (TResidualForm* residuals = main->ResidualForm()) residuals->ClearDisplay();
+  if (TDebugForm* debug = main->DebugForm()) {
+    WindowTable[DebugWindowNo] = nullptr;
+    if (ActiveChildWindow == debug) ActiveChildWindow = nullptr;
+    debug->hide();
+    if (QMdiSubWindow* sub = debug->SubWindow()) sub->deleteLater();
+    else debug->deleteLater();
+  }
 }
 
 void TZOV_D::Warnings1Click() {

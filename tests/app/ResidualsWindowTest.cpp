@@ -1,0 +1,148 @@
+// The Residuals window of the running program: Ctrl with Windows >
+// Computational Flow shows it, its report after a solve, the status line,
+// the row popup's jump, find, copy and printing to PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <memory>
+#include <string>
+
+#include "app/ModalDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "windows/ui/FindDialogs.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+#include "windows/ui/TResidualForm.h"
+
+namespace {
+
+class ResidualsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetModalDialogs(&dialogs);
+    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main, nullptr);
+    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
+    ActiveChildWindow = equations;
+    ClearErrorState();
+  }
+  void TearDown() override {
+    main.reset();
+    ActiveChildWindow = nullptr;
+    SetModalDialogs(nullptr);
+    ClearErrorState();
+    ResetShellState();
+  }
+  TResidualForm* SolveAndShow(const std::string& text) {
+    equations->Editor->SetPlainText(text);
+    main->RunMenuCommand("Solve1");
+    ui.ctrl = true;
+    main->RunMenuCommand("Residuals1");
+    ui.ctrl = false;
+    QApplication::processEvents();
+    return main->ResidualForm();
+  }
+  Integer LineOf(TResidualForm* form, const QString& needle) {
+    const QTextDocument* doc = form->ResDisplay()->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+      if (b.text().contains(needle)) return b.blockNumber();
+    return -1;
+  }
+
+  TempFolder temp;
+  ScopedConfigHome config{temp};
+  RecordingUi ui;
+  ScopedUiHost uiScope{ui};
+  TScriptedDialogs dialogs;
+  std::unique_ptr<TZOV_D> main;
+  TEquationForm* equations = nullptr;
+};
+
+TEST_F(ResidualsWindowTest, CtrlShowsTheReportOfTheLastSolve) {
+  TResidualForm* form = SolveAndShow("x + y = 3\rx - y = 1");
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->IsVisible);
+  EXPECT_EQ(form->windowTitle(), "Residuals");
+  const QString text = form->ResDisplay()->toPlainText();
+  EXPECT_TRUE(text.startsWith("There are a total of 2 equations in 1 blocks.")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromLatin1(GetMessageText(471).c_str())));
+  // The variables a block determines are bold in its rows; the markers are gone.
+  const Integer row = LineOf(form, "x+y=3");
+  ASSERT_GE(row, 0);
+  const QTextBlock block = form->ResDisplay()->document()->findBlockByNumber(row);
+  bool boldX = false;
+  for (auto it = block.begin(); !it.atEnd(); ++it)
+    if (it.fragment().text() == "x") boldX = it.fragment().charFormat().fontWeight() == QFont::Bold;
+  EXPECT_TRUE(boldX);
+  EXPECT_FALSE(text.contains(QChar(1)));
+  EXPECT_EQ(form->LineEqn(row), MainBlock->FirstEqnHndl);
+
+  // The status line lists the equation's variables; other lines clear it.
+  form->ShowStatusForLine(row);
+  EXPECT_EQ(form->StatusMemo->toPlainText().toStdString(), " x=2   y=1   ");
+  form->ShowStatusForLine(0);
+  EXPECT_TRUE(form->StatusMemo->toPlainText().isEmpty());
+
+  // Two quick presses on a row jump to the equation in the Equations window.
+  form->PressLine(row, false, QPoint(), 1000);
+  form->PressLine(row, false, QPoint(), 1100);
+  EXPECT_EQ(equations->Editor->textCursor().selectedText().toStdString(), "x + y = 3");
+  // A press below the rows selects no equation.
+  form->PressLine(form->LineCount() + 5, true, QPoint(), 5000);
+  EXPECT_EQ(form->PopUpEqnHndl, nullptr);
+
+  const QImage shot = form->grab().toImage();
+  EXPECT_TRUE(shot.save("/tmp/residuals-window.png"));
+
+  // Printed to a PDF.
+  const std::string pdf = temp.Root() + "/residuals.pdf";
+  ASSERT_TRUE(form->PrintToPdf(pdf));
+  QFile file(QString::fromStdString(pdf));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5) == "%PDF-");
+
+  // A new solve hides the window; shown again, the report is rebuilt.
+  equations->Editor->SetPlainText("x^3 = 8");
+  main->RunMenuCommand("Solve1");
+  EXPECT_FALSE(form->IsVisible);
+  ui.ctrl = true;
+  main->RunMenuCommand("ResButton");
+  EXPECT_TRUE(form->ResDisplay()->toPlainText().startsWith("There is a total of 1 equation in 1 block ."));
+}
+
+TEST_F(ResidualsWindowTest, FindSearchesTheReportAndCopyTakesTheSelection) {
+  TResidualForm* form = SolveAndShow("a + b = 3\ra - b = 1");
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->Find("a", stWholeWord, true));
+  const Integer first = form->ResDisplay()->textCursor().selectionStart();
+  EXPECT_TRUE(form->Find("a", stWholeWord));
+  EXPECT_GT(form->ResDisplay()->textCursor().selectionStart(), first);
+  EXPECT_FALSE(form->Find("nothing here", 0));
+  form->Find("Block", stMatchCase, true);
+  ActiveChildWindow = form;
+  main->RunMenuCommand("Copy1");
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Block");
+}
+
+TEST_F(ResidualsWindowTest, WithoutCtrlTheFlowWindowIsAsked) {
+  equations->Editor->SetPlainText("x = 1");
+  main->RunMenuCommand("Solve1");
+  ui.dialogs.clear();
+  main->RunMenuCommand("Residuals1");
+  EXPECT_FALSE(main->ResidualForm()->IsVisible);
+}
+
+}  // namespace
