@@ -34,6 +34,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "frontend/CompilePass.h"
+#include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "core/Messages.h"
@@ -265,6 +266,7 @@ void TZOV_D::CreateChildWindows() {
   ReplaceDialog1 = new TReplaceDialog(equationForm_, this);
   FindDialog1->FindInWindow = [this](Integer tag, const std::string& text, SearchOptions options, Boolean fromTop) {
     if (tag == 3 && ResidualForm() != nullptr) ResidualForm()->Find(text, options, fromTop);
+    if (tag == 14 && FlowForm() != nullptr) FlowForm()->Find(text);
   };
   WindowTable[1] = equationForm_;
   // The windows of the subsystems that are not built stay empty.
@@ -280,6 +282,11 @@ void TZOV_D::CreateChildWindows() {
   residuals->Hide();
   residuals->OnEditVariables = [](BlockRec*, const std::vector<Integer>&) { ReportNotAvailableYet("Variable Info"); };
   WindowTable[3] = residuals;
+  auto* flow = new TCompFlowForm(this);
+  flow->AttachTo(mdiArea_);
+  flow->Hide();
+  flow->OnEditVariables = residuals->OnEditVariables;
+  WindowTable[14] = flow;
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
   if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = [this] { OpenDebugWindow(MainBlock, 3); };
 

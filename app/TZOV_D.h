@@ -24,6 +24,7 @@ class TReplaceDialog;
 class TQtEquationEditorText;
 class TShellFrontEndHost;
 class TResidualForm;
+class TCompFlowForm;
 class TDebugForm;
 struct BlockRec;
 class TQtDocumentHost;
@@ -179,6 +180,9 @@ class TZOV_D : public QMainWindow {
   TEquationForm* EquationForm() const;
   TSolutionForm* SolutionForm() const;
   TResidualForm* ResidualForm() const;
+  TCompFlowForm* FlowForm() const;
+  // Shows the Computational Flow window on top.
+  void ShowFlowWindow();
   // ---- Debug window (window 11) ----
   TDebugForm* DebugForm() const;
   // Windows > Debug Window: shows it when it exists.

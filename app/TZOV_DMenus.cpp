@@ -27,6 +27,7 @@
 #include "frontend/CompilePass.h"
 #include "shell/MenuTable.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "shell/ShellState.h"
@@ -451,8 +452,9 @@ void TZOV_D::SelectAll1Click() {
 }
 
 void TZOV_D::Find1Click() {
-  if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm() && FindDialog1 != nullptr) {
-    FindDialog1->WindowTag = ResidualForm()->Tag;
+  if (ActiveChildWindow != nullptr && FindDialog1 != nullptr &&
+      (ActiveChildWindow == ResidualForm() || ActiveChildWindow == FlowForm())) {
+    FindDialog1->WindowTag = ActiveChildWindow->Tag;
     ModalDialogs().Execute(*FindDialog1);
     LastSearchWasReplace = false;
     return;
@@ -479,6 +481,10 @@ void TZOV_D::Next1Click() {
   if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) {
     if (FindDialog1 != nullptr && !FindDialog1->FindText.empty())
       ResidualForm()->Find(FindDialog1->FindText, FindDialog1->RTOptions);
+    return;
+  }
+  if (ActiveChildWindow != nullptr && ActiveChildWindow == FlowForm()) {
+    if (FindDialog1 != nullptr && !FindDialog1->FindText.empty()) FlowForm()->Find(FindDialog1->FindText);
     return;
   }
   TEquationForm* equations = ActiveEquations();

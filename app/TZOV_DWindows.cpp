@@ -15,6 +15,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TDebugForm.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr Integer SolutionWindowNo = 2;
 constexpr Integer ResidualsWindowNo = 3;
 constexpr Integer DebugWindowNo = 11;
+constexpr Integer FlowWindowNo = 14;
 constexpr Integer ParametricWindowNo = 4;
 constexpr Integer LookupWindowNo = 6;
 constexpr Integer DiagramWindowNo = 7;
@@ -60,9 +62,19 @@ void TZOV_D::Solution1Click() {
 
 TResidualForm* TZOV_D::ResidualForm() const { return qobject_cast<TResidualForm*>(WindowTable[ResidualsWindowNo]); }
 
+TCompFlowForm* TZOV_D::FlowForm() const { return qobject_cast<TCompFlowForm*>(WindowTable[FlowWindowNo]); }
+
+void TZOV_D::ShowFlowWindow() {
+  TCompFlowForm* flow = FlowForm();
+  if (flow == nullptr) return;
+  doWindowControl(FlowWindowNo);
+  ShowChildOnTop(flow);
+}
+
 void TZOV_D::Residuals1Click() {
   if (!Ui().CtrlKeyDown()) {
-    ReportNotAvailableYet("Computational Flow");
+    ShowFlowWindow();
+    RecordMacroLine("ShowWindow CompFlow");
     return;
   }
   TResidualForm* residuals = ResidualForm();
@@ -84,7 +96,7 @@ void TZOV_D::OpenDebugWindow(BlockRec* block, Integer mode) {
     debug = new TDebugForm(this);
     debug->AttachTo(mdiArea_);
     if (QMdiSubWindow* sub = debug->SubWindow()) sub->move(DebugPlacement.Left, DebugPlacement.Top);
-    debug->OnShowFlow = [this] { Residuals1Click(); };
+    debug->OnShowFlow = [this] { ShowFlowWindow(); };
     debug->OnEditVariables = [](BlockRec*, const std::vector<Integer>&) { ReportNotAvailableYet("Variable Info"); };
     debug->OnVariableInfo = [](VariableRec*, BlockRec*, Boolean) { ReportNotAvailableYet("Variable Info"); };
     WindowTable[DebugWindowNo] = debug;
@@ -111,6 +123,7 @@ void ForgetReportsOnClear(Integer) {
   TZOV_D* main = MainForm();
   if (main == nullptr) return;
   if (TResidualForm* residuals = main->ResidualForm()) residuals->ClearDisplay();
+  if (TCompFlowForm* flow = main->FlowForm()) flow->FreeTree();
   if (TDebugForm* debug = main->DebugForm()) {
     WindowTable[DebugWindowNo] = nullptr;
     if (ActiveChildWindow == debug) ActiveChildWindow = nullptr;

@@ -103,7 +103,9 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   EXPECT_FALSE(WindowTable[2]->IsVisible);
   ASSERT_NE(WindowTable[3], nullptr);
   EXPECT_FALSE(WindowTable[3]->IsVisible);
-  for (Integer i = 4; i <= MaxWindowNo; ++i) EXPECT_EQ(WindowTable[i], nullptr) << i;
+  ASSERT_NE(WindowTable[14], nullptr);
+  EXPECT_FALSE(WindowTable[14]->IsVisible);
+  for (Integer i = 4; i < 14; ++i) EXPECT_EQ(WindowTable[i], nullptr) << i;
   EXPECT_TRUE(equations->IsVisible);
   EXPECT_TRUE(equations->isVisible());
   EXPECT_EQ(equations->windowTitle(), "Equations Window");

@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTableWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,7 @@
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TResidualForm.h"
 
 namespace {
@@ -137,12 +140,78 @@ TEST_F(ResidualsWindowTest, FindSearchesTheReportAndCopyTakesTheSelection) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Block");
 }
 
-TEST_F(ResidualsWindowTest, WithoutCtrlTheFlowWindowIsAsked) {
-  equations->Editor->SetPlainText("x = 1");
+TEST_F(ResidualsWindowTest, WithoutCtrlTheFlowWindowShowsTheSolversOrder) {
+  equations->Editor->SetPlainText("c = 2\rs = exp(c)/2 + 1\ra + b = s\ra*b = 3\rp^2 + q = a\rp - q = 1");
   main->RunMenuCommand("Solve1");
-  ui.dialogs.clear();
   main->RunMenuCommand("Residuals1");
+  QApplication::processEvents();
   EXPECT_FALSE(main->ResidualForm()->IsVisible);
+  TCompFlowForm* flow = main->FlowForm();
+  ASSERT_NE(flow, nullptr);
+  ASSERT_TRUE(flow->IsVisible);
+  EXPECT_EQ(flow->windowTitle(), "Computational Flow");
+  ASSERT_EQ(flow->TreeView1->topLevelItemCount(), 1);
+  QTreeWidgetItem* top = flow->TreeView1->topLevelItem(0);
+  EXPECT_EQ(top->text(0), "Main");
+  EXPECT_TRUE(top->isExpanded());
+  ASSERT_EQ(top->childCount(), 4);
+  EXPECT_EQ(top->child(0)->text(0), "Constants");
+  EXPECT_EQ(top->child(1)->text(0), "Single Unknown Equations");
+  EXPECT_TRUE(top->child(2)->text(0).startsWith("Block 1 ("));
+  EXPECT_TRUE(top->child(3)->text(0).startsWith("Block 2 ("));
+
+  // Block 1: a and b from the block in bold red, s from the single-unknown group.
+  flow->TreeView1->setCurrentItem(top->child(2));
+  flow->SelectItem(top->child(2));
+  ASSERT_TRUE(flow->Grid->isVisibleTo(flow));
+  ASSERT_EQ(flow->Grid->rowCount(), 3);
+  EXPECT_EQ(flow->Grid->item(2, 0)->text(), "s");
+  EXPECT_EQ(flow->Grid->item(2, 1)->text(), "Single");
+  EXPECT_EQ(flow->Grid->item(0, 1)->text(), "1");
+  EXPECT_TRUE(flow->Grid->item(0, 1)->font().bold());
+  EXPECT_FALSE(flow->Grid->item(2, 1)->font().bold());
+  // An equation: the residual grid.
+  top->child(2)->setExpanded(true);
+  flow->SelectItem(top->child(2)->child(0));
+  EXPECT_TRUE(flow->Grid2->isVisibleTo(flow));
+  EXPECT_EQ(flow->Grid->rowCount(), 3);
+  EXPECT_NE(flow->Grid2->item(0, 0)->text(), "*****");
+  EXPECT_EQ(flow->Grid2->item(0, 3)->text(), "");
+
+  // Header clicks on "Variable": ascending, descending, equation order.
+  flow->TreeView1->setCurrentItem(top->child(3));
+  auto column0 = [&] {
+    QStringList names;
+    for (int r = 0; r < flow->Grid->rowCount(); ++r) names << flow->Grid->item(r, 0)->text();
+    return names;
+  };
+  EXPECT_EQ(column0(), QStringList({"p", "q", "a"}));
+  flow->HeaderClick(0);
+  EXPECT_EQ(column0(), QStringList({"a", "p", "q"}));
+  flow->HeaderClick(0);
+  EXPECT_EQ(column0(), QStringList({"q", "p", "a"}));
+  flow->HeaderClick(0);
+  EXPECT_EQ(column0(), QStringList({"p", "q", "a"}));
+
+  flow->resize(760, 380);
+  EXPECT_TRUE(flow->grab().toImage().save("/tmp/flow-window.png"));
+
+  // Find: block 1, then block 2, then nothing, then block 1 again.
+  top = flow->TreeView1->topLevelItem(0);
+  EXPECT_TRUE(flow->Find("A"));
+  EXPECT_EQ(flow->TreeView1->currentItem(), top->child(2)) << flow->TreeView1->currentItem()->text(0).toStdString();
+  EXPECT_EQ(flow->Grid->currentRow(), 0);
+  EXPECT_TRUE(flow->Find("A"));
+  EXPECT_EQ(flow->TreeView1->currentItem(), top->child(3));
+  EXPECT_EQ(flow->Grid->item(flow->Grid->currentRow(), 0)->text(), "a");
+  EXPECT_FALSE(flow->Find("A"));
+  EXPECT_TRUE(flow->Find("A"));
+  EXPECT_EQ(flow->TreeView1->currentItem(), top->child(2));
+
+  // A new solve hides the window and frees its tree.
+  main->RunMenuCommand("Solve1");
+  EXPECT_FALSE(flow->IsVisible);
+  EXPECT_EQ(flow->TreeView1->topLevelItemCount(), 0);
 }
 
 }  // namespace
