@@ -9,6 +9,7 @@
 #include "windows/Warnings.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TEquationForm.h"
+#include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TDebugForm.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
@@ -51,13 +52,15 @@ void TShellFrontEndHost::SetSolutionCaption(const std::string& caption) {
   if (TSolutionForm* form = main_ ? main_->SolutionForm() : nullptr) form->SetCaptionText(caption);
 }
 
+// The solver's offer after messages 19 and 57 names the Computational Flow window.
 void TShellFrontEndHost::ShowResidualsWindow() {
-  if (TResidualForm* form = main_ ? main_->ResidualForm() : nullptr) main_->ShowChildOnTop(form);
+  if (main_) main_->ShowFlowWindow();
 }
 
 bool TShellFrontEndHost::ResidualsWindowVisible() {
-  TResidualForm* form = main_ ? main_->ResidualForm() : nullptr;
-  return form != nullptr && form->IsVisible;
+  TResidualForm* residuals = main_ ? main_->ResidualForm() : nullptr;
+  TCompFlowForm* flow = main_ ? main_->FlowForm() : nullptr;
+  return (residuals != nullptr && residuals->IsVisible) || (flow != nullptr && flow->IsVisible);
 }
 
 void TShellFrontEndHost::ShowDebugWindow(BlockRec* block, Integer mode) {

@@ -212,6 +212,16 @@ TEST_F(ResidualsWindowTest, WithoutCtrlTheFlowWindowShowsTheSolversOrder) {
   main->RunMenuCommand("Solve1");
   EXPECT_FALSE(flow->IsVisible);
   EXPECT_EQ(flow->TreeView1->topLevelItemCount(), 0);
+
+  // Yes to the offer after a solve that fails shows the window it names.
+  equations->Editor->SetPlainText("x^2 + y^2 = -1\rx - y = 0");
+  ui.answer = mrYes;
+  main->RunMenuCommand("Solve1");
+  ui.answer = 0;
+  ASSERT_FALSE(ui.dialogs.empty());
+  EXPECT_NE(ui.dialogs.back().text.find("Computational Flow Window"), std::string::npos) << ui.dialogs.back().text;
+  EXPECT_TRUE(flow->IsVisible);
+  EXPECT_GT(flow->TreeView1->topLevelItemCount(), 0);
 }
 
 }  // namespace
