@@ -24,6 +24,7 @@ class TReplaceDialog;
 class TQtEquationEditorText;
 class TShellFrontEndHost;
 class TResidualForm;
+class TCalculator;
 class TCompFlowForm;
 class TDebugForm;
 struct BlockRec;
@@ -183,6 +184,9 @@ class TZOV_D : public QMainWindow {
   TCompFlowForm* FlowForm() const;
   // Shows the Computational Flow window on top.
   void ShowFlowWindow();
+  // Windows > Calculator: made on first use, then shown.
+  void Calculator1Click();
+  TCalculator* Calculator() const { return calculator_; }
   // ---- Debug window (window 11) ----
   TDebugForm* DebugForm() const;
   // Windows > Debug Window: shows it when it exists.
@@ -205,6 +209,7 @@ class TZOV_D : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  TCalculator* calculator_ = nullptr;
   // The idle pass after a burst of events: at most every 100 ms, never nested.
   void IdleRequested();
   void UpdateEditButtons();

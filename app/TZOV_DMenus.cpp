@@ -61,6 +61,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Solution1Click", &TZOV_D::Solution1Click},
     {"Residuals1Click", &TZOV_D::Residuals1Click},
     {"ShowDebugWindow", &TZOV_D::ShowDebugWindow},
+    {"Calculator1Click", &TZOV_D::Calculator1Click},
     {"Warnings1Click", &TZOV_D::Warnings1Click},
     {"Tile1Click", &TZOV_D::Tile1Click},
     {"Cascade1Click", &TZOV_D::Cascade1Click},

@@ -2,6 +2,7 @@
 // model names for showing or hiding when a calculation ends.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextEdit>
 
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
@@ -15,6 +16,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TCalculator.h"
 #include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TDebugForm.h"
 #include "windows/ui/TResidualForm.h"
@@ -69,6 +71,18 @@ void TZOV_D::ShowFlowWindow() {
   if (flow == nullptr) return;
   doWindowControl(FlowWindowNo);
   ShowChildOnTop(flow);
+}
+
+void TZOV_D::Calculator1Click() {
+  if (calculator_ == nullptr) {
+    calculator_ = new TCalculator(this);
+    calculator_->OnSolve = [this] { Solve1Click(); };
+  }
+  calculator_->show();
+  calculator_->raise();
+  calculator_->activateWindow();
+  calculator_->FormActivate();
+  calculator_->Editor->setFocus();
 }
 
 void TZOV_D::Residuals1Click() {

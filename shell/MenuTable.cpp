@@ -204,7 +204,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("DebugWindow1", "Debug Window", "Ctrl+B", 0, "ShowDebugWindow", 11, Y, NB),
       Item("ReportWindow1", "Report Window", "Ctrl+Shift+R", 0, "ReportWindow1Click", 18, N, NB),
       Item("MacroWindow1", "Macro Window", "Ctrl+M", 0, "MacroWindow1Click", 19, N, NB),
-      Item("Calculator1", "Calculator", "Ctrl+Shift+C", 0, "Calculator1Click", 11, N, NB),
+      Item("Calculator1", "Calculator", "Ctrl+Shift+C", 0, "Calculator1Click", 11, Y, NB),
       Item("Warnings1", "Warnings", "", 0, "Warnings1Click", 11, Y, NB),
       Separator(),
       Item("Tile1", "Tile", "", 78, "Tile1Click", 10, Y, NB),
@@ -258,7 +258,7 @@ std::vector<MenuEntry> BuildTable() {
       Button("ReportButton", "Report Window", "ReportWindow1Click", 18, N, NB),
       Button("MacrowW", "Macro Window", "MacrowWClick", 19, N, NB),
       Button("HelpButton1", "Help Index", "HelpIndex1Click", 11, N, NB),
-      Button("CalcButton", "Calculator", "Calculator1Click", 11, N, NB),
+      Button("CalcButton", "Calculator", "Calculator1Click", 11, Y, NB),
       Button("PlayMacroButton", "", "PlayMacroButtonClick", 19, N, NB, "Play Macro"),
   };
 }
