@@ -186,6 +186,8 @@ class TZOV_D : public QMainWindow {
   void ShowFlowWindow();
   // Windows > Calculator: made on first use, then shown.
   void Calculator1Click();
+  // Edit > Array Editor: compiles a changed text, then the modal dialog.
+  void InsertModifyArray1Click();
   TCalculator* Calculator() const { return calculator_; }
   // ---- Debug window (window 11) ----
   TDebugForm* DebugForm() const;

@@ -62,6 +62,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Residuals1Click", &TZOV_D::Residuals1Click},
     {"ShowDebugWindow", &TZOV_D::ShowDebugWindow},
     {"Calculator1Click", &TZOV_D::Calculator1Click},
+    {"InsertModifyArray1Click", &TZOV_D::InsertModifyArray1Click},
     {"Warnings1Click", &TZOV_D::Warnings1Click},
     {"Tile1Click", &TZOV_D::Tile1Click},
     {"Cascade1Click", &TZOV_D::Cascade1Click},

@@ -11,12 +11,16 @@
 #include "core/UiHost.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
+#include "app/ModalDialogs.h"
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TCalculator.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TInsertArrayDlg.h"
 #include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TDebugForm.h"
 #include "windows/ui/TResidualForm.h"
@@ -83,6 +87,21 @@ void TZOV_D::Calculator1Click() {
   calculator_->activateWindow();
   calculator_->FormActivate();
   calculator_->Editor->setFocus();
+}
+
+void TZOV_D::InsertModifyArray1Click() {
+  TEquationForm* equations = EquationForm();
+  if (equations == nullptr) return;
+  ClearErrorState();
+  CompileIfChanged(false);
+  equations->RestartUndo();
+  BlockRec* hold = CurrentBlock;
+  CurrentBlock = MainBlock;
+  if (ErrorNo <= 0) {
+    TInsertArrayDlg dialog(equations->Editor, this);
+    ModalDialogs().Execute(dialog);
+  }
+  CurrentBlock = hold;
 }
 
 void TZOV_D::Residuals1Click() {

@@ -110,7 +110,7 @@ std::vector<MenuEntry> BuildTable() {
       Separator(),
       Item("SelectAll1", "&Select All", "Ctrl+A", 29, "SelectAll1Click", 10, Y, NB),
       Separator(),
-      Item("InsertModifyArray1", "Array Editor", "Ctrl+Alt+A", 0, "InsertModifyArray1Click", 11, N, NB),
+      Item("InsertModifyArray1", "Array Editor", "Ctrl+Alt+A", 0, "InsertModifyArray1Click", 11, Y, NB),
 
       // ---- Search ----
       Top("Search1", "&Search", 30, "Search1Click"),

@@ -137,7 +137,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"CopyWHeaders", "Copy Table with Headers", "Ctrl+H", 0, false},
       {"Clear1", "&Delete", "", 28, true},
       {"SelectAll1", "&Select All", "Ctrl+A", 29, true},
-      {"InsertModifyArray1", "Array Editor", "Ctrl+Alt+A", 0, false},
+      {"InsertModifyArray1", "Array Editor", "Ctrl+Alt+A", 0, true},
       {"Next1", "Find Next", "F12", 33, true},
       {"UnitSystem1", "Unit System", "Ctrl+Alt+U", 37, false},
       {"ShowDiagramToolBar", "Show Diagram &Tool Bar", "", 197, false},
@@ -204,7 +204,8 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "Open1", "New1", "Save1", "SaveAs1", "OpenButton", "SaveButton1",
       "ChecKFormat1", "Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
       "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1",
-      "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton"};
+      "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton",
+      "InsertModifyArray1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;
