@@ -79,8 +79,8 @@ class TGForm : public QWidget {
   Boolean placed_ = false;  // shown in the main window once
 };
 
-// Help on a help context (0 or below: the default topic). The help windows
-// are not built yet: it says so.
+// Help on a help context (0 or below: the default topic) in the help viewer;
+// without the program's help folder an information box says so.
 void ShowHelpContext(Integer helpContext);
 
 // The title bar of every dialog: a close button only, never minimise or

@@ -45,6 +45,29 @@ bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer&
   return true;
 }
 
+bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer& code, std::size_t limit) {
+  struct stat st {};
+  if (stat(native.c_str(), &st) != 0) {
+    code = IOResultOfErrno(errno, IoFileNotFound);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    code = IoAccessDenied;
+    return false;
+  }
+  if (static_cast<std::size_t>(st.st_size) > limit) {
+    code = IoReadError;
+    return false;
+  }
+  if (!ReadNativeFile(native, data, code)) return false;
+  if (data.size() > limit) {
+    data.clear();
+    code = IoReadError;
+    return false;
+  }
+  return true;
+}
+
 Integer AppendNativeFile(const std::string& native, std::string_view bytes) {
   errno = 0;
   std::FILE* f = std::fopen(native.c_str(), "ab");

@@ -22,6 +22,9 @@ Integer IOResultOfErrno(int e, Integer fallback);
 
 // Reads the whole file; false with the I/O code when it cannot.
 bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code);
+// As ReadNativeFile for a file from outside: anything but a regular file is
+// refused (access denied), and so is one longer than limit bytes (read error).
+bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer& code, std::size_t limit);
 
 // Appends the bytes to the file (made when missing); 0 or the I/O code.
 Integer AppendNativeFile(const std::string& native, std::string_view bytes);
