@@ -188,6 +188,9 @@ class TZOV_D : public QMainWindow {
   void Calculator1Click();
   // Edit > Array Editor: compiles a changed text, then the modal dialog.
   void InsertModifyArray1Click();
+  // File > Print: the active Residuals window, else the equations, into a PDF
+  // file whose name is asked for (until the print dialog exists).
+  void Print1Click();
   TCalculator* Calculator() const { return calculator_; }
   // ---- Debug window (window 11) ----
   TDebugForm* DebugForm() const;

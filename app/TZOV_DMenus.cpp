@@ -63,6 +63,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"ShowDebugWindow", &TZOV_D::ShowDebugWindow},
     {"Calculator1Click", &TZOV_D::Calculator1Click},
     {"InsertModifyArray1Click", &TZOV_D::InsertModifyArray1Click},
+    {"Print1Click", &TZOV_D::Print1Click},
     {"Warnings1Click", &TZOV_D::Warnings1Click},
     {"Tile1Click", &TZOV_D::Tile1Click},
     {"Cascade1Click", &TZOV_D::Cascade1Click},

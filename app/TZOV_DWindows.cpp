@@ -19,6 +19,11 @@
 #include "shell/ShowWindowRules.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TCalculator.h"
+#include "reports/ui/PrintEngine.h"
+#include "documents/ModelDocument.h"
+#include "platform/FileIO.h"
+#include "core/Messages.h"
+#include "app/QtUiHost.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TInsertArrayDlg.h"
 #include "windows/ui/TCompFlowForm.h"
@@ -102,6 +107,21 @@ void TZOV_D::InsertModifyArray1Click() {
     ModalDialogs().Execute(dialog);
   }
   CurrentBlock = hold;
+}
+
+void TZOV_D::Print1Click() {
+  TEquationForm* equations = EquationForm();
+  if (equations == nullptr) return;
+  const QString path =
+      ModalDialogs().SaveFileName(this, "Print", QString(), "equations.pdf", "PDF files (*.pdf)", "pdf");
+  if (path.isEmpty()) return;
+  TResidualForm* residuals = ActiveChildWindow == ResidualForm() ? ResidualForm() : nullptr;
+  const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
+  if (!PrintJobToPdf(path.toUtf8().toStdString(), title, [&](TQtPrintTarget&) {
+        if (residuals) residuals->Print();
+        else equations->Print(false);
+      }))
+    ShowIOError(IoWriteError, Cp1252FromQString(path));
 }
 
 void TZOV_D::Residuals1Click() {

@@ -84,7 +84,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("Save1", "Save", "Ctrl+S", 16, "Save1Click", 9, Y, B),
       Item("SaveAs1", "Save As...", "", 17, "SaveAs1Click", 9, Y, B),
       Separator(),
-      Item("Print1", "Print", "Ctrl+P", 18, "Print1Click", 18, N, B),
+      Item("Print1", "Print", "Ctrl+P", 18, "Print1Click", 18, Y, B),
       Item("PrintSetup1", "Print Setup", "", 19, "PrintSetup1Click", 18, N, B),
       Separator(),
       Item("LoadLibrary1", "Load Library", "", 20, "LoadLibrary1Click", 3, N, B),
@@ -227,7 +227,7 @@ std::vector<MenuEntry> BuildTable() {
       // ---- tool bar ----
       Button("OpenButton", "Open", "Open1Click", 9, Y, B),
       Button("SaveButton1", "Save file", "Save1Click", 9, Y, B),
-      Button("Printbutton1", "Print", "Print1Click", 18, N, B),
+      Button("Printbutton1", "Print", "Print1Click", 18, Y, B),
       Button("Cutbutton1", "Cut", "Cut1Click", 11, Y, B),
       Button("CopyButton1", "Copy", "Copy1Click", 11, Y, B),
       Button("PasteButton1", "Paste", "Paste1Click", 11, Y, B),

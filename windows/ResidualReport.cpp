@@ -15,6 +15,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
+#include "reports/PrintEngine.h"
 #include "solver/IntegralRecords.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
@@ -282,6 +283,36 @@ std::string ResidualText(Extended value, Boolean absolute) {
 
 ResidualReport BuildResidualReport(Boolean printing, const std::function<bool()>& cancelled) {
   return ReportBuilder(printing, cancelled).Build();
+}
+
+void PrintResidualReport() {
+  TPrintTarget* t = PrintTarget();
+  if (!t) return;
+  constexpr Integer SolnTopMargin = 5;
+  constexpr Cardinal Red = 0xFF0000;
+  const ResidualReport report = BuildResidualReport(true, [] { return PreviewCommand > 1; });
+  for (const ResidualLine& line : report.Lines) {
+    if (PreviewCommand > 1) break;
+    AdvancePrintLines(1);
+    const PrintFontSpec* font = &PrintFonts[0];
+    Cardinal rgb = 0;
+    for (const auto& [column, field] : ResidualPrintFields(line.Text)) {
+      Integer x = column * PrintCharWidth + PrintLeftMargin;
+      for (char c : field) {
+        switch (c) {
+          case ResBoldOn: font = &PrintFonts[1]; break;
+          case ResBoldOff: font = &PrintFonts[0]; break;
+          case ResRedOn: font = &PrintFonts[0]; rgb = Red; break;
+          case ResRedOff: font = &PrintFonts[0]; rgb = 0; break;
+          default: {
+            const std::string s(1, c);
+            t->DrawText(x, CurrentLine * PrintLineHeight + SolnTopMargin, s, *font, rgb);
+            x += t->TextWidth(*font, s);
+          }
+        }
+      }
+    }
+  }
 }
 
 std::vector<std::pair<Integer, std::string>> ResidualPrintFields(const std::string& row) {

@@ -43,5 +43,9 @@ std::string ResidualText(Extended value, Boolean absolute);
 // below the main program are left out.
 ResidualReport BuildResidualReport(Boolean printing = false, const std::function<bool()>& cancelled = {});
 
+// Prints the report into the current job of the print engine: one row a
+// line, the fields at their print columns, the markers as print fonts.
+void PrintResidualReport();
+
 // The print columns (in characters) of a row's tab-separated fields.
 std::vector<std::pair<Integer, std::string>> ResidualPrintFields(const std::string& row);

@@ -205,7 +205,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "ChecKFormat1", "Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
       "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1",
       "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton",
-      "InsertModifyArray1"};
+      "InsertModifyArray1", "Print1", "Printbutton1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;

@@ -29,6 +29,8 @@
 #include "shell/ShellState.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
+#include "documents/ModelDocument.h"
+#include "reports/ui/PrintEngine.h"
 #include "windows/ResidualReport.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -420,53 +422,9 @@ Boolean TResidualForm::Find(const std::string& FindText, SearchOptions Options, 
   return true;
 }
 
-void TResidualForm::Print(QPainter& painter, Integer pageWidthPx, Integer pageHeightPx,
-                          const std::function<void()>& newPage) {
-  (void)pageWidthPx;
-  QFont regular("Courier New", 10);
-  QFont bold = regular;
-  bold.setBold(true);
-  painter.setFont(regular);
-  const QFontMetrics fm(regular, painter.device());
-  const Integer cw = std::max(1, fm.horizontalAdvance('0'));
-  const Integer lh = fm.height();
-  constexpr Integer TopMargin = 5;
-  Integer y = 0;
-  ResidualReport report = BuildResidualReport(true);
-  for (const ResidualLine& line : report.Lines) {
-    if ((y + 2) * lh + TopMargin > pageHeightPx) {
-      newPage();
-      y = 0;
-    }
-    ++y;
-    QColor base = ColorOf(line.Color);
-    painter.setPen(base);
-    painter.setFont(regular);
-    for (const auto& [column, field] : ResidualPrintFields(line.Text)) {
-      Integer x = column * cw;
-      for (char ch : field) {
-        switch (ch) {
-          case ResBoldOn: painter.setFont(bold); break;
-          case ResBoldOff: painter.setFont(regular); break;
-          case ResRedOn: painter.setPen(Qt::red); break;
-          case ResRedOff: painter.setPen(base); break;
-          default: {
-            const QString s = QStringFromCp1252(std::string(1, ch));
-            painter.drawText(x, y * lh + TopMargin, s);
-            x += QFontMetrics(painter.font(), painter.device()).horizontalAdvance(s);
-          }
-        }
-      }
-    }
-  }
-}
+void TResidualForm::Print() { PrintResidualReport(); }
 
-Boolean TResidualForm::PrintToPdf(const std::string& path) {
-  QPdfWriter writer(QString::fromUtf8(path.c_str()));
-  writer.setResolution(300);
-  QPainter painter;
-  if (!painter.begin(&writer)) return false;
-  const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
-  Print(painter, page.width(), page.height(), [&] { writer.newPage(); });
-  return painter.end();
+Boolean TResidualForm::PrintToPdf(const std::string& nativePath) {
+  const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
+  return PrintJobToPdf(nativePath, title, [this](TQtPrintTarget&) { Print(); });
 }

@@ -60,9 +60,10 @@ class TResidualForm : public TGForm {
   // From the top, or on from the start of the selection (past a selected
   // match); not found: the sound of the settings.
   Boolean Find(const std::string& FindText, SearchOptions Options, Boolean fromTop = false);
-  // Draws the report through the print engine's page (PDF).
-  Boolean PrintToPdf(const std::string& path);
-  void Print(QPainter& painter, Integer pageWidthPx, Integer pageHeightPx, const std::function<void()>& newPage);
+  // Prints the report into the print engine's current job.
+  void Print();
+  // The report as a print job into a PDF file; false when it cannot be written.
+  Boolean PrintToPdf(const std::string& nativePath);
 
   // The Variable Information dialog in units mode for the variables of one
   // equation; set by the main window (the dialog belongs to another window).

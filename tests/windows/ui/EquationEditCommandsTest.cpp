@@ -139,14 +139,15 @@ TEST_F(EquationEditCommands, PopupItemsCarryTheirCaptionsAndKeys) {
   for (int separator : {2, 5, 9, 11, 13}) EXPECT_TRUE(items[separator]->isSeparator()) << separator;
   EXPECT_TRUE(form->ProtectIt->isCheckable());
 
-  // Items whose windows are not built say so and change nothing.
+  // Variable Info is not built: it says so and changes nothing. Print
+  // Selection asks for its PDF file first; cancelled, it prints nothing.
   SetText("T1 = 2");
   editor->SetSelection(0, 2);
   form->VariableInfo1->trigger();
+  dialogs.FileNames.push_back(QString());
   form->Printselection1->trigger();
-  ASSERT_EQ(ui.texts.size(), 2u);
+  ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_EQ(ui.texts[0], "Variable Info is not available yet.");
-  EXPECT_EQ(ui.texts[1], "Print Selection is not available yet.");
   EXPECT_EQ(Text(), "T1 = 2");
 }
 

@@ -1,0 +1,82 @@
+// File > Print and Print Selection of the running program write PDF files
+// through the print engine.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTextCursor>
+#include <memory>
+
+#include "app/ModalDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+class PrintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    held_ = ActiveFormatInfo;
+    SetModalDialogs(&dialogs);
+    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main, nullptr);
+    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
+    ActiveChildWindow = equations;
+    ClearErrorState();
+  }
+  void TearDown() override {
+    main.reset();
+    ActiveChildWindow = nullptr;
+    SetModalDialogs(nullptr);
+    ClearErrorState();
+    ResetShellState();
+    ActiveFormatInfo = held_;
+  }
+  static bool IsPdf(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-" && f.size() > 500;
+  }
+
+  TempFolder temp;
+  ScopedConfigHome config{temp};
+  RecordingUi ui;
+  ScopedUiHost uiScope{ui};
+  TScriptedDialogs dialogs;
+  std::unique_ptr<TZOV_D> main;
+  TEquationForm* equations = nullptr;
+  FormatInfoRec held_;
+};
+
+TEST_F(PrintingTest, EquationsAndSelectionGoToPdfFiles) {
+  std::string text = "{Pump model}\r";
+  for (int i = 1; i <= 120; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + "\t\"! note\"\r";
+  equations->Editor->SetPlainText(text);
+  for (Byte mode : {Byte(4), Byte(3)}) {
+    ActiveFormatInfo.PrintExactly = mode;
+    const std::string pdf = temp.Path("equations" + std::to_string(mode) + ".pdf");
+    dialogs.FileNames.push_back(QString::fromStdString(pdf));
+    main->RunMenuCommand("Print1");
+    EXPECT_TRUE(IsPdf(pdf)) << int(mode);
+    EXPECT_TRUE(ui.texts.empty());
+  }
+  QTextCursor c(equations->Editor->document());
+  c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 3);
+  equations->Editor->setTextCursor(c);
+  const std::string selection = temp.Path("selection.pdf");
+  dialogs.FileNames.push_back(QString::fromStdString(selection));
+  equations->Printselection1->trigger();
+  EXPECT_TRUE(IsPdf(selection));
+  // Cancelled: nothing written.
+  dialogs.FileNames.push_back(QString());
+  main->RunMenuCommand("Print1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+}  // namespace
