@@ -175,6 +175,17 @@ void TGForm::closeEvent(QCloseEvent* event) {
   Hide();
 }
 
+void TGForm::HookActivation(std::function<void()> activate, std::function<void()> deactivate) {
+  QMdiSubWindow* sub = SubWindow();
+  if (sub == nullptr || activationHooked_) return;
+  activationHooked_ = true;
+  connect(sub, &QMdiSubWindow::aboutToActivate, this, std::move(activate));
+  if (QMdiArea* area = sub->mdiArea(); area && deactivate)
+    connect(area, &QMdiArea::subWindowActivated, this, [this, deactivate](QMdiSubWindow* w) {
+      if (w != SubWindow()) deactivate();
+    });
+}
+
 void ShowHelpContext(Integer helpContext) {
   const std::string file = ProgramHelpFile();
   if (ShowHtmlHelp(MainForm(), file, helpContext > 0 ? 15 : 0, helpContext > 0 ? helpContext : 0)) return;

@@ -158,15 +158,24 @@ void TZOV_D::OpenDebugWindow(BlockRec* block, Integer mode) {
   ShowChildOnTop(debug);
 }
 
+namespace {
+
+// Takes the Debug window out of the window table and frees it.
+void DropDebugForm(TDebugForm* debug) {
+  WindowTable[DebugWindowNo] = nullptr;
+  if (ActiveChildWindow == debug) ActiveChildWindow = nullptr;
+  debug->hide();
+  if (QMdiSubWindow* sub = debug->SubWindow()) sub->deleteLater();
+  else debug->deleteLater();
+}
+
+}  // namespace
+
 void TZOV_D::ReleaseDebugWindow() {
   TDebugForm* debug = DebugForm();
   if (debug == nullptr) return;
-  WindowTable[DebugWindowNo] = nullptr;
-  if (ActiveChildWindow == debug) ActiveChildWindow = nullptr;
   const bool discard = debug->State().Mode != ChkUnitsMode;
-  if (QMdiSubWindow* sub = debug->SubWindow()) sub->deleteLater();
-  else debug->deleteLater();
-  debug->hide();
+  DropDebugForm(debug);
   if (discard) ClearCompiledModel(1);
 }
 
@@ -177,13 +186,7 @@ void ForgetReportsOnClear(Integer) {
   if (main == nullptr) return;
   if (TResidualForm* residuals = main->ResidualForm()) residuals->ClearDisplay();
   if (TCompFlowForm* flow = main->FlowForm()) flow->FreeTree();
-  if (TDebugForm* debug = main->DebugForm()) {
-    WindowTable[DebugWindowNo] = nullptr;
-    if (ActiveChildWindow == debug) ActiveChildWindow = nullptr;
-    debug->hide();
-    if (QMdiSubWindow* sub = debug->SubWindow()) sub->deleteLater();
-    else debug->deleteLater();
-  }
+  if (TDebugForm* debug = main->DebugForm()) DropDebugForm(debug);
 }
 
 void TZOV_D::Warnings1Click() {

@@ -170,29 +170,6 @@ std::string RestoreComparisons(const std::string& text) {
   return s;
 }
 
-std::vector<Integer> VariableOperands(const EquationRec& equation, Boolean stopAtFrame) {
-  std::vector<Integer> result;
-  const Integer n = std::min<Integer>(equation.NPols, static_cast<Integer>(equation.PolArray.size()));
-  for (Integer i = 0; i < n; ++i) {
-    const Integer code = equation.PolArray[static_cast<std::size_t>(i)];
-    if (code == CodeBindingStart && stopAtFrame) break;
-    switch (code) {
-      case CodeVariable:
-      case CodeImagVariable:
-        if (i + 1 < n) result.push_back(equation.PolArray[static_cast<std::size_t>(++i)]);
-        break;
-      case CodeLocal:
-      case CodeGoto:
-      case CodeNamedConstant:
-        ++i;
-        break;
-      default:
-        break;
-    }
-  }
-  return result;
-}
-
 std::vector<Integer> IntegrationVariables(const EquationRec& equation) {
   std::vector<Integer> result;
   for (IntegralRecPtr r = equation.FirstIntegral; r != nullptr; r = r->next)

@@ -10,6 +10,8 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
+// VariableOperands
+#include "compiler/PostfixCode.h"
 
 // Character the compiler leaves where a user function or procedure is called.
 constexpr char FunctionCallMarker = '\xFE';
@@ -29,9 +31,6 @@ std::string FixSubscripts(const std::string& text);
 // compiler's markers, then doubled outer parentheses removed.
 std::string RestoreComparisons(const std::string& text);
 
-// Variable numbers of the equation's operands in code order (repeats kept);
-// stopAtFrame ends the walk at a module call's binding section.
-std::vector<Integer> VariableOperands(const EquationRec& equation, Boolean stopAtFrame);
 // The integration variables (variable numbers) of the equation's integral terms.
 std::vector<Integer> IntegrationVariables(const EquationRec& equation);
 // The text of the equation's range in the Equations window ("" without one).

@@ -3,6 +3,8 @@
 // notation, and removed when every cell is blank.
 #include <gtest/gtest.h>
 
+#include "RunningProgramFixture.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
@@ -25,35 +27,15 @@
 
 namespace {
 
-class ArrayEditorTest : public ::testing::Test {
+class ArrayEditorTest : public RunningProgramTest {
  protected:
   void SetUp() override {
-    SetModalDialogs(&dialogs);
-    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main, nullptr);
-    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
-    ActiveChildWindow = equations;
-    ClearErrorState();
+    RunningProgramTest::SetUp();
     ArrayEditorMemo = ArrayEditorMemory();
-  }
-  void TearDown() override {
-    main.reset();
-    ActiveChildWindow = nullptr;
-    SetModalDialogs(nullptr);
-    ClearErrorState();
-    ResetShellState();
   }
   static void SetCell(TInsertArrayDlg& d, int row, int col, const QString& text) {
     d.Grid->setItem(row - 1, col - 1, new QTableWidgetItem(text));
   }
-
-  TempFolder temp;
-  ScopedConfigHome config{temp};
-  RecordingUi ui;
-  ScopedUiHost uiScope{ui};
-  TScriptedDialogs dialogs;
-  std::unique_ptr<TZOV_D> main;
-  TEquationForm* equations = nullptr;
 };
 
 TEST_F(ArrayEditorTest, WritesReloadsRewritesAndRemovesTheBlock) {

@@ -3,6 +3,8 @@
 // of an earlier activation.
 #include <gtest/gtest.h>
 
+#include "RunningProgramFixture.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -24,23 +26,8 @@
 
 namespace {
 
-class CalculatorWindowTest : public ::testing::Test {
+class CalculatorWindowTest : public RunningProgramTest {
  protected:
-  void SetUp() override {
-    SetModalDialogs(&dialogs);
-    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main, nullptr);
-    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
-    ActiveChildWindow = equations;
-    ClearErrorState();
-  }
-  void TearDown() override {
-    main.reset();
-    ActiveChildWindow = nullptr;
-    SetModalDialogs(nullptr);
-    ClearErrorState();
-    ResetShellState();
-  }
   // Types a line at the end and presses Enter.
   void Type(TCalculator* calc, const QString& line) {
     calc->Editor->moveCursor(QTextCursor::End);
@@ -52,14 +39,6 @@ class CalculatorWindowTest : public ::testing::Test {
     CurrentBlock = MainBlock;
     return FindVariable(name);
   }
-
-  TempFolder temp;
-  ScopedConfigHome config{temp};
-  RecordingUi ui;
-  ScopedUiHost uiScope{ui};
-  TScriptedDialogs dialogs;
-  std::unique_ptr<TZOV_D> main;
-  TEquationForm* equations = nullptr;
 };
 
 TEST_F(CalculatorWindowTest, EvaluatesLinesAndForgetsItsVariablesOnClose) {

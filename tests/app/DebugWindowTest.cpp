@@ -3,6 +3,8 @@
 // next calculation.
 #include <gtest/gtest.h>
 
+#include "RunningProgramFixture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <memory>
@@ -25,23 +27,8 @@
 
 namespace {
 
-class DebugWindowTest : public ::testing::Test {
+class DebugWindowTest : public RunningProgramTest {
  protected:
-  void SetUp() override {
-    SetModalDialogs(&dialogs);
-    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main, nullptr);
-    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
-    ActiveChildWindow = equations;
-    ClearErrorState();
-  }
-  void TearDown() override {
-    main.reset();
-    ActiveChildWindow = nullptr;
-    SetModalDialogs(nullptr);
-    ClearErrorState();
-    ResetShellState();
-  }
   // Document position of the middle of the row holding text.
   QPoint RowOf(TDebugForm* form, const std::string& text) {
     for (const DebugTextItem& item : form->State().Items)
@@ -49,14 +36,6 @@ class DebugWindowTest : public ::testing::Test {
         return QPoint(item.Col * form->CharWidth() + 2, item.Row * form->LineHeight() + form->LineHeight() / 2);
     return QPoint(-1, -1);
   }
-
-  TempFolder temp;
-  ScopedConfigHome config{temp};
-  RecordingUi ui;
-  ScopedUiHost uiScope{ui};
-  TScriptedDialogs dialogs;
-  std::unique_ptr<TZOV_D> main;
-  TEquationForm* equations = nullptr;
 };
 
 TEST_F(DebugWindowTest, YesToTheOfferShowsTheMissingEquationReport) {

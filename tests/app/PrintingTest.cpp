@@ -2,6 +2,8 @@
 // through the print engine.
 #include <gtest/gtest.h>
 
+#include "RunningProgramFixture.h"
+
 #include <QFile>
 #include <QTextCursor>
 #include <memory>
@@ -20,38 +22,12 @@
 
 namespace {
 
-class PrintingTest : public ::testing::Test {
+class PrintingTest : public RunningProgramTest {
  protected:
-  void SetUp() override {
-    held_ = ActiveFormatInfo;
-    SetModalDialogs(&dialogs);
-    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main, nullptr);
-    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
-    ActiveChildWindow = equations;
-    ClearErrorState();
-  }
-  void TearDown() override {
-    main.reset();
-    ActiveChildWindow = nullptr;
-    SetModalDialogs(nullptr);
-    ClearErrorState();
-    ResetShellState();
-    ActiveFormatInfo = held_;
-  }
   static bool IsPdf(const std::string& path) {
     QFile f(QString::fromStdString(path));
     return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-" && f.size() > 500;
   }
-
-  TempFolder temp;
-  ScopedConfigHome config{temp};
-  RecordingUi ui;
-  ScopedUiHost uiScope{ui};
-  TScriptedDialogs dialogs;
-  std::unique_ptr<TZOV_D> main;
-  TEquationForm* equations = nullptr;
-  FormatInfoRec held_;
 };
 
 TEST_F(PrintingTest, EquationsAndSelectionGoToPdfFiles) {

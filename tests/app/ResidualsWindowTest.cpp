@@ -3,6 +3,8 @@
 // the row popup's jump, find, copy and printing to PDF.
 #include <gtest/gtest.h>
 
+#include "RunningProgramFixture.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -32,23 +34,8 @@
 
 namespace {
 
-class ResidualsWindowTest : public ::testing::Test {
+class ResidualsWindowTest : public RunningProgramTest {
  protected:
-  void SetUp() override {
-    SetModalDialogs(&dialogs);
-    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main, nullptr);
-    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
-    ActiveChildWindow = equations;
-    ClearErrorState();
-  }
-  void TearDown() override {
-    main.reset();
-    ActiveChildWindow = nullptr;
-    SetModalDialogs(nullptr);
-    ClearErrorState();
-    ResetShellState();
-  }
   TResidualForm* SolveAndShow(const std::string& text) {
     equations->Editor->SetPlainText(text);
     main->RunMenuCommand("Solve1");
@@ -64,14 +51,6 @@ class ResidualsWindowTest : public ::testing::Test {
       if (b.text().contains(needle)) return b.blockNumber();
     return -1;
   }
-
-  TempFolder temp;
-  ScopedConfigHome config{temp};
-  RecordingUi ui;
-  ScopedUiHost uiScope{ui};
-  TScriptedDialogs dialogs;
-  std::unique_ptr<TZOV_D> main;
-  TEquationForm* equations = nullptr;
 };
 
 TEST_F(ResidualsWindowTest, CtrlShowsTheReportOfTheLastSolve) {

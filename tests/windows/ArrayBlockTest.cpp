@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "frontend/CompileDriverFixture.h"
-#include "tests/support/RecordingUi.h"
+#include "SolvedModelFixture.h"
 
 namespace {
 
@@ -79,17 +78,11 @@ TEST(ArrayBlockTest, PasteFillsCellsUntilAnItemIsNotANumber) {
   EXPECT_EQ(h.Cell(3, 1), "");
 }
 
-class ArrayGridModelTest : public CompileDriverFixture {
- protected:
-  RecordingUi ui;
-  ScopedUiHost scoped{ui};
-};
+class ArrayGridModelTest : public SolvedModelTest {};
 
 TEST_F(ArrayGridModelTest, ArraysWithBothMarkersAreOfferedAndLoaded) {
   const std::string model = "{Array X}\rX[1..3]=[1,2,3]\r{Array X end}\rY[1] = 4\rY[2] = 5";
-  editor.SetText(model);
-  CompileOnly = false;
-  CompileModel(false, false);
+  SolveText(model);
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   std::vector<std::string> lines = {"{Array X}", "X[1..3]=[1,2,3]", "{Array X end}", "Y[1] = 4", "Y[2] = 5"};
   EXPECT_EQ(ArraysWithBlocks(lines), (std::vector<std::string>{"X"}));
@@ -107,8 +100,7 @@ TEST_F(ArrayGridModelTest, ArraysWithBothMarkersAreOfferedAndLoaded) {
   Integer mr = 0, mc = 0;
   std::string text;
   for (const std::string& line : ArrayBlockLines(big, true, 80, mr, mc)) text += line + "\r";
-  editor.SetText(text);
-  CompileModel(false, false);
+  SolveText(text);
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   const ArrayGrid back = LoadArrayGrid("Z");
   ASSERT_EQ(back.Rows, 150);

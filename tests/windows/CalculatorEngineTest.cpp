@@ -4,19 +4,16 @@
 
 #include <string>
 
-#include "frontend/CompileDriverFixture.h"
+#include "SolvedModelFixture.h"
 #include "compiler/BlockVariables.h"
 #include "core/NumberFormat.h"
-#include "tests/support/RecordingUi.h"
 
 namespace {
 
-class CalculatorEngineTest : public CompileDriverFixture {
+class CalculatorEngineTest : public SolvedModelTest {
  protected:
   void SolveText(const std::string& text) {
-    editor.SetText(text);
-    CompileOnly = false;
-    CompileModel(false, false);
+    SolvedModelTest::SolveText(text);
     ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   }
   std::string Value(const std::string& line, Integer lineNo = 1) {
@@ -24,8 +21,6 @@ class CalculatorEngineTest : public CompileDriverFixture {
     EXPECT_EQ(out.What, CalculatorOutcome::Value) << line;
     return out.Text;
   }
-  RecordingUi ui;
-  ScopedUiHost scoped{ui};
   TCalculatorEngine calc;
 };
 

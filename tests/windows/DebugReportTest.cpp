@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "frontend/CompileDriverFixture.h"
+#include "SolvedModelFixture.h"
 #include "solver/Evaluator.h"
-#include "tests/support/RecordingUi.h"
 #include "units/UnitCheck.h"
 
 namespace {
@@ -22,22 +21,15 @@ void CheckerFindingBad(EquationRec& equation, Integer, Integer, Boolean) {
   }
 }
 
-class DebugReportTest : public CompileDriverFixture {
+class DebugReportTest : public SolvedModelTest {
  protected:
   void SetUp() override {
-    CompileDriverFixture::SetUp();
-    holdFormat_ = ActiveFormatInfo;
+    SolvedModelTest::SetUp();
     ui.answer = mrYes;
   }
   void TearDown() override {
     InstallUnitChecker(nullptr);
-    ActiveFormatInfo = holdFormat_;
-    CompileDriverFixture::TearDown();
-  }
-  void SolveText(const std::string& text) {
-    editor.SetText(text);
-    CompileOnly = false;
-    CompileModel(false, false);
+    SolvedModelTest::TearDown();
   }
   static std::vector<std::string> RowTexts(const TDebugState& s, Integer row) {
     std::vector<std::string> texts;
@@ -50,10 +42,6 @@ class DebugReportTest : public CompileDriverFixture {
       if (item.Text == text) return &item;
     return nullptr;
   }
-
-  RecordingUi ui;
-  ScopedUiHost scoped{ui};
-  FormatInfoRec holdFormat_;
 };
 
 TEST_F(DebugReportTest, MissingEquationListsItsVariablesAfterTheLastGoodBlock) {

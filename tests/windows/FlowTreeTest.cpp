@@ -4,21 +4,11 @@
 
 #include <string>
 
-#include "frontend/CompileDriverFixture.h"
-#include "tests/support/RecordingUi.h"
+#include "SolvedModelFixture.h"
 
 namespace {
 
-class FlowTreeTest : public CompileDriverFixture {
- protected:
-  void SolveText(const std::string& text) {
-    editor.SetText(text);
-    CompileOnly = false;
-    CompileModel(false, false);
-  }
-  RecordingUi ui;
-  ScopedUiHost scoped{ui};
-};
+class FlowTreeTest : public SolvedModelTest {};
 
 std::vector<std::string> Names(const std::vector<VariableRec*>& list) {
   std::vector<std::string> names;

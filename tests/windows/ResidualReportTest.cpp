@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "frontend/CompileDriverFixture.h"
-#include "tests/support/RecordingUi.h"
+#include "SolvedModelFixture.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
 
@@ -13,21 +12,11 @@ namespace {
 
 void AcceptEveryUnit(EquationRec& equation, Integer, Integer, Boolean) { equation.UnitsOK = 0; }
 
-class ResidualReportTest : public CompileDriverFixture {
+class ResidualReportTest : public SolvedModelTest {
  protected:
-  void SetUp() override {
-    CompileDriverFixture::SetUp();
-    holdFormat_ = ActiveFormatInfo;
-  }
   void TearDown() override {
     InstallUnitChecker(nullptr);
-    ActiveFormatInfo = holdFormat_;
-    CompileDriverFixture::TearDown();
-  }
-  void SolveText(const std::string& text) {
-    editor.SetText(text);
-    CompileOnly = false;
-    CompileModel(false, false);
+    SolvedModelTest::TearDown();
   }
   static const ResidualLine* RowOf(const ResidualReport& r, const std::string& needle) {
     for (const ResidualLine& line : r.Lines)
@@ -39,10 +28,6 @@ class ResidualReportTest : public CompileDriverFixture {
     for (std::size_t i = 0; i < k; ++i) start = row.find('\t', start) + 1;
     return row.substr(start, row.find('\t', start) - start);
   }
-
-  RecordingUi ui;
-  ScopedUiHost scoped{ui};
-  FormatInfoRec holdFormat_;
 };
 
 TEST(ResidualTextTest, MarksTinyNegativeAndNotSetValues) {

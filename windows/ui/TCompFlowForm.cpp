@@ -180,10 +180,7 @@ TCompFlowForm::~TCompFlowForm() = default;
 
 void TCompFlowForm::showEvent(QShowEvent* event) {
   TGForm::showEvent(event);
-  if (QMdiSubWindow* sub = SubWindow(); sub && !sub->property("FlowActivateHooked").toBool()) {
-    sub->setProperty("FlowActivateHooked", true);
-    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); });
-  }
+  HookActivation([this] { FormActivate(); });
   FormActivate();
 }
 

@@ -157,13 +157,10 @@ void TDebugForm::Refresh() {
 void TDebugForm::showEvent(QShowEvent* event) {
   TGForm::showEvent(event);
   ActivatedAt = GetTickCount();
-  if (QMdiSubWindow* sub = SubWindow(); sub && !sub->property("DebugActivateHooked").toBool()) {
-    sub->setProperty("DebugActivateHooked", true);
-    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
-      ActivatedAt = GetTickCount();
-      ActiveChildWindow = this;
-    });
-  }
+  HookActivation([this] {
+    ActivatedAt = GetTickCount();
+    ActiveChildWindow = this;
+  });
 }
 
 void TDebugForm::closeEvent(QCloseEvent* event) {

@@ -239,14 +239,9 @@ void TResidualForm::FormDeactivate() {
 
 void TResidualForm::showEvent(QShowEvent* event) {
   TGForm::showEvent(event);
-  if (QMdiSubWindow* sub = SubWindow(); sub && !sub->property("ResidualsActivateHooked").toBool()) {
-    sub->setProperty("ResidualsActivateHooked", true);
-    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); });
-    if (QMdiArea* area = sub->mdiArea())
-      connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-        if (w != SubWindow() && hasReport_) FormDeactivate();
-      });
-  }
+  HookActivation([this] { FormActivate(); }, [this] {
+    if (hasReport_) FormDeactivate();
+  });
   FormActivate();
 }
 
