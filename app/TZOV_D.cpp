@@ -36,6 +36,8 @@
 #include "frontend/CompilePass.h"
 #include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TResidualForm.h"
+#include "windows/ui/TDebugForm.h"
+#include "solver/ResidualCheck.h"
 #include "windows/ui/TSolutionForm.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -194,6 +196,7 @@ TZOV_D::~TZOV_D() {
   }
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
   UnregisterClearCompiledModelHook(ForgetReportsOnClear);
+  ShowDebugWindowForBlock = nullptr;
   if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = nullptr;
   if (editorText_ && EquationEditor() == editorText_.get()) SetEquationEditor(nullptr);
   if (shellHost_ && &FrontEndHost() == shellHost_.get()) SetFrontEndHost(nullptr);
@@ -280,14 +283,17 @@ void TZOV_D::CreateChildWindows() {
   auto* residuals = new TResidualForm(this);
   residuals->AttachTo(mdiArea_);
   residuals->Hide();
-  residuals->OnEditVariables = [](BlockRec*, const std::vector<Integer>&) { ReportNotAvailableYet("Variable Info"); };
+  residuals->OnEditVariables = &EditVariablesInUnitsMode;
   WindowTable[3] = residuals;
   auto* flow = new TCompFlowForm(this);
   flow->AttachTo(mdiArea_);
   flow->Hide();
-  flow->OnEditVariables = residuals->OnEditVariables;
+  flow->OnEditVariables = &EditVariablesInUnitsMode;
   WindowTable[14] = flow;
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
+  ShowDebugWindowForBlock = [](BlockRec* block) {
+    if (TZOV_D* main = MainForm()) main->OpenDebugWindow(block, ConstrainedMode);
+  };
   if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = [this] { OpenDebugWindow(MainBlock, 3); };
 
   editorText_ = std::make_unique<TQtEquationEditorText>(equationForm_);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -241,6 +242,10 @@ class TZOV_D : public QMainWindow {
 
 // The one main window; nullptr before it is made and after it is gone.
 TZOV_D* MainForm();
+// The Variable Information dialog in units mode for variables of a block (nil:
+// the variables of a user function), as the Residuals, Debug and Computational
+// Flow windows open it. The dialog is not built yet: it says so.
+void EditVariablesInUnitsMode(BlockRec* block, const std::vector<Integer>& varNos);
 // The hook that drops the Residuals and Debug reports with the compiled model.
 void ForgetReportsOnClear(Integer mode);
 // The clipboard holds text (what Paste would insert).

@@ -137,6 +137,12 @@ void TZOV_D::Residuals1Click() {
   RecordMacroLine("ShowWindow Residuals");
 }
 
+void EditVariablesInUnitsMode(BlockRec* block, const std::vector<Integer>& varNos) {
+  (void)block;
+  (void)varNos;
+  ReportNotAvailableYet("Variable Info");
+}
+
 TDebugForm* TZOV_D::DebugForm() const { return qobject_cast<TDebugForm*>(WindowTable[DebugWindowNo]); }
 
 void TZOV_D::ShowDebugWindow() {
@@ -150,8 +156,11 @@ void TZOV_D::OpenDebugWindow(BlockRec* block, Integer mode) {
     debug->AttachTo(mdiArea_);
     if (QMdiSubWindow* sub = debug->SubWindow()) sub->move(DebugPlacement.Left, DebugPlacement.Top);
     debug->OnShowFlow = [this] { ShowFlowWindow(); };
-    debug->OnEditVariables = [](BlockRec*, const std::vector<Integer>&) { ReportNotAvailableYet("Variable Info"); };
-    debug->OnVariableInfo = [](VariableRec*, BlockRec*, Boolean) { ReportNotAvailableYet("Variable Info"); };
+    debug->OnEditVariables = &EditVariablesInUnitsMode;
+    debug->OnVariableInfo = [](VariableRec* v, BlockRec* b, Boolean) {
+      for (Integer n = 1; b != nullptr && n <= b->NVars; ++n)
+        if (b->Variable[static_cast<std::size_t>(n)] == v) EditVariablesInUnitsMode(b, {n});
+    };
     WindowTable[DebugWindowNo] = debug;
   }
   debug->SetMode(static_cast<ModeType>(mode), block);

@@ -21,6 +21,7 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "solver/ResidualCheck.h"
 #include "windows/ui/TDebugForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -75,6 +76,20 @@ TEST_F(DebugWindowTest, YesToTheOfferShowsTheMissingEquationReport) {
   EXPECT_EQ(main->DebugForm(), nullptr);
   main->Window1Click();
   EXPECT_FALSE(main->Action("DebugWindow1")->isEnabled());
+}
+
+TEST_F(DebugWindowTest, ResidualCheckOpensTheConstrainedMode) {
+  equations->Editor->SetPlainText("x + y = 3\rx - y = 1");
+  main->RunMenuCommand("Solve1");
+  ASSERT_NE(ShowDebugWindowForBlock, nullptr);
+  MainBlock->FirstEqnHndl->RelRes = 1;
+  ShowDebugWindowForBlock(MainBlock);
+  TDebugForm* debug = main->DebugForm();
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(debug->windowTitle(), "Constrained Variable Information");
+  bool listed = false;
+  for (const DebugTextItem& item : debug->State().Items) listed = listed || item.Text == GetMessageText(554);
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(DebugWindowTest, TracebackModeListsTheCallTrace) {
