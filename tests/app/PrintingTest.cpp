@@ -19,6 +19,7 @@
 #include "support/TempFolder.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "reports/ui/PrintEngine.h"
 
 namespace {
 
@@ -53,6 +54,39 @@ TEST_F(PrintingTest, EquationsAndSelectionGoToPdfFiles) {
   dialogs.FileNames.push_back(QString());
   main->RunMenuCommand("Print1");
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+// The PDF printer, keeping the texts drawn one by one.
+class TextKeepingTarget : public TQtPrintTarget {
+ public:
+  using TQtPrintTarget::TQtPrintTarget;
+  void DrawText(Integer x, Integer y, const std::string& text, const PrintFontSpec& font, Cardinal rgb) override {
+    texts.push_back(text);
+    TQtPrintTarget::DrawText(x, y, text, font, rgb);
+  }
+  std::vector<std::string> texts;
+};
+
+TEST_F(PrintingTest, LineNumbersAlwaysPrintLineByLine) {
+  equations->Editor->SetPlainText("a = 1\rb = 2");
+  ActiveFormatInfo.PrintExactly = 4;
+  for (bool numbers : {false, true}) {
+    TextKeepingTarget target(temp.Path(numbers ? "numbered.pdf" : "exact.pdf"));
+    SetPrintTarget(&target);
+    ASSERT_TRUE(BeginPrintJob("m", 1));
+    const std::size_t header = target.texts.size();
+    equations->Print(numbers);
+    EndPrintJob();
+    SetPrintTarget(nullptr);
+    const std::vector<std::string> body(target.texts.begin() + static_cast<long>(header), target.texts.end());
+    if (numbers) {
+      ASSERT_FALSE(body.empty());
+      EXPECT_EQ(body.front(), "   1:  a = 1");
+    } else {
+      // Exact printing draws the rich text as a whole, not text by text.
+      EXPECT_TRUE(body.empty());
+    }
+  }
 }
 
 }  // namespace

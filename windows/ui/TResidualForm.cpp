@@ -335,7 +335,8 @@ void TResidualForm::PressLine(Integer line, Boolean rightButton, const QPoint& g
   IgnoreUnitConversionErrors1->setText(PopUpEqnHndl->DoCheckUnits ? "Disable Unit Checking" : "Enable Unit Checking");
   Comment1->setEnabled(true);
   IgnoreUnitConversionErrors1->setEnabled(true);
-  CheckUnits1->setEnabled(PopUpEqnHndl->UnitsOK != 0);
+  // Without a unit checker there is nothing to check with.
+  CheckUnits1->setEnabled(PopUpEqnHndl->UnitsOK != 0 && UnitCheckAvailable());
   Copy1->setEnabled(display_->textCursor().hasSelection());
   if (rightButton) PopupMenu1->popup(globalPos);
   else if (tick - last < QuickSecondPress) JumptoEqns();
