@@ -7,6 +7,7 @@
 #include "SolvedModelFixture.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
+#include "support/RecordingPrintTarget.h"
 
 namespace {
 
@@ -115,6 +116,33 @@ TEST_F(ResidualReportTest, CallCountsAndUnsolvedBlockNumbers) {
   second.Res = 1E-12L;
   r = BuildResidualReport();
   EXPECT_EQ(Field(RowOf(r, "=1")->Text, 0)[0], ' ');
+}
+
+TEST_F(ResidualReportTest, PrintedRowsStandAtTheirColumnsInTheirFonts) {
+  ActiveFormatInfo.AutoCheckUnits = false;
+  SolveText("x + y = 3\rx - y = 1");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  MainBlock->FirstEqnHndl->RelRes = MainBlock->FirstEqnHndl->Res = 1;
+  RecordingPrintTarget target;
+  SetPrintTarget(&target);
+  ASSERT_TRUE(BeginPrintJob("m", 1));
+  const Integer firstRow = CurrentLine + 1;
+  PrintResidualReport();
+  EndPrintJob();
+  SetPrintTarget(nullptr);
+  const Integer y = [&](Integer line) { return line * PrintLineHeight + 5; }(firstRow);
+  EXPECT_EQ(target.LineText(0, y), "There are a total of 2 equations in 1 blocks.");
+  // The first equation's row: the bold block number at column 0, the text (the fifth
+  // field without the Units column) at column 39.
+  const Integer row = y + 2 * PrintLineHeight;
+  bool boldNumber = false, textAt39 = false;
+  for (const auto& t : target.texts) {
+    if (t.Y != row) continue;
+    if (t.X == PrintLeftMargin && t.S == "1") boldNumber = t.Font.Bold;
+    if (t.X == PrintLeftMargin + 39 * PrintCharWidth) textAt39 = t.S == "x" && t.Font.Bold;
+  }
+  EXPECT_TRUE(boldNumber);
+  EXPECT_TRUE(textAt39);
 }
 
 TEST_F(ResidualReportTest, PrintFieldsStandAtTheirColumns) {
