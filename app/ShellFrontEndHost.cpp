@@ -9,6 +9,9 @@
 #include "windows/Warnings.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TEquationForm.h"
+#include "windows/ui/TCompFlowForm.h"
+#include "windows/ui/TDebugForm.h"
+#include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
@@ -47,6 +50,32 @@ void TShellFrontEndHost::ShowWarningsModal() {
 
 void TShellFrontEndHost::SetSolutionCaption(const std::string& caption) {
   if (TSolutionForm* form = main_ ? main_->SolutionForm() : nullptr) form->SetCaptionText(caption);
+}
+
+// The solver's offer after messages 19 and 57 names the Computational Flow window.
+void TShellFrontEndHost::ShowResidualsWindow() {
+  if (main_) main_->ShowFlowWindow();
+}
+
+bool TShellFrontEndHost::ResidualsWindowVisible() {
+  TResidualForm* residuals = main_ ? main_->ResidualForm() : nullptr;
+  TCompFlowForm* flow = main_ ? main_->FlowForm() : nullptr;
+  return (residuals != nullptr && residuals->IsVisible) || (flow != nullptr && flow->IsVisible);
+}
+
+void TShellFrontEndHost::ShowDebugWindow(BlockRec* block, Integer mode) {
+  if (main_) main_->OpenDebugWindow(block, mode);
+}
+
+bool TShellFrontEndHost::DebugWindowVisible() {
+  TDebugForm* form = main_ ? main_->DebugForm() : nullptr;
+  return form != nullptr && form->IsVisible;
+}
+
+bool TShellFrontEndHost::DebugWindowInTable() { return main_ && main_->DebugForm() != nullptr; }
+
+void TShellFrontEndHost::BringDebugWindowToFront() {
+  if (main_) main_->ShowDebugWindow();
 }
 
 void TShellFrontEndHost::ShowEquationsWindow() {

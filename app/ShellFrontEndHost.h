@@ -23,6 +23,12 @@ class TShellFrontEndHost : public TFrontEndHost {
   void PreferencesFileIncluded() override;
   void ShowWarningsModal() override;
   void SetSolutionCaption(const std::string& caption) override;
+  void ShowResidualsWindow() override;
+  bool ResidualsWindowVisible() override;
+  void ShowDebugWindow(BlockRec* block, Integer mode) override;
+  bool DebugWindowVisible() override;
+  bool DebugWindowInTable() override;
+  void BringDebugWindowToFront() override;
 
  private:
   TZOV_D* main_;

@@ -12,10 +12,12 @@
 #include <algorithm>
 
 #include "app/TZOV_D.h"
+#include "core/Messages.h"
 #include "core/Globals.h"
 #include "documents/DefaultsFile.h"
 #include "shell/ShellState.h"
 #include "shell/WindowPlacement.h"
+#include "windows/ui/HelpViewer.h"
 
 namespace {
 
@@ -173,9 +175,22 @@ void TGForm::closeEvent(QCloseEvent* event) {
   Hide();
 }
 
+void TGForm::HookActivation(std::function<void()> activate, std::function<void()> deactivate) {
+  QMdiSubWindow* sub = SubWindow();
+  if (sub == nullptr || activationHooked_) return;
+  activationHooked_ = true;
+  connect(sub, &QMdiSubWindow::aboutToActivate, this, std::move(activate));
+  if (QMdiArea* area = sub->mdiArea(); area && deactivate)
+    connect(area, &QMdiArea::subWindowActivated, this, [this, deactivate](QMdiSubWindow* w) {
+      if (w != SubWindow()) deactivate();
+    });
+}
+
 void ShowHelpContext(Integer helpContext) {
-  (void)helpContext;
-  ReportNotAvailableYet("Help");
+  const std::string file = ProgramHelpFile();
+  if (ShowHtmlHelp(MainForm(), file, helpContext > 0 ? 15 : 0, helpContext > 0 ? helpContext : 0)) return;
+  ShowAlert("Help information is not available for topic " + std::to_string(helpContext) + " in file " + file + ".", 1,
+            false);
 }
 
 TDlgForm::TDlgForm(QWidget* parent) : QDialog(parent) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,16 +72,21 @@ class TGForm : public QWidget {
  protected:
   // Closing a child window hides it.
   void closeEvent(QCloseEvent* event) override;
+  // Once the window has its sub-window: activate runs whenever the sub-window
+  // is about to become active, deactivate when another one becomes active.
+  // Later calls change nothing.
+  void HookActivation(std::function<void()> activate, std::function<void()> deactivate = {});
 
   TZOV_D* mainWindow_;
 
  private:
   QMdiSubWindow* subWindow_ = nullptr;
   Boolean placed_ = false;  // shown in the main window once
+  Boolean activationHooked_ = false;
 };
 
-// Help on a help context (0 or below: the default topic). The help windows
-// are not built yet: it says so.
+// Help on a help context (0 or below: the default topic) in the help viewer;
+// without the program's help folder an information box says so.
 void ShowHelpContext(Integer helpContext);
 
 // The title bar of every dialog: a close button only, never minimise or

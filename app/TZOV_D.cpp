@@ -37,6 +37,10 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "frontend/CompilePass.h"
+#include "windows/ui/TCompFlowForm.h"
+#include "windows/ui/TResidualForm.h"
+#include "windows/ui/TDebugForm.h"
+#include "solver/ResidualCheck.h"
 #include "windows/ui/TSolutionForm.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -196,6 +200,9 @@ TZOV_D::~TZOV_D() {
     idleConnected_ = false;
   }
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
+  UnregisterClearCompiledModelHook(ForgetReportsOnClear);
+  ShowDebugWindowForBlock = nullptr;
+  if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = nullptr;
   if (editorText_ && EquationEditor() == editorText_.get()) SetEquationEditor(nullptr);
   if (shellHost_ && &FrontEndHost() == shellHost_.get()) SetFrontEndHost(nullptr);
   if (shellHost_) RemoveErrorReport();
@@ -265,6 +272,10 @@ void TZOV_D::CreateChildWindows() {
   FindDialog1 = new TFindDialog(equationForm_, this);
   equationForm_->Hide();
   ReplaceDialog1 = new TReplaceDialog(equationForm_, this);
+  FindDialog1->FindInWindow = [this](Integer tag, const std::string& text, SearchOptions options, Boolean fromTop) {
+    if (tag == 3 && ResidualForm() != nullptr) ResidualForm()->Find(text, options, fromTop);
+    if (tag == 14 && FlowForm() != nullptr) FlowForm()->Find(text);
+  };
   WindowTable[1] = equationForm_;
   // The windows of the subsystems that are not built stay empty.
   for (Integer i = 2; i <= MaxWindowNo; ++i) WindowTable[i] = nullptr;
@@ -277,6 +288,21 @@ void TZOV_D::CreateChildWindows() {
     ClearUnitsCheck();
   };
   WindowTable[2] = solution;
+  auto* residuals = new TResidualForm(this);
+  residuals->AttachTo(mdiArea_);
+  residuals->Hide();
+  residuals->OnEditVariables = &EditVariablesInUnitsMode;
+  WindowTable[3] = residuals;
+  auto* flow = new TCompFlowForm(this);
+  flow->AttachTo(mdiArea_);
+  flow->Hide();
+  flow->OnEditVariables = &EditVariablesInUnitsMode;
+  WindowTable[14] = flow;
+  RegisterClearCompiledModelHook(ForgetReportsOnClear);
+  ShowDebugWindowForBlock = [](BlockRec* block) {
+    if (TZOV_D* main = MainForm()) main->OpenDebugWindow(block, ConstrainedMode);
+  };
+  if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = [this] { OpenDebugWindow(MainBlock, 3); };
 
   editorText_ = std::make_unique<TQtEquationEditorText>(equationForm_);
   SetEquationEditor(editorText_.get());

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -23,6 +24,11 @@ class TFindDialog;
 class TReplaceDialog;
 class TQtEquationEditorText;
 class TShellFrontEndHost;
+class TResidualForm;
+class TCalculator;
+class TCompFlowForm;
+class TDebugForm;
+struct BlockRec;
 class TQtDocumentHost;
 class QTimer;
 
@@ -102,6 +108,8 @@ class TZOV_D : public QMainWindow {
   void Equations1Click();
   // Windows > Solution and the Solution Window button.
   void Solution1Click();
+  // Ctrl held: the Residuals window; else the Computational Flow window.
+  void Residuals1Click();
   // Windows > Warnings: the warnings window, when warnings are pending.
   void Warnings1Click();
   void Tile1Click();
@@ -184,6 +192,28 @@ class TZOV_D : public QMainWindow {
 
   TEquationForm* EquationForm() const;
   TSolutionForm* SolutionForm() const;
+  TResidualForm* ResidualForm() const;
+  TCompFlowForm* FlowForm() const;
+  // Shows the Computational Flow window on top.
+  void ShowFlowWindow();
+  // Windows > Calculator: made on first use, then shown.
+  void Calculator1Click();
+  // Edit > Array Editor: compiles a changed text, then the modal dialog.
+  void InsertModifyArray1Click();
+  // File > Print: the active Residuals window, else the equations, into a PDF
+  // file whose name is asked for (until the print dialog exists).
+  void Print1Click();
+  TCalculator* Calculator() const { return calculator_; }
+  // ---- Debug window (window 11) ----
+  TDebugForm* DebugForm() const;
+  // Windows > Debug Window: shows it when it exists.
+  void ShowDebugWindow();
+  // Creates it when missing, sets mode (0 debug, 1 constrained, 2 unit check,
+  // 3 traceback) and block, shows it in front.
+  void OpenDebugWindow(BlockRec* block, Integer mode);
+  // Frees it; outside the unit-check mode the compiled model is discarded too
+  // (its report points into it).
+  void ReleaseDebugWindow();
   TFindDialog* FindDialog1 = nullptr;
   TReplaceDialog* ReplaceDialog1 = nullptr;
   QToolBar* Speedbar = nullptr;
@@ -196,6 +226,7 @@ class TZOV_D : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  TCalculator* calculator_ = nullptr;
   // The idle pass after a burst of events: at most every 100 ms, never nested.
   void IdleRequested();
   void UpdateEditButtons();
@@ -222,6 +253,12 @@ class TZOV_D : public QMainWindow {
 
 // The one main window; nullptr before it is made and after it is gone.
 TZOV_D* MainForm();
+// The Variable Information dialog in units mode for variables of a block (nil:
+// the variables of a user function), as the Residuals, Debug and Computational
+// Flow windows open it. The dialog is not built yet: it says so.
+void EditVariablesInUnitsMode(BlockRec* block, const std::vector<Integer>& varNos);
+// The hook that drops the Residuals and Debug reports with the compiled model.
+void ForgetReportsOnClear(Integer mode);
 // The clipboard holds text (what Paste would insert).
 bool ClipboardHasText();
 // The task-bar title of a document: its file name cut to 30 characters,

@@ -25,6 +25,7 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TSolutionForm.h"
+#include "windows/DebugReport.h"
 #include "windows/SolutionLayout.h"
 #include "solver/SolverState.h"
 #include "units/ui/TConvertInfoDlg.h"
@@ -88,6 +89,7 @@ void TZOV_D::Solve1Click() {
   KeepUnedited unedited(equations);
   {
     CommandGuard command;
+    ReleaseDebugWindow();
     for (Integer windowNo : {2, 3, 14})
       if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
     RecordMacroLine("Solve");
@@ -118,6 +120,7 @@ void TZOV_D::CheckFormat1Click() {
   DiagramAnimating = false;
   {
     CommandGuard command;
+    ReleaseDebugWindow();
     ResetRunState();
     SaveCommentOffsets();
     TEquationForm* equations = EquationForm();
@@ -191,7 +194,7 @@ void TZOV_D::CheckUnitsClick() {
   ModelSolved = solved;
   CompiledModelCurrent = compiled;
   if (ErrorNo != 0) return;
-  ReportNotAvailableYet("Debug Window");
+  OpenDebugWindow(MainBlock, ChkUnitsMode);
 }
 
 void TZOV_D::UnitConversionInfo1Click() { ShowUnitConversionInfo(this); }

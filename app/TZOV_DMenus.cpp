@@ -28,6 +28,8 @@
 #include "frontend/CompilePass.h"
 #include "shell/MenuTable.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TCompFlowForm.h"
+#include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "shell/ShellState.h"
 #include "windows/EditingRules.h"
@@ -58,6 +60,11 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Next1Click", &TZOV_D::Next1Click},
     {"Equations1Click", &TZOV_D::Equations1Click},
     {"Solution1Click", &TZOV_D::Solution1Click},
+    {"Residuals1Click", &TZOV_D::Residuals1Click},
+    {"ShowDebugWindow", &TZOV_D::ShowDebugWindow},
+    {"Calculator1Click", &TZOV_D::Calculator1Click},
+    {"InsertModifyArray1Click", &TZOV_D::InsertModifyArray1Click},
+    {"Print1Click", &TZOV_D::Print1Click},
     {"Warnings1Click", &TZOV_D::Warnings1Click},
     {"Tile1Click", &TZOV_D::Tile1Click},
     {"Cascade1Click", &TZOV_D::Cascade1Click},
@@ -438,6 +445,7 @@ void TZOV_D::Copy1Click() {
   if (RefuseWhenBusy()) return;
   if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
   else if (TSolutionForm* solution = ActiveSolution()) solution->CopytoClip();
+  else if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) ResidualForm()->CopytoClip();
 }
 
 void TZOV_D::Paste1Click() {
@@ -456,6 +464,13 @@ void TZOV_D::SelectAll1Click() {
 }
 
 void TZOV_D::Find1Click() {
+  if (ActiveChildWindow != nullptr && FindDialog1 != nullptr &&
+      (ActiveChildWindow == ResidualForm() || ActiveChildWindow == FlowForm())) {
+    FindDialog1->WindowTag = ActiveChildWindow->Tag;
+    ModalDialogs().Execute(*FindDialog1);
+    LastSearchWasReplace = false;
+    return;
+  }
   TEquationForm* equations = ActiveEquations();
   if (equations == nullptr || FindDialog1 == nullptr) return;
   FindDialog1->WindowTag = 1;
@@ -475,6 +490,15 @@ void TZOV_D::Replace1Click() {
 }
 
 void TZOV_D::Next1Click() {
+  if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) {
+    if (FindDialog1 != nullptr && !FindDialog1->FindText.empty())
+      ResidualForm()->Find(FindDialog1->FindText, FindDialog1->RTOptions);
+    return;
+  }
+  if (ActiveChildWindow != nullptr && ActiveChildWindow == FlowForm()) {
+    if (FindDialog1 != nullptr && !FindDialog1->FindText.empty()) FlowForm()->Find(FindDialog1->FindText);
+    return;
+  }
   TEquationForm* equations = ActiveEquations();
   if (equations == nullptr) return;
   if (LastSearchWasReplace) {

@@ -2,22 +2,44 @@
 // model names for showing or hiding when a calculation ends.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextEdit>
 
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
 #include "app/ShellFrontEndHost.h"
 #include "core/ErrorState.h"
+#include "core/UiHost.h"
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
+#include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
+#include "app/ModalDialogs.h"
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TCalculator.h"
+#include "reports/ui/PrintEngine.h"
+#include "documents/ModelDocument.h"
+#include "platform/FileIO.h"
+#include "core/Messages.h"
+#include "app/QtUiHost.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TInsertArrayDlg.h"
+#include "windows/ui/TCompFlowForm.h"
+#include "windows/ui/TDebugForm.h"
+#include "windows/ui/TVarInfoDlg.h"
+#include "windows/VarInfoModel.h"
+#include "core/VariableLookup.h"
+#include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 
 namespace {
 
 constexpr Integer SolutionWindowNo = 2;
+constexpr Integer ResidualsWindowNo = 3;
+constexpr Integer DebugWindowNo = 11;
+constexpr Integer FlowWindowNo = 14;
 constexpr Integer ParametricWindowNo = 4;
 constexpr Integer LookupWindowNo = 6;
 constexpr Integer DiagramWindowNo = 7;
@@ -50,6 +72,164 @@ void TZOV_D::Solution1Click() {
   doWindowControl(SolutionWindowNo);
   ShowChildOnTop(solution);
   RecordMacroLine("ShowWindow Solution");
+}
+
+TResidualForm* TZOV_D::ResidualForm() const { return qobject_cast<TResidualForm*>(WindowTable[ResidualsWindowNo]); }
+
+TCompFlowForm* TZOV_D::FlowForm() const { return qobject_cast<TCompFlowForm*>(WindowTable[FlowWindowNo]); }
+
+void TZOV_D::ShowFlowWindow() {
+  TCompFlowForm* flow = FlowForm();
+  if (flow == nullptr) return;
+  doWindowControl(FlowWindowNo);
+  ShowChildOnTop(flow);
+}
+
+void TZOV_D::Calculator1Click() {
+  if (calculator_ == nullptr) {
+    calculator_ = new TCalculator(this);
+    calculator_->OnSolve = [this] { Solve1Click(); };
+  }
+  calculator_->show();
+  calculator_->raise();
+  calculator_->activateWindow();
+  calculator_->FormActivate();
+  calculator_->Editor->setFocus();
+}
+
+void TZOV_D::InsertModifyArray1Click() {
+  TEquationForm* equations = EquationForm();
+  if (equations == nullptr) return;
+  ClearErrorState();
+  CompileIfChanged(false);
+  equations->RestartUndo();
+  BlockRec* hold = CurrentBlock;
+  CurrentBlock = MainBlock;
+  if (ErrorNo <= 0) {
+    TInsertArrayDlg dialog(equations->Editor, this);
+    ModalDialogs().Execute(dialog);
+  }
+  CurrentBlock = hold;
+}
+
+void TZOV_D::Print1Click() {
+  TEquationForm* equations = EquationForm();
+  if (equations == nullptr) return;
+  const QString path =
+      ModalDialogs().SaveFileName(this, "Print", QString(), "equations.pdf", "PDF files (*.pdf)", "pdf");
+  if (path.isEmpty()) return;
+  TResidualForm* residuals = ActiveChildWindow == ResidualForm() ? ResidualForm() : nullptr;
+  const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
+  if (!PrintJobToPdf(path.toUtf8().toStdString(), title, [&](TQtPrintTarget&) {
+        if (residuals) residuals->Print();
+        else equations->Print(false);
+      }))
+    ShowIOError(IoWriteError, Cp1252FromQString(path));
+}
+
+void TZOV_D::Residuals1Click() {
+  if (!Ui().CtrlKeyDown()) {
+    ShowFlowWindow();
+    RecordMacroLine("ShowWindow CompFlow");
+    return;
+  }
+  TResidualForm* residuals = ResidualForm();
+  if (residuals == nullptr) return;
+  doWindowControl(ResidualsWindowNo);
+  ShowChildOnTop(residuals);
+  RecordMacroLine("ShowWindow Residuals");
+}
+
+void EditVariablesInUnitsMode(BlockRec* block, const std::vector<Integer>& varNos) {
+  if (block == nullptr || varNos.empty()) return;
+  for (Integer n : varNos) {
+    VariableHndl v = BlockVariableAt(*block, n);
+    if (v != nullptr && v->Name.view().substr(0, 1) == "@") {
+      ShowAlert(GetMessageText(467), 4, false);
+      return;
+    }
+  }
+  // The dialog lists the block's display list: it shows just these variables,
+  // and the block gets its own list back afterwards.
+  const VarRefNoArray heldList = block->AlphaVar;
+  const SmallInt heldCount = block->NAlphaVar;
+  BlockRec* heldBlock = CurrentBlock;
+  block->AlphaVar.assign(1, 0);
+  for (Integer n : varNos) block->AlphaVar.push_back(static_cast<SmallInt>(n));
+  block->NAlphaVar = static_cast<SmallInt>(varNos.size());
+  CurrentBlock = block;
+  VarInfoUnitsMode = true;
+  VarInfoFromEquations = false;
+  Boolean accepted = false;
+  {
+    TVarInfoDlg dialog(MainForm());
+    accepted = ModalDialogs().Execute(dialog) == QDialog::Accepted;
+  }
+  VarInfoUnitsMode = false;
+  block->AlphaVar = heldList;
+  block->NAlphaVar = heldCount;
+  CurrentBlock = heldBlock;
+  if (!accepted) return;
+  // Units changed: every equation's unit check is due again.
+  for (BlockRec* b : BlockList)
+    if (b != nullptr)
+      for (EquationRecHndl e = b->FirstEqnHndl; e != nullptr; e = e->NextEqn) e->UnitsOK = -9;
+  if (MainForm() != nullptr) MainForm()->MarkChanged();
+}
+
+TDebugForm* TZOV_D::DebugForm() const { return qobject_cast<TDebugForm*>(WindowTable[DebugWindowNo]); }
+
+void TZOV_D::ShowDebugWindow() {
+  if (TDebugForm* debug = DebugForm()) ShowChildOnTop(debug);
+}
+
+void TZOV_D::OpenDebugWindow(BlockRec* block, Integer mode) {
+  TDebugForm* debug = DebugForm();
+  if (debug == nullptr) {
+    debug = new TDebugForm(this);
+    debug->AttachTo(mdiArea_);
+    if (QMdiSubWindow* sub = debug->SubWindow()) sub->move(DebugPlacement.Left, DebugPlacement.Top);
+    debug->OnShowFlow = [this] { ShowFlowWindow(); };
+    debug->OnEditVariables = &EditVariablesInUnitsMode;
+    debug->OnVariableInfo = [](VariableRec* v, BlockRec* b, Boolean) {
+      for (Integer n = 1; b != nullptr && n <= b->NVars; ++n)
+        if (b->Variable[static_cast<std::size_t>(n)] == v) EditVariablesInUnitsMode(b, {n});
+    };
+    WindowTable[DebugWindowNo] = debug;
+  }
+  debug->SetMode(static_cast<ModeType>(mode), block);
+  ShowChildOnTop(debug);
+}
+
+namespace {
+
+// Takes the Debug window out of the window table and frees it.
+void DropDebugForm(TDebugForm* debug) {
+  WindowTable[DebugWindowNo] = nullptr;
+  if (ActiveChildWindow == debug) ActiveChildWindow = nullptr;
+  debug->hide();
+  if (QMdiSubWindow* sub = debug->SubWindow()) sub->deleteLater();
+  else debug->deleteLater();
+}
+
+}  // namespace
+
+void TZOV_D::ReleaseDebugWindow() {
+  TDebugForm* debug = DebugForm();
+  if (debug == nullptr) return;
+  const bool discard = debug->State().Mode != ChkUnitsMode;
+  DropDebugForm(debug);
+  if (discard) ClearCompiledModel(1);
+}
+
+// A discarded compiled model takes the equations the Residuals and Debug
+// reports point at with it.
+void ForgetReportsOnClear(Integer) {
+  TZOV_D* main = MainForm();
+  if (main == nullptr) return;
+  if (TResidualForm* residuals = main->ResidualForm()) residuals->ClearDisplay();
+  if (TCompFlowForm* flow = main->FlowForm()) flow->FreeTree();
+  if (TDebugForm* debug = main->DebugForm()) DropDebugForm(debug);
 }
 
 void TZOV_D::Warnings1Click() {

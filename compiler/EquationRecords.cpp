@@ -121,25 +121,7 @@ Integer EvaluateNamedLimit(const std::string& s);
 // the order the code names them. The operand of every code that has one is
 // skipped, so data is never read as a code.
 void RegisterCodeVariables(const EquationRec& eqn) {
-  Integer n = std::min<Integer>(eqn.NPols, static_cast<Integer>(eqn.PolArray.size()));
-  for (Integer i = 0; i < n; ++i) {
-    Integer code = eqn.PolArray[static_cast<std::size_t>(i)];
-    if (code == CodeBindingStart) break;
-    switch (code) {
-      case CodeVariable:
-      case CodeImagVariable:
-        if (i + 1 < n) MarkVariableInUse(eqn.PolArray[static_cast<std::size_t>(i + 1)], "");
-        ++i;
-        break;
-      case CodeLocal:
-      case CodeGoto:
-      case CodeNamedConstant:
-        ++i;
-        break;
-      default:
-        break;
-    }
-  }
+  for (Integer varNo : VariableOperands(eqn, true)) MarkVariableInUse(varNo, "");
 }
 
 // ---- records ---------------------------------------------------------------------------

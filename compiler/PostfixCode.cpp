@@ -1,5 +1,6 @@
 #include "compiler/PostfixCode.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/ErrorState.h"
@@ -167,4 +168,28 @@ Integer FindNameStart(std::string_view text, Integer pos) {
     if (DelimiterChars.find(text[static_cast<std::size_t>(i - 1)]) != std::string::npos) return i;
   }
   return 0;
+}
+
+std::vector<Integer> VariableOperands(const EquationRec& equation, Boolean stopAtFrame) {
+  std::vector<Integer> result;
+  const Integer n = std::min<Integer>(equation.NPols, static_cast<Integer>(equation.PolArray.size()));
+  for (Integer i = 0; i < n; ++i) {
+    const Integer code = equation.PolArray[static_cast<std::size_t>(i)];
+    if (code == CodeBindingStart && stopAtFrame) break;
+    switch (code) {
+      case CodeVariable:
+      case CodeImagVariable:
+        if (i + 1 < n) result.push_back(equation.PolArray[static_cast<std::size_t>(i + 1)]);
+        ++i;
+        break;
+      case CodeLocal:
+      case CodeGoto:
+      case CodeNamedConstant:
+        ++i;
+        break;
+      default:
+        break;
+    }
+  }
+  return result;
 }

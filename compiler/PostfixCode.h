@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/Types.h"
@@ -108,6 +109,14 @@ constexpr Integer RelLess = 1, RelGreater = 2, RelLessEqual = 3, RelGreaterEqual
 
 // The element ending an argument description's ArgCount entries.
 constexpr SmallInt ArgCountEnd = 9999;
+
+// ---- reading the code -------------------------------------------------------------------
+
+// Variable numbers of the equation's operands (-2 and -12) in code order,
+// repeats kept; the operand of every code that has one is skipped, so data is
+// never read as a code. stopAtFrame ends the walk at a module call's binding
+// section.
+std::vector<Integer> VariableOperands(const EquationRec& equation, Boolean stopAtFrame);
 
 // ---- emitters (all act on the record of CurrentEqnHndl) --------------------------------
 

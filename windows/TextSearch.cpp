@@ -14,8 +14,6 @@ bool SameChar(char a, char b, bool matchCase) {
   return matchCase ? a == b : Cp1252UpperCase(a) == Cp1252UpperCase(b);
 }
 
-void PlayNotFoundSound() { PlaySoundNo(ActiveFormatInfo.Sounds[3]); }
-
 bool SameTextAnyCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -24,6 +22,8 @@ bool SameTextAnyCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+void PlayNotFoundSound() { PlaySoundNo(ActiveFormatInfo.Sounds[3]); }
 
 Integer FindInText(std::string_view text, std::string_view what, Integer from, SearchOptions options) {
   if (what.empty() || from < 0) return -1;

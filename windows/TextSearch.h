@@ -15,6 +15,9 @@ using SearchOptions = unsigned;
 // text's ends). Without match case, letters compare as cp1252 upper case.
 Integer FindInText(std::string_view text, std::string_view what, Integer from, SearchOptions options);
 
+// The sound of a search that found nothing (sound 4 of the settings).
+void PlayNotFoundSound();
+
 // What search and replace need from a pane.
 class TSearchPane {
  public:

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "windows/ui/HelpViewer.h"
 #include "app/QtUiHost.h"
 #include "app/TAlert2.h"
 #include "core/Messages.h"
@@ -354,7 +355,7 @@ TEST(QtUiHost, HelpButtonOfAnErrorBoxSaysHelpIsNotAvailableYet) {
   EXPECT_EQ(host.ShowMessageDialog("Bad model", AlertDialogType::Error, abOK, 55), mrOK);
   EXPECT_EQ(boxes, 2);
   ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_EQ(ui.dialogs[0].text, "Help is not available yet.");
+  EXPECT_EQ(ui.dialogs[0].text, "Help information is not available for topic 55 in file " + ProgramHelpFile() + ".");
   // The answer itself offers no help button.
   EXPECT_EQ(ui.dialogs[0].buttons & abHelp, 0u);
   EXPECT_EQ(ErrorHelpContext, 0);

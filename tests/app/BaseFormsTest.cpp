@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "windows/ui/HelpViewer.h"
 #include "app/ModalDialogs.h"
 #include "app/TAboutBox.h"
 #include "app/TAlert2.h"
@@ -144,7 +145,7 @@ TEST_F(BaseForms, DialogHelpKeyOpensTheTopicAtOnce) {
   QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
   QApplication::sendEvent(&dialog, &f1);
   ASSERT_EQ(ui_.texts.size(), 1u);
-  EXPECT_EQ(ui_.texts[0], "Help is not available yet.");
+  EXPECT_EQ(ui_.texts[0], "Help information is not available for topic 12 in file " + ProgramHelpFile() + ".");
 }
 
 // Every dialog's title bar offers closing only: no minimise, no maximise.

@@ -163,7 +163,6 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
   const Row rows[] = {
       {"MinMax1", "Min/Max is not available yet."},
       {"MinMaxButton1", "Min/Max is not available yet."},
-      {"Print1", "Print is not available yet."},
       {"LoadLibrary1", "Load Library is not available yet."},
       {"ShowToolBar1", "Show Tool Bar is not available yet."},
       {"ParametricWindowButton1", "Parametric Table is not available yet."},

@@ -101,7 +101,11 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   // subsystems that are not built stay empty.
   ASSERT_NE(WindowTable[2], nullptr);
   EXPECT_FALSE(WindowTable[2]->IsVisible);
-  for (Integer i = 3; i <= MaxWindowNo; ++i) EXPECT_EQ(WindowTable[i], nullptr) << i;
+  ASSERT_NE(WindowTable[3], nullptr);
+  EXPECT_FALSE(WindowTable[3]->IsVisible);
+  ASSERT_NE(WindowTable[14], nullptr);
+  EXPECT_FALSE(WindowTable[14]->IsVisible);
+  for (Integer i = 4; i < 14; ++i) EXPECT_EQ(WindowTable[i], nullptr) << i;
   EXPECT_TRUE(equations->IsVisible);
   EXPECT_TRUE(equations->isVisible());
   EXPECT_EQ(equations->windowTitle(), "Equations Window");

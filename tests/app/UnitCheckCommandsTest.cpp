@@ -20,6 +20,7 @@
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "units/UnitsList.h"
+#include "windows/ui/TDebugForm.h"
 #include "windows/SolutionActions.h"
 #include "windows/SolutionCanvas.h"
 #include "windows/SolutionLayout.h"
@@ -126,8 +127,10 @@ TEST_F(UnitCheckCommandsTest, AProblemShowsTheButtonThatChecksTheUnits) {
   EXPECT_TRUE(solution->State().ChkUnitsVisible);
 
   solution->ChkUnitsButton->click();
-  ASSERT_FALSE(ui.texts.empty());
-  EXPECT_EQ(ui.texts.back(), "Debug Window is not available yet.");
+  TDebugForm* debug = main->DebugForm();
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(debug->State().Mode, ChkUnitsMode);
+  EXPECT_TRUE(debug->isVisible());
 
   // Excluded from the check, the equation passes after the next Solve.
   ui.texts.clear();
@@ -149,8 +152,8 @@ TEST_F(UnitCheckCommandsTest, CheckUnitsCompilesAModelWithoutASolution) {
   main->RunMenuCommand("CheckUnits");
   EXPECT_LE(ErrorNo, 0);
   EXPECT_FALSE(ModelSolved);
-  ASSERT_FALSE(ui.texts.empty());
-  EXPECT_EQ(ui.texts.back(), "Debug Window is not available yet.");
+  ASSERT_NE(main->DebugForm(), nullptr);
+  EXPECT_EQ(main->DebugForm()->State().Mode, ChkUnitsMode);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(MenuTable, ToolBarHasThe35ButtonsInOrder) {
       {"CheckButton1", "Check Equations", "CheckFormat1Click", true, true},
       {"AddPlotTextButton1", "Show/Hide Tool Bar", "ShowToolBar1Click", false, true},
       {"EqnWindowButton1", "Equations Window", "Equations1Click", true, false},
-      {"ResButton", "Computational Flow Window", "Residuals1Click", false, false},
+      {"ResButton", "Computational Flow Window", "Residuals1Click", true, false},
   };
   for (const Row& r : rows) {
     const MenuEntry* e = FindMenuEntry(r.name);
@@ -137,7 +137,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"CopyWHeaders", "Copy Table with Headers", "Ctrl+H", 0, false},
       {"Clear1", "&Delete", "", 28, true},
       {"SelectAll1", "&Select All", "Ctrl+A", 29, true},
-      {"InsertModifyArray1", "Array Editor", "Ctrl+Alt+A", 0, false},
+      {"InsertModifyArray1", "Array Editor", "Ctrl+Alt+A", 0, true},
       {"Next1", "Find Next", "F12", 33, true},
       {"UnitSystem1", "Unit System", "Ctrl+Alt+U", 37, false},
       {"ShowDiagramToolBar", "Show Diagram &Tool Bar", "", 197, false},
@@ -148,7 +148,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"ContourPlot1", "X-Y-Z Plot", "", 0, false},
       {"ShowToolBar1", "Show &Tool Bar", "", 236, false},
       {"Equations1", "Equations", "Ctrl+E", 0, true},
-      {"Residuals1", "Computational Flow", "Ctrl+R", 0, false},
+      {"Residuals1", "Computational Flow", "Ctrl+R", 0, true},
       {"PlotWindows1", "Plot Windows", "Ctrl+Alt+1", 0, false},
       {"ReportWindow1", "Report Window", "Ctrl+Shift+R", 0, false},
       {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars", "Ctrl+Shift+D", 0, false},
@@ -204,7 +204,9 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "Open1", "New1", "Save1", "SaveAs1", "OpenButton", "SaveButton1",
       "ChecKFormat1", "Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
       "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1", "UnitConversionInfo1", "CheckUnits",
-      "VariableInformation1", "VariableInfo1", "DefaultInfo1", "Constants1"};
+      "VariableInformation1", "VariableInfo1", "DefaultInfo1", "Constants1",
+      "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton",
+      "InsertModifyArray1", "Print1", "Printbutton1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;

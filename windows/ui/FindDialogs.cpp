@@ -171,10 +171,8 @@ void TFindDialog::FindNextClick() {
       if (equations_) equations_->Find(FindText, RTOptions);
       break;
     case ResidualsWindowTag:
-      ReportNotAvailableYet("The Residuals window");
-      break;
     case FlowWindowTag:
-      ReportNotAvailableYet("The Computational Flow window");
+      if (FindInWindow) FindInWindow(WindowTag, FindText, RTOptions, !atCursor);
       break;
     case MacroWindowTag:
       ReportNotAvailableYet("The Macro window");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 
 #include "core/Types.h"
@@ -46,6 +47,9 @@ class TFindDialog : public QDialog {
   // Shares the text to find; the replace dialog made in the same run is
   // paired with this one at creation (either order).
   TReplaceDialog* ReplaceDialog = nullptr;
+  // The search in the Residuals (3) and Computational Flow (14) windows, set
+  // by the main window: fromTop starts at the top, else after the selection.
+  std::function<void(Integer tag, const std::string& text, SearchOptions options, Boolean fromTop)> FindInWindow;
 
   void FormActivate();
   void FindNextClick();

@@ -16,7 +16,9 @@
 #include <QVBoxLayout>
 
 #include "app/QtUiHost.h"
+#include "windows/HelpTopics.h"
 #include "windows/Warnings.h"
+#include "windows/ui/HelpViewer.h"
 
 namespace {
 
@@ -149,6 +151,48 @@ TAddHelpDlg::TAddHelpDlg(QWidget* parent) : QDialog(parent) {
     RichEditURLClick(sender, link);
   };
   HelpMemo->OnMouseMove = [this](const QPoint& pos) { MemoMouseMove(pos); };
+}
+
+void TAddHelpDlg::SetupWindow() {
+  WarningCB->setVisible(false);
+  WarningCB2->setVisible(false);
+  const bool ownText = FileName == "SLREFERENCE";
+  if (!ownText) HelpMemo->clear();
+  HelpMemo->LastLineNo = -1;
+  HelpMemo->setLineWrapMode(QTextEdit::WidgetWidth);
+  HelpMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  HelpMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  HelpMemo->SetLineSpacing(0);
+  if (ownText) {
+    isWindowsHLP = false;
+    setWindowTitle(QStringFromCp1252("Reference Information for " + FuncName));
+    return;
+  }
+  HelpOutcome out = SetupHelp(HelpRequest{FileName, FuncName, LibFile, doViewLibFile, CSearchFor});
+  isWindowsHLP = out.isWindowsHLP;
+  bool handed = true;
+  if (out.What == HelpOutcome::HtmlHelp)
+    handed = ShowHtmlHelp(parentWidget(), out.File, out.Topic > 0 ? 15 : 0, out.Topic);
+  else if (out.What == HelpOutcome::OpenDocument)
+    handed = out.Browser ? OpenInBrowser(out.File) : OpenExternal(QUrl::fromLocalFile(QString::fromUtf8(out.File.c_str())));
+  if (!handed) {
+    // Nothing took it: the window says so.
+    isWindowsHLP = false;
+    out.Caption = "Help for " + FuncName;
+    out.Lines = {"Help information is not available for " + FuncName + " in file " + FileName + "."};
+  }
+  if (isWindowsHLP) return;
+  setWindowTitle(QStringFromCp1252(out.Caption));
+  QStringList lines;
+  for (const std::string& line : out.Lines) lines.append(QStringFromCp1252(line));
+  HelpMemo->setPlainText(lines.join(QChar('\n')));
+  HelpMemo->moveCursor(QTextCursor::Start);
+  if (out.ScrollLines > 0) {
+    QTextCursor c(HelpMemo->document()->findBlockByNumber(std::min(out.ScrollLines, HelpMemo->document()->blockCount() - 1)));
+    HelpMemo->setTextCursor(c);
+    HelpMemo->ensureCursorVisible();
+  }
+  setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
 void TAddHelpDlg::SetupForWarnings() {

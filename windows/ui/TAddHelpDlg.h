@@ -51,6 +51,18 @@ class TAddHelpDlg : public QDialog {
   // scrolls it into view; false when it could not.
   std::function<bool(Integer start, Integer stop)> ScrollToEquation;
 
+  // ---- help mode ----
+  // The help file (".CHM@n" and ".HLP@n" carry a topic number); "SLREFERENCE":
+  // the caller filled HelpMemo itself.
+  std::string FileName;
+  std::string FuncName;        // upper case; "NEWFEATURES" for the new-features list
+  Boolean LibFile = false;     // FileName is an equation library: its help block of FuncName
+  std::string CSearchFor;      // with doViewLibFile: scroll to its first line
+  Boolean isWindowsHLP = false;  // set by SetupWindow: handed to a viewer, do not show
+  // Help mode from the fields above: the caption and text, or the hand-over
+  // to the help viewer, the browser or the desktop.
+  void SetupWindow();
+
   // Warnings mode on an empty window.
   void SetupForWarnings();
   // Fills the window from the warnings list and applies the activation rule.

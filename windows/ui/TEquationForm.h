@@ -88,6 +88,15 @@ class TEquationForm : public TGForm {
   // On Editor with the replace dialog's texts and options.
   void Replace(Boolean All);
 
+  // ---- 11.107 ----
+  // Draws the equations into the print engine's current job: the rich text
+  // page by page when exact printing is chosen and lines are not numbered,
+  // else line by line.
+  void Print(Boolean lineNumbers);
+  // Print Selection: the selected characters as a job of their own, into a
+  // PDF file whose name is asked for.
+  void Printselection1Click();
+
   // ---- 11.106 ----
   void Cut1Click();
   void Copy1Click();

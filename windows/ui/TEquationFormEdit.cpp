@@ -378,7 +378,7 @@ void TEquationForm::CreatePopupMenu() {
   Printselection1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
   Printselection1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(Printselection1);
-  connect(Printselection1, &QAction::triggered, this, [] { ReportNotAvailableYet("Print Selection"); });
+  connect(Printselection1, &QAction::triggered, this, [this] { Printselection1Click(); });
   N5 = separator("N5");
   ProtectIt = item("ProtectIt", "Protected", QKeySequence(), &TEquationForm::ProtectItClick);
   ProtectIt->setCheckable(true);

@@ -139,12 +139,13 @@ TEST_F(EquationEditCommands, PopupItemsCarryTheirCaptionsAndKeys) {
   for (int separator : {2, 5, 9, 11, 13}) EXPECT_TRUE(items[separator]->isSeparator()) << separator;
   EXPECT_TRUE(form->ProtectIt->isCheckable());
 
-  // Items whose windows are not built say so and change nothing.
+  // Print Selection asks for its PDF file first; cancelled, it prints
+  // nothing and changes nothing.
   SetText("T1 = 2");
   editor->SetSelection(0, 2);
+  dialogs.FileNames.push_back(QString());
   form->Printselection1->trigger();
-  ASSERT_EQ(ui.texts.size(), 1u);
-  EXPECT_EQ(ui.texts[0], "Print Selection is not available yet.");
+  EXPECT_TRUE(ui.texts.empty());
   EXPECT_EQ(Text(), "T1 = 2");
 }
 

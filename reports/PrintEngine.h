@@ -1,0 +1,65 @@
+// The print engine: the one page-oriented print state every window prints
+// through. A print routine advances lines through it; the engine breaks
+// pages, prints the page header and skips pages outside the chosen range.
+// The device is a TPrintTarget (a PDF printer in the program, a recording
+// target in tests). One job at a time, on the GUI thread.
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+
+// One print font: face, height in device pixels, style.
+struct PrintFontSpec {
+  std::string Face;
+  Integer Height = 0;
+  Boolean Bold = false, Italic = false, Underline = false;
+};
+
+// What the engine needs of a printing device.
+class TPrintTarget {
+ public:
+  virtual ~TPrintTarget() = default;
+  // Opens the document; false when it cannot be opened.
+  virtual bool BeginDocument(const std::string& title, Integer copies) = 0;
+  // Resolution and the printable page size in device pixels, and the longer
+  // side of the physical page in millimetres.
+  virtual void PageMetrics(Integer& dpi, Integer& width, Integer& height, Double& longSideMm) = 0;
+  // Text metrics of a font: height, external leading, average character width.
+  virtual void FontMetrics(const PrintFontSpec& font, Integer& height, Integer& leading, Integer& charWidth) = 0;
+  virtual Integer TextWidth(const PrintFontSpec& font, const std::string& text) = 0;
+  // Draws cp1252 text with its top-left corner at (x, y); colour 0xRRGGBB.
+  virtual void DrawText(Integer x, Integer y, const std::string& text, const PrintFontSpec& font, Cardinal rgb) = 0;
+  virtual void NewSheet() = 0;
+  // Paints the current sheet white (a page outside the range is discarded).
+  virtual void EraseSheet() = 0;
+  virtual void EndDocument() = 0;
+  virtual bool AltKeyDown() { return false; }
+};
+
+// ---- the print state --------------------------------------------------------------------------
+extern Integer PrintDPI, PrintDPIY, PrintCharWidth, PrintLineHeight, PrintLeftMargin, PrintRightMargin;
+extern Integer PageWidth, PageHeight, LinesPerPage, CurrentLine, PageNumber, PrintCopies;
+extern std::string PrintTitle;
+extern Boolean IsPrinting, PreviewMode, PrintJobActive, PrintAllPages, PagePrinted;
+extern std::string PageRangeText;
+extern Integer PreviewCommand, PreviewTargetPage;
+// The print fonts by kind: 0 normal, 1 bold, 2 italic, 3 small, 4 Symbol, 5 small Symbol.
+extern PrintFontSpec PrintFonts[6];
+
+// The target of the job (set by the caller before BeginPrintJob).
+void SetPrintTarget(TPrintTarget* target);
+TPrintTarget* PrintTarget();
+
+void CreatePrintFonts();
+void SetupPrintPage();
+// Takes the first item off a page-range list.
+void SplitPageRangeItem(std::string& list, Integer maxLength, std::string& item);
+// True when page lies in the item; a malformed item sets error 376.
+Boolean PageInRangeItem(std::string item, Integer page);
+Boolean PageInPrintRange(Integer page);
+void PrintPageHeader();
+Boolean BeginPrintJob(const std::string& title, Integer copies);
+void NewPrintPage();
+void AdvancePrintLines(Integer n);
+void EndPrintJob();

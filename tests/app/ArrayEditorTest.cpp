@@ -1,0 +1,95 @@
+// Edit > Array Editor of the running program: the block written into the
+// Equations text, offered again after a compile, rewritten in element
+// notation, and removed when every cell is blank.
+#include <gtest/gtest.h>
+
+#include "RunningProgramFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <memory>
+
+#include "app/ModalDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TInsertArrayDlg.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+class ArrayEditorTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    ArrayEditorMemo = ArrayEditorMemory();
+  }
+  static void SetCell(TInsertArrayDlg& d, int row, int col, const QString& text) {
+    d.Grid->setItem(row - 1, col - 1, new QTableWidgetItem(text));
+  }
+};
+
+TEST_F(ArrayEditorTest, WritesReloadsRewritesAndRemovesTheBlock) {
+  equations->Editor->SetPlainText("a = 1");
+  dialogs.Expect("InsertArrayDlg", [&](QDialog& dialog) {
+    auto& d = static_cast<TInsertArrayDlg&>(dialog);
+    EXPECT_EQ(d.ArrayNameList->currentText(), "-> Enter Array Name");
+    // No name: message 422, the dialog stays.
+    EXPECT_FALSE(d.OKBtnClick());
+    d.ArrayNameList->setEditText("X");
+    d.RowEdit->setValue(3);
+    SetCell(d, 1, 1, "1");
+    SetCell(d, 3, 1, "3");
+    // Range notation with row 2 blank: message 429, nothing written.
+    EXPECT_FALSE(d.OKBtnClick());
+    SetCell(d, 2, 1, "2");
+    EXPECT_TRUE(d.OKBtnClick());
+    return int(QDialog::Accepted);
+  });
+  main->RunMenuCommand("InsertModifyArray1");
+  ASSERT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ASSERT_EQ(ui.texts.size(), 2u);
+  EXPECT_EQ(ui.texts[0], GetMessageText(422));
+  EXPECT_EQ(ui.texts[1], "Missing data in row 2 ");
+  EXPECT_EQ(equations->Editor->toPlainText().toStdString(), "a = 1\n{Array X}\nX[1..3]=[1,2,3]\n{Array X end}");
+
+  // Offered again with its values; element notation replaces the block in place.
+  equations->Editor->SetPlainText(equations->Editor->toPlainText().toStdString() + "\nb = 2");
+  dialogs.Expect("InsertArrayDlg", [&](QDialog& dialog) {
+    auto& d = static_cast<TInsertArrayDlg&>(dialog);
+    EXPECT_EQ(d.ArrayNameList->currentText(), "X");
+    EXPECT_EQ(d.Grid->rowCount(), 3);
+    EXPECT_EQ(d.Grid->item(2, 0)->text(), "3");
+    d.resize(620, 300);
+    EXPECT_TRUE(d.grab().toImage().save("/tmp/array-editor.png"));
+    d.UseArrayNotation->setChecked(false);
+    SetCell(d, 2, 1, "");
+    EXPECT_TRUE(d.OKBtnClick());
+    return int(QDialog::Accepted);
+  });
+  main->RunMenuCommand("InsertModifyArray1");
+  EXPECT_EQ(equations->Editor->toPlainText().toStdString(), "a = 1\n{Array X}\nX[1]=1;  X[3]=3\n{Array X end}\nb = 2");
+
+  // Every cell blank: the block goes.
+  dialogs.Expect("InsertArrayDlg", [&](QDialog& dialog) {
+    auto& d = static_cast<TInsertArrayDlg&>(dialog);
+    d.UseArrayNotation->setChecked(false);
+    for (int r = 1; r <= d.Grid->rowCount(); ++r) SetCell(d, r, 1, "");
+    EXPECT_TRUE(d.OKBtnClick());
+    return int(QDialog::Accepted);
+  });
+  main->RunMenuCommand("InsertModifyArray1");
+  EXPECT_EQ(equations->Editor->toPlainText().toStdString(), "a = 1\nb = 2");
+  EXPECT_TRUE(dialogs.Failures.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The Calculator window of the running program: lines ended with Enter are
+// evaluated in place; closing removes the calculator's variables, also those
+// of an earlier activation.
+#include <gtest/gtest.h>
+
+#include "RunningProgramFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <memory>
+
+#include "app/ModalDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/VariableLookup.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "windows/ui/TCalculator.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+class CalculatorWindowTest : public RunningProgramTest {
+ protected:
+  // Types a line at the end and presses Enter.
+  void Type(TCalculator* calc, const QString& line) {
+    calc->Editor->moveCursor(QTextCursor::End);
+    calc->Editor->insertPlainText(line);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(calc->Editor, &enter);
+  }
+  static Integer Find(const char* name) {
+    CurrentBlock = MainBlock;
+    return FindVariable(name);
+  }
+};
+
+TEST_F(CalculatorWindowTest, EvaluatesLinesAndForgetsItsVariablesOnClose) {
+  equations->Editor->SetPlainText("x = 4\ry = x^2");
+  main->RunMenuCommand("Solve1");
+  main->RunMenuCommand("CalcButton");
+  TCalculator* calc = main->Calculator();
+  ASSERT_NE(calc, nullptr);
+  ASSERT_TRUE(calc->isVisible());
+  EXPECT_EQ(calc->windowTitle(), "Calculator");
+  EXPECT_TRUE(calc->Editor->toPlainText().startsWith("{This window evaluates simple one-line expressions."));
+  calc->Editor->clear();
+  Type(calc, "?y+1");
+  const QTextBlock value = calc->Editor->document()->findBlockByNumber(1);
+  EXPECT_EQ(value.text(), "17.000000");
+  EXPECT_TRUE(value.begin().fragment().charFormat().fontWeight() == QFont::Bold);
+  EXPECT_EQ(value.begin().fragment().charFormat().foreground().color(), QColor(0, 0, 255));
+  Type(calc, "a=2");
+  Type(calc, "?a*y");
+  EXPECT_TRUE(calc->Editor->toPlainText().contains("32.000000"));
+  calc->resize(608, 148);
+  EXPECT_TRUE(calc->grab().toImage().save("/tmp/calculator-window.png"));
+  EXPECT_GT(Find("a"), 0);
+
+  // A second activation, another variable, then closing removes both.
+  calc->FormActivate();
+  Type(calc, "b=3");
+  EXPECT_GT(Find("b"), 0);
+  calc->close();
+  EXPECT_FALSE(calc->isVisible());
+  EXPECT_EQ(Find("a"), 0);
+  EXPECT_EQ(Find("b"), 0);
+  EXPECT_GT(Find("y"), 0);
+
+  // CLEAR empties the window; the window is kept and shown again.
+  main->RunMenuCommand("Calculator1");
+  EXPECT_EQ(main->Calculator(), calc);
+  Type(calc, "clear");
+  EXPECT_TRUE(calc->Editor->toPlainText().isEmpty());
+}
+
+}  // namespace

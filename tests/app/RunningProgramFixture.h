@@ -1,0 +1,52 @@
+// The program started as the user starts it (no instance check, no automation
+// server), with a recording user interface and scripted dialogs, for the tests
+// of its windows; the display settings are put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/ModalDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+class RunningProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    heldFormat_ = ActiveFormatInfo;
+    SetModalDialogs(&dialogs);
+    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main, nullptr);
+    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
+    ActiveChildWindow = equations;
+    ClearErrorState();
+  }
+  void TearDown() override {
+    main.reset();
+    ActiveChildWindow = nullptr;
+    SetModalDialogs(nullptr);
+    ClearErrorState();
+    ResetShellState();
+    ActiveFormatInfo = heldFormat_;
+  }
+
+  TempFolder temp;
+  ScopedConfigHome config{temp};
+  RecordingUi ui;
+  ScopedUiHost uiScope{ui};
+  TScriptedDialogs dialogs;
+  std::unique_ptr<TZOV_D> main;
+  TEquationForm* equations = nullptr;
+
+ private:
+  FormatInfoRec heldFormat_;
+};
