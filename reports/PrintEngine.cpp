@@ -37,7 +37,7 @@ Integer SmallPoints(int sizeNo) {
 
 void ReportPageRangeError(char c) {
   SetError(PageRangeError, {std::string(1, c), GetMessageText(PageRangeHint)});
-  ErrorText = MessageTextWithArgs(PageRangeError, {std::string(1, c), GetMessageText(PageRangeHint)});
+  ErrorText = MessageTextWith(PageRangeError, {std::string(1, c), GetMessageText(PageRangeHint)});
 }
 
 std::string DateTimeText() {

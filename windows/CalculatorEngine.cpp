@@ -87,7 +87,7 @@ bool AllDefined(const std::vector<Integer>& vars, std::size_t from) {
   for (std::size_t k = from; k < vars.size(); ++k) {
     VariableRec* v = BlockVariableAt(MainBlock, vars[k]);
     if (v && v->InUse == 0) {
-      ShowAlert(MessageTextWithArgs(NotDefinedMessage, {v->Name.str()}), WarningOkKind, true);
+      ShowAlert(MessageTextWith(NotDefinedMessage, {v->Name.str()}), WarningOkKind, true);
       return false;
     }
   }
@@ -185,7 +185,7 @@ CalculatorOutcome TCalculatorEngine::Evaluate(std::string S, Integer lineNo) {
   if (command == "CLEAR") return {CalculatorOutcome::Clear, {}};
   if (command == "EXIT") return {CalculatorOutcome::Exit, {}};
   if (command == "SOLVE") return {CalculatorOutcome::Solve, {}};
-  ShowAlert(MessageTextWithArgs(InvalidInputMessage, {S.substr(0, std::min(S.size(), MaxQuotedInput))}), ErrorKind,
+  ShowAlert(MessageTextWith(InvalidInputMessage, {S.substr(0, std::min(S.size(), MaxQuotedInput))}), ErrorKind,
             true);
   return {CalculatorOutcome::Refused, {}};
 }

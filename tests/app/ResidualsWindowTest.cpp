@@ -155,7 +155,8 @@ TEST_F(ResidualsWindowTest, WithoutCtrlTheFlowWindowShowsTheSolversOrder) {
   EXPECT_TRUE(flow->Grid2->isVisibleTo(flow));
   EXPECT_EQ(flow->Grid->rowCount(), 3);
   EXPECT_NE(flow->Grid2->item(0, 0)->text(), "*****");
-  EXPECT_EQ(flow->Grid2->item(0, 3)->text(), "");
+  // The program checks units: a consistent equation is marked as checked.
+  EXPECT_EQ(flow->Grid2->item(0, 3)->text(), "OK ");
 
   // Header clicks on "Variable": ascending, descending, equation order.
   flow->TreeView1->setCurrentItem(top->child(3));

@@ -45,7 +45,7 @@ TEST_F(PrintEngineTest, PageRanges) {
   PageRangeText = "1,x";
   EXPECT_FALSE(PageInPrintRange(2));
   EXPECT_EQ(ErrorNo, 376);
-  EXPECT_EQ(ErrorText.str(), MessageTextWithArgs(376, {"x", GetMessageText(664)}));
+  EXPECT_EQ(ErrorText.str(), MessageTextWith(376, {"x", GetMessageText(664)}));
   ClearErrorState();
   EXPECT_FALSE(PageInRangeItem("1-3-5", 2));
   EXPECT_EQ(ErrorNo, 376);

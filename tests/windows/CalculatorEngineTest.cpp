@@ -59,13 +59,13 @@ TEST_F(CalculatorEngineTest, AssignmentsCommandsAndRefusals) {
   EXPECT_EQ(MainVariable("x")->Value, 4);
   // An undefined name.
   EXPECT_EQ(calc.Evaluate("?zz+1", 5).What, CalculatorOutcome::Refused);
-  EXPECT_EQ(ui.dialogs.back().text, MessageTextWithArgs(321, {"zz"}));
+  EXPECT_EQ(ui.dialogs.back().text, MessageTextWith(321, {"zz"}));
   // Commands in any case, and message 584.
   EXPECT_EQ(calc.Evaluate("solve", 6).What, CalculatorOutcome::Solve);
   EXPECT_EQ(calc.Evaluate("Clear", 6).What, CalculatorOutcome::Clear);
   EXPECT_EQ(calc.Evaluate("EXIT", 6).What, CalculatorOutcome::Exit);
   EXPECT_EQ(calc.Evaluate("abc", 6).What, CalculatorOutcome::Refused);
-  EXPECT_EQ(ui.dialogs.back().text, MessageTextWithArgs(584, {"abc"}));
+  EXPECT_EQ(ui.dialogs.back().text, MessageTextWith(584, {"abc"}));
   // The model's equations are untouched by the calculator's lines.
   EXPECT_EQ(chainLength(), equations);
 

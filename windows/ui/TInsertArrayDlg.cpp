@@ -223,7 +223,7 @@ Boolean TInsertArrayDlg::OKBtnClick() {
       ArrayBlockLines(grid, UseArrayNotation->isChecked(), lineChars, missingRow, missingCol);
   if (missingRow > 0) {
     ErrorHelpContext = 0;
-    ShowAlert(MessageTextWithArgs(MissingDataMessage,
+    ShowAlert(MessageTextWith(MissingDataMessage,
                                   {std::to_string(missingRow),
                                    grid.Cols > 1 ? " column " + std::to_string(missingCol) : std::string()}),
               InformationKind, true);
