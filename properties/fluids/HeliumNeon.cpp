@@ -97,7 +97,8 @@ Extended Helium::PSat(Extended T, Extended) {
 }
 
 Extended Helium::rho_f(Extended T) {
-  const Extended a = (T - HeliumA0) / (HeliumA1 - HeliumA0);
+  // At and above 5.195301 K the fit's logarithm has no argument: the critical density.
+  const Extended a = std::max<Extended>((T - HeliumA0) / (HeliumA1 - HeliumA0), 1e-6L);
   return Improve_rho(T, (17.399L + 19.1159L * std::exp(HeliumDensitySum(HeliumLiquid, a))) * MW, 0);
 }
 

@@ -129,9 +129,10 @@ Extended R134a::Viscosity(const PropInfoItems& Value) {
     DecForm form;
     form.Style = 3;
     form.Digits = 4;
-    SetError(100, {"The R134a viscosity correlation is valid for critical densities between 0 and 2.97. The critical "
-                   "density for this state is " +
-                   FormatNumber(form, dv)});
+    ErrorText = "The R134a viscosity correlation is valid for critical densities between 0 and 2.97. The critical "
+                "density for this state is " +
+                FormatNumber(form, dv);
+    SetError(100);
     return -999;
   }
   const Extended Ts = T / 299.363L, lnT = std::log(Ts);
