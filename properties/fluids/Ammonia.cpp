@@ -113,18 +113,7 @@ Extended ammonia::ConductivitySI(Extended T, Extended rho) {
 }
 
 Extended ammonia::Viscosity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, true, T, v, x)) return -999;
-  Extended eta = ViscositySI(T, 1 / (v * MW));
-  ToUserUnits(pkViscosity, eta);
-  return eta;
+  return OwnTransport(Value, true, [this](Extended T, Extended rho) { return ViscositySI(T, rho / MW); });
 }
 
-Extended ammonia::Conductivity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, false, T, v, x)) return -999;
-  Extended k = ConductivitySI(T, 1 / v);
-  ToUserUnits(pkConductivity, k);
-  NIndVar = 2;
-  return k;
-}
+Extended ammonia::Conductivity(const PropInfoItems& Value) { return OwnTransport(Value, false, ConductivitySI); }

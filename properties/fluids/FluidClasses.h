@@ -64,6 +64,9 @@ class Nitrogen : public HelmholtzFluid<GenEOST1> {
  private:
   // Dilute and residual viscosity, micropascal-seconds.
   void ViscosityParts(Extended T, Extended rhoMolar, Extended& eta0, Extended& etar) const;
+  // W/m-K at T (K) and the molar density (mol/L); cp and cv of the
+  // enhancement are those of the inputs. After an error the result is not used.
+  Extended ConductivitySI(const PropInfoItems& Value, Extended T, Extended rhoMolar);
   // chi of the critical enhancement at T' for the molar density; false after an error.
   bool Susceptibility(Extended T, Extended rhoMolar, Extended& chi);
 };
@@ -143,6 +146,8 @@ class R134a : public HelmholtzFluid<GenEOST4> {
   Extended rho_f(Extended T) override;
   Extended rho_g(Extended T) override;
   Extended Viscosity(const PropInfoItems& Value) override;
+  // Pa-s at T (K) and rho (kg/m3); error 100 beyond the density limit.
+  Extended ViscositySI(Extended T, Extended rho);
 };
 
 class R22_ha : public HelmholtzFluid<GenEOST4> {

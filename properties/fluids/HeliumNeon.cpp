@@ -129,22 +129,8 @@ Extended Helium::ConductivitySI(Extended T, Extended rho) {
   return lambda0 + lambdae;
 }
 
-Extended Helium::Viscosity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, true, T, v, x)) return -999;
-  Extended eta = ViscositySI(T, 1 / v);
-  ToUserUnits(pkViscosity, eta);
-  return eta;
-}
-
-Extended Helium::Conductivity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, false, T, v, x)) return -999;
-  Extended k = ConductivitySI(T, 1 / v);
-  ToUserUnits(pkConductivity, k);
-  NIndVar = 2;
-  return k;
-}
+Extended Helium::Viscosity(const PropInfoItems& Value) { return OwnTransport(Value, true, ViscositySI); }
+Extended Helium::Conductivity(const PropInfoItems& Value) { return OwnTransport(Value, false, ConductivitySI); }
 
 NEON::NEON() : HelmholtzFluid(NeonResidual(), NeonIdeal()) {
   WriteFluidConstants(*this, NeonConstants);

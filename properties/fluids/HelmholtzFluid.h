@@ -4,6 +4,8 @@
 // where it has them, its own transport.
 #pragma once
 
+#include "core/ErrorState.h"
+#include "core/UnitConversion.h"
 #include "properties/helmholtz/GenEOSTransport.h"
 #include "properties/helmholtz/HelmholtzTerms.h"
 
@@ -21,6 +23,21 @@ class HelmholtzFluid : public Parent {
   Extended dPhi_res_tau_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta).tt; }
 
  protected:
+  // An own transport property: the state of the inputs (none while checking,
+  // after an error or for a two-phase state), then model(T, rho) with T in K
+  // and rho in kg/m3 giving Pa-s or W/m-K, in the user's units; -999 when not
+  // computed. A conductivity leaves NIndVar 2.
+  template <class Model>
+  Extended OwnTransport(const PropInfoItems& Value, bool viscosity, Model model) {
+    Extended T, v, x;
+    if (!this->TransportFrame(Value, viscosity, T, v, x)) return -999;
+    Extended result = model(T, 1 / v);
+    if (ErrorNo > 0) return -999;
+    ToUserUnits(viscosity ? pkViscosity : pkConductivity, result);
+    if (!viscosity) this->NIndVar = 2;
+    return result;
+  }
+
   // Zero-filled: the constructor of the fluid writes every constant itself.
   HelmholtzFluid(const HelmholtzResidualModel& res, const HelmholtzIdealModel& id)
       : Parent(false), eval_(&res, &id) {}

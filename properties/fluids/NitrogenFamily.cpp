@@ -160,13 +160,11 @@ void Nitrogen::ViscosityParts(Extended T, Extended rhoMolar, Extended& eta0, Ext
 }
 
 Extended Nitrogen::Viscosity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, true, T, v, x)) return -999;
-  Extended eta0, etar;
-  ViscosityParts(T, 1 / (v * MW), eta0, etar);
-  Extended eta = (eta0 + etar) * 1e-6L;
-  ToUserUnits(pkViscosity, eta);
-  return eta;
+  return OwnTransport(Value, true, [this](Extended T, Extended rho) {
+    Extended eta0, etar;
+    ViscosityParts(T, rho / MW, eta0, etar);
+    return (eta0 + etar) * 1e-6L;
+  });
 }
 
 bool Nitrogen::Susceptibility(Extended T, Extended rhoMolar, Extended& chi) {
@@ -193,9 +191,10 @@ bool Nitrogen::Susceptibility(Extended T, Extended rhoMolar, Extended& chi) {
 }
 
 Extended Nitrogen::Conductivity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, false, T, v, x)) return -999;
-  const Extended rhoMolar = 1 / (v * MW);
+  return OwnTransport(Value, false, [&](Extended T, Extended rho) { return ConductivitySI(Value, T, rho / MW); });
+}
+
+Extended Nitrogen::ConductivitySI(const PropInfoItems& Value, Extended T, Extended rhoMolar) {
   Extended eta0, etar;
   ViscosityParts(T, rhoMolar, eta0, etar);
   const Extended tau = TCC / T, delta = rhoMolar * VCC * MW;
@@ -209,14 +208,14 @@ Extended Nitrogen::Conductivity(const PropInfoItems& Value) {
   Extended chiT = 0, chiRef = 0;
   {
     AuxiliaryStates guard(*this);
-    if (!Susceptibility(T, rhoMolar, chiT) || !Susceptibility(Tref, rhoMolar, chiRef)) return -999;
+    if (!Susceptibility(T, rhoMolar, chiT) || !Susceptibility(Tref, rhoMolar, chiRef)) return 0;
   }
   const Extended base = (chiT - chiRef * Tref / T) / Gamma;
   const Extended xi = base > 0 ? xi0 * RealPower(base, 0.507450664518727346L) : 0;
   if (xi > 0) {
     Extended cp = SpecHeat(Value);
     Extended cv = ErrorNo > 0 ? 0 : CVF(Value);
-    if (ErrorNo > 0) return -999;
+    if (ErrorNo > 0) return 0;
     FromUserUnits(5, cp);
     FromUserUnits(5, cv);
     if (!Molar()) {
@@ -230,10 +229,7 @@ Extended Nitrogen::Conductivity(const PropInfoItems& Value) {
     // In mW/(m K) like the other terms (1E18 would give W/(m K)).
     lambda += rhoMolar * 1.39446458E-23L * T * cp / (18.84955592154L * (eta0 + etar) * xi) * (Omega - Omega0) * 1e21L;
   }
-  Extended k = lambda / 1000;
-  ToUserUnits(pkConductivity, k);
-  NIndVar = 2;
-  return k;
+  return lambda / 1000;
 }
 
 // ---- Argon, Oxygen ----------------------------------------------------------------------------

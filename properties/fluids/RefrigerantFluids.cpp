@@ -121,9 +121,10 @@ Extended R134a::rho_g(Extended T) {
 }
 
 Extended R134a::Viscosity(const PropInfoItems& Value) {
-  Extended T, v, x;
-  if (!TransportFrame(Value, true, T, v, x)) return -999;
-  const Extended rho = 1 / v;
+  return OwnTransport(Value, true, [this](Extended T, Extended rho) { return ViscositySI(T, rho); });
+}
+
+Extended R134a::ViscositySI(Extended T, Extended rho) {
   const Extended dv = rho / 511.9L;
   if (dv > 2.97L || dv < 0) {
     DecForm form;
@@ -133,7 +134,7 @@ Extended R134a::Viscosity(const PropInfoItems& Value) {
                 "density for this state is " +
                 FormatNumber(form, dv);
     SetError(100);
-    return -999;
+    return 0;
   }
   const Extended Ts = T / 299.363L, lnT = std::log(Ts);
   const Extended S = std::exp(0.355404L - 0.464337L * lnT + 0.0257353L * lnT * lnT);
@@ -146,9 +147,7 @@ Extended R134a::Viscosity(const PropInfoItems& Value) {
                              0.002111018162451597L * Tr * Tr - 0.004564350196734897L * Tr * Tr) -
                         0.00351593274583689L * dv * dv * dv + 0.2147633195397038L / (delta0 - dv) -
                         0.2147633195397038L / delta0;
-  Extended eta = (eta0 + deta) / 1000;
-  ToUserUnits(pkViscosity, eta);
-  return eta;
+  return (eta0 + deta) / 1000;
 }
 
 // ---- R22_ha, R32, R152a -----------------------------------------------------------------------

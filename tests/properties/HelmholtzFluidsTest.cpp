@@ -54,7 +54,10 @@ TEST_F(HelmholtzFluidsTest, EachFluidMatchesItsIndependentEvaluation) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(HelmholtzClassName(c.No), c.Name);
     const Inputs crit{{cT, f->TCC}, {cV, f->VCC}};
-    EXPECT_LT(Rel(Call(f, &PropertyObject::Pressure, crit), c.pc), PrintedDigits);
+    const Extended pc = Call(f, &PropertyObject::Pressure, crit);
+    EXPECT_LT(Rel(pc, c.pc), PrintedDigits);
+    std::printf("%-14s P(TCC, 1/VCC) %.2f kPa, PCC %.2f kPa (%+.3f %%)\n", c.Name, double(pc), double(f->PCC),
+                double(100 * (pc / f->PCC - 1)));
     Extended h[2], s[2];
     int k = 0;
     for (const FluidState& st : {c.s1, c.s2}) {
@@ -110,6 +113,33 @@ TEST_F(HelmholtzFluidsTest, CatalogueAnswersEveryClassNumberAndTheAliases) {
   EXPECT_EQ(classes, 74);
   EXPECT_TRUE(HelmholtzClassName(1).empty());
   EXPECT_TRUE(HelmholtzClassName(56).empty());
+}
+
+PropertyObject* FurtherFluid(Integer n) { return n == 75 ? new PropertyObject() : nullptr; }
+
+TEST_F(HelmholtzFluidsTest, ClassesBuiltElsewhereComeFromTheRegisteredMaker) {
+  // Without a maker a class not built here is not available.
+  EXPECT_EQ(CreateHelmholtzFluid(75), nullptr);
+  EXPECT_EQ(CreateHelmholtzFluid(52), nullptr);
+  RegisterHelmholtzFluidFactory(FurtherFluid);
+  PropertyObject* xenon = CreateHelmholtzFluid(75);
+  EXPECT_NE(xenon, nullptr);
+  delete xenon;
+  EXPECT_EQ(CreateHelmholtzFluid(52), nullptr);
+  // Numbers outside the catalogue never reach the maker; own classes come first.
+  EXPECT_EQ(CreateHelmholtzFluid(1), nullptr);
+  PropertyObject* nitrogen = CreateHelmholtzFluid(28);
+  EXPECT_NE(dynamic_cast<GenEOS*>(nitrogen), nullptr);
+  delete nitrogen;
+  RegisterHelmholtzFluidFactory(nullptr);
+  // Through the factory an unbuilt class answers "not available".
+  PropertyObject* propane = nullptr;
+  CreatePropertyObject(52, propane);
+  ASSERT_NE(propane, nullptr);
+  objects_.push_back(propane);
+  EXPECT_EQ(Call(propane, &PropertyObject::Pressure, {{cT, 300}, {cV, 0.1L}}), -999);
+  EXPECT_GT(ErrorNo, 0);
+  ClearErrorState();
 }
 
 }  // namespace
