@@ -69,6 +69,16 @@ TEST_F(HelmholtzFluidCasesTest, AirAnswersItsOwnCriticalPointAndBubbleAndDewLine
   EXPECT_EQ(Call(air, &PropertyObject::T_sat, {{cP, 1000}}), -999);
   EXPECT_EQ(ErrorNo, 118);
   ClearErrorState();
+  // A volume between the saturated ones stands at the dew pressure.
+  EXPECT_NEAR(Call(air, &PropertyObject::Pressure, {{cT, 100}, {cV, 0.01L}}) / air->PDew(100), 1, 1e-9L);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+TEST_F(HelmholtzFluidCasesTest, NeonIdealPartAtZeroDensity) {
+  auto* neon = dynamic_cast<NEON*>(Fluid(55));
+  ASSERT_NE(neon, nullptr);
+  EXPECT_NEAR(neon->Phi_id(1, 0), neon->Phi_id(1, 1e-6L), 1e-12L);
+  EXPECT_TRUE(std::isfinite(neon->Phi_id(1, 0)));
 }
 
 TEST_F(HelmholtzFluidCasesTest, AncillariesAtAndAboveTheCriticalPointStayFinite) {
