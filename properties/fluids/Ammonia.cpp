@@ -5,12 +5,6 @@
 #include "core/UnitConversion.h"
 #include "properties/fluids/FluidClasses.h"
 
-bool SaturationTemperatureInvalid(Extended T) {
-  if (T > 0) return false;
-  SetError(4);
-  return true;
-}
-
 namespace {
 
 // Terms 1-5 plain, then groups with exp(-delta), exp(-delta^2), exp(-delta^3).

@@ -48,8 +48,7 @@ CarbonDioxide::CarbonDioxide() : HelmholtzFluid(CarbonDioxideResidual(), CarbonD
 Extended CarbonDioxide::PSat(Extended T, Extended) {
   static const Extended c[4] = {-7.0602087L, 1.9391218L, -1.6463597L, -3.2995634L};
   static const Extended e[4] = {1, 1.5L, 2, 4};
-  if (SaturationTemperatureInvalid(T)) return -999;
-  return PCC * std::exp(TCC / T * AncillarySum(c, e, 4, 1 - T / TCC));
+  return ReducedSaturationPressure(*this, c, e, 4, T);
 }
 
 Extended CarbonDioxide::rho_f(Extended T) {

@@ -3,9 +3,6 @@
 
 #include "properties/fluids/HelmholtzFluid.h"
 
-// A saturation pressure asked at T <= 0: error 4, true when set.
-bool SaturationTemperatureInvalid(Extended T);
-
 class ammonia : public HelmholtzFluid<GenEOST1> {
  public:
   ammonia();

@@ -1,5 +1,8 @@
 #include "properties/fluids/HelmholtzFluid.h"
 
+#include <cmath>
+
+#include "core/ErrorState.h"
 #include "core/Numeric.h"
 
 void WriteFluidConstants(GenEOS& f, const FluidConstants& c) {
@@ -36,4 +39,15 @@ Extended AncillarySum(const Extended* c, const Extended* e, int n, Extended thet
   Extended s = 0;
   for (int i = 0; i < n; ++i) s += c[i] * RealPower(theta, e[i]);
   return s;
+}
+
+bool SaturationTemperatureInvalid(Extended T) {
+  if (T > 0) return false;
+  SetError(4);
+  return true;
+}
+
+Extended ReducedSaturationPressure(const GenEOS& f, const Extended* c, const Extended* e, int n, Extended T) {
+  if (SaturationTemperatureInvalid(T)) return -999;
+  return f.PCC * std::exp(f.TCC / T * AncillarySum(c, e, n, 1 - T / f.TCC));
 }

@@ -59,5 +59,12 @@ void WriteFluidConstants(GenEOS& fluid, const FluidConstants& c);
 // The last step of a fluid constructor: the reference shift, then ek and sigmaLJ.
 void FinishFluid(GenEOS& fluid, const FluidConstants& c);
 
+// A saturation pressure asked at T <= 0: error 4, true when set.
+bool SaturationTemperatureInvalid(Extended T);
+
+// PCC exp((TCC/T) sum of c[i] theta^e[i]), theta = 1 - T/TCC; error 4 and
+// -999 at T <= 0.
+Extended ReducedSaturationPressure(const GenEOS& fluid, const Extended* c, const Extended* e, int n, Extended T);
+
 // sum of c[i] theta^e[i] with RealPower (0 for a fractional power of theta <= 0).
 Extended AncillarySum(const Extended* c, const Extended* e, int n, Extended theta);

@@ -88,8 +88,7 @@ Methane::Methane() : HelmholtzFluid(MethaneResidual(), MethaneIdeal()) {
 Extended Methane::PSat(Extended T, Extended) {
   static const Extended c[4] = {-6.036219L, 1.409353L, -0.4945199L, -1.443048L};
   static const Extended e[4] = {1, 1.5L, 2, 4.5L};
-  if (SaturationTemperatureInvalid(T)) return -999;
-  return PCC * std::exp(TCC / T * AncillarySum(c, e, 4, 1 - T / TCC));
+  return ReducedSaturationPressure(*this, c, e, 4, T);
 }
 
 Extended Methane::rho_f(Extended T) {
@@ -114,8 +113,7 @@ Ethane::Ethane() : HelmholtzFluid(EthaneResidual(), EthaneIdeal()) {
 Extended Ethane::PSat(Extended T, Extended) {
   static const Extended c[5] = {-6.48647577L, 1.47010078L, -1.66261122L, 3.57898378L, -4.79105705L};
   static const Extended e[5] = {1, 1.5L, 2.5L, 3.5L, 4};
-  if (SaturationTemperatureInvalid(T)) return -999;
-  return PCC * std::exp(TCC / T * AncillarySum(c, e, 5, 1 - T / TCC));
+  return ReducedSaturationPressure(*this, c, e, 5, T);
 }
 
 Extended Ethane::rho_f(Extended T) {

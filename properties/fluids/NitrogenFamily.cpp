@@ -129,8 +129,7 @@ Nitrogen::Nitrogen() : HelmholtzFluid(NitrogenResidual(), NitrogenIdeal()) {
 }
 
 Extended Nitrogen::PSat(Extended T, Extended) {
-  if (SaturationTemperatureInvalid(T)) return -999;
-  return PCC * std::exp(TCC / T * AncillarySum(NitrogenSatP[0], NitrogenSatP[1], 4, 1 - T / TCC));
+  return ReducedSaturationPressure(*this, NitrogenSatP[0], NitrogenSatP[1], 4, T);
 }
 
 Extended Nitrogen::rho_f(Extended T) {
@@ -250,8 +249,7 @@ Argon::Argon() : Nitrogen(ArgonResidual(), ArgonIdeal()) {
 Extended Argon::PSat(Extended T, Extended) {
   static const Extended c[4] = {-5.94097847L, 1.35538882L, -0.464976071L, -1.53990433L};
   static const Extended e[4] = {1, 1.5L, 2, 4.5L};
-  if (SaturationTemperatureInvalid(T)) return -999;
-  return PCC * std::exp(TCC / T * AncillarySum(c, e, 4, 1 - T / TCC));
+  return ReducedSaturationPressure(*this, c, e, 4, T);
 }
 
 Extended Argon::rho_f(Extended T) {
@@ -282,8 +280,7 @@ Oxygen::Oxygen() : Nitrogen(OxygenResidual(), OxygenIdeal()) {
 Extended Oxygen::PSat(Extended T, Extended) {
   static const Extended c[5] = {-6.043938L, 1.175627L, -0.994086L, -3.456781L, 3.361499L};
   static const Extended e[5] = {1, 1.5L, 3, 7, 9};
-  if (SaturationTemperatureInvalid(T)) return -999;
-  return PCC * std::exp(TCC / T * AncillarySum(c, e, 5, 1 - T / TCC));
+  return ReducedSaturationPressure(*this, c, e, 5, T);
 }
 
 Extended Oxygen::rho_f(Extended T) {
@@ -384,9 +381,8 @@ Extended Air_ha::PDew(Extended T) {
 }
 
 Extended Air_ha::PSat(Extended T, Extended Q) {
-  const Extended bub = PBub(T);
-  if (ErrorNo > 0) return -999;
-  return (1 - Q) * bub + Q * PDew(T);
+  if (SaturationTemperatureInvalid(T)) return -999;
+  return (1 - Q) * PBub(T) + Q * PDew(T);
 }
 
 Extended Air_ha::rho_f(Extended T) {
