@@ -1,16 +1,20 @@
 // Speed of the water formulation on the Helmholtz framework: (T, rho)
 // evaluations of the residual part with all its derivatives, and state
 // resolutions by doCalc for (T, P) and (P, h) with the last-state cache
-// defeated. Prints evaluations and calls per second.
+// defeated. Prints evaluations and calls per second; then the same per
+// fluid of the catalogue: (T, rho) evaluations of p, cv and the residual
+// derivatives, and doCalc (T, P) calls in the gas.
 // Usage: zov_bench_helmholtz [count]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/ErrorState.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "properties/fluids/FluidCatalogue.h"
 #include "properties/helmholtz/GenEOS.h"
 #include "properties/helmholtz/HelmholtzTerms.h"
 #include "properties/helmholtz/stm_IAPWS.h"
@@ -63,5 +67,32 @@ int main(int argc, char** argv) {
     sink = sink + EOSLastState[1];
   }
   std::printf("doCalc (P, h): %.0f calls/s (error %d)\n", PerSecond(calls, start), ErrorNo);
+  ClearErrorState();
+
+  for (Integer n = 1; n < 150; ++n) {
+    auto* fluid = dynamic_cast<GenEOS*>(CreateHelmholtzFluid(n));
+    if (fluid == nullptr || fluid->ID != n) {
+      delete fluid;
+      continue;
+    }
+    start = Clock::now();
+    for (long i = 0; i < calls * 10; ++i) {
+      const Extended tau = 0.5L + (i % 100) * 0.01L, delta = 0.01L + (i % 97) * 0.03L;
+      sink = sink + fluid->dPhi_res_delta(tau, delta) + fluid->dPhi_res_delta_delta(tau, delta) +
+             fluid->dPhi_res_tau_tau(tau, delta) + fluid->dPhi_id_tau_tau(tau, delta) +
+             fluid->dPhi_res_delta_tau(tau, delta);
+    }
+    const double evals = PerSecond(calls * 10, start);
+    start = Clock::now();
+    for (long i = 0; i < calls; ++i) {
+      const Extended T = fluid->TCC * (1.1L + (i % 50) * 0.01L), P = fluid->PCC * (0.1L + (i % 40) * 0.01L);
+      fluid->doCalc(2, 3, 1, 2, T, P);
+      sink = sink + EOSLastState[3];
+    }
+    std::printf("%-22s %10.0f (T, rho) evaluations/s %8.0f (T, P) calls/s (error %d)\n",
+                std::string(HelmholtzClassName(n)).c_str(), evals, PerSecond(calls, start), ErrorNo);
+    ClearErrorState();
+    delete fluid;
+  }
   return 0;
 }

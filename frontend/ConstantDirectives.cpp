@@ -9,6 +9,7 @@
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "frontend/Directives.h"
+#include "properties/fluids/FluidCatalogue.h"
 #include "windows/UserConstants.h"
 
 std::vector<ReferenceStateItem> ReferenceStateList;
@@ -220,9 +221,11 @@ void ReferenceDirective(const std::string& text) {
   if (fluid == "R290") fluid = "PROPANE";
 
   SubstanceRec* substance = nullptr;
+  Integer substanceNo = 0;
   for (Integer k = 0; k <= NSubstances && k < static_cast<Integer>(SubstanceTable.size()); ++k)
     if (SubstanceTable[static_cast<std::size_t>(k)].UCName == fluid) {
       substance = &SubstanceTable[static_cast<std::size_t>(k)];
+      substanceNo = k;
       break;
     }
   if (substance == nullptr) {
@@ -244,7 +247,7 @@ void ReferenceDirective(const std::string& text) {
     SetError(672, {word});
     return;
   }
-  substance->ReferenceState = static_cast<Byte>(state);
+  SetFluidReferenceState(substanceNo, state);
   for (ReferenceStateItem& item : ReferenceStateList) {
     if (item.Name != fluid) continue;
     if (item.State != state) SecondPassRequested = true;

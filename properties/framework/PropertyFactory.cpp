@@ -16,6 +16,7 @@
 #include "properties/classic/NASAGas.h"
 #include "properties/classic/PSYCH.h"
 #include "properties/classic/SteamNBS.h"
+#include "properties/fluids/FluidCatalogue.h"
 #include "properties/helmholtz/stm_IAPWS.h"
 #include "properties/refrigerants/MartinHouFluids.h"
 
@@ -42,6 +43,7 @@ PropertyObject* NewSubstanceObject(Integer n) {
     if (n == 1) return new Air();
     if (n == 2) return new PSYCH();
     if (n == 56) return new stm_IAPWS();
+    if (PropertyObject* fluid = CreateHelmholtzFluid(n)) return fluid;
     if (IdealG* gas = CreateIdealGasSpecies(n)) return gas;
     if (BrineObject* brine = CreateBrine(n)) return brine;
     if (n == 26 || n == 30 || n == 36 || n == 42 || n == 77) {  // Steam, Water, Steam_NBS, R718, Ice

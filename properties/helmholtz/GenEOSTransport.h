@@ -47,14 +47,19 @@ class GenEOST1 : public GenEOS {
 
 class GenEOST4 : public GenEOST1 {
  public:
+  GenEOST4() = default;
   Extended vo[4] = {};  // [1..3]
   Extended co[3] = {};  // [1..2]; co[1] = -999: no liquid conductivity
   Extended Viscosity(const PropInfoItems& Value) override;
   Extended Conductivity(const PropInfoItems& Value) override;
+
+ protected:
+  explicit GenEOST4(bool withDefaults) : GenEOST1(withDefaults) {}
 };
 
 class GenEOST2 : public GenEOS {
  public:
+  GenEOST2() = default;
   Extended Tt = 0, Pt = 0, rhotl = 0, rhotv = 0;
   Extended sigma = 0, eps_k = 0, C0 = 0, Eg = 0;
   Extended Fv[5] = {};  // [1..4]
@@ -66,10 +71,17 @@ class GenEOST2 : public GenEOS {
   Extended Conductivity(const PropInfoItems& Value) override;
   // Dilute-gas viscosity, micropascal-seconds.
   Extended DiluteViscosity(Extended T) const;
+
+ protected:
+  explicit GenEOST2(bool withDefaults) : GenEOS(withDefaults) {}
 };
 
 class GenEOST3 : public GenEOS {
  public:
+  GenEOST3() = default;
   Extended Viscosity(const PropInfoItems& Value) override;
   Extended Conductivity(const PropInfoItems& Value) override;
+
+ protected:
+  explicit GenEOST3(bool withDefaults) : GenEOS(withDefaults) {}
 };

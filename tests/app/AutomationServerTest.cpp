@@ -15,10 +15,12 @@
 #include <QThread>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -877,3 +879,53 @@ TEST_F(AutomationProgram, RunTakesIncludedGuessesAndUserConstants) {
 }
 
 }  // namespace
+
+namespace {
+
+// Gas states of Helmholtz fluids (T in K, rho in kg/m3) with p (kPa), cp
+// (kJ/kg-K) and w (m/s) of independent evaluations of their equations.
+struct FluidGasState {
+  const char* Name;
+  double T, rho, p, cp, w;
+};
+const FluidGasState FluidGasStates[] = {
+    {"Ammonia", 527, 45, 10078.539, 3.2446565, 527.65790},
+    {"Nitrogen", 164, 62.66, 2684.5645, 1.3089676, 250.25964},
+    {"R744", 395.4, 93.52, 6162.1141, 1.1506116, 289.73165},
+    {"Methane", 247.7, 32.532, 3661.1813, 2.6033800, 389.22067},
+    {"Helium", 6.75, 13.928, 167.72517, 6.3491090, 144.57116},
+    {"R134a", 455, 101.6, 3229.4372, 1.2290654, 178.18937},
+};
+
+}  // namespace
+
+TEST_F(AutomationProgram, RunEvaluatesHelmholtzFluidsInCelsius) {
+  // Each result is written as its deviation in parts per million, so the
+  // solution's display format cannot hide a miss.
+  std::string model = "$UNITSYSTEM SI MASS DEG KPA C KJ\r\n";
+  int k = 0;
+  for (const FluidGasState& s : FluidGasStates) {
+    char line[600];
+    std::snprintf(line, sizeof line,
+                  "T_%d = %.2f - 273.15\r\nv_%d = 1/%.5f\r\n"
+                  "dp_%d = 1e6*(Pressure(%s, T=T_%d, v=v_%d)/%.8g - 1)\r\n"
+                  "dcp_%d = 1e6*(Cp(%s, T=T_%d, v=v_%d)/%.8g - 1)\r\n"
+                  "dw_%d = 1e6*(SoundSpeed(%s, T=T_%d, v=v_%d)/%.8g - 1)\r\n",
+                  k, s.T, k, s.rho, k, s.Name, k, k, s.p, k, s.Name, k, k, s.cp, k, s.Name, k, k, s.w);
+    model += line;
+    ++k;
+  }
+  const std::string path = temp.Write("fluids.txt", model);
+  Start();
+  if (HasFatalFailure()) return;
+  std::string reply;
+  ASSERT_EQ(Send("RUN " + path, reply), AutomationCalcsDone) << reply;
+  const std::string solution = temp.Read("fluids.txt.txt");
+  for (k = 0; k < static_cast<int>(std::size(FluidGasStates)); ++k) {
+    SCOPED_TRACE(FluidGasStates[k].Name);
+    for (const char* what : {"dp_", "dcp_", "dw_"}) {
+      const double ppm = SolutionValue(solution, what + std::to_string(k));
+      EXPECT_LT(std::fabs(ppm), 1.0) << what << "\n" << solution;
+    }
+  }
+}

@@ -608,6 +608,7 @@ TEST_F(DirectivesTest, ReferenceStatesOfRealFluids) {
     if (SubstanceTable[k].UCName == "AMMONIA") ammonia = k;
   ASSERT_GT(ammonia, 0);
   EXPECT_EQ(SubstanceTable[ammonia].ReferenceState, 1);
+  EXPECT_EQ(SubstanceTable[41].ReferenceState, 1);  // "R717" names the same class
 
   SecondPassRequested = false;
   Run("$REFERENCE Ammonia NBP");  // the same state again in this pass
@@ -615,6 +616,10 @@ TEST_F(DirectivesTest, ReferenceStatesOfRealFluids) {
   Run("$REFERENCE AMMONIA ASHRAE");
   EXPECT_TRUE(SecondPassRequested);
   EXPECT_EQ(SubstanceTable[ammonia].ReferenceState, 2);
+  EXPECT_EQ(SubstanceTable[41].ReferenceState, 2);
+  Run("$REFERENCE R744 IIR");
+  EXPECT_EQ(SubstanceTable[29].ReferenceState, 3);
+  EXPECT_EQ(SubstanceTable[43].ReferenceState, 3);
 
   struct Case {
     const char* line;
