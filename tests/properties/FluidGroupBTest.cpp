@@ -127,6 +127,8 @@ TEST_F(FluidGroupBTest, StatesAgreeWithAnIndependentEvaluation) {
     const Extended pc = f->R / f->MW * f->TCC / f->VCC * (1 + f->dPhi_res_delta(1, 1));
     // The file prints eight digits.
     EXPECT_NEAR(pc / c.pc, 1, 5e-8);
+    std::printf("%-12s p(TCC, 1/VCC) %.4f kPa, PCC %.4f (%+.2e)\n", c.name, double(pc), double(f->PCC),
+                double(pc / f->PCC - 1));
     Extended h[2], s[2];
     for (int k = 0; k < 2; ++k) {
       const Extended* st = k == 0 ? c.liquid : c.gas;
@@ -168,6 +170,139 @@ TEST_F(FluidGroupBTest, StatesAgreeWithAnIndependentEvaluation) {
       EXPECT_NEAR(rv / sat[3], 1, 0.04);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+const Integer AllSubstances[] = {75, 87, 125, 91, 93, 62, 60, 35, 137, 138, 84, 81, 100, 102, 34, 61, 140, 141, 90, 64, 139};
+
+TEST_F(FluidGroupBTest, OnlyItsOwnSubstanceNumbersMakeObjects) {
+  EXPECT_EQ(CreateHelmholtzFluidGroupB(56), nullptr);
+  EXPECT_EQ(CreateHelmholtzFluidGroupB(0), nullptr);
+  EXPECT_EQ(CreateHelmholtzFluidGroupB(-1), nullptr);
+  for (Integer n : AllSubstances) EXPECT_EQ(Fluid(n)->ID, n);
+}
+
+// At and above the critical temperature the saturation fits give the
+// critical pressure region and density without leaving their real domain;
+// at T <= 0 PSat reports a division by zero.
+TEST_F(FluidGroupBTest, AncillariesStayFiniteAtAndAboveTheCriticalPoint) {
+  for (Integer n : AllSubstances) {
+    GenEOS* f = Fluid(n);
+    SCOPED_TRACE(n);
+    for (Extended r : {1.0L, 1.0000001L, 1.2L, 3.0L}) {
+      const Extended T = r * f->TCC;
+      const Extended p = f->PSat(T, 0), rl = f->rho_f(T), rv = f->rho_g(T);
+      EXPECT_TRUE(std::isfinite(p) && p > 0) << double(p);
+      EXPECT_TRUE(std::isfinite(rl) && rl > 0) << double(rl);
+      EXPECT_TRUE(std::isfinite(rv) && rv > 0) << double(rv);
+      EXPECT_EQ(ErrorNo, 0);
+    }
+    // Above TCC the fits stay at their critical value.
+    EXPECT_EQ(f->PSat(1.2L * f->TCC, 0), f->PSat(f->TCC, 0));
+    for (Extended T : {0.0L, -5.0L}) {
+      ClearErrorState();
+      EXPECT_EQ(f->PSat(T, 0), -999);
+      EXPECT_EQ(ErrorNo, 4);
+    }
+    ClearErrorState();
+  }
+  // Fits that take a square root of theta give PCC at TCC.
+  for (Integer n : {62, 35, 60, 84, 64}) {
+    GenEOS* f = Fluid(n);
+    EXPECT_NEAR(f->PSat(f->TCC * 1.01L, 0), f->PCC, 1e-9) << n;
+  }
+  // Ethylene's liquid fit divides by (tau - 1)^(1/3): the critical density at TCC.
+  GenEOS* ethylene = Fluid(34);
+  EXPECT_NEAR(ethylene->rho_f(ethylene->TCC), 1 / ethylene->VCC, 1e-9);
+}
+
+TEST_F(FluidGroupBTest, SaturationValuesOfTheFits) {
+  GenEOS* benzene = Fluid(125);
+  EXPECT_NEAR(benzene->PSat(benzene->TCC, 0), 4906.35L, 0.01);
+  EXPECT_NEAR(benzene->PSat(benzene->TCC, 0),
+              100 * std::exp(25.5317789L - 23.9127765L + 20.35674L - 6.94750698L - 11.1351192L), 1e-9);
+  GenEOS* r227 = Fluid(93);
+  EXPECT_NEAR(r227->PSat(r227->TCC, 0) / (r227->PCC * std::exp(-0.00352L)), 1, 1e-12);
+  EXPECT_NEAR(r227->rho_g(r227->TCC), std::exp(6.178812L), 1e-9);
+  EXPECT_NEAR(r227->rho_g(r227->TCC), 482.42L, 0.01);
+  GenEOS* toluene = Fluid(91);
+  EXPECT_EQ(toluene->rho_f(toluene->TCC), 1 / toluene->VCC);
+  GenEOS* fluorine = Fluid(90);
+  EXPECT_NEAR(fluorine->rho_g(fluorine->TCC), std::exp(6.390446L), 1e-9);
+  GenEOS* xenon = Fluid(75);
+  EXPECT_EQ(xenon->rho_f(xenon->TCC + 0.000005L), 1 / xenon->VCC);
+  EXPECT_EQ(xenon->rho_g(xenon->TCC - 0.000005L), 1 / xenon->VCC);
+  // The two butenes share every method and differ by their fields only.
+  GenEOS* butene = Fluid(140);
+  GenEOS* isobutene = Fluid(141);
+  EXPECT_NE(butene->phi_res(1.1L, 1.2L), isobutene->phi_res(1.1L, 1.2L));
+  EXPECT_NE(butene->PSat(350, 0), isobutene->PSat(350, 0));
+  EXPECT_EQ(butene->PSat(butene->TCC, 0), butene->PCC);
+  // phi_res vanishes at zero density, also where d = 0 terms cancel.
+  for (Integer n : AllSubstances) EXPECT_NEAR(Fluid(n)->phi_res(1.3L, 0), 0, 1e-15) << n;
+}
+
+TEST_F(FluidGroupBTest, TwoBranchConductivity) {
+  PropertyObject* iso = Fluid(60);
+  const Extended T = 350;
+  Call(iso, &PropertyObject::Conductivity, {{cT, T}, {cX, 0.5L}});
+  EXPECT_EQ(ErrorNo, 214);
+  EXPECT_EQ(std::string(ErrorArgs[1].view()), "Conductivity");
+  ClearErrorState();
+  const Extended liquid = std::pow(10.0L, -1.6824L + 0.9955L * RealPower(1 - T / 460.43L, 2.0L / 7));
+  for (Extended x : {0.0L, 0.001L, 0.999L}) {
+    EXPECT_NEAR(Call(iso, &PropertyObject::Conductivity, {{cT, T}, {cX, x}}), liquid, 1e-12) << double(x);
+    EXPECT_EQ(ErrorNo, 0);
+    EXPECT_EQ(iso->NIndVar, 2);
+  }
+  EXPECT_NEAR(Call(iso, &PropertyObject::Conductivity, {{cT, T}, {cX, 1}}), -0.00389L + 0.000031816L * T + 1.0396e-7L * T * T,
+              1e-12);
+}
+
+TEST_F(FluidGroupBTest, OwnTransportOfFluorineAndMethanol) {
+  PropertyObject* f2 = Fluid(90);
+  const Extended T = 120;
+  const Extended vapour = Call(f2, &PropertyObject::Viscosity, {{cT, T}, {cX, 1}});
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_GT(vapour, 5e-6);
+  EXPECT_LT(vapour, 5e-5);
+  Call(f2, &PropertyObject::Viscosity, {{cT, T}, {cX, 0.9995L}});
+  EXPECT_EQ(ErrorNo, 215);
+  EXPECT_EQ(std::string(ErrorArgs[1].view()), "Liquid viscosity");
+  ClearErrorState();
+  Call(f2, &PropertyObject::Viscosity, {{cT, T}, {cX, 0.5L}});
+  EXPECT_EQ(ErrorNo, 214);
+  ClearErrorState();
+  Call(f2, &PropertyObject::Conductivity, {{cT, T}, {cX, 1}});
+  EXPECT_EQ(ErrorNo, 142);
+  ClearErrorState();
+  const Extended k = Call(f2, &PropertyObject::Conductivity, {{cT, 200}, {cP, 100}});
+  EXPECT_NEAR(k, -0.0003162393L + 0.0000971888L * 200 - 2.502347e-8L * 200 * 200, 1e-12);
+
+  PropertyObject* methanol = Fluid(64);
+  const Extended mu = Call(methanol, &PropertyObject::Viscosity, {{cT, 298.15L}, {cP, 101.3L}});
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_NEAR(mu, 8.203e-6L * std::exp(1251.4L / 298.15L), 1e-12);
+  EXPECT_NEAR(mu, 5.4551e-4L, 1e-8);
+  for (Extended x : {0.5L, 1.0L}) {
+    Call(methanol, &PropertyObject::Viscosity, {{cT, 400}, {cX, x}});
+    EXPECT_EQ(ErrorNo, 142) << double(x);
+    ClearErrorState();
+  }
+  // R227ea has no transport temperature range.
+  PropertyObject* r227 = Fluid(93);
+  Call(r227, &PropertyObject::Viscosity, {{cT, 400}, {cP, 100}});
+  EXPECT_EQ(ErrorNo, 215);
+  ClearErrorState();
+  Call(r227, &PropertyObject::Conductivity, {{cT, 250}, {cX, 0}});
+  EXPECT_EQ(ErrorNo, 215);
+  ClearErrorState();
+  // The framework's vapour branch names the conditions.
+  Call(r227, &PropertyObject::Conductivity, {{cT, 400}, {cP, 100}});
+  EXPECT_EQ(ErrorNo, 142);
 }
 
 }  // namespace
