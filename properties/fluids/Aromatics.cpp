@@ -24,14 +24,7 @@ HelmholtzResidualModel BenzeneModel() {
   };
   HelmholtzResidualModel m;
   for (const Row& r : rows) {
-    HelmholtzTerm t;
-    t.n = r.n;
-    t.d = r.d;
-    t.t = r.t;
-    if (r.l > 0) {
-      t.g = 1;
-      t.l = r.l;
-    }
+    HelmholtzTerm t = DeltaExponentialTerm(r.n, r.d, r.t, r.l > 0 ? 1 : 0, r.l);
     t.alpha = r.eta;
     t.eps = r.eps;
     t.beta = r.beta;

@@ -27,17 +27,7 @@ HelmholtzResidualModel FluorineModel() {
   const int n[31] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 3};
   const Extended scale = 1.0383171848L * 1.0383171848L;
   HelmholtzResidualModel m;
-  for (int i = 0; i < 31; ++i) {
-    HelmholtzTerm term;
-    term.n = N[i];
-    term.d = d[i];
-    term.t = t[i];
-    if (n[i] > 0) {
-      term.g = n[i] * scale;
-      term.l = 2;
-    }
-    m.Terms.push_back(term);
-  }
+  for (int i = 0; i < 31; ++i) m.Terms.push_back(DeltaExponentialTerm(N[i], d[i], t[i], n[i] * scale, 2));
   return m;
 }
 const HelmholtzResidualModel FluorineResidual = FluorineModel();
@@ -72,17 +62,8 @@ HelmholtzResidualModel MethanolModel() {
                      2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 4, 6};
   const Extended ds = 1.00863030999L, ts = 0.998480657603L;
   HelmholtzResidualModel m;
-  for (int i = 0; i < 36; ++i) {
-    HelmholtzTerm term;
-    term.n = N[i];
-    term.d = d[i];
-    term.t = t[i];
-    if (c[i] > 0) {
-      term.g = std::pow(ds, c[i]);
-      term.l = c[i];
-    }
-    m.Terms.push_back(term);
-  }
+  for (int i = 0; i < 36; ++i)
+    m.Terms.push_back(DeltaExponentialTerm(N[i], d[i], t[i], c[i] > 0 ? std::pow(ds, c[i]) : 0, c[i]));
   // N delta^d exp(alpha ts tau - beta - (gamma ds delta)^m).
   struct Row {
     Extended n;
@@ -95,11 +76,7 @@ HelmholtzResidualModel MethanolModel() {
                        {-0.687602278259L, 1, 3.9L, 6, 4, 2}, {2.40459848295L, 3, 23.1L, 25, 3, 3},
                        {-6.88463987466L, 3, 23.1L, 25, 4, 2}, {1.13992982501L, 3, 23.1L, 25, 4, 4}};
   for (const Row& r : rows) {
-    HelmholtzTerm term;
-    term.n = r.n * std::exp(-r.beta);
-    term.d = r.d;
-    term.g = std::pow(r.gamma * ds, r.m);
-    term.l = r.m;
+    HelmholtzTerm term = DeltaExponentialTerm(r.n * std::exp(-r.beta), r.d, 0, std::pow(r.gamma * ds, r.m), r.m);
     term.h = -r.alpha * ts;
     term.m = 1;
     m.Terms.push_back(term);

@@ -19,21 +19,23 @@ const Extended PolarC[12] = {0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3};
 HelmholtzResidualModel ShortForm(const Extended (&N)[12], const Extended (&d)[12], const Extended (&t)[12],
                                  const Extended (&c)[12]) {
   HelmholtzResidualModel m;
-  for (int i = 0; i < 12; ++i) {
-    HelmholtzTerm term;
-    term.n = N[i];
-    term.d = d[i];
-    term.t = t[i];
-    if (c[i] > 0) {
-      term.g = 1;
-      term.l = c[i];
-    }
-    m.Terms.push_back(term);
-  }
+  for (int i = 0; i < 12; ++i) m.Terms.push_back(DeltaExponentialTerm(N[i], d[i], t[i], c[i] > 0 ? 1 : 0, c[i]));
   return m;
 }
 
 }  // namespace
+
+HelmholtzTerm DeltaExponentialTerm(Extended n, Extended d, Extended t, Extended g, Extended l) {
+  HelmholtzTerm term;
+  term.n = n;
+  term.d = d;
+  term.t = t;
+  if (g != 0) {
+    term.g = g;
+    term.l = l;
+  }
+  return term;
+}
 
 HelmholtzResidualModel NonPolarShortForm(const Extended (&N)[12]) {
   return ShortForm(N, NonPolarD, NonPolarT, NonPolarC);

@@ -42,6 +42,9 @@ struct AncillaryFit {
 // The sum S of a fit at T for a fluid with critical temperature Tc.
 Extended AncillarySum(const AncillaryFit& fit, Extended T, Extended Tc);
 
+// n delta^d tau^t exp(-g delta^l); g = 0 gives a power term.
+HelmholtzTerm DeltaExponentialTerm(Extended n, Extended d, Extended t, Extended g, Extended l);
+
 // The twelve-term short forms: their shared exponents with a fluid's N_i.
 HelmholtzResidualModel NonPolarShortForm(const Extended (&N)[12]);
 HelmholtzResidualModel PolarShortForm(const Extended (&N)[12]);

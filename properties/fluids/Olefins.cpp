@@ -29,17 +29,7 @@ HelmholtzResidualModel EthyleneModel() {
   const int c[41] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 2, 2, 2, 4,
                      4, 4, 4, 6, 6, 6, 3, 2, 2, 2, 2, 4, 4, 4, 4, 4, 4, 2, 2, 2};
   HelmholtzResidualModel m;
-  for (int i = 0; i < 41; ++i) {
-    HelmholtzTerm term;
-    term.n = N[i];
-    term.d = d[i];
-    term.t = t[i];
-    if (c[i] > 0) {
-      term.g = 1;
-      term.l = c[i];
-    }
-    m.Terms.push_back(term);
-  }
+  for (int i = 0; i < 41; ++i) m.Terms.push_back(DeltaExponentialTerm(N[i], d[i], t[i], c[i] > 0 ? 1 : 0, c[i]));
   return m;
 }
 const HelmholtzResidualModel EthyleneResidual = EthyleneModel();
@@ -72,15 +62,7 @@ HelmholtzResidualModel PropyleneModel() {
   const int Ct[11] = {3, 4, 5, 3, 4, 3, 4, 3, 4, 4, 4};
   HelmholtzResidualModel m;
   auto add = [&m](Extended n, Extended d, Extended t, bool exponential) {
-    HelmholtzTerm term;
-    term.n = n;
-    term.d = d;
-    term.t = t;
-    if (exponential) {
-      term.g = 1;
-      term.l = 2;
-    }
-    m.Terms.push_back(term);
+    m.Terms.push_back(DeltaExponentialTerm(n, d, t, exponential ? 1 : 0, 2));
   };
   // tau^t (exp(-delta^2) - 1): an exponential and a power term.
   for (int i = 0; i < 3; ++i) {
@@ -281,17 +263,9 @@ Butene1::Butene1(const FluidConstants& c, const ButeneData& d)
     Ng[i] = d.Ng[i - 1];
   }
   for (int i = 1; i <= 5; ++i) Nf[i] = d.Nf[i - 1];
-  for (int i = 0; i < 12; ++i) {
-    HelmholtzTerm term;
-    term.n = a[i + 1];
-    term.d = ButeneD[i];
-    term.t = ButeneT[i];
-    if (ButeneC[i] > 0) {
-      term.g = 1;
-      term.l = ButeneC[i];
-    }
-    residual_.Terms.push_back(term);
-  }
+  for (int i = 0; i < 12; ++i)
+    residual_.Terms.push_back(
+        DeltaExponentialTerm(a[i + 1], ButeneD[i], ButeneT[i], ButeneC[i] > 0 ? 1 : 0, ButeneC[i]));
   ideal_ = PlanckEinsteinIdeal(a2, a1, c0 - 1, {v[1], v[2], v[3], v[4]}, {u[1], u[2], u[3], u[4]}, c.TCC);
   psatFit_ = {1, {NP[1], NP[2], NP[3], NP[4], NP[5], NP[6]}, {0.2L, 1, 1.5L, 2.5L, 5, 8}, 0, 0, true};
   liquidFit_ = ShortLiquid({Nf[1], Nf[2], Nf[3], Nf[4], Nf[5]});

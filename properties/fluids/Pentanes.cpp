@@ -82,17 +82,7 @@ HelmholtzResidualModel IntegerExponentForm(const Extended (&N)[22], Extended g) 
   const int d[22] = {0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 0, 0, 0, 2, 2, 2};
   const int t[22] = {3, 4, 5, 0, 1, 2, 3, 4, 0, 1, 2, 0, 1, 0, 1, 1, 3, 4, 5, 3, 4, 5};
   HelmholtzResidualModel m;
-  for (int i = 0; i < 22; ++i) {
-    HelmholtzTerm term;
-    term.n = N[i];
-    term.d = d[i];
-    term.t = t[i];
-    if (i >= 16) {
-      term.g = g;
-      term.l = 2;
-    }
-    m.Terms.push_back(term);
-  }
+  for (int i = 0; i < 22; ++i) m.Terms.push_back(DeltaExponentialTerm(N[i], d[i], t[i], i >= 16 ? g : 0, 2));
   return m;
 }
 
