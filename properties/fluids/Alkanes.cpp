@@ -24,12 +24,12 @@ HelmholtzIdealModel HyperbolicIdeal(const Extended (&B)[4], const Extended (&C)[
 
 const Extended HeptaneMW = 100.202L, HeptaneR = 8.31451L, HeptaneTc = 540.13L;
 const Extended HeptaneVCC = 1 / (2.315323L * HeptaneMW);
-const Extended HeptaneN[12] = {1.0543748L,  -2.6500682L,      0.81730048L,  -0.30451391L,   0.12253869L,    0.00027266473L,
+const Extended HeptaneN[12] = {1.0543748L,  -2.6500682L,     0.81730048L,  -0.30451391L, 0.12253869L,    0.00027266473L,
                                0.49865826L, -0.00071432815L, -0.54236896L, -0.13801822L, -0.0061595287L, 0.0004860251L};
 const HelmholtzResidualModel HeptaneResidual = NonPolarShortForm(HeptaneN);
-const HelmholtzIdealModel HeptaneIdeal = HyperbolicIdeal({4, 13.7266L, 30.4707L, 43.5561L}, {169.789L, 836.195L, 1760.46L},
-                                                         -4372.69646518L, -3.55179166L, HeptaneMW, HeptaneR, HeptaneTc,
-                                                         HeptaneVCC);
+const HelmholtzIdealModel HeptaneIdeal =
+    HyperbolicIdeal({4, 13.7266L, 30.4707L, 43.5561L}, {169.789L, 836.195L, 1760.46L}, -4372.69646518L, -3.55179166L,
+                    HeptaneMW, HeptaneR, HeptaneTc, HeptaneVCC);
 const AncillaryFit HeptanePSat{0.5L,
                                {-6.37119688002L, -17.5806424579L, 131.746888849L, -538.17742893L, 1371.95327589L,
                                 -2208.54557025L, 2103.38181155L, -964.052878201L, 118.621183564L, -6.22728283612L},
@@ -48,12 +48,12 @@ const AncillaryFit HeptaneVapour{1.0L / 3,
                                  -157.539643798L};
 
 const Extended OctaneMW = 114.231L, OctaneR = 8.31451L, OctaneTc = 569.32L, OctaneVCC = 0.004261275L;
-const Extended OctaneN[12] = {1.0722545L,  -2.4632951L,  0.65386674L,  -0.36324974L, 0.1271327L,      0.00030713573L,
+const Extended OctaneN[12] = {1.0722545L,  -2.4632951L,  0.65386674L,  -0.36324974L, 0.1271327L,     0.00030713573L,
                               0.52656857L, 0.019362863L, -0.58939427L, -0.14069964L, -0.0078966331L, 0.0033036598L};
 const HelmholtzResidualModel OctaneResidual = NonPolarShortForm(OctaneN);
-const HelmholtzIdealModel OctaneIdeal = HyperbolicIdeal({4, 15.6865L, 33.8029L, 48.1731L}, {158.922L, 815.064L, 1693.07L},
-                                                        -4042.290524L, -3.431584L, OctaneMW, OctaneR, OctaneTc,
-                                                        OctaneVCC);
+const HelmholtzIdealModel OctaneIdeal =
+    HyperbolicIdeal({4, 15.6865L, 33.8029L, 48.1731L}, {158.922L, 815.064L, 1693.07L}, -4042.290524L, -3.431584L,
+                    OctaneMW, OctaneR, OctaneTc, OctaneVCC);
 const AncillaryFit OctanePSat{0.5L,
                               {-5.4024663921L, -39.8959957748L, 305.339826023L, -1256.73832349L, 2977.9746337L,
                                -3538.82333283L, 5330.83552744L, -5149.29617419L, 1695.83750537L, -363.875953356L},
@@ -74,153 +74,144 @@ const AncillaryFit OctaneVapour{1.0L / 3,
 const Extended NonaneN[12] = {1.1151L,  -2.702L,   0.83416L,  -0.38828L, 0.1376L,    0.00028185L,
                               0.62037L, 0.015847L, -0.61726L, -0.15043L, -0.012982L, 0.0044325L};
 const HelmholtzResidualModel NonaneResidual = NonPolarShortForm(NonaneN);
-const HelmholtzIdealModel NonaneIdeal = PlanckEinsteinIdeal(-8.2418318753L, 10.7927224829L, 16.349L,
-                                                            {24.926L, 24.842L, 11.188L, 17.483L},
-                                                            {1221, 2244, 5008, 11724}, 594.55L);
-const AncillaryFit NonanePSat{1, {-10.505866L, 16.4018404L, -33.0326185L, 14.2890695L, -84.9033086L},
-                              {1, 1.5L, 2, 3.5L, 5.5L}};
-const AncillaryFit NonaneLiquid{1.0L / 3, {1.84984016L, 1.17937792L, -0.943843618L, 2.65187124L, -1.75748577L},
-                                {1, 2, 4, 8, 10}};
-const AncillaryFit NonaneVapour{1.0L / 3,
-                                {-1.98692695L, 3.4049584L, -60.2893991L, 2091.97237L, -6659.17106L, 7695.99634L,
-                                 -3160.29828L},
-                                {1, 3, 4, 7, 8, 9, 10}};
+const HelmholtzIdealModel NonaneIdeal = PlanckEinsteinIdeal(
+    -8.2418318753L, 10.7927224829L, 16.349L, {24.926L, 24.842L, 11.188L, 17.483L}, {1221, 2244, 5008, 11724}, 594.55L);
+const AncillaryFit NonanePSat{
+    1, {-10.505866L, 16.4018404L, -33.0326185L, 14.2890695L, -84.9033086L}, {1, 1.5L, 2, 3.5L, 5.5L}};
+const AncillaryFit NonaneLiquid{
+    1.0L / 3, {1.84984016L, 1.17937792L, -0.943843618L, 2.65187124L, -1.75748577L}, {1, 2, 4, 8, 10}};
+const AncillaryFit NonaneVapour{
+    1.0L / 3,
+    {-1.98692695L, 3.4049584L, -60.2893991L, 2091.97237L, -6659.17106L, 7695.99634L, -3160.29828L},
+    {1, 3, 4, 7, 8, 9, 10}};
 
 const Extended DecaneN[12] = {1.0461L,  -2.4807L,  0.74372L,  -0.52579L, 0.15315L,   0.00032865L,
                               0.84178L, 0.055424L, -0.73555L, -0.18507L, -0.020775L, 0.012335L};
 const HelmholtzResidualModel DecaneResidual = NonPolarShortForm(DecaneN);
-const HelmholtzIdealModel DecaneIdeal = PlanckEinsteinIdeal(-10.5265128286L, 13.9361966549L, 18.109L,
-                                                            {25.685L, 28.233L, 12.417L, 10.035L},
-                                                            {1193, 2140, 4763, 10862}, 617.7L);
+const HelmholtzIdealModel DecaneIdeal = PlanckEinsteinIdeal(
+    -10.5265128286L, 13.9361966549L, 18.109L, {25.685L, 28.233L, 12.417L, 10.035L}, {1193, 2140, 4763, 10862}, 617.7L);
 const AncillaryFit DecanePSat{1,
                               {-10.0765252L, 12.4452132L, -26.9833021L, 5.35033766L, -78.3154369L},
                               {1, 1.5L, 2, 3.5L, 5.5L},
                               0,
                               0.0000336718932L};
-const AncillaryFit DecaneLiquid{1.0L / 3, {1.94371187L, 0.658780948L, 0.242165984L, -0.309148898L, 0.730010872L},
-                                {1, 2, 4, 8, 10}};
-const AncillaryFit DecaneVapour{1.0L / 3,
-                                {-1.91626389L, -3.88155641L, -35.0787501L, 1550.52827L, -5097.62599L, 6052.53168L,
-                                 -2553.66477L},
-                                {1, 3, 4, 7, 8, 9, 10}};
+const AncillaryFit DecaneLiquid{
+    1.0L / 3, {1.94371187L, 0.658780948L, 0.242165984L, -0.309148898L, 0.730010872L}, {1, 2, 4, 8, 10}};
+const AncillaryFit DecaneVapour{
+    1.0L / 3,
+    {-1.91626389L, -3.88155641L, -35.0787501L, 1550.52827L, -5097.62599L, 6052.53168L, -2553.66477L},
+    {1, 3, 4, 7, 8, 9, 10}};
+
+// Kept as published for this fluid, though about a tenth of the usual value.
+const FluidConstants HeptaneConstants{
+    .ID = 84,
+    .MW = HeptaneMW,
+    .R = HeptaneR,
+    .TCC = HeptaneTc,
+    .PCC = 2727,
+    .VCC = HeptaneVCC,
+    .Tf = 182.55L,
+    .TCorrMin = 182.55L,
+    .TCorrMax = 750,
+    .PCorrMax = 100000,
+    .TPlotLow = 250,
+    .TPlotHigh = 650,
+    .TSurTenMin = 182.55L,
+    .TSurTenMax = 540.13L,
+    .SurTenC = {0.0541778L, -0.00075856L, 0.0039897L},
+    .SurTenX = {1.25L, 2.25L, 3.25L},
+    .sigmaLJ = 6.495L,
+    .ek = 400,
+    .DELTAH_Fusion = 1420,
+    .ConCoef = {2, 360, 750, -0.006142557L, 0.00003281095L, 9.209193e-8L, 0, 260, 540.13L, 0.2149324L, -0.0003352265L,
+                1.432996e-7L, 0},
+    .VisCoef = {24, 250, 600, 1395821, 15126.57L, 3.280525L, 0, 230, 500, 97111.35L, -3.384031L, 0, 0}};
+
+const FluidConstants OctaneConstants{
+    .ID = 81,
+    .MW = OctaneMW,
+    .R = OctaneR,
+    .TCC = OctaneTc,
+    .PCC = 2497,
+    .VCC = OctaneVCC,
+    .Tf = 216.37L,
+    .TCorrMin = 216.37L,
+    .TCorrMax = 750,
+    .PCorrMax = 100000,
+    .TPlotLow = 250,
+    .TPlotHigh = 600,
+    .TSurTenMin = 216.37L,
+    .TSurTenMax = 568.8L,
+    .SurTenC = {0.0565399L, -0.0104928L, 0.0084723L},
+    .SurTenX = {1.25L, 2.25L, 3.25L},
+    .sigmaLJ = 6.362L,
+    .ek = 452.1L,
+    .DELTAH_Fusion = 20700,
+    .ConCoef = {2, 300, 650, -0.001479339L, 0.00001368949L, 1.01889e-7L, 0, 200, 525, 0.232786L, -0.000436273L,
+                2.82978e-7L, 0},
+    .VisCoef = {24, 250, 750, 332857, 17628.6L, 0, 0, 216, 500, 1043040, -3.73551L, 0, 0}};
+
+const FluidConstants NonaneConstants{
+    .ID = 100,
+    .MW = 128.2551L,
+    .R = 8.314472L,
+    .TCC = 594.55L,
+    .PCC = 2281,
+    .VCC = 0.0043077453260963211854L,
+    .Tf = 219.7L,
+    .TCorrMin = 220,
+    .TCorrMax = 600,
+    .PCorrMax = 800000,
+    .TPlotLow = 240,
+    .TPlotHigh = 540,
+    .TSurTenMin = 219.7L,
+    .TSurTenMax = 594.55L,
+    .SurTenC = {0.0539L, 0, 0},
+    .SurTenX = {1.26L, 1.76L, 2.26L},
+    .sigmaLJ = 6.638L,
+    .ek = 472.1L,
+    .DELTAH_Fusion = 15468,
+    .ConCoef = {2.1L, 449, 678, -0.00655L, 0.000032637L, 7.715e-8L, 0, 219.7L, 594.55L, -1.7865L, 1.1033L, 595.65L, 0},
+    .VisCoef = {25, 273, 773, -680200, 18688, 0.034929L, 0, 220, 594, -9.0742L, 968.61L, 0.012677L, -0.000012675L}};
+
+const FluidConstants DecaneConstants{
+    .ID = 102,
+    .MW = 142.28168L,
+    .R = 8.314472L,
+    .TCC = 617.7L,
+    .PCC = 2103,
+    .VCC = 0.004285591840233136196L,
+    .Tf = 243.5L,
+    .TCorrMin = 243.5L,
+    .TCorrMax = 675,
+    .PCorrMax = 800000,
+    .TPlotLow = 280,
+    .TPlotHigh = 650,
+    .TSurTenMin = 243.5L,
+    .TSurTenMax = 617.7L,
+    .SurTenC = {0.0536L, 0, 0},
+    .SurTenX = {1.26L, 1.76L, 2.26L},
+    .sigmaLJ = 6.86L,
+    .ek = 490.5L,
+    .DELTAH_Fusion = 28715,
+    .ConCoef = {2.1L, 449, 678, -0.00113L, 0.000008109L, 9.6092e-8L, 0, 243.5L, 617.7L, -1.7768L, 1.0839L, 637, 0},
+    .VisCoef = {25, 278, 783, -729700, 18506, 0.48008L, 0, 243, 617.7L, -9.0716L, 1017.7L, 0.012247L, -0.000011892L}};
 
 }  // namespace
 
-n_heptane::n_heptane() : HelmholtzTableFluid(HeptaneResidual, &HeptaneIdeal, HeptanePSat, HeptaneLiquid, HeptaneVapour) {
-  FluidConstants c;
-  c.ID = 84;
-  c.MW = HeptaneMW;
-  c.R = HeptaneR;
-  c.TCC = HeptaneTc;
-  c.PCC = 2727;
-  c.VCC = HeptaneVCC;
-  c.Tf = 182.55L;
-  c.TCorrMin = 182.55L;
-  c.TCorrMax = 750;
-  c.PCorrMax = 100000;
-  c.TPlotLow = 250;
-  c.TPlotHigh = 650;
-  c.TSurTenMin = 182.55L;
-  c.TSurTenMax = 540.13L;
-  c.SurTenC[0] = 0.0541778L;
-  c.SurTenC[1] = -0.00075856L;
-  c.SurTenC[2] = 0.0039897L;
-  c.SurTenX[0] = 1.25L;
-  c.SurTenX[1] = 2.25L;
-  c.SurTenX[2] = 3.25L;
-  c.sigmaLJ = 6.495L;
-  c.ek = 400;
-  // Kept as published for this fluid, though about a tenth of the usual value.
-  c.DELTAH_Fusion = 1420;
-  c.ConCoef = {2, 360, 750, -0.006142557L, 0.00003281095L, 9.209193e-8L, 0, 260, 540.13L, 0.2149324L, -0.0003352265L,
-               1.432996e-7L, 0};
-  c.VisCoef = {24, 250, 600, 1395821, 15126.57L, 3.280525L, 0, 230, 500, 97111.35L, -3.384031L, 0, 0};
-  Setup(c);
+n_heptane::n_heptane()
+    : HelmholtzTableFluid(HeptaneResidual, &HeptaneIdeal, HeptanePSat, HeptaneLiquid, HeptaneVapour) {
+  Setup(HeptaneConstants);
 }
 
 n_octane::n_octane() : HelmholtzTableFluid(OctaneResidual, &OctaneIdeal, OctanePSat, OctaneLiquid, OctaneVapour) {
-  FluidConstants c;
-  c.ID = 81;
-  c.MW = OctaneMW;
-  c.R = OctaneR;
-  c.TCC = OctaneTc;
-  c.PCC = 2497;
-  c.VCC = OctaneVCC;
-  c.Tf = 216.37L;
-  c.TCorrMin = 216.37L;
-  c.TCorrMax = 750;
-  c.PCorrMax = 100000;
-  c.TPlotLow = 250;
-  c.TPlotHigh = 600;
-  c.TSurTenMin = 216.37L;
-  c.TSurTenMax = 568.8L;
-  c.SurTenC[0] = 0.0565399L;
-  c.SurTenC[1] = -0.0104928L;
-  c.SurTenC[2] = 0.0084723L;
-  c.SurTenX[0] = 1.25L;
-  c.SurTenX[1] = 2.25L;
-  c.SurTenX[2] = 3.25L;
-  c.sigmaLJ = 6.362L;
-  c.ek = 452.1L;
-  c.DELTAH_Fusion = 20700;
-  c.ConCoef = {2, 300, 650, -0.001479339L, 0.00001368949L, 1.01889e-7L, 0, 200, 525, 0.232786L, -0.000436273L,
-               2.82978e-7L, 0};
-  c.VisCoef = {24, 250, 750, 332857, 17628.6L, 0, 0, 216, 500, 1043040, -3.73551L, 0, 0};
-  Setup(c);
+  Setup(OctaneConstants);
 }
 
 n_nonane::n_nonane() : HelmholtzTableFluid(NonaneResidual, &NonaneIdeal, NonanePSat, NonaneLiquid, NonaneVapour) {
-  FluidConstants c;
-  c.ID = 100;
-  c.MW = 128.2551L;
-  c.R = 8.314472L;
-  c.TCC = 594.55L;
-  c.PCC = 2281;
-  c.VCC = 0.0043077453260963211854L;
-  c.Tf = 219.7L;
-  c.TCorrMin = 220;
-  c.TCorrMax = 600;
-  c.PCorrMax = 800000;
-  c.TPlotLow = 240;
-  c.TPlotHigh = 540;
-  c.TSurTenMin = 219.7L;
-  c.TSurTenMax = 594.55L;
-  c.SurTenC[0] = 0.0539L;
-  c.SurTenX[0] = 1.26L;
-  c.SurTenX[1] = 1.76L;
-  c.SurTenX[2] = 2.26L;
-  c.sigmaLJ = 6.638L;
-  c.ek = 472.1L;
-  c.DELTAH_Fusion = 15468;
-  c.ConCoef = {2.1L, 449, 678, -0.00655L, 0.000032637L, 7.715e-8L, 0, 219.7L, 594.55L, -1.7865L, 1.1033L, 595.65L, 0};
-  c.VisCoef = {25, 273, 773, -680200, 18688, 0.034929L, 0, 220, 594, -9.0742L, 968.61L, 0.012677L, -0.000012675L};
-  Setup(c);
+  Setup(NonaneConstants);
 }
 
 n_decane::n_decane() : HelmholtzTableFluid(DecaneResidual, &DecaneIdeal, DecanePSat, DecaneLiquid, DecaneVapour) {
-  FluidConstants c;
-  c.ID = 102;
-  c.MW = 142.28168L;
-  c.R = 8.314472L;
-  c.TCC = 617.7L;
-  c.PCC = 2103;
-  c.VCC = 0.004285591840233136196L;
-  c.Tf = 243.5L;
-  c.TCorrMin = 243.5L;
-  c.TCorrMax = 675;
-  c.PCorrMax = 800000;
-  c.TPlotLow = 280;
-  c.TPlotHigh = 650;
-  c.TSurTenMin = 243.5L;
-  c.TSurTenMax = 617.7L;
-  c.SurTenC[0] = 0.0536L;
-  c.SurTenX[0] = 1.26L;
-  c.SurTenX[1] = 1.76L;
-  c.SurTenX[2] = 2.26L;
-  c.sigmaLJ = 6.86L;
-  c.ek = 490.5L;
-  c.DELTAH_Fusion = 28715;
-  c.ConCoef = {2.1L, 449, 678, -0.00113L, 0.000008109L, 9.6092e-8L, 0, 243.5L, 617.7L, -1.7768L, 1.0839L, 637, 0};
-  c.VisCoef = {25, 278, 783, -729700, 18506, 0.48008L, 0, 243, 617.7L, -9.0716L, 1017.7L, 0.012247L, -0.000011892L};
-  Setup(c);
+  Setup(DecaneConstants);
 }

@@ -10,27 +10,49 @@
 
 PropertyObject* CreateHelmholtzFluidGroupB(Integer substanceNo) {
   switch (substanceNo) {
-    case 35: return new Pentane();
-    case 91: return new Toluene();
-    case 125: return new Benzene();
-    case 93: return new R227ea();
-    case 62: return new RC318();
-    case 34: return new Ethylene();
-    case 61: return new Propylene();
-    case 140: return new Butene1();
-    case 141: return new Isobutene();
-    case 90: return new Fluorine();
-    case 64: return new Methanol();
-    case 139: return new carbonylSulfide();
-    case 75: return new XENON();
-    case 87: return new KRYPTON();
-    case 84: return new n_heptane();
-    case 81: return new n_octane();
-    case 100: return new n_nonane();
-    case 102: return new n_decane();
-    case 60: return new IsoPentane();
-    case 137: return new neopentane();
-    case 138: return new isohexane();
-    default: return nullptr;
+    case 35:
+      return new Pentane();
+    case 91:
+      return new Toluene();
+    case 125:
+      return new Benzene();
+    case 93:
+      return new R227ea();
+    case 62:
+      return new RC318();
+    case 34:
+      return new Ethylene();
+    case 61:
+      return new Propylene();
+    case 140:
+      return new Butene1();
+    case 141:
+      return new Isobutene();
+    case 90:
+      return new Fluorine();
+    case 64:
+      return new Methanol();
+    case 139:
+      return new carbonylSulfide();
+    case 75:
+      return new XENON();
+    case 87:
+      return new KRYPTON();
+    case 84:
+      return new n_heptane();
+    case 81:
+      return new n_octane();
+    case 100:
+      return new n_nonane();
+    case 102:
+      return new n_decane();
+    case 60:
+      return new IsoPentane();
+    case 137:
+      return new neopentane();
+    case 138:
+      return new isohexane();
+    default:
+      return nullptr;
   }
 }

@@ -57,16 +57,16 @@ HelmholtzIdealModel Cp0PolynomialIdeal(const std::vector<Extended>& c, Extended 
   // I1, I2 the integrals of cp0 and cp0/T from T0, in the kinds of tau.
   const Extended Rs = R / MW;
   const Extended delta0 = P0 * VCC * MW / (R * T0);
-  Extended lead = std::log(Tc) - std::log(delta0 * T0) - 1 + c[0] / Rs - c[0] / Rs * (std::log(Tc) - std::log(T0)) -
-                  s0 / R;
+  Extended lead =
+      std::log(Tc) - std::log(delta0 * T0) - 1 + c[0] / Rs - c[0] / Rs * (std::log(Tc) - std::log(T0)) - s0 / R;
   Extended linear = h0 / (R * Tc);
   HelmholtzIdealModel m;
   for (size_t k = 0; k < c.size(); ++k) {
     linear -= c[k] * std::pow(T0, k + 1) / ((k + 1) * Rs) / Tc;
     if (k == 0) continue;
     lead += c[k] * std::pow(T0, k) / (k * Rs);
-    m.Terms.push_back({IdealKind::PowerTau, c[k] * std::pow(Tc, k) * (1.0L / (k + 1) - 1.0L / k) / Rs,
-                       -static_cast<Extended>(k)});
+    m.Terms.push_back(
+        {IdealKind::PowerTau, c[k] * std::pow(Tc, k) * (1.0L / (k + 1) - 1.0L / k) / Rs, -static_cast<Extended>(k)});
   }
   m.Terms.push_back({IdealKind::Lead, lead, linear});
   m.Terms.push_back({IdealKind::LogTau, c[0] / Rs - 1, 0});
@@ -78,7 +78,8 @@ Extended AncillarySum(const AncillaryFit& fit, Extended T, Extended Tc) {
   const Extended theta = 1 - Tr;
   if (fit.inverseTheta != 0 && theta < 1e-6L) return 0;
   Extended s = fit.lnTr != 0 ? fit.lnTr * std::log(Tr) : 0;
-  for (size_t i = 0; i < fit.c.size(); ++i) s += fit.k[i] == 0 ? fit.c[i] : fit.c[i] * RealPower(theta, fit.k[i] * fit.step);
+  for (size_t i = 0; i < fit.c.size(); ++i)
+    s += fit.k[i] == 0 ? fit.c[i] : fit.c[i] * RealPower(theta, fit.k[i] * fit.step);
   if (fit.inverseTheta != 0) s += fit.inverseTheta / theta;
   return s;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const Extended R227eaN[12] = {1.2217L,  -3.1716L,  0.59736L,  0.087591L,  0.00024901L, 0.61371L,
+const Extended R227eaN[12] = {1.2217L,  -3.1716L,   0.59736L, 0.087591L,  0.00024901L, 0.61371L,
                               0.84383L, -0.018377L, -0.4565L, -0.035079L, -0.13829L,   -0.018791L};
 const HelmholtzResidualModel R227eaResidual = PolarShortForm(R227eaN);
 const Extended R227eaR = 8.314472L, R227eaTc = 375.95L;
@@ -24,11 +24,11 @@ const AncillaryFit R227eaLiquid{1.0L / 3,
                                 true};
 const AncillaryFit R227eaVapour{1, {}, {}, 0, 0, false, false};
 
-const Extended RC318N[22] = {
-    -1.04729119796L,  1.38034128822L,   -0.333625769594L, 1.09415569278L,   -2.68265237178L,  1.73403063905L,
-    -1.63611246876L,  0.304834499143L,  0.102771551787L,  -0.0232367895587L, 0.166151957803L, -0.0250103914479L,
-    0.0935680977639L, 0.0431929127445L, -0.133439845861L, 0.0255416632165L, 1.04729119796L,   -1.38034128822L,
-    0.333625769594L,  -0.510485781618L, 1.81840728111L,   -1.3853089397L};
+const Extended RC318N[22] = {-1.04729119796L,  1.38034128822L,    -0.333625769594L, 1.09415569278L,   -2.68265237178L,
+                             1.73403063905L,   -1.63611246876L,   0.304834499143L,  0.102771551787L,  -0.0232367895587L,
+                             0.166151957803L,  -0.0250103914479L, 0.0935680977639L, 0.0431929127445L, -0.133439845861L,
+                             0.0255416632165L, 1.04729119796L,    -1.38034128822L,  0.333625769594L,  -0.510485781618L,
+                             1.81840728111L,   -1.3853089397L};
 const HelmholtzResidualModel RC318Residual = IntegerExponentForm(RC318N, 0.99943992L);
 const Extended RC318MW = 200.04L;
 const HelmholtzIdealModel RC318Ideal =
@@ -38,38 +38,60 @@ const AncillaryFit RC318PSat{0.5L, {-7.736884L, 2.043795L, -1.577618L, -3.893301
 const AncillaryFit RC318Liquid{1.0L / 3, {1.832747L, 0.7432422L, 0.5716629L}, {1, 2, 9}};
 const AncillaryFit RC318Vapour{1.0L / 3, {-2.043095L, 21.80264L, -98.95039L, 168.1172L, -112.7954L}, {0, 1, 2, 3, 4}};
 
+// No temperature range: its transport is never available.
+const FluidConstants R227eaConstants{
+    .ID = 93,
+    .MW = 170.02886L,
+    .R = R227eaR,
+    .TCC = R227eaTc,
+    .PCC = 2999,
+    .VCC = 1 / (3.37L * 170.02886L),
+    .Tf = 146.35L,
+    .TCorrMin = 146.35L,
+    .TCorrMax = 475,
+    .PCorrMax = 60000,
+    .TPlotLow = 250,
+    .TPlotHigh = 400,
+    .TSurTenMin = 146.35L,
+    .TSurTenMax = 375.95L,
+    .SurTenC = {0.048731L, 0.016959L, -0.023732L},
+    .SurTenX = {1.26L, 1.76L, 2.26L},
+    .DipoleV = 1.456L,
+    .sigmaLJ = 5.747L,
+    .ek = 289.3L,
+    .DELTAH_Fusion = -999,
+    .ConCoef = {2, -1, -1, -0.00776L, 0.000044905L, 6.4514e-8L, 0, -1, -1, -1.6735L, -0.001054156L, 6.665454e-7L, 0},
+    .VisCoef = {25, -1, -1, 178700, 23566, -0.93508L, 0, -1, -1, -8.1649L, 810.68L, 0.010454L, -0.000010488L}};
+
+const FluidConstants RC318Constants{
+    .ID = 62,
+    .MW = RC318MW,
+    .R = 8.31451L,
+    .TCC = 388.38L,
+    .PCC = 2777.5L,
+    .VCC = 1 / (3.09938L * RC318MW),
+    .Tf = 233.35L,
+    .TCorrMin = 233.5L,
+    .TCorrMax = 623,
+    .PCorrMax = 60000,
+    .TPlotLow = 260,
+    .TPlotHigh = 450,
+    .TSurTenMin = 233.5L,
+    .TSurTenMax = 388.38L,
+    .SurTenC = {0.047095L, 0, 0},
+    .SurTenX = {1.1725L, 1, 1},
+    .DipoleV = 0.14L,
+    .sigmaLJ = 5.947L,
+    .ek = 299.76L,
+    .DELTAH_Fusion = 2770,
+    .ConCoef = {2, 233, 575, -0.00830294L, 0.00006877231L, 0, 0, 230, 360, 0.1404283L, -0.0001724551L, -2.612388e-7L,
+                0},
+    .VisCoef = {21, 232, 575, 246032.9L, 37866.96L, 0, 0, 290, 375, 4024.914L, -19.95172L, 0.02521645L, 0}};
+
 }  // namespace
 
 R227ea::R227ea() : HelmholtzTableFluid(R227eaResidual, &R227eaIdeal, NoFit, R227eaLiquid, R227eaVapour) {
-  FluidConstants c;
-  c.ID = 93;
-  c.MW = 170.02886L;
-  c.R = R227eaR;
-  c.TCC = R227eaTc;
-  c.PCC = 2999;
-  c.VCC = 1 / (3.37L * c.MW);
-  c.Tf = 146.35L;
-  c.TCorrMin = 146.35L;
-  c.TCorrMax = 475;
-  c.PCorrMax = 60000;
-  c.TPlotLow = 250;
-  c.TPlotHigh = 400;
-  c.TSurTenMin = 146.35L;
-  c.TSurTenMax = 375.95L;
-  c.SurTenC[0] = 0.048731L;
-  c.SurTenC[1] = 0.016959L;
-  c.SurTenC[2] = -0.023732L;
-  c.SurTenX[0] = 1.26L;
-  c.SurTenX[1] = 1.76L;
-  c.SurTenX[2] = 2.26L;
-  c.DipoleV = 1.456L;
-  c.sigmaLJ = 5.747L;
-  c.ek = 289.3L;
-  c.DELTAH_Fusion = -999;
-  // No temperature range: its transport is never available.
-  c.ConCoef = {2, -1, -1, -0.00776L, 0.000044905L, 6.4514e-8L, 0, -1, -1, -1.6735L, -0.001054156L, 6.665454e-7L, 0};
-  c.VisCoef = {25, -1, -1, 178700, 23566, -0.93508L, 0, -1, -1, -8.1649L, 810.68L, 0.010454L, -0.000010488L};
-  Setup(c);
+  Setup(R227eaConstants);
 }
 
 Extended R227ea::PSatFit(Extended T) {
@@ -87,29 +109,5 @@ Extended R227ea::VapourEstimate(Extended T) {
 }
 
 RC318::RC318() : HelmholtzTableFluid(RC318Residual, &RC318Ideal, RC318PSat, RC318Liquid, RC318Vapour) {
-  FluidConstants c;
-  c.ID = 62;
-  c.MW = RC318MW;
-  c.R = 8.31451L;
-  c.TCC = 388.38L;
-  c.PCC = 2777.5L;
-  c.VCC = 1 / (3.09938L * c.MW);
-  c.Tf = 233.35L;
-  c.TCorrMin = 233.5L;
-  c.TCorrMax = 623;
-  c.PCorrMax = 60000;
-  c.TPlotLow = 260;
-  c.TPlotHigh = 450;
-  c.TSurTenMin = 233.5L;
-  c.TSurTenMax = 388.38L;
-  c.SurTenC[0] = 0.047095L;
-  c.SurTenX[0] = 1.1725L;
-  c.DipoleV = 0.14L;
-  c.sigmaLJ = 5.947L;
-  c.ek = 299.76L;
-  c.DELTAH_Fusion = 2770;
-  c.ConCoef = {2, 233, 575, -0.00830294L, 0.00006877231L, 0, 0, 230, 360, 0.1404283L, -0.0001724551L, -2.612388e-7L,
-               0};
-  c.VisCoef = {21, 232, 575, 246032.9L, 37866.96L, 0, 0, 290, 375, 4024.914L, -19.95172L, 0.02521645L, 0};
-  Setup(c);
+  Setup(RC318Constants);
 }
