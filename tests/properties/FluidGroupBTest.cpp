@@ -209,6 +209,11 @@ TEST_F(FluidGroupBTest, AncillariesStayFiniteAtAndAboveTheCriticalPoint) {
     }
     ClearErrorState();
   }
+  // Through the property call as well.
+  PropertyObject* pentane = Fluid(35);
+  EXPECT_EQ(Call(pentane, &PropertyObject::P_sat, {{cT, 0}}), -999);
+  EXPECT_EQ(ErrorNo, 4);
+  ClearErrorState();
   // Fits that take a square root of theta give PCC at TCC.
   for (Integer n : {62, 35, 60, 84, 64}) {
     GenEOS* f = Fluid(n);
