@@ -311,3 +311,35 @@ TEST_F(FluidGroupBTest, OwnTransportOfFluorineAndMethanol) {
 }
 
 }  // namespace
+
+namespace {
+
+// The generic transport forms read the arrays each fluid writes: liquid and
+// gas values of the check states lie in the range of real fluids.
+TEST_F(FluidGroupBTest, GenericTransportReadsTheFluidsArrays) {
+  for (const FluidCheck& c : Checks) {
+    if (c.substance == 93 || c.substance == 90) continue;  // no data; own vapour model
+    SCOPED_TRACE(c.name);
+    PropertyObject* f = Fluid(c.substance);
+    const Extended muL = Call(f, &PropertyObject::Viscosity, {{cT, c.sat80[0]}, {cX, 0}});
+    EXPECT_EQ(ErrorNo, 0);
+    EXPECT_GT(muL, 3e-5);
+    EXPECT_LT(muL, 1e-3);
+    const Inputs gas{{cT, c.gas[0]}, {cV, 1 / c.gas[1]}};
+    const Extended kG = Call(f, &PropertyObject::Conductivity, gas);
+    EXPECT_EQ(ErrorNo, 0);
+    EXPECT_GT(kG, 5e-3);
+    EXPECT_LT(kG, 0.1);
+    const Extended muG = Call(f, &PropertyObject::Viscosity, gas);
+    if (c.substance == 64) {  // its own model is for the liquid only
+      EXPECT_EQ(ErrorNo, 142);
+    } else {
+      EXPECT_EQ(ErrorNo, 0);
+      EXPECT_GT(muG, 5e-6);
+      EXPECT_LT(muG, 5e-5);
+    }
+    ClearErrorState();
+  }
+}
+
+}  // namespace
