@@ -5,11 +5,11 @@
 // fluid of the catalogue: (T, rho) evaluations of p, cv and the residual
 // derivatives, and doCalc (T, P) calls in the gas.
 // Usage: zov_bench_helmholtz [count]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchTiming.h"
 #include "core/ErrorState.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
@@ -18,16 +18,6 @@
 #include "properties/helmholtz/GenEOS.h"
 #include "properties/helmholtz/HelmholtzTerms.h"
 #include "properties/helmholtz/stm_IAPWS.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double PerSecond(long n, Clock::time_point start) {
-  return n / std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const long count = argc > 1 ? std::atol(argv[1]) : 200000;
@@ -39,7 +29,7 @@ int main(int argc, char** argv) {
   // (T, rho) evaluations over a grid of liquid, vapour and dense states.
   const HelmholtzResidualModel& model = IAPWS95Residual();
   volatile Extended sink = 0;
-  auto start = Clock::now();
+  auto start = BenchClock::now();
   for (long i = 0; i < count; ++i) {
     const Extended T = 300 + (i % 600);
     const Extended rho = 0.5L + (i % 997);
@@ -51,7 +41,7 @@ int main(int argc, char** argv) {
   stm_IAPWS water;
   const long calls = count / 100 > 0 ? count / 100 : 1;
   // (T, P): never cached; (P, h): the cache forgotten before every call.
-  start = Clock::now();
+  start = BenchClock::now();
   for (long i = 0; i < calls; ++i) {
     const Extended T = 300 + (i % 500), P = 100 + 97 * (i % 300);
     water.doCalc(2, 3, 1, 2, T, P);
@@ -59,7 +49,7 @@ int main(int argc, char** argv) {
   }
   std::printf("doCalc (T, P): %.0f calls/s (error %d)\n", PerSecond(calls, start), ErrorNo);
   ClearErrorState();
-  start = Clock::now();
+  start = BenchClock::now();
   for (long i = 0; i < calls; ++i) {
     ForgetEOSLastState();
     const Extended P = 100 + 97 * (i % 300), h = 200 + 11 * (i % 300);

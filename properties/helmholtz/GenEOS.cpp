@@ -723,7 +723,8 @@ Extended GenEOS::SaturationOperation(const PropInfoItems& Value, Integer inputCo
   VarType[2] = 7;
   doCalc(2, output, VarType[1], 7, Value[1], 0.5L);
   NIndVar = 1;
-  return EOSLastState[output];
+  // A failed resolution leaves the stored state of an earlier call.
+  return ErrorNo > 0 ? -999 : EOSLastState[output];
 }
 
 Extended GenEOS::T_sat(const PropInfoItems& Value) { return SaturationOperation(Value, 2, 1, "T_sat", "pressure"); }

@@ -1,0 +1,10 @@
+// The clock of the benches and a rate from a start time.
+#pragma once
+
+#include <chrono>
+
+using BenchClock = std::chrono::steady_clock;
+
+inline double PerSecond(long n, BenchClock::time_point start) {
+  return n / std::chrono::duration<double>(BenchClock::now() - start).count();
+}
