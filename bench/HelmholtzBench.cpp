@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
       delete fluid;
       continue;
     }
-    start = Clock::now();
+    start = BenchClock::now();
     for (long i = 0; i < calls * 10; ++i) {
       const Extended tau = 0.5L + (i % 100) * 0.01L, delta = 0.01L + (i % 97) * 0.03L;
       sink = sink + fluid->dPhi_res_delta(tau, delta) + fluid->dPhi_res_delta_delta(tau, delta) +
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
              fluid->dPhi_res_delta_tau(tau, delta);
     }
     const double evals = PerSecond(calls * 10, start);
-    start = Clock::now();
+    start = BenchClock::now();
     for (long i = 0; i < calls; ++i) {
       const Extended T = fluid->TCC * (1.1L + (i % 50) * 0.01L), P = fluid->PCC * (0.1L + (i % 40) * 0.01L);
       fluid->doCalc(2, 3, 1, 2, T, P);

@@ -18,6 +18,8 @@
 #include "properties/classic/JANAFFile.h"
 #include "properties/classic/SteamState.h"
 #include "properties/framework/PropertyFactory.h"
+#include "properties/fluids/FluidCatalogue.h"
+#include "properties/fluids/FluidGroupB.h"
 #include "properties/helmholtz/GenEOS.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouSolver.h"
@@ -267,4 +269,5 @@ void InstallPropertyLibrary() {
   InstallMartinHouResets();
   InstallPropertyCallHandlers();
   InstallHelmholtzLibrary();
+  RegisterHelmholtzFluidFactory(CreateHelmholtzFluidGroupB);
 }

@@ -6,6 +6,7 @@
 
 #include "properties/HelmholtzFixture.h"
 #include "properties/fluids/FluidCatalogue.h"
+#include "properties/fluids/FluidGroupB.h"
 #include "properties/fluids/ShortForm.h"
 #include "support/PhaseEquilibrium.h"
 
@@ -120,6 +121,7 @@ PropertyObject* FurtherFluid(Integer n) { return n == 75 ? new PropertyObject() 
 
 TEST_F(HelmholtzFluidsTest, ClassesBuiltElsewhereComeFromTheRegisteredMaker) {
   // Without a maker a class not built here is not available.
+  RegisterHelmholtzFluidFactory(nullptr);
   EXPECT_EQ(CreateHelmholtzFluid(75), nullptr);
   EXPECT_EQ(CreateHelmholtzFluid(52), nullptr);
   RegisterHelmholtzFluidFactory(FurtherFluid);
@@ -132,7 +134,7 @@ TEST_F(HelmholtzFluidsTest, ClassesBuiltElsewhereComeFromTheRegisteredMaker) {
   PropertyObject* nitrogen = CreateHelmholtzFluid(28);
   EXPECT_NE(dynamic_cast<GenEOS*>(nitrogen), nullptr);
   delete nitrogen;
-  RegisterHelmholtzFluidFactory(nullptr);
+  RegisterHelmholtzFluidFactory(CreateHelmholtzFluidGroupB);
   // Through the factory an unbuilt class answers "not available".
   PropertyObject* propane = nullptr;
   CreatePropertyObject(52, propane);
