@@ -18,6 +18,7 @@
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
 #include "solver/EvalFunctions.h"
+#include "solver/Evaluator.h"
 #include "solver/SolverServices.h"
 #include "solver/SolverState.h"
 
@@ -89,6 +90,8 @@ void CompileModel(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable)
   TraceHistoryLimit = 1000;
   if (CompilePassNo != 2) TracedCount = 0;
   ClearRandomValueList();
+  LookupAskBeforeGrowing = true;
+  LookupGrowthDeclined = false;
 
   RecompilingDoLast = false;
   DoLastPresent = false;

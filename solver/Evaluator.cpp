@@ -34,6 +34,8 @@ Integer PixelsPerInch = 96;
 Boolean CalculatorExpression = false;
 Integer ErrorStatementFlag = 0;
 Integer PendingColumnNameTarget = 0;
+Boolean LookupAskBeforeGrowing = true;
+Boolean LookupGrowthDeclined = false;
 
 Boolean (*ParametricTableNameSource)(std::string& name) = nullptr;
 std::string (*ConversionFactorSource)(const std::string& fromUnits, const std::string& toUnits,

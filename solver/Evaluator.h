@@ -36,6 +36,12 @@ extern Integer ErrorStatementFlag;
 // The Lookup column that a LOOKUPCOLNAME$ statement left to be named by the
 // statement's assignment; 0 when none. Cleared at the start of every evaluation.
 extern Integer PendingColumnNameTarget;
+// While set, a routine that writes a Lookup cell beyond the last row asks
+// before the Lookup tables grow; a Yes clears it for the rest of the solve.
+// A No sets LookupGrowthDeclined: later rows are refused without asking.
+// Every compile sets the first and clears the second.
+extern Boolean LookupAskBeforeGrowing;
+extern Boolean LookupGrowthDeclined;
 
 // The LHS marker of a right side of 0 (1.0000000000011; the calculator reads it).
 constexpr Extended ZeroRightSideMarker = 1.0L + 10145709.0L / 9223372036854775808.0L;

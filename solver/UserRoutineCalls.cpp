@@ -12,12 +12,16 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/PostfixCode.h"
+#include "compiler/TableCalls.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/Numeric.h"
 #include "core/VariableLookup.h"
 #include "core/ServiceState.h"
+#include "core/StringPool.h"
 #include "core/Ticks.h"
+#include "solver/EvalTables.h"
 #include "solver/Evaluator.h"
 #include "tables/TableStore.h"
 
@@ -31,6 +35,10 @@ constexpr Integer CommonNotDefinedError = 333;
 constexpr Integer CommonAssignedError = 340;
 constexpr Integer MaxCallsWarning = 772;
 constexpr Integer SyntaxError = 9;
+constexpr Integer LookupExpressionError = 167;
+constexpr Integer LookupArgumentUndefinedError = 378;
+constexpr Integer LookupArguments = 5;          // sub-code, table, row, column, column-is-text flag
+constexpr Integer MaxLookupTablePosition = 1000;  // below: the Parametric table
 
 FunctionRec* RoutineAt(Integer n) {
   return n >= 1 && n <= NFunctions && n <= MaxFunctions ? FunctionTable[n] : nullptr;
@@ -136,6 +144,101 @@ Boolean CheckArrayArgumentSizes(FunctionRec& f, const FunctionRefRec& call) {
   return true;
 }
 
+// One argument of the LOOKUP call that a cell statement begins with.
+struct LookupArgument {
+  Extended Value = 0;
+  Boolean Variable = false;
+  std::string Name;  // of a variable, for its "not defined" error
+};
+
+// The cell a statement Lookup(table, row, column) := expression writes: the
+// call's arguments are plain operands (its code, up to code 244, holds no
+// operator but the separators), so they are read from the code itself.
+// False with error 167 for an expression, 378 for an undefined variable.
+Boolean ReadLookupTarget(const EquationRec& e, FunctionRec& f, LookupArgument (&args)[LookupArguments]) {
+  const BigInt& code = e.PolArray;
+  const std::size_t end = std::min(code.size(), static_cast<std::size_t>(std::max(e.NPols, 0)));
+  std::size_t i = 0, con = 0, str = 0;
+  for (Integer k = 0; k < LookupArguments; ++k) {
+    LookupArgument& a = args[k];
+    const Integer element = i < end ? code[i] : 0;
+    const Integer operand = i + 1 < end ? code[i + 1] : 0;
+    if (element == CodeConstant && con < e.ConArray.size()) {
+      a.Value = e.ConArray[con++];
+      ++i;
+      if (i < end && code[i] == OpNegate) {  // a negative number
+        a.Value = -a.Value;
+        ++i;
+      }
+    } else if (element == CodeString && str < e.StrArray.size()) {
+      a.Value = e.StrArray[str++];
+      ++i;
+    } else if (element == CodeLocal && operand >= 0 && Parameter(f, operand)) {
+      const ParRec& p = *Parameter(f, operand);
+      a = {p.IsStringVar ? RoundValue(p.Value) : p.Value, true, p.Name.str()};
+      i += 2;
+    } else if ((element == CodeLocal && operand < 0) || element == CodeVariable) {
+      const VariableRec* v = element == CodeLocal ? MainVariable(-operand)
+                                                  : BlockVariableAt(CurrentBlock ? CurrentBlock : MainBlock, operand);
+      if (!v) break;
+      a = {v->isStringVar ? RoundValue(v->Value) : v->Value, true, v->Name.str()};
+      i += 2;
+    } else {
+      break;
+    }
+    if (a.Variable && (a.Value == ParNotSetValue || a.Value == NotSetValue)) {
+      SetError(LookupArgumentUndefinedError, {a.Name});
+      return false;
+    }
+    if (k >= 1) {
+      if (i >= end || code[i] != OpSeparator) break;
+      ++i;
+    }
+    if (k == LookupArguments - 1) {
+      if (i < end && code[i] == CodeLookup) return true;
+      break;
+    }
+  }
+  SetError(LookupExpressionError);
+  return false;
+}
+
+// The string of a pool index held as a value; fallback when it is none.
+std::string PoolText(Extended index, std::string_view fallback) {
+  const Extended r = RoundValue(index);
+  if (r >= 1 && r <= StringPoolCount()) return PooledString(static_cast<Integer>(r));
+  return std::string(fallback);
+}
+
+// Writes the Lookup cell of the statement from its residual v; again tells
+// that the tables grew and the statement is to be evaluated once more.
+Boolean AssignStatementLookupCell(const EquationRec& e, FunctionRec& f, Extended v, Boolean& again) {
+  again = false;
+  LookupArgument args[LookupArguments];
+  if (!ReadLookupTarget(e, f, args)) return false;
+  // The table (the call's second constant, negated by its own code): a
+  // Lookup table by position, or the name a string variable holds. Lookup
+  // files and the Parametric table are not written.
+  Integer id = 0, position = 0, row = 0, number = 0;
+  if (!TruncToInt32(RoundValue(args[1].Value), id) || !TruncToInt32(args[2].Value, row)) return false;
+  std::string table;
+  if (id < 0 && id >= -MaxLookupTablePosition) {
+    position = -id;
+  } else if (id > StringVariableTableBase) {
+    if (ParRecHndl p = Parameter(f, id - StringVariableTableBase))
+      table = p->IsStringVar ? PoolText(p->Value, "") : p->Name.str();
+  }
+  std::string column;
+  if (args[4].Value > 0) {
+    column = PoolText(args[3].Value, "?");
+  } else {
+    if (!TruncToInt32(args[3].Value, number)) return false;
+    if (number < 1) column = "#" + std::to_string(number);
+  }
+  return AssignLookupCell(table, position, row, column, number, v, e.PEqn, LookupAskBeforeGrowing, LookupGrowthDeclined,
+                          again);
+}
+
 // Runs the statements of routine n; false when an error ended them.
 Boolean RunBody(FunctionRec& f, Integer n, EvalFrame& caller) {
   EquationRecHndl e = f.FirstEqnHndl;
@@ -163,10 +266,12 @@ Boolean RunBody(FunctionRec& f, Integer n, EvalFrame& caller) {
     } else if (first == CodeLocal) {
       VariableRec* var = MainVariable(-operand);
       SetError(CommonAssignedError, {var ? var->Name.view() : std::string_view("?")});
-    } else {
-      // Assignments of Lookup cells and column names are not compiled in
-      // routines yet: a statement of another form is a fault of the code.
-      SetError(SyntaxError);
+    } else if (!RenamePendingLookupColumn(v)) {
+      Boolean again = false;
+      if (AssignStatementLookupCell(*e, f, v, again) && again) {
+        v = EvaluateEquation(e, n);
+        if (ErrorNo <= 0) AssignStatementLookupCell(*e, f, v, again);
+      }
     }
     if (ErrorNo > 0) {
       if (!f.isExternal && CurrentBlock) CurrentBlock->LastEqnHndl = e;

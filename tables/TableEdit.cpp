@@ -336,7 +336,7 @@ Boolean GrowTableRows(Integer kind, Integer oldRows, Integer newRows) {
 
 Boolean AssignLookupCell(std::string_view tableName, Integer tablePosition, Integer row, std::string_view columnName,
                          Integer columnNumber, Extended residual, std::string_view equationText, Boolean& askFirst,
-                         Boolean& reevaluate) {
+                         Boolean& declined, Boolean& reevaluate) {
   reevaluate = false;
   TTableStore* s = TableStores[TableKindLookup];
   Integer position = tablePosition;
@@ -378,7 +378,9 @@ Boolean AssignLookupCell(std::string_view tableName, Integer tablePosition, Inte
       ErrorArgs[1] = std::to_string(row);
       ErrorArgs[2] = "Lookup";
       ErrorArgs[3] = statement;
-      grow = ShowAlert(GetMessageText(168) + "  " + GetMessageText(170), 6, true) == mrYes;
+      // Asked once: a calculation that retries after a No is not asked again.
+      grow = !declined && ShowAlert(GetMessageText(168) + GetMessageText(170), 6, true) == mrYes;
+      declined = !grow;
     }
     if (!grow) {
       SetError(58);

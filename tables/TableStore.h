@@ -186,12 +186,14 @@ Boolean GrowTableRows(Integer kind, Integer oldRows, Integer newRows);
 // (above 0) or by name ("#n" is column n); the cell receives its value (not
 // set counting as -999) minus residual as a computed cell. A row beyond the
 // table asks whether the Lookup tables may grow (asked while askFirst is set,
-// a Yes clears it; without it the answer is Yes); after growing, reevaluate
-// tells the caller to evaluate the statement and assign again. False with
-// error 153 (no such table), 356, 169, 168 (a row below 1) or 58 (No).
+// a Yes clears it; without it the answer is Yes; a No sets declined, and
+// while that is set the answer is No without asking); after growing,
+// reevaluate tells the caller to evaluate the statement and assign again.
+// False with error 153 (no such table), 356, 169, 168 (a row below 1) or 58 (No).
 Boolean AssignLookupCell(std::string_view tableName, Integer tablePosition, Integer row,
                          std::string_view columnName, Integer columnNumber, Extended residual,
-                         std::string_view equationText, Boolean& askFirst, Boolean& reevaluate);
+                         std::string_view equationText, Boolean& askFirst, Boolean& declined,
+                         Boolean& reevaluate);
 // Lookup equations whose text mentions a lookup call are marked for
 // recompilation (their column numbers may have moved).
 void DiscardLookupEquationTexts();

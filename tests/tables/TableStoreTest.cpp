@@ -388,24 +388,30 @@ TEST_F(TableStoreTest, RoutinesAssignLookupCellsAndGrowTheTables) {
   s->theDataLink(2)->Title = "Q\r[kg]";
   RecordingUi ui;
   ScopedUiHost scoped{ui};
-  Boolean ask = true, again = false;
+  Boolean ask = true, declined = false, again = false;
   // The residual is the old value minus the new one.
-  ASSERT_TRUE(AssignLookupCell("t", 0, 1, "q", 0, 12 - 5, "~Lookup('T',1,'Q') = 5", ask, again));
+  ASSERT_TRUE(AssignLookupCell("t", 0, 1, "q", 0, 12 - 5, "~Lookup('T',1,'Q') = 5", ask, declined, again));
   EXPECT_FALSE(again);
   EXPECT_EQ(Cell(s, 1, 2), 5);
   EXPECT_EQ(s->FirstDataLink->Next->TableConst[0], 1);
   // Beyond the last row: asked first; No is error 58, Yes grows and asks again.
   ui.answers = {mrNo};
-  EXPECT_FALSE(AssignLookupCell("", 1, 4, "", 1, 0, "x", ask, again));
+  EXPECT_FALSE(AssignLookupCell("", 1, 4, "", 1, 0, "x", ask, declined, again));
   EXPECT_EQ(ErrorNo, 58);
   EXPECT_NE(ui.texts.back().find("The row number (4) is outside the range of the Lookup table in equation x."),
             std::string::npos);
+  // Declined: not asked again until the flag is cleared.
+  EXPECT_TRUE(declined);
+  EXPECT_FALSE(AssignLookupCell("", 1, 4, "", 1, 0, "x", ask, declined, again));
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_EQ(ui.texts.size(), 1u);
+  declined = false;
   ui.answers = {mrYes};
-  ASSERT_TRUE(AssignLookupCell("", 1, 4, "#1", 0, 0, "x", ask, again));
+  ASSERT_TRUE(AssignLookupCell("", 1, 4, "#1", 0, 0, "x", ask, declined, again));
   EXPECT_TRUE(again);
   EXPECT_FALSE(ask);
   EXPECT_EQ(TableRows[TableKindLookup], 4);
-  ASSERT_TRUE(AssignLookupCell("", 1, 4, "#1", 0, -999 - 8, "x", ask, again));
+  ASSERT_TRUE(AssignLookupCell("", 1, 4, "#1", 0, -999 - 8, "x", ask, declined, again));
   EXPECT_EQ(Cell(s, 4, 1), 8);
   struct Case {
     const char* table;
@@ -414,7 +420,7 @@ TEST_F(TableStoreTest, RoutinesAssignLookupCellsAndGrowTheTables) {
   } errors[] = {{"none", "#1", 1, 153}, {"T", "nope", 1, 356}, {"T", "#3", 1, 169}, {"T", "#1", 0, 168}};
   for (const Case& c : errors) {
     ClearErrorState();
-    EXPECT_FALSE(AssignLookupCell(c.table, 0, c.row, c.column, 0, 0, "x", ask, again));
+    EXPECT_FALSE(AssignLookupCell(c.table, 0, c.row, c.column, 0, 0, "x", ask, declined, again));
     EXPECT_EQ(ErrorNo, c.error) << c.table << c.column;
   }
 }
