@@ -18,6 +18,7 @@
 #include "core/Folders.h"
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
+#include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "shell/AboutBoxText.h"
 #include "shell/ShellState.h"
@@ -136,9 +137,10 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAboutBox::ReadExternals() {
-  // The user libraries have no loader yet: the box only says that files load.
+  OKButton->hide();
   Loading->show();
   if (isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  ::ReadExternals(std::string(), ProgramFolderWritable);
 }
 
 void TAboutBox::WaitEvent() {
