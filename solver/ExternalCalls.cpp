@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/AnalysisSettings.h"
+#include "core/TextUtils.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
@@ -28,13 +29,6 @@ constexpr std::size_t MinArrayValues = 20;
 
 // A min/max run told not to stop at errors takes failed calls quietly.
 bool ErrorsMuted() { return MinMaxRunning && !MinMaxSettings.StopOnError; }
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 // The call's text argument in a buffer the routine may overwrite.
 struct TextBuffer {
@@ -149,7 +143,7 @@ void CallListProcedure(ExternalProcedureRec& rec, const std::vector<double>& inp
     TextBuffer text(stringNo);
     GuardedCallOutcome outcome = GuardedCallOutcome::Returned;
     const std::string name(rec.Name.view());
-    if (rec.ListEntry == nullptr && Upper(name) == "JANAF") {
+    if (rec.ListEntry == nullptr && AsciiUpperText(name) == "JANAF") {
       JanafProcedure(std::string(rec.LoadFolder.view()), text.data, 1, inputs.data(),
                      static_cast<int>(inputs.size()), outputs.data(), static_cast<int>(m));
     } else if (rec.ListEntry == nullptr) {
@@ -193,7 +187,7 @@ void CallArrayProcedure(ExternalProcedureRec& rec, const std::vector<double>& in
   const std::size_t inSize = std::max<std::size_t>(MinArrayValues, inputs.size() + 1);
   const std::size_t outSize = std::max<std::size_t>(MinArrayValues, static_cast<std::size_t>(m));
   const std::string name(rec.Name.view());
-  const std::string ucName = Upper(name);
+  const std::string ucName = AsciiUpperText(name);
   Boolean reuse = true;
   if (rec.LastInputArray.size() != inSize) {
     rec.LastInputArray.assign(inSize, 0.0);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/TextUtils.h"
 #include "platform/FileNames.h"
 
 namespace {
@@ -17,12 +18,6 @@ std::string Plain(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.15g", v);
   return buf;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 double DoubleAt(const char* p) {
@@ -52,14 +47,14 @@ std::string JanafLookup(const std::string& nativeFolder, const std::string& name
   // The offset comes from the file: it must point inside it.
   if (offset < 0 || offset > size - 4) return readError;
   in.seekg(offset);
-  const std::string wanted = Upper(name);
+  const std::string wanted = AsciiUpperText(name);
   char record[RecordSize];
   for (std::streamoff at = offset; at + RecordSize <= size; at += RecordSize) {
     if (!in.read(record, RecordSize)) return readError;
     const unsigned length = static_cast<unsigned char>(record[0]);
     if (length > 20) return readError;
     const std::string recordName(record + 1, length);
-    if (Upper(recordName) != wanted) continue;
+    if (AsciiUpperText(recordName) != wanted) continue;
     const double low = DoubleAt(record + 21), high = DoubleAt(record + 29);
     if (!(T >= low && T <= high))
       return "The data for " + recordName + " are valid for temperatures between " + Plain(low) + " and " +

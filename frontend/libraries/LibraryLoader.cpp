@@ -2,7 +2,9 @@
 // the external routine lists, and the function-table sort shared with the
 // equation libraries.
 #include <algorithm>
+#include <memory>
 
+#include "core/TextUtils.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ServiceState.h"
@@ -14,13 +16,6 @@
 #include "platform/FileNames.h"
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -45,7 +40,7 @@ std::string StemOf(const std::string& fileName) {
 
 bool ProcedureLoaded(const std::string& ucName) {
   for (ExternalProcedureRec* r = ExternalProcedureList; r != nullptr; r = r->Next)
-    if (Upper(r->Name.view()) == ucName) return true;
+    if (AsciiUpperText(r->Name.view()) == ucName) return true;
   return false;
 }
 
@@ -56,25 +51,36 @@ void Append(Rec*& list, Rec* rec) {
   *tail = rec;
 }
 
+// The head both kinds of record share: the folder current at loading (kept
+// among the library folders) and, for a library's routine, its listed name
+// and the library's handle. Gives that folder.
+template <class Rec>
+std::string StartRecord(Rec& rec, Boolean ownsLibrary, void* dllHandle, const std::string& routineName) {
+  const std::string current = CurrentFolderNative();
+  AddLibraryFolder(current);
+  rec.LoadFolder = current;
+  rec.OwnsLibrary = ownsLibrary;
+  if (dllHandle != nullptr) {
+    rec.Name = routineName.substr(0, 30);
+    rec.LibHandle = dllHandle;
+  }
+  return current;
+}
+
 }  // namespace
 
 void LoadExternalFunction(const std::string& folder, const std::string& fileName, const std::string& dllPath,
                           Boolean ownsLibrary, void* dllHandle, std::string routineName) {
   if (routineName.empty()) routineName = fileName;
-  const std::string ucRoutine = Upper(dllHandle != nullptr ? routineName : StemOf(routineName));
+  const std::string ucRoutine = AsciiUpperText(dllHandle != nullptr ? routineName : StemOf(routineName));
   for (ExternalFunctionRec* r = ExternalFunctionList; r != nullptr; r = r->Next)
-    if (Upper(r->Name.view()) == ucRoutine) return;
+    if (AsciiUpperText(r->Name.view()) == ucRoutine) return;
 
   ++ExternalFunctionCount;
-  auto* rec = new ExternalFunctionRec;
-  const std::string current = CurrentFolderNative();
-  AddLibraryFolder(current);
-  rec->LoadFolder = current;
-  rec->OwnsLibrary = ownsLibrary;
+  auto rec = std::make_unique<ExternalFunctionRec>();
+  const std::string current = StartRecord(*rec, ownsLibrary, dllHandle, routineName);
   std::string help;
   if (dllHandle != nullptr) {
-    rec->Name = routineName.substr(0, 30);
-    rec->LibHandle = dllHandle;
     const std::string stem = StemOf(dllPath);
     help = FirstHelpFile(ExtractFileDir(dllPath), ExtractFileName(stem), {".CHM", ".HLP", ".PDF", ".HTM"});
   } else {
@@ -82,10 +88,9 @@ void LoadExternalFunction(const std::string& folder, const std::string& fileName
     rec->LibHandle = OpenSharedObject(JoinFileName(current, fileName), reason);
     if (rec->LibHandle == nullptr) {
       ShowLoadMessage(368, {reason, fileName});
-      delete rec;
       return;
     }
-    std::string name = Upper(fileName).substr(0, 30);
+    std::string name = AsciiUpperText(fileName).substr(0, 30);
     const std::size_t dot = name.find(".DLF");
     if (dot != std::string::npos) name.resize(dot);
     rec->Name = name;
@@ -95,39 +100,33 @@ void LoadExternalFunction(const std::string& folder, const std::string& fileName
   rec->Entry = FindSharedFunction(rec->LibHandle, entryName.c_str());
   if (rec->Entry == nullptr) {
     ShowLoadMessage(407, {entryName});
-    if (ownsLibrary && dllHandle == nullptr) CloseSharedObject(rec->LibHandle);
-    delete rec;
+    if (dllHandle == nullptr) CloseSharedObject(rec->LibHandle);
     return;
   }
   rec->FilePath = JoinFileName(folder.empty() ? current : folder, fileName);
   rec->HelpFile = Wide(help.substr(0, 100));
   rec->RoutineNo = ExternalFunctionCount;
-  Append(ExternalFunctionList, rec);
+  Append(ExternalFunctionList, rec.release());
 }
 
 void LoadExternalProcedure(const std::string& folder, const std::string& fileName, const std::string& dllPath,
                            Boolean ownsLibrary, Boolean listStyle, void* dllHandle, std::string routineName) {
   if (routineName.empty()) routineName = fileName;
-  std::string ucRoutine = Upper(routineName);
+  std::string ucRoutine = AsciiUpperText(routineName);
   if (dllHandle == nullptr) ucRoutine = ucRoutine.substr(0, ucRoutine.find('.'));
   if (ProcedureLoaded(ucRoutine)) return;
 
   ++ExternalProcedureCount;
   auto rec = std::make_unique<ExternalProcedureRec>();
-  const std::string current = CurrentFolderNative();
-  AddLibraryFolder(current);
-  rec->LoadFolder = current;
-  rec->OwnsLibrary = ownsLibrary;
+  const std::string current = StartRecord(*rec, ownsLibrary, dllHandle, routineName);
   std::string help;
   if (dllHandle != nullptr) {
-    rec->Name = routineName.substr(0, 30);
-    rec->LibHandle = dllHandle;
     rec->IsFortran = !listStyle;
     help = FirstHelpFile(ExtractFileDir(dllPath), ExtractFileName(StemOf(dllPath)), {".CHM", ".HTM", ".HLP"});
   } else {
     // The name is cut to 30 characters before the extension is looked for: a
     // longer name would lose it and must say so instead of vanishing.
-    std::string name = Upper(fileName).substr(0, 30);
+    std::string name = AsciiUpperText(fileName).substr(0, 30);
     std::size_t dot = name.find(".DLP");
     if (dot != std::string::npos) {
       rec->IsFortran = false;
@@ -164,7 +163,7 @@ void LoadExternalProcedure(const std::string& folder, const std::string& fileNam
 }
 
 void RegisterInternalProcedure(const std::string& name, Boolean arrayStyle, const std::string& folder) {
-  if (ProcedureLoaded(Upper(name))) return;
+  if (ProcedureLoaded(AsciiUpperText(name))) return;
   ++ExternalProcedureCount;
   auto* rec = new ExternalProcedureRec;
   rec->Name = name;
@@ -194,13 +193,7 @@ void LoadRoutineLibrary(const std::string& folder, const std::string& fileName) 
     auto list = reinterpret_cast<void (*)(char*)>(lister);
     if (CallGuardedFn([&] { list(buffer.data()); }) != GuardedCallOutcome::Returned) continue;
     buffer.back() = '\0';
-    const std::string names(buffer.data());
-    std::size_t start = 0;
-    while (start <= names.size()) {
-      std::size_t comma = names.find(',', start);
-      if (comma == std::string::npos) comma = names.size();
-      const std::string name = names.substr(start, comma - start);
-      start = comma + 1;
+    for (const std::string& name : SplitAtSeparator(buffer.data(), ',')) {
       if (name.empty()) continue;
       if (exportName[2] == 'F')
         LoadExternalFunction(folder, fileName, path, first, handle, name);
@@ -229,12 +222,12 @@ void LoadLibraryFile(const std::string& path, Boolean dontAsk) {
   const std::string fileName = ExtractFileName(native);
   AddLibraryFolder(folder);
   if (!folder.empty()) SetCurrentFolderNative(folder);
-  const std::string ext = Upper(ExtractFileExt(fileName));
+  const std::string ext = AsciiUpperText(ExtractFileExt(fileName));
   if (ext == ".DLL") {
     LoadRoutineLibrary(folder, fileName);
   } else if (ext == ".DLP" || ext == ".FDL") {
     // JANAF is the program's own procedure: its file holds data, not code.
-    if (Upper(fileName) == "JANAF.DLP")
+    if (AsciiUpperText(fileName) == "JANAF.DLP")
       RegisterInternalProcedure("JANAF", false, folder);
     else
       LoadExternalProcedure(folder, fileName, std::string(), true, false, nullptr, std::string());

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/TextUtils.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -29,13 +30,6 @@ namespace {
 
 constexpr const char* ListFileName = "USERLIB\\LibraryManager.txt";
 constexpr std::size_t MaxListBytes = 4 << 20;
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 struct ListLine {
   std::string text;
@@ -66,13 +60,13 @@ bool ShouldLoad(ScanState& s, const std::string& path) {
   if (ListLine* on = FindLine(s, path + " Y"))
     on->seen = true;
   else
-    s.list.push_back({Upper(path) + " Y", true});
+    s.list.push_back({AsciiUpperText(path) + " Y", true});
   return true;
 }
 
 void ScanKind(ScanState& s, const std::string& folder, const char* pattern) {
   const bool lib = std::string_view(pattern) == "*.LIB";
-  if (lib && s.systemFolderScanned && Upper(folder).find("ZOV_SYSTEM") != std::string::npos) return;
+  if (lib && s.systemFolderScanned && AsciiUpperText(folder).find("ZOV_SYSTEM") != std::string::npos) return;
   for (const std::string& name : ListFolder(folder, pattern)) {
     if (name.empty() || name[0] == '.') continue;
     const std::string path = JoinFileName(folder, name);
@@ -138,7 +132,7 @@ void ScanIncompressibleFolder(const std::string& folder) {
   for (const std::string& name : ListFolder(folder, "*.LKT")) {
     if (first) IncompressibleCategories.push_back(CategoryName(ExtractFileName(folder)));
     first = false;
-    const std::string upper = Upper(name);
+    const std::string upper = AsciiUpperText(name);
     const std::size_t at = upper.find(".LKT");
     IncompressibleFluidNames.push_back(name.substr(0, at) + name.substr(at + 4));
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/TextUtils.h"
 #include "core/Messages.h"
 #include "core/UiHost.h"
 #include "platform/DynamicLibrary.h"
@@ -24,12 +25,6 @@ constexpr std::size_t WorkValues = 200;
 constexpr int MaxComponents = 5;
 constexpr int MaxMixtureFractions = 27;
 bool NoteShown = false;
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 void Put(char* s, const std::string& text) { std::snprintf(s, 256, "%s", text.c_str()); }
 
@@ -72,7 +67,7 @@ struct Mixture {
 };
 
 std::string CutFld(std::string name) {
-  const std::size_t at = Upper(name).find(".FLD");
+  const std::size_t at = AsciiUpperText(name).find(".FLD");
   if (at != std::string::npos) name.resize(at);
   return name;
 }
@@ -84,7 +79,7 @@ bool ReadBinaryMixture(const std::vector<Byte>& d, const std::string& wanted, Mi
   if (d.size() < 581) return false;
   const unsigned length = d[1];
   const std::string name(reinterpret_cast<const char*>(&d[2]), length);
-  if (Upper(name) != wanted) return false;
+  if (AsciiUpperText(name) != wanted) return false;
   int16_t count;
   std::memcpy(&count, &d[257], 2);
   if (count < 1 || count > MaxMixtureFractions || d.size() < 581 + 32u * static_cast<unsigned>(count)) return false;
@@ -108,7 +103,7 @@ bool ReadTextMixture(const std::string& path, const std::string& wanted, Mixture
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(0, 1);
     return s;
   };
-  if (Upper(trim(lines[0])) != wanted) return false;
+  if (AsciiUpperText(trim(lines[0])) != wanted) return false;
   const int count = std::atoi(trim(lines[2]).c_str());
   if (count < 1 || count > MaxMixtureFractions || lines.size() < 3 + 2 * static_cast<std::size_t>(count)) return false;
   m.count = count;
@@ -121,7 +116,7 @@ Mixture FindMixture(const std::string& folder, const std::string& text) {
   Mixture m;
   std::string mixtures;
   if (!FindFileIn(folder, "MIXTURES", mixtures, FileKind::Folder)) return m;
-  const std::string wanted = Upper(text);
+  const std::string wanted = AsciiUpperText(text);
   for (const std::string& file : ListFolder(mixtures, "*.MIX")) {
     const std::string path = JoinFileName(mixtures, file);
     std::vector<Byte> data;
@@ -201,12 +196,7 @@ void RefpropCall(Library& lib, const std::string& folder, char* s, int32_t* mode
   const std::string fluidsName = hasFluids ? ExtractFileName(fluids) : std::string("FLUIDS");
   std::string library = folder + fluidsName + "/|" + DiskName(fluids, "HMX.BNC", FileKind::File) + "|";
   int n = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t plus = text.find('+', start);
-    if (plus == std::string::npos) plus = text.size();
-    const std::string name = text.substr(start, plus - start);
-    start = plus + 1;
+  for (const std::string& name : SplitAtSeparator(text, '+')) {
     ++n;
     std::string found;
     if (!hasFluids || !FindFileIn(fluids, name + ".FLD", found, FileKind::File)) {

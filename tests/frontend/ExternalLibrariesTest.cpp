@@ -14,6 +14,7 @@
 #include "core/SystemFiles.h"
 #include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/Janaf.h"
+#include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "tests/support/TempFolder.h"
 
@@ -200,6 +201,13 @@ TEST_F(ExternalLibrariesTest, JanafGivesGasProperties) {
   EXPECT_EQ(Message(), "Wrong number of inputs for JANAF.");
   Solve({"CALL JANAF('XE', 500 : cp, h, s)"});
   EXPECT_EQ(Message(), "XE was not found in the database.");
+}
+
+TEST_F(ExternalLibrariesTest, CurveFittingSaysItIsNotAvailable) {
+  RegisterCurveFitProcedure();
+  Solve({"CALL CURVEFIT1D('Linear', 1, 2 : a)"});
+  EXPECT_EQ(ErrorNo, 100);
+  EXPECT_EQ(Message(), "CURVEFIT1D is not available yet.");
 }
 
 TEST_F(ExternalLibrariesTest, CorruptJanafFilesAreReadErrors) {
