@@ -33,5 +33,11 @@ void LoadRoutineLibrary(const std::string& folder, const std::string& fileName);
 void RegisterInternalProcedure(const std::string& name, Boolean arrayStyle, const std::string& folder);
 // An equation library (a model document of definitions), by native path.
 void LoadEquationLibrary(const std::string& nativePath, Boolean dontAsk);
+// The help files of the loaded library routines and equation libraries,
+// sorted, no two equal; BuildLibraryHelpFiles makes the list anew.
+extern std::vector<std::string> LibraryHelpFiles;
+void BuildLibraryHelpFiles();
+// A help file's menu caption: its file name without ".CHM", ".HTM", ".HLP" or ".PDF".
+std::string LibraryHelpCaption(const std::string& helpFile);
 // Sorts entries first..last (1-based) of FunctionTable by upper-case name.
 void SortFunctionTable(Integer first, Integer last);

@@ -3,6 +3,7 @@
 // equation libraries.
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "core/TextUtils.h"
 #include "core/ErrorState.h"
@@ -248,3 +249,29 @@ void SortFunctionTable(Integer first, Integer last) {
 }
 
 std::vector<std::string> LibraryDLLsLoaded;
+
+std::vector<std::string> LibraryHelpFiles;
+
+void BuildLibraryHelpFiles() {
+  std::set<std::string> files;
+  auto add = [&files](const std::string& help) {
+    if (help.size() > 3) files.insert(help);
+  };
+  for (Integer k = 1; k <= NFunctions; ++k)
+    if (FunctionTable[k] != nullptr && FunctionTable[k]->isExternal) add(FunctionTable[k]->HelpFile);
+  for (ExternalFunctionRec* r = ExternalFunctionList; r != nullptr; r = r->Next)
+    add(std::string(r->HelpFile.begin(), r->HelpFile.end()));
+  for (ExternalProcedureRec* r = ExternalProcedureList; r != nullptr; r = r->Next)
+    if (AsciiUpperText(r->Name.view()) != "CURVEFIT1D") add(std::string(r->HelpFile.begin(), r->HelpFile.end()));
+  LibraryHelpFiles.assign(files.begin(), files.end());
+}
+
+std::string LibraryHelpCaption(const std::string& helpFile) {
+  std::string name = ExtractFileName(helpFile);
+  const std::string upper = AsciiUpperText(name);
+  for (const char* ext : {".CHM", ".HTM", ".HLP", ".PDF"}) {
+    const std::size_t at = upper.find(ext);
+    if (at != std::string::npos) return name.erase(at, 4);
+  }
+  return name;
+}

@@ -14,6 +14,7 @@
 #include "core/SystemFiles.h"
 #include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/Janaf.h"
+#include "frontend/libraries/LibraryFiles.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "tests/support/TempFolder.h"
@@ -81,6 +82,7 @@ class ExternalLibrariesTest : public ModelFixture {
 };
 
 TEST_F(ExternalLibrariesTest, ExternalFunctionGetsItsTextAndArguments) {
+  dir.Write("MYFUNC.pdf", "help");
   SolveWith("MYFUNC.DLF", {"y = MYFUNC('ab', 3, 4)", "z = myfunc(1, 1)"});
   ASSERT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(Value("y"), 16);
@@ -88,6 +90,11 @@ TEST_F(ExternalLibrariesTest, ExternalFunctionGetsItsTextAndArguments) {
   ASSERT_NE(ExternalFunctionList, nullptr);
   EXPECT_EQ(ExternalFunctionList->Name.view(), "MYFUNC");
   EXPECT_EQ(ExternalFunctionList->RoutineNo, 1);
+  // Its help file is offered in the Help menu under the routine's name.
+  BuildLibraryHelpFiles();
+  ASSERT_EQ(LibraryHelpFiles.size(), 1u);
+  EXPECT_EQ(LibraryHelpFiles[0], dir.Path("MYFUNC.pdf"));
+  EXPECT_EQ(LibraryHelpCaption(LibraryHelpFiles[0]), "MYFUNC");
 
   // A text the routine leaves different is its error message.
   Solve({"y = MYFUNC('error', 3, 4)"});
