@@ -52,14 +52,14 @@ void* FindSharedFunction(void* handle, const char* name) {
 
 namespace {
 
-sigjmp_buf GuardJump;
-volatile sig_atomic_t GuardArmed = 0;
+// The jump of the innermost guarded call; nil outside one.
+sigjmp_buf* volatile GuardJump = nullptr;
 constexpr int GuardedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 void GuardHandler(int sig) {
-  if (GuardArmed) {
-    GuardArmed = 0;
-    siglongjmp(GuardJump, sig);
+  if (sigjmp_buf* jump = GuardJump) {
+    GuardJump = nullptr;
+    siglongjmp(*jump, sig);
   }
   // Not inside a guarded call: the default action.
   signal(sig, SIG_DFL);
@@ -98,10 +98,14 @@ GuardedCallOutcome CallGuarded(void (*routine)(void*), void* context) {
   fenv_t environment;
   fegetenv(&environment);
   volatile GuardedCallOutcome outcome = GuardedCallOutcome::Returned;
+  // Guarded calls may nest (a routine's library loads another): each has its
+  // own jump, and the outer one is armed again afterwards.
+  sigjmp_buf* const outer = GuardJump;
+  sigjmp_buf jump;
   {
     SignalScope scope;
-    if (sigsetjmp(GuardJump, 1) == 0) {
-      GuardArmed = 1;
+    if (sigsetjmp(jump, 1) == 0) {
+      GuardJump = &jump;
       try {
         routine(context);
       } catch (...) {
@@ -110,7 +114,7 @@ GuardedCallOutcome CallGuarded(void (*routine)(void*), void* context) {
     } else {
       outcome = GuardedCallOutcome::Signal;
     }
-    GuardArmed = 0;
+    GuardJump = outer;
   }
   fesetenv(&environment);
   return outcome;

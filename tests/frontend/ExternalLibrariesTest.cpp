@@ -217,6 +217,19 @@ TEST_F(ExternalLibrariesTest, CurveFittingSaysItIsNotAvailable) {
   EXPECT_EQ(Message(), "CURVEFIT1D is not available yet.");
 }
 
+TEST_F(ExternalLibrariesTest, ShippedJanafDataHoldTheGases) {
+  const std::string folder = std::string(ZOV_DATA_DIR) + "/USERLIB/ZOV_System";
+  double cp = 0, h = 0, s = 0;
+  ASSERT_EQ(JanafLookup(folder, "n2", 1500, cp, h, s), "");
+  EXPECT_NEAR(cp, 34.7646, 1e-3);
+  EXPECT_NEAR(h, 38366.6, 0.5);
+  EXPECT_NEAR(s, 241.8415, 1e-3);
+  // Names a careless reader turns into booleans, and a gas fitted over one range.
+  EXPECT_EQ(JanafLookup(folder, "NO", 500, cp, h, s), "");
+  EXPECT_EQ(JanafLookup(folder, "Electron", 500, cp, h, s), "");
+  EXPECT_NEAR(cp, 2.5 * 8.314, 1e-9);
+}
+
 TEST_F(ExternalLibrariesTest, CorruptJanafFilesAreReadErrors) {
   double cp = 0, h = 0, s = 0;
   for (const std::string& file : {JanafFile({"N2"}, 100000), JanafFile({"N2"}, -100), JanafFile({"N2"}, 0, 200)}) {

@@ -34,6 +34,13 @@ TEST(DynamicLibraryTest, GuardEndsCallsThatCrashOrThrow) {
   struct sigaction now {};
   sigaction(SIGSEGV, nullptr, &now);
   EXPECT_EQ(now.sa_handler, before.sa_handler);
+  // A crash inside a nested guarded call ends that call only.
+  GuardedCallOutcome inner = GuardedCallOutcome::Returned;
+  EXPECT_EQ(CallGuardedFn([&] {
+              inner = CallGuardedFn([] { raise(SIGSEGV); });
+            }),
+            GuardedCallOutcome::Returned);
+  EXPECT_EQ(inner, GuardedCallOutcome::Signal);
   // A later call still works.
   EXPECT_EQ(CallGuardedFn([] {}), GuardedCallOutcome::Returned);
 }
