@@ -243,6 +243,8 @@ void CallArrayProcedure(ExternalProcedureRec& rec, const std::vector<double>& in
   GuardedCallOutcome outcome = GuardedCallOutcome::Returned;
   if (rec.ArrayEntry != nullptr) {
     const auto entry = reinterpret_cast<ArrayEntry>(rec.ArrayEntry);
+    // In the current folder, which the routine must not move.
+    ScopedProcessFolder inFolder;
     outcome = CallGuardedFn([&] { entry(text.data, length, &mode, &nIn, x.data(), &nOut, y.data()); });
   }
   if (outcome != GuardedCallOutcome::Returned) {
