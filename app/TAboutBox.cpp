@@ -173,9 +173,9 @@ void TAboutBox::WaitEvent() {
 }
 
 void TAboutBox::FormDestroy() {
-  // The textbook choice is offered only when the library scan found more than
-  // one textbook menu file; there is no such scan yet, so there is nothing to
-  // choose from.
+  // The scan lists the textbook menu files it found (TextBookFiles), but the
+  // textbook menu they build is not part of the program yet: there is nothing
+  // to choose between.
 }
 
 void TAboutBox::OpenPreferences() {
