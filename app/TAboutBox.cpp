@@ -18,6 +18,7 @@
 #include "core/Folders.h"
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
+#include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "shell/AboutBoxText.h"
 #include "shell/ShellState.h"
@@ -136,9 +137,10 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAboutBox::ReadExternals() {
-  // The user libraries have no loader yet: the box only says that files load.
+  OKButton->hide();
   Loading->show();
   if (isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  ::ReadExternals(std::string(), ProgramFolderWritable);
 }
 
 void TAboutBox::WaitEvent() {
@@ -171,9 +173,9 @@ void TAboutBox::WaitEvent() {
 }
 
 void TAboutBox::FormDestroy() {
-  // The textbook choice is offered only when the library scan found more than
-  // one textbook menu file; there is no such scan yet, so there is nothing to
-  // choose from.
+  // The scan lists the textbook menu files it found (TextBookFiles), but the
+  // textbook menu they build is not part of the program yet: there is nothing
+  // to choose between.
 }
 
 void TAboutBox::OpenPreferences() {

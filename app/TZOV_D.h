@@ -92,6 +92,9 @@ class TZOV_D : public QMainWindow {
   void Tables1Click();
   void Plot1Click();
   void Help1Click();
+  // The items of Help > Help for External Libraries: one per help file of the
+  // loaded libraries.
+  void BuildLibraryHelpMenu();
 
   // Edit and Search dispatch to the active window (the Equations window).
   void Undo1Click();

@@ -26,6 +26,8 @@
 #include "core/UiHost.h"
 #include "documents/DefaultsFile.h"
 #include "frontend/CompilePass.h"
+#include "frontend/libraries/LibraryFiles.h"
+#include "core/SystemFiles.h"
 #include "shell/MenuTable.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TCompFlowForm.h"
@@ -423,6 +425,25 @@ void TZOV_D::Plot1Click() { RefuseWhenBusy(); }
 
 void TZOV_D::Help1Click() {
   if (RefuseWhenBusy()) Ui().ProcessPendingMessages();
+  BuildLibraryHelpMenu();
+}
+
+void TZOV_D::BuildLibraryHelpMenu() {
+  QAction* item = Action("HelpforExternalLibraries1");
+  if (item == nullptr) return;
+  BuildLibraryHelpFiles();
+  QMenu* menu = item->menu();
+  if (menu == nullptr) {
+    menu = new QMenu(this);
+    menu->setObjectName("HelpforLibraryRoutines1");
+    item->setMenu(menu);
+  }
+  menu->clear();
+  for (const std::string& file : LibraryHelpFiles) {
+    QAction* entry = menu->addAction(QString::fromStdString(LibraryHelpCaption(file)));
+    connect(entry, &QAction::triggered, this, [file] { ExecuteAndWait(file); });
+  }
+  item->setEnabled(!LibraryHelpFiles.empty());
 }
 
 // ---- Edit and Search dispatch --------------------------------------------------------

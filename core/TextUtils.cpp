@@ -133,6 +133,17 @@ std::string AsciiUpperText(std::string_view text) {
   return result;
 }
 
+std::vector<std::string> SplitAtSeparator(std::string_view text, char separator) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, start);
+    pieces.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return pieces;
+    start = at + 1;
+  }
+}
+
 std::vector<std::string> SplitTextLines(std::string_view data) {
   std::vector<std::string> lines;
   std::string line;

@@ -44,6 +44,9 @@ std::string AsciiUpperText(std::string_view text);
 // The lines of a file's data: CR, LF and CR LF end a line; a last line
 // without an end counts when it is not empty.
 std::vector<std::string> SplitTextLines(std::string_view data);
+// The pieces between the separators, empty ones and blanks kept ("" gives one
+// empty piece).
+std::vector<std::string> SplitAtSeparator(std::string_view text, char separator);
 
 // Every blank (code 32) removed.
 void RemoveSpaces(String255& text);

@@ -94,6 +94,9 @@ class UiHost {
                                  const std::string& filter, int filterIndex, const std::string& defaultExt) {
     return std::string();
   }
+  // The platform's folder dialog under a prompt; the chosen folder, or "" for
+  // Cancel. Headless: Cancel.
+  virtual std::string SelectFolder(const std::string& prompt) { return std::string(); }
   // The reading options of a text table whose first row held text: the user
   // corrects the lines to skip, the separator, the names and units lines and
   // whether text makes string columns. False for Cancel. Headless: Cancel.

@@ -20,6 +20,7 @@
 #include "core/StringPool.h"
 #include "solver/BlockCalls.h"
 #include "solver/ComplexArithmetic.h"
+#include "solver/ExternalCalls.h"
 #include "solver/EvalFunctions.h"
 #include "solver/IntegralFunctions.h"
 #include "solver/UserRoutineCalls.h"
@@ -84,6 +85,9 @@ EvalCodeHandler InstalledHandlers[256] = {};
      SetEvalCodeHandler(CodeTableValue, EvalTableValue), true);
 // Subprogram and module calls likewise.
 [[maybe_unused]] const bool BlockCallsInstalled = (SetEvalCodeHandler(CodeBlockCall, EvalBlockCall), true);
+[[maybe_unused]] const bool ExternalCallsInstalled =
+    (SetEvalCodeHandler(CodeExternalFunction, EvalExternalFunction),
+     SetEvalCodeHandler(CodeExternalProcedure, EvalExternalProcedure), true);
 
 const char* UnavailableFunctionName(Integer code) {
   if (code >= CodePropertyFirst && code <= CodePropertyLast) return "Property functions";
@@ -92,8 +96,6 @@ const char* UnavailableFunctionName(Integer code) {
     case CodeIntegral: return "INTEGRAL";
     case CodeTableValue: return "TABLEVALUE";
     case CodeBlockCall: return "Subprogram and module calls";
-    case CodeExternalProcedure: return "External procedures";
-    case CodeExternalFunction: return "External functions";
     default: return nullptr;
   }
 }

@@ -1,11 +1,15 @@
-// The external functions loaded from libraries, as the compiler and the
-// evaluator see them. The library loader fills the list; compiled calls refer
-// to a routine by its RoutineNo.
+// The external functions and procedures loaded from libraries, as the
+// compiler and the evaluator see them. The library loader fills the lists;
+// compiled function calls refer to a routine by its RoutineNo, procedure
+// calls by its position in the list.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
+
+struct ParamNode;
 
 struct ExternalFunctionRec {
   std::wstring HelpFile;       // help file of the routine (at most 100 characters), or empty
@@ -25,18 +29,34 @@ extern ExternalFunctionRec* ExternalFunctionList;
 // Load numbers handed out so far.
 extern Integer ExternalFunctionCount;
 
-// A loaded external procedure (list or array style); the library loader fills
-// the list, a compiled CALL refers to it by its position in the list.
+// A loaded external procedure (list or array style) or an internal one
+// entered by name (CURVEFIT1D, ZOVREFP6, JANAF).
 struct ExternalProcedureRec {
+  std::wstring HelpFile;
+  String255 LoadFolder;        // folder made current around list-style calls
   String255 FilePath;          // folder and file name it was loaded from
   void* LibHandle = nullptr;   // the shared object
   Boolean OwnsLibrary = false;
-  Boolean ArrayStyle = false;  // array style (.FDL) rather than list style (.DLP)
   VariableString Name;         // the name used in CALL statements
-  void* Entry = nullptr;       // the exported routine
+  void* ListEntry = nullptr;   // list-style routine
+  void* ArrayEntry = nullptr;  // array-style routine
+  Boolean IsFortran = false;   // array style (.FDL) rather than list style (.DLP)
+  Integer HelpNIns = 0, HelpNOuts = 0;
+  Integer RoutineNo = 0;
   Integer NIns = 0, NOuts = 0; // counts of the last compiled call
+  // The result caches of the previous call.
+  std::vector<double> LastInputs, LastOutputs;  // list style
+  Boolean HasListCache = false;
+  std::vector<double> LastInputArray, LastOutputArray;  // array style
+  Integer LastStringNo = -1;
+  Integer LastNIns = 0, LastNOuts = 0;
   ExternalProcedureRec* Next = nullptr;
 };
 
 // Loaded external procedures in load order; nil when none.
 extern ExternalProcedureRec* ExternalProcedureList;
+extern Integer ExternalProcedureCount;
+
+// Discards both lists, closing the libraries the records own, and resets the
+// counters.
+void DiscardExternalRoutines();

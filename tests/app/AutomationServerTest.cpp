@@ -203,6 +203,20 @@ TEST_F(AutomationProgram, ClientCommandLineReportsByExitCode) {
   EXPECT_EQ(client.exitCode(), 2);
 }
 
+TEST_F(AutomationProgram, RunSolvesAModelThatIncludesACompiledFunction) {
+  temp.MakeFolder("lib");
+  std::filesystem::copy_file(std::string(ZOV_TEST_USERLIBS) + "/MYFUNC.DLF", temp.Path("lib/MYFUNC.DLF"));
+  const std::string model = temp.Write("m.zov", "$INCLUDE " + temp.Path("lib/MYFUNC.DLF") + "\r\ny = MYFUNC('ab', 3, 4)\r\n");
+  Start();
+  if (HasFatalFailure()) return;
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + model), "--timeout", "120"});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
+  EXPECT_NEAR(SolutionValue(temp.Read("m.txt"), "y"), 16, 1e-9);
+}
+
 TEST_F(AutomationProgram, ClientThatNeverReadsIsDroppedAndOthersAreServed) {
   Start();
   if (HasFatalFailure()) return;

@@ -327,7 +327,7 @@ TEST_F(EvaluatorTest, NegativeErrorIsRememberedAndClearedWhenItsEquationRunsAgai
 }
 
 TEST_F(EvaluatorTest, CodesOfMissingSubsystemsGiveANumberedError) {
-  for (Integer code : {215, CodeExternalFunction}) {
+  for (Integer code : {215}) {
     SCOPED_TRACE(code);
     ClearErrorState();
     CodeBuilder c;

@@ -1,0 +1,156 @@
+// The start-up scan of the user-library folders: the list file that switches
+// files off, the textbook files, the incompressible tables, linked folders and
+// equation libraries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CompileDriverFixture.h"
+#include "core/Folders.h"
+#include "core/SystemFiles.h"
+#include "frontend/libraries/ExternalRoutines.h"
+#include "frontend/libraries/LibraryFiles.h"
+#include "frontend/libraries/LibraryScan.h"
+#include "platform/FileNames.h"
+#include "properties/framework/PropertyFactory.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (ExternalFunctionRec* r = ExternalFunctionList; r != nullptr; r = r->Next) names.emplace_back(r->Name.view());
+  for (ExternalProcedureRec* r = ExternalProcedureList; r != nullptr; r = r->Next) names.emplace_back(r->Name.view());
+  return names;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class LibraryScanTest : public ModelFixture {
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    heldProgram_ = ProgramFolder;
+    heldWorking_ = WorkingFolder;
+    heldCurrent_ = CurrentFolderNative();
+    heldLibraryFolders_ = LibraryFolders;
+    ProgramFolder = NameFromNative(program.Root());
+    WorkingFolder = ProgramFolder;
+    userlib = program.MakeFolder("USERLIB");
+  }
+  void TearDown() override {
+    DiscardExternalRoutines();
+    ProgramFolder = heldProgram_;
+    WorkingFolder = heldWorking_;
+    SetCurrentFolderNative(heldCurrent_);
+    LibraryFolders = heldLibraryFolders_;
+    IncompressibleFluidNames.clear();
+    IncompressibleCategories = {"All Data"};
+    TextBookFiles.clear();
+    TextBookFileName.clear();
+    LibraryFilesLoaded.clear();
+    ModelFixture::TearDown();
+  }
+  void Copy(const std::string& lib, const std::string& to) {
+    fs::create_directories(fs::path(to).parent_path());
+    fs::copy_file(fs::path(ZOV_TEST_USERLIBS) / lib, to);
+  }
+  std::string ListFile() { return config.Path("zov/USERLIB/LibraryManager.txt"); }
+
+  TempFolder program{"zov-program-"}, config{"zov-config-"};
+  ScopedEnvVar configVar{"XDG_CONFIG_HOME", config.Root()};
+  std::string userlib;
+  std::string heldProgram_, heldWorking_, heldCurrent_;
+  std::vector<std::string> heldLibraryFolders_;
+};
+
+TEST_F(LibraryScanTest, ListFileSwitchesFilesOffAndListsWhatIsThere) {
+  Copy("MYFUNC.DLF", userlib + "/MYFUNC.DLF");
+  Copy("MYPROC.DLP", userlib + "/Sub/MYPROC.DLP");
+  Copy("MYFDL.FDL", userlib + "/Off/MYFDL.FDL");
+  const std::string fdl = NameFromNative(userlib + "/Off/MYFDL.FDL");
+  WriteFileText(ListFile(), fdl + " N\r\n/GONE/OLD.DLF Y\r\n");
+  // A link back up the tree is followed once.
+  fs::create_directory_symlink(userlib, userlib + "/Sub/loop");
+
+  ReadExternals("", true);
+  const std::vector<std::string> names = Names();
+  EXPECT_TRUE(Has(names, "MYFUNC"));
+  EXPECT_TRUE(Has(names, "MYPROC"));
+  EXPECT_FALSE(Has(names, "MYFDL"));
+  EXPECT_TRUE(Has(names, "CURVEFIT1D"));
+  EXPECT_TRUE(Has(names, "ZOVREFP6"));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "MYFUNC"), 1);
+
+  const std::string list = ReadFileText(ListFile());
+  EXPECT_NE(list.find(fdl + " N\r\n"), std::string::npos) << list;
+  EXPECT_EQ(list.find("/GONE/OLD.DLF"), std::string::npos) << list;
+  std::string upper = NameFromNative(userlib + "/MYFUNC.DLF");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_NE(list.find(upper + " Y\r\n"), std::string::npos) << list;
+
+  // Ctrl held: nothing loads and the list stays as it is.
+  DiscardExternalRoutines();
+  ui.ctrl = true;
+  ReadExternals("", true);
+  ui.ctrl = false;
+  EXPECT_FALSE(Has(Names(), "MYFUNC"));
+  EXPECT_EQ(ReadFileText(ListFile()), list);
+}
+
+TEST_F(LibraryScanTest, TextbooksTablesAndAListThatCannotBeWritten) {
+  WriteFileText(userlib + "/Books/A.TXB", "a");
+  WriteFileText(userlib + "/Books/B.TXB", "b");
+  WriteFileText(userlib + "/ZOV_System/INCOMPRESSIBLE/GLYCOL SOLUTIONS/EG.LKT", "t");
+  WriteFileText(userlib + "/ZOV_System/INCOMPRESSIBLE/Oil.lkt", "t");
+  ReadExternals("", false);
+  ASSERT_EQ(TextBookFiles.size(), 1u);
+  EXPECT_EQ(ExtractFileName(TextBookFiles[0]), "A.TXB");
+  EXPECT_EQ(IncompressibleCategories, (std::vector<std::string>{"All Data", "Incompressible", "Glycol Solutions"}));
+  EXPECT_EQ(IncompressibleFluidNames, (std::vector<std::string>{"Oil", "EG"}));
+
+  // A folder in the list file's place: message 616 names it.
+  fs::create_directories(ListFile());
+  ui.texts.clear();
+  ReadExternals("", true);
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0].rfind("An unexpected error was encountered while trying to save file ", 0), 0u);
+}
+
+TEST_F(LibraryScanTest, EquationLibraryLoadsAtStartAndByInclude) {
+  const std::string lib = userlib + "/Tools.LIB";
+  WriteFileText(lib, "FUNCTION twice(x)\r  twice := 2*x\rEND\rPROCEDURE split(a : b, c)\r  b := a + 1\r  c := a - 1\rEND\r");
+  ReadExternals("", false);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(LibraryFilesLoaded.size(), 1u);
+  FunctionRec* twice = Function("TWICE");
+  ASSERT_NE(twice, nullptr);
+  EXPECT_TRUE(twice->isExternal);
+  EXPECT_TRUE(SameTextNoCase(twice->LibraryFile, NameFromNative(lib)));
+  EXPECT_EQ(twice->HelpFile, "$");
+
+  Solve({"y = twice(4)", "CALL split(5 : p, q)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("y"), 8);
+  EXPECT_EQ(Value("p"), 6);
+  EXPECT_EQ(Value("q"), 4);
+
+  // The start-up scan asks before loading it again; $INCLUDE does not.
+  ui.texts.clear();
+  ReadExternals("", false);
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Library file Tools.LIB has been previously loaded.  Reload?");
+  ui.texts.clear();
+  Solve({"$INCLUDE " + lib, "y = twice(5)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("y"), 10);
+  EXPECT_TRUE(ui.texts.empty());
+}
+
+}  // namespace
