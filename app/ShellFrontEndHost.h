@@ -23,6 +23,9 @@ class TShellFrontEndHost : public TFrontEndHost {
   void PreferencesFileIncluded() override;
   void ShowWarningsModal() override;
   void SetSolutionCaption(const std::string& caption) override;
+  // The Arrays tables are rebuilt, and their window follows.
+  void UpdateArraysTables(bool show) override;
+  void HideArraysTable() override;
 
  private:
   TZOV_D* main_;

@@ -1,0 +1,101 @@
+// The main window's table commands: the new-table and Insert/Delete
+// Variables dialogs and the table windows of the Windows menu and tool bar.
+#include "app/ModalDialogs.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/ServiceState.h"
+#include "frontend/CompileDriver.h"
+#include "shell/ShellState.h"
+#include "tables/TableStore.h"
+#include "tables/ui/TNewTableDlg.h"
+#include "tables/ui/TTableForm.h"
+
+namespace {
+
+TTableForm* TableWindow(Integer kind) {
+  return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
+}
+
+// The model is compiled (when needed) and has variables to choose from.
+Boolean ModelHasVariables() {
+  ErrorNo = 0;
+  CompileIfChanged(false);
+  return ErrorNo <= 0 && MainBlock != nullptr && MainBlock->NAlphaVar > 0;
+}
+
+}  // namespace
+
+void TZOV_D::SyncTableWindows(Integer kind, Boolean show) {
+  SyncTableWindow(this, kind);
+  if (show)
+    if (TTableForm* form = TableWindow(kind)) ShowChildOnTop(form);
+}
+
+void TZOV_D::NewParametricTable1Click() {
+  if (RefuseWhenBusy()) return;
+  if (!ModelHasVariables()) return;
+  TNewTableDlg dlg(this, false);
+  if (ModalDialogs().Execute(dlg) == QDialog::Accepted) SyncTableWindows(TableKindParametric, true);
+  MarkTablesChanged();
+}
+
+void TZOV_D::InsertDeleteVars1Click() {
+  if (RefuseWhenBusy()) return;
+  if (!TableStores[TableKindParametric] || !ModelHasVariables()) return;
+  TNewTableDlg dlg(this, true);
+  ModalDialogs().Execute(dlg);
+  SyncTableWindows(TableKindParametric, true);
+}
+
+void TZOV_D::ParametricTable1Click() {
+  TTableForm* form = TableWindow(TableKindParametric);
+  if (!form || !TableStores[TableKindParametric]) return;
+  ShowChildOnTop(form);
+  RecordMacroLine("ShowWindow Parametric '" + TableStores[TableKindParametric]->TableName.str() + "'");
+}
+
+void TZOV_D::LookupTable1Click() {
+  TTableForm* form = TableWindow(TableKindLookup);
+  if (!form || !TableStores[TableKindLookup]) return;
+  ShowChildOnTop(form);
+  RecordMacroLine("Show LookupTable '" + TableStores[TableKindLookup]->TableName.str() + "'");
+}
+
+void TZOV_D::Arrays1Click() {
+  TTableForm* form = TableWindow(TableKindArrays);
+  if (!form) return;
+  doWindowControl(TableKindToWindowType(TableKindArrays));
+  ShowChildOnTop(form);
+  RecordMacroLine("ShowWindow Arrays");
+}
+
+void TZOV_D::IntegralTable1Click() {
+  TTableForm* form = TableWindow(TableKindIntegral);
+  if (!form) return;
+  doWindowControl(TableKindToWindowType(TableKindIntegral));
+  ShowChildOnTop(form);
+  RecordMacroLine("ShowWindow IntegralTable");
+}
+
+void TZOV_D::ParametricWindowButton1Click() {
+  if (TTableForm* form = TableWindow(TableKindParametric)) {
+    ShowChildOnTop(form);
+    RecordMacroLine("ShowWindow Parametric");
+    return;
+  }
+  NewParametricTable1Click();
+}
+
+void TZOV_D::LookupButtonClick() {
+  if (TTableForm* form = TableWindow(TableKindLookup)) {
+    ShowChildOnTop(form);
+    return;
+  }
+  ReportNotAvailableYet("New Lookup Table");
+}
+
+void TZOV_D::CopyWHeadersClick() {
+  if (RefuseWhenBusy()) return;
+  if (auto* table = qobject_cast<TTableForm*>(ActiveChildWindow)) table->CopyTtoClip(true, false);
+}
