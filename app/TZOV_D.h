@@ -177,6 +177,8 @@ class TZOV_D : public QMainWindow {
   // The table window of a kind after the engine changed its tables (made,
   // renewed or freed); show: bring it to the front.
   void SyncTableWindows(Integer kind, Boolean show);
+  // Shows the table window of a kind in front and records the macro line.
+  void ShowTableWindow(Integer kind, const std::string& macroLine);
   // After a calculation: the windows the model's SHOWWINDOW directives name
   // (with their tabs), and the ones HIDEWINDOW closes. holdFrontWindow is the
   // window that was in front before; it is not used.

@@ -62,20 +62,16 @@ void TZOV_D::LookupTable1Click() {
   RecordMacroLine("Show LookupTable '" + TableStores[TableKindLookup]->TableName.str() + "'");
 }
 
-void TZOV_D::Arrays1Click() {
-  TTableForm* form = TableWindow(TableKindArrays);
-  if (!form) return;
-  doWindowControl(TableKindToWindowType(TableKindArrays));
-  ShowChildOnTop(form);
-  RecordMacroLine("ShowWindow Arrays");
-}
+void TZOV_D::Arrays1Click() { ShowTableWindow(TableKindArrays, "ShowWindow Arrays"); }
 
-void TZOV_D::IntegralTable1Click() {
-  TTableForm* form = TableWindow(TableKindIntegral);
+void TZOV_D::IntegralTable1Click() { ShowTableWindow(TableKindIntegral, "ShowWindow IntegralTable"); }
+
+void TZOV_D::ShowTableWindow(Integer kind, const std::string& macroLine) {
+  TTableForm* form = TableWindow(kind);
   if (!form) return;
-  doWindowControl(TableKindToWindowType(TableKindIntegral));
+  doWindowControl(TableKindToWindowType(kind));
   ShowChildOnTop(form);
-  RecordMacroLine("ShowWindow IntegralTable");
+  RecordMacroLine(macroLine);
 }
 
 void TZOV_D::ParametricWindowButton1Click() {

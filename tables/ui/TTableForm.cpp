@@ -283,7 +283,16 @@ void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
   const QItemSelectionModel* selection = qobject_cast<const QAbstractItemView*>(option.widget)
                                              ? qobject_cast<const QAbstractItemView*>(option.widget)->selectionModel()
                                              : nullptr;
-  const bool blockSelected = selected && selection && selection->selectedIndexes().size() > 1;
+  // Counting ranges, not cells: a whole-table selection stays cheap to paint.
+  bool blockSelected = false;
+  if (selected && selection) {
+    qsizetype cells = 0;
+    for (const QItemSelectionRange& r : selection->selection()) {
+      cells += static_cast<qsizetype>(r.width()) * r.height();
+      if (cells > 1) break;
+    }
+    blockSelected = cells > 1;
+  }
   String255 text;
   Boolean entered = false;
   s->GetMyCell(0, row, col, text, 255, entered, 2);
