@@ -88,3 +88,7 @@ void TShellFrontEndHost::UpdateArraysTables(bool show) {
 void TShellFrontEndHost::HideArraysTable() {
   if (TGForm* form = WindowTable[TableKindToWindowType(TableKindArrays)]) form->Hide();
 }
+
+void TShellFrontEndHost::MakeIntegralTable(const IntegralTableRequest& request) {
+  if (main_) main_->SyncTableWindows(TableKindIntegral, false);
+}

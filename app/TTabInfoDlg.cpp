@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QColorDialog>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
@@ -38,6 +37,7 @@ QColor ColourOf(Integer bgr, const QPalette& palette) {
 
 TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
   setWindowTitle("TabInfoDlg");
+  setObjectName("TabInfoDlg");
   HelpContext = 6;
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
@@ -74,8 +74,8 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
   connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
   connect(duplicate, &QPushButton::clicked, this, [this] { done(DuplicateResult); });
   connect(colourBox_, &QPushButton::clicked, this, [this] {
-    const QColor c = QColorDialog::getColor(ColourOf(tabColor_, palette()), this);
-    if (!c.isValid()) return;
+    QColor c = ColourOf(tabColor_, palette());
+    if (!ModalDialogs().ChooseColor(this, c, colourBox_->mapToGlobal(QPoint(0, colourBox_->height())))) return;
     tabColor_ = static_cast<Integer>(c.red() | (c.green() << 8) | (c.blue() << 16));
     ShowColour();
   });
@@ -92,24 +92,22 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
       done(SaveResult);
       return;
     }
-    const QString filters =
-        "Data only (*.txt);;Column names and data (*.txt);;ZOV Lookup File Format (*.txt);;"
-        "ZOV Lookup Table Format (*.lkt);;Data only (*.csv)";
-    const QStringList list = filters.split(";;");
+    static const char* const filter =
+        "Data only (*.txt)|*.txt|Column names and data (*.txt)|*.txt|ZOV Lookup File Format (*.txt)|*.txt|"
+        "ZOV Lookup Table Format (*.lkt)|*.lkt|Data only (*.csv)|*.csv|";
     Integer index = LastTableSaveFilter;
     if (Ext == ".LKT") index = 4;
     if (Ext == ".CSV") index = 5;
-    QString chosen = list.value(std::clamp<Integer>(index, 1, 5) - 1);
-    QFileDialog dialog(this, "Save Table as", QStringFromCp1252(Title()));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(list);
-    dialog.selectNameFilter(chosen);
-    dialog.setDefaultSuffix("txt");
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-      FileName = Cp1252FromQString(dialog.selectedFiles().front());
-      const Integer filter = static_cast<Integer>(list.indexOf(dialog.selectedNameFilter())) + 1;
-      SaveTable(FileName, filter == 2 || filter == 3, filter == 3);
-      LastTableSaveFilter = filter;
+    const QString chosen =
+        ModalDialogs().SaveFileName(this, "Save Table as", QString(), QStringFromCp1252(Title()), filter, "txt", index);
+    if (!chosen.isEmpty()) {
+      FileName = Cp1252FromQString(chosen);
+      // The chosen file's extension tells the writer's format; a text file
+      // keeps the filter that was offered.
+      const QString lower = chosen.toLower();
+      const Integer used = lower.endsWith(".lkt") ? 4 : lower.endsWith(".csv") ? 5 : (index == 4 || index == 5 ? 1 : index);
+      SaveTable(FileName, used == 2 || used == 3, used == 3);
+      LastTableSaveFilter = used;
       Modified = false;
     }
     done(SaveResult);

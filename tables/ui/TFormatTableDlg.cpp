@@ -34,6 +34,7 @@ constexpr unsigned ColourRgb[] = {0xFFFFFF, 0x00FFFF, 0xC0C0C0, 0xFFFF00, 0x0080
 TFormatTableDlg::TFormatTableDlg(QWidget* parent, Integer kind, Integer col, const TableSelection& sel)
     : TDlgForm(parent), kind_(kind), col_(col) {
   HelpContext = 171;
+  setObjectName("FormatTableDlg");
   TTableStore* store = TableStores[kind];
   TDataLink* link = store ? store->theDataLink(col) : nullptr;
   std::string name, units;

@@ -34,6 +34,7 @@ QListWidgetItem* VarItem(Integer varNo) {
 TNewTableDlg::TNewTableDlg(QWidget* parent, Boolean insertVars, Integer addAfterColumn)
     : TDlgForm(parent), insertVars_(insertVars), addAfterColumn_(addAfterColumn) {
   HelpContext = 51;
+  setObjectName("NewTableDlg");
   TTableStore* store = TableStores[TableKindParametric];
   holdTableID_ = store ? store->MultipleTableID : -1;
   auto* top = new QVBoxLayout(this);

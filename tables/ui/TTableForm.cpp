@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
@@ -642,7 +643,7 @@ void TTableForm::ShowColumnMenu(const QPoint& global, int column) {
     if (!st || !RegisterEdit(*st, model_->Edit)) return;
     TableUndoOf(Kind).MakeUndo(*st);
     TFormatTableDlg dlg(this, Kind, column + 1, Selection());
-    const int result = dlg.exec();
+    const int result = ModalDialogs().Execute(dlg);
     if (result == QDialog::Accepted) {
       ApplyColumnFormat(*st, column + 1, dlg.Request());
     } else if (result == TFormatTableDlg::DeleteResult) {
@@ -751,7 +752,7 @@ void TTableForm::ShowTabInfo(Integer id) {
     }
     if (SaveLookupFile(path, Kind, false, false, false, columnNames, lookupFormat)) rec->Modified = false;
   };
-  const int result = dlg.exec();
+  const int result = ModalDialogs().Execute(dlg);
   s = TableStores[Kind];
   t = s ? s->Table(id) : nullptr;
   if (!t) return;

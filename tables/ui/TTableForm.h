@@ -90,6 +90,8 @@ class TTableForm : public TGForm {
   QTableView* Grid() const { return grid_; }
   TTableModel* Model() const { return model_; }
 
+  // The information dialog of tab id (1-based) and what its answer asks for.
+  void ShowTabInfo(Integer id);
   std::vector<std::string> TabCaptions() const override;
   void SelectTab(Integer index) override;
 
@@ -98,7 +100,6 @@ class TTableForm : public TGForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ShowTabInfo(Integer id);
   void TabChanged(int index);
   void TabMoved(int from, int to);
   void ShowRowMenu(const QPoint& global, int row);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "compiler/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -162,6 +163,23 @@ TEST_F(ParametricTablesTest, FormatDialogTextsAndStatistics) {
   EXPECT_NEAR(static_cast<double>(st.StdDev), std::sqrt(2.0), 1e-12);
   EXPECT_EQ(st.Minimum, 1);
   EXPECT_EQ(st.Maximum, 3);
+}
+
+TEST_F(ParametricTablesTest, MovingAColumnReleasesTheTextsOfTableValueEquations) {
+  Make("Table 1", 2, {static_cast<SmallInt>(t), static_cast<SmallInt>(p), static_cast<SmallInt>(t)});
+  auto* reads = new EquationRec;
+  reads->PolArray = {CodeTableValue};
+  reads->PEqn = "y = TableValue(1, 2)";
+  auto* other = new EquationRec;
+  other->PolArray = {CodeLookup};
+  other->PEqn = "z = Lookup(1, 2)";
+  reads->NextEqn = other;
+  MainBlock->FirstEqnHndl = reads;
+  CurrentBlock = MainBlock;
+  Reorder(*Store(), 1, 3);
+  EXPECT_TRUE(reads->PEqn.empty());
+  EXPECT_FALSE(other->PEqn.empty());
+  EXPECT_EQ(TableVarNo, (std::vector<SmallInt>{static_cast<SmallInt>(p), static_cast<SmallInt>(t), static_cast<SmallInt>(t)}));
 }
 
 }  // namespace

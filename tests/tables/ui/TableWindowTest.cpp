@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <QTableView>
 
+#include "app/ModalDialogs.h"
+#include "app/TTabInfoDlg.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -160,6 +162,43 @@ TEST_F(TableWindowTest, DialogsOpenWithTheirTexts) {
   EXPECT_EQ(TableCols[TableKindParametric], 3);
   change.reject();
   EXPECT_EQ(TableCols[TableKindParametric], 4);
+}
+
+TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  for (const char* name : {"Run A", "Run B"}) {
+    MultipleTableRec* t = p->AddTable(name, 3, 0);
+    p->AppendColumn(t, "T", AddMainVariable("T"));
+  }
+  p->SelectTable(1);
+  TTableForm* form = TableFormOf(nullptr, TableKindParametric);
+  ASSERT_NE(form, nullptr);
+  dialogs.Expect("TabInfoDlg", [](QDialog&) { return int(TTabInfoDlg::DuplicateResult); });
+  form->ShowTabInfo(1);
+  EXPECT_EQ(form->TabCaptions(), (std::vector<std::string>{"Run A", "Run B", "Run A (copy)"}));
+  EXPECT_EQ(p->MultipleTableID, 3);
+
+  dialogs.Expect("TabInfoDlg", [](QDialog& d) {
+    d.findChild<QLineEdit*>()->setText("Renamed");
+    return int(QDialog::Accepted);
+  });
+  form->ShowTabInfo(3);
+  EXPECT_EQ(p->Table(3)->Name.str(), "Renamed");
+  EXPECT_EQ(p->TableName.str(), "Renamed");
+
+  // Deleting the current first table makes the second current, renumbered.
+  form->SelectTab(0);
+  ASSERT_EQ(p->MultipleTableID, 1);
+  dialogs.Expect("TabInfoDlg", [](QDialog&) { return int(TTabInfoDlg::DeleteResult); });
+  form->ShowTabInfo(1);
+  EXPECT_EQ(p->TableName.str(), "Run B");
+  EXPECT_EQ(p->MultipleTableID, 1);
+  EXPECT_EQ(p->Table(2)->ID, 2);
+  EXPECT_EQ(form->TabCaptions(), (std::vector<std::string>{"Run B", "Renamed"}));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
 }
 
 }  // namespace
