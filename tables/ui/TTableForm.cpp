@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStylePainter>
 #include <QStyleOptionTab>
 #include <QTabBar>
@@ -188,6 +189,8 @@ Qt::ItemFlags TTableModel::flags(const QModelIndex& index) const {
 QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Vertical && role == Qt::DisplayRole)
     return QStringFromCp1252(SelectedRowsLabel(Kind, section + 1, Store()));
+  if (orientation == Qt::Vertical && role == Qt::ForegroundRole)
+    return section + 1 >= SelTop && section + 1 <= SelBottom ? QColor(Qt::red) : QColor(Qt::black);
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
     TTableStore* s = Store();
     TDataLink* link = s ? s->theDataLink(section + 1) : nullptr;
@@ -412,9 +415,14 @@ TTableForm::TTableForm(TZOV_D* mainWindow, Integer kind)
     RefreshFromStore();
   });
   grid_->horizontalHeader()->setSectionsMovable(true);
+  connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { RememberScroll(); });
+  connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { RememberScroll(); });
   connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    model_->Editing = EditingSwitch(Kind, Selection(), QGuiApplication::keyboardModifiers() & Qt::ShiftModifier,
+    const TableSelection sel = Selection();
+    model_->Editing = EditingSwitch(Kind, sel, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier,
                                     false, model_->Editing);
+    model_->SelTop = sel.Top;
+    model_->SelBottom = sel.Bottom;
     grid_->verticalHeader()->viewport()->update();
   });
   resize(520, 300);
@@ -450,7 +458,25 @@ void TTableForm::RefreshFromStore() {
   UpdateTabColours();
   model_->Reset();
   ApplyColumnWidths();
+  ScrollToStored();
   refreshing_ = false;
+}
+
+void TTableForm::ScrollToStored() {
+  MultipleTableRec* t = CurrentRecord(Kind);
+  if (!t || model_->rowCount() == 0 || model_->columnCount() == 0) return;
+  const int row = std::clamp<int>(t->TopRow - 1, 0, model_->rowCount() - 1);
+  const int col = std::clamp<int>(t->LeftCol - 1, 0, model_->columnCount() - 1);
+  grid_->scrollTo(model_->index(row, col), QAbstractItemView::PositionAtTop);
+  grid_->horizontalScrollBar()->setValue(grid_->columnViewportPosition(col) + grid_->horizontalScrollBar()->value());
+}
+
+void TTableForm::RememberScroll() {
+  if (refreshing_) return;
+  if (MultipleTableRec* t = CurrentRecord(Kind)) {
+    t->TopRow = std::max(grid_->rowAt(0), 0) + 1;
+    t->LeftCol = std::max(grid_->columnAt(0), 0) + 1;
+  }
 }
 
 void TTableForm::ApplyColumnWidths() {
@@ -477,6 +503,7 @@ void TTableForm::TabChanged(int index) {
   s->SelectTable(index + 1);
   model_->Reset();
   ApplyColumnWidths();
+  ScrollToStored();
 }
 
 void TTableForm::TabMoved(int from, int to) {
@@ -570,6 +597,7 @@ void TTableForm::Undo() {
 void TTableForm::SelectAll() { grid_->selectAll(); }
 
 void TTableForm::ShowRowMenu(const QPoint& global, int row) {
+  if (RefuseWhenBusy()) return;
   TTableStore* s = TableStores[Kind];
   MultipleTableRec* table = CurrentRecord(Kind);
   if (!s || !table || row < 0) return;
@@ -633,6 +661,7 @@ void TTableForm::ShowRowMenu(const QPoint& global, int row) {
 }
 
 void TTableForm::ShowColumnMenu(const QPoint& global, int column) {
+  if (RefuseWhenBusy()) return;
   TTableStore* s = TableStores[Kind];
   TDataLink* link = s ? s->theDataLink(column + 1) : nullptr;
   if (!link) return;
@@ -664,7 +693,7 @@ void TTableForm::ShowColumnMenu(const QPoint& global, int column) {
 }
 
 void TTableForm::contextMenuEvent(QContextMenuEvent* event) {
-  if (!grid_->geometry().contains(event->pos())) return;
+  if (!grid_->geometry().contains(event->pos()) || RefuseWhenBusy()) return;
   const QPoint inGrid = grid_->viewport()->mapFrom(this, event->pos());
   const QModelIndex at = grid_->indexAt(inGrid);
   if (at.isValid() && !grid_->selectionModel()->isSelected(at)) grid_->setCurrentIndex(at);

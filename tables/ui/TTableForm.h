@@ -41,6 +41,7 @@ class TTableModel : public QAbstractTableModel {
   // A typed entry was refused: the view puts the cell back into editing.
   std::function<void(const QModelIndex&)> OnRefused;
   Boolean Editing = true;  // the editing switch
+  Integer SelTop = -1, SelBottom = -1;  // rows of the selection: their labels are red
 };
 
 // Column headers: the column number, the name and the units line.
@@ -105,6 +106,9 @@ class TTableForm : public TGForm {
   void ShowRowMenu(const QPoint& global, int row);
   void ShowColumnMenu(const QPoint& global, int column);
   void ApplyColumnWidths();
+  // The table's stored first visible row and column, and back.
+  void ScrollToStored();
+  void RememberScroll();
   void UpdateTabColours();
 
   QTabBar* tabs_ = nullptr;

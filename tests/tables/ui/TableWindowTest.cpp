@@ -201,4 +201,21 @@ TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {
   SetModalDialogs(nullptr);
 }
 
+TEST_F(TableWindowTest, TableKeepsItsScrollPositionAndSelectedRowsAreMarked) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Long", 100, 2);
+  t->TopRow = 40;
+  TTableForm* form = TableFormOf(nullptr, TableKindLookup);
+  ASSERT_NE(form, nullptr);
+  form->resize(400, 300);
+  form->show();
+  form->RefreshFromStore();
+  QApplication::processEvents();
+  EXPECT_EQ(form->Grid()->rowAt(0), 39);
+  form->SetSelection(TableSelection{1, 41, 2, 42});
+  EXPECT_EQ(form->Model()->headerData(41, Qt::Vertical, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_EQ(form->Model()->headerData(42, Qt::Vertical, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+  form->Grid()->scrollToTop();
+  EXPECT_EQ(t->TopRow, 1);
+}
+
 }  // namespace
