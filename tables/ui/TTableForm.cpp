@@ -1,11 +1,13 @@
 #include "tables/ui/TTableForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -367,6 +369,11 @@ TTableForm::TTableForm(TZOV_D* mainWindow, Integer kind)
   grid_->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid_->viewport()->installEventFilter(this);
   grid_->installEventFilter(this);
+  // The top-left cell of a Parametric table: the solve triangle and the runs.
+  if (auto* corner = grid_->findChild<QAbstractButton*>()) {
+    corner_ = corner;
+    corner->installEventFilter(this);
+  }
   model_->OnRefused = [this](const QModelIndex& index) {
     // The refused text comes back for correction in the same cell.
     QTimer::singleShot(0, this, [this, index] {
@@ -725,6 +732,42 @@ void TTableForm::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool TTableForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == corner_ && Kind == TableKindParametric) {
+    const int x = (corner_->width() - 8) / 2;
+    if (event->type() == QEvent::Paint) {
+      QPainter p(corner_);
+      p.fillRect(corner_->rect(), palette().button());
+      const QPoint triangle[3] = {QPoint(x, 10), QPoint(x, 24), QPoint(x + 7, 17)};
+      p.setPen(Qt::black);
+      p.setBrush(QColor(0, 255, 0));
+      p.drawPolygon(triangle, 3);
+      Integer first = 1, last = TableRows[Kind];
+      if (MultipleTableRec* t = CurrentRecord(Kind)) {
+        first = t->FirstR;
+        last = t->LastR;
+      }
+      if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        const TableSelection sel = Selection();
+        if (!sel.Empty()) {
+          first = sel.Top;
+          last = sel.Bottom;
+        }
+      }
+      QFont f = font();
+      f.setPointSizeF(8);
+      p.setFont(f);
+      p.setPen(QColor(0, 0x80, 0));
+      p.drawText(QRect(0, 25, corner_->width(), corner_->height() - 25), Qt::AlignHCenter | Qt::AlignTop,
+                 QString("%1..%2").arg(first).arg(last));
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+      const QPoint at = static_cast<QMouseEvent*>(event)->pos();
+      // The solve triangle runs the table solve, which is not part of the program yet.
+      if (QRect(x, 10, 8, 15).contains(at) && !RefuseWhenBusy()) ReportNotAvailableYet("Solve Table");
+      return true;
+    }
+  }
   if (watched == grid_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Copy)) {

@@ -115,6 +115,7 @@ class TTableForm : public TGForm {
   QTableView* grid_ = nullptr;
   TTableModel* model_ = nullptr;
   QPushButton* sortButton_ = nullptr;
+  QWidget* corner_ = nullptr;
   Boolean refreshing_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "TableModelFixture.h"
 #include "core/Globals.h"
 #include "tables/ArraysTables.h"
+#include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
 
 namespace {
@@ -107,6 +108,27 @@ TEST_F(ArraysTablesTest, StringArraysShowAsStrings) {
   EXPECT_EQ(Column(t, 1)->Title.str(), "A$[i]");
   EXPECT_TRUE(Column(t, 1)->isStrVar);
   EXPECT_EQ(Column(t, 1)->LForm.Style, 4);
+}
+
+TEST_F(ArraysTablesTest, HiddenColumnLeavesTheTableAndKeepsItsStyle) {
+  SolveAndUpdate("$ARRAYS ON\rX[1]=1\rX[2]=2\rY[1]=3");
+  MultipleTableRec* t = Store()->Table(1);
+  ASSERT_EQ(t->NC, 2);
+  ColumnFormatRequest r;
+  r.ColNo = 1;
+  r.TitleStr = "X[i]";
+  r.UnitStr = "m";
+  r.Form = DecForm{2, 3};
+  r.HoldForm = DecForm{1, 2};
+  ApplyColumnFormat(*Store(), 1, r);
+  t = Store()->Table(1);
+  ASSERT_EQ(t->NC, 1);
+  EXPECT_EQ(Column(t, 1)->Title.str(), "Y[i]");
+  VariableHndl x = Var("X[1]");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->Show, 0);
+  EXPECT_EQ(x->DisplayF.Style, 1);
+  EXPECT_EQ(std::string(x->Units.view()), "m");
 }
 
 TEST(ArrayColumnTitle, FirstIndexBecomesI) {
