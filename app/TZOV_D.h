@@ -179,6 +179,10 @@ class TZOV_D : public QMainWindow {
   void SyncTableWindows(Integer kind, Boolean show);
   // Shows the table window of a kind in front and records the macro line.
   void ShowTableWindow(Integer kind, const std::string& macroLine);
+  // Windows menu: Parametric Tables and Lookup Tables list the tables when
+  // there are several; a chosen one is shown (index 0-based).
+  void TableWindowSubmenus();
+  void ShowTableOfWindow(Integer kind, Integer index);
   // After a calculation: the windows the model's SHOWWINDOW directives name
   // (with their tabs), and the ones HIDEWINDOW closes. holdFrontWindow is the
   // window that was in front before; it is not used.

@@ -435,6 +435,7 @@ void TZOV_D::Window1Click() {
     debug->setEnabled(false);
   }
   Action("Warnings1")->setEnabled(WarningsPending);
+  TableWindowSubmenus();
 }
 
 void TZOV_D::Calculate1Click() {

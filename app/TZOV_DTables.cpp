@@ -1,6 +1,10 @@
 // The main window's table commands: the new-table and Insert/Delete
 // Variables dialogs and the table windows of the Windows menu and tool bar.
+#include <QAction>
+#include <QMenu>
+
 #include "app/ModalDialogs.h"
+#include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -48,16 +52,45 @@ void TZOV_D::InsertDeleteVars1Click() {
   SyncTableWindows(TableKindParametric, true);
 }
 
+void TZOV_D::TableWindowSubmenus() {
+  // With several tables the item opens a list of them.
+  for (Integer kind : {TableKindParametric, TableKindLookup}) {
+    QAction* item = Action(kind == TableKindParametric ? "ParametricTable1" : "LookupTable1");
+    if (!item) continue;
+    if (QMenu* old = item->menu()) {
+      item->setMenu(static_cast<QMenu*>(nullptr));
+      old->deleteLater();
+    }
+    TTableStore* store = TableStores[kind];
+    if (!store || store->Tables.size() < 2) continue;
+    auto* list = new QMenu(this);
+    for (std::size_t k = 0; k < store->Tables.size(); ++k)
+      list->addAction(QStringFromCp1252(store->Tables[k]->Name.str()), this,
+                      [this, kind, k] { ShowTableOfWindow(kind, static_cast<Integer>(k)); });
+    item->setMenu(list);
+  }
+}
+
+void TZOV_D::ShowTableOfWindow(Integer kind, Integer index) {
+  TTableForm* form = TableWindow(kind);
+  if (!form || !TableStores[kind]) return;
+  form->SelectTab(index);
+  ShowChildOnTop(form);
+  const std::string name = TableStores[kind]->TableName.str();
+  RecordMacroLine(kind == TableKindParametric ? "ShowWindow Parametric '" + name + "'"
+                                              : "Show LookupTable '" + name + "'");
+}
+
 void TZOV_D::ParametricTable1Click() {
   TTableForm* form = TableWindow(TableKindParametric);
-  if (!form || !TableStores[TableKindParametric]) return;
+  if (!form || !TableStores[TableKindParametric] || TableStores[TableKindParametric]->Tables.size() > 1) return;
   ShowChildOnTop(form);
   RecordMacroLine("ShowWindow Parametric '" + TableStores[TableKindParametric]->TableName.str() + "'");
 }
 
 void TZOV_D::LookupTable1Click() {
   TTableForm* form = TableWindow(TableKindLookup);
-  if (!form || !TableStores[TableKindLookup]) return;
+  if (!form || !TableStores[TableKindLookup] || TableStores[TableKindLookup]->Tables.size() > 1) return;
   ShowChildOnTop(form);
   RecordMacroLine("Show LookupTable '" + TableStores[TableKindLookup]->TableName.str() + "'");
 }

@@ -585,4 +585,24 @@ TEST_F(MenuBarTest, SolveShowsTheArraysWindowBesideTheSolution) {
   EXPECT_EQ(TableRows[TableKindArrays], -10);
 }
 
+// With several Parametric tables, Windows > Parametric Tables lists them.
+TEST_F(MenuBarTest, ParametricTablesItemListsSeveralTables) {
+  MultipleTableSetup(TableKindParametric, "Run A", 2, 0);
+  MultipleTableSetup(TableKindParametric, "Run B", 2, 0);
+  TableStores[TableKindParametric]->SelectTable(1);
+  main->SyncTableWindows(TableKindParametric, false);
+  main->Window1Click();
+  QMenu* list = main->Action("ParametricTable1")->menu();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->actions().size(), 2);
+  EXPECT_EQ(list->actions()[1]->text(), "Run B");
+  list->actions()[1]->trigger();
+  EXPECT_EQ(TableStores[TableKindParametric]->MultipleTableID, 2);
+  EXPECT_TRUE(WindowTable[4]->IsVisible);
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindParametric, false);
+  main->Window1Click();
+  EXPECT_EQ(main->Action("ParametricTable1")->menu(), nullptr);
+}
+
 }  // namespace
