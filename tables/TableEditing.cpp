@@ -409,17 +409,23 @@ TableClearResult ClearTableSelection(Integer kind, const TableSelection& sel) {
     for (Integer c = std::min(sel.Right, cols); c >= sel.Left; --c) store->DeleteColumn(c);
     return TableClearResult::Columns;
   }
-  for (Integer c = sel.Left; c <= std::min(sel.Right, cols); ++c) {
-    TDataLink* link = store->theDataLink(c);
+  ClearSelectedCells(*store, sel);
+  return TableClearResult::Cells;
+}
+
+void ClearSelectedCells(TTableStore& store, const TableSelection& sel) {
+  const Integer kind = store.TN;
+  const Integer rows = TableRows[kind], cols = TableCols[kind];
+  for (Integer c = std::max<Integer>(sel.Left, 1); c <= std::min(sel.Right, cols); ++c) {
+    TDataLink* link = store.theDataLink(c);
     if (!link) continue;
-    for (Integer r = sel.Top; r <= std::min(sel.Bottom, rows); ++r) {
+    for (Integer r = std::max<Integer>(sel.Top, 1); r <= std::min(sel.Bottom, rows); ++r) {
       link->Data[r - 1] = NotSetValue;
       if (kind == TableKindParametric) link->TableConst[r - 1] = 0;
     }
-    if (kind == TableKindParametric && store->NExtraRows > 0) store->FillSumAvg(c);
+    if (kind == TableKindParametric && store.NExtraRows > 0) store.FillSumAvg(c);
   }
   MarkTablesChanged();
-  return TableClearResult::Cells;
 }
 
 void ClearTableRows(TTableStore& store, Integer top, Integer bottom) {

@@ -103,6 +103,8 @@ enum class TableClearResult { NotAllowed, Cells, Rows, Columns, TableDeleted, Ke
 // 393 and deletes the table (the last one closes the store). Arrays and
 // Integral tables only sound.
 TableClearResult ClearTableSelection(Integer kind, const TableSelection& sel);
+// Empties the selected cells (not entered; the Parametric sums follow).
+void ClearSelectedCells(TTableStore& store, const TableSelection& sel);
 // Clear Runs / Clear Rows: empties the rows' cells as computed values; the
 // entered flags stay. No undo.
 void ClearTableRows(TTableStore& store, Integer top, Integer bottom);

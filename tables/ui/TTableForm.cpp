@@ -712,13 +712,7 @@ void TTableForm::contextMenuEvent(QContextMenuEvent* event) {
     TableUndoOf(Kind).MakeUndo(*s);
     const TableSelection sel = Selection();
     QGuiApplication::clipboard()->setText(QStringFromCp1252(TableCopyText(*s, sel, false, true)));
-    for (Integer c = sel.Left; c <= sel.Right; ++c)
-      if (TDataLink* l = s->theDataLink(c))
-        for (Integer r = sel.Top; r <= std::min(sel.Bottom, TableRows[Kind]); ++r) {
-          l->Data[r - 1] = NotSetValue;
-          if (Kind == TableKindParametric) l->TableConst[r - 1] = 0;
-        }
-    MarkTablesChanged();
+    ClearSelectedCells(*s, sel);
     grid_->clearSelection();
     model_->CellsChanged();
   });
