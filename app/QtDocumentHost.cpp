@@ -13,6 +13,7 @@
 #include "core/Globals.h"
 #include "documents/StateSections.h"
 #include "shell/ShellState.h"
+#include "tables/TableStore.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
@@ -158,5 +159,19 @@ void TQtDocumentHost::SetBusyCursor(Boolean busy) {
   } else if (busyDepth_ > 0) {
     QApplication::restoreOverrideCursor();
     --busyDepth_;
+  }
+}
+
+void TQtDocumentHost::ShowDocumentWindows() {
+  if (!main_) return;
+  for (Integer kind = 1; kind <= NTableKinds; ++kind) {
+    main_->SyncTableWindows(kind, false);
+    const Integer n = TableKindToWindowType(kind);
+    TGForm* form = WindowTable[n];
+    if (!form || !DocumentWindows.Read) continue;
+    const DocumentWindowState::Placement& p = DocumentWindows.Placements[n];
+    QWidget* frame = form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : form;
+    frame->setGeometry(p.Left, p.Top, p.Width, p.Height);
+    if (DocumentWindows.OrderValue[n] > 0) form->Show();
   }
 }

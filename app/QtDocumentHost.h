@@ -31,6 +31,8 @@ class TQtDocumentHost : public TDocumentHost {
   void SetSaveItemCaption(std::string_view caption) override;
   Boolean GetWindowRecord(Integer windowNo, DocumentWindowRec& rec) override;
   void SetBusyCursor(Boolean busy) override;
+  // The table windows follow the tables read, placed and shown as stored.
+  void ShowDocumentWindows() override;
 
  private:
   // The Equations window while the main window and it exist.

@@ -6,6 +6,9 @@
 #include "app/ScreenFonts.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompileEnvironment.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "tables/TableStore.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TEquationForm.h"
@@ -100,4 +103,21 @@ void TShellFrontEndHost::ShowAndFocusEquations() {
 void TShellFrontEndHost::PreferencesFileIncluded() {
   CreateScreenFonts();
   if (TEquationForm* form = main_ ? main_->EquationForm() : nullptr) form->SetFontInfo();
+}
+
+void TShellFrontEndHost::UpdateArraysTables(bool show) {
+  TFrontEndHost::UpdateArraysTables(show);
+  if (!main_) return;
+  main_->SyncTableWindows(TableKindArrays, show && ActiveFormatInfo.UseArrayWindow);
+  // The solution changed the other kinds' cells too, and directives may have
+  // made or dropped tables.
+  for (Integer kind : {TableKindParametric, TableKindLookup, TableKindIntegral}) main_->SyncTableWindows(kind, false);
+}
+
+void TShellFrontEndHost::HideArraysTable() {
+  if (TGForm* form = WindowTable[TableKindToWindowType(TableKindArrays)]) form->Hide();
+}
+
+void TShellFrontEndHost::MakeIntegralTable(const IntegralTableRequest& request) {
+  if (main_) main_->SyncTableWindows(TableKindIntegral, false);
 }

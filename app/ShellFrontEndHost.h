@@ -29,6 +29,11 @@ class TShellFrontEndHost : public TFrontEndHost {
   bool DebugWindowVisible() override;
   bool DebugWindowInTable() override;
   void BringDebugWindowToFront() override;
+  // The Arrays tables are rebuilt, and their window follows.
+  void UpdateArraysTables(bool show) override;
+  void HideArraysTable() override;
+  // The Integral table window follows its store, kept hidden.
+  void MakeIntegralTable(const IntegralTableRequest& request) override;
 
  private:
   TZOV_D* main_;

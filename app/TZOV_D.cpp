@@ -283,6 +283,7 @@ void TZOV_D::CreateChildWindows() {
   solution->AttachTo(mdiArea_);
   solution->Hide();
   solution->OnShowWarnings = [this] { Warnings1Click(); };
+  solution->OnShowArrays = [this] { Arrays1Click(); };
   solution->OnCheckUnits = [this] {
     CheckUnitsClick();
     ClearUnitsCheck();

@@ -174,6 +174,26 @@ class TZOV_D : public QMainWindow {
   void OpenVariableInformation(Boolean fromEquations);
   void DefaultInfo1Click();
   void Constants1Click();
+  // Tables: the new-table and Insert/Delete Variables dialogs, the table
+  // windows of the Windows menu and the tool bar (app/TZOV_DTables.cpp).
+  void NewParametricTable1Click();
+  void InsertDeleteVars1Click();
+  void ParametricTable1Click();
+  void LookupTable1Click();
+  void Arrays1Click();
+  void IntegralTable1Click();
+  void ParametricWindowButton1Click();
+  void LookupButtonClick();
+  void CopyWHeadersClick();
+  // The table window of a kind after the engine changed its tables (made,
+  // renewed or freed); show: bring it to the front.
+  void SyncTableWindows(Integer kind, Boolean show);
+  // Shows the table window of a kind in front and records the macro line.
+  void ShowTableWindow(Integer kind, const std::string& macroLine);
+  // Windows menu: Parametric Tables and Lookup Tables list the tables when
+  // there are several; a chosen one is shown (index 0-based).
+  void TableWindowSubmenus();
+  void ShowTableOfWindow(Integer kind, Integer index);
   // After a calculation: the windows the model's SHOWWINDOW directives name
   // (with their tabs), and the ones HIDEWINDOW closes. holdFrontWindow is the
   // window that was in front before; it is not used.

@@ -38,6 +38,8 @@
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 
 namespace {
 
@@ -82,6 +84,15 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"VariableInformation1Click", &TZOV_D::VariableInformation1Click},
     {"DefaultInfo1Click", &TZOV_D::DefaultInfo1Click},
     {"Constants1Click", &TZOV_D::Constants1Click},
+    {"NewParametricTable1Click", &TZOV_D::NewParametricTable1Click},
+    {"InsertDeleteVars1Click", &TZOV_D::InsertDeleteVars1Click},
+    {"ParametricTable1Click", &TZOV_D::ParametricTable1Click},
+    {"LookupTable1Click", &TZOV_D::LookupTable1Click},
+    {"Arrays1Click", &TZOV_D::Arrays1Click},
+    {"IntegralTable1Click", &TZOV_D::IntegralTable1Click},
+    {"ParametricWindowButton1Click", &TZOV_D::ParametricWindowButton1Click},
+    {"LookupButtonClick", &TZOV_D::LookupButtonClick},
+    {"CopyWHeadersClick", &TZOV_D::CopyWHeadersClick},
 };
 
 Handler BuiltHandler(const MenuEntry& e) {
@@ -108,6 +119,12 @@ QString MessageCaption(Integer id) { return QStringFromCp1252(GetMessageText(id)
 TEquationForm* ActiveEquations() {
   if (ActiveChildWindow == nullptr || ActiveChildWindow->Tag != 1) return nullptr;
   return qobject_cast<TEquationForm*>(ActiveChildWindow);
+}
+
+// The table window when it is the active child window.
+TTableForm* ActiveTable() {
+  if (ActiveChildWindow == nullptr) return nullptr;
+  return qobject_cast<TTableForm*>(ActiveChildWindow);
 }
 
 // The Solution window when it is the active child window.
@@ -331,6 +348,30 @@ void TZOV_D::Edit1Click() {
     paste->setText(MessageCaption(519));
     for (QAction* a : {undo, copy, selectAll}) a->setEnabled(true);
     for (QAction* a : {cut, clear, redo, arrayEditor}) a->setEnabled(false);
+  } else if (TTableForm* table = ActiveTable()) {
+    copy->setText(MessageCaption(523));
+    cut->setText(MessageCaption(524));
+    paste->setText(MessageCaption(525));
+    copyHeaders->setText(MessageCaption(526));
+    const TableSelection sel = table->Selection();
+    const Integer kind = table->Kind;
+    const Boolean changeable = kind == TableKindParametric || kind == TableKindLookup;
+    const Boolean any = !sel.Empty();
+    const Integer rows = TableRows[kind], cols = TableCols[kind];
+    const Boolean wholeRows = any && sel.Left <= 1 && sel.Right >= cols;
+    const Boolean wholeColumns = any && sel.Top <= 1 && sel.Bottom >= rows;
+    copy->setEnabled(any);
+    copyHeaders->setEnabled(any);
+    cut->setEnabled(any && changeable);
+    selectAll->setEnabled(true);
+    undo->setEnabled(changeable && TableUndoOf(kind).Available());
+    clear->setEnabled(changeable && (wholeRows || wholeColumns));
+    if (wholeRows)
+      clear->setText(sel.Top < sel.Bottom ? "&Delete Rows" : "&Delete Row");
+    else if (wholeColumns)
+      clear->setText(sel.Left < sel.Right ? "&Delete Columns" : "&Delete Column");
+    paste->setEnabled(changeable && ClipboardHasText() && !RunningDistributable);
+    for (QAction* a : {redo, arrayEditor}) a->setEnabled(false);
   } else {
     // No child window (the other windows are not built): nothing to edit.
     for (QAction* a : {undo, redo, copy, cut, clear, paste, selectAll, arrayEditor}) a->setEnabled(false);
@@ -403,6 +444,7 @@ void TZOV_D::Window1Click() {
     debug->setEnabled(false);
   }
   Action("Warnings1")->setEnabled(WarningsPending);
+  TableWindowSubmenus();
 }
 
 void TZOV_D::Calculate1Click() {
@@ -451,6 +493,7 @@ void TZOV_D::BuildLibraryHelpMenu() {
 void TZOV_D::Undo1Click() {
   if (TEquationForm* equations = ActiveEquations()) equations->Undo();
   else if (TSolutionForm* solution = ActiveSolution()) solution->doUndo();
+  else if (TTableForm* table = ActiveTable()) table->Undo();
 }
 
 void TZOV_D::Redo1Click() {
@@ -467,21 +510,25 @@ void TZOV_D::Copy1Click() {
   if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
   else if (TSolutionForm* solution = ActiveSolution()) solution->CopytoClip();
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) ResidualForm()->CopytoClip();
+  else if (TTableForm* table = ActiveTable()) table->CopyTtoClip(false, false);
 }
 
 void TZOV_D::Paste1Click() {
   if (RefuseWhenBusy()) return;
   TEquationForm* equations = ActiveEquations();
   if (equations != nullptr && ClipboardHasText()) equations->Paste1Click();
+  else if (TTableForm* table = ActiveTable(); table && ClipboardHasText()) table->Paste();
 }
 
 void TZOV_D::Clear1Click() {
   if (TEquationForm* equations = ActiveEquations()) equations->Delete1Click();
+  else if (TTableForm* table = ActiveTable(); table && !RefuseWhenBusy()) table->Clear();
 }
 
 void TZOV_D::SelectAll1Click() {
   if (TEquationForm* equations = ActiveEquations()) equations->theEditor()->selectAll();
   else if (TSolutionForm* solution = ActiveSolution()) solution->SelectAll();
+  else if (TTableForm* table = ActiveTable()) table->SelectAll();
 }
 
 void TZOV_D::Find1Click() {

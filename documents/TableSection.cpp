@@ -134,7 +134,7 @@ void WriteTable(BinaryWriter& w, Integer kind, MultipleTableRec* table, Boolean 
     if (kind == TableKindParametric) {
       for (const TDataLink* l = table->FirstLink; l; l = l->Next) w.WriteSmallInt(static_cast<SmallInt>(l->VarNo));
     } else if (kind == TableKindArrays) {
-      w.WriteSmallInt(static_cast<SmallInt>(ArraysFirstIndex));
+      w.WriteSmallInt(static_cast<SmallInt>(table->MinArrayNumber));
     }
   }
   for (TDataLink* l = table->FirstLink; l; l = l->Next) {
@@ -317,11 +317,13 @@ Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, 
     }
   }
   std::vector<SmallInt> varNos;
+  Integer arrayIndexBase = 1;
   if (kind == TableKindParametric) {
     varNos.resize(static_cast<std::size_t>(nc));
     for (SmallInt& v : varNos) v = r.ReadSmallInt();
   } else if (kind == TableKindArrays) {
-    ArraysFirstIndex = r.ReadSmallInt();
+    arrayIndexBase = r.ReadSmallInt();
+    ArrayIndexBase = arrayIndexBase;
   }
   if (r.Failed()) return damaged();
 
@@ -331,6 +333,7 @@ Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, 
     return false;
   }
   made->NR = rows;
+  made->MinArrayNumber = arrayIndexBase;
   made->NC = nc;
   made->LastR = rows;
   made->RowInfo = std::move(info);

@@ -4,6 +4,7 @@
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
 #include "frontend/CompilePass.h"
+#include "tables/ArraysTables.h"
 #include "tables/TableDirectives.h"
 #include "tables/TableStore.h"
 
@@ -22,6 +23,15 @@ void NotAvailable(const char* what) {
 TFrontEndHost& FrontEndHost() { return installedHost ? *installedHost : headlessHost; }
 
 void SetFrontEndHost(TFrontEndHost* host) { installedHost = host; }
+
+void TFrontEndHost::SetArraysTableSize(Integer rows, Integer columns) {
+  // An existing table keeps its own counts: they size its columns.
+  if (TableStores[TableKindArrays]) return;
+  TableRows[TableKindArrays] = rows;
+  TableCols[TableKindArrays] = columns;
+}
+
+void TFrontEndHost::UpdateArraysTables(bool show) { ::UpdateArraysTables(); }
 
 bool TFrontEndHost::IntegralTableWindowExists() { return TableStores[TableKindIntegral] != nullptr; }
 

@@ -84,14 +84,15 @@ class TFrontEndHost {
   // Variables of the Parametric table's columns; empty without the window.
   virtual std::vector<Integer> ParametricColumnVarNos();
   // The Arrays table's row and column counts in the table setup values.
-  virtual void SetArraysTableSize(Integer rows, Integer columns) {}
+  virtual void SetArraysTableSize(Integer rows, Integer columns);
   // The Integral table's store exists (tables/TableStore.h).
   virtual bool IntegralTableWindowExists();
   // The Integral table of a block was made (or remade) in the store: the
   // window shows it, kept hidden. Headless: nothing to show.
   virtual void MakeIntegralTable(const IntegralTableRequest& request) {}
-  // Rebuilds the Arrays tables after a solution (show: bring the window up).
-  virtual void UpdateArraysTables(bool show) {}
+  // Rebuilds the Arrays tables after a solution (show: bring the window up;
+  // headless the tables are rebuilt, nothing is shown).
+  virtual void UpdateArraysTables(bool show);
   virtual void HideArraysTable() {}
   // A distributable program hides the Lookup, Parametric, Arrays and Integral
   // table windows its settings do not allow for the document.

@@ -34,6 +34,7 @@
 #include "solver/ComplexArithmetic.h"
 #include "solver/EvalTables.h"
 #include "solver/SpecialFunctions.h"
+#include "tables/ArraysTables.h"
 #include "tables/TableStore.h"
 
 std::vector<RandomValueRec> RandomValueList;
@@ -991,11 +992,7 @@ void EvalOneArgFunction(EvalFrame& f) {
       break;
     case 27:
     case 28:
-      if (WindowTable[WindowArrays]) {
-        FunctionNotAvailable(f, sub == 27 ? "NARRAYCOLUMNS" : "NARRAYROWS");
-        return;
-      }
-      r = 0;
+      r = ArraysTableSize(PooledString(RoundIndex(x)), sub == 27);
       break;
     case 29: r = FileRowCount(PooledString(RoundIndex(x))); break;
     case 30: r = InternString(UnitSystemText(PooledString(RoundIndex(x)))); break;

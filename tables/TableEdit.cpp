@@ -53,6 +53,21 @@ TDataLink* CopyColumn(const TDataLink* from) {
 
 // ---- tables -------------------------------------------------------------------------------------
 
+TDataLink* CopyDataLinks(const TDataLink* first) {
+  TDataLink* head = nullptr;
+  TDataLink* last = nullptr;
+  for (const TDataLink* l = first; l; l = l->Next) {
+    TDataLink* c = CopyColumn(l);
+    if (!c) {
+      DisposeDataLinks(head);
+      return nullptr;
+    }
+    (last ? last->Next : head) = c;
+    last = c;
+  }
+  return head;
+}
+
 MultipleTableRec* MultipleTableSetup(Integer kind, std::string_view name, Integer rows, Integer cols) {
   const Boolean storeIsNew = kind >= 1 && kind <= NTableKinds && TableStores[kind] == nullptr;
   TTableStore* store = OpenTableStore(kind);
@@ -99,13 +114,7 @@ MultipleTableRec* TTableStore::DuplicateCurrentTable(std::string_view name) {
   copy->FirstLink = nullptr;
   copy->Name = name;
   copy->Modified = false;
-  TDataLink* last = nullptr;
-  for (const TDataLink* l = source->FirstLink; l; l = l->Next) {
-    TDataLink* c = CopyColumn(l);
-    if (!c) return nullptr;
-    (last ? last->Next : copy->FirstLink) = c;
-    last = c;
-  }
+  if (source->FirstLink && !(copy->FirstLink = CopyDataLinks(source->FirstLink))) return nullptr;
   return AdoptTable(std::move(copy));
 }
 

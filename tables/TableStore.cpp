@@ -21,7 +21,7 @@ Integer TableRows[NTableKinds + 1] = {0, -10, -10, -10, -10};
 Integer TableCols[NTableKinds + 1] = {};
 std::vector<SmallInt> TableVarNo;
 Integer NTableVarNo = 0;
-Integer ArraysFirstIndex = 1;
+Integer ArrayIndexBase = 1;
 
 namespace {
 
@@ -319,6 +319,7 @@ void TTableStore::SelectTable(Integer id) {
   TableRows[TN] = table->NR;
   TableCols[TN] = table->NC;
   if (TN == TableKindParametric) ShowUncertainty = table->ShowMTRUncertainty;
+  if (TN == TableKindArrays) ArrayIndexBase = table->MinArrayNumber;
   RebuildTableVarNo(*this);
 }
 

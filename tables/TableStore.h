@@ -78,6 +78,7 @@ struct MultipleTableRec {
   SmallInt FirstRunVarNo = 0, LastRunVarNo = 0;
   std::vector<TRowInfoItem> RowInfo;  // row r at RowInfo[r - 1]; may be shorter than the rows
   Integer IntegralInfoNo = 0;   // Integral table: the integration group it shows
+  Integer MinArrayNumber = 1;   // Arrays table: the first index its row 1 shows
 };
 
 // Frees a table record that belongs to no store, with its columns.
@@ -210,8 +211,8 @@ extern Integer TableCols[NTableKinds + 1];
 // at [c - 1]) the main-program variable of column c.
 extern std::vector<SmallInt> TableVarNo;
 extern Integer NTableVarNo;
-// The array index shown in row 1 of the Arrays table.
-extern Integer ArraysFirstIndex;
+// The array index shown in row 1 of the current Arrays table.
+extern Integer ArrayIndexBase;
 
 // The store of kind, created empty when it does not exist.
 TTableStore* OpenTableStore(Integer kind);
@@ -230,6 +231,9 @@ String255 ColumnTitleName(const TDataLink* link);
 // A column of N + 1 cells not set, entered flags 0 for the Parametric window
 // (4) and 1 otherwise; Link nil with error 75 when memory runs out.
 void NewDataLink(TDataLink*& Link, Integer N, Integer WindowNumber);
+// A deep copy of a chain of columns; nil (error 75, nothing kept) when
+// memory runs out.
+TDataLink* CopyDataLinks(const TDataLink* first);
 // Frees a chain of columns from link on; link becomes nil.
 void DisposeDataLinks(TDataLink*& link);
 // Removes every character 0.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <memory>
@@ -33,6 +34,8 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -165,7 +168,7 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
       {"MinMaxButton1", "Min/Max is not available yet."},
       {"LoadLibrary1", "Load Library is not available yet."},
       {"ShowToolBar1", "Show Tool Bar is not available yet."},
-      {"ParametricWindowButton1", "Parametric Table is not available yet."},
+      {"AlterValues1", "Alter Values is not available yet."},
       {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars is not available yet."},
   };
   for (const Row& r : rows) {
@@ -535,6 +538,70 @@ TEST_F(MenuBarTest, ScreenshotOfTheMainWindow) {
   QImage saved(file);
   EXPECT_EQ(saved.width(), main->width());
   EXPECT_EQ(saved.height(), main->height());
+}
+
+// Solve brings up the Arrays window; its Windows item shows it; the Edit menu
+// works on the active table window; the window goes with the last array.
+TEST_F(MenuBarTest, SolveShowsTheArraysWindowBesideTheSolution) {
+  main->resize(1100, 700);
+  main->show();
+  equations->Editor->SetPlainText(
+      "$ARRAYS ON\rDUPLICATE i=1,6\r  X[i] = i/2\r  Y[i] = X[i]^2\rEND\rZ[0] = 1\rs = SUM(Y[1..6])");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0);
+  auto* arrays = qobject_cast<TTableForm*>(WindowTable[8]);
+  ASSERT_NE(arrays, nullptr);
+  EXPECT_TRUE(arrays->IsVisible);
+  EXPECT_EQ(arrays->TabCaptions(), std::vector<std::string>{"Main"});
+  EXPECT_EQ(arrays->Model()->rowCount(), 7);  // indices 0..6
+  EXPECT_EQ(arrays->Model()->data(arrays->Model()->index(6, 1), Qt::DisplayRole).toString(), "9");
+  // Side by side for the picture.
+  if (QMdiSubWindow* s = WindowTable[2]->SubWindow()) s->setGeometry(0, 0, 520, 420);
+  if (QMdiSubWindow* s = arrays->SubWindow()) s->setGeometry(530, 0, 380, 260);
+  main->RunMenuCommand("Arrays1");
+  EXPECT_EQ(main->MdiArea()->activeSubWindow(), arrays->SubWindow());
+  main->RunMenuCommand("Solution1");
+  QApplication::processEvents();
+  main->grab().toImage().save("/tmp/tabwin35_arrays_beside_solution.png");
+
+  // Copy with headers from the active Arrays window.
+  ActiveChildWindow = arrays;
+  arrays->Grid()->selectAll();
+  main->Edit1Click();  // the Edit menu opening sets the items for the table
+  EXPECT_TRUE(main->Action("CopyWHeaders")->isEnabled());
+  EXPECT_FALSE(main->Action("Paste1")->isEnabled());
+  main->RunMenuCommand("CopyWHeaders");
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith("X[i]\tY[i]\tZ[i]\r\n")) << copied.toStdString();
+  EXPECT_FALSE(copied.endsWith("\n"));
+
+  // No arrays left: the window goes.
+  ActiveChildWindow = equations;
+  equations->Editor->SetPlainText("$ARRAYS ON\rx = 1");
+  main->RunMenuCommand("Solve1");
+  EXPECT_EQ(WindowTable[8], nullptr);
+  CloseAllTableStores();
+  EXPECT_EQ(TableRows[TableKindArrays], -10);
+}
+
+// With several Parametric tables, Windows > Parametric Tables lists them.
+TEST_F(MenuBarTest, ParametricTablesItemListsSeveralTables) {
+  MultipleTableSetup(TableKindParametric, "Run A", 2, 0);
+  MultipleTableSetup(TableKindParametric, "Run B", 2, 0);
+  TableStores[TableKindParametric]->SelectTable(1);
+  main->SyncTableWindows(TableKindParametric, false);
+  main->Window1Click();
+  QMenu* list = main->Action("ParametricTable1")->menu();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->actions().size(), 2);
+  EXPECT_EQ(list->actions()[1]->text(), "Run B");
+  list->actions()[1]->trigger();
+  EXPECT_EQ(TableStores[TableKindParametric]->MultipleTableID, 2);
+  EXPECT_TRUE(WindowTable[4]->IsVisible);
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindParametric, false);
+  main->Window1Click();
+  EXPECT_EQ(main->Action("ParametricTable1")->menu(), nullptr);
 }
 
 }  // namespace

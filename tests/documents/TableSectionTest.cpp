@@ -28,7 +28,7 @@ class TableSection : public ::testing::Test {
     CloseAllTableStores();
     ClearErrorState();
     ResetTableSectionState();
-    ArraysFirstIndex = 1;
+    ArrayIndexBase = 1;
     DocumentVersion = 9.341L + DocumentVersionOffset;
   }
   void TearDown() override {
@@ -99,7 +99,7 @@ class TableSection : public ::testing::Test {
     a->theDataLink(1)->LForm.Style = 4;
     a->theDataLink(1)->Data[0] = InternString("q");
     a->theDataLink(1)->Data[1] = InternString("");
-    ArraysFirstIndex = 3;
+    a->Table(1)->MinArrayNumber = 3;
 
     TTableStore* g = OpenTableStore(TableKindIntegral);
     g->AddTable("MAIN", 2, 1);
@@ -118,7 +118,7 @@ TEST_F(TableSection, EmptyFormIsFourCountsAndEveryKindRoundTripsByteForByte) {
   BinaryWriter first;
   WriteDocumentTables(first);
   CloseAllTableStores();
-  ArraysFirstIndex = 1;
+  ArrayIndexBase = 1;
   ReadAll(first.Bytes());
 
   TTableStore* p = TableStores[TableKindParametric];
@@ -149,7 +149,7 @@ TEST_F(TableSection, EmptyFormIsFourCountsAndEveryKindRoundTripsByteForByte) {
   EXPECT_EQ(Col(2, 2)->Title.str(), std::string(30, 'c'));
   EXPECT_EQ(Col(2, 2)->BackColorIndex, 0);  // lost: the title filled the header
   EXPECT_EQ(TableStores[TableKindLookup]->Table(1)->DateTime, 45000.25);
-  EXPECT_EQ(ArraysFirstIndex, 3);
+  EXPECT_EQ(ArrayIndexBase, 3);
   EXPECT_EQ(TableStores[TableKindArrays]->TableName.str(), "Main");
   EXPECT_EQ(PooledString(static_cast<Integer>(Col(3, 1)->Data[0])), "q");
   ASSERT_NE(TableStores[TableKindIntegral], nullptr);
@@ -328,7 +328,7 @@ TEST_F(TableSection, OlderLayoutsAreConvertedAndSavedInTheCurrentLayout) {
   EXPECT_EQ(Col(1, 1)->Title.str(), "P");
   EXPECT_EQ(TableStores[TableKindLookup], nullptr);
   EXPECT_EQ(TableStores[TableKindArrays]->TableName.str(), "Main");
-  EXPECT_EQ(ArraysFirstIndex, 0);
+  EXPECT_EQ(ArrayIndexBase, 0);
   // From 4.72 the value is kept.
   CloseAllTableStores();
   DocumentVersion = 5.0L + DocumentVersionOffset;

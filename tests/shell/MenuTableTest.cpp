@@ -134,7 +134,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"Undo1", "&Undo", "Ctrl+Z", 24, true},
       {"Redo1", "&Redo", "Ctrl+Shift+Z", 0, true},
       {"Cut1", "C&ut", "Ctrl+X", 25, true},
-      {"CopyWHeaders", "Copy Table with Headers", "Ctrl+H", 0, false},
+      {"CopyWHeaders", "Copy Table with Headers", "Ctrl+H", 0, true},
       {"Clear1", "&Delete", "", 28, true},
       {"SelectAll1", "&Select All", "Ctrl+A", 29, true},
       {"InsertModifyArray1", "Array Editor", "Ctrl+Alt+A", 0, true},
@@ -206,7 +206,10 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1", "UnitConversionInfo1", "CheckUnits",
       "VariableInformation1", "VariableInfo1", "DefaultInfo1", "Constants1",
       "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton",
-      "InsertModifyArray1", "Print1", "Printbutton1"};
+      "InsertModifyArray1", "Print1", "Printbutton1", "CopyWHeaders",
+      "NewParametricTable1", "InsertDeleteVars1", "ParametricTable1", "LookupTable1", "Arrays1",
+      "IntegralTable1", "NewTableButton1", "ArraysButton", "ParametricWindowButton1", "IntegralButton",
+      "LookupButton"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;

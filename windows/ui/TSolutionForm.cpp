@@ -515,7 +515,7 @@ void TSolutionForm::ViewMousePress(QMouseEvent* event) {
   if (RectContains(s_.WarningBox, s_.HitPt)) {
     if (OnShowWarnings) OnShowWarnings();
   } else if (RectContains(s_.ArraysBox, s_.HitPt)) {
-    // The Arrays table window is not part of this program yet.
+    if (OnShowArrays) OnShowArrays();
   } else {
     Unselect();
   }

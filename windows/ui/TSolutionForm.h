@@ -42,6 +42,8 @@ class TSolutionForm : public TGForm {
   // Set by the main window: open the warnings window; run Check Units.
   std::function<void()> OnShowWarnings;
   std::function<void()> OnCheckUnits;
+  // The array-variables line was clicked: the Arrays table comes up.
+  std::function<void()> OnShowArrays;
 
   // ---- activation, tabs, size ----
   void FormActivate();

@@ -1,0 +1,130 @@
+// The main window's table commands: the new-table and Insert/Delete
+// Variables dialogs and the table windows of the Windows menu and tool bar.
+#include <QAction>
+#include <QMenu>
+
+#include "app/ModalDialogs.h"
+#include "app/QtUiHost.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/ServiceState.h"
+#include "frontend/CompileDriver.h"
+#include "shell/ShellState.h"
+#include "tables/TableStore.h"
+#include "tables/ui/TNewTableDlg.h"
+#include "tables/ui/TTableForm.h"
+
+namespace {
+
+TTableForm* TableWindow(Integer kind) {
+  return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
+}
+
+// The model is compiled (when needed) and has variables to choose from.
+Boolean ModelHasVariables() {
+  ErrorNo = 0;
+  CompileIfChanged(false);
+  return ErrorNo <= 0 && MainBlock != nullptr && MainBlock->NAlphaVar > 0;
+}
+
+}  // namespace
+
+void TZOV_D::SyncTableWindows(Integer kind, Boolean show) {
+  SyncTableWindow(this, kind);
+  if (show)
+    if (TTableForm* form = TableWindow(kind)) ShowChildOnTop(form);
+}
+
+void TZOV_D::NewParametricTable1Click() {
+  if (RefuseWhenBusy()) return;
+  if (!ModelHasVariables()) return;
+  TNewTableDlg dlg(this, false);
+  if (ModalDialogs().Execute(dlg) == QDialog::Accepted) SyncTableWindows(TableKindParametric, true);
+  MarkTablesChanged();
+}
+
+void TZOV_D::InsertDeleteVars1Click() {
+  if (RefuseWhenBusy()) return;
+  if (!TableStores[TableKindParametric] || !ModelHasVariables()) return;
+  TNewTableDlg dlg(this, true);
+  ModalDialogs().Execute(dlg);
+  SyncTableWindows(TableKindParametric, true);
+}
+
+void TZOV_D::TableWindowSubmenus() {
+  // With several tables the item opens a list of them.
+  for (Integer kind : {TableKindParametric, TableKindLookup}) {
+    QAction* item = Action(kind == TableKindParametric ? "ParametricTable1" : "LookupTable1");
+    if (!item) continue;
+    if (QMenu* old = item->menu()) {
+      item->setMenu(static_cast<QMenu*>(nullptr));
+      old->deleteLater();
+    }
+    TTableStore* store = TableStores[kind];
+    if (!store || store->Tables.size() < 2) continue;
+    auto* list = new QMenu(this);
+    for (std::size_t k = 0; k < store->Tables.size(); ++k)
+      list->addAction(QStringFromCp1252(store->Tables[k]->Name.str()), this,
+                      [this, kind, k] { ShowTableOfWindow(kind, static_cast<Integer>(k)); });
+    item->setMenu(list);
+  }
+}
+
+void TZOV_D::ShowTableOfWindow(Integer kind, Integer index) {
+  TTableForm* form = TableWindow(kind);
+  if (!form || !TableStores[kind]) return;
+  form->SelectTab(index);
+  ShowChildOnTop(form);
+  const std::string name = TableStores[kind]->TableName.str();
+  RecordMacroLine(kind == TableKindParametric ? "ShowWindow Parametric '" + name + "'"
+                                              : "Show LookupTable '" + name + "'");
+}
+
+void TZOV_D::ParametricTable1Click() {
+  TTableForm* form = TableWindow(TableKindParametric);
+  if (!form || !TableStores[TableKindParametric] || TableStores[TableKindParametric]->Tables.size() > 1) return;
+  ShowChildOnTop(form);
+  RecordMacroLine("ShowWindow Parametric '" + TableStores[TableKindParametric]->TableName.str() + "'");
+}
+
+void TZOV_D::LookupTable1Click() {
+  TTableForm* form = TableWindow(TableKindLookup);
+  if (!form || !TableStores[TableKindLookup] || TableStores[TableKindLookup]->Tables.size() > 1) return;
+  ShowChildOnTop(form);
+  RecordMacroLine("Show LookupTable '" + TableStores[TableKindLookup]->TableName.str() + "'");
+}
+
+void TZOV_D::Arrays1Click() { ShowTableWindow(TableKindArrays, "ShowWindow Arrays"); }
+
+void TZOV_D::IntegralTable1Click() { ShowTableWindow(TableKindIntegral, "ShowWindow IntegralTable"); }
+
+void TZOV_D::ShowTableWindow(Integer kind, const std::string& macroLine) {
+  TTableForm* form = TableWindow(kind);
+  if (!form) return;
+  doWindowControl(TableKindToWindowType(kind));
+  ShowChildOnTop(form);
+  RecordMacroLine(macroLine);
+}
+
+void TZOV_D::ParametricWindowButton1Click() {
+  if (TTableForm* form = TableWindow(TableKindParametric)) {
+    ShowChildOnTop(form);
+    RecordMacroLine("ShowWindow Parametric");
+    return;
+  }
+  NewParametricTable1Click();
+}
+
+void TZOV_D::LookupButtonClick() {
+  if (TTableForm* form = TableWindow(TableKindLookup)) {
+    ShowChildOnTop(form);
+    return;
+  }
+  ReportNotAvailableYet("New Lookup Table");
+}
+
+void TZOV_D::CopyWHeadersClick() {
+  if (RefuseWhenBusy()) return;
+  if (auto* table = qobject_cast<TTableForm*>(ActiveChildWindow)) table->CopyTtoClip(true, false);
+}

@@ -1,0 +1,159 @@
+#include "tables/ParametricTables.h"
+
+#include <algorithm>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/VariableLookup.h"
+#include "tables/TableStore.h"
+
+std::string ProposedParametricName() {
+  TTableStore* store = TableStores[TableKindParametric];
+  return "Table " + std::to_string((store ? static_cast<Integer>(store->Tables.size()) : 0) + 1);
+}
+
+std::string UniqueParametricName(std::string_view name) {
+  TTableStore* store = TableStores[TableKindParametric];
+  Integer n = 0;
+  if (store && store->ExistingName(name, n)) return std::string(name) + "(copy)";
+  return std::string(name);
+}
+
+MultipleTableRec* NewParametricTable(Integer runs, std::string_view name) {
+  const std::vector<SmallInt> varNos(TableVarNo.begin(),
+                                     TableVarNo.begin() + std::clamp<Integer>(NTableVarNo, 0, TableVarNo.size()));
+  MultipleTableRec* table = MultipleTableSetup(TableKindParametric, name, runs, 0);
+  if (!table) return nullptr;
+  TTableStore* store = TableStores[TableKindParametric];
+  for (SmallInt varNo : varNos) {
+    VariableRec* v = BlockVariableAt(MainBlock, varNo);
+    if (!store->AppendColumn(table, v ? v->Name.view() : std::string_view(), varNo)) {
+      store->DeleteSingleTable(table->ID);
+      if (store->Tables.empty()) CloseTableStore(TableKindParametric);
+      SetError(405);
+      return nullptr;
+    }
+  }
+  store->SelectTable(table->ID);
+  table->FirstR = 1;
+  table->LastR = runs;
+  MarkTablesChanged();
+  return table;
+}
+
+std::string NewTableMacroLine(std::string_view name, Integer runs, const std::vector<Integer>& varNos) {
+  std::string line = "NewTable '" + std::string(name) + "'  Runs=" + std::to_string(runs) + " ";
+  for (Integer varNo : varNos)
+    if (VariableRec* v = BlockVariableAt(MainBlock, varNo)) line += std::string(v->Name.view()) + " ";
+  if (line.size() > 255) line.resize(255);
+  return line;
+}
+
+Boolean ApplyTableVariables(Integer id, const std::vector<Integer>& varNos) {
+  TTableStore* store = TableStores[TableKindParametric];
+  if (!store || !store->Table(id)) return false;
+  store->SelectTable(id);
+  const Integer rows = std::max<Integer>(TableRows[TableKindParametric], 0);
+  // The new chain is built completely before the old one is touched.
+  std::vector<TDataLink*> old;
+  for (TDataLink* l = store->FirstDataLink; l; l = l->Next) old.push_back(l);
+  std::vector<TDataLink*> made(varNos.size(), nullptr);
+  std::vector<Boolean> taken(old.size(), false);
+  for (std::size_t i = 0; i < varNos.size(); ++i) {
+    for (std::size_t k = 0; k < old.size(); ++k)
+      if (!taken[k] && old[k]->VarNo == varNos[i]) {
+        taken[k] = true;
+        made[i] = old[k];
+        break;
+      }
+    if (made[i]) continue;
+    TDataLink* link = nullptr;
+    NewDataLink(link, rows + 1, TableKindToWindowType(TableKindParametric));
+    if (!link) {
+      for (std::size_t j = 0; j < i; ++j)
+        if (std::find(old.begin(), old.end(), made[j]) == old.end()) DisposeDataLinks(made[j]);
+      return false;
+    }
+    VariableRec* v = BlockVariableAt(MainBlock, varNos[i]);
+    link->VarNo = varNos[i];
+    if (v) {
+      link->Title = v->Name.view();
+      link->LForm = v->DisplayF;
+      link->isStrVar = v->isStringVar;
+    }
+    made[i] = link;
+  }
+  for (TDataLink* l : old) l->Next = nullptr;
+  for (std::size_t k = 0; k < old.size(); ++k)
+    if (!taken[k]) DisposeDataLinks(old[k]);
+  TableVarNo.clear();
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    made[i]->Column = static_cast<Integer>(i) + 1;
+    made[i]->Mark = 0;
+    made[i]->Next = i + 1 < made.size() ? made[i + 1] : nullptr;
+    TableVarNo.push_back(static_cast<SmallInt>(made[i]->VarNo));
+  }
+  NTableVarNo = static_cast<Integer>(made.size());
+  store->FirstDataLink = made.empty() ? nullptr : made.front();
+  TableCols[TableKindParametric] = static_cast<Integer>(made.size());
+  store->MultipleTableRefresh();
+  MarkTablesChanged();
+  return true;
+}
+
+TParametricUndo::~TParametricUndo() { Dispose(); }
+
+void TParametricUndo::Dispose() {
+  for (Copy& c : copies_) DisposeDataLinks(c.First);
+  copies_.clear();
+}
+
+Boolean TParametricUndo::Make() {
+  Dispose();
+  TTableStore* store = TableStores[TableKindParametric];
+  if (!store) return true;
+  store->MultipleTableRefresh();
+  // Every table, however many there are.
+  for (MultipleTableRec* t : store->Tables) {
+    Copy c{t->NR, t->NC, nullptr};
+    if (t->FirstLink && !(c.First = CopyDataLinks(t->FirstLink))) {
+      Dispose();
+      return false;
+    }
+    copies_.push_back(c);
+  }
+  return true;
+}
+
+void TParametricUndo::Restore() {
+  TTableStore* store = TableStores[TableKindParametric];
+  if (!store) return;
+  const Integer current = store->MultipleTableID;
+  for (std::size_t k = 0; k < copies_.size() && k < store->Tables.size(); ++k) {
+    store->SelectTable(static_cast<Integer>(k) + 1);
+    Copy& c = copies_[k];
+    std::swap(store->FirstDataLink, c.First);
+    std::swap(TableRows[TableKindParametric], c.NR);
+    std::swap(TableCols[TableKindParametric], c.NC);
+    for (TDataLink* l = store->FirstDataLink; l; l = l->Next)
+      if (VariableRec* v = BlockVariableAt(MainBlock, l->VarNo)) v->DisplayF = l->LForm;
+    store->ManageRowInfo();
+    store->MultipleTableRefresh();
+  }
+  store->SelectTable(current);
+  MarkTablesChanged();
+}
+
+std::string TableChoiceFace(const std::vector<std::string>& names, const std::vector<bool>& selected) {
+  const Integer n = static_cast<Integer>(names.size());
+  Integer k = 0, one = -1;
+  for (Integer i = 0; i < n && i < static_cast<Integer>(selected.size()); ++i)
+    if (selected[i]) {
+      ++k;
+      one = i;
+    }
+  if (k == 0) return "none of the tables is selected";
+  if (k == 1) return names[one];
+  if (k == n) return "All (" + std::to_string(n) + ") tables selected";
+  return std::to_string(k) + " (of " + std::to_string(n) + ") tables selected";
+}

@@ -1,0 +1,452 @@
+#include "tables/TableEditing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/Separators.h"
+#include "core/StringPool.h"
+#include "core/TextUtils.h"
+#include "core/UiHost.h"
+#include "core/VariableLookup.h"
+#include "shell/ShellState.h"
+#include "tables/TableStore.h"
+
+namespace {
+
+Boolean IsEmptyValue(Extended v) { return std::isnan(v) || v / NotSetValue > 0.99999L; }
+
+std::string CellText(TTableStore& store, Integer row, Integer col, Boolean eFormat) {
+  TDataLink* link = store.theDataLink(col);
+  if (!link) return {};
+  if (eFormat && !link->isStrVar) {
+    Extended v = store.GetMyCellValue(0, row, col, 2);
+    return IsEmptyValue(v) ? std::string() : FormatNumber(TableEForm, v);
+  }
+  String255 text;
+  Boolean entered = false;
+  store.GetMyCell(0, row, col, text, 255, entered, 2);
+  return text.str();
+}
+
+const char* KindWord(Integer kind) {
+  switch (kind) {
+    case TableKindParametric: return "Parametric";
+    case TableKindLookup: return "Lookup";
+    case TableKindArrays: return "Array";
+    default: return "Integral";
+  }
+}
+
+// One field of clipboard text at a time.
+class ClipboardFields {
+ public:
+  explicit ClipboardFields(std::string_view text)
+      : text_(text), tabbed_(text.find('\t') != std::string_view::npos) {}
+
+  // False when no field is left. moreOnLine: the field ended at a tab or blank.
+  bool Next(Boolean numberColumn, std::string& field, Boolean& moreOnLine) {
+    if (pos_ >= text_.size()) return false;
+    field.clear();
+    moreOnLine = false;
+    Boolean quoted = false;
+    bool ended = false;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_++];
+      if (c == '\'') quoted = !quoted;
+      if (c == '\t' || (c == ' ' && !quoted && numberColumn && !tabbed_)) {
+        moreOnLine = true;
+        if (numberColumn)
+          while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+        ended = true;
+        break;
+      }
+      if (c == '\n') {
+        if (!field.empty() && field.back() == '\r') field.pop_back();
+        ended = true;
+        break;
+      }
+      field += c;
+    }
+    if (!ended && field.empty()) return false;
+    if (DecimalSeparator != '.') {
+      std::size_t comma = field.find(',');
+      if (comma != std::string::npos) field[comma] = '.';
+    }
+    field = TrimText(field);
+    if (!field.empty() && field[0] == '\'') std::erase(field, '\'');
+    if (field.size() > 255) field.resize(255);
+    return true;
+  }
+  // Lines from the current position on (a last line without its end counts).
+  Integer LinesLeft() const {
+    std::string_view rest = text_.substr(std::min(pos_, text_.size()));
+    Integer n = static_cast<Integer>(std::count(rest.begin(), rest.end(), '\n'));
+    if (!rest.empty() && rest.back() != '\n') ++n;
+    return n;
+  }
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  bool tabbed_;
+};
+
+// The number of a pasted field ("." the decimal point); the first thousands
+// separator inside the text is dropped when that is what makes it a number.
+bool PastedNumber(const std::string& field, Extended& v) {
+  if (TryParsePointNumber(field, v)) return true;
+  if (field.empty()) return false;
+  std::size_t t = field.find(ThousandsSeparator);
+  if (t == std::string::npos || t == 0 || t + 1 >= field.size()) return false;
+  std::string again = field;
+  again.erase(t, 1);
+  return TryParsePointNumber(again, v);
+}
+
+// Cells taken by a paste record no macro lines of their own.
+struct MacroPause {
+  Boolean held = MacroRecording;
+  MacroPause() { MacroRecording = false; }
+  ~MacroPause() { Restore(); }
+  void Restore() { MacroRecording = held; }
+};
+
+TTableUndo UndoCopies[NTableKinds + 1];
+
+}  // namespace
+
+// ---- the pending edit ---------------------------------------------------------------------------
+
+Boolean EditingSwitch(Integer kind, const TableSelection& sel, Boolean shiftDown, Boolean pasting,
+                      Boolean editing) {
+  if (sel.Top == sel.Bottom && (kind == TableKindParametric || kind == TableKindLookup) && !shiftDown &&
+      !pasting)
+    return true;
+  if (sel.Bottom > sel.Top) return false;
+  return editing;
+}
+
+std::string EditTextOfCell(TTableStore& store, const TPendingEdit& edit, Integer row, Integer col) {
+  if (row < 1 || col < 1) return {};
+  if (edit.EditErr && edit.EditRow == row && edit.EditCol == col) return edit.EditS;
+  return CellText(store, row, col, false);
+}
+
+void SetEditText(TTableStore& store, TPendingEdit& edit, Integer row, Integer col, std::string_view text) {
+  if (row > TableRows[store.TN] || row < 1 || col < 1) return;
+  edit.EditS = std::string(text.substr(0, 255));
+  edit.EditRow = row;
+  edit.EditCol = col;
+  TDataLink* link = store.theDataLink(col);
+  edit.EditStrVar = link && link->isStrVar;
+}
+
+Boolean RegisterEdit(TTableStore& store, TPendingEdit& edit) {
+  edit.EditErr = false;
+  if (!edit.Pending() || edit.EditCol > TableCols[store.TN]) return true;
+  const Integer id = store.MultipleTableID;
+  if (store.StrVarType(edit.EditCol)) {
+    std::string s = TrimLeftText(edit.EditS);
+    edit.EditV = s.empty() ? NotSetValue : static_cast<Extended>(InternString(s));
+    store.SetmyCell(id, store.TN, edit.EditV, edit.EditRow, edit.EditCol, 1);
+  } else {
+    String255 s(edit.EditS);
+    RemoveSpaces(s);
+    StripNulChars(s);
+    Extended v = NotSetValue;
+    if (!s.empty()) {
+      Integer errorPos = 0;
+      ParseNumberText(s.view(), v, errorPos);
+      if (errorPos != 0) {
+        PlaySoundNo(ActiveFormatInfo.Sounds[0]);
+        edit.EditErr = true;
+        return false;
+      }
+    }
+    edit.EditV = v;
+    if (CellText(store, edit.EditRow, edit.EditCol, false) != edit.EditS)
+      store.SetmyCell(id, store.TN, v, edit.EditRow, edit.EditCol, 1);
+  }
+  edit.EditRow = -1;
+  edit.EditS.clear();
+  edit.EditStrVar = false;
+  return true;
+}
+
+// ---- clipboard ----------------------------------------------------------------------------------
+
+std::string TableCopyText(TTableStore& store, TableSelection sel, Boolean withHeaders, Boolean eFormat) {
+  const Integer kind = store.TN;
+  const Integer cols = TableCols[kind];
+  const Integer lastRow = std::max<Integer>(TableRows[kind], 0) + store.NExtraRows;
+  sel.Right = std::min(sel.Right, cols);
+  sel.Bottom = std::min(sel.Bottom, lastRow);
+  if (sel.Empty()) return {};
+  if (MacroRecording)
+    RecordMacroLine("Copy " + std::string(KindWord(kind)) + "Table '" + store.TableName.str() + "' R" +
+                    std::to_string(sel.Top) + " C" + std::to_string(sel.Left) + " R" +
+                    std::to_string(sel.Bottom) + " C" + std::to_string(sel.Right));
+  const Boolean heldThousands = ActiveFormatInfo.DoThousandsSeparator;
+  ActiveFormatInfo.DoThousandsSeparator = false;
+  std::string out;
+  if (withHeaders) {
+    std::string names, units;
+    for (Integer c = sel.Left; c <= sel.Right; ++c) {
+      TDataLink* link = store.theDataLink(c);
+      if (c > sel.Left) {
+        names += '\t';
+        units += '\t';
+      }
+      if (!link) continue;
+      std::string title = link->Title.str();
+      std::size_t cr = title.find('\r');
+      if (kind == TableKindParametric) {
+        names += title;
+        VariableRec* v = BlockVariableAt(MainBlock, link->VarNo);
+        if (v && !v->Units.view().empty()) units += "[" + std::string(v->Units.view()) + "]";
+      } else {
+        names += title.substr(0, cr);
+        if (cr != std::string::npos) units += title.substr(cr + 1);
+      }
+    }
+    out = names + "\r\n" + units + "\r\n";
+  }
+  for (Integer r = sel.Top; r <= sel.Bottom; ++r) {
+    for (Integer c = sel.Left; c <= sel.Right; ++c) {
+      if (c > sel.Left) out += '\t';
+      out += CellText(store, r, c, eFormat);
+    }
+    if (r < sel.Bottom) out += "\r\n";
+  }
+  ActiveFormatInfo.DoThousandsSeparator = heldThousands;
+  return out;
+}
+
+TablePasteResult TablePaste(TTableStore& store, std::string_view text, Integer row, Integer col,
+                            Integer special) {
+  TablePasteResult result;
+  const Integer kind = store.TN;
+  TableUndoOf(kind).MakeUndo(store);
+  if (!store.FirstDataLink || text.empty()) return result;
+  const Integer startCol = std::max<Integer>(col, 1);
+  const Integer startRow = special > 0 ? 0 : std::max<Integer>(row, 1);
+  result.Row = std::max<Integer>(startRow, 1);
+  Integer headerLine = 0;
+  Integer r = startRow, c = startCol;
+  Boolean askedRows = false, askedColumns = false, addColumns = false;
+  ClipboardFields fields(text);
+  std::string field;
+  Boolean more = false;
+  MacroPause pause;
+  while (true) {
+    if (r > TableRows[kind]) {
+      if (fields.AtEnd()) break;
+      if (askedRows) break;
+      askedRows = true;
+      if (ShowAlert(MessageTextWith(174, {"rows"}), 6, true) != mrYes) break;
+      const Integer needed = r - TableRows[kind] + fields.LinesLeft() - 1;
+      if (!store.InsertDeleteRows(TableRows[kind], std::max<Integer>(needed, 1))) break;
+      result.RowsAdded = true;
+    }
+    TDataLink* link = store.theDataLink(c);
+    const Boolean numberColumn = link && !link->isStrVar;
+    if (!fields.Next(numberColumn, field, more)) break;
+    if (!link) {
+      // A column beyond the table: Lookup tables may grow, the others drop it.
+    } else if (r == 0) {
+      if (headerLine == 0) {
+        link->Title = field;
+      } else if (!field.empty()) {
+        std::string units = field;
+        if (units.size() >= 2 && units.front() == '[' && units.back() == ']') units = units.substr(1, units.size() - 2);
+        link->Title = ColumnTitleName(link).str() + "\r[" + units + "]";
+      }
+    } else if (link->isStrVar) {
+      store.SetmyCell(store.MultipleTableID, 0, InternString(field), r, c, 1);
+      result.Done = true;
+    } else {
+      Extended v = 0;
+      if (field.empty()) {
+        link->Data[r - 1] = NotSetValue;
+        if (kind == TableKindParametric) link->TableConst[r - 1] = 0;
+      } else if (PastedNumber(field, v)) {
+        store.SetmyCell(store.MultipleTableID, 0, v, r, c, 1);
+      } else {
+        link->Data[r - 1] = NotSetValue;
+        const std::string where = "row " + std::to_string(r) + " column " + std::to_string(c);
+        if (ShowAlert(MessageTextWith(748, {"'" + ToLocalDecimal(field) + "'", where}), 6, true) != mrYes) break;
+        link->LForm.Style = 4;
+        link->isStrVar = true;
+        store.SetmyCell(store.MultipleTableID, 0, InternString(field), r, c, 1);
+      }
+      result.Done = true;
+    }
+    if (more) {
+      ++c;
+      if (c > TableCols[kind]) {
+        Boolean add = false;
+        if (kind == TableKindLookup) {
+          if (!askedColumns) {
+            askedColumns = true;
+            addColumns = ShowAlert(MessageTextWith(174, {"columns"}), 6, true) == mrYes;
+          }
+          add = addColumns;
+        }
+        if (add) {
+          const Integer n = TableCols[kind] + 1;
+          TDataLink* added = store.AppendColumn(store.Table(store.MultipleTableID), "Column" + std::to_string(n), n);
+          if (!added) break;
+          added->LForm = DecForm{3, 3};
+          added->isStrVar = false;
+          result.ColumnsAdded = true;
+        } else {
+          // The rest of the line is dropped.
+          while (more && fields.Next(true, field, more)) {
+          }
+          ++r;
+          c = startCol;
+        }
+      }
+    } else {
+      if (r == 0 && special == 2 && headerLine == 0)
+        headerLine = 1;
+      else
+        ++r;
+      c = startCol;
+    }
+  }
+  if (result.ColumnsAdded) {
+    store.ManageRowInfo();
+    store.MultipleTableRefresh();
+  }
+  pause.Restore();
+  if (MacroRecording && (kind == TableKindParametric || kind == TableKindLookup))
+    RecordMacroLine("Paste " + std::string(KindWord(kind)) + " '" + store.TableName.str() + "' R" +
+                    std::to_string(result.Row) + " C" + std::to_string(startCol));
+  MarkTablesChanged();
+  if (kind == TableKindParametric && store.NExtraRows > 0)
+    for (TDataLink* l = store.FirstDataLink; l; l = l->Next) store.FillSumAvg(l->Column);
+  return result;
+}
+
+// ---- undo ---------------------------------------------------------------------------------------
+
+TTableUndo::~TTableUndo() { DisposeUndo(); }
+
+void TTableUndo::DisposeUndo() { DisposeDataLinks(FirstDataLink); }
+
+void TTableUndo::MakeUndo(TTableStore& store) {
+  DisposeUndo();
+  if (store.TN != TableKindParametric && store.TN != TableKindLookup) return;
+  TN = store.TN;
+  NR = TableRows[TN];
+  NC = TableCols[TN];
+  TableID = store.MultipleTableID;
+  FirstDataLink = CopyDataLinks(store.FirstDataLink);
+  if (!FirstDataLink) ErrorNo = 0;  // no copy, no undo
+}
+
+Boolean TTableUndo::Undo(TTableStore& store) {
+  if (!FirstDataLink || store.TN != TN || store.MultipleTableID != TableID) return false;
+  std::swap(store.FirstDataLink, FirstDataLink);
+  std::swap(TableRows[TN], NR);
+  std::swap(TableCols[TN], NC);
+  if (TN == TableKindParametric) {
+    TableVarNo.clear();
+    for (TDataLink* l = store.FirstDataLink; l; l = l->Next) {
+      TableVarNo.push_back(static_cast<SmallInt>(l->VarNo));
+      if (VariableRec* v = BlockVariableAt(MainBlock, l->VarNo)) v->DisplayF = l->LForm;
+    }
+    NTableVarNo = static_cast<Integer>(TableVarNo.size());
+    if (MultipleTableRec* t = store.Table(store.MultipleTableID)) t->LastR = TableRows[TN];
+  }
+  store.MultipleTableRefresh();
+  store.ManageRowInfo();
+  MarkTablesChanged();
+  return true;
+}
+
+TTableUndo& TableUndoOf(Integer kind) { return UndoCopies[std::clamp<Integer>(kind, 0, NTableKinds)]; }
+
+// ---- clearing and rows --------------------------------------------------------------------------
+
+TableClearResult ClearTableSelection(Integer kind, const TableSelection& sel) {
+  TTableStore* store = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  if (!store || sel.Empty()) return TableClearResult::NotAllowed;
+  if (kind != TableKindParametric && kind != TableKindLookup) {
+    PlaySoundNo(ActiveFormatInfo.Sounds[4]);
+    return TableClearResult::NotAllowed;
+  }
+  TTableUndo& undo = TableUndoOf(kind);
+  undo.MakeUndo(*store);
+  const Integer rows = TableRows[kind], cols = TableCols[kind];
+  const Boolean allColumns = sel.Left <= 1 && sel.Right >= cols;
+  const Boolean allRows = sel.Top <= 1 && sel.Bottom >= rows;
+  if (allColumns && allRows) {
+    if (ShowAlert(GetMessageText(kind == TableKindParametric ? 392 : 393), 2, true) != mrOK)
+      return TableClearResult::Kept;
+    undo.DisposeUndo();
+    if (store->Tables.size() <= 1) {
+      CloseTableStore(kind);
+    } else {
+      store->DeleteSingleTable(store->MultipleTableID);
+      store->SelectTable(1);
+    }
+    MarkTablesChanged();
+    return TableClearResult::TableDeleted;
+  }
+  if (allColumns) {
+    const Integer bottom = std::min(sel.Bottom, rows);
+    return store->InsertDeleteRows(sel.Top - 1, -(bottom - sel.Top + 1)) ? TableClearResult::Rows
+                                                                           : TableClearResult::Failed;
+  }
+  if (allRows) {
+    for (Integer c = std::min(sel.Right, cols); c >= sel.Left; --c) store->DeleteColumn(c);
+    return TableClearResult::Columns;
+  }
+  ClearSelectedCells(*store, sel);
+  return TableClearResult::Cells;
+}
+
+void ClearSelectedCells(TTableStore& store, const TableSelection& sel) {
+  const Integer kind = store.TN;
+  const Integer rows = TableRows[kind], cols = TableCols[kind];
+  for (Integer c = std::max<Integer>(sel.Left, 1); c <= std::min(sel.Right, cols); ++c) {
+    TDataLink* link = store.theDataLink(c);
+    if (!link) continue;
+    for (Integer r = std::max<Integer>(sel.Top, 1); r <= std::min(sel.Bottom, rows); ++r) {
+      link->Data[r - 1] = NotSetValue;
+      if (kind == TableKindParametric) link->TableConst[r - 1] = 0;
+    }
+    if (kind == TableKindParametric && store.NExtraRows > 0) store.FillSumAvg(c);
+  }
+  MarkTablesChanged();
+}
+
+void ClearTableRows(TTableStore& store, Integer top, Integer bottom) {
+  bottom = std::min(bottom, TableRows[store.TN]);
+  for (Integer r = std::max<Integer>(top, 1); r <= bottom; ++r)
+    for (TDataLink* l = store.FirstDataLink; l; l = l->Next)
+      store.SetmyCell(store.MultipleTableID, store.TN, NotSetValue, r, l->Column, 0);
+}
+
+void ToggleTableSum(TTableStore& store) {
+  if (store.TN != TableKindParametric) return;
+  ActiveFormatInfo.ShowSum = !ActiveFormatInfo.ShowSum;
+  const Integer extra = ActiveFormatInfo.ShowSum ? 1 : 0;
+  const Integer current = store.MultipleTableID;
+  for (std::size_t k = 1; k <= store.Tables.size(); ++k) {
+    store.SelectTable(static_cast<Integer>(k));
+    store.NExtraRows = extra;
+    if (extra > 0)
+      for (TDataLink* l = store.FirstDataLink; l; l = l->Next) store.FillSumAvg(l->Column);
+    store.ManageRowInfo();
+    store.MultipleTableRefresh();
+  }
+  store.SelectTable(current);
+}

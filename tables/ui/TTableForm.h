@@ -1,0 +1,127 @@
+// The window of one table kind (Parametric, Lookup, Arrays, Integral): a tab
+// per table over a grid that reads the cells from the kind's store and never
+// keeps copies of them. The window exists while its kind has tables; closing
+// it only hides it.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <functional>
+
+#include "app/TGForm.h"
+#include "tables/TableEditing.h"
+
+class QTabBar;
+class QTableView;
+class QPushButton;
+class TTableStore;
+
+// The grid's model: rows are the table's rows (and the sum row), columns its
+// columns; the display text is the store's cell text.
+class TTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit TTableModel(Integer kind, QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // The store changed its shape (rows, columns, table): everything anew.
+  void Reset();
+  // Cells changed in place.
+  void CellsChanged();
+  TTableStore* Store() const;
+
+  Integer Kind;
+  TPendingEdit Edit;
+  // A typed entry was refused: the view puts the cell back into editing.
+  std::function<void(const QModelIndex&)> OnRefused;
+  Boolean Editing = true;  // the editing switch
+  Integer SelTop = -1, SelBottom = -1;  // rows of the selection: their labels are red
+};
+
+// Column headers: the column number, the name and the units line.
+class TTableHeader : public QHeaderView {
+  Q_OBJECT
+ public:
+  TTableHeader(Integer kind, QWidget* parent);
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  QSize sectionSizeFromContents(int logicalIndex) const override;
+
+ private:
+  Integer kind_;
+};
+
+// Cells: entered and computed styles, row and column colours, row borders.
+class TTableDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  TTableDelegate(Integer kind, QObject* parent);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  Integer kind_;
+};
+
+class TTableForm : public TGForm {
+  Q_OBJECT
+ public:
+  // kind 1..4; the window number follows from it.
+  TTableForm(TZOV_D* mainWindow, Integer kind);
+  ~TTableForm() override;
+
+  Integer Kind;
+  // The store changed (tables added or deleted, a new solution): tabs and grid anew.
+  void RefreshFromStore();
+  // Edit commands on the current table.
+  void CopyTtoClip(Boolean withHeaders, Boolean eFormat);
+  void Paste();
+  void Clear();
+  void Undo();
+  void SelectAll();
+  // The grid's selection as a table rectangle.
+  TableSelection Selection() const;
+  void SetSelection(const TableSelection& sel);
+  QTableView* Grid() const { return grid_; }
+  TTableModel* Model() const { return model_; }
+
+  // The information dialog of tab id (1-based) and what its answer asks for.
+  void ShowTabInfo(Integer id);
+  std::vector<std::string> TabCaptions() const override;
+  void SelectTab(Integer index) override;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void TabChanged(int index);
+  void TabMoved(int from, int to);
+  void ShowRowMenu(const QPoint& global, int row);
+  void ShowColumnMenu(const QPoint& global, int column);
+  void ApplyColumnWidths();
+  // The table's stored first visible row and column, and back.
+  void ScrollToStored();
+  void RememberScroll();
+  void UpdateTabColours();
+
+  QTabBar* tabs_ = nullptr;
+  QTableView* grid_ = nullptr;
+  TTableModel* model_ = nullptr;
+  QPushButton* sortButton_ = nullptr;
+  QWidget* corner_ = nullptr;
+  Boolean refreshing_ = false;
+};
+
+// The window of a kind, made when missing (its store must exist); nil
+// without a store.
+TTableForm* TableFormOf(TZOV_D* mainWindow, Integer kind);
+// After the engine changed a kind's tables: the window follows (made, renewed
+// or freed when the kind has no tables left).
+void SyncTableWindow(TZOV_D* mainWindow, Integer kind);

@@ -1,0 +1,140 @@
+// The Arrays tables rebuilt from solved models: columns per array, rows per
+// first index, module instances, widths kept across rebuilds and the store
+// freed when the arrays are gone.
+#include <string>
+
+#include "TableModelFixture.h"
+#include "core/Globals.h"
+#include "tables/ArraysTables.h"
+#include "tables/ColumnFormat.h"
+#include "tables/TableStore.h"
+
+namespace {
+
+class ArraysTablesTest : public TableModelFixture {
+ protected:
+  void SolveAndUpdate(const std::string& text) {
+    Solve(text);
+    ASSERT_LE(ErrorNo, 0) << GetMessageText(ErrorNo);
+    UpdateArraysTables();
+  }
+  static TTableStore* Store() { return TableStores[TableKindArrays]; }
+  static TDataLink* Column(MultipleTableRec* t, Integer c) {
+    TDataLink* l = t->FirstLink;
+    while (l && --c > 0) l = l->Next;
+    return l;
+  }
+};
+
+TEST_F(ArraysTablesTest, MainTableSpansTheIndicesOfEveryArray) {
+  SolveAndUpdate("$ARRAYS ON\rX[1]=1\rX[2]=2\rX[3]=3\rY[0]=10\rY[1]=11\rY[2]=12\rz=5");
+  ASSERT_NE(Store(), nullptr);
+  ASSERT_EQ(Store()->Tables.size(), 1u);
+  MultipleTableRec* t = Store()->Table(1);
+  EXPECT_EQ(t->Name.str(), "Main");
+  EXPECT_EQ(t->NR, 4);
+  EXPECT_EQ(t->NC, 2);
+  EXPECT_EQ(t->MinArrayNumber, 0);
+  EXPECT_EQ(Column(t, 1)->Title.str(), "X[i]");
+  EXPECT_EQ(Column(t, 2)->Title.str(), "Y[i]");
+  EXPECT_EQ(Column(t, 1)->Data[0], NotSetValue);  // X[0]
+  EXPECT_EQ(Column(t, 1)->Data[3], 3);
+  EXPECT_EQ(Column(t, 2)->Data[0], 10);
+  EXPECT_EQ(Column(t, 2)->Data[3], NotSetValue);  // Y[3]
+  EXPECT_EQ(ArraysTableSize("Main", false), 4);
+  EXPECT_EQ(ArraysTableSize("0", true), 2);
+  EXPECT_EQ(ArraysTableSize("Other", true), 0);
+}
+
+TEST_F(ArraysTablesTest, TwoDimensionalArrayGivesAColumnPerSecondIndex) {
+  SolveAndUpdate(
+      "$ARRAYS ON\rDUPLICATE i=1,2\rDUPLICATE j=1,3\rT[i,j]=10*i+j\rEND\rEND");
+  ASSERT_NE(Store(), nullptr);
+  MultipleTableRec* t = Store()->Table(1);
+  ASSERT_EQ(t->NC, 3);
+  EXPECT_EQ(t->NR, 2);
+  EXPECT_EQ(Column(t, 1)->Title.str(), "T[i,1]");
+  EXPECT_EQ(Column(t, 3)->Title.str(), "T[i,3]");
+  EXPECT_EQ(Column(t, 3)->Data[1], 23);
+}
+
+TEST_F(ArraysTablesTest, ModuleInstancesGetATableEachDescribedByTheirCall) {
+  SolveAndUpdate(
+      "MODULE M(a : b)\r$ARRAYS ON\rv[1]=a\rv[2]=2*a\rb=v[1]+v[2]\rEND\r"
+      "CALL M(1 : x)\rCALL M(2 : y)");
+  ASSERT_NE(Store(), nullptr);
+  ASSERT_EQ(Store()->Tables.size(), 2u);
+  MultipleTableRec* first = Store()->Table(1);
+  MultipleTableRec* second = Store()->Table(2);
+  EXPECT_EQ(first->Name.str(), "M\\1");
+  EXPECT_EQ(second->Name.str(), "M\\2");
+  EXPECT_NE(first->Description.str().find("CALL M(1"), std::string::npos) << first->Description.str();
+  EXPECT_NE(second->Description.str().find("CALL M(2"), std::string::npos) << second->Description.str();
+  EXPECT_EQ(Column(second, 1)->Title.str(), "v[i]");
+  EXPECT_EQ(Column(second, 1)->Data[1], 4);
+  EXPECT_EQ(ArrayTablePosition("M", BlockList[1]), 1);
+  EXPECT_EQ(ArrayTablePosition("M", nullptr), 0);
+}
+
+TEST_F(ArraysTablesTest, RebuildKeepsSoundWidthsAndColoursOfSameTitledColumns) {
+  SolveAndUpdate("$ARRAYS ON\rX[1]=1\rY[1]=2\rZ[1]=3");
+  MultipleTableRec* t = Store()->Table(1);
+  Column(t, 1)->ColWidth = 150;
+  Column(t, 1)->BackColorIndex = 3;
+  Column(t, 2)->ColWidth = 10;   // too narrow
+  Column(t, 3)->ColWidth = 300;  // too wide
+  UpdateArraysTables();
+  t = Store()->Table(1);
+  EXPECT_EQ(Column(t, 1)->ColWidth, 150);
+  EXPECT_EQ(Column(t, 1)->BackColorIndex, 3);
+  EXPECT_EQ(Column(t, 2)->ColWidth, 90);
+  EXPECT_EQ(Column(t, 3)->ColWidth, 90);
+}
+
+TEST_F(ArraysTablesTest, NoArraysLeftFreesTheStore) {
+  SolveAndUpdate("$ARRAYS ON\rX[1]=1");
+  ASSERT_NE(Store(), nullptr);
+  SolveAndUpdate("$ARRAYS ON\rx=1");
+  EXPECT_EQ(Store(), nullptr);
+  EXPECT_EQ(TableRows[TableKindArrays], -10);
+  EXPECT_EQ(TableCols[TableKindArrays], 0);
+}
+
+TEST_F(ArraysTablesTest, StringArraysShowAsStrings) {
+  SolveAndUpdate("$ARRAYS ON\rA$[1]='one'\rA$[2]='two'\rL[1]=2");
+  ASSERT_NE(Store(), nullptr);
+  MultipleTableRec* t = Store()->Table(1);
+  ASSERT_EQ(t->NC, 2);
+  EXPECT_EQ(Column(t, 1)->Title.str(), "A$[i]");
+  EXPECT_TRUE(Column(t, 1)->isStrVar);
+  EXPECT_EQ(Column(t, 1)->LForm.Style, 4);
+}
+
+TEST_F(ArraysTablesTest, HiddenColumnLeavesTheTableAndKeepsItsStyle) {
+  SolveAndUpdate("$ARRAYS ON\rX[1]=1\rX[2]=2\rY[1]=3");
+  MultipleTableRec* t = Store()->Table(1);
+  ASSERT_EQ(t->NC, 2);
+  ColumnFormatRequest r;
+  r.ColNo = 1;
+  r.TitleStr = "X[i]";
+  r.UnitStr = "m";
+  r.Form = DecForm{2, 3};
+  r.HoldForm = DecForm{1, 2};
+  ApplyColumnFormat(*Store(), 1, r);
+  t = Store()->Table(1);
+  ASSERT_EQ(t->NC, 1);
+  EXPECT_EQ(Column(t, 1)->Title.str(), "Y[i]");
+  VariableHndl x = Var("X[1]");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->Show, 0);
+  EXPECT_EQ(x->DisplayF.Style, 1);
+  EXPECT_EQ(std::string(x->Units.view()), "m");
+}
+
+TEST(ArrayColumnTitle, FirstIndexBecomesI) {
+  EXPECT_EQ(ArrayColumnTitle("X[3]"), "X[i]");
+  EXPECT_EQ(ArrayColumnTitle("T[3,2]"), "T[i,2]");
+  EXPECT_EQ(ArrayColumnTitle("x"), "x");
+}
+
+}  // namespace

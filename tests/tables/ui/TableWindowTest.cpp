@@ -1,0 +1,221 @@
+// The table window over its store: tabs, cells through the model, typing,
+// a refused entry, the header and cell painting (pictures in /tmp), and the
+// window freed with its last table.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTableView>
+
+#include "app/ModalDialogs.h"
+#include "app/TTabInfoDlg.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/ModelLifecycle.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "tables/TableStore.h"
+#include "tables/ui/TFormatTableDlg.h"
+#include "tables/ui/TNewTableDlg.h"
+#include "tables/ui/TTableForm.h"
+#include "tests/support/MainVariables.h"
+#include "tests/support/RecordingUi.h"
+
+namespace {
+
+class TableWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateMainBlock();
+    ClearErrorState();
+    ActiveFormatInfo.ShowSum = true;
+  }
+  void TearDown() override {
+    for (Integer kind = 1; kind <= NTableKinds; ++kind) {
+      delete WindowTable[TableKindToWindowType(kind)];
+      WindowTable[TableKindToWindowType(kind)] = nullptr;
+    }
+    CloseAllTableStores();
+    DisposeAllModelRecords();
+    ActiveFormatInfo.ShowSum = false;
+    ClearErrorState();
+  }
+
+  // Table 1 over T [C] and P [kPa]: 6 runs, entered T, computed P, the sum row,
+  // run 3 bordered and coloured.
+  TTableStore* Parametric() {
+    TTableStore* p = OpenTableStore(TableKindParametric);
+    MultipleTableRec* t = p->AddTable("Table 1", 6, 0);
+    p->AppendColumn(t, "T", AddMainVariable("T", "C", DecForm{1, 1}));
+    p->AppendColumn(t, "P", AddMainVariable("P", "kPa", DecForm{1, 2}));
+    p->AppendColumn(t, "rho", AddMainVariable("rho", "kg/m3", DecForm{1, 3}));
+    p->AppendColumn(t, "x_1_2", AddMainVariable("x_1_2", "s-1", DecForm{3, 3}));
+    p->SelectTable(1);
+    p->NExtraRows = 1;
+    for (Integer r = 1; r <= 6; ++r) {
+      p->SetmyCell(1, 1, 20.0L * r, r, 1, 1);
+      p->SetmyCell(1, 1, 100.0L + r * 2.5L, r, 2, 0);
+      p->SetmyCell(1, 1, 1000.0L / r, r, 3, 0);
+      p->SetmyCell(1, 1, 0.5L * r, r, 4, 0);
+    }
+    for (Integer c = 1; c <= 4; ++c) p->FillSumAvg(c);
+    p->theDataLink(2)->BackColorIndex = 7;
+    p->ManageRowInfo();
+    t->RowInfo[2].Border = 1;
+    t->RowInfo[2].ColorNo = 3;
+    p->MultipleTableRefresh();
+    return p;
+  }
+  static void Save(QWidget& w, const char* path) {
+    w.resize(560, 300);
+    w.show();
+    QApplication::processEvents();
+    QImage image = w.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    image.save(path);
+  }
+
+  RecordingUi ui;
+  ScopedUiHost scoped{ui};
+};
+
+TEST_F(TableWindowTest, ParametricGridReadsTheStoreAndTakesTyping) {
+  Parametric();
+  TTableForm* form = TableFormOf(nullptr, TableKindParametric);
+  ASSERT_NE(form, nullptr);
+  TTableModel* m = form->Model();
+  EXPECT_EQ(m->rowCount(), 7);  // 6 runs and the sum
+  EXPECT_EQ(m->columnCount(), 4);
+  EXPECT_EQ(m->data(m->index(0, 0), Qt::DisplayRole).toString(), "20.0");
+  EXPECT_EQ(m->headerData(6, Qt::Vertical, Qt::DisplayRole).toString(), "Sum");
+  EXPECT_EQ(m->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), "Run 2");
+  EXPECT_FALSE(m->flags(m->index(6, 0)) & Qt::ItemIsEditable);
+  EXPECT_EQ(m->data(m->index(6, 0), Qt::DisplayRole).toString(), "420.0");
+  Save(*form, "/tmp/tabwin35_parametric.png");
+  EXPECT_TRUE(m->setData(m->index(1, 0), "1 500", Qt::EditRole));
+  EXPECT_EQ(TableStores[TableKindParametric]->GetMyCellValue(0, 2, 1, 2), 1500);
+  EXPECT_FALSE(m->setData(m->index(1, 0), "abc", Qt::EditRole));
+  EXPECT_EQ(m->data(m->index(1, 0), Qt::EditRole).toString(), "abc");
+  EXPECT_EQ(form->TabCaptions(), std::vector<std::string>{"Table 1"});
+}
+
+TEST_F(TableWindowTest, LookupAndArraysWindowsAndTheirEnd) {
+  MultipleTableRec* l = MultipleTableSetup(TableKindLookup, "Lookup 1", 5, 3);
+  TTableStore* s = TableStores[TableKindLookup];
+  s->theDataLink(1)->Title = "Velocity\r[m/s]";
+  s->theDataLink(2)->Title = "m\r[kg]";
+  s->theDataLink(3)->Title = "Name";
+  s->theDataLink(3)->isStrVar = true;
+  s->theDataLink(3)->LForm.Style = 4;
+  for (Integer r = 1; r <= 5; ++r) {
+    s->SetmyCell(1, 0, r * 1.5L, r, 1, 1);
+    s->SetmyCell(1, 0, r * r, r, 2, 1);
+    s->SetmyCell(1, 0, InternString("item " + std::to_string(r)), r, 3, 1);
+  }
+  l->TabColor = 0x00FFFF;
+  MultipleTableSetup(TableKindLookup, "Lookup 2", 2, 2);
+  s->SelectTable(1);
+  TTableForm* lookup = TableFormOf(nullptr, TableKindLookup);
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->TabCaptions().size(), 2u);
+  Save(*lookup, "/tmp/tabwin35_lookup.png");
+
+  MultipleTableSetup(TableKindArrays, "Main", 4, 2);
+  TTableStore* a = TableStores[TableKindArrays];
+  a->theDataLink(1)->Title = "X[i]";
+  a->theDataLink(2)->Title = "Y[i]\r[m]";
+  a->Table(1)->MinArrayNumber = 0;
+  a->SelectTable(1);
+  TTableForm* arrays = TableFormOf(nullptr, TableKindArrays);
+  ASSERT_NE(arrays, nullptr);
+  EXPECT_EQ(arrays->Model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "[0]");
+  EXPECT_FALSE(arrays->Model()->flags(arrays->Model()->index(0, 0)) & Qt::ItemIsEditable);
+  // The last table gone frees the window.
+  a->DeleteSingleTable(1);
+  SyncTableWindow(nullptr, TableKindArrays);
+  EXPECT_EQ(WindowTable[TableKindToWindowType(TableKindArrays)], nullptr);
+  EXPECT_EQ(TableStores[TableKindArrays], nullptr);
+}
+
+TEST_F(TableWindowTest, DialogsOpenWithTheirTexts) {
+  Parametric();
+  TFormatTableDlg several(nullptr, TableKindParametric, 2, TableSelection{2, 1, 4, 3});
+  EXPECT_EQ(several.windowTitle(), "Format Columns 2 to 4");
+  EXPECT_EQ(several.StyleBox()->findText("Hidden"), -1);
+  TFormatTableDlg one(nullptr, TableKindParametric, 1, TableSelection{});
+  EXPECT_EQ(one.windowTitle(), "Format Parametric Table Column 1");
+
+  TNewTableDlg create(nullptr, false);
+  EXPECT_EQ(create.NameEdit()->text(), "Table 2");
+  TNewTableDlg change(nullptr, true);
+  EXPECT_EQ(change.windowTitle(), "Insert/Delete Variables");
+  EXPECT_EQ(change.TableList()->count(), 4);
+  change.TableList()->item(3)->setSelected(true);
+  change.Exclude();
+  change.Apply();
+  EXPECT_EQ(TableCols[TableKindParametric], 3);
+  change.reject();
+  EXPECT_EQ(TableCols[TableKindParametric], 4);
+}
+
+TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  for (const char* name : {"Run A", "Run B"}) {
+    MultipleTableRec* t = p->AddTable(name, 3, 0);
+    p->AppendColumn(t, "T", AddMainVariable("T"));
+  }
+  p->SelectTable(1);
+  TTableForm* form = TableFormOf(nullptr, TableKindParametric);
+  ASSERT_NE(form, nullptr);
+  dialogs.Expect("TabInfoDlg", [](QDialog&) { return int(TTabInfoDlg::DuplicateResult); });
+  form->ShowTabInfo(1);
+  EXPECT_EQ(form->TabCaptions(), (std::vector<std::string>{"Run A", "Run B", "Run A (copy)"}));
+  EXPECT_EQ(p->MultipleTableID, 3);
+
+  dialogs.Expect("TabInfoDlg", [](QDialog& d) {
+    d.findChild<QLineEdit*>()->setText("Renamed");
+    return int(QDialog::Accepted);
+  });
+  form->ShowTabInfo(3);
+  EXPECT_EQ(p->Table(3)->Name.str(), "Renamed");
+  EXPECT_EQ(p->TableName.str(), "Renamed");
+
+  // Deleting the current first table makes the second current, renumbered.
+  form->SelectTab(0);
+  ASSERT_EQ(p->MultipleTableID, 1);
+  dialogs.Expect("TabInfoDlg", [](QDialog&) { return int(TTabInfoDlg::DeleteResult); });
+  form->ShowTabInfo(1);
+  EXPECT_EQ(p->TableName.str(), "Run B");
+  EXPECT_EQ(p->MultipleTableID, 1);
+  EXPECT_EQ(p->Table(2)->ID, 2);
+  EXPECT_EQ(form->TabCaptions(), (std::vector<std::string>{"Run B", "Renamed"}));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
+}
+
+TEST_F(TableWindowTest, TableKeepsItsScrollPositionAndSelectedRowsAreMarked) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Long", 100, 2);
+  t->TopRow = 40;
+  TTableForm* form = TableFormOf(nullptr, TableKindLookup);
+  ASSERT_NE(form, nullptr);
+  form->resize(400, 300);
+  form->show();
+  form->RefreshFromStore();
+  QApplication::processEvents();
+  EXPECT_EQ(form->Grid()->rowAt(0), 39);
+  form->SetSelection(TableSelection{1, 41, 2, 42});
+  EXPECT_EQ(form->Model()->headerData(41, Qt::Vertical, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_EQ(form->Model()->headerData(42, Qt::Vertical, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+  form->Grid()->scrollToTop();
+  EXPECT_EQ(t->TopRow, 1);
+}
+
+}  // namespace
