@@ -52,7 +52,8 @@ void RunBlockCallTableDirectives() {
   if (!ExportList.empty()) host.DoExportDirectives(ExportList);
   if (ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
 }
-[[maybe_unused]] const bool BlockCallHookInstalled = (BlockCallTableHook = RunBlockCallTableDirectives, true);
+[[maybe_unused]] const bool BlockCallHookInstalled =
+    (BlockCallTableHook = RunBlockCallTableDirectives, BlockIntegralTableHook = SetupIntegralTable, true);
 
 
 // The block whose chain PrepareReuseList took, so that DisposeReuseList can

@@ -20,6 +20,7 @@
 #include "solver/SolverState.h"
 
 void (*BlockCallTableHook)() = nullptr;
+void (*BlockIntegralTableHook)() = nullptr;
 Boolean KeepFailingBlockCurrent = true;
 
 namespace {
@@ -161,6 +162,11 @@ void EvalBlockCall(EvalFrame& fr) {
     fr.Push(NotSetValue);
     failed = true;
   } else if (!unchanged && ErrorNo <= 0) {
+    // The block's own Integral table is set up by its first call.
+    if (block.NEqnIntegralVars > 0 && block.CallNo <= 1 && !block.IntegralTableS.empty() && BlockIntegralTableHook) {
+      CurrentBlock = &block;
+      BlockIntegralTableHook();
+    }
     block.NCalls += 1;
     block.MaxRes = 0;
     block.MaxChange = 0;

@@ -14,5 +14,7 @@
 void EvalBlockCall(EvalFrame& f);
 // Run after every call: the table directives of the current table run.
 extern void (*BlockCallTableHook)();
+// Applies the current block's $INTEGRALTABLE settings (its Integral table).
+extern void (*BlockIntegralTableHook)();
 // Whether a failing subprogram stays the current block after its call.
 extern Boolean KeepFailingBlockCurrent;

@@ -149,8 +149,10 @@ void WriteIntegralTableRow(Integer groupNo, Extended t) {
   const Integer k0 = static_cast<Integer>(std::trunc(std::fabs((previousT - g.Start) / h) + 1e-5L));
   Integer m = k + 1;
   // At the end of the range a last row holds the end itself, also when the
-  // range is no whole number of intervals.
-  if (std::fabs(h) / 10 > std::fabs(g.Stop - t) && g.Stop != previousT && k == k0) m += 1;
+  // range is no whole number of intervals. Only the last point is the end:
+  // steps finer than a tenth of the interval come close to it before.
+  const Boolean atEnd = std::fabs(g.Stop - t) <= 1e-9L * std::max<Extended>(1, std::fabs(g.Stop - g.Start));
+  if (atEnd && g.Stop != previousT && k == k0) m += 1;
   if (m == k0 + 1) {
     for (TDataLink* l = first; l; l = l->Next) l->LastIntegralValue = ColumnVariableValue(*l);
     return;

@@ -149,4 +149,28 @@ TEST_F(IntegrationSolveTest, LimitsThatAreUnknownsOrDisagreeAreRefused) {
   EXPECT_EQ(ErrorNo, 332) << GetMessageText(ErrorNo);
 }
 
+// A subprogram or module holding an integral steps it at each call; a
+// subprogram's $INTEGRALTABLE makes its own table at its first call.
+TEST_F(IntegrationSolveTest, SubprogramsAndModulesStepTheirIntegrals) {
+  const Extended half = std::pow((1 - 0.005L) / (1 + 0.005L), 50), whole = half * half;
+  Solve("SUBPROGRAM decay(k : y)\r$INTEGRALTABLE t:0.5 y\ry = 1 + INTEGRAL(dydt, t, 0, 1, 0.01)\r"
+        "dydt = -k*y\rEND\rCALL decay(1 : y1)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("y1"), whole, 1e-9);
+  const TTableStore* store = TableStores[TableKindIntegral];
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(store->Tables.size(), 1u);
+  EXPECT_EQ(store->Tables[0]->Name.str(), "decay");
+  const std::vector<std::vector<Extended>> expected = {{0, 1}, {0.5L, half}, {1, whole}};
+  const auto rows = TableRows();
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < 2; ++c) EXPECT_NEAR(rows[r][c], expected[r][c], 1e-9) << r << "," << c;
+
+  CloseAllTableStores();
+  Solve("MODULE decay(k : y)\ry = 1 + INTEGRAL(dydt, t, 0, 1, 0.01)\rdydt = -k*y\rEND\rCALL decay(2 : y2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("y2"), std::pow((1 - 0.01L) / (1 + 0.01L), 100), 1e-9);
+}
+
 }  // namespace
