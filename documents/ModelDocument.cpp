@@ -16,6 +16,7 @@
 #include "core/SystemFiles.h"
 #include "core/UiHost.h"
 #include "documents/BinaryStream.h"
+#include "documents/CompressedDocument.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
 #include "documents/DiagramSection.h"
@@ -25,6 +26,7 @@
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
 #include "documents/TableSection.h"
+#include "documents/TextExport.h"
 #include "documents/StateSections.h"
 #include "documents/TextDocuments.h"
 #include "platform/CodePage1252.h"
@@ -40,8 +42,8 @@ Boolean SaveFailed = false;
 ShortString<30> DocumentName;
 std::string DocumentFileName;
 Boolean LastReadKeptModel = true;
-Boolean ZipAvailable = false;
-Boolean UnzipAvailable = false;
+Boolean ZipAvailable = ZipLinked;
+Boolean UnzipAvailable = ZipLinked;
 
 namespace {
 
@@ -380,13 +382,8 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
   SaveFailed = false;
   DocumentFileName = name;
   DocumentKind kind = DocumentKindOfName(name, true);
-  if (kind == DocumentKind::Compressed) {
+  if (kind == DocumentKind::Compressed && !ZipAvailable) {
     ShowAlert(GetMessageText(620), 4, false);
-    SaveFailed = true;
-    return false;
-  }
-  if (kind == DocumentKind::TextExport) {
-    ShowErrorText("Text export files cannot be written: " + name);
     SaveFailed = true;
     return false;
   }
@@ -423,6 +420,11 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
     if (!temporary) DocumentUnchanged = true;
     return true;
   }
+  // An export holds only part of the model: it does not count as a save.
+  if (kind == DocumentKind::TextExport) {
+    SaveFailed = !WriteTextExport(name);
+    return !SaveFailed;
+  }
 
   std::string native;
   if (!FindNewFile(name, native)) {
@@ -432,13 +434,25 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
   }
   BinaryWriter w;
   TablesSaveTemporary = temporary;
-  const Boolean composed = ComposeModelDocument(w, kind);
+  const Boolean compressed = kind == DocumentKind::Compressed;
+  const Boolean composed = ComposeModelDocument(w, compressed ? DocumentKind::Binary : kind);
   TablesSaveTemporary = false;
   if (!composed) {
     SaveFailed = true;
     return false;
   }
-  Integer code = WriteNativeFileReplacing(native, w.Bytes());
+  // An archive is composed whole before it replaces the old one; a document
+  // of the entry's name beside it is never touched.
+  std::vector<Byte> archive;
+  if (compressed) {
+    std::string failure;
+    if (!CompressDocument(w.Bytes(), CompressedEntryName(name), archive, failure)) {
+      ShowErrorText(name + " was not saved: " + failure + ".");
+      SaveFailed = true;
+      return false;
+    }
+  }
+  Integer code = WriteNativeFileReplacing(native, compressed ? archive : w.Bytes());
   if (code != 0) {
     ShowIOError(code, name);
     SaveFailed = true;
@@ -468,13 +482,9 @@ Boolean SaveModelDocument(const std::string& name, Boolean temporary) {
 Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   LastReadKeptModel = true;
   DocumentKind kind = DocumentKindOfName(name, false);
-  if (kind == DocumentKind::Compressed) {
+  if (kind == DocumentKind::Compressed && !UnzipAvailable) {
     SetError(620);
     ShowAlert(GetMessageText(620), 0, true);
-    return false;
-  }
-  if (kind == DocumentKind::TextExport) {
-    ShowErrorText("Text export files cannot be read: " + name);
     return false;
   }
   TDocumentHost& host = DocumentHost();
@@ -483,6 +493,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   // The file is read whole before anything of the model changes: a missing
   // or unreadable file leaves the current model as it is.
   std::vector<Byte> bytes;
+  TextExportContent exported;
   if (kind != DocumentKind::NotDocument) {
     std::string native;
     Integer code = IoFileNotFound;
@@ -507,6 +518,21 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
       SetError(256, {name});
       ShowAlert(GetMessageText(256), 0, true);
       ShowIOError(code);
+      return false;
+    }
+    // An archive's document is unpacked in memory; nothing is written beside it.
+    if (kind == DocumentKind::Compressed) {
+      std::vector<Byte> document;
+      std::string failure;
+      if (!ExpandCompressedDocument(bytes, CompressedEntryName(name), MaxDocumentFileSize, document, failure)) {
+        ShowErrorText(name + " cannot be read as a compressed ZOV document: " + failure + ".");
+        return false;
+      }
+      bytes = std::move(document);
+      kind = DocumentKind::Binary;
+    }
+    if (kind == DocumentKind::TextExport && !ParseTextExport(bytes, name, exported)) {
+      ShowErrorText(ErrorText.str());
       return false;
     }
     if (kind == DocumentKind::Binary && !RunningDistributable && !HasBinaryDocumentFront(bytes)) {
@@ -544,6 +570,18 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   if (kind == DocumentKind::NotDocument) {
     host.SetBusyCursor(false);
     return false;
+  }
+  if (kind == DocumentKind::TextExport) {
+    DocumentFileName = name;
+    const Boolean applied = ApplyTextExport(exported, merge);
+    if (applied && !merge) DocumentUnchanged = true;
+    host.ShowEquationsWindow();
+    if (newDocument) {
+      DocumentName = ExtractFileName(name);
+      ApplicationTitle = DocumentName.str();
+    }
+    host.SetBusyCursor(false);
+    return applied;
   }
 
   ReadingDocument = true;

@@ -2,7 +2,8 @@
 // Equations text, one zero character and CR LF. Written for every extension
 // other than ".ZOV", ".LIB", ".XPT" and ".ZVZ" (".TXT" among them); read back
 // by ReadModelDocument as a plain text document (the "{$DS" prefix gives the
-// document's decimal separator). The text export (".XPT") comes later.
+// document's decimal separator).
+// The text export (".XPT") is TextExport.h.
 #pragma once
 
 #include <string>
