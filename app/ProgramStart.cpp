@@ -179,7 +179,8 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   if (RunningDistributable) {
     // A distributable program shows the appended document the option chooses.
     DistributableFileIndex = ParseFileIndexOption(params);
-    main->ReadaFile(RunningProgramFile());
+    main->AddDistributableFilesMenu();
+    main->ReadaFile(DistributableProgramFile);
   }
 
   if (TEquationForm* equations = main->EquationForm()) equations->RestartUndo();

@@ -20,6 +20,7 @@
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
 #include "documents/DiagramSection.h"
+#include "documents/DistributableProgram.h"
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelSections.h"
@@ -520,6 +521,16 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
       ShowIOError(code);
       return false;
     }
+    // A distributable program reads the chosen entry's document from its own file.
+    if (RunningDistributable) {
+      std::vector<Byte> document;
+      if (!DistributableDocumentBytes(bytes, CurrentDistributableSettings(), DistributableFileIndex, document)) {
+        ShowAlert(GetMessageText(801), 0, true);
+        return false;
+      }
+      bytes = std::move(document);
+      kind = DocumentKind::Binary;
+    }
     // An archive's document is unpacked in memory; nothing is written beside it.
     if (kind == DocumentKind::Compressed) {
       std::vector<Byte> document;
@@ -595,6 +606,11 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   if (!LibraryLoading && LastReadEnd != ReadEnd::Refused) host.ShowDocumentWindows();
   ReadingDocument = false;
 
+  if (newDocument && RunningDistributable) {
+    std::string title = ExtractFileName(name);
+    if (std::size_t dot = title.find('.'); dot != std::string::npos) title.resize(dot);
+    ApplicationTitle = title;
+  }
   if (newDocument && !RunningDistributable) {
     std::string shortName = ExtractFileName(name);
     if (shortName.size() >= 4 && Cp1252UpperCase(shortName.substr(shortName.size() - 4)) == ".ZOV")

@@ -123,7 +123,7 @@ TEST_F(QtDocumentHostTest, ProtectedDocumentComesBackReadOnlyWithItsPassword) {
 TEST_F(QtDocumentHostTest, HighlightingIsKeptInTheDocument) {
   SetText("a = 1\rbeta = a + 2");
   SaveAs("work/Plain.zov");
-  EXPECT_EQ(temp_.Read("work/Plain.zov").find("{\\rtf"), std::string::npos);
+  EXPECT_EQ(temp_.Read("work/Plain.zov").substr(20, 5), "a = 1");
 
   QTextCursor cursor(Editor()->document());
   cursor.setPosition(6);
@@ -133,8 +133,8 @@ TEST_F(QtDocumentHostTest, HighlightingIsKeptInTheDocument) {
   cursor.mergeCharFormat(yellow);
   SaveAs("work/Lit.zov");
   const std::string bytes = temp_.Read("work/Lit.zov");
-  EXPECT_NE(bytes.find("{\\rtf1"), std::string::npos);
-  EXPECT_NE(bytes.find("\\highlight1 beta\\highlight0"), std::string::npos);
+  EXPECT_EQ(bytes.substr(20, 6), "{\\rtf1");
+  EXPECT_NE(bytes.find("\\highlight1 beta\\highlight0"), std::string::npos) << bytes.substr(20, 400);
 
   SetText("other");
   DocumentUnchanged = true;
