@@ -233,24 +233,8 @@ TStandAloneDlg::TStandAloneDlg(const std::string& documentName, QWidget* parent)
   connect(StartupMessage, &QPlainTextEdit::textChanged, this, [this] {
     if (StartupMessage->hasFocus()) ShowMessageCB->setChecked(true);
   });
-  connect(ShowFileNamesB, &QPushButton::clicked, this, [this] {
-    showMenuNames_ = false;
-    for (int i = 0; i < ListBox->count(); ++i) {
-      const DistributableEntry& e = Settings.Entries[ListBox->item(i)->data(Qt::UserRole).toInt()];
-      ListBox->item(i)->setText(e.FileName.starts_with(u"-") ? QString("-") : Q(e.FileName));
-    }
-    ShowFileNamesB->setEnabled(false);
-    ShowMenuNamesB->setEnabled(true);
-  });
-  connect(ShowMenuNamesB, &QPushButton::clicked, this, [this] {
-    showMenuNames_ = true;
-    for (int i = 0; i < ListBox->count(); ++i) {
-      const DistributableEntry& e = Settings.Entries[ListBox->item(i)->data(Qt::UserRole).toInt()];
-      ListBox->item(i)->setText(e.FileName.starts_with(u"-") ? QString("-") : Q(e.MenuText));
-    }
-    ShowMenuNamesB->setEnabled(false);
-    ShowFileNamesB->setEnabled(true);
-  });
+  connect(ShowFileNamesB, &QPushButton::clicked, this, [this] { ShowListNames(false); });
+  connect(ShowMenuNamesB, &QPushButton::clicked, this, [this] { ShowListNames(true); });
   connect(SaveMDIFile, &QToolButton::clicked, this, [this] {
     Notebook->setCurrentIndex(0);
     const QString name = ModalDialogs().SaveFileName(this, "Save Make Distributable Information File", {}, {},
@@ -358,7 +342,7 @@ void TStandAloneDlg::TabSetChange(int newTab) {
     for (Integer i = 1; i <= DistributableEntryCount; ++i) {
       const DistributableEntry& e = Settings.Entries[i];
       if (e.MenuText.empty() && !e.FileName.starts_with(u"-")) continue;
-      auto* item = new QListWidgetItem(e.FileName.starts_with(u"-") ? QString("-") : Q(e.MenuText));
+      auto* item = new QListWidgetItem(ListText(i));
       item->setData(Qt::UserRole, i);
       ListBox->addItem(item);
     }
@@ -370,6 +354,20 @@ void TStandAloneDlg::TabSetChange(int newTab) {
     DeleteBtn->setEnabled(false);
   }
   lastTab_ = newTab;
+}
+
+QString TStandAloneDlg::ListText(Integer entry) const {
+  const DistributableEntry& e = Settings.Entries[entry];
+  if (e.FileName.starts_with(u"-")) return "-";
+  return Q(showMenuNames_ ? e.MenuText : e.FileName);
+}
+
+void TStandAloneDlg::ShowListNames(Boolean menuNames) {
+  showMenuNames_ = menuNames;
+  for (int i = 0; i < ListBox->count(); ++i)
+    ListBox->item(i)->setText(ListText(ListBox->item(i)->data(Qt::UserRole).toInt()));
+  ShowFileNamesB->setEnabled(menuNames);
+  ShowMenuNamesB->setEnabled(!menuNames);
 }
 
 void TStandAloneDlg::doReorder() {

@@ -73,6 +73,10 @@ class TStandAloneDlg : public TDlgForm {
   // The record field of check box k (0-based).
   static std::size_t FlagOfBox(std::size_t k);
   void FillRecordForSave();
+  // The third tab's text of an entry ("-" for a separator), and the switch
+  // between menu texts and file names.
+  QString ListText(Integer entry) const;
+  void ShowListNames(Boolean menuNames);
   void ShowStartupKind();
   QWidget* bEdit_ = nullptr;
   int lastTab_ = 0;

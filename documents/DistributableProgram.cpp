@@ -360,21 +360,28 @@ std::u16string OldText(BinaryReader& r, std::size_t width) {
   return Cp1252ToUtf16(r.ReadShortString(width - 1));
 }
 
-Boolean ParseOldRecord(BinaryReader& r, SmallInt version, DistributableSettings& s) {
-  std::vector<Byte> image(DistributableSettingsSize, 0);
-  const std::size_t front = version <= 6 ? 1041 : 1058;
-  if (!r.ReadBytes(image.data(), front)) return false;
+// A record of defaults over image (a full-size record whose front an older
+// file filled): the start-up fields and positions of that front.
+void TakeRecordFront(std::vector<Byte> image, DistributableSettings& s) {
   DistributableSettings head;
   DecodeDistributableSettings(image, head);
-  Integer n = version == 3 ? 6 : version <= 5 ? 10 : head.FileCount;
-  if (n < 0 || n > DistributableEntryCount) return false;
   s = DistributableSettings{};
-  s.Image = std::move(image);
   s.StartupMode = head.StartupMode;
   s.StartupText = head.StartupText;
   s.ProgramSize = head.ProgramSize;
   s.UnitsPos = head.UnitsPos;
   s.DefaultsPos = head.DefaultsPos;
+  s.Image = std::move(image);
+}
+
+Boolean ParseOldRecord(BinaryReader& r, SmallInt version, DistributableSettings& s) {
+  std::vector<Byte> image(DistributableSettingsSize, 0);
+  const std::size_t front = version <= 6 ? 1041 : 1058;
+  if (!r.ReadBytes(image.data(), front)) return false;
+  const SmallInt fileCount = Get16(image.data() + O::FileCount);
+  const Integer n = version == 3 ? 6 : version <= 5 ? 10 : fileCount;
+  if (n < 0 || n > DistributableEntryCount) return false;
+  TakeRecordFront(std::move(image), s);
   for (Integer i = 1; i <= n; ++i) s.Entries[i].FileName = OldText(r, 256);
   for (Integer i = 1; i <= n; ++i) s.Entries[i].MenuText = OldText(r, 256);
   for (Integer i = 1; i <= n; ++i) s.Entries[i].DocPos = r.ReadInteger();
@@ -407,15 +414,7 @@ Boolean ParseFirstRecord(BinaryReader& r, DistributableSettings& s) {
   if (!r.ReadBytes(block.data(), blockSize)) return false;
   std::vector<Byte> image(DistributableSettingsSize, 0);
   std::memcpy(image.data(), block.data(), 1041);
-  DistributableSettings head;
-  DecodeDistributableSettings(image, head);
-  s = DistributableSettings{};
-  s.Image = std::move(image);
-  s.StartupMode = head.StartupMode;
-  s.StartupText = head.StartupText;
-  s.ProgramSize = head.ProgramSize;
-  s.UnitsPos = head.UnitsPos;
-  s.DefaultsPos = head.DefaultsPos;
+  TakeRecordFront(std::move(image), s);
   auto text = [&](std::size_t at, std::size_t width) {
     BinaryReader t(block.data() + at, width);
     return Cp1252ToUtf16(t.ReadShortString(width - 1));

@@ -30,7 +30,9 @@
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "documents/DistributableProgram.h"
 #include "documents/ModelDocument.h"
+#include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/ScopedSettings.h"
@@ -108,8 +110,9 @@ class AutomationProgram : public ::testing::Test {
     }
   }
 
-  // Starts the program with a home and runtime folder of its own.
-  void Start() {
+  // Starts the program (or a distributable program built from it) with a
+  // home and runtime folder of its own.
+  void Start(const QString& program = ZOV_EXECUTABLE) {
     const std::string run = temp.MakeFolder("run");
     chmod(run.c_str(), 0700);
     temp.MakeFolder("run/zov");
@@ -123,7 +126,7 @@ class AutomationProgram : public ::testing::Test {
     zov.setProcessEnvironment(env);
     zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
     zov.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    zov.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
+    zov.start(program, {"/NOSPLASH"});
     ASSERT_TRUE(zov.waitForStarted(10000));
     ASSERT_TRUE(WaitForServer(socketPath, zov, 60000)) << "the program never listened";
   }
@@ -175,6 +178,27 @@ TEST_F(AutomationProgram, RunSolvesAndSavesServesOnAfterErrorsAndQuits) {
   EXPECT_EQ(zov.exitCode(), 0);
   std::string after;
   EXPECT_EQ(Send("SOLVE", after), AutomationNoAnswer);
+}
+
+// A distributable program built from the program opens its own document
+// at start and solves it for a client.
+TEST_F(AutomationProgram, DistributableProgramSolvesItsDocument) {
+  RecordingUi ui;
+  ScopedUiHost host(ui);
+  WriteFileText(temp.Path("pump.zov"), ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV"));
+  DistributableBuild build;
+  build.ProgramFile = ZOV_EXECUTABLE;
+  build.OutputName = temp.Path("dist/model.exe");
+  temp.MakeFolder("dist");
+  build.Settings.Entries[1].FileName = Cp1252ToUtf16(temp.Path("pump.zov"));
+  ASSERT_EQ(BuildDistributableProgram(build), DistributableFailure::None) << ErrorNo;
+  Start(QString::fromStdString(build.OutputName));
+  if (HasFatalFailure()) return;
+  std::string reply;
+  EXPECT_EQ(Send("SOLVE", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(reply, "CalcsDone");
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+  EXPECT_TRUE(zov.waitForFinished(30000));
 }
 
 TEST_F(AutomationProgram, ClientCommandLineReportsByExitCode) {
