@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "app/AutomationServer.h"
+#include "app/DistributableRun.h"
 #include "app/QtUiHost.h"
 #include "app/ScreenFonts.h"
 #include "app/TAboutBox.h"
@@ -180,6 +181,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
     // A distributable program shows the appended document the option chooses.
     DistributableFileIndex = ParseFileIndexOption(params);
     main->AddDistributableFilesMenu();
+    if (!StartHidden) ShowDistributableStartup(main.get());
     main->ReadaFile(DistributableProgramFile);
   }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/DistributableRun.h"
 #include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
 #include "app/TGForm.h"
@@ -221,7 +222,9 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   if (RunningDistributable) {
     ReadModelDocument(false, name);
     if (LastReadKeptModel || ErrorNo == EditorCapacityError) return false;
+    BuildDistributableHelpMenu(*this);
     BringUpEquations(*this);
+    ApplyDistributableEntry(*this);
     DocumentUnchanged = true;
     if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
     SetEditorModified(*this, false);

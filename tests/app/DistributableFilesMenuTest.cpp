@@ -1,14 +1,17 @@
 // Inside a distributable program its Files menu opens the entries.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <memory>
 
+#include "app/DistributableRun.h"
 #include "app/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
+#include "core/Folders.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DistributableProgram.h"
 #include "documents/ModelDocument.h"
@@ -46,6 +49,15 @@ TEST(DistributableFilesMenuTest, OpensTheEntries) {
   b.Settings.Entries[3].FileName = Cp1252ToUtf16(temp.Path("two.zov"));
   b.Settings.Entries[3].MenuText = u"The second";
   b.Settings.FilesMenuName = u"Models";
+  b.Settings.Entries[3].HelpFile = u"../nowhere/help.chm";
+  b.Settings.Entries[3].AllowCalculate() = 0;
+  b.Settings.Entries[3].EqnReadOnly() = 1;
+  b.Settings.Entries[1].EqnReadOnly() = 0;
+  QImage figure(40, 30, QImage::Format_RGB32);
+  figure.fill(Qt::red);
+  ASSERT_TRUE(figure.save(QString::fromStdString(temp.Path("start.bmp")), "BMP"));
+  b.ShowFigure = true;
+  b.FigureFile = temp.Path("start.bmp");
   ASSERT_EQ(BuildDistributableProgram(b), DistributableFailure::None);
 
   // The program as that file would start it.
@@ -66,9 +78,30 @@ TEST(DistributableFilesMenuTest, OpensTheEntries) {
   items[2]->trigger();
   EXPECT_EQ(DistributableFileIndex, 3);
   EXPECT_EQ(editor->PlainText(), "second = 2");
+  EXPECT_FALSE(main->Action("Calculate1")->isEnabled());
+  EXPECT_TRUE(editor->isReadOnly());
+  // The Help menu names the entry after its first six items, and the figure
+  // comes back from the program file.
+  QMenu* help = main->findChild<QMenu*>("Help1");
+  ASSERT_NE(help, nullptr);
+  ASSERT_GT(help->actions().size(), 7);
+  EXPECT_EQ(help->actions()[6]->text(), "Help for The second");
+  EXPECT_EQ(help->actions()[7]->text(), "View startup message");
+  const QImage shown = DistributableStartupFigure();
+  EXPECT_EQ(shown.size(), QSize(40, 30));
+  EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
+  help->actions()[6]->trigger();  // the help file is missing: message 374
+  EXPECT_NE(std::find(ui.texts.begin(), ui.texts.end(), "File " + ResolveHelpPath("../nowhere/help.chm", WorkingFolder) +
+                                                           " was not found."),
+            ui.texts.end());
+
   DocumentUnchanged = true;
   items[0]->trigger();
   EXPECT_EQ(editor->PlainText(), "first = 1");
+  EXPECT_TRUE(main->Action("Calculate1")->isEnabled());
+  EXPECT_FALSE(editor->isReadOnly());
+  EXPECT_EQ(help->actions()[6]->text(), "Help for ");  // entry 1 has no menu text
+  EXPECT_EQ(help->findChildren<QAction*>("DistributableHelp").size(), 1);
 
   RunningDistributable = false;
   DistributableSettingsImage.clear();
