@@ -668,6 +668,18 @@ TEST_F(AutomationServer, RunAfterRunOfUneditedDocumentWritesNoCopy) {
   EXPECT_FALSE(Exists(temp.Path("~second.txt")));
 }
 
+// A compressed document runs like any other; nothing is left beside it.
+TEST_F(AutomationServer, RunOpensACompressedDocument) {
+  TAutomationServer& server = *this->server;
+  TempFolder temp;
+  main->EquationForm()->Editor->SetPlainText("p = 3\r\nq = p * 2\r\n");
+  ASSERT_TRUE(SaveModelDocument(temp.Path("m.zvz"), false));
+  main->EquationForm()->Editor->SetPlainText("");
+  ASSERT_EQ(server.Execute("RUN " + temp.Path("m.zvz")), "CalcsDone");
+  EXPECT_EQ(SolutionValue(temp.Read("m.zvz.txt"), "q"), 6);
+  EXPECT_FALSE(Exists(temp.Path("m.ZOV")));
+}
+
 }  // namespace
 
 namespace {
