@@ -133,6 +133,19 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
       ++whole;
     }
     ASSERT_TRUE(ModelConsistent()) << "copy " << n << " (kind " << how << ")";
+    // What a read left is a model: saved and read again, it saves the same
+    // bytes. (Only after whole reads: a read stopped inside the diagram or
+    // object sections can leave items that save differently once read back.)
+    if (n % 10 == 0 && read && ErrorNo == 0) {
+      BinaryWriter first;
+      ASSERT_TRUE(ComposeModelDocument(first, DocumentKind::Binary));
+      ResetForNewDocument();
+      ClearErrorState();
+      ASSERT_TRUE(ReadDocumentBytes(first.Bytes(), DocumentKind::Binary, false)) << "copy " << n << " error " << ErrorNo;
+      BinaryWriter second;
+      ASSERT_TRUE(ComposeModelDocument(second, DocumentKind::Binary));
+      ASSERT_TRUE(first.Bytes() == second.Bytes()) << "copy " << n << " (kind " << how << ")";
+    }
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
