@@ -141,4 +141,22 @@ TEST_F(StandAloneDlgTest, SettingsFileRoundTripAndBuild) {
   EXPECT_TRUE(std::filesystem::exists(Path("w/Model.EXE")));
 }
 
+// The notice: the eight lines, chosen files copied into UserLib beside the program.
+TEST_F(StandAloneDlgTest, NoticeCopiesCheckedFilesBesideTheProgram) {
+  TStdAloneMsgDlg notice(Path("out/App.EXE"));
+  EXPECT_EQ(notice.windowTitle(), "Notice!");
+  EXPECT_EQ(notice.Memo->toPlainText().count('\n'), 7);
+  EXPECT_TRUE(notice.Memo->toPlainText().contains("External libary files"));
+  const std::string lib = temp_.Write("libs/tool.so", "library bytes");
+  const std::string other = temp_.Write("libs/skip.so", "not chosen");
+  dialogs_.FileNames.push_back(QString::fromStdString(lib + "\n" + other));
+  notice.IncludeBtnClick();
+  ASSERT_EQ(notice.FileList->count(), 2);
+  notice.FileList->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_TRUE(notice.OKClick());
+  EXPECT_EQ(temp_.Read("out/UserLib/tool.so"), "library bytes");
+  EXPECT_FALSE(std::filesystem::exists(Path("out/UserLib/skip.so")));
+  EXPECT_EQ(notice.StandAloneFileList, QStringList{QString::fromStdString(Path("out/UserLib/tool.so"))});
+}
+
 }  // namespace
