@@ -10,13 +10,16 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
+#include "core/SystemFiles.h"
 #include "documents/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "shell/ShellState.h"
 #include "units/UnitsList.h"
 #include "windows/UserConstants.h"
+#include "windows/VarInfoFile.h"
 
 namespace O = DistributableOffset;
 
@@ -316,12 +319,35 @@ DistributableFailure BuildDistributableProgram(DistributableBuild& build) {
   return DistributableFailure::None;
 }
 
+namespace {
+
+// The entry whose document is read: the chosen one, or the nearest lower one
+// that has a document.
+Integer DocumentEntry(const DistributableSettings& s, Integer entry) {
+  entry = std::clamp<Integer>(entry, 1, DistributableEntryCount);
+  while (entry > 1 && s.Entries[entry].DocPos == 0) --entry;
+  return entry;
+}
+
+}  // namespace
+
+void ApplyDistributableVarInfo() {
+  const DistributableSettings s = CurrentDistributableSettings();
+  const std::string name = Cp1252UpperCase(Utf16ToCp1252(s.Entries[DocumentEntry(s, DistributableFileIndex)].FileName));
+  const std::size_t zov = name.find(".ZOV");
+  if (zov == std::string::npos) return;
+  const std::string varInfo = name.substr(0, zov) + ".VAR";
+  std::string native;
+  if (!FileExistsOnPath(varInfo, &native)) return;
+  CurrentBlock = MainBlock;
+  ReadVarInfoFile(varInfo, true, false);
+  AddLibraryFolder(ExtractFileDir(NameFromNative(native)));
+}
+
 Boolean DistributableDocumentBytes(const std::vector<Byte>& programFile, const DistributableSettings& s,
                                    Integer entry, std::vector<Byte>& document) {
   document.clear();
-  entry = std::clamp<Integer>(entry, 1, DistributableEntryCount);
-  while (entry > 1 && s.Entries[entry].DocPos == 0) --entry;
-  const Integer pos = s.Entries[entry].DocPos;
+  const Integer pos = s.Entries[DocumentEntry(s, entry)].DocPos;
   if (programFile.size() < DistributableTrailerSize) return DocumentDamaged();
   const std::size_t limit = programFile.size() - DistributableTrailerSize;
   if (pos <= 0 || static_cast<std::size_t>(pos) >= limit) return DocumentDamaged();

@@ -128,6 +128,11 @@ DistributableFailure BuildDistributableProgram(DistributableBuild& build);
 Boolean DistributableDocumentBytes(const std::vector<Byte>& programFile, const DistributableSettings& s,
                                    Integer entry, std::vector<Byte>& document);
 
+// After the document of the current entry was read: a variable-information
+// file of the entry's document name with ".VAR" (found on the search path)
+// is applied to the variables of the main program.
+void ApplyDistributableVarInfo();
+
 // ---- settings files (".MDI") ---------------------------------------------------------------------
 
 // "//UNICODE10" in 256 bytes, the EXE name in 256 UTF-16 units, the record.

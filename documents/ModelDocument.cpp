@@ -599,6 +599,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   DocumentFileName = name;
   Boolean complete = ReadDocumentBytes(bytes, kind, merge);
   if (complete && !merge) {
+    if (RunningDistributable && newDocument) ApplyDistributableVarInfo();
     ApplyNoUnitCheckComment();
     DocumentUnchanged = true;
   }

@@ -149,10 +149,13 @@ TEST_F(StandAloneDlgTest, NoticeCopiesCheckedFilesBesideTheProgram) {
   EXPECT_TRUE(notice.Memo->toPlainText().contains("External libary files"));
   const std::string lib = temp_.Write("libs/tool.so", "library bytes");
   const std::string other = temp_.Write("libs/skip.so", "not chosen");
+  // The program's user-library folders come first, unchecked.
+  const int folders = notice.FileList->count();
+  for (int i = 0; i < folders; ++i) EXPECT_EQ(notice.FileList->item(i)->checkState(), Qt::Unchecked);
   dialogs_.FileNames.push_back(QString::fromStdString(lib + "\n" + other));
   notice.IncludeBtnClick();
-  ASSERT_EQ(notice.FileList->count(), 2);
-  notice.FileList->item(1)->setCheckState(Qt::Unchecked);
+  ASSERT_EQ(notice.FileList->count(), folders + 2);
+  notice.FileList->item(folders + 1)->setCheckState(Qt::Unchecked);
   EXPECT_TRUE(notice.OKClick());
   EXPECT_EQ(temp_.Read("out/UserLib/tool.so"), "library bytes");
   EXPECT_FALSE(std::filesystem::exists(Path("out/UserLib/skip.so")));

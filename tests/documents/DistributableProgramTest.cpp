@@ -22,6 +22,7 @@
 #include "support/RecordingUi.h"
 #include "units/UnitsList.h"
 #include "windows/UserConstants.h"
+#include "windows/VarInfoFile.h"
 
 namespace {
 
@@ -77,7 +78,15 @@ TEST_F(DistributableProgramTest, LayoutOfTheBuiltFile) {
   for (std::size_t i = 0; i < program.size(); ++i) program[i] = static_cast<char>(i * 7);
   folder.Write("prog.bin", program);
   const std::string doc1 = Document("One.zov", "A = 1");
+  AddFixtureVariable(*MainBlock, "B", 2, "").Guess = 1;
   const std::string doc3 = Document("Three.zov", "B = 2 + A_long_name");
+  // Its variable information beside the program: applied after the read.
+  MainBlock->Variable[1]->Guess = 7;
+  MainBlock->AlphaVar = {0, 1};  // as a compile lists it
+  MainBlock->NAlphaVar = 1;
+  std::string varInfo;
+  for (const std::string& line : VarInfoFileLines({VarInfoFileEntry{MainBlock, 0}})) varInfo += line + "\r\n";
+  folder.Write("Three.VAR", varInfo);
   UnitsList.assign(3, UnitDefRec{});
 
   DistributableBuild b = Request("Out");
@@ -154,6 +163,10 @@ TEST_F(DistributableProgramTest, LayoutOfTheBuiltFile) {
     SetEditorText("");
     ASSERT_TRUE(ReadModelDocument(false, Name("Out.EXE"))) << entry << " " << ErrorNo;
     EXPECT_EQ(EditorText(), text) << entry;
+    if (entry == 3) {
+      ASSERT_EQ(MainBlock->NVars, 1);
+      EXPECT_EQ(MainBlock->Variable[1]->Guess, 7) << varInfo;
+    }
   }
   EXPECT_EQ(ApplicationTitle.str(), "Out");
 }
