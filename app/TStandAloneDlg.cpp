@@ -635,17 +635,31 @@ Integer CopyOneFile(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+Boolean TStdAloneMsgDlg::MakeFolder(const std::string& folder) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  if (!std::filesystem::create_directories(folder, ec)) {
+    ShowIOError(IOResultOfErrno(ec.value(), IoPathNotFound), NameFromNative(folder));
+    return false;
+  }
+  StandAloneDirectoryList << QString::fromStdString(folder);
+  return true;
+}
+
+Boolean TStdAloneMsgDlg::CopyFileTo(const std::string& from, const std::string& to) {
+  if (Integer code = CopyOneFile(from, to)) {
+    ShowIOError(code, NameFromNative(to));
+    return false;
+  }
+  StandAloneFileList << QString::fromStdString(to);
+  return true;
+}
+
 Boolean TStdAloneMsgDlg::CopyDirectory(const std::string& fromDir, const std::string& toDir) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::equivalent(fromDir, toDir, ec)) return true;
-  if (!fs::is_directory(toDir)) {
-    if (!fs::create_directories(toDir, ec)) {
-      ShowIOError(IOResultOfErrno(ec.value(), IoPathNotFound), NameFromNative(toDir));
-      return false;
-    }
-    StandAloneDirectoryList << QString::fromStdString(toDir);
-  }
+  if (!MakeFolder(toDir)) return false;
   Boolean ok = true;
   for (const fs::directory_entry& e : fs::directory_iterator(fromDir, ec)) {
     const std::string name = e.path().filename().string();
@@ -654,12 +668,7 @@ Boolean TStdAloneMsgDlg::CopyDirectory(const std::string& fromDir, const std::st
     if (e.is_directory(ec)) {
       ok = CopyDirectory(e.path().string(), target) && ok;
     } else if (e.is_regular_file(ec) && !fs::exists(target, ec)) {
-      if (Integer code = CopyOneFile(e.path().string(), target)) {
-        ShowIOError(code, NameFromNative(target));
-        ok = false;
-        continue;
-      }
-      StandAloneFileList << QString::fromStdString(target);
+      ok = CopyFileTo(e.path().string(), target) && ok;
     }
   }
   return ok;
@@ -676,14 +685,7 @@ Boolean TStdAloneMsgDlg::OKClick() {
   }
   const fs::path folder = fs::path(exeNative).parent_path();
   const std::string target = (folder / "UserLib").string();
-  std::error_code ec;
-  if (!fs::is_directory(target)) {
-    if (!fs::create_directories(target, ec)) {
-      ShowIOError(IOResultOfErrno(ec.value(), IoPathNotFound), NameFromNative(target));
-      return false;
-    }
-    StandAloneDirectoryList << QString::fromStdString(target);
-  }
+  if (!MakeFolder(target)) return false;
   Boolean ok = true;
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < FileList->count(); ++i) {
@@ -692,14 +694,7 @@ Boolean TStdAloneMsgDlg::OKClick() {
       if (item->checkState() != Qt::Checked || folderItem != (pass == 0)) continue;
       const std::string from = item->data(Qt::UserRole).toString().toStdString();
       const std::string to = (fs::path(target) / fs::path(from).filename()).string();
-      if (folderItem) {
-        ok = CopyDirectory(from, to) && ok;
-      } else if (Integer code = CopyOneFile(from, to)) {
-        ShowIOError(code, NameFromNative(to));
-        ok = false;
-      } else {
-        StandAloneFileList << QString::fromStdString(to);
-      }
+      ok = (folderItem ? CopyDirectory(from, to) : CopyFileTo(from, to)) && ok;
     }
   return ok;
 }

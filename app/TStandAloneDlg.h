@@ -102,5 +102,8 @@ class TStdAloneMsgDlg : public TDlgForm {
   Boolean CopyDirectory(const std::string& fromDir, const std::string& toDir);
 
  private:
+  // Each made folder and copied file is recorded; a failure shows its message.
+  Boolean MakeFolder(const std::string& folder);
+  Boolean CopyFileTo(const std::string& from, const std::string& to);
   Integer nDirectories_ = 0;
 };

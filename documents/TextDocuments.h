@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/Types.h"
 
@@ -15,3 +16,5 @@ std::string PlainTextDocumentImage();
 // Writes it under name through a temporary file renamed over the old one;
 // an I/O failure shows its message and gives false (the old file intact).
 Boolean WritePlainTextDocument(const std::string& name);
+// The same for any bytes of a document written as text.
+Boolean WriteDocumentTextFile(const std::string& name, std::string_view bytes);

@@ -13,6 +13,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelSections.h"
+#include "documents/TextDocuments.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "tables/TableFiles.h"
@@ -118,18 +119,7 @@ std::string TextExportImage() {
   return out;
 }
 
-Boolean WriteTextExport(const std::string& name) {
-  std::string native;
-  if (!FindNewFile(name, native)) {
-    ShowIOError(IoPathNotFound);
-    return false;
-  }
-  if (Integer code = WriteNativeFileReplacing(native, TextExportImage())) {
-    ShowIOError(code, name);
-    return false;
-  }
-  return true;
-}
+Boolean WriteTextExport(const std::string& name) { return WriteDocumentTextFile(name, TextExportImage()); }
 
 // ---- reading -----------------------------------------------------------------------------------
 
