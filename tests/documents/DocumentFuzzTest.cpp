@@ -12,6 +12,7 @@
 
 #include "CarrierFixtures.h"
 #include "DocumentFixtures.h"
+#include "analysis/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/VariableLookup.h"
@@ -27,6 +28,7 @@
 #include "documents/RtfText.h"
 #include "documents/TextExport.h"
 #include "plots/PlotRecords.h"
+#include "tables/TableStore.h"
 #include "support/TimeBounds.h"
 
 namespace {
@@ -275,5 +277,45 @@ TEST_F(DocumentFuzz, OtherFormsEndInARefusalOrAWholeRead) {
     for (const TextHighlight& h : c.Highlights)
       ASSERT_TRUE(h.Start >= 0 && h.Length > 0 && h.Start + h.Length <= static_cast<Integer>(c.Text.size()));
   }
+  ResetForNewDocument();
+}
+
+// A seed with a table of every kind and the large uncertainty layout: its
+// damaged copies end the same way.
+TEST_F(DocumentFuzz, SeedWithEveryTableKindAndTheLargeUncertaintyLayout) {
+  const std::vector<Byte> plain = ValidDocument();
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(plain, DocumentKind::Binary, false));
+  for (Integer kind = TableKindParametric; kind <= TableKindIntegral; ++kind) {
+    MultipleTableRec* table = MultipleTableSetup(kind, "T" + std::to_string(kind), 3, 2);
+    ASSERT_NE(table, nullptr) << kind;
+    TTableStore& store = *TableStores[kind];
+    for (Integer r = 1; r <= 3; ++r) store.SetmyCell(store.MultipleTableID, 0, r * 1.5L, r, 1, 1);
+  }
+  UncertaintySettings.NMeasured = 200;
+  UncertaintySettings.NCalculated = 30;
+  for (Integer i = 1; i <= 200; ++i) UncertaintySettings.MeasuredVarNos[i] = static_cast<Integer>(1 + i % 3);
+  BinaryWriter w;
+  ASSERT_TRUE(ComposeModelDocument(w, DocumentKind::Binary));
+  const std::vector<Byte> rich = w.Bytes();
+
+  ResetForNewDocument();
+  ClearErrorState();
+  ASSERT_TRUE(ReadDocumentBytes(rich, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  for (Integer kind = TableKindParametric; kind <= TableKindLookup; ++kind)
+    ASSERT_NE(TableStores[kind], nullptr) << kind;
+  EXPECT_EQ(UncertaintySettings.NMeasured, 200);
+
+  std::mt19937 random(77u);
+  for (int n = 0; n < 1200; ++n) {
+    std::vector<Byte> copy = rich;
+    Damage(copy, n % 3, random);
+    ResetForNewDocument();
+    ClearErrorState();
+    const Boolean read = ReadDocumentBytes(copy, DocumentKind::Binary, false);
+    if (!read) EXPECT_NE(ErrorNo, 0) << "copy " << n;
+    ASSERT_TRUE(ModelConsistent()) << "copy " << n;
+  }
+  CloseAllTableStores();
   ResetForNewDocument();
 }
