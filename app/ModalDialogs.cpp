@@ -47,6 +47,18 @@ QString TModalDialogs::OpenFileName(QWidget* parent, const QString& title, const
   return RunFileDialog(dialog, defaultExt);
 }
 
+QStringList TModalDialogs::OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                                         const QString& filter, const QString& defaultExt) {
+  QFileDialog dialog(parent, title, folder, QtFileFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  QString ext = defaultExt;
+  if (ext.startsWith('.')) ext.remove(0, 1);
+  if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
 QString TModalDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                     const QString& fileName, const QString& filter,
                                     const QString& defaultExt, int filterIndex) {
@@ -115,6 +127,13 @@ QString TScriptedDialogs::OpenFileName(QWidget*, const QString& title, const QSt
                                        const QString& filter, const QString& defaultExt) {
   FileDialogs.push_back(FileDialogCall{title, folder, QString(), filter, defaultExt, 1});
   return TakeFront(FileNames, Failures, "file-open");
+}
+
+QStringList TScriptedDialogs::OpenFileNames(QWidget*, const QString& title, const QString& folder,
+                                            const QString& filter, const QString& defaultExt) {
+  FileDialogs.push_back(FileDialogCall{title, folder, QString(), filter, defaultExt, 1});
+  const QString answer = TakeFront(FileNames, Failures, "file-open");
+  return answer.isEmpty() ? QStringList() : answer.split('\n');
 }
 
 QString TScriptedDialogs::SaveFileName(QWidget*, const QString& title, const QString& folder,

@@ -26,6 +26,9 @@ class TModalDialogs {
   // "description|pattern|..." form.
   virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                                const QString& filter, const QString& defaultExt);
+  // The file-open dialog choosing several files; empty when cancelled.
+  virtual QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& filter, const QString& defaultExt);
   // filterIndex: the filter selected at first, from 1.
   virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                const QString& fileName, const QString& filter, const QString& defaultExt,
@@ -67,6 +70,9 @@ class TScriptedDialogs : public TModalDialogs {
   int Execute(QDialog& dialog) override;
   QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                        const QString& filter, const QString& defaultExt) override;
+  // Takes one answer: the names separated by line feeds.
+  QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                            const QString& defaultExt) override;
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
                        const QString& fileName, const QString& filter, const QString& defaultExt,
                        int filterIndex = 1) override;

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "app/AutomationServer.h"
+#include "app/DistributableRun.h"
 #include "app/QtUiHost.h"
 #include "app/ScreenFonts.h"
 #include "app/TAboutBox.h"
@@ -179,7 +180,9 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   if (RunningDistributable) {
     // A distributable program shows the appended document the option chooses.
     DistributableFileIndex = ParseFileIndexOption(params);
-    main->ReadaFile(RunningProgramFile());
+    main->AddDistributableFilesMenu();
+    if (!StartHidden) ShowDistributableStartup(main.get());
+    main->ReadaFile(DistributableProgramFile);
   }
 
   if (TEquationForm* equations = main->EquationForm()) equations->RestartUndo();

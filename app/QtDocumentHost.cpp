@@ -5,12 +5,15 @@
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "app/QtUiHost.h"
 #include "app/TGForm.h"
 #include "core/Globals.h"
+#include "documents/RtfText.h"
 #include "documents/StateSections.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
@@ -50,6 +53,49 @@ void TQtDocumentHost::InsertEquationsText(std::string_view text) {
   cursor.clearSelection();
   editor->setTextCursor(cursor);
   editor->ReplaceSelection(std::string(text));
+}
+
+std::string TQtDocumentHost::EquationsRtf() {
+  TEquationForm* form = Equations();
+  if (form == nullptr || form->Editor == nullptr) return {};
+  TOwnerDrawMemo* editor = form->Editor;
+  std::vector<TextHighlight> runs;
+  for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      const QTextCharFormat format = fragment.charFormat();
+      if (!format.hasProperty(QTextFormat::BackgroundBrush) || format.background().style() == Qt::NoBrush) continue;
+      // Black and white are the editor's own backgrounds, not highlights.
+      const Integer rgb = static_cast<Integer>(format.background().color().rgb() & 0xFFFFFF);
+      if (rgb == 0 || rgb == 0xFFFFFF) continue;
+      runs.push_back({fragment.position(), fragment.length(), rgb});
+    }
+  if (runs.empty()) return {};
+  const QFont font = editor->font();
+  const Integer halfPoints = font.pointSize() > 0 ? font.pointSize() * 2 : 20;
+  return ComposeRtfText(editor->PlainText(), runs, font.family().toStdString(), halfPoints);
+}
+
+Boolean TQtDocumentHost::LoadEquationsRtf(std::string_view rtf) {
+  TEquationForm* form = Equations();
+  if (form == nullptr || form->Editor == nullptr) return false;
+  const RtfTextContent content = ParseRtfText(rtf);
+  TOwnerDrawMemo* editor = form->Editor;
+  editor->SetPlainText(content.Text);
+  QTextDocument* document = editor->document();
+  const int end = document->characterCount() - 1;
+  for (const TextHighlight& h : content.Highlights) {
+    if (h.Start >= end) break;
+    QTextCursor cursor(document);
+    cursor.setPosition(h.Start);
+    cursor.setPosition(std::min(end, h.Start + h.Length), QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setBackground(QColor::fromRgb(static_cast<QRgb>(h.Color)));
+    cursor.mergeCharFormat(format);
+  }
+  editor->setTextCursor(QTextCursor(document));
+  return true;
 }
 
 Integer TQtDocumentHost::EditorCharacterLimit() { return TOwnerDrawMemo::TextLimit; }

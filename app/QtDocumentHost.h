@@ -1,7 +1,8 @@
 // The document code's way to the running program's windows: the Equations
 // window's protection and text insert, the main window's caption and Save
-// item, the busy cursor and the placement of the child windows. What has no
-// window counterpart yet (rich text, printer, warnings) stays with the base.
+// item, the busy cursor, the placement of the child windows and the
+// highlighting kept as RTF. What has no window counterpart yet (printer,
+// warnings) stays with the base.
 #pragma once
 
 #include <QPointer>
@@ -18,6 +19,9 @@ class TQtDocumentHost : public TDocumentHost {
   ~TQtDocumentHost() override;
 
   void InsertEquationsText(std::string_view text) override;
+  // The editor's highlighted runs make the text RTF; none gives "" (plain).
+  std::string EquationsRtf() override;
+  Boolean LoadEquationsRtf(std::string_view rtf) override;
   Integer EditorCharacterLimit() override;
   void ShowEquationsWindow() override;
   void HideEquationsWindow() override;

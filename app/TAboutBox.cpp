@@ -18,6 +18,7 @@
 #include "core/Folders.h"
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
+#include "documents/DistributableProgram.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "shell/AboutBoxText.h"
@@ -64,6 +65,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   ID3 = MakeLabel(this, "ID3");
   // The identification texts belong to a distributable program's settings
   // record; an ordinary program has none.
+  if (RunningDistributable) {
+    const DistributableSettings settings = CurrentDistributableSettings();
+    ID1->setText(QString::fromStdU16String(settings.SplashLine[1]));
+    ID2->setText(QString::fromStdU16String(settings.SplashLine[2]));
+    ID3->setText(QString::fromStdU16String(settings.SplashLine[3]));
+  }
   for (QLabel* id : {ID1, ID2, ID3}) id->setVisible(RunningDistributable && !id->text().isEmpty());
 
   // The user name is kept for the user stamp of saved files.

@@ -145,6 +145,11 @@ class TZOV_D : public QMainWindow {
   // document was written.
   void Save1Click();
   void SaveAs1Click();
+  // File > Make Distributable Program: the setup dialog for the current document.
+  void StandAlone1Click();
+  // A distributable program with more than one entry: the main-menu item that
+  // lists them (object name "DistributableFiles"); choosing one opens its document.
+  void AddDistributableFilesMenu();
   Boolean SaveDocument();
   Boolean SaveDocumentAs();
   // The automatic-saving timer: started from the preferences, and its tick.

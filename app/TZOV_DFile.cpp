@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -15,9 +16,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/DistributableRun.h"
 #include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
 #include "app/TGForm.h"
+#include "app/TStandAloneDlg.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
@@ -33,6 +36,7 @@
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "platform/CodePage1252.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/ShellState.h"
 #include "windows/ui/TEquationForm.h"
@@ -213,9 +217,18 @@ void TZOV_D::OpenFileName(const std::string& name) {
 }
 
 Boolean TZOV_D::ReadaFile(const std::string& name) {
+  // A distributable program reads the chosen entry's document from its own
+  // file; that file is never a document to save, recall or record.
   if (RunningDistributable) {
-    ReportNotAvailableYet("Opening the documents of a distributable program");
-    return false;
+    ReadModelDocument(false, name);
+    if (LastReadKeptModel || ErrorNo == EditorCapacityError) return false;
+    BuildDistributableHelpMenu(*this);
+    BringUpEquations(*this);
+    ApplyDistributableEntry(*this);
+    DocumentUnchanged = true;
+    if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
+    SetEditorModified(*this, false);
+    return true;
   }
   // A file the reader refuses (missing, unreadable, no document) leaves
   // everything as it was; the reader gives its messages. A document damaged
@@ -364,6 +377,39 @@ void SetDocumentTitle(const std::string& fileName) { ApplicationTitle = Document
 void TZOV_D::Save1Click() { SaveDocument(); }
 
 void TZOV_D::SaveAs1Click() { SaveDocumentAs(); }
+
+void TZOV_D::AddDistributableFilesMenu() {
+  if (!RunningDistributable) return;
+  const DistributableSettings settings = CurrentDistributableSettings();
+  const Integer count = std::clamp<Integer>(settings.FileCount, 0, DistributableEntryCount);
+  Integer named = 0;
+  for (Integer i = 1; i <= count; ++i)
+    if (!settings.Entries[i].FileName.empty()) ++named;
+  if (named <= 1) return;
+  const QString caption = settings.FilesMenuName.empty() ? QString("Distributable Files")
+                                                         : QString::fromStdU16String(settings.FilesMenuName);
+  QMenu* files = menuBar()->addMenu(caption);
+  files->setObjectName("DistributableFiles");
+  for (Integer i = 1; i <= count; ++i) {
+    const DistributableEntry& e = settings.Entries[i];
+    if (e.FileName.empty()) continue;
+    if (e.FileName == u"-") {
+      files->addSeparator();
+      continue;
+    }
+    QAction* item = files->addAction(QString::fromStdU16String(e.MenuText.empty() ? e.FileName : e.MenuText));
+    connect(item, &QAction::triggered, this, [this, i] {
+      if (RefuseWhenBusy()) return;
+      DistributableFileIndex = static_cast<SmallInt>(i);
+      OpenFileName(DistributableProgramFile);
+    });
+  }
+}
+
+void TZOV_D::StandAlone1Click() {
+  TStandAloneDlg dialog(FileName, this);
+  ModalDialogs().Execute(dialog);
+}
 
 Boolean TZOV_D::SaveDocument() {
   if (ShellBusy()) {

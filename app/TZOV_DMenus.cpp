@@ -52,6 +52,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Open1Click", &TZOV_D::Open1Click},
     {"Save1Click", &TZOV_D::Save1Click},
     {"SaveAs1Click", &TZOV_D::SaveAs1Click},
+    {"StandAlone1Click", &TZOV_D::StandAlone1Click},
     {"Undo1Click", &TZOV_D::Undo1Click},
     {"Redo1Click", &TZOV_D::Redo1Click},
     {"Cut1Click", &TZOV_D::Cut1Click},

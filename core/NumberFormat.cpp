@@ -517,20 +517,50 @@ bool TryParseMarkedNumber(std::string_view text, Extended& value) {
   return TryParsePointNumber(s, value);
 }
 
-std::string StandardFormText(Extended value) {
+namespace {
+
+// Sign or blank, one digit, ".", digits - 1 digits, "E", sign, four exponent digits.
+std::string ExponentForm(Extended value, int digits) {
   DecimalDigits d = ToDecimal(value);
-  RoundToDigits(d, 15);
+  RoundToDigits(d, digits);
   std::string s(1, d.Negative && !d.IsZero() ? '-' : ' ');
   s += DigitAt(d, d.Exponent);
   s += '.';
-  for (int i = 1; i <= 14; ++i) s += DigitAt(d, d.Exponent - i);
+  for (int i = 1; i < digits; ++i) s += DigitAt(d, d.Exponent - i);
   const int e = d.Exponent;
-  std::string digits = std::to_string(e < 0 ? -e : e);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  std::string exponent = std::to_string(e < 0 ? -e : e);
+  if (exponent.size() < 4) exponent.insert(0, 4 - exponent.size(), '0');
   s += 'E';
   s += e < 0 ? '-' : '+';
-  s += digits;
+  s += exponent;
   return s;
+}
+
+}  // namespace
+
+std::string StandardFormText(Extended value) { return ExponentForm(value, 15); }
+
+std::string ExportNumberText(Extended value) {
+  constexpr std::size_t width = 20;
+  std::string special;
+  if (std::isnan(value)) special = "Nan";
+  else if (std::isinf(value)) special = value < 0 ? "-Inf" : "+Inf";
+  if (!special.empty()) return std::string(width - special.size(), ' ') + special;
+  return ExponentForm(value, 12);
+}
+
+bool TryParseExportNumber(std::string_view text, Extended& value) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text == "Nan" || text == "NAN" || text == "nan") {
+    value = std::numeric_limits<Extended>::quiet_NaN();
+    return true;
+  }
+  if (text == "+Inf" || text == "Inf" || text == "-Inf") {
+    value = text[0] == '-' ? -std::numeric_limits<Extended>::infinity() : std::numeric_limits<Extended>::infinity();
+    return true;
+  }
+  return TryParsePointNumber(text, value);
 }
 
 namespace {

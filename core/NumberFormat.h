@@ -61,6 +61,12 @@ bool TryParseMarkedNumber(std::string_view text, Extended& value);
 // The value in the 23-character standard form: sign or blank, one digit, ".",
 // 14 digits, "E", the exponent's sign and four exponent digits.
 std::string StandardFormText(Extended value);
+// The 20-character field of text exports and table blocks: the same form with
+// 12 digits; NaN right-aligned as "Nan", infinities as "+Inf" and "-Inf".
+std::string ExportNumberText(Extended value);
+// Reads such a field (blanks around it allowed, "Nan", "+Inf", "-Inf" or a
+// number written with "."); false, value untouched, for any other text.
+bool TryParseExportNumber(std::string_view text, Extended& value);
 // The number of a typed text ("INF" and "-INF" included); the not-set value
 // and ok false when it is not a number.
 Extended TextToValue(std::string_view text, bool& ok);

@@ -15,6 +15,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "documents/BinaryStream.h"
+#include "documents/DistributableProgram.h"
 #include "documents/SettingsIO.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -23,6 +24,7 @@ Boolean ProgramFolderWritable = true;
 Boolean RunningDistributable = false;
 Boolean DistributableReadFailed = false;
 std::vector<Byte> DistributableSettingsImage;
+std::string DistributableProgramFile;
 std::vector<std::string> PreferenceFolders(3);
 std::vector<std::string> RecentFiles;
 std::string UserName;
@@ -337,6 +339,13 @@ ProgramFileKind ReadFromProgramFile(const std::string& native, std::vector<Byte>
     return ProgramFileKind::Distributable;
   }
   DistributableSettingsImage = record;
+  DistributableProgramFile = NameFromNative(native);
+  // The program's maker may fix the notation whatever this machine uses.
+  if (record[DistributableOffset::USFormat] == 1) {
+    SetDecimalSeparator('.');
+    StartDecimalSeparator = '.';
+    DocumentDecimalSeparator = '.';
+  }
   BinaryReader rr(record);
   rr.Seek(DistributableDefaultsPosOffset);
   const Integer pos = rr.ReadInteger();
@@ -471,6 +480,7 @@ bool ReadDefaultsFile(std::string_view fileName, std::string_view programFile) {
   RunningDistributable = false;
   DistributableReadFailed = false;
   DistributableSettingsImage.clear();
+  DistributableProgramFile.clear();
 
   std::string program;
   if (programFile.empty()) {

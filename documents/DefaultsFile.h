@@ -74,6 +74,8 @@ extern Boolean DistributableReadFailed;
 // The raw settings record of a distributable program (empty otherwise); its
 // fields are interpreted by the distributable-program part of the documents.
 extern std::vector<Byte> DistributableSettingsImage;
+// The program file that record came from (engine name); its documents are read from it.
+extern std::string DistributableProgramFile;
 
 // The preference folders: 0 the default file folder, 1 the user library
 // folder, 2 the macro folder (at least three entries, at most 15 are kept).

@@ -16,6 +16,7 @@
 #include "documents/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
+#include "documents/RtfText.h"
 #include "documents/ModelDocument.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
@@ -214,114 +215,10 @@ void LoadPlainEquations(std::string_view text) {
 
 std::string PlainTextOfRtf(std::string_view rtf) {
   std::string out;
-  // Per group: skipped (a destination) and the \ucN count.
-  struct Group {
-    bool skip = false;
-    int uc = 1;
-  };
-  std::vector<Group> stack{Group{}};
-  int pendingSkip = 0;  // characters after \uN still to skip
-  std::size_t i = 0, n = rtf.size();
-  auto emit = [&](char c) {
-    if (pendingSkip > 0) {
-      --pendingSkip;
-      return;
-    }
-    if (!stack.back().skip) out += c;
-  };
-  while (i < n) {
-    char c = rtf[i];
-    if (c == '{') {
-      stack.push_back(stack.back());
-      ++i;
-      if (i + 1 < n && rtf[i] == '\\' && rtf[i + 1] == '*') stack.back().skip = true;
-      continue;
-    }
-    if (c == '}') {
-      if (stack.size() > 1) stack.pop_back();
-      ++i;
-      continue;
-    }
-    if (c == CR || c == LF || c == '\0') {
-      ++i;
-      continue;
-    }
-    if (c != '\\') {
-      emit(c);
-      ++i;
-      continue;
-    }
-    ++i;
-    if (i >= n) break;
-    char d = rtf[i];
-    if (d == '\\' || d == '{' || d == '}') {
-      emit(d);
-      ++i;
-      continue;
-    }
-    if (d == '\'') {
-      auto hex = [](char h) -> int {
-        if (h >= '0' && h <= '9') return h - '0';
-        if (h >= 'a' && h <= 'f') return h - 'a' + 10;
-        if (h >= 'A' && h <= 'F') return h - 'A' + 10;
-        return -1;
-      };
-      int hi = i + 1 < n ? hex(rtf[i + 1]) : -1;
-      int lo = i + 2 < n ? hex(rtf[i + 2]) : -1;
-      if (hi >= 0 && lo >= 0) {
-        emit(static_cast<char>(hi * 16 + lo));
-        i += 3;
-      } else {
-        ++i;
-      }
-      continue;
-    }
-    if (d == CR || d == LF) {  // "\" + line end is a paragraph
-      if (!stack.back().skip) out += "\r\n";
-      ++i;
-      continue;
-    }
-    if (!((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z'))) {
-      if (d == '~') emit(' ');
-      else if (d == '-' || d == '_') emit('-');
-      ++i;  // other control symbols (\*, \|, \:) carry no text
-      continue;
-    }
-    std::size_t start = i;
-    while (i < n && ((rtf[i] >= 'a' && rtf[i] <= 'z') || (rtf[i] >= 'A' && rtf[i] <= 'Z'))) ++i;
-    std::string word(rtf.substr(start, i - start));
-    bool hasParam = false;
-    long param = 0;
-    bool negative = false;
-    if (i < n && rtf[i] == '-') {
-      negative = true;
-      ++i;
-    }
-    while (i < n && rtf[i] >= '0' && rtf[i] <= '9') {
-      hasParam = true;
-      if (param < 1000000) param = param * 10 + (rtf[i] - '0');
-      ++i;
-    }
-    if (negative) param = -param;
-    if (i < n && rtf[i] == ' ') ++i;
-    if (word == "par" || word == "line") {
-      if (!stack.back().skip) out += "\r\n";
-    } else if (word == "tab") {
-      emit('\t');
-    } else if (word == "uc" && hasParam) {
-      stack.back().uc = static_cast<int>(param);
-    } else if (word == "u" && hasParam) {
-      long cp = param < 0 ? param + 65536 : param;
-      if (!stack.back().skip) out += UnicodeToCp1252(static_cast<char32_t>(cp));
-      pendingSkip = stack.back().uc;
-    } else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" ||
-               word == "pict" || word == "object" || word == "header" || word == "footer" ||
-               word == "listtable" || word == "listoverridetable" || word == "generator") {
-      stack.back().skip = true;
-    }
+  for (char c : ParseRtfText(rtf).Text) {
+    if (c == CR) out += "\r\n";
+    else out += c;
   }
-  // The control ends a stream with a paragraph mark that holds no line.
-  if (out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0) out.resize(out.size() - 2);
   return out;
 }
 

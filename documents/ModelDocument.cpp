@@ -16,15 +16,18 @@
 #include "core/SystemFiles.h"
 #include "core/UiHost.h"
 #include "documents/BinaryStream.h"
+#include "documents/CompressedDocument.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
 #include "documents/DiagramSection.h"
+#include "documents/DistributableProgram.h"
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelSections.h"
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
 #include "documents/TableSection.h"
+#include "documents/TextExport.h"
 #include "documents/StateSections.h"
 #include "documents/TextDocuments.h"
 #include "platform/CodePage1252.h"
@@ -40,8 +43,8 @@ Boolean SaveFailed = false;
 ShortString<30> DocumentName;
 std::string DocumentFileName;
 Boolean LastReadKeptModel = true;
-Boolean ZipAvailable = false;
-Boolean UnzipAvailable = false;
+Boolean ZipAvailable = ZipLinked;
+Boolean UnzipAvailable = ZipLinked;
 
 namespace {
 
@@ -380,13 +383,8 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
   SaveFailed = false;
   DocumentFileName = name;
   DocumentKind kind = DocumentKindOfName(name, true);
-  if (kind == DocumentKind::Compressed) {
+  if (kind == DocumentKind::Compressed && !ZipAvailable) {
     ShowAlert(GetMessageText(620), 4, false);
-    SaveFailed = true;
-    return false;
-  }
-  if (kind == DocumentKind::TextExport) {
-    ShowErrorText("Text export files cannot be written: " + name);
     SaveFailed = true;
     return false;
   }
@@ -423,6 +421,11 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
     if (!temporary) DocumentUnchanged = true;
     return true;
   }
+  // An export holds only part of the model: it does not count as a save.
+  if (kind == DocumentKind::TextExport) {
+    SaveFailed = !WriteTextExport(name);
+    return !SaveFailed;
+  }
 
   std::string native;
   if (!FindNewFile(name, native)) {
@@ -432,13 +435,25 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
   }
   BinaryWriter w;
   TablesSaveTemporary = temporary;
-  const Boolean composed = ComposeModelDocument(w, kind);
+  const Boolean compressed = kind == DocumentKind::Compressed;
+  const Boolean composed = ComposeModelDocument(w, compressed ? DocumentKind::Binary : kind);
   TablesSaveTemporary = false;
   if (!composed) {
     SaveFailed = true;
     return false;
   }
-  Integer code = WriteNativeFileReplacing(native, w.Bytes());
+  // An archive is composed whole before it replaces the old one; a document
+  // of the entry's name beside it is never touched.
+  std::vector<Byte> archive;
+  if (compressed) {
+    std::string failure;
+    if (!CompressDocument(w.Bytes(), CompressedEntryName(name), archive, failure)) {
+      ShowErrorText(name + " was not saved: " + failure + ".");
+      SaveFailed = true;
+      return false;
+    }
+  }
+  Integer code = WriteNativeFileReplacing(native, compressed ? archive : w.Bytes());
   if (code != 0) {
     ShowIOError(code, name);
     SaveFailed = true;
@@ -468,13 +483,9 @@ Boolean SaveModelDocument(const std::string& name, Boolean temporary) {
 Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   LastReadKeptModel = true;
   DocumentKind kind = DocumentKindOfName(name, false);
-  if (kind == DocumentKind::Compressed) {
+  if (kind == DocumentKind::Compressed && !UnzipAvailable) {
     SetError(620);
     ShowAlert(GetMessageText(620), 0, true);
-    return false;
-  }
-  if (kind == DocumentKind::TextExport) {
-    ShowErrorText("Text export files cannot be read: " + name);
     return false;
   }
   TDocumentHost& host = DocumentHost();
@@ -483,6 +494,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   // The file is read whole before anything of the model changes: a missing
   // or unreadable file leaves the current model as it is.
   std::vector<Byte> bytes;
+  TextExportContent exported;
   if (kind != DocumentKind::NotDocument) {
     std::string native;
     Integer code = IoFileNotFound;
@@ -507,6 +519,31 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
       SetError(256, {name});
       ShowAlert(GetMessageText(256), 0, true);
       ShowIOError(code);
+      return false;
+    }
+    // A distributable program reads the chosen entry's document from its own file.
+    if (RunningDistributable) {
+      std::vector<Byte> document;
+      if (!DistributableDocumentBytes(bytes, CurrentDistributableSettings(), DistributableFileIndex, document)) {
+        ShowAlert(GetMessageText(801), 0, true);
+        return false;
+      }
+      bytes = std::move(document);
+      kind = DocumentKind::Binary;
+    }
+    // An archive's document is unpacked in memory; nothing is written beside it.
+    if (kind == DocumentKind::Compressed) {
+      std::vector<Byte> document;
+      std::string failure;
+      if (!ExpandCompressedDocument(bytes, CompressedEntryName(name), MaxDocumentFileSize, document, failure)) {
+        ShowErrorText(name + " cannot be read as a compressed ZOV document: " + failure + ".");
+        return false;
+      }
+      bytes = std::move(document);
+      kind = DocumentKind::Binary;
+    }
+    if (kind == DocumentKind::TextExport && !ParseTextExport(bytes, name, exported)) {
+      ShowErrorText(ErrorText.str());
       return false;
     }
     if (kind == DocumentKind::Binary && !RunningDistributable && !HasBinaryDocumentFront(bytes)) {
@@ -545,11 +582,24 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
     host.SetBusyCursor(false);
     return false;
   }
+  if (kind == DocumentKind::TextExport) {
+    DocumentFileName = name;
+    const Boolean applied = ApplyTextExport(exported, merge);
+    if (applied && !merge) DocumentUnchanged = true;
+    host.ShowEquationsWindow();
+    if (newDocument) {
+      DocumentName = ExtractFileName(name);
+      ApplicationTitle = DocumentName.str();
+    }
+    host.SetBusyCursor(false);
+    return applied;
+  }
 
   ReadingDocument = true;
   DocumentFileName = name;
   Boolean complete = ReadDocumentBytes(bytes, kind, merge);
   if (complete && !merge) {
+    if (RunningDistributable && newDocument) ApplyDistributableVarInfo();
     ApplyNoUnitCheckComment();
     DocumentUnchanged = true;
   }
@@ -557,6 +607,11 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   if (!LibraryLoading && LastReadEnd != ReadEnd::Refused) host.ShowDocumentWindows();
   ReadingDocument = false;
 
+  if (newDocument && RunningDistributable) {
+    std::string title = ExtractFileName(name);
+    if (std::size_t dot = title.find('.'); dot != std::string::npos) title.resize(dot);
+    ApplicationTitle = title;
+  }
   if (newDocument && !RunningDistributable) {
     std::string shortName = ExtractFileName(name);
     if (shortName.size() >= 4 && Cp1252UpperCase(shortName.substr(shortName.size() - 4)) == ".ZOV")

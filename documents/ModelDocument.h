@@ -82,7 +82,8 @@ extern std::string DocumentFileName;
 extern Boolean LastReadKeptModel;
 // The largest file read as a document.
 inline constexpr unsigned long long MaxDocumentFileSize = 256ULL << 20;
-// The zip libraries are linked (".ZVZ"); false in this build.
+// Compressed documents (".ZVZ") can be written and read: the zip library
+// is linked; false in a build without it (message 620 then).
 extern Boolean ZipAvailable;
 extern Boolean UnzipAvailable;
 

@@ -509,7 +509,11 @@ Boolean ReadFunctionUnitsSection(BinaryReader& r) {
 void WriteVariableCommentsSection(BinaryWriter& w) {
   const Integer n = MainBlock != nullptr ? MainBlock->NVars : 0;
   w.WriteInteger(n);
-  WriteTextBlock(w, JoinLines(VariableComments));
+  // One line a variable (and the one before them) at least, as the reader
+  // keeps them: a model whose comments were never read saves what it reads.
+  std::vector<std::string> lines = VariableComments;
+  if (lines.size() < static_cast<std::size_t>(n) + 1) lines.resize(static_cast<std::size_t>(n) + 1);
+  WriteTextBlock(w, JoinLines(lines));
   w.WriteInteger(1);
 }
 

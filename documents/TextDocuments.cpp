@@ -16,15 +16,17 @@ std::string PlainTextDocumentImage() {
   return image;
 }
 
-Boolean WritePlainTextDocument(const std::string& name) {
+Boolean WriteDocumentTextFile(const std::string& name, std::string_view bytes) {
   std::string native;
   if (!FindNewFile(name, native)) {
     ShowIOError(IoPathNotFound);
     return false;
   }
-  if (Integer code = WriteNativeFileReplacing(native, PlainTextDocumentImage())) {
+  if (Integer code = WriteNativeFileReplacing(native, bytes)) {
     ShowIOError(code, name);
     return false;
   }
   return true;
 }
+
+Boolean WritePlainTextDocument(const std::string& name) { return WriteDocumentTextFile(name, PlainTextDocumentImage()); }

@@ -2,10 +2,12 @@
 // Equations text, one zero character and CR LF. Written for every extension
 // other than ".ZOV", ".LIB", ".XPT" and ".ZVZ" (".TXT" among them); read back
 // by ReadModelDocument as a plain text document (the "{$DS" prefix gives the
-// document's decimal separator). The text export (".XPT") comes later.
+// document's decimal separator).
+// The text export (".XPT") is TextExport.h.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/Types.h"
 
@@ -14,3 +16,5 @@ std::string PlainTextDocumentImage();
 // Writes it under name through a temporary file renamed over the old one;
 // an I/O failure shows its message and gives false (the old file intact).
 Boolean WritePlainTextDocument(const std::string& name);
+// The same for any bytes of a document written as text.
+Boolean WriteDocumentTextFile(const std::string& name, std::string_view bytes);

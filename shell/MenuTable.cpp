@@ -90,7 +90,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("LoadLibrary1", "Load Library", "", 20, "LoadLibrary1Click", 3, N, B),
       Item("LoadTextbook1", "Load Textbook", "", 192, "LoadTextbook1Click", 10, N, B),
       Separator(),
-      Item("StandAlone1", "Make Distributable Program", "", 187, "StandAlone1Click", 9, N, B),
+      Item("StandAlone1", "Make Distributable Program", "", 187, "StandAlone1Click", 9, Y, B),
       Item("MakeMacro1", "Open or Create Macro File", "", 0, "MakeMacro1Click", 19, N, NB),
       Separator(),
       Item("CreateLaTEXreport1", "Create LaTeX/PDF Report", "", 0, "CreateLaTEXreport1Click", 18, N, B),

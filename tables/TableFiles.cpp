@@ -46,20 +46,6 @@ constexpr const char* StyleLetters = "EFNASGT";
 
 std::string Upper(std::string_view s) { return Cp1252UpperCase(s); }
 
-// The fixed-width real output: a blank or "-", one digit, the point, w - 9
-// digits, "E", the exponent's sign and four exponent digits.
-std::string FixedWidthExponent(Extended v, int w) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%.*Le", w - 9, static_cast<long double>(std::fabs(v)));
-  std::string t = buf;
-  const std::size_t e = t.find('e');
-  if (e == std::string::npos) return (v < 0 ? "-" : " ") + t;
-  const int exponent = std::atoi(t.c_str() + e + 1);
-  char ex[16];
-  std::snprintf(ex, sizeof ex, "E%c%04d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return (v < 0 ? "-" : " ") + t.substr(0, e) + ex;
-}
-
 std::string UpperExt(std::string_view name) {
   std::string e = Upper(ExtractFileExt(name));
   if (e.size() > 4) e.resize(4);
@@ -221,9 +207,8 @@ class TableTextReader {
       SetError(153);
       return false;
     }
-    bool ok = false;
-    Extended v = TextToValue(TrimText(end), ok);
-    if (!ok) {
+    Extended v = NotSetValue;
+    if (!TryParseExportNumber(end, v)) {
       SetError(153);
       return false;
     }
@@ -584,7 +569,7 @@ Boolean WriteTable(TTableStore& store, std::string& out) {
       const Byte flag = kind == TableKindLookup || static_cast<std::size_t>(r) > l->TableConst.size()
                             ? 0
                             : l->TableConst[r - 1];
-      out += std::to_string(flag) + " " + FixedWidthExponent(v, 20) + "\r\n";
+      out += std::to_string(flag) + " " + ExportNumberText(v) + "\r\n";
     }
   return true;
 }

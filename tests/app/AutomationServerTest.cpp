@@ -39,6 +39,8 @@
 #include "support/TempFolder.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "documents/DistributableProgram.h"
+#include "platform/CodePage1252.h"
 
 namespace {
 
@@ -945,3 +947,40 @@ TEST_F(AutomationProgram, RunEvaluatesHelmholtzFluidsInCelsius) {
     }
   }
 }
+
+namespace {
+
+// A distributable program built from the program opens its own document
+// at start and solves it for a client.
+TEST_F(AutomationProgram, DistributableProgramSolvesItsDocument) {
+  RecordingUi ui;
+  ScopedUiHost host(ui);
+  WriteFileText(temp.Path("pump.zov"), ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV"));
+  DistributableBuild build;
+  build.ProgramFile = ZOV_EXECUTABLE;
+  build.OutputName = temp.Path("dist/model.exe");
+  temp.MakeFolder("dist");
+  build.Settings.Entries[1].FileName = Cp1252ToUtf16(temp.Path("pump.zov"));
+  ASSERT_EQ(BuildDistributableProgram(build), DistributableFailure::None) << ErrorNo;
+  Start(QString::fromStdString(build.OutputName));
+  if (HasFatalFailure()) return;
+  std::string reply;
+  EXPECT_EQ(Send("SOLVE", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(reply, "CalcsDone");
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+  EXPECT_TRUE(zov.waitForFinished(30000));
+}
+
+// A compressed document runs like any other; nothing is left beside it.
+TEST_F(AutomationServer, RunOpensACompressedDocument) {
+  TAutomationServer& server = *this->server;
+  TempFolder temp;
+  main->EquationForm()->Editor->SetPlainText("p = 3\r\nq = p * 2\r\n");
+  ASSERT_TRUE(SaveModelDocument(temp.Path("m.zvz"), false));
+  main->EquationForm()->Editor->SetPlainText("");
+  ASSERT_EQ(server.Execute("RUN " + temp.Path("m.zvz")), "CalcsDone");
+  EXPECT_EQ(SolutionValue(temp.Read("m.zvz.txt"), "q"), 6);
+  EXPECT_FALSE(Exists(temp.Path("m.ZOV")));
+}
+
+}  // namespace

@@ -118,6 +118,35 @@ TEST_F(QtDocumentHostTest, ProtectedDocumentComesBackReadOnlyWithItsPassword) {
   EXPECT_EQ(DocumentHost().EquationsPassword(), "");
 }
 
+// A highlighted word makes the stored text RTF; it reads back highlighted,
+// and a text without highlighting stays plain.
+TEST_F(QtDocumentHostTest, HighlightingIsKeptInTheDocument) {
+  SetText("a = 1\rbeta = a + 2");
+  SaveAs("work/Plain.zov");
+  EXPECT_EQ(temp_.Read("work/Plain.zov").substr(20, 5), "a = 1");
+
+  QTextCursor cursor(Editor()->document());
+  cursor.setPosition(6);
+  cursor.setPosition(10, QTextCursor::KeepAnchor);
+  QTextCharFormat yellow;
+  yellow.setBackground(QColor(255, 255, 0));
+  cursor.mergeCharFormat(yellow);
+  SaveAs("work/Lit.zov");
+  const std::string bytes = temp_.Read("work/Lit.zov");
+  EXPECT_EQ(bytes.substr(20, 6), "{\\rtf1");
+  EXPECT_NE(bytes.find("\\highlight1 beta\\highlight0"), std::string::npos) << bytes.substr(20, 400);
+
+  SetText("other");
+  DocumentUnchanged = true;
+  ASSERT_TRUE(main_->ReadaFile(Name("work/Lit.zov")));
+  EXPECT_EQ(Text(), "a = 1\rbeta = a + 2");
+  QTextCursor lit(Editor()->document());
+  lit.setPosition(8);
+  EXPECT_EQ(lit.charFormat().background().color().rgb() & 0xFFFFFF, 0xFFFF00u);
+  lit.setPosition(12);
+  EXPECT_EQ(lit.charFormat().background().style(), Qt::NoBrush);
+}
+
 TEST_F(QtDocumentHostTest, MergeInsertsAtTheCaretAndKeepsTheRest) {
   SetText("b = 3");
   SaveAs("work/Part.zov");

@@ -1,6 +1,7 @@
 // Damaged copies of a valid document (cut short, bits flipped, fields
 // overwritten with extreme counts) are read without a crash or a hang; each
-// read ends with a message or leaves a consistent model.
+// read ends with a message or leaves a consistent model. The other forms
+// (archives, text exports, settings files, trailers, RTF) likewise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,17 +12,23 @@
 
 #include "CarrierFixtures.h"
 #include "DocumentFixtures.h"
+#include "analysis/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
 #include "documents/BinaryStream.h"
+#include "documents/CompressedDocument.h"
 #include "documents/DiagramSection.h"
+#include "documents/DistributableProgram.h"
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
+#include "documents/RtfText.h"
+#include "documents/TextExport.h"
 #include "plots/PlotRecords.h"
+#include "tables/TableStore.h"
 #include "support/TimeBounds.h"
 
 namespace {
@@ -128,6 +135,19 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
       ++whole;
     }
     ASSERT_TRUE(ModelConsistent()) << "copy " << n << " (kind " << how << ")";
+    // What a read left is a model: saved and read again, it saves the same
+    // bytes. (Only after whole reads: a read stopped inside the diagram or
+    // object sections can leave items that save differently once read back.)
+    if (n % 10 == 0 && read && ErrorNo == 0) {
+      BinaryWriter first;
+      ASSERT_TRUE(ComposeModelDocument(first, DocumentKind::Binary));
+      ResetForNewDocument();
+      ClearErrorState();
+      ASSERT_TRUE(ReadDocumentBytes(first.Bytes(), DocumentKind::Binary, false)) << "copy " << n << " error " << ErrorNo;
+      BinaryWriter second;
+      ASSERT_TRUE(ComposeModelDocument(second, DocumentKind::Binary));
+      ASSERT_TRUE(first.Bytes() == second.Bytes()) << "copy " << n << " (kind " << how << ")";
+    }
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -140,3 +160,162 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damage of one of three kinds: cut short, bits flipped, an extreme count
+// written over a 16- or 32-bit field.
+void Damage(std::vector<Byte>& copy, int how, std::mt19937& random) {
+  if (copy.empty()) return;
+  if (how == 0) copy.resize(std::uniform_int_distribution<std::size_t>(0, copy.size() - 1)(random));
+  if (how == 1) {
+    const int flips = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int f = 0; f < flips; ++f) {
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, copy.size() - 1)(random);
+      copy[at] ^= static_cast<Byte>(1u << std::uniform_int_distribution<int>(0, 7)(random));
+    }
+  }
+  if (how == 2 && copy.size() > 4) {
+    static const Cardinal extremes[] = {0u, 1u, 0x7FFFu, 0x8000u, 0xFFFFu, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+    const Cardinal value = extremes[std::uniform_int_distribution<int>(0, 7)(random)];
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, copy.size() - 4)(random);
+    for (std::size_t i = 0; i < 4; ++i) copy[at + i] = static_cast<Byte>(value >> (8 * i));
+  }
+}
+
+}  // namespace
+
+// Archives, text exports, settings files, distributable trailers and RTF:
+// damaged copies end in a refusal or a whole read, never in a crash or a
+// half-read model.
+TEST_F(DocumentFuzz, OtherFormsEndInARefusalOrAWholeRead) {
+  const std::vector<Byte> valid = ValidDocument();
+  std::mt19937 random(20261212u);
+
+  // .ZVZ: whatever is unpacked is the document itself.
+  std::vector<Byte> archive;
+  std::string failure;
+  ASSERT_TRUE(CompressDocument(valid, "F.ZOV", archive, failure)) << failure;
+  for (int n = 0; n < 600; ++n) {
+    std::vector<Byte> copy = archive, out;
+    Damage(copy, n % 3, random);
+    if (ExpandCompressedDocument(copy, "F.ZOV", MaxDocumentFileSize, out, failure))
+      ASSERT_EQ(out, valid) << "archive copy " << n;
+    else
+      ASSERT_TRUE(out.empty());
+  }
+
+  // .XPT: parsed whole or refused; what is applied leaves a consistent model.
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(valid, DocumentKind::Binary, false));
+  const std::string image = TextExportImage();
+  for (int n = 0; n < 600; ++n) {
+    std::vector<Byte> copy(image.begin(), image.end());
+    Damage(copy, n % 3, random);
+    TextExportContent content;
+    ClearErrorState();
+    if (ParseTextExport(copy, "F.XPT", content)) {
+      ResetForNewDocument();
+      ApplyTextExport(content, false);
+    } else {
+      ASSERT_EQ(ErrorNo, 100);
+    }
+    ASSERT_TRUE(ModelConsistent()) << "export copy " << n;
+  }
+
+  // .MDI and the trailer of a distributable program.
+  DistributableSettings settings;
+  settings.Entries[1].FileName = u"A.zov";
+  settings.Entries[1].DocPos = 100;
+  settings.DefaultsPos = 100 + static_cast<Integer>(valid.size());
+  const std::vector<Byte> mdi = ComposeMdiFile(u"A.EXE", settings);
+  std::vector<Byte> program(100, 0x90);
+  std::vector<Byte> stored = valid;
+  ASSERT_TRUE(InvertStoredDocumentText(stored));
+  program.insert(program.end(), stored.begin(), stored.end());
+  const std::vector<Byte> record = EncodeDistributableSettings(settings);
+  program.insert(program.end(), record.begin(), record.end());
+  for (Byte b : {0x15, 0xCD, 0x5B, 0x07}) program.push_back(b);
+  for (int n = 0; n < 300; ++n) {
+    std::vector<Byte> copy = mdi;
+    Damage(copy, n % 3, random);
+    std::u16string exe;
+    DistributableSettings read;
+    read.FilesMenuName = u"kept";
+    if (!ParseMdiFile(copy, exe, read)) ASSERT_EQ(read.FilesMenuName, u"kept");
+
+    // Damage in the record's positions: the document is refused or read.
+    std::vector<Byte> file = program;
+    const std::size_t recordAt = file.size() - DistributableTrailerSize;
+    std::vector<Byte> fields(file.begin() + recordAt + 1031, file.begin() + recordAt + 1039);
+    std::vector<Byte> docPos(file.begin() + recordAt + DistributableOffset::DocPos,
+                             file.begin() + recordAt + DistributableOffset::DocPos + 8);
+    Damage(n % 2 ? fields : docPos, 1 + n % 2, random);
+    std::copy(fields.begin(), fields.end(), file.begin() + recordAt + 1031);
+    std::copy(docPos.begin(), docPos.end(), file.begin() + recordAt + DistributableOffset::DocPos);
+    if (n % 5 == 0) Damage(file, 0, random);
+    DistributableSettings s;
+    std::vector<Byte> document;
+    ClearErrorState();
+    if (file.size() >= DistributableTrailerSize &&
+        DecodeDistributableSettings(std::vector<Byte>(file.end() - DistributableTrailerSize, file.end() - 4), s) &&
+        DistributableDocumentBytes(file, s, 1 + n % 3, document)) {
+      ResetForNewDocument();
+      ReadDocumentBytes(document, DocumentKind::Binary, false);
+    } else {
+      ASSERT_TRUE(document.empty());
+    }
+    ASSERT_TRUE(ModelConsistent()) << "trailer copy " << n;
+  }
+
+  // RTF: any bytes give a text and runs inside it.
+  const std::string rtf = ComposeRtfText("a = 1\rbeta = {2} \\ \xE9", {{0, 1, 0xFFFF00}, {6, 4, 0x00FF00}});
+  for (int n = 0; n < 600; ++n) {
+    std::vector<Byte> copy(rtf.begin(), rtf.end());
+    Damage(copy, n % 3, random);
+    const RtfTextContent c = ParseRtfText(std::string(copy.begin(), copy.end()));
+    for (const TextHighlight& h : c.Highlights)
+      ASSERT_TRUE(h.Start >= 0 && h.Length > 0 && h.Start + h.Length <= static_cast<Integer>(c.Text.size()));
+  }
+  ResetForNewDocument();
+}
+
+// A seed with a table of every kind and the large uncertainty layout: its
+// damaged copies end the same way.
+TEST_F(DocumentFuzz, SeedWithEveryTableKindAndTheLargeUncertaintyLayout) {
+  const std::vector<Byte> plain = ValidDocument();
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(plain, DocumentKind::Binary, false));
+  for (Integer kind = TableKindParametric; kind <= TableKindIntegral; ++kind) {
+    MultipleTableRec* table = MultipleTableSetup(kind, "T" + std::to_string(kind), 3, 2);
+    ASSERT_NE(table, nullptr) << kind;
+    TTableStore& store = *TableStores[kind];
+    for (Integer r = 1; r <= 3; ++r) store.SetmyCell(store.MultipleTableID, 0, r * 1.5L, r, 1, 1);
+  }
+  UncertaintySettings.NMeasured = 200;
+  UncertaintySettings.NCalculated = 30;
+  for (Integer i = 1; i <= 200; ++i) UncertaintySettings.MeasuredVarNos[i] = static_cast<Integer>(1 + i % 3);
+  BinaryWriter w;
+  ASSERT_TRUE(ComposeModelDocument(w, DocumentKind::Binary));
+  const std::vector<Byte> rich = w.Bytes();
+
+  ResetForNewDocument();
+  ClearErrorState();
+  ASSERT_TRUE(ReadDocumentBytes(rich, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  for (Integer kind = TableKindParametric; kind <= TableKindLookup; ++kind)
+    ASSERT_NE(TableStores[kind], nullptr) << kind;
+  EXPECT_EQ(UncertaintySettings.NMeasured, 200);
+
+  std::mt19937 random(77u);
+  for (int n = 0; n < 1200; ++n) {
+    std::vector<Byte> copy = rich;
+    Damage(copy, n % 3, random);
+    ResetForNewDocument();
+    ClearErrorState();
+    const Boolean read = ReadDocumentBytes(copy, DocumentKind::Binary, false);
+    if (!read) EXPECT_NE(ErrorNo, 0) << "copy " << n;
+    ASSERT_TRUE(ModelConsistent()) << "copy " << n;
+  }
+  CloseAllTableStores();
+  ResetForNewDocument();
+}

@@ -18,6 +18,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "documents/BinaryStream.h"
+#include "documents/CompressedDocument.h"
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
@@ -440,13 +441,14 @@ TEST_F(ModelDocumentFileTest, MacroLineAndRefusedKinds) {
   MacroRecording = false;
   MacroMemoAddHook = nullptr;
 
+  // A build without the zip library refuses compressed documents.
+  ZipAvailable = UnzipAvailable = false;
   EXPECT_FALSE(SaveModelDocument(Name("M.zvz"), false));
   EXPECT_FALSE(std::filesystem::exists(Name("M.zvz")));
-  EXPECT_FALSE(SaveModelDocument(Name("M.xpt"), false));
-  EXPECT_EQ(ErrorText.str(), "Text export files cannot be written: " + Name("M.xpt"));
   ClearErrorState();
   EXPECT_FALSE(ReadModelDocument(false, Name("M.zvz")));
   EXPECT_EQ(ErrorNo, 620);
+  ZipAvailable = UnzipAvailable = ZipLinked;
 }
 
 TEST_F(ModelDocumentFileTest, MissingFileLeavesTheModelAlone) {

@@ -561,6 +561,18 @@ TEST_F(ModelSectionsTest, VariableCommentsRoundTripAndAMismatchLeavesEmptyLines)
   EXPECT_EQ(marker, 0);
   EXPECT_EQ(VariableComments.size(), 4u);
 
+  // Comments never read (a read stopped earlier) are written as the empty
+  // lines a reader makes of them, so the section saves what it reads.
+  VariableComments.clear();
+  BinaryWriter none;
+  WriteVariableCommentsSection(none);
+  BinaryReader rn(none.Bytes());
+  ASSERT_TRUE(ReadVariableCommentsSection(rn, marker));
+  BinaryWriter again;
+  WriteVariableCommentsSection(again);
+  EXPECT_EQ(none.Bytes(), again.Bytes());
+  EXPECT_EQ(VariableComments, std::vector<std::string>(4));
+
   BinaryWriter huge;
   huge.WriteInteger(3);
   huge.WriteInteger(1 << 30);
