@@ -32,15 +32,15 @@
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "documents/DistributableProgram.h"
 #include "documents/ModelDocument.h"
+#include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/ScopedSettings.h"
 #include "support/TempFolder.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
-#include "documents/DistributableProgram.h"
-#include "platform/CodePage1252.h"
 
 namespace {
 
@@ -112,8 +112,9 @@ class AutomationProgram : public ::testing::Test {
     }
   }
 
-  // Starts the program with a home and runtime folder of its own.
-  void Start() {
+  // Starts the program (or a distributable program built from it) with a
+  // home and runtime folder of its own.
+  void Start(const QString& program = ZOV_EXECUTABLE) {
     const std::string run = temp.MakeFolder("run");
     chmod(run.c_str(), 0700);
     temp.MakeFolder("run/zov");
@@ -127,7 +128,7 @@ class AutomationProgram : public ::testing::Test {
     zov.setProcessEnvironment(env);
     zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
     zov.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    zov.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
+    zov.start(program, {"/NOSPLASH"});
     ASSERT_TRUE(zov.waitForStarted(10000));
     ASSERT_TRUE(WaitForServer(socketPath, zov, 60000)) << "the program never listened";
   }
@@ -179,6 +180,27 @@ TEST_F(AutomationProgram, RunSolvesAndSavesServesOnAfterErrorsAndQuits) {
   EXPECT_EQ(zov.exitCode(), 0);
   std::string after;
   EXPECT_EQ(Send("SOLVE", after), AutomationNoAnswer);
+}
+
+// A distributable program built from the program opens its own document
+// at start and solves it for a client.
+TEST_F(AutomationProgram, DistributableProgramSolvesItsDocument) {
+  RecordingUi ui;
+  ScopedUiHost host(ui);
+  WriteFileText(temp.Path("pump.zov"), ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV"));
+  DistributableBuild build;
+  build.ProgramFile = ZOV_EXECUTABLE;
+  build.OutputName = temp.Path("dist/model.exe");
+  temp.MakeFolder("dist");
+  build.Settings.Entries[1].FileName = Cp1252ToUtf16(temp.Path("pump.zov"));
+  ASSERT_EQ(BuildDistributableProgram(build), DistributableFailure::None) << ErrorNo;
+  Start(QString::fromStdString(build.OutputName));
+  if (HasFatalFailure()) return;
+  std::string reply;
+  EXPECT_EQ(Send("SOLVE", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(reply, "CalcsDone");
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+  EXPECT_TRUE(zov.waitForFinished(30000));
 }
 
 TEST_F(AutomationProgram, ClientCommandLineReportsByExitCode) {
@@ -662,6 +684,18 @@ TEST_F(AutomationServer, RunAfterRunOfUneditedDocumentWritesNoCopy) {
   EXPECT_FALSE(Exists(temp.Path("~second.txt")));
 }
 
+// A compressed document runs like any other; nothing is left beside it.
+TEST_F(AutomationServer, RunOpensACompressedDocument) {
+  TAutomationServer& server = *this->server;
+  TempFolder temp;
+  main->EquationForm()->Editor->SetPlainText("p = 3\r\nq = p * 2\r\n");
+  ASSERT_TRUE(SaveModelDocument(temp.Path("m.zvz"), false));
+  main->EquationForm()->Editor->SetPlainText("");
+  ASSERT_EQ(server.Execute("RUN " + temp.Path("m.zvz")), "CalcsDone");
+  EXPECT_EQ(SolutionValue(temp.Read("m.zvz.txt"), "q"), 6);
+  EXPECT_FALSE(Exists(temp.Path("m.ZOV")));
+}
+
 }  // namespace
 
 namespace {
@@ -947,40 +981,3 @@ TEST_F(AutomationProgram, RunEvaluatesHelmholtzFluidsInCelsius) {
     }
   }
 }
-
-namespace {
-
-// A distributable program built from the program opens its own document
-// at start and solves it for a client.
-TEST_F(AutomationProgram, DistributableProgramSolvesItsDocument) {
-  RecordingUi ui;
-  ScopedUiHost host(ui);
-  WriteFileText(temp.Path("pump.zov"), ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV"));
-  DistributableBuild build;
-  build.ProgramFile = ZOV_EXECUTABLE;
-  build.OutputName = temp.Path("dist/model.exe");
-  temp.MakeFolder("dist");
-  build.Settings.Entries[1].FileName = Cp1252ToUtf16(temp.Path("pump.zov"));
-  ASSERT_EQ(BuildDistributableProgram(build), DistributableFailure::None) << ErrorNo;
-  Start(QString::fromStdString(build.OutputName));
-  if (HasFatalFailure()) return;
-  std::string reply;
-  EXPECT_EQ(Send("SOLVE", reply), AutomationCalcsDone) << reply;
-  EXPECT_EQ(reply, "CalcsDone");
-  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
-  EXPECT_TRUE(zov.waitForFinished(30000));
-}
-
-// A compressed document runs like any other; nothing is left beside it.
-TEST_F(AutomationServer, RunOpensACompressedDocument) {
-  TAutomationServer& server = *this->server;
-  TempFolder temp;
-  main->EquationForm()->Editor->SetPlainText("p = 3\r\nq = p * 2\r\n");
-  ASSERT_TRUE(SaveModelDocument(temp.Path("m.zvz"), false));
-  main->EquationForm()->Editor->SetPlainText("");
-  ASSERT_EQ(server.Execute("RUN " + temp.Path("m.zvz")), "CalcsDone");
-  EXPECT_EQ(SolutionValue(temp.Read("m.zvz.txt"), "q"), 6);
-  EXPECT_FALSE(Exists(temp.Path("m.ZOV")));
-}
-
-}  // namespace
