@@ -30,6 +30,8 @@ class TPrintTarget {
   virtual Integer TextWidth(const PrintFontSpec& font, const std::string& text) = 0;
   // Draws cp1252 text with its top-left corner at (x, y); colour 0xRRGGBB.
   virtual void DrawText(Integer x, Integer y, const std::string& text, const PrintFontSpec& font, Cardinal rgb) = 0;
+  // A line one device pixel wide from (x0, y0) to (x1, y1); colour 0xRRGGBB.
+  virtual void DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) = 0;
   virtual void NewSheet() = 0;
   // Paints the current sheet white (a page outside the range is discarded).
   virtual void EraseSheet() = 0;

@@ -22,6 +22,7 @@
 #include "frontend/Comments.h"
 #include "shell/ShellState.h"
 #include "platform/FileNames.h"
+#include "reports/PrintEngine.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionState.h"
 
@@ -463,6 +464,22 @@ std::string TVarInfoModel::CheckIfEqn(Integer varNo, Integer k, std::size_t maxL
   return {};
 }
 
+std::string TVarInfoModel::LinkedText(Integer row, Integer k, SmallInt link) const {
+  std::string text = CheckIfEqn(RowVarNo(row), k);
+  if (text.empty()) {
+    if (VariableHndl t = BlockVariableAt(EditBlock(), link)) {
+      text = t->Name.str();
+      // A hidden expression variable reads better as its expression.
+      if (text.starts_with("@")) {
+        const std::string own = CheckIfEqn(link, k);
+        if (!own.empty()) text = own;
+      }
+    }
+  }
+  if (!ShowArrayElmts && text.find('[') != std::string::npos) text = ShortenAfterBracket(text);
+  return text;
+}
+
 VarInfoCell TVarInfoModel::Cell(Integer row, Integer col, Boolean focused) const {
   VarInfoCell c;
   if (row < 0 || row >= RowCount()) return c;
@@ -488,20 +505,7 @@ VarInfoCell TVarInfoModel::Cell(Integer row, Integer col, Boolean focused) const
   VariableHndl v = RowVariable(row);
   if (!v) return c;
   const BlockRec& b = EditBlock();
-  auto linkedText = [&](Integer k, SmallInt link) {
-    std::string text = CheckIfEqn(v == nullptr ? 0 : RowVarNo(row), k);
-    if (text.empty()) {
-      if (VariableHndl t = BlockVariableAt(b, link)) {
-        text = t->Name.str();
-        if (text.starts_with("@")) {
-          const std::string own = CheckIfEqn(link, k);
-          if (!own.empty()) text = own;
-        }
-      }
-    }
-    if (!ShowArrayElmts && text.find('[') != std::string::npos) text = ShortenAfterBracket(text);
-    return text;
-  };
+  auto linkedText = [&](Integer k, SmallInt link) { return LinkedText(row, k, link); };
   bool isInput = false;
   if (&b != MainBlock)
     for (Integer k = 1; k <= b.NIns; ++k)
@@ -1145,4 +1149,58 @@ std::vector<std::string> TVarInfoModel::MacroLines() const {
     }
   }
   return lines;
+}
+
+void TVarInfoModel::PrintRows() const {
+  TPrintTarget* t = PrintTarget();
+  if (!t || !PrintJobActive) return;
+  const BlockRec* b = ShownBlock();
+  const Boolean withComment = ShowsMainBlock();
+  std::size_t nameWidth = 9, unitsWidth = 0;
+  for (Integer row = 0; row < RowCount(); ++row) {
+    nameWidth = std::max(nameWidth, Cell(row, vcName).Text.size());
+    unitsWidth = std::max(unitsWidth, Cell(row, vcUnits).Text.size());
+  }
+  const Integer cw = PrintCharWidth, x0 = PrintLeftMargin;
+  const Integer x1 = x0 + static_cast<Integer>(nameWidth + 3) * cw;
+  const Integer xUnits = x1 + 45 * cw, xComment = xUnits + static_cast<Integer>(unitsWidth + 3) * cw;
+  const PrintFontSpec &plain = PrintFonts[0], &italic = PrintFonts[2];
+  auto draw = [&](Integer x, const std::string& text, const PrintFontSpec& font) {
+    if (!text.empty()) t->DrawText(x, CurrentLine * PrintLineHeight, text, font, 0);
+  };
+
+  AdvancePrintLines(1);
+  draw(x0, GetMessageText(539), plain);
+  draw(x1, GetMessageText(540), plain);
+  draw(x1 + 15 * cw, GetMessageText(541), plain);
+  draw(x1 + 30 * cw, GetMessageText(542), plain);
+  draw(xUnits, GetMessageText(544), plain);
+  if (withComment) draw(xComment, "Comment", plain);
+  const Integer rule = (CurrentLine + 1) * PrintLineHeight - 1;
+  t->DrawLine(PrintLeftMargin, rule, PageWidth - PrintRightMargin, rule, 0);
+  AdvancePrintLines(1);
+
+  for (Integer row = 0; row < RowCount() && PreviewCommand < 2; ++row) {
+    draw(x0, Cell(row, vcName).Text, plain);
+    if (const VariableHndl v = RowVariable(row)) {
+      const bool fromOutside = v->InUse < 0 && b && b->Tag == 0;
+      if (v->isStringVar) {
+        draw(x1, FormatNumber(v->DisplayF, v->Value), plain);
+      } else {
+        // As on the screen: a value set in the equations stands for the guess.
+        draw(x1, fromOutside || v->GuessVarNo <= 0 ? FormatNumber(v->DisplayF, fromOutside ? v->Value : v->Guess)
+                                                   : LinkedText(row, vcGuess, v->GuessVarNo),
+             plain);
+        for (Integer col : {vcLower, vcUpper}) {
+          const SmallInt link = LinkOf(*v, col);
+          draw(x1 + (col == vcLower ? 15 : 30) * cw,
+               link > 0 ? LinkedText(row, col, link) : FormatValue(BoundForm, BoundOf(*v, col)),
+               fromOutside ? italic : plain);
+        }
+      }
+    }
+    draw(xUnits, Cell(row, vcUnits).Text, plain);
+    if (withComment) draw(xComment, Cell(row, vcComment).Text, plain);
+    AdvancePrintLines(1);
+  }
 }

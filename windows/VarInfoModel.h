@@ -102,6 +102,10 @@ class TVarInfoModel {
   Boolean OK(Boolean ctrlDown);
   void Cancel();
   void Update();
+  // Prints the rows of the shown entry into the running print job: a heading
+  // line, then name, guess, bounds, units (and the comment in the main block).
+  void PrintRows() const;
+
   // The VARINFO lines of every changed variable.
   std::vector<std::string> MacroLines() const;
   Boolean RenameDone = false;
@@ -121,6 +125,8 @@ class TVarInfoModel {
   Integer LastFunctionListed = 0;
   const VarInfoEntry* EntryOfBlock(const BlockRec* block) const;
   const VariableRec* BackupOf(const BlockRec& block, Integer varNo) const;
+  // The text of a guess (k 1) or bound (2, 3) linked to variable link.
+  std::string LinkedText(Integer row, Integer k, SmallInt link) const;
   BlockRec& EditBlock() const;
 };
 

@@ -66,6 +66,12 @@ void TQtPrintTarget::DrawText(Integer x, Integer y, const std::string& text, con
   painter_->drawText(x, y + QFontMetrics(font, &printer_).ascent(), QStringFromCp1252(text));
 }
 
+void TQtPrintTarget::DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) {
+  if (!painter_) return;
+  painter_->setPen(QPen(QColor::fromRgb(static_cast<QRgb>(rgb)), 0));
+  painter_->drawLine(x0, y0, x1, y1);
+}
+
 void TQtPrintTarget::NewSheet() {
   if (painter_) printer_.newPage();
 }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -509,6 +510,34 @@ TEST_F(CalculateCommandsTest, VariableInfoEditsKeysAndArraysAndLooksRight) {
   EXPECT_EQ(VariableComments.at(static_cast<std::size_t>(FindVariable("Y"))), "Area");
   EXPECT_EQ(Var("X[2]")->Units.str(), "m") << "the array's units reach every element";
   EXPECT_FALSE(DocumentUnchanged);
+}
+
+TEST_F(CalculateCommandsTest, VariableInfoPrintAppliesClosesAndWritesThePdfItIsGiven) {
+  SetText("alpha = 1\rbeta = alpha + 1");
+  ModelSolved = false;
+  const std::string pdf = temp.Path("vars.pdf");
+  const std::string unwritable = temp.Path("no such folder/vars.pdf");
+  // Cancelled file name, a file that cannot be opened, a real file.
+  for (const std::string& name : {std::string(), unwritable, pdf}) {
+    dialogs.FileNames.push_back(QString::fromStdString(name));
+    dialogs.Expect("VarInfoDlg", [](QDialog& d) {
+      auto& dlg = static_cast<TVarInfoDlg&>(d);
+      dlg.Table->setData(dlg.Table->index(dlg.Model.FindRow("BETA"), vcUpper), "5", Qt::EditRole);
+      dlg.PrintBtn->click();
+      return dlg.result();
+    });
+    ui.texts.clear();
+    main->VariableInformation1Click();
+    EXPECT_TRUE(dialogs.Steps.empty()) << name;
+    ASSERT_NE(Var("BETA"), nullptr);
+    EXPECT_EQ(Var("BETA")->Upper, 5) << "Print applies the changes first";
+    EXPECT_EQ(ui.texts.size(), name == unwritable ? 1u : 0u) << name;
+  }
+  QFile f(QString::fromStdString(pdf));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.read(5), "%PDF-");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(unwritable)));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
 TEST_F(CalculateCommandsTest, CancelRestoresAndTheEquationsCommandSelectsTheName) {

@@ -1,6 +1,6 @@
 // A print target that records what a print job draws: monospaced text (10
 // device pixels a character at 100 dpi, letter-size page), the sheets begun
-// and erased.
+// and erased, and the lines drawn.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +15,10 @@ class RecordingPrintTarget : public TPrintTarget {
     Integer X, Y, Sheet;
     std::string S;
     PrintFontSpec Font;
+    Cardinal Rgb;
+  };
+  struct Line {
+    Integer X0, Y0, X1, Y1, Sheet;
     Cardinal Rgb;
   };
   bool BeginDocument(const std::string& title, Integer copies) override {
@@ -38,6 +42,9 @@ class RecordingPrintTarget : public TPrintTarget {
   void DrawText(Integer x, Integer y, const std::string& text, const PrintFontSpec& font, Cardinal rgb) override {
     texts.push_back({x, y, sheets, text, font, rgb});
   }
+  void DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) override {
+    lines.push_back({x0, y0, x1, y1, sheets, rgb});
+  }
   void NewSheet() override { ++sheets; }
   void EraseSheet() override { erased.push_back(sheets); }
   void EndDocument() override { ++ended; }
@@ -60,4 +67,5 @@ class RecordingPrintTarget : public TPrintTarget {
   Integer copies = 0, documents = 0, ended = 0, sheets = 0;
   std::vector<Integer> erased;
   std::vector<Text> texts;
+  std::vector<Line> lines;
 };

@@ -5,8 +5,10 @@
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "reports/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "tests/frontend/CompileDriverFixture.h"
+#include "tests/support/RecordingPrintTarget.h"
 #include "tests/support/RecordingUi.h"
 #include "windows/SolutionState.h"
 
@@ -243,6 +245,86 @@ TEST_F(VarInfoModelTest, FillCopiesNumberAndLinkToTheDraggedRowsOnly) {
   model.Fill(vcLower, a, a + 5);
   for (const char* n : {"B", "C", "D", "E", "F"}) EXPECT_EQ(Var(n)->LowerVarNo, FindVariable("G")) << n;
   EXPECT_EQ(Var("G")->LowerVarNo, 0);
+}
+
+// Prints the shown entry into a job on a recording target; the first line of
+// the listing is returned in heading.
+RecordingPrintTarget PrintShown(const TVarInfoModel& model, Integer& heading) {
+  RecordingPrintTarget target;
+  SetPrintTarget(&target);
+  EXPECT_TRUE(BeginPrintJob("m.zov", 1));
+  heading = (CurrentLine + 1) * PrintLineHeight;
+  model.PrintRows();
+  EndPrintJob();
+  SetPrintTarget(nullptr);
+  return target;
+}
+
+// What stands at column x (device pixels) of line y, and in which font.
+const RecordingPrintTarget::Text* At(const RecordingPrintTarget& target, Integer x, Integer y) {
+  for (const auto& t : target.texts)
+    if (t.X == x && t.Y == y) return &t;
+  return nullptr;
+}
+
+TEST_F(VarInfoModelTest, PrintedRowsStandInTheirColumns) {
+  Open({"T_in = 300", "X = 2*T_in + Y", "Y^2 = T_in"});
+  Var("X")->Guess = 2.5;
+  Var("X")->DisplayF = DecForm{1, 2};
+  Var("X")->Lower = -10;
+  model.SetEditText(Row("T_in"), vcUnits, "kelvin");
+  model.SetEditText(Row("Y"), vcGuess, "T_in");
+  model.SetEditText(Row("X"), vcComment, "the sum");
+  ASSERT_EQ(model.ErrCol, -1);
+
+  Integer y = 0;
+  const RecordingPrintTarget target = PrintShown(model, y);
+  const Integer cw = PrintCharWidth, x0 = PrintLeftMargin;
+  // Name column: at least 9 characters plus 3; units column: "kelvin" plus 3.
+  const Integer x1 = x0 + 12 * cw, xu = x1 + 45 * cw, xc = xu + 9 * cw;
+  const std::vector<std::pair<Integer, std::string>> headings = {
+      {x0, "Variable"}, {x1, "Guess"}, {x1 + 15 * cw, "Lower"}, {x1 + 30 * cw, "Upper"}, {xu, "Units"}, {xc, "Comment"}};
+  for (const auto& [x, text] : headings) {
+    const auto* t = At(target, x, y);
+    ASSERT_TRUE(t) << text;
+    EXPECT_EQ(t->S, text);
+  }
+  ASSERT_EQ(target.lines.size(), 1u);
+  EXPECT_EQ(target.lines[0].Y0, y + PrintLineHeight - 1);
+  EXPECT_EQ(target.lines[0].X0, x0);
+  EXPECT_EQ(target.lines[0].X1, PageWidth - PrintRightMargin);
+
+  // Rows in the dialog's order: T_in, X, Y.
+  const Integer lh = PrintLineHeight;
+  struct Expected { Integer line, x; std::string text; bool italic; };
+  const std::vector<Expected> cells = {
+      {1, x0, "T_in", false}, {1, x1, "300", false}, {1, x1 + 15 * cw, "-infinity", true},
+      {1, xu, "kelvin", false},
+      {2, x0, "X", false}, {2, x1, "2.50", false}, {2, x1 + 15 * cw, "-1.0000E+01", false},
+      {2, x1 + 30 * cw, "infinity", false}, {2, xc, "the sum", false},
+      {3, x0, "Y", false}, {3, x1, "T_in", false}};
+  for (const Expected& e : cells) {
+    const auto* t = At(target, e.x, y + e.line * lh);
+    ASSERT_TRUE(t) << e.text;
+    EXPECT_EQ(t->S, e.text);
+    EXPECT_EQ(t->Font.Italic, e.italic) << e.text;
+  }
+  EXPECT_EQ(target.LineText(0, y + 4 * lh), "") << "nothing after the last row";
+}
+
+TEST_F(VarInfoModelTest, PrintedSubprogramHasNoCommentColumn) {
+  Open({"SUBPROGRAM root(c : x)", "  x^2 = c", "END", "CALL root(4 : z)"});
+  Integer sub = -1;
+  for (std::size_t k = 0; k < model.Entries.size(); ++k)
+    if (model.Entries[k].Block && model.Entries[k].Block != MainBlock) sub = static_cast<Integer>(k);
+  ASSERT_GE(sub, 0);
+  model.SelectEntry(sub);
+  Integer y = 0;
+  const RecordingPrintTarget target = PrintShown(model, y);
+  EXPECT_EQ(target.LineText(0, y), "VariableGuessLowerUpperUnits");
+  const auto* first = At(target, PrintLeftMargin, y + PrintLineHeight);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->S, "c");
 }
 
 }  // namespace

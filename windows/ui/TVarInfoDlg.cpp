@@ -23,7 +23,10 @@
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
+#include "documents/ModelDocument.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "windows/VarInfoFile.h"
 #include "windows/ui/TSelUnitsDlg.h"
@@ -551,8 +554,15 @@ void TVarInfoDlg::UpdateBtnClick() {
 }
 
 void TVarInfoDlg::PrintBtnClick() {
+  BlockRec* const shown = CurrentBlock;
   RunOK(true);
-  ReportNotAvailableYet("Print");
+  CurrentBlock = shown;
+  const QString path = ModalDialogs().SaveFileName(this, "Print", QString(), "variables.pdf", "PDF files (*.pdf)", "pdf");
+  if (!path.isEmpty()) {
+    const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
+    if (!PrintJobToPdf(path.toUtf8().toStdString(), title, [this](TQtPrintTarget&) { Model.PrintRows(); }))
+      ShowIOError(IoWriteError, Cp1252FromQString(path));
+  }
   accept();
 }
 
