@@ -8,25 +8,6 @@
 
 namespace {
 
-// One residual term: l > 0 an exponential term exp(-delta^l), eta > 0 a
-// Gaussian term exp(-eta (delta - eps)^2 - beta (tau - gamma)^2).
-struct TermRow {
-  Extended n, t, d, l = 0, eta = 0, beta = 0, gamma = 0, eps = 0;
-};
-
-HelmholtzResidualModel Residual(std::initializer_list<TermRow> rows) {
-  HelmholtzResidualModel m;
-  for (const TermRow& r : rows) {
-    HelmholtzTerm term = DeltaExponentialTerm(r.n, r.d, r.t, r.l > 0 ? 1 : 0, r.l);
-    term.alpha = r.eta;
-    term.beta = r.beta;
-    term.gamma = r.gamma;
-    term.eps = r.eps;
-    m.Terms.push_back(term);
-  }
-  return m;
-}
-
 // The exponents shared by the saturation fits of several of these fluids.
 const std::vector<Extended> PSatPowers{1, 1.5L, 2.5L, 5};
 const std::vector<Extended> LiquidPowers{12, 0.33L, 0.5L, 1.5L, 2.5L};
@@ -170,7 +151,7 @@ class Siloxane_3 : public SiloxaneFluid {
 
 // ---- R1234yf, R1234ze, R143m, R161 ------------------------------------------
 
-const HelmholtzResidualModel R1234yfResidual = Residual({
+const HelmholtzResidualModel R1234yfResidual = ResidualFromRows({
     {0.04592563L, 1, 4}, {1.546958L, 0.32L, 1}, {-2.355237L, 0.929L, 1}, {-0.4827835L, 0.94L, 2},
     {0.1758022L, 0.38L, 3}, {-1.210006L, 2.28L, 1, 2}, {-0.6177084L, 1.76L, 3, 2}, {0.6805262L, 0.97L, 2, 1},
     {-0.6968555L, 2.44L, 2, 2}, {-0.02695779L, 1.05L, 7, 1},
@@ -182,7 +163,7 @@ const HelmholtzResidualModel R1234yfResidual = Residual({
     {-1.147646L, 1, 3, 0, 5.84L, 80, 1.28L, 0.718L},
     {0.0003428541L, 3.5L, 2, 0, 16.2L, 108, 1.2L, 1.64L},
 });
-const HelmholtzResidualModel R1234zeResidual = Residual({
+const HelmholtzResidualModel R1234zeResidual = ResidualFromRows({
     {8.5579765L, 0.66886L, 1}, {-9.4701332L, 0.83393L, 1}, {-0.25013623L, 1.6982L, 1}, {0.1378987L, 1.803L, 2},
     {0.012177113L, 0.36657L, 5}, {-0.14227996L, 3.8666L, 1, 1}, {0.10096648L, 1.0194L, 3, 1},
     {0.017504319L, 0, 5, 1}, {-0.017627303L, 1.1655L, 7, 1}, {-0.01470512L, 8.3101L, 1, 2},
@@ -190,7 +171,7 @@ const HelmholtzResidualModel R1234zeResidual = Residual({
     {0.087051177L, 7.444L, 4, 2}, {0.01811377L, 15.433L, 2, 3}, {-0.016018424L, 21.543L, 3, 3},
     {0.005380986L, 15.499L, 5, 3},
 });
-const HelmholtzResidualModel R143mResidual = Residual({
+const HelmholtzResidualModel R143mResidual = ResidualFromRows({
     {7.7715884L, 0.682L, 1}, {-8.704257L, 0.851L, 1}, {-0.28095049L, 1.84L, 1}, {0.14540153L, 1.87L, 2},
     {0.0092291277L, 0.353L, 5}, {-0.2141651L, 3.92L, 1, 1}, {0.099475155L, 1.14L, 3, 1},
     {0.023247135L, 0.104L, 5, 1}, {-0.012873573L, 1.19L, 7, 1}, {-0.057366549L, 6.58L, 1, 2},
@@ -198,7 +179,7 @@ const HelmholtzResidualModel R143mResidual = Residual({
     {0.083503619L, 7.45L, 4, 2}, {0.015477603L, 16.5L, 2, 3}, {-0.016641941L, 24.8L, 3, 3},
     {0.0052410163L, 10.5L, 5, 3},
 });
-const HelmholtzResidualModel R161Residual = Residual({
+const HelmholtzResidualModel R161Residual = ResidualFromRows({
     {1.511L, 0.37L, 1}, {-2.3L, 0.97L, 1}, {-0.457L, 1.14L, 2}, {0.1683L, 0.744L, 3}, {0.04133L, 1, 4},
     {0.62187L, 1.26L, 2, 1}, {-0.0265L, 1, 7, 1}, {-1.03L, 1.8L, 1, 2}, {-0.285L, 3, 2, 2}, {-0.476L, 2.25L, 3, 2},
     {0.82L, 1, 1, 0, 0.96L, 2.7L, 0.9L, 0.683L}, {-0.3532L, 1.2L, 1, 0, 1.35L, 5.2L, 0.69L, 0.892L},
@@ -323,7 +304,7 @@ HelmholtzResidualModel XyleneResidual(const Extended (&n)[16], const Extended (&
   const Extended l[5] = {2, 2, 1, 2, 1};
   HelmholtzResidualModel m;
   for (int i = 0; i < 16; ++i) {
-    TermRow r{n[i], t[i], d[i]};
+    ResidualTermRow r{n[i], t[i], d[i]};
     if (i >= 7 && i < 12) r.l = l[i - 7];
     if (i >= 12) {
       r.eta = eta[i - 12];
@@ -331,7 +312,7 @@ HelmholtzResidualModel XyleneResidual(const Extended (&n)[16], const Extended (&
       r.gamma = gamma[i - 12];
       r.eps = eps[i - 12];
     }
-    HelmholtzResidualModel one = Residual({r});
+    HelmholtzResidualModel one = ResidualFromRows({r});
     m.Terms.push_back(one.Terms[0]);
   }
   return m;
@@ -413,7 +394,7 @@ const XyleneData Ethylbenzene{
 
 // Fifteen terms: 1-6 power, 7-11 exp(-delta^l), 12-15 Gaussian.
 const XyleneData MXylene{
-    Residual({{0.000012791L, 1, 8}, {0.041063111L, 0.91L, 4}, {1.505996L, 0.231L, 1}, {-2.3095875L, 0.772L, 1},
+    ResidualFromRows({{0.000012791L, 1, 8}, {0.041063111L, 0.91L, 4}, {1.505996L, 0.231L, 1}, {-2.3095875L, 0.772L, 1},
               {-0.46969L, 1.205L, 2}, {0.17103L, 0.323L, 3}, {-1.001728L, 2.7L, 1, 2}, {-0.3945766L, 3.11L, 3, 2},
               {0.6970578L, 0.768L, 2, 1}, {-0.3002876L, 4.1L, 2, 2}, {-0.02431L, 0.818L, 7, 1},
               {0.815488L, 2, 1, 0, 1.0244L, 1.66L, 1.1013L, 0.713L},
@@ -462,7 +443,7 @@ class m_xylene : public o_xylene {
 
 // ---- Dimethyl ether and dimethyl carbonate ----------------------------------
 
-const HelmholtzResidualModel DimethylEtherResidual = Residual({
+const HelmholtzResidualModel DimethylEtherResidual = ResidualFromRows({
     {0.029814139L, 1, 4}, {1.43517L, 0.4366L, 1}, {-2.64964L, 1.011L, 1}, {-0.29515532L, 1.137L, 2},
     {0.17035607L, 0.45L, 3}, {-0.94642918L, 2.83L, 1, 2}, {-0.099250514L, 1.5L, 3, 2}, {1.1264071L, 1.235L, 2, 1},
     {-0.76936548L, 2.675L, 2, 2}, {-0.020717696L, 0.7272L, 7, 1}, {0.24527037L, 1.816L, 1, 1},
@@ -471,7 +452,7 @@ const HelmholtzResidualModel DimethylEtherResidual = Residual({
     {-0.16388716L, 3.282L, 3, 0, 0.963855L, 0.777942L, 0.429607L, 0.750815L},
     {-0.027583584L, 1.059L, 3, 0, 9.72643L, 197.681L, 1.13849L, 0.800022L},
 });
-const HelmholtzResidualModel DimethylCarbonateResidual = Residual({
+const HelmholtzResidualModel DimethylCarbonateResidual = ResidualFromRows({
     {0.000526832L, 1, 5}, {1.353396L, 0.227L, 1}, {-2.649283L, 1.05L, 1}, {-0.2785412L, 1.06L, 2},
     {0.1742554L, 0.5L, 3}, {0.031606252L, 0.78L, 4}, {0.399866L, 1.3L, 1, 1}, {1.178144L, 1.347L, 2, 1},
     {-0.0235281L, 0.706L, 7, 1}, {-1.015L, 2, 1, 2}, {-0.7880436L, 2.5L, 2, 2}, {-0.12696L, 4.262L, 3, 2},
