@@ -7,38 +7,23 @@
 
 namespace {
 
-HelmholtzResidualModel BenzeneModel() {
-  struct Row {
-    Extended n, d, t, l, eta, beta, gamma, eps;
-  };
-  const Row rows[14] = {
-      {0.03513062L, 4, 1, 0, 0, 0, 0, 0},
-      {2.229707L, 1, 0.3L, 0, 0, 0, 0, 0},
-      {-3.100459L, 1, 0.744L, 0, 0, 0, 0, 0},
-      {-0.5763224L, 2, 1.174L, 0, 0, 0, 0, 0},
-      {0.2504179L, 3, 0.68L, 0, 0, 0, 0, 0},
-      {-0.7049091L, 1, 2.5L, 2, 0, 0, 0, 0},
-      {-0.1393433L, 3, 3.67L, 2, 0, 0, 0, 0},
-      {0.8319673L, 2, 1.26L, 1, 0, 0, 0, 0},
-      {-0.3310741L, 2, 2.6L, 2, 0, 0, 0, 0},
-      {-0.02793578L, 7, 0.95L, 1, 0, 0, 0, 0},
-      {0.7087408L, 1, 1, 0, 1.032L, 1.867L, 1.118L, 0.7289L},
-      {-0.3723906L, 1, 2.47L, 0, 1.423L, 1.766L, 0.6392L, 0.9074L},
-      {-0.06267414L, 3, 3.35L, 0, 1.071L, 1.824L, 0.6536L, 0.7655L},
-      {-0.86295L, 3, 0.75L, 0, 14.35L, 297.5L, 1.164L, 0.8711L},
-  };
-  HelmholtzResidualModel m;
-  for (const Row& r : rows) {
-    HelmholtzTerm t = DeltaExponentialTerm(r.n, r.d, r.t, r.l > 0 ? 1 : 0, r.l);
-    t.alpha = r.eta;
-    t.eps = r.eps;
-    t.beta = r.beta;
-    t.gamma = r.gamma;
-    m.Terms.push_back(t);
-  }
-  return m;
-}
-const HelmholtzResidualModel BenzeneResidual = BenzeneModel();
+// Rows n, t, d, l, eta, beta, gamma, eps.
+const HelmholtzResidualModel BenzeneResidual = ResidualFromRows({
+    {0.03513062L, 1, 4},
+    {2.229707L, 0.3L, 1},
+    {-3.100459L, 0.744L, 1},
+    {-0.5763224L, 1.174L, 2},
+    {0.2504179L, 0.68L, 3},
+    {-0.7049091L, 2.5L, 1, 2},
+    {-0.1393433L, 3.67L, 3, 2},
+    {0.8319673L, 1.26L, 2, 1},
+    {-0.3310741L, 2.6L, 2, 2},
+    {-0.02793578L, 0.95L, 7, 1},
+    {0.7087408L, 1, 1, 0, 1.032L, 1.867L, 1.118L, 0.7289L},
+    {-0.3723906L, 2.47L, 1, 0, 1.423L, 1.766L, 0.6392L, 0.9074L},
+    {-0.06267414L, 3.35L, 3, 0, 1.071L, 1.824L, 0.6536L, 0.7655L},
+    {-0.86295L, 0.75L, 3, 0, 14.35L, 297.5L, 1.164L, 0.8711L},
+});
 // Reduced Planck-Einstein temperatures: the critical temperature 1.
 const HelmholtzIdealModel BenzeneIdeal = PlanckEinsteinIdeal(
     2.5560188958L, -0.6740687105L, 2.94645L, {7.36374L, 18.649L, 4.01834L}, {7.323583L, 2.688516L, 1.1209566L}, 1);

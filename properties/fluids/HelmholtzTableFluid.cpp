@@ -37,6 +37,19 @@ HelmholtzTerm DeltaExponentialTerm(Extended n, Extended d, Extended t, Extended 
   return term;
 }
 
+HelmholtzResidualModel ResidualFromRows(std::initializer_list<ResidualTermRow> rows) {
+  HelmholtzResidualModel m;
+  for (const ResidualTermRow& r : rows) {
+    HelmholtzTerm term = DeltaExponentialTerm(r.n, r.d, r.t, r.l > 0 ? 1 : 0, r.l);
+    term.alpha = r.eta;
+    term.beta = r.beta;
+    term.gamma = r.gamma;
+    term.eps = r.eps;
+    m.Terms.push_back(term);
+  }
+  return m;
+}
+
 HelmholtzResidualModel NonPolarShortForm(const Extended (&N)[12]) {
   return ShortForm(N, NonPolarD, NonPolarT, NonPolarC);
 }

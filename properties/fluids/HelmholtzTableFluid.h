@@ -3,6 +3,7 @@
 // and the generic transport arrays of its parent.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "properties/helmholtz/GenEOSTransport.h"
@@ -44,6 +45,13 @@ Extended AncillarySum(const AncillaryFit& fit, Extended T, Extended Tc);
 
 // n delta^d tau^t exp(-g delta^l); g = 0 gives a power term.
 HelmholtzTerm DeltaExponentialTerm(Extended n, Extended d, Extended t, Extended g, Extended l);
+
+// One row of a residual table: l > 0 an exponential term exp(-delta^l),
+// eta > 0 a Gaussian term exp(-eta (delta - eps)^2 - beta (tau - gamma)^2).
+struct ResidualTermRow {
+  Extended n, t, d, l = 0, eta = 0, beta = 0, gamma = 0, eps = 0;
+};
+HelmholtzResidualModel ResidualFromRows(std::initializer_list<ResidualTermRow> rows);
 
 // The twelve-term short forms: their shared exponents with a fluid's N_i.
 HelmholtzResidualModel NonPolarShortForm(const Extended (&N)[12]);

@@ -7,6 +7,9 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "properties/fluids/FluidCatalogue.h"
+#include "properties/fluids/FluidGroupB.h"
+#include "properties/fluids/FluidGroupE.h"
 #include "properties/framework/PropertyCallCodes.h"
 #include "solver/Evaluator.h"
 #include "support/TempFolder.h"
@@ -107,6 +110,48 @@ TEST_F(PropertyModelTest, R22RefrigerationCycle) {
   EXPECT_NEAR(ValueOf("P5"), 1278.640, 5e-4);
   EXPECT_NEAR(ValueOf("mu2"), 1.624256e-5, 5e-12);
   EXPECT_NEAR(ValueOf("k3"), 0.07775324, 5e-9);
+}
+
+PropertyObject* HelmholtzGroupsBAndE(Integer n) {
+  PropertyObject* o = CreateHelmholtzFluidGroupB(n);
+  return o != nullptr ? o : CreateHelmholtzFluidGroupE(n);
+}
+
+// An R1234yf cycle: evaporator 0 C, condenser 40 C, isentropic compressor
+// (its outlet enthalpy found by Newton from the entropy), throttle; every
+// state read back from its pressure and enthalpy.
+TEST_F(PropertyModelTest, R1234yfRefrigerationCycle) {
+  RegisterHelmholtzFluidFactory(HelmholtzGroupsBAndE);
+  SolveText(
+      "P_e = Pressure(R1234yf, T=0, x=1)\r"
+      "h1 = Enthalpy(R1234yf, T=0, x=1)\r"
+      "s1 = Entropy(R1234yf, T=0, x=1)\r"
+      "P_c = Pressure(R1234yf, T=40, x=0)\r"
+      "s1 = Entropy(R1234yf, P=P_c, h=h2)\r"
+      "T2 = Temperature(R1234yf, P=P_c, s=s1)\r"
+      "h3 = Enthalpy(R1234yf, T=40, x=0)\r"
+      "h4 = h3\r"
+      "COP = (h1-h4)/(h2-h1)\r"
+      "T1r = Temperature(R1234yf, P=P_e, h=h1)\r"
+      "T2r = Temperature(R1234yf, P=P_c, h=h2)\r"
+      "T3r = Temperature(R1234yf, P=P_c, h=h3)\r"
+      "T4r = Temperature(R1234yf, P=P_e, h=h4)\r"
+      "x2 = Quality(R1234yf, P=P_c, h=h2)\r"
+      "s_g = Entropy(R1234yf, T=40, x=1)");
+  RegisterHelmholtzFluidFactory(CreateHelmholtzFluidGroupB);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  // The saturated vapour's entropy rises from 0 C to 40 C: the isentropic
+  // outlet is just inside the two-phase region at 40 C.
+  EXPECT_GT(ValueOf("s_g"), ValueOf("s1"));
+  EXPECT_NEAR(ValueOf("T2"), 40, 1e-6);
+  EXPECT_GT(ValueOf("x2"), 0.95);
+  EXPECT_LT(ValueOf("x2"), 1);
+  EXPECT_GT(ValueOf("COP"), 3);
+  EXPECT_LT(ValueOf("COP"), 8);
+  EXPECT_NEAR(ValueOf("T2r"), ValueOf("T2"), 1e-6);
+  EXPECT_NEAR(ValueOf("T4r"), 0, 1e-6);
+  EXPECT_NEAR(ValueOf("T1r"), 0, 1e-6);
+  EXPECT_NEAR(ValueOf("T3r"), 40, 1e-6);
 }
 
 TEST_F(PropertyModelTest, MartinHouFluidWithoutEquationOfState) {
