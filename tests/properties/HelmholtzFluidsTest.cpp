@@ -6,33 +6,11 @@
 
 #include "properties/HelmholtzFixture.h"
 #include "properties/fluids/FluidCatalogue.h"
-#include "properties/fluids/FluidGroupB.h"
+#include "properties/fluids/FluidGroups.h"
 #include "properties/fluids/ShortForm.h"
-#include "support/PhaseEquilibrium.h"
+#include "properties/HelmholtzFluidCheck.h"
 
 namespace {
-
-// Independent evaluations of each fluid's equation: the critical pressure of
-// the equation, a dense liquid (state 1) and a gas (state 2) with T, rho, p,
-// cv, cp, w, viscosity and conductivity (0: not given), the h and s
-// differences, and the equal-area saturation at 0.8 and 0.95 TCC.
-struct FluidState {
-  Extended T, rho, p, cv, cp, w, eta, lambda;
-};
-struct SaturationState {
-  Extended T, p, rhoL, rhoV;
-};
-struct FluidCheck {
-  Integer No;
-  const char* Name;
-  Extended pc;
-  FluidState s1, s2;
-  Extended dh, ds;
-  SaturationState sat[2];
-};
-
-// The file prints eight significant digits.
-constexpr Extended PrintedDigits = 6e-8L;
 
 const FluidCheck Checks[] = {
 #include "properties/HelmholtzFluidChecks.inc"
@@ -46,7 +24,6 @@ class HelmholtzFluidsTest : public HelmholtzFixture {
     objects_.push_back(o);
     return dynamic_cast<GenEOS*>(o);
   }
-  static Extended Rel(Extended a, Extended b) { return std::fabs(a / b - 1); }
 };
 
 TEST_F(HelmholtzFluidsTest, EachFluidMatchesItsIndependentEvaluation) {
@@ -55,49 +32,8 @@ TEST_F(HelmholtzFluidsTest, EachFluidMatchesItsIndependentEvaluation) {
     GenEOS* f = Fluid(c.No);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(HelmholtzClassName(c.No), c.Name);
-    const Inputs crit{{cT, f->TCC}, {cV, f->VCC}};
-    const Extended pc = Call(f, &PropertyObject::Pressure, crit);
-    EXPECT_LT(Rel(pc, c.pc), PrintedDigits);
-    std::printf("%-14s P(TCC, 1/VCC) %.2f kPa, PCC %.2f kPa (%+.3f %%)\n", c.Name, double(pc), double(f->PCC),
-                double(100 * (pc / f->PCC - 1)));
-    Extended h[2], s[2];
-    int k = 0;
-    for (const FluidState& st : {c.s1, c.s2}) {
-      SCOPED_TRACE(k == 0 ? "liquid" : "gas");
-      const Inputs in{{cT, st.T}, {cV, 1 / st.rho}};
-      const Extended p = Call(f, &PropertyObject::Pressure, in);
-      // A liquid's pressure is compared as its compressibility factor.
-      EXPECT_LT(std::fabs(p - st.p) * f->MW / (st.rho * f->R * st.T), PrintedDigits) << double(p);
-      EXPECT_LT(Rel(Call(f, &PropertyObject::CVF, in), st.cv), 1e-6L);
-      EXPECT_LT(Rel(Call(f, &PropertyObject::SpecHeat, in), st.cp), 1e-6L);
-      EXPECT_LT(Rel(Call(f, &PropertyObject::SoundSpeed, in), st.w), 1e-6L);
-      if (st.eta != 0) EXPECT_LT(Rel(Call(f, &PropertyObject::Viscosity, in), st.eta), 2e-6L);
-      if (st.lambda != 0) EXPECT_LT(Rel(Call(f, &PropertyObject::Conductivity, in), st.lambda), 1e-5L);
-      h[k] = Call(f, &PropertyObject::Enthalpy, in);
-      s[k] = Call(f, &PropertyObject::Entropy, in);
-      EXPECT_EQ(ErrorNo, 0);
-      ++k;
-    }
-    EXPECT_LT(Rel(h[1] - h[0], c.dh), 1e-6L);
-    EXPECT_LT(Rel(s[1] - s[0], c.ds), 1e-6L);
-    for (const SaturationState& sat : c.sat) {
-      if (sat.T == 0) continue;  // a pseudo-pure fluid has no equal-area saturation
-      SCOPED_TRACE(std::to_string(double(sat.T)) + " K");
-      const PhaseEquilibrium eq = SolvePhaseEquilibrium(*f, sat.T, f->rho_f(sat.T), f->rho_g(sat.T));
-      EXPECT_TRUE(eq.Converged);
-      EXPECT_LT(Rel(eq.P, sat.p), 1e-6L);
-      EXPECT_LT(Rel(eq.rhoL, sat.rhoL), 1e-6L);
-      EXPECT_LT(Rel(eq.rhoV, sat.rhoV), 1e-6L);
-      // The program's own saturation comes from the ancillaries.
-      const Extended dp = f->PSat(sat.T, 0) / sat.p - 1, dv = f->rho_g(sat.T) / sat.rhoV - 1;
-      std::printf("%-14s %9.4f K  PSat %+.4f %%  rho'' %+.4f %%\n", c.Name, double(sat.T), double(100 * dp),
-                  double(100 * dv));
-      // Helium's fits are the loosest: +0.8 % in PSat, +3.3 % in rho'' at 0.95 TCC.
-      EXPECT_LT(std::fabs(dp), 0.01L);
-      EXPECT_LT(std::fabs(dv), 0.035L);
-    }
-    EXPECT_EQ(ErrorNo, 0);
-    ClearErrorState();
+    // Helium's fits are the loosest: +0.8 % in PSat, +3.3 % in rho'' at 0.95 TCC.
+    CheckFluid(*f, c, 1e-6L);
   }
 }
 
@@ -134,7 +70,7 @@ TEST_F(HelmholtzFluidsTest, ClassesBuiltElsewhereComeFromTheRegisteredMaker) {
   PropertyObject* nitrogen = CreateHelmholtzFluid(28);
   EXPECT_NE(dynamic_cast<GenEOS*>(nitrogen), nullptr);
   delete nitrogen;
-  RegisterHelmholtzFluidFactory(CreateHelmholtzFluidGroupB);
+  RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
   // Through the factory an unbuilt class answers "not available".
   PropertyObject* propane = nullptr;
   CreatePropertyObject(52, propane);
