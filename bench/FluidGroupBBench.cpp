@@ -1,4 +1,4 @@
-// Speed of the Helmholtz fluids from xenon to carbonyl sulfide: per fluid,
+// Speed of the Helmholtz fluids from xenon to ethanol: per fluid,
 // (T, rho) evaluations of the pressure and heat capacity terms and state
 // resolutions from (T, P). Prints evaluations and calls per second.
 // Usage: zov_bench_fluids_b [count]
@@ -11,7 +11,7 @@
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
-#include "properties/fluids/FluidGroupB.h"
+#include "properties/fluids/FluidGroups.h"
 #include "properties/helmholtz/GenEOS.h"
 
 int main(int argc, char** argv) {
@@ -20,10 +20,11 @@ int main(int argc, char** argv) {
   CreateStringPool();
   ActiveUnitInfo = UnitInfoRec{};
   ActiveUnitInfo.TUnits = TUnitType::KR;
-  const Integer substances[] = {75, 87, 125, 91, 93, 62, 60, 35, 137, 138, 84, 81, 100, 102, 34, 61, 140, 141, 90, 64, 139};
+  const Integer substances[] = {75,  87, 125, 91, 93, 62, 60, 35,  137, 138, 84, 81, 100, 102, 34, 61, 140,
+                               141, 90, 64,  139, 107, 128, 110, 88, 89, 68, 78, 65, 104, 79, 67, 83, 80};
   volatile Extended sink = 0;
   for (Integer n : substances) {
-    std::unique_ptr<PropertyObject> o(CreateHelmholtzFluidGroupB(n));
+    std::unique_ptr<PropertyObject> o(CreateHelmholtzFluidOtherGroups(n));
     GenEOS& f = dynamic_cast<GenEOS&>(*o);
     auto start = BenchClock::now();
     for (long i = 0; i < count; ++i) {
