@@ -1,5 +1,5 @@
-// Speed of the Helmholtz fluids from xenon to carbonyl sulfide, and of the
-// refrigerants R142b to R125 with propane and the butanes: per fluid,
+// Speed of the Helmholtz fluids of the catalogue's further groups, from xenon
+// to dimethyl carbonate: per fluid,
 // (T, rho) evaluations of the pressure and heat capacity terms and state
 // resolutions from (T, P). Prints evaluations and calls per second.
 // Usage: zov_bench_fluids_b [count]
@@ -12,8 +12,7 @@
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
-#include "properties/fluids/FluidGroupB.h"
-#include "properties/fluids/FluidGroupD.h"
+#include "properties/fluids/FluidGroups.h"
 #include "properties/helmholtz/GenEOS.h"
 
 int main(int argc, char** argv) {
@@ -22,12 +21,13 @@ int main(int argc, char** argv) {
   CreateStringPool();
   ActiveUnitInfo = UnitInfoRec{};
   ActiveUnitInfo.TUnits = TUnitType::KR;
-  const Integer substances[] = {75, 87, 125, 91, 93, 62, 60, 35, 137, 138, 84, 81, 100, 102, 34, 61, 140, 141, 90, 64, 139,
-                                101, 82, 85, 97, 98, 99, 52, 54, 53, 49, 17, 86, 73};
+  const Integer substances[] = {75,  87,  125, 91,  93,  62,  60,  35,  137, 138, 84,  81,  100, 102, 34,  61,  140,
+                               141, 90,  64,  139, 107, 128, 110, 88,  89,  68,  78,  65,  104, 79,  67,  83,  80,
+                               101, 82,  85,  97,  98,  99,  52,  54,  53,  49,  17,  86,  73,  105, 106, 127, 129,
+                               109, 130, 136, 131, 132, 133, 134, 126, 135};
   volatile Extended sink = 0;
   for (Integer n : substances) {
-    PropertyObject* made = CreateHelmholtzFluidGroupB(n);
-    std::unique_ptr<PropertyObject> o(made != nullptr ? made : CreateHelmholtzFluidGroupD(n));
+    std::unique_ptr<PropertyObject> o(CreateHelmholtzFluidOtherGroups(n));
     GenEOS& f = dynamic_cast<GenEOS&>(*o);
     auto start = BenchClock::now();
     for (long i = 0; i < count; ++i) {

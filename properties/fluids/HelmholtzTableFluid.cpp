@@ -55,6 +55,16 @@ HelmholtzResidualModel NonPolarShortForm(const Extended (&N)[12]) {
 }
 HelmholtzResidualModel PolarShortForm(const Extended (&N)[12]) { return ShortForm(N, PolarD, PolarT, PolarC); }
 
+HelmholtzResidualModel FortyTermResidual(const Extended (&N)[40], Extended g) {
+  const Extended d[40] = {0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 5, 5, 6, 7,
+                          7, 8, 0, 0, 0, 2, 2, 2, 4, 4, 4, 6, 6, 6, 8, 8, 8, 10, 10, 10};
+  const Extended t[40] = {3, 4, 5, 0, 0.5L, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 1, 2, 3, 2, 2,
+                          3, 3, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 5};
+  HelmholtzResidualModel m;
+  for (int i = 0; i < 40; ++i) m.Terms.push_back(DeltaExponentialTerm(N[i], d[i], t[i], i >= 22 ? g : 0, 2));
+  return m;
+}
+
 HelmholtzIdealModel PlanckEinsteinIdeal(Extended a1, Extended a2, Extended c, const std::vector<Extended>& v,
                                         const std::vector<Extended>& u, Extended Tc) {
   HelmholtzIdealModel m;

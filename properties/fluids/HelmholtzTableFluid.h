@@ -56,6 +56,9 @@ HelmholtzResidualModel ResidualFromRows(std::initializer_list<ResidualTermRow> r
 // The twelve-term short forms: their shared exponents with a fluid's N_i.
 HelmholtzResidualModel NonPolarShortForm(const Extended (&N)[12]);
 HelmholtzResidualModel PolarShortForm(const Extended (&N)[12]);
+// The forty-term form shared by a few light fluids: 22 power terms, then 18
+// with exp(-g delta^2), the first three of which cancel the delta^0 terms.
+HelmholtzResidualModel FortyTermResidual(const Extended (&N)[40], Extended g);
 // The Planck-Einstein ideal part: ln delta + a1 tau + a2 + c ln tau
 //   + sum v_k ln(1 - exp(-u_k tau / Tc)).
 // The ideal part of cp0 = sum c_k T^k (kJ/kg-K), with the molar enthalpy h0

@@ -19,7 +19,7 @@
 #include "properties/classic/SteamState.h"
 #include "properties/framework/PropertyFactory.h"
 #include "properties/fluids/FluidCatalogue.h"
-#include "properties/fluids/FluidGroupB.h"
+#include "properties/fluids/FluidGroups.h"
 #include "properties/helmholtz/GenEOS.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouSolver.h"
@@ -269,5 +269,5 @@ void InstallPropertyLibrary() {
   InstallMartinHouResets();
   InstallPropertyCallHandlers();
   InstallHelmholtzLibrary();
-  RegisterHelmholtzFluidFactory(CreateHelmholtzFluidGroupB);
+  RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
 }

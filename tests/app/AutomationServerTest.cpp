@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/AutomationClient.h"
@@ -951,33 +952,61 @@ const FluidGasState FluidGasStates[] = {
 
 }  // namespace
 
-TEST_F(AutomationProgram, RunEvaluatesHelmholtzFluidsInCelsius) {
-  // Each result is written as its deviation in parts per million, so the
-  // solution's display format cannot hide a miss.
-  std::string model = "$UNITSYSTEM SI MASS DEG KPA C KJ\r\n";
-  int k = 0;
-  for (const FluidGasState& s : FluidGasStates) {
-    char line[600];
-    std::snprintf(line, sizeof line,
-                  "T_%d = %.2f - 273.15\r\nv_%d = 1/%.5f\r\n"
-                  "dp_%d = 1e6*(Pressure(%s, T=T_%d, v=v_%d)/%.8g - 1)\r\n"
-                  "dcp_%d = 1e6*(Cp(%s, T=T_%d, v=v_%d)/%.8g - 1)\r\n"
-                  "dw_%d = 1e6*(SoundSpeed(%s, T=T_%d, v=v_%d)/%.8g - 1)\r\n",
-                  k, s.T, k, s.rho, k, s.Name, k, k, s.p, k, s.Name, k, k, s.cp, k, s.Name, k, k, s.w);
-    model += line;
-    ++k;
-  }
-  const std::string path = temp.Write("fluids.txt", model);
-  Start();
-  if (HasFatalFailure()) return;
-  std::string reply;
-  ASSERT_EQ(Send("RUN " + path, reply), AutomationCalcsDone) << reply;
-  const std::string solution = temp.Read("fluids.txt.txt");
-  for (k = 0; k < static_cast<int>(std::size(FluidGasStates)); ++k) {
-    SCOPED_TRACE(FluidGasStates[k].Name);
-    for (const char* what : {"dp_", "dcp_", "dw_"}) {
-      const double ppm = SolutionValue(solution, what + std::to_string(k));
-      EXPECT_LT(std::fabs(ppm), 1.0) << what << "\n" << solution;
+namespace {
+
+// Each fluid's gas state evaluated by RUN in Celsius: each result is written
+// as its deviation in parts per million, so the solution's display format
+// cannot hide a miss.
+class HelmholtzRun : public AutomationProgram {
+ protected:
+  void ExpectStates(std::span<const FluidGasState> states) {
+    std::string model = "$UNITSYSTEM SI MASS DEG KPA C KJ\r\n";
+    int k = 0;
+    for (const FluidGasState& s : states) {
+      char line[600];
+      std::snprintf(line, sizeof line,
+                    "T_%d = %.2f - 273.15\r\nv_%d = 1/%.5f\r\n"
+                    "dp_%d = 1e6*(Pressure(%s, T=T_%d, v=v_%d)/%.8g - 1)\r\n"
+                    "dcp_%d = 1e6*(Cp(%s, T=T_%d, v=v_%d)/%.8g - 1)\r\n"
+                    "dw_%d = 1e6*(SoundSpeed(%s, T=T_%d, v=v_%d)/%.8g - 1)\r\n",
+                    k, s.T, k, s.rho, k, s.Name, k, k, s.p, k, s.Name, k, k, s.cp, k, s.Name, k, k, s.w);
+      model += line;
+      ++k;
+    }
+    const std::string path = temp.Write("fluids.txt", model);
+    Start();
+    if (HasFatalFailure()) return;
+    std::string reply;
+    ASSERT_EQ(Send("RUN " + path, reply), AutomationCalcsDone) << reply;
+    const std::string solution = temp.Read("fluids.txt.txt");
+    for (k = 0; k < static_cast<int>(states.size()); ++k) {
+      SCOPED_TRACE(states[k].Name);
+      for (const char* what : {"dp_", "dcp_", "dw_"}) {
+        const double ppm = SolutionValue(solution, what + std::to_string(k));
+        EXPECT_LT(std::fabs(ppm), 1.0) << what << "\n" << solution;
+      }
     }
   }
-}
+};
+
+const FluidGasState LightAndPolarGasStates[] = {
+    {"Hydrogen", 43.09, 6.2526, 970.23596, 13.141025, 524.27412},
+    {"SulfurHexafluoride", 414.3, 148.43, 3110.0782, 0.87426829, 145.63839},
+    {"Ethanol", 650.1, 55.2, 5932.7961, 2.9180429, 335.91497},
+};
+
+const FluidGasState RefrigerantAndEtherGasStates[] = {
+    {"R290", 480.8, 43.7, 3493.0823, 2.6805127, 284.54276},
+    {"R125", 440.9, 113.6, 3079.2332, 1.0720047, 165.87120},
+    {"R1234yf", 410, 95.11, 2330.5879, 1.2334608, 152.54512},
+    {"o-Xylene", 700, 57, 2522.2409, 2.6174983, 194.96592},
+    {"Dimethylether", 520.5, 54.729, 4488.4980, 2.2833367, 290.14332},
+};
+
+}  // namespace
+
+TEST_F(HelmholtzRun, RunEvaluatesHelmholtzFluidsInCelsius) { ExpectStates(FluidGasStates); }
+
+TEST_F(HelmholtzRun, RunEvaluatesHydrogenSF6AndEthanol) { ExpectStates(LightAndPolarGasStates); }
+
+TEST_F(HelmholtzRun, RunEvaluatesRefrigerantsXyleneAndEther) { ExpectStates(RefrigerantAndEtherGasStates); }

@@ -8,6 +8,7 @@
 #include "core/Numeric.h"
 #include "properties/HelmholtzFixture.h"
 #include "properties/fluids/FluidCatalogue.h"
+#include "properties/fluids/FluidGroups.h"
 #include "properties/fluids/FluidGroupB.h"
 #include "properties/fluids/FluidGroupD.h"
 #include "support/PhaseEquilibrium.h"
@@ -63,7 +64,7 @@ class FluidGroupDTest : public HelmholtzFixture {
   }
   void TearDown() override {
     HelmholtzFixture::TearDown();
-    RegisterHelmholtzFluidFactory(CreateHelmholtzFluidGroupB);
+    RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
   }
   // Through the program's factory, as a model asks for it.
   GenEOS* Fluid(Integer n) {

@@ -6,6 +6,7 @@
 #include "properties/HelmholtzFixture.h"
 #include "properties/HelmholtzFluidCheck.h"
 #include "properties/fluids/FluidCatalogue.h"
+#include "properties/fluids/FluidGroups.h"
 #include "properties/fluids/FluidGroupB.h"
 #include "properties/fluids/FluidGroupE.h"
 
@@ -30,7 +31,7 @@ class FluidGroupETest : public HelmholtzFixture {
   }
   void TearDown() override {
     HelmholtzFixture::TearDown();
-    RegisterHelmholtzFluidFactory(CreateHelmholtzFluidGroupB);
+    RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
   }
   // Made through the property factory, as a model asks for it.
   GenEOS* Fluid(Integer n) {

@@ -7,9 +7,9 @@
 #include "properties/HelmholtzFixture.h"
 #include "properties/HelmholtzFluidCheck.h"
 #include "properties/fluids/FluidCatalogue.h"
-#include "properties/fluids/FluidGroupB.h"
+#include "properties/fluids/FluidGroups.h"
 #include "properties/fluids/ShortForm.h"
-#include "support/PhaseEquilibrium.h"
+#include "properties/HelmholtzFluidCheck.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST_F(HelmholtzFluidsTest, ClassesBuiltElsewhereComeFromTheRegisteredMaker) {
   PropertyObject* nitrogen = CreateHelmholtzFluid(28);
   EXPECT_NE(dynamic_cast<GenEOS*>(nitrogen), nullptr);
   delete nitrogen;
-  RegisterHelmholtzFluidFactory(CreateHelmholtzFluidGroupB);
+  RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
   // Through the factory an unbuilt class answers "not available".
   PropertyObject* propane = nullptr;
   CreatePropertyObject(52, propane);
