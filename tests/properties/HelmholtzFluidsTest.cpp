@@ -66,13 +66,15 @@ TEST_F(HelmholtzFluidsTest, ClassesBuiltElsewhereComeFromTheRegisteredMaker) {
   EXPECT_NE(dynamic_cast<GenEOS*>(nitrogen), nullptr);
   delete nitrogen;
   RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
-  // Through the factory an unbuilt class answers "not available".
-  PropertyObject* propane = nullptr;
-  CreatePropertyObject(52, propane);
-  ASSERT_NE(propane, nullptr);
-  objects_.push_back(propane);
-  EXPECT_EQ(Call(propane, &PropertyObject::Pressure, {{cT, 300}, {cV, 0.1L}}), -999);
-  EXPECT_GT(ErrorNo, 0);
+  // Through the factory every class of the catalogue now answers.
+  for (Integer n = 1; n < 150; ++n) {
+    if (HelmholtzClassName(n).empty()) continue;
+    PropertyObject* fluid = nullptr;
+    CreatePropertyObject(n, fluid);
+    ASSERT_NE(fluid, nullptr) << n;
+    objects_.push_back(fluid);
+    EXPECT_NE(dynamic_cast<GenEOS*>(fluid), nullptr) << n << " " << HelmholtzClassName(n);
+  }
   ClearErrorState();
 }
 
