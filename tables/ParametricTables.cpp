@@ -4,7 +4,9 @@
 
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "frontend/Directives.h"
 #include "tables/TableStore.h"
 
 std::string ProposedParametricName() {
@@ -156,4 +158,44 @@ std::string TableChoiceFace(const std::vector<std::string>& names, const std::ve
   if (k == 1) return names[one];
   if (k == n) return "All (" + std::to_string(n) + ") tables selected";
   return std::to_string(k) + " (of " + std::to_string(n) + ") tables selected";
+}
+
+namespace {
+
+// The base of a name ending in "_r" or "_i" (part 'R' or 'I'), else empty.
+std::string PartBase(std::string_view name, char part) {
+  if (name.size() <= 2 || name[name.size() - 2] != '_' || AsciiUpperChar(name.back()) != part) return {};
+  return std::string(name.substr(0, name.size() - 2));
+}
+
+}  // namespace
+
+std::string ParametricColumnName(Integer varNo) {
+  const VariableRec* v = BlockVariableAt(MainBlock, varNo);
+  if (!v) return {};
+  std::string name(v->Name.view());
+  if (!MainBlock->doComplex || v->EType != realPart) return name;
+  const std::string base = PartBase(name, 'R');
+  const VariableRec* partner = BlockVariableAt(MainBlock, v->PVarNo);
+  // The pair the compiler makes of a complex variable: X_r with its X_i.
+  if (base.empty() || !partner || partner->EType != imagPart ||
+      AsciiUpperText(partner->Name.view()) != AsciiUpperText(base + "_i"))
+    return name;
+  return base;
+}
+
+std::string TableVarListName(Integer varNo) {
+  const VariableRec* v = BlockVariableAt(MainBlock, varNo);
+  if (!v) return {};
+  std::string name(v->Name.view());
+  if (!MainBlock->doComplex || RealVariableList.empty()) return name;
+  auto declaredReal = [](const std::string& base) {
+    if (base.empty()) return false;
+    const std::string key = AsciiUpperText(base);
+    return std::any_of(RealVariableList.begin(), RealVariableList.end(),
+                       [&](const std::string& r) { return AsciiUpperText(r) == key; });
+  };
+  if (declaredReal(PartBase(name, 'I'))) return {};
+  const std::string base = PartBase(name, 'R');
+  return declaredReal(base) ? base : name;
 }

@@ -31,6 +31,15 @@ std::string NewTableMacroLine(std::string_view name, Integer runs, const std::ve
 // are empty and computed. All or nothing when memory runs out.
 Boolean ApplyTableVariables(Integer id, const std::vector<Integer>& varNos);
 
+// The heading of a Parametric column of main-program variable varNo: while
+// the main program computes with complex numbers, the real part X_r of the
+// complex variable X is shown as X.
+std::string ParametricColumnName(Integer varNo);
+// The New Table dialog's entry for main-program variable varNo: in complex
+// mode a name declared real shows as its base through its "_r" part and is
+// left out (empty) through its "_i" part; otherwise the name itself.
+std::string TableVarListName(Integer varNo);
+
 // Copies of every Parametric table for Cancel of the Insert/Delete Variables
 // dialog.
 class TParametricUndo {

@@ -357,6 +357,18 @@ Boolean TTableUndo::Undo(TTableStore& store) {
   std::swap(TableRows[TN], NR);
   std::swap(TableCols[TN], NC);
   if (TN == TableKindParametric) {
+    // The columns the integrals held now sit in the copy, which the next
+    // edit frees: each integral follows its position into the chain in use.
+    for (EquationRecHndl e = MainBlock ? MainBlock->FirstEqnHndl : nullptr; e; e = e->NextEqn)
+      for (IntegralRecPtr r = e->FirstIntegral; r; r = r->next) {
+        if (!r->TableIntegral || !r->TableLink) continue;
+        Integer position = 1;
+        const TDataLink* old = FirstDataLink;
+        while (old && old != r->TableLink) old = old->Next, ++position;
+        if (!old) continue;
+        r->TableLink = store.theDataLink(position);
+        r->TableColumn = r->TableLink ? r->TableLink->Column : position;
+      }
     TableVarNo.clear();
     for (TDataLink* l = store.FirstDataLink; l; l = l->Next) {
       TableVarNo.push_back(static_cast<SmallInt>(l->VarNo));

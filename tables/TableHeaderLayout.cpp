@@ -3,6 +3,7 @@
 #include "core/DisplayNames.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
+#include "tables/TableStore.h"
 #include "windows/SolutionLayout.h"
 
 namespace {
@@ -133,4 +134,10 @@ std::string RunsText(const std::vector<HeaderRun>& runs) {
   std::string s;
   for (const HeaderRun& r : runs) s += r.Text;
   return s;
+}
+
+Boolean HasAlterIcon(Integer kind) { return kind >= TableKindParametric && kind < TableKindIntegral; }
+
+Boolean InAlterIconArea(Integer right, Integer top, Integer x, Integer y) {
+  return x >= right - 15 && x <= right && y >= top && y <= top + 12;
 }

@@ -26,3 +26,11 @@ std::vector<HeaderRun> HeaderNameRuns(std::string_view name, Boolean subscripts)
 std::vector<HeaderRun> HeaderUnitsRuns(std::string_view units, Boolean subscripts);
 // The runs' text joined (what a test or a plain reader sees).
 std::string RunsText(const std::vector<HeaderRun>& runs);
+
+// The alter icon at the right end of a column header, drawn in every kind
+// of table but Integral; a left press inside its area opens the alter-values
+// dialog of a Parametric or Lookup column.
+Boolean HasAlterIcon(Integer kind);
+// Whether (x, y) lies in the icon area of a header cell whose right edge and
+// top are given: 15 by 12 pixels, from (right - 15, top) to (right, top + 12).
+Boolean InAlterIconArea(Integer right, Integer top, Integer x, Integer y);

@@ -17,14 +17,16 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "shell/ShellState.h"
+#include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableChoiceBox.h"
 
 namespace {
 
 QListWidgetItem* VarItem(Integer varNo) {
-  VariableRec* v = BlockVariableAt(MainBlock, varNo);
-  auto* item = new QListWidgetItem(QStringFromCp1252(v ? std::string(v->Name.view()) : std::string()));
+  std::string shown = TableVarListName(varNo);
+  if (shown.empty()) shown = ParametricColumnName(varNo);
+  auto* item = new QListWidgetItem(QStringFromCp1252(shown));
   item->setData(Qt::UserRole, varNo);
   return item;
 }
@@ -149,6 +151,9 @@ void TNewTableDlg::FillVarList() {
     if (name.empty() || name[0] == '@' || v->InUse == -9) continue;
     if (!showArrayVars_->isChecked() && name.back() == ']') continue;
     if (std::find(inTable.begin(), inTable.end(), varNo) != inTable.end()) continue;
+    const std::string shown = TableVarListName(varNo);
+    if (shown.empty()) continue;
+    if (!tableList_->findItems(QStringFromCp1252(shown), Qt::MatchExactly).isEmpty()) continue;
     varList_->addItem(VarItem(varNo));
   }
 }

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,11 +14,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStylePainter>
 #include <QStyleOptionTab>
 #include <QTabBar>
+#include <QToolTip>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -33,6 +37,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "tables/ColumnFormat.h"
+#include "tables/ParametricTables.h"
 #include "tables/TableHeaderLayout.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TFormatTableDlg.h"
@@ -196,7 +201,9 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
     TTableStore* s = Store();
     TDataLink* link = s ? s->theDataLink(section + 1) : nullptr;
-    return link ? QStringFromCp1252(ColumnTitleName(link).str()) : QVariant();
+    if (!link) return {};
+    return QStringFromCp1252(Kind == TableKindParametric ? ParametricColumnName(link->VarNo)
+                                                         : ColumnTitleName(link).str());
   }
   return {};
 }
@@ -211,6 +218,24 @@ void TTableModel::CellsChanged() {
 }
 
 // ---- header and cells ---------------------------------------------------------------------------
+
+// The header's alter icon: three rising bars under a small arrow.
+static const QPixmap& AlterIcon() {
+  static const QPixmap icon = [] {
+    QPixmap p(13, 12);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(0, 0, 0xC0));
+    for (int k = 0; k < 3; ++k) g.drawRect(1 + 4 * k, 10 - 3 * k, 3, 2 + 3 * k);
+    g.setPen(QColor(0xC0, 0, 0));
+    g.drawLine(1, 5, 6, 0);
+    g.drawLine(4, 0, 6, 0);
+    g.drawLine(6, 0, 6, 2);
+    return p;
+  }();
+  return icon;
+}
 
 TTableHeader::TTableHeader(Integer kind, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), kind_(kind) {
   setSectionsClickable(true);
@@ -244,7 +269,7 @@ void TTableHeader::paintSection(QPainter* painter, const QRect& rect, int logica
   Boolean autoUnits = false;
   if (kind_ == TableKindParametric) {
     VariableRec* v = BlockVariableAt(MainBlock, link->VarNo);
-    name = v ? std::string(v->Name.view()) : link->Title.str();
+    name = v ? ParametricColumnName(link->VarNo) : link->Title.str();
     if (v) {
       units = std::string(v->Units.view());
       autoUnits = v->AutoSetUnits;
@@ -257,6 +282,7 @@ void TTableHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     if (cr != std::string::npos) units = StripBrackets(title.substr(cr + 1));
     if (link->LForm.Style == 6 && !units.empty()) units = link->LForm.Digits == 1 ? "hr:min" : "hr:min:sec";
   }
+  if (HasAlterIcon(kind_)) painter->drawPixmap(rect.right() - 14, rect.top(), AlterIcon());
   const Boolean subscripts = ActiveFormatInfo.ShowSubscripts;
   painter->setPen(Qt::black);
   const std::vector<HeaderRun> nameRuns = HeaderNameRuns(name, subscripts);
@@ -368,6 +394,7 @@ TTableForm::TTableForm(TZOV_D* mainWindow, Integer kind)
   grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid_->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid_->viewport()->installEventFilter(this);
+  grid_->horizontalHeader()->viewport()->installEventFilter(this);
   grid_->installEventFilter(this);
   // The top-left cell of a Parametric table: the solve triangle and the runs.
   if (auto* corner = grid_->findChild<QAbstractButton*>()) {
@@ -693,8 +720,8 @@ void TTableForm::ShowColumnMenu(const QPoint& global, int column) {
     RefreshFromStore();
   });
   if (Kind == TableKindParametric || Kind == TableKindLookup) {
-    for (const char* item : {"Alter Values...", "Sort..."})
-      menu.addAction(item, this, [item] { ReportNotAvailableYet(item); });
+    menu.addAction("Alter Values...", this, [this, column] { AlterValues(column + 1); });
+    menu.addAction("Sort...", this, [] { ReportNotAvailableYet("Sort..."); });
   }
   menu.exec(global);
 }
@@ -762,6 +789,26 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (watched == grid_->horizontalHeader()->viewport() && HasAlterIcon(Kind) &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::ToolTip)) {
+    QHeaderView* header = grid_->horizontalHeader();
+    const QPoint at = event->type() == QEvent::ToolTip ? static_cast<QHelpEvent*>(event)->pos()
+                                                        : static_cast<QMouseEvent*>(event)->pos();
+    const int section = header->logicalIndexAt(at);
+    const int right = section >= 0 ? header->sectionViewportPosition(section) + header->sectionSize(section) - 1 : -1;
+    TTableStore* s = TableStores[Kind];
+    if (section >= 0 && s && s->theDataLink(section + 1) && InAlterIconArea(right, 0, at.x(), at.y())) {
+      if (event->type() == QEvent::ToolTip) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), "Alter Values", header);
+        return true;
+      }
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (me->button() == Qt::LeftButton && (Kind == TableKindParametric || Kind == TableKindLookup)) {
+        if (!RefuseWhenBusy()) AlterValues(section + 1);
+        return true;
+      }
+    }
+  }
   if (watched == grid_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Copy)) {
@@ -789,6 +836,11 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return TGForm::eventFilter(watched, event);
+}
+
+void TTableForm::AlterValues(Integer column) {
+  // The alter-values dialog is not part of the program yet.
+  if (TableStores[Kind] && TableStores[Kind]->theDataLink(column)) ReportNotAvailableYet("Alter Values...");
 }
 
 void TTableForm::ShowTabInfo(Integer id) {

@@ -105,6 +105,8 @@ class TTableForm : public TGForm {
   void TabMoved(int from, int to);
   void ShowRowMenu(const QPoint& global, int row);
   void ShowColumnMenu(const QPoint& global, int column);
+  // The header icon and the column menu's Alter Values, for column (1-based).
+  void AlterValues(Integer column);
   void ApplyColumnWidths();
   // The table's stored first visible row and column, and back.
   void ScrollToStored();

@@ -12,6 +12,8 @@
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/VariableLookup.h"
+#include "frontend/Directives.h"
 #include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
 #include "tests/support/MainVariables.h"
@@ -183,3 +185,43 @@ TEST_F(ParametricTablesTest, MovingAColumnReleasesTheTextsOfTableValueEquations)
 }
 
 }  // namespace
+
+namespace {
+
+// The pair the compiler makes of a complex variable.
+void PairParts(Integer re, Integer im) {
+  BlockVariableAt(MainBlock, re)->EType = realPart;
+  BlockVariableAt(MainBlock, re)->PVarNo = static_cast<SmallInt>(im);
+  BlockVariableAt(MainBlock, im)->EType = imagPart;
+  BlockVariableAt(MainBlock, im)->PVarNo = static_cast<SmallInt>(re);
+}
+
+}  // namespace
+
+TEST_F(ParametricTablesTest, ComplexPartsAreNamedByTheirBase) {
+  const Integer zr = AddMainVariable("Z_r"), zi = AddMainVariable("Z_i");
+  const Integer qr = AddMainVariable("Q_r");  // no imaginary partner: a name of its own
+  const Integer ar = AddMainVariable("A_r"), ai = AddMainVariable("A_i");
+  PairParts(zr, zi);
+  PairParts(ar, ai);
+  // Only while the main program computes with complex numbers.
+  EXPECT_EQ(ParametricColumnName(zr), "Z_r");
+  EXPECT_EQ(TableVarListName(ai), "A_i");
+  MainBlock->doComplex = true;
+  EXPECT_EQ(ParametricColumnName(zr), "Z");
+  EXPECT_EQ(ParametricColumnName(zi), "Z_i");
+  EXPECT_EQ(ParametricColumnName(qr), "Q_r");
+  EXPECT_EQ(ParametricColumnName(t), "T");
+  EXPECT_EQ(ParametricColumnName(999), "");
+
+  // The New Table list shows a name declared real by its base, without the
+  // imaginary part; other complex parts stay as they are.
+  RealVariableList = {"a"};
+  EXPECT_EQ(TableVarListName(ar), "A");
+  EXPECT_EQ(TableVarListName(ai), "");
+  EXPECT_EQ(TableVarListName(zr), "Z_r");
+  EXPECT_EQ(TableVarListName(zi), "Z_i");
+  EXPECT_EQ(TableVarListName(t), "T");
+  RealVariableList.clear();
+  EXPECT_EQ(TableVarListName(ai), "A_i");
+}

@@ -129,6 +129,33 @@ TEST_F(TableEditingTest, CopyWithHeadersHasNamesUnitsAndNoFinalLineEnd) {
   EXPECT_EQ(TableCopyText(*l, {1, 1, 2, 1}, true, false), "m\tColumn2\r\n[kg]\t\r\n5\t");
 }
 
+// A table integral follows its column through undo and redo, and never
+// keeps a column that the undo copy owns (freed at the next edit).
+TEST_F(TableEditingTest, UndoPointsTableIntegralsAtTheColumnsInUse) {
+  TTableStore* p = Parametric();
+  auto* e = new EquationRec;
+  MainBlock->FirstEqnHndl = MainBlock->LastEqnHndl = e;
+  e->FirstIntegral = new IntegralRec;
+  IntegralRec* r = e->FirstIntegral;
+  r->TableIntegral = true;
+  r->TableLink = p->theDataLink(2);
+  r->TableColumn = 2;
+  TDataLink* before = p->theDataLink(2);
+  TablePaste(*p, "10\t20", 1, 1);
+  TTableUndo& undo = TableUndoOf(TableKindParametric);
+  for (int step = 0; step < 2; ++step) {
+    ASSERT_TRUE(undo.Undo(*p));
+    EXPECT_EQ(r->TableLink, p->theDataLink(2));
+    EXPECT_EQ(r->TableColumn, 2);
+  }
+  EXPECT_EQ(r->TableLink, before);
+  ASSERT_TRUE(undo.Undo(*p));
+  EXPECT_EQ(Cell(p, 1, 2), 2);
+  undo.DisposeUndo();
+  EXPECT_EQ(r->TableLink, p->theDataLink(2));
+  EXPECT_EQ(r->TableLink->Column, 2);
+}
+
 TEST_F(TableEditingTest, PasteFillsABlockAndUndoSwapsBackAndForth) {
   TTableStore* p = Parametric();
   TablePaste(*p, "10\t20\r\n30\t40", 1, 1);

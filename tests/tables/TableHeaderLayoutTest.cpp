@@ -5,6 +5,7 @@
 
 #include "core/Separators.h"
 #include "core/Settings.h"
+#include "tables/TableStore.h"
 
 namespace {
 
@@ -50,3 +51,18 @@ TEST_F(TableHeaderLayoutTest, NamesLowerTheirSubscripts) {
 }
 
 }  // namespace
+
+TEST(TableAlterIconTest, DrawnButInIntegralTablesAndHitAtTheRightEnd) {
+  EXPECT_TRUE(HasAlterIcon(TableKindParametric));
+  EXPECT_TRUE(HasAlterIcon(TableKindLookup));
+  EXPECT_TRUE(HasAlterIcon(TableKindArrays));
+  EXPECT_FALSE(HasAlterIcon(TableKindIntegral));
+  struct Case {
+    Integer x, y;
+    Boolean in;
+  };
+  // A header cell whose right edge is at 100 and top at 0.
+  for (const Case& c : {Case{85, 0, true}, Case{100, 12, true}, Case{92, 6, true}, Case{84, 5, false},
+                        Case{101, 5, false}, Case{90, 13, false}, Case{90, -1, false}})
+    EXPECT_EQ(InAlterIconArea(100, 0, c.x, c.y), c.in) << c.x << "," << c.y;
+}

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTableView>
 
@@ -20,6 +21,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/VariableLookup.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TFormatTableDlg.h"
 #include "tables/ui/TNewTableDlg.h"
@@ -219,3 +221,45 @@ TEST_F(TableWindowTest, TableKeepsItsScrollPositionAndSelectedRowsAreMarked) {
 }
 
 }  // namespace
+
+// A complex variable's real part heads its column by the base name; the
+// header icon is painted at the right end and a press on it asks for the
+// alter-values dialog, while a press beside it does not.
+TEST_F(TableWindowTest, ComplexColumnNameAndTheAlterIcon) {
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t = p->AddTable("Table 1", 3, 0);
+  const Integer zr = AddMainVariable("Z_r", "V"), zi = AddMainVariable("Z_i", "V");
+  VariableRec* re = BlockVariableAt(MainBlock, zr);
+  VariableRec* im = BlockVariableAt(MainBlock, zi);
+  re->PVarNo = static_cast<SmallInt>(zi);
+  im->PVarNo = static_cast<SmallInt>(zr);
+  im->EType = imagPart;
+  MainBlock->doComplex = true;
+  p->AppendColumn(t, "Z_r", zr);
+  p->AppendColumn(t, "Z_i", zi);
+  p->SelectTable(1);
+  p->MultipleTableRefresh();
+  TTableForm* form = TableFormOf(nullptr, TableKindParametric);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Z");
+  EXPECT_EQ(form->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Z_i");
+
+  Save(*form, "/tmp/tabfix35_alter_icon.png");
+  QHeaderView* header = form->Grid()->horizontalHeader();
+  const int right = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+  const QImage image = header->viewport()->grab().toImage();
+  EXPECT_EQ(image.pixelColor(right - 14 + 2, 11), QColor(0, 0, 0xC0));
+  auto press = [&](int x, int y) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(x, y), header->viewport()->mapToGlobal(QPointF(x, y)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &e);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(x, y), header->viewport()->mapToGlobal(QPointF(x, y)),
+                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &up);
+  };
+  press(right - 40, 20);
+  EXPECT_TRUE(ui.texts.empty());
+  press(right - 5, 5);
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find("Alter Values"), std::string::npos) << ui.texts[0];
+}
