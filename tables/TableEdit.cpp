@@ -208,8 +208,22 @@ Boolean TTableStore::DeleteColumn(Integer col) {
   if (!link) return false;
   (prev ? prev->Next : FirstDataLink) = link->Next;
   link->Next = nullptr;
+  // Table integrals of the compiled model must not keep the freed column,
+  // and those of later columns follow their renumbered place.
+  const auto eachTableIntegral = [this](auto&& visit) {
+    if (TN != TableKindParametric || !MainBlock) return;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
+      for (IntegralRecPtr r = e->FirstIntegral; r; r = r->next)
+        if (r->TableIntegral && r->TableLink) visit(*r);
+  };
+  eachTableIntegral([link](IntegralRec& r) {
+    if (r.TableLink != link) return;
+    r.TableLink = nullptr;
+    r.TableColumn = 0;
+  });
   DisposeDataLinks(link);
   Renumber(FirstDataLink);
+  eachTableIntegral([](IntegralRec& r) { r.TableColumn = r.TableLink->Column; });
   TableCols[TN] = ChainCount(FirstDataLink);
   if (TN == TableKindParametric) {
     TableVarNo.clear();

@@ -156,6 +156,27 @@ TEST_F(TableEditingTest, UndoPointsTableIntegralsAtTheColumnsInUse) {
   EXPECT_EQ(r->TableLink->Column, 2);
 }
 
+TEST_F(TableEditingTest, DeletingAColumnLeavesNoTableIntegralOnIt) {
+  TTableStore* p = Parametric();
+  auto* e = new EquationRec;
+  MainBlock->FirstEqnHndl = MainBlock->LastEqnHndl = e;
+  e->FirstIntegral = new IntegralRec;
+  e->FirstIntegral->next = new IntegralRec;
+  IntegralRec* onFirst = e->FirstIntegral;
+  IntegralRec* onSecond = e->FirstIntegral->next;
+  for (IntegralRec* r : {onFirst, onSecond}) r->TableIntegral = true;
+  onFirst->TableLink = p->theDataLink(1);
+  onFirst->TableColumn = 1;
+  TDataLink* second = p->theDataLink(2);
+  onSecond->TableLink = second;
+  onSecond->TableColumn = 2;
+  ASSERT_TRUE(p->DeleteColumn(1));
+  EXPECT_EQ(onFirst->TableLink, nullptr);
+  EXPECT_EQ(onFirst->TableColumn, 0);
+  EXPECT_EQ(onSecond->TableLink, second);
+  EXPECT_EQ(onSecond->TableColumn, 1);
+}
+
 TEST_F(TableEditingTest, PasteFillsABlockAndUndoSwapsBackAndForth) {
   TTableStore* p = Parametric();
   TablePaste(*p, "10\t20\r\n30\t40", 1, 1);
