@@ -28,7 +28,9 @@
 #include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "solver/ExternalCalls.h"
+#include "windows/LibraryManagerList.h"
 #include "windows/ui/TAddHelpDlg.h"
+#include "windows/ui/TLibMangDlg.h"
 #include "windows/ui/HelpViewer.h"
 
 using namespace funcinfo;
@@ -96,6 +98,8 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   HelpBtn = new QPushButton("Function Info", this);
   FluidInfo = new QPushButton("Fluid Info", this);
   View = new QPushButton("View Code", this);
+  AutoLoadBtn = new QPushButton("Auto Load", this);
+  AutoLoadBtn->hide();
   Outline1 = new QTreeWidget(this);
   Outline1->setHeaderHidden(true);
   Outline1->hide();
@@ -116,7 +120,7 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   exampleRow->addWidget(new QLabel("Ex:", this));
   exampleRow->addWidget(Example, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {OKBtn, HelpBtn, FluidInfo, View}) buttons->addWidget(b);
+  for (QPushButton* b : {OKBtn, HelpBtn, FluidInfo, View, AutoLoadBtn}) buttons->addWidget(b);
   buttons->addStretch(1);
   buttons->addWidget(CancelBtn);
   auto* right = new QVBoxLayout;
@@ -150,6 +154,7 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
     if (!updating_) Outline1Click();
   });
   connect(View, &QPushButton::clicked, this, &TFuncInfoDlg::ViewClick);
+  connect(AutoLoadBtn, &QPushButton::clicked, this, &TFuncInfoDlg::AutoLoadBtnClick);
   connect(FluidInfo, &QPushButton::clicked, this, &TFuncInfoDlg::FluidInfoClick);
   connect(IndexEdit, &QLineEdit::textChanged, this, &TFuncInfoDlg::SetExample);
   connect(OKBtn, &QPushButton::clicked, this, &TFuncInfoDlg::PasteClick);
@@ -229,6 +234,8 @@ void TFuncInfoDlg::ShowListModes(bool lists) {
   ListBox2->setVisible(lists);
   Outline1->setVisible(!lists);
   View->setVisible(!lists);
+  // Offered where a library list exists to edit.
+  AutoLoadBtn->setVisible(!lists && !LibraryListFileForRead().empty());
   IndexEdit->setVisible(lists);
   SolidLiqIndex->hide();
   if (!lists) {
@@ -395,6 +402,11 @@ void TFuncInfoDlg::ViewClick() {
   help.FuncName = ViewFileName;
   help.SetupWindow();
   if (!help.isWindowsHLP) help.exec();
+}
+
+void TFuncInfoDlg::AutoLoadBtnClick() {
+  TLibMangDlg dialog(this);
+  dialog.exec();
 }
 
 void TFuncInfoDlg::HelpOnRoutine(const std::string& fileName, const std::string& funcName, Boolean libFile) {

@@ -52,6 +52,7 @@ class TFuncInfoDlg : public QDialog {
   QPushButton* HelpBtn;
   QPushButton* FluidInfo;
   QPushButton* View;  // "View Code"
+  QPushButton* AutoLoadBtn;
   QTreeWidget* Outline1;
   QPushButton* CancelBtn;
 
@@ -76,6 +77,8 @@ class TFuncInfoDlg : public QDialog {
   void Outline1Click();
   void ViewClick();
   void FluidInfoClick();
+  // The library manager; its choice is written for the next start.
+  void AutoLoadBtnClick();
   void ListBox1Click();
   void ListBox2Click();
   void IPBox1Change();
