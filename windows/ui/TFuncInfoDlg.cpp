@@ -390,18 +390,23 @@ void TFuncInfoDlg::Outline1Click() {
   SetExample();
 }
 
-void TFuncInfoDlg::ViewClick() {
-  TAddHelpDlg help(this);
-  help.FileName = ViewFileName;
-  std::string search = Cp1252FromQString(Example->text());
-  if (search.find("CALL ") != std::string::npos) search = search.substr(5);
-  help.CSearchFor = search;
-  help.LibFile = false;
-  help.doWrap = false;
-  help.doViewLibFile = true;
-  help.FuncName = ViewFileName;
+void ShowRoutineHelp(QWidget* owner, const std::string& fileName, const std::string& funcName, Boolean libFile,
+                     Boolean viewCode, const std::string& searchFor) {
+  TAddHelpDlg help(owner);
+  help.FileName = fileName;
+  help.FuncName = funcName;
+  help.LibFile = libFile;
+  help.doWrap = !viewCode;
+  help.doViewLibFile = viewCode;
+  help.CSearchFor = searchFor;
   help.SetupWindow();
   if (!help.isWindowsHLP) help.exec();
+}
+
+void TFuncInfoDlg::ViewClick() {
+  std::string search = Cp1252FromQString(Example->text());
+  if (search.find("CALL ") != std::string::npos) search = search.substr(5);
+  ShowRoutineHelp(this, ViewFileName, ViewFileName, false, true, search);
 }
 
 void TFuncInfoDlg::AutoLoadBtnClick() {
@@ -410,14 +415,7 @@ void TFuncInfoDlg::AutoLoadBtnClick() {
 }
 
 void TFuncInfoDlg::HelpOnRoutine(const std::string& fileName, const std::string& funcName, Boolean libFile) {
-  TAddHelpDlg help(this);
-  help.FileName = fileName;
-  help.FuncName = funcName;
-  help.LibFile = libFile;
-  help.doWrap = true;
-  help.doViewLibFile = false;
-  help.SetupWindow();
-  if (!help.isWindowsHLP) help.exec();
+  ShowRoutineHelp(this, fileName, funcName, libFile, false, {});
 }
 
 void TFuncInfoDlg::FluidInfoClick() {

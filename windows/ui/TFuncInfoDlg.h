@@ -105,5 +105,10 @@ class TFuncInfoDlg : public QDialog {
   bool updating_ = false;
 };
 
+// The help and listing window for a library routine: its help (fileName,
+// funcName, libFile) or, with viewCode, the library's code scrolled to searchFor.
+void ShowRoutineHelp(QWidget* owner, const std::string& fileName, const std::string& funcName, Boolean libFile,
+                     Boolean viewCode, const std::string& searchFor);
+
 // The window of the whole run (made on first use, kept until the end).
 TFuncInfoDlg& FuncInfoDlg(QWidget* parent);

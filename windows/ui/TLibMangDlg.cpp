@@ -7,7 +7,7 @@
 
 #include "app/QtUiHost.h"
 #include "platform/FileNames.h"
-#include "windows/ui/TAddHelpDlg.h"
+#include "windows/ui/TFuncInfoDlg.h"
 
 TLibMangDlg::TLibMangDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("LibMangDlg");
@@ -87,13 +87,7 @@ void TLibMangDlg::HelpBtnClick() {
   if (!row) return;
   const std::string help = LibraryHelpFile(Cp1252FromQString(row->text()));
   if (help.empty()) return;
-  TAddHelpDlg dlg(this);
-  dlg.FileName = NameFromNative(help);
-  dlg.LibFile = false;
-  dlg.doWrap = true;
-  dlg.doViewLibFile = false;
-  dlg.SetupWindow();
-  if (!dlg.isWindowsHLP) dlg.exec();
+  ShowRoutineHelp(this, NameFromNative(help), {}, false, false, {});
 }
 
 void TLibMangDlg::OKBtnClick() {
