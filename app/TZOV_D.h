@@ -179,6 +179,7 @@ class TZOV_D : public QMainWindow {
   void OpenVariableInformation(Boolean fromEquations);
   void DefaultInfo1Click();
   void Constants1Click();
+  void FunctionInfo1Click();
   // Tables: the new-table and Insert/Delete Variables dialogs, the table
   // windows of the Windows menu and the tool bar (app/TZOV_DTables.cpp).
   void NewParametricTable1Click();

@@ -3,10 +3,12 @@
 // solves, so that a command arriving from a nested loop (an alert, the
 // warnings window) is refused with error 58 and the idle handler leaves the
 // busy flag alone until the command that set it is done.
+#include <QLineEdit>
 #include <QPointer>
 #include <map>
 #include <QTextDocument>
 
+#include "app/QtUiHost.h"
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
@@ -37,6 +39,7 @@
 #include "windows/VarInfoModel.h"
 #include "windows/ui/TConstantDlg.h"
 #include "windows/ui/TDVarInfoDlg.h"
+#include "windows/ui/TFuncInfoDlg.h"
 #include "windows/ui/TVarInfoDlg.h"
 
 namespace {
@@ -263,6 +266,19 @@ void TZOV_D::DefaultInfo1Click() {
     if (TSolutionForm* solution = SolutionForm(); solution && solution->isVisible()) solution->update();
     MarkChanged();
   }
+}
+
+void TZOV_D::FunctionInfo1Click() {
+  if (RefuseWhenBusy()) return;
+  TFuncInfoDlg& dialog = FuncInfoDlg(this);
+  dialog.FormActivate();
+  const int result = ModalDialogs().Execute(dialog);
+  dialog.FormDeactivate();
+  if (result != QDialog::Accepted) return;
+  const std::string example = Cp1252FromQString(dialog.Example->text());
+  if (TEquationForm* equations = EquationForm();
+      !example.empty() && equations && equations->Editor && !equations->Editor->isReadOnly())
+    equations->Editor->ReplaceSelection(example);
 }
 
 void TZOV_D::Constants1Click() {

@@ -85,6 +85,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"VariableInformation1Click", &TZOV_D::VariableInformation1Click},
     {"DefaultInfo1Click", &TZOV_D::DefaultInfo1Click},
     {"Constants1Click", &TZOV_D::Constants1Click},
+    {"FunctionInfo1Click", &TZOV_D::FunctionInfo1Click},
     {"NewParametricTable1Click", &TZOV_D::NewParametricTable1Click},
     {"InsertDeleteVars1Click", &TZOV_D::InsertDeleteVars1Click},
     {"ParametricTable1Click", &TZOV_D::ParametricTable1Click},

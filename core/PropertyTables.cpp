@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <functional>
 
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -463,7 +464,8 @@ Integer AddNASASubstance(std::string_view name, Integer recordNo) {
   return n;
 }
 
-Integer FindNASASubstance(std::string_view name) {
+Integer ForEachNASARecordName(Integer maxRecords,
+                              const std::function<bool(Integer, std::string_view)>& visit) {
   ErrorText = "";
   std::string native;
   if (!FindFile(JoinFileName(SystemLibFolder(), "NASA.DAT"), native, {}, FileKind::File)) return 0;
@@ -476,10 +478,8 @@ Integer FindNASASubstance(std::string_view name) {
   std::ifstream in(native, std::ios::binary);
   if (!in.is_open()) return readError(IOResultOfErrno(errno, IoFileNotFound));
 
-  const std::string key = Cp1252UpperCase(name);
   char record[NASARecordSize];
-  // A match past the last usable record gives 0 anyway, so reading stops there.
-  for (Integer count = 1; count <= NASAMaxRecordNo; ++count) {
+  for (Integer count = 1; count <= maxRecords; ++count) {
     if (!in.read(record, NASARecordSize)) {
       // A trailing partial record is not a record; anything else is a read error.
       if (in.bad()) return readError(errno > 0 ? errno : 100);
@@ -487,9 +487,17 @@ Integer FindNASASubstance(std::string_view name) {
     }
     std::size_t len = static_cast<unsigned char>(record[0]);
     if (len > 30) len = 30;
-    if (Cp1252UpperCase(std::string_view(record + 1, len)) == key) return count;
+    if (visit(count, std::string_view(record + 1, len))) return count;
   }
   return 0;
+}
+
+Integer FindNASASubstance(std::string_view name) {
+  const std::string key = Cp1252UpperCase(name);
+  // A match past the last usable record gives 0 anyway, so reading stops there.
+  return ForEachNASARecordName(NASAMaxRecordNo, [&](Integer, std::string_view recName) {
+    return Cp1252UpperCase(recName) == key;
+  });
 }
 
 Integer FindSubstance(std::string_view name) {

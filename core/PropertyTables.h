@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,12 @@ Integer AddNASASubstance(std::string_view name, Integer recordNo);
 // file is missing, no record matches or the match lies beyond record 1262. A
 // read error sets error 100 with ErrorText and gives 0.
 Integer FindNASASubstance(std::string_view name);
+
+// Reads the names of the records of NASA.DAT in order, at most maxRecords,
+// until visit returns true; returns that record's 1-based number, else 0 (also
+// for a missing file; a read error sets error 100 as above).
+Integer ForEachNASARecordName(Integer maxRecords,
+                              const std::function<bool(Integer, std::string_view)>& visit);
 
 // Size of one record of NASA.DAT; the name is a string of at most 30
 // characters (length byte first) at its start.

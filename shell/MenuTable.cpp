@@ -121,7 +121,7 @@ std::vector<MenuEntry> BuildTable() {
       // ---- Options ----
       Top("Options1", "&Options", 34, "Options1Click"),
       Item("VariableInformation1", "Variable Info", "F9", 35, "VariableInformation1Click", 12, Y, B),
-      Item("FunctionInfo1", "Function Info", "Ctrl+Alt+F", 36, "FunctionInfo1Click", 12, N, B),
+      Item("FunctionInfo1", "Function Info", "Ctrl+Alt+F", 36, "FunctionInfo1Click", 12, Y, B),
       Separator(),
       Item("UnitSystem1", "Unit System", "Ctrl+Alt+U", 37, "UnitSystem1Click", 10, N, B),
       Item("UnitConversionInfo1", "Unit Conversion Info", "", 0, "UnitConversionInfo1Click", 5, Y, B),
@@ -233,7 +233,7 @@ std::vector<MenuEntry> BuildTable() {
       Button("PasteButton1", "Paste", "Paste1Click", 11, Y, B),
       Button("doHiliteBtn", "Hilite text", "doHiliteBtnClick", 11, Y, NB),
       Button("VariableInfo1", "Variable Info", "VariableInformation1Click", 12, Y, B),
-      Button("FunctionInfo", "Function Info", "FunctionInfo1Click", 12, N, B),
+      Button("FunctionInfo", "Function Info", "FunctionInfo1Click", 12, Y, B),
       Button("UnitSystemButton1", "Unit System", "UnitSystem1Click", 10, N, B),
       Button("CheckButton1", "Check Equations", "CheckFormat1Click", 10, Y, B),
       Button("SolveButton1", "Solve", "Solve1Click", 11, Y, B),

@@ -305,3 +305,54 @@ void EvalExternalProcedure(EvalFrame& f) {
     CallListProcedure(*rec, inputs, stringNo, m, k, out);
   f.S[f.sp] = out;
 }
+
+std::string ExternalRoutineExample(Integer d, Boolean& failed) {
+  failed = false;
+  if (d <= 0) return " ";
+  // Routines write their calling text into a buffer of their own size; the
+  // last byte stays a terminator whatever they write.
+  std::vector<char> buffer(1024, '\0');
+  GuardedCallOutcome outcome = GuardedCallOutcome::Returned;
+  std::string name;
+  bool withCheckText = true;
+  Integer n = 0;
+  for (ExternalFunctionRec* rec = ExternalFunctionList; rec != nullptr; rec = rec->Next) {
+    if (++n != d) continue;
+    name = std::string(rec->Name.view());
+    if (rec->Entry == nullptr) return "no example available";
+    const auto entry = reinterpret_cast<FunctionEntry>(rec->Entry);
+    outcome = CallInFolder(rec->LoadFolder, [&] { entry(buffer.data(), -1, nullptr); });
+    break;
+  }
+  if (name.empty()) {
+    for (ExternalProcedureRec* rec = ExternalProcedureList; rec != nullptr; rec = rec->Next) {
+      if (++n != d) continue;
+      ExternalProcedureRec& p = *rec;
+      name = std::string(p.Name.view());
+      const std::string ucName = AsciiUpperText(name);
+      if (p.IsFortran && ucName == "CURVEFIT1D") return MessageTextWith(724, {});
+      if (p.ListEntry == nullptr && ucName == "JANAF") {
+        JanafProcedure(std::string(p.LoadFolder.view()), buffer.data(), -1, nullptr, 0, nullptr, 0);
+      } else if (p.IsFortran && p.ArrayEntry != nullptr) {
+        withCheckText = false;
+        const auto entry = reinterpret_cast<ArrayEntry>(p.ArrayEntry);
+        int32_t mode = -1, nIn = p.HelpNIns, nOut = p.HelpNOuts;
+        double scratchIn[10] = {}, scratchOut[10] = {};
+        outcome = CallInFolder(p.LoadFolder,
+                               [&] { entry(buffer.data(), 0, &mode, &nIn, scratchIn, &nOut, scratchOut); });
+      } else if (p.ListEntry != nullptr) {
+        const auto entry = reinterpret_cast<ListEntry>(p.ListEntry);
+        outcome = CallInFolder(p.LoadFolder, [&] { entry(buffer.data(), -1, nullptr, nullptr); });
+      }
+      break;
+    }
+  }
+  if (outcome != GuardedCallOutcome::Returned) {
+    failed = true;
+    ErrorText = MessageTextWith(662, {name}) + (withCheckText ? MessageTextWith(663, {}) : std::string());
+    return {};
+  }
+  buffer.back() = '\0';
+  std::string text(buffer.data());
+  return text.empty() ? "no example available" : text;
+}

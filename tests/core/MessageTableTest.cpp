@@ -94,7 +94,7 @@ TEST(MessageTableTest, NonAsciiCharactersAreCodePage1252Bytes) {
 }
 
 TEST(MessageTableTest, IdsWithoutTextGiveNull) {
-  for (int id : {0, -1, 900, 822, 695, 913, 1000, 1052, 1101, 1133, 999999}) {
+  for (int id : {0, -1, 900, 822, 695, 913, 1000, 1052, 1100, 1133, 999999}) {
     EXPECT_EQ(MessageTableText(id), nullptr) << id;
   }
 }

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "CompileDriverFixture.h"
 #include "core/Folders.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "properties/framework/PropertyFactory.h"
+#include "solver/ExternalCalls.h"
 #include "tests/support/TempFolder.h"
+#include "windows/FunctionCatalogue.h"
 
 namespace {
 
@@ -151,6 +155,67 @@ TEST_F(LibraryScanTest, EquationLibraryLoadsAtStartAndByInclude) {
   ASSERT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(Value("y"), 10);
   EXPECT_TRUE(ui.texts.empty());
+}
+
+// ---- the outline of library routines the function catalogue shows ----
+
+TEST_F(LibraryScanTest, PublicRoutinesUnderTheirLibraryWithACallExample) {
+  WriteFileText(userlib + "/Tools.LIB",
+                "FUNCTION twice(x)\r  twice := 2*x\rEND\r"
+                "FUNCTION hidden(x)\r$PRIVATE\r  hidden := x\rEND\r"
+                "PROCEDURE split(a : b, c)\r  b := a + 1\r  c := a - 1\rEND\r");
+  ReadExternals("", false);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+
+  auto outline = funcinfo::LibraryRoutineOutline();
+  ASSERT_EQ(outline.size(), 1u);
+  EXPECT_TRUE(SameTextNoCase(outline[0].Text, "Tools.LIB"));
+  std::vector<std::string> names;
+  for (const auto& r : outline[0].Children) names.push_back(r.Text);
+  EXPECT_EQ(names, (std::vector<std::string>{"split", "twice"}));  // the function table's order
+
+  std::string file;
+  EXPECT_EQ(funcinfo::LibraryRoutineExample(outline[0].Children[1].Number, file, ','), "twice(x)");
+  EXPECT_TRUE(SameTextNoCase(file, NameFromNative(userlib + "/Tools.LIB")));
+  EXPECT_EQ(funcinfo::LibraryRoutineExample(outline[0].Children[0].Number, file, ','), "CALL split(a : b, c)");
+  EXPECT_EQ(funcinfo::LibraryRoutineExample(0, file, ','), "");
+  EXPECT_TRUE(file.empty());
+
+  // A library Auto Load unloaded is no longer listed.
+  LibraryFilesLoaded[0] += "~";
+  outline = funcinfo::LibraryRoutineOutline();
+  for (const auto& item : outline) EXPECT_FALSE(SameTextNoCase(item.Text, "Tools.LIB"));
+}
+
+TEST_F(LibraryScanTest, ExternalRoutinesReportTheirOwnCall) {
+  Copy("MYFUNC.DLF", userlib + "/MYFUNC.DLF");
+  Copy("MYPROC.DLP", userlib + "/Sub/myproc.dlp");
+  Copy("MYFDL.FDL", userlib + "/MYFDL.FDL");
+  ReadExternals("", false);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  ASSERT_EQ(funcinfo::ExternalFunctionCountLoaded(), 1);
+
+  // Routines of a file stand under it (upper-cased, whatever the file's case).
+  std::map<std::string, std::string> examples;  // "FILE/ROUTINE" -> example
+  for (const auto& top : funcinfo::ExternalRoutineOutline()) {
+    std::vector<funcinfo::OutlineItem> routines = top.Children;
+    if (top.Number > 0) routines.push_back(top);
+    for (const auto& r : routines) {
+      Boolean failed = true;
+      const std::string example = ExternalRoutineExample(r.Number, failed);
+      examples[(top.Number > 0 ? "" : top.Text) + "/" + r.Text] = example;
+      examples[r.Text] = example;
+      EXPECT_FALSE(failed) << r.Text;
+    }
+  }
+  EXPECT_EQ(examples["MYFUNC.DLF/MYFUNC"], "MYFUNC('text', a, b)");
+  EXPECT_EQ(examples["MYPROC.DLP/MYPROC"], "CALL MYPROC(a, b : sum, calls)");
+  EXPECT_EQ(examples["MYFDL.FDL/MYFDL"], "CALL MYFDL(x : y, calls)");
+  EXPECT_EQ(examples["CURVEFIT1D"],
+            "Call CURVEFIT1D('Linear', X[1..N], Y[1..N]: a[1..2], RMS, Bias, R|2, a_stderr[1..2])");
+  Boolean failed = true;
+  EXPECT_EQ(ExternalRoutineExample(0, failed), " ");
+  EXPECT_FALSE(failed);
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "Open1", "New1", "Save1", "SaveAs1", "StandAlone1", "OpenButton", "SaveButton1",
       "ChecKFormat1", "Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
       "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1", "UnitConversionInfo1", "CheckUnits",
-      "VariableInformation1", "VariableInfo1", "DefaultInfo1", "Constants1",
+      "VariableInformation1", "VariableInfo1", "FunctionInfo1", "FunctionInfo", "DefaultInfo1", "Constants1",
       "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton",
       "InsertModifyArray1", "Print1", "Printbutton1", "CopyWHeaders",
       "NewParametricTable1", "InsertDeleteVars1", "ParametricTable1", "LookupTable1", "Arrays1",

@@ -1,0 +1,154 @@
+// The catalogue behind the Function Information window: the lists of each
+// mode, the independent-property boxes and the example call text. Qt-free;
+// the window (windows/ui/TFuncInfoDlg) only shows what these build.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+namespace funcinfo {
+
+// Modes of the window (the Tags of its radio buttons).
+enum Mode : Integer {
+  ModeNone = 0,
+  ModeMath = 1,
+  ModeThermo = 2,
+  ModeLibrary = 3,
+  ModeExternal = 4,
+  ModeIncompressible = 5,
+};
+
+// Substance groups of the thermophysical mode.
+enum class Group { RealFluids, NASA, Brines, IdealGases, AirH2O };
+
+// One list row: the shown text and the number it carries.
+struct Row {
+  std::string Text;
+  Integer Number = 0;
+};
+
+// Rows sorted by text, as the window's sorted lists show them.
+void SortRows(std::vector<Row>& rows);
+
+// Category rows 0..15; the row equals the category number.
+std::vector<Row> CategoryRows();
+// Built-in functions of a category (0: all 139), sorted, carrying their numbers.
+std::vector<Row> MathFunctionRows(Integer category);
+
+// Units text of property function k in the current unit system ("[kJ/kg]",
+// " [J/kg]", ...); empty for a function without units.
+std::string PropFuncUnits(Integer k);
+
+// Substances of a group, sorted; NASA rows carry their record numbers in
+// NASA.DAT, the others their substance numbers.
+std::vector<Row> SubstanceRows(Group g);
+// Property functions available to a group: name, one blank and units.
+std::vector<Row> PropertyRows(Group g);
+// The kind of the substance a row of the group carries (absolute value; 1 for NASA).
+Integer FluidTypeOf(Group g, Integer rowNumber);
+
+// ---- independent properties ---------------------------------------------------
+
+std::string IPEntryText(Integer code);  // "Temperature [C]", "Quality [-]", ...
+std::string IPArgText(Integer code);    // "T=T@", ...; empty for an unknown code
+// The part of s before its first " [", or s.
+std::string CutUnits(const std::string& s);
+
+struct IPBoxes {
+  bool GroupVisible = false;  // IndependentPropBox
+  bool Box1Visible = false;
+  bool Box1Enabled = true;
+  bool Box2Visible = false;
+  std::vector<Integer> Box1, Box2;  // codes
+  int Sel1 = -1, Sel2 = -1;
+};
+
+// The boxes for property function fn of a substance of fluidType in group g.
+IPBoxes BuildIPBoxes(Integer fn, Integer fluidType, Group g);
+// The user picked an entry of box 1 (box 2): keeps the two choices apart.
+void IPBox1Changed(IPBoxes& b, Integer fn);
+void IPBox2Changed(IPBoxes& b);
+
+// ---- the example call ------------------------------------------------------------
+
+// Replaces every comma by the argument separator when it is not a comma.
+std::string SeparatorPass(std::string text, char sep);
+
+// The call template of built-in function fn, after the separator pass.
+std::string MathExample(Integer fn, char sep);
+
+struct ThermoChoice {
+  Group G = Group::RealFluids;
+  std::string Substance;  // text of the substance row
+  Integer FluidType = 0;
+  Integer Function = 0;   // property-function number
+  Integer Code1 = 0;      // selected box codes; 0 when the box is hidden or unselected
+  Integer Code2 = 0;
+  std::string Index;      // state index
+};
+std::string ThermoExample(const ThermoChoice& c, char sep);
+
+// The incompressible form: symbol "=" property "(" substance ...
+std::string SolidExample(const std::string& propertyRow, const std::string& symbol, Integer nArgs,
+                         std::string substance, const std::string& index, char sep);
+
+}  // namespace funcinfo
+
+// ---- library and external routines ------------------------------------------------
+
+namespace funcinfo {
+
+// One item of the routine outline. Number: above 0 a routine (1..750 a
+// user-function table entry, above 750 block Number - 750; in the external
+// mode functions 1..NZOVFunc, then procedures); -1 a file with a help file,
+// 0 a file without.
+struct OutlineItem {
+  std::string Text;
+  Integer Number = 0;
+  std::string HelpFile;  // of a file item
+  std::vector<OutlineItem> Children;
+};
+
+constexpr Integer LibraryBlockBase = 750;
+
+// Loaded equation libraries and their public routines (files sorted by name).
+std::vector<OutlineItem> LibraryRoutineOutline();
+// Loaded external-routine files and their functions and procedures.
+std::vector<OutlineItem> ExternalRoutineOutline();
+Integer ExternalFunctionCountLoaded();  // NZOVFunc
+
+// The example of library routine d: the header turned into a call; libFile
+// receives the file to list for View Code.
+std::string LibraryRoutineExample(Integer d, std::string& libFile, char sep);
+
+}  // namespace funcinfo
+
+// ---- solids and liquids -----------------------------------------------------------
+
+namespace funcinfo {
+
+struct SolidPropertyRec {
+  std::string Name;        // "Density"
+  std::string ColumnName;  // column of the table files: "rho", "CONSTANTS[1]", "FLUIDTYPE$"
+  Integer NArgs = 0;       // 0 none, 1 temperature, 2 temperature and pressure
+  std::string Symbol;      // result variable of the example
+  std::string Units;       // in the current unit system
+  Integer HelpContext = 0;
+};
+
+// The properties of solids and liquids from messages 1101, 1102, ... up to "done".
+std::vector<SolidPropertyRec> BuildSolidPropertyRecords();
+// Row text of a record: Name " [" Units "]".
+std::string SolidPropertyRowText(const SolidPropertyRec& r);
+
+// The folder of solid and liquid tables, found without regard to case; empty
+// when there is none.
+std::string IncompressibleFolder();
+// The substances (table names without ".LKT") that have column columnName,
+// searching the incompressible folder and its category folders (all when
+// category is 0, else only that one of IncompressibleCategories). Sorted.
+std::vector<std::string> SolidsHavingProperty(const std::string& columnName, Integer category);
+
+}  // namespace funcinfo

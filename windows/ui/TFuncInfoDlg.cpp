@@ -1,0 +1,636 @@
+#include "windows/ui/TFuncInfoDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <functional>
+#include <QVBoxLayout>
+
+#include "app/QtUiHost.h"
+#include "core/BuiltInFunctions.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/PropertyTables.h"
+#include "core/Separators.h"
+#include "core/TextUtils.h"
+#include "core/UiHost.h"
+#include "frontend/libraries/ExternalRoutines.h"
+#include "frontend/libraries/LibraryScan.h"
+#include "solver/ExternalCalls.h"
+#include "windows/LibraryManagerList.h"
+#include "windows/ui/TAddHelpDlg.h"
+#include "windows/ui/TLibMangDlg.h"
+#include "windows/ui/HelpViewer.h"
+
+using namespace funcinfo;
+
+namespace {
+
+QString Q(const std::string& text) { return QStringFromCp1252(text); }
+
+// The place kept between openings.
+Integer LastButton = 0;
+Integer LastSubstance = -1;
+Integer LastCategory = 0;
+Integer LastSolidCategory = -1;
+
+}  // namespace
+
+TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName("FuncInfoDlg");
+  setWindowTitle("Function Information");
+  auto* modes = new QGroupBox(this);
+  auto* modeLayout = new QVBoxLayout(modes);
+  Mathfunctions = new QRadioButton("Math and string functions", modes);
+  ThermoFunctions = new QRadioButton("Thermophysical properties", modes);
+  Userlibrary = new QRadioButton("ZOV library routines", modes);
+  Externalfunctions = new QRadioButton("External routines", modes);
+  HeatTransferRB = new QRadioButton("Heat Transfer", modes);
+  MachineDesignRB = new QRadioButton("Mechanical Design", modes);
+  UserRB = new QRadioButton("User-defined", modes);
+  for (QRadioButton* b : {Mathfunctions, ThermoFunctions, Userlibrary, Externalfunctions, HeatTransferRB,
+                          MachineDesignRB, UserRB})
+    modeLayout->addWidget(b);
+  // No picture catalogues or value tables are shipped.
+  for (QRadioButton* b : {HeatTransferRB, MachineDesignRB, UserRB}) b->setEnabled(false);
+
+  NASARBGroup = new QGroupBox(this);
+  auto* groupLayout = new QHBoxLayout(NASARBGroup);
+  ZOVRB = new QRadioButton("Real fluids", NASARBGroup);
+  NASARB = new QRadioButton("NASA", NASARBGroup);
+  BrineB = new QRadioButton("Brines", NASARBGroup);
+  IdealGasB = new QRadioButton("Ideal gases", NASARBGroup);
+  AirH2OB = new QRadioButton("AirH2O", NASARBGroup);
+  IncompressibleRB = new QRadioButton("Incompressible", NASARBGroup);
+  for (QRadioButton* b : {ZOVRB, NASARB, BrineB, IdealGasB, AirH2OB, IncompressibleRB}) groupLayout->addWidget(b);
+  ZOVRB->setChecked(true);
+  // Enabled where a folder of solid and liquid tables exists.
+  IncompressibleRB->setEnabled(!IncompressibleFolder().empty());
+  SolidLiqIndex = new QComboBox(this);
+  SolidLiqIndex->hide();
+
+  FuncClassLabel = new QLabel("Function Classification", this);
+  ListBox1 = new QListWidget(this);
+  ListBox2 = new QListWidget(this);
+
+  IndependentPropBox = new QGroupBox("Independent Properties", this);
+  auto* ipLayout = new QHBoxLayout(IndependentPropBox);
+  IPBox1 = new QComboBox(IndependentPropBox);
+  IPBox2 = new QComboBox(IndependentPropBox);
+  ipLayout->addWidget(IPBox1);
+  ipLayout->addWidget(IPBox2);
+  IndexEdit = new QLineEdit("1", this);
+  IndexEdit->setMaximumWidth(50);
+
+  Example = new QLineEdit(this);
+  OKBtn = new QPushButton("Paste", this);
+  HelpBtn = new QPushButton("Function Info", this);
+  FluidInfo = new QPushButton("Fluid Info", this);
+  View = new QPushButton("View Code", this);
+  AutoLoadBtn = new QPushButton("Auto Load", this);
+  AutoLoadBtn->hide();
+  Outline1 = new QTreeWidget(this);
+  Outline1->setHeaderHidden(true);
+  Outline1->hide();
+  View->hide();
+  CancelBtn = new QPushButton("Done", this);
+
+  auto* lists = new QGridLayout;
+  lists->addWidget(FuncClassLabel, 0, 1);
+  lists->addWidget(SolidLiqIndex, 0, 1);
+  lists->addWidget(ListBox1, 1, 0);
+  lists->addWidget(ListBox2, 1, 1);
+  lists->addWidget(Outline1, 2, 0, 1, 2);
+  auto* indexRow = new QHBoxLayout;
+  indexRow->addWidget(IndependentPropBox, 1);
+  indexRow->addWidget(new QLabel("Index", this));
+  indexRow->addWidget(IndexEdit);
+  auto* exampleRow = new QHBoxLayout;
+  exampleRow->addWidget(new QLabel("Ex:", this));
+  exampleRow->addWidget(Example, 1);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {OKBtn, HelpBtn, FluidInfo, View, AutoLoadBtn}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(CancelBtn);
+  auto* right = new QVBoxLayout;
+  right->addWidget(NASARBGroup);
+  right->addLayout(lists, 1);
+  right->addLayout(indexRow);
+  right->addLayout(exampleRow);
+  right->addLayout(buttons);
+  auto* top = new QHBoxLayout(this);
+  top->addWidget(modes);
+  top->addLayout(right, 1);
+  resize(820, 460);
+
+  connect(Mathfunctions, &QRadioButton::clicked, this, &TFuncInfoDlg::MathfunctionsClick);
+  connect(ThermoFunctions, &QRadioButton::clicked, this, &TFuncInfoDlg::ThermoFunctionsClick);
+  for (QRadioButton* b : {ZOVRB, NASARB, BrineB, IdealGasB, AirH2OB})
+    connect(b, &QRadioButton::clicked, this, &TFuncInfoDlg::ThermoFunctionsClick);
+  connect(IncompressibleRB, &QRadioButton::clicked, this, &TFuncInfoDlg::IncompressibleRBClick);
+  connect(SolidLiqIndex, &QComboBox::activated, this, [this] { ListBox1Click(); });
+  connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+    if (!updating_) ListBox1Click();
+  });
+  connect(ListBox2, &QListWidget::currentRowChanged, this, [this] {
+    if (!updating_) ListBox2Click();
+  });
+  connect(IPBox1, &QComboBox::activated, this, &TFuncInfoDlg::IPBox1Change);
+  connect(IPBox2, &QComboBox::activated, this, &TFuncInfoDlg::IPBox2Change);
+  connect(Userlibrary, &QRadioButton::clicked, this, &TFuncInfoDlg::UserlibraryClick);
+  connect(Externalfunctions, &QRadioButton::clicked, this, &TFuncInfoDlg::ExternalfunctionsClick);
+  connect(Outline1, &QTreeWidget::currentItemChanged, this, [this] {
+    if (!updating_) Outline1Click();
+  });
+  connect(View, &QPushButton::clicked, this, &TFuncInfoDlg::ViewClick);
+  connect(AutoLoadBtn, &QPushButton::clicked, this, &TFuncInfoDlg::AutoLoadBtnClick);
+  connect(FluidInfo, &QPushButton::clicked, this, &TFuncInfoDlg::FluidInfoClick);
+  connect(IndexEdit, &QLineEdit::textChanged, this, &TFuncInfoDlg::SetExample);
+  connect(OKBtn, &QPushButton::clicked, this, &TFuncInfoDlg::PasteClick);
+  connect(HelpBtn, &QPushButton::clicked, this, &TFuncInfoDlg::HelpBtnClick);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  FluidInfo->hide();
+}
+
+void TFuncInfoDlg::Fill(QListWidget* list, const std::vector<Row>& rows) {
+  list->clear();
+  for (const Row& r : rows) {
+    auto* item = new QListWidgetItem(Q(r.Text), list);
+    item->setData(Qt::UserRole, static_cast<int>(r.Number));
+  }
+}
+
+Integer TFuncInfoDlg::RowNumber(QListWidget* list) {
+  const QListWidgetItem* item = list->currentItem();
+  return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+Group TFuncInfoDlg::CheckedGroup() const {
+  if (NASARB->isChecked()) return Group::NASA;
+  if (BrineB->isChecked()) return Group::Brines;
+  if (IdealGasB->isChecked()) return Group::IdealGases;
+  if (AirH2OB->isChecked()) return Group::AirH2O;
+  return Group::RealFluids;
+}
+
+void TFuncInfoDlg::FormActivate() {
+  SolidLiqIndex->clear();
+  for (const std::string& c : IncompressibleCategories) SolidLiqIndex->addItem(Q(c));
+  solids_ = BuildSolidPropertyRecords();
+  SolidLiqIndex->hide();
+  SolidLiqIndex->setCurrentIndex(0);
+  CurrentButton = 0;
+  NZOVFunc = ExternalFunctionCountLoaded();
+  const auto library = LibraryRoutineOutline();
+  Userlibrary->setEnabled(std::any_of(library.begin(), library.end(),
+                                      [](const OutlineItem& i) { return i.Number > 0 || !i.Children.empty(); }));
+  Externalfunctions->setEnabled(ExternalFunctionList != nullptr || ExternalProcedureList != nullptr);
+  if (LastButton == ModeLibrary && Userlibrary->isEnabled()) {
+    Userlibrary->setChecked(true);
+    UserlibraryClick();
+  } else if (LastButton == ModeExternal && Externalfunctions->isEnabled()) {
+    Externalfunctions->setChecked(true);
+    ExternalfunctionsClick();
+  } else if (LastButton == ModeIncompressible && IncompressibleRB->isEnabled()) {
+    if (LastSolidCategory > 0 && LastSolidCategory < SolidLiqIndex->count()) SolidLiqIndex->setCurrentIndex(LastSolidCategory);
+    ThermoFunctions->setChecked(true);
+    IncompressibleRB->setChecked(true);
+    IncompressibleRBClick();
+  } else if (LastButton == ModeThermo) {
+    const int row = std::max(ListBox1->currentRow(), 0);
+    ThermoFunctions->setChecked(true);
+    ThermoFunctionsClick();
+    if (row < ListBox1->count()) ListBox1->setCurrentRow(row);
+    if (LastSubstance >= 0 && LastSubstance < ListBox2->count()) ListBox2->setCurrentRow(LastSubstance);
+  } else {
+    const int row = std::max(ListBox1->currentRow(), 0);
+    Mathfunctions->setChecked(true);
+    MathfunctionsClick();
+    if (LastButton == ModeMath && LastCategory != 0) ListBox2->setCurrentRow(LastCategory);
+    if (row < ListBox1->count()) ListBox1->setCurrentRow(row);
+  }
+}
+
+void TFuncInfoDlg::FormDeactivate() {
+  LastButton = CurrentButton;
+  LastSubstance = ListBox2->currentRow();
+  LastCategory = CurrentButton == ModeMath ? std::max(ListBox2->currentRow(), 0) : 0;
+  if (CurrentButton == ModeIncompressible) LastSolidCategory = SolidLiqIndex->currentIndex();
+}
+
+void TFuncInfoDlg::ShowListModes(bool lists) {
+  ListBox1->setVisible(lists);
+  ListBox2->setVisible(lists);
+  Outline1->setVisible(!lists);
+  View->setVisible(!lists);
+  // Offered where a library list exists to edit.
+  AutoLoadBtn->setVisible(!lists && !LibraryListFileForRead().empty());
+  IndexEdit->setVisible(lists);
+  SolidLiqIndex->hide();
+  if (!lists) {
+    NASARBGroup->hide();
+    IndependentPropBox->hide();
+    FuncClassLabel->hide();
+    FluidInfo->hide();
+  }
+}
+
+void TFuncInfoDlg::MathfunctionsClick() {
+  ShowListModes(true);
+  NASARBGroup->hide();
+  IndependentPropBox->hide();
+  IndexEdit->setEnabled(false);
+  FuncClassLabel->show();
+  HelpBtn->setEnabled(true);
+  if (CurrentButton == ModeMath) return;
+  FluidInfo->hide();
+  updating_ = true;
+  Fill(ListBox2, CategoryRows());
+  ListBox2->setCurrentRow(0);
+  CurrentButton = ModeMath;
+  Fill(ListBox1, MathFunctionRows(0));
+  ListBox1->setCurrentRow(std::min<int>(SelectedFuncNo[ModeMath], ListBox1->count() - 1));
+  updating_ = false;
+  SetExample();
+}
+
+void TFuncInfoDlg::ThermoFunctionsClick() {
+  if (IncompressibleRB->isChecked()) {
+    IncompressibleRBClick();
+    return;
+  }
+  ShowListModes(true);
+  ThermoFunctions->setChecked(true);
+  FuncClassLabel->hide();
+  NASARBGroup->show();
+  IndexEdit->setEnabled(true);
+  HelpBtn->setEnabled(true);
+  FluidInfo->setText("Fluid Info");
+  FluidInfo->show();
+  CurrentButton = ModeThermo;
+  updating_ = true;
+  Fill(ListBox2, SubstanceRows(CheckedGroup()));
+  if (SubstanceNo >= ListBox2->count()) SubstanceNo = 0;
+  ListBox2->setCurrentRow(ListBox2->count() > 0 ? SubstanceNo : -1);
+  updating_ = false;
+  UpdateIndependentProperties();
+  SetExample();
+}
+
+void TFuncInfoDlg::IncompressibleRBClick() {
+  ShowListModes(true);
+  FuncClassLabel->hide();
+  NASARBGroup->show();
+  IndependentPropBox->hide();
+  IndexEdit->setEnabled(true);
+  SolidLiqIndex->setVisible(SolidLiqIndex->count() > 0);
+  if (solids_.empty()) {
+    ShowAlert(GetMessageText(817), 4, true);
+    IncompressibleRB->setEnabled(false);
+    ZOVRB->setChecked(true);
+    ThermoFunctionsClick();
+    return;
+  }
+  HelpBtn->setEnabled(true);
+  if (CurrentButton == ModeIncompressible) return;
+  FluidInfo->setText("Property Info");
+  FluidInfo->show();
+  CurrentButton = ModeIncompressible;
+  updating_ = true;
+  ListBox1->clear();
+  for (std::size_t i = 0; i < solids_.size(); ++i) {
+    auto* item = new QListWidgetItem(Q(SolidPropertyRowText(solids_[i])), ListBox1);
+    item->setData(Qt::UserRole, static_cast<int>(i));
+  }
+  ListBox1->sortItems();
+  ListBox1->setCurrentRow(std::min<int>(SelectedFuncNo[ModeIncompressible], ListBox1->count() - 1));
+  updating_ = false;
+  ListSolids();
+  updating_ = true;
+  ListBox2->setCurrentRow(SolidSubstanceNo < ListBox2->count() ? SolidSubstanceNo : 0);
+  updating_ = false;
+  SetExample();
+}
+
+void TFuncInfoDlg::ListSolids() {
+  updating_ = true;
+  ListBox2->clear();
+  const Integer r = RowNumber(ListBox1);
+  if (ListBox1->currentItem() && r >= 0 && r < static_cast<Integer>(solids_.size()))
+    for (const std::string& name : SolidsHavingProperty(solids_[static_cast<std::size_t>(r)].ColumnName,
+                                                        std::max(SolidLiqIndex->currentIndex(), 0)))
+      ListBox2->addItem(Q(name));
+  if (ListBox2->count() > 0) ListBox2->setCurrentRow(0);
+  updating_ = false;
+}
+
+void TFuncInfoDlg::FillOutline(const std::vector<OutlineItem>& items) {
+  updating_ = true;
+  Outline1->clear();
+  std::function<void(QTreeWidgetItem*, const OutlineItem&)> add = [&](QTreeWidgetItem* parent,
+                                                                      const OutlineItem& o) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Outline1);
+    item->setText(0, Q(o.Text));
+    item->setData(0, Qt::UserRole, static_cast<int>(o.Number));
+    item->setData(0, Qt::UserRole + 1, Q(o.HelpFile));
+    for (const OutlineItem& c : o.Children) add(item, c);
+  };
+  for (const OutlineItem& o : items) add(nullptr, o);
+  Outline1->expandAll();
+  // The remembered selection counts the items in outline order.
+  QTreeWidgetItemIterator it(Outline1);
+  for (Integer n = 0; *it; ++it, ++n)
+    if (n == SelectedFuncNo[CurrentButton]) Outline1->setCurrentItem(*it);
+  updating_ = false;
+}
+
+Integer TFuncInfoDlg::OutlineNumber() const {
+  const QTreeWidgetItem* item = Outline1->currentItem();
+  return item ? item->data(0, Qt::UserRole).toInt() : 0;
+}
+
+void TFuncInfoDlg::UserlibraryClick() {
+  ShowListModes(false);
+  if (CurrentButton != ModeLibrary) {
+    CurrentButton = ModeLibrary;
+    FillOutline(LibraryRoutineOutline());
+  }
+  Outline1Click();
+}
+
+void TFuncInfoDlg::ExternalfunctionsClick() {
+  ShowListModes(false);
+  HelpBtn->setEnabled(true);
+  if (CurrentButton != ModeExternal) {
+    CurrentButton = ModeExternal;
+    NZOVFunc = ExternalFunctionCountLoaded();
+    FillOutline(ExternalRoutineOutline());
+  }
+  Outline1Click();
+}
+
+void TFuncInfoDlg::Outline1Click() {
+  Integer n = 0;
+  for (QTreeWidgetItemIterator it(Outline1); *it; ++it, ++n)
+    if (*it == Outline1->currentItem()) SelectedFuncNo[CurrentButton] = n;
+  const Integer d = OutlineNumber();
+  HelpBtn->setEnabled(d != 0);
+  View->setEnabled(CurrentButton == ModeLibrary && d > 0);
+  SetExample();
+}
+
+void ShowRoutineHelp(QWidget* owner, const std::string& fileName, const std::string& funcName, Boolean libFile,
+                     Boolean viewCode, const std::string& searchFor) {
+  TAddHelpDlg help(owner);
+  help.FileName = fileName;
+  help.FuncName = funcName;
+  help.LibFile = libFile;
+  help.doWrap = !viewCode;
+  help.doViewLibFile = viewCode;
+  help.CSearchFor = searchFor;
+  help.SetupWindow();
+  if (!help.isWindowsHLP) help.exec();
+}
+
+void TFuncInfoDlg::ViewClick() {
+  std::string search = Cp1252FromQString(Example->text());
+  if (search.find("CALL ") != std::string::npos) search = search.substr(5);
+  ShowRoutineHelp(this, ViewFileName, ViewFileName, false, true, search);
+}
+
+void TFuncInfoDlg::AutoLoadBtnClick() {
+  TLibMangDlg dialog(this);
+  dialog.exec();
+}
+
+void TFuncInfoDlg::HelpOnRoutine(const std::string& fileName, const std::string& funcName, Boolean libFile) {
+  ShowRoutineHelp(this, fileName, funcName, libFile, false, {});
+}
+
+void TFuncInfoDlg::FluidInfoClick() {
+  FuncClassLabel->hide();
+  if (CurrentButton != ModeThermo) return;
+  if (NASARB->isChecked()) {
+    ShowHtmlHelp(this, ProgramHelpFile(), 15, 590);
+    return;
+  }
+  SubstanceNo = ListBox2->currentRow();
+  const Integer n = RowNumber(ListBox2);
+  if (SubstanceNo < 0 || n < 1 || n > NSubstances) return;
+  const Integer h = SubstanceTable[n].HelpID;
+  if (h > 0) {
+    ShowHtmlHelp(this, ProgramHelpFile(), 15, h);
+  } else if (h < 0 && static_cast<std::size_t>(-h) <= SubstanceDescriptions.size()) {
+    ShowAlert(SubstanceDescriptions[static_cast<std::size_t>(-h - 1)], 1, false);
+  }
+}
+
+void TFuncInfoDlg::UpdateIndependentProperties() {
+  updating_ = true;
+  if (ListBox2->count() > 0 && ListBox2->currentRow() < 0) ListBox2->setCurrentRow(0);
+  const Group g = CheckedGroup();
+  const QString kept = ListBox1->currentItem() ? ListBox1->currentItem()->text() : QString();
+  Fill(ListBox1, PropertyRows(g));
+  const auto found = ListBox1->findItems(kept, Qt::MatchExactly);
+  ListBox1->setCurrentRow(found.isEmpty() || kept.isEmpty() ? 0 : ListBox1->row(found.first()));
+  updating_ = false;
+  boxes_ = IPBoxes();
+  if (ListBox2->currentRow() >= 0) boxes_ = BuildIPBoxes(RowNumber(ListBox1), FluidTypeOf(g, RowNumber(ListBox2)), g);
+  ShowIPBoxes();
+}
+
+void TFuncInfoDlg::ShowIPBoxes() {
+  updating_ = true;
+  auto fill = [](QComboBox* box, const std::vector<Integer>& codes, int sel) {
+    box->clear();
+    for (Integer c : codes) box->addItem(Q(IPEntryText(c)), static_cast<int>(c));
+    box->setCurrentIndex(sel);
+  };
+  fill(IPBox1, boxes_.Box1, boxes_.Sel1);
+  fill(IPBox2, boxes_.Box2, boxes_.Sel2);
+  IndependentPropBox->setVisible(boxes_.GroupVisible);
+  IPBox1->setVisible(boxes_.Box1Visible);
+  IPBox1->setEnabled(boxes_.Box1Enabled);
+  IPBox2->setVisible(boxes_.Box2Visible);
+  updating_ = false;
+}
+
+void TFuncInfoDlg::ListBox1Click() {
+  if (CurrentButton == ModeThermo) UpdateIndependentProperties();
+  if (CurrentButton == ModeIncompressible) ListSolids();
+  if (CurrentButton >= 1 && CurrentButton <= 6) SelectedFuncNo[CurrentButton] = std::max(ListBox1->currentRow(), 0);
+  if (ListBox2->count() == 0) {
+    ListBox2->addItem("*** No information for this property ***");
+    Example->clear();
+    return;
+  }
+  SetExample();
+}
+
+void TFuncInfoDlg::ListBox2Click() {
+  if (CurrentButton == ModeMath) {
+    updating_ = true;
+    Fill(ListBox1, MathFunctionRows(std::max(ListBox2->currentRow(), 0)));
+    SelectedFuncNo[ModeMath] = 0;
+    ListBox1->setCurrentRow(ListBox1->count() > 0 ? 0 : -1);
+    updating_ = false;
+  } else if (CurrentButton == ModeIncompressible) {
+    SolidSubstanceNo = std::max(ListBox2->currentRow(), 0);
+  } else if (CurrentButton == ModeThermo) {
+    SubstanceNo = std::max(ListBox2->currentRow(), 0);
+    UpdateIndependentProperties();
+  }
+  SetExample();
+}
+
+void TFuncInfoDlg::IPBox1Change() {
+  boxes_.Sel1 = IPBox1->currentIndex();
+  IPBox1Changed(boxes_, RowNumber(ListBox1));
+  ShowIPBoxes();
+  SetExample();
+}
+
+void TFuncInfoDlg::IPBox2Change() {
+  boxes_.Sel2 = IPBox2->currentIndex();
+  IPBox2Changed(boxes_);
+  ShowIPBoxes();
+  SetExample();
+}
+
+void TFuncInfoDlg::SetExample() {
+  if (updating_) return;
+  View->hide();
+  ViewFileName.clear();
+  if (CurrentButton == ModeLibrary) {
+    View->show();
+    if (Outline1->topLevelItemCount() == 0) {
+      Example->setText("There are no ZOV library files.");
+      return;
+    }
+    Example->setText(Q(LibraryRoutineExample(OutlineNumber(), ViewFileName, ListSeparator)));
+    return;
+  }
+  if (CurrentButton == ModeExternal) {
+    if (Outline1->topLevelItemCount() == 0) {
+      Example->setText("There are no external library routines");
+      return;
+    }
+    Boolean failed = false;
+    const std::string text = ExternalRoutineExample(OutlineNumber(), failed);
+    if (failed) {
+      // The example keeps its previous text.
+      ShowAlert(ErrorText, 0, true);
+      ClearErrorState();
+      return;
+    }
+    Example->setText(Q(SeparatorPass(text, ListSeparator)));
+    return;
+  }
+  if (CurrentButton == ModeMath) {
+    Example->setText(ListBox1->currentItem() ? Q(MathExample(RowNumber(ListBox1), ListSeparator)) : QString());
+    return;
+  }
+  if (CurrentButton == ModeIncompressible) {
+    const Integer r = RowNumber(ListBox1);
+    if (!ListBox1->currentItem() || r < 0 || r >= static_cast<Integer>(solids_.size())) {
+      Example->setText("The property data in USERLIB\\ZOV_SYSTEM\\INCOMPRESSIBLE directory was not loaded");
+      return;
+    }
+    const SolidPropertyRec& rec = solids_[static_cast<std::size_t>(r)];
+    const std::string substance =
+        ListBox2->currentItem() ? Cp1252FromQString(ListBox2->currentItem()->text()) : std::string();
+    Example->setText(Q(SolidExample(SolidPropertyRowText(rec), rec.Symbol, rec.NArgs, substance,
+                                    Cp1252FromQString(IndexEdit->text()), ListSeparator)));
+    return;
+  }
+  if (CurrentButton != ModeThermo) return;
+  ThermoChoice c;
+  c.G = CheckedGroup();
+  c.Substance = ListBox2->currentItem() ? Cp1252FromQString(ListBox2->currentItem()->text()) : std::string();
+  if (ListBox2->currentItem()) c.FluidType = FluidTypeOf(c.G, RowNumber(ListBox2));
+  c.Function = ListBox1->currentItem() ? RowNumber(ListBox1) : 0;
+  if (boxes_.GroupVisible && boxes_.Box1Visible && boxes_.Sel1 >= 0 && boxes_.Sel1 < int(boxes_.Box1.size()))
+    c.Code1 = boxes_.Box1[boxes_.Sel1];
+  if (boxes_.GroupVisible && boxes_.Box2Visible && boxes_.Sel2 >= 0 && boxes_.Sel2 < int(boxes_.Box2.size()))
+    c.Code2 = boxes_.Box2[boxes_.Sel2];
+  c.Index = Cp1252FromQString(IndexEdit->text());
+  Example->setText(Q(ThermoExample(c, ListSeparator)));
+}
+
+void TFuncInfoDlg::HelpBtnClick() {
+  Integer topic = 0;
+  if (CurrentButton == ModeMath) {
+    const Integer n = RowNumber(ListBox1);
+    if (n >= 1 && n <= NBuiltInFunctions && BuiltInFunctions[n]) {
+      const Integer h = BuiltInFunctions[n]->HelpContext;
+      if (h < 0) {
+        const auto k = static_cast<std::size_t>(-h);
+        if (k <= BuiltInHelpFiles.size()) ShowHtmlHelp(this, BuiltInHelpFiles[k - 1], 0, 0);
+        return;
+      }
+      topic = h;
+    }
+  } else if (CurrentButton == ModeIncompressible) {
+    const Integer r = RowNumber(ListBox1);
+    if (r >= 0 && r < static_cast<Integer>(solids_.size())) topic = solids_[static_cast<std::size_t>(r)].HelpContext;
+  } else if (CurrentButton == ModeThermo) {
+    const Integer n = RowNumber(ListBox1);
+    if (n >= 1 && n <= NPropertyFunctions && PropertyFunctions[n]) topic = PropertyFunctions[n]->HelpID;
+  } else if (CurrentButton == ModeLibrary || CurrentButton == ModeExternal) {
+    const Integer d = OutlineNumber();
+    const QTreeWidgetItem* item = Outline1->currentItem();
+    if (d < 0 && item) {
+      HelpOnRoutine(Cp1252FromQString(item->data(0, Qt::UserRole + 1).toString()), "", false);
+    } else if (CurrentButton == ModeLibrary && d > LibraryBlockBase) {
+      const std::size_t b = static_cast<std::size_t>(d - LibraryBlockBase);
+      if (b < BlockList.size() && BlockList[b]) {
+        const BlockRec& block = *BlockList[b];
+        const bool ownHelp = block.HelpFile.view().size() >= 3;
+        HelpOnRoutine(std::string(ownHelp ? block.HelpFile.view() : block.inFileName.view()),
+                      AsciiUpperText(block.Name.view()), !ownHelp);
+      }
+    } else if (CurrentButton == ModeLibrary && d > 0 && d <= NFunctions && FunctionTable[d]) {
+      const FunctionRec& f = *FunctionTable[d];
+      if (f.LibraryFile.empty() || f.HelpFile.empty()) return;
+      const bool ownHelp = f.HelpFile.size() >= 3;
+      HelpOnRoutine(ownHelp ? f.HelpFile : f.LibraryFile, AsciiUpperText(f.Name.view()), !ownHelp);
+    } else if (CurrentButton == ModeExternal && d > 0) {
+      Integer n = 0;
+      for (const ExternalFunctionRec* r = ExternalFunctionList; r; r = r->Next)
+        if (++n == d) HelpOnRoutine(Cp1252FromQString(QString::fromStdWString(r->HelpFile)), std::string(r->Name.view()), false);
+      for (const ExternalProcedureRec* r = ExternalProcedureList; r; r = r->Next)
+        if (++n == d) {
+          if (AsciiUpperText(r->Name.view()) == "CURVEFIT1D") {
+            ShowHtmlHelp(this, ProgramHelpFile(), 15, 483);
+            return;
+          }
+          HelpOnRoutine(Cp1252FromQString(QString::fromStdWString(r->HelpFile)), std::string(r->Name.view()), false);
+        }
+    }
+    return;
+  }
+  ShowHtmlHelp(this, ProgramHelpFile(), topic > 0 ? 15 : 0, topic);
+}
+
+void TFuncInfoDlg::PasteClick() {
+  Ui().CopyTextToClipboard(Cp1252FromQString(Example->text()));
+  accept();
+}
+
+TFuncInfoDlg& FuncInfoDlg(QWidget* parent) {
+  // Owned by the main window; made again should that window be replaced.
+  static QPointer<TFuncInfoDlg> dialog;
+  if (!dialog) dialog = new TFuncInfoDlg(parent);
+  return *dialog;
+}
