@@ -1,5 +1,6 @@
 #include "analysis/TableSolve.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
@@ -458,4 +459,34 @@ void SolveParametricTable() {
     CompileEnv().ReportError(ErrorNo, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
                              last ? last->LineNo : -4);
   }
+}
+
+std::string SolveTableMacroLine(const std::string& name, Integer first, Integer last) {
+  return "SolveTable '" + name + "' Rows=" + std::to_string(first) + ".." + std::to_string(last);
+}
+
+void ChooseRunRange(Integer rows, Integer firstEntered, Integer lastEntered, Integer& first, Integer& last) {
+  first = (firstEntered < 1 || firstEntered > rows) ? 1 : firstEntered;
+  last = lastEntered < first ? first : std::min(lastEntered, rows);
+}
+
+void SolveChosenTables(const std::vector<Integer>& ids,
+                       const std::function<void(const std::string&)>& record) {
+  TTableStore* s = Parametric();
+  if (!s) return;
+  const Integer held = s->MultipleTableID;
+  ClearErrorState();
+  for (Integer id : ids) {
+    if (ErrorNo > 0 || AbortFlag) break;
+    MultipleTableRec* t = s->Table(id);
+    if (!t) continue;
+    s->SelectTable(id);
+    ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
+    if (record) record(SolveTableMacroLine(t->Name.str(), RunRangeFirst, RunRangeLast));
+    SolveParametricTable();
+    t->FirstR = RunRangeFirst;
+    t->LastR = RunRangeLast;
+    SolvedTableName = t->Name.str();
+  }
+  if (s->Table(held) && s->MultipleTableID != held) s->SelectTable(held);
 }

@@ -7,7 +7,9 @@
 // after the table.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -37,3 +39,16 @@ Boolean NextTableRun(Integer& run);
 Boolean RunCellEntered(Integer run, Integer column);
 // The column of the current Parametric table showing variable varNo, 0 when none.
 Integer ColumnOfVariable(Integer varNo);
+
+// "SolveTable 'name' Rows=first..last", the recorded line of a table solve.
+std::string SolveTableMacroLine(const std::string& name, Integer first, Integer last);
+// The run range of a table solve from the dialog's entries: the first run
+// within 1..rows (else 1), the last not below the first and not above rows.
+void ChooseRunRange(Integer rows, Integer firstEntered, Integer lastEntered, Integer& first, Integer& last);
+// Solves the Parametric tables at the given positions (1-based, tab order)
+// one after another, each over the run range it keeps, while no error is
+// pending and no abort was asked for; every table keeps the range solved.
+// The current table is the same one afterwards. record receives the macro
+// line of each table solved (may be empty).
+void SolveChosenTables(const std::vector<Integer>& ids,
+                       const std::function<void(const std::string&)>& record);
