@@ -179,4 +179,19 @@ TEST_F(TableSolveTest, ExportWritesPerRunOrOnce) {
   }
 }
 
+TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
+  MakeTable(std::string(CubicModel) + "\r$SAVETABLE PARAMETRIC 'P.CSV' /N", 4, {"P", "x"});
+  for (Integer r = 1; r <= 4; ++r) Enter(1, r, r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0);
+  std::istringstream in(folder.Read("P.CSV"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // The names, then every run with its computed x.
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NE(lines[0].find('x'), std::string::npos);
+  EXPECT_NE(lines[4].find("4"), std::string::npos);
+  EXPECT_LT(Cell(2, 4), NotSetValue);
+}
+
 }  // namespace
