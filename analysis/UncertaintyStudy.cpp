@@ -12,6 +12,8 @@
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
+#include "frontend/CompileDriver.h"
+#include "compiler/CompilerState.h"
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
@@ -77,8 +79,17 @@ Boolean MeasuredUncertainty(Integer k, Extended x0, Extended& u) {
 
 void RunUncertaintyStudy() {
   const UncertaintySettingsRec& s = UncertaintySettings;
+  // A solved model has its one-unknown equations settled and skipped: a
+  // perturbed solution would leave their variables at the base values. The
+  // study starts from a compile that leaves every equation to the solver.
+  ClearErrorState();
+  const Boolean heldCompileOnly = CompileOnly;
+  CompileOnly = true;
+  CompiledModelCurrent = false;
+  CompileModel(false, false);
+  CompileOnly = heldCompileOnly;
   BlockRec* main = MainBlock;
-  if (!main) return;
+  if (!main || ErrorNo > 0 || !CompiledModelCurrent) return;
   const Integer m = s.NMeasured, n = s.NCalculated;
   UncertaintyResultsRec& r = UncertaintyResults;
   r.NCalculated = n;

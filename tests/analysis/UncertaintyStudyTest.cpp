@@ -47,7 +47,8 @@ class UncertaintyStudyTest : public TableModelFixture {
 };
 
 TEST_F(UncertaintyStudyTest, AreaFromLengthAndWidth) {
-  CompileText("A = L*W\rL = 2\rW = 3");
+  // Solved first, as the command does before its dialog.
+  Solve("A = L*W\rL = 2\rW = 3");
   ASSERT_EQ(ErrorNo, 0);
   SetUncertainty("L", 0.01L, false);
   SetUncertainty("W", 0.02L, true);
