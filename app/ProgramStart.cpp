@@ -157,11 +157,10 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
     if (folder.size() > 1) SetCurrentFolder(folder);
     const Boolean read = main->ReadaFile(CommandLineDocument);
     if (StartSolveMode == 1 || StartSolveMode == 2) {
-      // Solve (or, not built yet, Solve Table), then end without the save
-      // question; a document that could not be read is not replaced by a
-      // solve of whatever model was there before.
-      if (StartSolveMode == 2) ReportNotAvailableYet("Solve Table");
-      else if (read) main->Solve1Click();
+      // Solve or Solve Table, then end without the save question; a
+      // document that could not be read is not replaced by a solve of
+      // whatever model was there before.
+      if (read) StartSolveMode == 2 ? main->SolveTable1Click() : main->Solve1Click();
       DocumentUnchanged = true;
       main->Exit1Click();
       return nullptr;

@@ -160,6 +160,8 @@ class TZOV_D : public QMainWindow {
   // ---- Calculate commands (TZOV_DCalc.cpp) ----
   // Compiles and solves the model; refused with error 58 while busy.
   void Solve1Click();
+  // Calculate > Solve Table: the Solve Table dialog solves the chosen tables.
+  void SolveTable1Click();
   // Discards the compiled model and compiles it again without solving; the
   // compile summary is shown.
   void CheckFormat1Click();

@@ -9,6 +9,8 @@
 #include <QTextDocument>
 
 #include "app/QtUiHost.h"
+#include "analysis/TableSolve.h"
+#include "analysis/ui/TSolveTableDlg.h"
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
@@ -30,6 +32,7 @@
 #include "windows/DebugReport.h"
 #include "windows/SolutionLayout.h"
 #include "solver/SolverState.h"
+#include "tables/TableStore.h"
 #include "units/ui/TConvertInfoDlg.h"
 #include "app/ModalDialogs.h"
 #include "core/Folders.h"
@@ -116,6 +119,33 @@ void TZOV_D::Solve1Click() {
   }
   CalculationInProgress = false;
   CheckHideWindow();
+}
+
+void TZOV_D::SolveTable1Click() {
+  ClearErrorState();
+  if (RefuseWhenBusy()) return;
+  TTableStore* store = TableStores[TableKindParametric];
+  if (!store || store->Tables.empty()) {
+    ErrorArgs[1] = "Parametric";
+    ShowAlert(GetMessageText(304), 0, false);
+    return;
+  }
+  ResetRunState();
+  TEquationForm* equations = EquationForm();
+  KeepUnedited unedited(equations);
+  {
+    CommandGuard command;
+    ReleaseDebugWindow();
+    MinMaxMode = false;
+    for (Integer windowNo : {2, 3, 14})
+      if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
+    WarningsList().SetupForWarnings();
+    TSolveTableDlg dlg(this);
+    ModalDialogs().Execute(dlg);
+    SyncTableWindows(TableKindParametric, ErrorNo <= 0);
+    MarkTablesChanged();
+  }
+  CalculationInProgress = false;
 }
 
 void TZOV_D::CheckFormat1Click() {

@@ -76,6 +76,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"doHiliteBtnClick", &TZOV_D::doHiliteBtnClick},
     {"AboutZOV1Click", &TZOV_D::AboutZOV1Click},
     {"Solve1Click", &TZOV_D::Solve1Click},
+    {"SolveTable1Click", &TZOV_D::SolveTable1Click},
     {"CheckFormat1Click", &TZOV_D::CheckFormat1Click},
     {"UpdateGuesses1Click", &TZOV_D::UpdateGuesses1Click},
     {"ResetGuesses1Click", &TZOV_D::ResetGuesses1Click},

@@ -21,13 +21,14 @@ class TTableChoiceBox : public QComboBox {
   std::function<void(int)> OnTableChosen;
   // The picked set changed.
   std::function<void()> OnPickedChanged;
+  // What a click on item (0 = all) does; toggle as with Shift held.
+  void Pick(int item, bool toggle);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Pick(int item, bool toggle);
   std::vector<std::string> names_;
   std::vector<bool> picked_;
 };

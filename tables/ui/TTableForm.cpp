@@ -32,6 +32,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "analysis/TableSolve.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
@@ -784,8 +785,26 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonPress) {
       const QPoint at = static_cast<QMouseEvent*>(event)->pos();
-      // The solve triangle runs the table solve, which is not part of the program yet.
-      if (QRect(x, 10, 8, 15).contains(at) && !RefuseWhenBusy()) ReportNotAvailableYet("Solve Table");
+      // The solve triangle solves the table's run range, or with Shift the selected runs.
+      if (QRect(x, 10, 8, 15).contains(at) && !RefuseWhenBusy()) {
+        MultipleTableRec* t = CurrentRecord(Kind);
+        if (!t) return true;
+        Integer first = t->FirstR, last = t->LastR < 1 ? t->NR : t->LastR;
+        if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+          const TableSelection sel = Selection();
+          if (!sel.Empty()) {
+            first = sel.Top;
+            last = sel.Bottom;
+          }
+        }
+        {
+          CommandGuard command;
+          ChooseRunRange(t->NR, first, last, RunRangeFirst, RunRangeLast);
+          SolveParametricTable();
+        }
+        CalculationInProgress = false;
+        model_->Reset();
+      }
       return true;
     }
   }

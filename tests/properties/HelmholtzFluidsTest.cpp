@@ -8,7 +8,7 @@
 #include "properties/HelmholtzFluidCheck.h"
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidGroups.h"
-#include "properties/fluids/ShortForm.h"
+#include "properties/fluids/HelmholtzTableFluid.h"
 #include "properties/HelmholtzFluidCheck.h"
 
 namespace {
@@ -93,12 +93,12 @@ TEST(ShortForms, BothVariantsReproducePublishedEquations) {
   // Toluene (non-polar) and acetone (polar) at their critical and gas states.
   const Extended toluene[12] = {0.96464L, -2.7855L,   0.86712L,  -0.1886L,  0.11804L,   0.00025181L,
                                 0.57196L, -0.029287L, -0.43351L, -0.1254L,  -0.028207L, 0.014076L};
-  const HelmholtzResidualModel np = ShortFormResidual(ShortFormKind::NonPolar, toluene);
+  const HelmholtzResidualModel np = NonPolarShortForm(toluene);
   EXPECT_NEAR(ShortFormPressure(np, 92.138L, 8.31451L, 591.75L, 291.99L, 591.75L, 291.99L) / 4126.4786L, 1, 6e-8);
   EXPECT_NEAR(ShortFormPressure(np, 92.138L, 8.31451L, 591.75L, 291.99L, 700, 58.398L) / 3089.6254L, 1, 6e-8);
   const Extended acetone[12] = {0.90041L,   -2.1267L, -0.083409L, 0.065683L,  0.00016527L, -0.039663L,
                                 0.72085L,   0.0092318L, -0.17217L, -0.14961L, -0.076124L,  -0.018166L};
-  const HelmholtzResidualModel p = ShortFormResidual(ShortFormKind::Polar, acetone);
+  const HelmholtzResidualModel p = PolarShortForm(acetone);
   const Extended rhoc = 4.7L * 58.07914L;
   EXPECT_NEAR(ShortFormPressure(p, 58.07914L, 8.314472L, 508.1L, rhoc, 508.1L, rhoc) / 4692.4159L, 1, 6e-8);
   EXPECT_NEAR(ShortFormPressure(p, 58.07914L, 8.314472L, 508.1L, rhoc, 550, 54.594L) / 3311.2357L, 1, 6e-8);

@@ -1,0 +1,492 @@
+#include "analysis/TableSolve.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "compiler/CompileEnvironment.h"
+#include "compiler/CompilerState.h"
+#include "core/CompileSummary.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/VariableLookup.h"
+#include "frontend/CompileDriver.h"
+#include "frontend/FrontEndHost.h"
+#include "frontend/CompilePass.h"
+#include "frontend/SolveStep.h"
+#include "solver/Blocking.h"
+#include "solver/Bounds.h"
+#include "solver/EvalFunctions.h"
+#include "solver/IntegralRecords.h"
+#include "solver/ResidualCheck.h"
+#include "solver/SolveDriver.h"
+#include "solver/SolvePasses.h"
+#include "solver/SolverState.h"
+#include "tables/TableDirectives.h"
+#include "tables/TableStore.h"
+#include "windows/Warnings.h"
+
+Boolean UpdateRunGuesses = true;
+Boolean TableStopOnError = false;
+
+namespace {
+
+constexpr Integer InconsistencyError = 19;
+constexpr Integer ConstrainedError = 54;
+constexpr Integer NoConvergenceError = 57;
+constexpr Integer CancelledError = 58;
+constexpr Integer SetByModelError = 44;
+constexpr Integer IntegrationVariableError = 309;
+constexpr Integer MismatchError = 1000;
+constexpr Integer RunsFailedMessage = 335;
+constexpr Integer ConstrainedRunsMessage = 46;
+constexpr int OkCancelWarning = 2;
+constexpr std::size_t RunListLimit = 255;
+
+TableRunLists lastLists;
+
+// The main block as the compile left it; put back before every run so that
+// each run starts from the same unknowns and the same constants.
+struct SavedModelState {
+  SmallInt NEqns = 0, NVarRefNo = 0;
+  VarRefNoArray VarRefNo;
+  std::vector<SmallInt> InUse;   // by variable number
+  std::vector<Byte> Skip;        // by chain position
+};
+
+// The guesses of every block, by block and variable number.
+using SavedGuesses = std::vector<std::vector<Extended>>;
+
+TTableStore* Parametric() { return TableStores[TableKindParametric]; }
+
+void SaveModelState(SavedModelState& s) {
+  BlockRec* main = MainBlock;
+  s.NEqns = main->NEqns;
+  s.NVarRefNo = main->NVarRefNo;
+  s.VarRefNo = main->VarRefNo;
+  s.InUse.assign(main->NVars + 1, 0);
+  for (Integer k = 1; k <= main->NVars; ++k) {
+    VariableHndl v = BlockVariableAt(main, k);
+    if (!v) continue;
+    s.InUse[k] = v->InUse;
+    v->HoldValue = v->Value;
+    v->showedWarning = false;
+  }
+  s.Skip.clear();
+  for (EquationRecHndl e = main->FirstEqnHndl; e; e = e->NextEqn) s.Skip.push_back(e->Skip ? 1 : 0);
+}
+
+void RestoreModelForRun(const SavedModelState& s) {
+  if (ErrorNo > 0) return;
+  BlockRec* main = MainBlock;
+  main->NEqns = s.NEqns;
+  main->NVarRefNo = s.NVarRefNo;
+  main->VarRefNo = s.VarRefNo;
+  for (Integer k = 1; k <= main->NVars && k < static_cast<Integer>(s.InUse.size()); ++k) {
+    VariableHndl v = BlockVariableAt(main, k);
+    if (!v) continue;
+    v->InUse = s.InUse[k];
+    if (v->InUse == InUseKnown) v->Value = v->HoldValue;
+  }
+  std::size_t n = 0;
+  for (EquationRecHndl e = main->FirstEqnHndl; e && n < s.Skip.size(); e = e->NextEqn, ++n) {
+    e->IterationNo = 0;
+    e->Skip = s.Skip[n] != 0;
+    if (!e->Skip) e->CountUse = 0;
+  }
+}
+
+void SaveGuesses(SavedGuesses& g) {
+  g.assign(BlockList.size(), {});
+  for (std::size_t b = 0; b < BlockList.size(); ++b) {
+    BlockRec* block = BlockList[b];
+    if (!block) continue;
+    g[b].assign(block->NVars + 1, 1);
+    for (Integer k = 1; k <= block->NVars; ++k)
+      if (VariableHndl v = BlockVariableAt(block, k)) g[b][k] = v->Guess;
+  }
+}
+
+void RestoreGuesses(const SavedGuesses& g) {
+  for (std::size_t b = 0; b < BlockList.size() && b < g.size(); ++b) {
+    BlockRec* block = BlockList[b];
+    if (!block) continue;
+    for (Integer k = 1; k <= block->NVars && k < static_cast<Integer>(g[b].size()); ++k)
+      if (VariableHndl v = BlockVariableAt(block, k)) v->Guess = g[b][k];
+  }
+}
+
+void UpdateGuessesFromSolution() {
+  for (BlockRec* block : BlockList) {
+    if (!block) continue;
+    for (Integer k = 1; k <= block->NVars; ++k) {
+      VariableHndl v = BlockVariableAt(block, k);
+      if (!v || v->isStringVar || v->Value >= NotSetValue) continue;
+      v->Guess = v->Value;
+      if (v->Guess < v->Lower) v->Guess = v->Lower;
+      if (v->Guess > v->Upper) v->Guess = v->Upper;
+    }
+  }
+}
+
+void AddToList(std::string& list, Integer run) {
+  const std::string item = std::to_string(run) + " ";
+  if (list.size() + item.size() <= RunListLimit) list += item;
+}
+
+Boolean CellIsInput(const TDataLink* link, Integer run) {
+  const std::size_t r = static_cast<std::size_t>(run - 1);
+  return r < link->Data.size() && r < link->TableConst.size() && link->TableConst[r] != 0 &&
+         link->Data[r] < NotSetValue;
+}
+
+// The run's entered cells become the values of their variables; a variable
+// the model solves for is no unknown in this run. The count of inputs is
+// given back for the summary of a mismatch.
+Integer LoadRunInputs(Integer run) {
+  CurrentBlock = MainBlock;
+  ClearErrorState();
+  Integer inputs = 0;
+  TTableStore* s = Parametric();
+  for (TDataLink* link = s ? s->FirstDataLink : nullptr; link && ErrorNo <= 0; link = link->Next) {
+    if (!CellIsInput(link, run)) continue;
+    VariableHndl v = BlockVariableAt(MainBlock, link->VarNo);
+    if (!v) continue;
+    if (v->InUse == InUseKnown) {
+      SetError(SetByModelError, {v->Name.str(), std::to_string(run)});
+      MainBlock->LastEqnHndl = nullptr;
+      break;
+    }
+    if (v->InUse == InUseIntegration) {
+      SetError(IntegrationVariableError, {v->Name.str()});
+      break;
+    }
+    v->Value = link->Data[run - 1];
+    if (v->InUse == 0) continue;
+    if (v->InUse > 0) RemoveVarRef(link->VarNo);
+    v->InUse = InUseTableRow;
+    ++inputs;
+  }
+  return inputs;
+}
+
+void StoreRunResults(Integer run) {
+  TTableStore* s = Parametric();
+  if (!s) return;
+  for (TDataLink* link = s->FirstDataLink; link; link = link->Next) {
+    VariableHndl v = BlockVariableAt(MainBlock, link->VarNo);
+    if (!v || v->InUse == 0 || v->Value >= NotSetValue) continue;
+    s->SetmyCell(s->MultipleTableID, 0, v->Value, run, link->Column, 0);
+  }
+}
+
+// Runs that all enter the same cells as the first solved one reuse its
+// partition of the equations.
+Boolean InputPatternChanges(Integer first, Integer last) {
+  TTableStore* s = Parametric();
+  for (TDataLink* link = s ? s->FirstDataLink : nullptr; link; link = link->Next)
+    for (Integer run = first; run <= last; ++run)
+      if (CellIsInput(link, run) != CellIsInput(link, first)) return true;
+  return false;
+}
+
+void CompileForTable() {
+  const Boolean heldCompileOnly = CompileOnly;
+  CompilingForTable = true;
+  CompileOnly = true;
+  TableRunColumnVars.clear();
+  if (TTableStore* s = Parametric())
+    for (TDataLink* link = s->FirstDataLink; link; link = link->Next)
+      if (link->VarNo > 0) TableRunColumnVars.push_back(link->VarNo);
+  CompiledModelCurrent = false;
+  CompileModel(false, false);
+  CompileOnly = heldCompileOnly;
+  CompilingForTable = false;
+}
+
+void ReportRunLists(TFrontEndHost& host) {
+  TableRunNo = 0;
+  const std::string table = SolvedTableName;
+  TCompileEnvironment& env = CompileEnv();
+  if (!lastLists.Failed.empty()) {
+    const Integer pending = ErrorNo;
+    ClearErrorState();
+    if (pending != CancelledError) {
+      SetError(RunsFailedMessage, {lastLists.Failed, "One or more errors", table});
+      env.ReportError(RunsFailedMessage, 0, 0, 0);
+    }
+    ClearErrorState();
+  } else if (!lastLists.Warned.empty() && ActiveFormatInfo.ShowWarnings) {
+    SetError(RunsFailedMessage, {lastLists.Warned, "One or more warnings", table});
+    env.AddWarning(GetMessageText(RunsFailedMessage));
+    ClearErrorState();
+  } else if (ErrorNo <= 0 && !lastLists.Constrained.empty()) {
+    SetError(ConstrainedRunsMessage, {lastLists.Constrained, table});
+    EquationRecHndl last = MainBlock ? MainBlock->LastEqnHndl : nullptr;
+    env.ReportError(ConstrainedRunsMessage, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
+                    last ? last->LineNo : -4);
+    ClearErrorState();
+  }
+  (void)host;
+}
+
+// One run. False when the table must end at once (the partition failed).
+Boolean SolveOneRun(Integer run, SavedModelState& state, SavedGuesses& guesses, Boolean& reblock,
+                    TFrontEndHost& host) {
+  ClearRandomValueList();
+  TableRunNo = run;
+  CheckUserAbort();
+  RestoreModelForRun(state);
+  if (TableRunDependent) {
+    RestoreGuesses(guesses);
+    CompileForTable();
+    if (ErrorNo > 0 || !MainBlock) return false;
+    SaveModelState(state);
+    reblock = true;
+    SaveGuesses(guesses);
+  } else {
+    ClearWarnings();
+  }
+  BlockRec* main = MainBlock;
+  const Integer inputs = LoadRunInputs(run);
+  if (ErrorNo <= 0)
+    for (Integer k = 1; k <= main->NVarRefNo; ++k) ApplyVariableBounds(main->VarRefNo[k], true);
+
+  if (ErrorNo <= 0) {
+    GroupIntegrals(main->NEqnIntegralVars);
+    for (Integer g = 1; g <= main->NEqnIntegralVars && g <= MaxIntegralGroups; ++g)
+      if (main->IntegralInfo[g].VarNo > 0) RemoveVarRef(main->IntegralInfo[g].VarNo);
+    if (!MinMaxMode && main->NEqns != main->NVarRefNo) {
+      std::string summary;
+      CompileSummaryText(*main, inputs, summary);
+      ErrorText = "Error in Run " + std::to_string(run) + ": " + summary;
+      SetError(MismatchError);
+      main->LastEqnHndl = nullptr;
+    } else if (ErrorNo <= 0 && CurrentBlock == main) {
+      SolveEquationsPass(false);
+    }
+  }
+
+  if (ErrorNo <= 0 && main->NVarRefNo > 0) {
+    ApplyAllVariableBounds();
+    if (ErrorNo <= 0 && reblock) {
+      main->Blocks = 0;
+      main->FirstBlock = 0;
+      BlockEquations(nullptr);
+      if (ErrorNo > 0) return false;
+      ++lastLists.Blocked;
+    }
+    if (ErrorNo <= 0) SolveWithIntegrals();
+    if ((ErrorNo == NoConvergenceError || ErrorNo == InconsistencyError) && TableStopOnError) {
+      const std::string text = "Run " + std::to_string(run) + ": " + GetMessageText(ErrorNo);
+      if (ShowAlert(text, OkCancelWarning, true) == mrOK) host.ShowResidualsWindow();
+      ClearErrorState();
+      SetError(CancelledError);
+    }
+  }
+  ++lastLists.Solved;
+
+  TTableStore* s = Parametric();
+  if (ErrorNo > 0 && TableStopOnError) {
+    AbortFlag = true;
+    if (s) s->ClearTableRun(run);
+    return true;
+  }
+  if (ErrorNo < 0) {
+    AddToList(lastLists.Warned, run);
+  } else if (ErrorNo > 0) {
+    AddToList(lastLists.Failed, run);
+    if (s) s->ClearTableRun(run);
+    // The end report names the failed runs; a mismatch of equations and
+    // unknowns ends the table.
+    if (ErrorNo != MismatchError) {
+      ClearErrorState();
+      CurrentBlock = main;
+    }
+  } else {
+    CheckResiduals(true);
+    if (ErrorNo == ConstrainedError) {
+      AddToList(lastLists.Constrained, run);
+      ClearErrorState();
+    }
+    StoreRunResults(run);
+  }
+  if (ErrorNo <= 0 && UpdateRunGuesses) UpdateGuessesFromSolution();
+
+  if (ErrorNo > 0) {
+    AbortFlag = true;
+    return true;
+  }
+  if (run == RunRangeFirst) reblock = InputPatternChanges(RunRangeFirst, RunRangeLast);
+  if (!ExportList.empty()) host.DoExportDirectives(ExportList);
+  if (ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
+  if (ErrorNo <= 0 && !SaveLookupList.empty()) host.DoSaveLookupDirectives(SaveLookupList);
+  return true;
+}
+
+void SolveTableRuns(TFrontEndHost& host) {
+  TTableStore* s = Parametric();
+  const Integer rows = TableRows[TableKindParametric];
+  if (rows < 1) return;
+  if (RunRangeFirst < 1 || RunRangeFirst > rows) RunRangeFirst = 1;
+  if (RunRangeLast < RunRangeFirst) RunRangeLast = RunRangeFirst;
+  if (RunRangeLast > rows) RunRangeLast = rows;
+  SolvedTableName = s->TableName.str();
+  ExportFirstRun = RunRangeFirst;
+  ExportLastRun = RunRangeLast;
+
+  Integer run = RunRangeBackwards ? RunRangeLast + 1 : RunRangeFirst - 1;
+  TableRunNo = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
+  CompileForTable();
+  if (ErrorNo > 0 || !MainBlock || !CompiledModelCurrent) {
+    // The compile pass has shown its error.
+    if (MainBlock) MainBlock->LastEqnHndl = nullptr;
+    return;
+  }
+  BlockRec* main = MainBlock;
+  CurrentBlock = main;
+  SavedGuesses guesses;
+  SaveGuesses(guesses);
+  SavedModelState state;
+  SolveEquationsPass(false);
+  if (ErrorNo > 0) return;
+  SaveModelState(state);
+
+  AbortFlag = false;
+  for (Integer r = RunRangeFirst; r <= RunRangeLast; ++r) s->ClearTableRun(r);
+  MarkTablesChanged();
+  Boolean reblock = true;
+  main->Blocks = 0;
+  main->FirstBlock = 0;
+
+  Boolean blockingFailed = false;
+  while (NextTableRun(run) && !AbortFlag && ErrorNo <= 0) {
+    if (!SolveOneRun(run, state, guesses, reblock, host)) {
+      blockingFailed = true;
+      break;
+    }
+  }
+
+  if (ErrorNo > 0) {
+    const Integer held = ErrorNo;
+    const String255 heldText = ErrorText;
+    host.UpdateArraysTables(false);
+    ErrorNo = held;
+    ErrorText = heldText;
+  } else {
+    host.UpdateArraysTables(false);
+  }
+  if (blockingFailed) return;
+  RestoreGuesses(guesses);
+  for (TDataLink* link = s->FirstDataLink; link; link = link->Next) s->FillSumAvg(link->Column);
+  ReportRunLists(host);
+  if (!SaveLookupList.empty() && !(ErrorNo > 0 && lastLists.Solved <= 1)) {
+    const Integer held = ErrorNo;
+    ClearErrorState();
+    TableRunNo = 0;
+    host.DoSaveLookupDirectives(SaveLookupList);
+    if (held != 0) ErrorNo = held;
+  }
+}
+
+}  // namespace
+
+const TableRunLists& LastTableRunLists() { return lastLists; }
+
+Boolean NextTableRun(Integer& run) {
+  if (!Parametric()) return false;
+  if (!RunRangeBackwards) {
+    if (run >= RunRangeLast) return false;
+    ++run;
+    return true;
+  }
+  if (run <= RunRangeFirst) return false;
+  --run;
+  return true;
+}
+
+Boolean RunCellEntered(Integer run, Integer column) {
+  TTableStore* s = Parametric();
+  TDataLink* link = s ? s->theDataLink(column) : nullptr;
+  const std::size_t r = static_cast<std::size_t>(run - 1);
+  return link && run >= 1 && r < link->TableConst.size() && link->TableConst[r] != 0;
+}
+
+Integer ColumnOfVariable(Integer varNo) {
+  TTableStore* s = Parametric();
+  for (TDataLink* link = s ? s->FirstDataLink : nullptr; link; link = link->Next)
+    if (link->VarNo == varNo) return link->Column;
+  return 0;
+}
+
+void SolveParametricTable() {
+  TFrontEndHost& host = FrontEndHost();
+  lastLists = TableRunLists{};
+  ClearErrorState();
+  if (!Parametric() || Parametric()->MultipleTableID == 0) return;
+  const Boolean heldBusy = CalculationInProgress;
+  CalculationInProgress = true;
+  SolveTableRuns(host);
+  if (DoLastPresent && ErrorNo <= 0 && MainBlock) {
+    CompilingForTable = false;
+    TableRunNo = 0;
+    RecompileMainBlock();
+  }
+  CalculationInProgress = heldBusy;
+  for (BlockRec* block : BlockList)
+    if (block) FreeSparseMatrix(block);
+  TableRunNo = 0;
+  ModelSolved = ErrorNo <= 0;
+  if (ErrorNo == MismatchError) {
+    ModelSolved = false;
+    if (QuietMode) {
+      SetError(100);
+      return;
+    }
+    const std::string text = ErrorText.str() + GetMessageText(47);
+    ClearErrorState();
+    if (ShowAlert(text, 5, true) == mrYes && MainBlock) {
+      AbortFlag = false;
+      CurrentBlock = MainBlock;
+      BlockEquations(nullptr);
+      if (ErrorNo <= 0) host.ShowDebugWindow(MainBlock, 0);
+    }
+    return;
+  }
+  if (ErrorNo > 0) {
+    EquationRecHndl last = MainBlock ? MainBlock->LastEqnHndl : nullptr;
+    CompileEnv().ReportError(ErrorNo, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
+                             last ? last->LineNo : -4);
+  }
+}
+
+std::string SolveTableMacroLine(const std::string& name, Integer first, Integer last) {
+  return "SolveTable '" + name + "' Rows=" + std::to_string(first) + ".." + std::to_string(last);
+}
+
+void ChooseRunRange(Integer rows, Integer firstEntered, Integer lastEntered, Integer& first, Integer& last) {
+  first = (firstEntered < 1 || firstEntered > rows) ? 1 : firstEntered;
+  last = lastEntered < first ? first : std::min(lastEntered, rows);
+}
+
+void SolveChosenTables(const std::vector<Integer>& ids,
+                       const std::function<void(const std::string&)>& record) {
+  TTableStore* s = Parametric();
+  if (!s) return;
+  const Integer held = s->MultipleTableID;
+  ClearErrorState();
+  for (Integer id : ids) {
+    if (ErrorNo > 0 || AbortFlag) break;
+    MultipleTableRec* t = s->Table(id);
+    if (!t) continue;
+    s->SelectTable(id);
+    ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
+    if (record) record(SolveTableMacroLine(t->Name.str(), RunRangeFirst, RunRangeLast));
+    SolveParametricTable();
+    t->FirstR = RunRangeFirst;
+    t->LastR = RunRangeLast;
+    SolvedTableName = t->Name.str();
+  }
+  if (s->Table(held) && s->MultipleTableID != held) s->SelectTable(held);
+}

@@ -1,0 +1,190 @@
+#include "analysis/UncertaintyStudy.h"
+
+#include <cmath>
+#include <vector>
+
+#include "analysis/AnalysisResults.h"
+#include "analysis/AnalysisSettings.h"
+#include "compiler/CompileEnvironment.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ServiceState.h"
+#include "core/VariableLookup.h"
+#include "frontend/CompileDriver.h"
+#include "compiler/CompilerState.h"
+#include "solver/Blocking.h"
+#include "solver/Bounds.h"
+#include "solver/EvalFunctions.h"
+#include "solver/SolveDriver.h"
+#include "solver/SolverState.h"
+
+namespace {
+
+constexpr Integer BoundConstrainedWarning = 596;
+constexpr Integer UncertaintyVariableUnset = 597;
+constexpr Integer UncertaintyUnspecified = 712;
+constexpr int OkWarning = 4;
+
+VariableHndl MainVar(Integer varNo) { return BlockVariableAt(MainBlock, varNo); }
+
+void ReportSolveError() {
+  EquationRecHndl last = CurrentBlock ? CurrentBlock->LastEqnHndl : nullptr;
+  CompileEnv().ReportError(ErrorNo, last ? last->SelBeg : 0, last ? last->SelEnd : 0, last ? last->LineNo : 0);
+}
+
+void SolveForUncertainty() {
+  if (ErrorNo > 0) return;
+  TableRunNo = 0;
+  CurrentBlock = MainBlock;
+  SolveWithIntegrals();
+  if (ErrorNo > 0) ReportSolveError();
+}
+
+void SetGuessesToValues() {
+  const UncertaintySettingsRec& s = UncertaintySettings;
+  for (Integer i = 1; i <= s.NCalculated; ++i)
+    if (VariableHndl v = MainVar(s.CalculatedVarNos[i])) v->Guess = v->Value;
+  for (Integer k = 1; k <= s.NMeasured; ++k)
+    if (VariableHndl v = MainVar(s.MeasuredVarNos[k])) v->Guess = v->Value;
+}
+
+}  // namespace
+
+Boolean MeasuredUncertainty(Integer k, Extended x0, Extended& u) {
+  const UncertaintySettingsRec& s = UncertaintySettings;
+  VariableHndl x = MainVar(s.MeasuredVarNos[k]);
+  if (!x) return false;
+  const Integer from = s.UncertaintyFromVar[k];
+  if (from >= 1 && from <= MainBlock->NVars) {
+    VariableHndl v = MainVar(from);
+    if (!v || v->InUse == 0) {
+      SetError(UncertaintyVariableUnset, {v ? v->Name.str() : std::string()});
+      return false;
+    }
+    u = v->Value;
+  } else {
+    u = x->Uncertainty;
+  }
+  // An unspecified uncertainty would perturb by half the not-set value.
+  if (u >= NotSetValue || !std::isfinite(static_cast<double>(u))) {
+    SetError(UncertaintyUnspecified, {x->Name.str()});
+    ErrorText = x->Name.str() + ": " + GetMessageText(UncertaintyUnspecified);
+    return false;
+  }
+  if (x->RelativeUC) u *= x0;
+  return true;
+}
+
+void RunUncertaintyStudy() {
+  const UncertaintySettingsRec& s = UncertaintySettings;
+  // A solved model has its one-unknown equations settled and skipped: a
+  // perturbed solution would leave their variables at the base values. The
+  // study starts from a compile that leaves every equation to the solver.
+  ClearErrorState();
+  const Boolean heldCompileOnly = CompileOnly;
+  CompileOnly = true;
+  CompiledModelCurrent = false;
+  CompileModel(false, false);
+  CompileOnly = heldCompileOnly;
+  BlockRec* main = MainBlock;
+  if (!main || ErrorNo > 0 || !CompiledModelCurrent) return;
+  const Integer m = s.NMeasured, n = s.NCalculated;
+  UncertaintyResultsRec& r = UncertaintyResults;
+  r.NCalculated = n;
+  r.NMeasured = m;
+  for (Integer i = 1; i <= n; ++i) r.CalculatedVarNos[i] = s.CalculatedVarNos[i];
+  for (Integer k = 1; k <= m; ++k) {
+    r.MeasuredVarNos[k] = s.MeasuredVarNos[k];
+    r.UncertaintyFromVar[k] = s.UncertaintyFromVar[k];
+  }
+  const Boolean heldActive = UncertaintyRunning;
+  UncertaintyRunning = true;
+  UncertaintyOfUsed = false;
+  ClearErrorState();
+  CurrentBlock = main;
+
+  // The unspecified uncertainties are refused before anything is solved.
+  for (Integer k = 1; k <= m; ++k) {
+    VariableHndl x = MainVar(s.MeasuredVarNos[k]);
+    Extended u = 0;
+    if (x && s.UncertaintyFromVar[k] < 1 && !MeasuredUncertainty(k, x->Value, u)) {
+      ShowAlert(ErrorText.str(), 0, true);
+      UncertaintyRunning = heldActive;
+      return;
+    }
+  }
+  ApplyAllVariableBounds();
+  if (ErrorNo <= 0) BlockEquations(main);
+  CurrentBlock = main;
+  if (ErrorNo > 0) {
+    ReportSolveError();
+    UncertaintyRunning = heldActive;
+    return;
+  }
+  SolveForUncertainty();
+  if (ErrorNo > 0) {
+    UncertaintyRunning = heldActive;
+    return;
+  }
+  for (Integer k = 1; k <= main->NVars; ++k)
+    if (VariableHndl v = MainVar(k)) v->HoldValue = v->Value;
+
+  std::vector<Extended> used(m + 1, 0), yp(n + 1, 0);
+  for (Integer k = 1; k <= m; ++k) {
+    VariableHndl x = MainVar(s.MeasuredVarNos[k]);
+    if (!x) continue;
+    SetGuessesToValues();
+    const Extended x0 = x->Value;
+    Extended u = 0;
+    if (!MeasuredUncertainty(k, x0, u)) {
+      ShowAlert(GetMessageText(ErrorNo), OkWarning, true);
+      continue;
+    }
+    Boolean clamped = false;
+    x->Value = x0 + u / 2;
+    ClampToBounds(s.MeasuredVarNos[k], x->Value, clamped);
+    const Extended xp = x->Value;
+    SolveForUncertainty();
+    for (Integer i = 1; i <= n; ++i)
+      if (VariableHndl y = MainVar(s.CalculatedVarNos[i])) yp[i] = y->Value;
+    x->Value = x0 - u / 2;
+    ClampToBounds(s.MeasuredVarNos[k], x->Value, clamped);
+    const Extended xm = x->Value;
+    SolveForUncertainty();
+    x->Value = x0;
+    for (Integer i = 1; i <= n; ++i) {
+      VariableHndl y = MainVar(s.CalculatedVarNos[i]);
+      const Extended ym = y ? y->Value : 0;
+      if (xp == xm) {
+        r.Partial[i][k] = 0;
+        if (i == 1) {
+          ErrorArgs[1] = x->Name.str();
+          ErrorArgs[2] = FormatNumber(x->DisplayF, x0);
+          ShowAlert(GetMessageText(BoundConstrainedWarning), OkWarning, true);
+        }
+      } else {
+        r.Partial[i][k] = (yp[i] - ym) / (xp - xm);
+      }
+    }
+    used[k] = u;
+  }
+  if (ErrorNo <= 0) {
+    for (Integer i = 1; i <= n; ++i) {
+      VariableHndl y = MainVar(s.CalculatedVarNos[i]);
+      if (!y) continue;
+      Extended sum = 0;
+      for (Integer k = 1; k <= m; ++k) sum += (r.Partial[i][k] * used[k]) * (r.Partial[i][k] * used[k]);
+      y->Uncertainty = std::sqrt(sum);
+      y->RelativeUC = false;
+    }
+    DoingUncertainty = true;
+  }
+  for (Integer k = 1; k <= main->NVars; ++k)
+    if (VariableHndl v = MainVar(k)) v->Value = v->HoldValue;
+  if (UncertaintyOfUsed) SolveForUncertainty();
+  for (BlockRec* block : BlockList)
+    if (block) FreeSparseMatrix(block);
+  UncertaintyRunning = heldActive;
+}

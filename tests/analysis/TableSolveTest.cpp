@@ -1,0 +1,197 @@
+// Solve Table over whole models: each run solved with its entered cells as
+// inputs, results stored, failed and constrained runs reported, guesses kept.
+#include "analysis/TableSolve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/TableModelFixture.h"
+#include "platform/FileNames.h"
+#include "tables/TableDirectives.h"
+
+namespace {
+
+class TableSolveTest : public TableModelFixture {
+ protected:
+  void SetUp() override {
+    TableModelFixture::SetUp();
+    HideWindows = true;
+    UpdateRunGuesses = true;
+    TableStopOnError = false;
+    RunRangeBackwards = false;
+    // Solved to the last digits, a run and a direct solve agree whatever
+    // guesses they start from.
+    heldStop_ = ActiveStopCriteria;
+    ActiveStopCriteria.ResidTol = 1E-16L;
+    ActiveStopCriteria.VarChangeTol = 1E-16L;
+    heldFolder_ = CurrentFolderNative();
+    ASSERT_TRUE(SetCurrentFolderNative(folder.Root()));
+  }
+  void TearDown() override {
+    SetCurrentFolderNative(heldFolder_);
+    ActiveStopCriteria = heldStop_;
+    HideWindows = false;
+    RunRangeFirst = RunRangeLast = 0;
+    RunRangeBackwards = false;
+    TableStopOnError = false;
+    CompileDriverFixture::ResetDriverState();
+    TableModelFixture::TearDown();
+  }
+  static Integer VarNo(const std::string& name) {
+    CurrentBlock = MainBlock;
+    return FindVariable(name);
+  }
+  // A table of runs rows over the named variables (the model is compiled
+  // first so that they exist).
+  void MakeTable(const std::string& model, Integer runs, const std::vector<std::string>& names) {
+    CompileText(model);
+    ASSERT_EQ(ErrorNo, 0);
+    MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", runs, Integer(names.size()));
+    ASSERT_NE(t, nullptr);
+    TTableStore* s = TableStores[TableKindParametric];
+    TDataLink* link = s->FirstDataLink;
+    for (const std::string& n : names) {
+      link->VarNo = VarNo(n);
+      ASSERT_GT(link->VarNo, 0) << n;
+      link->Title = n;
+      link = link->Next;
+    }
+    RunRangeFirst = 1;
+    RunRangeLast = runs;
+  }
+  static void Enter(Integer column, Integer run, Extended value) {
+    TTableStore* s = TableStores[TableKindParametric];
+    s->SetmyCell(s->MultipleTableID, 0, value, run, column, 1);
+  }
+  static Extended Cell(Integer column, Integer run) {
+    return TableStores[TableKindParametric]->theDataLink(column)->Data[run - 1];
+  }
+  static bool Empty(Integer column, Integer run) { return Cell(column, run) >= NotSetValue; }
+  StopCriteriaRec heldStop_;
+  std::string heldFolder_;
+};
+
+const char* const CubicModel = "x^3 + x = P\ry = P*exp(-x/10)";
+
+TEST_F(TableSolveTest, HundredRunsEqualDirectSolves) {
+  MakeTable(CubicModel, 100, {"P", "x", "y"});
+  for (Integer r = 1; r <= 100; ++r) Enter(1, r, r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(LastTableRunLists().Failed, "");
+  EXPECT_EQ(LastTableRunLists().Solved, 100);
+  std::vector<std::pair<Extended, Extended>> table;
+  for (Integer r = 1; r <= 100; ++r) table.emplace_back(Cell(2, r), Cell(3, r));
+  for (Integer r : {1, 2, 37, 64, 100}) {
+    CloseAllTableStores();
+    Solve(std::string(CubicModel) + "\rP = " + std::to_string(r));
+    ASSERT_EQ(ErrorNo, 0);
+    EXPECT_NEAR(double(table[r - 1].first), double(Value("x")), 1e-12 * std::fabs(double(Value("x")))) << r;
+    EXPECT_NEAR(double(table[r - 1].second), double(Value("y")), 1e-12 * std::fabs(double(Value("y")))) << r;
+  }
+}
+
+TEST_F(TableSolveTest, ColumnSetByEquationFailsEachEnteringRun) {
+  MakeTable("x^3 + x = P\rP = 3", 6, {"P", "x"});
+  Enter(1, 2, 5);
+  Enter(1, 5, 7);
+  SolveParametricTable();
+  EXPECT_EQ(LastTableRunLists().Failed, "2 5 ");
+  ASSERT_FALSE(env.ReportedErrors.empty());
+  EXPECT_EQ(env.ReportedErrors.back().Id, 335);
+  EXPECT_NE(ui.texts.back().find("One or more errors occurred in runs 2 5  of Table 1."), std::string::npos);
+  EXPECT_TRUE(Empty(2, 2));
+  EXPECT_TRUE(Empty(2, 5));
+  EXPECT_NEAR(double(Cell(2, 1) * Cell(2, 1) * Cell(2, 1) + Cell(2, 1)), 3.0, 1e-9);
+
+  // Stopping at the first failure leaves the later runs empty.
+  env.ReportedErrors.clear();
+  TableStopOnError = true;
+  SolveParametricTable();
+  EXPECT_EQ(LastTableRunLists().Solved, 2);
+  ASSERT_FALSE(env.ReportedErrors.empty());
+  EXPECT_EQ(env.ReportedErrors.back().Id, 44);
+  EXPECT_FALSE(Empty(2, 1));
+  EXPECT_TRUE(Empty(2, 3));
+}
+
+TEST_F(TableSolveTest, OneRunForwardsAndBackwardsAndGuessesKept) {
+  MakeTable(CubicModel, 5, {"P", "x", "y"});
+  for (Integer r = 1; r <= 5; ++r) Enter(1, r, 10 * r);
+  VariableHndl x = Var("x");
+  x->Guess = 0.5;
+  for (Boolean backwards : {false, true}) {
+    RunRangeFirst = RunRangeLast = 3;
+    RunRangeBackwards = backwards;
+    SolveParametricTable();
+    ASSERT_EQ(ErrorNo, 0);
+    EXPECT_EQ(LastTableRunLists().Solved, 1);
+    EXPECT_FALSE(Empty(2, 3));
+    EXPECT_TRUE(Empty(2, 2));
+    EXPECT_TRUE(Empty(2, 4));
+    EXPECT_EQ(Var("x")->Guess, 0.5L);
+  }
+}
+
+TEST_F(TableSolveTest, SameEnteredPatternBlocksOnce) {
+  // x and y are solved together.
+  MakeTable("x + y = P\rx*y^2 = 3", 5, {"P", "x", "y"});
+  for (Integer r = 1; r <= 5; ++r) Enter(1, r, 3 + r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(LastTableRunLists().Blocked, 1);
+  for (Integer r = 1; r <= 5; ++r) {
+    EXPECT_NEAR(double(Cell(2, r) + Cell(3, r)), double(3 + r), 1e-12);
+    EXPECT_NEAR(double(Cell(2, r) * Cell(3, r) * Cell(3, r)), 3.0, 1e-12);
+  }
+  // Run 4 enters x in place of P: every run is partitioned again.
+  TableStores[TableKindParametric]->SetmyCell(1, 0, NotSetValue, 4, 1, 1);
+  Enter(2, 4, 3);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(LastTableRunLists().Blocked, 4);
+  EXPECT_NEAR(double(Cell(3, 4)), 1.0, 1e-12);
+  EXPECT_NEAR(double(Cell(1, 4)), 4.0, 1e-12);
+}
+
+TEST_F(TableSolveTest, ExportWritesPerRunOrOnce) {
+  const struct {
+    const char* flag;
+    int lines;
+  } cases[] = {{"", 5}, {"/F ", 1}, {"/L ", 1}};
+  for (const auto& c : cases) {
+    const std::string file = std::string("OUT") + (c.flag[0] ? c.flag[1] : 'A') + ".CSV";
+    MakeTable(std::string(CubicModel) + "\r$EXPORT " + c.flag + "'" + file + "' P, x", 5, {"P", "x"});
+    for (Integer r = 1; r <= 5; ++r) Enter(1, r, r);
+    SolveParametricTable();
+    ASSERT_EQ(ErrorNo, 0) << c.flag;
+    std::istringstream in(folder.Read(file));
+    std::string line, last;
+    int lines = 0;
+    while (std::getline(in, line)) ++lines, last = line;
+    EXPECT_EQ(lines, c.lines) << c.flag;
+    // The one line of /F is written at the last run.
+    if (c.lines == 1 && c.flag[1] == 'F') EXPECT_EQ(last.substr(0, 14), "5.00000000E+00") << c.flag;
+    CloseAllTableStores();
+  }
+}
+
+TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
+  MakeTable(std::string(CubicModel) + "\r$SAVETABLE PARAMETRIC 'P.CSV' /N", 4, {"P", "x"});
+  for (Integer r = 1; r <= 4; ++r) Enter(1, r, r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0);
+  std::istringstream in(folder.Read("P.CSV"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // The names, then every run with its computed x.
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NE(lines[0].find('x'), std::string::npos);
+  EXPECT_NE(lines[4].find("4"), std::string::npos);
+  EXPECT_LT(Cell(2, 4), NotSetValue);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Uncertainty propagation around a solution: central differences, the
+// root-sum-square, relative uncertainties, bounds and the refusals.
+#include "analysis/UncertaintyStudy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/AnalysisResults.h"
+#include "analysis/AnalysisSettings.h"
+#include "frontend/TableModelFixture.h"
+
+namespace {
+
+class UncertaintyStudyTest : public TableModelFixture {
+ protected:
+  void SetUp() override {
+    TableModelFixture::SetUp();
+    HideWindows = true;
+    ResetUncertaintySettings();
+    ResetAnalysisResults();
+  }
+  void TearDown() override {
+    HideWindows = false;
+    ResetUncertaintySettings();
+    ResetAnalysisResults();
+    TableModelFixture::TearDown();
+  }
+  static Integer No(const std::string& name) {
+    CurrentBlock = MainBlock;
+    return FindVariable(name);
+  }
+  // The study of the calculated names over the measured names.
+  void Study(const std::vector<std::string>& calculated, const std::vector<std::string>& measured) {
+    UncertaintySettingsRec& s = UncertaintySettings;
+    s.NCalculated = Integer(calculated.size());
+    s.NMeasured = Integer(measured.size());
+    for (std::size_t i = 0; i < calculated.size(); ++i) s.CalculatedVarNos[i + 1] = SmallInt(No(calculated[i]));
+    for (std::size_t k = 0; k < measured.size(); ++k) s.MeasuredVarNos[k + 1] = No(measured[k]);
+    RunUncertaintyStudy();
+  }
+  static void SetUncertainty(const std::string& name, Extended u, bool relative) {
+    VariableHndl v = MainVariable(name);
+    v->Uncertainty = u;
+    v->RelativeUC = relative;
+  }
+};
+
+TEST_F(UncertaintyStudyTest, AreaFromLengthAndWidth) {
+  // Solved first, as the command does before its dialog.
+  Solve("A = L*W\rL = 2\rW = 3");
+  ASSERT_EQ(ErrorNo, 0);
+  SetUncertainty("L", 0.01L, false);
+  SetUncertainty("W", 0.02L, true);
+  Study({"A"}, {"L", "W"});
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(double(MainVariable("A")->Uncertainty), std::sqrt(0.0153), 1e-9);
+  EXPECT_FALSE(MainVariable("A")->RelativeUC);
+  EXPECT_EQ(MainVariable("A")->Value, 6.0L);
+  EXPECT_EQ(MainVariable("L")->Value, 2.0L);
+  EXPECT_NEAR(double(UncertaintyResults.Partial[1][1]), 3.0, 1e-9);
+  EXPECT_NEAR(double(UncertaintyResults.Partial[1][2]), 2.0, 1e-9);
+}
+
+TEST_F(UncertaintyStudyTest, LinearModelAndRelativeUncertainty) {
+  // Relative 0.01 at 50: U = 0.5, so the points are 50.25 and 49.75.
+  CompileText("Y = a*X\ra = -4\rX = 50");
+  SetUncertainty("X", 0.01L, true);
+  Study({"Y"}, {"X"});
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_NEAR(double(MainVariable("Y")->Uncertainty), 4 * 0.5, 1e-9);
+  EXPECT_NEAR(double(UncertaintyResults.Partial[1][1]), -4.0, 1e-9);
+  EXPECT_NEAR(double(MainVariable("Y")->Value), -200.0, 1e-9);
+}
+
+TEST_F(UncertaintyStudyTest, BothPointsOnOneBoundWarnOncePerMeasuredVariable) {
+  CompileText("Y = a*X\rZ = 2*X\ra = 3\rX = 1");
+  MainVariable("X")->Lower = 1;
+  MainVariable("X")->Upper = 1;
+  SetUncertainty("X", 0.2L, false);
+  ui.texts.clear();
+  Study({"Y", "Z"}, {"X"});
+  int warnings = 0;
+  for (const std::string& t : ui.texts)
+    if (t.find("is constrained by the lower or upper bound") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(UncertaintyResults.Partial[1][1], 0.0L);
+  EXPECT_EQ(UncertaintyResults.Partial[2][1], 0.0L);
+}
+
+TEST_F(UncertaintyStudyTest, UnspecifiedUncertaintyIsRefusedNamingTheVariable) {
+  CompileText("A = L*W\rL = 2\rW = 3");
+  SetUncertainty("L", 0.01L, false);
+  ui.texts.clear();
+  Study({"A"}, {"L", "W"});
+  EXPECT_EQ(ErrorNo, 712);
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back().substr(0, 3), "W: ");
+  EXPECT_GE(MainVariable("A")->Uncertainty, NotSetValue);
+}
+
+}  // namespace

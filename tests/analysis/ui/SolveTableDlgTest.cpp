@@ -1,0 +1,96 @@
+// The Solve Table dialog over a compiled model: the table list, the run
+// fields, the options it sets and the macro line of its solve.
+#include "analysis/ui/TSolveTableDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QSpinBox>
+
+#include "analysis/TableSolve.h"
+#include "frontend/TableModelFixture.h"
+#include "shell/ShellState.h"
+#include "tables/ui/TTableChoiceBox.h"
+
+namespace {
+
+class SolveTableDlgTest : public TableModelFixture {
+ protected:
+  void SetUp() override {
+    TableModelFixture::SetUp();
+    HideWindows = true;
+    MacroRecording = true;
+    MacroMemoAddHook = [this](const std::string& line) { recorded.push_back(line); };
+    AllTablesSelected = false;
+  }
+  void TearDown() override {
+    MacroRecording = false;
+    MacroMemoAddHook = nullptr;
+    HideWindows = false;
+    AllTablesSelected = false;
+    RunRangeBackwards = false;
+    TableModelFixture::TearDown();
+  }
+  // A table of runs rows over P and x with P = 1..runs entered.
+  void AddTable(const std::string& name, Integer runs) {
+    MultipleTableRec* t = MultipleTableSetup(TableKindParametric, name, runs, 2);
+    ASSERT_NE(t, nullptr);
+    TTableStore* s = TableStores[TableKindParametric];
+    CurrentBlock = MainBlock;
+    s->FirstDataLink->VarNo = FindVariable("P");
+    s->FirstDataLink->Title = "P";
+    s->FirstDataLink->Next->VarNo = FindVariable("x");
+    s->FirstDataLink->Next->Title = "x";
+    for (Integer r = 1; r <= runs; ++r) s->SetmyCell(s->MultipleTableID, 0, r, r, 1, 1);
+    t->FirstR = 1;
+    t->LastR = runs;
+    s->MultipleTableRefresh();
+  }
+  static Extended X(Integer table, Integer run) {
+    MultipleTableRec* t = TableStores[TableKindParametric]->Table(table);
+    return t->FirstLink->Next->Data[run - 1];
+  }
+  std::vector<std::string> recorded;
+};
+
+TEST_F(SolveTableDlgTest, OneTableSolvesItsRunsAndRecordsTheLine) {
+  CompileText("x^3 + x = P");
+  AddTable("Table 1", 12);
+  recorded.clear();  // the entered cells recorded their own lines
+  TSolveTableDlg dlg(nullptr);
+  EXPECT_FALSE(dlg.TableIDBox()->isEnabled());
+  EXPECT_TRUE(dlg.SpinFirst()->isEnabled());
+  dlg.SpinLast()->setValue(10);
+  dlg.BackwardsCB()->setChecked(true);
+  dlg.OKBtnClick();
+  EXPECT_TRUE(RunRangeBackwards);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0], "SolveTable 'Table 1' Rows=1..10");
+  EXPECT_NEAR(double(X(1, 10) * X(1, 10) * X(1, 10) + X(1, 10)), 10.0, 1e-5);
+  EXPECT_GE(X(1, 11), NotSetValue);
+}
+
+TEST_F(SolveTableDlgTest, AllTablesDisableTheRunsAndSolveEachOverItsRange) {
+  CompileText("x^3 + x = P");
+  AddTable("Table 1", 4);
+  AddTable("Table 2", 3);
+  TableStores[TableKindParametric]->Table(2)->FirstR = 2;
+  recorded.clear();
+  {
+    TSolveTableDlg dlg(nullptr);
+    EXPECT_TRUE(dlg.TableIDBox()->isEnabled());
+    dlg.TableIDBox()->Pick(0, false);
+    EXPECT_FALSE(dlg.SpinFirst()->isEnabled());
+    EXPECT_FALSE(dlg.SpinLast()->isEnabled());
+    dlg.OKBtnClick();
+  }
+  EXPECT_EQ(recorded, (std::vector<std::string>{"SolveTable 'Table 1' Rows=1..4", "SolveTable 'Table 2' Rows=2..3"}));
+  EXPECT_LT(X(1, 1), NotSetValue);
+  EXPECT_GE(X(2, 1), NotSetValue);
+  EXPECT_LT(X(2, 3), NotSetValue);
+  // Reopened, the dialog has all tables chosen again.
+  TSolveTableDlg again(nullptr);
+  EXPECT_EQ(again.TableIDBox()->Picked(), (std::vector<bool>{true, true}));
+}
+
+}  // namespace
