@@ -1,5 +1,7 @@
 #include "analysis/TableSolve.h"
 
+#include "analysis/UncertaintyStudy.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -285,6 +287,7 @@ Boolean SolveOneRun(Integer run, SavedModelState& state, SavedGuesses& guesses, 
       SetError(CancelledError);
     }
   }
+  if (ErrorNo <= 0 && UncertaintyTableActive) UncertaintyForRun();
   ++lastLists.Solved;
 
   TTableStore* s = Parametric();
@@ -427,7 +430,12 @@ void SolveParametricTable() {
   if (!Parametric() || Parametric()->MultipleTableID == 0) return;
   const Boolean heldBusy = CalculationInProgress;
   CalculationInProgress = true;
+  // An uncertainty table leaves every equation of a measured variable to the
+  // simultaneous solve, so that each perturbation reaches the results.
+  const Boolean heldStudy = UncertaintyRunning;
+  if (UncertaintyTableActive) UncertaintyRunning = true;
   SolveTableRuns(host);
+  UncertaintyRunning = heldStudy;
   if (DoLastPresent && ErrorNo <= 0 && MainBlock) {
     CompilingForTable = false;
     TableRunNo = 0;

@@ -19,6 +19,8 @@
 #include "solver/EvalFunctions.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverState.h"
+#include "analysis/TableSolve.h"
+#include "tables/TableStore.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ constexpr Integer BoundConstrainedWarning = 596;
 constexpr Integer UncertaintyVariableUnset = 597;
 constexpr Integer UncertaintyUnspecified = 712;
 constexpr int OkWarning = 4;
+constexpr Integer BandCrossesBound = 579;
+constexpr Integer UncertaintyValueMissing = 599;
 
 VariableHndl MainVar(Integer varNo) { return BlockVariableAt(MainBlock, varNo); }
 
@@ -48,6 +52,53 @@ void SetGuessesToValues() {
     if (VariableHndl v = MainVar(s.CalculatedVarNos[i])) v->Guess = v->Value;
   for (Integer k = 1; k <= s.NMeasured; ++k)
     if (VariableHndl v = MainVar(s.MeasuredVarNos[k])) v->Guess = v->Value;
+}
+
+// The uncertainty column of a variable in the current Parametric table.
+TDataLink* UncertaintyColumn(Integer varNo) {
+  TTableStore* s = TableStores[TableKindParametric];
+  for (TDataLink* link = s ? s->FirstDataLink : nullptr; link; link = link->Next)
+    if (link->VarNo == varNo && !link->UncertData.empty()) return link;
+  return nullptr;
+}
+
+void StoreRunUncertainty(Integer varNo, Integer run, Extended u) {
+  TDataLink* link = UncertaintyColumn(varNo);
+  if (link && run >= 1 && std::size_t(run) <= link->UncertData.size()) link->UncertData[run - 1] = u;
+}
+
+// x0 moved by delta and put inside the bounds; false with 579 when it had to move.
+Boolean PerturbWithinBounds(Integer varNo, VariableRec& x, Extended x0, Extended delta) {
+  Boolean clamped = false;
+  x.Value = x0 + delta;
+  ClampToBounds(varNo, x.Value, clamped);
+  if (!clamped) return true;
+  SetError(BandCrossesBound, {x.Name.str()});
+  return false;
+}
+
+// The absolute uncertainty of measured position k in the run: its own, a
+// table cell entered in the run, or the value of the variable named for it.
+Boolean RunMeasuredUncertainty(Integer k, Integer run, Extended x0, Extended& u) {
+  const UncertaintySettingsRec& s = UncertaintySettings;
+  VariableHndl x = MainVar(s.MeasuredVarNos[k]);
+  const Integer from = s.UncertaintyFromVar[k];
+  if (from < 1 || from > MainBlock->NVars) {
+    u = x->Uncertainty;
+  } else {
+    VariableHndl v = MainVar(from);
+    const Integer column = ColumnOfVariable(from);
+    if (column > 0 && RunCellEntered(run, column)) {
+      u = TableStores[TableKindParametric]->GetMyCellValue(0, run, column, 0);
+    } else if (v && v->InUse != 0) {
+      u = v->Value;
+    } else {
+      SetError(UncertaintyValueMissing, {v ? v->Name.str() : std::string()});
+      return false;
+    }
+  }
+  if (x->RelativeUC) u *= x0;
+  return true;
 }
 
 }  // namespace
@@ -187,4 +238,81 @@ void RunUncertaintyStudy() {
   for (BlockRec* block : BlockList)
     if (block) FreeSparseMatrix(block);
   UncertaintyRunning = heldActive;
+}
+
+void UncertaintyForRun() {
+  BlockRec* main = MainBlock;
+  if (!main) return;
+  const UncertaintySettingsRec& s = UncertaintySettings;
+  UncertaintyResultsRec& r = UncertaintyResults;
+  const Integer run = TableRunNo, n = s.NCalculated, m = s.NMeasured;
+  for (Integer k = 1; k <= main->NVars; ++k)
+    if (VariableHndl v = MainVar(k)) v->HoldValue = v->Value;
+  std::vector<Extended> sum(n + 1, 0), yp(n + 1, 0);
+  for (Integer k = 1; k <= m && ErrorNo <= 0; ++k) {
+    const Integer varNo = s.MeasuredVarNos[k];
+    VariableHndl x = MainVar(varNo);
+    if (!x) continue;
+    const Extended x0 = x->Value;
+    Extended h = x->Uncertainty / 2;
+    if (x->RelativeUC) h *= x0;
+    if (!PerturbWithinBounds(varNo, *x, x0, h)) return;
+    const Extended xp = x->Value;
+    CurrentBlock = main;
+    SolveWithIntegrals();
+    if (ErrorNo > 0) return;
+    for (Integer i = 1; i <= n; ++i)
+      if (VariableHndl y = MainVar(s.CalculatedVarNos[i])) yp[i] = y->Value;
+    if (!PerturbWithinBounds(varNo, *x, x0, -h)) return;
+    const Extended xm = x->Value;
+    CurrentBlock = main;
+    SolveWithIntegrals();
+    if (ErrorNo > 0) return;
+    for (Integer i = 1; i <= n; ++i) {
+      VariableHndl y = MainVar(s.CalculatedVarNos[i]);
+      r.Partial[i][k] = xp == xm || !y ? 0 : (yp[i] - y->Value) / (xp - xm);
+    }
+    if (xp == xm) {
+      ErrorArgs[1] = x->Name.str();
+      ErrorArgs[2] = FormatNumber(x->DisplayF, x0);
+      ShowAlert(GetMessageText(BoundConstrainedWarning), OkWarning, true);
+    }
+    x->Value = x0;
+    Extended u = 0;
+    if (!RunMeasuredUncertainty(k, run, x0, u)) return;
+    for (Integer i = 1; i <= n; ++i)
+      if (r.Partial[i][k] != 0) sum[i] += (r.Partial[i][k] * u) * (r.Partial[i][k] * u);
+    StoreRunUncertainty(varNo, run, u);
+  }
+  if (ErrorNo > 0) return;
+  for (Integer i = 1; i <= n; ++i)
+    if (VariableHndl y = MainVar(s.CalculatedVarNos[i])) {
+      y->Uncertainty = std::sqrt(sum[i]);
+      y->RelativeUC = false;
+      StoreRunUncertainty(s.CalculatedVarNos[i], run, y->Uncertainty);
+    }
+  for (Integer k = 1; k <= main->NVars; ++k)
+    if (VariableHndl v = MainVar(k)) v->Value = v->HoldValue;
+  CurrentBlock = main;
+  SolveWithIntegrals();
+}
+
+void PrepareUncertaintyTable(Integer first, Integer last) {
+  TTableStore* store = TableStores[TableKindParametric];
+  if (!store || !MainBlock) return;
+  const UncertaintySettingsRec& s = UncertaintySettings;
+  for (Integer i = 1; i <= s.NCalculated; ++i)
+    if (VariableHndl v = MainVar(s.CalculatedVarNos[i])) v->UncertaintyPos = 0;
+  const Integer rows = TableRows[TableKindParametric];
+  for (TDataLink* link = store->FirstDataLink; link; link = link->Next) {
+    VariableHndl v = MainVar(link->VarNo);
+    link->UncertaintyPos = v ? v->UncertaintyPos : NewUncertaintyPos;
+    link->UncertData.clear();
+    // Every run's uncertainty starts unknown, the sum row included.
+    if (link->UncertaintyPos >= 0) link->UncertData.assign(link->Data.size(), NotSetValue);
+  }
+  store->ShowUncertainty = true;
+  RunRangeFirst = std::max<Integer>(1, first);
+  RunRangeLast = std::max(last, RunRangeFirst);
+  if (RunRangeLast > rows) RunRangeLast = rows;
 }

@@ -17,3 +17,14 @@ void RunUncertaintyStudy();
 // false with error 597 (a named variable in no equation) or 712 (no
 // uncertainty given), naming the variable.
 Boolean MeasuredUncertainty(Integer k, Extended x0, Extended& u);
+
+// Table mode, after the run's nominal solve: the uncertainty of the run (its
+// TableRunNo) into each calculated variable's Uncertainty and the run's row
+// of the uncertainty columns; the variables hold the nominal solution again.
+// Leaves 579 (a band crossing a bound), 599 (an uncertainty variable without
+// a value) or a solver error pending.
+void UncertaintyForRun();
+// Prepares the current Parametric table for an uncertainty table: fresh
+// uncertainty columns for the calculated and measured variables of the
+// stored study, their ± shown, and the run range first..last within the table.
+void PrepareUncertaintyTable(Integer first, Integer last);

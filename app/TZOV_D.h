@@ -162,6 +162,12 @@ class TZOV_D : public QMainWindow {
   void Solve1Click();
   // Calculate > Solve Table: the Solve Table dialog solves the chosen tables.
   void SolveTable1Click();
+  // Calculate > Uncertainty Propagation: the uncertainty of chosen results
+  // from those of measured values, around the model's solution.
+  void UncertaintyPropagation1Click();
+  // Calculate > Uncertainty Propagation Table: the same for every chosen run
+  // of the Parametric table, into its ± columns.
+  void UncertaintyPropagationTable1Click();
   // Discards the compiled model and compiles it again without solving; the
   // compile summary is shown.
   void CheckFormat1Click();
@@ -245,6 +251,9 @@ class TZOV_D : public QMainWindow {
   // Frees it; outside the unit-check mode the compiled model is discarded too
   // (its report points into it).
   void ReleaseDebugWindow();
+  // The start of Solve Table and the uncertainty commands: no debug window,
+  // no result windows, a plain solution mode and an empty warnings list.
+  void StartAnalysisCommand();
   TFindDialog* FindDialog1 = nullptr;
   TReplaceDialog* ReplaceDialog1 = nullptr;
   QToolBar* Speedbar = nullptr;

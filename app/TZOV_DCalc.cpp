@@ -10,7 +10,12 @@
 
 #include "app/QtUiHost.h"
 #include "analysis/TableSolve.h"
+#include "analysis/AnalysisResults.h"
+#include "analysis/UncertaintyStudy.h"
+#include "analysis/UncertaintyChoice.h"
 #include "analysis/ui/TSolveTableDlg.h"
+#include "analysis/ui/TUncert.h"
+#include "frontend/CompilePass.h"
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
@@ -98,6 +103,8 @@ void TZOV_D::Solve1Click() {
     ReleaseDebugWindow();
     for (Integer windowNo : {2, 3, 14})
       if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
+    // Hidden first: the Solution window gives the mode back as it goes.
+    DoingUncertainty = false;
     RecordMacroLine("Solve");
     StartWarnings();
     CompileOnly = false;
@@ -121,6 +128,16 @@ void TZOV_D::Solve1Click() {
   CheckHideWindow();
 }
 
+void TZOV_D::StartAnalysisCommand() {
+  ReleaseDebugWindow();
+  MinMaxMode = false;
+  for (Integer windowNo : {2, 3, 14})
+    if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
+  // Hidden first: the Solution window gives the mode back as it goes.
+  DoingUncertainty = false;
+  WarningsList().SetupForWarnings();
+}
+
 void TZOV_D::SolveTable1Click() {
   ClearErrorState();
   if (RefuseWhenBusy()) return;
@@ -135,17 +152,100 @@ void TZOV_D::SolveTable1Click() {
   KeepUnedited unedited(equations);
   {
     CommandGuard command;
-    ReleaseDebugWindow();
-    MinMaxMode = false;
-    for (Integer windowNo : {2, 3, 14})
-      if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
-    WarningsList().SetupForWarnings();
+    StartAnalysisCommand();
     TSolveTableDlg dlg(this);
     ModalDialogs().Execute(dlg);
     SyncTableWindows(TableKindParametric, ErrorNo <= 0);
     MarkTablesChanged();
   }
   CalculationInProgress = false;
+}
+
+void TZOV_D::UncertaintyPropagation1Click() {
+  ClearErrorState();
+  if (RefuseWhenBusy()) return;
+  ResetRunState();
+  TEquationForm* equations = EquationForm();
+  KeepUnedited unedited(equations);
+  int result = mrCancel;
+  {
+    // Held through the dialog: a request arriving while it is open is refused.
+    CommandGuard command;
+    StartAnalysisCommand();
+    if (MainBlock)
+      for (Integer n = 1; n <= MainBlock->NVars; ++n)
+        if (VariableHndl v = BlockVariableAt(MainBlock, n)) v->UCXTra = 0;
+    // Compiled, not solved: the dialog's lists need the equations that one
+    // given value settles still unsolved, and the study solves.
+    CompileOnly = true;
+    CompileModel(false, false);
+    CompileOnly = false;
+    if (ErrorNo <= 0 && MainBlock) {
+      std::string summary;
+      CompileSummaryText(*MainBlock, 0, summary);
+    }
+    // A model with variables left free has nothing to propagate through.
+    if (ErrorNo > 0 || !MainBlock || CompileDegreesOfFreedom > 0) {
+      CalculationInProgress = false;
+      return;
+    }
+    if (equations) equations->RestartUndo();
+    TUncert dlg(this);
+    result = ModalDialogs().Execute(dlg);
+    if (result == mrOK) RecordMacroLine(UncertaintyMacroLine());
+    if (ErrorNo == 0) {
+      if (!ExportList.empty()) FrontEndHost().DoExportDirectives(ExportList);
+      if (!CopyToLookupList.empty()) FrontEndHost().DoCopyToLookupDirectives(CopyToLookupList);
+      FrontEndHost().UpdateArraysTables(!FrontEndHost().DiagramHasInputOrOutput());
+    } else {
+      FrontEndHost().HideArraysTable();
+    }
+    // The study leaves the model at its solution.
+    if (result == mrOK && ErrorNo <= 0 && DoingUncertainty) {
+      ModelSolved = true;
+      FrontEndHost().SetSolutionCaption("Solution");
+      if (TSolutionForm* solution = SolutionForm()) ShowChildOnTop(solution);
+    }
+  }
+  CalculationInProgress = false;
+  CheckShowWindow(nullptr);
+  CheckHideWindow();
+  AutoUpdateGuesses();
+}
+
+void TZOV_D::UncertaintyPropagationTable1Click() {
+  ClearErrorState();
+  if (RefuseWhenBusy()) return;
+  // Reached by its key while no Parametric table exists: nothing to do.
+  TTableStore* store = TableStores[TableKindParametric];
+  if (!store || store->Tables.empty()) return;
+  ResetRunState();
+  TEquationForm* equations = EquationForm();
+  TGForm* frontWindow = ActiveChildWindow;
+  KeepUnedited unedited(equations);
+  int result = mrCancel;
+  {
+    CommandGuard command;
+    StartAnalysisCommand();
+    UncertaintyTableActive = true;
+    CompileOnly = true;
+    CompileModel(false, false);
+    CompileOnly = false;
+    if (ErrorNo == 0) {
+      ClearUncertaintyPos(true);
+      TUncert dlg(this, true);
+      result = ModalDialogs().Execute(dlg);
+    }
+    if (ErrorNo <= 0 && result == mrOK) SolveParametricTable();
+    UncertaintyTableActive = false;
+    WidenUncertaintyColumns();
+    SyncTableWindows(TableKindParametric, ErrorNo <= 0 && result == mrOK);
+    MarkTablesChanged();
+  }
+  CalculationInProgress = false;
+  CheckHideWindow();
+  CheckShowWindow(frontWindow);
+  if (equations) equations->RestartUndo();
 }
 
 void TZOV_D::CheckFormat1Click() {

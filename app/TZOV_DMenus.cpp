@@ -77,6 +77,8 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"AboutZOV1Click", &TZOV_D::AboutZOV1Click},
     {"Solve1Click", &TZOV_D::Solve1Click},
     {"SolveTable1Click", &TZOV_D::SolveTable1Click},
+    {"UncertaintyPropagation1Click", &TZOV_D::UncertaintyPropagation1Click},
+    {"UncertaintyPropagationTable1Click", &TZOV_D::UncertaintyPropagationTable1Click},
     {"CheckFormat1Click", &TZOV_D::CheckFormat1Click},
     {"UpdateGuesses1Click", &TZOV_D::UpdateGuesses1Click},
     {"ResetGuesses1Click", &TZOV_D::ResetGuesses1Click},
@@ -453,6 +455,8 @@ void TZOV_D::Window1Click() {
 void TZOV_D::Calculate1Click() {
   if (RefuseWhenBusy()) return;
   Action("CheckUnits")->setEnabled(!RunningDistributable);
+  TTableStore* parametric = TableStores[TableKindParametric];
+  Action("UncertaintyPropagationTable1")->setEnabled(parametric && !parametric->Tables.empty());
 }
 
 void TZOV_D::Tables1Click() {

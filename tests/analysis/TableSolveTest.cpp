@@ -11,6 +11,9 @@
 #include "frontend/TableModelFixture.h"
 #include "platform/FileNames.h"
 #include "tables/TableDirectives.h"
+#include "analysis/AnalysisSettings.h"
+#include "analysis/UncertaintyStudy.h"
+#include "solver/SolverState.h"
 
 namespace {
 
@@ -192,6 +195,97 @@ TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
   EXPECT_NE(lines[0].find('x'), std::string::npos);
   EXPECT_NE(lines[4].find("4"), std::string::npos);
   EXPECT_LT(Cell(2, 4), NotSetValue);
+}
+
+// Uncertainty per run: the ± of A equals the model-mode result at the run's
+// L and W, the sum row holds the root-sum-square, and a measured variable
+// whose uncertainty names another variable reads the run's cell of it.
+class UncertaintyTableTest : public TableSolveTest {
+ protected:
+  void TearDown() override {
+    UncertaintyTableActive = false;
+    ResetUncertaintySettings();
+    TableSolveTest::TearDown();
+  }
+  void Study(Integer first, Integer last) {
+    UncertaintySettingsRec& u = UncertaintySettings;
+    u.NCalculated = 1;
+    u.CalculatedVarNos[1] = SmallInt(VarNo("A"));
+    u.NMeasured = 2;
+    u.MeasuredVarNos[1] = VarNo("L");
+    u.MeasuredVarNos[2] = VarNo("W");
+    MainVariable("L")->Uncertainty = 0.01L;
+    MainVariable("L")->UncertaintyPos = 1;
+    MainVariable("W")->Uncertainty = 0.02L;
+    MainVariable("W")->RelativeUC = true;
+    MainVariable("W")->UncertaintyPos = 2;
+    PrepareUncertaintyTable(first, last);
+    UncertaintyTableActive = true;
+    SolveParametricTable();
+    UncertaintyTableActive = false;
+  }
+  static Extended U(Integer column, Integer run) {
+    return TableStores[TableKindParametric]->theDataLink(column)->UncertData[run - 1];
+  }
+};
+
+TEST_F(UncertaintyTableTest, EachRunEqualsTheModelModeStudy) {
+  MakeTable("A = L*W", 3, {"L", "W", "A"});
+  for (Integer r = 1; r <= 3; ++r) {
+    Enter(1, r, r + 1);
+    Enter(2, r, 3 * r);
+  }
+  const bool heldSum = ActiveFormatInfo.ShowSum;
+  ActiveFormatInfo.ShowSum = true;
+  Study(1, 3);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(LastTableRunLists().Failed, "");
+  Extended squares = 0;
+  for (Integer r = 1; r <= 3; ++r) {
+    const Extended L = r + 1, W = 3 * r;
+    const Extended expected = std::sqrt(double((W * 0.01L) * (W * 0.01L) + (L * 0.02L * W) * (L * 0.02L * W)));
+    EXPECT_NEAR(double(U(3, r)), double(expected), 1e-9) << r;
+    EXPECT_EQ(Cell(3, r), L * W) << r;  // the nominal result is stored
+    EXPECT_NEAR(double(U(1, r)), 0.01, 1e-15);
+    EXPECT_NEAR(double(U(2, r)), double(0.02L * W), 1e-13);
+    squares += U(3, r) * U(3, r);
+  }
+  TableStores[TableKindParametric]->FillSumAvg(3);
+  EXPECT_NEAR(double(TableStores[TableKindParametric]->theDataLink(3)->SumUncertainty), std::sqrt(double(squares)),
+              1e-9);
+  ActiveFormatInfo.ShowSum = heldSum;
+  EXPECT_TRUE(TableStores[TableKindParametric]->ShowUncertainty);
+}
+
+TEST_F(UncertaintyTableTest, ABandOverABoundFailsItsRunAndTheModelGivesTheUncertainty) {
+  MakeTable("A = L*W\rW = 2\rD = 0.5", 3, {"L", "A", "D"});
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, r);
+  MainVariable("L")->Lower = 1;
+  // W's uncertainty comes from D: its value in the model, a table cell where entered.
+  UncertaintySettings.UncertaintyFromVar[2] = SmallInt(VarNo("D"));
+  Study(1, 3);
+  EXPECT_EQ(LastTableRunLists().Failed, "1 ");
+  EXPECT_TRUE(Empty(2, 1));
+  for (Integer r = 2; r <= 3; ++r) {
+    const Extended expected = std::sqrt(double((2 * 0.01L) * (2 * 0.01L) + (r * 0.5L * 2) * (r * 0.5L * 2)));
+    EXPECT_NEAR(double(U(2, r)), double(expected), 1e-9) << r;
+  }
+}
+
+TEST_F(UncertaintyTableTest, AnUncertaintyEnteredInTheRunIsTheOneUsed) {
+  MakeTable("A = L*W + 0*D\rW = 2", 2, {"L", "A", "D"});
+  for (Integer r = 1; r <= 2; ++r) {
+    Enter(1, r, r + 1);
+    Enter(3, r, 0.25L * r);
+  }
+  UncertaintySettings.UncertaintyFromVar[2] = SmallInt(VarNo("D"));
+  Study(1, 2);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(LastTableRunLists().Failed, "");
+  for (Integer r = 1; r <= 2; ++r) {
+    const Extended dW = (r + 1) * (0.25L * r * 2);
+    EXPECT_NEAR(double(U(2, r)), std::sqrt(double((2 * 0.01L) * (2 * 0.01L) + dW * dW)), 1e-9) << r;
+  }
 }
 
 }  // namespace

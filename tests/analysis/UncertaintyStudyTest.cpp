@@ -8,28 +8,12 @@
 
 #include "analysis/AnalysisResults.h"
 #include "analysis/AnalysisSettings.h"
-#include "frontend/TableModelFixture.h"
+#include "analysis/UncertaintyFixture.h"
 
 namespace {
 
-class UncertaintyStudyTest : public TableModelFixture {
+class UncertaintyStudyTest : public UncertaintyFixture {
  protected:
-  void SetUp() override {
-    TableModelFixture::SetUp();
-    HideWindows = true;
-    ResetUncertaintySettings();
-    ResetAnalysisResults();
-  }
-  void TearDown() override {
-    HideWindows = false;
-    ResetUncertaintySettings();
-    ResetAnalysisResults();
-    TableModelFixture::TearDown();
-  }
-  static Integer No(const std::string& name) {
-    CurrentBlock = MainBlock;
-    return FindVariable(name);
-  }
   // The study of the calculated names over the measured names.
   void Study(const std::vector<std::string>& calculated, const std::vector<std::string>& measured) {
     UncertaintySettingsRec& s = UncertaintySettings;

@@ -23,7 +23,10 @@
 #include <memory>
 #include <string>
 
+#include "analysis/AnalysisResults.h"
+#include "analysis/ui/TUncert.h"
 #include "app/ModalDialogs.h"
+#include <QListWidget>
 #include "app/ProgramStart.h"
 #include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
@@ -345,6 +348,44 @@ TEST_F(CalculateCommandsTest, EveryCommandIsRefusedWithError58WhileACalculationR
   EXPECT_EQ(nestedError, 58);
   EXPECT_FALSE(CalculationInProgress);
   EXPECT_FALSE(ModelSolved);
+}
+
+// F6: the study runs from its dialog, which holds the command; a Solve that
+// arrives meanwhile is refused, and the study is recorded as a macro line.
+TEST_F(CalculateCommandsTest, UncertaintyPropagationHoldsTheCommandThroughItsDialog) {
+  EXPECT_EQ(main->Action("UncertaintyPropagation1")->shortcut(), QKeySequence(Qt::Key_F6));
+  std::vector<std::string> recorded;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { recorded.push_back(line); };
+  SetText("A = L*W\rL = 2\rW = 3");
+  Integer nestedError = -1;
+  dialogs.Expect("Uncert", [&](QDialog& d) {
+    auto& dlg = static_cast<TUncert&>(d);
+    main->Idle();
+    ClearErrorState();
+    main->Solve1Click();
+    nestedError = ErrorNo;
+    ClearErrorState();
+    Var("L")->Uncertainty = 0.01L;
+    Var("W")->Uncertainty = 0.02L;
+    Var("W")->RelativeUC = true;
+    for (QListWidget* list : {dlg.ListBox1(), dlg.ListBox2()}) list->selectAll();
+    dlg.OKClick();
+    return dlg.result();
+  });
+  main->RunMenuCommand("UncertaintyPropagation1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(nestedError, 58);
+  EXPECT_FALSE(CalculationInProgress);
+  EXPECT_NEAR(double(Var("A")->Uncertainty), std::sqrt(0.0153), 1e-9);
+  EXPECT_EQ(Var("A")->Value, 6);
+  EXPECT_TRUE(DoingUncertainty);
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_EQ(recorded.back(), "UNCERTAINTY A, L=A0.01, W=R0.02");
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  EXPECT_TRUE(solution->IsVisible);
+  EXPECT_EQ(solution->windowTitle(), "Solution");
 }
 
 TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {

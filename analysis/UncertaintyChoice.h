@@ -1,0 +1,73 @@
+// The choice of an uncertainty study as its dialogs build and store it: the
+// candidate lists of the model, the limits of the stored lists, the typed
+// uncertainties of the measured variables and the macro line that repeats a
+// study. Engine code: the dialogs in analysis/ui only show and collect.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+struct UncertaintyCandidate {
+  std::string Name;
+  Integer VarNo = 0;     // main-block variable
+  Boolean Selected = false;
+  Boolean Red = false;   // a calculated variable that may be moved to the measured list
+};
+
+// Model mode, after a compile: the calculated and the measured candidates of
+// the main block, each in alphabetical order, selected from the stored study.
+// The calculated list first runs the pre-solve pass that marks the variables
+// set by one equation (red) and those read from a lookup table.
+std::vector<UncertaintyCandidate> CalculatedCandidates();
+std::vector<UncertaintyCandidate> MeasuredCandidates();
+
+// Table mode, from the current Parametric table: the columns computed in run
+// firstRun, and the columns entered in it followed by the variables the model
+// gives; selected from the stored study.
+std::vector<UncertaintyCandidate> TableCalculatedCandidates(Integer firstRun);
+std::vector<UncertaintyCandidate> TableMeasuredCandidates(Integer firstRun);
+
+// Every main-block variable forgets its place in the measured list; in table
+// mode the current Parametric table's uncertainty columns go too.
+void ClearUncertaintyPos(Boolean tableMode = false);
+
+// Stores the calculated variables; false with error 711 ("50",
+// "calculated") when there are more than the study takes.
+Boolean StoreCalculatedChoice(const std::vector<Integer>& varNos);
+// Stores the measured variables with their list positions (0-based, counting
+// every item); false with 711 ("200", "measured") above the limit. A red
+// variable moved to the measured list is marked as measured.
+struct MeasuredChoice {
+  Integer VarNo = 0;
+  Integer ListIndex = 0;
+};
+Boolean StoreMeasuredChoice(const std::vector<MeasuredChoice>& chosen);
+// The first stored measured variable whose uncertainty is not given; 0 when
+// every one is.
+Integer FirstUnspecifiedMeasured();
+
+// The line that repeats the stored study in a macro: "UNCERTAINTY " and the
+// calculated names, then name=A|R<uncertainty> of every measured variable.
+std::string UncertaintyMacroLine();
+
+// ---- the measured-uncertainty grid: row k is measured position k ----------------------------
+
+inline constexpr Integer UncertaintyAbsoluteColumn = 3;
+inline constexpr Integer UncertaintyRelativeColumn = 4;
+
+// Text of a cell (columns 0..4: name, value, units, absolute, relative).
+std::string MeasuredCellText(Integer k, Integer column);
+// The entry typed for row k: a number, or the name of the variable whose
+// value is the uncertainty. Blanks are dropped; an empty text changes nothing.
+void TypeMeasuredUncertainty(Integer k, const std::string& text);
+// Checks a typed entry of row k: 0, or 580 (not above zero), 594 (no such
+// variable) or 597 (a variable without a value) with ErrorArgs set.
+Integer CheckMeasuredEntry(Integer k, const std::string& text);
+// Switches row k between an absolute and a relative uncertainty, converting
+// a given uncertainty through the variable's value.
+void SetMeasuredRelative(Integer k, Boolean relative);
+
+// The columns of the current Parametric table that show a ± get room for it.
+void WidenUncertaintyColumns();

@@ -1,0 +1,343 @@
+#include "analysis/ui/TUncert.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "analysis/AnalysisSettings.h"
+#include "analysis/UncertaintyChoice.h"
+#include "analysis/UncertaintyStudy.h"
+#include "app/ModalDialogs.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/VariableLookup.h"
+#include "shell/ShellState.h"
+#include "tables/TableStore.h"
+
+namespace {
+
+constexpr int InformationOK = 1;
+constexpr int ConfirmYesNo = 9;
+constexpr Integer UncertaintyNotGivenQuestion = 712;
+constexpr Integer ModelModeHelp = 203;
+constexpr Integer TableModeHelp = 204;
+constexpr int MaxRunSpin = 99999;
+constexpr int ColumnWidth = 100;
+constexpr int RowHeight = 20;
+// Above this many measured variables the grid scrolls.
+constexpr int ShownRows = 8;
+
+std::vector<Integer> SelectedVarNos(QListWidget* list) {
+  std::vector<Integer> varNos;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->isSelected()) varNos.push_back(list->item(i)->data(Qt::UserRole).toInt());
+  return varNos;
+}
+
+bool AnySelected(QListWidget* list) { return !list->selectedItems().isEmpty(); }
+
+bool IsRed(QListWidgetItem* item) { return item->data(Qt::UserRole + 1).toBool(); }
+
+}  // namespace
+
+TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_(tableMode) {
+  setObjectName("Uncert");
+  setWindowTitle("Determine Propagation of Uncertainty");
+  HelpContext = tableMode ? TableModeHelp : ModelModeHelp;
+  calculated_ = new QListWidget;
+  measured_ = new QListWidget;
+  for (QListWidget* l : {calculated_, measured_}) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  include_ = new QPushButton(QString::fromUtf8("\u2192"));
+  include_->setObjectName("IncludeBtn");
+  setUncert_ = new QPushButton("Set uncertainties");
+  setUncert_->setObjectName("SetUncertB");
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  ok_ = buttons->button(QDialogButtonBox::Ok);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(new QLabel("Calculated variables"), 0, 0);
+  grid->addWidget(new QLabel("Measured variable(s)"), 0, 2);
+  grid->addWidget(calculated_, 1, 0);
+  grid->addWidget(include_, 1, 1, Qt::AlignCenter);
+  grid->addWidget(measured_, 1, 2);
+  auto* move1 = new QLabel("Red variables may be moved");
+  auto* move2 = new QLabel("to the Measured variables list.");
+  grid->addWidget(move1, 2, 0);
+  grid->addWidget(setUncert_, 2, 2);
+  grid->addWidget(move2, 3, 0);
+  spinFirst_ = new QSpinBox;
+  spinLast_ = new QSpinBox;
+  auto* runs = new QHBoxLayout;
+  for (QSpinBox* box : {spinFirst_, spinLast_}) box->setRange(1, MaxRunSpin);
+  runs->addWidget(new QLabel("First run"));
+  runs->addWidget(spinFirst_);
+  runs->addWidget(new QLabel("Last run"));
+  runs->addWidget(spinLast_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  if (tableMode) {
+    for (QWidget* w : std::initializer_list<QWidget*>{include_, move1, move2}) w->hide();
+    layout->addLayout(runs);
+    TTableStore* store = TableStores[TableKindParametric];
+    if (MultipleTableRec* t = store ? store->Table(store->MultipleTableID) : nullptr) {
+      spinFirst_->setValue(t->FirstR < 1 ? 1 : t->FirstR);
+      spinLast_->setValue(t->LastR < 1 ? std::max<Integer>(1, t->NR) : t->LastR);
+    }
+  } else {
+    for (QWidget* w : {static_cast<QWidget*>(spinFirst_), static_cast<QWidget*>(spinLast_)}) w->hide();
+  }
+  layout->addWidget(buttons);
+
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKClick(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(include_, &QPushButton::clicked, this, [this] { IncludeBtnClick(); });
+  connect(setUncert_, &QPushButton::clicked, this, [this] { SetUncertBClick(); });
+  connect(calculated_, &QListWidget::itemSelectionChanged, this, [this] {
+    bool red = false;
+    for (QListWidgetItem* item : calculated_->selectedItems()) red = red || IsRed(item);
+    include_->setEnabled(red);
+    SetOKEnabled();
+  });
+  connect(measured_, &QListWidget::itemSelectionChanged, this, [this] {
+    setUncert_->setEnabled(AnySelected(measured_));
+    SetOKEnabled();
+  });
+  FormActivate();
+}
+
+void TUncert::Fill(QListWidget* list, const std::vector<UncertaintyCandidate>& items) {
+  const QSignalBlocker quiet(list);
+  list->clear();
+  for (const UncertaintyCandidate& c : items) {
+    auto* item = new QListWidgetItem(QString::fromStdString(c.Name), list);
+    item->setData(Qt::UserRole, int(c.VarNo));
+    item->setData(Qt::UserRole + 1, bool(c.Red));
+    if (c.Red) item->setForeground(Qt::red);
+    item->setSelected(c.Selected);
+  }
+}
+
+void TUncert::FormActivate() {
+  if (tableMode_) {
+    Fill(calculated_, TableCalculatedCandidates(spinFirst_->value()));
+    Fill(measured_, TableMeasuredCandidates(spinFirst_->value()));
+  } else {
+    Fill(calculated_, CalculatedCandidates());
+    Fill(measured_, MeasuredCandidates());
+  }
+  bool red = false;
+  for (QListWidgetItem* item : calculated_->selectedItems()) red = red || IsRed(item);
+  include_->setEnabled(red);
+  setUncert_->setEnabled(AnySelected(measured_));
+  SetOKEnabled();
+}
+
+void TUncert::SetOKEnabled() { ok_->setEnabled(AnySelected(calculated_) && AnySelected(measured_)); }
+
+void TUncert::IncludeBtnClick() {
+  const QSignalBlocker quietCalculated(calculated_);
+  const QSignalBlocker quietMeasured(measured_);
+  for (int i = calculated_->count() - 1; i >= 0; --i) {
+    QListWidgetItem* item = calculated_->item(i);
+    if (!item->isSelected()) continue;
+    if (!IsRed(item)) {
+      item->setSelected(false);
+      continue;
+    }
+    // The variable is now measured: it takes an uncertainty of its own.
+    if (VariableHndl v = BlockVariableAt(MainBlock, item->data(Qt::UserRole).toInt())) v->UCXTra = -1;
+    auto* moved = new QListWidgetItem(item->text());
+    moved->setData(Qt::UserRole, item->data(Qt::UserRole));
+    measured_->addItem(moved);
+    moved->setSelected(true);
+    delete calculated_->takeItem(i);
+  }
+  measured_->sortItems();
+  setUncert_->setEnabled(true);
+  include_->setEnabled(false);
+  ok_->setEnabled(true);
+}
+
+bool TUncert::StoreMeasured() {
+  std::vector<MeasuredChoice> chosen;
+  for (int j = 0; j < measured_->count(); ++j)
+    if (measured_->item(j)->isSelected()) chosen.push_back({measured_->item(j)->data(Qt::UserRole).toInt(), j});
+  if (StoreMeasuredChoice(chosen)) return true;
+  ShowAlert(GetMessageText(ErrorNo), InformationOK, false);
+  ClearErrorState();
+  return false;
+}
+
+void TUncert::SetUncertBClick() {
+  ClearUncertaintyPos(tableMode_);
+  if (!StoreMeasured()) return;
+  TMeasuredUncertainties grid(this);
+  ModalDialogs().Execute(grid);
+  FormActivate();
+}
+
+void TUncert::OKClick() {
+  ClearUncertaintyPos(tableMode_);
+  if (!StoreCalculatedChoice(SelectedVarNos(calculated_))) {
+    ShowAlert(GetMessageText(ErrorNo), InformationOK, false);
+    ClearErrorState();
+    return;
+  }
+  if (!StoreMeasured()) return;
+  if (FirstUnspecifiedMeasured() != 0 &&
+      ShowAlert(GetMessageText(UncertaintyNotGivenQuestion), ConfirmYesNo, false) == mrYes) {
+    TMeasuredUncertainties grid(this);
+    ModalDialogs().Execute(grid);
+    FormActivate();
+    return;
+  }
+  hide();
+  if (tableMode_)
+    PrepareUncertaintyTable(spinFirst_->value(), spinLast_->value());
+  else
+    RunUncertaintyStudy();
+  accept();
+}
+
+// ---- the measured-uncertainty grid ---------------------------------------------------------
+
+TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent) : TDlgForm(parent) {
+  setObjectName("MeasuredUncertainties");
+  setWindowTitle("Uncertainties");
+  HelpContext = ModelModeHelp;
+  const Integer rows = UncertaintySettings.NMeasured;
+  grid_ = new QTableWidget(rows, 5);
+  grid_->setHorizontalHeaderLabels(
+      {"Variable", "Value", "Units", "Absolute\nUncertainty", "Relative\nUncertainty"});
+  QFont bold = grid_->horizontalHeader()->font();
+  bold.setBold(true);
+  grid_->horizontalHeader()->setFont(bold);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(RowHeight);
+  grid_->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
+  grid_->horizontalHeader()->setFixedHeight(RowHeight + 14);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int shown = std::min<int>(rows, ShownRows);
+  const bool scrolls = rows > ShownRows - 1;
+  grid_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  const int scrollWidth = scrolls ? grid_->verticalScrollBar()->sizeHint().width() : 0;
+  grid_->setFixedSize(5 * (ColumnWidth + 1) + scrollWidth, RowHeight + 14 + shown * RowHeight + 9);
+
+  for (Integer k = 1; k <= rows; ++k) {
+    const Integer varNo = UncertaintySettings.MeasuredVarNos[k];
+    VariableHndl v = BlockVariableAt(MainBlock, varNo);
+    savedUncertainty_.push_back(v ? v->Uncertainty : NotSetValue);
+    savedRelative_.push_back(v && v->RelativeUC);
+    savedFrom_.push_back(UncertaintySettings.UncertaintyFromVar[k]);
+  }
+  auto* label = new QLabel("Enter a numerical value or variable name");
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label, 0, Qt::AlignRight);
+  layout->addWidget(grid_);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKClick(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &TMeasuredUncertainties::reject);
+  connect(grid_, &QTableWidget::cellChanged, this, [this](int row, int column) { CellTyped(row, column); });
+  connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) { CellClicked(row, column); });
+  connect(grid_, &QTableWidget::currentCellChanged, this, [this](int, int, int previousRow, int previousColumn) {
+    if (redrawing_ || previousRow < 0 || CheckEntry()) return;
+    grid_->setCurrentCell(previousRow, previousColumn);
+  });
+  Redraw();
+  VariableHndl first = rows > 0 ? BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[1]) : nullptr;
+  if (first) {
+    redrawing_ = true;
+    grid_->setCurrentCell(0, first->RelativeUC ? UncertaintyRelativeColumn : UncertaintyAbsoluteColumn);
+    redrawing_ = false;
+  }
+}
+
+void TMeasuredUncertainties::Redraw() {
+  redrawing_ = true;
+  const QSignalBlocker quiet(grid_);
+  for (int row = 0; row < grid_->rowCount(); ++row)
+    for (int column = 0; column < 5; ++column) {
+      const bool typedInError = editErr_ && row == editRow_ && column == editCol_;
+      const std::string text = typedInError ? editS_ : MeasuredCellText(row + 1, column);
+      auto* item = new QTableWidgetItem(QString::fromStdString(text));
+      VariableHndl v = BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[row + 1]);
+      const bool relative = v && v->RelativeUC;
+      const bool editable = column == (relative ? UncertaintyRelativeColumn : UncertaintyAbsoluteColumn);
+      item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+      grid_->setItem(row, column, item);
+    }
+  redrawing_ = false;
+}
+
+void TMeasuredUncertainties::CellTyped(int row, int column) {
+  if (redrawing_ || column < UncertaintyAbsoluteColumn) return;
+  editRow_ = row;
+  editCol_ = column;
+  editS_ = grid_->item(row, column)->text().toStdString();
+  editErr_ = false;
+  TypeMeasuredUncertainty(row + 1, editS_);
+  Redraw();
+}
+
+void TMeasuredUncertainties::CellClicked(int row, int column) {
+  if (column == UncertaintyAbsoluteColumn || column == UncertaintyRelativeColumn) {
+    SetMeasuredRelative(row + 1, column == UncertaintyRelativeColumn);
+    Redraw();
+  }
+}
+
+bool TMeasuredUncertainties::CheckEntry() {
+  editErr_ = false;
+  if (editRow_ < 0) return true;
+  if (CheckMeasuredEntry(editRow_ + 1, editS_) == 0) return true;
+  editErr_ = true;
+  ShowAlert(GetMessageText(ErrorNo), 0, false);
+  ClearErrorState();
+  Redraw();
+  return false;
+}
+
+void TMeasuredUncertainties::OKClick() {
+  if (!CheckEntry()) {
+    grid_->setCurrentCell(editRow_, editCol_);
+    return;
+  }
+  DocumentUnchanged = false;
+  // A row still without an uncertainty keeps the grid open on it.
+  int unspecified = -1;
+  for (int row = 0; row < grid_->rowCount(); ++row) {
+    VariableHndl v = BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[row + 1]);
+    if (v && v->Uncertainty >= NotSetValue) {
+      PlaySoundNo(ActiveFormatInfo.Sounds[4]);
+      unspecified = row;
+      redrawing_ = true;
+      grid_->setCurrentCell(row, v->RelativeUC ? UncertaintyRelativeColumn : UncertaintyAbsoluteColumn);
+      redrawing_ = false;
+    }
+  }
+  if (unspecified < 0) accept();
+}
+
+void TMeasuredUncertainties::reject() {
+  for (std::size_t i = 0; i < savedUncertainty_.size(); ++i) {
+    const Integer k = Integer(i + 1);
+    if (VariableHndl v = BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[k])) {
+      v->Uncertainty = savedUncertainty_[i];
+      v->RelativeUC = savedRelative_[i];
+    }
+    UncertaintySettings.UncertaintyFromVar[k] = savedFrom_[i];
+  }
+  TDlgForm::reject();
+}

@@ -1,0 +1,82 @@
+// "Determine Propagation of Uncertainty": the calculated variables whose
+// uncertainty is wanted and the measured variables it comes from. OK stores
+// the choice and runs the study; "Set uncertainties" opens the grid of the
+// measured variables' uncertainties.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/TGForm.h"
+#include "core/Types.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+struct UncertaintyCandidate;
+
+class TUncert : public TDlgForm {
+  Q_OBJECT
+ public:
+  // In table mode the lists come from the current Parametric table and OK
+  // prepares its uncertainty columns for the runs chosen.
+  explicit TUncert(QWidget* parent, bool tableMode = false);
+
+  QListWidget* ListBox1() const { return calculated_; }
+  QListWidget* ListBox2() const { return measured_; }
+  QPushButton* IncludeBtn() const { return include_; }
+  QPushButton* SetUncertB() const { return setUncert_; }
+  QPushButton* OKButton() const { return ok_; }
+  QSpinBox* SpinFirst() const { return spinFirst_; }
+  QSpinBox* SpinLast() const { return spinLast_; }
+
+  // Rebuilds both lists from the stored study.
+  void FormActivate();
+  // Stores the choice and runs the study; the dialog stays open after a refusal.
+  void OKClick();
+  void SetUncertBClick();
+  void IncludeBtnClick();
+
+ private:
+  void SetOKEnabled();
+  void Fill(QListWidget* list, const std::vector<UncertaintyCandidate>& items);
+  // The measured list's selection becomes the stored measured variables.
+  bool StoreMeasured();
+  QListWidget* calculated_;
+  QListWidget* measured_;
+  QPushButton* include_;
+  QPushButton* setUncert_;
+  QPushButton* ok_;
+  QSpinBox* spinFirst_;
+  QSpinBox* spinLast_;
+  bool tableMode_;
+};
+
+// The uncertainty of each measured variable: a number, absolute or relative,
+// or the name of a variable holding it.
+class TMeasuredUncertainties : public TDlgForm {
+  Q_OBJECT
+ public:
+  explicit TMeasuredUncertainties(QWidget* parent);
+
+  QTableWidget* Grid() const { return grid_; }
+  // Checks the last typed entry; false (with its message shown) when it is wrong.
+  bool CheckEntry();
+  void OKClick();
+  void reject() override;
+
+ private:
+  void Redraw();
+  void CellTyped(int row, int column);
+  void CellClicked(int row, int column);
+  QTableWidget* grid_;
+  std::vector<Extended> savedUncertainty_;
+  std::vector<bool> savedRelative_;
+  std::vector<SmallInt> savedFrom_;
+  int editRow_ = -1, editCol_ = -1;
+  std::string editS_;
+  bool editErr_ = false;
+  bool redrawing_ = false;
+};

@@ -1,0 +1,111 @@
+// The choice of an uncertainty study: candidate lists, the limits of the
+// stored lists, the measured-uncertainty grid and the repeating macro line.
+#include "analysis/UncertaintyChoice.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/AnalysisResults.h"
+#include "analysis/AnalysisSettings.h"
+#include "analysis/UncertaintyStudy.h"
+#include "core/NumberFormat.h"
+#include "analysis/UncertaintyFixture.h"
+
+namespace {
+
+class UncertaintyChoiceTest : public UncertaintyFixture {
+ protected:
+  static std::vector<std::string> Names(const std::vector<UncertaintyCandidate>& list, bool selectedOnly = false) {
+    std::vector<std::string> names;
+    for (const UncertaintyCandidate& c : list)
+      if (!selectedOnly || c.Selected) names.push_back(c.Name);
+    return names;
+  }
+  void Choose(const std::vector<std::string>& calculated, const std::vector<std::string>& measured) {
+    std::vector<Integer> calc;
+    for (const std::string& n : calculated) calc.push_back(No(n));
+    std::vector<MeasuredChoice> meas;
+    for (std::size_t j = 0; j < measured.size(); ++j) meas.push_back({No(measured[j]), Integer(j)});
+    ASSERT_TRUE(StoreCalculatedChoice(calc));
+    ASSERT_TRUE(StoreMeasuredChoice(meas));
+  }
+};
+
+TEST_F(UncertaintyChoiceTest, CandidatesSplitCalculatedFromMeasuredAndKeepTheLastChoice) {
+  CompileText("A = L*W\rZ + Q = W\rZ - Q = L\rL = 2\rW = 3");
+  ASSERT_EQ(ErrorNo, 0);
+  std::vector<UncertaintyCandidate> calculated = CalculatedCandidates();
+  EXPECT_EQ(Names(calculated), (std::vector<std::string>{"A", "Q", "Z"}));
+  // A follows from one equation of given values: it may be moved.
+  for (const UncertaintyCandidate& c : calculated) EXPECT_EQ(bool(c.Red), c.Name == "A") << c.Name;
+  EXPECT_EQ(Names(MeasuredCandidates()), (std::vector<std::string>{"L", "W"}));
+  EXPECT_TRUE(Names(calculated, true).empty());
+
+  Choose({"A"}, {"W"});
+  EXPECT_EQ(Names(CalculatedCandidates(), true), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(Names(MeasuredCandidates(), true), (std::vector<std::string>{"W"}));
+  EXPECT_EQ(MainVariable("W")->UncertaintyPos, 1);
+  ClearUncertaintyPos();
+  EXPECT_EQ(UncertaintySettings.NMeasured, 0);
+  EXPECT_EQ(MainVariable("W")->UncertaintyPos, NewUncertaintyPos);
+}
+
+TEST_F(UncertaintyChoiceTest, ListsOverTheirLimitsAreRefusedAndNothingOverflows) {
+  CompileText("A = L*W\rL = 2\rW = 3");
+  Choose({"A"}, {"L"});
+  const std::vector<Integer> calculated(MaxUncertaintyCalculated + 1, No("A"));
+  EXPECT_FALSE(StoreCalculatedChoice(calculated));
+  EXPECT_EQ(ErrorNo, 711);
+  EXPECT_EQ(ErrorArgs[1].str(), "50");
+  EXPECT_EQ(ErrorArgs[2].str(), "calculated");
+  EXPECT_EQ(UncertaintySettings.NCalculated, 1);
+  const std::vector<MeasuredChoice> measured(MaxUncertaintyMeasured + 1, MeasuredChoice{No("L"), 0});
+  EXPECT_FALSE(StoreMeasuredChoice(measured));
+  EXPECT_EQ(ErrorArgs[1].str(), "200");
+  EXPECT_EQ(ErrorArgs[2].str(), "measured");
+  EXPECT_EQ(UncertaintySettings.NMeasured, 1);
+  EXPECT_TRUE(StoreMeasuredChoice(std::vector<MeasuredChoice>(MaxUncertaintyMeasured, MeasuredChoice{No("L"), 0})));
+  EXPECT_EQ(UncertaintySettings.NMeasured, MaxUncertaintyMeasured);
+}
+
+TEST_F(UncertaintyChoiceTest, MacroLineRepeatsTheStudy) {
+  CompileText("X = a*b\rY = a+b\ra = 4\rb = 5");
+  Choose({"X", "Y"}, {"a", "b"});
+  MainVariable("a")->Uncertainty = 0.1L;
+  MainVariable("b")->Uncertainty = 0.02L;
+  MainVariable("b")->RelativeUC = true;
+  EXPECT_EQ(UncertaintyMacroLine(), "UNCERTAINTY X, Y, a=A0.1, b=R0.02");
+}
+
+TEST_F(UncertaintyChoiceTest, GridEntriesAreCheckedAndStored) {
+  CompileText("A = L*W\rL = 200\rW = 3\rQ = 7\rR = A");
+  Choose({"A"}, {"L", "W"});
+  MainVariable("R")->InUse = 0;
+  struct Case {
+    const char* text;
+    Integer error;
+  } cases[] = {{"0", 580}, {"0.0", 580}, {"-0.5", 594}, {"nothere", 594}, {"R", 597},
+               {"", 0},    {" 2 ", 0},   {"Q", 0},      {".5", 0}};
+  for (const Case& c : cases) EXPECT_EQ(CheckMeasuredEntry(1, c.text), c.error) << c.text;
+  EXPECT_EQ(MeasuredCellText(1, UncertaintyAbsoluteColumn), "unspecified");
+  EXPECT_EQ(FirstUnspecifiedMeasured(), 1);
+
+  // 200 with absolute 2 is relative 0.01, and back.
+  TypeMeasuredUncertainty(1, " 2 ");
+  SetMeasuredRelative(1, true);
+  EXPECT_NEAR(double(MainVariable("L")->Uncertainty), 0.01, 1e-15);
+  EXPECT_EQ(MeasuredCellText(1, UncertaintyAbsoluteColumn), "");
+  EXPECT_EQ(MeasuredCellText(1, UncertaintyRelativeColumn), FormatNumberAuto(0.01L, 3));
+  SetMeasuredRelative(1, false);
+  EXPECT_NEAR(double(MainVariable("L")->Uncertainty), 2.0, 1e-13);
+
+  // A variable's value as the uncertainty; an empty entry changes nothing.
+  TypeMeasuredUncertainty(2, "Q");
+  TypeMeasuredUncertainty(2, "  ");
+  EXPECT_EQ(MeasuredCellText(2, UncertaintyAbsoluteColumn), "Q");
+  EXPECT_EQ(MainVariable("W")->Uncertainty, 7.0L);
+  EXPECT_EQ(FirstUnspecifiedMeasured(), 0);
+  EXPECT_EQ(MeasuredCellText(2, 0), "W");
+  EXPECT_EQ(MeasuredCellText(2, 1), FormatNumber(MainVariable("W")->DisplayF, 3));
+}
+
+}  // namespace

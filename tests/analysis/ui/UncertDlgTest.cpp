@@ -1,0 +1,113 @@
+// The uncertainty dialogs over a compiled model: the lists and the OK rule,
+// the refusals of the collection, and the grid of measured uncertainties.
+#include "analysis/ui/TUncert.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include "analysis/AnalysisResults.h"
+#include "analysis/AnalysisSettings.h"
+#include "analysis/UncertaintyChoice.h"
+#include "analysis/UncertaintyFixture.h"
+
+namespace {
+
+class UncertDlgTest : public UncertaintyFixture {
+ protected:
+  static void Select(QListWidget* list, const std::vector<std::string>& names) {
+    for (int i = 0; i < list->count(); ++i)
+      list->item(i)->setSelected(std::find(names.begin(), names.end(), list->item(i)->text().toStdString()) !=
+                                 names.end());
+  }
+  bool Shown(const std::string& part) const {
+    for (const std::string& t : ui.texts)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(UncertDlgTest, OkNeedsBothListsAndRunsTheStudy) {
+  CompileText("A = L*W\rL = 2\rW = 3");
+  ASSERT_EQ(ErrorNo, 0);
+  MainVariable("L")->Uncertainty = 0.01L;
+  MainVariable("W")->Uncertainty = 0.02L;
+  MainVariable("W")->RelativeUC = true;
+  TUncert dlg(nullptr);
+  EXPECT_EQ(dlg.windowTitle(), "Determine Propagation of Uncertainty");
+  EXPECT_FALSE(dlg.OKButton()->isEnabled());
+  Select(dlg.ListBox1(), {"A"});
+  EXPECT_FALSE(dlg.OKButton()->isEnabled());
+  Select(dlg.ListBox2(), {"L", "W"});
+  EXPECT_TRUE(dlg.OKButton()->isEnabled());
+  dlg.OKClick();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_NEAR(double(MainVariable("A")->Uncertainty), std::sqrt(0.0153), 1e-9);
+  EXPECT_TRUE(DoingUncertainty);
+  EXPECT_EQ(UncertaintyMacroLine(), "UNCERTAINTY A, L=A0.01, W=R0.02");
+}
+
+TEST_F(UncertDlgTest, TooManyCalculatedKeepTheDialogOpen) {
+  // Results that the compile cannot settle: x is given after them.
+  std::string text;
+  for (int i = 1; i <= 51; ++i) text += "c" + std::to_string(i) + " = x*" + std::to_string(i) + "\r";
+  text += "x = 2";
+  CompileText(text);
+  ASSERT_EQ(ErrorNo, 0);
+  MainVariable("x")->Uncertainty = 0.1L;
+  TUncert dlg(nullptr);
+  dlg.ListBox1()->selectAll();
+  Select(dlg.ListBox2(), {"x"});
+  ASSERT_EQ(dlg.ListBox1()->selectedItems().size(), 51);
+  dlg.OKClick();
+  EXPECT_TRUE(Shown("limited to a maximum of 50 calculated variables"));
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(MainVariable("c1")->Uncertainty, NotSetValue);
+}
+
+TEST_F(UncertDlgTest, UnspecifiedUncertaintyAnsweredNoIsRefusedByTheStudy) {
+  CompileText("A = L*W\rL = 2\rW = 3");
+  TUncert dlg(nullptr);
+  Select(dlg.ListBox1(), {"A"});
+  Select(dlg.ListBox2(), {"L"});
+  ui.answers.push_back(mrNo);
+  dlg.OKClick();
+  EXPECT_TRUE(Shown("must be specified"));
+  EXPECT_TRUE(Shown("L: "));
+  EXPECT_GE(MainVariable("A")->Uncertainty, NotSetValue);
+}
+
+TEST_F(UncertDlgTest, GridScrollsAboveSevenRowsAndRefusesBadEntries) {
+  std::string text = "Y = 0";
+  for (int i = 1; i <= 8; ++i) text += " + m" + std::to_string(i);
+  for (int i = 1; i <= 8; ++i) text += "\rm" + std::to_string(i) + " = " + std::to_string(i);
+  Solve(text);
+  ASSERT_EQ(ErrorNo, 0);
+  for (Integer rows : {7, 8}) {
+    std::vector<MeasuredChoice> chosen;
+    for (Integer k = 1; k <= rows; ++k) chosen.push_back({FindVariable("m" + std::to_string(k)), k - 1});
+    ASSERT_TRUE(StoreMeasuredChoice(chosen));
+    TMeasuredUncertainties grid(nullptr);
+    EXPECT_EQ(grid.Grid()->rowCount(), rows);
+    EXPECT_EQ(grid.Grid()->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, rows > 7) << rows;
+    EXPECT_EQ(grid.Grid()->item(0, UncertaintyAbsoluteColumn)->text(), "unspecified");
+  }
+  TMeasuredUncertainties grid(nullptr);
+  grid.Grid()->item(0, UncertaintyAbsoluteColumn)->setText("0");
+  EXPECT_FALSE(grid.CheckEntry());
+  EXPECT_TRUE(Shown("must be greater than zero"));
+  grid.Grid()->item(0, UncertaintyAbsoluteColumn)->setText("-0.5");
+  EXPECT_FALSE(grid.CheckEntry());
+  EXPECT_TRUE(Shown("Unrecognized variable: -0.5"));
+  grid.Grid()->item(0, UncertaintyAbsoluteColumn)->setText("0.25");
+  EXPECT_TRUE(grid.CheckEntry());
+  EXPECT_EQ(MainVariable("m1")->Uncertainty, 0.25L);
+  // Cancel gives every measured variable its uncertainty back.
+  grid.reject();
+  EXPECT_EQ(MainVariable("m1")->Uncertainty, NotSetValue);
+}
+
+}  // namespace
