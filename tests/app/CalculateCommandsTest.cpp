@@ -26,6 +26,8 @@
 #include "analysis/AnalysisResults.h"
 #include "analysis/ui/TUncert.h"
 #include "app/ModalDialogs.h"
+#include "tables/TableStore.h"
+#include <QSpinBox>
 #include <QListWidget>
 #include "app/ProgramStart.h"
 #include "app/QtUiHost.h"
@@ -386,6 +388,45 @@ TEST_F(CalculateCommandsTest, UncertaintyPropagationHoldsTheCommandThroughItsDia
   ASSERT_NE(solution, nullptr);
   EXPECT_TRUE(solution->IsVisible);
   EXPECT_EQ(solution->windowTitle(), "Solution");
+}
+
+// F7: without a table it leaves everything alone; with one, each chosen run
+// gets the ± of its results, and the columns are widened to show them.
+TEST_F(CalculateCommandsTest, UncertaintyPropagationTableFillsTheUncertaintyColumns) {
+  SetText("A = L*W\rW = 3");
+  main->UncertaintyPropagationTable1Click();
+  EXPECT_TRUE(dialogs.Failures.isEmpty());
+  EXPECT_EQ(ErrorNo, 0);
+  main->RunMenuCommand("ChecKFormat1");
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 2, 2);
+  ASSERT_NE(t, nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  ASSERT_NE(Var("L"), nullptr);
+  store->FirstDataLink->VarNo = FindVariable("L");
+  store->FirstDataLink->Next->VarNo = FindVariable("A");
+  for (Integer r = 1; r <= 2; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+  Var("L")->Uncertainty = 0.1L;
+  Var("W")->Uncertainty = 0.01L;
+  ui.texts.clear();
+  dialogs.Expect("Uncert", [&](QDialog& d) {
+    auto& dlg = static_cast<TUncert&>(d);
+    EXPECT_EQ(dlg.ListBox1()->count(), 1);  // A, computed in the first run
+    for (QListWidget* list : {dlg.ListBox1(), dlg.ListBox2()}) list->selectAll();
+    dlg.OKClick();
+    return dlg.result();
+  });
+  main->RunMenuCommand("UncertaintyPropagationTable1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_FALSE(CalculationInProgress);
+  EXPECT_FALSE(UncertaintyTableActive);
+  TDataLink* a = store->FirstDataLink->Next;
+  ASSERT_GE(a->UncertData.size(), 2u);
+  for (Integer r = 1; r <= 2; ++r) {
+    EXPECT_EQ(a->Data[r - 1], 3 * r);
+    EXPECT_NEAR(double(a->UncertData[r - 1]), std::sqrt(0.09 + double(r * r) * 0.0001), 1e-9) << r;
+  }
+  EXPECT_EQ(a->ColWidth, 121);
+  EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
 }
 
 TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {
