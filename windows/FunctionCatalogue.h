@@ -151,4 +151,34 @@ std::string IncompressibleFolder();
 // category is 0, else only that one of IncompressibleCategories). Sorted.
 std::vector<std::string> SolidsHavingProperty(const std::string& columnName, Integer category);
 
+// One property column of a substance's table: its texts and the temperature
+// range in which it has values, in the user's temperature unit.
+struct SolidInfoRow {
+  std::string ColumnName, Property, Function, Lower, Upper;
+};
+
+// What the information window shows of one substance's table, read from the
+// incompressible folder or, failing that, the first of its direct subfolders
+// that has it.
+struct SolidInfo {
+  Boolean Found = false;
+  std::vector<SolidInfoRow> Rows;       // the property columns before the reference column
+  Boolean HasReferenceData = false;
+  std::vector<std::string> References;  // rows of the reference column; [0] the general source
+};
+
+// The property text and function name of a table column (empty when unknown).
+void PropertyColumnInfo(const std::string& columnName, std::string& property, std::string& function);
+// "K", "C", "R" or "F": the user's temperature unit.
+std::string TemperatureUnitLetter();
+SolidInfo LoadSolidLiquidInfo(const std::string& substance);
+
+struct SheetLine {
+  std::string Text;
+  Boolean Bold = false;
+};
+// The reference sheet of a substance: the general source, each property's
+// source, then the remaining reference rows.
+std::vector<SheetLine> SolidReferenceSheet(const SolidInfo& info);
+
 }  // namespace funcinfo

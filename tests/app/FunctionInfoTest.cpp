@@ -2,7 +2,9 @@
 // paste into the Equations window.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +34,8 @@ class FunctionInfoTest : public RunningProgramTest {
 };
 
 TEST_F(FunctionInfoTest, PastedMathExampleSolves) {
+  // The window is there from the start, made after the library scan.
+  EXPECT_NE(main->findChild<TFuncInfoDlg*>(), nullptr);
   equations->Editor->SetPlainText("Value = -3\r");
   equations->Editor->SetSelection(11, 0);
   dialogs.Expect("FuncInfoDlg", [](QDialog& d) {
@@ -46,6 +50,7 @@ TEST_F(FunctionInfoTest, PastedMathExampleSolves) {
   main->RunMenuCommand("FunctionInfo1");
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
   EXPECT_EQ(equations->Editor->PlainText(), "Value = -3\rx=abs(Value)");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "x=abs(Value)");
   main->RunMenuCommand("Solve1");
   EXPECT_LE(ErrorNo, 0);
   EXPECT_EQ(Value("x"), 3);

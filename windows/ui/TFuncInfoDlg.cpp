@@ -1,5 +1,8 @@
 #include "windows/ui/TFuncInfoDlg.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,12 +28,14 @@
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
+#include "frontend/FrontEndHost.h"
 #include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "solver/ExternalCalls.h"
 #include "windows/LibraryManagerList.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TLibMangDlg.h"
+#include "windows/ui/TSolidLiquidInfoDlg.h"
 #include "windows/ui/HelpViewer.h"
 
 using namespace funcinfo;
@@ -411,7 +416,17 @@ void TFuncInfoDlg::ViewClick() {
 
 void TFuncInfoDlg::AutoLoadBtnClick() {
   TLibMangDlg dialog(this);
-  dialog.exec();
+  if (dialog.exec() != QDialog::Accepted) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const Boolean applied = ApplyLibraryList();
+  QApplication::restoreOverrideCursor();
+  if (!applied) return;
+  FrontEndHost().ShowEquationsWindow();
+  Externalfunctions->setEnabled(ExternalFunctionList != nullptr || ExternalProcedureList != nullptr);
+  CurrentButton = 0;
+  Userlibrary->setEnabled(true);
+  Userlibrary->setChecked(true);
+  UserlibraryClick();
 }
 
 void TFuncInfoDlg::HelpOnRoutine(const std::string& fileName, const std::string& funcName, Boolean libFile) {
@@ -420,6 +435,14 @@ void TFuncInfoDlg::HelpOnRoutine(const std::string& fileName, const std::string&
 
 void TFuncInfoDlg::FluidInfoClick() {
   FuncClassLabel->hide();
+  if (CurrentButton == ModeIncompressible) {
+    const QListWidgetItem* substance = ListBox2->currentItem();
+    if (!substance) return;
+    TSolidLiquidInfoDlg info(this);
+    info.PropertyName = Cp1252FromQString(substance->text());
+    info.exec();
+    return;
+  }
   if (CurrentButton != ModeThermo) return;
   if (NASARB->isChecked()) {
     ShowHtmlHelp(this, ProgramHelpFile(), 15, 590);
@@ -624,7 +647,8 @@ void TFuncInfoDlg::HelpBtnClick() {
 }
 
 void TFuncInfoDlg::PasteClick() {
-  Ui().CopyTextToClipboard(Cp1252FromQString(Example->text()));
+  // The Equations window pastes it from the clipboard, as its own Paste does.
+  QGuiApplication::clipboard()->setText(Example->text());
   accept();
 }
 
