@@ -19,6 +19,7 @@
 #include <functional>
 #include <QVBoxLayout>
 
+#include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
@@ -416,7 +417,7 @@ void TFuncInfoDlg::ViewClick() {
 
 void TFuncInfoDlg::AutoLoadBtnClick() {
   TLibMangDlg dialog(this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (ModalDialogs().Execute(dialog) != QDialog::Accepted) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const Boolean applied = ApplyLibraryList();
   QApplication::restoreOverrideCursor();
@@ -440,7 +441,7 @@ void TFuncInfoDlg::FluidInfoClick() {
     if (!substance) return;
     TSolidLiquidInfoDlg info(this);
     info.PropertyName = Cp1252FromQString(substance->text());
-    info.exec();
+    ModalDialogs().Execute(info);
     return;
   }
   if (CurrentButton != ModeThermo) return;
