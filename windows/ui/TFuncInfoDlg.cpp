@@ -12,7 +12,10 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QImage>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include "app/QtUiHost.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/PropertyTables.h"
@@ -32,6 +36,7 @@
 #include "frontend/FrontEndHost.h"
 #include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryScan.h"
+#include "platform/FileNames.h"
 #include "solver/ExternalCalls.h"
 #include "windows/LibraryManagerList.h"
 #include "windows/ui/TAddHelpDlg.h"
@@ -68,8 +73,23 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   for (QRadioButton* b : {Mathfunctions, ThermoFunctions, Userlibrary, Externalfunctions, HeatTransferRB,
                           MachineDesignRB, UserRB})
     modeLayout->addWidget(b);
-  // No picture catalogues or value tables are shipped.
-  for (QRadioButton* b : {HeatTransferRB, MachineDesignRB, UserRB}) b->setEnabled(false);
+  // A group is offered when the library tree holds picture catalogues of it.
+  {
+    std::string userlib;
+    if (FindFile(ProgramFolder + "\\USERLIB", userlib, {}, FileKind::Folder)) {
+      std::vector<std::string> listLines;
+      for (const LibraryListItem& item : LoadLibraryList()) listLines.push_back(item.Path + (item.Ticked ? " Y" : " N"));
+      const auto groups = ScanCatalogues(userlib, listLines);
+      for (std::size_t g = 0; g < groups.size(); ++g)
+        for (const CatalogueItem& c : groups[g])
+          if (!c.ValueTable) pictureCatalogues_[g].push_back(c);
+    }
+    QRadioButton* groupButtons[] = {HeatTransferRB, MachineDesignRB, UserRB};
+    for (std::size_t g = 0; g < 3; ++g) {
+      groupButtons[g]->setEnabled(!pictureCatalogues_[g].empty());
+      connect(groupButtons[g], &QRadioButton::clicked, this, [this, g] { PictureGroupClick(static_cast<Integer>(g) + 1); });
+    }
+  }
 
   NASARBGroup = new QGroupBox(this);
   auto* groupLayout = new QHBoxLayout(NASARBGroup);
@@ -111,6 +131,33 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   Outline1->hide();
   View->hide();
   CancelBtn = new QPushButton("Done", this);
+  PicLibBox = new QComboBox(this);
+  PicGroup = new QGroupBox(this);
+  PicGroup->setMinimumSize(229, 190);
+  PicLibImage = new QLabel(PicGroup);
+  PicLibImage->setScaledContents(true);
+  PicLibScroll = new QScrollBar(Qt::Horizontal, this);
+  PicLibSubMenuBox = new QComboBox(this);
+  auto* idBox = new QVBoxLayout;
+  for (QLabel*& label : ID) {
+    label = new QLabel(this);
+    label->setAlignment(Qt::AlignCenter);
+    idBox->addWidget(label);
+  }
+  ViewPicLib = new QPushButton("View", this);
+  auto* pictureRow = new QHBoxLayout;
+  auto* pictureLeft = new QVBoxLayout;
+  pictureLeft->addWidget(PicGroup);
+  pictureLeft->addWidget(PicLibScroll);
+  auto* pictureRight = new QVBoxLayout;
+  pictureRight->addWidget(PicLibBox);
+  pictureRight->addWidget(PicLibSubMenuBox);
+  pictureRight->addLayout(idBox);
+  pictureRight->addWidget(ViewPicLib);
+  pictureRight->addStretch(1);
+  pictureRow->addLayout(pictureLeft);
+  pictureRow->addLayout(pictureRight, 1);
+  HidePictureMode();
 
   auto* lists = new QGridLayout;
   lists->addWidget(FuncClassLabel, 0, 1);
@@ -132,6 +179,7 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   auto* right = new QVBoxLayout;
   right->addWidget(NASARBGroup);
   right->addLayout(lists, 1);
+  right->addLayout(pictureRow);
   right->addLayout(indexRow);
   right->addLayout(exampleRow);
   right->addLayout(buttons);
@@ -166,6 +214,12 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   connect(OKBtn, &QPushButton::clicked, this, &TFuncInfoDlg::PasteClick);
   connect(HelpBtn, &QPushButton::clicked, this, &TFuncInfoDlg::HelpBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(PicLibBox, &QComboBox::activated, this, &TFuncInfoDlg::PicLibBox1Change);
+  connect(PicLibSubMenuBox, &QComboBox::activated, this, &TFuncInfoDlg::PicLibSubMenuBoxChange);
+  connect(PicLibScroll, &QScrollBar::valueChanged, this, [this] {
+    if (!updating_) PicLibScrollChange();
+  });
+  connect(ViewPicLib, &QPushButton::clicked, this, &TFuncInfoDlg::ViewPicLibClick);
   FluidInfo->hide();
 }
 
@@ -236,6 +290,7 @@ void TFuncInfoDlg::FormDeactivate() {
 }
 
 void TFuncInfoDlg::ShowListModes(bool lists) {
+  HidePictureMode();
   ListBox1->setVisible(lists);
   ListBox2->setVisible(lists);
   Outline1->setVisible(!lists);
@@ -658,4 +713,103 @@ TFuncInfoDlg& FuncInfoDlg(QWidget* parent) {
   static QPointer<TFuncInfoDlg> dialog;
   if (!dialog) dialog = new TFuncInfoDlg(parent);
   return *dialog;
+}
+
+// ---- picture libraries ----
+
+void TFuncInfoDlg::HidePictureMode() {
+  for (QWidget* w : std::initializer_list<QWidget*>{PicLibBox, PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib})
+    w->hide();
+  for (QLabel* label : ID) label->hide();
+}
+
+void TFuncInfoDlg::PictureGroupClick(Integer group) {
+  if (group < 1 || group > 3) return;
+  for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ListBox2, Outline1, NASARBGroup, IndependentPropBox,
+                                                    FuncClassLabel, FluidInfo, View, IndexEdit, SolidLiqIndex, HelpBtn})
+    w->hide();
+  AutoLoadBtn->setVisible(!LibraryListFileForRead().empty());
+  CurrentPicGroup = group;
+  CurrentButton = 5 + group;
+  PicLibBox->clear();
+  for (const CatalogueItem& c : pictureCatalogues_[static_cast<std::size_t>(group - 1)]) PicLibBox->addItem(Q(c.Name));
+  PicLibBox->show();
+  ViewPicLib->show();
+  for (QLabel* label : ID) label->show();
+  PicLibBox->setCurrentIndex(0);
+  PicLibBox1Change();
+}
+
+void TFuncInfoDlg::PicLibBox1Change() {
+  Example->clear();
+  const int k = PicLibBox->currentIndex();
+  const auto& items = pictureCatalogues_[static_cast<std::size_t>(std::clamp<Integer>(CurrentPicGroup, 1, 3) - 1)];
+  if (k < 0 || static_cast<std::size_t>(k) >= items.size()) return;
+  std::string native;
+  PictureCatalogue read;
+  // A catalogue that has gone leaves what was shown.
+  if (!FindFile(JoinFileName(items[static_cast<std::size_t>(k)].Folder, items[static_cast<std::size_t>(k)].Name + ".TOC"),
+                native, {}, FileKind::File) ||
+      !ReadPictureCatalogue(native, read))
+    return;
+  Catalogue = std::move(read);
+  for (std::size_t i = 0; i < ID.size(); ++i) ID[i]->setText(Q(Catalogue.ID[i]));
+  updating_ = true;
+  PicLibSubMenuBox->clear();
+  for (const std::string& section : Catalogue.Sections) PicLibSubMenuBox->addItem(Q(section));
+  if (PicLibSubMenuBox->count() == 0) PicLibSubMenuBox->addItem("dummy");
+  PicLibSubMenuBox->setVisible(PicLibSubMenuBox->count() > 1);
+  PicLibSubMenuBox->setCurrentIndex(0);
+  updating_ = false;
+  PicLibSubMenuBoxChange();
+}
+
+void TFuncInfoDlg::PicLibSubMenuBoxChange() {
+  int s = PicLibSubMenuBox->currentIndex();
+  // A separator is no section of its own: the one after it is meant.
+  if (PicLibSubMenuBox->currentText().startsWith('-') && s + 1 < PicLibSubMenuBox->count())
+    PicLibSubMenuBox->setCurrentIndex(++s);
+  const Integer n = PicLibListCount(Catalogue.Entries, s);
+  updating_ = true;
+  PicLibScroll->setMinimum(0);
+  PicLibScroll->setValue(0);
+  PicLibScroll->setMaximum(std::max<Integer>(n - 1, 0));
+  updating_ = false;
+  PicLibScroll->setVisible(n - 1 > 0);
+  PicLibScrollChange();
+}
+
+void TFuncInfoDlg::PicLibScrollChange() {
+  const QString section = PicLibSubMenuBox->currentText();
+  const TPicInfo* entry = GetPicInfo(Catalogue.Entries, PicLibScroll->value(), PicLibSubMenuBox->currentIndex());
+  if (section == " " || section.startsWith("--") || !entry) {
+    PicLibScroll->hide();
+    PicLibImage->hide();
+    Example->clear();
+    PicGroup->setTitle(QString());
+    ViewFileName.clear();
+    // A catalogue without entries has nothing to show.
+    PicGroup->setVisible(entry != nullptr);
+    return;
+  }
+  PicGroup->show();
+  PicLibImage->show();
+  std::string picture;
+  QImage image;
+  if (FindFile(entry->Directory + entry->BMP, picture, {}, FileKind::File)) image.load(QString::fromStdString(picture));
+  // A picture that does not load shows as an empty box.
+  const PicPlacement place = FitPicture(image.width(), image.height());
+  PicLibImage->setGeometry(place.Left, place.Top, place.Width, place.Height);
+  PicLibImage->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+  PicGroup->setTitle(Q(entry->Name));
+  ViewFileName = entry->Name;
+  Example->setText(PicRoutineLoaded(entry->Example) ? Q(entry->Example)
+                                                    : QStringLiteral("****  This function has not been loaded. ****"));
+}
+
+void TFuncInfoDlg::ViewPicLibClick() {
+  const TPicInfo* entry = GetPicInfo(Catalogue.Entries, PicLibScroll->value(), PicLibSubMenuBox->currentIndex());
+  if (!entry) return;
+  ShowRoutineHelp(this, entry->Directory + entry->LIB, ViewFileName, false, true,
+                  PicViewSearchText(Cp1252FromQString(Example->text())));
 }
