@@ -546,46 +546,39 @@ std::string SolidPropertyRowText(const SolidPropertyRec& r) {
   return Cut(Cut(Cut(r.Name + " [", 32) + r.Units, 62) + "]", 63);
 }
 
-namespace {
+TableFile::TableFile(const std::string& nativePath) {
+  const Integer heldNo = ErrorNo, heldHelp = ErrorHelpContext;
+  const String255 heldText = ErrorText;
+  String120 heldArgs[MaxErrorArgs + 1];
+  std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), heldArgs);
+  ClearErrorState();
+  h_ = new LookupFileRec;
+  ReadLookupFile(h_, nullptr, NameFromNative(nativePath), 0);
+  ErrorNo = heldNo;
+  ErrorHelpContext = heldHelp;
+  ErrorText = heldText;
+  std::copy(std::begin(heldArgs), std::end(heldArgs), ErrorArgs);
+}
 
-// A table file read by the one table reader, without touching the error
-// state; a file it cannot read has no columns.
-class TableFile {
- public:
-  explicit TableFile(const std::string& nativePath) {
-    const Integer heldNo = ErrorNo, heldHelp = ErrorHelpContext;
-    const String255 heldText = ErrorText;
-    String120 heldArgs[MaxErrorArgs + 1];
-    std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), heldArgs);
-    ClearErrorState();
-    h_ = new LookupFileRec;
-    ReadLookupFile(h_, nullptr, NameFromNative(nativePath), 0);
-    ErrorNo = heldNo;
-    ErrorHelpContext = heldHelp;
-    ErrorText = heldText;
-    std::copy(std::begin(heldArgs), std::end(heldArgs), ErrorArgs);
-  }
-  ~TableFile() {
-    if (!h_) return;
-    FreeLookupColumns(h_);
-    delete h_;
-  }
-  TableFile(const TableFile&) = delete;
-  TableFile& operator=(const TableFile&) = delete;
-  const ColumnDataRec* First() const { return h_ ? h_->FirstColumnData : nullptr; }
-  Integer Rows() const { return h_ ? h_->NRows : 0; }
+TableFile::~TableFile() {
+  if (!h_) return;
+  FreeLookupColumns(h_);
+  delete h_;
+}
 
- private:
-  LookupFileRec* h_ = nullptr;
-};
+const ColumnDataRec* TableFile::First() const { return h_ ? h_->FirstColumnData : nullptr; }
+Integer TableFile::Rows() const { return h_ ? h_->NRows : 0; }
 
-// A column's name: its title before the first line break.
+const ColumnDataRec* TableFile::Column(Integer number) const {
+  const ColumnDataRec* c = First();
+  for (Integer i = 1; c && i < number; ++i) c = c->next;
+  return number >= 1 ? c : nullptr;
+}
+
 std::string ColumnNameOf(const ColumnDataRec& c) {
   const std::string title(c.theColumnName.view());
   return title.substr(0, title.find_first_of("\r\n"));
 }
-
-}  // namespace
 
 std::string IncompressibleFolder() {
   std::string folder;

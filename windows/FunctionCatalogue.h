@@ -8,6 +8,9 @@
 
 #include "core/Types.h"
 
+struct ColumnDataRec;
+struct LookupFileRec;
+
 namespace funcinfo {
 
 // Modes of the window (the Tags of its radio buttons).
@@ -142,6 +145,24 @@ struct SolidPropertyRec {
 std::vector<SolidPropertyRec> BuildSolidPropertyRecords();
 // Row text of a record: Name " [" Units "]".
 std::string SolidPropertyRowText(const SolidPropertyRec& r);
+
+// A table file read by the one table reader, the error state left as it
+// was; a file the reader cannot read has no columns.
+class TableFile {
+ public:
+  explicit TableFile(const std::string& nativePath);
+  ~TableFile();
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+  const ColumnDataRec* First() const;
+  const ColumnDataRec* Column(Integer number) const;  // 1-based; nullptr when there is none
+  Integer Rows() const;
+
+ private:
+  LookupFileRec* h_ = nullptr;
+};
+// A column's name: its title before the first line break.
+std::string ColumnNameOf(const ColumnDataRec& c);
 
 // The folder of solid and liquid tables, found without regard to case; empty
 // when there is none.

@@ -7,6 +7,12 @@
 #include <set>
 
 #include "core/Globals.h"
+#include "core/NumberFormat.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/SystemFiles.h"
+#include "tables/LookupFiles.h"
+#include "windows/FunctionCatalogue.h"
 #include "core/TextUtils.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileIO.h"
@@ -178,4 +184,65 @@ std::array<std::vector<CatalogueItem>, 3> ScanCatalogues(const std::string& user
       return AsciiUpperText(a.Name) < AsciiUpperText(b.Name);
     });
   return groups;
+}
+
+namespace {
+
+std::string ValueText(Extended v) { return v >= NotSetValue ? std::string() : FormatNumber(DecForm{}, v); }
+
+}  // namespace
+
+Boolean ReadValueTable(const std::string& tocNativePath, ValueTableView& view) {
+  std::vector<std::string> lines;
+  Integer code = 0;
+  if (!ReadNativeTextLines(tocNativePath, MaxCatalogueBytes, lines, code)) return false;
+  view = ValueTableView();
+  const auto line = [&](std::size_t i) { return i < lines.size() ? TrimText(lines[i]) : std::string(); };
+  view.Caption = Cut255(line(0));
+  const std::string lookupName = line(6);
+  const Integer c1 = std::atoi(line(7).c_str()), c2 = std::atoi(line(8).c_str()), c3 = std::atoi(line(9).c_str());
+  if (lookupName.empty()) return true;
+  // Beside the catalogue first, then along the library folders.
+  std::string native;
+  const std::string folder = tocNativePath.substr(0, tocNativePath.find_last_of('/') + 1);
+  if (!FindFile(JoinFileName(folder, lookupName), native, {}, FileKind::File) &&
+      !FileExistsWithSearch(lookupName, &native))
+    return true;
+  if (AsciiUpperText(ExtractFileExt(native)) != ".LKT") return true;
+  const funcinfo::TableFile table(native);
+  const ColumnDataRec* names = table.Column(c1);
+  const ColumnDataRec* first = table.Column(c2);
+  const ColumnDataRec* second = table.Column(c3);
+  if (!table.First()) return true;
+  const bool english = ActiveUnitInfo.Units == UnitType::Eng;
+  if (names) view.Header[0] = funcinfo::ColumnNameOf(*names);
+  if (second) view.Header[2] = funcinfo::ColumnNameOf(*second);
+  if (first) view.Header[1] = std::string(first->theColumnUnits.view());
+  const bool rValues = english && view.Header[1] == "[m^2-K/W]";
+  if (rValues) view.Header[1] = "[ft^2-F-hr/Btu]";
+  const auto at = [](const ColumnDataRec* c, std::size_t r) {
+    return c && r < c->theData.size() ? c->theData[r] : NotSetValue;
+  };
+  // Every row of the lookup file, the last one too.
+  for (std::size_t r = 0; r < static_cast<std::size_t>(std::max<Integer>(table.Rows(), 0)); ++r) {
+    std::array<std::string, 3> row;
+    const Extended pooled = at(names, r);
+    if (pooled < NotSetValue && pooled > 1) row[0] = PooledString(static_cast<Integer>(std::lround(pooled)));
+    Extended v = at(first, r);
+    if (rValues && v < NotSetValue) v *= 5.678;
+    row[1] = ValueText(v);
+    row[2] = ValueText(at(second, r));
+    view.Rows.push_back(std::move(row));
+  }
+  std::string help;
+  if (FileExistsWithSearch(ChangeFileExt(native, ".CHM"), &help)) view.HelpFile = help;
+  return true;
+}
+
+std::string ValueTableExample(const std::string& caption, const std::string& rowName) {
+  std::string name = rowName;
+  name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
+  if (name.empty() || name[0] == '<' || caption.empty()) return {};
+  const bool emissivity = AsciiUpperText(caption).find("EMISSIVITY") != std::string::npos;
+  return std::string(1, caption[0]) + "=" + caption + "('" + name + "'" + (emissivity ? ",T)" : ")");
 }

@@ -68,3 +68,17 @@ struct CatalogueItem {
 // group; at most 2000 are taken from one folder.
 std::array<std::vector<CatalogueItem>, 3> ScanCatalogues(const std::string& userlibFolder,
                                                          const std::vector<std::string>& libraryListLines);
+
+// A value table of a catalogue: its caption (also its function's name), the
+// header and one row per row of its lookup file: the name and two values.
+struct ValueTableView {
+  std::string Caption;
+  std::array<std::string, 3> Header;
+  std::vector<std::array<std::string, 3>> Rows;
+  std::string HelpFile;  // the lookup file's .CHM when there is one (native)
+};
+// Reads a value-table catalogue and its lookup file (beside the catalogue or
+// in a library folder). False when the catalogue cannot be read.
+Boolean ReadValueTable(const std::string& tocNativePath, ValueTableView& view);
+// The example call of a row: "R=Rvalue('Brick')", or ",T)" for emissivities.
+std::string ValueTableExample(const std::string& caption, const std::string& rowName);

@@ -10,6 +10,12 @@
 #include "core/ModelLifecycle.h"
 #include "core/Startup.h"
 #include "core/TextUtils.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "platform/FileNames.h"
+#include "tables/LookupFiles.h"
+#include "tables/TableFiles.h"
+#include "tables/TableStore.h"
 #include "tests/support/TempFolder.h"
 #include "windows/PictureLibrary.h"
 
@@ -114,6 +120,55 @@ TEST(PictureLibraryTest, CataloguesOfTheTreeByGroup) {
   EXPECT_EQ(names(1), (std::vector<std::string>{"Gears"}));
   EXPECT_EQ(names(2), (std::vector<std::string>{"RValues*", "Springs"}));
   EXPECT_TRUE(ScanCatalogues(folder.Path("missing"), {})[0].empty());
+}
+
+TEST(PictureLibraryTest, ValueTableListsEveryRowAndConvertsRValues) {
+  TempFolder folder;
+  CreateMainBlock();
+  ClearErrorState();
+  const UnitInfoRec heldUnits = ActiveUnitInfo;
+  ActiveUnitInfo = UnitInfoRec();
+  const std::string dir = folder.MakeFolder("USERLIB/Walls");
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "RV", 3, 3);
+  ASSERT_NE(t, nullptr);
+  const char* names[] = {"Brick", "Glass", "Wood"};
+  TDataLink* link = t->FirstLink;
+  link->Title = "Material";
+  link->isStrVar = true;
+  link->LForm.Style = 4;
+  for (int r = 0; r < 3; ++r) link->Data[static_cast<std::size_t>(r)] = InternString(names[r]);
+  link = link->Next;
+  link->Title = "R\r[m^2-K/W]";
+  link->Data = {1, 2, NotSetValue};
+  link = link->Next;
+  link->Title = "Thickness";
+  link->Data = {10, 20, 30};
+  ASSERT_TRUE(SaveLookupFile(NameFromNative(dir + "/RV.LKT"), TableKindLookup, false, false, false, false, false));
+  const std::string toc = folder.Write("USERLIB/Walls/Rvalue.TOC", "Rvalue\r\n1\r\n\r\n\r\n\r\n\r\nRV.LKT\r\n1\r\n2\r\n3\r\n");
+
+  ValueTableView view;
+  ASSERT_TRUE(ReadValueTable(toc, view));
+  EXPECT_EQ(view.Caption, "Rvalue");
+  EXPECT_EQ(view.Header, (std::array<std::string, 3>{"Material", "[m^2-K/W]", "Thickness"}));
+  ASSERT_EQ(view.Rows.size(), 3u);  // the last row too
+  EXPECT_EQ(view.Rows[2], (std::array<std::string, 3>{"Wood", "", "30"}));
+  EXPECT_EQ(view.Rows[0][1], "1");
+  ActiveUnitInfo.Units = UnitType::Eng;
+  ASSERT_TRUE(ReadValueTable(toc, view));
+  EXPECT_EQ(view.Header[1], "[ft^2-F-hr/Btu]");
+  EXPECT_EQ(view.Rows[0][1], "5.678");
+  EXPECT_EQ(view.Rows[0][2], "10");  // the second value column keeps its values
+  EXPECT_TRUE(view.HelpFile.empty());
+
+  EXPECT_EQ(ValueTableExample("Rvalue", "  Brick"), "R=Rvalue('Brick')");
+  EXPECT_EQ(ValueTableExample("Emissivity", "Aluminum"), "E=Emissivity('Aluminum',T)");
+  EXPECT_EQ(ValueTableExample("Rvalue", "<none>"), "");
+
+  CloseAllTableStores();
+  DisposeLookupFiles(false);
+  DisposeAllModelRecords();
+  ActiveUnitInfo = heldUnits;
+  ClearErrorState();
 }
 
 }  // namespace

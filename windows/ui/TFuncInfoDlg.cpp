@@ -16,6 +16,8 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -82,7 +84,8 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
       const auto groups = ScanCatalogues(userlib, listLines);
       for (std::size_t g = 0; g < groups.size(); ++g)
         for (const CatalogueItem& c : groups[g])
-          if (!c.ValueTable) pictureCatalogues_[g].push_back(c);
+          if (!c.ValueTable || AsciiUpperText(c.Name).find("EMISSIVITY") == std::string::npos)
+            pictureCatalogues_[g].push_back(c);
     }
     QRadioButton* groupButtons[] = {HeatTransferRB, MachineDesignRB, UserRB};
     for (std::size_t g = 0; g < 3; ++g) {
@@ -145,15 +148,25 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
     idBox->addWidget(label);
   }
   ViewPicLib = new QPushButton("View", this);
+  GridGroup = new QGroupBox(this);
+  GridList = new QTableWidget(0, 3, GridGroup);
+  GridList->verticalHeader()->hide();
+  GridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  GridList->setSelectionMode(QAbstractItemView::SingleSelection);
+  (new QVBoxLayout(GridGroup))->addWidget(GridList);
+  ListFuncHelp = new QPushButton("&Help", this);
   auto* pictureRow = new QHBoxLayout;
   auto* pictureLeft = new QVBoxLayout;
   pictureLeft->addWidget(PicGroup);
+  pictureLeft->addWidget(GridGroup);
   pictureLeft->addWidget(PicLibScroll);
   auto* pictureRight = new QVBoxLayout;
   pictureRight->addWidget(PicLibBox);
   pictureRight->addWidget(PicLibSubMenuBox);
   pictureRight->addLayout(idBox);
   pictureRight->addWidget(ViewPicLib);
+  pictureRight->addWidget(ListFuncHelp);
   pictureRight->addStretch(1);
   pictureRow->addLayout(pictureLeft);
   pictureRow->addLayout(pictureRight, 1);
@@ -220,6 +233,12 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
     if (!updating_) PicLibScrollChange();
   });
   connect(ViewPicLib, &QPushButton::clicked, this, &TFuncInfoDlg::ViewPicLibClick);
+  connect(GridList, &QTableWidget::currentCellChanged, this, [this] {
+    if (!updating_) GridListClick();
+  });
+  connect(ListFuncHelp, &QPushButton::clicked, this, [this] {
+    if (!ValueTable.HelpFile.empty()) ShowHtmlHelp(this, ValueTable.HelpFile, 0, 0);
+  });
   FluidInfo->hide();
 }
 
@@ -718,7 +737,8 @@ TFuncInfoDlg& FuncInfoDlg(QWidget* parent) {
 // ---- picture libraries ----
 
 void TFuncInfoDlg::HidePictureMode() {
-  for (QWidget* w : std::initializer_list<QWidget*>{PicLibBox, PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib})
+  for (QWidget* w : std::initializer_list<QWidget*>{PicLibBox, PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib,
+                                                    GridGroup, ListFuncHelp})
     w->hide();
   for (QLabel* label : ID) label->hide();
 }
@@ -745,13 +765,20 @@ void TFuncInfoDlg::PicLibBox1Change() {
   const int k = PicLibBox->currentIndex();
   const auto& items = pictureCatalogues_[static_cast<std::size_t>(std::clamp<Integer>(CurrentPicGroup, 1, 3) - 1)];
   if (k < 0 || static_cast<std::size_t>(k) >= items.size()) return;
+  const CatalogueItem& item = items[static_cast<std::size_t>(k)];
   std::string native;
-  PictureCatalogue read;
   // A catalogue that has gone leaves what was shown.
-  if (!FindFile(JoinFileName(items[static_cast<std::size_t>(k)].Folder, items[static_cast<std::size_t>(k)].Name + ".TOC"),
-                native, {}, FileKind::File) ||
-      !ReadPictureCatalogue(native, read))
+  if (!FindFile(JoinFileName(item.Folder, item.Name + ".TOC"), native, {}, FileKind::File)) return;
+  if (item.ValueTable) {
+    ShowValueTable(native);
     return;
+  }
+  PictureCatalogue read;
+  if (!ReadPictureCatalogue(native, read)) return;
+  GridGroup->hide();
+  ListFuncHelp->hide();
+  ViewPicLib->show();
+  for (QLabel* label : ID) label->show();
   Catalogue = std::move(read);
   for (std::size_t i = 0; i < ID.size(); ++i) ID[i]->setText(Q(Catalogue.ID[i]));
   updating_ = true;
@@ -812,4 +839,31 @@ void TFuncInfoDlg::ViewPicLibClick() {
   if (!entry) return;
   ShowRoutineHelp(this, entry->Directory + entry->LIB, ViewFileName, false, true,
                   PicViewSearchText(Cp1252FromQString(Example->text())));
+}
+
+void TFuncInfoDlg::ShowValueTable(const std::string& tocNativePath) {
+  ValueTableView read;
+  if (!ReadValueTable(tocNativePath, read)) return;
+  ValueTable = std::move(read);
+  for (QWidget* w : std::initializer_list<QWidget*>{PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib}) w->hide();
+  for (QLabel* label : ID) label->hide();
+  GridGroup->show();
+  GridGroup->setTitle(Q(ValueTable.Caption));
+  updating_ = true;
+  GridList->clearContents();
+  GridList->setHorizontalHeaderLabels({Q(ValueTable.Header[0]), Q(ValueTable.Header[1]), Q(ValueTable.Header[2])});
+  GridList->setRowCount(static_cast<int>(ValueTable.Rows.size()));
+  for (int r = 0; r < GridList->rowCount(); ++r)
+    for (int c = 0; c < 3; ++c)
+      GridList->setItem(r, c, new QTableWidgetItem(Q(ValueTable.Rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
+  updating_ = false;
+  const bool help = !ValueTable.HelpFile.empty();
+  ListFuncHelp->setVisible(help);
+  if (help) AutoLoadBtn->hide();
+  Example->clear();
+}
+
+void TFuncInfoDlg::GridListClick() {
+  const QTableWidgetItem* item = GridList->item(GridList->currentRow(), 0);
+  Example->setText(Q(ValueTableExample(ValueTable.Caption, item ? Cp1252FromQString(item->text()) : std::string())));
 }

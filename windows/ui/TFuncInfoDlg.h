@@ -20,6 +20,7 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QScrollBar;
+class QTableWidget;
 
 class TFuncInfoDlg : public QDialog {
   Q_OBJECT
@@ -66,6 +67,10 @@ class TFuncInfoDlg : public QDialog {
   QComboBox* PicLibSubMenuBox;
   std::array<QLabel*, 4> ID{};
   QPushButton* ViewPicLib;  // "View"
+  QGroupBox* GridGroup;      // a value table, captioned with its name
+  QTableWidget* GridList;
+  QPushButton* ListFuncHelp;  // "&Help" of a value table with a help file
+  ValueTableView ValueTable;
   Integer CurrentPicGroup = 0;  // 1..3
   PictureCatalogue Catalogue;
 
@@ -106,6 +111,8 @@ class TFuncInfoDlg : public QDialog {
   void PicLibSubMenuBoxChange();
   void PicLibScrollChange();
   void ViewPicLibClick();
+  void ShowValueTable(const std::string& tocNativePath);
+  void GridListClick();
 
   funcinfo::Group CheckedGroup() const;
 
@@ -122,7 +129,8 @@ class TFuncInfoDlg : public QDialog {
   std::vector<funcinfo::SolidPropertyRec> solids_;
   void ListSolids();
   bool updating_ = false;
-  std::array<std::vector<CatalogueItem>, 3> pictureCatalogues_;  // picture libraries only
+  // Picture libraries and value tables (emissivity lists are not offered).
+  std::array<std::vector<CatalogueItem>, 3> pictureCatalogues_;
   void HidePictureMode();
 };
 

@@ -64,14 +64,15 @@ TEST_F(PictureGroupsTest, EntriesWithTheirPicturesAndExamples) {
                 ">Pipes\r\n"
                 "Pipe|COND.LIB|COND.HTM|missing.bmp|R=Pipe(D)\r\n");
   program.Write("USERLIB/Heat/Empty.TOC", "E\r\n-1\r\na\r\nb\r\nc\r\nd\r\n");
-  program.Write("USERLIB/Heat/RValues.TOC", "R\r\n1\r\n");  // a value table: not a picture catalogue
+  program.Write("USERLIB/Heat/RValues.TOC", "Rvalue\r\n1\r\n");     // a value table
+  program.Write("USERLIB/Heat/Emissivity.TOC", "Emissivity\r\n1\r\n");  // emissivity lists are not offered
 
   TFuncInfoDlg dlg;
   dlg.show();
   ASSERT_TRUE(dlg.HeatTransferRB->isEnabled());
   EXPECT_FALSE(dlg.MachineDesignRB->isEnabled());
   dlg.HeatTransferRB->click();
-  ASSERT_EQ(dlg.PicLibBox->count(), 2);
+  ASSERT_EQ(dlg.PicLibBox->count(), 3);
   EXPECT_EQ(dlg.PicLibBox->itemText(0), "Conduction");
   EXPECT_EQ(dlg.ID[0]->text(), "Shape factors");
   EXPECT_TRUE(dlg.ID[3]->text().isEmpty());
@@ -96,9 +97,17 @@ TEST_F(PictureGroupsTest, EntriesWithTheirPicturesAndExamples) {
   EXPECT_FALSE(dlg.PicGroup->isVisible());
   EXPECT_TRUE(dlg.Example->text().isEmpty());
 
+  // A value table shows its grid in place of the picture.
+  dlg.PicLibBox->setCurrentIndex(2);
+  dlg.PicLibBox1Change();
+  EXPECT_TRUE(dlg.GridGroup->isVisible());
+  EXPECT_EQ(dlg.GridGroup->title(), "Rvalue");
+  EXPECT_FALSE(dlg.PicGroup->isVisible());
+
   // Back to the lists: the picture controls go.
   dlg.Mathfunctions->click();
   EXPECT_FALSE(dlg.PicLibBox->isVisible());
+  EXPECT_FALSE(dlg.GridGroup->isVisible());
 }
 
 }  // namespace
