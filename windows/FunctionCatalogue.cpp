@@ -568,6 +568,7 @@ TableFile::~TableFile() {
 
 const ColumnDataRec* TableFile::First() const { return h_ ? h_->FirstColumnData : nullptr; }
 Integer TableFile::Rows() const { return h_ ? h_->NRows : 0; }
+std::string TableFile::Description() const { return h_ ? h_->Description.str() : std::string(); }
 
 const ColumnDataRec* TableFile::Column(Integer number) const {
   const ColumnDataRec* c = First();
@@ -679,8 +680,6 @@ std::string TemperatureUnitLetter() {
   return absolute ? "K" : "C";
 }
 
-namespace {
-
 std::string TemperatureText(Extended kelvin) {
   const std::string unit = TemperatureUnitLetter();
   Extended t = kelvin;
@@ -689,6 +688,8 @@ std::string TemperatureText(Extended kelvin) {
   if (unit == "F") t = (kelvin - 273.15) * 1.8 + 32;
   return FormatNumber(DecForm{}, t);
 }
+
+namespace {
 
 bool ReadSolidTable(const std::string& folder, const std::string& substance, SolidInfo& info) {
   std::string native;

@@ -157,6 +157,7 @@ class TableFile {
   const ColumnDataRec* First() const;
   const ColumnDataRec* Column(Integer number) const;  // 1-based; nullptr when there is none
   Integer Rows() const;
+  std::string Description() const;
 
  private:
   LookupFileRec* h_ = nullptr;
@@ -192,6 +193,8 @@ struct SolidInfo {
 void PropertyColumnInfo(const std::string& columnName, std::string& property, std::string& function);
 // "K", "C", "R" or "F": the user's temperature unit.
 std::string TemperatureUnitLetter();
+// A temperature in K as text in the user's temperature unit.
+std::string TemperatureText(Extended kelvin);
 SolidInfo LoadSolidLiquidInfo(const std::string& substance);
 
 struct SheetLine {

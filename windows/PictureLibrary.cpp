@@ -9,6 +9,8 @@
 #include "core/Globals.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
+#include "core/Separators.h"
+#include "core/UnitConversion.h"
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
 #include "tables/LookupFiles.h"
@@ -209,6 +211,30 @@ Boolean ReadValueTable(const std::string& tocNativePath, ValueTableView& view) {
       !FileExistsWithSearch(lookupName, &native))
     return true;
   if (AsciiUpperText(ExtractFileExt(native)) != ".LKT") return true;
+  std::string help;
+  if (FileExistsWithSearch(ChangeFileExt(native, ".CHM"), &help)) view.HelpFile = help;
+  const std::string tocName = AsciiUpperText(tocNativePath.substr(folder.size()));
+  if (tocName.find("EMISSIVITY") != std::string::npos) {
+    // Every table of the lookup file's folder: its temperature range and source.
+    view.Header = {"Substance", "    Range [" + PropertyUnitsText(pkTemperature) + "]", "  Ref/Page"};
+    const std::string tables = native.substr(0, native.find_last_of('/') + 1);
+    for (const std::string& file : ListFolder(tables, "*.LKT")) {
+      const funcinfo::TableFile t(tables + file);
+      std::array<std::string, 3> row;
+      row[0] = file.size() > 4 ? file.substr(0, file.size() - 4) : std::string();
+      if (const ColumnDataRec* temperature = t.First(); temperature && !temperature->theData.empty()) {
+        std::string range = "  " + funcinfo::TemperatureText(temperature->theData.front()) + " to " +
+                            funcinfo::TemperatureText(temperature->theData.back());
+        std::erase(range, ThousandsSeparator);
+        row[1] = range;
+      }
+      const std::string description = t.Description();
+      if (const auto colon = description.find(':'); colon != std::string::npos)
+        row[2] = colon > 8 ? "  " : "  " + description.substr(0, colon);
+      view.Rows.push_back(std::move(row));
+    }
+    return true;
+  }
   const funcinfo::TableFile table(native);
   const ColumnDataRec* names = table.Column(c1);
   const ColumnDataRec* first = table.Column(c2);
@@ -234,8 +260,6 @@ Boolean ReadValueTable(const std::string& tocNativePath, ValueTableView& view) {
     row[2] = ValueText(at(second, r));
     view.Rows.push_back(std::move(row));
   }
-  std::string help;
-  if (FileExistsWithSearch(ChangeFileExt(native, ".CHM"), &help)) view.HelpFile = help;
   return true;
 }
 

@@ -160,6 +160,32 @@ TEST(PictureLibraryTest, ValueTableListsEveryRowAndConvertsRValues) {
   EXPECT_EQ(view.Rows[0][2], "10");  // the second value column keeps its values
   EXPECT_TRUE(view.HelpFile.empty());
 
+  // Emissivities: every table of the lookup file's folder with its range and source.
+  const std::string edir = folder.MakeFolder("USERLIB/Emis");
+  const auto emissivityTable = [&](const std::string& name, const std::string& description) {
+    MultipleTableRec* e = MultipleTableSetup(TableKindLookup, name, 2, 2);
+    ASSERT_NE(e, nullptr);
+    e->Description = description;
+    e->FirstLink->Title = "T";
+    e->FirstLink->Data = {300, 600};
+    e->FirstLink->Next->Title = "epsilon";
+    e->FirstLink->Next->Data = {0.1, 0.2};
+    ASSERT_TRUE(SaveLookupFile(NameFromNative(edir + "/" + name + ".LKT"), TableKindLookup, false, false, false, false,
+                               false));
+  };
+  emissivityTable("Aluminum", "ABC: polished, page 4");
+  emissivityTable("Copper", "Handbook1: oxidised");
+  emissivityTable("Zinc", "no source given");
+  ActiveUnitInfo = UnitInfoRec();
+  ActiveUnitInfo.TUnits = TUnitType::KR;
+  const std::string etoc = folder.Write("USERLIB/Emis/Emissivity.TOC", "Emissivity\r\n1\r\n\r\n\r\n\r\n\r\nAluminum.LKT\r\n1\r\n2\r\n3\r\n");
+  ASSERT_TRUE(ReadValueTable(etoc, view));
+  EXPECT_EQ(view.Header, (std::array<std::string, 3>{"Substance", "    Range [K]", "  Ref/Page"}));
+  ASSERT_EQ(view.Rows.size(), 3u);
+  EXPECT_EQ(view.Rows[0], (std::array<std::string, 3>{"Aluminum", "  300 to 600", "  ABC"}));
+  EXPECT_EQ(view.Rows[1][2], "  ");  // a source name longer than 8 characters
+  EXPECT_EQ(view.Rows[2][2], "");
+
   EXPECT_EQ(ValueTableExample("Rvalue", "  Brick"), "R=Rvalue('Brick')");
   EXPECT_EQ(ValueTableExample("Emissivity", "Aluminum"), "E=Emissivity('Aluminum',T)");
   EXPECT_EQ(ValueTableExample("Rvalue", "<none>"), "");

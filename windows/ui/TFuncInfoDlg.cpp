@@ -81,11 +81,7 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
     if (FindFile(ProgramFolder + "\\USERLIB", userlib, {}, FileKind::Folder)) {
       std::vector<std::string> listLines;
       for (const LibraryListItem& item : LoadLibraryList()) listLines.push_back(item.Path + (item.Ticked ? " Y" : " N"));
-      const auto groups = ScanCatalogues(userlib, listLines);
-      for (std::size_t g = 0; g < groups.size(); ++g)
-        for (const CatalogueItem& c : groups[g])
-          if (!c.ValueTable || AsciiUpperText(c.Name).find("EMISSIVITY") == std::string::npos)
-            pictureCatalogues_[g].push_back(c);
+      pictureCatalogues_ = ScanCatalogues(userlib, listLines);
     }
     QRadioButton* groupButtons[] = {HeatTransferRB, MachineDesignRB, UserRB};
     for (std::size_t g = 0; g < 3; ++g) {

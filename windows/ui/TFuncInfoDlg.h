@@ -129,7 +129,7 @@ class TFuncInfoDlg : public QDialog {
   std::vector<funcinfo::SolidPropertyRec> solids_;
   void ListSolids();
   bool updating_ = false;
-  // Picture libraries and value tables (emissivity lists are not offered).
+  // The picture libraries and value tables of each group.
   std::array<std::vector<CatalogueItem>, 3> pictureCatalogues_;
   void HidePictureMode();
 };

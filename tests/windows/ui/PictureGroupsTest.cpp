@@ -65,14 +65,14 @@ TEST_F(PictureGroupsTest, EntriesWithTheirPicturesAndExamples) {
                 "Pipe|COND.LIB|COND.HTM|missing.bmp|R=Pipe(D)\r\n");
   program.Write("USERLIB/Heat/Empty.TOC", "E\r\n-1\r\na\r\nb\r\nc\r\nd\r\n");
   program.Write("USERLIB/Heat/RValues.TOC", "Rvalue\r\n1\r\n");     // a value table
-  program.Write("USERLIB/Heat/Emissivity.TOC", "Emissivity\r\n1\r\n");  // emissivity lists are not offered
+  program.Write("USERLIB/Heat/Emissivity.TOC", "Emissivity\r\n1\r\n");
 
   TFuncInfoDlg dlg;
   dlg.show();
   ASSERT_TRUE(dlg.HeatTransferRB->isEnabled());
   EXPECT_FALSE(dlg.MachineDesignRB->isEnabled());
   dlg.HeatTransferRB->click();
-  ASSERT_EQ(dlg.PicLibBox->count(), 3);
+  ASSERT_EQ(dlg.PicLibBox->count(), 4);
   EXPECT_EQ(dlg.PicLibBox->itemText(0), "Conduction");
   EXPECT_EQ(dlg.ID[0]->text(), "Shape factors");
   EXPECT_TRUE(dlg.ID[3]->text().isEmpty());
@@ -92,13 +92,14 @@ TEST_F(PictureGroupsTest, EntriesWithTheirPicturesAndExamples) {
   EXPECT_FALSE(dlg.PicLibScroll->isVisible());
 
   // A catalogue without entries hides the picture.
-  dlg.PicLibBox->setCurrentIndex(1);
+  dlg.PicLibBox->setCurrentIndex(2);
+  EXPECT_EQ(dlg.PicLibBox->currentText(), "Empty");
   dlg.PicLibBox1Change();
   EXPECT_FALSE(dlg.PicGroup->isVisible());
   EXPECT_TRUE(dlg.Example->text().isEmpty());
 
   // A value table shows its grid in place of the picture.
-  dlg.PicLibBox->setCurrentIndex(2);
+  dlg.PicLibBox->setCurrentIndex(3);
   dlg.PicLibBox1Change();
   EXPECT_TRUE(dlg.GridGroup->isVisible());
   EXPECT_EQ(dlg.GridGroup->title(), "Rvalue");
