@@ -30,6 +30,7 @@
 #include "platform/FileNames.h"
 #include "shell/CommandLine.h"
 #include "shell/ShellState.h"
+#include "windows/ui/TFuncInfoDlg.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
 #include "solver/ui/TProgressDlg.h"
@@ -135,6 +136,8 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
     box.FormDestroy();
     RunningDistributable = distributable;
   }
+  // Made once, after the scan: it lists what the scan loaded.
+  FuncInfoDlg(main.get());
 
   // The state of a new document is the state start-up made.
   main->SetHelpFile();

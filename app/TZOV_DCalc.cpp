@@ -405,10 +405,12 @@ void TZOV_D::FunctionInfo1Click() {
   const int result = ModalDialogs().Execute(dialog);
   dialog.FormDeactivate();
   if (result != QDialog::Accepted) return;
-  const std::string example = Cp1252FromQString(dialog.Example->text());
+  // The example went to the clipboard: pasting it keeps the editor's undo.
   if (TEquationForm* equations = EquationForm();
-      !example.empty() && equations && equations->Editor && !equations->Editor->isReadOnly())
-    equations->Editor->ReplaceSelection(example);
+      !dialog.Example->text().isEmpty() && equations && equations->Editor && !equations->Editor->isReadOnly()) {
+    equations->Editor->setFocus();
+    equations->Paste2Click();
+  }
 }
 
 void TZOV_D::Constants1Click() {

@@ -396,6 +396,17 @@ void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
     col->theDisplay = l->LForm;
     col->isStrVar = l->isStrVar;
   }
+  // After the table: the window rectangle and the description.
+  if (in.Remaining() >= 8 + 4) {
+    in.Skip(8);
+    const Integer length = in.ReadInteger();
+    if (length > 0 && length <= 255 && in.Remaining() >= 258) {
+      in.Skip(2);
+      std::string d = in.ReadShortString(255);
+      if (d.size() > static_cast<std::size_t>(length)) d.resize(static_cast<std::size_t>(length));
+      h->Description = d;
+    }
+  }
 }
 
 // Reads the file into h by its extension; errors are left set. RefNo, the

@@ -29,6 +29,7 @@ struct LookupFileRec {
   Boolean InUse = false, Selected = false;
   Integer NRows = 0, NColumns = 0;
   ColumnDataRec* FirstColumnData = nullptr;  // owned
+  String255 Description;         // of a binary file's table
   Boolean inLibraryFile = false; // survives a model reset
   LookupFileRec* next = nullptr;
   Double DateTime = 0;           // file date when read, 0 unknown

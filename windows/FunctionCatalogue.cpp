@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/StringPool.h"
 #include "core/UnitConversion.h"
 #include "core/Globals.h"
 #include "core/PropertyTables.h"
@@ -543,6 +546,41 @@ std::string SolidPropertyRowText(const SolidPropertyRec& r) {
   return Cut(Cut(Cut(r.Name + " [", 32) + r.Units, 62) + "]", 63);
 }
 
+TableFile::TableFile(const std::string& nativePath) {
+  const Integer heldNo = ErrorNo, heldHelp = ErrorHelpContext;
+  const String255 heldText = ErrorText;
+  String120 heldArgs[MaxErrorArgs + 1];
+  std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), heldArgs);
+  ClearErrorState();
+  h_ = new LookupFileRec;
+  ReadLookupFile(h_, nullptr, NameFromNative(nativePath), 0);
+  ErrorNo = heldNo;
+  ErrorHelpContext = heldHelp;
+  ErrorText = heldText;
+  std::copy(std::begin(heldArgs), std::end(heldArgs), ErrorArgs);
+}
+
+TableFile::~TableFile() {
+  if (!h_) return;
+  FreeLookupColumns(h_);
+  delete h_;
+}
+
+const ColumnDataRec* TableFile::First() const { return h_ ? h_->FirstColumnData : nullptr; }
+Integer TableFile::Rows() const { return h_ ? h_->NRows : 0; }
+std::string TableFile::Description() const { return h_ ? h_->Description.str() : std::string(); }
+
+const ColumnDataRec* TableFile::Column(Integer number) const {
+  const ColumnDataRec* c = First();
+  for (Integer i = 1; c && i < number; ++i) c = c->next;
+  return number >= 1 ? c : nullptr;
+}
+
+std::string ColumnNameOf(const ColumnDataRec& c) {
+  const std::string title(c.theColumnName.view());
+  return title.substr(0, title.find_first_of("\r\n"));
+}
+
 std::string IncompressibleFolder() {
   std::string folder;
   if (!FindFile(SystemLibFolder() + "\\INCOMPRESSIBLE", folder, {}, FileKind::Folder)) return {};
@@ -578,18 +616,9 @@ std::vector<std::string> SolidsHavingProperty(const std::string& columnName, Int
       if (dot != std::string::npos) name.resize(dot);
       bool qualifies = anyFile;
       if (!qualifies) {
-        // The one table reader; a file it cannot read has no columns.
-        const Integer heldNo = ErrorNo, heldHelp = ErrorHelpContext;
-        const String255 heldText = ErrorText;
-        String120 heldArgs[MaxErrorArgs + 1];
-        std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), heldArgs);
-        ClearErrorState();
-        auto* h = new LookupFileRec;
-        ReadLookupFile(h, nullptr, NameFromNative(JoinFileName(folder, file)), 0);
-        for (const ColumnDataRec* c = h ? h->FirstColumnData : nullptr; c && !qualifies; c = c->next) {
-          std::string colName(c->theColumnName.view());
-          colName = colName.substr(0, colName.find_first_of("\r\n"));
-          if (AsciiUpperText(colName) != column) continue;
+        const TableFile h(JoinFileName(folder, file));
+        for (const ColumnDataRec* c = h.First(); c && !qualifies; c = c->next) {
+          if (AsciiUpperText(ColumnNameOf(*c)) != column) continue;
           if (index <= 0) {
             qualifies = true;
           } else if (static_cast<std::size_t>(index) <= c->theData.size()) {
@@ -597,14 +626,6 @@ std::vector<std::string> SolidsHavingProperty(const std::string& columnName, Int
             qualifies = v != NotSetValue && v != -999;
           }
         }
-        if (h) {
-          FreeLookupColumns(h);
-          delete h;
-        }
-        ErrorNo = heldNo;
-        ErrorHelpContext = heldHelp;
-        ErrorText = heldText;
-        std::copy(std::begin(heldArgs), std::end(heldArgs), ErrorArgs);
       }
       if (qualifies && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
@@ -612,6 +633,158 @@ std::vector<std::string> SolidsHavingProperty(const std::string& columnName, Int
   std::stable_sort(names.begin(), names.end(),
                    [](const std::string& a, const std::string& b) { return AsciiUpperText(a) < AsciiUpperText(b); });
   return names;
+}
+
+}  // namespace funcinfo
+
+namespace funcinfo {
+
+void PropertyColumnInfo(const std::string& columnName, std::string& property, std::string& function) {
+  static const struct {
+    const char *Column, *Property, *Function;
+  } table[] = {
+      {"K", "Thermal Conductivity", "Conductivity"},
+      {"RHO", "Density", "Density"},
+      {"C", "Specific Heat", "SpecificHeat or Cp or Cv"},
+      {"U", "Specific Internal Energy", "IntEnergy"},
+      {"H", "Specific Enthalpy", "Enthalpy"},
+      {"MU", "Viscosity", "Viscosity"},
+      {"BETA", "Vol. Thermal Expansion Coef.", "VolExpCoef"},
+      {"E", "Young's Modulus", "YoungsModulus"},
+      {"NU", "Poisson's Ratio", "PoissonsRatio"},
+      {"ALPHA", "Linear Thermal Expansion Coef.", "LinearExpCoef"},
+      {"PV", "Vapor Pressure", "P_sat"},
+      {"DELTAL\\L_293", "Length/Length at 20\xB0" "C (68\xB0" "F)", "Total Thermal Expansion"},
+      {"EPSILON", "Emissivity", "Emissivity"},
+      {"SU", "Ultimate Stress", "UltimateStress"},
+      {"SY", "Yield Stress", "YieldStress"},
+      {"SIGMA", "Surface Tension", "SurfaceTension"},
+      {"RHO_E", "Electrical Resistivity", "ElectricalResistivity"},
+      {"S", "Specific Entropy", "Entropy"},
+      {"DELTAH_VAP", "Enthalpy change of vaporizatio", "Enthalpy_vaporization"},
+  };
+  const std::string key = AsciiUpperText(columnName);
+  property.clear();
+  function.clear();
+  for (const auto& row : table)
+    if (key == row.Column) {
+      property = row.Property;
+      function = row.Function;
+      return;
+    }
+}
+
+std::string TemperatureUnitLetter() {
+  const bool absolute = ActiveUnitInfo.TUnits == TUnitType::KR;
+  if (ActiveUnitInfo.Units == UnitType::Eng) return absolute ? "R" : "F";
+  return absolute ? "K" : "C";
+}
+
+std::string TemperatureText(Extended kelvin) {
+  const std::string unit = TemperatureUnitLetter();
+  Extended t = kelvin;
+  if (unit == "C") t = kelvin - 273.15;
+  if (unit == "R") t = kelvin * 1.8;
+  if (unit == "F") t = (kelvin - 273.15) * 1.8 + 32;
+  return FormatNumber(DecForm{}, t);
+}
+
+namespace {
+
+bool ReadSolidTable(const std::string& folder, const std::string& substance, SolidInfo& info) {
+  std::string native;
+  if (!FindFile(JoinFileName(folder, substance + ".lkt"), native, {}, FileKind::File)) return false;
+  info.Found = true;
+  const TableFile table(native);
+  const ColumnDataRec* temperature = table.First();
+  if (!temperature) return true;
+  std::vector<const ColumnDataRec*> columns;
+  for (const ColumnDataRec* c = temperature->next; c; c = c->next) {
+    if (AsciiUpperText(ColumnNameOf(*c)).find("REFERENCE") == std::string::npos) {
+      if (!info.HasReferenceData) columns.push_back(c);
+      continue;
+    }
+    if (info.HasReferenceData || !c->isStrVar) continue;
+    info.HasReferenceData = true;
+    for (const Extended v : c->theData)
+      info.References.push_back(v == NotSetValue || v < 1 ? std::string() : PooledString(static_cast<Integer>(v)));
+  }
+  for (const ColumnDataRec* c : columns) {
+    SolidInfoRow row;
+    row.ColumnName = ColumnNameOf(*c);
+    PropertyColumnInfo(row.ColumnName, row.Property, row.Function);
+    std::size_t first = c->theData.size(), last = 0;
+    for (std::size_t r = 0; r < c->theData.size() && r < temperature->theData.size(); ++r) {
+      if (c->theData[r] == NotSetValue) continue;
+      if (first == c->theData.size()) first = r;
+      last = r;
+    }
+    if (first == c->theData.size()) {
+      row.Lower = "No";
+      row.Upper = "Data";
+    } else {
+      const Extended lo = temperature->theData[first], hi = temperature->theData[last];
+      if (lo >= 290 && hi <= 310) {
+        row.Lower = "Room";
+        row.Upper = "Temperature";
+      } else {
+        row.Lower = TemperatureText(lo);
+        row.Upper = TemperatureText(hi);
+      }
+    }
+    info.Rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+// A reference text: the source up to its first colon, then the note after "::".
+void AddSplitReference(std::vector<SheetLine>& sheet, const std::string& text, Boolean bold) {
+  const auto split = text.find("::");
+  if (split == std::string::npos) {
+    sheet.push_back({text, bold});
+    return;
+  }
+  sheet.push_back({text.substr(0, split + 1), bold});
+  sheet.push_back({TrimLeftText(text.substr(split + 2)), false});
+}
+
+}  // namespace
+
+SolidInfo LoadSolidLiquidInfo(const std::string& substance) {
+  SolidInfo info;
+  const std::string top = IncompressibleFolder();
+  if (top.empty() || substance.empty()) return info;
+  if (ReadSolidTable(top, substance, info)) return info;
+  std::error_code ec;
+  std::vector<std::string> subfolders;
+  for (const auto& entry : std::filesystem::directory_iterator(top, ec))
+    if (entry.is_directory(ec)) subfolders.push_back(entry.path().string());
+  std::sort(subfolders.begin(), subfolders.end());
+  for (const std::string& folder : subfolders)
+    if (ReadSolidTable(folder, substance, info)) break;
+  return info;
+}
+
+std::vector<SheetLine> SolidReferenceSheet(const SolidInfo& info) {
+  std::vector<SheetLine> sheet;
+  const auto reference = [&](std::size_t i) { return i < info.References.size() ? info.References[i] : std::string(); };
+  if (!reference(0).empty()) {
+    AddSplitReference(sheet, reference(0), true);
+    sheet.push_back({});
+  }
+  for (std::size_t i = 1; i <= info.Rows.size(); ++i) {
+    if (reference(i).empty()) continue;
+    const SolidInfoRow& row = info.Rows[i - 1];
+    sheet.push_back({AsciiUpperText(row.ColumnName).rfind("REFERENCE", 0) == 0
+                         ? std::string("Additional data:")
+                         : "Reference for " + row.Property + " data:",
+                     true});
+    AddSplitReference(sheet, reference(i), false);
+    sheet.push_back({});
+  }
+  for (std::size_t i = info.Rows.size() + 1; i < info.References.size(); ++i)
+    if (!info.References[i].empty()) sheet.push_back({info.References[i], false});
+  return sheet;
 }
 
 }  // namespace funcinfo

@@ -8,6 +8,9 @@
 
 #include "core/Types.h"
 
+struct ColumnDataRec;
+struct LookupFileRec;
+
 namespace funcinfo {
 
 // Modes of the window (the Tags of its radio buttons).
@@ -143,6 +146,25 @@ std::vector<SolidPropertyRec> BuildSolidPropertyRecords();
 // Row text of a record: Name " [" Units "]".
 std::string SolidPropertyRowText(const SolidPropertyRec& r);
 
+// A table file read by the one table reader, the error state left as it
+// was; a file the reader cannot read has no columns.
+class TableFile {
+ public:
+  explicit TableFile(const std::string& nativePath);
+  ~TableFile();
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+  const ColumnDataRec* First() const;
+  const ColumnDataRec* Column(Integer number) const;  // 1-based; nullptr when there is none
+  Integer Rows() const;
+  std::string Description() const;
+
+ private:
+  LookupFileRec* h_ = nullptr;
+};
+// A column's name: its title before the first line break.
+std::string ColumnNameOf(const ColumnDataRec& c);
+
 // The folder of solid and liquid tables, found without regard to case; empty
 // when there is none.
 std::string IncompressibleFolder();
@@ -150,5 +172,37 @@ std::string IncompressibleFolder();
 // searching the incompressible folder and its category folders (all when
 // category is 0, else only that one of IncompressibleCategories). Sorted.
 std::vector<std::string> SolidsHavingProperty(const std::string& columnName, Integer category);
+
+// One property column of a substance's table: its texts and the temperature
+// range in which it has values, in the user's temperature unit.
+struct SolidInfoRow {
+  std::string ColumnName, Property, Function, Lower, Upper;
+};
+
+// What the information window shows of one substance's table, read from the
+// incompressible folder or, failing that, the first of its direct subfolders
+// that has it.
+struct SolidInfo {
+  Boolean Found = false;
+  std::vector<SolidInfoRow> Rows;       // the property columns before the reference column
+  Boolean HasReferenceData = false;
+  std::vector<std::string> References;  // rows of the reference column; [0] the general source
+};
+
+// The property text and function name of a table column (empty when unknown).
+void PropertyColumnInfo(const std::string& columnName, std::string& property, std::string& function);
+// "K", "C", "R" or "F": the user's temperature unit.
+std::string TemperatureUnitLetter();
+// A temperature in K as text in the user's temperature unit.
+std::string TemperatureText(Extended kelvin);
+SolidInfo LoadSolidLiquidInfo(const std::string& substance);
+
+struct SheetLine {
+  std::string Text;
+  Boolean Bold = false;
+};
+// The reference sheet of a substance: the general source, each property's
+// source, then the remaining reference rows.
+std::vector<SheetLine> SolidReferenceSheet(const SolidInfo& info);
 
 }  // namespace funcinfo

@@ -27,3 +27,9 @@ void ClearLibraries(std::vector<LibraryListItem>& items);
 // The help file beside a library: its path with ".CHM", ".HLP", ".PDF", ".HTM"
 // or ".TXT" in this order, the first that exists (native path); empty when none.
 std::string LibraryHelpFile(const std::string& path);
+
+// Brings the loaded libraries in line with the list file at once: an "N"
+// library that is loaded is unloaded, a "Y" library that is not is loaded;
+// textbook menu files set or clear TextBookFileName. The Equations text is
+// kept. False when there is no list file: nothing changes.
+Boolean ApplyLibraryList();

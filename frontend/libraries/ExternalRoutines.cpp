@@ -1,5 +1,6 @@
 #include "frontend/libraries/ExternalRoutines.h"
 
+#include "platform/FileNames.h"
 #include "platform/DynamicLibrary.h"
 
 ExternalFunctionRec* ExternalFunctionList = nullptr;
@@ -22,4 +23,29 @@ void DiscardExternalRoutines() {
   }
   ExternalFunctionCount = 0;
   ExternalProcedureCount = 0;
+}
+
+namespace {
+
+template <class Rec>
+Boolean DiscardFromList(Rec*& list, const std::string& path) {
+  Boolean found = false;
+  for (Rec** link = &list; *link != nullptr;) {
+    Rec* r = *link;
+    if (!SameTextNoCase(std::string(r->FilePath.view()), path)) {
+      link = &r->Next;
+      continue;
+    }
+    *link = r->Next;
+    if (r->OwnsLibrary) CloseSharedObject(r->LibHandle);
+    delete r;
+    found = true;
+  }
+  return found;
+}
+
+}  // namespace
+
+Boolean DiscardExternalRoutinesOf(const std::string& path, Boolean procedures) {
+  return procedures ? DiscardFromList(ExternalProcedureList, path) : DiscardFromList(ExternalFunctionList, path);
 }

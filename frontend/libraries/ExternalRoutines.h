@@ -60,3 +60,7 @@ extern Integer ExternalProcedureCount;
 // Discards both lists, closing the libraries the records own, and resets the
 // counters.
 void DiscardExternalRoutines();
+// Unlinks and releases the routines loaded from the file path (compared
+// without regard to case), from the procedure list when procedures is set,
+// else from the function list. False when none was loaded from it.
+Boolean DiscardExternalRoutinesOf(const std::string& path, Boolean procedures);

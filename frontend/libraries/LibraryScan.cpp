@@ -26,6 +26,24 @@ std::vector<std::string> TextBookFiles;
 std::string TextBookFileName;
 std::vector<std::string> IncompressibleCategories{"All Data"};
 
+void WalkLibraryTree(const std::string& folder, std::set<std::filesystem::path>& visited,
+                     const std::function<void(const std::string&)>& visit) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(folder, ec);
+  // A linked folder can lead back up the tree: every real folder once.
+  if (ec || !visited.insert(real).second) return;
+  if (!std::filesystem::is_directory(real, ec)) return;
+  AddLibraryFolder(folder);
+  visit(folder);
+  std::vector<std::string> subfolders;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.empty() && name[0] != '.' && entry.is_directory(ec)) subfolders.push_back(entry.path().string());
+  }
+  std::sort(subfolders.begin(), subfolders.end());
+  for (const std::string& sub : subfolders) WalkLibraryTree(sub, visited, visit);
+}
+
 namespace {
 
 constexpr const char* ListFileName = "USERLIB\\LibraryManager.txt";
@@ -99,21 +117,10 @@ void ScanTextBooks(ScanState& s, const std::string& folder) {
 }
 
 void ScanLibraryFolder(ScanState& s, const std::string& folder) {
-  std::error_code ec;
-  const std::filesystem::path real = std::filesystem::canonical(folder, ec);
-  // A linked folder can lead back up the tree: every real folder once.
-  if (ec || !s.visited.insert(real).second) return;
-  if (!std::filesystem::is_directory(real, ec)) return;
-  AddLibraryFolder(folder);
-  ScanTextBooks(s, folder);
-  for (const char* pattern : {"*.DLL", "*.DLP", "*.DLF", "*.FDL", "*.LIB"}) ScanKind(s, folder, pattern);
-  std::vector<std::string> subfolders;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.empty() && name[0] != '.' && entry.is_directory(ec)) subfolders.push_back(entry.path().string());
-  }
-  std::sort(subfolders.begin(), subfolders.end());
-  for (const std::string& sub : subfolders) ScanLibraryFolder(s, sub);
+  WalkLibraryTree(folder, s.visited, [&](const std::string& f) {
+    ScanTextBooks(s, f);
+    for (const char* pattern : {"*.DLL", "*.DLP", "*.DLF", "*.FDL", "*.LIB"}) ScanKind(s, f, pattern);
+  });
 }
 
 std::string CategoryName(const std::string& folderName) {

@@ -2,6 +2,9 @@
 // "LibraryManager.txt" that switches single library files off.
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,12 @@ extern std::vector<std::string> IncompressibleCategories;
 // mayStoreFiles the list file is read and written back. With the Ctrl key
 // held nothing is loaded and the list is left as it is.
 void ReadExternals(const std::string& extraFolder, Boolean mayStoreFiles);
+
+// Walks folder and its subfolders (sorted; linked folders followed) in
+// depth-first order, each real folder once across calls sharing visited:
+// every folder joins the library folders and is handed to visit.
+void WalkLibraryTree(const std::string& folder, std::set<std::filesystem::path>& visited,
+                     const std::function<void(const std::string&)>& visit);
 
 // Enter CURVEFIT1D and ZOVREFP6 in the procedure list once.
 void RegisterCurveFitProcedure();

@@ -2,16 +2,21 @@
 // paste into the Equations window.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <string>
 
 #include "RunningProgramFixture.h"
 #include "core/VariableLookup.h"
+#include "platform/FileNames.h"
+#include "windows/LibraryManagerList.h"
 #include "windows/ui/TFuncInfoDlg.h"
 
 namespace {
@@ -32,6 +37,8 @@ class FunctionInfoTest : public RunningProgramTest {
 };
 
 TEST_F(FunctionInfoTest, PastedMathExampleSolves) {
+  // The window is there from the start, made after the library scan.
+  EXPECT_NE(main->findChild<TFuncInfoDlg*>(), nullptr);
   equations->Editor->SetPlainText("Value = -3\r");
   equations->Editor->SetSelection(11, 0);
   dialogs.Expect("FuncInfoDlg", [](QDialog& d) {
@@ -46,6 +53,7 @@ TEST_F(FunctionInfoTest, PastedMathExampleSolves) {
   main->RunMenuCommand("FunctionInfo1");
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
   EXPECT_EQ(equations->Editor->PlainText(), "Value = -3\rx=abs(Value)");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "x=abs(Value)");
   main->RunMenuCommand("Solve1");
   EXPECT_LE(ErrorNo, 0);
   EXPECT_EQ(Value("x"), 3);
@@ -108,6 +116,34 @@ TEST_F(FunctionInfoTest, PropertyExamplesAndTheirPaste) {
   EXPECT_LE(ErrorNo, 0);
   EXPECT_EQ(Value("h1"), Value("h_direct"));
   EXPECT_NE(Value("h1"), 0);
+}
+
+TEST_F(FunctionInfoTest, AutoLoadLoadsTheTickedLibraryAtOnce) {
+  const std::string lib = temp.Write("libs/Extra.LIB", "FUNCTION quad(x)\r  quad := 4*x\rEND\r");
+  temp.Write("config/zov/USERLIB/LibraryManager.txt", NameFromNative(lib) + " Y\r\n");
+  dialogs.Expect("FuncInfoDlg", [](QDialog& d) {
+    auto& f = static_cast<TFuncInfoDlg&>(d);
+    f.AutoLoadBtn->click();
+    EXPECT_TRUE(f.Userlibrary->isChecked());
+    bool listed = false;
+    for (int i = 0; i < f.Outline1->topLevelItemCount(); ++i)
+      listed = listed || f.Outline1->topLevelItem(i)->text(0) == "Extra.LIB";
+    EXPECT_TRUE(listed);
+    return int(QDialog::Rejected);
+  });
+  dialogs.Expect("LibMangDlg", [](QDialog&) { return int(QDialog::Accepted); });
+  main->RunMenuCommand("FunctionInfo1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+  equations->Editor->SetPlainText("y = quad(2)\r");
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  EXPECT_EQ(Value("y"), 8);
+
+  // Unticked, it goes again at once.
+  temp.Write("config/zov/USERLIB/LibraryManager.txt", NameFromNative(lib) + " N\r\n");
+  ASSERT_TRUE(ApplyLibraryList());
+  main->RunMenuCommand("Solve1");
+  EXPECT_GT(ErrorNo, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "solver/ExternalCalls.h"
 #include "tests/support/TempFolder.h"
 #include "windows/FunctionCatalogue.h"
+#include "windows/LibraryManagerList.h"
 
 namespace {
 
@@ -216,6 +217,60 @@ TEST_F(LibraryScanTest, ExternalRoutinesReportTheirOwnCall) {
   Boolean failed = true;
   EXPECT_EQ(ExternalRoutineExample(0, failed), " ");
   EXPECT_FALSE(failed);
+}
+
+// ---- Auto Load: the edited list applies at once ----
+
+TEST_F(LibraryScanTest, AutoLoadUnloadsNAndLoadsYAndKeepsTheEquations) {
+  WriteFileText(userlib + "/A.LIB", "FUNCTION twice(x)\r  twice := 2*x\rEND\r");
+  WriteFileText(userlib + "/B.LIB", "FUNCTION thrice(x)\r  thrice := 3*x\rEND\r");
+  Copy("MYFUNC.DLF", userlib + "/MYFUNC.DLF");
+  Copy("MYPROC.DLP", userlib + "/MYPROC.DLP");
+  const auto line = [&](const std::string& file, char flag) {
+    return AsciiUpperText(NameFromNative(userlib + "/" + file)) + " " + flag + "\r\n";
+  };
+  WriteFileText(ListFile(), line("A.LIB", 'Y') + line("B.LIB", 'N') + line("MYFUNC.DLF", 'Y') + line("MYPROC.DLP", 'N'));
+  ReadExternals("", true);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  ASSERT_NE(Function("TWICE"), nullptr);
+  EXPECT_EQ(Function("THRICE"), nullptr);
+  EXPECT_TRUE(Has(Names(), "MYFUNC"));
+  EXPECT_FALSE(Has(Names(), "MYPROC"));
+
+  editor.SetText("z = 7");
+  WriteFileText(ListFile(), line("A.LIB", 'N') + line("B.LIB", 'Y') + line("MYFUNC.DLF", 'N') + line("MYPROC.DLP", 'Y'));
+  ASSERT_TRUE(ApplyLibraryList());
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_FALSE(LibraryLoading);
+  EXPECT_EQ(editor.Text(), "z = 7");
+  EXPECT_EQ(Function("TWICE"), nullptr);
+  ASSERT_NE(Function("THRICE"), nullptr);
+  EXPECT_TRUE(Function("THRICE")->isExternal);
+  EXPECT_FALSE(Has(Names(), "MYFUNC"));
+  EXPECT_TRUE(Has(Names(), "MYPROC"));
+  std::vector<std::string> listed;
+  for (const auto& item : funcinfo::LibraryRoutineOutline()) listed.push_back(AsciiUpperText(item.Text));
+  EXPECT_EQ(listed, (std::vector<std::string>{"B.LIB"}));
+
+  Solve({"y = thrice(2)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("y"), 6);
+  Solve({"y = twice(2)"});
+  EXPECT_NE(ErrorNo, 0);
+  ClearErrorState();
+
+  // Loading again what was unloaded lists it once more.
+  WriteFileText(ListFile(), line("A.LIB", 'Y') + line("B.LIB", 'Y'));
+  ASSERT_TRUE(ApplyLibraryList());
+  listed.clear();
+  for (const auto& item : funcinfo::LibraryRoutineOutline()) listed.push_back(AsciiUpperText(item.Text));
+  EXPECT_EQ(listed, (std::vector<std::string>{"A.LIB", "B.LIB"}));
+
+  // No list file: nothing is loaded or unloaded.
+  fs::remove(ListFile());
+  EXPECT_FALSE(ApplyLibraryList());
+  EXPECT_NE(Function("THRICE"), nullptr);
+  EXPECT_TRUE(Has(Names(), "MYPROC"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
+#include "core/StringPool.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
@@ -120,6 +121,87 @@ TEST_F(SolidCatalogueTest, SubstancesHavingAColumnOrASetConstant) {
   EXPECT_EQ(ErrorNo, 0);
 
   EXPECT_EQ(SolidExample("Density [kg/m^3]", "rho", 1, "Aluminum", "1", ','), "rho1=Density(Aluminum, T=T1)");
+}
+
+// ---- the information window of one substance ----
+
+TEST_F(SolidCatalogueTest, SubstanceInformationRangesAndReferences) {
+  const Extended u = NotSetValue;
+  const std::string dir = folder.MakeFolder("USERLIB/ZOV_System/INCOMPRESSIBLE/Metals");
+  const std::vector<std::string> names = {"T", "k\r[W/m-K]", "rho", "CP", "c", "mu", "Reference", "Extra"};
+  const std::vector<std::vector<Extended>> values = {
+      {200, 293.15, 300, 350, 400, 450, 500, 550},
+      {u, u, 15, 16, 17, 18, 19, u},
+      {u, 7900, u, u, u, u, u, u},
+      {1, 2, 3, 4, 5, 6, 7, 8},
+      {u, u, u, u, u, u, u, u},
+      {u, u, 1e-3, 2e-3, 3e-3, u, u, u},
+      {},
+      {1, 2, 3, 4, 5, 6, 7, 8}};
+  const std::vector<std::string> references = {"Handbook, 1990::  page 12", "Conductivity survey", "", "", "", "", "Also seen", ""};
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Steel", 8, static_cast<Integer>(names.size()));
+  ASSERT_NE(t, nullptr);
+  TDataLink* link = t->FirstLink;
+  for (std::size_t c = 0; c < names.size(); ++c, link = link->Next) {
+    link->Title = names[c];
+    for (Integer r = 0; r < 8; ++r) {
+      const auto i = static_cast<std::size_t>(r);
+      if (names[c] == "Reference")
+        link->Data[i] = references[i].empty() ? NotSetValue : InternString(references[i]);
+      else
+        link->Data[i] = values[c][i];
+    }
+    if (names[c] == "Reference") {
+      link->isStrVar = true;
+      link->LForm.Style = 4;
+    }
+  }
+  ASSERT_TRUE(SaveLookupFile(NameFromNative(dir + "/Steel.LKT"), TableKindLookup, false, false, false, false, false));
+
+  ActiveUnitInfo.TUnits = TUnitType::KR;
+  SolidInfo info = LoadSolidLiquidInfo("STEEL");
+  ASSERT_TRUE(info.Found);
+  EXPECT_TRUE(info.HasReferenceData);
+  ASSERT_EQ(info.Rows.size(), 5u);  // the columns after the references are not listed
+  const auto row = [&](std::size_t i) {
+    const SolidInfoRow& r = info.Rows[i];
+    return r.Property + "|" + r.Function + "|" + r.Lower + "|" + r.Upper;
+  };
+  EXPECT_EQ(TemperatureUnitLetter(), "K");
+  EXPECT_EQ(row(0), "Thermal Conductivity|Conductivity|300|500");
+  EXPECT_EQ(row(1), "Density|Density|Room|Temperature");
+  EXPECT_EQ(row(2), "||200|550");  // a column of no known property
+  EXPECT_EQ(row(3), "Specific Heat|SpecificHeat or Cp or Cv|No|Data");
+  EXPECT_EQ(row(4), "Viscosity|Viscosity|300|400");
+  ActiveUnitInfo.Units = UnitType::Eng;
+  info = LoadSolidLiquidInfo("Steel");
+  EXPECT_EQ(TemperatureUnitLetter(), "R");
+  EXPECT_EQ(row(4), "Viscosity|Viscosity|540|720");
+
+  const std::vector<SheetLine> sheet = SolidReferenceSheet(info);
+  std::vector<std::string> lines;
+  for (const SheetLine& l : sheet) lines.push_back((l.Bold ? "*" : "") + l.Text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"*Handbook, 1990:", "page 12", "",
+                                             "*Reference for Thermal Conductivity data:", "Conductivity survey", "",
+                                             "Also seen"}));
+
+  EXPECT_FALSE(LoadSolidLiquidInfo("Brass").Found);
+}
+
+TEST_F(SolidCatalogueTest, WideTablesListEveryColumn) {
+  std::vector<std::string> names = {"T"};
+  std::vector<std::vector<Extended>> columns = {{300, 310}};
+  for (int c = 1; c <= 40; ++c) {
+    names.push_back("P" + std::to_string(c));
+    columns.push_back({1, 2});
+  }
+  Table("", "Wide", names, columns);
+  const SolidInfo info = LoadSolidLiquidInfo("Wide");
+  ASSERT_EQ(info.Rows.size(), 40u);
+  EXPECT_EQ(info.Rows[39].ColumnName, "P40");
+  EXPECT_EQ(info.Rows[39].Lower, "Room");
+  EXPECT_FALSE(info.HasReferenceData);
+  EXPECT_TRUE(SolidReferenceSheet(info).empty());
 }
 
 }  // namespace

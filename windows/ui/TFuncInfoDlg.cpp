@@ -1,5 +1,8 @@
 #include "windows/ui/TFuncInfoDlg.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,28 +12,38 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QImage>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <functional>
 #include <QVBoxLayout>
 
+#include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/PropertyTables.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
+#include "frontend/FrontEndHost.h"
 #include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryScan.h"
+#include "platform/FileNames.h"
 #include "solver/ExternalCalls.h"
 #include "windows/LibraryManagerList.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TLibMangDlg.h"
+#include "windows/ui/TSolidLiquidInfoDlg.h"
 #include "windows/ui/HelpViewer.h"
 
 using namespace funcinfo;
@@ -62,8 +75,20 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   for (QRadioButton* b : {Mathfunctions, ThermoFunctions, Userlibrary, Externalfunctions, HeatTransferRB,
                           MachineDesignRB, UserRB})
     modeLayout->addWidget(b);
-  // No picture catalogues or value tables are shipped.
-  for (QRadioButton* b : {HeatTransferRB, MachineDesignRB, UserRB}) b->setEnabled(false);
+  // A group is offered when the library tree holds picture catalogues of it.
+  {
+    std::string userlib;
+    if (FindFile(ProgramFolder + "\\USERLIB", userlib, {}, FileKind::Folder)) {
+      std::vector<std::string> listLines;
+      for (const LibraryListItem& item : LoadLibraryList()) listLines.push_back(item.Path + (item.Ticked ? " Y" : " N"));
+      pictureCatalogues_ = ScanCatalogues(userlib, listLines);
+    }
+    QRadioButton* groupButtons[] = {HeatTransferRB, MachineDesignRB, UserRB};
+    for (std::size_t g = 0; g < 3; ++g) {
+      groupButtons[g]->setEnabled(!pictureCatalogues_[g].empty());
+      connect(groupButtons[g], &QRadioButton::clicked, this, [this, g] { PictureGroupClick(static_cast<Integer>(g) + 1); });
+    }
+  }
 
   NASARBGroup = new QGroupBox(this);
   auto* groupLayout = new QHBoxLayout(NASARBGroup);
@@ -105,6 +130,43 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   Outline1->hide();
   View->hide();
   CancelBtn = new QPushButton("Done", this);
+  PicLibBox = new QComboBox(this);
+  PicGroup = new QGroupBox(this);
+  PicGroup->setMinimumSize(229, 190);
+  PicLibImage = new QLabel(PicGroup);
+  PicLibImage->setScaledContents(true);
+  PicLibScroll = new QScrollBar(Qt::Horizontal, this);
+  PicLibSubMenuBox = new QComboBox(this);
+  auto* idBox = new QVBoxLayout;
+  for (QLabel*& label : ID) {
+    label = new QLabel(this);
+    label->setAlignment(Qt::AlignCenter);
+    idBox->addWidget(label);
+  }
+  ViewPicLib = new QPushButton("View", this);
+  GridGroup = new QGroupBox(this);
+  GridList = new QTableWidget(0, 3, GridGroup);
+  GridList->verticalHeader()->hide();
+  GridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  GridList->setSelectionMode(QAbstractItemView::SingleSelection);
+  (new QVBoxLayout(GridGroup))->addWidget(GridList);
+  ListFuncHelp = new QPushButton("&Help", this);
+  auto* pictureRow = new QHBoxLayout;
+  auto* pictureLeft = new QVBoxLayout;
+  pictureLeft->addWidget(PicGroup);
+  pictureLeft->addWidget(GridGroup);
+  pictureLeft->addWidget(PicLibScroll);
+  auto* pictureRight = new QVBoxLayout;
+  pictureRight->addWidget(PicLibBox);
+  pictureRight->addWidget(PicLibSubMenuBox);
+  pictureRight->addLayout(idBox);
+  pictureRight->addWidget(ViewPicLib);
+  pictureRight->addWidget(ListFuncHelp);
+  pictureRight->addStretch(1);
+  pictureRow->addLayout(pictureLeft);
+  pictureRow->addLayout(pictureRight, 1);
+  HidePictureMode();
 
   auto* lists = new QGridLayout;
   lists->addWidget(FuncClassLabel, 0, 1);
@@ -126,6 +188,7 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   auto* right = new QVBoxLayout;
   right->addWidget(NASARBGroup);
   right->addLayout(lists, 1);
+  right->addLayout(pictureRow);
   right->addLayout(indexRow);
   right->addLayout(exampleRow);
   right->addLayout(buttons);
@@ -160,6 +223,18 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   connect(OKBtn, &QPushButton::clicked, this, &TFuncInfoDlg::PasteClick);
   connect(HelpBtn, &QPushButton::clicked, this, &TFuncInfoDlg::HelpBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(PicLibBox, &QComboBox::activated, this, &TFuncInfoDlg::PicLibBox1Change);
+  connect(PicLibSubMenuBox, &QComboBox::activated, this, &TFuncInfoDlg::PicLibSubMenuBoxChange);
+  connect(PicLibScroll, &QScrollBar::valueChanged, this, [this] {
+    if (!updating_) PicLibScrollChange();
+  });
+  connect(ViewPicLib, &QPushButton::clicked, this, &TFuncInfoDlg::ViewPicLibClick);
+  connect(GridList, &QTableWidget::currentCellChanged, this, [this] {
+    if (!updating_) GridListClick();
+  });
+  connect(ListFuncHelp, &QPushButton::clicked, this, [this] {
+    if (!ValueTable.HelpFile.empty()) ShowHtmlHelp(this, ValueTable.HelpFile, 0, 0);
+  });
   FluidInfo->hide();
 }
 
@@ -230,6 +305,7 @@ void TFuncInfoDlg::FormDeactivate() {
 }
 
 void TFuncInfoDlg::ShowListModes(bool lists) {
+  HidePictureMode();
   ListBox1->setVisible(lists);
   ListBox2->setVisible(lists);
   Outline1->setVisible(!lists);
@@ -411,7 +487,17 @@ void TFuncInfoDlg::ViewClick() {
 
 void TFuncInfoDlg::AutoLoadBtnClick() {
   TLibMangDlg dialog(this);
-  dialog.exec();
+  if (ModalDialogs().Execute(dialog) != QDialog::Accepted) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const Boolean applied = ApplyLibraryList();
+  QApplication::restoreOverrideCursor();
+  if (!applied) return;
+  FrontEndHost().ShowEquationsWindow();
+  Externalfunctions->setEnabled(ExternalFunctionList != nullptr || ExternalProcedureList != nullptr);
+  CurrentButton = 0;
+  Userlibrary->setEnabled(true);
+  Userlibrary->setChecked(true);
+  UserlibraryClick();
 }
 
 void TFuncInfoDlg::HelpOnRoutine(const std::string& fileName, const std::string& funcName, Boolean libFile) {
@@ -420,6 +506,14 @@ void TFuncInfoDlg::HelpOnRoutine(const std::string& fileName, const std::string&
 
 void TFuncInfoDlg::FluidInfoClick() {
   FuncClassLabel->hide();
+  if (CurrentButton == ModeIncompressible) {
+    const QListWidgetItem* substance = ListBox2->currentItem();
+    if (!substance) return;
+    TSolidLiquidInfoDlg info(this);
+    info.PropertyName = Cp1252FromQString(substance->text());
+    ModalDialogs().Execute(info);
+    return;
+  }
   if (CurrentButton != ModeThermo) return;
   if (NASARB->isChecked()) {
     ShowHtmlHelp(this, ProgramHelpFile(), 15, 590);
@@ -624,7 +718,8 @@ void TFuncInfoDlg::HelpBtnClick() {
 }
 
 void TFuncInfoDlg::PasteClick() {
-  Ui().CopyTextToClipboard(Cp1252FromQString(Example->text()));
+  // The Equations window pastes it from the clipboard, as its own Paste does.
+  QGuiApplication::clipboard()->setText(Example->text());
   accept();
 }
 
@@ -633,4 +728,138 @@ TFuncInfoDlg& FuncInfoDlg(QWidget* parent) {
   static QPointer<TFuncInfoDlg> dialog;
   if (!dialog) dialog = new TFuncInfoDlg(parent);
   return *dialog;
+}
+
+// ---- picture libraries ----
+
+void TFuncInfoDlg::HidePictureMode() {
+  for (QWidget* w : std::initializer_list<QWidget*>{PicLibBox, PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib,
+                                                    GridGroup, ListFuncHelp})
+    w->hide();
+  for (QLabel* label : ID) label->hide();
+}
+
+void TFuncInfoDlg::PictureGroupClick(Integer group) {
+  if (group < 1 || group > 3) return;
+  for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ListBox2, Outline1, NASARBGroup, IndependentPropBox,
+                                                    FuncClassLabel, FluidInfo, View, IndexEdit, SolidLiqIndex, HelpBtn})
+    w->hide();
+  AutoLoadBtn->setVisible(!LibraryListFileForRead().empty());
+  CurrentPicGroup = group;
+  CurrentButton = 5 + group;
+  PicLibBox->clear();
+  for (const CatalogueItem& c : pictureCatalogues_[static_cast<std::size_t>(group - 1)]) PicLibBox->addItem(Q(c.Name));
+  PicLibBox->show();
+  ViewPicLib->show();
+  for (QLabel* label : ID) label->show();
+  PicLibBox->setCurrentIndex(0);
+  PicLibBox1Change();
+}
+
+void TFuncInfoDlg::PicLibBox1Change() {
+  Example->clear();
+  const int k = PicLibBox->currentIndex();
+  const auto& items = pictureCatalogues_[static_cast<std::size_t>(std::clamp<Integer>(CurrentPicGroup, 1, 3) - 1)];
+  if (k < 0 || static_cast<std::size_t>(k) >= items.size()) return;
+  const CatalogueItem& item = items[static_cast<std::size_t>(k)];
+  std::string native;
+  // A catalogue that has gone leaves what was shown.
+  if (!FindFile(JoinFileName(item.Folder, item.Name + ".TOC"), native, {}, FileKind::File)) return;
+  if (item.ValueTable) {
+    ShowValueTable(native);
+    return;
+  }
+  PictureCatalogue read;
+  if (!ReadPictureCatalogue(native, read)) return;
+  GridGroup->hide();
+  ListFuncHelp->hide();
+  ViewPicLib->show();
+  for (QLabel* label : ID) label->show();
+  Catalogue = std::move(read);
+  for (std::size_t i = 0; i < ID.size(); ++i) ID[i]->setText(Q(Catalogue.ID[i]));
+  updating_ = true;
+  PicLibSubMenuBox->clear();
+  for (const std::string& section : Catalogue.Sections) PicLibSubMenuBox->addItem(Q(section));
+  if (PicLibSubMenuBox->count() == 0) PicLibSubMenuBox->addItem("dummy");
+  PicLibSubMenuBox->setVisible(PicLibSubMenuBox->count() > 1);
+  PicLibSubMenuBox->setCurrentIndex(0);
+  updating_ = false;
+  PicLibSubMenuBoxChange();
+}
+
+void TFuncInfoDlg::PicLibSubMenuBoxChange() {
+  int s = PicLibSubMenuBox->currentIndex();
+  // A separator is no section of its own: the one after it is meant.
+  if (PicLibSubMenuBox->currentText().startsWith('-') && s + 1 < PicLibSubMenuBox->count())
+    PicLibSubMenuBox->setCurrentIndex(++s);
+  const Integer n = PicLibListCount(Catalogue.Entries, s);
+  updating_ = true;
+  PicLibScroll->setMinimum(0);
+  PicLibScroll->setValue(0);
+  PicLibScroll->setMaximum(std::max<Integer>(n - 1, 0));
+  updating_ = false;
+  PicLibScroll->setVisible(n - 1 > 0);
+  PicLibScrollChange();
+}
+
+void TFuncInfoDlg::PicLibScrollChange() {
+  const QString section = PicLibSubMenuBox->currentText();
+  const TPicInfo* entry = GetPicInfo(Catalogue.Entries, PicLibScroll->value(), PicLibSubMenuBox->currentIndex());
+  if (section == " " || section.startsWith("--") || !entry) {
+    PicLibScroll->hide();
+    PicLibImage->hide();
+    Example->clear();
+    PicGroup->setTitle(QString());
+    ViewFileName.clear();
+    // A catalogue without entries has nothing to show.
+    PicGroup->setVisible(entry != nullptr);
+    return;
+  }
+  PicGroup->show();
+  PicLibImage->show();
+  std::string picture;
+  QImage image;
+  if (FindFile(entry->Directory + entry->BMP, picture, {}, FileKind::File)) image.load(QString::fromStdString(picture));
+  // A picture that does not load shows as an empty box.
+  const PicPlacement place = FitPicture(image.width(), image.height());
+  PicLibImage->setGeometry(place.Left, place.Top, place.Width, place.Height);
+  PicLibImage->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+  PicGroup->setTitle(Q(entry->Name));
+  ViewFileName = entry->Name;
+  Example->setText(PicRoutineLoaded(entry->Example) ? Q(entry->Example)
+                                                    : QStringLiteral("****  This function has not been loaded. ****"));
+}
+
+void TFuncInfoDlg::ViewPicLibClick() {
+  const TPicInfo* entry = GetPicInfo(Catalogue.Entries, PicLibScroll->value(), PicLibSubMenuBox->currentIndex());
+  if (!entry) return;
+  ShowRoutineHelp(this, entry->Directory + entry->LIB, ViewFileName, false, true,
+                  PicViewSearchText(Cp1252FromQString(Example->text())));
+}
+
+void TFuncInfoDlg::ShowValueTable(const std::string& tocNativePath) {
+  ValueTableView read;
+  if (!ReadValueTable(tocNativePath, read)) return;
+  ValueTable = std::move(read);
+  for (QWidget* w : std::initializer_list<QWidget*>{PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib}) w->hide();
+  for (QLabel* label : ID) label->hide();
+  GridGroup->show();
+  GridGroup->setTitle(Q(ValueTable.Caption));
+  updating_ = true;
+  GridList->clearContents();
+  GridList->setHorizontalHeaderLabels({Q(ValueTable.Header[0]), Q(ValueTable.Header[1]), Q(ValueTable.Header[2])});
+  GridList->setRowCount(static_cast<int>(ValueTable.Rows.size()));
+  for (int r = 0; r < GridList->rowCount(); ++r)
+    for (int c = 0; c < 3; ++c)
+      GridList->setItem(r, c, new QTableWidgetItem(Q(ValueTable.Rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
+  updating_ = false;
+  const bool help = !ValueTable.HelpFile.empty();
+  ListFuncHelp->setVisible(help);
+  if (help) AutoLoadBtn->hide();
+  Example->clear();
+}
+
+void TFuncInfoDlg::GridListClick() {
+  const QTableWidgetItem* item = GridList->item(GridList->currentRow(), 0);
+  Example->setText(Q(ValueTableExample(ValueTable.Caption, item ? Cp1252FromQString(item->text()) : std::string())));
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "windows/FunctionCatalogue.h"
+#include "windows/PictureLibrary.h"
 
 class QComboBox;
 class QGroupBox;
@@ -18,6 +19,8 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QScrollBar;
+class QTableWidget;
 
 class TFuncInfoDlg : public QDialog {
   Q_OBJECT
@@ -55,6 +58,21 @@ class TFuncInfoDlg : public QDialog {
   QPushButton* AutoLoadBtn;
   QTreeWidget* Outline1;
   QPushButton* CancelBtn;
+  // Picture libraries: the catalogue box of the group, the entry's picture,
+  // sections, the scroll through a section and the identification lines.
+  QComboBox* PicLibBox;
+  QGroupBox* PicGroup;
+  QLabel* PicLibImage;
+  QScrollBar* PicLibScroll;
+  QComboBox* PicLibSubMenuBox;
+  std::array<QLabel*, 4> ID{};
+  QPushButton* ViewPicLib;  // "View"
+  QGroupBox* GridGroup;      // a value table, captioned with its name
+  QTableWidget* GridList;
+  QPushButton* ListFuncHelp;  // "&Help" of a value table with a help file
+  ValueTableView ValueTable;
+  Integer CurrentPicGroup = 0;  // 1..3
+  PictureCatalogue Catalogue;
 
   // The mode now shown (0: none built yet).
   Integer CurrentButton = 0;
@@ -77,7 +95,7 @@ class TFuncInfoDlg : public QDialog {
   void Outline1Click();
   void ViewClick();
   void FluidInfoClick();
-  // The library manager; its choice is written for the next start.
+  // The library manager; its choice is written and applied at once.
   void AutoLoadBtnClick();
   void ListBox1Click();
   void ListBox2Click();
@@ -87,6 +105,14 @@ class TFuncInfoDlg : public QDialog {
   void HelpBtnClick();
   // Copies the example; the caller pastes it into the Equations window.
   void PasteClick();
+  // A picture group's mode: its catalogues, the first one read.
+  void PictureGroupClick(Integer group);
+  void PicLibBox1Change();
+  void PicLibSubMenuBoxChange();
+  void PicLibScrollChange();
+  void ViewPicLibClick();
+  void ShowValueTable(const std::string& tocNativePath);
+  void GridListClick();
 
   funcinfo::Group CheckedGroup() const;
 
@@ -103,6 +129,9 @@ class TFuncInfoDlg : public QDialog {
   std::vector<funcinfo::SolidPropertyRec> solids_;
   void ListSolids();
   bool updating_ = false;
+  // The picture libraries and value tables of each group.
+  std::array<std::vector<CatalogueItem>, 3> pictureCatalogues_;
+  void HidePictureMode();
 };
 
 // The help and listing window for a library routine: its help (fileName,

@@ -1,0 +1,90 @@
+#include "windows/ui/TSolidLiquidInfoDlg.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/QtUiHost.h"
+#include "windows/ui/HelpViewer.h"
+#include "windows/ui/TAddHelpDlg.h"
+
+namespace {
+
+constexpr int HelpTopic = 397;
+
+QString Q(const std::string& s) { return QStringFromCp1252(s); }
+
+}  // namespace
+
+TSolidLiquidInfoDlg::TSolidLiquidInfoDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName("SolidLiquidInfoDlg");
+  setWindowTitle("Property Information for XXX");
+  myGrid = new QTableWidget(5, 4, this);
+  myGrid->verticalHeader()->hide();
+  myGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int c = 0; c < 4; ++c) myGrid->setColumnWidth(c, 160);
+  DoneBtn = new QPushButton("Done", this);
+  ReferenceBtn = new QPushButton("References", this);
+  HelpBtn = new QPushButton("Help", this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {DoneBtn, ReferenceBtn, HelpBtn}) buttons->addWidget(b);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(myGrid);
+  layout->addLayout(buttons);
+  connect(DoneBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ReferenceBtn, &QPushButton::clicked, this, &TSolidLiquidInfoDlg::ReferenceBtnClick);
+  connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHtmlHelp(this, ProgramHelpFile(), 15, HelpTopic); });
+}
+
+void TSolidLiquidInfoDlg::showEvent(QShowEvent* event) {
+  FormActivate();
+  QDialog::showEvent(event);
+}
+
+void TSolidLiquidInfoDlg::FormActivate() {
+  Info = funcinfo::LoadSolidLiquidInfo(PropertyName);
+  // Without a table the window keeps its designed look.
+  if (!Info.Found) return;
+  setWindowTitle(Q("Property Information for " + PropertyName));
+  const QString unit = Q("[" + funcinfo::TemperatureUnitLetter() + "]");
+  myGrid->setHorizontalHeaderLabels({"Property", "Function\nName", "Lower Limit\n" + unit, "Upper Limit\n" + unit});
+  myGrid->setRowCount(static_cast<int>(Info.Rows.size()));
+  for (int r = 0; r < myGrid->rowCount(); ++r) {
+    const funcinfo::SolidInfoRow& row = Info.Rows[static_cast<std::size_t>(r)];
+    int c = 0;
+    for (const std::string* text : {&row.Property, &row.Function, &row.Lower, &row.Upper}) {
+      auto* item = new QTableWidgetItem(Q(*text));
+      item->setTextAlignment(Qt::AlignCenter);
+      myGrid->setItem(r, c++, item);
+    }
+  }
+  myGrid->setColumnWidth(0, std::max(160, myGrid->viewport()->width() - 3 * myGrid->columnWidth(1)));
+  int height = myGrid->horizontalHeader()->sizeHint().height() + 2 * myGrid->frameWidth();
+  for (int r = 0; r < myGrid->rowCount(); ++r) height += myGrid->rowHeight(r);
+  myGrid->setMinimumHeight(std::min(height, 600));
+}
+
+void TSolidLiquidInfoDlg::ReferenceBtnClick() {
+  if (!Info.HasReferenceData) {
+    ShowHtmlHelp(this, ProgramHelpFile(), 15, HelpTopic);
+    return;
+  }
+  TAddHelpDlg help(this);
+  help.FileName = "SLREFERENCE";
+  help.FuncName = PropertyName;
+  help.HelpMemo->clear();
+  const std::vector<funcinfo::SheetLine> sheet = funcinfo::SolidReferenceSheet(Info);
+  QStringList lines;
+  for (const funcinfo::SheetLine& line : sheet) lines.append(Q(line.Text));
+  help.HelpMemo->setPlainText(lines.join(QChar('\n')));
+  for (std::size_t i = 0; i < sheet.size(); ++i)
+    if (sheet[i].Bold) help.HelpMemo->SetBold(static_cast<Integer>(i));
+  help.LibFile = false;
+  help.doWrap = true;
+  help.SetupWindow();
+  if (!help.isWindowsHLP) help.exec();
+}
