@@ -191,6 +191,14 @@ class TZOV_D : public QMainWindow {
   // Tables: the new-table and Insert/Delete Variables dialogs, the table
   // windows of the Windows menu and the tool bar (app/TZOV_DTables.cpp).
   void NewParametricTable1Click();
+  void NewLookupTable1Click();
+  void InsertDeleteRuns1Click();
+  void InsertDeleteLookupRows1Click();
+  void InsertDeleteRows(Integer kind);
+  void InsertDeleteLookupCols1Click();
+  void DeleteParametricTable1Click();
+  void DeleteLookupTable1Click();
+  void DeleteTablesOf(Integer kind);
   void InsertDeleteVars1Click();
   void ParametricTable1Click();
   void LookupTable1Click();

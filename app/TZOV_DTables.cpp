@@ -12,6 +12,10 @@
 #include "frontend/CompileDriver.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TDeleteTableDlg.h"
+#include "tables/ui/TInsertColsDlg.h"
+#include "tables/ui/TInsertRunsDlg.h"
+#include "tables/ui/TNewLookupDlg.h"
 #include "tables/ui/TNewTableDlg.h"
 #include "tables/ui/TTableForm.h"
 
@@ -50,6 +54,38 @@ void TZOV_D::InsertDeleteVars1Click() {
   TNewTableDlg dlg(this, true);
   ModalDialogs().Execute(dlg);
   SyncTableWindows(TableKindParametric, true);
+}
+
+void TZOV_D::InsertDeleteRuns1Click() { InsertDeleteRows(TableKindParametric); }
+
+void TZOV_D::InsertDeleteLookupRows1Click() { InsertDeleteRows(TableKindLookup); }
+
+void TZOV_D::InsertDeleteRows(Integer kind) {
+  if (RefuseWhenBusy() || !TableStores[kind]) return;
+  TInsertRunsDlg dlg(this, kind);
+  ModalDialogs().Execute(dlg);
+  SyncTableWindows(kind, TableStores[kind] != nullptr);
+  MarkTablesChanged();
+}
+
+void TZOV_D::InsertDeleteLookupCols1Click() {
+  if (RefuseWhenBusy() || !TableStores[TableKindLookup]) return;
+  TInsertColsDlg dlg(this);
+  ModalDialogs().Execute(dlg);
+  SyncTableWindows(TableKindLookup, TableStores[TableKindLookup] != nullptr);
+  MarkTablesChanged();
+}
+
+void TZOV_D::DeleteParametricTable1Click() { DeleteTablesOf(TableKindParametric); }
+
+void TZOV_D::DeleteLookupTable1Click() { DeleteTablesOf(TableKindLookup); }
+
+void TZOV_D::DeleteTablesOf(Integer kind) {
+  if (RefuseWhenBusy() || !TableStores[kind] || TableStores[kind]->Tables.empty()) return;
+  TDeleteTableDlg dlg(this, kind);
+  if (ModalDialogs().Execute(dlg) != QDialog::Accepted) return;
+  SyncTableWindows(kind, false);
+  MarkTablesChanged();
 }
 
 void TZOV_D::TableWindowSubmenus() {
@@ -121,7 +157,14 @@ void TZOV_D::LookupButtonClick() {
     ShowChildOnTop(form);
     return;
   }
-  ReportNotAvailableYet("New Lookup Table");
+  NewLookupTable1Click();
+}
+
+void TZOV_D::NewLookupTable1Click() {
+  if (RefuseWhenBusy()) return;
+  TNewLookupDlg dlg(this);
+  if (ModalDialogs().Execute(dlg) == QDialog::Accepted) SyncTableWindows(TableKindLookup, true);
+  MarkTablesChanged();
 }
 
 void TZOV_D::CopyWHeadersClick() {

@@ -6,6 +6,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
@@ -403,13 +404,7 @@ TableClearResult ClearTableSelection(Integer kind, const TableSelection& sel) {
     if (ShowAlert(GetMessageText(kind == TableKindParametric ? 392 : 393), 2, true) != mrOK)
       return TableClearResult::Kept;
     undo.DisposeUndo();
-    if (store->Tables.size() <= 1) {
-      CloseTableStore(kind);
-    } else {
-      store->DeleteSingleTable(store->MultipleTableID);
-      store->SelectTable(1);
-    }
-    MarkTablesChanged();
+    DeleteCurrentTable(kind);
     return TableClearResult::TableDeleted;
   }
   if (allColumns) {
@@ -461,4 +456,236 @@ void ToggleTableSum(TTableStore& store) {
     store.MultipleTableRefresh();
   }
   store.SelectTable(current);
+}
+
+void DeleteCurrentTable(Integer kind) {
+  TTableStore* store = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  if (!store) return;
+  if (store->Tables.size() <= 1) {
+    CloseTableStore(kind);
+  } else {
+    store->DeleteSingleTable(store->MultipleTableID);
+    store->SelectTable(1);
+  }
+  MarkTablesChanged();
+}
+
+// ---- inserting and deleting runs and rows ----
+
+TRowChange PlanRowChange(Boolean insert, Integer where, Integer afterRow, Integer nRows, Integer rows) {
+  rows = std::max<Integer>(rows, 0);
+  nRows = std::max<Integer>(nRows, 0);
+  TRowChange c;
+  switch (where) {
+    case RowPlaceTop: c.After = 0; break;
+    case RowPlaceBottom: c.After = insert ? rows : std::max<Integer>(rows - nRows, 0); break;
+    default: c.After = std::clamp<Integer>(afterRow, 0, rows); break;
+  }
+  c.Count = insert ? nRows : -std::min<Integer>(nRows, rows - c.After);
+  return c;
+}
+
+std::vector<TRowChangeDone> InsertDeleteTableRows(Integer kind, const std::vector<Integer>& ids, Boolean insert,
+                                                  Integer where, Integer& afterRow, Integer nRows) {
+  std::vector<TRowChangeDone> done;
+  TTableStore* store = TableStores[kind];
+  if (!store || (kind != TableKindParametric && kind != TableKindLookup)) return done;
+  // Ids are taken by name: deleting a table renumbers the ones after it.
+  std::vector<std::string> names;
+  for (Integer id : ids)
+    if (MultipleTableRec* t = store->Table(id))
+      names.push_back(id == store->MultipleTableID ? store->TableName.str() : t->Name.str());
+  for (const std::string& name : names) {
+    store = TableStores[kind];
+    Integer id = 0;
+    if (!store || !store->ExistingName(name, id)) continue;
+    store->SelectTable(id);
+    const Integer rows = std::max<Integer>(TableRows[kind], 0);
+    const TRowChange c = PlanRowChange(insert, where, afterRow, nRows, rows);
+    if (where == RowPlaceAfter) afterRow = c.After;
+    if (c.Count == 0) continue;
+    if (c.Count == -rows) {
+      if (ShowAlert(GetMessageText(416), 2, true) == mrOK) {
+        TableUndoOf(kind).DisposeUndo();
+        DeleteCurrentTable(kind);
+        done.push_back({name, c, true});
+      }
+      break;
+    }
+    if (!store->InsertDeleteRows(c.After, c.Count)) break;
+    done.push_back({name, c, false});
+  }
+  return done;
+}
+
+std::string InsertLookupRowsMacroLine(std::string_view name, const TRowChange& c) {
+  return "InsertLookupRows '" + std::string(name) + "' " + std::to_string(c.After) + " " + std::to_string(c.Count);
+}
+
+TRowDialogPreset PresetRowDialog(Boolean insert, Integer top, Integer bottom, Integer rows) {
+  TRowDialogPreset p;
+  p.Row = insert ? top : top - 1;
+  p.NRows = std::max<Integer>(bottom - top + 1, 1);
+  if (p.Row <= 0 || (top == 1 && bottom == 1)) p.Where = RowPlaceTop;
+  if (bottom >= rows) p.Where = RowPlaceBottom;
+  p.Row = std::max<Integer>(p.Row, 1);
+  return p;
+}
+
+TRowChange PlanColumnChange(Boolean insert, Integer where, Integer afterCol, Integer nCols, Integer cols) {
+  cols = std::max<Integer>(cols, 0);
+  nCols = std::max<Integer>(nCols, 0);
+  TRowChange c;
+  switch (where) {
+    case RowPlaceTop: c.After = 0; break;
+    case RowPlaceBottom: c.After = insert ? cols : std::max<Integer>(cols - nCols, 0); break;
+    default: c.After = std::max<Integer>(afterCol, 0); break;
+  }
+  if (insert) {
+    c.Count = std::max<Integer>(nCols, c.After - cols);
+  } else {
+    c.Count = -std::min<Integer>(nCols, std::max<Integer>(cols - c.After, 0));
+  }
+  c.After = std::min(c.After, cols);
+  return c;
+}
+
+ColumnChangeResult InsertDeleteLookupColumns(Boolean insert, Integer where, Integer afterCol, Integer nCols,
+                                             std::string& macroLine) {
+  macroLine.clear();
+  TTableStore* store = TableStores[TableKindLookup];
+  if (!store || !store->Table(store->MultipleTableID)) return ColumnChangeResult::Nothing;
+  const Integer cols = TableCols[TableKindLookup];
+  const TRowChange c = PlanColumnChange(insert, where, afterCol, nCols, cols);
+  if (c.Count == 0) return ColumnChangeResult::Nothing;
+  if (c.Count == -cols) {
+    if (ShowAlert(GetMessageText(416), 2, true) != mrOK) return ColumnChangeResult::TableKept;
+    TableUndoOf(TableKindLookup).DisposeUndo();
+    DeleteCurrentTable(TableKindLookup);
+    return ColumnChangeResult::TableDeleted;
+  }
+  TableUndoOf(TableKindLookup).MakeUndo(*store);
+  std::string title;
+  ClearErrorState();
+  if (!store->InsertLookupColumn(c.After, c.Count, title, true)) {
+    if (ErrorNo > 0) ShowAlert(GetMessageText(ErrorNo), 0, true);
+    ClearErrorState();
+    return ColumnChangeResult::Failed;
+  }
+  if (insert && c.Count == 1)
+    macroLine = "InsertLookupColumn '" + store->TableName.str() + "' " + std::to_string(c.After) + " " + title;
+  return ColumnChangeResult::Done;
+}
+
+void HeapSortWithIndex(std::vector<Extended>& v, std::vector<Integer>& p, Boolean strings) {
+  const std::size_t n = std::min(v.size(), p.size());
+  if (n < 2) return;
+  auto less = [strings](Extended a, Extended b) {
+    if (!strings) return a < b;
+    return PooledString(static_cast<Integer>(a)) < PooledString(static_cast<Integer>(b));
+  };
+  // 1-based as the classic formulation.
+  auto V = [&](std::size_t i) -> Extended& { return v[i - 1]; };
+  auto P = [&](std::size_t i) -> Integer& { return p[i - 1]; };
+  std::size_t l = n / 2 + 1, r = n;
+  for (;;) {
+    Extended x;
+    Integer px;
+    if (l > 1) {
+      --l;
+      x = V(l);
+      px = P(l);
+    } else {
+      x = V(r);
+      px = P(r);
+      V(r) = V(1);
+      P(r) = P(1);
+      if (--r == 1) {
+        V(1) = x;
+        P(1) = px;
+        return;
+      }
+    }
+    std::size_t i = l, j = 2 * l;
+    while (j <= r) {
+      if (j < r && less(V(j), V(j + 1))) ++j;
+      if (less(x, V(j))) {
+        V(i) = V(j);
+        P(i) = P(j);
+        i = j;
+        j *= 2;
+      } else {
+        j = r + 1;
+      }
+    }
+    V(i) = x;
+    P(i) = px;
+  }
+}
+
+Boolean SortTableRows(Integer kind, Integer col, Integer top, Integer bottom, Boolean descending,
+                      Boolean allColumns) {
+  TTableStore* store = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  TDataLink* key = store ? store->theDataLink(col) : nullptr;
+  if (!key) return false;
+  top = std::max<Integer>(top, 1);
+  bottom = std::min<Integer>(bottom, TableRows[kind]);
+  const Integer n = bottom - top + 1;
+  if (n < 2 || static_cast<std::size_t>(bottom) > key->Data.size()) return false;
+  std::vector<Extended> v(key->Data.begin() + (top - 1), key->Data.begin() + bottom);
+  std::vector<Integer> p(static_cast<std::size_t>(n));
+  for (Integer i = 0; i < n; ++i) p[i] = i;
+  HeapSortWithIndex(v, p, key->isStrVar);
+  if (descending) std::reverse(p.begin(), p.end());
+  auto reorder = [&](TDataLink* l) {
+    if (static_cast<std::size_t>(bottom) <= l->Data.size()) {
+      const std::vector<Extended> old(l->Data.begin() + (top - 1), l->Data.begin() + bottom);
+      for (Integer i = 0; i < n; ++i) l->Data[top - 1 + i] = old[p[i]];
+    }
+    if (static_cast<std::size_t>(bottom) <= l->TableConst.size()) {
+      const std::vector<Byte> old(l->TableConst.begin() + (top - 1), l->TableConst.begin() + bottom);
+      for (Integer i = 0; i < n; ++i) l->TableConst[top - 1 + i] = old[p[i]];
+    }
+  };
+  if (allColumns) {
+    Integer c = 0;
+    for (TDataLink* l = store->theDataLink(1); l && ++c <= TableCols[kind]; l = l->Next) reorder(l);
+  } else {
+    reorder(key);
+  }
+  if (kind == TableKindParametric && store->NExtraRows > 0)
+    for (TDataLink* l = store->theDataLink(1); l; l = l->Next) store->FillSumAvg(l->Column);
+  store->MultipleTableRefresh();
+  MarkTablesChanged();
+  return true;
+}
+
+std::string DeleteTablesCaption(Integer kind, Integer count) {
+  static const char* const words[] = {" Parametric ", " Lookup ", " Arrays ", " Integral "};
+  const char* word = kind >= 1 && kind <= 4 ? words[kind - 1] : " ";
+  return "Delete " + std::to_string(count) + word + " table" + (count != 1 ? "s" : "");
+}
+
+std::vector<std::string> DeleteTables(Integer kind, std::vector<Integer> ids) {
+  std::vector<std::string> lines;
+  TTableStore* store = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  if (!store) return lines;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  ClearErrorState();
+  for (auto it = ids.rbegin(); it != ids.rend() && ErrorNo <= 0; ++it) {
+    MultipleTableRec* t = store->Table(*it);
+    if (!t) continue;
+    const std::string name = *it == store->MultipleTableID ? store->TableName.str() : t->Name.str();
+    if (kind == TableKindLookup) lines.push_back("DELETELOOKUP '" + name + "'");
+    store->DeleteSingleTable(*it);
+  }
+  TableUndoOf(kind).DisposeUndo();
+  MarkTablesChanged();
+  if (store->Tables.empty())
+    CloseTableStore(kind);
+  else
+    store->SelectTable(1);
+  ClearCompiledModel(1);
+  return lines;
 }

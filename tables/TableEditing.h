@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Settings.h"
 #include "core/Types.h"
@@ -110,3 +111,75 @@ void ClearSelectedCells(TTableStore& store, const TableSelection& sel);
 void ClearTableRows(TTableStore& store, Integer top, Integer bottom);
 // Show Sum / Hide Sum: one setting for every Parametric table.
 void ToggleTableSum(TTableStore& store);
+// The current table of kind goes (the last one closes the store).
+void DeleteCurrentTable(Integer kind);
+
+// ---- inserting and deleting runs and rows ----
+
+enum : Integer { RowPlaceTop = 0, RowPlaceBottom = 1, RowPlaceAfter = 2 };
+// Rows inserted (Count > 0) or deleted (Count < 0) after row After.
+struct TRowChange {
+  Integer After = 0, Count = 0;
+};
+// Where nRows rows go in a table of rows rows: at the top, at (or from) the
+// bottom, or after afterRow (limited to 0..rows). A deletion never reaches
+// past the last row.
+TRowChange PlanRowChange(Boolean insert, Integer where, Integer afterRow, Integer nRows, Integer rows);
+struct TRowChangeDone {
+  std::string TableName;
+  TRowChange Change;
+  Boolean TableDeleted = false;
+};
+// The Insert/Delete Runs or Rows command over the tables ids (1-based) of
+// kind, in tab order. Deleting every row of a table asks 416; OK deletes
+// that table; either answer ends the loop. afterRow keeps the position as
+// limited by the last table. Returns what was done, in order.
+std::vector<TRowChangeDone> InsertDeleteTableRows(Integer kind, const std::vector<Integer>& ids, Boolean insert,
+                                                  Integer where, Integer& afterRow, Integer nRows);
+// "InsertLookupRows 'name' after count".
+std::string InsertLookupRowsMacroLine(std::string_view name, const TRowChange& c);
+// The row-label menu's Insert and Delete: the dialog's position, row and
+// count from the selected rows top..bottom of a table of rows rows. Delete
+// starts after the row above the selection, so the selected rows are the
+// ones offered.
+struct TRowDialogPreset {
+  Integer Where = RowPlaceAfter, Row = 1, NRows = 1;
+};
+TRowDialogPreset PresetRowDialog(Boolean insert, Integer top, Integer bottom, Integer rows);
+
+// ---- inserting and deleting Lookup columns ----
+
+// Columns at the left, at (or from) the right, or after afterCol of a table
+// of cols columns; the same place values as rows. A deletion stops at the
+// last column; an insertion after a column beyond the last one adds enough
+// columns to reach it.
+TRowChange PlanColumnChange(Boolean insert, Integer where, Integer afterCol, Integer nCols, Integer cols);
+enum class ColumnChangeResult { Done, Nothing, Failed, TableKept, TableDeleted };
+// The Insert or Delete Lookup Table Columns command on the current Lookup
+// table. Deleting every column asks 416 and deletes the table on OK. A
+// refused change shows its message and leaves the table as it was.
+// macroLine receives the line of a single inserted column.
+ColumnChangeResult InsertDeleteLookupColumns(Boolean insert, Integer where, Integer afterCol, Integer nCols,
+                                             std::string& macroLine);
+
+// ---- sorting ----
+
+// Sorts the values 1..n of v ascending (the heap sort; not stable) and
+// permutes the index p alongside. Strings compares string-pool texts.
+void HeapSortWithIndex(std::vector<Extended>& v, std::vector<Integer>& p, Boolean strings = false);
+// Sorts rows top..bottom (cut to the table's rows) of the current table of
+// kind by column col: that column alone or every column with it, entered
+// flags along. Descending is the exact reverse of ascending. False when
+// fewer than two rows are in range.
+Boolean SortTableRows(Integer kind, Integer col, Integer top, Integer bottom, Boolean descending,
+                      Boolean allColumns);
+
+// ---- deleting tables ----
+
+// "Delete 1 Parametric  table", "Delete 2 Lookup  tables".
+std::string DeleteTablesCaption(Integer kind, Integer count);
+// Deletes the tables ids (1-based) of kind, last position first, and
+// discards the compiled model. The first remaining table becomes current;
+// with none left the store closes. Returns the macro lines (DELETELOOKUP for
+// Lookup tables) in the order the tables went.
+std::vector<std::string> DeleteTables(Integer kind, std::vector<Integer> ids);

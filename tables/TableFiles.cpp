@@ -419,6 +419,59 @@ std::string HeaderCell(const ColumnText& c) {
 
 }  // namespace
 
+TSaveTableFlags ResolveSaveTableFlags(std::string_view fileName, Integer filterIndex, TSaveTableFlags f) {
+  std::string ext = ExtractFileExt(fileName).substr(0, 4);
+  for (char& c : ext) c = Cp1252UpperCase(c);
+  if (ext == ".CSV") {
+    f.ColumnNames = false;
+    f.LookupFormat = false;
+  } else if (ext == ".LKT") {
+    f.Transpose = f.ColumnNames = f.LookupFormat = f.Append = false;
+  }
+  if (f.LookupFormat) f.Transpose = false;
+  if (ext == ".TXT") {
+    if (filterIndex == 5) {
+      f.ColumnNames = f.LookupFormat = true;
+      f.Transpose = false;
+    } else if (filterIndex == 4) {
+      f.ColumnNames = true;
+      f.LookupFormat = false;
+    } else {
+      f.ColumnNames = f.LookupFormat = false;
+    }
+  }
+  return f;
+}
+
+std::string ProposedLookupTitle() {
+  TTableStore* s = LookupStore();
+  if (!s) return "Lookup 1";
+  const Integer n = static_cast<Integer>(s->Tables.size());
+  std::string title = "Lookup " + std::to_string(n + 1);
+  Integer at = 0;
+  for (Integer k = 1; k <= n && s->ExistingName(title, at); ++k) title = "Lookup " + std::to_string(k);
+  return title;
+}
+
+Boolean NewNamedLookupTable(std::string_view title, Integer rows, Integer cols) {
+  const std::string name = TrimText(title);
+  Integer at = 0;
+  if (name.empty() || (LookupStore() && LookupStore()->ExistingName(name, at))) {
+    SetError(641, {"Lookup Table"});
+    return false;
+  }
+  if (!NewLookupTable(name, rows, cols)) return false;
+  MarkTablesChanged();
+  return true;
+}
+
+std::string NewLookupMacroLine(std::string_view title, Integer rows, Integer cols) {
+  std::string line = "NewLookup '" + std::string(title) + "'  Rows=" + std::to_string(rows) +
+                     "  Cols=" + std::to_string(cols);
+  if (line.size() > 255) line.resize(255);
+  return line;
+}
+
 // ---- format-options file ------------------------------------------------------------------
 
 void ParseLookupFormatLines(const std::vector<std::string>& lines, std::string_view fileName,

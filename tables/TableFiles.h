@@ -84,6 +84,28 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
 // the same name at its position.
 void LookupNameFromFile(std::string_view fileName, Boolean fromDirective);
 
+// ---- the Save Table choices ------------------------------------------------------------------
+
+struct TSaveTableFlags {
+  Boolean ColumnNames = false, LookupFormat = false, Transpose = false, Append = false;
+};
+// The flags a save goes with, from the name's extension, the file dialog's
+// filter (1..5) and the check boxes: ".CSV" and ".LKT" clear what they
+// cannot hold, ".TXT" follows the filter, other extensions the boxes.
+TSaveTableFlags ResolveSaveTableFlags(std::string_view fileName, Integer filterIndex, TSaveTableFlags checked);
+
+// ---- new Lookup tables ----------------------------------------------------------------------
+
+// The title a new Lookup table is offered: "Lookup " and the count of Lookup
+// tables + 1, or the first free such name when that one is taken.
+std::string ProposedLookupTitle();
+// A new empty current Lookup table of rows x cols named title (blanks at
+// both ends dropped). False with error 641 when the title is empty or names
+// a Lookup table already, 153 when the table is too big.
+Boolean NewNamedLookupTable(std::string_view title, Integer rows, Integer cols);
+// The macro line that makes the same table.
+std::string NewLookupMacroLine(std::string_view title, Integer rows, Integer cols);
+
 // ---- stored Parametric tables ---------------------------------------------------------------
 
 // Writes the current Parametric table with the document's name and the

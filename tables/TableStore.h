@@ -47,6 +47,11 @@ struct TDataLink {
   std::vector<Extended> UncertData; // one uncertainty per cell, or empty
   String255 Title;              // name, optionally CR and "[units]"
   String255 Equation;           // the column's equation, empty for a new column
+  // The Alter Values settings last used on the column.
+  Byte theIncType = 0;
+  Boolean RepeatApplyChecked = false;
+  Integer RepeatApplyItemIndex = 0, RepeatApplyRows = 10;
+  Extended FirstValueField = 0, IncorLastValueField = 0;
   Extended LastIntegralValue = 0;  // Integral table: the value at the last integration point
 };
 

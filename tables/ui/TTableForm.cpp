@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStylePainter>
 #include <QStyleOptionTab>
@@ -42,6 +43,10 @@
 #include "tables/TableHeaderLayout.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TFormatTableDlg.h"
+#include "tables/ui/TInsertRunsDlg.h"
+#include "tables/ui/TSortForm.h"
+#include "tables/ui/TTableChgDlg.h"
+#include "tables/ui/TTableChoiceBox.h"
 #include "app/TTabInfoDlg.h"
 #include "shell/ShellState.h"
 #include "tables/TableFiles.h"
@@ -674,9 +679,10 @@ void TTableForm::ShowRowMenu(const QPoint& global, int row) {
   menu.addSeparator();
   const bool editable = Kind == TableKindParametric || Kind == TableKindLookup;
   const char* word = Kind == TableKindParametric ? "Runs" : "Rows";
-  for (const char* verb : {"Insert ", "Delete "}) {
-    QAction* a = menu.addAction(QString(verb) + word, this, [this, a = std::string(verb) + word] {
-      ReportNotAvailableYet(a);
+  for (const Boolean insert : {true, false}) {
+    QAction* a = menu.addAction(QString(insert ? "Insert " : "Delete ") + word, this, [=, this] {
+      if (RefuseWhenBusy()) return;
+      InsertDeleteRowsDialog(insert, sel);
     });
     a->setEnabled(editable);
   }
@@ -722,7 +728,15 @@ void TTableForm::ShowColumnMenu(const QPoint& global, int column) {
   });
   if (Kind == TableKindParametric || Kind == TableKindLookup) {
     menu.addAction("Alter Values...", this, [this, column] { AlterValues(column + 1); });
-    menu.addAction("Sort...", this, [] { ReportNotAvailableYet("Sort..."); });
+    menu.addAction("Sort...", this, [this, column] {
+      if (RefuseWhenBusy()) return;
+      TTableStore* st = TableStores[Kind];
+      if (!st || !RegisterEdit(*st, model_->Edit)) return;
+      TableUndoOf(Kind).MakeUndo(*st);
+      TSortForm dlg(this, Kind, column + 1);
+      if (ModalDialogs().Execute(dlg) != QDialog::Accepted) TableUndoOf(Kind).DisposeUndo();
+      RefreshFromStore();
+    });
   }
   menu.exec(global);
 }
@@ -858,8 +872,21 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TTableForm::AlterValues(Integer column) {
-  // The alter-values dialog is not part of the program yet.
-  if (TableStores[Kind] && TableStores[Kind]->theDataLink(column)) ReportNotAvailableYet("Alter Values...");
+  if (Kind != TableKindParametric && Kind != TableKindLookup) return;
+  TTableStore* s = TableStores[Kind];
+  TDataLink* link = s ? s->theDataLink(column) : nullptr;
+  if (!link || RefuseWhenBusy()) return;
+  TableUndoOf(Kind).MakeUndo(*s);
+  if (!RegisterEdit(*s, model_->Edit)) return;
+  std::string name, units;
+  DecForm form;
+  HeaderInfo(*s, link, name, form, units);
+  const TableSelection sel = Selection();
+  grid_->clearSelection();
+  TTableChgDlg dlg(this, Kind, column, sel, units);
+  dlg.setWindowTitle(QStringFromCp1252(name + ":  Column " + std::to_string(column)));
+  ModalDialogs().Execute(dlg);
+  SyncTableWindow(mainWindow_, Kind);
 }
 
 void TTableForm::ShowTabInfo(Integer id) {
@@ -953,4 +980,20 @@ void SyncTableWindow(TZOV_D* mainWindow, Integer kind) {
   }
   if (!form) form = TableFormOf(mainWindow, kind);
   if (form) form->RefreshFromStore();
+}
+
+void TTableForm::InsertDeleteRowsDialog(Boolean insert, const TableSelection& sel) {
+  if (!TableStores[Kind]) return;
+  TInsertRunsDlg dlg(this, Kind);
+  const TRowDialogPreset p = PresetRowDialog(insert, sel.Top, sel.Bottom, TableRows[Kind]);
+  dlg.doInsert = insert;
+  dlg.Where = p.Where;
+  dlg.Row = p.Row;
+  dlg.NRows = p.NRows;
+  (insert ? dlg.DeleteButton() : dlg.InsertButton())->setEnabled(false);
+  dlg.TableIDBox()->setEnabled(false);
+  dlg.FormActivate();
+  ModalDialogs().Execute(dlg);
+  MarkTablesChanged();
+  SyncTableWindow(mainWindow_, Kind);
 }

@@ -105,6 +105,8 @@ class TTableForm : public TGForm {
   void TabMoved(int from, int to);
   void ShowRowMenu(const QPoint& global, int row);
   void ShowColumnMenu(const QPoint& global, int column);
+  // The row menu's Insert or Delete: the runs dialog preset from the selection.
+  void InsertDeleteRowsDialog(Boolean insert, const TableSelection& sel);
   // The header icon and the column menu's Alter Values, for column (1-based).
   void AlterValues(Integer column);
   void ApplyColumnWidths();

@@ -288,3 +288,211 @@ TEST_F(TableEditingTest, ClearRunsKeepsEnteredFlagsAndSumFollowsEveryTable) {
 }
 
 }  // namespace
+
+TEST_F(TableEditingTest, RowChangePlans) {
+  struct Case {
+    Boolean insert;
+    Integer where, afterRow, nRows, rows, after, count;
+  } cases[] = {
+      {true, RowPlaceTop, 9, 3, 5, 0, 3},       {true, RowPlaceBottom, 9, 2, 5, 5, 2},
+      {true, RowPlaceAfter, 9, 1, 5, 5, 1},     {false, RowPlaceBottom, 0, 10, 4, 0, -4},
+      {false, RowPlaceAfter, 4, 3, 5, 4, -1},   {false, RowPlaceBottom, 0, 2, 5, 3, -2},
+      {false, RowPlaceAfter, -3, 2, 5, 0, -2},  {false, RowPlaceAfter, 5, 2, 5, 5, 0},
+  };
+  for (const Case& c : cases) {
+    const TRowChange r = PlanRowChange(c.insert, c.where, c.afterRow, c.nRows, c.rows);
+    EXPECT_EQ(r.After, c.after) << c.where << " " << c.afterRow << " " << c.nRows;
+    EXPECT_EQ(r.Count, c.count) << c.where << " " << c.afterRow << " " << c.nRows;
+  }
+}
+
+TEST_F(TableEditingTest, InsertAndDeleteRunsAndRowsOverSeveralTables) {
+  TTableStore* p = Parametric(5);
+  for (Integer r = 3; r <= 5; ++r) p->SetmyCell(1, 0, 10.0L * r, r, 1, 0);
+  Integer after = 0;
+  std::vector<TRowChangeDone> done = InsertDeleteTableRows(TableKindParametric, {1}, true, RowPlaceAfter, after, 3);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(TableRows[TableKindParametric], 8);
+  EXPECT_EQ(p->Table(1)->LastR, 8);
+  for (Integer r = 1; r <= 3; ++r) {
+    EXPECT_EQ(Cell(p, r, 1), NotSetValue);
+    EXPECT_FALSE(Entered(p, r, 1));
+  }
+  EXPECT_EQ(Cell(p, 4, 1), 1);
+  EXPECT_TRUE(Entered(p, 4, 1));
+  EXPECT_EQ(Cell(p, 8, 1), 50);
+  EXPECT_FALSE(Entered(p, 8, 1));
+
+  // Lookup rows come in entered; a second table has its own row count.
+  TTableStore* l = Lookup(5, 2);
+  MultipleTableSetup(TableKindLookup, "Lookup 2", 4, 1);
+  after = 4;
+  done = InsertDeleteTableRows(TableKindLookup, {1, 2}, true, RowPlaceAfter, after, 2);
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(InsertLookupRowsMacroLine(done[0].TableName, done[0].Change), "InsertLookupRows 'Lookup 1' 4 2");
+  EXPECT_EQ(TableRows[TableKindLookup], 6);
+  EXPECT_TRUE(Entered(l, 5, 1));
+  l->SelectTable(1);
+  EXPECT_EQ(TableRows[TableKindLookup], 7);
+
+  // Three after row 4 of 6 deletes rows 5 and 6 only.
+  l->SelectTable(2);
+  after = 4;
+  InsertDeleteTableRows(TableKindLookup, {2}, false, RowPlaceAfter, after, 3);
+  EXPECT_EQ(TableRows[TableKindLookup], 4);
+
+  // Ten from the bottom of every row asks 416: Cancel keeps the table and ends the loop.
+  ui.answers = {mrCancel};
+  done = InsertDeleteTableRows(TableKindLookup, {1, 2}, false, RowPlaceBottom, after, 10);
+  EXPECT_TRUE(done.empty());
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, "This action will delete the table.  Continue?");
+  EXPECT_EQ(l->Tables.size(), 2u);
+  ui.answers = {mrOK};
+  done = InsertDeleteTableRows(TableKindLookup, {1, 2}, false, RowPlaceBottom, after, 10);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_TRUE(done[0].TableDeleted);
+  EXPECT_EQ(l->Tables.size(), 1u);
+  EXPECT_EQ(l->TableName.str(), "Lookup 2");
+}
+
+TEST_F(TableEditingTest, RowMenuPresetsOfferTheSelectedRows) {
+  struct Case {
+    Boolean insert;
+    Integer top, bottom, rows, where, row, nRows;
+  } cases[] = {
+      {true, 3, 4, 8, RowPlaceAfter, 3, 2},  {false, 3, 4, 8, RowPlaceAfter, 2, 2},
+      {false, 1, 2, 8, RowPlaceTop, 1, 2},   {true, 1, 1, 8, RowPlaceTop, 1, 1},
+      {false, 6, 8, 8, RowPlaceBottom, 5, 3}, {true, 1, 8, 8, RowPlaceBottom, 1, 8},
+  };
+  for (const Case& c : cases) {
+    const TRowDialogPreset p = PresetRowDialog(c.insert, c.top, c.bottom, c.rows);
+    EXPECT_EQ(p.Where, c.where) << c.top << ".." << c.bottom;
+    EXPECT_EQ(p.Row, c.row) << c.top << ".." << c.bottom;
+    EXPECT_EQ(p.NRows, c.nRows) << c.top << ".." << c.bottom;
+  }
+  // The preset deletes exactly the selected rows.
+  const TRowDialogPreset p = PresetRowDialog(false, 3, 4, 8);
+  const TRowChange c = PlanRowChange(false, p.Where, p.Row, p.NRows, 8);
+  EXPECT_EQ(c.After, 2);
+  EXPECT_EQ(c.Count, -2);
+}
+
+TEST_F(TableEditingTest, InsertAndDeleteLookupColumns) {
+  struct Case {
+    Boolean insert;
+    Integer where, afterCol, nCols, cols, after, count;
+  } cases[] = {
+      {true, RowPlaceAfter, 2, 1, 4, 2, 1},   {true, RowPlaceAfter, 10, 1, 4, 4, 6},
+      {false, RowPlaceAfter, 3, 5, 4, 3, -1}, {false, RowPlaceBottom, 0, 2, 4, 2, -2},
+      {true, RowPlaceBottom, 0, 2, 4, 4, 2},  {false, RowPlaceAfter, 10, 1, 4, 4, 0},
+  };
+  for (const Case& c : cases) {
+    const TRowChange r = PlanColumnChange(c.insert, c.where, c.afterCol, c.nCols, c.cols);
+    EXPECT_EQ(r.After, c.after) << c.afterCol << " " << c.nCols;
+    EXPECT_EQ(r.Count, c.count) << c.afterCol << " " << c.nCols;
+  }
+
+  TTableStore* l = Lookup(3, 4);
+  std::string macro;
+  EXPECT_EQ(InsertDeleteLookupColumns(true, RowPlaceAfter, 2, 1, macro), ColumnChangeResult::Done);
+  EXPECT_EQ(macro, "InsertLookupColumn 'Lookup 1' 2 'New 3'");
+  EXPECT_EQ(l->theDataLink(3)->Title.str(), "New 3");
+  EXPECT_EQ(TableCols[TableKindLookup], 5);
+  EXPECT_EQ(InsertDeleteLookupColumns(true, RowPlaceAfter, 10, 1, macro), ColumnChangeResult::Done);
+  EXPECT_EQ(TableCols[TableKindLookup], 10);
+  EXPECT_EQ(l->theDataLink(6)->Title.str(), "New 6");
+  EXPECT_EQ(l->theDataLink(10)->Title.str(), "New 10");
+  EXPECT_EQ(InsertDeleteLookupColumns(false, RowPlaceAfter, 3, 5, macro), ColumnChangeResult::Done);
+  EXPECT_TRUE(macro.empty());
+  EXPECT_EQ(TableCols[TableKindLookup], 5);
+  EXPECT_EQ(l->theDataLink(4)->Title.str(), "New 9");
+
+  // Past the column limit: 417 and the table as it was.
+  EXPECT_EQ(InsertDeleteLookupColumns(true, RowPlaceAfter, 3, 999, macro), ColumnChangeResult::Failed);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, "There is an upper limit of 1000 columns for a Lookup Table.");
+  EXPECT_EQ(TableCols[TableKindLookup], 5);
+
+  ui.answers = {mrCancel};
+  EXPECT_EQ(InsertDeleteLookupColumns(false, RowPlaceTop, 0, 9, macro), ColumnChangeResult::TableKept);
+  EXPECT_EQ(ui.dialogs.back().text, "This action will delete the table.  Continue?");
+  ui.answers = {mrOK};
+  EXPECT_EQ(InsertDeleteLookupColumns(false, RowPlaceTop, 0, 9, macro), ColumnChangeResult::TableDeleted);
+  EXPECT_EQ(TableStores[TableKindLookup], nullptr);
+}
+
+TEST_F(TableEditingTest, SortRowsByOneColumn) {
+  TTableStore* p = Parametric(5);
+  const Extended keys[] = {9, 3, 1, 2, 0};
+  for (Integer r = 1; r <= 5; ++r) {
+    p->SetmyCell(1, 0, keys[r - 1], r, 1, 0);
+    p->SetmyCell(1, 0, 100 + r, r, 2, 0);
+    p->theDataLink(1)->TableConst[r - 1] = r == 2;
+    p->theDataLink(2)->TableConst[r - 1] = r == 3;
+  }
+  ASSERT_TRUE(SortTableRows(TableKindParametric, 1, 2, 4, false, true));
+  const Extended sorted[] = {9, 1, 2, 3, 0}, follow[] = {101, 103, 104, 102, 105};
+  for (Integer r = 1; r <= 5; ++r) {
+    EXPECT_EQ(Cell(p, r, 1), sorted[r - 1]) << r;
+    EXPECT_EQ(Cell(p, r, 2), follow[r - 1]) << r;
+  }
+  EXPECT_TRUE(Entered(p, 4, 1));   // the entered 3 moved with it
+  EXPECT_TRUE(Entered(p, 2, 2));   // and so did its row's flag
+
+  // Descending over a range past the end is cut to the rows; the key alone moves.
+  ASSERT_TRUE(SortTableRows(TableKindParametric, 1, 0, 99, true, false));
+  const Extended down[] = {9, 3, 2, 1, 0};
+  for (Integer r = 1; r <= 5; ++r) {
+    EXPECT_EQ(Cell(p, r, 1), down[r - 1]) << r;
+    EXPECT_EQ(Cell(p, r, 2), follow[r - 1]) << r;
+  }
+  EXPECT_FALSE(SortTableRows(TableKindParametric, 1, 5, 9, false, true));
+
+  // Equal keys: descending is the exact reverse of ascending.
+  std::vector<Extended> v = {2, 1, 2, 1, 2, 1};
+  std::vector<Integer> up = {1, 2, 3, 4, 5, 6};
+  HeapSortWithIndex(v, up);
+  EXPECT_EQ(v, (std::vector<Extended>{1, 1, 1, 2, 2, 2}));
+  TTableStore* l = Lookup(6, 2);
+  for (Integer r = 1; r <= 6; ++r) {
+    l->SetmyCell(1, 0, r % 2 ? 2 : 1, r, 1, 1);
+    l->SetmyCell(1, 0, r, r, 2, 1);
+  }
+  SortTableRows(TableKindLookup, 1, 1, 6, false, true);
+  std::vector<Extended> asc, desc;
+  for (Integer r = 1; r <= 6; ++r) asc.push_back(Cell(l, r, 2));
+  for (Integer r = 1; r <= 6; ++r) {
+    l->SetmyCell(1, 0, r % 2 ? 2 : 1, r, 1, 1);
+    l->SetmyCell(1, 0, r, r, 2, 1);
+  }
+  SortTableRows(TableKindLookup, 1, 1, 6, true, true);
+  for (Integer r = 6; r >= 1; --r) desc.push_back(Cell(l, r, 2));
+  EXPECT_EQ(asc, desc);
+
+  // Strings by their texts, not by pool index.
+  TDataLink* s = l->theDataLink(2);
+  s->isStrVar = true;
+  s->LForm.Style = 4;
+  const char* words[] = {"pear", "apple", "fig", "kiwi", "date", "banana"};
+  for (Integer r = 6; r >= 1; --r) l->SetmyCell(1, 0, InternString(words[r - 1]), r, 2, 1);
+  SortTableRows(TableKindLookup, 2, 1, 6, false, false);
+  std::vector<std::string> texts;
+  for (Integer r = 1; r <= 6; ++r) texts.push_back(PooledString(static_cast<Integer>(Cell(l, r, 2))));
+  EXPECT_EQ(texts, (std::vector<std::string>{"apple", "banana", "date", "fig", "kiwi", "pear"}));
+}
+
+TEST_F(TableEditingTest, DeleteTablesLastPositionFirst) {
+  EXPECT_EQ(DeleteTablesCaption(TableKindParametric, 1), "Delete 1 Parametric  table");
+  EXPECT_EQ(DeleteTablesCaption(TableKindLookup, 2), "Delete 2 Lookup  tables");
+  EXPECT_EQ(DeleteTablesCaption(TableKindLookup, 0), "Delete 0 Lookup  tables");
+  for (const char* name : {"A", "B", "C"}) MultipleTableSetup(TableKindLookup, name, 2, 1);
+  TTableStore* l = TableStores[TableKindLookup];
+  l->SelectTable(3);
+  EXPECT_EQ(DeleteTables(TableKindLookup, {1, 3}), (std::vector<std::string>{"DELETELOOKUP 'C'", "DELETELOOKUP 'A'"}));
+  ASSERT_EQ(l->Tables.size(), 1u);
+  EXPECT_EQ(l->TableName.str(), "B");
+  EXPECT_EQ(DeleteTables(TableKindLookup, {1}).size(), 1u);
+  EXPECT_EQ(TableStores[TableKindLookup], nullptr);
+  EXPECT_EQ(TableRows[TableKindLookup], -10);
+}

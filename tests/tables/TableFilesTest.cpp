@@ -411,3 +411,53 @@ TEST_F(TableFilesTest, DamagedFilesEndInNumberedErrors) {
 }
 
 }  // namespace
+
+// ---- new Lookup tables --------------------------------------------------------------------------
+
+TEST_F(TableFilesTest, NewLookupTableTitles) {
+  EXPECT_EQ(ProposedLookupTitle(), "Lookup 1");
+  ASSERT_TRUE(NewNamedLookupTable("  Lookup 1 ", 20, 2));
+  EXPECT_EQ(Lookup()->TableName.str(), "Lookup 1");
+  EXPECT_EQ(TableRows[TableKindLookup], 20);
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  EXPECT_EQ(ProposedLookupTitle(), "Lookup 2");
+  ASSERT_TRUE(NewNamedLookupTable("Lookup 3", 5, 1));
+  // "Lookup 3" is taken, so the first free number below it.
+  EXPECT_EQ(ProposedLookupTitle(), "Lookup 2");
+  EXPECT_EQ(Lookup()->Tables.size(), 2u);
+
+  for (const char* bad : {"", "   ", "lookup 3"}) {
+    ClearErrorState();
+    EXPECT_FALSE(NewNamedLookupTable(bad, 5, 1)) << bad;
+    EXPECT_EQ(ErrorNo, 641) << bad;
+    EXPECT_EQ(GetMessageText(641),
+              "The table name provided is either illegal or it duplicates an existing Lookup Table name.");
+  }
+  EXPECT_EQ(Lookup()->Tables.size(), 2u);
+  EXPECT_EQ(NewLookupMacroLine("Lookup 2", 20, 3), "NewLookup 'Lookup 2'  Rows=20  Cols=3");
+  EXPECT_EQ(NewLookupMacroLine(std::string(300, 'x'), 1, 1).size(), 255u);
+}
+
+TEST_F(TableFilesTest, SaveTableFlagsFromNameAndFilter) {
+  const TSaveTableFlags all{true, true, true, true};
+  struct Case {
+    const char* name;
+    Integer filter;
+    TSaveTableFlags in, want;
+  } cases[] = {
+      {"a.lkt", 1, all, {false, false, false, false}},
+      {"a.csv", 2, all, {false, false, true, true}},
+      {"a.txt", 1, all, {false, false, false, true}},
+      {"a.txt", 4, {false, false, true, false}, {true, false, true, false}},
+      {"a.txt", 5, {false, false, true, false}, {true, true, false, false}},
+      {"a.dat", 1, {true, true, true, false}, {true, true, false, false}},
+      {"a.dat", 1, {true, false, true, false}, {true, false, true, false}},
+  };
+  for (const Case& c : cases) {
+    const TSaveTableFlags f = ResolveSaveTableFlags(c.name, c.filter, c.in);
+    EXPECT_EQ(f.ColumnNames, c.want.ColumnNames) << c.name << " " << c.filter;
+    EXPECT_EQ(f.LookupFormat, c.want.LookupFormat) << c.name << " " << c.filter;
+    EXPECT_EQ(f.Transpose, c.want.Transpose) << c.name << " " << c.filter;
+    EXPECT_EQ(f.Append, c.want.Append) << c.name << " " << c.filter;
+  }
+}

@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTableView>
@@ -23,7 +27,14 @@
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TDeleteTableDlg.h"
 #include "tables/ui/TFormatTableDlg.h"
+#include "tables/ui/TSortForm.h"
+#include "tables/ui/TTableChoiceBox.h"
+#include "tables/ui/TTableChgDlg.h"
+#include "tables/ui/TInsertColsDlg.h"
+#include "tables/ui/TInsertRunsDlg.h"
+#include "tables/ui/TNewLookupDlg.h"
 #include "tables/ui/TNewTableDlg.h"
 #include "tables/ui/TTableForm.h"
 #include "tests/support/MainVariables.h"
@@ -164,6 +175,152 @@ TEST_F(TableWindowTest, DialogsOpenWithTheirTexts) {
   EXPECT_EQ(TableCols[TableKindParametric], 3);
   change.reject();
   EXPECT_EQ(TableCols[TableKindParametric], 4);
+
+  TSortForm sort(nullptr, TableKindParametric, 1);
+  EXPECT_EQ(sort.ColumnName, "Sort T in Table 1");
+  EXPECT_EQ(sort.BotSpin()->value(), 6);
+  EXPECT_TRUE(sort.Ascending()->isChecked());
+  EXPECT_TRUE(sort.AllColumns()->isChecked());
+  sort.Descending()->click();
+  sort.OKClick();
+  EXPECT_EQ(TableStores[TableKindParametric]->GetMyCellValue(0, 1, 1, 2), 120);
+  EXPECT_EQ(TableStores[TableKindParametric]->GetMyCellValue(0, 1, 3, 2), 1000.0L / 6);
+
+  TDeleteTableDlg del(nullptr, TableKindParametric);
+  EXPECT_EQ(del.windowTitle(), "Delete 1 Parametric  table");
+  EXPECT_EQ(del.TableListBox()->item(0)->text(), "1. Table 1");
+  del.TableListBox()->clearSelection();
+  EXPECT_EQ(del.windowTitle(), "Delete 0 Parametric  tables");
+  EXPECT_FALSE(del.DeleteButton()->isEnabled());
+  del.TableListBox()->item(0)->setSelected(true);
+  del.DeleteClick();
+  EXPECT_EQ(TableStores[TableKindParametric], nullptr);
+}
+
+TEST_F(TableWindowTest, NewLookupDialogRefusesATakenTitleAndMakesTheTable) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 5, 3);
+  MultipleTableSetup(TableKindLookup, "Lookup 3", 2, 2);
+  TNewLookupDlg dlg(nullptr);
+  EXPECT_EQ(dlg.windowTitle(), "New Lookup Table");
+  EXPECT_EQ(dlg.TitleEdit()->text(), "Lookup 2");
+  dlg.TitleEdit()->setText(" Lookup 3 ");
+  EXPECT_FALSE(dlg.Ok());
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text,
+            "The table name provided is either illegal or it duplicates an existing Lookup Table name.");
+  EXPECT_EQ(ui.dialogs[0].type, AlertDialogType::Error);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(TableStores[TableKindLookup]->Tables.size(), 2u);
+
+  dlg.TitleEdit()->setText("Steel");
+  dlg.RowsEdit()->setValue(7);
+  dlg.ColumnsEdit()->setValue(4);
+  EXPECT_TRUE(dlg.Ok());
+  EXPECT_EQ(TableStores[TableKindLookup]->TableName.str(), "Steel");
+  EXPECT_EQ(TableRows[TableKindLookup], 7);
+  EXPECT_EQ(TableCols[TableKindLookup], 4);
+  EXPECT_EQ(TableStores[TableKindLookup]->Tables.size(), 3u);
+}
+
+TEST_F(TableWindowTest, InsertRowsDialogOverTheChosenTables) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 5, 2);
+  MultipleTableSetup(TableKindLookup, "Lookup 2", 3, 1);
+  TTableStore* s = TableStores[TableKindLookup];
+  s->SelectTable(1);
+  TInsertRunsDlg dlg(nullptr, TableKindLookup);
+  EXPECT_EQ(dlg.windowTitle(), "Insert or Delete Lookup Table Rows");
+  EXPECT_EQ(dlg.InsertButton()->text(), "Insert Rows");
+  EXPECT_FALSE(dlg.AfterRowEdit()->isEnabled());
+  dlg.DeleteButton()->click();
+  EXPECT_EQ(dlg.Attop()->text(), "From the top");
+  EXPECT_EQ(dlg.Atbottom()->text(), "From the bottom");
+  dlg.InsertButton()->click();
+  EXPECT_EQ(dlg.Atbottom()->text(), "At bottom");
+  dlg.TableIDBox()->Pick(0, false);
+  EXPECT_EQ(dlg.TableIDBox()->FaceText(), "All (2) tables selected");
+  dlg.TableIDBox()->Pick(1, true);
+  dlg.TableIDBox()->Pick(2, true);
+  EXPECT_EQ(dlg.TableIDBox()->FaceText(), "none of the tables is selected");
+  EXPECT_FALSE(dlg.OkButton()->isEnabled());
+  dlg.TableIDBox()->Pick(0, false);
+  EXPECT_TRUE(dlg.OkButton()->isEnabled());
+  dlg.Atbottom()->click();
+  dlg.RowsEdit()->setValue(4);
+  dlg.Ok();
+  TableUndoOf(TableKindLookup).DisposeUndo();
+  s->SelectTable(1);
+  EXPECT_EQ(TableRows[TableKindLookup], 9);
+  s->SelectTable(2);
+  EXPECT_EQ(TableRows[TableKindLookup], 7);
+}
+
+TEST_F(TableWindowTest, InsertColumnsDialog) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 3, 4);
+  MultipleTableSetup(TableKindLookup, "Lookup 2", 3, 2);
+  TInsertColsDlg dlg(nullptr);
+  EXPECT_EQ(dlg.windowTitle(), "Insert or Delete Lookup Table Columns");
+  EXPECT_EQ(dlg.TableIDBox()->currentText(), "Lookup 2");
+  EXPECT_TRUE(dlg.Attop()->isChecked());
+  EXPECT_EQ(dlg.AfterColEdit()->value(), 2);
+  dlg.Atbottom()->click();
+  dlg.DeleteButton()->click();
+  EXPECT_TRUE(dlg.Attop()->isChecked());
+  EXPECT_EQ(dlg.Atbottom()->text(), "From right");
+  dlg.InsertButton()->click();
+  dlg.AfterCol()->click();
+  EXPECT_TRUE(dlg.AfterColEdit()->isEnabled());
+  dlg.TableIDBox()->setCurrentIndex(0);
+  EXPECT_TRUE(dlg.Ok());
+  TableUndoOf(TableKindLookup).DisposeUndo();
+  EXPECT_EQ(TableStores[TableKindLookup]->TableName.str(), "Lookup 1");
+  EXPECT_EQ(TableCols[TableKindLookup], 5);
+  EXPECT_EQ(TableStores[TableKindLookup]->theDataLink(3)->Title.str(), "New 3");
+}
+
+TEST_F(TableWindowTest, AlterValuesFillsAndCancelRestores) {
+  TTableStore* p = Parametric();
+  const Extended before = p->GetMyCellValue(0, 2, 1, 2);
+  TTableChgDlg dlg(nullptr, TableKindParametric, 1, TableSelection{}, "C");
+  EXPECT_EQ(dlg.LastRunV()->value(), 6);
+  EXPECT_EQ(dlg.FirstValue()->text(), "20.0");
+  dlg.FirstValue()->setText("0");
+  dlg.IncorLast()->setText("100");
+  dlg.LastRunV()->setValue(5);
+  ASSERT_TRUE(dlg.Ok());  // Apply
+  EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), 25);
+  EXPECT_EQ(p->GetMyCellValue(0, 5, 1, 2), 100);
+
+  // Twenty rows of six: No keeps everything and the dialog open.
+  dlg.LastRunV()->setValue(20);
+  ui.answers = {mrNo};
+  EXPECT_FALSE(dlg.Ok());
+  EXPECT_EQ(ui.dialogs.back().text, "Confirmation: Add 14 rows to Parametric Table:Table 1?");
+  EXPECT_EQ(dlg.LastRunV()->value(), 6);
+  EXPECT_EQ(TableRows[TableKindParametric], 6);
+
+  dlg.IncorLast()->setText("1x");
+  EXPECT_FALSE(dlg.Ok());
+  dlg.reject();
+  EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), before);
+}
+
+TEST_F(TableWindowTest, AlterValuesPutsOneStringInEveryRow) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 4, 1);
+  TTableStore* s = TableStores[TableKindLookup];
+  s->theDataLink(1)->isStrVar = true;
+  s->theDataLink(1)->LForm.Style = 4;
+  TTableChgDlg dlg(nullptr, TableKindLookup, 1, TableSelection{1, 2, 1, 3}, "");
+  EXPECT_EQ(dlg.FirstRunV()->value(), 2);
+  EXPECT_EQ(dlg.LastRunV()->value(), 3);
+  EXPECT_EQ(dlg.SetValues()->text(), "Enter Strings");
+  dlg.FirstValue()->setText("steel");
+  ASSERT_TRUE(dlg.Ok());
+  String255 text;
+  Boolean entered = false;
+  s->GetMyCell(0, 3, 1, text, 255, entered, 2);
+  EXPECT_EQ(text.str(), "steel");
+  s->GetMyCell(0, 1, 1, text, 255, entered, 2);
+  EXPECT_NE(text.str(), "steel");
 }
 
 TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {
@@ -257,9 +414,19 @@ TEST_F(TableWindowTest, ComplexColumnNameAndTheAlterIcon) {
                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &up);
   };
+  TScriptedDialogs scripted;
+  SetModalDialogs(&scripted);
+  QString caption;
+  scripted.Expect("TableChgDlg", [&](QDialog& d) {
+    caption = d.windowTitle();
+    return int(QDialog::Rejected);
+  });
   press(right - 40, 20);
-  EXPECT_TRUE(ui.texts.empty());
+  EXPECT_EQ(scripted.Steps.size(), 1u);
   press(right - 5, 5);
-  ASSERT_EQ(ui.texts.size(), 1u);
-  EXPECT_NE(ui.texts[0].find("Alter Values"), std::string::npos) << ui.texts[0];
+  SetModalDialogs(nullptr);
+  EXPECT_TRUE(scripted.Steps.empty());
+  EXPECT_TRUE(scripted.Failures.isEmpty());
+  EXPECT_TRUE(caption.endsWith(":  Column 1")) << caption.toStdString();
+  TableUndoOf(TableKindParametric).DisposeUndo();
 }

@@ -1,0 +1,127 @@
+#include "tables/ColumnFill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "tables/TableStore.h"
+
+namespace {
+
+Boolean Geometric(IncType inc) { return inc == Multiplier || inc == LastValuelog; }
+
+}  // namespace
+
+Integer RoundHalfEven(Integer n, Integer d) {
+  if (d == 0) return 0;
+  return static_cast<Integer>(std::nearbyint(static_cast<double>(n) / static_cast<double>(d)));
+}
+
+FillReject FillStep(const TFillRule& rule, Extended& step) {
+  const Extended F = rule.First, L = rule.Second;
+  const Integer f = rule.FirstRow, l = rule.LastRow, N = rule.Every;
+  step = L;  // also what a pattern too short to divide keeps
+  switch (rule.Inc) {
+    case Increment:
+    case Multiplier: return FillReject::None;
+    case LastValuelog: {
+      if (F == 0) return FillReject::FirstValue;
+      if (L == 0) return FillReject::IncOrLast;
+      if ((F < 0) != (L < 0)) return FillReject::FirstValue;
+      const Extended ratio = std::log(L / F);
+      if (rule.Pattern == FillPattern::None) {
+        if (f >= l) return FillReject::LastRow;
+        step = std::exp(ratio / (l - f));
+      } else if (rule.Pattern == FillPattern::Repeat) {
+        if (l >= N && N > 1) step = std::exp(ratio / (N - 1));
+      } else if (f < l) {
+        const Integer k = RoundHalfEven(l - f, N);
+        if (k != 0) step = std::exp(ratio / k);
+      }
+      return FillReject::None;
+    }
+    case LastValue:
+    default:
+      if (rule.Pattern == FillPattern::None) {
+        step = f < l ? (L - F) / (l - f) : L - F;
+      } else if (rule.Pattern == FillPattern::Repeat) {
+        if (l >= N && N > 1) step = (L - F) / (N - 1);
+      } else {
+        const Integer k = f < l ? RoundHalfEven(l - f, N) : 0;
+        step = k != 0 ? (L - F) / k : 0;
+      }
+      return FillReject::None;
+  }
+}
+
+std::vector<Extended> FillValues(const TFillRule& rule, Extended step) {
+  std::vector<Extended> out;
+  if (rule.LastRow < rule.FirstRow) return out;
+  out.reserve(static_cast<std::size_t>(rule.LastRow - rule.FirstRow + 1));
+  const Boolean times = Geometric(rule.Inc);
+  Extended v = rule.First;
+  Integer c = 0;
+  for (Integer r = rule.FirstRow; r <= rule.LastRow; ++r) {
+    out.push_back(v);
+    ++c;
+    if (rule.Pattern == FillPattern::Apply) {
+      if (c >= rule.Every) {
+        c = 0;
+        v = times ? v * step : v + step;
+      }
+      continue;
+    }
+    if (rule.Pattern == FillPattern::Repeat && c >= rule.Every) {
+      c = 0;
+      v = rule.First;
+      continue;
+    }
+    v = times ? v * step : v + step;
+  }
+  return out;
+}
+
+std::string AddRowsQuestion(Integer kind, Integer addRows, std::string_view tableName) {
+  return "Confirmation: Add " + std::to_string(addRows) + " rows to " +
+         (kind == TableKindParametric ? "Parametric Table" : "Lookup Table") + ":" + std::string(tableName) + "?";
+}
+
+Boolean WriteColumnValues(Integer kind, Integer col, Integer first, const std::vector<Extended>& values) {
+  TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  if (!s || !s->theDataLink(col) || first < 1) return false;
+  const Integer last = first + static_cast<Integer>(values.size()) - 1;
+  if (last > TableRows[kind] && !s->InsertDeleteRows(TableRows[kind], last - TableRows[kind])) return false;
+  TDataLink* l = s->theDataLink(col);
+  for (Integer r = first; r <= last; ++r) {
+    l->Data[r - 1] = values[r - first];
+    l->TableConst[r - 1] = 1;
+    if (kind == TableKindParametric) s->ClearTableRun(r);
+  }
+  if (kind == TableKindParametric && s->NExtraRows > 0) s->FillSumAvg(col);
+  s->MultipleTableRefresh();
+  MarkTablesChanged();
+  return true;
+}
+
+void ClearColumnRows(Integer kind, Integer col, Integer first, Integer last) {
+  TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  TDataLink* l = s ? s->theDataLink(col) : nullptr;
+  if (!l) return;
+  first = std::max<Integer>(first, 1);
+  last = std::min<Integer>(last, TableRows[kind]);
+  for (Integer r = first; r <= last; ++r) {
+    l->Data[r - 1] = NotSetValue;
+    l->TableConst[r - 1] = 0;
+    if (kind == TableKindParametric) s->ClearTableRun(r);
+  }
+  if (kind == TableKindParametric && s->NExtraRows > 0) s->FillSumAvg(col);
+  s->MultipleTableRefresh();
+  MarkTablesChanged();
+}
+
+std::string AlterValuesMacroLine(std::string_view tableName, std::string_view varName, Integer first, Integer last,
+                                 std::string_view what) {
+  return "AlterValues  '" + std::string(tableName) + "'  " + std::string(varName) + "  Rows=" +
+         std::to_string(first) + ".." + std::to_string(last) + "  " + std::string(what);
+}
