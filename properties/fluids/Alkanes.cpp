@@ -103,7 +103,7 @@ const AncillaryFit DecaneVapour{
     {1, 3, 4, 7, 8, 9, 10}};
 
 // Kept as published for this fluid, though about a tenth of the usual value.
-const FluidConstants HeptaneConstants{
+const TableFluidConstants HeptaneConstants{
     .ID = 84,
     .MW = HeptaneMW,
     .R = HeptaneR,
@@ -127,7 +127,7 @@ const FluidConstants HeptaneConstants{
                 1.432996e-7L, 0},
     .VisCoef = {24, 250, 600, 1395821, 15126.57L, 3.280525L, 0, 230, 500, 97111.35L, -3.384031L, 0, 0}};
 
-const FluidConstants OctaneConstants{
+const TableFluidConstants OctaneConstants{
     .ID = 81,
     .MW = OctaneMW,
     .R = OctaneR,
@@ -151,7 +151,7 @@ const FluidConstants OctaneConstants{
                 2.82978e-7L, 0},
     .VisCoef = {24, 250, 750, 332857, 17628.6L, 0, 0, 216, 500, 1043040, -3.73551L, 0, 0}};
 
-const FluidConstants NonaneConstants{
+const TableFluidConstants NonaneConstants{
     .ID = 100,
     .MW = 128.2551L,
     .R = 8.314472L,
@@ -174,7 +174,7 @@ const FluidConstants NonaneConstants{
     .ConCoef = {2.1L, 449, 678, -0.00655L, 0.000032637L, 7.715e-8L, 0, 219.7L, 594.55L, -1.7865L, 1.1033L, 595.65L, 0},
     .VisCoef = {25, 273, 773, -680200, 18688, 0.034929L, 0, 220, 594, -9.0742L, 968.61L, 0.012677L, -0.000012675L}};
 
-const FluidConstants DecaneConstants{
+const TableFluidConstants DecaneConstants{
     .ID = 102,
     .MW = 142.28168L,
     .R = 8.314472L,

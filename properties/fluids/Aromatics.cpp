@@ -49,7 +49,7 @@ const TwoBranchConductivity TolueneK{-1.6735L, 0.9773L, 591.79L, -0.00776L, 0.00
 Extended ReducedT(Extended T, Extended Tc) { return std::min<Extended>(T / Tc, 1); }
 
 // Per kilomole: the molar value 9.866 kJ/mol.
-const FluidConstants BenzeneConstants{
+const TableFluidConstants BenzeneConstants{
     .ID = 125,
     .MW = 78.1118L,
     .R = 8.314472L,
@@ -72,7 +72,7 @@ const FluidConstants BenzeneConstants{
     .ConCoef = {2, 325, 700, 0, 0, 0, 0, 263, 713, 0, 0, 0, 0},
     .VisCoef = {25, 287, 628, -15100, 25706, -0.89797L, 0, 285, 562, -10.4005L, 1181.5L, 0.014888L, -0.000013713L}};
 
-const FluidConstants TolueneConstants{
+const TableFluidConstants TolueneConstants{
     .ID = 91,
     .MW = 92.138L,
     .R = TolueneR,

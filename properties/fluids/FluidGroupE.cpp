@@ -72,14 +72,14 @@ const AncillaryFit AsEstimated = Unrefined(1, {}, {});
 const AncillaryFit Siloxane1Vapour = Unrefined(1.0L / 3, {0.0635963184L, 2.08101298L, -3.93000721L, 7.73584312L, -5.33303712L}, {0, 1, 2, 3, 4});
 const AncillaryFit Siloxane23Vapour = Unrefined(1.0L / 3, {0.263617923L, 0.478724446L, 1.22938282L, 0.722332185L, -1.97796875L}, {0, 1, 2, 3, 4});
 
-const FluidConstants Siloxane1Constants{
+const TableFluidConstants Siloxane1Constants{
     .ID = 105, .MW = Siloxane1MW, .R = SiloxaneR, .TCC = Siloxane1Tc, .PCC = 1939.39L, .VCC = Siloxane1VCC,
     .Tf = 204.93L, .TCorrMin = 273, .TCorrMax = 673, .PCorrMax = 30000, .TPlotLow = 300, .TPlotHigh = 600,
     .TSurTenMin = 204.93L, .TSurTenMax = Siloxane1Tc, .SurTenC = {0.04566L, 0, 0}, .SurTenX = {1.272L, 2, 1},
     .DipoleV = 0.66L, .sigmaLJ = -999, .ek = -999, .DELTAH_Fusion = 11920,
     .ConCoef = {2.1L, 374, 1000, -0.00955L, 0.000066223L, 1.588e-8L, 0, 205, 492, -1.7621L, 0.9977L, Siloxane1Tc, 0},
     .VisCoef = {25, 205, 1000, -688000, 25931, -3.8932L, 0, 240, 519, SiloxaneL1, 574.18L, 0.0067648L, -9.7088e-6L}};
-const FluidConstants Siloxane2Constants{
+const TableFluidConstants Siloxane2Constants{
     .ID = 106, .MW = Siloxane2MW, .R = SiloxaneR, .TCC = Siloxane2Tc, .PCC = 1332, .VCC = Siloxane2VCC,
     .Tf = 290.25L, .TCorrMin = 290.26L, .TCorrMax = 673, .PCorrMax = 30000, .TPlotLow = 300, .TPlotHigh = 600,
     .TSurTenMin = 290.8L, .TSurTenMax = Siloxane2Tc, .SurTenC = {0.04293L, 0, 0}, .SurTenX = {1.2097L, 2, 1},
@@ -89,7 +89,7 @@ const FluidConstants Siloxane2Constants{
     .VisCoef = {25, 290.8L, 1000, -856100, 24239, -3.2718L, 0, 290.25L, Siloxane2Tc, SiloxaneL2, -349.36L, -0.013404L,
                 6.271e-6L}};
 // No surface tension and no transport data.
-const FluidConstants Siloxane3Constants{
+const TableFluidConstants Siloxane3Constants{
     .ID = 127, .MW = Siloxane3MW, .R = SiloxaneR, .TCC = Siloxane3Tc, .PCC = 1415, .VCC = 0.003895L,
     .Tf = 187.2L, .TCorrMin = 273, .TCorrMax = 673, .PCorrMax = 30000, .TPlotLow = 300, .TPlotHigh = 600,
     .TSurTenMin = -999, .TSurTenMax = -999, .SurTenC = {0.04293L, 0, 0}, .SurTenX = {1.2097L, 2, 1},
@@ -220,7 +220,7 @@ const AncillaryFit R161Liquid = Unrefined(1, {3.187771L, 0.7545749L, 2.178787L, 
 const AncillaryFit R161Vapour =
     Unrefined(1, {0.7151876L, -175.0645L, -2.07965L, -13.45005L, -45.74117L, -5.078172L}, VapourPowers);
 
-const FluidConstants R1234yfConstants{
+const TableFluidConstants R1234yfConstants{
     .ID = 129, .MW = 114.04159L, .R = 8.3144L, .TCC = 367.85L, .PCC = 3382.2L, .VCC = 1 / 475.55L, .Tf = 220,
     .TCorrMin = 220, .TCorrMax = 410, .PCorrMax = 30000, .TPlotLow = 240, .TPlotHigh = 400, .TSurTenMin = 243,
     .TSurTenMax = 367.85L, .SurTenC = {0.05983L, 0, 0}, .SurTenX = {1.37L, 1, 1}, .DipoleV = -999,
@@ -229,7 +229,7 @@ const FluidConstants R1234yfConstants{
                 0.000268174L, -1.1579e-6L, 0},
     .VisCoef = {21, 230, 700, -115375, 40727.9L, -0.52096L, -0.00654044L, 230, 360, 5123.41L, -42.3339L, 0.123076L,
                 -0.000123798L}};
-const FluidConstants R1234zeConstants{
+const TableFluidConstants R1234zeConstants{
     .ID = 109, .MW = 114.04L, .R = 8.3144L, .TCC = 382.51L, .PCC = 3632, .VCC = 1 / 486.0L, .Tf = 168.62L,
     .TCorrMin = 240, .TCorrMax = 420, .PCorrMax = 15000, .TPlotLow = 240, .TPlotHigh = 400, .TSurTenMin = 170,
     .TSurTenMax = 382.51L, .SurTenC = {0.06015L, 0, 0}, .SurTenX = {1.2596L, 1, 1}, .DipoleV = -999,
@@ -238,7 +238,7 @@ const FluidConstants R1234zeConstants{
                 -2.948661e-7L, 0},
     .VisCoef = {22, 170, 400, -416170, 50684, -0.085507L, 0, 170, 382, -2706, 2235060, -604533000, 5.86701e10L}};
 // No triple point: Ttriple reports that no value is available.
-const FluidConstants R143mConstants{
+const TableFluidConstants R143mConstants{
     .ID = 130, .MW = R143mMW, .R = R143mR, .TCC = R143mTc, .PCC = 3635, .VCC = R143mVCC, .Tf = -999,
     .TCorrMin = 240, .TCorrMax = 420, .PCorrMax = 7200, .TPlotLow = 240, .TPlotHigh = 400, .TSurTenMin = 240,
     .TSurTenMax = R143mTc, .SurTenC = {0.06015L, 0, 0}, .SurTenX = {1.2596L, 1, 1}, .DipoleV = -999,
@@ -247,7 +247,7 @@ const FluidConstants R143mConstants{
                 -1.56465e-6L, 0},
     .VisCoef = {21, 240, 450, -60589.96L, 38622.22L, -4.991085L, 0, 240, R143mTc, 2128.03L, -10.34724L, 0.01292202L,
                 0}};
-const FluidConstants R161Constants{
+const TableFluidConstants R161Constants{
     .ID = 136, .MW = 48.0595L, .R = 8.314472L, .TCC = 375.25L, .PCC = 5010, .VCC = 1 / (6.28L * 48.0595L),
     .Tf = 130, .TCorrMin = 130, .TCorrMax = 450, .PCorrMax = 5000, .TPlotLow = 180, .TPlotHigh = 430,
     .TSurTenMin = -1, .TSurTenMax = -999, .SurTenC = {0.05413L, 0, 0}, .SurTenX = {1.117L, 2.25L, 3.25L},
@@ -294,7 +294,7 @@ struct XyleneData {
   const HelmholtzResidualModel residual;
   const HelmholtzIdealModel ideal;
   const AncillaryFit psat, liquid, vapour;
-  const FluidConstants constants;
+  const TableFluidConstants constants;
 };
 
 // Terms 1-7 power, 8-12 exp(-delta^l) with l = 2, 2, 1, 2, 1, 13-16 Gaussian.
@@ -321,7 +321,7 @@ HelmholtzResidualModel XyleneResidual(const Extended (&n)[16], const Extended (&
 const Extended XyleneMW = 106.165L, XyleneR = 8.314472L;
 const Extended OXyleneTc = 630.259L, PXyleneTc = 616.168L, EthylbenzeneTc = 617.12L, MXyleneTc = 616.89L;
 
-FluidConstants XyleneConstants(Integer id, Extended Tc, Extended PCC, Extended rhoc, Extended Tf, Extended TCorrMax,
+TableFluidConstants XyleneConstants(Integer id, Extended Tc, Extended PCC, Extended rhoc, Extended Tf, Extended TCorrMax,
                                Extended PCorrMax, Extended TPlotLow, Extended TSurTenMin, Extended SurTenC0,
                                Extended SurTenX0, Extended dipole, Extended sigma, Extended ek, Extended fusion,
                                std::vector<Extended> con, std::vector<Extended> vis) {
@@ -480,7 +480,7 @@ const AncillaryFit DimethylCarbonateVapour =
 
 // PCC 5336.8 kPa, the equation's own critical pressure (5366.8 puts the
 // vapour-pressure fit 0.5 % above the equation's saturation pressure).
-const FluidConstants DimethylEtherConstants{
+const TableFluidConstants DimethylEtherConstants{
     .ID = 126, .MW = 46.06844L, .R = 8.314472L, .TCC = 400.378L, .PCC = 5336.8L, .VCC = 1 / (5.94L * 46.06844L),
     .Tf = 131.65L, .TCorrMin = 131.65L, .TCorrMax = 525, .PCorrMax = 40000, .TPlotLow = 280, .TPlotHigh = 480,
     .TSurTenMin = 131.65L, .TSurTenMax = 400.378L, .SurTenC = {0.06096L, 0, 0}, .SurTenX = {1.2286L, 1.76L, 2.26L},
@@ -488,7 +488,7 @@ const FluidConstants DimethylEtherConstants{
     .ConCoef = {2.1L, 273, 1500, -0.0315L, 0.00015032L, 1.3879e-9L, 0, 131.65L, 483, -1.5099L, 0.9936L, 400.1L, 0},
     .VisCoef = {25, 216, 373, -427600, 30262, 6.3528L, 0, 132, 400.378L, -10.4844L, 583.92L, 0.027815L,
                 -0.000040433L}};
-const FluidConstants DimethylCarbonateConstants{
+const TableFluidConstants DimethylCarbonateConstants{
     .ID = 135, .MW = 90.0779L, .R = 8.314472L, .TCC = 557.38L, .PCC = 4908.8L, .VCC = 1 / (4 * 90.0779L),
     .Tf = 277.06L, .TCorrMin = 277.06L, .TCorrMax = 600, .PCorrMax = 60000, .TPlotLow = 280, .TPlotHigh = 600,
     .TSurTenMin = 277.06L, .TSurTenMax = 557.38L, .SurTenC = {0.0377616L, 0.1472082L, -0.1491519L},

@@ -112,7 +112,7 @@ const AncillaryFit CarbonylSulfideVapour =
 
 Extended ReducedT(Extended T, Extended Tc) { return std::min<Extended>(T / Tc, 1); }
 
-const FluidConstants FluorineConstants{.ID = 90,
+const TableFluidConstants FluorineConstants{.ID = 90,
                                        .MW = 37.99681L,
                                        .R = 8.31448L,
                                        .TCC = 144.414L,
@@ -132,7 +132,7 @@ const FluidConstants FluorineConstants{.ID = 90,
                                        .ek = 112.6L,
                                        .DELTAH_Fusion = 510};
 
-const FluidConstants MethanolConstants{
+const TableFluidConstants MethanolConstants{
     .ID = 64,
     .MW = 32.04216L,
     .R = 8.31448L,
@@ -156,7 +156,7 @@ const FluidConstants MethanolConstants{
     .ConCoef = {2, 280, 600, 0.0256L, -0.000149L, 4.864e-7L, -2.76e-10L, 290, 350, 0.2207L, -0.000075L, 0, 0},
     .VisCoef = {21, 0, 0, 246032.9L, 37866.96L, 0, 0, -999, 350, 0, -0.000075L, 0.02521645L, 0}};
 
-const FluidConstants CarbonylSulfideConstants{.ID = 139,
+const TableFluidConstants CarbonylSulfideConstants{.ID = 139,
                                               .MW = 60.0751L,
                                               .R = 8.314472L,
                                               .TCC = 378.77L,

@@ -116,7 +116,7 @@ const AncillaryFit R41Liquid =
 const AncillaryFit R41Vapour = CubeRootFit(
     {-1.54483135L, -30.5165631L, 68.2098311L, -648.168867L, 1249.42594L, -688.413902L}, {1, 3, 4, 7, 8, 9});
 
-const FluidConstants R142bConstants{
+const TableFluidConstants R142bConstants{
     .ID = 101, .MW = 100.4953L, .R = 8.314472L, .TCC = 410.26L, .PCC = 4055, .VCC = 0.0022421524663677130045L,
     .Tf = 142.72L, .TCorrMin = 142.72L, .TCorrMax = 470, .PCorrMax = 60000, .TPlotLow = 200, .TPlotHigh = 360,
     .TSurTenMin = 142.72L, .TSurTenMax = 410.26L, .SurTenC = {0.05513L, 0, 0}, .SurTenX = {1.214L, 1.76L, 2.26L},
@@ -126,7 +126,7 @@ const FluidConstants R142bConstants{
                 -0.000080549L}};
 
 // TCC of the published equation: the class's 345.847 K misses its pressure at the critical density.
-const FluidConstants R143aConstants{
+const TableFluidConstants R143aConstants{
     .ID = 82, .MW = 84.041L, .R = 8.314472L, .TCC = 345.857L, .PCC = 3761, .VCC = 1 / (5.12845L * 84.041L),
     .Tf = 161.34L, .TCorrMin = 161.34L, .TCorrMax = 650, .PCorrMax = 50000, .TPlotLow = 250, .TPlotHigh = 450,
     .TSurTenMin = 161.34L, .TSurTenMax = 345.847L, .SurTenC = {0.045672L, 0.080337L, -0.138843L},
@@ -136,7 +136,7 @@ const FluidConstants R143aConstants{
     .VisCoef = {20, 200, 650, -847340, 46035, -17.585L, 0.0022519L, 170, 340, 7107.177L, -70.11214L, 0.2391205L,
                 -0.000276805L}};
 
-const FluidConstants R116Constants{
+const TableFluidConstants R116Constants{
     .ID = 85, .MW = 138.01L, .R = 8.31451L, .TCC = 293.03L, .PCC = 3042, .VCC = 1 / (4.5069198L * 138.01L),
     .Tf = 176, .TCorrMin = 176, .TCorrMax = 425, .PCorrMax = 50000, .TPlotLow = 200, .TPlotHigh = 400,
     .TSurTenMin = 161.34L, .TSurTenMax = 293.03L, .SurTenC = {0.05059375L, -0.0119435L, 0}, .SurTenX = {1.29L, 2, 1},
@@ -144,7 +144,7 @@ const FluidConstants R116Constants{
     .ConCoef = {2, 190, 1000, -0.003205172L, 0.00004586545L, 3.762123e-8L, 0, 180, 280, 0.159L, -0.000414L, 0, 0},
     .VisCoef = {21, 170, 1000, -533591.2L, 54628.54L, -14.79029L, 0, -1, -1, 22461, -168.69L, 0.45696L, -0.0004157L}};
 
-const FluidConstants R218Constants{
+const TableFluidConstants R218Constants{
     .ID = 97, .MW = 188.02L, .R = 8.314472L, .TCC = 345.02L, .PCC = 2640, .VCC = 0.0015924074015096022166L,
     .Tf = 125.45L, .TCorrMin = 130, .TCorrMax = 440, .PCorrMax = 20000, .TPlotLow = 150, .TPlotHigh = 400,
     .TSurTenMin = 130, .TSurTenMax = 345.02L, .SurTenC = {0.04307L, 0, 0}, .SurTenX = {1.22L, 2, 1},
@@ -154,7 +154,7 @@ const FluidConstants R218Constants{
     .VisCoef = {25, 135, 440, -673398.4L, 47035.21L, -9.829984L, 0, 135, 345.02L, -10.9508L, 755.9635L, 0.03067484L,
                 -0.00005087555L}};
 
-const FluidConstants R245faConstants{
+const TableFluidConstants R245faConstants{
     .ID = 98, .MW = 134.048L, .R = 8.314472L, .TCC = 427.16L, .PCC = 3651, .VCC = 0.0019376840799875988218L,
     .Tf = 171.05L, .TCorrMin = 175, .TCorrMax = 440, .PCorrMax = 200000, .TPlotLow = 180, .TPlotHigh = 400,
     .TSurTenMin = 171.05L, .TSurTenMax = 427.16L, .SurTenC = {0.054784L, 0.050456L, -0.063002L},
@@ -164,7 +164,7 @@ const FluidConstants R245faConstants{
     .VisCoef = {21, 260, 500, -1512010, 41657.75L, -9.394057L, 0, 270, 425, 10139.07L, -73.88164L, 0.1860789L,
                 -0.000160211L}};
 
-const FluidConstants R41Constants{
+const TableFluidConstants R41Constants{
     .ID = 99, .MW = 34.03292L, .R = 8.314472L, .TCC = 317.28L, .PCC = 5897, .VCC = 0.0031594578370351647655L,
     .Tf = 129.82L, .TCorrMin = 129.82L, .TCorrMax = 425, .PCorrMax = 70000, .TPlotLow = 140, .TPlotHigh = 400,
     .TSurTenMin = 129.82L, .TSurTenMax = 317.28L, .SurTenC = {0.0633L, 0, 0}, .SurTenX = {1.26L, 1.76L, 2.26L},

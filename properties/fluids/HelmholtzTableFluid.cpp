@@ -112,7 +112,7 @@ HelmholtzTableFluid::HelmholtzTableFluid(const HelmholtzResidualModel& res, cons
                                          const AncillaryFit& vapour)
     : GenEOST1(false), psat_(psat), liquid_(liquid), vapour_(vapour), eval_(&res, ideal) {}
 
-void HelmholtzTableFluid::Setup(const FluidConstants& c) {
+void HelmholtzTableFluid::Setup(const TableFluidConstants& c) {
   ID = c.ID;
   isBlend = false;
   R = c.R;

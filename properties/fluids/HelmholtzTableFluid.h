@@ -10,7 +10,7 @@
 #include "properties/helmholtz/HelmholtzTerms.h"
 
 // The constants a fluid constructor writes (unwritten fields stay 0).
-struct FluidConstants {
+struct TableFluidConstants {
   Integer ID = 0;
   Extended MW = 0, R = 0, TCC = 0, PCC = 0, VCC = 0, Tf = 0;
   Extended TCorrMin = 0, TCorrMax = 0, PCorrMax = 0, TPlotLow = 0, TPlotHigh = 0;
@@ -91,7 +91,7 @@ class HelmholtzTableFluid : public GenEOST1 {
                       const AncillaryFit& liquid, const AncillaryFit& vapour);
   // Writes the constants and transport arrays, shifts the reference state and
   // then writes the Lennard-Jones values; the last step of every constructor.
-  void Setup(const FluidConstants& c);
+  void Setup(const TableFluidConstants& c);
   // The ideal part with its tau derivatives; fluids with a form of their own
   // override it.
   virtual HelmholtzDerivs Ideal(Extended tau, Extended delta) { return eval_.Ideal(tau, delta); }

@@ -45,7 +45,7 @@ const AncillaryFit KryptonVapour{
     true,
     true};
 
-const FluidConstants XenonConstants{.ID = 75,
+const TableFluidConstants XenonConstants{.ID = 75,
                                     .MW = 131.293L,
                                     .R = 8.314472L,
                                     .TCC = 289.733L,
@@ -69,7 +69,7 @@ const FluidConstants XenonConstants{.ID = 75,
                                     .VisCoef = {21, 120, 1500, 1167022, 78269.1L, -15.88055L, 0, 161.4L, 289.7L,
                                                 3461.359L, -33.81501L, 0.121319L, -0.0001553879L}};
 
-const FluidConstants KryptonConstants{.ID = 87,
+const TableFluidConstants KryptonConstants{.ID = 87,
                                       .MW = 83.798L,
                                       .R = 8.314472L,
                                       .TCC = 209.48L,

@@ -117,8 +117,8 @@ const Extended ButeneD[12] = {1, 1, 1, 2, 3, 7, 2, 5, 1, 4, 3, 4};
 const Extended ButeneT[12] = {0.12L, 1.3L, 1.74L, 2.1L, 0.28L, 0.69L, 0.75L, 2, 4.4L, 4.7L, 15, 14};
 const Extended ButeneC[12] = {0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3};
 
-FluidConstants ButeneConstants(bool iso) {
-  FluidConstants c;
+TableFluidConstants ButeneConstants(bool iso) {
+  TableFluidConstants c;
   c.ID = iso ? 141 : 140;
   c.MW = 56.107L;
   c.R = 8.314472L;
@@ -151,7 +151,7 @@ FluidConstants ButeneConstants(bool iso) {
   return c;
 }
 
-const FluidConstants EthyleneConstants{.ID = 34,
+const TableFluidConstants EthyleneConstants{.ID = 34,
                                        .MW = 28.054L,
                                        .R = 8.31434L,
                                        .TCC = 282.3452L,
@@ -175,7 +175,7 @@ const FluidConstants EthyleneConstants{.ID = 34,
                                        .VisCoef = {21, 169, 475, -1373599, 45071.27L, -20.15093L, 0, 110, 270, 3111.31L,
                                                    -39.82256L, 0.1774713L, -0.0002671139L}};
 
-const FluidConstants PropyleneConstants{.ID = 61,
+const TableFluidConstants PropyleneConstants{.ID = 61,
                                         .MW = 42.0804L,
                                         .R = 8.31434L,
                                         .TCC = 365.5699L,
@@ -235,7 +235,7 @@ Extended Propylene::LiquidEstimate(Extended T) { return std::exp(AncillarySum(Pr
 
 Butene1::Butene1() : Butene1(ButeneConstants(false), Butene1Data) {}
 
-Butene1::Butene1(const FluidConstants& c, const ButeneData& d)
+Butene1::Butene1(const TableFluidConstants& c, const ButeneData& d)
     : HelmholtzTableFluid(residual_, &ideal_, psatFit_, liquidFit_, vapourFit_) {
   // The equation is in place before the reference state is computed.
   a1 = d.a1;

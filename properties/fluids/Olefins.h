@@ -40,7 +40,7 @@ class Butene1 : public HelmholtzTableFluid {
   Extended NP[7] = {}, Nf[6] = {}, Ng[7] = {};
 
  protected:
-  Butene1(const FluidConstants& c, const ButeneData& d);
+  Butene1(const TableFluidConstants& c, const ButeneData& d);
 
  private:
   // The term tables formed from the fields, read by the evaluators.

@@ -103,7 +103,7 @@ const AncillaryFit IsohexaneLiquid = ShortLiquid({0.4153045L, 1.468561L, 1.00841
 const AncillaryFit IsohexaneVapour =
     ShortVapour({2.07581L, -127.1087L, -3.968742L, -15.33236L, -50.43554L, -4.322969L});
 
-const FluidConstants PentaneConstants{.ID = 35,
+const TableFluidConstants PentaneConstants{.ID = 35,
                                       .MW = 72.147L,
                                       .R = 8.315952424L,
                                       .TCC = 469.69L,
@@ -127,7 +127,7 @@ const FluidConstants PentaneConstants{.ID = 35,
                                       .VisCoef = {21, 290, 1000, -1815619, 31842.51L, -10.88013L, 0, 177, 470,
                                                   5969.232L, -46.79928L, 0.1258519L, -0.0001136323L}};
 
-const FluidConstants IsoPentaneConstants{
+const TableFluidConstants IsoPentaneConstants{
     .ID = 60,
     .MW = 72.151L,
     .R = 8.3143L,
@@ -151,7 +151,7 @@ const FluidConstants IsoPentaneConstants{
                 0},
     .VisCoef = {25, 273, 600, -84200, 26759, -6.8487L, 0, 210, 460, -8.8108L, 706.56L, 0.014826L, -0.000018547L}};
 
-const FluidConstants NeopentaneConstants{
+const TableFluidConstants NeopentaneConstants{
     .ID = 137,
     .MW = 72.15L,
     .R = 8.314472L,
@@ -175,7 +175,7 @@ const FluidConstants NeopentaneConstants{
     .VisCoef = {25, 290, 600, 804100, 23255, -4.7189L, 0, 256.6L, 433.74L, -7.6261L, 785.69L, 0.00687757L,
                 -0.0000081947L}};
 
-const FluidConstants IsohexaneConstants{
+const TableFluidConstants IsohexaneConstants{
     .ID = 138,
     .MW = 86.17536L,
     .R = 8.314472L,

@@ -39,7 +39,7 @@ const AncillaryFit RC318Liquid{1.0L / 3, {1.832747L, 0.7432422L, 0.5716629L}, {1
 const AncillaryFit RC318Vapour{1.0L / 3, {-2.043095L, 21.80264L, -98.95039L, 168.1172L, -112.7954L}, {0, 1, 2, 3, 4}};
 
 // No temperature range: its transport is never available.
-const FluidConstants R227eaConstants{
+const TableFluidConstants R227eaConstants{
     .ID = 93,
     .MW = 170.02886L,
     .R = R227eaR,
@@ -63,7 +63,7 @@ const FluidConstants R227eaConstants{
     .ConCoef = {2, -1, -1, -0.00776L, 0.000044905L, 6.4514e-8L, 0, -1, -1, -1.6735L, -0.001054156L, 6.665454e-7L, 0},
     .VisCoef = {25, -1, -1, 178700, 23566, -0.93508L, 0, -1, -1, -8.1649L, 810.68L, 0.010454L, -0.000010488L}};
 
-const FluidConstants RC318Constants{
+const TableFluidConstants RC318Constants{
     .ID = 62,
     .MW = RC318MW,
     .R = 8.31451L,

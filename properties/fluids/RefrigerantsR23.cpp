@@ -108,17 +108,17 @@ const AncillaryFit R125Liquid{1.0L / 3, {1.830735L, 0.777434L, 6.326761L, -6.639
 // The vapour fit is exp of the sum: no leading 1.
 const AncillaryFit R125Vapour{1.0L / 3, {-1.966809L, -9.466522L, 6.888984L, -17.805099L, -57.623197L}, {1, 3, 4, 7, 18}};
 
-const FluidConstants R23Constants{
+const TableFluidConstants R23Constants{
     .ID = 49, .MW = 70.014L, .R = 8.31451L, .TCC = 299.2793L, .PCC = 4827.3L, .VCC = 0.001901491339657693529L,
     .Tf = 118.02L, .TCorrMin = 118.02L, .TCorrMax = 475, .PCorrMax = 120000, .TPlotLow = 160, .TPlotHigh = 400,
     .TSurTenMin = 118.02L, .TSurTenMax = 299.2793L, .SurTenC = {0.06562L, 0, 0}, .SurTenX = {1.29L, 1, 1},
     .DipoleV = 1.6L, .sigmaLJ = 4.278L, .ek = 243.9L, .DELTAH_Fusion = 4060};
-const FluidConstants R123Constants{
+const TableFluidConstants R123Constants{
     .ID = 17, .MW = 152.93L, .R = 8.31451L, .TCC = 456.831L, .PCC = 3668, .VCC = 1.0L / 550, .Tf = 166,
     .TCorrMin = 166, .TCorrMax = 525, .PCorrMax = 40000, .TPlotLow = 200, .TPlotHigh = 500, .TSurTenMin = 166,
     .TSurTenMax = 456.831L, .SurTenC = {0.05602L, 0, 0}, .SurTenX = {1.235L, 1, 1}, .DipoleV = 1.356L,
     .sigmaLJ = 5.909L, .ek = 275.2L, .DELTAH_Fusion = -999};
-const FluidConstants R125Constants{
+const TableFluidConstants R125Constants{
     .ID = 73, .MW = 120.022L, .R = 8.314472L, .TCC = 339.165L, .PCC = 3617.5L, .VCC = 1.0L / 568, .Tf = 172.52L,
     .TCorrMin = 172.52L, .TCorrMax = 500, .PCorrMax = 70000, .TPlotLow = 200, .TPlotHigh = 400,
     .TSurTenMin = 172.52L, .TSurTenMax = 339.165L, .SurTenC = {0.0526L, 0, 0}, .SurTenX = {1.24L, 1, 1},
