@@ -199,6 +199,11 @@ class TZOV_D : public QMainWindow {
   void DeleteParametricTable1Click();
   void DeleteLookupTable1Click();
   void DeleteTablesOf(Integer kind);
+  void SaveTableClick();
+  // Opens the chosen lookup files one after another up to the first failure.
+  void OpenLookupTable1Click();
+  void StoreParametricTable1Click();
+  void RetrieveParametricTable1Click();
   void InsertDeleteVars1Click();
   void ParametricTable1Click();
   void LookupTable1Click();

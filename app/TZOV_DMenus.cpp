@@ -97,6 +97,10 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"InsertDeleteLookupCols1Click", &TZOV_D::InsertDeleteLookupCols1Click},
     {"DeleteParametricTable1Click", &TZOV_D::DeleteParametricTable1Click},
     {"DeleteLookupTable1Click", &TZOV_D::DeleteLookupTable1Click},
+    {"SaveTableClick", &TZOV_D::SaveTableClick},
+    {"OpenLookupTable1Click", &TZOV_D::OpenLookupTable1Click},
+    {"StoreParametricTable1Click", &TZOV_D::StoreParametricTable1Click},
+    {"RetrieveParametricTable1Click", &TZOV_D::RetrieveParametricTable1Click},
     {"ParametricTable1Click", &TZOV_D::ParametricTable1Click},
     {"LookupTable1Click", &TZOV_D::LookupTable1Click},
     {"Arrays1Click", &TZOV_D::Arrays1Click},
@@ -467,6 +471,10 @@ void TZOV_D::Calculate1Click() {
 
 void TZOV_D::Tables1Click() {
   if (RefuseWhenBusy()) return;
+  Boolean anyTable = false;
+  for (Integer kind = 1; kind <= NTableKinds; ++kind)
+    anyTable = anyTable || (TableStores[kind] && !TableStores[kind]->Tables.empty());
+  Action("SaveTable")->setEnabled(anyTable);
   if (RunningDistributable) {
     for (const char* name : {"NewParametricTable1", "RetrieveParametricTable1", "StoreParametricTable1",
                              "DeleteParametricTable1", "InsertDeleteVars1", "InsertDeleteRuns1", "NewLookupTable1",
