@@ -144,7 +144,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"ChecKFormat1", "Check/Format", "Ctrl+K", 43, true},
       {"Solve1", "Solve", "F2", 44, true},
       {"UncertaintyPropagationTable1", "Uncertainty Propagation Table", "F7", 204, true},
-      {"RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, false},
+      {"RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, true},
       {"ContourPlot1", "X-Y-Z Plot", "", 0, false},
       {"ShowToolBar1", "Show &Tool Bar", "", 236, false},
       {"Equations1", "Equations", "Ctrl+E", 0, true},
