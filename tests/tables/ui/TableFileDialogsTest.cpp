@@ -12,9 +12,11 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "core/Separators.h"
 #include "core/Settings.h"
 #include "tables/TableFiles.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TSaveTableDlg.h"
 #include "tables/ui/TTableForm.h"
 #include "tests/support/MainVariables.h"
 #include "tests/support/RecordingUi.h"
@@ -85,6 +87,105 @@ TEST_F(TableFileDialogsTest, WideTablePrintsToPdfInBands) {
   EXPECT_EQ(ReadFileText(temp.Path("sel.pdf")).substr(0, 4), "%PDF");
   ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
   EXPECT_EQ(dialogs.FileDialogs[0].Title, "Print Selection");
+}
+
+// Saving through the dialog: the file dialog is answered with a name, a
+// filter and the boxes.
+TEST_F(TableFileDialogsTest, SaveTableFormsFollowNameAndFilter) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 3, 2);
+  TTableStore* s = TableStores[TableKindLookup];
+  s->theDataLink(1)->Title = "A";
+  s->theDataLink(2)->Title = "B";
+  for (Integer r = 1; r <= 3; ++r)
+    for (Integer c = 1; c <= 2; ++c) s->SetmyCell(1, 0, r * 10 + c, r, c, 1);
+
+  // A Lookup table proposes its name and the .lkt filter.
+  TSaveTableDlg dlg(nullptr, TableKindLookup);
+  EXPECT_EQ(dlg.windowTitle(), "Save Table");
+  EXPECT_EQ(dlg.TN, TableKindLookup);
+  {
+    TSaveTableFileDialog fd(nullptr);
+    dlg.PrepareFileDialog(fd);
+    EXPECT_EQ(fd.windowTitle(), "Save Lookup Table:Lookup 1");
+    EXPECT_EQ(fd.FilterIndex(), 3);
+    EXPECT_EQ(std::filesystem::path(fd.ChosenFile()).filename().string(), "Lookup 1.lkt");
+    EXPECT_FALSE(fd.ColumnNamesBox->isVisibleTo(&fd));
+    fd.SelectFilterIndex(1);
+    EXPECT_TRUE(fd.ColumnNamesBox->isVisibleTo(&fd));
+    fd.LookupFormatBox->setChecked(true);
+    EXPECT_FALSE(fd.TransposeBox->isVisibleTo(&fd));
+    fd.SelectFilterIndex(2);
+    EXPECT_FALSE(fd.ColumnNamesBox->isVisibleTo(&fd));
+    EXPECT_TRUE(fd.TransposeBox->isVisibleTo(&fd));
+  }
+
+  auto save = [&](const std::string& file, Integer filter, bool names, bool transpose) {
+    dialogs.Expect("SaveTableFileDialog", [=](QDialog& d) {
+      auto& fd = static_cast<TSaveTableFileDialog&>(d);
+      fd.SelectFilterIndex(filter);
+      fd.selectFile(QString::fromStdString(file));
+      fd.ColumnNamesBox->setChecked(names);
+      fd.TransposeBox->setChecked(transpose);
+      return int(QDialog::Accepted);
+    });
+    TSaveTableDlg dialog(nullptr, TableKindLookup);
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  };
+  // ".lkt" writes the binary file, never transposed.
+  const std::string lkt = temp.Path("t.lkt");
+  save(lkt, 1, true, true);
+  const std::string bytes = ReadFileText(lkt);
+  ASSERT_GT(bytes.size(), 2u);
+  EXPECT_EQ(bytes[1], 'W');
+  ASSERT_EQ(OpenLookupFile(lkt, "", false), 0);
+  EXPECT_EQ(TableRows[TableKindLookup], 3);
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  TableStores[TableKindLookup]->SelectTable(1);
+  // "Column names+data" writes the names; "Data only" with .txt data only, box or not.
+  save(temp.Path("names.txt"), 4, false, false);
+  EXPECT_EQ(ReadFileText(temp.Path("names.txt")),
+            "'A'" + std::string(1, ListSeparator) + "'B'\r\n11\t12\r\n21\t22\r\n31\t32\r\n");
+  save(temp.Path("data.txt"), 1, true, false);
+  EXPECT_EQ(ReadFileText(temp.Path("data.txt")), "11\t12\r\n21\t22\r\n31\t32\r\n");
+  // A name without extension takes the filter's.
+  save(temp.Path("plain"), 2, false, false);
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("plain.csv")));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+
+  // Cancel in the file dialog closes the Save Table dialog, nothing written.
+  dialogs.Expect("SaveTableFileDialog", [](QDialog&) { return int(QDialog::Rejected); });
+  TSaveTableDlg cancelled(nullptr, TableKindLookup);
+  cancelled.OKBtnClick();
+  EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+}
+
+TEST_F(TableFileDialogsTest, SaveTableChoosesAmongTheKinds) {
+  MultipleTableSetup(TableKindIntegral, "Integral 1", 2, 2);
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 2, 2);
+  MultipleTableSetup(TableKindLookup, "Lookup 2", 2, 2);
+  // No table window in front: the first kind that has tables.
+  TSaveTableDlg dlg(nullptr, 0);
+  ASSERT_EQ(dlg.WhichTableBox->count(), 2);
+  EXPECT_EQ(dlg.TN, TableKindLookup);
+  EXPECT_EQ(dlg.TableIDBox->count(), 2);
+  EXPECT_EQ(dlg.TableIDBox->currentIndex(), 1);
+  // Choosing a tab makes that table current.
+  dlg.TableIDBox->setCurrentIndex(0);
+  dlg.TableIDBoxChange();
+  EXPECT_EQ(TableStores[TableKindLookup]->MultipleTableID, 1);
+  // A single Integral table: no table list, the kind's name proposed.
+  dlg.WhichTableBox->setCurrentIndex(1);
+  EXPECT_EQ(dlg.TN, TableKindIntegral);
+  EXPECT_FALSE(dlg.TableIDBox->isVisibleTo(&dlg));
+  TSaveTableFileDialog fd(nullptr);
+  dlg.PrepareFileDialog(fd);
+  EXPECT_EQ(fd.windowTitle(), "Save Integral Table");
+  EXPECT_EQ(fd.FilterIndex(), 1);
+  EXPECT_EQ(std::filesystem::path(fd.ChosenFile()).filename().string(), "Integral Table.txt");
+  // Back to the Lookup tables: the remembered tab.
+  dlg.WhichTableBox->setCurrentIndex(0);
+  EXPECT_EQ(dlg.TableIDBox->currentIndex(), 0);
 }
 
 }  // namespace
