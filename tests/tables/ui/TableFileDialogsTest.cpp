@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 
 #include "app/ModalDialogs.h"
@@ -16,6 +18,7 @@
 #include "core/Settings.h"
 #include "tables/TableFiles.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TFileErrDlg.h"
 #include "tables/ui/TSaveTableDlg.h"
 #include "tables/ui/TTableForm.h"
 #include "tests/support/MainVariables.h"
@@ -23,6 +26,16 @@
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+// The reading options come from the dialog itself, answered by the script.
+class DialogAskingUi : public RecordingUi {
+ public:
+  bool CorrectTableReading(const std::string& fileName, int& skipRows, char& separator, bool& readHeaders,
+                           bool& readUnits, bool& makeStrings) override {
+    ++corrections;
+    return AskTableReadingOptions(nullptr, fileName, skipRows, separator, readHeaders, readUnits, makeStrings);
+  }
+};
 
 class TableFileDialogsTest : public ::testing::Test {
  protected:
@@ -44,7 +57,7 @@ class TableFileDialogsTest : public ::testing::Test {
     ClearErrorState();
   }
 
-  RecordingUi ui;
+  DialogAskingUi ui;
   ScopedUiHost scoped{ui};
   TScriptedDialogs dialogs;
   TempFolder temp;
@@ -186,6 +199,46 @@ TEST_F(TableFileDialogsTest, SaveTableChoosesAmongTheKinds) {
   // Back to the Lookup tables: the remembered tab.
   dlg.WhichTableBox->setCurrentIndex(0);
   EXPECT_EQ(dlg.TableIDBox->currentIndex(), 0);
+}
+
+TEST_F(TableFileDialogsTest, UnreadableTextFileIsReadWithTheChosenSeparator) {
+  const std::string file = temp.Write("semi.txt", "a;b\r\n1;2\r\n3;4\r\n");
+  QString opened;
+  dialogs.Expect("FileErrDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TFileErrDlg&>(d);
+    opened = dlg.DelimBox->currentText();
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Correct Problem with Lookup File  " + file);
+    EXPECT_EQ(dlg.REdit->toPlainText(), "a;b\n1;2\n3;4\n");
+    // A negative count of rows to skip shows 0; the caret's place is shown.
+    dlg.SpinRows->setValue(-3);
+    EXPECT_EQ(dlg.SpinRows->value(), 0);
+    dlg.SpinRows->setValue(2);
+    EXPECT_TRUE(dlg.SkipRowsCB->isChecked());
+    dlg.SkipRowsCB->setChecked(false);
+    QTextCursor c = dlg.REdit->textCursor();
+    c.setPosition(6);
+    dlg.REdit->setTextCursor(c);
+    EXPECT_EQ(dlg.Label3->text(), "Line:2   Col:3");
+    dlg.DelimBox->setCurrentText("Semicolon (;)");
+    dlg.ReadHeadersCB->setChecked(true);
+    dlg.OKBtnClick();
+    return int(QDialog::Accepted);
+  });
+  ASSERT_EQ(OpenLookupFile(file, "", false), 0) << ErrorNo;
+  EXPECT_EQ(opened, "Tab");
+  TTableStore* s = TableStores[TableKindLookup];
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(TableRows[TableKindLookup], 2);
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  EXPECT_EQ(s->GetMyCellValue(0, 2, 2, 2), 4);
+  EXPECT_EQ(s->theDataLink(1)->Title.str(), "a");
+  EXPECT_EQ(s->theDataLink(2)->Title.str(), "b");
+
+  // Cancel: error 749 and no new table.
+  dialogs.Expect("FileErrDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  EXPECT_EQ(OpenLookupFile(file, "", false), 749);
+  EXPECT_EQ(TableStores[TableKindLookup]->Tables.size(), 1u);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
 }  // namespace
