@@ -102,7 +102,9 @@ class TMinMaxRun {
 
   // The attempts of a run: the one-variable searches or the chosen
   // multi-variable method, again with twice the limit while the user agrees.
-  void RunAttempts();
+  // False when an error ended the run before its result was put in place
+  // (the driver then goes straight to its end).
+  Boolean RunAttempts();
 
   // ---- one-variable searches and the line search ----
   Extended GoldenSectionSearch(TMinMaxBracket bracket, Extended& xbest);
