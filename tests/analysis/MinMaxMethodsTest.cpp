@@ -80,6 +80,7 @@ TEST_F(MinMaxTest, LineMethodsStartAZeroValueInsideItsBoundsAndMaximiseByTheSign
     FunctionModel hill([](const Point& x) { return -Bowl(x); }, {-2, -2}, {2, 2}, {0.3L, 0.7L});
     Run(hill, method, true);
     EXPECT_NEAR(D(hill.Objective), -3, 1E-8);
+    EXPECT_NEAR(D(hill.Values[0]), 1, 1E-4);
     EXPECT_NEAR(D(hill.Values[1]), -0.5, 1E-4);
   }
 }
