@@ -147,6 +147,7 @@ TEST_F(MinMaxTest, FailedOrUnconvergedSolvesReturnPenalties) {
   EXPECT_EQ(run.EvaluateObjectiveVector({0, 9, 1}), 1 + 10 * 1);  // failed solve
   EXPECT_TRUE(run.FailedFlag);
   EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(ErrorHelpContext, 0);
   EXPECT_EQ(run.FailedText.substr(0, 9), "Call 3: T");
   EXPECT_EQ(run.EvaluateObjectiveVector({0, 1, 9}), 1 + 10 * 1);  // residual too large
   EXPECT_EQ(run.EvaluateObjectiveVector({0, 0, 1}), 1);           // a tie keeps the earlier best
