@@ -15,6 +15,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/SystemFiles.h"
+#include "documents/DefaultsFile.h"
 #include "documents/ModelDocument.h"
 #include "platform/FileNames.h"
 #include "tables/TableEditing.h"
@@ -29,6 +30,9 @@
 #include "tables/ui/TTableForm.h"
 
 namespace {
+
+// The Open Lookup Table filter, kept from one use to the next.
+int LookupOpenFilterIndex = 1;
 
 TTableForm* TableWindow(Integer kind) {
   return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
@@ -193,9 +197,10 @@ void TZOV_D::OpenLookupTable1Click() {
   if (RefuseWhenBusy()) return;
   if (TTableStore* s = TableStores[TableKindLookup]) s->MultipleTableRefresh();
   const QStringList files = ModalDialogs().OpenFileNames(
-      this, "Open Lookup Table", QString(),
+      this, "Open Lookup Table",
+      PreferenceFolders.empty() ? QString() : QString::fromStdString(NativeSpelling(PreferenceFolders[0])),
       "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|All types (*.*)|*.*",
-      "LKT");
+      "LKT", &LookupOpenFilterIndex);
   if (files.isEmpty()) return;
   AddLibraryFolder(ExtractFilePath(Cp1252FromQString(files.first())));
   DocumentUnchanged = false;

@@ -35,7 +35,17 @@ class TablePrinter {
  public:
   TablePrinter(TTableStore& store, Integer kind, Integer tableNo, const TableSelection* sel)
       : s_(store), kind_(kind), tableNo_(tableNo), t_(*PrintTarget()), subscripts_(ActiveFormatInfo.ShowSubscripts) {
-    gap_ = 4 * std::max<Integer>(PrintCharWidth, 1);
+    // Tables print two points smaller than the page's text.
+    static const Integer PrintPoints[7] = {10, 9, 10, 11, 12, 14, 16};
+    const Integer sizeNo = ActiveFormatInfo.PFontSizeNo;
+    const Integer points = (sizeNo >= 0 && sizeNo <= 6 ? PrintPoints[sizeNo] : 10) - 2;
+    for (int i = 0; i < 3; ++i) {
+      fonts_[i] = PrintFonts[i];
+      fonts_[i].Height = std::max<Integer>((PrintDPI * points * 2 + 72) / 144, 1);
+    }
+    Integer height = 0, leading = 0, charWidth = 0;
+    t_.FontMetrics(fonts_[0], height, leading, charWidth);
+    gap_ = 4 * std::max<Integer>(charWidth, 1);
     const Integer rows = TableRows[kind];
     const Integer extra = kind == TableKindParametric && ActiveFormatInfo.ShowSum ? 1 : 0;
     for (TDataLink* l = s_.FirstDataLink; l; l = l->Next) cols_.push_back(Describe(l));
@@ -111,13 +121,13 @@ class TablePrinter {
   void Measure() {
     for (Integer c = firstCol_; c <= lastCol_; ++c) {
       PrintColumn& col = cols_[c];
-      col.Width = std::max(TextW(col.Name, PrintFonts[1]), TextW(col.Units, PrintFonts[0]));
+      col.Width = std::max(TextW(col.Name, fonts_[1]), TextW(col.Units, fonts_[0]));
       for (Integer r = firstRow_; r <= lastRow_; ++r) {
         Boolean entered = false;
-        col.Width = std::max(col.Width, TextW(CellText(r, col, entered) + " ", PrintFonts[0]));
+        col.Width = std::max(col.Width, TextW(CellText(r, col, entered) + " ", fonts_[0]));
       }
     }
-    labelWidth_ = PrintLabelWidth(t_.TextWidth(PrintFonts[0], "Run "), t_.TextWidth(PrintFonts[0], "9"),
+    labelWidth_ = PrintLabelWidth(t_.TextWidth(fonts_[0], "Run "), t_.TextWidth(fonts_[0], "9"),
                                   TableRows[kind_], gap_);
   }
 
@@ -168,7 +178,7 @@ class TablePrinter {
 
   void PrintHeader(Integer first, Integer end, Boolean continuation) {
     if (!continuation) AdvancePrintLines(1);
-    PrintFontSpec title = PrintFonts[1];
+    PrintFontSpec title = fonts_[1];
     title.Underline = true;
     t_.DrawText(PrintLeftMargin, Y(), Title(), title, 0);
     AdvancePrintLines(1);
@@ -177,11 +187,11 @@ class TablePrinter {
       const std::string d = t->Description.str();
       const Integer room = PageWidth - 3 * PrintLeftMargin;
       std::vector<std::string> lines{d};
-      if (t_.TextWidth(PrintFonts[0], d) >= room)
+      if (t_.TextWidth(fonts_[0], d) >= room)
         lines = PrintDescriptionLines(
-            d, [&](std::string_view part) { return t_.TextWidth(PrintFonts[0], std::string(part)) < room; });
+            d, [&](std::string_view part) { return t_.TextWidth(fonts_[0], std::string(part)) < room; });
       for (const std::string& line : lines) {
-        t_.DrawText(PrintLeftMargin, Y(), line, PrintFonts[0], 0);
+        t_.DrawText(PrintLeftMargin, Y(), line, fonts_[0], 0);
         AdvancePrintLines(1);
       }
     }
@@ -189,9 +199,9 @@ class TablePrinter {
     for (Integer c = first; c < end; ++c) {
       const Integer left = ColumnLeft(first, c);
       // Centred over the cell texts, which end 10 device pixels past the width.
-      DrawCentred(cols_[c].Name, false, left + 10, cols_[c].Width, Y(), PrintFonts[1], 0);
+      DrawCentred(cols_[c].Name, false, left + 10, cols_[c].Width, Y(), fonts_[1], 0);
       if (!cols_[c].Units.empty()) {
-        DrawCentred(cols_[c].Units, true, left + 10, cols_[c].Width, Y() + PrintLineHeight, PrintFonts[0], UnitsRgb);
+        DrawCentred(cols_[c].Units, true, left + 10, cols_[c].Width, Y() + PrintLineHeight, fonts_[0], UnitsRgb);
         anyUnits = true;
       }
     }
@@ -226,19 +236,19 @@ class TablePrinter {
         t_.DrawLine(PrintLeftMargin, ruleY, right, ruleY, 0);
       }
       const Integer number = kind_ == TableKindArrays ? r + ArrayIndexBase - 1 : r;
-      if (sumRow) t_.DrawText(PrintLeftMargin, y, "Sum", PrintFonts[1], 0);
-      else t_.DrawText(PrintLeftMargin, y, label_ + std::to_string(number), PrintFonts[0], 0);
+      if (sumRow) t_.DrawText(PrintLeftMargin, y, "Sum", fonts_[1], 0);
+      else t_.DrawText(PrintLeftMargin, y, label_ + std::to_string(number), fonts_[0], 0);
       for (Integer c = first; c < end; ++c) {
         Boolean entered = false;
         const std::string text = CellText(r, cols_[c], entered) + " ";
-        const PrintFontSpec* font = &PrintFonts[0];
+        const PrintFontSpec* font = &fonts_[0];
         Cardinal rgb = 0;
         if (kind_ == TableKindParametric) {
           if (sumRow) {
-            font = &PrintFonts[1];
+            font = &fonts_[1];
           } else {
             const SmallInt style = ActiveFormatInfo.PrintHiliteTable[entered ? 0 : 1];
-            font = style == 1 ? &PrintFonts[1] : style == 2 ? &PrintFonts[2] : &PrintFonts[0];
+            font = style == 1 ? &fonts_[1] : style == 2 ? &fonts_[2] : &fonts_[0];
             if (ActiveFormatInfo.PrintColor)
               rgb = TColorToRgb(RGBOfColorIndex(ActiveFormatInfo.HiliteTableColorNo[entered ? 0 : 1]));
           }
@@ -259,6 +269,7 @@ class TablePrinter {
   Integer firstCol_ = 0, lastCol_ = -1, firstRow_ = 1, lastRow_ = 0;
   Integer gap_ = 0, labelWidth_ = 0, available_ = 0;
   std::string label_;
+  PrintFontSpec fonts_[3];  // normal, bold, italic
 };
 
 }  // namespace
