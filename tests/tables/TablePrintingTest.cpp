@@ -177,16 +177,42 @@ TEST_F(TablePrintingTest, WideColumnPrintsAloneInItsBand) {
   s->theDataLink(3)->Title = "C";
   for (Integer r = 1; r <= 3; ++r)
     for (Integer c = 1; c <= 3; ++c) s->SetmyCell(1, 0, r * 10 + c, r, c, 1);
+  s->Table(1)->Description = "Steel grades";
+  s->Table(1)->PrintDescription = true;
   Print(TableKindLookup);
   // Three bands, each with its title, header and every row.
   EXPECT_EQ(Count("Lookup Table"), 3);
   EXPECT_EQ(Count("Row 1"), 3);
+  // Every band's header shows the description.
+  EXPECT_EQ(Count("Steel grades"), 3);
   const auto* a = Find("A");
   const auto* w = Find(std::string(60, 'W'));  // plain headers are cut to 60 characters
   const auto* c = Find("C");
   ASSERT_TRUE(a && w && c);
   EXPECT_LT(a->Y, w->Y);
   EXPECT_LT(w->Y, c->Y);
+}
+
+TEST_F(TablePrintingTest, LongDescriptionTakesThreeLines) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 1, 1);
+  MultipleTableRec* t = TableStores[TableKindLookup]->Table(1);
+  // The page leaves 70 characters (850 - 3 margins of 50, 10 per character).
+  const std::string first = std::string(52, 'a') + " " + std::string(12, 'b');
+  const std::string second = "+" + std::string(60, 'c');
+  t->Description = first + second + "   " + std::string(90, 'd');
+  t->PrintDescription = false;
+  Print(TableKindLookup);
+  EXPECT_EQ(Find(first), nullptr);
+  target.texts.clear();
+  t->PrintDescription = true;
+  Print(TableKindLookup);
+  const auto* a = Find(first);
+  const auto* b = Find(second + "  ");  // the longest beginning before a blank
+  const auto* c = Find(std::string(90, 'd'));
+  ASSERT_TRUE(a && b && c) << ::testing::PrintToString(Texts());
+  EXPECT_EQ(b->Y - a->Y, PrintLineHeight);
+  EXPECT_EQ(c->Y - b->Y, PrintLineHeight);
+  EXPECT_GT(Find("Lookup Table")->Y + PrintLineHeight, a->Y - 1);
 }
 
 }  // namespace
