@@ -114,6 +114,19 @@ TEST_F(TableFileDialogsTest, SaveTableFormsFollowNameAndFilter) {
 
   // A Lookup table proposes its name and the .lkt filter.
   TSaveTableDlg dlg(nullptr, TableKindLookup);
+  {
+    // Pictures in /tmp for a look at them.
+    TSaveTableFileDialog fd(nullptr);
+    dlg.PrepareFileDialog(fd);
+    fd.SelectFilterIndex(1);
+    fd.resize(640, 420);
+    fd.show();
+    dlg.show();
+    QApplication::processEvents();
+    fd.grab().save("/tmp/tables_savetable_file.png");
+    dlg.grab().save("/tmp/tables_savetable.png");
+    dlg.hide();
+  }
   EXPECT_EQ(dlg.windowTitle(), "Save Table");
   EXPECT_EQ(dlg.TN, TableKindLookup);
   {
