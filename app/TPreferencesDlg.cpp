@@ -70,6 +70,8 @@ QComboBox* Combo(const QStringList& items, const char* name) {
   auto* c = new QComboBox;
   c->setObjectName(name);
   c->addItems(items);
+  c->setMinimumWidth(110);
+  c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return c;
 }
 
@@ -86,7 +88,7 @@ QComboBox* ColourCombo(const char* name) {
     p.end();
     c->addItem(QIcon(swatch), QString());
   }
-  c->setMinimumWidth(80);
+  c->setFixedWidth(90);
   return c;
 }
 
@@ -116,6 +118,7 @@ QSpinBox* Spin(const char* name, int low, int high, int step = 1) {
   s->setObjectName(name);
   s->setRange(low, high);
   s->setSingleStep(step);
+  s->setFixedWidth(90);
   return s;
 }
 
@@ -313,6 +316,7 @@ void TPreferencesDlg::BuildIntegrationPage() {
   VaryGroup = new QGroupBox;
   VaryGroup->setObjectName("VaryGroup");
   auto* f = new QFormLayout(VaryGroup);
+  f->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   MinStepsSpin = Spin("MinStepsSpin", 5, 99999, 5);
   MaxStepsSpin = Spin("MaxStepsSpin", 50, 99999, 25);
   HalveEdit = Edit("HalveEdit");
@@ -321,7 +325,8 @@ void TPreferencesDlg::BuildIntegrationPage() {
   f->addRow("Maximum number of steps", MaxStepsSpin);
   f->addRow("Reduce step if rel. error >", HalveEdit);
   f->addRow("Increase step if rel. error <", DoubleEdit);
-  g->addWidget(VaryGroup, 3, 0, 1, 3);
+  g->addWidget(VaryGroup, 3, 0, 1, 4);
+  g->setColumnStretch(3, 1);
   v->addWidget(outer);
   v->addStretch();
   connect(FixedStepBtn, &QRadioButton::toggled, this, [this] { StepModeChanged(); });
@@ -387,6 +392,7 @@ void TPreferencesDlg::BuildDisplayPage() {
     grid->addWidget(style, row, 3);
     ++row;
   }
+  grid->setColumnStretch(4, 1);
   v->addWidget(g);
   v->addStretch();
   connect(SFontCombo, &QComboBox::currentIndexChanged, this, [this] { if (!filling_) RedoEqnFontInfo = true; });
@@ -428,6 +434,7 @@ void TPreferencesDlg::BuildEquationsPage() {
   tabs->addStretch();
   grid->addLayout(tabs, 7, 0, 1, 3);
   grid->setRowStretch(8, 1);
+  grid->setColumnStretch(3, 1);
   auto redo = [this] { if (!filling_) RedoEqnFontInfo = true; };
   for (QComboBox* c : {CommentColor[0], CommentColor[1], CommentStyle[0], CommentStyle[1], FunctionCase, KeywordCase})
     connect(c, &QComboBox::currentIndexChanged, this, redo);
@@ -476,7 +483,7 @@ void TPreferencesDlg::BuildPrinterPage() {
   grid->addWidget(new QLabel("Spacing"), 1, 0);
   grid->addWidget(SpacingCombo, 1, 1);
   grid->addWidget(IndentCB, 1, 2, 1, 2);
-  grid->addWidget(new QLabel("Comment Types 1 && 2"), 2, 0);
+  grid->addWidget(new QLabel("Comment Types 1 & 2"), 2, 0);
   grid->addWidget(PComment1, 2, 1);
   grid->addWidget(PComment2, 2, 2);
   grid->addWidget(new QLabel("Parametric Table"), 3, 0);
@@ -484,6 +491,7 @@ void TPreferencesDlg::BuildPrinterPage() {
   grid->addWidget(PEntered, 4, 1);
   grid->addWidget(new QLabel("Calculated values"), 5, 0);
   grid->addWidget(PCalculated, 5, 1);
+  grid->setColumnStretch(4, 1);
   gv->addWidget(PrintDetails);
   v->addWidget(g);
   v->addStretch();
@@ -566,7 +574,9 @@ void TPreferencesDlg::BuildPlotsPage() {
   cg->addWidget(PictureBtn, 1, 1);
   cg->addWidget(BitmapBtn, 1, 2);
   cg->addWidget(BothBtn, 1, 3);
-  grid->addWidget(copy, 8, 0, 1, 4);
+  cg->setColumnStretch(4, 1);
+  grid->addWidget(copy, 8, 0, 1, 5);
+  grid->setColumnStretch(4, 1);
   v->addWidget(g);
   v->addStretch();
   connect(WidthEdit, &QLineEdit::editingFinished, this, [this] {
@@ -622,7 +632,10 @@ void TPreferencesDlg::BuildDirectoriesPage() {
   const char* labels[3] = {"Default file folder", "Additional user library folder", "Default macro folder"};
   for (int k = 0; k < 3; ++k) {
     FolderEdit[k] = Edit(k == 0 ? "FileFolderEdit" : k == 1 ? "LibraryFolderEdit" : "MacroFolderEdit", 280);
+    FolderEdit[k]->setMinimumWidth(280);
+    FolderEdit[k]->setMaximumWidth(QWIDGETSIZE_MAX);
     auto* browse = new QPushButton("Browse");
+    browse->setFixedWidth(90);
     grid->addWidget(new QLabel(labels[k]), 2 * k, 0, 1, 2);
     grid->addWidget(FolderEdit[k], 2 * k + 1, 0);
     grid->addWidget(browse, 2 * k + 1, 1);
@@ -642,6 +655,7 @@ void TPreferencesDlg::BuildSoundsPage() {
   const char* labels[5] = {"Error", "Warning", "Information", "Completed", "Unexpected"};
   for (int k = 0; k < 5; ++k) {
     SoundCombo[k] = Combo(SoundNames, labels[k]);
+    SoundCombo[k]->setFixedWidth(200);
     auto* play = new QPushButton(QString::fromUtf8("\u25B6"));
     play->setFixedWidth(30);
     play->setToolTip("Play");
@@ -652,6 +666,7 @@ void TPreferencesDlg::BuildSoundsPage() {
     connect(c, &QComboBox::activated, this, [c] { PlaySoundNo(c->currentIndex()); });
     connect(play, &QPushButton::clicked, this, [c] { PlaySoundNo(c->currentIndex()); });
   }
+  grid->setColumnStretch(3, 1);
   v->addLayout(grid);
   auto* note = new QLabel("Sounds are stored in the \\Sounds folder of the ZOV directory");
   note->setWordWrap(true);

@@ -225,7 +225,9 @@ IntegrationTexts IntegrationTextsOf(const IntegralStepInfoRec& s) {
   Integer steps = fixed == 0 ? 2 : std::max<Integer>(2, static_cast<Integer>(std::llround(1 / fixed)));
   t.FixedSteps = std::clamp<Integer>(steps, 10, 99999);
   t.Richardson = s.RichardsonExtrap;
-  t.Interval = std::clamp<Integer>(s.IntegralCutEveryNSteps, 1, 100);
+  // An interval never set shows the usual one.
+  t.Interval = s.IntegralCutEveryNSteps < 1 ? IntegralStepInfoRec().IntegralCutEveryNSteps
+                                            : std::min<Integer>(s.IntegralCutEveryNSteps, 100);
   const Extended largest = std::fabs(s.IntegralMaxStep);
   Integer minSteps = largest == 0 ? 5 : std::max<Integer>(5, static_cast<Integer>(std::llround(1 / largest)));
   t.MinSteps = std::clamp<Integer>(minSteps, 5, 99999);
