@@ -898,8 +898,46 @@ Boolean TPreferencesDlg::ReadPlotEdit(QLineEdit* edit, Extended scale, Integer& 
 
 // ---- OK ------------------------------------------------------------------------------
 
-Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
+IntegrationTexts TPreferencesDlg::IntegrationEntries() const {
+  IntegrationTexts it;
+  it.FixedStep = FixedStepBtn->isChecked();
+  it.FixedSteps = FixedStepSpin->value();
+  it.Richardson = RichardsonCB->isChecked();
+  it.Interval = IntervalSpin->value();
+  it.MinSteps = MinStepsSpin->value();
+  it.MaxSteps = MaxStepsSpin->value();
+  it.Halve = Text(HalveEdit);
+  it.Double = Text(DoubleEdit);
+  return it;
+}
+
+Boolean TPreferencesDlg::CheckEntries() {
   FailedControl = nullptr;
+  StopCriteriaRec stop = ActiveStopCriteria;
+  const Integer stopFailed =
+      ApplyStopCriteriaTexts({Text(IterEdit), Text(ResidEdit), Text(VarEdit), Text(TimeEdit)}, stop);
+  if (stopFailed >= 0) {
+    QLineEdit* edits[4] = {IterEdit, ResidEdit, VarEdit, TimeEdit};
+    Fail(edits[stopFailed], StopCritPage);
+    return false;
+  }
+  IntegralStepInfoRec steps = IntegralStepInfo;
+  const Integer stepFailed = ApplyIntegrationTexts(IntegrationEntries(), steps);
+  if (stepFailed >= 0) {
+    Fail(stepFailed == 0 ? HalveEdit : DoubleEdit, IntegrationPage);
+    return false;
+  }
+  Integer pixels = 0;
+  std::array<Integer, 5> widths{};
+  return ReadPlotEdit(WidthEdit, PlotScaleX, pixels) && ReadPlotEdit(HeightEdit, PlotScaleY, pixels) &&
+         ReadTabEdit(widths);
+}
+
+Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
+  // Every entry is checked before anything is applied: a refused entry
+  // leaves the settings and the windows as they were, so that Cancel after
+  // it finds nothing half-applied (a released Arrays table, a sum row).
+  if (!CheckEntries()) return false;
   FormatInfoRec& f = ActiveFormatInfo;
   TZOV_D* main = MainForm();
   // 1. What the settings invalidate.
@@ -910,33 +948,17 @@ Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
     const std::string list = DefaultUnitListFileName(ActiveUnitInfo.Units == UnitType::Eng);
     if (FileExistsNoCase(list)) LoadUnitStringList(list);
   }
-  // 2. Stop criteria, then the integration steps.
-  const Integer stopFailed = ApplyStopCriteriaTexts({Text(IterEdit), Text(ResidEdit), Text(VarEdit), Text(TimeEdit)},
-                                                    ActiveStopCriteria);
-  if (stopFailed >= 0) {
-    QLineEdit* edits[4] = {IterEdit, ResidEdit, VarEdit, TimeEdit};
-    Fail(edits[stopFailed], StopCritPage);
-  } else {
-    f.ConditionNumberMaxExp = static_cast<SmallInt>(ConditionSpin->value());
-    IntegrationTexts it;
-    it.FixedStep = FixedStepBtn->isChecked();
-    it.FixedSteps = FixedStepSpin->value();
-    it.Richardson = RichardsonCB->isChecked();
-    it.Interval = IntervalSpin->value();
-    it.MinSteps = MinStepsSpin->value();
-    it.MaxSteps = MaxStepsSpin->value();
-    it.Halve = Text(HalveEdit);
-    it.Double = Text(DoubleEdit);
-    const Integer stepFailed = ApplyIntegrationTexts(it, IntegralStepInfo);
-    if (stepFailed >= 0) Fail(stepFailed == 0 ? HalveEdit : DoubleEdit, IntegrationPage);
-    // The step settings travel with the preferences.
-    f.IntegralCutEveryNSteps = static_cast<SmallInt>(IntegralStepInfo.IntegralCutEveryNSteps);
-    f.IntegralMinStep = IntegralStepInfo.IntegralMinStep;
-    f.IntegralMaxStep = IntegralStepInfo.IntegralMaxStep;
-    f.IntegralHalve = IntegralStepInfo.IntegralHalve;
-    f.IntegralDouble = IntegralStepInfo.IntegralDouble;
-    f.IntegralFixedStep = IntegralStepInfo.IntegralFixedStep;
-  }
+  // 2. Stop criteria, then the integration steps (checked above).
+  ApplyStopCriteriaTexts({Text(IterEdit), Text(ResidEdit), Text(VarEdit), Text(TimeEdit)}, ActiveStopCriteria);
+  f.ConditionNumberMaxExp = static_cast<SmallInt>(ConditionSpin->value());
+  ApplyIntegrationTexts(IntegrationEntries(), IntegralStepInfo);
+  // The step settings travel with the preferences.
+  f.IntegralCutEveryNSteps = static_cast<SmallInt>(IntegralStepInfo.IntegralCutEveryNSteps);
+  f.IntegralMinStep = IntegralStepInfo.IntegralMinStep;
+  f.IntegralMaxStep = IntegralStepInfo.IntegralMaxStep;
+  f.IntegralHalve = IntegralStepInfo.IntegralHalve;
+  f.IntegralDouble = IntegralStepInfo.IntegralDouble;
+  f.IntegralFixedStep = IntegralStepInfo.IntegralFixedStep;
   // 3. Plots, Equations and Display, tab stops, fonts, Printer.
   if (ReadPlotEdit(WidthEdit, PlotScaleX, plotWidth_)) f.PlotWidth = static_cast<SmallInt>(plotWidth_);
   if (ReadPlotEdit(HeightEdit, PlotScaleY, plotHeight_)) f.PlotHeight = static_cast<SmallInt>(plotHeight_);

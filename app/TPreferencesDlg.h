@@ -10,6 +10,7 @@
 
 #include "app/TGForm.h"
 #include "core/Settings.h"
+#include "shell/OptionsRules.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -34,8 +35,8 @@ class TPreferencesDlg : public TDlgForm {
 
   // Fills every control from the records in force.
   void FormActivate();
-  // Applies every page; a failed check selects its entry, plays the error
-  // sound and gives false (the other settings are applied all the same).
+  // Applies every page after checking every entry; a failed check selects
+  // its entry, plays the error sound and gives false with nothing applied.
   // realOk: the dialog's own OK (moves the working folder).
   Boolean ApplySettings(Boolean realOk);
   void OKBtnClick();
@@ -121,6 +122,10 @@ class TPreferencesDlg : public TDlgForm {
   void ShowUnits();
   void UnitClicked();
   void StepModeChanged();
+  // The checks of OK in their order: stop criteria, integration, plot size,
+  // tab stops; the first failure is shown.
+  Boolean CheckEntries();
+  IntegrationTexts IntegrationEntries() const;
   // A failed check: its page, the entry selected, the error sound. Only the
   // first failure of an OK is shown.
   void Fail(QWidget* control, Integer page);

@@ -25,6 +25,7 @@
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
 #include "support/ScopedSettings.h"
+#include "tables/TableStore.h"
 #include "windows/HelpTopics.h"
 #include "windows/ui/HelpViewer.h"
 
@@ -103,7 +104,7 @@ TEST_F(PreferencesTest, StopCriteriaAndIntegrationEntriesAreCheckedAtOK) {
   EXPECT_EQ(ActiveStopCriteria.ResidTol, 1);
   EXPECT_EQ(ActiveStopCriteria.Iterations, 250);
 
-  // Doubling above halving is refused; the other pages are applied all the same.
+  // Doubling above halving is refused, and nothing else is applied.
   auto dlg = Dialog(TPreferencesDlg::UnitSystemPage);
   dlg->VaryStepBtn->setChecked(true);
   dlg->HalveEdit->setText("1e-4");
@@ -113,9 +114,10 @@ TEST_F(PreferencesTest, StopCriteriaAndIntegrationEntriesAreCheckedAtOK) {
   EXPECT_FALSE(dlg->ApplySettings(true));
   EXPECT_EQ(dlg->FailedControl, dlg->DoubleEdit);
   EXPECT_EQ(dlg->Tabs->currentIndex(), TPreferencesDlg::IntegrationPage);
-  EXPECT_EQ(ActiveFormatInfo.AllowEqual, allow);
+  EXPECT_NE(ActiveFormatInfo.AllowEqual, allow);
   dlg->DoubleEdit->setText("1e-5");
   EXPECT_TRUE(dlg->ApplySettings(true));
+  EXPECT_EQ(ActiveFormatInfo.AllowEqual, allow);
   EXPECT_EQ(IntegralStepInfo.IntegralHalve, 1E-4L);
   EXPECT_EQ(IntegralStepInfo.IntegralDouble, 1E-5L);
 }
@@ -136,10 +138,20 @@ TEST_F(PreferencesTest, TabStopsAndPlotSizes) {
   dlg->TabEdit->setText("");
   EXPECT_TRUE(dlg->ApplySettings(true));
   EXPECT_EQ(ActiveFormatInfo.TabWidth, (std::array<Integer, 5>{3782, 0, 0, 0, 0}));  // 0.394 in
+  // A refused entry applies nothing: the Arrays table stays although the
+  // box that would release it is unchecked.
+  OpenTableStore(TableKindArrays);
+  dlg->ArrayWindowCB->setChecked(false);
   dlg->TabEdit->setText("1 two");
   EXPECT_FALSE(dlg->ApplySettings(true));
   EXPECT_EQ(dlg->FailedControl, dlg->TabEdit);
   EXPECT_EQ(dlg->Tabs->currentIndex(), TPreferencesDlg::EquationsPage);
+  EXPECT_NE(TableStores[TableKindArrays], nullptr);
+  EXPECT_TRUE(ActiveFormatInfo.UseArrayWindow);
+  dlg->TabEdit->setText("1");
+  EXPECT_TRUE(dlg->ApplySettings(true));
+  EXPECT_EQ(TableStores[TableKindArrays], nullptr);
+  EXPECT_FALSE(ActiveFormatInfo.UseArrayWindow);
 
   // A plot width of 0.2 in is about 19 pixels: refused; 5 in are 480 pixels.
   dlg->TabEdit->setText("1");
