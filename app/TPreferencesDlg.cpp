@@ -1024,6 +1024,9 @@ Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
     f.AutoSaveMinutes = 0;
     if (main && main->AutoSaveTimer) main->AutoSaveTimer->stop();
   }
+  // The shell's own settings (recent files, tool bar, automatic saving) are
+  // read from the preference copy: they follow at once.
+  PrefFormatInfo.AutoSaveMinutes = f.AutoSaveMinutes;
   f.AllowEqual = AllowEqualCB->isChecked();
   f.HideSolution = HideSolutionCB->isChecked();
   const Boolean sumChanged = ShowSumCB->isChecked() != f.ShowSum;
@@ -1032,6 +1035,8 @@ Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
   DisplayWarnings = f.ShowWarnings;
   f.NFileList = RecentFilesCB->isChecked() ? 8 : 0;
   f.HideSpeedbar = !SpeedbarCB->isChecked();
+  PrefFormatInfo.NFileList = f.NFileList;
+  PrefFormatInfo.HideSpeedbar = f.HideSpeedbar;
   f.AutoCheckUnits = AutoCheckUnitsCB->isChecked();
   const Boolean autoSetDropped = f.DoAutoSetUnits && !AutoSetUnitsCB->isChecked();
   f.DoAutoSetUnits = AutoSetUnitsCB->isChecked();

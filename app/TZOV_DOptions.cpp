@@ -107,8 +107,8 @@ void TZOV_D::RecompileAfterSettings(Boolean keepValues, const UnitInfoRec& units
 }
 
 void TZOV_D::AfterPreferencesDialog() {
-  if (Speedbar) Speedbar->setVisible(!ActiveFormatInfo.HideSpeedbar);
-  if (ActiveFormatInfo.NFileList == 0) FixFileNameList();
+  if (Speedbar) Speedbar->setVisible(!PrefFormatInfo.HideSpeedbar);
+  if (PrefFormatInfo.NFileList == 0) FixFileNameList();
 }
 
 Boolean TZOV_D::RunPreferencesDialog(Integer page) {

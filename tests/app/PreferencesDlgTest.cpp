@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -337,6 +338,11 @@ TEST_F(PreferencesTest, StopCriteriaCommandRecordsALineTheMacroWordsReadBack) {
 
 TEST_F(PreferencesTest, PreferencesCommandAppliesTheToolBarAndRecentFiles) {
   main->show();
+  const std::vector<std::string> heldRecent = RecentFiles;
+  RecentFiles = {"/models/a.zov", "/models/b.zov"};
+  PrefFormatInfo.NFileList = 8;
+  main->FixFileNameList();
+  ASSERT_NE(main->findChild<QAction*>("RecentFile1"), nullptr);
   dialogs.Expect("PreferencesDlg", [](QDialog& d) {
     auto& dlg = static_cast<TPreferencesDlg&>(d);
     EXPECT_EQ(dlg.Tabs->currentIndex(), TPreferencesDlg::OptionsPage);
@@ -353,6 +359,10 @@ TEST_F(PreferencesTest, PreferencesCommandAppliesTheToolBarAndRecentFiles) {
   EXPECT_EQ(ActiveFormatInfo.NFileList, 0);
   EXPECT_EQ(ActiveFormatInfo.AutoSaveMinutes, 0);
   EXPECT_FALSE(DocumentUnchanged);
+  // The recent files leave the File menu at once.
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(main->findChild<QAction*>("RecentFile1"), nullptr);
+  RecentFiles = heldRecent;
 }
 
 TEST_F(PreferencesTest, UnitPanelOfTheEquationsWindowOpensTheUnitSystem) {
