@@ -75,9 +75,10 @@ bool SameUnitSystem(const UnitInfoRec& a, const UnitInfoRec& b) {
 
 // The printer Print Setup chooses for the program (Qt's PDF printer when the
 // system has none).
+// Never destroyed: it must not outlive the application's print support at exit.
 QPrinter& ProgramPrinter() {
-  static QPrinter printer(QPrinter::HighResolution);
-  return printer;
+  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+  return *printer;
 }
 
 }  // namespace
