@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -400,7 +402,10 @@ TEST_F(PreferencesTest, MergeAndPrintSetupRecordTheirLines) {
   EXPECT_EQ(macroLines[0], "Merge " + NameFromNative(part) + "  /120");
   EXPECT_NE(equations->Editor->PlainText().find("z = 5"), std::string::npos);
 
-  dialogs.Expect("PrinterSetupDialog", [](QDialog&) { return int(QDialog::Accepted); });
+  dialogs.Expect("PrinterSetupDialog", [](QDialog& d) {
+    static_cast<QPrintDialog&>(d).printer()->setCopyCount(0);
+    return int(QDialog::Accepted);
+  });
   main->RunMenuCommand("PrintSetup1");
   ASSERT_EQ(macroLines.size(), 2u);
   EXPECT_EQ(macroLines[1].rfind("PRINTSETUP  PRINTER='", 0), 0u) << macroLines[1];
