@@ -125,4 +125,16 @@ TEST_F(TableFileCommandsTest, StoreAndRetrieveParametricTable) {
   EXPECT_EQ(TableStores[TableKindParametric]->TableName.str(), "Saved Runs");
 }
 
+TEST_F(TableFileCommandsTest, PrintWritesTheActiveTable) {
+  ParametricOverXY();
+  ASSERT_EQ(ActiveChildWindow, WindowTable[TableKindToWindowType(TableKindParametric)]);
+  const std::string pdf = temp.Path("table.pdf");
+  dialogs.FileNames.push_back(QString::fromStdString(pdf));
+  main->RunMenuCommand("Print1");
+  ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.FileDialogs[0].FileName, "table.pdf");
+  EXPECT_EQ(ReadFileText(pdf).substr(0, 4), "%PDF");
+  EXPECT_TRUE(ui.texts.empty());
+}
+
 }  // namespace
