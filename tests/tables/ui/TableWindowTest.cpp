@@ -20,7 +20,10 @@
 
 #include "app/ModalDialogs.h"
 #include "app/TTabInfoDlg.h"
+#include "compiler/CompilerState.h"
+#include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/Separators.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
@@ -321,6 +324,43 @@ TEST_F(TableWindowTest, AlterValuesPutsOneStringInEveryRow) {
   EXPECT_EQ(text.str(), "steel");
   s->GetMyCell(0, 1, 1, text, 255, entered, 2);
   EXPECT_NE(text.str(), "steel");
+}
+
+TEST_F(TableWindowTest, AlterValuesComputesALookupColumnFromAnEquation) {
+  ResetCompilerState();
+  SetFallbackDefaultVarInfo();
+  BuildBuiltInFunctionTable();
+  SetDecimalSeparator('.');
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 3, 2);
+  TTableStore* s = TableStores[TableKindLookup];
+  for (Integer r = 1; r <= 3; ++r) s->SetmyCell(0, 0, r, r, 1, 1);
+  {
+    TTableChgDlg dlg(nullptr, TableKindLookup, 2, TableSelection{}, "");
+    ASSERT_TRUE(dlg.SetEquation()->isEnabled());
+    dlg.SetEquation()->setChecked(true);
+    dlg.EquationEdit()->setText("#3*2");
+    EXPECT_FALSE(dlg.Ok());
+    EXPECT_EQ(ui.dialogs.back().text, "A column number must follow the # symbol and it must be between 1 and 2.");
+    dlg.EquationEdit()->setText("#1*2");
+    ASSERT_TRUE(dlg.Ok());
+    dlg.accept();
+  }
+  for (Integer r = 1; r <= 3; ++r) EXPECT_EQ(s->GetMyCellValue(0, r, 2, 2), 2 * r);
+  // The column keeps its equation for the next opening; Cancel puts the
+  // cells back.
+  TTableChgDlg again(nullptr, TableKindLookup, 2, TableSelection{}, "");
+  EXPECT_TRUE(again.SetEquation()->isChecked());
+  EXPECT_EQ(again.EquationEdit()->text(), "#1*2");
+  again.EquationEdit()->setText("#1[#R-1]");
+  again.FirstRunV()->setValue(2);
+  ASSERT_TRUE(again.Ok());
+  EXPECT_EQ(s->GetMyCellValue(0, 3, 2, 2), 2);
+  again.reject();
+  EXPECT_EQ(s->GetMyCellValue(0, 3, 2, 2), 6);
+  // Parametric columns have no equations.
+  Parametric();
+  TTableChgDlg parametric(nullptr, TableKindParametric, 1, TableSelection{}, "C");
+  EXPECT_FALSE(parametric.SetEquation()->isEnabled());
 }
 
 TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {
