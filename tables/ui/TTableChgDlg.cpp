@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/QtUiHost.h"
+#include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -21,7 +22,6 @@
 #include "shell/ShellState.h"
 #include "tables/ColumnFill.h"
 #include "tables/LookupEquationFill.h"
-#include "core/ErrorState.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
 

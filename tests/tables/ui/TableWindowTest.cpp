@@ -30,6 +30,7 @@
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TDeleteTableDlg.h"
 #include "tables/ui/TFormatTableDlg.h"
 #include "tables/ui/TSortForm.h"
@@ -361,6 +362,68 @@ TEST_F(TableWindowTest, AlterValuesComputesALookupColumnFromAnEquation) {
   Parametric();
   TTableChgDlg parametric(nullptr, TableKindParametric, 1, TableSelection{}, "C");
   EXPECT_FALSE(parametric.SetEquation()->isEnabled());
+}
+
+TEST_F(TableWindowTest, AlterValuesOverSeveralTablesAndCancelRestoresThemAll) {
+  TTableStore* p = Parametric();
+  const Integer T = p->theDataLink(1)->VarNo, P = p->theDataLink(2)->VarNo;
+  // Table 2 has T second.
+  MultipleTableRec* t2 = p->AddTable("Table 2", 5, 0);
+  p->AppendColumn(t2, "P", P);
+  p->AppendColumn(t2, "T", T);
+  for (Integer r = 1; r <= 5; ++r) {
+    p->SetmyCell(2, 0, 1000 + r, r, 2, 1);
+    p->SetmyCell(2, 0, 7, r, 1, 0);
+  }
+  p->SelectTable(1);
+  auto cell = [p](Integer id, Integer r, Integer c) {
+    p->SelectTable(id);
+    const Extended v = p->GetMyCellValue(0, r, c, 2);
+    p->SelectTable(1);
+    return v;
+  };
+  {
+    TAlterValuesDlg dlg(nullptr);
+    EXPECT_EQ(dlg.windowTitle(), "Alter Parametric Table Values");
+    ASSERT_EQ(dlg.ListBox()->count(), 4);
+    EXPECT_EQ(dlg.ListBox()->item(0)->text(), "T");
+    EXPECT_EQ(dlg.FirstValue()->text(), "20.0");
+    EXPECT_EQ(dlg.TableIDBox()->FaceText(), "Table 1");
+    dlg.TableIDBox()->Pick(0, false);
+    EXPECT_EQ(dlg.TableIDBox()->FaceText(), "All (2) tables selected");
+    dlg.SpinFirst()->setValue(1);
+    dlg.SpinLast()->setValue(4);
+    dlg.FirstValue()->setText("10");
+    dlg.IncorLast()->setText("40");
+    ASSERT_EQ(dlg.FillTable(), 0);  // Apply
+    for (Integer r = 1; r <= 4; ++r) {
+      EXPECT_EQ(cell(1, r, 1), 10 * r);
+      EXPECT_EQ(cell(2, r, 2), 10 * r);
+      EXPECT_EQ(cell(1, r, 2), NotSetValue);
+      EXPECT_EQ(cell(2, r, 1), NotSetValue);
+    }
+    EXPECT_EQ(cell(2, 5, 2), 1005);
+    EXPECT_EQ(cell(1, 5, 2), 112.5);
+    dlg.IncorLast()->setText("4O");
+    EXPECT_EQ(dlg.FillTable(), 1);
+    dlg.reject();
+  }
+  for (Integer r = 1; r <= 5; ++r) {
+    EXPECT_EQ(cell(1, r, 1), 20 * r);
+    EXPECT_EQ(cell(1, r, 2), 100 + r * 2.5L);
+    EXPECT_EQ(cell(2, r, 1), 7);
+    EXPECT_EQ(cell(2, r, 2), 1000 + r);
+  }
+  EXPECT_EQ(p->MultipleTableID, 1);
+
+  // A string column can only be cleared.
+  p->theDataLink(3)->isStrVar = true;
+  TAlterValuesDlg dlg(nullptr);
+  dlg.ListBox()->setCurrentRow(2);
+  EXPECT_TRUE(dlg.ClearValues()->isChecked());
+  EXPECT_FALSE(dlg.SetValues()->isEnabled());
+  EXPECT_FALSE(dlg.FirstValue()->isEnabled());
+  p->theDataLink(3)->isStrVar = false;
 }
 
 TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {
