@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,6 +38,8 @@
 #include "tables/ui/TTableChoiceBox.h"
 #include "tables/ui/TTableChgDlg.h"
 #include "tables/ui/TInsertColsDlg.h"
+#include "tables/ui/TLookupTablePaste.h"
+#include "tables/ui/TSkipStrLabelDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
 #include "tables/ui/TNewLookupDlg.h"
 #include "tables/ui/TNewTableDlg.h"
@@ -424,6 +427,71 @@ TEST_F(TableWindowTest, AlterValuesOverSeveralTablesAndCancelRestoresThemAll) {
   EXPECT_FALSE(dlg.SetValues()->isEnabled());
   EXPECT_FALSE(dlg.FirstValue()->isEnabled());
   p->theDataLink(3)->isStrVar = false;
+}
+
+TEST_F(TableWindowTest, PasteSpecialBoxOfALookupTable) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 4, 3);
+  TTableStore* s = TableStores[TableKindLookup];
+  TTableForm* form = TableFormOf(nullptr, TableKindLookup);
+  ASSERT_NE(form, nullptr);
+  form->resize(500, 300);
+  form->show();
+  QApplication::clipboard()->clear();
+  EXPECT_TRUE(form->PasteSpecialRect().isEmpty());
+  QApplication::clipboard()->setText("A\tB\nm\t[kg]\n1\t2\n3\t4\n");
+  EXPECT_FALSE(form->PasteSpecialRect().isEmpty());
+
+  dialogs.Expect("LookupTablePaste", [](QDialog& d) {
+    auto& paste = static_cast<TLookupTablePaste&>(d);
+    EXPECT_EQ(paste.windowTitle(), "Paste Special into Lookup Table");
+    EXPECT_EQ(paste.Option(), 0);
+    paste.RowEdit()->setValue(2);
+    paste.SetOption(2);
+    return int(QDialog::Accepted);
+  });
+  form->PasteSpecial();
+  EXPECT_EQ(s->theDataLink(2)->Title.str(), "A\r[m]");
+  EXPECT_EQ(s->theDataLink(3)->Title.str(), "B\r[kg]");
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 2, 2), 1);
+  EXPECT_EQ(s->GetMyCellValue(0, 2, 3, 2), 4);
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 1, 2), NotSetValue);
+
+  // Data only, from row 1 of column 1; Cancel pastes nothing.
+  QApplication::clipboard()->setText("7\t8\n");
+  dialogs.Expect("LookupTablePaste", [](QDialog&) { return int(QDialog::Accepted); });
+  form->PasteSpecial();
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 1, 2), 7);
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 2, 2), 8);
+  QApplication::clipboard()->setText("9\n");
+  dialogs.Expect("LookupTablePaste", [](QDialog&) { return int(QDialog::Rejected); });
+  form->PasteSpecial();
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 1, 2), 7);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
+  QApplication::clipboard()->clear();
+}
+
+TEST_F(TableWindowTest, StringLabelSkipDialog) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  dialogs.Expect("SkipStrLabelDlg", [](QDialog& d) {
+    auto& skip = static_cast<TSkipStrLabelDlg&>(d);
+    EXPECT_EQ(skip.windowTitle(), "String Label Setup");
+    EXPECT_EQ(skip.Label1()->text(), "String labels will collide unless you skip at least 3 between each one");
+    EXPECT_EQ(skip.SkipEdit()->value(), 3);
+    skip.SkipEdit()->setValue(-2);
+    EXPECT_EQ(skip.SkipEdit()->value(), 0);
+    skip.SkipEdit()->setValue(5);
+    skip.accept();
+    return skip.result();
+  });
+  EXPECT_EQ(TSkipStrLabelDlg::Ask(nullptr, 3), 5);
+  dialogs.Expect("SkipStrLabelDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  EXPECT_EQ(TSkipStrLabelDlg::Ask(nullptr, 3), -1);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
 }
 
 TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {
