@@ -30,6 +30,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TDeleteTableDlg.h"
@@ -293,7 +294,13 @@ TEST_F(TableWindowTest, AlterValuesFillsAndCancelRestores) {
   dlg.FirstValue()->setText("0");
   dlg.IncorLast()->setText("100");
   dlg.LastRunV()->setValue(5);
+  std::vector<std::string> lines;
+  MacroRecording = true;
+  MacroMemoAddHook = [&lines](const std::string& line) { lines.push_back(line); };
   ASSERT_TRUE(dlg.Ok());  // Apply
+  MacroRecording = false;
+  MacroMemoAddHook = nullptr;
+  EXPECT_EQ(lines, std::vector<std::string>{"AlterValues  'Table 1'  T  Rows=1..5  First=0 Last=100"});
   EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), 25);
   EXPECT_EQ(p->GetMyCellValue(0, 5, 1, 2), 100);
 
