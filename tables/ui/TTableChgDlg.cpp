@@ -132,6 +132,7 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
   // Activation: rows, the kept settings and the values found in the table.
   const Integer R = std::max<Integer>(TableRows[TN], 1);
   Integer f = 1, last = R;
+  firstRunV_->setMaximum(R);
   firstRunV_->setValue(1);
   lastRunV_->setValue(R);
   setValues_->setChecked(true);
