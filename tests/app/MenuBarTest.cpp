@@ -640,4 +640,22 @@ TEST_F(MenuBarTest, AlterValuesFillsAColumnOfTheParametricTables) {
   main->SyncTableWindows(TableKindParametric, false);
 }
 
+// A solve with $TRACE shows the TRACE table in the Lookup window.
+TEST_F(MenuBarTest, SolveWithTraceShowsTheTraceTable) {
+  equations->Editor->SetPlainText("$TRACE x\rx^3 + x = 10");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0);
+  auto* lookup = qobject_cast<TTableForm*>(WindowTable[6]);
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_TRUE(lookup->IsVisible);
+  EXPECT_EQ(lookup->TabCaptions(), std::vector<std::string>{"TRACE"});
+  EXPECT_EQ(lookup->Model()->data(lookup->Model()->index(0, 0), Qt::DisplayRole).toString(), "1");
+  main->RunMenuCommand("Solve1");
+  lookup = qobject_cast<TTableForm*>(WindowTable[6]);
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->TabCaptions(), std::vector<std::string>{"TRACE"});
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindLookup, false);
+}
+
 }  // namespace
