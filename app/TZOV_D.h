@@ -206,6 +206,7 @@ class TZOV_D : public QMainWindow {
   void StoreParametricTable1Click();
   void RetrieveParametricTable1Click();
   void InsertDeleteVars1Click();
+  void AlterValues1Click();
   void ParametricTable1Click();
   void LookupTable1Click();
   void Arrays1Click();
