@@ -225,6 +225,32 @@ class TZOV_D : public QMainWindow {
   void ShowChildOnTop(TGForm* form);
   // Help > About: the about box.
   void AboutZOV1Click();
+  // ---- Help commands and textbooks (TZOV_DHelp.cpp) ----
+  void HelpIndex1Click();
+  // Help > ZOV Manual: the PDF manual beside the program; missing or no
+  // viewer: message 256 and the item stays disabled.
+  void ZOVManualAcrobat1Click();
+  // One item of Help > Help for External Libraries: that help file.
+  void doHelpforLibraryRoutines(const std::string& helpFile);
+  void NewFeatures1Click();
+  void ZOVwebsite1Click();
+  // Help > Check for New Version: the version file of the address in
+  // ZOV_Online.txt, bounded by NetworkTimeout.
+  void ZOVInstantUpdate1Click();
+  // The Help items that depend on the settings file and earlier failures.
+  void HelpMenuState();
+  // File > Load Textbook, and the book's menu from TextBookFileName.
+  void LoadTextbook1Click();
+  void AddTextBookMenu();
+  void RemoveTextBookMenu();
+  // An item of the book's menu: its problem index, then the chosen document.
+  void TextBookItemClick(Integer tag);
+  // The Help item of the problem opened last.
+  void doTextBookHelp();
+  QMenu* BookMenu = nullptr;
+  std::string TextBookHlpFile;
+  std::string TextBookProbName;
+  Boolean ManualUnavailable = false;
 
   // ---- state ----
   std::string FileName;      // the current document; empty when untitled
@@ -275,6 +301,7 @@ class TZOV_D : public QMainWindow {
 
  private:
   TCalculator* calculator_ = nullptr;
+  void RemoveTextBookHelpItems();
   // The idle pass after a burst of events: at most every 100 ms, never nested.
   void IdleRequested();
   void UpdateEditButtons();

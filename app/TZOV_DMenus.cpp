@@ -75,6 +75,12 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Cascade1Click", &TZOV_D::Cascade1Click},
     {"doHiliteBtnClick", &TZOV_D::doHiliteBtnClick},
     {"AboutZOV1Click", &TZOV_D::AboutZOV1Click},
+    {"HelpIndex1Click", &TZOV_D::HelpIndex1Click},
+    {"ZOVManualAcrobat1Click", &TZOV_D::ZOVManualAcrobat1Click},
+    {"NewFeatures1Click", &TZOV_D::NewFeatures1Click},
+    {"ZOVwebsite1Click", &TZOV_D::ZOVwebsite1Click},
+    {"ZOVInstantUpdate1Click", &TZOV_D::ZOVInstantUpdate1Click},
+    {"LoadTextbook1Click", &TZOV_D::LoadTextbook1Click},
     {"Solve1Click", &TZOV_D::Solve1Click},
     {"SolveTable1Click", &TZOV_D::SolveTable1Click},
     {"UncertaintyPropagation1Click", &TZOV_D::UncertaintyPropagation1Click},
@@ -481,6 +487,7 @@ void TZOV_D::Plot1Click() { RefuseWhenBusy(); }
 void TZOV_D::Help1Click() {
   if (RefuseWhenBusy()) Ui().ProcessPendingMessages();
   BuildLibraryHelpMenu();
+  HelpMenuState();
 }
 
 void TZOV_D::BuildLibraryHelpMenu() {
@@ -496,7 +503,7 @@ void TZOV_D::BuildLibraryHelpMenu() {
   menu->clear();
   for (const std::string& file : LibraryHelpFiles) {
     QAction* entry = menu->addAction(QString::fromStdString(LibraryHelpCaption(file)));
-    connect(entry, &QAction::triggered, this, [file] { ExecuteAndWait(file); });
+    connect(entry, &QAction::triggered, this, [this, file] { doHelpforLibraryRoutines(file); });
   }
   item->setEnabled(!LibraryHelpFiles.empty());
 }
