@@ -138,7 +138,7 @@ void TIndexDlg::HelpBtnClick() {
   if (HlpFile.empty() || !FileExistsWithSearch(HlpFile)) return;
   const int row = theList->currentRow();
   const std::string title = row >= 0 && std::size_t(row) < Problems.size() ? Problems[std::size_t(row)].Title : "";
-  ShowProblemHelp(this, HlpFile, "Help for " + title);
+  ShowProblemHelp(this, HlpFile, title);
 }
 
 TSelTXB::TSelTXB(const std::vector<std::string>& files, QWidget* parent) : QDialog(parent), files_(files) {
