@@ -239,6 +239,8 @@ class TZOV_D : public QMainWindow {
   void ZOVInstantUpdate1Click();
   // The Help items that depend on the settings file and earlier failures.
   void HelpMenuState();
+  // F1 in an open menu: the help topic of the highlighted item.
+  void InstallMenuHelpKey();
   // File > Load Textbook, and the book's menu from TextBookFileName.
   void LoadTextbook1Click();
   void AddTextBookMenu();

@@ -2,6 +2,7 @@
 // with their problems.
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
@@ -57,7 +58,33 @@ bool OpenAddress(const std::string& address) {
   return OpenExternal(QUrl::fromUserInput(QString::fromStdString(address)));
 }
 
+// F1 on a highlighted menu item opens its topic; where the item has none,
+// the topic of its menu.
+class MenuHelpKey : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu == nullptr) return false;
+    int context = 0;
+    if (QAction* item = menu->activeAction()) context = item->property("HelpContext").toInt();
+    if (context <= 0) context = menu->property("HelpContext").toInt();
+    if (context <= 0) context = menu->menuAction()->property("HelpContext").toInt();
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    ShowHelpContext(context);
+    return true;
+  }
+};
+
 }  // namespace
+
+void TZOV_D::InstallMenuHelpKey() {
+  auto* filter = new MenuHelpKey(this);
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) menu->installEventFilter(filter);
+}
 
 // ---- Help menu ---------------------------------------------------------------------
 

@@ -298,6 +298,7 @@ void TZOV_D::CreateMenus() {
   // Items whose window or state does not exist until their menu says otherwise.
   for (const char* name : {"CopyWHeaders", "ShowDiagramToolBar", "DebugWindow1", "Warnings1"})
     Action(name)->setEnabled(false);
+  InstallMenuHelpKey();
 }
 
 // ---- menu openings -------------------------------------------------------------------

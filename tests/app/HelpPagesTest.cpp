@@ -146,6 +146,24 @@ TEST_F(HelpCommandsTest, F1OnTheStopCriteriaPageOpensItsTopic) {
   EXPECT_TRUE(viewer->grab().toImage().save("/tmp/menus-c-help-viewer.png"));
 }
 
+TEST_F(HelpCommandsTest, F1InAMenuOpensTheHighlightedItemsTopic) {
+  QMenu* options = main->findChild<QMenu*>("Options1");
+  ASSERT_NE(options, nullptr);
+  options->popup(QPoint(10, 10));
+  options->setActiveAction(main->Action("StopCriteria1"));
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(options, &f1);
+  ASSERT_NE(LastHelpViewer(), nullptr);
+  EXPECT_EQ(LastHelpViewer()->source().toLocalFile().toStdString(), HelpFolder + "preferences.html");
+  EXPECT_EQ(LastHelpViewer()->source().fragment(), "stopcrit");
+  EXPECT_FALSE(options->isVisible());
+  // An item without a topic of its own gives its menu's.
+  options->popup(QPoint(10, 10));
+  options->setActiveAction(main->Action("Constants1"));
+  QApplication::sendEvent(options, &f1);
+  EXPECT_EQ(LastHelpViewer()->source().toLocalFile().toStdString(), HelpFolder + "menu-options.html");
+}
+
 TEST_F(HelpCommandsTest, HelpMenuCommands) {
   // Help Index: the contents page in the viewer.
   main->RunMenuCommand("HelpIndex1");
