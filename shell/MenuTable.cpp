@@ -216,7 +216,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("HelpIndex1", "Help Index", "", 81, "HelpIndex1Click", 11, Y, NB),
       Item("ZOVManualAcrobat1", "ZOV Manual", "", 0, "ZOVManualAcrobat1Click", 10, Y, NB),
       Separator(),
-      Item("HelpforExternalLibraries1", "Help for External Libraries", "", 0, "doHelpforLibraryRoutines", 3, N, NB),
+      Item("HelpforExternalLibraries1", "Help for External Libraries", "", 0, "doHelpforLibraryRoutines", 3, Y, NB),
       Item("NewFeatures1", "New Features", "", 0, "NewFeatures1Click", 10, Y, NB),
       Separator(),
       Item("ZOVwebsite1", "ZOV Web Site", "", 0, "ZOVwebsite1Click", 10, Y, NB),

@@ -211,7 +211,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "InsertDeleteLookupCols1", "DeleteParametricTable1", "DeleteLookupTable1", "ParametricTable1", "LookupTable1", "Arrays1",
       "IntegralTable1", "NewTableButton1", "ArraysButton", "ParametricWindowButton1", "IntegralButton",
       "LookupButton", "HelpIndex1", "HelpButton1", "ZOVManualAcrobat1", "NewFeatures1", "ZOVwebsite1",
-      "ZOVInstantUpdate1", "LoadTextbook1"};
+      "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;
