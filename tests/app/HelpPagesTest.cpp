@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -170,6 +172,8 @@ TEST_F(HelpCommandsTest, HelpMenuCommands) {
   ASSERT_NE(LastHelpViewer(), nullptr);
   EXPECT_EQ(LastHelpViewer()->source().toLocalFile().toStdString(), HelpFolder + "index.html");
   EXPECT_EQ(LastHelpViewer()->windowTitle(), "ZOV Help");
+  LastHelpViewer()->resize(640, 520);
+  EXPECT_TRUE(LastHelpViewer()->grab().toImage().save("/tmp/menus-c-help-index.png"));
 
   // New Features: the shipped page goes to the browser.
   main->RunMenuCommand("NewFeatures1");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -181,6 +183,8 @@ TEST_F(TextbookMenuTest, IndexDialogListsAChapter) {
     EXPECT_EQ(index.HlpFile, temp.Path("books/") + "p1.txt");
     index.theList->setCurrentRow(1);
     EXPECT_FALSE(index.HelpBtn->isEnabled());
+    index.theList->setCurrentRow(0);
+    EXPECT_TRUE(index.grab().toImage().save("/tmp/menus-c-select-problem.png"));
   }
   // A single problem is selected at once.
   TIndexDlg single(TextBookFileName, 3, main.get());
