@@ -23,6 +23,7 @@
 #include "core/Startup.h"
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
+#include "frontend/libraries/LibraryFiles.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -109,9 +110,9 @@ void TZOV_D::ZOVManualAcrobat1Click() {
 }
 
 void TZOV_D::doHelpforLibraryRoutines(const std::string& helpFile) {
-  std::string file = helpFile;
-  std::erase(file, '&');
-  ShowHelpWindow(this, file, std::string(), true);
+  // The file comes from the list, not from the item's caption: an "&" in its
+  // name is part of the name.
+  ShowHelpWindow(this, helpFile, LibraryHelpCaption(helpFile), true);
 }
 
 void TZOV_D::NewFeatures1Click() {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTextEdit>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -214,6 +215,18 @@ TEST_F(HelpCommandsTest, HelpMenuCommands) {
   main->RunMenuCommand("ZOVwebsite1");
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[2].toString().toStdString(), "https://example.org/zov");
+
+  // A library's help file: a text file in the help window, a page in the browser.
+  dialogs.Expect("AddHelpDlg", [](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Help for Pumps & Fans.txt");
+    EXPECT_TRUE(d.findChild<QTextEdit*>()->toPlainText().contains("Curves of pumps."));
+    return int(QDialog::Accepted);
+  });
+  main->doHelpforLibraryRoutines(temp.Write("lib/Pumps & Fans.txt", "Curves of pumps.\n"));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  main->doHelpforLibraryRoutines(temp.Write("lib/Fans.htm", "<html><body>Fans</body></html>\n"));
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened[3].toLocalFile().toStdString(), temp.Path("lib/Fans.htm"));
 }
 
 }  // namespace
