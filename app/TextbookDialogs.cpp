@@ -35,10 +35,10 @@ void ShowProblemHelp(QWidget* owner, const std::string& helpFile, const std::str
 }
 
 TIndexDlg::TIndexDlg(const std::string& textbookFile, Integer menuItemNo, QWidget* parent)
-    : QDialog(parent), MenuItemNo(menuItemNo), textbookFile_(textbookFile) {
+    : TDlgForm(parent), MenuItemNo(menuItemNo), textbookFile_(textbookFile) {
   setObjectName("IndexDlg");
   setWindowTitle("Select Problem");
-  setProperty("HelpContext", TextbookHelpContext);
+  HelpContext = TextbookHelpContext;
   Label1 = new QLabel(this);
   Label1->setObjectName("Label1");
   QPalette red = Label1->palette();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TGForm.h"
 #include "core/Types.h"
 #include "shell/Textbook.h"
 
@@ -15,7 +16,7 @@ class QPushButton;
 
 // "Select Problem" (object name "IndexDlg"): the problems of chapter
 // MenuItemNo of the textbook file; OK gives the chosen problem.
-class TIndexDlg : public QDialog {
+class TIndexDlg : public TDlgForm {
   Q_OBJECT
  public:
   TIndexDlg(const std::string& textbookFile, Integer menuItemNo, QWidget* parent = nullptr);

@@ -173,6 +173,7 @@ TEST_F(TextbookMenuTest, IndexDialogListsAChapter) {
   {
     TIndexDlg index(TextBookFileName, 2, main.get());
     EXPECT_EQ(index.windowTitle(), "Select Problem");
+    EXPECT_EQ(index.HelpContext, 192);
     EXPECT_EQ(index.Label1->text(), "Problems of Thermal Systems");
     EXPECT_TRUE(index.Label3->text().contains("href=\"http://example.org/book\""));
     ASSERT_EQ(index.theList->count(), 2);
