@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/TGForm.h"
+#include "app/TPreferencesDlg.h"
 #include "app/RunningProgramFixture.h"
 #include "core/BuiltInFunctions.h"
 #include "core/Folders.h"
@@ -134,8 +135,8 @@ class HelpCommandsTest : public RunningProgramTest {
 };
 
 TEST_F(HelpCommandsTest, F1OnTheStopCriteriaPageOpensItsTopic) {
-  TDlgForm dialog(main.get());
-  dialog.HelpContext = 38;
+  TPreferencesDlg dialog(main.get(), TPreferencesDlg::StopCritPage);
+  ASSERT_EQ(dialog.HelpContext, 38);
   QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
   QApplication::sendEvent(&dialog, &f1);
   QApplication::processEvents();
