@@ -56,7 +56,7 @@ std::map<Integer, std::string> ShippedContexts() {
 // The contexts the windows and dialogs open (their forms' help contexts and
 // the topics their Help buttons and messages ask for).
 const Integer WindowAndDialogContexts[] = {
-    2,   3,   4,   5,   6,   8,   11,  12,  35,  36,  37,  38,  39,  41,  45,  51,  54,  56,  57,  60,
+    2,   3,   4,   5,   6,   8,   11,  12,  84,  262, 35,  36,  37,  38,  39,  41,  45,  51,  54,  56,  57,  60,
     61,  62,  81,  83,  102, 107, 110, 111, 112, 116, 122, 124, 128, 129, 139, 147, 148, 150, 168, 170,
     171, 172, 176, 177, 181, 182, 183, 186, 187, 190, 192, 203, 204, 207, 210, 211, 212, 213, 214, 215,
     220, 231, 233, 259, 306, 318, 323, 324, 326, 360, 361, 362, 365, 367, 378, 388, 389, 397, 399, 409,
