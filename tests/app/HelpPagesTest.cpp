@@ -24,6 +24,7 @@
 #include "core/BuiltInFunctions.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
+#include "core/PropertyTables.h"
 #include "shell/MenuTable.h"
 #include "windows/HelpTopics.h"
 #include "shell/OnlineSettings.h"
@@ -64,7 +65,7 @@ const Integer WindowAndDialogContexts[] = {
 
 TEST(HelpPages, EveryContextReachesItsPageAndAnchor) {
   const std::map<Integer, std::string> shipped = ShippedContexts();
-  ASSERT_GT(shipped.size(), 100u);
+  ASSERT_GT(shipped.size(), 300u);
   std::set<Integer> wanted(std::begin(WindowAndDialogContexts), std::end(WindowAndDialogContexts));
   for (const MenuEntry& e : MainMenuTable())
     if (e.HelpContext > 0) wanted.insert(e.HelpContext);
@@ -72,6 +73,12 @@ TEST(HelpPages, EveryContextReachesItsPageAndAnchor) {
   for (Integer i = 1; i <= NBuiltInFunctions; ++i)
     if (BuiltInFunctions[i] != nullptr && BuiltInFunctions[i]->HelpContext > 0)
       wanted.insert(BuiltInFunctions[i]->HelpContext);
+  // The topics Function Info opens for a property function or a substance.
+  BuildPropertyTables();
+  for (Integer i = 1; i <= NPropertyFunctions; ++i)
+    if (PropertyFunctions[i] != nullptr && PropertyFunctions[i]->HelpID > 0) wanted.insert(PropertyFunctions[i]->HelpID);
+  for (Integer i = 1; i <= NBuiltInSubstances; ++i)
+    if (SubstanceTable[std::size_t(i)].HelpID > 0) wanted.insert(SubstanceTable[std::size_t(i)].HelpID);
 
   const std::string held = ProgramFolder;
   ProgramFolder = ZOV_DATA_DIR;
