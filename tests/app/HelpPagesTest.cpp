@@ -154,7 +154,7 @@ TEST_F(HelpCommandsTest, F1OnTheStopCriteriaPageOpensItsTopic) {
   EXPECT_TRUE(viewer->toPlainText().contains("The solver stops when any criterion is met"));
   EXPECT_EQ(viewer->windowTitle(), "Preferences");
   viewer->resize(640, 480);
-  EXPECT_TRUE(viewer->grab().toImage().save("/tmp/menus-c-help-viewer.png"));
+  EXPECT_TRUE(viewer->grab().toImage().save("/tmp/zov-help-viewer.png"));
 }
 
 TEST_F(HelpCommandsTest, F1InAMenuOpensTheHighlightedItemsTopic) {
@@ -182,7 +182,7 @@ TEST_F(HelpCommandsTest, HelpMenuCommands) {
   EXPECT_EQ(LastHelpViewer()->source().toLocalFile().toStdString(), HelpFolder + "index.html");
   EXPECT_EQ(LastHelpViewer()->windowTitle(), "ZOV Help");
   LastHelpViewer()->resize(640, 520);
-  EXPECT_TRUE(LastHelpViewer()->grab().toImage().save("/tmp/menus-c-help-index.png"));
+  EXPECT_TRUE(LastHelpViewer()->grab().toImage().save("/tmp/zov-help-index.png"));
 
   // New Features: the shipped page goes to the browser.
   main->RunMenuCommand("NewFeatures1");

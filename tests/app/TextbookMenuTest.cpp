@@ -185,7 +185,7 @@ TEST_F(TextbookMenuTest, IndexDialogListsAChapter) {
     index.theList->setCurrentRow(1);
     EXPECT_FALSE(index.HelpBtn->isEnabled());
     index.theList->setCurrentRow(0);
-    EXPECT_TRUE(index.grab().toImage().save("/tmp/menus-c-select-problem.png"));
+    EXPECT_TRUE(index.grab().toImage().save("/tmp/zov-select-problem.png"));
   }
   // A single problem is selected at once.
   TIndexDlg single(TextBookFileName, 3, main.get());
