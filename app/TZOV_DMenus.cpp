@@ -80,6 +80,12 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Preferences1Click", &TZOV_D::Preferences1Click},
     {"PrintSetup1Click", &TZOV_D::PrintSetup1Click},
     {"LoadLibrary1Click", &TZOV_D::LoadLibrary1Click},
+    {"HelpIndex1Click", &TZOV_D::HelpIndex1Click},
+    {"ZOVManualAcrobat1Click", &TZOV_D::ZOVManualAcrobat1Click},
+    {"NewFeatures1Click", &TZOV_D::NewFeatures1Click},
+    {"ZOVwebsite1Click", &TZOV_D::ZOVwebsite1Click},
+    {"ZOVInstantUpdate1Click", &TZOV_D::ZOVInstantUpdate1Click},
+    {"LoadTextbook1Click", &TZOV_D::LoadTextbook1Click},
     {"Solve1Click", &TZOV_D::Solve1Click},
     {"SolveTable1Click", &TZOV_D::SolveTable1Click},
     {"UncertaintyPropagation1Click", &TZOV_D::UncertaintyPropagation1Click},
@@ -302,6 +308,7 @@ void TZOV_D::CreateMenus() {
   // Items whose window or state does not exist until their menu says otherwise.
   for (const char* name : {"CopyWHeaders", "ShowDiagramToolBar", "DebugWindow1", "Warnings1"})
     Action(name)->setEnabled(false);
+  InstallMenuHelpKey();
 }
 
 // ---- menu openings -------------------------------------------------------------------
@@ -495,6 +502,7 @@ void TZOV_D::Plot1Click() { RefuseWhenBusy(); }
 void TZOV_D::Help1Click() {
   if (RefuseWhenBusy()) Ui().ProcessPendingMessages();
   BuildLibraryHelpMenu();
+  HelpMenuState();
 }
 
 void TZOV_D::BuildLibraryHelpMenu() {
@@ -510,7 +518,7 @@ void TZOV_D::BuildLibraryHelpMenu() {
   menu->clear();
   for (const std::string& file : LibraryHelpFiles) {
     QAction* entry = menu->addAction(QString::fromStdString(LibraryHelpCaption(file)));
-    connect(entry, &QAction::triggered, this, [file] { ExecuteAndWait(file); });
+    connect(entry, &QAction::triggered, this, [this, file] { doHelpforLibraryRoutines(file); });
   }
   item->setEnabled(!LibraryHelpFiles.empty());
 }

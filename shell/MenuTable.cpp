@@ -88,7 +88,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("PrintSetup1", "Print Setup", "", 19, "PrintSetup1Click", 18, Y, B),
       Separator(),
       Item("LoadLibrary1", "Load Library", "", 20, "LoadLibrary1Click", 3, Y, B),
-      Item("LoadTextbook1", "Load Textbook", "", 192, "LoadTextbook1Click", 10, N, B),
+      Item("LoadTextbook1", "Load Textbook", "", 192, "LoadTextbook1Click", 10, Y, B),
       Separator(),
       Item("StandAlone1", "Make Distributable Program", "", 187, "StandAlone1Click", 9, Y, B),
       Item("MakeMacro1", "Open or Create Macro File", "", 0, "MakeMacro1Click", 19, N, NB),
@@ -213,14 +213,14 @@ std::vector<MenuEntry> BuildTable() {
 
       // ---- Help ----
       Top("Help1", "&Help", 80, "Help1Click"),
-      Item("HelpIndex1", "Help Index", "", 81, "HelpIndex1Click", 11, N, NB),
-      Item("ZOVManualAcrobat1", "ZOV Manual", "", 0, "ZOVManualAcrobat1Click", 10, N, NB),
+      Item("HelpIndex1", "Help Index", "", 81, "HelpIndex1Click", 11, Y, NB),
+      Item("ZOVManualAcrobat1", "ZOV Manual", "", 0, "ZOVManualAcrobat1Click", 10, Y, NB),
       Separator(),
-      Item("HelpforExternalLibraries1", "Help for External Libraries", "", 0, "doHelpforLibraryRoutines", 3, N, NB),
-      Item("NewFeatures1", "New Features", "", 0, "NewFeatures1Click", 10, N, NB),
+      Item("HelpforExternalLibraries1", "Help for External Libraries", "", 0, "doHelpforLibraryRoutines", 3, Y, NB),
+      Item("NewFeatures1", "New Features", "", 0, "NewFeatures1Click", 10, Y, NB),
       Separator(),
-      Item("ZOVwebsite1", "ZOV Web Site", "", 0, "ZOVwebsite1Click", 10, N, NB),
-      Item("ZOVInstantUpdate1", "Check for New Version", "", 0, "ZOVInstantUpdate1Click", 10, N, NB),
+      Item("ZOVwebsite1", "ZOV Web Site", "", 0, "ZOVwebsite1Click", 10, Y, NB),
+      Item("ZOVInstantUpdate1", "Check for New Version", "", 0, "ZOVInstantUpdate1Click", 10, Y, NB),
       Separator(),
       Item("AboutZOV1", "About ZOV", "", 83, "AboutZOV1Click", 10, Y, NB),
 
@@ -257,7 +257,7 @@ std::vector<MenuEntry> BuildTable() {
       Button("DiagramWindowButton1", "Diagram Window", "DiagramWindowButton1Click", 17, N, NB),
       Button("ReportButton", "Report Window", "ReportWindow1Click", 18, N, NB),
       Button("MacrowW", "Macro Window", "MacrowWClick", 19, N, NB),
-      Button("HelpButton1", "Help Index", "HelpIndex1Click", 11, N, NB),
+      Button("HelpButton1", "Help Index", "HelpIndex1Click", 11, Y, NB),
       Button("CalcButton", "Calculator", "Calculator1Click", 11, Y, NB),
       Button("PlayMacroButton", "", "PlayMacroButtonClick", 19, N, NB, "Play Macro"),
   };
