@@ -128,7 +128,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("StopCriteria1", "Stop Criteria", "Ctrl+Alt+S", 38, "StopCriteria1Click", 10, N, B),
       Item("DefaultInfo1", "Default Info", "", 39, "DefaultInfo1Click", 12, Y, B),
       Item("Constants1", "Constants", "", 0, "Constants1Click", 12, Y, B),
-      Item("PurgeUnused", "Purge Unused Variables", "", 0, "PurgeUnusedClick", 10, N, NB),
+      Item("PurgeUnused", "Purge Unused Variables", "", 0, "PurgeUnusedClick", 10, Y, NB),
       Separator(),
       Item("ShowDiagramToolBar", "Show Diagram &Tool Bar", "", 197, "ShowDiagramToolBarClick", 17, N, NB),
       Item("Preferences1", "Preferences", "", 41, "Preferences1Click", 10, N, B),
