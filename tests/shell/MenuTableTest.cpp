@@ -210,7 +210,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "NewParametricTable1", "InsertDeleteVars1", "NewLookupTable1", "InsertDeleteRuns1", "InsertDeleteLookupRows1",
       "InsertDeleteLookupCols1", "DeleteParametricTable1", "DeleteLookupTable1", "ParametricTable1", "LookupTable1", "Arrays1",
       "IntegralTable1", "NewTableButton1", "ArraysButton", "ParametricWindowButton1", "IntegralButton",
-      "LookupButton"};
+      "LookupButton", "PurgeUnused"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;
