@@ -437,3 +437,40 @@ TEST(PurgeCountTest, SubprogramText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Subprograms the text no longer has are counted (with the plural) and go;
+// the one still called keeps its used variables only.
+TEST_F(MenuStateTest, PurgeRemovesUnusedSubprograms) {
+  SetText(
+      "SUBPROGRAM one(a : b)\r  b = a * 2\rEND\rSUBPROGRAM two(a : b)\r  b = a + 1\rEND\r"
+      "SUBPROGRAM three(a : b)\r  t = 4\r  b = a - t\rEND\r"
+      "x = 2\rCALL one(x : y)\rCALL two(x : z)\rCALL three(x : w)");
+  main->RunMenuCommand("ChecKFormat1");
+  ASSERT_LE(ErrorNo, 0);
+  const std::size_t blocks = BlockList.size();
+  ASSERT_GE(blocks, 4u);
+  SetText("SUBPROGRAM three(a : b)\r  b = a - 4\rEND\rx = 2\rCALL three(x : w)");
+  ui.answer = mrNo;
+  main->RunMenuCommand("PurgeUnused");
+  ASSERT_FALSE(ui.dialogs.empty());
+  // y and z of the main block, t of the subprogram still called.
+  EXPECT_EQ(ui.dialogs.back().text,
+            "There are 3 unused variables and 2 unused Subprograms.  This command will delete these variables and "
+            "the memory they require.  Continue?");
+  ui.answer = mrYes;
+  main->RunMenuCommand("PurgeUnused");
+  ASSERT_LE(ErrorNo, 0);
+  EXPECT_EQ(BlockList.size(), blocks - 2);
+  for (std::size_t i = 0; i < BlockList.size(); ++i) EXPECT_EQ(BlockList[i]->Tag, static_cast<SmallInt>(i));
+  BlockRec* three = BlockList.back();
+  EXPECT_EQ(three->Name.str(), "three");
+  EXPECT_EQ(three->NVars, 2);
+  // The model still solves.
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  EXPECT_TRUE(ModelSolved);
+}
+
+}  // namespace
