@@ -133,6 +133,8 @@ class TZOV_D : public QMainWindow {
   void ShowSolutionWindow(Integer tag);
   // Windows > Plot Windows: Ctrl+Alt+1 with at most one plot, else a list.
   void BuildPlotWindowsMenu();
+  // Windows > Diagram Window: Ctrl+D without child windows, else their tree.
+  void BuildDiagramWindowsMenu();
   // The residual report can be shown (a solution, values, or a report made
   // although the model did not solve).
   Boolean ResidualsAvailable() const;

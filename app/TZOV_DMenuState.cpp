@@ -12,9 +12,11 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
+#include "diagram/DiagramItems.h"
 #include "documents/DistributableProgram.h"
 #include "frontend/CompilePass.h"
 #include "plots/PlotRecords.h"
+#include "shell/DiagramWindowMenu.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "windows/Warnings.h"
@@ -182,6 +184,7 @@ void TZOV_D::UpdateWindowsMenu() {
   Enable(this, "Arrays1", WindowTable[8] != nullptr);
   Enable(this, "IntegralTable1", WindowTable[10] != nullptr);
   BuildPlotWindowsMenu();
+  BuildDiagramWindowsMenu();
   // The Macro window comes with recording; it is not built yet.
   Enable(this, "MacroWindow1", false);
   if (RunningDistributable) UpdateWindowPermissions();
@@ -203,4 +206,27 @@ void TZOV_D::UpdateWindowPermissions() {
   // No report text exists before the Report window is built.
   Enable(this, "ReportWindow1", false);
   (void)ReportFlag;
+}
+
+void TZOV_D::BuildDiagramWindowsMenu() {
+  QAction* item = Action("DiagramWindow1");
+  if (item == nullptr) return;
+  DropSubmenu(item);
+  const std::vector<DiagramMenuItem> entries = DiagramWindowMenuItems(DiagramLists.HotAreaList);
+  if (entries.empty()) {
+    item->setShortcut(QKeySequence("Ctrl+D"));
+    return;
+  }
+  // The main diagram's entry takes over the item's shortcut.
+  item->setShortcut(QKeySequence());
+  auto* list = new QMenu(this);
+  list->setObjectName("DiagramWindows");
+  for (const DiagramMenuItem& e : entries) {
+    QAction* window = list->addAction(QStringFromCp1252(e.Caption).replace("&", "&&"));
+    window->setData(static_cast<int>(e.Tag));
+    if (e.Tag == 0) window->setShortcut(QKeySequence("Ctrl+D"));
+    // The Diagram window is not built: its items say so.
+    connect(window, &QAction::triggered, this, [] { ReportNotAvailableYet("Diagram Window"); });
+  }
+  item->setMenu(list);
 }

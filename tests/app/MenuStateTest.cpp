@@ -45,6 +45,7 @@ class MenuStateTest : public RunningProgramTest {
     CloseAllTableStores();
     PlotList.clear();
     DiagramLists.TextList.clear();
+    DiagramLists.HotAreaList.clear();
     MacroRecording = false;
     MacroMemoAddHook = nullptr;
     RunningDistributable = false;
@@ -195,6 +196,21 @@ TEST_F(MenuStateTest, WindowsListsOfPlotsTablesAndSolutionTabs) {
   EXPECT_EQ(lookups->actions()[1]->shortcut(), QKeySequence("Ctrl+Shift+2"));
   lookups->actions()[0]->trigger();
   EXPECT_EQ(lines, std::vector<std::string>{"ShowWindow LookupTable 'Steel'"});
+
+  // The Diagram window's child windows, under the main diagram.
+  QAction* diagram = Action("DiagramWindow1");
+  EXPECT_EQ(diagram->menu(), nullptr);
+  EXPECT_EQ(diagram->shortcut(), QKeySequence("Ctrl+D"));
+  auto hot = std::make_unique<HotAreaRec>();
+  hot->Name = "Pump";
+  hot->WindowNo = 1;
+  DiagramLists.HotAreaList.push_back(std::move(hot));
+  Open("Window1");
+  ASSERT_NE(diagram->menu(), nullptr);
+  ASSERT_EQ(diagram->menu()->actions().size(), 2);
+  EXPECT_EQ(diagram->menu()->actions()[0]->shortcut(), QKeySequence("Ctrl+D"));
+  EXPECT_EQ(diagram->menu()->actions()[1]->text(), "    Pump");
+  EXPECT_TRUE(diagram->shortcut().isEmpty());
 
   // Several Solution tabs are listed; a chosen one is shown.
   SetText("SUBPROGRAM s(a : b)\r  b = a * 2\rEND\rx = 2\rCALL s(x : y)");
