@@ -383,7 +383,8 @@ void TZOV_D::Edit1Click() {
     copy->setText("Copy Solution");
     plainCaptions();
     for (QAction* a : {undo, copy, selectAll}) a->setEnabled(true);
-    for (QAction* a : {cut, clear}) a->setEnabled(false);
+    // Nothing can be pasted into a solution: no item that does nothing.
+    for (QAction* a : {cut, clear, paste}) a->setEnabled(false);
   } else if (tag == 3 && ActiveChildWindow == ResidualForm()) {
     plainCaptions();
     selectAll->setEnabled(true);
@@ -626,7 +627,7 @@ void TZOV_D::Replace1Click() {
 
 void TZOV_D::Next1Click() {
   if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) {
-    if (FindDialog1 != nullptr && !FindDialog1->FindText.empty())
+    if (!LastSearchWasReplace && FindDialog1 != nullptr && !FindDialog1->FindText.empty())
       ResidualForm()->Find(FindDialog1->FindText, FindDialog1->RTOptions);
     return;
   }

@@ -293,8 +293,15 @@ TEST_F(MenuStateTest, EditMenuByActiveWindow) {
   for (const char* name : {"Cut1", "Copy1", "Paste1", "Clear1", "SelectAll1", "Undo1"})
     EXPECT_FALSE(Action(name)->isEnabled()) << name;
 
-  // The calculator with the focus takes Paste, whatever the child window.
+  // The Solution window copies; nothing can be pasted into it.
   ActiveChildWindow = main->SolutionForm();
+  Open("Edit1");
+  EXPECT_EQ(Action("Copy1")->text(), "Copy Solution");
+  EXPECT_TRUE(Action("Copy1")->isEnabled());
+  EXPECT_FALSE(Action("Paste1")->isEnabled());
+  EXPECT_FALSE(Action("PasteButton1")->isEnabled());
+
+  // The calculator with the focus takes Paste, whatever the child window.
   main->RunMenuCommand("Calculator1");
   ASSERT_TRUE(main->CalculatorHasFocus());
   Open("Edit1");
