@@ -32,6 +32,10 @@ void ForEachMainReference(F&& f) {
     }
   }
 
+  // Traced variables keep their histories.
+  for (std::size_t i = 1; i < TracedVarNos.size() && i <= static_cast<std::size_t>(TracedCount); ++i)
+    f(TracedVarNos[i]);
+
   auto objectRefs = [&f](PlotObjectRec& o) {
     for (SmallInt& n : o.VarNo) f(n);
     f(o.LineColorVarNo);
