@@ -391,6 +391,19 @@ TEST_F(MenuStateTest, PurgeAsksAndKeepsWhatIsReferred) {
   ASSERT_NE(VarNo("q"), 0);
   ASSERT_NE(VarNo("r"), 0);
   EXPECT_EQ(BlockVariableAt(*MainBlock, VarNo("r"))->LowerVarNo, VarNo("q"));
+  EXPECT_FALSE(DocumentUnchanged);
+
+  // A model that does not compile is left alone: its error, no question.
+  SetText("r = 5\rq = (");
+  const Integer before = MainBlock->NVars;
+  ui.dialogs.clear();
+  main->RunMenuCommand("PurgeUnused");
+  EXPECT_GT(ErrorNo, 0);
+  for (const auto& d : ui.dialogs) EXPECT_EQ(d.text.find("unused"), std::string::npos) << d.text;
+  EXPECT_EQ(MainBlock->NVars, before);
+  SetText("r = 5");
+  main->RunMenuCommand("ChecKFormat1");
+
   // The name hash finds the renumbered variables.
   const Integer slot = BlockVariableHashSlot(*MainBlock, "R");
   EXPECT_EQ(MainBlock->VarNameHashHndl[static_cast<std::size_t>(slot)], VarNo("r"));
