@@ -510,3 +510,40 @@ TEST_F(MenuStateTest, PurgeRemovesUnusedSubprograms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tool buttons the idle pass keeps up to date follow the same model state
+// as the menus.
+TEST_F(MenuStateTest, ToolButtonsFollowTheModel) {
+  main->resize(900, 600);
+  main->show();
+  equations->Show();
+  QApplication::processEvents();
+  SetText("x = 2\ry = x + 1");
+  ModelSolved = false;
+  ValuesComputed = false;
+  main->Idle();
+  ASSERT_NE(ActiveChildWindow, nullptr);
+  for (const char* name : {"SolveTableButton1", "UpdateGuessesButton1", "NewPlotButton1", "OverlayPlotButton1",
+                           "PlotWindowButton", "SolnWindowButton1", "ResButton", "LookupButton"})
+    EXPECT_FALSE(Action(name)->isEnabled()) << name;
+  EXPECT_TRUE(Action("PropertyPlotButton1")->isEnabled());
+
+  main->RunMenuCommand("Solve1");
+  AddTable(TableKindParametric, "Table 1", 2, 1);
+  AddTable(TableKindLookup, "Lookup 1", 2, 1);
+  main->RunMenuCommand("Equations1");
+  QApplication::processEvents();
+  main->Idle();
+  for (const char* name : {"SolveTableButton1", "UpdateGuessesButton1", "NewPlotButton1", "SolnWindowButton1",
+                           "ResButton", "LookupButton"})
+    EXPECT_TRUE(Action(name)->isEnabled()) << name;
+  EXPECT_FALSE(Action("PlotWindowButton")->isEnabled());
+  AddPlot("Plot 1");
+  main->Idle();
+  EXPECT_TRUE(Action("PlotWindowButton")->isEnabled());
+  EXPECT_TRUE(Action("OverlayPlotButton1")->isEnabled());
+}
+
+}  // namespace
