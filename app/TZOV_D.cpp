@@ -388,6 +388,13 @@ void TZOV_D::Idle() {
   // calculation that ended without clearing its flag; never while a command
   // is still on the stack (a modal loop inside it).
   if (CommandGuard::Depth() == 0) CalculationInProgress = false;
+  // The items whose precondition is a table, a plot or a solution follow the
+  // model here too, so that their shortcuts work as soon as it holds.
+  if (!CalculationInProgress && !RunningDistributable) {
+    UpdateCalculateMenu();
+    UpdateTablesMenu();
+    UpdatePlotsMenu();
+  }
 
   TGForm* child = nullptr;
   if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this) {

@@ -100,7 +100,14 @@ void TZOV_D::TableWindowSubmenus() {
     }
     TTableStore* store = TableStores[kind];
     item->setEnabled(TableWindow(kind) != nullptr && store && !store->Tables.empty());
-    if (!store || store->Tables.size() < 2) continue;
+    // The item's own key, and with one table also the first table's key.
+    const QKeySequence own(kind == TableKindParametric ? "Ctrl+T" : "Ctrl+L");
+    const QKeySequence first(kind == TableKindParametric ? "Ctrl+1" : "Ctrl+Shift+1");
+    if (!store || store->Tables.size() < 2) {
+      item->setShortcuts({own, first});
+      continue;
+    }
+    item->setShortcuts({own});
     auto* list = new QMenu(this);
     // The first nine answer Ctrl+digit (Parametric) or Ctrl+Shift+digit (Lookup).
     const QString prefix = kind == TableKindParametric ? "Ctrl+%1" : "Ctrl+Shift+%1";

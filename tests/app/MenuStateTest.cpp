@@ -176,8 +176,12 @@ TEST_F(MenuStateTest, WindowsListsOfPlotsTablesAndSolutionTabs) {
   EXPECT_TRUE(plots->shortcut().isEmpty());
 
   AddTable(TableKindParametric, "Run A", 2, 0);
+  Open("Window1");
+  EXPECT_TRUE(Action("ParametricTable1")->shortcuts().contains(QKeySequence("Ctrl+1")));
+  EXPECT_EQ(Action("ParametricTable1")->shortcut(), QKeySequence("Ctrl+T"));
   AddTable(TableKindParametric, "Run B", 2, 0);
   Open("Window1");
+  EXPECT_FALSE(Action("ParametricTable1")->shortcuts().contains(QKeySequence("Ctrl+1")));
   QMenu* tables = Action("ParametricTable1")->menu();
   ASSERT_NE(tables, nullptr);
   ASSERT_EQ(tables->actions().size(), 2);
@@ -529,6 +533,8 @@ TEST_F(MenuStateTest, ToolButtonsFollowTheModel) {
                            "PlotWindowButton", "SolnWindowButton1", "ResButton", "LookupButton"})
     EXPECT_FALSE(Action(name)->isEnabled()) << name;
   EXPECT_TRUE(Action("PropertyPlotButton1")->isEnabled());
+  // The menu items too, without their menu being opened: their keys act.
+  EXPECT_FALSE(Action("SolveTable1")->isEnabled());
 
   main->RunMenuCommand("Solve1");
   AddTable(TableKindParametric, "Table 1", 2, 1);
@@ -540,6 +546,8 @@ TEST_F(MenuStateTest, ToolButtonsFollowTheModel) {
                            "ResButton", "LookupButton"})
     EXPECT_TRUE(Action(name)->isEnabled()) << name;
   EXPECT_FALSE(Action("PlotWindowButton")->isEnabled());
+  for (const char* name : {"SolveTable1", "UpdateGuesses1", "DeleteLookupTable1", "NewPlotWindow1"})
+    EXPECT_TRUE(Action(name)->isEnabled()) << name;
   AddPlot("Plot 1");
   main->Idle();
   EXPECT_TRUE(Action("PlotWindowButton")->isEnabled());
