@@ -125,6 +125,7 @@ class TZOV_D : public QMainWindow {
   void UpdateTablesMenu();
   void UpdatePlotsMenu();
   void UpdateWindowsMenu();
+  void UpdateHelpMenu();
   // A distributable program's permissions of the current document.
   void UpdateWindowPermissions();
   // Windows > Solution lists the Solution window's tabs when it has several;

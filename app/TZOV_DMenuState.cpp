@@ -12,6 +12,9 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
+#include "core/SystemFiles.h"
+#include "core/Folders.h"
+#include "documents/DefaultsFile.h"
 #include "diagram/DiagramItems.h"
 #include "documents/DistributableProgram.h"
 #include "frontend/CompilePass.h"
@@ -229,4 +232,10 @@ void TZOV_D::BuildDiagramWindowsMenu() {
     connect(window, &QAction::triggered, this, [] { ReportNotAvailableYet("Diagram Window"); });
   }
   item->setMenu(list);
+}
+
+void TZOV_D::UpdateHelpMenu() {
+  Enable(this, "NewFeatures1", FileExistsWithSearch(ProgramFolder + "\\NewFeatures.htm"));
+  // The answer of the version check is saved beside the program.
+  Enable(this, "ZOVInstantUpdate1", !RunningDistributable && ProgramFolderWritable);
 }

@@ -513,8 +513,12 @@ void TZOV_D::Plot1Click() {
 }
 
 void TZOV_D::Help1Click() {
-  if (RefuseWhenBusy()) Ui().ProcessPendingMessages();
+  if (RefuseWhenBusy()) {
+    Ui().ProcessPendingMessages();
+    return;
+  }
   BuildLibraryHelpMenu();
+  UpdateHelpMenu();
 }
 
 void TZOV_D::BuildLibraryHelpMenu() {

@@ -16,6 +16,7 @@
 #include "RunningProgramFixture.h"
 #include "app/QtUiHost.h"
 #include "compiler/CompilerState.h"
+#include "core/Folders.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
@@ -552,6 +553,39 @@ TEST_F(MenuStateTest, ToolButtonsFollowTheModel) {
   main->Idle();
   EXPECT_TRUE(Action("PlotWindowButton")->isEnabled());
   EXPECT_TRUE(Action("OverlayPlotButton1")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuStateTest, HelpItemsFollowTheProgramFolder) {
+  const std::string heldFolder = ProgramFolder;
+  const Boolean heldWritable = ProgramFolderWritable;
+  ProgramFolder = NameFromNative(temp.MakeFolder("program"));
+  ProgramFolderWritable = true;
+  Open("Help1");
+  EXPECT_FALSE(Action("NewFeatures1")->isEnabled());
+  EXPECT_TRUE(Action("ZOVInstantUpdate1")->isEnabled());
+  temp.Write("program/NewFeatures.htm", "<html></html>");
+  ProgramFolderWritable = false;
+  Open("Help1");
+  EXPECT_TRUE(Action("NewFeatures1")->isEnabled());
+  EXPECT_FALSE(Action("ZOVInstantUpdate1")->isEnabled());
+  ProgramFolderWritable = true;
+  RunningDistributable = true;
+  Open("Help1");
+  EXPECT_FALSE(Action("ZOVInstantUpdate1")->isEnabled());
+  RunningDistributable = false;
+
+  // Busy: refused, nothing changes.
+  CalculationInProgress = true;
+  Open("Help1");
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_FALSE(Action("ZOVInstantUpdate1")->isEnabled());
+  CalculationInProgress = false;
+  ProgramFolder = heldFolder;
+  ProgramFolderWritable = heldWritable;
 }
 
 }  // namespace
