@@ -465,6 +465,12 @@ TEST_F(MenuStateTest, PurgeRenumbersEveryReference) {
   ASSERT_NE(TableStores[TableKindParametric], nullptr);
   EXPECT_EQ(NameOf(TableStores[TableKindParametric]->Tables[0]->FirstLink->VarNo), "b");
   EXPECT_EQ(MainBlock->NVars, 3);
+
+  // The renumbered model solves.
+  SetText("d = 4\re = d * 3");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(BlockVariableAt(*MainBlock, VarNo("e"))->Value), 12.0);
 }
 
 // Unused subprograms are counted in the question, with the plural.
@@ -508,10 +514,12 @@ TEST_F(MenuStateTest, PurgeRemovesUnusedSubprograms) {
   BlockRec* three = BlockList.back();
   EXPECT_EQ(three->Name.str(), "three");
   EXPECT_EQ(three->NVars, 2);
-  // The model still solves.
+  // The model still solves, with the renumbered variables.
   main->RunMenuCommand("Solve1");
   EXPECT_LE(ErrorNo, 0);
   EXPECT_TRUE(ModelSolved);
+  ASSERT_NE(VarNo("w"), 0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(BlockVariableAt(*MainBlock, VarNo("w"))->Value), -2.0);
 }
 
 }  // namespace
