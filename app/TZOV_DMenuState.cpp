@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <algorithm>
 #include <string>
 
 #include "app/QtUiHost.h"
@@ -17,6 +18,7 @@
 #include "documents/DefaultsFile.h"
 #include "diagram/DiagramItems.h"
 #include "documents/DistributableProgram.h"
+#include "documents/StateSections.h"
 #include "frontend/CompilePass.h"
 #include "plots/PlotRecords.h"
 #include "shell/DiagramWindowMenu.h"
@@ -51,6 +53,26 @@ void DropSubmenu(QAction* item) {
     item->setMenu(static_cast<QMenu*>(nullptr));
     old->deleteLater();
   }
+}
+
+// The plot the Plot window shows (the document's current tab); nil without plots.
+const MultiplePlotRec* CurrentPlotRec() {
+  if (PlotList.empty()) return nullptr;
+  const Integer n = std::clamp<Integer>(DocumentWindows.CurrentPlot, 1, static_cast<Integer>(PlotList.size()));
+  return PlotList[static_cast<std::size_t>(n - 1)].get();
+}
+
+// A plot's kind is its first curve's.
+Byte PlotKindOf(const MultiplePlotRec* plot) {
+  const PlotInfoRec* first = plot != nullptr ? plot->PlotWInfo.FirstPlotInfo : nullptr;
+  return first != nullptr ? first->PlotType : Both;
+}
+
+// A 3-D plot of points rather than a surface.
+bool Has3DPoints(const MultiplePlotRec* plot) {
+  for (const PlotInfoRec* c = plot != nullptr ? plot->PlotWInfo.FirstPlotInfo : nullptr; c != nullptr; c = c->next)
+    if (c->PlotType == Plot3D && c->YScale == 2) return true;
+  return false;
 }
 
 }  // namespace
@@ -121,6 +143,26 @@ void TZOV_D::UpdatePlotsMenu() {
   Enable(this, "PropertyPlot1", true);
   Enable(this, "OverlayPlot1", plots && tables);
   for (const char* name : {"ModifyPlot1", "ModifyAxes1", "DeletePlotWindow1", "CurveFit1"}) Enable(this, name, plots);
+  const MultiplePlotRec* current = CurrentPlotRec();
+  const Byte kind = PlotKindOf(current);
+  if (plots && kind == Plot3D) {
+    Enable(this, "ModifyAxes1", false);
+    Enable(this, "ModifyPlot1", Has3DPoints(current));
+  }
+  // Over a contour plot the item offers an X-Y plot or another contour.
+  if (QAction* overlay = Action("OverlayPlot1")) {
+    const bool contour = plots && (kind == ContourPlot || kind == BandedPlot);
+    if (contour && overlay->menu() == nullptr) {
+      auto* choice = new QMenu(this);
+      choice->setObjectName("OverlayChoice");
+      // The plot set-up dialogs are not built: both say so.
+      choice->addAction("Overlay X-Y plot", this, [] { ReportNotAvailableYet("Overlay X-Y plot"); });
+      choice->addAction("Overlay contour", this, [] { ReportNotAvailableYet("Overlay contour"); });
+      overlay->setMenu(choice);
+    } else if (!contour) {
+      DropSubmenu(overlay);
+    }
+  }
   // Only the Plot window shows a plot tool bar; it has none before it exists.
   if (QAction* bar = Action("ShowToolBar1")) bar->setText(QStringFromCp1252(GetMessageText(601)));
 }

@@ -21,6 +21,7 @@
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
 #include "documents/DefaultsFile.h"
+#include "documents/StateSections.h"
 #include "frontend/CompilePass.h"
 #include "platform/FileNames.h"
 #include "plots/PlotRecords.h"
@@ -594,6 +595,41 @@ TEST_F(MenuStateTest, HelpItemsFollowTheProgramFolder) {
   CalculationInProgress = false;
   ProgramFolder = heldFolder;
   ProgramFolderWritable = heldWritable;
+}
+
+}  // namespace
+
+namespace {
+
+// The current plot's kind: a contour plot offers two overlays; a 3-D surface
+// has no axes to modify, nor a plot unless it holds points.
+TEST_F(MenuStateTest, PlotsMenuFollowsTheCurrentPlotKind) {
+  AddTable(TableKindParametric, "Table 1", 2, 1);
+  AddPlot("Contour");
+  auto* curve = new PlotInfoRec;
+  curve->PlotType = ContourPlot;
+  PlotList[0]->AppendCurve(curve);
+  DocumentWindows.CurrentPlot = 1;
+  Open("Plot1");
+  QMenu* overlay = Action("OverlayPlot1")->menu();
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_EQ(overlay->actions().size(), 2);
+  EXPECT_EQ(overlay->actions()[0]->text(), "Overlay X-Y plot");
+  EXPECT_EQ(overlay->actions()[1]->text(), "Overlay contour");
+  Open("Plot1");
+  EXPECT_EQ(Action("OverlayPlot1")->menu(), overlay);  // made once
+
+  curve->PlotType = Plot3D;
+  curve->YScale = 0;
+  Open("Plot1");
+  EXPECT_EQ(Action("OverlayPlot1")->menu(), nullptr);
+  EXPECT_FALSE(Action("ModifyAxes1")->isEnabled());
+  EXPECT_FALSE(Action("ModifyPlot1")->isEnabled());
+  EXPECT_TRUE(Action("CurveFit1")->isEnabled());
+  curve->YScale = 2;
+  Open("Plot1");
+  EXPECT_TRUE(Action("ModifyPlot1")->isEnabled());
+  EXPECT_EQ(Action("ShowToolBar1")->text(), "Show &Tool Bar");
 }
 
 }  // namespace
