@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/AnalysisSettings.h"
 #include "compiler/CompilerState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -175,6 +176,35 @@ std::vector<SmallInt> CompactBlock(BlockRec& block, const std::vector<bool>& use
   return map;
 }
 
+// The analysis tools' stored choices name variables by number: the removed
+// ones drop out of the lists, the others follow.
+void RenumberAnalysisChoices(const std::vector<SmallInt>& map) {
+  MinMaxSettingsRec& m = MinMaxSettings;
+  m.ObjectiveVar = Mapped(map, m.ObjectiveVar);
+  Integer kept = 0;
+  for (Integer i = 1; i <= m.IndepCount && i <= MinMaxIndependentListSize; ++i)
+    if (const SmallInt n = Mapped(map, m.IndepVars[i]); n > 0) m.IndepVars[++kept] = n;
+  for (Integer i = kept + 1; i <= MinMaxIndependentListSize; ++i) m.IndepVars[i] = 0;
+  m.IndepCount = static_cast<SmallInt>(kept);
+  for (Integer i = 0; i < 10; ++i) m.IndepVarsOld[i] = m.IndepVars[i + 1];
+
+  UncertaintySettingsRec& u = UncertaintySettings;
+  kept = 0;
+  for (Integer k = 1; k <= u.NMeasured && k <= MaxUncertaintyMeasured; ++k) {
+    const SmallInt n = Mapped(map, u.MeasuredVarNos[k]);
+    if (n <= 0) continue;
+    ++kept;
+    u.MeasuredVarNos[kept] = n;
+    u.UncertaintyFromVar[kept] = Mapped(map, u.UncertaintyFromVar[k]);
+    u.Flags[kept] = u.Flags[k];
+  }
+  u.NMeasured = kept;
+  kept = 0;
+  for (Integer k = 1; k <= u.NCalculated && k <= MaxUncertaintyCalculated; ++k)
+    if (const SmallInt n = Mapped(map, u.CalculatedVarNos[k]); n > 0) u.CalculatedVarNos[++kept] = n;
+  u.NCalculated = kept;
+}
+
 }  // namespace
 
 std::vector<bool> UsedVariables(const BlockRec& block) {
@@ -215,6 +245,7 @@ void RenumberMainVariableReferences(const std::vector<SmallInt>& map) {
     // The column-to-variable map of the current table follows its columns.
     if (parametric->MultipleTableID > 0) parametric->SelectTable(parametric->MultipleTableID);
   }
+  RenumberAnalysisChoices(map);
   // A variable's comment line moves with it.
   std::vector<std::string> comments(1);
   for (std::size_t old = 1; old < map.size(); ++old) {

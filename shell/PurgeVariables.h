@@ -43,6 +43,6 @@ inline bool PurgeHasWork(const PurgeCounts& c) { return c.UnusedVariables >= 1 |
 std::vector<SmallInt> PurgeUnusedVariables();
 
 // Applies a main-block map to every record outside the blocks that holds
-// main-block variable numbers (tables, diagram, plots, traced variables,
-// VariableComments).
+// main-block variable numbers (tables, diagram, plots, traced variables, the
+// Min/Max and uncertainty choices, VariableComments).
 void RenumberMainVariableReferences(const std::vector<SmallInt>& map);

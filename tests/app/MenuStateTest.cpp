@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RunningProgramFixture.h"
+#include "analysis/AnalysisSettings.h"
 #include "app/QtUiHost.h"
 #include "compiler/CompilerState.h"
 #include "core/Folders.h"
@@ -437,6 +438,17 @@ TEST_F(MenuStateTest, PurgeRenumbersEveryReference) {
   DiagramLists.TextList.push_back(std::move(output));
   VariableComments.resize(5);
   VariableComments[4] = "the sum";
+  // The analysis tools' choices: removed variables drop out.
+  MinMaxSettings.ObjectiveVar = static_cast<SmallInt>(VarNo("d"));
+  MinMaxSettings.IndepCount = 2;
+  MinMaxSettings.IndepVars[1] = static_cast<SmallInt>(VarNo("a"));
+  MinMaxSettings.IndepVars[2] = static_cast<SmallInt>(VarNo("b"));
+  UncertaintySettings.NMeasured = 2;
+  UncertaintySettings.MeasuredVarNos[1] = VarNo("a");
+  UncertaintySettings.MeasuredVarNos[2] = VarNo("b");
+  UncertaintySettings.UncertaintyFromVar[2] = static_cast<SmallInt>(VarNo("c"));
+  UncertaintySettings.NCalculated = 1;
+  UncertaintySettings.CalculatedVarNos[1] = static_cast<SmallInt>(VarNo("d"));
 
   SetText("d = 4");
   ui.answer = mrYes;
@@ -451,6 +463,17 @@ TEST_F(MenuStateTest, PurgeRenumbersEveryReference) {
   EXPECT_EQ(NameOf(DiagramLists.TextList[0]->VarNo), "c");
   ASSERT_GT(VariableComments.size(), static_cast<std::size_t>(VarNo("d")));
   EXPECT_EQ(VariableComments[static_cast<std::size_t>(VarNo("d"))], "the sum");
+  EXPECT_EQ(NameOf(MinMaxSettings.ObjectiveVar), "d");
+  ASSERT_EQ(MinMaxSettings.IndepCount, 1);
+  EXPECT_EQ(NameOf(MinMaxSettings.IndepVars[1]), "b");
+  EXPECT_EQ(MinMaxSettings.IndepVarsOld[0], MinMaxSettings.IndepVars[1]);
+  ASSERT_EQ(UncertaintySettings.NMeasured, 1);
+  EXPECT_EQ(NameOf(UncertaintySettings.MeasuredVarNos[1]), "b");
+  EXPECT_EQ(NameOf(UncertaintySettings.UncertaintyFromVar[1]), "c");
+  ASSERT_EQ(UncertaintySettings.NCalculated, 1);
+  EXPECT_EQ(NameOf(UncertaintySettings.CalculatedVarNos[1]), "d");
+  MinMaxSettings = MinMaxSettingsRec{};
+  UncertaintySettings = UncertaintySettingsRec{};
 
   // Nothing is left to purge now.
   ui.dialogs.clear();
