@@ -10,6 +10,7 @@
 #include "shell/PurgeVariables.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
+#include "windows/ui/TSolutionForm.h"
 
 void TZOV_D::PurgeUnusedClick() {
   if (RefuseWhenBusy() || MainBlock == nullptr) return;
@@ -31,6 +32,8 @@ void TZOV_D::PurgeUnusedClick() {
   if (ShowAlert(text, 5, false) != mrYes) return;
 
   PurgeUnusedVariables();
+  // A format change can no longer be undone: it names variables by number.
+  if (TSolutionForm* solution = SolutionForm()) solution->State().BackupList.clear();
   // The table windows show the renumbered columns; the Arrays window goes.
   for (Integer kind : {TableKindParametric, TableKindArrays, TableKindIntegral}) SyncTableWindows(kind, false);
   MarkChanged();

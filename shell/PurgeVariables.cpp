@@ -11,6 +11,7 @@
 #include "diagram/PlotObjects.h"
 #include "plots/PlotRecords.h"
 #include "tables/TableStore.h"
+#include "windows/SolutionState.h"
 
 namespace {
 
@@ -246,6 +247,13 @@ void RenumberMainVariableReferences(const std::vector<SmallInt>& map) {
     if (parametric->MultipleTableID > 0) parametric->SelectTable(parametric->MultipleTableID);
   }
   RenumberAnalysisChoices(map);
+  // The Key Variables order keeps the variables that stay.
+  Integer keys = 0;
+  for (Integer i = 1; i <= KeyVariableList.Count && i <= MaxKeyVariables; ++i)
+    if (const SmallInt n = Mapped(map, KeyVariableList.VarNo[static_cast<std::size_t>(i)]); n > 0)
+      KeyVariableList.VarNo[static_cast<std::size_t>(++keys)] = n;
+  for (Integer i = keys + 1; i <= MaxKeyVariables; ++i) KeyVariableList.VarNo[static_cast<std::size_t>(i)] = 0;
+  KeyVariableList.Count = keys;
   // A variable's comment line moves with it.
   std::vector<std::string> comments(1);
   for (std::size_t old = 1; old < map.size(); ++old) {

@@ -33,6 +33,7 @@
 #include "windows/ui/TCalculator.h"
 #include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TDebugForm.h"
+#include "windows/SolutionState.h"
 #include "windows/ui/TSolutionForm.h"
 #include "windows/ui/TResidualForm.h"
 
@@ -449,6 +450,9 @@ TEST_F(MenuStateTest, PurgeRenumbersEveryReference) {
   UncertaintySettings.UncertaintyFromVar[2] = static_cast<SmallInt>(VarNo("c"));
   UncertaintySettings.NCalculated = 1;
   UncertaintySettings.CalculatedVarNos[1] = static_cast<SmallInt>(VarNo("d"));
+  KeyVariableList.Count = 2;
+  KeyVariableList.VarNo[1] = VarNo("a");
+  KeyVariableList.VarNo[2] = VarNo("d");
 
   SetText("d = 4");
   ui.answer = mrYes;
@@ -472,6 +476,9 @@ TEST_F(MenuStateTest, PurgeRenumbersEveryReference) {
   EXPECT_EQ(NameOf(UncertaintySettings.UncertaintyFromVar[1]), "c");
   ASSERT_EQ(UncertaintySettings.NCalculated, 1);
   EXPECT_EQ(NameOf(UncertaintySettings.CalculatedVarNos[1]), "d");
+  ASSERT_EQ(KeyVariableList.Count, 1);
+  EXPECT_EQ(NameOf(KeyVariableList.VarNo[1]), "d");
+  KeyVariableList = KeyVariableListRec{};
   MinMaxSettings = MinMaxSettingsRec{};
   UncertaintySettings = UncertaintySettingsRec{};
 
