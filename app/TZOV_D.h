@@ -118,6 +118,28 @@ class TZOV_D : public QMainWindow {
   void Warnings1Click();
   void Tile1Click();
   void Cascade1Click();
+  // Options > Purge Unused Variables (app/TZOV_DPurge.cpp).
+  void PurgeUnusedClick();
+  // The state of the Calculate, Tables, Plots and Windows items from the
+  // model at the moment the menu opens (app/TZOV_DMenuState.cpp).
+  void UpdateCalculateMenu();
+  void UpdateTablesMenu();
+  void UpdatePlotsMenu();
+  void UpdateWindowsMenu();
+  void UpdateHelpMenu();
+  // A distributable program's permissions of the current document.
+  void UpdateWindowPermissions();
+  // Windows > Solution lists the Solution window's tabs when it has several;
+  // a chosen tab (tag from 1) is shown.
+  void BuildSolutionMenu();
+  void ShowSolutionWindow(Integer tag);
+  // Windows > Plot Windows: Ctrl+Alt+1 with at most one plot, else a list.
+  void BuildPlotWindowsMenu();
+  // Windows > Diagram Window: Ctrl+D without child windows, else their tree.
+  void BuildDiagramWindowsMenu();
+  // The residual report can be shown (a solution, values, or a report made
+  // although the model did not solve).
+  Boolean ResidualsAvailable() const;
   // The highlight tool button.
   void doHiliteBtnClick();
   // ---- File commands, saving, automatic saving (TZOV_DFile.cpp) ----
@@ -299,6 +321,8 @@ class TZOV_D : public QMainWindow {
   // file whose name is asked for (until the print dialog exists).
   void Print1Click();
   TCalculator* Calculator() const { return calculator_; }
+  // The calculator is shown and has the focus: it takes the edit commands.
+  Boolean CalculatorHasFocus() const;
   // ---- Debug window (window 11) ----
   TDebugForm* DebugForm() const;
   // Windows > Debug Window: shows it when it exists.
@@ -367,6 +391,12 @@ void StartBoxPreferences();
 void EditVariablesInUnitsMode(BlockRec* block, const std::vector<Integer>& varNos);
 // The hook that drops the Residuals and Debug reports with the compiled model.
 void ForgetReportsOnClear(Integer mode);
+// Model state the menus follow: tables of a kind exist; a table window of any
+// kind exists; a plot exists; values of the last calculation are on view.
+Boolean HasTablesOf(Integer kind);
+Boolean AnyTableWindowExists();
+Boolean AnyPlotExists();
+Boolean SolutionOnView();
 // The clipboard holds text (what Paste would insert).
 bool ClipboardHasText();
 // The task-bar title of a document: its file name cut to 30 characters,

@@ -126,7 +126,8 @@ void TZOV_D::HelpMenuState() {
   if (QAction* manual = Action("ZOVManualAcrobat1")) manual->setEnabled(!ManualUnavailable);
   if (QAction* site = Action("ZOVwebsite1")) site->setEnabled(!online.WebSite.empty());
   if (QAction* update = Action("ZOVInstantUpdate1"))
-    update->setEnabled(!online.VersionFile.empty() && !RunningDistributable);
+    // The answer of the version check is saved beside the program.
+    update->setEnabled(!online.VersionFile.empty() && !RunningDistributable && ProgramFolderWritable);
 }
 
 void TZOV_D::ZOVInstantUpdate1Click() {

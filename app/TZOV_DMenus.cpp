@@ -1,12 +1,16 @@
 // The main window's menu bar and tool bar: made from MainMenuTable, refreshed
 // when a menu opens, and dispatched to the active child window.
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
 #include <utility>
@@ -30,6 +34,7 @@
 #include "core/SystemFiles.h"
 #include "shell/MenuTable.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TCalculator.h"
 #include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
@@ -73,6 +78,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Warnings1Click", &TZOV_D::Warnings1Click},
     {"Tile1Click", &TZOV_D::Tile1Click},
     {"Cascade1Click", &TZOV_D::Cascade1Click},
+    {"PurgeUnusedClick", &TZOV_D::PurgeUnusedClick},
     {"doHiliteBtnClick", &TZOV_D::doHiliteBtnClick},
     {"AboutZOV1Click", &TZOV_D::AboutZOV1Click},
     {"UnitSystem1Click", &TZOV_D::UnitSystem1Click},
@@ -176,6 +182,12 @@ Boolean RefuseWhileCalculating() {
   if (!CalculationInProgress) return false;
   SetError(58, {});
   return true;
+}
+
+// A cell of the table's grid is being edited and its editor holds text.
+Boolean EditingCellWithText(TTableForm* table) {
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  return editor != nullptr && table->Grid()->isAncestorOf(editor) && !editor->text().isEmpty();
 }
 
 // Bookmark captions are shown as they are: a "&" is not an accelerator mark.
@@ -356,11 +368,25 @@ void TZOV_D::Edit1Click() {
   copyHeaders->setEnabled(false);
   undo->setEnabled(false);
   redo->setEnabled(false);
+  arrayEditor->setEnabled(false);
 
-  TEquationForm* equations = ActiveEquations();
-  if (equations != nullptr) {
+  auto plainCaptions = [&] {
     cut->setText(MessageCaption(518));
     paste->setText(MessageCaption(519));
+  };
+  const Integer tag = ActiveChildWindow != nullptr ? ActiveChildWindow->Tag : 0;
+  TEquationForm* equations = ActiveEquations();
+  if (ActiveChildWindow == nullptr) {
+    for (QAction* a : {cut, copy, clear, paste, selectAll}) a->setEnabled(false);
+  } else if (CalculatorHasFocus()) {
+    // The calculator takes the edit commands before any child window.
+    QTextEdit* editor = calculator_->Editor;
+    for (QAction* a : {copy, cut, clear}) a->setEnabled(true);
+    paste->setEnabled(ClipboardHasText());
+    undo->setEnabled(editor->document()->isUndoAvailable());
+    selectAll->setEnabled(true);
+  } else if (equations != nullptr) {
+    plainCaptions();
     Boolean selected = equations->theEditor()->SelLength() > 0;
     selectAll->setEnabled(true);
     copy->setEnabled(selected && !RunningDistributable);
@@ -372,10 +398,15 @@ void TZOV_D::Edit1Click() {
     arrayEditor->setEnabled(true);
   } else if (ActiveSolution() != nullptr) {
     copy->setText("Copy Solution");
-    cut->setText(MessageCaption(518));
-    paste->setText(MessageCaption(519));
+    plainCaptions();
     for (QAction* a : {undo, copy, selectAll}) a->setEnabled(true);
-    for (QAction* a : {cut, clear, redo, arrayEditor}) a->setEnabled(false);
+    // Nothing can be pasted into a solution: no item that does nothing.
+    for (QAction* a : {cut, clear, paste}) a->setEnabled(false);
+  } else if (tag == 3 && ActiveChildWindow == ResidualForm()) {
+    plainCaptions();
+    selectAll->setEnabled(true);
+    copy->setEnabled(ResidualForm()->ResDisplay()->textCursor().hasSelection());
+    for (QAction* a : {cut, clear, paste}) a->setEnabled(false);
   } else if (TTableForm* table = ActiveTable()) {
     copy->setText(MessageCaption(523));
     cut->setText(MessageCaption(524));
@@ -386,23 +417,27 @@ void TZOV_D::Edit1Click() {
     const Boolean changeable = kind == TableKindParametric || kind == TableKindLookup;
     const Boolean any = !sel.Empty();
     const Integer rows = TableRows[kind], cols = TableCols[kind];
-    const Boolean wholeRows = any && sel.Left <= 1 && sel.Right >= cols;
-    const Boolean wholeColumns = any && sel.Top <= 1 && sel.Bottom >= rows;
+    // Whole rows as picked by their row headers; else whole columns.
+    const Boolean wholeRows = any && sel.Left <= 1 && sel.Right >= cols && sel.Top > 0;
+    const Boolean wholeColumns = any && !wholeRows && sel.Top <= 1 && sel.Bottom >= rows && sel.Left > 0;
     copy->setEnabled(any);
-    copyHeaders->setEnabled(any);
     cut->setEnabled(any && changeable);
     selectAll->setEnabled(true);
     undo->setEnabled(changeable && TableUndoOf(kind).Available());
     clear->setEnabled(changeable && (wholeRows || wholeColumns));
-    if (wholeRows)
+    if (changeable && wholeRows)
       clear->setText(sel.Top < sel.Bottom ? "&Delete Rows" : "&Delete Row");
-    else if (wholeColumns)
+    else if (changeable && wholeColumns)
       clear->setText(sel.Left < sel.Right ? "&Delete Columns" : "&Delete Column");
     paste->setEnabled(changeable && ClipboardHasText() && !RunningDistributable);
-    for (QAction* a : {redo, arrayEditor}) a->setEnabled(false);
+    // The cell editor takes the keys while a cell with text is being edited.
+    if (EditingCellWithText(table))
+      for (QAction* a : {copy, cut, clear, paste, selectAll, undo}) a->setEnabled(false);
+    copyHeaders->setEnabled(copy->isEnabled());
   } else {
-    // No child window (the other windows are not built): nothing to edit.
-    for (QAction* a : {undo, redo, copy, cut, clear, paste, selectAll, arrayEditor}) a->setEnabled(false);
+    // The Computational Flow and Debug windows have nothing to edit.
+    plainCaptions();
+    for (QAction* a : {cut, copy, clear, paste, selectAll}) a->setEnabled(false);
   }
   if (RunningDistributable) {
     paste->setEnabled(false);
@@ -411,6 +446,10 @@ void TZOV_D::Edit1Click() {
   Action("Cutbutton1")->setEnabled(cut->isEnabled());
   Action("CopyButton1")->setEnabled(copy->isEnabled());
   Action("PasteButton1")->setEnabled(paste->isEnabled());
+}
+
+Boolean TZOV_D::CalculatorHasFocus() const {
+  return calculator_ != nullptr && CalculatorActive && calculator_->isVisible();
 }
 
 void TZOV_D::Search1Click() {
@@ -472,37 +511,31 @@ void TZOV_D::Window1Click() {
     debug->setEnabled(false);
   }
   Action("Warnings1")->setEnabled(WarningsPending);
-  TableWindowSubmenus();
+  UpdateWindowsMenu();
 }
 
 void TZOV_D::Calculate1Click() {
   if (RefuseWhenBusy()) return;
-  Action("CheckUnits")->setEnabled(!RunningDistributable);
-  TTableStore* parametric = TableStores[TableKindParametric];
-  Action("UncertaintyPropagationTable1")->setEnabled(parametric && !parametric->Tables.empty());
+  UpdateCalculateMenu();
 }
 
 void TZOV_D::Tables1Click() {
   if (RefuseWhenBusy()) return;
-  Boolean anyTable = false;
-  for (Integer kind = 1; kind <= NTableKinds; ++kind)
-    anyTable = anyTable || (TableStores[kind] && !TableStores[kind]->Tables.empty());
-  Action("SaveTable")->setEnabled(anyTable);
-  if (RunningDistributable) {
-    for (const char* name : {"NewParametricTable1", "RetrieveParametricTable1", "StoreParametricTable1",
-                             "DeleteParametricTable1", "InsertDeleteVars1", "InsertDeleteRuns1", "NewLookupTable1",
-                             "InsertDeleteLookupRows1", "InsertDeleteLookupCols1", "DeleteLookupTable1",
-                             "LinearRegression1"})
-      Action(name)->setEnabled(false);
-  }
+  UpdateTablesMenu();
 }
 
-void TZOV_D::Plot1Click() { RefuseWhenBusy(); }
+void TZOV_D::Plot1Click() {
+  if (RefuseWhenBusy()) return;
+  UpdatePlotsMenu();
+}
 
 void TZOV_D::Help1Click() {
-  if (RefuseWhenBusy()) Ui().ProcessPendingMessages();
+  if (RefuseWhenBusy()) {
+    Ui().ProcessPendingMessages();
+    return;
+  }
   BuildLibraryHelpMenu();
-  HelpMenuState();
+  UpdateHelpMenu();
 }
 
 void TZOV_D::BuildLibraryHelpMenu() {
@@ -526,7 +559,11 @@ void TZOV_D::BuildLibraryHelpMenu() {
 // ---- Edit and Search dispatch --------------------------------------------------------
 
 void TZOV_D::Undo1Click() {
-  if (TEquationForm* equations = ActiveEquations()) equations->Undo();
+  if (ActiveChildWindow == nullptr) return;
+  if (CalculatorHasFocus()) {
+    calculator_->Editor->undo();
+    calculator_->Editor->setFocus();
+  } else if (TEquationForm* equations = ActiveEquations()) equations->Undo();
   else if (TSolutionForm* solution = ActiveSolution()) solution->doUndo();
   else if (TTableForm* table = ActiveTable()) table->Undo();
 }
@@ -537,12 +574,22 @@ void TZOV_D::Redo1Click() {
 
 void TZOV_D::Cut1Click() {
   if (RefuseWhenBusy()) return;
-  if (TEquationForm* equations = ActiveEquations()) equations->Cut1Click();
+  if (CalculatorHasFocus()) {
+    calculator_->Editor->cut();
+    calculator_->Editor->setFocus();
+  } else if (TEquationForm* equations = ActiveEquations()) equations->Cut1Click();
+  else if (TTableForm* table = ActiveTable(); table && table->Kind != TableKindArrays &&
+                                              table->Kind != TableKindIntegral) {
+    // Cut keeps the values exactly: the copy takes the exponential format.
+    table->CopyTtoClip(false, true);
+    table->Clear();
+  }
 }
 
 void TZOV_D::Copy1Click() {
   if (RefuseWhenBusy()) return;
-  if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
+  if (CalculatorHasFocus()) calculator_->Editor->copy();
+  else if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
   else if (TSolutionForm* solution = ActiveSolution()) solution->CopytoClip();
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) ResidualForm()->CopytoClip();
   else if (TTableForm* table = ActiveTable()) table->CopyTtoClip(false, false);
@@ -551,18 +598,25 @@ void TZOV_D::Copy1Click() {
 void TZOV_D::Paste1Click() {
   if (RefuseWhenBusy()) return;
   TEquationForm* equations = ActiveEquations();
-  if (equations != nullptr && ClipboardHasText()) equations->Paste1Click();
+  if (CalculatorHasFocus()) calculator_->Editor->paste();
+  else if (equations != nullptr && ClipboardHasText()) equations->Paste1Click();
   else if (TTableForm* table = ActiveTable(); table && ClipboardHasText()) table->Paste();
 }
 
 void TZOV_D::Clear1Click() {
-  if (TEquationForm* equations = ActiveEquations()) equations->Delete1Click();
+  if (CalculatorHasFocus()) calculator_->Editor->textCursor().removeSelectedText();
+  else if (TEquationForm* equations = ActiveEquations()) equations->Delete1Click();
   else if (TTableForm* table = ActiveTable(); table && !RefuseWhenBusy()) table->Clear();
 }
 
 void TZOV_D::SelectAll1Click() {
-  if (TEquationForm* equations = ActiveEquations()) equations->theEditor()->selectAll();
+  if (ActiveChildWindow == nullptr) return;
+  if (CalculatorHasFocus()) {
+    calculator_->Editor->selectAll();
+    calculator_->Editor->setFocus();
+  } else if (TEquationForm* equations = ActiveEquations()) equations->theEditor()->selectAll();
   else if (TSolutionForm* solution = ActiveSolution()) solution->SelectAll();
+  else if (ActiveChildWindow == ResidualForm()) ResidualForm()->ResDisplay()->selectAll();
   else if (TTableForm* table = ActiveTable()) table->SelectAll();
 }
 
@@ -594,7 +648,7 @@ void TZOV_D::Replace1Click() {
 
 void TZOV_D::Next1Click() {
   if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) {
-    if (FindDialog1 != nullptr && !FindDialog1->FindText.empty())
+    if (!LastSearchWasReplace && FindDialog1 != nullptr && !FindDialog1->FindText.empty())
       ResidualForm()->Find(FindDialog1->FindText, FindDialog1->RTOptions);
     return;
   }

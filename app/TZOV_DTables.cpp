@@ -2,6 +2,7 @@
 // Variables dialogs and the table windows of the Windows menu and tool bar.
 #include <QAction>
 #include <QMdiSubWindow>
+#include <QKeySequence>
 #include <QMenu>
 
 #include "app/ModalDialogs.h"
@@ -127,11 +128,24 @@ void TZOV_D::TableWindowSubmenus() {
       old->deleteLater();
     }
     TTableStore* store = TableStores[kind];
-    if (!store || store->Tables.size() < 2) continue;
+    item->setEnabled(TableWindow(kind) != nullptr && store && !store->Tables.empty());
+    // The item's own key, and with one table also the first table's key.
+    const QKeySequence own(kind == TableKindParametric ? "Ctrl+T" : "Ctrl+L");
+    const QKeySequence first(kind == TableKindParametric ? "Ctrl+1" : "Ctrl+Shift+1");
+    if (!store || store->Tables.size() < 2) {
+      item->setShortcuts({own, first});
+      continue;
+    }
+    item->setShortcuts({own});
     auto* list = new QMenu(this);
-    for (std::size_t k = 0; k < store->Tables.size(); ++k)
-      list->addAction(QStringFromCp1252(store->Tables[k]->Name.str()), this,
-                      [this, kind, k] { ShowTableOfWindow(kind, static_cast<Integer>(k)); });
+    // The first nine answer Ctrl+digit (Parametric) or Ctrl+Shift+digit (Lookup).
+    const QString prefix = kind == TableKindParametric ? "Ctrl+%1" : "Ctrl+Shift+%1";
+    for (std::size_t k = 0; k < store->Tables.size(); ++k) {
+      QAction* entry = list->addAction(QStringFromCp1252(store->Tables[k]->Name.str()).replace("&", "&&"), this,
+                                       [this, kind, k] { ShowTableOfWindow(kind, static_cast<Integer>(k)); });
+      entry->setData(static_cast<int>(k) + 1);
+      if (k < 9) entry->setShortcut(QKeySequence(prefix.arg(k + 1)));
+    }
     item->setMenu(list);
   }
 }
@@ -143,7 +157,7 @@ void TZOV_D::ShowTableOfWindow(Integer kind, Integer index) {
   ShowChildOnTop(form);
   const std::string name = TableStores[kind]->TableName.str();
   RecordMacroLine(kind == TableKindParametric ? "ShowWindow Parametric '" + name + "'"
-                                              : "Show LookupTable '" + name + "'");
+                                              : "ShowWindow LookupTable '" + name + "'");
 }
 
 void TZOV_D::ParametricTable1Click() {

@@ -214,7 +214,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "LookupButton",
       "SaveTable", "OpenLookupTable1", "StoreParametricTable1", "RetrieveParametricTable1",
       "HelpIndex1", "HelpButton1", "ZOVManualAcrobat1", "NewFeatures1", "ZOVwebsite1",
-      "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1"};
+      "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;
