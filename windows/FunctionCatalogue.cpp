@@ -698,15 +698,16 @@ bool ReadSolidTable(const std::string& folder, const std::string& substance, Sol
   const TableFile table(native);
   const ColumnDataRec* temperature = table.First();
   if (!temperature) return true;
+  // The reference column is the last text column named for references; the
+  // columns before it, an earlier reference column too, are property rows.
+  const ColumnDataRec* referenceColumn = nullptr;
+  for (const ColumnDataRec* c = temperature->next; c; c = c->next)
+    if (c->isStrVar && AsciiUpperText(ColumnNameOf(*c)).find("REFERENCE") != std::string::npos) referenceColumn = c;
   std::vector<const ColumnDataRec*> columns;
-  for (const ColumnDataRec* c = temperature->next; c; c = c->next) {
-    if (AsciiUpperText(ColumnNameOf(*c)).find("REFERENCE") == std::string::npos) {
-      if (!info.HasReferenceData) columns.push_back(c);
-      continue;
-    }
-    if (info.HasReferenceData || !c->isStrVar) continue;
+  for (const ColumnDataRec* c = temperature->next; c && c != referenceColumn; c = c->next) columns.push_back(c);
+  if (referenceColumn) {
     info.HasReferenceData = true;
-    for (const Extended v : c->theData)
+    for (const Extended v : referenceColumn->theData)
       info.References.push_back(v == NotSetValue || v < 1 ? std::string() : PooledString(static_cast<Integer>(v)));
   }
   for (const ColumnDataRec* c : columns) {

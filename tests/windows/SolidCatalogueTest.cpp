@@ -2,6 +2,7 @@
 // records and the scan of the table files for the substances having one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ class SolidCatalogueTest : public ::testing::Test {
   // A table file of columns named names (each a full column of values) in
   // the incompressible folder or one of its category folders.
   void Table(const std::string& sub, const std::string& name, const std::vector<std::string>& names,
-             const std::vector<std::vector<Extended>>& columns) {
+             const std::vector<std::vector<Extended>>& columns, const std::vector<std::size_t>& textColumns = {}) {
     const std::string dir = folder.MakeFolder("USERLIB/ZOV_System/INCOMPRESSIBLE" + (sub.empty() ? "" : "/" + sub));
     const Integer rows = static_cast<Integer>(columns[0].size());
     MultipleTableRec* t = MultipleTableSetup(TableKindLookup, name, rows, static_cast<Integer>(names.size()));
@@ -61,6 +62,10 @@ class SolidCatalogueTest : public ::testing::Test {
     for (std::size_t c = 0; c < names.size(); ++c, link = link->Next) {
       link->Title = names[c];
       for (Integer r = 0; r < rows; ++r) link->Data[r] = columns[c][static_cast<std::size_t>(r)];
+      if (std::find(textColumns.begin(), textColumns.end(), c) != textColumns.end()) {
+        link->isStrVar = true;
+        link->LForm.Style = 4;
+      }
     }
     ASSERT_TRUE(SaveLookupFile(NameFromNative(dir + "/" + name + ".LKT"), TableKindLookup, false, false, false,
                                false, false));
@@ -202,6 +207,26 @@ TEST_F(SolidCatalogueTest, WideTablesListEveryColumn) {
   EXPECT_EQ(info.Rows[39].Lower, "Room");
   EXPECT_FALSE(info.HasReferenceData);
   EXPECT_TRUE(SolidReferenceSheet(info).empty());
+}
+
+TEST_F(SolidCatalogueTest, TheLastReferenceColumnHoldsTheSourcesAndAnEarlierOneIsListed) {
+  const Extended u = NotSetValue;
+  const auto text = [](const char* s) { return static_cast<Extended>(InternString(s)); };
+  Table("", "Glass", {"T", "k", "Reference notes", "Reference", "rho"},
+        {{300, 350, 400, 450},
+         {1.1, 1.2, u, u},
+         {text("n1"), text("n2"), u, u},
+         {text("Main source"), text("k survey"), text("Lab note::  bench test"), u},
+         {2500, 2490, 2480, 2470}},
+        {2, 3});
+  const SolidInfo info = LoadSolidLiquidInfo("Glass");
+  ASSERT_TRUE(info.HasReferenceData);
+  ASSERT_EQ(info.Rows.size(), 2u);  // k and the earlier notes column; rho comes after the references
+  EXPECT_EQ(info.Rows[1].ColumnName, "Reference notes");
+  std::vector<std::string> lines;
+  for (const SheetLine& l : SolidReferenceSheet(info)) lines.push_back((l.Bold ? "*" : "") + l.Text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"*Main source", "", "*Reference for Thermal Conductivity data:",
+                                             "k survey", "", "*Additional data:", "Lab note:", "bench test", ""}));
 }
 
 }  // namespace
