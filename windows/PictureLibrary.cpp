@@ -211,6 +211,7 @@ Boolean ReadValueTable(const std::string& tocNativePath, ValueTableView& view) {
       !FileExistsWithSearch(lookupName, &native))
     return true;
   if (AsciiUpperText(ExtractFileExt(native)) != ".LKT") return true;
+  view.Folder = native.substr(0, native.find_last_of('/') + 1);
   std::string help;
   if (FileExistsWithSearch(ChangeFileExt(native, ".CHM"), &help)) view.HelpFile = help;
   const std::string tocName = AsciiUpperText(tocNativePath.substr(folder.size()));
@@ -261,6 +262,13 @@ Boolean ReadValueTable(const std::string& tocNativePath, ValueTableView& view) {
     view.Rows.push_back(std::move(row));
   }
   return true;
+}
+
+std::string ValueTableHelpFile(const ValueTableView& view) {
+  const std::string name = view.Caption + ".chm";
+  std::string native;
+  if (!view.Folder.empty() && FindFile(view.Folder + name, native, {}, FileKind::File)) return native;
+  return view.HelpFile.empty() ? name : view.HelpFile;
 }
 
 std::string ValueTableExample(const std::string& caption, const std::string& rowName) {

@@ -76,9 +76,13 @@ struct ValueTableView {
   std::array<std::string, 3> Header;
   std::vector<std::array<std::string, 3>> Rows;
   std::string HelpFile;  // the lookup file's .CHM when there is one (native)
+  std::string Folder;    // the lookup file's folder (native, with the separator)
 };
 // Reads a value-table catalogue and its lookup file (beside the catalogue or
 // in a library folder). False when the catalogue cannot be read.
 Boolean ReadValueTable(const std::string& tocNativePath, ValueTableView& view);
+// The help of a value table: the .CHM named after its caption beside its
+// lookup file, else the lookup file's own .CHM, else the caption's name.
+std::string ValueTableHelpFile(const ValueTableView& view);
 // The example call of a row: "R=Rvalue('Brick')", or ",T)" for emissivities.
 std::string ValueTableExample(const std::string& caption, const std::string& rowName);

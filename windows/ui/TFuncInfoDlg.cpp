@@ -233,9 +233,7 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   connect(GridList, &QTableWidget::currentCellChanged, this, [this] {
     if (!updating_) GridListClick();
   });
-  connect(ListFuncHelp, &QPushButton::clicked, this, [this] {
-    if (!ValueTable.HelpFile.empty()) ShowHtmlHelp(this, ValueTable.HelpFile, 0, 0);
-  });
+  connect(ListFuncHelp, &QPushButton::clicked, this, &TFuncInfoDlg::ValueTableHelpClick);
   FluidInfo->hide();
 }
 
@@ -283,6 +281,11 @@ void TFuncInfoDlg::FormActivate() {
     ThermoFunctions->setChecked(true);
     IncompressibleRB->setChecked(true);
     IncompressibleRBClick();
+  } else if (LastButton >= 6 && LastButton <= 8 && !pictureCatalogues_[static_cast<std::size_t>(LastButton - 6)].empty()) {
+    // The picture group is shown as it was left.
+    QRadioButton* groups[] = {HeatTransferRB, MachineDesignRB, UserRB};
+    groups[LastButton - 6]->setChecked(true);
+    CurrentButton = LastButton;
   } else if (LastButton == ModeThermo) {
     const int row = std::max(ListBox1->currentRow(), 0);
     ThermoFunctions->setChecked(true);
@@ -477,7 +480,7 @@ void ShowRoutineHelp(QWidget* owner, const std::string& fileName, const std::str
   help.doViewLibFile = viewCode;
   help.CSearchFor = searchFor;
   help.SetupWindow();
-  if (!help.isWindowsHLP) help.exec();
+  if (!help.isWindowsHLP) ModalDialogs().Execute(help);
 }
 
 void TFuncInfoDlg::ViewClick() {
@@ -746,6 +749,8 @@ void TFuncInfoDlg::HidePictureMode() {
 
 void TFuncInfoDlg::PictureGroupClick(Integer group) {
   if (group < 1 || group > 3) return;
+  // The group already shown keeps its catalogue and entry.
+  if (CurrentButton == 5 + group) return;
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ListBox2, Outline1, NASARBGroup, IndependentPropBox,
                                                     FuncClassLabel, FluidInfo, View, IndexEdit, SolidLiqIndex, HelpBtn})
     w->hide();
@@ -867,4 +872,10 @@ void TFuncInfoDlg::ShowValueTable(const std::string& tocNativePath) {
 void TFuncInfoDlg::GridListClick() {
   const QTableWidgetItem* item = GridList->item(GridList->currentRow(), 0);
   Example->setText(Q(ValueTableExample(ValueTable.Caption, item ? Cp1252FromQString(item->text()) : std::string())));
+}
+
+void TFuncInfoDlg::ValueTableHelpClick() {
+  // Named after the table's caption, with the catalogue as the routine.
+  ShowRoutineHelp(this, ValueTableHelpFile(ValueTable), Cp1252FromQString(PicLibBox->currentText()), false, false,
+                  std::string());
 }

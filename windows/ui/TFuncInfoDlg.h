@@ -113,6 +113,8 @@ class TFuncInfoDlg : public QDialog {
   void ViewPicLibClick();
   void ShowValueTable(const std::string& tocNativePath);
   void GridListClick();
+  // "&Help" of a value table.
+  void ValueTableHelpClick();
 
   funcinfo::Group CheckedGroup() const;
 
