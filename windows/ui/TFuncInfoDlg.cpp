@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -177,8 +178,10 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   lists->addWidget(Outline1, 2, 0, 1, 2);
   auto* indexRow = new QHBoxLayout;
   indexRow->addWidget(IndependentPropBox, 1);
-  indexRow->addWidget(new QLabel("Index", this));
+  IndexLabel_ = new QLabel("Index", this);
+  indexRow->addWidget(IndexLabel_);
   indexRow->addWidget(IndexEdit);
+  IndexEdit->installEventFilter(this);
   auto* exampleRow = new QHBoxLayout;
   exampleRow->addWidget(new QLabel("Ex:", this));
   exampleRow->addWidget(Example, 1);
@@ -612,6 +615,7 @@ void TFuncInfoDlg::IPBox2Change() {
 
 void TFuncInfoDlg::SetExample() {
   if (updating_) return;
+  KeepSelectionsInView();
   View->hide();
   ViewFileName.clear();
   if (CurrentButton == ModeLibrary) {
@@ -863,6 +867,11 @@ void TFuncInfoDlg::ShowValueTable(const std::string& tocNativePath) {
     for (int c = 0; c < 3; ++c)
       GridList->setItem(r, c, new QTableWidgetItem(Q(ValueTable.Rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
   updating_ = false;
+  // Names wide, the second value narrow, the first value takes the rest.
+  GridGroup->setMinimumWidth(480);
+  GridList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  GridList->setColumnWidth(0, 250);
+  GridList->setColumnWidth(2, 75);
   const bool help = !ValueTable.HelpFile.empty();
   ListFuncHelp->setVisible(help);
   if (help) AutoLoadBtn->hide();
@@ -878,4 +887,20 @@ void TFuncInfoDlg::ValueTableHelpClick() {
   // Named after the table's caption, with the catalogue as the routine.
   ShowRoutineHelp(this, ValueTableHelpFile(ValueTable), Cp1252FromQString(PicLibBox->currentText()), false, false,
                   std::string());
+}
+
+bool TFuncInfoDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == IndexEdit && IndexLabel_ &&
+      (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    IndexLabel_->setVisible(event->type() == QEvent::ShowToParent);
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFuncInfoDlg::KeepSelectionsInView() {
+  // After the layout has settled: showing or hiding the property boxes
+  // changes the lists' height.
+  QTimer::singleShot(0, this, [this] {
+    for (QListWidget* list : {ListBox1, ListBox2})
+      if (list->isVisible() && list->currentItem()) list->scrollToItem(list->currentItem());
+  });
 }

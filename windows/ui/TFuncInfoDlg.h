@@ -134,6 +134,11 @@ class TFuncInfoDlg : public QDialog {
   // The picture libraries and value tables of each group.
   std::array<std::vector<CatalogueItem>, 3> pictureCatalogues_;
   void HidePictureMode();
+  // The label of the state index comes and goes with its field.
+  QLabel* IndexLabel_ = nullptr;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Brings the chosen rows into view once the lists have their new size.
+  void KeepSelectionsInView();
 };
 
 // The help and listing window for a library routine: its help (fileName,

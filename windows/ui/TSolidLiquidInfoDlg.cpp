@@ -35,6 +35,9 @@ TSolidLiquidInfoDlg::TSolidLiquidInfoDlg(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(myGrid);
   layout->addLayout(buttons);
+  // The grid spans the window, wide enough for its four columns.
+  layout->setContentsMargins(0, layout->contentsMargins().top(), 0, layout->contentsMargins().bottom());
+  resize(4 * 160 + 40, 260);
   connect(DoneBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(ReferenceBtn, &QPushButton::clicked, this, &TSolidLiquidInfoDlg::ReferenceBtnClick);
   connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHtmlHelp(this, ProgramHelpFile(), 15, HelpTopic); });
