@@ -47,6 +47,10 @@
 #include "windows/ui/TLibMangDlg.h"
 #include "windows/ui/TSolidLiquidInfoDlg.h"
 #include "windows/ui/HelpViewer.h"
+// The settings of a distributable program.
+#include "documents/DefaultsFile.h"
+#include "documents/DistributableProgram.h"
+#include "shell/ShellState.h"
 
 using namespace funcinfo;
 
@@ -59,6 +63,15 @@ Integer LastButton = 0;
 Integer LastSubstance = -1;
 Integer LastCategory = 0;
 Integer LastSolidCategory = -1;
+
+// A distributable program shows library code only where its document shows
+// the equations.
+Boolean LibraryCodeViewable(Integer d) {
+  if (!RunningDistributable) return d > 0;
+  DistributableSettings s = CurrentDistributableSettings();
+  return s.Entries[static_cast<std::size_t>(std::clamp<Integer>(DistributableFileIndex, 1, DistributableEntryCount))]
+             .EqnVisible() != 0;
+}
 
 }  // namespace
 
@@ -469,7 +482,7 @@ void TFuncInfoDlg::Outline1Click() {
     if (*it == Outline1->currentItem()) SelectedFuncNo[CurrentButton] = n;
   const Integer d = OutlineNumber();
   HelpBtn->setEnabled(d != 0);
-  View->setEnabled(CurrentButton == ModeLibrary && d > 0);
+  View->setEnabled(CurrentButton == ModeLibrary && LibraryCodeViewable(d));
   SetExample();
 }
 
@@ -682,7 +695,9 @@ void TFuncInfoDlg::HelpBtnClick() {
       const Integer h = BuiltInFunctions[n]->HelpContext;
       if (h < 0) {
         const auto k = static_cast<std::size_t>(-h);
-        if (k <= BuiltInHelpFiles.size()) ShowHtmlHelp(this, BuiltInHelpFiles[k - 1], 0, 0);
+        // A function documented in a file of its own: the help window finds its topic.
+        if (k <= BuiltInHelpFiles.size())
+          HelpOnRoutine(BuiltInHelpFiles[k - 1], std::string(BuiltInFunctions[n]->Name.view()), false);
         return;
       }
       topic = h;

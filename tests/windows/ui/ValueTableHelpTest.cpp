@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -90,6 +91,9 @@ TEST_F(ValueTableHelpTest, HelpNamedAfterTheCaptionAndTheGroupKeptAsLeft) {
   dlg.PicLibBox->setCurrentIndex(1);
   dlg.PicLibBox1Change();
   ASSERT_TRUE(dlg.ListFuncHelp->isVisible());
+  // No state index here: its label goes with its field.
+  for (QLabel* label : dlg.findChildren<QLabel*>())
+    if (label->text() == "Index") EXPECT_FALSE(label->isVisible());
   EXPECT_EQ(dlg.GridList->rowCount(), 2);
   dlg.ListFuncHelp->click();
   ASSERT_EQ(files.size(), 1u);
