@@ -436,12 +436,23 @@ Integer ExternalFunctionCountLoaded() {
 
 std::vector<OutlineItem> ExternalRoutineOutline() {
   std::vector<OutlineItem> top;
-  auto fileItem = [&](const std::string& path) {
+  // A file's help is the help file found beside it for its routines.
+  auto fileItem = [&](const std::string& path, const std::wstring& help) {
     const std::string name = AsciiUpperText(ExtractFileName(path));
-    for (const OutlineItem& o : top)
-      if (o.Text == name) return;
+    std::string helpFile;
+    for (const wchar_t c : help) helpFile += static_cast<char>(c);  // stored one unit per byte
+    for (OutlineItem& o : top)
+      if (o.Text == name) {
+        if (o.HelpFile.empty() && !helpFile.empty()) {
+          o.HelpFile = helpFile;
+          o.Number = -1;
+        }
+        return;
+      }
     OutlineItem f;
     f.Text = name;
+    f.HelpFile = helpFile;
+    f.Number = helpFile.empty() ? 0 : -1;
     top.push_back(std::move(f));
   };
   struct Routine {
@@ -453,13 +464,13 @@ std::vector<OutlineItem> ExternalRoutineOutline() {
   Integer n = 0;
   for (const ExternalFunctionRec* f = ExternalFunctionList; f; f = f->Next) {
     ++n;
-    fileItem(std::string(f->FilePath.view()));
+    fileItem(std::string(f->FilePath.view()), f->HelpFile);
     routines.push_back({std::string(f->Name.view()) + "F", {std::string(f->Name.view()), n, {}, {}},
                         std::string(f->FilePath.view())});
   }
   for (const ExternalProcedureRec* p = ExternalProcedureList; p; p = p->Next) {
     ++n;
-    if (!p->FilePath.view().empty()) fileItem(std::string(p->FilePath.view()));
+    if (!p->FilePath.view().empty()) fileItem(std::string(p->FilePath.view()), p->HelpFile);
     routines.push_back({std::string(p->Name.view()) + "P", {std::string(p->Name.view()), n, {}, {}},
                         std::string(p->FilePath.view())});
   }

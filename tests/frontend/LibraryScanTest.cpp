@@ -192,9 +192,21 @@ TEST_F(LibraryScanTest, ExternalRoutinesReportTheirOwnCall) {
   Copy("MYFUNC.DLF", userlib + "/MYFUNC.DLF");
   Copy("MYPROC.DLP", userlib + "/Sub/myproc.dlp");
   Copy("MYFDL.FDL", userlib + "/MYFDL.FDL");
+  WriteFileText(userlib + "/MYFUNC.CHM", "help");
   ReadExternals("", false);
   ASSERT_EQ(ErrorNo, 0) << Message();
   ASSERT_EQ(funcinfo::ExternalFunctionCountLoaded(), 1);
+  // A file with a help file beside it offers that help; one without offers none.
+  int withHelp = 0;
+  for (const auto& top : funcinfo::ExternalRoutineOutline()) {
+    if (top.Text == "MYFUNC.DLF") {
+      ++withHelp;
+      EXPECT_EQ(top.Number, -1);
+      EXPECT_TRUE(SameTextNoCase(ExtractFileName(top.HelpFile), "MYFUNC.CHM")) << top.HelpFile;
+    }
+    if (top.Text == "MYFDL.FDL") EXPECT_EQ(top.Number, 0);
+  }
+  EXPECT_EQ(withHelp, 1);
 
   // Routines of a file stand under it (upper-cased, whatever the file's case).
   std::map<std::string, std::string> examples;  // "FILE/ROUTINE" -> example
