@@ -68,13 +68,19 @@ void TLibMangDlg::LoadLibraryListItems() {
 void TLibMangDlg::AllButtonClick() {
   auto items = Items();
   TickAllLibraries(items);
+  // The chosen library stays chosen, its help at hand.
+  const int row = ListBox->currentRow();
   Show(items);
+  ListBox->setCurrentRow(row);
 }
 
 void TLibMangDlg::NoneButtonClick() {
   auto items = Items();
   ClearLibraries(items);
+  // The chosen library stays chosen, its help at hand.
+  const int row = ListBox->currentRow();
   Show(items);
+  ListBox->setCurrentRow(row);
 }
 
 void TLibMangDlg::ListBoxClick() {

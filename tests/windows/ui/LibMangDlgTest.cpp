@@ -30,6 +30,7 @@ TEST(LibMangDlgTest, TicksFollowTheFileAndOkWritesThem) {
     EXPECT_EQ(dlg.ListBox->item(0)->checkState(), Qt::Unchecked);
     EXPECT_FALSE(dlg.HelpBtn->isEnabled());
     dlg.NoneButton->click();
+    EXPECT_EQ(dlg.ListBox->currentRow(), 0);  // the choice outlives the ticks
     EXPECT_EQ(dlg.ListBox->item(1)->checkState(), Qt::Checked);  // the system folder's stays
     EXPECT_FALSE(dlg.ListBox->item(1)->flags() & Qt::ItemIsEnabled);
     dlg.ListBox->item(0)->setCheckState(Qt::Checked);
