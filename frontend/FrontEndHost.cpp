@@ -1,5 +1,8 @@
 #include "frontend/FrontEndHost.h"
 
+#include <chrono>
+#include <thread>
+
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
@@ -32,6 +35,8 @@ void TFrontEndHost::SetArraysTableSize(Integer rows, Integer columns) {
 }
 
 void TFrontEndHost::UpdateArraysTables(bool show) { ::UpdateArraysTables(); }
+
+void TFrontEndHost::ProcessAnimationMessages() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 bool TFrontEndHost::IntegralTableWindowExists() { return TableStores[TableKindIntegral] != nullptr; }
 
