@@ -4,6 +4,7 @@
 #include "analysis/UncertaintyStudy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
@@ -33,6 +34,7 @@
 #include "solver/SolverState.h"
 #include "tables/TableDirectives.h"
 #include "tables/TableStore.h"
+#include "units/ModelUnitChecks.h"
 #include "windows/Warnings.h"
 
 Boolean UpdateRunGuesses = true;
@@ -58,6 +60,8 @@ constexpr Integer RecompiledRunsError = 228;
 constexpr Integer RunsFailedMessage = 335;
 constexpr Integer ConstrainedRunsMessage = 46;
 constexpr int OkCancelWarning = 2;
+constexpr int OkWarning = 4;
+constexpr int YesNoWarning = 6;
 constexpr std::size_t RunListLimit = 255;
 
 TableRunLists lastLists;
@@ -719,4 +723,60 @@ void AnimateParametricTable(Integer id) {
   SolveParametricTable();
   DiagramAnimating = false;
   UseDiagramInput = heldInput;
+}
+
+void CompileModelForTable() { CompileForTable(); }
+
+Boolean RunOfVariable(Integer varNo, Integer low, Integer rows, Integer fallback, Integer& run) {
+  VariableHndl v = BlockVariableAt(MainBlock, varNo);
+  const Extended value = v ? v->Value : NotSetValue;
+  const Boolean hasValue = v && std::fabs(value) < 1E9L;
+  const Integer r = hasValue ? static_cast<Integer>(std::llround(value)) : 0;
+  if (hasValue && r >= low && r <= rows) {
+    run = r;
+    return true;
+  }
+  if (ActiveFormatInfo.ShowWarnings) {
+    const std::string text =
+        MessageTextWith(479, {v ? v->Name.str() : std::string(), std::to_string(low), std::to_string(rows),
+                              std::to_string(r)});
+    if (ShowAlert(text, YesNoWarning, false) != mrYes) return false;
+  }
+  run = fallback;
+  return true;
+}
+
+std::vector<Integer> RunVariableCandidates() {
+  std::vector<std::pair<std::string, Integer>> named;
+  BlockRec* main = MainBlock;
+  for (Integer k = 1; main && k <= main->NVars; ++k) {
+    VariableHndl v = BlockVariableAt(main, k);
+    if (v && v->InUse <= 0 && !v->isStringVar) named.emplace_back(v->UCName.str(), k);
+  }
+  std::sort(named.begin(), named.end());
+  std::vector<Integer> varNos;
+  for (const auto& n : named) varNos.push_back(n.second);
+  return varNos;
+}
+
+Integer ReportTableUnitCheck() {
+  if (HasUnitErrors()) {
+    ShowAlert(GetMessageText(463), OkWarning, false);
+    return 463;
+  }
+  std::string names;
+  if (HasAutoSetUnits(names, 255)) {
+    ShowAlert(MessageTextWith(456, {names}), OkWarning, false);
+    return 456;
+  }
+  return 0;
+}
+
+void ResetTableSolveState() {
+  UpdateRunGuesses = true;
+  ShowUnitWarnings = true;
+  RunRangeBackwards = false;
+  DiagramAnimating = false;
+  AnimationPass = 0;
+  TableRunNo = 0;
 }

@@ -47,6 +47,10 @@ void TableAnimationPace(Integer speed, Integer rows, Integer& delayMs, Integer& 
 // is done or (looping) the stop button or Esc ends it.
 void AnimateParametricTable(Integer id);
 
+// A new or opened document: guesses updated per run, unit warnings shown,
+// forwards, no animation.
+void ResetTableSolveState();
+
 // The run lists of the last table solve: each run number followed by a blank.
 struct TableRunLists {
   std::string Failed, Warned, Constrained;
@@ -74,6 +78,23 @@ Integer FindIntegralColumn(Integer varNo);
 // one step from the previous run's cell to this run's.
 void PrepareTableIntegrals();
 void StepTableIntegrals();
+
+// Compiles the model as a table solve does (its run variables then have
+// their values).
+void CompileModelForTable();
+// The run that run variable varNo gives: its value rounded, kept when within
+// low..rows. Out of range (or without a value) it is fallback, after message
+// 479 asked, with the warnings setting on, whether to go on with it: false
+// when the answer is No.
+Boolean RunOfVariable(Integer varNo, Integer low, Integer rows, Integer fallback, Integer& run);
+// The variables that can give a run: those of the main program the model
+// does not solve for, strings left out, by name.
+std::vector<Integer> RunVariableCandidates();
+// The unit check asked for after a table solve: 463 when an equation has a
+// unit problem, else 456 (with the variables whose units were set
+// automatically) when there are such; shown as warnings. The message shown,
+// 0 when none.
+Integer ReportTableUnitCheck();
 
 // "SolveTable 'name' Rows=first..last", the recorded line of a table solve.
 std::string SolveTableMacroLine(const std::string& name, Integer first, Integer last);

@@ -153,10 +153,14 @@ void TZOV_D::SolveTable1Click() {
   {
     CommandGuard command;
     StartAnalysisCommand();
-    TSolveTableDlg dlg(this);
-    ModalDialogs().Execute(dlg);
+    int result = mrCancel;
+    {
+      TSolveTableDlg dlg(this);
+      result = ModalDialogs().Execute(dlg);
+    }
     SyncTableWindows(TableKindParametric, ErrorNo <= 0);
     MarkTablesChanged();
+    if (result == mrOK && ShowUnitWarnings && ErrorNo <= 0) ReportTableUnitCheck();
   }
   CalculationInProgress = false;
 }
