@@ -1,7 +1,9 @@
 #include "app/ShellFrontEndHost.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 
 #include "app/ScreenFonts.h"
 #include "app/TZOV_D.h"
@@ -9,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TEquationForm.h"
@@ -120,4 +123,14 @@ void TShellFrontEndHost::HideArraysTable() {
 
 void TShellFrontEndHost::MakeIntegralTable(const IntegralTableRequest& request) {
   if (main_) main_->SyncTableWindows(TableKindIntegral, false);
+}
+
+void TShellFrontEndHost::ShowAnimatedRun(Integer run) {
+  if (!main_ || !TableStores[TableKindParametric]) return;
+  if (TTableForm* form = TableFormOf(main_, TableKindParametric); form && form->isVisible()) form->ShowAnimatedRun(run);
+}
+
+void TShellFrontEndHost::ProcessAnimationMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QThread::msleep(1);
 }

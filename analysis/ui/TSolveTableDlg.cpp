@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
@@ -208,5 +209,8 @@ void TSolveTableDlg::OKBtnClick() {
   }
   hide();
   SolveChosenTables(ids, [](const std::string& line) { RecordMacroLine(line); });
+  if (ids.size() > 1) PlaySoundNo(ActiveFormatInfo.Sounds[3]);
+  if (ErrorNo <= 0 && Ui().WarningsWindowHasLines() && Ui().AlwaysDisplayWarnings())
+    FrontEndHost().ShowWarningsModal();
   accept();
 }

@@ -1,5 +1,6 @@
 #include "analysis/ui/TUncert.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,7 +78,10 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
   grid->addWidget(move2, 3, 0);
   spinFirst_ = new QSpinBox;
   spinLast_ = new QSpinBox;
+  tableBox_ = new QComboBox;
+  tableBox_->setObjectName("TableIDBox");
   auto* runs = new QHBoxLayout;
+  runs->addWidget(tableBox_);
   for (QSpinBox* box : {spinFirst_, spinLast_}) box->setRange(1, MaxRunSpin);
   runs->addWidget(new QLabel("First run"));
   runs->addWidget(spinFirst_);
@@ -89,12 +93,17 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
     for (QWidget* w : std::initializer_list<QWidget*>{include_, move1, move2}) w->hide();
     layout->addLayout(runs);
     TTableStore* store = TableStores[TableKindParametric];
+    if (store)
+      for (MultipleTableRec* t : store->Tables) tableBox_->addItem(QString::fromStdString(t->Name.str()));
+    tableBox_->setCurrentIndex(store ? store->MultipleTableID - 1 : -1);
+    tableBox_->setEnabled(tableBox_->count() > 1);
     if (MultipleTableRec* t = store ? store->Table(store->MultipleTableID) : nullptr) {
       spinFirst_->setValue(t->FirstR < 1 ? 1 : t->FirstR);
       spinLast_->setValue(t->LastR < 1 ? std::max<Integer>(1, t->NR) : t->LastR);
     }
+    connect(tableBox_, qOverload<int>(&QComboBox::activated), this, [this] { TableIDBoxChange(); });
   } else {
-    for (QWidget* w : {static_cast<QWidget*>(spinFirst_), static_cast<QWidget*>(spinLast_)}) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{spinFirst_, spinLast_, tableBox_}) w->hide();
   }
   layout->addWidget(buttons);
 
@@ -139,6 +148,20 @@ void TUncert::FormActivate() {
   for (QListWidgetItem* item : calculated_->selectedItems()) red = red || IsRed(item);
   include_->setEnabled(red);
   setUncert_->setEnabled(AnySelected(measured_));
+  SetOKEnabled();
+}
+
+void TUncert::TableIDBoxChange() {
+  TTableStore* store = TableStores[TableKindParametric];
+  const Integer id = tableBox_->currentIndex() + 1;
+  MultipleTableRec* t = store ? store->Table(id) : nullptr;
+  spinFirst_->setEnabled(t != nullptr);
+  spinLast_->setEnabled(t != nullptr);
+  if (t) {
+    if (store->MultipleTableID != id) store->SelectTable(id);
+    spinFirst_->setValue(t->FirstR < 1 ? 1 : t->FirstR);
+    spinLast_->setValue(t->LastR < 1 ? std::max<Integer>(1, t->NR) : t->LastR);
+  }
   SetOKEnabled();
 }
 

@@ -10,6 +10,7 @@
 #include "app/TGForm.h"
 #include "core/Types.h"
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -31,6 +32,8 @@ class TUncert : public TDlgForm {
   QPushButton* OKButton() const { return ok_; }
   QSpinBox* SpinFirst() const { return spinFirst_; }
   QSpinBox* SpinLast() const { return spinLast_; }
+  // Table mode: the Parametric table to use (its tabs, the current one chosen).
+  QComboBox* TableIDBox() const { return tableBox_; }
 
   // Rebuilds both lists from the stored study.
   void FormActivate();
@@ -41,6 +44,8 @@ class TUncert : public TDlgForm {
 
  private:
   void SetOKEnabled();
+  // The table chosen becomes the current one; the run fields show its runs.
+  void TableIDBoxChange();
   void Fill(QListWidget* list, const std::vector<UncertaintyCandidate>& items);
   // The measured list's selection becomes the stored measured variables.
   bool StoreMeasured();
@@ -51,6 +56,7 @@ class TUncert : public TDlgForm {
   QPushButton* ok_;
   QSpinBox* spinFirst_;
   QSpinBox* spinLast_;
+  QComboBox* tableBox_;
   bool tableMode_;
 };
 

@@ -90,6 +90,9 @@ class TTableForm : public TGForm {
   void SetSelection(const TableSelection& sel);
   QTableView* Grid() const { return grid_; }
   TTableModel* Model() const { return model_; }
+  // A frame of the table animation: the cells drawn anew and run (1-based)
+  // scrolled into view, one row below the top, when it is out of sight.
+  void ShowAnimatedRun(Integer run);
 
   // The information dialog of tab id (1-based) and what its answer asks for.
   void ShowTabInfo(Integer id);
