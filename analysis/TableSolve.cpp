@@ -765,7 +765,7 @@ Integer ReportTableUnitCheck() {
     return 463;
   }
   std::string names;
-  if (HasAutoSetUnits(names, 255)) {
+  if (HasAutoSetUnits(names, 120)) {
     ShowAlert(MessageTextWith(456, {names}), OkWarning, false);
     return 456;
   }

@@ -149,6 +149,7 @@ void TZOV_D::SolveTable1Click() {
   }
   ResetRunState();
   TEquationForm* equations = EquationForm();
+  TGForm* frontWindow = ActiveChildWindow;
   KeepUnedited unedited(equations);
   {
     CommandGuard command;
@@ -163,6 +164,9 @@ void TZOV_D::SolveTable1Click() {
     if (result == mrOK && ShowUnitWarnings && ErrorNo <= 0) ReportTableUnitCheck();
   }
   CalculationInProgress = false;
+  CheckHideWindow();
+  CheckShowWindow(frontWindow);
+  if (equations) equations->RestartUndo();
 }
 
 void TZOV_D::UncertaintyPropagation1Click() {
