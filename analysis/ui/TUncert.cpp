@@ -204,7 +204,7 @@ bool TUncert::StoreMeasured() {
 void TUncert::SetUncertBClick() {
   ClearUncertaintyPos(tableMode_);
   if (!StoreMeasured()) return;
-  TMeasuredUncertainties grid(this);
+  TMeasuredUncertainties grid(this, tableMode_ ? spinFirst_->value() : 0);
   ModalDialogs().Execute(grid);
   FormActivate();
 }
@@ -219,7 +219,7 @@ void TUncert::OKClick() {
   if (!StoreMeasured()) return;
   if (FirstUnspecifiedMeasured() != 0 &&
       ShowAlert(GetMessageText(UncertaintyNotGivenQuestion), ConfirmYesNo, false) == mrYes) {
-    TMeasuredUncertainties grid(this);
+    TMeasuredUncertainties grid(this, tableMode_ ? spinFirst_->value() : 0);
     ModalDialogs().Execute(grid);
     FormActivate();
     return;
@@ -234,10 +234,11 @@ void TUncert::OKClick() {
 
 // ---- the measured-uncertainty grid ---------------------------------------------------------
 
-TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent) : TDlgForm(parent) {
+TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent, Integer firstRun)
+    : TDlgForm(parent), firstRun_(firstRun) {
   setObjectName("MeasuredUncertainties");
-  setWindowTitle("Uncertainties");
-  HelpContext = ModelModeHelp;
+  setWindowTitle("Uncertainties of Measured Variables");
+  HelpContext = firstRun > 0 ? TableModeHelp : ModelModeHelp;
   const Integer rows = UncertaintySettings.NMeasured;
   grid_ = new QTableWidget(rows, 5);
   grid_->setHorizontalHeaderLabels(
@@ -324,7 +325,7 @@ void TMeasuredUncertainties::CellClicked(int row, int column) {
 bool TMeasuredUncertainties::CheckEntry() {
   editErr_ = false;
   if (editRow_ < 0) return true;
-  if (CheckMeasuredEntry(editRow_ + 1, editS_) == 0) return true;
+  if (CheckMeasuredEntry(editRow_ + 1, editS_, firstRun_) == 0) return true;
   editErr_ = true;
   ShowAlert(GetMessageText(ErrorNo), 0, false);
   ClearErrorState();

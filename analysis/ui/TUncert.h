@@ -65,7 +65,9 @@ class TUncert : public TDlgForm {
 class TMeasuredUncertainties : public TDlgForm {
   Q_OBJECT
  public:
-  explicit TMeasuredUncertainties(QWidget* parent);
+  // For a table, firstRun is the first run of the study (an uncertainty
+  // named by a variable must be entered there); 0 for the model.
+  explicit TMeasuredUncertainties(QWidget* parent, Integer firstRun = 0);
 
   QTableWidget* Grid() const { return grid_; }
   // Checks the last typed entry; false (with its message shown) when it is wrong.
@@ -84,5 +86,6 @@ class TMeasuredUncertainties : public TDlgForm {
   int editRow_ = -1, editCol_ = -1;
   std::string editS_;
   bool editErr_ = false;
+  Integer firstRun_ = 0;
   bool redrawing_ = false;
 };
