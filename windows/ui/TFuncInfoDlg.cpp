@@ -35,6 +35,7 @@
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
+#include "documents/DefaultsFile.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryScan.h"
@@ -310,8 +311,7 @@ void TFuncInfoDlg::ShowListModes(bool lists) {
   ListBox2->setVisible(lists);
   Outline1->setVisible(!lists);
   View->setVisible(!lists);
-  // Offered where a library list exists to edit.
-  AutoLoadBtn->setVisible(!lists && !LibraryListFileForRead().empty());
+  SetAutoLoadBtn(!lists);
   IndexEdit->setVisible(lists);
   SolidLiqIndex->hide();
   if (!lists) {
@@ -483,6 +483,13 @@ void TFuncInfoDlg::ViewClick() {
   std::string search = Cp1252FromQString(Example->text());
   if (search.find("CALL ") != std::string::npos) search = search.substr(5);
   ShowRoutineHelp(this, ViewFileName, ViewFileName, false, true, search);
+}
+
+void TFuncInfoDlg::SetAutoLoadBtn(bool offered) {
+  // Offered where a library list exists to edit; it cannot be changed where
+  // the program may not store files.
+  AutoLoadBtn->setVisible(offered && !LibraryListFileForRead().empty());
+  AutoLoadBtn->setEnabled(ProgramFolderWritable);
 }
 
 void TFuncInfoDlg::AutoLoadBtnClick() {
@@ -744,7 +751,7 @@ void TFuncInfoDlg::PictureGroupClick(Integer group) {
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ListBox2, Outline1, NASARBGroup, IndependentPropBox,
                                                     FuncClassLabel, FluidInfo, View, IndexEdit, SolidLiqIndex, HelpBtn})
     w->hide();
-  AutoLoadBtn->setVisible(!LibraryListFileForRead().empty());
+  SetAutoLoadBtn(true);
   CurrentPicGroup = group;
   CurrentButton = 5 + group;
   PicLibBox->clear();

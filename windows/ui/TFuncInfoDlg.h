@@ -97,6 +97,9 @@ class TFuncInfoDlg : public QDialog {
   void FluidInfoClick();
   // The library manager; its choice is written and applied at once.
   void AutoLoadBtnClick();
+  // Shows Auto Load when offered and a library list exists; enabled only
+  // where files may be stored.
+  void SetAutoLoadBtn(bool offered);
   void ListBox1Click();
   void ListBox2Click();
   void IPBox1Change();
