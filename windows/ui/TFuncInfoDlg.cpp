@@ -35,6 +35,7 @@
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
+#include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/libraries/ExternalRoutines.h"
@@ -144,7 +145,12 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
     label->setAlignment(Qt::AlignCenter);
     idBox->addWidget(label);
   }
+  // The fourth line is a link, drawn in blue.
+  ID[3]->setTextFormat(Qt::RichText);
+  ID[3]->setCursor(Qt::PointingHandCursor);
   ViewPicLib = new QPushButton("View", this);
+  HelpPicLib = new QPushButton("Info", this);
+  IndexBtn = new QPushButton("Index", this);
   GridGroup = new QGroupBox(this);
   GridList = new QTableWidget(0, 3, GridGroup);
   GridList->verticalHeader()->hide();
@@ -162,7 +168,9 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   pictureRight->addWidget(PicLibBox);
   pictureRight->addWidget(PicLibSubMenuBox);
   pictureRight->addLayout(idBox);
-  pictureRight->addWidget(ViewPicLib);
+  auto* pictureButtons = new QHBoxLayout;
+  for (QPushButton* b : {ViewPicLib, HelpPicLib, IndexBtn}) pictureButtons->addWidget(b);
+  pictureRight->addLayout(pictureButtons);
   pictureRight->addWidget(ListFuncHelp);
   pictureRight->addStretch(1);
   pictureRow->addLayout(pictureLeft);
@@ -230,6 +238,9 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
     if (!updating_) PicLibScrollChange();
   });
   connect(ViewPicLib, &QPushButton::clicked, this, &TFuncInfoDlg::ViewPicLibClick);
+  connect(HelpPicLib, &QPushButton::clicked, this, [this] { HelpPicLibClick(false); });
+  connect(IndexBtn, &QPushButton::clicked, this, [this] { HelpPicLibClick(true); });
+  connect(ID[3], &QLabel::linkActivated, this, [this] { ID4Click(); });
   connect(GridList, &QTableWidget::currentCellChanged, this, [this] {
     if (!updating_) GridListClick();
   });
@@ -476,7 +487,7 @@ void ShowRoutineHelp(QWidget* owner, const std::string& fileName, const std::str
   help.doViewLibFile = viewCode;
   help.CSearchFor = searchFor;
   help.SetupWindow();
-  if (!help.isWindowsHLP) help.exec();
+  if (!help.isWindowsHLP) ModalDialogs().Execute(help);
 }
 
 void TFuncInfoDlg::ViewClick() {
@@ -741,7 +752,7 @@ TFuncInfoDlg& FuncInfoDlg(QWidget* parent) {
 
 void TFuncInfoDlg::HidePictureMode() {
   for (QWidget* w : std::initializer_list<QWidget*>{PicLibBox, PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib,
-                                                    GridGroup, ListFuncHelp})
+                                                    HelpPicLib, IndexBtn, GridGroup, ListFuncHelp})
     w->hide();
   for (QLabel* label : ID) label->hide();
 }
@@ -757,7 +768,7 @@ void TFuncInfoDlg::PictureGroupClick(Integer group) {
   PicLibBox->clear();
   for (const CatalogueItem& c : pictureCatalogues_[static_cast<std::size_t>(group - 1)]) PicLibBox->addItem(Q(c.Name));
   PicLibBox->show();
-  ViewPicLib->show();
+  for (QPushButton* b : {ViewPicLib, HelpPicLib, IndexBtn}) b->show();
   for (QLabel* label : ID) label->show();
   PicLibBox->setCurrentIndex(0);
   PicLibBox1Change();
@@ -780,10 +791,12 @@ void TFuncInfoDlg::PicLibBox1Change() {
   if (!ReadPictureCatalogue(native, read)) return;
   GridGroup->hide();
   ListFuncHelp->hide();
-  ViewPicLib->show();
+  for (QPushButton* b : {ViewPicLib, HelpPicLib, IndexBtn}) b->show();
   for (QLabel* label : ID) label->show();
   Catalogue = std::move(read);
-  for (std::size_t i = 0; i < ID.size(); ++i) ID[i]->setText(Q(Catalogue.ID[i]));
+  for (std::size_t i = 0; i + 1 < ID.size(); ++i) ID[i]->setText(Q(Catalogue.ID[i]));
+  const QString link = Q(Catalogue.ID[3]).toHtmlEscaped();
+  ID[3]->setText(link.isEmpty() ? QString() : "<a href=\"#\" style=\"color:blue\">" + link + "</a>");
   updating_ = true;
   PicLibSubMenuBox->clear();
   for (const std::string& section : Catalogue.Sections) PicLibSubMenuBox->addItem(Q(section));
@@ -844,11 +857,25 @@ void TFuncInfoDlg::ViewPicLibClick() {
                   PicViewSearchText(Cp1252FromQString(Example->text())));
 }
 
+void TFuncInfoDlg::HelpPicLibClick(bool index) {
+  const TPicInfo* entry = GetPicInfo(Catalogue.Entries, PicLibScroll->value(), PicLibSubMenuBox->currentIndex());
+  if (!entry) return;
+  ShowRoutineHelp(this, PicHelpFileName(*entry, index), entry->Name, false, false, std::string());
+}
+
+void TFuncInfoDlg::ID4Click() {
+  const std::string link = Catalogue.ID[3];
+  if (!link.empty()) ExecuteAndWait(link);
+  Ui().SetScreenCursor(ScreenCursor::Default);
+}
+
 void TFuncInfoDlg::ShowValueTable(const std::string& tocNativePath) {
   ValueTableView read;
   if (!ReadValueTable(tocNativePath, read)) return;
   ValueTable = std::move(read);
-  for (QWidget* w : std::initializer_list<QWidget*>{PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib}) w->hide();
+  for (QWidget* w : std::initializer_list<QWidget*>{PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib, HelpPicLib,
+                                                    IndexBtn})
+    w->hide();
   for (QLabel* label : ID) label->hide();
   GridGroup->show();
   GridGroup->setTitle(Q(ValueTable.Caption));

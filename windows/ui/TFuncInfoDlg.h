@@ -67,6 +67,8 @@ class TFuncInfoDlg : public QDialog {
   QComboBox* PicLibSubMenuBox;
   std::array<QLabel*, 4> ID{};
   QPushButton* ViewPicLib;  // "View"
+  QPushButton* HelpPicLib;  // "Info": the entry's help
+  QPushButton* IndexBtn;    // "Index": the first topic of the entry's help file
   QGroupBox* GridGroup;      // a value table, captioned with its name
   QTableWidget* GridList;
   QPushButton* ListFuncHelp;  // "&Help" of a value table with a help file
@@ -114,6 +116,10 @@ class TFuncInfoDlg : public QDialog {
   void PicLibSubMenuBoxChange();
   void PicLibScrollChange();
   void ViewPicLibClick();
+  // The help of the picture entry shown; index: at the first topic of its file.
+  void HelpPicLibClick(bool index);
+  // The fourth identification line is a link: opened by the desktop or run.
+  void ID4Click();
   void ShowValueTable(const std::string& tocNativePath);
   void GridListClick();
 
