@@ -4,6 +4,8 @@
 // model document read and write them.
 #pragma once
 
+#include <string>
+
 #include "core/Types.h"
 
 // Largest numbers of selected variables of an uncertainty study.
@@ -14,20 +16,30 @@ inline constexpr Integer MinMaxIndependentListSize = 20;
 struct MinMaxSettingsRec {
   // ---- stored (43 bytes) ----
   Byte Maximize = 0;                // 0 minimise, 1 maximise
-  SmallInt ObjectiveVarNo = 0;      // main-block variable
-  Word MaxCalls = 400;              // at most 65534
-  Extended Tolerance = 1E-4L;
-  SmallInt NIndependent = 0;
-  SmallInt IndependentVarNos[10] = {};  // the first ten of IndependentList
-  SmallInt Method = 2;
-  Boolean StopOnError = false;
-  Byte MutationSlider = 2;          // 1..8
-  SmallInt GeneticSizes = 1;        // 100 * g + k
+  SmallInt ObjectiveVar = 0;        // main-block variable
+  Word MaxCallsWord = 400;          // MaxCalls capped at 65534
+  Extended RelTolerance = 1E-4L;
+  SmallInt IndepCount = 0;          // 0..20
+  SmallInt IndepVarsOld[10] = {};   // the first ten of IndepVars (older documents)
+  SmallInt Method = 2;              // 1 direct search, 2 variable metric (quadratic for one
+                                    // variable), 3 genetic, 4 Nelder-Mead, 5 DIRECT
+  Boolean StopIfError = false;
+  Byte MutationSlider = 2;          // 1..8; 0 when MutationRate was typed
+  SmallInt GeneticCode = 1;         // 100 * g + k
   // ---- kept beside the record ----
-  Integer Individuals = 32;         // 2^k, k 4..7
-  Integer Generations = 128;        // 8 * 2^g, g 1..8
-  Integer IterationCount = 0;       // of the last run
-  SmallInt IndependentList[MinMaxIndependentListSize + 1] = {};  // entries 1..20
+  Integer Individuals = 32;         // 2^k, k 4..7; negative when typed
+  Integer Generations = 128;        // 8 * 2^g, g 1..8; negative when typed
+  Integer CallCount = 0;            // model solutions of the current (last) run
+  Integer GenerationsDone = 0;      // of the last genetic run
+  Integer BestGenerationPos = 0;    // progress-bar position of the last genetic improvement
+  Extended MutationRate = 0.25L;    // typed largest mutation rate
+  SmallInt IndepVars[MinMaxIndependentListSize + 1] = {};  // entries 1..20, selection order
+  Integer MaxCalls = 400;           // the limit the runs test, as entered
+  Integer DegreesOfFreedom = 0;     // of the compiled model (a table: less its inputs)
+  Boolean ShowArrays1 = false;      // objective list shows array variables
+  Boolean ShowArrays2 = false;      // independent-variable list shows array variables
+  Byte LogMode = 0;                 // 0 none, 1 every evaluation, 2 each new best point
+  std::string LogFileName;
 };
 
 struct UncertaintySettingsRec {

@@ -150,42 +150,43 @@ void RemapTableStrings(Integer kind) {
 
 void WriteMinMaxSection(BinaryWriter& w) {
   MinMaxSettingsRec& m = MinMaxSettings;
-  for (Integer i = 0; i < 10; ++i) m.IndependentVarNos[i] = m.IndependentList[i + 1];
-  m.GeneticSizes = static_cast<SmallInt>(GeneticSizesOf(m.Individuals, m.Generations));
+  for (Integer i = 0; i < 10; ++i) m.IndepVarsOld[i] = m.IndepVars[i + 1];
+  m.GeneticCode = static_cast<SmallInt>(GeneticSizesOf(m.Individuals, m.Generations));
   w.WriteByte(m.Maximize);
-  w.WriteSmallInt(m.ObjectiveVarNo);
-  w.WriteWord(m.MaxCalls);
-  w.WriteExtended(m.Tolerance);
-  w.WriteSmallInt(m.NIndependent);
-  for (SmallInt v : m.IndependentVarNos) w.WriteSmallInt(v);
+  w.WriteSmallInt(m.ObjectiveVar);
+  w.WriteWord(m.MaxCallsWord);
+  w.WriteExtended(m.RelTolerance);
+  w.WriteSmallInt(m.IndepCount);
+  for (SmallInt v : m.IndepVarsOld) w.WriteSmallInt(v);
   w.WriteSmallInt(m.Method);
-  w.WriteBoolean(m.StopOnError);
+  w.WriteBoolean(m.StopIfError);
   w.WriteByte(m.MutationSlider);
-  w.WriteSmallInt(m.GeneticSizes);
+  w.WriteSmallInt(m.GeneticCode);
 }
 
 Boolean ReadMinMaxSection(BinaryReader& r) {
   if (r.Remaining() < MinMaxSectionSize) return DocumentDamaged();
   MinMaxSettingsRec m = MinMaxSettings;
   m.Maximize = r.ReadByte();
-  m.ObjectiveVarNo = r.ReadSmallInt();
-  m.MaxCalls = r.ReadWord();
-  m.Tolerance = r.ReadExtended();
-  m.NIndependent = r.ReadSmallInt();
-  for (SmallInt& v : m.IndependentVarNos) v = r.ReadSmallInt();
+  m.ObjectiveVar = r.ReadSmallInt();
+  m.MaxCallsWord = r.ReadWord();
+  m.MaxCalls = m.MaxCallsWord;
+  m.RelTolerance = r.ReadExtended();
+  m.IndepCount = r.ReadSmallInt();
+  for (SmallInt& v : m.IndepVarsOld) v = r.ReadSmallInt();
   m.Method = r.ReadSmallInt();
-  m.StopOnError = r.ReadBoolean();
+  m.StopIfError = r.ReadBoolean();
   m.MutationSlider = r.ReadByte();
-  m.GeneticSizes = r.ReadSmallInt();
-  for (Integer i = 0; i < 10; ++i) m.IndependentList[i + 1] = m.IndependentVarNos[i];
+  m.GeneticCode = r.ReadSmallInt();
+  for (Integer i = 0; i < 10; ++i) m.IndepVars[i + 1] = m.IndepVarsOld[i];
   if (!DocumentFrom(7.091L) || m.MutationSlider < 1 || m.MutationSlider > 8) m.MutationSlider = 3;
-  if (!DocumentFrom(6.742L)) m.StopOnError = true;
+  if (!DocumentFrom(6.742L)) m.StopIfError = true;
   if (!DocumentFrom(6.78L)) {
     m.Individuals = 32;
     m.Generations = 128;
   } else {
-    Integer g = m.GeneticSizes / 100;
-    Integer k = m.GeneticSizes - 100 * g;
+    Integer g = m.GeneticCode / 100;
+    Integer k = m.GeneticCode - 100 * g;
     k = std::clamp<Integer>(k, 4, 7);
     g = std::clamp<Integer>(g, 1, 8);
     m.Individuals = 1 << k;

@@ -58,10 +58,10 @@ extern DocumentWindowState DocumentWindows;
 
 // ---- min/max (section 9) -----------------------------------------------------------------
 
-// IndependentVarNos := the first ten of the list; GeneticSizes from the
+// IndepVarsOld := the first ten of IndepVars; GeneticCode from the
 // individuals and generations; 43 bytes.
 void WriteMinMaxSection(BinaryWriter& w);
-// With the version fix-ups (MutationSlider before 7.091, StopOnError before
+// With the version fix-ups (MutationSlider before 7.091, StopIfError before
 // 6.742, sizes before 6.78).
 Boolean ReadMinMaxSection(BinaryReader& r);
 

@@ -59,11 +59,11 @@ std::string TextExportImage() {
 
   const MinMaxSettingsRec& m = MinMaxSettings;
   Line(out, m.Maximize);
-  Line(out, m.ObjectiveVarNo);
-  Line(out, m.MaxCalls);
-  NumberLine(out, m.Tolerance);
-  Line(out, m.NIndependent);
-  for (Integer i = 1; i <= MinMaxIndependentListSize; ++i) Line(out, m.IndependentList[i]);
+  Line(out, m.ObjectiveVar);
+  Line(out, m.MaxCallsWord);
+  NumberLine(out, m.RelTolerance);
+  Line(out, m.IndepCount);
+  for (Integer i = 1; i <= MinMaxIndependentListSize; ++i) Line(out, m.IndepVars[i]);
   Line(out, m.Method);
 
   const std::string text = EditorPlainText();
@@ -244,13 +244,13 @@ bool ParseAll(ExportLines& in, TextExportContent& c) {
 
   MinMaxSettingsRec& m = c.MinMax;
   long long maximize = 0;
-  if (!in.Integer64(maximize) || !in.Int(m.ObjectiveVarNo, -32768, 32767) || !in.Int(m.MaxCalls, 0, 65535) ||
-      !in.Number(m.Tolerance) || !in.Int(m.NIndependent, -32768, 32767))
+  if (!in.Integer64(maximize) || !in.Int(m.ObjectiveVar, -32768, 32767) || !in.Int(m.MaxCallsWord, 0, 65535) ||
+      !in.Number(m.RelTolerance) || !in.Int(m.IndepCount, -32768, 32767))
     return false;
   m.Maximize = maximize != 0 ? 1 : 0;
   const Integer entries = c.Format < -800 ? MinMaxIndependentListSize : 10;
   for (Integer i = 1; i <= entries; ++i)
-    if (!in.Int(m.IndependentList[i], -32768, 32767)) return false;
+    if (!in.Int(m.IndepVars[i], -32768, 32767)) return false;
   if (!in.Int(m.Method, -32768, 32767)) return false;
 
   // The text: n lines, each cut to its first 255 characters, up to the zero.
@@ -339,13 +339,14 @@ Boolean ApplyTextExport(const TextExportContent& c, Boolean merge) {
   ActiveStopCriteria.Time = c.Stop.Time;
   MinMaxSettingsRec& m = MinMaxSettings;
   m.Maximize = c.MinMax.Maximize;
-  m.ObjectiveVarNo = c.MinMax.ObjectiveVarNo;
-  m.MaxCalls = c.MinMax.MaxCalls;
-  m.Tolerance = c.MinMax.Tolerance;
-  m.NIndependent = c.MinMax.NIndependent;
+  m.ObjectiveVar = c.MinMax.ObjectiveVar;
+  m.MaxCallsWord = c.MinMax.MaxCallsWord;
+  m.MaxCalls = m.MaxCallsWord;
+  m.RelTolerance = c.MinMax.RelTolerance;
+  m.IndepCount = c.MinMax.IndepCount;
   const Integer entries = c.Format < -800 ? MinMaxIndependentListSize : 10;
-  for (Integer i = 1; i <= entries; ++i) m.IndependentList[i] = c.MinMax.IndependentList[i];
-  for (Integer i = 0; i < 10; ++i) m.IndependentVarNos[i] = m.IndependentList[i + 1];
+  for (Integer i = 1; i <= entries; ++i) m.IndepVars[i] = c.MinMax.IndepVars[i];
+  for (Integer i = 0; i < 10; ++i) m.IndepVarsOld[i] = m.IndepVars[i + 1];
   m.Method = c.MinMax.Method;
 
   LoadPlainEquations(c.Equations);

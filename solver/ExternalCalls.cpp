@@ -28,7 +28,7 @@ constexpr std::size_t TextBufferSize = 256;
 constexpr std::size_t MinArrayValues = 20;
 
 // A min/max run told not to stop at errors takes failed calls quietly.
-bool ErrorsMuted() { return MinMaxRunning && !MinMaxSettings.StopOnError; }
+bool ErrorsMuted() { return MinMaxRunning && !MinMaxSettings.StopIfError; }
 
 // The call's text argument in a buffer the routine may overwrite.
 struct TextBuffer {

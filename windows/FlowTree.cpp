@@ -41,8 +41,8 @@ class TreeBuilder {
         }
       Finish(node, std::move(diagram));
       if (MinMaxMode)
-        for (Integer k = 0; k < std::min<Integer>(MinMaxSettings.NIndependent, 10); ++k)
-          SetSource(MinMaxSettings.IndependentVarNos[k], SourceMinMax);
+        for (Integer k = 0; k < std::min<Integer>(MinMaxSettings.IndepCount, 10); ++k)
+          SetSource(MinMaxSettings.IndepVarsOld[k], SourceMinMax);
       for (const MacroSetVariable& m : MacroSetVariables) SetSource(m.VarNo, SourceMacro);
     }
     for (Integer g = 1; g <= std::min<Integer>(b_.NEqnIntegralVars, MaxIntegralGroups); ++g)

@@ -134,9 +134,9 @@ class ReportBuilder {
       if (VariableRec* v = BlockVariableAt(&main, main.AlphaVar[static_cast<std::size_t>(k)]); v && v->InUse == InUseImported)
         InputRow("Import", *v, "1");
     if (MinMaxDone)
-      for (Integer k = 0; k < std::min<Integer>(MinMaxSettings.NIndependent, 10); ++k)
-        if (VariableRec* v = BlockVariableAt(&main, MinMaxSettings.IndependentVarNos[k]))
-          InputRow("M", *v, std::to_string(MinMaxSettings.IterationCount));
+      for (Integer k = 0; k < std::min<Integer>(MinMaxSettings.IndepCount, 10); ++k)
+        if (VariableRec* v = BlockVariableAt(&main, MinMaxSettings.IndepVarsOld[k]))
+          InputRow("M", *v, std::to_string(MinMaxSettings.CallCount));
   }
 
   static void MarkIntegrationVariables(BlockRec& block) {

@@ -1046,12 +1046,12 @@ std::string MinMaxSummaryText() {
     return v ? v->Name.str() : std::string();
   };
   std::string t = m.Maximize ? "Maximization of " : "Minimization of ";
-  t += nameOf(m.ObjectiveVarNo) + "(";
-  Integer n = std::clamp<Integer>(m.NIndependent, 0, MinMaxIndependentListSize);
-  for (Integer i = 1; i <= n; ++i) t += nameOf(m.IndependentList[i]) + ",";
+  t += nameOf(m.ObjectiveVar) + "(";
+  Integer n = std::clamp<Integer>(m.IndepCount, 0, MinMaxIndependentListSize);
+  for (Integer i = 1; i <= n; ++i) t += nameOf(m.IndepVars[i]) + ",";
   if (t.back() == ',') t.back() = ')';
   else t += ")";
-  t += "  " + std::to_string(m.IterationCount) + " iterations:";
+  t += "  " + std::to_string(m.CallCount) + " iterations:";
   switch (m.Method) {
     case 1: t += n == 1 ? "  Golden Section method" : "  Direct Search method"; break;
     case 2: t += n == 1 ? " Quadratic Approximations method" : " Variable Metric method"; break;

@@ -134,7 +134,7 @@ TEST_F(DocumentReset, DocumentStateGoesBackToItsStartValues) {
   UnitCheckExcludedTexts = {"kg"};
   CustomColors = {"ColorA=123456"};
   DocumentWindows.Read = true;
-  MinMaxSettings.MaxCalls = 7;
+  MinMaxSettings.MaxCallsWord = 7;
   {
     const BinaryWriter w = carrier_fixtures::DiagramFixture();
     BinaryReader r(w.Bytes());
@@ -154,7 +154,7 @@ TEST_F(DocumentReset, DocumentStateGoesBackToItsStartValues) {
   EXPECT_TRUE(UnitCheckExcludedTexts.empty());
   EXPECT_NE(CustomColors, std::vector<std::string>{"ColorA=123456"});
   EXPECT_FALSE(DocumentWindows.Read);
-  EXPECT_EQ(MinMaxSettings.MaxCalls, MinMaxSettingsRec().MaxCalls);
+  EXPECT_EQ(MinMaxSettings.MaxCallsWord, MinMaxSettingsRec().MaxCalls);
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_FALSE(DiagramLists.Main.Window.Picture);
   EXPECT_TRUE(DiagramLists.TextList.empty());

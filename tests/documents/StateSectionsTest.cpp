@@ -75,10 +75,10 @@ class StateSectionsTest : public ::testing::Test {
 TEST_F(StateSectionsTest, MinMaxStoresFortyThreeBytesAndRoundsGeneticSizes) {
   MinMaxSettingsRec& m = MinMaxSettings;
   m.Maximize = 1;
-  m.ObjectiveVarNo = 3;
-  m.MaxCalls = 65534;
-  m.NIndependent = 12;
-  for (Integer i = 1; i <= 12; ++i) m.IndependentList[i] = static_cast<SmallInt>(100 + i);
+  m.ObjectiveVar = 3;
+  m.MaxCallsWord = 65534;
+  m.IndepCount = 12;
+  for (Integer i = 1; i <= 12; ++i) m.IndepVars[i] = static_cast<SmallInt>(100 + i);
   m.Method = 3;
   m.MutationSlider = 5;
   m.Individuals = 100;
@@ -94,13 +94,13 @@ TEST_F(StateSectionsTest, MinMaxStoresFortyThreeBytesAndRoundsGeneticSizes) {
   ResetMinMaxSettings();
   BinaryReader r(w.Bytes());
   ASSERT_TRUE(ReadMinMaxSection(r));
-  EXPECT_EQ(MinMaxSettings.MaxCalls, 65534);
+  EXPECT_EQ(MinMaxSettings.MaxCallsWord, 65534);
   EXPECT_EQ(MinMaxSettings.Individuals, 128);
   EXPECT_EQ(MinMaxSettings.Generations, 64);
-  EXPECT_EQ(MinMaxSettings.IndependentList[10], 110);
-  EXPECT_EQ(MinMaxSettings.IndependentList[11], 0);
+  EXPECT_EQ(MinMaxSettings.IndepVars[10], 110);
+  EXPECT_EQ(MinMaxSettings.IndepVars[11], 0);
   EXPECT_EQ(MinMaxSettings.MutationSlider, 5);
-  EXPECT_FALSE(MinMaxSettings.StopOnError);
+  EXPECT_FALSE(MinMaxSettings.StopIfError);
 
   struct Case { Extended version; Byte mutation; Boolean stop; Integer individuals; } cases[] = {
       {7.0901L, 3, false, 128}, {6.7791L, 3, false, 32}, {6.7411L, 3, true, 32}};
@@ -109,7 +109,7 @@ TEST_F(StateSectionsTest, MinMaxStoresFortyThreeBytesAndRoundsGeneticSizes) {
     BinaryReader old(w.Bytes());
     ASSERT_TRUE(ReadMinMaxSection(old));
     EXPECT_EQ(MinMaxSettings.MutationSlider, c.mutation);
-    EXPECT_EQ(MinMaxSettings.StopOnError, c.stop);
+    EXPECT_EQ(MinMaxSettings.StopIfError, c.stop);
     EXPECT_EQ(MinMaxSettings.Individuals, c.individuals);
   }
   BinaryReader cut(w.Bytes().data(), 42);
@@ -419,15 +419,15 @@ TEST_F(StateSectionsTest, StringTableIsWrittenEmptyAndOldListsRemapStringCells) 
 
 TEST_F(StateSectionsTest, ResetsRestoreTheStartValues) {
   MinMaxSettings.Individuals = 64;
-  MinMaxSettings.IndependentList[20] = 3;
+  MinMaxSettings.IndepVars[20] = 3;
   UncertaintySettings.MeasuredVarNos[200] = 4;
   UncertaintyStoredValues[50][200] = 1;
   ResetMinMaxSettings();
   ResetUncertaintySettings();
   EXPECT_EQ(MinMaxSettings.Individuals, 32);
   EXPECT_EQ(MinMaxSettings.Generations, 128);
-  EXPECT_EQ(MinMaxSettings.MaxCalls, 400);
-  EXPECT_EQ(MinMaxSettings.IndependentList[20], 0);
+  EXPECT_EQ(MinMaxSettings.MaxCallsWord, 400);
+  EXPECT_EQ(MinMaxSettings.IndepVars[20], 0);
   EXPECT_EQ(UncertaintySettings.MeasuredVarNos[200], -1);
   EXPECT_EQ(UncertaintyStoredValues[50][200], 0);
 }

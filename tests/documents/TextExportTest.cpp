@@ -89,10 +89,10 @@ TEST_F(TextExportTest, RoundTripOfSettingsTextVariablesAndBothTables) {
   ActiveStopCriteria.Iterations = 77;
   ActiveStopCriteria.Time = 123;
   MinMaxSettings.Maximize = 1;
-  MinMaxSettings.ObjectiveVarNo = 2;
-  MinMaxSettings.MaxCalls = 65000;
-  MinMaxSettings.NIndependent = 3;
-  for (Integer i = 1; i <= 20; ++i) MinMaxSettings.IndependentList[i] = static_cast<SmallInt>(i * 3);
+  MinMaxSettings.ObjectiveVar = 2;
+  MinMaxSettings.MaxCallsWord = 65000;
+  MinMaxSettings.IndepCount = 3;
+  for (Integer i = 1; i <= 20; ++i) MinMaxSettings.IndepVars[i] = static_cast<SmallInt>(i * 3);
   MinMaxSettings.Method = 4;
   SetEditorText("\"Title\"\rA = 2 * B\rB = 1.5");
   VariableRec& a = AddFixtureVariable(*MainBlock, "A", 3, "m");
@@ -146,9 +146,9 @@ TEST_F(TextExportTest, RoundTripOfSettingsTextVariablesAndBothTables) {
   EXPECT_EQ(ActiveStopCriteria.Time, 123);
   EXPECT_EQ(ExportNumberText(ActiveStopCriteria.ResidTol), ExportNumberText(1E-8L));
   EXPECT_EQ(MinMaxSettings.Maximize, 1);
-  EXPECT_EQ(MinMaxSettings.MaxCalls, 65000);
-  EXPECT_EQ(MinMaxSettings.IndependentList[20], 60);
-  EXPECT_EQ(MinMaxSettings.IndependentVarNos[9], 30);
+  EXPECT_EQ(MinMaxSettings.MaxCallsWord, 65000);
+  EXPECT_EQ(MinMaxSettings.IndepVars[20], 60);
+  EXPECT_EQ(MinMaxSettings.IndepVarsOld[9], 30);
   EXPECT_EQ(MinMaxSettings.Method, 4);
   EXPECT_EQ(EditorText(), "\"Title\"\rA = 2 * B\rB = 1.5");
   ASSERT_EQ(MainBlock->NVars, 2);
@@ -199,7 +199,7 @@ TEST_F(TextExportTest, OlderFilesAndLongLines) {
   EXPECT_EQ(ActiveUnitInfo.PUnits, PUnitType::Pa);
   EXPECT_EQ(ActiveStopCriteria.Iterations, 1000);
   EXPECT_EQ(MinMaxSettings.Method, 2);
-  EXPECT_EQ(MinMaxSettings.IndependentList[10], 10);
+  EXPECT_EQ(MinMaxSettings.IndepVars[10], 10);
   EXPECT_EQ(EditorText(), std::string(255, 'x') + "\rY = 1");
   ASSERT_EQ(MainBlock->NVars, 1);
   EXPECT_EQ(MainBlock->Variable[1]->Lower, DefaultLowerBound);

@@ -423,11 +423,11 @@ TEST_F(SolutionLayoutTest, MinMaxSummary) {
   MinMaxSettingsRec hold = MinMaxSettings;
   MinMaxDone = true;
   MinMaxSettings.Maximize = 0;
-  MinMaxSettings.ObjectiveVarNo = 1;
-  MinMaxSettings.NIndependent = 2;
-  MinMaxSettings.IndependentList[1] = 2;
-  MinMaxSettings.IndependentList[2] = 3;
-  MinMaxSettings.IterationCount = 17;
+  MinMaxSettings.ObjectiveVar = 1;
+  MinMaxSettings.IndepCount = 2;
+  MinMaxSettings.IndepVars[1] = 2;
+  MinMaxSettings.IndepVars[2] = 3;
+  MinMaxSettings.CallCount = 17;
   const std::pair<int, const char*> cases[] = {
       {1, "Minimization of z(x,y)  17 iterations:  Direct Search method"},
       {2, "Minimization of z(x,y)  17 iterations: Variable Metric method"},
@@ -440,7 +440,7 @@ TEST_F(SolutionLayoutTest, MinMaxSummary) {
     EXPECT_EQ(MinMaxSummaryText(), text);
   }
   MinMaxSettings.Maximize = 1;
-  MinMaxSettings.NIndependent = 1;
+  MinMaxSettings.IndepCount = 1;
   MinMaxSettings.Method = 1;
   EXPECT_EQ(MinMaxSummaryText(), "Maximization of z(x)  17 iterations:  Golden Section method");
   MinMaxSettings.Method = 3;

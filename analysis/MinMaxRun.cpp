@@ -1,0 +1,397 @@
+#include "analysis/MinMaxRun.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/ErrorState.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "platform/FileIO.h"
+
+Extended MinMaxSign = 1;
+Extended MinMaxBest = MinMaxNotSet;
+MinMaxVector MinMaxBestPoint{};
+Integer MinMaxGeneration = 0;
+Integer MinMaxWarningMark = 0;
+
+// ---- log file ---------------------------------------------------------------------------
+
+namespace {
+
+struct MinMaxLogState {
+  Boolean Open = false;
+  std::string Name;
+  std::string Pending;
+};
+MinMaxLogState LogState;
+
+// Lines are gathered and appended in blocks, not one write per evaluation.
+constexpr std::size_t LogFlushSize = 64 * 1024;
+
+std::string CountText(Integer n) { return std::to_string(n); }
+
+}  // namespace
+
+std::string FormatMinMaxLogNumber(Extended value) {
+  std::string out;
+  if (!std::isfinite(value)) {
+    out = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "+INF");
+    return std::string(23 - out.size(), ' ') + out;
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14Le", value);
+  std::string s(buf);
+  const std::size_t e = s.find('e');
+  std::string mant = s.substr(0, e);
+  const long exponent = std::strtol(s.c_str() + e + 1, nullptr, 10);
+  if (!mant.empty() && mant[0] == '-') {
+    out = "-" + mant.substr(1);
+  } else {
+    out = " " + mant;
+  }
+  char exp[32];
+  std::snprintf(exp, sizeof exp, "E%c%04ld", exponent < 0 ? '-' : '+', std::labs(exponent));
+  return out + exp;
+}
+
+std::string MinMaxLogHeader(const std::string& objective, const std::vector<std::string>& indepNames,
+                            Boolean genetic) {
+  std::string line = objective + "\t";
+  for (const std::string& name : indepNames) line += name + "\t";
+  line += "Function Calls";
+  if (genetic) line += "\tGeneration";
+  return line;
+}
+
+Integer OpenMinMaxLog(const std::string& native, const std::string& header) {
+  CloseMinMaxLog();
+  const Integer code = WriteNativeFileReplacing(native, header + "\r\n");
+  if (code != 0) return code;
+  LogState.Open = true;
+  LogState.Name = native;
+  LogState.Pending.clear();
+  return 0;
+}
+
+Boolean MinMaxLogIsOpen() { return LogState.Open; }
+
+void FlushMinMaxLog() {
+  if (!LogState.Open || LogState.Pending.empty()) return;
+  const Integer code = AppendNativeFile(LogState.Name, LogState.Pending);
+  LogState.Pending.clear();
+  // A log that cannot be written any more is given up, not retried per line.
+  if (code != 0) LogState.Open = false;
+}
+
+void WriteMinMaxLogLine(const std::string& line) {
+  if (!LogState.Open) return;
+  LogState.Pending += line;
+  LogState.Pending += "\r\n";
+  if (LogState.Pending.size() >= LogFlushSize) FlushMinMaxLog();
+}
+
+void WriteMinMaxLogRunLine(Integer run) { WriteMinMaxLogLine("Run " + CountText(run)); }
+
+void CloseMinMaxLog() {
+  FlushMinMaxLog();
+  LogState = MinMaxLogState{};
+}
+
+// ---- small helpers ----------------------------------------------------------------------
+
+Extended SignOfExt(Extended a, Extended b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); }
+
+Extended RoundHalfEven(Extended x) { return std::nearbyint(x); }
+
+// ---- the run ----------------------------------------------------------------------------
+
+TMinMaxRun::TMinMaxRun(TMinMaxModel& model) : Model(model) {
+  N = std::clamp<Integer>(model.IndepCount(), 0, MinMaxIndependentListSize);
+}
+
+void TMinMaxRun::Prepare() {
+  MinMaxSettings.CallCount = 0;
+  MinMaxSettings.BestGenerationPos = 0;
+  MinMaxSign = MinMaxSettings.Maximize ? -1 : 1;
+  if (MinMaxSettings.Method == 3 && N > 1) MinMaxSign = -MinMaxSign;
+  StopFlag = false;
+  MinMaxBest = MinMaxNotSet;
+}
+
+void TMinMaxRun::LogAllPoints(Extended r) {
+  if (!MinMaxLogIsOpen()) return;
+  std::string line = FormatMinMaxLogNumber(r) + "\t";
+  for (Integer i = 1; i <= N; ++i) line += FormatMinMaxLogNumber(Model.IndepValue(i)) + "\t";
+  WriteMinMaxLogLine(line + CountText(MinMaxSettings.CallCount));
+}
+
+void TMinMaxRun::LogBestPoint(Extended r) {
+  if (!MinMaxLogIsOpen()) return;
+  std::string line = FormatMinMaxLogNumber(r) + "\t";
+  for (Integer i = 1; i <= N; ++i) line += FormatMinMaxLogNumber(MinMaxBestPoint[i]) + "\t";
+  WriteMinMaxLogLine(line + CountText(MinMaxSettings.CallCount));
+}
+
+void TMinMaxRun::LogScaledAllPoints(Extended r) {
+  if (!MinMaxLogIsOpen()) return;
+  std::string line = NotConverged ? std::string("***DID NOT CONVERGE***") : FormatMinMaxLogNumber(r * MinMaxSign);
+  line += "\t";
+  for (Integer i = 1; i <= N; ++i) line += FormatMinMaxLogNumber(Model.IndepValue(i)) + "\t";
+  WriteMinMaxLogLine(line + CountText(MinMaxSettings.CallCount) + "\t" + CountText(MinMaxGeneration));
+}
+
+void TMinMaxRun::LogScaledBestPoint() {
+  if (!MinMaxLogIsOpen()) return;
+  std::string line = FormatMinMaxLogNumber(Model.ObjectiveValue()) + "\t";
+  for (Integer i = 1; i <= N; ++i) line += FormatMinMaxLogNumber(MinMaxBestPoint[i]) + "\t";
+  WriteMinMaxLogLine(line + CountText(MinMaxSettings.CallCount) + "\t" + CountText(MinMaxGeneration));
+}
+
+// ---- objective functions ----------------------------------------------------------------
+
+Extended TMinMaxRun::EvaluateObjective(Extended t) {
+  CheckUserAbort();
+  FailedFlag = false;
+  Model.ClearWarningsAfter(MinMaxWarningMark);
+  Extended r;
+  if (N == 1) {
+    r = EvaluateObjectiveSingle(t);
+  } else {
+    MinMaxVector x{};
+    for (Integer i = 1; i <= N; ++i) x[i] = t * Direction[i] + Base[i];
+    r = EvaluateObjectiveVector(x);
+  }
+  if (MinMaxSettings.CallCount > MinMaxSettings.MaxCalls && ErrorNo <= 0)
+    SetError(MinMaxSettings.Method == 5 ? 912 : 65);
+  return r;
+}
+
+Extended TMinMaxRun::EvaluateObjectiveSingle(Extended t) {
+  Model.SetIndepValue(1, t);
+  Model.ResetIterationCounter();
+  if (ErrorNo <= 0 && Model.HasUnknowns()) {
+    SolveForObjective();
+    Model.RefreshIndepGuess(1);
+    Model.RefreshIndepUpper(1);
+    Model.RefreshIndepLower(1);
+  }
+  Extended r = Model.ObjectiveValue() * MinMaxSign;
+  if (Model.ResidualExceeded() || FailedFlag) r = MinMaxBest + 1;
+  if (ErrorNo == 0 && MinMaxSettings.LogMode == 1) LogAllPoints(r);
+  if (r < MinMaxBest) {
+    MinMaxBest = r;
+    MinMaxBestPoint[1] = t;
+    if (Model.ProgressExists()) Model.ProgressForceDraw();
+    if (MinMaxSettings.LogMode == 2) LogBestPoint(r);
+  }
+  return r;
+}
+
+Extended TMinMaxRun::EvaluateObjectiveVector(const MinMaxVector& x) {
+  for (Integer i = 1; i <= N; ++i) {
+    Extended v = x[i];
+    const Extended lower = Model.IndepLower(i);
+    const Extended upper = Model.IndepUpper(i);
+    if (v < lower) v = lower;
+    if (v > upper) v = upper;
+    Model.SetIndepValue(i, v);
+  }
+  Model.ResetIterationCounter();
+  FailedFlag = false;
+  if (ErrorNo <= 0 && Model.HasUnknowns()) SolveForObjective();
+  Extended r = Model.ObjectiveValue() * MinMaxSign;
+  if (Model.ResidualExceeded() || FailedFlag) r = MinMaxBest + std::fabs(MinMaxBest) * 10;
+  if (ErrorNo == 0 && MinMaxSettings.LogMode == 1) LogAllPoints(r);
+  if (r < MinMaxBest) {
+    MinMaxBest = r;
+    for (Integer i = 1; i <= N; ++i) MinMaxBestPoint[i] = Model.IndepValue(i);
+    if (Model.ProgressExists()) Model.ProgressForceDraw();
+    if (MinMaxSettings.LogMode == 2) LogBestPoint(r);
+  }
+  return r;
+}
+
+Extended TMinMaxRun::EvaluateObjectiveScaled(const MinMaxVector& u) {
+  MinMaxVector w = u;
+  for (Integer i = 1; i <= N; ++i) {
+    if (w[i] > 1) w[i] = 1;
+    if (!(w[i] >= 0)) w[i] = 0;
+    Model.RefreshIndepUpper(i);
+    Model.RefreshIndepLower(i);
+    const Extended lower = Model.IndepLower(i);
+    Model.SetIndepValue(i, lower + w[i] * (Model.IndepUpper(i) - lower));
+  }
+  Model.ResetIterationCounter();
+  FailedFlag = false;
+  NotConverged = false;
+  if ((ErrorNo <= 0 || StopFlag) && Model.HasUnknowns()) SolveForObjective();
+  Extended r = Model.ObjectiveValue() * MinMaxSign;
+  if (Model.ResidualExceeded() || FailedFlag) {
+    NotConverged = true;
+    if (MinMaxBest > -MinMaxNotSet) r = MinMaxBest - std::fabs(MinMaxBest) * 10;
+  }
+  if (ErrorNo == 0 && MinMaxSettings.LogMode == 1) LogScaledAllPoints(r);
+  if (r > MinMaxBest) {
+    MinMaxBest = r;
+    for (Integer i = 1; i <= N; ++i) {
+      const Extended lower = Model.IndepLower(i);
+      MinMaxBestPoint[i] = lower + w[i] * (Model.IndepUpper(i) - lower);
+    }
+    if (Model.ProgressExists()) {
+      MinMaxSettings.BestGenerationPos = Model.ProgressBarPosition();
+      Model.ProgressForceDraw();
+    }
+    if (MinMaxSettings.LogMode == 2) LogScaledBestPoint();
+  }
+  return r;
+}
+
+void TMinMaxRun::SolveForObjective() {
+  const Integer helpContext = ErrorHelpContext;
+  ErrorNo = 0;
+  FailedFlag = false;
+  ++MinMaxSettings.CallCount;
+  Model.Solve();
+  if (ErrorNo <= 0) return;
+
+  std::string text = ErrorNo == 100 ? ErrorText.str() : GetMessageText(ErrorNo);
+  if (ErrorNo == 57) {
+    ErrorHelpContext = 46;
+    const std::size_t dot = text.find('.');
+    if (dot != std::string::npos) text.resize(dot + 1);
+  }
+  if (ErrorNo == 58) StopFlag = true;
+  text = "Call " + CountText(MinMaxSettings.CallCount).substr(0, 5) + ": " + text;
+  if (TableRunNo > 0) text = "Run " + CountText(TableRunNo).substr(0, 5) + ", " + text;
+  FailedText = text.substr(0, 255);
+
+  if (!MinMaxSettings.StopIfError) {
+    // The failure only makes the point look bad: nothing of it stays for the next alert.
+    FailedFlag = true;
+    ErrorNo = 0;
+    ErrorHelpContext = helpContext;
+  } else {
+    Model.ProgressHide();
+    ErrorText = FailedText;
+    if (!StopFlag) ErrorNo = 100;
+  }
+}
+
+void TMinMaxRun::AskDoubleIterationLimit(Boolean& stop) {
+  Model.SetCursor(MinMaxCursor::Arrow);
+  Model.ProgressSetShow(true);
+  Model.ProgressDraw();
+  if (ShowAlert(GetMessageText(239), 5, true) == mrYes) {
+    stop = false;
+    MinMaxSettings.MaxCalls = MinMaxSettings.MaxCalls > INT_MAX / 2 ? INT_MAX : 2 * MinMaxSettings.MaxCalls;
+    Model.SetCursor(MinMaxCursor::Hourglass);
+    Model.ProgressFocus();
+  } else {
+    stop = true;
+    ErrorNo = 0;
+    --MinMaxSettings.CallCount;
+  }
+}
+
+// ---- the attempts -----------------------------------------------------------------------
+
+Boolean TMinMaxRun::RunAttempts() {
+  if (N < 1) return true;
+  if (N == 1) {
+    EvaluateObjective(Model.IndepGuess(1));
+    Extended a = Model.IndepLower(1);
+    Extended b = Model.IndepUpper(1);
+    const Extended c = Model.IndepGuess(1);
+    Bracket = TMinMaxBracket{};
+    Bracket.A.Pos = a;
+    Bracket.B.Pos = b;
+    Bracket.C.Pos = c;
+    MinMaxBest = MinMaxNotSet;
+    do {
+      ErrorNo = 0;
+      StopFlag = false;
+      if (MinMaxSettings.Method == 2) {
+        Bracket.A.Value = EvaluateObjective(a);
+        if (ErrorNo != 0) {
+          a += 0.001L * (b - a);
+          if (ErrorNo > 0) return false;
+        }
+        Bracket.B.Value = EvaluateObjective(b);
+        if (ErrorNo != 0) {
+          b -= 0.001L * (b - a);
+          if (ErrorNo > 0) return false;
+        }
+        Bracket.C.Value = EvaluateObjective(c);
+        Bracket.A.Pos = a;
+        Bracket.B.Pos = b;
+        Bracket.C.Pos = c;
+        Extended xmin = 0;
+        QuadraticSearch(Bracket, xmin);
+      } else {
+        Extended xbest = 0;
+        GoldenSectionSearch(Bracket, xbest);
+      }
+      if (ErrorNo == 65) AskDoubleIterationLimit(StopFlag);
+    } while (ErrorNo == 65 && !StopFlag);
+    Model.SetIndepValue(1, MinMaxBestPoint[1]);
+    Model.SetObjectiveValue(MinMaxBest * MinMaxSign);
+    return true;
+  }
+
+  do {
+    ErrorNo = 0;
+    StopFlag = false;
+    switch (MinMaxSettings.Method) {
+      case 3: {
+        MinMaxBest = -MinMaxNotSet;
+        GeneticControl.fill(-1);
+        GeneticControl[0] = 0;
+        GeneticControl[1] = std::fabs(static_cast<Extended>(MinMaxSettings.Individuals));
+        GeneticControl[2] = std::fabs(static_cast<Extended>(MinMaxSettings.Generations));
+        GeneticControl[8] = MinMaxSettings.MutationSlider > 0
+                                ? std::fabs(MinMaxSettings.MutationSlider / 8.0L * 0.7L)
+                                : std::fabs(MinMaxSettings.MutationRate);
+        for (Integer i = 1; i <= N; ++i) {
+          const Extended lower = Model.IndepLower(i);
+          ScaledStart[i] = (Model.IndepValue(i) - lower) / (Model.IndepUpper(i) - lower);
+        }
+        Extended fbest = 0;
+        GeneticMethod(N, GeneticControl, ScaledStart, GeneticEndCode, fbest);
+        MinMaxVector best{};
+        for (Integer i = 1; i <= N; ++i) {
+          const Extended lower = Model.IndepLower(i);
+          best[i] = (MinMaxBestPoint[i] - lower) / (Model.IndepUpper(i) - lower);
+        }
+        const Boolean abort = AbortFlag;
+        AbortFlag = false;
+        if (abort) Model.SetCursor(MinMaxCursor::ArrowHourglass);
+        EvaluateObjectiveScaled(best);
+        AbortFlag = abort;
+        if (FailedFlag) {
+          const Boolean show = ActiveFormatInfo.ShowWarnings;
+          ActiveFormatInfo.ShowWarnings = true;
+          EvaluateObjectiveScaled(best);
+          ActiveFormatInfo.ShowWarnings = show;
+        }
+        break;
+      }
+      case 5: {
+        MinMaxVector work{};
+        Extended fmin = 0;
+        Integer endCode = 0;
+        DirectGlobalSearch(N, work, fmin, endCode);
+        break;
+      }
+      case 4: NelderMeadMethod(N); break;
+      case 2: VariableMetricMethod(N); break;
+      default: DirectSearchMethod(N); break;
+    }
+    Model.SetObjectiveValue(MinMaxBest * MinMaxSign);
+    if (ErrorNo == 65) AskDoubleIterationLimit(StopFlag);
+  } while (ErrorNo == 65 && !StopFlag);
+  return true;
+}
