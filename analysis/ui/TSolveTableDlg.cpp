@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/TableSolve.h"
+#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -119,6 +120,8 @@ TSolveTableDlg::TSolveTableDlg(QWidget* parent) : TDlgForm(parent) {
 
 TSolveTableDlg::~TSolveTableDlg() {
   if (Open == this) Open = nullptr;
+  // A distributable program shows only the table windows its document allows.
+  if (CompileEnv().DistributableProgram()) FrontEndHost().HideDisallowedTableWindows();
   SolveTableDialogOpen = false;
   SelectedTableCount = 0;
 }
