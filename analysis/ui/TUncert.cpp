@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyChoice.h"
@@ -25,9 +27,13 @@
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 
+int UncertaintyDialogHeight = 205;
+
 namespace {
 
 constexpr int InformationOK = 1;
+// The dialog keeps its width; its height stays between these (96-dpi units).
+constexpr int DialogWidth = 620, MinDialogHeight = 205, MaxDialogHeight = 505;
 constexpr int ConfirmYesNo = 9;
 constexpr Integer UncertaintyNotGivenQuestion = 712;
 constexpr Integer ModelModeHelp = 203;
@@ -107,6 +113,12 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
   }
   layout->addWidget(buttons);
 
+  const double scale = logicalDpiY() / 96.0;
+  setFixedWidth(int(std::lround(DialogWidth * scale)));
+  setMinimumHeight(int(std::lround(MinDialogHeight * scale)));
+  setMaximumHeight(int(std::lround(MaxDialogHeight * scale)));
+  resize(width(), int(std::lround(std::clamp(UncertaintyDialogHeight, MinDialogHeight, MaxDialogHeight) * scale)));
+
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKClick(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(include_, &QPushButton::clicked, this, [this] { IncludeBtnClick(); });
@@ -122,6 +134,14 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
     SetOKEnabled();
   });
   FormActivate();
+}
+
+void TUncert::done(int result) {
+  UncertaintyDialogHeight = int(std::lround(height() * 96.0 / logicalDpiY()));
+  if (MainBlock)
+    for (Integer n = 1; n <= MainBlock->NVars; ++n)
+      if (VariableHndl v = BlockVariableAt(MainBlock, n)) v->UCXTra = 0;
+  TDlgForm::done(result);
 }
 
 void TUncert::Fill(QListWidget* list, const std::vector<UncertaintyCandidate>& items) {

@@ -41,6 +41,8 @@ class TUncert : public TDlgForm {
   void OKClick();
   void SetUncertBClick();
   void IncludeBtnClick();
+  // Closing forgets the marks the lists were built with and keeps the height.
+  void done(int result) override;
 
  private:
   void SetOKEnabled();
@@ -59,6 +61,9 @@ class TUncert : public TDlgForm {
   QComboBox* tableBox_;
   bool tableMode_;
 };
+
+// The height the dialog had when it was last closed (96-dpi units).
+extern int UncertaintyDialogHeight;
 
 // The uncertainty of each measured variable: a number, absolute or relative,
 // or the name of a variable holding it.

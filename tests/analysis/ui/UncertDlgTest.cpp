@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QSpinBox>
@@ -153,6 +155,25 @@ TEST_F(UncertDlgTest, ModelModeHasNoTableChoice) {
   CompileText("A = L*W\rL = 2\rW = 3");
   TUncert dlg(nullptr);
   EXPECT_FALSE(dlg.TableIDBox()->isVisibleTo(&dlg));
+}
+
+TEST_F(UncertDlgTest, ClosingForgetsTheMarksAndKeepsTheHeight) {
+  CompileText("A = L*W\rL = 2\rW = 3");
+  const int held = UncertaintyDialogHeight;
+  {
+    TUncert dlg(nullptr);
+    const double scale = dlg.logicalDpiY() / 96.0;
+    EXPECT_EQ(dlg.width(), int(std::lround(620 * scale)));
+    EXPECT_EQ(dlg.maximumHeight(), int(std::lround(505 * scale)));
+    MainVariable("L")->UCXTra = 1;
+    MainVariable("A")->UCXTra = -2;
+    dlg.resize(dlg.width(), int(std::lround(300 * scale)));
+    dlg.reject();
+  }
+  EXPECT_EQ(MainVariable("L")->UCXTra, 0);
+  EXPECT_EQ(MainVariable("A")->UCXTra, 0);
+  EXPECT_EQ(UncertaintyDialogHeight, 300);
+  UncertaintyDialogHeight = held;
 }
 
 }  // namespace
