@@ -498,4 +498,21 @@ TEST_F(TableAnimationTest, LoopPlaysTheRangeUntilStopped) {
   EXPECT_EQ(animation.frames, (std::vector<Integer>{5, 4, 3, 5, 4, 3, 5}));
 }
 
+TEST_F(UncertaintyTableTest, AnUnspecifiedUncertaintyIsRefusedBeforeTheRuns) {
+  MakeTable("A = L*W\rW = 3", 2, {"L", "A"});
+  for (Integer r = 1; r <= 2; ++r) Enter(1, r, r);
+  UncertaintySettingsRec& u = UncertaintySettings;
+  u.NCalculated = 1;
+  u.CalculatedVarNos[1] = SmallInt(VarNo("A"));
+  u.NMeasured = 1;
+  u.MeasuredVarNos[1] = VarNo("L");
+  MainVariable("L")->Uncertainty = NotSetValue;
+  PrepareUncertaintyTable(1, 2);
+  EXPECT_EQ(ErrorNo, 712);
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back().substr(0, 3), "L: ");
+  EXPECT_TRUE(TableStores[TableKindParametric]->theDataLink(2)->UncertData.empty());
+  ClearErrorState();
+}
+
 }  // namespace
