@@ -713,7 +713,9 @@ void TableAnimationPace(Integer speed, Integer rows, Integer& delayMs, Integer& 
 void AnimateParametricTable(Integer id) {
   TTableStore* s = Parametric();
   MultipleTableRec* t = s ? s->Table(id) : nullptr;
-  if (!t || DiagramAnimating || CalculationInProgress) return;
+  // The caller refuses it while another calculation runs; an animation
+  // never starts inside one.
+  if (!t || DiagramAnimating) return;
   if (s->MultipleTableID != id) s->SelectTable(id);
   ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
   const Boolean heldInput = UseDiagramInput;

@@ -44,7 +44,8 @@ extern Integer AnimationPass;
 void TableAnimationPace(Integer speed, Integer rows, Integer& delayMs, Integer& stride);
 // Plays Parametric table id (1-based) as the Diagram window's animation:
 // solved from the Diagram's inputs, one frame per run, until the run range
-// is done or (looping) the stop button or Esc ends it.
+// is done or (looping) the stop button or Esc ends it. The caller refuses
+// it while another command runs.
 void AnimateParametricTable(Integer id);
 
 // A new or opened document: guesses updated per run, unit warnings shown,
