@@ -38,6 +38,8 @@ class TShellFrontEndHost : public TFrontEndHost {
   // shows the run; the windows stay responsive between frames.
   void ShowAnimatedRun(Integer run) override;
   void ProcessAnimationMessages() override;
+  // The Lookup window shows the new TRACE table in front.
+  void MakeTraceTable() override;
 
  private:
   TZOV_D* main_;
