@@ -34,6 +34,8 @@ class TShellFrontEndHost : public TFrontEndHost {
   void HideArraysTable() override;
   // The Integral table window follows its store, kept hidden.
   void MakeIntegralTable(const IntegralTableRequest& request) override;
+  // The Min/Max dialog for the model.
+  int ShowMinMaxDialog() override;
 
  private:
   TZOV_D* main_;

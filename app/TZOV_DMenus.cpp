@@ -77,6 +77,8 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"AboutZOV1Click", &TZOV_D::AboutZOV1Click},
     {"Solve1Click", &TZOV_D::Solve1Click},
     {"SolveTable1Click", &TZOV_D::SolveTable1Click},
+    {"MinMax1Click", &TZOV_D::MinMax1Click},
+    {"MinMaxTable1Click", &TZOV_D::MinMaxTable1Click},
     {"UncertaintyPropagation1Click", &TZOV_D::UncertaintyPropagation1Click},
     {"UncertaintyPropagationTable1Click", &TZOV_D::UncertaintyPropagationTable1Click},
     {"CheckFormat1Click", &TZOV_D::CheckFormat1Click},

@@ -164,8 +164,6 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
     const char* message;
   };
   const Row rows[] = {
-      {"MinMax1", "Min/Max is not available yet."},
-      {"MinMaxButton1", "Min/Max is not available yet."},
       {"LoadLibrary1", "Load Library is not available yet."},
       {"ShowToolBar1", "Show Tool Bar is not available yet."},
       {"AlterValues1", "Alter Values is not available yet."},
