@@ -85,12 +85,14 @@ Boolean CheckDegreesOfFreedom(Boolean forTable) {
   const String255 pendingText = ErrorText;
   ErrorNo = 0;
   BlockEquations(nullptr);
-  if (ErrorNo <= 0) {
-    ErrorNo = pending;
-    ErrorText = pendingText;
-  } else if (ok) {
-    ok = false;
+  if (ErrorNo > 0) {
+    // The partition has shown its own error.
+    ClearErrorState();
+    MinMaxMode = false;
+    return false;
   }
+  ErrorNo = pending;
+  ErrorText = pendingText;
   if (!ok) ShowMinMaxError();
   return ok;
 }

@@ -283,6 +283,17 @@ TEST_F(MinMaxRoadTest, CommandLines) {
   }
 }
 
+TEST_F(MinMaxRoadTest, AModuleVariableIsListedWithItsBlockName) {
+  CompileText("MODULE Pump(x : y)\ry = 2*x\rEND\rCALL Pump(3 : z)");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_GE(BlockList.size(), 2u);
+  const std::string block = BlockList[1]->Name.str();
+  EXPECT_EQ(DisplayVarName("@1\\y"), block + "\\y");
+  EXPECT_EQ(DisplayVarName("a@1\\b@1\\c"), "a" + block + "\\b" + block + "\\c");
+  EXPECT_EQ(DisplayVarName("@99\\y"), "@99\\y");
+  EXPECT_EQ(DisplayVarName("@1y"), "@1y");
+}
+
 TEST_F(MinMaxRoadTest, BoundsMustBeSetAndAGuessOutsideThemBecomesTheirMiddle) {
   CompileText("z = x^2 + y^2");
   const std::vector<Integer> both = {VarNo("x"), VarNo("y")};

@@ -274,9 +274,13 @@ TEST_F(MinMaxCommandsTest, OkChecksBoundsCountsAndEntries) {
     dlg.OKBtnClick();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.MaxItV->hasSelectedText());
-    dlg.MaxItV->setText("70000");
+    dlg.MaxItV->setText("100000");
     dlg.OKBtnClick();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(MinMaxSettings.MaxCalls, 100000);
+    EXPECT_EQ(MinMaxSettings.MaxCallsWord, 65534);
+    dlg.MaxItV->setText("70000");
+    dlg.OKBtnClick();
     EXPECT_TRUE(MinMaxMode);
     EXPECT_EQ(Var("x")->Guess, 0) << "outside its bounds: their midpoint";
   }
