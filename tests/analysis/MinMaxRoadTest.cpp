@@ -256,6 +256,35 @@ TEST_F(MinMaxRoadTest, EveryTableRunIsOptimisedAndLogged) {
   EXPECT_EQ(runs, (std::vector<std::string>{"Run 1", "Run 2", "Run 3"}));
 }
 
+TEST_F(MinMaxRoadTest, DecliningALargerCallLimitEndsTheTableAfterThatRun) {
+  CompileText("y = a - (x-2)^2");
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 5, 3), nullptr);
+  TTableStore* s = TableStores[TableKindParametric];
+  TDataLink* link = s->FirstDataLink;
+  for (const char* n : {"a", "x", "y"}) {
+    link->VarNo = VarNo(n);
+    link = link->Next;
+  }
+  for (Integer r = 1; r <= 5; ++r) s->SetmyCell(s->MultipleTableID, 0, 10 * r, r, 1, 1);
+  RunRangeFirst = 2;
+  RunRangeLast = 5;
+  Choose("y", {"x"}, true, 1);
+  MinMaxSettings.MaxCalls = 10;
+  Bounds("x", 0, 10, 5);
+  ui.answers = {mrNo};
+  ui.dialogs.clear();
+  MinMaxMode = true;
+  SolveParametricTable();
+  EXPECT_EQ(ErrorNo, 0);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text.rfind("An optimum with the specified tolerance was not found", 0), 0u);
+  EXPECT_EQ(MinMaxSettings.CallCount, 10);
+  // Run 2 holds the best point found; the table stopped there.
+  EXPECT_NEAR(double(s->theDataLink(2)->Data[1]), 2.0, 0.2);
+  EXPECT_NEAR(double(s->theDataLink(3)->Data[1]), 20.0, 0.05);
+  for (Integer r = 3; r <= 5; ++r) EXPECT_GE(s->theDataLink(3)->Data[r - 1], NotSetValue) << r;
+}
+
 // ---- the recorded command ----------------------------------------------------------------
 
 TEST_F(MinMaxRoadTest, CommandLines) {
