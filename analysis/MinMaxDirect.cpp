@@ -71,6 +71,7 @@ class DirectSearch {
   void Unlink(Integer r);
   void InsertPair(Integer p, Integer q);
   void InsertDivided(Integer r);
+  void LinkIntoLevel(Integer r, Integer level);
   DivideResult Divide(Integer r, Integer k, Integer& made);
   void FixInfeasible();
   void CopyBack(MinMaxVector& x);
@@ -153,6 +154,12 @@ void DirectSearch::InsertPair(Integer p, Integer q) {
 void DirectSearch::InsertDivided(Integer r) {
   const Integer level = LevelOf(r);
   if (!Listable(level)) return;
+  LinkIntoLevel(r, level);
+}
+
+// A rectangle joins its level as the new head when it is lower than the head,
+// else at its sorted place behind the head.
+void DirectSearch::LinkIntoLevel(Integer r, Integer level) {
   ListedAt[r] = level;
   Integer& head = HeadOf(level);
   if (head == 0) {
@@ -257,17 +264,7 @@ void DirectSearch::FixInfeasible() {
       const Integer level = ListedAt[r];
       if (level != NotListed && HeadOf(level) != r) {
         Unlink(r);
-        ListedAt[r] = level;
-        Integer& head = HeadOf(level);
-        if (head == 0) {
-          head = r;
-          Next[r] = 0;
-        } else if (Value[r] < Value[head]) {
-          Next[r] = head;
-          head = r;
-        } else {
-          InsertSorted(head, r);
-        }
+        LinkIntoLevel(r, level);
       }
     } else if (Value[r] != Fmax) {
       Value[r] = std::max(Fmax + 1, Value[r]);

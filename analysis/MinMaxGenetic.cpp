@@ -139,9 +139,10 @@ void TMinMaxRun::GeneticMethod(Integer n, const GeneticControlVector& control, M
   std::vector<Integer> gn1(static_cast<std::size_t>(n * c.nd + 1), 0), gn2(gn1.size(), 0);
 
   // Initial population: the current point and random members.
+  // Generation 0 before the first line is logged, not after.
+  MinMaxGeneration = 0;
   for (Integer k = 1; k <= n; ++k) ph[1][k] = u[k];
   fitness[1] = EvaluateObjectiveScaled(ph[1]);
-  MinMaxGeneration = 0;
   Integer filled = 1;
   for (Integer i = 2; i <= np && ErrorNo <= 0; ++i) {
     for (Integer k = 1; k <= n; ++k) ph[i][k] = GeneticRandom();

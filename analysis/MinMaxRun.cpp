@@ -251,6 +251,7 @@ Extended TMinMaxRun::EvaluateObjectiveScaled(const MinMaxVector& u) {
 }
 
 void TMinMaxRun::SolveForObjective() {
+  const Integer helpContext = ErrorHelpContext;
   ErrorNo = 0;
   FailedFlag = false;
   ++MinMaxSettings.CallCount;
@@ -269,8 +270,10 @@ void TMinMaxRun::SolveForObjective() {
   FailedText = text.substr(0, 255);
 
   if (!MinMaxSettings.StopIfError) {
+    // The failure only makes the point look bad: nothing of it stays for the next alert.
     FailedFlag = true;
     ErrorNo = 0;
+    ErrorHelpContext = helpContext;
   } else {
     Model.ProgressHide();
     ErrorText = FailedText;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 
 #include "analysis/MinMaxFixture.h"
 #include "support/TempFolder.h"
@@ -53,8 +54,32 @@ TEST_F(MinMaxTest, GoldenSectionMaximisesTheHillAndLogsEveryNegatedValue) {
   EXPECT_EQ(lines[0], "y\tx\tFunction Calls");
   EXPECT_EQ(lines[1], FormatMinMaxLogNumber(-(5 - 9.0L)) + "\t" + FormatMinMaxLogNumber(5) + "\t1");
   const std::string& last = lines.back();
-  EXPECT_EQ(last.substr(0, 2), "-4");  // -4.99999...
+  EXPECT_NEAR(std::strtod(last.c_str(), nullptr), -5.0, 1E-7);
   EXPECT_EQ(last.substr(last.rfind('\t') + 1), "27");
+
+  // Best points only: each line lower than the one before; the genetic
+  // method's lines show the objective itself and the generation.
+  ASSERT_EQ(OpenMinMaxLog(log, MinMaxLogHeader("y", {"x"}, false)), 0);
+  MinMaxSettings.LogMode = 2;
+  FunctionModel again(Hill, {0}, {10}, {5});
+  Run(again, 1, true);
+  MinMaxSettings.LogMode = 1;
+  MinMaxSettings.Individuals = 4;
+  MinMaxSettings.Generations = 1;
+  FunctionModel pair([](const FunctionModel::Point& x) { return x[0] + x[1]; }, {0, 0}, {1, 1}, {0.5L, 0.5L});
+  WriteMinMaxLogRunLine(3);
+  Run(pair, 3, true);
+  CloseMinMaxLog();
+  const std::vector<std::string> best = Lines(ReadFileText(log));
+  ASSERT_GT(best.size(), 3u);
+  std::size_t run = 0;
+  while (run < best.size() && best[run] != "Run 3") ++run;
+  ASSERT_LT(run, best.size());
+  for (std::size_t i = 2; i < run; ++i)
+    EXPECT_LT(std::strtod(best[i].c_str(), nullptr), std::strtod(best[i - 1].c_str(), nullptr));
+  EXPECT_EQ(best[run + 1], FormatMinMaxLogNumber(1) + "\t" + FormatMinMaxLogNumber(0.5L) + "\t" +
+                               FormatMinMaxLogNumber(0.5L) + "\t1\t0");
+  EXPECT_EQ(best.back().substr(best.back().rfind('\t') + 1), "1");
 }
 
 TEST_F(MinMaxTest, QuadraticSearchFindsTheHillTopAndTakesABoundThatIsLower) {
@@ -122,6 +147,7 @@ TEST_F(MinMaxTest, FailedOrUnconvergedSolvesReturnPenalties) {
   EXPECT_EQ(run.EvaluateObjectiveVector({0, 9, 1}), 1 + 10 * 1);  // failed solve
   EXPECT_TRUE(run.FailedFlag);
   EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(ErrorHelpContext, 0);
   EXPECT_EQ(run.FailedText.substr(0, 9), "Call 3: T");
   EXPECT_EQ(run.EvaluateObjectiveVector({0, 1, 9}), 1 + 10 * 1);  // residual too large
   EXPECT_EQ(run.EvaluateObjectiveVector({0, 0, 1}), 1);           // a tie keeps the earlier best
