@@ -226,9 +226,14 @@ void TZOV_D::MinMaxTable1Click() {
     CompileOnly = true;
     CompileModel(false, false);
     CompileOnly = false;
+    // The run range the current table keeps; its first run decides which
+    // columns are inputs.
+    if (MultipleTableRec* t = store->Table(store->MultipleTableID))
+      ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
     if (ErrorNo == 0 && MainBlock && CheckDegreesOfFreedom(true)) {
       TMinMaxDlg dlg(this, true);
       if (ModalDialogs().Execute(dlg) == QDialog::Accepted) {
+        ClearUncertaintyPos(true);
         TableStopOnError = MinMaxSettings.StopIfError;
         MinMaxMode = true;
         SolveParametricTable();

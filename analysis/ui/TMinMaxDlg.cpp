@@ -624,7 +624,9 @@ void TMinMaxDlg::OKBtnClick() {
   accept();
 }
 
-void TMinMaxDlg::CancelBtnClick() {
+void TMinMaxDlg::CancelBtnClick() { reject(); }
+
+void TMinMaxDlg::reject() {
   MinMaxMode = false;
-  reject();
+  TDlgForm::reject();
 }

@@ -72,6 +72,10 @@ class TMinMaxDlg : public TDlgForm {
   void OKBtnClick();
   void CancelBtnClick();
 
+ protected:
+  // Cancel and the title bar's close button.
+  void reject() override;
+
  private:
   void FormActivate();
   void ShowGeneticControls(bool genetic);
