@@ -67,7 +67,17 @@ TCalculationProgress::TCalculationProgress(std::unique_ptr<TProgressView> view)
     if (GridGroups < 0) GridGroups = 0;
     if (GridGroups > MaxIntegralGroups) GridGroups = MaxIntegralGroups;
   }
+  if (MinMaxLayout) {
+    MinMaxCaptionInfo = MinMaxCaption();
+    Caption = MinMaxCaptionInfo;
+  }
   texts_.Caption = Caption;
+}
+
+std::string TCalculationProgress::MinMaxCaption() {
+  VariableRec* objective = MainBlock ? BlockVariableAt(MainBlock, MinMaxSettings.ObjectiveVar) : nullptr;
+  return std::string(MinMaxSettings.Maximize ? "Maximization of " : "Minimization of ") +
+         (objective ? objective->Name.str() : std::string());
 }
 
 void TCalculationProgress::SetBusyCursor() {
@@ -95,9 +105,7 @@ void TCalculationProgress::Activate() {
   texts_.Summary.clear();
   MinMaxCaptionInfo.clear();
   if (MinMaxLayout) {
-    VariableRec* objective = MainBlock ? BlockVariableAt(MainBlock, MinMaxSettings.ObjectiveVar) : nullptr;
-    MinMaxCaptionInfo = std::string(MinMaxSettings.Maximize ? "Maximization of " : "Minimization of ") +
-                        (objective ? objective->Name.str() : std::string());
+    MinMaxCaptionInfo = MinMaxCaption();
     Caption = MinMaxCaptionInfo;
   }
 }

@@ -131,6 +131,8 @@ class TCalculationProgress {
   Boolean MinMaxLayout = false;  // made during a min/max run
   std::string MinMaxCaptionInfo;
   void DrawMinMax();
+  // "Minimization of " or "Maximization of " and the objective's name.
+  static std::string MinMaxCaption();
 };
 
 // The open progress window; nullptr when none.
