@@ -199,6 +199,28 @@ TEST_F(MinMaxRoadTest, TwoVariablesByTheDirectSearch) {
   EXPECT_NEAR(double(Value("y")), -0.5, 1e-3);
 }
 
+TEST_F(MinMaxRoadTest, AFailingSolveIsAPenaltyOrEndsTheRun) {
+  // The search's first point, 3.82, lies outside the logarithm's domain.
+  const char* model = "y = ln(x-4) - (x-5)^2";
+  for (bool stop : {false, true}) {
+    mmHost.setup = [stop] {
+      Choose("y", {"x"}, true, 1);
+      MinMaxSettings.MaxCalls = 400;
+      MinMaxSettings.StopIfError = stop;
+      Bounds("x", 0, 10, 5);
+    };
+    MinMaxSolve(model);
+    if (!stop) {
+      EXPECT_EQ(ErrorNo, 0);
+      EXPECT_NEAR(double(Value("x")), (18 + std::sqrt(12.0)) / 4, 1e-3);
+    } else {
+      EXPECT_EQ(ErrorNo, 100);
+      EXPECT_EQ(ErrorText.str(), "Call 2: " + MessageTextWith(6, {}));
+      EXPECT_FALSE(ModelSolved);
+    }
+  }
+}
+
 TEST_F(MinMaxRoadTest, ARunWithoutIndependentVariablesIsRefused) {
   CompileText(Parabola);
   Choose("y", {}, true, 1);
