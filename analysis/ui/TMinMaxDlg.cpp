@@ -201,7 +201,10 @@ TMinMaxDlg::TMinMaxDlg(QWidget* parent, Boolean tableMode) : TDlgForm(parent), t
   layout->addLayout(log);
   layout->addLayout(buttons);
 
-  connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+  // A change of the objective by mouse or keys.
+  connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+    if (!updating_) ListBox1Click();
+  });
   connect(ListBox2, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ListBox2Click(ListBox2->row(item)); });
   connect(ShowArrays1CB, &QCheckBox::clicked, this, [this] { ShowArrays1CBClick(); });
@@ -405,7 +408,9 @@ void TMinMaxDlg::ListBox2Click(int clicked) {
 
 void TMinMaxDlg::ShowArrays1CBClick() {
   const Integer objective = ChosenObjective();
+  updating_ = true;
   FillList1();
+  updating_ = false;
   for (int r = 0; r < ListBox1->count(); ++r)
     if (ListBox1->item(r)->data(ListObjectRole).toInt() == objective) ListBox1->setCurrentRow(r);
 }

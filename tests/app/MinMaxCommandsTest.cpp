@@ -234,6 +234,25 @@ TEST_F(MinMaxCommandsTest, OneDegreeOfFreedomOffersTheTwoOneVariableSearches) {
   EXPECT_TRUE(Selected(dlg.ListBox2).empty());
 }
 
+TEST_F(MinMaxCommandsTest, ArrayElementsAreShownOnlyWhenAsked) {
+  Compile("y = 5 - (X[3]-2)^2");
+  MinMaxSettings.ShowArrays1 = true;
+  TMinMaxDlg dlg(nullptr, false);
+  EXPECT_EQ(dlg.ListBox1->count(), 2);
+  Pick(dlg.ListBox1, {"y"});
+  dlg.ShowArrays1CB->setChecked(false);
+  dlg.ShowArrays1CBClick();
+  ASSERT_EQ(dlg.ListBox1->count(), 1);
+  EXPECT_EQ(dlg.ListBox1->currentItem()->text(), "y");
+  Pick(dlg.ListBox2, {"X[3]"});
+  dlg.ShowArrays2CB->setChecked(false);
+  dlg.ShowArrays2CBClick();
+  EXPECT_EQ(dlg.ListBox2->count(), 1);
+  dlg.ShowArrays2CB->setChecked(true);
+  dlg.ShowArrays2CBClick();
+  EXPECT_EQ(dlg.ListBox2->count(), 2);
+}
+
 TEST_F(MinMaxCommandsTest, AFourthSelectionOfThreeDeselectsTheFirstAboveIt) {
   Compile("f = a + b + c\rg = a - b");
   TMinMaxDlg dlg(nullptr, false);
