@@ -190,7 +190,7 @@ void TAboutBox::OpenPreferences() {
   if (OnPreferences)
     OnPreferences();
   else
-    ReportNotAvailableYet("Preferences");
+    StartBoxPreferences();
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {

@@ -38,7 +38,7 @@ class TAboutBox : public QDialog {
   void ReadExternals();
   // Hides Loading, shows Continue and waits: Enter, Esc or "C" (Ctrl not
   // held) or Continue end the wait; "P" or Preferences open the preferences
-  // (not built yet: says so) and then end it; the timer ends it.
+  // and then end it; the timer ends it.
   void WaitEvent();
   // The textbook choice at destruction needs the textbook menus (not built).
   void FormDestroy();

@@ -29,6 +29,7 @@ class TCalculator;
 class TCompFlowForm;
 class TDebugForm;
 struct BlockRec;
+struct UnitInfoRec;
 class TQtDocumentHost;
 class QTimer;
 
@@ -231,6 +232,21 @@ class TZOV_D : public QMainWindow {
   void ShowChildOnTop(TGForm* form);
   // Help > About: the about box.
   void AboutZOV1Click();
+  // ---- Options settings and File extras (TZOV_DOptions.cpp) ----
+  // Options > Unit System, Stop Criteria, Preferences: the Preferences
+  // dialog on its page; OK compiles the model again (Unit System and
+  // Preferences keep the variables' values) and records the macro line.
+  void UnitSystem1Click();
+  void StopCriteria1Click();
+  void Preferences1Click();
+  // File > Print Setup: the printer dialog; records the PRINTSETUP line.
+  void PrintSetup1Click();
+  // File > Load Library: the chosen libraries and property files, one
+  // "LoadLib" line each, stopping at the first failure.
+  void LoadLibrary1Click();
+  void LoadOneLibraryFile(const std::string& fileName);
+  // Reads a document into the Equations window at the caret.
+  void Merge1Click();
 
   // ---- state ----
   std::string FileName;      // the current document; empty when untitled
@@ -281,6 +297,12 @@ class TZOV_D : public QMainWindow {
 
  private:
   TCalculator* calculator_ = nullptr;
+  Boolean RunPreferencesDialog(Integer page);
+  // The compile after a settings change (values kept by name when asked);
+  // property caches are forgotten when the unit system changed.
+  void RecompileAfterSettings(Boolean keepValues, const UnitInfoRec& unitsBefore);
+  // Tool bar and recent files as the preferences now say.
+  void AfterPreferencesDialog();
   // The idle pass after a burst of events: at most every 100 ms, never nested.
   void IdleRequested();
   void UpdateEditButtons();
@@ -307,6 +329,9 @@ class TZOV_D : public QMainWindow {
 
 // The one main window; nullptr before it is made and after it is gone.
 TZOV_D* MainForm();
+// The start box's Preferences button: the dialog on its first page; OK shows
+// the tool bar and the recent files as the preferences say.
+void StartBoxPreferences();
 // The Variable Information dialog in units mode for variables of a block (nil:
 // the variables of a user function), as the Residuals, Debug and Computational
 // Flow windows open it. The dialog is not built yet: it says so.

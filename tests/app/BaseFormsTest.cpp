@@ -23,6 +23,7 @@
 #include "app/ModalDialogs.h"
 #include "app/TAboutBox.h"
 #include "app/TAlert2.h"
+#include "app/TPreferencesDlg.h"
 #include "solver/ui/TProgressDlg.h"
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TAddHelpDlg.h"
@@ -225,11 +226,20 @@ TEST_F(AboutBoxTest, KeysEndTheWaitUnlessCtrlIsHeld) {
   EXPECT_LT(Wait(box, [&] { box.SETUPPRFButton->click(); }), 2000);
   EXPECT_EQ(preferences, 2);
 
-  // Without a preferences dialog the box says so.
+  // Otherwise the box opens the Preferences dialog on its first page.
   box.OnPreferences = nullptr;
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  int page = -1;
+  dialogs.Expect("PreferencesDlg", [&](QDialog& d) {
+    page = static_cast<TPreferencesDlg&>(d).Tabs->currentIndex();
+    return int(QDialog::Rejected);
+  });
   EXPECT_LT(Wait(box, [&] { Key(&box, Qt::Key_P); }), 2000);
-  ASSERT_EQ(ui_.texts.size(), 1u);
-  EXPECT_EQ(ui_.texts[0], "Preferences is not available yet.");
+  SetModalDialogs(nullptr);
+  EXPECT_EQ(page, 0);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_TRUE(ui_.texts.empty());
 }
 
 // On a first start the window manager places the main window only after the

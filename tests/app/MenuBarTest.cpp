@@ -164,7 +164,6 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
     const char* message;
   };
   const Row rows[] = {
-      {"LoadLibrary1", "Load Library is not available yet."},
       {"ShowToolBar1", "Show Tool Bar is not available yet."},
       {"AlterValues1", "Alter Values is not available yet."},
       {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars is not available yet."},

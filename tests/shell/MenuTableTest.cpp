@@ -139,7 +139,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"SelectAll1", "&Select All", "Ctrl+A", 29, true},
       {"InsertModifyArray1", "Array Editor", "Ctrl+Alt+A", 0, true},
       {"Next1", "Find Next", "F12", 33, true},
-      {"UnitSystem1", "Unit System", "Ctrl+Alt+U", 37, false},
+      {"UnitSystem1", "Unit System", "Ctrl+Alt+U", 37, true},
       {"ShowDiagramToolBar", "Show Diagram &Tool Bar", "", 197, false},
       {"ChecKFormat1", "Check/Format", "Ctrl+K", 43, true},
       {"Solve1", "Solve", "F2", 44, true},
@@ -198,6 +198,7 @@ TEST(MenuTable, HelpContextsOfTheMainMenu) {
 // Only the commands whose work exists are built; every other one says so.
 TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
   const std::set<std::string> built = {
+      "PrintSetup1", "LoadLibrary1", "UnitSystem1", "StopCriteria1", "Preferences1", "UnitSystemButton1",
       "Exit1",  "Undo1",      "Redo1",       "Cut1",       "Copy1",      "Paste1",    "Clear1",
       "SelectAll1", "Find1",  "Replace1",    "Next1",      "Equations1", "Tile1",     "Cascade1",
       "AboutZOV1", "Cutbutton1", "CopyButton1", "PasteButton1", "doHiliteBtn", "EqnWindowButton1",
