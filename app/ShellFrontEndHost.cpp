@@ -121,6 +121,11 @@ void TShellFrontEndHost::HideArraysTable() {
   if (TGForm* form = WindowTable[TableKindToWindowType(TableKindArrays)]) form->Hide();
 }
 
+void TShellFrontEndHost::MakeTraceTable() {
+  TFrontEndHost::MakeTraceTable();
+  if (main_) main_->SyncTableWindows(TableKindLookup, TableStores[TableKindLookup] != nullptr);
+}
+
 void TShellFrontEndHost::MakeIntegralTable(const IntegralTableRequest& request) {
   if (main_) main_->SyncTableWindows(TableKindIntegral, false);
 }

@@ -34,6 +34,8 @@ class TShellFrontEndHost : public TFrontEndHost {
   void HideArraysTable() override;
   // The Integral table window follows its store, kept hidden.
   void MakeIntegralTable(const IntegralTableRequest& request) override;
+  // The Lookup window shows the new TRACE table in front.
+  void MakeTraceTable() override;
   // The Min/Max dialog for the model.
   int ShowMinMaxDialog() override;
 

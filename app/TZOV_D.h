@@ -207,6 +207,7 @@ class TZOV_D : public QMainWindow {
   void DeleteLookupTable1Click();
   void DeleteTablesOf(Integer kind);
   void InsertDeleteVars1Click();
+  void AlterValues1Click();
   void ParametricTable1Click();
   void LookupTable1Click();
   void Arrays1Click();

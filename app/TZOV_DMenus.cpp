@@ -98,6 +98,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"FunctionInfo1Click", &TZOV_D::FunctionInfo1Click},
     {"NewParametricTable1Click", &TZOV_D::NewParametricTable1Click},
     {"InsertDeleteVars1Click", &TZOV_D::InsertDeleteVars1Click},
+    {"AlterValues1Click", &TZOV_D::AlterValues1Click},
     {"NewLookupTable1Click", &TZOV_D::NewLookupTable1Click},
     {"InsertDeleteRuns1Click", &TZOV_D::InsertDeleteRuns1Click},
     {"InsertDeleteLookupRows1Click", &TZOV_D::InsertDeleteLookupRows1Click},

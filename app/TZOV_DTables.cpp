@@ -12,6 +12,8 @@
 #include "frontend/CompileDriver.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
+#include "tables/TableEditing.h"
+#include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TDeleteTableDlg.h"
 #include "tables/ui/TInsertColsDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
@@ -54,6 +56,21 @@ void TZOV_D::InsertDeleteVars1Click() {
   TNewTableDlg dlg(this, true);
   ModalDialogs().Execute(dlg);
   SyncTableWindows(TableKindParametric, true);
+}
+
+void TZOV_D::AlterValues1Click() {
+  if (RefuseWhenBusy()) return;
+  TTableStore* store = TableStores[TableKindParametric];
+  if (!store || store->Tables.empty()) return;
+  if (TTableForm* form = TableWindow(TableKindParametric))
+    if (!RegisterEdit(*store, form->Model()->Edit)) return;
+  Integer result = QDialog::Rejected;
+  {
+    TAlterValuesDlg dlg(this);
+    result = ModalDialogs().Execute(dlg);
+  }
+  SyncTableWindows(TableKindParametric, false);
+  if (result == QDialog::Accepted) MarkTablesChanged();
 }
 
 void TZOV_D::InsertDeleteRuns1Click() { InsertDeleteRows(TableKindParametric); }

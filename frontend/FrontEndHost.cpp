@@ -10,6 +10,7 @@
 #include "tables/ArraysTables.h"
 #include "tables/TableDirectives.h"
 #include "tables/TableStore.h"
+#include "tables/TraceTable.h"
 
 namespace {
 TFrontEndHost headlessHost;
@@ -38,6 +39,11 @@ void TFrontEndHost::DoExportDirectives(const std::vector<std::string>& items) {
 
 void TFrontEndHost::DoCopyToLookupDirectives(const std::vector<std::string>& items) {
   ::DoCopyToLookupDirectives(TableRunNo, items);
+}
+
+void TFrontEndHost::MakeTraceTable() {
+  ::MakeTraceTable();
+  DisposeTraceRecords();
 }
 
 void TFrontEndHost::DoSaveLookupDirectives(const std::vector<std::string>& items) {

@@ -102,6 +102,9 @@ class TFrontEndHost {
   virtual void DoExportDirectives(const std::vector<std::string>& items);
   virtual void DoCopyToLookupDirectives(const std::vector<std::string>& items);
   virtual void DoSaveLookupDirectives(const std::vector<std::string>& items);
+  // After solving with $TRACE: the TRACE Lookup table from the histories,
+  // which are freed afterwards.
+  virtual void MakeTraceTable();
 
   // ---- windows after solving ----
   virtual void ShowResidualsWindow() {}

@@ -392,6 +392,8 @@ void SolveAndPostProcess() {
   ErrorNo = 0;
   if (!ExportList.empty()) host.DoExportDirectives(ExportList);
   if (ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
+  // The history helps most when the solve failed, so it is shown then too.
+  if (ErrorNo <= 0 && TracedCount > 0 && TableRunNo == 0) host.MakeTraceTable();
 
   Boolean showSolution = !(host.DiagramWindowActive() || ErrorNo != 0);
   if (Distributable()) host.HideDisallowedTableWindows();

@@ -154,7 +154,7 @@ std::vector<MenuEntry> BuildTable() {
       // ---- Tables ----
       Top("Tables1", "&Tables", 50, "Tables1Click"),
       Item("NewParametricTable1", "New Parametric Table", "", 51, "NewParametricTable1Click", 13, Y, B),
-      Item("AlterValues1", "Alter Values", "", 52, "AlterValues1Click", 13, N, B),
+      Item("AlterValues1", "Alter Values", "", 52, "AlterValues1Click", 13, Y, B),
       Item("InsertDeleteRuns1", "Insert/Delete Runs", "", 54, "InsertDeleteRuns1Click", 13, Y, B),
       Item("InsertDeleteVars1", "Insert/Delete Vars", "", 55, "InsertDeleteVars1Click", 13, Y, B),
       Item("DeleteParametricTable1", "Delete Parametric Table", "", 56, "DeleteParametricTable1Click", 13, Y, B),

@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
 
 namespace {
@@ -124,4 +125,83 @@ std::string AlterValuesMacroLine(std::string_view tableName, std::string_view va
                                  std::string_view what) {
   return "AlterValues  '" + std::string(tableName) + "'  " + std::string(varName) + "  Rows=" +
          std::to_string(first) + ".." + std::to_string(last) + "  " + std::string(what);
+}
+
+FillReject AlterParametricTables(const std::vector<Integer>& ids, const TTablesAlter& alter) {
+  TTableStore* s = TableStores[TableKindParametric];
+  if (!s) return FillReject::None;
+  const Integer hold = s->MultipleTableID;
+  FillReject reject = FillReject::None;
+  for (Integer id : ids) {
+    if (!s->Table(id)) continue;
+    s->SelectTable(id);
+    const Integer first = alter.FirstRun;
+    const Integer last = std::min<Integer>(alter.LastRun, TableRows[TableKindParametric]);
+    if (last < first || (!alter.Clear && alter.Inc == LastValuelog && first >= last)) {
+      reject = FillReject::LastRow;
+      break;
+    }
+    TFillRule rule;
+    rule.Inc = alter.Inc;
+    rule.First = alter.First;
+    rule.Second = alter.Second;
+    rule.FirstRow = first;
+    rule.LastRow = last;
+    Extended step = 0;
+    if (!alter.Clear) {
+      reject = FillStep(rule, step);
+      if (reject != FillReject::None) break;
+      if (alter.Inc == LastValue && first >= last) step = 0;
+    }
+    TDataLink* link = nullptr;
+    for (TDataLink* l = s->FirstDataLink; l && !link; l = l->Next)
+      if (ParametricColumnName(l->VarNo) == alter.Title) link = l;
+    if (!link || (!alter.Clear && link->isStrVar)) continue;
+    if (alter.Clear) {
+      for (Integer r = first; r <= last; ++r) {
+        const Boolean entered = link->TableConst[r - 1] != 0;
+        link->Data[r - 1] = NotSetValue;
+        link->TableConst[r - 1] = 0;
+        if (entered) s->ClearTableRun(r);
+      }
+    } else {
+      const std::vector<Extended> values = FillValues(rule, step);
+      for (Integer r = first; r <= last; ++r) {
+        link->Data[r - 1] = values[static_cast<std::size_t>(r - first)];
+        link->TableConst[r - 1] = 1;
+        s->ClearTableRun(r);
+      }
+    }
+    if (s->NExtraRows > 0)
+      for (Integer c = 1; c <= TableCols[TableKindParametric]; ++c) s->FillSumAvg(c);
+    s->MultipleTableRefresh();
+    MarkTablesChanged();
+  }
+  if (s->Table(hold)) s->SelectTable(hold);
+  return reject;
+}
+
+void TParametricColumnCopies::Make() {
+  tables_.clear();
+  TTableStore* s = TableStores[TableKindParametric];
+  if (!s) return;
+  s->MultipleTableRefresh();
+  for (MultipleTableRec* t : s->Tables) {
+    std::vector<Column>& columns = tables_.emplace_back();
+    for (TDataLink* l = t->FirstLink; l; l = l->Next) columns.push_back({l->Data, l->TableConst});
+  }
+}
+
+void TParametricColumnCopies::Restore() {
+  TTableStore* s = TableStores[TableKindParametric];
+  if (!s) return;
+  s->MultipleTableRefresh();
+  for (std::size_t i = 0; i < tables_.size() && i < s->Tables.size(); ++i) {
+    std::size_t k = 0;
+    for (TDataLink* l = s->Tables[i]->FirstLink; l && k < tables_[i].size(); l = l->Next, ++k) {
+      const Column& c = tables_[i][k];
+      std::copy_n(c.Data.begin(), std::min(c.Data.size(), l->Data.size()), l->Data.begin());
+      std::copy_n(c.TableConst.begin(), std::min(c.TableConst.size(), l->TableConst.size()), l->TableConst.begin());
+    }
+  }
 }

@@ -47,3 +47,37 @@ void ClearColumnRows(Integer kind, Integer col, Integer first, Integer last);
 // The AlterValues macro line.
 std::string AlterValuesMacroLine(std::string_view tableName, std::string_view varName, Integer first, Integer last,
                                  std::string_view what);
+
+// ---- one column over several Parametric tables ----
+
+struct TTablesAlter {
+  Boolean Clear = false;          // Clear Values; else Set Values
+  IncType Inc = LastValue;
+  Extended First = 0, Second = 0;
+  Integer FirstRun = 1, LastRun = 1;  // LastRun is cut to each table's runs
+  std::string Title;              // the column, found by its heading in each table
+};
+
+// Clears or fills the column titled Title in each Parametric table of ids
+// (positions, in tab order); tables without it are skipped, and so are
+// string columns when setting values. Every filled run loses its computed
+// cells; clearing an entered cell does the same. Stops at the first table
+// whose run range (or log range) is refused and names the field; tables done
+// before it keep their values. The current table is the same afterwards.
+FillReject AlterParametricTables(const std::vector<Integer>& ids, const TTablesAlter& alter);
+
+// The cells and entered flags of every column of every Parametric table,
+// kept for Cancel.
+class TParametricColumnCopies {
+ public:
+  void Make();
+  // Copies every kept column back (the tables' shapes are as when made).
+  void Restore();
+
+ private:
+  struct Column {
+    std::vector<Extended> Data;
+    std::vector<Byte> TableConst;
+  };
+  std::vector<std::vector<Column>> tables_;
+};

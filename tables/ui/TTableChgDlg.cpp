@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/QtUiHost.h"
+#include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -20,6 +21,7 @@
 #include "core/StringPool.h"
 #include "shell/ShellState.h"
 #include "tables/ColumnFill.h"
+#include "tables/LookupEquationFill.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
 
@@ -34,13 +36,19 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
     copyData_ = l->Data;
     copyConst_ = l->TableConst;
     isStrVar_ = l->isStrVar;
-    l->Equation.clear();  // the equation fill is not offered
   }
+  // Equations compute Lookup number columns only.
+  const Boolean equations = TN == TableKindLookup && !isStrVar_;
+  if (l && !equations) l->Equation.clear();
   auto* top = new QVBoxLayout(this);
   clearValues_ = new QRadioButton(isStrVar_ ? "Clear Strings" : "Clear Values");
   setValues_ = new QRadioButton(isStrVar_ ? "Enter Strings" : "Enter Values");
+  setEquation_ = new QRadioButton("Enter Equation");
   top->addWidget(clearValues_);
   top->addWidget(setValues_);
+  top->addWidget(setEquation_);
+  setEquation_->setEnabled(equations);
+  setEquation_->setVisible(TN == TableKindLookup);
   auto* rows = new QHBoxLayout;
   firstRunV_ = new QSpinBox;
   lastRunV_ = new QSpinBox;
@@ -80,6 +88,13 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
   pattern->addWidget(new QLabel("rows"));
   g->addLayout(pattern, 2, 0, 1, 3);
   top->addWidget(valuesGB_);
+  equationGB_ = new QGroupBox("Enter Equation (Use #x to refer to values in column x)");
+  auto* eq = new QHBoxLayout(equationGB_);
+  eq->addWidget(new QLabel("#" + QString::number(col_) + "="));
+  equationEdit_ = new QLineEdit;
+  eq->addWidget(equationEdit_, 1);
+  top->addWidget(equationGB_);
+  equationGB_->hide();
   if (isStrVar_)
     for (QWidget* w : std::initializer_list<QWidget*>{firstLabel, units1, lastIncBox_, incorLast_, units2_,
                                                       repeatApplyCB_, repeatApplyBox_, repeatApplyRows_})
@@ -96,8 +111,13 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
   buttons->addWidget(apply);
   top->addLayout(buttons);
 
-  connect(clearValues_, &QRadioButton::toggled, this, [this](bool on) { valuesGB_->setVisible(!on); });
+  auto showGroups = [this] {
+    valuesGB_->setVisible(setValues_->isChecked());
+    equationGB_->setVisible(setEquation_->isChecked());
+  };
+  for (QRadioButton* b : {clearValues_, setValues_, setEquation_}) connect(b, &QRadioButton::toggled, this, showGroups);
   connect(setValues_, &QRadioButton::clicked, this, [this] { firstValue_->setFocus(); });
+  connect(setEquation_, &QRadioButton::clicked, this, [this] { equationEdit_->setFocus(); });
   connect(repeatApplyCB_, &QCheckBox::toggled, this, [this](bool on) {
     repeatApplyBox_->setEnabled(on);
     repeatApplyRows_->setEnabled(on);
@@ -112,9 +132,14 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
   // Activation: rows, the kept settings and the values found in the table.
   const Integer R = std::max<Integer>(TableRows[TN], 1);
   Integer f = 1, last = R;
+  firstRunV_->setMaximum(R);
   firstRunV_->setValue(1);
   lastRunV_->setValue(R);
   setValues_->setChecked(true);
+  if (l && equations && !l->Equation.empty()) {
+    setEquation_->setChecked(true);
+    equationEdit_->setText(QStringFromCp1252(l->Equation.str()));
+  }
   if (!sel.Empty() && sel.Left == col && sel.Right == col && sel.Bottom > sel.Top) {
     f = std::max<Integer>(sel.Top, 1);
     last = std::min<Integer>(sel.Bottom, R);
@@ -215,7 +240,20 @@ bool TTableChgDlg::Ok() {
     }
   }
   std::string what;
-  if (clearValues_->isChecked()) {
+  if (setEquation_->isChecked()) {
+    const std::string equation = Cp1252FromQString(equationEdit_->text());
+    if (last > R && !s->InsertDeleteRows(R, last - R)) return false;
+    const Boolean filled = FillColumnFromEquation(col_, f, last, equation);
+    if (!filled) {
+      if (ErrorNo > 0) ShowAlert(GetMessageText(ErrorNo), 0, true);
+      ClearErrorState();
+      equationEdit_->selectAll();
+      equationEdit_->setFocus();
+      return false;
+    }
+    if (TDataLink* column = Column()) column->Equation = equation;
+    what = equation;
+  } else if (clearValues_->isChecked()) {
     ClearColumnRows(TN, col_, f, last);
     what = "Clear ";
   } else {

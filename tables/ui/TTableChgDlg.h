@@ -1,5 +1,6 @@
-// Alter Values of one column: clear it, or fill a row range with stepped
-// values or one string.
+// Alter Values of one column: clear it, fill a row range with stepped values
+// or one string, or (Lookup number columns) compute it from an equation over
+// the other columns.
 #pragma once
 
 #include <string>
@@ -26,6 +27,8 @@ class TTableChgDlg : public TDlgForm {
 
   QRadioButton* ClearValues() const { return clearValues_; }
   QRadioButton* SetValues() const { return setValues_; }
+  QRadioButton* SetEquation() const { return setEquation_; }
+  QLineEdit* EquationEdit() const { return equationEdit_; }
   QSpinBox* FirstRunV() const { return firstRunV_; }
   QSpinBox* LastRunV() const { return lastRunV_; }
   QLineEdit* FirstValue() const { return firstValue_; }
@@ -50,6 +53,9 @@ class TTableChgDlg : public TDlgForm {
   std::vector<Byte> copyConst_;
   QRadioButton* clearValues_;
   QRadioButton* setValues_;
+  QRadioButton* setEquation_;
+  QGroupBox* equationGB_;
+  QLineEdit* equationEdit_;
   QSpinBox* firstRunV_;
   QSpinBox* lastRunV_;
   QGroupBox* valuesGB_;

@@ -44,6 +44,7 @@
 #include "tables/TableStore.h"
 #include "tables/ui/TFormatTableDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
+#include "tables/ui/TLookupTablePaste.h"
 #include "tables/ui/TSortForm.h"
 #include "tables/ui/TTableChgDlg.h"
 #include "tables/ui/TTableChoiceBox.h"
@@ -402,10 +403,13 @@ TTableForm::TTableForm(TZOV_D* mainWindow, Integer kind)
   grid_->viewport()->installEventFilter(this);
   grid_->horizontalHeader()->viewport()->installEventFilter(this);
   grid_->installEventFilter(this);
-  // The top-left cell of a Parametric table: the solve triangle and the runs.
+  // The top-left cell of a Parametric table: the solve triangle and the runs;
+  // of a Lookup table: the Paste Special box while the clipboard holds text.
   if (auto* corner = grid_->findChild<QAbstractButton*>()) {
     corner_ = corner;
     corner->installEventFilter(this);
+    if (kind == TableKindLookup)
+      connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, corner, [corner] { corner->update(); });
   }
   model_->OnRefused = [this](const QModelIndex& index) {
     // The refused text comes back for correction in the same cell.
@@ -616,6 +620,26 @@ void TTableForm::Paste() {
   grid_->setCurrentIndex(model_->index(r.Row - 1, std::max(c.column(), 0)));
 }
 
+QRect TTableForm::PasteSpecialRect() const {
+  if (Kind != TableKindLookup || !corner_ || QGuiApplication::clipboard()->text().isEmpty()) return {};
+  return corner_->rect().adjusted(10, 9, -10, -9);
+}
+
+void TTableForm::PasteSpecial() {
+  TTableStore* s = TableStores[Kind];
+  if (!s || Kind != TableKindLookup) return;
+  const QString text = QGuiApplication::clipboard()->text();
+  if (text.isEmpty() || !RegisterEdit(*s, model_->Edit)) return;
+  TLookupTablePaste dlg(this);
+  if (ModalDialogs().Execute(dlg) != QDialog::Accepted) return;
+  const Integer column = dlg.Column();
+  TablePaste(*s, Cp1252FromQString(text), 1, column, dlg.Option());
+  model_->Reset();
+  ApplyColumnWidths();
+  const int col = std::min<int>(column, std::max<int>(model_->columnCount(), 1)) - 1;
+  grid_->setCurrentIndex(model_->index(0, col));
+}
+
 void TTableForm::Clear() {
   const TableSelection sel = Selection();
   const TableClearResult r = ClearTableSelection(Kind, sel);
@@ -819,6 +843,28 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event) {
         CalculationInProgress = false;
         model_->Reset();
       }
+      return true;
+    }
+  }
+  if (watched == corner_ && Kind == TableKindLookup) {
+    const QRect box = PasteSpecialRect();
+    if (event->type() == QEvent::Paint && !box.isEmpty()) {
+      QPainter p(corner_);
+      p.fillRect(corner_->rect(), palette().button());
+      p.setPen(QColor(0, 0x80, 0));
+      p.drawRect(box);
+      QFont f = font();
+      f.setPointSizeF(8);
+      p.setFont(f);
+      const int half = box.height() / 2;
+      p.drawText(QRect(0, box.top(), corner_->width(), half), Qt::AlignHCenter | Qt::AlignBottom, "Paste");
+      p.drawText(QRect(0, box.top() + half, corner_->width(), box.height() - half), Qt::AlignHCenter | Qt::AlignTop,
+                 "Special");
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+      if (!box.isEmpty() && box.contains(static_cast<QMouseEvent*>(event)->pos()) && !RefuseWhenBusy())
+        PasteSpecial();
       return true;
     }
   }

@@ -82,6 +82,12 @@ class TTableForm : public TGForm {
   // Edit commands on the current table.
   void CopyTtoClip(Boolean withHeaders, Boolean eFormat);
   void Paste();
+  // The Paste Special box of a Lookup table: the dialog, then the paste from
+  // row 1 (or the header rows) of the chosen column.
+  void PasteSpecial();
+  // The box's rectangle in the top-left cell; empty while the clipboard
+  // holds no text or the table is no Lookup table.
+  QRect PasteSpecialRect() const;
   void Clear();
   void Undo();
   void SelectAll();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -35,7 +37,10 @@
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TAlterValuesDlg.h"
+#include "tables/ui/TTableChoiceBox.h"
 #include "tables/ui/TTableForm.h"
+#include "support/MainVariables.h"
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -165,7 +170,7 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
   };
   const Row rows[] = {
       {"ShowToolBar1", "Show Tool Bar is not available yet."},
-      {"AlterValues1", "Alter Values is not available yet."},
+      {"LinearRegression1", "Linear Regression is not available yet."},
       {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars is not available yet."},
   };
   for (const Row& r : rows) {
@@ -599,6 +604,56 @@ TEST_F(MenuBarTest, ParametricTablesItemListsSeveralTables) {
   main->SyncTableWindows(TableKindParametric, false);
   main->Window1Click();
   EXPECT_EQ(main->Action("ParametricTable1")->menu(), nullptr);
+}
+
+// Tables > Alter Values fills the column in the tables picked, and the
+// document counts as changed.
+TEST_F(MenuBarTest, AlterValuesFillsAColumnOfTheParametricTables) {
+  const Integer x = AddMainVariable("x");
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  for (const char* name : {"Run A", "Run B"}) {
+    MultipleTableRec* t = p->AddTable(name, 3, 0);
+    p->AppendColumn(t, "x", x);
+  }
+  p->SelectTable(1);
+  main->SyncTableWindows(TableKindParametric, false);
+  DocumentUnchanged = true;
+  dialogs.Expect("AlterValuesDlg", [](QDialog& d) {
+    auto& alter = static_cast<TAlterValuesDlg&>(d);
+    alter.TableIDBox()->Pick(0, false);
+    alter.FirstValue()->setText("1");
+    alter.LastIncBox()->setCurrentIndex(Multiplier);
+    alter.IncorLast()->setText("3");
+    EXPECT_EQ(alter.FillTable(), 0);
+    return int(QDialog::Accepted);
+  });
+  main->RunMenuCommand("AlterValues1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  for (Integer id : {2, 1}) {
+    p->SelectTable(id);
+    EXPECT_EQ(p->GetMyCellValue(0, 3, 1, 2), 9) << id;
+  }
+  EXPECT_FALSE(DocumentUnchanged);
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindParametric, false);
+}
+
+// A solve with $TRACE shows the TRACE table in the Lookup window.
+TEST_F(MenuBarTest, SolveWithTraceShowsTheTraceTable) {
+  equations->Editor->SetPlainText("$TRACE x\rx^3 + x = 10");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0);
+  auto* lookup = qobject_cast<TTableForm*>(WindowTable[6]);
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_TRUE(lookup->IsVisible);
+  EXPECT_EQ(lookup->TabCaptions(), std::vector<std::string>{"TRACE"});
+  EXPECT_EQ(lookup->Model()->data(lookup->Model()->index(0, 0), Qt::DisplayRole).toString(), "1");
+  main->RunMenuCommand("Solve1");
+  lookup = qobject_cast<TTableForm*>(WindowTable[6]);
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->TabCaptions(), std::vector<std::string>{"TRACE"});
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindLookup, false);
 }
 
 }  // namespace

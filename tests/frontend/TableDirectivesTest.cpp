@@ -113,6 +113,31 @@ TEST_F(TableDirectivesTest, CopyToLookupFillsAColumn) {
   EXPECT_EQ(ErrorNo, 757);
 }
 
+TEST_F(TableDirectivesTest, TraceTableAfterEverySolveReplacesTheLastOne) {
+  const std::string model = "$TRACE x y\rx^3 + x = 10\ry = 2*x\rz = 1";
+  Solve(model);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  TTableStore* s = TableStores[TableKindLookup];
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->Tables.size(), 1u);
+  EXPECT_EQ(s->TableName.str(), "TRACE");
+  const Integer rows = TableRows[TableKindLookup];
+  ASSERT_GT(rows, 2);
+  ASSERT_EQ(TableCols[TableKindLookup], 3);
+  EXPECT_EQ(s->theDataLink(1)->Title.str(), "Iteration");
+  EXPECT_EQ(s->theDataLink(2)->Title.str().substr(0, 6), "x\rBlk ");
+  for (Integer r = 1; r <= rows; ++r) EXPECT_EQ(s->theDataLink(1)->Data[r - 1], r);
+  // The guess first, the solution last.
+  EXPECT_EQ(s->theDataLink(2)->Data[0], 1);
+  EXPECT_NEAR(s->theDataLink(2)->Data[rows - 1], 2, 1e-6);
+  EXPECT_EQ(TracedCount, 0);
+
+  Solve(model);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_EQ(TableStores[TableKindLookup]->Tables.size(), 1u);
+  EXPECT_EQ(TableRows[TableKindLookup], rows);
+}
+
 TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 2, 1);
   ASSERT_NE(t, nullptr);

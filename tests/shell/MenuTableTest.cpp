@@ -208,7 +208,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "VariableInformation1", "VariableInfo1", "FunctionInfo1", "FunctionInfo", "DefaultInfo1", "Constants1",
       "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton",
       "InsertModifyArray1", "Print1", "Printbutton1", "CopyWHeaders",
-      "NewParametricTable1", "InsertDeleteVars1", "NewLookupTable1", "InsertDeleteRuns1", "InsertDeleteLookupRows1",
+      "NewParametricTable1", "InsertDeleteVars1", "AlterValues1", "NewLookupTable1", "InsertDeleteRuns1", "InsertDeleteLookupRows1",
       "InsertDeleteLookupCols1", "DeleteParametricTable1", "DeleteLookupTable1", "ParametricTable1", "LookupTable1", "Arrays1",
       "IntegralTable1", "NewTableButton1", "ArraysButton", "ParametricWindowButton1", "IntegralButton",
       "LookupButton"};

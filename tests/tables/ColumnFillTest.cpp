@@ -81,4 +81,104 @@ TEST(ColumnFillTest, WritingGrowsTheTableAndEmptiesComputedCells) {
   ClearErrorState();
 }
 
+// Table 1 over (x, y) and Table 2 over (y, x), five runs each: x entered
+// 1..5 (Table 2: 101..105), y computed.
+TTableStore* TwoTables(Integer& x, Integer& y) {
+  CreateMainBlock();
+  ActiveFormatInfo.ShowSum = true;
+  x = AddMainVariable("x", "");
+  y = AddMainVariable("y", "");
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t1 = p->AddTable("Table 1", 5, 0);
+  p->AppendColumn(t1, "x", x);
+  p->AppendColumn(t1, "y", y);
+  MultipleTableRec* t2 = p->AddTable("Table 2", 5, 0);
+  p->AppendColumn(t2, "y", y);
+  p->AppendColumn(t2, "x", x);
+  for (Integer id : {1, 2}) {
+    p->SelectTable(id);
+    p->NExtraRows = 1;
+    const Integer cx = id == 1 ? 1 : 2, cy = 3 - cx;
+    for (Integer r = 1; r <= 5; ++r) {
+      p->SetmyCell(id, 1, (id == 1 ? 0 : 100) + r, r, cx, 1);
+      p->SetmyCell(id, 1, 50 + r, r, cy, 0);
+    }
+  }
+  p->SelectTable(1);
+  return p;
+}
+
+Extended CellOf(TTableStore* p, Integer id, Integer r, Integer c) {
+  p->SelectTable(id);
+  return p->GetMyCellValue(0, r, c, 2);
+}
+
+TEST(ColumnFillTest, SeveralTablesFillTheirOwnColumnOfThatTitleAndCancelRestoresAll) {
+  Integer x = 0, y = 0;
+  TTableStore* p = TwoTables(x, y);
+  TParametricColumnCopies copies;
+  copies.Make();
+  TTablesAlter a;
+  a.Inc = LastValue;
+  a.First = 10;
+  a.Second = 40;
+  a.FirstRun = 1;
+  a.LastRun = 4;
+  a.Title = "x";
+  ASSERT_EQ(AlterParametricTables({1, 2}, a), FillReject::None);
+  EXPECT_EQ(p->MultipleTableID, 1);
+  for (Integer id : {1, 2}) {
+    const Integer cx = id == 1 ? 1 : 2, cy = 3 - cx;
+    for (Integer r = 1; r <= 4; ++r) {
+      EXPECT_EQ(CellOf(p, id, r, cx), 10 * r) << id << " " << r;
+      EXPECT_EQ(p->theDataLink(cx)->TableConst[r - 1], 1);
+      EXPECT_EQ(CellOf(p, id, r, cy), NotSetValue) << id << " " << r;
+    }
+    EXPECT_EQ(CellOf(p, id, 5, cy), 55);
+    EXPECT_EQ(CellOf(p, id, 6, cx), 100 + (id == 1 ? 5 : 105));  // the sum row
+  }
+  copies.Restore();
+  for (Integer id : {1, 2}) {
+    const Integer cx = id == 1 ? 1 : 2, cy = 3 - cx;
+    for (Integer r = 1; r <= 5; ++r) {
+      EXPECT_EQ(CellOf(p, id, r, cx), (id == 1 ? 0 : 100) + r);
+      EXPECT_EQ(CellOf(p, id, r, cy), 50 + r);
+    }
+  }
+
+  // Clearing a computed column leaves the runs' other cells; clearing the
+  // entered one empties the runs.
+  a.Clear = true;
+  a.Title = "y";
+  a.LastRun = 99;  // cut to the runs
+  ASSERT_EQ(AlterParametricTables({2}, a), FillReject::None);
+  EXPECT_EQ(CellOf(p, 2, 3, 1), NotSetValue);
+  EXPECT_EQ(CellOf(p, 2, 3, 2), 103);
+  EXPECT_EQ(CellOf(p, 1, 3, 2), 53);
+  a.Title = "x";
+  a.FirstRun = 5;
+  a.LastRun = 5;
+  ASSERT_EQ(AlterParametricTables({1}, a), FillReject::None);
+  EXPECT_EQ(CellOf(p, 1, 5, 1), NotSetValue);
+  EXPECT_EQ(p->theDataLink(1)->TableConst[4], 0);
+  EXPECT_EQ(CellOf(p, 1, 5, 2), NotSetValue);
+
+  // Refused ranges: past the last run, and a log fill of one run.
+  a.Clear = false;
+  a.FirstRun = 6;
+  a.LastRun = 9;
+  EXPECT_EQ(AlterParametricTables({1, 2}, a), FillReject::LastRow);
+  a.Inc = LastValuelog;
+  a.FirstRun = a.LastRun = 2;
+  EXPECT_EQ(AlterParametricTables({1}, a), FillReject::LastRow);
+  a.LastRun = 3;
+  a.First = -1;
+  EXPECT_EQ(AlterParametricTables({1}, a), FillReject::FirstValue);
+  EXPECT_EQ(CellOf(p, 1, 2, 1), 2);
+
+  CloseAllTableStores();
+  DisposeAllModelRecords();
+  ActiveFormatInfo.ShowSum = false;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,19 +21,26 @@
 
 #include "app/ModalDialogs.h"
 #include "app/TTabInfoDlg.h"
+#include "compiler/CompilerState.h"
+#include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/Separators.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "shell/ShellState.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TDeleteTableDlg.h"
 #include "tables/ui/TFormatTableDlg.h"
 #include "tables/ui/TSortForm.h"
 #include "tables/ui/TTableChoiceBox.h"
 #include "tables/ui/TTableChgDlg.h"
 #include "tables/ui/TInsertColsDlg.h"
+#include "tables/ui/TLookupTablePaste.h"
+#include "tables/ui/TSkipStrLabelDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
 #include "tables/ui/TNewLookupDlg.h"
 #include "tables/ui/TNewTableDlg.h"
@@ -286,7 +294,13 @@ TEST_F(TableWindowTest, AlterValuesFillsAndCancelRestores) {
   dlg.FirstValue()->setText("0");
   dlg.IncorLast()->setText("100");
   dlg.LastRunV()->setValue(5);
+  std::vector<std::string> lines;
+  MacroRecording = true;
+  MacroMemoAddHook = [&lines](const std::string& line) { lines.push_back(line); };
   ASSERT_TRUE(dlg.Ok());  // Apply
+  MacroRecording = false;
+  MacroMemoAddHook = nullptr;
+  EXPECT_EQ(lines, std::vector<std::string>{"AlterValues  'Table 1'  T  Rows=1..5  First=0 Last=100"});
   EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), 25);
   EXPECT_EQ(p->GetMyCellValue(0, 5, 1, 2), 100);
 
@@ -321,6 +335,170 @@ TEST_F(TableWindowTest, AlterValuesPutsOneStringInEveryRow) {
   EXPECT_EQ(text.str(), "steel");
   s->GetMyCell(0, 1, 1, text, 255, entered, 2);
   EXPECT_NE(text.str(), "steel");
+}
+
+TEST_F(TableWindowTest, AlterValuesComputesALookupColumnFromAnEquation) {
+  ResetCompilerState();
+  SetFallbackDefaultVarInfo();
+  BuildBuiltInFunctionTable();
+  SetDecimalSeparator('.');
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 3, 2);
+  TTableStore* s = TableStores[TableKindLookup];
+  for (Integer r = 1; r <= 3; ++r) s->SetmyCell(0, 0, r, r, 1, 1);
+  {
+    TTableChgDlg dlg(nullptr, TableKindLookup, 2, TableSelection{}, "");
+    ASSERT_TRUE(dlg.SetEquation()->isEnabled());
+    dlg.SetEquation()->setChecked(true);
+    dlg.EquationEdit()->setText("#3*2");
+    EXPECT_FALSE(dlg.Ok());
+    EXPECT_EQ(ui.dialogs.back().text, "A column number must follow the # symbol and it must be between 1 and 2.");
+    dlg.EquationEdit()->setText("#1*2");
+    ASSERT_TRUE(dlg.Ok());
+    dlg.accept();
+  }
+  for (Integer r = 1; r <= 3; ++r) EXPECT_EQ(s->GetMyCellValue(0, r, 2, 2), 2 * r);
+  // The column keeps its equation for the next opening; Cancel puts the
+  // cells back.
+  TTableChgDlg again(nullptr, TableKindLookup, 2, TableSelection{}, "");
+  EXPECT_TRUE(again.SetEquation()->isChecked());
+  EXPECT_EQ(again.EquationEdit()->text(), "#1*2");
+  again.EquationEdit()->setText("#1[#R-1]");
+  again.FirstRunV()->setValue(2);
+  ASSERT_TRUE(again.Ok());
+  EXPECT_EQ(s->GetMyCellValue(0, 3, 2, 2), 2);
+  again.reject();
+  EXPECT_EQ(s->GetMyCellValue(0, 3, 2, 2), 6);
+  // Parametric columns have no equations.
+  Parametric();
+  TTableChgDlg parametric(nullptr, TableKindParametric, 1, TableSelection{}, "C");
+  EXPECT_FALSE(parametric.SetEquation()->isEnabled());
+}
+
+TEST_F(TableWindowTest, AlterValuesOverSeveralTablesAndCancelRestoresThemAll) {
+  TTableStore* p = Parametric();
+  const Integer T = p->theDataLink(1)->VarNo, P = p->theDataLink(2)->VarNo;
+  // Table 2 has T second.
+  MultipleTableRec* t2 = p->AddTable("Table 2", 5, 0);
+  p->AppendColumn(t2, "P", P);
+  p->AppendColumn(t2, "T", T);
+  for (Integer r = 1; r <= 5; ++r) {
+    p->SetmyCell(2, 0, 1000 + r, r, 2, 1);
+    p->SetmyCell(2, 0, 7, r, 1, 0);
+  }
+  p->SelectTable(1);
+  auto cell = [p](Integer id, Integer r, Integer c) {
+    p->SelectTable(id);
+    const Extended v = p->GetMyCellValue(0, r, c, 2);
+    p->SelectTable(1);
+    return v;
+  };
+  {
+    TAlterValuesDlg dlg(nullptr);
+    EXPECT_EQ(dlg.windowTitle(), "Alter Parametric Table Values");
+    ASSERT_EQ(dlg.ListBox()->count(), 4);
+    EXPECT_EQ(dlg.ListBox()->item(0)->text(), "T");
+    EXPECT_EQ(dlg.FirstValue()->text(), "20.0");
+    EXPECT_EQ(dlg.TableIDBox()->FaceText(), "Table 1");
+    dlg.TableIDBox()->Pick(0, false);
+    EXPECT_EQ(dlg.TableIDBox()->FaceText(), "All (2) tables selected");
+    dlg.SpinFirst()->setValue(1);
+    dlg.SpinLast()->setValue(4);
+    dlg.FirstValue()->setText("10");
+    dlg.IncorLast()->setText("40");
+    ASSERT_EQ(dlg.FillTable(), 0);  // Apply
+    for (Integer r = 1; r <= 4; ++r) {
+      EXPECT_EQ(cell(1, r, 1), 10 * r);
+      EXPECT_EQ(cell(2, r, 2), 10 * r);
+      EXPECT_EQ(cell(1, r, 2), NotSetValue);
+      EXPECT_EQ(cell(2, r, 1), NotSetValue);
+    }
+    EXPECT_EQ(cell(2, 5, 2), 1005);
+    EXPECT_EQ(cell(1, 5, 2), 112.5);
+    dlg.IncorLast()->setText("4O");
+    EXPECT_EQ(dlg.FillTable(), 1);
+    dlg.reject();
+  }
+  for (Integer r = 1; r <= 5; ++r) {
+    EXPECT_EQ(cell(1, r, 1), 20 * r);
+    EXPECT_EQ(cell(1, r, 2), 100 + r * 2.5L);
+    EXPECT_EQ(cell(2, r, 1), 7);
+    EXPECT_EQ(cell(2, r, 2), 1000 + r);
+  }
+  EXPECT_EQ(p->MultipleTableID, 1);
+
+  // A string column can only be cleared.
+  p->theDataLink(3)->isStrVar = true;
+  TAlterValuesDlg dlg(nullptr);
+  dlg.ListBox()->setCurrentRow(2);
+  EXPECT_TRUE(dlg.ClearValues()->isChecked());
+  EXPECT_FALSE(dlg.SetValues()->isEnabled());
+  EXPECT_FALSE(dlg.FirstValue()->isEnabled());
+  p->theDataLink(3)->isStrVar = false;
+}
+
+TEST_F(TableWindowTest, PasteSpecialBoxOfALookupTable) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 4, 3);
+  TTableStore* s = TableStores[TableKindLookup];
+  TTableForm* form = TableFormOf(nullptr, TableKindLookup);
+  ASSERT_NE(form, nullptr);
+  form->resize(500, 300);
+  form->show();
+  QApplication::clipboard()->clear();
+  EXPECT_TRUE(form->PasteSpecialRect().isEmpty());
+  QApplication::clipboard()->setText("A\tB\nm\t[kg]\n1\t2\n3\t4\n");
+  EXPECT_FALSE(form->PasteSpecialRect().isEmpty());
+
+  dialogs.Expect("LookupTablePaste", [](QDialog& d) {
+    auto& paste = static_cast<TLookupTablePaste&>(d);
+    EXPECT_EQ(paste.windowTitle(), "Paste Special into Lookup Table");
+    EXPECT_EQ(paste.Option(), 0);
+    paste.RowEdit()->setValue(2);
+    paste.SetOption(2);
+    return int(QDialog::Accepted);
+  });
+  form->PasteSpecial();
+  EXPECT_EQ(s->theDataLink(2)->Title.str(), "A\r[m]");
+  EXPECT_EQ(s->theDataLink(3)->Title.str(), "B\r[kg]");
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 2, 2), 1);
+  EXPECT_EQ(s->GetMyCellValue(0, 2, 3, 2), 4);
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 1, 2), NotSetValue);
+
+  // Data only, from row 1 of column 1; Cancel pastes nothing.
+  QApplication::clipboard()->setText("7\t8\n");
+  dialogs.Expect("LookupTablePaste", [](QDialog&) { return int(QDialog::Accepted); });
+  form->PasteSpecial();
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 1, 2), 7);
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 2, 2), 8);
+  QApplication::clipboard()->setText("9\n");
+  dialogs.Expect("LookupTablePaste", [](QDialog&) { return int(QDialog::Rejected); });
+  form->PasteSpecial();
+  EXPECT_EQ(s->GetMyCellValue(0, 1, 1, 2), 7);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
+  QApplication::clipboard()->clear();
+}
+
+TEST_F(TableWindowTest, StringLabelSkipDialog) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  dialogs.Expect("SkipStrLabelDlg", [](QDialog& d) {
+    auto& skip = static_cast<TSkipStrLabelDlg&>(d);
+    EXPECT_EQ(skip.windowTitle(), "String Label Setup");
+    EXPECT_EQ(skip.Label1()->text(), "String labels will collide unless you skip at least 3 between each one");
+    EXPECT_EQ(skip.SkipEdit()->value(), 3);
+    skip.SkipEdit()->setValue(-2);
+    EXPECT_EQ(skip.SkipEdit()->value(), 0);
+    skip.SkipEdit()->setValue(5);
+    skip.accept();
+    return skip.result();
+  });
+  EXPECT_EQ(TSkipStrLabelDlg::Ask(nullptr, 3), 5);
+  dialogs.Expect("SkipStrLabelDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  EXPECT_EQ(TSkipStrLabelDlg::Ask(nullptr, 3), -1);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
 }
 
 TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {

@@ -1,0 +1,44 @@
+#include "tables/ui/TSkipStrLabelDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/ModalDialogs.h"
+
+TSkipStrLabelDlg::TSkipStrLabelDlg(QWidget* parent, Integer skip) : TDlgForm(parent), Skip(skip) {
+  setObjectName("SkipStrLabelDlg");
+  setWindowTitle("String Label Setup");
+  auto* top = new QVBoxLayout(this);
+  QString text = "String labels will collide unless you skip at least XX between each one";
+  text.replace("XX", QString::number(Skip));
+  label1_ = new QLabel(text);
+  top->addWidget(label1_);
+  top->addWidget(new QLabel("that is displayed.  Enter the number of labels to be skipped."));
+  skipEdit_ = new QSpinBox;
+  skipEdit_->setRange(0, 10000);
+  skipEdit_->setValue(Skip);
+  top->addWidget(skipEdit_);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton("OK");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel");
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  top->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TSkipStrLabelDlg::done(int result) {
+  if (result == QDialog::Accepted) Skip = skipEdit_->value();
+  QDialog::done(result);
+}
+
+Integer TSkipStrLabelDlg::Ask(QWidget* parent, Integer skip) {
+  TSkipStrLabelDlg dlg(parent, skip);
+  return ModalDialogs().Execute(dlg) == QDialog::Accepted ? dlg.Skip : -1;
+}
