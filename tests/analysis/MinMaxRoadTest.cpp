@@ -14,6 +14,7 @@
 #include "analysis/MinMaxDriver.h"
 #include "analysis/MinMaxRun.h"
 #include "analysis/TableSolve.h"
+#include "core/Ticks.h"
 #include "frontend/TableModelFixture.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -219,6 +220,35 @@ TEST_F(MinMaxRoadTest, AFailingSolveIsAPenaltyOrEndsTheRun) {
       EXPECT_FALSE(ModelSolved);
     }
   }
+}
+
+TEST_F(MinMaxRoadTest, EscapeWithStopIfErrorEndsTheRunAtTheBestPointSoFar) {
+  // Every reading of the clock is 300 ms later: each poll takes input.
+  Cardinal now = 0;
+  SetTickSource([&now] { return now += 300; });
+  mmHost.setup = [] {
+    Choose("y", {"x"}, true, 1);
+    MinMaxSettings.MaxCalls = 400;
+    MinMaxSettings.StopIfError = true;
+    Bounds("x", 0, 10, 5);
+  };
+  // A whole run first, to press Esc halfway through the next one.
+  ui.polls = 0;
+  MinMaxSolve(Parabola);
+  ASSERT_EQ(ErrorNo, 0);
+  const Integer fullCalls = MinMaxSettings.CallCount;
+  const int polls = ui.polls;
+  ASSERT_GT(polls, 4);
+  for (int k = 0; k < polls / 2; ++k) ui.inputs.push_back(PolledInput::None);
+  ui.inputs.push_back(PolledInput::Escape);
+  MinMaxSolve(Parabola);
+  SetTickSource(nullptr);
+  EXPECT_LT(MinMaxSettings.CallCount, fullCalls);
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_TRUE(AbortFlag);
+  EXPECT_LT(MinMaxBest, MinMaxNotSet);
+  EXPECT_EQ(Value("y"), -MinMaxBest) << "the best value found before the key";
+  AbortFlag = false;
 }
 
 TEST_F(MinMaxRoadTest, ARunWithoutIndependentVariablesIsRefused) {
