@@ -206,6 +206,11 @@ class TZOV_D : public QMainWindow {
   void DeleteParametricTable1Click();
   void DeleteLookupTable1Click();
   void DeleteTablesOf(Integer kind);
+  void SaveTableClick();
+  // Opens the chosen lookup files one after another up to the first failure.
+  void OpenLookupTable1Click();
+  void StoreParametricTable1Click();
+  void RetrieveParametricTable1Click();
   void InsertDeleteVars1Click();
   void AlterValues1Click();
   void ParametricTable1Click();
@@ -248,6 +253,34 @@ class TZOV_D : public QMainWindow {
   void LoadOneLibraryFile(const std::string& fileName);
   // Reads a document into the Equations window at the caret.
   void Merge1Click();
+  // ---- Help commands and textbooks (TZOV_DHelp.cpp) ----
+  void HelpIndex1Click();
+  // Help > ZOV Manual: the PDF manual beside the program; missing or no
+  // viewer: message 256 and the item stays disabled.
+  void ZOVManualAcrobat1Click();
+  // One item of Help > Help for External Libraries: that help file.
+  void doHelpforLibraryRoutines(const std::string& helpFile);
+  void NewFeatures1Click();
+  void ZOVwebsite1Click();
+  // Help > Check for New Version: the version file of the address in
+  // ZOV_Online.txt, bounded by NetworkTimeout.
+  void ZOVInstantUpdate1Click();
+  // The Help items that depend on the settings file and earlier failures.
+  void HelpMenuState();
+  // F1 in an open menu: the help topic of the highlighted item.
+  void InstallMenuHelpKey();
+  // File > Load Textbook, and the book's menu from TextBookFileName.
+  void LoadTextbook1Click();
+  void AddTextBookMenu();
+  void RemoveTextBookMenu();
+  // An item of the book's menu: its problem index, then the chosen document.
+  void TextBookItemClick(Integer tag);
+  // The Help item of the problem opened last.
+  void doTextBookHelp();
+  QMenu* BookMenu = nullptr;
+  std::string TextBookHlpFile;
+  std::string TextBookProbName;
+  Boolean ManualUnavailable = false;
 
   // ---- state ----
   std::string FileName;      // the current document; empty when untitled
@@ -304,6 +337,7 @@ class TZOV_D : public QMainWindow {
   void RecompileAfterSettings(Boolean keepValues, const UnitInfoRec& unitsBefore);
   // Tool bar and recent files as the preferences now say.
   void AfterPreferencesDialog();
+  void RemoveTextBookHelpItems();
   // The idle pass after a burst of events: at most every 100 ms, never nested.
   void IdleRequested();
   void UpdateEditButtons();

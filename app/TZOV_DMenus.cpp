@@ -80,6 +80,12 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Preferences1Click", &TZOV_D::Preferences1Click},
     {"PrintSetup1Click", &TZOV_D::PrintSetup1Click},
     {"LoadLibrary1Click", &TZOV_D::LoadLibrary1Click},
+    {"HelpIndex1Click", &TZOV_D::HelpIndex1Click},
+    {"ZOVManualAcrobat1Click", &TZOV_D::ZOVManualAcrobat1Click},
+    {"NewFeatures1Click", &TZOV_D::NewFeatures1Click},
+    {"ZOVwebsite1Click", &TZOV_D::ZOVwebsite1Click},
+    {"ZOVInstantUpdate1Click", &TZOV_D::ZOVInstantUpdate1Click},
+    {"LoadTextbook1Click", &TZOV_D::LoadTextbook1Click},
     {"Solve1Click", &TZOV_D::Solve1Click},
     {"SolveTable1Click", &TZOV_D::SolveTable1Click},
     {"MinMax1Click", &TZOV_D::MinMax1Click},
@@ -105,6 +111,10 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"InsertDeleteLookupCols1Click", &TZOV_D::InsertDeleteLookupCols1Click},
     {"DeleteParametricTable1Click", &TZOV_D::DeleteParametricTable1Click},
     {"DeleteLookupTable1Click", &TZOV_D::DeleteLookupTable1Click},
+    {"SaveTableClick", &TZOV_D::SaveTableClick},
+    {"OpenLookupTable1Click", &TZOV_D::OpenLookupTable1Click},
+    {"StoreParametricTable1Click", &TZOV_D::StoreParametricTable1Click},
+    {"RetrieveParametricTable1Click", &TZOV_D::RetrieveParametricTable1Click},
     {"ParametricTable1Click", &TZOV_D::ParametricTable1Click},
     {"LookupTable1Click", &TZOV_D::LookupTable1Click},
     {"Arrays1Click", &TZOV_D::Arrays1Click},
@@ -300,6 +310,7 @@ void TZOV_D::CreateMenus() {
   // Items whose window or state does not exist until their menu says otherwise.
   for (const char* name : {"CopyWHeaders", "ShowDiagramToolBar", "DebugWindow1", "Warnings1"})
     Action(name)->setEnabled(false);
+  InstallMenuHelpKey();
 }
 
 // ---- menu openings -------------------------------------------------------------------
@@ -475,6 +486,10 @@ void TZOV_D::Calculate1Click() {
 
 void TZOV_D::Tables1Click() {
   if (RefuseWhenBusy()) return;
+  Boolean anyTable = false;
+  for (Integer kind = 1; kind <= NTableKinds; ++kind)
+    anyTable = anyTable || (TableStores[kind] && !TableStores[kind]->Tables.empty());
+  Action("SaveTable")->setEnabled(anyTable);
   if (RunningDistributable) {
     for (const char* name : {"NewParametricTable1", "RetrieveParametricTable1", "StoreParametricTable1",
                              "DeleteParametricTable1", "InsertDeleteVars1", "InsertDeleteRuns1", "NewLookupTable1",
@@ -489,6 +504,7 @@ void TZOV_D::Plot1Click() { RefuseWhenBusy(); }
 void TZOV_D::Help1Click() {
   if (RefuseWhenBusy()) Ui().ProcessPendingMessages();
   BuildLibraryHelpMenu();
+  HelpMenuState();
 }
 
 void TZOV_D::BuildLibraryHelpMenu() {
@@ -504,7 +520,7 @@ void TZOV_D::BuildLibraryHelpMenu() {
   menu->clear();
   for (const std::string& file : LibraryHelpFiles) {
     QAction* entry = menu->addAction(QString::fromStdString(LibraryHelpCaption(file)));
-    connect(entry, &QAction::triggered, this, [file] { ExecuteAndWait(file); });
+    connect(entry, &QAction::triggered, this, [this, file] { doHelpforLibraryRoutines(file); });
   }
   item->setEnabled(!LibraryHelpFiles.empty());
 }

@@ -144,7 +144,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"ChecKFormat1", "Check/Format", "Ctrl+K", 43, true},
       {"Solve1", "Solve", "F2", 44, true},
       {"UncertaintyPropagationTable1", "Uncertainty Propagation Table", "F7", 204, true},
-      {"RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, false},
+      {"RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, true},
       {"ContourPlot1", "X-Y-Z Plot", "", 0, false},
       {"ShowToolBar1", "Show &Tool Bar", "", 236, false},
       {"Equations1", "Equations", "Ctrl+E", 0, true},
@@ -211,7 +211,10 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "NewParametricTable1", "InsertDeleteVars1", "AlterValues1", "NewLookupTable1", "InsertDeleteRuns1", "InsertDeleteLookupRows1",
       "InsertDeleteLookupCols1", "DeleteParametricTable1", "DeleteLookupTable1", "ParametricTable1", "LookupTable1", "Arrays1",
       "IntegralTable1", "NewTableButton1", "ArraysButton", "ParametricWindowButton1", "IntegralButton",
-      "LookupButton"};
+      "LookupButton",
+      "SaveTable", "OpenLookupTable1", "StoreParametricTable1", "RetrieveParametricTable1",
+      "HelpIndex1", "HelpButton1", "ZOVManualAcrobat1", "NewFeatures1", "ZOVwebsite1",
+      "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;
