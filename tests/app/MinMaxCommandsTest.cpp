@@ -155,8 +155,25 @@ TEST_F(MinMaxCommandsTest, F4MaximisesAParabolaAndTheSolutionShowsTheSummary) {
     dlg.OKBtnClick();
     return dlg.result();
   });
+  // The program's own progress window, its Continue pressed once the run is done.
+  SetProgressViewFactory(&TProgressDlg::Create);
+  QString completedTitle, completedSummary;
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [&] {
+    auto* view = ProgressDlg ? dynamic_cast<TProgressDlg*>(&ProgressDlg->View()) : nullptr;
+    if (view && view->Continue->isVisible()) {
+      completedTitle = view->windowTitle();
+      completedSummary = view->Summary->text();
+      view->Continue->click();
+    }
+  });
+  continuer.start(20);
   main->RunMenuCommand("MinMax1");
+  continuer.stop();
+  SetProgressViewFactory(nullptr);
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(completedTitle, "Calculations Completed");
+  EXPECT_TRUE(completedSummary.endsWith(QString(" - %1 iterations").arg(MinMaxSettings.CallCount))) << completedSummary.toStdString();
   EXPECT_EQ(nestedError, 58);
   EXPECT_EQ(boundsRows, 1);
   EXPECT_FALSE(CalculationInProgress);
