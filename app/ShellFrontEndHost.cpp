@@ -3,7 +3,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "analysis/ui/TMinMaxDlg.h"
+#include "app/ModalDialogs.h"
 #include "app/ScreenFonts.h"
+#include "core/UiHost.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompileEnvironment.h"
 #include "core/Globals.h"
@@ -125,4 +128,9 @@ void TShellFrontEndHost::MakeTraceTable() {
 
 void TShellFrontEndHost::MakeIntegralTable(const IntegralTableRequest& request) {
   if (main_) main_->SyncTableWindows(TableKindIntegral, false);
+}
+
+int TShellFrontEndHost::ShowMinMaxDialog() {
+  TMinMaxDlg dialog(main_, false);
+  return ModalDialogs().Execute(dialog) == QDialog::Accepted ? mrOK : mrCancel;
 }
