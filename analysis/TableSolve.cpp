@@ -2,6 +2,11 @@
 
 #include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyStudy.h"
+#include "analysis/AnalysisSettings.h"
+#include "analysis/MinMaxDriver.h"
+#include "analysis/MinMaxRun.h"
+#include "core/Ticks.h"
+#include "solver/Progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,7 +410,14 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
     }
   }
 
-  if (ErrorNo <= 0 && main->NVarRefNo > 0) {
+  if (ErrorNo <= 0 && main->NVarRefNo > 0 && MinMaxMode) {
+    // Each run optimised: the run partitions the equations itself.
+    ApplyAllVariableBounds();
+    if (ErrorNo <= 0) {
+      main->FirstBlock = 0;
+      RunMinMax();
+    }
+  } else if (ErrorNo <= 0 && main->NVarRefNo > 0) {
     ApplyAllVariableBounds();
     if (ErrorNo <= 0 && loop.reblock) {
       main->Blocks = 0;
@@ -504,6 +516,18 @@ void SolveTableRuns(TFrontEndHost& host) {
   MarkTablesChanged();
   main->Blocks = 0;
   main->FirstBlock = 0;
+  if (MinMaxMode) {
+    // One progress window and one log for all the runs.
+    MinMaxSettings.CallCount = 0;
+    MinMaxBest = MinMaxNotSet;
+    MinMaxSign = MinMaxSettings.Maximize ? -1 : 1;
+    CalcStartTick = GetTickCount();
+    OpenProgressWindow(!(MacroDisplayOff || HideWindows || DiagramAnimation));
+    if (ProgressDlg) {
+      ProgressDlg->Caption = "Table Optimization Progress";
+      ProgressDlg->ShowIt = false;
+    }
+  }
   if (DiagramAnimating) host.SetAnimationControls(DiagramAnimationInterval, AnimationLoop);
   loop.firstSolved = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
   AnimationPass = 0;
@@ -591,7 +615,15 @@ void SolveParametricTable() {
   // simultaneous solve, so that each perturbation reaches the results.
   const Boolean heldStudy = UncertaintyRunning;
   if (UncertaintyTableActive) UncertaintyRunning = true;
+  const Boolean heldMinMax = MinMaxRunning;
+  if (MinMaxMode) MinMaxRunning = true;
   SolveTableRuns(host);
+  if (MinMaxMode) {
+    ReleaseProgressWindow();
+    // A table that stopped early leaves the log open.
+    if (MinMaxLogIsOpen()) CloseMinMaxLog();
+  }
+  MinMaxRunning = heldMinMax;
   UncertaintyRunning = heldStudy;
   if (DoLastPresent && ErrorNo <= 0 && MainBlock) {
     CompilingForTable = false;

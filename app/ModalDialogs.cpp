@@ -48,14 +48,21 @@ QString TModalDialogs::OpenFileName(QWidget* parent, const QString& title, const
 }
 
 QStringList TModalDialogs::OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
-                                         const QString& filter, const QString& defaultExt) {
-  QFileDialog dialog(parent, title, folder, QtFileFilter(filter));
+                                         const QString& filter, const QString& defaultExt, int* filterIndex) {
+  const QString filters = QtFileFilter(filter);
+  QFileDialog dialog(parent, title, folder, filters);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
+  const QStringList names = filters.split(";;");
+  if (filterIndex && *filterIndex >= 1 && *filterIndex <= names.size())
+    dialog.selectNameFilter(names[*filterIndex - 1]);
   QString ext = defaultExt;
   if (ext.startsWith('.')) ext.remove(0, 1);
   if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
-  if (dialog.exec() != QDialog::Accepted) return {};
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (filterIndex && names.indexOf(dialog.selectedNameFilter()) >= 0)
+    *filterIndex = names.indexOf(dialog.selectedNameFilter()) + 1;
+  if (!accepted) return {};
   return dialog.selectedFiles();
 }
 
@@ -130,8 +137,8 @@ QString TScriptedDialogs::OpenFileName(QWidget*, const QString& title, const QSt
 }
 
 QStringList TScriptedDialogs::OpenFileNames(QWidget*, const QString& title, const QString& folder,
-                                            const QString& filter, const QString& defaultExt) {
-  FileDialogs.push_back(FileDialogCall{title, folder, QString(), filter, defaultExt, 1});
+                                            const QString& filter, const QString& defaultExt, int* filterIndex) {
+  FileDialogs.push_back(FileDialogCall{title, folder, QString(), filter, defaultExt, filterIndex ? *filterIndex : 1});
   const QString answer = TakeFront(FileNames, Failures, "file-open");
   return answer.isEmpty() ? QStringList() : answer.split('\n');
 }

@@ -27,8 +27,10 @@ class TModalDialogs {
   virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                                const QString& filter, const QString& defaultExt);
   // The file-open dialog choosing several files; empty when cancelled.
+  // filterIndex (when given): the filter selected at first, from 1, and
+  // afterwards the one the user left selected.
   virtual QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
-                                    const QString& filter, const QString& defaultExt);
+                                    const QString& filter, const QString& defaultExt, int* filterIndex = nullptr);
   // filterIndex: the filter selected at first, from 1.
   virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                const QString& fileName, const QString& filter, const QString& defaultExt,
@@ -72,7 +74,7 @@ class TScriptedDialogs : public TModalDialogs {
                        const QString& filter, const QString& defaultExt) override;
   // Takes one answer: the names separated by line feeds.
   QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                            const QString& defaultExt) override;
+                            const QString& defaultExt, int* filterIndex = nullptr) override;
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
                        const QString& fileName, const QString& filter, const QString& defaultExt,
                        int filterIndex = 1) override;

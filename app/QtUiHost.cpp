@@ -1,4 +1,5 @@
 #include "app/QtUiHost.h"
+#include "tables/ui/TFileErrDlg.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -292,6 +293,12 @@ std::string QtUiHost::FileDialog(bool save, const std::string& title, const std:
                         : ModalDialogs().OpenFileName(parent, QStringFromCp1252(title), folder,
                                                       QStringFromCp1252(filter), QStringFromCp1252(defaultExt));
   return Cp1252FromQString(chosen);
+}
+
+bool QtUiHost::CorrectTableReading(const std::string& fileName, int& skipRows, char& separator, bool& readHeaders,
+                                   bool& readUnits, bool& makeStrings) {
+  return AskTableReadingOptions(QApplication::activeWindow(), fileName, skipRows, separator, readHeaders, readUnits,
+                                makeStrings);
 }
 
 bool QtUiHost::CtrlKeyDown() {

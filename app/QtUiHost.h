@@ -69,6 +69,9 @@ class QtUiHost : public UiHost {
   // Through the program's modal dialogs (scripted in tests).
   std::string FileDialog(bool save, const std::string& title, const std::string& name, const std::string& filter,
                          int filterIndex, const std::string& defaultExt) override;
+  // The reading-options dialog of an unreadable text table.
+  bool CorrectTableReading(const std::string& fileName, int& skipRows, char& separator, bool& readHeaders,
+                           bool& readUnits, bool& makeStrings) override;
   bool CtrlKeyDown() override;
   bool ShiftKeyDown() override;
   bool AltKeyDown() override;

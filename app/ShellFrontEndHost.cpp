@@ -5,7 +5,10 @@
 #include <QMdiSubWindow>
 #include <QThread>
 
+#include "analysis/ui/TMinMaxDlg.h"
+#include "app/ModalDialogs.h"
 #include "app/ScreenFonts.h"
+#include "core/UiHost.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompileEnvironment.h"
 #include "core/Globals.h"
@@ -138,4 +141,9 @@ void TShellFrontEndHost::ShowAnimatedRun(Integer run) {
 void TShellFrontEndHost::ProcessAnimationMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   QThread::msleep(1);
+}
+
+int TShellFrontEndHost::ShowMinMaxDialog() {
+  TMinMaxDlg dialog(main_, false);
+  return ModalDialogs().Execute(dialog) == QDialog::Accepted ? mrOK : mrCancel;
 }

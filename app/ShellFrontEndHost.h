@@ -40,6 +40,8 @@ class TShellFrontEndHost : public TFrontEndHost {
   void ProcessAnimationMessages() override;
   // The Lookup window shows the new TRACE table in front.
   void MakeTraceTable() override;
+  // The Min/Max dialog for the model.
+  int ShowMinMaxDialog() override;
 
  private:
   TZOV_D* main_;

@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
+#include "app/TextbookDialogs.h"
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
 #include "core/Folders.h"
@@ -180,9 +182,24 @@ void TAboutBox::WaitEvent() {
 }
 
 void TAboutBox::FormDestroy() {
-  // The scan lists the textbook menu files it found (TextBookFiles), but the
-  // textbook menu they build is not part of the program yet: there is nothing
-  // to choose between.
+  TZOV_D* main = MainForm();
+  if (main != nullptr && !RunningDistributable) {
+    if (TextBookFiles.size() > 1) {
+      // Several books without a library list: the user picks the one to load.
+      TSelTXB choose(TextBookFiles, main);
+      const bool ok = ModalDialogs().Execute(choose) == QDialog::Accepted && !choose.Chosen().empty();
+      if (ok) {
+        TextBookFileName = choose.Chosen();
+        AddLibraryFolder(ExtractFileDir(TextBookFileName));
+        main->AddTextBookMenu();
+      } else {
+        main->RemoveTextBookMenu();
+      }
+    } else if (!TextBookFileName.empty()) {
+      main->AddTextBookMenu();
+    }
+  }
+  TextBookFiles.clear();
 }
 
 void TAboutBox::OpenPreferences() {

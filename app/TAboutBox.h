@@ -40,7 +40,8 @@ class TAboutBox : public QDialog {
   // held) or Continue end the wait; "P" or Preferences open the preferences
   // and then end it; the timer ends it.
   void WaitEvent();
-  // The textbook choice at destruction needs the textbook menus (not built).
+  // The textbook menu the library scan found; with several books (and no
+  // library list) the user picks one in "Select .TXB file".
   void FormDestroy();
 
   // Called instead of the preferences dialog (tests record it).

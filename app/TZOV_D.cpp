@@ -388,6 +388,13 @@ void TZOV_D::Idle() {
   // calculation that ended without clearing its flag; never while a command
   // is still on the stack (a modal loop inside it).
   if (CommandGuard::Depth() == 0) CalculationInProgress = false;
+  // The items whose precondition is a table, a plot or a solution follow the
+  // model here too, so that their shortcuts work as soon as it holds.
+  if (!CalculationInProgress && !RunningDistributable) {
+    UpdateCalculateMenu();
+    UpdateTablesMenu();
+    UpdatePlotsMenu();
+  }
 
   TGForm* child = nullptr;
   if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this) {
@@ -419,21 +426,21 @@ void TZOV_D::Idle() {
   // Tables, guesses and plots: no table or plot window exists before its
   // subsystem makes one.
   const bool solved = ModelSolved;
-  SetActionEnabled(this, "SolveTableButton1", WindowTable[4] != nullptr);
+  SetActionEnabled(this, "SolveTableButton1", HasTablesOf(1));
   SetActionEnabled(this, "UpdateGuessesButton1",
                    !DialogActive && MainBlock != nullptr && MainBlock->NVars > 0 && solved);
-  const bool anyPlot = false;  // the Plot window holds no plot before it exists
+  const bool anyPlot = AnyPlotExists();
   SetActionEnabled(this, "NewPlotButton1", AnyTableWindow());
   SetActionEnabled(this, "PropertyPlotButton1", true);
   SetActionEnabled(this, "OverlayPlotButton1", AnyTableWindow() && anyPlot);
   SetActionEnabled(this, "AddPlotTextButton1", anyPlot);
 
   // Values of the last calculation are on view, solved or not.
-  const bool valuesShown = solved || ValuesComputed;
+  const bool valuesShown = SolutionOnView();
   SetActionEnabled(this, "SolnWindowButton1", valuesShown);
   SetActionEnabled(this, "Solution1", valuesShown);
-  SetActionEnabled(this, "Residuals1", solved);
-  SetActionEnabled(this, "ResButton", solved);
+  SetActionEnabled(this, "Residuals1", ResidualsAvailable());
+  SetActionEnabled(this, "ResButton", ResidualsAvailable());
   SetActionEnabled(this, "IntegralButton", WindowTable[10] != nullptr);
   SetActionEnabled(this, "ArraysButton", WindowTable[8] != nullptr);
   SetActionEnabled(this, "LookupButton", WindowTable[6] != nullptr);

@@ -118,6 +118,28 @@ class TZOV_D : public QMainWindow {
   void Warnings1Click();
   void Tile1Click();
   void Cascade1Click();
+  // Options > Purge Unused Variables (app/TZOV_DPurge.cpp).
+  void PurgeUnusedClick();
+  // The state of the Calculate, Tables, Plots and Windows items from the
+  // model at the moment the menu opens (app/TZOV_DMenuState.cpp).
+  void UpdateCalculateMenu();
+  void UpdateTablesMenu();
+  void UpdatePlotsMenu();
+  void UpdateWindowsMenu();
+  void UpdateHelpMenu();
+  // A distributable program's permissions of the current document.
+  void UpdateWindowPermissions();
+  // Windows > Solution lists the Solution window's tabs when it has several;
+  // a chosen tab (tag from 1) is shown.
+  void BuildSolutionMenu();
+  void ShowSolutionWindow(Integer tag);
+  // Windows > Plot Windows: Ctrl+Alt+1 with at most one plot, else a list.
+  void BuildPlotWindowsMenu();
+  // Windows > Diagram Window: Ctrl+D without child windows, else their tree.
+  void BuildDiagramWindowsMenu();
+  // The residual report can be shown (a solution, values, or a report made
+  // although the model did not solve).
+  Boolean ResidualsAvailable() const;
   // The highlight tool button.
   void doHiliteBtnClick();
   // ---- File commands, saving, automatic saving (TZOV_DFile.cpp) ----
@@ -163,6 +185,12 @@ class TZOV_D : public QMainWindow {
   void Solve1Click();
   // Calculate > Solve Table: the Solve Table dialog solves the chosen tables.
   void SolveTable1Click();
+  // Calculate > Min/Max: the degrees-of-freedom check, the Min/Max dialog
+  // and the run on the model.
+  void MinMax1Click();
+  // Calculate > Min/Max Table: the Min/Max dialog, then each chosen run of
+  // the Parametric table optimised.
+  void MinMaxTable1Click();
   // Calculate > Uncertainty Propagation: the uncertainty of chosen results
   // from those of measured values, around the model's solution.
   void UncertaintyPropagation1Click();
@@ -200,6 +228,11 @@ class TZOV_D : public QMainWindow {
   void DeleteParametricTable1Click();
   void DeleteLookupTable1Click();
   void DeleteTablesOf(Integer kind);
+  void SaveTableClick();
+  // Opens the chosen lookup files one after another up to the first failure.
+  void OpenLookupTable1Click();
+  void StoreParametricTable1Click();
+  void RetrieveParametricTable1Click();
   void InsertDeleteVars1Click();
   void AlterValues1Click();
   void ParametricTable1Click();
@@ -242,6 +275,34 @@ class TZOV_D : public QMainWindow {
   void LoadOneLibraryFile(const std::string& fileName);
   // Reads a document into the Equations window at the caret.
   void Merge1Click();
+  // ---- Help commands and textbooks (TZOV_DHelp.cpp) ----
+  void HelpIndex1Click();
+  // Help > ZOV Manual: the PDF manual beside the program; missing or no
+  // viewer: message 256 and the item stays disabled.
+  void ZOVManualAcrobat1Click();
+  // One item of Help > Help for External Libraries: that help file.
+  void doHelpforLibraryRoutines(const std::string& helpFile);
+  void NewFeatures1Click();
+  void ZOVwebsite1Click();
+  // Help > Check for New Version: the version file of the address in
+  // ZOV_Online.txt, bounded by NetworkTimeout.
+  void ZOVInstantUpdate1Click();
+  // The Help items that depend on the settings file and earlier failures.
+  void HelpMenuState();
+  // F1 in an open menu: the help topic of the highlighted item.
+  void InstallMenuHelpKey();
+  // File > Load Textbook, and the book's menu from TextBookFileName.
+  void LoadTextbook1Click();
+  void AddTextBookMenu();
+  void RemoveTextBookMenu();
+  // An item of the book's menu: its problem index, then the chosen document.
+  void TextBookItemClick(Integer tag);
+  // The Help item of the problem opened last.
+  void doTextBookHelp();
+  QMenu* BookMenu = nullptr;
+  std::string TextBookHlpFile;
+  std::string TextBookProbName;
+  Boolean ManualUnavailable = false;
 
   // ---- state ----
   std::string FileName;      // the current document; empty when untitled
@@ -266,6 +327,8 @@ class TZOV_D : public QMainWindow {
   // file whose name is asked for (until the print dialog exists).
   void Print1Click();
   TCalculator* Calculator() const { return calculator_; }
+  // The calculator is shown and has the focus: it takes the edit commands.
+  Boolean CalculatorHasFocus() const;
   // ---- Debug window (window 11) ----
   TDebugForm* DebugForm() const;
   // Windows > Debug Window: shows it when it exists.
@@ -298,6 +361,7 @@ class TZOV_D : public QMainWindow {
   void RecompileAfterSettings(Boolean keepValues, const UnitInfoRec& unitsBefore);
   // Tool bar and recent files as the preferences now say.
   void AfterPreferencesDialog();
+  void RemoveTextBookHelpItems();
   // The idle pass after a burst of events: at most every 100 ms, never nested.
   void IdleRequested();
   void UpdateEditButtons();
@@ -333,6 +397,12 @@ void StartBoxPreferences();
 void EditVariablesInUnitsMode(BlockRec* block, const std::vector<Integer>& varNos);
 // The hook that drops the Residuals and Debug reports with the compiled model.
 void ForgetReportsOnClear(Integer mode);
+// Model state the menus follow: tables of a kind exist; a table window of any
+// kind exists; a plot exists; values of the last calculation are on view.
+Boolean HasTablesOf(Integer kind);
+Boolean AnyTableWindowExists();
+Boolean AnyPlotExists();
+Boolean SolutionOnView();
 // The clipboard holds text (what Paste would insert).
 bool ClipboardHasText();
 // The task-bar title of a document: its file name cut to 30 characters,

@@ -1,12 +1,16 @@
 // The main window's menu bar and tool bar: made from MainMenuTable, refreshed
 // when a menu opens, and dispatched to the active child window.
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
 #include <utility>
@@ -30,6 +34,7 @@
 #include "core/SystemFiles.h"
 #include "shell/MenuTable.h"
 #include "windows/Warnings.h"
+#include "windows/ui/TCalculator.h"
 #include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
@@ -73,6 +78,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Warnings1Click", &TZOV_D::Warnings1Click},
     {"Tile1Click", &TZOV_D::Tile1Click},
     {"Cascade1Click", &TZOV_D::Cascade1Click},
+    {"PurgeUnusedClick", &TZOV_D::PurgeUnusedClick},
     {"doHiliteBtnClick", &TZOV_D::doHiliteBtnClick},
     {"AboutZOV1Click", &TZOV_D::AboutZOV1Click},
     {"UnitSystem1Click", &TZOV_D::UnitSystem1Click},
@@ -80,8 +86,16 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Preferences1Click", &TZOV_D::Preferences1Click},
     {"PrintSetup1Click", &TZOV_D::PrintSetup1Click},
     {"LoadLibrary1Click", &TZOV_D::LoadLibrary1Click},
+    {"HelpIndex1Click", &TZOV_D::HelpIndex1Click},
+    {"ZOVManualAcrobat1Click", &TZOV_D::ZOVManualAcrobat1Click},
+    {"NewFeatures1Click", &TZOV_D::NewFeatures1Click},
+    {"ZOVwebsite1Click", &TZOV_D::ZOVwebsite1Click},
+    {"ZOVInstantUpdate1Click", &TZOV_D::ZOVInstantUpdate1Click},
+    {"LoadTextbook1Click", &TZOV_D::LoadTextbook1Click},
     {"Solve1Click", &TZOV_D::Solve1Click},
     {"SolveTable1Click", &TZOV_D::SolveTable1Click},
+    {"MinMax1Click", &TZOV_D::MinMax1Click},
+    {"MinMaxTable1Click", &TZOV_D::MinMaxTable1Click},
     {"UncertaintyPropagation1Click", &TZOV_D::UncertaintyPropagation1Click},
     {"UncertaintyPropagationTable1Click", &TZOV_D::UncertaintyPropagationTable1Click},
     {"CheckFormat1Click", &TZOV_D::CheckFormat1Click},
@@ -103,6 +117,10 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"InsertDeleteLookupCols1Click", &TZOV_D::InsertDeleteLookupCols1Click},
     {"DeleteParametricTable1Click", &TZOV_D::DeleteParametricTable1Click},
     {"DeleteLookupTable1Click", &TZOV_D::DeleteLookupTable1Click},
+    {"SaveTableClick", &TZOV_D::SaveTableClick},
+    {"OpenLookupTable1Click", &TZOV_D::OpenLookupTable1Click},
+    {"StoreParametricTable1Click", &TZOV_D::StoreParametricTable1Click},
+    {"RetrieveParametricTable1Click", &TZOV_D::RetrieveParametricTable1Click},
     {"ParametricTable1Click", &TZOV_D::ParametricTable1Click},
     {"LookupTable1Click", &TZOV_D::LookupTable1Click},
     {"Arrays1Click", &TZOV_D::Arrays1Click},
@@ -166,6 +184,12 @@ Boolean RefuseWhileCalculating() {
   if (!CalculationInProgress) return false;
   SetError(58, {});
   return true;
+}
+
+// A cell of the table's grid is being edited and its editor holds text.
+Boolean EditingCellWithText(TTableForm* table) {
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  return editor != nullptr && table->Grid()->isAncestorOf(editor) && !editor->text().isEmpty();
 }
 
 // Bookmark captions are shown as they are: a "&" is not an accelerator mark.
@@ -298,6 +322,7 @@ void TZOV_D::CreateMenus() {
   // Items whose window or state does not exist until their menu says otherwise.
   for (const char* name : {"CopyWHeaders", "ShowDiagramToolBar", "DebugWindow1", "Warnings1"})
     Action(name)->setEnabled(false);
+  InstallMenuHelpKey();
 }
 
 // ---- menu openings -------------------------------------------------------------------
@@ -345,11 +370,25 @@ void TZOV_D::Edit1Click() {
   copyHeaders->setEnabled(false);
   undo->setEnabled(false);
   redo->setEnabled(false);
+  arrayEditor->setEnabled(false);
 
-  TEquationForm* equations = ActiveEquations();
-  if (equations != nullptr) {
+  auto plainCaptions = [&] {
     cut->setText(MessageCaption(518));
     paste->setText(MessageCaption(519));
+  };
+  const Integer tag = ActiveChildWindow != nullptr ? ActiveChildWindow->Tag : 0;
+  TEquationForm* equations = ActiveEquations();
+  if (ActiveChildWindow == nullptr) {
+    for (QAction* a : {cut, copy, clear, paste, selectAll}) a->setEnabled(false);
+  } else if (CalculatorHasFocus()) {
+    // The calculator takes the edit commands before any child window.
+    QTextEdit* editor = calculator_->Editor;
+    for (QAction* a : {copy, cut, clear}) a->setEnabled(true);
+    paste->setEnabled(ClipboardHasText());
+    undo->setEnabled(editor->document()->isUndoAvailable());
+    selectAll->setEnabled(true);
+  } else if (equations != nullptr) {
+    plainCaptions();
     Boolean selected = equations->theEditor()->SelLength() > 0;
     selectAll->setEnabled(true);
     copy->setEnabled(selected && !RunningDistributable);
@@ -361,10 +400,15 @@ void TZOV_D::Edit1Click() {
     arrayEditor->setEnabled(true);
   } else if (ActiveSolution() != nullptr) {
     copy->setText("Copy Solution");
-    cut->setText(MessageCaption(518));
-    paste->setText(MessageCaption(519));
+    plainCaptions();
     for (QAction* a : {undo, copy, selectAll}) a->setEnabled(true);
-    for (QAction* a : {cut, clear, redo, arrayEditor}) a->setEnabled(false);
+    // Nothing can be pasted into a solution: no item that does nothing.
+    for (QAction* a : {cut, clear, paste}) a->setEnabled(false);
+  } else if (tag == 3 && ActiveChildWindow == ResidualForm()) {
+    plainCaptions();
+    selectAll->setEnabled(true);
+    copy->setEnabled(ResidualForm()->ResDisplay()->textCursor().hasSelection());
+    for (QAction* a : {cut, clear, paste}) a->setEnabled(false);
   } else if (TTableForm* table = ActiveTable()) {
     copy->setText(MessageCaption(523));
     cut->setText(MessageCaption(524));
@@ -375,23 +419,27 @@ void TZOV_D::Edit1Click() {
     const Boolean changeable = kind == TableKindParametric || kind == TableKindLookup;
     const Boolean any = !sel.Empty();
     const Integer rows = TableRows[kind], cols = TableCols[kind];
-    const Boolean wholeRows = any && sel.Left <= 1 && sel.Right >= cols;
-    const Boolean wholeColumns = any && sel.Top <= 1 && sel.Bottom >= rows;
+    // Whole rows as picked by their row headers; else whole columns.
+    const Boolean wholeRows = any && sel.Left <= 1 && sel.Right >= cols && sel.Top > 0;
+    const Boolean wholeColumns = any && !wholeRows && sel.Top <= 1 && sel.Bottom >= rows && sel.Left > 0;
     copy->setEnabled(any);
-    copyHeaders->setEnabled(any);
     cut->setEnabled(any && changeable);
     selectAll->setEnabled(true);
     undo->setEnabled(changeable && TableUndoOf(kind).Available());
     clear->setEnabled(changeable && (wholeRows || wholeColumns));
-    if (wholeRows)
+    if (changeable && wholeRows)
       clear->setText(sel.Top < sel.Bottom ? "&Delete Rows" : "&Delete Row");
-    else if (wholeColumns)
+    else if (changeable && wholeColumns)
       clear->setText(sel.Left < sel.Right ? "&Delete Columns" : "&Delete Column");
     paste->setEnabled(changeable && ClipboardHasText() && !RunningDistributable);
-    for (QAction* a : {redo, arrayEditor}) a->setEnabled(false);
+    // The cell editor takes the keys while a cell with text is being edited.
+    if (EditingCellWithText(table))
+      for (QAction* a : {copy, cut, clear, paste, selectAll, undo}) a->setEnabled(false);
+    copyHeaders->setEnabled(copy->isEnabled());
   } else {
-    // No child window (the other windows are not built): nothing to edit.
-    for (QAction* a : {undo, redo, copy, cut, clear, paste, selectAll, arrayEditor}) a->setEnabled(false);
+    // The Computational Flow and Debug windows have nothing to edit.
+    plainCaptions();
+    for (QAction* a : {cut, copy, clear, paste, selectAll}) a->setEnabled(false);
   }
   if (RunningDistributable) {
     paste->setEnabled(false);
@@ -400,6 +448,10 @@ void TZOV_D::Edit1Click() {
   Action("Cutbutton1")->setEnabled(cut->isEnabled());
   Action("CopyButton1")->setEnabled(copy->isEnabled());
   Action("PasteButton1")->setEnabled(paste->isEnabled());
+}
+
+Boolean TZOV_D::CalculatorHasFocus() const {
+  return calculator_ != nullptr && CalculatorActive && calculator_->isVisible();
 }
 
 void TZOV_D::Search1Click() {
@@ -461,32 +513,31 @@ void TZOV_D::Window1Click() {
     debug->setEnabled(false);
   }
   Action("Warnings1")->setEnabled(WarningsPending);
-  TableWindowSubmenus();
+  UpdateWindowsMenu();
 }
 
 void TZOV_D::Calculate1Click() {
   if (RefuseWhenBusy()) return;
-  Action("CheckUnits")->setEnabled(!RunningDistributable);
-  TTableStore* parametric = TableStores[TableKindParametric];
-  Action("UncertaintyPropagationTable1")->setEnabled(parametric && !parametric->Tables.empty());
+  UpdateCalculateMenu();
 }
 
 void TZOV_D::Tables1Click() {
   if (RefuseWhenBusy()) return;
-  if (RunningDistributable) {
-    for (const char* name : {"NewParametricTable1", "RetrieveParametricTable1", "StoreParametricTable1",
-                             "DeleteParametricTable1", "InsertDeleteVars1", "InsertDeleteRuns1", "NewLookupTable1",
-                             "InsertDeleteLookupRows1", "InsertDeleteLookupCols1", "DeleteLookupTable1",
-                             "LinearRegression1"})
-      Action(name)->setEnabled(false);
-  }
+  UpdateTablesMenu();
 }
 
-void TZOV_D::Plot1Click() { RefuseWhenBusy(); }
+void TZOV_D::Plot1Click() {
+  if (RefuseWhenBusy()) return;
+  UpdatePlotsMenu();
+}
 
 void TZOV_D::Help1Click() {
-  if (RefuseWhenBusy()) Ui().ProcessPendingMessages();
+  if (RefuseWhenBusy()) {
+    Ui().ProcessPendingMessages();
+    return;
+  }
   BuildLibraryHelpMenu();
+  UpdateHelpMenu();
 }
 
 void TZOV_D::BuildLibraryHelpMenu() {
@@ -502,7 +553,7 @@ void TZOV_D::BuildLibraryHelpMenu() {
   menu->clear();
   for (const std::string& file : LibraryHelpFiles) {
     QAction* entry = menu->addAction(QString::fromStdString(LibraryHelpCaption(file)));
-    connect(entry, &QAction::triggered, this, [file] { ExecuteAndWait(file); });
+    connect(entry, &QAction::triggered, this, [this, file] { doHelpforLibraryRoutines(file); });
   }
   item->setEnabled(!LibraryHelpFiles.empty());
 }
@@ -510,7 +561,11 @@ void TZOV_D::BuildLibraryHelpMenu() {
 // ---- Edit and Search dispatch --------------------------------------------------------
 
 void TZOV_D::Undo1Click() {
-  if (TEquationForm* equations = ActiveEquations()) equations->Undo();
+  if (ActiveChildWindow == nullptr) return;
+  if (CalculatorHasFocus()) {
+    calculator_->Editor->undo();
+    calculator_->Editor->setFocus();
+  } else if (TEquationForm* equations = ActiveEquations()) equations->Undo();
   else if (TSolutionForm* solution = ActiveSolution()) solution->doUndo();
   else if (TTableForm* table = ActiveTable()) table->Undo();
 }
@@ -521,12 +576,22 @@ void TZOV_D::Redo1Click() {
 
 void TZOV_D::Cut1Click() {
   if (RefuseWhenBusy()) return;
-  if (TEquationForm* equations = ActiveEquations()) equations->Cut1Click();
+  if (CalculatorHasFocus()) {
+    calculator_->Editor->cut();
+    calculator_->Editor->setFocus();
+  } else if (TEquationForm* equations = ActiveEquations()) equations->Cut1Click();
+  else if (TTableForm* table = ActiveTable(); table && table->Kind != TableKindArrays &&
+                                              table->Kind != TableKindIntegral) {
+    // Cut keeps the values exactly: the copy takes the exponential format.
+    table->CopyTtoClip(false, true);
+    table->Clear();
+  }
 }
 
 void TZOV_D::Copy1Click() {
   if (RefuseWhenBusy()) return;
-  if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
+  if (CalculatorHasFocus()) calculator_->Editor->copy();
+  else if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
   else if (TSolutionForm* solution = ActiveSolution()) solution->CopytoClip();
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) ResidualForm()->CopytoClip();
   else if (TTableForm* table = ActiveTable()) table->CopyTtoClip(false, false);
@@ -535,18 +600,25 @@ void TZOV_D::Copy1Click() {
 void TZOV_D::Paste1Click() {
   if (RefuseWhenBusy()) return;
   TEquationForm* equations = ActiveEquations();
-  if (equations != nullptr && ClipboardHasText()) equations->Paste1Click();
+  if (CalculatorHasFocus()) calculator_->Editor->paste();
+  else if (equations != nullptr && ClipboardHasText()) equations->Paste1Click();
   else if (TTableForm* table = ActiveTable(); table && ClipboardHasText()) table->Paste();
 }
 
 void TZOV_D::Clear1Click() {
-  if (TEquationForm* equations = ActiveEquations()) equations->Delete1Click();
+  if (CalculatorHasFocus()) calculator_->Editor->textCursor().removeSelectedText();
+  else if (TEquationForm* equations = ActiveEquations()) equations->Delete1Click();
   else if (TTableForm* table = ActiveTable(); table && !RefuseWhenBusy()) table->Clear();
 }
 
 void TZOV_D::SelectAll1Click() {
-  if (TEquationForm* equations = ActiveEquations()) equations->theEditor()->selectAll();
+  if (ActiveChildWindow == nullptr) return;
+  if (CalculatorHasFocus()) {
+    calculator_->Editor->selectAll();
+    calculator_->Editor->setFocus();
+  } else if (TEquationForm* equations = ActiveEquations()) equations->theEditor()->selectAll();
   else if (TSolutionForm* solution = ActiveSolution()) solution->SelectAll();
+  else if (ActiveChildWindow == ResidualForm()) ResidualForm()->ResDisplay()->selectAll();
   else if (TTableForm* table = ActiveTable()) table->SelectAll();
 }
 
@@ -578,7 +650,7 @@ void TZOV_D::Replace1Click() {
 
 void TZOV_D::Next1Click() {
   if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) {
-    if (FindDialog1 != nullptr && !FindDialog1->FindText.empty())
+    if (!LastSearchWasReplace && FindDialog1 != nullptr && !FindDialog1->FindText.empty())
       ResidualForm()->Find(FindDialog1->FindText, FindDialog1->RTOptions);
     return;
   }

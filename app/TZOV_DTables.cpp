@@ -1,6 +1,8 @@
 // The main window's table commands: the new-table and Insert/Delete
 // Variables dialogs and the table windows of the Windows menu and tool bar.
 #include <QAction>
+#include <QMdiSubWindow>
+#include <QKeySequence>
 #include <QMenu>
 
 #include "app/ModalDialogs.h"
@@ -11,9 +13,17 @@
 #include "core/ServiceState.h"
 #include "frontend/CompileDriver.h"
 #include "shell/ShellState.h"
-#include "tables/TableStore.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/SystemFiles.h"
+#include "documents/DefaultsFile.h"
+#include "documents/ModelDocument.h"
+#include "platform/FileNames.h"
 #include "tables/TableEditing.h"
+#include "tables/TableFiles.h"
+#include "tables/TableStore.h"
 #include "tables/ui/TAlterValuesDlg.h"
+#include "tables/ui/TSaveTableDlg.h"
 #include "tables/ui/TDeleteTableDlg.h"
 #include "tables/ui/TInsertColsDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
@@ -22,6 +32,9 @@
 #include "tables/ui/TTableForm.h"
 
 namespace {
+
+// The Open Lookup Table filter, kept from one use to the next.
+int LookupOpenFilterIndex = 1;
 
 TTableForm* TableWindow(Integer kind) {
   return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
@@ -115,11 +128,24 @@ void TZOV_D::TableWindowSubmenus() {
       old->deleteLater();
     }
     TTableStore* store = TableStores[kind];
-    if (!store || store->Tables.size() < 2) continue;
+    item->setEnabled(TableWindow(kind) != nullptr && store && !store->Tables.empty());
+    // The item's own key, and with one table also the first table's key.
+    const QKeySequence own(kind == TableKindParametric ? "Ctrl+T" : "Ctrl+L");
+    const QKeySequence first(kind == TableKindParametric ? "Ctrl+1" : "Ctrl+Shift+1");
+    if (!store || store->Tables.size() < 2) {
+      item->setShortcuts({own, first});
+      continue;
+    }
+    item->setShortcuts({own});
     auto* list = new QMenu(this);
-    for (std::size_t k = 0; k < store->Tables.size(); ++k)
-      list->addAction(QStringFromCp1252(store->Tables[k]->Name.str()), this,
-                      [this, kind, k] { ShowTableOfWindow(kind, static_cast<Integer>(k)); });
+    // The first nine answer Ctrl+digit (Parametric) or Ctrl+Shift+digit (Lookup).
+    const QString prefix = kind == TableKindParametric ? "Ctrl+%1" : "Ctrl+Shift+%1";
+    for (std::size_t k = 0; k < store->Tables.size(); ++k) {
+      QAction* entry = list->addAction(QStringFromCp1252(store->Tables[k]->Name.str()).replace("&", "&&"), this,
+                                       [this, kind, k] { ShowTableOfWindow(kind, static_cast<Integer>(k)); });
+      entry->setData(static_cast<int>(k) + 1);
+      if (k < 9) entry->setShortcut(QKeySequence(prefix.arg(k + 1)));
+    }
     item->setMenu(list);
   }
 }
@@ -131,7 +157,7 @@ void TZOV_D::ShowTableOfWindow(Integer kind, Integer index) {
   ShowChildOnTop(form);
   const std::string name = TableStores[kind]->TableName.str();
   RecordMacroLine(kind == TableKindParametric ? "ShowWindow Parametric '" + name + "'"
-                                              : "Show LookupTable '" + name + "'");
+                                              : "ShowWindow LookupTable '" + name + "'");
 }
 
 void TZOV_D::ParametricTable1Click() {
@@ -187,4 +213,104 @@ void TZOV_D::NewLookupTable1Click() {
 void TZOV_D::CopyWHeadersClick() {
   if (RefuseWhenBusy()) return;
   if (auto* table = qobject_cast<TTableForm*>(ActiveChildWindow)) table->CopyTtoClip(true, false);
+}
+
+void TZOV_D::SaveTableClick() {
+  if (RefuseWhenBusy()) return;
+  auto* front = qobject_cast<TTableForm*>(ActiveChildWindow);
+  TSaveTableDlg dlg(this, front ? front->Kind : 0);
+  if (dlg.TN == 0) return;
+  ModalDialogs().Execute(dlg);
+}
+
+void TZOV_D::OpenLookupTable1Click() {
+  if (RefuseWhenBusy()) return;
+  if (TTableStore* s = TableStores[TableKindLookup]) s->MultipleTableRefresh();
+  const QStringList files = ModalDialogs().OpenFileNames(
+      this, "Open Lookup Table",
+      PreferenceFolders.empty() ? QString() : QString::fromStdString(NativeSpelling(PreferenceFolders[0])),
+      "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|All types (*.*)|*.*",
+      "LKT", &LookupOpenFilterIndex);
+  if (files.isEmpty()) return;
+  AddLibraryFolder(ExtractFilePath(Cp1252FromQString(files.first())));
+  DocumentUnchanged = false;
+  TableUndoOf(TableKindLookup).DisposeUndo();
+  ClearErrorState();
+  Integer code = 0;
+  std::string failed;
+  for (const QString& f : files) {
+    const std::string file = Cp1252FromQString(f);
+    code = OpenLookupFile(file, "", false);
+    if (code == 0 && ErrorNo <= 0) {
+      RecordMacroLine("OpenLookup " + file);
+      continue;
+    }
+    failed = file;
+    break;
+  }
+  // The tables opened before a failure stay open.
+  if (code != 0 || ErrorNo > 0) {
+    // An I/O code of its own was reported by the reader; an error number
+    // (a missing file, an unreadable table, 749) is shown here.
+    if (ErrorNo > 0 && (code == 0 || code == ErrorNo)) ShowAlert(GetMessageText(ErrorNo), 0, true);
+    else if (ErrorNo <= 0 && code != 0) ShowIOError(code, failed);
+    SyncTableWindows(TableKindLookup, false);
+    return;
+  }
+  SyncTableWindows(TableKindLookup, true);
+  MarkTablesChanged();
+  ClearCompiledModel(true);
+}
+
+void TZOV_D::StoreParametricTable1Click() {
+  if (RefuseWhenBusy()) return;
+  TTableForm* form = TableWindow(TableKindParametric);
+  TTableStore* s = TableStores[TableKindParametric];
+  if (!form || !s || s->Tables.empty()) return;
+  std::string name = s->TableName.str();
+  for (char& c : name)
+    if (c == ':') c = ' ';
+  const QString path = ModalDialogs().SaveFileName(this, "Store Parametric Table in File", QString(),
+                                                   QStringFromCp1252(name + ".par"),
+                                                   "Parametric table files (*.par)|*.par", ".PAR");
+  if (path.isEmpty()) return;
+  const std::string file = Cp1252FromQString(path);
+  if (!RegisterEdit(*s, form->Model()->Edit)) return;
+  const QWidget* frame = form->SubWindow() && !form->Floating() ? static_cast<QWidget*>(form->SubWindow()) : form;
+  const Integer geometry[4] = {frame->y(), frame->x(), frame->width(), frame->height()};
+  ClearErrorState();
+  // A failed write is reported, not passed over.
+  if (!StoreTable(file, DocumentFileName, geometry)) {
+    ShowAlert(GetMessageText(ErrorNo > 0 ? ErrorNo : 105), 0, true);
+    return;
+  }
+  AddLibraryFolder(ExtractFilePath(file));
+}
+
+void TZOV_D::RetrieveParametricTable1Click() {
+  if (RefuseWhenBusy()) return;
+  const QString path = ModalDialogs().OpenFileName(this, "Retrieve Parametric Table from File", QString(),
+                                                   "Parametric table files (*.par)|*.par", ".PAR");
+  if (path.isEmpty()) return;
+  const std::string file = Cp1252FromQString(path);
+  AddLibraryFolder(ExtractFilePath(file));
+  if (TTableForm* form = TableWindow(TableKindParametric))
+    if (TTableStore* s = TableStores[TableKindParametric]) RegisterEdit(*s, form->Model()->Edit);
+  ClearErrorState();
+  Integer geometry[4] = {0, 0, 0, 0};
+  const Boolean read = RetrieveTable(file, DocumentFileName, geometry);
+  // Past the version check the document counts as changed, also after No.
+  if (read || ErrorNo == 0) MarkTablesChanged();
+  if (!read) {
+    if (ErrorNo > 0 && ErrorNo != 370) ShowAlert(GetMessageText(ErrorNo), 0, true);
+    if (TableStores[TableKindParametric]) SyncTableWindows(TableKindParametric, false);
+    return;
+  }
+  SyncTableWindows(TableKindParametric, true);
+  if (TTableForm* form = TableWindow(TableKindParametric)) {
+    QWidget* frame = form->SubWindow() && !form->Floating() ? static_cast<QWidget*>(form->SubWindow()) : form;
+    if (geometry[2] > 50 && geometry[3] > 50) frame->setGeometry(geometry[1], geometry[0], geometry[2], geometry[3]);
+    form->RefreshFromStore();
+    ShowChildOnTop(form);
+  }
 }

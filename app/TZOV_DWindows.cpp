@@ -6,6 +6,7 @@
 
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
+#include "tables/ui/TTableForm.h"
 #include "app/ShellFrontEndHost.h"
 #include "core/ErrorState.h"
 #include "core/UiHost.h"
@@ -115,6 +116,14 @@ void TZOV_D::InsertModifyArray1Click() {
 void TZOV_D::Print1Click() {
   TEquationForm* equations = EquationForm();
   if (equations == nullptr) return;
+  // The active table window prints its current table.
+  if (auto* table = qobject_cast<TTableForm*>(ActiveChildWindow)) {
+    const QString path =
+        ModalDialogs().SaveFileName(this, "Print", QString(), "table.pdf", "PDF files (*.pdf)", "pdf");
+    if (path.isEmpty()) return;
+    if (!table->PrintToPdf(path.toUtf8().toStdString(), false)) ShowIOError(IoWriteError, Cp1252FromQString(path));
+    return;
+  }
   const QString path =
       ModalDialogs().SaveFileName(this, "Print", QString(), "equations.pdf", "PDF files (*.pdf)", "pdf");
   if (path.isEmpty()) return;

@@ -18,6 +18,7 @@
 #include "documents/DefaultsFile.h"
 
 ShortString<5> ProgramVersion;
+Integer NetworkTimeout = 5000;
 std::string ProgramBuildDate;
 std::string PlatformDecimalMark = ".";
 Cardinal RandomSeed = 0;
@@ -114,6 +115,7 @@ bool StartupInitialization(std::string_view defaultsFileName) {
   // Settings that hold until the defaults file replaces them.
   SetFallbackDefaultVarInfo();
   ProgramVersion = "9.341";
+  NetworkTimeout = 5000;
   ProgramBuildDate = " (02/26/13)";
   RandomSeed = FreshRandomSeed();
   ClearWindowTable();

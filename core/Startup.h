@@ -18,6 +18,8 @@
 // The program's version, written into document headers, and its build date.
 extern ShortString<5> ProgramVersion;       // "9.341"
 extern std::string ProgramBuildDate;         // " (02/26/13)"
+// The bound of the online version check in milliseconds; 0 or less turns it off.
+extern Integer NetworkTimeout;               // 5000
 
 // The platform's decimal mark as its locale gives it (cp1252 text). The user
 // interface sets it before StartupInitialization; only "." and "," are

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "analysis/AnalysisSettings.h"
+#include "analysis/MinMaxDriver.h"
+#include "analysis/MinMaxRoad.h"
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
@@ -16,12 +19,6 @@ namespace {
 TFrontEndHost headlessHost;
 TFrontEndHost* installedHost = nullptr;
 
-// Without the owning window a result cannot be produced: say so instead of
-// reporting success.
-void NotAvailable(const char* what) {
-  ErrorText = what;
-  SetError(100);
-}
 }  // namespace
 
 TFrontEndHost& FrontEndHost() { return installedHost ? *installedHost : headlessHost; }
@@ -74,11 +71,10 @@ void TFrontEndHost::SelectLookupTab(Integer tab) {
   if (TTableStore* s = TableStores[TableKindLookup]) s->SelectTable(tab);
 }
 
-bool TFrontEndHost::CheckDegreesOfFreedom() {
-  NotAvailable("Min/Max is not available.");
-  return false;
-}
+bool TFrontEndHost::CheckDegreesOfFreedom() { return ::CheckDegreesOfFreedom(false); }
+
+Integer TFrontEndHost::MinMaxIndependentCount() { return MinMaxSettings.IndepCount; }
 
 int TFrontEndHost::ShowMinMaxDialog() { return mrCancel; }
 
-void TFrontEndHost::RunMinMax() { NotAvailable("Min/Max is not available."); }
+void TFrontEndHost::RunMinMax() { ::RunMinMax(); }

@@ -150,13 +150,14 @@ class TFrontEndHost {
   virtual void ProcessAnimationMessages();
 
   // ---- min/max ----
-  // False (with its message) when min/max cannot run. Headless: error 100
-  // "Min/Max is not available."
+  // False (with its message shown) when min/max cannot run on the model.
   virtual bool CheckDegreesOfFreedom();
   // Independent variables of the stored min/max setup.
-  virtual Integer MinMaxIndependentCount() { return 0; }
-  // The min/max dialog for a single min/max; the modal result.
+  virtual Integer MinMaxIndependentCount();
+  // The min/max dialog for a single min/max; the modal result. Headless:
+  // Cancel (no dialog).
   virtual int ShowMinMaxDialog();
+  // One min/max run with the stored setup; its error is left pending.
   virtual void RunMinMax();
 };
 

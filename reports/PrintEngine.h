@@ -32,6 +32,8 @@ class TPrintTarget {
   virtual void DrawText(Integer x, Integer y, const std::string& text, const PrintFontSpec& font, Cardinal rgb) = 0;
   // A line one device pixel wide from (x0, y0) to (x1, y1); colour 0xRRGGBB.
   virtual void DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) = 0;
+  // Fills the rectangle from (x0, y0) to (x1, y1); colour 0xRRGGBB.
+  virtual void FillRect(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) = 0;
   virtual void NewSheet() = 0;
   // Paints the current sheet white (a page outside the range is discarded).
   virtual void EraseSheet() = 0;

@@ -53,10 +53,10 @@ std::string NewerVersionNotice(const std::string& fileText, double ageDays) {
   if (version.size() > 10) version.resize(10);
   version = Trimmed(version);
   if (version.empty() || version == ProgramVersion.str()) return std::string();
-  std::string text = GetMessageText(806);
-  if (text.empty()) text = NewerVersionFallback;
-  size_t at = text.find("%%1");
-  if (at != std::string::npos) text.replace(at, 3, version);
+  std::string text = MessageTextWith(806, {version});
+  if (!text.empty()) return text;
+  text = NewerVersionFallback;
+  text.replace(text.find("%%1"), 3, version);
   return text;
 }
 

@@ -72,6 +72,10 @@ void TQtPrintTarget::DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Ca
   painter_->drawLine(x0, y0, x1, y1);
 }
 
+void TQtPrintTarget::FillRect(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) {
+  if (painter_) painter_->fillRect(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)), QColor::fromRgb(static_cast<QRgb>(rgb)));
+}
+
 void TQtPrintTarget::NewSheet() {
   if (painter_) printer_.newPage();
 }

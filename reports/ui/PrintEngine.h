@@ -23,6 +23,7 @@ class TQtPrintTarget : public TPrintTarget {
   Integer TextWidth(const PrintFontSpec& font, const std::string& text) override;
   void DrawText(Integer x, Integer y, const std::string& text, const PrintFontSpec& font, Cardinal rgb) override;
   void DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) override;
+  void FillRect(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) override;
   void NewSheet() override;
   void EraseSheet() override;
   void EndDocument() override;

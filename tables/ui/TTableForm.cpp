@@ -51,6 +51,11 @@
 #include "app/TTabInfoDlg.h"
 #include "shell/ShellState.h"
 #include "tables/TableFiles.h"
+#include "tables/TablePrinting.h"
+#include "documents/ModelDocument.h"
+#include "platform/FileIO.h"
+#include "reports/PrintEngine.h"
+#include "reports/ui/PrintEngine.h"
 
 namespace {
 
@@ -798,7 +803,33 @@ void TTableForm::contextMenuEvent(QContextMenuEvent* event) {
   menu.addAction("Copy with Headers", this, [this] { CopyTtoClip(true, false); });
   QAction* paste = menu.addAction("Paste", this, [this] { Paste(); });
   paste->setEnabled(changeable && !QGuiApplication::clipboard()->text().isEmpty());
+  menu.addSeparator();
+  menu.addAction("Print Selection", this, [this] { PrintSelection1Click(); });
   menu.exec(event->globalPos());
+}
+
+Boolean TTableForm::PrintToPdf(const std::string& nativePath, Boolean selectionOnly) {
+  TTableStore* s = TableStores[Kind];
+  if (!s || !RegisterEdit(*s, model_->Edit)) return true;
+  const TableSelection sel = Selection();
+  const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
+  const Boolean done = PrintJobToPdf(nativePath, title, [&](TQtPrintTarget&) {
+    if (selectionOnly) {
+      AdvancePrintLines(1);
+      PrintTable(Kind, 0, sel.Empty() ? nullptr : &sel);
+    } else {
+      PrintTable(Kind, s->MultipleTableID, nullptr);
+    }
+  });
+  return done;
+}
+
+void TTableForm::PrintSelection1Click() {
+  if (RefuseWhenBusy()) return;
+  const QString path =
+      ModalDialogs().SaveFileName(this, "Print Selection", QString(), "table.pdf", "PDF files (*.pdf)", "pdf");
+  if (path.isEmpty()) return;
+  if (!PrintToPdf(path.toUtf8().toStdString(), true)) ShowIOError(IoWriteError, Cp1252FromQString(path));
 }
 
 bool TTableForm::eventFilter(QObject* watched, QEvent* event) {

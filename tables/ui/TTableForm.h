@@ -100,6 +100,12 @@ class TTableForm : public TGForm {
   // scrolled into view, one row below the top, when it is out of sight.
   void ShowAnimatedRun(Integer run);
 
+  // Prints the current table (or only the selected block) into a PDF file;
+  // false when the file could not be written.
+  Boolean PrintToPdf(const std::string& nativePath, Boolean selectionOnly);
+  // The cell menu's Print Selection: asks for the PDF file, then prints.
+  void PrintSelection1Click();
+
   // The information dialog of tab id (1-based) and what its answer asks for.
   void ShowTabInfo(Integer id);
   std::vector<std::string> TabCaptions() const override;

@@ -141,12 +141,17 @@ TEST_F(BaseForms, OneScreenHasNoFloatCommand) {
 }
 
 TEST_F(BaseForms, DialogHelpKeyOpensTheTopicAtOnce) {
+  // A program folder without help pages.
+  TempFolder empty;
+  const std::string held = ProgramFolder;
+  ProgramFolder = empty.Root();
   TDlgForm dialog;
   dialog.HelpContext = 12;
   QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
   QApplication::sendEvent(&dialog, &f1);
   ASSERT_EQ(ui_.texts.size(), 1u);
   EXPECT_EQ(ui_.texts[0], "Help information is not available for topic 12 in file " + ProgramHelpFile() + ".");
+  ProgramFolder = held;
 }
 
 // Every dialog's title bar offers closing only: no minimise, no maximise.

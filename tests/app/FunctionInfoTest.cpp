@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 
 #include "RunningProgramFixture.h"
 #include "core/VariableLookup.h"
+#include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "windows/LibraryManagerList.h"
 #include "windows/ui/TFuncInfoDlg.h"
@@ -166,6 +168,28 @@ TEST_F(FunctionInfoTest, AutoLoadCannotBeUsedWhereFilesMayNotBeStored) {
   }
   ProgramFolderWritable = held;
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+}
+
+TEST_F(FunctionInfoTest, AutoLoadBringsAndTakesTheTextbookMenu) {
+  const std::string book = temp.Write("libs/Book.TXB", "A Book\r\n1\r\n\r\n\r\n\r\n\r\n>Chapter 1\r\n");
+  const std::string list = "config/zov/USERLIB/LibraryManager.txt";
+  auto autoLoad = [this] {
+    dialogs.Expect("FuncInfoDlg", [](QDialog& d) {
+      static_cast<TFuncInfoDlg&>(d).AutoLoadBtn->click();
+      return int(QDialog::Rejected);
+    });
+    dialogs.Expect("LibMangDlg", [](QDialog&) { return int(QDialog::Accepted); });
+    main->RunMenuCommand("FunctionInfo1");
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+  };
+  temp.Write(list, NameFromNative(book) + " Y\r\n");
+  autoLoad();
+  ASSERT_NE(main->BookMenu, nullptr);
+  EXPECT_EQ(main->BookMenu->title(), "A Book");
+  temp.Write(list, NameFromNative(book) + " N\r\n");
+  autoLoad();
+  EXPECT_EQ(main->BookMenu, nullptr);
+  EXPECT_TRUE(TextBookFileName.empty());
 }
 
 }  // namespace

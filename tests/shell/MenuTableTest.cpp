@@ -144,7 +144,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"ChecKFormat1", "Check/Format", "Ctrl+K", 43, true},
       {"Solve1", "Solve", "F2", 44, true},
       {"UncertaintyPropagationTable1", "Uncertainty Propagation Table", "F7", 204, true},
-      {"RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, false},
+      {"RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, true},
       {"ContourPlot1", "X-Y-Z Plot", "", 0, false},
       {"ShowToolBar1", "Show &Tool Bar", "", 236, false},
       {"Equations1", "Equations", "Ctrl+E", 0, true},
@@ -203,7 +203,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "SelectAll1", "Find1",  "Replace1",    "Next1",      "Equations1", "Tile1",     "Cascade1",
       "AboutZOV1", "Cutbutton1", "CopyButton1", "PasteButton1", "doHiliteBtn", "EqnWindowButton1",
       "Open1", "New1", "Save1", "SaveAs1", "StandAlone1", "OpenButton", "SaveButton1",
-      "ChecKFormat1", "Solve1", "SolveTable1", "SolveTableButton1", "UncertaintyPropagation1", "UncertaintyPropagationTable1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
+      "ChecKFormat1", "Solve1", "SolveTable1", "SolveTableButton1", "MinMax1", "MinMaxTable1", "MinMaxButton1", "UncertaintyPropagation1", "UncertaintyPropagationTable1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
       "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1", "UnitConversionInfo1", "CheckUnits",
       "VariableInformation1", "VariableInfo1", "FunctionInfo1", "FunctionInfo", "DefaultInfo1", "Constants1",
       "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton",
@@ -211,7 +211,10 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "NewParametricTable1", "InsertDeleteVars1", "AlterValues1", "NewLookupTable1", "InsertDeleteRuns1", "InsertDeleteLookupRows1",
       "InsertDeleteLookupCols1", "DeleteParametricTable1", "DeleteLookupTable1", "ParametricTable1", "LookupTable1", "Arrays1",
       "IntegralTable1", "NewTableButton1", "ArraysButton", "ParametricWindowButton1", "IntegralButton",
-      "LookupButton"};
+      "LookupButton",
+      "SaveTable", "OpenLookupTable1", "StoreParametricTable1", "RetrieveParametricTable1",
+      "HelpIndex1", "HelpButton1", "ZOVManualAcrobat1", "NewFeatures1", "ZOVwebsite1",
+      "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;

@@ -45,6 +45,9 @@ class RecordingPrintTarget : public TPrintTarget {
   void DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) override {
     lines.push_back({x0, y0, x1, y1, sheets, rgb});
   }
+  void FillRect(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) override {
+    fills.push_back({x0, y0, x1, y1, sheets, rgb});
+  }
   void NewSheet() override { ++sheets; }
   void EraseSheet() override { erased.push_back(sheets); }
   void EndDocument() override { ++ended; }
@@ -68,4 +71,5 @@ class RecordingPrintTarget : public TPrintTarget {
   std::vector<Integer> erased;
   std::vector<Text> texts;
   std::vector<Line> lines;
+  std::vector<Line> fills;  // filled rectangles, corners as a line's ends
 };

@@ -26,6 +26,7 @@
 
 #include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
+#include "app/TZOV_D.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -506,10 +507,14 @@ void TFuncInfoDlg::SetAutoLoadBtn(bool offered) {
 void TFuncInfoDlg::AutoLoadBtnClick() {
   TLibMangDlg dialog(this);
   if (ModalDialogs().Execute(dialog) != QDialog::Accepted) return;
+  const std::string heldBook = TextBookFileName;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const Boolean applied = ApplyLibraryList();
   QApplication::restoreOverrideCursor();
   if (!applied) return;
+  // A textbook ticked or unticked brings or takes its menu.
+  if (TextBookFileName != heldBook)
+    if (TZOV_D* main = MainForm()) TextBookFileName.empty() ? main->RemoveTextBookMenu() : main->AddTextBookMenu();
   FrontEndHost().ShowEquationsWindow();
   Externalfunctions->setEnabled(ExternalFunctionList != nullptr || ExternalProcedureList != nullptr);
   CurrentButton = 0;

@@ -1,0 +1,240 @@
+// The program's own help pages: every help context of the menus, windows,
+// dialogs and built-in functions reaches its page and anchor; F1 in a dialog
+// opens its page; the Help menu's commands.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTextEdit>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/TGForm.h"
+#include "app/TPreferencesDlg.h"
+#include "app/RunningProgramFixture.h"
+#include "core/BuiltInFunctions.h"
+#include "core/Folders.h"
+#include "core/Messages.h"
+#include "core/PropertyTables.h"
+#include "shell/MenuTable.h"
+#include "windows/HelpTopics.h"
+#include "shell/OnlineSettings.h"
+#include "windows/ui/HelpViewer.h"
+
+namespace {
+
+const std::string HelpFolder = std::string(ZOV_DATA_DIR) + "/help/";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// contexts.txt: context number -> "page#anchor".
+std::map<Integer, std::string> ShippedContexts() {
+  std::map<Integer, std::string> map;
+  std::istringstream in(ReadText(HelpFolder + "contexts.txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    map[std::stoi(line.substr(0, tab))] = line.substr(tab + 1);
+  }
+  return map;
+}
+
+// The contexts the windows and dialogs open (their forms' help contexts and
+// the topics their Help buttons and messages ask for).
+const Integer WindowAndDialogContexts[] = {
+    2,   3,   4,   5,   6,   8,   11,  12,  84,  262, 35,  36,  37,  38,  39,  41,  45,  51,  54,  56,  57,  60,
+    61,  62,  81,  83,  102, 107, 110, 111, 112, 116, 122, 124, 128, 129, 139, 147, 148, 150, 168, 170,
+    171, 172, 176, 177, 181, 182, 183, 186, 187, 190, 192, 203, 204, 207, 210, 211, 212, 213, 214, 215,
+    220, 231, 233, 259, 306, 318, 323, 324, 326, 360, 361, 362, 365, 367, 378, 388, 389, 397, 399, 409,
+    418, 419, 429, 430, 432, 451, 464, 483, 494, 586, 590, 628};
+
+TEST(HelpPages, EveryContextReachesItsPageAndAnchor) {
+  const std::map<Integer, std::string> shipped = ShippedContexts();
+  ASSERT_GT(shipped.size(), 300u);
+  std::set<Integer> wanted(std::begin(WindowAndDialogContexts), std::end(WindowAndDialogContexts));
+  for (const MenuEntry& e : MainMenuTable())
+    if (e.HelpContext > 0) wanted.insert(e.HelpContext);
+  BuildBuiltInFunctionTable();
+  for (Integer i = 1; i <= NBuiltInFunctions; ++i)
+    if (BuiltInFunctions[i] != nullptr && BuiltInFunctions[i]->HelpContext > 0)
+      wanted.insert(BuiltInFunctions[i]->HelpContext);
+  // The topics Function Info opens for a property function or a substance.
+  BuildPropertyTables();
+  for (Integer i = 1; i <= NPropertyFunctions; ++i)
+    if (PropertyFunctions[i] != nullptr && PropertyFunctions[i]->HelpID > 0) wanted.insert(PropertyFunctions[i]->HelpID);
+  for (Integer i = 1; i <= NBuiltInSubstances; ++i)
+    if (SubstanceTable[std::size_t(i)].HelpID > 0) wanted.insert(SubstanceTable[std::size_t(i)].HelpID);
+
+  const std::string held = ProgramFolder;
+  ProgramFolder = ZOV_DATA_DIR;
+  for (Integer context : wanted) {
+    auto it = shipped.find(context);
+    ASSERT_NE(it, shipped.end()) << "context " << context << " has no page";
+    const std::string target = it->second;
+    const std::size_t hash = target.find('#');
+    ASSERT_NE(hash, std::string::npos) << target;
+    const std::string page = target.substr(0, hash), anchor = target.substr(hash + 1);
+    const std::string text = ReadText(HelpFolder + page);
+    ASSERT_FALSE(text.empty()) << page;
+    EXPECT_NE(text.find("<a name=\"" + anchor + "\">"), std::string::npos) << context << " " << target;
+    // The viewer's lookup gives the same page.
+    const std::string resolved = HtmlHelpPage(ProgramHelpFile(), context);
+    EXPECT_NE(resolved.find("/help/" + target), std::string::npos) << context << " -> " << resolved;
+  }
+  ProgramFolder = held;
+
+  // Every page the pages link to is shipped, and the contents list every page.
+  const std::regex link("href=\"([a-z0-9-]+\\.html)(#[a-z0-9-]+)?\"");
+  std::set<std::string> pages;
+  for (const auto& [context, target] : shipped) pages.insert(target.substr(0, target.find('#')));
+  const std::string index = ReadText(HelpFolder + "index.html");
+  for (const std::string& page : pages) EXPECT_NE(index.find("href=\"" + page + "\""), std::string::npos) << page;
+  pages.insert("index.html");
+  for (const std::string& page : pages) {
+    const std::string text = ReadText(HelpFolder + page);
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), link); m != std::sregex_iterator(); ++m) {
+      const std::string linked = ReadText(HelpFolder + (*m)[1].str());
+      ASSERT_FALSE(linked.empty()) << page << " links to " << (*m)[1].str();
+      if ((*m)[2].matched)
+        EXPECT_NE(linked.find("<a name=\"" + (*m)[2].str().substr(1) + "\">"), std::string::npos)
+            << page << " links to " << (*m)[0].str();
+    }
+  }
+}
+
+class HelpCommandsTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    SetExternalOpener([this](const QUrl& url) {
+      opened.push_back(url);
+      return true;
+    });
+    heldProgramFolder_ = ProgramFolder;
+    ProgramFolder = ZOV_DATA_DIR;
+  }
+  void TearDown() override {
+    if (LastHelpViewer()) LastHelpViewer()->close();
+    QApplication::processEvents();
+    SetExternalOpener({});
+    ProgramFolder = heldProgramFolder_;
+    RunningProgramTest::TearDown();
+  }
+  std::vector<QUrl> opened;
+
+ private:
+  std::string heldProgramFolder_;
+};
+
+TEST_F(HelpCommandsTest, F1OnTheStopCriteriaPageOpensItsTopic) {
+  TPreferencesDlg dialog(main.get(), TPreferencesDlg::StopCritPage);
+  ASSERT_EQ(dialog.HelpContext, 38);
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(&dialog, &f1);
+  QApplication::processEvents();
+  THelpViewer* viewer = LastHelpViewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->source().toLocalFile().toStdString(), HelpFolder + "preferences.html");
+  EXPECT_EQ(viewer->source().fragment(), "stopcrit");
+  EXPECT_TRUE(viewer->toPlainText().contains("The solver stops when any criterion is met"));
+  EXPECT_EQ(viewer->windowTitle(), "Preferences");
+  viewer->resize(640, 480);
+  EXPECT_TRUE(viewer->grab().toImage().save("/tmp/zov-help-viewer.png"));
+}
+
+TEST_F(HelpCommandsTest, F1InAMenuOpensTheHighlightedItemsTopic) {
+  QMenu* options = main->findChild<QMenu*>("Options1");
+  ASSERT_NE(options, nullptr);
+  options->popup(QPoint(10, 10));
+  options->setActiveAction(main->Action("StopCriteria1"));
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(options, &f1);
+  ASSERT_NE(LastHelpViewer(), nullptr);
+  EXPECT_EQ(LastHelpViewer()->source().toLocalFile().toStdString(), HelpFolder + "preferences.html");
+  EXPECT_EQ(LastHelpViewer()->source().fragment(), "stopcrit");
+  EXPECT_FALSE(options->isVisible());
+  // An item without a topic of its own gives its menu's.
+  options->popup(QPoint(10, 10));
+  options->setActiveAction(main->Action("Constants1"));
+  QApplication::sendEvent(options, &f1);
+  EXPECT_EQ(LastHelpViewer()->source().toLocalFile().toStdString(), HelpFolder + "menu-options.html");
+}
+
+TEST_F(HelpCommandsTest, HelpMenuCommands) {
+  // Help Index: the contents page in the viewer.
+  main->RunMenuCommand("HelpIndex1");
+  ASSERT_NE(LastHelpViewer(), nullptr);
+  EXPECT_EQ(LastHelpViewer()->source().toLocalFile().toStdString(), HelpFolder + "index.html");
+  EXPECT_EQ(LastHelpViewer()->windowTitle(), "ZOV Help");
+  LastHelpViewer()->resize(640, 520);
+  EXPECT_TRUE(LastHelpViewer()->grab().toImage().save("/tmp/zov-help-index.png"));
+
+  // New Features: the shipped page goes to the browser.
+  main->RunMenuCommand("NewFeatures1");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toLocalFile().toStdString(), std::string(ZOV_DATA_DIR) + "/NewFeatures.htm");
+
+  // The manual is not shipped: message 256 names it and the item is greyed
+  // for good.
+  main->Help1Click();
+  EXPECT_TRUE(main->Action("ZOVManualAcrobat1")->isEnabled());
+  main->RunMenuCommand("ZOVManualAcrobat1");
+  ASSERT_FALSE(ui.dialogs.empty());
+  EXPECT_EQ(ui.dialogs.back().text, ProgramFolder + "\\ZOV_MANUAL.PDF was not found.");
+  EXPECT_EQ(ui.dialogs.back().type, AlertDialogType::Warning);
+  main->Help1Click();
+  EXPECT_FALSE(main->Action("ZOVManualAcrobat1")->isEnabled());
+  EXPECT_EQ(opened.size(), 1u);
+
+  // With a manual beside the program it goes to the desktop's viewer.
+  ProgramFolder = temp.Root();
+  temp.Write("ZOV_MANUAL.PDF", "%PDF-1.4");
+  main->ManualUnavailable = false;
+  main->Help1Click();
+  main->RunMenuCommand("ZOVManualAcrobat1");
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].toLocalFile().toStdString(), temp.Path("ZOV_MANUAL.PDF"));
+
+  // The shipped settings have no addresses: web site and version check are
+  // greyed; an address turns its item on.
+  ProgramFolder = ZOV_DATA_DIR;
+  main->Help1Click();
+  EXPECT_FALSE(main->Action("ZOVwebsite1")->isEnabled());
+  EXPECT_FALSE(main->Action("ZOVInstantUpdate1")->isEnabled());
+  WriteFileText(ProgramFileForWrite(OnlineSettingsFileName), "WebSite=https://example.org/zov\n");
+  main->Help1Click();
+  EXPECT_TRUE(main->Action("ZOVwebsite1")->isEnabled());
+  EXPECT_FALSE(main->Action("ZOVInstantUpdate1")->isEnabled());
+  main->RunMenuCommand("ZOVwebsite1");
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[2].toString().toStdString(), "https://example.org/zov");
+
+  // A library's help file: a text file in the help window, a page in the browser.
+  dialogs.Expect("AddHelpDlg", [](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Help for Pumps & Fans.txt");
+    EXPECT_TRUE(d.findChild<QTextEdit*>()->toPlainText().contains("Curves of pumps."));
+    return int(QDialog::Accepted);
+  });
+  main->doHelpforLibraryRoutines(temp.Write("lib/Pumps & Fans.txt", "Curves of pumps.\n"));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  main->doHelpforLibraryRoutines(temp.Write("lib/Fans.htm", "<html><body>Fans</body></html>\n"));
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened[3].toLocalFile().toStdString(), temp.Path("lib/Fans.htm"));
+}
+
+}  // namespace
