@@ -186,7 +186,8 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   lists->addWidget(Outline1, 2, 0, 1, 2);
   auto* indexRow = new QHBoxLayout;
   indexRow->addWidget(IndependentPropBox, 1);
-  indexRow->addWidget(new QLabel("Index", this));
+  IndexLabel = new QLabel("Index", this);
+  indexRow->addWidget(IndexLabel);
   indexRow->addWidget(IndexEdit);
   auto* exampleRow = new QHBoxLayout;
   exampleRow->addWidget(new QLabel("Ex:", this));
@@ -325,6 +326,7 @@ void TFuncInfoDlg::ShowListModes(bool lists) {
   View->setVisible(!lists);
   SetAutoLoadBtn(!lists);
   IndexEdit->setVisible(lists);
+  IndexLabel->setVisible(lists);
   SolidLiqIndex->hide();
   if (!lists) {
     NASARBGroup->hide();
@@ -765,7 +767,8 @@ void TFuncInfoDlg::HidePictureMode() {
 void TFuncInfoDlg::PictureGroupClick(Integer group) {
   if (group < 1 || group > 3) return;
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ListBox2, Outline1, NASARBGroup, IndependentPropBox,
-                                                    FuncClassLabel, FluidInfo, View, IndexEdit, SolidLiqIndex, HelpBtn})
+                                                    FuncClassLabel, FluidInfo, View, IndexEdit, IndexLabel, SolidLiqIndex,
+                                                    HelpBtn})
     w->hide();
   SetAutoLoadBtn(true);
   CurrentPicGroup = group;

@@ -50,6 +50,7 @@ class TFuncInfoDlg : public QDialog {
   QComboBox* IPBox1;
   QComboBox* IPBox2;
   QLineEdit* IndexEdit;
+  QLabel* IndexLabel;  // "Index", shown with IndexEdit
   QLineEdit* Example;
   QPushButton* OKBtn;  // "Paste"
   QPushButton* HelpBtn;

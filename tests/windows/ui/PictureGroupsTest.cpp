@@ -134,6 +134,7 @@ TEST_F(PictureGroupsTest, InfoIndexAndTheLinkLine) {
     dlg.show();
     dlg.HeatTransferRB->click();
     EXPECT_TRUE(dlg.HelpPicLib->isVisible());
+    EXPECT_FALSE(dlg.IndexLabel->isVisible());  // no state index for a picture entry
     EXPECT_TRUE(dlg.IndexBtn->isVisible());
     dlg.HelpPicLib->click();
     dlg.IndexBtn->click();
