@@ -144,4 +144,33 @@ TEST_F(IncompressibleModeTest, SolidsHavingTheChosenPropertyAndTheirInformation)
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join('\n').toStdString();
 }
 
+TEST_F(IncompressibleModeTest, MathAndThermoPlacesKeptOnReopening) {
+  TFuncInfoDlg dlg;
+  dlg.FormActivate();
+  dlg.show();
+  ASSERT_TRUE(dlg.Mathfunctions->isChecked());
+  EXPECT_EQ(dlg.ListBox1->count(), 139);
+  dlg.ListBox2->setCurrentRow(11);
+  ASSERT_EQ(dlg.ListBox2->currentItem()->text(), "String Functions");
+  dlg.ListBox1->setCurrentRow(2);
+  const QString function = dlg.ListBox1->currentItem()->text();
+  dlg.FormDeactivate();
+  dlg.FormActivate();
+  EXPECT_EQ(dlg.ListBox2->currentRow(), 11);
+  ASSERT_NE(dlg.ListBox1->currentItem(), nullptr);
+  EXPECT_EQ(dlg.ListBox1->currentItem()->text(), function);
+
+  dlg.ThermoFunctions->click();
+  Pick(dlg.ListBox2, "R134a");
+  Pick(dlg.ListBox1, "Quality ");
+  EXPECT_EQ(dlg.Example->text(), "x1=Quality(R134a,T=T1,h=h1)");
+  dlg.FormDeactivate();
+  dlg.FormActivate();
+  EXPECT_TRUE(dlg.ThermoFunctions->isChecked());
+  EXPECT_EQ(dlg.ListBox2->currentItem()->text(), "R134a");
+  EXPECT_EQ(dlg.Example->text(), "x1=Quality(R134a,T=T1,h=h1)");
+  dlg.Mathfunctions->click();
+  dlg.FormDeactivate();
+}
+
 }  // namespace
