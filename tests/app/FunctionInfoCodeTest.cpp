@@ -2,7 +2,9 @@
 // routine is offered only where the document shows its equations.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -64,6 +66,26 @@ TEST_F(FunctionInfoCodeTest, ViewCodeFollowsTheDocumentInADistributable) {
   });
   main->RunMenuCommand("FunctionInfo1");
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+}
+
+TEST_F(FunctionInfoCodeTest, AutoLoadListsTheHelpOfTheLibrariesItLoads) {
+  const std::string lib = temp.Write("libs/Tools.LIB", "FUNCTION twice(x)\r  twice := 2*x\rEND\r");
+  temp.Write("libs/Tools.CHM", "help");
+  temp.Write("config/zov/USERLIB/LibraryManager.txt", NameFromNative(lib) + " Y\r\n");
+  dialogs.Expect("FuncInfoDlg", [](QDialog& d) {
+    static_cast<TFuncInfoDlg&>(d).AutoLoadBtn->click();
+    return int(QDialog::Rejected);
+  });
+  dialogs.Expect("LibMangDlg", [](QDialog&) { return int(QDialog::Accepted); });
+  main->RunMenuCommand("FunctionInfo1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+  QAction* item = main->Action("HelpforExternalLibraries1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  ASSERT_NE(item->menu(), nullptr);
+  QStringList captions;
+  for (const QAction* a : item->menu()->actions()) captions << a->text();
+  EXPECT_TRUE(captions.contains("Tools")) << captions.join(",").toStdString();
 }
 
 }  // namespace

@@ -536,6 +536,8 @@ void TFuncInfoDlg::AutoLoadBtnClick() {
   if (TextBookFileName != heldBook)
     if (TZOV_D* main = MainForm()) TextBookFileName.empty() ? main->RemoveTextBookMenu() : main->AddTextBookMenu();
   FrontEndHost().ShowEquationsWindow();
+  // Help > Help for External Libraries lists the help of what is loaded now.
+  if (TZOV_D* main = MainForm()) main->BuildLibraryHelpMenu();
   Externalfunctions->setEnabled(ExternalFunctionList != nullptr || ExternalProcedureList != nullptr);
   CurrentButton = 0;
   Userlibrary->setEnabled(true);
