@@ -149,7 +149,8 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   CancelBtn = new QPushButton("Done", this);
   PicLibBox = new QComboBox(this);
   PicGroup = new QGroupBox(this);
-  PicGroup->setMinimumSize(229, 190);
+  // Just the picture's box: 213 x 160 at (8, 19).
+  PicGroup->setFixedSize(229, 190);
   PicLibImage = new QLabel(PicGroup);
   PicLibImage->setScaledContents(true);
   PicLibScroll = new QScrollBar(Qt::Horizontal, this);
@@ -177,8 +178,9 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   auto* pictureRow = new QHBoxLayout;
   auto* pictureLeft = new QVBoxLayout;
   pictureLeft->addWidget(PicGroup);
-  pictureLeft->addWidget(GridGroup);
+  pictureLeft->addWidget(GridGroup, 1);
   pictureLeft->addWidget(PicLibScroll);
+  pictureLeft->addStretch(0);  // the scroll bar stays under the picture
   auto* pictureRight = new QVBoxLayout;
   pictureRight->addWidget(PicLibBox);
   pictureRight->addWidget(PicLibSubMenuBox);
@@ -200,6 +202,7 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   lists->addWidget(Outline1, 2, 0, 1, 2);
   auto* indexRow = new QHBoxLayout;
   indexRow->addWidget(IndependentPropBox, 1);
+  indexRow->addStretch(0);  // without the boxes the label keeps to its field
   IndexLabel = new QLabel("Index", this);
   indexRow->addWidget(IndexLabel);
   indexRow->addWidget(IndexEdit);
