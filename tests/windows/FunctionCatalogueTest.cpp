@@ -9,6 +9,10 @@
 #include "core/BuiltInFunctions.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
+#include "core/Folders.h"
+#include "platform/FileNames.h"
+#include "tests/support/NASAFixture.h"
+#include "tests/support/TempFolder.h"
 
 using namespace funcinfo;
 
@@ -163,6 +167,24 @@ TEST_F(FunctionCatalogueTest, SolidExampleForm) {
             "rho=Density('Stainless 304'; T=T; P=P)");
   EXPECT_EQ(SolidExample("Density [kg/m3]", "rho", 1, "", "1", ','), "no example available");
   EXPECT_EQ(SolidExample("Density [kg/m3]", "rho", 1, "*** No information for this property ***", "1", ','), "");
+}
+
+TEST_F(FunctionCatalogueTest, NASAGroupListsTheRecordsOfItsFile) {
+  TempFolder program{"zov-program-"};
+  const std::string held = ProgramFolder;
+  ProgramFolder = NameFromNative(program.Root());
+  EXPECT_TRUE(SubstanceRows(Group::NASA).empty());  // no file: nothing listed
+  program.Write("USERLIB/ZOV_System/NASA.DAT", NASAFixtureFile({"CH4", "C2H4-OXIDE"}));
+  const std::vector<Row> rows = SubstanceRows(Group::NASA);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Text, "C2H4-OXIDE");  // sorted, each with its record number
+  EXPECT_EQ(rows[0].Number, 2);
+  EXPECT_EQ(rows[1].Number, 1);
+  EXPECT_EQ(FluidTypeOf(Group::NASA, rows[0].Number), 1);
+  const IPBoxes none = BuildIPBoxes(Fn("Enthalpy"), 1, Group::NASA);
+  EXPECT_FALSE(none.GroupVisible);
+  EXPECT_EQ(Example(Group::NASA, rows[0].Text, "Enthalpy", none, "1"), "h1=Enthalpy('C2H4-OXIDE',T=T1)");
+  ProgramFolder = held;
 }
 
 }  // namespace
