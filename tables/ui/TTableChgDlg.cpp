@@ -85,7 +85,8 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
   pattern->addWidget(repeatApplyCB_);
   pattern->addWidget(repeatApplyBox_);
   pattern->addWidget(repeatApplyRows_);
-  pattern->addWidget(new QLabel("rows"));
+  auto* rowsLabel = new QLabel("rows");
+  pattern->addWidget(rowsLabel);
   g->addLayout(pattern, 2, 0, 1, 3);
   top->addWidget(valuesGB_);
   equationGB_ = new QGroupBox("Enter Equation (Use #x to refer to values in column x)");
@@ -95,10 +96,13 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
   eq->addWidget(equationEdit_, 1);
   top->addWidget(equationGB_);
   equationGB_->hide();
-  if (isStrVar_)
+  if (isStrVar_) {
     for (QWidget* w : std::initializer_list<QWidget*>{firstLabel, units1, lastIncBox_, incorLast_, units2_,
-                                                      repeatApplyCB_, repeatApplyBox_, repeatApplyRows_})
+                                                      repeatApplyCB_, repeatApplyBox_, repeatApplyRows_, rowsLabel})
       w->hide();
+    // The string takes the group's whole width.
+    g->addWidget(firstValue_, 0, 0, 1, 3);
+  }
 
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("OK");
