@@ -144,14 +144,13 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
     setEquation_->setChecked(true);
     equationEdit_->setText(QStringFromCp1252(l->Equation.str()));
   }
+  // A block of rows in this column alone sets the range; a single row (the
+  // current cell) stands for the whole column.
   if (!sel.Empty() && sel.Left == col && sel.Right == col && sel.Bottom > sel.Top) {
-    f = std::max<Integer>(sel.Top, 1);
+    f = std::clamp<Integer>(sel.Top, 1, R);
     last = std::min<Integer>(sel.Bottom, R);
     firstRunV_->setValue(f);
     lastRunV_->setValue(last);
-  } else if (!sel.Empty() && sel.Left == col && sel.Right == col) {
-    f = std::max<Integer>(sel.Top, 1);
-    firstRunV_->setValue(f);
   }
   if (l) {
     const QSignalBlocker block(lastIncBox_);

@@ -323,6 +323,13 @@ TEST_F(TableWindowTest, AlterValuesPutsOneStringInEveryRow) {
   TTableStore* s = TableStores[TableKindLookup];
   s->theDataLink(1)->isStrVar = true;
   s->theDataLink(1)->LForm.Style = 4;
+  {
+    // The current cell alone leaves the whole column.
+    TTableChgDlg cell(nullptr, TableKindLookup, 1, TableSelection{1, 3, 1, 3}, "");
+    EXPECT_EQ(cell.FirstRunV()->value(), 1);
+    EXPECT_EQ(cell.LastRunV()->value(), 4);
+    cell.reject();
+  }
   TTableChgDlg dlg(nullptr, TableKindLookup, 1, TableSelection{1, 2, 1, 3}, "");
   EXPECT_EQ(dlg.FirstRunV()->value(), 2);
   EXPECT_EQ(dlg.LastRunV()->value(), 3);
