@@ -71,6 +71,14 @@ void TZOV_D::InsertDeleteVars1Click() {
   SyncTableWindows(TableKindParametric, true);
 }
 
+void TZOV_D::InsertDeleteVarsAfter(Integer after) {
+  if (RefuseWhenBusy()) return;
+  if (!TableStores[TableKindParametric] || !ModelHasVariables()) return;
+  TNewTableDlg dlg(this, true, std::max<Integer>(after, 0));
+  ModalDialogs().Execute(dlg);
+  SyncTableWindows(TableKindParametric, true);
+}
+
 void TZOV_D::AlterValues1Click() {
   if (RefuseWhenBusy()) return;
   TTableStore* store = TableStores[TableKindParametric];

@@ -2,6 +2,7 @@
 // over several files, Store and Retrieve Parametric Table, Save Table.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 
 #include "RunningProgramFixture.h"
 #include "core/VariableLookup.h"
@@ -9,6 +10,7 @@
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TNewTableDlg.h"
 #include "tables/ui/TSaveTableDlg.h"
 #include "tables/ui/TTableForm.h"
 
@@ -135,6 +137,33 @@ TEST_F(TableFileCommandsTest, PrintWritesTheActiveTable) {
   EXPECT_EQ(dialogs.FileDialogs[0].FileName, "table.pdf");
   EXPECT_EQ(ReadFileText(pdf).substr(0, 4), "%PDF");
   EXPECT_TRUE(ui.texts.empty());
+}
+
+// The Parametric column menu's Insert Column to the Left offers the model's
+// variables, and the chosen one goes before the column.
+TEST_F(TableFileCommandsTest, ParametricColumnMenuInsertsVariablesBesideTheColumn) {
+  ParametricOverXY();
+  equations->Editor->SetPlainText("x = 2\ry = x + 3\rz = y * 2");
+  auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]);
+  ASSERT_NE(form, nullptr);
+  dialogs.Expect("NewTableDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TNewTableDlg&>(d);
+    QList<QListWidgetItem*> z = dlg.VarList()->findItems("z", Qt::MatchExactly);
+    EXPECT_EQ(z.size(), 1);
+    if (z.isEmpty()) return int(QDialog::Rejected);
+    z[0]->setSelected(true);
+    dlg.Include();
+    EXPECT_TRUE(dlg.Ok());
+    return int(QDialog::Accepted);
+  });
+  form->InsertColumnBeside(2, true);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  TTableStore* p = TableStores[TableKindParametric];
+  ASSERT_EQ(TableCols[TableKindParametric], 3);
+  EXPECT_EQ(p->theDataLink(1)->VarNo, FindVariable("x"));
+  EXPECT_EQ(p->theDataLink(2)->VarNo, FindVariable("z"));
+  EXPECT_EQ(p->theDataLink(3)->VarNo, FindVariable("y"));
+  EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), 2);
 }
 
 }  // namespace
