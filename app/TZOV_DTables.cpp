@@ -100,6 +100,9 @@ void TZOV_D::InsertDeleteLookupRows1Click() { InsertDeleteRows(TableKindLookup);
 
 void TZOV_D::InsertDeleteRows(Integer kind) {
   if (RefuseWhenBusy() || !TableStores[kind]) return;
+  // A cell still being typed goes in before the rows move.
+  if (TTableForm* form = TableWindow(kind))
+    if (!RegisterEdit(*TableStores[kind], form->Model()->Edit)) return;
   TInsertRunsDlg dlg(this, kind);
   ModalDialogs().Execute(dlg);
   SyncTableWindows(kind, TableStores[kind] != nullptr);
@@ -108,6 +111,9 @@ void TZOV_D::InsertDeleteRows(Integer kind) {
 
 void TZOV_D::InsertDeleteLookupCols1Click() {
   if (RefuseWhenBusy() || !TableStores[TableKindLookup]) return;
+  // A cell still being typed goes in before the columns move.
+  if (TTableForm* form = TableWindow(TableKindLookup))
+    if (!RegisterEdit(*TableStores[TableKindLookup], form->Model()->Edit)) return;
   TInsertColsDlg dlg(this);
   ModalDialogs().Execute(dlg);
   SyncTableWindows(TableKindLookup, TableStores[TableKindLookup] != nullptr);

@@ -166,4 +166,26 @@ TEST_F(TableFileCommandsTest, ParametricColumnMenuInsertsVariablesBesideTheColum
   EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), 2);
 }
 
+// A refused entry still in a Lookup cell keeps the row and column commands
+// from moving the cells under it.
+TEST_F(TableFileCommandsTest, RowAndColumnCommandsWaitForARefusedEntry) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 3, 2);
+  main->SyncTableWindows(TableKindLookup, true);
+  auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindLookup)]);
+  ASSERT_NE(form, nullptr);
+  TTableModel* m = form->Model();
+  EXPECT_FALSE(m->setData(m->index(1, 0), "abc", Qt::EditRole));
+  main->RunMenuCommand("InsertDeleteLookupCols1");
+  main->RunMenuCommand("InsertDeleteLookupRows1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  EXPECT_EQ(TableRows[TableKindLookup], 3);
+  // Corrected, the entry goes in and the dialog opens.
+  EXPECT_TRUE(m->setData(m->index(1, 0), "7", Qt::EditRole));
+  dialogs.Expect("InsertColsDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  main->RunMenuCommand("InsertDeleteLookupCols1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(TableStores[TableKindLookup]->GetMyCellValue(0, 2, 1, 2), 7);
+}
+
 }  // namespace
