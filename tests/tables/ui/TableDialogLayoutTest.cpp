@@ -167,6 +167,16 @@ TEST_F(TableDialogLayoutTest, EveryTextFitsItsDialog) {
     Look(d, "file_error");
   }
   {
+    // A long path does not stretch the dialog across the screen.
+    TFileErrDlg d(nullptr);
+    d.FileName = "/data/" + std::string(40, 'x') + "/measurements/" + std::string(60, 'y') + "/run.txt";
+    d.adjustSize();
+    d.show();
+    QApplication::processEvents();
+    EXPECT_LT(d.width(), 700);
+    EXPECT_EQ(d.FileL->toolTip().toStdString(), d.FileName);
+  }
+  {
     TLookupTablePaste d(nullptr);
     Look(d, "paste_special");
   }
