@@ -12,6 +12,7 @@
 #include "tables/TableStore.h"
 #include "tables/ui/TNewTableDlg.h"
 #include "tables/ui/TSaveTableDlg.h"
+#include "tables/ui/TTableChoiceBox.h"
 #include "tables/ui/TTableForm.h"
 
 namespace {
@@ -148,6 +149,7 @@ TEST_F(TableFileCommandsTest, ParametricColumnMenuInsertsVariablesBesideTheColum
   ASSERT_NE(form, nullptr);
   dialogs.Expect("NewTableDlg", [](QDialog& d) {
     auto& dlg = static_cast<TNewTableDlg&>(d);
+    EXPECT_FALSE(dlg.findChild<TTableChoiceBox*>()->isEnabled());
     QList<QListWidgetItem*> z = dlg.VarList()->findItems("z", Qt::MatchExactly);
     EXPECT_EQ(z.size(), 1);
     if (z.isEmpty()) return int(QDialog::Rejected);
