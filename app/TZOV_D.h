@@ -234,6 +234,9 @@ class TZOV_D : public QMainWindow {
   void StoreParametricTable1Click();
   void RetrieveParametricTable1Click();
   void InsertDeleteVars1Click();
+  // Insert/Delete Vars for the Parametric table window: added variables go
+  // after column after (0 = before the first).
+  void InsertDeleteVarsAfter(Integer after);
   void AlterValues1Click();
   void ParametricTable1Click();
   void LookupTable1Click();

@@ -247,6 +247,8 @@ void TZOV_D::MinMaxTable1Click() {
         SolveParametricTable();
         SyncTableWindows(TableKindParametric, ErrorNo <= 0);
         MarkTablesChanged();
+        // Unlike Solve Table there is no box to ask for it: always checked.
+        if (ErrorNo <= 0) ReportTableUnitCheck();
       }
     }
     MinMaxRunning = heldRunning;

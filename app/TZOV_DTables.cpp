@@ -71,6 +71,14 @@ void TZOV_D::InsertDeleteVars1Click() {
   SyncTableWindows(TableKindParametric, true);
 }
 
+void TZOV_D::InsertDeleteVarsAfter(Integer after) {
+  if (RefuseWhenBusy()) return;
+  if (!TableStores[TableKindParametric] || !ModelHasVariables()) return;
+  TNewTableDlg dlg(this, true, std::max<Integer>(after, 0));
+  ModalDialogs().Execute(dlg);
+  SyncTableWindows(TableKindParametric, true);
+}
+
 void TZOV_D::AlterValues1Click() {
   if (RefuseWhenBusy()) return;
   TTableStore* store = TableStores[TableKindParametric];
@@ -92,6 +100,9 @@ void TZOV_D::InsertDeleteLookupRows1Click() { InsertDeleteRows(TableKindLookup);
 
 void TZOV_D::InsertDeleteRows(Integer kind) {
   if (RefuseWhenBusy() || !TableStores[kind]) return;
+  // A cell still being typed goes in before the rows move.
+  if (TTableForm* form = TableWindow(kind))
+    if (!RegisterEdit(*TableStores[kind], form->Model()->Edit)) return;
   TInsertRunsDlg dlg(this, kind);
   ModalDialogs().Execute(dlg);
   SyncTableWindows(kind, TableStores[kind] != nullptr);
@@ -100,6 +111,9 @@ void TZOV_D::InsertDeleteRows(Integer kind) {
 
 void TZOV_D::InsertDeleteLookupCols1Click() {
   if (RefuseWhenBusy() || !TableStores[TableKindLookup]) return;
+  // A cell still being typed goes in before the columns move.
+  if (TTableForm* form = TableWindow(TableKindLookup))
+    if (!RegisterEdit(*TableStores[TableKindLookup], form->Model()->Edit)) return;
   TInsertColsDlg dlg(this);
   ModalDialogs().Execute(dlg);
   SyncTableWindows(TableKindLookup, TableStores[TableKindLookup] != nullptr);

@@ -33,6 +33,7 @@ TAlterValuesDlg::TAlterValuesDlg(QWidget* parent) : TDlgForm(parent) {
   auto* top = new QHBoxLayout(this);
   listBox_ = new QListWidget;
   listBox_->setMinimumWidth(140);
+  listBox_->setMaximumWidth(200);
   top->addWidget(listBox_);
   auto* right = new QVBoxLayout;
   top->addLayout(right, 1);

@@ -96,7 +96,10 @@ void TFileErrDlg::FormActivate() {
   if (activated_) return;
   activated_ = true;
   setWindowTitle(windowTitle() + " " + QStringFromCp1252(FileName));
-  FileL->setText(QStringFromCp1252(FileName));
+  // A long path is shortened in its middle so that the dialog keeps its size.
+  const QString name = QStringFromCp1252(FileName);
+  FileL->setText(FileL->fontMetrics().elidedText(name, Qt::ElideMiddle, 560));
+  FileL->setToolTip(name);
   std::string native;
   std::vector<Byte> data;
   Integer code = 0;

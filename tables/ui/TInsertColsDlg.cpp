@@ -21,6 +21,8 @@ TInsertColsDlg::TInsertColsDlg(QWidget* parent) : TDlgForm(parent) {
   setObjectName("InsertColsDlg");
   setWindowTitle("Insert or Delete Lookup Table Columns");
   HelpContext = 61;
+  // Wide enough for the whole title in the title bar.
+  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 110);
   auto* top = new QVBoxLayout(this);
   auto* action = new QHBoxLayout;
   insertButton_ = new QRadioButton("Insert Columns");

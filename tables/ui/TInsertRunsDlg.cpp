@@ -22,6 +22,8 @@ TInsertRunsDlg::TInsertRunsDlg(QWidget* parent, Integer kind) : TDlgForm(parent)
   setObjectName("InsertRunsDlg");
   setWindowTitle(lookup ? "Insert or Delete Lookup Table Rows" : "Insert or Delete Parametric Table Runs");
   HelpContext = lookup ? 60 : 54;
+  // Wide enough for the whole title in the title bar.
+  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 110);
   TTableStore* store = TableStores[TN];
   holdTableID_ = store ? store->MultipleTableID : -1;
   if (store) TableUndoOf(TN).MakeUndo(*store);

@@ -123,6 +123,8 @@ TNewTableDlg::TNewTableDlg(QWidget* parent, Boolean insertVars, Integer addAfter
       FillTableList();
     };
     tableBox_->OnPickedChanged = [this] { UpdateButtons(); };
+    // Called from a column of the table window: that table alone.
+    if (addAfterColumn_ >= 0) tableBox_->setEnabled(false);
     FillTableList();
   } else {
     setWindowTitle("New Parametric Table");

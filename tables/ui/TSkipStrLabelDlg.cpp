@@ -20,7 +20,10 @@ TSkipStrLabelDlg::TSkipStrLabelDlg(QWidget* parent, Integer skip) : TDlgForm(par
   skipEdit_ = new QSpinBox;
   skipEdit_->setRange(0, 10000);
   skipEdit_->setValue(Skip);
-  top->addWidget(skipEdit_);
+  auto* skipRow = new QHBoxLayout;
+  skipRow->addWidget(skipEdit_);
+  skipRow->addStretch();
+  top->addLayout(skipRow);
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("OK");
   ok->setDefault(true);

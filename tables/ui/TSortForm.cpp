@@ -26,6 +26,8 @@ TSortForm::TSortForm(QWidget* parent, Integer kind, Integer col) : TDlgForm(pare
     ColumnName = "Sort";
   }
   setWindowTitle(QStringFromCp1252(ColumnName));
+  // Wide enough for the column's and the table's names in the title bar.
+  setMinimumWidth(std::min(fontMetrics().horizontalAdvance(windowTitle()) + 110, 600));
   auto* top = new QVBoxLayout(this);
   auto* groups = new QHBoxLayout;
   auto* order = new QGroupBox("Order");

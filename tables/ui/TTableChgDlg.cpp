@@ -85,7 +85,8 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
   pattern->addWidget(repeatApplyCB_);
   pattern->addWidget(repeatApplyBox_);
   pattern->addWidget(repeatApplyRows_);
-  pattern->addWidget(new QLabel("rows"));
+  auto* rowsLabel = new QLabel("rows");
+  pattern->addWidget(rowsLabel);
   g->addLayout(pattern, 2, 0, 1, 3);
   top->addWidget(valuesGB_);
   equationGB_ = new QGroupBox("Enter Equation (Use #x to refer to values in column x)");
@@ -95,10 +96,13 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
   eq->addWidget(equationEdit_, 1);
   top->addWidget(equationGB_);
   equationGB_->hide();
-  if (isStrVar_)
+  if (isStrVar_) {
     for (QWidget* w : std::initializer_list<QWidget*>{firstLabel, units1, lastIncBox_, incorLast_, units2_,
-                                                      repeatApplyCB_, repeatApplyBox_, repeatApplyRows_})
+                                                      repeatApplyCB_, repeatApplyBox_, repeatApplyRows_, rowsLabel})
       w->hide();
+    // The string takes the group's whole width.
+    g->addWidget(firstValue_, 0, 0, 1, 3);
+  }
 
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("OK");
@@ -140,14 +144,13 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
     setEquation_->setChecked(true);
     equationEdit_->setText(QStringFromCp1252(l->Equation.str()));
   }
+  // A block of rows in this column alone sets the range; a single row (the
+  // current cell) stands for the whole column.
   if (!sel.Empty() && sel.Left == col && sel.Right == col && sel.Bottom > sel.Top) {
-    f = std::max<Integer>(sel.Top, 1);
+    f = std::clamp<Integer>(sel.Top, 1, R);
     last = std::min<Integer>(sel.Bottom, R);
     firstRunV_->setValue(f);
     lastRunV_->setValue(last);
-  } else if (!sel.Empty() && sel.Left == col && sel.Right == col) {
-    f = std::max<Integer>(sel.Top, 1);
-    firstRunV_->setValue(f);
   }
   if (l) {
     const QSignalBlocker block(lastIncBox_);

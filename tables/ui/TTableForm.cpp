@@ -776,6 +776,10 @@ void TTableForm::ShowColumnMenu(const QPoint& global, int column) {
       if (ModalDialogs().Execute(dlg) != QDialog::Accepted) TableUndoOf(Kind).DisposeUndo();
       RefreshFromStore();
     });
+    menu.addSeparator();
+    menu.addAction("Insert Column to the Left", this, [this, column] { InsertColumnBeside(column + 1, true); });
+    menu.addAction("Insert Column to the Right", this, [this, column] { InsertColumnBeside(column + 1, false); });
+    menu.addAction("Delete column", this, [this, column] { DeleteColumnOfMenu(column + 1); });
   }
   menu.exec(global);
 }
@@ -803,6 +807,12 @@ void TTableForm::contextMenuEvent(QContextMenuEvent* event) {
   menu.addAction("Copy with Headers", this, [this] { CopyTtoClip(true, false); });
   QAction* paste = menu.addAction("Paste", this, [this] { Paste(); });
   paste->setEnabled(changeable && !QGuiApplication::clipboard()->text().isEmpty());
+  menu.addSeparator();
+  QAction* alter = menu.addAction("Alter Values", this, [this] {
+    const TableSelection sel = Selection();
+    AlterValues(sel.Empty() ? 1 : sel.Left);
+  });
+  alter->setEnabled(changeable);
   menu.addSeparator();
   menu.addAction("Print Selection", this, [this] { PrintSelection1Click(); });
   menu.exec(event->globalPos());
@@ -974,6 +984,45 @@ void TTableForm::AlterValues(Integer column) {
   dlg.setWindowTitle(QStringFromCp1252(name + ":  Column " + std::to_string(column)));
   ModalDialogs().Execute(dlg);
   SyncTableWindow(mainWindow_, Kind);
+}
+
+void TTableForm::InsertColumnBeside(Integer column, Boolean toLeft) {
+  if (RefuseWhenBusy()) return;
+  TTableStore* s = TableStores[Kind];
+  if (!s || !s->theDataLink(column) || !RegisterEdit(*s, model_->Edit)) return;
+  // The selection's columns when the menu's column lies in it.
+  TableSelection sel = Selection();
+  if (sel.Empty() || column < sel.Left || column > sel.Right) sel = TableSelection{column, 1, column, 1};
+  const Integer after = toLeft ? sel.Left - 1 : std::min(sel.Right, TableCols[Kind]);
+  if (Kind == TableKindParametric) {
+    if (mainWindow_) mainWindow_->InsertDeleteVarsAfter(after);
+    return;
+  }
+  if (Kind != TableKindLookup) return;
+  TTableUndo& undo = TableUndoOf(Kind);
+  undo.MakeUndo(*s);
+  std::string name;
+  ClearErrorState();
+  if (!s->InsertLookupColumn(after, 1, name, true)) {
+    const std::string message = ErrorNo > 0 ? GetMessageText(ErrorNo) : std::string();
+    ClearErrorState();
+    undo.Undo(*s);
+    if (!message.empty()) ShowAlert(message, 0, true);
+  }
+  RefreshFromStore();
+}
+
+void TTableForm::DeleteColumnOfMenu(Integer column) {
+  if (RefuseWhenBusy()) return;
+  TTableStore* s = TableStores[Kind];
+  if (!s || !s->theDataLink(column) || !RegisterEdit(*s, model_->Edit)) return;
+  // Whole selected columns go together; otherwise the menu's column.
+  TableSelection sel = Selection();
+  const Boolean wholeColumns = !sel.Empty() && sel.Top <= 1 && sel.Bottom >= TableRows[Kind] &&
+                               column >= sel.Left && column <= sel.Right;
+  if (!wholeColumns) sel = TableSelection{column, 1, column, std::max<Integer>(TableRows[Kind], 1)};
+  SetSelection(sel);
+  Clear();
 }
 
 void TTableForm::ShowTabInfo(Integer id) {

@@ -106,6 +106,11 @@ class TTableForm : public TGForm {
   // The cell menu's Print Selection: asks for the PDF file, then prints.
   void PrintSelection1Click();
 
+  // The column menu's Insert Column to the Left (toLeft) or to the Right of
+  // the selection, and Delete column.
+  void InsertColumnBeside(Integer column, Boolean toLeft);
+  void DeleteColumnOfMenu(Integer column);
+
   // The information dialog of tab id (1-based) and what its answer asks for.
   void ShowTabInfo(Integer id);
   std::vector<std::string> TabCaptions() const override;

@@ -232,6 +232,41 @@ TEST_F(MinMaxCommandsTest, MinMaxTableOptimisesEveryChosenRun) {
     EXPECT_NEAR(double(store->theDataLink(2)->Data[r - 1]), 2.0, 1e-4) << r;
     EXPECT_NEAR(double(store->theDataLink(3)->Data[r - 1]), 10.0 * r, 1e-8) << r;
   }
+  EXPECT_FALSE(Shown("potential unit problems"));
+}
+
+// Min/Max Table checks the units after the runs without being asked.
+TEST_F(MinMaxCommandsTest, MinMaxTableReportsUnitProblemsAfterTheRuns) {
+  SetText("y = a - (x-2)^2");
+  main->RunMenuCommand("ChecKFormat1");
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 2, 3), nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  TDataLink* link = store->FirstDataLink;
+  for (const char* n : {"a", "x", "y"}) {
+    link->VarNo = FindVariable(n);
+    link = link->Next;
+  }
+  for (Integer r = 1; r <= 2; ++r) store->SetmyCell(store->MultipleTableID, 0, 10 * r, r, 1, 1);
+  Var("a")->Units = "s";
+  Var("x")->Units = "m";
+  Var("y")->Units = "m";
+  const Boolean heldAutoCheck = ActiveFormatInfo.AutoCheckUnits;
+  ActiveFormatInfo.AutoCheckUnits = true;
+  dialogs.Expect("MinMaxDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TMinMaxDlg&>(d);
+    Pick(dlg.ListBox1, {"y"});
+    Pick(dlg.ListBox2, {"x"});
+    dlg.MaximizeB->setChecked(true);
+    Var("x")->Lower = 0;
+    Var("x")->Upper = 10;
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  main->RunMenuCommand("MinMaxTable1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_NEAR(double(store->theDataLink(2)->Data[1]), 2.0, 1e-4);
+  EXPECT_TRUE(Shown("One or more potential unit problems were detected."));
+  ActiveFormatInfo.AutoCheckUnits = heldAutoCheck;
 }
 
 TEST_F(MinMaxCommandsTest, OneDegreeOfFreedomOffersTheTwoOneVariableSearches) {

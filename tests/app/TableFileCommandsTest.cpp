@@ -2,6 +2,7 @@
 // over several files, Store and Retrieve Parametric Table, Save Table.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 
 #include "RunningProgramFixture.h"
 #include "core/VariableLookup.h"
@@ -9,7 +10,9 @@
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TNewTableDlg.h"
 #include "tables/ui/TSaveTableDlg.h"
+#include "tables/ui/TTableChoiceBox.h"
 #include "tables/ui/TTableForm.h"
 
 namespace {
@@ -135,6 +138,56 @@ TEST_F(TableFileCommandsTest, PrintWritesTheActiveTable) {
   EXPECT_EQ(dialogs.FileDialogs[0].FileName, "table.pdf");
   EXPECT_EQ(ReadFileText(pdf).substr(0, 4), "%PDF");
   EXPECT_TRUE(ui.texts.empty());
+}
+
+// The Parametric column menu's Insert Column to the Left offers the model's
+// variables, and the chosen one goes before the column.
+TEST_F(TableFileCommandsTest, ParametricColumnMenuInsertsVariablesBesideTheColumn) {
+  ParametricOverXY();
+  equations->Editor->SetPlainText("x = 2\ry = x + 3\rz = y * 2");
+  auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]);
+  ASSERT_NE(form, nullptr);
+  dialogs.Expect("NewTableDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TNewTableDlg&>(d);
+    EXPECT_FALSE(dlg.findChild<TTableChoiceBox*>()->isEnabled());
+    QList<QListWidgetItem*> z = dlg.VarList()->findItems("z", Qt::MatchExactly);
+    EXPECT_EQ(z.size(), 1);
+    if (z.isEmpty()) return int(QDialog::Rejected);
+    z[0]->setSelected(true);
+    dlg.Include();
+    EXPECT_TRUE(dlg.Ok());
+    return int(QDialog::Accepted);
+  });
+  form->InsertColumnBeside(2, true);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  TTableStore* p = TableStores[TableKindParametric];
+  ASSERT_EQ(TableCols[TableKindParametric], 3);
+  EXPECT_EQ(p->theDataLink(1)->VarNo, FindVariable("x"));
+  EXPECT_EQ(p->theDataLink(2)->VarNo, FindVariable("z"));
+  EXPECT_EQ(p->theDataLink(3)->VarNo, FindVariable("y"));
+  EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), 2);
+}
+
+// A refused entry still in a Lookup cell keeps the row and column commands
+// from moving the cells under it.
+TEST_F(TableFileCommandsTest, RowAndColumnCommandsWaitForARefusedEntry) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 3, 2);
+  main->SyncTableWindows(TableKindLookup, true);
+  auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindLookup)]);
+  ASSERT_NE(form, nullptr);
+  TTableModel* m = form->Model();
+  EXPECT_FALSE(m->setData(m->index(1, 0), "abc", Qt::EditRole));
+  main->RunMenuCommand("InsertDeleteLookupCols1");
+  main->RunMenuCommand("InsertDeleteLookupRows1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  EXPECT_EQ(TableRows[TableKindLookup], 3);
+  // Corrected, the entry goes in and the dialog opens.
+  EXPECT_TRUE(m->setData(m->index(1, 0), "7", Qt::EditRole));
+  dialogs.Expect("InsertColsDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  main->RunMenuCommand("InsertDeleteLookupCols1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(TableStores[TableKindLookup]->GetMyCellValue(0, 2, 1, 2), 7);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "tables/TableStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -368,6 +372,43 @@ TEST_F(TableStoreTest, LookupColumnsAreCheckedBeforeAnythingChanges) {
   // The last column gone, the table goes.
   ASSERT_TRUE(s->DeleteColumn(1));
   EXPECT_TRUE(s->Tables.empty());
+}
+
+// Memory running out while the second column is rebuilt leaves the table
+// exactly as it was: the first column keeps its old cells and the row count
+// stays. Run in a child process whose address space is capped a little above
+// what one new column needs.
+TEST_F(TableStoreTest, RowsThatDoNotFitLeaveEveryColumnAsItWas) {
+  TTableStore* s = NumberedLookup(3, 2);
+  ASSERT_NE(s, nullptr);
+  auto partWayFailure = [&]() -> int {
+    RecordingUi ui;
+    ScopedUiHost scoped{ui};
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    if (pages <= 0) return 2;
+    // One new column (2.5 million cells) takes about 42 MB; two do not fit.
+    const rlim_t cap = static_cast<rlim_t>(pages) * 4096u + (64u << 20);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    if (s->InsertDeleteRows(3, 2500000)) return 4;
+    if (TableRows[TableKindLookup] != 3 || ErrorNo != 75) return 5;
+    for (TDataLink* l = s->FirstDataLink; l; l = l->Next) {
+      if (l->Data.size() > 10 || l->TableConst.size() > 10) return 6;
+      for (Integer r = 1; r <= 3; ++r)
+        if (l->Data[r - 1] != 10 * r + l->Column) return 7;
+    }
+    // One column alone fits: the failure above came part way through.
+    if (!s->DeleteColumn(2)) return 8;
+    ClearErrorState();
+    if (!s->InsertDeleteRows(3, 2500000) || TableRows[TableKindLookup] != 2500003) return 9;
+    return 0;
+  };
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(partWayFailure()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TableStoreTest, GrowingRowsKeepsEveryTableWhole) {

@@ -323,6 +323,13 @@ TEST_F(TableWindowTest, AlterValuesPutsOneStringInEveryRow) {
   TTableStore* s = TableStores[TableKindLookup];
   s->theDataLink(1)->isStrVar = true;
   s->theDataLink(1)->LForm.Style = 4;
+  {
+    // The current cell alone leaves the whole column.
+    TTableChgDlg cell(nullptr, TableKindLookup, 1, TableSelection{1, 3, 1, 3}, "");
+    EXPECT_EQ(cell.FirstRunV()->value(), 1);
+    EXPECT_EQ(cell.LastRunV()->value(), 4);
+    cell.reject();
+  }
   TTableChgDlg dlg(nullptr, TableKindLookup, 1, TableSelection{1, 2, 1, 3}, "");
   EXPECT_EQ(dlg.FirstRunV()->value(), 2);
   EXPECT_EQ(dlg.LastRunV()->value(), 3);
@@ -607,4 +614,50 @@ TEST_F(TableWindowTest, ComplexColumnNameAndTheAlterIcon) {
   EXPECT_TRUE(scripted.Failures.isEmpty());
   EXPECT_TRUE(caption.endsWith(":  Column 1")) << caption.toStdString();
   TableUndoOf(TableKindParametric).DisposeUndo();
+}
+
+// The column menu of a Lookup table inserts an empty column beside the
+// column (or the selected columns) and deletes the column; the last column
+// asks before the table goes.
+TEST_F(TableWindowTest, ColumnMenuInsertsAndDeletesLookupColumns) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 3, 3);
+  TTableStore* s = TableStores[TableKindLookup];
+  for (Integer c = 1; c <= 3; ++c) s->theDataLink(c)->Title = "C" + std::to_string(c);
+  TTableForm* form = TableFormOf(nullptr, TableKindLookup);
+  ASSERT_NE(form, nullptr);
+  auto titles = [s] {
+    std::vector<std::string> t;
+    for (TDataLink* l = s->FirstDataLink; l; l = l->Next) t.push_back(l->Title.str());
+    return t;
+  };
+  form->InsertColumnBeside(2, true);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"C1", "New 2", "C2", "C3"}));
+  // Columns 3..4 selected: to the right of the block.
+  form->SetSelection(TableSelection{3, 1, 4, 2});
+  form->InsertColumnBeside(3, false);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"C1", "New 2", "C2", "C3", "New 5"}));
+  EXPECT_EQ(form->Model()->columnCount(), 5);
+  form->SetSelection(TableSelection{});
+  form->DeleteColumnOfMenu(2);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"C1", "C2", "C3", "New 5"}));
+  EXPECT_EQ(TableCols[TableKindLookup], 4);
+  // The column limit: 417 and the table as it was.
+  while (TableCols[TableKindLookup] < 1000) {
+    std::string name;
+    ASSERT_TRUE(s->InsertLookupColumn(TableCols[TableKindLookup], 1, name));
+  }
+  form->InsertColumnBeside(1, true);
+  EXPECT_EQ(TableCols[TableKindLookup], 1000);
+  ASSERT_FALSE(ui.dialogs.empty());
+  EXPECT_EQ(ui.dialogs.back().text, "There is an upper limit of 1000 columns for a Lookup Table.");
+  EXPECT_EQ(s->theDataLink(1)->Title.str(), "C1");
+  for (Integer c = 1000; c > 1; --c) s->DeleteColumn(c);
+  form->RefreshFromStore();
+  // The only column: asked first; OK deletes the table and the window.
+  ui.answers = {mrOK};
+  form->DeleteColumnOfMenu(1);
+  EXPECT_EQ(ui.dialogs.back().type, AlertDialogType::Warning) << ui.dialogs.back().text;
+  EXPECT_EQ(TableStores[TableKindLookup], nullptr);
+  EXPECT_EQ(WindowTable[TableKindToWindowType(TableKindLookup)], nullptr);
+  TableUndoOf(TableKindLookup).DisposeUndo();
 }
