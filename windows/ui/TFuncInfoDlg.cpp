@@ -206,7 +206,6 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   IndexLabel = new QLabel("Index", this);
   indexRow->addWidget(IndexLabel);
   indexRow->addWidget(IndexEdit);
-  IndexEdit->installEventFilter(this);
   auto* exampleRow = new QHBoxLayout;
   exampleRow->addWidget(new QLabel("Ex:", this));
   exampleRow->addWidget(Example, 1);
@@ -943,13 +942,6 @@ void TFuncInfoDlg::ValueTableHelpClick() {
   // Named after the table's caption, with the catalogue as the routine.
   ShowRoutineHelp(this, ValueTableHelpFile(ValueTable), Cp1252FromQString(PicLibBox->currentText()), false, false,
                   std::string());
-}
-
-bool TFuncInfoDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == IndexEdit && IndexLabel &&
-      (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-    IndexLabel->setVisible(event->type() == QEvent::ShowToParent);
-  return QDialog::eventFilter(watched, event);
 }
 
 void TFuncInfoDlg::KeepSelectionsInView() {

@@ -144,8 +144,6 @@ class TFuncInfoDlg : public QDialog {
   // The picture libraries and value tables of each group.
   std::array<std::vector<CatalogueItem>, 3> pictureCatalogues_;
   void HidePictureMode();
-  // The label of the state index comes and goes with its field.
-  bool eventFilter(QObject* watched, QEvent* event) override;
   // Brings the chosen rows into view once the lists have their new size.
   void KeepSelectionsInView();
 };
