@@ -893,6 +893,13 @@ void TFuncInfoDlg::ViewPicLibClick() {
 }
 
 void TFuncInfoDlg::HelpPicLibClick(bool index) {
+  // Index on a value table opens the table's help.
+  const auto& items = pictureCatalogues_[static_cast<std::size_t>(std::clamp<Integer>(CurrentPicGroup, 1, 3) - 1)];
+  const int k = PicLibBox->currentIndex();
+  if (k >= 0 && static_cast<std::size_t>(k) < items.size() && items[static_cast<std::size_t>(k)].ValueTable) {
+    ValueTableHelpClick();
+    return;
+  }
   const TPicInfo* entry = GetPicInfo(Catalogue.Entries, PicLibScroll->value(), PicLibSubMenuBox->currentIndex());
   if (!entry) return;
   ShowRoutineHelp(this, PicHelpFileName(*entry, index), entry->Name, false, false, std::string());
@@ -908,9 +915,9 @@ void TFuncInfoDlg::ShowValueTable(const std::string& tocNativePath) {
   ValueTableView read;
   if (!ReadValueTable(tocNativePath, read)) return;
   ValueTable = std::move(read);
-  for (QWidget* w : std::initializer_list<QWidget*>{PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib, HelpPicLib,
-                                                    IndexBtn})
+  for (QWidget* w : std::initializer_list<QWidget*>{PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib, HelpPicLib})
     w->hide();
+  IndexBtn->show();
   for (QLabel* label : ID) label->hide();
   GridGroup->show();
   GridGroup->setTitle(Q(ValueTable.Caption));

@@ -75,12 +75,13 @@ TEST_F(ValueTableHelpTest, HelpNamedAfterTheCaptionAndTheGroupKeptAsLeft) {
 
   std::vector<std::string> files, routines;
   TScriptedDialogs dialogs;
-  dialogs.Expect("AddHelpDlg", [&](QDialog& d) {
-    auto& help = dynamic_cast<TAddHelpDlg&>(d);
-    files.push_back(help.FileName);
-    routines.push_back(help.FuncName);
-    return int(QDialog::Rejected);
-  });
+  for (int i = 0; i < 2; ++i)
+    dialogs.Expect("AddHelpDlg", [&](QDialog& d) {
+      auto& help = dynamic_cast<TAddHelpDlg&>(d);
+      files.push_back(help.FileName);
+      routines.push_back(help.FuncName);
+      return int(QDialog::Rejected);
+    });
   SetModalDialogs(&dialogs);
 
   TFuncInfoDlg dlg;
@@ -99,6 +100,10 @@ TEST_F(ValueTableHelpTest, HelpNamedAfterTheCaptionAndTheGroupKeptAsLeft) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0], dir + "/Rvalue.chm");  // the caption's file, not the lookup file's
   EXPECT_EQ(routines[0], "Walls");
+  ASSERT_TRUE(dlg.IndexBtn->isVisible());
+  dlg.IndexBtn->click();  // the same help
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1], dir + "/Rvalue.chm");
 
   // A second click on the group shown leaves the catalogue chosen.
   dlg.HeatTransferRB->click();
