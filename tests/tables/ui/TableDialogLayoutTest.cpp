@@ -1,6 +1,6 @@
 // The table dialogs as a user sees them: every text fits its control at the
-// dialog's own size, and the title fits the dialog's width. Pictures go to
-// /tmp/table_dialogs/ for a look at them.
+// dialog's own size, and the title fits the dialog's width. With
+// ZOV_DIALOG_PICTURES naming a folder, their pictures go there for a look.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -42,7 +42,6 @@ class TableDialogLayoutTest : public ::testing::Test {
   void SetUp() override {
     CreateMainBlock();
     ClearErrorState();
-    QDir().mkpath("/tmp/table_dialogs");
     // Three Parametric tables and two Lookup tables.
     TTableStore* p = OpenTableStore(TableKindParametric);
     const Integer t = AddMainVariable("T", "C", DecForm{1, 1});
@@ -75,7 +74,8 @@ class TableDialogLayoutTest : public ::testing::Test {
     d.adjustSize();
     d.show();
     QApplication::processEvents();
-    d.grab().save(QString("/tmp/table_dialogs/%1.png").arg(name));
+    const QString pictures = qEnvironmentVariable("ZOV_DIALOG_PICTURES");
+    if (!pictures.isEmpty() && QDir().mkpath(pictures)) d.grab().save(QString("%1/%2.png").arg(pictures, name));
     const QFontMetrics titleFont(QApplication::font("QMdiSubWindowTitleBar"));
     // The title, the window's icon and the title bar's buttons.
     EXPECT_GE(d.width(), titleFont.horizontalAdvance(d.windowTitle()) + 100)
