@@ -234,6 +234,47 @@ TEST_F(MenuStateTest, WindowsListsOfPlotsTablesAndSolutionTabs) {
   EXPECT_EQ(ActiveChildWindow, main->SolutionForm());
 }
 
+// The table windows' items and buttons bring their window forward and record
+// the line that shows it again; the Parametric button makes a new table while
+// none exists.
+TEST_F(MenuStateTest, TableWindowCommandsRecordTheirLines) {
+  SetText("x = 2\ry = x + 1");
+  std::vector<std::string> lines;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { lines.push_back(line); };
+  Integer asked = 0;
+  dialogs.Expect("NewTableDlg", [&asked](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  main->RunMenuCommand("ParametricWindowButton1");
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+  // Without their windows the items do nothing.
+  for (const char* name : {"ParametricTable1", "LookupTable1", "Arrays1", "IntegralTable1"}) main->RunMenuCommand(name);
+  EXPECT_TRUE(lines.empty());
+
+  AddTable(TableKindParametric, "Runs", 2, 1);
+  AddTable(TableKindLookup, "Steel", 2, 1);
+  AddTable(TableKindArrays, "Arrays", 2, 1);
+  AddTable(TableKindIntegral, "Integral", 2, 1);
+  const std::vector<std::pair<const char*, Integer>> commands = {
+      {"ParametricTable1", 4}, {"LookupTable1", 6}, {"Arrays1", 8}, {"IntegralTable1", 10},
+      {"ParametricWindowButton1", 4}, {"LookupButton", 6}};
+  for (const auto& [name, windowNo] : commands) {
+    // The Lookup button waits for the idle pass to see its table.
+    if (std::string(name) == "LookupButton") main->LookupButtonClick();
+    else main->RunMenuCommand(name);
+    ASSERT_NE(WindowTable[windowNo], nullptr) << name;
+    EXPECT_EQ(ActiveChildWindow, WindowTable[windowNo]) << name;
+    EXPECT_TRUE(WindowTable[windowNo]->IsVisible) << name;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"ShowWindow Parametric 'Runs'", "Show LookupTable 'Steel'",
+                                             "ShowWindow Arrays", "ShowWindow IntegralTable",
+                                             "ShowWindow Parametric"}));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+}
+
 // The Windows menu's Computational Flow item: the mouse shows the flow, Ctrl
 // (its shortcut Ctrl+R) the Residuals window; each records its line.
 TEST_F(MenuStateTest, ResidualsItemRecordsWhatItShows) {
