@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTextEdit>
 #include <memory>
@@ -273,6 +275,42 @@ TEST_F(MenuStateTest, TableWindowCommandsRecordTheirLines) {
                                              "ShowWindow Arrays", "ShowWindow IntegralTable",
                                              "ShowWindow Parametric"}));
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+}
+
+// Command links of the equations reach the main window's commands and windows.
+TEST_F(MenuStateTest, EquationLinksRunCommandsAndShowWindows) {
+  SetText("x = 2\ry = x + 1");
+  ModelSolved = false;
+  equations->RichEditUrlClick("\\\\ZOV_SOLVE");
+  ASSERT_LE(ErrorNo, 0);
+  EXPECT_TRUE(ModelSolved);
+  EXPECT_EQ(BlockVariableAt(*MainBlock, VarNo("y"))->Value, 3);
+
+  main->RunMenuCommand("Equations1");
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  solution->Hide();
+  equations->RichEditUrlClick("\\\\ZOV_SOLUTION");
+  EXPECT_TRUE(solution->IsVisible);
+  EXPECT_EQ(main->MdiArea()->activeSubWindow(), solution->SubWindow());
+
+  // With a Parametric table the table's solve runs, not Solve as well.
+  AddTable(TableKindParametric, "Runs", 2, 1);
+  ModelSolved = false;
+  Integer asked = 0;
+  dialogs.Expect("SolveTableDlg", [&asked](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  equations->RichEditUrlClick("\\\\ZOV_PARAMETRIC_SOLVETABLE");
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(ModelSolved);
+  EXPECT_EQ(main->MdiArea()->activeSubWindow(), WindowTable[4]->SubWindow());
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+
+  equations->RichEditUrlClick("\\\\ZOV_CALCULATOR");
+  ASSERT_NE(main->Calculator(), nullptr);
+  EXPECT_TRUE(main->Calculator()->isVisible());
 }
 
 // The Windows menu's Computational Flow item: the mouse shows the flow, Ctrl
