@@ -51,6 +51,10 @@ TEST_F(CalculatorWindowTest, EvaluatesLinesAndForgetsItsVariablesOnClose) {
   ASSERT_NE(calc, nullptr);
   ASSERT_TRUE(calc->isVisible());
   EXPECT_EQ(calc->windowTitle(), "Calculator");
+  // Above the main window, but not above the dialogs opened over it.
+  EXPECT_EQ(calc->parentWidget(), main.get());
+  EXPECT_TRUE(calc->isWindow());
+  EXPECT_FALSE(calc->windowFlags() & Qt::WindowStaysOnTopHint);
   // Wholly on the screen, over the main window.
   EXPECT_TRUE(calc->screen()->availableGeometry().contains(calc->frameGeometry()))
       << calc->frameGeometry().x() << "," << calc->frameGeometry().y();
