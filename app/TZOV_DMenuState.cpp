@@ -156,7 +156,10 @@ void TZOV_D::UpdatePlotsMenu() {
       auto* choice = new QMenu(this);
       choice->setObjectName("OverlayChoice");
       // The plot set-up dialogs are not built: both say so.
-      choice->addAction("Overlay X-Y plot", this, [] { ReportNotAvailableYet("Overlay X-Y plot"); });
+      // Overlay X-Y plot is Overlay Plot's own command, refused while busy.
+      choice->addAction("Overlay X-Y plot", this, [] {
+        if (!RefuseWhenBusy()) ReportNotAvailableYet("Overlay X-Y plot");
+      });
       choice->addAction("Overlay contour", this, [] { ReportNotAvailableYet("Overlay contour"); });
       overlay->setMenu(choice);
     } else if (!contour) {

@@ -730,6 +730,19 @@ TEST_F(MenuStateTest, PlotsMenuFollowsTheCurrentPlotKind) {
   EXPECT_EQ(overlay->actions()[1]->text(), "Overlay contour");
   Open("Plot1");
   EXPECT_EQ(Action("OverlayPlot1")->menu(), overlay);  // made once
+  // While busy the X-Y overlay is refused as Overlay Plot is; the contour
+  // overlay has no busy test.
+  ui.texts.clear();
+  CalculationInProgress = true;
+  overlay->actions()[0]->trigger();
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_TRUE(ui.texts.empty());
+  ErrorNo = 0;
+  overlay->actions()[1]->trigger();
+  CalculationInProgress = false;
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Overlay contour is not available yet.");
+  ui.texts.clear();
 
   curve->PlotType = Plot3D;
   curve->YScale = 0;
