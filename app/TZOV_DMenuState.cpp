@@ -221,6 +221,15 @@ void TZOV_D::BuildPlotWindowsMenu() {
   Enable(this, "PlotWindows1", count > 0);
 }
 
+void TZOV_D::UpdateWindowItems() {
+  for (Integer kind : {TableKindParametric, TableKindLookup})
+    Enable(this, kind == TableKindParametric ? "ParametricTable1" : "LookupTable1",
+           WindowTable[TableKindToWindowType(kind)] != nullptr && HasTablesOf(kind));
+  Enable(this, "Arrays1", WindowTable[8] != nullptr);
+  Enable(this, "IntegralTable1", WindowTable[10] != nullptr);
+  Enable(this, "PlotWindows1", AnyPlotExists());
+}
+
 void TZOV_D::UpdateWindowsMenu() {
   const bool solution = SolutionOnView();
   Enable(this, "Solution1", solution);
@@ -229,8 +238,7 @@ void TZOV_D::UpdateWindowsMenu() {
   Enable(this, "Residuals1", residuals);
   Enable(this, "ResButton", residuals);
   TableWindowSubmenus();
-  Enable(this, "Arrays1", WindowTable[8] != nullptr);
-  Enable(this, "IntegralTable1", WindowTable[10] != nullptr);
+  UpdateWindowItems();
   BuildPlotWindowsMenu();
   BuildDiagramWindowsMenu();
   // The Macro window comes with recording; it is not built yet.

@@ -277,6 +277,29 @@ TEST_F(MenuStateTest, TableWindowCommandsRecordTheirLines) {
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
 }
 
+// The Windows menu's table and plot items follow the model between openings
+// too: their keys work as soon as the table or plot exists.
+TEST_F(MenuStateTest, WindowItemsFollowTheModelBetweenOpenings) {
+  SetText("x = 2");
+  Open("Window1");
+  for (const char* name : {"ParametricTable1", "LookupTable1", "Arrays1", "IntegralTable1", "PlotWindows1"})
+    EXPECT_FALSE(Action(name)->isEnabled()) << name;
+  AddTable(TableKindLookup, "Steel", 2, 1);
+  AddTable(TableKindArrays, "Arrays", 2, 1);
+  AddPlot("P1");
+  main->Idle();
+  for (const char* name : {"LookupTable1", "Arrays1", "PlotWindows1"}) EXPECT_TRUE(Action(name)->isEnabled()) << name;
+  EXPECT_FALSE(Action("ParametricTable1")->isEnabled());
+  EXPECT_FALSE(Action("IntegralTable1")->isEnabled());
+  // Its key shows the table without the menu being opened.
+  Action("LookupTable1")->trigger();
+  EXPECT_EQ(ActiveChildWindow, WindowTable[6]);
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindLookup, false);
+  main->Idle();
+  EXPECT_FALSE(Action("LookupTable1")->isEnabled());
+}
+
 // Command links of the equations reach the main window's commands and windows.
 TEST_F(MenuStateTest, EquationLinksRunCommandsAndShowWindows) {
   SetText("x = 2\ry = x + 1");
