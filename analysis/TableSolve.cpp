@@ -1,8 +1,15 @@
 #include "analysis/TableSolve.h"
 
+#include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyStudy.h"
+#include "analysis/AnalysisSettings.h"
+#include "analysis/MinMaxDriver.h"
+#include "analysis/MinMaxRun.h"
+#include "core/Ticks.h"
+#include "solver/Progress.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
@@ -12,25 +19,36 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
+#include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/CompilePass.h"
+#include "frontend/Directives.h"
+#include "diagram/DiagramItems.h"
 #include "frontend/SolveStep.h"
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
+#include "solver/Evaluator.h"
 #include "solver/IntegralRecords.h"
+#include "solver/IntegralTable.h"
 #include "solver/ResidualCheck.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolvePasses.h"
 #include "solver/SolverState.h"
 #include "tables/TableDirectives.h"
 #include "tables/TableStore.h"
+#include "units/ModelUnitChecks.h"
 #include "windows/Warnings.h"
 
 Boolean UpdateRunGuesses = true;
 Boolean TableStopOnError = false;
+Boolean SolveTableDialogOpen = false;
+Integer SelectedTableCount = 0;
+Boolean ShowUnitWarnings = true;
+Boolean AnimationLoop = false;
+Integer AnimationPass = 0;
 
 namespace {
 
@@ -41,9 +59,14 @@ constexpr Integer CancelledError = 58;
 constexpr Integer SetByModelError = 44;
 constexpr Integer IntegrationVariableError = 309;
 constexpr Integer MismatchError = 1000;
+constexpr Integer NoColumnError = 71;
+constexpr Integer NoColumnHelp = 107;
+constexpr Integer RecompiledRunsError = 228;
 constexpr Integer RunsFailedMessage = 335;
 constexpr Integer ConstrainedRunsMessage = 46;
 constexpr int OkCancelWarning = 2;
+constexpr int OkWarning = 4;
+constexpr int YesNoWarning = 6;
 constexpr std::size_t RunListLimit = 255;
 
 TableRunLists lastLists;
@@ -81,6 +104,7 @@ void SaveModelState(SavedModelState& s) {
 
 void RestoreModelForRun(const SavedModelState& s) {
   if (ErrorNo > 0) return;
+  ErrorStatementFlag = 0;
   BlockRec* main = MainBlock;
   main->NEqns = s.NEqns;
   main->NVarRefNo = s.NVarRefNo;
@@ -97,6 +121,20 @@ void RestoreModelForRun(const SavedModelState& s) {
     e->Skip = s.Skip[n] != 0;
     if (!e->Skip) e->CountUse = 0;
   }
+  // Integrals over a variable start afresh in every run; those over the
+  // table's runs go on from the run before.
+  for (EquationRecHndl e = main->FirstEqnHndl; e; e = e->NextEqn)
+    for (IntegralRecPtr r = e->FirstIntegral; r; r = r->next)
+      if (!r->TableIntegral) {
+        r->Integral = 0;
+        r->Step = 1;
+        r->PrevIntegrand = 0;
+        r->Difference = 0;
+        r->Steps = 0;
+      }
+  if (MaxCallsUsed)
+    for (Integer slot = 1; slot <= MaxFunctions; ++slot)
+      if (FunctionRecHndl f = FunctionTable[slot]) f->CallCount = 0;
 }
 
 void SaveGuesses(SavedGuesses& g) {
@@ -143,6 +181,25 @@ Boolean CellIsInput(const TDataLink* link, Integer run) {
          link->Data[r] < NotSetValue;
 }
 
+// The run's cell of varNo's column when it is entered.
+Boolean EnteredRunCell(Integer varNo, Integer run, Extended& value) {
+  TTableStore* s = Parametric();
+  for (TDataLink* link = s ? s->FirstDataLink : nullptr; link; link = link->Next)
+    if (link->VarNo == varNo && CellIsInput(link, run)) {
+      value = link->Data[run - 1];
+      return true;
+    }
+  return false;
+}
+
+// The imaginary part of the complex variable whose real part v is, nil when
+// v is no such real part.
+VariableHndl ImaginaryPartOf(VariableHndl v) {
+  if (!MainBlock->doComplex || v->EType != realPart) return nullptr;
+  VariableHndl partner = BlockVariableAt(MainBlock, v->PVarNo);
+  return partner && partner->EType == imagPart ? partner : nullptr;
+}
+
 // The run's entered cells become the values of their variables; a variable
 // the model solves for is no unknown in this run. The count of inputs is
 // given back for the summary of a mismatch.
@@ -151,10 +208,23 @@ Integer LoadRunInputs(Integer run) {
   ClearErrorState();
   Integer inputs = 0;
   TTableStore* s = Parametric();
+  // Imaginary parts given with their real part in this run.
+  std::vector<Integer> imaginaryGiven;
   for (TDataLink* link = s ? s->FirstDataLink : nullptr; link && ErrorNo <= 0; link = link->Next) {
     if (!CellIsInput(link, run)) continue;
     VariableHndl v = BlockVariableAt(MainBlock, link->VarNo);
     if (!v) continue;
+    if (std::find(imaginaryGiven.begin(), imaginaryGiven.end(), link->VarNo) != imaginaryGiven.end()) continue;
+    // A complex input entered by its real part is real unless the run also
+    // enters its imaginary part.
+    if (VariableHndl imaginary = ImaginaryPartOf(v); imaginary && imaginary->InUse != InUseTableRow) {
+      Extended im = 0;
+      EnteredRunCell(v->PVarNo, run, im);
+      if (imaginary->InUse > 0) RemoveVarRef(v->PVarNo);
+      imaginary->InUse = InUseKnown;
+      imaginary->Value = im;
+      imaginaryGiven.push_back(v->PVarNo);
+    }
     if (v->InUse == InUseKnown) {
       SetError(SetByModelError, {v->Name.str(), std::to_string(run)});
       MainBlock->LastEqnHndl = nullptr;
@@ -169,6 +239,16 @@ Integer LoadRunInputs(Integer run) {
     if (v->InUse > 0) RemoveVarRef(link->VarNo);
     v->InUse = InUseTableRow;
     ++inputs;
+  }
+  // A measured variable of an uncertainty table whose uncertainty another
+  // variable holds takes that variable's value of this run.
+  if (ErrorNo <= 0 && UncertaintyTableActive) {
+    const UncertaintySettingsRec& u = UncertaintySettings;
+    for (Integer k = 1; k <= u.NMeasured && k <= MaxUncertaintyMeasured; ++k) {
+      VariableHndl measured = BlockVariableAt(MainBlock, u.MeasuredVarNos[k]);
+      VariableHndl holder = u.UncertaintyFromVar[k] >= 1 ? BlockVariableAt(MainBlock, u.UncertaintyFromVar[k]) : nullptr;
+      if (measured && holder && holder->Value < NotSetValue) measured->Uncertainty = holder->Value;
+    }
   }
   return inputs;
 }
@@ -207,7 +287,12 @@ void CompileForTable() {
   CompilingForTable = false;
 }
 
-void ReportRunLists(TFrontEndHost& host) {
+// With the Solve Table dialog the report is shown at once when the table
+// stops at an error or is the only one; a report of one of several tables
+// solved on goes to the warnings window.
+Boolean ReportAtOnce() { return !SolveTableDialogOpen || TableStopOnError || SelectedTableCount <= 1; }
+
+void ReportRunLists() {
   TableRunNo = 0;
   const std::string table = SolvedTableName;
   TCompileEnvironment& env = CompileEnv();
@@ -216,37 +301,92 @@ void ReportRunLists(TFrontEndHost& host) {
     ClearErrorState();
     if (pending != CancelledError) {
       SetError(RunsFailedMessage, {lastLists.Failed, "One or more errors", table});
-      env.ReportError(RunsFailedMessage, 0, 0, 0);
+      if (ReportAtOnce())
+        env.ReportError(RunsFailedMessage, 0, 0, 0);
+      else
+        env.AddWarning(GetMessageText(RunsFailedMessage));
     }
     ClearErrorState();
   } else if (!lastLists.Warned.empty() && ActiveFormatInfo.ShowWarnings) {
     SetError(RunsFailedMessage, {lastLists.Warned, "One or more warnings", table});
-    env.AddWarning(GetMessageText(RunsFailedMessage));
+    if (SolveTableDialogOpen && ReportAtOnce())
+      env.ReportError(RunsFailedMessage, 0, 0, 0);
+    else
+      env.AddWarning(GetMessageText(RunsFailedMessage));
     ClearErrorState();
   } else if (ErrorNo <= 0 && !lastLists.Constrained.empty()) {
     SetError(ConstrainedRunsMessage, {lastLists.Constrained, table});
-    EquationRecHndl last = MainBlock ? MainBlock->LastEqnHndl : nullptr;
-    env.ReportError(ConstrainedRunsMessage, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
-                    last ? last->LineNo : -4);
+    if (SolveTableDialogOpen && !TableStopOnError) {
+      env.AddWarning(GetMessageText(ConstrainedRunsMessage));
+    } else {
+      EquationRecHndl last = MainBlock ? MainBlock->LastEqnHndl : nullptr;
+      env.ReportError(ConstrainedRunsMessage, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
+                      last ? last->LineNo : -4);
+    }
     ClearErrorState();
   }
-  (void)host;
 }
 
+// Time and frame of the animation: the frame at its pace, then the wait
+// that paces the next one.
+void AnimateTableRun(TFrontEndHost& host, Boolean& firstFrame) {
+  if (!DiagramAnimating || MinMaxMode || UncertaintyTableActive || AbortFlag) return;
+  const Cardinal entry = GetTickCount();
+  const Boolean recording = host.MovieRecording();
+  if (host.AnimationStopDown() && !recording) AbortFlag = true;
+  if (DiagramAnimationInterval < 1 || DiagramAnimationInterval > 12) DiagramAnimationInterval = 8;
+  Integer delayMs = 0, stride = 1;
+  TableAnimationPace(DiagramAnimationInterval, TableRows[TableKindParametric], delayMs, stride);
+  const Integer run = TableRunNo;
+  host.ShowAnimatedRun(run);
+  host.RefreshAnimatedViews(run);
+  if (stride >= 2 && run % stride != 0 && !recording) return;
+  host.ProcessAnimationMessages();
+  if (ErrorNo > 0) return;
+  host.DrawAnimationFrame(run);
+  if (!Parametric()) return;
+  if (firstFrame && ErrorNo <= 0) {
+    host.UpdateArraysTables(false);
+    firstFrame = false;
+  }
+  host.RefillArraysTable();
+  // The tick count may wrap: the distance counts either way.
+  auto elapsed = [entry] {
+    const Cardinal now = GetTickCount();
+    return now >= entry ? now - entry : entry - now;
+  };
+  while (elapsed() < static_cast<Cardinal>(delayMs) && ErrorNo <= 0 && !host.AnimationStepDown())
+    host.ProcessAnimationMessages();
+}
+
+// What the run loop keeps from run to run.
+struct RunLoopState {
+  SavedModelState state;
+  SavedGuesses guesses;
+  Boolean reblock = true;
+  Integer firstSolved = 0;   // the run that starts a pass
+  Boolean firstFrame = true;
+};
+
 // One run. False when the table must end at once (the partition failed).
-Boolean SolveOneRun(Integer run, SavedModelState& state, SavedGuesses& guesses, Boolean& reblock,
-                    TFrontEndHost& host) {
+Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
   ClearRandomValueList();
   TableRunNo = run;
+  if (DiagramAnimating && run == loop.firstSolved) {
+    PrepareTableIntegrals();
+    ++AnimationPass;
+    host.ShowAnimationCounter(AnimationPass);
+    host.ReloadTableLinkedCurves();
+  }
   CheckUserAbort();
-  RestoreModelForRun(state);
+  RestoreModelForRun(loop.state);
   if (TableRunDependent) {
-    RestoreGuesses(guesses);
+    RestoreGuesses(loop.guesses);
     CompileForTable();
     if (ErrorNo > 0 || !MainBlock) return false;
-    SaveModelState(state);
-    reblock = true;
-    SaveGuesses(guesses);
+    SaveModelState(loop.state);
+    loop.reblock = true;
+    SaveGuesses(loop.guesses);
   } else {
     ClearWarnings();
   }
@@ -270,9 +410,16 @@ Boolean SolveOneRun(Integer run, SavedModelState& state, SavedGuesses& guesses, 
     }
   }
 
-  if (ErrorNo <= 0 && main->NVarRefNo > 0) {
+  if (ErrorNo <= 0 && main->NVarRefNo > 0 && MinMaxMode) {
+    // Each run optimised: the run partitions the equations itself.
     ApplyAllVariableBounds();
-    if (ErrorNo <= 0 && reblock) {
+    if (ErrorNo <= 0) {
+      main->FirstBlock = 0;
+      RunMinMax();
+    }
+  } else if (ErrorNo <= 0 && main->NVarRefNo > 0) {
+    ApplyAllVariableBounds();
+    if (ErrorNo <= 0 && loop.reblock) {
       main->Blocks = 0;
       main->FirstBlock = 0;
       BlockEquations(nullptr);
@@ -294,16 +441,21 @@ Boolean SolveOneRun(Integer run, SavedModelState& state, SavedGuesses& guesses, 
   if (ErrorNo > 0 && TableStopOnError) {
     AbortFlag = true;
     if (s) s->ClearTableRun(run);
+    StepTableIntegrals();
     return true;
   }
+  const Boolean failed = ErrorNo > 0;
   if (ErrorNo < 0) {
     AddToList(lastLists.Warned, run);
   } else if (ErrorNo > 0) {
     AddToList(lastLists.Failed, run);
     if (s) s->ClearTableRun(run);
+    // What the model computed up to its own ERROR statement is kept.
+    if (ErrorStatementFlag != 0) StoreRunResults(run);
+    StepTableIntegrals();
     // The end report names the failed runs; a mismatch of equations and
-    // unknowns ends the table.
-    if (ErrorNo != MismatchError) {
+    // unknowns ends the table, and an animation stops at its first failure.
+    if (ErrorNo != MismatchError && !DiagramAnimating) {
       ClearErrorState();
       CurrentBlock = main;
     }
@@ -314,17 +466,19 @@ Boolean SolveOneRun(Integer run, SavedModelState& state, SavedGuesses& guesses, 
       ClearErrorState();
     }
     StoreRunResults(run);
+    StepTableIntegrals();
   }
-  if (ErrorNo <= 0 && UpdateRunGuesses) UpdateGuessesFromSolution();
+  if (!failed && ErrorNo <= 0 && UpdateRunGuesses) UpdateGuessesFromSolution();
 
   if (ErrorNo > 0) {
     AbortFlag = true;
     return true;
   }
-  if (run == RunRangeFirst) reblock = InputPatternChanges(RunRangeFirst, RunRangeLast);
+  if (run == RunRangeFirst) loop.reblock = InputPatternChanges(RunRangeFirst, RunRangeLast);
   if (!ExportList.empty()) host.DoExportDirectives(ExportList);
   if (ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
   if (ErrorNo <= 0 && !SaveLookupList.empty()) host.DoSaveLookupDirectives(SaveLookupList);
+  AnimateTableRun(host, loop.firstFrame);
   return true;
 }
 
@@ -349,23 +503,38 @@ void SolveTableRuns(TFrontEndHost& host) {
   }
   BlockRec* main = MainBlock;
   CurrentBlock = main;
-  SavedGuesses guesses;
-  SaveGuesses(guesses);
-  SavedModelState state;
+  RunLoopState loop;
+  PrepareTableIntegrals();
+  if (ErrorNo > 0) return;
+  SaveGuesses(loop.guesses);
   SolveEquationsPass(false);
   if (ErrorNo > 0) return;
-  SaveModelState(state);
+  SaveModelState(loop.state);
 
   AbortFlag = false;
   for (Integer r = RunRangeFirst; r <= RunRangeLast; ++r) s->ClearTableRun(r);
   MarkTablesChanged();
-  Boolean reblock = true;
   main->Blocks = 0;
   main->FirstBlock = 0;
+  if (MinMaxMode) {
+    // One progress window and one log for all the runs.
+    MinMaxSettings.CallCount = 0;
+    MinMaxBest = MinMaxNotSet;
+    MinMaxSign = MinMaxSettings.Maximize ? -1 : 1;
+    CalcStartTick = GetTickCount();
+    OpenProgressWindow(!(MacroDisplayOff || HideWindows || DiagramAnimation));
+    if (ProgressDlg) {
+      ProgressDlg->Caption = "Table Optimization Progress";
+      ProgressDlg->ShowIt = false;
+    }
+  }
+  if (DiagramAnimating) host.SetAnimationControls(DiagramAnimationInterval, AnimationLoop);
+  loop.firstSolved = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
+  AnimationPass = 0;
 
   Boolean blockingFailed = false;
   while (NextTableRun(run) && !AbortFlag && ErrorNo <= 0) {
-    if (!SolveOneRun(run, state, guesses, reblock, host)) {
+    if (!SolveOneRun(run, loop, host)) {
       blockingFailed = true;
       break;
     }
@@ -380,10 +549,12 @@ void SolveTableRuns(TFrontEndHost& host) {
   } else {
     host.UpdateArraysTables(false);
   }
+  AnimationPass = 0;
+  if (DiagramAnimating) host.StopAnimation();
   if (blockingFailed) return;
-  RestoreGuesses(guesses);
+  RestoreGuesses(loop.guesses);
   for (TDataLink* link = s->FirstDataLink; link; link = link->Next) s->FillSumAvg(link->Column);
-  ReportRunLists(host);
+  ReportRunLists();
   if (!SaveLookupList.empty() && !(ErrorNo > 0 && lastLists.Solved <= 1)) {
     const Integer held = ErrorNo;
     ClearErrorState();
@@ -399,12 +570,22 @@ const TableRunLists& LastTableRunLists() { return lastLists; }
 
 Boolean NextTableRun(Integer& run) {
   if (!Parametric()) return false;
+  // A looping animation begins the next pass where the first one began.
+  const Boolean looping = DiagramAnimating && AnimationLoop;
   if (!RunRangeBackwards) {
-    if (run >= RunRangeLast) return false;
+    if (run >= RunRangeLast) {
+      if (!looping) return false;
+      run = RunRangeFirst;
+      return true;
+    }
     ++run;
     return true;
   }
-  if (run <= RunRangeFirst) return false;
+  if (run <= RunRangeFirst) {
+    if (!looping) return false;
+    run = RunRangeLast;
+    return true;
+  }
   --run;
   return true;
 }
@@ -434,7 +615,15 @@ void SolveParametricTable() {
   // simultaneous solve, so that each perturbation reaches the results.
   const Boolean heldStudy = UncertaintyRunning;
   if (UncertaintyTableActive) UncertaintyRunning = true;
+  const Boolean heldMinMax = MinMaxRunning;
+  if (MinMaxMode) MinMaxRunning = true;
   SolveTableRuns(host);
+  if (MinMaxMode) {
+    ReleaseProgressWindow();
+    // A table that stopped early leaves the log open.
+    if (MinMaxLogIsOpen()) CloseMinMaxLog();
+  }
+  MinMaxRunning = heldMinMax;
   UncertaintyRunning = heldStudy;
   if (DoLastPresent && ErrorNo <= 0 && MainBlock) {
     CompilingForTable = false;
@@ -497,4 +686,131 @@ void SolveChosenTables(const std::vector<Integer>& ids,
     SolvedTableName = t->Name.str();
   }
   if (s->Table(held) && s->MultipleTableID != held) s->SelectTable(held);
+}
+
+Integer FindIntegralColumn(Integer varNo) {
+  TTableStore* s = Parametric();
+  Integer position = 1;
+  for (TDataLink* link = s ? s->FirstDataLink : nullptr; link; link = link->Next, ++position)
+    if (link->VarNo == varNo) return position;
+  VariableHndl v = BlockVariableAt(MainBlock, varNo);
+  SetError(NoColumnError, {v ? v->Name.str() : std::string()});
+  ErrorHelpContext = NoColumnHelp;
+  return 0;
+}
+
+void PrepareTableIntegrals() {
+  BlockRec* main = MainBlock;
+  if (!main) return;
+  for (EquationRecHndl e = main->FirstEqnHndl; e && ErrorNo <= 0; e = e->NextEqn)
+    for (IntegralRecPtr r = e->FirstIntegral; r && ErrorNo <= 0; r = r->next) {
+      if (!r->TableIntegral) continue;
+      if (TableRunDependent) {
+        SetError(RecompiledRunsError);
+        main->LastEqnHndl = e;
+        return;
+      }
+      const Integer position = FindIntegralColumn(r->VarNo);
+      if (position == 0) {
+        main->LastEqnHndl = e;
+        return;
+      }
+      r->TableColumn = position;
+      r->TableLink = Parametric()->theDataLink(position);
+      r->Integral = 0;
+      r->Step = 0;
+      r->PrevIntegrand = 0;
+      r->CurIntegrand = 0;
+      r->Steps = 0;
+    }
+}
+
+void StepTableIntegrals() {
+  BlockRec* main = MainBlock;
+  if (!main) return;
+  BlockRec* held = CurrentBlock;
+  CurrentBlock = main;
+  for (EquationRecHndl e = main->FirstEqnHndl; e; e = e->NextEqn)
+    for (IntegralRecPtr r = e->FirstIntegral; r; r = r->next)
+      if (r->TableIntegral) StepIntegral(*r);
+  CurrentBlock = held;
+}
+
+void TableAnimationPace(Integer speed, Integer rows, Integer& delayMs, Integer& stride) {
+  AnimationPace(speed, delayMs, stride);
+  // A stride that would pass over most of the table shows its last run only.
+  if (stride >= 2 && stride > rows / 4) stride = std::max<Integer>(1, rows);
+}
+
+void AnimateParametricTable(Integer id) {
+  TTableStore* s = Parametric();
+  MultipleTableRec* t = s ? s->Table(id) : nullptr;
+  // The caller refuses it while another calculation runs; an animation
+  // never starts inside one.
+  if (!t || DiagramAnimating) return;
+  if (s->MultipleTableID != id) s->SelectTable(id);
+  ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
+  const Boolean heldInput = UseDiagramInput;
+  UseDiagramInput = true;
+  DiagramAnimating = true;
+  SelectedTableCount = 0;
+  SolveParametricTable();
+  DiagramAnimating = false;
+  UseDiagramInput = heldInput;
+}
+
+void CompileModelForTable() { CompileForTable(); }
+
+Boolean RunOfVariable(Integer varNo, Integer low, Integer rows, Integer fallback, Integer& run) {
+  VariableHndl v = BlockVariableAt(MainBlock, varNo);
+  const Extended value = v ? v->Value : NotSetValue;
+  const Boolean hasValue = v && std::fabs(value) < 1E9L;
+  const Integer r = hasValue ? static_cast<Integer>(std::llround(value)) : 0;
+  if (hasValue && r >= low && r <= rows) {
+    run = r;
+    return true;
+  }
+  if (ActiveFormatInfo.ShowWarnings) {
+    const std::string text =
+        MessageTextWith(479, {v ? v->Name.str() : std::string(), std::to_string(low), std::to_string(rows),
+                              std::to_string(r)});
+    if (ShowAlert(text, YesNoWarning, false) != mrYes) return false;
+  }
+  run = fallback;
+  return true;
+}
+
+std::vector<Integer> RunVariableCandidates() {
+  std::vector<std::pair<std::string, Integer>> named;
+  BlockRec* main = MainBlock;
+  for (Integer k = 1; main && k <= main->NVars; ++k) {
+    VariableHndl v = BlockVariableAt(main, k);
+    if (v && v->InUse <= 0 && !v->isStringVar) named.emplace_back(v->UCName.str(), k);
+  }
+  std::sort(named.begin(), named.end());
+  std::vector<Integer> varNos;
+  for (const auto& n : named) varNos.push_back(n.second);
+  return varNos;
+}
+
+Integer ReportTableUnitCheck() {
+  if (HasUnitErrors()) {
+    ShowAlert(GetMessageText(463), OkWarning, false);
+    return 463;
+  }
+  std::string names;
+  if (HasAutoSetUnits(names, 120)) {
+    ShowAlert(MessageTextWith(456, {names}), OkWarning, false);
+    return 456;
+  }
+  return 0;
+}
+
+void ResetTableSolveState() {
+  UpdateRunGuesses = true;
+  ShowUnitWarnings = true;
+  RunRangeBackwards = false;
+  DiagramAnimating = false;
+  AnimationPass = 0;
+  TableRunNo = 0;
 }

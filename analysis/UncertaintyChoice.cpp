@@ -21,6 +21,7 @@ constexpr Integer TooManyVariables = 711;
 constexpr Integer NotAboveZero = 580;
 constexpr Integer UnknownVariable = 594;
 constexpr Integer VariableWithoutValue = 597;
+constexpr Integer NotInTable = 598;
 
 VariableHndl MainVar(Integer varNo) { return BlockVariableAt(MainBlock, varNo); }
 
@@ -239,7 +240,7 @@ void TypeMeasuredUncertainty(Integer k, const std::string& text) {
   v->Uncertainty = u && u->InUse == InUseKnown ? u->Value : 0;
 }
 
-Integer CheckMeasuredEntry(Integer k, const std::string& text) {
+Integer CheckMeasuredEntry(Integer k, const std::string& text, Integer firstRun) {
   ClearErrorState();
   const std::string s = WithoutSpaces(text);
   if (s.empty() || !Measured(k)) return 0;
@@ -257,6 +258,13 @@ Integer CheckMeasuredEntry(Integer k, const std::string& text) {
   if (!u) {
     SetError(UnknownVariable, {s});
     return ErrorNo;
+  }
+  if (firstRun > 0) {
+    if (!RunCellEntered(firstRun, ColumnOfVariable(varNo))) {
+      SetError(NotInTable, {s, Measured(k)->Name.str()});
+      return ErrorNo;
+    }
+    return 0;
   }
   if (u->InUse == 0) {
     SetError(VariableWithoutValue, {s});

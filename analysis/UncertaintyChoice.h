@@ -63,8 +63,10 @@ std::string MeasuredCellText(Integer k, Integer column);
 // value is the uncertainty. Blanks are dropped; an empty text changes nothing.
 void TypeMeasuredUncertainty(Integer k, const std::string& text);
 // Checks a typed entry of row k: 0, or 580 (not above zero), 594 (no such
-// variable) or 597 (a variable without a value) with ErrorArgs set.
-Integer CheckMeasuredEntry(Integer k, const std::string& text);
+// variable) or 597 (a variable without a value) with ErrorArgs set. For a
+// table (firstRun above 0) a variable must be a column of the current
+// Parametric table entered in that run, else 598.
+Integer CheckMeasuredEntry(Integer k, const std::string& text, Integer firstRun = 0);
 // Switches row k between an absolute and a relative uncertainty, converting
 // a given uncertainty through the variable's value.
 void SetMeasuredRelative(Integer k, Boolean relative);

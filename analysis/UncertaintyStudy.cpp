@@ -301,6 +301,15 @@ void PrepareUncertaintyTable(Integer first, Integer last) {
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || !MainBlock) return;
   const UncertaintySettingsRec& s = UncertaintySettings;
+  // As for the model: an unspecified uncertainty is refused before any run.
+  for (Integer k = 1; k <= s.NMeasured; ++k) {
+    VariableHndl x = MainVar(s.MeasuredVarNos[k]);
+    Extended u = 0;
+    if (x && s.UncertaintyFromVar[k] < 1 && !MeasuredUncertainty(k, x->Value, u)) {
+      ShowAlert(ErrorText.str(), 0, true);
+      return;
+    }
+  }
   for (Integer i = 1; i <= s.NCalculated; ++i)
     if (VariableHndl v = MainVar(s.CalculatedVarNos[i])) v->UncertaintyPos = 0;
   const Integer rows = TableRows[TableKindParametric];

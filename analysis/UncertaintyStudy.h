@@ -27,4 +27,6 @@ void UncertaintyForRun();
 // Prepares the current Parametric table for an uncertainty table: fresh
 // uncertainty columns for the calculated and measured variables of the
 // stored study, their ± shown, and the run range first..last within the table.
+// A measured variable without an uncertainty of its own or a variable holding
+// it is refused (shown; error 712 left pending) and nothing is prepared.
 void PrepareUncertaintyTable(Integer first, Integer last);

@@ -1,14 +1,20 @@
 #include "app/ShellFrontEndHost.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 
+#include "analysis/ui/TMinMaxDlg.h"
+#include "app/ModalDialogs.h"
 #include "app/ScreenFonts.h"
+#include "core/UiHost.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompileEnvironment.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TEquationForm.h"
@@ -125,4 +131,19 @@ void TShellFrontEndHost::MakeTraceTable() {
 
 void TShellFrontEndHost::MakeIntegralTable(const IntegralTableRequest& request) {
   if (main_) main_->SyncTableWindows(TableKindIntegral, false);
+}
+
+void TShellFrontEndHost::ShowAnimatedRun(Integer run) {
+  if (!main_ || !TableStores[TableKindParametric]) return;
+  if (TTableForm* form = TableFormOf(main_, TableKindParametric); form && form->isVisible()) form->ShowAnimatedRun(run);
+}
+
+void TShellFrontEndHost::ProcessAnimationMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QThread::msleep(1);
+}
+
+int TShellFrontEndHost::ShowMinMaxDialog() {
+  TMinMaxDlg dialog(main_, false);
+  return ModalDialogs().Execute(dialog) == QDialog::Accepted ? mrOK : mrCancel;
 }

@@ -34,8 +34,14 @@ class TShellFrontEndHost : public TFrontEndHost {
   void HideArraysTable() override;
   // The Integral table window follows its store, kept hidden.
   void MakeIntegralTable(const IntegralTableRequest& request) override;
+  // A frame of a table played as an animation: the Parametric table window
+  // shows the run; the windows stay responsive between frames.
+  void ShowAnimatedRun(Integer run) override;
+  void ProcessAnimationMessages() override;
   // The Lookup window shows the new TRACE table in front.
   void MakeTraceTable() override;
+  // The Min/Max dialog for the model.
+  int ShowMinMaxDialog() override;
 
  private:
   TZOV_D* main_;

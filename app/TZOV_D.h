@@ -188,6 +188,12 @@ class TZOV_D : public QMainWindow {
   void Solve1Click();
   // Calculate > Solve Table: the Solve Table dialog solves the chosen tables.
   void SolveTable1Click();
+  // Calculate > Min/Max: the degrees-of-freedom check, the Min/Max dialog
+  // and the run on the model.
+  void MinMax1Click();
+  // Calculate > Min/Max Table: the Min/Max dialog, then each chosen run of
+  // the Parametric table optimised.
+  void MinMaxTable1Click();
   // Calculate > Uncertainty Propagation: the uncertainty of chosen results
   // from those of measured values, around the model's solution.
   void UncertaintyPropagation1Click();

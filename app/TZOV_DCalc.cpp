@@ -15,6 +15,9 @@
 #include "analysis/UncertaintyChoice.h"
 #include "analysis/ui/TSolveTableDlg.h"
 #include "analysis/ui/TUncert.h"
+#include "analysis/ui/TMinMaxDlg.h"
+#include "analysis/MinMaxRoad.h"
+#include "analysis/AnalysisSettings.h"
 #include "frontend/CompilePass.h"
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
@@ -60,6 +63,8 @@ constexpr Integer LastIterationValuesMessage = 514;
 void ResetRunState() {
   SolvedTableName.clear();
   TableRunNo = 0;
+  MinMaxMode = false;
+  MinMaxDone = false;
 }
 
 // A calculation starts an empty warnings list unless a table run owns it.
@@ -131,6 +136,7 @@ void TZOV_D::Solve1Click() {
 void TZOV_D::StartAnalysisCommand() {
   ReleaseDebugWindow();
   MinMaxMode = false;
+  MinMaxDone = false;
   for (Integer windowNo : {2, 3, 14})
     if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
   // Hidden first: the Solution window gives the mode back as it goes.
@@ -149,14 +155,107 @@ void TZOV_D::SolveTable1Click() {
   }
   ResetRunState();
   TEquationForm* equations = EquationForm();
+  TGForm* frontWindow = ActiveChildWindow;
   KeepUnedited unedited(equations);
   {
     CommandGuard command;
     StartAnalysisCommand();
-    TSolveTableDlg dlg(this);
-    ModalDialogs().Execute(dlg);
+    int result = mrCancel;
+    {
+      TSolveTableDlg dlg(this);
+      result = ModalDialogs().Execute(dlg);
+    }
     SyncTableWindows(TableKindParametric, ErrorNo <= 0);
     MarkTablesChanged();
+    if (result == mrOK && ShowUnitWarnings && ErrorNo <= 0) ReportTableUnitCheck();
+  }
+  CalculationInProgress = false;
+  CheckHideWindow();
+  CheckShowWindow(frontWindow);
+  if (equations) equations->RestartUndo();
+}
+
+void TZOV_D::MinMax1Click() {
+  ClearErrorState();
+  if (RefuseWhenBusy()) return;
+  ResetRunState();
+  TEquationForm* equations = EquationForm();
+  TGForm* frontWindow = ActiveChildWindow;
+  TSolutionForm* solution = SolutionForm();
+  KeepUnedited unedited(equations);
+  {
+    // Held through the dialog and the run: a command arriving meanwhile is refused.
+    CommandGuard command;
+    StartAnalysisCommand();
+    SolutionFailed = false;
+    CompileOnly = false;
+    MinMaxMode = true;
+    const Boolean heldRunning = MinMaxRunning;
+    MinMaxRunning = true;
+    // The solve road sees the request: the degrees-of-freedom check, the
+    // dialog and the run.
+    CompileModel(false, true);
+    MinMaxRunning = heldRunning;
+    DiagramAnimating = false;
+    if (ModelSolved) {
+      FrontEndHost().SetSolutionCaption("Solution");
+      if (equations) equations->RestartUndo();
+      if (ErrorNo == 0) AutoUpdateGuesses();
+      if (solution != nullptr && VarinSolution()) ShowChildOnTop(solution);
+      CheckShowWindow(nullptr);
+      CheckHideWindow();
+    } else {
+      FrontEndHost().SetSolutionCaption(GetMessageText(LastIterationValuesMessage));
+    }
+  }
+  CalculationInProgress = false;
+  (void)frontWindow;
+}
+
+void TZOV_D::MinMaxTable1Click() {
+  ClearErrorState();
+  if (RefuseWhenBusy()) return;
+  TGForm* frontWindow = ActiveChildWindow;
+  TTableStore* store = TableStores[TableKindParametric];
+  if (!store || store->Tables.empty()) {
+    ErrorArgs[1] = "Parametric";
+    ShowAlert(GetMessageText(304), 0, false);
+    return;
+  }
+  ResetRunState();
+  TEquationForm* equations = EquationForm();
+  KeepUnedited unedited(equations);
+  {
+    CommandGuard command;
+    StartAnalysisCommand();
+    MinMaxMode = true;
+    const Boolean heldRunning = MinMaxRunning;
+    MinMaxRunning = true;
+    CompileOnly = true;
+    CompileModel(false, false);
+    CompileOnly = false;
+    // The run range the current table keeps; its first run decides which
+    // columns are inputs.
+    if (MultipleTableRec* t = store->Table(store->MultipleTableID))
+      ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
+    if (ErrorNo == 0 && MainBlock && CheckDegreesOfFreedom(true)) {
+      TMinMaxDlg dlg(this, true);
+      if (ModalDialogs().Execute(dlg) == QDialog::Accepted) {
+        ClearUncertaintyPos(true);
+        TableStopOnError = MinMaxSettings.StopIfError;
+        MinMaxMode = true;
+        SolveParametricTable();
+        SyncTableWindows(TableKindParametric, ErrorNo <= 0);
+        MarkTablesChanged();
+        // Unlike Solve Table there is no box to ask for it: always checked.
+        if (ErrorNo <= 0) ReportTableUnitCheck();
+      }
+    }
+    MinMaxRunning = heldRunning;
+    MinMaxMode = false;
+    CheckHideWindow();
+    CheckShowWindow(frontWindow);
+    if (equations) equations->RestartUndo();
   }
   CalculationInProgress = false;
 }

@@ -94,6 +94,8 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"LoadTextbook1Click", &TZOV_D::LoadTextbook1Click},
     {"Solve1Click", &TZOV_D::Solve1Click},
     {"SolveTable1Click", &TZOV_D::SolveTable1Click},
+    {"MinMax1Click", &TZOV_D::MinMax1Click},
+    {"MinMaxTable1Click", &TZOV_D::MinMaxTable1Click},
     {"UncertaintyPropagation1Click", &TZOV_D::UncertaintyPropagation1Click},
     {"UncertaintyPropagationTable1Click", &TZOV_D::UncertaintyPropagationTable1Click},
     {"CheckFormat1Click", &TZOV_D::CheckFormat1Click},

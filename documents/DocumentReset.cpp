@@ -7,6 +7,7 @@
 
 #include "analysis/AnalysisResults.h"
 #include "analysis/AnalysisSettings.h"
+#include "analysis/TableSolve.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
 #include "core/DisplayNames.h"
@@ -141,6 +142,7 @@ void ResetForNewDocument() {
   ClearWarnings();
   ResetMinMaxSettings();
   ResetUncertaintySettings();
+  ResetTableSolveState();
   // A new document has no min/max summary, uncertainty results or key order.
   ResetAnalysisResults();
   KeyVariableList.Count = 0;

@@ -1,5 +1,11 @@
 #include "frontend/FrontEndHost.h"
 
+#include <chrono>
+#include <thread>
+
+#include "analysis/AnalysisSettings.h"
+#include "analysis/MinMaxDriver.h"
+#include "analysis/MinMaxRoad.h"
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
@@ -13,12 +19,6 @@ namespace {
 TFrontEndHost headlessHost;
 TFrontEndHost* installedHost = nullptr;
 
-// Without the owning window a result cannot be produced: say so instead of
-// reporting success.
-void NotAvailable(const char* what) {
-  ErrorText = what;
-  SetError(100);
-}
 }  // namespace
 
 TFrontEndHost& FrontEndHost() { return installedHost ? *installedHost : headlessHost; }
@@ -33,6 +33,8 @@ void TFrontEndHost::SetArraysTableSize(Integer rows, Integer columns) {
 }
 
 void TFrontEndHost::UpdateArraysTables(bool show) { ::UpdateArraysTables(); }
+
+void TFrontEndHost::ProcessAnimationMessages() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 bool TFrontEndHost::IntegralTableWindowExists() { return TableStores[TableKindIntegral] != nullptr; }
 
@@ -69,11 +71,10 @@ void TFrontEndHost::SelectLookupTab(Integer tab) {
   if (TTableStore* s = TableStores[TableKindLookup]) s->SelectTable(tab);
 }
 
-bool TFrontEndHost::CheckDegreesOfFreedom() {
-  NotAvailable("Min/Max is not available.");
-  return false;
-}
+bool TFrontEndHost::CheckDegreesOfFreedom() { return ::CheckDegreesOfFreedom(false); }
+
+Integer TFrontEndHost::MinMaxIndependentCount() { return MinMaxSettings.IndepCount; }
 
 int TFrontEndHost::ShowMinMaxDialog() { return mrCancel; }
 
-void TFrontEndHost::RunMinMax() { NotAvailable("Min/Max is not available."); }
+void TFrontEndHost::RunMinMax() { ::RunMinMax(); }

@@ -129,15 +129,35 @@ class TFrontEndHost {
   virtual void StopAnimation() {}
   // Releases the animation-loop button (the loop stops after this solve).
   virtual void ReleaseAnimationLoop() {}
+  // A Parametric table played as the animation, one frame per run: the
+  // stop and step buttons are down; a movie is being recorded; the interval
+  // bar and the loop button take the table's speed and loop; the table
+  // window repaints the run's row and scrolls it into view; the Solution
+  // window and the plots' table-linked curves show the run; the plots reload
+  // their table-linked curves (a new pass); the run field shows "Run " and
+  // the run and the diagram draws the frame; the Arrays table is refilled.
+  virtual bool AnimationStopDown() { return false; }
+  virtual bool AnimationStepDown() { return false; }
+  virtual bool MovieRecording() { return false; }
+  virtual void SetAnimationControls(Integer speed, bool loop) {}
+  virtual void ShowAnimatedRun(Integer run) {}
+  virtual void RefreshAnimatedViews(Integer run) {}
+  virtual void ReloadTableLinkedCurves() {}
+  virtual void DrawAnimationFrame(Integer run) {}
+  virtual void RefillArraysTable() {}
+  // Lets pending messages run (menus and tool buttons brought up to date)
+  // during the wait between frames. Headless: a millisecond passes.
+  virtual void ProcessAnimationMessages();
 
   // ---- min/max ----
-  // False (with its message) when min/max cannot run. Headless: error 100
-  // "Min/Max is not available."
+  // False (with its message shown) when min/max cannot run on the model.
   virtual bool CheckDegreesOfFreedom();
   // Independent variables of the stored min/max setup.
-  virtual Integer MinMaxIndependentCount() { return 0; }
-  // The min/max dialog for a single min/max; the modal result.
+  virtual Integer MinMaxIndependentCount();
+  // The min/max dialog for a single min/max; the modal result. Headless:
+  // Cancel (no dialog).
   virtual int ShowMinMaxDialog();
+  // One min/max run with the stored setup; its error is left pending.
   virtual void RunMinMax();
 };
 

@@ -237,7 +237,11 @@ Boolean SolveMinMax(TFrontEndHost& host) {
   ModelSolved = true;
   ValuesComputed = true;
   TableRunNo = 0;
-  if (!host.CheckDegreesOfFreedom()) return false;
+  if (!host.CheckDegreesOfFreedom()) {
+    // Nothing was optimised.
+    ModelSolved = false;
+    return false;
+  }
   if (Distributable() || AnimationRuns()) {
     // No dialog: the stored setup decides.
     if (DegreesOfFreedom == host.MinMaxIndependentCount()) {

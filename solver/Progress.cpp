@@ -1,5 +1,6 @@
 #include "solver/Progress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -17,6 +18,8 @@
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
+#include "analysis/AnalysisSettings.h"
+#include "analysis/MinMaxRun.h"
 
 TCalculationProgress* ProgressDlg = nullptr;
 Cardinal LastProgressDrawTick = 0;
@@ -56,14 +59,25 @@ TCalculationProgress::TCalculationProgress(std::unique_ptr<TProgressView> view)
     : view_(view ? std::move(view) : std::make_unique<THeadlessProgressView>()) {
   ClockStarted = false;
   FirstTime = true;
-  // One grid row per integration group of the main program. (A Min/Max run
-  // lays the grid out for its independent variables; that comes with Min/Max.)
-  if (MainBlock) {
+  // One grid row per integration group of the main program; a min/max run
+  // has one per independent variable instead.
+  MinMaxLayout = MinMaxRunning;
+  if (MainBlock && !MinMaxLayout) {
     GridGroups = MainBlock->NEqnIntegralVars;
     if (GridGroups < 0) GridGroups = 0;
     if (GridGroups > MaxIntegralGroups) GridGroups = MaxIntegralGroups;
   }
+  if (MinMaxLayout) {
+    MinMaxCaptionInfo = MinMaxCaption();
+    Caption = MinMaxCaptionInfo;
+  }
   texts_.Caption = Caption;
+}
+
+std::string TCalculationProgress::MinMaxCaption() {
+  VariableRec* objective = MainBlock ? BlockVariableAt(MainBlock, MinMaxSettings.ObjectiveVar) : nullptr;
+  return std::string(MinMaxSettings.Maximize ? "Maximization of " : "Minimization of ") +
+         (objective ? objective->Name.str() : std::string());
 }
 
 void TCalculationProgress::SetBusyCursor() {
@@ -90,8 +104,10 @@ void TCalculationProgress::Activate() {
   }
   texts_.Summary.clear();
   MinMaxCaptionInfo.clear();
-  // The Min/Max layout (its caption, value and function-call labels) comes
-  // with Min/Max; every other calculation shows the iteration labels.
+  if (MinMaxLayout) {
+    MinMaxCaptionInfo = MinMaxCaption();
+    Caption = MinMaxCaptionInfo;
+  }
 }
 
 void TCalculationProgress::Show() {
@@ -147,10 +163,10 @@ void TCalculationProgress::DrawNow() {
   if (AllDone && static_cast<std::int32_t>(CalcEndTick - CalcStartTick) >= 0) Time2 = CalcEndTick;
   LastProgressDrawTick = Time2;
 
-  // (During Min/Max the window shows the best value and the function calls
-  // instead; that comes with Min/Max.)
   texts_.GridRows.clear();
-  if (MainBlock) {
+  if (MinMaxLayout) {
+    DrawMinMax();
+  } else if (MainBlock) {
     for (Integer g = 1; g <= GridGroups; ++g) {
       const IntegralGroupRec& group = MainBlock->IntegralInfo[g];
       VariableRec* v = BlockVariableAt(MainBlock, group.VarNo);
@@ -163,7 +179,7 @@ void TCalculationProgress::DrawNow() {
   }
   BlockRec* shown = MainBlock;
   if (CurrentBlock && IsCtrlKeyDown()) shown = CurrentBlock;
-  if (shown) {
+  if (shown && !MinMaxLayout) {
     texts_.BlockV = std::to_string(shown->Block) + "   ";
     texts_.LabelRight = std::to_string(shown->Iteration);
     texts_.ResidualV = ProgressNumber(shown->MaxRes) + " ";
@@ -174,6 +190,38 @@ void TCalculationProgress::DrawNow() {
   if (AllDone) Caption = "Calculations Completed";
   texts_.Caption = Caption;
   view_->Present(texts_);
+}
+
+// The objective's best value, the function calls and the independent
+// variables with their best values.
+void TCalculationProgress::DrawMinMax() {
+  texts_.MinMax = true;
+  BlockRec* main = MainBlock;
+  if (!main) return;
+  const MinMaxSettingsRec& m = MinMaxSettings;
+  auto shown = [](const VariableRec* v, Extended value) {
+    if (!v || std::isnan(value)) return std::string("NaN");
+    return FormatNumber(v->DisplayF, value);
+  };
+  texts_.FuncCallsV = std::to_string(m.CallCount) + " ";
+  VariableRec* objective = BlockVariableAt(main, m.ObjectiveVar);
+  texts_.MinMaxVar = (objective ? objective->Name.str() : std::string()) + " = ";
+  const Boolean bestSet = std::fabs(MinMaxBest) < MinMaxNotSet;
+  texts_.MinMaxVal = bestSet ? shown(objective, MinMaxBest * MinMaxSign) + " " : std::string();
+  const Integer n = std::clamp<Integer>(m.IndepCount, 0, MinMaxIndependentListSize);
+  texts_.MinMaxRows.clear();
+  for (Integer i = 1; i <= n; ++i) {
+    VariableRec* v = BlockVariableAt(main, m.IndepVars[i]);
+    texts_.MinMaxRows.push_back({v ? v->Name.str() : std::string(), v ? shown(v, v->Value) : std::string(),
+                                 bestSet ? shown(v, MinMaxBestPoint[static_cast<std::size_t>(i)]) : std::string()});
+  }
+  const Boolean genetic = m.Method == 3 && n > 1;
+  texts_.GenerationRow = genetic;
+  texts_.ShowBar = genetic;
+  texts_.BarMaximum = BarMaximum;
+  texts_.BarPosition = BarPosition;
+  texts_.GenerationPosition = std::to_string(BarPosition);
+  texts_.GenerationCount = std::to_string(MinMaxGeneration);
 }
 
 void TCalculationProgress::ForceDraw() {
@@ -201,6 +249,7 @@ void TCalculationProgress::Complete() {
     Draw();
     texts_.Completed = true;
     if (CurrentBlock) texts_.Summary = ProgressSummaryText(*CurrentBlock);
+    if (MinMaxLayout) texts_.Summary += " - " + std::to_string(MinMaxSettings.CallCount) + " iterations";
     texts_.Caption = Caption;
     view_->Present(texts_);
     // Shown without starting it again: the completed state must stay.

@@ -31,6 +31,22 @@ struct TProgressTexts {
   // Integration variable and its value, one pair per row; empty rows for
   // groups whose progress is hidden.
   std::vector<std::pair<std::string, std::string>> GridRows;
+
+  // A min/max run: the objective's best value, the function calls and one
+  // grid row per independent variable (name, value, best value), the
+  // generation row and bar of the genetic method.
+  Boolean MinMax = false;
+  std::string MinMaxVar;     // the objective's name and " = "
+  std::string MinMaxVal;     // its best value and " ", or ""
+  std::string FuncCallsV;    // function calls and " "
+  struct MinMaxRow {
+    std::string Name, Value, Best;
+  };
+  std::vector<MinMaxRow> MinMaxRows;
+  Boolean GenerationRow = false;
+  std::string GenerationPosition, GenerationCount;
+  Boolean ShowBar = false;
+  Integer BarMaximum = 0, BarPosition = 0;
 };
 
 // How the user interface shows one progress window.
@@ -80,6 +96,9 @@ class TCalculationProgress {
   Boolean AllDone = false;      // the calculation has finished
   Boolean Integrating = false;  // the driver is stepping integrals
   std::string Caption{"Calculation Progress"};  // callers may set their own
+  // The genetic method's progress bar (generations).
+  Integer BarMaximum = 0;
+  Integer BarPosition = 0;
 
   // Shows the window and starts it: clock, reset of the main block's
   // iteration figures, hourglass cursor.
@@ -109,7 +128,11 @@ class TCalculationProgress {
   Boolean isActivated = false;
   Boolean ClockStarted = false;
   Boolean FirstTime = true;
+  Boolean MinMaxLayout = false;  // made during a min/max run
   std::string MinMaxCaptionInfo;
+  void DrawMinMax();
+  // "Minimization of " or "Maximization of " and the objective's name.
+  static std::string MinMaxCaption();
 };
 
 // The open progress window; nullptr when none.

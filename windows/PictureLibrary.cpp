@@ -138,6 +138,16 @@ Boolean PicRoutineLoaded(const std::string& example) {
   return false;
 }
 
+std::string PicHelpFileName(const TPicInfo& entry, Boolean atTopicOne) {
+  std::string name = entry.Directory + entry.HLP;
+  const std::size_t at = name.find('@');
+  if (atTopicOne && at != std::string::npos) {
+    name.erase(at + 1, 10);
+    name.insert(at + 1, "1");
+  }
+  return name;
+}
+
 std::string PicViewSearchText(const std::string& example) {
   std::string text = example;
   if (const auto eq = text.find('='); eq != std::string::npos) text = text.substr(eq + 1);

@@ -53,6 +53,11 @@ Boolean PicRoutineLoaded(const std::string& example);
 // The text View searches the library for: " NAME(" of a CALL, else "Function NAME(".
 std::string PicViewSearchText(const std::string& example);
 
+// The help file of an entry (its folder and HLP). With atTopicOne (the
+// Index button) a topic marker "@" keeps its place and the number after it
+// (up to ten characters) becomes 1, so that the file opens at its first topic.
+std::string PicHelpFileName(const TPicInfo& entry, Boolean atTopicOne);
+
 // One catalogue of a group's list: its name (the file name without ".TOC"),
 // its folder, and whether it is a value table rather than a picture library.
 struct CatalogueItem {

@@ -1,17 +1,23 @@
 #include "analysis/ui/TSolveTableDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLabel>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "analysis/TableSolve.h"
+#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
+#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/UiHost.h"
+#include "core/VariableLookup.h"
+#include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableChoiceBox.h"
@@ -21,34 +27,65 @@ bool AllTablesSelected = false;
 
 namespace {
 constexpr int MaxRunSpin = 99999;
+constexpr int ByNumber = 0;
+constexpr int ByVariable = 1;
+
+MultipleTableRec* CurrentParametric() {
+  TTableStore* s = TableStores[TableKindParametric];
+  return s ? s->Table(s->MultipleTableID) : nullptr;
 }
+}  // namespace
 
 TSolveTableDlg::TSolveTableDlg(QWidget* parent) : TDlgForm(parent) {
   setObjectName("SolveTableDlg");
   setWindowTitle("Solve Table");
   HelpContext = 45;
   Open = this;
+  SolveTableDialogOpen = true;
 
   tableBox_ = new TTableChoiceBox;
+  firstRunVar_ = new QComboBox;
+  firstRunVar_->addItems({"First Run Number", "First Run Variable"});
+  lastRunVar_ = new QComboBox;
+  lastRunVar_->addItems({"Last Run Number", "Last Run Variable"});
   spinFirst_ = new QSpinBox;
   spinLast_ = new QSpinBox;
   for (QSpinBox* s : {spinFirst_, spinLast_}) s->setRange(1, MaxRunSpin);
+  spinFirst_->setValue(1);
+  spinLast_->setValue(MaxRunSpin);
+  firstVarList_ = new QComboBox;
+  lastVarList_ = new QComboBox;
+  for (Integer varNo : RunVariableCandidates()) {
+    VariableHndl v = BlockVariableAt(MainBlock, varNo);
+    for (QComboBox* list : {firstVarList_, lastVarList_}) list->addItem(QString::fromStdString(v->Name.str()), int(varNo));
+  }
+  firstVarList_->hide();
+  lastVarList_->hide();
   updateGuess_ = new QCheckBox("Update guess values");
   stopOnError_ = new QCheckBox("Stop if error occurs");
   useDiagram_ = new QCheckBox("Use input from Diagram");
+  showUnits_ = new QCheckBox("Show unit checking warnings");
   backwards_ = new QCheckBox("Solve in reverse order");
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 
-  auto* form = new QFormLayout;
-  form->addRow(tableBox_);
-  form->addRow(new QLabel("First Run Number"), spinFirst_);
-  form->addRow(new QLabel("Last Run Number"), spinLast_);
+  auto* runs = new QGridLayout;
+  runs->addWidget(tableBox_, 0, 0, 1, 2);
+  runs->addWidget(firstRunVar_, 1, 0);
+  runs->addWidget(spinFirst_, 1, 1);
+  runs->addWidget(firstVarList_, 1, 1);
+  runs->addWidget(lastRunVar_, 2, 0);
+  runs->addWidget(spinLast_, 2, 1);
+  runs->addWidget(lastVarList_, 2, 1);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  for (QCheckBox* c : {updateGuess_, stopOnError_, useDiagram_, backwards_}) layout->addWidget(c);
+  layout->addLayout(runs);
+  for (QCheckBox* c : {updateGuess_, stopOnError_, useDiagram_, showUnits_, backwards_}) layout->addWidget(c);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKBtnClick(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(firstRunVar_, qOverload<int>(&QComboBox::activated), this,
+          [this] { RunVarClick(firstRunVar_, spinFirst_, firstVarList_); });
+  connect(lastRunVar_, qOverload<int>(&QComboBox::activated), this,
+          [this] { RunVarClick(lastRunVar_, spinLast_, lastVarList_); });
 
   TTableStore* s = TableStores[TableKindParametric];
   std::vector<std::string> names;
@@ -68,12 +105,47 @@ TSolveTableDlg::TSolveTableDlg(QWidget* parent) : TDlgForm(parent) {
   updateGuess_->setChecked(UpdateRunGuesses);
   stopOnError_->setChecked(TableStopOnError);
   backwards_->setChecked(RunRangeBackwards);
-  useDiagram_->setChecked(UseDiagramInput);
+  const bool unitsChecked = ActiveFormatInfo.AutoCheckUnits;
+  showUnits_->setEnabled(unitsChecked);
+  showUnits_->setChecked(unitsChecked && ShowUnitWarnings);
+  const bool diagramInput = FrontEndHost().DiagramHasInputOrOutput();
+  useDiagram_->setEnabled(diagramInput);
+  useDiagram_->setChecked(diagramInput && UseDiagramInput);
   TableIDBoxChange();
+  if (MultipleTableRec* t = CurrentParametric()) {
+    ShowRunVariable(firstRunVar_, spinFirst_, firstVarList_, t->FirstRunVarNo);
+    ShowRunVariable(lastRunVar_, spinLast_, lastVarList_, t->LastRunVarNo);
+  }
 }
 
 TSolveTableDlg::~TSolveTableDlg() {
   if (Open == this) Open = nullptr;
+  // A distributable program shows only the table windows its document allows.
+  if (CompileEnv().DistributableProgram()) FrontEndHost().HideDisallowedTableWindows();
+  SolveTableDialogOpen = false;
+  SelectedTableCount = 0;
+}
+
+void TSolveTableDlg::ShowRunVariable(QComboBox* choice, QSpinBox* spin, QComboBox* list, Integer varNo) {
+  if (varNo <= 0 || list->count() == 0) return;
+  choice->setCurrentIndex(ByVariable);
+  const int at = list->findData(int(varNo));
+  list->setCurrentIndex(at < 0 ? 0 : at);
+  spin->hide();
+  list->show();
+}
+
+void TSolveTableDlg::RunVarClick(QComboBox* choice, QSpinBox* spin, QComboBox* list) {
+  const bool byVariable = choice->currentIndex() == ByVariable && list->count() > 0;
+  if (byVariable && list->currentIndex() < 0) list->setCurrentIndex(0);
+  if (!byVariable) choice->setCurrentIndex(ByNumber);
+  spin->setVisible(!byVariable);
+  list->setVisible(byVariable);
+}
+
+Integer TSolveTableDlg::RunVariable(QComboBox* choice, QComboBox* list) const {
+  if (choice->currentIndex() != ByVariable || list->currentIndex() < 0) return 0;
+  return list->currentData().toInt();
 }
 
 void TSolveTableDlg::TableIDBoxChange() {
@@ -82,8 +154,9 @@ void TSolveTableDlg::TableIDBoxChange() {
   for (bool p : tableBox_->Picked()) picked += p ? 1 : 0;
   // Several tables: each is solved over the run range it keeps.
   const bool single = picked <= 1;
-  spinFirst_->setEnabled(single);
-  spinLast_->setEnabled(single);
+  for (QWidget* w : std::initializer_list<QWidget*>{spinFirst_, spinLast_, firstRunVar_, lastRunVar_,
+                                                     firstVarList_, lastVarList_})
+    w->setEnabled(single);
   if (!single || !s) return;
   for (std::size_t k = 0; k < tableBox_->Picked().size(); ++k)
     if (tableBox_->Picked()[k] && s->MultipleTableID != Integer(k + 1)) s->SelectTable(Integer(k + 1));
@@ -103,18 +176,44 @@ void TSolveTableDlg::OKBtnClick() {
   AbortFlag = false;
   UpdateRunGuesses = updateGuess_->isChecked();
   TableStopOnError = stopOnError_->isChecked();
-  RunRangeBackwards = backwards_->isChecked();
+  ShowUnitWarnings = showUnits_->isChecked();
   UseDiagramInput = useDiagram_->isChecked();
+  RunRangeBackwards = backwards_->isChecked();
   std::vector<Integer> ids;
   for (std::size_t k = 0; k < tableBox_->Picked().size(); ++k)
     if (tableBox_->Picked()[k]) ids.push_back(Integer(k + 1));
+  SelectedTableCount = Integer(ids.size());
   AllTablesSelected = ids.size() > 1 && ids.size() == s->Tables.size();
   if (ids.size() == 1) {
-    // The spin values become the table's own run range.
-    if (MultipleTableRec* t = s->Table(ids[0]))
-      ChooseRunRange(t->NR, spinFirst_->value(), spinLast_->value(), t->FirstR, t->LastR);
+    MultipleTableRec* t = s->Table(ids[0]);
+    if (!t) return;
+    const Integer firstVar = RunVariable(firstRunVar_, firstVarList_);
+    const Integer lastVar = RunVariable(lastRunVar_, lastVarList_);
+    // The run variables take their values from the model.
+    if (firstVar > 0 || lastVar > 0) {
+      CompileModelForTable();
+      if (ErrorNo > 0) {
+        accept();
+        return;
+      }
+    }
+    Integer first = 1, last = t->NR;
+    ChooseRunRange(t->NR, spinFirst_->value(), spinLast_->value(), first, last);
+    if (firstVar > 0 && !RunOfVariable(firstVar, 1, t->NR, 1, first)) return;
+    if (lastVar > 0) {
+      if (!RunOfVariable(lastVar, first, t->NR, t->NR, last)) return;
+    } else {
+      last = spinLast_->value() < first ? first : std::min<Integer>(spinLast_->value(), t->NR);
+    }
+    t->FirstRunVarNo = SmallInt(firstVar);
+    t->LastRunVarNo = SmallInt(lastVar);
+    t->FirstR = first;
+    t->LastR = last;
   }
   hide();
   SolveChosenTables(ids, [](const std::string& line) { RecordMacroLine(line); });
+  if (ids.size() > 1) PlaySoundNo(ActiveFormatInfo.Sounds[3]);
+  if (ErrorNo <= 0 && Ui().WarningsWindowHasLines() && Ui().AlwaysDisplayWarnings())
+    FrontEndHost().ShowWarningsModal();
   accept();
 }

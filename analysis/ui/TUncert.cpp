@@ -1,5 +1,6 @@
 #include "analysis/ui/TUncert.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +12,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyChoice.h"
@@ -24,9 +27,13 @@
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 
+int UncertaintyDialogHeight = 205;
+
 namespace {
 
 constexpr int InformationOK = 1;
+// The dialog keeps its width; its height stays between these (96-dpi units).
+constexpr int DialogWidth = 620, MinDialogHeight = 205, MaxDialogHeight = 505;
 constexpr int ConfirmYesNo = 9;
 constexpr Integer UncertaintyNotGivenQuestion = 712;
 constexpr Integer ModelModeHelp = 203;
@@ -77,7 +84,10 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
   grid->addWidget(move2, 3, 0);
   spinFirst_ = new QSpinBox;
   spinLast_ = new QSpinBox;
+  tableBox_ = new QComboBox;
+  tableBox_->setObjectName("TableIDBox");
   auto* runs = new QHBoxLayout;
+  runs->addWidget(tableBox_);
   for (QSpinBox* box : {spinFirst_, spinLast_}) box->setRange(1, MaxRunSpin);
   runs->addWidget(new QLabel("First run"));
   runs->addWidget(spinFirst_);
@@ -89,14 +99,25 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
     for (QWidget* w : std::initializer_list<QWidget*>{include_, move1, move2}) w->hide();
     layout->addLayout(runs);
     TTableStore* store = TableStores[TableKindParametric];
+    if (store)
+      for (MultipleTableRec* t : store->Tables) tableBox_->addItem(QString::fromStdString(t->Name.str()));
+    tableBox_->setCurrentIndex(store ? store->MultipleTableID - 1 : -1);
+    tableBox_->setEnabled(tableBox_->count() > 1);
     if (MultipleTableRec* t = store ? store->Table(store->MultipleTableID) : nullptr) {
       spinFirst_->setValue(t->FirstR < 1 ? 1 : t->FirstR);
       spinLast_->setValue(t->LastR < 1 ? std::max<Integer>(1, t->NR) : t->LastR);
     }
+    connect(tableBox_, qOverload<int>(&QComboBox::activated), this, [this] { TableIDBoxChange(); });
   } else {
-    for (QWidget* w : {static_cast<QWidget*>(spinFirst_), static_cast<QWidget*>(spinLast_)}) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{spinFirst_, spinLast_, tableBox_}) w->hide();
   }
   layout->addWidget(buttons);
+
+  const double scale = logicalDpiY() / 96.0;
+  setFixedWidth(int(std::lround(DialogWidth * scale)));
+  setMinimumHeight(int(std::lround(MinDialogHeight * scale)));
+  setMaximumHeight(int(std::lround(MaxDialogHeight * scale)));
+  resize(width(), int(std::lround(std::clamp(UncertaintyDialogHeight, MinDialogHeight, MaxDialogHeight) * scale)));
 
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKClick(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -113,6 +134,14 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
     SetOKEnabled();
   });
   FormActivate();
+}
+
+void TUncert::done(int result) {
+  UncertaintyDialogHeight = int(std::lround(height() * 96.0 / logicalDpiY()));
+  if (MainBlock)
+    for (Integer n = 1; n <= MainBlock->NVars; ++n)
+      if (VariableHndl v = BlockVariableAt(MainBlock, n)) v->UCXTra = 0;
+  TDlgForm::done(result);
 }
 
 void TUncert::Fill(QListWidget* list, const std::vector<UncertaintyCandidate>& items) {
@@ -139,6 +168,20 @@ void TUncert::FormActivate() {
   for (QListWidgetItem* item : calculated_->selectedItems()) red = red || IsRed(item);
   include_->setEnabled(red);
   setUncert_->setEnabled(AnySelected(measured_));
+  SetOKEnabled();
+}
+
+void TUncert::TableIDBoxChange() {
+  TTableStore* store = TableStores[TableKindParametric];
+  const Integer id = tableBox_->currentIndex() + 1;
+  MultipleTableRec* t = store ? store->Table(id) : nullptr;
+  spinFirst_->setEnabled(t != nullptr);
+  spinLast_->setEnabled(t != nullptr);
+  if (t) {
+    if (store->MultipleTableID != id) store->SelectTable(id);
+    spinFirst_->setValue(t->FirstR < 1 ? 1 : t->FirstR);
+    spinLast_->setValue(t->LastR < 1 ? std::max<Integer>(1, t->NR) : t->LastR);
+  }
   SetOKEnabled();
 }
 
@@ -181,7 +224,7 @@ bool TUncert::StoreMeasured() {
 void TUncert::SetUncertBClick() {
   ClearUncertaintyPos(tableMode_);
   if (!StoreMeasured()) return;
-  TMeasuredUncertainties grid(this);
+  TMeasuredUncertainties grid(this, tableMode_ ? spinFirst_->value() : 0);
   ModalDialogs().Execute(grid);
   FormActivate();
 }
@@ -196,7 +239,7 @@ void TUncert::OKClick() {
   if (!StoreMeasured()) return;
   if (FirstUnspecifiedMeasured() != 0 &&
       ShowAlert(GetMessageText(UncertaintyNotGivenQuestion), ConfirmYesNo, false) == mrYes) {
-    TMeasuredUncertainties grid(this);
+    TMeasuredUncertainties grid(this, tableMode_ ? spinFirst_->value() : 0);
     ModalDialogs().Execute(grid);
     FormActivate();
     return;
@@ -211,10 +254,11 @@ void TUncert::OKClick() {
 
 // ---- the measured-uncertainty grid ---------------------------------------------------------
 
-TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent) : TDlgForm(parent) {
+TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent, Integer firstRun)
+    : TDlgForm(parent), firstRun_(firstRun) {
   setObjectName("MeasuredUncertainties");
-  setWindowTitle("Uncertainties");
-  HelpContext = ModelModeHelp;
+  setWindowTitle("Uncertainties of Measured Variables");
+  HelpContext = firstRun > 0 ? TableModeHelp : ModelModeHelp;
   const Integer rows = UncertaintySettings.NMeasured;
   grid_ = new QTableWidget(rows, 5);
   grid_->setHorizontalHeaderLabels(
@@ -301,7 +345,7 @@ void TMeasuredUncertainties::CellClicked(int row, int column) {
 bool TMeasuredUncertainties::CheckEntry() {
   editErr_ = false;
   if (editRow_ < 0) return true;
-  if (CheckMeasuredEntry(editRow_ + 1, editS_) == 0) return true;
+  if (CheckMeasuredEntry(editRow_ + 1, editS_, firstRun_) == 0) return true;
   editErr_ = true;
   ShowAlert(GetMessageText(ErrorNo), 0, false);
   ClearErrorState();

@@ -10,6 +10,7 @@
 #include "app/TGForm.h"
 #include "core/Types.h"
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -31,6 +32,8 @@ class TUncert : public TDlgForm {
   QPushButton* OKButton() const { return ok_; }
   QSpinBox* SpinFirst() const { return spinFirst_; }
   QSpinBox* SpinLast() const { return spinLast_; }
+  // Table mode: the Parametric table to use (its tabs, the current one chosen).
+  QComboBox* TableIDBox() const { return tableBox_; }
 
   // Rebuilds both lists from the stored study.
   void FormActivate();
@@ -38,9 +41,13 @@ class TUncert : public TDlgForm {
   void OKClick();
   void SetUncertBClick();
   void IncludeBtnClick();
+  // Closing forgets the marks the lists were built with and keeps the height.
+  void done(int result) override;
 
  private:
   void SetOKEnabled();
+  // The table chosen becomes the current one; the run fields show its runs.
+  void TableIDBoxChange();
   void Fill(QListWidget* list, const std::vector<UncertaintyCandidate>& items);
   // The measured list's selection becomes the stored measured variables.
   bool StoreMeasured();
@@ -51,15 +58,21 @@ class TUncert : public TDlgForm {
   QPushButton* ok_;
   QSpinBox* spinFirst_;
   QSpinBox* spinLast_;
+  QComboBox* tableBox_;
   bool tableMode_;
 };
+
+// The height the dialog had when it was last closed (96-dpi units).
+extern int UncertaintyDialogHeight;
 
 // The uncertainty of each measured variable: a number, absolute or relative,
 // or the name of a variable holding it.
 class TMeasuredUncertainties : public TDlgForm {
   Q_OBJECT
  public:
-  explicit TMeasuredUncertainties(QWidget* parent);
+  // For a table, firstRun is the first run of the study (an uncertainty
+  // named by a variable must be entered there); 0 for the model.
+  explicit TMeasuredUncertainties(QWidget* parent, Integer firstRun = 0);
 
   QTableWidget* Grid() const { return grid_; }
   // Checks the last typed entry; false (with its message shown) when it is wrong.
@@ -78,5 +91,6 @@ class TMeasuredUncertainties : public TDlgForm {
   int editRow_ = -1, editCol_ = -1;
   std::string editS_;
   bool editErr_ = false;
+  Integer firstRun_ = 0;
   bool redrawing_ = false;
 };

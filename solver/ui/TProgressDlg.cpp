@@ -1,6 +1,7 @@
 #include "solver/ui/TProgressDlg.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -83,6 +85,15 @@ TProgressDlg::TProgressDlg(QWidget* parent) : QDialog(parent) {
   BlockV = MakeLabel(this, "", nullptr, Qt::AlignRight | Qt::AlignVCenter);
   GridLabel1 = MakeLabel(this, "Integration Variable");
   GridLabel2 = MakeLabel(this, "Value");
+  Gridlabel3 = MakeLabel(this, "Best value");
+  MinMaxVar = MakeLabel(this, "", nullptr, Qt::AlignRight | Qt::AlignVCenter);
+  MinMaxVal = MakeLabel(this, "", "green");
+  FuncCalls = MakeLabel(this, "Function calls = ");
+  FuncCallsV = MakeLabel(this, "", nullptr, Qt::AlignRight | Qt::AlignVCenter);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setTextVisible(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{Gridlabel3, MinMaxVar, MinMaxVal, FuncCalls, FuncCallsV, ProgressBar1})
+    w->hide();
   Summary->hide();
 
   Abort = new QPushButton(QStringLiteral("Abort"), this);
@@ -115,6 +126,13 @@ TProgressDlg::TProgressDlg(QWidget* parent) : QDialog(parent) {
   addRow(BlockL, BlockV);
   addRow(Residual, residualV);
   addRow(VarChange, VarChangeV);
+  addRow(FuncCalls, FuncCallsV);
+
+  auto* minMaxRow = new QHBoxLayout;
+  minMaxRow->addStretch();
+  minMaxRow->addWidget(MinMaxVar);
+  minMaxRow->addWidget(MinMaxVal);
+  minMaxRow->addStretch();
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -125,11 +143,14 @@ TProgressDlg::TProgressDlg(QWidget* parent) : QDialog(parent) {
   auto* gridLabels = new QHBoxLayout;
   gridLabels->addWidget(GridLabel1);
   gridLabels->addWidget(GridLabel2);
+  gridLabels->addWidget(Gridlabel3);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Summary);
   layout->addWidget(Subprogram);
+  layout->addLayout(minMaxRow);
   layout->addLayout(figures);
+  layout->addWidget(ProgressBar1);
   layout->addLayout(buttons);
   layout->addLayout(gridLabels);
   layout->addWidget(Grid);
@@ -185,6 +206,9 @@ void TProgressDlg::Present(const TProgressTexts& texts) {
   VarChangeV->setText(QStringFromCp1252(texts.VarChangeV));
   seconds->setText(QStringFromCp1252(texts.Seconds));
 
+  if (texts.MinMax) {
+    PresentMinMax(texts);
+  } else {
   const bool rows = !texts.GridRows.empty();
   Grid->setVisible(rows);
   GridLabel1->setVisible(rows);
@@ -198,21 +222,72 @@ void TProgressDlg::Present(const TProgressTexts& texts) {
       Grid->setItem(r, 1, new QTableWidgetItem(QStringFromCp1252(value)));
     }
   }
+  }
 
   if (texts.Completed) {
     ProgressTimer->stop();
     Abort->hide();
     Continue->show();
-    for (QLabel* l : {LabelRight, Subprogram, IterLabel, BlockL, BlockV}) l->hide();
+    for (QLabel* l : {LabelRight, Subprogram, IterLabel, BlockL, BlockV, FuncCalls, FuncCallsV}) l->hide();
     Summary->setText(QStringFromCp1252(texts.Summary));
     Summary->setVisible(!texts.Summary.empty());
   } else {
     Continue->hide();
     Abort->show();
-    for (QLabel* l : {LabelRight, Subprogram, IterLabel, BlockL, BlockV}) l->show();
+    for (QLabel* l : {LabelRight, Subprogram, IterLabel, BlockL, BlockV}) l->setVisible(!texts.MinMax);
+    Subprogram->show();
+    FuncCalls->setVisible(texts.MinMax);
+    FuncCallsV->setVisible(texts.MinMax);
     Summary->hide();
   }
   update();
+}
+
+// The min/max layout: the objective's best value above, the function calls
+// in place of the iteration figures, and the independent variables with
+// their values and best values in a three-column grid.
+void TProgressDlg::PresentMinMax(const TProgressTexts& texts) {
+  for (QLabel* l : {IterLabel, LabelRight, Residual, residualV, VarChange, VarChangeV, BlockL, BlockV}) l->hide();
+  MinMaxVar->setText(QStringFromCp1252(texts.MinMaxVar));
+  MinMaxVal->setText(QStringFromCp1252(texts.MinMaxVal));
+  MinMaxVar->show();
+  MinMaxVal->show();
+  FuncCallsV->setText(QStringFromCp1252(texts.FuncCallsV));
+  ProgressBar1->setVisible(texts.ShowBar);
+  if (texts.ShowBar) {
+    ProgressBar1->setRange(0, std::max<int>(1, texts.BarMaximum));
+    ProgressBar1->setValue(std::clamp<int>(texts.BarPosition, 0, std::max<int>(1, texts.BarMaximum)));
+  }
+  GridLabel1->setText(QStringLiteral("Independent Variable"));
+  for (QLabel* l : {GridLabel1, GridLabel2, Gridlabel3}) l->show();
+  Grid->setColumnCount(3);
+  const int rows = static_cast<int>(texts.MinMaxRows.size()) + (texts.GenerationRow ? 1 : 0);
+  Grid->setRowCount(rows);
+  Grid->verticalHeader()->setDefaultSectionSize(21);
+  Grid->setFixedHeight(rows * 21 + 4);
+  Grid->setMinimumWidth(336);
+  Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+  Grid->setColumnWidth(0, 148);
+  for (int c : {1, 2}) Grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+  Grid->setVisible(rows > 0);
+  for (int r = 0; r < static_cast<int>(texts.MinMaxRows.size()); ++r) {
+    const auto& row = texts.MinMaxRows[static_cast<std::size_t>(r)];
+    Grid->setItem(r, 0, new QTableWidgetItem(QStringFromCp1252(row.Name)));
+    Grid->setItem(r, 1, new QTableWidgetItem(QStringFromCp1252(row.Value)));
+    Grid->setItem(r, 2, new QTableWidgetItem(QStringFromCp1252(row.Best)));
+  }
+  if (texts.GenerationRow) {
+    const int r = rows - 1;
+    const QString cells[3] = {QStringLiteral("Generation Number"), QStringFromCp1252(texts.GenerationPosition),
+                              QStringFromCp1252(texts.GenerationCount)};
+    for (int c = 0; c < 3; ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setForeground(Qt::red);
+      Grid->setItem(r, c, item);
+    }
+  }
 }
 
 void TProgressDlg::WaitForContinue(Cardinal timeoutMs) {

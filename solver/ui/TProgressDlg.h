@@ -9,6 +9,7 @@
 #include "solver/Progress.h"
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTimer;
@@ -28,7 +29,9 @@ class TProgressDlg : public QDialog, public TProgressView {
   static std::unique_ptr<TProgressView> Create();
 
   QLabel *Summary, *Subprogram, *LabelRight, *TimeV, *seconds, *Residual, *residualV, *VarChange,
-      *VarChangeV, *BlockL, *BlockV, *IterLabel, *GridLabel1, *GridLabel2;
+      *VarChangeV, *BlockL, *BlockV, *IterLabel, *GridLabel1, *GridLabel2, *Gridlabel3, *MinMaxVar, *MinMaxVal,
+      *FuncCalls, *FuncCallsV;
+  QProgressBar* ProgressBar1;
   QPushButton *Abort, *Continue;
   QTableWidget* Grid;
   QTimer* ProgressTimer;
@@ -39,6 +42,7 @@ class TProgressDlg : public QDialog, public TProgressView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void PresentMinMax(const TProgressTexts& texts);
   void AbortClick();
   void ContinueClick();
   void ProgressTimerTimer();

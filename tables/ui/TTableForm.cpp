@@ -520,6 +520,16 @@ void TTableForm::ScrollToStored() {
   grid_->horizontalScrollBar()->setValue(grid_->columnViewportPosition(col) + grid_->horizontalScrollBar()->value());
 }
 
+void TTableForm::ShowAnimatedRun(Integer run) {
+  model_->CellsChanged();
+  const int row = static_cast<int>(run) - 1;
+  if (row < 0 || row >= model_->rowCount()) return;
+  const int top = grid_->rowAt(0);
+  const int bottom = grid_->rowAt(grid_->viewport()->height() - 1);
+  if (row < top || (bottom >= 0 && row > bottom))
+    grid_->scrollTo(model_->index(std::max(row - 1, 0), 0), QAbstractItemView::PositionAtTop);
+}
+
 void TTableForm::RememberScroll() {
   if (refreshing_) return;
   if (MultipleTableRec* t = CurrentRecord(Kind)) {

@@ -96,6 +96,9 @@ class TTableForm : public TGForm {
   void SetSelection(const TableSelection& sel);
   QTableView* Grid() const { return grid_; }
   TTableModel* Model() const { return model_; }
+  // A frame of the table animation: the cells drawn anew and run (1-based)
+  // scrolled into view, one row below the top, when it is out of sight.
+  void ShowAnimatedRun(Integer run);
 
   // Prints the current table (or only the selected block) into a PDF file;
   // false when the file could not be written.

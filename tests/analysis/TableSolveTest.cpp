@@ -14,6 +14,8 @@
 #include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyStudy.h"
 #include "solver/SolverState.h"
+#include "core/Ticks.h"
+#include "diagram/DiagramItems.h"
 
 namespace {
 
@@ -286,6 +288,231 @@ TEST_F(UncertaintyTableTest, AnUncertaintyEnteredInTheRunIsTheOneUsed) {
     const Extended dW = (r + 1) * (0.25L * r * 2);
     EXPECT_NEAR(double(U(2, r)), std::sqrt(double((2 * 0.01L) * (2 * 0.01L) + dW * dW)), 1e-9) << r;
   }
+}
+
+TEST_F(TableSolveTest, AbortAfterARunKeepsTheFinishedRunsOnly) {
+  // The abort arrives while run 37 carries out its directives.
+  class AbortingHost : public ScriptedHost {
+   public:
+    void DoExportDirectives(const std::vector<std::string>& items) override {
+      TFrontEndHost::DoExportDirectives(items);
+      if (TableRunNo == 37) AbortFlag = true;
+    }
+  } aborting;
+  SetFrontEndHost(&aborting);
+  MakeTable(std::string(CubicModel) + "\r$EXPORT 'E.CSV' P, x", 100, {"P", "x", "y"});
+  for (Integer r = 1; r <= 100; ++r) Enter(1, r, r);
+  SolveParametricTable();
+  SetFrontEndHost(&host);
+  EXPECT_EQ(LastTableRunLists().Solved, 37);
+  EXPECT_FALSE(Empty(2, 37));
+  EXPECT_FALSE(Empty(3, 1));
+  EXPECT_TRUE(Empty(2, 38));
+  EXPECT_TRUE(Empty(3, 100));
+  EXPECT_EQ(Cell(1, 100), 100);  // entered cells stay
+  AbortFlag = false;
+}
+
+TEST_F(TableSolveTest, TableIntegralAccumulatesOverTheRuns) {
+  // The trapezoid rule is exact for a linear integrand: y = t^2.
+  // The table exists before the model integrates over its column.
+  MakeTable("y = t", 5, {"t", "y"});
+  editor.SetText("y = INTEGRAL(2*t, t)");
+  for (Integer r = 1; r <= 5; ++r) Enter(1, r, r - 1);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(LastTableRunLists().Failed, "");
+  for (Integer r = 1; r <= 5; ++r) EXPECT_NEAR(double(Cell(2, r)), double((r - 1) * (r - 1)), 1e-12) << r;
+  // Solved again, the integral starts from nothing.
+  SolveParametricTable();
+  EXPECT_NEAR(double(Cell(2, 5)), 16.0, 1e-12);
+
+  // An uneven column: steps of the table's own spacing.
+  CloseAllTableStores();
+  MakeTable("y = t", 3, {"t", "y"});
+  editor.SetText("y = INTEGRAL(3*t^2, t)");
+  Enter(1, 1, 0);
+  Enter(1, 2, 1);
+  Enter(1, 3, 3);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_NEAR(double(Cell(2, 2)), 1.5, 1e-12);           // (0 + 3)/2 * 1
+  EXPECT_NEAR(double(Cell(2, 3)), 1.5 + 30.0, 1e-12);    // (3 + 27)/2 * 2
+}
+
+TEST_F(TableSolveTest, TableIntegralWithoutItsColumnSolvesNothing) {
+  MakeTable("y = t", 3, {"y"});
+  editor.SetText("y = INTEGRAL(2*t, t)");
+  CompileOnly = true;
+  CompileModel(false, false);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(FindIntegralColumn(VarNo("t")), 0);
+  EXPECT_EQ(ErrorNo, 71);
+  ClearErrorState();
+  EXPECT_EQ(FindIntegralColumn(VarNo("y")), 1);
+  env.ReportedErrors.clear();
+  SolveParametricTable();
+  ASSERT_FALSE(env.ReportedErrors.empty());
+  EXPECT_EQ(env.ReportedErrors.back().Id, 71);
+  EXPECT_EQ(LastTableRunLists().Solved, 0);
+  EXPECT_TRUE(Empty(1, 1));
+}
+
+TEST_F(TableSolveTest, ComplexInputEnteredByItsRealPartAndItsImaginaryCell) {
+  MakeTable("$COMPLEX ON\rZ = 2*X", 2, {"X_r", "X_i", "Z_r", "Z_i"});
+  Enter(1, 1, 3);   // run 1: X = 3
+  Enter(1, 2, 3);   // run 2: X = 3 + 4i
+  Enter(2, 2, 4);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(LastTableRunLists().Failed, "");
+  EXPECT_NEAR(double(Cell(3, 1)), 6.0, 1e-12);
+  EXPECT_NEAR(double(Cell(4, 1)), 0.0, 1e-12);
+  EXPECT_NEAR(double(Cell(3, 2)), 6.0, 1e-12);
+  EXPECT_NEAR(double(Cell(4, 2)), 8.0, 1e-12);
+}
+
+TEST_F(TableSolveTest, EndReportFollowsTheDialogsChoices) {
+  MakeTable("x^3 + x = P\rP = 3", 3, {"P", "x"});
+  Enter(1, 2, 5);
+  const struct {
+    Boolean dialog, stop;
+    Integer tables;
+    bool shown;
+  } cases[] = {{false, false, 0, true}, {true, false, 1, true}, {true, false, 2, false}};
+  for (const auto& c : cases) {
+    SolveTableDialogOpen = c.dialog;
+    SelectedTableCount = c.tables;
+    env.ReportedErrors.clear();
+    env.Warnings.clear();
+    SolveParametricTable();
+    EXPECT_EQ(LastTableRunLists().Failed, "2 ");
+    EXPECT_EQ(!env.ReportedErrors.empty() && env.ReportedErrors.back().Id == 335, c.shown) << c.tables;
+    if (!c.shown) {
+      ASSERT_FALSE(env.Warnings.empty());
+      EXPECT_NE(env.Warnings.back().find("One or more errors occurred in runs 2 "), std::string::npos);
+    }
+  }
+  SolveTableDialogOpen = false;
+  SelectedTableCount = 0;
+}
+
+// The table played by the Diagram window: a fake of its controls counts the
+// frames and a clock of the test's own measures the waits.
+class TableAnimationTest : public TableSolveTest {
+ protected:
+  class AnimationHost : public ScriptedHost {
+   public:
+    bool AnimationStopDown() override { return stopAfter >= 0 && Integer(frames.size()) >= stopAfter; }
+    bool AnimationStepDown() override { return step; }
+    void DrawAnimationFrame(Integer run) override {
+      frames.push_back(run);
+      drawnAt.push_back(*clock);
+    }
+    void ShowAnimationCounter(Integer n) override { passes.push_back(n); }
+    void ProcessAnimationMessages() override { ++*clock; }
+    std::vector<Integer> frames, passes;
+    std::vector<Cardinal> drawnAt;
+    Integer stopAfter = -1;
+    bool step = false;
+    Cardinal* clock = nullptr;
+  };
+  void SetUp() override {
+    TableSolveTest::SetUp();
+    animation.clock = &now;
+    SetTickSource([this] { return now; });
+    SetFrontEndHost(&animation);
+  }
+  void TearDown() override {
+    SetFrontEndHost(&host);
+    SetTickSource({});
+    AnimationLoop = false;
+    DiagramAnimating = false;
+    DiagramAnimationInterval = 8;
+    AbortFlag = false;
+    TableSolveTest::TearDown();
+  }
+  void Play(Integer runs, Integer first, Integer last) {
+    MakeTable(CubicModel, runs, {"P", "x"});
+    for (Integer r = 1; r <= runs; ++r) Enter(1, r, r);
+    MultipleTableRec* t = TableStores[TableKindParametric]->Table(1);
+    t->FirstR = first;
+    t->LastR = last;
+    animation.frames.clear();
+    animation.drawnAt.clear();
+    animation.passes.clear();
+    AnimateParametricTable(1);
+  }
+  Cardinal now = 1000;
+  AnimationHost animation;
+};
+
+TEST_F(TableAnimationTest, DelaysBySpeedAndFramesShown) {
+  const Integer delays[] = {1126, 751, 532, 376, 255, 157, 73};
+  for (Integer speed = 1; speed <= 7; ++speed) {
+    Integer delay = 0, stride = 0;
+    TableAnimationPace(speed, 100, delay, stride);
+    EXPECT_EQ(delay, delays[speed - 1]) << speed;
+    EXPECT_EQ(stride, 1);
+  }
+  DiagramAnimationInterval = 4;
+  Play(3, 1, 3);
+  ASSERT_EQ(animation.frames, (std::vector<Integer>{1, 2, 3}));
+  EXPECT_EQ(animation.drawnAt[1] - animation.drawnAt[0], 376u);
+  EXPECT_EQ(animation.drawnAt[2] - animation.drawnAt[1], 376u);
+  EXPECT_NEAR(double(Cell(2, 3) * Cell(2, 3) * Cell(2, 3) + Cell(2, 3)), 3.0, 1e-9);
+  EXPECT_FALSE(DiagramAnimating);
+
+  // The step button down: no waiting between the frames.
+  animation.step = true;
+  CloseAllTableStores();
+  Play(3, 1, 3);
+  EXPECT_EQ(animation.drawnAt[2] - animation.drawnAt[1], 1u);
+  animation.step = false;
+
+  // Speed 12: every 16th of 100 runs; of 40 runs only the last.
+  DiagramAnimationInterval = 12;
+  CloseAllTableStores();
+  Play(100, 1, 100);
+  EXPECT_EQ(animation.frames, (std::vector<Integer>{16, 32, 48, 64, 80, 96}));
+  EXPECT_LT(Cell(2, 100), NotSetValue);  // every run is solved all the same
+  CloseAllTableStores();
+  Play(40, 1, 40);
+  EXPECT_EQ(animation.frames, (std::vector<Integer>{40}));
+}
+
+TEST_F(TableAnimationTest, LoopPlaysTheRangeUntilStopped) {
+  DiagramAnimationInterval = 8;
+  AnimationLoop = true;
+  animation.stopAfter = 6;
+  Play(6, 3, 5);
+  EXPECT_EQ(animation.frames, (std::vector<Integer>{3, 4, 5, 3, 4, 5, 3}));
+  EXPECT_EQ(animation.passes, (std::vector<Integer>{1, 2, 3}));
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_TRUE(Empty(2, 6));
+
+  RunRangeBackwards = true;
+  CloseAllTableStores();
+  AbortFlag = false;
+  Play(6, 3, 5);
+  EXPECT_EQ(animation.frames, (std::vector<Integer>{5, 4, 3, 5, 4, 3, 5}));
+}
+
+TEST_F(UncertaintyTableTest, AnUnspecifiedUncertaintyIsRefusedBeforeTheRuns) {
+  MakeTable("A = L*W\rW = 3", 2, {"L", "A"});
+  for (Integer r = 1; r <= 2; ++r) Enter(1, r, r);
+  UncertaintySettingsRec& u = UncertaintySettings;
+  u.NCalculated = 1;
+  u.CalculatedVarNos[1] = SmallInt(VarNo("A"));
+  u.NMeasured = 1;
+  u.MeasuredVarNos[1] = VarNo("L");
+  MainVariable("L")->Uncertainty = NotSetValue;
+  PrepareUncertaintyTable(1, 2);
+  EXPECT_EQ(ErrorNo, 712);
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back().substr(0, 3), "L: ");
+  EXPECT_TRUE(TableStores[TableKindParametric]->theDataLink(2)->UncertData.empty());
+  ClearErrorState();
 }
 
 }  // namespace

@@ -108,4 +108,25 @@ TEST_F(UncertaintyChoiceTest, GridEntriesAreCheckedAndStored) {
   EXPECT_EQ(MeasuredCellText(2, 1), FormatNumber(MainVariable("W")->DisplayF, 3));
 }
 
+TEST_F(UncertaintyChoiceTest, ATableStudyTakesUncertaintiesFromEnteredColumnsOnly) {
+  CompileText("A = L*W\rW = 3\rQ = 7\rD = 0*A");
+  Choose({"A"}, {"L"});
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 3, 2);
+  ASSERT_NE(t, nullptr);
+  TTableStore* s = TableStores[TableKindParametric];
+  s->FirstDataLink->VarNo = No("L");
+  s->FirstDataLink->Next->VarNo = No("D");
+  s->SetmyCell(1, 0, 2, 1, 1, 1);
+  s->SetmyCell(1, 0, 0.1L, 2, 2, 1);  // D entered in run 2 only
+  struct Case {
+    const char* text;
+    Integer firstRun, error;
+  } cases[] = {{"Q", 1, 598}, {"D", 1, 598}, {"D", 2, 0}, {"L", 1, 0}, {"0.5", 1, 0}, {"nothere", 1, 594}};
+  for (const Case& c : cases) EXPECT_EQ(CheckMeasuredEntry(1, c.text, c.firstRun), c.error) << c.text << c.firstRun;
+  CheckMeasuredEntry(1, "Q", 1);
+  EXPECT_EQ(GetMessageText(598),
+            "Q must appear in the Parametric table and its values must be specified if its value is to be used as "
+            "the uncertainty for L.");
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include "analysis/AnalysisResults.h"
 #include "analysis/ui/TUncert.h"
+#include "analysis/ui/TSolveTableDlg.h"
 #include "app/ModalDialogs.h"
 #include "tables/TableStore.h"
 #include <QSpinBox>
@@ -427,6 +428,47 @@ TEST_F(CalculateCommandsTest, UncertaintyPropagationTableFillsTheUncertaintyColu
   }
   EXPECT_EQ(a->ColWidth, 121);
   EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+}
+
+// F3: the dialog solves the table; with its unit box ticked the units of the
+// solved model are checked after the table.
+TEST_F(CalculateCommandsTest, SolveTableChecksTheUnitsWhenAsked) {
+  SetText("y = x + P");
+  main->RunMenuCommand("ChecKFormat1");
+  ASSERT_NE(Var("P"), nullptr);
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 3, 3);
+  ASSERT_NE(t, nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  TDataLink* link = store->FirstDataLink;
+  for (const char* name : {"P", "x", "y"}) {
+    link->VarNo = FindVariable(name);
+    link = link->Next;
+  }
+  for (Integer r = 1; r <= 3; ++r) {
+    store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+    store->SetmyCell(store->MultipleTableID, 0, 10, r, 2, 1);
+  }
+  Var("x")->Units = "m";
+  Var("y")->Units = "m";
+  Var("P")->Units = "s";
+  ActiveFormatInfo.AutoCheckUnits = true;
+  for (bool ticked : {false, true}) {
+    ui.texts.clear();
+    dialogs.Expect("SolveTableDlg", [&](QDialog& d) {
+      auto& dlg = static_cast<TSolveTableDlg&>(d);
+      EXPECT_TRUE(dlg.ShowUnitWarningsCB()->isEnabled());
+      dlg.ShowUnitWarningsCB()->setChecked(ticked);
+      dlg.OKBtnClick();
+      return dlg.result();
+    });
+    main->RunMenuCommand("SolveTable1");
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    EXPECT_EQ(store->FirstDataLink->Next->Next->Data[2], 13);
+    EXPECT_EQ(CountText("One or more potential unit problems were detected.  The equations having these problems "
+                        "can be identified by selecting Check Units (Calculate menu)."),
+              ticked ? 1 : 0);
+  }
+  EXPECT_FALSE(CalculationInProgress);
 }
 
 TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {

@@ -2,6 +2,8 @@
 // paste into the Equations window.
 #include <gtest/gtest.h>
 
+#include "documents/DefaultsFile.h"
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -146,6 +148,26 @@ TEST_F(FunctionInfoTest, AutoLoadLoadsTheTickedLibraryAtOnce) {
   ASSERT_TRUE(ApplyLibraryList());
   main->RunMenuCommand("Solve1");
   EXPECT_GT(ErrorNo, 0);
+}
+
+TEST_F(FunctionInfoTest, AutoLoadCannotBeUsedWhereFilesMayNotBeStored) {
+  const std::string lib = temp.Write("libs/Extra.LIB", "FUNCTION quad(x)\r  quad := 4*x\rEND\r");
+  temp.Write("config/zov/USERLIB/LibraryManager.txt", NameFromNative(lib) + " Y\r\n");
+  ASSERT_TRUE(ApplyLibraryList());  // a library is loaded: its mode can be chosen
+  const Boolean held = ProgramFolderWritable;
+  for (Boolean writable : {false, true}) {
+    ProgramFolderWritable = writable;
+    dialogs.Expect("FuncInfoDlg", [writable](QDialog& d) {
+      auto& f = static_cast<TFuncInfoDlg&>(d);
+      f.Userlibrary->click();
+      EXPECT_TRUE(f.AutoLoadBtn->isVisibleTo(&f));
+      EXPECT_EQ(f.AutoLoadBtn->isEnabled(), bool(writable));
+      return int(QDialog::Rejected);
+    });
+    main->RunMenuCommand("FunctionInfo1");
+  }
+  ProgramFolderWritable = held;
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
 }
 
 TEST_F(FunctionInfoTest, AutoLoadBringsAndTakesTheTextbookMenu) {

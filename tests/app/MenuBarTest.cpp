@@ -169,8 +169,6 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
     const char* message;
   };
   const Row rows[] = {
-      {"MinMax1", "Min/Max is not available yet."},
-      {"MinMaxButton1", "Min/Max is not available yet."},
       {"ShowToolBar1", "Show Tool Bar is not available yet."},
       {"LinearRegression1", "Linear Regression is not available yet."},
       {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars is not available yet."},

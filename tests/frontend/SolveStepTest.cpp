@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "CompileDriverFixture.h"
+#include "analysis/AnalysisResults.h"
+#include "analysis/AnalysisSettings.h"
 #include "compiler/BlockVariables.h"
 #include "core/Ticks.h"
 #include "frontend/SolveStep.h"
@@ -474,11 +476,25 @@ TEST_F(SolveStepTest, MinMaxRoad) {
   EXPECT_EQ(ui.texts[0], "Select 1 independent variable");
   EXPECT_FALSE(ModelSolved);
 
-  // The headless host cannot run min/max: a numbered error, not a solution.
+  // The headless host runs the stored setup on the model.
   SetFrontEndHost(nullptr);
+  CurrentBlock = MainBlock;
+  MinMaxSettings.ObjectiveVar = static_cast<SmallInt>(FindVariable("y"));
+  MinMaxSettings.IndepCount = 1;
+  MinMaxSettings.IndepVars[1] = static_cast<SmallInt>(FindVariable("x"));
+  MinMaxSettings.Method = 1;
+  MinMaxSettings.Maximize = false;
+  VariableHndl x = MainVariable("x");
+  x->Lower = 0;
+  x->Upper = 5;
+  x->Guess = 4;
   SolveAndPostProcess();
-  EXPECT_EQ(ErrorNo, 100);
-  EXPECT_EQ(GetMessageText(100), "Min/Max is not available.");
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_TRUE(ModelSolved);
+  EXPECT_NEAR(double(MainVariable("y")->Value), 1.0, 1e-8);
+  EXPECT_NEAR(double(x->Value), 2.0, 1e-4);
+  ResetMinMaxSettings();
+  MinMaxDone = false;
 }
 
 TEST_F(SolveStepTest, IntegrationVariableIsNotAnUnknown) {

@@ -203,7 +203,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "SelectAll1", "Find1",  "Replace1",    "Next1",      "Equations1", "Tile1",     "Cascade1",
       "AboutZOV1", "Cutbutton1", "CopyButton1", "PasteButton1", "doHiliteBtn", "EqnWindowButton1",
       "Open1", "New1", "Save1", "SaveAs1", "StandAlone1", "OpenButton", "SaveButton1",
-      "ChecKFormat1", "Solve1", "SolveTable1", "SolveTableButton1", "UncertaintyPropagation1", "UncertaintyPropagationTable1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
+      "ChecKFormat1", "Solve1", "SolveTable1", "SolveTableButton1", "MinMax1", "MinMaxTable1", "MinMaxButton1", "UncertaintyPropagation1", "UncertaintyPropagationTable1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1", "CheckButton1",
       "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1", "UnitConversionInfo1", "CheckUnits",
       "VariableInformation1", "VariableInfo1", "FunctionInfo1", "FunctionInfo", "DefaultInfo1", "Constants1",
       "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton",

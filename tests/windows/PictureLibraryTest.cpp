@@ -82,6 +82,14 @@ TEST(PictureLibraryTest, PicturePlaceAndTheRoutineOfAnExample) {
   EXPECT_EQ(PicRoutineName("call Wall(L : R)"), "WALL");
   EXPECT_EQ(PicViewSearchText("CALL Wall(L : R)"), " Wall(");
   EXPECT_EQ(PicViewSearchText("R=Pipe(D)"), "Function Pipe(");
+  // Info opens the entry's help topic, Index the first topic of its file.
+  TPicInfo e;
+  e.Directory = "/lib/";
+  e.HLP = "Walls.chm@25";
+  EXPECT_EQ(PicHelpFileName(e, false), "/lib/Walls.chm@25");
+  EXPECT_EQ(PicHelpFileName(e, true), "/lib/Walls.chm@1");
+  e.HLP = "Walls.htm";
+  EXPECT_EQ(PicHelpFileName(e, true), "/lib/Walls.htm");
 
   CreateMainBlock();
   ClearErrorState();

@@ -36,6 +36,8 @@
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
+#include "core/SystemFiles.h"
+#include "documents/DefaultsFile.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryScan.h"
@@ -144,7 +146,12 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
     label->setAlignment(Qt::AlignCenter);
     idBox->addWidget(label);
   }
+  // The fourth line is a link, drawn in blue.
+  ID[3]->setTextFormat(Qt::RichText);
+  ID[3]->setCursor(Qt::PointingHandCursor);
   ViewPicLib = new QPushButton("View", this);
+  HelpPicLib = new QPushButton("Info", this);
+  IndexBtn = new QPushButton("Index", this);
   GridGroup = new QGroupBox(this);
   GridList = new QTableWidget(0, 3, GridGroup);
   GridList->verticalHeader()->hide();
@@ -162,7 +169,9 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   pictureRight->addWidget(PicLibBox);
   pictureRight->addWidget(PicLibSubMenuBox);
   pictureRight->addLayout(idBox);
-  pictureRight->addWidget(ViewPicLib);
+  auto* pictureButtons = new QHBoxLayout;
+  for (QPushButton* b : {ViewPicLib, HelpPicLib, IndexBtn}) pictureButtons->addWidget(b);
+  pictureRight->addLayout(pictureButtons);
   pictureRight->addWidget(ListFuncHelp);
   pictureRight->addStretch(1);
   pictureRow->addLayout(pictureLeft);
@@ -177,7 +186,8 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   lists->addWidget(Outline1, 2, 0, 1, 2);
   auto* indexRow = new QHBoxLayout;
   indexRow->addWidget(IndependentPropBox, 1);
-  indexRow->addWidget(new QLabel("Index", this));
+  IndexLabel = new QLabel("Index", this);
+  indexRow->addWidget(IndexLabel);
   indexRow->addWidget(IndexEdit);
   auto* exampleRow = new QHBoxLayout;
   exampleRow->addWidget(new QLabel("Ex:", this));
@@ -230,6 +240,9 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
     if (!updating_) PicLibScrollChange();
   });
   connect(ViewPicLib, &QPushButton::clicked, this, &TFuncInfoDlg::ViewPicLibClick);
+  connect(HelpPicLib, &QPushButton::clicked, this, [this] { HelpPicLibClick(false); });
+  connect(IndexBtn, &QPushButton::clicked, this, [this] { HelpPicLibClick(true); });
+  connect(ID[3], &QLabel::linkActivated, this, [this] { ID4Click(); });
   connect(GridList, &QTableWidget::currentCellChanged, this, [this] {
     if (!updating_) GridListClick();
   });
@@ -311,9 +324,9 @@ void TFuncInfoDlg::ShowListModes(bool lists) {
   ListBox2->setVisible(lists);
   Outline1->setVisible(!lists);
   View->setVisible(!lists);
-  // Offered where a library list exists to edit.
-  AutoLoadBtn->setVisible(!lists && !LibraryListFileForRead().empty());
+  SetAutoLoadBtn(!lists);
   IndexEdit->setVisible(lists);
+  IndexLabel->setVisible(lists);
   SolidLiqIndex->hide();
   if (!lists) {
     NASARBGroup->hide();
@@ -477,13 +490,20 @@ void ShowRoutineHelp(QWidget* owner, const std::string& fileName, const std::str
   help.doViewLibFile = viewCode;
   help.CSearchFor = searchFor;
   help.SetupWindow();
-  if (!help.isWindowsHLP) help.exec();
+  if (!help.isWindowsHLP) ModalDialogs().Execute(help);
 }
 
 void TFuncInfoDlg::ViewClick() {
   std::string search = Cp1252FromQString(Example->text());
   if (search.find("CALL ") != std::string::npos) search = search.substr(5);
   ShowRoutineHelp(this, ViewFileName, ViewFileName, false, true, search);
+}
+
+void TFuncInfoDlg::SetAutoLoadBtn(bool offered) {
+  // Offered where a library list exists to edit; it cannot be changed where
+  // the program may not store files.
+  AutoLoadBtn->setVisible(offered && !LibraryListFileForRead().empty());
+  AutoLoadBtn->setEnabled(ProgramFolderWritable);
 }
 
 void TFuncInfoDlg::AutoLoadBtnClick() {
@@ -739,7 +759,7 @@ TFuncInfoDlg& FuncInfoDlg(QWidget* parent) {
 
 void TFuncInfoDlg::HidePictureMode() {
   for (QWidget* w : std::initializer_list<QWidget*>{PicLibBox, PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib,
-                                                    GridGroup, ListFuncHelp})
+                                                    HelpPicLib, IndexBtn, GridGroup, ListFuncHelp})
     w->hide();
   for (QLabel* label : ID) label->hide();
 }
@@ -747,15 +767,16 @@ void TFuncInfoDlg::HidePictureMode() {
 void TFuncInfoDlg::PictureGroupClick(Integer group) {
   if (group < 1 || group > 3) return;
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ListBox2, Outline1, NASARBGroup, IndependentPropBox,
-                                                    FuncClassLabel, FluidInfo, View, IndexEdit, SolidLiqIndex, HelpBtn})
+                                                    FuncClassLabel, FluidInfo, View, IndexEdit, IndexLabel, SolidLiqIndex,
+                                                    HelpBtn})
     w->hide();
-  AutoLoadBtn->setVisible(!LibraryListFileForRead().empty());
+  SetAutoLoadBtn(true);
   CurrentPicGroup = group;
   CurrentButton = 5 + group;
   PicLibBox->clear();
   for (const CatalogueItem& c : pictureCatalogues_[static_cast<std::size_t>(group - 1)]) PicLibBox->addItem(Q(c.Name));
   PicLibBox->show();
-  ViewPicLib->show();
+  for (QPushButton* b : {ViewPicLib, HelpPicLib, IndexBtn}) b->show();
   for (QLabel* label : ID) label->show();
   PicLibBox->setCurrentIndex(0);
   PicLibBox1Change();
@@ -778,10 +799,12 @@ void TFuncInfoDlg::PicLibBox1Change() {
   if (!ReadPictureCatalogue(native, read)) return;
   GridGroup->hide();
   ListFuncHelp->hide();
-  ViewPicLib->show();
+  for (QPushButton* b : {ViewPicLib, HelpPicLib, IndexBtn}) b->show();
   for (QLabel* label : ID) label->show();
   Catalogue = std::move(read);
-  for (std::size_t i = 0; i < ID.size(); ++i) ID[i]->setText(Q(Catalogue.ID[i]));
+  for (std::size_t i = 0; i + 1 < ID.size(); ++i) ID[i]->setText(Q(Catalogue.ID[i]));
+  const QString link = Q(Catalogue.ID[3]).toHtmlEscaped();
+  ID[3]->setText(link.isEmpty() ? QString() : "<a href=\"#\" style=\"color:blue\">" + link + "</a>");
   updating_ = true;
   PicLibSubMenuBox->clear();
   for (const std::string& section : Catalogue.Sections) PicLibSubMenuBox->addItem(Q(section));
@@ -842,11 +865,25 @@ void TFuncInfoDlg::ViewPicLibClick() {
                   PicViewSearchText(Cp1252FromQString(Example->text())));
 }
 
+void TFuncInfoDlg::HelpPicLibClick(bool index) {
+  const TPicInfo* entry = GetPicInfo(Catalogue.Entries, PicLibScroll->value(), PicLibSubMenuBox->currentIndex());
+  if (!entry) return;
+  ShowRoutineHelp(this, PicHelpFileName(*entry, index), entry->Name, false, false, std::string());
+}
+
+void TFuncInfoDlg::ID4Click() {
+  const std::string link = Catalogue.ID[3];
+  if (!link.empty()) ExecuteAndWait(link);
+  Ui().SetScreenCursor(ScreenCursor::Default);
+}
+
 void TFuncInfoDlg::ShowValueTable(const std::string& tocNativePath) {
   ValueTableView read;
   if (!ReadValueTable(tocNativePath, read)) return;
   ValueTable = std::move(read);
-  for (QWidget* w : std::initializer_list<QWidget*>{PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib}) w->hide();
+  for (QWidget* w : std::initializer_list<QWidget*>{PicGroup, PicLibScroll, PicLibSubMenuBox, ViewPicLib, HelpPicLib,
+                                                    IndexBtn})
+    w->hide();
   for (QLabel* label : ID) label->hide();
   GridGroup->show();
   GridGroup->setTitle(Q(ValueTable.Caption));

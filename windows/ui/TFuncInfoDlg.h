@@ -50,6 +50,7 @@ class TFuncInfoDlg : public QDialog {
   QComboBox* IPBox1;
   QComboBox* IPBox2;
   QLineEdit* IndexEdit;
+  QLabel* IndexLabel;  // "Index", shown with IndexEdit
   QLineEdit* Example;
   QPushButton* OKBtn;  // "Paste"
   QPushButton* HelpBtn;
@@ -67,6 +68,8 @@ class TFuncInfoDlg : public QDialog {
   QComboBox* PicLibSubMenuBox;
   std::array<QLabel*, 4> ID{};
   QPushButton* ViewPicLib;  // "View"
+  QPushButton* HelpPicLib;  // "Info": the entry's help
+  QPushButton* IndexBtn;    // "Index": the first topic of the entry's help file
   QGroupBox* GridGroup;      // a value table, captioned with its name
   QTableWidget* GridList;
   QPushButton* ListFuncHelp;  // "&Help" of a value table with a help file
@@ -97,6 +100,9 @@ class TFuncInfoDlg : public QDialog {
   void FluidInfoClick();
   // The library manager; its choice is written and applied at once.
   void AutoLoadBtnClick();
+  // Shows Auto Load when offered and a library list exists; enabled only
+  // where files may be stored.
+  void SetAutoLoadBtn(bool offered);
   void ListBox1Click();
   void ListBox2Click();
   void IPBox1Change();
@@ -111,6 +117,10 @@ class TFuncInfoDlg : public QDialog {
   void PicLibSubMenuBoxChange();
   void PicLibScrollChange();
   void ViewPicLibClick();
+  // The help of the picture entry shown; index: at the first topic of its file.
+  void HelpPicLibClick(bool index);
+  // The fourth identification line is a link: opened by the desktop or run.
+  void ID4Click();
   void ShowValueTable(const std::string& tocNativePath);
   void GridListClick();
 

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
 #include "windows/ui/HelpViewer.h"
 #include "windows/ui/TAddHelpDlg.h"
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr int HelpTopic = 397;
+constexpr int HeaderRowHeight = 40;
+constexpr int DefaultRowHeight = 24;
 
 QString Q(const std::string& s) { return QStringFromCp1252(s); }
 
@@ -62,10 +66,25 @@ void TSolidLiquidInfoDlg::FormActivate() {
       myGrid->setItem(r, c++, item);
     }
   }
-  myGrid->setColumnWidth(0, std::max(160, myGrid->viewport()->width() - 3 * myGrid->columnWidth(1)));
-  int height = myGrid->horizontalHeader()->sizeHint().height() + 2 * myGrid->frameWidth();
-  for (int r = 0; r < myGrid->rowCount(); ++r) height += myGrid->rowHeight(r);
-  myGrid->setMinimumHeight(std::min(height, 600));
+  // The grid shows every property row; the window closes around it and
+  // the buttons below.
+  const double scale = logicalDpiY() / 96.0;
+  const int header = static_cast<int>(std::lround(HeaderRowHeight * scale));
+  const int row = static_cast<int>(std::lround(DefaultRowHeight * scale));
+  myGrid->horizontalHeader()->setFixedHeight(header);
+  myGrid->verticalHeader()->setMinimumSectionSize(1);
+  myGrid->verticalHeader()->setDefaultSectionSize(row + 1);
+  for (int r = 0; r < myGrid->rowCount(); ++r) myGrid->setRowHeight(r, row + 1);
+  myGrid->setFixedHeight(GridHeight(header, row, myGrid->rowCount() + 1) + 2 * myGrid->frameWidth());
+  myGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  myGrid->setColumnWidth(0, std::max(myGrid->columnWidth(1), width() - 3 * myGrid->columnWidth(1) - 8));
+  layout()->setSpacing(10);
+  layout()->setContentsMargins(layout()->contentsMargins().left(), 0, layout()->contentsMargins().right(), 10);
+  setFixedHeight(layout()->sizeHint().height());
+}
+
+int TSolidLiquidInfoDlg::GridHeight(int headerHeight, int rowHeight, int rows) {
+  return headerHeight + (rows - 1) * (rowHeight + 1) + 1;
 }
 
 void TSolidLiquidInfoDlg::ReferenceBtnClick() {
@@ -76,15 +95,19 @@ void TSolidLiquidInfoDlg::ReferenceBtnClick() {
   TAddHelpDlg help(this);
   help.FileName = "SLREFERENCE";
   help.FuncName = PropertyName;
-  help.HelpMemo->clear();
   const std::vector<funcinfo::SheetLine> sheet = funcinfo::SolidReferenceSheet(Info);
   QStringList lines;
   for (const funcinfo::SheetLine& line : sheet) lines.append(Q(line.Text));
-  help.HelpMemo->setPlainText(lines.join(QChar('\n')));
-  for (std::size_t i = 0; i < sheet.size(); ++i)
-    if (sheet[i].Bold) help.HelpMemo->SetBold(static_cast<Integer>(i));
+  // The sheet is laid out once and then built afresh in the window as laid out.
+  for (int pass = 0; pass < 2; ++pass) {
+    help.HelpMemo->clear();
+    help.HelpMemo->setPlainText(lines.join(QChar('\n')));
+    for (std::size_t i = 0; i < sheet.size(); ++i)
+      if (sheet[i].Bold) help.HelpMemo->SetBold(static_cast<Integer>(i));
+    help.SetupWindow();
+  }
   help.LibFile = false;
   help.doWrap = true;
   help.SetupWindow();
-  if (!help.isWindowsHLP) help.exec();
+  if (!help.isWindowsHLP) ModalDialogs().Execute(help);
 }

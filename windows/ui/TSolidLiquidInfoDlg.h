@@ -25,6 +25,9 @@ class TSolidLiquidInfoDlg : public QDialog {
   // Reads the substance's table and fills the grid.
   void FormActivate();
   void ReferenceBtnClick();
+  // Height of the grid: the header row and rows - 1 rows of rowHeight, each
+  // with its grid line, and the closing line.
+  static int GridHeight(int headerHeight, int rowHeight, int rows);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -288,6 +288,11 @@ TVarInfoDlg::TVarInfoDlg(QWidget* parent, Integer caretPos, const std::string& s
   }
 }
 
+void TVarInfoDlg::SetCalledFromMinMax() {
+  CalledFromMinMax = true;
+  ShowArrayElmtsCB->setChecked(true);
+}
+
 void TVarInfoDlg::BuildMenus() {
   StyleMenu = new QMenu(this);
   StyleMenu->setObjectName("StyleMenu");

@@ -59,6 +59,9 @@ class TVarInfoDlg : public QDialog {
 
   TVarInfoModel Model;
   Boolean CalledFromMinMax = false;
+  // Opened by the Min/Max dialog's Bounds button on the chosen independent
+  // variables: array elements among them are shown.
+  void SetCalledFromMinMax();
   Integer HelpContext = 35;
 
   QCheckBox* ShowArrayElmtsCB;

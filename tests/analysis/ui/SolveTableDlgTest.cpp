@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSpinBox>
 
 #include "analysis/TableSolve.h"
@@ -91,6 +92,93 @@ TEST_F(SolveTableDlgTest, AllTablesDisableTheRunsAndSolveEachOverItsRange) {
   // Reopened, the dialog has all tables chosen again.
   TSolveTableDlg again(nullptr);
   EXPECT_EQ(again.TableIDBox()->Picked(), (std::vector<bool>{true, true}));
+}
+
+TEST_F(SolveTableDlgTest, RunVariablesGiveTheRunsAndAreKeptWithTheTable) {
+  CompileText("x^3 + x = P\rN1 = 3\rN2 = 5\rN0 = 0");
+  AddTable("Table 1", 8);
+  recorded.clear();
+  auto choose = [](QComboBox* list, const char* name) { list->setCurrentIndex(list->findText(name)); };
+  {
+    TSolveTableDlg dlg(nullptr);
+    // Only what the model does not solve for can give a run.
+    EXPECT_EQ(dlg.FirstVarList()->findText("x"), -1);
+    ASSERT_GE(dlg.FirstVarList()->findText("N1"), 0);
+    dlg.FirstRunVar()->setCurrentIndex(1);
+    choose(dlg.FirstVarList(), "N1");
+    dlg.LastRunVar()->setCurrentIndex(1);
+    choose(dlg.LastVarList(), "N2");
+    dlg.OKBtnClick();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(recorded, (std::vector<std::string>{"SolveTable 'Table 1' Rows=3..5"}));
+  EXPECT_GE(X(1, 2), NotSetValue);
+  EXPECT_LT(X(1, 3), NotSetValue);
+  EXPECT_LT(X(1, 5), NotSetValue);
+  EXPECT_GE(X(1, 6), NotSetValue);
+  MultipleTableRec* t = TableStores[TableKindParametric]->Table(1);
+  CurrentBlock = MainBlock;
+  EXPECT_EQ(t->FirstRunVarNo, FindVariable("N1"));
+  EXPECT_EQ(t->LastRunVarNo, FindVariable("N2"));
+
+  // Reopened, the dialog shows the table's run variables.
+  TSolveTableDlg again(nullptr);
+  EXPECT_EQ(again.FirstRunVar()->currentIndex(), 1);
+  EXPECT_EQ(again.FirstVarList()->currentText(), "N1");
+  EXPECT_EQ(again.LastVarList()->currentText(), "N2");
+  EXPECT_FALSE(again.SpinFirst()->isVisibleTo(&again));
+}
+
+TEST_F(SolveTableDlgTest, RunVariableOutOfRangeAsksAndGoesOnWithTheDefault) {
+  CompileText("x^3 + x = P\rN0 = 0");
+  AddTable("Table 1", 4);
+  recorded.clear();
+  {
+    // No: the dialog stays open and nothing is solved.
+    ui.answers = {mrNo};
+    TSolveTableDlg dlg(nullptr);
+    dlg.FirstRunVar()->setCurrentIndex(1);
+    dlg.FirstVarList()->setCurrentIndex(dlg.FirstVarList()->findText("N0"));
+    dlg.OKBtnClick();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_FALSE(ui.texts.empty());
+    EXPECT_EQ(ui.texts.back(),
+              "The value of N0 must be between 1 and 4.  Its current value is 0.  Continue with default value?");
+    EXPECT_TRUE(recorded.empty());
+    EXPECT_GE(X(1, 1), NotSetValue);
+    // Yes: run 1 it is.
+    ui.answers = {mrYes};
+    dlg.OKBtnClick();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(recorded, (std::vector<std::string>{"SolveTable 'Table 1' Rows=1..4"}));
+  EXPECT_LT(X(1, 1), NotSetValue);
+}
+
+TEST_F(SolveTableDlgTest, UnitBoxFollowsTheUnitCheckSetting) {
+  CompileText("x^3 + x = P");
+  AddTable("Table 1", 2);
+  const Boolean held = ActiveFormatInfo.AutoCheckUnits;
+  ActiveFormatInfo.AutoCheckUnits = false;
+  {
+    TSolveTableDlg dlg(nullptr);
+    EXPECT_FALSE(dlg.ShowUnitWarningsCB()->isEnabled());
+    EXPECT_FALSE(dlg.ShowUnitWarningsCB()->isChecked());
+  }
+  ActiveFormatInfo.AutoCheckUnits = true;
+  ShowUnitWarnings = true;
+  {
+    TSolveTableDlg dlg(nullptr);
+    EXPECT_TRUE(SolveTableDialogOpen);
+    EXPECT_TRUE(dlg.ShowUnitWarningsCB()->isEnabled());
+    EXPECT_TRUE(dlg.ShowUnitWarningsCB()->isChecked());
+    dlg.ShowUnitWarningsCB()->setChecked(false);
+    dlg.OKBtnClick();
+  }
+  EXPECT_FALSE(ShowUnitWarnings);
+  EXPECT_FALSE(SolveTableDialogOpen);
+  ActiveFormatInfo.AutoCheckUnits = held;
+  ShowUnitWarnings = true;
 }
 
 }  // namespace

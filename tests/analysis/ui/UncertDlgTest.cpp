@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QComboBox>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -108,6 +112,68 @@ TEST_F(UncertDlgTest, GridScrollsAboveSevenRowsAndRefusesBadEntries) {
   // Cancel gives every measured variable its uncertainty back.
   grid.reject();
   EXPECT_EQ(MainVariable("m1")->Uncertainty, NotSetValue);
+}
+
+TEST_F(UncertDlgTest, TableModeChoosesTheTableAndItsRuns) {
+  CompileText("A = L*W\rW = 3");
+  ASSERT_EQ(ErrorNo, 0);
+  TTableStore* s = OpenTableStore(TableKindParametric);
+  for (const char* name : {"Table 1", "Table 2"}) {
+    MultipleTableRec* t = MultipleTableSetup(TableKindParametric, name, 6, 2);
+    ASSERT_NE(t, nullptr);
+    s->FirstDataLink->VarNo = No("L");
+    s->FirstDataLink->Next->VarNo = No("A");
+    for (Integer r = 1; r <= 6; ++r) s->SetmyCell(s->MultipleTableID, 0, r, r, 1, 1);
+  }
+  s->Table(2)->FirstR = 2;
+  s->Table(2)->LastR = 4;
+  s->SelectTable(1);
+  TUncert dlg(nullptr, true);
+  ASSERT_TRUE(dlg.TableIDBox()->isVisibleTo(&dlg));
+  EXPECT_TRUE(dlg.TableIDBox()->isEnabled());
+  EXPECT_EQ(dlg.TableIDBox()->currentText(), "Table 1");
+  dlg.TableIDBox()->setCurrentIndex(1);
+  emit dlg.TableIDBox()->activated(1);
+  EXPECT_EQ(s->MultipleTableID, 2);
+  EXPECT_EQ(dlg.SpinFirst()->value(), 2);
+  EXPECT_EQ(dlg.SpinLast()->value(), 4);
+
+  // The table chosen is the one prepared for the runs.
+  MainVariable("L")->Uncertainty = 0.01L;
+  Select(dlg.ListBox1(), {"A"});
+  Select(dlg.ListBox2(), {"L"});
+  dlg.OKClick();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(RunRangeFirst, 2);
+  EXPECT_EQ(RunRangeLast, 4);
+  EXPECT_FALSE(s->Table(2)->FirstLink->Next->UncertData.empty());
+  EXPECT_TRUE(s->Table(1)->FirstLink->Next->UncertData.empty());
+  RunRangeFirst = RunRangeLast = 0;
+}
+
+TEST_F(UncertDlgTest, ModelModeHasNoTableChoice) {
+  CompileText("A = L*W\rL = 2\rW = 3");
+  TUncert dlg(nullptr);
+  EXPECT_FALSE(dlg.TableIDBox()->isVisibleTo(&dlg));
+}
+
+TEST_F(UncertDlgTest, ClosingForgetsTheMarksAndKeepsTheHeight) {
+  CompileText("A = L*W\rL = 2\rW = 3");
+  const int held = UncertaintyDialogHeight;
+  {
+    TUncert dlg(nullptr);
+    const double scale = dlg.logicalDpiY() / 96.0;
+    EXPECT_EQ(dlg.width(), int(std::lround(620 * scale)));
+    EXPECT_EQ(dlg.maximumHeight(), int(std::lround(505 * scale)));
+    MainVariable("L")->UCXTra = 1;
+    MainVariable("A")->UCXTra = -2;
+    dlg.resize(dlg.width(), int(std::lround(300 * scale)));
+    dlg.reject();
+  }
+  EXPECT_EQ(MainVariable("L")->UCXTra, 0);
+  EXPECT_EQ(MainVariable("A")->UCXTra, 0);
+  EXPECT_EQ(UncertaintyDialogHeight, 300);
+  UncertaintyDialogHeight = held;
 }
 
 }  // namespace

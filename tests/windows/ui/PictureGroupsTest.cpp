@@ -7,10 +7,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <string>
 
+#include "app/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
@@ -18,6 +20,7 @@
 #include "platform/FileNames.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TFuncInfoDlg.h"
 
 namespace {
@@ -109,6 +112,46 @@ TEST_F(PictureGroupsTest, EntriesWithTheirPicturesAndExamples) {
   dlg.Mathfunctions->click();
   EXPECT_FALSE(dlg.PicLibBox->isVisible());
   EXPECT_FALSE(dlg.GridGroup->isVisible());
+}
+
+TEST_F(PictureGroupsTest, InfoIndexAndTheLinkLine) {
+  program.MakeFolder("USERLIB/Heat");
+  program.Write("USERLIB/Heat/Conduction.TOC",
+                "Conduction\r\n-1\r\nShape factors\r\nA\r\nB\r\nC:\\nothere\\tool.exe\r\n"
+                "Wall|COND.LIB|COND.TXT@25|wide.bmp|R=Wall(L)\r\n");
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  std::vector<std::string> files, names;
+  for (int k = 0; k < 2; ++k)
+    dialogs.Expect("AddHelpDlg", [&](QDialog& d) {
+      auto& help = static_cast<TAddHelpDlg&>(d);
+      files.push_back(help.FileName);
+      names.push_back(help.FuncName);
+      return int(QDialog::Accepted);
+    });
+  {
+    TFuncInfoDlg dlg;
+    dlg.show();
+    dlg.HeatTransferRB->click();
+    EXPECT_TRUE(dlg.HelpPicLib->isVisible());
+    EXPECT_FALSE(dlg.IndexLabel->isVisible());  // no state index for a picture entry
+    EXPECT_TRUE(dlg.IndexBtn->isVisible());
+    dlg.HelpPicLib->click();
+    dlg.IndexBtn->click();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].substr(files[0].size() - 11), "COND.TXT@25");
+    EXPECT_EQ(files[1].substr(files[1].size() - 10), "COND.TXT@1");
+    EXPECT_EQ(names[0], "Wall");
+
+    // The fourth line is a link: a program that is not there is reported.
+    EXPECT_TRUE(dlg.ID[3]->text().contains("tool.exe"));
+    ui.texts.clear();
+    emit dlg.ID[3]->linkActivated("#");
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("was not found"), std::string::npos) << ui.texts[0];
+  }
+  SetModalDialogs(nullptr);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
 }  // namespace

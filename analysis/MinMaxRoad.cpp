@@ -1,0 +1,225 @@
+#include "analysis/MinMaxRoad.h"
+
+#include <algorithm>
+#include <set>
+
+#include "analysis/AnalysisSettings.h"
+#include "analysis/TableSolve.h"
+#include "core/CompileSummary.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/TextUtils.h"
+#include "core/VariableLookup.h"
+#include "frontend/CompileDriver.h"
+#include "frontend/FrontEndHost.h"
+#include "solver/Blocking.h"
+#include "solver/IntegralRecords.h"
+#include "tables/TableStore.h"
+
+namespace {
+
+constexpr Integer DegreesTooFewMessage = 385;
+constexpr Integer DegreesTooManyMessage = 386;
+constexpr Integer CommonNoteMessage = 613;
+constexpr Integer DebugOfferMessage = 47;
+constexpr Integer ExplainedError = 100;
+constexpr int YesNoError = 3;
+
+// COMMON declarations of the model: their variables cannot be varied.
+Boolean ModelHasCommon() {
+  for (Integer f = 1; f <= NFunctions && f <= MaxFunctions; ++f)
+    if (FunctionTable[f] && FunctionTable[f]->HasCommon && FunctionTable[f]->HasNegativeParVarNo) return true;
+  return false;
+}
+
+Boolean IsSet(Extended bound) { return bound > -NotSetValue && bound < NotSetValue; }
+
+}  // namespace
+
+Integer CountTableInputs(Integer run) {
+  TTableStore* s = TableStores[TableKindParametric];
+  if (!s || !MainBlock) return 0;
+  Integer count = 0;
+  for (TDataLink* link = s->FirstDataLink; link; link = link->Next) {
+    if (!RunCellEntered(run, link->Column)) continue;
+    VariableHndl v = BlockVariableAt(MainBlock, link->VarNo);
+    if (v && v->InUse != 0) ++count;
+  }
+  return count;
+}
+
+Boolean CheckDegreesOfFreedom(Boolean forTable) {
+  BlockRec* main = MainBlock;
+  if (!main) return false;
+  CurrentBlock = main;
+  GroupIntegrals(main->NEqnIntegralVars);
+  for (Integer g = 1; g <= main->NEqnIntegralVars && g <= MaxIntegralGroups; ++g) {
+    const Integer varNo = main->IntegralInfo[g].VarNo;
+    if (varNo <= 0) continue;
+    RemoveVarRef(varNo);
+    if (VariableHndl v = BlockVariableAt(main, varNo)) v->InUse = InUseIntegration;
+  }
+  std::string summary;
+  CompileSummaryText(*main, forTable ? CountTableInputs(RunRangeFirst) : 0, summary);
+  Integer freedom = CompileDegreesOfFreedom;
+  if (!forTable) freedom = main->NVarRefNo - main->NEqns;
+  MinMaxSettings.DegreesOfFreedom = freedom;
+  DegreesOfFreedom = freedom;
+
+  Boolean ok = true;
+  if (freedom < 1) {
+    SetError(DegreesTooFewMessage, {std::to_string(freedom)});
+    if (ModelHasCommon()) {
+      ErrorText = GetMessageText(DegreesTooFewMessage) + GetMessageText(CommonNoteMessage);
+      ErrorNo = ExplainedError;
+    }
+    ok = false;
+  } else if (freedom > MinMaxIndependentListSize) {
+    SetError(DegreesTooManyMessage, {std::to_string(freedom), std::to_string(MinMaxIndependentListSize)});
+    ok = false;
+  }
+  // The dialog's candidate list reads the partition.
+  const Integer pending = ErrorNo;
+  const String255 pendingText = ErrorText;
+  ErrorNo = 0;
+  BlockEquations(nullptr);
+  if (ErrorNo > 0) {
+    // The partition has shown its own error.
+    ClearErrorState();
+    MinMaxMode = false;
+    return false;
+  }
+  ErrorNo = pending;
+  ErrorText = pendingText;
+  if (!ok) ShowMinMaxError();
+  return ok;
+}
+
+void ShowMinMaxError() {
+  const std::string text =
+      (ErrorNo == ExplainedError ? ErrorText.str() : GetMessageText(ErrorNo)) + GetMessageText(DebugOfferMessage);
+  ClearErrorState();
+  MinMaxMode = false;
+  if (ShowAlert(text, YesNoError, true) == mrYes && MainBlock) FrontEndHost().ShowDebugWindow(MainBlock, 0);
+}
+
+// ---- the dialog's lists ----------------------------------------------------------
+
+std::vector<Integer> MinMaxCandidates(Boolean tableMode) {
+  std::vector<Integer> result;
+  BlockRec* main = MainBlock;
+  if (!main) return result;
+  for (Integer k = 1; k <= main->NVarRefNo && k < static_cast<Integer>(main->VarRefNo.size()); ++k)
+    if (VariableHndl v = BlockVariableAt(main, main->VarRefNo[k])) v->Extra = 0;
+  // A square block of two or more equations fixes its variables.
+  const Integer blocks = std::min<Integer>(main->Blocks, static_cast<Integer>(main->StartElem.size()) - 1);
+  for (Integer b = 1; b <= blocks; ++b) {
+    const Integer start = b == 1 ? 1 : main->StartElem[static_cast<std::size_t>(b - 1)] + 1;
+    const Integer stop = main->StartElem[static_cast<std::size_t>(b)];
+    if (stop - start + 1 < 2) continue;
+    std::set<Integer> vars;
+    for (Integer row = start; row <= stop && row < static_cast<Integer>(main->RowHead.size()); ++row)
+      for (SparseMatrixPointerType p = main->RowHead[static_cast<std::size_t>(row)]; p; p = p->RowNext)
+        if (p->VarNo > 0) vars.insert(p->VarNo);
+    if (static_cast<Integer>(vars.size()) != stop - start + 1) continue;
+    for (Integer varNo : vars)
+      if (VariableHndl v = BlockVariableAt(main, varNo)) v->Extra = 1;
+  }
+  auto free = [&](Integer varNo) {
+    VariableHndl v = BlockVariableAt(main, varNo);
+    return v != nullptr && v->Extra == 0;
+  };
+  if (tableMode) {
+    TTableStore* s = TableStores[TableKindParametric];
+    for (TDataLink* link = s ? s->FirstDataLink : nullptr; link; link = link->Next) {
+      VariableHndl v = BlockVariableAt(main, link->VarNo);
+      if (!v || v->InUse <= 0) continue;
+      if (free(link->VarNo) && !RunCellEntered(RunRangeFirst, link->Column)) result.push_back(link->VarNo);
+    }
+  } else {
+    for (Integer k = 1; k <= main->NVarRefNo && k < static_cast<Integer>(main->VarRefNo.size()); ++k)
+      if (free(main->VarRefNo[k])) result.push_back(main->VarRefNo[k]);
+  }
+  std::stable_sort(result.begin(), result.end(), [&](Integer a, Integer b) {
+    return AsciiUpperText(BlockVariableAt(main, a)->Name.view()) < AsciiUpperText(BlockVariableAt(main, b)->Name.view());
+  });
+  return result;
+}
+
+std::string DisplayVarName(const std::string& name) {
+  std::string s = name;
+  for (int guard = 0; guard < 101; ++guard) {
+    const std::size_t at = s.find('@');
+    if (at == std::string::npos) break;
+    const std::size_t slash = s.find('\\', at + 1);
+    if (slash == std::string::npos) break;
+    const std::string digits = s.substr(at + 1, slash - at - 1);
+    Integer n = -1;
+    if (!digits.empty() && digits.size() < 6 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      n = std::stoi(digits);
+    if (n < 0 || n >= static_cast<Integer>(BlockList.size()) || !BlockList[static_cast<std::size_t>(n)]) break;
+    std::string blockName = BlockList[static_cast<std::size_t>(n)]->Name.str();
+    if (blockName.size() > 30) blockName.resize(30);
+    s = s.substr(0, at) + blockName + s.substr(slash);
+  }
+  return s;
+}
+
+std::string SelectIndependentText(Integer degreesOfFreedom) {
+  return "Select " + std::to_string(degreesOfFreedom) + " independent variable" + (degreesOfFreedom > 1 ? "s" : "");
+}
+
+Boolean CheckBoundsSet(const std::vector<Integer>& varNos) {
+  for (Integer varNo : varNos) {
+    VariableHndl v = BlockVariableAt(MainBlock, varNo);
+    if (!v) return false;
+    const Boolean lowerLinked = v->LowerVarNo > 0, upperLinked = v->UpperVarNo > 0;
+    if (!lowerLinked && !(v->Lower > -NotSetValue)) return false;
+    if (!upperLinked && !(v->Upper < NotSetValue)) return false;
+    if (!lowerLinked && !upperLinked && !(v->Lower <= v->Upper)) return false;
+    if (v->Guess < v->Lower || !(v->Guess <= v->Upper)) v->Guess = (v->Lower + v->Upper) / 2;
+  }
+  return true;
+}
+
+std::string MinMaxCommandLine(Boolean tableMode, const std::string& tableName) {
+  const MinMaxSettingsRec& m = MinMaxSettings;
+  std::string s = m.Maximize ? "MAXIMIZE" : "MINIMIZE";
+  s += tableMode ? "TABLE " : " ";
+  if (m.IndepCount == 1) {
+    s += m.Method == 2 ? " /Method=Quadratic " : " /Method=Golden ";
+  } else {
+    switch (m.Method) {
+      case 2: s += " /Method=VariableMetric "; break;
+      case 3: s += " /Method=Genetic "; break;
+      case 4: s += " /Method=NelderMead "; break;
+      case 5: s += " /DIRECT "; break;
+      default: s += " /Method=Direct "; break;
+    }
+  }
+  if (tableMode)
+    s += "/Table='" + tableName + "'  /Rows=" + std::to_string(RunRangeFirst) + ".." + std::to_string(RunRangeLast) + "  ";
+  auto name = [](Integer varNo) {
+    VariableHndl v = BlockVariableAt(MainBlock, varNo);
+    return v ? v->Name.str() : std::string();
+  };
+  s += name(m.ObjectiveVar);
+  for (Integer k = 1; k <= m.IndepCount && k <= MinMaxIndependentListSize; ++k) s += " " + name(m.IndepVars[k]);
+  if (s.size() > 255) s.resize(255);
+  return s;
+}
+
+Integer IndividualsSliderPosition(Integer individuals) {
+  Integer position = 4;
+  for (Integer n = std::abs(individuals); n > 16 && position <= 9; n /= 2) ++position;
+  return std::min<Integer>(position, 9);
+}
+
+Integer GenerationsSliderPosition(Integer generations) {
+  Integer p = 1;
+  while (p < 30 && (8LL << p) < std::abs(static_cast<long long>(generations))) ++p;
+  return p;
+}
