@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/ModalDialogs.h"
@@ -24,6 +25,8 @@
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "shell/AboutBoxText.h"
+#include "shell/OnlineSettings.h"
+#include "windows/ui/HelpViewer.h"
 #include "shell/ShellState.h"
 
 namespace {
@@ -86,6 +89,16 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   QPalette blue = LV->palette();
   blue.setColor(QPalette::WindowText, Qt::blue);
   LV->setPalette(blue);
+  // The web site of the settings file, as a link; none is shown without one.
+  const QString site = QString::fromStdString(ReadOnlineSettings().WebSite);
+  auto* siteLink = MakeLabel(this, "SiteLink");
+  if (!site.isEmpty()) {
+    siteLink->setTextFormat(Qt::RichText);
+    siteLink->setText(QString("<a href=\"%1\">%1</a>").arg(site.toHtmlEscaped()));
+    siteLink->setCursor(Qt::UpArrowCursor);
+    connect(siteLink, &QLabel::linkActivated, this, [site] { OpenExternal(QUrl::fromUserInput(site)); });
+  }
+  siteLink->setVisible(!site.isEmpty());
   Loading = MakeLabel(this, "Loading", "Loading files ... ");
   QPalette red = Loading->palette();
   red.setColor(QPalette::WindowText, Qt::red);
@@ -105,7 +118,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 16, 24, 16);
-  for (QWidget* w : std::initializer_list<QWidget*>{title, VersionStr, ID1, ID2, ID3, MemoryStr, OS, LV, Loading})
+  for (QWidget* w : std::initializer_list<QWidget*>{title, VersionStr, ID1, ID2, ID3, MemoryStr, OS, LV, siteLink, Loading})
     layout->addWidget(w);
   layout->addLayout(buttons);
 

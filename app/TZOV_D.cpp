@@ -394,6 +394,7 @@ void TZOV_D::Idle() {
     UpdateCalculateMenu();
     UpdateTablesMenu();
     UpdatePlotsMenu();
+    UpdateWindowItems();
   }
 
   TGForm* child = nullptr;

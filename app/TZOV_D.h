@@ -126,6 +126,9 @@ class TZOV_D : public QMainWindow {
   void UpdateTablesMenu();
   void UpdatePlotsMenu();
   void UpdateWindowsMenu();
+  // The enabled state of the Windows menu's table and plot items, without
+  // rebuilding their lists (the idle pass keeps their keys working).
+  void UpdateWindowItems();
   void UpdateHelpMenu();
   // A distributable program's permissions of the current document.
   void UpdateWindowPermissions();

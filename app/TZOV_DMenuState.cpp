@@ -156,7 +156,10 @@ void TZOV_D::UpdatePlotsMenu() {
       auto* choice = new QMenu(this);
       choice->setObjectName("OverlayChoice");
       // The plot set-up dialogs are not built: both say so.
-      choice->addAction("Overlay X-Y plot", this, [] { ReportNotAvailableYet("Overlay X-Y plot"); });
+      // Overlay X-Y plot is Overlay Plot's own command, refused while busy.
+      choice->addAction("Overlay X-Y plot", this, [] {
+        if (!RefuseWhenBusy()) ReportNotAvailableYet("Overlay X-Y plot");
+      });
       choice->addAction("Overlay contour", this, [] { ReportNotAvailableYet("Overlay contour"); });
       overlay->setMenu(choice);
     } else if (!contour) {
@@ -218,6 +221,15 @@ void TZOV_D::BuildPlotWindowsMenu() {
   Enable(this, "PlotWindows1", count > 0);
 }
 
+void TZOV_D::UpdateWindowItems() {
+  for (Integer kind : {TableKindParametric, TableKindLookup})
+    Enable(this, kind == TableKindParametric ? "ParametricTable1" : "LookupTable1",
+           WindowTable[TableKindToWindowType(kind)] != nullptr && HasTablesOf(kind));
+  Enable(this, "Arrays1", WindowTable[8] != nullptr);
+  Enable(this, "IntegralTable1", WindowTable[10] != nullptr);
+  Enable(this, "PlotWindows1", AnyPlotExists());
+}
+
 void TZOV_D::UpdateWindowsMenu() {
   const bool solution = SolutionOnView();
   Enable(this, "Solution1", solution);
@@ -226,8 +238,7 @@ void TZOV_D::UpdateWindowsMenu() {
   Enable(this, "Residuals1", residuals);
   Enable(this, "ResButton", residuals);
   TableWindowSubmenus();
-  Enable(this, "Arrays1", WindowTable[8] != nullptr);
-  Enable(this, "IntegralTable1", WindowTable[10] != nullptr);
+  UpdateWindowItems();
   BuildPlotWindowsMenu();
   BuildDiagramWindowsMenu();
   // The Macro window comes with recording; it is not built yet.

@@ -2,6 +2,7 @@
 // model names for showing or hiding when a calculation ends.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTextEdit>
 
 #include "app/TGForm.h"
@@ -90,6 +91,19 @@ void TZOV_D::Calculator1Click() {
   if (calculator_ == nullptr) {
     calculator_ = new TCalculator(this);
     calculator_->OnSolve = [this] { Solve1Click(); };
+    // Over the lower part of the main window, wholly on its screen; left to
+    // itself the window manager may put it partly off the screen.
+    QRect frame(QPoint(0, 0), calculator_->size() + QSize(16, 40));
+    const QRect client(mapToGlobal(QPoint(0, 0)), size());
+    frame.moveCenter(QPoint(client.center().x(), client.bottom() - frame.height() / 2 - 40));
+    if (QScreen* screen = this->screen()) {
+      const QRect area = screen->availableGeometry();
+      if (frame.right() > area.right()) frame.moveRight(area.right());
+      if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+      if (frame.left() < area.left()) frame.moveLeft(area.left());
+      if (frame.top() < area.top()) frame.moveTop(area.top());
+    }
+    calculator_->move(frame.topLeft());
   }
   calculator_->show();
   calculator_->raise();

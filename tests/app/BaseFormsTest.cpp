@@ -214,6 +214,36 @@ TEST_F(AboutBoxTest, ShowsTheTextsAndClosesByItself) {
   EXPECT_FALSE(box.Loading->isVisibleTo(&box));
 }
 
+TEST_F(AboutBoxTest, LinksTheWebSiteOfTheSettingsFile) {
+  const std::string heldFolder = ProgramFolder;
+  const Boolean heldWritable = ProgramFolderWritable;
+  ProgramFolder = temp_.MakeFolder("program");
+  {
+    TAboutBox box;
+    ASSERT_NE(box.findChild<QLabel*>("SiteLink"), nullptr);
+    EXPECT_FALSE(box.findChild<QLabel*>("SiteLink")->isVisibleTo(&box));
+  }
+  temp_.Write("program/ZOV_Online.txt", "WebSite=https://example.org/zov\n");
+  std::vector<QUrl> opened;
+  SetExternalOpener([&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  {
+    TAboutBox box;
+    QLabel* link = box.findChild<QLabel*>("SiteLink");
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisibleTo(&box));
+    EXPECT_TRUE(link->text().contains("https://example.org/zov"));
+    emit link->linkActivated(link->text());
+  }
+  SetExternalOpener({});
+  ProgramFolder = heldFolder;
+  ProgramFolderWritable = heldWritable;
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toString(), "https://example.org/zov");
+}
+
 TEST_F(AboutBoxTest, KeysEndTheWaitUnlessCtrlIsHeld) {
   TAboutBox box;
   box.WaitMilliseconds = 5000;

@@ -3,6 +3,8 @@
 // of an earlier activation.
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include "RunningProgramFixture.h"
 
 #include <QApplication>
@@ -49,6 +51,13 @@ TEST_F(CalculatorWindowTest, EvaluatesLinesAndForgetsItsVariablesOnClose) {
   ASSERT_NE(calc, nullptr);
   ASSERT_TRUE(calc->isVisible());
   EXPECT_EQ(calc->windowTitle(), "Calculator");
+  // Above the main window, but not above the dialogs opened over it.
+  EXPECT_EQ(calc->parentWidget(), main.get());
+  EXPECT_TRUE(calc->isWindow());
+  EXPECT_FALSE(calc->windowFlags() & Qt::WindowStaysOnTopHint);
+  // Wholly on the screen, over the main window.
+  EXPECT_TRUE(calc->screen()->availableGeometry().contains(calc->frameGeometry()))
+      << calc->frameGeometry().x() << "," << calc->frameGeometry().y();
   EXPECT_TRUE(calc->Editor->toPlainText().startsWith("{This window evaluates simple one-line expressions."));
   calc->Editor->clear();
   Type(calc, "?y+1");

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -155,6 +156,25 @@ TEST_F(HelpCommandsTest, F1OnTheStopCriteriaPageOpensItsTopic) {
   EXPECT_EQ(viewer->windowTitle(), "Preferences");
   viewer->resize(640, 480);
   EXPECT_TRUE(viewer->grab().toImage().save("/tmp/zov-help-viewer.png"));
+}
+
+TEST_F(HelpCommandsTest, HelpFromAModalDialogCanBeReadWhileTheDialogIsOpen) {
+  TPreferencesDlg dialog(main.get(), TPreferencesDlg::StopCritPage);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(&dialog, &f1);
+  QApplication::processEvents();
+  THelpViewer* viewer = LastHelpViewer();
+  ASSERT_NE(viewer, nullptr);
+  // A window of the modal dialog is the only kind the dialog does not block.
+  EXPECT_EQ(viewer->parentWidget(), &dialog);
+  EXPECT_TRUE(viewer->isWindow());
+  const QRect area = viewer->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(viewer->geometry())) << viewer->geometry().y() << " " << area.bottom();
+  dialog.hide();
 }
 
 TEST_F(HelpCommandsTest, F1InAMenuOpensTheHighlightedItemsTopic) {

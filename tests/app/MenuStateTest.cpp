@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTextEdit>
 #include <memory>
@@ -232,6 +234,106 @@ TEST_F(MenuStateTest, WindowsListsOfPlotsTablesAndSolutionTabs) {
   ASSERT_EQ(solution->actions().size(), static_cast<qsizetype>(tabs.size()));
   solution->actions()[1]->trigger();
   EXPECT_EQ(ActiveChildWindow, main->SolutionForm());
+}
+
+// The table windows' items and buttons bring their window forward and record
+// the line that shows it again; the Parametric button makes a new table while
+// none exists.
+TEST_F(MenuStateTest, TableWindowCommandsRecordTheirLines) {
+  SetText("x = 2\ry = x + 1");
+  std::vector<std::string> lines;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { lines.push_back(line); };
+  Integer asked = 0;
+  dialogs.Expect("NewTableDlg", [&asked](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  main->RunMenuCommand("ParametricWindowButton1");
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+  // Without their windows the items do nothing.
+  for (const char* name : {"ParametricTable1", "LookupTable1", "Arrays1", "IntegralTable1"}) main->RunMenuCommand(name);
+  EXPECT_TRUE(lines.empty());
+
+  AddTable(TableKindParametric, "Runs", 2, 1);
+  AddTable(TableKindLookup, "Steel", 2, 1);
+  AddTable(TableKindArrays, "Arrays", 2, 1);
+  AddTable(TableKindIntegral, "Integral", 2, 1);
+  const std::vector<std::pair<const char*, Integer>> commands = {
+      {"ParametricTable1", 4}, {"LookupTable1", 6}, {"Arrays1", 8}, {"IntegralTable1", 10},
+      {"ParametricWindowButton1", 4}, {"LookupButton", 6}};
+  for (const auto& [name, windowNo] : commands) {
+    // The Lookup button waits for the idle pass to see its table.
+    if (std::string(name) == "LookupButton") main->LookupButtonClick();
+    else main->RunMenuCommand(name);
+    ASSERT_NE(WindowTable[windowNo], nullptr) << name;
+    EXPECT_EQ(ActiveChildWindow, WindowTable[windowNo]) << name;
+    EXPECT_TRUE(WindowTable[windowNo]->IsVisible) << name;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"ShowWindow Parametric 'Runs'", "Show LookupTable 'Steel'",
+                                             "ShowWindow Arrays", "ShowWindow IntegralTable",
+                                             "ShowWindow Parametric"}));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+}
+
+// The Windows menu's table and plot items follow the model between openings
+// too: their keys work as soon as the table or plot exists.
+TEST_F(MenuStateTest, WindowItemsFollowTheModelBetweenOpenings) {
+  SetText("x = 2");
+  Open("Window1");
+  for (const char* name : {"ParametricTable1", "LookupTable1", "Arrays1", "IntegralTable1", "PlotWindows1"})
+    EXPECT_FALSE(Action(name)->isEnabled()) << name;
+  AddTable(TableKindLookup, "Steel", 2, 1);
+  AddTable(TableKindArrays, "Arrays", 2, 1);
+  AddPlot("P1");
+  main->Idle();
+  for (const char* name : {"LookupTable1", "Arrays1", "PlotWindows1"}) EXPECT_TRUE(Action(name)->isEnabled()) << name;
+  EXPECT_FALSE(Action("ParametricTable1")->isEnabled());
+  EXPECT_FALSE(Action("IntegralTable1")->isEnabled());
+  // Its key shows the table without the menu being opened.
+  Action("LookupTable1")->trigger();
+  EXPECT_EQ(ActiveChildWindow, WindowTable[6]);
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindLookup, false);
+  main->Idle();
+  EXPECT_FALSE(Action("LookupTable1")->isEnabled());
+}
+
+// Command links of the equations reach the main window's commands and windows.
+TEST_F(MenuStateTest, EquationLinksRunCommandsAndShowWindows) {
+  SetText("x = 2\ry = x + 1");
+  ModelSolved = false;
+  equations->RichEditUrlClick("\\\\ZOV_SOLVE");
+  ASSERT_LE(ErrorNo, 0);
+  EXPECT_TRUE(ModelSolved);
+  EXPECT_EQ(BlockVariableAt(*MainBlock, VarNo("y"))->Value, 3);
+
+  main->RunMenuCommand("Equations1");
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  solution->Hide();
+  equations->RichEditUrlClick("\\\\ZOV_SOLUTION");
+  EXPECT_TRUE(solution->IsVisible);
+  EXPECT_EQ(main->MdiArea()->activeSubWindow(), solution->SubWindow());
+
+  // With a Parametric table the table's solve runs, not Solve as well.
+  AddTable(TableKindParametric, "Runs", 2, 1);
+  ModelSolved = false;
+  Integer asked = 0;
+  dialogs.Expect("SolveTableDlg", [&asked](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  equations->RichEditUrlClick("\\\\ZOV_PARAMETRIC_SOLVETABLE");
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(ModelSolved);
+  EXPECT_EQ(main->MdiArea()->activeSubWindow(), WindowTable[4]->SubWindow());
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+
+  equations->RichEditUrlClick("\\\\ZOV_CALCULATOR");
+  ASSERT_NE(main->Calculator(), nullptr);
+  EXPECT_TRUE(main->Calculator()->isVisible());
 }
 
 // The Windows menu's Computational Flow item: the mouse shows the flow, Ctrl
@@ -651,6 +753,19 @@ TEST_F(MenuStateTest, PlotsMenuFollowsTheCurrentPlotKind) {
   EXPECT_EQ(overlay->actions()[1]->text(), "Overlay contour");
   Open("Plot1");
   EXPECT_EQ(Action("OverlayPlot1")->menu(), overlay);  // made once
+  // While busy the X-Y overlay is refused as Overlay Plot is; the contour
+  // overlay has no busy test.
+  ui.texts.clear();
+  CalculationInProgress = true;
+  overlay->actions()[0]->trigger();
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_TRUE(ui.texts.empty());
+  ErrorNo = 0;
+  overlay->actions()[1]->trigger();
+  CalculationInProgress = false;
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Overlay contour is not available yet.");
+  ui.texts.clear();
 
   curve->PlotType = Plot3D;
   curve->YScale = 0;

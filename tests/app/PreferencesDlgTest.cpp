@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 #include <QToolBar>
 
 #include "RunningProgramFixture.h"
+#include "app/TAboutBox.h"
 #include "app/TPreferencesDlg.h"
 #include "core/Folders.h"
 #include "core/PropertyTables.h"
@@ -365,6 +368,38 @@ TEST_F(PreferencesTest, PreferencesCommandAppliesTheToolBarAndRecentFiles) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main->findChild<QAction*>("RecentFile1"), nullptr);
   RecentFiles = heldRecent;
+}
+
+// The start box's Preferences button: the dialog on its first page, the box
+// hidden meanwhile; OK applies the tool bar at once and ends the wait.
+TEST_F(PreferencesTest, StartBoxButtonOpensThePreferences) {
+  main->show();
+  ActiveFormatInfo.HideSpeedbar = false;
+  main->Speedbar->show();
+  TAboutBox box(main.get());
+  bool boxHidden = false;
+  dialogs.Expect("PreferencesDlg", [&box, &boxHidden](QDialog& d) {
+    auto& dlg = static_cast<TPreferencesDlg&>(d);
+    EXPECT_EQ(dlg.Tabs->currentIndex(), TPreferencesDlg::UnitSystemPage);
+    boxHidden = !box.isVisible();
+    dlg.SpeedbarCB->setChecked(false);
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  box.WaitMilliseconds = 5000;
+  box.show();
+  box.SETUPPRFButton->show();
+  QTimer::singleShot(20, &box, [&box] { box.SETUPPRFButton->click(); });
+  QElapsedTimer clock;
+  clock.start();
+  box.WaitEvent();
+  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+  EXPECT_TRUE(dialogs.Steps.empty());
+  EXPECT_TRUE(boxHidden);
+  EXPECT_FALSE(main->Speedbar->isVisible());
+  ActiveFormatInfo.HideSpeedbar = false;
+  PrefFormatInfo.HideSpeedbar = false;
 }
 
 TEST_F(PreferencesTest, UnitPanelOfTheEquationsWindowOpensTheUnitSystem) {

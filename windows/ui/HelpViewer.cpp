@@ -1,8 +1,10 @@
 #include "windows/ui/HelpViewer.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
 
 #include "app/QtUiHost.h"
 #include "core/Folders.h"
@@ -14,6 +16,26 @@ namespace {
 constexpr Integer ShowTopicCommand = 15;
 ExternalOpener installedOpener;
 QPointer<THelpViewer> lastViewer;
+
+// Over the middle of the window it belongs to, wholly on that window's screen.
+void PlaceViewer(THelpViewer* viewer, QWidget* owner) {
+  QWidget* anchor = owner != nullptr ? owner->window() : nullptr;
+  QScreen* screen = anchor != nullptr ? anchor->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  // Room for the frame the window manager adds.
+  constexpr int FrameAllowance = 40;
+  QSize size = viewer->size().boundedTo(area.size() - QSize(FrameAllowance, FrameAllowance));
+  viewer->resize(size);
+  QPoint centre = anchor != nullptr && anchor->isVisible() ? anchor->frameGeometry().center() : area.center();
+  QRect wanted(QPoint(0, 0), size + QSize(0, FrameAllowance / 2));
+  wanted.moveCenter(centre);
+  if (wanted.right() > area.right()) wanted.moveRight(area.right());
+  if (wanted.bottom() > area.bottom()) wanted.moveBottom(area.bottom());
+  if (wanted.left() < area.left()) wanted.moveLeft(area.left());
+  if (wanted.top() < area.top()) wanted.moveTop(area.top());
+  viewer->move(wanted.topLeft());
+}
 
 }  // namespace
 
@@ -52,12 +74,16 @@ Boolean ShowHtmlHelp(QWidget* owner, const std::string& fileName, Integer comman
     const QString native = QString::fromUtf8(NativeSpelling(fileName).c_str());
     return QFileInfo(native).isFile() && OpenExternal(QUrl::fromLocalFile(native));
   }
+  // Help asked for from a modal dialog belongs to that dialog: any other
+  // window would be blocked by it until it closes.
+  if (QWidget* modal = QApplication::activeModalWidget()) owner = modal;
   auto* viewer = new THelpViewer(owner);
   const QString native = QString::fromUtf8(page.c_str());
   const int hash = native.indexOf('#');
   QUrl url = QUrl::fromLocalFile(hash < 0 ? native : native.left(hash));
   if (hash >= 0) url.setFragment(native.mid(hash + 1));
   viewer->setSource(url);
+  PlaceViewer(viewer, owner);
   viewer->showNormal();
   viewer->raise();
   lastViewer = viewer;

@@ -50,7 +50,9 @@ void TypeBlackNormal(QTextEdit* editor) { editor->setCurrentCharFormat(BlackNorm
 
 }  // namespace
 
-TCalculator::TCalculator(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+// A tool window of the main window stays above it; a window on top of
+// everything would also cover the dialogs the program opens over it.
+TCalculator::TCalculator(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setObjectName("Calculator");
   setWindowTitle("Calculator");
   setProperty("HelpContext", CalculatorHelpContext);
