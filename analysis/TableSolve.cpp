@@ -528,6 +528,12 @@ void SolveTableRuns(TFrontEndHost& host) {
       ProgressDlg->ShowIt = false;
     }
   }
+  // The Integral table follows the integration of the last run solved (the
+  // runs before it do not write it); an uncertainty table has none.
+  if (!UncertaintyTableActive && CurrentBlock == main) {
+    SetupIntegralTable();
+    if (ErrorNo > 0) return;
+  }
   if (DiagramAnimating) host.SetAnimationControls(DiagramAnimationInterval, AnimationLoop);
   loop.firstSolved = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
   AnimationPass = 0;
@@ -609,6 +615,12 @@ void SolveParametricTable() {
   lastLists = TableRunLists{};
   ClearErrorState();
   if (!Parametric() || Parametric()->MultipleTableID == 0) return;
+  // The solve builds the Integral table anew from the model's directive; a
+  // table left from an earlier solve would show another model's steps.
+  if (TableStores[TableKindIntegral]) {
+    CloseTableStore(TableKindIntegral);
+    host.IntegralTableFreed();
+  }
   const Boolean heldBusy = CalculationInProgress;
   CalculationInProgress = true;
   // An uncertainty table leaves every equation of a measured variable to the

@@ -133,6 +133,10 @@ void TShellFrontEndHost::MakeIntegralTable(const IntegralTableRequest& request) 
   if (main_) main_->SyncTableWindows(TableKindIntegral, false);
 }
 
+void TShellFrontEndHost::IntegralTableFreed() {
+  if (main_) main_->SyncTableWindows(TableKindIntegral, false);
+}
+
 void TShellFrontEndHost::ShowAnimatedRun(Integer run) {
   if (!main_ || !TableStores[TableKindParametric]) return;
   if (TTableForm* form = TableFormOf(main_, TableKindParametric); form && form->isVisible()) form->ShowAnimatedRun(run);

@@ -90,6 +90,8 @@ class TFrontEndHost {
   // The Integral table of a block was made (or remade) in the store: the
   // window shows it, kept hidden. Headless: nothing to show.
   virtual void MakeIntegralTable(const IntegralTableRequest& request) {}
+  // The Integral table's store was freed: its window goes. Headless: nothing.
+  virtual void IntegralTableFreed() {}
   // Rebuilds the Arrays tables after a solution (show: bring the window up;
   // headless the tables are rebuilt, nothing is shown).
   virtual void UpdateArraysTables(bool show);

@@ -340,6 +340,40 @@ TEST_F(TableSolveTest, TableIntegralAccumulatesOverTheRuns) {
   EXPECT_NEAR(double(Cell(2, 3)), 1.5 + 30.0, 1e-12);    // (3 + 27)/2 * 2
 }
 
+TEST_F(TableSolveTest, IntegralTableHoldsTheLastRunsIntegration) {
+  const char* const model = "v = INTEGRAL(g, t, 0, 2, 0.1)\rx = INTEGRAL(v, t, 0, 2, 0.1)\r$INTEGRALTABLE t:0.5 v, x";
+  MakeTable(model, 3, {"g", "v", "x"});
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, r);
+  // A table left from an earlier solve does not survive the table solve.
+  OpenTableStore(TableKindIntegral)->AddTable("Stale", 4, 1);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(LastTableRunLists().Failed, "");
+  EXPECT_NEAR(double(Cell(2, 2)), 4.0, 1e-9);
+  EXPECT_NEAR(double(Cell(3, 3)), 6.0, 1e-9);
+  const TTableStore* store = TableStores[TableKindIntegral];
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(store->Tables.size(), 1u);
+  const MultipleTableRec* table = store->Tables[0];
+  EXPECT_EQ(table->Name.str(), "Main");
+  // g = 3 in the last run: v = 3t, x = 1.5t^2 at every half unit of t.
+  ASSERT_EQ(table->NR, 5);
+  const TDataLink* t = table->FirstLink;
+  ASSERT_TRUE(t && t->Next && t->Next->Next);
+  for (Integer r = 1; r <= 5; ++r) {
+    const double tv = 0.5 * (r - 1);
+    EXPECT_NEAR(double(t->Data[r - 1]), tv, 1e-9) << r;
+    EXPECT_NEAR(double(t->Next->Data[r - 1]), 3 * tv, 1e-9) << r;
+    EXPECT_NEAR(double(t->Next->Next->Data[r - 1]), 1.5 * tv * tv, 1e-9) << r;
+  }
+
+  // Without the directive no Integral table is left behind.
+  editor.SetText("v = INTEGRAL(g, t, 0, 2, 0.1)\rx = INTEGRAL(v, t, 0, 2, 0.1)");
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(TableStores[TableKindIntegral], nullptr);
+}
+
 TEST_F(TableSolveTest, TableIntegralWithoutItsColumnSolvesNothing) {
   MakeTable("y = t", 3, {"y"});
   editor.SetText("y = INTEGRAL(2*t, t)");
