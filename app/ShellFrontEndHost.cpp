@@ -137,6 +137,12 @@ void TShellFrontEndHost::IntegralTableFreed() {
   if (main_) main_->SyncTableWindows(TableKindIntegral, false);
 }
 
+void TShellFrontEndHost::StopAnimation() {
+  // The run label marked during the animation goes back to normal.
+  if (!main_ || !TableStores[TableKindParametric]) return;
+  if (TTableForm* form = TableFormOf(main_, TableKindParametric)) form->ShowAnimatedRun(0);
+}
+
 void TShellFrontEndHost::ShowAnimatedRun(Integer run) {
   if (!main_ || !TableStores[TableKindParametric]) return;
   if (TTableForm* form = TableFormOf(main_, TableKindParametric); form && form->isVisible()) form->ShowAnimatedRun(run);

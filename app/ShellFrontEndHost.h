@@ -38,6 +38,7 @@ class TShellFrontEndHost : public TFrontEndHost {
   // A frame of a table played as an animation: the Parametric table window
   // shows the run; the windows stay responsive between frames.
   void ShowAnimatedRun(Integer run) override;
+  void StopAnimation() override;
   void ProcessAnimationMessages() override;
   // The Lookup window shows the new TRACE table in front.
   void MakeTraceTable() override;

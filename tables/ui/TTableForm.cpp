@@ -210,6 +210,12 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
     return QStringFromCp1252(SelectedRowsLabel(Kind, section + 1, Store()));
   if (orientation == Qt::Vertical && role == Qt::ForegroundRole)
     return section + 1 >= SelTop && section + 1 <= SelBottom ? QColor(Qt::red) : QColor(Qt::black);
+  if (orientation == Qt::Vertical && role == Qt::FontRole && MarkedRun > 0 && section + 1 == MarkedRun &&
+      Kind == TableKindParametric) {
+    QFont f;
+    f.setBold(true);
+    return f;
+  }
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
     TTableStore* s = Store();
     TDataLink* link = s ? s->theDataLink(section + 1) : nullptr;
@@ -521,6 +527,12 @@ void TTableForm::ScrollToStored() {
 }
 
 void TTableForm::ShowAnimatedRun(Integer run) {
+  const Integer lastMarked = model_->MarkedRun;
+  model_->MarkedRun = run > 0 && run <= TableRows[Kind] ? run : 0;
+  const int rows = model_->rowCount();
+  if (lastMarked >= 1 && lastMarked <= rows) emit model_->headerDataChanged(Qt::Vertical, lastMarked - 1, lastMarked - 1);
+  if (model_->MarkedRun >= 1 && model_->MarkedRun <= rows)
+    emit model_->headerDataChanged(Qt::Vertical, model_->MarkedRun - 1, model_->MarkedRun - 1);
   model_->CellsChanged();
   const int row = static_cast<int>(run) - 1;
   if (row < 0 || row >= model_->rowCount()) return;

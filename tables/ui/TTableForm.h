@@ -42,6 +42,7 @@ class TTableModel : public QAbstractTableModel {
   std::function<void(const QModelIndex&)> OnRefused;
   Boolean Editing = true;  // the editing switch
   Integer SelTop = -1, SelBottom = -1;  // rows of the selection: their labels are red
+  Integer MarkedRun = 0;  // the animated run: its label is bold (0 none)
 };
 
 // Column headers: the column number, the name and the units line.
@@ -96,8 +97,9 @@ class TTableForm : public TGForm {
   void SetSelection(const TableSelection& sel);
   QTableView* Grid() const { return grid_; }
   TTableModel* Model() const { return model_; }
-  // A frame of the table animation: the cells drawn anew and run (1-based)
-  // scrolled into view, one row below the top, when it is out of sight.
+  // A frame of the table animation: the cells drawn anew, run's label bold
+  // in place of the one marked before, and run (1-based) scrolled into view,
+  // one row below the top, when it is out of sight. Run 0 drops the mark.
   void ShowAnimatedRun(Integer run);
 
   // Prints the current table (or only the selected block) into a PDF file;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <algorithm>
 #include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
@@ -560,6 +562,35 @@ TEST_F(TableWindowTest, TableKeepsItsScrollPositionAndSelectedRowsAreMarked) {
   EXPECT_EQ(form->Model()->headerData(42, Qt::Vertical, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
   form->Grid()->scrollToTop();
   EXPECT_EQ(t->TopRow, 1);
+}
+
+// Each animation frame bolds its run's label and gives the one marked
+// before its normal face back; run 0 (the animation's end) drops the mark.
+TEST_F(TableWindowTest, AnimatedRunLabelIsMarkedAndTheLastMarkRepainted) {
+  MultipleTableSetup(TableKindParametric, "Table 1", 60, 2);
+  TTableForm* form = TableFormOf(nullptr, TableKindParametric);
+  ASSERT_NE(form, nullptr);
+  form->resize(400, 300);
+  form->show();
+  form->RefreshFromStore();
+  QApplication::processEvents();
+  TTableModel* m = form->Model();
+  auto bold = [m](int section) { return m->headerData(section, Qt::Vertical, Qt::FontRole).value<QFont>().bold(); };
+  std::vector<std::pair<int, int>> repainted;
+  QObject::connect(m, &QAbstractItemModel::headerDataChanged, [&](Qt::Orientation o, int first, int last) {
+    if (o == Qt::Vertical) repainted.emplace_back(first, last);
+  });
+  form->ShowAnimatedRun(3);
+  EXPECT_TRUE(bold(2));
+  EXPECT_FALSE(bold(1));
+  form->ShowAnimatedRun(50);
+  EXPECT_FALSE(bold(2));
+  EXPECT_TRUE(bold(49));
+  EXPECT_NE(std::find(repainted.begin(), repainted.end(), std::make_pair(2, 2)), repainted.end());
+  // Out of sight, the run comes into view one row below the top.
+  EXPECT_EQ(form->Grid()->rowAt(0), 48);
+  form->ShowAnimatedRun(0);
+  EXPECT_FALSE(bold(49));
 }
 
 }  // namespace
