@@ -18,6 +18,12 @@
 
 #include "app/ModalDialogs.h"
 #include "app/ProgramStart.h"
+#include "analysis/ui/TSolveTableDlg.h"
+#include "core/VariableLookup.h"
+#include "documents/ModelDocument.h"
+#include "tables/TableStore.h"
+#include <cmath>
+#include <sstream>
 #include "app/TZOV_D.h"
 #include "compiler/EditorText.h"
 #include "core/ErrorState.h"
@@ -172,6 +178,72 @@ TEST_F(ProgramStartFixture, SolveStartOfABlockModelDoesNotWaitForContinue) {
   EXPECT_TRUE(ui_.texts.empty()) << ui_.texts.front();
   SetProgressViewFactory(nullptr);
   HideWindows = false;
+}
+
+// /SOLVETABLE: the Solve Table dialog of the document's table, its solve
+// with the document's directives, then the end without a save question.
+TEST_F(ProgramStartFixture, SolveTableStartSolvesTheDocumentsTableAndEnds) {
+  const char* const model = "x^3 + x = P\ry = P*exp(-x/10)";
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  Editor()->SetPlainText(std::string(model) + "\r$SAVETABLE PARAMETRIC 'OUT.CSV' /N");
+  main->RunMenuCommand("ChecKFormat1");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 10, 3), nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  CurrentBlock = MainBlock;
+  TDataLink* link = store->FirstDataLink;
+  for (const char* name : {"P", "x", "y"}) {
+    link->VarNo = FindVariable(name);
+    link->Title = name;
+    link = link->Next;
+  }
+  for (Integer r = 1; r <= 10; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+  const std::string document = temp_.Path("m.zov");
+  ASSERT_TRUE(WriteModelDocument(document, false));
+  main_.reset();
+  CloseAllTableStores();
+  ui_.texts.clear();
+
+  bool asked = false;
+  dialogs_.Expect("SolveTableDlg", [&](QDialog& d) {
+    asked = true;
+    auto& dlg = static_cast<TSolveTableDlg&>(d);
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  EXPECT_EQ(Start({"/SOLVETABLE", QString::fromStdString(document)}), nullptr);
+  EXPECT_TRUE(asked);
+  // No question about saving the solved document, nor any other message.
+  EXPECT_TRUE(ui_.texts.empty()) << ui_.texts.front();
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(temp_.Read("OUT.CSV"));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line.back() == '\r') line.pop_back(), lines.push_back(line);
+      else lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_NE(lines[0].find('P'), std::string::npos);
+  EXPECT_NE(lines[0].find('y'), std::string::npos);
+  // Each run equals a direct solve with its P given, to the digits the
+  // column's format writes.
+  for (Integer r : {1, 7, 10}) {
+    CloseAllTableStores();
+    ASSERT_NE(Start(), nullptr);
+    Editor()->SetPlainText(std::string(model) + "\rP = " + std::to_string(r));
+    main_->RunMenuCommand("Solve1");
+    ASSERT_EQ(ErrorNo, 0);
+    CurrentBlock = MainBlock;
+    const Extended y = MainBlock->Variable[FindVariable("y")]->Value;
+    std::istringstream row(lines[static_cast<std::size_t>(r)]);
+    std::vector<double> cells;
+    for (std::string cell; std::getline(row, cell, ListSeparator);) cells.push_back(std::stod(cell));
+    ASSERT_EQ(cells.size(), 3u) << lines[static_cast<std::size_t>(r)];
+    EXPECT_EQ(cells[0], r);
+    EXPECT_NEAR(cells[2], double(y), 5.0001e-4) << r;
+    main_.reset();
+  }
 }
 
 TEST_F(ProgramStartFixture, EscAbortsOnlyWhileBusyAndTheKeypadFollowsTheSeparator) {
