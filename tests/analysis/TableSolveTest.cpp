@@ -184,6 +184,20 @@ TEST_F(TableSolveTest, ExportWritesPerRunOrOnce) {
   }
 }
 
+// The run number as the row: run r fills row r of the Lookup column.
+TEST_F(TableSolveTest, CopyToLookupFillsTheRowOfEachRun) {
+  MakeTable(std::string(CubicModel) + "\rr = TABLERUN#\r$COPYTOLOOKUP /T Results X r x", 5, {"P", "x"});
+  for (Integer r = 1; r <= 5; ++r) Enter(1, r, r * r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  TTableStore* lookup = TableStores[TableKindLookup];
+  ASSERT_NE(lookup, nullptr);
+  const TDataLink* column = lookup->theDataLink(1);
+  ASSERT_NE(column, nullptr);
+  for (Integer r = 1; r <= 5; ++r) EXPECT_EQ(column->Data[r - 1], Cell(2, r)) << r;
+  EXPECT_GE(column->Data[5], NotSetValue);
+}
+
 TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
   MakeTable(std::string(CubicModel) + "\r$SAVETABLE PARAMETRIC 'P.CSV' /N", 4, {"P", "x"});
   for (Integer r = 1; r <= 4; ++r) Enter(1, r, r);
@@ -404,6 +418,25 @@ TEST_F(TableSolveTest, ComplexInputEnteredByItsRealPartAndItsImaginaryCell) {
   EXPECT_NEAR(double(Cell(4, 1)), 0.0, 1e-12);
   EXPECT_NEAR(double(Cell(3, 2)), 6.0, 1e-12);
   EXPECT_NEAR(double(Cell(4, 2)), 8.0, 1e-12);
+}
+
+// Runs held at a bound are listed by the end report, the good ones not.
+TEST_F(TableSolveTest, ConstrainedRunsAreListed) {
+  MakeTable("x^3 + x = P", 4, {"P", "x"});
+  for (Integer r = 1; r <= 4; ++r) Enter(1, r, r == 2 || r == 4 ? 30 : 2);
+  MainVariable("x")->Upper = 2;
+  env.ReportedErrors.clear();
+  SolveParametricTable();
+  EXPECT_EQ(LastTableRunLists().Constrained, "2 4 ");
+  EXPECT_EQ(LastTableRunLists().Failed, "");
+  ASSERT_FALSE(env.ReportedErrors.empty());
+  EXPECT_EQ(env.ReportedErrors.back().Id, 46);
+  EXPECT_NE(ui.texts.back().find("One or more equations in run(s) 2 4  of Table 1 were constrained and thereby not "
+                                 "solved to within the specified tolerance."),
+            std::string::npos)
+      << ui.texts.back();
+  EXPECT_NEAR(double(Cell(2, 1)), 1.0, 1e-9);
+  EXPECT_NEAR(double(Cell(2, 2)), 2.0, 1e-9);
 }
 
 TEST_F(TableSolveTest, EndReportFollowsTheDialogsChoices) {

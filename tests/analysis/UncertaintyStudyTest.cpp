@@ -46,6 +46,20 @@ TEST_F(UncertaintyStudyTest, AreaFromLengthAndWidth) {
   EXPECT_NEAR(double(UncertaintyResults.Partial[1][2]), 2.0, 1e-9);
 }
 
+// A model that reads a result's uncertainty is solved once more after the
+// study, so that it sees the uncertainty just found.
+TEST_F(UncertaintyStudyTest, UncertaintyOfIsSolvedAgainWithTheResult) {
+  Solve("A = L*W\rL = 2\rW = 3\rUA = UNCERTAINTYOF(A)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  SetUncertainty("L", 0.01L, false);
+  SetUncertainty("W", 0.02L, true);
+  Study({"A"}, {"L", "W"});
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(double(MainVariable("A")->Uncertainty), std::sqrt(0.0153), 1e-9);
+  EXPECT_NEAR(double(MainVariable("UA")->Value), std::sqrt(0.0153), 1e-9);
+  EXPECT_EQ(MainVariable("A")->Value, 6.0L);
+}
+
 TEST_F(UncertaintyStudyTest, LinearModelAndRelativeUncertainty) {
   // Relative 0.01 at 50: U = 0.5, so the points are 50.25 and 49.75.
   CompileText("Y = a*X\ra = -4\rX = 50");
