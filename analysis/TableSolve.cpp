@@ -477,7 +477,14 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
   if (run == RunRangeFirst) loop.reblock = InputPatternChanges(RunRangeFirst, RunRangeLast);
   if (!ExportList.empty()) host.DoExportDirectives(ExportList);
   if (ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
-  if (ErrorNo <= 0 && !SaveLookupList.empty()) host.DoSaveLookupDirectives(SaveLookupList);
+  if (ErrorNo <= 0 && !SaveLookupList.empty()) {
+    // A save of the Arrays table writes this run's arrays, not those of the
+    // solve before the table.
+    const Boolean arrays = std::any_of(SaveLookupList.begin(), SaveLookupList.end(),
+                                       [](const std::string& item) { return item.find("ARRAY") != std::string::npos; });
+    if (arrays) host.UpdateArraysTables(false);
+    if (ErrorNo <= 0) host.DoSaveLookupDirectives(SaveLookupList);
+  }
   AnimateTableRun(host, loop.firstFrame);
   return true;
 }

@@ -198,6 +198,22 @@ TEST_F(TableSolveTest, CopyToLookupFillsTheRowOfEachRun) {
   EXPECT_GE(column->Data[5], NotSetValue);
 }
 
+// The Arrays table is saved after every run and once more at the end.
+TEST_F(TableSolveTest, ArraysTableSavedAfterEveryRun) {
+  MakeTable("$ARRAY ON\rX[1] = P\rX[2] = 2*P\r$SAVETABLE ARRAYS 'A.CSV' /A", 3, {"P"});
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, 10 * r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  std::istringstream in(folder.Read("A.CSV"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // Two rows (X[1], X[2]) per save: three runs and the end.
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_NE(lines[0].find("10"), std::string::npos);
+  EXPECT_NE(lines[5].find("60"), std::string::npos);
+  EXPECT_NE(lines[7].find("60"), std::string::npos);
+}
+
 TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
   MakeTable(std::string(CubicModel) + "\r$SAVETABLE PARAMETRIC 'P.CSV' /N", 4, {"P", "x"});
   for (Integer r = 1; r <= 4; ++r) Enter(1, r, r);
