@@ -294,6 +294,9 @@ Boolean ReportAtOnce() { return !SolveTableDialogOpen || TableStopOnError || Sel
 
 void ReportRunLists() {
   TableRunNo = 0;
+  // A run short of inputs ended the table: its own summary and the offer of
+  // the Debug window say more than the list of failed runs.
+  if (ErrorNo == MismatchError) return;
   const std::string table = SolvedTableName;
   TCompileEnvironment& env = CompileEnv();
   if (!lastLists.Failed.empty()) {

@@ -455,6 +455,32 @@ TEST_F(TableSolveTest, ConstrainedRunsAreListed) {
   EXPECT_NEAR(double(Cell(2, 2)), 2.0, 1e-9);
 }
 
+// A run with fewer inputs than the model needs ends the table with the
+// summary of that run and the offer of the Debug window; an entered
+// integration variable fails its run only.
+TEST_F(TableSolveTest, RunWithoutEnoughInputsEndsTheTable) {
+  MakeTable("x^3 + x = P", 3, {"P", "x"});
+  Enter(1, 1, 2);
+  Enter(1, 3, 10);
+  ui.texts.clear();
+  SolveParametricTable();
+  EXPECT_EQ(LastTableRunLists().Solved, 2);
+  EXPECT_FALSE(ModelSolved);
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back().rfind("Error in Run 2: ", 0), 0u) << ui.texts.back();
+  EXPECT_NE(ui.texts.back().find(" Show Debug information?"), std::string::npos) << ui.texts.back();
+  EXPECT_NEAR(double(Cell(2, 1)), 1.0, 1e-9);
+  EXPECT_TRUE(Empty(2, 3));
+
+  CloseAllTableStores();
+  MakeTable("y = INTEGRAL(2*t, t, 0, 1, 0.1)", 2, {"t", "y"});
+  Enter(1, 2, 0.5);
+  env.ReportedErrors.clear();
+  SolveParametricTable();
+  EXPECT_EQ(LastTableRunLists().Failed, "2 ");
+  EXPECT_NEAR(double(Cell(2, 1)), 1.0, 1e-9);
+}
+
 TEST_F(TableSolveTest, EndReportFollowsTheDialogsChoices) {
   MakeTable("x^3 + x = P\rP = 3", 3, {"P", "x"});
   Enter(1, 2, 5);
