@@ -702,6 +702,10 @@ void SolveChosenTables(const std::vector<Integer>& ids,
     s->SelectTable(id);
     ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
     if (record) record(SolveTableMacroLine(t->Name.str(), RunRangeFirst, RunRangeLast));
+    // The ± of an earlier uncertainty study do not belong to the new runs.
+    for (TDataLink* link = s->FirstDataLink; link; link = link->Next) link->UncertData.clear();
+    s->ShowUncertainty = false;
+    t->ShowMTRUncertainty = false;
     SolveParametricTable();
     t->FirstR = RunRangeFirst;
     t->LastR = RunRangeLast;

@@ -287,6 +287,14 @@ TEST_F(UncertaintyTableTest, EachRunEqualsTheModelModeStudy) {
               1e-9);
   ActiveFormatInfo.ShowSum = heldSum;
   EXPECT_TRUE(TableStores[TableKindParametric]->ShowUncertainty);
+
+  // Solve Table afterwards drops the ± that no longer fit the runs.
+  Enter(1, 1, 7);
+  SolveChosenTables({1}, nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Cell(3, 1), 21);
+  EXPECT_FALSE(TableStores[TableKindParametric]->ShowUncertainty);
+  EXPECT_TRUE(TableStores[TableKindParametric]->theDataLink(3)->UncertData.empty());
 }
 
 TEST_F(UncertaintyTableTest, ABandOverABoundFailsItsRunAndTheModelGivesTheUncertainty) {
