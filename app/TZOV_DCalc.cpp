@@ -40,7 +40,9 @@
 #include "windows/DebugReport.h"
 #include "windows/SolutionLayout.h"
 #include "solver/SolverState.h"
+#include "tables/TableEditing.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 #include "units/ui/TConvertInfoDlg.h"
 #include "app/ModalDialogs.h"
 #include "core/Folders.h"
@@ -154,6 +156,9 @@ void TZOV_D::SolveTable1Click() {
     return;
   }
   ResetRunState();
+  // A value still being typed into the table is one of the inputs.
+  if (auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]))
+    if (!RegisterEdit(*store, form->Model()->Edit)) return;
   TEquationForm* equations = EquationForm();
   TGForm* frontWindow = ActiveChildWindow;
   KeepUnedited unedited(equations);
@@ -319,6 +324,8 @@ void TZOV_D::UncertaintyPropagationTable1Click() {
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) return;
   ResetRunState();
+  if (auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]))
+    if (!RegisterEdit(*store, form->Model()->Edit)) return;
   TEquationForm* equations = EquationForm();
   TGForm* frontWindow = ActiveChildWindow;
   KeepUnedited unedited(equations);

@@ -27,7 +27,9 @@
 #include "analysis/ui/TUncert.h"
 #include "analysis/ui/TSolveTableDlg.h"
 #include "app/ModalDialogs.h"
+#include "tables/TableEditing.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 #include <QSpinBox>
 #include <QListWidget>
 #include "app/ProgramStart.h"
@@ -469,6 +471,41 @@ TEST_F(CalculateCommandsTest, SolveTableChecksTheUnitsWhenAsked) {
               ticked ? 1 : 0);
   }
   EXPECT_FALSE(CalculationInProgress);
+}
+
+// A refused entry still in a cell keeps Solve Table from starting; once
+// corrected it is one of the inputs.
+TEST_F(CalculateCommandsTest, SolveTableTakesTheCellBeingEdited) {
+  SetText("y = 2*P");
+  main->RunMenuCommand("ChecKFormat1");
+  ASSERT_NE(Var("P"), nullptr);
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 2, 2), nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  store->FirstDataLink->VarNo = FindVariable("P");
+  store->FirstDataLink->Next->VarNo = FindVariable("y");
+  store->SetmyCell(store->MultipleTableID, 0, 1, 1, 1, 1);
+  store->SetmyCell(store->MultipleTableID, 0, 1, 2, 1, 1);
+  main->SyncTableWindows(TableKindParametric, true);
+  auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]);
+  ASSERT_NE(form, nullptr);
+  TTableModel* model = form->Model();
+  EXPECT_FALSE(model->setData(model->index(1, 0), "abc", Qt::EditRole));
+  main->RunMenuCommand("SolveTable1");  // no dialog is expected
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_GE(store->FirstDataLink->Next->Data[0], NotSetValue);
+  EXPECT_FALSE(CalculationInProgress);
+
+  SetEditText(*store, model->Edit, 2, 1, "4");
+  dialogs.Expect("SolveTableDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TSolveTableDlg&>(d);
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  main->RunMenuCommand("SolveTable1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(store->FirstDataLink->Data[1], 4);
+  EXPECT_EQ(store->FirstDataLink->Next->Data[1], 8);
+  EXPECT_EQ(store->FirstDataLink->Next->Data[0], 2);
 }
 
 TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {
