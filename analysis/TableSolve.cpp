@@ -527,16 +527,19 @@ void SolveTableRuns(TFrontEndHost& host) {
   main->Blocks = 0;
   main->FirstBlock = 0;
   if (MinMaxMode) {
-    // One progress window and one log for all the runs.
+    // One log for all the runs.
     MinMaxSettings.CallCount = 0;
     MinMaxBest = MinMaxNotSet;
     MinMaxSign = MinMaxSettings.Maximize ? -1 : 1;
-    CalcStartTick = GetTickCount();
-    OpenProgressWindow(!(MacroDisplayOff || HideWindows || DiagramAnimation));
-    if (ProgressDlg) {
-      ProgressDlg->Caption = "Table Optimization Progress";
-      ProgressDlg->ShowIt = false;
-    }
+  }
+  // One progress window, with its Abort button, for all the runs; an
+  // animation shows its frames instead.
+  CalcStartTick = GetTickCount();
+  OpenProgressWindow(false);
+  if (ProgressDlg) {
+    ProgressDlg->Caption = MinMaxMode ? "Table Optimization Progress" : "Table Solution Progress";
+    ProgressDlg->ShowIt = false;
+    if (!(MacroDisplayOff || HideWindows || DiagramAnimation || DiagramAnimating)) ProgressDlg->Show();
   }
   // The Integral table follows the integration of the last run solved (the
   // runs before it do not write it); an uncertainty table has none.
@@ -639,12 +642,12 @@ void SolveParametricTable() {
   if (UncertaintyTableActive) UncertaintyRunning = true;
   const Boolean heldMinMax = MinMaxRunning;
   if (MinMaxMode) MinMaxRunning = true;
+  // A window open before the table (a caller's own) stays to its caller.
+  const Boolean callersProgress = ProgressDlg != nullptr;
   SolveTableRuns(host);
-  if (MinMaxMode) {
-    ReleaseProgressWindow();
-    // A table that stopped early leaves the log open.
-    if (MinMaxLogIsOpen()) CloseMinMaxLog();
-  }
+  if (!callersProgress || MinMaxMode) ReleaseProgressWindow();
+  // A table that stopped early leaves the log open.
+  if (MinMaxMode && MinMaxLogIsOpen()) CloseMinMaxLog();
   MinMaxRunning = heldMinMax;
   UncertaintyRunning = heldStudy;
   if (DoLastPresent && ErrorNo <= 0 && MainBlock) {

@@ -17,6 +17,7 @@
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
+#include "solver/Progress.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverState.h"
 #include "analysis/TableSolve.h"
@@ -249,6 +250,15 @@ void UncertaintyForRun() {
   for (Integer k = 1; k <= main->NVars; ++k)
     if (VariableHndl v = MainVar(k)) v->HoldValue = v->Value;
   std::vector<Extended> sum(n + 1, 0), yp(n + 1, 0);
+  // The progress window names the perturbation solves while they run.
+  const std::string heldCaption = ProgressDlg ? ProgressDlg->Caption : std::string();
+  struct CaptionBack {
+    const std::string& text;
+    ~CaptionBack() {
+      if (ProgressDlg && !text.empty()) ProgressDlg->Caption = text;
+    }
+  } captionBack{heldCaption};
+  if (ProgressDlg) ProgressDlg->Caption = "Calculating Partial Derivatives";
   for (Integer k = 1; k <= m && ErrorNo <= 0; ++k) {
     const Integer varNo = s.MeasuredVarNos[k];
     VariableHndl x = MainVar(varNo);
@@ -293,6 +303,7 @@ void UncertaintyForRun() {
     }
   for (Integer k = 1; k <= main->NVars; ++k)
     if (VariableHndl v = MainVar(k)) v->Value = v->HoldValue;
+  if (ProgressDlg && !heldCaption.empty()) ProgressDlg->Caption = heldCaption;
   CurrentBlock = main;
   SolveWithIntegrals();
 }

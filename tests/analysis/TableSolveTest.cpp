@@ -13,6 +13,7 @@
 #include "tables/TableDirectives.h"
 #include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyStudy.h"
+#include "solver/Progress.h"
 #include "solver/SolverState.h"
 #include "core/Ticks.h"
 #include "diagram/DiagramItems.h"
@@ -326,6 +327,37 @@ TEST_F(UncertaintyTableTest, AnUncertaintyEnteredInTheRunIsTheOneUsed) {
     const Extended dW = (r + 1) * (0.25L * r * 2);
     EXPECT_NEAR(double(U(2, r)), std::sqrt(double((2 * 0.01L) * (2 * 0.01L) + dW * dW)), 1e-9) << r;
   }
+}
+
+// One progress window for all the runs, shown unless the windows are
+// hidden, and gone after the table.
+TEST_F(TableSolveTest, OneProgressWindowForAllTheRuns) {
+  class WatchingHost : public ScriptedHost {
+   public:
+    void DoExportDirectives(const std::vector<std::string>& items) override {
+      windows.push_back(ProgressDlg);
+      if (ProgressDlg) {
+        captions.push_back(ProgressDlg->Caption);
+        shown.push_back(ProgressDlg->IsVisible());
+      }
+    }
+    std::vector<const void*> windows;
+    std::vector<std::string> captions;
+    std::vector<bool> shown;
+  } watching;
+  SetFrontEndHost(&watching);
+  MakeTable(std::string(CubicModel) + "\r$EXPORT 'E.CSV' P, x", 3, {"P", "x"});
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, r);
+  HideWindows = false;
+  SolveParametricTable();
+  HideWindows = true;
+  SetFrontEndHost(&host);
+  ASSERT_EQ(watching.windows.size(), 3u);
+  EXPECT_NE(watching.windows[0], nullptr);
+  EXPECT_EQ(watching.windows[2], watching.windows[0]);
+  EXPECT_EQ(watching.captions, std::vector<std::string>(3, "Table Solution Progress"));
+  EXPECT_EQ(watching.shown, std::vector<bool>(3, true));
+  EXPECT_EQ(ProgressDlg, nullptr);
 }
 
 TEST_F(TableSolveTest, AbortAfterARunKeepsTheFinishedRunsOnly) {
