@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-OkCancelButtons AddOkCancelRow(QBoxLayout* layout) {
+OkCancelButtons AddOkCancelRow(QBoxLayout* layout, bool withApply) {
   auto* row = new QHBoxLayout;
   auto* ok = new QPushButton("OK");
   ok->setDefault(true);
@@ -11,6 +11,11 @@ OkCancelButtons AddOkCancelRow(QBoxLayout* layout) {
   row->addStretch();
   row->addWidget(ok);
   row->addWidget(cancel);
+  QPushButton* apply = nullptr;
+  if (withApply) {
+    apply = new QPushButton("Apply");
+    row->addWidget(apply);
+  }
   layout->addLayout(row);
-  return {ok, cancel};
+  return {ok, cancel, apply};
 }

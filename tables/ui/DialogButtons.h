@@ -6,8 +6,9 @@ class QPushButton;
 struct OkCancelButtons {
   QPushButton* Ok;
   QPushButton* Cancel;
+  QPushButton* Apply;  // only when asked for
 };
 
-// Adds the row, right-aligned with OK the default button; the caller
-// connects the buttons.
-OkCancelButtons AddOkCancelRow(QBoxLayout* layout);
+// Adds the row, right-aligned with OK the default button and, when asked,
+// Apply after Cancel; the caller connects the buttons.
+OkCancelButtons AddOkCancelRow(QBoxLayout* layout, bool withApply = false);

@@ -56,7 +56,7 @@ TInsertColsDlg::TInsertColsDlg(QWidget* parent) : TDlgForm(parent) {
   form->addRow("Table Name", tableBox_);
   top->addLayout(form);
 
-  const auto [ok, cancel] = AddOkCancelRow(top);
+  const auto [ok, cancel, noApply] = AddOkCancelRow(top);
 
   connect(insertButton_, &QRadioButton::clicked, this, [this] { SetInsert(true); });
   connect(deleteButton_, &QRadioButton::clicked, this, [this] { SetInsert(false); });

@@ -33,7 +33,7 @@ TLookupTablePaste::TLookupTablePaste(QWidget* parent) : TDlgForm(parent) {
   }
   options_[0]->setChecked(true);
   top->addWidget(group);
-  const auto [ok, cancel] = AddOkCancelRow(top);
+  const auto [ok, cancel, noApply] = AddOkCancelRow(top);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -25,7 +25,7 @@ TSkipStrLabelDlg::TSkipStrLabelDlg(QWidget* parent, Integer skip) : TDlgForm(par
   skipRow->addWidget(skipEdit_);
   skipRow->addStretch();
   top->addLayout(skipRow);
-  const auto [ok, cancel] = AddOkCancelRow(top);
+  const auto [ok, cancel, noApply] = AddOkCancelRow(top);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -55,7 +55,7 @@ TSortForm::TSortForm(QWidget* parent, Integer kind, Integer col) : TDlgForm(pare
   rangeBox->addRow("from:", topSpin_);
   rangeBox->addRow("to:", botSpin_);
   top->addWidget(range);
-  const auto [ok, cancel] = AddOkCancelRow(top);
+  const auto [ok, cancel, noApply] = AddOkCancelRow(top);
   connect(ok, &QPushButton::clicked, this, [this] {
     OKClick();
     accept();
