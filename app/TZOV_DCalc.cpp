@@ -117,6 +117,7 @@ void TZOV_D::Solve1Click() {
     CompileOnly = false;
     // Set again only when this command's solve fails to converge.
     SolutionFailed = false;
+    TraceTableMade = false;
     CompileModel(false, true);
     DiagramAnimating = false;
     if (ModelSolved) {
@@ -130,6 +131,9 @@ void TZOV_D::Solve1Click() {
       // A solve that ran and did not converge leaves its last iteration on view.
       if (solution != nullptr && SolutionFailed && VarinSolution()) ShowChildOnTop(solution);
     }
+    // The iteration history is what the user asked to see: in front of the solution.
+    if (TraceTableMade) ShowChildOnTop(TableFormOf(this, TableKindLookup));
+    TraceTableMade = false;
   }
   CalculationInProgress = false;
   CheckHideWindow();
