@@ -174,7 +174,8 @@ void TZOV_D::SolveTable1Click() {
       TSolveTableDlg dlg(this);
       result = ModalDialogs().Execute(dlg);
     }
-    SyncTableWindows(TableKindParametric, ErrorNo <= 0);
+    // Cancelled, nothing was solved: the table stays where it was.
+    SyncTableWindows(TableKindParametric, result == mrOK && ErrorNo <= 0);
     MarkTablesChanged();
     if (result == mrOK && ShowUnitWarnings && ErrorNo <= 0) ReportTableUnitCheck();
   }

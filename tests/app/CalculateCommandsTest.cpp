@@ -506,6 +506,14 @@ TEST_F(CalculateCommandsTest, SolveTableTakesTheCellBeingEdited) {
   EXPECT_EQ(store->FirstDataLink->Data[1], 4);
   EXPECT_EQ(store->FirstDataLink->Next->Data[1], 8);
   EXPECT_EQ(store->FirstDataLink->Next->Data[0], 2);
+  EXPECT_TRUE(form->isVisible());
+
+  // Cancelled, the hidden table window stays hidden.
+  form->hide();
+  dialogs.Expect("SolveTableDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  main->RunMenuCommand("SolveTable1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {
