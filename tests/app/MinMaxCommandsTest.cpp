@@ -30,6 +30,7 @@
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Globals.h"
+#include "core/Startup.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
@@ -457,6 +458,78 @@ TEST_F(MinMaxCommandsTest, TheProgressWindowShowsTheIndependentVariablesAndTheGe
   EXPECT_EQ(view->Summary->text().toStdString().substr(view->Summary->text().size() - 16), " - 17 iterations");
   ReleaseProgressWindow();
   SetProgressViewFactory(nullptr);
+}
+
+// Each multi-variable method through the dialog on a bowl with its minimum
+// inside the bounds: the model ends at the minimum and the Solution window
+// names the method.
+TEST_F(MinMaxCommandsTest, EveryMultiVariableMethodMinimisesABowlThroughTheDialog) {
+  struct Case { int method; const char* words; };
+  const Case cases[] = {{1, "  Direct Search method"}, {2, " Variable Metric method"},
+                        {3, "  Genetic method (16 individuals, 64 generations)"},
+                        {4, "  Nelder-Mead method"}, {5, "  DIRECT method"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    SetText("y = (x1-1)^2 + (x2-2)^2 + 3");
+    RandomSeed = 11;
+    dialogs.Expect("MinMaxDlg", [&](QDialog& d) {
+      auto& dlg = static_cast<TMinMaxDlg&>(d);
+      EXPECT_EQ(dlg.Select->text(), "Select 2");
+      Pick(dlg.ListBox1, {"y"});
+      Pick(dlg.ListBox2, {"x1", "x2"});
+      dlg.ListBox2Click(0);
+      dlg.MinimizeB->setChecked(true);
+      QRadioButton* b[] = {dlg.Algorithm1, dlg.Algorithm2, dlg.Algorithm3, dlg.Algorithm4, dlg.Algorithm5};
+      b[c.method - 1]->setChecked(true);
+      if (c.method == 3) {
+        dlg.Algorithm3Click();
+        dlg.IndividualsTB->setValue(4);
+        dlg.GenerationsTB->setValue(3);
+      } else {
+        dlg.Algorithm1Click();
+        dlg.MaxItV->setText("2000");
+        dlg.TolV->setText("1E-6");
+      }
+      for (const char* n : {"x1", "x2"}) {
+        Var(n)->Lower = 0;
+        Var(n)->Upper = 5;
+        Var(n)->Guess = 4;
+      }
+      if (std::getenv("MINMAX_PICS"))
+        dlg.grab().save(QString("%1/dialog%2.png").arg(std::getenv("MINMAX_PICS")).arg(c.method));
+      dlg.OKBtnClick();
+      return dlg.result();
+    });
+    SetProgressViewFactory(&TProgressDlg::Create);
+    QTimer continuer;
+    QObject::connect(&continuer, &QTimer::timeout, [&] {
+      auto* view = ProgressDlg ? dynamic_cast<TProgressDlg*>(&ProgressDlg->View()) : nullptr;
+      if (view && view->Continue->isVisible()) {
+        if (std::getenv("MINMAX_PICS"))
+          view->grab().save(QString("%1/progress%2.png").arg(std::getenv("MINMAX_PICS")).arg(c.method));
+        view->Continue->click();
+      }
+    });
+    continuer.start(20);
+    main->RunMenuCommand("MinMax1");
+    continuer.stop();
+    SetProgressViewFactory(nullptr);
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    EXPECT_EQ(ErrorNo, 0);
+    ASSERT_NE(Var("y"), nullptr);
+    // Nelder-Mead and DIRECT stop on the spread of values and the box size.
+    const double tol = c.method <= 2 ? 1e-3 : 1e-2;
+    EXPECT_NEAR(double(Var("y")->Value), 3.0, tol * tol);
+    EXPECT_NEAR(double(Var("x1")->Value), 1.0, tol);
+    EXPECT_NEAR(double(Var("x2")->Value), 2.0, tol);
+    const std::string summary = MinMaxSummaryText();
+    EXPECT_EQ(summary, "Minimization of y(x1,x2)  " + std::to_string(MinMaxSettings.CallCount) +
+                           " iterations:" + c.words);
+    TSolutionForm* solution = main->SolutionForm();
+    ASSERT_NE(solution, nullptr);
+    if (std::getenv("MINMAX_PICS"))
+      solution->grab().save(QString("%1/solution%2.png").arg(std::getenv("MINMAX_PICS")).arg(c.method));
+  }
 }
 
 }  // namespace
