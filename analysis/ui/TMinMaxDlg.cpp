@@ -268,6 +268,9 @@ void TMinMaxDlg::FormActivate() {
   FillList2();
   (m.Maximize ? MaximizeB : MinimizeB)->setChecked(true);
 
+  // Filled for every method: switching away from the genetic method must not
+  // leave the constructor's placeholder as the new call limit.
+  MaxItV->setText(QString::number(std::max<Integer>(m.MaxCallsWord, m.MaxCalls)));
   QRadioButton* methods[] = {Algorithm1, Algorithm2, Algorithm3, Algorithm4, Algorithm5};
   methods[std::clamp<Integer>(m.Method, 1, 5) - 1]->setChecked(true);
   if (Algorithm3->isChecked()) {
@@ -297,7 +300,6 @@ void TMinMaxDlg::FormActivate() {
     }
     ShowGeneticControls(true);
   } else {
-    MaxItV->setText(QString::number(std::max<Integer>(m.MaxCallsWord, m.MaxCalls)));
     ShowGeneticControls(false);
   }
   TolV->setText(QStringFromCp1252(FormatValue(DecForm{0, 3}, m.RelTolerance)));

@@ -378,6 +378,10 @@ TEST_F(MinMaxCommandsTest, OkChecksBoundsCountsAndEntries) {
   TMinMaxDlg again(nullptr, false);
   EXPECT_FALSE(again.IndEdit->isHidden());
   EXPECT_EQ(again.IndEdit->text(), "33");
+  // Leaving the genetic method offers the stored call limit.
+  again.Algorithm1->setChecked(true);
+  again.Algorithm1Click();
+  EXPECT_EQ(again.MaxItV->text(), "70000");
 }
 
 TEST_F(MinMaxCommandsTest, AnEmptyObjectiveListIsRefusedAndALogThatCannotBeMadeIsSaid) {
