@@ -589,7 +589,8 @@ void TMinMaxDlg::OKBtnClick() {
     Integer calls = 0;
     bool ok = false;
     TextToInt(Cp1252FromQString(MaxItV->text()), calls, ok);
-    if (!ok) return RejectField(MaxItV);
+    // Doubling a limit below 1 never lets a run go on: refuse it here.
+    if (!ok || calls < 1) return RejectField(MaxItV);
     m.MaxCalls = calls;
     m.MaxCallsWord = static_cast<Word>(calls > 65534 ? 65534 : std::max<Integer>(0, calls));
   }

@@ -129,6 +129,16 @@ TEST_F(MinMaxTest, CallLimitAsksToDoubleAndNoKeepsTheBestPoint) {
   EXPECT_EQ(ui_.SolvesWhenAsked[1], 21u);
   EXPECT_EQ(MinMaxSettings.MaxCalls, 20);
   EXPECT_EQ(MinMaxSettings.CallCount, 20);
+
+  // A limit of 0 (an old document's) grows with each Yes.
+  MinMaxSettings.MaxCalls = 0;
+  FunctionModel none(Hill, {0}, {10}, {5});
+  ui_.SolvesWhenAsked.clear();
+  ui_.answers = {mrYes, mrYes, mrYes, mrNo};
+  Run(none, 1, true);
+  ASSERT_EQ(ui_.SolvesWhenAsked.size(), 4u);
+  EXPECT_EQ(MinMaxSettings.MaxCalls, 4);
+  EXPECT_EQ(MinMaxSettings.CallCount, 4);
 }
 
 TEST_F(MinMaxTest, FailedOrUnconvergedSolvesReturnPenalties) {

@@ -342,10 +342,13 @@ TEST_F(MinMaxCommandsTest, OkChecksBoundsCountsAndEntries) {
       Var(n)->Upper = 2;
       Var(n)->Guess = 7;
     }
-    dlg.MaxItV->setText("abc");
-    dlg.OKBtnClick();
-    EXPECT_NE(dlg.result(), QDialog::Accepted);
-    EXPECT_TRUE(dlg.MaxItV->hasSelectedText());
+    for (const char* bad : {"abc", "0", "-5"}) {
+      dlg.MaxItV->setText(bad);
+      dlg.MaxItV->deselect();
+      dlg.OKBtnClick();
+      EXPECT_NE(dlg.result(), QDialog::Accepted) << bad;
+      EXPECT_TRUE(dlg.MaxItV->hasSelectedText()) << bad;
+    }
     dlg.MaxItV->setText("100000");
     dlg.OKBtnClick();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
