@@ -126,7 +126,10 @@ void TShellFrontEndHost::HideArraysTable() {
 
 void TShellFrontEndHost::MakeTraceTable() {
   TFrontEndHost::MakeTraceTable();
-  if (main_) main_->SyncTableWindows(TableKindLookup, TableStores[TableKindLookup] != nullptr);
+  if (main_) {
+    main_->SyncTableWindows(TableKindLookup, TableStores[TableKindLookup] != nullptr);
+    main_->TraceTableMade = true;
+  }
 }
 
 void TShellFrontEndHost::MakeIntegralTable(const IntegralTableRequest& request) {

@@ -311,6 +311,8 @@ class TZOV_D : public QMainWindow {
   Boolean ManualUnavailable = false;
 
   // ---- state ----
+  // Set when a solve made the TRACE table, which Solve brings forward last.
+  Boolean TraceTableMade = false;
   std::string FileName;      // the current document; empty when untitled
   std::string LastCaption;
   // The copy automatic saving wrote ("~" + the document's name); empty for none.

@@ -41,6 +41,7 @@
 #include "windows/SolutionLayout.h"
 #include "solver/SolverState.h"
 #include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 #include "units/ui/TConvertInfoDlg.h"
 #include "app/ModalDialogs.h"
 #include "core/Folders.h"
@@ -115,6 +116,7 @@ void TZOV_D::Solve1Click() {
     CompileOnly = false;
     // Set again only when this command's solve fails to converge.
     SolutionFailed = false;
+    TraceTableMade = false;
     CompileModel(false, true);
     DiagramAnimating = false;
     if (ModelSolved) {
@@ -128,6 +130,9 @@ void TZOV_D::Solve1Click() {
       // A solve that ran and did not converge leaves its last iteration on view.
       if (solution != nullptr && SolutionFailed && VarinSolution()) ShowChildOnTop(solution);
     }
+    // The iteration history is what the user asked to see: in front of the solution.
+    if (TraceTableMade) ShowChildOnTop(TableFormOf(this, TableKindLookup));
+    TraceTableMade = false;
   }
   CalculationInProgress = false;
   CheckHideWindow();

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "tables/ui/DialogButtons.h"
 #include "app/QtUiHost.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -79,16 +80,7 @@ TAlterValuesDlg::TAlterValuesDlg(QWidget* parent) : TDlgForm(parent) {
   tableBox_->setEnabled(names.size() > 1);
   right->addWidget(tableBox_);
 
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton("OK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel");
-  auto* apply = new QPushButton("Apply");
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(apply);
-  right->addLayout(buttons);
+  const auto [ok, cancel, apply] = AddOkCancelRow(right, true);
 
   setValues_->setChecked(true);
   lastIncBox_->setCurrentIndex(LastValue);

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "tables/ui/DialogButtons.h"
 #include "app/QtUiHost.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -55,14 +56,7 @@ TInsertColsDlg::TInsertColsDlg(QWidget* parent) : TDlgForm(parent) {
   form->addRow("Table Name", tableBox_);
   top->addLayout(form);
 
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton("OK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel");
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  top->addLayout(buttons);
+  const auto [ok, cancel, noApply] = AddOkCancelRow(top);
 
   connect(insertButton_, &QRadioButton::clicked, this, [this] { SetInsert(true); });
   connect(deleteButton_, &QRadioButton::clicked, this, [this] { SetInsert(false); });

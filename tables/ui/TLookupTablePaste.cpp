@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "tables/ui/DialogButtons.h"
+
 TLookupTablePaste::TLookupTablePaste(QWidget* parent) : TDlgForm(parent) {
   setObjectName("LookupTablePaste");
   setWindowTitle("Paste Special into Lookup Table");
@@ -31,14 +33,7 @@ TLookupTablePaste::TLookupTablePaste(QWidget* parent) : TDlgForm(parent) {
   }
   options_[0]->setChecked(true);
   top->addWidget(group);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton("OK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel");
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  top->addLayout(buttons);
+  const auto [ok, cancel, noApply] = AddOkCancelRow(top);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "tables/ui/DialogButtons.h"
 #include "app/QtUiHost.h"
 #include "core/Globals.h"
 #include "tables/ColumnFormat.h"
@@ -54,14 +55,7 @@ TSortForm::TSortForm(QWidget* parent, Integer kind, Integer col) : TDlgForm(pare
   rangeBox->addRow("from:", topSpin_);
   rangeBox->addRow("to:", botSpin_);
   top->addWidget(range);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton("OK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel");
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  top->addLayout(buttons);
+  const auto [ok, cancel, noApply] = AddOkCancelRow(top);
   connect(ok, &QPushButton::clicked, this, [this] {
     OKClick();
     accept();

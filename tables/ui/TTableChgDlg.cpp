@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "tables/ui/DialogButtons.h"
 #include "app/QtUiHost.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -104,16 +105,7 @@ TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const Tab
     g->addWidget(firstValue_, 0, 0, 1, 3);
   }
 
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton("OK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel");
-  auto* apply = new QPushButton("Apply");
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(apply);
-  top->addLayout(buttons);
+  const auto [ok, cancel, apply] = AddOkCancelRow(top, true);
 
   auto showGroups = [this] {
     valuesGB_->setVisible(setValues_->isChecked());

@@ -646,6 +646,7 @@ TEST_F(MenuBarTest, SolveWithTraceShowsTheTraceTable) {
   auto* lookup = qobject_cast<TTableForm*>(WindowTable[6]);
   ASSERT_NE(lookup, nullptr);
   EXPECT_TRUE(lookup->IsVisible);
+  EXPECT_EQ(ActiveChildWindow, lookup) << "in front of the Solution window";
   EXPECT_EQ(lookup->TabCaptions(), std::vector<std::string>{"TRACE"});
   EXPECT_EQ(lookup->Model()->data(lookup->Model()->index(0, 0), Qt::DisplayRole).toString(), "1");
   main->RunMenuCommand("Solve1");
