@@ -278,6 +278,7 @@ void TMinMaxDlg::FormActivate() {
     if (m.Individuals < 0) {
       m.Individuals = -m.Individuals;
       IndividualsTB->hide();
+      indTyped_ = true;
       IndEdit->show();
       IndEdit->setText(QString::number(m.Individuals));
     } else {
@@ -285,6 +286,7 @@ void TMinMaxDlg::FormActivate() {
     }
     if (m.Generations < 0) {
       GenerationsTB->hide();
+      genTyped_ = true;
       GenEdit->show();
       GenEdit->setText(QString::number(-m.Generations));
     } else {
@@ -295,6 +297,7 @@ void TMinMaxDlg::FormActivate() {
     } else {
       if (!(m.MutationRate > 0)) m.MutationRate = 0.1L;
       MaxMutationRateTB->hide();
+      mutTyped_ = true;
       MutEdit->show();
       MutEdit->setText(QStringFromCp1252(FormatNumber(DecForm{}, m.MutationRate)));
     }
@@ -325,11 +328,13 @@ void TMinMaxDlg::FormActivate() {
 
 void TMinMaxDlg::ShowGeneticControls(bool genetic) {
   for (QWidget* w : std::initializer_list<QWidget*>{IndPanel, GenPanel, MutPanel}) w->setVisible(genetic);
-  IndividualsTB->setVisible(genetic && IndEdit->isHidden());
-  GenerationsTB->setVisible(genetic && GenEdit->isHidden());
-  MaxMutationRateTB->setVisible(genetic && MutEdit->isHidden());
-  if (!genetic)
-    for (QLineEdit* e : {IndEdit, GenEdit, MutEdit}) e->hide();
+  // Each control keeps its slider or its typed entry across a change of method.
+  IndividualsTB->setVisible(genetic && !indTyped_);
+  IndEdit->setVisible(genetic && indTyped_);
+  GenerationsTB->setVisible(genetic && !genTyped_);
+  GenEdit->setVisible(genetic && genTyped_);
+  MaxMutationRateTB->setVisible(genetic && !mutTyped_);
+  MutEdit->setVisible(genetic && mutTyped_);
   for (QWidget* w : std::initializer_list<QWidget*>{MaxItLabel, MaxItV, RelConvLabel, TolV}) w->setVisible(!genetic);
 }
 
@@ -432,12 +437,14 @@ void TMinMaxDlg::Algorithm1Click() { ShowGeneticControls(false); }
 void TMinMaxDlg::Algorithm3Click() { ShowGeneticControls(true); }
 
 void TMinMaxDlg::IndPanelClick() {
-  if (IndEdit->isHidden()) {
+  if (!indTyped_) {
+    indTyped_ = true;
     IndEdit->setText(QString::number(1 << IndividualsTB->value()));
     IndEdit->show();
     IndividualsTB->hide();
     return;
   }
+  indTyped_ = false;
   IndEdit->hide();
   IndividualsTB->show();
   Integer n = 0;
@@ -448,12 +455,14 @@ void TMinMaxDlg::IndPanelClick() {
 }
 
 void TMinMaxDlg::GenPanelClick() {
-  if (GenEdit->isHidden()) {
+  if (!genTyped_) {
+    genTyped_ = true;
     GenEdit->setText(QString::number(8 << GenerationsTB->value()));
     GenEdit->show();
     GenerationsTB->hide();
     return;
   }
+  genTyped_ = false;
   GenEdit->hide();
   GenerationsTB->show();
   Integer n = 0;
@@ -465,12 +474,14 @@ void TMinMaxDlg::GenPanelClick() {
 
 void TMinMaxDlg::MutPanelClick() {
   if (!Algorithm3->isChecked()) return;
-  if (MutEdit->isHidden()) {
+  if (!mutTyped_) {
+    mutTyped_ = true;
     MutEdit->setText(QStringFromCp1252(FormatNumber(DecForm{}, MaxMutationRateTB->value() * 0.125L * 0.7L)));
     MutEdit->show();
     MaxMutationRateTB->hide();
     return;
   }
+  mutTyped_ = false;
   MutEdit->hide();
   MaxMutationRateTB->show();
   bool ok = false;
@@ -560,21 +571,21 @@ void TMinMaxDlg::OKBtnClick() {
   if (m.Method == 3) {
     Integer n = 0;
     bool ok = false;
-    if (!IndEdit->isHidden()) {
+    if (indTyped_) {
       TextToInt(Cp1252FromQString(IndEdit->text()), n, ok);
       if (!ok || n < 1 || n > 256) return RejectField(IndEdit);
       m.Individuals = -n;
     } else {
       m.Individuals = 1 << IndividualsTB->value();
     }
-    if (!GenEdit->isHidden()) {
+    if (genTyped_) {
       TextToInt(Cp1252FromQString(GenEdit->text()), n, ok);
       if (!ok || n < 1) return RejectField(GenEdit);
       m.Generations = -n;
     } else {
       m.Generations = 8 << GenerationsTB->value();
     }
-    if (!MutEdit->isHidden()) {
+    if (mutTyped_) {
       const Extended rate = TextToValue(Cp1252FromQString(MutEdit->text()), ok);
       if (!ok || rate < 0) {
         m.MutationRate = -1;

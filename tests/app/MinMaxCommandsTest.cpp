@@ -385,6 +385,14 @@ TEST_F(MinMaxCommandsTest, OkChecksBoundsCountsAndEntries) {
   again.Algorithm1->setChecked(true);
   again.Algorithm1Click();
   EXPECT_EQ(again.MaxItV->text(), "70000");
+  EXPECT_TRUE(again.IndEdit->isHidden());
+  // Coming back, the typed number is still there in place of the slider.
+  again.Algorithm3->setChecked(true);
+  again.Algorithm3Click();
+  EXPECT_FALSE(again.IndEdit->isHidden());
+  EXPECT_TRUE(again.IndividualsTB->isHidden());
+  EXPECT_EQ(again.IndEdit->text(), "33");
+  EXPECT_FALSE(again.GenerationsTB->isHidden());
 }
 
 TEST_F(MinMaxCommandsTest, AnEmptyObjectiveListIsRefusedAndALogThatCannotBeMadeIsSaid) {
