@@ -395,6 +395,35 @@ TEST_F(MinMaxCommandsTest, OkChecksBoundsCountsAndEntries) {
   EXPECT_FALSE(again.GenerationsTB->isHidden());
 }
 
+// Bounds left crossed in the variable information are reported and the
+// dialog opens again until they are sound.
+TEST_F(MinMaxCommandsTest, CrossedBoundsReopenTheVariableInformation) {
+  Compile("y = 5 - (x-2)^2");
+  TMinMaxDlg dlg(nullptr, false);
+  Pick(dlg.ListBox1, {"y"});
+  Pick(dlg.ListBox2, {"x"});
+  dlg.ListBox2Click(0);
+  int opened = 0;
+  auto edit = [&](Extended lower, Extended upper) {
+    return [&, lower, upper](QDialog& v) {
+      ++opened;
+      EXPECT_TRUE(static_cast<TVarInfoDlg&>(v).CalledFromMinMax);
+      Var("x")->Lower = lower;
+      Var("x")->Upper = upper;
+      return int(QDialog::Accepted);
+    };
+  };
+  dialogs.Expect("VarInfoDlg", edit(5, 1));
+  dialogs.Expect("VarInfoDlg", edit(1, 5));
+  ui.texts.clear();
+  dlg.BoundsBClick();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(Shown("The lower bound for x must be set to a value that is lower than the upper bound."));
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Var("x")->Lower, 1);
+}
+
 TEST_F(MinMaxCommandsTest, AnEmptyObjectiveListIsRefusedAndALogThatCannotBeMadeIsSaid) {
   Compile("y = 5 - (x-2)^2");
   MainBlock->NVarRefNo = 0;  // nothing left to offer
