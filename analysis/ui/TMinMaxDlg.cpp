@@ -321,9 +321,6 @@ void TMinMaxDlg::FormActivate() {
   }
   StoponErrorCB->setChecked(m.StopIfError);
   updating_ = false;
-
-  // Nothing to optimise: said at once, the dialog stays for Cancel.
-  if (ListBox1->count() == 0) ShowAlert(GetMessageText(NoFreeVariablesMessage), WarningOK, false);
 }
 
 void TMinMaxDlg::ShowGeneticControls(bool genetic) {
@@ -347,6 +344,8 @@ void TMinMaxDlg::FillList1() {
     item->setData(ListObjectRole, static_cast<int>(varNo));
     ListBox1->addItem(item);
   }
+  // Nothing to optimise: said at once, the dialog stays for Cancel.
+  if (ListBox1->count() == 0) ShowAlert(GetMessageText(NoFreeVariablesMessage), WarningOK, false);
 }
 
 void TMinMaxDlg::FillList2() {

@@ -304,6 +304,17 @@ TEST_F(MinMaxCommandsTest, ArrayElementsAreShownOnlyWhenAsked) {
   dlg.ShowArrays2CB->setChecked(true);
   dlg.ShowArrays2CBClick();
   EXPECT_EQ(dlg.ListBox2->count(), 2);
+
+  // Hiding the arrays of a model of arrays alone leaves nothing to choose.
+  Compile("X[1] = 5 - (X[2]-2)^2");
+  MinMaxSettings.ShowArrays1 = true;
+  TMinMaxDlg arrays(nullptr, false);
+  EXPECT_EQ(arrays.ListBox1->count(), 2);
+  ui.texts.clear();
+  arrays.ShowArrays1CB->setChecked(false);
+  arrays.ShowArrays1CBClick();
+  EXPECT_EQ(arrays.ListBox1->count(), 0);
+  EXPECT_TRUE(Shown("There are no free variables to optimize."));
 }
 
 TEST_F(MinMaxCommandsTest, AFourthSelectionOfThreeDeselectsTheFirstAboveIt) {
