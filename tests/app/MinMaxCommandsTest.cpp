@@ -577,6 +577,9 @@ TEST_F(MinMaxCommandsTest, EveryMultiVariableMethodMinimisesABowlThroughTheDialo
     EXPECT_NEAR(double(Var("y")->Value), 3.0, tol * tol);
     EXPECT_NEAR(double(Var("x1")->Value), 1.0, tol);
     EXPECT_NEAR(double(Var("x2")->Value), 2.0, tol);
+    // The slider defaults, 16 individuals and 64 generations: 1104 solves,
+    // then the method's final one and the driver's.
+    if (c.method == 3) EXPECT_EQ(MinMaxSettings.CallCount, 1104 + 2);
     const std::string summary = MinMaxSummaryText();
     EXPECT_EQ(summary, "Minimization of y(x1,x2)  " + std::to_string(MinMaxSettings.CallCount) +
                            " iterations:" + c.words);
