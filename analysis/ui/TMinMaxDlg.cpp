@@ -435,38 +435,40 @@ void TMinMaxDlg::Algorithm1Click() { ShowGeneticControls(false); }
 
 void TMinMaxDlg::Algorithm3Click() { ShowGeneticControls(true); }
 
-void TMinMaxDlg::IndPanelClick() {
-  if (!indTyped_) {
-    indTyped_ = true;
-    IndEdit->setText(QString::number(1 << IndividualsTB->value()));
-    IndEdit->show();
-    IndividualsTB->hide();
-    return;
+namespace {
+
+// A click on a genetic count's panel swaps its slider for a typed entry
+// (showing the slider's count) and back; on the way back it reads the entry:
+// true with n when readable.
+bool SwapCountEntry(bool& typed, QLineEdit* edit, QSlider* slider, int sliderCount, Integer& n) {
+  typed = !typed;
+  edit->setVisible(typed);
+  slider->setVisible(!typed);
+  if (typed) {
+    edit->setText(QString::number(sliderCount));
+    return false;
   }
-  indTyped_ = false;
-  IndEdit->hide();
-  IndividualsTB->show();
-  Integer n = 0;
   bool ok = false;
-  TextToInt(Cp1252FromQString(IndEdit->text()), n, ok);
+  TextToInt(Cp1252FromQString(edit->text()), n, ok);
+  return ok;
+}
+
+}  // namespace
+
+void TMinMaxDlg::IndPanelClick() {
+  const bool typing = !indTyped_;
+  Integer n = 0;
+  const bool ok = SwapCountEntry(indTyped_, IndEdit, IndividualsTB, 1 << IndividualsTB->value(), n);
+  if (typing) return;
   MinMaxSettings.Individuals = ok ? n : 32;
   IndividualsTB->setValue(std::min<Integer>(8, IndividualsSliderPosition(MinMaxSettings.Individuals)));
 }
 
 void TMinMaxDlg::GenPanelClick() {
-  if (!genTyped_) {
-    genTyped_ = true;
-    GenEdit->setText(QString::number(8 << GenerationsTB->value()));
-    GenEdit->show();
-    GenerationsTB->hide();
-    return;
-  }
-  genTyped_ = false;
-  GenEdit->hide();
-  GenerationsTB->show();
+  const bool typing = !genTyped_;
   Integer n = 0;
-  bool ok = false;
-  TextToInt(Cp1252FromQString(GenEdit->text()), n, ok);
+  const bool ok = SwapCountEntry(genTyped_, GenEdit, GenerationsTB, 8 << GenerationsTB->value(), n);
+  if (typing) return;
   MinMaxSettings.Generations = ok ? std::abs(n) : 64;
   GenerationsTB->setValue(std::min<Integer>(8, GenerationsSliderPosition(MinMaxSettings.Generations)));
 }
