@@ -1,6 +1,9 @@
 #include "analysis/MinMaxRoad.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "analysis/AnalysisSettings.h"
@@ -210,6 +213,113 @@ std::string MinMaxCommandLine(Boolean tableMode, const std::string& tableName) {
   for (Integer k = 1; k <= m.IndepCount && k <= MinMaxIndependentListSize; ++k) s += " " + name(m.IndepVars[k]);
   if (s.size() > 255) s.resize(255);
   return s;
+}
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
+
+// Blank-separated words; a quoted name keeps its blanks (the quotes are
+// dropped) and "=" with blanks around it joins its neighbours.
+std::vector<std::string> CommandTokens(const std::string& statement) {
+  std::string text;
+  text.reserve(statement.size());
+  for (std::size_t i = 0; i < statement.size(); ++i) {
+    const char c = statement[i];
+    if (c == ' ' && ((i + 1 < statement.size() && statement[i + 1] == '=') || (!text.empty() && text.back() == '='))) continue;
+    text += c;
+  }
+  std::vector<std::string> tokens;
+  std::string word;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '\'') {
+      quoted = !quoted;
+      continue;
+    }
+    if (!quoted && (c == ' ' || c == '\t')) {
+      if (!word.empty()) tokens.push_back(word);
+      word.clear();
+      continue;
+    }
+    word += c;
+  }
+  if (!word.empty()) tokens.push_back(word);
+  return tokens;
+}
+
+Integer MethodFromWord(const std::string& word, Integer current) {
+  const std::string w = Upper(word);
+  if (StartsWith(w, "GOLDEN") || StartsWith(w, "DIRECT")) return 1;
+  if (StartsWith(w, "QUADRATIC") || StartsWith(w, "VARIABLE")) return 2;
+  if (StartsWith(w, "GENETIC")) return 3;
+  if (StartsWith(w, "NELDER")) return 4;
+  return current;
+}
+
+Integer RoundedRun(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return 1;
+  return static_cast<Integer>(std::clamp(std::nearbyint(v), -1e9, 1e9));
+}
+
+}  // namespace
+
+Boolean ParseMinMaxCommand(const std::string& statement, MinMaxCommandWords& words) {
+  words = MinMaxCommandWords{};
+  const std::vector<std::string> tokens = CommandTokens(statement.substr(0, 4096));
+  if (tokens.empty()) return false;
+  const std::string keyword = Upper(tokens[0]);
+  if (keyword != "MINIMIZE" && keyword != "MAXIMIZE" && keyword != "MINIMIZETABLE" && keyword != "MAXIMIZETABLE")
+    return false;
+  words.Maximize = keyword.find("MINIMIZE") == std::string::npos;
+  words.Table = keyword.size() > 8;
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    if (t[0] != '/') {
+      (words.Objective.empty() ? words.Objective : words.Independents.emplace_back()) = t;
+      continue;
+    }
+    // "/word=value", or "/word" with the value as the next word.
+    const std::size_t eq = t.find('=');
+    const std::string option = Upper(t.substr(1, eq == std::string::npos ? std::string::npos : eq - 1));
+    const bool takesValue = option == "METHOD" || option == "TABLE" || StartsWith(option, "ROW") || StartsWith(option, "RUN");
+    std::string value;
+    if (eq != std::string::npos) value = t.substr(eq + 1);
+    else if (takesValue && i + 1 < tokens.size()) value = tokens[++i];
+    if (option == "METHOD") {
+      words.Method = MethodFromWord(value, words.Method);
+    } else if (option == "DIRECT") {
+      // The recorded form of the DIRECT global search; "/Method=Direct" is the direct search.
+      words.Method = 5;
+    } else if (option == "TABLE") {
+      words.HasTableName = true;
+      words.TableName = value;
+    } else if (StartsWith(option, "ROW") || StartsWith(option, "RUN")) {
+      words.HasRows = true;
+      const std::size_t dots = value.find("..");
+      if (dots == std::string::npos) {
+        words.FirstRun = words.LastRun = 1;
+      } else {
+        words.FirstRun = RoundedRun(value.substr(0, dots));
+        words.LastRun = RoundedRun(value.substr(dots + 2));
+      }
+    }
+  }
+  return true;
+}
+
+void ClampCommandRows(Integer rows, Integer& first, Integer& last) {
+  const Integer top = std::max<Integer>(1, rows);
+  first = std::clamp<Integer>(first, 1, top);
+  last = std::clamp<Integer>(last, 1, top);
+  if (first > last) first = last;
 }
 
 Integer IndividualsSliderPosition(Integer individuals) {

@@ -44,6 +44,28 @@ Boolean CheckBoundsSet(const std::vector<Integer>& varNos);
 // and the independent variables (at most 255 characters).
 std::string MinMaxCommandLine(Boolean tableMode, const std::string& tableName);
 
+// The words of a MINIMIZE, MAXIMIZE, MINIMIZETABLE or MAXIMIZETABLE command:
+// options ("/Method=word", "/DIRECT", "/Table='name'", "/Rows=a..b") may stand
+// anywhere; the first other word is the objective, the rest the independent
+// variables. Keywords and option words are matched without regard to case;
+// names are kept as written.
+struct MinMaxCommandWords {
+  Boolean Maximize = false;
+  Boolean Table = false;
+  Integer Method = 0;  // 0: the stored method stays
+  Boolean HasTableName = false;
+  std::string TableName;
+  Boolean HasRows = false;
+  Integer FirstRun = 1, LastRun = 1;  // as written, rounded; see ClampCommandRows
+  std::string Objective;
+  std::vector<std::string> Independents;
+};
+// False when the statement's first word is none of the four keywords.
+Boolean ParseMinMaxCommand(const std::string& statement, MinMaxCommandWords& words);
+// The written run range fitted to a table of `rows` rows: each end into
+// 1..rows, the first lowered to the last when above it.
+void ClampCommandRows(Integer rows, Integer& first, Integer& last);
+
 // The genetic controls' slider positions and values.
 Integer IndividualsSliderPosition(Integer individuals);  // 4..9
 Integer GenerationsSliderPosition(Integer generations);  // smallest p >= 1 with 8 * 2^p >= n

@@ -287,7 +287,9 @@ void TMinMaxRun::AskDoubleIterationLimit(Boolean& stop) {
   Model.ProgressDraw();
   if (ShowAlert(GetMessageText(239), 5, true) == mrYes) {
     stop = false;
-    MinMaxSettings.MaxCalls = MinMaxSettings.MaxCalls > INT_MAX / 2 ? INT_MAX : 2 * MinMaxSettings.MaxCalls;
+    // A stored limit of 0 must still grow, or every Yes would ask again at once.
+    MinMaxSettings.MaxCalls =
+        MinMaxSettings.MaxCalls > INT_MAX / 2 ? INT_MAX : std::max<Integer>(1, 2 * MinMaxSettings.MaxCalls);
     Model.SetCursor(MinMaxCursor::Hourglass);
     Model.ProgressFocus();
   } else {

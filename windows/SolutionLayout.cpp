@@ -1056,8 +1056,9 @@ std::string MinMaxSummaryText() {
     case 1: t += n == 1 ? "  Golden Section method" : "  Direct Search method"; break;
     case 2: t += n == 1 ? " Quadratic Approximations method" : " Variable Metric method"; break;
     case 3:
-      t += "  Genetic method (" + std::to_string(m.Individuals) + " individuals, " +
-           std::to_string(m.Generations) + " generations)";
+      // A typed count is kept negated; the generations are those the run made.
+      t += "  Genetic method (" + std::to_string(std::abs(m.Individuals)) + " individuals, " +
+           std::to_string(m.GenerationsDone) + " generations)";
       break;
     case 4: t += "  Nelder-Mead method"; break;
     case 5: t += "  DIRECT method"; break;

@@ -268,6 +268,9 @@ void TMinMaxDlg::FormActivate() {
   FillList2();
   (m.Maximize ? MaximizeB : MinimizeB)->setChecked(true);
 
+  // Filled for every method: switching away from the genetic method must not
+  // leave the constructor's placeholder as the new call limit.
+  MaxItV->setText(QString::number(std::max<Integer>(m.MaxCallsWord, m.MaxCalls)));
   QRadioButton* methods[] = {Algorithm1, Algorithm2, Algorithm3, Algorithm4, Algorithm5};
   methods[std::clamp<Integer>(m.Method, 1, 5) - 1]->setChecked(true);
   if (Algorithm3->isChecked()) {
@@ -275,6 +278,7 @@ void TMinMaxDlg::FormActivate() {
     if (m.Individuals < 0) {
       m.Individuals = -m.Individuals;
       IndividualsTB->hide();
+      indTyped_ = true;
       IndEdit->show();
       IndEdit->setText(QString::number(m.Individuals));
     } else {
@@ -282,6 +286,7 @@ void TMinMaxDlg::FormActivate() {
     }
     if (m.Generations < 0) {
       GenerationsTB->hide();
+      genTyped_ = true;
       GenEdit->show();
       GenEdit->setText(QString::number(-m.Generations));
     } else {
@@ -292,12 +297,12 @@ void TMinMaxDlg::FormActivate() {
     } else {
       if (!(m.MutationRate > 0)) m.MutationRate = 0.1L;
       MaxMutationRateTB->hide();
+      mutTyped_ = true;
       MutEdit->show();
       MutEdit->setText(QStringFromCp1252(FormatNumber(DecForm{}, m.MutationRate)));
     }
     ShowGeneticControls(true);
   } else {
-    MaxItV->setText(QString::number(std::max<Integer>(m.MaxCallsWord, m.MaxCalls)));
     ShowGeneticControls(false);
   }
   TolV->setText(QStringFromCp1252(FormatValue(DecForm{0, 3}, m.RelTolerance)));
@@ -316,18 +321,17 @@ void TMinMaxDlg::FormActivate() {
   }
   StoponErrorCB->setChecked(m.StopIfError);
   updating_ = false;
-
-  // Nothing to optimise: said at once, the dialog stays for Cancel.
-  if (ListBox1->count() == 0) ShowAlert(GetMessageText(NoFreeVariablesMessage), WarningOK, false);
 }
 
 void TMinMaxDlg::ShowGeneticControls(bool genetic) {
   for (QWidget* w : std::initializer_list<QWidget*>{IndPanel, GenPanel, MutPanel}) w->setVisible(genetic);
-  IndividualsTB->setVisible(genetic && IndEdit->isHidden());
-  GenerationsTB->setVisible(genetic && GenEdit->isHidden());
-  MaxMutationRateTB->setVisible(genetic && MutEdit->isHidden());
-  if (!genetic)
-    for (QLineEdit* e : {IndEdit, GenEdit, MutEdit}) e->hide();
+  // Each control keeps its slider or its typed entry across a change of method.
+  IndividualsTB->setVisible(genetic && !indTyped_);
+  IndEdit->setVisible(genetic && indTyped_);
+  GenerationsTB->setVisible(genetic && !genTyped_);
+  GenEdit->setVisible(genetic && genTyped_);
+  MaxMutationRateTB->setVisible(genetic && !mutTyped_);
+  MutEdit->setVisible(genetic && mutTyped_);
   for (QWidget* w : std::initializer_list<QWidget*>{MaxItLabel, MaxItV, RelConvLabel, TolV}) w->setVisible(!genetic);
 }
 
@@ -340,6 +344,8 @@ void TMinMaxDlg::FillList1() {
     item->setData(ListObjectRole, static_cast<int>(varNo));
     ListBox1->addItem(item);
   }
+  // Nothing to optimise: said at once, the dialog stays for Cancel.
+  if (ListBox1->count() == 0) ShowAlert(GetMessageText(NoFreeVariablesMessage), WarningOK, false);
 }
 
 void TMinMaxDlg::FillList2() {
@@ -429,46 +435,54 @@ void TMinMaxDlg::Algorithm1Click() { ShowGeneticControls(false); }
 
 void TMinMaxDlg::Algorithm3Click() { ShowGeneticControls(true); }
 
-void TMinMaxDlg::IndPanelClick() {
-  if (IndEdit->isHidden()) {
-    IndEdit->setText(QString::number(1 << IndividualsTB->value()));
-    IndEdit->show();
-    IndividualsTB->hide();
-    return;
+namespace {
+
+// A click on a genetic count's panel swaps its slider for a typed entry
+// (showing the slider's count) and back; on the way back it reads the entry:
+// true with n when readable.
+bool SwapCountEntry(bool& typed, QLineEdit* edit, QSlider* slider, int sliderCount, Integer& n) {
+  typed = !typed;
+  edit->setVisible(typed);
+  slider->setVisible(!typed);
+  if (typed) {
+    edit->setText(QString::number(sliderCount));
+    return false;
   }
-  IndEdit->hide();
-  IndividualsTB->show();
-  Integer n = 0;
   bool ok = false;
-  TextToInt(Cp1252FromQString(IndEdit->text()), n, ok);
+  TextToInt(Cp1252FromQString(edit->text()), n, ok);
+  return ok;
+}
+
+}  // namespace
+
+void TMinMaxDlg::IndPanelClick() {
+  const bool typing = !indTyped_;
+  Integer n = 0;
+  const bool ok = SwapCountEntry(indTyped_, IndEdit, IndividualsTB, 1 << IndividualsTB->value(), n);
+  if (typing) return;
   MinMaxSettings.Individuals = ok ? n : 32;
   IndividualsTB->setValue(std::min<Integer>(8, IndividualsSliderPosition(MinMaxSettings.Individuals)));
 }
 
 void TMinMaxDlg::GenPanelClick() {
-  if (GenEdit->isHidden()) {
-    GenEdit->setText(QString::number(8 << GenerationsTB->value()));
-    GenEdit->show();
-    GenerationsTB->hide();
-    return;
-  }
-  GenEdit->hide();
-  GenerationsTB->show();
+  const bool typing = !genTyped_;
   Integer n = 0;
-  bool ok = false;
-  TextToInt(Cp1252FromQString(GenEdit->text()), n, ok);
+  const bool ok = SwapCountEntry(genTyped_, GenEdit, GenerationsTB, 8 << GenerationsTB->value(), n);
+  if (typing) return;
   MinMaxSettings.Generations = ok ? std::abs(n) : 64;
   GenerationsTB->setValue(std::min<Integer>(8, GenerationsSliderPosition(MinMaxSettings.Generations)));
 }
 
 void TMinMaxDlg::MutPanelClick() {
   if (!Algorithm3->isChecked()) return;
-  if (MutEdit->isHidden()) {
+  if (!mutTyped_) {
+    mutTyped_ = true;
     MutEdit->setText(QStringFromCp1252(FormatNumber(DecForm{}, MaxMutationRateTB->value() * 0.125L * 0.7L)));
     MutEdit->show();
     MaxMutationRateTB->hide();
     return;
   }
+  mutTyped_ = false;
   MutEdit->hide();
   MaxMutationRateTB->show();
   bool ok = false;
@@ -558,21 +572,21 @@ void TMinMaxDlg::OKBtnClick() {
   if (m.Method == 3) {
     Integer n = 0;
     bool ok = false;
-    if (!IndEdit->isHidden()) {
+    if (indTyped_) {
       TextToInt(Cp1252FromQString(IndEdit->text()), n, ok);
       if (!ok || n < 1 || n > 256) return RejectField(IndEdit);
       m.Individuals = -n;
     } else {
       m.Individuals = 1 << IndividualsTB->value();
     }
-    if (!GenEdit->isHidden()) {
+    if (genTyped_) {
       TextToInt(Cp1252FromQString(GenEdit->text()), n, ok);
       if (!ok || n < 1) return RejectField(GenEdit);
       m.Generations = -n;
     } else {
       m.Generations = 8 << GenerationsTB->value();
     }
-    if (!MutEdit->isHidden()) {
+    if (mutTyped_) {
       const Extended rate = TextToValue(Cp1252FromQString(MutEdit->text()), ok);
       if (!ok || rate < 0) {
         m.MutationRate = -1;
@@ -587,7 +601,8 @@ void TMinMaxDlg::OKBtnClick() {
     Integer calls = 0;
     bool ok = false;
     TextToInt(Cp1252FromQString(MaxItV->text()), calls, ok);
-    if (!ok) return RejectField(MaxItV);
+    // Doubling a limit below 1 never lets a run go on: refuse it here.
+    if (!ok || calls < 1) return RejectField(MaxItV);
     m.MaxCalls = calls;
     m.MaxCallsWord = static_cast<Word>(calls > 65534 ? 65534 : std::max<Integer>(0, calls));
   }

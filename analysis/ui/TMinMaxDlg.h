@@ -85,4 +85,6 @@ class TMinMaxDlg : public TDlgForm {
   void ReadIndependents();
   Integer ChosenObjective() const;
   bool updating_ = false;
+  // The genetic controls showing their edit in place of the slider.
+  bool indTyped_ = false, genTyped_ = false, mutTyped_ = false;
 };

@@ -129,6 +129,16 @@ TEST_F(MinMaxTest, CallLimitAsksToDoubleAndNoKeepsTheBestPoint) {
   EXPECT_EQ(ui_.SolvesWhenAsked[1], 21u);
   EXPECT_EQ(MinMaxSettings.MaxCalls, 20);
   EXPECT_EQ(MinMaxSettings.CallCount, 20);
+
+  // A limit of 0 (an old document's) grows with each Yes.
+  MinMaxSettings.MaxCalls = 0;
+  FunctionModel none(Hill, {0}, {10}, {5});
+  ui_.SolvesWhenAsked.clear();
+  ui_.answers = {mrYes, mrYes, mrYes, mrNo};
+  Run(none, 1, true);
+  ASSERT_EQ(ui_.SolvesWhenAsked.size(), 4u);
+  EXPECT_EQ(MinMaxSettings.MaxCalls, 4);
+  EXPECT_EQ(MinMaxSettings.CallCount, 4);
 }
 
 TEST_F(MinMaxTest, FailedOrUnconvergedSolvesReturnPenalties) {
@@ -154,7 +164,13 @@ TEST_F(MinMaxTest, FailedOrUnconvergedSolvesReturnPenalties) {
   EXPECT_EQ(MinMaxBestPoint[1], 0);
   EXPECT_EQ(MinMaxSettings.CallCount, 5);
 
-  // The scaled form maximises and clips to [0, 1].
+  // The scaled form maximises and clips to [0, 1]; its log lines show the
+  // objective itself, or that the solve did not converge, and the generation.
+  TempFolder temp;
+  const std::string log = temp.Path("scaled.log");
+  ASSERT_EQ(OpenMinMaxLog(log, MinMaxLogHeader("f", {"x1", "x2"}, true)), 0);
+  MinMaxSettings.LogMode = 1;
+  MinMaxGeneration = 7;
   MinMaxBest = -MinMaxNotSet;
   // A failed solve leaves the last objective value, returned as it is
   // while no best exists.
@@ -168,6 +184,13 @@ TEST_F(MinMaxTest, FailedOrUnconvergedSolvesReturnPenalties) {
   EXPECT_EQ(run.EvaluateObjectiveScaled({0, 0.5L, 1.5L}), 5 - 10 * 5);
   EXPECT_EQ(model.Values[1], 10);
   EXPECT_EQ(MinMaxBest, 5);
+  CloseMinMaxLog();
+  MinMaxSettings.LogMode = 0;
+  const std::vector<std::string> lines = Lines(ReadFileText(log));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "***DID NOT CONVERGE***\t" + FormatMinMaxLogNumber(9.5L) + "\t" + FormatMinMaxLogNumber(5) + "\t6\t7");
+  EXPECT_EQ(lines[2], FormatMinMaxLogNumber(5) + "\t" + FormatMinMaxLogNumber(0) + "\t" + FormatMinMaxLogNumber(5) + "\t7\t7");
+  EXPECT_EQ(lines[3].substr(0, 23), "***DID NOT CONVERGE***\t");
 
   // While an error is pending nothing is solved.
   const std::size_t solves = model.Solved.size();

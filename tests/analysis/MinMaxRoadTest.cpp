@@ -361,7 +361,67 @@ TEST_F(MinMaxRoadTest, CommandLines) {
   for (const Case& c : cases) {
     Choose("z", c.indep, c.maximize, c.method);
     EXPECT_EQ(MinMaxCommandLine(c.table, "Table 1"), c.line);
+    // A recorded line reads back as the settings it came from.
+    MinMaxCommandWords w;
+    ASSERT_TRUE(ParseMinMaxCommand(c.line, w)) << c.line;
+    EXPECT_EQ(w.Maximize, c.maximize) << c.line;
+    EXPECT_EQ(w.Table, c.table) << c.line;
+    EXPECT_EQ(w.Method, c.method) << c.line;
+    EXPECT_EQ(w.Objective, "z");
+    EXPECT_EQ(w.Independents, c.indep) << c.line;
+    EXPECT_EQ(w.HasTableName, c.table);
+    if (c.table) {
+      EXPECT_EQ(w.TableName, "Table 1");
+      EXPECT_EQ(w.FirstRun, 2);
+      EXPECT_EQ(w.LastRun, 5);
+    }
   }
+}
+
+TEST_F(MinMaxRoadTest, TypedCommandWords) {
+  MinMaxCommandWords w;
+  EXPECT_FALSE(ParseMinMaxCommand("MINIMIZEX z x", w));
+  EXPECT_FALSE(ParseMinMaxCommand("   ", w));
+
+  ASSERT_TRUE(ParseMinMaxCommand("maximizetable Z /Table = 'Table 1' X /rows= 5..2 Y /Color=red", w));
+  EXPECT_TRUE(w.Maximize);
+  EXPECT_TRUE(w.Table);
+  EXPECT_EQ(w.Method, 0) << "the stored method stays";
+  EXPECT_EQ(w.TableName, "Table 1");
+  EXPECT_EQ(w.Objective, "Z");
+  EXPECT_EQ(w.Independents, (std::vector<std::string>{"X", "Y"}));
+  Integer first = w.FirstRun, last = w.LastRun;
+  ClampCommandRows(4, first, last);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(last, 2);
+
+  // Without ".." the range is the first run alone; ends beyond the table are cut.
+  ASSERT_TRUE(ParseMinMaxCommand("MINIMIZETABLE /Rows=3 Z X", w));
+  EXPECT_EQ(w.FirstRun, 1);
+  EXPECT_EQ(w.LastRun, 1);
+  ASSERT_TRUE(ParseMinMaxCommand("MINIMIZETABLE /Runs 0..9.6 Z X", w));
+  first = w.FirstRun, last = w.LastRun;
+  EXPECT_EQ(last, 10);
+  ClampCommandRows(6, first, last);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 6);
+
+  // Method words by their beginnings; "/Method=Direct" is the direct search.
+  const std::pair<const char*, Integer> methods[] = {
+      {"MINIMIZE /Method=goldenSection Z X", 1}, {"MINIMIZE /Method=Direct Z X Y", 1},
+      {"MINIMIZE /Method=Quadratic Z X", 2},    {"MINIMIZE /Method VariableMetric Z X Y", 2},
+      {"MINIMIZE /Method=Genetic Z X Y", 3},    {"MINIMIZE Z X Y /Method=NelderMead", 4},
+      {"MINIMIZE /direct Z X Y", 5},            {"MINIMIZE /Method=Simplex Z X Y", 0},
+  };
+  for (const auto& [line, method] : methods) {
+    ASSERT_TRUE(ParseMinMaxCommand(line, w)) << line;
+    EXPECT_EQ(w.Method, method) << line;
+  }
+
+  // No independent variable: the run itself refuses it.
+  ASSERT_TRUE(ParseMinMaxCommand("MINIMIZE Z", w));
+  EXPECT_EQ(w.Objective, "Z");
+  EXPECT_TRUE(w.Independents.empty());
 }
 
 TEST_F(MinMaxRoadTest, AModuleVariableIsListedWithItsBlockName) {

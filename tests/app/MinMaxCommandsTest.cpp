@@ -30,6 +30,7 @@
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Globals.h"
+#include "core/Startup.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
@@ -303,6 +304,17 @@ TEST_F(MinMaxCommandsTest, ArrayElementsAreShownOnlyWhenAsked) {
   dlg.ShowArrays2CB->setChecked(true);
   dlg.ShowArrays2CBClick();
   EXPECT_EQ(dlg.ListBox2->count(), 2);
+
+  // Hiding the arrays of a model of arrays alone leaves nothing to choose.
+  Compile("X[1] = 5 - (X[2]-2)^2");
+  MinMaxSettings.ShowArrays1 = true;
+  TMinMaxDlg arrays(nullptr, false);
+  EXPECT_EQ(arrays.ListBox1->count(), 2);
+  ui.texts.clear();
+  arrays.ShowArrays1CB->setChecked(false);
+  arrays.ShowArrays1CBClick();
+  EXPECT_EQ(arrays.ListBox1->count(), 0);
+  EXPECT_TRUE(Shown("There are no free variables to optimize."));
 }
 
 TEST_F(MinMaxCommandsTest, AFourthSelectionOfThreeDeselectsTheFirstAboveIt) {
@@ -341,10 +353,13 @@ TEST_F(MinMaxCommandsTest, OkChecksBoundsCountsAndEntries) {
       Var(n)->Upper = 2;
       Var(n)->Guess = 7;
     }
-    dlg.MaxItV->setText("abc");
-    dlg.OKBtnClick();
-    EXPECT_NE(dlg.result(), QDialog::Accepted);
-    EXPECT_TRUE(dlg.MaxItV->hasSelectedText());
+    for (const char* bad : {"abc", "0", "-5"}) {
+      dlg.MaxItV->setText(bad);
+      dlg.MaxItV->deselect();
+      dlg.OKBtnClick();
+      EXPECT_NE(dlg.result(), QDialog::Accepted) << bad;
+      EXPECT_TRUE(dlg.MaxItV->hasSelectedText()) << bad;
+    }
     dlg.MaxItV->setText("100000");
     dlg.OKBtnClick();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -377,6 +392,47 @@ TEST_F(MinMaxCommandsTest, OkChecksBoundsCountsAndEntries) {
   TMinMaxDlg again(nullptr, false);
   EXPECT_FALSE(again.IndEdit->isHidden());
   EXPECT_EQ(again.IndEdit->text(), "33");
+  // Leaving the genetic method offers the stored call limit.
+  again.Algorithm1->setChecked(true);
+  again.Algorithm1Click();
+  EXPECT_EQ(again.MaxItV->text(), "70000");
+  EXPECT_TRUE(again.IndEdit->isHidden());
+  // Coming back, the typed number is still there in place of the slider.
+  again.Algorithm3->setChecked(true);
+  again.Algorithm3Click();
+  EXPECT_FALSE(again.IndEdit->isHidden());
+  EXPECT_TRUE(again.IndividualsTB->isHidden());
+  EXPECT_EQ(again.IndEdit->text(), "33");
+  EXPECT_FALSE(again.GenerationsTB->isHidden());
+}
+
+// Bounds left crossed in the variable information are reported and the
+// dialog opens again until they are sound.
+TEST_F(MinMaxCommandsTest, CrossedBoundsReopenTheVariableInformation) {
+  Compile("y = 5 - (x-2)^2");
+  TMinMaxDlg dlg(nullptr, false);
+  Pick(dlg.ListBox1, {"y"});
+  Pick(dlg.ListBox2, {"x"});
+  dlg.ListBox2Click(0);
+  int opened = 0;
+  auto edit = [&](Extended lower, Extended upper) {
+    return [&, lower, upper](QDialog& v) {
+      ++opened;
+      EXPECT_TRUE(static_cast<TVarInfoDlg&>(v).CalledFromMinMax);
+      Var("x")->Lower = lower;
+      Var("x")->Upper = upper;
+      return int(QDialog::Accepted);
+    };
+  };
+  dialogs.Expect("VarInfoDlg", edit(5, 1));
+  dialogs.Expect("VarInfoDlg", edit(1, 5));
+  ui.texts.clear();
+  dlg.BoundsBClick();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(Shown("The lower bound for x must be set to a value that is lower than the upper bound."));
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Var("x")->Lower, 1);
 }
 
 TEST_F(MinMaxCommandsTest, AnEmptyObjectiveListIsRefusedAndALogThatCannotBeMadeIsSaid) {
@@ -457,6 +513,81 @@ TEST_F(MinMaxCommandsTest, TheProgressWindowShowsTheIndependentVariablesAndTheGe
   EXPECT_EQ(view->Summary->text().toStdString().substr(view->Summary->text().size() - 16), " - 17 iterations");
   ReleaseProgressWindow();
   SetProgressViewFactory(nullptr);
+}
+
+// Each multi-variable method through the dialog on a bowl with its minimum
+// inside the bounds: the model ends at the minimum and the Solution window
+// names the method.
+TEST_F(MinMaxCommandsTest, EveryMultiVariableMethodMinimisesABowlThroughTheDialog) {
+  struct Case { int method; const char* words; };
+  const Case cases[] = {{1, "  Direct Search method"}, {2, " Variable Metric method"},
+                        {3, "  Genetic method (16 individuals, 64 generations)"},
+                        {4, "  Nelder-Mead method"}, {5, "  DIRECT method"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    SetText("y = (x1-1)^2 + (x2-2)^2 + 3");
+    RandomSeed = 11;
+    dialogs.Expect("MinMaxDlg", [&](QDialog& d) {
+      auto& dlg = static_cast<TMinMaxDlg&>(d);
+      EXPECT_EQ(dlg.Select->text(), "Select 2");
+      Pick(dlg.ListBox1, {"y"});
+      Pick(dlg.ListBox2, {"x1", "x2"});
+      dlg.ListBox2Click(0);
+      dlg.MinimizeB->setChecked(true);
+      QRadioButton* b[] = {dlg.Algorithm1, dlg.Algorithm2, dlg.Algorithm3, dlg.Algorithm4, dlg.Algorithm5};
+      b[c.method - 1]->setChecked(true);
+      if (c.method == 3) {
+        dlg.Algorithm3Click();
+        dlg.IndividualsTB->setValue(4);
+        dlg.GenerationsTB->setValue(3);
+      } else {
+        dlg.Algorithm1Click();
+        dlg.MaxItV->setText("2000");
+        dlg.TolV->setText("1E-6");
+      }
+      for (const char* n : {"x1", "x2"}) {
+        Var(n)->Lower = 0;
+        Var(n)->Upper = 5;
+        Var(n)->Guess = 4;
+      }
+      if (std::getenv("MINMAX_PICS"))
+        dlg.grab().save(QString("%1/dialog%2.png").arg(std::getenv("MINMAX_PICS")).arg(c.method));
+      dlg.OKBtnClick();
+      return dlg.result();
+    });
+    SetProgressViewFactory(&TProgressDlg::Create);
+    QTimer continuer;
+    QObject::connect(&continuer, &QTimer::timeout, [&] {
+      auto* view = ProgressDlg ? dynamic_cast<TProgressDlg*>(&ProgressDlg->View()) : nullptr;
+      if (view && view->Continue->isVisible()) {
+        if (std::getenv("MINMAX_PICS"))
+          view->grab().save(QString("%1/progress%2.png").arg(std::getenv("MINMAX_PICS")).arg(c.method));
+        view->Continue->click();
+      }
+    });
+    continuer.start(20);
+    main->RunMenuCommand("MinMax1");
+    continuer.stop();
+    SetProgressViewFactory(nullptr);
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    EXPECT_EQ(ErrorNo, 0);
+    ASSERT_NE(Var("y"), nullptr);
+    // Nelder-Mead and DIRECT stop on the spread of values and the box size.
+    const double tol = c.method <= 2 ? 1e-3 : 1e-2;
+    EXPECT_NEAR(double(Var("y")->Value), 3.0, tol * tol);
+    EXPECT_NEAR(double(Var("x1")->Value), 1.0, tol);
+    EXPECT_NEAR(double(Var("x2")->Value), 2.0, tol);
+    // The slider defaults, 16 individuals and 64 generations: 1104 solves,
+    // then the method's final one and the driver's.
+    if (c.method == 3) EXPECT_EQ(MinMaxSettings.CallCount, 1104 + 2);
+    const std::string summary = MinMaxSummaryText();
+    EXPECT_EQ(summary, "Minimization of y(x1,x2)  " + std::to_string(MinMaxSettings.CallCount) +
+                           " iterations:" + c.words);
+    TSolutionForm* solution = main->SolutionForm();
+    ASSERT_NE(solution, nullptr);
+    if (std::getenv("MINMAX_PICS"))
+      solution->grab().save(QString("%1/solution%2.png").arg(std::getenv("MINMAX_PICS")).arg(c.method));
+  }
 }
 
 }  // namespace

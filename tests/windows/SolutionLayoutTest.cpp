@@ -444,8 +444,9 @@ TEST_F(SolutionLayoutTest, MinMaxSummary) {
   MinMaxSettings.Method = 1;
   EXPECT_EQ(MinMaxSummaryText(), "Maximization of z(x)  17 iterations:  Golden Section method");
   MinMaxSettings.Method = 3;
-  MinMaxSettings.Individuals = 32;
-  MinMaxSettings.Generations = 64;
+  MinMaxSettings.Individuals = -32;  // typed
+  MinMaxSettings.Generations = 128;
+  MinMaxSettings.GenerationsDone = 64;  // cut short
   EXPECT_EQ(MinMaxSummaryText(),
             "Maximization of z(x)  17 iterations:  Genetic method (32 individuals, 64 generations)");
   BuildSolutionTabs(s_);
