@@ -19,6 +19,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
+#include "core/TextUtils.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
@@ -484,7 +485,7 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
     // A save of the Arrays table writes this run's arrays, not those of the
     // solve before the table.
     const Boolean arrays = std::any_of(SaveLookupList.begin(), SaveLookupList.end(),
-                                       [](const std::string& item) { return item.find("ARRAY") != std::string::npos; });
+                                       [](const std::string& item) { return AsciiUpperText(item).find("ARRAY") != std::string::npos; });
     if (arrays) host.UpdateArraysTables(false);
     if (ErrorNo <= 0) host.DoSaveLookupDirectives(SaveLookupList);
   }

@@ -389,7 +389,8 @@ void ProcessDirective(std::string& line, Boolean& handled) {
     if (CurrentFunctionNo > 0) {
       SetError(650, {lookup ? "$SAVELOOKUP" : "$SAVETABLE"});
     } else {
-      SaveLookupList.push_back(TrimText(AfterFirstBlank(upper)));
+      // As typed: the file part names a file on a case-sensitive file system.
+      SaveLookupList.push_back(TrimText(AfterFirstBlank(text)));
       SaveLookupObjects.push_back(lookup ? 1 : 2);
     }
   } else if (is("INTEGRALAUTOSTEP")) {
@@ -400,8 +401,9 @@ void ProcessDirective(std::string& line, Boolean& handled) {
     CopyToLookupList.push_back(ListItemPrefix() + '\x01' +
                                TrimLeftText(upper.substr(std::string_view("COPYTOLOOKUP").size())));
   } else if (is("EXPORT")) {
+    // As typed, for the file name; the runner upper-cases the rest.
     ExportList.push_back(ListItemPrefix() + '\x01' +
-                         TrimLeftText(upper.substr(std::string_view("EXPORT").size())));
+                         TrimLeftText(text.substr(std::string_view("EXPORT").size())));
   } else if (is("IMPORT")) {
     if (CurrentFunctionNo > 0 ||
         (CurrentBlock && CurrentBlock != MainBlock && !CurrentBlock->isSubProgram))

@@ -171,7 +171,7 @@ struct SaveOptions {
 // Takes option text off the entry when it stands after a blank (or the list
 // separator, where allowed) or as its last two characters.
 Boolean TakeOption(std::string& text, std::string_view option, Boolean listSeparatorToo) {
-  const std::size_t at = text.find(option);
+  const std::size_t at = AsciiUpperText(text).find(option);
   if (at == std::string::npos) return false;
   const Boolean last = at + option.size() == text.size();
   const Boolean afterBlank = at > 0 && (text[at - 1] == ' ' || (listSeparatorToo && text[at - 1] == ListSeparator));
@@ -185,7 +185,8 @@ void SaveWarning(Integer id) { CompileEnv().AddWarning(GetMessageText(id)); }
 // Parses one entry; kind and the file part out; false with the error set.
 Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptions& o, Integer& kind,
                            std::vector<std::pair<Integer, Integer>>& restore) {
-  const std::string entry = text;
+  // Only the file part keeps the case as typed; messages show the entry upper-cased.
+  const std::string entry = AsciiUpperText(text);
   o.Names = TakeOption(text, "/N", true) || o.Names;
   if (TakeOption(text, "/E", true)) o.Lookup = true;
   o.Append = TakeOption(text, "/A", false);
@@ -208,10 +209,10 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
   } else {
     const std::size_t blank = text.find(' ');
     if (blank == std::string::npos) {
-      SetError(654, {text});
+      SetError(654, {AsciiUpperText(text)});
       return false;
     }
-    designation = text.substr(0, blank);
+    designation = AsciiUpperText(text.substr(0, blank));
     text = TrimLeftText(text.substr(blank + 1));
   }
   if (!quoted && designation.find('$') != std::string::npos) {
@@ -544,6 +545,7 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
         }
       }
     } else if (file.ends_with("$") || file.find("$[") != std::string::npos) {
+      file = AsciiUpperText(file);
       BlockRec* held = CurrentBlock;
       CurrentBlock = MainBlock;
       const Integer n = FindVariable(file);
@@ -788,7 +790,7 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
       target = text.substr(1, close - 1);
       text = text.substr(close + 1);
     } else {
-      const std::string item = NextItem(text);
+      const std::string item = AsciiUpperText(NextItem(text));
       const VariableRef ref = item.ends_with("$") ? FindEntryVariable(item, e.Block) : VariableRef{};
       if (!ref.Found || !ref.IsString) {
         SetError(566, {item, "$Export"});
@@ -796,6 +798,8 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
       }
       target = PooledString(Nearest(ref.Value));
     }
+    // Only the file name keeps the case as typed; names and formats are read upper-cased.
+    text = AsciiUpperText(text);
     std::string native;
     e.Clipboard = Upper(target) == "CLIPBOARD";
     if (!e.Clipboard) {

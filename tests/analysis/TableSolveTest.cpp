@@ -215,6 +215,26 @@ TEST_F(TableSolveTest, ArraysTableSavedAfterEveryRun) {
   EXPECT_NE(lines[7].find("60"), std::string::npos);
 }
 
+// Lower-case designations and options work as upper-case ones; the files keep
+// the names as typed.
+TEST_F(TableSolveTest, TableRunDirectivesKeepTheFileNamesAsTyped) {
+  folder.MakeFolder("Run Out");
+  MakeTable("$ARRAY ON\rX[1] = P\rX[2] = 2*P\r$SAVETABLE arrays 'Run Out/Saved.csv' /a\r"
+            "$EXPORT /f 'Run Out/End.Csv' P",
+            3, {"P"});
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, 10 * r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  std::istringstream in(folder.Read("Run Out/Saved.csv"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // Each run saves its own arrays.
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_NE(lines[0].find("10"), std::string::npos);
+  EXPECT_NE(lines[3].find("40"), std::string::npos);
+  EXPECT_EQ(folder.Read("Run Out/End.Csv"), "3.00000000E+01\r\n");
+}
+
 TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
   MakeTable(std::string(CubicModel) + "\r$SAVETABLE PARAMETRIC 'P.CSV' /N", 4, {"P", "x"});
   for (Integer r = 1; r <= 4; ++r) Enter(1, r, r);

@@ -813,7 +813,7 @@ TEST_F(AutomationProgram, RunReadsALookupFileInterpolatesAndExports) {
   const std::string solution = temp.Read("m.txt");
   EXPECT_NEAR(SolutionValue(solution, "y"), 25, 1e-9) << solution;
   EXPECT_NEAR(SolutionValue(solution, "z"), 50, 1e-9) << solution;
-  EXPECT_EQ(temp.Read("OUT.CSV"), "2.50000000E+01,5.00000000E+01\r\n");
+  EXPECT_EQ(temp.Read("out.csv"), "2.50000000E+01,5.00000000E+01\r\n");
 }
 
 }  // namespace

@@ -725,15 +725,16 @@ TEST_F(DirectivesTest, IntegralTableBelongsToTheMainProgramAndSubprograms) {
 TEST_F(DirectivesTest, TableDataDirectivesFillTheirLists) {
   Run("$SAVELOOKUP  Lookup1 out.lkt ");
   Run("$SAVETABLE Table 1 'run.csv'");
-  EXPECT_EQ(SaveLookupList, (std::vector<std::string>{"LOOKUP1 OUT.LKT", "TABLE 1 'RUN.CSV'"}));
+  // Kept as typed: the file part names a file on a case-sensitive file system.
+  EXPECT_EQ(SaveLookupList, (std::vector<std::string>{"Lookup1 out.lkt", "Table 1 'run.csv'"}));
   EXPECT_EQ(SaveLookupObjects, (std::vector<Integer>{1, 2}));
   Run("$COPYTOLOOKUP  x, y");
   Run("$EXPORT /A 'file.csv' x");
   EXPECT_EQ(CopyToLookupList, (std::vector<std::string>{"0\x01X, Y"}));
-  EXPECT_EQ(ExportList, (std::vector<std::string>{"0\x01/A 'FILE.CSV' X"}));
+  EXPECT_EQ(ExportList, (std::vector<std::string>{"0\x01/A 'file.csv' x"}));
   DefineFunction("F");
   Run("$EXPORT z");
-  EXPECT_EQ(ExportList.back(), "-1\x01Z");
+  EXPECT_EQ(ExportList.back(), "-1\x01z");
 
   Run("$IMPORT 'data.csv' x");
   EXPECT_EQ(ErrorNo, 656);

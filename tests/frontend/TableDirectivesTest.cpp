@@ -30,7 +30,7 @@ class TableDirectivesTest : public TableModelFixture {
     TableModelFixture::TearDown();
   }
 
-  // Directive texts are upper-cased: the files they write have upper-case names.
+  // Files are written under their names as typed.
   std::string Written(const std::string& name) { return ReadFileText(folder.Path(name)); }
 
   std::string heldFolder_;
@@ -39,14 +39,14 @@ class TableDirectivesTest : public TableModelFixture {
 TEST_F(TableDirectivesTest, ExportWritesOneLineAfterTheSolution) {
   Solve("A = 1.5\rB = -2\r$EXPORT 'a.csv' A B");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_EQ(Written("A.CSV"), "1.50000000E+00,-2.00000000E+00\r\n");
+  EXPECT_EQ(Written("a.csv"), "1.50000000E+00,-2.00000000E+00\r\n");
 
   // A .TXT file starts with its format lines and opens as a lookup table.
   Solve("A = 1.5\rB = -2\r$EXPORT 'b.txt' A:F2 B");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  const std::string txt = Written("B.TXT");
+  const std::string txt = Written("b.txt");
   EXPECT_EQ(txt.substr(0, 7), "-1 -2\r\n");
-  ASSERT_EQ(OpenLookupFile(folder.Path("B.TXT"), "", false), 0) << GetMessageText(ErrorNo);
+  ASSERT_EQ(OpenLookupFile(folder.Path("b.txt"), "", false), 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(TableRows[TableKindLookup], 1);
   EXPECT_EQ(ColumnTitleName(TableStores[TableKindLookup]->theDataLink(2)), "B");
   String255 cell;
@@ -144,8 +144,8 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   t->FirstLink->Data[0] = 5;
   Solve("x = 1\r$SAVELOOKUP Lk out\r$SAVETABLE LOOKUP:Lk 'out.csv' /N");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_EQ(Written("OUT.lkt").substr(0, 7), "\x06W9.341");
-  EXPECT_EQ(Written("OUT.CSV"), "'Column1'\r\n5\r\n\r\n");
+  EXPECT_EQ(Written("out.lkt").substr(0, 7), "\x06W9.341");
+  EXPECT_EQ(Written("out.csv"), "'Column1'\r\n5\r\n\r\n");
 
   CompileEnv().Warnings.clear();
   Solve("x = 1\r$SAVETABLE /N LOOKUP:Lk 'n.csv'\r$SAVETABLE INT 'i.csv'\r$SAVETABLE INTEG 'i.csv'\r"
@@ -156,7 +156,7 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   EXPECT_TRUE(Warned("A Integral Table table must exist"));  // INTEG is the Integral table
   EXPECT_TRUE(Warned("could not be completed because the Lookup table GONE does not exist"));
   // The later entry is still saved, in the lookup format.
-  EXPECT_EQ(Written("LAST.TXT").substr(0, 5), "2 1\r\n");
+  EXPECT_EQ(Written("last.txt").substr(0, 5), "2 1\r\n");
 
   // A table read from a file goes back to that file under its bare name.
   const std::string from = folder.Write("sub/Back.csv", "1,2\r\n");
@@ -165,7 +165,36 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   Solve("x = 1\r$SAVELOOKUP Back 'back.csv'");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(ReadFileText(from), "7,2\r\n");
-  EXPECT_FALSE(std::filesystem::exists(folder.Path("BACK.CSV")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("back.csv")));
+}
+
+// Only the file part keeps its case: designations, options, variable names and
+// formats are still read without regard to case.
+TEST_F(TableDirectivesTest, SaveAndExportWriteFilesUnderTheNamesAsTyped) {
+  folder.MakeFolder("Mixed Dir");
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 2, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->Data[0] = 5;
+  Solve("x = 1\rf$ = 'Mixed Dir/FromVar.Csv'\r$SAVELOOKUP lk 'Mixed Dir/Saved'\r"
+        "$SAVETABLE lookup:lk 'Mixed Dir/Table One.csv' /n\r$savetable Lookup:LK f$\r"
+        "$SAVELOOKUP Lk Mixed Dir/Bare.Txt");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Written("Mixed Dir/Saved.lkt").substr(0, 7), "\x06W9.341");
+  EXPECT_EQ(Written("Mixed Dir/Table One.csv"), "'Column1'\r\n5\r\n\r\n");
+  EXPECT_EQ(Written("Mixed Dir/FromVar.Csv"), "5\r\n\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("Mixed Dir/TABLE ONE.CSV")));
+  // An unquoted file part is everything after the designation.
+  EXPECT_EQ(Written("Mixed Dir/Bare.Txt").substr(0, 5), "2 1\r\n");
+
+  Solve("Alpha = 1.5\rb = -2\rout$ = 'Mixed Dir/ByVar.Dat'\r$EXPORT 'Mixed Dir/Values.Csv' alpha:f2 B\r"
+        "$export /a OUT$ ALPHA b:e3");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Written("Mixed Dir/Values.Csv"), "1.50,-2.00000000E+00\r\n");
+  EXPECT_EQ(Written("Mixed Dir/ByVar.Dat"), "1.50000000E+00 -2.000E+00\r\n");
+  // A .TXT header still names the variables upper-cased.
+  Solve("Alpha = 1.5\r$EXPORT 'Mixed Dir/Head.txt' alpha");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NE(Written("Mixed Dir/Head.txt").find(" ALPHA\r\n"), std::string::npos);
 }
 
 TEST_F(TableDirectivesTest, ImportReadsValuesWhileCompiling) {
