@@ -59,6 +59,8 @@ TEST_F(CalculatorWindowTest, EvaluatesLinesAndForgetsItsVariablesOnClose) {
   EXPECT_TRUE(calc->screen()->availableGeometry().contains(calc->frameGeometry()))
       << calc->frameGeometry().x() << "," << calc->frameGeometry().y();
   EXPECT_TRUE(calc->Editor->toPlainText().startsWith("{This window evaluates simple one-line expressions."));
+  // The help text is read without scrolling sideways.
+  EXPECT_LE(calc->Editor->document()->idealWidth(), calc->Editor->viewport()->width());
   calc->Editor->clear();
   Type(calc, "?y+1");
   const QTextBlock value = calc->Editor->document()->findBlockByNumber(1);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -70,8 +71,13 @@ TCalculator::TCalculator(QWidget* parent) : QWidget(parent, Qt::Tool) {
   Engine.LastResult.clear();
   HoldNVars = 0;
   if (++CalculatorCreations == 1) {
+    ApplySolutionFont(Editor);
     Editor->setPlainText(QString::fromLatin1(DesignText));
     Editor->moveCursor(QTextCursor::End);
+    // Wide enough for the help text in whatever font the system gives.
+    const int need = int(Editor->document()->idealWidth()) + Editor->verticalScrollBar()->sizeHint().width() +
+                     2 * Editor->frameWidth() + 8;
+    if (need > width()) resize(need, height());
   }
 }
 
