@@ -168,10 +168,22 @@ struct SaveOptions {
   Boolean Lookup = false, Names = false, Append = false, NoQuotes = false, Final = false, Transpose = false;
 };
 
+// The first place of an option in the entry, quoted text passed over: a
+// quoted file name holds "/" folders ("/home/u/Cases") that are no options.
+std::size_t FindOptionOutsideQuotes(const std::string& text, std::string_view option) {
+  const std::string upper = AsciiUpperText(text);
+  Boolean quoted = false;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    if (upper[i] == '\'') quoted = !quoted;
+    else if (!quoted && upper.compare(i, option.size(), option) == 0) return i;
+  }
+  return std::string::npos;
+}
+
 // Takes option text off the entry when it stands after a blank (or the list
 // separator, where allowed) or as its last two characters.
 Boolean TakeOption(std::string& text, std::string_view option, Boolean listSeparatorToo) {
-  const std::size_t at = AsciiUpperText(text).find(option);
+  const std::size_t at = FindOptionOutsideQuotes(text, option);
   if (at == std::string::npos) return false;
   const Boolean last = at + option.size() == text.size();
   const Boolean afterBlank = at > 0 && (text[at - 1] == ' ' || (listSeparatorToo && text[at - 1] == ListSeparator));
@@ -763,7 +775,7 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
     e.Block = SplitBlock(entry, text);
     Integer startRun = ExportFirstRun;
     auto take = [&text](std::string_view option) {
-      const std::size_t at = Upper(text).find(option);
+      const std::size_t at = FindOptionOutsideQuotes(text, option);
       if (at == std::string::npos) return false;
       text.erase(at, option.size());
       return true;

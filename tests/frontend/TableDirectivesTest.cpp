@@ -197,6 +197,23 @@ TEST_F(TableDirectivesTest, SaveAndExportWriteFilesUnderTheNamesAsTyped) {
   EXPECT_NE(Written("Mixed Dir/Head.txt").find(" ALPHA\r\n"), std::string::npos);
 }
 
+// Folders in a quoted file name are no options: "/Cases" is not /C, "/Arrays" not /A.
+TEST_F(TableDirectivesTest, QuotedFileNamesHoldNoOptions) {
+  folder.MakeFolder("Cases");
+  folder.MakeFolder("Arrays");
+  const std::string cases = NameFromNative(folder.Path("Cases"));
+  const std::string arrays = NameFromNative(folder.Path("Arrays"));
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 1, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->Data[0] = 5;
+  Solve("x = 2\r$EXPORT /A '" + cases + "/Lines.csv' x\r$SAVELOOKUP Lk '" + arrays + "/Saved.csv' /A");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  Solve("x = 3\r$EXPORT /A '" + cases + "/Lines.csv' x\r$SAVELOOKUP Lk '" + arrays + "/Saved.csv' /A");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Written("Cases/Lines.csv"), "2.00000000E+00\r\n3.00000000E+00\r\n");
+  EXPECT_EQ(Written("Arrays/Saved.csv"), "5\r\n5\r\n");
+}
+
 TEST_F(TableDirectivesTest, ImportReadsValuesWhileCompiling) {
   WriteFileText(folder.Path("in.txt"), "skip\r\nskip\r\n1 2 3\r\n4 5 6 7\r\n");
   CompileText("$IMPORT 'in.txt' /SKIPLINE=2 a b c\rd = a + b + c");
