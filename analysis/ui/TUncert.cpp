@@ -86,7 +86,11 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
   spinLast_ = new QSpinBox;
   tableBox_ = new QComboBox;
   tableBox_->setObjectName("TableIDBox");
-  auto* runs = new QHBoxLayout;
+  // The run row lives in a widget of its own, so the dialog owns it also
+  // when it is not shown.
+  auto* runsRow = new QWidget;
+  auto* runs = new QHBoxLayout(runsRow);
+  runs->setContentsMargins(0, 0, 0, 0);
   runs->addWidget(tableBox_);
   for (QSpinBox* box : {spinFirst_, spinLast_}) box->setRange(1, MaxRunSpin);
   runs->addWidget(new QLabel("First run"));
@@ -95,9 +99,10 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
   runs->addWidget(spinLast_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
+  layout->addWidget(runsRow);
+  runsRow->setVisible(tableMode);
   if (tableMode) {
     for (QWidget* w : std::initializer_list<QWidget*>{include_, move1, move2}) w->hide();
-    layout->addLayout(runs);
     TTableStore* store = TableStores[TableKindParametric];
     if (store)
       for (MultipleTableRec* t : store->Tables) tableBox_->addItem(QString::fromStdString(t->Name.str()));

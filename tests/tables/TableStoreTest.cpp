@@ -379,6 +379,9 @@ TEST_F(TableStoreTest, LookupColumnsAreCheckedBeforeAnythingChanges) {
 // stays. Run in a child process whose address space is capped a little above
 // what one new column needs.
 TEST_F(TableStoreTest, RowsThatDoNotFitLeaveEveryColumnAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+#endif
   TTableStore* s = NumberedLookup(3, 2);
   ASSERT_NE(s, nullptr);
   auto partWayFailure = [&]() -> int {
