@@ -76,6 +76,8 @@ class TVarInfoHeader : public QHeaderView {
 
 // ---- table ---------------------------------------------------------------------------
 
+TVarInfoTable::TVarInfoTable(TVarInfoDlg* dlg) : QAbstractTableModel(dlg), dlg_(dlg) {}
+
 int TVarInfoTable::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : dlg_->Model.RowCount();
 }

@@ -23,7 +23,8 @@ class TVarInfoDlg;
 class TVarInfoTable : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit TVarInfoTable(TVarInfoDlg* dlg) : dlg_(dlg) {}
+  // Owned by the dialog, which deletes it with itself.
+  explicit TVarInfoTable(TVarInfoDlg* dlg);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
