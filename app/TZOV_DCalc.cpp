@@ -190,7 +190,6 @@ void TZOV_D::MinMax1Click() {
   if (RefuseWhenBusy()) return;
   ResetRunState();
   TEquationForm* equations = EquationForm();
-  TGForm* frontWindow = ActiveChildWindow;
   TSolutionForm* solution = SolutionForm();
   KeepUnedited unedited(equations);
   {
@@ -219,7 +218,6 @@ void TZOV_D::MinMax1Click() {
     }
   }
   CalculationInProgress = false;
-  (void)frontWindow;
 }
 
 void TZOV_D::MinMaxTable1Click() {

@@ -123,6 +123,8 @@ void TZOV_D::ZOVwebsite1Click() { OpenAddress(ReadOnlineSettings().WebSite); }
 
 void TZOV_D::HelpMenuState() {
   const OnlineSettings online = ReadOnlineSettings();
+  if (QAction* features = Action("NewFeatures1"))
+    features->setEnabled(FileExistsWithSearch(ProgramFolder + "\\" + NewFeaturesFileName));
   if (QAction* manual = Action("ZOVManualAcrobat1")) manual->setEnabled(!ManualUnavailable);
   if (QAction* site = Action("ZOVwebsite1")) site->setEnabled(!online.WebSite.empty());
   if (QAction* update = Action("ZOVInstantUpdate1"))

@@ -44,8 +44,7 @@ bool Permitted(int flag) {
   return CurrentDistributableSettings().Entries[static_cast<std::size_t>(index)].Flags[static_cast<std::size_t>(flag)] != 0;
 }
 
-constexpr int EqnVisibleFlag = 0, FmtEqnVisibleFlag = 2, LookupFlag = 8, ReportFlag = 10, SolutionFlag = 11,
-              ArraysFlag = 12;
+constexpr int EqnVisibleFlag = 0, FmtEqnVisibleFlag = 2, LookupFlag = 8, SolutionFlag = 11, ArraysFlag = 12;
 
 // Removes and frees the submenu of an item.
 void DropSubmenu(QAction* item) {
@@ -261,7 +260,6 @@ void TZOV_D::UpdateWindowPermissions() {
   Enable(this, "IntegralTable1", Permitted(ArraysFlag) && WindowTable[10] != nullptr);
   // No report text exists before the Report window is built.
   Enable(this, "ReportWindow1", false);
-  (void)ReportFlag;
 }
 
 void TZOV_D::BuildDiagramWindowsMenu() {
@@ -287,7 +285,4 @@ void TZOV_D::BuildDiagramWindowsMenu() {
   item->setMenu(list);
 }
 
-void TZOV_D::UpdateHelpMenu() {
-  Enable(this, "NewFeatures1", FileExistsWithSearch(ProgramFolder + "\\NewFeatures.htm"));
-  HelpMenuState();
-}
+void TZOV_D::UpdateHelpMenu() { HelpMenuState(); }
