@@ -68,11 +68,6 @@ class HeldValues {
   std::map<std::string, Extended> held_;
 };
 
-bool SameUnitSystem(const UnitInfoRec& a, const UnitInfoRec& b) {
-  return a.Units == b.Units && a.Specific == b.Specific && a.TUnits == b.TUnits && a.PUnits == b.PUnits &&
-         a.Trig == b.Trig && a.EUnits == b.EUnits;
-}
-
 // The printer Print Setup chooses for the program (Qt's PDF printer when the
 // system has none).
 // Never destroyed: it must not outlive the application's print support at exit.
@@ -87,7 +82,7 @@ QPrinter& ProgramPrinter() {
 
 void TZOV_D::RecompileAfterSettings(Boolean keepValues, const UnitInfoRec& unitsBefore) {
   // Cached property states were computed in the former units.
-  if (!SameUnitSystem(unitsBefore, ActiveUnitInfo)) ResetSteamCache();
+  if (unitsBefore != ActiveUnitInfo) ResetSteamCache();
   HeldValues held;
   if (keepValues) held.Take();
   {
