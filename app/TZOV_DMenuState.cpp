@@ -34,14 +34,19 @@ void Enable(const TZOV_D* w, const char* name, bool on) {
   if (QAction* a = w->Action(name)) a->setEnabled(on);
 }
 
-// The permission of the running distributable program's current document
-// (flag index of its entry); always granted outside a distributable program.
-bool Permitted(int flag) {
-  if (!RunningDistributable) return true;
+using PermissionFlags = decltype(DistributableEntry::Flags);
+
+// The permissions of the running distributable program's current document
+// (its entry's flags); all granted outside a distributable program. Decoded
+// once for each menu update.
+PermissionFlags Permissions() {
+  PermissionFlags all;
+  all.fill(1);
+  if (!RunningDistributable) return all;
   const Integer index = DistributableFileIndex >= 1 && DistributableFileIndex <= DistributableEntryCount
                             ? DistributableFileIndex
                             : 1;
-  return CurrentDistributableSettings().Entries[static_cast<std::size_t>(index)].Flags[static_cast<std::size_t>(flag)] != 0;
+  return CurrentDistributableSettings().Entries[static_cast<std::size_t>(index)].Flags;
 }
 
 constexpr int EqnVisibleFlag = 0, FmtEqnVisibleFlag = 2, LookupFlag = 8, SolutionFlag = 11, ArraysFlag = 12;
@@ -129,8 +134,9 @@ void TZOV_D::UpdateTablesMenu() {
                              "InsertDeleteLookupRows1", "InsertDeleteLookupCols1", "DeleteLookupTable1",
                              "LinearRegression1"})
       Enable(this, name, false);
-    Enable(this, "OpenLookupTable1", Permitted(LookupFlag));
-    if (Permitted(LookupFlag)) Enable(this, "Tables1", true);
+    const bool lookupAllowed = Permissions()[LookupFlag] != 0;
+    Enable(this, "OpenLookupTable1", lookupAllowed);
+    if (lookupAllowed) Enable(this, "Tables1", true);
     UpdateWindowPermissions();
   }
 }
@@ -246,18 +252,20 @@ void TZOV_D::UpdateWindowsMenu() {
 }
 
 void TZOV_D::UpdateWindowPermissions() {
-  const bool solution = Permitted(SolutionFlag) && SolutionOnView();
-  Enable(this, "Equations1", Permitted(EqnVisibleFlag));
-  Enable(this, "EqnWindowButton1", Permitted(EqnVisibleFlag));
-  Enable(this, "Search1", Permitted(EqnVisibleFlag));
-  Enable(this, "FormattedEquations1", Permitted(FmtEqnVisibleFlag));
-  Enable(this, "FmtEqnsWindowButton1", Permitted(FmtEqnVisibleFlag));
-  Enable(this, "LookupTable1", Permitted(LookupFlag) && HasTablesOf(TableKindLookup));
+  const PermissionFlags allowed = Permissions();
+  auto permitted = [&allowed](int flag) { return allowed[static_cast<std::size_t>(flag)] != 0; };
+  const bool solution = permitted(SolutionFlag) && SolutionOnView();
+  Enable(this, "Equations1", permitted(EqnVisibleFlag));
+  Enable(this, "EqnWindowButton1", permitted(EqnVisibleFlag));
+  Enable(this, "Search1", permitted(EqnVisibleFlag));
+  Enable(this, "FormattedEquations1", permitted(FmtEqnVisibleFlag));
+  Enable(this, "FmtEqnsWindowButton1", permitted(FmtEqnVisibleFlag));
+  Enable(this, "LookupTable1", permitted(LookupFlag) && HasTablesOf(TableKindLookup));
   Enable(this, "Solution1", solution);
   Enable(this, "Residuals1", solution);
   Enable(this, "ResButton", solution);
-  Enable(this, "Arrays1", Permitted(ArraysFlag) && WindowTable[8] != nullptr);
-  Enable(this, "IntegralTable1", Permitted(ArraysFlag) && WindowTable[10] != nullptr);
+  Enable(this, "Arrays1", permitted(ArraysFlag) && WindowTable[8] != nullptr);
+  Enable(this, "IntegralTable1", permitted(ArraysFlag) && WindowTable[10] != nullptr);
   // No report text exists before the Report window is built.
   Enable(this, "ReportWindow1", false);
 }

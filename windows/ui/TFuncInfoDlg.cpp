@@ -49,8 +49,6 @@
 #include "windows/ui/TLibMangDlg.h"
 #include "windows/ui/TSolidLiquidInfoDlg.h"
 #include "windows/ui/HelpViewer.h"
-// The settings of a distributable program.
-#include "documents/DefaultsFile.h"
 #include "documents/DistributableProgram.h"
 #include "shell/ShellState.h"
 
