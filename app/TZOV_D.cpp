@@ -135,11 +135,6 @@ void SetActionVisible(const TZOV_D* w, const char* name, bool on) {
   }
 }
 
-bool AnyTableWindow() {
-  return WindowTable[4] != nullptr || WindowTable[6] != nullptr || WindowTable[8] != nullptr ||
-         WindowTable[10] != nullptr;
-}
-
 // The characters a variable hint strips from both ends of the selection.
 bool IsHintStripChar(char c) {
   static const std::string strip = "+-*/^<>()= ";
@@ -431,9 +426,9 @@ void TZOV_D::Idle() {
   SetActionEnabled(this, "UpdateGuessesButton1",
                    !DialogActive && MainBlock != nullptr && MainBlock->NVars > 0 && solved);
   const bool anyPlot = AnyPlotExists();
-  SetActionEnabled(this, "NewPlotButton1", AnyTableWindow());
+  SetActionEnabled(this, "NewPlotButton1", AnyTableWindowExists());
   SetActionEnabled(this, "PropertyPlotButton1", true);
-  SetActionEnabled(this, "OverlayPlotButton1", AnyTableWindow() && anyPlot);
+  SetActionEnabled(this, "OverlayPlotButton1", AnyTableWindowExists() && anyPlot);
   SetActionEnabled(this, "AddPlotTextButton1", anyPlot);
 
   // Values of the last calculation are on view, solved or not.
