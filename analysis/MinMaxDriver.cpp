@@ -40,8 +40,8 @@ void Refresh(Extended& target, SmallInt link) {
   if (VariableHndl source = MainVar(link)) target = source->Value;
 }
 
-// The independent variables become inputs of the model for the run.
-std::vector<SmallInt> MakeIndependentsInputs() {
+// How the independent variables stood before the run made them inputs.
+std::vector<SmallInt> SaveIndependentsInUse() {
   std::vector<SmallInt> saved;
   const Integer n = std::min<Integer>(MinMaxSettings.IndepCount, MinMaxIndependentListSize);
   for (Integer i = 1; i <= n; ++i) {
@@ -186,7 +186,7 @@ void RunMinMax() {
 
   // One pass first; then the independent variables are inputs and the rest
   // is partitioned once for the whole run.
-  const std::vector<SmallInt> savedInUse = MakeIndependentsInputs();
+  const std::vector<SmallInt> savedInUse = SaveIndependentsInUse();
   SolveEquationsPass(true);
   if (ErrorNo <= 0) {
     for (Integer i = 1; i <= run.N; ++i) {

@@ -64,10 +64,13 @@ Boolean CheckDegreesOfFreedom(Boolean forTable) {
     RemoveVarRef(varNo);
     if (VariableHndl v = BlockVariableAt(main, varNo)) v->InUse = InUseIntegration;
   }
-  std::string summary;
-  CompileSummaryText(*main, forTable ? CountTableInputs(RunRangeFirst) : 0, summary);
-  Integer freedom = CompileDegreesOfFreedom;
-  if (!forTable) freedom = main->NVarRefNo - main->NEqns;
+  Integer freedom = main->NVarRefNo - main->NEqns;
+  if (forTable) {
+    // A table's inputs of its first run are not free: the summary counts them.
+    std::string summary;
+    CompileSummaryText(*main, CountTableInputs(RunRangeFirst), summary);
+    freedom = CompileDegreesOfFreedom;
+  }
   MinMaxSettings.DegreesOfFreedom = freedom;
   DegreesOfFreedom = freedom;
 

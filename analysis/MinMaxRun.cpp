@@ -122,33 +122,34 @@ void TMinMaxRun::Prepare() {
   MinMaxBest = MinMaxNotSet;
 }
 
+std::string TMinMaxRun::PointColumns(Boolean best) const {
+  std::string columns;
+  for (Integer i = 1; i <= N; ++i)
+    columns += FormatMinMaxLogNumber(best ? MinMaxBestPoint[i] : Model.IndepValue(i)) + "\t";
+  return columns;
+}
+
 void TMinMaxRun::LogAllPoints(Extended r) {
   if (!MinMaxLogIsOpen()) return;
-  std::string line = FormatMinMaxLogNumber(r) + "\t";
-  for (Integer i = 1; i <= N; ++i) line += FormatMinMaxLogNumber(Model.IndepValue(i)) + "\t";
-  WriteMinMaxLogLine(line + CountText(MinMaxSettings.CallCount));
+  WriteMinMaxLogLine(FormatMinMaxLogNumber(r) + "\t" + PointColumns(false) + CountText(MinMaxSettings.CallCount));
 }
 
 void TMinMaxRun::LogBestPoint(Extended r) {
   if (!MinMaxLogIsOpen()) return;
-  std::string line = FormatMinMaxLogNumber(r) + "\t";
-  for (Integer i = 1; i <= N; ++i) line += FormatMinMaxLogNumber(MinMaxBestPoint[i]) + "\t";
-  WriteMinMaxLogLine(line + CountText(MinMaxSettings.CallCount));
+  WriteMinMaxLogLine(FormatMinMaxLogNumber(r) + "\t" + PointColumns(true) + CountText(MinMaxSettings.CallCount));
 }
 
 void TMinMaxRun::LogScaledAllPoints(Extended r) {
   if (!MinMaxLogIsOpen()) return;
-  std::string line = NotConverged ? std::string("***DID NOT CONVERGE***") : FormatMinMaxLogNumber(r * MinMaxSign);
-  line += "\t";
-  for (Integer i = 1; i <= N; ++i) line += FormatMinMaxLogNumber(Model.IndepValue(i)) + "\t";
-  WriteMinMaxLogLine(line + CountText(MinMaxSettings.CallCount) + "\t" + CountText(MinMaxGeneration));
+  const std::string value = NotConverged ? std::string("***DID NOT CONVERGE***") : FormatMinMaxLogNumber(r * MinMaxSign);
+  WriteMinMaxLogLine(value + "\t" + PointColumns(false) + CountText(MinMaxSettings.CallCount) + "\t" +
+                     CountText(MinMaxGeneration));
 }
 
 void TMinMaxRun::LogScaledBestPoint() {
   if (!MinMaxLogIsOpen()) return;
-  std::string line = FormatMinMaxLogNumber(Model.ObjectiveValue()) + "\t";
-  for (Integer i = 1; i <= N; ++i) line += FormatMinMaxLogNumber(MinMaxBestPoint[i]) + "\t";
-  WriteMinMaxLogLine(line + CountText(MinMaxSettings.CallCount) + "\t" + CountText(MinMaxGeneration));
+  WriteMinMaxLogLine(FormatMinMaxLogNumber(Model.ObjectiveValue()) + "\t" + PointColumns(true) +
+                     CountText(MinMaxSettings.CallCount) + "\t" + CountText(MinMaxGeneration));
 }
 
 // ---- objective functions ----------------------------------------------------------------

@@ -128,6 +128,8 @@ class TMinMaxRun {
  private:
   Extended PerturbedValue(Extended upper, Extended lower, Extended h, Extended v) const;
   void FinishAtBestPoint(Integer n);
+  // The independent variables' current (or best) values, each followed by a tab.
+  std::string PointColumns(Boolean best) const;
   void LogAllPoints(Extended r);
   void LogBestPoint(Extended r);
   void LogScaledAllPoints(Extended r);

@@ -1,11 +1,9 @@
 #include "analysis/TableSolve.h"
 
 #include "analysis/AnalysisSettings.h"
-#include "analysis/UncertaintyStudy.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxDriver.h"
 #include "analysis/MinMaxRun.h"
-#include "core/Ticks.h"
+#include "analysis/UncertaintyStudy.h"
 #include "solver/Progress.h"
 
 #include <algorithm>

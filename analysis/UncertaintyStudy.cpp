@@ -102,6 +102,21 @@ Boolean RunMeasuredUncertainty(Integer k, Integer run, Extended x0, Extended& u)
   return true;
 }
 
+// A measured variable without an uncertainty of its own or a variable
+// holding it: shown, its error left pending, and true.
+Boolean RefusedUnspecifiedUncertainty() {
+  const UncertaintySettingsRec& s = UncertaintySettings;
+  for (Integer k = 1; k <= s.NMeasured; ++k) {
+    VariableHndl x = MainVar(s.MeasuredVarNos[k]);
+    Extended u = 0;
+    if (x && s.UncertaintyFromVar[k] < 1 && !MeasuredUncertainty(k, x->Value, u)) {
+      ShowAlert(ErrorText.str(), 0, true);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Boolean MeasuredUncertainty(Integer k, Extended x0, Extended& u) {
@@ -158,14 +173,9 @@ void RunUncertaintyStudy() {
   CurrentBlock = main;
 
   // The unspecified uncertainties are refused before anything is solved.
-  for (Integer k = 1; k <= m; ++k) {
-    VariableHndl x = MainVar(s.MeasuredVarNos[k]);
-    Extended u = 0;
-    if (x && s.UncertaintyFromVar[k] < 1 && !MeasuredUncertainty(k, x->Value, u)) {
-      ShowAlert(ErrorText.str(), 0, true);
-      UncertaintyRunning = heldActive;
-      return;
-    }
+  if (RefusedUnspecifiedUncertainty()) {
+    UncertaintyRunning = heldActive;
+    return;
   }
   ApplyAllVariableBounds();
   if (ErrorNo <= 0) BlockEquations(main);
@@ -313,14 +323,7 @@ void PrepareUncertaintyTable(Integer first, Integer last) {
   if (!store || !MainBlock) return;
   const UncertaintySettingsRec& s = UncertaintySettings;
   // As for the model: an unspecified uncertainty is refused before any run.
-  for (Integer k = 1; k <= s.NMeasured; ++k) {
-    VariableHndl x = MainVar(s.MeasuredVarNos[k]);
-    Extended u = 0;
-    if (x && s.UncertaintyFromVar[k] < 1 && !MeasuredUncertainty(k, x->Value, u)) {
-      ShowAlert(ErrorText.str(), 0, true);
-      return;
-    }
-  }
+  if (RefusedUnspecifiedUncertainty()) return;
   for (Integer i = 1; i <= s.NCalculated; ++i)
     if (VariableHndl v = MainVar(s.CalculatedVarNos[i])) v->UncertaintyPos = 0;
   const Integer rows = TableRows[TableKindParametric];

@@ -40,6 +40,21 @@ TTableForm* TableWindow(Integer kind) {
   return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
 }
 
+// The widget whose geometry a stored table keeps: the sub-window while
+// docked, else the window itself.
+QWidget* OuterFrame(TTableForm* form) {
+  if (form->SubWindow() && !form->Floating()) return form->SubWindow();
+  return form;
+}
+
+// Takes in a cell still being typed in the kind's window; false when the
+// text was refused (true without a window or table).
+Boolean RegisterTypedCell(Integer kind) {
+  TTableForm* form = TableWindow(kind);
+  TTableStore* store = TableStores[kind];
+  return !form || !store || RegisterEdit(*store, form->Model()->Edit);
+}
+
 // The model is compiled (when needed) and has variables to choose from.
 Boolean ModelHasVariables() {
   ErrorNo = 0;
@@ -83,8 +98,7 @@ void TZOV_D::AlterValues1Click() {
   if (RefuseWhenBusy()) return;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) return;
-  if (TTableForm* form = TableWindow(TableKindParametric))
-    if (!RegisterEdit(*store, form->Model()->Edit)) return;
+  if (!RegisterTypedCell(TableKindParametric)) return;
   Integer result = QDialog::Rejected;
   {
     TAlterValuesDlg dlg(this);
@@ -101,8 +115,7 @@ void TZOV_D::InsertDeleteLookupRows1Click() { InsertDeleteRows(TableKindLookup);
 void TZOV_D::InsertDeleteRows(Integer kind) {
   if (RefuseWhenBusy() || !TableStores[kind]) return;
   // A cell still being typed goes in before the rows move.
-  if (TTableForm* form = TableWindow(kind))
-    if (!RegisterEdit(*TableStores[kind], form->Model()->Edit)) return;
+  if (!RegisterTypedCell(kind)) return;
   TInsertRunsDlg dlg(this, kind);
   ModalDialogs().Execute(dlg);
   SyncTableWindows(kind, TableStores[kind] != nullptr);
@@ -112,8 +125,7 @@ void TZOV_D::InsertDeleteRows(Integer kind) {
 void TZOV_D::InsertDeleteLookupCols1Click() {
   if (RefuseWhenBusy() || !TableStores[TableKindLookup]) return;
   // A cell still being typed goes in before the columns move.
-  if (TTableForm* form = TableWindow(TableKindLookup))
-    if (!RegisterEdit(*TableStores[TableKindLookup], form->Model()->Edit)) return;
+  if (!RegisterTypedCell(TableKindLookup)) return;
   TInsertColsDlg dlg(this);
   ModalDialogs().Execute(dlg);
   SyncTableWindows(TableKindLookup, TableStores[TableKindLookup] != nullptr);
@@ -290,7 +302,7 @@ void TZOV_D::StoreParametricTable1Click() {
   if (path.isEmpty()) return;
   const std::string file = Cp1252FromQString(path);
   if (!RegisterEdit(*s, form->Model()->Edit)) return;
-  const QWidget* frame = form->SubWindow() && !form->Floating() ? static_cast<QWidget*>(form->SubWindow()) : form;
+  const QWidget* frame = OuterFrame(form);
   const Integer geometry[4] = {frame->y(), frame->x(), frame->width(), frame->height()};
   ClearErrorState();
   // A failed write is reported, not passed over.
@@ -308,8 +320,7 @@ void TZOV_D::RetrieveParametricTable1Click() {
   if (path.isEmpty()) return;
   const std::string file = Cp1252FromQString(path);
   AddLibraryFolder(ExtractFilePath(file));
-  if (TTableForm* form = TableWindow(TableKindParametric))
-    if (TTableStore* s = TableStores[TableKindParametric]) RegisterEdit(*s, form->Model()->Edit);
+  RegisterTypedCell(TableKindParametric);
   ClearErrorState();
   Integer geometry[4] = {0, 0, 0, 0};
   const Boolean read = RetrieveTable(file, DocumentFileName, geometry);
@@ -322,7 +333,7 @@ void TZOV_D::RetrieveParametricTable1Click() {
   }
   SyncTableWindows(TableKindParametric, true);
   if (TTableForm* form = TableWindow(TableKindParametric)) {
-    QWidget* frame = form->SubWindow() && !form->Floating() ? static_cast<QWidget*>(form->SubWindow()) : form;
+    QWidget* frame = OuterFrame(form);
     if (geometry[2] > 50 && geometry[3] > 50) frame->setGeometry(geometry[1], geometry[0], geometry[2], geometry[3]);
     form->RefreshFromStore();
     ShowChildOnTop(form);

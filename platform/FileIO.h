@@ -22,10 +22,6 @@ Integer IOResultOfErrno(int e, Integer fallback);
 
 // Reads the whole file; false with the I/O code when it cannot.
 bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code);
-// As ReadNativeFile for a file from outside: anything but a regular file is
-// refused (access denied), and so is one longer than limit bytes (read error).
-bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer& code, std::size_t limit);
-
 // As ReadNativeFile for a file from outside: only a regular file (else code
 // 5, access denied) of at most maxBytes (else code 100, read error) is read.
 bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer& code, std::size_t maxBytes);

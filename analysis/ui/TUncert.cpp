@@ -55,6 +55,12 @@ bool AnySelected(QListWidget* list) { return !list->selectedItems().isEmpty(); }
 
 bool IsRed(QListWidgetItem* item) { return item->data(Qt::UserRole + 1).toBool(); }
 
+// The table's kept run range; an unset end means its last run.
+void ShowRunRange(const MultipleTableRec& t, QSpinBox* first, QSpinBox* last) {
+  first->setValue(t.FirstR < 1 ? 1 : t.FirstR);
+  last->setValue(t.LastR < 1 ? std::max<Integer>(1, t.NR) : t.LastR);
+}
+
 }  // namespace
 
 TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_(tableMode) {
@@ -109,8 +115,7 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
     tableBox_->setCurrentIndex(store ? store->MultipleTableID - 1 : -1);
     tableBox_->setEnabled(tableBox_->count() > 1);
     if (MultipleTableRec* t = store ? store->Table(store->MultipleTableID) : nullptr) {
-      spinFirst_->setValue(t->FirstR < 1 ? 1 : t->FirstR);
-      spinLast_->setValue(t->LastR < 1 ? std::max<Integer>(1, t->NR) : t->LastR);
+      ShowRunRange(*t, spinFirst_, spinLast_);
     }
     connect(tableBox_, qOverload<int>(&QComboBox::activated), this, [this] { TableIDBoxChange(); });
   } else {
@@ -184,8 +189,7 @@ void TUncert::TableIDBoxChange() {
   spinLast_->setEnabled(t != nullptr);
   if (t) {
     if (store->MultipleTableID != id) store->SelectTable(id);
-    spinFirst_->setValue(t->FirstR < 1 ? 1 : t->FirstR);
-    spinLast_->setValue(t->LastR < 1 ? std::max<Integer>(1, t->NR) : t->LastR);
+    ShowRunRange(*t, spinFirst_, spinLast_);
   }
   SetOKEnabled();
 }

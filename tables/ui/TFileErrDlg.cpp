@@ -16,6 +16,7 @@
 #include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
 #include "core/SystemFiles.h"
+#include "tables/ui/DialogButtons.h"
 #include "platform/FileIO.h"
 
 namespace {
@@ -70,14 +71,7 @@ TFileErrDlg::TFileErrDlg(QWidget* parent) : TDlgForm(parent) {
   top->addWidget(StringCB);
   top->addWidget(ReadHeadersCB);
   top->addWidget(ReadUnitsCB);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton("OK");
-  auto* cancel = new QPushButton("Cancel");
-  ok->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  top->addLayout(buttons);
+  const auto [ok, cancel, noApply] = AddOkCancelRow(top);
   connect(SpinRows, &QSpinBox::valueChanged, this, [this] { SkipRowsCB->setChecked(true); });
   connect(REdit, &QPlainTextEdit::cursorPositionChanged, this, [this] { ShowCaretPosition(); });
   connect(ok, &QPushButton::clicked, this, [this] {

@@ -14,6 +14,7 @@
 #include "core/Globals.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
+#include "tables/ui/DialogButtons.h"
 #include "tables/ui/TTableChoiceBox.h"
 
 TInsertRunsDlg::TInsertRunsDlg(QWidget* parent, Integer kind) : TDlgForm(parent) {
@@ -74,14 +75,8 @@ TInsertRunsDlg::TInsertRunsDlg(QWidget* parent, Integer kind) : TDlgForm(parent)
   };
   top->addWidget(tableBox_);
 
-  auto* buttons = new QHBoxLayout;
-  okBtn_ = new QPushButton("OK");
-  okBtn_->setDefault(true);
-  auto* cancel = new QPushButton("Cancel");
-  buttons->addStretch();
-  buttons->addWidget(okBtn_);
-  buttons->addWidget(cancel);
-  top->addLayout(buttons);
+  const auto [ok, cancel, noApply] = AddOkCancelRow(top);
+  okBtn_ = ok;
   tableBox_->OnPickedChanged = [this] {
     bool any = false;
     for (bool b : tableBox_->Picked()) any = any || b;
