@@ -1,5 +1,7 @@
 #include "analysis/AnalysisResults.h"
 
+#include "core/ModelLifecycle.h"
+
 Boolean DoingUncertainty = false;
 UncertaintyResultsRec UncertaintyResults;
 Boolean MinMaxDone = false;
@@ -21,3 +23,8 @@ void ResetAnalysisResults() {
   UncertaintyResults = UncertaintyResultsRec{};
   MinMaxDone = false;
 }
+
+namespace {
+[[maybe_unused]] const bool AnalysisResultsResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::AnalysisResults, ResetAnalysisResults), true);
+}  // namespace

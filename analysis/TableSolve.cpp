@@ -16,6 +16,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/Ticks.h"
@@ -842,3 +843,8 @@ void ResetTableSolveState() {
   AnimationPass = 0;
   TableRunNo = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool TableSolveResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::AnalysisResults, ResetTableSolveState), true);
+}  // namespace

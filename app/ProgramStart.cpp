@@ -20,6 +20,7 @@
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"

@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolTip>
+#include <utility>
 
 #include "app/QtDocumentHost.h"
 #include "app/QtUiHost.h"
@@ -76,6 +77,14 @@ TZOV_D* TheMainForm = nullptr;
 constexpr Integer MainHelpContext = 81;
 constexpr Cardinal IdleInterval = 100;  // ms between idle passes
 constexpr Cardinal HintPause = 500;     // ms before the next variable hint
+
+// The main window's and its windows' steps of the reset for a new document.
+constexpr std::pair<DocumentResetStep, DocumentResetHook> WindowResetSteps[] = {
+    {DocumentResetStep::EquationsEditor, ClearEquationsForNewDocument},
+    {DocumentResetStep::Captions, ForgetDocumentName},
+    {DocumentResetStep::TableWindows, ForgetTableWindows},
+    {DocumentResetStep::Windows, ForgetResultWindows},
+    {DocumentResetStep::UndoRing, RestartEquationsUndo}};
 
 // The error report's way to give a main child window the focus.
 void ShowAndFocusChildWindow(Integer windowNo) {
@@ -196,6 +205,7 @@ TZOV_D::~TZOV_D() {
   }
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
   UnregisterClearCompiledModelHook(ForgetReportsOnClear);
+  for (const auto& [step, hook] : WindowResetSteps) UnregisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = nullptr;
   if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = nullptr;
   if (editorText_ && EquationEditor() == editorText_.get()) SetEquationEditor(nullptr);
@@ -295,6 +305,7 @@ void TZOV_D::CreateChildWindows() {
   flow->OnEditVariables = &EditVariablesInUnitsMode;
   WindowTable[14] = flow;
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
+  for (const auto& [step, hook] : WindowResetSteps) RegisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = [](BlockRec* block) {
     if (TZOV_D* main = MainForm()) main->OpenDebugWindow(block, ConstrainedMode);
   };

@@ -405,6 +405,18 @@ void StartBoxPreferences();
 void EditVariablesInUnitsMode(BlockRec* block, const std::vector<Integer>& varNos);
 // The hook that drops the Residuals and Debug reports with the compiled model.
 void ForgetReportsOnClear(Integer mode);
+// The main window's steps of the reset for a new document (DocumentResetStep),
+// registered when the child windows are made. Captions: the automatic-save
+// copy deleted, no file name, title "ZOV (New)", Save item "Save", the
+// caption. EquationsEditor: the editor emptied as at start, nothing unsaved.
+// TableWindows: the table windows of the closed stores go. Windows: the
+// Solution, Residuals and Computational Flow windows emptied and hidden, the
+// Debug window released. UndoRing: the editor's undo restarted.
+void ForgetDocumentName();
+void ClearEquationsForNewDocument();
+void ForgetTableWindows();
+void ForgetResultWindows();
+void RestartEquationsUndo();
 // Model state the menus follow: tables of a kind exist; a table window of any
 // kind exists; a plot exists; values of the last calculation are on view.
 Boolean HasTablesOf(Integer kind);

@@ -27,6 +27,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -160,21 +161,35 @@ void SetEditorModified(TZOV_D& main, bool modified) {
 void TZOV_D::New1Click() {
   if (RefuseWhenBusy()) return;
   if (!CanClear()) return;
+  // The reset's steps take the old document's name, text, windows and undo.
   ResetForNewDocument();
-  DeleteAutoSaveFile(AutoSaveFileName);
-  FileName.clear();
-  if (TEquationForm* equations = EquationForm()) {
-    if (equations->Editor != nullptr) equations->Editor->doClear();
-    equations->RestartUndo();
-  }
   BringUpEquations(*this);
-  SetEditorModified(*this, false);
-  DocumentUnchanged = true;
   RecordMacroLine("NEW");
-  // Only a new document is "New": a cancelled question keeps the old title.
+}
+
+// ---- the main window's steps of the reset for a new document --------------------------------
+
+void ForgetDocumentName() {
+  TZOV_D* main = MainForm();
+  if (main == nullptr) return;
+  DeleteAutoSaveFile(main->AutoSaveFileName);
+  main->FileName.clear();
   ApplicationTitle = "ZOV (New)";
-  if (QAction* save = Action("Save1")) save->setText("Save");
-  setCaption();
+  if (QAction* save = main->Action("Save1")) save->setText("Save");
+  main->setCaption();
+}
+
+void ClearEquationsForNewDocument() {
+  TZOV_D* main = MainForm();
+  if (main == nullptr) return;
+  if (TEquationForm* equations = main->EquationForm())
+    if (equations->Editor != nullptr) equations->Editor->doClear();
+  SetEditorModified(*main, false);
+}
+
+void RestartEquationsUndo() {
+  if (TZOV_D* main = MainForm())
+    if (TEquationForm* equations = main->EquationForm()) equations->RestartUndo();
 }
 
 void TZOV_D::Open1Click() {

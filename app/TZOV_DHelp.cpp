@@ -19,6 +19,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/SystemFiles.h"

@@ -26,6 +26,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
 #include "documents/DefaultsFile.h"

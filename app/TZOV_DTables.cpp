@@ -70,6 +70,11 @@ void TZOV_D::SyncTableWindows(Integer kind, Boolean show) {
     if (TTableForm* form = TableWindow(kind)) ShowChildOnTop(form);
 }
 
+void ForgetTableWindows() {
+  if (TZOV_D* main = MainForm())
+    for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
+}
+
 void TZOV_D::NewParametricTable1Click() {
   if (RefuseWhenBusy()) return;
   if (!ModelHasVariables()) return;

@@ -17,7 +17,6 @@
 #include "frontend/CompilePass.h"
 #include "app/ModalDialogs.h"
 #include "frontend/FrontEndHost.h"
-#include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TCalculator.h"
@@ -252,6 +251,21 @@ void ForgetReportsOnClear(Integer) {
   if (main == nullptr) return;
   if (TResidualForm* residuals = main->ResidualForm()) residuals->ClearDisplay();
   if (TCompFlowForm* flow = main->FlowForm()) flow->FreeTree();
+  if (TDebugForm* debug = main->DebugForm()) DropDebugForm(debug);
+}
+
+void ForgetResultWindows() {
+  TZOV_D* main = MainForm();
+  if (main == nullptr) return;
+  if (TSolutionForm* solution = main->SolutionForm()) solution->ForgetDocument();
+  if (TResidualForm* residuals = main->ResidualForm()) {
+    residuals->ClearDisplay();
+    residuals->FormHide();
+  }
+  if (TCompFlowForm* flow = main->FlowForm()) {
+    flow->FreeTree();
+    flow->FormHide();
+  }
   if (TDebugForm* debug = main->DebugForm()) DropDebugForm(debug);
 }
 

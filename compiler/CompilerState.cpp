@@ -111,3 +111,12 @@ void ResetCompilerState() {
   // The object belongs to its equation's FirstPropFunc chain.
   LastPropertyObject = nullptr;
 }
+
+namespace {
+void ForgetDocumentLists() {
+  VariableComments.clear();
+  UnitCheckExcludedTexts.clear();
+}
+[[maybe_unused]] const bool CompilerListsResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::CompilerLists, ForgetDocumentLists), true);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "core/ModelLifecycle.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/LinkedList.h"
 #include "core/Folders.h"
@@ -224,4 +225,43 @@ void DisposeAllModelRecords() {
   CurrentEqnHndl = nullptr;
   WarningList.reset();
   FunctionUnitsList.clear();
+}
+
+// ---- the document's life cycle ------------------------------------------------------------
+
+Boolean DocumentUnchanged = true;
+Boolean MacroRecording = false;
+std::function<void(const std::string&)> MacroMemoAddHook;
+Boolean ResettingDocument = false;
+
+void RecordMacroLine(const std::string& line) {
+  if (MacroRecording && MacroMemoAddHook) MacroMemoAddHook(line);
+}
+
+namespace {
+
+std::vector<std::pair<DocumentResetStep, DocumentResetHook>>& ResetHooks() {
+  static std::vector<std::pair<DocumentResetStep, DocumentResetHook>> hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void RegisterDocumentResetHook(DocumentResetStep step, DocumentResetHook hook) {
+  if (!hook) return;
+  auto& hooks = ResetHooks();
+  const auto entry = std::make_pair(step, hook);
+  if (std::find(hooks.begin(), hooks.end(), entry) == hooks.end()) hooks.push_back(entry);
+}
+
+void UnregisterDocumentResetHook(DocumentResetStep step, DocumentResetHook hook) {
+  auto& hooks = ResetHooks();
+  hooks.erase(std::remove(hooks.begin(), hooks.end(), std::make_pair(step, hook)), hooks.end());
+}
+
+void RunDocumentResetHooks(DocumentResetStep step) {
+  // A copy: a hook may register or unregister others.
+  const auto hooks = ResetHooks();
+  for (const auto& [s, hook] : hooks)
+    if (s == step && hook) hook();
 }

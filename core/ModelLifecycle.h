@@ -1,9 +1,12 @@
 // Creating and disposing the records of a compiled model: the main block and
 // the other program blocks, the equation chains and their side records, the
-// parameter lists and the function table, and ClearCompiledModel, which throws
-// away what compiling produced so that the next command compiles again.
+// parameter lists and the function table, ClearCompiledModel, which throws
+// away what compiling produced so that the next command compiles again, and
+// the document's life cycle: its unsaved state, the recording of commands as
+// macro lines and the steps of the reset for a new document.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,3 +99,53 @@ BlockRec* FindOrAddBlock(std::string_view name);
 // and FunctionUnitsList: the state before CreateMainBlock. Used at exit and by
 // tests.
 void DisposeAllModelRecords();
+
+// ---- the document's life cycle ------------------------------------------------------------
+
+// The document has no unsaved changes. Edits, Options-menu openings and
+// protection changes clear it; opening, saving and the reset for a new
+// document set it.
+extern Boolean DocumentUnchanged;
+
+// User actions are appended as macro lines to the Macro window.
+extern Boolean MacroRecording;
+// The Macro window's MacroMemoAdd; unset while there is no Macro window.
+extern std::function<void(const std::string&)> MacroMemoAddHook;
+// Appends line through MacroMemoAddHook when MacroRecording is set and the
+// hook is installed; otherwise nothing.
+void RecordMacroLine(const std::string& line);
+
+// The steps of the reset for a new document (ResetForNewDocument), declared in
+// the order the reset runs them. The owner of each piece of per-document state
+// registers the hook of its step; the reset itself knows none of them.
+enum class DocumentResetStep {
+  HelpMenu,          // Help menu back to its standard items
+  CommentOffsets,    // comment offsets saved (front end)
+  Diagram,           // Diagram window, its controls, media player
+  Report,            // Report window cleared
+  EquationsEditor,   // editor cleared, unprotected, split closed, re-laid out
+  Captions,          // file name, automatic-save copy, Save item, main window caption
+  TableWindows,      // the four table windows (not while LibraryLoading)
+  PlotWindow,        // the plot window (not while LibraryLoading)
+  SparseMatrices,    // the solver's sparse matrices
+  Windows,           // result windows emptied and hidden, Debug window released
+  AnalysisResults,   // table-solve options, min/max summary, uncertainty results
+  KeyVariables,      // the Key Variables order of the Solution window
+  PropertyInputs,    // remembered inputs of the steam routines
+  PrintEngine,       // print counters, X-Y-Z plot dialog selections
+  EditorLayout,      // focus to the Equations window, tab widths
+  UndoRing,          // the editor's undo ring restarted
+  CompilerLists,     // variable comments, texts excluded from the unit check
+  RandomValues,      // the solver's remembered random values
+  RunState           // other per-document run-time state of a subsystem; stays last
+};
+using DocumentResetHook = void (*)();
+// A hook is registered once per step; registering it again changes nothing.
+// Hooks of one step run in the order they were registered.
+void RegisterDocumentResetHook(DocumentResetStep step, DocumentResetHook hook);
+void UnregisterDocumentResetHook(DocumentResetStep step, DocumentResetHook hook);
+// Runs the hooks registered for step (the reset's driver calls it).
+void RunDocumentResetHooks(DocumentResetStep step);
+
+// Set while ResetForNewDocument runs.
+extern Boolean ResettingDocument;

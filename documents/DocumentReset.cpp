@@ -1,14 +1,9 @@
 #include "documents/DocumentReset.h"
 #include "units/UnitsList.h"
 
-#include <algorithm>
-#include <utility>
 #include <vector>
 
-#include "analysis/AnalysisResults.h"
 #include "analysis/AnalysisSettings.h"
-#include "analysis/TableSolve.h"
-#include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
@@ -18,49 +13,15 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
-#include "windows/SolutionState.h"
 #include "diagram/DiagramItems.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
-#include "frontend/Comments.h"
 #include "plots/PlotRecords.h"
-#include "solver/Blocking.h"
-#include "solver/EvalFunctions.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
-
-Boolean ResettingDocument = false;
-
-namespace {
-
-std::vector<std::pair<DocumentResetStep, DocumentResetHook>>& Hooks() {
-  static std::vector<std::pair<DocumentResetStep, DocumentResetHook>> hooks;
-  return hooks;
-}
-
-void RunHooks(DocumentResetStep step) {
-  // A copy: a hook may register or unregister others.
-  const auto hooks = Hooks();
-  for (const auto& [s, hook] : hooks)
-    if (s == step && hook) hook();
-}
-
-}  // namespace
-
-void RegisterDocumentResetHook(DocumentResetStep step, DocumentResetHook hook) {
-  if (!hook) return;
-  auto& hooks = Hooks();
-  const auto entry = std::make_pair(step, hook);
-  if (std::find(hooks.begin(), hooks.end(), entry) == hooks.end()) hooks.push_back(entry);
-}
-
-void UnregisterDocumentResetHook(DocumentResetStep step, DocumentResetHook hook) {
-  auto& hooks = Hooks();
-  hooks.erase(std::remove(hooks.begin(), hooks.end(), std::make_pair(step, hook)), hooks.end());
-}
 
 void DisposeAllTables() {
   CloseAllTableStores();
@@ -95,38 +56,39 @@ void DisposeBlocks() {
 }
 
 void ResetForNewDocument() {
+  using Step = DocumentResetStep;
   ResettingDocument = true;
   SearchFromTail = false;
   if (!MainBlock) CreateMainBlock();
 
-  RunHooks(DocumentResetStep::HelpMenu);
-  SaveCommentOffsets();
+  RunDocumentResetHooks(Step::HelpMenu);
+  RunDocumentResetHooks(Step::CommentOffsets);
 
   // The diagram's texts, objects, buttons, pictures and the report text go
   // with the diagram whatever is loading.
-  RunHooks(DocumentResetStep::Diagram);
+  RunDocumentResetHooks(Step::Diagram);
   DiagramLists.Clear();
-  RunHooks(DocumentResetStep::Report);
+  RunDocumentResetHooks(Step::Report);
 
   if (TEquationEditorText* editor = EquationEditor()) editor->SetText("");
   // A new document starts unprotected; a password left here would be saved into it.
   if (!LibraryLoading) DocumentHost().UnprotectEquations();
   ActiveFormatInfo.TabWidth = PrefFormatInfo.TabWidth;
-  RunHooks(DocumentResetStep::EquationsEditor);
-  RunHooks(DocumentResetStep::Captions);
+  RunDocumentResetHooks(Step::EquationsEditor);
+  RunDocumentResetHooks(Step::Captions);
 
   if (!LibraryLoading) {
     DisposeAllTables();
-    RunHooks(DocumentResetStep::TableWindows);
+    RunDocumentResetHooks(Step::TableWindows);
   }
   ClearBlockVariables(*MainBlock);
   if (!LibraryLoading) {
     DisposeAllPlots();
-    RunHooks(DocumentResetStep::PlotWindow);
+    RunDocumentResetHooks(Step::PlotWindow);
   }
 
   DisposeLookupFiles(!FullClear);
-  FreeSparseMatrix(nullptr);
+  RunDocumentResetHooks(Step::SparseMatrices);
   for (BlockRec* block : BlockList) {
     if (!block || (block->isExternal && !FullClear)) continue;
     DisposeEquationChain(block->FirstEqnHndl);
@@ -136,19 +98,16 @@ void ResetForNewDocument() {
   CurrentEqnHndl = nullptr;
   DisposeFunctionTable();
   DisposeBlocks();
-  RunHooks(DocumentResetStep::Windows);
+  RunDocumentResetHooks(Step::Windows);
 
   ClearErrorState();
   ClearWarnings();
   ResetMinMaxSettings();
   ResetUncertaintySettings();
-  ResetTableSolveState();
-  // A new document has no min/max summary, uncertainty results or key order.
-  ResetAnalysisResults();
-  KeyVariableList.Count = 0;
-  KeyVariableCounter = 0;
-  RunHooks(DocumentResetStep::PropertyInputs);
-  RunHooks(DocumentResetStep::PrintEngine);
+  RunDocumentResetHooks(Step::AnalysisResults);
+  RunDocumentResetHooks(Step::KeyVariables);
+  RunDocumentResetHooks(Step::PropertyInputs);
+  RunDocumentResetHooks(Step::PrintEngine);
 
   ActiveUnitInfo = PrefUnitInfo;
   ActiveStopCriteria = PrefStopCriteria;
@@ -163,19 +122,19 @@ void ResetForNewDocument() {
     ActiveFormatInfo.ConditionNumberMaxExp = 7;
 
   CurrentBlock = MainBlock;
-  RunHooks(DocumentResetStep::EditorLayout);
+  RunDocumentResetHooks(Step::EditorLayout);
   ReadDefaultVarInfoFile();
-  RunHooks(DocumentResetStep::UndoRing);
+  RunDocumentResetHooks(Step::UndoRing);
 
   if (RunningDistributable) ActiveFormatInfo.AutoCheckUnits = false;
   SetCustomColors();
   DocumentWindows = DocumentWindowState();
-  VariableComments.clear();
-  UnitCheckExcludedTexts.clear();
+  RunDocumentResetHooks(Step::CompilerLists);
   DocumentVersion = 0;
   DocumentHeaderValid = true;
   DocumentDecimalSeparator = '.';
-  ClearRandomValueList();
-  RunHooks(DocumentResetStep::RunState);
+  RunDocumentResetHooks(Step::RandomValues);
+  DocumentUnchanged = true;
+  RunDocumentResetHooks(Step::RunState);
   ResettingDocument = false;
 }

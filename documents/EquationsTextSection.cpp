@@ -9,6 +9,7 @@
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -21,7 +22,6 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "shell/ShellState.h"
 
 std::string LoadingLibraryName;
 

@@ -10,6 +10,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -18,7 +19,6 @@
 #include "core/VariableLookup.h"
 #include "documents/BinaryStream.h"
 #include "documents/ModelDocument.h"
-#include "documents/DocumentReset.h"
 #include "documents/SettingsIO.h"
 #include "tables/TableStore.h"
 

@@ -7,6 +7,7 @@
 #include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "frontend/CompilePass.h"
 
@@ -225,3 +226,9 @@ void DisposeCommentList() {
   FreeLinkedList(FirstComment);
   LastComment = nullptr;
 }
+
+namespace {
+// A new document keeps the offsets the user dragged comments to, as a compile does.
+[[maybe_unused]] const bool CommentOffsetsResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::CommentOffsets, SaveCommentOffsets), true);
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "diagram/DiagramItems.h"
 
@@ -13,13 +14,9 @@ std::string CommandLineDocument;
 SmallInt DistributableFileIndex = 1;
 ShortString<30> ApplicationTitle = "ZOV";
 
-Boolean DocumentUnchanged = true;
 Boolean DialogActive = false;
 Boolean CalculatorActive = false;
 Integer CurrentHiliteColor = 0x00FFFF;
-
-Boolean MacroRecording = false;
-std::function<void(const std::string&)> MacroMemoAddHook;
 
 namespace {
 Integer GuardDepth = 0;
@@ -43,10 +40,6 @@ CommandGuard::~CommandGuard() {
 }
 
 Integer CommandGuard::Depth() { return GuardDepth; }
-
-void RecordMacroLine(const std::string& line) {
-  if (MacroRecording && MacroMemoAddHook) MacroMemoAddHook(line);
-}
 
 std::string NotAvailableYetText(const std::string& caption) {
   std::string name;

@@ -1,14 +1,13 @@
 // The application shell's run state: what the command line asked for, the
-// task-bar title, the document's unsaved state, the busy test of every
-// command, and the line sink through which commands are recorded as macro
-// lines. Qt-free: the Qt main window reads and writes these.
+// task-bar title and the busy test of every command. The document's unsaved
+// state and the recording of macro lines are core/ModelLifecycle.h's. Qt-free:
+// the Qt main window reads and writes these.
 //
 // The shell's "calculating" flag is CalculationInProgress (core/ServiceState.h)
 // and its "animating" flag DiagramAnimating (diagram/DiagramItems.h); there is
 // no second copy of either.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "core/Types.h"
@@ -26,11 +25,8 @@ extern SmallInt DistributableFileIndex;
 // Task-bar title: "ZOV", "ZOV(n)" for the n-th copy, later the document's name.
 extern ShortString<30> ApplicationTitle;
 
-// ---- document and dialog state ---------------------------------------------------
+// ---- dialog state ----------------------------------------------------------------
 
-// The document has no unsaved changes. Edits, Options-menu openings and
-// protection changes clear it; opening and saving set it.
-extern Boolean DocumentUnchanged;
 // A dialog that wants the keyboard to itself is active: the main window's
 // key hook leaves keys alone.
 extern Boolean DialogActive;
@@ -66,16 +62,6 @@ class CommandGuard {
   static Integer Depth();
 };
 
-// ---- macro recording ---------------------------------------------------------------
-
-// User actions are appended as macro lines to the Macro window.
-extern Boolean MacroRecording;
-// The Macro window's MacroMemoAdd; unset while there is no Macro window.
-extern std::function<void(const std::string&)> MacroMemoAddHook;
-// Appends line through MacroMemoAddHook when MacroRecording is set and the
-// hook is installed; otherwise nothing.
-void RecordMacroLine(const std::string& line);
-
 // ---- commands of subsystems that are not built yet -------------------------------------
 
 // "<caption> is not available yet." for a menu or button caption (accelerator
@@ -84,5 +70,6 @@ std::string NotAvailableYetText(const std::string& caption);
 // Shows NotAvailableYetText as an information alert (OK); changes nothing else.
 void ReportNotAvailableYet(const std::string& caption);
 
-// Every value above back to its start-up value.
+// Every value above back to its start-up value, with DocumentUnchanged,
+// MacroRecording and MacroMemoAddHook.
 void ResetShellState();

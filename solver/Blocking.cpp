@@ -5,6 +5,7 @@
 #include "compiler/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "solver/Evaluator.h"
 #include "solver/SolverState.h"
 #include "solver/SparseWork.h"
@@ -485,3 +486,9 @@ void BlockEquations(BlockRec* block) {
   }
   CurrentBlock = MainBlock;
 }
+
+namespace {
+void FreeSparseMatricesOfDocument() { FreeSparseMatrix(nullptr); }
+[[maybe_unused]] const bool SparseMatricesResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::SparseMatrices, FreeSparseMatricesOfDocument), true);
+}  // namespace

@@ -18,6 +18,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/Separators.h"
@@ -1211,3 +1212,8 @@ Boolean EvalFunctionCode(EvalFrame& f, Integer code) {
   h(f);
   return true;
 }
+
+namespace {
+[[maybe_unused]] const bool RandomValuesResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::RandomValues, ClearRandomValueList), true);
+}  // namespace

@@ -13,7 +13,6 @@
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "shell/ShellState.h"
 #include "tables/TableStore.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
 #include "core/Separators.h"
 #include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
-#include "shell/ShellState.h"
 
 TTableStore* TableStores[NTableKinds + 1] = {};
 Integer TableRows[NTableKinds + 1] = {0, -10, -10, -10, -10};

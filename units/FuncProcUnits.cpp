@@ -1,8 +1,8 @@
 #include "units/FuncProcUnits.h"
 
+#include "core/ModelLifecycle.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "shell/ShellState.h"
 
 namespace {
 

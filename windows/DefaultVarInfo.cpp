@@ -2,9 +2,9 @@
 
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
-#include "shell/ShellState.h"
 
 namespace {
 

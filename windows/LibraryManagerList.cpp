@@ -10,7 +10,6 @@
 #include "core/ServiceState.h"
 #include "documents/DocumentReset.h"
 #include "frontend/CompilePass.h"
-#include "shell/ShellState.h"
 #include "core/Messages.h"
 #include "core/TextUtils.h"
 #include "frontend/libraries/ExternalRoutines.h"

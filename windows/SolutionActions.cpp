@@ -11,6 +11,7 @@
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
@@ -19,7 +20,6 @@
 #include "core/VariableLookup.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "shell/ShellState.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionLayout.h"
 
@@ -430,6 +430,42 @@ void UnselectSolution(TSolutionState& s) {
   }
   s.LastSelVarNo = 0;
   s.LastActiveBlockTag = 0;
+}
+
+void ForgetSolutionDocument(TSolutionState& s) {
+  const TSolutionState fresh;
+  s.HoldDoingUncertainty = false;
+  s.UCNo = fresh.UCNo;
+  s.LastNCols = 0;
+  s.toClip = false;
+  s.doSelectAll = false;
+  s.HitPt = TPoint{};
+  s.LastSelVarNo = s.LastHitVarNo = 0;
+  s.LastParHndl = nullptr;
+  s.LastActiveBlockTag = 0;
+  s.JumptoCheckUnits = fresh.JumptoCheckUnits;
+  s.TabName = fresh.TabName;
+  s.AllDone = false;
+  s.HasSuperscripts = false;
+  s.ButtonDown = false;
+  s.DraggingKeyVar = false;
+  s.HasAutoSetUnits = false;
+  s.HasAutoSetUnitString.clear();
+  s.HasAutoSetUnitStringCount = 0;
+  s.WarningBox = s.ArraysBox = TRect{};
+  s.BackupList.clear();
+  s.PrintSelected = fresh.PrintSelected;
+  s.PrintSelected[0] = true;  // the main listing, as the window starts
+  s.TabID = fresh.TabID;
+  s.Tabs.clear();
+  s.TabIndex = -1;
+  s.TabsVisible = false;
+  s.ChkUnitsVisible = false;
+  s.MaxHPos = s.MaxVPos = s.Yorg = 0;
+  s.YW = 0;
+  s.HExtent = s.VExtent = 0;
+  s.HScroll = s.VScroll = 0;
+  s.Caption = fresh.Caption;
 }
 
 Boolean SolutionHitTest(TSolutionState& s) {

@@ -29,6 +29,12 @@ Integer SolutionEntryAt(TSolutionState& s, const BlockRec& block);
 // the first selected variable of the current block; 0 for none.
 Integer SolutionEnterVariable(const TSolutionState& s);
 
+// What the window keeps of a document: selection, pointers into the model's
+// records, the format undo list, tabs, warning and array boxes, the Check
+// Units button, the caption and the scroll positions, back to their start
+// values. Fonts, metrics and the window's size stay.
+void ForgetSolutionDocument(TSolutionState& s);
+
 // ---- undo and key order --------------------------------------------------------------------------
 
 // Exchanges Show, DisplayF, Units and AutoSetUnits of each backup record with

@@ -13,12 +13,12 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "frontend/FrontEndHost.h"
-#include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableChoiceBox.h"
 

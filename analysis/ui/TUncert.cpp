@@ -22,9 +22,9 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
-#include "shell/ShellState.h"
 #include "tables/TableStore.h"
 
 int UncertaintyDialogHeight = 205;

@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/SystemFiles.h"
 #include "compiler/EditorText.h"
+#include "core/ModelLifecycle.h"
 #include "core/UiHost.h"
 #include "documents/DefaultsFile.h"
 #include "frontend/libraries/ExternalRoutines.h"
@@ -19,7 +20,6 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "properties/framework/PropertyFactory.h"
-#include "shell/ShellState.h"
 
 Boolean LibraryListInUse = false;
 std::vector<std::string> TextBookFiles;

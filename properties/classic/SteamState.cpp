@@ -14,7 +14,6 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
-#include "documents/DocumentReset.h"
 #include "properties/classic/SteamCore.h"
 #include "solver/EvalFunctions.h"
 

@@ -11,7 +11,6 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
-#include "documents/DocumentReset.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouEOS.h"
 #include "solver/EvalFunctions.h"

@@ -7,7 +7,7 @@
 
 #include "app/QtUiHost.h"
 #include "core/Globals.h"
-#include "shell/ShellState.h"
+#include "core/ModelLifecycle.h"
 #include "tables/TableEditing.h"
 #include "tables/TableStore.h"
 

@@ -15,7 +15,7 @@
 #include "app/QtUiHost.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
-#include "shell/ShellState.h"
+#include "core/ModelLifecycle.h"
 #include "tables/TableStore.h"
 
 TInsertColsDlg::TInsertColsDlg(QWidget* parent) : TDlgForm(parent) {

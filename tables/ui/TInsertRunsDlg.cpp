@@ -12,7 +12,7 @@
 
 #include "app/QtUiHost.h"
 #include "core/Globals.h"
-#include "shell/ShellState.h"
+#include "core/ModelLifecycle.h"
 #include "tables/TableStore.h"
 #include "tables/ui/DialogButtons.h"
 #include "tables/ui/TTableChoiceBox.h"

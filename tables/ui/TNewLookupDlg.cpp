@@ -10,7 +10,7 @@
 #include "app/QtUiHost.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
-#include "shell/ShellState.h"
+#include "core/ModelLifecycle.h"
 #include "tables/TableEditing.h"
 #include "tables/TableFiles.h"
 #include "tables/TableStore.h"

@@ -19,9 +19,9 @@
 #include "app/TAlert2.h"
 #include "core/Messages.h"
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "documents/ModelDocument.h"
-#include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 
 // The QApplication comes from QtTestMain.cpp.

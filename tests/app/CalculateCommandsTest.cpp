@@ -45,6 +45,7 @@
 #include "windows/ui/TVarInfoDlg.h"
 #include "windows/ui/TDVarInfoDlg.h"
 #include "compiler/CompilerState.h"
+#include "core/ModelLifecycle.h"
 #include "support/TempFolder.h"
 #include "windows/SolutionLayout.h"
 #include "windows/Warnings.h"

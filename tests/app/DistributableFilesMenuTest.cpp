@@ -12,6 +12,7 @@
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "core/ModelLifecycle.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DistributableProgram.h"
 #include "documents/ModelDocument.h"

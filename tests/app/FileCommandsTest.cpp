@@ -20,6 +20,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "documents/DefaultsFile.h"

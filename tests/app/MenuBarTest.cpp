@@ -30,6 +30,7 @@
 #include "app/ToolBarIcons.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "frontend/CompilePass.h"
 #include "shell/MenuTable.h"

@@ -20,6 +20,7 @@
 #include "app/QtUiHost.h"
 #include "compiler/CompilerState.h"
 #include "core/Folders.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"

@@ -30,6 +30,7 @@
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "core/Startup.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"

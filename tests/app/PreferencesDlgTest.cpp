@@ -24,6 +24,7 @@
 #include "app/TAboutBox.h"
 #include "app/TPreferencesDlg.h"
 #include "core/Folders.h"
+#include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"
 #include "core/ServiceState.h"
 #include "shell/OptionsRules.h"

@@ -30,6 +30,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "documents/DefaultsFile.h"

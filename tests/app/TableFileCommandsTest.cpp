@@ -7,6 +7,7 @@
 #include "RunningProgramFixture.h"
 #include "core/VariableLookup.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "tables/TableStore.h"

@@ -17,6 +17,7 @@
 #include "app/TextbookDialogs.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "documents/ModelDocument.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"

@@ -13,6 +13,7 @@
 #include "app/RunningProgramFixture.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Startup.h"
 #include "documents/DefaultsFile.h"
 #include "shell/OnlineSettings.h"

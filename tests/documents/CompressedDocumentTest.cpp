@@ -12,7 +12,6 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
-#include "shell/ShellState.h"
 #include "documents/CompressedDocument.h"
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"

@@ -13,7 +13,6 @@
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
 #include "plots/PlotRecords.h"
-#include "shell/ShellState.h"
 
 void DocumentTest::SetUp() {
   config_ = std::make_unique<ScopedEnvVar>("XDG_CONFIG_HOME", folder.MakeFolder("config"));

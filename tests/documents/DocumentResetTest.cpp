@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CarrierFixtures.h"
+#include "analysis/AnalysisResults.h"
 #include "analysis/AnalysisSettings.h"
+#include "analysis/TableSolve.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
@@ -22,8 +27,10 @@
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
 #include "plots/PlotRecords.h"
+#include "solver/EvalFunctions.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
+#include "windows/SolutionState.h"
 
 namespace {
 
@@ -135,6 +142,14 @@ TEST_F(DocumentReset, DocumentStateGoesBackToItsStartValues) {
   CustomColors = {"ColorA=123456"};
   DocumentWindows.Read = true;
   MinMaxSettings.MaxCallsWord = 7;
+  // The steps of the engine's own folders, registered without any window.
+  KeyVariableList.Count = 2;
+  KeyVariableCounter = 2;
+  MinMaxDone = true;
+  DoingUncertainty = true;
+  UncertaintyResults.NCalculated = 1;
+  UpdateRunGuesses = false;
+  RandomValueList.push_back(RandomValueRec{});
   {
     const BinaryWriter w = carrier_fixtures::DiagramFixture();
     BinaryReader r(w.Bytes());
@@ -155,6 +170,13 @@ TEST_F(DocumentReset, DocumentStateGoesBackToItsStartValues) {
   EXPECT_NE(CustomColors, std::vector<std::string>{"ColorA=123456"});
   EXPECT_FALSE(DocumentWindows.Read);
   EXPECT_EQ(MinMaxSettings.MaxCallsWord, MinMaxSettingsRec().MaxCalls);
+  EXPECT_EQ(KeyVariableList.Count, 0);
+  EXPECT_EQ(KeyVariableCounter, 0);
+  EXPECT_FALSE(MinMaxDone);
+  EXPECT_FALSE(DoingUncertainty);
+  EXPECT_EQ(UncertaintyResults.NCalculated, 0);
+  EXPECT_TRUE(UpdateRunGuesses);
+  EXPECT_TRUE(RandomValueList.empty());
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_FALSE(DiagramLists.Main.Window.Picture);
   EXPECT_TRUE(DiagramLists.TextList.empty());
@@ -187,44 +209,50 @@ void FillTablesAndPlots() {
 }
 
 std::vector<int> HookRuns;
-void HookA() { HookRuns.push_back(static_cast<int>(DocumentResetStep::RunState)); }
-void HookB() { HookRuns.push_back(static_cast<int>(DocumentResetStep::HelpMenu)); }
-void HookC() { HookRuns.push_back(static_cast<int>(DocumentResetStep::TableWindows)); }
-void HookD() { HookRuns.push_back(static_cast<int>(DocumentResetStep::PlotWindow)); }
-void HookE() { HookRuns.push_back(static_cast<int>(DocumentResetStep::Windows)); }
-void HookF() {
-  // Runs after the blocks are gone and before the settings come back.
-  HookRuns.push_back(static_cast<int>(DocumentResetStep::PropertyInputs));
-  EXPECT_EQ(BlockList.size(), 1u);
+constexpr int StepCount = static_cast<int>(DocumentResetStep::RunState) + 1;
+
+template <int N>
+void RecordStep() {
+  HookRuns.push_back(N);
   EXPECT_TRUE(ResettingDocument);
+  // The property inputs go after the blocks and before the settings come back.
+  if (N == static_cast<int>(DocumentResetStep::PropertyInputs)) EXPECT_EQ(BlockList.size(), 1u);
 }
 
-TEST_F(DocumentReset, HooksRunInStepOrderAndALibraryLoadKeepsTablesAndPlots) {
-  const std::pair<DocumentResetStep, DocumentResetHook> hooks[] = {
-      {DocumentResetStep::RunState, HookA},   {DocumentResetStep::PropertyInputs, HookF},
-      {DocumentResetStep::Windows, HookE},    {DocumentResetStep::PlotWindow, HookD},
-      {DocumentResetStep::TableWindows, HookC}, {DocumentResetStep::HelpMenu, HookB}};
-  for (const auto& [step, hook] : hooks) RegisterDocumentResetHook(step, hook);
-  RegisterDocumentResetHook(DocumentResetStep::RunState, HookA);  // once only
+template <int... N>
+std::array<DocumentResetHook, sizeof...(N)> StepRecorders(std::integer_sequence<int, N...>) {
+  return {RecordStep<N>...};
+}
+
+TEST_F(DocumentReset, EveryStepRunsOnceInDeclaredOrderAndALibraryLoadKeepsTablesAndPlots) {
+  const auto recorders = StepRecorders(std::make_integer_sequence<int, StepCount>());
+  // Registered backwards: the reset, not the registration, gives the order.
+  for (int n = StepCount - 1; n >= 0; --n) RegisterDocumentResetHook(DocumentResetStep(n), recorders[n]);
+  RegisterDocumentResetHook(DocumentResetStep::RunState, recorders[StepCount - 1]);  // once only
   NewBlockRec()->UCName = "USERB";
+  std::vector<int> every(StepCount);
+  std::iota(every.begin(), every.end(), 0);
 
   FillTablesAndPlots();
   HookRuns.clear();
   ResetForNewDocument();
-  EXPECT_EQ(HookRuns, (std::vector<int>{2, 8, 10, 16, 20, 25}));
+  EXPECT_EQ(HookRuns, every);
   EXPECT_TRUE(PlotList.empty());
   EXPECT_EQ(TableStores[1], nullptr);
 
-  // A library load: tables, plots and their window hooks are left alone.
+  // A library load: tables, plots and their window steps are left alone.
   FillTablesAndPlots();
   LibraryLoading = true;
   HookRuns.clear();
   ResetForNewDocument();
-  EXPECT_EQ(HookRuns, (std::vector<int>{2, 16, 20, 25}));
+  std::vector<int> library;
+  for (int n : every)
+    if (n != int(DocumentResetStep::TableWindows) && n != int(DocumentResetStep::PlotWindow)) library.push_back(n);
+  EXPECT_EQ(HookRuns, library);
   EXPECT_EQ(PlotList.size(), 1u);
   EXPECT_NE(TableStores[1], nullptr);
 
-  for (const auto& [step, hook] : hooks) UnregisterDocumentResetHook(step, hook);
+  for (int n = 0; n < StepCount; ++n) UnregisterDocumentResetHook(DocumentResetStep(n), recorders[n]);
   HookRuns.clear();
   ResetForNewDocument();
   EXPECT_TRUE(HookRuns.empty());

@@ -6,12 +6,12 @@
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "documents/BinaryStream.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
 #include "platform/CodePage1252.h"
-#include "shell/ShellState.h"
 
 namespace {
 

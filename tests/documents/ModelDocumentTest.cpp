@@ -24,7 +24,6 @@
 #include "documents/ModelDocument.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingUi.h"
-#include "shell/ShellState.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "diagram/DiagramItems.h"
 #include "shell/ShellState.h"

@@ -11,7 +11,6 @@
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
-#include "shell/ShellState.h"
 #include "tests/support/MainVariables.h"
 #include "tests/support/RecordingUi.h"
 

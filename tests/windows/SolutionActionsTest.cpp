@@ -16,7 +16,6 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
-#include "shell/ShellState.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionState.h"
 

@@ -4,9 +4,9 @@
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "reports/PrintEngine.h"
-#include "shell/ShellState.h"
 #include "tests/frontend/CompileDriverFixture.h"
 #include "tests/support/RecordingPrintTarget.h"
 #include "tests/support/RecordingUi.h"

@@ -16,6 +16,7 @@
 #include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"

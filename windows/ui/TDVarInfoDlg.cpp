@@ -11,11 +11,11 @@
 #include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
-#include "shell/ShellState.h"
 
 namespace {
 

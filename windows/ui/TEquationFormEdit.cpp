@@ -20,6 +20,7 @@
 #include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "frontend/CompilePass.h"
 #include "shell/ShellState.h"
 #include "windows/EditingRules.h"

@@ -31,10 +31,10 @@
 #include "app/ScreenFonts.h"
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "platform/CodePage1252.h"
-#include "shell/ShellState.h"
 #include "windows/SolutionActions.h"
 #include "windows/SolutionLayout.h"
 #include "windows/ui/QtSolutionCanvas.h"
@@ -192,6 +192,17 @@ void TSolutionForm::ResetDisplay() {
   view_->horizontalScrollBar()->setValue(0);
   view_->verticalScrollBar()->setValue(0);
   view_->viewport()->update();
+}
+
+void TSolutionForm::ForgetDocument() {
+  ForgetSolutionDocument(s_);
+  holdCaption_ = false;
+  dragDeselected_ = false;
+  ChkUnitsButton->hide();
+  SyncTabBar();
+  setWindowTitle(QStringFromCp1252(s_.Caption));
+  ResetDisplay();
+  FormHide();
 }
 
 // ---- activation, tabs, size ---------------------------------------------------------------------

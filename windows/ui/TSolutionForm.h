@@ -58,6 +58,9 @@ class TSolutionForm : public TGForm {
   void SelectTab(Integer index) override;
   // Zeroes the scroll bookkeeping and scrolls to the origin.
   void ResetDisplay();
+  // A new document: nothing of the old one is kept (ForgetSolutionDocument),
+  // the tab strip and the Check Units button go, the window hides.
+  void ForgetDocument();
 
   // ---- selection and formats ----
   void Unselect();

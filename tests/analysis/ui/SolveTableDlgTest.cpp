@@ -9,8 +9,8 @@
 #include <QSpinBox>
 
 #include "analysis/TableSolve.h"
+#include "core/ModelLifecycle.h"
 #include "frontend/TableModelFixture.h"
-#include "shell/ShellState.h"
 #include "tables/ui/TTableChoiceBox.h"
 
 namespace {

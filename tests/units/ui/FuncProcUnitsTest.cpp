@@ -7,7 +7,6 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
-#include "shell/ShellState.h"
 #include "units/ui/TFuncProcUnits.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 
 #include "core/DisplayNames.h"
+#include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "windows/ui/EquationEditFixture.h"
 

@@ -14,6 +14,7 @@
 
 #include "app/ModalDialogs.h"
 #include "app/TZOV_D.h"
+#include "core/ModelLifecycle.h"
 #include "core/SystemFiles.h"
 #include "frontend/CompilePass.h"
 #include "shell/ShellState.h"

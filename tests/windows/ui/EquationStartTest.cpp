@@ -12,6 +12,7 @@
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "compiler/EditorText.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
