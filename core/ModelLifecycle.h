@@ -120,7 +120,8 @@ void RecordMacroLine(const std::string& line);
 // registers the hook of its step; the reset itself knows none of them.
 enum class DocumentResetStep {
   HelpMenu,          // Help menu back to its standard items
-  CommentOffsets,    // comment offsets saved (front end)
+  FrontEnd,          // the front end's records: comments (dragged offsets kept),
+                     // reuse list, directive lists, integration groups
   Diagram,           // Diagram window, its controls, media player
   Report,            // Report window cleared
   EquationsEditor,   // editor cleared, unprotected, split closed, re-laid out

@@ -62,7 +62,7 @@ void ResetForNewDocument() {
   if (!MainBlock) CreateMainBlock();
 
   RunDocumentResetHooks(Step::HelpMenu);
-  RunDocumentResetHooks(Step::CommentOffsets);
+  RunDocumentResetHooks(Step::FrontEnd);
 
   // The diagram's texts, objects, buttons, pictures and the report text go
   // with the diagram whatever is loading.

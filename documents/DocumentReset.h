@@ -17,7 +17,7 @@ struct BlockRec;
 
 // The full reset, in this order (a name in brackets is a step whose
 // registered hooks run there, in the order DocumentResetStep declares them):
-// [HelpMenu]; [CommentOffsets]; [Diagram] and the diagram's records;
+// [HelpMenu]; [FrontEnd]; [Diagram] and the diagram's records;
 // [Report]; the editor's text emptied, the equations unprotected (not while
 // LibraryLoading), the tab width from the preferences; [EquationsEditor];
 // [Captions]; unless LibraryLoading the table stores and [TableWindows]; the

@@ -228,7 +228,12 @@ void DisposeCommentList() {
 }
 
 namespace {
-// A new document keeps the offsets the user dragged comments to, as a compile does.
-[[maybe_unused]] const bool CommentOffsetsResetRegistered =
-    (RegisterDocumentResetHook(DocumentResetStep::CommentOffsets, SaveCommentOffsets), true);
+// As at the start of a compile: the offsets the user dragged comments to are
+// kept, the comment records of the old text go.
+void ForgetDocumentComments() {
+  SaveCommentOffsets();
+  DisposeCommentList();
+}
+[[maybe_unused]] const bool CommentsResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::FrontEnd, ForgetDocumentComments), true);
 }  // namespace

@@ -715,3 +715,22 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
   Ui().SetScreenCursor(ScreenCursor::Default);
   if (--PassDepth > 0) PutBookkeeping(outerStream);
 }
+
+namespace {
+// The directive lists and the integration groups of the old model, emptied as
+// a compile empties them.
+void ForgetDocumentDirectives() {
+  SaveLookupList.clear();
+  SaveLookupObjects.clear();
+  if (MainBlock) MainBlock->NEqnIntegralVars = 0;
+  if (!LibraryLoading) {
+    IncludeList.clear();
+    BookMarkList.clear();
+    DefinitionOrder.clear();
+    ExportList.clear();
+    CopyToLookupList.clear();
+  }
+}
+[[maybe_unused]] const bool DirectivesResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::FrontEnd, ForgetDocumentDirectives), true);
+}  // namespace

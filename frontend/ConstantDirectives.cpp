@@ -4,6 +4,7 @@
 
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/PropertyTables.h"
 #include "core/Separators.h"
@@ -257,3 +258,13 @@ void ReferenceDirective(const std::string& text) {
   ReferenceStateList.push_back({fluid, state});
   SecondPassRequested = true;
 }
+
+namespace {
+// A reference state lasts while its $REFERENCE stays in the model.
+void ForgetReferenceStates() {
+  ReferenceStateList.clear();
+  for (SubstanceRec& substance : SubstanceTable) substance.ReferenceState = 0;
+}
+[[maybe_unused]] const bool ReferenceStatesResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::FrontEnd, ForgetReferenceStates), true);
+}  // namespace

@@ -116,6 +116,12 @@ void DisposeReuseList() {
   ReuseListOwner = nullptr;
 }
 
+namespace {
+// The records a pass that ended in an error left on the list belong to the old model.
+[[maybe_unused]] const bool ReuseListResetRegistered =
+    (RegisterDocumentResetHook(DocumentResetStep::FrontEnd, DisposeReuseList), true);
+}  // namespace
+
 void DisposeInlineChunks() {
   FreeLinkedList(FirstSavedChunk);
 }
