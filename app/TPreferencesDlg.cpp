@@ -41,7 +41,7 @@
 #include "tables/TableStore.h"
 #include "tables/TableEditing.h"
 #include "units/UnitsList.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 #include "windows/Warnings.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TSolutionForm.h"

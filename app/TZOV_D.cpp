@@ -1,7 +1,7 @@
 #include "app/TZOV_D.h"
 #include "units/UnitCheck.h"
 #include "windows/SolutionActions.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -31,7 +31,7 @@
 #include "app/ShellFrontEndHost.h"
 #include "app/TGForm.h"
 #include "app/ToolBarIcons.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -57,11 +57,12 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/ShellState.h"
+#include "shell/Startup.h"
 #include "shell/WindowPlacement.h"
 #include "windows/EquationWindowRules.h"
 #include "windows/ErrorReport.h"
 #include "windows/ui/FindDialogs.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "windows/ui/QtEquationEditorText.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"

@@ -22,7 +22,7 @@
 #include "app/TGForm.h"
 #include "app/ToolBarIcons.h"
 #include "app/TZOV_D.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

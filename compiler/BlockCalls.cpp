@@ -14,7 +14,7 @@
 #include "compiler/FunctionStatements.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/LinkedList.h"
 #include "core/ModelLifecycle.h"

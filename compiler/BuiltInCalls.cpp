@@ -10,7 +10,7 @@
 #include "compiler/EquationRecords.h"
 #include "compiler/IntegralCalls.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "compiler/TableCalls.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"

@@ -6,7 +6,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "tables/TableStore.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 namespace {
 TCompileEnvironment defaultEnvironment;
@@ -20,6 +20,13 @@ std::string FormatNow(const char* format) {
   size_t n = std::strftime(buffer, sizeof buffer, format, &local);
   return std::string(buffer, n);
 }
+
+// The unit check reads constants through the installed environment.
+const bool ConstantSourceInstalled = [] {
+  ConstantValueSource = [](Integer k, std::string& units) { return CompileEnv().ConstantValue(k, units); };
+  return true;
+}();
+
 }  // namespace
 
 TCompileEnvironment& CompileEnv() {
@@ -53,11 +60,7 @@ Integer TCompileEnvironment::FindUserConstant(std::string_view ucName) {
 }
 
 Extended TCompileEnvironment::ConstantValue(Integer k, std::string& unitText) {
-  if (k < 0 || static_cast<std::size_t>(k) >= ConstantsList.size()) {
-    unitText.clear();
-    return NotSetValue;
-  }
-  return ::ConstantValue(*ConstantsList[static_cast<std::size_t>(k)], unitText);
+  return ConstantValueAt(k, unitText);
 }
 
 Extended TCompileEnvironment::FindConstant(std::string_view name, std::string& unitText) {

@@ -10,7 +10,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"

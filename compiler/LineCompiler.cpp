@@ -10,7 +10,7 @@
 #include "compiler/EquationText.h"
 #include "compiler/ExpressionTranslator.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/LinkedList.h"

@@ -6,10 +6,10 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/LineCompiler.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

@@ -10,7 +10,7 @@
 #include "compiler/FunctionStatements.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"

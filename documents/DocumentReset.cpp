@@ -9,7 +9,7 @@
 #include "analysis/AnalysisSettings.h"
 #include "analysis/TableSolve.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

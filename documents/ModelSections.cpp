@@ -17,7 +17,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/SettingsIO.h"
 #include "documents/VariableRecIO.h"

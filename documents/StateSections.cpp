@@ -16,7 +16,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "tables/TableStore.h"

@@ -5,7 +5,7 @@
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "compiler/FunctionStatements.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"

@@ -13,7 +13,7 @@
 #include "compiler/FunctionStatements.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"

@@ -8,7 +8,7 @@
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"

@@ -8,7 +8,6 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
-#include "documents/DefaultsFile.h"
 
 Integer PrintDPI = 96, PrintDPIY = 96, PrintCharWidth = 0, PrintLineHeight = 0, PrintLeftMargin = 0,
         PrintRightMargin = 0;

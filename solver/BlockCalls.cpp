@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Ticks.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "solver/Evaluator.h"

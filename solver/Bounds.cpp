@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "compiler/CompileEnvironment.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"

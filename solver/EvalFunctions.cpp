@@ -39,7 +39,6 @@
 
 std::vector<RandomValueRec> RandomValueList;
 DecForm StringFunctionFormat{3, 4};
-DecForm MessageNumberFormat{3, 4};
 Boolean UncertaintyOfUsed = false;
 
 namespace {

@@ -17,6 +17,7 @@
 #include "solver/ComplexArithmetic.h"
 #include "solver/Evaluator.h"
 #include "solver/SpecialFunctions.h"
+#include "units/UnitConversionFactor.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
@@ -39,8 +39,6 @@ Boolean LookupAskBeforeGrowing = true;
 Boolean LookupGrowthDeclined = false;
 
 Boolean (*ParametricTableNameSource)(std::string& name) = nullptr;
-std::string (*ConversionFactorSource)(const std::string& fromUnits, const std::string& toUnits,
-                                      Extended& factor) = nullptr;
 
 namespace {
 

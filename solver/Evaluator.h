@@ -55,10 +55,6 @@ constexpr Integer MaxEvaluationNesting = 1000;
 // Name of the current table of the Parametric table window; false when the
 // window does not exist (TABLENAME$ is then 0).
 extern Boolean (*ParametricTableNameSource)(std::string& name);
-// The conversion factor between two unit texts for CONVERT; returns "" on
-// success, else a text naming what failed (with the error number set).
-extern std::string (*ConversionFactorSource)(const std::string& fromUnits,
-                                             const std::string& toUnits, Extended& factor);
 
 // ---- evaluation -------------------------------------------------------------------------
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/ServiceState.h"

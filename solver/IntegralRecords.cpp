@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "compiler/TableCalls.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"

@@ -5,7 +5,7 @@
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
 #include "compiler/LineCompiler.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compiler/EditorText.h"
-#include "compiler/PostfixCode.h"
+#include "core/EditorText.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"

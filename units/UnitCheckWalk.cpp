@@ -2,8 +2,7 @@
 #include <cmath>
 #include <memory>
 
-#include "compiler/CompileEnvironment.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -16,7 +15,7 @@
 #include "units/UnitCheck.h"
 #include "units/UnitCheckState.h"
 #include "units/UnitConversionFactor.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 namespace {
 
@@ -178,7 +177,7 @@ void PushLocalOperand(TUnitCheck& c, Integer n) {
 void PushNamedConstant(TUnitCheck& c, Integer k) {
   UnitCheckEntry& e = c.A();
   std::string units;
-  e.Value = CompileEnv().ConstantValue(k, units);
+  e.Value = ConstantValueSource(k, units);
   e.Units = units;
   e.Factor = ParseUnitString(e.Units, e.Dims);
   e.OperandText = k >= 0 && k < static_cast<Integer>(ConstantsList.size()) && ConstantsList[k]

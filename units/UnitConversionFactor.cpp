@@ -486,3 +486,6 @@ void GetConversionFactor(std::string_view fromUnits, std::string_view toUnits, E
   factor = fromFactor / toFactor;
   factorText = RemoveThousandsSeparators(FormatFactor(factor));
 }
+
+std::string (*ConversionFactorSource)(const std::string& fromUnits, const std::string& toUnits,
+                                      Extended& factor) = nullptr;

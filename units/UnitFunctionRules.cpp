@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"

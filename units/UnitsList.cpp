@@ -10,8 +10,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
-#include "documents/BinaryStream.h"
-#include "documents/DefaultsFile.h"
+#include "core/BinaryStream.h"
 #include "platform/FileIO.h"
 
 std::vector<UnitDefRec> UnitsList;

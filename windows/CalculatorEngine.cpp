@@ -4,7 +4,7 @@
 
 #include "compiler/CompilerState.h"
 #include "compiler/LineCompiler.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "compiler/CompileEnvironment.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

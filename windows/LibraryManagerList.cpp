@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"

@@ -16,7 +16,6 @@
 #include "core/UnitConversion.h"
 #include "documents/DocumentReset.h"
 #include "properties/classic/SteamCore.h"
-#include "solver/EvalFunctions.h"
 
 Extended SteamStateCache[SteamStateCacheSize + 1] = {0, 999, 999, 999, 999, 999, 999, 999, 0, 0, 0, 0, 0};
 

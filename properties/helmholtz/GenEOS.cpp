@@ -17,7 +17,6 @@
 #include "core/UnitConversion.h"
 #include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/HelmholtzSolver.h"
-#include "solver/EvalFunctions.h"
 #include "solver/Evaluator.h"
 
 Extended EOSLastState[13] = {};

@@ -14,7 +14,6 @@
 #include "documents/DocumentReset.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouEOS.h"
-#include "solver/EvalFunctions.h"
 #include "solver/Evaluator.h"
 #include "windows/Warnings.h"
 

@@ -25,7 +25,7 @@
 #include <cmath>
 #include <sstream>
 #include "app/TZOV_D.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"

@@ -5,7 +5,7 @@
 
 #include "compiler/ExpressionTranslator.h"
 #include "compiler/FunctionStatements.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/Messages.h"
 #include "core/StringPool.h"
 #include "frontend/Definitions.h"

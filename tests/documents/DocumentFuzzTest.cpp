@@ -17,7 +17,7 @@
 #include "core/Globals.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/CompressedDocument.h"
 #include "documents/DiagramSection.h"
 #include "documents/DistributableProgram.h"

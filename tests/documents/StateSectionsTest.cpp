@@ -13,7 +13,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"

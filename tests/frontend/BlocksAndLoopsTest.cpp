@@ -7,7 +7,7 @@
 
 #include "CompileDriverFixture.h"
 #include "compiler/CompilerState.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/Ticks.h"
 #include "frontend/Definitions.h"
 #include "frontend/TextPass.h"

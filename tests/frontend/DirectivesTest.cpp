@@ -27,7 +27,7 @@
 #include "support/RecordingUi.h"
 #include "support/ScopedSettings.h"
 #include "tables/TableStore.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 namespace {
 

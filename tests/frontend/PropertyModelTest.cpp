@@ -10,7 +10,7 @@
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidGroupB.h"
 #include "properties/fluids/FluidGroupE.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "solver/Evaluator.h"
 #include "support/TempFolder.h"
 #include "windows/Warnings.h"

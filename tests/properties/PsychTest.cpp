@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "properties/classic/PSYCH.h"
 #include "properties/classic/SteamState.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "support/PropertyCall.h"
 #include "windows/Warnings.h"
 

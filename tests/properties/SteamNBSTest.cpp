@@ -18,7 +18,7 @@
 #include "documents/DocumentReset.h"
 #include "properties/classic/SteamNBS.h"
 #include "properties/classic/SteamState.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
 #include "support/PropertyCall.h"
 #include "windows/Warnings.h"

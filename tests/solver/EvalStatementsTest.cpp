@@ -8,6 +8,7 @@
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
 #include "solver/EvalTestSupport.h"
+#include "units/UnitConversionFactor.h"
 
 namespace {
 

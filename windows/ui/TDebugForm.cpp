@@ -12,7 +12,7 @@
 
 #include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"

@@ -28,7 +28,7 @@
 #include "platform/FileNames.h"
 #include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
-#include "windows/VarInfoFile.h"
+#include "documents/VarInfoFile.h"
 #include "windows/ui/TSelUnitsDlg.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "app/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ServiceState.h"
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"

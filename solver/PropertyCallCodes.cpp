@@ -1,4 +1,4 @@
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 #include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
@@ -11,8 +11,7 @@
 #include "core/Folders.h"
 #include "core/Separators.h"
 #include "core/UiHost.h"
-#include "documents/BinaryStream.h"
-#include "documents/DefaultsFile.h"
+#include "core/BinaryStream.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "units/UnitConversionFactor.h"
@@ -118,6 +117,16 @@ Extended FindConstant(std::string_view name, std::string& units) {
   }
   return ConstantValue(*ConstantsList[static_cast<std::size_t>(k)], units);
 }
+
+Extended ConstantValueAt(Integer k, std::string& units) {
+  if (k < 0 || static_cast<std::size_t>(k) >= ConstantsList.size()) {
+    units.clear();
+    return NotSetValue;
+  }
+  return ConstantValue(*ConstantsList[static_cast<std::size_t>(k)], units);
+}
+
+Extended (*ConstantValueSource)(Integer k, std::string& units) = ConstantValueAt;
 
 void AddConstant(std::string_view name, std::string_view description, std::string_view siValue,
                  std::string_view englishUnits, std::string_view englishValue,

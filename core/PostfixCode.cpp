@@ -1,4 +1,4 @@
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 
 #include <algorithm>
 #include <new>
