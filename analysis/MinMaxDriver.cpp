@@ -8,6 +8,7 @@
 #include "analysis/MinMaxRun.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -24,8 +25,6 @@
 #include "windows/Warnings.h"
 
 namespace {
-
-constexpr Integer DegreesTooFewMessage = 385;
 
 VariableHndl MainVar(Integer varNo) { return BlockVariableAt(MainBlock, varNo); }
 

@@ -11,6 +11,7 @@
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
@@ -23,11 +24,6 @@
 
 namespace {
 
-constexpr Integer DegreesTooFewMessage = 385;
-constexpr Integer DegreesTooManyMessage = 386;
-constexpr Integer CommonNoteMessage = 613;
-constexpr Integer DebugOfferMessage = 47;
-constexpr Integer ExplainedError = 100;
 constexpr int YesNoError = 3;
 
 // COMMON declarations of the model: their variables cannot be varied.

@@ -15,6 +15,7 @@
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
@@ -51,18 +52,8 @@ Integer AnimationPass = 0;
 
 namespace {
 
-constexpr Integer InconsistencyError = 19;
-constexpr Integer ConstrainedError = 54;
-constexpr Integer NoConvergenceError = 57;
-constexpr Integer CancelledError = 58;
-constexpr Integer SetByModelError = 44;
-constexpr Integer IntegrationVariableError = 309;
 constexpr Integer MismatchError = 1000;
-constexpr Integer NoColumnError = 71;
 constexpr Integer NoColumnHelp = 107;
-constexpr Integer RecompiledRunsError = 228;
-constexpr Integer RunsFailedMessage = 335;
-constexpr Integer ConstrainedRunsMessage = 46;
 constexpr int OkCancelWarning = 2;
 constexpr int OkWarning = 4;
 constexpr int YesNoWarning = 6;
@@ -429,7 +420,7 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
       ++lastLists.Blocked;
     }
     if (ErrorNo <= 0) SolveWithIntegrals();
-    if ((ErrorNo == NoConvergenceError || ErrorNo == InconsistencyError) && TableStopOnError) {
+    if ((ErrorNo == NotConvergedError || ErrorNo == InconsistencyError) && TableStopOnError) {
       const std::string text = "Run " + std::to_string(run) + ": " + GetMessageText(ErrorNo);
       if (ShowAlert(text, OkCancelWarning, true) == mrOK) host.ShowResidualsWindow();
       ClearErrorState();
@@ -463,7 +454,7 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
     }
   } else {
     CheckResiduals(true);
-    if (ErrorNo == ConstrainedError) {
+    if (ErrorNo == ConstrainedEquationError) {
       AddToList(lastLists.Constrained, run);
       ClearErrorState();
     }
@@ -722,7 +713,7 @@ Integer FindIntegralColumn(Integer varNo) {
   for (TDataLink* link = s ? s->FirstDataLink : nullptr; link; link = link->Next, ++position)
     if (link->VarNo == varNo) return position;
   VariableHndl v = BlockVariableAt(MainBlock, varNo);
-  SetError(NoColumnError, {v ? v->Name.str() : std::string()});
+  SetError(NoParametricValuesError, {v ? v->Name.str() : std::string()});
   ErrorHelpContext = NoColumnHelp;
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "analysis/ui/TMinMaxDlg.h"
 #include "analysis/MinMaxRoad.h"
 #include "analysis/AnalysisSettings.h"
+#include "core/MessageTable.h"
 #include "frontend/CompilePass.h"
 #include "app/TGForm.h"
 #include "app/TZOV_D.h"
@@ -58,7 +59,6 @@
 namespace {
 
 constexpr int YesNoInformation = 5;
-constexpr Integer LastIterationValuesMessage = 514;
 
 // The state a previous run left for the compile driver and the solver: this
 // command is no table run.

@@ -26,6 +26,7 @@
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/ServiceState.h"
@@ -45,7 +46,6 @@
 namespace {
 
 constexpr int FixedFileItems = 18;  // Open .. Exit, separators included
-constexpr Integer EditorCapacityError = 399;
 
 const char* const OpenFilter =
     "ZOV (*.ZOV)|*.ZOV|Text (*.TXT)|*.TXT|Import (*.XPT)|*.XPT|Library file (*.LIB)|*.LIB|"

@@ -17,6 +17,7 @@
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/LinkedList.h"
+#include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyObject.h"
 #include "core/Separators.h"
@@ -27,11 +28,6 @@
 
 namespace {
 
-constexpr Integer RecursionError = 38;
-constexpr Integer NameTooLongError = 18;
-constexpr Integer ColonMissingError = 183;
-constexpr Integer CountError = 184;
-constexpr Integer ComplexModuleError = 313;
 constexpr Integer BlockHelpContext = 361;
 constexpr Integer FirstTableNameCode = 36001;
 

@@ -9,6 +9,7 @@
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
@@ -28,7 +29,6 @@ constexpr char EmptyStringMark = '\x01';
 // search for the next ")[" passes it.
 constexpr char GroupSkipMark = '\x08';
 
-constexpr Integer SyntaxError = 3;
 constexpr Integer StringHelpContext = 190;
 constexpr Integer IfStatementHelpContext = 150;
 

@@ -11,6 +11,7 @@
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -31,8 +32,6 @@ std::vector<Integer> StringTableIndexes;
 
 namespace {
 
-constexpr Integer UncertaintyReadError = 636;
-constexpr Integer ManyMeasuredVariablesWarning = 812;
 constexpr Integer SmallUncertaintyN = 30;
 constexpr Integer CarrierSlot = 26;  // first of the slots 26..30 that carry the integration settings
 constexpr std::size_t MaxCustomColorEntry = 256;

@@ -11,6 +11,7 @@
 #include "core/PostfixCode.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -25,13 +26,6 @@
 namespace {
 
 constexpr char RangeMark = '\xFF';
-constexpr Integer NestedDefinitionError = 31;
-constexpr Integer HeaderSyntaxError = 32;
-constexpr Integer MisplacedEndError = 35;
-constexpr Integer MissingColonError = 83;
-constexpr Integer CountMismatchError = 251;
-constexpr Integer AfterMainEquationsError = 250;
-constexpr Integer TooManyArgumentsError = 622;
 constexpr SmallInt InUseImported = -5;
 
 bool StartsWithWord(const std::string& upper, const std::string& word) {

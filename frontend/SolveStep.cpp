@@ -13,6 +13,7 @@
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -124,16 +125,6 @@ void DisposeInlineChunks() {
 
 namespace {
 
-constexpr Integer SyntaxError = 3;
-constexpr Integer InconsistencyError = 19;
-constexpr Integer NoConvergenceError = 57;
-constexpr Integer NotConvergedSinglyError = 23;  // an equation solved by itself
-constexpr Integer DivergedSinglyError = 51;
-constexpr Integer CancelledError = 58;
-constexpr Integer ExplainedError = 100;
-constexpr Integer DebugOfferMessage = 47;
-constexpr Integer ArrayDimensionLimitError = 266;
-
 // Alert kinds.
 constexpr int ErrorAlert = 0;
 constexpr int OkCancelWarning = 2;
@@ -224,7 +215,7 @@ void SolveMainProgram(TFrontEndHost& host, Boolean partitioned) {
   if (ErrorNo > 0) return;
   TableRunNo = 0;
   SolveWithIntegrals();
-  if (ErrorNo == NoConvergenceError || ErrorNo == InconsistencyError) {
+  if (ErrorNo == NotConvergedError || ErrorNo == InconsistencyError) {
     OfferResidualsWindow(host);
     return;
   }
@@ -364,7 +355,7 @@ void SolveAndPostProcess() {
       // An equation the pass could not solve by itself: its value and all the
       // blocks never reached are the last iteration's guesses.
       const EquationRecHndl failed = main->LastEqnHndl;
-      if ((ErrorNo == NotConvergedSinglyError || ErrorNo == DivergedSinglyError) && failed && failed->Block < 0)
+      if ((ErrorNo == NotConvergedSinglyError || ErrorNo == DivergedError) && failed && failed->Block < 0)
         FirstNotConvergedBlock = failed->Block;
     }
     if (ErrorNo <= 0 && !AbortFlag) {

@@ -5,6 +5,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr Integer CrossedBoundsError = 225;
-constexpr Integer GuessOutsideBoundsWarning = 52;
 // The smallest move that puts a trial value strictly inside a bound (lost in
 // rounding for bounds of ordinary magnitude).
 constexpr Extended InsideBoundMargin = 1E-100L;

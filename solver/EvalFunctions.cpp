@@ -17,6 +17,7 @@
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
@@ -47,8 +48,6 @@ constexpr Extended PoleAngle = 1.570796326795L;  // the pole of tan as the angle
 constexpr Extended Ln10 = 2.302585092994045684017991454684364208L;
 constexpr Integer StringArgumentOffset = 36001;   // a string argument held in a string variable
 constexpr Extended EmptyMarker = 4.995E+3998L;    // values above hold "not set"
-constexpr Integer SyntaxError = 9;
-constexpr Integer NotForComplexError = 261;
 constexpr Integer WindowArrays = 8, WindowIntegral = 10;
 
 // ---- small helpers -------------------------------------------------------------------
@@ -69,7 +68,7 @@ void NotForComplex(EvalFrame& f, std::string_view name) {
 // A real-mode function of one argument: the argument must be on the stack.
 Boolean HasArgument(EvalFrame& f) {
   if (f.sp >= 1) return true;
-  SetError(SyntaxError);
+  SetError(SyntaxError9);
   return false;
 }
 
@@ -79,7 +78,7 @@ Boolean ComplexArgument(EvalFrame& f, Extended& a, Extended& b) {
   AlignComplexStacks(f);
   if (ErrorNo > 0) return false;
   if (f.sp < 1 || f.isp < 1) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return false;
   }
   a = f.S[f.sp];
@@ -209,7 +208,7 @@ void ValueListFunction(EvalFrame& f, Integer n, Integer sub) {
     case 2: f.S[f.sp] = mx; break;
     case 3:
       if (n < 1) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       f.S[f.sp] = acc / n;
@@ -240,7 +239,7 @@ std::vector<Boolean> PrintStringFlags(std::string_view text, Integer values) {
 void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
   FunctionRecHndl fn = FunctionOf(f);
   if (!fn || n < 2) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   // The dummy variable that receives the call's value stays hidden.
@@ -781,12 +780,12 @@ void EvalNArgFunction(EvalFrame& f) {
   }
   if (f.NArgFuncRefCursor) f.NArgFuncRefCursor = f.NArgFuncRefCursor->next;
   if (f.sp < 1) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer n = RoundIndex(f.S[f.sp]);
   if (n < 0 || n > f.sp - 2) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer subSlot = f.sp - n - 1;
@@ -795,7 +794,7 @@ void EvalNArgFunction(EvalFrame& f) {
     PrintStatement(f, n, subSlot);
   } else if (f.FuncNo > 0 && sub >= 40) {
     if (n != 3) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       return;
     }
     ArrayRangeFunction(f, sub);
@@ -816,7 +815,7 @@ void EvalArrayElement(EvalFrame& f) {
   }
   const Integer subSlot = f.sp - c - 1;
   if (subSlot < 1) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   std::string index;
@@ -846,7 +845,7 @@ void EvalArrayElement(EvalFrame& f) {
 
   FunctionRecHndl fn = FunctionOf(f);
   if (!fn) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const VariableString key = UpperCaseName(name);
@@ -887,7 +886,7 @@ void EvalArrayElement(EvalFrame& f) {
 
 void EvalOneArgFunction(EvalFrame& f) {
   if (f.sp < 2) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer sub = RoundIndex(f.S[f.sp - 1]);
@@ -1010,7 +1009,7 @@ void EvalOneArgFunction(EvalFrame& f) {
 
 void EvalUnitSystemTest(EvalFrame& f) {
   if (f.sp < 1) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const UnitInfoRec& u = ActiveUnitInfo;
@@ -1048,7 +1047,7 @@ void EvalUnitSystemTest(EvalFrame& f) {
 
 void EvalTwoArgFunction(EvalFrame& f) {
   if (f.sp < 3) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer slot = f.sp - 2;
@@ -1130,7 +1129,7 @@ void EvalTwoArgFunction(EvalFrame& f) {
 
 void EvalThreeArgFunction(EvalFrame& f) {
   if (f.sp < 4) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer slot = f.sp - 3;

@@ -12,6 +12,7 @@
 #include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/PropertyObject.h"
@@ -42,16 +43,6 @@ Boolean (*ParametricTableNameSource)(std::string& name) = nullptr;
 
 namespace {
 
-constexpr Integer DivisionByZeroError = 4;
-constexpr Integer NegativeBaseError = 5;
-constexpr Integer SyntaxError = 9;
-constexpr Integer TwoEqualSignsError = 13;
-constexpr Integer UndefinedLocalError = 37;
-constexpr Integer NestingError = 38;
-constexpr Integer OutOfMemoryError = 75;
-constexpr Integer FreeTextError = 100;
-constexpr Integer CommonNotDefinedError = 333;
-constexpr Integer InvalidOperationError = 317;
 constexpr Integer PowerHelpContext = 388;
 constexpr Integer StackHelpContext = 231;
 constexpr Integer FunctionHelpContext = 147;
@@ -121,7 +112,7 @@ inline Integer Element(const EquationRec& e, Integer n) { return e.PolArray[stat
 // The operand element after the code at pc; false (error 9) when the code is cut.
 inline Boolean ReadOperand(EvalFrame& f, Integer& operand) {
   if (f.pc + 1 > f.Eqn->NPols) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return false;
   }
   ++f.pc;
@@ -162,7 +153,7 @@ void PushLocal(EvalFrame& f, Integer n, Boolean firstElement) {
     if (f.Func && static_cast<std::size_t>(n) < f.Func->ParVarArrayHndl.size())
       p = f.Func->ParVarArrayHndl[static_cast<std::size_t>(n)];
     if (!p) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       return;
     }
     value = p->IsStringVar ? RoundValue(p->Value) : p->Value;
@@ -170,7 +161,7 @@ void PushLocal(EvalFrame& f, Integer n, Boolean firstElement) {
   } else {
     VariableRec* v = BlockVariable(MainBlock, -n);
     if (!v) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       return;
     }
     name = v->Name.str();
@@ -240,7 +231,7 @@ void RealEquals(EvalFrame& f) {
   --f.sp;
   if (f.sp < 1) {
     f.sp = 0;
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
   } else {
     f.S[f.sp] = f.y - f.x;
     if (f.Scaling) {
@@ -255,7 +246,7 @@ void RealEquals(EvalFrame& f) {
 inline Boolean ComplexOperands(EvalFrame& f) {
   AlignComplexStacks(f);
   if (f.sp < 2 || f.isp < 2) {
-    if (ErrorNo <= 0) SetError(SyntaxError);
+    if (ErrorNo <= 0) SetError(SyntaxError9);
     return false;
   }
   return true;
@@ -343,7 +334,7 @@ void PositiveCode(EvalFrame& f, Integer code) {
       --f.sp;
       if (f.sp < 1) {
         f.sp = 0;
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       f.S[f.sp] = code == OpAdd ? f.y + f.x : f.y - f.x;
@@ -353,7 +344,7 @@ void PositiveCode(EvalFrame& f, Integer code) {
       --f.sp;
       if (f.sp < 1) {
         f.sp = 0;
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       f.S[f.sp] = f.y * f.x;
@@ -362,7 +353,7 @@ void PositiveCode(EvalFrame& f, Integer code) {
       --f.sp;
       if (f.sp < 1) {
         f.sp = 0;
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       if (f.x == 0) {
@@ -384,7 +375,7 @@ void PositiveCode(EvalFrame& f, Integer code) {
       --f.sp;
       if (f.sp < 1) {
         f.sp = 0;
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       RealPowerOperator(f);
@@ -425,7 +416,7 @@ void NegativeCode(EvalFrame& f, Integer code) {
   switch (code) {
     case CodeConstant: {
       if (static_cast<std::size_t>(f.ConCursor) >= e.ConArray.size()) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       Extended v = e.ConArray[static_cast<std::size_t>(f.ConCursor++)];
@@ -438,7 +429,7 @@ void NegativeCode(EvalFrame& f, Integer code) {
       if (!ReadOperand(f, n)) return;
       VariableRec* v = BlockVariable(f.Block, n);
       if (!v) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       if (!f.Push(v->Value)) {
@@ -461,7 +452,7 @@ void NegativeCode(EvalFrame& f, Integer code) {
     }
     case CodeString: {
       if (static_cast<std::size_t>(f.StrCursor) >= e.StrArray.size()) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       Integer index = e.StrArray[static_cast<std::size_t>(f.StrCursor++)];
@@ -499,7 +490,7 @@ void NegativeCode(EvalFrame& f, Integer code) {
       if (!ReadOperand(f, n)) return;
       VariableRec* v = BlockVariable(f.Block, n);
       if (!v) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       if (!f.PushImag(v->Value)) {
@@ -558,7 +549,7 @@ void StoreRelativeResidual(EquationRec& e, Extended r) {
 }  // namespace
 
 void FunctionNotAvailable(EvalFrame& f, std::string_view name) {
-  SetError(FreeTextError);
+  SetError(ExplainedError);
   ErrorText = std::string(name) + " cannot be evaluated: this part of ZOV is not available.";
   f.ReturnAtOnce(-999);
 }
@@ -643,11 +634,11 @@ Integer EvaluationNestingDepth() { return NestingDepth; }
 
 Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   if (!eqn) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return 1.0;
   }
   if (NestingDepth >= MaxEvaluationNesting) {
-    SetError(NestingError);
+    SetError(RecursionError);
     return 1.0;
   }
   ++NestingDepth;
@@ -799,7 +790,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
     pc = f.pc;
     if (sp < 0 || sp > EvalStackTop) {  // a handler left the stack out of range
       sp = sp < 0 ? 0 : EvalStackTop;
-      if (ErrorNo <= 0) SetError(SyntaxError);
+      if (ErrorNo <= 0) SetError(SyntaxError9);
     }
     top = S[sp];
     running = ErrorNo <= 0;
@@ -815,7 +806,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
     else
       f.isp = std::min(f.sp, EvalImagStackTop);
   }
-  if (f.sp != 1 && ErrorNo <= 0) SetError(SyntaxError);
+  if (f.sp != 1 && ErrorNo <= 0) SetError(SyntaxError9);
   if (ErrorNo > 0) {
     RecordFailingEquation(f);
     return 1.0;
@@ -827,7 +818,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   StoreRelativeResidual(e, r);
   if (f.Complex && e.EType == imagPart && !e.ImagonLeft) {
     if (f.isp != 1 && ErrorNo <= 0) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       f.I[1] = -999;
       return r;
     }

@@ -6,18 +6,13 @@
 
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
 #include "tables/TableStore.h"
-
-namespace {
-
-constexpr Integer TooManyIntegrationVariables = 315;
-
-}  // namespace
 
 IntegralRecPtr CreateIntegralRecord() { return new IntegralRec; }
 
@@ -61,11 +56,6 @@ Integer GroupIntegrals(Integer& nGroups) {
 
 namespace {
 
-constexpr Integer TooManyGroupsError = 316;
-constexpr Integer OverlappingGroupsError = 369;
-constexpr Integer TableIntegralOutsideRunError = 43;
-constexpr Integer NoRunValueError = 71;
-constexpr Integer UndeterminedLimitError = 484;
 constexpr Extended ZeroIntegralReading = 1E-999L;
 
 VariableHndl IntegrationVariable(Integer varNo) { return BlockVariableAt(CurrentBlock, varNo); }
@@ -139,7 +129,7 @@ Extended TableIntegralValue(IntegralRec& r) {
   Extended increment = 0;
   if (run > 1) {
     if (!RunEntered(r, run)) {
-      SetError(NoRunValueError, {"Run " + std::to_string(run)});
+      SetError(NoParametricValuesError, {"Run " + std::to_string(run)});
       return -999;
     }
     const Extended x = CurrentRunCell(r, run);

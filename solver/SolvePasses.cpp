@@ -9,6 +9,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/NumberFormat.h"
@@ -23,16 +24,7 @@
 
 namespace {
 
-constexpr Integer NoVariableError = 21;
-constexpr Integer AllKnownError = 22;
-constexpr Integer NotConvergedError = 23;
 constexpr Integer NotConvergedHelp = 389;
-constexpr Integer DivergedError = 51;
-constexpr Integer CancelledError = 58;
-constexpr Integer PreviouslySetError = 310;
-constexpr Integer FixedBoundsError = 585;
-constexpr Integer SmallChangeWarning = 679;
-constexpr Integer OutOfMemoryError = 75;
 constexpr Integer RandomRetries = 8;
 constexpr Integer FlatWidenings = 50;
 
@@ -67,7 +59,7 @@ std::string EquationText(const EquationRec& e) {
 
 // Error 23 naming the variable.
 void NotConverged(const VariableRec& v) {
-  SetError(NotConvergedError, {v.Name.view()});
+  SetError(NotConvergedSinglyError, {v.Name.view()});
   ErrorHelpContext = NotConvergedHelp;
 }
 
@@ -441,7 +433,7 @@ void SolveEquationsPass(Boolean blockFirst) {
       oneEquationTried = false;
       oneEquationSolved = 0;
       SolveOneEquation(e, counter, solved, false);
-      if (ErrorNo == DivergedError || ErrorNo == NotConvergedError) {
+      if (ErrorNo == DivergedError || ErrorNo == NotConvergedSinglyError) {
         for (Integer k = 0; k < RandomRetries && !solved && !AbortFlag; ++k) {
           ClearErrorState();
           if (TracedCount > 0) block->Block = 0;

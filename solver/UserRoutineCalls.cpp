@@ -14,6 +14,7 @@
 #include "core/PostfixCode.h"
 #include "compiler/TableCalls.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
@@ -27,16 +28,6 @@
 
 namespace {
 
-constexpr Integer RoutineNotFoundError = 379;
-constexpr Integer ArrayTooLongError = 186;
-constexpr Integer ResultNotSetError = 381;
-constexpr Integer OutputNotSetError = 327;
-constexpr Integer CommonNotDefinedError = 333;
-constexpr Integer CommonAssignedError = 340;
-constexpr Integer MaxCallsWarning = 772;
-constexpr Integer SyntaxError = 9;
-constexpr Integer LookupExpressionError = 167;
-constexpr Integer LookupArgumentUndefinedError = 378;
 constexpr Integer LookupArguments = 5;          // sub-code, table, row, column, column-is-text flag
 constexpr Integer MaxLookupTablePosition = 1000;  // below: the Parametric table
 
@@ -330,7 +321,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
   FunctionRefHndl call = fr.FuncRefCursor;
   Integer number = 0;
   if (fr.Depth() < 1 || !TruncToInt32(fr.x, number)) {
-    if (ErrorNo <= 0) SetError(SyntaxError);
+    if (ErrorNo <= 0) SetError(SyntaxError9);
     fr.ReturnAtOnce(999);
     return;
   }
@@ -359,7 +350,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
   const Boolean plain = call && call->NIns == f.NIns + (procedure ? 1 : 0) && call->NOuts == f.NOuts;
   if (plain) {
     if (fr.Depth() < f.NIns) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       fr.ReturnAtOnce(-999);
       return;
     }
@@ -368,7 +359,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
     fr.Pop(f.NIns);
   } else {
     if (!call || !CheckArrayArgumentSizes(f, *call)) {
-      if (ErrorNo <= 0) SetError(SyntaxError);
+      if (ErrorNo <= 0) SetError(SyntaxError9);
       fr.S[fr.sp] = -999;
       fr.ReturnAtOnce(-999);
       return;
@@ -376,7 +367,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
     Integer supplied = 0;
     for (Integer i = 1; i <= f.NArgs; ++i) supplied += SuppliedCount(*call, i);
     if (fr.Depth() < supplied) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       fr.ReturnAtOnce(-999);
       return;
     }

@@ -4,6 +4,7 @@
 
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr Integer UnknownUnitHelpContext = 182;
-constexpr Integer TemperatureRatioMessage = 640;
-constexpr Integer ExponentUnitsMessage = 466;
-constexpr Integer TooManyEntriesError = 267;
 // Beyond any block's variable count: an operand that names no variable.
 constexpr Integer MaxVarsLimit = 1 << 30;
 
@@ -430,5 +428,5 @@ void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, B
     if (c.EndAtOnce) return;
   }
   if (ErrorNo <= 0 && c.Top != 1) SetError(9);
-  if (ErrorNo == TooManyEntriesError) ErrorNo = 0;
+  if (ErrorNo == StackOverflowError) ErrorNo = 0;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
@@ -18,10 +19,6 @@ Boolean SearchFromTail = false;
 
 namespace {
 
-constexpr Integer ImproperUnitsLineError = 344;
-constexpr Integer NotANumberError = 345;
-constexpr Integer UnknownUnitError = 346;
-constexpr Integer UnknownStarUnitError = 347;
 constexpr Integer UnknownUnitHelpContext = 182;
 // A units file is a few kilobytes; anything this large is not one.
 constexpr std::uintmax_t MaxUnitsFileSize = 4u << 20;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr Integer NotConstantError = 14;
 constexpr Integer MaxAtSignReplacements = 100;
 
 std::string EditorSlice(Integer offset, Integer count) {

@@ -8,6 +8,7 @@
 #include "analysis/AnalysisSettings.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
@@ -29,9 +30,6 @@ constexpr SmallInt InUseImported = -5;
 constexpr Integer UnitsNotChecked = -9;
 constexpr Integer MaxCalls = 999999;
 constexpr Integer LongTextLength = 250;
-constexpr Integer BoldBlockMessage = 475;
-constexpr Integer BoldVariablesMessage = 471;
-constexpr Integer IntegrationMessage = 470;
 
 const DecForm ResidualFormat{0, 3};
 

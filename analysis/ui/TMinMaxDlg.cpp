@@ -23,6 +23,7 @@
 #include "app/QtUiHost.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
@@ -42,8 +43,6 @@ namespace {
 constexpr int ErrorOK = 0;
 constexpr int WarningOK = 4;
 constexpr int InformationYesNo = 5;
-constexpr Integer NoFreeVariablesMessage = 694;
-constexpr Integer BoundsNotSetMessage = 240;
 constexpr int ListObjectRole = Qt::UserRole;
 constexpr int GeneticShift = 23;
 

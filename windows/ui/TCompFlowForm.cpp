@@ -15,6 +15,7 @@
 
 #include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr Integer FlowWindowNo = 14;
 constexpr Integer FlowHelpContext = 12;
-constexpr Integer ModuleVariableMessage = 467;
 constexpr int BlockRole = Qt::UserRole, GroupRole = Qt::UserRole + 1, EqnRole = Qt::UserRole + 2;
 constexpr std::size_t ValueWidth = 14;
 

@@ -13,6 +13,7 @@
 #include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
 #include "core/EditorText.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
@@ -31,7 +32,6 @@ constexpr Integer DebugWindowNo = 11;
 constexpr Cardinal ActivationGrace = 100;
 constexpr Integer ConstrainedMaxColumn = 75;
 constexpr Integer OtherMaxColumn = 255;
-constexpr Integer ModuleVariableMessage = 467;
 constexpr Integer UnitCheckHelpContext = 259;
 
 QFont ReportFont() {

@@ -22,6 +22,7 @@
 #include "app/ScreenFonts.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Ticks.h"
@@ -42,7 +43,6 @@ constexpr Integer ResidualsHelpContext = 5;
 constexpr Cardinal QuickSecondPress = 200;
 constexpr Integer StatusLineHeight = 20;
 constexpr Integer MaxStatusLines = 5;
-constexpr Integer NoUnitProblemsMessage = 461;
 constexpr int InformationKind = 1;
 constexpr int InformationYesNoKind = 5;
 
