@@ -14,6 +14,7 @@
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "frontend/CompilePass.h"
 #include "solver/Blocking.h"
 #include "solver/Progress.h"
@@ -21,7 +22,6 @@
 #include "solver/SolveDriver.h"
 #include "solver/SolvePasses.h"
 #include "solver/SolverState.h"
-#include "windows/Warnings.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "compiler/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Messages.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"

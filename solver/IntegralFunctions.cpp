@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compiler/PostfixCode.h"
+#include "core/EvalContext.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/ServiceState.h"

@@ -10,10 +10,10 @@
 #include <new>
 #include <vector>
 
-#include "compiler/CompileEnvironment.h"
 #include "compiler/PostfixCode.h"
 #include "compiler/TableCalls.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
@@ -21,6 +21,7 @@
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/Ticks.h"
+#include "core/Warnings.h"
 #include "solver/EvalTables.h"
 #include "solver/Evaluator.h"
 #include "tables/TableStore.h"
@@ -398,7 +399,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
     if (f.CallCount == f.MaxCalls) {
       const String120 held = ErrorArgs[1];
       ErrorArgs[1] = f.Name.view();
-      CompileEnv().AddWarning(GetMessageText(MaxCallsWarning));
+      AddWarning(GetMessageText(MaxCallsWarning));
       ErrorArgs[1] = held;
       f.CallCount += 1;
     }

@@ -1,6 +1,5 @@
 #include "windows/UserConstants.h"
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -11,6 +10,7 @@
 #include "core/Folders.h"
 #include "core/Separators.h"
 #include "core/UiHost.h"
+#include "core/Warnings.h"
 #include "documents/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileIO.h"
@@ -141,7 +141,7 @@ void AddConstant(std::string_view name, std::string_view description, std::strin
   if (entry.Value[CurrentSystem()] != old) {
     ConstantsChanged = true;
     ErrorArgs[1] = name;
-    CompileEnv().AddWarning(GetMessageText(489));
+    AddWarning(GetMessageText(489));
   }
 }
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/GenEOS.h"
 
@@ -494,7 +494,7 @@ struct EOSSolver {
       r.T = res.X1;
       const std::string text = GetMessageText(217);
       ErrorNo = 0;
-      if (r.x >= 0) CompileEnv().AddWarning(text.substr(0, 255));
+      if (r.x >= 0) AddWarning(text);
     }
   }
 

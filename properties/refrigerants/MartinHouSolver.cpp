@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/ModelLifecycle.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -11,12 +12,11 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "documents/DocumentReset.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouEOS.h"
 #include "solver/EvalFunctions.h"
-#include "solver/Evaluator.h"
-#include "windows/Warnings.h"
 
 Extended MHResults[13] = {};
 Integer MHResultsFluidNo = 0;
@@ -39,7 +39,7 @@ inline bool Blend() { return Frame->isBlend; }
 
 void Warn(const std::string& text) {
   if (!ActiveFormatInfo.ShowWarnings) return;
-  WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text);
+  AddWarning(text);
 }
 
 
