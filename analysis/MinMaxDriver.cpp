@@ -15,6 +15,7 @@
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "frontend/CompilePass.h"
 #include "solver/Blocking.h"
 #include "solver/Progress.h"
@@ -22,7 +23,6 @@
 #include "solver/SolveDriver.h"
 #include "solver/SolvePasses.h"
 #include "solver/SolverState.h"
-#include "windows/Warnings.h"
 
 namespace {
 

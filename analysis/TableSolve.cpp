@@ -21,6 +21,7 @@
 #include "core/TextUtils.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/CompilePass.h"
@@ -40,7 +41,6 @@
 #include "tables/TableDirectives.h"
 #include "tables/TableStore.h"
 #include "units/ModelUnitChecks.h"
-#include "windows/Warnings.h"
 
 Boolean UpdateRunGuesses = true;
 Boolean TableStopOnError = false;
@@ -297,7 +297,7 @@ void ReportRunLists() {
       if (ReportAtOnce())
         env.ReportError(RunsFailedMessage, 0, 0, 0);
       else
-        env.AddWarning(GetMessageText(RunsFailedMessage));
+        AddWarning(GetMessageText(RunsFailedMessage));
     }
     ClearErrorState();
   } else if (!lastLists.Warned.empty() && ActiveFormatInfo.ShowWarnings) {
@@ -305,12 +305,12 @@ void ReportRunLists() {
     if (SolveTableDialogOpen && ReportAtOnce())
       env.ReportError(RunsFailedMessage, 0, 0, 0);
     else
-      env.AddWarning(GetMessageText(RunsFailedMessage));
+      AddWarning(GetMessageText(RunsFailedMessage));
     ClearErrorState();
   } else if (ErrorNo <= 0 && !lastLists.Constrained.empty()) {
     SetError(ConstrainedRunsMessage, {lastLists.Constrained, table});
     if (SolveTableDialogOpen && !TableStopOnError) {
-      env.AddWarning(GetMessageText(ConstrainedRunsMessage));
+      AddWarning(GetMessageText(ConstrainedRunsMessage));
     } else {
       EquationRecHndl last = MainBlock ? MainBlock->LastEqnHndl : nullptr;
       env.ReportError(ConstrainedRunsMessage, last ? last->SelBeg : 0, last ? last->SelEnd : 0,

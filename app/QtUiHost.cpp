@@ -20,9 +20,9 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
+#include "core/Warnings.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
-#include "windows/Warnings.h"
 #include "windows/ui/TEquationForm.h"
 
 QString QStringFromCp1252(const std::string& text) {

@@ -7,8 +7,8 @@
 
 #include "app/QtUiHost.h"
 #include "core/DisplayNames.h"
+#include "core/EvalContext.h"
 #include "core/Settings.h"
-#include "solver/Evaluator.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
+#include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
 #include "shell/OptionsRules.h"
@@ -41,8 +42,8 @@
 #include "tables/TableStore.h"
 #include "tables/TableEditing.h"
 #include "units/UnitsList.h"
+#include "core/Warnings.h"
 #include "units/UserConstants.h"
-#include "windows/Warnings.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TSolutionForm.h"
 

@@ -19,7 +19,6 @@
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
-#include "windows/Warnings.h"
 #include "windows/ui/TCalculator.h"
 #include "reports/ui/PrintEngine.h"
 #include "documents/ModelDocument.h"
@@ -33,6 +32,7 @@
 #include "windows/ui/TVarInfoDlg.h"
 #include "windows/VarInfoModel.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 

@@ -5,12 +5,27 @@
 #include "compiler/CompilerState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/Warnings.h"
 #include "tables/TableStore.h"
 #include "units/UserConstants.h"
 
 namespace {
-TCompileEnvironment defaultEnvironment;
+// Headless: its warnings go to the warnings list like the program's.
+class TDefaultCompileEnvironment : public TCompileEnvironment {
+ public:
+  Boolean KeepsWarnings() override { return false; }
+};
+
+TDefaultCompileEnvironment defaultEnvironment;
 TCompileEnvironment* installedEnvironment = nullptr;
+
+// The warnings detour while an environment is installed.
+Boolean KeptByInstalledEnvironment(const std::string& text) {
+  TCompileEnvironment& env = CompileEnv();
+  if (!env.KeepsWarnings()) return false;
+  env.AddWarning(text);
+  return true;
+}
 
 std::string FormatNow(const char* format) {
   std::time_t now = std::time(nullptr);
@@ -33,7 +48,10 @@ TCompileEnvironment& CompileEnv() {
   return installedEnvironment ? *installedEnvironment : defaultEnvironment;
 }
 
-void SetCompileEnvironment(TCompileEnvironment* env) { installedEnvironment = env; }
+void SetCompileEnvironment(TCompileEnvironment* env) {
+  installedEnvironment = env;
+  SetWarningDetour(env ? &KeptByInstalledEnvironment : nullptr);
+}
 
 void (*WarningSink)(const std::string& text) = nullptr;
 

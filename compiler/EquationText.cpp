@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
 #include "core/PostfixCode.h"
@@ -15,6 +14,7 @@
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
+#include "core/Warnings.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void SetStringError(Integer id) {
 void WarnDoubleMinus() {
   const String120 saved = ErrorArgs[1];
   ErrorArgs[1] = QuotedStrings.empty() ? std::string() : QuotedStrings[0];
-  CompileEnv().AddWarning(GetMessageText(805));
+  AddWarning(GetMessageText(805));
   ErrorArgs[1] = saved;
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "analysis/AnalysisSettings.h"
-#include "compiler/CompileEnvironment.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -18,6 +17,7 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/BinaryStream.h"
+#include "core/Warnings.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "tables/TableStore.h"
@@ -315,7 +315,7 @@ void WriteUncertaintySection(BinaryWriter& w) {
   Integer n = SmallUncertaintyN;
   if (s.NMeasured > SmallUncertaintyN) {
     n = MaxUncertaintyMeasured;
-    CompileEnv().AddWarning(GetMessageText(ManyMeasuredVariablesWarning));
+    AddWarning(GetMessageText(ManyMeasuredVariablesWarning));
   }
   w.WriteInteger(n);
   s.Values[26] = IntegralStepInfo.IntegralFixedStep;

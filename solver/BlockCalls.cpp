@@ -11,6 +11,7 @@
 
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Ticks.h"

@@ -4,8 +4,8 @@
 
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Messages.h"
-#include "solver/Evaluator.h"
 #include "solver/SolverState.h"
 #include "solver/SparseWork.h"
 

@@ -10,6 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "solver/SolverState.h"
 
 namespace {
@@ -66,7 +67,7 @@ void ApplyVariableBounds(Integer varNo, Boolean takeGuess) {
     ErrorArgs[4] = FormatNumber(v->DisplayF, v->Upper);
     EquationRecHndl savedWarningEquation = WarningEquation;
     WarningEquation = nullptr;
-    CompileEnv().AddWarning(GetMessageText(GuessOutsideBoundsWarning));
+    AddWarning(GetMessageText(GuessOutsideBoundsWarning));
     WarningEquation = savedWarningEquation;
     if (v->Guess < v->Lower) v->Guess = v->Lower;
     if (v->Guess > v->Upper) v->Guess = v->Upper;

@@ -13,7 +13,6 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/BuiltInCalls.h"
-#include "compiler/CompileEnvironment.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -30,6 +29,7 @@
 #include "core/TextUtils.h"
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "solver/ComplexArithmetic.h"
@@ -271,7 +271,7 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
   }
   if (!out) {
     ErrorArgs[1] = fileName;
-    CompileEnv().AddWarning(GetMessageText(421));
+    AddWarning(GetMessageText(421));
   } else {
     fn->PrintFiles.push_back({fileName, append});
     std::string line = "\"";
@@ -291,7 +291,7 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
       ErrorArgs[1] = fileName;
-      CompileEnv().AddWarning(GetMessageText(421));
+      AddWarning(GetMessageText(421));
     }
   }
   f.sp = subSlot;

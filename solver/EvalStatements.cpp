@@ -5,7 +5,6 @@
 #include <string>
 
 #include "compiler/BuiltInCalls.h"
-#include "compiler/CompileEnvironment.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
@@ -14,6 +13,7 @@
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/Warnings.h"
 #include "platform/CodePage1252.h"
 #include "solver/ComplexArithmetic.h"
 #include "solver/Evaluator.h"
@@ -126,7 +126,7 @@ void EvalErrorWarning(EvalFrame& f) {
   }
   if (warning) {
     if (f.Func && f.Func->FirstParHndl && f.Func->FirstParHndl->next) f.Func->Warned = true;
-    CompileEnv().AddWarning(ErrorText.str());
+    AddWarning(ErrorText.str());
     ErrorText.clear();
     ErrorNo = 0;
     ErrorHelpContext = 0;

@@ -11,6 +11,7 @@
 #include "compiler/CompilerState.h"
 #include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
+#include "core/EvalContext.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -27,12 +28,9 @@
 #include "solver/UserRoutineCalls.h"
 #include "solver/EvalTables.h"
 
-Integer EvalFunctionNo = 0;
-EquationRecHndl CurrentEquation = nullptr;
 Integer EvaluatedBlockNo = NoEvaluatedBlock;
 EquationRecHndl NegativeErrorEquation = nullptr;
 Integer LoopIndex = 0;
-Integer PixelsPerInch = 96;
 Boolean CalculatorExpression = false;
 Integer ErrorStatementFlag = 0;
 Integer PendingColumnNameTarget = 0;

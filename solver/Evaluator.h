@@ -12,12 +12,8 @@
 
 // ---- evaluation state shared with the rest of the program ---------------------------
 
-// The function number of the evaluation running now (0 in a block). Kept apart
-// from the compiler's CurrentFunctionNo, which names the function being
-// compiled: an evaluation during a compile must not disturb it.
-extern Integer EvalFunctionNo;
-// The equation under evaluation (nil outside an evaluation).
-extern EquationRecHndl CurrentEquation;
+// The equation and function under evaluation (CurrentEquation, EvalFunctionNo)
+// and PixelsPerInch are in core/EvalContext.h.
 // The solver block number of the equation under evaluation; NoEvaluatedBlock
 // outside an evaluation.
 extern Integer EvaluatedBlockNo;
@@ -26,8 +22,6 @@ constexpr Integer NoEvaluatedBlock = -32766;
 extern EquationRecHndl NegativeErrorEquation;
 // LOOP#: the index of the current DUPLICATE or table loop.
 extern Integer LoopIndex;
-// PIXELSPERINCH#: the screen's resolution.
-extern Integer PixelsPerInch;
 // Set while the calculator evaluates an expression: a right side of 0 then
 // gives the LHS marker instead of the first addend.
 extern Boolean CalculatorExpression;

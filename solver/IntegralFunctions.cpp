@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EvalContext.h"
 #include "core/MessageTable.h"
 #include "core/PostfixCode.h"
 #include "core/Messages.h"

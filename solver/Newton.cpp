@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -15,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
 #include "solver/Progress.h"
@@ -116,10 +116,10 @@ void AddSmallChangeWarnings(BlockRec* block) {
     ErrorArgs[1] = (var ? var->Name.str() : std::string()) + " (" +
                    FormatNumber(MessageNumberFormat, block->MaxChange) + ")";
     ErrorArgs[2] = FormatNumber(MessageNumberFormat, stop.VarChangeTol);
-    CompileEnv().AddWarning(GetMessageText(SmallChangeWarning));
+    AddWarning(GetMessageText(SmallChangeWarning));
   } else {
     ErrorArgs[1] = std::to_string(block->Block);
-    CompileEnv().AddWarning(GetMessageText(NoEffectWarning));
+    AddWarning(GetMessageText(NoEffectWarning));
   }
 }
 

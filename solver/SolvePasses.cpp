@@ -16,6 +16,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
@@ -286,7 +287,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     // A warning leaves no error number behind.
     ErrorArgs[1] = v.Name.str() + " (" + FormatNumber(MessageNumberFormat, x) + ")";
     ErrorArgs[2] = FormatNumber(MessageNumberFormat, stop.VarChangeTol);
-    CompileEnv().AddWarning(GetMessageText(SmallChangeWarning));
+    AddWarning(GetMessageText(SmallChangeWarning));
   }
 } catch (const std::bad_alloc&) {
   SetError(OutOfMemoryError);

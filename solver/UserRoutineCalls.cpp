@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
-#include "core/PostfixCode.h"
 #include "compiler/TableCalls.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/MessageTable.h"
+#include "core/PostfixCode.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
@@ -22,6 +23,7 @@
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/Ticks.h"
+#include "core/Warnings.h"
 #include "solver/EvalTables.h"
 #include "solver/Evaluator.h"
 #include "tables/TableStore.h"
@@ -389,7 +391,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
     if (f.CallCount == f.MaxCalls) {
       const String120 held = ErrorArgs[1];
       ErrorArgs[1] = f.Name.view();
-      CompileEnv().AddWarning(GetMessageText(MaxCallsWarning));
+      AddWarning(GetMessageText(MaxCallsWarning));
       ErrorArgs[1] = held;
       f.CallCount += 1;
     }

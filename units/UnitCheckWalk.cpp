@@ -4,6 +4,7 @@
 
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -12,7 +13,6 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "solver/Evaluator.h"
 #include "units/UnitCheck.h"
 #include "units/UnitCheckState.h"
 #include "units/UnitConversionFactor.h"

@@ -1,6 +1,5 @@
 #include "units/UserConstants.h"
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -12,6 +11,8 @@
 #include "core/Separators.h"
 #include "core/UiHost.h"
 #include "core/BinaryStream.h"
+#include "core/Warnings.h"
+#include "documents/DefaultsFile.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "units/UnitConversionFactor.h"
@@ -150,7 +151,7 @@ void AddConstant(std::string_view name, std::string_view description, std::strin
   if (entry.Value[CurrentSystem()] != old) {
     ConstantsChanged = true;
     ErrorArgs[1] = name;
-    CompileEnv().AddWarning(GetMessageText(489));
+    AddWarning(GetMessageText(489));
   }
 }
 

@@ -22,6 +22,7 @@ void (*showAndFocusFormHook)(Integer) = nullptr;
 
 class TErrorReportEnvironment : public TCompileEnvironment {
  public:
+  Boolean KeepsWarnings() override { return false; }
   void ReportError(Integer id, Integer start, Integer stop, Integer lineNo) override {
     ::ReportError(id, start, stop, lineNo);
   }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -12,6 +11,7 @@
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/GenEOS.h"
 
@@ -493,7 +493,7 @@ struct EOSSolver {
       r.T = res.X1;
       const std::string text = GetMessageText(217);
       ErrorNo = 0;
-      if (r.x >= 0) CompileEnv().AddWarning(text.substr(0, 255));
+      if (r.x >= 0) AddWarning(text);
     }
   }
 

@@ -18,6 +18,7 @@
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
 #include "tables/TableStore.h"
+#include "support/KeptWarnings.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ class StateSectionsTest : public ::testing::Test {
   FormatInfoRec savedFormat_;
   IntegralStepInfoRec savedIntegral_;
   std::vector<std::string> savedColors_;
+  ScopedKeptWarnings keptWarnings_;
 };
 
 // ---- min/max --------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"

@@ -12,6 +12,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"

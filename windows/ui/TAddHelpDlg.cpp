@@ -17,8 +17,8 @@
 
 #include "app/QtUiHost.h"
 #include "windows/HelpTopics.h"
-#include "windows/Warnings.h"
 #include "windows/ui/HelpViewer.h"
+#include "core/Warnings.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
 #include "shell/ShellState.h"
 #include "windows/UndoRing.h"

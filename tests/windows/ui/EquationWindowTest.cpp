@@ -24,6 +24,7 @@
 #include "core/DisplayNames.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/Warnings.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "windows/EquationWindowRules.h"
