@@ -190,8 +190,8 @@ void TGForm::HookActivation(std::function<void()> activate, std::function<void()
 
 void ShowHelpContext(Integer helpContext) {
   const std::string file = ProgramHelpFile();
-  TWindowHost* host = WindowHost();
-  if (ShowHtmlHelp(host != nullptr ? host->HostWidget() : nullptr, file, helpContext > 0 ? 15 : 0, helpContext > 0 ? helpContext : 0)) return;
+  QWidget* owner = WindowHost() != nullptr ? WindowHost()->HostWidget() : nullptr;
+  if (ShowHtmlHelp(owner, file, helpContext > 0 ? 15 : 0, helpContext > 0 ? helpContext : 0)) return;
   ShowAlert("Help information is not available for topic " + std::to_string(helpContext) + " in file " + file + ".", 1,
             false);
 }

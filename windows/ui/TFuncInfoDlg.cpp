@@ -534,7 +534,8 @@ void TFuncInfoDlg::AutoLoadBtnClick() {
   if (!applied) return;
   // A textbook ticked or unticked brings or takes its menu.
   if (TextBookFileName != heldBook)
-    if (TWindowHost* main = WindowHost()) TextBookFileName.empty() ? main->RemoveTextBookMenu() : main->AddTextBookMenu();
+    if (TWindowHost* main = WindowHost())
+      TextBookFileName.empty() ? main->RemoveTextBookMenu() : main->AddTextBookMenu();
   FrontEndHost().ShowEquationsWindow();
   // Help > Help for External Libraries lists the help of what is loaded now.
   if (TWindowHost* main = WindowHost()) main->BuildLibraryHelpMenu();
