@@ -6,8 +6,8 @@
 #include <QThread>
 
 #include "analysis/ui/TMinMaxDlg.h"
-#include "app/ModalDialogs.h"
-#include "app/ScreenFonts.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/ScreenFonts.h"
 #include "core/UiHost.h"
 #include "app/TZOV_D.h"
 #include "core/Globals.h"

@@ -20,9 +20,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/ScreenFonts.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
 #include "core/Folders.h"

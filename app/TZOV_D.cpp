@@ -27,9 +27,10 @@
 
 #include "app/QtDocumentHost.h"
 #include "app/QtUiHost.h"
-#include "app/ScreenFonts.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "app/ShellFrontEndHost.h"
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/ToolBarIcons.h"
 #include "core/EditorText.h"
 #include "core/DisplayNames.h"
@@ -67,7 +68,6 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
-TGForm* ActiveChildWindow = nullptr;
 std::string PreferencesFileName;
 
 namespace {
@@ -187,7 +187,10 @@ TZOV_D::TZOV_D(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(thi
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   resize(1000, 700);
-  if (TheMainForm == nullptr) TheMainForm = this;
+  if (TheMainForm == nullptr) {
+    TheMainForm = this;
+    SetWindowHost(this);
+  }
 }
 
 TZOV_D::~TZOV_D() {
@@ -209,12 +212,14 @@ TZOV_D::~TZOV_D() {
   if (equationForm_ != nullptr && WindowTable[1] == equationForm_) WindowTable[1] = nullptr;
   ActiveChildWindow = nullptr;
   if (TheMainForm == this) TheMainForm = nullptr;
+  if (WindowHost() == this) SetWindowHost(nullptr);
 }
 
 TEquationForm* TZOV_D::EquationForm() const { return equationForm_; }
 
 void TZOV_D::FormCreate() {
   TheMainForm = this;
+  SetWindowHost(this);
   exiting = false;
   CurrentHiliteColor = 0x00FFFF;  // yellow
   DidMenuExit = false;

@@ -8,7 +8,7 @@
 #include <map>
 #include <QTextDocument>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "analysis/TableSolve.h"
 #include "analysis/AnalysisResults.h"
 #include "analysis/UncertaintyStudy.h"
@@ -20,7 +20,7 @@
 #include "analysis/AnalysisSettings.h"
 #include "core/MessageTable.h"
 #include "frontend/CompilePass.h"
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
 #include "core/CompileSummary.h"
@@ -44,7 +44,7 @@
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
 #include "units/ui/TConvertInfoDlg.h"
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "core/Folders.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"

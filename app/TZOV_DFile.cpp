@@ -17,9 +17,9 @@
 #include <filesystem>
 
 #include "app/DistributableRun.h"
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "app/TStandAloneDlg.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

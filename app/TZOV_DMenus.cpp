@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "app/TAboutBox.h"
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/ToolBarIcons.h"
 #include "app/TZOV_D.h"
 #include "units/UserConstants.h"

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTextEdit>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
 #include "tables/ui/TTableForm.h"
 #include "app/ShellFrontEndHost.h"
@@ -15,7 +15,7 @@
 #include "core/ModelLifecycle.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
@@ -24,7 +24,7 @@
 #include "documents/ModelDocument.h"
 #include "platform/FileIO.h"
 #include "core/Messages.h"
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TInsertArrayDlg.h"
 #include "windows/ui/TCompFlowForm.h"

@@ -18,7 +18,7 @@
 #include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyChoice.h"
 #include "analysis/UncertaintyStudy.h"
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"

@@ -26,7 +26,7 @@
 #include "analysis/AnalysisResults.h"
 #include "analysis/ui/TUncert.h"
 #include "analysis/ui/TSolveTableDlg.h"
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "tables/TableEditing.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"

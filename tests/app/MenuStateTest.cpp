@@ -17,7 +17,7 @@
 
 #include "RunningProgramFixture.h"
 #include "analysis/AnalysisSettings.h"
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "compiler/CompilerState.h"
 #include "core/Folders.h"
 #include "core/ServiceState.h"

@@ -16,7 +16,7 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "analysis/ui/TSolveTableDlg.h"
 #include "core/VariableLookup.h"
@@ -98,6 +98,7 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   TZOV_D* main = Start();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(MainForm(), main);
+  EXPECT_EQ(WindowHost(), static_cast<TWindowHost*>(main));
   EXPECT_TRUE(main->isVisible());
   EXPECT_EQ(main->windowTitle(), "ZOV");
   TEquationForm* equations = main->EquationForm();
@@ -132,6 +133,7 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   EXPECT_EQ(EquationEditor(), nullptr);
   EXPECT_EQ(WindowTable[1], nullptr);
   EXPECT_EQ(MainForm(), nullptr);
+  EXPECT_EQ(WindowHost(), nullptr);
 }
 
 TEST_F(ProgramStartFixture, TypedModelReachesTheEngineWithItsPositions) {

@@ -20,7 +20,7 @@
 #include "documents/ModelDocument.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"

@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
 #include "core/ServiceState.h"
