@@ -6,19 +6,21 @@
 #include <cstdlib>
 #include <set>
 
-#include "analysis/AnalysisSettings.h"
+#include "analysis/MinMaxDriver.h"
 #include "analysis/TableSolve.h"
+#include "core/AnalysisSettings.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/IntegralRecords.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/FrontEndHost.h"
+#include "frontend/MinMaxServices.h"
 #include "solver/Blocking.h"
-#include "solver/IntegralRecords.h"
 #include "tables/TableStore.h"
 
 namespace {
@@ -101,6 +103,10 @@ Boolean CheckDegreesOfFreedom(Boolean forTable) {
   ErrorText = pendingText;
   if (!ok) ShowMinMaxError();
   return ok;
+}
+
+void RegisterAnalysisWithFrontEnd() {
+  SetMinMaxServices({[]() -> Boolean { return CheckDegreesOfFreedom(false); }, RunMinMax});
 }
 
 void ShowMinMaxError() {

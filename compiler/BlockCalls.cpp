@@ -16,6 +16,7 @@
 #include "compiler/Names.h"
 #include "compiler/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
 #include "core/LinkedList.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyObject.h"
@@ -23,7 +24,6 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "properties/framework/PropertyFactory.h"
-#include "solver/IntegralRecords.h"
 
 namespace {
 

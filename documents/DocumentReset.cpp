@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/TableSolve.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
+#include "core/AnalysisSettings.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

@@ -11,6 +11,7 @@
 #include "compiler/PostfixCode.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -20,7 +21,6 @@
 #include "frontend/CompilePass.h"
 #include "frontend/Definitions.h"
 #include "frontend/TextPass.h"
-#include "solver/IntegralRecords.h"
 
 namespace {
 

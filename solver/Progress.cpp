@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "core/AnalysisSettings.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
@@ -18,8 +19,6 @@
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
-#include "analysis/AnalysisSettings.h"
-#include "analysis/MinMaxRun.h"
 
 TCalculationProgress* ProgressDlg = nullptr;
 Cardinal LastProgressDrawTick = 0;

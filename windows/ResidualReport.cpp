@@ -5,9 +5,10 @@
 #include <set>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "compiler/Names.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
@@ -16,7 +17,6 @@
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
 #include "reports/PrintEngine.h"
-#include "solver/IntegralRecords.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
 

@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyChoice.h"
 #include "analysis/UncertaintyStudy.h"
 #include "app/ModalDialogs.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/ExternalRoutines.h"
 #include "core/TextUtils.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -14,7 +15,6 @@
 #include "compiler/EditorText.h"
 #include "core/UiHost.h"
 #include "documents/DefaultsFile.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "CarrierFixtures.h"
-#include "analysis/AnalysisSettings.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EditorText.h"
+#include "core/AnalysisSettings.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
