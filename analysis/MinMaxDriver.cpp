@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxRun.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <set>
 
-#include "analysis/AnalysisSettings.h"
+#include "analysis/MinMaxDriver.h"
 #include "analysis/TableSolve.h"
+#include "core/AnalysisSettings.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/IntegralRecords.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
@@ -18,8 +20,8 @@
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/FrontEndHost.h"
+#include "frontend/MinMaxServices.h"
 #include "solver/Blocking.h"
-#include "solver/IntegralRecords.h"
 #include "tables/TableStore.h"
 
 namespace {
@@ -97,6 +99,10 @@ Boolean CheckDegreesOfFreedom(Boolean forTable) {
   ErrorText = pendingText;
   if (!ok) ShowMinMaxError();
   return ok;
+}
+
+void RegisterAnalysisWithFrontEnd() {
+  SetMinMaxServices({[]() -> Boolean { return CheckDegreesOfFreedom(false); }, RunMinMax});
 }
 
 void ShowMinMaxError() {

@@ -1,9 +1,10 @@
 #include "analysis/TableSolve.h"
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxDriver.h"
 #include "analysis/MinMaxRun.h"
 #include "analysis/UncertaintyStudy.h"
+#include "core/AnalysisSettings.h"
+#include "core/IntegralRecords.h"
 #include "solver/Progress.h"
 
 #include <algorithm>

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "analysis/MinMaxRoad.h"
 #include "app/QtDocumentHost.h"
 #include "app/QtUiHost.h"
 #include "uikit/QtConversions.h"
@@ -161,6 +162,7 @@ bool InitializeProgramState(const std::string& preferencesFile) {
   CreateMainBlock();
   if (!StartupInitialization("")) return false;
   InstallPropertyLibrary();
+  RegisterAnalysisWithFrontEnd();
   PreferencesFileName = preferencesFile.empty() ? WorkingFolder + "\\ZOV.PRF" : preferencesFile;
   if (!RunningDistributable) {
     std::string prefs = StartupPreferencesFile(preferencesFile);

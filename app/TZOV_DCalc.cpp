@@ -17,7 +17,7 @@
 #include "analysis/ui/TUncert.h"
 #include "analysis/ui/TMinMaxDlg.h"
 #include "analysis/MinMaxRoad.h"
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 #include "core/MessageTable.h"
 #include "frontend/CompilePass.h"
 #include "uikit/TGForm.h"

@@ -16,6 +16,7 @@
 #include "compiler/Names.h"
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
 #include "core/LinkedList.h"
 #include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
@@ -24,7 +25,6 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "properties/framework/PropertyFactory.h"
-#include "solver/IntegralRecords.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "compiler/TableCalls.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/NumberFormat.h"
@@ -21,7 +22,6 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "tables/TableStore.h"
 #include "units/UnitConversionFactor.h"
 

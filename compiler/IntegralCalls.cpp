@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "core/IntegralRecords.h"
 #include "core/LinkedList.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/EquationRecords.h"
@@ -18,7 +19,6 @@
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "solver/IntegralRecords.h"
 #include "tables/TableStore.h"
 
 Boolean FillingTableColumn = false;

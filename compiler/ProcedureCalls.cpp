@@ -12,11 +12,11 @@
 #include "compiler/Names.h"
 #include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "frontend/libraries/ExternalRoutines.h"
 
 namespace {
 

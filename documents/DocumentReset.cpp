@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/TableSolve.h"
 #include "compiler/CompilerState.h"
+#include "core/AnalysisSettings.h"
 #include "core/EditorText.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisSettings.h"
+#include "compiler/CompileEnvironment.h"
+#include "core/AnalysisSettings.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

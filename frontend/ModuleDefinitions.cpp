@@ -11,6 +11,7 @@
 #include "core/PostfixCode.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
 #include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
@@ -21,7 +22,6 @@
 #include "frontend/CompilePass.h"
 #include "frontend/Definitions.h"
 #include "frontend/TextPass.h"
-#include "solver/IntegralRecords.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/AnalysisSettings.h"
+#include "core/IntegralRecords.h"
 #include "core/LinkedList.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
@@ -28,11 +30,11 @@
 #include "frontend/CompilePass.h"
 #include "frontend/DirectiveRanges.h"
 #include "frontend/FrontEndHost.h"
+#include "frontend/MinMaxServices.h"
 #include "solver/BlockCalls.h"
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
-#include "solver/IntegralRecords.h"
 #include "solver/ResidualCheck.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolvePasses.h"
@@ -228,15 +230,15 @@ Boolean SolveMinMax(TFrontEndHost& host) {
   ModelSolved = true;
   ValuesComputed = true;
   TableRunNo = 0;
-  if (!host.CheckDegreesOfFreedom()) {
+  if (!CheckMinMaxDegreesOfFreedom()) {
     // Nothing was optimised.
     ModelSolved = false;
     return false;
   }
   if (Distributable() || AnimationRuns()) {
     // No dialog: the stored setup decides.
-    if (DegreesOfFreedom == host.MinMaxIndependentCount()) {
-      host.RunMinMax();
+    if (DegreesOfFreedom == MinMaxSettings.IndepCount) {
+      RunInstalledMinMax();
       return true;
     }
     ShowAlert("Select " + std::to_string(DegreesOfFreedom) + " independent variable" +
@@ -253,7 +255,7 @@ Boolean SolveMinMax(TFrontEndHost& host) {
     return false;
   }
   ApplyAllVariableBounds();
-  if (ErrorNo <= 0) host.RunMinMax();
+  if (ErrorNo <= 0) RunInstalledMinMax();
   return true;
 }
 

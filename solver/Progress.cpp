@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "core/AnalysisSettings.h"
 #include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -19,8 +20,6 @@
 #include "core/VariableLookup.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
-#include "analysis/AnalysisSettings.h"
-#include "analysis/MinMaxRun.h"
 
 TCalculationProgress* ProgressDlg = nullptr;
 Cardinal LastProgressDrawTick = 0;

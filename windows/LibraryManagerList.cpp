@@ -4,6 +4,7 @@
 
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -13,7 +14,6 @@
 #include "shell/ShellState.h"
 #include "core/Messages.h"
 #include "core/TextUtils.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileIO.h"

@@ -5,9 +5,10 @@
 #include <set>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "compiler/Names.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -17,7 +18,6 @@
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
 #include "reports/PrintEngine.h"
-#include "solver/IntegralRecords.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
 

@@ -15,10 +15,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxRoad.h"
 #include "analysis/MinMaxRun.h"
 #include "analysis/TableSolve.h"
+#include "app/QtUiHost.h"
+#include "core/AnalysisSettings.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "core/ErrorState.h"

@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyChoice.h"
 #include "analysis/UncertaintyStudy.h"
+#include "core/AnalysisSettings.h"
 #include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/ExternalRoutines.h"
 #include "core/TextUtils.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -13,8 +14,9 @@
 #include "core/SystemFiles.h"
 #include "core/EditorText.h"
 #include "core/UiHost.h"
+#include "core/ExternalRoutines.h"
 #include "core/Settings.h"
-#include "frontend/libraries/ExternalRoutines.h"
+#include "documents/DefaultsFile.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"

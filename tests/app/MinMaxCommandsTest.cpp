@@ -18,7 +18,6 @@
 #include <memory>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxRoad.h"
 #include "analysis/MinMaxRun.h"
 #include "analysis/TableSolve.h"
@@ -27,6 +26,7 @@
 #include "app/ProgramStart.h"
 #include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Globals.h"

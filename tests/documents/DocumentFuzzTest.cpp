@@ -12,7 +12,7 @@
 
 #include "CarrierFixtures.h"
 #include "DocumentFixtures.h"
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/VariableLookup.h"

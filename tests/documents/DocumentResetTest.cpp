@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "CarrierFixtures.h"
-#include "analysis/AnalysisSettings.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
+#include "core/AnalysisSettings.h"
 #include "core/EditorText.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
