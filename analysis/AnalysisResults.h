@@ -3,7 +3,7 @@
 // window and the reports only read them.
 #pragma once
 
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 #include "core/Types.h"
 
 // Uncertainty mode: the Solution window shows the Uncertainty Results tab.

@@ -4,16 +4,18 @@
 #include <cmath>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxRun.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "frontend/CompilePass.h"
 #include "solver/Blocking.h"
 #include "solver/Progress.h"
@@ -21,11 +23,8 @@
 #include "solver/SolveDriver.h"
 #include "solver/SolvePasses.h"
 #include "solver/SolverState.h"
-#include "windows/Warnings.h"
 
 namespace {
-
-constexpr Integer DegreesTooFewMessage = 385;
 
 VariableHndl MainVar(Integer varNo) { return BlockVariableAt(MainBlock, varNo); }
 

@@ -6,28 +6,26 @@
 #include <cstdlib>
 #include <set>
 
-#include "analysis/AnalysisSettings.h"
+#include "analysis/MinMaxDriver.h"
 #include "analysis/TableSolve.h"
+#include "core/AnalysisSettings.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/IntegralRecords.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/FrontEndHost.h"
+#include "frontend/MinMaxServices.h"
 #include "solver/Blocking.h"
-#include "solver/IntegralRecords.h"
 #include "tables/TableStore.h"
 
 namespace {
 
-constexpr Integer DegreesTooFewMessage = 385;
-constexpr Integer DegreesTooManyMessage = 386;
-constexpr Integer CommonNoteMessage = 613;
-constexpr Integer DebugOfferMessage = 47;
-constexpr Integer ExplainedError = 100;
 constexpr int YesNoError = 3;
 
 // COMMON declarations of the model: their variables cannot be varied.
@@ -101,6 +99,10 @@ Boolean CheckDegreesOfFreedom(Boolean forTable) {
   ErrorText = pendingText;
   if (!ok) ShowMinMaxError();
   return ok;
+}
+
+void RegisterAnalysisWithFrontEnd() {
+  SetMinMaxServices({[]() -> Boolean { return CheckDegreesOfFreedom(false); }, RunMinMax});
 }
 
 void ShowMinMaxError() {

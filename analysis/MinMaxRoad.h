@@ -16,6 +16,10 @@ Integer CountTableInputs(Integer run);
 // in MinMaxSettings.DegreesOfFreedom (and DegreesOfFreedom). Leaves the main
 // block's equations blocked.
 Boolean CheckDegreesOfFreedom(Boolean forTable);
+// Installs the degrees-of-freedom check (not for a table) and RunMinMax as
+// the min/max steps of the solve road (frontend/MinMaxServices.h). Called
+// where the engine is set up, before any compile.
+void RegisterAnalysisWithFrontEnd();
 // The pending error with " Show Debug information?" in a Yes/No error box;
 // Yes opens the Debug window on the main block. Clears MinMaxMode and the
 // error.

@@ -12,10 +12,6 @@
 #include "core/Settings.h"
 #include "platform/FileIO.h"
 
-Extended MinMaxSign = 1;
-Extended MinMaxBest = MinMaxNotSet;
-MinMaxVector MinMaxBestPoint{};
-Integer MinMaxGeneration = 0;
 Integer MinMaxWarningMark = 0;
 
 // ---- log file ---------------------------------------------------------------------------

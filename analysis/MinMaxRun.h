@@ -8,27 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxModel.h"
+#include "core/AnalysisSettings.h"
 #include "core/Types.h"
 
-// The not-set best value.
-inline constexpr Extended MinMaxNotSet = 9.99E+3998L;
-
-// Independent-variable vectors, entries 1..20 (entry 0 unused).
-using MinMaxVector = std::array<Extended, MinMaxIndependentListSize + 1>;
 // The genetic control vector, entries 1..12 (entry 0 unused).
 using GeneticControlVector = std::array<Extended, 13>;
 
 // ---- globals of a run ----
-// +1 to minimise, -1 to maximise; negated once more for the genetic method,
-// which maximises. Every objective function returns Value * MinMaxSign.
-extern Extended MinMaxSign;
-// The best returned objective value of the run and its point.
-extern Extended MinMaxBest;
-extern MinMaxVector MinMaxBestPoint;
-// The genetic generation being computed (0 for the initial population).
-extern Integer MinMaxGeneration;
+// (MinMaxSign, MinMaxBest, MinMaxBestPoint and MinMaxGeneration are in
+// core/AnalysisSettings.h: the progress window shows them.)
 // Warnings listed when the run started; each evaluation cuts the list back to it.
 extern Integer MinMaxWarningMark;
 

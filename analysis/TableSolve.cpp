@@ -1,9 +1,10 @@
 #include "analysis/TableSolve.h"
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxDriver.h"
 #include "analysis/MinMaxRun.h"
 #include "analysis/UncertaintyStudy.h"
+#include "core/AnalysisSettings.h"
+#include "core/IntegralRecords.h"
 #include "solver/Progress.h"
 
 #include <algorithm>
@@ -15,12 +16,14 @@
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/CompilePass.h"
@@ -40,7 +43,6 @@
 #include "tables/TableDirectives.h"
 #include "tables/TableStore.h"
 #include "units/ModelUnitChecks.h"
-#include "windows/Warnings.h"
 
 Boolean UpdateRunGuesses = true;
 Boolean TableStopOnError = false;
@@ -52,18 +54,8 @@ Integer AnimationPass = 0;
 
 namespace {
 
-constexpr Integer InconsistencyError = 19;
-constexpr Integer ConstrainedError = 54;
-constexpr Integer NoConvergenceError = 57;
-constexpr Integer CancelledError = 58;
-constexpr Integer SetByModelError = 44;
-constexpr Integer IntegrationVariableError = 309;
 constexpr Integer MismatchError = 1000;
-constexpr Integer NoColumnError = 71;
 constexpr Integer NoColumnHelp = 107;
-constexpr Integer RecompiledRunsError = 228;
-constexpr Integer RunsFailedMessage = 335;
-constexpr Integer ConstrainedRunsMessage = 46;
 constexpr int OkCancelWarning = 2;
 constexpr int OkWarning = 4;
 constexpr int YesNoWarning = 6;
@@ -307,7 +299,7 @@ void ReportRunLists() {
       if (ReportAtOnce())
         env.ReportError(RunsFailedMessage, 0, 0, 0);
       else
-        env.AddWarning(GetMessageText(RunsFailedMessage));
+        AddWarning(GetMessageText(RunsFailedMessage));
     }
     ClearErrorState();
   } else if (!lastLists.Warned.empty() && ActiveFormatInfo.ShowWarnings) {
@@ -315,12 +307,12 @@ void ReportRunLists() {
     if (SolveTableDialogOpen && ReportAtOnce())
       env.ReportError(RunsFailedMessage, 0, 0, 0);
     else
-      env.AddWarning(GetMessageText(RunsFailedMessage));
+      AddWarning(GetMessageText(RunsFailedMessage));
     ClearErrorState();
   } else if (ErrorNo <= 0 && !lastLists.Constrained.empty()) {
     SetError(ConstrainedRunsMessage, {lastLists.Constrained, table});
     if (SolveTableDialogOpen && !TableStopOnError) {
-      env.AddWarning(GetMessageText(ConstrainedRunsMessage));
+      AddWarning(GetMessageText(ConstrainedRunsMessage));
     } else {
       EquationRecHndl last = MainBlock ? MainBlock->LastEqnHndl : nullptr;
       env.ReportError(ConstrainedRunsMessage, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
@@ -430,7 +422,7 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
       ++lastLists.Blocked;
     }
     if (ErrorNo <= 0) SolveWithIntegrals();
-    if ((ErrorNo == NoConvergenceError || ErrorNo == InconsistencyError) && TableStopOnError) {
+    if ((ErrorNo == NotConvergedError || ErrorNo == InconsistencyError) && TableStopOnError) {
       const std::string text = "Run " + std::to_string(run) + ": " + GetMessageText(ErrorNo);
       if (ShowAlert(text, OkCancelWarning, true) == mrOK) host.ShowResidualsWindow();
       ClearErrorState();
@@ -464,7 +456,7 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
     }
   } else {
     CheckResiduals(true);
-    if (ErrorNo == ConstrainedError) {
+    if (ErrorNo == ConstrainedEquationError) {
       AddToList(lastLists.Constrained, run);
       ClearErrorState();
     }
@@ -723,7 +715,7 @@ Integer FindIntegralColumn(Integer varNo) {
   for (TDataLink* link = s ? s->FirstDataLink : nullptr; link; link = link->Next, ++position)
     if (link->VarNo == varNo) return position;
   VariableHndl v = BlockVariableAt(MainBlock, varNo);
-  SetError(NoColumnError, {v ? v->Name.str() : std::string()});
+  SetError(NoParametricValuesError, {v ? v->Name.str() : std::string()});
   ErrorHelpContext = NoColumnHelp;
   return 0;
 }

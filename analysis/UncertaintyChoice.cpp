@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
@@ -16,12 +17,6 @@
 #include "solver/SolverState.h"
 
 namespace {
-
-constexpr Integer TooManyVariables = 711;
-constexpr Integer NotAboveZero = 580;
-constexpr Integer UnknownVariable = 594;
-constexpr Integer VariableWithoutValue = 597;
-constexpr Integer NotInTable = 598;
 
 VariableHndl MainVar(Integer varNo) { return BlockVariableAt(MainBlock, varNo); }
 
@@ -267,7 +262,7 @@ Integer CheckMeasuredEntry(Integer k, const std::string& text, Integer firstRun)
     return 0;
   }
   if (u->InUse == 0) {
-    SetError(VariableWithoutValue, {s});
+    SetError(UncertaintyVariableUnset, {s});
     return ErrorNo;
   }
   return 0;

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "compiler/CompileEnvironment.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
@@ -25,12 +26,7 @@
 
 namespace {
 
-constexpr Integer BoundConstrainedWarning = 596;
-constexpr Integer UncertaintyVariableUnset = 597;
-constexpr Integer UncertaintyUnspecified = 712;
 constexpr int OkWarning = 4;
-constexpr Integer BandCrossesBound = 579;
-constexpr Integer UncertaintyValueMissing = 599;
 
 VariableHndl MainVar(Integer varNo) { return BlockVariableAt(MainBlock, varNo); }
 

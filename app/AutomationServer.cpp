@@ -13,6 +13,7 @@
 #include "app/AutomationClient.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
@@ -30,10 +31,6 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 
 namespace {
-
-constexpr Integer FileNotFoundMessage = 374;
-constexpr Integer BusyError = 58;
-constexpr Integer ConstrainedEquationMessage = 54;
 
 // The flags of an unattended command, for the length of one request only:
 // no alert waits for a user, the compile and progress windows stay quiet.
@@ -91,12 +88,12 @@ std::string ReadFailedReply(const std::string& name) {
 // the window, but a client must not take the values for a solution.
 std::string SolvedReply() {
   if (ErrorNo <= 0 && ResidualCheckFailed)
-    return ErrorReply(TrimText(GetMessageText(ConstrainedEquationMessage)));
+    return ErrorReply(TrimText(GetMessageText(ConstrainedEquationError)));
   return AutomationReply(ErrorNo);
 }
 
 std::string BusyReply() {
-  SetError(BusyError);
+  SetError(CancelledError);
   return AutomationReply(ErrorNo);
 }
 

@@ -10,8 +10,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "core/Globals.h"
 #include "documents/RtfText.h"
 #include "documents/StateSections.h"

@@ -13,29 +13,17 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "app/TAlert2.h"
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
-#include "platform/CodePage1252.h"
+#include "core/Warnings.h"
 #include "platform/FileNames.h"
-#include "windows/Warnings.h"
 #include "windows/ui/TEquationForm.h"
-
-QString QStringFromCp1252(const std::string& text) {
-  return QString::fromStdU16String(Cp1252ToUtf16(text));
-}
-
-std::string Cp1252FromQString(const QString& text) { return Utf16ToCp1252(text.toStdU16String()); }
-
-QColor QColorFromBGR(Integer bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
-Integer BGRFromQColor(const QColor& colour) {
-  return (colour.blue() << 16) | (colour.green() << 8) | colour.red();
-}
 
 // ---- input filter ----------------------------------------------------------
 

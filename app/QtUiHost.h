@@ -3,7 +3,6 @@
 // which a running calculation sees Esc and the Abort button.
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -107,11 +106,3 @@ class QtUiHost : public UiHost {
   int calculationDepth_ = 0;
   bool cursorOverridden_ = false;
 };
-
-// cp1252 engine text to and from Qt text.
-QString QStringFromCp1252(const std::string& text);
-std::string Cp1252FromQString(const QString& text);
-
-// Engine colour values (blue-green-red) to and from Qt colours.
-QColor QColorFromBGR(Integer bgr);
-Integer BGRFromQColor(const QColor& colour);

@@ -6,16 +6,14 @@
 #include <QThread>
 
 #include "analysis/ui/TMinMaxDlg.h"
-#include "app/ModalDialogs.h"
-#include "app/ScreenFonts.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/ScreenFonts.h"
 #include "core/UiHost.h"
 #include "app/TZOV_D.h"
-#include "compiler/CompileEnvironment.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
-#include "windows/Warnings.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TCompFlowForm.h"
@@ -36,13 +34,9 @@ void ShowAndRaise(TZOV_D* main, TEquationForm* form) {
 
 }  // namespace
 
-TShellFrontEndHost::TShellFrontEndHost(TZOV_D* mainWindow) : main_(mainWindow) {
-  WarningSink = &AddWarningToList;
-}
+TShellFrontEndHost::TShellFrontEndHost(TZOV_D* mainWindow) : main_(mainWindow) {}
 
-TShellFrontEndHost::~TShellFrontEndHost() {
-  if (WarningSink == &AddWarningToList) WarningSink = nullptr;
-}
+TShellFrontEndHost::~TShellFrontEndHost() = default;
 
 void TShellFrontEndHost::ShowWarningsModal() {
   if (!addHelpDlg_) {

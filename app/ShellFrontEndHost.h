@@ -12,8 +12,6 @@ class TZOV_D;
 
 class TShellFrontEndHost : public TFrontEndHost {
  public:
-  // Also routes the compiler's and solver's warnings to the warnings list
-  // for as long as the host lives.
   explicit TShellFrontEndHost(TZOV_D* mainWindow);
   ~TShellFrontEndHost() override;
   void ShowEquationsWindow() override;

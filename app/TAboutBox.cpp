@@ -13,10 +13,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "app/TextbookDialogs.h"
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
 #include "core/Folders.h"
 #include "core/SystemFiles.h"
@@ -26,7 +26,7 @@
 #include "platform/FileNames.h"
 #include "shell/AboutBoxText.h"
 #include "shell/OnlineSettings.h"
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 #include "shell/ShellState.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/ScreenFonts.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
 #include "core/Folders.h"
@@ -34,6 +34,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
+#include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
 #include "shell/OptionsRules.h"
@@ -41,8 +42,8 @@
 #include "tables/TableStore.h"
 #include "tables/TableEditing.h"
 #include "units/UnitsList.h"
-#include "windows/UserConstants.h"
-#include "windows/Warnings.h"
+#include "core/Warnings.h"
+#include "units/UserConstants.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TSolutionForm.h"
 

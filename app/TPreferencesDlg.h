@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/Settings.h"
 #include "shell/OptionsRules.h"
 

@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"

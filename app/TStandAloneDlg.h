@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "documents/DistributableProgram.h"
 
 class QCheckBox;

@@ -9,9 +9,9 @@
 #include <array>
 #include <memory>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "platform/InstanceLock.h"

@@ -1,7 +1,7 @@
 #include "app/TZOV_D.h"
 #include "units/UnitCheck.h"
 #include "windows/SolutionActions.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -26,13 +26,15 @@
 #include <QToolTip>
 #include <utility>
 
+#include "analysis/MinMaxRoad.h"
 #include "app/QtDocumentHost.h"
 #include "app/QtUiHost.h"
-#include "app/ScreenFonts.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "app/ShellFrontEndHost.h"
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/ToolBarIcons.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -58,16 +60,16 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/ShellState.h"
+#include "shell/Startup.h"
 #include "shell/WindowPlacement.h"
 #include "windows/EquationWindowRules.h"
 #include "windows/ErrorReport.h"
 #include "windows/ui/FindDialogs.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "windows/ui/QtEquationEditorText.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
-TGForm* ActiveChildWindow = nullptr;
 std::string PreferencesFileName;
 
 namespace {
@@ -169,6 +171,7 @@ bool InitializeProgramState(const std::string& preferencesFile) {
   CreateMainBlock();
   if (!StartupInitialization("")) return false;
   InstallPropertyLibrary();
+  RegisterAnalysisWithFrontEnd();
   PreferencesFileName = preferencesFile.empty() ? WorkingFolder + "\\ZOV.PRF" : preferencesFile;
   if (!RunningDistributable) {
     std::string prefs = StartupPreferencesFile(preferencesFile);
@@ -195,7 +198,10 @@ TZOV_D::TZOV_D(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(thi
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   resize(1000, 700);
-  if (TheMainForm == nullptr) TheMainForm = this;
+  if (TheMainForm == nullptr) {
+    TheMainForm = this;
+    SetWindowHost(this);
+  }
 }
 
 TZOV_D::~TZOV_D() {
@@ -218,12 +224,14 @@ TZOV_D::~TZOV_D() {
   if (equationForm_ != nullptr && WindowTable[1] == equationForm_) WindowTable[1] = nullptr;
   ActiveChildWindow = nullptr;
   if (TheMainForm == this) TheMainForm = nullptr;
+  if (WindowHost() == this) SetWindowHost(nullptr);
 }
 
 TEquationForm* TZOV_D::EquationForm() const { return equationForm_; }
 
 void TZOV_D::FormCreate() {
   TheMainForm = this;
+  SetWindowHost(this);
   exiting = false;
   CurrentHiliteColor = 0x00FFFF;  // yellow
   DidMenuExit = false;

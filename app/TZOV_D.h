@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "uikit/WindowHost.h"
 
 class QAction;
 class QMdiArea;
@@ -33,18 +34,18 @@ struct UnitInfoRec;
 class TQtDocumentHost;
 class QTimer;
 
-// The main child windows by window number are WindowTable (core/Globals.h).
-// The active child window as the idle handler last saw it; nullptr for none.
-extern TGForm* ActiveChildWindow;
+// The main child windows by window number are WindowTable (core/Globals.h);
+// the active one is ActiveChildWindow (uikit/TGForm.h).
 
-class TZOV_D : public QMainWindow {
+class TZOV_D : public QMainWindow, public TWindowHost {
   Q_OBJECT
  public:
   explicit TZOV_D(QWidget* parent = nullptr);
   // Takes the Equations window's editor and the hosts out of the engine
   // before the window goes.
   ~TZOV_D() override;
-  QMdiArea* MdiArea() const { return mdiArea_; }
+  QMdiArea* MdiArea() const override { return mdiArea_; }
+  QWidget* HostWidget() override { return this; }
 
   // ---- start-up and core (10.101, 10.103) ----
   // The creation steps after the engine's start-up: help contexts, menus and
@@ -80,9 +81,9 @@ class TZOV_D : public QMainWindow {
   // report it through ReportNotAvailableYet.
   void CreateMenus();
   // The action of an object name ("Solve1", "OpenButton"); nullptr when unknown.
-  QAction* Action(const std::string& objectName) const;
+  QAction* Action(const std::string& objectName) const override;
   // Runs the command of an object name as a click would (tests, links).
-  void RunMenuCommand(const std::string& objectName);
+  void RunMenuCommand(const std::string& objectName) override;
   // Menu openings: the captions and enabled state of their items.
   void File1Click();
   void Edit1Click();
@@ -95,7 +96,7 @@ class TZOV_D : public QMainWindow {
   void Help1Click();
   // The items of Help > Help for External Libraries: one per help file of the
   // loaded libraries.
-  void BuildLibraryHelpMenu();
+  void BuildLibraryHelpMenu() override;
 
   // Edit and Search dispatch to the active window (the Equations window).
   void Undo1Click();
@@ -216,7 +217,7 @@ class TZOV_D : public QMainWindow {
   // Options > Variable Info: compiles first (keeping the values) when no
   // solution is on view; fromEquations selects the name selected there.
   void VariableInformation1Click();
-  void OpenVariableInformation(Boolean fromEquations);
+  void OpenVariableInformation(Boolean fromEquations) override;
   void DefaultInfo1Click();
   void Constants1Click();
   void FunctionInfo1Click();
@@ -239,7 +240,7 @@ class TZOV_D : public QMainWindow {
   void InsertDeleteVars1Click();
   // Insert/Delete Vars for the Parametric table window: added variables go
   // after column after (0 = before the first).
-  void InsertDeleteVarsAfter(Integer after);
+  void InsertDeleteVarsAfter(Integer after) override;
   void AlterValues1Click();
   void ParametricTable1Click();
   void LookupTable1Click();
@@ -263,7 +264,7 @@ class TZOV_D : public QMainWindow {
   void CheckShowWindow(TGForm* holdFrontWindow);
   void CheckHideWindow();
   // Shows a child window and puts it on top of the others.
-  void ShowChildOnTop(TGForm* form);
+  void ShowChildOnTop(TGForm* form) override;
   // Help > About: the about box.
   void AboutZOV1Click();
   // ---- Options settings and File extras (TZOV_DOptions.cpp) ----
@@ -299,8 +300,8 @@ class TZOV_D : public QMainWindow {
   void InstallMenuHelpKey();
   // File > Load Textbook, and the book's menu from TextBookFileName.
   void LoadTextbook1Click();
-  void AddTextBookMenu();
-  void RemoveTextBookMenu();
+  void AddTextBookMenu() override;
+  void RemoveTextBookMenu() override;
   // An item of the book's menu: its problem index, then the chosen document.
   void TextBookItemClick(Integer tag);
   // The Help item of the problem opened last.
@@ -321,7 +322,7 @@ class TZOV_D : public QMainWindow {
   Boolean exiting = false;
   Boolean DidMenuExit = false;
 
-  TEquationForm* EquationForm() const;
+  TEquationForm* EquationForm() const override;
   TSolutionForm* SolutionForm() const;
   TResidualForm* ResidualForm() const;
   TCompFlowForm* FlowForm() const;
@@ -352,6 +353,7 @@ class TZOV_D : public QMainWindow {
   void StartAnalysisCommand();
   TFindDialog* FindDialog1 = nullptr;
   TReplaceDialog* ReplaceDialog1 = nullptr;
+  TReplaceDialog* ReplaceDialog() const override { return ReplaceDialog1; }
   QToolBar* Speedbar = nullptr;
   // Search > Next repeats Find (false) or Replace (true).
   Boolean LastSearchWasReplace = false;

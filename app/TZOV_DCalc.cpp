@@ -8,7 +8,7 @@
 #include <map>
 #include <QTextDocument>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "analysis/TableSolve.h"
 #include "analysis/AnalysisResults.h"
 #include "analysis/UncertaintyStudy.h"
@@ -17,9 +17,10 @@
 #include "analysis/ui/TUncert.h"
 #include "analysis/ui/TMinMaxDlg.h"
 #include "analysis/MinMaxRoad.h"
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
+#include "core/MessageTable.h"
 #include "frontend/CompilePass.h"
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
 #include "core/CompileSummary.h"
@@ -33,7 +34,6 @@
 #include "frontend/CompileDriver.h"
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
-#include "windows/Warnings.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TSolutionForm.h"
@@ -44,10 +44,11 @@
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
 #include "units/ui/TConvertInfoDlg.h"
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "core/Folders.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
 #include "windows/VarInfoModel.h"
 #include "windows/ui/TConstantDlg.h"
@@ -58,7 +59,6 @@
 namespace {
 
 constexpr int YesNoInformation = 5;
-constexpr Integer LastIterationValuesMessage = 514;
 
 // The state a previous run left for the compile driver and the solver: this
 // command is no table run.

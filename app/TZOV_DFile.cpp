@@ -17,15 +17,16 @@
 #include <filesystem>
 
 #include "app/DistributableRun.h"
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "app/TStandAloneDlg.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
@@ -46,7 +47,6 @@
 namespace {
 
 constexpr int FixedFileItems = 18;  // Open .. Exit, separators included
-constexpr Integer EditorCapacityError = 399;
 
 const char* const OpenFilter =
     "ZOV (*.ZOV)|*.ZOV|Text (*.TXT)|*.TXT|Import (*.XPT)|*.XPT|Library file (*.LIB)|*.LIB|"

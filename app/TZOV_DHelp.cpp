@@ -9,9 +9,9 @@
 #include <cstdio>
 
 #include "app/DistributableRun.h"
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
 #include "app/TextbookDialogs.h"
 #include "app/VersionFetch.h"
@@ -31,7 +31,7 @@
 #include "shell/OnlineSettings.h"
 #include "shell/ShellState.h"
 #include "shell/Textbook.h"
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 #include "windows/ui/TAddHelpDlg.h"
 
 namespace {

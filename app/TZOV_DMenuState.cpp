@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <string>
 
-#include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
 #include "core/Folders.h"
+#include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
 #include "diagram/DiagramItems.h"
 #include "documents/DistributableProgram.h"
@@ -24,7 +25,6 @@
 #include "shell/DiagramWindowMenu.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
-#include "windows/Warnings.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 

@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "app/TAboutBox.h"
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/ToolBarIcons.h"
 #include "app/TZOV_D.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -33,8 +33,8 @@
 #include "frontend/CompilePass.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "core/SystemFiles.h"
+#include "core/Warnings.h"
 #include "shell/MenuTable.h"
-#include "windows/Warnings.h"
 #include "windows/ui/TCalculator.h"
 #include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TResidualForm.h"

@@ -7,8 +7,8 @@
 #include <QToolBar>
 #include <map>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "app/TPreferencesDlg.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"

@@ -5,8 +5,8 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

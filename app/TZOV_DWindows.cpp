@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTextEdit>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
 #include "tables/ui/TTableForm.h"
 #include "app/ShellFrontEndHost.h"
@@ -15,16 +15,15 @@
 #include "core/ModelLifecycle.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "frontend/FrontEndHost.h"
 #include "shell/ShowWindowRules.h"
-#include "windows/Warnings.h"
 #include "windows/ui/TCalculator.h"
 #include "reports/ui/PrintEngine.h"
 #include "documents/ModelDocument.h"
 #include "platform/FileIO.h"
 #include "core/Messages.h"
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TInsertArrayDlg.h"
 #include "windows/ui/TCompFlowForm.h"
@@ -32,6 +31,7 @@
 #include "windows/ui/TVarInfoDlg.h"
 #include "windows/VarInfoModel.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 

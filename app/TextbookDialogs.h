@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/Types.h"
 #include "shell/Textbook.h"
 

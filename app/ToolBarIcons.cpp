@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <cstring>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/Settings.h"
 #include "shell/ShellState.h"
 

@@ -1,7 +1,7 @@
 // Postfix code written by hand for the benches.
 #pragma once
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/Globals.h"
 
 inline void Emit(EquationRec& e, Integer element) {

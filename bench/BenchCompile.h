@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ServiceState.h"
 #include "core/Separators.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "BenchCode.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "solver/Evaluator.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxRun.h"
 #include "bench/BenchTiming.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Startup.h"
 #include "core/UiHost.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -26,7 +26,7 @@
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
 #include "solver/Evaluator.h"
 

@@ -12,7 +12,7 @@
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "BenchCompile.h"
 #include "analysis/TableSolve.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"

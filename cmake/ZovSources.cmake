@@ -3,7 +3,7 @@ set(ZOV_ENGINE_FOLDERS core compiler frontend solver units properties documents
     tables analysis plots diagram reports macro platform windows shell)
 
 # kind ENGINE: every .cpp of the engine folders outside a ui/ folder.
-# kind UI: app/ and every ui/ folder.
+# kind UI: app/, the user-interface kit uikit/ and every ui/ folder.
 function(zov_collect_sources out kind)
   set(result)
   if(kind STREQUAL "ENGINE")
@@ -16,7 +16,7 @@ function(zov_collect_sources out kind)
       list(APPEND result ${found})
     endforeach()
   else()
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/uikit/*.cpp)
     list(APPEND result ${found})
     foreach(folder ${ZOV_ENGINE_FOLDERS})
       file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/ui/*.cpp
@@ -29,7 +29,7 @@ function(zov_collect_sources out kind)
 endfunction()
 
 # One test executable per folder of tests/. A folder's tests link the user
-# interface when the folder is app/ or holds a ui/ subfolder.
+# interface when the folder is app/ or uikit/ or holds a ui/ subfolder.
 function(zov_add_test_folders)
   # Tests never touch the user's home: they get one of their own in the build tree.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/.config ${CMAKE_BINARY_DIR}/test-home/run)
@@ -49,7 +49,7 @@ function(zov_add_test_folders)
     # "if (c) EXPECT_EQ(...);" is the usual table-test idiom.
     target_compile_options(${target} PRIVATE -Wno-dangling-else)
     set(needs_ui FALSE)
-    if(child STREQUAL "app" OR IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child}/ui)
+    if(child STREQUAL "app" OR child STREQUAL "uikit" OR IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child}/ui)
       set(needs_ui TRUE)
     endif()
     if(needs_ui)

@@ -14,24 +14,20 @@
 #include "compiler/FunctionStatements.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
 #include "core/LinkedList.h"
+#include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyObject.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "properties/framework/PropertyFactory.h"
-#include "solver/IntegralRecords.h"
 
 namespace {
 
-constexpr Integer RecursionError = 38;
-constexpr Integer NameTooLongError = 18;
-constexpr Integer ColonMissingError = 183;
-constexpr Integer CountError = 184;
-constexpr Integer ComplexModuleError = 313;
 constexpr Integer BlockHelpContext = 361;
 constexpr Integer FirstTableNameCode = 36001;
 

@@ -8,6 +8,7 @@
 #include "compiler/EquationRecords.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
@@ -15,11 +16,6 @@
 #include "core/VariableLookup.h"
 
 namespace {
-
-constexpr Integer OutOfMemoryError = 75;
-constexpr Integer TooManyVariablesError = 70;
-constexpr Integer ReservedNameError = 253;
-constexpr Integer StackError = 229;
 
 constexpr std::size_t NameLimit = VariableString::Capacity;
 

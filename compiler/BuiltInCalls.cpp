@@ -10,35 +10,24 @@
 #include "compiler/EquationRecords.h"
 #include "compiler/IntegralCalls.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "compiler/TableCalls.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "tables/TableStore.h"
 #include "units/UnitConversionFactor.h"
 
 namespace {
 
-constexpr Integer SyntaxError = 3;
-constexpr Integer UnmatchedParenthesesError = 1;
-constexpr Integer MissingQuoteError = 162;
-constexpr Integer ArgumentCountError = 312;
-constexpr Integer ConvertFormatError = 303;
-constexpr Integer ConvertTempFormatError = 497;
-constexpr Integer MathInArrayFormError = 232;
-constexpr Integer IntegralArgumentsError = 311;
-constexpr Integer NotIndexFormError = 233;
-constexpr Integer BadSubscriptError = 14;
 constexpr Integer SubscriptHelpContext = 4;
-constexpr Integer TooLongNameError = 18;
-constexpr Integer RangeTooLongError = 75;
 
 constexpr Integer ConvertHelpContext = 181;
 constexpr Integer ConvertTempHelpContext = 323;
@@ -291,7 +280,7 @@ void ExpandArgumentRange(const std::string& name, Integer markPos, std::vector<s
   const Integer high = EvaluateSubscript(name, markPos + 1, stop - 1);
   if (ErrorNo != 0) return;
   if (static_cast<int64_t>(high) - low + 1 > MaxVars) {
-    SetError(RangeTooLongError);
+    SetError(OutOfMemoryError);
     return;
   }
   const std::string head = name.substr(0, static_cast<std::size_t>(start));
@@ -989,7 +978,7 @@ void NextArgument(std::deque<std::string>& list, std::string& name, Integer maxL
     if (from.find_first_of("*/+-(^") == std::string::npos) {
       name.clear();
       key = 0;
-      SetError(TooLongNameError, {argument.substr(0, 30)});
+      SetError(NameTooLongError, {argument.substr(0, 30)});
       return;
     }
   }

@@ -5,12 +5,27 @@
 #include "compiler/CompilerState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/Warnings.h"
 #include "tables/TableStore.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 namespace {
-TCompileEnvironment defaultEnvironment;
+// Headless: its warnings go to the warnings list like the program's.
+class TDefaultCompileEnvironment : public TCompileEnvironment {
+ public:
+  Boolean KeepsWarnings() override { return false; }
+};
+
+TDefaultCompileEnvironment defaultEnvironment;
 TCompileEnvironment* installedEnvironment = nullptr;
+
+// The warnings detour while an environment is installed.
+Boolean KeptByInstalledEnvironment(const std::string& text) {
+  TCompileEnvironment& env = CompileEnv();
+  if (!env.KeepsWarnings()) return false;
+  env.AddWarning(text);
+  return true;
+}
 
 std::string FormatNow(const char* format) {
   std::time_t now = std::time(nullptr);
@@ -20,13 +35,23 @@ std::string FormatNow(const char* format) {
   size_t n = std::strftime(buffer, sizeof buffer, format, &local);
   return std::string(buffer, n);
 }
+
+// The unit check reads constants through the installed environment.
+const bool ConstantSourceInstalled = [] {
+  ConstantValueSource = [](Integer k, std::string& units) { return CompileEnv().ConstantValue(k, units); };
+  return true;
+}();
+
 }  // namespace
 
 TCompileEnvironment& CompileEnv() {
   return installedEnvironment ? *installedEnvironment : defaultEnvironment;
 }
 
-void SetCompileEnvironment(TCompileEnvironment* env) { installedEnvironment = env; }
+void SetCompileEnvironment(TCompileEnvironment* env) {
+  installedEnvironment = env;
+  SetWarningDetour(env ? &KeptByInstalledEnvironment : nullptr);
+}
 
 void (*WarningSink)(const std::string& text) = nullptr;
 
@@ -53,11 +78,7 @@ Integer TCompileEnvironment::FindUserConstant(std::string_view ucName) {
 }
 
 Extended TCompileEnvironment::ConstantValue(Integer k, std::string& unitText) {
-  if (k < 0 || static_cast<std::size_t>(k) >= ConstantsList.size()) {
-    unitText.clear();
-    return NotSetValue;
-  }
-  return ::ConstantValue(*ConstantsList[static_cast<std::size_t>(k)], unitText);
+  return ConstantValueAt(k, unitText);
 }
 
 Extended TCompileEnvironment::FindConstant(std::string_view name, std::string& unitText) {

@@ -3,8 +3,10 @@
 // Parametric table, and a few facts of the application shell. The owning
 // subsystems install an environment that forwards to them; the default one
 // finds the user constants in ConstantsList (windows/UserConstants.h) and is
-// otherwise headless: no table window, no document, warnings kept in
-// memory, error reports shown through the alert path.
+// otherwise headless: no table window, no document, error reports shown
+// through the alert path. Warnings are no part of it: they take the one road
+// of AddWarning (core/Warnings.h) to the warnings list; a test's environment
+// may keep them instead.
 #pragma once
 
 #include <string>
@@ -17,9 +19,13 @@ class TCompileEnvironment {
  public:
   virtual ~TCompileEnvironment() = default;
 
-  // ---- warnings window and error report ----
-  // Appends one line (at most 255 characters) to the warnings window; never
-  // shows anything and never fails.
+  // ---- warnings (a test seam) and error report ----
+  // While this environment is installed and keeps warnings, AddWarning of
+  // core/Warnings.h hands every line here instead of to the warnings list.
+  // An environment of the program answers false; a test's keeps them.
+  virtual Boolean KeepsWarnings() { return true; }
+  // Keeps one line (at most 255 characters) in Warnings, or hands it to
+  // WarningSink when one is set; never shows anything and never fails.
   virtual void AddWarning(const std::string& text);
   // Shows the message of error id for the statement from start to stop
   // (1-based positions of the Equations text) on line lineNo and selects it.
@@ -62,8 +68,8 @@ class TCompileEnvironment {
   std::vector<ReportedError> ReportedErrors;
 };
 
-// Where AddWarning of every environment that keeps it sends the line when set
-// (the program's warnings list); unset, the line is kept in Warnings.
+// A test seam: where the base AddWarning of a keeping environment sends the
+// line when set; unset, the line is kept in Warnings.
 extern void (*WarningSink)(const std::string& text);
 
 // Text the next ReportError shows before the message (a statement from the
@@ -73,5 +79,6 @@ extern std::string ReportAlertPrefix;
 // The installed environment (the default one until another is installed).
 TCompileEnvironment& CompileEnv();
 // Installs an environment; nullptr restores the default. The caller keeps
-// ownership.
+// ownership. While one is installed, the warnings detour of core/Warnings.h
+// asks it whether it keeps warnings; the default one never does.
 void SetCompileEnvironment(TCompileEnvironment* env);

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Separators.h"
 
 namespace {
-
-constexpr Integer SyntaxError = 3;
 
 constexpr std::size_t npos = std::string::npos;
 

@@ -10,8 +10,9 @@
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
@@ -22,16 +23,6 @@
 
 namespace {
 
-constexpr Integer OutOfMemoryError = 75;
-constexpr Integer LimitError = 227;
-constexpr Integer SubprogramLimitError = 230;
-constexpr Integer TableLimitMessage = 234;
-constexpr Integer UnsetLocalLimitError = 667;
-constexpr Integer RunTimeSubscriptError = 481;
-constexpr Integer NotANumberError = 2;
-constexpr Integer DivisionByZeroError = 4;
-constexpr Integer CancelledError = 58;
-constexpr Integer DeferredLimitCode = 900;
 constexpr Integer Failed = -999;
 
 constexpr char KeptBlank = '\xB7';
@@ -107,7 +98,7 @@ std::size_t MatchingBracket(std::string_view s, std::size_t open) {
 // The result of a sum, product or quotient, an error when it leaves the integers.
 Integer Checked(int64_t value, std::string_view s) {
   if (value > INT32_MAX || value < INT32_MIN) {
-    SetError(NotANumberError, {s});
+    SetError(InterpretationError, {s});
     return Failed;
   }
   return static_cast<Integer>(value);
@@ -363,7 +354,7 @@ Integer EvaluateLimitExpression(std::string_view text) {
   while (lead < s.size() && isBlank(s[lead])) ++lead;
   s.erase(0, lead);
   if (s.empty()) {
-    SetError(NotANumberError, {s});
+    SetError(InterpretationError, {s});
     return Failed;
   }
 
@@ -456,7 +447,7 @@ Integer EvaluateLimitExpression(std::string_view text) {
     }
     Integer value = 0;
     if (!TryShortStrToInt(s, value)) {
-      SetError(NotANumberError, {s});
+      SetError(InterpretationError, {s});
       return Failed;
     }
     return value;

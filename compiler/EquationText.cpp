@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <string_view>
 
-#include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
+#include "core/Warnings.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ constexpr char EmptyStringMark = '\x01';
 // search for the next ")[" passes it.
 constexpr char GroupSkipMark = '\x08';
 
-constexpr Integer SyntaxError = 3;
 constexpr Integer StringHelpContext = 190;
 constexpr Integer IfStatementHelpContext = 150;
 
@@ -75,7 +75,7 @@ void SetStringError(Integer id) {
 void WarnDoubleMinus() {
   const String120 saved = ErrorArgs[1];
   ErrorArgs[1] = QuotedStrings.empty() ? std::string() : QuotedStrings[0];
-  CompileEnv().AddWarning(GetMessageText(805));
+  AddWarning(GetMessageText(805));
   ErrorArgs[1] = saved;
 }
 

@@ -9,7 +9,7 @@
 #include "compiler/EquationText.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"

@@ -5,19 +5,20 @@
 #include <new>
 #include <string>
 
+#include "core/IntegralRecords.h"
 #include "core/LinkedList.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "solver/IntegralRecords.h"
 #include "tables/TableStore.h"
 
 Boolean FillingTableColumn = false;
@@ -25,19 +26,6 @@ Boolean FillingTableColumn = false;
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
-
-constexpr Integer IntegralSyntaxError = 24;
-constexpr Integer IntegralVariableError = 25;
-constexpr Integer NoParametricValuesError = 71;
-constexpr Integer OutOfMemoryError = 75;
-constexpr Integer DuplicateIndexError = 224;
-constexpr Integer StackError = 229;
-constexpr Integer NestedSumProductError = 231;
-constexpr Integer NotIndexFormError = 233;
-constexpr Integer LimitOrderError = 235;
-constexpr Integer TableIntegralInModuleError = 254;
-constexpr Integer IntegralInFunctionError = 255;
-constexpr Integer IntegrationVariableFixedError = 612;
 
 constexpr Integer IntegralHelpContext = 107;
 constexpr Integer DuplicateHelpContext = 102;
@@ -339,7 +327,7 @@ void CheckIndexNotDuplicateIndex(std::string_view indexName, std::string_view fu
   for (const std::string& name : DuplicateIndexNames) {
     if (!EqualNoCase(name, indexName)) continue;
     const std::string where = std::string(functionName) + " function";
-    SetError(DuplicateIndexError, {name, name, where});
+    SetError(IndexInUseError, {name, name, where});
     ErrorHelpContext = DuplicateHelpContext;
     return;
   }

@@ -5,12 +5,13 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
+#include "compiler/CompileHooks.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/EquationText.h"
 #include "compiler/ExpressionTranslator.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/LinkedList.h"
@@ -20,7 +21,6 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "solver/SolverServices.h"
 
 Integer EquationTextPos = 0;
 
@@ -277,7 +277,8 @@ void ConstantEquationPass() {
       const Boolean keptOneUnknown = e.OneUnknown;
       e.OneUnknown = true;
       Boolean solved = false;
-      SolveOneEquation(CurrentEqnHndl, SingleSolveCounter, solved, false);
+      if (SingleEquationSolver solve = InstalledSingleEquationSolver())
+        solve(CurrentEqnHndl, SingleSolveCounter, solved, false);
       if (ErrorNo != 0) {
         ClearErrorState();
         SecondPassRequested = true;

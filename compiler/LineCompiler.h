@@ -32,8 +32,9 @@ void CheckAssignment(std::string& text);
 void CheckLabelAndLeftSide(std::string& text, Boolean isCondition);
 
 // Settles the current equation when its code only sets a variable (or a local)
-// to a constant, a named constant or TABLERUN#, or solves it at once when it is
-// a single-unknown equation of a subprogram or module.
+// to a constant, a named constant or TABLERUN#, or solves it at once (with the
+// installed solve, compiler/CompileHooks.h) when it is a single-unknown
+// equation of a subprogram or module.
 void ConstantEquationPass();
 // Units of an assigned constant (or of the pending comment units) go to the
 // variable or local it is assigned to.

@@ -6,10 +6,10 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/LineCompiler.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -21,6 +21,7 @@
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 
 namespace {
 
@@ -844,7 +845,7 @@ void AssignArrayRange(const std::string& line) {
   if (used < values.size()) {
     ErrorArgs[1] = std::to_string(count < 0 ? 0 : count);
     ErrorArgs[2] = arrayText;
-    CompileEnv().AddWarning(GetMessageText(752));
+    AddWarning(GetMessageText(752));
   }
   ErrorNo = -900;
 }

@@ -10,13 +10,13 @@
 #include "compiler/FunctionStatements.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "frontend/libraries/ExternalRoutines.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "compiler/EquationRecords.h"
 #include "compiler/ExpressionTranslator.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Separators.h"
 #include "core/Settings.h"

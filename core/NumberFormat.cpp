@@ -13,6 +13,7 @@
 #include "core/TextUtils.h"
 
 Integer AutoDigits = 4;
+DecForm MessageNumberFormat{3, 4};
 
 namespace {
 

@@ -15,6 +15,8 @@
 // to 4; callers that need another count change it around one call (see
 // FormatNumberAuto).
 extern Integer AutoDigits;
+// The format of numbers inside messages, warnings and PRINT output.
+extern DecForm MessageNumberFormat;
 
 // The value as text by the format; the markers give "infinity", "-infinity"
 // and, in the automatic style, "not defined"; a NaN gives "NaN".

@@ -64,3 +64,15 @@ void CopyPreferencesToIntegralSettings() {
   IntegralStepInfo.IntegralDouble = f.IntegralDouble;
   IntegralStepInfo.IntegralFixedStep = f.IntegralFixedStep;
 }
+
+Boolean ProgramFolderWritable = true;
+Boolean RunningDistributable = false;
+Boolean DistributableReadFailed = false;
+std::vector<Byte> DistributableSettingsImage;
+std::string DistributableProgramFile;
+std::vector<std::string> PreferenceFolders(3);
+std::vector<std::string> RecentFiles;
+std::string UserName;
+Integer HighlightColor = DefaultHighlightColor;
+std::string DefaultVarInfoFileName;
+SettingsFileServices SettingsServices;

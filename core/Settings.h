@@ -13,6 +13,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -240,3 +241,49 @@ void SetCurveFitDefaults();
 // The integration step settings in force from the like-named fields of
 // PrefFormatInfo (the Richardson choice is left as it is).
 void CopyPreferencesToIntegralSettings();
+
+// Colour value (blue-green-red) of yellow: the Equations window's highlight.
+inline constexpr Integer DefaultHighlightColor = 0xFFFF;
+
+// ---- state kept with the settings files (documents/DefaultsFile reads and writes it) ----
+
+// Files of the program folder can be written (there: the configuration folder
+// that stands for it). Set by ReadDefaultsFile; the start box may clear it.
+extern Boolean ProgramFolderWritable;
+// The program runs as a distributable program (its own file carries the
+// settings record); set by ReadDefaultsFile.
+extern Boolean RunningDistributable;
+// The distributable program's settings record could not be read; the
+// document reset reads it (the program closes after start).
+extern Boolean DistributableReadFailed;
+// The raw settings record of a distributable program (empty otherwise); its
+// fields are interpreted by the distributable-program part of the documents.
+extern std::vector<Byte> DistributableSettingsImage;
+// The program file that record came from (engine name); its documents are read from it.
+extern std::string DistributableProgramFile;
+
+// The preference folders: 0 the default file folder, 1 the user library
+// folder, 2 the macro folder (at least three entries, at most 15 are kept).
+extern std::vector<std::string> PreferenceFolders;
+// The recent files of the File menu, oldest first.
+extern std::vector<std::string> RecentFiles;
+// The user's network name (at most 128 characters), stamped into preferences
+// files and documents.
+extern std::string UserName;
+// The highlight colour of the Equations window (a colour value).
+extern Integer HighlightColor;
+// The default variable-information file last read, stored or loaded (at most
+// 128 characters); the default variable-information dialog starts from it.
+extern std::string DefaultVarInfoFileName;
+
+// Services of other subsystems that the readers call; each is left out while
+// its owner has not installed it (tests, headless runs).
+struct SettingsFileServices {
+  // Deletes and creates the six screen fonts from ActiveFormatInfo and
+  // measures the character sizes.
+  void (*CreateScreenFonts)() = nullptr;
+  // Reload the constants table and the units list from a folder.
+  void (*LoadConstantsTable)(const std::string& folder) = nullptr;
+  void (*LoadUnitsFile)(const std::string& folder) = nullptr;
+};
+extern SettingsFileServices SettingsServices;

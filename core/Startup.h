@@ -1,9 +1,10 @@
-// The start-up initialisation of the engine: everything the other subsystems
-// take for granted before the main window shows anything: separators, the
-// built-in, property-function and substance tables, the main block's solver
-// arrays, the function table, the string pool, the settings from the defaults
-// file (whose reader also takes the user name), the units list, the default
-// unit list, the version texts and the random seed.
+// The start-up state of the engine, which StartupInitialization
+// (shell/Startup.h) fills: everything the other subsystems take for granted
+// before the main window shows anything: separators, the built-in,
+// property-function and substance tables, the main block's solver arrays, the
+// function table, the string pool, the settings from the defaults file (whose
+// reader also takes the user name), the units list, the default unit list, the
+// version texts and the random seed.
 //
 // The program's start runs, in this order: InitFolders and
 // SetStartupFolders, CreateMainBlock, StartupInitialization(""), then the
@@ -44,14 +45,6 @@ extern ScreenFontsReleaser ReleaseScreenFontsHook;
 // ProgramFolder and WorkingFolder after InitFolders: both name the program's
 // folder at start; the preferences may move WorkingFolder later.
 void SetStartupFolders();
-
-// The whole start-up initialisation. defaultsFileName names the defaults file
-// to read; empty means ProgramFolder + "\ZOV.DFT" (a missing one leaves the
-// built-in settings in force). Creates the main block first when there is
-// none. Safe to call again: everything it allocates replaces what an earlier
-// call made. False when the program's own file cannot be read: the reason has
-// been shown and the program must end.
-bool StartupInitialization(std::string_view defaultsFileName);
 
 // The decimal-mark part of the start: the start decimal mark and every
 // separator global from PlatformDecimalMark. A mark other than "." and ","

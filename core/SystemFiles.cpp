@@ -246,3 +246,16 @@ std::string GetNetworkUserName() {
   if (name.size() > 260) name.resize(260);
   return name;
 }
+
+bool ResolveFileName(std::string_view name, std::string& nativePath, std::string_view baseFolder) {
+  if (FindFile(name, nativePath, baseFolder, FileKind::File)) return true;
+  SetError(374, {name});
+  return false;
+}
+
+bool ResolveNewFileName(std::string_view name, std::string& nativePath,
+                        std::string_view baseFolder) {
+  if (FindNewFile(name, nativePath, baseFolder)) return true;
+  SetError(374, {name});
+  return false;
+}

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "diagram/DiagramItems.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 
 PlotObjectRec::PlotObjectRec() = default;
 PlotObjectRec::~PlotObjectRec() = default;

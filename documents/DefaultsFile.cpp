@@ -14,23 +14,12 @@
 #include "core/Messages.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DistributableProgram.h"
 #include "documents/SettingsIO.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
-Boolean ProgramFolderWritable = true;
-Boolean RunningDistributable = false;
-Boolean DistributableReadFailed = false;
-std::vector<Byte> DistributableSettingsImage;
-std::string DistributableProgramFile;
-std::vector<std::string> PreferenceFolders(3);
-std::vector<std::string> RecentFiles;
-std::string UserName;
-Integer HighlightColor = DefaultHighlightColor;
-std::string DefaultVarInfoFileName;
-SettingsFileServices SettingsServices;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/FileNames.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/DiagramRecords.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 
 namespace {

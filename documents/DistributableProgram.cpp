@@ -11,15 +11,15 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/ShellState.h"
 #include "units/UnitsList.h"
-#include "windows/UserConstants.h"
-#include "windows/VarInfoFile.h"
+#include "units/UserConstants.h"
+#include "documents/VarInfoFile.h"
 
 namespace O = DistributableOffset;
 

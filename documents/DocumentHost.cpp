@@ -1,6 +1,6 @@
 #include "documents/DocumentHost.h"
 
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "documents/StateSections.h"
 
 namespace {

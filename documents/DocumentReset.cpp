@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "analysis/AnalysisSettings.h"
-#include "compiler/EditorText.h"
+#include "core/AnalysisSettings.h"
 #include "core/DisplayNames.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
@@ -14,7 +14,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
 #include "documents/RtfText.h"

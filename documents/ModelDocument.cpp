@@ -16,7 +16,7 @@
 #include "core/Startup.h"
 #include "core/SystemFiles.h"
 #include "core/UiHost.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/CompressedDocument.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"

@@ -9,6 +9,7 @@
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -17,7 +18,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/SettingsIO.h"
 #include "documents/VariableRecIO.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr Integer TooManyVariablesInFile = 397;
 constexpr SmallInt IntegralColumnPlaceholder = 32766;
 // Old documents kept "infinite" bounds as 1E+99; such bounds mean no bound.
 constexpr Extended OldInfiniteBound = 9E+98L;

@@ -6,7 +6,7 @@
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "diagram/DiagramItems.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DiagramSection.h"
 #include "documents/ModelDocument.h"
 #include "plots/PlotRecords.h"

@@ -10,7 +10,7 @@
 #include "core/PropertyTables.h"
 #include "core/UiHost.h"
 #include "diagram/PlotObjects.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "plots/PlotRecords.h"
 #include "tables/TableStore.h"

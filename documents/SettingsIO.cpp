@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 
 namespace {
 

@@ -6,17 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisSettings.h"
 #include "compiler/CompileEnvironment.h"
+#include "core/AnalysisSettings.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
+#include "core/Warnings.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "tables/TableStore.h"
@@ -31,8 +33,6 @@ std::vector<Integer> StringTableIndexes;
 
 namespace {
 
-constexpr Integer UncertaintyReadError = 636;
-constexpr Integer ManyMeasuredVariablesWarning = 812;
 constexpr Integer SmallUncertaintyN = 30;
 constexpr Integer CarrierSlot = 26;  // first of the slots 26..30 that carry the integration settings
 constexpr std::size_t MaxCustomColorEntry = 256;
@@ -316,7 +316,7 @@ void WriteUncertaintySection(BinaryWriter& w) {
   Integer n = SmallUncertaintyN;
   if (s.NMeasured > SmallUncertaintyN) {
     n = MaxUncertaintyMeasured;
-    CompileEnv().AddWarning(GetMessageText(ManyMeasuredVariablesWarning));
+    AddWarning(GetMessageText(ManyMeasuredVariablesWarning));
   }
   w.WriteInteger(n);
   s.Values[26] = IntegralStepInfo.IntegralFixedStep;

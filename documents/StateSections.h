@@ -1,7 +1,7 @@
 // The small sections around the model: min/max settings, the placement of
 // the twelve main child windows, the uncertainty settings with each
 // variable's uncertainty, the custom colours, and the legacy string table.
-// The records they fill are plain engine state (analysis/AnalysisSettings.h,
+// The records they fill are plain engine state (core/AnalysisSettings.h,
 // CustomColors of core/DisplayNames.h, DocumentWindows below); the windows
 // apply DocumentWindows after a read (TDocumentHost::ShowDocumentWindows).
 //

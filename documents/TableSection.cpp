@@ -17,7 +17,7 @@
 #include "core/StringPool.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/SettingsIO.h"
 #include "tables/TableStore.h"

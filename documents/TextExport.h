@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 #include "core/Settings.h"
 #include "core/Types.h"
 

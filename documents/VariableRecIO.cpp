@@ -1,6 +1,6 @@
 #include "documents/VariableRecIO.h"
 
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 
 void WriteVariableRecStored(BinaryWriter& w, const VariableRec& v) {
   w.WriteShortString(v.Name);

@@ -5,7 +5,7 @@
 
 #include "core/LinkedList.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"

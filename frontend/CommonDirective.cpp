@@ -7,6 +7,7 @@
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
@@ -15,11 +16,6 @@
 #include "frontend/DirectiveRanges.h"
 
 namespace {
-
-constexpr Integer SyntaxError = 3;
-constexpr Integer AfterEquationsError = 252;
-constexpr Integer DimensionLimitError = 266;
-constexpr Integer LibraryCommonError = 342;
 
 // The variable of that name in block, added when absent; 0 on an error.
 Integer FindOrAddIn(BlockRec* block, const std::string& name) {
@@ -102,7 +98,7 @@ void ExpandCommonRange(const std::string& item, void (*add)(const std::string&),
   ParseIndexRange(index, dims, low, high);
   if (ErrorNo > 0) return;
   if (dims < 1 || dims > 3) {
-    SetError(DimensionLimitError);
+    SetError(ArrayDimensionLimitError);
     return;
   }
   const std::string sep(1, ListSeparator);

@@ -4,11 +4,13 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
+#include "compiler/CompileHooks.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "compiler/FunctionStatements.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"
@@ -495,6 +497,9 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
   TFrontEndHost& host = FrontEndHost();
   ++PassDepth;
   const StreamBookkeeping outerStream = TakeBookkeeping();
+  // Single-unknown equations of subprograms and modules are solved as they
+  // compile; the compiler cannot reach the solver itself.
+  SetSingleEquationSolver(SolveOneEquation);
 
   DetachedExpression = false;
   CheckNewEquationUnits = true;

@@ -11,7 +11,7 @@
 #include "core/TextUtils.h"
 #include "frontend/Directives.h"
 #include "properties/fluids/FluidCatalogue.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 std::vector<ReferenceStateItem> ReferenceStateList;
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "compiler/BlockVariables.h"
-#include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
@@ -13,6 +12,7 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "diagram/DiagramItems.h"
 
 std::deque<PendingStatementRec> PendingStatements;
@@ -143,7 +143,7 @@ bool CollectInput(DiagramTextRec& item) {
   if (item.Hidden || item.HideVarNo > 0) return true;
   ErrorArgs[1] = std::string_view(variable->Name.view());
   ErrorArgs[2] = WindowNameForWarning(item.WindowNo);
-  CompileEnv().AddWarning(GetMessageText(821));
+  AddWarning(GetMessageText(821));
   return true;
 }
 

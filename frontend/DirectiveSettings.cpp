@@ -5,9 +5,9 @@
 #include <array>
 #include <cmath>
 
-#include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -17,9 +17,9 @@
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
+#include "core/Warnings.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Directives.h"
-#include "solver/Evaluator.h"
 
 namespace {
 
@@ -276,7 +276,7 @@ void IntegralTableDirective(const std::string& text) {
   }
   if (CurrentBlock->isSubProgram && CurrentBlock->isExternal) {
     ErrorArgs[1] = CurrentBlock->Name.view();
-    CompileEnv().AddWarning(GetMessageText(706));
+    AddWarning(GetMessageText(706));
     return;
   }
   CurrentBlock->IntegralTableS = TrimLeftText(text);

@@ -12,6 +12,7 @@
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
@@ -43,10 +44,6 @@ struct DuplicateNestRec {
 
 namespace {
 
-constexpr Integer TooManyEquationsError = 26;
-constexpr Integer SecondInnerLoopError = 219;
-constexpr Integer SyntaxFormError = 221;
-constexpr Integer IndexInUseError = 224;
 constexpr Integer DuplicateHelpContext = 102;
 constexpr Integer LoopLabelBase = 28000;
 constexpr const char* InnerLoopMarker = "DUPLICATE";

@@ -3,9 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "analysis/AnalysisSettings.h"
-#include "analysis/MinMaxDriver.h"
-#include "analysis/MinMaxRoad.h"
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
@@ -71,10 +68,4 @@ void TFrontEndHost::SelectLookupTab(Integer tab) {
   if (TTableStore* s = TableStores[TableKindLookup]) s->SelectTable(tab);
 }
 
-bool TFrontEndHost::CheckDegreesOfFreedom() { return ::CheckDegreesOfFreedom(false); }
-
-Integer TFrontEndHost::MinMaxIndependentCount() { return MinMaxSettings.IndepCount; }
-
 int TFrontEndHost::ShowMinMaxDialog() { return mrCancel; }
-
-void TFrontEndHost::RunMinMax() { ::RunMinMax(); }

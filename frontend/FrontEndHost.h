@@ -1,11 +1,10 @@
-// What the model front end needs from the windows and from the subsystems
-// that are built later (table windows, min/max, the Debug and Residuals
-// windows, the compile progress window, the Macro window). The program
-// installs a host that forwards to them; the default one is headless: no
-// window exists, nothing is shown, a dialog is answered with Cancel, and an
-// operation that would have to produce a result it cannot produce (a table
-// directive, a min/max run) ends in a numbered error instead of pretending
-// to succeed.
+// What the model front end needs from the windows (table windows, the
+// Min/Max dialog, the Debug and Residuals windows, the compile progress
+// window, the Macro window). The program installs a host that forwards to
+// them; the default one is headless: no window exists, nothing is shown, a
+// dialog is answered with Cancel, and an operation that would have to
+// produce a result it cannot produce (a table directive) ends in a numbered
+// error instead of pretending to succeed.
 #pragma once
 
 #include <string>
@@ -152,15 +151,9 @@ class TFrontEndHost {
   virtual void ProcessAnimationMessages();
 
   // ---- min/max ----
-  // False (with its message shown) when min/max cannot run on the model.
-  virtual bool CheckDegreesOfFreedom();
-  // Independent variables of the stored min/max setup.
-  virtual Integer MinMaxIndependentCount();
   // The min/max dialog for a single min/max; the modal result. Headless:
-  // Cancel (no dialog).
+  // Cancel (no dialog). (The check and the run: frontend/MinMaxServices.h.)
   virtual int ShowMinMaxDialog();
-  // One min/max run with the stored setup; its error is left pending.
-  virtual void RunMinMax();
 };
 
 // The installed host (the headless one until another is installed).

@@ -13,9 +13,10 @@
 #include "compiler/FunctionStatements.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"
@@ -27,7 +28,6 @@
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Definitions.h"
-#include "frontend/libraries/ExternalRoutines.h"
 
 EquationRecHndl SavedReuseList = nullptr;
 std::vector<IfNodeRec> IfStack;

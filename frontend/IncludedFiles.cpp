@@ -5,7 +5,7 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -26,7 +26,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "windows/VarInfoFile.h"
+#include "documents/VarInfoFile.h"
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
+#include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -20,18 +22,10 @@
 #include "frontend/CompilePass.h"
 #include "frontend/Definitions.h"
 #include "frontend/TextPass.h"
-#include "solver/IntegralRecords.h"
 
 namespace {
 
 constexpr char RangeMark = '\xFF';
-constexpr Integer NestedDefinitionError = 31;
-constexpr Integer HeaderSyntaxError = 32;
-constexpr Integer MisplacedEndError = 35;
-constexpr Integer MissingColonError = 83;
-constexpr Integer CountMismatchError = 251;
-constexpr Integer AfterMainEquationsError = 250;
-constexpr Integer TooManyArgumentsError = 622;
 constexpr SmallInt InUseImported = -5;
 
 bool StartsWithWord(const std::string& upper, const std::string& word) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/AnalysisSettings.h"
+#include "core/IntegralRecords.h"
 #include "core/LinkedList.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
@@ -13,6 +15,7 @@
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -27,11 +30,11 @@
 #include "frontend/CompilePass.h"
 #include "frontend/DirectiveRanges.h"
 #include "frontend/FrontEndHost.h"
+#include "frontend/MinMaxServices.h"
 #include "solver/BlockCalls.h"
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
-#include "solver/IntegralRecords.h"
 #include "solver/ResidualCheck.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolvePasses.h"
@@ -130,16 +133,6 @@ void DisposeInlineChunks() {
 
 namespace {
 
-constexpr Integer SyntaxError = 3;
-constexpr Integer InconsistencyError = 19;
-constexpr Integer NoConvergenceError = 57;
-constexpr Integer NotConvergedSinglyError = 23;  // an equation solved by itself
-constexpr Integer DivergedSinglyError = 51;
-constexpr Integer CancelledError = 58;
-constexpr Integer ExplainedError = 100;
-constexpr Integer DebugOfferMessage = 47;
-constexpr Integer ArrayDimensionLimitError = 266;
-
 // Alert kinds.
 constexpr int ErrorAlert = 0;
 constexpr int OkCancelWarning = 2;
@@ -230,7 +223,7 @@ void SolveMainProgram(TFrontEndHost& host, Boolean partitioned) {
   if (ErrorNo > 0) return;
   TableRunNo = 0;
   SolveWithIntegrals();
-  if (ErrorNo == NoConvergenceError || ErrorNo == InconsistencyError) {
+  if (ErrorNo == NotConvergedError || ErrorNo == InconsistencyError) {
     OfferResidualsWindow(host);
     return;
   }
@@ -243,15 +236,15 @@ Boolean SolveMinMax(TFrontEndHost& host) {
   ModelSolved = true;
   ValuesComputed = true;
   TableRunNo = 0;
-  if (!host.CheckDegreesOfFreedom()) {
+  if (!CheckMinMaxDegreesOfFreedom()) {
     // Nothing was optimised.
     ModelSolved = false;
     return false;
   }
   if (Distributable() || AnimationRuns()) {
     // No dialog: the stored setup decides.
-    if (DegreesOfFreedom == host.MinMaxIndependentCount()) {
-      host.RunMinMax();
+    if (DegreesOfFreedom == MinMaxSettings.IndepCount) {
+      RunInstalledMinMax();
       return true;
     }
     ShowAlert("Select " + std::to_string(DegreesOfFreedom) + " independent variable" +
@@ -268,7 +261,7 @@ Boolean SolveMinMax(TFrontEndHost& host) {
     return false;
   }
   ApplyAllVariableBounds();
-  if (ErrorNo <= 0) host.RunMinMax();
+  if (ErrorNo <= 0) RunInstalledMinMax();
   return true;
 }
 
@@ -370,7 +363,7 @@ void SolveAndPostProcess() {
       // An equation the pass could not solve by itself: its value and all the
       // blocks never reached are the last iteration's guesses.
       const EquationRecHndl failed = main->LastEqnHndl;
-      if ((ErrorNo == NotConvergedSinglyError || ErrorNo == DivergedSinglyError) && failed && failed->Block < 0)
+      if ((ErrorNo == NotConvergedSinglyError || ErrorNo == DivergedError) && failed && failed->Block < 0)
         FirstNotConvergedBlock = failed->Block;
     }
     if (ErrorNo <= 0 && !AbortFlag) {

@@ -5,7 +5,7 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "compiler/LineCompiler.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"

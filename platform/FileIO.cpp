@@ -1,4 +1,5 @@
 #include "platform/FileIO.h"
+#include <cstdint>
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -11,7 +12,7 @@
 #include <cstdio>
 #include <ctime>
 
-Integer IOResultOfErrno(int e, Integer fallback) {
+std::int32_t IOResultOfErrno(int e, std::int32_t fallback) {
   switch (e) {
     case ENOENT: return IoFileNotFound;
     case ENOTDIR: return IoPathNotFound;
@@ -25,9 +26,9 @@ Integer IOResultOfErrno(int e, Integer fallback) {
 namespace {
 
 // Reads the open stream to its end (at most maxBytes) and closes it.
-bool ReadOpenFile(std::FILE* f, std::vector<Byte>& data, Integer& code, std::size_t maxBytes) {
+bool ReadOpenFile(std::FILE* f, std::vector<std::uint8_t>& data, std::int32_t& code, std::size_t maxBytes) {
   data.clear();
-  Byte buffer[65536];
+  std::uint8_t buffer[65536];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && data.size() <= maxBytes)
     data.insert(data.end(), buffer, buffer + n);
@@ -45,7 +46,7 @@ bool ReadOpenFile(std::FILE* f, std::vector<Byte>& data, Integer& code, std::siz
 
 }  // namespace
 
-bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer& code) {
+bool ReadNativeFile(const std::string& native, std::vector<std::uint8_t>& data, std::int32_t& code) {
   errno = 0;
   std::FILE* f = std::fopen(native.c_str(), "rb");
   if (!f) {
@@ -55,7 +56,7 @@ bool ReadNativeFile(const std::string& native, std::vector<Byte>& data, Integer&
   return ReadOpenFile(f, data, code, data.max_size());
 }
 
-bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer& code, std::size_t maxBytes) {
+bool ReadRegularFile(const std::string& native, std::vector<std::uint8_t>& data, std::int32_t& code, std::size_t maxBytes) {
   errno = 0;
   // Opened without waiting: a pipe must not block the program.
   const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -84,11 +85,11 @@ bool ReadRegularFile(const std::string& native, std::vector<Byte>& data, Integer
 }
 
 bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
-                         Integer& code) {
-  std::vector<Byte> data;
+                         std::int32_t& code) {
+  std::vector<std::uint8_t> data;
   if (!ReadRegularFile(native, data, code, maxBytes)) return false;
   lines.assign(1, std::string());
-  for (Byte b : data) {
+  for (std::uint8_t b : data) {
     if (b == '\n') {
       if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
       lines.emplace_back();
@@ -100,11 +101,11 @@ bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::v
   return true;
 }
 
-Integer AppendNativeFile(const std::string& native, std::string_view bytes) {
+std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes) {
   errno = 0;
   std::FILE* f = std::fopen(native.c_str(), "ab");
   if (!f) return IOResultOfErrno(errno, IoWriteError);
-  Integer code = 0;
+  std::int32_t code = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0)
     code = IOResultOfErrno(errno, IoWriteError);
   if (std::fclose(f) != 0 && code == 0) code = IOResultOfErrno(errno, IoWriteError);
@@ -160,7 +161,7 @@ void SyncFolderOf(const std::string& native) {
 
 }  // namespace
 
-Integer WriteNativeFileReplacing(const std::string& native, std::string_view bytes) {
+std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes) {
   // The file replaced keeps its mode and owner. One that is not a regular file,
   // or that nobody may write (its mode, as a read-only mark, binds even the
   // superuser), is not replaced.

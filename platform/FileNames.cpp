@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/ErrorState.h"
 #include "platform/CodePage1252.h"
 
 namespace {
@@ -332,19 +331,6 @@ bool FindFile(std::string_view name, std::string& nativePath, std::string_view b
 bool FindFileIn(const std::string& nativeBase, std::string_view name, std::string& nativePath,
                 FileKind kind) {
   return FindFrom(&nativeBase, {}, name, nativePath, kind);
-}
-
-bool ResolveFileName(std::string_view name, std::string& nativePath, std::string_view baseFolder) {
-  if (FindFile(name, nativePath, baseFolder, FileKind::File)) return true;
-  SetError(374, {name});
-  return false;
-}
-
-bool ResolveNewFileName(std::string_view name, std::string& nativePath,
-                        std::string_view baseFolder) {
-  if (NewFileFrom(nullptr, baseFolder, name, nativePath)) return true;
-  SetError(374, {name});
-  return false;
 }
 
 bool FindNewFile(std::string_view name, std::string& nativePath, std::string_view baseFolder) {

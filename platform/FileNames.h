@@ -83,15 +83,9 @@ bool FindFile(std::string_view name, std::string& nativePath, std::string_view b
 // As FindFile, relative names starting from the native folder nativeBase.
 bool FindFileIn(const std::string& nativeBase, std::string_view name, std::string& nativePath,
                 FileKind kind = FileKind::Any);
-// As FindFile for a file; when it is missing sets error 374 with the name.
-bool ResolveFileName(std::string_view name, std::string& nativePath,
-                     std::string_view baseFolder = {});
 // For a file about to be written: its folder must exist; the file part takes
 // the spelling of an existing entry that differs only in case, else the
-// given spelling. A missing folder sets error 374 with the name.
-bool ResolveNewFileName(std::string_view name, std::string& nativePath,
-                        std::string_view baseFolder = {});
-// As ResolveNewFileName without setting an error.
+// given spelling. Sets no error (ResolveNewFileName in core/SystemFiles.h does).
 bool FindNewFile(std::string_view name, std::string& nativePath, std::string_view baseFolder = {});
 bool FindNewFileIn(const std::string& nativeBase, std::string_view name, std::string& nativePath);
 bool FileExistsNoCase(std::string_view name, std::string_view baseFolder = {});

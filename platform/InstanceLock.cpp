@@ -1,4 +1,5 @@
 #include "platform/InstanceLock.h"
+#include <cstdint>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,7 +43,7 @@ std::string InstanceLockFolder(std::string* refusal) {
 
 TInstanceLock::~TInstanceLock() { Release(); }
 
-Boolean TInstanceLock::TryAcquire(const std::string& name, const std::string& folder) {
+bool TInstanceLock::TryAcquire(const std::string& name, const std::string& folder) {
   Release();
   const std::string dir = folder.empty() ? InstanceLockFolder() : folder;
   if (dir.empty() || name.empty()) return false;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/Types.h"
+#include <cstdint>
 
 // The folder of the lock files: $XDG_RUNTIME_DIR/zov (mode 0700), else a
 // folder of the user's own under the temporary folder; created when missing.
@@ -26,8 +26,8 @@ class TInstanceLock {
   // Locks folder/name + ".lock" (native folder; empty = InstanceLockFolder()).
   // False when another open lock holds it (in this or another process) or the
   // file cannot be made.
-  Boolean TryAcquire(const std::string& name, const std::string& folder = {});
-  Boolean Held() const { return fd_ >= 0; }
+  bool TryAcquire(const std::string& name, const std::string& folder = {});
+  bool Held() const { return fd_ >= 0; }
   void Release();
 
  private:

@@ -5,10 +5,10 @@
 
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
-#include "documents/DefaultsFile.h"
 
 Integer PrintDPI = 96, PrintDPIY = 96, PrintCharWidth = 0, PrintLineHeight = 0, PrintLeftMargin = 0,
         PrintRightMargin = 0;
@@ -21,8 +21,6 @@ PrintFontSpec PrintFonts[6];
 
 namespace {
 
-constexpr Integer PageRangeError = 376;
-constexpr Integer PageRangeHint = 664;
 constexpr std::size_t VersionLineLength = 24;
 TPrintTarget* target = nullptr;
 // A header is being printed: its own line advances never break the page.
@@ -36,8 +34,8 @@ Integer SmallPoints(int sizeNo) {
 }
 
 void ReportPageRangeError(char c) {
-  SetError(PageRangeError, {std::string(1, c), GetMessageText(PageRangeHint)});
-  ErrorText = MessageTextWith(PageRangeError, {std::string(1, c), GetMessageText(PageRangeHint)});
+  SetError(IllegalCharacterError, {std::string(1, c), GetMessageText(PageRangeHint)});
+  ErrorText = MessageTextWith(IllegalCharacterError, {std::string(1, c), GetMessageText(PageRangeHint)});
 }
 
 std::string DateTimeText() {

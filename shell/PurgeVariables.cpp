@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "analysis/AnalysisSettings.h"
 #include "compiler/CompilerState.h"
+#include "core/AnalysisSettings.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"

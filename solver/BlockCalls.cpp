@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
@@ -25,9 +27,6 @@ Boolean KeepFailingBlockCurrent = true;
 
 namespace {
 
-constexpr Integer SyntaxError = 9;
-constexpr Integer ModuleInRoutineError = 249;
-constexpr Integer CommonNotDefinedError = 333;
 constexpr Integer BlockHelpContext = 361;
 
 VariableHndl Var(BlockRec& block, Integer n) { return BlockVariableAt(block, n); }
@@ -84,7 +83,7 @@ class CallerState {
 void EvalBlockCall(EvalFrame& fr) {
   const Integer n = fr.Eqn ? fr.Eqn->CallBlockNo : 0;
   if (n < 1 || static_cast<std::size_t>(n) >= BlockList.size() || !BlockList[static_cast<std::size_t>(n)]) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     fr.ReturnAtOnce(-999);
     return;
   }
@@ -96,7 +95,7 @@ void EvalBlockCall(EvalFrame& fr) {
 
   Integer k = 0;
   if (fr.Depth() < block.NIns + 1 || !TruncToInt32(fr.At(0), k) || k < 1 || k > block.NOuts) {
-    if (ErrorNo <= 0) SetError(SyntaxError);
+    if (ErrorNo <= 0) SetError(SyntaxError9);
     fr.ReturnAtOnce(-999);
     return;
   }

@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "compiler/CompileEnvironment.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "solver/SolverState.h"
 
 namespace {
 
-constexpr Integer CrossedBoundsError = 225;
-constexpr Integer GuessOutsideBoundsWarning = 52;
 // The smallest move that puts a trial value strictly inside a bound (lost in
 // rounding for bounds of ordinary magnitude).
 constexpr Extended InsideBoundMargin = 1E-100L;
@@ -67,7 +67,7 @@ void ApplyVariableBounds(Integer varNo, Boolean takeGuess) {
     ErrorArgs[4] = FormatNumber(v->DisplayF, v->Upper);
     EquationRecHndl savedWarningEquation = WarningEquation;
     WarningEquation = nullptr;
-    CompileEnv().AddWarning(GetMessageText(GuessOutsideBoundsWarning));
+    AddWarning(GetMessageText(GuessOutsideBoundsWarning));
     WarningEquation = savedWarningEquation;
     if (v->Guess < v->Lower) v->Guess = v->Lower;
     if (v->Guess > v->Upper) v->Guess = v->Upper;

@@ -3,13 +3,9 @@
 #include <cmath>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Numeric.h"
 #include "solver/EvalFrame.h"
-
-namespace {
-constexpr Integer DivisionByZeroError = 4;
-constexpr Integer LogOfNonPositiveError = 6;
-}  // namespace
 
 void AlignComplexStacks(EvalFrame& f) {
   while (f.isp < f.sp) {

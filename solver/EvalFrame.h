@@ -19,6 +19,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Types.h"
 
 class PropertyObject;
@@ -27,9 +28,6 @@ class PropertyObject;
 // stack (slots 0..120).
 constexpr Integer EvalStackTop = 2010;
 constexpr Integer EvalImagStackTop = 120;
-
-// The error of a push beyond either stack.
-constexpr Integer StackOverflowError = 267;
 
 struct EvalFrame {
   // ---- what is evaluated ----

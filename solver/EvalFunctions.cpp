@@ -13,10 +13,10 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/BuiltInCalls.h"
-#include "compiler/CompileEnvironment.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -30,6 +30,7 @@
 #include "core/TextUtils.h"
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "solver/ComplexArithmetic.h"
@@ -40,7 +41,6 @@
 
 std::vector<RandomValueRec> RandomValueList;
 DecForm StringFunctionFormat{3, 4};
-DecForm MessageNumberFormat{3, 4};
 Boolean UncertaintyOfUsed = false;
 
 namespace {
@@ -49,8 +49,6 @@ constexpr Extended PoleAngle = 1.570796326795L;  // the pole of tan as the angle
 constexpr Extended Ln10 = 2.302585092994045684017991454684364208L;
 constexpr Integer StringArgumentOffset = 36001;   // a string argument held in a string variable
 constexpr Extended EmptyMarker = 4.995E+3998L;    // values above hold "not set"
-constexpr Integer SyntaxError = 9;
-constexpr Integer NotForComplexError = 261;
 constexpr Integer WindowArrays = 8, WindowIntegral = 10;
 
 // ---- small helpers -------------------------------------------------------------------
@@ -71,7 +69,7 @@ void NotForComplex(EvalFrame& f, std::string_view name) {
 // A real-mode function of one argument: the argument must be on the stack.
 Boolean HasArgument(EvalFrame& f) {
   if (f.sp >= 1) return true;
-  SetError(SyntaxError);
+  SetError(SyntaxError9);
   return false;
 }
 
@@ -81,7 +79,7 @@ Boolean ComplexArgument(EvalFrame& f, Extended& a, Extended& b) {
   AlignComplexStacks(f);
   if (ErrorNo > 0) return false;
   if (f.sp < 1 || f.isp < 1) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return false;
   }
   a = f.S[f.sp];
@@ -211,7 +209,7 @@ void ValueListFunction(EvalFrame& f, Integer n, Integer sub) {
     case 2: f.S[f.sp] = mx; break;
     case 3:
       if (n < 1) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       f.S[f.sp] = acc / n;
@@ -242,7 +240,7 @@ std::vector<Boolean> PrintStringFlags(std::string_view text, Integer values) {
 void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
   FunctionRecHndl fn = FunctionOf(f);
   if (!fn || n < 2) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   // The dummy variable that receives the call's value stays hidden.
@@ -274,7 +272,7 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
   }
   if (!out) {
     ErrorArgs[1] = fileName;
-    CompileEnv().AddWarning(GetMessageText(421));
+    AddWarning(GetMessageText(421));
   } else {
     fn->PrintFiles.push_back({fileName, append});
     std::string line = "\"";
@@ -294,7 +292,7 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
       ErrorArgs[1] = fileName;
-      CompileEnv().AddWarning(GetMessageText(421));
+      AddWarning(GetMessageText(421));
     }
   }
   f.sp = subSlot;
@@ -783,12 +781,12 @@ void EvalNArgFunction(EvalFrame& f) {
   }
   if (f.NArgFuncRefCursor) f.NArgFuncRefCursor = f.NArgFuncRefCursor->next;
   if (f.sp < 1) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer n = RoundIndex(f.S[f.sp]);
   if (n < 0 || n > f.sp - 2) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer subSlot = f.sp - n - 1;
@@ -797,7 +795,7 @@ void EvalNArgFunction(EvalFrame& f) {
     PrintStatement(f, n, subSlot);
   } else if (f.FuncNo > 0 && sub >= 40) {
     if (n != 3) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       return;
     }
     ArrayRangeFunction(f, sub);
@@ -818,7 +816,7 @@ void EvalArrayElement(EvalFrame& f) {
   }
   const Integer subSlot = f.sp - c - 1;
   if (subSlot < 1) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   std::string index;
@@ -848,7 +846,7 @@ void EvalArrayElement(EvalFrame& f) {
 
   FunctionRecHndl fn = FunctionOf(f);
   if (!fn) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const VariableString key = UpperCaseName(name);
@@ -889,7 +887,7 @@ void EvalArrayElement(EvalFrame& f) {
 
 void EvalOneArgFunction(EvalFrame& f) {
   if (f.sp < 2) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer sub = RoundIndex(f.S[f.sp - 1]);
@@ -1012,7 +1010,7 @@ void EvalOneArgFunction(EvalFrame& f) {
 
 void EvalUnitSystemTest(EvalFrame& f) {
   if (f.sp < 1) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const UnitInfoRec& u = ActiveUnitInfo;
@@ -1050,7 +1048,7 @@ void EvalUnitSystemTest(EvalFrame& f) {
 
 void EvalTwoArgFunction(EvalFrame& f) {
   if (f.sp < 3) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer slot = f.sp - 2;
@@ -1132,7 +1130,7 @@ void EvalTwoArgFunction(EvalFrame& f) {
 
 void EvalThreeArgFunction(EvalFrame& f) {
   if (f.sp < 4) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   const Integer slot = f.sp - 3;

@@ -107,7 +107,5 @@ Extended RememberedRandomValue(EquationRec& eqn, Integer kind, Extended a, Exten
 
 // The format STRING$ sets before each use.
 extern DecForm StringFunctionFormat;
-// The format of numbers inside messages, warnings and PRINT output.
-extern DecForm MessageNumberFormat;
 // Set when UNCERTAINTYOF was evaluated during uncertainty propagation.
 extern Boolean UncertaintyOfUsed;

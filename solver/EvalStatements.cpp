@@ -5,30 +5,23 @@
 #include <string>
 
 #include "compiler/BuiltInCalls.h"
-#include "compiler/CompileEnvironment.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/Warnings.h"
 #include "platform/CodePage1252.h"
 #include "solver/ComplexArithmetic.h"
 #include "solver/Evaluator.h"
 #include "solver/SpecialFunctions.h"
+#include "units/UnitConversionFactor.h"
 
 namespace {
 
-constexpr Integer SyntaxError = 9;
-constexpr Integer CancelledError = 58;
-constexpr Integer BooleanOperatorError = 89;
-constexpr Integer FreeTextError = 100;
-constexpr Integer ParameterOutOfRangeMessage = 236;
-constexpr Integer NotForComplexError = 261;
-constexpr Integer ComplexModeOnlyError = 262;
-constexpr Integer ConvertFailedError = 326;
-constexpr Integer LogicalOperatorError = 380;
 constexpr Integer StringOffset = 216006;
 constexpr Extended EqualityTolerance = 1E-10L;
 
@@ -89,7 +82,7 @@ std::string ReplacePlaceholder(const std::string& text, Extended value) {
 // ---- 198 -----------------------------------------------------------------------------------
 
 void EvalErrorWarning(EvalFrame& f) {
-  SetError(FreeTextError);
+  SetError(ExplainedError);
   ErrorStatementFlag = (f.Func && f.Func->isExternal) ? 0 : 1;
 
   Extended textIndex, value = 0;
@@ -133,7 +126,7 @@ void EvalErrorWarning(EvalFrame& f) {
   }
   if (warning) {
     if (f.Func && f.Func->FirstParHndl && f.Func->FirstParHndl->next) f.Func->Warned = true;
-    CompileEnv().AddWarning(ErrorText.str());
+    AddWarning(ErrorText.str());
     ErrorText.clear();
     ErrorNo = 0;
     ErrorHelpContext = 0;
@@ -193,7 +186,7 @@ void EvalBessel(EvalFrame& f) {
     return;
   }
   if (f.Depth() < 2) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   Integer sub = SubCode(f.y);
@@ -209,7 +202,7 @@ void EvalBessel(EvalFrame& f) {
     case 7: r = BesselY0(x); break;
     case 8: r = BesselY1(x); break;
     default:
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       return;
   }
   f.Pop(1);
@@ -220,7 +213,7 @@ void EvalBessel(EvalFrame& f) {
 
 void EvalConvert(EvalFrame& f) {
   if (f.Depth() < 3) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return;
   }
   Extended from = f.y, to = f.x;
@@ -261,7 +254,7 @@ void EvalComplexFunction(EvalFrame& f) {
   }
   AlignComplexStacks(f);
   if (f.sp < 2 || f.isp < 2) {
-    if (ErrorNo <= 0) SetError(SyntaxError);
+    if (ErrorNo <= 0) SetError(SyntaxError9);
     return;
   }
   Extended re = f.S[f.sp], im = f.I[f.isp];
@@ -309,7 +302,7 @@ void EvalPolarToRect(EvalFrame& f) {
   }
   AlignComplexStacks(f);
   if (f.sp < 3 || f.isp < 3) {
-    if (ErrorNo <= 0) SetError(SyntaxError);
+    if (ErrorNo <= 0) SetError(SyntaxError9);
     return;
   }
   Extended theta = f.S[f.sp], r = f.S[f.sp - 1];
@@ -327,7 +320,7 @@ void EvalPolarToRect(EvalFrame& f) {
 void EvalIf(EvalFrame& f) {
   if (f.Complex) AlignComplexStacks(f);
   if (f.sp < 5 || (f.Complex && f.isp < 5)) {
-    if (ErrorNo <= 0) SetError(SyntaxError);
+    if (ErrorNo <= 0) SetError(SyntaxError9);
     return;
   }
   Extended a = f.S[f.sp - 4], b = f.S[f.sp - 3];

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -16,6 +15,7 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "platform/CodePage1252.h"
 #include "solver/EvalFunctions.h"
 #include "solver/SafeEvaluate.h"
@@ -55,7 +55,7 @@ void AddMessageWarning(Integer id, std::initializer_list<std::string_view> args)
   for (int i = 0; i <= MaxErrorArgs; ++i) held[i] = ErrorArgs[i];
   int k = 1;
   for (std::string_view a : args) ErrorArgs[k++] = a;
-  CompileEnv().AddWarning(GetMessageText(id));
+  AddWarning(GetMessageText(id));
   for (int i = 0; i <= MaxErrorArgs; ++i) ErrorArgs[i] = held[i];
   ErrorNo = holdError;
 }
@@ -473,7 +473,7 @@ Extended InterpolateTableColumn(const EvalFrame& f, const TableAccess& a, Intege
         ReportMissingInterpolationData(f, a, r, result, searched);
         const std::string text = GetMessageText(163);
         ClearErrorState();
-        CompileEnv().AddWarning(text);
+        AddWarning(text);
         return atR;
       }
       ErrorNo = 0;

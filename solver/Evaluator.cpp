@@ -9,9 +9,11 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
+#include "core/EvalContext.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/PropertyObject.h"
@@ -26,12 +28,9 @@
 #include "solver/UserRoutineCalls.h"
 #include "solver/EvalTables.h"
 
-Integer EvalFunctionNo = 0;
-EquationRecHndl CurrentEquation = nullptr;
 Integer EvaluatedBlockNo = NoEvaluatedBlock;
 EquationRecHndl NegativeErrorEquation = nullptr;
 Integer LoopIndex = 0;
-Integer PixelsPerInch = 96;
 Boolean CalculatorExpression = false;
 Integer ErrorStatementFlag = 0;
 Integer PendingColumnNameTarget = 0;
@@ -39,21 +38,9 @@ Boolean LookupAskBeforeGrowing = true;
 Boolean LookupGrowthDeclined = false;
 
 Boolean (*ParametricTableNameSource)(std::string& name) = nullptr;
-std::string (*ConversionFactorSource)(const std::string& fromUnits, const std::string& toUnits,
-                                      Extended& factor) = nullptr;
 
 namespace {
 
-constexpr Integer DivisionByZeroError = 4;
-constexpr Integer NegativeBaseError = 5;
-constexpr Integer SyntaxError = 9;
-constexpr Integer TwoEqualSignsError = 13;
-constexpr Integer UndefinedLocalError = 37;
-constexpr Integer NestingError = 38;
-constexpr Integer OutOfMemoryError = 75;
-constexpr Integer FreeTextError = 100;
-constexpr Integer CommonNotDefinedError = 333;
-constexpr Integer InvalidOperationError = 317;
 constexpr Integer PowerHelpContext = 388;
 constexpr Integer StackHelpContext = 231;
 constexpr Integer FunctionHelpContext = 147;
@@ -123,7 +110,7 @@ inline Integer Element(const EquationRec& e, Integer n) { return e.PolArray[stat
 // The operand element after the code at pc; false (error 9) when the code is cut.
 inline Boolean ReadOperand(EvalFrame& f, Integer& operand) {
   if (f.pc + 1 > f.Eqn->NPols) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return false;
   }
   ++f.pc;
@@ -164,7 +151,7 @@ void PushLocal(EvalFrame& f, Integer n, Boolean firstElement) {
     if (f.Func && static_cast<std::size_t>(n) < f.Func->ParVarArrayHndl.size())
       p = f.Func->ParVarArrayHndl[static_cast<std::size_t>(n)];
     if (!p) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       return;
     }
     value = p->IsStringVar ? RoundValue(p->Value) : p->Value;
@@ -172,7 +159,7 @@ void PushLocal(EvalFrame& f, Integer n, Boolean firstElement) {
   } else {
     VariableRec* v = BlockVariable(MainBlock, -n);
     if (!v) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       return;
     }
     name = v->Name.str();
@@ -242,7 +229,7 @@ void RealEquals(EvalFrame& f) {
   --f.sp;
   if (f.sp < 1) {
     f.sp = 0;
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
   } else {
     f.S[f.sp] = f.y - f.x;
     if (f.Scaling) {
@@ -257,7 +244,7 @@ void RealEquals(EvalFrame& f) {
 inline Boolean ComplexOperands(EvalFrame& f) {
   AlignComplexStacks(f);
   if (f.sp < 2 || f.isp < 2) {
-    if (ErrorNo <= 0) SetError(SyntaxError);
+    if (ErrorNo <= 0) SetError(SyntaxError9);
     return false;
   }
   return true;
@@ -345,7 +332,7 @@ void PositiveCode(EvalFrame& f, Integer code) {
       --f.sp;
       if (f.sp < 1) {
         f.sp = 0;
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       f.S[f.sp] = code == OpAdd ? f.y + f.x : f.y - f.x;
@@ -355,7 +342,7 @@ void PositiveCode(EvalFrame& f, Integer code) {
       --f.sp;
       if (f.sp < 1) {
         f.sp = 0;
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       f.S[f.sp] = f.y * f.x;
@@ -364,7 +351,7 @@ void PositiveCode(EvalFrame& f, Integer code) {
       --f.sp;
       if (f.sp < 1) {
         f.sp = 0;
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       if (f.x == 0) {
@@ -386,7 +373,7 @@ void PositiveCode(EvalFrame& f, Integer code) {
       --f.sp;
       if (f.sp < 1) {
         f.sp = 0;
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       RealPowerOperator(f);
@@ -427,7 +414,7 @@ void NegativeCode(EvalFrame& f, Integer code) {
   switch (code) {
     case CodeConstant: {
       if (static_cast<std::size_t>(f.ConCursor) >= e.ConArray.size()) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       Extended v = e.ConArray[static_cast<std::size_t>(f.ConCursor++)];
@@ -440,7 +427,7 @@ void NegativeCode(EvalFrame& f, Integer code) {
       if (!ReadOperand(f, n)) return;
       VariableRec* v = BlockVariable(f.Block, n);
       if (!v) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       if (!f.Push(v->Value)) {
@@ -463,7 +450,7 @@ void NegativeCode(EvalFrame& f, Integer code) {
     }
     case CodeString: {
       if (static_cast<std::size_t>(f.StrCursor) >= e.StrArray.size()) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       Integer index = e.StrArray[static_cast<std::size_t>(f.StrCursor++)];
@@ -501,7 +488,7 @@ void NegativeCode(EvalFrame& f, Integer code) {
       if (!ReadOperand(f, n)) return;
       VariableRec* v = BlockVariable(f.Block, n);
       if (!v) {
-        SetError(SyntaxError);
+        SetError(SyntaxError9);
         return;
       }
       if (!f.PushImag(v->Value)) {
@@ -560,7 +547,7 @@ void StoreRelativeResidual(EquationRec& e, Extended r) {
 }  // namespace
 
 void FunctionNotAvailable(EvalFrame& f, std::string_view name) {
-  SetError(FreeTextError);
+  SetError(ExplainedError);
   ErrorText = std::string(name) + " cannot be evaluated: this part of ZOV is not available.";
   f.ReturnAtOnce(-999);
 }
@@ -645,11 +632,11 @@ Integer EvaluationNestingDepth() { return NestingDepth; }
 
 Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   if (!eqn) {
-    SetError(SyntaxError);
+    SetError(SyntaxError9);
     return 1.0;
   }
   if (NestingDepth >= MaxEvaluationNesting) {
-    SetError(NestingError);
+    SetError(RecursionError);
     return 1.0;
   }
   ++NestingDepth;
@@ -801,7 +788,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
     pc = f.pc;
     if (sp < 0 || sp > EvalStackTop) {  // a handler left the stack out of range
       sp = sp < 0 ? 0 : EvalStackTop;
-      if (ErrorNo <= 0) SetError(SyntaxError);
+      if (ErrorNo <= 0) SetError(SyntaxError9);
     }
     top = S[sp];
     running = ErrorNo <= 0;
@@ -817,7 +804,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
     else
       f.isp = std::min(f.sp, EvalImagStackTop);
   }
-  if (f.sp != 1 && ErrorNo <= 0) SetError(SyntaxError);
+  if (f.sp != 1 && ErrorNo <= 0) SetError(SyntaxError9);
   if (ErrorNo > 0) {
     RecordFailingEquation(f);
     return 1.0;
@@ -829,7 +816,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   StoreRelativeResidual(e, r);
   if (f.Complex && e.EType == imagPart && !e.ImagonLeft) {
     if (f.isp != 1 && ErrorNo <= 0) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       f.I[1] = -999;
       return r;
     }

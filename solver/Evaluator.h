@@ -12,12 +12,8 @@
 
 // ---- evaluation state shared with the rest of the program ---------------------------
 
-// The function number of the evaluation running now (0 in a block). Kept apart
-// from the compiler's CurrentFunctionNo, which names the function being
-// compiled: an evaluation during a compile must not disturb it.
-extern Integer EvalFunctionNo;
-// The equation under evaluation (nil outside an evaluation).
-extern EquationRecHndl CurrentEquation;
+// The equation and function under evaluation (CurrentEquation, EvalFunctionNo)
+// and PixelsPerInch are in core/EvalContext.h.
 // The solver block number of the equation under evaluation; NoEvaluatedBlock
 // outside an evaluation.
 extern Integer EvaluatedBlockNo;
@@ -26,8 +22,6 @@ constexpr Integer NoEvaluatedBlock = -32766;
 extern EquationRecHndl NegativeErrorEquation;
 // LOOP#: the index of the current DUPLICATE or table loop.
 extern Integer LoopIndex;
-// PIXELSPERINCH#: the screen's resolution.
-extern Integer PixelsPerInch;
 // Set while the calculator evaluates an expression: a right side of 0 then
 // gives the LHS marker instead of the first addend.
 extern Boolean CalculatorExpression;
@@ -55,10 +49,6 @@ constexpr Integer MaxEvaluationNesting = 1000;
 // Name of the current table of the Parametric table window; false when the
 // window does not exist (TABLENAME$ is then 0).
 extern Boolean (*ParametricTableNameSource)(std::string& name);
-// The conversion factor between two unit texts for CONVERT; returns "" on
-// success, else a text naming what failed (with the error number set).
-extern std::string (*ConversionFactorSource)(const std::string& fromUnits,
-                                             const std::string& toUnits, Extended& factor);
 
 // ---- evaluation -------------------------------------------------------------------------
 

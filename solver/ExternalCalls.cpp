@@ -4,18 +4,18 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
+#include "core/ExternalRoutines.h"
 #include "core/TextUtils.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
-#include "frontend/libraries/ExternalRoutines.h"
-#include "frontend/libraries/Janaf.h"
 #include "include/ZovLibrary.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileNames.h"
+#include "properties/framework/Janaf.h"
 #include "properties/refprop/RefpropInterface.h"
 
 namespace {

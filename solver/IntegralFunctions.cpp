@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/PostfixCode.h"
+#include "core/EvalContext.h"
+#include "core/MessageTable.h"
+#include "core/PostfixCode.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/ServiceState.h"
@@ -27,15 +29,6 @@ constexpr Integer MaxIntegralTableRows = 1000;
 // table as rows are written instead of taking the memory up front.
 constexpr Integer MaxPreparedRows = 1000000;
 
-constexpr Integer SyntaxError = 3;
-constexpr Integer NestingError = 331;
-constexpr Integer MovedLimitsError = 332;
-constexpr Integer UndeterminedLimitError = 484;
-constexpr Integer NoTableError = 304;
-constexpr Integer NoSuchTableError = 646;
-constexpr Integer BadColumnError = 78;
-constexpr Integer BadRowError = 77;
-constexpr Integer EmptyCellError = 79;
 constexpr Integer TableHelp = 6;
 constexpr Integer TableValueHelp = 124;
 

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
@@ -13,59 +14,10 @@
 #include "solver/SolverState.h"
 #include "tables/TableStore.h"
 
-namespace {
-
-constexpr Integer TooManyIntegrationVariables = 315;
-
-}  // namespace
-
-IntegralRecPtr CreateIntegralRecord() { return new IntegralRec; }
-
-Integer GroupIntegrals(Integer& nGroups) {
-  nGroups = 0;
-  BlockRec* block = CurrentBlock;
-  if (block == nullptr) return 0;
-  for (Integer g = 1; g <= MaxIntegralGroups; ++g) block->IntegralInfo[g].Count = 0;
-
-  Integer records = 0;
-  for (EquationRecHndl e = block->FirstEqnHndl; e != nullptr; e = e->NextEqn) {
-    for (IntegralRecPtr r = e->FirstIntegral; r != nullptr; r = r->next) {
-      if (r->TableIntegral) continue;
-      ++records;
-      Integer group = 0;
-      for (Integer g = 1; g <= nGroups; ++g) {
-        if (block->IntegralInfo[g].VarNo == r->VarNo) {
-          group = g;
-          break;
-        }
-      }
-      if (group == 0 && nGroups >= MaxIntegralGroups) {
-        SetError(TooManyIntegrationVariables, {std::to_string(MaxIntegralGroups)});
-        return records;
-      }
-      if (group == 0) {
-        group = ++nGroups;
-        block->IntegralInfo[group].VarNo = r->VarNo;
-      }
-      IntegralGroupRec& info = block->IntegralInfo[group];
-      info.Count += 1;
-      r->IndexInGroup = info.Count;
-      // The numbering of the groups is settled here, so a record's group is too.
-      r->Group = static_cast<SmallInt>(group);
-    }
-  }
-  return records;
-}
-
 // ---- stepping ---------------------------------------------------------------------------
 
 namespace {
 
-constexpr Integer TooManyGroupsError = 316;
-constexpr Integer OverlappingGroupsError = 369;
-constexpr Integer TableIntegralOutsideRunError = 43;
-constexpr Integer NoRunValueError = 71;
-constexpr Integer UndeterminedLimitError = 484;
 constexpr Extended ZeroIntegralReading = 1E-999L;
 
 VariableHndl IntegrationVariable(Integer varNo) { return BlockVariableAt(CurrentBlock, varNo); }
@@ -139,7 +91,7 @@ Extended TableIntegralValue(IntegralRec& r) {
   Extended increment = 0;
   if (run > 1) {
     if (!RunEntered(r, run)) {
-      SetError(NoRunValueError, {"Run " + std::to_string(run)});
+      SetError(NoParametricValuesError, {"Run " + std::to_string(run)});
       return -999;
     }
     const Extended x = CurrentRunCell(r, run);

@@ -1,23 +1,11 @@
-// The integral records of INTEGRAL calls and their stepping. The compiler
-// creates one record per call and chains it from the equation's
-// FirstIntegral; the records of a block are grouped by integration variable
-// into its IntegralInfo (at most MaxIntegralGroups groups). The solve driver
-// commits each solved point through StepIntegralsOf. Records are freed with
-// their equation.
+// The stepping of the integral records of INTEGRAL calls. The records are
+// made and grouped by integration variable with core/IntegralRecords.h; the
+// solve driver regroups them at the start of a solve and commits each solved
+// point through StepIntegralsOf. Records are freed with their equation.
 #pragma once
 
 #include "core/Globals.h"
 #include "core/Types.h"
-
-// A new record: step counters and stage zero, cut counter 100, no links.
-IntegralRecPtr CreateIntegralRecord();
-// Regroups the integral records (table integrals passed over) of every
-// equation of CurrentBlock by integration variable: each group's Count and
-// VarNo, each record's IndexInGroup and Group. nGroups ends as the number of
-// groups (CurrentBlock->NEqnIntegralVars is what callers pass). A sixteenth variable
-// is error 315, %%1 "15".
-// Result: the number of records.
-Integer GroupIntegrals(Integer& nGroups);
 
 // As GroupIntegrals at the start of a solve: no error 315 (a seventeenth
 // group is error 316), and each group's FirstBlock..LastBlock widened to the

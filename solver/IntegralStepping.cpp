@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Settings.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/ServiceState.h"
@@ -18,7 +19,6 @@ void (*AnimationStepHook)(Integer row, Extended x, Integer delayMs) = nullptr;
 
 namespace {
 
-constexpr Integer OutOfMemoryError = 75;
 constexpr Integer RowsAddedAtOnce = 1000;
 
 Extended ColumnVariableValue(const TDataLink& link) {

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
 #include "solver/Progress.h"
@@ -23,16 +24,6 @@
 
 namespace {
 
-constexpr Integer SingularMatrixError = 19;
-constexpr Integer TimeLimitError = 50;
-constexpr Integer DivergedError = 51;
-constexpr Integer IllConditionedError = 53;
-constexpr Integer PossibleCausesMessage = 56;
-constexpr Integer NotConvergedError = 57;
-constexpr Integer InconsistentSetError = 322;
-constexpr Integer OutOfMemoryError = 75;
-constexpr Integer SmallChangeWarning = 679;
-constexpr Integer NoEffectWarning = 680;
 constexpr Integer NotConvergedHelp = 418;
 constexpr Integer InconsistencyHelp = 362;
 
@@ -125,10 +116,10 @@ void AddSmallChangeWarnings(BlockRec* block) {
     ErrorArgs[1] = (var ? var->Name.str() : std::string()) + " (" +
                    FormatNumber(MessageNumberFormat, block->MaxChange) + ")";
     ErrorArgs[2] = FormatNumber(MessageNumberFormat, stop.VarChangeTol);
-    CompileEnv().AddWarning(GetMessageText(SmallChangeWarning));
+    AddWarning(GetMessageText(SmallChangeWarning));
   } else {
     ErrorArgs[1] = std::to_string(block->Block);
-    CompileEnv().AddWarning(GetMessageText(NoEffectWarning));
+    AddWarning(GetMessageText(NoEffectWarning));
   }
 }
 
@@ -357,7 +348,7 @@ void IterateBlock(Integer blockNo) {
     ComputeJacobian();
     if (!ErrorSet()) SparseSolve(StepVector);
 
-    if (ErrorNo == SingularMatrixError && retries < MaxSingularRetries) {
+    if (ErrorNo == InconsistencyError && retries < MaxSingularRetries) {
       ++retries;
       DerivativeThreshold = retries == 1 ? 1E-16L : 1E-6L;
       ++block->Iteration;

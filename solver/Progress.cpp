@@ -1,3 +1,4 @@
+#include "solver/Evaluator.h"
 #include "solver/Progress.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include <exception>
 #include <string>
 
+#include "core/AnalysisSettings.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
@@ -15,11 +18,8 @@
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
-#include "analysis/AnalysisSettings.h"
-#include "analysis/MinMaxRun.h"
 
 TCalculationProgress* ProgressDlg = nullptr;
 Cardinal LastProgressDrawTick = 0;

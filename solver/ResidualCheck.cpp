@@ -4,6 +4,7 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "solver/SolverState.h"
@@ -12,8 +13,6 @@ void (*ShowDebugWindowForBlock)(BlockRec* block) = nullptr;
 
 namespace {
 
-constexpr Integer ConstrainedEquationError = 54;
-constexpr Integer MoreInformationQuestion = 733;
 constexpr int ErrorAlertKind = 0;
 constexpr int YesNoErrorAlertKind = 3;
 

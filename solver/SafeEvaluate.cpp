@@ -3,15 +3,13 @@
 #include <cfenv>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/ServiceState.h"
 #include "solver/Evaluator.h"
 
 Integer& InJacobian = JacobianEvalDepth;
 
 namespace {
-constexpr Integer InvalidOperationError = 317;
-constexpr Integer DivisionByZeroFault = 318;
-constexpr Integer OverflowFault = 319;
 constexpr int WatchedFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 }  // namespace
 

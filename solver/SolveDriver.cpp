@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "solver/Blocking.h"
@@ -18,9 +19,6 @@
 #include "solver/SparseWork.h"
 
 namespace {
-
-constexpr Integer TooManyEquationsError = 26;
-constexpr Integer OutOfMemoryError = 75;
 
 // One solve driver running: the nesting count and the caller's step vector
 // are put back on every way out, so a subprogram solved inside a caller's

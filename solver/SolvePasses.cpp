@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
@@ -23,16 +25,7 @@
 
 namespace {
 
-constexpr Integer NoVariableError = 21;
-constexpr Integer AllKnownError = 22;
-constexpr Integer NotConvergedError = 23;
 constexpr Integer NotConvergedHelp = 389;
-constexpr Integer DivergedError = 51;
-constexpr Integer CancelledError = 58;
-constexpr Integer PreviouslySetError = 310;
-constexpr Integer FixedBoundsError = 585;
-constexpr Integer SmallChangeWarning = 679;
-constexpr Integer OutOfMemoryError = 75;
 constexpr Integer RandomRetries = 8;
 constexpr Integer FlatWidenings = 50;
 
@@ -67,7 +60,7 @@ std::string EquationText(const EquationRec& e) {
 
 // Error 23 naming the variable.
 void NotConverged(const VariableRec& v) {
-  SetError(NotConvergedError, {v.Name.view()});
+  SetError(NotConvergedSinglyError, {v.Name.view()});
   ErrorHelpContext = NotConvergedHelp;
 }
 
@@ -294,7 +287,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     // A warning leaves no error number behind.
     ErrorArgs[1] = v.Name.str() + " (" + FormatNumber(MessageNumberFormat, x) + ")";
     ErrorArgs[2] = FormatNumber(MessageNumberFormat, stop.VarChangeTol);
-    CompileEnv().AddWarning(GetMessageText(SmallChangeWarning));
+    AddWarning(GetMessageText(SmallChangeWarning));
   }
 } catch (const std::bad_alloc&) {
   SetError(OutOfMemoryError);
@@ -441,7 +434,7 @@ void SolveEquationsPass(Boolean blockFirst) {
       oneEquationTried = false;
       oneEquationSolved = 0;
       SolveOneEquation(e, counter, solved, false);
-      if (ErrorNo == DivergedError || ErrorNo == NotConvergedError) {
+      if (ErrorNo == DivergedError || ErrorNo == NotConvergedSinglyError) {
         for (Integer k = 0; k < RandomRetries && !solved && !AbortFlag; ++k) {
           ClearErrorState();
           if (TracedCount > 0) block->Block = 0;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "solver/Bounds.h"           // ApplyAllVariableBounds
-#include "solver/IntegralRecords.h"  // GroupIntegrals
 #include "solver/ResidualCheck.h"    // CheckResiduals
 #include "solver/SolveDriver.h"      // SolveWithIntegrals
 #include "solver/SolvePasses.h"      // SolveOneEquation, SolveEquationsPass

@@ -9,7 +9,7 @@
 // (core/ServiceState.h); the traced variables are TracedCount and
 // RecordTrackedValue (core/VariableLookup.h); the equation under evaluation is
 // CurrentEquation and the routine under evaluation EvalFunctionNo
-// (solver/Evaluator.h); the random generator is RandomUniform
+// (core/EvalContext.h); the random generator is RandomUniform
 // (solver/EvalFunctions.h); the abort flag and poll are in core/Messages.h.
 #pragma once
 

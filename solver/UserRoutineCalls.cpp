@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
-#include "compiler/PostfixCode.h"
 #include "compiler/TableCalls.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
+#include "core/MessageTable.h"
+#include "core/PostfixCode.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
@@ -21,22 +23,13 @@
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/Ticks.h"
+#include "core/Warnings.h"
 #include "solver/EvalTables.h"
 #include "solver/Evaluator.h"
 #include "tables/TableStore.h"
 
 namespace {
 
-constexpr Integer RoutineNotFoundError = 379;
-constexpr Integer ArrayTooLongError = 186;
-constexpr Integer ResultNotSetError = 381;
-constexpr Integer OutputNotSetError = 327;
-constexpr Integer CommonNotDefinedError = 333;
-constexpr Integer CommonAssignedError = 340;
-constexpr Integer MaxCallsWarning = 772;
-constexpr Integer SyntaxError = 9;
-constexpr Integer LookupExpressionError = 167;
-constexpr Integer LookupArgumentUndefinedError = 378;
 constexpr Integer LookupArguments = 5;          // sub-code, table, row, column, column-is-text flag
 constexpr Integer MaxLookupTablePosition = 1000;  // below: the Parametric table
 
@@ -330,7 +323,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
   FunctionRefHndl call = fr.FuncRefCursor;
   Integer number = 0;
   if (fr.Depth() < 1 || !TruncToInt32(fr.x, number)) {
-    if (ErrorNo <= 0) SetError(SyntaxError);
+    if (ErrorNo <= 0) SetError(SyntaxError9);
     fr.ReturnAtOnce(999);
     return;
   }
@@ -359,7 +352,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
   const Boolean plain = call && call->NIns == f.NIns + (procedure ? 1 : 0) && call->NOuts == f.NOuts;
   if (plain) {
     if (fr.Depth() < f.NIns) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       fr.ReturnAtOnce(-999);
       return;
     }
@@ -368,7 +361,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
     fr.Pop(f.NIns);
   } else {
     if (!call || !CheckArrayArgumentSizes(f, *call)) {
-      if (ErrorNo <= 0) SetError(SyntaxError);
+      if (ErrorNo <= 0) SetError(SyntaxError9);
       fr.S[fr.sp] = -999;
       fr.ReturnAtOnce(-999);
       return;
@@ -376,7 +369,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
     Integer supplied = 0;
     for (Integer i = 1; i <= f.NArgs; ++i) supplied += SuppliedCount(*call, i);
     if (fr.Depth() < supplied) {
-      SetError(SyntaxError);
+      SetError(SyntaxError9);
       fr.ReturnAtOnce(-999);
       return;
     }
@@ -398,7 +391,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
     if (f.CallCount == f.MaxCalls) {
       const String120 held = ErrorArgs[1];
       ErrorArgs[1] = f.Name.view();
-      CompileEnv().AddWarning(GetMessageText(MaxCallsWarning));
+      AddWarning(GetMessageText(MaxCallsWarning));
       ErrorArgs[1] = held;
       f.CallCount += 1;
     }

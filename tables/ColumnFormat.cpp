@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/Globals.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"

@@ -5,9 +5,10 @@
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
 #include "compiler/LineCompiler.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr Integer BadColumnError = 802;
-constexpr Integer UndefinedVariableError = 804;
-constexpr Integer NotDefinedError = 321;
-constexpr Integer OutOfMemoryError = 75;
 constexpr SmallInt TemporaryInUse = -9;
 // "@" starts no name a model can write.
 constexpr const char* TemporaryName = "@TABLEFILL";
@@ -56,7 +53,7 @@ bool Rewrite(const std::string& s, std::size_t& i, bool inRow, std::string_view 
       ++i;
     }
     if (digits == 0 || digits > 9 || n < 1 || n > nCols) {
-      SetError(BadColumnError, {std::to_string(nCols)});
+      SetError(ColumnNumberError, {std::to_string(nCols)});
       return false;
     }
     std::string row(1, CurrentRowMark);
@@ -68,7 +65,7 @@ bool Rewrite(const std::string& s, std::size_t& i, bool inRow, std::string_view 
     }
     out += "LOOKUP('" + std::string(table) + "'" + ListSeparator + row + ListSeparator + std::to_string(n) + ")";
   }
-  if (inRow) SetError(BadColumnError, {std::to_string(nCols)});  // an unclosed "["
+  if (inRow) SetError(ColumnNumberError, {std::to_string(nCols)});  // an unclosed "["
   return !inRow;
 }
 

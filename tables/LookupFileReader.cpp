@@ -17,7 +17,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/Ticks.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/SettingsIO.h"
 #include "documents/TableSection.h"
 #include "platform/CodePage1252.h"

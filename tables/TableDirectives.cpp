@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "compiler/BlockVariables.h"
-#include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -20,6 +19,7 @@
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "frontend/DirectiveRanges.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
@@ -192,7 +192,7 @@ Boolean TakeOption(std::string& text, std::string_view option, Boolean listSepar
   return true;
 }
 
-void SaveWarning(Integer id) { CompileEnv().AddWarning(GetMessageText(id)); }
+void SaveWarning(Integer id) { AddWarning(GetMessageText(id)); }
 
 // Parses one entry; kind and the file part out; false with the error set.
 Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptions& o, Integer& kind,
@@ -274,7 +274,7 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
       static const char* const kindWords[] = {"", "Parametric", "Lookup", "Arrays", "Integral"};
       ErrorArgs[1] = tab;
       ErrorArgs[2] = kindWords[kind];
-      CompileEnv().AddWarning(GetMessageText(643) + GetMessageText(646));
+      AddWarning(GetMessageText(643) + GetMessageText(646));
       kind = 0;
       return true;
     }

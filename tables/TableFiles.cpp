@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compiler/EquationRecords.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -23,7 +23,7 @@
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/TableSection.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"

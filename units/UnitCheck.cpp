@@ -1,10 +1,10 @@
 #include "units/UnitCheck.h"
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 
 namespace {
 UnitCheckHandler installedChecker = nullptr;
-constexpr Integer ExplainedError = 100;
 }  // namespace
 
 void InstallUnitChecker(UnitCheckHandler handler) { installedChecker = handler; }

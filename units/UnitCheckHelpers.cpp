@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compiler/EditorText.h"
-#include "compiler/PostfixCode.h"
+#include "core/EditorText.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/PropertyObject.h"
@@ -18,14 +19,6 @@
 #include "units/UnitConversionFactor.h"
 
 namespace {
-
-constexpr Integer StackError = 229;
-constexpr Integer SyntaxError9 = 9;
-constexpr Integer TooManyEntriesError = 267;
-constexpr Integer InconsistentDimensionsMessage = 468;
-constexpr Integer FactorMessage = 469;
-constexpr Integer ScalesMessage = 639;
-constexpr Integer ExpectedUnitsMessage = 465;
 
 bool IsLetter(char c) {
   c = AsciiUpperChar(c);
@@ -203,7 +196,7 @@ Boolean TUnitCheck::Push() {
   ++Top;
   if (Top > MaxUnitCheckEntries) {
     Top = MaxUnitCheckEntries;
-    SetError(TooManyEntriesError);
+    SetError(StackOverflowError);
     return false;
   }
   return true;

@@ -2,9 +2,10 @@
 #include <cmath>
 #include <memory>
 
-#include "compiler/CompileEnvironment.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
@@ -12,18 +13,14 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "solver/Evaluator.h"
 #include "units/UnitCheck.h"
 #include "units/UnitCheckState.h"
 #include "units/UnitConversionFactor.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 namespace {
 
 constexpr Integer UnknownUnitHelpContext = 182;
-constexpr Integer TemperatureRatioMessage = 640;
-constexpr Integer ExponentUnitsMessage = 466;
-constexpr Integer TooManyEntriesError = 267;
 // Beyond any block's variable count: an operand that names no variable.
 constexpr Integer MaxVarsLimit = 1 << 30;
 
@@ -178,7 +175,7 @@ void PushLocalOperand(TUnitCheck& c, Integer n) {
 void PushNamedConstant(TUnitCheck& c, Integer k) {
   UnitCheckEntry& e = c.A();
   std::string units;
-  e.Value = CompileEnv().ConstantValue(k, units);
+  e.Value = ConstantValueSource(k, units);
   e.Units = units;
   e.Factor = ParseUnitString(e.Units, e.Dims);
   e.OperandText = k >= 0 && k < static_cast<Integer>(ConstantsList.size()) && ConstantsList[k]
@@ -431,5 +428,5 @@ void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, B
     if (c.EndAtOnce) return;
   }
   if (ErrorNo <= 0 && c.Top != 1) SetError(9);
-  if (ErrorNo == TooManyEntriesError) ErrorNo = 0;
+  if (ErrorNo == StackOverflowError) ErrorNo = 0;
 }

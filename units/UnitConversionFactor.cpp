@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/Separators.h"
@@ -15,15 +16,6 @@
 
 namespace {
 
-constexpr Integer UnmatchedParenthesesError = 1;
-constexpr Integer SyntaxError = 3;
-constexpr Integer NotANumberError = 345;
-constexpr Integer TwoDivisionsError = 348;
-constexpr Integer UnknownSpecificationError = 349;
-constexpr Integer NestedParenthesesError = 350;
-constexpr Integer ImproperParenthesesError = 351;
-constexpr Integer InconsistentUnitsError = 352;
-constexpr Integer IllegalCharacterError = 376;
 constexpr Integer InconsistentUnitsHelpContext = 181;
 constexpr char MiddleDot = '\xB7';
 constexpr std::size_t UnitTextLength = 30;
@@ -486,3 +478,6 @@ void GetConversionFactor(std::string_view fromUnits, std::string_view toUnits, E
   factor = fromFactor / toFactor;
   factorText = RemoveThousandsSeparators(FormatFactor(factor));
 }
+
+std::string (*ConversionFactorSource)(const std::string& fromUnits, const std::string& toUnits,
+                                      Extended& factor) = nullptr;

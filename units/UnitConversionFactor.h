@@ -35,3 +35,9 @@ std::string FormatFactor(Extended x);
 void StarToDash(std::string& text);
 // Without an enclosing "[" ... "]".
 std::string StripUnitBrackets(std::string_view text);
+
+// The conversion factor between two unit texts for CONVERT; returns "" on
+// success, else a text naming what failed (with the error number set). Unset
+// until InstallUnitServices runs: the evaluator then refuses CONVERT.
+extern std::string (*ConversionFactorSource)(const std::string& fromUnits,
+                                             const std::string& toUnits, Extended& factor);

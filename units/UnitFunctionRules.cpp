@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
@@ -21,13 +22,6 @@
 namespace {
 
 constexpr Integer UnitCodeBase = 216006;
-constexpr Integer ArgumentUnitsMessage = 464;
-constexpr Integer ArgumentFactorMessage = 474;
-constexpr Integer ExpectedUnitsMessage = 465;
-constexpr Integer InconsistentDimensionsMessage = 468;
-constexpr Integer FactorMessage = 469;
-constexpr Integer ConvertWarning = 499;
-constexpr Integer ConvertFailedError = 326;
 
 std::string Upper(const std::string& s) { return AsciiUpperText(s); }
 

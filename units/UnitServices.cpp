@@ -2,8 +2,8 @@
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
-#include "documents/DefaultsFile.h"
-#include "solver/Evaluator.h"
+#include "core/Settings.h"
+#include "units/UnitConversionFactor.h"
 #include "units/UnitCheck.h"
 #include "units/UnitConversionFactor.h"
 

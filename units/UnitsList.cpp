@@ -4,14 +4,14 @@
 #include <fstream>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
-#include "documents/BinaryStream.h"
-#include "documents/DefaultsFile.h"
+#include "core/BinaryStream.h"
 #include "platform/FileIO.h"
 
 std::vector<UnitDefRec> UnitsList;
@@ -19,10 +19,6 @@ Boolean SearchFromTail = false;
 
 namespace {
 
-constexpr Integer ImproperUnitsLineError = 344;
-constexpr Integer NotANumberError = 345;
-constexpr Integer UnknownUnitError = 346;
-constexpr Integer UnknownStarUnitError = 347;
 constexpr Integer UnknownUnitHelpContext = 182;
 // A units file is a few kilobytes; anything this large is not one.
 constexpr std::uintmax_t MaxUnitsFileSize = 4u << 20;

@@ -4,9 +4,10 @@
 
 #include "compiler/CompilerState.h"
 #include "compiler/LineCompiler.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr Integer NoEqualSignError = 12;
-constexpr Integer NotDefinedMessage = 321;
-constexpr Integer InvalidInputMessage = 584;
 constexpr int ErrorKind = 0;
 constexpr int WarningOkKind = 4;
 constexpr std::size_t MaxQuotedInput = 120;
@@ -87,7 +85,7 @@ bool AllDefined(const std::vector<Integer>& vars, std::size_t from) {
   for (std::size_t k = from; k < vars.size(); ++k) {
     VariableRec* v = BlockVariableAt(MainBlock, vars[k]);
     if (v && v->InUse == 0) {
-      ShowAlert(MessageTextWith(NotDefinedMessage, {v->Name.str()}), WarningOkKind, true);
+      ShowAlert(MessageTextWith(NotDefinedError, {v->Name.str()}), WarningOkKind, true);
       return false;
     }
   }

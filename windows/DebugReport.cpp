@@ -4,8 +4,9 @@
 #include <cmath>
 #include <set>
 
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr Integer Black = 1, RedUnderlined = 2, Blue = 3, Green = 4, BlackBold = 6, Grey = 11,
                   BlackUnderlined = 21;
 constexpr Integer UnitCheckHelpContext = 259;
-constexpr Integer LookupNotFoundError = 354;
 constexpr Integer OutputNotUsed = 99;
 constexpr Integer MaxFieldLength = 30;
 constexpr Integer OnceUsedFirstRowLength = 104;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "compiler/Names.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr Integer NotConstantError = 14;
 constexpr Integer MaxAtSignReplacements = 100;
 
 std::string EditorSlice(Integer offset, Integer count) {

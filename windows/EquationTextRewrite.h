@@ -11,7 +11,7 @@
 #include "core/Globals.h"
 #include "core/Types.h"
 // VariableOperands
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 
 // Character the compiler leaves where a user function or procedure is called.
 constexpr char FunctionCallMarker = '\xFE';

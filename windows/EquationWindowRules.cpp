@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "platform/CodePage1252.h"
 
 // ---- tab stops ---------------------------------------------------------------------
@@ -38,8 +39,6 @@ Integer EquationTabStopPixels(Integer position, Integer pixelsPerInch) {
 }
 
 // ---- status bar ------------------------------------------------------------------------
-
-Boolean DisplayWarnings = true;
 
 std::array<Integer, StatusPanelCount> ScaledStatusPanelWidths(Integer pixelsPerInch) {
   std::array<Integer, StatusPanelCount> widths = StatusPanelWidths96;

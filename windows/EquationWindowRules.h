@@ -24,9 +24,7 @@ Integer EquationTabStopPixels(Integer position, Integer pixelsPerInch);
 
 // ---- status bar ------------------------------------------------------------------------
 
-// Warnings are displayed after a calculation (the status bar's switch; the
-// warnings window reads it).
-extern Boolean DisplayWarnings;
+// The status bar's Warnings switch is DisplayWarnings (core/Warnings.h).
 
 inline constexpr Integer StatusPanelCount = 9;
 // Panel widths at 96 pixels per inch.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "compiler/CompileEnvironment.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -22,6 +22,7 @@ void (*showAndFocusFormHook)(Integer) = nullptr;
 
 class TErrorReportEnvironment : public TCompileEnvironment {
  public:
+  Boolean KeepsWarnings() override { return false; }
   void ReportError(Integer id, Integer start, Integer stop, Integer lineNo) override {
     ::ReportError(id, start, stop, lineNo);
   }

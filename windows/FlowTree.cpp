@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"

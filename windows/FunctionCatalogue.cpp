@@ -7,6 +7,7 @@
 
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -16,7 +17,6 @@
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -12,7 +13,6 @@
 #include "frontend/CompilePass.h"
 #include "core/Messages.h"
 #include "core/TextUtils.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileIO.h"

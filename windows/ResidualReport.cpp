@@ -5,9 +5,11 @@
 #include <set>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "compiler/Names.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
@@ -16,7 +18,6 @@
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
 #include "reports/PrintEngine.h"
-#include "solver/IntegralRecords.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
 
@@ -29,9 +30,6 @@ constexpr SmallInt InUseImported = -5;
 constexpr Integer UnitsNotChecked = -9;
 constexpr Integer MaxCalls = 999999;
 constexpr Integer LongTextLength = 250;
-constexpr Integer BoldBlockMessage = 475;
-constexpr Integer BoldVariablesMessage = 471;
-constexpr Integer IntegrationMessage = 470;
 
 const DecForm ResidualFormat{0, 3};
 

@@ -17,11 +17,11 @@
 #include "core/TextUtils.h"
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "solver/SolverState.h"
 #include "units/UnitCheck.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionActions.h"
-#include "windows/Warnings.h"
 
 namespace {
 

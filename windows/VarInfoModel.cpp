@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "compiler/BlockVariables.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
 #include "compiler/CompilerState.h"

@@ -15,14 +15,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxRoad.h"
 #include "analysis/MinMaxRun.h"
 #include "analysis/TableSolve.h"
-#include "app/ModalDialogs.h"
 #include "app/QtUiHost.h"
+#include "core/AnalysisSettings.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -42,8 +44,6 @@ namespace {
 constexpr int ErrorOK = 0;
 constexpr int WarningOK = 4;
 constexpr int InformationYesNo = 5;
-constexpr Integer NoFreeVariablesMessage = 694;
-constexpr Integer BoundsNotSetMessage = 240;
 constexpr int ListObjectRole = Qt::UserRole;
 constexpr int GeneticShift = 23;
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/Types.h"
 
 class QCheckBox;

@@ -3,7 +3,7 @@
 // table solve; OK solves them and records the equivalent macro line.
 #pragma once
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -15,12 +15,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyChoice.h"
 #include "analysis/UncertaintyStudy.h"
-#include "app/ModalDialogs.h"
+#include "core/AnalysisSettings.h"
+#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
@@ -35,7 +36,6 @@ constexpr int InformationOK = 1;
 // The dialog keeps its width; its height stays between these (96-dpi units).
 constexpr int DialogWidth = 620, MinDialogHeight = 205, MaxDialogHeight = 505;
 constexpr int ConfirmYesNo = 9;
-constexpr Integer UncertaintyNotGivenQuestion = 712;
 constexpr Integer ModelModeHelp = 203;
 constexpr Integer TableModeHelp = 204;
 constexpr int MaxRunSpin = 99999;
@@ -247,7 +247,7 @@ void TUncert::OKClick() {
   }
   if (!StoreMeasured()) return;
   if (FirstUnspecifiedMeasured() != 0 &&
-      ShowAlert(GetMessageText(UncertaintyNotGivenQuestion), ConfirmYesNo, false) == mrYes) {
+      ShowAlert(GetMessageText(UncertaintyUnspecified), ConfirmYesNo, false) == mrYes) {
     TMeasuredUncertainties grid(this, tableMode_ ? spinFirst_->value() : 0);
     ModalDialogs().Execute(grid);
     FormActivate();

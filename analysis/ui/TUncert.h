@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/Types.h"
 
 class QComboBox;

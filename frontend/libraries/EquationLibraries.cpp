@@ -39,6 +39,7 @@ std::string HelpFileOf(const std::string& fullName) {
 class LibraryCompileEnvironment : public TCompileEnvironment {
  public:
   explicit LibraryCompileEnvironment(TCompileEnvironment& outer) : outer_(outer) {}
+  Boolean KeepsWarnings() override { return outer_.KeepsWarnings(); }
   void AddWarning(const std::string& text) override { outer_.AddWarning(text); }
   void ReportError(Integer id, Integer start, Integer stop, Integer lineNo) override {}
   Integer FindUserConstant(std::string_view ucName) override { return outer_.FindUserConstant(ucName); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/ExternalRoutines.h"
 #include "core/TextUtils.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -11,11 +12,12 @@
 #include "core/ServiceState.h"
 #include "core/Messages.h"
 #include "core/SystemFiles.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ModelLifecycle.h"
 #include "core/UiHost.h"
+#include "core/ExternalRoutines.h"
+#include "core/Settings.h"
 #include "documents/DefaultsFile.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"

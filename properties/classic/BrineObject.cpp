@@ -8,7 +8,7 @@
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
-#include "windows/Warnings.h"
+#include "core/Warnings.h"
 
 const BrineExponentPair BrineExponents[18] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0},
                                               {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1}, {3, 2}, {4, 0}, {4, 1}, {5, 0}};
@@ -30,7 +30,7 @@ std::string Formatted(Extended v) {
   return FormatNumber(form, v);
 }
 
-void Warn(const std::string& text) { WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text); }
+void Warn(const std::string& text) { AddWarning(text); }
 
 Extended Power(Extended base, int n) {
   Extended r = 1;

@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
-#include "windows/Warnings.h"
+#include "core/Warnings.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ void IdealG::SetupRefs() {
 }
 
 void IdealG::Warn(const std::string& text) {
-  WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text);
+  AddWarning(text);
 }
 
 // ---- the integrals of air ---------------------------------------------------------------------

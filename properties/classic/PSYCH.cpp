@@ -9,9 +9,9 @@
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/classic/SteamCore.h"
 #include "properties/framework/PropertyFactory.h"
-#include "windows/Warnings.h"
 
 PsychStateRec PsychState;
 
@@ -50,7 +50,7 @@ Extended FromkPa(Extended P) {
 // A temperature difference of d kelvin in the user's scale.
 Extended UserDegrees(Extended d) { return English() ? 1.8L * d : d; }
 
-void Warn(const std::string& text) { WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text); }
+void Warn(const std::string& text) { AddWarning(text); }
 
 // Partial pressure of the vapour at humidity ratio W and total pressure P.
 Extended VapourPressure(Extended W, Extended P) { return W * P / (W + MWRatio); }

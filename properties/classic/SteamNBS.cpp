@@ -12,9 +12,9 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/classic/SteamCore.h"
 #include "properties/classic/SteamState.h"
-#include "windows/Warnings.h"
 
 namespace {
 
@@ -407,7 +407,7 @@ Extended SteamNBS::SurfaceTension(const PropInfoItems& Value) {
   if ((T < 273.15L || T > 647.1L) && !Checking) {
     const std::string text =
         MessageTextWith(137, {"273.15 K < T < 647.09 K", FormatNumberAuto(T, 3) + " K", ""});
-    WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text);
+    AddWarning(text);
   }
   const Extended tau = (0.999686L - T / 647.27L) / 0.999686L;
   Extended sigma = tau <= 0 ? 0 : 0.2358L * RealPower(tau, 1.256L) * (1 - 0.625L * tau);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
@@ -15,7 +16,6 @@
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
 #include "properties/classic/SteamCore.h"
-#include "solver/EvalFunctions.h"
 
 Extended SteamStateCache[SteamStateCacheSize + 1] = {0, 999, 999, 999, 999, 999, 999, 999, 0, 0, 0, 0, 0};
 
@@ -28,7 +28,6 @@ constexpr Extended PairCriticalP = 22050;     // kPa: the P pairs
 constexpr Extended TXCriticalT = 647.134001L;
 constexpr Extended Tolerance = 1e-7L;
 constexpr Integer SyntaxHelp = 129;
-constexpr Integer AbortErrorNo = 58;
 enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
 
 bool Molar() { return ActiveUnitInfo.Specific == SpecificType::Molar; }
@@ -385,7 +384,7 @@ void SteamSolveYX(SteamStateRec& rec, Integer code) {
     rec.T = T;  // the last trial was at T: s is its saturation state
     TwoPhase(rec, s, x, code == cU);
     ErrorNo = 0;
-  } else if (ErrorNo != AbortErrorNo) {
+  } else if (ErrorNo != CancelledError) {
     SetError(210);
   }
 }

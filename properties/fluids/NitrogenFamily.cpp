@@ -4,8 +4,8 @@
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/fluids/FluidClasses.h"
-#include "windows/Warnings.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -15,6 +15,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/HelmholtzSolver.h"
 #include "solver/EvalFunctions.h"
@@ -121,7 +122,7 @@ Extended& GenEOS::HOffset() { return EntryOf(ID).EnthalpyShift; }
 Extended& GenEOS::SOffset() { return EntryOf(ID).EntropyShift; }
 Integer GenEOS::RefStateOf() const { return EntryOf(ID).ReferenceState; }
 
-void GenEOS::Warn(const std::string& text) { CompileEnv().AddWarning(text.size() > 255 ? text.substr(0, 255) : text); }
+void GenEOS::Warn(const std::string& text) { AddWarning(text); }
 
 std::string GenEOS::PropertyArg(Integer kind, Extended v) const {
   if (Molar() && kind >= 3 && kind <= 6) v *= MW;

@@ -4,19 +4,18 @@
 #include <cmath>
 #include <string>
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/GenEOS.h"
 
 namespace {
-
-constexpr Integer UserAbort = 58;
 
 // Options of the shared inversion loop.
 struct InversionOptions {
@@ -98,7 +97,7 @@ struct EOSSolver {
 
   // Error 217 naming both inputs; a user abort stays what it is.
   void Fail(const char* l1, Integer k1, Extended v1, const char* l2, Integer k2, Extended v2) {
-    if (ErrorNo == UserAbort) return;
+    if (ErrorNo == CancelledError) return;
     SetError(217, {l1, Arg(k1, v1), l2, Arg(k2, v2)});
   }
 
@@ -316,14 +315,14 @@ struct EOSSolver {
     }
     bool fallback = false;
     if (counter >= 50 || ErrorNo > 0) {
-      if (ErrorNo == UserAbort) return;
+      if (ErrorNo == CancelledError) return;
       bool found = false;
       for (int tenths = 9; tenths >= 4 && !found; --tenths) {
         ErrorNo = 0;
         r.v = tenths / 10.0L * Rs * T / P;
         counter = DensityForTP(T, P);
         found = ErrorNo <= 0 && counter < 50;
-        if (ErrorNo == UserAbort) return;
+        if (ErrorNo == CancelledError) return;
       }
       if (!found) {
         Fail("T", 1, T, "P", 2, P);
@@ -480,7 +479,7 @@ struct EOSSolver {
     bool ok = counter < 50;
     if (code == 5) {
       ok = ok && ErrorNo <= 0;
-      if (!ok && ErrorNo != UserAbort && std::fabs(Y) > 1 && std::fabs(res.F1 / Y) < 0.001L) {
+      if (!ok && ErrorNo != CancelledError && std::fabs(Y) > 1 && std::fabs(res.F1 / Y) < 0.001L) {
         ok = true;
         ErrorNo = 0;
       }
@@ -494,7 +493,7 @@ struct EOSSolver {
       r.T = res.X1;
       const std::string text = GetMessageText(217);
       ErrorNo = 0;
-      if (r.x >= 0) CompileEnv().AddWarning(text.substr(0, 255));
+      if (r.x >= 0) AddWarning(text);
     }
   }
 
@@ -538,7 +537,7 @@ struct EOSSolver {
       }
     } else if (code == 5) {
       TemperatureForP(code, Pin, Y, F.TCC);
-      if (ErrorNo > 0 && ErrorNo != UserAbort) {
+      if (ErrorNo > 0 && ErrorNo != CancelledError) {
         ErrorNo = 0;
         r.P = Pin;
         r.s = Y;
@@ -614,7 +613,7 @@ struct EOSSolver {
       r.T = F.TCC / res.X1;
       r.P = Pin;
     } else {
-      if (ErrorNo == UserAbort) return;
+      if (ErrorNo == CancelledError) return;
       bool found = false;
       if (Tl <= F.TCC && Pin <= F.PCC) {
         ErrorNo = 0;
@@ -692,7 +691,7 @@ struct EOSSolver {
       r.Value1 = given;
       r.Value2 = v;
       SolveHvUv(energyU, false);
-      failed = ErrorNo > 0 && ErrorNo != UserAbort;
+      failed = ErrorNo > 0 && ErrorNo != CancelledError;
       if (failed && ++failures <= MaxFailedTrials) {
         ErrorNo = 0;
         return 1e30L;
@@ -758,7 +757,7 @@ struct EOSSolver {
     InversionOptions o;
     const Extended T0 = 0.7L * F.TCC;
     const InversionResult res = Invert(eval, T0, 1.01L * T0, o, r.Iter, guard, NeverBad);
-    const bool ok = r.Iter < 50 && res.X1 < F.TCC && (code != 3 || ErrorNo <= 0) && ErrorNo != UserAbort;
+    const bool ok = r.Iter < 50 && res.X1 < F.TCC && (code != 3 || ErrorNo <= 0) && ErrorNo != CancelledError;
     if (ok) {
       ErrorNo = 0;
       r.T = res.X1;

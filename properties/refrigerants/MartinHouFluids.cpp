@@ -12,9 +12,9 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/refrigerants/MartinHouEOS.h"
 #include "properties/refrigerants/MartinHouSolver.h"
-#include "windows/Warnings.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ const ClassRow* RowOfFluid(Integer f) {
 }
 
 
-void Warn(const std::string& text) { WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text); }
+void Warn(const std::string& text) { AddWarning(text); }
 
 std::string Fixed(Extended value, Integer digits) {
   DecForm form;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/ModelLifecycle.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -13,9 +14,9 @@
 #include "core/UnitConversion.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouEOS.h"
+#include "core/Warnings.h"
 #include "solver/EvalFunctions.h"
 #include "solver/Evaluator.h"
-#include "windows/Warnings.h"
 
 Extended MHResults[13] = {};
 Integer MHResultsFluidNo = 0;
@@ -38,7 +39,7 @@ inline bool Blend() { return Frame->isBlend; }
 
 void Warn(const std::string& text) {
   if (!ActiveFormatInfo.ShowWarnings) return;
-  WarningsList().AddWarning(text.size() > 255 ? text.substr(0, 255) : text);
+  AddWarning(text);
 }
 
 

@@ -5,7 +5,7 @@
 #include <QPageLayout>
 #include <QPainter>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/DisplayNames.h"
 
 TQtPrintTarget::TQtPrintTarget(const std::string& nativePath) : printer_(QPrinter::HighResolution) {

@@ -18,7 +18,8 @@
 #include <QVBoxLayout>
 
 #include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "core/Messages.h"
 #include "core/UiHost.h"
 

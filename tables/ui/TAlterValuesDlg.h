@@ -3,7 +3,7 @@
 // every table back as it was when the dialog opened.
 #pragma once
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "tables/ColumnFill.h"
 
 class QComboBox;

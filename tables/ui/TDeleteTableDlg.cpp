@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "tables/TableEditing.h"

@@ -1,7 +1,7 @@
 // "Delete Tables": one or several tables of a kind.
 #pragma once
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 class QListWidget;
 class QPushButton;

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "core/SystemFiles.h"
 #include "tables/ui/DialogButtons.h"
 #include "platform/FileIO.h"

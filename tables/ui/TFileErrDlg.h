@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"

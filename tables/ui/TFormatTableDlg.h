@@ -2,7 +2,7 @@
 // width, title and units, position, and the column's statistics.
 #pragma once
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "tables/ColumnFormat.h"
 
 class QComboBox;

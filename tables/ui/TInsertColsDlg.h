@@ -1,7 +1,7 @@
 // "Insert or Delete Lookup Table Columns".
 #pragma once
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "tables/TableEditing.h"
 
 class QRadioButton;

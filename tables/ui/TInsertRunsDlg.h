@@ -2,7 +2,7 @@
 // at the top, at the bottom or after a row of one or several tables.
 #pragma once
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "tables/TableEditing.h"
 
 class QLabel;

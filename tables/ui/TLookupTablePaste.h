@@ -2,7 +2,7 @@
 // and whether its first lines hold column names (and units).
 #pragma once
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 class QRadioButton;
 class QSpinBox;

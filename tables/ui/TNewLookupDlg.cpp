@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"

@@ -1,7 +1,7 @@
 // "New Lookup Table": an empty Lookup table of a chosen title and size.
 #pragma once
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 class QLineEdit;
 class QSpinBox;

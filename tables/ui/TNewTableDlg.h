@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "tables/ParametricTables.h"
 
 class QCheckBox;

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/SystemFiles.h"
 #include "platform/FileNames.h"

@@ -4,7 +4,7 @@
 
 #include <QFileDialog>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QComboBox;

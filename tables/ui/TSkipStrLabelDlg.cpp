@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "tables/ui/DialogButtons.h"
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 
 TSkipStrLabelDlg::TSkipStrLabelDlg(QWidget* parent, Integer skip) : TDlgForm(parent), Skip(skip) {
   setObjectName("SkipStrLabelDlg");

@@ -2,7 +2,7 @@
 // between two that are shown.
 #pragma once
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 class QLabel;
 class QSpinBox;

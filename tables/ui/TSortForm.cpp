@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "tables/ui/DialogButtons.h"
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "tables/ColumnFormat.h"
 #include "tables/TableEditing.h"

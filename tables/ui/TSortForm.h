@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 class QRadioButton;
 class QSpinBox;

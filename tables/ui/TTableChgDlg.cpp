@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "tables/ui/DialogButtons.h"
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

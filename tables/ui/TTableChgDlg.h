@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "tables/TableEditing.h"
 
 class QCheckBox;

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QStylePainter>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "tables/ParametricTables.h"
 
 TTableChoiceBox::TTableChoiceBox(QWidget* parent) : QComboBox(parent) {

@@ -25,9 +25,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/TZOV_D.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -48,7 +48,7 @@
 #include "tables/ui/TSortForm.h"
 #include "tables/ui/TTableChgDlg.h"
 #include "tables/ui/TTableChoiceBox.h"
-#include "app/TTabInfoDlg.h"
+#include "tables/ui/TTabInfoDlg.h"
 #include "shell/ShellState.h"
 #include "tables/TableFiles.h"
 #include "tables/TablePrinting.h"
@@ -386,7 +386,7 @@ void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
 // ---- window -------------------------------------------------------------------------------------
 
-TTableForm::TTableForm(TZOV_D* mainWindow, Integer kind)
+TTableForm::TTableForm(QWidget* mainWindow, Integer kind)
     : TGForm(mainWindow, TableKindToWindowType(kind)), Kind(kind) {
   setWindowTitle(QStringFromCp1252(TableKindName(kind).str()));
   HasTitleButton = true;
@@ -671,7 +671,7 @@ void TTableForm::Clear() {
   const TableSelection sel = Selection();
   const TableClearResult r = ClearTableSelection(Kind, sel);
   if (r == TableClearResult::TableDeleted) {
-    SyncTableWindow(mainWindow_, Kind);
+    SyncTableWindow(WindowHost(), Kind);
     return;
   }
   RefreshFromStore();
@@ -771,7 +771,7 @@ void TTableForm::ShowColumnMenu(const QPoint& global, int column) {
       st->DeleteColumn(column + 1);
       if (!TableStores[Kind] || TableStores[Kind]->Tables.empty()) {
         if (TableStores[Kind]) CloseTableStore(Kind);
-        SyncTableWindow(mainWindow_, Kind);
+        SyncTableWindow(WindowHost(), Kind);
         return;
       }
     }
@@ -995,7 +995,7 @@ void TTableForm::AlterValues(Integer column) {
   TTableChgDlg dlg(this, Kind, column, sel, units);
   dlg.setWindowTitle(QStringFromCp1252(name + ":  Column " + std::to_string(column)));
   ModalDialogs().Execute(dlg);
-  SyncTableWindow(mainWindow_, Kind);
+  SyncTableWindow(WindowHost(), Kind);
 }
 
 void TTableForm::InsertColumnBeside(Integer column, Boolean toLeft) {
@@ -1007,7 +1007,7 @@ void TTableForm::InsertColumnBeside(Integer column, Boolean toLeft) {
   if (sel.Empty() || column < sel.Left || column > sel.Right) sel = TableSelection{column, 1, column, 1};
   const Integer after = toLeft ? sel.Left - 1 : std::min(sel.Right, TableCols[Kind]);
   if (Kind == TableKindParametric) {
-    if (mainWindow_) mainWindow_->InsertDeleteVarsAfter(after);
+    if (TWindowHost* host = WindowHost()) host->InsertDeleteVarsAfter(after);
     return;
   }
   if (Kind != TableKindLookup) return;
@@ -1089,7 +1089,7 @@ void TTableForm::ShowTabInfo(Integer id) {
     TableUndoOf(Kind).DisposeUndo();
     s->DeleteSingleTable(id);
     if (s->Tables.empty()) {
-      SyncTableWindow(mainWindow_, Kind);
+      SyncTableWindow(WindowHost(), Kind);
       return;
     }
     s->SelectTable(1);
@@ -1099,18 +1099,18 @@ void TTableForm::ShowTabInfo(Integer id) {
 
 // ---- window life --------------------------------------------------------------------------------
 
-TTableForm* TableFormOf(TZOV_D* mainWindow, Integer kind) {
+TTableForm* TableFormOf(TWindowHost* mainWindow, Integer kind) {
   const Integer n = TableKindToWindowType(kind);
   if (n < 1 || !TableStores[kind]) return nullptr;
   if (auto* form = qobject_cast<TTableForm*>(WindowTable[n])) return form;
-  auto* form = new TTableForm(mainWindow, kind);
+  auto* form = new TTableForm(mainWindow != nullptr ? mainWindow->HostWidget() : nullptr, kind);
   if (mainWindow) form->AttachTo(mainWindow->MdiArea());
   form->Hide();
   WindowTable[n] = form;
   return form;
 }
 
-void SyncTableWindow(TZOV_D* mainWindow, Integer kind) {
+void SyncTableWindow(TWindowHost* mainWindow, Integer kind) {
   const Integer n = TableKindToWindowType(kind);
   if (n < 1) return;
   TTableStore* s = TableStores[kind];
@@ -1143,5 +1143,5 @@ void TTableForm::InsertDeleteRowsDialog(Boolean insert, const TableSelection& se
   dlg.FormActivate();
   ModalDialogs().Execute(dlg);
   MarkTablesChanged();
-  SyncTableWindow(mainWindow_, Kind);
+  SyncTableWindow(WindowHost(), Kind);
 }

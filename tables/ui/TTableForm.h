@@ -9,13 +9,14 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "tables/TableEditing.h"
 
 class QTabBar;
 class QTableView;
 class QPushButton;
 class TTableStore;
+class TWindowHost;
 
 // The grid's model: rows are the table's rows (and the sum row), columns its
 // columns; the display text is the store's cell text.
@@ -74,7 +75,7 @@ class TTableForm : public TGForm {
   Q_OBJECT
  public:
   // kind 1..4; the window number follows from it.
-  TTableForm(TZOV_D* mainWindow, Integer kind);
+  TTableForm(QWidget* mainWindow, Integer kind);
   ~TTableForm() override;
 
   Integer Kind;
@@ -147,7 +148,7 @@ class TTableForm : public TGForm {
 
 // The window of a kind, made when missing (its store must exist); nil
 // without a store.
-TTableForm* TableFormOf(TZOV_D* mainWindow, Integer kind);
+TTableForm* TableFormOf(TWindowHost* mainWindow, Integer kind);
 // After the engine changed a kind's tables: the window follows (made, renewed
 // or freed when the kind has no tables left).
-void SyncTableWindow(TZOV_D* mainWindow, Integer kind);
+void SyncTableWindow(TWindowHost* mainWindow, Integer kind);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxRun.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"

@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxDriver.h"
 #include "analysis/MinMaxRun.h"
 #include "analysis/TableSolve.h"
+#include "core/AnalysisSettings.h"
 #include "core/Ticks.h"
 #include "frontend/TableModelFixture.h"
 #include "platform/FileIO.h"
@@ -43,6 +43,7 @@ class MinMaxRoadTest : public TableModelFixture {
   void SetUp() override {
     TableModelFixture::SetUp();
     SetFrontEndHost(&mmHost);
+    RegisterAnalysisWithFrontEnd();
     HideWindows = true;
     ResetMinMaxSettings();
     ResetAnalysisResults();

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/AnalysisSettings.h"
 #include "frontend/TableModelFixture.h"
 #include "platform/FileNames.h"
 #include "tables/TableDirectives.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyStudy.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"

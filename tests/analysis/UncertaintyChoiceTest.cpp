@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyStudy.h"
+#include "core/AnalysisSettings.h"
 #include "core/NumberFormat.h"
 #include "analysis/UncertaintyFixture.h"
 

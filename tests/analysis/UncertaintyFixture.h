@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 #include "frontend/TableModelFixture.h"
 
 class UncertaintyFixture : public TableModelFixture {

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyFixture.h"
+#include "core/AnalysisSettings.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 #include "app/QtUiHost.h"
 #include "app/TAlert2.h"
 #include "core/Messages.h"

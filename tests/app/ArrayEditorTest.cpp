@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <memory>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"

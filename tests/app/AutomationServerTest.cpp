@@ -27,7 +27,7 @@
 
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"

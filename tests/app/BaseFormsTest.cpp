@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "windows/ui/HelpViewer.h"
-#include "app/ModalDialogs.h"
+#include "uikit/HelpViewer.h"
+#include "uikit/ModalDialogs.h"
 #include "app/TAboutBox.h"
 #include "app/TAlert2.h"
 #include "app/TPreferencesDlg.h"
@@ -30,7 +30,7 @@
 #include "windows/ui/TFormatSolnDlg.h"
 #include "windows/ui/TPassWordDlg.h"
 #include "windows/ui/TSelUnitsDlg.h"
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/TWarnMultCopy.h"
 #include "app/TZOV_D.h"
 #include "core/Folders.h"

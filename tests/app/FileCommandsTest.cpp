@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "core/Folders.h"
 #include "core/ErrorState.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "app/TPreferencesDlg.h"
 #include "app/RunningProgramFixture.h"
 #include "core/BuiltInFunctions.h"
@@ -29,7 +29,7 @@
 #include "shell/MenuTable.h"
 #include "windows/HelpTopics.h"
 #include "shell/OnlineSettings.h"
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "app/ToolBarIcons.h"
 #include "core/ErrorState.h"

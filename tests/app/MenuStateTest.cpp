@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "RunningProgramFixture.h"
-#include "analysis/AnalysisSettings.h"
 #include "app/QtUiHost.h"
+#include "core/AnalysisSettings.h"
+#include "uikit/QtConversions.h"
 #include "compiler/CompilerState.h"
+#include "core/AnalysisSettings.h"
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"

@@ -18,15 +18,15 @@
 #include <memory>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/MinMaxRoad.h"
 #include "analysis/MinMaxRun.h"
 #include "analysis/TableSolve.h"
 #include "analysis/ui/TMinMaxDlg.h"
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Globals.h"

@@ -15,7 +15,7 @@
 
 #include "RunningProgramFixture.h"
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 #include "analysis/ui/TMinMaxDlg.h"
 #include "compiler/CompilerState.h"
 #include "core/ModelLifecycle.h"

@@ -34,7 +34,7 @@
 #include "support/ScopedSettings.h"
 #include "tables/TableStore.h"
 #include "windows/HelpTopics.h"
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 
 namespace {
 

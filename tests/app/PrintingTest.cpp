@@ -8,7 +8,7 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"

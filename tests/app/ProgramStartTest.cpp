@@ -16,7 +16,7 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "analysis/ui/TSolveTableDlg.h"
 #include "core/VariableLookup.h"
@@ -25,7 +25,7 @@
 #include <cmath>
 #include <sstream>
 #include "app/TZOV_D.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -99,6 +99,7 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   TZOV_D* main = Start();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(MainForm(), main);
+  EXPECT_EQ(WindowHost(), static_cast<TWindowHost*>(main));
   EXPECT_TRUE(main->isVisible());
   EXPECT_EQ(main->windowTitle(), "ZOV");
   TEquationForm* equations = main->EquationForm();
@@ -133,6 +134,7 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   EXPECT_EQ(EquationEditor(), nullptr);
   EXPECT_EQ(WindowTable[1], nullptr);
   EXPECT_EQ(MainForm(), nullptr);
+  EXPECT_EQ(WindowHost(), nullptr);
 }
 
 TEST_F(ProgramStartFixture, TypedModelReachesTheEngineWithItsPositions) {

@@ -8,9 +8,9 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

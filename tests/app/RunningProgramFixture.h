@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"

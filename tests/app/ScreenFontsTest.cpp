@@ -1,10 +1,10 @@
-#include "app/ScreenFonts.h"
+#include "uikit/ScreenFonts.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "core/BuiltInFunctions.h"
 #include "core/DisplayNames.h"

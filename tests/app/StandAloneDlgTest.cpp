@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <filesystem>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/TStandAloneDlg.h"
 #include "core/ErrorState.h"
 #include "documents/DistributableProgram.h"

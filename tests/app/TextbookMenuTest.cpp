@@ -21,7 +21,7 @@
 #include "documents/ModelDocument.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 
 namespace {
 

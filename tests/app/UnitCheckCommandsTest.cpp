@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"

@@ -17,7 +17,7 @@
 #include "core/Startup.h"
 #include "documents/DefaultsFile.h"
 #include "shell/OnlineSettings.h"
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 
 namespace {
 

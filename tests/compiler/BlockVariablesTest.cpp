@@ -4,7 +4,7 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"

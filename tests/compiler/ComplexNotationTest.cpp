@@ -7,7 +7,7 @@
 #include "compiler/EquationRecords.h"
 #include "compiler/EquationText.h"
 #include "compiler/LineCompiler.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

@@ -2,7 +2,7 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 
 TEST(MemoryEditorText, MapsOffsetsToLinesAcrossCrEnds) {
   TMemoryEditorText editor("x=1\r\rabc=2\r\nq");

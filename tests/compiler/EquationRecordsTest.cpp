@@ -7,7 +7,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"

@@ -5,7 +5,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/EquationText.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

@@ -8,7 +8,7 @@
 #include "compiler/CompilerState.h"
 #include "compiler/ExpressionTranslator.h"
 #include "compiler/LineCompiler.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"

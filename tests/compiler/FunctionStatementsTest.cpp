@@ -5,11 +5,11 @@
 
 #include "compiler/ExpressionTranslator.h"
 #include "compiler/FunctionStatements.h"
-#include "compiler/PostfixCode.h"
+#include "core/ExternalRoutines.h"
+#include "core/PostfixCode.h"
 #include "core/Messages.h"
 #include "core/StringPool.h"
 #include "frontend/Definitions.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "support/CompilerFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "compiler/CompilerState.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"

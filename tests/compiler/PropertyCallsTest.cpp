@@ -9,10 +9,10 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "compiler/ExpressionTranslator.h"
 #include "compiler/LineCompiler.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "compiler/PropertyCalls.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/Settings.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/SettingsIO.h"
 #include "support/SampleSettings.h"
 

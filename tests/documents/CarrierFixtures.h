@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 
 namespace carrier_fixtures {
 

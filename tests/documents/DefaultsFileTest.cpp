@@ -14,7 +14,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/UiHost.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/SettingsIO.h"
 #include "support/RecordingUi.h"
 #include "support/SampleSettings.h"

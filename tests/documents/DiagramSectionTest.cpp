@@ -9,7 +9,7 @@
 #include "core/ServiceState.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/DiagramRecords.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DiagramSection.h"
 #include "documents/ModelDocument.h"
 

@@ -12,7 +12,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DistributableProgram.h"
 #include "documents/DocumentReset.h"
@@ -21,8 +21,8 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "units/UnitsList.h"
-#include "windows/UserConstants.h"
-#include "windows/VarInfoFile.h"
+#include "units/UserConstants.h"
+#include "documents/VarInfoFile.h"
 
 namespace {
 

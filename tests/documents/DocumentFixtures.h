@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "documents/DocumentHost.h"

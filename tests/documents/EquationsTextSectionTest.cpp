@@ -8,7 +8,7 @@
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
 #include "platform/CodePage1252.h"

@@ -17,7 +17,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/CompressedDocument.h"
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"

@@ -14,7 +14,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/VariableLookup.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/ModelSections.h"
 #include "documents/SettingsIO.h"

@@ -7,7 +7,7 @@
 #include "core/ErrorState.h"
 #include "core/UiHost.h"
 #include "diagram/PlotObjects.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/PlotSection.h"
 #include "plots/PlotRecords.h"

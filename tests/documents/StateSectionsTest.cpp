@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisSettings.h"
 #include "compiler/CompileEnvironment.h"
+#include "core/AnalysisSettings.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -13,11 +13,12 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
 #include "tables/TableStore.h"
+#include "support/KeptWarnings.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ class StateSectionsTest : public ::testing::Test {
   FormatInfoRec savedFormat_;
   IntegralStepInfoRec savedIntegral_;
   std::vector<std::string> savedColors_;
+  ScopedKeptWarnings keptWarnings_;
 };
 
 // ---- min/max --------------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/TableSection.h"
 #include "tables/LookupFiles.h"

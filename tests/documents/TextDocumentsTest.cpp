@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DocumentFixtures.h"
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"

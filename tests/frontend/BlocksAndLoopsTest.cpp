@@ -7,12 +7,12 @@
 
 #include "CompileDriverFixture.h"
 #include "compiler/CompilerState.h"
-#include "compiler/PostfixCode.h"
+#include "core/EvalContext.h"
+#include "core/PostfixCode.h"
 #include "core/Ticks.h"
 #include "frontend/Definitions.h"
 #include "frontend/TextPass.h"
 #include "solver/BlockCalls.h"
-#include "solver/Evaluator.h"
 #include "support/RecordingUi.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "CompileDriverFixture.h"
 #include "compiler/BlockVariables.h"
+#include "compiler/CompileHooks.h"
 #include "support/TimeBounds.h"
 
 namespace {
@@ -19,6 +20,20 @@ TEST_F(CompileDriverTest, ModelWithoutSecondPassRequestCompilesOnce) {
   EXPECT_EQ(CompilePassNo, 1);
   EXPECT_EQ(Var("y")->Value, 6);
   EXPECT_TRUE(CompiledModelCurrent);
+}
+
+TEST_F(CompileDriverTest, ModuleEquationOfOneUnknownIsSolvedWhileTheModelCompiles) {
+  // The compiler reaches the solver only through the solve the compile pass
+  // installs, whoever compiled before.
+  SetSingleEquationSolver(nullptr);
+  CompileText("MODULE M(a : b)\rc = 2\rd = c*3\rb = a + d\rEND\rCALL M(1 : y)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_GE(BlockList.size(), 2u);
+  CurrentBlock = BlockList[1];
+  const Integer d = FindVariable("d");
+  CurrentBlock = MainBlock;
+  ASSERT_GT(d, 0);
+  EXPECT_EQ(static_cast<double>(BlockVariableAt(BlockList[1], d)->Value), 6.0);
 }
 
 TEST_F(CompileDriverTest, ArrayDimensionFunctionTakesACensusAndASecondPass) {

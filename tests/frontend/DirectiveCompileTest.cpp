@@ -2,7 +2,7 @@
 // by the model text decide which branch of conditional text is compiled.
 #include "CompileDriverFixture.h"
 #include "support/ScopedSettings.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "compiler/CompilerState.h"
 #include "compiler/BlockVariables.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -22,12 +23,12 @@
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Directives.h"
-#include "solver/Evaluator.h"
 #include "support/CompilerFixture.h"
+#include "support/KeptWarnings.h"
 #include "support/RecordingUi.h"
 #include "support/ScopedSettings.h"
 #include "tables/TableStore.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ class DirectivesTest : public ::testing::Test {
   ScopedActiveSettings settings_;
   DirectiveUi ui_;
   ScopedUiHost scoped_{ui_};
+  ScopedKeptWarnings keptWarnings_;
 };
 
 // ---- recognition and switches -----------------------------------------------------------------

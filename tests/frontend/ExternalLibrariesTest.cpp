@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "CompileDriverFixture.h"
+#include "core/ExternalRoutines.h"
 #include "core/SystemFiles.h"
-#include "frontend/libraries/ExternalRoutines.h"
-#include "frontend/libraries/Janaf.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
+#include "properties/framework/Janaf.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "CompileDriverFixture.h"
 #include "compiler/FunctionStatements.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/PropertyTables.h"
 #include "frontend/Definitions.h"
 #include "core/Ticks.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "CompileDriverFixture.h"
+#include "core/ExternalRoutines.h"
 #include "core/Folders.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"

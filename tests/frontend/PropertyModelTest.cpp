@@ -7,13 +7,13 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidGroupB.h"
 #include "properties/fluids/FluidGroupE.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "solver/Evaluator.h"
 #include "support/TempFolder.h"
-#include "windows/Warnings.h"
 
 namespace {
 
@@ -30,8 +30,12 @@ class PropertyModelTest : public CompileDriverFixture {
     BuildPropertyTables();
     InstallPropertyLibrary();
     WarningsList().SetupForWarnings();
+    // The fixture's environment hands its warnings on to the list, as the
+    // program's does.
+    WarningSink = &AddWarningToList;
   }
   void TearDown() override {
+    WarningSink = nullptr;
     ActiveUnitInfo = keptUnits_;
     ProgramFolder = keptFolder_;
     PropertyUnitConversionOn = true;

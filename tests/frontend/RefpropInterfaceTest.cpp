@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CompileDriverFixture.h"
-#include "frontend/libraries/ExternalRoutines.h"
+#include "core/ExternalRoutines.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "properties/refprop/RefpropInterface.h"
 #include "tests/support/TempFolder.h"

@@ -3,11 +3,13 @@
 
 #include "CompileDriverFixture.h"
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
+#include "analysis/MinMaxRoad.h"
 #include "compiler/BlockVariables.h"
+#include "core/AnalysisSettings.h"
+#include "core/IntegralRecords.h"
 #include "core/Ticks.h"
+#include "frontend/MinMaxServices.h"
 #include "frontend/SolveStep.h"
-#include "solver/IntegralRecords.h"
 #include "solver/SolverState.h"
 #include "tables/TableStore.h"
 
@@ -39,13 +41,10 @@ class SolveHost : public ScriptedHost {
   void ShowAndFocusEquations() override { ++equationsFocused; }
   void CloseFormattedEquations() override { ++formattedClosed; }
   void ReleaseAnimationLoop() override { ++loopReleased; }
-  bool CheckDegreesOfFreedom() override { return minMaxPossible; }
-  Integer MinMaxIndependentCount() override { return independentCount; }
   int ShowMinMaxDialog() override {
     ++minMaxDialogs;
     return minMaxAnswer;
   }
-  void RunMinMax() override { ++minMaxRuns; }
 
   std::vector<IntegralTableRequest> tables;
   std::vector<bool> arraysUpdates;
@@ -55,11 +54,13 @@ class SolveHost : public ScriptedHost {
   int residualsShown = 0, equationsFocused = 0, formattedClosed = 0, loopReleased = 0;
   BlockRec* debugBlock = nullptr;
   Integer debugMode = -1;
-  bool minMaxPossible = true;
-  Integer independentCount = 0;
   int minMaxAnswer = mrOK;
-  int minMaxDialogs = 0, minMaxRuns = 0;
+  int minMaxDialogs = 0;
 };
+
+// Min/max steps in place of the analysis's: the check passes, a run is counted.
+int minMaxRuns = 0;
+const TMinMaxServices CountingMinMax{[]() -> Boolean { return true; }, [] { ++minMaxRuns; }};
 
 class DistributableEnvironment : public HelpRecordingEnvironment {
  public:
@@ -77,6 +78,7 @@ class SolveStepTest : public CompileDriverFixture {
   }
   void TearDown() override {
     SetTickSource(nullptr);
+    SetMinMaxServices({});
     ResetSolveState();
     ExportList.clear();
     CopyToLookupList.clear();
@@ -447,36 +449,46 @@ TEST_F(SolveStepTest, CalculateButtonAndUncertaintyTableSolveNothing) {
 
 TEST_F(SolveStepTest, MinMaxRoad) {
   // One degree of freedom: the min/max dialog decides.
+  SetMinMaxServices(CountingMinMax);
+  minMaxRuns = 0;
   MinMaxMode = true;
   CompileOnlyText("y=(x-2)^2+z\rz=1");
   SolveAndPostProcess();
   EXPECT_EQ(DegreesOfFreedom, 1);
   EXPECT_EQ(solveHost.minMaxDialogs, 1);
-  EXPECT_EQ(solveHost.minMaxRuns, 1);
+  EXPECT_EQ(minMaxRuns, 1);
   EXPECT_TRUE(ModelSolved);
 
   solveHost.minMaxAnswer = mrCancel;
   SolveAndPostProcess();
   EXPECT_EQ(solveHost.minMaxDialogs, 2);
-  EXPECT_EQ(solveHost.minMaxRuns, 1);
+  EXPECT_EQ(minMaxRuns, 1);
   EXPECT_FALSE(ModelSolved);
   EXPECT_FALSE(ValuesComputed);
 
   // Without the dialog the stored setup must name as many variables.
   denv.distributable = true;
-  solveHost.independentCount = 1;
+  MinMaxSettings.IndepCount = 1;
   SolveAndPostProcess();
   EXPECT_EQ(solveHost.minMaxDialogs, 2);
-  EXPECT_EQ(solveHost.minMaxRuns, 2);
-  solveHost.independentCount = 2;
+  EXPECT_EQ(minMaxRuns, 2);
+  MinMaxSettings.IndepCount = 2;
   ui.texts.clear();
   SolveAndPostProcess();
-  EXPECT_EQ(solveHost.minMaxRuns, 2);
+  EXPECT_EQ(minMaxRuns, 2);
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_EQ(ui.texts[0], "Select 1 independent variable");
   EXPECT_FALSE(ModelSolved);
 
-  // The headless host runs the stored setup on the model.
+  // Without the analysis's steps min/max cannot run, and says so.
+  SetMinMaxServices({});
+  SolveAndPostProcess();
+  EXPECT_EQ(ErrorNo, 100);
+  EXPECT_FALSE(ModelSolved);
+  ClearErrorState();
+
+  // With them the headless host runs the stored setup on the model.
+  RegisterAnalysisWithFrontEnd();
   SetFrontEndHost(nullptr);
   CurrentBlock = MainBlock;
   MinMaxSettings.ObjectiveVar = static_cast<SmallInt>(FindVariable("y"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FileIO.h"
+#include "core/Types.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "core/SystemFiles.h"
 #include "core/ErrorState.h"
 #include "support/TempFolder.h"
 

@@ -7,9 +7,9 @@
 #include "core/Messages.h"
 #include "core/PropertyObject.h"
 #include "core/Settings.h"
+#include "core/Warnings.h"
 #include "properties/classic/BrineClasses.h"
 #include "support/PropertyCall.h"
-#include "windows/Warnings.h"
 
 namespace {
 

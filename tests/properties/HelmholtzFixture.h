@@ -18,6 +18,7 @@
 #include "core/StringPool.h"
 #include "properties/framework/PropertyFactory.h"
 #include "properties/helmholtz/GenEOS.h"
+#include "support/KeptWarnings.h"
 #include "support/PropertyCall.h"
 
 enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
@@ -66,5 +67,6 @@ class HelmholtzFixture : public ::testing::Test {
   }
   static Extended Call(PropertyObject* o, Op op, const Inputs& inputs) { return CallPropertyList(o, op, inputs); }
   UnitInfoRec kept_;
+  ScopedKeptWarnings keptWarnings_;
   std::vector<PropertyObject*> objects_;
 };

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/PropertyTables.h"
+#include "core/Warnings.h"
 #include "properties/HelmholtzFixture.h"
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidClasses.h"
-#include "windows/Warnings.h"
 
 namespace {
 

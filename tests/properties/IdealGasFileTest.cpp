@@ -11,10 +11,10 @@
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/framework/PropertyFactory.h"
 #include "support/TempFolder.h"
-#include "windows/Warnings.h"
 
 namespace {
 

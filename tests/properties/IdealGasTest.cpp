@@ -13,12 +13,12 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/classic/IdealGasSpecies.h"
 #include "properties/classic/NASADatConverter.h"
 #include "properties/framework/PropertyFactory.h"
 #include "support/PropertyCall.h"
 #include "support/TempFolder.h"
-#include "windows/Warnings.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/refrigerants/MartinHouEOS.h"
 #include "properties/refrigerants/MartinHouFluids.h"
 #include "properties/refrigerants/MartinHouSolver.h"
-#include "windows/Warnings.h"
 
 namespace {
 

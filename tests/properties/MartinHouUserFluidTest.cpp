@@ -12,7 +12,7 @@
 #include "core/PropertyObject.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouFluids.h"

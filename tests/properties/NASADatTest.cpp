@@ -10,12 +10,12 @@
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "platform/FileIO.h"
 #include "properties/classic/NASADatConverter.h"
 #include "properties/classic/NASAGas.h"
 #include "support/NASAFixture.h"
 #include "support/TempFolder.h"
-#include "windows/Warnings.h"
 
 namespace {
 

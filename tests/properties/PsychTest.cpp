@@ -7,11 +7,11 @@
 #include "core/Messages.h"
 #include "core/PropertyObject.h"
 #include "core/Settings.h"
+#include "core/Warnings.h"
 #include "properties/classic/PSYCH.h"
 #include "properties/classic/SteamState.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "support/PropertyCall.h"
-#include "windows/Warnings.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "documents/DocumentReset.h"
 #include "properties/classic/SteamNBS.h"
 #include "properties/classic/SteamState.h"
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
 #include "support/PropertyCall.h"
-#include "windows/Warnings.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "solver/EvalFunctions.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SpecialFunctions.h"
+#include "support/KeptWarnings.h"
 #include "support/TempFolder.h"
 #include "tests/solver/EvalTestSupport.h"
 
@@ -342,7 +343,7 @@ TEST_F(EvalFunctionsTest, PrintWritesRecreatesAndAppends) {
 TEST_F(EvalFunctionsTest, PrintToAnUnwritableFileOnlyWarns) {
   TempFolder dir;
   model_.Function(2, "Report", {"Report", "dummy"});
-  CompileEnv().Warnings.clear();
+  ScopedKeptWarnings kept;
   CodeBuilder& b = NewCode();
   b.Rec().PEqn = "dummy=print(0,'x',1)";
   const std::string bad = dir.Path("missing/folder/out.txt");

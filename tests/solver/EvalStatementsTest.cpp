@@ -8,6 +8,8 @@
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
 #include "solver/EvalTestSupport.h"
+#include "support/KeptWarnings.h"
+#include "units/UnitConversionFactor.h"
 
 namespace {
 
@@ -205,7 +207,6 @@ class ErrorStatementTest : public EvalStatementsTest {
   ErrorStatementTest() {
     model.Function(1, "F", {"F", "P"}).NOuts = 0;
     EvalTestModel::Local(1, 1).Value = 2.5;
-    CompileEnv().Warnings.clear();
   }
   // ERROR := ERROR(text, P) (or WARNING) as the statement of function 1;
   // withValue false leaves the value out.
@@ -217,6 +218,7 @@ class ErrorStatementTest : public EvalStatementsTest {
     c.Op(CodeErrorWarning).Op(OpEquals);
     return EvaluateEquation(c.Get(), 1);
   }
+  ScopedKeptWarnings keptWarnings_;
 };
 
 TEST_F(ErrorStatementTest, PlaceholderIsReplacedByTheValue) {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"

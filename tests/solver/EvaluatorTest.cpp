@@ -8,6 +8,7 @@
 #include "compiler/CompilerState.h"
 #include "compiler/LineCompiler.h"
 #include "core/BuiltInFunctions.h"
+#include "core/EvalContext.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"

@@ -5,6 +5,7 @@
 
 #include "compiler/BlockVariables.h"
 #include "core/ErrorState.h"
+#include "core/IntegralRecords.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "solver/IntegralStepping.h"

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"

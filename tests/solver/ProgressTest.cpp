@@ -10,14 +10,15 @@
 
 #include "../support/RecordingUi.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Ticks.h"
-#include "solver/Evaluator.h"
 #include "RecordingProgressView.h"
+#include "solver/Evaluator.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
 

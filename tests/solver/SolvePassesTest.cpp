@@ -9,7 +9,7 @@
 #include "EvalTestSupport.h"
 #include "SolverTestSupport.h"
 #include "compiler/CompileEnvironment.h"
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "compiler/CompileHooks.h"
 #include "compiler/CompilerState.h"
 #include "compiler/LineCompiler.h"
 #include "core/BuiltInFunctions.h"
@@ -19,11 +20,14 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "solver/SolvePasses.h"
 
 // An empty main block made current, the compiler state of a fresh compile, no
-// error, the fallback letter defaults and "." as the decimal separator; the
+// error, the fallback letter defaults, "." as the decimal separator and the
+// solver's single-equation solve installed, as a compile pass would; the
 // built-in function table as well unless withBuiltIns is false.
 inline void StartCompilerModel(bool withBuiltIns = true) {
+  SetSingleEquationSolver(SolveOneEquation);
   CreateMainBlock();
   ResetCompilerState();
   ClearErrorState();

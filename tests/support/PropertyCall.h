@@ -14,8 +14,8 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/framework/PropertyFactory.h"
-#include "windows/Warnings.h"
 
 using PropertyOp = Extended (PropertyObject::*)(const PropInfoItems&);
 using PropertyInputs = std::initializer_list<std::pair<Integer, Extended>>;

@@ -13,7 +13,7 @@
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/Ticks.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "tables/LookupFiles.h"
 
 namespace {

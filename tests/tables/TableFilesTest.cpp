@@ -15,7 +15,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"

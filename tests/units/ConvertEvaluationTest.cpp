@@ -7,6 +7,7 @@
 #include "tests/solver/SolverTestSupport.h"
 #include "units/UnitCheck.h"
 #include "units/UnitsFixture.h"
+#include "units/UnitConversionFactor.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "compiler/CompilerState.h"
-#include "compiler/EditorText.h"
-#include "compiler/PostfixCode.h"
+#include "core/EditorText.h"
+#include "core/PostfixCode.h"
 #include "core/Messages.h"
 #include "core/PropertyTables.h"
 #include "core/ServiceState.h"

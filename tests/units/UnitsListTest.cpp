@@ -5,7 +5,7 @@
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Separators.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"

@@ -9,6 +9,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/Warnings.h"
 #include "support/TempFolder.h"
 #include "windows/EquationWindowRules.h"
 

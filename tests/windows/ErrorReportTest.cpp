@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

@@ -15,10 +15,10 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "solver/SolverState.h"
 #include "units/UnitCheck.h"
 #include "windows/DisplayCode.h"
-#include "windows/Warnings.h"
 #include "support/RecordingSolutionCanvas.h"
 
 namespace {

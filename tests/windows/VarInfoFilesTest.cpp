@@ -7,7 +7,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "documents/ModelDocument.h"
 #include "tests/frontend/CompileDriverFixture.h"
@@ -15,8 +15,8 @@
 #include "tests/support/TempFolder.h"
 #include "units/UnitConversionFactor.h"
 #include "windows/DefaultVarInfo.h"
-#include "windows/UserConstants.h"
-#include "windows/VarInfoFile.h"
+#include "units/UserConstants.h"
+#include "documents/VarInfoFile.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/UiHost.h"
 #include "units/UnitConversionFactor.h"
@@ -18,8 +19,6 @@ namespace {
 
 // The group chosen last, kept between openings.
 int RememberedGroup = 0;
-
-constexpr Integer NoUnitsFileMessage = 666;
 
 std::string ItemText(const QListWidgetItem* item) { return Cp1252FromQString(item->text()); }
 

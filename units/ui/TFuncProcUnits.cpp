@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TSelUnitsDlg.h"
 
 TFuncProcUnits::TFuncProcUnits(QWidget* parent) : QDialog(parent) {

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
 #include "windows/ui/TEquationForm.h"

@@ -3,7 +3,7 @@
 // state a compile pass keeps.
 #pragma once
 
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 
 class TEquationForm;
 

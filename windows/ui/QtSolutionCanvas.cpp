@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/QtUiHost.h"
-#include "app/ScreenFonts.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "core/DisplayNames.h"
 #include "core/Settings.h"
 #include "platform/CodePage1252.h"

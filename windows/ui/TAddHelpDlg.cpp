@@ -15,10 +15,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "windows/HelpTopics.h"
-#include "windows/Warnings.h"
-#include "windows/ui/HelpViewer.h"
+#include "core/Warnings.h"
+#include "uikit/HelpViewer.h"
 
 namespace {
 

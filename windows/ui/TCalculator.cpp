@@ -8,7 +8,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "shell/ShellState.h"

@@ -13,8 +13,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
-#include "app/TZOV_D.h"
+#include "core/MessageTable.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr Integer FlowWindowNo = 14;
 constexpr Integer FlowHelpContext = 12;
-constexpr Integer ModuleVariableMessage = 467;
 constexpr int BlockRole = Qt::UserRole, GroupRole = Qt::UserRole + 1, EqnRole = Qt::UserRole + 2;
 constexpr std::size_t ValueWidth = 14;
 
@@ -73,7 +73,7 @@ QTableWidgetItem* Cell(const std::string& text, bool bold = false, QColor color 
 
 }  // namespace
 
-TCompFlowForm::TCompFlowForm(TZOV_D* mainWindow) : TGForm(mainWindow, FlowWindowNo) {
+TCompFlowForm::TCompFlowForm(QWidget* mainWindow) : TGForm(mainWindow, FlowWindowNo) {
   setObjectName("CompFlowForm");
   setWindowTitle("Computational Flow");
   setProperty("HelpContext", FlowHelpContext);
@@ -405,14 +405,15 @@ void TCompFlowForm::SelectBlockOfVariable() {
 }
 
 void TCompFlowForm::LocateEquation() {
-  if (!PopupEqnHndl || !mainWindow_) return;
+  TWindowHost* host = WindowHost();
+  if (!PopupEqnHndl || !host) return;
   if (PopupEqnHndl->isDiagramEqn) {
     ReportNotAvailableYet("Diagram Window");
     return;
   }
-  TEquationForm* eq = mainWindow_->EquationForm();
+  TEquationForm* eq = host->EquationForm();
   if (!eq) return;
-  mainWindow_->ShowChildOnTop(eq);
+  host->ShowChildOnTop(eq);
   eq->Editor->myScrollTo(PopupEqnHndl->SelBeg - 1, PopupEqnHndl->SelEnd - 1, 0);
 }
 

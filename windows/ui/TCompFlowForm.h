@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "windows/FlowTree.h"
 
 class QAction;
@@ -20,7 +20,7 @@ class QTreeWidgetItem;
 class TCompFlowForm : public TGForm {
   Q_OBJECT
  public:
-  explicit TCompFlowForm(TZOV_D* mainWindow);
+  explicit TCompFlowForm(QWidget* mainWindow);
   ~TCompFlowForm() override;
 
   QTreeWidget* TreeView1;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
 class QLineEdit;
 class QPushButton;

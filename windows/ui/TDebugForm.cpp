@@ -10,9 +10,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
-#include "app/TZOV_D.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
+#include "core/MessageTable.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
@@ -31,7 +32,6 @@ constexpr Integer DebugWindowNo = 11;
 constexpr Cardinal ActivationGrace = 100;
 constexpr Integer ConstrainedMaxColumn = 75;
 constexpr Integer OtherMaxColumn = 255;
-constexpr Integer ModuleVariableMessage = 467;
 constexpr Integer UnitCheckHelpContext = 259;
 
 QFont ReportFont() {
@@ -105,7 +105,7 @@ class TDebugCanvas : public QWidget {
   TDebugForm* form_;
 };
 
-TDebugForm::TDebugForm(TZOV_D* mainWindow) : TGForm(mainWindow, DebugWindowNo) {
+TDebugForm::TDebugForm(QWidget* mainWindow) : TGForm(mainWindow, DebugWindowNo) {
   setObjectName("DebugForm");
   setProperty("HelpContext", DebugWindowNo);
   resize(DebugPlacement.Width, DebugPlacement.Height);
@@ -230,9 +230,10 @@ void TDebugForm::MouseDownAt(const QPoint& docPos, const QPoint& globalPos, Card
 }
 
 void TDebugForm::JumpToLine(Integer line, const std::string& variable) {
-  TEquationForm* eq = mainWindow_ ? mainWindow_->EquationForm() : nullptr;
+  TWindowHost* host = WindowHost();
+  TEquationForm* eq = host ? host->EquationForm() : nullptr;
   if (!eq) return;
-  mainWindow_->ShowChildOnTop(eq);
+  host->ShowChildOnTop(eq);
   TOwnerDrawMemo* editor = eq->Editor;
   const Integer lines = editor->document()->blockCount();
   line = std::clamp<Integer>(line, 1, std::max<Integer>(lines, 1));
@@ -241,7 +242,7 @@ void TDebugForm::JumpToLine(Integer line, const std::string& variable) {
     const Integer at = FindInText(editor->PlainText(), variable, start, stWholeWord);
     if (at >= 0) {
       editor->myScrollTo(at, at + static_cast<Integer>(variable.size()), 0);
-      mainWindow_->ShowChildOnTop(this);
+      host->ShowChildOnTop(this);
       return;
     }
   }
@@ -250,9 +251,10 @@ void TDebugForm::JumpToLine(Integer line, const std::string& variable) {
 }
 
 void TDebugForm::JumptoEquationsWindow() {
-  TEquationForm* eq = mainWindow_ ? mainWindow_->EquationForm() : nullptr;
+  TWindowHost* host = WindowHost();
+  TEquationForm* eq = host ? host->EquationForm() : nullptr;
   if (!eq || !EqnHndl) return;
-  mainWindow_->ShowChildOnTop(eq);
+  host->ShowChildOnTop(eq);
   eq->Editor->myScrollTo(EqnHndl->SelBeg - 1, EqnHndl->SelEnd - 1, 0);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "windows/DebugReport.h"
 
 class QAction;
@@ -19,7 +19,7 @@ class TDebugCanvas;
 class TDebugForm : public TGForm {
   Q_OBJECT
  public:
-  explicit TDebugForm(TZOV_D* mainWindow);
+  explicit TDebugForm(QWidget* mainWindow);
   ~TDebugForm() override;
 
   TDebugState& State() { return s_; }

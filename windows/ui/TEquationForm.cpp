@@ -21,14 +21,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/TZOV_D.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
 #include "shell/ShellState.h"
 #include "windows/UndoRing.h"
@@ -139,7 +140,7 @@ class TStatusRow : public QWidget {
 // Runs a main-window command by its object name; without the main window or
 // the command, says that it is not available.
 void RunMainCommand(const std::string& objectName, const std::string& caption) {
-  TZOV_D* main = MainForm();
+  TWindowHost* main = WindowHost();
   if (main && main->Action(objectName))
     main->RunMenuCommand(objectName);
   else
@@ -217,7 +218,7 @@ void ApplyFontToText(QTextDocument* doc, const QFont& font) {
 
 // ---- creation ----------------------------------------------------------------------------
 
-TEquationForm::TEquationForm(TZOV_D* mainWindow) : TGForm(mainWindow, 1) {
+TEquationForm::TEquationForm(QWidget* mainWindow) : TGForm(mainWindow, 1) {
   setObjectName("EquationForm");
   setWindowTitle("Equations Window");
   setProperty("HelpContext", 2);
@@ -350,7 +351,7 @@ TEquationForm::~TEquationForm() {
 void TEquationForm::FormActivate() {
   ActiveChildWindow = this;
   didHide = false;
-  if (TZOV_D* main = MainForm())
+  if (TWindowHost* main = WindowHost())
     if (QAction* copy = main->Action("Copy1")) copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/Types.h"
 #include "windows/EquationWindowRules.h"
 #include "windows/TextSearch.h"
@@ -26,7 +26,7 @@ class TEquationForm : public TGForm {
   // FormCreate: the undo ring (16), the panes, the split view (not in a
   // distributable program), the status bar, the pop-up menu. Caption
   // "Equations Window", help context 2.
-  explicit TEquationForm(TZOV_D* mainWindow);
+  explicit TEquationForm(QWidget* mainWindow);
   ~TEquationForm() override;  // FormDestroy: frees the undo ring
 
   // ---- layout and state ----

@@ -16,9 +16,9 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/TZOV_D.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "frontend/CompilePass.h"
@@ -169,14 +169,16 @@ void TEquationForm::Redo() {
 Boolean TEquationForm::Find(const std::string& FindText, SearchOptions Options) {
   TOwnerDrawMemo* pane = EquationSearchPane(this);
   if (!pane || !FindInPane(*pane, FindText, Options)) return false;
-  if (mainWindow_ && SubWindow() && mainWindow_->MdiArea()) mainWindow_->MdiArea()->setActiveSubWindow(SubWindow());
+  TWindowHost* host = WindowHost();
+  if (host && SubWindow() && host->MdiArea()) host->MdiArea()->setActiveSubWindow(SubWindow());
   pane->setFocus();
   pane->ensureCursorVisible();
   return true;
 }
 
 void TEquationForm::Replace(Boolean All) {
-  TReplaceDialog* dialog = mainWindow_ ? mainWindow_->ReplaceDialog1 : nullptr;
+  TWindowHost* host = WindowHost();
+  TReplaceDialog* dialog = host ? host->ReplaceDialog() : nullptr;
   TOwnerDrawMemo* pane = EquationSearchPane(this);
   if (!dialog || !pane || pane->isReadOnly()) return;
   ReplaceInPane(*pane, dialog->FindText, dialog->ReplaceText, dialog->RTOptions, All);
@@ -331,7 +333,7 @@ void TEquationForm::VariableInfo1Click() {
     }
     CurrentBlock = held;
   }
-  mainWindow_->OpenVariableInformation(true);
+  WindowHost()->OpenVariableInformation(true);
 }
 
 // ---- pop-up menu --------------------------------------------------------------------------

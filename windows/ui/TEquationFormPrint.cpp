@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "core/Settings.h"
 #include "documents/ModelDocument.h"
 #include "reports/ui/PrintEngine.h"

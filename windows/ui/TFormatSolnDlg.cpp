@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "compiler/CompilerState.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionActions.h"

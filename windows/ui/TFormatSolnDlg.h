@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/Types.h"

@@ -25,11 +25,12 @@
 #include <functional>
 #include <QVBoxLayout>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/TZOV_D.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -40,7 +41,6 @@
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "frontend/FrontEndHost.h"
-#include "frontend/libraries/ExternalRoutines.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
 #include "solver/ExternalCalls.h"
@@ -48,7 +48,7 @@
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TLibMangDlg.h"
 #include "windows/ui/TSolidLiquidInfoDlg.h"
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 #include "documents/DistributableProgram.h"
 #include "shell/ShellState.h"
 
@@ -534,10 +534,11 @@ void TFuncInfoDlg::AutoLoadBtnClick() {
   if (!applied) return;
   // A textbook ticked or unticked brings or takes its menu.
   if (TextBookFileName != heldBook)
-    if (TZOV_D* main = MainForm()) TextBookFileName.empty() ? main->RemoveTextBookMenu() : main->AddTextBookMenu();
+    if (TWindowHost* main = WindowHost())
+      TextBookFileName.empty() ? main->RemoveTextBookMenu() : main->AddTextBookMenu();
   FrontEndHost().ShowEquationsWindow();
   // Help > Help for External Libraries lists the help of what is loaded now.
-  if (TZOV_D* main = MainForm()) main->BuildLibraryHelpMenu();
+  if (TWindowHost* main = WindowHost()) main->BuildLibraryHelpMenu();
   Externalfunctions->setEnabled(ExternalFunctionList != nullptr || ExternalProcedureList != nullptr);
   CurrentButton = 0;
   Userlibrary->setEnabled(true);

@@ -17,10 +17,11 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
-#include "app/TGForm.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
@@ -32,9 +33,6 @@ ArrayEditorMemory ArrayEditorMemo;
 namespace {
 
 constexpr Integer ArrayEditorHelpContext = 220;
-constexpr Integer EnterNameMessage = 422;
-constexpr Integer ValidNameMessage = 423;
-constexpr Integer MissingDataMessage = 429;
 constexpr int InformationKind = 1;
 const char* const EnterArrayName = "-> Enter Array Name";
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "platform/FileNames.h"
 #include "windows/ui/TFuncInfoDlg.h"
 

@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/QtUiHost.h"
-#include "app/ScreenFonts.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "core/DisplayNames.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/Messages.h"
 
 TPassWordDlg::TPassWordDlg(QWidget* parent, bool confirmIt) : QDialog(parent), Entry(confirmIt) {

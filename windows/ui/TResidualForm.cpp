@@ -18,10 +18,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
-#include "app/ScreenFonts.h"
-#include "app/TZOV_D.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
+#include "uikit/WindowHost.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -42,7 +43,6 @@ constexpr Integer ResidualsHelpContext = 5;
 constexpr Cardinal QuickSecondPress = 200;
 constexpr Integer StatusLineHeight = 20;
 constexpr Integer MaxStatusLines = 5;
-constexpr Integer NoUnitProblemsMessage = 461;
 constexpr int InformationKind = 1;
 constexpr int InformationYesNoKind = 5;
 
@@ -77,7 +77,7 @@ class TResDisplay : public QTextEdit, public TSearchPane {
   void ReplaceSelection(const std::string&) override {}
 };
 
-TResidualForm::TResidualForm(TZOV_D* mainWindow) : TGForm(mainWindow, ResidualsWindowNo) {
+TResidualForm::TResidualForm(QWidget* mainWindow) : TGForm(mainWindow, ResidualsWindowNo) {
   setObjectName("ResidualForm");
   setWindowTitle("Residuals");
   setProperty("HelpContext", ResidualsHelpContext);
@@ -166,7 +166,7 @@ void TResidualForm::SetupDisplay() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ClearDisplay();
   QFont font = display_->font();
-  if (TEquationForm* eq = mainWindow_ ? mainWindow_->EquationForm() : nullptr) font = eq->Editor->font();
+  if (TEquationForm* eq = WindowHost() ? WindowHost()->EquationForm() : nullptr) font = eq->Editor->font();
   display_->setFont(font);
   const QFontMetricsF fm(font);
   const qreal w = fm.horizontalAdvance("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52.0;
@@ -219,7 +219,7 @@ void TResidualForm::SetupDisplay() {
 }
 
 void TResidualForm::FormActivate() {
-  if (TEquationForm* eq = mainWindow_ ? mainWindow_->EquationForm() : nullptr) {
+  if (TEquationForm* eq = WindowHost() ? WindowHost()->EquationForm() : nullptr) {
     holdSelStart_ = eq->Editor->textCursor().selectionStart();
     holdSelLen_ = eq->Editor->textCursor().selectionEnd() - holdSelStart_;
   }
@@ -343,10 +343,11 @@ void TResidualForm::PressLine(Integer line, Boolean rightButton, const QPoint& g
 }
 
 void TResidualForm::JumptoEqns() {
-  if (!PopUpEqnHndl || !mainWindow_) return;
-  TEquationForm* eq = mainWindow_->EquationForm();
+  TWindowHost* host = WindowHost();
+  if (!PopUpEqnHndl || !host) return;
+  TEquationForm* eq = host->EquationForm();
   if (!eq) return;
-  mainWindow_->ShowChildOnTop(eq);
+  host->ShowChildOnTop(eq);
   eq->Editor->myScrollTo(PopUpEqnHndl->SelBeg - 1, PopUpEqnHndl->SelEnd - 1, 0);
 }
 

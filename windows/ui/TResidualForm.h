@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/Globals.h"
 #include "core/Types.h"
 #include "windows/TextSearch.h"
@@ -23,7 +23,7 @@ class TResDisplay;
 class TResidualForm : public TGForm {
   Q_OBJECT
  public:
-  explicit TResidualForm(TZOV_D* mainWindow);
+  explicit TResidualForm(QWidget* mainWindow);
   ~TResidualForm() override;
 
   QTextEdit* ResDisplay() const;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 class QListWidget;
 class QPushButton;

@@ -26,10 +26,9 @@
 #include <cmath>
 
 #include "analysis/AnalysisResults.h"
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
-#include "app/ScreenFonts.h"
-#include "app/TZOV_D.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
@@ -97,7 +96,7 @@ class TSolutionView : public QAbstractScrollArea {
   TSolutionForm* form_;
 };
 
-TSolutionForm::TSolutionForm(TZOV_D* mainWindow) : TGForm(mainWindow, 2) {
+TSolutionForm::TSolutionForm(QWidget* mainWindow) : TGForm(mainWindow, 2) {
   setObjectName("SolutionForm");
   setWindowTitle("Solution");
   setProperty("HelpContext", 3);

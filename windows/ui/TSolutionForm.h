@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/Types.h"
 #include "windows/SolutionState.h"
 
@@ -24,7 +24,7 @@ class TSolutionForm : public TGForm {
   Q_OBJECT
  public:
   // Caption "Solution", client 427 x 273, white; help context 3.
-  explicit TSolutionForm(TZOV_D* mainWindow);
+  explicit TSolutionForm(QWidget* mainWindow);
   ~TSolutionForm() override;
 
   TSolutionState& State() { return s_; }

@@ -17,8 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -28,7 +28,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "reports/ui/PrintEngine.h"
-#include "windows/VarInfoFile.h"
+#include "documents/VarInfoFile.h"
 #include "windows/ui/TSelUnitsDlg.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <QTableWidget>
 
 #include "analysis/AnalysisResults.h"
-#include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyChoice.h"
 #include "analysis/UncertaintyFixture.h"
+#include "core/AnalysisSettings.h"
 
 namespace {
 

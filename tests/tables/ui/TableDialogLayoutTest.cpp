@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QStyle>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"

@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"

@@ -21,8 +21,8 @@
 #include <QTabBar>
 #include <QTableView>
 
-#include "app/ModalDialogs.h"
-#include "app/TTabInfoDlg.h"
+#include "uikit/ModalDialogs.h"
+#include "tables/ui/TTabInfoDlg.h"
 #include "compiler/CompilerState.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"

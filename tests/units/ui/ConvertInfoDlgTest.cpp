@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QApplication>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingUi.h"

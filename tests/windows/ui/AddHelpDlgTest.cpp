@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "compiler/CompilerState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/ServiceState.h"
-#include "solver/Evaluator.h"
-#include "windows/Warnings.h"
+#include "core/Warnings.h"
 #include "windows/ui/TAddHelpDlg.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/TZOV_D.h"
 #include "core/ModelLifecycle.h"
 #include "core/SystemFiles.h"

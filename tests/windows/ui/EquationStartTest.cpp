@@ -8,10 +8,10 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "frontend/FrontEndHost.h"

@@ -18,13 +18,14 @@
 #include <memory>
 #include <string>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/Warnings.h"
 #include "support/RecordingUi.h"
 #include "windows/EquationWindowRules.h"
 #include "windows/UndoRing.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"

@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <string>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"

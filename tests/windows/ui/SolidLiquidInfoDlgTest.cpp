@@ -6,7 +6,7 @@
 #include <QTableWidget>
 #include <string>
 
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/StringPool.h"
 #include "core/Folders.h"

@@ -16,7 +16,7 @@
 #include "core/VariableLookup.h"
 #include "documents/DefaultsFile.h"
 #include "support/TempFolder.h"
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 #include "windows/ui/EquationEditFixture.h"
 #include "windows/ui/TConstantDlg.h"
 #include "windows/ui/TDVarInfoDlg.h"

@@ -1,4 +1,4 @@
-#include "properties/framework/PropertyCallCodes.h"
+#include "solver/PropertyCallCodes.h"
 
 #include <cmath>
 #include <fstream>
@@ -6,6 +6,7 @@
 #include "compiler/EquationRecords.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "core/MessageTable.h"
 #include "core/Numeric.h"
 #include "core/PropertyObject.h"
 #include "core/PropertyTables.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr Integer SolidLiquidSubstanceNo = 1000;
-constexpr Integer NestedCallError = 328;
 // Bounds on the list file read from the user library.
 constexpr int MaxFluidLines = 10000;
 

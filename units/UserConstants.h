@@ -35,6 +35,13 @@ Extended ConstantValue(const ConstantRec& entry, std::string& units);
 // The value of the named constant for the current unit system; the not-set
 // value with empty units when there is none.
 Extended FindConstant(std::string_view name, std::string& units);
+// Value and units of constant k (an index of ConstantsList); the not-set value
+// with empty units when there is none.
+Extended ConstantValueAt(Integer k, std::string& units);
+// Constant k as the unit check sees it: the compile environment's answer once
+// the compiler has installed it (an environment may stand in for the table),
+// else ConstantValueAt.
+extern Extended (*ConstantValueSource)(Integer k, std::string& units);
 // Adds the constant or refills the one of the same name (warning 489 when
 // its value changes). Error 492 for a name that ends neither in "#" nor in
 // "#$"; error 326 (shown) for a value text that is no number.

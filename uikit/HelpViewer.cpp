@@ -1,4 +1,4 @@
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/Folders.h"
 #include "platform/FileNames.h"
 #include "windows/HelpTopics.h"

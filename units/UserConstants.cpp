@@ -1,6 +1,5 @@
-#include "windows/UserConstants.h"
+#include "units/UserConstants.h"
 
-#include "compiler/CompileEnvironment.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -11,7 +10,8 @@
 #include "core/Folders.h"
 #include "core/Separators.h"
 #include "core/UiHost.h"
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
+#include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -119,6 +119,16 @@ Extended FindConstant(std::string_view name, std::string& units) {
   return ConstantValue(*ConstantsList[static_cast<std::size_t>(k)], units);
 }
 
+Extended ConstantValueAt(Integer k, std::string& units) {
+  if (k < 0 || static_cast<std::size_t>(k) >= ConstantsList.size()) {
+    units.clear();
+    return NotSetValue;
+  }
+  return ConstantValue(*ConstantsList[static_cast<std::size_t>(k)], units);
+}
+
+Extended (*ConstantValueSource)(Integer k, std::string& units) = ConstantValueAt;
+
 void AddConstant(std::string_view name, std::string_view description, std::string_view siValue,
                  std::string_view englishUnits, std::string_view englishValue,
                  std::string_view siUnits) {
@@ -141,7 +151,7 @@ void AddConstant(std::string_view name, std::string_view description, std::strin
   if (entry.Value[CurrentSystem()] != old) {
     ConstantsChanged = true;
     ErrorArgs[1] = name;
-    CompileEnv().AddWarning(GetMessageText(489));
+    AddWarning(GetMessageText(489));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "frontend/libraries/Janaf.h"
+#include "properties/framework/Janaf.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "compiler/EditorText.h"
+#include "core/EditorText.h"
 
 namespace {
 TEquationEditorText* installedEditor = nullptr;

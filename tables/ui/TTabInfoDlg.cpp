@@ -1,4 +1,4 @@
-#include "app/TTabInfoDlg.h"
+#include "tables/ui/TTabInfoDlg.h"
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/ModalDialogs.h"
-#include "app/QtUiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"

@@ -1,4 +1,4 @@
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,9 +1,11 @@
 // The settings of the analysis tools that belong to a model: the min/max
 // settings of the last minimisation or maximisation and the selections of the
 // uncertainty-propagation dialog. Plain engine records; the dialogs and the
-// model document read and write them.
+// model document read and write them. Also the best point of the running
+// min/max, which the calculation progress window shows.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "core/Types.h"
@@ -63,3 +65,17 @@ extern Extended UncertaintyStoredValues[MaxUncertaintyCalculated + 1][MaxUncerta
 // The values after a reset for a new document.
 void ResetMinMaxSettings();
 void ResetUncertaintySettings();
+
+// ---- the state of a min/max run the progress window shows ----
+// The not-set best value.
+inline constexpr Extended MinMaxNotSet = 9.99E+3998L;
+// Independent-variable vectors, entries 1..20 (entry 0 unused).
+using MinMaxVector = std::array<Extended, MinMaxIndependentListSize + 1>;
+// +1 to minimise, -1 to maximise; negated once more for the genetic method,
+// which maximises. Every objective function returns Value * MinMaxSign.
+extern Extended MinMaxSign;
+// The best returned objective value of the run and its point.
+extern Extended MinMaxBest;
+extern MinMaxVector MinMaxBestPoint;
+// The genetic generation being computed (0 for the initial population).
+extern Integer MinMaxGeneration;

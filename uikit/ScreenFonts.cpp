@@ -1,14 +1,14 @@
-#include "app/ScreenFonts.h"
+#include "uikit/ScreenFonts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/DisplayNames.h"
+#include "core/EvalContext.h"
 #include "core/Settings.h"
-#include "solver/Evaluator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frontend/libraries/ExternalRoutines.h"
+#include "core/ExternalRoutines.h"
 
 #include "platform/FileNames.h"
 #include "platform/DynamicLibrary.h"

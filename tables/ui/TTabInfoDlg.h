@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 #include "core/Types.h"
 
 class QCheckBox;

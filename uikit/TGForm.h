@@ -16,13 +16,13 @@
 
 class QMdiArea;
 class QMdiSubWindow;
-class TZOV_D;
 
 class TGForm : public QWidget {
   Q_OBJECT
  public:
-  // tag: the window number (1..14; 99 the Macro window).
-  TGForm(TZOV_D* mainWindow, Integer tag);
+  // tag: the window number (1..14; 99 the Macro window). mainWindow: the
+  // parent of the window while it floats.
+  TGForm(QWidget* mainWindow, Integer tag);
 
   // The window number.
   Integer Tag = 0;
@@ -77,13 +77,16 @@ class TGForm : public QWidget {
   // Later calls change nothing.
   void HookActivation(std::function<void()> activate, std::function<void()> deactivate = {});
 
-  TZOV_D* mainWindow_;
+  QWidget* mainWindow_;
 
  private:
   QMdiSubWindow* subWindow_ = nullptr;
   Boolean placed_ = false;  // shown in the main window once
   Boolean activationHooked_ = false;
 };
+
+// The active child window as the idle handler last saw it; nullptr for none.
+extern TGForm* ActiveChildWindow;
 
 // Help on a help context (0 or below: the default topic) in the help viewer;
 // without the program's help folder an information box says so.

@@ -1,13 +1,14 @@
-#include "windows/Warnings.h"
+#include "core/Warnings.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "compiler/CompilerState.h"
+#include "core/EvalContext.h"
+#include "core/Globals.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
-#include "solver/Evaluator.h"
 
+Boolean DisplayWarnings = true;
 Boolean ScrollToWarningLine = true;
 Boolean WarningsPending = false;
 Integer WarningLineCount = 0;
@@ -80,6 +81,18 @@ Boolean EquationInModel(EquationRecHndl eqn) {
 TWarningsList& WarningsList() {
   static TWarningsList list;
   return list;
+}
+
+namespace {
+Boolean (*warningDetour)(const std::string& text) = nullptr;
+}  // namespace
+
+void SetWarningDetour(Boolean (*detour)(const std::string& text)) { warningDetour = detour; }
+
+void AddWarning(const std::string& text) {
+  const std::string line = text.size() > 255 ? text.substr(0, 255) : text;
+  if (warningDetour && warningDetour(line)) return;
+  WarningsList().AddWarning(line);
 }
 
 void AddWarningToList(const std::string& text) { WarningsList().AddWarning(text); }

@@ -1,21 +1,18 @@
-#include "compiler/PostfixCode.h"
+#include "core/PostfixCode.h"
 
 #include <algorithm>
 #include <new>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 
 namespace {
 
-// Out of memory while growing an array: the element is not stored.
-constexpr Integer OutOfMemoryError = 75;
-constexpr Integer StackError = 229;
-constexpr Integer TooManyArgumentsError = 267;
-
 // The counts are the truth; a vector that drifted from its count (a caller
-// cut NPols back) is brought in line before the append.
+// cut NPols back) is brought in line before the append. Out of memory: the
+// element is not stored.
 template <class T>
 bool AppendItem(std::vector<T>& items, Integer& count, T value) {
   try {
@@ -115,7 +112,7 @@ void AddFunctionRefArg(FunctionRefHndl ref, Integer element) {
   if (element >= 0) {
     // The last of the 300 entries is kept for the terminator.
     if (ref->NActualArgs >= MaxFunctionRefArgs - 1) {
-      SetError(TooManyArgumentsError);
+      SetError(StackOverflowError);
       return;
     }
   } else if (ref->NActualArgs < 1) {

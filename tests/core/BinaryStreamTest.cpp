@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "documents/BinaryStream.h"
+#include "core/BinaryStream.h"
 
 TEST(BinaryStream, WritesLittleEndianFieldsAndReadsThemBack) {
   BinaryWriter w;

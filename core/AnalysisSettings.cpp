@@ -1,4 +1,4 @@
-#include "analysis/AnalysisSettings.h"
+#include "core/AnalysisSettings.h"
 
 UncertaintySettingsRec::UncertaintySettingsRec() {
   for (Integer& v : MeasuredVarNos) v = -1;
@@ -7,6 +7,11 @@ UncertaintySettingsRec::UncertaintySettingsRec() {
 MinMaxSettingsRec MinMaxSettings;
 UncertaintySettingsRec UncertaintySettings;
 Extended UncertaintyStoredValues[MaxUncertaintyCalculated + 1][MaxUncertaintyMeasured + 1] = {};
+
+Extended MinMaxSign = 1;
+Extended MinMaxBest = MinMaxNotSet;
+MinMaxVector MinMaxBestPoint{};
+Integer MinMaxGeneration = 0;
 
 void ResetMinMaxSettings() { MinMaxSettings = MinMaxSettingsRec{}; }
 

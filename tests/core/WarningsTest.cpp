@@ -1,4 +1,4 @@
-#include "windows/Warnings.h"
+#include "core/Warnings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/ServiceState.h"
-#include "solver/Evaluator.h"
 
 namespace {
 
@@ -211,6 +211,47 @@ TEST_F(WarningsTest, CompileEnvironmentRoutesToTheListThroughTheSink) {
   CompileEnv().AddWarning("routed");
   WarningSink = nullptr;
   EXPECT_EQ(Lines(), (std::vector<std::string>{"routed"}));
+}
+
+// An environment of the program, which leaves warnings to the list.
+class ProgramEnvironment : public TCompileEnvironment {
+ public:
+  Boolean KeepsWarnings() override { return false; }
+};
+
+TEST_F(WarningsTest, AddWarningReachesTheListUnlessATestEnvironmentKeepsIt) {
+  TCompileEnvironment keeping;
+  ProgramEnvironment program;
+  struct Case {
+    const char* what;
+    TCompileEnvironment* installed;
+    Boolean sink;
+    Boolean listed;
+  } cases[] = {
+      {"headless default", nullptr, false, true},
+      {"program's environment", &program, false, true},
+      {"test's environment", &keeping, false, false},
+      {"test's environment with a sink to the list", &keeping, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WarningsList().SetupForWarnings();
+    keeping.Warnings.clear();
+    program.Warnings.clear();
+    SetCompileEnvironment(c.installed);
+    if (c.sink) WarningSink = &AddWarningToList;
+    AddWarning(std::string(300, 'w'));
+    WarningSink = nullptr;
+    SetCompileEnvironment(nullptr);
+    const std::vector<std::string> cut{std::string(255, 'w')};
+    EXPECT_EQ(Lines(), c.listed ? cut : std::vector<std::string>{});
+    EXPECT_EQ(keeping.Warnings, c.listed ? std::vector<std::string>{} : cut);
+    EXPECT_TRUE(program.Warnings.empty());
+  }
+  // Nothing installed any more: the list again.
+  WarningsList().SetupForWarnings();
+  AddWarning("after");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"after"}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/Startup.h"
+#include "shell/Startup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/TGForm.h"
+#include "uikit/TGForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,13 +11,13 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/TZOV_D.h"
 #include "core/Messages.h"
 #include "core/Globals.h"
 #include "documents/DefaultsFile.h"
 #include "shell/ShellState.h"
 #include "shell/WindowPlacement.h"
-#include "windows/ui/HelpViewer.h"
+#include "uikit/HelpViewer.h"
+#include "uikit/WindowHost.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ constexpr const char* TitleActionName = "TitleButtonAction";
 
 }  // namespace
 
-TGForm::TGForm(TZOV_D* mainWindow, Integer tag) : QWidget(nullptr), Tag(tag), mainWindow_(mainWindow) {}
+TGForm* ActiveChildWindow = nullptr;
+
+TGForm::TGForm(QWidget* mainWindow, Integer tag) : QWidget(nullptr), Tag(tag), mainWindow_(mainWindow) {}
 
 void TGForm::AttachTo(QMdiArea* area) {
   if (subWindow_ != nullptr || area == nullptr) return;
@@ -102,9 +104,9 @@ void TGForm::FloatWindow() {
   subWindow_->hide();
   setParent(mainWindow_, Qt::Tool | Qt::WindowStaysOnTopHint);
   resize(size);
-  QPoint origin = mainWindow_ != nullptr && mainWindow_->MdiArea() != nullptr
-                      ? mainWindow_->MdiArea()->mapToGlobal(QPoint(0, 0))
-                      : QPoint(0, 0);
+  TWindowHost* host = mainWindow_ != nullptr ? WindowHost() : nullptr;
+  QPoint origin = host != nullptr && host->MdiArea() != nullptr ? host->MdiArea()->mapToGlobal(QPoint(0, 0))
+                                                                 : QPoint(0, 0);
   const Integer top = Tag == 99 ? 0 : 70;
   move(origin.x() + 80, origin.y() + top);
   if (wasShown) QWidget::show();
@@ -188,7 +190,8 @@ void TGForm::HookActivation(std::function<void()> activate, std::function<void()
 
 void ShowHelpContext(Integer helpContext) {
   const std::string file = ProgramHelpFile();
-  if (ShowHtmlHelp(MainForm(), file, helpContext > 0 ? 15 : 0, helpContext > 0 ? helpContext : 0)) return;
+  QWidget* owner = WindowHost() != nullptr ? WindowHost()->HostWidget() : nullptr;
+  if (ShowHtmlHelp(owner, file, helpContext > 0 ? 15 : 0, helpContext > 0 ? helpContext : 0)) return;
   ShowAlert("Help information is not available for topic " + std::to_string(helpContext) + " in file " + file + ".", 1,
             false);
 }

@@ -11,8 +11,8 @@
 #include "core/Globals.h"
 #include "core/Types.h"
 
-// Show the warnings window after a calculation that left warnings (defined
-// with the Equations window's status texts).
+// Show the warnings window after a calculation that left warnings (the
+// Equations window's status bar switch).
 extern Boolean DisplayWarnings;
 // "Scroll to line in Equations window" as last confirmed with OK.
 extern Boolean ScrollToWarningLine;
@@ -66,6 +66,17 @@ class TWarningsList {
 // The program's one warnings list.
 TWarningsList& WarningsList();
 
-// WarningsList().AddWarning as a free function: the compile environment's
-// warning sink in the program.
+// The one road of a warning: every subsystem that raises one calls this, in
+// the program as in a headless run. The text (at most 255 characters) goes to
+// the warnings list unless a detour takes it.
+void AddWarning(const std::string& text);
+
+// A test seam: while set, AddWarning offers every line to the detour first;
+// a line it takes (returns true) never reaches the list. The compile
+// environment sets it while a test's environment is installed
+// (compiler/CompileEnvironment.h); nullptr removes it.
+void SetWarningDetour(Boolean (*detour)(const std::string& text));
+
+// WarningsList().AddWarning as a free function, past any detour: a test's
+// WarningSink that feeds the list.
 void AddWarningToList(const std::string& text);

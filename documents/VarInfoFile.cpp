@@ -1,4 +1,4 @@
-#include "windows/VarInfoFile.h"
+#include "documents/VarInfoFile.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/ModalDialogs.h"
+#include "uikit/ModalDialogs.h"
 
 #include <QColorDialog>
 #include <QDialog>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/QtUiHost.h"
+#include "uikit/QtConversions.h"
 #include "core/DisplayNames.h"
 
 namespace {

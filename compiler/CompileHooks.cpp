@@ -1,0 +1,11 @@
+#include "compiler/CompileHooks.h"
+
+namespace {
+
+SingleEquationSolver SingleSolve = nullptr;
+
+}  // namespace
+
+void SetSingleEquationSolver(SingleEquationSolver solver) { SingleSolve = solver; }
+
+SingleEquationSolver InstalledSingleEquationSolver() { return SingleSolve; }

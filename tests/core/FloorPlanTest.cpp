@@ -1,0 +1,164 @@
+// The floor plan. An engine file includes only its own folder and the folders
+// below it, and Qt only inside the user interface (app/, uikit/ and every ui/
+// folder); uikit/ stands below every window, and forms reach the main window
+// through the window host, not app/TZOV_D.h.
+// A shared name lives with its lowest user, not its first writer: move it
+// down before a lower folder would include a higher one. A lower floor that
+// must trigger a higher one takes a function the higher one registers (as
+// SetEvalCodeHandler and the document reset steps do); it never includes up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lowest first. Folders that share a number would not include each other.
+const std::map<std::string, int>& EngineFloors() {
+  static const std::map<std::string, int> floors = {
+      {"platform", 0}, {"include", 0},  // include/: the user-library interface, plain C
+      {"core", 1},
+      {"diagram", 2},   // graphic objects the plots reuse
+      {"plots", 3},
+      {"reports", 4},
+      {"units", 5},
+      {"properties", 6},
+      {"tables", 7},    // the cell store equations read while compiling and solving
+      {"compiler", 8},
+      {"solver", 9},
+      {"documents", 10},  // file formats of the records; $INCLUDE and libraries read them
+      {"frontend", 11},
+      {"analysis", 12},
+      {"windows", 13},  // engine halves of the windows
+      {"shell", 14},
+      {"macro", 15},
+  };
+  return floors;
+}
+
+struct IncludeLine {
+  std::string File;  // relative to the source root
+  int Line = 0;
+  std::string Target;  // what stands between the quotes or brackets
+  bool Angle = false;
+};
+
+bool IsSource(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  return ext == ".cpp" || ext == ".h";
+}
+
+std::string TopFolder(const std::string& relative) { return relative.substr(0, relative.find('/')); }
+
+bool InUiFolder(const std::string& relative) {
+  const std::string top = TopFolder(relative);
+  return top == "app" || top == "uikit" || relative.find("/ui/") != std::string::npos;
+}
+
+std::vector<IncludeLine> ReadIncludes(const fs::path& root) {
+  static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  static const std::regex angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
+  std::vector<IncludeLine> result;
+  std::vector<std::string> folders = {"app", "uikit"};
+  for (const auto& [folder, floor] : EngineFloors()) folders.push_back(folder);
+  for (const std::string& folder : folders) {
+    const fs::path dir = root / folder;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      const std::string relative = fs::relative(entry.path(), root).generic_string();
+      std::ifstream in(entry.path());
+      std::string line;
+      int number = 0;
+      std::smatch m;
+      while (std::getline(in, line)) {
+        ++number;
+        if (line.find("include") == std::string::npos) continue;
+        if (std::regex_search(line, m, quoted)) {
+          result.push_back({relative, number, m[1].str(), false});
+        } else if (std::regex_search(line, m, angled)) {
+          result.push_back({relative, number, m[1].str(), true});
+        }
+      }
+    }
+  }
+  return result;
+}
+
+bool IsQtHeader(const std::string& target) {
+  return target.starts_with("Q") || target.starts_with("qt") || target.starts_with("Qt");
+}
+
+// Empty when the include is allowed; else why not.
+std::string Violation(const IncludeLine& inc) {
+  const std::string from = TopFolder(inc.File);
+  if (inc.Angle) {
+    if (IsQtHeader(inc.Target) && !InUiFolder(inc.File)) return "Qt outside the user interface";
+    return {};
+  }
+  if (inc.Target.find('/') == std::string::npos) return {};  // same folder
+  const std::string to = TopFolder(inc.Target);
+  const bool targetUi = to == "app" || to == "uikit" || inc.Target.find("/ui/") != std::string::npos;
+  if (!InUiFolder(inc.File)) {
+    if (targetUi) return "the engine includes the user interface";
+    const auto& floors = EngineFloors();
+    const auto f = floors.find(from), t = floors.find(to);
+    if (t == floors.end()) return "unknown folder " + to;
+    if (t->second > f->second) return "upward: " + from + " is below " + to;
+    if (t->second == f->second && to != from) return from + " and " + to + " share a floor";
+    return {};
+  }
+  // The kit under every window stands on the engine alone.
+  if (from == "uikit" && targetUi && to != "uikit") return "the kit includes a window folder";
+  // Forms reach the main window through the window host only.
+  if (from != "app" && inc.Target == "app/TZOV_D.h") return "a form includes the main window";
+  return {};
+}
+
+TEST(FloorPlan, EveryIncludeGoesToItsOwnFloorOrBelow) {
+  const auto includes = ReadIncludes(ZOV_SOURCE_DIR);
+  bool sawCore = false;
+  for (const auto& inc : includes) sawCore = sawCore || inc.File == "core/Types.h";
+  ASSERT_TRUE(sawCore) << "no sources found under " << ZOV_SOURCE_DIR;
+  std::string report;
+  for (const auto& inc : includes) {
+    const std::string why = Violation(inc);
+    if (!why.empty()) report += inc.File + ":" + std::to_string(inc.Line) + ": " + inc.Target + " (" + why + ")\n";
+  }
+  EXPECT_TRUE(report.empty()) << report;
+}
+
+TEST(FloorPlan, TheRulesCatchWhatTheyForbid) {
+  struct Case {
+    IncludeLine Inc;
+    bool Allowed;
+  };
+  const Case cases[] = {
+      {{"core/Warnings.cpp", 1, "core/Globals.h"}, true},
+      {{"solver/Newton.cpp", 1, "compiler/CompilerState.h"}, true},
+      {{"compiler/LineCompiler.cpp", 1, "solver/SolvePasses.h"}, false},
+      {{"plots/PlotRecords.cpp", 1, "diagram/PlotObjects.h"}, true},
+      {{"diagram/PlotObjects.cpp", 1, "plots/PlotRecords.h"}, false},
+      {{"platform/FileIO.h", 1, "core/Types.h"}, false},
+      {{"properties/classic/PSYCH.cpp", 1, "properties/framework/PropertyFactory.h"}, true},
+      {{"tables/TableStore.cpp", 1, "tables/ui/TTableForm.h"}, false},
+      {{"core/Types.h", 1, "QString", true}, false},
+      {{"windows/ui/TDebugForm.cpp", 1, "QWidget", true}, true},
+      {{"windows/ui/TDebugForm.cpp", 1, "app/TZOV_D.h"}, false},
+      {{"app/TZOV_DFile.cpp", 1, "app/TZOV_D.h"}, true},
+      {{"uikit/TGForm.cpp", 1, "windows/ui/TEquationForm.h"}, false},
+      {{"shell/Startup.cpp", 1, "documents/DefaultsFile.h"}, true},
+      {{"units/UnitsList.cpp", 1, "mystery/Thing.h"}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Violation(c.Inc).empty(), c.Allowed) << c.Inc.File << " -> " << c.Inc.Target;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#include "uikit/QtConversions.h"
+
+#include "platform/CodePage1252.h"
+
+QString QStringFromCp1252(const std::string& text) {
+  return QString::fromStdU16String(Cp1252ToUtf16(text));
+}
+
+std::string Cp1252FromQString(const QString& text) { return Utf16ToCp1252(text.toStdU16String()); }
+
+QColor QColorFromBGR(Integer bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+Integer BGRFromQColor(const QColor& colour) {
+  return (colour.blue() << 16) | (colour.green() << 8) | colour.red();
+}

@@ -1,0 +1,49 @@
+// What the child windows and dialogs ask of the main window. The main window
+// installs itself as the host while it lives; without one (a form made on its
+// own, as tests do) WindowHost() is nullptr and the forms leave those steps out.
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+
+class QAction;
+class QMdiArea;
+class QWidget;
+class TGForm;
+class TEquationForm;
+class TReplaceDialog;
+
+class TWindowHost {
+ public:
+  virtual ~TWindowHost() = default;
+
+  // The main window itself: the owner of help pages.
+  virtual QWidget* HostWidget() = 0;
+  // The client area that holds the child windows.
+  virtual QMdiArea* MdiArea() const = 0;
+  virtual TEquationForm* EquationForm() const = 0;
+  // Shows a child window and puts it on top of the others.
+  virtual void ShowChildOnTop(TGForm* form) = 0;
+  // Options > Variable Info; fromEquations selects the name selected there.
+  virtual void OpenVariableInformation(Boolean fromEquations) = 0;
+  // Insert/Delete Vars of the Parametric table: added variables go after
+  // column after (0 = before the first).
+  virtual void InsertDeleteVarsAfter(Integer after) = 0;
+  // The Replace dialog of the Equations window; nullptr before it is made.
+  virtual TReplaceDialog* ReplaceDialog() const = 0;
+  // The menu command of an object name; nullptr when unknown.
+  virtual QAction* Action(const std::string& objectName) const = 0;
+  // Runs the command of an object name as a click would.
+  virtual void RunMenuCommand(const std::string& objectName) = 0;
+  // The textbook's menu, after a textbook is ticked or unticked.
+  virtual void AddTextBookMenu() = 0;
+  virtual void RemoveTextBookMenu() = 0;
+  // Help > Help for External Libraries, after the loaded libraries changed.
+  virtual void BuildLibraryHelpMenu() = 0;
+};
+
+// The installed host; nullptr when there is no main window.
+TWindowHost* WindowHost();
+// Installs host (nullptr: none). The caller keeps ownership.
+void SetWindowHost(TWindowHost* host);
