@@ -19,7 +19,6 @@ Boolean CompilingHiddenText = false;
 Boolean MainHasEquations = false;
 Integer SingleSolveCounter = 0;
 
-Integer CurrentFunctionNo = 0;
 Integer CurrentModuleNo = 0;
 Boolean DetachedExpression = false;
 Integer StatementStart = 0;

@@ -1,10 +1,11 @@
 // The shared state of compiling one line: which block, function and equation
 // are being compiled, the flags the compile driver sets for a pass, and the
 // scratch state the compiler steps hand each other while one line is
-// translated. The model records and CurrentBlock, MainBlock, CurrentEqnHndl
-// live in core/Globals.h; TableRunNo, LibraryLoading, MacroSubscriptMode,
-// MinMaxRunning, UncertaintyRunning and NewTableCompile in core/ServiceState.h;
-// the saved local-variable settings (FunctionUnitsList) in core/ModelLifecycle.h.
+// translated. The model records and CurrentBlock, MainBlock, CurrentEqnHndl,
+// CurrentFunctionNo live in core/Globals.h; TableRunNo, LibraryLoading,
+// MacroSubscriptMode, MinMaxRunning, UncertaintyRunning and NewTableCompile in
+// core/ServiceState.h; the saved local-variable settings (FunctionUnitsList) in
+// core/ModelLifecycle.h.
 //
 // Text conventions of the compiler: working texts are cp1252 std::string, one
 // character per position, positions 1-based (text[pos - 1]); marks inside a
@@ -55,7 +56,6 @@ extern Integer SingleSolveCounter;
 
 // ---- what is being compiled -------------------------------------------------------------
 
-extern Integer CurrentFunctionNo;  // FunctionTable slot of the function compiled, 0 = none
 extern Integer CurrentModuleNo;    // Tag of the subprogram or module compiled, 0 = none
 // Set by callers that compile one expression outside any block's equation
 // chain (macro assignments, curve-fit and table-column equations, loop

@@ -10,7 +10,7 @@
 
 #include "frontend/TableModelFixture.h"
 #include "platform/FileNames.h"
-#include "tables/TableDirectives.h"
+#include "frontend/TableDirectives.h"
 #include "analysis/AnalysisSettings.h"
 #include "analysis/UncertaintyStudy.h"
 #include "solver/Progress.h"

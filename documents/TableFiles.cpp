@@ -1,4 +1,4 @@
-#include "tables/TableFiles.h"
+#include "documents/TableFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "compiler/EquationRecords.h"
 #include "compiler/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -24,11 +23,11 @@
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "documents/BinaryStream.h"
+#include "documents/LookupFileReader.h"
 #include "documents/TableSection.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
 
 TTableWindowRect TableWindowRects[5];
