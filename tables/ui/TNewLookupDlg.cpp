@@ -10,9 +10,9 @@
 #include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "documents/TableFiles.h"
 #include "shell/ShellState.h"
 #include "tables/TableEditing.h"
-#include "tables/TableFiles.h"
 #include "tables/TableStore.h"
 
 TNewLookupDlg::TNewLookupDlg(QWidget* parent) : TDlgForm(parent) {
