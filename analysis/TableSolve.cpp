@@ -40,7 +40,7 @@
 #include "solver/SolveDriver.h"
 #include "solver/SolvePasses.h"
 #include "solver/SolverState.h"
-#include "tables/TableDirectives.h"
+#include "frontend/TableDirectives.h"
 #include "tables/TableStore.h"
 #include "units/ModelUnitChecks.h"
 

@@ -20,7 +20,7 @@
 #include "documents/ModelDocument.h"
 #include "platform/FileNames.h"
 #include "tables/TableEditing.h"
-#include "tables/TableFiles.h"
+#include "documents/TableFiles.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TSaveTableDlg.h"

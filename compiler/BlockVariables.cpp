@@ -48,29 +48,9 @@ Integer VariableOfBlock(BlockRec& block, std::string_view key) {
   return block.Variable[static_cast<std::size_t>(n)] ? n : 0;
 }
 
-// A pool index held in a value: 0 unless it is a whole index of the pool.
-Integer PoolIndexOfValue(Extended value) {
-  if (!(value >= 0) || value > static_cast<Extended>(StringPoolCount())) return 0;
-  return static_cast<Integer>(std::llround(value));
-}
-
 }  // namespace
 
 VariableRec* CurrentBlockVariable(Integer varNo) { return BlockVariableAt(CurrentBlock, varNo); }
-
-FunctionRec* CompiledFunction() {
-  if (CurrentFunctionNo < 1 || CurrentFunctionNo > MaxFunctions) return nullptr;
-  return FunctionTable[CurrentFunctionNo];
-}
-
-ParRecHndl FindCompiledLocal(std::string_view name) {
-  FunctionRec* f = CompiledFunction();
-  if (f == nullptr) return nullptr;
-  VariableString key = UpperCaseName(name);
-  for (ParRecHndl p = f->FirstParHndl; p != nullptr; p = p->next)
-    if (p->UCName == key) return p;
-  return nullptr;
-}
 
 Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos) {
   (void)endPos;  // the case rewrite finds the name on its own line
@@ -320,31 +300,4 @@ void InitParRec(ParRec& p, Integer funcNo, Integer parVarNo, std::string_view na
     FunctionUnitsList.erase(it);
     break;
   }
-}
-
-Boolean IsStringVariableReference(std::string_view name) {
-  return EndsWith(name, '$') || (EndsWith(name, ']') && name.find("$[") != std::string_view::npos);
-}
-
-Integer SubstituteStringVariable(std::string_view name, std::string& text) {
-  text.assign(name);
-  Integer index = 0;
-  if (!IsStringVariableReference(name)) return 0;
-  if (CurrentFunctionNo > 0) {
-    if (ParRecHndl local = FindCompiledLocal(name)) {
-      index = PoolIndexOfValue(local->Value);
-      text = PooledString(index);
-    }
-  } else if (CurrentBlock != nullptr) {
-    Integer varNo = FindVariable(name);
-    if (varNo > 0 && static_cast<std::size_t>(varNo) < CurrentBlock->Variable.size()) {
-      VariableHndl v = CurrentBlock->Variable[static_cast<std::size_t>(varNo)];
-      if (v != nullptr && v->isStringVar) {
-        index = PoolIndexOfValue(v->Value);
-        text = PooledString(index);
-      }
-    }
-  }
-  if (CurrentEqnHndl != nullptr) PrefixEquationTilde(CurrentEqnHndl);
-  return index;
 }

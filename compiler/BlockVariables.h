@@ -12,11 +12,6 @@
 
 // Variable varNo (1..NVars) of the current block; nullptr when there is none.
 VariableRec* CurrentBlockVariable(Integer varNo);
-// The FunctionTable entry of the function being compiled; nullptr when none.
-FunctionRec* CompiledFunction();
-// The local or parameter of that name of the function being compiled; nullptr
-// when there is none.
-ParRecHndl FindCompiledLocal(std::string_view name);
 
 // The number of the variable of that name (cut to 30) in the current block,
 // added when absent, then registered in use. namePos is the name's position in
@@ -40,12 +35,6 @@ Integer FindOrAddParameter(std::string_view name, Integer offset);
 // saved for it at the previous compile (FunctionUnitsList).
 void InitParRec(ParRec& p, Integer funcNo, Integer parVarNo, std::string_view name);
 
-// True for a string variable or a whole string-array element as written:
-// "...$" or "...$[..]".
-Boolean IsStringVariableReference(std::string_view name);
-// For a string variable name ("...$" or "...$[..]"): its current pool index
-// and text; otherwise 0 and the name itself. Marks the current equation "~".
-Integer SubstituteStringVariable(std::string_view name, std::string& text);
 // In detached mode an element with a symbolic subscript (X[k]) is made as the
 // template element X[i] when no variable of that name exists yet.
 void MapDetachedElementName(std::string& name, Integer maxLength);

@@ -213,11 +213,6 @@ Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
   return reused;
 }
 
-void PrefixEquationTilde(EquationRecHndl eqn) {
-  if (eqn == nullptr || eqn->PEqn.empty() || eqn->PEqn[0] == '~') return;
-  eqn->PEqn.insert(eqn->PEqn.begin(), '~');
-}
-
 // ---- line clean-up ------------------------------------------------------------------------
 
 void MarkSubscriptBlanks(std::string& line) {

@@ -42,6 +42,3 @@ Integer EvaluateLoopLimit(std::string_view limitText, std::string_view limitName
 // variables, + - * / with integer division, parentheses, subscripts);
 // -999 on every error. Chains of "-" and "/" group from the left.
 Integer EvaluateLimitExpression(std::string_view s);
-
-// Prefixes the record's text with "~" (once) so that it is never reused.
-void PrefixEquationTilde(EquationRecHndl eqn);

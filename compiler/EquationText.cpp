@@ -14,6 +14,7 @@
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
+#include "core/VariableLookup.h"
 #include "core/Warnings.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
+#include "core/VariableLookup.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -249,6 +250,46 @@ std::u16string SymbolTextToUtf16(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) out.push_back(static_cast<char16_t>(SymbolCharToUnicode(c)));
   return out;
+}
+
+std::string UnitsWithExponentMarks(std::string_view unitsText) {
+  std::string t(unitsText);
+  t = ReplaceAllNoCase("**", "^", t);
+  for (char& c : t)
+    if (c == '\xC0') c = '-';
+  auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    if (i >= 1 && isLetter(t[i - 1]) && (isDigit(c) || c == '-')) {
+      char after = i + 1 < t.size() ? t[i + 1] : '\0';
+      Boolean ok = c == '-' ? isDigit(after)
+                            : (after == '\0' || isDigit(after) || after == '-' || after == ' ' || after == ']');
+      if (ok) out += '^';
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string EntryNameMarkup(std::string_view name, Boolean& isGreek) {
+  std::string t(name);
+  if (!t.empty() && t.back() == ']') {
+    t.pop_back();
+    size_t b = t.find('[');
+    if (b != std::string::npos) t[b] = '_';
+  }
+  isGreek = false;
+  ReplacePrimeSuffixes(t, 255);
+  FormatNameForDisplay(t, 255, isGreek);
+  t = ReplaceAllNoCase("\\_", "__", t);
+  t = ReplaceAllNoCase("\\^", "_^", t);
+  t = ReplaceAllNoCase("\\.", "_.", t);
+  t = ReplaceAllNoCase("\\:", "_:", t);
+  t = ReplaceAllNoCase("\\~", "_~", t);
+  t = ReplaceAllNoCase("|", std::string("_") + SuperscriptMark, t);
+  return t;
 }
 
 // ---- character metrics -----------------------------------------------------------------------

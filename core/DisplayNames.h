@@ -52,6 +52,14 @@ char32_t SymbolCharToUnicode(char c);
 // A whole symbol-font text as UTF-16.
 std::u16string SymbolTextToUtf16(std::string_view text);
 
+// The mark that raises what follows it in a name the entry writers draw.
+constexpr char SuperscriptMark = '\x0E';
+// Units text with exponent marks: "m2" -> "m^2", "s-1" -> "s^-1", "**" -> "^".
+std::string UnitsWithExponentMarks(std::string_view unitsText);
+// The name as the entry writer draws it: array index as subscript, prime
+// suffixes, display form and this writer's marker replacements.
+std::string EntryNameMarkup(std::string_view name, Boolean& isGreek);
+
 // ---- character metrics -----------------------------------------------------------------------
 
 // Average character width and line height of the Equations font, in screen

@@ -2,5 +2,4 @@
 
 Integer EvalFunctionNo = 0;
 EquationRecHndl CurrentEquation = nullptr;
-Integer CurrentFunctionNo = 0;
 Integer PixelsPerInch = 96;

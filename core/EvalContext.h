@@ -8,12 +8,10 @@
 #include "core/Types.h"
 
 // The function number of the evaluation running now (0 in a block). Kept apart
-// from the compiler's CurrentFunctionNo, which names the function being
+// from the compiler's CurrentFunctionNo (core/Globals.h), which names the function being
 // compiled: an evaluation during a compile must not disturb it.
 extern Integer EvalFunctionNo;
 // The equation under evaluation (nil outside an evaluation).
 extern EquationRecHndl CurrentEquation;
-// FunctionTable slot of the function compiled, 0 = none.
-extern Integer CurrentFunctionNo;
 // PIXELSPERINCH#: the screen's resolution.
 extern Integer PixelsPerInch;

@@ -9,6 +9,7 @@ std::vector<BlockRec*> BlockList;
 BlockRec* MainBlock = nullptr;
 BlockRec* CurrentBlock = nullptr;
 EquationRecHndl CurrentEqnHndl = nullptr;
+Integer CurrentFunctionNo = 0;
 FunctionRecHndl FunctionTable[MaxFunctions + 1] = {};
 Integer NFunctions = 0;
 TGForm* WindowTable[MaxWindowNo + 1] = {};

@@ -650,6 +650,7 @@ extern std::vector<BlockRec*> BlockList;
 extern BlockRec* MainBlock;      // the main program; never freed while the program runs
 extern BlockRec* CurrentBlock;   // the block being compiled, solved or shown
 extern EquationRecHndl CurrentEqnHndl;  // the equation being compiled
+extern Integer CurrentFunctionNo;  // FunctionTable slot of the function compiled, 0 = none
 // User and external functions, slots 1..750; a free slot is nil.
 extern FunctionRecHndl FunctionTable[MaxFunctions + 1];
 extern Integer NFunctions;       // slots in use

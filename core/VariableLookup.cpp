@@ -16,6 +16,7 @@ Integer TracedCount = 0;
 std::vector<Integer> TracedVarNos;
 Integer TraceHistoryLimit = 1000;
 std::vector<Extendedarray> TraceHistory;
+std::vector<std::string> RealVariableList;
 
 namespace {
 
@@ -559,4 +560,62 @@ void RecordTrackedValue(Integer varNo) {
 
 void ClearWarnings() {
   if (WarningList) WarningList->clear();
+}
+
+// ---- string variables ---------------------------------------------------------------------------
+
+namespace {
+
+// A pool index held in a value: 0 unless it is a whole index of the pool.
+Integer PoolIndexOfValue(Extended value) {
+  if (!(value >= 0) || value > static_cast<Extended>(StringPoolCount())) return 0;
+  return static_cast<Integer>(std::llround(value));
+}
+
+}  // namespace
+
+FunctionRec* CompiledFunction() {
+  if (CurrentFunctionNo < 1 || CurrentFunctionNo > MaxFunctions) return nullptr;
+  return FunctionTable[CurrentFunctionNo];
+}
+
+ParRecHndl FindCompiledLocal(std::string_view name) {
+  FunctionRec* f = CompiledFunction();
+  if (f == nullptr) return nullptr;
+  VariableString key = UpperCaseName(name);
+  for (ParRecHndl p = f->FirstParHndl; p != nullptr; p = p->next)
+    if (p->UCName == key) return p;
+  return nullptr;
+}
+
+Boolean IsStringVariableReference(std::string_view name) {
+  return name.ends_with('$') || (name.ends_with(']') && name.find("$[") != std::string_view::npos);
+}
+
+Integer SubstituteStringVariable(std::string_view name, std::string& text) {
+  text.assign(name);
+  Integer index = 0;
+  if (!IsStringVariableReference(name)) return 0;
+  if (CurrentFunctionNo > 0) {
+    if (ParRecHndl local = FindCompiledLocal(name)) {
+      index = PoolIndexOfValue(local->Value);
+      text = PooledString(index);
+    }
+  } else if (CurrentBlock != nullptr) {
+    Integer varNo = FindVariable(name);
+    if (varNo > 0 && static_cast<std::size_t>(varNo) < CurrentBlock->Variable.size()) {
+      VariableHndl v = CurrentBlock->Variable[static_cast<std::size_t>(varNo)];
+      if (v != nullptr && v->isStringVar) {
+        index = PoolIndexOfValue(v->Value);
+        text = PooledString(index);
+      }
+    }
+  }
+  if (CurrentEqnHndl != nullptr) PrefixEquationTilde(CurrentEqnHndl);
+  return index;
+}
+
+void PrefixEquationTilde(EquationRecHndl eqn) {
+  if (eqn == nullptr || eqn->PEqn.empty() || eqn->PEqn[0] == '~') return;
+  eqn->PEqn.insert(eqn->PEqn.begin(), '~');
 }

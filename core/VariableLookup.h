@@ -93,6 +93,25 @@ std::string StripNameComments(std::string_view name);
 // by "\c: x"; other names as they are.
 std::string LocalVariableDisplayName(const VariableRec& variable);
 
+// Names declared real by $REAL.
+extern std::vector<std::string> RealVariableList;
+
+// ---- string variables ---------------------------------------------------------------------------
+
+// The FunctionTable entry of the function being compiled; nullptr when none.
+FunctionRec* CompiledFunction();
+// The local or parameter of that name of the function being compiled; nullptr
+// when there is none.
+ParRecHndl FindCompiledLocal(std::string_view name);
+// True for a string variable or a whole string-array element as written:
+// "...$" or "...$[..]".
+Boolean IsStringVariableReference(std::string_view name);
+// For a string variable name ("...$" or "...$[..]"): its current pool index
+// and text; otherwise 0 and the name itself. Marks the current equation "~".
+Integer SubstituteStringVariable(std::string_view name, std::string& text);
+// Prefixes the record's text with "~" (once) so that it is never reused.
+void PrefixEquationTilde(EquationRecHndl eqn);
+
 // ---- values -----------------------------------------------------------------------------------
 
 // Set by VariableHasValue when it meets a value that is not computed yet.

@@ -13,10 +13,10 @@
 #include "documents/DocumentHost.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelSections.h"
+#include "documents/TableFiles.h"
 #include "documents/TextDocuments.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "tables/TableFiles.h"
 #include "tables/TableStore.h"
 
 namespace {

@@ -17,11 +17,10 @@
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
-#include "tables/TableDirectives.h"
+#include "frontend/TableDirectives.h"
 #include "tables/TableStore.h"
 
 Boolean MaxCallsUsed = false;
-std::vector<std::string> RealVariableList;
 
 std::string JoinAssignments(std::string text) {
   for (;;) {

@@ -21,8 +21,6 @@ void OpenLookupDirective(const std::string& text, Boolean& handled);
 
 // The model has a $MAXCALLS directive (cleared by every compile pass).
 extern Boolean MaxCallsUsed;
-// Names declared real by $REAL.
-extern std::vector<std::string> RealVariableList;
 // Fluids given a reference state by $REFERENCE in this pass (upper-cased
 // names) with the state chosen (0 DFT, 1 NBP, 2 ASH, 3 IIR); emptied at the
 // start of every pass.

@@ -18,6 +18,7 @@
 #include "core/Numeric.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
+#include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/Definitions.h"
 #include "frontend/TextPass.h"

@@ -7,8 +7,8 @@
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
 #include "frontend/CompilePass.h"
+#include "frontend/TableDirectives.h"
 #include "tables/ArraysTables.h"
-#include "tables/TableDirectives.h"
 #include "tables/TableStore.h"
 #include "tables/TraceTable.h"
 

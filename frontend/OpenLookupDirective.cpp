@@ -17,12 +17,12 @@
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
+#include "documents/TableFiles.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Directives.h"
 #include "frontend/IncludedFiles.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
-#include "tables/TableFiles.h"
 #include "tables/TableStore.h"
 
 namespace {

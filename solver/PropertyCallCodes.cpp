@@ -3,7 +3,6 @@
 #include <cmath>
 #include <fstream>
 
-#include "compiler/EquationRecords.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/MessageTable.h"
@@ -13,6 +12,7 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/UnitConversion.h"
+#include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "properties/classic/IdealGasData.h"

@@ -3,19 +3,48 @@
 #include <new>
 #include <string>
 
-#include "compiler/BlockVariables.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "core/LinkedList.h"
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
+#include "core/Ticks.h"
+#include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "tables/TableStore.h"
+#include "units/UnitCheck.h"
 
 LookupFileRec* LookupFileList = nullptr;
 
 namespace {
+
+LookupFileReadHook InstalledReader = nullptr;
+
+void ReadInto(LookupFileRec* h, std::string_view fileName, Integer refNo) {
+  if (InstalledReader)
+    InstalledReader(h, fileName, refNo);
+  else
+    SetError(354, {fileName});
+}
+
+void UnlinkLookupFile(LookupFileRec* h, LookupFileRec* previous) {
+  if (previous != nullptr && previous->next == h) {
+    previous->next = h->next;
+    return;
+  }
+  if (LookupFileList == h) {
+    LookupFileList = h->next;
+    return;
+  }
+  for (LookupFileRec* p = LookupFileList; p != nullptr; p = p->next) {
+    if (p->next == h) {
+      p->next = h->next;
+      return;
+    }
+  }
+}
 
 std::string TrimRightBlanks(std::string_view s) {
   std::size_t n = s.size();
@@ -39,6 +68,27 @@ Integer LookupWindowTableIndex(std::string_view ucName) {
   }
   return 0;
 }
+
+LookupFileRec* LookupFileNumber(Integer tableID) {
+  for (LookupFileRec* f = LookupFileList; f; f = f->next)
+    if (f->RefNo == tableID) return f;
+  return nullptr;
+}
+
+std::string LookupColumnUnits(LookupFileRec* file, Integer column) {
+  for (ColumnDataRec* d = file->FirstColumnData; d; d = d->next)
+    if (d->ColumnNo == column && !d->isStrVar) return d->theColumnUnits.str();
+  return std::string();
+}
+
+const bool UnitCheckTablesInstalled = [] {
+  UnitCheckTables.FileOfTable = LookupFileNumber;
+  UnitCheckTables.ColumnNumber = [](Integer s, LookupFileRec* file) {
+    return ColumnNumberFromString(s, file, file->RefNo);
+  };
+  UnitCheckTables.ColumnUnits = LookupColumnUnits;
+  return true;
+}();
 
 // The columns of the Parametric table (current) or of Lookup table |tableID|
 // (the current one when that is no tab position).
@@ -151,4 +201,67 @@ Extended ColumnNumberFromString(Integer S, LookupFileRec* Handle, Integer TableI
     return NotSetValue;
   }
   return FindTableColumn(t, Handle, TableID);
+}
+
+LookupFileReadHook SetLookupFileReader(LookupFileReadHook reader) {
+  LookupFileReadHook previous = InstalledReader;
+  InstalledReader = reader;
+  return previous;
+}
+
+void ReadLookupFile(LookupFileRec*& Handle, LookupFileRec* Previous, std::string_view FileName,
+                    Integer RefNo) {
+  if (Handle == nullptr) return;
+  ReadInto(Handle, FileName, RefNo);
+  if (ErrorNo == 0) return;
+  UnlinkLookupFile(Handle, Previous);
+  FreeLookupColumns(Handle);
+  delete Handle;
+  Handle = nullptr;
+}
+
+void ReloadLookupFileIfChanged(LookupFileRec*& Handle) {
+  if (Handle == nullptr) return;
+  const Cardinal now = GetTickCount();
+  const Integer since = static_cast<Integer>(now - Handle->LastReloadCheck);
+  if (since >= -99 && since <= 99) return;
+  const Double date = FileDateTime(Handle->theFileName.view());
+  if (date != 0 && date != Handle->DateTime) {
+    FreeLookupColumns(Handle);
+    // A failed reload leaves the record in the list, empty, with its old date,
+    // so that the next check tries again.
+    const std::string name = Handle->theFileName.str();
+    ReadInto(Handle, name, Handle->RefNo);
+  }
+  Handle->LastReloadCheck = GetTickCount();
+}
+
+void FreeLookupColumns(LookupFileRec* Handle) {
+  if (Handle == nullptr) return;
+  FreeLinkedList(Handle->FirstColumnData);
+}
+
+void DisposeLookupFiles(Boolean keepLibraryFiles) {
+  LookupFileRec* kept = nullptr;
+  LookupFileRec* keptTail = nullptr;
+  LookupFileRec* h = LookupFileList;
+  Integer position = 0;
+  while (h != nullptr) {
+    LookupFileRec* next = h->next;
+    if (keepLibraryFiles && h->inLibraryFile) {
+      h->next = nullptr;
+      // The identifier of a file is its position in the list.
+      h->RefNo = ++position;
+      if (keptTail == nullptr)
+        kept = h;
+      else
+        keptTail->next = h;
+      keptTail = h;
+    } else {
+      FreeLookupColumns(h);
+      delete h;
+    }
+    h = next;
+  }
+  LookupFileList = kept;
 }

@@ -56,17 +56,20 @@ Extended ColumnNumberFromString(Integer S, LookupFileRec* Handle, Integer TableI
 
 // ---- reading files -------------------------------------------------------------------------
 
-// Reads FileName into Handle by its extension (.LKT binary, .CSV, else the
-// text format with a count line) and sets RefNo, the full path and the date.
-// On failure the record is unlinked from the list (after Previous, or the
-// head when Previous is nil), freed and Handle becomes nil.
+// Reads a file into a record by its extension (.LKT binary, .CSV, else the
+// text format with a count line); errors are left set, and RefNo, the full
+// path and the date are set only after a read without error. The file formats
+// sit above the store and install it at start-up
+// (documents/LookupFileReader); until then every file counts as missing (354).
+// Returns the reader it replaces.
+using LookupFileReadHook = void (*)(LookupFileRec* Handle, std::string_view FileName, Integer RefNo);
+LookupFileReadHook SetLookupFileReader(LookupFileReadHook reader);
+
+// Reads FileName into Handle through the installed reader. On failure the
+// record is unlinked from the list (after Previous, or the head when Previous
+// is nil), freed and Handle becomes nil.
 void ReadLookupFile(LookupFileRec*& Handle, LookupFileRec* Previous, std::string_view FileName,
                     Integer RefNo);
-// The two integers that begin a count line (rows, columns, each within 32
-// bits); nothingElse tells whether the rest of the line is blank.
-bool ReadCountLine(std::string_view line, long long& rows, long long& columns, bool& nothingElse);
-// The text and CSV readers behind ReadLookupFile.
-void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle);
 // Reads the file again when its date changed since it was read (at most one
 // date check per 100 ms).
 void ReloadLookupFileIfChanged(LookupFileRec*& Handle);

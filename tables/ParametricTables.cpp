@@ -6,7 +6,6 @@
 #include "core/Globals.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "frontend/Directives.h"
 #include "tables/TableStore.h"
 
 std::string ProposedParametricName() {

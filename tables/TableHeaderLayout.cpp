@@ -4,7 +4,6 @@
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "tables/TableStore.h"
-#include "windows/SolutionLayout.h"
 
 namespace {
 

@@ -38,3 +38,18 @@ void InsertConvertInEquation(Integer lineNo, const std::string& textA, const std
 
 // Installs the units list loader, CONVERT's factors and the unit checker.
 void InstallUnitServices();
+
+// The check of the table functions reads the units of lookup-file columns.
+// The files belong to the tables, which sit above the units and install these
+// at start-up (tables/LookupFiles); until then no table is found (error 66).
+struct LookupFileRec;
+struct UnitCheckTableServices {
+  // The open lookup file whose identifier is tableID; nil when none.
+  LookupFileRec* (*FileOfTable)(Integer tableID) = nullptr;
+  // ColumnNumberFromString of pool string s in the file.
+  Extended (*ColumnNumber)(Integer s, LookupFileRec* file) = nullptr;
+  // The units of a column of numbers as the file gives them; "" for a
+  // column of strings or one that does not exist.
+  std::string (*ColumnUnits)(LookupFileRec* file, Integer column) = nullptr;
+};
+extern UnitCheckTableServices UnitCheckTables;

@@ -14,14 +14,18 @@
 #include "core/TextUtils.h"
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
-#include "tables/LookupFiles.h"
-#include "tables/TableStore.h"
+#include "units/UnitCheck.h"
 #include "units/UnitCheckState.h"
 #include "units/UnitConversionFactor.h"
+
+UnitCheckTableServices UnitCheckTables;
 
 namespace {
 
 constexpr Integer UnitCodeBase = 216006;
+// WindowTable numbers of the Parametric and Integral tables.
+constexpr Integer ParametricWindowNo = 4;
+constexpr Integer IntegralWindowNo = 10;
 
 std::string Upper(const std::string& s) { return AsciiUpperText(s); }
 
@@ -290,7 +294,7 @@ void TwoArgFamily(TUnitCheck& c) {
     case 3: {  // INTEGRALVALUE: the variable of the integral-table column
       const Integer v = RoundIndex(b.Value);
       VariableRec* var = CurrentBlock ? BlockVariableAt(CurrentBlock, v) : nullptr;
-      if (!var || WindowTable[TableKindToWindowType(TableKindIntegral)] == nullptr) {
+      if (!var || WindowTable[IntegralWindowNo] == nullptr) {
         c.EndAtOnce = true;
         return;
       }
@@ -485,21 +489,15 @@ void ArrayElement(TUnitCheck& c) {
 
 // ---- tables ------------------------------------------------------------------------------
 
-LookupFileRec* LookupFileNumber(Integer n) {
-  for (LookupFileRec* f = LookupFileList; f; f = f->next)
-    if (f->RefNo == n) return f;
-  return nullptr;
-}
-
 // The lookup file a table argument names; error 304 or 66 for a table of a
 // window that does not exist.
 LookupFileRec* CheckedTable(const UnitCheckEntry& table) {
   const Integer n = RoundIndex(table.Value);
-  if (n == -1001 && WindowTable[TableKindToWindowType(TableKindParametric)] == nullptr) {
+  if (n == -1001 && WindowTable[ParametricWindowNo] == nullptr) {
     SetError(304, {"Parametric"});
     return nullptr;
   }
-  LookupFileRec* f = n > 0 ? LookupFileNumber(n) : nullptr;
+  LookupFileRec* f = n > 0 && UnitCheckTables.FileOfTable ? UnitCheckTables.FileOfTable(n) : nullptr;
   if (!f) {
     SetError(66);
     ErrorHelpContext = 8;
@@ -508,9 +506,7 @@ LookupFileRec* CheckedTable(const UnitCheckEntry& table) {
 }
 
 std::string ColumnUnits(LookupFileRec* f, Integer column) {
-  for (ColumnDataRec* d = f->FirstColumnData; d; d = d->next)
-    if (d->ColumnNo == column && !d->isStrVar) return StripUnitBrackets(d->theColumnUnits.view());
-  return std::string();
+  return StripUnitBrackets(UnitCheckTables.ColumnUnits(f, column));
 }
 
 void ColumnEntryUnits(UnitCheckEntry& e, const std::string& units, Integer column) {
@@ -534,8 +530,8 @@ void TableFunction(TUnitCheck& c, Integer code) {
       }
       UnitCheckEntry& m = c.S[base];
       const Integer member = RoundIndex(m.Value);
-      Integer a = RoundIndex(ColumnNumberFromString(static_cast<Integer>(RoundValue(c.S[base + 2].Value)), f, f->RefNo));
-      Integer b = RoundIndex(ColumnNumberFromString(static_cast<Integer>(RoundValue(c.S[base + 3].Value)), f, f->RefNo));
+      Integer a = RoundIndex(UnitCheckTables.ColumnNumber(static_cast<Integer>(RoundValue(c.S[base + 2].Value)), f));
+      Integer b = RoundIndex(UnitCheckTables.ColumnNumber(static_cast<Integer>(RoundValue(c.S[base + 3].Value)), f));
       if (ErrorNo != 0) {
         c.EndAtOnce = true;
         return;
@@ -580,7 +576,7 @@ void TableFunction(TUnitCheck& c, Integer code) {
         m.OperandText = "Lookup()";
         m.IsConstant = false;
         Extended col = c.S[base + 3].Value;
-        if (c.S[base + 4].Value > 0.5L) col = ColumnNumberFromString(RoundIndex(col), f, f->RefNo);
+        if (c.S[base + 4].Value > 0.5L) col = UnitCheckTables.ColumnNumber(RoundIndex(col), f);
         if (std::fabs(col - RoundValue(col)) <= 1E-6L) {
           ColumnEntryUnits(m, ColumnUnits(f, RoundIndex(col)), RoundIndex(col));
         } else {
@@ -612,7 +608,7 @@ void TableFunction(TUnitCheck& c, Integer code) {
       return;
     }
     default:  // TABLEVALUE
-      if (WindowTable[TableKindToWindowType(TableKindParametric)] == nullptr) SetError(81);
+      if (WindowTable[ParametricWindowNo] == nullptr) SetError(81);
       return;
   }
 }

@@ -12,7 +12,6 @@
 #include "core/UiHost.h"
 #include "core/BinaryStream.h"
 #include "core/Warnings.h"
-#include "documents/DefaultsFile.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "units/UnitConversionFactor.h"

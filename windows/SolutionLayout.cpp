@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr char SuperscriptMark = '\x0E';
 constexpr char PolarSignChar = '\xD0';  // the symbol font's angle sign
 constexpr char PartialSignChar = '\xB6';  // the symbol font's partial sign
 constexpr TColor clRed = MakeTColor(255, 0, 0);
@@ -1133,44 +1132,6 @@ std::string UncertaintyText(const VariableRec& v, Integer varNo, Extended& U) {
   Integer cp = UncertaintyCalculatedPos(varNo);
   if (cp > 0 && UncertaintyResults.HasIntegralUncertainty)
     t += " (\xB1" + FormatNumber(v.DisplayF, UncertaintyResults.IntegralUncertainty[cp]) + " for integral)";
-  return t;
-}
-
-std::string UnitsWithExponentMarks(std::string_view unitsText) {
-  std::string t(unitsText);
-  t = ReplaceAllNoCase("**", "^", t);
-  for (char& c : t)
-    if (c == '\xC0') c = '-';
-  auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
-  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  std::string out;
-  for (size_t i = 0; i < t.size(); ++i) {
-    char c = t[i];
-    if (i >= 1 && isLetter(t[i - 1]) && (isDigit(c) || c == '-')) {
-      char after = i + 1 < t.size() ? t[i + 1] : '\0';
-      Boolean ok = c == '-' ? isDigit(after)
-                            : (after == '\0' || isDigit(after) || after == '-' || after == ' ' || after == ']');
-      if (ok) out += '^';
-    }
-    out += c;
-  }
-  return out;
-}
-
-std::string EntryNameMarkup(std::string_view name, Boolean& isGreek) {
-  std::string t(name);
-  if (!t.empty() && t.back() == ']') {
-    t.pop_back();
-    size_t b = t.find('[');
-    if (b != std::string::npos) t[b] = '_';
-  }
-  t = DisplayForm(t, isGreek);
-  t = ReplaceAllNoCase("\\_", "__", t);
-  t = ReplaceAllNoCase("\\^", "_^", t);
-  t = ReplaceAllNoCase("\\.", "_.", t);
-  t = ReplaceAllNoCase("\\:", "_:", t);
-  t = ReplaceAllNoCase("\\~", "_~", t);
-  t = ReplaceAllNoCase("|", std::string("_") + SuperscriptMark, t);
   return t;
 }
 

@@ -71,8 +71,3 @@ std::string ComplexValueText(const VariableRec* realPart, const VariableRec* ima
                              Integer& polarSignPos);
 // "±u" (and the integral note) in uncertainty mode; U the numeric uncertainty.
 std::string UncertaintyText(const VariableRec& v, Integer varNo, Extended& U);
-// Units text with exponent marks: "m2" -> "m^2", "s-1" -> "s^-1", "**" -> "^".
-std::string UnitsWithExponentMarks(std::string_view unitsText);
-// The name as the entry writer draws it: array index as subscript, prime
-// suffixes, display form and this writer's marker replacements.
-std::string EntryNameMarkup(std::string_view name, Boolean& isGreek);

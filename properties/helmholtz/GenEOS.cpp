@@ -18,8 +18,6 @@
 #include "core/Warnings.h"
 #include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/HelmholtzSolver.h"
-#include "solver/EvalFunctions.h"
-#include "solver/Evaluator.h"
 
 Extended EOSLastState[13] = {};
 

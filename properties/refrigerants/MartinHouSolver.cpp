@@ -15,8 +15,6 @@
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouEOS.h"
 #include "core/Warnings.h"
-#include "solver/EvalFunctions.h"
-#include "solver/Evaluator.h"
 
 Extended MHResults[13] = {};
 Integer MHResultsFluidNo = 0;

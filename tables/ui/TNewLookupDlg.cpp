@@ -11,8 +11,8 @@
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "documents/TableFiles.h"
 #include "tables/TableEditing.h"
-#include "tables/TableFiles.h"
 #include "tables/TableStore.h"
 
 TNewLookupDlg::TNewLookupDlg(QWidget* parent) : TDlgForm(parent) {

@@ -12,8 +12,8 @@
 #include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/SystemFiles.h"
+#include "documents/TableFiles.h"
 #include "platform/FileNames.h"
-#include "tables/TableFiles.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
 

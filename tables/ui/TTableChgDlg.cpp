@@ -22,7 +22,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "tables/ColumnFill.h"
-#include "tables/LookupEquationFill.h"
+#include "analysis/LookupEquationFill.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
 

@@ -50,7 +50,7 @@
 #include "tables/ui/TTableChoiceBox.h"
 #include "tables/ui/TTabInfoDlg.h"
 #include "shell/ShellState.h"
-#include "tables/TableFiles.h"
+#include "documents/TableFiles.h"
 #include "tables/TablePrinting.h"
 #include "documents/ModelDocument.h"
 #include "platform/FileIO.h"

@@ -467,3 +467,24 @@ TEST(DisplayNamesGeometry, LineStyleSamples) {
   EXPECT_TRUE(s.FillWhite);
   EXPECT_TRUE(s.Segments.empty());
 }
+
+TEST(DisplayNamesMarkup, UnitsExponentMarks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[m2]", "[m^2]"},         {"[s-1]", "[s^-1]"},     {"[m2/s2]", "[m2/s^2]"},
+      {"[kg/m^3]", "[kg/m^3]"},  {"[m**2]", "[m^2]"},     {"[kJ/kg-K]", "[kJ/kg-K]"},
+      {"[m2 K]", "[m^2 K]"},     {"[W/m2-K]", "[W/m^2-K]"}, {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(UnitsWithExponentMarks(in), out) << in;
+}
+
+TEST_F(DisplayNamesTest, EntryNameMarkup) {
+  Boolean greek = false;
+  EXPECT_EQ(EntryNameMarkup("T[3]", greek), "T_3");
+  EXPECT_EQ(EntryNameMarkup("T[3,4]", greek), "T_3,4");
+  EXPECT_EQ(EntryNameMarkup("x_dot", greek), "x_.");
+  EXPECT_FALSE(greek);
+  EntryNameMarkup("alpha", greek);
+  EXPECT_TRUE(greek);
+  ActiveFormatInfo.ShowSubscripts = false;
+  EXPECT_EQ(EntryNameMarkup("x_dot", greek), "x_dot");
+}

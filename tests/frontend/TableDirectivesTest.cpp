@@ -8,11 +8,11 @@
 #include "TableModelFixture.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
+#include "documents/TableFiles.h"
 #include "frontend/Directives.h"
+#include "frontend/TableDirectives.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
-#include "tables/TableDirectives.h"
-#include "tables/TableFiles.h"
 #include "tables/TableStore.h"
 #include "tests/support/TempFolder.h"
 

@@ -127,6 +127,40 @@ TEST_F(LookupFilesTest, MissingFilesAndExtensions) {
   EXPECT_EQ(LookupFileList, nullptr);
 }
 
+// The store reads through the reader the file formats installed: a read that
+// fails takes the new record out of the list again, and without a reader
+// every file counts as missing.
+TEST_F(LookupFilesTest, FilesAreReadThroughTheInstalledReader) {
+  struct Restore {
+    LookupFileReadHook reader;
+    ~Restore() { SetLookupFileReader(reader); }
+  } restore{SetLookupFileReader([](LookupFileRec* h, std::string_view name, Integer refNo) {
+    if (name.find("bad") != std::string_view::npos) {
+      SetError(355, {"5", name});
+      return;
+    }
+    h->RefNo = refNo;
+    h->NRows = 7;
+  })};
+  const std::string bad = folder_.Write("bad.txt", "");
+  LookupFileRec* handle = nullptr;
+  EXPECT_EQ(OpenLookupTable(steel_, handle), 1);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(handle->NRows, 7);
+  EXPECT_EQ(OpenLookupTable(bad, handle), 0);
+  EXPECT_EQ(ErrorNo, 355);
+  EXPECT_EQ(handle, nullptr);
+  ASSERT_NE(LookupFileList, nullptr);
+  EXPECT_EQ(LookupFileList->next, nullptr);
+
+  DisposeLookupFiles(false);
+  ClearErrorState();
+  SetLookupFileReader(nullptr);
+  EXPECT_EQ(OpenLookupTable(steel_, handle), 0);
+  EXPECT_EQ(ErrorNo, 354);
+  EXPECT_EQ(LookupFileList, nullptr);
+}
+
 TEST_F(LookupFilesTest, BareNamesAreSoughtInTheProgramAndWorkingFolders) {
   LookupFileRec* handle = nullptr;
   WorkingFolder = folder_.Root();

@@ -13,7 +13,6 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
-#include "frontend/Directives.h"
 #include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
 #include "tests/support/MainVariables.h"

@@ -14,7 +14,7 @@
 #include "core/StringPool.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
-#include "tables/TableFiles.h"
+#include "documents/TableFiles.h"
 #include "tables/TableStore.h"
 #include "tests/support/TempFolder.h"
 #include "windows/PictureLibrary.h"

@@ -114,15 +114,6 @@ TEST(SolutionTexts, CalculationTimeWarningsAndCalls) {
   EXPECT_EQ(CallsAndTimeText(3, 150), " (3 calls, 0.15 sec)");
 }
 
-TEST(SolutionTexts, UnitsExponentMarks) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"[m2]", "[m^2]"},         {"[s-1]", "[s^-1]"},     {"[m2/s2]", "[m2/s^2]"},
-      {"[kg/m^3]", "[kg/m^3]"},  {"[m**2]", "[m^2]"},     {"[kJ/kg-K]", "[kJ/kg-K]"},
-      {"[m2 K]", "[m^2 K]"},     {"[W/m2-K]", "[W/m^2-K]"}, {"", ""},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(UnitsWithExponentMarks(in), out) << in;
-}
-
 TEST_F(SolutionLayoutTest, UnitsTextResolvesStringVariables) {
   VariableRec* u = Add(MainBlock, "u$", InternString("kPa"));
   u->isStringVar = true;
@@ -131,18 +122,6 @@ TEST_F(SolutionLayoutTest, UnitsTextResolvesStringVariables) {
   EXPECT_EQ(UnitsText("-"), "[-]");
   EXPECT_EQ(UnitsText(""), "");
   EXPECT_EQ(UnitsText(std::string(40, 'm')), "[" + std::string(30, 'm') + "]");
-}
-
-TEST_F(SolutionLayoutTest, EntryNameMarkup) {
-  Boolean greek = false;
-  EXPECT_EQ(EntryNameMarkup("T[3]", greek), "T_3");
-  EXPECT_EQ(EntryNameMarkup("T[3,4]", greek), "T_3,4");
-  EXPECT_EQ(EntryNameMarkup("x_dot", greek), "x_.");
-  EXPECT_FALSE(greek);
-  EntryNameMarkup("alpha", greek);
-  EXPECT_TRUE(greek);
-  ActiveFormatInfo.ShowSubscripts = false;
-  EXPECT_EQ(EntryNameMarkup("x_dot", greek), "x_dot");
 }
 
 TEST_F(SolutionLayoutTest, ComplexValueTexts) {

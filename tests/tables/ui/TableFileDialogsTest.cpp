@@ -16,7 +16,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
-#include "tables/TableFiles.h"
+#include "documents/TableFiles.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TFileErrDlg.h"
 #include "tables/ui/TSaveTableDlg.h"

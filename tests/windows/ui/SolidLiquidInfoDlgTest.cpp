@@ -14,7 +14,7 @@
 #include "core/Settings.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
-#include "tables/TableFiles.h"
+#include "documents/TableFiles.h"
 #include "tables/TableStore.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"

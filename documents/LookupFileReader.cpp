@@ -1,3 +1,5 @@
+#include "documents/LookupFileReader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "core/ErrorState.h"
-#include "core/LinkedList.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -444,22 +445,10 @@ void ReadInto(LookupFileRec* h, std::string_view fileName, Integer refNo) {
   h->DateTime = FileDateTime(h->theFileName.view());
 }
 
-void UnlinkLookupFile(LookupFileRec* h, LookupFileRec* previous) {
-  if (previous != nullptr && previous->next == h) {
-    previous->next = h->next;
-    return;
-  }
-  if (LookupFileList == h) {
-    LookupFileList = h->next;
-    return;
-  }
-  for (LookupFileRec* p = LookupFileList; p != nullptr; p = p->next) {
-    if (p->next == h) {
-      p->next = h->next;
-      return;
-    }
-  }
-}
+const bool LookupFileReaderInstalled = [] {
+  SetLookupFileReader(ReadInto);
+  return true;
+}();
 
 }  // namespace
 
@@ -476,66 +465,9 @@ bool ReadCountLine(std::string_view line, long long& rows, long long& columns, b
   return rows > -2147483648LL && rows < 2147483648LL && columns > -2147483648LL && columns < 2147483648LL;
 }
 
-void ReadLookupFile(LookupFileRec*& Handle, LookupFileRec* Previous, std::string_view FileName,
-                    Integer RefNo) {
-  if (Handle == nullptr) return;
-  ReadInto(Handle, FileName, RefNo);
-  if (ErrorNo == 0) return;
-  UnlinkLookupFile(Handle, Previous);
-  FreeLookupColumns(Handle);
-  delete Handle;
-  Handle = nullptr;
-}
-
 void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle) {
   if (Handle == nullptr) return;
   std::string content, native;
   if (!LoadFile(FileName, content, native)) return;
   ReadTextContent(content, FileName, Handle);
-}
-
-void ReloadLookupFileIfChanged(LookupFileRec*& Handle) {
-  if (Handle == nullptr) return;
-  const Cardinal now = GetTickCount();
-  const Integer since = static_cast<Integer>(now - Handle->LastReloadCheck);
-  if (since >= -99 && since <= 99) return;
-  const Double date = FileDateTime(Handle->theFileName.view());
-  if (date != 0 && date != Handle->DateTime) {
-    FreeLookupColumns(Handle);
-    // A failed reload leaves the record in the list, empty, with its old date,
-    // so that the next check tries again.
-    const std::string name = Handle->theFileName.str();
-    ReadInto(Handle, name, Handle->RefNo);
-  }
-  Handle->LastReloadCheck = GetTickCount();
-}
-
-void FreeLookupColumns(LookupFileRec* Handle) {
-  if (Handle == nullptr) return;
-  FreeLinkedList(Handle->FirstColumnData);
-}
-
-void DisposeLookupFiles(Boolean keepLibraryFiles) {
-  LookupFileRec* kept = nullptr;
-  LookupFileRec* keptTail = nullptr;
-  LookupFileRec* h = LookupFileList;
-  Integer position = 0;
-  while (h != nullptr) {
-    LookupFileRec* next = h->next;
-    if (keepLibraryFiles && h->inLibraryFile) {
-      h->next = nullptr;
-      // The identifier of a file is its position in the list.
-      h->RefNo = ++position;
-      if (keptTail == nullptr)
-        kept = h;
-      else
-        keptTail->next = h;
-      keptTail = h;
-    } else {
-      FreeLookupColumns(h);
-      delete h;
-    }
-    h = next;
-  }
-  LookupFileList = kept;
 }

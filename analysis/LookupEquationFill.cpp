@@ -1,4 +1,4 @@
-#include "tables/LookupEquationFill.h"
+#include "analysis/LookupEquationFill.h"
 
 #include <algorithm>
 

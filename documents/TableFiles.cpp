@@ -1,4 +1,4 @@
-#include "tables/TableFiles.h"
+#include "documents/TableFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +24,11 @@
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "core/BinaryStream.h"
+#include "documents/LookupFileReader.h"
 #include "documents/TableSection.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
 
 TTableWindowRect TableWindowRects[5];

@@ -1,4 +1,4 @@
-#include "tables/TableFiles.h"
+#include "documents/TableFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -14,6 +14,7 @@
 #include "core/StringPool.h"
 #include "core/Ticks.h"
 #include "core/BinaryStream.h"
+#include "documents/LookupFileReader.h"
 #include "tables/LookupFiles.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tables/TableDirectives.h"
+#include "frontend/TableDirectives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +20,11 @@
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
+#include "documents/TableFiles.h"
 #include "frontend/DirectiveRanges.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "tables/TableFiles.h"
 #include "tables/TableStore.h"
 
 Boolean CompilingForTable = false;

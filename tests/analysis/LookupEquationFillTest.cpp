@@ -1,5 +1,5 @@
 // Lookup columns computed from "#n" equations, and the TRACE table.
-#include "tables/LookupEquationFill.h"
+#include "analysis/LookupEquationFill.h"
 
 #include <gtest/gtest.h>
 
