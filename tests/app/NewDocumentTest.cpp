@@ -146,7 +146,8 @@ TEST_F(NewDocumentTest, NothingOfTheOldModelIsReachableAfterFileNew) {
        }},
       {"residuals window",
        [&] {
-         return !residuals->IsVisible && residuals->LineCount() == 0 && residuals->ResDisplay()->toPlainText().isEmpty();
+         return !residuals->IsVisible && residuals->LineCount() == 0 &&
+                residuals->ResDisplay()->toPlainText().isEmpty();
        }},
       {"computational flow window",
        [&] { return !flow->IsVisible && flow->TreeView1->topLevelItemCount() == 0; }},

@@ -26,6 +26,7 @@
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
+#include "frontend/CompilePass.h"
 #include "plots/PlotRecords.h"
 #include "solver/EvalFunctions.h"
 #include "tables/LookupFiles.h"
@@ -150,6 +151,8 @@ TEST_F(DocumentReset, DocumentStateGoesBackToItsStartValues) {
   UncertaintyResults.NCalculated = 1;
   UpdateRunGuesses = false;
   RandomValueList.push_back(RandomValueRec{});
+  ExportList = {"T.csv x"};
+  MainBlock->NEqnIntegralVars = 1;
   {
     const BinaryWriter w = carrier_fixtures::DiagramFixture();
     BinaryReader r(w.Bytes());
@@ -177,6 +180,8 @@ TEST_F(DocumentReset, DocumentStateGoesBackToItsStartValues) {
   EXPECT_EQ(UncertaintyResults.NCalculated, 0);
   EXPECT_TRUE(UpdateRunGuesses);
   EXPECT_TRUE(RandomValueList.empty());
+  EXPECT_TRUE(ExportList.empty());
+  EXPECT_EQ(MainBlock->NEqnIntegralVars, 0);
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_FALSE(DiagramLists.Main.Window.Picture);
   EXPECT_TRUE(DiagramLists.TextList.empty());
