@@ -12,6 +12,7 @@
 
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
+#include "core/ModelLifecycle.h"
 #include "core/Globals.h"
 #include "documents/RtfText.h"
 #include "documents/StateSections.h"

@@ -230,6 +230,7 @@ void DisposeAllModelRecords() {
 // ---- the document's life cycle ------------------------------------------------------------
 
 Boolean DocumentUnchanged = true;
+ShortString<30> ApplicationTitle = "ZOV";
 Boolean MacroRecording = false;
 std::function<void(const std::string&)> MacroMemoAddHook;
 Boolean ResettingDocument = false;

@@ -106,6 +106,8 @@ void DisposeAllModelRecords();
 // protection changes clear it; opening, saving and the reset for a new
 // document set it.
 extern Boolean DocumentUnchanged;
+// Task-bar title: "ZOV", "ZOV(n)" for the n-th copy, later the document's name.
+extern ShortString<30> ApplicationTitle;
 
 // User actions are appended as macro lines to the Macro window.
 extern Boolean MacroRecording;

@@ -70,6 +70,7 @@ Boolean RunningDistributable = false;
 Boolean DistributableReadFailed = false;
 std::vector<Byte> DistributableSettingsImage;
 std::string DistributableProgramFile;
+SmallInt DistributableFileIndex = 1;
 std::vector<std::string> PreferenceFolders(3);
 std::vector<std::string> RecentFiles;
 std::string UserName;

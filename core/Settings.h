@@ -261,6 +261,8 @@ extern Boolean DistributableReadFailed;
 extern std::vector<Byte> DistributableSettingsImage;
 // The program file that record came from (engine name); its documents are read from it.
 extern std::string DistributableProgramFile;
+// Which appended document a distributable program shows (1..100).
+extern SmallInt DistributableFileIndex;
 
 // The preference folders: 0 the default file folder, 1 the user library
 // folder, 2 the macro folder (at least three entries, at most 15 are kept).

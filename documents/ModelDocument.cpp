@@ -35,7 +35,6 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "plots/PlotRecords.h"
-#include "shell/ShellState.h"
 
 Extended DocumentVersion = 0;
 Boolean DocumentHeaderValid = true;

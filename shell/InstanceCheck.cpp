@@ -1,6 +1,7 @@
 #include "shell/InstanceCheck.h"
 
 #include "core/Folders.h"
+#include "core/ModelLifecycle.h"
 #include "documents/DefaultsFile.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"

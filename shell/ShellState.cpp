@@ -11,8 +11,6 @@ Byte StartSolveMode = 0;
 Boolean StartHidden = false;
 std::string CommandLineMacroFile;
 std::string CommandLineDocument;
-SmallInt DistributableFileIndex = 1;
-ShortString<30> ApplicationTitle = "ZOV";
 
 Boolean DialogActive = false;
 Boolean CalculatorActive = false;

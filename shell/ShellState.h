@@ -19,11 +19,8 @@ extern Byte StartSolveMode;                // 0 none, 1 solve and exit, 2 solve 
 extern Boolean StartHidden;                // "/HIDE", "/SOLVE": minimised, no placement file
 extern std::string CommandLineMacroFile;   // a ".ZMF" parameter, as given
 extern std::string CommandLineDocument;    // the document parameter, as given
-// Which appended document a distributable program shows (1..100).
-extern SmallInt DistributableFileIndex;
-
-// Task-bar title: "ZOV", "ZOV(n)" for the n-th copy, later the document's name.
-extern ShortString<30> ApplicationTitle;
+// DistributableFileIndex is in core/Settings.h, ApplicationTitle in
+// core/ModelLifecycle.h: the documents set them.
 
 // ---- dialog state ----------------------------------------------------------------
 

@@ -33,6 +33,7 @@
 #include "uikit/TGForm.h"
 #include "app/TWarnMultCopy.h"
 #include "app/TZOV_D.h"
+#include "core/ModelLifecycle.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Startup.h"

@@ -5,6 +5,7 @@
 #include "core/Folders.h"
 #include "documents/DefaultsFile.h"
 #include "shell/InstanceCheck.h"
+#include "core/ModelLifecycle.h"
 #include "shell/ShellState.h"
 #include "support/TempFolder.h"
 
