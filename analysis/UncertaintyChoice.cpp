@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/TableSolve.h"
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/NumberFormat.h"
+#include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "solver/SolvePasses.h"
-#include "analysis/TableSolve.h"
-#include "core/ServiceState.h"
-#include "tables/TableStore.h"
 #include "solver/SolverState.h"
+#include "tables/TableStore.h"
 
 namespace {
 

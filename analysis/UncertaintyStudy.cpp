@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "analysis/AnalysisResults.h"
+#include "analysis/TableSolve.h"
 #include "compiler/CompileEnvironment.h"
+#include "compiler/CompilerState.h"
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -14,14 +16,12 @@
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
-#include "compiler/CompilerState.h"
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
 #include "solver/Progress.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverState.h"
-#include "analysis/TableSolve.h"
 #include "tables/TableStore.h"
 
 namespace {

@@ -12,8 +12,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -26,6 +24,8 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/ShellState.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 

@@ -10,14 +10,14 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "uikit/QtConversions.h"
-#include "uikit/TGForm.h"
-#include "core/ModelLifecycle.h"
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "documents/RtfText.h"
 #include "documents/StateSections.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 

@@ -13,16 +13,16 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "app/TAlert2.h"
-#include "uikit/TGForm.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Warnings.h"
 #include "platform/FileNames.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "windows/ui/TEquationForm.h"
 
 // ---- input filter ----------------------------------------------------------

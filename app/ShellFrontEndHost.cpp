@@ -6,21 +6,21 @@
 #include <QThread>
 
 #include "analysis/ui/TMinMaxDlg.h"
-#include "uikit/ModalDialogs.h"
-#include "uikit/ScreenFonts.h"
-#include "core/UiHost.h"
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "core/UiHost.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/ScreenFonts.h"
 #include "windows/ui/TAddHelpDlg.h"
-#include "windows/ui/TEquationForm.h"
 #include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TDebugForm.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
-#include "windows/ui/TOwnerDrawMemo.h"
 
 namespace {
 

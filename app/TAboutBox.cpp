@@ -13,11 +13,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
-#include "app/TextbookDialogs.h"
-#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
+#include "app/TextbookDialogs.h"
 #include "core/Folders.h"
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
@@ -26,8 +23,11 @@
 #include "platform/FileNames.h"
 #include "shell/AboutBoxText.h"
 #include "shell/OnlineSettings.h"
-#include "uikit/HelpViewer.h"
 #include "shell/ShellState.h"
+#include "uikit/HelpViewer.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 
 namespace {
 

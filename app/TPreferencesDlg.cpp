@@ -20,9 +20,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
-#include "uikit/ScreenFonts.h"
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
 #include "core/Folders.h"
@@ -39,10 +36,12 @@
 #include "platform/FileNames.h"
 #include "shell/OptionsRules.h"
 #include "shell/ShellState.h"
-#include "tables/TableStore.h"
 #include "tables/TableEditing.h"
+#include "tables/TableStore.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "units/UnitsList.h"
-#include "core/Warnings.h"
 #include "units/UserConstants.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TSolutionForm.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "uikit/TGForm.h"
 #include "core/Settings.h"
 #include "shell/OptionsRules.h"
+#include "uikit/TGForm.h"
 
 class QButtonGroup;
 class QCheckBox;

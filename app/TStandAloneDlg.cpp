@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
@@ -33,6 +31,8 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/ShellState.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

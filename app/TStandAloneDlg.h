@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "uikit/TGForm.h"
 #include "documents/DistributableProgram.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QLabel;

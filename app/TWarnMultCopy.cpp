@@ -9,14 +9,14 @@
 #include <array>
 #include <memory>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
-#include "uikit/TGForm.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
 #include "platform/InstanceLock.h"
 #include "shell/InstanceCheck.h"
 #include "shell/ShellState.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 
 TWarnMultCopy::TWarnMultCopy(QWidget* parent) : QDialog(parent) {
   setObjectName("WarnMultCopy");

@@ -17,9 +17,6 @@
 #include <filesystem>
 
 #include "app/DistributableRun.h"
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
-#include "uikit/TGForm.h"
 #include "app/TStandAloneDlg.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
@@ -41,6 +38,9 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/ShellState.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 

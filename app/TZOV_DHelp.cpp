@@ -9,9 +9,6 @@
 #include <cstdio>
 
 #include "app/DistributableRun.h"
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
-#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
 #include "app/TextbookDialogs.h"
 #include "app/VersionFetch.h"
@@ -32,6 +29,9 @@
 #include "shell/ShellState.h"
 #include "shell/Textbook.h"
 #include "uikit/HelpViewer.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "windows/ui/TAddHelpDlg.h"
 
 namespace {

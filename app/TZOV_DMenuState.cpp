@@ -7,17 +7,15 @@
 #include <algorithm>
 #include <string>
 
-#include "uikit/QtConversions.h"
-#include "uikit/TGForm.h"
 #include "app/TZOV_D.h"
+#include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
-#include "core/Folders.h"
 #include "core/Warnings.h"
-#include "documents/DefaultsFile.h"
 #include "diagram/DiagramItems.h"
+#include "documents/DefaultsFile.h"
 #include "documents/DistributableProgram.h"
 #include "documents/StateSections.h"
 #include "frontend/CompilePass.h"
@@ -25,6 +23,8 @@
 #include "shell/DiagramWindowMenu.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 

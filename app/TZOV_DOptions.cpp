@@ -7,8 +7,6 @@
 #include <QToolBar>
 #include <map>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "app/TPreferencesDlg.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
@@ -30,6 +28,8 @@
 #include "platform/FileNames.h"
 #include "shell/OptionsRules.h"
 #include "shell/ShellState.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 

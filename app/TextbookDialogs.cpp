@@ -8,13 +8,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/SystemFiles.h"
 #include "platform/FileNames.h"
 #include "uikit/HelpViewer.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TAddHelpDlg.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "uikit/TGForm.h"
 #include "core/Types.h"
 #include "shell/Textbook.h"
+#include "uikit/TGForm.h"
 
 class QLabel;
 class QListWidget;

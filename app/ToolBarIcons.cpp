@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <cstring>
 
-#include "uikit/QtConversions.h"
 #include "core/Settings.h"
 #include "shell/ShellState.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "compiler/CompilerState.h"
-#include "core/EditorText.h"
 #include "core/BuiltInFunctions.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"

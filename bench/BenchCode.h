@@ -1,8 +1,8 @@
 // Postfix code written by hand for the benches.
 #pragma once
 
-#include "core/PostfixCode.h"
 #include "core/Globals.h"
+#include "core/PostfixCode.h"
 
 inline void Emit(EquationRec& e, Integer element) {
   e.PolArray.push_back(element);

@@ -5,14 +5,14 @@
 #include <chrono>
 
 #include "compiler/CompilerState.h"
-#include "core/EditorText.h"
 #include "core/BuiltInFunctions.h"
-#include "core/ServiceState.h"
-#include "core/Separators.h"
-#include "core/Settings.h"
-#include "solver/SolverState.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
 #include "frontend/CompileDriver.h"
+#include "solver/SolverState.h"
 
 // Compiles (compileOnly: as Check does; else as Solve does) and stores the
 // milliseconds taken; false after an error.

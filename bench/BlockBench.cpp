@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchCompile.h"
 #include "compiler/CompilerState.h"
-#include "core/EditorText.h"
 #include "core/BuiltInFunctions.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -20,7 +21,6 @@
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
 #include "solver/SolverState.h"
-#include "BenchCompile.h"
 
 namespace {
 

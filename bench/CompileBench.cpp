@@ -11,10 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchCompile.h"
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "core/EditorText.h"
 #include "core/BuiltInFunctions.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -23,7 +24,6 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "frontend/CompileDriver.h"
-#include "BenchCompile.h"
 
 namespace {
 

@@ -9,14 +9,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchCompile.h"
 #include "compiler/CompilerState.h"
-#include "core/EditorText.h"
-#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -25,7 +26,6 @@
 #include "solver/Evaluator.h"
 #include "solver/SolverState.h"
 #include "solver/UserRoutineCalls.h"
-#include "BenchCompile.h"
 
 namespace {
 

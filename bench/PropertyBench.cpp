@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "compiler/CompilerState.h"
-#include "core/EditorText.h"
 #include "core/BuiltInFunctions.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -26,9 +26,9 @@
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
-#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
 #include "solver/Evaluator.h"
+#include "solver/PropertyCallCodes.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
-#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
+#include "solver/PropertyCallCodes.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
-#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
+#include "solver/PropertyCallCodes.h"
 
 namespace {
 

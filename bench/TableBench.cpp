@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "BenchCode.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/PostfixCode.h"
 #include "core/StringPool.h"
 #include "solver/Evaluator.h"
 #include "tables/TableStore.h"

@@ -5,12 +5,12 @@
 
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"

@@ -7,9 +7,9 @@
 #include "compiler/EquationRecords.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 

@@ -5,13 +5,13 @@
 #include <new>
 #include <string>
 
-#include "core/IntegralRecords.h"
-#include "core/LinkedList.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/IntegralRecords.h"
+#include "core/LinkedList.h"
 #include "core/MessageTable.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"

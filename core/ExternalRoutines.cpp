@@ -1,7 +1,7 @@
 #include "core/ExternalRoutines.h"
 
-#include "platform/FileNames.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/FileNames.h"
 
 ExternalFunctionRec* ExternalFunctionList = nullptr;
 Integer ExternalFunctionCount = 0;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/LinkedList.h"
 #include "core/Folders.h"
+#include "core/LinkedList.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
 #include "core/VariableLookup.h"

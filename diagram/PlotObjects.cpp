@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "diagram/DiagramItems.h"
 #include "core/BinaryStream.h"
+#include "diagram/DiagramItems.h"
 
 PlotObjectRec::PlotObjectRec() = default;
 PlotObjectRec::~PlotObjectRec() = default;

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <ostream>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
-#include "core/Separators.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/Separators.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
-#include "core/BinaryStream.h"
 #include "documents/DistributableProgram.h"
 #include "documents/SettingsIO.h"
 #include "platform/FileIO.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/BinaryStream.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -13,11 +14,10 @@
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
-#include "platform/FileNames.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/DiagramRecords.h"
-#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
+#include "platform/FileNames.h"
 
 namespace {
 

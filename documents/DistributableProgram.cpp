@@ -6,20 +6,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
-#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
+#include "documents/VarInfoFile.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "units/UnitsList.h"
 #include "units/UserConstants.h"
-#include "documents/VarInfoFile.h"
 
 namespace O = DistributableOffset;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compiler/CompilerState.h"
+#include "core/BinaryStream.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -14,11 +15,10 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
-#include "core/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
-#include "documents/RtfText.h"
 #include "documents/ModelDocument.h"
+#include "documents/RtfText.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"

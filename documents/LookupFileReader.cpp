@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -18,7 +19,6 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/Ticks.h"
-#include "core/BinaryStream.h"
 #include "documents/SettingsIO.h"
 #include "documents/TableSection.h"
 #include "platform/CodePage1252.h"

@@ -7,6 +7,7 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/MessageTable.h"
@@ -18,7 +19,6 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/SettingsIO.h"
 #include "documents/VariableRecIO.h"

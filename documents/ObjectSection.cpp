@@ -1,12 +1,12 @@
 #include "documents/ObjectSection.h"
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "diagram/DiagramItems.h"
-#include "core/BinaryStream.h"
 #include "documents/DiagramSection.h"
 #include "documents/ModelDocument.h"
 #include "plots/PlotRecords.h"

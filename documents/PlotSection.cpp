@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/PropertyTables.h"
 #include "core/UiHost.h"
 #include "diagram/PlotObjects.h"
-#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "plots/PlotRecords.h"
 #include "tables/TableStore.h"

@@ -8,6 +8,7 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "core/AnalysisSettings.h"
+#include "core/BinaryStream.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -17,7 +18,6 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
-#include "core/BinaryStream.h"
 #include "core/Warnings.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"

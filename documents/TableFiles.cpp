@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "compiler/EquationRecords.h"
-#include "core/PostfixCode.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
+#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -23,7 +24,6 @@
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "core/BinaryStream.h"
 #include "documents/LookupFileReader.h"
 #include "documents/TableSection.h"
 #include "platform/CodePage1252.h"

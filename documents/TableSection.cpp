@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -17,7 +18,6 @@
 #include "core/StringPool.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/SettingsIO.h"
 #include "tables/TableStore.h"

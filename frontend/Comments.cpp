@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
-#include "core/LinkedList.h"
 #include "compiler/CompilerState.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/LinkedList.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "frontend/CompilePass.h"

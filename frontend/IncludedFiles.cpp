@@ -17,6 +17,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "documents/DefaultsFile.h"
+#include "documents/VarInfoFile.h"
 #include "frontend/Comments.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
@@ -26,7 +27,6 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "documents/VarInfoFile.h"
 
 namespace {
 

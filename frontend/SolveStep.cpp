@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AnalysisSettings.h"
-#include "core/IntegralRecords.h"
-#include "core/LinkedList.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
+#include "core/AnalysisSettings.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/IntegralRecords.h"
+#include "core/LinkedList.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"

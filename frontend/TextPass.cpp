@@ -5,9 +5,9 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "core/EditorText.h"
 #include "compiler/LineCompiler.h"
 #include "core/CompileSummary.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"

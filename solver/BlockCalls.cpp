@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/PostfixCode.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "solver/Blocking.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/PostfixCode.h"
 #include "solver/SolverState.h"
 #include "solver/SparseWork.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "compiler/CompileEnvironment.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/PostfixCode.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"

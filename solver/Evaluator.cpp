@@ -9,24 +9,24 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
-#include "core/EvalContext.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
+#include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "solver/BlockCalls.h"
 #include "solver/ComplexArithmetic.h"
-#include "solver/ExternalCalls.h"
 #include "solver/EvalFunctions.h"
+#include "solver/EvalTables.h"
+#include "solver/ExternalCalls.h"
 #include "solver/IntegralFunctions.h"
 #include "solver/UserRoutineCalls.h"
-#include "solver/EvalTables.h"
 
 Integer EvaluatedBlockNo = NoEvaluatedBlock;
 EquationRecHndl NegativeErrorEquation = nullptr;

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "core/AnalysisSettings.h"
-#include "core/ExternalRoutines.h"
-#include "core/TextUtils.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "include/ZovLibrary.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileNames.h"

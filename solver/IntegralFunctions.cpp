@@ -7,9 +7,9 @@
 
 #include "core/EvalContext.h"
 #include "core/MessageTable.h"
-#include "core/PostfixCode.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
+#include "core/PostfixCode.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
+#include "core/PostfixCode.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/PostfixCode.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "solver/IntegralRecords.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
-#include "core/Numeric.h"
 #include "core/NumberFormat.h"
+#include "core/Numeric.h"
+#include "core/PostfixCode.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/PostfixCode.h"
 #include "core/Globals.h"
 #include "core/NumberFormat.h"
+#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"

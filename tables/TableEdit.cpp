@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/PostfixCode.h"
 #include "tables/TableStore.h"
 
 namespace {

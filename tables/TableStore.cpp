@@ -4,14 +4,14 @@
 #include <cmath>
 #include <new>
 
-#include "core/LinkedList.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/LinkedList.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
-#include "core/StringPool.h"
 #include "core/Separators.h"
+#include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"

@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QScreen>
 
-#include "uikit/QtConversions.h"
 #include "core/Folders.h"
 #include "platform/FileNames.h"
+#include "uikit/QtConversions.h"
 #include "windows/HelpTopics.h"
 
 namespace {

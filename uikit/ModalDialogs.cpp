@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "uikit/QtConversions.h"
 #include "core/DisplayNames.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QScreen>
 #include <cmath>
 
-#include "uikit/QtConversions.h"
 #include "core/DisplayNames.h"
 #include "core/EvalContext.h"
 #include "core/Settings.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "core/Messages.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "documents/DefaultsFile.h"
 #include "shell/ShellState.h"
 #include "shell/WindowPlacement.h"

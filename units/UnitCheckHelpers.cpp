@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "core/EditorText.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
 #include "core/Separators.h"
 #include "core/Settings.h"

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <memory>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
+#include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"

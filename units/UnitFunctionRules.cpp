@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
+#include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
 #include "core/Separators.h"
 #include "core/Settings.h"

@@ -3,7 +3,6 @@
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
-#include "units/UnitConversionFactor.h"
 #include "units/UnitCheck.h"
 #include "units/UnitConversionFactor.h"
 

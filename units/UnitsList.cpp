@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -11,7 +12,6 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
-#include "core/BinaryStream.h"
 #include "platform/FileIO.h"
 
 std::vector<UnitDefRec> UnitsList;

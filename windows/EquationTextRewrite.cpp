@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/EditorText.h"
 #include "compiler/Names.h"
-#include "core/PostfixCode.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"

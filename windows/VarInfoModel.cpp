@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "compiler/BlockVariables.h"
-#include "core/EditorText.h"
+#include "compiler/CompilerState.h"
 #include "compiler/LineCompiler.h"
 #include "compiler/Names.h"
-#include "compiler/CompilerState.h"
 #include "core/CompileSummary.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"

@@ -20,8 +20,6 @@
 #include "analysis/TableSolve.h"
 #include "app/QtUiHost.h"
 #include "core/AnalysisSettings.h"
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -34,6 +32,8 @@
 #include "platform/FileNames.h"
 #include "solver/Bounds.h"
 #include "tables/TableStore.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/ErrorReport.h"
 #include "windows/ui/TVarInfoDlg.h"
 

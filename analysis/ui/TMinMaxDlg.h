@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "uikit/TGForm.h"
 #include "core/Types.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -18,7 +18,6 @@
 #include "analysis/UncertaintyChoice.h"
 #include "analysis/UncertaintyStudy.h"
 #include "core/AnalysisSettings.h"
-#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -27,6 +26,7 @@
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "tables/TableStore.h"
+#include "uikit/ModalDialogs.h"
 
 int UncertaintyDialogHeight = 205;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "uikit/TGForm.h"
 #include "core/Types.h"
+#include "uikit/TGForm.h"
 
 class QComboBox;
 class QLabel;

@@ -5,13 +5,13 @@
 #include <memory>
 #include <set>
 
-#include "core/ExternalRoutines.h"
-#include "core/TextUtils.h"
 #include "core/ErrorState.h"
+#include "core/ExternalRoutines.h"
 #include "core/Globals.h"
-#include "core/ServiceState.h"
 #include "core/Messages.h"
+#include "core/ServiceState.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileNames.h"

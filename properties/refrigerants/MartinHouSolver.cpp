@@ -4,17 +4,17 @@
 
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
-#include "core/ModelLifecycle.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouEOS.h"
-#include "core/Warnings.h"
 
 Extended MHResults[13] = {};
 Integer MHResultsFluidNo = 0;

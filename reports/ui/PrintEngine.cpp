@@ -5,8 +5,8 @@
 #include <QPageLayout>
 #include <QPainter>
 
-#include "uikit/QtConversions.h"
 #include "core/DisplayNames.h"
+#include "uikit/QtConversions.h"
 
 TQtPrintTarget::TQtPrintTarget(const std::string& nativePath) : printer_(QPrinter::HighResolution) {
   printer_.setOutputFormat(QPrinter::PdfFormat);

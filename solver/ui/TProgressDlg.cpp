@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 
 #include "app/QtUiHost.h"
-#include "uikit/QtConversions.h"
-#include "uikit/TGForm.h"
 #include "core/Messages.h"
 #include "core/UiHost.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 
 namespace {
 

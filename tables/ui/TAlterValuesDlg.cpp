@@ -12,8 +12,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "tables/ui/DialogButtons.h"
-#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -22,7 +20,9 @@
 #include "tables/ColumnFormat.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
+#include "tables/ui/DialogButtons.h"
 #include "tables/ui/TTableChoiceBox.h"
+#include "uikit/QtConversions.h"
 
 TAlterValuesDlg::TAlterValuesDlg(QWidget* parent) : TDlgForm(parent) {
   setObjectName("AlterValuesDlg");

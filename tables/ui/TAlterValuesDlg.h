@@ -3,8 +3,8 @@
 // every table back as it was when the dialog opened.
 #pragma once
 
-#include "uikit/TGForm.h"
 #include "tables/ColumnFill.h"
+#include "uikit/TGForm.h"
 
 class QComboBox;
 class QLabel;

@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "tables/TableEditing.h"
 #include "tables/TableStore.h"
+#include "uikit/QtConversions.h"
 
 TDeleteTableDlg::TDeleteTableDlg(QWidget* parent, Integer kind) : TDlgForm(parent), TN(kind) {
   setObjectName("DeleteTableDlg");

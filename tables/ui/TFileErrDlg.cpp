@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "core/SystemFiles.h"
+#include "platform/FileIO.h"
+#include "tables/ui/DialogButtons.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "core/SystemFiles.h"
-#include "tables/ui/DialogButtons.h"
-#include "platform/FileIO.h"
 
 namespace {
 

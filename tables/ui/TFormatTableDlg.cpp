@@ -10,13 +10,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "tables/TableStore.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // width, title and units, position, and the column's statistics.
 #pragma once
 
-#include "uikit/TGForm.h"
 #include "tables/ColumnFormat.h"
+#include "uikit/TGForm.h"
 
 class QComboBox;
 class QGroupBox;

@@ -11,12 +11,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "tables/ui/DialogButtons.h"
-#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "tables/TableStore.h"
+#include "tables/ui/DialogButtons.h"
+#include "uikit/QtConversions.h"
 
 TInsertColsDlg::TInsertColsDlg(QWidget* parent) : TDlgForm(parent) {
   setObjectName("InsertColsDlg");

@@ -1,8 +1,8 @@
 // "Insert or Delete Lookup Table Columns".
 #pragma once
 
-#include "uikit/TGForm.h"
 #include "tables/TableEditing.h"
+#include "uikit/TGForm.h"
 
 class QRadioButton;
 class QSpinBox;

@@ -10,12 +10,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "tables/TableStore.h"
 #include "tables/ui/DialogButtons.h"
 #include "tables/ui/TTableChoiceBox.h"
+#include "uikit/QtConversions.h"
 
 TInsertRunsDlg::TInsertRunsDlg(QWidget* parent, Integer kind) : TDlgForm(parent) {
   TN = kind == TableKindLookup ? TableKindLookup : TableKindParametric;

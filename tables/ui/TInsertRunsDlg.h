@@ -2,8 +2,8 @@
 // at the top, at the bottom or after a row of one or several tables.
 #pragma once
 
-#include "uikit/TGForm.h"
 #include "tables/TableEditing.h"
+#include "uikit/TGForm.h"
 
 class QLabel;
 class QRadioButton;

@@ -7,13 +7,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "documents/TableFiles.h"
 #include "tables/TableEditing.h"
 #include "tables/TableStore.h"
+#include "uikit/QtConversions.h"
 
 TNewLookupDlg::TNewLookupDlg(QWidget* parent) : TDlgForm(parent) {
   HelpContext = 57;

@@ -10,7 +10,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -20,6 +19,7 @@
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableChoiceBox.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

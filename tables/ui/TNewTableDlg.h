@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "uikit/TGForm.h"
 #include "tables/ParametricTables.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QLineEdit;

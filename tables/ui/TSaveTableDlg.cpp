@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/SystemFiles.h"
 #include "documents/TableFiles.h"
 #include "platform/FileNames.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

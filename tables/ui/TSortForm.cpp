@@ -8,12 +8,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "tables/ui/DialogButtons.h"
-#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "tables/ColumnFormat.h"
 #include "tables/TableEditing.h"
 #include "tables/TableStore.h"
+#include "tables/ui/DialogButtons.h"
+#include "uikit/QtConversions.h"
 
 TSortForm::TSortForm(QWidget* parent, Integer kind, Integer col) : TDlgForm(parent), theTN_(kind), col_(col) {
   setObjectName("SortForm");

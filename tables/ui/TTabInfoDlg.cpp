@@ -13,14 +13,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
 #include "tables/TableStore.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "uikit/TGForm.h"
 #include "core/Types.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QLineEdit;

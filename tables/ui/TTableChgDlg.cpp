@@ -12,8 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "tables/ui/DialogButtons.h"
-#include "uikit/QtConversions.h"
+#include "analysis/LookupEquationFill.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -22,9 +21,10 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "tables/ColumnFill.h"
-#include "analysis/LookupEquationFill.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
+#include "tables/ui/DialogButtons.h"
+#include "uikit/QtConversions.h"
 
 TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const TableSelection& sel,
                            const std::string& units)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "uikit/TGForm.h"
 #include "tables/TableEditing.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QStylePainter>
 
-#include "uikit/QtConversions.h"
 #include "tables/ParametricTables.h"
+#include "uikit/QtConversions.h"
 
 TTableChoiceBox::TTableChoiceBox(QWidget* parent) : QComboBox(parent) {
   view()->viewport()->installEventFilter(this);

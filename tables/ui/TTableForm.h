@@ -9,8 +9,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-#include "uikit/TGForm.h"
 #include "tables/TableEditing.h"
+#include "uikit/TGForm.h"
 
 class QTabBar;
 class QTableView;

@@ -8,16 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/AnalysisSettings.h"
-#include "frontend/TableModelFixture.h"
-#include "platform/FileNames.h"
-#include "core/AnalysisSettings.h"
-#include "frontend/TableDirectives.h"
 #include "analysis/UncertaintyStudy.h"
-#include "solver/Progress.h"
-#include "solver/SolverState.h"
+#include "core/AnalysisSettings.h"
 #include "core/Ticks.h"
 #include "diagram/DiagramItems.h"
+#include "frontend/TableDirectives.h"
+#include "frontend/TableModelFixture.h"
+#include "platform/FileNames.h"
+#include "solver/Progress.h"
+#include "solver/SolverState.h"
 
 namespace {
 

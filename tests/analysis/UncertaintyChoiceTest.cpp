@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "analysis/AnalysisResults.h"
+#include "analysis/UncertaintyFixture.h"
 #include "analysis/UncertaintyStudy.h"
 #include "core/AnalysisSettings.h"
 #include "core/NumberFormat.h"
-#include "analysis/UncertaintyFixture.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <QTimer>
 #include <functional>
 
-#include "uikit/HelpViewer.h"
 #include "app/QtUiHost.h"
 #include "app/TAlert2.h"
-#include "core/Messages.h"
 #include "core/ErrorState.h"
+#include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "documents/ModelDocument.h"
 #include "support/RecordingUi.h"
+#include "uikit/HelpViewer.h"
 
 // The QApplication comes from QtTestMain.cpp.
 

@@ -12,7 +12,6 @@
 #include <QTableWidget>
 #include <memory>
 
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
@@ -21,6 +20,7 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TInsertArrayDlg.h"
 #include "windows/ui/TOwnerDrawMemo.h"

@@ -27,7 +27,6 @@
 
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
@@ -40,6 +39,7 @@
 #include "support/RecordingUi.h"
 #include "support/ScopedSettings.h"
 #include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 

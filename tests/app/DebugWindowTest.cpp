@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
@@ -19,9 +18,10 @@
 #include "core/ServiceState.h"
 #include "core/Ticks.h"
 #include "shell/ShellState.h"
+#include "solver/ResidualCheck.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
-#include "solver/ResidualCheck.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TDebugForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"

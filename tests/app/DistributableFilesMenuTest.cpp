@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/DistributableRun.h"
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
@@ -21,6 +20,7 @@
 #include "support/RecordingUi.h"
 #include "support/ScopedSettings.h"
 #include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 

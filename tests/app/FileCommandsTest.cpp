@@ -12,12 +12,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
-#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
-#include "core/Folders.h"
 #include "core/ErrorState.h"
+#include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -29,6 +27,8 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 

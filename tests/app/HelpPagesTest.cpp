@@ -19,17 +19,17 @@
 #include <string>
 #include <vector>
 
-#include "uikit/TGForm.h"
-#include "app/TPreferencesDlg.h"
 #include "app/RunningProgramFixture.h"
+#include "app/TPreferencesDlg.h"
 #include "core/BuiltInFunctions.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/PropertyTables.h"
 #include "shell/MenuTable.h"
-#include "windows/HelpTopics.h"
 #include "shell/OnlineSettings.h"
 #include "uikit/HelpViewer.h"
+#include "uikit/TGForm.h"
+#include "windows/HelpTopics.h"
 
 namespace {
 

@@ -23,9 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
-#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "app/ToolBarIcons.h"
 #include "core/ErrorState.h"
@@ -35,13 +33,15 @@
 #include "frontend/CompilePass.h"
 #include "shell/MenuTable.h"
 #include "shell/ShellState.h"
+#include "support/MainVariables.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TTableChoiceBox.h"
 #include "tables/ui/TTableForm.h"
-#include "support/MainVariables.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"

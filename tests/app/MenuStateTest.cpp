@@ -17,8 +17,6 @@
 
 #include "RunningProgramFixture.h"
 #include "app/QtUiHost.h"
-#include "core/AnalysisSettings.h"
-#include "uikit/QtConversions.h"
 #include "compiler/CompilerState.h"
 #include "core/AnalysisSettings.h"
 #include "core/Folders.h"
@@ -34,13 +32,14 @@
 #include "shell/PurgeVariables.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
+#include "uikit/QtConversions.h"
+#include "windows/SolutionState.h"
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TCalculator.h"
 #include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TDebugForm.h"
-#include "windows/SolutionState.h"
-#include "windows/ui/TSolutionForm.h"
 #include "windows/ui/TResidualForm.h"
+#include "windows/ui/TSolutionForm.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "RunningProgramFixture.h"
 #include "analysis/AnalysisResults.h"
-#include "core/AnalysisSettings.h"
 #include "analysis/ui/TMinMaxDlg.h"
 #include "compiler/CompilerState.h"
+#include "core/AnalysisSettings.h"
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
 #include "frontend/Comments.h"

@@ -27,14 +27,14 @@
 #include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"
 #include "core/ServiceState.h"
-#include "shell/OptionsRules.h"
 #include "core/VariableLookup.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
+#include "shell/OptionsRules.h"
 #include "support/ScopedSettings.h"
 #include "tables/TableStore.h"
-#include "windows/HelpTopics.h"
 #include "uikit/HelpViewer.h"
+#include "windows/HelpTopics.h"
 
 namespace {
 

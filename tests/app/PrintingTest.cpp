@@ -8,18 +8,18 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
-#include "reports/ui/PrintEngine.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "uikit/ModalDialogs.h"
-#include "app/ProgramStart.h"
 #include "analysis/ui/TSolveTableDlg.h"
+#include "app/ProgramStart.h"
 #include "core/VariableLookup.h"
 #include "documents/ModelDocument.h"
 #include "tables/TableStore.h"
+#include "uikit/ModalDialogs.h"
 #include <cmath>
 #include <sstream>
 #include "app/TZOV_D.h"

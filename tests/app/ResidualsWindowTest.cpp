@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
@@ -26,10 +25,11 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/FindDialogs.h"
+#include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
-#include "windows/ui/TCompFlowForm.h"
 #include "windows/ui/TResidualForm.h"
 
 namespace {

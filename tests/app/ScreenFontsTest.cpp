@@ -4,7 +4,6 @@
 
 #include <QFontInfo>
 
-#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "core/BuiltInFunctions.h"
 #include "core/DisplayNames.h"
@@ -18,6 +17,7 @@
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
 #include "support/TempFolder.h"
+#include "uikit/QtConversions.h"
 
 // The QApplication comes from QtTestMain.cpp.
 

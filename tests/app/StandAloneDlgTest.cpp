@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <filesystem>
 
-#include "uikit/ModalDialogs.h"
 #include "app/TStandAloneDlg.h"
 #include "core/ErrorState.h"
 #include "documents/DistributableProgram.h"
@@ -22,6 +21,7 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QListWidget>
 
 #include "RunningProgramFixture.h"
-#include "core/VariableLookup.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/VariableLookup.h"
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "tables/TableStore.h"

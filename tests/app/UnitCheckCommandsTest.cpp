@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
@@ -19,11 +18,12 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "units/UnitsList.h"
-#include "windows/ui/TDebugForm.h"
 #include "windows/SolutionActions.h"
 #include "windows/SolutionCanvas.h"
 #include "windows/SolutionLayout.h"
+#include "windows/ui/TDebugForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TSolutionForm.h"

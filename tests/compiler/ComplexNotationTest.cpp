@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "compiler/ComplexNotation.h"
 #include "compiler/CompilerState.h"
+#include "compiler/ComplexNotation.h"
 #include "compiler/EquationRecords.h"
 #include "compiler/EquationText.h"
 #include "compiler/LineCompiler.h"
-#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"

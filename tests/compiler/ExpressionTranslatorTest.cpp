@@ -6,19 +6,19 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
+#include "compiler/ConstantTableEnvironment.h"
 #include "compiler/ExpressionTranslator.h"
 #include "compiler/LineCompiler.h"
-#include "core/PostfixCode.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
-#include "compiler/ConstantTableEnvironment.h"
 #include "support/CompilerFixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "compiler/CompilerState.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
+#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 

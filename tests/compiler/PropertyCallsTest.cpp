@@ -9,17 +9,17 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
-#include "core/EditorText.h"
 #include "compiler/ExpressionTranslator.h"
 #include "compiler/LineCompiler.h"
-#include "core/PostfixCode.h"
 #include "compiler/PropertyCalls.h"
 #include "core/BuiltInFunctions.h"
+#include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
 #include "core/PropertyTables.h"
 #include "core/Separators.h"
@@ -27,9 +27,9 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "properties/framework/PropertyFactory.h"
 #include "support/CompilerFixture.h"
 #include "support/NASAFixture.h"
-#include "properties/framework/PropertyFactory.h"
 
 namespace {
 

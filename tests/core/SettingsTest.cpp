@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/Settings.h"
 #include "core/BinaryStream.h"
+#include "core/Settings.h"
 #include "documents/SettingsIO.h"
 #include "support/SampleSettings.h"
 

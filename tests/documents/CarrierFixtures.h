@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/Types.h"
 #include "core/BinaryStream.h"
+#include "core/Types.h"
 
 namespace carrier_fixtures {
 

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <sstream>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
-#include "core/Separators.h"
 #include "core/Messages.h"
+#include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/UiHost.h"
-#include "core/BinaryStream.h"
 #include "documents/SettingsIO.h"
 #include "support/RecordingUi.h"
 #include "support/SampleSettings.h"

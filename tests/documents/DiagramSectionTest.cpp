@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "CarrierFixtures.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/DiagramRecords.h"
-#include "core/BinaryStream.h"
 #include "documents/DiagramSection.h"
 #include "documents/ModelDocument.h"
 

@@ -7,22 +7,22 @@
 #include <vector>
 
 #include "DocumentFixtures.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
-#include "core/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DistributableProgram.h"
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
+#include "documents/VarInfoFile.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "units/UnitsList.h"
 #include "units/UserConstants.h"
-#include "documents/VarInfoFile.h"
 
 namespace {
 

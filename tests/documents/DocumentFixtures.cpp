@@ -2,8 +2,8 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
-#include "core/ErrorState.h"
 #include "core/DisplayNames.h"
+#include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"

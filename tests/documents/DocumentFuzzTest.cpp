@@ -13,11 +13,11 @@
 #include "CarrierFixtures.h"
 #include "DocumentFixtures.h"
 #include "core/AnalysisSettings.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
-#include "core/BinaryStream.h"
 #include "documents/CompressedDocument.h"
 #include "documents/DiagramSection.h"
 #include "documents/DistributableProgram.h"
@@ -28,8 +28,8 @@
 #include "documents/RtfText.h"
 #include "documents/TextExport.h"
 #include "plots/PlotRecords.h"
-#include "tables/TableStore.h"
 #include "support/TimeBounds.h"
+#include "tables/TableStore.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "DocumentFixtures.h"
 #include "compiler/CompilerState.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
-#include "core/BinaryStream.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
 #include "platform/CodePage1252.h"

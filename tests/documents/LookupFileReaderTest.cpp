@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/Ticks.h"
-#include "core/BinaryStream.h"
 #include "documents/LookupFileReader.h"
 #include "tables/LookupFiles.h"
 

@@ -10,6 +10,7 @@
 
 #include "DocumentFixtures.h"
 #include "compiler/CompilerState.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -17,7 +18,6 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
-#include "core/BinaryStream.h"
 #include "documents/CompressedDocument.h"
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"

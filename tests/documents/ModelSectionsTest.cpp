@@ -5,6 +5,7 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -14,7 +15,6 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/VariableLookup.h"
-#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/ModelSections.h"
 #include "documents/SettingsIO.h"

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "CarrierFixtures.h"
+#include "DocumentFixtures.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/UiHost.h"
 #include "diagram/PlotObjects.h"
-#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/PlotSection.h"
 #include "plots/PlotRecords.h"
-#include "CarrierFixtures.h"
-#include "DocumentFixtures.h"
 
 namespace {
 

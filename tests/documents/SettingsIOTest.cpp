@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/Settings.h"
 #include "core/BinaryStream.h"
+#include "core/Settings.h"
 #include "documents/SettingsIO.h"
 #include "support/SampleSettings.h"
 

@@ -5,6 +5,7 @@
 
 #include "compiler/CompileEnvironment.h"
 #include "core/AnalysisSettings.h"
+#include "core/BinaryStream.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -13,12 +14,11 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
-#include "core/BinaryStream.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
-#include "tables/TableStore.h"
 #include "support/KeptWarnings.h"
+#include "tables/TableStore.h"
 
 namespace {
 

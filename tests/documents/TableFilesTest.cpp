@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -15,7 +16,6 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
-#include "core/BinaryStream.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"

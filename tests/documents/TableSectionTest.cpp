@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "compiler/BlockVariables.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
-#include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/TableSection.h"
 #include "tables/LookupFiles.h"

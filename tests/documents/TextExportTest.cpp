@@ -11,12 +11,12 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
-#include "shell/ShellState.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
 #include "documents/TextExport.h"
+#include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "tables/TableStore.h"
 

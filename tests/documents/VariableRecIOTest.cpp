@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/Globals.h"
 #include "core/BinaryStream.h"
+#include "core/Globals.h"
 #include "documents/VariableRecIO.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
-#include "compiler/BlockVariables.h"
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
 #include "core/Globals.h"

@@ -9,8 +9,8 @@
 #include "compiler/FunctionStatements.h"
 #include "core/PostfixCode.h"
 #include "core/PropertyTables.h"
-#include "frontend/Definitions.h"
 #include "core/Ticks.h"
+#include "frontend/Definitions.h"
 #include "solver/Evaluator.h"
 #include "support/RecordingUi.h"
 

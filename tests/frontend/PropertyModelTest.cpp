@@ -11,8 +11,8 @@
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidGroupB.h"
 #include "properties/fluids/FluidGroupE.h"
-#include "solver/PropertyCallCodes.h"
 #include "solver/Evaluator.h"
+#include "solver/PropertyCallCodes.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileIO.h"
 #include "core/Types.h"
+#include "platform/FileIO.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

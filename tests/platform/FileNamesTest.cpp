@@ -6,8 +6,8 @@
 #include <climits>
 #include <filesystem>
 
-#include "core/SystemFiles.h"
 #include "core/ErrorState.h"
+#include "core/SystemFiles.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;

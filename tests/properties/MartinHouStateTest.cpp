@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/ErrorState.h"
-#include "core/ModelLifecycle.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"

@@ -12,10 +12,10 @@
 #include "core/PropertyObject.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
-#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouFluids.h"
+#include "solver/PropertyCallCodes.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "documents/DocumentReset.h"
 #include "properties/classic/SteamNBS.h"
 #include "properties/classic/SteamState.h"
-#include "solver/PropertyCallCodes.h"
 #include "properties/framework/PropertyFactory.h"
+#include "solver/PropertyCallCodes.h"
 #include "support/PropertyCall.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "core/Folders.h"
+#include "core/ModelLifecycle.h"
 #include "documents/DefaultsFile.h"
 #include "shell/InstanceCheck.h"
-#include "core/ModelLifecycle.h"
 #include "shell/ShellState.h"
 #include "support/TempFolder.h"
 

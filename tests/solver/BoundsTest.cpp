@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/PostfixCode.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "compiler/CompileEnvironment.h"
 #include "core/NumberFormat.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
-#include "compiler/CompileEnvironment.h"
 #include "platform/FileNames.h"
 #include "solver/EvalFunctions.h"
 #include "solver/SafeEvaluate.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/PostfixCode.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "solver/Evaluator.h"

@@ -5,15 +5,15 @@
 
 #include "compiler/BlockVariables.h"
 #include "core/ErrorState.h"
+#include "core/Globals.h"
 #include "core/IntegralRecords.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "solver/IntegralRecords.h"
 #include "solver/IntegralStepping.h"
 #include "solver/SafeEvaluate.h"
 #include "tables/TableStore.h"
-#include "core/Globals.h"
-#include "core/ModelLifecycle.h"
-#include "solver/IntegralRecords.h"
 
 namespace {
 

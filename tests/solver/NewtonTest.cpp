@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/PostfixCode.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/RecordingUi.h"
+#include "RecordingProgressView.h"
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
 #include "core/Globals.h"
@@ -17,7 +18,6 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Ticks.h"
-#include "RecordingProgressView.h"
 #include "solver/Evaluator.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"

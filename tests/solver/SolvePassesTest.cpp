@@ -9,10 +9,10 @@
 #include "EvalTestSupport.h"
 #include "SolverTestSupport.h"
 #include "compiler/CompileEnvironment.h"
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/PostfixCode.h"
 #include "solver/SolvePasses.h"
 #include "solver/SolverState.h"
 

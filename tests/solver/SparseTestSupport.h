@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/PostfixCode.h"
 #include "core/Settings.h"
 #include "solver/Blocking.h"
 #include "solver/SolverState.h"

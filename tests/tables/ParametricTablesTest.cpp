@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "core/PostfixCode.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "core/PostfixCode.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"

@@ -6,8 +6,8 @@
 #include "solver/Evaluator.h"
 #include "tests/solver/SolverTestSupport.h"
 #include "units/UnitCheck.h"
-#include "units/UnitsFixture.h"
 #include "units/UnitConversionFactor.h"
+#include "units/UnitsFixture.h"
 
 namespace {
 

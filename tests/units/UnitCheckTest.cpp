@@ -5,8 +5,8 @@
 
 #include "compiler/CompilerState.h"
 #include "core/EditorText.h"
-#include "core/PostfixCode.h"
 #include "core/Messages.h"
+#include "core/PostfixCode.h"
 #include "core/PropertyTables.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"

@@ -2,10 +2,10 @@
 
 #include <set>
 
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/Separators.h"
-#include "core/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"

@@ -17,9 +17,9 @@
 #include "core/UnitConversion.h"
 #include "core/Warnings.h"
 #include "solver/SolverState.h"
+#include "support/RecordingSolutionCanvas.h"
 #include "units/UnitCheck.h"
 #include "windows/DisplayCode.h"
-#include "support/RecordingSolutionCanvas.h"
 
 namespace {
 

@@ -2,21 +2,21 @@
 #include <gtest/gtest.h>
 
 #include "compiler/CompileEnvironment.h"
+#include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
-#include "core/BinaryStream.h"
 #include "documents/DefaultsFile.h"
 #include "documents/ModelDocument.h"
+#include "documents/VarInfoFile.h"
 #include "tests/frontend/CompileDriverFixture.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
 #include "units/UnitConversionFactor.h"
-#include "windows/DefaultVarInfo.h"
 #include "units/UserConstants.h"
-#include "documents/VarInfoFile.h"
+#include "windows/DefaultVarInfo.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/UiHost.h"
+#include "uikit/QtConversions.h"
 #include "units/UnitConversionFactor.h"
 
 namespace {

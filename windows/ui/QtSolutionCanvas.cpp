@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "uikit/QtConversions.h"
-#include "uikit/ScreenFonts.h"
 #include "core/DisplayNames.h"
 #include "core/Settings.h"
 #include "platform/CodePage1252.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 
 namespace {
 

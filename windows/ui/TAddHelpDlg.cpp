@@ -15,10 +15,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
-#include "windows/HelpTopics.h"
 #include "core/Warnings.h"
 #include "uikit/HelpViewer.h"
+#include "uikit/QtConversions.h"
+#include "windows/HelpTopics.h"
 
 namespace {
 

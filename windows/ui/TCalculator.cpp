@@ -8,10 +8,10 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "shell/ShellState.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

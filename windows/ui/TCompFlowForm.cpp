@@ -14,14 +14,14 @@
 #include <QVBoxLayout>
 
 #include "core/MessageTable.h"
-#include "uikit/QtConversions.h"
-#include "uikit/WindowHost.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "shell/ShellState.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
 #include "windows/TextSearch.h"

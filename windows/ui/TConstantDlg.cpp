@@ -11,14 +11,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
 #include "core/UiHost.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

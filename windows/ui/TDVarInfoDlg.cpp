@@ -8,14 +8,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 

@@ -21,9 +21,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
-#include "uikit/WindowHost.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -32,6 +29,9 @@
 #include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
 #include "shell/ShellState.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 #include "windows/UndoRing.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TPassWordDlg.h"

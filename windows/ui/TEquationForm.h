@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "uikit/TGForm.h"
 #include "core/Types.h"
+#include "uikit/TGForm.h"
 #include "windows/EquationWindowRules.h"
 #include "windows/TextSearch.h"
 

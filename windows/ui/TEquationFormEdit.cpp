@@ -16,21 +16,21 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
+#include "core/Globals.h"
+#include "core/ModelLifecycle.h"
+#include "core/VariableLookup.h"
+#include "frontend/CompilePass.h"
+#include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
-#include "core/Globals.h"
-#include "core/ModelLifecycle.h"
-#include "frontend/CompilePass.h"
-#include "shell/ShellState.h"
 #include "windows/EditingRules.h"
 #include "windows/UndoRing.h"
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TEquationForm.h"
-#include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TFormatSolnDlg.h"
+#include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TSelUnitsDlg.h"
-#include "core/VariableLookup.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/Settings.h"
 #include "documents/ModelDocument.h"
 #include "reports/ui/PrintEngine.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/EquationPrinting.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"

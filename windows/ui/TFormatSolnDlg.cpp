@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "compiler/CompilerState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "compiler/CompilerState.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionActions.h"
 #include "windows/SolutionState.h"

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "uikit/TGForm.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/Types.h"
+#include "uikit/TGForm.h"
 
 class QAction;
 class QCheckBox;

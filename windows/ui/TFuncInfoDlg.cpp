@@ -25,9 +25,6 @@
 #include <functional>
 #include <QVBoxLayout>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
-#include "uikit/WindowHost.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/ExternalRoutines.h"
@@ -36,21 +33,24 @@
 #include "core/Messages.h"
 #include "core/PropertyTables.h"
 #include "core/Separators.h"
+#include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
-#include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
+#include "documents/DistributableProgram.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
+#include "shell/ShellState.h"
 #include "solver/ExternalCalls.h"
+#include "uikit/HelpViewer.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 #include "windows/LibraryManagerList.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TLibMangDlg.h"
 #include "windows/ui/TSolidLiquidInfoDlg.h"
-#include "uikit/HelpViewer.h"
-#include "documents/DistributableProgram.h"
-#include "shell/ShellState.h"
 
 using namespace funcinfo;
 

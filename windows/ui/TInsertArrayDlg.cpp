@@ -17,8 +17,6 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
-#include "uikit/TGForm.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
@@ -26,6 +24,8 @@
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "shell/ShellState.h"
+#include "uikit/QtConversions.h"
+#include "uikit/TGForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
 ArrayEditorMemory ArrayEditorMemo;

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
 #include "platform/FileNames.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TFuncInfoDlg.h"
 
 TLibMangDlg::TLibMangDlg(QWidget* parent) : QDialog(parent) {

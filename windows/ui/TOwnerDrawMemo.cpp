@@ -25,14 +25,14 @@
 #include <utility>
 #include <vector>
 
-#include "uikit/QtConversions.h"
-#include "uikit/ScreenFonts.h"
 #include "core/DisplayNames.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "frontend/CompileDriver.h"
 #include "platform/CodePage1252.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "windows/EquationWindowRules.h"
 #include "windows/EquationWordBreak.h"
 #include "windows/ui/TEquationForm.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
 #include "core/Messages.h"
+#include "uikit/QtConversions.h"
 
 TPassWordDlg::TPassWordDlg(QWidget* parent, bool confirmIt) : QDialog(parent), Entry(confirmIt) {
   setObjectName("PassWordDlg");

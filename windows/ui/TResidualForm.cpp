@@ -18,9 +18,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "uikit/QtConversions.h"
-#include "uikit/ScreenFonts.h"
-#include "uikit/WindowHost.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -28,10 +25,13 @@
 #include "core/NumberFormat.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
-#include "units/UnitCheck.h"
-#include "windows/EquationTextRewrite.h"
 #include "documents/ModelDocument.h"
 #include "reports/ui/PrintEngine.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
+#include "uikit/WindowHost.h"
+#include "units/UnitCheck.h"
+#include "windows/EquationTextRewrite.h"
 #include "windows/ResidualReport.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"

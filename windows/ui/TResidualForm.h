@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "uikit/TGForm.h"
 #include "core/Globals.h"
 #include "core/Types.h"
+#include "uikit/TGForm.h"
 #include "windows/TextSearch.h"
 
 class QAction;

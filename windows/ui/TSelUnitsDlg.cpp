@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/SystemFiles.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/UnitListRules.h"
 
 namespace {

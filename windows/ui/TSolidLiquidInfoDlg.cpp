@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "uikit/HelpViewer.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "uikit/HelpViewer.h"
 #include "windows/ui/TAddHelpDlg.h"
 
 namespace {

@@ -26,14 +26,14 @@
 #include <cmath>
 
 #include "analysis/AnalysisResults.h"
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
-#include "uikit/ScreenFonts.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "platform/CodePage1252.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "uikit/ScreenFonts.h"
 #include "windows/SolutionActions.h"
 #include "windows/SolutionLayout.h"
 #include "windows/ui/QtSolutionCanvas.h"

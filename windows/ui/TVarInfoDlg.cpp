@@ -17,18 +17,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
 #include "documents/ModelDocument.h"
+#include "documents/VarInfoFile.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "reports/ui/PrintEngine.h"
-#include "documents/VarInfoFile.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TSelUnitsDlg.h"
 
 namespace {

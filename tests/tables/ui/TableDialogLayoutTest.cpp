@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QStyle>
 
-#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -29,11 +28,12 @@
 #include "tables/ui/TSaveTableDlg.h"
 #include "tables/ui/TSkipStrLabelDlg.h"
 #include "tables/ui/TSortForm.h"
-#include "tables/ui/TTableChoiceBox.h"
 #include "tables/ui/TTableChgDlg.h"
+#include "tables/ui/TTableChoiceBox.h"
 #include "tests/support/MainVariables.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
-#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -24,6 +23,7 @@
 #include "tests/support/MainVariables.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 
 namespace {
 

@@ -21,14 +21,12 @@
 #include <QTabBar>
 #include <QTableView>
 
-#include "uikit/ModalDialogs.h"
-#include "tables/ui/TTabInfoDlg.h"
 #include "compiler/CompilerState.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
-#include "core/Separators.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
@@ -36,18 +34,20 @@
 #include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TDeleteTableDlg.h"
 #include "tables/ui/TFormatTableDlg.h"
-#include "tables/ui/TSortForm.h"
-#include "tables/ui/TTableChoiceBox.h"
-#include "tables/ui/TTableChgDlg.h"
 #include "tables/ui/TInsertColsDlg.h"
-#include "tables/ui/TLookupTablePaste.h"
-#include "tables/ui/TSkipStrLabelDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
+#include "tables/ui/TLookupTablePaste.h"
 #include "tables/ui/TNewLookupDlg.h"
 #include "tables/ui/TNewTableDlg.h"
+#include "tables/ui/TSkipStrLabelDlg.h"
+#include "tables/ui/TSortForm.h"
+#include "tables/ui/TTabInfoDlg.h"
+#include "tables/ui/TTableChgDlg.h"
+#include "tables/ui/TTableChoiceBox.h"
 #include "tables/ui/TTableForm.h"
 #include "tests/support/MainVariables.h"
 #include "tests/support/RecordingUi.h"
+#include "uikit/ModalDialogs.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QApplication>
 
-#include "uikit/QtConversions.h"
 #include "core/ErrorState.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingUi.h"
+#include "uikit/QtConversions.h"
 #include "units/UnitsFixture.h"
 #include "units/ui/TConvertInfoDlg.h"
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "uikit/ModalDialogs.h"
 #include "app/TZOV_D.h"
 #include "core/ModelLifecycle.h"
 #include "core/SystemFiles.h"
 #include "frontend/CompilePass.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/UndoRing.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"

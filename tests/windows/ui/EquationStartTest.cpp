@@ -8,7 +8,6 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "uikit/ModalDialogs.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/EditorText.h"
@@ -18,6 +17,7 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 

@@ -18,8 +18,6 @@
 #include <memory>
 #include <string>
 
-#include "uikit/ModalDialogs.h"
-#include "uikit/QtConversions.h"
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
 #include "core/ModelLifecycle.h"
@@ -27,6 +25,8 @@
 #include "core/Settings.h"
 #include "core/Warnings.h"
 #include "support/RecordingUi.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/EquationWindowRules.h"
 #include "windows/UndoRing.h"
 #include "windows/ui/QtEquationEditorText.h"

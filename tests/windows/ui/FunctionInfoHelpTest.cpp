@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "uikit/ModalDialogs.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -18,6 +17,7 @@
 #include "platform/FileNames.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TFuncInfoDlg.h"
 

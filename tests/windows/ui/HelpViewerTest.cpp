@@ -11,8 +11,8 @@
 #include "core/Folders.h"
 #include "core/SystemFiles.h"
 #include "support/TempFolder.h"
-#include "uikit/TGForm.h"
 #include "uikit/HelpViewer.h"
+#include "uikit/TGForm.h"
 #include "windows/ui/TAddHelpDlg.h"
 
 namespace {

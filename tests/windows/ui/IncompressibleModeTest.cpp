@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "uikit/ModalDialogs.h"
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -26,6 +25,7 @@
 #include "tables/TableStore.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TFuncInfoDlg.h"
 #include "windows/ui/TSolidLiquidInfoDlg.h"
 

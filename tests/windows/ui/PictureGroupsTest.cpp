@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <string>
 
-#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
@@ -20,6 +19,7 @@
 #include "platform/FileNames.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TFuncInfoDlg.h"
 

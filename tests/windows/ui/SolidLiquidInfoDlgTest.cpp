@@ -6,18 +6,18 @@
 #include <QTableWidget>
 #include <string>
 
-#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
-#include "core/StringPool.h"
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
+#include "core/StringPool.h"
+#include "documents/TableFiles.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
-#include "documents/TableFiles.h"
 #include "tables/TableStore.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TSolidLiquidInfoDlg.h"
 

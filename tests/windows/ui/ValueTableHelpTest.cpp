@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "uikit/ModalDialogs.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
@@ -23,6 +22,7 @@
 #include "tables/TableStore.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TFuncInfoDlg.h"
 
