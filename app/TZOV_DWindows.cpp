@@ -37,15 +37,6 @@
 
 namespace {
 
-constexpr Integer SolutionWindowNo = 2;
-constexpr Integer ResidualsWindowNo = 3;
-constexpr Integer DebugWindowNo = 11;
-constexpr Integer FlowWindowNo = 14;
-constexpr Integer ParametricWindowNo = 4;
-constexpr Integer LookupWindowNo = 6;
-constexpr Integer DiagramWindowNo = 7;
-constexpr Integer ArraysWindowNo = 8;
-constexpr Integer PlotWindowNo = 9;
 // HIDEWINDOW closes windows 1..12 after a calculation; the Computational
 // Flow window is hidden by the directive itself while compiling.
 constexpr Integer LastClosableWindowNo = 12;

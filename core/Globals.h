@@ -659,6 +659,17 @@ extern Integer NFunctions;       // slots in use
 // 10 Integral table, 11 Debug, 12 Report, 14 Computational Flow; nil where
 // not created.
 extern TGForm* WindowTable[MaxWindowNo + 1];
+// The WindowTable numbers by name.
+constexpr Integer SolutionWindowNo = 2;
+constexpr Integer ResidualsWindowNo = 3;
+constexpr Integer ParametricWindowNo = 4;
+constexpr Integer LookupWindowNo = 6;
+constexpr Integer DiagramWindowNo = 7;
+constexpr Integer ArraysWindowNo = 8;
+constexpr Integer PlotWindowNo = 9;
+constexpr Integer IntegralWindowNo = 10;
+constexpr Integer DebugWindowNo = 11;
+constexpr Integer FlowWindowNo = 14;
 // The call trace of the evaluator, newest first (at most 201 entries). Nil
 // until the start-up creates it.
 extern std::unique_ptr<std::deque<TracebackRec>> WarningList;

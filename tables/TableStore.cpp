@@ -93,20 +93,20 @@ String255 TableKindName(Integer kind) {
 
 Integer TableKindToWindowType(Integer kind) {
   switch (kind) {
-    case TableKindParametric: return 4;
-    case TableKindLookup: return 6;
-    case TableKindArrays: return 8;
-    case TableKindIntegral: return 10;
+    case TableKindParametric: return ParametricWindowNo;
+    case TableKindLookup: return LookupWindowNo;
+    case TableKindArrays: return ArraysWindowNo;
+    case TableKindIntegral: return IntegralWindowNo;
     default: return 0;
   }
 }
 
 Integer WindowTypeToTableKind(Integer windowNo) {
   switch (windowNo) {
-    case 4: return TableKindParametric;
-    case 6: return TableKindLookup;
-    case 8: return TableKindArrays;
-    case 10: return TableKindIntegral;
+    case ParametricWindowNo: return TableKindParametric;
+    case LookupWindowNo: return TableKindLookup;
+    case ArraysWindowNo: return TableKindArrays;
+    case IntegralWindowNo: return TableKindIntegral;
     default: return 0;
   }
 }

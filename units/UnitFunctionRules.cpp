@@ -23,9 +23,6 @@ UnitCheckTableServices UnitCheckTables;
 namespace {
 
 constexpr Integer UnitCodeBase = 216006;
-// WindowTable numbers of the Parametric and Integral tables.
-constexpr Integer ParametricWindowNo = 4;
-constexpr Integer IntegralWindowNo = 10;
 
 std::string Upper(const std::string& s) { return AsciiUpperText(s); }
 

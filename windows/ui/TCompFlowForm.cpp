@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr Integer FlowWindowNo = 14;
 constexpr Integer FlowHelpContext = 12;
 constexpr int BlockRole = Qt::UserRole, GroupRole = Qt::UserRole + 1, EqnRole = Qt::UserRole + 2;
 constexpr std::size_t ValueWidth = 14;

@@ -28,7 +28,6 @@ DebugWindowPlacement DebugPlacement;
 
 namespace {
 
-constexpr Integer DebugWindowNo = 11;
 constexpr Cardinal ActivationGrace = 100;
 constexpr Integer ConstrainedMaxColumn = 75;
 constexpr Integer OtherMaxColumn = 255;

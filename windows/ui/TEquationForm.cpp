@@ -410,7 +410,6 @@ void TEquationForm::SplitteronMoved() {
 void TEquationForm::HideSolution() {
   if (didHide || LibraryLoading) return;
   didHide = true;
-  constexpr Integer DebugWindowNo = 11;
   if (TGForm* debug = WindowTable[DebugWindowNo]) {
     WindowTable[DebugWindowNo] = nullptr;
     debug->Hide();

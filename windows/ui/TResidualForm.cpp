@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr Integer ResidualsWindowNo = 3;
 constexpr Integer ResidualsHelpContext = 5;
 constexpr Cardinal QuickSecondPress = 200;
 constexpr Integer StatusLineHeight = 20;
