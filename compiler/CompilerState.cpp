@@ -32,6 +32,15 @@ EquationRecHndl MacroExprHead = nullptr;
 EquationRecHndl MacroExprTail = nullptr;
 EquationRecHndl LastDetachedEqn = nullptr;
 
+namespace {
+void ForgetCompilerEquation(const EquationRec* eqn) {
+  for (EquationRecHndl* held : {&ReuseList, &MacroExprHead, &MacroExprTail, &LastDetachedEqn})
+    if (*held == eqn) *held = nullptr;
+}
+[[maybe_unused]] const bool CompilerEquationsRegistered =
+    (RegisterFreedEquationHook(ForgetCompilerEquation), true);
+}  // namespace
+
 Integer RepeatCount = 0;
 std::vector<Integer> RepeatStack;
 Boolean GeneratedLabelFlag = false;

@@ -9,6 +9,7 @@
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
@@ -16,6 +17,13 @@
 TestInfoRecHndl PendingTest = nullptr;
 Boolean PendingTestHasElse = false;
 EquationRecHndl LastTestEquation = nullptr;
+
+namespace {
+void ForgetTestEquation(const EquationRec* eqn) {
+  if (LastTestEquation == eqn) LastTestEquation = nullptr;
+}
+[[maybe_unused]] const bool TestEquationRegistered = (RegisterFreedEquationHook(ForgetTestEquation), true);
+}  // namespace
 
 namespace {
 

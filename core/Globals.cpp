@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "core/LinkedList.h"
+#include "core/ModelLifecycle.h"
 #include "core/PropertyObject.h"
 
 std::vector<BlockRec*> BlockList;
@@ -46,6 +47,7 @@ LoopEqnRec::~LoopEqnRec() {
 }
 
 EquationRec::~EquationRec() {
+  ForgetFreedEquation(this);
   delete TestHndl;
   TestHndl = nullptr;
   delete LoopEqnInfo;
@@ -66,6 +68,7 @@ BlockRec::BlockRec() {
 }
 
 BlockRec::~BlockRec() {
+  ForgetFreedBlock(this);
   for (VariableHndl& v : Variable) {
     delete v;
     v = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/EvalContext.h"
 #include "core/Folders.h"
 #include "core/LinkedList.h"
 #include "core/ServiceState.h"
@@ -40,6 +41,68 @@ void SaveParameterUnits(const ParRec& p) {
 }
 
 }  // namespace
+
+// ---- records going away --------------------------------------------------------------------
+
+namespace {
+
+// Plain arrays: records may still be freed while statics are destroyed.
+constexpr int MaxFreedHooks = 16;
+FreedEquationHook EquationHooks[MaxFreedHooks] = {};
+FreedBlockHook BlockHooks[MaxFreedHooks] = {};
+
+template <class Hook>
+void AddHook(Hook (&hooks)[MaxFreedHooks], Hook hook) {
+  for (Hook& slot : hooks) {
+    if (slot == hook) return;
+    if (!slot) {
+      slot = hook;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void RegisterFreedEquationHook(FreedEquationHook hook) {
+  if (hook) AddHook(EquationHooks, hook);
+}
+
+void RegisterFreedBlockHook(FreedBlockHook hook) {
+  if (hook) AddHook(BlockHooks, hook);
+}
+
+void ForgetFreedEquation(const EquationRec* eqn) {
+  if (!eqn) return;
+  if (CurrentEquation == eqn) CurrentEquation = nullptr;
+  if (CurrentEqnHndl == eqn) CurrentEqnHndl = nullptr;
+  // A library block's LastEqnHndl names the calling equation of another block.
+  for (BlockRec* block : BlockList)
+    if (block && block->LastEqnHndl == eqn) block->LastEqnHndl = nullptr;
+  if (WarningList)
+    for (TracebackRec& entry : *WarningList)
+      if (entry.Eqn == eqn) entry.Eqn = nullptr;
+  for (FreedEquationHook hook : EquationHooks) {
+    if (!hook) break;
+    hook(eqn);
+  }
+}
+
+void ForgetFreedBlock(const BlockRec* block) {
+  if (!block) return;
+  // Its slot first, so that its equations, freed next, never look at it.
+  for (BlockRec*& slot : BlockList)
+    if (slot == block) slot = nullptr;
+  if (MainBlock == block) MainBlock = nullptr;
+  if (CurrentBlock == block) CurrentBlock = nullptr;
+  if (WarningList)
+    for (TracebackRec& entry : *WarningList)
+      if (entry.Block == block) entry.Block = nullptr;
+  for (FreedBlockHook hook : BlockHooks) {
+    if (!hook) break;
+    hook(block);
+  }
+}
 
 // ---- disposers ----------------------------------------------------------------------------
 

@@ -13,6 +13,22 @@
 
 #include "core/Globals.h"
 
+// ---- records going away --------------------------------------------------------------------
+
+// Every equation record and every block passes through these as it is freed
+// (their destructors call them), whoever frees it. They drop the pointers the
+// engine keeps to it outside its owner: CurrentEquation, CurrentEqnHndl, the
+// LastEqnHndl of every block, MainBlock, CurrentBlock, the block's slot in
+// BlockList and the call trace's entries; then the registered hooks run, for such pointers of higher
+// floors. A hook only compares: the record is half destroyed.
+void ForgetFreedEquation(const EquationRec* eqn);
+void ForgetFreedBlock(const BlockRec* block);
+using FreedEquationHook = void (*)(const EquationRec* eqn);
+using FreedBlockHook = void (*)(const BlockRec* block);
+// Registering a hook again changes nothing; there is room for 16 of each.
+void RegisterFreedEquationHook(FreedEquationHook hook);
+void RegisterFreedBlockHook(FreedBlockHook hook);
+
 // ---- disposers ----------------------------------------------------------------------------
 
 // Frees the equation h and everything it owns; h then holds the record's

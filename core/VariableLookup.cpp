@@ -1,3 +1,4 @@
+#include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
 
 #include <algorithm>
@@ -467,6 +468,14 @@ namespace {
 
 BlockRec* removalBatchBlock = nullptr;
 Integer removalBatchHoles = 0;
+
+void ForgetRemovalBatchBlock(const BlockRec* block) {
+  if (removalBatchBlock == block) {
+    removalBatchBlock = nullptr;
+    removalBatchHoles = 0;
+  }
+}
+[[maybe_unused]] const bool RemovalBatchRegistered = (RegisterFreedBlockHook(ForgetRemovalBatchBlock), true);
 
 }  // namespace
 

@@ -30,6 +30,14 @@
 #include "frontend/Definitions.h"
 
 EquationRecHndl SavedReuseList = nullptr;
+
+namespace {
+void ForgetSavedReuseList(const EquationRec* eqn) {
+  if (SavedReuseList == eqn) SavedReuseList = nullptr;
+}
+[[maybe_unused]] const bool SavedReuseListRegistered =
+    (RegisterFreedEquationHook(ForgetSavedReuseList), true);
+}  // namespace
 std::vector<IfNodeRec> IfStack;
 Integer IfCount = 0;
 

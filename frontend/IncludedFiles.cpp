@@ -99,6 +99,7 @@ struct OuterPassState {
   // The main program's records compiled so far and those still to reuse:
   // the library's own pass must neither reuse nor free them.
   EquationRecHndl Reuse = nullptr, MainFirst = nullptr, MainLast = nullptr;
+  EquationRecHndl Current = nullptr;
 
   void Save() {
     PassNo = CompilePassNo;
@@ -138,6 +139,7 @@ struct OuterPassState {
     DistributableHeld = RunningDistributable;
     Reuse = ReuseList;
     ReuseList = nullptr;
+    Current = CurrentEqnHndl;
     if (MainBlock) {
       MainFirst = MainBlock->FirstEqnHndl;
       MainLast = MainBlock->LastEqnHndl;
@@ -182,6 +184,14 @@ struct OuterPassState {
       MainBlock->FirstEqnHndl = MainFirst;
       MainBlock->LastEqnHndl = MainLast;
     }
+    // The records the library compiled are gone; the outer pass's own record
+    // is current again if it is still one of the main program's.
+    CurrentEqnHndl = nullptr;
+    for (EquationRecHndl e = MainFirst; e; e = e->NextEqn)
+      if (e == Current) {
+        CurrentEqnHndl = Current;
+        break;
+      }
   }
 };
 

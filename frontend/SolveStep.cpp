@@ -63,6 +63,11 @@ void RunBlockCallTableDirectives() {
 // tell whether that block still points at the list's head.
 BlockRec* ReuseListOwner = nullptr;
 
+void ForgetReuseListOwner(const BlockRec* block) {
+  if (ReuseListOwner == block) ReuseListOwner = nullptr;
+}
+[[maybe_unused]] const bool ReuseListOwnerRegistered = (RegisterFreedBlockHook(ForgetReuseListOwner), true);
+
 }  // namespace
 
 void PrepareReuseList() {

@@ -32,6 +32,14 @@
 BlockRec* CountMismatchBlock = nullptr;
 
 namespace {
+void ForgetCountMismatchBlock(const BlockRec* block) {
+  if (CountMismatchBlock == block) CountMismatchBlock = nullptr;
+}
+[[maybe_unused]] const bool CountMismatchBlockRegistered =
+    (RegisterFreedBlockHook(ForgetCountMismatchBlock), true);
+}  // namespace
+
+namespace {
 
 std::string TrimTrailingBlanks(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -14,6 +14,7 @@
 #include "core/EvalContext.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
 #include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
@@ -30,6 +31,13 @@
 
 Integer EvaluatedBlockNo = NoEvaluatedBlock;
 EquationRecHndl NegativeErrorEquation = nullptr;
+
+namespace {
+void ForgetErrorEquation(const EquationRec* eqn) {
+  if (NegativeErrorEquation == eqn) NegativeErrorEquation = nullptr;
+}
+[[maybe_unused]] const bool ErrorEquationRegistered = (RegisterFreedEquationHook(ForgetErrorEquation), true);
+}  // namespace
 Integer LoopIndex = 0;
 Boolean CalculatorExpression = false;
 Integer ErrorStatementFlag = 0;

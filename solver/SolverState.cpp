@@ -1,5 +1,6 @@
 #include "solver/SolverState.h"
 
+#include "core/ModelLifecycle.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "solver/SafeEvaluate.h"
@@ -31,6 +32,14 @@ Boolean MacroDisplayOff = false;
 Boolean DiagramAnimation = false;
 Integer DiagramAnimationInterval = 8;
 EquationRecHndl WarningEquation = nullptr;
+
+namespace {
+void ForgetWarningEquation(const EquationRec* eqn) {
+  if (WarningEquation == eqn) WarningEquation = nullptr;
+}
+[[maybe_unused]] const bool WarningEquationRegistered =
+    (RegisterFreedEquationHook(ForgetWarningEquation), true);
+}  // namespace
 
 Cardinal LastMessagePumpTick = 0;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyObject.h"
@@ -388,6 +389,55 @@ TEST_F(RecordsTest, DisposersFollowTheirChains) {
   list->next = MakePar("b", 2, 0);
   DisposeParList(list);
   EXPECT_EQ(list, nullptr);
+}
+
+// No pointer the engine keeps outside a record's owner outlives the record,
+// whichever disposer frees it: a later model would read the freed memory (a
+// fluid made at compile time asks the current equation about its warnings).
+TEST_F(RecordsTest, FreedRecordsLeaveNoPointerBehind) {
+  BlockRec* lib = FindOrAddBlock("Lib");
+  lib->isExternal = true;
+  AppendEquation(*MainBlock, MakeFullEquation());
+  AppendEquation(*lib, MakeFullEquation());
+  FunctionRecHndl f = MakeFunction(1, "F", false);
+
+  // A recompile: main and function equations go, the library block stays.
+  CurrentEquation = f->FirstEqnHndl;
+  CurrentEqnHndl = MainBlock->FirstEqnHndl;
+  lib->LastEqnHndl = MainBlock->FirstEqnHndl;  // a library block names its caller there
+  ClearCompiledModel(1);
+  EXPECT_EQ(CurrentEquation, nullptr);
+  EXPECT_EQ(CurrentEqnHndl, nullptr);
+  EXPECT_EQ(lib->LastEqnHndl, nullptr);
+  lib->LastEqnHndl = lib->FirstEqnHndl;
+
+  // A record freed on its own.
+  EquationRecHndl loose = MakeFullEquation();
+  CurrentEquation = loose;
+  DisposeEquation(loose);
+  EXPECT_EQ(CurrentEquation, nullptr);
+
+  // A block freed with its equations, by a caller holding a copy of its slot.
+  AppendEquation(*lib, MakeFullEquation());
+  CurrentBlock = lib;
+  CurrentEquation = lib->LastEqnHndl;
+  MainBlock->LastEqnHndl = lib->LastEqnHndl;
+  BlockRec* copy = lib;
+  DisposeBlock(copy);
+  EXPECT_EQ(CurrentBlock, nullptr);
+  EXPECT_EQ(CurrentEquation, nullptr);
+  EXPECT_EQ(MainBlock->LastEqnHndl, nullptr);
+  ASSERT_EQ(BlockList.size(), 2u);
+  EXPECT_EQ(BlockList[1], nullptr);
+
+  // Everything at once.
+  AppendEquation(*MainBlock, MakeFullEquation());
+  CurrentEquation = MainBlock->FirstEqnHndl;
+  CurrentEqnHndl = MainBlock->FirstEqnHndl;
+  DisposeAllModelRecords();
+  EXPECT_EQ(CurrentEquation, nullptr);
+  EXPECT_EQ(CurrentEqnHndl, nullptr);
+  CreateMainBlock();
 }
 
 TEST_F(RecordsTest, ClearBlockVariablesEmptiesVariablesAndHash) {

@@ -301,6 +301,46 @@ TEST_F(IncludedFilesTest, LibraryErrorsWaitForTheSecondPassAndThenStand) {
   EXPECT_EQ(MainEquations()[0]->LineNo, 1);
 }
 
+// A library's statements outside its functions are compiled into the main
+// program and freed when the load ends; the compiler's current record and
+// the main block's last record must not be left on them.
+TEST_F(IncludedFilesTest, ALibraryWithStatementsOfTheMainProgram) {
+  struct Case {
+    const char* library;
+    bool error;
+  };
+  const Case cases[] = {{"x = 1 +* 2\r", true}, {"x = 1\r", false}, {"x = 1\rz = x + 1\r", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    const std::string path = dir.Write("main.lib", c.library);
+    SolveText("$INCLUDE " + path + "\ry = 2");
+    if (c.error) {
+      EXPECT_GT(ErrorNo, 0);
+      const auto* report = LastReport();
+      ASSERT_NE(report, nullptr);
+      EXPECT_EQ(report->Id, ErrorNo);
+      EXPECT_EQ(report->LineNo, 1);
+    } else {
+      ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+      ASSERT_NE(Var("y"), nullptr);
+      EXPECT_EQ(Var("y")->Value, 2.0L);
+      const std::vector<EquationRecHndl> main = MainEquations();
+      ASSERT_EQ(main.size(), 1u);
+      EXPECT_EQ(main[0]->LineNo, 2);
+      EXPECT_EQ(MainBlock->LastEqnHndl, main[0]);
+    }
+    EXPECT_FALSE(LibraryLoading);
+    EXPECT_FALSE(ReadingIncludedFile);
+    // The compiler's current record, if any, is one of the model's.
+    if (CurrentEqnHndl) {
+      const std::vector<EquationRecHndl> main = MainEquations();
+      EXPECT_NE(std::find(main.begin(), main.end(), CurrentEqnHndl), main.end());
+    }
+    ClearErrorState();
+    env.ReportedErrors.clear();
+  }
+}
+
 TEST_F(IncludedFilesTest, SettingsFilesGoToTheirOwners) {
   // A variable-information file gives its guesses to the variables met so far.
   std::string var = dir.Write("limits.VAR", "X\t-3\t-infinity\t10\tA3\t1\t\t0\r\n");

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "CompileDriverFixture.h"
+#include "core/EvalContext.h"
 #include "core/Folders.h"
 #include "core/PropertyObject.h"
 #include "core/PropertyTables.h"
@@ -330,6 +331,41 @@ TEST_F(PropertyModelTest, MoistAirAndBrineCallsRefusedWhenCompiled) {
     ClearErrorState();
     CompileText(c.model);
     EXPECT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
+  }
+}
+
+// One process, one model after another: the first is solved and freed with
+// everything it compiled before the next is compiled. Nothing of the first
+// may still be current; a fluid made at compile time and a user function
+// both look at the current equation.
+TEST_F(PropertyModelTest, AModelAfterAnotherWasSolvedAndFreed) {
+  struct Case {
+    const char* text;
+    const char* name;
+    Extended value;
+    Extended tolerance;
+  };
+  const Case cases[] = {
+      {"P1 = MolarMass(R134a)", "P1", 102.032, 1e-3},
+      {"FUNCTION foo(a)\rfoo := 2*a + Pressure(R134a, T=0, x=1)*0\rEND\rx = foo(3)", "x", 6, 1e-12},
+      {"FUNCTION foo(a)\rfoo := 2*a\rEND\rx = foo(3)", "x", 6, 1e-12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SolveText("x = 2*y + 1\ry = 3");
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_NE(CurrentEquation, nullptr);  // the last one evaluated
+    EndCompilerModel();
+    EXPECT_EQ(CurrentEquation, nullptr);
+    EXPECT_EQ(CurrentEqnHndl, nullptr);
+    StartCompilerModel();
+    ResetPassState();
+    SolveText(c.text);
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_NEAR(ValueOf(c.name), c.value, c.tolerance);
+    EndCompilerModel();
+    StartCompilerModel();
+    ResetPassState();
   }
 }
 
