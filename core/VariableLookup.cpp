@@ -1,4 +1,3 @@
-#include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <new>
 
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/ServiceState.h"
