@@ -16,6 +16,7 @@
 #include "core/DisplayNames.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/EvalContext.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
@@ -29,6 +30,8 @@
 #include "frontend/CompilePass.h"
 #include "plots/PlotRecords.h"
 #include "solver/EvalFunctions.h"
+#include "solver/Evaluator.h"
+#include "solver/SolverState.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
 #include "windows/SolutionState.h"
@@ -132,6 +135,33 @@ TEST_F(DocumentReset, LibraryPartsSurviveANewDocumentAndGoWithTheFinalReset) {
   EXPECT_TRUE(FunctionNames().empty());
   EXPECT_EQ(BlockNames(), std::vector<std::string>{"MAIN"});
   EXPECT_TRUE(LookupNames().empty());
+}
+
+// The user's equations, functions and blocks go with the reset; nothing the
+// evaluator or the solver remembers of them may stay current.
+TEST_F(DocumentReset, NothingOfTheOldModelStaysCurrent) {
+  AddLibraryAndUserParts();
+  BlockRec* user = BlockList[1];
+  BlockRec* lib = BlockList[2];
+  MainBlock->FirstEqnHndl = MainBlock->LastEqnHndl = new EquationRec;
+  user->FirstEqnHndl = user->LastEqnHndl = new EquationRec;
+  FunctionTable[2]->FirstEqnHndl = new EquationRec;
+  lib->LastEqnHndl = MainBlock->FirstEqnHndl;  // a library block's caller
+  CurrentEquation = FunctionTable[2]->FirstEqnHndl;
+  CurrentEqnHndl = MainBlock->FirstEqnHndl;
+  WarningEquation = user->FirstEqnHndl;
+  NegativeErrorEquation = MainBlock->FirstEqnHndl;
+  CurrentBlock = user;
+
+  ResetForNewDocument();
+  ASSERT_EQ(BlockList.size(), 2u);
+  EXPECT_EQ(BlockList[1], lib);
+  EXPECT_EQ(lib->LastEqnHndl, nullptr);
+  EXPECT_EQ(CurrentEquation, nullptr);
+  EXPECT_EQ(CurrentEqnHndl, nullptr);
+  EXPECT_EQ(WarningEquation, nullptr);
+  EXPECT_EQ(NegativeErrorEquation, nullptr);
+  EXPECT_EQ(CurrentBlock, MainBlock);
 }
 
 TEST_F(DocumentReset, DocumentStateGoesBackToItsStartValues) {
