@@ -45,7 +45,13 @@ LoopEqnRec::~LoopEqnRec() {
   FreeLinkedList(LoopIndexInfo);
 }
 
+long LiveEquationRecords = 0;
+long LiveBlockRecords = 0;
+
+EquationRec::EquationRec() { ++LiveEquationRecords; }
+
 EquationRec::~EquationRec() {
+  --LiveEquationRecords;
   delete TestHndl;
   TestHndl = nullptr;
   delete LoopEqnInfo;
@@ -58,6 +64,7 @@ EquationRec::~EquationRec() {
 }
 
 BlockRec::BlockRec() {
+  ++LiveBlockRecords;
   for (auto& v : CopyBInsOuts) v = NotSetValue;
   Variable.assign(VariableArrayCapacity + 1, nullptr);
   VarNameHashHndl.assign(HashArrayCapacity, 0);
@@ -66,6 +73,7 @@ BlockRec::BlockRec() {
 }
 
 BlockRec::~BlockRec() {
+  --LiveBlockRecords;
   for (VariableHndl& v : Variable) {
     delete v;
     v = nullptr;
