@@ -8,6 +8,22 @@
 std::vector<BlockRec*> BlockList;
 BlockRec* MainBlock = nullptr;
 BlockRec* CurrentBlock = nullptr;
+
+namespace {
+// The list owns its blocks to the end of the process: the engine may run
+// without a window, so no window's end can take them. Defined after the list,
+// so it goes first.
+struct BlockListOwner {
+  ~BlockListOwner() {
+    for (BlockRec*& block : BlockList) {
+      delete block;
+      block = nullptr;
+    }
+    BlockList.clear();
+    MainBlock = CurrentBlock = nullptr;
+  }
+} blockListOwner;
+}  // namespace
 EquationRecHndl CurrentEqnHndl = nullptr;
 Integer CurrentFunctionNo = 0;
 FunctionRecHndl FunctionTable[MaxFunctions + 1] = {};
