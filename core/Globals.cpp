@@ -9,12 +9,29 @@
 std::vector<BlockRec*> BlockList;
 BlockRec* MainBlock = nullptr;
 BlockRec* CurrentBlock = nullptr;
+
 EquationRecHndl CurrentEqnHndl = nullptr;
 Integer CurrentFunctionNo = 0;
 FunctionRecHndl FunctionTable[MaxFunctions + 1] = {};
 Integer NFunctions = 0;
 TGForm* WindowTable[MaxWindowNo + 1] = {};
 std::unique_ptr<std::deque<TracebackRec>> WarningList;
+
+namespace {
+// The list owns its blocks to the end of the process: the engine may run
+// without a window, so no window's end can take them. Defined after the list
+// and the call trace, so it goes before them; the list is emptied first, so
+// that freeing a block finds no slot to clear.
+struct BlockListOwner {
+  ~BlockListOwner() {
+    std::vector<BlockRec*> blocks;
+    blocks.swap(BlockList);
+    MainBlock = CurrentBlock = nullptr;
+    for (BlockRec* block : blocks) delete block;
+  }
+} blockListOwner;
+}  // namespace
+
 Integer MaxVars = MaxVarsLimit;
 
 const char* IFBlockWord(SmallInt code) {
@@ -46,7 +63,13 @@ LoopEqnRec::~LoopEqnRec() {
   FreeLinkedList(LoopIndexInfo);
 }
 
+long LiveEquationRecords = 0;
+long LiveBlockRecords = 0;
+
+EquationRec::EquationRec() { ++LiveEquationRecords; }
+
 EquationRec::~EquationRec() {
+  --LiveEquationRecords;
   ForgetFreedEquation(this);
   delete TestHndl;
   TestHndl = nullptr;
@@ -60,6 +83,7 @@ EquationRec::~EquationRec() {
 }
 
 BlockRec::BlockRec() {
+  ++LiveBlockRecords;
   for (auto& v : CopyBInsOuts) v = NotSetValue;
   Variable.assign(VariableArrayCapacity + 1, nullptr);
   VarNameHashHndl.assign(HashArrayCapacity, 0);
@@ -68,6 +92,7 @@ BlockRec::BlockRec() {
 }
 
 BlockRec::~BlockRec() {
+  --LiveBlockRecords;
   ForgetFreedBlock(this);
   for (VariableHndl& v : Variable) {
     delete v;

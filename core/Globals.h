@@ -284,6 +284,11 @@ struct IntegralGroupRec {
 
 // ---- EquationRec ---------------------------------------------------------------------------------
 
+// Equation and block records alive now: a model compiled or solved again
+// and again must not pile them up.
+extern long LiveEquationRecords;
+extern long LiveBlockRecords;
+
 // One compiled equation or statement. New records start with Res and RelRes
 // not set, OneUnknown true, every link nil and every other field 0; the
 // creator sets LineNo, SelBeg, SelEnd, DoCheckUnits, EHide and DoWarning.
@@ -341,7 +346,7 @@ struct EquationRec {
   Integer DuplicateInd = 0;      // 1 loop start, -1 loop bookkeeping, 2 loop end, 0 other
   Boolean DoWarning = false;
 
-  EquationRec() = default;
+  EquationRec();
   EquationRec(const EquationRec&) = delete;
   EquationRec& operator=(const EquationRec&) = delete;
   // Frees what the record owns; not NextEqn.

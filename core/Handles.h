@@ -40,6 +40,41 @@ void FreeHandle(T**& h, std::size_t size = 0) {
   h = nullptr;
 }
 
+// A handle with one owner: freed when replaced or destroyed, moved but never
+// copied, so a record that is reset or rebuilt cannot lose it.
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  OwnedHandle(std::nullptr_t) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  OwnedHandle(OwnedHandle&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+  OwnedHandle& operator=(OwnedHandle&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      h_ = o.h_;
+      o.h_ = nullptr;
+    }
+    return *this;
+  }
+  OwnedHandle& operator=(std::nullptr_t) {
+    Reset();
+    return *this;
+  }
+  ~OwnedHandle() { Reset(); }
+
+  Handle Get() const { return h_; }
+  // Takes over h, freeing what was held before.
+  void Reset(Handle h = nullptr) {
+    if (h_ != h) FreeHandle(h_);
+    h_ = h;
+  }
+  friend bool operator==(const OwnedHandle& a, std::nullptr_t) { return a.h_ == nullptr; }
+
+ private:
+  Handle h_ = nullptr;
+};
+
 // Puts text on the clipboard as plain 8-bit text. Empty text: 0. Otherwise 1.
 // The clipboard is always replaced as a whole, so emptyFirst changes nothing.
 Integer CopyTextToClipboard(const std::string& text, bool emptyFirst = true);

@@ -319,7 +319,8 @@ Integer ScanFolder(const std::string& folder, bool adding) {
 
 void BuildPropertyTables() {
   SubstanceDescriptions.clear();
-  SubstanceTable.assign(MaxSubstances, SubstanceRec());
+  SubstanceTable.clear();  // frees the data records read for the old numbers
+  SubstanceTable.resize(MaxSubstances);
   for (int i = 0; i <= NBuiltInSubstances; ++i) {
     SubstanceRec& r = SubstanceTable[i];
     r.Name = kSubstances[i].Name;

@@ -64,7 +64,7 @@ struct SubstanceRec {
   Integer Kind = 0;            // see Substance...
   Integer SortPos = 0;         // position in the order of UCName, 1..NSubstances
   std::string FileName;        // property file of an added substance; empty for built-in ones
-  Handle Cache = nullptr;      // the property library's data record, loaded on first use
+  OwnedHandle Cache;           // the property library's data record, loaded on first use
   // Help topic; 0 = none; -k = the k-th of SubstanceDescriptions. For a NASA
   // gas (kind 11) the number of its record in NASA.DAT.
   Integer HelpID = 0;

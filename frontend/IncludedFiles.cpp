@@ -176,6 +176,8 @@ struct OuterPassState {
     PendingReleased = Released;
     FromPendingQueue = FromQueue;
     FromVarInfoList = FromVarInfo;
+    // A definition the file left open by an error held its block's old records.
+    if (!MainBlock || ReuseList != MainBlock->FirstEqnHndl) DisposeEquationChain(ReuseList);
     ReuseList = Reuse;
     if (MainBlock) {
       // A library defines functions and modules; anything its text left in

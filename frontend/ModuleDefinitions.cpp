@@ -144,13 +144,9 @@ void OpenDefinition(const std::string& header, std::string rest, Boolean subprog
     return;
   }
   const std::string name = compact.substr(0, open);
-  SavedReuseList = ReuseList;
   if (!LibraryLoading) {
     CheckDefinitionName(name, true);
-    if (ErrorNo != 0) {
-      SavedReuseList = nullptr;
-      return;
-    }
+    if (ErrorNo != 0) return;
   }
   BlockRec* block = FindOrAddBlock(name);
   if (ErrorNo != 0) {
@@ -172,6 +168,8 @@ void OpenDefinition(const std::string& header, std::string rest, Boolean subprog
   block->theLineNo = CurrentLineNo;
   block->isSubProgram = subprogram;
   block->ProcessedFirstEqn = false;
+  // The main program's list waits while the block's own records are offered.
+  SavedReuseList = ReuseList;
   ReuseList = block->FirstEqnHndl;
   block->FirstEqnHndl = nullptr;
   block->Name = name;

@@ -28,6 +28,7 @@
 #include "diagram/DiagramItems.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
+#include "frontend/Definitions.h"
 #include "frontend/DirectiveRanges.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/MinMaxServices.h"
@@ -74,6 +75,8 @@ void PrepareReuseList() {
   BlockRec* block = CurrentBlock;
   // What a pass that ended in an error left over belongs to nobody else.
   if (ReuseList && !(block && ReuseList == block->FirstEqnHndl)) DisposeEquationChain(ReuseList);
+  // So is the main program's list that a definition ended by an error held back.
+  DisposeEquationChain(SavedReuseList);
   ReuseListOwner = block;
   ReuseList = block ? block->FirstEqnHndl : nullptr;
   // A "~" record is never reused: drop it now. The walk is bounded so that a
@@ -120,6 +123,7 @@ void DisposeReuseList() {
     }
   }
   DisposeEquationChain(ReuseList);
+  DisposeEquationChain(SavedReuseList);
   ReuseList = nullptr;
   ReuseListOwner = nullptr;
 }

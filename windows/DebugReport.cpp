@@ -384,10 +384,12 @@ bool CheckOne(Painter& p, EquationRec& e, Integer funcNo, BlockRec* block, const
   text = functionText ? RestoreComparisons(text) : FixAtSigns(text);
   p.Put(1, text, Black);
   e.ExtraER = static_cast<SmallInt>(p.R());
-  DebugRowTarget& t = p.Target(p.R());
+  // Built apart: the message row's Target call may grow the table under a reference.
+  DebugRowTarget t;
   t.Eqn = &e;
   t.FuncNo = funcNo;
   t.Block = block;
+  p.Target(p.R()) = t;
   ++p.R();
   p.Put(1, FixAtSigns(message), Blue);
   p.Target(p.R()) = t;

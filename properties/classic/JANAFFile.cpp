@@ -123,7 +123,7 @@ JANAFFile::JANAFFile(Integer theSubstanceNo) : IdealG(Bare{}) {
   }
   SubstanceRec& entry = SubstanceTable[theSubstanceNo];
   if (entry.Cache != nullptr) {
-    own_ = *reinterpret_cast<AirPropDataRecHndl>(entry.Cache)[0];
+    own_ = *reinterpret_cast<AirPropDataRecHndl>(entry.Cache.Get())[0];
   } else {
     if (!ReadIdealGasFile(entry.FileName, own_)) {
       // Keep the error; without data there is no reference state to set up.
@@ -138,7 +138,7 @@ JANAFFile::JANAFFile(Integer theSubstanceNo) : IdealG(Bare{}) {
       return;
     }
     **cache = own_;
-    entry.Cache = reinterpret_cast<Handle>(cache);
+    entry.Cache.Reset(reinterpret_cast<Handle>(cache));
   }
   loaded_ = true;
   PropDataHndl = &ownPtr_;
@@ -167,7 +167,7 @@ bool JANAFFile::Unloaded() {
 
 const AirPropDataRec* JANAFFile::CachedRecord() const {
   if (!IsRecordSubstance(RefNo) || SubstanceTable[RefNo].Cache == nullptr) return &own_;
-  return *reinterpret_cast<AirPropDataRecHndl>(SubstanceTable[RefNo].Cache);
+  return *reinterpret_cast<AirPropDataRecHndl>(SubstanceTable[RefNo].Cache.Get());
 }
 
 Extended JANAFFile::IntCpdt(Extended T) {
@@ -230,10 +230,5 @@ Extended JANAFFile::IntCpDTdt(Extended T) {
 
 void ClearIdealGasFileCache(Integer substanceNo) {
   if (!IsRecordSubstance(substanceNo)) return;
-  Handle& h = SubstanceTable[substanceNo].Cache;
-  if (h != nullptr) {
-    AirPropDataRecHndl typed = reinterpret_cast<AirPropDataRecHndl>(h);
-    FreeHandle(typed);
-    h = nullptr;
-  }
+  SubstanceTable[substanceNo].Cache.Reset();
 }

@@ -11,6 +11,7 @@
 #include "core/PostfixCode.h"
 #include "core/Ticks.h"
 #include "frontend/Definitions.h"
+#include "frontend/SolveStep.h"
 #include "frontend/TextPass.h"
 #include "solver/BlockCalls.h"
 #include "support/RecordingUi.h"
@@ -91,6 +92,57 @@ TEST_F(BlocksAndLoopsTest, DefinitionErrors) {
     EXPECT_EQ(CurrentBlock, MainBlock) << c.what;
     ClearErrorState();
   }
+}
+
+// Each definition error comes on a recompile, when the main program's old
+// records wait on the reuse list; discarding the model must free them all.
+TEST_F(BlocksAndLoopsTest, DefinitionErrorsOnARecompileLeaveNoRecordsBehind) {
+  const std::vector<std::string> good = {"FUNCTION f(x)", "f := x", "END", "MODULE M(a : b)", "b = a", "END",
+                                         "x = 1", "y = f(x)"};
+  const std::vector<std::vector<std::string>> broken = {
+      {"MODULE M(a : b)", "SUBPROGRAM S(c : d)", "END", "x = 1"},
+      {"MODULE M(a : b)", "b = a", "$COMMON q", "END", "x = 1"},
+      {"MODULE M(a : b", "END", "x = 1"},
+      {"FUNCTION f(x)", "GOTO 10", "f := x", "END", "x = 1"},
+      {"FUNCTION f(x)", "IF (x > 1) THEN", "f := 1", "END", "x = 1"},
+      {"FUNCTION g(x)", "FUNCTION h(x)", "END", "x = 1"},
+  };
+  for (const auto& lines : broken) {
+    SCOPED_TRACE(lines[0] + " / " + lines[1]);
+    EndCompilerModel();
+    DisposeReuseList();
+    const long equations = LiveEquationRecords, blocks = LiveBlockRecords;
+    StartCompilerModel();
+    Check(good);
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    Check(lines);
+    EXPECT_GT(ErrorNo, 0);
+    ClearErrorState();
+    EndCompilerModel();
+    DisposeReuseList();
+    EXPECT_EQ(LiveEquationRecords, equations);
+    EXPECT_EQ(LiveBlockRecords, blocks);
+    StartCompilerModel();
+  }
+}
+
+// A session that solves one model over and over holds what one solve needs.
+TEST_F(BlocksAndLoopsTest, SolvingAModelAgainAndAgainKeepsTheRecordsFlat) {
+  const std::vector<std::string> model = {"MODULE sq(y : z)", "z = y^2", "END", "MODULE half(p : q)", "q = p/2",
+                                          "END", "SUBPROGRAM root(c : x)", "x^2 = c", "END",
+                                          "CALL sq(3 : b)", "CALL half(b : h)", "CALL root(h : r)"};
+  long equations = 0, blocks = 0;
+  for (int run = 1; run <= 1000; ++run) {
+    Solve(model);
+    ASSERT_LE(ErrorNo, 0) << run << ": " << Message();
+    if (run == 10) {
+      equations = LiveEquationRecords;
+      blocks = LiveBlockRecords;
+    }
+  }
+  EXPECT_NEAR(Value("r"), std::sqrt(4.5), 1e-6);
+  EXPECT_EQ(LiveEquationRecords, equations);
+  EXPECT_EQ(LiveBlockRecords, blocks);
 }
 
 TEST_F(BlocksAndLoopsTest, CountMismatchDuringACalculationIsTheBlockSummary) {
