@@ -261,7 +261,8 @@ TEST_F(SteamNBSTest, ErrorsOfInputsAndStates) {
 
   struct Case {
     Op op;
-    Inputs inputs;
+    // Owned: an initializer_list member would outlive its array once the vector copies the case.
+    std::vector<std::pair<Integer, Extended>> inputs;
     Integer error;
   };
   const std::vector<Case> cases = {
@@ -289,7 +290,7 @@ TEST_F(SteamNBSTest, ErrorsOfInputsAndStates) {
   for (const Case& c : cases) {
     ClearErrorState();
     SteamStateCache[10] = -1;
-    Call(o, c.op, c.inputs);
+    CallPropertyList(o, c.op, c.inputs);
     EXPECT_EQ(ErrorNo, c.error);
   }
   // A failed resolution leaves no state behind.
