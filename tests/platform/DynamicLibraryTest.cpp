@@ -22,7 +22,8 @@ TEST(DynamicLibraryTest, GuardEndsCallsThatCrashOrThrow) {
   EXPECT_EQ(CallGuardedFn([] { throw 3; }), GuardedCallOutcome::Exception);
   EXPECT_EQ(CallGuardedFn([] {
               std::fesetround(FE_DOWNWARD);
-              volatile int* nil = nullptr;
+              // Not null: the undefined-behaviour checker would stop at a null store first.
+              volatile int* nil = reinterpret_cast<volatile int*>(alignof(int));
               *nil = 1;
             }),
             GuardedCallOutcome::Signal);

@@ -17,7 +17,8 @@ extern "C" void MYFDL(char* s, int32_t len, int32_t* mode, int32_t* nIns, double
     return;
   }
   if (x[0] < 0) {
-    volatile int* nil = nullptr;
+    // Not null: the undefined-behaviour checker would stop at a null store first.
+    volatile int* nil = reinterpret_cast<volatile int*>(alignof(int));
     *nil = 1;
   }
   y[0] = 2 * x[0];

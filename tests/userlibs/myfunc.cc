@@ -22,7 +22,8 @@ extern "C" long double MYFUNC(char* s, int32_t mode, ParamNode* args) {
     std::fesetround(FE_UPWARD);
     if (chdir("/") != 0) return 0;
     if (s[0] == 't') throw std::runtime_error("thrown");
-    volatile int* nil = nullptr;
+    // Not null: the undefined-behaviour checker would stop at a null store first.
+    volatile int* nil = reinterpret_cast<volatile int*>(alignof(int));
     return *nil;
   }
   double sum = 0;

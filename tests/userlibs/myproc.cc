@@ -14,7 +14,8 @@ extern "C" void MYPROC(char* s, int32_t mode, ParamNode* in, ParamNode* out) {
   double sum = 0;
   for (ParamNode* p = in; p != nullptr; p = p->next) {
     if (p->value < 0) {
-      volatile int* nil = nullptr;
+      // Not null: the undefined-behaviour checker would stop at a null store first.
+      volatile int* nil = reinterpret_cast<volatile int*>(alignof(int));
       *nil = 1;
     }
     sum += p->value;
