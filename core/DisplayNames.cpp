@@ -273,6 +273,13 @@ std::string UnitsWithExponentMarks(std::string_view unitsText) {
   return out;
 }
 
+std::string DisplayForm(std::string text, Boolean& greek) {
+  greek = false;
+  ReplacePrimeSuffixes(text, 255);
+  FormatNameForDisplay(text, 255, greek);
+  return text;
+}
+
 std::string EntryNameMarkup(std::string_view name, Boolean& isGreek) {
   std::string t(name);
   if (!t.empty() && t.back() == ']') {
@@ -280,9 +287,7 @@ std::string EntryNameMarkup(std::string_view name, Boolean& isGreek) {
     size_t b = t.find('[');
     if (b != std::string::npos) t[b] = '_';
   }
-  isGreek = false;
-  ReplacePrimeSuffixes(t, 255);
-  FormatNameForDisplay(t, 255, isGreek);
+  t = DisplayForm(std::move(t), isGreek);
   t = ReplaceAllNoCase("\\_", "__", t);
   t = ReplaceAllNoCase("\\^", "_^", t);
   t = ReplaceAllNoCase("\\.", "_.", t);

@@ -38,6 +38,9 @@ void FormatNameForDisplayW(std::u16string& name, Boolean& isGreek);
 // two or three "'" when they end the name or a delimiter other than "[" follows.
 void ReplacePrimeSuffixes(std::string& name, int maxLength);
 void ReplacePrimeSuffixes(String255& name, int maxLength);
+// The display form of a name as the writers draw it: prime suffixes first,
+// then FormatNameForDisplay (255 characters at most).
+std::string DisplayForm(std::string text, Boolean& greek);
 
 // Greek letter name of a letter number (A = 1 ... Z = 26); "" for the numbers
 // without one.

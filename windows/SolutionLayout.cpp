@@ -139,13 +139,6 @@ Integer SmallFontSizeNo() {
   return P.s->Printing ? ActiveFormatInfo.PFontSizeNo : ActiveFormatInfo.SFontSizeNo;
 }
 
-std::string DisplayForm(std::string text, Boolean& greek) {
-  greek = false;
-  ReplacePrimeSuffixes(text, 255);
-  FormatNameForDisplay(text, 255, greek);
-  return text;
-}
-
 void DrawAccentLine(const AccentLine& line, TColor color) {
   for (size_t i = 1; i < line.Points.size(); ++i)
     if (P.visible)
