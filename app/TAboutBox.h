@@ -33,8 +33,8 @@ class TAboutBox : public QDialog {
   // The wait in milliseconds (7000; tests shorten it).
   Integer WaitMilliseconds = 7000;
 
-  // Loads the user libraries through the front end; the loader is not built
-  // yet, so the box only shows "Loading files ... " while it runs.
+  // Loads the user libraries through the front end, showing "Loading files
+  // ... " while it runs.
   void ReadExternals();
   // Hides Loading, shows Continue and waits: Enter, Esc or "C" (Ctrl not
   // held) or Continue end the wait; "P" or Preferences open the preferences

@@ -403,7 +403,7 @@ TZOV_D* MainForm();
 void StartBoxPreferences();
 // The Variable Information dialog in units mode for variables of a block (nil:
 // the variables of a user function), as the Residuals, Debug and Computational
-// Flow windows open it. The dialog is not built yet: it says so.
+// Flow windows open it. A generated name ("@…") cannot be edited: message 467.
 void EditVariablesInUnitsMode(BlockRec* block, const std::vector<Integer>& varNos);
 // The hook that drops the Residuals and Debug reports with the compiled model.
 void ForgetReportsOnClear(Integer mode);
