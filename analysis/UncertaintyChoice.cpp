@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/TableSolve.h"
+#include "compiler/CompilerState.h"
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -12,6 +13,7 @@
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "frontend/CompileDriver.h"
 #include "solver/SolvePasses.h"
 #include "solver/SolverState.h"
 #include "tables/TableStore.h"
@@ -46,6 +48,18 @@ std::string WithoutSpaces(const std::string& text) {
 }
 
 }  // namespace
+
+void CompileForUncertaintyChoice() {
+  if (MainBlock)
+    for (Integer n = 1; n <= MainBlock->NVars; ++n)
+      if (VariableHndl v = MainVar(n)) v->UCXTra = 0;
+  const Boolean held = UncertaintyRunning;
+  UncertaintyRunning = true;
+  CompileOnly = true;
+  CompileModel(false, false);
+  CompileOnly = false;
+  UncertaintyRunning = held;
+}
 
 std::vector<UncertaintyCandidate> CalculatedCandidates() {
   std::vector<UncertaintyCandidate> list;

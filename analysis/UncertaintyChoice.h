@@ -16,7 +16,14 @@ struct UncertaintyCandidate {
   Boolean Red = false;   // a calculated variable that may be moved to the measured list
 };
 
-// Model mode, after a compile: the calculated and the measured candidates of
+// Compiles the model, without solving it, for the uncertainty dialog: the
+// marks of every main-block variable cleared first, and the study on while
+// the compile's single-equation pass runs, so a variable that one equation
+// computes from given values stays a calculated candidate (also after a
+// solve of the same model).
+void CompileForUncertaintyChoice();
+
+// Model mode, after CompileForUncertaintyChoice: the calculated and the measured candidates of
 // the main block, each in alphabetical order, selected from the stored study.
 // The calculated list first runs the pre-solve pass that marks the variables
 // set by one equation (red) and those read from a lookup table.

@@ -279,14 +279,7 @@ void TZOV_D::UncertaintyPropagation1Click() {
     // Held through the dialog: a request arriving while it is open is refused.
     CommandGuard command;
     StartAnalysisCommand();
-    if (MainBlock)
-      for (Integer n = 1; n <= MainBlock->NVars; ++n)
-        if (VariableHndl v = BlockVariableAt(MainBlock, n)) v->UCXTra = 0;
-    // Compiled, not solved: the dialog's lists need the equations that one
-    // given value settles still unsolved, and the study solves.
-    CompileOnly = true;
-    CompileModel(false, false);
-    CompileOnly = false;
+    CompileForUncertaintyChoice();
     if (ErrorNo <= 0 && MainBlock) {
       std::string summary;
       CompileSummaryText(*MainBlock, 0, summary);

@@ -130,3 +130,20 @@ TEST_F(UncertaintyChoiceTest, ATableStudyTakesUncertaintiesFromEnteredColumnsOnl
 }
 
 }  // namespace
+
+// The study's own compile keeps a variable that one equation computes from
+// given values on the calculated list, also right after the model was solved.
+TEST_F(UncertaintyChoiceTest, ModelSolvedDirectlyFromConstantsKeepsItsCalculatedCandidates) {
+  const std::string pump = "rho = 1000\rg = 9.81\rH = 25\rV_dot = 0.02\reta = 0.7\rW_dot = rho*g*H*V_dot/eta";
+  for (bool solvedFirst : {false, true}) {
+    if (solvedFirst) Solve(pump);
+    editor.SetText(pump);
+    CompileForUncertaintyChoice();
+    ASSERT_EQ(ErrorNo, 0);
+    std::vector<UncertaintyCandidate> calculated = CalculatedCandidates();
+    EXPECT_EQ(Names(calculated), (std::vector<std::string>{"W_dot"})) << solvedFirst;
+    ASSERT_EQ(calculated.size(), 1u);
+    EXPECT_TRUE(calculated[0].Red);
+    EXPECT_EQ(Names(MeasuredCandidates()), (std::vector<std::string>{"H", "V_dot", "eta", "g", "rho"})) << solvedFirst;
+  }
+}
