@@ -163,6 +163,9 @@ constexpr Integer BoundConstrainedWarning = 596;  // %1 (%2) constrained by a bo
 constexpr Integer UncertaintyVariableUnset = 597;  // %1 must have a value to serve as an uncertainty
 constexpr Integer NotInTable = 598;  // %1 must be in the Parametric table to serve as the uncertainty of %2
 constexpr Integer UncertaintyValueMissing = 599;  // value of %1 needed for the uncertainty calculation
+constexpr Integer IntegralValueTableError = 608;  // IntegralValue needs the main program's Integral table
+constexpr Integer IntegralValueColumnError = 609;  // variable %1 is not in the Integral table
+constexpr Integer IntegralValueBeyondWarning = 610;  // %1 not determined for %2 = %3
 constexpr Integer IntegrationVariableFixedError = 612;  // integration variable %1 cannot be assigned
 constexpr Integer CommonNoteMessage = 613;  // "$COMMON variables cannot be optimised" (appended)
 constexpr Integer TooManyArgumentsError = 622;  // more than %1 Module/Subprogram inputs and outputs

@@ -35,6 +35,7 @@
 #include "platform/FileNames.h"
 #include "solver/ComplexArithmetic.h"
 #include "solver/EvalTables.h"
+#include "solver/IntegralTable.h"
 #include "solver/SpecialFunctions.h"
 #include "tables/ArraysTables.h"
 #include "tables/TableStore.h"
@@ -1080,15 +1081,16 @@ void EvalTwoArgFunction(EvalFrame& f) {
       r = at == std::string::npos ? 0 : static_cast<Extended>(at + 1);
       break;
     }
-    case 3:
+    case 3: {
       f.S[slot] = -999;
-      if (!WindowTable[WindowIntegral]) {
-        SetError(608);
+      Boolean failed = false;
+      r = IntegralValueAt(a, RoundIndex(b), failed);
+      if (failed) {
         f.ReturnAtOnce(-999);
         return;
       }
-      FunctionNotAvailable(f, "INTEGRALVALUE");
-      return;
+      break;
+    }
     case 4: {
       if (b == 0) {
         SetError(4);

@@ -8,9 +8,11 @@
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
+#include "core/Warnings.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
 #include "tables/TableStore.h"
@@ -75,6 +77,70 @@ Boolean SizeIntegralTable(MultipleTableRec& table, Integer n) {
   TTableStore* store = TableStores[TableKindIntegral];
   if (store && store->Table(store->MultipleTableID) == &table) TableRows[TableKindIntegral] = n;
   return true;
+}
+
+Extended IntegralValueAt(Extended t, Integer varNo, Boolean& failed) {
+  failed = true;
+  TTableStore* store = TableStores[TableKindIntegral];
+  Integer id = 0;
+  if (!store || !MainBlock || !store->ExistingName("Main", id)) {
+    SetError(IntegralValueTableError);
+    return -999;
+  }
+  if (store->MultipleTableID != id) store->SelectTable(id);
+  MultipleTableRec* table = store->Table(id);
+  VariableHndl var = BlockVariableAt(MainBlock, varNo);
+  TDataLink* column = nullptr;
+  if (table)
+    for (TDataLink* l = table->FirstLink; l && !column; l = l->Next)
+      if (l->VarNo == varNo) column = l;
+  if (!table || !table->FirstLink || !column || !var) {
+    SetError(IntegralValueColumnError, {var ? var->Name.view() : std::string_view("?")});
+    return -999;
+  }
+  failed = false;
+  const TDataLink& times = *table->FirstLink;
+  auto cell = [](const TDataLink& l, Integer row) {
+    return row >= 1 && static_cast<std::size_t>(row) <= l.Data.size() ? l.Data[static_cast<std::size_t>(row - 1)]
+                                                                        : NotSetValue;
+  };
+  const Integer groupNo = table->IntegralInfoNo;
+  if (groupNo < 1 || groupNo > MaxIntegralGroups) {
+    const Extended first = cell(*column, 1);
+    return first == NotSetValue ? 0 : first;
+  }
+  const IntegralGroupRec& g = MainBlock->IntegralInfo[groupNo];
+  VariableHndl tVar = BlockVariableAt(MainBlock, times.VarNo);
+  const Extended t0 = g.Start;
+  const Extended tc = tVar ? tVar->Value : g.CurrentValue;
+  const Integer rows = std::min<Integer>(g.RowsWritten, static_cast<Integer>(std::min(times.Data.size(), column->Data.size())));
+  if (rows < 1) {
+    const Extended first = cell(*column, 1);
+    return first == NotSetValue ? 0 : first;
+  }
+  const Extended s = g.Stop - g.Start >= 0 ? 1 : -1;
+  if (s * (t - t0) < 0) t = t0;
+  if (s * (t - tc) > 0) {
+    const std::string tText = tVar ? FormatNumber(tVar->DisplayF, t) : FormatNumber(DecForm{}, t);
+    AddWarning(MessageTextWith(IntegralValueBeyondWarning,
+                               {var->Name.view(), tVar ? tVar->Name.view() : std::string_view("?"), tText}));
+    t = tc;
+  }
+  // Rows at a fixed interval give the row at once; rows of every step are
+  // searched (their spacing follows the step).
+  Integer n = 1;
+  const Extended h = std::fabs(g.OutputInterval) * s;
+  if (!g.OutputEveryStep && h != 0) {
+    const Extended k = std::trunc((t - t0) / h);
+    n = k < 0 ? 1 : (k >= rows ? rows : static_cast<Integer>(k) + 1);
+  } else {
+    while (n < rows && s * (cell(times, n + 1) - t) <= 0) ++n;
+  }
+  const Extended tA = cell(times, n), yA = cell(*column, n);
+  const Extended tB = n + 1 <= rows ? cell(times, n + 1) : tc;
+  const Extended yB = n + 1 <= rows ? cell(*column, n + 1) : var->Value;
+  if (tB == tA) return yA;
+  return yA + (yB - yA) * (t - tA) / (tB - tA);
 }
 
 void EnlargeIntegralTable() {

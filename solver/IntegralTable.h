@@ -19,6 +19,12 @@ Boolean SizeIntegralTable(MultipleTableRec& table, Integer n);
 // Writes the Integral-table row(s) of group groupNo for the point t of its
 // integration variable.
 void WriteIntegralTableRow(Integer groupNo, Extended t);
+// INTEGRALVALUE: the value of main-program variable varNo at t of the
+// integration variable, from the main program's Integral table (interpolated
+// between rows; past the last row towards the integration's current point).
+// Error 608 without that table, 609 when the variable has no column (failed
+// set); a t the integration has not reached yet adds warning 610.
+Extended IntegralValueAt(Extended t, Integer varNo, Boolean& failed);
 // 1000 more rows for every column of the current Integral table, keeping its
 // cells. All columns or none: on failure an alert and the table unchanged.
 void EnlargeIntegralTable();

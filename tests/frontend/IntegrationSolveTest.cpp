@@ -173,4 +173,34 @@ TEST_F(IntegrationSolveTest, SubprogramsAndModulesStepTheirIntegrals) {
   EXPECT_NEAR(Value("y2"), std::pow((1 - 0.01L) / (1 + 0.01L), 100), 1e-9);
 }
 
+// INTEGRALVALUE reads the main program's Integral table between its rows,
+// the integration's last point beyond them, and says what it cannot read.
+TEST_F(IntegrationSolveTest, IntegralValueInterpolatesTheMainIntegralTable) {
+  const std::string model =
+      "$INTEGRALTABLE t:0.5 y\ry = 1 + INTEGRAL(dydt, t, 0, 5, 0.01)\rdydt = -y\r";
+  const Extended r = (1 - 0.005L) / (1 + 0.005L);
+  Solve(model + "a = IntegralValue(2.25, y)\rb = IntegralValue(0, y)\rc = IntegralValue(-1, y)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("a"), (std::pow(r, 200) + std::pow(r, 250)) / 2, 1e-9);
+  EXPECT_NEAR(Value("b"), 1, 1e-12);
+  EXPECT_NEAR(Value("c"), 1, 1e-12);  // before the start: the first row
+
+  ClearWarnings();
+  Solve(model + "d = IntegralValue(7, y)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("d"), std::pow(r, 500), 1e-9);
+  bool warned = false;
+  for (const std::string& w : CompileEnv().Warnings)
+    warned = warned || w.rfind("The value of variable y is not determined for t = 7", 0) == 0;
+  EXPECT_TRUE(warned);
+
+  Solve(model + "e = IntegralValue(1, dydt)");
+  EXPECT_EQ(ErrorNo, 609);
+  EXPECT_EQ(GetMessageText(ErrorNo), "Variable dydt is not in the Integral Table.");
+
+  CloseAllTableStores();
+  Solve("y = 1 + INTEGRAL(dydt, t, 0, 1, 0.01)\rdydt = -y\rf = IntegralValue(0.5, y)");
+  EXPECT_EQ(ErrorNo, 608);
+}
+
 }  // namespace
