@@ -11,6 +11,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
@@ -565,4 +566,18 @@ void TTableStore::FillSumAvg(Integer Column) {
   }
   link->TableConst[NR] = 0;
   link->SumUncertainty = std::sqrt(q);
+}
+
+std::vector<std::pair<Integer, TDataLink*>> ColumnsEnteredInRun() {
+  std::vector<std::pair<Integer, TDataLink*>> columns;
+  TTableStore* store = TableStores[TableKindParametric];
+  MultipleTableRec* table = store ? store->Table(store->MultipleTableID) : nullptr;
+  if (TableRunNo < 1 || !table) return columns;
+  const std::size_t r = static_cast<std::size_t>(TableRunNo - 1);
+  Integer column = 0;
+  for (TDataLink* l = table->FirstLink; l; l = l->Next) {
+    ++column;
+    if (r < l->TableConst.size() && l->TableConst[r] && r < l->Data.size()) columns.emplace_back(column, l);
+  }
+  return columns;
 }

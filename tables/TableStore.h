@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Settings.h"
@@ -176,6 +177,11 @@ class TTableStore {
   // Keeps the current table's row information at one item per row.
   void ManageRowInfo();
 };
+
+// The columns (1-based number and link) of the current Parametric table
+// whose cell of the run being solved (TableRunNo) was entered: the values the
+// table gives the model in this run. Empty outside a table run.
+std::vector<std::pair<Integer, TDataLink*>> ColumnsEnteredInRun();
 
 // A new table of the kind with rows x cols in its store (made when missing),
 // current afterwards: all or nothing. Nil with error 405 (after the memory

@@ -10,6 +10,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
+#include "tables/TableStore.h"
 #include "windows/EquationTextRewrite.h"
 
 namespace {
@@ -125,7 +126,9 @@ class TreeBuilder {
       if (!v || v->IFBlock != SourceNotAssigned) continue;
       Integer source = value;
       const Integer number = varNo;
-      if (!isMain_ && std::find(b_.VarNoIns + 1, b_.VarNoIns + 1 + std::max<Integer>(b_.NIns, 0), number) !=
+      if (isMain_ && ParametricColumnOf(number) > 0)
+        source = SourceTable;
+      else if (!isMain_ && std::find(b_.VarNoIns + 1, b_.VarNoIns + 1 + std::max<Integer>(b_.NIns, 0), number) !=
                           b_.VarNoIns + 1 + std::max<Integer>(b_.NIns, 0))
         source = SourceInput;
       else if (!isMain_ && std::find(b_.CommonVarList.begin(), b_.CommonVarList.end(), number) != b_.CommonVarList.end())
@@ -193,6 +196,12 @@ std::vector<FlowBlockNode> BuildFlowTree() {
   }
   build(MainBlock);
   return tree;
+}
+
+Integer ParametricColumnOf(Integer varNo) {
+  for (const auto& [column, link] : ColumnsEnteredInRun())
+    if (link->VarNo == varNo) return column;
+  return 0;
 }
 
 std::string FlowSourceLabel(Integer source) {

@@ -44,6 +44,10 @@ struct FlowBlockNode {
 // IFXTRA and IFVarNo); the main block comes last.
 std::vector<FlowBlockNode> BuildFlowTree();
 
+// The Parametric table column (1-based) that gives main-block variable varNo
+// its value in the run being solved; 0 when none (or outside a table run).
+Integer ParametricColumnOf(Integer varNo);
+
 // The grid label of a source: a block number or a word.
 std::string FlowSourceLabel(Integer source);
 // The grid's display name of a variable (30 characters at most).

@@ -13,11 +13,13 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
 #include "reports/PrintEngine.h"
+#include "tables/TableStore.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
 
@@ -116,10 +118,11 @@ class ReportBuilder {
     }
   }
 
-  void InputRow(const char* tag, VariableRec& v, const std::string& calls) {
+  void InputRow(const char* tag, VariableRec& v, const std::string& calls) { InputRow(tag, v, calls, v.Value); }
+  void InputRow(const char* tag, VariableRec& v, const std::string& calls, Extended value) {
     std::string row = std::string(tag) + "\t" + FormatValue(ResidualFormat, 0) + "\t " + FormatValue(ResidualFormat, 0) +
                       UnitsTab(" OK") + "\t" + calls + "\t" + ResBoldOn + v.Name.str() + ResBoldOff + "=" +
-                      FormatNumber(v.DisplayF, v.Value);
+                      FormatNumber(v.DisplayF, value);
     v.Extra = 0;
     Add(row, ResidualLineColor::Black);
   }
@@ -135,6 +138,10 @@ class ReportBuilder {
       for (Integer k = 0; k < std::min<Integer>(MinMaxSettings.IndepCount, 10); ++k)
         if (VariableRec* v = BlockVariableAt(&main, MinMaxSettings.IndepVarsOld[k]))
           InputRow("M", *v, std::to_string(MinMaxSettings.CallCount));
+    const std::string runs = std::to_string(std::abs(RunRangeLast - RunRangeFirst) + 1);
+    for (const auto& [column, link] : ColumnsEnteredInRun())
+      if (VariableRec* v = BlockVariableAt(&main, link->VarNo))
+        InputRow("T", *v, runs, link->Data[static_cast<std::size_t>(TableRunNo - 1)]);
   }
 
   static void MarkIntegrationVariables(BlockRec& block) {

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "SolvedModelFixture.h"
+#include "core/ServiceState.h"
+#include "core/VariableLookup.h"
+#include "tables/TableStore.h"
 
 namespace {
 
@@ -50,6 +53,32 @@ TEST_F(FlowTreeTest, GroupsFollowTheSolversOrderWithTheSourceOfEachValue) {
   e->CountUse = 2;
   e->RelRes = e->Res = 1;
   EXPECT_EQ(FlowEquationState(*e), 2);
+}
+
+// During a table run the variables a column of the run supplies show
+// "Table", with the column that supplies them.
+TEST_F(FlowTreeTest, TableRunColumnsAreTheSourceOfTheirVariables) {
+  SolveText("x^3 + x = P\rP = 10");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, 2), nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  CurrentBlock = MainBlock;
+  const Integer p = FindVariable("P"), x = FindVariable("x");
+  store->FirstDataLink->VarNo = x;
+  store->FirstDataLink->Next->VarNo = p;
+  store->SetmyCell(store->MultipleTableID, 0, 10, 2, 2, 1);
+  BuildFlowTree();
+  EXPECT_EQ(FlowSourceLabel(MainVariable("P")->IFBlock), "Const");
+  EXPECT_EQ(ParametricColumnOf(p), 0);
+  TableRunNo = 2;
+  BuildFlowTree();
+  const Integer column = ParametricColumnOf(p), none = ParametricColumnOf(x);
+  TableRunNo = 0;
+  CloseAllTableStores();
+  EXPECT_EQ(FlowSourceLabel(MainVariable("P")->IFBlock), "Table");
+  EXPECT_NE(FlowSourceLabel(MainVariable("x")->IFBlock), "Table");
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(none, 0);
 }
 
 TEST_F(FlowTreeTest, HeaderClicksSortAscendingDescendingThenEquationOrder) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "SolvedModelFixture.h"
+#include "core/ServiceState.h"
+#include "tables/TableStore.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
 #include "support/RecordingPrintTarget.h"
@@ -59,6 +61,37 @@ TEST_F(ResidualReportTest, OneEquationModelCountsOneBlock) {
   EXPECT_EQ(row->Eqn, MainBlock->FirstEqnHndl);
   EXPECT_NE(row->Text.find(std::string(1, ResBoldOn) + "x" + ResBoldOff), std::string::npos) << row->Text;
   EXPECT_EQ(MainBlock->FirstEqnHndl->ResPVPos, row - r.Lines.data());
+}
+
+// A table run lists the columns entered in the run as "T" rows, the run
+// count as their calls; outside a run there are none.
+TEST_F(ResidualReportTest, TableRunListsTheEnteredCellsOfTheRun) {
+  ActiveFormatInfo.AutoCheckUnits = false;
+  SolveText("x^3 + x = P\rP = 10");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, 2), nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  CurrentBlock = MainBlock;
+  store->FirstDataLink->VarNo = FindVariable("P");
+  store->FirstDataLink->Next->VarNo = FindVariable("x");
+  store->SetmyCell(store->MultipleTableID, 0, 5, 2, 1, 1);
+  const auto tRows = [] {
+    std::vector<std::string> rows;
+    for (const ResidualLine& line : BuildResidualReport().Lines)
+      if (line.Text.rfind("T\t", 0) == 0) rows.push_back(line.Text);
+    return rows;
+  };
+  EXPECT_TRUE(tRows().empty());
+  RunRangeFirst = 1;
+  RunRangeLast = 3;
+  TableRunNo = 2;
+  const std::vector<std::string> rows = tRows();
+  TableRunNo = 0;
+  RunRangeFirst = RunRangeLast = 0;
+  CloseAllTableStores();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(Field(rows[0], 3), "3");
+  EXPECT_EQ(Field(rows[0], 4), std::string(1, ResBoldOn) + "P" + ResBoldOff + "=5");
 }
 
 TEST_F(ResidualReportTest, UnitsColumnNeedsTheSettingAndAChecker) {

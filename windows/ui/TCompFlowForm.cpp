@@ -20,6 +20,8 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "shell/ShellState.h"
+#include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
 #include "units/UnitCheck.h"
@@ -163,7 +165,15 @@ TCompFlowForm::TCompFlowForm(QWidget* mainWindow) : TGForm(mainWindow, FlowWindo
   });
   SelectBlockXX = GridPopUp->addAction("Select Block XX", this, [this] { SelectBlockOfVariable(); });
   GridPopUp->addSeparator();
-  GoToParametricTable = GridPopUp->addAction(" Locate in Parametric Table");
+  GoToParametricTable = GridPopUp->addAction(" Locate in Parametric Table", this, [this] {
+    TTableForm* table = GridParametricTableCol > 0 ? TableFormOf(WindowHost(), TableKindParametric) : nullptr;
+    if (!table) return;
+    const Integer rows = table->Model() ? table->Model()->rowCount() : 0;
+    table->SetSelection({GridParametricTableCol, 1, GridParametricTableCol, std::max<Integer>(rows, 1)});
+    if (table->Grid() && table->Grid()->model())
+      table->Grid()->scrollTo(table->Grid()->model()->index(0, GridParametricTableCol - 1));
+    WindowHost()->ShowChildOnTop(table);
+  });
   GoToParametricTable->setEnabled(false);
   LocateinDiagramWindow1 = GridPopUp->addAction("Locate in Diagram Window", this, [] { ReportNotAvailableYet("Diagram Window"); });
   LocateinDiagramWindow1->setEnabled(false);
@@ -375,6 +385,10 @@ void TCompFlowForm::ShowGridPopup(const QPoint& pos) {
   if (!index.isValid() || index.column() > 1 || !CurrentGroup()) return;
   GridVarHndl = gridVars_[static_cast<std::size_t>(index.row())];
   LocateinDiagramWindow1->setEnabled(GridVarHndl->IFBlock == SourceDiagram);
+  GridParametricTableCol = 0;
+  if (tree_[static_cast<std::size_t>(currentBlock_)].Block == MainBlock && GridVarHndl->IFBlock == SourceTable)
+    GridParametricTableCol = ParametricColumnOf(GridVarHndl->IFVarNo);
+  GoToParametricTable->setEnabled(GridParametricTableCol > 0);
   QString caption = "Select Block XX";
   bool enabled = false;
   for (std::size_t g = 0; g < tree_[static_cast<std::size_t>(currentBlock_)].Groups.size(); ++g) {

@@ -37,6 +37,9 @@ class TCompFlowForm : public TGForm {
   EquationRecHndl SelectedEquation = nullptr;
   EquationRecHndl PopupEqnHndl = nullptr;
   VariableRec* GridVarHndl = nullptr;
+  // The Parametric table column that supplies the right-clicked variable in
+  // the current run; 0 when none.
+  Integer GridParametricTableCol = 0;
 
   const std::vector<FlowBlockNode>& Tree() const { return tree_; }
   // Builds the tree when it is empty (activation).
