@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "windows/ui/TSelUnitsDlg.h"
 
@@ -39,6 +40,10 @@ TFuncProcUnits::TFuncProcUnits(QWidget* parent) : QDialog(parent) {
     accept();
   });
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  // A click in the units column picks from the list; typing still edits.
+  connect(Grid, &QTableWidget::cellPressed, this, [this](int, int column) {
+    if (column == 1) PickUnits();
+  });
   connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
     if (column == 1) PickUnits();
   });
@@ -86,6 +91,6 @@ void TFuncProcUnits::PickUnits() {
     at.setX(mapToGlobal(QPoint(0, 0)).x() - picker.width() - 160 - 10);
   picker.move(at);
   picker.FormActivate();
-  if (picker.exec() == QDialog::Accepted && !picker.Units.empty())
+  if (ModalDialogs().Execute(picker) == QDialog::Accepted && !picker.Units.empty())
     Grid->item(row, 1)->setText(QStringFromCp1252(picker.Units));
 }

@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QMouseEvent>
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
+#include "uikit/ModalDialogs.h"
 #include "units/ui/TFuncProcUnits.h"
+#include "windows/ui/TSelUnitsDlg.h"
 
 namespace {
 
@@ -100,6 +103,38 @@ TEST_F(FuncProcUnitsTest, BlockVariablesAndAnOKWithoutChanges) {
 
   TFuncProcUnits empty;
   EXPECT_FALSE(empty.FormActivate());
+}
+
+// One click in the units column opens the unit picker; its choice fills
+// the clicked cell. A click on a name opens nothing.
+TEST_F(FuncProcUnitsTest, OneClickInTheUnitsColumnPicksUnits) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  TFuncProcUnits dlg;
+  dlg.FuncNo = Slot;
+  dlg.ParHndlList = {{"Y", Par(4), 0}, {"X[1]", Par(1), 0}};
+  ASSERT_TRUE(dlg.FormActivate());
+  dlg.show();
+  dialogs.Expect("SelUnitsDlg", [](QDialog& d) {
+    static_cast<TSelUnitsDlg&>(d).Units = "kPa";
+    return int(QDialog::Accepted);
+  });
+  const auto click = [&](int row, int column) {
+    const QRect cell = dlg.Grid->visualRect(dlg.Grid->model()->index(row, column));
+    const QPointF at(cell.center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, dlg.Grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.Grid->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, dlg.Grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.Grid->viewport(), &release);
+  };
+  click(1, 1);
+  EXPECT_EQ(dlg.Grid->item(1, 1)->text(), "kPa");
+  click(0, 0);
+  EXPECT_TRUE(dialogs.Steps.empty());
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
 }
 
 }  // namespace
