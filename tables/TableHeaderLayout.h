@@ -21,6 +21,11 @@ struct HeaderRun {
 // with the subscript "1,2", Greek names in the symbol font, accents over the
 // base. With subscripts off the name is one run as written.
 std::vector<HeaderRun> HeaderNameRuns(std::string_view name, Boolean subscripts);
+// Header units colours (0xRRGGBB): units the user gave, and units the
+// program set by itself; screen and paper alike.
+constexpr Cardinal HeaderUnitsRgb = 0x0000FF;
+constexpr Cardinal HeaderAutoUnitsRgb = 0x800080;
+
 // Units: kg/m3 as kg/m with a raised 3 (kg/m^3 as one run with subscripts
 // off), s-1 as s with a raised -1, "_" subscripts, OHM as the omega sign.
 std::vector<HeaderRun> HeaderUnitsRuns(std::string_view units, Boolean subscripts);

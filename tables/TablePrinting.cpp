@@ -16,7 +16,6 @@ namespace {
 
 // Row background colours (0xRRGGBB), the grid's eight.
 constexpr Cardinal RowColours[8] = {0xFFFFFF, 0x00FFFF, 0xC0C0C0, 0xFFFF00, 0x008080, 0xFF00FF, 0x00FF00, 0xFFFFCE};
-constexpr Cardinal UnitsRgb = 0x0000FF;
 constexpr std::size_t PlainHeaderLength = 60;
 
 std::string Cut(std::string s, std::size_t n) {
@@ -28,6 +27,7 @@ std::string Cut(std::string s, std::size_t n) {
 struct PrintColumn {
   TDataLink* Link = nullptr;
   std::string Name, Units;
+  Cardinal UnitsColour = HeaderUnitsRgb;
   Integer Width = 0;
 };
 
@@ -89,6 +89,7 @@ class TablePrinter {
       const VariableRec* v = BlockVariableAt(MainBlock, l->VarNo);
       if (v) c.Name = v->Name.str();
       if (v && !v->Units.empty()) c.Units = "[" + v->Units.str() + "]";
+      if (v && v->AutoSetUnits) c.UnitsColour = HeaderAutoUnitsRgb;
     } else if (cr != std::string::npos) {
       c.Units = title.substr(cr + 1);
     }
@@ -201,7 +202,7 @@ class TablePrinter {
       // Centred over the cell texts, which end 10 device pixels past the width.
       DrawCentred(cols_[c].Name, false, left + 10, cols_[c].Width, Y(), fonts_[1], 0);
       if (!cols_[c].Units.empty()) {
-        DrawCentred(cols_[c].Units, true, left + 10, cols_[c].Width, Y() + PrintLineHeight, fonts_[0], UnitsRgb);
+        DrawCentred(cols_[c].Units, true, left + 10, cols_[c].Width, Y() + PrintLineHeight, fonts_[0], cols_[c].UnitsColour);
         anyUnits = true;
       }
     }

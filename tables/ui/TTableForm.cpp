@@ -66,8 +66,8 @@ constexpr Cardinal ButtonFaceColour = 0xFF00000Fu;
 
 QColor FromBgr(Cardinal c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 QColor TableColour(Integer index) { return FromBgr(TableColorTable[index >= 0 && index <= 7 ? index : 0]); }
-QColor UnitsColour() { return QColor(0, 0, 255); }
-QColor AutoUnitsColour() { return QColor(0x80, 0, 0x80); }
+QColor UnitsColour() { return QColor::fromRgb(HeaderUnitsRgb); }
+QColor AutoUnitsColour() { return QColor::fromRgb(HeaderAutoUnitsRgb); }
 
 // Paints (or, without a painter, measures) header runs from x on the base line y.
 int PaintRuns(QPainter* painter, const QFont& base, const std::vector<HeaderRun>& runs, int x, int y) {

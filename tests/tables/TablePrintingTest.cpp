@@ -41,7 +41,9 @@ class TablePrintingTest : public ::testing::Test {
     TTableStore* p = OpenTableStore(TableKindParametric);
     MultipleTableRec* t = p->AddTable("Table 1", rows, 0);
     p->AppendColumn(t, "T", AddMainVariable("T", "C", DecForm{1, 0}));
-    p->AppendColumn(t, "P", AddMainVariable("P", "kPa", DecForm{1, 0}));
+    const Integer pressure = AddMainVariable("P", "kPa", DecForm{1, 0});
+    MainBlock->Variable[static_cast<std::size_t>(pressure)]->AutoSetUnits = true;
+    p->AppendColumn(t, "P", pressure);
     p->AppendColumn(t, "Q", AddMainVariable("Q", "", DecForm{1, 0}));
     p->SelectTable(1);
     for (Integer r = 1; r <= rows; ++r) {
@@ -126,6 +128,7 @@ TEST_F(TablePrintingTest, LabelColumnHeaderRowsAndSum) {
     EXPECT_NE(Find(s), nullptr) << s;
   EXPECT_TRUE(Find("T")->Font.Bold);
   EXPECT_EQ(Find("[C]")->Rgb, 0x0000FFu);
+  EXPECT_EQ(Find("[kPa]")->Rgb, 0x800080u);  // set by the program, as the grid shows it
   // Entered cells bold, computed italic; the sum row bold after the last run.
   EXPECT_TRUE(Find("120 ")->Font.Bold);
   EXPECT_TRUE(Find("112 ")->Font.Italic);
