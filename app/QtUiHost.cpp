@@ -1,6 +1,8 @@
 #include "app/QtUiHost.h"
 #include "tables/ui/TFileErrDlg.h"
 
+#include <cstring>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -11,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSoundEffect>
+#include <QUrl>
 #include <QWidget>
 
 #include "app/TAlert2.h"
@@ -19,6 +23,7 @@
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Warnings.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
@@ -259,8 +264,22 @@ void QtUiHost::SetScreenCursor(ScreenCursor cursor) {
 
 void QtUiHost::Beep() { QApplication::beep(); }
 
-// No audio output module in this build: the caller falls back to the beep.
-bool QtUiHost::PlaySoundFile(const std::string&) { return false; }
+// A file that is no readable wave file fails at once (the caller beeps); a
+// missing audio device makes the sound silent, never an error.
+bool QtUiHost::PlaySoundFile(const std::string& path) {
+  constexpr std::size_t MaxSoundBytes = 16u << 20;
+  std::vector<std::uint8_t> data;
+  std::int32_t code = 0;
+  const std::string& native = path;  // a native path, as FindFile gives it
+  if (!ReadRegularFile(native, data, code, MaxSoundBytes) || data.size() < 12 ||
+      std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0)
+    return false;
+  if (!sound_) sound_ = std::make_unique<QSoundEffect>();
+  sound_->stop();
+  sound_->setSource(QUrl::fromLocalFile(QString::fromStdString(native)));
+  sound_->play();
+  return true;
+}
 
 void QtUiHost::CopyTextToClipboard(const std::string& cp1252Text) {
   QGuiApplication::clipboard()->setText(QStringFromCp1252(cp1252Text));

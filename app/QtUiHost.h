@@ -3,6 +3,8 @@
 // which a running calculation sees Esc and the Abort button.
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -44,6 +46,8 @@ class AbortInputFilter : public QObject {
   PolledInput seen_ = PolledInput::None;
   int suspended_ = 0;
 };
+
+class QSoundEffect;
 
 class QtUiHost : public UiHost {
  public:
@@ -102,6 +106,8 @@ class QtUiHost : public UiHost {
   void ProcessEvents(bool filterInput);
 
   QPointer<QWidget> mainWindow_;
+  // Made at the first sound; plays one file at a time.
+  std::unique_ptr<QSoundEffect> sound_;
   AbortInputFilter filter_;
   int calculationDepth_ = 0;
   bool cursorOverridden_ = false;

@@ -3,7 +3,7 @@
 # when they are all present. Runs as root (or through sudo when available).
 set -euo pipefail
 
-PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev libgtest-dev
+PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl1-mesa-dev libgtest-dev
           zlib1g-dev libjpeg-dev libminizip-dev ccache fonts-liberation2)
 
 missing=()

@@ -21,7 +21,9 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "documents/ModelDocument.h"
+#include "platform/FileIO.h"
 #include "support/RecordingUi.h"
+#include "support/TempFolder.h"
 #include "uikit/HelpViewer.h"
 
 // The QApplication comes from QtTestMain.cpp.
@@ -284,7 +286,15 @@ TEST(QtUiHost, CursorClipboardAndSound) {
   host.CopyTextToClipboard("Price \x80 5\xB0");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Price \u20AC 5\u00B0"));
 
-  EXPECT_FALSE(host.PlaySoundFile("/nonexistent/Sounds/2.wav"));
+  // Every shipped sound plays (silently without an audio device); what is
+  // no wave file fails so that the caller beeps.
+  for (int n = 2; n <= 15; ++n)
+    EXPECT_TRUE(host.PlaySoundFile(std::string(ZOV_DATA_DIR) + "/Sounds/" + std::to_string(n) + ".wav")) << n;
+  TempFolder temp;
+  const std::string text = temp.Path("2.wav");
+  ASSERT_EQ(WriteNativeFileReplacing(text, std::string_view("RIFF not a wave")), 0);
+  for (const std::string& bad : {std::string("/nonexistent/Sounds/2.wav"), text, temp.Root()})
+    EXPECT_FALSE(host.PlaySoundFile(bad)) << bad;
 }
 
 TEST(QtUiHost, InstallsItselfAndRestoresTheHeadlessHostWhenGone) {
