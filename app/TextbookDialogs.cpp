@@ -2,8 +2,10 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -50,6 +52,10 @@ TIndexDlg::TIndexDlg(const std::string& textbookFile, Integer menuItemNo, QWidge
   Label3->setObjectName("Label3");
   theList = new QListWidget(this);
   theList->setObjectName("theList");
+  Figure = new QLabel(this);
+  Figure->setObjectName("Figure");
+  Figure->setAlignment(Qt::AlignCenter);
+  Figure->hide();
   OKBtn = new QPushButton("OK", this);
   OKBtn->setObjectName("OKBtn");
   OKBtn->setDefault(true);
@@ -63,6 +69,7 @@ TIndexDlg::TIndexDlg(const std::string& textbookFile, Integer menuItemNo, QWidge
   auto* layout = new QVBoxLayout(this);
   for (QLabel* l : {Label1, Label2, Label3}) layout->addWidget(l);
   layout->addWidget(theList, 1);
+  layout->addWidget(Figure);
   layout->addLayout(buttons);
   resize(460, 380);
 
@@ -114,13 +121,36 @@ void TIndexDlg::theListClick() {
   OKBtn->setEnabled(row >= 0);
   HelpBtn->setEnabled(false);
   HlpFile.clear();
-  if (row < 0 || std::size_t(row) >= Problems.size()) return;
+  if (row < 0 || std::size_t(row) >= Problems.size()) {
+    ShowFigure({});
+    return;
+  }
   const TextbookProblem& p = Problems[std::size_t(row)];
+  ShowFigure(TextbookIndexHelpPath(p.FigName, textbookFile_, WorkingFolder));
   std::string help = TextbookIndexHelpPath(p.HlpName, textbookFile_, WorkingFolder);
   const bool shown = p.FileName != "-" && !help.empty() && FileExistsOnPath(help);
   HelpBtn->setVisible(shown);
   HelpBtn->setEnabled(shown);
   if (shown) HlpFile = help;
+}
+
+void TIndexDlg::ShowFigure(const std::string& name) {
+  // A picture file of any size must not stall the dialog: large ones are
+  // read scaled down, absurd ones not at all.
+  constexpr int MaxSide = 20000, ShownWidth = 420, ShownHeight = 260;
+  Figure->clear();
+  Figure->hide();
+  std::string native;
+  if (name.empty() || !FindFile(name, native, {}, FileKind::File)) return;
+  QImageReader reader(QString::fromStdString(native));
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > MaxSide || size.height() > MaxSide) return;
+  const QSize shown = size.scaled(QSize(ShownWidth, ShownHeight), Qt::KeepAspectRatio).boundedTo(size);
+  reader.setScaledSize(shown);
+  const QImage image = reader.read();
+  if (image.isNull()) return;
+  Figure->setPixmap(QPixmap::fromImage(image));
+  Figure->show();
 }
 
 void TIndexDlg::OKBtnClick() {

@@ -25,6 +25,7 @@ class TIndexDlg : public TDlgForm {
   QLabel* Label2;  // blue and clickable when it is a web address
   QLabel* Label3;
   QListWidget* theList;
+  QLabel* Figure;  // the selected problem's figure; hidden when it has none
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
   QPushButton* HelpBtn;
@@ -43,6 +44,8 @@ class TIndexDlg : public TDlgForm {
   void HelpBtnClick();
 
  private:
+  // Shows the picture file name (found as the help file is) under the list.
+  void ShowFigure(const std::string& name);
   std::string textbookFile_;
 };
 

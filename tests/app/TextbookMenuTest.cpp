@@ -35,7 +35,7 @@ const char* BookText =
     ">Chapter 1\r\n"
     ">>Problem 1-1\r\n"
     "Pump head|..\\EXAMPLES\\P1.ZOV|p1.txt|\r\n"
-    "Missing one|nowhere.zov|\r\n"
+    "Missing one|nowhere.zov|none.txt|fig1.png|\r\n"
     ">>Problem 1-2\r\n"
     "Fan|fan.zov|\r\n"
     ">Chapter 2\r\n"
@@ -171,6 +171,9 @@ TEST_F(TextbookMenuTest, ProblemsOpenTheirDocumentsAndHelp) {
 TEST_F(TextbookMenuTest, IndexDialogListsAChapter) {
   TextBookFileName = temp.Write("books/THERMAL.TXB", BookText);
   temp.Write("books/p1.txt", "help");
+  QImage figure(1000, 500, QImage::Format_RGB32);
+  figure.fill(Qt::green);
+  ASSERT_TRUE(figure.save(QString::fromStdString(temp.Path("books/fig1.png"))));
   {
     TIndexDlg index(TextBookFileName, 2, main.get());
     EXPECT_EQ(index.windowTitle(), "Select Problem");
@@ -183,9 +186,15 @@ TEST_F(TextbookMenuTest, IndexDialogListsAChapter) {
     EXPECT_TRUE(index.OKBtn->isEnabled());
     EXPECT_TRUE(index.HelpBtn->isEnabled());
     EXPECT_EQ(index.HlpFile, temp.Path("books/") + "p1.txt");
+    EXPECT_TRUE(index.Figure->isHidden());
     index.theList->setCurrentRow(1);
     EXPECT_FALSE(index.HelpBtn->isEnabled());
+    // Its figure, beside the textbook, shows under the list, scaled to fit.
+    EXPECT_FALSE(index.Figure->isHidden());
+    EXPECT_EQ(index.Figure->pixmap().size(), QSize(420, 210));
+    EXPECT_EQ(index.Figure->pixmap().toImage().pixelColor(10, 10), QColor(Qt::green));
     index.theList->setCurrentRow(0);
+    EXPECT_TRUE(index.Figure->isHidden());
     EXPECT_TRUE(index.grab().toImage().save("/tmp/zov-select-problem.png"));
   }
   // A single problem is selected at once.
