@@ -188,11 +188,21 @@ Extended GenEOS::TSat(Extended P, Extended Q) {
       T2 = T1 - dT;
       f2 = f(T2);
     }
+    if (T2 > TCC) {
+      // Still past the critical point after the halvings: approach it instead.
+      T2 = (T1 + TCC) / 2;
+      f2 = f(T2);
+    }
+    const bool stalled = f2 == f1;
     T0 = T1;
     f0 = f1;
     T1 = T2;
     f1 = f2;
-    if (std::fabs(f2) < 1e-6L || std::fabs(T0 - T1) < 0.001L || steps > 100) break;
+    // A step below 0.001 K is not yet an answer near the critical point,
+    // where the saturated ends change fast with T: the secant goes on until
+    // the pressure matches to 1e-10 or stops improving.
+    if (std::fabs(f2) < 1e-6L || stalled || steps > 100) break;
+    if (std::fabs(T0 - T1) < 0.001L && std::fabs(f2) <= 1e-10L * P) break;
   }
   if (steps > 100) SetError(210);
   return T2;
@@ -211,7 +221,16 @@ Extended GenEOS::Improve_rho(Extended T, Extended rho, Extended Q) {
   Extended r2 = rho;
   for (Integer i = 1;; ++i) {
     const Extended f1 = f(r1);
-    if (f1 == f0) return rho;
+    if (f1 == f0) {
+      // A repeated residual ends the search; a converged secant repeats it,
+      // so the last iterate is judged like any other (the first step has
+      // none yet).
+      if (i > 1) {
+        r2 = r1;
+        f0 = f1;
+      }
+      break;
+    }
     r2 = r1 - f1 * (r1 - r0) / (f1 - f0);
     if (r2 < 0) r2 = PropertyRandomUnit() * 1e-6L;
     if (Q >= 1) r2 = std::min(r2, rhoc);
