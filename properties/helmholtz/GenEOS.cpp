@@ -213,6 +213,7 @@ Extended GenEOS::Improve_rho(Extended T, Extended rho, Extended Q) {
   const Extended Ps = PSat(T, Q);
   const Extended tau = TCC / T;
   auto f = [&](Extended r) {
+    ++RefinementSteps;
     const Extended delta = r * VCC;
     return (1 + delta * dPhi_res_delta(tau, delta)) * (R / MW) * T * r - Ps;
   };

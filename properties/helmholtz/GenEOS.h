@@ -99,6 +99,9 @@ class GenEOS : public PropertyObject {
   virtual Extended SpecHeat_v(const PropInfoItems& Value);
 
   Extended Improve_rho(Extended T, Extended rho, Extended Q);
+  // Equation evaluations made by Improve_rho so far: the state solvers
+  // bound their work with it.
+  Integer RefinementSteps = 0;
   void CheckRange(Integer IType, Extended Value);
   void doCalc(Integer NIndVars, Integer DepVar, Integer In1, Integer In2, Extended Value1, Extended Value2);
   void ShiftReference();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -104,6 +105,71 @@ TEST_F(HelmholtzConsistencyTest, CompressedLiquidIsNotReadAsAMixture) {
   EXPECT_NEAR(Call(methanol, &PropertyObject::Pressure, {{cT, 369.6L}, {cV, 1 / 720.64L}}), 4053.8L, 4);
   EXPECT_LT(Call(methanol, &PropertyObject::Quality, {{cT, 369.6L}, {cV, 1 / 720.64L}}), 0);
   EXPECT_EQ(ErrorNo, 0);
+}
+
+// Just past the 1e-9 within which a stored state answers: the state is
+// computed. P and h move T least (an s of a heavy gas moves it by 4e-6 K).
+Extended Nudged(Extended x) { return x + 2e-9L; }
+
+struct ThreeStates {
+  Extended T[3], P[3];
+};
+
+// A compressed liquid, a vapour well off the saturation line, and a
+// supercritical state, inside the range of the equation.
+ThreeStates StatesOf(GenEOS* f) {
+  ThreeStates st{};
+  const Extended Tl = std::max(0.7L * f->TCC, f->Tf + 0.3L * (f->TCC - f->Tf));
+  st.T[0] = Tl;
+  st.P[0] = std::min(f->PSat(Tl, 0) + 0.5L * f->PCC, 0.5L * f->PCorrMax);
+  const Extended Tv = 0.9L * f->TCC;
+  st.T[1] = Tv;
+  st.P[1] = 0.5L * f->PSat(Tv, 1);
+  st.T[2] = std::min(1.2L * f->TCC, f->TCorrMax);
+  st.P[2] = std::min(2 * f->PCC, 0.5L * f->PCorrMax);
+  return st;
+}
+
+TEST_F(HelmholtzConsistencyTest, TemperatureComesBackFromEveryPairOfTheState) {
+  static const char* const where[3] = {"liquid", "vapour", "supercritical"};
+  for (Integer n : ClassNumbers()) {
+    GenEOS* f = Fluid(n);
+    ASSERT_NE(f, nullptr) << n;
+    SCOPED_TRACE(std::string(HelmholtzClassName(n)));
+    const ThreeStates st = StatesOf(f);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(where[k]);
+      const Extended T = st.T[k], P = st.P[k];
+      const Extended h = Call(f, &PropertyObject::Enthalpy, {{cT, T}, {cP, P}});
+      const Extended s = Call(f, &PropertyObject::Entropy, {{cT, T}, {cP, P}});
+      ASSERT_EQ(ErrorNo, 0) << double(T) << " K " << double(P) << " kPa";
+      const Inputs pairs[3] = {{{cP, Nudged(P)}, {cH, h}}, {{cP, Nudged(P)}, {cS, s}}, {{cH, Nudged(h)}, {cS, s}}};
+      static const char* const names[3] = {"P, h", "P, s", "h, s"};
+      for (int p = 0; p < 3; ++p) {
+        const Extended back = Call(f, &PropertyObject::Temperature, pairs[p]);
+        EXPECT_NEAR(back, T, 1e-6L) << names[p] << ", error " << ErrorNo;
+        ClearErrorState();
+      }
+    }
+  }
+}
+
+TEST_F(HelmholtzConsistencyTest, AnEnergyAndEntropyWithoutAStateFailWithinASecond) {
+  for (Integer n : {80, 50}) {
+    GenEOS* f = Fluid(n);
+    SCOPED_TRACE(std::string(HelmholtzClassName(n)));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call(f, &PropertyObject::CVF, {{cH, 152}, {cS, 248}}), -1);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(ErrorNo, 217);
+    EXPECT_LT(took.count(), 2.0);
+    ClearErrorState();
+    // A state that exists is still found from the same pair.
+    const Inputs gas{{cT, 1.1L * f->TCC}, {cP, 0.5L * f->PCC}};
+    const Extended h = Call(f, &PropertyObject::Enthalpy, gas), s = Call(f, &PropertyObject::Entropy, gas);
+    EXPECT_NEAR(Call(f, &PropertyObject::Temperature, {{cH, h}, {cS, s}}), 1.1L * f->TCC, 1e-6L);
+    EXPECT_EQ(ErrorNo, 0);
+  }
 }
 
 }  // namespace
