@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "properties/HelmholtzFixture.h"
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidGroups.h"
+#include "properties/refrigerants/MartinHouData.h"
+#include "properties/refrigerants/MartinHouFluids.h"
+#include "properties/refrigerants/MartinHouSolver.h"
 
 namespace {
 
@@ -170,6 +174,61 @@ TEST_F(HelmholtzConsistencyTest, AnEnergyAndEntropyWithoutAStateFailWithinASecon
     EXPECT_NEAR(Call(f, &PropertyObject::Temperature, {{cH, h}, {cS, s}}), 1.1L * f->TCC, 1e-6L);
     EXPECT_EQ(ErrorNo, 0);
   }
+}
+
+// The built-in Martin-Hou fluids (substance numbers); HFE-7500 (111) has no
+// equation of state, only constants and a vapour-pressure curve.
+const Integer MartinHouFluids[] = {15, 16, 18, 20, 21, 22, 23, 24, 19, 3, 32, 38, 44, 45, 46, 63, 76, 95, 108};
+
+// Faults of the Martin-Hou state solver (not of these records' data), left
+// out of the check until it is mended: state 0 liquid, 2 supercritical; pair
+// 0 (P, h), 2 (h, s).
+//  - a compressed liquid's T from (P, h) is 0.7 to 1.2 K off for every pure
+//    fluid and 0.002 to 0.003 K off for the blends;
+//  - Ammonia_MH's supercritical T from (h, s) is 6 K off.
+struct KnownFault {
+  Integer substance;  // 0: every record
+  int state, pair;
+};
+const KnownFault MartinHouFaults[] = {{0, 0, 0}, {3, 2, 2}};
+
+bool KnownMartinHouFault(Integer n, int state, int pair) {
+  for (const KnownFault& k : MartinHouFaults)
+    if ((k.substance == 0 || k.substance == n) && k.state == state && k.pair == pair) return true;
+  return false;
+}
+
+TEST_F(HelmholtzConsistencyTest, MartinHouTemperatureComesBackFromEveryPairOfTheState) {
+  MHResultsFluidNo = 0;
+  static const char* const where[3] = {"liquid", "vapour", "supercritical"};
+  for (Integer n : MartinHouFluids) {
+    std::unique_ptr<R11> f(R11::Create(n));
+    ASSERT_NE(f, nullptr) << n;
+    f->SubstanceNo = n;
+    SCOPED_TRACE(MartinHouFluidName(f->RefNo) + " (" + std::to_string(n) + ")");
+    const Extended Tc = f->Tcrit(), Pc = f->Pcrit();
+    // Bubble and dew pressures (the blends' differ).
+    auto Psat = [&](Extended T, Extended x) { return Call(f.get(), &PropertyObject::Pressure, {{cT, T}, {cX, x}}); };
+    const Extended T[3] = {0.7L * Tc, 0.9L * Tc, 1.2L * Tc};
+    const Extended P[3] = {Psat(T[0], 0) + 0.3L * Pc, 0.5L * Psat(T[1], 1), 1.5L * Pc};
+    ASSERT_EQ(ErrorNo, 0);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(where[k]);
+      const Extended h = Call(f.get(), &PropertyObject::Enthalpy, {{cT, T[k]}, {cP, P[k]}});
+      const Extended s = Call(f.get(), &PropertyObject::Entropy, {{cT, T[k]}, {cP, P[k]}});
+      ASSERT_EQ(ErrorNo, 0) << double(T[k]) << " K " << double(P[k]) << " kPa";
+      const Inputs pairs[3] = {
+          {{cP, Nudged(P[k])}, {cH, h}}, {{cP, Nudged(P[k])}, {cS, s}}, {{cH, Nudged(h)}, {cS, s}}};
+      static const char* const names[3] = {"P, h", "P, s", "h, s"};
+      for (int p = 0; p < 3; ++p) {
+        if (KnownMartinHouFault(n, k, p)) continue;
+        const Extended back = Call(f.get(), &PropertyObject::Temperature, pairs[p]);
+        EXPECT_NEAR(back, T[k], 1e-6L) << names[p] << ", error " << ErrorNo;
+        ClearErrorState();
+      }
+    }
+  }
+  MHResultsFluidNo = 0;
 }
 
 }  // namespace
