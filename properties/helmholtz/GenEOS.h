@@ -99,6 +99,9 @@ class GenEOS : public PropertyObject {
   virtual Extended SpecHeat_v(const PropInfoItems& Value);
 
   Extended Improve_rho(Extended T, Extended rho, Extended Q);
+  // A result as the caller receives it: one that is not a finite number is
+  // error 326 naming the property and the fluid, and the marker -999.
+  Extended Delivered(Extended value, const char* what);
   // Equation evaluations made by Improve_rho so far: the state solvers
   // bound their work with it.
   Integer RefinementSteps = 0;

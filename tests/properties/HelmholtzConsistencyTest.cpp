@@ -4,13 +4,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "properties/HelmholtzFixture.h"
+#include "core/MessageTable.h"
 #include "properties/fluids/FluidCatalogue.h"
+#include "properties/fluids/FluidClasses.h"
 #include "properties/fluids/FluidGroups.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouFluids.h"
@@ -229,6 +232,34 @@ TEST_F(HelmholtzConsistencyTest, MartinHouTemperatureComesBackFromEveryPairOfThe
     }
   }
   MHResultsFluidNo = 0;
+}
+
+// Nitrogen whose caloric derivatives are not numbers.
+class NotANumberNitrogen : public Nitrogen {
+ public:
+  Extended dPhi_res_tau(Extended, Extended) override { return std::numeric_limits<Extended>::quiet_NaN(); }
+  Extended dPhi_id_tau_tau(Extended, Extended) override { return std::numeric_limits<Extended>::infinity(); }
+};
+
+TEST_F(HelmholtzConsistencyTest, AResultThatIsNotANumberIsAnErrorNamingTheFluid) {
+  auto* f = new NotANumberNitrogen();
+  objects_.push_back(f);
+  const Inputs gas{{cT, 300}, {cP, 100}};
+  // Cv and the sound speed keep their own failure values.
+  const std::pair<Op, Extended> ops[] = {{&PropertyObject::Enthalpy, -999}, {&PropertyObject::Entropy, -999},
+                                         {&PropertyObject::IntEnergy, -999}, {&PropertyObject::SpecHeat, -999},
+                                         {&PropertyObject::CVF, -1},         {&PropertyObject::SoundSpeed, -99}};
+  for (const auto& [op, failed] : ops) {
+    ClearErrorState();
+    ForgetEOSLastState();
+    EXPECT_EQ(Call(f, op, gas), failed);
+    EXPECT_EQ(ErrorNo, ConvertFailedError);
+    EXPECT_NE(std::string(ErrorArgs[1].view()).find("Nitrogen"), std::string::npos) << ErrorArgs[1].view();
+  }
+  // The pressure of the same state is a number and comes back as one.
+  ClearErrorState();
+  EXPECT_NEAR(Call(f, &PropertyObject::Pressure, {{cT, 300}, {cV, 1}}), 300 * f->R / f->MW, 1);
+  EXPECT_EQ(ErrorNo, 0);
 }
 
 }  // namespace
