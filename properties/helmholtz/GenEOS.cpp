@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/ErrorState.h"
-#include "core/MessageTable.h"
 #include "core/EvalContext.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"

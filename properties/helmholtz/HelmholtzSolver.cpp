@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
@@ -158,9 +157,9 @@ struct EOSSolver {
   // The work of this resolution: states evaluated and the refinement steps
   // of their saturated densities. Past the budget no further state is
   // evaluated and the resolution fails; converging ones stay well below.
-  static constexpr Integer WorkBudget = 60000;
-  Integer states = 0;
-  Integer refinementsAtStart = F.RefinementSteps;
+  static constexpr std::uint64_t WorkBudget = 60000;
+  std::uint64_t states = 0;
+  std::uint64_t refinementsAtStart = F.RefinementSteps;
   bool exhausted = false;
   bool Spent() {
     if (!exhausted && ++states + (F.RefinementSteps - refinementsAtStart) > WorkBudget) exhausted = true;
