@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "properties/HelmholtzFixture.h"
 #include "core/MessageTable.h"
+#include "properties/HelmholtzFixture.h"
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidClasses.h"
 #include "properties/fluids/FluidGroups.h"
@@ -108,6 +107,7 @@ TEST_F(HelmholtzConsistencyTest, QualityFromPressureAndEnthalpyRoundTripsNearThe
 }
 
 TEST_F(HelmholtzConsistencyTest, CompressedLiquidIsNotReadAsAMixture) {
+  // 96.45 C at 720.64 kg/m3.
   GenEOS* methanol = Fluid(64);
   EXPECT_NEAR(Call(methanol, &PropertyObject::Pressure, {{cT, 369.6L}, {cV, 1 / 720.64L}}), 4053.8L, 4);
   EXPECT_LT(Call(methanol, &PropertyObject::Quality, {{cT, 369.6L}, {cV, 1 / 720.64L}}), 0);
@@ -183,9 +183,8 @@ TEST_F(HelmholtzConsistencyTest, AnEnergyAndEntropyWithoutAStateFailWithinASecon
 // equation of state, only constants and a vapour-pressure curve.
 const Integer MartinHouFluids[] = {15, 16, 18, 20, 21, 22, 23, 24, 19, 3, 32, 38, 44, 45, 46, 63, 76, 95, 108};
 
-// Faults of the Martin-Hou state solver (not of these records' data), left
-// out of the check until it is mended: state 0 liquid, 2 supercritical; pair
-// 0 (P, h), 2 (h, s).
+// Faults of the Martin-Hou state resolution, left out of the check until it
+// is mended: state 0 liquid, 2 supercritical; pair 0 (P, h), 2 (h, s).
 //  - a compressed liquid's T from (P, h) is 0.7 to 1.2 K off for every pure
 //    fluid and 0.002 to 0.003 K off for the blends;
 //  - Ammonia_MH's supercritical T from (h, s) is 6 K off.
