@@ -90,7 +90,7 @@ Extended CarbonDioxide::Viscosity(const PropInfoItems& Value) {
   }
   Extended eta = mu(T, rho);
   ToUserUnits(pkViscosity, eta);
-  return eta;
+  return Delivered(eta, "Viscosity");
 }
 
 bool CarbonDioxide::DensitySlope(Extended T, Extended P, Extended& X) {
@@ -178,5 +178,5 @@ Extended CarbonDioxide::Conductivity(const PropInfoItems& Value) {
   Extended k = (lambda0 + dlambda + lambdac) / 1000;
   ToUserUnits(pkConductivity, k);
   NIndVar = 2;
-  return k;
+  return Delivered(k, "Conductivity");
 }

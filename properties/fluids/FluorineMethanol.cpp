@@ -221,7 +221,7 @@ Extended Fluorine::Viscosity(const PropInfoItems& Value) {
   Extended mu = (mu0 + (IntegerPower(4, X) - 1) / xi) * 1e-7L;
   if (ErrorNo > 0) return -999;
   ToUserUnits(pkViscosity, mu);
-  return mu;
+  return Delivered(mu, "Viscosity");
 }
 
 Extended Fluorine::Conductivity(const PropInfoItems& Value) {
@@ -235,7 +235,7 @@ Extended Fluorine::Conductivity(const PropInfoItems& Value) {
   Extended k = -0.0003162393L + 0.0000971888L * T - 2.502347e-8L * T * T;
   if (ErrorNo > 0) return -999;
   ToUserUnits(pkConductivity, k);
-  return k;
+  return Delivered(k, "Conductivity");
 }
 
 Methanol::Methanol() : HelmholtzTableFluid(MethanolResidual, &MethanolIdeal, Refined, MethanolLiquid, MethanolVapour) {
@@ -263,7 +263,7 @@ Extended Methanol::Viscosity(const PropInfoItems& Value) {
   const Extended B = 1000 * (79.5L + 38.5L * x), E = 0.441L + 0.239L * x;
   Extended mu = 8.203e-6L * std::exp(1251.4L / T) * std::pow((B + P) / (B + 101.3L), E);
   ToUserUnits(pkViscosity, mu);
-  return mu;
+  return Delivered(mu, "Viscosity");
 }
 
 carbonylSulfide::carbonylSulfide()

@@ -35,7 +35,7 @@ class HelmholtzFluid : public Parent {
     if (ErrorNo > 0) return -999;
     ToUserUnits(viscosity ? pkViscosity : pkConductivity, result);
     if (!viscosity) this->NIndVar = 2;
-    return result;
+    return this->Delivered(result, viscosity ? "Viscosity" : "Conductivity");
   }
 
   // Zero-filled: the constructor of the fluid writes every constant itself.

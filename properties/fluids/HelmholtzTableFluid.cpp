@@ -177,5 +177,5 @@ Extended TwoBranchConductivityFluid::Conductivity(const PropInfoItems& Value) {
   if (ErrorNo > 0) return -999;
   ToUserUnits(pkConductivity, k);
   NIndVar = 2;
-  return k;
+  return Delivered(k, "Conductivity");
 }

@@ -163,7 +163,7 @@ Extended n_dodecane::Viscosity(const PropInfoItems& Value) {
   Extended mu = (mu1 + 1000 * dmu) / 1000000;
   if (ErrorNo > 0) return -999;
   ToUserUnits(pkViscosity, mu);
-  return mu;
+  return Delivered(mu, "Viscosity");
 }
 
 Extended n_dodecane::Conductivity(const PropInfoItems& Value) {
@@ -180,7 +180,7 @@ Extended n_dodecane::Conductivity(const PropInfoItems& Value) {
   Extended k = k0 + dk;
   if (ErrorNo > 0) return -999;
   ToUserUnits(pkConductivity, k);
-  return k;
+  return Delivered(k, "Conductivity");
 }
 
 Hexane::Hexane() : HelmholtzTableFluid(HexaneResidual, &HexaneIdeal, HexanePSat, HexaneLiquid, HexaneVapour) {

@@ -237,7 +237,7 @@ Extended ParaHydrogen::Viscosity(const PropInfoItems& Value) {
   Extended mu = mu0 + mu1 * std::exp(L / T);
   if (ErrorNo > 0) return -999;
   ToUserUnits(pkViscosity, mu);
-  return mu;
+  return Delivered(mu, "Viscosity");
 }
 
 Deuterium::Deuterium()

@@ -205,5 +205,5 @@ Extended Propane::Conductivity(const PropInfoItems& Value) {
   }
   ToUserUnits(pkConductivity, k);
   NIndVar = 2;
-  return k;
+  return Delivered(k, "Conductivity");
 }

@@ -182,7 +182,7 @@ Extended R23::Viscosity(const PropInfoItems& Value) {
                         std::exp(771.23L * rho / ((rhoStar - rho) * 8.31451L * T));
   Extended eta = (eta0 * RealPower(1 - rho / rhoStar, e) + etaD * RealPower(rho / rhoStar, e)) * 1e-6L;
   ToUserUnits(pkViscosity, eta);
-  return eta;
+  return Delivered(eta, "Viscosity");
 }
 
 Extended R23::Conductivity(const PropInfoItems& Value) {
@@ -197,7 +197,7 @@ Extended R23::Conductivity(const PropInfoItems& Value) {
   Extended k = (k0 * RealPower(1 - rho / rhoStar, e) + kD * RealPower(rho / rhoStar, e)) * 0.001L;
   ToUserUnits(pkConductivity, k);
   NIndVar = 2;
-  return k;
+  return Delivered(k, "Conductivity");
 }
 
 // ---- R123
@@ -233,7 +233,7 @@ Extended R123::Viscosity(const PropInfoItems& Value) {
                         322295.1L / (rho - 1828.263L));
   Extended result = eta * 1e-6L;
   ToUserUnits(pkViscosity, result);
-  return result;
+  return Delivered(result, "Viscosity");
 }
 
 Extended R123::Conductivity(const PropInfoItems& Value) {
@@ -245,7 +245,7 @@ Extended R123::Conductivity(const PropInfoItems& Value) {
       (-4.656772L + 0.05006573L * T + rho * (0.02722289L + rho * (-0.00002581605L + 2.626926E-8L * rho))) * 0.001L;
   ToUserUnits(pkConductivity, k);
   NIndVar = 2;
-  return k;
+  return Delivered(k, "Conductivity");
 }
 
 // ---- R125
@@ -270,7 +270,7 @@ Extended R125::Viscosity(const PropInfoItems& Value) {
        1);
   Extended eta = eta0 + dEta;
   ToUserUnits(pkViscosity, eta);
-  return eta;
+  return Delivered(eta, "Viscosity");
 }
 
 Extended R125::Conductivity(const PropInfoItems& Value) {
@@ -283,5 +283,5 @@ Extended R125::Conductivity(const PropInfoItems& Value) {
                              rho * ((-0.000171205L + 1.71075E-7L * T) + rho * (7.21695E-6L + 8.19274E-11L * T))));
   ToUserUnits(pkConductivity, k);
   NIndVar = 2;
-  return k;
+  return Delivered(k, "Conductivity");
 }

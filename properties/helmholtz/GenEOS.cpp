@@ -6,6 +6,7 @@
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -188,11 +189,21 @@ Extended GenEOS::TSat(Extended P, Extended Q) {
       T2 = T1 - dT;
       f2 = f(T2);
     }
+    if (T2 > TCC) {
+      // Still past the critical point after the halvings: approach it instead.
+      T2 = (T1 + TCC) / 2;
+      f2 = f(T2);
+    }
+    const bool stalled = f2 == f1;
     T0 = T1;
     f0 = f1;
     T1 = T2;
     f1 = f2;
-    if (std::fabs(f2) < 1e-6L || std::fabs(T0 - T1) < 0.001L || steps > 100) break;
+    // A step below 0.001 K is not yet an answer near the critical point,
+    // where the saturated ends change fast with T: the secant goes on until
+    // the pressure matches to 1e-10 or stops improving.
+    if (std::fabs(f2) < 1e-6L || stalled || steps > 100) break;
+    if (std::fabs(T0 - T1) < 0.001L && std::fabs(f2) <= 1e-10L * P) break;
   }
   if (steps > 100) SetError(210);
   return T2;
@@ -203,6 +214,7 @@ Extended GenEOS::Improve_rho(Extended T, Extended rho, Extended Q) {
   const Extended Ps = PSat(T, Q);
   const Extended tau = TCC / T;
   auto f = [&](Extended r) {
+    ++RefinementSteps;
     const Extended delta = r * VCC;
     return (1 + delta * dPhi_res_delta(tau, delta)) * (R / MW) * T * r - Ps;
   };
@@ -211,7 +223,16 @@ Extended GenEOS::Improve_rho(Extended T, Extended rho, Extended Q) {
   Extended r2 = rho;
   for (Integer i = 1;; ++i) {
     const Extended f1 = f(r1);
-    if (f1 == f0) return rho;
+    if (f1 == f0) {
+      // A repeated residual ends the search; a converged secant repeats it,
+      // so the last iterate is judged like any other (the first step has
+      // none yet).
+      if (i > 1) {
+        r2 = r1;
+        f0 = f1;
+      }
+      break;
+    }
     r2 = r1 - f1 * (r1 - r0) / (f1 - f0);
     if (r2 < 0) r2 = PropertyRandomUnit() * 1e-6L;
     if (Q >= 1) r2 = std::min(r2, rhoc);
@@ -223,6 +244,12 @@ Extended GenEOS::Improve_rho(Extended T, Extended rho, Extended Q) {
     if (i >= 9 && std::fabs(f0 / Ps) < 0.001L) break;
   }
   return std::fabs(f0 / Ps) < 0.001L && r2 > 0 ? r2 : rho;
+}
+
+Extended GenEOS::Delivered(Extended value, const char* what) {
+  if (std::isfinite(value)) return value;
+  SetError(ConvertFailedError, {std::string(what) + " of " + std::string(EntryOf(ID).Name.view())});
+  return -999;
 }
 
 void GenEOS::CheckRange(Integer IType, Extended Value) {
@@ -539,22 +566,26 @@ Extended GenEOS::LJ_sigma() {
   return -999;
 }
 
-Extended GenEOS::aCentricFactor() { return -1 - Log10Ext(PSat(0.7L * TCC, 0) / PCC); }
+Extended GenEOS::aCentricFactor() {
+  return Delivered(-1 - Log10Ext(PSat(0.7L * TCC, 0) / PCC), "AcentricFactor");
+}
 
 Extended GenEOS::NormalBoilingPt() {
   PropertyUnitConversionOn = true;
   Extended T = TSat(101.3L, 0);
   if (ErrorNo > 0) return -999;
   ToUserUnits(1, T);
-  return T;
+  return Delivered(T, "NormalBoilingPt");
 }
 
 // ---- state operations ---------------------------------------------------------------------------
 
 Extended GenEOS::StateOperation(const PropInfoItems& Value, Integer code) {
+  static const char* const names[] = {"", "Temperature", "Pressure", "Enthalpy", "IntEnergy", "Entropy", "Volume",
+                                      "Quality"};
   doingPropertyPlot = false;
   CalcFrom(Value, code);
-  return EOSLastState[code];
+  return Delivered(EOSLastState[code], names[code]);
 }
 
 Extended GenEOS::Temperature(const PropInfoItems& Value) {
@@ -610,7 +641,7 @@ Extended GenEOS::SpecHeat(const PropInfoItems& Value) {
   ToUserUnits(5, cp);
   if (!Molar()) cp /= MW;
   std::copy(saved, saved + 13, EOSLastState);
-  return cp;
+  return Delivered(cp, "SpecHeat");
 }
 
 Extended GenEOS::SpecHeat_v(const PropInfoItems& Value) {
@@ -627,12 +658,13 @@ Extended GenEOS::SpecHeat_v(const PropInfoItems& Value) {
   ToUserUnits(5, cv);
   if (!Molar()) cv /= MW;
   std::copy(saved, saved + 13, EOSLastState);
-  return cv;
+  return Delivered(cv, "Cv");
 }
 
 Extended GenEOS::CVF(const PropInfoItems& Value) {
   SpecHeat(Value);
-  ErrorArgs[1] = "Cv";
+  // A result that was not a number keeps the message naming the fluid.
+  if (ErrorNo != ConvertFailedError) ErrorArgs[1] = "Cv";
   if (ErrorNo > 0) return -1;
   return SpecHeat_v(Value);
 }
@@ -641,7 +673,7 @@ Extended GenEOS::SoundSpeed(const PropInfoItems& Value) {
   // While checking no state was resolved: nothing to take a root of.
   if (Checking) return 1;
   SpecHeat(Value);
-  ErrorArgs[1] = "SoundSpeed";
+  if (ErrorNo != ConvertFailedError) ErrorArgs[1] = "SoundSpeed";
   if (ErrorNo > 0) return -99;
   Extended T, rho;
   StoredTRho(T, rho);
@@ -649,7 +681,7 @@ Extended GenEOS::SoundSpeed(const PropInfoItems& Value) {
   Extended w = SafeSqrt(1000 * R * T / MW * (c.B - c.A * c.A / c.C));
   if (ErrorNo > 0) return -99;
   ToUserUnits(pkVelocity, w);
-  return w;
+  return Delivered(w, "SoundSpeed");
 }
 
 bool GenEOS::SinglePhaseState(const PropInfoItems& Value, const char* what, Integer help, Extended& T,
@@ -669,7 +701,7 @@ Extended GenEOS::VolExpCoef(const PropInfoItems& Value) {
   const CaloricTerms c = TermsAt(*this, TCC / T, rho * VCC);
   Extended beta = c.A / (T * c.B);
   ToUserUnits(pkExpansion, beta);
-  return beta;
+  return Delivered(beta, "VolExpCoef");
 }
 
 Extended GenEOS::Compressibility(const PropInfoItems& Value) {
@@ -677,7 +709,7 @@ Extended GenEOS::Compressibility(const PropInfoItems& Value) {
   if (!SinglePhaseState(Value, "CompressibilityFactor", 619, T, rho)) return -1;
   Extended P = EOSLastState[2];
   FromUserUnits(2, P);
-  return P * MW / (R * rho * T);
+  return Delivered(P * MW / (R * rho * T), "Compressibility");
 }
 
 Extended GenEOS::IsentropicExponent(const PropInfoItems& Value) {
@@ -693,7 +725,7 @@ Extended GenEOS::IsentropicExponent(const PropInfoItems& Value) {
   doCalc(2, 2, 6, 5, 0.999L * v0, s0);
   if (ErrorNo > 0) return -999;
   const Extended P2 = EOSLastState[2];
-  return -(v0 / P0) * (P1 - P2) / (1.001L * v0 - 0.999L * v0);
+  return Delivered(-(v0 / P0) * (P1 - P2) / (1.001L * v0 - 0.999L * v0), "IsentropicExponent");
 }
 
 Extended GenEOS::Fugacity(const PropInfoItems& Value) {
@@ -707,7 +739,7 @@ Extended GenEOS::Fugacity(const PropInfoItems& Value) {
   StoredTRho(T, rho);
   const Extended tau = TCC / T, delta = rho * VCC;
   const Extended dpd = delta * dPhi_res_delta(tau, delta);
-  return EOSLastState[2] * std::exp(phi_res(tau, delta) + dpd - std::log(1 + dpd));
+  return Delivered(EOSLastState[2] * std::exp(phi_res(tau, delta) + dpd - std::log(1 + dpd)), "Fugacity");
 }
 
 // T_sat (input P, output 1) and P_sat (input T, output 2): the state at x 0.5.
@@ -723,7 +755,7 @@ Extended GenEOS::SaturationOperation(const PropInfoItems& Value, Integer inputCo
   doCalc(2, output, VarType[1], 7, Value[1], 0.5L);
   NIndVar = 1;
   // A failed resolution leaves the stored state of an earlier call.
-  return ErrorNo > 0 ? -999 : EOSLastState[output];
+  return ErrorNo > 0 ? -999 : Delivered(EOSLastState[output], name);
 }
 
 Extended GenEOS::T_sat(const PropInfoItems& Value) { return SaturationOperation(Value, 2, 1, "T_sat", "pressure"); }
@@ -743,7 +775,7 @@ Extended GenEOS::Enthalpy_vaporization(const PropInfoItems& Value) {
   Extended result = -999;
   if (ErrorNo <= 0) {
     doCalc(2, 3, VarType[1], 7, Value[1], 1);
-    if (ErrorNo <= 0) result = EOSLastState[3] - hf;
+    if (ErrorNo <= 0) result = Delivered(EOSLastState[3] - hf, "Enthalpy_vaporization");
   }
   NIndVar = 1;
   Checking = checking;
@@ -778,7 +810,7 @@ Extended GenEOS::SurfaceTension(const PropInfoItems& Value) {
   Extended sigma = 0;
   for (int i = 0; i < 3; ++i) sigma += SurTenC[i] * RealPower(1 - T / TCC, SurTenX[i]);
   ToUserUnits(pkSurfaceTension, sigma);
-  return sigma;
+  return Delivered(sigma, "SurfaceTension");
 }
 
 Extended GenEOS::Prandtl(const PropInfoItems& Value) {
@@ -796,5 +828,5 @@ Extended GenEOS::Prandtl(const PropInfoItems& Value) {
   if (ErrorNo > 0) return -999;
   if (ActiveUnitInfo.Units == UnitType::SI && ActiveUnitInfo.EUnits == EnergyType::kJoule) k /= 1000;
   if (Molar()) cp /= MW;
-  return mu * cp / k;
+  return Delivered(mu * cp / k, "Prandtl");
 }

@@ -5,6 +5,7 @@
 // reference-state shift and every thermodynamic property operation.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/PropertyObject.h"
@@ -99,6 +100,12 @@ class GenEOS : public PropertyObject {
   virtual Extended SpecHeat_v(const PropInfoItems& Value);
 
   Extended Improve_rho(Extended T, Extended rho, Extended Q);
+  // A result as the caller receives it: one that is not a finite number is
+  // error 326 naming the property and the fluid, and the marker -999.
+  Extended Delivered(Extended value, const char* what);
+  // Equation evaluations made by Improve_rho so far (wrapping around): the
+  // state solvers bound their work with it.
+  std::uint64_t RefinementSteps = 0;
   void CheckRange(Integer IType, Extended Value);
   void doCalc(Integer NIndVars, Integer DepVar, Integer In1, Integer In2, Extended Value1, Extended Value2);
   void ShiftReference();

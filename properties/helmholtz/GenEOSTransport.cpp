@@ -194,7 +194,7 @@ Extended GenEOST1::Viscosity(const PropInfoItems& Value) {
     value = DiluteViscosity(T) * 1e7L + DenseViscosityTerm(rhor, true, false);
   Extended mu = value / 1e7L;
   ToUserUnits(pkViscosity, mu);
-  return mu;
+  return Delivered(mu, "Viscosity");
 }
 
 Extended GenEOST1::Conductivity(const PropInfoItems& Value) {
@@ -207,7 +207,7 @@ Extended GenEOST1::Conductivity(const PropInfoItems& Value) {
     if (!VapourConductivity(T, rhor, 142, k)) return -1;
   }
   ToUserUnits(pkConductivity, k);
-  return k;
+  return Delivered(k, "Conductivity");
 }
 
 // ---- GenEOST4 -----------------------------------------------------------------------------------
@@ -229,7 +229,7 @@ Extended GenEOST4::Viscosity(const PropInfoItems& Value) {
   }
   Extended mu = value / 1e7L;
   ToUserUnits(pkViscosity, mu);
-  return mu;
+  return Delivered(mu, "Viscosity");
 }
 
 Extended GenEOST4::Conductivity(const PropInfoItems& Value) {
@@ -253,7 +253,7 @@ Extended GenEOST4::Conductivity(const PropInfoItems& Value) {
         std::sqrt(MW / 1000 / (T * R));
   }
   ToUserUnits(pkConductivity, k);
-  return k;
+  return Delivered(k, "Conductivity");
 }
 
 // ---- GenEOST2 -----------------------------------------------------------------------------------
@@ -280,7 +280,7 @@ Extended GenEOST2::Viscosity(const PropInfoItems& Value) {
                         std::exp(H);
   Extended mu = (eta0 + eta1 * rho + deta) * 1e-6L;
   ToUserUnits(pkViscosity, mu);
-  return mu;
+  return Delivered(mu, "Viscosity");
 }
 
 Extended GenEOST2::Conductivity(const PropInfoItems& Value) {
@@ -299,7 +299,7 @@ Extended GenEOST2::Conductivity(const PropInfoItems& Value) {
   const Extended L3 = Et[7] + Et[8] / T;
   Extended k = lambda0 + (L2 * rho + L1) * rho / (L3 * rho + 1);
   ToUserUnits(pkConductivity, k);
-  return k;
+  return Delivered(k, "Conductivity");
 }
 
 // ---- GenEOST3 -----------------------------------------------------------------------------------

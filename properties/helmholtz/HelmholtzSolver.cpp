@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "core/ErrorState.h"
@@ -25,7 +26,15 @@ struct InversionOptions {
   bool RevertIfWorse = false;      // a pass that ends worse than it began goes back
   bool HalveOnlyWithoutError = false;
   bool GuardAfterHalving = false;
+  // Once within Tolerance, a few more passes go on towards Target while each
+  // improves on the last (0: none). The tolerances above are those of the
+  // residual; several are loose enough to leave 1e-5 K in the state.
+  Extended Target = 0;
 };
+
+constexpr int PolishPasses = 6;
+// A converging search takes some 60 trials; one that runs on only wanders.
+constexpr Integer MaxEvaluations = 200;
 
 struct InversionResult {
   Extended X1 = 0, F1 = 0, X0 = 0, F0 = 0;
@@ -35,23 +44,49 @@ struct InversionResult {
 // record and gives the residual; guard(X0, X1, counter) mends an inadmissible
 // step; bad(X1) keeps the halving going. The pass count goes to counter.
 template <class Eval, class Guard, class Bad>
-InversionResult Invert(Eval&& eval, Extended X0, Extended X1, const InversionOptions& o, Integer& counter,
+InversionResult Invert(Eval&& evalIn, Extended X0, Extended X1, const InversionOptions& o, Integer& counter,
                        Guard&& guard, Bad&& bad) {
+  // Every trial counts, the halvings too: a search that cannot converge
+  // ends as one that did not.
+  Integer evaluations = 0;
+  bool spent = false;
+  auto eval = [&](Extended x) {
+    if (++evaluations > MaxEvaluations) spent = true;
+    return evalIn(x);
+  };
   Extended F0 = eval(X0);
   Extended F1 = ErrorNo > 0 ? F0 : eval(X1);
   counter = 0;
   SecantStateRec state = StartSecantState(X0, F0);
   Boolean bisecting = false;
+  int polished = 0;
+  Integer answeredAt = -1;  // the passes an answer took, before any polishing
+  const Extended target = o.Target > 0 ? o.Target : o.Tolerance;
   while (ErrorNo <= 0) {
     ++counter;
-    const Extended Fbefore = F1;
+    const Extended Fbefore = F1, Xbefore = X1;
+    const bool polishing = o.Target > 0 && std::fabs(F1) < o.Tolerance;
+    if (polishing && answeredAt < 0) answeredAt = counter - 1;
     SecantBisectStep(counter, X1, F1, bisecting, state);
     if (ErrorNo > 0) break;
     X0 = state.XPrev;
     F0 = state.FPrev;
     guard(X0, X1, counter);
     F1 = eval(X1);
+    if (polishing) {
+      // Already an answer: keep a pass only when it is better.
+      if (ErrorNo == CancelledError) break;
+      if (ErrorNo > 0 || bad(X1) || !(std::fabs(F1) < std::fabs(Fbefore))) {
+        ErrorNo = 0;
+        X1 = Xbefore;
+        F1 = eval(X1);
+        break;
+      }
+      if (std::fabs(F1) <= target || ++polished >= PolishPasses || spent) break;
+      continue;
+    }
     for (int k = 1; k < 20 && (std::fabs(F1) > std::fabs(F0) || bad(X1)); ++k) {
+      if (spent) break;
       if (o.HalveOnlyWithoutError && ErrorNo > 0) break;
       if (o.StopOnSmallStep && !(std::fabs(X0 - X1) > 1e-7L)) break;
       X1 = X0 + (X1 - X0) / 2;
@@ -62,9 +97,15 @@ InversionResult Invert(Eval&& eval, Extended X0, Extended X1, const InversionOpt
       X1 = X0;
       F1 = F0;
     }
-    if (std::fabs(F1) < o.Tolerance || counter > o.Limit || ErrorNo > 0) break;
+    if (counter > o.Limit || ErrorNo > 0) break;
+    if (std::fabs(F1) < o.Tolerance && std::fabs(F1) <= target) break;
+    if (spent && !(std::fabs(F1) < o.Tolerance)) {
+      counter = o.Limit + 1;
+      break;
+    }
     if (o.StopOnSmallStep && std::fabs(X0 - X1) < 1e-7L) break;
   }
+  if (answeredAt >= 0) counter = answeredAt;
   return {X1, F1, X0, F0};
 }
 
@@ -89,6 +130,44 @@ struct EOSSolver {
 
   EOSSolver(GenEOS& fluid, EOSStateRec& rec)
       : F(fluid), r(rec), molar(ActiveUnitInfo.Specific == SpecificType::Molar), Rs(fluid.R / fluid.MW) {}
+
+  // Saturated densities already found in this resolution, by temperature:
+  // the nested searches come back to the same temperatures again and again,
+  // and each costs a refinement on the equation of state.
+  struct SaturatedDensity {
+    Extended T, rho;
+  };
+  static constexpr int Remembered = 16;
+  SaturatedDensity known[2][Remembered] = {};
+  int knownCount[2] = {0, 0}, knownNext[2] = {0, 0};
+
+  Extended Saturated(int side, Extended T) {
+    for (int k = 0; k < knownCount[side]; ++k)
+      if (known[side][k].T == T) return known[side][k].rho;
+    const Integer before = ErrorNo;
+    const Extended rho = side == 0 ? F.rho_f(T) : F.rho_g(T);
+    // A density that came with an error is not one to hand out again.
+    if (ErrorNo == before) {
+      known[side][knownNext[side]] = {T, rho};
+      knownNext[side] = (knownNext[side] + 1) % Remembered;
+      knownCount[side] = std::min(knownCount[side] + 1, Remembered);
+    }
+    return rho;
+  }
+  // The work of this resolution: states evaluated and the refinement steps
+  // of their saturated densities. Past the budget no further state is
+  // evaluated and the resolution fails; converging ones stay well below.
+  static constexpr std::uint64_t WorkBudget = 60000;
+  std::uint64_t states = 0;
+  std::uint64_t refinementsAtStart = F.RefinementSteps;
+  bool exhausted = false;
+  bool Spent() {
+    if (!exhausted && ++states + (F.RefinementSteps - refinementsAtStart) > WorkBudget) exhausted = true;
+    return exhausted;
+  }
+
+  Extended RhoF(Extended T) { return Saturated(0, T); }
+  Extended RhoG(Extended T) { return Saturated(1, T); }
 
   Extended Basis(Extended v) const { return molar ? v / F.MW : v; }
 
@@ -127,15 +206,19 @@ struct EOSSolver {
     P = s = h = u = -999;
     T = F.TCC / tau;
     v = F.VCC / delta;
+    if (Spent()) {
+      if (ErrorNo <= 0) SetError(217);
+      return;
+    }
     if (T < F.TCC) {
-      Extended vf = 1 / F.rho_f(T);
+      Extended vf = 1 / RhoF(T);
       if (std::fabs(v - vf) / vf < 1e-9L) {
         if (v < 0) v = std::fabs(v);
         P = F.PSat(T, 0);
         CaloricFromTauDelta(u, h, s, T, P, tau, F.VCC / v);
         return;
       }
-      const Extended vg = 1 / F.rho_g(T);
+      const Extended vg = 1 / RhoG(T);
       if (std::fabs(v - vg) / vg < 1e-9L) {
         P = F.PSat(T, 1);
         CaloricFromTauDelta(u, h, s, T, P, tau, F.VCC / v);
@@ -166,9 +249,9 @@ struct EOSSolver {
 
   void EndsAt(Extended Tf, Extended Tg, Extended tauF, Extended tauG, Extended& P) {
     Extended Tscratch;
-    e.vf = 1 / F.rho_f(Tf);
+    e.vf = 1 / RhoF(Tf);
     StateFromTauDelta(Tscratch, P, e.vf, e.sf, e.hf, e.uf, tauF, F.VCC / e.vf);
-    e.vg = 1 / F.rho_g(Tg);
+    e.vg = 1 / RhoG(Tg);
     StateFromTauDelta(Tscratch, P, e.vg, e.sg, e.hg, e.ug, tauG, F.VCC / e.vg);
   }
 
@@ -288,10 +371,10 @@ struct EOSSolver {
         return;
       }
       if (P > Ps) {
-        r.v = 0.99L / F.rho_f(T);
+        r.v = 0.99L / RhoF(T);
         counter = DensityForTP(T, P);
-        if (r.v > 1 / F.rho_f(T) && P < F.PCC) {
-          r.v = 0.99999L / F.rho_f(T);
+        if (r.v > 1 / RhoF(T) && P < F.PCC) {
+          r.v = 0.99999L / RhoF(T);
           counter = 0;
         }
       } else {
@@ -433,7 +516,7 @@ struct EOSSolver {
     if (std::fabs(e.hf - e.hg) < 1e-6L) {
       const Extended T2 = std::min(1.0001L * T, F.TCC);
       Extended Tscratch;
-      e.vg = 1 / F.rho_g(T2);
+      e.vg = 1 / RhoG(T2);
       StateFromTauDelta(Tscratch, r.P, e.vg, e.sg, e.hg, e.ug, tau, F.VCC / e.vg);
     }
     r.P = F.PSat(T, x);
@@ -474,7 +557,10 @@ struct EOSSolver {
       o.StopOnSmallStep = true;
       o.GuardAfterHalving = true;
     }
-    if (code == 5) o.RevertIfWorse = true;
+    if (code == 5) {
+      o.RevertIfWorse = true;
+      o.Target = 1e-12L;
+    }
     const InversionResult res = Invert(eval, Tstart, 1.01L * Tstart, o, counter, guard, NeverBad);
     bool ok = counter < 50;
     if (code == 5) {
@@ -583,7 +669,7 @@ struct EOSSolver {
   void MarkQuality(Extended v) {
     r.x = 100;
     if (r.T <= F.TCC) {
-      const Extended vf = 1 / F.rho_f(r.T), vg = 1 / F.rho_g(r.T);
+      const Extended vf = 1 / RhoF(r.T), vg = 1 / RhoG(r.T);
       if (v < vf)
         r.x = -100;
       else if (v <= vg)
@@ -659,6 +745,7 @@ struct EOSSolver {
     }
     InversionOptions o;
     o.Tolerance = std::fabs(Y) > 100 ? 1e-7L * std::fabs(Y) : 5e-6L;
+    o.Target = 1e-12L * std::max<Extended>(std::fabs(Y), 1);
     o.Limit = 200;
     o.HalveOnlyWithoutError = true;
     auto eval = [&](Extended tau) {
@@ -702,6 +789,7 @@ struct EOSSolver {
       if (X1 < 0) X1 = X0 / 2;
     };
     InversionOptions o;
+    o.Target = 1e-12L;
     Integer counter = 0;
     const Extended va = F.VCC / 2;
     Invert(eval, va, 1.05L * va, o, counter, guard, [&](Extended) { return failed; });
@@ -734,13 +822,13 @@ struct EOSSolver {
     auto mixture = [&](Extended T) -> Extended {
       const Extended tau = F.TCC / T;
       Extended Tscratch;
-      e.vf = 1 / F.rho_f(T);
+      e.vf = 1 / RhoF(T);
       if (code == 3 && e.vf < 0) {
         SetError(217, {"h", Arg(3, r.h), "x", Arg(7, x)});
         return -999;
       }
       StateFromTauDelta(Tscratch, r.P, e.vf, e.sf, e.hf, e.uf, tau, F.VCC / e.vf);
-      e.vg = 1 / F.rho_g(T);
+      e.vg = 1 / RhoG(T);
       StateFromTauDelta(Tscratch, r.P, e.vg, e.sg, e.hg, e.ug, tau, F.VCC / e.vg);
       return Of(code, e.hf, e.uf, e.sf, e.vf) + x * (Of(code, e.hg, e.ug, e.sg, e.vg) - Of(code, e.hf, e.uf, e.sf, e.vf));
     };
@@ -769,6 +857,16 @@ struct EOSSolver {
   }
 
   void Solve(Integer In1, Integer In2) {
+    const Extended v1 = r.Value1, v2 = r.Value2;
+    Dispatch(In1, In2);
+    if (exhausted && ErrorNo != CancelledError) {
+      ErrorNo = 0;
+      auto given = [&](Integer code, Extended v) { return code >= 3 && code <= 6 ? Basis(v) : v; };
+      Fail(Letter(In1), In1, given(In1, v1), Letter(In2), In2, given(In2, v2));
+    }
+  }
+
+  void Dispatch(Integer In1, Integer In2) {
     switch (In1 * 10 + In2) {
       case 12: SolveTP(); break;
       case 13: SolveTY(3); break;

@@ -23,9 +23,6 @@ struct FluidCheck {
   Extended liquid[6], gas[6];
   Extended dh, ds;
   Extended sat80[4], sat95[4];
-  // The saturated densities of the ancillaries put the liquid state inside
-  // the two-phase region: the equation is checked there directly.
-  bool liquidCalledTwoPhase = false;
 };
 
 const FluidCheck Checks[] = {
@@ -36,7 +33,7 @@ const FluidCheck Checks[] = {
     {"IsoPentane", 60, 3369.6694L, {276.2L, 639.28L, 2920.0421L, 1.5824056L, 2.1430682L, 1127.4932L}, {598.5L, 47.2L, 2801.6504L, 2.8128760L, 3.0067729L, 234.24128L}, 1062.3666L, 2.4801817L, {368.312L, 648.90969L, 535.05816L, 18.305028L}, {437.3705L, 2357.2351L, 412.45454L, 82.388764L}},
     {"Benzene", 125, 4906.3079L, {349.5L, 821.67L, 3489.3370L, 1.3595623L, 1.8844632L, 1086.7847L}, {725L, 60.958L, 4142.2662L, 2.2268332L, 2.4340613L, 255.73344L}, 1057.4193L, 2.0082312L, {449.616L, 964.81483L, 693.26107L, 24.128922L}, {533.919L, 3441.0891L, 529.14367L, 106.15721L}},
     {"Toluene", 91, 4126.4786L, {355.1L, 811.93L, 3640.5856L, 1.4403986L, 1.8897328L, 1094.3273L}, {700L, 58.398L, 3089.6254L, 2.3086940L, 2.5131168L, 219.18659L}, 998.90466L, 1.9045162L, {473.4L, 753.47916L, 675.95790L, 21.093988L}, {562.1625L, 2847.7467L, 512.89275L, 101.26337L}},
-    {"R227ea", 93, 2963.9422L, {225.6L, 1633L, 2914.2930L, 0.73714427L, 1.0178775L, 710.16113L}, {475L, 114.6L, 2350.4655L, 0.98365710L, 1.0824246L, 141.12052L}, 348.15889L, 1.0232551L, {300.76L, 486.79451L, 1360.3785L, 38.789298L}, {357.1525L, 2004.4881L, 1031.6273L, 198.25030L}, true},
+    {"R227ea", 93, 2963.9422L, {225.6L, 1633L, 2914.2930L, 0.73714427L, 1.0178775L, 710.16113L}, {475L, 114.6L, 2350.4655L, 0.98365710L, 1.0824246L, 141.12052L}, 348.15889L, 1.0232551L, {300.76L, 486.79451L, 1360.3785L, 38.789298L}, {357.1525L, 2004.4881L, 1031.6273L, 198.25030L}},
     {"RC318", 62, 2778.0318L, {272.1L, 1605.6L, 1824.3130L, 0.76026621L, 1.0464448L, 547.51894L}, {504.9L, 124L, 2329.2073L, 1.0080603L, 1.0877943L, 134.77395L}, 317.28412L, 0.84228811L, {310.704L, 458.26471L, 1445.8724L, 40.942907L}, {368.961L, 1883.2473L, 1101.8330L, 205.13463L}},
     {"Ethylene", 34, 5040.1705L, {169.4L, 570.76L, 2910.1077L, 1.3470526L, 2.3761295L, 1336.5421L}, {367L, 42.833L, 4090.2574L, 1.5188175L, 2.0561976L, 336.42573L}, 723.79544L, 2.7849007L, {225.87616L, 1160.6224L, 475.78486L, 21.196761L}, {268.22794L, 3659.1266L, 364.18008L, 81.338843L}},
     {"Propylene", 61, 4664.5985L, {219.3L, 619.74L, 2981.7400L, 1.3582425L, 2.1438840L, 1233.4792L}, {475.2L, 44.678L, 3700.1598L, 2.0417029L, 2.3905212L, 292.26135L}, 847.18718L, 2.5074105L, {292.45592L, 1001.7776L, 514.19025L, 21.052013L}, {347.291405L, 3337.7352L, 390.44559L, 86.329050L}},
@@ -140,20 +137,12 @@ TEST_F(FluidGroupBTest, StatesAgreeWithAnIndependentEvaluation) {
       EXPECT_NEAR(e.cp / st[4], 1, 1e-6);
       EXPECT_NEAR(e.w / st[5], 1, 1e-6);
       const Inputs in{{cT, st[0]}, {cV, 1 / st[1]}};
-      if (k == 0 && c.liquidCalledTwoPhase) {
-        const Extended x = Call(f, &PropertyObject::Quality, in);
-        EXPECT_GT(x, 0);
-        EXPECT_LT(x, 1);
-        h[k] = e.h;
-        s[k] = e.s;
-        continue;
-      }
       EXPECT_NEAR(Call(f, &PropertyObject::Pressure, in), st[2], pTol);
       EXPECT_NEAR(Call(f, &PropertyObject::CVF, in) / st[3], 1, 1e-6);
       EXPECT_NEAR(Call(f, &PropertyObject::SpecHeat, in) / st[4], 1, 1e-6);
       EXPECT_NEAR(Call(f, &PropertyObject::SoundSpeed, in) / st[5], 1, 1e-6);
-      h[k] = c.liquidCalledTwoPhase ? e.h : Call(f, &PropertyObject::Enthalpy, in);
-      s[k] = c.liquidCalledTwoPhase ? e.s : Call(f, &PropertyObject::Entropy, in);
+      h[k] = Call(f, &PropertyObject::Enthalpy, in);
+      s[k] = Call(f, &PropertyObject::Entropy, in);
       EXPECT_EQ(ErrorNo, 0);
     }
     for (const Extended* sat : {c.sat80, c.sat95}) {

@@ -50,10 +50,8 @@ TEST_F(FluidGroupETest, EachFluidMatchesItsIndependentEvaluation) {
       tol.PSat = 0.02L;
       tol.rhoV = 0.04L;
     } else if (c.No == 134) {
-      // Its N_1, N_6 and N_11 are rounded (1.2791e-5, 0.17103, -0.02431 for
-      // 1.2791017e-5, 0.171031, -0.024311 of the evaluation): 3e-6 at the
-      // critical point, 5e-4 in the liquid's Z; its PSat fit is good to 2 %.
-      tol = {4e-6L, 6e-4L, 4e-5L, 6e-5L, 0.02L, 0.035L};
+      // Its PSat fit is good to 2 %.
+      tol.PSat = 0.02L;
     } else if (c.No == 135) {
       tol.liquidZ = 2.5e-7L;
     }
