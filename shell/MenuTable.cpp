@@ -78,11 +78,11 @@ std::vector<MenuEntry> BuildTable() {
   return {
       // ---- File ----
       Top("File1", "&File", 14, "File1Click"),
-      Item("Open1", "Open", "", 13, "Open1Click", 9, Y, B),
+      Item("Open1", "Open", "Ctrl+O", 13, "Open1Click", 9, Y, B),
       Item("New1", "New", "Ctrl+N", 169, "New1Click", 9, Y, B),
       Separator(),
       Item("Save1", "Save", "Ctrl+S", 16, "Save1Click", 9, Y, B),
-      Item("SaveAs1", "Save As...", "", 17, "SaveAs1Click", 9, Y, B),
+      Item("SaveAs1", "Save As...", "Ctrl+Shift+S", 17, "SaveAs1Click", 9, Y, B),
       Separator(),
       Item("Print1", "Print", "Ctrl+P", 18, "Print1Click", 18, Y, B),
       Item("PrintSetup1", "Print Setup", "", 19, "PrintSetup1Click", 18, Y, B),

@@ -3,6 +3,8 @@
 // Equations window.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -150,11 +152,18 @@ TEST_F(MenuBarTest, EveryRowIsAnActionWithTheTableData) {
       {"UnitSystem1", "Unit System", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U)},
       {"Redo1", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
       {"Next1", "Find Next", QKeySequence(Qt::Key_F12)},
+      {"Open1", "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"SaveAs1", "Save As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {"Exit1", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(Action(r.name)->text(), QString(r.caption)) << r.name;
     EXPECT_EQ(Action(r.name)->shortcut(), r.shortcut) << r.name;
   }
+  // One key, one command.
+  std::map<std::string, std::string> owners;
+  for (const MenuEntry& e : MainMenuTable())
+    if (*e.Shortcut) EXPECT_TRUE(owners.emplace(e.Shortcut, e.ObjectName).second) << e.Shortcut << " " << e.ObjectName;
   EXPECT_EQ(Action("Cut1")->property("HelpContext").toInt(), 25);
   EXPECT_EQ(Menu("Help1")->property("HelpContext").toInt(), 80);
 }
