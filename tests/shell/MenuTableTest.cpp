@@ -127,8 +127,8 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
     bool built;
   };
   const Row rows[] = {
-      {"Open1", "Open", "", 13, true},
-      {"SaveAs1", "Save As...", "", 17, true},
+      {"Open1", "Open", "Ctrl+O", 13, true},
+      {"SaveAs1", "Save As...", "Ctrl+Shift+S", 17, true},
       {"MakeMacro1", "Open or Create Macro File", "", 0, false},
       {"Exit1", "Exit", "Ctrl+Q", 21, true},
       {"Undo1", "&Undo", "Ctrl+Z", 24, true},
