@@ -198,6 +198,12 @@ TZOV_D::TZOV_D(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(thi
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   resize(1000, 700);
+  // Once for the application, owned by it.
+  static bool framesInstalled = false;
+  if (!framesInstalled && qApp) {
+    qApp->installEventFilter(new TDialogFrames(qApp));
+    framesInstalled = true;
+  }
   if (TheMainForm == nullptr) {
     TheMainForm = this;
     SetWindowHost(this);

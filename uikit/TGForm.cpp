@@ -1,5 +1,6 @@
 #include "uikit/TGForm.h"
 
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "core/Globals.h"
@@ -194,6 +196,22 @@ void ShowHelpContext(Integer helpContext) {
   if (ShowHtmlHelp(owner, file, helpContext > 0 ? 15 : 0, helpContext > 0 ? helpContext : 0)) return;
   ShowAlert("Help information is not available for topic " + std::to_string(helpContext) + " in file " + file + ".", 1,
             false);
+}
+
+bool TDialogFrames::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Show) return false;
+  auto* dialog = qobject_cast<QDialog*>(watched);
+  if (!dialog || !dialog->isWindow()) return false;
+  const Qt::WindowFlags flags = dialog->windowFlags();
+  if (flags & Qt::FramelessWindowHint) return false;
+  const Qt::WindowFlags wanted =
+      DialogTitleBarFlags | (flags & (Qt::WindowContextHelpButtonHint | Qt::WindowStaysOnTopHint));
+  if (flags == wanted) return false;
+  // Told to the window system directly: setWindowFlags would hide the
+  // dialog that is being shown.
+  dialog->overrideWindowFlags(wanted);
+  if (QWindow* window = dialog->windowHandle()) window->setFlags(wanted);
+  return false;
 }
 
 TDlgForm::TDlgForm(QWidget* parent) : QDialog(parent) {

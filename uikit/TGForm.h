@@ -98,6 +98,15 @@ void ShowHelpContext(Integer helpContext);
 inline constexpr Qt::WindowFlags DialogTitleBarFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
+// Installed once on the application: every dialog the program shows, its
+// own and Qt's boxes alike, gets the dialog title bar (a context help button
+// kept where the dialog asked for one); frameless windows stay as they are.
+class TDialogFrames : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 class TDlgForm : public QDialog {
   Q_OBJECT
  public:

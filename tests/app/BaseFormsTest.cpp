@@ -17,7 +17,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/TAboutBox.h"
 #include "app/TAlert2.h"
@@ -168,13 +170,23 @@ TEST_F(BaseForms, DialogsHaveOnlyACloseButton) {
   dialogs.emplace_back(new TAddHelpDlg);
   dialogs.emplace_back(new TFindDialog(nullptr));
   dialogs.emplace_back(new TReplaceDialog(nullptr));
+  dialogs.emplace_back(new QMessageBox(QMessageBox::Information, "Box", "Text"));
+  dialogs.emplace_back(new QDialog);
+  // Without the customise hint an X11 window manager offers every button,
+  // whatever the other hints say: the window system must get it too.
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d->metaObject()->className());
-    const Qt::WindowFlags f = d->windowFlags();
-    EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
-    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    d->show();
+    ASSERT_NE(d->windowHandle(), nullptr);
+    for (const Qt::WindowFlags f : {d->windowFlags(), d->windowHandle()->flags()}) {
+      EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
+      EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+      EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+      EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+      EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    }
+    EXPECT_TRUE(d->isVisible());
+    d->hide();
   }
 }
 
