@@ -202,14 +202,18 @@ void SteamSolveTY(SteamStateRec& rec, Integer code) {
     }
     P0 = y > yg ? 0.9L * s.P : 5 * s.P;
   }
+  // A volume is searched as a relative density: the density is nearly
+  // linear in P, while v ~ 1/P takes a secant from 500 kPa too many steps to
+  // reach a dense fluid at high pressure.
   auto residual = [&](Extended P) {
     TP(rec, rec.T, P);
+    if (code == cV) return 1 - y / rec.v;
     return y - rec.ByCode(code);
   };
   SearchRules rules;
   if (code == cV) {
     rules.minSteps = 3;
-    rules.tolerance = VolumeTolerance(y);
+    rules.tolerance = Tolerance;
   }
   Extended P;
   SteamSecantSearch(rec, P0, 1.01L * P0, residual, rules, P);

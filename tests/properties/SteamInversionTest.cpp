@@ -1,0 +1,66 @@
+// Inversions of the water and steam models and the blend's two-phase
+// states, through the property calls, in the units of a new document
+// (C, kPa, kJ/kg, kJ/kg-K). Each input is nudged by 1e-9 or the last state
+// is forgotten, so that no remembered state answers in place of a solution.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/ErrorState.h"
+#include "core/Messages.h"
+#include "core/PropertyObject.h"
+#include "core/Settings.h"
+#include "properties/classic/SteamState.h"
+#include "properties/helmholtz/GenEOS.h"
+#include "solver/PropertyCallCodes.h"
+#include "support/PropertyCall.h"
+
+namespace {
+
+enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
+constexpr Integer kSteam = 26, kSteamIAPWS = 56, kR410A = 45;
+
+class SteamInversionTest : public SubstanceObjectTest {
+ protected:
+  void SetUp() override {
+    SubstanceObjectTest::SetUp();
+    ActiveUnitInfo = UnitInfoRec{};
+    InstallPropertyLibrary();
+    ResetSteamStateCache();
+    ForgetEOSLastState();
+  }
+  void TearDown() override {
+    SubstanceObjectTest::TearDown();
+    ResetSteamStateCache();
+    ForgetEOSLastState();
+  }
+  static Extended Fresh(PropertyObject* o, PropertyOp op, PropertyInputs in) {
+    ClearErrorState();
+    ResetSteamStateCache();
+    ForgetEOSLastState();
+    return CallProperty(o, op, in);
+  }
+  static std::string Error() { return std::to_string(ErrorNo) + " " + GetMessageText(ErrorNo); }
+};
+
+// The classic steam's dense supercritical fluid up to 1000 MPa from its
+// temperature and volume, with the properties that resolve (T, v).
+TEST_F(SteamInversionTest, ClassicSteamDenseFluidFromTemperatureAndVolume) {
+  PropertyObject* steam = Make(kSteam);
+  EXPECT_NEAR(Fresh(steam, &PropertyObject::Pressure, {{cT, 426.85L}, {cV, 0.00158L}}), 90270, 1) << Error();
+  for (Extended T : {26.85L, 300.0L, 426.85L, 600.0L, 800.0L}) {
+    for (Extended P : {20000.0L, 100000.0L, 200000.0L, 500000.0L, 1000000.0L}) {
+      SCOPED_TRACE(std::to_string(double(T)) + " C, " + std::to_string(double(P)) + " kPa");
+      const Extended v = Fresh(steam, &PropertyObject::Volume, {{cT, T}, {cP, P}});
+      ASSERT_EQ(ErrorNo, 0) << Error();
+      EXPECT_NEAR(Fresh(steam, &PropertyObject::Pressure, {{cT, T}, {cV, v}}) / P, 1, 1e-5) << Error();
+      EXPECT_GT(Fresh(steam, &PropertyObject::CVF, {{cT, T}, {cV, v}}), 0) << Error();
+      EXPECT_EQ(ErrorNo, 0);
+      EXPECT_GT(Fresh(steam, &PropertyObject::SoundSpeed, {{cT, T}, {cV, v}}), 0) << Error();
+      EXPECT_EQ(ErrorNo, 0);
+    }
+  }
+}
+
+}  // namespace
