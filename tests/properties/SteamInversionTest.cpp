@@ -64,3 +64,25 @@ TEST_F(SteamInversionTest, ClassicSteamDenseFluidFromTemperatureAndVolume) {
 }
 
 }  // namespace
+namespace {
+
+// The blend's quality from P and h is the one P and x give the enthalpy of,
+// across its glide and up to the dew point, near the critical point too.
+TEST_F(SteamInversionTest, BlendQualityFromPressureAndEnthalpy) {
+  PropertyObject* r410a = Make(kR410A);
+  const Extended TcK = r410a->Tcrit() + 273.15L;
+  for (Extended ratio : {0.8L, 0.99L}) {
+    const Extended P = Fresh(r410a, &PropertyObject::Pressure, {{cT, ratio * TcK - 273.15L}, {cX, 0.5L}});
+    ASSERT_EQ(ErrorNo, 0) << Error();
+    for (Extended x : {0.01L, 0.1L, 0.3L, 0.5L, 0.7L, 0.9L, 0.99L, 1.0L}) {
+      SCOPED_TRACE(std::to_string(double(ratio)) + " Tc, x = " + std::to_string(double(x)));
+      const Extended h = Fresh(r410a, &PropertyObject::Enthalpy, {{cP, P}, {cX, x}});
+      const Extended T = CallProperty(r410a, &PropertyObject::Temperature, {{cP, P}, {cX, x}});
+      const Extended e = 1 + 1e-9L;
+      EXPECT_NEAR(Fresh(r410a, &PropertyObject::Quality, {{cP, P * e}, {cH, h * e}}), x, 1e-6) << Error();
+      EXPECT_NEAR(Fresh(r410a, &PropertyObject::Temperature, {{cP, P * e}, {cH, h * e}}), T, 1e-5) << Error();
+    }
+  }
+}
+
+}  // namespace
