@@ -86,3 +86,55 @@ TEST_F(SteamInversionTest, BlendQualityFromPressureAndEnthalpy) {
 }
 
 }  // namespace
+namespace {
+
+// Liquid water below 0.4 MPa from its energy and entropy. In a liquid the
+// pair fixes the temperature only loosely (a nudge of 1e-9 moves it by up
+// to 1e-6 K from h and 1e-4 K from u), so the state found must also give
+// back the nudged inputs.
+TEST_F(SteamInversionTest, WaterLiquidFromEnergyAndEntropy) {
+  PropertyObject* water = Make(kSteamIAPWS);
+  EXPECT_NEAR(Fresh(water, &PropertyObject::Temperature, {{cH, 112.65368L}, {cS, 0.3930624L}}), 26.85L, 1e-3)
+      << Error();
+  const Extended e = 1 + 1e-9L;
+  for (Extended P : {10.0L, 50.0L, 101.325L, 200.0L, 300.0L, 400.0L}) {
+    for (Extended T = 1; T < 100; T += 7) {
+      SCOPED_TRACE(std::to_string(double(T)) + " C, " + std::to_string(double(P)) + " kPa");
+      const Extended h = Fresh(water, &PropertyObject::Enthalpy, {{cT, T}, {cP, P}});
+      const Extended u = Fresh(water, &PropertyObject::IntEnergy, {{cT, T}, {cP, P}});
+      const Extended s = Fresh(water, &PropertyObject::Entropy, {{cT, T}, {cP, P}});
+      ASSERT_EQ(ErrorNo, 0) << Error();
+      struct Pair {
+        Integer code;
+        Extended energy, tolerance;
+      };
+      for (const Pair& pair : {Pair{cH, h * e, 1e-5L}, Pair{cU, u * e, 1e-3L}}) {
+        const Extended Tback = Fresh(water, &PropertyObject::Temperature, {{pair.code, pair.energy}, {cS, s * e}});
+        EXPECT_NEAR(Tback, T, pair.tolerance) << pair.code << " " << Error();
+        const Extended v = CallProperty(water, &PropertyObject::Volume, {{pair.code, pair.energy}, {cS, s * e}});
+        EXPECT_EQ(ErrorNo, 0) << Error();
+        const PropertyOp energy = pair.code == cH ? &PropertyObject::Enthalpy : &PropertyObject::IntEnergy;
+        EXPECT_NEAR(Fresh(water, energy, {{cT, Tback}, {cV, v}}), pair.energy, 1e-9L * std::fabs(pair.energy));
+        EXPECT_NEAR(Fresh(water, &PropertyObject::Entropy, {{cT, Tback}, {cV, v}}), s * e, 1e-9L);
+      }
+    }
+  }
+}
+
+// Cold compressed water from its pressure and entropy: the search in T
+// overshoots below any state of the fluid at that pressure and must come back.
+TEST_F(SteamInversionTest, ColdWaterFromPressureAndEntropy) {
+  PropertyObject* water = Make(kSteamIAPWS);
+  EXPECT_NEAR(Fresh(water, &PropertyObject::Temperature, {{cP, 3000}, {cS, 0.0284L}}), 1.85L, 1e-3) << Error();
+  for (Extended P : {1000.0L, 3000.0L, 10000.0L, 30000.0L}) {
+    for (Extended T : {0.5L, 1.0L, 2.0L, 5.0L, 10.0L}) {
+      SCOPED_TRACE(std::to_string(double(T)) + " C, " + std::to_string(double(P)) + " kPa");
+      const Extended s = Fresh(water, &PropertyObject::Entropy, {{cT, T}, {cP, P}});
+      EXPECT_NEAR(Fresh(water, &PropertyObject::Temperature, {{cP, P * (1 + 1e-9L)}, {cS, s * (1 + 1e-9L)}}), T,
+                  1e-5)
+          << Error();
+    }
+  }
+}
+
+}  // namespace
