@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
+#include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
 #include "core/Warnings.h"
@@ -90,6 +91,18 @@ struct EOSSolver {
   EOSSolver(GenEOS& fluid, EOSStateRec& rec)
       : F(fluid), r(rec), molar(ActiveUnitInfo.Specific == SpecificType::Molar), Rs(fluid.R / fluid.MW) {}
 
+  // Evaluations of the equation of state in this resolution. Every search
+  // is bounded, but the nested ones multiply their bounds; past the budget
+  // each evaluation fails at once, so a hopeless call ends quickly. The
+  // budget is far above what a resolution that succeeds needs.
+  static constexpr long EvaluationBudget = 4000;
+  long evaluations = 0;
+  bool OverBudget() {
+    if (++evaluations <= EvaluationBudget) return false;
+    if (ErrorNo <= 0) SetError(210);
+    return true;
+  }
+
   Extended Basis(Extended v) const { return molar ? v / F.MW : v; }
 
   // A value for a message: user's units and basis, a blank and the units.
@@ -127,6 +140,7 @@ struct EOSSolver {
     P = s = h = u = -999;
     T = F.TCC / tau;
     v = F.VCC / delta;
+    if (OverBudget()) return;
     if (T < F.TCC) {
       Extended vf = 1 / F.rho_f(T);
       if (std::fabs(v - vf) / vf < 1e-9L) {
@@ -224,7 +238,10 @@ struct EOSSolver {
   Integer DensityForTP(Extended T, Extended P) {
     Extended tau = F.TCC / T;
     if (tau == 1) tau = 0.999999L;
-    auto G = [&](Extended d) { return (1 + d * F.dPhi_res_delta(tau, d)) * Rs * T * d / F.VCC - P; };
+    auto G = [&](Extended d) {
+      if (OverBudget()) return Extended(0);
+      return (1 + d * F.dPhi_res_delta(tau, d)) * Rs * T * d / F.VCC - P;
+    };
     Extended d0 = F.VCC / r.v, G0 = G(d0);
     Extended d1 = 0.98L * d0, G1 = G(d1);
     Integer counter = 1;
@@ -391,7 +408,8 @@ struct EOSSolver {
     const Extended v = Basis(r.Value2);
     const Extended tau = F.TCC / T;
     r.T = T;
-    if (T <= F.TCC) {
+    // At TCC the saturated ends coincide: the critical isotherm is one phase.
+    if (T < F.TCC) {
       EndsAtT(T, tau);
       if (e.vf <= v && v <= e.vg) {
         Lever(6, (v - e.vf) / (e.vg - e.vf));
@@ -887,6 +905,28 @@ struct EOSSolver {
     Fail(Letter(code), code, Y, "x", 7, x);
   }
 
+  // A state that is not finite is an error naming the fluid and the inputs
+  // (in the user's units, as given), never a result.
+  void RefuseNonFinite(Integer In1, Integer In2, Extended given1, Extended given2) {
+    // At the critical point the saturated ends coincide and the lever rule
+    // gives no quality: the state is a single phase.
+    if (!std::isfinite(r.x)) r.x = 100;
+    for (Extended value : {r.T, r.P, r.v, r.u, r.h, r.s}) {
+      if (std::isfinite(value)) continue;
+      auto input = [&](Integer code, Extended v) {
+        if (code == 7) return FormatNumber(MessageNumberFormat, v);
+        return Arg(code, code >= 3 && code <= 6 ? Basis(v) : v);
+      };
+      const Integer n = F.ID;
+      const std::string name =
+          n > 0 && n < static_cast<Integer>(SubstanceTable.size()) ? SubstanceTable[n].Name.str() : std::string("fluid");
+      ErrorText = "The properties of " + name + " are not finite numbers for " + Letter(In1) + "=" + input(In1, given1) +
+                  " and " + Letter(In2) + "=" + input(In2, given2) + ".";
+      SetError(ExplainedError);
+      return;
+    }
+  }
+
   void Solve(Integer In1, Integer In2) {
     switch (In1 * 10 + In2) {
       case 12: SolveTP(); break;
@@ -916,6 +956,8 @@ struct EOSSolver {
 };
 
 void SolveEOSPair(GenEOS& fluid, EOSStateRec& rec, Integer In1, Integer In2) {
+  const Extended given1 = rec.Value1, given2 = rec.Value2;
   EOSSolver solver(fluid, rec);
   solver.Solve(In1, In2);
+  if (ErrorNo <= 0) solver.RefuseNonFinite(In1, In2, given1, given2);
 }

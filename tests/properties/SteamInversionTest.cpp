@@ -4,10 +4,12 @@
 // is forgotten, so that no remembered state answers in place of a solution.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/PropertyObject.h"
 #include "core/Settings.h"
@@ -134,6 +136,72 @@ TEST_F(SteamInversionTest, ColdWaterFromPressureAndEntropy) {
                   1e-5)
           << Error();
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double SlowFactor = 20;
+#else
+constexpr double SlowFactor = 1;
+#endif
+
+// Inputs no state has: every search gives up within its bounds, the nested
+// ones too, so the call fails in a fraction of a second.
+TEST_F(SteamInversionTest, HopelessInputsFailQuickly) {
+  struct Case {
+    Integer substance;
+    Integer code1;
+    Extended value1;
+    Integer code2;
+    Extended value2;
+  };
+  const Case cases[] = {
+      {kSteam, cS, 1e6L, cV, 0.5L},          {kSteam, cS, 1e6L, cV, 1},
+      {kSteam, cH, -273.15L, cV, -300},      {kSteam, cU, 1e-30L, cV, -300},
+      {kSteamIAPWS, cH, -273.15L, cS, 1},    {kSteamIAPWS, cU, -10000, cS, 3000},
+      {kSteamIAPWS, cH, 100, cS, 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.substance) + ": " + std::to_string(c.code1) + "=" + std::to_string(double(c.value1)) +
+                 ", " + std::to_string(c.code2) + "=" + std::to_string(double(c.value2)));
+    PropertyObject* o = Make(c.substance);
+    const auto start = std::chrono::steady_clock::now();
+    Fresh(o, &PropertyObject::Temperature, {{c.code1, c.value1}, {c.code2, c.value2}});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(ErrorNo, 0);
+    EXPECT_LT(seconds, 1.5 * SlowFactor);
+  }
+}
+
+// A state of infinite or undefined properties is an error naming the
+// substance and the inputs, never a value.
+TEST_F(SteamInversionTest, NonFiniteStatesAreErrorsNamingTheSubstance) {
+  PropertyObject* water = Make(kSteamIAPWS);
+  struct Case {
+    PropertyOp op;
+    Integer code1;
+    Extended value1;
+    Integer code2;
+    Extended value2;
+    const char* inputs;
+  };
+  const Case cases[] = {
+      {&PropertyObject::Enthalpy, cT, 1e30L, cP, 3000, "P=3000 kPa"},
+      {&PropertyObject::Volume, cT, 1e30L, cP, 100, "P=100 kPa"},
+      {&PropertyObject::Pressure, cT, 100, cV, 0, "v=0 m^3/kg"},
+      {&PropertyObject::Enthalpy, cT, 26.85L, cV, 0, "T=26.85 C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs);
+    const Extended value = Fresh(water, c.op, {{c.code1, c.value1}, {c.code2, c.value2}});
+    EXPECT_EQ(ErrorNo, ExplainedError) << value;
+    const std::string text = GetMessageText(ErrorNo);
+    EXPECT_NE(text.find("Steam_IAPWS"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.inputs), std::string::npos) << text;
   }
 }
 
