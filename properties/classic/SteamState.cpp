@@ -85,7 +85,7 @@ struct SatRec {
 // Evaluations of the equation of state in the running resolution. Every
 // search is bounded, but the nested ones multiply their bounds; past the
 // budget each evaluation fails at once, so a hopeless call ends quickly.
-// The budget is far above what any resolution that succeeds needs.
+// The budget is twice what the hardest resolution seen to succeed needs.
 constexpr long EvaluationBudget = 1000;
 long evaluations = 0;
 bool OverBudget() {
