@@ -119,7 +119,12 @@ SteamNBS::SteamNBS() {
 }
 
 void SteamNBS::Resolve(const PropInfoItems& Value, Integer outCode) {
-  SolveSteamState(Checking, isIce, NIndVar, outCode, VarType[1], VarType[2], Value[1], Value[2]);
+  SolveSteamState(Checking, isIce, NIndVar, outCode, VarType[1], VarType[2], Value[1], Value[2], SubstanceName());
+}
+
+std::string SteamNBS::SubstanceName() const {
+  const bool known = SubstanceNo > 0 && SubstanceNo < static_cast<Integer>(SubstanceTable.size());
+  return known ? SubstanceTable[SubstanceNo].Name.str() : std::string(isIce ? "Ice" : "Steam");
 }
 
 Integer SteamNBS::StateOutCode() const { return VarType[1] == cU || VarType[2] == cU ? cH : cU; }
@@ -154,6 +159,10 @@ Extended SteamNBS::LJ_ek() { return English() ? 1456.38L : 809.1L; }
 Extended SteamNBS::StateProperty(const PropInfoItems& Value, Integer code) {
   Resolve(Value, code);
   return Cached(code);
+}
+
+Extended SteamNBS::Finite(Extended value, const char* property) const {
+  return FiniteSteamResult(value, SubstanceName(), property);
 }
 
 Extended SteamNBS::Temperature(const PropInfoItems& Value) { return StateProperty(Value, cT); }
@@ -205,7 +214,7 @@ Extended SteamNBS::SpecHeat(const PropInfoItems& Value) {
     }
   }
   RestoreCache(saved);
-  return cp;
+  return Finite(cp, "SpecHeat");
 }
 
 Extended SteamNBS::SpecHeat_v(const PropInfoItems& Value) {
@@ -241,7 +250,7 @@ Extended SteamNBS::CVF(const PropInfoItems& Value) {
   SpecHeat(Value);
   ErrorArgs[1] = "Cv";
   if (ErrorNo > 0) return -999;
-  return SpecHeat_v(Value);
+  return Finite(SpecHeat_v(Value), "Cv");
 }
 
 Extended SteamNBS::SoundSpeed(const PropInfoItems& Value) {
@@ -299,7 +308,7 @@ Extended SteamNBS::SoundSpeed(const PropInfoItems& Value) {
   }
   if (Molar()) c /= std::sqrt(MW);
   ToUserUnits(pkVelocity, c);
-  return c;
+  return Finite(c, "SoundSpeed");
 }
 
 // ---- saturation functions ---------------------------------------------------------------------
@@ -314,7 +323,7 @@ Extended SteamNBS::SaturationFunction(const PropInfoItems& Value, Integer inCode
   VarType[2] = cX;
   PropInfoItems in = Value;
   in[2] = 0.5L;
-  SolveSteamState(Checking, isIce, 2, outCode, inCode, cX, in[1], in[2]);
+  SolveSteamState(Checking, isIce, 2, outCode, inCode, cX, in[1], in[2], SubstanceName());
   NIndVar = 1;
   return ErrorNo > 0 ? -999 : Cached(outCode);
 }
@@ -358,7 +367,7 @@ Extended SteamNBS::Viscosity(const PropInfoItems& Value) {
   Extended mu = mu1 * mu0 * 0.13322721249L;
   FromEnglishUnits(-pkViscosity, mu, MW);
   if (Cached(cH) < 0) SetError(142, {"Viscosity"});
-  return mu;
+  return Finite(mu, "Viscosity");
 }
 
 Extended SteamNBS::Conductivity(const PropInfoItems& Value) {
@@ -374,7 +383,7 @@ Extended SteamNBS::Conductivity(const PropInfoItems& Value) {
     k = (1 - 0.0017L * t) * 2.09L * 0.57779L;
   }
   FromEnglishUnits(-pkConductivity, k, MW);
-  return k;
+  return Finite(k, "Conductivity");
 }
 
 Extended SteamNBS::Prandtl(const PropInfoItems& Value) {
@@ -394,7 +403,7 @@ Extended SteamNBS::Prandtl(const PropInfoItems& Value) {
   if (ErrorNo > 0) return -999;
   if (ActiveUnitInfo.Units == UnitType::SI && ActiveUnitInfo.EUnits == EnergyType::kJoule) k /= 1000;
   if (Molar()) cp /= MW;
-  return mu * cp / k;
+  return Finite(mu * cp / k, "Prandtl");
 }
 
 Extended SteamNBS::SurfaceTension(const PropInfoItems& Value) {
@@ -443,7 +452,7 @@ Extended SteamNBS::VolExpCoef(const PropInfoItems& Value) {
     }
   }
   RestoreCache(saved);
-  return ErrorNo > 0 ? -999 : beta;
+  return ErrorNo > 0 ? -999 : Finite(beta, "VolExpCoef");
 }
 
 Extended SteamNBS::Compressibility(const PropInfoItems& Value) {
@@ -456,7 +465,7 @@ Extended SteamNBS::Compressibility(const PropInfoItems& Value) {
   FromUserUnits(pkPressure, P);
   FromUserUnits(pkVolume, v);
   if (!Molar()) v *= MW;
-  return P * v / (8.3141L * T);
+  return Finite(P * v / (8.3141L * T), "Compressibility");
 }
 
 Extended SteamNBS::IsentropicExponent(const PropInfoItems& Value) {
@@ -477,7 +486,7 @@ Extended SteamNBS::IsentropicExponent(const PropInfoItems& Value) {
     if (ErrorNo != 0) return -999;
     vB = Cached(cV);
   }
-  return (-vState / P0) * (P1 - P2) / (vA - vB);
+  return Finite((-vState / P0) * (P1 - P2) / (vA - vB), "IsentropicExponent");
 }
 
 Extended SteamNBS::Fugacity(const PropInfoItems& Value) {
@@ -499,7 +508,7 @@ Extended SteamNBS::Fugacity(const PropInfoItems& Value) {
   if (!Molar()) R /= MW;
   FromUserUnits(pkTemperature, T);
   if (English()) T *= 1.8L;
-  return Pstar * SafeExp((1 / R) * ((h - hStar) / T - (s - sStar)));
+  return Finite(Pstar * SafeExp((1 / R) * ((h - hStar) / T - (s - sStar))), "Fugacity");
 }
 
 Extended SteamNBS::Enthalpy_vaporization(const PropInfoItems& Value) {

@@ -4,6 +4,8 @@
 // SolveSteamState and is read from SteamStateCache.
 #pragma once
 
+#include <string>
+
 #include "core/PropertyObject.h"
 
 class SteamNBS : public PropertyObject {
@@ -55,6 +57,10 @@ class SteamNBS : public PropertyObject {
   void Resolve(const PropInfoItems& Value, Integer outCode);
   // Resolve, then the cached property code.
   Extended StateProperty(const PropInfoItems& Value, Integer code);
+  // The name the substance was called by, for messages.
+  std::string SubstanceName() const;
+  // value, or error 100 naming the substance and property when it is not finite.
+  Extended Finite(Extended value, const char* property) const;
   // The output code of an operation that only needs the state: u, or h when
   // an input is u.
   Integer StateOutCode() const;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
@@ -81,12 +82,34 @@ struct SatRec {
   }
 };
 
+// Evaluations of the equation of state in the running resolution. Every
+// search is bounded, but the nested ones multiply their bounds; past the
+// budget each evaluation fails at once, so a hopeless call ends quickly.
+// The budget is twice what the hardest resolution seen to succeed needs.
+constexpr long EvaluationBudget = 1000;
+long evaluations = 0;
+bool OverBudget() {
+  if (++evaluations <= EvaluationBudget) return false;
+  if (ErrorNo <= 0) SetError(210);
+  return true;
+}
+
 void Sat(SteamStateRec& rec, Extended T, SatRec& s) {
+  if (OverBudget()) {
+    s = SatRec{SteamFailValue, SteamFailValue, SteamFailValue, SteamFailValue, SteamFailValue,
+               SteamFailValue, SteamFailValue, SteamFailValue, SteamFailValue};
+    rec.P = s.P;
+    return;
+  }
   SteamSaturationProperties(T, s.P, s.vf, s.vg, s.sg, s.sf, s.hg, s.hf, s.ug, s.uf);
   rec.P = s.P;
 }
 
 void TP(SteamStateRec& rec, Extended T, Extended P) {
+  if (OverBudget()) {
+    rec.u = rec.h = rec.s = rec.v = SteamFailValue;
+    return;
+  }
   SteamPropertiesTP(T, P, rec.u, rec.h, rec.s, rec.x, rec.v);
 }
 
@@ -202,14 +225,18 @@ void SteamSolveTY(SteamStateRec& rec, Integer code) {
     }
     P0 = y > yg ? 0.9L * s.P : 5 * s.P;
   }
+  // A volume is searched as a relative density: the density is nearly
+  // linear in P, while v ~ 1/P takes a secant from 500 kPa too many steps to
+  // reach a dense fluid at high pressure.
   auto residual = [&](Extended P) {
     TP(rec, rec.T, P);
+    if (code == cV) return 1 - y / rec.v;
     return y - rec.ByCode(code);
   };
   SearchRules rules;
   if (code == cV) {
     rules.minSteps = 3;
-    rules.tolerance = VolumeTolerance(y);
+    rules.tolerance = Tolerance;
   }
   Extended P;
   SteamSecantSearch(rec, P0, 1.01L * P0, residual, rules, P);
@@ -532,8 +559,15 @@ const char* const Letters[] = {"", "T", "P", "h", "u", "s", "v", "x"};
 
 }  // namespace
 
+Extended FiniteSteamResult(Extended value, std::string_view substance, std::string_view property) {
+  if (ErrorNo > 0 || std::isfinite(value)) return value;
+  ErrorText = "The " + std::string(property) + " of " + std::string(substance) + " is not a finite number for these inputs.";
+  SetError(ExplainedError);
+  return -999;
+}
+
 void SolveSteamState(Boolean Checking, Boolean isIce, Integer NIndVar, Integer OutCode, Integer Code1, Integer Code2,
-                     Extended Val1, Extended Val2) {
+                     Extended Val1, Extended Val2, std::string_view substance) {
   const Integer entryError = ErrorNo;
   ErrorNo = 0;
   if (NIndVar != 2) {
@@ -580,9 +614,23 @@ void SolveSteamState(Boolean Checking, Boolean isIce, Integer NIndVar, Integer O
   FromUserUnits(Code2, rec.Val2);
   rec.isIce = isIce;
   const Extended given1 = rec.Val1, given2 = rec.Val2;
+  evaluations = 0;
   Dispatch(rec);
   rec.Val1 = given1;
   rec.Val2 = given2;
+  if (ErrorNo <= 0) {
+    for (Extended value : {rec.T, rec.P, rec.h, rec.u, rec.s, rec.v, rec.x}) {
+      if (std::isfinite(value)) continue;
+      auto input = [](Integer code, Extended value) {
+        if (code == cX) return FormatNumber(MessageNumberFormat, value);
+        return StateArgument(code, code >= cH ? PerKg(value) : value);
+      };
+      ErrorText = "The properties of " + std::string(substance) + " are not finite numbers for " + Letters[Code1] +
+                  "=" + input(Code1, rec.Val1) + " and " + Letters[Code2] + "=" + input(Code2, rec.Val2) + ".";
+      SetError(ExplainedError);
+      break;
+    }
+  }
 
   if (ErrorNo == 210 && ConvergenceToTolerancePair(Code1, Code2)) {
     // The message names the given inputs, not the last trial of the search.

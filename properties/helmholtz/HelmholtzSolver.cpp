@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
+#include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
 #include "core/Warnings.h"
@@ -169,6 +170,18 @@ struct EOSSolver {
   Extended RhoF(Extended T) { return Saturated(0, T); }
   Extended RhoG(Extended T) { return Saturated(1, T); }
 
+  // Evaluations of the equation of state in this resolution. Every search
+  // is bounded, but the nested ones multiply their bounds; past the budget
+  // each evaluation fails at once, so a hopeless call ends quickly. The
+  // budget is far above what a resolution that succeeds needs.
+  static constexpr long EvaluationBudget = 4000;
+  long evaluations = 0;
+  bool OverBudget() {
+    if (++evaluations <= EvaluationBudget) return false;
+    if (ErrorNo <= 0) SetError(217);
+    return true;
+  }
+
   Extended Basis(Extended v) const { return molar ? v / F.MW : v; }
 
   // A value for a message: user's units and basis, a blank and the units.
@@ -206,7 +219,7 @@ struct EOSSolver {
     P = s = h = u = -999;
     T = F.TCC / tau;
     v = F.VCC / delta;
-    if (Spent()) {
+    if (Spent() || OverBudget()) {
       if (ErrorNo <= 0) SetError(217);
       return;
     }
@@ -307,7 +320,10 @@ struct EOSSolver {
   Integer DensityForTP(Extended T, Extended P) {
     Extended tau = F.TCC / T;
     if (tau == 1) tau = 0.999999L;
-    auto G = [&](Extended d) { return (1 + d * F.dPhi_res_delta(tau, d)) * Rs * T * d / F.VCC - P; };
+    auto G = [&](Extended d) {
+      if (OverBudget()) return Extended(0);
+      return (1 + d * F.dPhi_res_delta(tau, d)) * Rs * T * d / F.VCC - P;
+    };
     Extended d0 = F.VCC / r.v, G0 = G(d0);
     Extended d1 = 0.98L * d0, G1 = G(d1);
     Integer counter = 1;
@@ -474,7 +490,8 @@ struct EOSSolver {
     const Extended v = Basis(r.Value2);
     const Extended tau = F.TCC / T;
     r.T = T;
-    if (T <= F.TCC) {
+    // At TCC the saturated ends coincide: the critical isotherm is one phase.
+    if (T < F.TCC) {
       EndsAtT(T, tau);
       if (e.vf <= v && v <= e.vg) {
         Lever(6, (v - e.vf) / (e.vg - e.vf));
@@ -544,10 +561,21 @@ struct EOSSolver {
     InversionOptions o;
     Integer localCounter = 0;
     Integer& counter = code == 4 ? r.Iter : localCounter;
+    // An entropy search overshoots far below a cold liquid's temperature,
+    // where the fluid has no state at P: such a trial counts as a step too
+    // far, and the halving brings it back (a few of them only).
+    int failedTrials = 0;
+    bool evaluated = false;
     auto eval = [&](Extended T) {
       r.Value1 = T;
       r.Value2 = Pin;
       SolveTP();
+      if (code == 5 && evaluated && ErrorNo > 0 && ErrorNo != CancelledError && ErrorNo != 204 &&
+          ++failedTrials <= 20) {
+        ErrorNo = 0;
+        return 1e30L;
+      }
+      evaluated = true;
       return Y - Field(code);
     };
     auto guard = [&](Extended&, Extended& X1, Integer) {
@@ -762,11 +790,119 @@ struct EOSSolver {
     if (ErrorNo == 217 && r.x > 0 && r.x < 0.5L && Y != 0 && std::fabs(res.F1 / Y) < 1e-6L) ErrorNo = 0;
   }
 
+  // Newton steps on (T, ln delta) for the energy Y of code and the entropy
+  // s from (T0, v0); true, with the state in the record, when both are met.
+  // The Jacobian is by differences, so the steps also cross into the
+  // saturated mixture, whose properties at (T, v) follow the lever rule.
+  bool NewtonEnergyEntropy(Integer code, Extended Y, Extended s, Extended T0, Extended v0) {
+    const Extended hScale = Rs * F.TCC, sScale = Rs;
+    auto eval = [&](Extended T, Extended ld, Extended& fy, Extended& fs) {
+      if (!(T > 0) || !std::isfinite(ld)) return false;
+      StateIntoRecord(F.TCC / T, std::exp(ld));
+      if (ErrorNo > 0) {
+        if (ErrorNo != CancelledError) ErrorNo = 0;
+        return false;
+      }
+      fy = (Field(code) - Y) / hScale;
+      fs = (r.s - s) / sScale;
+      return std::isfinite(fy) && std::isfinite(fs);
+    };
+    Extended T = T0, ld = std::log(F.VCC / v0), fy = 0, fs = 0;
+    if (!eval(T, ld, fy, fs)) return false;
+    for (int pass = 0; pass < 40 && ErrorNo != CancelledError; ++pass) {
+      if (std::fabs(fy) < 1e-12L && std::fabs(fs) < 1e-12L) {
+        StateIntoRecord(F.TCC / T, std::exp(ld));
+        return ErrorNo <= 0;
+      }
+      const Extended dT = 1e-7L * T, dld = 1e-7L;
+      Extended ay, as, by, bs;
+      if (!eval(T + dT, ld, ay, as) || !eval(T, ld + dld, by, bs)) return false;
+      const Extended j11 = (ay - fy) / dT, j21 = (as - fs) / dT;
+      const Extended j12 = (by - fy) / dld, j22 = (bs - fs) / dld;
+      const Extended det = j11 * j22 - j12 * j21;
+      if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
+      Extended stepT = -(fy * j22 - j12 * fs) / det;
+      Extended stepD = -(j11 * fs - fy * j21) / det;
+      // Long steps leave the region the start was picked from.
+      const Extended shrink = std::max({Extended(1), std::fabs(stepT) / (0.1L * T), std::fabs(stepD) / 0.5L});
+      stepT /= shrink;
+      stepD /= shrink;
+      const Extended norm = std::hypot(fy, fs);
+      bool moved = false;
+      for (int k = 0; k < 12 && !moved; ++k, stepT /= 2, stepD /= 2) {
+        Extended ny, ns;
+        if (eval(T + stepT, ld + stepD, ny, ns) && std::hypot(ny, ns) < norm) {
+          T += stepT;
+          ld += stepD;
+          fy = ny;
+          fs = ns;
+          moved = true;
+        }
+      }
+      if (!moved) return false;
+    }
+    return false;
+  }
+
+  // Starts for the Newton steps: saturated liquid (a little compressed) and
+  // saturated vapour (a little superheated) at temperatures across the dome,
+  // and hot gas; the two nearest the given (Y, s) are tried.
+  bool SolveHsUsByNewton(Integer code, Extended Y, Extended s) {
+    struct Start {
+      Extended T, v, d;
+    };
+    const Extended hScale = Rs * F.TCC, sScale = Rs;
+    Start best[2] = {{0, 0, 1e300L}, {0, 0, 1e300L}};
+    auto consider = [&](Extended T, Extended v, Extended y, Extended sv) {
+      if (!std::isfinite(y) || !std::isfinite(sv) || !(v > 0)) return;
+      const Extended d = std::hypot((y - Y) / hScale, (sv - s) / sScale);
+      if (d < best[0].d) {
+        best[1] = best[0];
+        best[0] = {T, v, d};
+      } else if (d < best[1].d) {
+        best[1] = {T, v, d};
+      }
+    };
+    const Extended Tlow = std::max(F.TCorrMin, 0.3L * F.TCC);
+    for (int k = 0; k < 12 && ErrorNo <= 0; ++k) {
+      const Extended T = Tlow + (0.999L * F.TCC - Tlow) * k / 11;
+      const Extended tau = F.TCC / T;
+      for (Extended v : {0.999L / F.rho_f(T), 1.001L / F.rho_g(T)}) {
+        StateIntoRecord(tau, F.VCC / v);
+        consider(T, v, Field(code), r.s);
+      }
+    }
+    for (Extended factor : {1.2L, 2.0L, 4.0L}) {
+      const Extended T = factor * F.TCC;
+      for (Extended v : {F.VCC / 2, F.VCC, 10 * F.VCC}) {
+        StateIntoRecord(F.TCC / T, F.VCC / v);
+        consider(T, v, Field(code), r.s);
+      }
+    }
+    if (ErrorNo > 0) {
+      if (ErrorNo != CancelledError) ErrorNo = 0;
+      return false;
+    }
+    for (const Start& start : best) {
+      if (!(start.d < 1e300L)) continue;
+      if (NewtonEnergyEntropy(code, Y, s, start.T, start.v)) {
+        Field(code) = Y;
+        r.s = s;
+        MarkQuality(r.v);
+        return true;
+      }
+      if (ErrorNo == CancelledError) return false;
+    }
+    return false;
+  }
+
   void SolveHsUs(bool energyU) {
     const Integer code = energyU ? 4 : 3;
     const Extended Y = Basis(r.Value1);
     const Extended s = Basis(r.Value2);
     const Extended given = r.Value1;
+    if (SolveHsUsByNewton(code, Y, s)) return;
+    if (ErrorNo == CancelledError) return;
     // A trial volume without an energy solution (far denser than any state of
     // that energy) counts as inadmissible: the step is halved back, so that a
     // start between the saturated ends can still reach a compressed liquid.
@@ -856,6 +992,28 @@ struct EOSSolver {
     Fail(Letter(code), code, Y, "x", 7, x);
   }
 
+  // A state that is not finite is an error naming the fluid and the inputs
+  // (in the user's units, as given), never a result.
+  void RefuseNonFinite(Integer In1, Integer In2, Extended given1, Extended given2) {
+    // At the critical point the saturated ends coincide and the lever rule
+    // gives no quality: the state is a single phase.
+    if (!std::isfinite(r.x)) r.x = 100;
+    for (Extended value : {r.T, r.P, r.v, r.u, r.h, r.s}) {
+      if (std::isfinite(value)) continue;
+      auto input = [&](Integer code, Extended v) {
+        if (code == 7) return FormatNumber(MessageNumberFormat, v);
+        return Arg(code, code >= 3 && code <= 6 ? Basis(v) : v);
+      };
+      const Integer n = F.ID;
+      const std::string name =
+          n > 0 && n < static_cast<Integer>(SubstanceTable.size()) ? SubstanceTable[n].Name.str() : std::string("fluid");
+      ErrorText = "The properties of " + name + " are not finite numbers for " + Letter(In1) + "=" + input(In1, given1) +
+                  " and " + Letter(In2) + "=" + input(In2, given2) + ".";
+      SetError(ExplainedError);
+      return;
+    }
+  }
+
   void Solve(Integer In1, Integer In2) {
     const Extended v1 = r.Value1, v2 = r.Value2;
     Dispatch(In1, In2);
@@ -895,6 +1053,8 @@ struct EOSSolver {
 };
 
 void SolveEOSPair(GenEOS& fluid, EOSStateRec& rec, Integer In1, Integer In2) {
+  const Extended given1 = rec.Value1, given2 = rec.Value2;
   EOSSolver solver(fluid, rec);
   solver.Solve(In1, In2);
+  if (ErrorNo <= 0) solver.RefuseNonFinite(In1, In2, given1, given2);
 }

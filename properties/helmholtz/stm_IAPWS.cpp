@@ -1,8 +1,10 @@
 #include "properties/helmholtz/stm_IAPWS.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
@@ -202,6 +204,18 @@ Extended stm_IAPWS::TSat(Extended P, Extended Q) {
 
 // ---- heat capacities, surface tension, transport --------------------------------------------------
 
+namespace {
+
+// A result that is not a finite number is an error naming the property, never a value.
+Extended Finite(Extended value, const char* property) {
+  if (ErrorNo > 0 || std::isfinite(value)) return value;
+  ErrorText = std::string("The ") + property + " of Steam_IAPWS is not a finite number for these inputs.";
+  SetError(ExplainedError);
+  return -999;
+}
+
+}  // namespace
+
 Extended stm_IAPWS::SpecHeat(const PropInfoItems& Value) {
   if (Checking) return -999;
   CalcFrom(Value, EnergyDepVar());
@@ -224,8 +238,8 @@ Extended stm_IAPWS::SpecHeat(const PropInfoItems& Value) {
   }
   ToUserUnits(5, cv);
   ToUserUnits(5, cp);
-  CV = cv;
-  return cp;
+  CV = Finite(cv, "Cv");
+  return Finite(cp, "SpecHeat");
 }
 
 Extended stm_IAPWS::CVF(const PropInfoItems& Value) {
@@ -249,7 +263,7 @@ Extended stm_IAPWS::SurfaceTension(const PropInfoItems& Value) {
   const Extended t = (0.999686L - T / 647.27L) / 0.999686L;
   Extended sigma = t <= 0 ? 0 : 0.2358L * RealPower(t, 1.256L) * (1 - 0.625L * t);
   ToUserUnits(pkSurfaceTension, sigma);
-  return sigma;
+  return Finite(sigma, "SurfaceTension");
 }
 
 void stm_IAPWS::Transport(const PropInfoItems& Value, Extended& Vis, Extended& THCond, const char* asked) {
@@ -277,7 +291,7 @@ Extended stm_IAPWS::TransportResult(const PropInfoItems& Value, bool viscosity) 
   Extended result = viscosity ? vis : k;
   if (ErrorNo > 0 || result == -999) return -999;
   ToUserUnits(viscosity ? pkViscosity : pkConductivity, result);
-  return result;
+  return Finite(result, viscosity ? "Viscosity" : "Conductivity");
 }
 
 Extended stm_IAPWS::Viscosity(const PropInfoItems& Value) { return TransportResult(Value, true); }

@@ -968,7 +968,8 @@ bool SupercriticalPH(Extended P, Extended h) {
 // The common start of both P-h routines: false when it finished the state
 // (an error, a supercritical pressure or a vapour); else the bubble and dew
 // temperatures and the saturated vapour at the dew temperature.
-bool StartPH(Extended P, Extended h, Extended& Tb, Extended& Td, Extended& vg, Extended& hg) {
+bool StartPH(Extended P, Extended h, Extended& Tb, Extended& Td, Extended& vg, Extended& hg,
+             bool dewWithinTolerance = false) {
   if (P < 0) {
     SetError(357);
     return false;
@@ -980,11 +981,63 @@ bool StartPH(Extended P, Extended h, Extended& Tb, Extended& Td, Extended& vg, E
   if (Failed()) return false;
   vg = MHVolume(Td, P);
   hg = MHEnthalpy(Td, vg, P);
-  if (h > hg) {
+  // An enthalpy a rounding above the dew point's is the dew point: near the
+  // critical point the vapour search cannot resolve it.
+  const bool atDew = dewWithinTolerance && h - hg <= 1e-7L * MaxExtended(std::fabs(hg), 1);
+  if (h > hg && !atDew) {
     SuperheatPH(VapourStartT(P, Td), P, h);
     return false;
   }
   return true;
+}
+
+// The two-phase state of a blend at P and quality x, its temperature
+// following the glide from Tb to Td. P-x gives this state; P-h and the other
+// inversions must find the same one.
+struct BlendMix {
+  Extended T = 0, v = 0, h = 0, s = 0;
+};
+BlendMix BlendMixAt(Extended P, Extended Tb, Extended Td, Extended x) {
+  BlendMix m;
+  m.T = Tb + x * (Td - Tb);
+  const Extended vf = 1 / MHSatLiquidDensity(Tb), vg = MHVolume(m.T, P);
+  m.v = vg - (1 - x) * (vg - vf);
+  const Extended hfg = MHLatentHeat(P, vf, vg, m.T);
+  m.h = MHEnthalpy(m.T, vg, P) - (1 - x) * hfg;
+  m.s = MHEntropy(vg, m.T) - (1 - x) * hfg / m.T;
+  return m;
+}
+
+// The quality at which the blend's two-phase enthalpy at P is h, by a
+// bracketed secant on [0, 1] (the enthalpy rises with x); hLow and hHigh are
+// the enthalpies at 0 and 1.
+Extended BlendQualityOfEnthalpy(Extended P, Extended Tb, Extended Td, Extended h, Extended hLow, Extended hHigh) {
+  Extended xa = 0, fa = hLow - h, xb = 1, fb = hHigh - h;
+  if (!(fa < 0)) return 0;
+  if (!(fb > 0)) return 1;
+  Extended x = xa;
+  const Extended tol = 1e-12L * MaxExtended(std::fabs(h), 1);
+  int side = 0;
+  for (int i = 0; i < 100; ++i) {
+    x = xa - fa * (xb - xa) / (fb - fa);
+    if (!(x > xa && x < xb)) x = (xa + xb) / 2;
+    const Extended f = BlendMixAt(P, Tb, Td, x).h - h;
+    if (Failed() || !std::isfinite(f)) return x;
+    if (std::fabs(f) <= tol || xb - xa < 1e-15L) break;
+    // Illinois: a side kept twice has its residual halved.
+    if (f < 0) {
+      xa = x;
+      fa = f;
+      if (side == -1) fb /= 2;
+      side = -1;
+    } else {
+      xb = x;
+      fb = f;
+      if (side == 1) fa /= 2;
+      side = 1;
+    }
+  }
+  return x;
 }
 
 void SolvePH() {
@@ -1011,39 +1064,38 @@ void SolvePH() {
 void SolvePHBlend() {
   const Extended P = Frame->Value1, h = Frame->Value2;
   Extended Tb = 0, Td = 0, vg = 0, hg = 0;
-  if (!StartPH(P, h, Tb, Td, vg, hg)) return;
-  Extended x = 1, xRaw = 1, T = Tb, vf = 0, hfg = 0;
-  for (int pass = 0; pass < 4; ++pass) {
-    if (x < 0) x = 0;
-    T = Tb + x * (Td - Tb);
-    hg = MHEnthalpy(Td, vg, P);
-    if (T > Tc()) T = 0.99L * Tc();
-    vg = MHVolume(Td, P);
+  if (!StartPH(P, h, Tb, Td, vg, hg, true)) return;
+  const BlendMix liquid = BlendMixAt(P, Tb, Td, 0);
+  if (Failed()) return;
+  if (h >= liquid.h) {
+    const Extended x = BlendQualityOfEnthalpy(P, Tb, Td, h, liquid.h, hg);
     if (Failed()) return;
-    vf = 1 / MHSatLiquidDensity(Tb);
-    hfg = MHLatentHeat(P, vf, vg, T);
-    xRaw = 1 - (hg - h) / hfg;
-    x = xRaw < 0 ? 0 : xRaw > 1 ? 1 : xRaw;
-    MHState.v = vf + (vg - vf) * x;
-    MHState.s = MHEntropy(vg, T) - (1 - x) * hfg / T;
-  }
-  MHState.T = T;
-  MHState.x = x;
-  if (xRaw < 0) {
-    Frame->Value1 = h;
-    Frame->Value2 = 0;
-    SolveHX();
+    const BlendMix m = BlendMixAt(P, Tb, Td, x);
     if (Failed()) return;
-    const Extended vf1 = 1 / MHSatLiquidDensity(MHState.T);
-    Frame->Value1 = h - (P - MHState.P) * vf1 * MHJu;
-    Frame->Value2 = 0;
-    SolveHX();
-    if (Failed()) return;
-    MHState.x = Liquid;
-    MHState.h = h;
+    MHState.T = m.T;
     MHState.P = P;
-    MHState.v = vf1;
+    MHState.x = x;
+    MHState.v = m.v;
+    MHState.s = m.s;
+    MHState.h = h;
+    MHState.u = MHStateIntEnergy();
+    return;
   }
+  // A compressed liquid: the saturated liquid whose enthalpy, raised by the
+  // pressure difference, gives h.
+  Frame->Value1 = h;
+  Frame->Value2 = 0;
+  SolveHX();
+  if (Failed()) return;
+  const Extended vf1 = 1 / MHSatLiquidDensity(MHState.T);
+  Frame->Value1 = h - (P - MHState.P) * vf1 * MHJu;
+  Frame->Value2 = 0;
+  SolveHX();
+  if (Failed()) return;
+  MHState.x = Liquid;
+  MHState.h = h;
+  MHState.P = P;
+  MHState.v = vf1;
   MHState.u = MHStateIntEnergy();
 }
 
@@ -1223,15 +1275,13 @@ void SolvePX() {
   Extended Tb = 0, Td = 0;
   MHSatTemperatures(P, Tb, Td);
   if (Failed()) return;
-  const Extended T = Tb + x * (Td - Tb);
-  const Extended vf = 1 / MHSatLiquidDensity(Tb), vg = MHVolume(T, P);
-  MHState.T = T;
+  const BlendMix m = BlendMixAt(P, Tb, Td, x);
+  MHState.T = m.T;
   MHState.P = P;
   MHState.x = x;
-  MHState.v = vg - (1 - x) * (vg - vf);
-  const Extended hfg = MHLatentHeat(P, vf, vg, T);
-  MHState.h = MHEnthalpy(T, vg, P) - (1 - x) * hfg;
-  MHState.s = MHEntropy(vg, T) - (1 - x) * hfg / T;
+  MHState.v = m.v;
+  MHState.h = m.h;
+  MHState.s = m.s;
   MHState.u = MHStateIntEnergy();
 }
 
