@@ -251,14 +251,18 @@ TEST_F(HelmholtzConsistencyTest, AResultThatIsNotANumberIsAnErrorNamingTheFluid)
   for (const auto& [op, failed] : ops) {
     ClearErrorState();
     ForgetEOSLastState();
-    EXPECT_EQ(Call(f, op, gas), failed);
-    EXPECT_EQ(ErrorNo, ConvertFailedError);
-    EXPECT_NE(std::string(ErrorArgs[1].view()).find("Nitrogen"), std::string::npos) << ErrorArgs[1].view();
+    const Extended value = Call(f, op, gas);
+    // Refused where it is found: by the state's resolution, else on delivery.
+    ASSERT_GT(ErrorNo, 0);
+    if (ErrorNo == ConvertFailedError) EXPECT_EQ(value, failed);
+    EXPECT_NE(GetMessageText(ErrorNo).find("Nitrogen"), std::string::npos) << GetMessageText(ErrorNo);
   }
-  // The pressure of the same state is a number and comes back as one.
+  // A state whose caloric values are not numbers is refused as a whole:
+  // its pressure, a number, is not handed out either.
   ClearErrorState();
-  EXPECT_NEAR(Call(f, &PropertyObject::Pressure, {{cT, 300}, {cV, 1}}), 300 * f->R / f->MW, 1);
-  EXPECT_EQ(ErrorNo, 0);
+  Call(f, &PropertyObject::Pressure, {{cT, 300}, {cV, 1}});
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_NE(GetMessageText(ErrorNo).find("Nitrogen"), std::string::npos) << GetMessageText(ErrorNo);
 }
 
 }  // namespace
