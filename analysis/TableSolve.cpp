@@ -295,7 +295,7 @@ void ReportRunLists() {
     const Integer pending = ErrorNo;
     ClearErrorState();
     if (pending != CancelledError) {
-      SetError(RunsFailedMessage, {lastLists.Failed, "One or more errors", table});
+      SetError(RunsFailedMessage, {TrimRightText(lastLists.Failed), "One or more errors", table});
       if (ReportAtOnce())
         env.ReportError(RunsFailedMessage, 0, 0, 0);
       else

@@ -76,7 +76,7 @@ class ReportBuilder {
     }
     const Integer m = block.Blocks + (unnumbered ? 1 : 0);
     std::string line = n == 1 ? "There is a total of 1 equation in " : "There are a total of " + std::to_string(n) + " equations in ";
-    line += std::to_string(m) + (block.Blocks <= 0 ? " block " : " blocks");
+    line += std::to_string(m) + (m == 1 ? " block" : " blocks");
     if (isMain) line += BlockList.size() <= 1 ? "." : " in the Main program.";
     else line += std::string(" in ") + (block.isSubProgram ? "Subprogram " : "Module ") + block.Name.str() + ".";
     Add(line, ResidualLineColor::Blue);

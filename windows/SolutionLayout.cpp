@@ -662,7 +662,9 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     if (ActiveFormatInfo.DoAutoSetUnits && v->AutoSetUnits) {
       s.HasAutoSetUnits = true;
       if (s.HasAutoSetUnitStringCount < 6 && !name.empty() && name[0] != '@' && name.back() != '$') {
-        s.HasAutoSetUnitString += name + "  ";
+        // Listed as a sentence reads: "for a, b."
+        if (!s.HasAutoSetUnitString.empty()) s.HasAutoSetUnitString += ", ";
+        s.HasAutoSetUnitString += name;
         ++s.HasAutoSetUnitStringCount;
       }
     }
@@ -1015,8 +1017,8 @@ std::string SolutionCaptionText() {
 }
 
 std::string CalculationTimeText(Cardinal milliseconds) {
-  std::string d = std::to_string(milliseconds / 100);
-  return "Calculation time = " + d.substr(0, d.size() - 1) + DecimalSeparator + d.back() + " sec.";
+  const Cardinal tenths = milliseconds / 100;
+  return "Calculation time = " + std::to_string(tenths / 10) + DecimalSeparator + std::to_string(tenths % 10) + " sec.";
 }
 
 std::string WarningsLineText(Integer count) {

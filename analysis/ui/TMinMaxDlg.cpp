@@ -173,6 +173,9 @@ TMinMaxDlg::TMinMaxDlg(QWidget* parent, Boolean tableMode) : TDlgForm(parent), t
   sense->addWidget(MaximizeB);
   lists->addLayout(sense, 0, 0);
   auto* selectRow = new QHBoxLayout;
+  // The two labels read as one line of text: one blank between them.
+  selectRow->setSpacing(fontMetrics().horizontalAdvance(' '));
+  selectRow->setContentsMargins(0, 0, 0, 0);
   selectRow->addWidget(Select);
   selectRow->addWidget(Label2);
   selectRow->addStretch();

@@ -108,7 +108,7 @@ TEST_F(TableSolveTest, ColumnSetByEquationFailsEachEnteringRun) {
   EXPECT_EQ(LastTableRunLists().Failed, "2 5 ");
   ASSERT_FALSE(env.ReportedErrors.empty());
   EXPECT_EQ(env.ReportedErrors.back().Id, 335);
-  EXPECT_NE(ui.texts.back().find("One or more errors occurred in runs 2 5  of Table 1."), std::string::npos);
+  EXPECT_NE(ui.texts.back().find("One or more errors occurred in runs 2 5 of Table 1."), std::string::npos);
   EXPECT_TRUE(Empty(2, 2));
   EXPECT_TRUE(Empty(2, 5));
   EXPECT_NEAR(double(Cell(2, 1) * Cell(2, 1) * Cell(2, 1) + Cell(2, 1)), 3.0, 1e-9);

@@ -59,7 +59,7 @@ TEST_F(ResidualsWindowTest, CtrlShowsTheReportOfTheLastSolve) {
   EXPECT_TRUE(form->IsVisible);
   EXPECT_EQ(form->windowTitle(), "Residuals");
   const QString text = form->ResDisplay()->toPlainText();
-  EXPECT_TRUE(text.startsWith("There are a total of 2 equations in 1 blocks.")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("There are a total of 2 equations in 1 block.")) << text.toStdString();
   EXPECT_TRUE(text.contains(QString::fromLatin1(GetMessageText(471).c_str())));
   // The variables a block determines are bold in its rows; the markers are gone.
   const Integer row = LineOf(form, "x+y=3");
@@ -102,7 +102,7 @@ TEST_F(ResidualsWindowTest, CtrlShowsTheReportOfTheLastSolve) {
   EXPECT_FALSE(form->IsVisible);
   ui.ctrl = true;
   main->RunMenuCommand("ResButton");
-  EXPECT_TRUE(form->ResDisplay()->toPlainText().startsWith("There is a total of 1 equation in 1 block ."));
+  EXPECT_TRUE(form->ResDisplay()->toPlainText().startsWith("There is a total of 1 equation in 1 block."));
 }
 
 TEST_F(ResidualsWindowTest, FindSearchesTheReportAndCopyTakesTheSelection) {

@@ -53,7 +53,7 @@ TEST_F(ResidualReportTest, OneEquationModelCountsOneBlock) {
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   ResidualReport r = BuildResidualReport();
   ASSERT_GE(r.Lines.size(), 3u);
-  EXPECT_EQ(r.Lines[0].Text, "There is a total of 1 equation in 1 block .");
+  EXPECT_EQ(r.Lines[0].Text, "There is a total of 1 equation in 1 block.");
   EXPECT_EQ(r.Lines[0].Color, ResidualLineColor::Blue);
   EXPECT_EQ(r.Lines[1].Text, "Block\tRel. Res. \tAbs. Res.\tCalls\tEquations");
   const ResidualLine* row = RowOf(r, "x");
@@ -164,7 +164,7 @@ TEST_F(ResidualReportTest, PrintedRowsStandAtTheirColumnsInTheirFonts) {
   EndPrintJob();
   SetPrintTarget(nullptr);
   const Integer y = [&](Integer line) { return line * PrintLineHeight + 5; }(firstRow);
-  EXPECT_EQ(target.LineText(0, y), "There are a total of 2 equations in 1 blocks.");
+  EXPECT_EQ(target.LineText(0, y), "There are a total of 2 equations in 1 block.");
   // The first equation's row: the bold block number at column 0, the text (the fifth
   // field without the Units column) at column 39.
   const Integer row = y + 2 * PrintLineHeight;

@@ -106,7 +106,7 @@ TEST(SolutionTexts, CalculationTimeWarningsAndCalls) {
   DecimalSeparator = '.';
   EXPECT_EQ(CalculationTimeText(61234), "Calculation time = 61.2 sec.");
   EXPECT_EQ(CalculationTimeText(1234), "Calculation time = 1.2 sec.");
-  EXPECT_EQ(CalculationTimeText(50), "Calculation time = .0 sec.");
+  EXPECT_EQ(CalculationTimeText(50), "Calculation time = 0.0 sec.");
   DecimalSeparator = hold;
   EXPECT_EQ(WarningsLineText(1), "1 warning  (Click to show)");
   EXPECT_EQ(WarningsLineText(3), "3 warnings  (Click to show)");
