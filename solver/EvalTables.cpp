@@ -220,7 +220,8 @@ TTableStore* StoreOf(Integer id) {
 
 Integer StoreTableID(Integer id) { return id == ParametricTableID ? 0 : -id; }
 
-// A row or column a lookup file does not have: error 67 naming the file.
+// A row, column or value a lookup file does not have: error 67 naming the
+// file.
 void MissingFileCell(const LookupFileRec* file, Integer row, Integer col) {
   SetError(LookupCellError, {std::to_string(row), std::to_string(col), ExtractFileName(file->theFileName.view())});
 }
@@ -254,6 +255,12 @@ Extended LookupCellValue(const EvalFrame& f, const TableAccess& a, Integer row, 
     }
     Extended v = c->theData[static_cast<std::size_t>(row - 1)];
     if (mode == 3) return v == NotSetValue ? 0 : 1;
+    // An empty cell is no value, as in a Lookup table.
+    if (InJacobian > 0 && v == NotSetValue) v = 0;
+    if (v == NotSetValue) {
+      MissingFileCell(a.File, row, col);
+      return -999;
+    }
     return v;
   }
   TTableStore* s = StoreOf(a.ID);

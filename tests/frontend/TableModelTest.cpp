@@ -240,6 +240,7 @@ TEST_F(TableModelTest, TableMembersNameTablesAndCountTheirCells) {
 TEST_F(TableModelTest, LookupFilesHaveTheRowsAndColumnsTheyHave) {
   WriteFileText(folder.Path("zero2.txt"), "0 2\r\n");
   WriteFileText(folder.Path("two.txt"), "2 2\r\n1 10\r\n2 20\r\n");
+  WriteFileText(folder.Path("short.txt"), "3 2\r\n1 10\r\n2\r\n");
   // Within the file: as ever, fractions between rows interpolate.
   Solve("y = LOOKUP('" + folder.Path("two.txt") + "',1.5,2)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
@@ -249,7 +250,9 @@ TEST_F(TableModelTest, LookupFilesHaveTheRowsAndColumnsTheyHave) {
   for (const std::string& equation :
        {"x = LOOKUP(" + zero + ",1,1)", "x = LOOKUP(" + two + ",5,1)", "x = LOOKUP(" + two + ",0,1)",
         "x = LOOKUP(" + two + ",1,3)", "x = LOOKUPCELLEMPTY(" + two + ",3,1)", "x = LOOKUPROW(" + zero + ",1,5)",
-        "x = INTERPOLATE(" + zero + ",'Column1','Column2',Column1=1)"}) {
+        "x = INTERPOLATE(" + zero + ",'Column1','Column2',Column1=1)",
+        // Rows the count line names but the file leaves empty.
+        "x = LOOKUP('" + folder.Path("short.txt") + "',3,1)", "x = LOOKUP('" + folder.Path("short.txt") + "',2,2)"}) {
     SCOPED_TRACE(equation);
     ClearErrorState();
     Solve(equation);
