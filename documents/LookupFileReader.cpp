@@ -397,6 +397,11 @@ void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
     col->theColumnName = title.substr(0, cr);
     col->theColumnUnits = cr == std::string::npos ? std::string() : title.substr(cr + 1);
     std::copy_n(l->Data.begin(), h->NRows, col->theData.begin());
+    // Values are kept as stored, but NaN and infinity are no values.
+    if (!std::all_of(col->theData.begin(), col->theData.end(), [](Extended v) { return std::isfinite(v); })) {
+      SetError(LookupFileReadError);
+      return;
+    }
     col->theDisplay = l->LForm;
     col->isStrVar = l->isStrVar;
   }

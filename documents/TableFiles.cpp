@@ -672,6 +672,15 @@ Integer OpenBinaryLookup(const std::string& name, Boolean fromDirective) {
   }
   TTableStore* s = LookupStore();
   MultipleTableRec* t = s->Table(s->MultipleTableID);
+  // NaN and infinity are no values of a table.
+  for (TDataLink* l = t->FirstLink; l; l = l->Next) {
+    const std::size_t n = std::min<std::size_t>(l->Data.size(), static_cast<std::size_t>(std::max(t->NR, 0)));
+    if (!std::all_of(l->Data.begin(), l->Data.begin() + n, [](Extended v) { return std::isfinite(v); })) {
+      DeleteCurrentLookupTable();
+      SetError(LookupFileReadError);
+      return LookupFileReadError;
+    }
+  }
   TTableWindowRect& rect = TableWindowRects[TableKindLookup];
   rect.Left = r.ReadSmallInt();
   rect.Top = r.ReadSmallInt();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,24 @@ TEST_F(LookupFileReaderTest, BinaryLookupFiles) {
     EXPECT_EQ(ErrorNo, c.error);
     EXPECT_EQ(ListLength(), before);
   }
+  // A cell holding NaN or infinity is damage.
+  auto extended = [](Extended v) {
+    BinaryWriter w;
+    w.WriteExtended(v);
+    return w.AsString();
+  };
+  for (Extended bad : {std::numeric_limits<Extended>::quiet_NaN(), -std::numeric_limits<Extended>::infinity()}) {
+    std::string bytes = BinaryLookupFile(2, false);
+    const std::size_t at = bytes.find(extended(1.5L));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, extended(bad).size(), extended(bad));
+    ClearErrorState();
+    const Integer before = ListLength();
+    EXPECT_EQ(Read(Write("nan.lkt", bytes)), nullptr);
+    EXPECT_EQ(ErrorNo, 153);
+    EXPECT_EQ(ListLength(), before);
+  }
+
   ClearErrorState();
   EXPECT_EQ(Read((folder_ / "missing.lkt").string()), nullptr);
   EXPECT_EQ(ErrorNo, 354);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -411,6 +412,19 @@ TEST_F(TableFilesTest, BadCountsAndNumbersAreRefusedAndTheOpenTableStays) {
     EXPECT_EQ(TableRows[TableKindLookup], 2);
     EXPECT_EQ(Cell(2, 1), 2);
   }
+
+  // A binary table holding NaN.
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Odd", 2, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->Data[0] = 1;
+  t->FirstLink->Data[1] = std::numeric_limits<Extended>::quiet_NaN();
+  const std::string nan = folder.Path("nan.lkt");
+  ASSERT_TRUE(SaveLookupFile(nan, TableKindLookup, false, false, false, false, false));
+  Lookup()->DeleteSingleTable(Lookup()->MultipleTableID);
+  ASSERT_EQ(Lookup()->Tables.size(), 1u);
+  ClearErrorState();
+  EXPECT_EQ(OpenLookupFile(nan, "", false), 153);
+  EXPECT_EQ(Lookup()->Tables.size(), 1u);
 
   // Fixed-width columns refuse an overflowing number as well.
   ClearErrorState();
