@@ -11,6 +11,7 @@
 #include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
@@ -62,7 +63,8 @@ bool LoadFile(std::string_view fileName, std::string& content, std::string& nati
 }
 
 bool CellCountFits(long long rows, long long columns) {
-  return rows >= 0 && columns >= 0 && (columns == 0 || rows <= MaxLookupCells / columns);
+  return rows >= 0 && columns >= 0 && columns <= MaxFileColumns &&
+         (columns == 0 || rows <= MaxLookupCells / columns);
 }
 
 // NColumns new columns of NRows cells (not set), chained in order.
@@ -210,7 +212,7 @@ class RowReader {
     }
     bool ok = false;
     const Extended v = TextToValue(value, ok);
-    if (!ok) {
+    if (!ok || !UsableCellValue(v)) {
       SetError(355, {"in row " + std::to_string(r), fileName_});
       return 355;
     }
@@ -297,6 +299,10 @@ void ReadCsvRows(const std::vector<std::string>& lines, char delimiter, LookupFi
         SetError(370, {std::to_string(position), value, fileName});
         return;
       }
+      if (!UsableCellValue(v)) {
+        SetError(LookupFileIOError, {"in row " + std::to_string(r), fileName});
+        return;
+      }
       cell = v;
     }
   }
@@ -319,11 +325,8 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
       if (columns < 0) rows -= -columns;
       if (rows < 0) rows = 0;
     }
-    // A count line asking for far more cells than the file could describe
-    // is damage, not a table to allocate.
-    if (!CellCountFits(rows, std::llabs(columns)) ||
-        rows * std::llabs(columns) > 16 * static_cast<long long>(content.size()) + 4096) {
-      SetError(153);
+    if (!CountLineFitsFile(rows, columns, lines.size(), content.size())) {
+      SetError(LookupFileReadError);
       return;
     }
     h->NRows = static_cast<Integer>(rows);
@@ -394,6 +397,11 @@ void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
     col->theColumnName = title.substr(0, cr);
     col->theColumnUnits = cr == std::string::npos ? std::string() : title.substr(cr + 1);
     std::copy_n(l->Data.begin(), h->NRows, col->theData.begin());
+    // Values are kept as stored, but NaN and infinity are no values.
+    if (!std::all_of(col->theData.begin(), col->theData.end(), [](Extended v) { return std::isfinite(v); })) {
+      SetError(LookupFileReadError);
+      return;
+    }
     col->theDisplay = l->LForm;
     col->isStrVar = l->isStrVar;
   }
@@ -454,15 +462,35 @@ const bool LookupFileReaderInstalled = [] {
 
 bool ReadCountLine(std::string_view line, long long& rows, long long& columns, bool& nothingElse) {
   const std::string text(line);
+  // An integer ends at a blank, a control character, a separator or the end.
+  auto wholeWord = [](const char* end) {
+    return *end == '\0' || static_cast<unsigned char>(*end) <= ' ' || *end == ListSeparator;
+  };
   const char* p = text.c_str();
   char* end = nullptr;
   rows = std::strtoll(p, &end, 10);
-  if (end == p) return false;
+  if (end == p || !wholeWord(end)) return false;
   const char* q = end;
   columns = std::strtoll(q, &end, 10);
-  if (end == q) return false;
+  if (end == q || !wholeWord(end)) return false;
   nothingElse = TrimText(end).empty();
   return rows > -2147483648LL && rows < 2147483648LL && columns > -2147483648LL && columns < 2147483648LL;
+}
+
+bool CountLineFitsFile(long long rows, long long columns, std::size_t lines, std::size_t bytes) {
+  const long long width = std::llabs(columns);
+  if (rows < 0 || width == 0 || width > MaxFileColumns) return false;
+  // Every format line is a line of the file after the count line.
+  if (columns < 0 && static_cast<unsigned long long>(width) >= lines) return false;
+  // Cells past the values read empty, so a file may name more rows than it
+  // writes, but not without bound: a column costs a cell even with no rows.
+  const long long cells = std::max<long long>(rows, 1) * width;
+  return cells <= MaxLookupCells && cells <= 16 * static_cast<long long>(bytes) + 4096;
+}
+
+bool UsableCellValue(Extended v) {
+  // 1E+3998 lies below the empty marker (9.99E+3998) and "INF" (1E+3999).
+  return std::isfinite(v) && std::fabs(v) < 1E+3998L;
 }
 
 void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle) {

@@ -12,6 +12,7 @@
 #include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -85,7 +86,7 @@ std::string TrimRightControls(std::string s) {
 }
 
 bool CellsFit(long long rows, long long cols) {
-  return rows >= 0 && cols >= 0 && (cols == 0 || rows <= MaxTableCells / cols);
+  return rows >= 0 && cols >= 0 && cols <= MaxFileColumns && (cols == 0 || rows <= MaxTableCells / cols);
 }
 
 TTableStore* LookupStore() { return TableStores[TableKindLookup]; }
@@ -158,7 +159,8 @@ class TableTextReader {
 
  private:
   bool AtEnd() const { return pos_ >= t_.size(); }
-  bool AtEoln() const { return AtEnd() || t_[pos_] == '\r'; }
+  // A line ends at CR LF, CR or LF alike.
+  bool AtEoln() const { return AtEnd() || t_[pos_] == '\r' || t_[pos_] == '\n'; }
   void Readln() {
     while (!AtEnd() && t_[pos_] != '\r' && t_[pos_] != '\n') ++pos_;
     if (!AtEnd() && t_[pos_] == '\r') ++pos_;
@@ -179,7 +181,6 @@ class TableTextReader {
   }
 
   void Pass(Boolean cellPerLine) {
-    lineFeedSeen_ = false;
     firstTaken_ = false;
     SkipPreamble();
     const Integer rows = std::max<Integer>(TableRows[store_.TN], 0);
@@ -194,7 +195,7 @@ class TableTextReader {
           if (restart_) return;
         }
       }
-      if (!cellPerLine && ErrorNo == 0 && !lineFeedSeen_) Readln();
+      if (!cellPerLine && ErrorNo == 0) Readln();
     }
   }
 
@@ -238,10 +239,7 @@ class TableTextReader {
     bool dq = false, sq = false;
     while (!AtEoln()) {
       char ch = t_[pos_++];
-      if (ch == '\n') {
-        lineFeedSeen_ = true;
-        ch = ' ';
-      } else if (ch == '\t') {
+      if (ch == '\t') {
         if (o_.Separator == 1 || o_.Separator == 2) o_.Separator = 9;
       } else if (ch == ',' && DecimalSeparator == ',') {
         ch = '.';
@@ -275,6 +273,10 @@ class TableTextReader {
     } else if (!trimmed.empty()) {
       bool ok = false;
       value = TextToValue(ToLocalDecimal(trimmed), ok);
+      if (ok && !UsableCellValue(value)) {
+        SetError(LookupFileIOError, {"in row " + std::to_string(r) + " column " + std::to_string(c), o_.FileName});
+        return false;
+      }
       if (!ok) {
         if (!NonNumeric(r, c, l, token)) return false;
         if (restart_) return false;
@@ -370,7 +372,7 @@ class TableTextReader {
   const std::string& t_;
   TReadTableOptions& o_;
   std::size_t pos_ = 0;
-  bool lineFeedSeen_ = false, firstTaken_ = false, restart_ = false, stringsChosen_ = false;
+  bool firstTaken_ = false, restart_ = false, stringsChosen_ = false;
 };
 
 // ---- format options -----------------------------------------------------------------------
@@ -633,10 +635,12 @@ namespace {
 
 Integer Failed() { return ErrorNo != 0 ? ErrorNo : 153; }
 
-// Reports a reader error; 749 and a table that never got its name go.
+// Reports a reader error. The half-read table goes, so that bad input
+// changes nothing; only the user's No to a text column (58) leaves it to be
+// looked at.
 Integer ReaderFailed() {
   const Integer e = Failed();
-  if (e == 749) DeleteCurrentLookupTable();
+  if (e != 58) DeleteCurrentLookupTable();
   return e;
 }
 
@@ -668,6 +672,15 @@ Integer OpenBinaryLookup(const std::string& name, Boolean fromDirective) {
   }
   TTableStore* s = LookupStore();
   MultipleTableRec* t = s->Table(s->MultipleTableID);
+  // NaN and infinity are no values of a table.
+  for (TDataLink* l = t->FirstLink; l; l = l->Next) {
+    const std::size_t n = std::min<std::size_t>(l->Data.size(), static_cast<std::size_t>(std::max(t->NR, 0)));
+    if (!std::all_of(l->Data.begin(), l->Data.begin() + n, [](Extended v) { return std::isfinite(v); })) {
+      DeleteCurrentLookupTable();
+      SetError(LookupFileReadError);
+      return LookupFileReadError;
+    }
+  }
   TTableWindowRect& rect = TableWindowRects[TableKindLookup];
   rect.Left = r.ReadSmallInt();
   rect.Top = r.ReadSmallInt();
@@ -734,7 +747,13 @@ Integer OpenFixedColumns(const std::string& content, const std::string& name, co
       const std::string t = TrimLeftText(field);
       char* end = nullptr;
       const long double v = std::strtold(t.c_str(), &end);
-      cell = (!t.empty() && end && *end == '\0') ? static_cast<Extended>(v) : NotSetValue;
+      const bool number = !t.empty() && end && *end == '\0';
+      if (number && !UsableCellValue(v)) {
+        DeleteCurrentLookupTable();
+        SetError(LookupFileIOError, {"in row " + std::to_string(r) + " column " + std::to_string(i + 1), name});
+        return LookupFileIOError;
+      }
+      cell = number ? static_cast<Extended>(v) : NotSetValue;
     }
   }
   LookupNameFromFile(name, fromDirective);
@@ -804,7 +823,7 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
       nextItem(rest, item);
       String255 n(item);
       RemoveQuotesShort(n);
-      if (ErrorNo != 0) return ErrorNo;
+      if (ErrorNo != 0) return ReaderFailed();
       l->Title = n;
     }
   }
@@ -827,11 +846,9 @@ Integer OpenTextLookup(const std::string& content, const std::string& name, long
     if (cols < 0) rows -= -cols;
     if (rows < 0) rows = 0;
   }
-  // A count line asking for far more cells than the file could describe is
-  // damage, not a table to allocate.
-  if (rows * std::llabs(cols) > 16 * static_cast<long long>(content.size()) + 4096) {
-    SetError(153);
-    return 153;
+  if (!CountLineFitsFile(rows, cols, lines.size(), content.size())) {
+    SetError(LookupFileReadError);
+    return LookupFileReadError;
   }
   if (!NewLookupTable("", rows, std::llabs(cols))) return Failed();
   TTableStore* s = LookupStore();

@@ -58,7 +58,10 @@ std::string ResolveOptionText(std::string t) {
 }
 
 // Finds the Lookup table read from file; true when it is unchanged on disk.
-Boolean FindOpenLookupTable(const std::string& file, std::string& tableName) {
+// A table whose file changed is handed back in stale, to go once the file
+// has been read again: a file that no longer reads leaves it as it was.
+Boolean FindOpenLookupTable(const std::string& file, std::string& tableName, MultipleTableRec*& stale) {
+  stale = nullptr;
   TTableStore* s = TableStores[TableKindLookup];
   if (!s) return false;
   s->MultipleTableRefresh();
@@ -70,12 +73,23 @@ Boolean FindOpenLookupTable(const std::string& file, std::string& tableName) {
       tableName = t->Name.str();
       return true;
     }
-    // Changed on disk: the old table goes and the file is read again.
-    s->DeleteSingleTable(i);
-    if (s->Tables.empty()) CloseTableStore(TableKindLookup);
+    stale = t;
     return false;
   }
   return false;
+}
+
+// The table a file read again replaces, unless the new one took its place
+// already (a table named after the file is replaced where it stands).
+void DropStaleTable(MultipleTableRec* stale) {
+  TTableStore* s = TableStores[TableKindLookup];
+  if (!s || !stale) return;
+  for (Integer i = 1; i <= static_cast<Integer>(s->Tables.size()); ++i) {
+    // Not the current table, so the new one stays current.
+    if (s->Table(i) != stale || i == s->MultipleTableID) continue;
+    s->DeleteSingleTable(i);
+    return;
+  }
 }
 
 }  // namespace
@@ -156,7 +170,8 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
   if (file.empty()) return;
 
   std::string tableName;
-  if (!FindOpenLookupTable(file, tableName)) {
+  MultipleTableRec* stale = nullptr;
+  if (!FindOpenLookupTable(file, tableName, stale)) {
     if (!FileExistsOnPath(file) && QuietMode) {
       // Nobody can browse for it.
       SetError(374, {file});
@@ -189,6 +204,7 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
     const Integer result = OpenLookupFile(file, format, true);
     if (result != 0 && ErrorNo == 0) SetError(355, {std::to_string(result), file});
     if (ErrorNo != 0) return;
+    DropStaleTable(stale);
     TTableStore* s = TableStores[TableKindLookup];
     tableName = s ? s->TableName.str() : std::string();
   }

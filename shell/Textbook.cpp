@@ -1,5 +1,8 @@
 #include "shell/Textbook.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
 #include "platform/FileIO.h"
@@ -127,5 +130,9 @@ bool ReadTextbookLines(const std::string& fileName, std::vector<std::string>& li
     code = IoFileNotFound;
     return false;
   }
-  return ReadNativeTextLines(native, TextbookFileLimit, lines, code);
+  std::vector<std::uint8_t> data;
+  if (!ReadRegularFile(native, data, code, TextbookFileLimit)) return false;
+  // Books written on any system: CR LF, LF or CR ends a line.
+  lines = SplitTextLines(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  return true;
 }

@@ -8,6 +8,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
@@ -17,6 +18,7 @@
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
 #include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
 #include "solver/EvalFunctions.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SpecialFunctions.h"
@@ -218,6 +220,12 @@ TTableStore* StoreOf(Integer id) {
 
 Integer StoreTableID(Integer id) { return id == ParametricTableID ? 0 : -id; }
 
+// A row, column or value a lookup file does not have: error 67 naming the
+// file.
+void MissingFileCell(const LookupFileRec* file, Integer row, Integer col) {
+  SetError(LookupCellError, {std::to_string(row), std::to_string(col), ExtractFileName(file->theFileName.view())});
+}
+
 // One cell (row, col 1-based; rows -1 and -2 the column's and the table's
 // names into text).
 Extended LookupCellValue(const EvalFrame& f, const TableAccess& a, Integer row, Integer col, Integer mode,
@@ -241,9 +249,18 @@ Extended LookupCellValue(const EvalFrame& f, const TableAccess& a, Integer row, 
         return -999;
       }
     }
-    if (row < 1 || row > a.File->NRows || static_cast<std::size_t>(row) > c->theData.size()) return NotSetValue;
+    if (row < 1 || row > a.File->NRows || static_cast<std::size_t>(row) > c->theData.size()) {
+      MissingFileCell(a.File, row, col);
+      return -999;
+    }
     Extended v = c->theData[static_cast<std::size_t>(row - 1)];
     if (mode == 3) return v == NotSetValue ? 0 : 1;
+    // An empty cell is no value, as in a Lookup table.
+    if (InJacobian > 0 && v == NotSetValue) v = 0;
+    if (v == NotSetValue) {
+      MissingFileCell(a.File, row, col);
+      return -999;
+    }
     return v;
   }
   TTableStore* s = StoreOf(a.ID);
@@ -927,6 +944,8 @@ Extended LookupFileColumnStatistics(const EvalFrame& f, LookupFileRec* file, Int
   if (first < 1) first = 1;
   if (last > rows) last = rows;
   if (last < first) std::swap(first, last);
+  // A file of no rows leaves the range empty rather than at row 0.
+  if (first < 1) first = 1;
   Extended sum = 0, mn = 9E+999L, mx = -9E+999L;
   Integer count = 0;
   for (Integer i = first; i <= last && static_cast<std::size_t>(i) <= col->theData.size(); ++i) {
@@ -1225,11 +1244,13 @@ void EvalLookup(EvalFrame& f) {
   const Boolean warn = f.Eqn && f.Eqn->DoWarning;
   const std::string statement = f.Eqn ? std::string(f.Eqn->PEqn.starts_with('~') ? f.Eqn->PEqn.substr(1) : f.Eqn->PEqn)
                                       : std::string();
-  if (r < 1) {
+  // A table's row outside it reads the nearest row with a warning; a file's
+  // is an error below, once the column is known.
+  if (!a.File && r < 1) {
     const std::string given = std::to_string(r);
     r = 1;
     if (ErrorNo == 0 && warn) AddMessageWarning(168, {given, "Lookup", statement});
-  } else if (r > a.Rows) {
+  } else if (!a.File && r > a.Rows) {
     const std::string given = std::to_string(r);
     r = a.Rows;
     const Boolean silent = f.FuncNo > 0 && f.Eqn && f.Eqn->PolArray.size() > 1 && f.Eqn->PolArray[1] == -1;
@@ -1244,6 +1265,11 @@ void EvalLookup(EvalFrame& f) {
   }
   Integer c = Truncated(cv);
   const Integer sub = Nearest(f.S[slot]);
+  if (a.File && (r < 1 || r > a.Rows || c < 1 || c > a.Cols)) {
+    MissingFileCell(a.File, r, c);
+    f.ReturnAtOnce(-999);
+    return;
+  }
   if (c < 1) {
     if (warn) {
       SetError(169, {std::to_string(c), "Lookup"});

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/Ticks.h"
@@ -180,6 +182,80 @@ TEST_F(LookupFileReaderTest, BadRowsLeaveTheErrorOfTheLastFailingRow) {
   EXPECT_EQ(missing, nullptr);
 }
 
+TEST_F(LookupFileReaderTest, CountsTheFileCannotHoldAreRefusedBeforeAnythingIsMade) {
+  // Each asks for columns the file has no room for: refused at once, the
+  // record gone. A count line's integers are whole words, so a line of values
+  // is no count line.
+  struct Case {
+    std::string name, content;
+  } cases[] = {
+      {"format-lines.txt", "0 -3000000\r"},
+      {"few-formats.txt", "0 -30000\nF1 A\n"},
+      {"wide.txt", "0 100000\n"},
+      {"no-columns.txt", "3 0\n1\n2\n3\n"},
+      {"values.txt", "300\t1.005\n400\t1.013\n500\t1.029\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearErrorState();
+    const Integer before = ListLength();
+    EXPECT_EQ(Read(Write(c.name, c.content)), nullptr);
+    EXPECT_EQ(ErrorNo, 153);
+    EXPECT_EQ(ListLength(), before);
+  }
+}
+
+TEST_F(LookupFileReaderTest, AnyLineEndsReadAlike) {
+  struct Case {
+    std::string name, lines;  // "|" stands for the line end
+    std::vector<std::vector<Extended>> columns;
+  } cases[] = {
+      {"counted.txt", "3 2|300 1.005|400\t1.013|500 1.029|", {{300, 400, 500}, {1.005L, 1.013L, 1.029L}}},
+      {"formats.txt", "-1 -2|F1 T [K]|F3 Cp|300\t1.005|400\t1.013|", {{300, 400}, {1.005L, 1.013L}}},
+      {"values.csv", "300,1.005|400,1.013|500,1.029|", {{300, 400, 500}, {1.005L, 1.013L, 1.029L}}},
+      {"quoted.csv", "'a',1|'b',2|", {{0, 0}, {1, 2}}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(c.name + " with line end of " + std::to_string(end.size()) + " " + std::to_string(end[0]));
+      std::string text = c.lines;
+      for (std::size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at + end.size()))
+        text.replace(at, 1, end);
+      ClearErrorState();
+      LookupFileRec* r = Read(Write(c.name, text));
+      ASSERT_NE(r, nullptr) << GetMessageText(ErrorNo);
+      ASSERT_EQ(ErrorNo, 0);
+      auto cols = Columns(r);
+      ASSERT_EQ(cols.size(), c.columns.size());
+      for (std::size_t i = 0; i < cols.size(); ++i)
+        if (!cols[i]->isStrVar) EXPECT_EQ(Values(cols[i]), c.columns[i]);
+      EXPECT_EQ(r->NRows, static_cast<Integer>(c.columns[0].size()));
+      DisposeLookupFiles(false);
+    }
+  }
+}
+
+TEST_F(LookupFileReaderTest, NonFiniteAndAbsurdNumbersAreRefused) {
+  struct Case {
+    std::string name, content;
+    Integer error;
+  } cases[] = {
+      {"inf.txt", "2 1\n1\ninf\n", 355},
+      {"minus-inf.txt", "2 1\n1\n-INF\n", 355},
+      {"huge.txt", "2 1\n1\n1E99999\n", 355},
+      {"marker.txt", "2 1\n1\n9.99E+3998\n", 355},
+      {"huge.csv", "1,1e99999\n", 355},
+      {"nan.csv", "1,nan\n", 370},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearErrorState();
+    EXPECT_EQ(Read(Write(c.name, c.content)), nullptr);
+    EXPECT_EQ(ErrorNo, c.error);
+    EXPECT_EQ(ListLength(), 0);
+  }
+}
+
 TEST_F(LookupFileReaderTest, CommaSeparatedFiles) {
   struct Case {
     std::string content;
@@ -313,6 +389,24 @@ TEST_F(LookupFileReaderTest, BinaryLookupFiles) {
     EXPECT_EQ(ErrorNo, c.error);
     EXPECT_EQ(ListLength(), before);
   }
+  // A cell holding NaN or infinity is damage.
+  auto extended = [](Extended v) {
+    BinaryWriter w;
+    w.WriteExtended(v);
+    return w.AsString();
+  };
+  for (Extended bad : {std::numeric_limits<Extended>::quiet_NaN(), -std::numeric_limits<Extended>::infinity()}) {
+    std::string bytes = BinaryLookupFile(2, false);
+    const std::size_t at = bytes.find(extended(1.5L));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, extended(bad).size(), extended(bad));
+    ClearErrorState();
+    const Integer before = ListLength();
+    EXPECT_EQ(Read(Write("nan.lkt", bytes)), nullptr);
+    EXPECT_EQ(ErrorNo, 153);
+    EXPECT_EQ(ListLength(), before);
+  }
+
   ClearErrorState();
   EXPECT_EQ(Read((folder_ / "missing.lkt").string()), nullptr);
   EXPECT_EQ(ErrorNo, 354);

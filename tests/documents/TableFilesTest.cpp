@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -358,6 +359,79 @@ TEST_F(TableFilesTest, StoredParametricTableAndTextBlock) {
 }
 
 // ---- damaged files ----------------------------------------------------------------------------
+
+TEST_F(TableFilesTest, TextFilesReadAlikeWithAnyLineEnds) {
+  // Values with a tab between them; as delimited text, with a count line, and
+  // with format lines. "|" stands for the line end.
+  const char* texts[] = {
+      "300\t1.005|400\t1.013|500\t1.029|",
+      "3 2|300\t1.005|400\t1.013|500\t1.029|",
+      "-1 -2|F1 T [K]|F3 Cp|300\t1.005|400\t1.013|500\t1.029|",
+      "300 1.005|400 1.013|500 1.029",
+  };
+  int k = 0;
+  for (const char* lines : texts) {
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+      std::string text = lines;
+      for (std::size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at + end.size()))
+        text.replace(at, 1, end);
+      SCOPED_TRACE(text);
+      const std::string file = folder.Write("a" + std::to_string(k++) + ".txt", text);
+      ASSERT_EQ(OpenLookupFile(file, "", false), 0) << GetMessageText(ErrorNo);
+      ASSERT_EQ(TableRows[TableKindLookup], 3);
+      ASSERT_EQ(TableCols[TableKindLookup], 2);
+      const Extended expected[3][2] = {{300, 1.005L}, {400, 1.013L}, {500, 1.029L}};
+      for (Integer r = 1; r <= 3; ++r)
+        for (Integer c = 1; c <= 2; ++c) EXPECT_EQ(Cell(r, c), expected[r - 1][c - 1]) << r << "," << c;
+    }
+  }
+}
+
+TEST_F(TableFilesTest, BadCountsAndNumbersAreRefusedAndTheOpenTableStays) {
+  const std::string file = folder.Write("data.txt", "2 1\r\n1\r\n2\r\n");
+  ASSERT_EQ(OpenLookupFile(file, "", false), 0) << GetMessageText(ErrorNo);
+  ASSERT_EQ(Lookup()->Tables.size(), 1u);
+  struct Case {
+    std::string content;
+    Integer error;
+  } cases[] = {
+      {"0 -3000000\r", 153},            // format lines the file does not have
+      {"0 100000\n", 153},              // more columns than the file could name
+      {"2 1\r\n1\r\ninf\r\n", 355},       // infinity, in the lookup format
+      {"2 1\r\n1\r\n9.99E+3998\r\n", 355},  // the empty marker's range
+      {"1\t2\r\n3\tINF\r\n", 355},          // and as delimited text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    WriteFileText(file, c.content);
+    ClearErrorState();
+    EXPECT_EQ(OpenLookupFile(file, "", false), c.error);
+    // Nothing changed: the table read before is still there, whole.
+    ASSERT_EQ(Lookup()->Tables.size(), 1u);
+    EXPECT_EQ(Lookup()->Table(1)->Name, "data");
+    EXPECT_EQ(TableRows[TableKindLookup], 2);
+    EXPECT_EQ(Cell(2, 1), 2);
+  }
+
+  // A binary table holding NaN.
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Odd", 2, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->Data[0] = 1;
+  t->FirstLink->Data[1] = std::numeric_limits<Extended>::quiet_NaN();
+  const std::string nan = folder.Path("nan.lkt");
+  ASSERT_TRUE(SaveLookupFile(nan, TableKindLookup, false, false, false, false, false));
+  Lookup()->DeleteSingleTable(Lookup()->MultipleTableID);
+  ASSERT_EQ(Lookup()->Tables.size(), 1u);
+  ClearErrorState();
+  EXPECT_EQ(OpenLookupFile(nan, "", false), 153);
+  EXPECT_EQ(Lookup()->Tables.size(), 1u);
+
+  // Fixed-width columns refuse an overflowing number as well.
+  ClearErrorState();
+  const std::string fixed = folder.Write("fixed.dat", "1E99999\r\n");
+  EXPECT_EQ(OpenLookupFile(fixed, folder.Write("defs.txt", "1-8\tF1\tX\r\n"), false), 355);
+  EXPECT_EQ(Lookup()->Tables.size(), 1u);
+}
 
 TEST_F(TableFilesTest, DamagedFilesEndInNumberedErrors) {
   SteelTable();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TableModelFixture.h"
+#include "core/MessageTable.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
 #include "documents/TableFiles.h"
@@ -269,6 +270,20 @@ TEST_F(TableDirectivesTest, OpenLookupReadsAFileOnceAndAgainWhenItChanges) {
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(TableStores[TableKindLookup]->Tables.size(), 1u);
   EXPECT_NEAR(Value("v"), 30, 1e-9);
+
+  // Changed into a file that no longer reads: the message, and the table
+  // read before stays as it was.
+  WriteFileText(file, "1,10\r\n2,INF\r\n");
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(10));
+  Solve("$OPENLOOKUP 'x.csv' T$\rv = LOOKUP(T$, 2, 2)");
+  EXPECT_EQ(ErrorNo, LookupFileIOError);
+  ClearErrorState();
+  ASSERT_NE(TableStores[TableKindLookup], nullptr);
+  ASSERT_EQ(TableStores[TableKindLookup]->Tables.size(), 1u);
+  EXPECT_EQ(TableStores[TableKindLookup]->Table(1)->Name, "X");
+  EXPECT_EQ(TableStores[TableKindLookup]->Table(1)->FirstLink->Next->Data[1], 30);
+  WriteFileText(file, "1,10\r\n2,30\r\n");
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(15));
 
   // Options: the format text and a new name.
   WriteFileText(folder.Path("H.TXT"), "title line\r\n1 2\r\n3 4\r\n");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TableModelFixture.h"
+#include "core/MessageTable.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "solver/EvalTables.h"
@@ -234,6 +235,65 @@ TEST_F(TableModelTest, TableMembersNameTablesAndCountTheirCells) {
   EXPECT_TRUE(RenamePendingLookupColumn(-InternString("Flow\\[kg/s]")));
   EXPECT_EQ(TableStores[TableKindLookup]->theDataLink(2)->Title, "Flow\r[kg/s]");
   EXPECT_FALSE(RenamePendingLookupColumn(-1));  // nothing pending any more
+}
+
+TEST_F(TableModelTest, LookupFilesHaveTheRowsAndColumnsTheyHave) {
+  WriteFileText(folder.Path("zero2.txt"), "0 2\r\n");
+  WriteFileText(folder.Path("two.txt"), "2 2\r\n1 10\r\n2 20\r\n");
+  WriteFileText(folder.Path("short.txt"), "3 2\r\n1 10\r\n2\r\n");
+  // Within the file: as ever, fractions between rows interpolate.
+  Solve("y = LOOKUP('" + folder.Path("two.txt") + "',1.5,2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(Value("y"), 15, 1e-12);
+
+  const std::string two = "'" + folder.Path("two.txt") + "'", zero = "'" + folder.Path("zero2.txt") + "'";
+  for (const std::string& equation :
+       {"x = LOOKUP(" + zero + ",1,1)", "x = LOOKUP(" + two + ",5,1)", "x = LOOKUP(" + two + ",0,1)",
+        "x = LOOKUP(" + two + ",1,3)", "x = LOOKUPCELLEMPTY(" + two + ",3,1)", "x = LOOKUPROW(" + zero + ",1,5)",
+        "x = INTERPOLATE(" + zero + ",'Column1','Column2',Column1=1)",
+        // Rows the count line names but the file leaves empty.
+        "x = LOOKUP('" + folder.Path("short.txt") + "',3,1)", "x = LOOKUP('" + folder.Path("short.txt") + "',2,2)"}) {
+    SCOPED_TRACE(equation);
+    ClearErrorState();
+    Solve(equation);
+    EXPECT_EQ(ErrorNo, LookupCellError) << GetMessageText(ErrorNo);
+  }
+  // The row a search runs along is missing: the searches' own error.
+  ClearErrorState();
+  Solve("x = LOOKUPCOL(" + zero + ",1,5)");
+  EXPECT_EQ(ErrorNo, 68);
+  // Sums over a file of no rows find nothing to add.
+  ClearErrorState();
+  Solve("s = SUMLOOKUP(" + zero + ",1)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Value("s"), 0);
+}
+
+TEST_F(TableModelTest, OpenLookupReadsFilesWithAnyLineEnds) {
+  int k = 0;
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(std::to_string(end.size()) + " " + std::to_string(end[0]));
+    const std::string file = folder.Path("a" + std::to_string(k++) + ".txt");
+    WriteFileText(file, "300\t1.005" + end + "400\t1.013" + end + "500\t1.029" + end);
+    ClearErrorState();
+    Solve("$OPENLOOKUP '" + file + "' T$\rx = LOOKUP(T$,2,2)\rn = NLOOKUPROWS(T$)\rt = LOOKUP(T$,3,1)");
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_NEAR(Value("x"), 1.013, 1e-9);
+    EXPECT_EQ(Value("n"), 3);
+    EXPECT_NEAR(Value("t"), 500, 1e-6);
+  }
+}
+
+TEST_F(TableModelTest, DamagedCountLinesAreRefusedOnEveryRoad) {
+  const std::string file = folder.Path("damaged.txt");
+  WriteFileText(file, "0 -3000000\r");
+  for (const std::string& text : {"$OPENLOOKUP '" + file + "' T$\rx = 1", "x = LOOKUP('" + file + "',1,1)"}) {
+    SCOPED_TRACE(text);
+    ClearErrorState();
+    Solve(text);
+    EXPECT_EQ(ErrorNo, LookupFileReadError) << GetMessageText(ErrorNo);
+  }
+  EXPECT_EQ(LookupFileList, nullptr);
 }
 
 TEST(HeapSortWithIndex, KeepsExtendedValuesAndMovesTheIndex) {

@@ -7,6 +7,7 @@
 #include "core/Startup.h"
 #include "shell/OnlineSettings.h"
 #include "shell/Textbook.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -103,6 +104,21 @@ TEST(TextbookMenu, DocumentAndHelpPaths) {
   EXPECT_EQ(TextbookHelpPath("p1.txt", book), "/data/books/p1.txt");
   EXPECT_EQ(TextbookIndexHelpPath("p1.txt", book, "/w"), "/data/books/p1.txt");
   EXPECT_EQ(TextbookIndexHelpPath("..\\HELP\\p1.txt", book, "/w"), "/w\\HELP\\p1.txt");
+}
+
+TEST(TextbookMenu, FilesReadTheSameWithAnyLineEnds) {
+  TempFolder folder;
+  const std::vector<std::string> lines = {"Book", "1", "a", "", "c", "d", ">Chapter 1", "Pump|p1.zov|"};
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    const std::string file = folder.Write("BOOK.TXB", text);
+    std::vector<std::string> read;
+    Integer code = -1;
+    ASSERT_TRUE(ReadTextbookLines(file, read, code)) << code;
+    EXPECT_EQ(read, lines) << "line end " << static_cast<int>(end[0]) << " " << std::string(end).size();
+    EXPECT_EQ(ParseTextbookMenu(read).Items.size(), 1u);
+  }
 }
 
 TEST(OnlineSettings, AddressesTimeoutAndVersionText) {
