@@ -318,7 +318,12 @@ class TableTextReader {
   bool CorrectionDialog(TDataLink* l) {
     o_.DialogShown = true;
     int skip = o_.SkipLines;
+    // Offered: the separator the reading found, else what the name suggests.
     char sep = '\t';
+    if (o_.Separator == '\t' || o_.Separator == ' ' || o_.Separator == ',' || o_.Separator == ';')
+      sep = static_cast<char>(o_.Separator);
+    else if (HasFileExt(o_.FileName, ".csv"))
+      sep = ListSeparator;
     bool headers = o_.ReadHeader, units = o_.ReadUnits, strings = false;
     if (!Ui().CorrectTableReading(o_.FileName, skip, sep, headers, units, strings)) {
       SetError(749, {o_.FileName});

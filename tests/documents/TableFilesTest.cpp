@@ -241,6 +241,7 @@ TEST_F(TableFilesTest, TextInNumericColumns) {
   const size_t tables = Lookup()->Tables.size();
   EXPECT_EQ(OpenLookupFile(named, "", false), 749);
   EXPECT_EQ(Lookup()->Tables.size(), tables);
+  EXPECT_EQ(ui.presetSeparator, ',');  // what the file uses, not a tab
   // Skipping the first line succeeds, with rows and columns to the new counts.
   ui.correction.ok = true;
   ui.correction.skip = 1;

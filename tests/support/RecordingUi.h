@@ -75,6 +75,7 @@ class RecordingUi : public UiHost {
   bool CorrectTableReading(const std::string& fileName, int& skipRows, char& separator, bool& readHeaders,
                            bool& readUnits, bool& makeStrings) override {
     ++corrections;
+    presetSeparator = separator;
     if (!correction.ok) return false;
     skipRows = correction.skip;
     separator = correction.separator;
@@ -114,6 +115,7 @@ class RecordingUi : public UiHost {
     bool headers = false, units = false, strings = false;
   } correction;  // what the reading-options dialog answers
   int corrections = 0;
+  char presetSeparator = 0;  // the separator the dialog was offered last
   bool ctrl = false, shift = false, alt = false;
   bool animating = false, hasLines = false, alwaysDisplay = false;
 };
