@@ -315,15 +315,29 @@ class TableTextReader {
     return false;
   }
 
+  // The separator the file's first lines show (the most frequent of tab,
+  // semicolon and comma), else the one a .csv name stands for, else a tab.
+  char OfferedSeparator() const {
+    std::size_t counts[3] = {0, 0, 0};
+    const char candidates[3] = {'\t', ';', ','};
+    const std::size_t end = std::min<std::size_t>(t_.size(), 4096);
+    for (std::size_t i = 0; i < end; ++i)
+      for (int k = 0; k < 3; ++k)
+        if (t_[i] == candidates[k]) ++counts[k];
+    // A decimal comma is no separator.
+    if (DecimalSeparator == ',') counts[2] = 0;
+    int best = -1;
+    for (int k = 0; k < 3; ++k)
+      if (counts[k] > 0 && (best < 0 || counts[k] > counts[best])) best = k;
+    if (best >= 0) return candidates[best];
+    if (HasFileExt(o_.FileName, ".csv")) return ListSeparator;
+    return o_.Separator == ' ' ? ' ' : '\t';
+  }
+
   bool CorrectionDialog(TDataLink* l) {
     o_.DialogShown = true;
     int skip = o_.SkipLines;
-    // Offered: the separator the reading found, else what the name suggests.
-    char sep = '\t';
-    if (o_.Separator == '\t' || o_.Separator == ' ' || o_.Separator == ',' || o_.Separator == ';')
-      sep = static_cast<char>(o_.Separator);
-    else if (HasFileExt(o_.FileName, ".csv"))
-      sep = ListSeparator;
+    char sep = OfferedSeparator();
     bool headers = o_.ReadHeader, units = o_.ReadUnits, strings = false;
     if (!Ui().CorrectTableReading(o_.FileName, skip, sep, headers, units, strings)) {
       SetError(749, {o_.FileName});

@@ -238,7 +238,7 @@ TEST_F(TableFileDialogsTest, UnreadableTextFileIsReadWithTheChosenSeparator) {
     return int(QDialog::Accepted);
   });
   ASSERT_EQ(OpenLookupFile(file, "", false), 0) << ErrorNo;
-  EXPECT_EQ(opened, "Tab");
+  EXPECT_EQ(opened, "Semicolon (;)");  // what the file shows
   TTableStore* s = TableStores[TableKindLookup];
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(TableRows[TableKindLookup], 2);
