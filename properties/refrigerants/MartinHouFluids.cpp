@@ -861,10 +861,10 @@ class QxvReader {
     return token.size() <= 64 && DecimalNumber(token, v);
   }
 
+  // The text's lines end in LF alone: the reader joins the split lines so.
   void SkipRestOfLine() {
-    while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+    if (pos_ < text_.size()) ++pos_;
   }
 
   bool AtEnd() const { return pos_ >= text_.size(); }
@@ -873,7 +873,7 @@ class QxvReader {
  private:
   std::string ReadLine() {
     std::size_t end = pos_;
-    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+    while (end < text_.size() && text_[end] != '\n') ++end;
     std::string line = text_.substr(pos_, end - pos_);
     pos_ = end;
     SkipRestOfLine();
