@@ -390,6 +390,17 @@ bool OpenPropertyFile(std::string_view path, std::ifstream& in) {
   return false;
 }
 
+bool ReadPropertyFileLines(std::string_view path, std::size_t maxBytes, std::vector<std::string>& lines) {
+  lines.clear();
+  std::ifstream in;
+  if (!OpenPropertyFile(path, in)) return false;
+  std::string text(maxBytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  lines = SplitTextLines(text);
+  return true;
+}
+
 Integer AddSubstanceFile(std::string_view path) {
   EnsureSubstanceTable();
   if (SubstanceTableFull()) {
@@ -397,8 +408,9 @@ Integer AddSubstanceFile(std::string_view path) {
     return 0;
   }
   const Integer n = NSubstances + 1;
-  std::ifstream in;
-  if (!OpenPropertyFile(path, in)) {
+  // The name line is near the top: comment lines above it are few.
+  std::vector<std::string> lines;
+  if (!ReadPropertyFileLines(path, 1 << 16, lines)) {
     ErrorText = GetMessageText(355);
     return 0;
   }
@@ -409,15 +421,11 @@ Integer AddSubstanceFile(std::string_view path) {
   r.FileName = std::string(path);
 
   std::string line;
-  bool haveLine = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, 2, "//") == 0) continue;
-    haveLine = true;
+  for (const std::string& l : lines) {
+    if (l.compare(0, 2, "//") == 0) continue;
+    line = l;
     break;
   }
-  if (!haveLine) line.clear();
-  in.close();
   const std::size_t bar = line.find('|');
   if (bar != std::string::npos) {
     r.Name = std::string_view(line).substr(0, bar);

@@ -111,6 +111,9 @@ Integer ScanUserPropertyFiles(bool adding);
 // Opens a property file of the user library for reading (found without
 // regard to case); false with error 355 (its I/O code and the name).
 bool OpenPropertyFile(std::string_view path, std::ifstream& in);
+// The lines of a property file (at most maxBytes of it read; LF, CR LF and CR
+// end a line); false with error 355 as OpenPropertyFile.
+bool ReadPropertyFileLines(std::string_view path, std::size_t maxBytes, std::vector<std::string>& lines);
 
 // Adds one property file as substance NSubstances + 1: its first line that
 // does not begin with "//" gives the name ("name|description" also gives a

@@ -144,23 +144,6 @@ std::vector<std::string> SplitAtSeparator(std::string_view text, char separator)
   }
 }
 
-std::vector<std::string> SplitTextLines(std::string_view data) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    char c = data[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 void TrimShort(String255& text, int maxLength) {
   std::string s = text.str();
   TrimShort(s, maxLength);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "platform/FileIO.h"
 
 struct BookMarkRec;
 
@@ -41,9 +42,8 @@ std::string TrimText(std::string_view text);
 constexpr char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string AsciiUpperText(std::string_view text);
 
-// The lines of a file's data: CR, LF and CR LF end a line; a last line
-// without an end counts when it is not empty.
-std::vector<std::string> SplitTextLines(std::string_view data);
+// SplitTextLines (CR, LF and CR LF end a line) comes from platform/FileIO.h,
+// so the file line reader and every text reader split alike.
 // The pieces between the separators, empty ones and blanks kept ("" gives one
 // empty piece).
 std::vector<std::string> SplitAtSeparator(std::string_view text, char separator);

@@ -1102,13 +1102,16 @@ Boolean RetrieveTable(std::string_view fileName, std::string_view documentName, 
     return false;
   }
   const std::string stored = r.ReadShortString(255);
-  if (!SameTextNoCase(stored, ExtractFileName(documentName)) && ShowAlert(GetMessageText(395), 6, true) != mrYes)
-    return false;
-  for (int i = 0; i < 4; ++i) geometry[i] = r.ReadInteger();
+  Integer place[4];
+  for (Integer& p : place) p = r.ReadInteger();
+  // A file cut short inside its header is damaged, not from another document.
   if (r.Failed()) {
     SetError(153);
     return false;
   }
+  if (!SameTextNoCase(stored, ExtractFileName(documentName)) && ShowAlert(GetMessageText(395), 6, true) != mrYes)
+    return false;
+  for (int i = 0; i < 4; ++i) geometry[i] = place[i];
   TTableStore* s = TableStores[TableKindParametric];
   const Integer replaced = s ? s->MultipleTableID : 0;
   if (s) s->MultipleTableRefresh();

@@ -4,6 +4,7 @@
 
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -240,91 +241,125 @@ void ReadVarInfoFile(const std::string& fileName, Boolean allVariables, Boolean 
     ShowIOError(code, fileName);
     return;
   }
-  InputDecimalMark = DecimalSeparator;
+  if (!lines.empty() && lines[0].starts_with("//") && checkModel) {
+    const std::string path = lines[0].substr(2);
+    if (!SameTextNoCase(ExtractFileName(path), ExtractFileName(DocumentFileName))) {
+      SetError(567, {path});
+      if (ShowAlert(GetMessageText(567), WarningYesNo, true) != mrYes) return;
+      ClearErrorState();
+    }
+  }
   const bool ctrl = Ui().CtrlKeyDown();
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const std::string& line = lines[k];
-    if (line.starts_with("//")) {
-      if (k == 0 && checkModel) {
-        const std::string path = line.substr(2);
-        if (!SameTextNoCase(ExtractFileName(path), ExtractFileName(DocumentFileName))) {
-          SetError(567, {path});
-          if (ShowAlert(GetMessageText(567), WarningYesNo, true) != mrYes) return;
-          ClearErrorState();
+  // The file is read twice: once to find what is wrong with it, so that a
+  // damaged file changes no variable, then to apply it.
+  std::size_t badLine = 0;
+  for (const bool apply : {false, true}) {
+    InputDecimalMark = DecimalSeparator;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::string& line = lines[k];
+      if (line.starts_with("//")) continue;
+      badLine = k + 1;
+      const auto tab = line.find('\t');
+      // No line of the file is without a tab, nor holds another control character.
+      const bool control = std::any_of(line.begin(), line.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 && c != '\t';
+      });
+      if (tab == std::string::npos || control) break;
+      std::string name = line.substr(0, tab);
+      std::string rest = line.substr(tab + 1);
+      if (DecimalSeparator != InputDecimalMark)
+        std::replace(name.begin(), name.end(), DecimalSeparator == '.' ? ';' : ',', DecimalSeparator == '.' ? ',' : ';');
+      std::string blockName = "MAIN";
+      if (const auto slash = name.find('/'); slash != std::string::npos) {
+        blockName = AsciiUpperText(name.substr(0, slash));
+        name.erase(0, slash + 1);
+      }
+      badLine = 0;
+      const Integer funcNo = FindVarInfoBlock(blockName);
+      if (funcNo < 0) continue;
+      Extended ignored = 0;
+      if (funcNo > 0) {
+        ParRecHndl par = nullptr;
+        for (ParRecHndl p = FunctionTable[funcNo]->FirstParHndl; p; p = p->next)
+          if (AsciiUpperText(p->Name.view()) == AsciiUpperText(name)) par = p;
+        if (!par) continue;
+        for (int f = 0; f < 3; ++f) ParseVarInfoNumber(rest, ignored);
+        DecForm form = par->DisplayF;
+        SmallInt show = par->Show;
+        UnitString units = par->Units;
+        if (!ReadFormatShowUnits(rest, form, show, units)) {
+          badLine = k + 1;
+          break;
+        }
+        if (apply) {
+          par->DisplayF = form;
+          par->Show = show;
+          par->Units = units;
+        }
+        continue;
+      }
+      if (blockName != AsciiUpperText(CurrentBlock == MainBlock ? "MAIN" : CurrentBlock->Name.view())) continue;
+      const Integer n = FindVariable(name);
+      VariableHndl v = BlockVariableAt(CurrentBlock, n);
+      if (!v || (!allVariables && v->InUse == 0)) continue;
+      badLine = k + 1;
+      if (v->isStringVar) {
+        std::size_t end = 0;
+        bool quoted = false;
+        while (end < rest.size() && (rest[end] != '\t' || quoted)) {
+          if (rest[end] == '\'') quoted = !quoted;
+          ++end;
+        }
+        std::string text = rest.substr(0, end);
+        rest.erase(0, std::min(rest.size(), end + 1));
+        if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') text = text.substr(1, text.size() - 2);
+        if (apply) v->Value = InternString(text);
+        ParseVarInfoNumber(rest, ignored);
+        ParseVarInfoNumber(rest, ignored);
+      } else {
+        Extended guess = 0, lower = 0, upper = 0;
+        if (!ParseVarInfoNumber(rest, guess) || !ParseVarInfoNumber(rest, lower) ||
+            !ParseVarInfoNumber(rest, upper))
+          break;
+        if (apply) {
+          v->Guess = guess;
+          v->Lower = lower;
+          v->Upper = upper;
+          if (ctrl) v->GuessVarNo = v->LowerVarNo = v->UpperVarNo = 0;
         }
       }
-      continue;
-    }
-    const auto tab = line.find('\t');
-    if (tab == std::string::npos) return;
-    std::string name = line.substr(0, tab);
-    std::string rest = line.substr(tab + 1);
-    if (DecimalSeparator != InputDecimalMark)
-      std::replace(name.begin(), name.end(), DecimalSeparator == '.' ? ';' : ',', DecimalSeparator == '.' ? ',' : ';');
-    std::string blockName = "MAIN";
-    if (const auto slash = name.find('/'); slash != std::string::npos) {
-      blockName = AsciiUpperText(name.substr(0, slash));
-      name.erase(0, slash + 1);
-    }
-    const Integer funcNo = FindVarInfoBlock(blockName);
-    if (funcNo < 0) continue;
-    Extended ignored = 0;
-    if (funcNo > 0) {
-      ParRecHndl par = nullptr;
-      for (ParRecHndl p = FunctionTable[funcNo]->FirstParHndl; p; p = p->next)
-        if (AsciiUpperText(p->Name.view()) == AsciiUpperText(name)) par = p;
-      if (!par) continue;
-      for (int f = 0; f < 3; ++f) ParseVarInfoNumber(rest, ignored);
-      if (!ReadFormatShowUnits(rest, par->DisplayF, par->Show, par->Units)) return;
-      continue;
-    }
-    if (blockName != AsciiUpperText(CurrentBlock == MainBlock ? "MAIN" : CurrentBlock->Name.view())) continue;
-    const Integer n = FindVariable(name);
-    VariableHndl v = BlockVariableAt(CurrentBlock, n);
-    if (!v || (!allVariables && v->InUse == 0)) continue;
-    if (v->isStringVar) {
-      std::size_t end = 0;
-      bool quoted = false;
-      while (end < rest.size() && (rest[end] != '\t' || quoted)) {
-        if (rest[end] == '\'') quoted = !quoted;
-        ++end;
+      const bool hasKey = [&] {
+        // the units are followed by a tab when a key field exists
+        std::string copy = rest;
+        std::string f;
+        NextField(copy, f);
+        NextField(copy, f);
+        return NextField(copy, f);
+      }();
+      DecForm form = v->DisplayF;
+      SmallInt show = v->Show;
+      UnitString units = v->Units;
+      if (!ReadFormatShowUnits(rest, form, show, units)) break;
+      badLine = 0;
+      if (!apply) continue;
+      v->DisplayF = form;
+      v->Show = show;
+      v->Units = units;
+      if (CurrentBlock == MainBlock && hasKey) {
+        std::string key = rest;
+        v->KeyVarNo = static_cast<SmallInt>(!key.empty() && key[0] != '0' ? n : 0);
+        const std::string comment = key.empty() ? std::string() : TrimText(key.substr(1));
+        if (static_cast<Integer>(VariableComments.size()) <= n) VariableComments.resize(static_cast<std::size_t>(n) + 1);
+        VariableComments[static_cast<std::size_t>(n)] = comment;
       }
-      std::string text = rest.substr(0, end);
-      rest.erase(0, std::min(rest.size(), end + 1));
-      if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') text = text.substr(1, text.size() - 2);
-      v->Value = InternString(text);
-      ParseVarInfoNumber(rest, ignored);
-      ParseVarInfoNumber(rest, ignored);
-    } else {
-      Extended value = 0;
-      if (!ParseVarInfoNumber(rest, value)) return;
-      v->Guess = value;
-      if (ctrl) v->GuessVarNo = 0;
-      if (!ParseVarInfoNumber(rest, value)) return;
-      v->Lower = value;
-      if (ctrl) v->LowerVarNo = 0;
-      if (!ParseVarInfoNumber(rest, value)) {
-        PlaySoundNo(ActiveFormatInfo.Sounds[0]);
-        return;
-      }
-      v->Upper = value;
-      if (ctrl) v->UpperVarNo = 0;
     }
-    const bool hasKey = [&] {
-      // the units are followed by a tab when a key field exists
-      std::string copy = rest;
-      std::string f;
-      NextField(copy, f);
-      NextField(copy, f);
-      return NextField(copy, f);
-    }();
-    if (!ReadFormatShowUnits(rest, v->DisplayF, v->Show, v->Units)) return;
-    if (CurrentBlock == MainBlock && hasKey) {
-      std::string key = rest;
-      v->KeyVarNo = static_cast<SmallInt>(!key.empty() && key[0] != '0' ? n : 0);
-      const std::string comment = key.empty() ? std::string() : TrimText(key.substr(1));
-      if (static_cast<Integer>(VariableComments.size()) <= n) VariableComments.resize(static_cast<std::size_t>(n) + 1);
-      VariableComments[static_cast<std::size_t>(n)] = comment;
+    if (badLine != 0) {
+      ClearErrorState();
+      ErrorText = "The variable information file " + fileName + " cannot be read: line " + std::to_string(badLine) +
+                  " is not a line of such a file.";
+      SetError(ExplainedError);
+      ShowAlert(GetMessageText(ExplainedError), ErrorAlert, true);
+      return;
     }
   }
 }

@@ -10,7 +10,9 @@
 // Reads the file and applies it to the variables of the blocks and to the
 // parameters of the called user functions. allVariables false leaves the
 // variables that are not in use alone; checkModel compares the model line.
-// A missing file: error 374 shown. A bad number stops at that line.
+// A missing file: error 374 shown. A damaged file (a line without a tab or
+// with a control character, a bad number or format code) is shown as error
+// 100 naming the file and line, and changes nothing.
 void ReadVarInfoFile(const std::string& fileName, Boolean allVariables, Boolean checkModel);
 
 // The lines of the file for the given entries (a program block or a user

@@ -88,17 +88,25 @@ bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::v
                          std::int32_t& code) {
   std::vector<std::uint8_t> data;
   if (!ReadRegularFile(native, data, code, maxBytes)) return false;
-  lines.assign(1, std::string());
-  for (std::uint8_t b : data) {
-    if (b == '\n') {
-      if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
-      lines.emplace_back();
+  lines = SplitTextLines(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  return true;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view data) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    char c = data[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
     } else {
-      lines.back() += static_cast<char>(b);
+      line += c;
     }
   }
-  if (lines.back().empty()) lines.pop_back();
-  return true;
+  if (!line.empty()) lines.push_back(line);
+  return lines;
 }
 
 std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes) {

@@ -25,8 +25,12 @@ bool ReadNativeFile(const std::string& native, std::vector<std::uint8_t>& data, 
 // As ReadNativeFile for a file from outside: only a regular file (else code
 // 5, access denied) of at most maxBytes (else code 100, read error) is read.
 bool ReadRegularFile(const std::string& native, std::vector<std::uint8_t>& data, std::int32_t& code, std::size_t maxBytes);
-// Reads a text file of at most maxBytes as lines (LF or CR LF ends a line;
-// no empty last line); false with the I/O code, 100 for a larger file.
+// The lines of a file's data: CR, LF and CR LF end a line; a last line
+// without an end counts when it is not empty. The one line splitter of the
+// program: every text reader uses it.
+std::vector<std::string> SplitTextLines(std::string_view data);
+// Reads a text file of at most maxBytes as lines (split by SplitTextLines);
+// false with the I/O code, 100 for a larger file.
 bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
                          std::int32_t& code);
 

@@ -1,5 +1,7 @@
 #include "units/UnitsList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -109,15 +111,27 @@ void ReadBinaryUnitsList(const std::string& program) {
 void FreeUnitsList() { UnitsList.clear(); }
 
 void ReadUnitsText(std::string_view text) {
-  FreeUnitsList();
+  // Read into a list of its own: a file that fails leaves the units already
+  // loaded as they were.
+  std::vector<UnitDefRec> list;
   std::string group;
   Boolean haveGroup = false;
   UnitDims dims;
+  std::string firstLine;
   for (std::string line : SplitTextLines(text)) {
     if (line.size() > 255) line.resize(255);
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string::npos) continue;
     line.erase(0, first);
+    if (firstLine.empty()) firstLine = line;
+    // Control characters are in no units text: the file is something else.
+    const bool control = std::any_of(line.begin(), line.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 32 && c != '\t';
+    });
+    if (control) {
+      ShowLoadError(ImproperUnitsLineError, {std::string_view(line).substr(0, 120)});
+      return;
+    }
     if (line[0] == '$') {
       const std::size_t open = line.find('(');
       group = line.substr(1, open == std::string::npos ? std::string::npos : open - 1);
@@ -135,7 +149,8 @@ void ReadUnitsText(std::string_view text) {
     }
     const std::string factorText = TrimLeftText(std::string_view(line).substr(blank + 1));
     Extended factor = 0;
-    if (!FactorValue(factorText, factor)) {
+    // A factor scales every conversion: zero, a negative or an endless one is none.
+    if (!FactorValue(factorText, factor) || !std::isfinite(factor) || !(factor > 0)) {
       ShowLoadError(NotANumberError,
                     {std::string_view(factorText).substr(0, 120), std::string_view(line).substr(0, 120)});
       return;
@@ -145,8 +160,14 @@ void ReadUnitsText(std::string_view text) {
     u.Factor = factor;
     u.Dims = dims;
     u.Group = group;
-    UnitsList.push_back(u);
+    list.push_back(u);
   }
+  // Text without a single unit is not a units file.
+  if (list.empty() && !firstLine.empty()) {
+    ShowLoadError(ImproperUnitsLineError, {std::string_view(firstLine).substr(0, 120)});
+    return;
+  }
+  UnitsList = std::move(list);
 }
 
 void LoadUnitsFile(const std::string& folder) {

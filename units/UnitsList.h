@@ -46,12 +46,13 @@ inline constexpr std::size_t DistributableUnitsPosOffset = 1031;
 void FreeUnitsList();
 
 // Loads the list from folder + "\UNITS.TXT" (a missing file keeps the list;
-// a bad line is shown at once and ends the load with the units read so far),
+// a bad line is shown at once and ends the load with the list unchanged),
 // or, when running as a distributable program, from the program file.
 void LoadUnitsFile(const std::string& folder);
 
-// Reads the lines of a units text (code page 1252) into an emptied list.
-// A bad line shows message 344 or 345 and ends reading.
+// Replaces the list by the units of a units text (code page 1252). A bad
+// line (or a text of no unit at all) shows message 344 or 345 and leaves the
+// list as it was.
 void ReadUnitsText(std::string_view text);
 
 // The binary list: an int16 count and 190-byte records, head first.

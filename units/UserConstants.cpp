@@ -1,5 +1,7 @@
 #include "units/UserConstants.h"
 
+#include <cmath>
+
 #include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -200,7 +202,7 @@ bool ReadValueText(std::string& text, Extended& value) {
     const auto p = text.find('.');
     if (p != std::string::npos) text[p] = ',';
   }
-  return TryParseMarkedNumber(TrimText(text), value);
+  return TryParseMarkedNumber(TrimText(text), value) && std::isfinite(value);
 }
 
 Extended Factor(const std::string& from, const std::string& to) {
@@ -242,7 +244,9 @@ Boolean ReadConstantsPart(const std::vector<Byte>& programFile, Integer pos) {
 }
 
 Boolean ReadConstantsLines(const std::vector<std::string>& lines) {
-  ConstantsList.clear();
+  // Read into a list of its own: a file that fails leaves the constants
+  // already loaded as they were.
+  std::vector<std::unique_ptr<ConstantRec>> list;
   for (const std::string& raw : lines) {
     const std::string line = raw.substr(0, 255);
     if (line.starts_with("//")) continue;
@@ -264,7 +268,7 @@ Boolean ReadConstantsLines(const std::vector<std::string>& lines) {
       const std::string value = TrimText(rest);
       c->TextV[0] = value;
       c->Value[0] = c->Value[1] = InternString(c->TextV[0].view());
-      ConstantsList.push_back(std::move(c));
+      list.push_back(std::move(c));
       continue;
     }
     if (!TakeField(rest, text)) return FormatError(line);
@@ -289,8 +293,9 @@ Boolean ReadConstantsLines(const std::vector<std::string>& lines) {
       if (!ReadValueText(english, c->Value[1])) return FormatError(line);
       c->TextV[1] = english;
     }
-    ConstantsList.push_back(std::move(c));
+    list.push_back(std::move(c));
   }
+  ConstantsList = std::move(list);
   return true;
 }
 

@@ -19,16 +19,7 @@ namespace {
 // Bounds on what is read of a file from outside.
 constexpr std::size_t MaxLineLength = 4096;
 constexpr int MaxCommentLines = 1000;
-
-bool ReadLine(std::istream& in, std::string& line) {
-  line.clear();
-  char c;
-  while (in.get(c)) {
-    if (c == '\n') return true;
-    if (line.size() < MaxLineLength) line.push_back(c);
-  }
-  return !line.empty();
-}
+constexpr std::size_t MaxIdealGasFileBytes = 1 << 20;
 
 // The numbers at the start of a line; the rest of the line is ignored.
 int LeadingNumbers(const std::string& line, Extended* out, int wanted) {
@@ -50,14 +41,19 @@ bool IsRecordSubstance(Integer n) { return n >= 0 && n < static_cast<Integer>(Su
 
 bool JANAFFile::ReadIdealGasFile(const std::string& fileName, AirPropDataRec& r) {
   r = AirPropDataRec{};
-  std::ifstream in;
-  if (!OpenPropertyFile(fileName, in)) return false;
+  std::vector<std::string> lines;
+  if (!ReadPropertyFileLines(fileName, MaxIdealGasFileBytes, lines)) return false;
+  std::size_t next = 0;
+  auto ReadLine = [&](std::string& line) {
+    if (next >= lines.size()) return false;
+    line = lines[next++].substr(0, MaxLineLength);
+    return true;
+  };
   std::string title, line;
   // Comment lines above the title, which the library scan skips for the
   // name, are skipped here too.
   bool haveTitle = false;
-  for (int i = 0; i <= MaxCommentLines && ReadLine(in, line); ++i) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (int i = 0; i <= MaxCommentLines && ReadLine(line); ++i) {
     if (line.compare(0, 2, "//") == 0) continue;
     title = line;
     haveTitle = true;
@@ -71,18 +67,22 @@ bool JANAFFile::ReadIdealGasFile(const std::string& fileName, AirPropDataRec& r)
   if (!haveTitle) return fail();
   auto value = [&](Extended& v) {
     ++lineNo;
-    if (!ReadLine(in, line)) return false;
+    if (!ReadLine(line)) return false;
     return LeadingNumbers(line, &v, 1) == 1;
   };
-  if (!value(r.MW) || !value(r.Tn) || !value(r.TLower) || !value(r.TUpper)) return fail();
+  // Each value must also be what it stands for: a gas with a molar mass, a
+  // cp range, a reference state (Tn 0 would divide the power form by zero).
+  if (!value(r.MW) || !(r.MW > 0) || !value(r.Tn) || r.Tn == 0 || !value(r.TLower) || !(r.TLower >= 0) ||
+      !value(r.TUpper) || !(r.TUpper > r.TLower))
+    return fail();
   for (int i = 0; i < 10; ++i) {
     ++lineNo;
     Extended pair[2];
-    if (!ReadLine(in, line) || LeadingNumbers(line, pair, 2) != 2) return fail();
+    if (!ReadLine(line) || LeadingNumbers(line, pair, 2) != 2) return fail();
     r.CpC[i] = pair[0];
     r.CpP[i] = pair[1];
   }
-  if (!value(r.Tref) || !value(r.PRef) || !value(r.hRef) || !value(r.sRef) || !value(r.V1[0]) ||
+  if (!value(r.Tref) || !(r.Tref > 0) || !value(r.PRef) || !(r.PRef > 0) || !value(r.hRef) || !value(r.sRef) || !value(r.V1[0]) ||
       !value(r.C1[0]) || !value(r.VTL) || !value(r.VTH))
     return fail();
   for (int i = 1; i <= 6; ++i)
@@ -96,7 +96,7 @@ bool JANAFFile::ReadIdealGasFile(const std::string& fileName, AirPropDataRec& r)
   r.omega = -1;
   // The critical data: free-format numbers, read without an error check.
   std::string rest;
-  for (int i = 0; i < 8 && ReadLine(in, line); ++i) rest += line + ' ';
+  for (int i = 0; i < 8 && ReadLine(line); ++i) rest += line + ' ';
   Extended crit[4] = {0, 0, 0, 0};
   const int n = LeadingNumbers(rest, crit, 4);
   if (n >= 1) r.Tc = crit[0];
@@ -108,7 +108,7 @@ bool JANAFFile::ReadIdealGasFile(const std::string& fileName, AirPropDataRec& r)
   return true;
 }
 
-JANAFFile::JANAFFile(Integer theSubstanceNo) : IdealG(Bare{}) {
+JANAFFile::JANAFFile(Integer theSubstanceNo) : FiniteResults<IdealG>(Bare{}) {
   RefNo = theSubstanceNo;
   HelpContext = 0;
   PropDataHndl = nullptr;

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "properties/classic/IdealG.h"
+#include "properties/framework/FiniteResults.h"
 
-class JANAFFile : public IdealG {
+class JANAFFile : public FiniteResults<IdealG> {
  public:
   explicit JANAFFile(Integer theSubstanceNo);
 
@@ -16,6 +17,9 @@ class JANAFFile : public IdealG {
 
   // Reads an .IDG file into r; false with error 355 or 336 set.
   static bool ReadIdealGasFile(const std::string& fileName, AirPropDataRec& r);
+
+ protected:
+  Integer DataSubstanceNo() const override { return RefNo; }
 
  private:
   AirPropDataRec own_{};

@@ -8,24 +8,10 @@
 #include "core/PropertyObject.h"
 #include "core/PropertyTables.h"
 #include "platform/CodePage1252.h"
+#include "platform/FileIO.h"
 #include "properties/framework/PropertyFactory.h"
 
 namespace {
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    std::size_t end = text.find('\n', from);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view l = text.substr(from, end - from);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    lines.push_back(l);
-    if (end == text.size()) break;
-    from = end + 1;
-  }
-  return lines;
-}
 
 // Columns from..from+width-1 (1-based) of a card; short cards give blanks.
 std::string Field(std::string_view line, std::size_t from, std::size_t width) {
@@ -52,7 +38,7 @@ bool Blank(std::string_view l) { return l.find_first_not_of(' ') == std::string_
 
 bool ReadNASAThermoGases(std::string_view text, std::vector<NASARec>& records, std::string& error) {
   records.clear();
-  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::vector<std::string> lines = SplitTextLines(text);
   std::size_t i = 0;
   while (i < lines.size() && lines[i].substr(0, 6) != "thermo") ++i;
   i += 2;  // the "thermo" card and the card of the common temperature ranges
@@ -113,6 +99,7 @@ bool ReadNASAThermoGases(std::string_view text, std::vector<NASARec>& records, s
       r.TMin[k] = r.TMin[nRanges - 1];
       r.TMax[k] = r.TMax[nRanges - 1];
     }
+    if (const char* fault = NASARecordFault(r)) return fail(i, name + " " + fault);
     i += 2 + 3 * std::size_t(nRanges);
     r.Name = name;
     records.push_back(r);

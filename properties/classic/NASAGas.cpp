@@ -72,13 +72,34 @@ NASARec DecodeNASARecord(std::string_view in) {
   return r;
 }
 
+const char* NASARecordFault(const NASARec& r) {
+  auto finite = [](const double* v, int n) {
+    for (int i = 0; i < n; ++i)
+      if (!std::isfinite(v[i])) return false;
+    return true;
+  };
+  if (!(r.MW > 0) || !std::isfinite(r.MW) || r.MW > 1e5) return "has no valid molar mass";
+  if (!std::isfinite(r.H0)) return "has no valid enthalpy of formation";
+  for (int k = 0; k < 3; ++k) {
+    if (!(r.TMin[k] > 0 && r.TMin[k] < r.TMax[k] && r.TMax[k] < 1e6))
+      return "has no valid temperature range";
+    if (k > 0 && (r.TMin[k] < r.TMin[k - 1] || r.TMax[k] < r.TMax[k - 1])) return "has no valid temperature range";
+    // cp takes T to these powers: beyond a few tens they overflow.
+    if (!finite(r.N[k], 8)) return "has no valid exponents";
+    for (int i = 0; i < 8; ++i)
+      if (std::fabs(r.N[k][i]) > 20) return "has no valid exponents";
+    if (!finite(r.A[k], 7) || !finite(r.B[k], 2)) return "has no valid coefficients";
+  }
+  return nullptr;
+}
+
 std::string NASADatPath() {
   std::string native;
   if (!FindFile(JoinFileName(SystemLibFolder(), "NASA.DAT"), native, {}, FileKind::File)) return {};
   return native;
 }
 
-NASAGAS::NASAGAS(Integer NASAIDNumber) : IdealG(Bare{}) {
+NASAGAS::NASAGAS(Integer NASAIDNumber) : FiniteResults<IdealG>(Bare{}) {
   RefNo = NASAIDNumber;
   const std::string path = NASADatPath();
   if (path.empty()) {
@@ -98,8 +119,15 @@ NASAGAS::NASAGAS(Integer NASAIDNumber) : IdealG(Bare{}) {
       loadError_ = 100;
     } else {
       theNASARec = DecodeNASARecord(std::string_view(bytes, NASARecordSize));
-      // A record without a molar mass holds no gas.
-      if (!(theNASARec.MW > 0 && std::isfinite(theNASARec.MW))) loadError_ = 100;
+      // A record without a molar mass holds no gas; one whose numbers cannot
+      // be coefficients is damaged.
+      if (!(theNASARec.MW > 0 && std::isfinite(theNASARec.MW))) {
+        loadError_ = 100;
+      } else if (const char* fault = NASARecordFault(theNASARec)) {
+        loadError_ = 100;
+        loadErrorArg1_ = "Error while reading NASA.DAT: record " + std::to_string(NASAIDNumber) + " (" +
+                         theNASARec.Name + ") " + fault;
+      }
     }
   }
   TRef = 298.15L;
@@ -128,7 +156,7 @@ bool NASAGAS::Unloaded() {
   if (loadError_ == 0) return false;
   if (ErrorNo <= 0) {
     if (loadError_ == 100) {
-      ErrorText = "Error while reading NASA.DAT";
+      ErrorText = loadErrorArg1_.empty() ? std::string("Error while reading NASA.DAT") : loadErrorArg1_;
       SetError(100);
     } else {
       SetError(loadError_, {loadErrorArg1_, loadErrorArg2_});
@@ -168,6 +196,13 @@ void NASAGAS::Compute(Extended& cp, Extended& H, Extended& S, Extended T) {
        a[6] * T * T * T * T / 5 + b[0] / T);
   S = NASAGasConstant * (-a[0] / (2 * T * T) - a[1] / T + a[2] * lnT + a[3] * T + a[4] * T * T / 2 +
                          a[5] * T * T * T / 3 + a[6] * T * T * T * T / 4 + b[1]);
+  if (!std::isfinite(cp) || !std::isfinite(H) || !std::isfinite(S)) {
+    cp = H = S = 0;
+    if (ErrorNo <= 0) {
+      ErrorText = "The NASA.DAT data of " + r.Name + " give no finite cp, h and s at T = " + Width4(T) + " K";
+      SetError(100);
+    }
+  }
 }
 
 Extended NASAGAS::IntCpdt(Extended T) {

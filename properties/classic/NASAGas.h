@@ -7,6 +7,7 @@
 
 #include "core/PropertyTables.h"
 #include "properties/classic/IdealG.h"
+#include "properties/framework/FiniteResults.h"
 
 struct NASARec {
   std::string Name;      // at most 20 characters
@@ -23,12 +24,16 @@ struct NASARec {
 std::string EncodeNASARecord(const NASARec& r);
 // NRanges is clamped to 1..3 and the name to 20 characters.
 NASARec DecodeNASARecord(std::string_view bytes);
+// What makes the record's numbers unusable as a gas (no molar mass, an
+// unordered or empty temperature range, a value that is not finite, an
+// exponent beyond any cp form), or nullptr for a sound record.
+const char* NASARecordFault(const NASARec& r);
 
 // The program's NASA.DAT: found without regard to case in the system folder
 // of the user library; empty when missing.
 std::string NASADatPath();
 
-class NASAGAS : public IdealG {
+class NASAGAS : public FiniteResults<IdealG> {
  public:
   explicit NASAGAS(Integer NASAIDNumber);
 

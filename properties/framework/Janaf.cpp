@@ -56,6 +56,12 @@ std::string JanafLookup(const std::string& nativeFolder, const std::string& name
     const std::string recordName(record + 1, length);
     if (AsciiUpperText(recordName) != wanted) continue;
     const double low = DoubleAt(record + 21), high = DoubleAt(record + 29);
+    // The record's numbers come from the file: a range that is no range, or a
+    // coefficient that is no number, is a damaged record.
+    bool sound = low > 0 && low < high && high < 1e6;
+    for (int i = 0; i < 14 && sound; ++i) sound = std::isfinite(DoubleAt(record + 37 + 8 * i));
+    if (!sound)
+      return readError + " (record " + std::to_string((at - offset) / RecordSize + 1) + ", " + recordName + ")";
     if (!(T >= low && T <= high))
       return "The data for " + recordName + " are valid for temperatures between " + Plain(low) + " and " +
              Plain(high) + " K";
@@ -66,6 +72,10 @@ std::string JanafLookup(const std::string& nativeFolder, const std::string& name
     h = R * T * (a[0] + a[1] * T / 2 + a[2] * T * T / 3 + a[3] * T * T * T / 4 + a[4] * T * T * T * T / 5 + a[5] / T);
     s = R * (a[0] * std::log(T) + a[1] * T + a[2] * T * T / 2 + a[3] * T * T * T / 3 + a[4] * T * T * T * T / 4 +
              a[6]);
+    if (!std::isfinite(cp) || !std::isfinite(h) || !std::isfinite(s)) {
+      cp = h = s = -999;
+      return "The JANAF data of " + recordName + " give no finite cp, h and s at T = " + Plain(T) + " K";
+    }
     return std::string();
   }
   return name + " was not found in the database.";

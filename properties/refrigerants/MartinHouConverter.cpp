@@ -3,21 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "platform/FileIO.h"
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t end = text.find('\n', from);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view l = text.substr(from, end - from);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    lines.push_back(l);
-    from = end + 1;
-  }
-  return lines;
-}
+namespace {
 
 bool ParseNumber(std::string_view s, double& v) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -52,7 +40,7 @@ void MarkUnsourced(std::string_view caption, double* fit) {
 
 bool ReadMartinHouText(std::string_view text, std::vector<MartinHouTableRecord>& records, std::string& error) {
   records.clear();
-  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::vector<std::string> lines = SplitTextLines(text);
   MartinHouTableRecord* rec = nullptr;
   enum { None, InQQ } mode = None;
   for (std::size_t i = 0; i < lines.size(); ++i) {

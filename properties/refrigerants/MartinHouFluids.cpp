@@ -161,7 +161,7 @@ R404A::R404A(Integer fluidNo) : R11(Bare{}) {
   }
 }
 
-UserFluid::UserFluid(Integer theSubstanceNo) : R11(Bare{}) {
+UserFluid::UserFluid(Integer theSubstanceNo) : FiniteResults<R11>(Bare{}) {
   RefNo = theSubstanceNo;
   TPlotMin = PPlotMin = TPlotMax = -999;
   std::string path;
@@ -861,10 +861,10 @@ class QxvReader {
     return token.size() <= 64 && DecimalNumber(token, v);
   }
 
+  // The text's lines end in LF alone: the reader joins the split lines so.
   void SkipRestOfLine() {
-    while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+    if (pos_ < text_.size()) ++pos_;
   }
 
   bool AtEnd() const { return pos_ >= text_.size(); }
@@ -873,7 +873,7 @@ class QxvReader {
  private:
   std::string ReadLine() {
     std::size_t end = pos_;
-    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+    while (end < text_.size() && text_[end] != '\n') ++end;
     std::string line = text_.substr(pos_, end - pos_);
     pos_ = end;
     SkipRestOfLine();
@@ -899,7 +899,7 @@ class QxvReader {
     }
     if (i != t.size()) return false;
     v = std::strtod(t.c_str(), nullptr);
-    return true;
+    return std::isfinite(v);  // 1e999 is no coefficient
   }
 
   std::string text_;
@@ -916,12 +916,12 @@ void ReadUserFluidFile(const std::string& path, Integer n, Extended& MW, bool& i
     isBlend = rec->QQ[45] > 0;
     return;
   }
-  std::ifstream in;
-  if (!OpenPropertyFile(path, in)) return;
-  std::string text(MaxUserFluidFileBytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  in.close();
+  std::vector<std::string> lines;
+  if (!ReadPropertyFileLines(path, MaxUserFluidFileBytes, lines)) return;
+  // Every line end the splitter knows becomes LF, which is all the value
+  // reader looks for.
+  std::string text;
+  for (const std::string& l : lines) text += l + '\n';
 
   auto rec = std::make_unique<FreonPropDataRec>();
   QxvReader r(text);
@@ -934,7 +934,7 @@ void ReadUserFluidFile(const std::string& path, Integer n, Extended& MW, bool& i
   if (!r.NameLine(name)) return fail(1);
   double v = 0;
   line = 2;
-  if (!r.Value(v)) return fail(2);
+  if (!r.Value(v) || !(v > 0)) return fail(2);
   r.SkipRestOfLine();
   MW = v;
   // One value line from line 3 on: a bad value, or the file ending after it
@@ -973,7 +973,8 @@ void ReadUserFluidFile(const std::string& path, Integer n, Extended& MW, bool& i
       Q[45] = 1;
       Q[46] = 0;
       double count = 0;
-      if (!r.Value(count) || r.HitEnd() || count != std::trunc(count)) {
+      // The equations read the first seven values of the set.
+      if (!r.Value(count) || r.HitEnd() || count != std::trunc(count) || count < 7 || count > 10000) {
         ok = false;
         ++line;
       } else {
@@ -987,6 +988,9 @@ void ReadUserFluidFile(const std::string& path, Integer n, Extended& MW, bool& i
     }
   }
   if (!ok) return fail(line);
+  // Critical pressure, temperature and volume divide the equation of state.
+  for (int i = 41; i <= 43; ++i)
+    if (!(Q[i] > 0)) return fail(i + 3);
   Q[0] = MW;
   for (int i = 0; i <= 12 && ok; ++i) valueLine(rec->VisCoef[i]);
   for (int i = 0; i <= 12 && ok; ++i) valueLine(rec->ConCoef[i], i == 12);

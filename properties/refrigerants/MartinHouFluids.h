@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/PropertyObject.h"
+#include "properties/framework/FiniteResults.h"
 #include "properties/refrigerants/MartinHouData.h"
 
 class R11 : public PropertyObject {
@@ -102,9 +103,12 @@ class R404A : public R11 {
 };
 
 // A fluid of a user's .QXV file (substance numbers 142..999).
-class UserFluid : public R11 {
+class UserFluid : public FiniteResults<R11> {
  public:
   explicit UserFluid(Integer theSubstanceNo);
+
+ protected:
+  Integer DataSubstanceNo() const override { return RefNo; }
 };
 
 // Reads the .QXV file into the record under n, or reuses the record held

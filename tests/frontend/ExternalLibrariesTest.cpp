@@ -7,6 +7,7 @@
 #include <cfenv>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,39 @@ TEST_F(ExternalLibrariesTest, CorruptJanafFilesAreReadErrors) {
   }
   dir.Write("JANAF.DLP", "ab");
   EXPECT_EQ(JanafLookup(dir.Root(), "N2", 500, cp, h, s), "JANAF.DLP was not found or unreadable. ");
+}
+
+// A record whose range or coefficients cannot be data is a read error naming
+// the record, not cp, h and s that are no numbers.
+TEST_F(ExternalLibrariesTest, DamagedJanafRecordsAreReadErrors) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::size_t at;  // byte of the second record
+    double value;
+  } cases[] = {
+      {"low end not a number", 21, nan},       {"range upside down", 29, 100},
+      {"zero low end", 21, 0},                 {"endless high end", 29, inf},
+      {"high-range coefficient not a number", 37 + 8 * 2, nan},
+      {"low-range coefficient endless", 93 + 8 * 6, -inf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = JanafFile({"O2", "N2"});
+    std::memcpy(file.data() + 4 + 149 + c.at, &c.value, sizeof c.value);
+    dir.Write("JANAF.DLP", file);
+    double cp = 0, h = 0, s = 0;
+    EXPECT_EQ(JanafLookup(dir.Root(), "N2", 500, cp, h, s), "Error while reading JANAF.DAT (record 2, N2)");
+    EXPECT_EQ(JanafLookup(dir.Root(), "O2", 500, cp, h, s), "");
+  }
+  // Sound coefficients that still overflow at this temperature.
+  std::string file = JanafFile({"N2"});
+  const double huge = 1e300;
+  std::memcpy(file.data() + 4 + 93 + 8 * 4, &huge, sizeof huge);
+  dir.Write("JANAF.DLP", file);
+  double cp = 0, h = 0, s = 0;
+  EXPECT_EQ(JanafLookup(dir.Root(), "N2", 500, cp, h, s), "The JANAF data of N2 give no finite cp, h and s at T = 500 K");
+  EXPECT_EQ(cp, -999);
 }
 
 }  // namespace

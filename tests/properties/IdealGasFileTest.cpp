@@ -155,4 +155,69 @@ TEST_F(IdealGasFileTest, ReadErrorsAreKeptAndNothingIsComputedFromZeros) {
   EXPECT_EQ(ErrorNo, 355);
 }
 
+// A file of any line ends reads alike, also the name the library scan takes.
+TEST_F(IdealGasFileTest, LfCrLfAndCrLineEndsReadAlike) {
+  const struct {
+    const char* what;
+    const char* end;
+  } endings[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+  int k = 0;
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.what);
+    std::string text = "// note\nEndGas" + std::to_string(k) + "\n" + IdgBody(300, {{29, 0}});
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+      text.replace(at, 1, e.end);
+    const Integer n = Register("ENDGAS" + std::to_string(k) + ".IDG", text);
+    EXPECT_EQ(SubstanceTable[n].Name.str(), "EndGas" + std::to_string(k++));
+    IdealG* gas = Make(n);
+    ASSERT_EQ(ErrorNo, 0);
+    EXPECT_NEAR(Call(gas, &PropertyObject::Enthalpy, 700) - 1000, 29 * 400, 1e-8);
+    EXPECT_NEAR(gas->Tcrit(), 400, 1e-12);
+  }
+}
+
+// Values that cannot stand for what they are read as stop the read on their
+// line; a result that is still no number is an error naming the gas.
+TEST_F(IdealGasFileTest, ValuesThatCannotBeAGasAreRefused) {
+  const struct {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* line;
+  } cases[] = {
+      {"no molar mass", "20 molar mass\n", "0\n", "2"},
+      {"Tn of zero divides the power form", "300.000000\n200\n", "0\n200\n", "3"},
+      {"range upside down", "200\n1500\n", "200\n100\n", "5"},
+      {"no reference pressure", "300\n100\n1000\n150\n", "300\n0\n1000\n150\n", "17"},
+      {"an endless value", "20 molar mass\n", "1e99999\n", "2"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "Refused" + std::to_string(k) + "\n" + IdgBody(300, {{29, 0}});
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+    const Integer n = Register("REFUSED" + std::to_string(k++) + ".IDG", text);
+    ClearErrorState();
+    IdealG* gas = Make(n);
+    EXPECT_EQ(ErrorNo, 336);
+    EXPECT_EQ(std::string(ErrorArgs[2]), c.line);
+    ClearErrorState();
+    Call(gas, &PropertyObject::Enthalpy, 500);
+    EXPECT_EQ(ErrorNo, 336);
+  }
+
+  // The hyperbolic form with a zero characteristic temperature is 0/0.
+  const Integer n = Register("ZEROGAS.IDG", "ZeroGas\n" + IdgBody(-1, {{30000, 0}, {20000, 0}, {0, 0}, {0, 0}, {1000, 0}}));
+  ClearErrorState();
+  IdealG* gas = Make(n);  // its reference state is already no number
+  for (int use = 0; use < 2; ++use) {
+    EXPECT_EQ(ErrorNo, 100);
+    EXPECT_NE(GetMessageText(100).find("Enthalpy of ZeroGas is not a finite number"), std::string::npos)
+        << GetMessageText(100);
+    ClearErrorState();
+    EXPECT_TRUE(std::isfinite(Call(gas, &PropertyObject::Enthalpy, 500)));
+  }
+}
+
 }  // namespace

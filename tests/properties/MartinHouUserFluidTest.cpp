@@ -208,4 +208,63 @@ TEST_F(MartinHouUserFluidTest, FilesTheReaderRefuses) {
   EXPECT_EQ(ErrorNo, 215);
 }
 
+TEST_F(MartinHouUserFluidTest, LfCrLfAndCrLineEndsReadAlike) {
+  const FreonPropDataRec& r = *GetFreonPropData(9);
+  const struct {
+    const char* what;
+    const char* end;
+  } endings[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+  int k = 0;
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.what);
+    const std::string name = "Ends" + std::to_string(k++);
+    std::string text = QxvText(r, name, 102.03, false);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+      text.replace(at, 2, e.end), at += std::string(e.end).size();
+    Integer n = 0;
+    auto obj = Load(name + ".QXV", text, n);
+    ASSERT_EQ(ErrorNo, 0);
+    EXPECT_EQ(SubstanceTable[n].Name.str(), name);
+    ASSERT_NE(FreonPropData(n), nullptr);
+    EXPECT_EQ(FreonPropData(n)->QQ[42], r.QQ[42]);
+    EXPECT_EQ(FreonPropData(n)->ConCoef[12], r.ConCoef[12]);
+  }
+}
+
+// Numbers that cannot be what they stand for stop the read on their counted
+// line like a number that cannot be read.
+TEST_F(MartinHouUserFluidTest, ValuesThatCannotBeAFluidAreRefused) {
+  const std::string good = QxvText(*GetFreonPropData(9), "Fluid", 102.03, false);
+  const std::string blend = QxvText(*GetFreonPropData(23), "Fluid", 97.6, true);
+  // The text with physical line n (1-based) replaced.
+  auto withLine = [](std::string text, int n, const std::string& value) {
+    const std::size_t from = AfterLine(text, n - 1), to = AfterLine(text, n) - 2;
+    return text.replace(from, to - from, value);
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    const char* line;
+  } cases[] = {
+      {"an endless value", std::string(good).replace(good.find("\r\n31.976") + 2, 6, "1e999"), "4"},
+      {"no molar mass", withLine(good, 3, "0"), "2"},
+      {"a negative molar mass", withLine(good, 3, "-102.03"), "2"},
+      {"no critical temperature", withLine(good, 46, "0"), "45"},
+      {"no critical volume", withLine(good, 47, "-1e-3"), "46"},
+      {"blend without the seven vaporization values", withLine(blend, 49, "6"), "48"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Integer n = 0;
+    const std::string name = "V" + std::to_string(k++);
+    std::string text = c.text;
+    text.replace(text.find("Fluid"), 5, name);
+    auto obj = Load(name + ".QXV", text, n);
+    EXPECT_EQ(ErrorNo, 336);
+    EXPECT_EQ(std::string(ErrorArgs[2]), c.line);
+    EXPECT_EQ(FreonPropData(n), nullptr);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,44 @@ TEST_F(NASAFileFixture, RangeCountIsClampedAndARefusedTemperatureUsesTheNearestR
   EXPECT_EQ(ErrorNo, 0);
   gas.Compute(cp, h, s, 0);
   EXPECT_EQ(ErrorNo, 143);
+}
+
+// A record whose numbers cannot be a gas is refused naming the file and the
+// record, instead of giving cp, h and s that are not numbers.
+TEST_F(NASAFileFixture, DamagedRecordsAreRefusedNotComputed) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    void (*damage)(NASARec&, double, double);
+  } cases[] = {
+      {"coefficient not a number", [](NASARec& r, double n, double) { r.A[0][2] = n; }},
+      {"endless b1", [](NASARec& r, double, double i) { r.B[0][0] = i; }},
+      {"exponent beyond any form", [](NASARec& r, double, double) { r.N[0][4] = 4000; }},
+      {"endless exponent", [](NASARec& r, double, double i) { r.N[0][0] = -i; }},
+      {"range upside down", [](NASARec& r, double, double) { r.TMin[0] = 7000; }},
+      {"range not a number", [](NASARec& r, double n, double) { r.TMax[0] = n; }},
+      {"negative temperature", [](NASARec& r, double, double) { r.TMin[0] = -5; }},
+      {"enthalpy of formation not a number", [](NASARec& r, double n, double) { r.H0 = n; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NASARec r = TwoRangeGas();
+    c.damage(r, nan, inf);
+    WriteDat(EncodeNASARecord(TwoRangeGas()) + EncodeNASARecord(r));
+    ClearErrorState();
+    NASAGAS gas(2);
+    EXPECT_EQ(ErrorNo, 100);
+    EXPECT_EQ(GetMessageText(100).rfind("Error while reading NASA.DAT: record 2 (ZGAS) has no valid", 0), 0u)
+        << GetMessageText(100);
+    ClearErrorState();
+    Extended cp = -1, h = -1, s = -1;
+    gas.Compute(cp, h, s, 500);
+    EXPECT_EQ(ErrorNo, 100) << "repeated on every use";
+    EXPECT_TRUE(std::isfinite(cp) && std::isfinite(h) && std::isfinite(s));
+    ClearErrorState();
+    NASAGAS sound(1);
+    EXPECT_EQ(ErrorNo, 0);
+  }
 }
 
 }  // namespace

@@ -112,8 +112,11 @@ TEST_F(UnitsTextTest, GroupLinesGiveTheDimensionsOfTheirUnits) {
 }
 
 TEST_F(UnitsTextTest, ABadLineIsShownAndEndsTheLoad) {
+  // The units loaded before stay as they were.
+  ReadUnitsText("$Old (L)\nold 2\n");
   ReadUnitsText("$Length (L)\nm 1\nft\t0.3048\nin 0.0254\n");
   ASSERT_EQ(UnitsList.size(), 1u);
+  EXPECT_EQ(UnitsList[0].Name.str(), "old");
   ASSERT_EQ(ui_.texts.size(), 1u);
   EXPECT_EQ(ui_.texts[0], "Improper format in Conversions files for ft\t0.3048.");
   EXPECT_EQ(ErrorNo, 0);
@@ -121,6 +124,7 @@ TEST_F(UnitsTextTest, ABadLineIsShownAndEndsTheLoad) {
   ui_.texts.clear();
   ReadUnitsText("$Length (L)\nm 1\nft 0,3048\nin 0.0254\n");
   ASSERT_EQ(UnitsList.size(), 1u);
+  EXPECT_EQ(UnitsList[0].Name.str(), "old");
   ASSERT_EQ(ui_.texts.size(), 1u);
   EXPECT_NE(ui_.texts[0].find("0,3048 can not be converted into a number"), std::string::npos);
   EXPECT_NE(ui_.texts[0].find("ft 0,3048"), std::string::npos);
@@ -274,6 +278,46 @@ TEST_F(ShippedUnits, ADistributableProgramReadsItsOwnCopyOfTheList) {
   EXPECT_EQ(UnitsList.size(), 230u);
   EXPECT_EQ(ui.beeps + Integer(ui.played.size()), 1);
   DistributableSettingsImage = heldSettings;
+}
+
+// Bytes that are no units text, and factors that are no factors, are refused
+// with the reader's messages; the list stays as it was.
+TEST_F(UnitsTextTest, FilesThatAreNoUnitsTextAreRefused) {
+  ReadUnitsText("$Old (L)\nold 2\n");
+  const struct {
+    const char* what;
+    std::string text;
+    const char* shown;
+  } cases[] = {
+      {"random bytes", std::string("\x8f\x03Zq\x00\xff$k\x01 9\n\x7f\x10", 14), "Improper format in Conversions files for "},
+      {"a control character in a unit line", "$Length (L)\nm 1\nft\x02 0.3048\n", "Improper format in Conversions files for ft"},
+      {"text without a unit", "just some words\nand more\n", "Improper format in Conversions files for just some words."},
+      {"a zero factor", "$Length (L)\nm 0\n", "0 can not be converted into a number"},
+      {"an endless factor", "$Length (L)\nm 1e99999\n", "1e99999 can not be converted into a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.texts.clear();
+    ReadUnitsText(c.text);
+    ASSERT_EQ(ui_.texts.size(), 1u);
+    EXPECT_NE(ui_.texts[0].find(c.shown), std::string::npos) << ui_.texts[0];
+    ASSERT_EQ(UnitsList.size(), 1u);
+    EXPECT_EQ(UnitsList[0].Name.str(), "old");
+  }
+}
+
+TEST_F(UnitsTextTest, LfCrLfAndCrLineEndsReadAlike) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    ui_.texts.clear();
+    const std::string e = end;
+    ReadUnitsText("$Length (L)" + e + "m 1" + e + e + "ft 0.3048" + e + "$Mass (M)" + e + "kg 1" + e);
+    EXPECT_TRUE(ui_.texts.empty());
+    ASSERT_EQ(UnitsList.size(), 3u);
+    EXPECT_EQ(UnitsList[1].Factor, 0.3048L);
+    EXPECT_EQ(UnitsList[2].Group.str(), "Mass ");
+    EXPECT_EQ(UnitsList[2].Dims[2], 1);
+  }
 }
 
 }  // namespace

@@ -89,4 +89,19 @@ TEST_F(HelpTopicsTest, ListingScrollsToTheSearchText) {
   EXPECT_EQ(out.ScrollLines, 20001);
 }
 
+TEST_F(HelpTopicsTest, ContextFilesOfEveryLineEnd) {
+  int k = 0;
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const std::string e = end, name = "H" + std::to_string(k++);
+    temp.Write(name + "/index.html", "<html>index</html>");
+    temp.Write(name + "/contexts.txt", "7\tintro.html" + e + "120\tpumps.html#curve" + e);
+    temp.Write(name + ".CTX", "3 Other routine" + e + e + "42 PUMP curve" + e);
+    const std::string chm = temp.Path(name + ".CHM");
+    EXPECT_EQ(ContextTopicNumber(chm, "PUMP"), 42);
+    EXPECT_EQ(HtmlHelpPage(chm, 120), temp.Path(name + "/pumps.html#curve"));
+    EXPECT_EQ(HtmlHelpPage(chm, 7), temp.Path(name + "/intro.html"));
+  }
+}
+
 }  // namespace

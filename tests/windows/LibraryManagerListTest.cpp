@@ -79,4 +79,18 @@ TEST_F(LibraryManagerListTest, HelpFileBesideTheLibraryInItsOrder) {
   EXPECT_TRUE(LoadLibraryList().empty());
 }
 
+TEST_F(LibraryManagerListTest, ListsOfEveryLineEnd) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const std::string e = end;
+    config.Write("config/zov/USERLIB/LibraryManager.txt", "/LIBS/B.LIB N" + e + "/LIBS/A.DLP Y" + e);
+    const auto items = LoadLibraryList();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Path, "/LIBS/A.DLP");
+    EXPECT_TRUE(items[0].Ticked);
+    EXPECT_EQ(items[1].Path, "/LIBS/B.LIB");
+    EXPECT_FALSE(items[1].Ticked);
+  }
+}
+
 }  // namespace

@@ -107,13 +107,16 @@ TEST_F(VarInfoFilesTest, CommaFileUnderPointAndUnusedVariables) {
   ReadVarInfoFile(temp.Path("u.var"), true, false);
   EXPECT_EQ(Var("Y")->Guess, 7);
 
-  // A bad number stops at that line; the lines before stay applied.
+  // A bad number is shown with the file and its line; no line is applied.
   temp.Write("b.var",
              "Y\t8\t-infinity\tinfinity\tA3\t1\t\t0\r\n"
              "X[1,2]\tabc\t-infinity\tinfinity\tA3\t1\t\t0\r\n");
+  ui.texts.clear();
   ReadVarInfoFile(temp.Path("b.var"), true, false);
-  EXPECT_EQ(Var("Y")->Guess, 8);
+  EXPECT_EQ(Var("Y")->Guess, 7);
   EXPECT_EQ(Var("X[1,2]")->Guess, 4.5L);
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find(temp.Path("b.var") + " cannot be read: line 2"), std::string::npos) << ui.texts[0];
 }
 
 TEST_F(VarInfoFilesTest, IncludedVarFileGivesTheGuessBeforeTheSolve) {
@@ -162,15 +165,19 @@ TEST_F(VarInfoFilesTest, ConstantsFileEntriesFollowTheUnitSettings) {
   EXPECT_EQ(l.TextV[1].str(), "6.561680E+00");
   EXPECT_EQ(ConstantsList[4]->TextV[0].str(), "hello");
 
-  // A line without a tab stops with 491; what came before stays.
+  // A line without a tab stops with 491; the constants loaded before stay
+  // as they were.
   ui.texts.clear();
   EXPECT_FALSE(ReadConstantsLines({"a#\tfirst\t1\tm\t1\tm", "broken line"}));
   EXPECT_EQ(ErrorNo, 491);
   ASSERT_FALSE(ui.texts.empty());
   EXPECT_NE(ui.texts.back().find("broken line"), std::string::npos);
-  EXPECT_EQ(ConstantsList.size(), 1u);
+  EXPECT_EQ(ConstantsList.size(), 5u);
   EXPECT_FALSE(ReadConstantsLines({"a\tfirst\t1\tm\t1\tm"}));
   EXPECT_EQ(ErrorNo, 492);
+  EXPECT_FALSE(ReadConstantsLines({"a#\tfirst\t1e99999\tm\t1\tm"}));
+  EXPECT_EQ(ErrorNo, 491) << "a value that is no finite number";
+  EXPECT_EQ(ConstantsList.size(), 5u);
 }
 
 TEST_F(VarInfoFilesTest, ConstantsStoreReadsBackAndSortsByColumn) {
@@ -293,6 +300,54 @@ TEST_F(VarInfoFilesTest, DviFilesAreWholeOrNothing) {
   EXPECT_FALSE(LoadDefaultVarInfoFile(temp.Path("short.dvi")));
   EXPECT_EQ(ActiveDefaultVarInfo, before);
   EXPECT_FALSE(ui.texts.empty()) << "the I/O message is shown";
+}
+
+// .VAR files and the constants file take LF, CR LF and CR line ends alike.
+TEST_F(VarInfoFilesTest, VarAndConstantsFilesOfEveryLineEnd) {
+  Check({"X = 1", "Y = X + 2"});
+  const std::string folder = temp.MakeFolder("prog");
+  int k = 0;
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const std::string e = end, file = temp.Path("e" + std::to_string(k) + ".var");
+    WriteFileText(file, "//" + DocumentFileName + e + "X\t" + std::to_string(5 + k) + "\t-infinity\t10\tA3\t1\tkPa\t0" +
+                            e + "Y\t6\t-infinity\tinfinity\tA3\t1\tm\t0" + e);
+    ReadVarInfoFile(file, true, false);
+    EXPECT_EQ(ErrorNo, 0);
+    EXPECT_EQ(Var("X")->Guess, 5 + k);
+    EXPECT_EQ(Var("X")->Units.str(), "kPa");
+    EXPECT_EQ(Var("Y")->Units.str(), "m");
+    ++k;
+
+    WriteFileText(folder + "/Constants.txt", "//comment" + e + "a#\talpha\t1\tm\t1\tm" + e + e + "b#\tbeta\t2\tm\t2\tm" + e);
+    ConstantsList.clear();
+    LoadConstantsTable(folder);
+    ASSERT_EQ(ConstantsList.size(), 2u);
+    EXPECT_EQ(ConstantsList[1]->Units[1].str(), "m");
+  }
+}
+
+// Bytes that are no .VAR file are shown as such and change no variable.
+TEST_F(VarInfoFilesTest, ARandomByteFileIsRefusedAndChangesNothing) {
+  Check({"X = 1", "Y = X + 2"});
+  Var("X")->Guess = 3;
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"random bytes", std::string("\x8f\x03Zq\x00\xff\tk\x01 9\n\x7f\x10\tX\t\x05", 17)},
+      {"a good line, then one without a tab", "X\t8\t-infinity\tinfinity\tA3\t1\t\t0\r\nno tab here\r\n"},
+      {"a good line, then a bad format code", "X\t8\t-infinity\tinfinity\tA3\t1\t\t0\r\nY\t1\t1\t2\tAx\t1\t\t0\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.texts.clear();
+    ClearErrorState();
+    ReadVarInfoFile(temp.Write("r.var", c.text), true, false);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("r.var cannot be read: line"), std::string::npos) << ui.texts[0];
+    EXPECT_EQ(Var("X")->Guess, 3);
+  }
 }
 
 }  // namespace
