@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
     PrepareProcess();
     const std::string bytes = FileBytes(argv[3]);
     InstallGuard(target->Name, 0, "");
+    Arm(0, bytes, 5.0);
     const Result r = RunTarget(*target, bytes);
+    Disarm();
     std::printf("%s %s\n", OutcomeName(r.What), r.Note.c_str());
     return r.What == Outcome::NonFinite ? 1 : 0;
   }
