@@ -4,7 +4,9 @@
 # runs each target of build/zov_fuzz for count inputs (default 1000000),
 # spread over jobs processes (default nproc), and prints per target the
 # executions, crashes, hangs, non-finite successes and the time. Findings are
-# saved under the results folder as <target>-<crash|hang|nonfinite>-<seed>-<index>.bin;
+# saved under the results folder as <target>-<crash|hang|nonfinite>-<seed>-<index>.bin
+# (non-finite ones: the first 20 of each driver process, listed with their
+# values in <target>-nonfinite.txt);
 # "build/zov_fuzz repro <target> <file>" runs one again.
 # A crash or hang ends only its driver process: the run goes on after it.
 # Environment: ZOV_FUZZ_SEED (default 2; the test suite uses 1),

@@ -91,10 +91,12 @@ int main(int argc, char** argv) {
     if (r.What == Outcome::Accepted) ++c.Accepted;
     if (r.What == Outcome::Refused) ++c.Refused;
     if (r.What == Outcome::NonFinite) {
-      ++c.NonFinite;
-      SaveFinding("nonfinite", i, bytes);
-      std::ofstream(results + "/" + target->Name + "-nonfinite.txt", std::ios::app)
-          << seed << " " << i << " " << r.Note << "\n";
+      // A reader that lets every NaN through would fill the disk: the first
+      // findings of each driver are kept, the rest only counted.
+      if (++c.NonFinite <= 20) SaveFinding("nonfinite", i, bytes);
+      if (c.NonFinite <= 500)
+        std::ofstream(results + "/" + target->Name + "-nonfinite.txt", std::ios::app)
+            << seed << " " << i << " " << r.Note << "\n";
     }
   }
   std::printf("DONE %llu %llu %llu %llu\n", static_cast<unsigned long long>(c.Execs),
