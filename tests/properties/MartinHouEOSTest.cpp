@@ -83,7 +83,13 @@ TEST(MartinHouRecords, TableIsTheConvertersOutput) {
   std::vector<MartinHouTableRecord> none;
   EXPECT_FALSE(ReadMartinHouText("## Fluid 5: X\nQQ:\n```\n3 = abc\n```\n", none, error));
   EXPECT_FALSE(ReadMartinHouText("nothing here", none, error));
-  // An index or a value that is no finite number is refused, not stored.
+}
+
+// An index or a value that is no finite number is refused, not stored: a
+// NaN index wrote outside the record.
+TEST(MartinHouRecords, ElementsThatAreNoFiniteNumberAreRefused) {
+  std::vector<MartinHouTableRecord> none;
+  std::string error;
   for (const char* element : {"nan = 1", "-nan = 1", "3 = nan", "3 = inf", "3 = 1e999", "inf = 2"}) {
     EXPECT_FALSE(ReadMartinHouText(std::string("## Fluid 5: X\nQQ:\n```\n") + element + "\n```\n", none, error))
         << element;
