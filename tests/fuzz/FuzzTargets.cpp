@@ -74,7 +74,6 @@ std::vector<std::string> Lines(const std::string& bytes) {
 }
 
 std::vector<Byte> AsBytes(const std::string& s) { return std::vector<Byte>(s.begin(), s.end()); }
-std::string AsString(const std::vector<Byte>& v) { return std::string(v.begin(), v.end()); }
 
 // Refused when the reader left an error; the message must exist.
 Result ByError(bool ok = true) {
