@@ -29,9 +29,7 @@ int InputsFor(const std::string& name) {
   return found == fewer.end() ? 3000 : found->second;
 }
 
-// Inputs of the suite seed that readers of other folders do not yet survive;
-// the findings are reported with their bytes, and the inputs around them
-// still run.
+// Inputs of the suite seed the test leaves out.
 const std::map<std::string, std::set<std::uint64_t>>& Skipped() {
   static const std::map<std::string, std::set<std::uint64_t>> skipped = {
       {"janaf", {556}},
