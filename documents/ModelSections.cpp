@@ -288,7 +288,21 @@ Boolean ReadBlockVariables(BinaryReader& r) {
   const Boolean complexBlock = block->doComplex || (block == MainBlock && ActiveFormatInfo.doComplex);
   for (Integer i = 1; i <= n && ErrorNo == 0; ++i) {
     VariableRec& v = *block->Variable[static_cast<std::size_t>(i)];
-    if (!ReadVariableRecStored(r, v)) return DocumentDamaged();
+    if (!ReadVariableRecStored(r, v)) {
+      // A refused record (a value or guess that is no number) stops the read
+      // with the block whole: kept variables stay found by name, new ones
+      // end before the refused record.
+      if (keep) {
+        for (Integer j = i; j <= n; ++j) InsertVariableName(*block, j);
+      } else {
+        for (Integer j = i; j <= n; ++j) {
+          delete block->Variable[static_cast<std::size_t>(j)];
+          block->Variable[static_cast<std::size_t>(j)] = nullptr;
+        }
+        block->NVars = static_cast<SmallInt>(i - 1);
+      }
+      return DocumentDamaged();
+    }
     if (before32) {
       r.Skip(VariableRecStoredSizeBefore32 - VariableRecStoredSize);
       v.ColNo = 0;

@@ -1,6 +1,7 @@
 #include "documents/SettingsIO.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/BinaryStream.h"
@@ -173,11 +174,15 @@ void WriteStopCriteria(BinaryWriter& w, const StopCriteriaRec& s) {
 
 bool ReadStopCriteria(BinaryReader& r, StopCriteriaRec& s) {
   if (!HasRecord(r, StopCriteriaRecSize)) return false;
-  s.ResidTol = r.ReadExtended();
-  s.VarChangeTol = r.ReadExtended();
-  s.Iterations = r.ReadSmallInt();
-  s.logMaxConditionNumber = r.ReadSmallInt();
-  s.Time = r.ReadInteger();
+  StopCriteriaRec t;
+  t.ResidTol = r.ReadExtended();
+  t.VarChangeTol = r.ReadExtended();
+  t.Iterations = r.ReadSmallInt();
+  t.logMaxConditionNumber = r.ReadSmallInt();
+  t.Time = r.ReadInteger();
+  // A tolerance that is no number stops no iteration: damage, not a setting.
+  if (!std::isfinite(t.ResidTol) || !std::isfinite(t.VarChangeTol)) return false;
+  s = t;
   return true;
 }
 
@@ -189,9 +194,16 @@ void WriteDefaultVarInfo(BinaryWriter& w, const DefaultVarInfoRec& d) {
   w.WriteShortString(d.Units);
 }
 
+bool StoredVarInfoSound(Extended guess, Extended lower, Extended upper) {
+  return std::isfinite(guess) && !std::isnan(lower) && !std::isnan(upper);
+}
+
 bool ReadDefaultVarInfo(BinaryReader& r, DefaultVarInfoRec& d) {
   if (!HasRecord(r, DefaultVarInfoRecSize)) return false;
-  ReadDefaultVarInfoFields(r, d);
+  DefaultVarInfoRec t = d;
+  ReadDefaultVarInfoFields(r, t);
+  if (!StoredVarInfoSound(t.Guess, t.Lower, t.Upper)) return false;
+  d = t;
   return true;
 }
 
@@ -201,7 +213,12 @@ void WriteDefaultVarInfoBlock(BinaryWriter& w, const DefaultVarArray& a) {
 
 bool ReadDefaultVarInfoBlock(BinaryReader& r, DefaultVarArray& a) {
   if (!HasRecord(r, DefaultVarInfoBlockSize)) return false;
-  for (DefaultVarInfoRec& d : a) ReadDefaultVarInfoFields(r, d);
+  DefaultVarArray t = a;
+  for (DefaultVarInfoRec& d : t) {
+    ReadDefaultVarInfoFields(r, d);
+    if (!StoredVarInfoSound(d.Guess, d.Lower, d.Upper)) return false;
+  }
+  a = t;
   return true;
 }
 

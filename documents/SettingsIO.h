@@ -31,9 +31,14 @@ void WriteUnitInfo(BinaryWriter& w, const UnitInfoRec& u);
 bool ReadUnitInfo(BinaryReader& r, UnitInfoRec& u);
 
 void WriteStopCriteria(BinaryWriter& w, const StopCriteriaRec& s);
+// False (s untouched) on a short record or a tolerance that is not finite.
 bool ReadStopCriteria(BinaryReader& r, StopCriteriaRec& s);
 
 void WriteDefaultVarInfo(BinaryWriter& w, const DefaultVarInfoRec& d);
+// A stored guess and bounds a model can start from: the guess finite, the
+// bounds not NaN (they may be infinite). The readers below refuse a record
+// that is not.
+bool StoredVarInfoSound(Extended guess, Extended lower, Extended upper);
 bool ReadDefaultVarInfo(BinaryReader& r, DefaultVarInfoRec& d);
 // The 26 records, letters A to Z (1664 bytes). All or none are replaced.
 void WriteDefaultVarInfoBlock(BinaryWriter& w, const DefaultVarArray& a);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "compiler/BlockVariables.h"
 #include "core/ErrorState.h"
@@ -13,6 +14,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelSections.h"
+#include "documents/SettingsIO.h"
 #include "documents/TableFiles.h"
 #include "documents/TextDocuments.h"
 #include "platform/FileIO.h"
@@ -279,6 +281,7 @@ bool ParseAll(ExportLines& in, TextExportContent& c) {
     if (v.Units.size() > 30) v.Units.resize(30);
     if (v.Upper >= 1E+98L) v.Upper = DefaultUpperBound;
     if (v.Lower <= -1E+98L) v.Lower = DefaultLowerBound;
+    if (std::isnan(v.Value) || !StoredVarInfoSound(v.Guess, v.Lower, v.Upper)) return false;
   }
 
   TextExportContent::Table& par = c.Parametric;

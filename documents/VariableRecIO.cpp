@@ -1,6 +1,9 @@
 #include "documents/VariableRecIO.h"
 
+#include <cmath>
+
 #include "core/BinaryStream.h"
+#include "documents/SettingsIO.h"
 
 void WriteVariableRecStored(BinaryWriter& w, const VariableRec& v) {
   w.WriteShortString(v.Name);
@@ -41,7 +44,7 @@ bool ReadVariableRecStored(BinaryReader& r, VariableRec& v) {
   t.ArrayNo = r.ReadSmallInt();
   t.ColNo = r.ReadSmallInt();
   t.Show = r.ReadSmallInt();
-  if (r.Failed()) return false;
+  if (r.Failed() || std::isnan(t.Value) || !StoredVarInfoSound(t.Guess, t.Lower, t.Upper)) return false;
   v = t;
   return true;
 }

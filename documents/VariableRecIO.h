@@ -13,5 +13,6 @@ inline constexpr std::size_t VariableRecStoredSize = 122;
 
 void WriteVariableRecStored(BinaryWriter& w, const VariableRec& v);
 // Fills the stored fields of v only when all 122 bytes were there; on a short
-// read returns false and leaves v as it was. The other fields are untouched.
+// read, a NaN value or a guess and bounds StoredVarInfoSound refuses, returns
+// false and leaves v as it was. The other fields are untouched.
 bool ReadVariableRecStored(BinaryReader& r, VariableRec& v);

@@ -188,6 +188,18 @@ void CompileExpandedLine(const LoopLineRec& line) {
   if (first) AttachLoopIndexInfo(produced, nullptr, ExpandingLoops);
 }
 
+// Whether expanding the loop compiles any line at all.
+Boolean LoopHasStatements(const DuplicateNestRec& loop) {
+  for (const LoopLineRec& line : loop.Lines) {
+    if (line.Text == InnerLoopMarker) {
+      if (loop.Inner && LoopHasStatements(*loop.Inner)) return true;
+    } else if (!TrimText(line.Text).empty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void ExpandDuplicateMain(DuplicateNestRec& loop) {
   loop.Low = EvaluateLimitText(loop.LowText);
   const Integer high = ErrorNo > 0 ? 0 : EvaluateLimitText(loop.HighText);
@@ -197,6 +209,9 @@ void ExpandDuplicateMain(DuplicateNestRec& loop) {
     CurrentLineNo = loop.HeaderLineNo;
     return;
   }
+  // An empty loop repeats nothing: its limits (up to 2^31 passes) are not
+  // walked.
+  if (!LoopHasStatements(loop)) return;
   ExpandingLoops.push_back(&loop);
   DuplicateIndexNames.push_back(loop.IndexName);
   for (Integer v = loop.Low; v <= high && ErrorNo <= 0 && !AbortFlag; ++v) {

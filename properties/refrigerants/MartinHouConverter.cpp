@@ -1,6 +1,7 @@
 #include "properties/refrigerants/MartinHouConverter.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/FileIO.h"
@@ -14,7 +15,8 @@ bool ParseNumber(std::string_view s, double& v) {
   const std::string t(s);
   char* end = nullptr;
   v = std::strtod(t.c_str(), &end);
-  return end == t.c_str() + t.size();
+  // "nan" and "inf" parse, and an overflow gives infinity: no coefficient.
+  return end == t.c_str() + t.size() && std::isfinite(v);
 }
 
 // A comma-separated list of exactly n numbers.
@@ -75,7 +77,7 @@ bool ReadMartinHouText(std::string_view text, std::vector<MartinHouTableRecord>&
       const std::size_t eq = l.find('=');
       double index = 0, value = 0;
       if (eq == std::string_view::npos || !ParseNumber(l.substr(0, eq), index) || !ParseNumber(l.substr(eq + 1), value) ||
-          index < 0 || index > 65)
+          !(index >= 0 && index <= 65))
         return fail("bad QQ element");
       rec->QQ[static_cast<int>(index)] = value;
       continue;

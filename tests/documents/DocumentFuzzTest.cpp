@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -282,6 +285,47 @@ TEST_F(DocumentFuzz, OtherFormsEndInARefusalOrAWholeRead) {
 
 // A seed with a table of every kind and the large uncertainty layout: its
 // damaged copies end the same way.
+// A stored stop criterion, guess, bound or value that is no number is
+// damage: the read ends with a message and leaves a consistent model, the
+// variables read before the damaged one in place.
+TEST_F(DocumentFuzz, NonFiniteStoredNumbersEndTheReadWithAMessage) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"residual tolerance", [&] { ActiveStopCriteria.ResidTol = nan; }},
+      {"change tolerance", [&] { ActiveStopCriteria.VarChangeTol = inf; }},
+      {"guess of Y", [&] { MainBlock->Variable[2]->Guess = nan; }},
+      {"lower bound of Y", [&] { MainBlock->Variable[2]->Lower = nan; }},
+      {"value of Y", [&] { MainBlock->Variable[2]->Value = nan; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetForNewDocument();
+    ClearErrorState();
+    BuildFixtureModel();
+    ASSERT_GE(MainBlock->NVars, 3);
+    ASSERT_EQ(MainBlock->Variable[2]->Name, "Y");
+    c.damage();
+    DocumentVersion = ProgramVersionNumber();
+    DocumentHeaderValid = true;
+    BinaryWriter w;
+    ASSERT_TRUE(ComposeModelDocument(w, DocumentKind::Binary));
+    ResetForNewDocument();
+    ClearErrorState();
+    EXPECT_FALSE(ReadDocumentBytes(w.Bytes(), DocumentKind::Binary, false));
+    EXPECT_NE(ErrorNo, 0);
+    EXPECT_TRUE(ModelConsistent());
+    EXPECT_TRUE(std::isfinite(ActiveStopCriteria.ResidTol));
+    for (Integer i = 1; i <= MainBlock->NVars; ++i) EXPECT_TRUE(std::isfinite(MainBlock->Variable[i]->Guess)) << i;
+  }
+  ResetForNewDocument();
+  ClearErrorState();
+}
+
 TEST_F(DocumentFuzz, SeedWithEveryTableKindAndTheLargeUncertaintyLayout) {
   const std::vector<Byte> plain = ValidDocument();
   ResetForNewDocument();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "core/BinaryStream.h"
@@ -191,6 +192,54 @@ TEST(SettingsIO, ShortInputFailsAndLeavesTheRecordAlone) {
   StopCriteriaRec s = SampleStopCriteria();
   EXPECT_FALSE(ReadStopCriteria(empty, s));
   EXPECT_EQ(s, SampleStopCriteria());
+}
+
+// A tolerance, guess or bound that is no number is damage: the record is
+// refused and what it would have replaced is kept. Infinite bounds are sound.
+TEST(SettingsIO, NonFiniteTolerancesGuessesAndNaNBoundsAreRefused) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  struct StopCase {
+    long double residTol, varChangeTol;
+    bool read;
+  };
+  for (const StopCase& c : {StopCase{nan, 1e-9L, false}, StopCase{1e-6L, inf, false}, StopCase{-inf, 1e-9L, false},
+                            StopCase{1e-6L, 1e-9L, true}}) {
+    StopCriteriaRec stored = SampleStopCriteria();
+    stored.ResidTol = c.residTol;
+    stored.VarChangeTol = c.varChangeTol;
+    BinaryWriter w;
+    WriteStopCriteria(w, stored);
+    BinaryReader r(w.Bytes());
+    StopCriteriaRec s;
+    EXPECT_EQ(ReadStopCriteria(r, s), c.read) << static_cast<double>(c.residTol);
+    if (!c.read) EXPECT_EQ(s, StopCriteriaRec{});
+  }
+
+  struct VarInfoCase {
+    long double guess, lower, upper;
+    bool read;
+  };
+  for (const VarInfoCase& c : {VarInfoCase{nan, 0, 1, false}, VarInfoCase{inf, 0, 1, false},
+                               VarInfoCase{1, nan, 1, false}, VarInfoCase{1, 0, nan, false},
+                               VarInfoCase{1, -inf, inf, true}}) {
+    DefaultVarArray stored = SampleDefaultVarArray();
+    stored[7].Guess = c.guess;
+    stored[7].Lower = c.lower;
+    stored[7].Upper = c.upper;
+    BinaryWriter w;
+    WriteDefaultVarInfoBlock(w, stored);
+    BinaryReader r(w.Bytes());
+    DefaultVarArray block;
+    EXPECT_EQ(ReadDefaultVarInfoBlock(r, block), c.read);
+    if (!c.read) EXPECT_EQ(block, DefaultVarArray{});
+    BinaryWriter one;
+    WriteDefaultVarInfo(one, stored[7]);
+    BinaryReader rOne(one.Bytes());
+    DefaultVarInfoRec d;
+    EXPECT_EQ(ReadDefaultVarInfo(rOne, d), c.read);
+    if (!c.read) EXPECT_EQ(d, DefaultVarInfoRec{});
+  }
 }
 
 TEST(SettingsIO, OutOfRangeCodesReadAsDefaults) {

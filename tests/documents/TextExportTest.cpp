@@ -249,4 +249,30 @@ TEST_F(TextExportTest, DamagedFilesLeaveTheModelAlone) {
   }
 }
 
+// A variable whose value, guess or bound is no number, or whose guess is
+// infinite, is damage: the file is refused and the model kept.
+TEST_F(TextExportTest, VariablesWithNumbersThatAreNoNumberAreRefused) {
+  SetEditorText("A = 1");
+  AddFixtureVariable(*MainBlock, "A", 1, "");
+  ASSERT_TRUE(SaveModelDocument(Name("Good.xpt"), false));
+  const std::vector<std::string> lines = LinesOf(folder.Read("Good.xpt"));
+  std::size_t name = 0;
+  for (std::size_t i = lines.size(); i-- > 0;)
+    if (lines[i] == "A") name = i;
+  ASSERT_GT(name, 0u);
+  struct Case {
+    std::size_t field;  // 1 value, 2 guess, 3 lower, 4 upper
+    const char* text;
+  };
+  for (const Case& c : {Case{1, "nan"}, Case{2, "nan"}, Case{2, "inf"}, Case{3, "nan"}, Case{4, "-nan"}}) {
+    std::vector<std::string> damaged = lines;
+    damaged[name + c.field] = c.text;
+    std::string bytes;
+    for (const std::string& l : damaged) bytes += l + "\r\n";
+    TextExportContent content;
+    EXPECT_FALSE(ParseTextExport(std::vector<Byte>(bytes.begin(), bytes.end()), "Bad.xpt", content))
+        << c.field << " " << c.text;
+  }
+}
+
 }  // namespace

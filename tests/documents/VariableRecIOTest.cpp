@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/BinaryStream.h"
 #include "core/Globals.h"
 #include "documents/VariableRecIO.h"
@@ -95,6 +97,32 @@ TEST(VariableRecIO, ShortImageLeavesTheVariableAlone) {
   EXPECT_TRUE(reader.Failed());
   EXPECT_EQ(r.Name, "keep");
   EXPECT_EQ(r.Value, NotSetValue);
+}
+
+// A stored value that is NaN, or a guess or bound that is no number, is
+// damage: the variable is left as it was.
+TEST(VariableRecIO, NonFiniteFieldsLeaveTheVariableAlone) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  struct Case {
+    long double value, guess, lower, upper;
+    bool read;
+  };
+  for (const Case& c : {Case{nan, 1, 0, 1, false}, Case{1, nan, 0, 1, false}, Case{1, -inf, 0, 1, false},
+                        Case{1, 1, nan, 1, false}, Case{1, 1, 0, nan, false}, Case{1, 1, -inf, inf, true}}) {
+    VariableRec stored = SampleVariable();
+    stored.Value = c.value;
+    stored.Guess = c.guess;
+    stored.Lower = c.lower;
+    stored.Upper = c.upper;
+    BinaryWriter w;
+    WriteVariableRecStored(w, stored);
+    BinaryReader reader(w.Bytes());
+    VariableRec r;
+    r.Name = "keep";
+    EXPECT_EQ(ReadVariableRecStored(reader, r), c.read);
+    EXPECT_EQ(r.Name, c.read ? stored.Name : VariableString("keep"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SUBPROGRAM and MODULE definitions and calls, DUPLICATE loops and $COMMON,
 // compiled (and where it matters solved) as whole models.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "frontend/TextPass.h"
 #include "solver/BlockCalls.h"
 #include "support/RecordingUi.h"
+#include "support/TimeBounds.h"
 
 namespace {
 
@@ -203,6 +205,29 @@ TEST_F(BlocksAndLoopsTest, RunawayDuplicateStopsAtTheEquationLimit) {
   Check({"DUPLICATE i=1,10000000", "a + b = i", "END"});
   EXPECT_EQ(ErrorNo, 26) << Message();
   EXPECT_LE(MainEquations(), 41);
+}
+
+// A loop with nothing to repeat (no lines, comments only, an empty inner
+// loop) is not walked through its limits: two billion empty passes were a
+// hang. An inner loop that is empty for some outer indexes still counts.
+TEST_F(BlocksAndLoopsTest, EmptyDuplicateIsNotWalkedThroughItsLimits) {
+  const std::vector<std::vector<std::string>> models = {
+      {"DUPLICATE i=1,2147483647", "END", "x = 1"},
+      {"DUPLICATE i=1,2147483647", "{ a comment }", "\"a text line\"", "END", "x = 1"},
+      {"DUPLICATE i=-2147483647,2147483647", "DUPLICATE j=1,2", "END", "END", "x = 1"},
+  };
+  for (const auto& lines : models) {
+    const auto started = std::chrono::steady_clock::now();
+    Solve(lines);
+    EXPECT_EQ(ErrorNo, 0) << lines[1] << ": " << Message();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0 * TimeBoundFactor)
+        << lines[1];
+    EXPECT_NEAR(Value("x"), 1, 0);
+    ClearErrorState();
+  }
+  Check({"DUPLICATE i=1,3", "DUPLICATE j=1,i-1", "Y[i,j] = i + j", "END", "END"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(MainEquations(), 3);
 }
 
 TEST_F(BlocksAndLoopsTest, DuplicateInAFunctionRunsAtRunTime) {

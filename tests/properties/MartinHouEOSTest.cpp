@@ -85,6 +85,19 @@ TEST(MartinHouRecords, TableIsTheConvertersOutput) {
   EXPECT_FALSE(ReadMartinHouText("nothing here", none, error));
 }
 
+// An index or a value that is no finite number is refused, not stored: a
+// NaN index wrote outside the record.
+TEST(MartinHouRecords, ElementsThatAreNoFiniteNumberAreRefused) {
+  std::vector<MartinHouTableRecord> none;
+  std::string error;
+  for (const char* element : {"nan = 1", "-nan = 1", "3 = nan", "3 = inf", "3 = 1e999", "inf = 2"}) {
+    EXPECT_FALSE(ReadMartinHouText(std::string("## Fluid 5: X\nQQ:\n```\n") + element + "\n```\n", none, error))
+        << element;
+    EXPECT_NE(error.find("bad QQ element"), std::string::npos) << element;
+  }
+  EXPECT_FALSE(ReadMartinHouText("## Fluid 5: X\nVisCoef (x)\n```\n1,2,3,4,5,6,7,8,9,10,11,12,nan\n", none, error));
+}
+
 TEST(MartinHouRecords, NamesAndSharedRecords) {
   EXPECT_EQ(MartinHouFluidName(25), "R508B");
   EXPECT_EQ(MartinHouFluidName(5), "R22_MH");

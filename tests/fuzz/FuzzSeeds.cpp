@@ -1,0 +1,367 @@
+#include "fuzz/FuzzSeeds.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/BinaryStream.h"
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/PropertyTables.h"
+#include "core/VariableLookup.h"
+#include "compiler/BlockVariables.h"
+#include "documents/CompressedDocument.h"
+#include "documents/DefaultsFile.h"
+#include "documents/DiagramSection.h"
+#include "documents/DistributableProgram.h"
+#include "documents/DocumentReset.h"
+#include "documents/ModelDocument.h"
+#include "documents/ObjectSection.h"
+#include "documents/PlotSection.h"
+#include "documents/RtfText.h"
+#include "documents/TableFiles.h"
+#include "documents/TableSection.h"
+#include "documents/TextExport.h"
+#include "documents/VarInfoFile.h"
+#include "documents/CarrierFixtures.h"
+#include "fuzz/FuzzCore.h"
+#include "properties/refrigerants/MartinHouData.h"
+#include "tables/TableStore.h"
+#include "units/UserConstants.h"
+
+namespace fuzz {
+
+namespace {
+
+std::string AsString(const std::vector<Byte>& v) { return std::string(v.begin(), v.end()); }
+std::string AsString(const BinaryWriter& w) { return AsString(w.Bytes()); }
+
+std::string Number(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+std::string Prefix(const std::string& bytes, std::size_t n) { return bytes.substr(0, std::min(n, bytes.size())); }
+
+// The example document read into the model, with the fixture plot, diagram
+// and objects, as the program would save it.
+const std::string& RichDocument() {
+  static const std::string bytes = [] {
+    const std::string pump = FileBytes(SourcePath("examples/Pump.ZOV"));
+    ResetForNewDocument();
+    ClearErrorState();
+    ReadDocumentBytes(std::vector<Byte>(pump.begin(), pump.end()), DocumentKind::Binary, false);
+    DocumentVersion = ProgramVersionNumber();
+    DocumentHeaderValid = true;
+    const BinaryWriter sections[] = {carrier_fixtures::PlotsFixture(), carrier_fixtures::DiagramFixture(),
+                                     carrier_fixtures::ObjectsFixture()};
+    Boolean (*readers[])(BinaryReader&) = {ReadPlotsSection, ReadDiagramSection, ReadObjectSection};
+    for (int i = 0; i < 3; ++i) {
+      BinaryReader r(sections[i].Bytes());
+      readers[i](r);
+    }
+    TTableStore* p = OpenTableStore(TableKindParametric);
+    MultipleTableRec* t = p->AddTable("Table 1", 3, 0);
+    p->AppendColumn(t, "rho", 1);
+    for (int r = 0; r < 3; ++r) {
+      p->FirstDataLink->Data[r] = 1000 + r;
+      p->FirstDataLink->TableConst[r] = 1;
+    }
+    MultipleTableRec* l = MultipleTableSetup(TableKindLookup, "Metals", 3, 2);
+    if (l) {
+      l->FirstLink->Title = "T\r[C]";
+      for (int r = 0; r < 3; ++r) l->FirstLink->Data[r] = 20 + r, l->FirstLink->Next->Data[r] = 1.5 * r;
+    }
+    BinaryWriter w;
+    ComposeModelDocument(w, DocumentKind::Binary);
+    ClearErrorState();
+    return AsString(w);
+  }();
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> ModelWords() {
+  return {"DUPLICATE", "END", "FUNCTION", "PROCEDURE", "MODULE", "SUBPROGRAM", "CALL", "IF", "THEN", "ELSE",
+          "ENDIF", "REPEAT", "UNTIL", "$COMPLEX ON", "$IFNOT", "$IF", "$ENDIF", "$ARRAYS ON", "$UNITSYSTEM SI",
+          "$TABULATE", "$DOLAST", "$INCLUDE", "$COMMON", "Enthalpy(Water,T=300,P=100)", "Density(Air,T=T1,P=P1)",
+          "sum(", "integral(", "min(", "max(", "sqrt(", "ln(", "exp(", "abs(", "Lookup(", "Interpolate(",
+          "String$", "'text'", "{", "}", "\"", "//", "[m]", "[kPa]", "x[1..3]", "i=1,10", ":=", "=", "^", "*",
+          "/", "(", ")", ",", ";", ":", "#", "pi", "g#", "R#"};
+}
+
+std::vector<std::string> ModelTextSeeds() {
+  std::vector<std::string> seeds = {
+      "x^2 + y^2 = 25\rx*y = 12\rz = x + y\r",
+      "\"Fixture\"\rX = 2.5 {m}\rY = X + 1\rCALL Sub1(X : Z)\r\rSUBPROGRAM Sub1(A : B)\rB = A * 2\rEND",
+      "FUNCTION F(a, b)\r  F := a * b + 1\rEND\ry = F(2, 3)\r",
+      "PROCEDURE P(a : b, c)\r  b := a + 1\r  c := a - 1\rEND\rCALL P(5 : u, v)\r",
+      "MODULE M(a : b)\r  b = a^2\rEND\rCALL M(3 : w)\r",
+      "DUPLICATE i=1,5\r  T[i] = i * 2\rEND\rs = sum(T[i], i=1,5)\r",
+      "$COMPLEX ON i\rz = (3 + 4*i)\rm = abs(z)\r",
+      "$IFNOT MINMAX\rx = 1\r$ELSE\rx = 2\r$ENDIF\ry = x + 1\r",
+      "FUNCTION G(x)\r  IF (x > 0) THEN\r    G := sqrt(x)\r  ELSE\r    G := 0\r  ENDIF\rEND\ra = G(4)\r",
+      "T1 = 300 [K]\rP1 = 100 [kPa]\rh = Enthalpy(Air, T=T1)\rv = Volume(Air, T=T1, P=P1)\r",
+      "a$ = 'Hello'\rn = StringLen(a$)\r",
+      "x = 1 {a comment} + 2 // another\ry = x / 3\r",
+      "y = integral(2*t, t, 0, 1)\r",
+      "z = min(3, 4) + max(1, 2) + ln(2) + exp(1) + pi\r",
+      "A[1..3] = [1, 2, 3]\rB = sum(A[i], i=1,3)\r",
+      "$UNITSYSTEM SI MASS DEG KPA C KJ\rx = 5 [kJ]\ry = converttemp(C, K, 25)\r",
+  };
+  const std::string pump = FileBytes(SourcePath("examples/Pump.ZOV"));
+  const std::size_t start = pump.find('{');
+  if (start != std::string::npos) {
+    std::string text = pump.substr(start);
+    const std::size_t end = text.find('\0');
+    if (end != std::string::npos) text.resize(end);
+    seeds.push_back(text);
+  }
+  return seeds;
+}
+
+std::vector<std::string> DocumentSeeds() { return {FileBytes(SourcePath("examples/Pump.ZOV")), RichDocument()}; }
+
+std::vector<std::string> LibrarySeeds() {
+  return {"$SB1-X9.341\rFUNCTION F(x)\r  F := x^2\rEND\r",
+          "$SB1-,X9.341\rPROCEDURE P(a : b)\r  b := 2*a\rEND\r{$P doubles}\r"};
+}
+
+std::vector<std::string> CompressedSeeds() {
+  std::vector<std::string> seeds;
+  for (const std::string& d : DocumentSeeds()) {
+    std::vector<Byte> archive;
+    std::string failure;
+    if (CompressDocument(std::vector<Byte>(d.begin(), d.end()), "F.ZOV", archive, failure))
+      seeds.push_back(AsString(archive));
+  }
+  return seeds;
+}
+
+std::vector<std::string> RtfSeeds() {
+  return {ComposeRtfText("X = 1\rY = 2 {note}\rZ = X + Y", {{0, 1}, {6, 5, 0xFF0000}}),
+          ComposeRtfText("caf\xe9 \x80 text\r\nline two", {}),
+          "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier;}}{\\colortbl;\\red255\\green255\\blue0;}\\f0 a\\highlight1 b\\highlight0 "
+          "c\\par d\\'e9\\u8364?}"};
+}
+
+std::vector<std::string> TextExportSeeds() {
+  ResetForNewDocument();
+  const std::string rich = RichDocument();
+  ResetForNewDocument();
+  ReadDocumentBytes(std::vector<Byte>(rich.begin(), rich.end()), DocumentKind::Binary, false);
+  ClearErrorState();
+  std::string image = TextExportImage();
+  ResetForNewDocument();
+  return {image};
+}
+
+std::vector<std::string> DefaultsSeeds() {
+  return {FileBytes(SourcePath("data/ZOV.DFT")), AsString(BuiltInDefaultsFileImage())};
+}
+
+std::vector<std::string> PreferencesSeeds() {
+  const std::string file = ScratchFile("seed.PRF");
+  WritePreferences(file);
+  ClearErrorState();
+  WorkingFolder = ScratchWorkingFolder();
+  return {FileBytes(file)};
+}
+
+std::vector<std::string> DefaultVarInfoSeeds() { return {AsString(DefaultVarInfoFileImage())}; }
+
+std::vector<std::string> PlotSectionSeeds() { return {AsString(carrier_fixtures::PlotsFixture())}; }
+std::vector<std::string> DiagramSectionSeeds() { return {AsString(carrier_fixtures::DiagramFixture())}; }
+std::vector<std::string> ObjectSectionSeeds() { return {AsString(carrier_fixtures::ObjectsFixture())}; }
+
+std::vector<std::string> TableSectionSeeds() {
+  const std::string rich = RichDocument();
+  ResetForNewDocument();
+  ReadDocumentBytes(std::vector<Byte>(rich.begin(), rich.end()), DocumentKind::Binary, false);
+  BinaryWriter w;
+  WriteDocumentTables(w);
+  ResetForNewDocument();
+  ClearErrorState();
+  return {AsString(w)};
+}
+
+std::vector<std::string> DistributableSeeds() {
+  DistributableSettings s = CurrentDistributableSettings();
+  s.StartupText = "Welcome";
+  s.SplashLine[1] = u"A program";
+  return {AsString(ComposeMdiFile(u"Pump", s)), AsString(EncodeDistributableSettings(s))};
+}
+
+std::vector<std::string> LookupTextSeeds() {
+  return {"10 3\r\n1 2 3\r\n4 5 6\r\n", "-1 -2\r\nF2 A [m]\r\nS B\r\n1 'x'\r\n2 'y'\r\n",
+          "-1 2\r\n1 2\r\n3 4\r\n5 6\r\n", "-1 -2\r\nF12 Inlet temperature [C]\r\nS Name\r\n1 'a'\r\n2 'b'\r\n3 'c'\r\n",
+          "1\t2.5\t3E2\n4\t5\t6\n"};
+}
+
+std::vector<std::string> LookupCsvSeeds() {
+  return {"A,B\r\n1,2\r\n3,4\r\n", "1,5;2\r\n3;4,25\r\n", "'P','T'\r\nkPa,C\r\n100,20\r\n200,30\r\n",
+          "x;y;z\n1;2;3\n"};
+}
+
+std::vector<std::string> LookupLktSeeds() {
+  const std::string rich = RichDocument();
+  ResetForNewDocument();
+  ReadDocumentBytes(std::vector<Byte>(rich.begin(), rich.end()), DocumentKind::Binary, false);
+  const std::string file = ScratchFile("seed.LKT");
+  std::string bytes;
+  if (MultipleTableSetup(TableKindLookup, "Metals", 3, 2)) {
+    TTableStore* l = TableStores[TableKindLookup];
+    for (int r = 0; r < 3; ++r) l->FirstDataLink->Data[r] = 20 + r;
+    l->FirstDataLink->Title = "T\r[C]";
+    if (SaveLookupFile(file, TableKindLookup, false, false, false, false, false)) bytes = FileBytes(file);
+  }
+  CloseAllTableStores();
+  ResetForNewDocument();
+  ClearErrorState();
+  return {bytes};
+}
+
+std::vector<std::string> FormatSeeds() {
+  return {"SKIP=1\r\n1-5\tF2\tA\r\nREADHEADER\r\n", "SKIPLINES=2\r\nSEPARATOR=;\r\nREADUNITS\r\nALLOWSTRINGS\r\n",
+          "FIXLINEENDS\r\n1-10 F3 Pressure [kPa]\r\n11-20 E4 Temperature [C]\r\n"};
+}
+
+std::vector<std::string> StoredTableSeeds() {
+  ResetForNewDocument();
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t = p->AddTable("Table 1", 2, 0);
+  BlockRec* held = CurrentBlock;
+  CurrentBlock = MainBlock;
+  AddVariable("X");
+  CurrentBlock = held;
+  p->AppendColumn(t, "X", 1);
+  p->FirstDataLink->Data[0] = 1.5;
+  p->FirstDataLink->TableConst[0] = 1;
+  const Integer geometry[4] = {10, 20, 300, 200};
+  const std::string file = ScratchFile("seed.PAR");
+  StoreTable(file, "/models/Pump.zov", geometry);
+  CloseAllTableStores();
+  ResetForNewDocument();
+  ClearErrorState();
+  return {FileBytes(file)};
+}
+
+std::vector<std::string> QxvSeeds() {
+  BuildPropertyTables();
+  std::vector<std::string> seeds;
+  for (Integer fluid : {9, 20}) {
+    const FreonPropDataRec* r = GetFreonPropData(fluid);
+    if (!r) continue;
+    const bool blend = r->QQ[45] > 0;
+    std::string t = "// a user fluid\r\nCopy|written by the fuzzer\r\n" + Number(r->QQ[0]) + "\r\n";
+    t += blend ? "400\r\n" : "0\r\n";
+    if (!blend) {
+      for (int i = 1; i <= 45; ++i) t += Number(r->QQ[i]) + "\r\n";
+    } else {
+      for (int i = 1; i <= 7; ++i) t += Number(r->QQ[i]) + "\r\n";
+      for (int i = 8; i <= 13; ++i) t += Number(r->QQ[i]) + " " + Number(r->QQ[i + 40]) + "\r\n";
+      for (int i = 14; i <= 44; ++i) t += Number(r->QQ[i]) + "\r\n";
+      t += "7\r\n";
+      for (int i = 55; i <= 61; ++i) t += Number(r->QQ[i]) + "\r\n";
+    }
+    for (int i = 0; i <= 12; ++i) t += Number(r->VisCoef[i]) + "\r\n";
+    for (int i = 0; i <= 12; ++i) t += Number(r->ConCoef[i]) + "\r\n";
+    seeds.push_back(t);
+  }
+  return seeds;
+}
+
+std::vector<std::string> IdgSeeds() {
+  auto body = [](double tn, std::vector<std::pair<double, double>> terms) {
+    std::string s = "20 molar mass\n" + Number(tn) + "\n200\n1500\n";
+    for (std::size_t i = 0; i < 10; ++i) {
+      const auto t = i < terms.size() ? terms[i] : std::pair<double, double>{0, 0};
+      s += Number(t.first) + " " + Number(t.second) + "\n";
+    }
+    s += "300\n100\n1000\n150\n0\n0\n200\n1000\n1e-5\n5e-8\n0\n0\n0\n0\n";
+    s += "200\n1000\n0.01\n5e-5\n0\n0\n0\n0\n400 5000\n0.2 0.3\n";
+    return s;
+  };
+  return {"PowerGas\n" + body(300, {{30, 0}, {5, -1}, {2, 1}}),
+          "HyperGas\r\n" + body(-1, {{29, 0}, {10, 0}, {1000, 0}, {5, 0}, {500, 0}})};
+}
+
+std::vector<std::string> JanafSeeds() {
+  const std::string all = FileBytes(SourcePath("data/USERLIB/ZOV_System/JANAF.DLP"));
+  return {Prefix(all, 8192), all.substr(std::min<std::size_t>(all.size(), 40000), 8192)};
+}
+
+std::vector<std::string> NasaDatSeeds() {
+  const std::string all = FileBytes(SourcePath("data/USERLIB/ZOV_System/NASA.DAT"));
+  return {Prefix(all, 10 * 497), all.substr(std::min<std::size_t>(all.size(), 497 * 300), 6 * 497)};
+}
+
+std::vector<std::string> NasaTextSeeds() {
+  const std::string all = FileBytes(SourcePath("scripts/data/nasa9-thermo.inp"));
+  // The head and a few gases: the whole file is too slow to read a million times.
+  std::size_t cut = 0;
+  for (int line = 0; line < 60 && cut != std::string::npos; ++line) cut = all.find('\n', cut + 1);
+  return {Prefix(all, cut == std::string::npos ? all.size() : cut + 1)};
+}
+
+std::vector<std::string> MartinHouTextSeeds() {
+  const std::string all = FileBytes(SourcePath("scripts/data/martin-hou.md"));
+  // The first two fluids.
+  std::size_t second = all.find("## Fluid", all.find("## Fluid") + 1);
+  std::size_t third = second == std::string::npos ? second : all.find("## Fluid", second + 1);
+  return {Prefix(all, third == std::string::npos ? 12000 : third), "## Fluid 5: X\nQQ:\n```\n3 = 1.5\n```\n"};
+}
+
+std::vector<std::string> UnitsSeeds() { return {FileBytes(SourcePath("data/UNITS.TXT"))}; }
+
+std::vector<std::string> ConstantsSeeds() {
+  ConstantsList.clear();
+  AddConstant("g#", "gravity", "9.80665", "ft/s^2", "32.174", "m/s^2");
+  AddConstant("R#", "gas constant", "8.314", "Btu/lbmol-R", "1.9859", "kJ/kmol-K");
+  AddConstant("Name#$", "a string", "Water", "", "Water", "");
+  std::string text = ConstantsFileText();
+  ConstantsList.clear();
+  return {text};
+}
+
+std::vector<std::string> VarInfoSeeds() {
+  ResetForNewDocument();
+  const std::string pump = FileBytes(SourcePath("examples/Pump.ZOV"));
+  ReadDocumentBytes(std::vector<Byte>(pump.begin(), pump.end()), DocumentKind::Binary, false);
+  std::string text;
+  for (const std::string& line : VarInfoFileLines({{MainBlock, 0}})) text += line + "\r\n";
+  ResetForNewDocument();
+  ClearErrorState();
+  return {text, "X\t1\t-infinity\tinfinity\tA3\t1\tC\t1Inlet temperature\r\n"};
+}
+
+std::vector<std::string> HelpContextSeeds() {
+  return {"3 Other routine\n42 PUMP curve\n1 PVT\n", "7\tintro.html\n120\tpumps.html#curve\n",
+          Prefix(FileBytes(SourcePath("data/help/contexts.txt")), 4096)};
+}
+
+std::vector<std::string> LibraryHelpSeeds() {
+  return {"x = 1\n  {$PUMPCURVE gives the head\nof a pump.\nfor a flow\nends here} y = 2\n{$FAN}\n",
+          "FUNCTION F(x)\r{$F the square\rof x}\r  F := x^2\rEND\r"};
+}
+
+std::vector<std::string> LibraryListSeeds() {
+  return {"/home/u/lib/a.lib Y\n/home/u/lib/b.lib N\nUSERLIB/ZOV_System/x.lib N\n"};
+}
+
+std::vector<std::string> PictureCatalogueSeeds() {
+  return {"Conduction\r\n-1\r\nShape factors\r\nby A. Author\r\n2020\r\nsee http://x\r\n/ a comment\r\n\r\n"
+          "First|COND.LIB|COND.HTM|a.bmp|x=SF1(a|b)\r\n>Plane walls\r\nWall|COND.LIB|COND.HTM|w.bmp|CALL Wall(L : R)\r\n"
+          ">--\r\n>\r\nPipe|COND.LIB|COND.HTM|p.bmp|R=Pipe(D)\r\n",
+          "Rvalue\r\n1\r\n\r\n\r\n\r\n\r\nRV.LKT\r\n1\r\n2\r\n3\r\n"};
+}
+
+std::vector<std::string> AutomationSeeds() {
+  return {"SOLVE\r\nRUN /tmp/pump.zov\r\nPLAY 'macro one.zmf'\r\n[Open pump.zov]\r\nQUIT\r\n",
+          "REQUEST RUN\t/tmp/PUMP.ZOV\r\nREQUEST PLAY \t\"x.zmf\"\r\n[unclosed\r\n"};
+}
+
+}  // namespace fuzz

@@ -1,0 +1,504 @@
+// The fuzz targets: one per reader of files or text. Each runs the reader in
+// this process on the bytes (through a scratch file where the reader wants a
+// file) and tells whether it accepted them, refused them with a message, or
+// accepted them with a value that must be finite and is not.
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/BinaryStream.h"
+#include "core/EditorText.h"
+#include "core/ErrorState.h"
+#include "core/Folders.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/StringPool.h"
+#include "documents/CompressedDocument.h"
+#include "documents/DefaultsFile.h"
+#include "documents/DiagramSection.h"
+#include "documents/DistributableProgram.h"
+#include "documents/DocumentHost.h"
+#include "documents/DocumentReset.h"
+#include "documents/ModelDocument.h"
+#include "documents/ObjectSection.h"
+#include "documents/PlotSection.h"
+#include "documents/RtfText.h"
+#include "documents/TableFiles.h"
+#include "documents/TableSection.h"
+#include "documents/TextExport.h"
+#include "documents/VarInfoFile.h"
+#include "fuzz/FuzzCore.h"
+#include "fuzz/FuzzSeeds.h"
+#include "properties/classic/JANAFFile.h"
+#include "properties/classic/NASADatConverter.h"
+#include "properties/framework/Janaf.h"
+#include "properties/refrigerants/MartinHouConverter.h"
+#include "properties/refrigerants/MartinHouData.h"
+#include "properties/refrigerants/MartinHouFluids.h"
+#include "core/PropertyTables.h"
+#include "shell/AutomationCommands.h"
+#include "tables/LookupFiles.h"
+#include "tables/TableStore.h"
+#include "units/UnitsList.h"
+#include "units/UserConstants.h"
+#include "windows/HelpTopics.h"
+#include "windows/LibraryManagerList.h"
+#include "windows/PictureLibrary.h"
+
+namespace fuzz {
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<Byte> AsBytes(const std::string& s) { return std::vector<Byte>(s.begin(), s.end()); }
+
+// Refused when the reader left an error; the message must exist.
+Result ByError(bool ok = true) {
+  if (ErrorNo != 0) {
+    const Integer n = ErrorNo;
+    std::string text = GetMessageText(n);
+    ClearErrorState();
+    return Refused("error " + std::to_string(n) + ": " + text.substr(0, 160));
+  }
+  if (ok) return Accepted();
+  return Refused(LastAlert().empty() ? "refused without a message" : "alert: " + LastAlert().substr(0, 160));
+}
+
+bool Finite(Extended v) { return std::isfinite(static_cast<long double>(v)); }
+
+// A non-finite finding names the value.
+std::string Named(const std::string& what, Extended v) {
+  return what + " = " + std::to_string(static_cast<double>(v));
+}
+
+// ---- documents ---------------------------------------------------------------------------------
+
+// What a document read must leave finite: the stop criteria, and each
+// variable's guess; its bounds may be infinite but never NaN.
+Result CheckModelRecords(Result outcome) {
+  if (outcome.What != Outcome::Accepted) return outcome;
+  if (!Finite(ActiveStopCriteria.ResidTol)) return NonFinite(Named("ResidTol", ActiveStopCriteria.ResidTol));
+  if (!Finite(ActiveStopCriteria.VarChangeTol))
+    return NonFinite(Named("VarChangeTol", ActiveStopCriteria.VarChangeTol));
+  for (BlockRec* block : BlockList) {
+    if (!block) continue;
+    for (Integer i = 1; i <= block->NVars && i < static_cast<Integer>(block->Variable.size()); ++i) {
+      const VariableRec* v = block->Variable[i];
+      if (!v) continue;
+      if (!Finite(v->Guess)) return NonFinite(Named(v->Name.str() + " guess", v->Guess));
+      if (std::isnan(static_cast<long double>(v->Lower)) || std::isnan(static_cast<long double>(v->Upper)))
+        return NonFinite(v->Name.str() + " bound NaN");
+    }
+  }
+  return outcome;
+}
+
+Result ReadDocument(const std::string& bytes, DocumentKind kind) {
+  ResetForNewDocument();
+  ClearErrorState();
+  const Boolean read = ReadDocumentBytes(AsBytes(bytes), kind, false);
+  return CheckModelRecords(ByError(read));
+}
+
+Result ReadSection(const std::string& bytes, Boolean (*reader)(BinaryReader&)) {
+  ResetForNewDocument();
+  ClearErrorState();
+  DocumentVersion = ProgramVersionNumber();
+  DocumentHeaderValid = true;
+  BinaryReader r(bytes);
+  const Boolean read = reader(r);
+  return ByError(read);
+}
+
+Result CompressedTarget(const std::string& bytes) {
+  std::vector<Byte> document;
+  std::string failure;
+  if (!ExpandCompressedDocument(AsBytes(bytes), "F.ZOV", 1u << 20, document, failure))
+    return Refused(failure.empty() ? "refused without a message" : failure);
+  if (document.size() > (1u << 20)) return NonFinite("expanded past its limit");
+  return Accepted();
+}
+
+Result RtfTarget(const std::string& bytes) {
+  const RtfTextContent content = ParseRtfText(bytes);
+  std::size_t last = 0;
+  for (const TextHighlight& h : content.Highlights) {
+    if (h.Start < static_cast<Integer>(last) || h.Length < 0 ||
+        static_cast<std::size_t>(h.Start) + static_cast<std::size_t>(h.Length) > content.Text.size())
+      return NonFinite("highlight outside the text");
+    last = static_cast<std::size_t>(h.Start + h.Length);
+  }
+  return Accepted();
+}
+
+Result TextExportTarget(const std::string& bytes) {
+  ResetForNewDocument();
+  ClearErrorState();
+  TextExportContent content;
+  if (!ParseTextExport(AsBytes(bytes), "F.XPT", content)) return ByError(false);
+  for (const auto& v : content.Variables)
+    if (!Finite(v.Guess)) return NonFinite(Named(v.Name + " guess", v.Guess));
+  const Boolean applied = ApplyTextExport(content, false);
+  return CheckModelRecords(ByError(applied));
+}
+
+Result DefaultsTarget(const std::string& bytes) {
+  const std::string file = ScratchFile("ZOV.DFT");
+  const std::string program = ScratchFile("program");
+  WriteScratch(file, bytes);
+  ClearErrorState();
+  ReadDefaultsFile(file, program);
+  Result r = ByError(true);
+  if (!Finite(PrefStopCriteria.ResidTol) || !Finite(PrefStopCriteria.VarChangeTol))
+    return NonFinite("preferred stop criteria");
+  for (int k = 0; k < static_cast<int>(PrefDefaultVarInfo.size()); ++k)
+    if (!Finite(PrefDefaultVarInfo[k].Guess)) return NonFinite(Named("default guess", PrefDefaultVarInfo[k].Guess));
+  return r;
+}
+
+Result PreferencesTarget(const std::string& bytes) {
+  const std::string file = ScratchFile("ZOV.PRF");
+  WriteScratch(file, bytes);
+  ClearErrorState();
+  const bool read = ReadPreferences(file);
+  WorkingFolder = ScratchWorkingFolder();
+  Result r = ByError(read);
+  if (read && (!Finite(PrefStopCriteria.ResidTol) || !Finite(PrefStopCriteria.VarChangeTol)))
+    return NonFinite("preferred stop criteria");
+  return r;
+}
+
+Result DefaultVarInfoTarget(const std::string& bytes) {
+  const std::string file = ScratchFile("F.DVI");
+  WriteScratch(file, bytes);
+  ClearErrorState();
+  const bool read = LoadDefaultVarInfoFile(file);
+  Result r = ByError(read);
+  if (read)
+    for (const DefaultVarInfoRec& d : ActiveDefaultVarInfo)
+      if (!Finite(d.Guess)) return NonFinite(Named("default guess", d.Guess));
+  return r;
+}
+
+Result DistributableTarget(const std::string& bytes) {
+  std::u16string exe;
+  DistributableSettings s;
+  ClearErrorState();
+  const Boolean mdi = ParseMdiFile(AsBytes(bytes), exe, s);
+  DistributableSettings t;
+  const Boolean decoded = DecodeDistributableSettings(AsBytes(bytes), t);
+  ClearErrorState();
+  return mdi || decoded ? Accepted() : Refused("not a settings image");
+}
+
+// ---- tables ------------------------------------------------------------------------------------
+
+Result CheckLookupRecord(LookupFileRec* h) {
+  for (; h; h = h->next)
+    for (ColumnDataRec* c = h->FirstColumnData; c; c = c->next)
+      if (!c->isStrVar)
+        for (Extended v : c->theData)
+          if (!Finite(v)) return NonFinite(Named(c->theColumnName.str(), v));
+  return Accepted();
+}
+
+Result LookupTarget(const std::string& bytes, const char* name) {
+  const std::string file = ScratchFile(name);
+  WriteScratch(file, bytes);
+  ClearErrorState();
+  DisposeLookupFiles(false);
+  LookupFileRec* h = nullptr;
+  OpenLookupTable(file, h);
+  Result r = ByError(true);
+  if (r.What == Outcome::Accepted) r = CheckLookupRecord(LookupFileList);
+  DisposeLookupFiles(false);
+  // The Lookup-table reader of the Tables window, the same bytes.
+  ClearErrorState();
+  const Integer opened = OpenLookupFile(file, "", false);
+  Result t = ByError(opened == 0);
+  CloseAllTableStores();
+  ClearErrorState();
+  return r.What != Outcome::Accepted ? r : t;
+}
+
+Result FormatTarget(const std::string& bytes) {
+  LookupFormatOptions options;
+  ClearErrorState();
+  ParseLookupFormatLines(Lines(bytes), "F.FMT", options);
+  return ByError(true);
+}
+
+Result StoredTableTarget(const std::string& bytes) {
+  const std::string file = ScratchFile("T.PAR");
+  WriteScratch(file, bytes);
+  ResetForNewDocument();
+  ClearErrorState();
+  Integer geometry[4] = {};
+  const Boolean read = RetrieveTable(file, "/models/Pump.zov", geometry);
+  Result r = ByError(read);
+  CloseAllTableStores();
+  return r;
+}
+
+// ---- property data files -----------------------------------------------------------------------
+
+Result QxvTarget(const std::string& bytes) {
+  const std::string file = ScratchFile("USER.QXV");
+  WriteScratch(file, bytes);
+  ClearErrorState();
+  constexpr Integer n = 900;
+  SetFreonPropData(n, nullptr);
+  Extended mw = 0;
+  bool blend = false;
+  ReadUserFluidFile(file, n, mw, blend);
+  Result r = ByError(true);
+  if (r.What == Outcome::Accepted) {
+    if (!Finite(mw)) r = NonFinite(Named("MW", mw));
+    if (const FreonPropDataRec* rec = FreonPropData(n)) {
+      for (double q : rec->QQ)
+        if (!std::isfinite(q)) r = NonFinite(Named("QQ", q));
+      for (double q : rec->VisCoef)
+        if (!std::isfinite(q)) r = NonFinite(Named("VisCoef", q));
+      for (double q : rec->ConCoef)
+        if (!std::isfinite(q)) r = NonFinite(Named("ConCoef", q));
+    }
+  }
+  SetFreonPropData(n, nullptr);
+  return r;
+}
+
+Result IdgTarget(const std::string& bytes) {
+  const std::string file = ScratchFile("GAS.IDG");
+  WriteScratch(file, bytes);
+  ClearErrorState();
+  AirPropDataRec rec{};
+  const bool read = JANAFFile::ReadIdealGasFile(file, rec);
+  Result r = ByError(read);
+  if (read && r.What == Outcome::Accepted) {
+    const Extended* first = &rec.MW;
+    const Extended* end = &rec.Tf + 1;
+    for (const Extended* p = first; p < end; ++p)
+      if (!Finite(*p)) return NonFinite(Named("field " + std::to_string(p - first), *p));
+  }
+  return r;
+}
+
+Result JanafTarget(const std::string& bytes) {
+  WriteScratch(ScratchFile("JANAF.DLP"), bytes);
+  double cp = 0, h = 0, s = 0;
+  static const char* const names[] = {"AL", "N2", "Electron", "AL+"};
+  for (const char* name : names) {
+    const std::string message = JanafLookup(ScratchFolder(), name, 500, cp, h, s);
+    if (message.empty() && (!std::isfinite(cp) || !std::isfinite(h) || !std::isfinite(s)))
+      return NonFinite(std::string(name) + " cp, h or s");
+  }
+  return Accepted();
+}
+
+Result NasaDatTarget(const std::string& bytes) {
+  WriteScratch(ScratchProgramFolder() + "/USERLIB/ZOV_System/NASA.DAT", bytes);
+  ClearErrorState();
+  FindNASASubstance("N2");
+  Integer seen = 0;
+  ForEachNASARecordName(NASAMaxRecordNo, [&](Integer, std::string_view name) {
+    ++seen;
+    return name.size() > 30;
+  });
+  return ByError(true);
+}
+
+Result NasaTextTarget(const std::string& bytes) {
+  std::vector<NASARec> records;
+  std::string error;
+  if (!ReadNASAThermoGases(bytes, records, error)) return Refused(error);
+  return Accepted();
+}
+
+Result MartinHouTextTarget(const std::string& bytes) {
+  std::vector<MartinHouTableRecord> records;
+  std::string error;
+  if (!ReadMartinHouText(bytes, records, error)) return Refused(error);
+  for (const MartinHouTableRecord& r : records)
+    for (double q : r.QQ)
+      if (!std::isfinite(q)) return NonFinite(Named("QQ", q));
+  return Accepted();
+}
+
+// ---- units, constants, variable information ----------------------------------------------------
+
+Result UnitsTarget(const std::string& bytes) {
+  FreeUnitsList();
+  ClearErrorState();
+  ReadUnitsText(bytes);
+  Result r = ByError(true);
+  for (const UnitDefRec& u : UnitsList)
+    if (!Finite(u.Factor)) {
+      r = NonFinite(Named(u.Name.str(), u.Factor));
+      break;
+    }
+  // The other targets convert units: the program's list comes back.
+  FreeUnitsList();
+  LoadUnitsFile(SourcePath("data"));
+  ClearErrorState();
+  return r;
+}
+
+Result ConstantsTarget(const std::string& bytes) {
+  ConstantsList.clear();
+  ClearErrorState();
+  const Boolean read = ReadConstantsLines(Lines(bytes));
+  Result r = ByError(read);
+  if (read)
+    for (const auto& c : ConstantsList)
+      if (c && !c->Name.str().ends_with("$") && (!Finite(c->Value[0]) || !Finite(c->Value[1])))
+        r = NonFinite(Named(c->Name.str(), c->Value[0]));
+  ConstantsList.clear();
+  return r;
+}
+
+Result VarInfoTarget(const std::string& bytes) {
+  const std::string file = ScratchFile("F.VAR");
+  WriteScratch(file, bytes);
+  ResetForNewDocument();
+  ClearErrorState();
+  ReadVarInfoFile(file, true, false);
+  return CheckModelRecords(ByError(true));
+}
+
+// ---- help, libraries, catalogues, automation ---------------------------------------------------
+
+Result HelpContextTarget(const std::string& bytes) {
+  WriteScratch(ScratchFile("HELP.CTX"), bytes);
+  std::filesystem::create_directories(ScratchFile("HELP"));
+  WriteScratch(ScratchFile("HELP/contexts.txt"), bytes);
+  WriteScratch(ScratchFile("HELP/index.html"), "<html></html>");
+  ClearErrorState();
+  const Integer topic = ContextTopicNumber(ScratchFile("HELP.CHM"), "PVT");
+  HtmlHelpPage(ScratchFile("HELP.CHM"), topic);
+  HtmlHelpPage(ScratchFile("HELP.CHM"), 1000);
+  return ByError(true);
+}
+
+Result LibraryHelpTarget(const std::string& bytes) {
+  Boolean found = false;
+  LibraryHelpBlock(Lines(bytes), "F", found);
+  LibraryHelpBlock(Lines(bytes), "PUMP", found);
+  return Accepted();
+}
+
+Result LibraryListTarget(const std::string& bytes) {
+  WriteScratch(ScratchWorkingFolder() + "/USERLIB/LibraryManager.txt", bytes);
+  ClearErrorState();
+  const std::vector<LibraryListItem> items = LoadLibraryList();
+  return ByError(true);
+}
+
+Result PictureCatalogueTarget(const std::string& bytes) {
+  const std::string file = ScratchFile("PICS.TOC");
+  WriteScratch(file, bytes);
+  ClearErrorState();
+  PictureCatalogue catalogue;
+  const Boolean read = ReadPictureCatalogue(file, catalogue);
+  ValueTableView view;
+  ReadValueTable(file, view);
+  if (!catalogue.Error.empty()) return Refused(catalogue.Error);
+  return ByError(read);
+}
+
+Result AutomationTarget(const std::string& bytes) {
+  for (const std::string& line : Lines(bytes)) {
+    const AutomationCommand c = ParseAutomationRequest(line);
+    if (c.Kind == AutomationCommandKind::Run) AutomationTextFileName(c.Argument);
+    if (c.Kind == AutomationCommandKind::Malformed) return Refused("malformed");
+  }
+  return Accepted();
+}
+
+}  // namespace
+
+Result RunModel(const std::string& text);
+
+const std::vector<Target>& Targets() {
+  static const std::vector<Target> targets = [] {
+    const std::vector<std::string> modelWords = ModelWords();
+    std::vector<Target> t;
+    auto add = [&t](Target target) { t.push_back(std::move(target)); };
+    add({"document", "stop criteria finite; each variable's guess finite, its bounds not NaN",
+         DocumentSeeds, [](const std::string& b) { return ReadDocument(b, DocumentKind::Binary); }, {}, 32768});
+    add({"document-text", "as document", ModelTextSeeds,
+         [](const std::string& b) { return ReadDocument(b, DocumentKind::PlainText); }, modelWords});
+    add({"document-library", "as document", LibrarySeeds,
+         [](const std::string& b) { return ReadDocument(b, DocumentKind::Library); }, modelWords});
+    add({"compressed", "an expanded document within its limit", CompressedSeeds, CompressedTarget, {}, 32768});
+    add({"rtf", "highlights in order and inside the text", RtfSeeds, RtfTarget,
+         {"{\\rtf1", "\\par", "\\highlight1", "\\highlight0", "\\'e9", "\\u8364?", "{\\colortbl;", "}", "\\\\", "\\uc1",
+          "\\bin", "{\\*\\"}});
+    add({"text-export", "each variable's guess finite; then as document", TextExportSeeds, TextExportTarget,
+         modelWords});
+    add({"defaults", "preferred stop criteria and default guesses finite", DefaultsSeeds, DefaultsTarget});
+    add({"preferences", "preferred stop criteria finite", PreferencesSeeds, PreferencesTarget});
+    add({"default-varinfo", "default guesses finite", DefaultVarInfoSeeds, DefaultVarInfoTarget});
+    add({"plot-section", "-", PlotSectionSeeds, [](const std::string& b) { return ReadSection(b, ReadPlotsSection); }});
+    add({"diagram-section", "-", DiagramSectionSeeds,
+         [](const std::string& b) { return ReadSection(b, ReadDiagramSection); }});
+    add({"object-section", "-", ObjectSectionSeeds,
+         [](const std::string& b) { return ReadSection(b, ReadObjectSection); }});
+    add({"table-section", "-", TableSectionSeeds,
+         [](const std::string& b) { return ReadSection(b, ReadDocumentTables); }});
+    add({"distributable", "-", DistributableSeeds, DistributableTarget, {}, MdiFileSize + 1024});
+    add({"lookup-text", "every numeric cell finite", LookupTextSeeds,
+         [](const std::string& b) { return LookupTarget(b, "L.TXT"); }});
+    add({"lookup-csv", "every numeric cell finite", LookupCsvSeeds,
+         [](const std::string& b) { return LookupTarget(b, "L.CSV"); }});
+    add({"lookup-lkt", "every numeric cell finite", LookupLktSeeds,
+         [](const std::string& b) { return LookupTarget(b, "L.LKT"); }});
+    add({"lookup-format", "-", FormatSeeds, FormatTarget,
+         {"SkipLines=", "FixLineEnds", "AllowStrings", "Separator=", "ReadHeader", "ReadUnits", "Column", ";"}});
+    add({"stored-table", "-", StoredTableSeeds, StoredTableTarget});
+    add({"qxv", "molar mass and every coefficient finite", QxvSeeds, QxvTarget});
+    add({"idg", "every number of the record finite", IdgSeeds, IdgTarget});
+    add({"janaf", "cp, h and s finite when found", JanafSeeds, JanafTarget, {}, 8192});
+    add({"nasa-dat", "-", NasaDatSeeds, NasaDatTarget, {}, 8192});
+    add({"nasa-text", "-", NasaTextSeeds, NasaTextTarget});
+    add({"martinhou-text", "every coefficient finite", MartinHouTextSeeds, MartinHouTextTarget});
+    add({"units", "every factor finite", UnitsSeeds, UnitsTarget});
+    add({"constants", "every numeric constant finite", ConstantsSeeds, ConstantsTarget});
+    add({"varinfo", "as document", VarInfoSeeds, VarInfoTarget});
+    add({"help-contexts", "-", HelpContextSeeds, HelpContextTarget});
+    add({"library-help", "-", LibraryHelpSeeds, LibraryHelpTarget, modelWords});
+    add({"library-list", "-", LibraryListSeeds, LibraryListTarget});
+    add({"picture-catalogue", "-", PictureCatalogueSeeds, PictureCatalogueTarget});
+    add({"automation", "-", AutomationSeeds, AutomationTarget, {"RUN", "PLAY", "SOLVE", "QUIT", "REQUEST", "[", "]", "\t"}});
+    add({"model", "after CalcsDone every main-program variable finite", ModelTextSeeds, RunModel, modelWords});
+    Target generated{"model-gen", "after CalcsDone every main-program variable finite", {}, RunModel, modelWords};
+    generated.Generate = GenerateModel;
+    add(std::move(generated));
+    return t;
+  }();
+  return targets;
+}
+
+}  // namespace fuzz
