@@ -256,7 +256,9 @@ std::vector<std::string> QxvSeeds() {
     const FreonPropDataRec* r = GetFreonPropData(fluid);
     if (!r) continue;
     const bool blend = r->QQ[45] > 0;
-    std::string t = "// a user fluid\r\nCopy|written by the fuzzer\r\n" + Number(r->QQ[0]) + "\r\n";
+    // Built-in records keep their molar mass elsewhere: a file needs one.
+    const double molarMass = r->QQ[0] > 0 ? r->QQ[0] : 102.03;
+    std::string t = "// a user fluid\r\nCopy|written by the fuzzer\r\n" + Number(molarMass) + "\r\n";
     t += blend ? "400\r\n" : "0\r\n";
     if (!blend) {
       for (int i = 1; i <= 45; ++i) t += Number(r->QQ[i]) + "\r\n";

@@ -29,20 +29,6 @@ int InputsFor(const std::string& name) {
   return found == fewer.end() ? 3000 : found->second;
 }
 
-// Inputs of the suite seed the test leaves out.
-const std::map<std::string, std::set<std::uint64_t>>& Skipped() {
-  static const std::map<std::string, std::set<std::uint64_t>> skipped = {
-      {"janaf", {556}},
-      {"lookup-csv", {141}},
-      {"lookup-lkt", {1,   3,   5,   10,  23,  32,  33,  39,  47,  49,  72,  74,  80,  86,  87,  97,  101,
-                      113, 116, 120, 121, 125, 131, 132, 135, 138, 141, 148, 156, 166, 168, 170, 177, 180,
-                      188, 191, 192, 196, 208, 210, 211, 212, 215, 216, 221, 228, 229, 231, 235, 242, 243,
-                      255, 258, 270, 271, 275, 276, 278, 279, 280, 281, 284, 286, 288, 293, 298}},
-      {"qxv", {689, 747, 1413, 1491, 1587, 1810, 1843, 1850, 1956, 2127, 2290, 2403, 2497, 2518, 2996}},
-  };
-  return skipped;
-}
-
 class FuzzTarget : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FuzzTarget, SeededInputsEndAcceptedOrRefused) {
@@ -50,12 +36,10 @@ TEST_P(FuzzTarget, SeededInputsEndAcceptedOrRefused) {
   ASSERT_NE(target, nullptr);
   PrepareProcess();
   InstallGuard(target->Name, SuiteSeed, "");
-  const auto skipped = Skipped().count(target->Name) ? Skipped().at(target->Name) : std::set<std::uint64_t>{};
   const int inputs = InputsFor(target->Name);
   int accepted = 0, refused = 0;
   const auto started = std::chrono::steady_clock::now();
   for (int i = 0; i < inputs; ++i) {
-    if (skipped.count(static_cast<std::uint64_t>(i))) continue;
     const std::string bytes = MakeInput(*target, SuiteSeed, static_cast<std::uint64_t>(i));
     Arm(static_cast<std::uint64_t>(i), bytes, 10.0 * TimeBoundFactor);
     const Result r = RunTarget(*target, bytes);
