@@ -8,7 +8,7 @@
 #include "uikit/QtConversions.h"
 
 CompiledCodeAnswer AskAboutCompiledCode(const std::string& question, const std::string& folder) {
-  if (StartSolveMode != 0) return CompiledCodeAnswer::Refuse;
+  if (StartSolveMode != 0) return CompiledCodeAnswer::CannotAsk;
   QMessageBox box(QMessageBox::Warning, "ZOV", QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
                   QApplication::activeWindow());
   box.setObjectName("CompiledCodeQuestion");

@@ -7,5 +7,5 @@
 #include "core/CompiledCodeTrust.h"
 
 // Yes, No and a box to trust the folder from now on. A solve started from the
-// command line asks nobody: the answer is Refuse.
+// command line asks nobody: the answer is CannotAsk.
 CompiledCodeAnswer AskAboutCompiledCode(const std::string& question, const std::string& folder);

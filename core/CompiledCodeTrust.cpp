@@ -105,13 +105,15 @@ bool MayLoadCompiledCode(const std::string& nativeFile, std::string& refusal) {
   if (auto known = s.answers.find(folder); known != s.answers.end()) return known->second;
   // Nobody to ask: a served request, a quiet run or a macro started from
   // outside loads only what the preferences trust.
-  if (!Asker || QuietMode || DDERunning || MacroStart) {
+  const CompiledCodeAnswer answer = !Asker || QuietMode || DDERunning || MacroStart
+                                        ? CompiledCodeAnswer::CannotAsk
+                                        : Asker(CompiledCodeQuestion(folder), folder);
+  if (answer == CompiledCodeAnswer::CannotAsk) {
     refusal = "The folder " + folder + " contains compiled code and is not trusted: " +
               nativeFile.substr(slash == std::string::npos ? 0 : slash + 1) +
               " was not loaded.  Trust the folder in the preferences to load it.";
     return false;
   }
-  const CompiledCodeAnswer answer = Asker(CompiledCodeQuestion(folder), folder);
   if (answer == CompiledCodeAnswer::TrustFolder) AddTrustedFolder(folder);
   const bool load = answer != CompiledCodeAnswer::Refuse;
   s.answers[folder] = load;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-enum class CompiledCodeAnswer { Refuse, Load, TrustFolder };
+// CannotAsk: nobody is there to answer (a solve from the command line); the
+// library is refused as when there is no asker.
+enum class CompiledCodeAnswer { Refuse, Load, TrustFolder, CannotAsk };
 
 // The question "The folder <folder> contains compiled code. Load it?" as the
 // user interface asks it; without one the answer is Refuse.

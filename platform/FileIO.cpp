@@ -108,8 +108,8 @@ namespace {
 
 std::atomic<std::int64_t> FileUserOverride{-1};
 
-// Set as the program starts: temporary files older than this are no write's
-// of this run.
+// Taken as the program starts: temporary files older than this were left by
+// an earlier run.
 const struct timespec ProgramStartTime = [] {
   struct timespec t {};
   clock_gettime(CLOCK_REALTIME, &t);

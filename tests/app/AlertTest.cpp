@@ -195,7 +195,7 @@ TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
   }
   // A solve from the command line shows nothing and loads nothing.
   StartSolveMode = 1;
-  EXPECT_EQ(AskAboutCompiledCode(question, "/home/u/Downloads"), CompiledCodeAnswer::Refuse);
+  EXPECT_EQ(AskAboutCompiledCode(question, "/home/u/Downloads"), CompiledCodeAnswer::CannotAsk);
   StartSolveMode = 0;
 }
 

@@ -90,10 +90,12 @@ TEST_F(CompiledCodeTrustTest, AnUntrustedFolderIsRefusedWhenNobodyCanBeAsked) {
                               " contains compiled code and is not trusted: MARKER.DLF was not loaded.  Trust the "
                               "folder in the preferences to load it.";
   ASSERT_LE(refusal.size(), 255u);
-  // No asker registered; then one registered, but a served or quiet run asks nobody.
-  for (int round = 0; round < 3; ++round) {
+  // No asker registered; then one registered, but a served or quiet run asks
+  // nobody; last one that has nobody to ask (a solve from the command line).
+  for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
     if (round == 1) Ask(CompiledCodeAnswer::Load);
+    if (round == 3) Ask(CompiledCodeAnswer::CannotAsk);
     QuietMode = round == 1;
     DDERunning = round == 2;
     SolveIncluding({lib});
@@ -104,7 +106,7 @@ TEST_F(CompiledCodeTrustTest, AnUntrustedFolderIsRefusedWhenNobodyCanBeAsked) {
     EXPECT_EQ(ErrorText.str(), refusal.substr(0, 255));
     ClearErrorState();
   }
-  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(questions.size(), 1u);
   // An equation library of the same folder is text, and is read as before.
   WriteFileText(folder + "/F.LIB", "FUNCTION Twice(a)\r  Twice := 2*a\rEND\r");
   QuietMode = false;
