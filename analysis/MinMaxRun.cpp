@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/Warnings.h"
 #include "platform/FileIO.h"
 
 Integer MinMaxWarningMark = 0;
@@ -81,6 +82,7 @@ void FlushMinMaxLog() {
   LogState.Pending.clear();
   // A log that cannot be written any more is given up, not retried per line.
   if (code != 0) LogState.Open = false;
+  if (code == IoForeignLink) AddWarning(ForeignLinkMessage(LogState.Name));
 }
 
 void WriteMinMaxLogLine(const std::string& line) {

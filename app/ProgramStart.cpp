@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "app/AutomationServer.h"
+#include "app/CompiledCodeQuestion.h"
 #include "app/DistributableRun.h"
 #include "app/QtUiHost.h"
 #include "app/TAboutBox.h"
@@ -199,6 +200,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
 int RunProgram(QApplication& app) {
   QtUiHost uiHost;
   SetUiHost(&uiHost);
+  SetCompiledCodeAsker(&AskAboutCompiledCode);
   SetProgressViewFactory(&TProgressDlg::Create);
   int result = 0;
   {
@@ -207,6 +209,7 @@ int RunProgram(QApplication& app) {
   }
   ReleaseProgressWindow();
   SetProgressViewFactory(nullptr);
+  SetCompiledCodeAsker(nullptr);
   SetUiHost(nullptr);
   ReleaseScreenFonts();
   return result;

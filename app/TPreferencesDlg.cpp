@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 #include <algorithm>
 
 #include "app/TZOV_D.h"
+#include "core/CompiledCodeTrust.h"
 #include "core/DisplayNames.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -645,6 +647,26 @@ void TPreferencesDlg::BuildDirectoriesPage() {
     });
   }
   v->addWidget(g);
+  auto* trust = new QGroupBox("Folders trusted for compiled libraries");
+  auto* tg = new QGridLayout(trust);
+  TrustedList = new QListWidget;
+  TrustedList->setObjectName("TrustedList");
+  TrustedList->setMinimumWidth(280);
+  TrustAddBtn = new QPushButton("Add");
+  TrustAddBtn->setObjectName("TrustAddBtn");
+  TrustRemoveBtn = new QPushButton("Remove");
+  TrustRemoveBtn->setObjectName("TrustRemoveBtn");
+  tg->addWidget(TrustedList, 0, 0, 3, 1);
+  tg->addWidget(TrustAddBtn, 0, 1);
+  tg->addWidget(TrustRemoveBtn, 1, 1);
+  connect(TrustAddBtn, &QPushButton::clicked, this, [this] {
+    const std::string folder = Ui().SelectFolder("Folder trusted for compiled libraries");
+    if (folder.empty()) return;
+    const QString text = QString::fromStdString(folder);
+    if (TrustedList->findItems(text, Qt::MatchExactly).isEmpty()) TrustedList->addItem(text);
+  });
+  connect(TrustRemoveBtn, &QPushButton::clicked, this, [this] { delete TrustedList->currentItem(); });
+  v->addWidget(trust);
   v->addStretch();
 }
 
@@ -856,6 +878,8 @@ void TPreferencesDlg::FormActivate() {
   // Folders.
   while (PreferenceFolders.size() < 3) PreferenceFolders.emplace_back();
   for (int k = 0; k < 3; ++k) FolderEdit[k]->setText(QText(PreferenceFolders[k]));
+  TrustedList->clear();
+  for (const std::string& folder : TrustedFolders()) TrustedList->addItem(QString::fromStdString(folder));
   // Sounds.
   for (int k = 0; k < 5; ++k) SetIndex(SoundCombo[k], f.Sounds[k]);
   // A distributable program keeps its own settings.
@@ -1067,6 +1091,14 @@ Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
   if (!RunningDistributable) {
     while (PreferenceFolders.size() < 3) PreferenceFolders.emplace_back();
     for (int k = 0; k < 3; ++k) PreferenceFolders[k] = TrimText(Text(FolderEdit[k]));
+    // Written only when changed: the list is a file of its own.
+    std::vector<std::string> listed;
+    for (int i = 0; i < TrustedList->count(); ++i) listed.push_back(TrustedList->item(i)->text().toStdString());
+    for (const std::string& folder : TrustedFolders())
+      if (std::find(listed.begin(), listed.end(), folder) == listed.end()) RemoveTrustedFolder(folder);
+    const std::vector<std::string> kept = TrustedFolders();
+    for (const std::string& folder : listed)
+      if (std::find(kept.begin(), kept.end(), folder) == kept.end()) AddTrustedFolder(folder);
   }
   for (int k = 0; k < 5; ++k) f.Sounds[k] = static_cast<SmallInt>(SoundCombo[k]->currentIndex());
   // 9. The windows follow.

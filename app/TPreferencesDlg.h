@@ -19,6 +19,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -97,6 +98,9 @@ class TPreferencesDlg : public TDlgForm {
   QRadioButton *IBtn, *JLetterBtn;
   // Directories
   std::array<QLineEdit*, 3> FolderEdit{};
+  // The folders whose compiled libraries load without a question.
+  QListWidget* TrustedList;
+  QPushButton *TrustAddBtn, *TrustRemoveBtn;
   // Sounds
   std::array<QComboBox*, 5> SoundCombo{};
   QPushButton *LoadBtn, *StoreBtn, *OKBtn, *CancelBtn;

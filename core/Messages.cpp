@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/Ticks.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
 Boolean AbortFlag = false;
@@ -138,6 +139,11 @@ int ShowQuestion(const std::string& text, const std::string& caption) {
   return Ui().ShowQuestionDialog(text, caption, buttons);
 }
 
+std::string ForeignLinkMessage(const std::string& fileName) {
+  return (fileName.empty() ? std::string("The file") : fileName) +
+         " is a symbolic link that belongs to another user.  It was not written.";
+}
+
 void ShowIOError(Integer code, const std::string& fileName) {
   ErrorArgs[1] = std::to_string(code);
   std::string text;
@@ -145,6 +151,7 @@ void ShowIOError(Integer code, const std::string& fileName) {
     case 0:
     case 101: text = fileName + ":  Disk full"; break;
     case 5: text = GetMessageText(388); break;
+    case IoForeignLink: text = ForeignLinkMessage(fileName); break;
     case 32: text = GetMessageText(692); break;
     case 103:
     case 105:

@@ -32,6 +32,8 @@ std::string AlertTitlePrefix(AlertDialogType type);
 // Shows the error alert for an I/O result code; a full disk names the file
 // when it is given.
 void ShowIOError(Integer code, const std::string& fileName = {});
+// The text for a write refused at another user's symbolic link (IoForeignLink).
+std::string ForeignLinkMessage(const std::string& fileName);
 
 // Sound number n of the Sounds settings: 0 silence, 1 the beep, 2..15 the
 // file Sounds\<n>.wav of the program folder (the beep when it cannot play).

@@ -1015,7 +1015,7 @@ Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes
   TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
   std::string native;
   auto cannotWrite = [&](Integer code) {
-    if (code != 0 && code != 123) ShowIOError(code);
+    if (code != 0 && code != 123) ShowIOError(code, std::string(name));
     SetError(105, {name});
     ShowAlert(GetMessageText(105), 0, true);
     return false;

@@ -1,6 +1,7 @@
 #include "platform/FileIO.h"
 #include <cstdint>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 std::int32_t IOResultOfErrno(int e, std::int32_t fallback) {
   switch (e) {
@@ -109,14 +112,82 @@ std::vector<std::string> SplitTextLines(std::string_view data) {
   return lines;
 }
 
+namespace {
+
+std::atomic<std::int64_t> FileUserOverride{-1};
+
+// Taken as the program starts: temporary files older than this were left by
+// an earlier run.
+const struct timespec ProgramStartTime = [] {
+  struct timespec t {};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return t;
+}();
+
+std::string FolderOf(const std::string& native) {
+  const std::size_t slash = native.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// Follows the links at the end of the path while they are the user's; the
+// path then names no link (or nothing). False, with the code, at another
+// user's link or a chain too long.
+bool ResolveOwnLinks(std::string& path, std::int32_t& code) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (st.st_uid != FileUserId()) {
+      code = IoForeignLink;
+      return false;
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+      code = IoAccessDenied;
+      return false;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    path = target[0] == '/' ? target : FolderOf(path) + '/' + target;
+  }
+  code = IoAccessDenied;
+  return false;
+}
+
+}  // namespace
+
+std::uint32_t FileUserId() {
+  const std::int64_t uid = FileUserOverride.load();
+  return uid >= 0 ? static_cast<std::uint32_t>(uid) : static_cast<std::uint32_t>(geteuid());
+}
+
+void SetFileUserIdForTest(std::int64_t uid) { FileUserOverride.store(uid); }
+
 std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes) {
-  errno = 0;
-  std::FILE* f = std::fopen(native.c_str(), "ab");
-  if (!f) return IOResultOfErrno(errno, IoWriteError);
+  std::string path = native;
   std::int32_t code = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0)
-    code = IOResultOfErrno(errno, IoWriteError);
-  if (std::fclose(f) != 0 && code == 0) code = IOResultOfErrno(errno, IoWriteError);
+  if (!ResolveOwnLinks(path, code)) return code;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return IoAccessDenied;
+  errno = 0;
+  // No link is followed by the open itself: one planted since the check is
+  // refused. Not waiting: a pipe must not block the program.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ELOOP ? IoForeignLink : IOResultOfErrno(errno, IoWriteError);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return IoAccessDenied;
+  }
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      code = IOResultOfErrno(errno, IoWriteError);
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0 && code == 0) code = IOResultOfErrno(errno, IoWriteError);
   return code;
 }
 
@@ -159,17 +230,65 @@ bool WriteAll(int fd, std::string_view bytes) {
 // After a rename the folder entry reaches the disk only when the folder is
 // synchronised; the new file is in place either way, so a failure is ignored.
 void SyncFolderOf(const std::string& native) {
-  const std::size_t slash = native.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  const std::string folder = FolderOf(native);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
+bool IsTemporaryLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// "<base>.<six letters or digits>.tmp", exactly.
+bool IsTemporaryNameOf(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + 11 || !name.starts_with(base) || name[base.size()] != '.' ||
+      !name.ends_with(".tmp"))
+    return false;
+  for (std::size_t i = base.size() + 1; i < base.size() + 7; ++i)
+    if (!IsTemporaryLetter(name[i])) return false;
+  return true;
+}
+
+bool BeforeProgramStart(const struct timespec& t) {
+  return t.tv_sec < ProgramStartTime.tv_sec ||
+         (t.tv_sec == ProgramStartTime.tv_sec && t.tv_nsec < ProgramStartTime.tv_nsec);
+}
+
+// Each file's stale temporaries are looked for once a run: later ones are
+// this run's own, and those never stay.
+bool FirstReplacingWriteOf(const std::string& native) {
+  static std::mutex lock;
+  static std::set<std::string> seen;
+  std::lock_guard<std::mutex> hold(lock);
+  return seen.insert(native).second;
+}
+
 }  // namespace
 
+int RemoveStaleTemporaries(const std::string& native) {
+  const std::size_t slash = native.rfind('/');
+  const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+  if (base.empty()) return 0;
+  DIR* dir = opendir(FolderOf(native).c_str());
+  if (dir == nullptr) return 0;
+  const int dirFd = dirfd(dir);
+  int removed = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTemporaryNameOf(entry->d_name, base)) continue;
+    struct stat st {};
+    // The entry itself, never what a link names.
+    if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != FileUserId() || !BeforeProgramStart(st.st_mtim)) continue;
+    if (unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
+}
+
 std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes) {
+  if (FirstReplacingWriteOf(native)) RemoveStaleTemporaries(native);
   // The file replaced keeps its mode and owner. One that is not a regular file,
   // or that nobody may write (its mode, as a read-only mark, binds even the
   // superuser), is not replaced.

@@ -16,6 +16,8 @@ constexpr std::int32_t IoTooManyFiles = 4;
 constexpr std::int32_t IoAccessDenied = 5;
 constexpr std::int32_t IoReadError = 100;
 constexpr std::int32_t IoWriteError = 101;
+// A symbolic link of another user stands where the file is to be written.
+constexpr std::int32_t IoForeignLink = 40;
 
 // The I/O result code of a system error number; fallback for the others.
 std::int32_t IOResultOfErrno(int e, std::int32_t fallback);
@@ -34,19 +36,34 @@ std::vector<std::string> SplitTextLines(std::string_view data);
 bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
                          std::int32_t& code);
 
-// Appends the bytes to the file (made when missing); 0 or the I/O code.
+// Appends the bytes to the file (made when missing, with the mode any new file
+// gets); 0 or the I/O code. A symbolic link is followed only when it belongs to
+// the user (IoForeignLink otherwise, at any step of a chain of links); anything
+// but a regular file at the end is access denied.
 std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes);
+
+// The user whose links are followed and whose stale temporary files are
+// removed: the effective user, unless a test stands in another.
+std::uint32_t FileUserId();
+void SetFileUserIdForTest(std::int64_t uid);  // -1: the effective user again
 
 // Replaces the file by the bytes through a new temporary file of a unique name
 // beside it, synchronised to disk and renamed over the old one; the old file's
 // mode is kept. 0, or the I/O code of the failure (the old file is then
 // unchanged and no temporary file stays): 5 for a file that is read-only or not
-// a regular file, 101 for a full disk.
+// a regular file, 101 for a full disk. The first replacing write of a file in
+// a run removes the temporary files of that file that an interrupted write of
+// an earlier run left behind (RemoveStaleTemporaries).
 std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes);
 inline std::int32_t WriteNativeFileReplacing(const std::string& native, const std::vector<std::uint8_t>& bytes) {
   return WriteNativeFileReplacing(
       native, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+
+// Removes the files "<target>.<six letters or digits>.tmp" beside the target
+// that are regular files of the user (FileUserId) last changed before the
+// program started; anything else of that form is left. The number removed.
+int RemoveStaleTemporaries(const std::string& native);
 
 // The native path of the running program file; empty when unknown.
 std::string RunningProgramFile();

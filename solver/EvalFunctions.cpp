@@ -31,6 +31,7 @@
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
+#include "platform/FileIO.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "solver/ComplexArithmetic.h"
@@ -265,17 +266,12 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
   }
 
   std::string native;
-  FILE* out = nullptr;
-  if (FileExistsWithSearch(fileName, &native) && !native.empty()) {
-    out = std::fopen(native.c_str(), "ab");
-  } else if (FindNewFile(fileName, native)) {
-    out = std::fopen(native.c_str(), "wb");
-  }
-  if (!out) {
+  const Boolean exists = FileExistsWithSearch(fileName, &native) && !native.empty();
+  if (!exists && !FindNewFile(fileName, native)) native.clear();
+  if (native.empty()) {
     ErrorArgs[1] = fileName;
     AddWarning(GetMessageText(421));
   } else {
-    fn->PrintFiles.push_back({fileName, append});
     std::string line = "\"";
     line += fn->Name.view();
     line += "(" + std::to_string(fn->CallCounter) + ")\"\t";
@@ -288,12 +284,16 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
     }
     MessageNumberFormat.Style = 3;
     line += '\n';
-    Boolean ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    ok = std::fflush(out) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
+    // A shared folder may hold another user's link by that name: the file
+    // routines refuse to write through it.
+    const Integer code = exists ? AppendNativeFile(native, line) : WriteNativeFileReplacing(native, line);
+    if (code == IoForeignLink) {
+      AddWarning(ForeignLinkMessage(fileName));
+    } else if (code != 0) {
       ErrorArgs[1] = fileName;
       AddWarning(GetMessageText(421));
+    } else {
+      fn->PrintFiles.push_back({fileName, append});
     }
   }
   f.sp = subSlot;

@@ -266,6 +266,7 @@ void SetWriteError(Integer code, const std::string& name) {
     case IoAccessDenied: SetError(388); break;
     case 32: SetError(692); break;
     case IoPathNotFound: SetError(374, {name}); break;
+    case IoForeignLink: SetError(105, {name}); break;
     case 0:
     case IoWriteError:
     case 103:

@@ -5,9 +5,11 @@
 #include <memory>
 #include <set>
 
+#include "core/CompiledCodeTrust.h"
 #include "core/ErrorState.h"
 #include "core/ExternalRoutines.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
@@ -224,11 +226,24 @@ void LoadLibraryFile(const std::string& path, Boolean dontAsk) {
   AddLibraryFolder(folder);
   if (!folder.empty()) SetCurrentFolderNative(folder);
   const std::string ext = AsciiUpperText(ExtractFileExt(fileName));
+  // JANAF is the program's own procedure: its file holds data, not code.
+  const bool janaf = AsciiUpperText(fileName) == "JANAF.DLP";
+  if ((ext == ".DLL" || ext == ".DLP" || ext == ".FDL" || ext == ".DLF") && !janaf) {
+    // Loading runs the library's code: nothing of a folder not trusted is opened.
+    std::string refusal;
+    if (!MayLoadCompiledCode(native, refusal)) {
+      // Nobody was asked: an error, so that a served or quiet run says why.
+      if (!refusal.empty()) {
+        ErrorText = refusal;
+        SetError(ExplainedError);
+      }
+      return;
+    }
+  }
   if (ext == ".DLL") {
     LoadRoutineLibrary(folder, fileName);
   } else if (ext == ".DLP" || ext == ".FDL") {
-    // JANAF is the program's own procedure: its file holds data, not code.
-    if (AsciiUpperText(fileName) == "JANAF.DLP")
+    if (janaf)
       RegisterInternalProcedure("JANAF", false, folder);
     else
       LoadExternalProcedure(folder, fileName, std::string(), true, false, nullptr, std::string());

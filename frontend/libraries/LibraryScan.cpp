@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/CompiledCodeTrust.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/ExternalRoutines.h"
@@ -192,6 +193,7 @@ void ReadExternals(const std::string& extraFolder, Boolean mayStoreFiles) {
   }
   const std::string heldFolder = CurrentFolderNative();
   std::string folder;
+  const LibraryFolderScan trusted;
   if (FindFile(SystemLibFolder(), folder, {}, FileKind::Folder)) {
     ScanLibraryFolder(s, folder);
     s.systemFolderScanned = true;

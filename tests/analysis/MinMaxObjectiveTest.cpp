@@ -1,7 +1,11 @@
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include "analysis/MinMaxFixture.h"
+#include "platform/FileIO.h"
+#include "support/KeptWarnings.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -32,6 +36,24 @@ TEST(MinMaxLogFormat, NumbersAreTwentyThreeCharactersWithFourExponentDigits) {
   EXPECT_EQ(FormatMinMaxLogNumber(NAN).size(), 23u);
   EXPECT_EQ(MinMaxLogHeader("y", {"x"}, false), "y\tx\tFunction Calls");
   EXPECT_EQ(MinMaxLogHeader("y", {"a", "b"}, true), "y\ta\tb\tFunction Calls\tGeneration");
+}
+
+TEST_F(MinMaxTest, TheLogIsNeverAppendedThroughAnotherUsersLink) {
+  TempFolder temp;
+  const std::string log = temp.Path("run.log");
+  const std::string victim = temp.Write("victim.txt", "secret\n");
+  ASSERT_EQ(OpenMinMaxLog(log, MinMaxLogHeader("y", {"x"}, false)), 0);
+  // Swapped for a link by someone else while the run goes on.
+  std::filesystem::remove(log);
+  ASSERT_EQ(symlink(victim.c_str(), log.c_str()), 0);
+  ScopedKeptWarnings kept;
+  SetFileUserIdForTest(static_cast<std::int64_t>(geteuid()) + 1);
+  WriteMinMaxLogRunLine(1);
+  CloseMinMaxLog();
+  SetFileUserIdForTest(-1);
+  EXPECT_EQ(temp.Read("victim.txt"), "secret\n");
+  EXPECT_FALSE(MinMaxLogIsOpen());
+  EXPECT_EQ(CompileEnv().Warnings, std::vector<std::string>{log + " is a symbolic link that belongs to another user.  It was not written."});
 }
 
 TEST_F(MinMaxTest, GoldenSectionMaximisesTheHillAndLogsEveryNegatedValue) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/CompiledCodeQuestion.h"
 #include "app/QtUiHost.h"
 #include "app/TAlert2.h"
 #include "core/ErrorState.h"
@@ -22,6 +24,7 @@
 #include "core/ServiceState.h"
 #include "documents/ModelDocument.h"
 #include "platform/FileIO.h"
+#include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/HelpViewer.h"
@@ -164,6 +167,38 @@ TEST(QtUiHost, MessageDialogShowsIconButtonsAndAnswers) {
   });
   EXPECT_EQ(host.ShowMessageDialog("Careful", AlertDialogType::Warning, abOK | abCancel, 0), mrCancel);
   EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
+  QObject scope;
+  const std::string question = CompiledCodeQuestion("/home/u/Downloads");
+  EXPECT_EQ(question, "The folder /home/u/Downloads contains compiled code. Load it?");
+  struct Case {
+    QMessageBox::StandardButton button;
+    bool trust;
+    CompiledCodeAnswer answer;
+  } cases[] = {{QMessageBox::No, true, CompiledCodeAnswer::Refuse},
+               {QMessageBox::Yes, false, CompiledCodeAnswer::Load},
+               {QMessageBox::Yes, true, CompiledCodeAnswer::TrustFolder}};
+  for (const Case& c : cases) {
+    QString shown;
+    WhenModal(&scope, [&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      shown = box->text();
+      // No is the answer of a stray Enter.
+      EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+      ASSERT_NE(box->checkBox(), nullptr);
+      box->checkBox()->setChecked(c.trust);
+      box->button(c.button)->click();
+    });
+    EXPECT_EQ(AskAboutCompiledCode(question, "/home/u/Downloads"), c.answer);
+    EXPECT_EQ(shown.toStdString(), question);
+  }
+  // A solve from the command line shows nothing and loads nothing.
+  StartSolveMode = 1;
+  EXPECT_EQ(AskAboutCompiledCode(question, "/home/u/Downloads"), CompiledCodeAnswer::CannotAsk);
+  StartSolveMode = 0;
 }
 
 TEST(QtUiHost, WarningsAlertCarriesTextNoteAndHelpAndAnswersTraceback) {

@@ -232,6 +232,13 @@ TEST_F(AutomationProgram, RunSolvesAModelThatIncludesACompiledFunction) {
   temp.MakeFolder("lib");
   std::filesystem::copy_file(std::string(ZOV_TEST_USERLIBS) + "/MYFUNC.DLF", temp.Path("lib/MYFUNC.DLF"));
   const std::string model = temp.Write("m.zov", "$INCLUDE " + temp.Path("lib/MYFUNC.DLF") + "\r\ny = MYFUNC('ab', 3, 4)\r\n");
+  // The user trusts that folder; a received one beside it is not.
+  temp.Write("config/zov/TrustedFolders.txt", temp.Path("lib") + "\n");
+  temp.MakeFolder("received");
+  std::filesystem::copy_file(std::string(ZOV_TEST_USERLIBS) + "/MARKER.DLF", temp.Path("received/MARKER.DLF"));
+  const std::string received =
+      temp.Write("r.zov", "$INCLUDE " + temp.Path("received/MARKER.DLF") + "\r\ny = MARKER(1)\r\n");
+  ScopedEnvVar mark("ZOV_TEST_LOAD_MARK", temp.Path("loaded.mark"));
   Start();
   if (HasFatalFailure()) return;
   QProcess client;
@@ -240,6 +247,12 @@ TEST_F(AutomationProgram, RunSolvesAModelThatIncludesACompiledFunction) {
   ASSERT_TRUE(client.waitForFinished(130000));
   EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
   EXPECT_NEAR(SolutionValue(temp.Read("m.txt"), "y"), 16, 1e-9);
+
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + received), "--timeout", "120"});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  const std::string reply = client.readAllStandardOutput().trimmed().toStdString();
+  EXPECT_EQ(reply.rfind("Error", 0), 0u) << reply;
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("loaded.mark")));
 }
 
 TEST_F(AutomationProgram, ClientThatNeverReadsIsDroppedAndOthersAreServed) {

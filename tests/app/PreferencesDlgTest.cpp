@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "RunningProgramFixture.h"
 #include "app/TAboutBox.h"
 #include "app/TPreferencesDlg.h"
+#include "core/CompiledCodeTrust.h"
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"
@@ -257,6 +259,25 @@ TEST_F(PreferencesTest, StoreWritesTheSettingsAsPreferences) {
   PrefStopCriteria.Iterations = 1;
   ASSERT_TRUE(ReadPreferences(NameFromNative(path)));
   EXPECT_EQ(PrefStopCriteria.Iterations, 321);
+}
+
+TEST_F(PreferencesTest, TrustedFoldersAreListedEditedAndKept) {
+  const std::string kept = temp.MakeFolder("trusted-a"), added = temp.MakeFolder("trusted-b");
+  ReloadCompiledCodeTrust();
+  ASSERT_TRUE(AddTrustedFolder(kept));
+  auto dlg = Dialog(TPreferencesDlg::DirectoriesPage);
+  dlg->FormActivate();
+  ASSERT_EQ(dlg->TrustedList->count(), 1);
+  EXPECT_EQ(dlg->TrustedList->item(0)->text().toStdString(), kept);
+  dlg->TrustedList->setCurrentRow(0);
+  dlg->TrustRemoveBtn->click();
+  dlg->TrustedList->addItem(QString::fromStdString(added));
+  EXPECT_TRUE(dlg->ApplySettings(true));
+  // As the next start reads them.
+  ReloadCompiledCodeTrust();
+  EXPECT_EQ(TrustedFolders(), std::vector<std::string>{added});
+  RemoveTrustedFolder(added);
+  ReloadCompiledCodeTrust();
 }
 
 TEST_F(PreferencesTest, F1ShowsTheHelpOfThePageOnView) {

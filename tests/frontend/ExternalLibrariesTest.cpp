@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CompileDriverFixture.h"
+#include "core/CompiledCodeTrust.h"
 #include "core/ExternalRoutines.h"
 #include "core/SystemFiles.h"
 #include "frontend/libraries/LibraryFiles.h"
@@ -58,12 +59,17 @@ class ExternalLibrariesTest : public ModelFixture {
     processFolder_ = getcwd(cwd, sizeof cwd) ? cwd : "";
     for (const auto& entry : fs::directory_iterator(ZOV_TEST_USERLIBS))
       fs::copy_file(entry.path(), dir.Path(entry.path().filename().string()));
+    // The user trusts the folder: its libraries load without a question.
+    ReloadCompiledCodeTrust();
+    AddTrustedFolder(dir.Root());
   }
   void TearDown() override {
     DiscardExternalRoutines();
     SetCurrentFolderNative(heldFolder_);
     LibraryFolders = heldLibraryFolders_;
     IncludeList.clear();
+    RemoveTrustedFolder(dir.Root());
+    ReloadCompiledCodeTrust();
     ModelFixture::TearDown();
   }
   // Solves the model with the library included first.
@@ -77,7 +83,8 @@ class ExternalLibrariesTest : public ModelFixture {
     return getcwd(cwd, sizeof cwd) ? cwd : "";
   }
 
-  TempFolder dir{"zov-userlib-"};
+  TempFolder dir{"zov-userlib-"}, config{"zov-config-"};
+  ScopedEnvVar configVar{"XDG_CONFIG_HOME", config.Root()};
   std::string heldFolder_, processFolder_;
   std::vector<std::string> heldLibraryFolders_;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CompileDriverFixture.h"
+#include "core/CompiledCodeTrust.h"
 #include "core/Folders.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
@@ -355,7 +356,13 @@ TEST_F(IncludedFilesTest, SettingsFilesGoToTheirOwners) {
   env.ReportedErrors.clear();
   std::string dll = dir.Write("calc.dlf", "binary");
   CompileOnly = true;
+  // The folder is trusted: the load is tried.
+  ScopedEnvVar configVar{"XDG_CONFIG_HOME", dir.Path("config")};
+  ReloadCompiledCodeTrust();
+  AddTrustedFolder(dir.Root());
   CompileText("$INCLUDE " + dll);
+  RemoveTrustedFolder(dir.Root());
+  ReloadCompiledCodeTrust();
   // A library that cannot load says so and the compile goes on.
   EXPECT_EQ(ErrorNo, 0);
   ASSERT_FALSE(ui.texts.empty());

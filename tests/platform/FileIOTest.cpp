@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +58,93 @@ TEST(FileIO, AppendingAddsToTheFileOrMakesItAndReportsFailures) {
   EXPECT_EQ(temp.Read("log.txt"), "one\ntwo\n");
   EXPECT_EQ(temp.Read("new.txt"), "x");
   EXPECT_NE(AppendNativeFile(temp.Path("no-folder/f.txt"), "x"), 0);
+}
+
+// Stands in another user for the file routines' ownership checks.
+class ScopedFileUser {
+ public:
+  explicit ScopedFileUser(std::int64_t uid) { SetFileUserIdForTest(uid); }
+  ~ScopedFileUser() { SetFileUserIdForTest(-1); }
+};
+
+TEST(FileIO, AppendingMakesAMissingFileWithTheUsualModeAndRefusesAPipe) {
+  TempFolder temp;
+  const std::string plain = temp.Write("plain.txt", "");
+  EXPECT_EQ(AppendNativeFile(temp.Path("made.txt"), "x"), 0);
+  EXPECT_EQ(ModeOf(temp.Path("made.txt")), ModeOf(plain));
+  ASSERT_EQ(mkfifo(temp.Path("pipe").c_str(), 0644), 0);
+  EXPECT_EQ(AppendNativeFile(temp.Path("pipe"), "x"), IoAccessDenied);
+}
+
+TEST(FileIO, AppendingFollowsOnlyTheUsersOwnLinks) {
+  TempFolder temp;
+  const std::string victim = temp.Write("victim.txt", "secret\n");
+  ASSERT_EQ(symlink(victim.c_str(), temp.Path("log.txt").c_str()), 0);
+  ASSERT_EQ(symlink(temp.Path("chain.txt").c_str(), temp.Path("start.txt").c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), temp.Path("chain.txt").c_str()), 0);
+  ASSERT_EQ(symlink(temp.Path("planted.txt").c_str(), temp.Path("dangling.txt").c_str()), 0);
+
+  // The user's own links, a chain of them too, are followed.
+  EXPECT_EQ(AppendNativeFile(temp.Path("log.txt"), "one\n"), 0);
+  EXPECT_EQ(AppendNativeFile(temp.Path("start.txt"), "two\n"), 0);
+  EXPECT_EQ(temp.Read("victim.txt"), "secret\none\ntwo\n");
+
+  // Another user's link is not: nothing is written, and nothing is made
+  // where a dangling one points.
+  ScopedFileUser other(static_cast<std::int64_t>(geteuid()) + 1);
+  for (const char* name : {"log.txt", "start.txt", "dangling.txt"})
+    EXPECT_EQ(AppendNativeFile(temp.Path(name), "evil\n"), IoForeignLink) << name;
+  EXPECT_EQ(temp.Read("victim.txt"), "secret\none\ntwo\n");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("planted.txt")));
+  // A plain file of the folder still takes the line.
+  temp.Write("mine.txt", "a\n");
+  EXPECT_EQ(AppendNativeFile(temp.Path("mine.txt"), "b\n"), 0);
+  EXPECT_EQ(temp.Read("mine.txt"), "a\nb\n");
+}
+
+// Sets the file's last change an hour back: before this run started.
+void MakeOld(const std::string& path) {
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(FileIO, ASaveRemovesOnlyItsOwnStaleTemporaries) {
+  TempFolder temp;
+  const std::string doc = temp.Write("doc.zov", "old");
+  const std::string victim = temp.Write("victim.txt", "keep");
+  MakeOld(victim);
+  for (const char* name : {"doc.zov.aB3xYz.tmp", "doc.zov.QQQQQQ.tmp", "doc.zov.abcde.tmp", "doc.zov.abcdefg.tmp",
+                           "doc.zov.abc-ef.tmp", "xdoc.zov.abcdef.tmp", "doc.zov.abcdef.tmp.bak",
+                           "other.zov.abcdef.tmp"}) {
+    temp.Write(name, "x");
+    MakeOld(temp.Path(name));
+  }
+  temp.Write("doc.zov.fresh1.tmp", "written in this run");
+  ASSERT_EQ(symlink(victim.c_str(), temp.Path("doc.zov.linked.tmp").c_str()), 0);
+  MakeOld(temp.Path("doc.zov.linked.tmp"));
+
+  EXPECT_EQ(WriteNativeFileReplacing(doc, std::string_view("new")), 0);
+  EXPECT_EQ(temp.Read("doc.zov"), "new");
+  EXPECT_EQ(temp.Read("victim.txt"), "keep");
+  EXPECT_EQ(Names(temp), (std::vector<std::string>{"doc.zov", "doc.zov.abc-ef.tmp", "doc.zov.abcde.tmp",
+                                                   "doc.zov.abcdef.tmp.bak", "doc.zov.abcdefg.tmp",
+                                                   "doc.zov.fresh1.tmp", "doc.zov.linked.tmp",
+                                                   "other.zov.abcdef.tmp", "victim.txt", "xdoc.zov.abcdef.tmp"}));
+
+  // Another user's stale temporaries stay.
+  const std::string report = temp.Write("report.txt", "old");
+  temp.Write("report.txt.aaaaaa.tmp", "x");
+  MakeOld(temp.Path("report.txt.aaaaaa.tmp"));
+  {
+    ScopedFileUser other(static_cast<std::int64_t>(geteuid()) + 1);
+    EXPECT_EQ(RemoveStaleTemporaries(report), 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("report.txt.aaaaaa.tmp")));
+  EXPECT_EQ(RemoveStaleTemporaries(report), 1);
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("report.txt.aaaaaa.tmp")));
 }
 
 TEST(FileIO, ReplacingWriteNeverUsesAnythingAtTheOldTemporaryName) {

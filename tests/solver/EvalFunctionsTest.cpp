@@ -1,6 +1,7 @@
 // The built-in function codes 225..240 and 247..250 run through the evaluator
 // on hand-built code.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "solver/EvalFunctions.h"
 #include "solver/SafeEvaluate.h"
@@ -352,6 +354,36 @@ TEST_F(EvalFunctionsTest, PrintToAnUnwritableFileOnlyWarns) {
   EXPECT_EQ(ErrorNo, 0);
   ASSERT_FALSE(CompileEnv().Warnings.empty());
   EXPECT_EQ(CompileEnv().Warnings.back(), "Error in file " + bad + ".");
+}
+
+TEST_F(EvalFunctionsTest, PrintNeverWritesThroughAnotherUsersLink) {
+  TempFolder dir;
+  model_.Function(2, "Report", {"Report", "dummy"});
+  const std::string victim = dir.Write("victim.txt", "secret\n");
+  const std::string appended = dir.Path("log.txt");
+  const std::string fresh = dir.Path("new.txt");
+  ASSERT_EQ(symlink(victim.c_str(), appended.c_str()), 0);
+  ASSERT_EQ(symlink(dir.Path("made-elsewhere.txt").c_str(), fresh.c_str()), 0);
+  // The links stand as another user's.
+  SetFileUserIdForTest(static_cast<std::int64_t>(geteuid()) + 1);
+  ScopedKeptWarnings kept;
+  auto print = [&](Extended append, const std::string& file) {
+    CodeBuilder& b = NewCode();
+    b.Rec().PEqn = "dummy=print(0,'x',1)";
+    b.Local(1).Const(9).Const(append).Const(S(file)).Const(1).Const(3).Op(CodeMinMaxFamily).Op(OpEquals);
+    EvaluateEquation(b.Get(), 2);
+  };
+  print(1, appended);
+  SetFileUserIdForTest(-1);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(ReadFileText(victim), "secret\n");
+  ASSERT_FALSE(CompileEnv().Warnings.empty());
+  EXPECT_EQ(CompileEnv().Warnings.back(), appended + " is a symbolic link that belongs to another user.  It was not written.");
+
+  // A new file is written in place of a dangling link, never where it points.
+  print(0, fresh);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("made-elsewhere.txt")));
+  EXPECT_EQ(ReadFileText(fresh), "\"Report(0)\"\t1\n");
 }
 
 // ---- ARRAYELMT ----------------------------------------------------------------------------

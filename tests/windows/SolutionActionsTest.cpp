@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "platform/FileIO.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionState.h"
 
@@ -207,6 +208,22 @@ TEST_F(SolutionActionsTest, SaveReplacesOrAppendsWithAnEmptyLineAfterEachSave) {
   ActiveFormatInfo.UseArrayWindow = false;
   ASSERT_TRUE(SaveSolution(file, false));
   EXPECT_EQ(ReadAll(file), "A=1.00 [m]\r\nT$='abc' \r\nX[1]=3.00 \r\nZ=9.00 \r\n\r\n");
+}
+
+TEST_F(SolutionActionsTest, AnAppendRefusesAnotherUsersLinkNamingTheFile) {
+  Add(*MainBlock, "A", 1);
+  const std::string dir = TempDir();
+  const std::string victim = dir + "/victim.txt", link = dir + "/shared.txt";
+  { std::ofstream(victim) << "secret\n"; }
+  ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+  SetFileUserIdForTest(static_cast<std::int64_t>(::geteuid()) + 1);
+  ClearErrorState();
+  const Boolean saved = SaveSolution(link, true);
+  SetFileUserIdForTest(-1);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ErrorNo, 105);
+  EXPECT_EQ(ErrorArgs[1].str(), link);
+  EXPECT_EQ(ReadAll(victim), "secret\n");
 }
 
 TEST_F(SolutionActionsTest, SaveFailuresSetTheErrorState) {
