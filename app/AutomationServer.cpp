@@ -128,6 +128,10 @@ void RemoveSolutionFile(const std::string& textName) {
 
 }  // namespace
 
+namespace {
+TAutomationServer* hookedServer = nullptr;
+}  // namespace
+
 TAutomationServer::TAutomationServer(TZOV_D& main)
     : QObject(&main), main_(main), server_(new QLocalServer(this)), watch_(new QTimer(this)) {
   server_->setObjectName("AutomationServer");
@@ -140,15 +144,23 @@ TAutomationServer::TAutomationServer(TZOV_D& main)
     DropUnendedLines();
   });
   watch_->start();
-  SetAlertObserver([this](const std::string& text, AlertDialogType type) {
-    if (executing_ > 0 && type == AlertDialogType::Error) lastErrorAlert_ = text;
+  // The newest server takes the hooks; a server that goes gives back only its own.
+  hookedServer = this;
+  SetAlertObserver([](const std::string& text, AlertDialogType type) {
+    if (hookedServer != nullptr && hookedServer->executing_ > 0 && type == AlertDialogType::Error)
+      hookedServer->lastErrorAlert_ = text;
   });
-  SetAbortPollHook([this] { PollConnections(); });
+  SetAbortPollHook([] {
+    if (hookedServer != nullptr) hookedServer->PollConnections();
+  });
 }
 
 TAutomationServer::~TAutomationServer() {
-  SetAbortPollHook({});
-  SetAlertObserver({});
+  if (hookedServer == this) {
+    hookedServer = nullptr;
+    SetAbortPollHook({});
+    SetAlertObserver({});
+  }
   server_->close();
 }
 
