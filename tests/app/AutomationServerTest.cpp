@@ -14,6 +14,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AutomationClient.h"
@@ -436,6 +438,43 @@ TEST_F(AutomationProgram, ALineWithoutEndIsCutOffAndOthersAreServed) {
   EXPECT_TRUE(closed);
   EXPECT_EQ(received, "Error The request line did not end in time.\n");
   EXPECT_EQ(Send("HELLO", reply, 5000), AutomationError);
+}
+
+// A server whose reply never ends: the client gives up at the bound instead
+// of reading on until its time is out.
+TEST(AutomationClient, EndlessReplyIsNoReply) {
+  TempFolder temp;
+  const std::string path = temp.Path("endless.dde");
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  std::atomic<bool> stop{false};
+  std::thread server([&] {
+    const int client = accept(listener, nullptr, nullptr);
+    if (client < 0) return;
+    const std::string chunk(4096, 'x');
+    while (!stop) {
+      pollfd p{client, POLLOUT, 0};
+      if (poll(&p, 1, 50) > 0 && send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+          errno != EAGAIN)
+        break;
+    }
+    close(client);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  std::string reply;
+  EXPECT_EQ(SendAutomationRequest(QString::fromStdString(path), "SOLVE", 10000, reply), AutomationNoAnswer);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(reply.empty());
+  stop = true;
+  server.join();
+  close(listener);
 }
 
 // Lines sent in one go are answered in order; a line over the limit gets
