@@ -406,19 +406,24 @@ TEST_F(AutomationProgram, ALineWithoutEndIsCutOffAndOthersAreServed) {
   QElapsedTimer clock;
   clock.start();
   std::string reply;
+  qint64 nextCheck = 500;
+  int served = 0;
   while (clock.elapsed() < 4000) {
     pollfd p{flood, POLLOUT, 0};
     if (poll(&p, 1, 20) > 0 && (p.revents & POLLOUT)) {
       const ssize_t n = send(flood, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
       if (n > 0) sent += std::size_t(n);
     }
-    if (clock.elapsed() % 1000 < 30) {
-      QElapsedTimer served;
-      served.start();
+    if (clock.elapsed() >= nextCheck) {
+      QElapsedTimer answered;
+      answered.start();
       EXPECT_EQ(Send("HELLO", reply, 5000), AutomationError);
-      EXPECT_LT(served.elapsed(), 3000);
+      EXPECT_LT(answered.elapsed(), 3000);
+      ++served;
+      nextCheck = clock.elapsed() + 1000;
     }
   }
+  EXPECT_GE(served, 2);
   EXPECT_GT(sent, std::size_t(8) << 20) << "the server did not take the line";
   EXPECT_LT(residentKb() - before, 64 * 1024L) << sent << " bytes sent";
 
