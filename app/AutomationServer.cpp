@@ -9,7 +9,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
-#include <filesystem>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,7 +97,6 @@ std::string ReadFailedReply(const std::string& name) {
   return ErrorReply(text);
 }
 
-
 // A request that came while a calculation runs: refused with error 58's
 // message, leaving the calculation's error state alone.
 std::string BusyReply() {
@@ -126,10 +124,9 @@ void RemoveSolutionFile(const std::string& textName) {
   unlink(native.c_str());
 }
 
-}  // namespace
-
-namespace {
+// The server that holds the abort-poll and alert hooks.
 TAutomationServer* hookedServer = nullptr;
+
 }  // namespace
 
 TAutomationServer::TAutomationServer(TZOV_D& main)
@@ -420,7 +417,8 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
   const std::string line = Utf8ToCp1252(requestLine);
   const AutomationCommand command = ParseAutomationRequest(line);
   if (command.Kind == AutomationCommandKind::Abort) {
-    // Reached only from a nested loop of the request that runs, or directly.
+    // A running calculation takes ABORT as it arrives; here it can only be
+    // one of the window's own, met from a nested loop.
     if (!ShellBusy()) return "Error No calculation is running.";
     AbortCalculation();
     return AutomationReply(0);
