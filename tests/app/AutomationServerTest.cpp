@@ -425,7 +425,13 @@ TEST_F(AutomationProgram, ALineWithoutEndIsCutOffAndOthersAreServed) {
   }
   EXPECT_GE(served, 2);
   EXPECT_GT(sent, std::size_t(8) << 20) << "the server did not take the line";
-  EXPECT_LT(residentKb() - before, 64 * 1024L) << sent << " bytes sent";
+  // The address checker's quarantine keeps freed blocks up to 256 MB.
+#ifdef __SANITIZE_ADDRESS__
+  const long boundKb = 320 * 1024L;
+#else
+  const long boundKb = 64 * 1024L;
+#endif
+  EXPECT_LT(residentKb() - before, boundKb) << sent << " bytes sent";
 
   // Cut off: the error, then the end of the connection.
   std::string received;
