@@ -30,10 +30,13 @@ int SendAutomationRequest(const QString& socketPath, const std::string& line, in
   socket.write(QByteArray::fromStdString(request + "\n"));
   if (!socket.waitForBytesWritten(5000)) return AutomationNoAnswer;
 
+  // The program's replies are short lines: endless text is no reply.
+  socket.setReadBufferSize(MaxAutomationReplyBytes);
   QByteArray received;
   QElapsedTimer clock;
   clock.start();
   while (received.indexOf('\n') < 0) {
+    if (received.size() > MaxAutomationReplyBytes) return AutomationNoAnswer;
     const qint64 left = qint64(timeoutMs) - clock.elapsed();
     if (left <= 0) return AutomationNoAnswer;
     if (!socket.waitForReadyRead(int(left))) {

@@ -17,8 +17,12 @@ inline constexpr int AutomationCalcsDone = 0;  // reply "CalcsDone"
 inline constexpr int AutomationError = 1;      // reply "Error..."
 inline constexpr int AutomationNoAnswer = 2;   // no server, or no reply in time
 
+// Longest reply line the client takes.
+inline constexpr qsizetype MaxAutomationReplyBytes = 64 * 1024;
+
 // Sends line (UTF-8, without line end) to the server at socketPath and waits
-// up to timeoutMs for its reply line. reply gets the line (empty without one).
+// up to timeoutMs for its reply line. reply gets the line (empty without one);
+// a reply longer than MaxAutomationReplyBytes counts as none.
 int SendAutomationRequest(const QString& socketPath, const std::string& line, int timeoutMs,
                           std::string& reply);
 

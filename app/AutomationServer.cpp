@@ -9,6 +9,10 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "app/AutomationClient.h"
 #include "app/TZOV_D.h"
@@ -19,6 +23,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "documents/ModelDocument.h"
+#include "frontend/CompilePass.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "platform/InstanceLock.h"
@@ -54,8 +59,16 @@ class RequestScope {
 };
 
 // "Error" and the reason, as the reply line.
-std::string ErrorReply(const std::string& reasonCp1252) {
-  return reasonCp1252.empty() ? std::string("Error") : "Error " + Cp1252ToUtf8(reasonCp1252);
+std::string ErrorReply(const std::string& reasonCp1252) { return Cp1252ToUtf8(AutomationReply(1, reasonCp1252)); }
+
+// A client's own text in a reply: one line, cut at a character boundary.
+std::string ClientText(const std::string& utf8, std::size_t maxBytes) {
+  std::string text;
+  for (char c : utf8) text += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+  if (text.size() <= maxBytes) return text;
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
 }
 
 // Message 374 for a file that is not there. Nobody sees an alert while a
@@ -71,7 +84,7 @@ std::string FileNotFoundReply(const std::string& fileName) {
 
 // A name the engine's text cannot hold, shown as the client sent it.
 std::string UnusableNameReply(const std::string& nameUtf8) {
-  return "Error The file name " + QString::fromUtf8(nameUtf8).toStdString() +
+  return "Error The file name " + ClientText(QString::fromUtf8(nameUtf8).toStdString(), 600) +
          " holds characters outside code page 1252, which ZOV cannot use in file names.";
 }
 
@@ -84,33 +97,76 @@ std::string ReadFailedReply(const std::string& name) {
   return ErrorReply(text);
 }
 
-// The reply after a solve. A residual check that failed is only a message in
-// the window, but a client must not take the values for a solution.
-std::string SolvedReply() {
-  if (ErrorNo <= 0 && ResidualCheckFailed)
-    return ErrorReply(TrimText(GetMessageText(ConstrainedEquationError)));
-  return AutomationReply(ErrorNo);
+// A request that came while a calculation runs: refused with error 58's
+// message, leaving the calculation's error state alone.
+std::string BusyReply() {
+  const char* text = MessageTableText(CancelledError);
+  return ErrorReply(text != nullptr ? text : "");
 }
 
-std::string BusyReply() {
+// Esc's abort, for a client.
+void AbortCalculation() {
   SetError(CancelledError);
-  return AutomationReply(ErrorNo);
+  AbortFlag = true;
 }
+
+// RUN writes no solution when nothing was calculated; a file under the name
+// it writes to is then removed, so that an older solution cannot pass for this
+// run's. Only a file RUN could have replaced: the user's own regular file,
+// writable, not a link.
+void RemoveSolutionFile(const std::string& textName) {
+  std::string native;
+  if (!FindFile(textName, native, {}, FileKind::File)) return;
+  struct stat info {};
+  if (lstat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      (info.st_mode & S_IWUSR) == 0)
+    return;
+  unlink(native.c_str());
+}
+
+// The server that holds the abort-poll and alert hooks.
+TAutomationServer* hookedServer = nullptr;
 
 }  // namespace
 
 TAutomationServer::TAutomationServer(TZOV_D& main)
-    : QObject(&main), main_(main), server_(new QLocalServer(this)) {
+    : QObject(&main), main_(main), server_(new QLocalServer(this)), watch_(new QTimer(this)) {
   server_->setObjectName("AutomationServer");
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &TAutomationServer::AcceptConnections);
+  clock_.start();
+  watch_->setInterval(1000);
+  connect(watch_, &QTimer::timeout, this, [this] {
+    KeepListening();
+    DropUnendedLines();
+  });
+  watch_->start();
+  // The newest server takes the hooks; a server that goes gives back only its own.
+  hookedServer = this;
+  SetAlertObserver([](const std::string& text, AlertDialogType type) {
+    if (hookedServer != nullptr && hookedServer->executing_ > 0 && type == AlertDialogType::Error)
+      hookedServer->lastErrorAlert_ = text;
+  });
+  SetAbortPollHook([] {
+    if (hookedServer != nullptr) hookedServer->PollConnections();
+  });
 }
 
-TAutomationServer::~TAutomationServer() { server_->close(); }
+TAutomationServer::~TAutomationServer() {
+  if (hookedServer == this) {
+    hookedServer = nullptr;
+    SetAbortPollHook({});
+    SetAlertObserver({});
+  }
+  server_->close();
+}
 
 bool TAutomationServer::Listen(const QString& path) {
   if (path.isEmpty()) return false;
-  if (server_->listen(path)) return true;
+  if (server_->listen(path)) {
+    path_ = path;
+    return true;
+  }
   if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
   // Somebody's socket file: in use when a server answers, else left over by
   // a copy that ended without closing it.
@@ -123,13 +179,54 @@ bool TAutomationServer::Listen(const QString& path) {
     }
   }
   QLocalServer::removeServer(path);
-  return server_->listen(path);
+  if (!server_->listen(path)) return false;
+  path_ = path;
+  return true;
 }
 
 QString TAutomationServer::ServerPath() const { return server_->fullServerName(); }
 
+void TAutomationServer::KeepListening() {
+  // The server stops for good when an accept fails (no descriptor left, for
+  // one): it listens again as soon as it can.
+  if (path_.isEmpty() || server_->isListening()) return;
+  if (server_->listen(path_)) {
+    std::fprintf(stderr, "ZOV: the automation server listens again on %s\n", path_.toLocal8Bit().constData());
+    return;
+  }
+  if (server_->serverError() != QAbstractSocket::AddressInUseError) return;
+  // The path taken meanwhile: by a live server it is no longer ours.
+  QLocalSocket probe;
+  probe.connectToServer(path_);
+  if (probe.waitForConnected(1000)) {
+    probe.disconnectFromServer();
+    std::fprintf(stderr, "ZOV: another server took %s; automation is off\n", path_.toLocal8Bit().constData());
+    path_.clear();
+  }
+}
+
 void TAutomationServer::AcceptConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    if (connections_.size() >= MaxAutomationConnections) {
+      // Refused. The connection stays a moment, so that the client's request
+      // goes through and the refusal is read as its reply; a flood of them
+      // is closed at once.
+      socket->write("Error Too many connections.\n");
+      socket->flush();
+      if (refused_ >= MaxAutomationConnections / 4) {
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
+      ++refused_;
+      connect(socket, &QObject::destroyed, this, [this] { --refused_; });
+      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      QTimer::singleShot(1000, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+      });
+      continue;
+    }
     connections_[socket];
     // Input beyond this stays with the system until the queue takes it: a
     // client that sends without end is held back instead of filling memory.
@@ -140,9 +237,39 @@ void TAutomationServer::AcceptConnections() {
   }
 }
 
+void TAutomationServer::PollConnections() {
+  if (polling_) return;
+  polling_ = true;
+  std::vector<pollfd> fds;
+  std::vector<QPointer<QLocalSocket>> sockets;
+  const bool listening = server_->isListening() && server_->socketDescriptor() >= 0;
+  if (listening) fds.push_back({int(server_->socketDescriptor()), POLLIN, 0});
+  for (const auto& [socket, connection] : connections_) {
+    if (socket->state() != QLocalSocket::ConnectedState || socket->socketDescriptor() < 0) continue;
+    fds.push_back({int(socket->socketDescriptor()), POLLIN, 0});
+    sockets.emplace_back(socket);
+  }
+  if (!fds.empty() && ::poll(fds.data(), nfds_t(fds.size()), 0) > 0) {
+    std::size_t at = 0;
+    if (listening && fds[at++].revents != 0) server_->waitForNewConnection(0);
+    for (const QPointer<QLocalSocket>& socket : sockets) {
+      const short events = fds[at++].revents;
+      if (events != 0 && !socket.isNull() && socket->state() == QLocalSocket::ConnectedState)
+        socket->waitForReadyRead(0);
+    }
+  }
+  KeepListening();
+  polling_ = false;
+}
+
 void TAutomationServer::ReadRequests(QLocalSocket* socket) {
   TakeRequests(socket);
   ScheduleQueue();
+}
+
+bool TAutomationServer::IsAbortLine(const QByteArray& line) const {
+  if (line.size() > 64) return false;
+  return ParseAutomationRequest(line.toStdString()).Kind == AutomationCommandKind::Abort;
 }
 
 void TAutomationServer::TakeRequests(QLocalSocket* socket) {
@@ -165,14 +292,52 @@ void TAutomationServer::TakeRequests(QLocalSocket* socket) {
     }
     QByteArray line = connection.Input.left(end);
     connection.Input.remove(0, end + 1);
-    ++connection.Queued;
+    connection.LineStart = -1;
     if (connection.Skipping) {
       connection.Skipping = false;
+      ++connection.Queued;
       queue_.push_back({socket, std::string(), true});
       continue;
     }
     if (line.endsWith('\r')) line.chop(1);
+    if (IsAbortLine(line) && (running_ || ShellBusy())) {
+      // Served while the calculation runs; the reply keeps its place among
+      // the connection's replies.
+      AbortCalculation();
+      if (connection.Queued == 0 && socket != runningSocket_) {
+        Reply(socket, "CalcsDone");
+        if (socket->state() != QLocalSocket::ConnectedState) return;
+      } else {
+        ++connection.Queued;
+        queue_.push_back({socket, std::string(), false, true, "CalcsDone"});
+      }
+      continue;
+    }
+    ++connection.Queued;
     queue_.push_back({socket, line.toStdString()});
+  }
+  // Time runs on a line begun only while the connection waits for nothing.
+  const bool unended = connection.Skipping || !connection.Input.isEmpty();
+  if (!unended || connection.Queued > 0)
+    connection.LineStart = -1;
+  else if (connection.LineStart < 0)
+    connection.LineStart = clock_.elapsed();
+}
+
+void TAutomationServer::DropUnendedLines() {
+  std::vector<QPointer<QLocalSocket>> late;
+  for (auto& [socket, connection] : connections_)
+    if (connection.LineStart >= 0 && connection.Queued == 0 &&
+        clock_.elapsed() - connection.LineStart > AutomationLineTimeoutMs)
+      late.emplace_back(socket);
+  for (const QPointer<QLocalSocket>& socket : late) {
+    if (socket.isNull()) continue;
+    Reply(socket, "Error The request line did not end in time.");
+    if (!socket.isNull()) socket->disconnectFromServer();
+    if (!socket.isNull()) {
+      auto found = connections_.find(socket.data());
+      if (found != connections_.end()) found->second.LineStart = -1;
+    }
   }
 }
 
@@ -186,7 +351,8 @@ void TAutomationServer::ScheduleQueue() {
 }
 
 void TAutomationServer::RunQueue() {
-  // Requests arriving while one runs (from a nested event loop) wait for it.
+  // Requests arriving while one runs (from a nested event loop or the abort
+  // poll) wait for it.
   if (running_ || quitRequested_) return;
   // One request a pass: between two, the event loop serves the window and
   // the other clients.
@@ -198,15 +364,26 @@ void TAutomationServer::RunQueue() {
     auto found = connections_.find(socket);
     if (found != connections_.end()) --found->second.Queued;
     if (socket->state() != QLocalSocket::ConnectedState) continue;
-    running_ = true;
-    const std::string reply =
-        request.TooLong ? std::string("Error The request line is too long.") : Execute(request.Line);
-    running_ = false;
+    std::string reply;
+    if (request.Answered) {
+      reply = request.Answer;
+    } else if (request.TooLong) {
+      reply = "Error The request line is too long.";
+    } else if (ShellBusy()) {
+      // A calculation of the window's own runs: nothing may start inside it.
+      reply = BusyReply();
+    } else {
+      running_ = true;
+      runningSocket_ = socket;
+      reply = Execute(request.Line);
+      runningSocket_ = nullptr;
+      running_ = false;
+    }
     if (!request.Socket.isNull()) {
       Reply(request.Socket, reply);
       if (!request.Socket.isNull()) TakeRequests(request.Socket);
     }
-    break;
+    if (!request.Answered) break;
   }
   if (quitRequested_) {
     QTimer::singleShot(0, this, &TAutomationServer::QuitProgram);
@@ -227,18 +404,40 @@ void TAutomationServer::Reply(QLocalSocket* socket, const std::string& text) {
   }
 }
 
+std::string TAutomationServer::CommandReply() const {
+  if (ErrorNo <= 0) return AutomationReply(ErrorNo);
+  // The message the window showed; a failure that showed none, its own.
+  std::string text = lastErrorAlert_.empty() ? GetMessageText(ErrorNo) : lastErrorAlert_;
+  if (TrimText(text).empty()) text = "Error number " + std::to_string(ErrorNo) + ".";
+  return Cp1252ToUtf8(AutomationReply(ErrorNo, text));
+}
+
 std::string TAutomationServer::Execute(const std::string& requestLine) {
   // The one crossing from the client's UTF-8 into the engine's text.
   const std::string line = Utf8ToCp1252(requestLine);
   const AutomationCommand command = ParseAutomationRequest(line);
+  if (command.Kind == AutomationCommandKind::Abort) {
+    // A running calculation takes ABORT as it arrives; here it can only be
+    // one of the window's own, met from a nested loop.
+    if (!ShellBusy()) return "Error No calculation is running.";
+    AbortCalculation();
+    return AutomationReply(0);
+  }
   ClearErrorState();
+  ++executing_;
+  lastErrorAlert_.clear();
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{executing_};
   const bool fileCommand =
       command.Kind == AutomationCommandKind::Run || command.Kind == AutomationCommandKind::Play;
   if (fileCommand && Cp1252ToUtf8(line) != requestLine)
     return UnusableNameReply(ParseAutomationRequest(requestLine).Argument);
   switch (command.Kind) {
     case AutomationCommandKind::Unknown:
-      return ErrorReply(command.Word.empty() ? "Empty request." : "Unknown command " + command.Word + ".");
+      return command.Word.empty() ? ErrorReply("Empty request.")
+                                  : "Error Unknown command " + ClientText(Cp1252ToUtf8(command.Word), 200) + ".";
     case AutomationCommandKind::Malformed:
       return ErrorReply("A bracketed macro line must end with \"]\".");
     case AutomationCommandKind::MacroLine:
@@ -256,6 +455,8 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
       if (ShellBusy()) return BusyReply();
       quitRequested_ = true;
       return AutomationReply(0);
+    case AutomationCommandKind::Abort:
+      break;
   }
   return ErrorReply("");
 }
@@ -267,11 +468,19 @@ std::string TAutomationServer::Solve() {
   return SolvedReply();
 }
 
+// The reply after a solve. A residual check that failed is only a message in
+// the window, but a client must not take the values for a solution.
+std::string TAutomationServer::SolvedReply() const {
+  if (ErrorNo <= 0 && ResidualCheckFailed)
+    return ErrorReply(TrimText(GetMessageText(ConstrainedEquationError)));
+  return CommandReply();
+}
+
 std::string TAutomationServer::Run(const std::string& fileName) {
   RequestScope scope;
   std::string native;
   if (!FileExistsOnPath(fileName, &native)) return FileNotFoundReply(fileName);
-  if (RefuseWhenBusy()) return AutomationReply(ErrorNo);
+  if (RefuseWhenBusy()) return CommandReply();
   // The engine's name of the file found, which may lie in a library folder;
   // a folder the engine's text cannot spell cannot be opened by name.
   const std::string name = NameFromNative(native);
@@ -299,8 +508,13 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   ResidualCheckFailed = false;
   main_.Solve1Click();
   const std::string reply = SolvedReply();
-  // The solution is written also after a failed solve: its last values.
   const std::string textName = AutomationTextFileName(name);
+  // The solution is written also after a failed solve: its last values; but a
+  // model that did not compile, or was not solved at all, has none.
+  if (ErrorNo > 0 && !ValuesComputed) {
+    RemoveSolutionFile(textName);
+    return reply;
+  }
   if (!WriteSolutionFile(textName, false))
     return ErrorReply("The solution could not be written to " + textName + ".");
   return reply;

@@ -3,6 +3,7 @@
 // reply line at a time. See shell/AutomationCommands.h for the commands.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,6 +15,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 class TZOV_D;
 
 // Longest request line accepted, line end excluded.
@@ -23,6 +25,11 @@ inline constexpr qsizetype MaxAutomationLine = 64 * 1024;
 inline constexpr int MaxQueuedRequests = 16;
 // Replies a client leaves unread: beyond this its connection is dropped.
 inline constexpr qint64 MaxUnreadReplyBytes = 1024 * 1024;
+// Connections open at a time; one more is told so and closed.
+inline constexpr std::size_t MaxAutomationConnections = 64;
+// A request line begun must end within this time, else its connection is
+// told so and closed.
+inline constexpr int AutomationLineTimeoutMs = 10000;
 
 class TAutomationServer : public QObject {
   Q_OBJECT
@@ -38,11 +45,16 @@ class TAutomationServer : public QObject {
   QString ServerPath() const;
 
   // Runs one request line (UTF-8, line end removed) and gives the reply line
-  // (UTF-8, no line end): "CalcsDone", or "Error" possibly followed by a blank
-  // and the reason. Requests from the socket are answered one at a time,
-  // each from a pass of the event loop, and replies never wait for a client
-  // to read them.
+  // (UTF-8, no line end): "CalcsDone", or "Error", a blank and the message
+  // the window would show. Requests from the socket are answered one at a
+  // time, each from a pass of the event loop, and replies never wait for a
+  // client to read them. ABORT is answered at once: it stops the
+  // calculation that runs as Esc does.
   std::string Execute(const std::string& requestLine);
+
+  // Reads the connections while a calculation holds the event loop (from the
+  // abort poll, which lets no socket event through).
+  void PollConnections();
 
  private:
   void AcceptConnections();
@@ -51,6 +63,11 @@ class TAutomationServer : public QObject {
   void RunQueue();
   void ScheduleQueue();
   void Reply(QLocalSocket* socket, const std::string& text);
+  void KeepListening();
+  void DropUnendedLines();
+  bool IsAbortLine(const QByteArray& line) const;
+  std::string CommandReply() const;
+  std::string SolvedReply() const;
   std::string Run(const std::string& fileName);
   std::string Solve();
   void QuitProgram();
@@ -59,14 +76,25 @@ class TAutomationServer : public QObject {
     QPointer<QLocalSocket> Socket;
     std::string Line;
     bool TooLong = false;
+    bool Answered = false;  // Answer is the reply; nothing is run
+    std::string Answer;
   };
   struct Connection {
     QByteArray Input;     // received, not yet split into requests
     int Queued = 0;       // its requests waiting in queue_
     bool Skipping = false;  // inside a line that is too long, up to its end
+    qint64 LineStart = -1;  // clock time of the first byte of an unended line
   };
   TZOV_D& main_;
   QLocalServer* server_;
+  QTimer* watch_;
+  QString path_;  // the socket listened on, kept when the server stops
+  QLocalSocket* runningSocket_ = nullptr;
+  std::string lastErrorAlert_;  // the last error message of the running request
+  int executing_ = 0;
+  std::size_t refused_ = 0;  // refused connections not yet closed
+  QElapsedTimer clock_;
+  bool polling_ = false;
   std::map<QLocalSocket*, Connection> connections_;
   std::deque<Request> queue_;
   bool running_ = false;

@@ -98,6 +98,17 @@ std::string AlertTitlePrefix(AlertDialogType type) {
   }
 }
 
+namespace {
+std::function<void(const std::string&, AlertDialogType)> alertObserver;
+std::function<void()> abortPollHook;
+}  // namespace
+
+void SetAlertObserver(std::function<void(const std::string& text, AlertDialogType type)> observer) {
+  alertObserver = std::move(observer);
+}
+
+void SetAbortPollHook(std::function<void()> hook) { abortPollHook = std::move(hook); }
+
 int ShowAlert(const std::string& text, int kind, bool withSound) {
   bool processMessages = kind >= 0;
   const KindRow& row = KindOf(kind);
@@ -115,6 +126,7 @@ int ShowAlert(const std::string& text, int kind, bool withSound) {
   if (helpButton) buttons |= abHelp;
 
   if ((QuietMode || MacroRunning) && MacroLogOpen) LogLine(AlertTitlePrefix(row.type) + text);
+  if (alertObserver) alertObserver(text, row.type);
 
   // Nobody can answer in quiet mode: callers get the answer that decides nothing.
   if (QuietMode) return DefaultAlertAnswer(row.buttons);
@@ -211,6 +223,7 @@ void CheckUserAbort() {
   Cardinal tick = 0;
   if (!abortPollStride.Read(tick) || TickDistance(tick, LastAbortPollTick) < 250) return;
 
+  if (abortPollHook) abortPollHook();
   PolledInput input = Ui().TakeUserInput();
   if (input == PolledInput::Escape || input == PolledInput::ClickOnAbort) AbortFlag = true;
 

@@ -1,6 +1,7 @@
 // Message texts, alerts, sounds and the user-abort poll of long calculations.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> 
 // pending messages run first) and returns the modal result. In quiet mode no
 // dialog is shown and the answer is DefaultAlertAnswer of the kind's buttons.
 int ShowAlert(const std::string& text, int kind, bool withSound);
+
+// Sees the text of every alert, also one that quiet mode does not show (the
+// automation server answers a client with the last error). Empty: none.
+void SetAlertObserver(std::function<void(const std::string& text, AlertDialogType type)> observer);
 
 // A question with Yes, No and Cancel under caption. In quiet mode no box is
 // shown and the answer is Cancel.
@@ -57,6 +62,10 @@ void ResetAbortState();
 // the progress window's Abort button sets AbortFlag), advances the busy cursor
 // and turns a set AbortFlag into error 58.
 void CheckUserAbort();
+// Runs in the abort poll before the input is taken: the automation server
+// reads its connections there, so that a client can abort as Esc does. Empty:
+// none.
+void SetAbortPollHook(std::function<void()> hook);
 // A set AbortFlag becomes error 58 and ends the walk over the current block's
 // equations. The flag stays set until the next calculation clears it.
 void AbortIfRequested();

@@ -2,6 +2,7 @@
 // command, the name of the text file a RUN writes, and the reply word.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/Types.h"
@@ -13,7 +14,8 @@ enum class AutomationCommandKind {
   Play,       // play a macro file
   Solve,      // solve the open model
   Run,        // open a document, solve it, save its solution as text
-  Quit        // end the program
+  Quit,       // end the program
+  Abort       // stop the calculation that runs, as Esc does
 };
 
 struct AutomationCommand {
@@ -44,5 +46,16 @@ AutomationCommand ParseAutomationRequest(const std::string& line);
 // pump.zvz -> pump.zvz.txt, notes.zov.txt -> notes.zov.txt.txt.
 std::string AutomationTextFileName(const std::string& fileName);
 
-// The reply to a command that ran: "CalcsDone" when errorNo <= 0, else "Error".
-std::string AutomationReply(Integer errorNo);
+// Longest message a reply carries, in characters.
+inline constexpr std::size_t MaxAutomationReplyMessage = 1000;
+
+// A message as the one line of a reply: line ends, tabs and other control
+// characters become blanks (a run of them one blank), the ends are trimmed,
+// and a longer text is cut to MaxAutomationReplyMessage characters ending in
+// "...".
+std::string AutomationReplyMessage(const std::string& text);
+
+// The reply to a command that ran: "CalcsDone" when errorNo <= 0, else
+// "Error", a blank and the message as AutomationReplyMessage makes it ("Error"
+// alone when that is empty).
+std::string AutomationReply(Integer errorNo, const std::string& message = {});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +14,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
@@ -163,7 +167,8 @@ TEST_F(AutomationProgram, RunSolvesAndSavesServesOnAfterErrorsAndQuits) {
   // A model that does not compile, a missing file, a cut-off bracketed line
   // and an unknown word: each answered "Error", and the server lives on.
   EXPECT_EQ(Send("RUN " + temp.Path("models/bad.txt"), reply), AutomationError);
-  EXPECT_EQ(reply, "Error");
+  EXPECT_EQ(reply, "Error There is a syntax error in this equation.");
+  EXPECT_FALSE(Exists(temp.Path("models/bad.txt.txt")));
   EXPECT_EQ(Send("run " + temp.Path("models/none.zov"), reply), AutomationError);
   EXPECT_EQ(reply.rfind("Error ", 0), 0u) << reply;
   EXPECT_NE(reply.find("none.zov"), std::string::npos) << reply;
@@ -260,11 +265,11 @@ TEST_F(AutomationProgram, ClientThatNeverReadsIsDroppedAndOthersAreServed) {
   if (HasFatalFailure()) return;
   const int hostile = ConnectRaw(socketPath.toStdString());
   ASSERT_GE(hostile, 0);
-  // Unknown words of 60,000 letters: each reply repeats one, so a few dozen
-  // unread replies pass the bound.
-  const std::string line = std::string(60000, 'W') + "\n";
+  // Unknown words of 200 letters: each reply repeats one, so some thousands
+  // of unread replies pass the bound.
+  const std::string line = std::string(200, 'W') + "\n";
   std::string pending;
-  for (int i = 0; i < 60; ++i) pending += line;
+  for (int i = 0; i < 10000; ++i) pending += line;
   std::size_t sent = 0;
   auto push = [&](int waitMs) {
     // Sends what the socket takes; true once the server has closed it.
@@ -295,6 +300,205 @@ TEST_F(AutomationProgram, ClientThatNeverReadsIsDroppedAndOthersAreServed) {
   EXPECT_TRUE(dropped) << "the connection that never reads was kept; " << sent << " bytes sent";
   close(hostile);
   EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
+}
+
+// The first line a socket receives within the time; empty without one.
+QByteArray ReadLine(QLocalSocket& socket, int timeoutMs) {
+  QByteArray received;
+  QElapsedTimer clock;
+  clock.start();
+  while (!received.contains('\n') && clock.elapsed() < timeoutMs) {
+    socket.waitForReadyRead(100);
+    received += socket.readAll();
+    if (socket.state() != QLocalSocket::ConnectedState) received += socket.readAll();
+  }
+  return received.left(received.indexOf('\n'));
+}
+
+// A runaway calculation holds the server until a client's ABORT, on another
+// connection, stops it as Esc does: the request that ran ends with the abort
+// message.
+TEST_F(AutomationProgram, AbortFromAnotherConnectionStopsARunawayCalculation) {
+  const std::string model = temp.Write("slow.txt", "y = 1 + INTEGRAL(dydt, t, 0, 1, 1E-12)\r\ndydt = -y\r\n");
+  Start();
+  if (HasFatalFailure()) return;
+  std::string reply;
+  EXPECT_EQ(Send("ABORT", reply, 10000), AutomationError);
+  EXPECT_EQ(reply, "Error No calculation is running.");
+
+  QLocalSocket runner;
+  runner.connectToServer(socketPath);
+  ASSERT_TRUE(runner.waitForConnected(5000));
+  runner.write(QByteArray::fromStdString("RUN " + model + "\n"));
+  ASSERT_TRUE(runner.waitForBytesWritten(5000));
+  QThread::msleep(1500);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(Send("ABORT", reply, 10000), AutomationCalcsDone) << reply;
+  EXPECT_EQ(ReadLine(runner, 20000).toStdString(), "Error Calculations cancelled by user.");
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
+  EXPECT_EQ(reply, "Error Unknown command HELLO.");
+}
+
+// Connections beyond the cap are told so and closed; a failed accept (no
+// descriptor left) does not end the server: it serves again once it can.
+TEST_F(AutomationProgram, ConnectionsBeyondTheCapAreRefusedAndTheServerLivesOn) {
+  Start();
+  if (HasFatalFailure()) return;
+  // Each held connection is answered once, so the server counts it.
+  std::vector<std::unique_ptr<QLocalSocket>> held;
+  auto hold = [&] {
+    held.push_back(std::make_unique<QLocalSocket>());
+    QLocalSocket& socket = *held.back();
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(5000)) return false;
+    socket.write("W\n");
+    return ReadLine(socket, 10000) == "Error Unknown command W.";
+  };
+  for (std::size_t i = 0; i < MaxAutomationConnections; ++i) ASSERT_TRUE(hold()) << i;
+  std::string reply;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
+    EXPECT_EQ(reply, "Error Too many connections.");
+  }
+  // The places come free as the server sees the connections end.
+  held.clear();
+  QElapsedTimer freed;
+  freed.start();
+  do Send("HELLO", reply, 10000);
+  while (reply == "Error Too many connections." && freed.elapsed() < 5000);
+  EXPECT_EQ(reply, "Error Unknown command HELLO.");
+
+  // Descriptors run out: accepting fails.
+  const pid_t pid = pid_t(zov.processId());
+  std::size_t open = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+    ++open;
+  rlimit saved{};
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = open + 2;
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
+  std::vector<int> raw;
+  for (int i = 0; i < 8; ++i) {
+    const int fd = ConnectRaw(socketPath.toStdString());
+    if (fd >= 0) raw.push_back(fd);
+    QThread::msleep(100);
+  }
+  QThread::msleep(500);
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &saved, nullptr), 0);
+  for (int fd : raw) close(fd);
+  QElapsedTimer clock;
+  clock.start();
+  int code = AutomationNoAnswer;
+  while (code == AutomationNoAnswer && clock.elapsed() < 15000) {
+    code = Send("HELLO", reply, 3000);
+    if (code == AutomationNoAnswer) QThread::msleep(200);
+  }
+  EXPECT_EQ(code, AutomationError) << "the server no longer listens";
+  EXPECT_EQ(reply, "Error Unknown command HELLO.");
+}
+
+// A line that never ends neither grows the server nor holds the others: they
+// are served meanwhile, and the line is cut off after its time.
+TEST_F(AutomationProgram, ALineWithoutEndIsCutOffAndOthersAreServed) {
+  Start();
+  if (HasFatalFailure()) return;
+  const std::string status = "/proc/" + std::to_string(zov.processId()) + "/status";
+  auto residentKb = [&status] {
+    const std::string text = ReadFileText(status);
+    const std::size_t at = text.find("VmRSS:");
+    return at == std::string::npos ? 0L : std::strtol(text.c_str() + at + 6, nullptr, 10);
+  };
+  const long before = residentKb();
+  const int flood = ConnectRaw(socketPath.toStdString());
+  ASSERT_GE(flood, 0);
+  const std::string chunk(64 * 1024, 'A');
+  std::size_t sent = 0;
+  QElapsedTimer clock;
+  clock.start();
+  std::string reply;
+  qint64 nextCheck = 500;
+  int served = 0;
+  while (clock.elapsed() < 4000) {
+    pollfd p{flood, POLLOUT, 0};
+    if (poll(&p, 1, 20) > 0 && (p.revents & POLLOUT)) {
+      const ssize_t n = send(flood, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n > 0) sent += std::size_t(n);
+    }
+    if (clock.elapsed() >= nextCheck) {
+      QElapsedTimer answered;
+      answered.start();
+      EXPECT_EQ(Send("HELLO", reply, 5000), AutomationError);
+      EXPECT_LT(answered.elapsed(), 3000);
+      ++served;
+      nextCheck = clock.elapsed() + 1000;
+    }
+  }
+  EXPECT_GE(served, 2);
+  EXPECT_GT(sent, std::size_t(8) << 20) << "the server did not take the line";
+  // The address checker's quarantine keeps freed blocks up to 256 MB.
+#ifdef __SANITIZE_ADDRESS__
+  const long boundKb = 320 * 1024L;
+#else
+  const long boundKb = 64 * 1024L;
+#endif
+  EXPECT_LT(residentKb() - before, boundKb) << sent << " bytes sent";
+
+  // Cut off: the error, then the end of the connection.
+  std::string received;
+  char buffer[4096];
+  clock.restart();
+  bool closed = false;
+  while (!closed && clock.elapsed() < AutomationLineTimeoutMs + 10000) {
+    pollfd p{flood, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    const ssize_t n = recv(flood, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) received.append(buffer, std::size_t(n));
+    if (n == 0 || (n < 0 && errno != EAGAIN)) closed = true;
+  }
+  close(flood);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(received, "Error The request line did not end in time.\n");
+  EXPECT_EQ(Send("HELLO", reply, 5000), AutomationError);
+}
+
+// A server whose reply never ends: the client gives up at the bound instead
+// of reading on until its time is out.
+TEST(AutomationClient, EndlessReplyIsNoReply) {
+  TempFolder temp;
+  const std::string path = temp.Path("endless.dde");
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  std::atomic<bool> stop{false};
+  std::thread server([&] {
+    const int client = accept(listener, nullptr, nullptr);
+    if (client < 0) return;
+    const std::string chunk(4096, 'x');
+    while (!stop) {
+      pollfd p{client, POLLOUT, 0};
+      if (poll(&p, 1, 50) > 0 && send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+          errno != EAGAIN)
+        break;
+    }
+    close(client);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  std::string reply;
+  EXPECT_EQ(SendAutomationRequest(QString::fromStdString(path), "SOLVE", 10000, reply), AutomationNoAnswer);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(reply.empty());
+  stop = true;
+  server.join();
+  close(listener);
 }
 
 // Lines sent in one go are answered in order; a line over the limit gets
@@ -643,9 +847,9 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   TAutomationServer& server = *this->server;
 
   CalculationInProgress = true;
-  EXPECT_EQ(server.Execute("SOLVE"), "Error");
+  EXPECT_EQ(server.Execute("SOLVE"), "Error Calculations cancelled by user.");
   EXPECT_EQ(ErrorNo, 58);
-  EXPECT_EQ(server.Execute("QUIT"), "Error");
+  EXPECT_EQ(server.Execute("QUIT"), "Error Calculations cancelled by user.");
   CalculationInProgress = false;
 
   EXPECT_EQ(server.Execute("[Solve] ").rfind("Error ", 0), 0u);
@@ -681,6 +885,45 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   EXPECT_EQ(reply.rfind("Error ", 0), 0u) << reply;
   EXPECT_NE(reply.find("maximum character limit of the editor"), std::string::npos) << reply;
   EXPECT_FALSE(std::filesystem::exists(temp.Path("big.txt.txt")));
+}
+
+// A failure is answered with the message the window shows. A RUN that
+// calculated nothing writes no solution and leaves none of an earlier run
+// under its name; a run that failed to converge writes its last values.
+TEST_F(AutomationServer, FailuresAreAnsweredWithTheirMessageAndLeaveNoFalseSolution) {
+  TAutomationServer& server = *this->server;
+  TempFolder temp;
+  const std::string model = temp.Write("m.txt", "x = 2\r\n");
+  ASSERT_EQ(server.Execute("RUN " + model), "CalcsDone");
+  ASSERT_TRUE(Exists(temp.Path("m.txt.txt")));
+  struct Case {
+    const char* text;
+    const char* reply;
+  };
+  for (const Case& c : {Case{"x = 3 +\r\n", "Error There is a syntax error in this equation."},
+                        Case{"a + b = 3\r\n", "Error There is one equation and 2 variables.  The problem is "
+                                              "underspecified and cannot be solved."}}) {
+    temp.Write("m.txt.txt", "x=2\r\n");
+    temp.Write("m.txt", c.text);
+    EXPECT_EQ(server.Execute("RUN " + model), c.reply);
+    EXPECT_FALSE(Exists(temp.Path("m.txt.txt"))) << c.text;
+  }
+  // A name RUN could not have written to is no solution of its own: kept.
+  temp.Write("elsewhere.txt", "keep");
+  std::filesystem::create_symlink(temp.Path("elsewhere.txt"), temp.Path("m.txt.txt"));
+  EXPECT_EQ(server.Execute("RUN " + model).rfind("Error There is one equation", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_symlink(temp.Path("m.txt.txt")));
+  EXPECT_EQ(temp.Read("elsewhere.txt"), "keep");
+
+  // The window's message, not the cancellation that follows it.
+  const std::string diverging = temp.Write("nc.txt", "x^2 = -1 + 0*x\r\n");
+  const std::string reply = server.Execute("RUN " + diverging);
+  EXPECT_EQ(reply.rfind("Error Convergence not obtained in attempting the solution of this equation.", 0), 0u)
+      << reply;
+  EXPECT_FALSE(std::isnan(SolutionValue(temp.Read("nc.txt.txt"), "x")));
+
+  // Nothing runs: ABORT says so.
+  EXPECT_EQ(server.Execute("ABORT"), "Error No calculation is running.");
 }
 
 // A solve edits nothing: RUN after RUN leaves no copy of the first document

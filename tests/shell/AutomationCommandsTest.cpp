@@ -28,6 +28,10 @@ TEST(AutomationCommands, ParsesRequestLines) {
       {"  Solve now ", K::Solve, ""},
       {"QUIT", K::Quit, ""},
       {"quit", K::Quit, ""},
+      {"ABORT", K::Abort, ""},
+      {" abort ", K::Abort, ""},
+      {"REQUEST ABORT\t", K::Abort, ""},
+      {"ABORTED", K::Unknown, ""},
       // Paths keep their case and inner blanks; the argument is trimmed.
       {"RUN /home/u/My Models/Pump.zov  ", K::Run, "/home/u/My Models/Pump.zov"},
       {"run\t/tmp/a.ZOV", K::Run, "/tmp/a.ZOV"},
@@ -97,6 +101,33 @@ TEST(AutomationCommands, ReplyFollowsErrorNumber) {
   EXPECT_EQ(AutomationReply(-1), "CalcsDone");
   EXPECT_EQ(AutomationReply(1), "Error");
   EXPECT_EQ(AutomationReply(58), "Error");
+  EXPECT_EQ(AutomationReply(0, "ignored"), "CalcsDone");
+  EXPECT_EQ(AutomationReply(58, "Calculations cancelled by user."), "Error Calculations cancelled by user.");
+  EXPECT_EQ(AutomationReply(5, " \r\n "), "Error");
+}
+
+// A reply is one line of bounded length, whatever the message holds.
+TEST(AutomationCommands, ReplyMessageIsOneBoundedLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Line one.\r\nLine two.", "Line one. Line two."},
+      {"a\tb\r\n\r\n\tc", "a b c"},
+      {"Ends.\r\n", "Ends."},
+      {"\r\n  Starts", "Starts"},
+      {"kept  two blanks", "kept  two blanks"},
+      {"a\r\n b", "a b"},
+      {std::string("nul\0x", 5), "nul x"},
+      {"bell\x07\x7F.", "bell ."},
+      {"caf\xE9", "caf\xE9"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(AutomationReplyMessage(in), out) << in;
+
+  const std::string longText = std::string(3 * MaxAutomationReplyMessage, 'x') + "\r\nmore";
+  const std::string cut = AutomationReplyMessage(longText);
+  EXPECT_EQ(cut.size(), MaxAutomationReplyMessage);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+  const std::string reply = AutomationReply(1, longText);
+  EXPECT_EQ(reply.find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(AutomationReplyMessage(std::string(MaxAutomationReplyMessage, 'y')).size(), MaxAutomationReplyMessage);
 }
 
 }  // namespace
