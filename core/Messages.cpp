@@ -20,7 +20,6 @@ namespace {
 Cardinal LastBeepTick = 0;
 bool BeepedBefore = false;
 
-Cardinal TickDistance(Cardinal a, Cardinal b) { return a >= b ? a - b : b - a; }
 
 struct KindRow {
   AlertDialogType type;
@@ -174,7 +173,7 @@ void PlaySoundNo(int n) {
 
 void BeepThrottled() {
   Cardinal now = GetTickCount();
-  if (BeepedBefore && TickDistance(now, LastBeepTick) <= 1000) return;
+  if (BeepedBefore && TicksBetween(LastBeepTick, now) <= 1000) return;
   Ui().Beep();
   LastBeepTick = now;
   BeepedBefore = true;
@@ -202,14 +201,14 @@ void CheckUserAbort() {
     abortPollSeen = LastAbortPollTick;
   }
   Cardinal tick = 0;
-  if (!abortPollStride.Read(tick) || TickDistance(tick, LastAbortPollTick) < 250) return;
+  if (!abortPollStride.Read(tick) || TicksBetween(LastAbortPollTick, tick) < 250) return;
 
   PolledInput input = Ui().TakeUserInput();
   if (input == PolledInput::Escape || input == PolledInput::ClickOnAbort) AbortFlag = true;
 
   if (!Ui().DiagramAnimationRunning()) {
     Cardinal now = GetTickCount();
-    Cardinal since = TickDistance(now, LastCursorChangeTick);
+    Cardinal since = TicksBetween(LastCursorChangeTick, now);
     if (!BusyCursorHourglass && since > 1000) {
       Ui().SetScreenCursor(ScreenCursor::Hourglass);
       BusyCursorHourglass = true;

@@ -82,7 +82,7 @@ void RaiseInconsistency() {
 }
 
 Boolean TimeLimitExceeded() {
-  const Cardinal elapsedSeconds = (GetTickCount() - CalcStartTick) / 1000;
+  const Cardinal elapsedSeconds = TicksSince(CalcStartTick) / 1000;
   return static_cast<Extended>(elapsedSeconds) > static_cast<Extended>(ActiveStopCriteria.Time);
 }
 
