@@ -57,19 +57,20 @@ Boolean EndsInLookup(const EquationRec& e, Integer length) {
 // A residual that is zero only because the terms are so large that the rest
 // is lost in their rounding (x = x + 1 at x = 5E20) is no solution. The test:
 // move the variable by a relative 1E-6; when a side of the equation changes
-// and the residual does not change at all, the equation cannot see its
-// variable at this magnitude. Only residuals at the rounding level of their
-// terms are tested, so most solutions cost no extra evaluation. The variable
-// and the equation's residual fields are left as at x.
+// and the residual stays at the rounding level of the sides, the equation
+// cannot see its variable at this magnitude (a true root moves the residual
+// far above that level). Only residuals at that level are tested, so most
+// solutions cost no extra evaluation. The variable and the equation's
+// residual fields are left as at x.
 Boolean ResidualAbsorbed(EquationRecHndl eqn, VariableRec& v, Extended x, Extended f) {
   EquationRec& e = *eqn;
+  auto rounding = [](Extended side) { return 64 * std::numeric_limits<Extended>::epsilon() * std::fabs(side); };
   const Extended side = e.LHS;
-  if (x == 0 || !std::isfinite(x) || std::fabs(f) > 64 * std::numeric_limits<Extended>::epsilon() * std::fabs(side))
-    return false;
+  if (x == 0 || !std::isfinite(x) || std::fabs(f) > rounding(side)) return false;
   const Integer heldError = ErrorNo, heldHelp = ErrorHelpContext;
   v.Value = x + std::fabs(x) * 1E-6L;
   const Extended moved = SafeEvaluate(eqn);
-  const Boolean absorbed = ErrorNo <= 0 && moved == f && e.LHS != side;
+  const Boolean absorbed = ErrorNo <= 0 && e.LHS != side && std::fabs(moved) <= rounding(e.LHS);
   v.Value = x;
   SafeEvaluate(eqn);
   ErrorNo = heldError;

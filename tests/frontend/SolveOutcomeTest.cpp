@@ -25,6 +25,13 @@ TEST_F(SolveOutcomeTest, AResidualLostInTheRoundingOfItsTermsIsNoSolution) {
     EXPECT_FALSE(SolutionConverged);
   }
 
+  // The same in a block: the variables grow until the 1 is too small to count.
+  Solve({"x = y + 1", "y = x"});
+  EXPECT_GT(ErrorNo, 0) << "x = " << Value("x");
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_NE(ui.texts.back().find("Block 1"), std::string::npos) << ui.texts.back();
+  EXPECT_FALSE(SolutionConverged);
+
   // Roots far from the guess, roots of flat equations and roots on a step
   // stay solutions.
   struct Converges {
