@@ -26,7 +26,8 @@ struct BlockRec;
 // table, blocks; [Windows]; error and warnings; min/max and uncertainty
 // settings; [AnalysisResults]; [KeyVariables]; [PropertyInputs];
 // [PrintEngine]; active settings from the preferences (ConditionNumberMaxExp
-// outside 4..14 becomes 7); current block; [EditorLayout]; default variable
+// outside 4..14 becomes 7); the directive settings (ResetDirectiveSettings);
+// current block; [EditorLayout]; default variable
 // information; [UndoRing]; custom colours; document window records;
 // [CompilerLists]; DocumentVersion, header and decimal separator;
 // [RandomValues]; DocumentUnchanged set; [RunState].
