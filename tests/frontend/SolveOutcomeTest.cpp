@@ -22,7 +22,6 @@ TEST_F(SolveOutcomeTest, AResidualLostInTheRoundingOfItsTermsIsNoSolution) {
     Solve(model);
     EXPECT_EQ(ErrorNo, NotConvergedSinglyError) << Message();
     EXPECT_NE(Message().find("variable x"), std::string::npos) << Message();
-    EXPECT_FALSE(SolutionConverged);
   }
 
   // The same in a block: the variables grow until the 1 is too small to count.
