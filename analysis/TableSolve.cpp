@@ -345,7 +345,7 @@ void AnimateTableRun(TFrontEndHost& host, Boolean& firstFrame) {
     firstFrame = false;
   }
   host.RefillArraysTable();
-  while (TicksSince(entry) < static_cast<Cardinal>(delayMs) && ErrorNo <= 0 && !host.AnimationStepDown())
+  while (TicksApart(entry, GetTickCount()) < static_cast<Cardinal>(delayMs) && ErrorNo <= 0 && !host.AnimationStepDown())
     host.ProcessAnimationMessages();
 }
 

@@ -386,7 +386,7 @@ bool TZOV_D::CheckMessage(QObject* watched, QEvent* event) {
 void TZOV_D::IdleRequested() {
   if (inIdle_ || exiting) return;
   const Cardinal now = GetTickCount();
-  const Cardinal since = TicksBetween(lastIdleTick_, now);
+  const Cardinal since = TicksApart(lastIdleTick_, now);
   if (lastIdleTick_ != 0 && since < IdleInterval) {
     if (idleTimer_ != nullptr && !idleTimer_->isActive()) idleTimer_->start(int(IdleInterval - since));
     return;
@@ -525,7 +525,7 @@ void TZOV_D::UpdateVariableHint() {
     return;
   }
   const Cardinal now = GetTickCount();
-  const Cardinal elapsed = TicksBetween(editor->LastHintTime, now);
+  const Cardinal elapsed = TicksApart(editor->LastHintTime, now);
   if (elapsed <= HintPause) return;
 
   const Integer caret = editor->textCursor().position();

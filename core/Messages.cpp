@@ -173,7 +173,7 @@ void PlaySoundNo(int n) {
 
 void BeepThrottled() {
   Cardinal now = GetTickCount();
-  if (BeepedBefore && TicksBetween(LastBeepTick, now) <= 1000) return;
+  if (BeepedBefore && TicksApart(LastBeepTick, now) <= 1000) return;
   Ui().Beep();
   LastBeepTick = now;
   BeepedBefore = true;
@@ -201,14 +201,14 @@ void CheckUserAbort() {
     abortPollSeen = LastAbortPollTick;
   }
   Cardinal tick = 0;
-  if (!abortPollStride.Read(tick) || TicksBetween(LastAbortPollTick, tick) < 250) return;
+  if (!abortPollStride.Read(tick) || TicksApart(LastAbortPollTick, tick) < 250) return;
 
   PolledInput input = Ui().TakeUserInput();
   if (input == PolledInput::Escape || input == PolledInput::ClickOnAbort) AbortFlag = true;
 
   if (!Ui().DiagramAnimationRunning()) {
     Cardinal now = GetTickCount();
-    Cardinal since = TicksBetween(LastCursorChangeTick, now);
+    Cardinal since = TicksApart(LastCursorChangeTick, now);
     if (!BusyCursorHourglass && since > 1000) {
       Ui().SetScreenCursor(ScreenCursor::Hourglass);
       BusyCursorHourglass = true;

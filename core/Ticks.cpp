@@ -27,10 +27,12 @@ Cardinal TicksBetween(Cardinal start, Cardinal end) { return TickBefore(end, sta
 
 Cardinal TicksSince(Cardinal start) { return TicksBetween(start, GetTickCount()); }
 
+Cardinal TicksApart(Cardinal a, Cardinal b) { return TickBefore(a, b) ? b - a : a - b; }
+
 bool TTickStride::Read(Cardinal& now) {
   if (--left_ > 0) return false;
   now = GetTickCount();
-  const Cardinal gap = TicksBetween(last_, now);
+  const Cardinal gap = TicksApart(last_, now);
   last_ = now;
   if (gap == 0) {
     if (stride_ < 256) stride_ *= 2;

@@ -19,6 +19,9 @@ void SetTickSource(std::function<Cardinal()> source);
 Cardinal TicksBetween(Cardinal start, Cardinal end);
 // Milliseconds from start to now.
 Cardinal TicksSince(Cardinal start);
+// The distance of two ticks either way: for throttles and grace periods,
+// which a tick taken from another tick source must never stall.
+Cardinal TicksApart(Cardinal a, Cardinal b);
 // True when tick lies before reference (by less than half the count's range).
 bool TickBefore(Cardinal tick, Cardinal reference);
 

@@ -130,7 +130,7 @@ void TCalculationProgress::Draw() {
 void TCalculationProgress::DrawNow() {
   if (MacroDisplayOff || HideWindows) return;
   Time2 = GetTickCount();
-  if (!(TicksBetween(LastProgressDrawTick, Time2) > CalculationPumpInterval || ShowIt)) return;
+  if (!(TicksApart(LastProgressDrawTick, Time2) > CalculationPumpInterval || ShowIt)) return;
 
   if (!isActivated) {
     if (view_->IsVisible()) view_->Show();  // to the front

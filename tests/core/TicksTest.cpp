@@ -39,6 +39,9 @@ TEST(TicksTest, DistancesAreNeverNegative) {
     EXPECT_EQ(TickBefore(c.end, c.start), c.ms == 0 && c.end != c.start) << c.start << " to " << c.end;
   }
 
+  EXPECT_EQ(TicksApart(1500, 1000), 500u);
+  EXPECT_EQ(TicksApart(0x00000100u, 0xFFFFFF00u), 0x200u);
+
   Cardinal now = 5000;
   SetTickSource([&now] { return now; });
   EXPECT_EQ(TicksSince(4000), 1000u);
