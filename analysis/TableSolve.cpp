@@ -345,12 +345,7 @@ void AnimateTableRun(TFrontEndHost& host, Boolean& firstFrame) {
     firstFrame = false;
   }
   host.RefillArraysTable();
-  // The tick count may wrap: the distance counts either way.
-  auto elapsed = [entry] {
-    const Cardinal now = GetTickCount();
-    return now >= entry ? now - entry : entry - now;
-  };
-  while (elapsed() < static_cast<Cardinal>(delayMs) && ErrorNo <= 0 && !host.AnimationStepDown())
+  while (TicksApart(entry, GetTickCount()) < static_cast<Cardinal>(delayMs) && ErrorNo <= 0 && !host.AnimationStepDown())
     host.ProcessAnimationMessages();
 }
 

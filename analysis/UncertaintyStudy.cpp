@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
+#include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
 #include "solver/Blocking.h"
@@ -245,6 +246,8 @@ void RunUncertaintyStudy() {
   for (BlockRec* block : BlockList)
     if (block) FreeSparseMatrix(block);
   UncertaintyRunning = heldActive;
+  // The study's compile restarted the clock; the time shown is the study's.
+  CalcEndTick = GetTickCount();
 }
 
 void UncertaintyForRun() {

@@ -392,7 +392,7 @@ bool TZOV_D::CheckMessage(QObject* watched, QEvent* event) {
 void TZOV_D::IdleRequested() {
   if (inIdle_ || exiting) return;
   const Cardinal now = GetTickCount();
-  const Cardinal since = now - lastIdleTick_;
+  const Cardinal since = TicksApart(lastIdleTick_, now);
   if (lastIdleTick_ != 0 && since < IdleInterval) {
     if (idleTimer_ != nullptr && !idleTimer_->isActive()) idleTimer_->start(int(IdleInterval - since));
     return;
@@ -531,7 +531,7 @@ void TZOV_D::UpdateVariableHint() {
     return;
   }
   const Cardinal now = GetTickCount();
-  const Cardinal elapsed = now >= editor->LastHintTime ? now - editor->LastHintTime : editor->LastHintTime - now;
+  const Cardinal elapsed = TicksApart(editor->LastHintTime, now);
   if (elapsed <= HintPause) return;
 
   const Integer caret = editor->textCursor().position();

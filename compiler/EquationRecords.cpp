@@ -458,6 +458,26 @@ Integer EvaluateLimitExpression(std::string_view text) {
 
 namespace {
 
+// In complex mode "N = 3" is an equation pair the solver settles, so N_r is
+// not known while compiling; a limit takes the real part from the constant
+// such an assignment gives.
+bool ComplexConstantRealPart(const BlockRec& block, Integer varNo, Extended& value) {
+  for (EquationRecHndl e = block.FirstEqnHndl; e; e = e->NextEqn) {
+    const BigInt& p = e->PolArray;
+    if (e->NCons != 1 || e->ConArray.empty() || p.size() < 6 || e->NPols < 6) continue;
+    if (p[0] != CodeVariable || p[1] != varNo || p[2] != CodeImagVariable || p[4] != CodeConstant) continue;
+    if (e->NPols == 6 && p[5] == OpEquals) {
+      value = e->ConArray[0];
+      return true;
+    }
+    if (e->NPols == 7 && p.size() >= 7 && p[5] == OpNegate && p[6] == OpEquals) {
+      value = -e->ConArray[0];
+      return true;
+    }
+  }
+  return false;
+}
+
 Integer EvaluateNamedLimit(const std::string& s) {
   if (CurrentFunctionNo > 0) {
     ParRecHndl local = FindCompiledLocal(s);
@@ -477,6 +497,11 @@ Integer EvaluateNamedLimit(const std::string& s) {
   BlockRec* block = CurrentBlock;
   Integer varNo = FindVariable(s);
   if (ErrorNo != 0) return Failed;  // a limit named like its own module
+  // Limits are real numbers: in complex mode the limit is the variable's real part.
+  if (varNo <= 0 && block != nullptr && block->doComplex) {
+    varNo = FindVariable(s + "_r");
+    if (ErrorNo != 0) return Failed;
+  }
   VariableHndl v = (block != nullptr && varNo > 0 && static_cast<std::size_t>(varNo) < block->Variable.size())
                        ? block->Variable[static_cast<std::size_t>(varNo)]
                        : nullptr;
@@ -487,6 +512,9 @@ Integer EvaluateNamedLimit(const std::string& s) {
   Integer value = 0;
   // A fixed value that is not computed yet does not count.
   if (v->InUse < 0 && v->Value != NotComputedValue && RoundToInteger(v->Value, value)) return value;
+  Extended realPart = 0;
+  if (block->doComplex && ComplexConstantRealPart(*block, varNo, realPart) && RoundToInteger(realPart, value))
+    return value;
 
   const bool mainBlock = block == MainBlock;
   if (mainBlock) {

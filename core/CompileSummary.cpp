@@ -10,6 +10,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "core/Ticks.h"
 #include "core/VariableLookup.h"
 
 Integer CompileDegreesOfFreedom = 0;
@@ -136,7 +137,7 @@ Integer CountModelEquations(const BlockRec& block) {
 }
 
 std::string CompileTimeText(Cardinal startTick, Cardinal endTick) {
-  std::string digits = std::to_string((endTick - startTick) / 100);
+  std::string digits = std::to_string(TicksBetween(startTick, endTick) / 100);
   digits.insert(digits.size() - 1, 1, DecimalSeparator);
   return digits;
 }

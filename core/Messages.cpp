@@ -21,7 +21,6 @@ namespace {
 Cardinal LastBeepTick = 0;
 bool BeepedBefore = false;
 
-Cardinal TickDistance(Cardinal a, Cardinal b) { return a >= b ? a - b : b - a; }
 
 struct KindRow {
   AlertDialogType type;
@@ -193,7 +192,7 @@ void PlaySoundNo(int n) {
 
 void BeepThrottled() {
   Cardinal now = GetTickCount();
-  if (BeepedBefore && TickDistance(now, LastBeepTick) <= 1000) return;
+  if (BeepedBefore && TicksApart(LastBeepTick, now) <= 1000) return;
   Ui().Beep();
   LastBeepTick = now;
   BeepedBefore = true;
@@ -221,7 +220,7 @@ void CheckUserAbort() {
     abortPollSeen = LastAbortPollTick;
   }
   Cardinal tick = 0;
-  if (!abortPollStride.Read(tick) || TickDistance(tick, LastAbortPollTick) < 250) return;
+  if (!abortPollStride.Read(tick) || TicksApart(LastAbortPollTick, tick) < 250) return;
 
   if (abortPollHook) abortPollHook();
   PolledInput input = Ui().TakeUserInput();
@@ -229,7 +228,7 @@ void CheckUserAbort() {
 
   if (!Ui().DiagramAnimationRunning()) {
     Cardinal now = GetTickCount();
-    Cardinal since = TickDistance(now, LastCursorChangeTick);
+    Cardinal since = TicksApart(LastCursorChangeTick, now);
     if (!BusyCursorHourglass && since > 1000) {
       Ui().SetScreenCursor(ScreenCursor::Hourglass);
       BusyCursorHourglass = true;

@@ -1,6 +1,7 @@
 #include "core/Ticks.h"
 
 #include <chrono>
+#include <cstdint>
 
 namespace {
 std::function<Cardinal()>& Source() {
@@ -18,10 +19,20 @@ Cardinal GetTickCount() {
 
 void SetTickSource(std::function<Cardinal()> source) { Source() = std::move(source); }
 
+bool TickBefore(Cardinal tick, Cardinal reference) {
+  return static_cast<std::int32_t>(reference - tick) > 0;
+}
+
+Cardinal TicksBetween(Cardinal start, Cardinal end) { return TickBefore(end, start) ? 0 : end - start; }
+
+Cardinal TicksSince(Cardinal start) { return TicksBetween(start, GetTickCount()); }
+
+Cardinal TicksApart(Cardinal a, Cardinal b) { return TickBefore(a, b) ? b - a : a - b; }
+
 bool TTickStride::Read(Cardinal& now) {
   if (--left_ > 0) return false;
   now = GetTickCount();
-  const Cardinal gap = now - last_;
+  const Cardinal gap = TicksApart(last_, now);
   last_ = now;
   if (gap == 0) {
     if (stride_ < 256) stride_ *= 2;

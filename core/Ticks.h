@@ -6,9 +6,24 @@
 
 #include "core/Types.h"
 
+// The program's one clock for elapsed times: milliseconds of the steady
+// (monotonic) clock, which no change of the wall-clock time moves back.
 Cardinal GetTickCount();
 // Installs a tick source; an empty function restores the steady clock.
 void SetTickSource(std::function<Cardinal()> source);
+
+// Every elapsed time is taken with these. Milliseconds from start to end:
+// the unsigned distance, right across the count's wrap; 0 when end lies
+// before start (an end tick left from an earlier run, a start set later),
+// never a negative distance wrapped to some 49 days.
+Cardinal TicksBetween(Cardinal start, Cardinal end);
+// Milliseconds from start to now.
+Cardinal TicksSince(Cardinal start);
+// The distance of two ticks either way: for throttles and grace periods,
+// which a tick taken from another tick source must never stall.
+Cardinal TicksApart(Cardinal a, Cardinal b);
+// True when tick lies before reference (by less than half the count's range).
+bool TickBefore(Cardinal tick, Cardinal reference);
 
 // Reads the tick count on only every stride-th call: the stride doubles (up
 // to 256) while readings come less than a millisecond apart and falls back

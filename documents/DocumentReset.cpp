@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "compiler/CompilerState.h"
 #include "core/AnalysisSettings.h"
 #include "core/DisplayNames.h"
 #include "core/EditorText.h"
@@ -53,6 +54,25 @@ void DisposeBlocks() {
     main->StartPos = 0;
     main->VarInfoEqnList.clear();
   }
+}
+
+void ResetDirectiveSettings() {
+  // The main block outlives the document: what the last model's directives
+  // set in it goes, and complex mode follows the preferences again.
+  if (BlockRec* main = MainBlock) {
+    main->doComplex = ActiveFormatInfo.doComplex;
+    main->holdDoComplex = false;
+    main->AutoUpdateGuesses = false;
+    main->UseArrayTable = false;
+    main->IntegralTableS.clear();
+  }
+  ImaginaryUnitChar = ActiveFormatInfo.Usingj ? 'j' : 'i';
+  RealVariableList.clear();
+  CheckNewEquationUnits = true;
+  TraceHistoryLimit = 1000;
+  CopyPreferencesToIntegralSettings();
+  IntegralStepInfo.RichardsonExtrap = false;
+  SetDecimalSeparator(StartDecimalSeparator);
 }
 
 void ResetForNewDocument() {
@@ -120,6 +140,7 @@ void ResetForNewDocument() {
   }
   if (ActiveFormatInfo.ConditionNumberMaxExp < 4 || ActiveFormatInfo.ConditionNumberMaxExp > 14)
     ActiveFormatInfo.ConditionNumberMaxExp = 7;
+  ResetDirectiveSettings();
 
   CurrentBlock = MainBlock;
   RunDocumentResetHooks(Step::EditorLayout);

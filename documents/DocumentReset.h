@@ -26,11 +26,18 @@ struct BlockRec;
 // table, blocks; [Windows]; error and warnings; min/max and uncertainty
 // settings; [AnalysisResults]; [KeyVariables]; [PropertyInputs];
 // [PrintEngine]; active settings from the preferences (ConditionNumberMaxExp
-// outside 4..14 becomes 7); current block; [EditorLayout]; default variable
+// outside 4..14 becomes 7); the directive settings (ResetDirectiveSettings);
+// current block; [EditorLayout]; default variable
 // information; [UndoRing]; custom colours; document window records;
 // [CompilerLists]; DocumentVersion, header and decimal separator;
 // [RandomValues]; DocumentUnchanged set; [RunState].
 void ResetForNewDocument();
+// What a model's directives set beyond the active settings records (complex
+// mode and its imaginary unit, $REAL names, the main block's switches and
+// Integral table, unit checking, trace length, integration steps, decimal
+// mark) back to a fresh start's values; the preferences decide where they
+// hold one. Part of ResetForNewDocument, after the active settings.
+void ResetDirectiveSettings();
 // Blocks 1..last that are not from a library (all with FullClear) are
 // disposed, the kept ones get inUse false; the list is packed; the main
 // block stays with StartPos 0 and an empty VarInfoEqnList.

@@ -339,7 +339,7 @@ void SolveAndPostProcess() {
 
   if (!RecompileTiming) {
     // The elapsed time shown includes the compile.
-    SolveStartTick = GetTickCount() - (CompileEndTick - CompileStartTick);
+    SolveStartTick = GetTickCount() - TicksBetween(CompileStartTick, CompileEndTick);
     CalcStartTick = SolveStartTick;
     LastAbortPollTick = SolveStartTick;
     LastCursorChangeTick = SolveStartTick;
@@ -384,7 +384,7 @@ void SolveAndPostProcess() {
     }
     // The progress window stops the clock when it shows the result; without
     // one the calculation ends here.
-    if (static_cast<std::int32_t>(CalcEndTick - CalcStartTick) < 0) CalcEndTick = GetTickCount();
+    if (TickBefore(CalcEndTick, CalcStartTick)) CalcEndTick = GetTickCount();
     if (ErrorNo <= 0) CheckResiduals(false);
     if (ErrorNo > 0) {
       ModelSolved = false;

@@ -202,7 +202,6 @@ void EvalBlockCall(EvalFrame& fr) {
 
   if (ErrorNo > 0 && block.isSubProgram && !block.isExternal && KeepFailingBlockCurrent)
     caller.restoreBlock = &block;
-  block.AccumulatedTime +=
-      static_cast<Integer>(std::llabs(static_cast<long long>(GetTickCount()) - block.TickStart));
+  block.AccumulatedTime += static_cast<Integer>(TicksSince(block.TickStart));
   if (BlockCallTableHook) BlockCallTableHook();
 }

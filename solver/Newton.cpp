@@ -82,7 +82,7 @@ void RaiseInconsistency() {
 }
 
 Boolean TimeLimitExceeded() {
-  const Cardinal elapsedSeconds = (GetTickCount() - CalcStartTick) / 1000;
+  const Cardinal elapsedSeconds = TicksSince(CalcStartTick) / 1000;
   return static_cast<Extended>(elapsedSeconds) > static_cast<Extended>(ActiveStopCriteria.Time);
 }
 
@@ -322,6 +322,30 @@ void RandomRestarts() {
   }
 }
 
+// The block's residuals at the current point, row by row.
+void HoldResiduals(BlockRec* block, std::vector<Extended>& held) {
+  held.assign(static_cast<std::size_t>(std::max<Integer>(block->RowStop - block->RowStart + 1, 0)), 0);
+  for (Integer i = block->RowStart; i <= block->RowStop; ++i)
+    if (EquationRecHndl eqn = RowEquation(block, i)) held[static_cast<std::size_t>(i - block->RowStart)] = eqn->Res;
+}
+
+// Relative residuals below the tolerance only because the variables grew so
+// large that the rest of an equation no longer counts (x = y + 1, y = x) are
+// no solution. The sign: a step that moved the variables left a residual
+// above the tolerance as it was (not even 0.1 % smaller), so that equation
+// does not see its variables; a Newton step that converges changes every
+// residual it leaves above the tolerance.
+Boolean ResidualIgnoredStep(BlockRec* block, const std::vector<Extended>& held) {
+  if (block->MaxChange <= ActiveStopCriteria.VarChangeTol) return false;
+  for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i - block->RowStart);
+    EquationRecHndl eqn = RowEquation(block, i);
+    if (!eqn || k >= held.size() || std::fabs(eqn->Res) <= ActiveStopCriteria.ResidTol) continue;
+    if (std::fabs(eqn->Res - held[k]) <= 1E-3L * std::fabs(held[k])) return true;
+  }
+  return false;
+}
+
 void IterateBlock(Integer blockNo) {
   BlockRec* block = CurrentBlock;
   if (!block) return;
@@ -342,9 +366,11 @@ void IterateBlock(Integer blockNo) {
 
   Boolean converged = false;
   Boolean timeExceeded = false;
+  std::vector<Extended> heldResiduals;
   do {
     StepClamped = false;
     ++block->Iteration;
+    HoldResiduals(block, heldResiduals);
     ComputeJacobian();
     if (!ErrorSet()) SparseSolve(StepVector);
 
@@ -358,7 +384,7 @@ void IterateBlock(Integer blockNo) {
     if (!ErrorSet() && UpdateVariables(block) && !ErrorSet()) StepControl();
 
     if (!ErrorSet()) {
-      converged = std::fabs(block->MaxRes) < stop.ResidTol ||
+      converged = (std::fabs(block->MaxRes) < stop.ResidTol && !ResidualIgnoredStep(block, heldResiduals)) ||
                   (block->MaxChange < stop.VarChangeTol && block->Iteration > MinIterationsForChangeCriterion);
       BlockConverged = converged;
     }

@@ -130,7 +130,7 @@ void TCalculationProgress::Draw() {
 void TCalculationProgress::DrawNow() {
   if (MacroDisplayOff || HideWindows) return;
   Time2 = GetTickCount();
-  if (!(Time2 - LastProgressDrawTick > CalculationPumpInterval || ShowIt)) return;
+  if (!(TicksApart(LastProgressDrawTick, Time2) > CalculationPumpInterval || ShowIt)) return;
 
   if (!isActivated) {
     if (view_->IsVisible()) view_->Show();  // to the front
@@ -160,7 +160,7 @@ void TCalculationProgress::DrawNow() {
 
   // An end tick from before this calculation's start is a previous one's:
   // the clock then runs on until WaitEvent stops it.
-  if (AllDone && static_cast<std::int32_t>(CalcEndTick - CalcStartTick) >= 0) Time2 = CalcEndTick;
+  if (AllDone && !TickBefore(CalcEndTick, CalcStartTick)) Time2 = CalcEndTick;
   LastProgressDrawTick = Time2;
 
   texts_.GridRows.clear();
@@ -186,7 +186,7 @@ void TCalculationProgress::DrawNow() {
     texts_.VarChangeV = ProgressNumber(shown->MaxChange) + " ";
   }
 
-  texts_.Seconds = ElapsedSecondsText(Time2 - CalcStartTick);
+  texts_.Seconds = ElapsedSecondsText(TicksBetween(CalcStartTick, Time2));
   if (AllDone) Caption = "Calculations Completed";
   texts_.Caption = Caption;
   view_->Present(texts_);

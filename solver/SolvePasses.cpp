@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -51,6 +52,30 @@ Boolean CallsCommonRoutine(const EquationRec& e) {
 Boolean EndsInLookup(const EquationRec& e, Integer length) {
   return e.NPols == length && static_cast<Integer>(e.PolArray.size()) >= length &&
          e.PolArray[static_cast<std::size_t>(length - 1)] == CodeLookup;
+}
+
+// A residual that is zero only because the terms are so large that the rest
+// is lost in their rounding (x = x + 1 at x = 5E20) is no solution. The test:
+// move the variable by a relative 1E-6; when a side of the equation changes
+// and the residual stays at the rounding level of the sides, the equation
+// cannot see its variable at this magnitude (a true root moves the residual
+// far above that level). Only residuals at that level are tested, so most
+// solutions cost no extra evaluation. The variable and the equation's
+// residual fields are left as at x.
+Boolean ResidualAbsorbed(EquationRecHndl eqn, VariableRec& v, Extended x, Extended f) {
+  EquationRec& e = *eqn;
+  auto rounding = [](Extended side) { return 64 * std::numeric_limits<Extended>::epsilon() * std::fabs(side); };
+  const Extended side = e.LHS;
+  if (x == 0 || !std::isfinite(x) || std::fabs(f) > rounding(side)) return false;
+  const Integer heldError = ErrorNo, heldHelp = ErrorHelpContext;
+  v.Value = x + std::fabs(x) * 1E-6L;
+  const Extended moved = SafeEvaluate(eqn);
+  const Boolean absorbed = ErrorNo <= 0 && e.LHS != side && std::fabs(moved) <= rounding(e.LHS);
+  v.Value = x;
+  SafeEvaluate(eqn);
+  ErrorNo = heldError;
+  ErrorHelpContext = heldHelp;
+  return absorbed;
 }
 
 std::string EquationText(const EquationRec& e) {
@@ -264,6 +289,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
     converged = iteration > 1 && ((std::fabs(x - state.XPrev) < stop.VarChangeTol && halvings > 3) ||
                                   std::fabs(e.RelRes) < stop.ResidTol);
   } while (!converged && iteration <= stop.Iterations && ErrorNo <= 0 && !AbortFlag);
+  if (converged && ResidualAbsorbed(eqn, v, x, f)) converged = false;
 
   if (!converged) {
     if (ErrorNo <= 0) {

@@ -56,7 +56,7 @@ void PumpCalculationMessages() {
     pumpSeen = LastMessagePumpTick;
   }
   Cardinal now = 0;
-  if (!pumpStride.Read(now) || now - LastMessagePumpTick < CalculationPumpInterval) return;
+  if (!pumpStride.Read(now) || TicksApart(LastMessagePumpTick, now) < CalculationPumpInterval) return;
   pumpSeen = now;
   LastMessagePumpTick = now;
   // Painting and timers must not leave floating-point flags that the next

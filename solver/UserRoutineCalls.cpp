@@ -443,7 +443,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
   }
   fr.Push(result);
   if (!f.Warned) StoreCallCache(f);
-  f.AccumulatedTime += static_cast<Integer>(std::llabs(static_cast<long long>(GetTickCount()) - f.TickStart));
+  f.AccumulatedTime += static_cast<Integer>(TicksSince(f.TickStart));
   EvalFunctionNo = callerFunction;
   if (fr.Complex) {
     fr.isp = std::min(fr.sp, EvalImagStackTop);

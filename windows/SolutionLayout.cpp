@@ -15,6 +15,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
+#include "core/Ticks.h"
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
@@ -1404,7 +1405,7 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
     }
     if (!s.Printing && !s.toClip && !keyTab) {
       Advance(ActiveFormatInfo.AutoCheckUnits && autoCheck ? 1 : 2);
-      WriteLine(lm, CalculationTimeText(CalcEndTick - CalcStartTick), 4);
+      WriteLine(lm, CalculationTimeText(TicksBetween(CalcStartTick, CalcEndTick)), 4);
     }
     s.WarningBox = TRect{};
     if (WarningsPending) {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@
 
 #include "app/QtUiHost.h"
 #include "core/Messages.h"
+#include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
@@ -297,10 +297,8 @@ void TProgressDlg::WaitForContinue(Cardinal timeoutMs) {
   Continue->setFocus();
   OnlyThisWindowFilter filter(this);
   qApp->installEventFilter(&filter);
-  QElapsedTimer clock;
-  clock.start();
-  while (!HitContinue && !AbortFlag && isVisible() &&
-         clock.elapsed() < static_cast<qint64>(timeoutMs)) {
+  const Cardinal start = GetTickCount();
+  while (!HitContinue && !AbortFlag && isVisible() && TicksSince(start) < timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers |
                                     QEventLoop::WaitForMoreEvents, 50);
   }

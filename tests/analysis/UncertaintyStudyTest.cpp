@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "analysis/AnalysisResults.h"
 #include "analysis/UncertaintyFixture.h"
 #include "core/AnalysisSettings.h"
+#include "core/Ticks.h"
+#include "solver/SolverState.h"
 
 namespace {
 
@@ -95,6 +98,25 @@ TEST_F(UncertaintyStudyTest, UnspecifiedUncertaintyIsRefusedNamingTheVariable) {
   ASSERT_FALSE(ui.texts.empty());
   EXPECT_EQ(ui.texts.back().substr(0, 3), "W: ");
   EXPECT_GE(MainVariable("A")->Uncertainty, NotSetValue);
+}
+
+// The calculation time shown after a study is the study's: its compile
+// restarts the clock, and the end tick of the solve before it is long past.
+TEST_F(UncertaintyStudyTest, CalculationTimeOfAStudyIsItsOwn) {
+  Cardinal now = 1000;
+  SetTickSource([&now] { return now += 3; });
+  Solve("A = L*W\rL = 2\rW = 3");
+  ASSERT_EQ(ErrorNo, 0);
+  now += 42000;  // the user reads the solution, then starts the study
+  SetUncertainty("L", 0.01L, false);
+  SetUncertainty("W", 0.02L, true);
+  Study({"A"}, {"L", "W"});
+  EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  const Cardinal started = CalcStartTick, ended = CalcEndTick;
+  SetTickSource(nullptr);
+  EXPECT_GE(started, 43000u);
+  EXPECT_GE(static_cast<std::int32_t>(ended - started), 0) << started << " " << ended;
+  EXPECT_LT(ended - started, 10000u) << started << " " << ended;
 }
 
 }  // namespace

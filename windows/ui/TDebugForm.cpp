@@ -173,7 +173,7 @@ void TDebugForm::closeEvent(QCloseEvent* event) {
 }
 
 void TDebugForm::MouseDownAt(const QPoint& docPos, const QPoint& globalPos, Cardinal tick) {
-  if (ActiveChildWindow != this || tick - ActivatedAt < ActivationGrace) return;
+  if (ActiveChildWindow != this || TicksApart(ActivatedAt, tick) < ActivationGrace) return;
   const Integer row = docPos.y() / LineHeight();
   const Integer col = docPos.x() / CharWidth();
   if (row < 0 || col > (s_.Mode == ConstrainedMode ? ConstrainedMaxColumn : OtherMaxColumn)) return;

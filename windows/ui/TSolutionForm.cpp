@@ -505,7 +505,7 @@ void TSolutionForm::FormDblClick(const QPoint& globalPos) {
 
 void TSolutionForm::ViewMousePress(QMouseEvent* event) {
   if (ActiveChildWindow != this) return;
-  if (GetTickCount() - ActivateTime < 100) return;
+  if (TicksApart(ActivateTime, GetTickCount()) < 100) return;
   const QPoint pos = event->position().toPoint();
   s_.HitPt = TPoint{pos.x() + view_->horizontalScrollBar()->value(), pos.y() + view_->verticalScrollBar()->value()};
   if (event->button() == Qt::RightButton) {
