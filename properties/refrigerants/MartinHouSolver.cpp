@@ -937,12 +937,23 @@ Extended VapourStartT(Extended P, Extended Td) {
   return P >= Pc() || Td > 0.95L * Tc() ? 1.5L * Tc() : Td;
 }
 
-// The saturated liquid of enthalpy h made a compressed liquid at P0.
+// The compressed liquid of enthalpy h0 at P0: the inverse of the (T, P)
+// state, whose enthalpy is the saturated liquid's raised by (P0 - Psat) vf.
+// The raise changes slowly with T, so taking it from the last T converges
+// in a few rounds.
 void CompressedLiquidPH(Extended P0, Extended h0) {
-  Frame->Value1 = h0;
-  Frame->Value2 = 0;
-  SolveHX();
-  if (Failed()) return;
+  Extended target = h0, lastT = 0;
+  for (int round = 0; round < 60; ++round) {
+    Frame->Value1 = target;
+    Frame->Value2 = 0;
+    SolveHX();
+    if (Failed()) return;
+    const Extended T = MHState.T;
+    if (round > 0 && std::fabs(T - lastT) <= 1e-13L * T) break;
+    lastT = T;
+    target = h0 - (P0 - MHState.P) * (1 / MHSatLiquidDensity(T)) * MHJu;
+    if (Failed()) return;
+  }
   MHState.v = 1 / MHSatLiquidDensity(MHState.T);
   MHState.x = Liquid;
   MHState.h = h0;
@@ -1083,19 +1094,8 @@ void SolvePHBlend() {
   }
   // A compressed liquid: the saturated liquid whose enthalpy, raised by the
   // pressure difference, gives h.
-  Frame->Value1 = h;
-  Frame->Value2 = 0;
-  SolveHX();
+  CompressedLiquidPH(P, h);
   if (Failed()) return;
-  const Extended vf1 = 1 / MHSatLiquidDensity(MHState.T);
-  Frame->Value1 = h - (P - MHState.P) * vf1 * MHJu;
-  Frame->Value2 = 0;
-  SolveHX();
-  if (Failed()) return;
-  MHState.x = Liquid;
-  MHState.h = h;
-  MHState.P = P;
-  MHState.v = vf1;
   MHState.u = MHStateIntEnergy();
 }
 

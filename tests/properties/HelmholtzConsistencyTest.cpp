@@ -185,14 +185,12 @@ const Integer MartinHouFluids[] = {15, 16, 18, 20, 21, 22, 23, 24, 19, 3, 32, 38
 
 // Faults of the Martin-Hou state resolution, left out of the check until it
 // is mended: state 0 liquid, 2 supercritical; pair 0 (P, h), 2 (h, s).
-//  - a compressed liquid's T from (P, h) is 0.7 to 1.2 K off for every pure
-//    fluid and 0.002 to 0.003 K off for the blends;
 //  - Ammonia_MH's supercritical T from (h, s) is 6 K off.
 struct KnownFault {
   Integer substance;  // 0: every record
   int state, pair;
 };
-const KnownFault MartinHouFaults[] = {{0, 0, 0}, {3, 2, 2}};
+const KnownFault MartinHouFaults[] = {{3, 2, 2}};
 
 bool KnownMartinHouFault(Integer n, int state, int pair) {
   for (const KnownFault& k : MartinHouFaults)

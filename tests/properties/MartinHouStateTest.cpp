@@ -106,7 +106,9 @@ TEST_F(MartinHouStateTest, NearCriticalStatesOfR134aMHInEnglishUnits) {
   } cases[] = {
       {'T', 707.3325L, 's', 0.18678614L, 'P', 884.70L, 0.005L, 100},
       {'P', 707.76L, 'v', 0.028146L, 'T', 688.854L, 0.0005L, 100},
-      {'P', 707.76L, 'h', 100.866L, 'T', 673.612L, 0.0005L, -100},
+      // A compressed liquid: the T whose (T, P) state has this h (the
+      // saturated liquid of that h alone, 673.612, would not come back).
+      {'P', 707.76L, 'h', 100.866L, 'T', 673.5473L, 0.0005L, -100},
       {'P', 707.76L, 's', 0.29082726L, 'T', 875.745L, 0.0005L, 100},
   };
   for (const Case& c : cases) {
