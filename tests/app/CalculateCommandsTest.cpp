@@ -2,6 +2,8 @@
 // and limit commands, and the busy refusal.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+
 #include <algorithm>
 
 #include <QAction>
@@ -862,3 +864,20 @@ TEST_F(CalculateCommandsTest, VariableHintHidesOnlyItself) {
   settle();
   EXPECT_FALSE(QToolTip::isVisible());
 }
+
+namespace {
+
+// The first solve of a model with an Integral table fills the table's window.
+TEST_F(CalculateCommandsTest, FirstSolveFillsTheIntegralTableWindow) {
+  SetText("$IntegralTable t:0.5, y\rdydt = -y\ry = 1 + INTEGRAL(dydt, t, 0, 5)");
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  TTableForm* form = TableFormOf(main.get(), TableKindIntegral);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Model()->rowCount(), 11);
+  EXPECT_EQ(form->Grid()->verticalHeader()->count(), 11);
+  EXPECT_EQ(form->Model()->data(form->Model()->index(1, 0), Qt::DisplayRole).toString(), "0.5");
+  EXPECT_EQ(form->Model()->data(form->Model()->index(1, 1), Qt::DisplayRole).toString(), "0.6065");
+}
+
+}  // namespace
