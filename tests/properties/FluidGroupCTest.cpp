@@ -52,13 +52,6 @@ class FluidGroupCTest : public HelmholtzFixture {
     HelmholtzFixture::SetUp();
     RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
   }
-  // Through the factory, as a model asks for it.
-  GenEOS* Fluid(Integer n) {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(n, o);
-    objects_.push_back(o);
-    return dynamic_cast<GenEOS*>(o);
-  }
 };
 
 TEST_F(FluidGroupCTest, EachFluidMatchesItsIndependentEvaluation) {

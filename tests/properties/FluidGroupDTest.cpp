@@ -66,14 +66,6 @@ class FluidGroupDTest : public HelmholtzFixture {
     HelmholtzFixture::TearDown();
     RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
   }
-  // Through the program's factory, as a model asks for it.
-  GenEOS* Fluid(Integer n) {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(n, o);
-    EXPECT_NE(o, nullptr) << n;
-    objects_.push_back(o);
-    return dynamic_cast<GenEOS*>(o);
-  }
   static Extended Rel(Extended a, Extended b) { return std::fabs(a / b - 1); }
 };
 

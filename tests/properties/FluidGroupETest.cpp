@@ -33,13 +33,6 @@ class FluidGroupETest : public HelmholtzFixture {
     HelmholtzFixture::TearDown();
     RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
   }
-  // Made through the property factory, as a model asks for it.
-  GenEOS* Fluid(Integer n) {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(n, o);
-    objects_.push_back(o);
-    return dynamic_cast<GenEOS*>(o);
-  }
 };
 
 TEST_F(FluidGroupETest, EachFluidMatchesItsIndependentEvaluation) {

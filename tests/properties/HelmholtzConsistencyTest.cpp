@@ -26,12 +26,6 @@ class HelmholtzConsistencyTest : public HelmholtzFixture {
     HelmholtzFixture::SetUp();
     RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
   }
-  GenEOS* Fluid(Integer n) {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(n, o);
-    objects_.push_back(o);
-    return dynamic_cast<GenEOS*>(o);
-  }
 };
 
 Extended RelativeDeviation(Extended a, Extended b) { return std::fabs(a / b - 1); }

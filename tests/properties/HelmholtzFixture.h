@@ -58,13 +58,16 @@ class HelmholtzFixture : public ::testing::Test {
     ActiveUnitInfo.TUnits = TUnitType::CF;
     ActiveUnitInfo.Specific = basis;
   }
-  PropertyObject* Water() {
+  // Made through the property factory, as a model asks for it.
+  PropertyObject* Made(Integer n) {
     PropertyObject* o = nullptr;
-    CreatePropertyObject(56, o);
-    EXPECT_NE(o, nullptr);
-    objects_.push_back(o);
+    CreatePropertyObject(n, o);
+    EXPECT_NE(o, nullptr) << n;
+    if (o) objects_.push_back(o);
     return o;
   }
+  PropertyObject* Water() { return Made(56); }
+  GenEOS* Fluid(Integer n) { return dynamic_cast<GenEOS*>(Made(n)); }
   static Extended Call(PropertyObject* o, Op op, const Inputs& inputs) { return CallPropertyList(o, op, inputs); }
   UnitInfoRec kept_;
   ScopedKeptWarnings keptWarnings_;

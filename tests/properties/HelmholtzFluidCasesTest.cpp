@@ -11,15 +11,7 @@
 
 namespace {
 
-class HelmholtzFluidCasesTest : public HelmholtzFixture {
- protected:
-  GenEOS* Fluid(Integer n) {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(n, o);
-    objects_.push_back(o);
-    return dynamic_cast<GenEOS*>(o);
-  }
-};
+class HelmholtzFluidCasesTest : public HelmholtzFixture {};
 
 TEST_F(HelmholtzFluidCasesTest, AmmoniaUnderBothNamesSharesOneStateAndReference) {
   GenEOS* r717 = Fluid(41);

@@ -17,15 +17,7 @@ const FluidCheck Checks[] = {
 #include "properties/HelmholtzFluidChecks.inc"
 };
 
-class HelmholtzFluidsTest : public HelmholtzFixture {
- protected:
-  GenEOS* Fluid(Integer n) {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(n, o);
-    objects_.push_back(o);
-    return dynamic_cast<GenEOS*>(o);
-  }
-};
+class HelmholtzFluidsTest : public HelmholtzFixture {};
 
 TEST_F(HelmholtzFluidsTest, EachFluidMatchesItsIndependentEvaluation) {
   // Helium's fits are the loosest: +0.8 % in PSat, +3.3 % in rho'' at 0.95 TCC.
