@@ -838,7 +838,7 @@ void SolveHSUS(bool forU) {
     FinishHU(forU, hu);
     return;
   }
-  if (MHState.x < 1) {
+  if (ok && MHState.x < 1) {
     MHState.T = T;
     MHState.P = q.P;
     return;

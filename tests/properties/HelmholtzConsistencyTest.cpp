@@ -177,21 +177,6 @@ TEST_F(HelmholtzConsistencyTest, AnEnergyAndEntropyWithoutAStateFailWithinASecon
 // equation of state, only constants and a vapour-pressure curve.
 const Integer MartinHouFluids[] = {15, 16, 18, 20, 21, 22, 23, 24, 19, 3, 32, 38, 44, 45, 46, 63, 76, 95, 108};
 
-// Faults of the Martin-Hou state resolution, left out of the check until it
-// is mended: state 0 liquid, 2 supercritical; pair 0 (P, h), 2 (h, s).
-//  - Ammonia_MH's supercritical T from (h, s) is 6 K off.
-struct KnownFault {
-  Integer substance;  // 0: every record
-  int state, pair;
-};
-const KnownFault MartinHouFaults[] = {{3, 2, 2}};
-
-bool KnownMartinHouFault(Integer n, int state, int pair) {
-  for (const KnownFault& k : MartinHouFaults)
-    if ((k.substance == 0 || k.substance == n) && k.state == state && k.pair == pair) return true;
-  return false;
-}
-
 TEST_F(HelmholtzConsistencyTest, MartinHouTemperatureComesBackFromEveryPairOfTheState) {
   MHResultsFluidNo = 0;
   static const char* const where[3] = {"liquid", "vapour", "supercritical"};
@@ -215,7 +200,6 @@ TEST_F(HelmholtzConsistencyTest, MartinHouTemperatureComesBackFromEveryPairOfThe
           {{cP, Nudged(P[k])}, {cH, h}}, {{cP, Nudged(P[k])}, {cS, s}}, {{cH, Nudged(h)}, {cS, s}}};
       static const char* const names[3] = {"P, h", "P, s", "h, s"};
       for (int p = 0; p < 3; ++p) {
-        if (KnownMartinHouFault(n, k, p)) continue;
         const Extended back = Call(f.get(), &PropertyObject::Temperature, pairs[p]);
         EXPECT_NEAR(back, T[k], 1e-6L) << names[p] << ", error " << ErrorNo;
         ClearErrorState();
