@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -161,6 +162,7 @@ std::string TOwnerDrawMemo::PlainText() const {
 
 void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   QTextCharFormat typing = currentCharFormat();
+  const QScopedValueRollback<bool> setting(settingText_, true);
   // Inserted in the typing format: no second pass over a large text to
   // format it.
   document()->clear();
@@ -390,7 +392,7 @@ void TOwnerDrawMemo::DocumentChanged(int position, int charsRemoved, int charsAd
   CompiledModelCurrent = false;
   const Integer length = document()->characterCount() - 1;
   // An edit, not a whole new text (that keeps the colours it came with).
-  if (!(position == 0 && charsAdded >= length)) {
+  if (!settingText_) {
     typedFrom_ = typedFrom_ < 0 ? position : std::min<Integer>(typedFrom_, position);
     typedTo_ = std::max<Integer>(typedTo_, position + charsAdded);
   }
@@ -591,6 +593,7 @@ Boolean TOwnerDrawMemo::SaveRichText(std::string& out) {
 
 Boolean TOwnerDrawMemo::LoadRichText(const std::string& data) {
   if (data.empty()) return false;
+  const QScopedValueRollback<bool> setting(settingText_, true);
   document()->setHtml(QString::fromUtf8(data.data(), static_cast<int>(data.size())));
   return true;
 }

@@ -135,6 +135,7 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   QString cachedText_;  // the document's raw text after the last change
   Integer linkScanFrom_ = -1, linkScanTo_ = -1;
   Integer typedFrom_ = -1, typedTo_ = -1;  // edited since the last typed colouring
+  bool settingText_ = false;  // a whole text is being put in (SetPlainText, LoadRichText)
   // The release that ends a double-click leaves its selection alone.
   bool wordSelected_ = false;
 };
