@@ -179,14 +179,20 @@ int QtUiHost::RunMessageBox(const QString& text, const QString& caption, int ico
   QPushButton* help = nullptr;
   if ((buttons & abHelp) || helpContext > 0) help = box.addButton(QMessageBox::Help);
 
-  // Help opens the topic and leaves the question open.
-  for (;;) {
+  // Help leaves the question open: the box is back before the topic opens,
+  // so the help is a window of the box (anything else would be blocked by
+  // it), and the box comes back with its first answer focused.
+  for (bool helpWanted = false;;) {
+    if (helpWanted) {
+      box.setDefaultButton(qobject_cast<QPushButton*>(answers.first().first));
+      box.setWindowModality(Qt::ApplicationModal);
+      box.show();
+      OpenHelp(helpContext);
+    }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (help && clicked == help) {
-      OpenHelp(helpContext);
-      continue;
-    }
+    helpWanted = help && clicked == help;
+    if (helpWanted) continue;
     for (const auto& a : answers)
       if (a.first == clicked) return a.second;
     return DefaultAlertAnswer(buttons);

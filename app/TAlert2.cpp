@@ -60,6 +60,7 @@ TAlert2::TAlert2(QWidget* parent)
 
 void TAlert2::SetHelpTopic(int topic) {
   helpTopic_ = topic > 0 ? topic : 0;
+  setProperty("HelpContext", helpTopic_);
   HelpBtn->setVisible(helpTopic_ > 0);
 }
 

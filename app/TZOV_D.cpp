@@ -1,4 +1,8 @@
 #include "app/TZOV_D.h"
+
+#include <QDialog>
+
+#include "solver/ui/TProgressDlg.h"
 #include "units/UnitCheck.h"
 #include "units/UserConstants.h"
 #include "windows/SolutionActions.h"
@@ -204,6 +208,7 @@ TZOV_D::TZOV_D(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(thi
     qApp->installEventFilter(new TDialogFrames(qApp));
     framesInstalled = true;
   }
+  InstallDialogHelpKey();
   if (TheMainForm == nullptr) {
     TheMainForm = this;
     SetWindowHost(this);
@@ -373,6 +378,11 @@ bool TZOV_D::CheckMessage(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_Escape) {
     if (!ShellBusy()) return false;
+    // A dialog a command opened (Uncertainty, Solve Table...) takes its own
+    // Escape; the progress window's Escape aborts.
+    auto* target = qobject_cast<QWidget*>(watched);
+    QWidget* window = target != nullptr ? target->window() : nullptr;
+    if (qobject_cast<QDialog*>(window) != nullptr && dynamic_cast<TProgressDlg*>(window) == nullptr) return false;
     SetError(58);
     AbortFlag = true;
     return true;

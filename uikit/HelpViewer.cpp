@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QToolButton>
 
 #include "core/Folders.h"
 #include "platform/FileNames.h"
@@ -45,7 +46,40 @@ THelpViewer::THelpViewer(QWidget* parent) : QTextBrowser(parent) {
   setOpenLinks(true);
   setOpenExternalLinks(false);
   setAttribute(Qt::WA_DeleteOnClose);
+  // The buttons sit in a strip above the page, outside the scrolled text.
+  back_ = new QToolButton(this);
+  back_->setObjectName("HelpBack");
+  back_->setText(QStringLiteral("< Back"));
+  back_->setToolTip(QStringLiteral("Back (Alt+Left)"));
+  forward_ = new QToolButton(this);
+  forward_->setObjectName("HelpForward");
+  forward_->setText(QStringLiteral("Forward >"));
+  forward_->setToolTip(QStringLiteral("Forward (Alt+Right)"));
+  for (QToolButton* b : {back_, forward_}) {
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setEnabled(false);
+    b->setFocusPolicy(Qt::NoFocus);
+  }
+  const int strip = back_->sizeHint().height() + 4;
+  setViewportMargins(0, strip, 0, 0);
+  connect(back_, &QToolButton::clicked, this, &QTextBrowser::backward);
+  connect(forward_, &QToolButton::clicked, this, &QTextBrowser::forward);
+  connect(this, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
+  connect(this, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
+  connect(this, &QTextBrowser::sourceChanged, this, [this] { ShowPageTitle(); });
   resize(720, 560);
+}
+
+void THelpViewer::ShowPageTitle() {
+  setWindowTitle(documentTitle().isEmpty() ? QStringLiteral("Help") : documentTitle());
+}
+
+void THelpViewer::resizeEvent(QResizeEvent* event) {
+  QTextBrowser::resizeEvent(event);
+  const QRect frame = contentsRect();
+  const int strip = viewportMargins().top();
+  back_->setGeometry(frame.left() + 2, frame.top() + 2, back_->sizeHint().width(), strip - 4);
+  forward_->setGeometry(back_->geometry().right() + 4, frame.top() + 2, forward_->sizeHint().width(), strip - 4);
 }
 
 void THelpViewer::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
@@ -55,7 +89,7 @@ void THelpViewer::doSetSource(const QUrl& name, QTextDocument::ResourceType type
     return;
   }
   QTextBrowser::doSetSource(name, type);
-  setWindowTitle(documentTitle().isEmpty() ? QStringLiteral("Help") : documentTitle());
+  ShowPageTitle();
 }
 
 void SetExternalOpener(ExternalOpener opener) { installedOpener = std::move(opener); }
@@ -86,6 +120,7 @@ Boolean ShowHtmlHelp(QWidget* owner, const std::string& fileName, Integer comman
   PlaceViewer(viewer, owner);
   viewer->showNormal();
   viewer->raise();
+  viewer->activateWindow();
   lastViewer = viewer;
   return true;
 }

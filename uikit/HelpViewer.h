@@ -12,12 +12,26 @@
 
 class QWidget;
 
-// The viewer of help pages: http(s) links go to the browser.
+class QToolButton;
+
+// The viewer of help pages: http(s) links go to the browser. Back and
+// Forward buttons (and Alt+Left / Alt+Right) walk its history; the title is
+// always the page's.
 class THelpViewer : public QTextBrowser {
   Q_OBJECT
  public:
   explicit THelpViewer(QWidget* parent = nullptr);
   void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+  QToolButton* BackButton() const { return back_; }
+  QToolButton* ForwardButton() const { return forward_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ShowPageTitle();
+  QToolButton* back_;
+  QToolButton* forward_;
 };
 
 // Hands a document or address to the desktop; false when it could not.

@@ -206,6 +206,10 @@ bool TDialogFrames::eventFilter(QObject* watched, QEvent* event) {
   if (flags & Qt::FramelessWindowHint) return false;
   const Qt::WindowFlags wanted =
       DialogTitleBarFlags | (flags & (Qt::WindowContextHelpButtonHint | Qt::WindowStaysOnTopHint));
+  if (!dialog->testAttribute(Qt::WA_ShowWithoutActivating)) {
+    dialog->raise();
+    dialog->activateWindow();
+  }
   if (flags == wanted) return false;
   // Told to the window system directly: setWindowFlags would hide the
   // dialog that is being shown.
@@ -214,17 +218,36 @@ bool TDialogFrames::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-TDlgForm::TDlgForm(QWidget* parent) : QDialog(parent) {
-  setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+Integer WindowHelpContext(const QWidget* window) {
+  if (window == nullptr) return 0;
+  if (auto* form = qobject_cast<const TDlgForm*>(window)) return form->HelpContext;
+  return window->property("HelpContext").toInt();
 }
 
-void TDlgForm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-    ShowHelpContext(HelpContext);
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+bool TDialogHelpKey::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || qobject_cast<QMenu*>(widget) != nullptr || QApplication::activePopupWidget() != nullptr)
+    return false;
+  QWidget* window = widget->window();
+  // F1 inside the help itself has nothing more to open.
+  if (qobject_cast<THelpViewer*>(window) != nullptr) return false;
+  ShowHelpContext(WindowHelpContext(window));
+  return true;
+}
+
+void InstallDialogHelpKey() {
+  static QPointer<TDialogHelpKey> installed;
+  if (installed || qApp == nullptr) return;
+  installed = new TDialogHelpKey(qApp);
+  qApp->installEventFilter(installed);
+}
+
+TDlgForm::TDlgForm(QWidget* parent) : QDialog(parent) {
+  setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+  InstallDialogHelpKey();
 }
 
 bool TDlgForm::event(QEvent* event) {

@@ -101,11 +101,28 @@ inline constexpr Qt::WindowFlags DialogTitleBarFlags = Qt::Dialog | Qt::Customiz
 // Installed once on the application: every dialog the program shows, its
 // own and Qt's boxes alike, gets the dialog title bar (a context help button
 // kept where the dialog asked for one); frameless windows stay as they are.
+// Each comes to the front and takes the focus as it is shown: a box behind
+// the main window looks like a frozen program.
 class TDialogFrames : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// The help topic F1 opens in a window: a TDlgForm's HelpContext, else the
+// window's "HelpContext" property; 0 (the default topic) when it has none.
+Integer WindowHelpContext(const QWidget* window);
+
+// Installed once on the application (InstallDialogHelpKey): F1 in any dialog
+// or window opens that window's topic, whatever its class; menus keep their
+// own F1 (the highlighted item's topic).
+class TDialogHelpKey : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+// Installs TDialogHelpKey on the application once; later calls do nothing.
+void InstallDialogHelpKey();
 
 class TDlgForm : public QDialog {
   Q_OBJECT
@@ -116,7 +133,6 @@ class TDlgForm : public QDialog {
   Integer HelpContext = 0;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   // The title bar's help button: the dialog's topic at once, no
   // what's-this mode.
   bool event(QEvent* event) override;

@@ -223,3 +223,53 @@ std::string StripNameDelimiters(std::string_view text) {
   while (text.size() > 1 && isDelimiter(text.back())) text.remove_suffix(1);
   return std::string(text);
 }
+
+std::vector<TypedColourRange> TypedColourRanges(std::string_view text) {
+  std::vector<TypedColourRange> ranges;
+  const Integer n = static_cast<Integer>(text.size());
+  auto isBreak = [&](Integer i) { return text[i] == '\r' || text[i] == '\n'; };
+  auto kindAt = [&](Integer open) { return open + 1 < n && text[open + 1] == '!' ? 1 : 0; };
+  bool lineStart = true;
+  bool inString = false;
+  Integer directiveFrom = -1;
+  auto endDirective = [&](Integer at) {
+    if (directiveFrom >= 0 && at > directiveFrom) ranges.push_back({directiveFrom, at, 8});
+    directiveFrom = -1;
+  };
+  for (Integer i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (isBreak(i)) {
+      endDirective(i);
+      inString = false;
+      lineStart = true;
+      continue;
+    }
+    if (inString) {
+      if (c == '\'') inString = false;
+      continue;
+    }
+    if (lineStart && c == '$') directiveFrom = i;
+    if (c != ' ' && c != '\t') lineStart = false;
+    if (c == '\'') {
+      inString = true;
+    } else if (c == '{') {
+      Integer depth = 1, j = i + 1;
+      for (; j < n && depth > 0; ++j) {
+        if (text[j] == '{') ++depth;
+        else if (text[j] == '}') --depth;
+      }
+      endDirective(i);
+      if (depth > 0) break;
+      ranges.push_back({i, j, kindAt(i)});
+      i = j - 1;
+    } else if (c == '"') {
+      const std::size_t close = text.find('"', static_cast<std::size_t>(i) + 1);
+      endDirective(i);
+      if (close == std::string_view::npos) break;
+      ranges.push_back({i, static_cast<Integer>(close) + 1, kindAt(i)});
+      i = static_cast<Integer>(close);
+    }
+  }
+  endDirective(n);
+  return ranges;
+}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -99,3 +100,20 @@ class TPasswordEntry {
 // Strips the characters of "+-*/^<>()= " from both ends while more than one
 // character remains (the variable hint and Variable Info).
 std::string StripNameDelimiters(std::string_view text);
+
+// ---- colouring as the user types ---------------------------------------------------------------
+
+// A range of the text to colour at once, before any compile: [From, To)
+// offsets; Kind as the compile's colours (0 comment, 1 "!" comment, 8
+// directive).
+struct TypedColourRange {
+  Integer From = 0;
+  Integer To = 0;
+  Integer Kind = 0;
+};
+// The closed comments ("{...}" nesting, "\"...\"") and the directive lines
+// ("$" first on its line, outside comments, to the line's end or its first
+// comment) of text (line breaks as CR or LF). Text between single quotes is
+// a string, not a comment; a comment still open at the end is left alone
+// until it is closed.
+std::vector<TypedColourRange> TypedColourRanges(std::string_view text);

@@ -37,13 +37,24 @@ QLabel* MakeLabel(QWidget* parent, const char* text, const char* color = nullptr
 
 // While the finished window waits, input may reach it alone: the rest of the
 // program must not start another command under the solve that is ending.
+// Keys meant for another window (typed while the window comes up, before it
+// has the focus) go to it: Enter typed then still means Continue.
 class OnlyThisWindowFilter : public QObject {
  public:
   explicit OnlyThisWindowFilter(QWidget* window) : window_(window) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress:
-      case QEvent::KeyRelease:
+      case QEvent::KeyRelease: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == window_) return false;
+        if (!w || !w->isWidgetType()) return true;
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* target = window_->focusWidget() != nullptr ? window_->focusWidget() : window_;
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(target, &copy);
+        return true;
+      }
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:

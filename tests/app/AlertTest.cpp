@@ -199,6 +199,37 @@ TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
   StartSolveMode = 1;
   EXPECT_EQ(AskAboutCompiledCode(question, "/home/u/Downloads"), CompiledCodeAnswer::CannotAsk);
   StartSolveMode = 0;
+
+// Help opens while the box is up again, so that the help can be a window of
+// the box (above it, not blocked by it); the box comes back with its answer
+// focused, not Help.
+TEST(QtUiHost, HelpFromABoxOpensOverTheBoxAndLeavesTheAnswerFocused) {
+  QObject scope;
+  QtUiHost host;
+  QWidget* modalAtHelp = nullptr;
+  QWidget* box = nullptr;
+  host.HelpHook = [&](int) { modalAtHelp = QApplication::activeModalWidget(); };
+  bool okFocused = false;
+  bool helpClicked = false;
+  std::function<void(QWidget*)> act = [&](QWidget* w) {
+    auto* b = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(b, nullptr);
+    box = b;
+    if (!helpClicked) {
+      helpClicked = true;
+      b->button(QMessageBox::Help)->click();
+      WhenModal(&scope, act);
+      return;
+    }
+    QApplication::processEvents();
+    okFocused = b->focusWidget() == b->button(QMessageBox::Ok);
+    b->button(QMessageBox::Ok)->click();
+  };
+  WhenModal(&scope, act);
+  EXPECT_EQ(host.ShowMessageDialog("Bad input", AlertDialogType::Error, abOK, 12), mrOK);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(modalAtHelp, box);
+  EXPECT_TRUE(okFocused);
 }
 
 TEST(QtUiHost, WarningsAlertCarriesTextNoteAndHelpAndAnswersTraceback) {

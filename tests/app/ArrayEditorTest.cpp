@@ -23,6 +23,11 @@
 #include "uikit/ModalDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TInsertArrayDlg.h"
+#include "core/DisplayNames.h"
+#include "uikit/QtConversions.h"
+#include <QApplication>
+#include <QTextCursor>
+#include <QTextDocument>
 #include "windows/ui/TOwnerDrawMemo.h"
 
 namespace {
@@ -61,6 +66,17 @@ TEST_F(ArrayEditorTest, WritesReloadsRewritesAndRemovesTheBlock) {
   EXPECT_EQ(ui.texts[0], GetMessageText(422));
   EXPECT_EQ(ui.texts[1], "Missing data in row 2 ");
   EXPECT_EQ(equations->Editor->toPlainText().toStdString(), "a = 1\n{Array X}\nX[1..3]=[1,2,3]\n{Array X end}");
+  // Its comment lines take the comment colour at once, the array line not.
+  QApplication::processEvents();
+  auto colourAt = [&](int position) {
+    QTextCursor c(equations->Editor->document());
+    c.setPosition(position + 1);
+    return c.charFormat().foreground().color();
+  };
+  const QColor comment = QColorFromBGR(RGBOfColorIndex(ActiveFormatInfo.CommentColorNo[0]));
+  EXPECT_EQ(colourAt(8), comment);   // "A" of {Array X}
+  EXPECT_NE(colourAt(16), comment);  // "X[1..3]"
+  EXPECT_EQ(colourAt(34), comment);  // "{Array X end}"
 
   // Offered again with its values; element notation replaces the block in place.
   equations->Editor->SetPlainText(equations->Editor->toPlainText().toStdString() + "\nb = 2");

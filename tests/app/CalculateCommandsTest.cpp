@@ -395,6 +395,27 @@ TEST_F(CalculateCommandsTest, UncertaintyPropagationHoldsTheCommandThroughItsDia
   EXPECT_EQ(solution->windowTitle(), "Solution");
 }
 
+// Escape closes the uncertainty dialog, from its list as from anywhere in it.
+TEST_F(CalculateCommandsTest, EscapeClosesTheUncertaintyDialog) {
+  SetText("A = L*W\rL = 2\rW = 3");
+  bool closed = false;
+  dialogs.Expect("Uncert", [&](QDialog& d) {
+    auto& dlg = static_cast<TUncert&>(d);
+    dlg.show();
+    dlg.ListBox1()->setFocus();
+    QApplication::processEvents();
+    QWidget* target = dlg.focusWidget() != nullptr ? dlg.focusWidget() : &dlg;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &escape);
+    closed = !dlg.isVisible();
+    return dlg.result();
+  });
+  main->RunMenuCommand("UncertaintyPropagation1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(CalculationInProgress);
+}
+
 // F7: without a table it leaves everything alone; with one, each chosen run
 // gets the ± of its results, and the columns are widened to show them.
 TEST_F(CalculateCommandsTest, UncertaintyPropagationTableFillsTheUncertaintyColumns) {

@@ -92,3 +92,26 @@ TEST_F(CalculatorWindowTest, EvaluatesLinesAndForgetsItsVariablesOnClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typing right after the calculator opens goes into its input line, never
+// into the Equations window.
+TEST_F(CalculatorWindowTest, OpensWithTheKeyboardFocusOnItsInputLine) {
+  main->show();
+  equations->Editor->SetPlainText("x = 4");
+  equations->Editor->setFocus();
+  QApplication::processEvents();
+  main->RunMenuCommand("Calculator1");
+  TCalculator* calc = main->Calculator();
+  ASSERT_NE(calc, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), calc);
+  ASSERT_EQ(QApplication::focusWidget(), calc->Editor);
+  QKeyEvent y(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, "y");
+  QApplication::sendEvent(QApplication::focusWidget(), &y);
+  EXPECT_EQ(equations->Editor->PlainText(), "x = 4");
+  calc->FormClose();
+}
+
+}  // namespace

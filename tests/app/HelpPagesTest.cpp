@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -28,6 +30,8 @@
 #include "shell/MenuTable.h"
 #include "shell/OnlineSettings.h"
 #include "uikit/HelpViewer.h"
+#include "windows/ui/TFuncInfoDlg.h"
+#include "windows/ui/TVarInfoDlg.h"
 #include "uikit/TGForm.h"
 #include "windows/HelpTopics.h"
 
@@ -258,3 +262,58 @@ TEST_F(HelpCommandsTest, HelpMenuCommands) {
 }
 
 }  // namespace
+
+// F1 opens the window's topic in every dialog, also those made straight from
+// QDialog; a dialog without a topic gives the contents page.
+TEST_F(HelpCommandsTest, F1OpensTheTopicInEveryDialog) {
+  struct Case {
+    std::unique_ptr<QDialog> dialog;
+    Integer topic;
+  };
+  std::vector<Case> cases;
+  cases.push_back({std::make_unique<TFuncInfoDlg>(main.get()), 36});
+  cases.push_back({std::make_unique<TVarInfoDlg>(main.get()), 35});
+  cases.push_back({std::make_unique<QDialog>(main.get()), 0});
+  for (Case& c : cases) {
+    c.dialog->show();
+    QApplication::processEvents();
+    if (LastHelpViewer()) LastHelpViewer()->close();
+    QApplication::processEvents();
+    QWidget* target = c.dialog->focusWidget() != nullptr ? c.dialog->focusWidget() : c.dialog.get();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(target, &f1);
+    THelpViewer* viewer = LastHelpViewer();
+    ASSERT_NE(viewer, nullptr) << c.dialog->objectName().toStdString();
+    const std::string page = HtmlHelpPage(ProgramHelpFile(), c.topic);
+    EXPECT_EQ(viewer->source().toLocalFile().toStdString(), page.substr(0, page.find('#')))
+        << c.dialog->objectName().toStdString();
+    c.dialog->hide();
+  }
+}
+
+// The viewer walks its history with Back and Forward, and its title is the
+// page's also after a step back.
+TEST_F(HelpCommandsTest, ViewerHasBackAndForwardAndKeepsThePageTitle) {
+  ShowHelpContext(38);
+  THelpViewer* viewer = LastHelpViewer();
+  ASSERT_NE(viewer, nullptr);
+  const QString firstTitle = viewer->windowTitle();
+  const QUrl first = viewer->source();
+  ASSERT_FALSE(viewer->BackButton()->isEnabled());
+  ASSERT_FALSE(viewer->ForwardButton()->isEnabled());
+  const std::string other = HtmlHelpPage(ProgramHelpFile(), 0);
+  viewer->setSource(QUrl::fromLocalFile(QString::fromStdString(other.substr(0, other.find('#')))));
+  const QString secondTitle = viewer->windowTitle();
+  ASSERT_NE(secondTitle, firstTitle);
+  EXPECT_TRUE(viewer->BackButton()->isEnabled());
+  EXPECT_TRUE(viewer->BackButton()->isVisible());
+  QKeyEvent altLeft(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+  QApplication::sendEvent(viewer, &altLeft);
+  EXPECT_EQ(viewer->source().toLocalFile(), first.toLocalFile());
+  EXPECT_EQ(viewer->windowTitle(), firstTitle);
+  EXPECT_TRUE(viewer->ForwardButton()->isEnabled());
+  viewer->ForwardButton()->click();
+  EXPECT_EQ(viewer->windowTitle(), secondTitle);
+  viewer->BackButton()->click();
+  EXPECT_EQ(viewer->windowTitle(), firstTitle);
+}

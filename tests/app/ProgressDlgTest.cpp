@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -115,6 +117,31 @@ TEST_F(ProgressDlgTest, EnterInTheWindowContinues) {
   dlg.WaitForContinue(10000);
   EXPECT_TRUE(dlg.HitContinue);
   EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// Enter typed while the finished window comes up, still aimed at the window
+// that had the focus, reaches the finished window and continues; the other
+// window never sees it.
+TEST_F(ProgressDlgTest, EnterAimedAtAnotherWindowWhileWaitingContinues) {
+  QLineEdit other;
+  other.show();
+  TProgressDlg dlg;
+  dlg.Show();
+  TProgressTexts t = RunningTexts();
+  t.Completed = true;
+  dlg.Present(t);
+  QTimer::singleShot(30, &dlg, [&other] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(&other, &press);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(&other, &enter);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  dlg.WaitForContinue(10000);
+  EXPECT_TRUE(dlg.HitContinue);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(other.text(), "");
 }
 
 TEST_F(ProgressDlgTest, AbortButtonSetsTheFlagDirectlyAndThroughTheCalculationFilter) {

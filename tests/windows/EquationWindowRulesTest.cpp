@@ -271,3 +271,24 @@ TEST_F(EquationWindowRules, NameDelimitersStripped) {
 }
 
 }  // namespace
+
+TEST(TypedColourRanges, CommentsAndDirectivesOfTypedText) {
+  struct Case {
+    const char* text;
+    std::vector<std::vector<Integer>> want;  // from, to, kind
+  };
+  const Case cases[] = {
+      {"x = 1 {note}", {{6, 12, 0}}},
+      {"{!a} y {b {c} d}", {{0, 4, 1}, {7, 16, 0}}},
+      {"\"say\" z = 'a{b\"' + 1", {{0, 5, 0}}},
+      {"$TabStops 1 in\ry=2", {{0, 14, 8}}},
+      {"  $Ifdef x {why}\r$EndIf", {{2, 11, 8}, {11, 16, 0}, {17, 23, 8}}},
+      {"a = 1 {still open", {}},
+      {"x = $y", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<Integer>> got;
+    for (const TypedColourRange& r : TypedColourRanges(c.text)) got.push_back({r.From, r.To, r.Kind});
+    EXPECT_EQ(got, c.want) << c.text;
+  }
+}

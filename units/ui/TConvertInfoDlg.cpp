@@ -143,7 +143,8 @@ void TConvertInfoDlg::UnitsBoxClick() {
   }
   QList<QListWidgetItem*> selected = UnitsBox->selectedItems();
   if (selected.size() > 2) return;
-  CopyBtn->setEnabled(selected.size() == 1);
+  // Copy takes the unit clicked last, also with a pair chosen.
+  CopyBtn->setEnabled(selected.size() == 1 || selected.size() == 2);
   if (selected.size() != 2) return;
   std::sort(selected.begin(), selected.end(),
             [this](QListWidgetItem* a, QListWidgetItem* b) { return UnitsBox->row(a) < UnitsBox->row(b); });

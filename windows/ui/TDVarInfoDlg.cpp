@@ -25,6 +25,7 @@ QString Q(const std::string& text) { return QStringFromCp1252(text); }
 
 TDVarInfoDlg::TDVarInfoDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("DVarInfoDlg");
+  setProperty("HelpContext", 39);
   setWindowTitle("Default Variable Information");
   auto* layout = new QVBoxLayout(this);
   Grid = new QTableWidget(DefaultVarInfoCount, 7, this);

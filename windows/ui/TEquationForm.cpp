@@ -320,6 +320,9 @@ TEquationForm::TEquationForm(QWidget* mainWindow) : TGForm(mainWindow, 1) {
     ConfigurePane(pane);
     pane->OnURLClick = [this](const std::string& link) { RichEditUrlClick(link); };
     connect(pane, &QTextEdit::selectionChanged, pane, [pane] { pane->SelectionChanged(); });
+    connect(pane, &QTextEdit::cursorPositionChanged, pane, [pane] {
+      if (pane->hasFocus() || pane->Tag == 1) pane->SetStatusBar();
+    });
     connect(pane->verticalScrollBar(), &QScrollBar::valueChanged, pane, [pane] { pane->ContinueMarks(); });
   }
   connect(Editor->document(), &QTextDocument::contentsChange, Editor,

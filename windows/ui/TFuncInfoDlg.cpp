@@ -77,6 +77,7 @@ Boolean LibraryCodeViewable(Integer d) {
 
 TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("FuncInfoDlg");
+  setProperty("HelpContext", 36);
   setWindowTitle("Function Information");
   auto* modes = new QGroupBox(this);
   auto* modeLayout = new QVBoxLayout(modes);

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -161,6 +162,7 @@ std::string TOwnerDrawMemo::PlainText() const {
 
 void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   QTextCharFormat typing = currentCharFormat();
+  const QScopedValueRollback<bool> setting(settingText_, true);
   // Inserted in the typing format: no second pass over a large text to
   // format it.
   document()->clear();
@@ -336,8 +338,11 @@ void TOwnerDrawMemo::SetStatusBar() {
   if (!form_) return;
   StatusBarInput input;
   input.StatusOn = form_->StatusOn;
-  Integer r = 0;
-  GetPosition(input.Char, input.Line, r);
+  // The caret's place, as typing and the arrow keys move it.
+  const Integer caret = textCursor().position();
+  const Integer line = LineFromChar(caret);
+  input.Line = line + 1;
+  input.Char = caret - LineIndex(line) + 1;
   input.Overwrite = overwriteMode();
   input.CapsLock = -1;  // no portable query of the key's state
   const auto texts = EquationStatusTexts(input);
@@ -386,6 +391,11 @@ void TOwnerDrawMemo::DocumentChanged(int position, int charsRemoved, int charsAd
   if ((form_ && form_->UpdateSuppressed) || LibraryLoading) return;
   CompiledModelCurrent = false;
   const Integer length = document()->characterCount() - 1;
+  // An edit, not a whole new text (that keeps the colours it came with).
+  if (!settingText_) {
+    typedFrom_ = typedFrom_ < 0 ? position : std::min<Integer>(typedFrom_, position);
+    typedTo_ = std::max<Integer>(typedTo_, position + charsAdded);
+  }
   if (length != LastTextLen && form_) form_->HideSolution();
   if (form_) form_->didHide = false;
   LastsbMax = static_cast<Cardinal>(std::max(0, horizontalScrollBar()->maximum()));
@@ -432,7 +442,55 @@ void TOwnerDrawMemo::RunQueuedLinkScan() {
   }
   const Integer from = linkScanFrom_, to = linkScanTo_;
   linkScanFrom_ = linkScanTo_ = -1;
+  if (typedFrom_ >= 0) ColourTypedText(typedFrom_, typedTo_);
+  typedFrom_ = typedTo_ = -1;
   if (from >= 0) ScanLinks(from, to);
+}
+
+void TOwnerDrawMemo::ColourTypedText(Integer from, Integer to) {
+  if (LibraryLoading || Compiling.ShowIt || (form_ && form_->UpdateSuppressed)) return;
+  QTextDocument* doc = document();
+  const int last = doc->characterCount() - 1;
+  const QTextBlock first = doc->findBlock(std::clamp<int>(from, 0, last));
+  const QTextBlock stop = doc->findBlock(std::clamp<int>(to, 0, last)).next();
+  const Integer spanFrom = first.position();
+  const Integer spanTo = stop.isValid() ? stop.position() : last;
+  const std::vector<TypedColourRange> ranges = TypedColourRanges(PlainText());
+  // Text of the changed lines that left a comment (or typed after one, taking
+  // its colour) goes back to black; other styles stay.
+  const FormatInfoRec& info = ActiveFormatInfo;
+  const QColor commentColours[] = {QColorFromBGR(RGBOfColorIndex(info.CommentColorNo[0])),
+                                   QColorFromBGR(RGBOfColorIndex(info.CommentColorNo[1])), QColor(0, 128, 128)};
+  auto isCommentColour = [&](const QTextCharFormat& f) {
+    if (!f.hasProperty(QTextFormat::ForegroundBrush)) return false;
+    const QColor c = f.foreground().color();
+    return std::find(std::begin(commentColours), std::end(commentColours), c) != std::end(commentColours);
+  };
+  QTextCharFormat black;
+  black.setForeground(QColor(Qt::black));
+  std::vector<std::pair<int, int>> resets;
+  for (QTextBlock b = first; b.isValid() && b != stop; b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid() || !isCommentColour(fragment.charFormat())) continue;
+      int p = fragment.position();
+      const int end = p + fragment.length();
+      for (const TypedColourRange& r : ranges) {
+        if (r.To <= p) continue;
+        if (r.From >= end) break;
+        if (r.From > p) resets.emplace_back(p, static_cast<int>(r.From));
+        p = std::max(p, static_cast<int>(r.To));
+        if (p >= end) break;
+      }
+      if (p < end) resets.emplace_back(p, end);
+    }
+  }
+  for (const auto& [a, e] : resets) RangeCursor(doc, a, e).mergeCharFormat(black);
+  for (const TypedColourRange& r : ranges) {
+    if (r.To <= spanFrom) continue;
+    if (r.From >= spanTo) break;
+    SetComment(r.From + 2, r.To, r.Kind);
+  }
 }
 
 void TOwnerDrawMemo::ScanLinks(Integer from, Integer to) {
@@ -535,6 +593,7 @@ Boolean TOwnerDrawMemo::SaveRichText(std::string& out) {
 
 Boolean TOwnerDrawMemo::LoadRichText(const std::string& data) {
   if (data.empty()) return false;
+  const QScopedValueRollback<bool> setting(settingText_, true);
   document()->setHtml(QString::fromUtf8(data.data(), static_cast<int>(data.size())));
   return true;
 }
@@ -760,7 +819,6 @@ void TOwnerDrawMemo::mouseMoveEvent(QMouseEvent* e) {
   else
     viewport()->setCursor(Qt::IBeamCursor);
   QTextEdit::mouseMoveEvent(e);
-  SetStatusBar();
 }
 
 void TOwnerDrawMemo::wheelEvent(QWheelEvent* e) {

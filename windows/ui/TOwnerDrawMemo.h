@@ -127,10 +127,15 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // Scans what QueueLinkScan gathered, or asks again later while a
   // calculation runs.
   void RunQueuedLinkScan();
+  // Colours the comments and directives of the lines holding from..to as
+  // they are typed; the compile colours them again with all it knows.
+  void ColourTypedText(Integer from, Integer to);
   static constexpr int LinkScanRetryMs = 100;
   TEquationForm* form_;
   QString cachedText_;  // the document's raw text after the last change
   Integer linkScanFrom_ = -1, linkScanTo_ = -1;
+  Integer typedFrom_ = -1, typedTo_ = -1;  // edited since the last typed colouring
+  bool settingText_ = false;  // a whole text is being put in (SetPlainText, LoadRichText)
   // The release that ends a double-click leaves its selection alone.
   bool wordSelected_ = false;
 };

@@ -150,6 +150,7 @@ TVarInfoDlg::~TVarInfoDlg() { CurrentBlock = holdBlock_; }
 TVarInfoDlg::TVarInfoDlg(QWidget* parent, Integer caretPos, const std::string& selectedName)
     : QDialog(parent), holdBlock_(CurrentBlock) {
   setObjectName("VarInfoDlg");
+  setProperty("HelpContext", 35);
   setWindowTitle("Variable Information");
   setMinimumSize(584, 200);
   resize(Kept.size.isValid() ? Kept.size : QSize(790, 354));

@@ -57,7 +57,8 @@ TEST_F(ConvertInfoDlgTest, GroupsUnitsAndTheFactorOfAPair) {
   dlg.UnitsBoxClick();
   EXPECT_EQ(dlg.ConvValue->text(), "1 acre = 43560 ft^2");
   EXPECT_EQ(dlg.ConInvValue->text(), "1 ft^2 = 2.29568E-05 acre");
-  EXPECT_FALSE(dlg.CopyBtn->isEnabled());
+  // A pair chosen still offers Copy (of the unit clicked last).
+  EXPECT_TRUE(dlg.CopyBtn->isEnabled());
 
   // A third click leaves the two newest selected.
   Choose(dlg.UnitsBox, "hectare");
@@ -67,6 +68,7 @@ TEST_F(ConvertInfoDlgTest, GroupsUnitsAndTheFactorOfAPair) {
   selected.sort();
   EXPECT_EQ(selected, (QStringList{"ft^2", "hectare"}));
   EXPECT_EQ(dlg.ConvValue->text(), "1 hectare = 107639.104 ft^2");
+  EXPECT_TRUE(dlg.CopyBtn->isEnabled());
 
   // Copy puts the unit on the clipboard and closes.
   dlg.CopyBtnClick();

@@ -620,3 +620,40 @@ TEST_F(EquationWindow, HideSolutionOncePerChange) {
 }
 
 }  // namespace
+
+// The Line/Char panel follows the caret as typing and the arrow keys move it.
+TEST_F(EquationWindow, LineAndCharPanelFollowsTheCaret) {
+  editor->SetPlainText("ab\rcde");
+  auto panel = [&] { return form->StatusBar[1]->text().toStdString(); };
+  struct Case { int position; const char* text; };
+  for (Case c : {Case{0, " Line: 1    Char: 1"}, Case{2, " Line: 1    Char: 3"}, Case{5, " Line: 2    Char: 3"}}) {
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(c.position);
+    editor->setTextCursor(cursor);
+    EXPECT_EQ(panel(), c.text) << c.position;
+  }
+  QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QApplication::sendEvent(editor, &left);
+  EXPECT_EQ(panel(), " Line: 2    Char: 2");
+}
+
+// Comments and directives take their colours as they are typed; text typed
+// after a comment is black again.
+TEST_F(EquationWindow, TypedCommentsAndDirectivesAreColouredAtOnce) {
+  editor->SetPlainText("");
+  editor->setFocus();
+  KeyClicks(editor, "x = 1 {note} y");
+  KeyClick(editor, Qt::Key_Return, Qt::NoModifier, "\r");
+  KeyClicks(editor, "$TabStops 1 in");
+  QApplication::processEvents();
+  const QColor comment = QColorFromBGR(RGBOfColorIndex(ActiveFormatInfo.CommentColorNo[0]));
+  auto colourAt = [&](int position) {
+    QTextCursor c(editor->document());
+    c.setPosition(position + 1);
+    return c.charFormat().foreground().color();
+  };
+  EXPECT_EQ(colourAt(8), comment);   // "o" of note
+  EXPECT_NE(colourAt(13), comment);  // "y"
+  EXPECT_EQ(colourAt(0), QColor(Qt::black));
+  EXPECT_EQ(colourAt(16), QColor(0, 128, 128));  // "$TabStops"
+}
