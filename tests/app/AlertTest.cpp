@@ -199,6 +199,7 @@ TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
   StartSolveMode = 1;
   EXPECT_EQ(AskAboutCompiledCode(question, "/home/u/Downloads"), CompiledCodeAnswer::CannotAsk);
   StartSolveMode = 0;
+}
 
 // Help opens while the box is up again, so that the help can be a window of
 // the box (above it, not blocked by it); the box comes back with its answer
