@@ -360,6 +360,11 @@ void TZOV_D::RestorePlacement() {
       move(p.Left, p.Top);
       if (p.State == 1) showMinimized();
     }
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect g = screen->availableGeometry();
+    const PlacementRec p = FirstStartPlacement(ScreenRect{g.x(), g.y(), g.width(), g.height()}, width(), height());
+    resize(p.Width, p.Height);
+    move(p.Left, p.Top);
   }
   if (!isVisible()) show();
   // The Equations window fills the client area.

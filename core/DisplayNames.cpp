@@ -288,6 +288,10 @@ std::string EntryNameMarkup(std::string_view name, Boolean& isGreek) {
     if (b != std::string::npos) t[b] = '_';
   }
   t = DisplayForm(std::move(t), isGreek);
+  // An accent already opens the subscripts: a "_" right after it is no
+  // second subscript, so no separator is shown for it (m_dot_w: m dot, w).
+  for (const char* accent : {"\\_", "\\^", "\\.", "\\:", "\\~"})
+    t = ReplaceAllNoCase(std::string(accent) + "_", accent, t);
   t = ReplaceAllNoCase("\\_", "__", t);
   t = ReplaceAllNoCase("\\^", "_^", t);
   t = ReplaceAllNoCase("\\.", "_.", t);

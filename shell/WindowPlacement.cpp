@@ -1,5 +1,6 @@
 #include "shell/WindowPlacement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -84,4 +85,32 @@ PlacementRec ClampPlacementToMonitor(const PlacementRec& placement, const Screen
 void ClampChildCorner(Integer& left, Integer& top, Integer clientWidth, Integer clientHeight) {
   if (top > clientHeight - 72) top = clientHeight - 72;
   if (left > clientWidth - 96) left = clientWidth - 96;
+}
+
+PlacementRec FirstStartPlacement(const ScreenRect& monitor, Integer minWidth, Integer minHeight) {
+  PlacementRec p;
+  p.Width = std::max<Integer>({monitor.Width * 4 / 5, std::min(minWidth, monitor.Width), 1});
+  p.Height = std::max<Integer>({monitor.Height * 4 / 5, std::min(minHeight, monitor.Height), 1});
+  p.Left = monitor.Left + (monitor.Width - p.Width) / 2;
+  p.Top = monitor.Top + (monitor.Height - p.Height) / 2;
+  return p;
+}
+
+ScreenRect CascadeChildRect(Integer index, Integer step, Integer width, Integer height, Integer clientWidth,
+                            Integer clientHeight) {
+  clientWidth = std::max<Integer>(clientWidth, 1);
+  clientHeight = std::max<Integer>(clientHeight, 1);
+  step = std::max<Integer>(step, 1);
+  if (width <= 0) width = clientWidth * 2 / 3;
+  if (height <= 0) height = clientHeight * 2 / 3;
+  // Room for a window of at least a third of the client below and right of
+  // the last corner.
+  const Integer steps = std::max<Integer>(
+      1, std::min((clientWidth - clientWidth / 3) / step, (clientHeight - clientHeight / 3) / step) + 1);
+  const Integer k = std::max<Integer>(index, 0) % steps;
+  ScreenRect r;
+  r.Left = r.Top = k * step;
+  r.Width = std::clamp<Integer>(width, 1, std::max<Integer>(clientWidth - r.Left, 1));
+  r.Height = std::clamp<Integer>(height, 1, std::max<Integer>(clientHeight - r.Top, 1));
+  return r;
 }

@@ -40,3 +40,18 @@ PlacementRec ClampPlacementToMonitor(const PlacementRec& placement, const Screen
 // A shown child window's corner: top at most clientHeight - 72, left at most
 // clientWidth - 96 (negative values stay).
 void ClampChildCorner(Integer& left, Integer& top, Integer clientWidth, Integer clientHeight);
+
+// The main window at the first start (no placement file): four fifths of the
+// monitor's free area in each direction, centred on it; on a small monitor
+// no smaller than the window's own size (minWidth, minHeight) as far as the
+// free area holds it.
+PlacementRec FirstStartPlacement(const ScreenRect& monitor, Integer minWidth = 0, Integer minHeight = 0);
+
+// A child window shown for the first time joins a cascade: the index-th
+// shown window sits index steps (a caption's height) right and down of the
+// client's corner, so every caption stays in sight; the cascade starts over
+// where the next corner would leave too little room. width and height are the
+// window's own size (0 or less: two thirds of the client's); the result lies
+// inside the client area.
+ScreenRect CascadeChildRect(Integer index, Integer step, Integer width, Integer height, Integer clientWidth,
+                            Integer clientHeight);

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QWindow>
 #include <algorithm>
 
@@ -39,6 +40,9 @@ void TGForm::AttachTo(QMdiArea* area) {
   subWindow_ = new QMdiSubWindow(area);
   subWindow_->setWidget(this);
   area->addSubWindow(subWindow_);
+  // The area's own placement is no placement by the program: the first Show
+  // cascades the window unless it is moved before.
+  subWindow_->setAttribute(Qt::WA_Moved, false);
   subWindow_->hide();
   UpdateTitleButton();
   // The command comes and goes with a second monitor.
@@ -64,7 +68,20 @@ void TGForm::Show() {
 
   if (!Floating() && subWindow_ != nullptr && subWindow_->mdiArea() != nullptr) {
     QWidget* client = subWindow_->mdiArea()->viewport();
-    if (firstShow && OpensTopRight) subWindow_->move(std::max(0, client->width() - subWindow_->width()), 0);
+    if (firstShow && OpensTopRight) {
+      subWindow_->move(std::max(0, client->width() - subWindow_->width()), 0);
+    } else if (firstShow && !subWindow_->testAttribute(Qt::WA_Moved)) {
+      // Below and right of the windows already shown, each caption in sight;
+      // a window the program has placed keeps its place.
+      Integer shown = 0;
+      for (QMdiSubWindow* other : subWindow_->mdiArea()->subWindowList())
+        if (other != subWindow_ && other->isVisible()) ++shown;
+      const Integer step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, subWindow_) + 4);
+      const bool sized = subWindow_->testAttribute(Qt::WA_Resized);
+      const ScreenRect r = CascadeChildRect(shown, step, sized ? subWindow_->width() : 0,
+                                            sized ? subWindow_->height() : 0, client->width(), client->height());
+      subWindow_->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    }
     Integer left = subWindow_->x();
     Integer top = subWindow_->y();
     ClampChildCorner(left, top, client->width(), client->height());

@@ -613,6 +613,8 @@ void WriteArraysLine() {
   WriteLine(s.LeftMarginChars, GetMessageText(784), 3);
   Integer l = P.cw() * s.LeftMarginChars;
   s.ArraysBox = TRect{l, s.YW - 5, l + s.SWidth, s.YW + 24};
+  // The line is measured in its font: the window scrolls to its end.
+  Pass.HeaderExtent = std::max(Pass.HeaderExtent, P.ColX(s.LeftMarginChars) + s.SWidth + P.cw());
 }
 
 Boolean KeyMode() {
@@ -920,7 +922,8 @@ void DrawUncertaintyResults() {
   WriteStr(NW + DW + 5, s.LineNo, "% of uncertainty", 6);
   Integer pctTitleW = s.SWidth;
   P.visible = true;
-  Pass.ColumnWidth = std::max(Pass.ColumnWidth, NW + DW + 5 + pctTitleW / cw);
+  // Whole characters past the title's last one: it is never cut.
+  Pass.ColumnWidth = std::max(Pass.ColumnWidth, NW + DW + 5 + (pctTitleW + cw - 1) / cw + 1);
   Pass.ColumnCount = std::max<Integer>(Pass.ColumnCount, 1);
   for (Integer i = 1; i <= nc; ++i) {
     Integer yNo = R.CalculatedVarNos[i];
@@ -1411,7 +1414,8 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
     if (WarningsPending) {
       Integer c = RoundI(Extended(s.SWidth) / P.cw()) + lm + 2;
       WriteLine(c, WarningsLineText(WarningLineCount), 9);
-      s.WarningBox = TRect{P.cw() * c - 5, s.YW - 5, P.cw() * c + 185, s.YW + 24};
+      s.WarningBox = TRect{P.cw() * c - 5, s.YW - 5, P.cw() * c + std::max<Integer>(185, s.SWidth + 5), s.YW + 24};
+      Pass.HeaderExtent = std::max(Pass.HeaderExtent, P.ColX(c) + s.SWidth + P.cw());
     }
     if (FirstNotConvergedBlock != 0) {
       Advance();

@@ -90,6 +90,31 @@ TEST_F(BaseForms, ShowKeepsTheCornerInsideAndRestoresAMinimisedWindow) {
   EXPECT_FALSE(form->SubWindow()->isMinimized());
 }
 
+TEST_F(BaseForms, WindowsShownTheFirstTimeCascadeInsideTheClient) {
+  const QSize client = main_.MdiArea()->viewport()->size();
+  std::vector<TGForm*> forms = {NewForm(2), NewForm(3), NewForm(5)};
+  forms[2]->SubWindow()->resize(5000, 4000);  // larger than the client
+  std::vector<QRect> placed;
+  for (TGForm* form : forms) {
+    form->Show();
+    placed.push_back(form->SubWindow()->geometry());
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_TRUE(QRect(QPoint(0, 0), client).contains(placed[i])) << i;
+    // Each one lower and further right than the one before: no caption hidden.
+    if (i > 0) {
+      EXPECT_GT(placed[i].top(), placed[i - 1].top()) << i;
+      EXPECT_GT(placed[i].left(), placed[i - 1].left()) << i;
+    }
+  }
+  EXPECT_EQ(placed[0].size(), QSize(300, 200));
+  // Shown again after the user moved it: it stays where it is.
+  forms[0]->Hide();
+  forms[0]->SubWindow()->move(40, 30);
+  forms[0]->Show();
+  EXPECT_EQ(forms[0]->SubWindow()->pos(), QPoint(40, 30));
+}
+
 TEST_F(BaseForms, HideAndCloseKeepTheWindowAlive) {
   QPointer<TGForm> form = NewForm(2);
   form->Show();

@@ -4,7 +4,13 @@
 
 #include "RunningProgramFixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <memory>
 
@@ -12,12 +18,15 @@
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/DisplayNames.h"
 #include "core/Settings.h"
 #include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/ScreenFonts.h"
+#include "windows/ui/TSolutionForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
@@ -86,6 +95,67 @@ TEST_F(PrintingTest, LineNumbersAlwaysPrintLineByLine) {
       // Exact printing draws the rich text as a whole, not text by text.
       EXPECT_TRUE(body.empty());
     }
+  }
+}
+
+// Text prints at the size it shows, in points: a line of an f-point font is
+// between one and one and a half times f/72 inch high at the printer's
+// resolution, whatever the screen's resolution.
+class PrintSizeTest : public PrintingTest {
+ protected:
+  void TearDown() override {
+    CreateScreenFonts();
+    PrintingTest::TearDown();
+  }
+  static void ExpectLineOfPoints(double lineHeight, double points, int dpi, const char* what) {
+    const double em = points * dpi / 72.0;
+    EXPECT_GE(lineHeight, em) << what << ": " << points << " pt at " << dpi << " dpi";
+    EXPECT_LE(lineHeight, 1.5 * em) << what << ": " << points << " pt at " << dpi << " dpi";
+  }
+};
+
+TEST_F(PrintSizeTest, EquationsSolutionAndEngineTextKeepTheirPointSize) {
+  for (int screenPpi : {96, 144}) {
+    SCOPED_TRACE(screenPpi);
+    CreateScreenFonts(screenPpi);
+    const double points = ScreenFonts().Points;
+    equations->Editor->setFont(ScreenFonts().Fonts[0]);
+    equations->Editor->SetPlainText("x = 1\ry = 2");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(temp.Path("size.pdf")));
+    const int dpi = printer.resolution();
+    ASSERT_GT(dpi, 2 * screenPpi);
+
+    // Exact printing of the rich text.
+    std::unique_ptr<QTextDocument> doc =
+        LayOutForPrinter(*equations->Editor->document(), printer, screenPpi, QSizeF(8000, 12000));
+    ExpectLineOfPoints(doc->documentLayout()->blockBoundingRect(doc->begin()).height(), points, dpi, "exact");
+
+    // The Solution window.
+    {
+      TSolutionForm* solution = main->SolutionForm();
+      ASSERT_NE(solution, nullptr);
+      QPainter painter(&printer);
+      solution->Print(0, printer, painter);
+      ExpectLineOfPoints(solution->State().PrintLineHeight, points, dpi, "solution");
+    }
+
+    // The print engine (line-by-line equations, Residuals, tables, Variable
+    // Information): its fonts are device pixels of the printer.
+    ActiveFormatInfo.PrintExactly = 3;
+    TextKeepingTarget target(temp.Path("engine.pdf"));
+    SetPrintTarget(&target);
+    ASSERT_TRUE(BeginPrintJob("m", 1));
+    equations->Print(false);
+    const Integer fontHeight = PrintFonts[0].Height;
+    Integer h = 0, leading = 0, cw = 0;
+    target.FontMetrics(PrintFonts[0], h, leading, cw);
+    EndPrintJob();
+    SetPrintTarget(nullptr);
+    EXPECT_EQ(PrintDPI, dpi);
+    EXPECT_NEAR(fontHeight, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo) * dpi / 72.0, 1.0);
+    ExpectLineOfPoints(h, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo), dpi, "engine");
   }
 }
 

@@ -482,6 +482,12 @@ TEST_F(DisplayNamesTest, EntryNameMarkup) {
   EXPECT_EQ(EntryNameMarkup("T[3]", greek), "T_3");
   EXPECT_EQ(EntryNameMarkup("T[3,4]", greek), "T_3,4");
   EXPECT_EQ(EntryNameMarkup("x_dot", greek), "x_.");
+  // An accent with subscripts: no empty subscript (shown as a stray
+  // separator) between them; consecutive subscripts keep theirs.
+  EXPECT_EQ(EntryNameMarkup("m_dot_w", greek), "m_.w");
+  EXPECT_EQ(EntryNameMarkup("m_dot_w_in", greek), "m_.w_in");
+  EXPECT_EQ(EntryNameMarkup("V_bar_s", greek), "V__s");
+  EXPECT_EQ(EntryNameMarkup("x_1_2", greek), "x_1_2");
   EXPECT_FALSE(greek);
   EntryNameMarkup("alpha", greek);
   EXPECT_TRUE(greek);

@@ -49,6 +49,47 @@ TEST(WindowPlacement, ClampKeepsTheWindowOnItsMonitor) {
   EXPECT_TRUE(Same(second, PlacementRec{0, 1280, 0, 1920, 500}));
 }
 
+TEST(WindowPlacement, FirstStartTakesFourFifthsOfTheMonitorCentred) {
+  EXPECT_TRUE(Same(FirstStartPlacement({0, 0, 1600, 1000}), PlacementRec{0, 160, 100, 1280, 800}));
+  // A second monitor, its free area below a panel.
+  EXPECT_TRUE(Same(FirstStartPlacement({1600, 40, 1920, 1040}), PlacementRec{0, 1600 + 192, 40 + 104, 1536, 832}));
+  // A small monitor: the window's own size as far as the monitor holds it.
+  EXPECT_TRUE(Same(FirstStartPlacement({0, 0, 800, 600}, 1000, 560), PlacementRec{0, 0, 20, 800, 560}));
+}
+
+TEST(WindowPlacement, ChildWindowsCascadeInsideTheClient) {
+  // Each shown window one caption lower and further right; none piles on another.
+  for (Integer i = 0; i < 4; ++i) {
+    const ScreenRect r = CascadeChildRect(i, 24, 500, 400, 1200, 800);
+    EXPECT_EQ(r.Left, 24 * i);
+    EXPECT_EQ(r.Top, 24 * i);
+    EXPECT_EQ(r.Width, 500);
+    EXPECT_EQ(r.Height, 400);
+  }
+  struct Case {
+    Integer index, width, height, clientWidth, clientHeight;
+  };
+  const Case cases[] = {
+      {1, 2000, 1500, 1200, 800},  // larger than the client
+      {0, 0, 0, 900, 600},         // no size of its own
+      {50, 500, 400, 1200, 800},   // the cascade starts over
+      {3, 500, 400, 60, 40},       // a tiny client
+      {-2, 500, 400, 1200, 800},
+  };
+  for (const Case& c : cases) {
+    const ScreenRect r = CascadeChildRect(c.index, 24, c.width, c.height, c.clientWidth, c.clientHeight);
+    EXPECT_GE(r.Left, 0) << c.index;
+    EXPECT_GE(r.Top, 0) << c.index;
+    EXPECT_GE(r.Width, 1) << c.index;
+    EXPECT_GE(r.Height, 1) << c.index;
+    EXPECT_LE(r.Left + r.Width, std::max<Integer>(c.clientWidth, 1)) << c.index;
+    EXPECT_LE(r.Top + r.Height, std::max<Integer>(c.clientHeight, 1)) << c.index;
+  }
+  const ScreenRect own = CascadeChildRect(0, 24, 0, 0, 900, 600);
+  EXPECT_EQ(own.Width, 600);
+  EXPECT_EQ(own.Height, 400);
+}
+
 TEST(WindowPlacement, ChildCornerLimitsOnlyTheLowerAndRightEdges) {
   Integer left = 950, top = 700;
   ClampChildCorner(left, top, 1000, 600);

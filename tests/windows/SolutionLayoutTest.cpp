@@ -319,6 +319,23 @@ TEST_F(SolutionLayoutTest, FooterLinesAndWarningBox) {
   EXPECT_EQ(s_.VExtent, s_.YW);
 }
 
+// A line wider than the columns: the window scrolls far enough to show it
+// whole, and its click box covers it.
+TEST_F(SolutionLayoutTest, LongLinesLieInsideTheScrollExtent) {
+  Add(MainBlock, "x", 2);
+  ActiveFormatInfo.ShowLocal = false;
+  WarningsPending = true;
+  WarningLineCount = 12;
+  BuildSolutionTabs(s_);
+  Layout(20);
+  const auto* warn = canvas_.Find(WarningsLineText(12));
+  ASSERT_NE(warn, nullptr);
+  const Integer per = warn->Font == SolutionFont::Bold ? 8 : 7;  // the recording canvas's letters
+  const Integer right = warn->X + per * Integer(warn->S.size());
+  EXPECT_LE(right, s_.HExtent);
+  EXPECT_TRUE(RectContains(s_.WarningBox, TPoint{right - 3, warn->Y + 3}));
+}
+
 // Letters wider than the layout's character column: the name, " = value "
 // and the units still follow each other at once, so the only gaps are the
 // blanks of the value text; a dot accent stays inside its own line.

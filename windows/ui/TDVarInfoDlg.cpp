@@ -14,6 +14,7 @@
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
+#include "uikit/HeaderWidth.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 
@@ -32,11 +33,9 @@ TDVarInfoDlg::TDVarInfoDlg(QWidget* parent) : QDialog(parent) {
   Grid->setObjectName("Grid");
   Grid->setHorizontalHeaderLabels({"First Letter", "Guess", "Lower", "Upper", "Display", "", "Units"});
   Grid->verticalHeader()->hide();
-  Grid->verticalHeader()->setDefaultSectionSize(19);
-  Grid->setColumnWidth(0, 64);
-  for (int c = 1; c <= 3; ++c) Grid->setColumnWidth(c, 85);
-  Grid->setColumnWidth(4, 22);
-  Grid->setColumnWidth(5, 22);
+  Grid->verticalHeader()->setDefaultSectionSize(RowFitHeight(*Grid, 19));
+  const int designed[] = {64, 85, 85, 85, 22, 22};
+  for (int c = 0; c <= 5; ++c) Grid->setColumnWidth(c, HeaderFitWidth(*Grid, c, designed[c]));
   Grid->horizontalHeader()->setStretchLastSection(true);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->viewport()->installEventFilter(this);

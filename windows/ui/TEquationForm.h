@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPoint>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "core/Types.h"
@@ -19,6 +20,9 @@ class QAction;
 class QSplitter;
 class QWidget;
 class TOwnerDrawMemo;
+class QTextDocument;
+class QPagedPaintDevice;
+class QSizeF;
 
 class TEquationForm : public TGForm {
   Q_OBJECT
@@ -122,3 +126,9 @@ class TEquationForm : public TGForm {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 };
+
+// A copy of the equations' rich text laid out for the printer in pages of
+// pageSize (printer pixels): fonts keep their size in points, taken from the
+// screen pixels (screenPpi) the editor shows them in.
+std::unique_ptr<QTextDocument> LayOutForPrinter(const QTextDocument& source, QPagedPaintDevice& printer,
+                                                Integer screenPpi, const QSizeF& pageSize);

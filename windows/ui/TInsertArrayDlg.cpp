@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
@@ -59,7 +61,9 @@ TInsertArrayDlg::TInsertArrayDlg(TOwnerDrawMemo* editor, QWidget* parent)
   QFont bold = ArrayNameList->font();
   bold.setBold(true);
   ArrayNameList->setFont(bold);
-  ArrayNameList->setMinimumWidth(160);
+  // Wide enough for its names in its own (bold) font.
+  ArrayNameList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  ArrayNameList->setMinimumWidth(std::max(160, QFontMetrics(bold).averageCharWidth() * 16));
   top->addWidget(ArrayNameList);
   auto* group = new QGroupBox(this);
   auto* sizes = new QHBoxLayout(group);

@@ -671,7 +671,11 @@ void TSolutionForm::CopytoClip() {
 void TSolutionForm::Print(Integer TabNo, QPrinter& printer, QPainter& painter) {
   const Integer dpi = std::max(1, printer.resolution());
   const QRect page = printer.pageLayout().paintRectPixels(dpi);
-  const Extended ratio = Extended(dpi) / 96;
+  // The screen fonts are sized in screen pixels; scaled by the printer's
+  // resolution over the screen's they keep their size in points.
+  if (!ScreenFonts().Created) CreateScreenFonts();
+  const Integer screenPpi = ScreenFonts().PixelsPerInch > 0 ? ScreenFonts().PixelsPerInch : 96;
+  const Extended ratio = Extended(dpi) / screenPpi;
   const std::array<QFont, 6> fonts = SolutionFonts(static_cast<double>(ratio));
   QFontMetrics m(fonts[0], &printer);
 

@@ -27,6 +27,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "reports/ui/PrintEngine.h"
+#include "uikit/HeaderWidth.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "windows/ui/TSelUnitsDlg.h"
@@ -396,7 +397,7 @@ void TVarInfoDlg::BlocksBoxChange() {
     else if (c <= vcHilite) w = 22;
     else if (c == vcKey) w = 32;
     else if (c == vcUnits) w = 140;
-    Grid->setColumnWidth(c, w);
+    Grid->setColumnWidth(c, HeaderFitWidth(*Grid, c, w));
   }
   Grid->setCurrentIndex(Table->index(0, block ? vcGuess : vcName));
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,17 @@ TEST_F(VarInfoDialogsTest, DefaultInfoStoresDviAndClosesButPrfKeepsItOpen) {
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(temp.Read("d.dvi").size(), 1675u);
+}
+
+TEST_F(VarInfoDialogsTest, DefaultInfoColumnsHoldTheirHeads) {
+  TDVarInfoDlg dlg;
+  const QHeaderView* header = dlg.Grid->horizontalHeader();
+  const QFontMetrics fm(header->font());
+  for (int c = 0; c < dlg.Grid->columnCount() - 1; ++c) {
+    const QString head = dlg.Grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_GE(dlg.Grid->columnWidth(c), fm.horizontalAdvance(head)) << head.toStdString();
+  }
+  EXPECT_GE(dlg.Grid->verticalHeader()->defaultSectionSize(), QFontMetrics(dlg.Grid->font()).height());
 }
 
 TEST_F(VarInfoDialogsTest, ConstantsSortAddCancelAndPaste) {
