@@ -241,6 +241,8 @@ bool ParseAll(ExportLines& in, TextExportContent& c) {
   c.Units.ExtraU = {};
 
   if (!in.Number(c.Stop.ResidTol) || !in.Number(c.Stop.VarChangeTol)) return false;
+  // A tolerance that is no number stops no iteration: damage, not a setting.
+  if (!std::isfinite(c.Stop.ResidTol) || !std::isfinite(c.Stop.VarChangeTol)) return false;
   if (!in.Int(c.Stop.Iterations, -32768, 32767) || !in.Int(c.Stop.Time, INT32_MIN, INT32_MAX)) return false;
   if (c.Stop.Iterations < 0) c.Stop.Iterations = 1000;
 

@@ -273,6 +273,16 @@ TEST_F(TextExportTest, VariablesWithNumbersThatAreNoNumberAreRefused) {
     EXPECT_FALSE(ParseTextExport(std::vector<Byte>(bytes.begin(), bytes.end()), "Bad.xpt", content))
         << c.field << " " << c.text;
   }
+  // The stop criteria's tolerances (lines 8 and 9 of the image) likewise.
+  for (const auto& [line, text] : {std::pair<std::size_t, const char*>{7, "nan"}, {8, "nan"}, {8, "inf"}}) {
+    std::vector<std::string> damaged = lines;
+    damaged[line] = text;
+    std::string bytes;
+    for (const std::string& l : damaged) bytes += l + "\r\n";
+    TextExportContent content;
+    EXPECT_FALSE(ParseTextExport(std::vector<Byte>(bytes.begin(), bytes.end()), "Bad.xpt", content))
+        << line << " " << text;
+  }
 }
 
 }  // namespace
