@@ -13,6 +13,7 @@
 #include "core/Types.h"
 #include "platform/FileIO.h"
 #include "support/FileSizeLimit.h"
+#include "support/LineEnds.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -215,20 +216,17 @@ TEST(FileIO, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
 // The one line splitter: LF, CR LF and CR end a line alike, for text in
 // memory and for a file read as lines.
 TEST(FileIO, LfCrLfAndCrEndLinesAlike) {
-  const struct {
-    const char* what;
-    std::string end;
-  } endings[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
   const std::vector<std::string> want{"a", "", "b c", "last"};
   TempFolder dir;
-  for (const auto& e : endings) {
-    SCOPED_TRACE(e.what);
-    const std::string text = "a" + e.end + e.end + "b c" + e.end + "last";
+  for (const LineEnd& e : LineEnds) {
+    SCOPED_TRACE(e.What);
+    const std::string end = e.End;
+    const std::string text = "a" + end + end + "b c" + end + "last";
     EXPECT_EQ(SplitTextLines(text), want);
-    EXPECT_EQ(SplitTextLines(text + e.end), want) << "an ended last line adds no empty one";
+    EXPECT_EQ(SplitTextLines(text + end), want) << "an ended last line adds no empty one";
     std::vector<std::string> lines;
     std::int32_t code = -1;
-    ASSERT_TRUE(ReadNativeTextLines(dir.Write("t.txt", text + e.end), 1 << 10, lines, code));
+    ASSERT_TRUE(ReadNativeTextLines(dir.Write("t.txt", text + end), 1 << 10, lines, code));
     EXPECT_EQ(lines, want);
   }
   EXPECT_TRUE(SplitTextLines("").empty());

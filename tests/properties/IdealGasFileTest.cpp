@@ -14,6 +14,7 @@
 #include "core/Warnings.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/framework/PropertyFactory.h"
+#include "support/LineEnds.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -157,16 +158,11 @@ TEST_F(IdealGasFileTest, ReadErrorsAreKeptAndNothingIsComputedFromZeros) {
 
 // A file of any line ends reads alike, also the name the library scan takes.
 TEST_F(IdealGasFileTest, LfCrLfAndCrLineEndsReadAlike) {
-  const struct {
-    const char* what;
-    const char* end;
-  } endings[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
   int k = 0;
-  for (const auto& e : endings) {
-    SCOPED_TRACE(e.what);
-    std::string text = "// note\nEndGas" + std::to_string(k) + "\n" + IdgBody(300, {{29, 0}});
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
-      text.replace(at, 1, e.end);
+  for (const LineEnd& e : LineEnds) {
+    SCOPED_TRACE(e.What);
+    const std::string text =
+        WithLineEnds("// note\nEndGas" + std::to_string(k) + "\n" + IdgBody(300, {{29, 0}}), "\n", e.End);
     const Integer n = Register("ENDGAS" + std::to_string(k) + ".IDG", text);
     EXPECT_EQ(SubstanceTable[n].Name.str(), "EndGas" + std::to_string(k++));
     IdealG* gas = Make(n);

@@ -16,6 +16,7 @@
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouFluids.h"
 #include "solver/PropertyCallCodes.h"
+#include "support/LineEnds.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -210,17 +211,11 @@ TEST_F(MartinHouUserFluidTest, FilesTheReaderRefuses) {
 
 TEST_F(MartinHouUserFluidTest, LfCrLfAndCrLineEndsReadAlike) {
   const FreonPropDataRec& r = *GetFreonPropData(9);
-  const struct {
-    const char* what;
-    const char* end;
-  } endings[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
   int k = 0;
-  for (const auto& e : endings) {
-    SCOPED_TRACE(e.what);
+  for (const LineEnd& e : LineEnds) {
+    SCOPED_TRACE(e.What);
     const std::string name = "Ends" + std::to_string(k++);
-    std::string text = QxvText(r, name, 102.03, false);
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-      text.replace(at, 2, e.end), at += std::string(e.end).size();
+    const std::string text = WithLineEnds(QxvText(r, name, 102.03, false), "\r\n", e.End);
     Integer n = 0;
     auto obj = Load(name + ".QXV", text, n);
     ASSERT_EQ(ErrorNo, 0);
