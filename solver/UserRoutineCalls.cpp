@@ -241,6 +241,8 @@ Boolean RunBody(FunctionRec& f, Integer n, EvalFrame& caller) {
       continue;
     }
     if (e->PolArray[0] == CodeGoto) {
+      // A loop of GOTOs evaluates nothing, so it polls for Esc here.
+      CheckUserAbort();
       e = e->GoToHndl;
       continue;
     }

@@ -7,8 +7,9 @@
 #include <fstream>
 #include <vector>
 
-#include "core/TextUtils.h"
+#include "core/CompiledCodeTrust.h"
 #include "core/Messages.h"
+#include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileIO.h"
@@ -145,10 +146,14 @@ class Library {
   explicit Library(const std::string& folder) : folder_(folder) {}
   ~Library() { CloseSharedObject(handle_); }
   // Mode 0 when loaded and bound, else 99 with the message in s.
-  int32_t Load(char* s) {
+  int32_t Load(char* s, bool askTrust) {
     std::string path;
     if (!FindFileIn(folder_.empty() ? "." : folder_, LibraryName, path, FileKind::File)) path = folder_ + LibraryName;
     std::string reason;
+    if (askTrust && !MayLoadCompiledCode(path, reason)) {
+      Put(s, reason.empty() ? LibraryName + std::string(" was not loaded.") : reason);
+      return 99;
+    }
     handle_ = OpenSharedObject(path, reason);
     if (handle_ == nullptr) {
       Put(s, "Error " + reason + " while reading " + folder_ + LibraryName + ".");
@@ -347,7 +352,9 @@ void CallRefpropProcedure(char* s, int32_t len, int32_t* mode, int32_t* nIn, dou
     folder = RefpropFolder;
   }
   Library lib(folder);
-  *mode = lib.Load(s);
+  // A folder named by the model is the document's choice, not the user's:
+  // its library runs only when the folder is trusted or the user agrees.
+  *mode = lib.Load(s, slash != std::string::npos);
   if (*mode != 0) return;
   if (!NoteShown) {
     NoteShown = true;

@@ -4,6 +4,7 @@
 // (archives, text exports, settings files, trailers, RTF) likewise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -101,11 +102,14 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
   ASSERT_TRUE(ModelConsistent());
 
   std::mt19937 random(20240611u);
-  const auto started = std::chrono::steady_clock::now();
   constexpr int Copies = 3000;
   int withMessage = 0, whole = 0;
+  // A damaged count must not make one read run away; the slowest copy is
+  // bounded, not the sum, which a busy machine stretches.
+  double slowest = 0;
   std::vector<Byte> copy;
   for (int n = 0; n < Copies; ++n) {
+    const auto started = std::chrono::steady_clock::now();
     copy = valid;
     const int how = n % 4;
     if (how == 0 || how == 3) {
@@ -151,12 +155,11 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
       ASSERT_TRUE(ComposeModelDocument(second, DocumentKind::Binary));
       ASSERT_TRUE(first.Bytes() == second.Bytes()) << "copy " << n << " (kind " << how << ")";
     }
+    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   RecordProperty("copies_with_message", withMessage);
   RecordProperty("copies_read_whole", whole);
-  EXPECT_LT(seconds, 10.0 * TimeBoundFactor);
+  EXPECT_LT(slowest, 0.5 * TimeBoundFactor);
   EXPECT_GT(withMessage, Copies / 4);
   EXPECT_GT(whole, 0);
   ResetForNewDocument();

@@ -403,18 +403,27 @@ TEST_F(FunctionModelTest, PrintStatementCompilesInARoutine) {
 
 namespace {
 
+// A loop of GOTOs alone evaluates nothing, yet Esc must still stop it.
 TEST_F(FunctionModelTest, EndlessLoopInARoutineEndsWithTheAbortKey) {
-  Check({"FUNCTION spin(x)", "  i := 0", "  REPEAT", "    i := i + 1", "  UNTIL (i < 0)", "  spin := i", "END",
-         "y = spin(1)"});
-  ASSERT_EQ(ErrorNo, 0) << Message();
-  Cardinal now = 0;
-  SetTickSource([&now] { return now += 100; });
-  ui.inputs = {PolledInput::None, PolledInput::None, PolledInput::Escape};
-  EvaluateEquation(MainBlock->FirstEqnHndl, 0);
-  SetTickSource(nullptr);
-  EXPECT_EQ(ErrorNo, 58) << Message();
-  EXPECT_EQ(EvaluationNestingDepth(), 0);
-  AbortFlag = false;
+  const std::vector<std::vector<std::string>> models = {
+      {"FUNCTION spin(x)", "  i := 0", "  REPEAT", "    i := i + 1", "  UNTIL (i < 0)", "  spin := i", "END",
+       "y = spin(1)"},
+      {"FUNCTION spin(x)", "10:  GOTO 10", "  spin := x", "END", "y = spin(1)"},
+      {"FUNCTION spin(x)", "  spin := x", "10:  GOTO 20", "20:  GOTO 10", "END", "y = spin(1)"},
+  };
+  for (const auto& model : models) {
+    SCOPED_TRACE(model[1]);
+    Check(model);
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    Cardinal now = 0;
+    SetTickSource([&now] { return now += 100; });
+    ui.inputs = {PolledInput::None, PolledInput::None, PolledInput::Escape};
+    EvaluateEquation(MainBlock->FirstEqnHndl, 0);
+    SetTickSource(nullptr);
+    EXPECT_EQ(ErrorNo, 58) << Message();
+    EXPECT_EQ(EvaluationNestingDepth(), 0);
+    AbortFlag = false;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CompileDriverFixture.h"
+#include "core/CompiledCodeTrust.h"
 #include "core/ExternalRoutines.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "properties/refprop/RefpropInterface.h"
@@ -50,8 +51,14 @@ class RefpropInterfaceTest : public ::testing::Test {
     }
     dir.Write("mixtures/blend3.MIX", bin);
     RefpropFolder.clear();
+    ReloadCompiledCodeTrust();
+    SetCompiledCodeAsker([](const std::string&, const std::string&) { return CompiledCodeAnswer::Load; });
   }
-  void TearDown() override { RefpropFolder.clear(); }
+  void TearDown() override {
+    RefpropFolder.clear();
+    SetCompiledCodeAsker(nullptr);
+    ReloadCompiledCodeTrust();
+  }
 
   Outcome Call(const std::string& fluid, std::vector<double> inputs, int32_t nOut, int32_t mode = 0) {
     Outcome o;
@@ -74,7 +81,8 @@ class RefpropInterfaceTest : public ::testing::Test {
   }
   std::string Folder() const { return dir.Root() + "/"; }
 
-  TempFolder dir{"zov-refprop-"}, log{"zov-refprop-log-"};
+  TempFolder dir{"zov-refprop-"}, log{"zov-refprop-log-"}, config{"zov-refprop-config-"};
+  ScopedEnvVar configVar{"XDG_CONFIG_HOME", config.Root()};
   ScopedEnvVar logVar{"ZOV_REFP32_LOG", log.Path("calls.log")};
   RecordingUi ui;
   ScopedUiHost scopedUi{ui};
@@ -94,6 +102,32 @@ TEST_F(RefpropInterfaceTest, TemplateAndFolderPrefix) {
   const std::string fluidText = Folder() + "fluids/|hmx.bnc|R134A.fld|";
   EXPECT_EQ(calls[0], fluidText + "|" + std::to_string(fluidText.size()) + "|-1|3|1,3,1");
   EXPECT_EQ(calls[1], fluidText + "|" + std::to_string(fluidText.size()) + "|0|4|1.01,300,1000,1");
+}
+
+// A folder in the model's text is the document's choice: its library runs
+// only when the user agrees or trusts the folder.
+TEST_F(RefpropInterfaceTest, AModelNamedFolderIsNotLoadedUnasked) {
+  int asked = 0;
+  for (CompiledCodeAnswer answer : {CompiledCodeAnswer::CannotAsk, CompiledCodeAnswer::Refuse}) {
+    ReloadCompiledCodeTrust();
+    SetCompiledCodeAsker([&asked, answer](const std::string&, const std::string&) {
+      ++asked;
+      return answer;
+    });
+    Outcome o = Call(Folder() + "R134A", {12, 300, 1000}, 2);
+    EXPECT_EQ(o.mode, 99);
+    EXPECT_TRUE(LogLines().empty()) << "the library ran";
+    if (answer == CompiledCodeAnswer::CannotAsk)
+      EXPECT_NE(o.text.find("is not trusted: REFP32.DLL was not loaded."), std::string::npos) << o.text;
+    else
+      EXPECT_EQ(o.text, "REFP32.DLL was not loaded.");
+  }
+  EXPECT_EQ(asked, 2);
+  ReloadCompiledCodeTrust();
+  ASSERT_TRUE(AddTrustedFolder(dir.Root()));
+  SetCompiledCodeAsker(nullptr);
+  EXPECT_EQ(Call(Folder() + "R134A", {12, 300, 1000}, 2).mode, 0);
+  RemoveTrustedFolder(dir.Root());
 }
 
 TEST_F(RefpropInterfaceTest, CodesAndInputChecks) {
