@@ -182,13 +182,20 @@ bool ExecuteAndWait(std::string_view command) {
   return true;
 }
 
-void LogLine(std::string_view text) {
-  if (!MacroLogOpen || MacroLogFile.empty()) return;
+bool LogLine(std::string_view text) {
+  if (!MacroLogOpen || MacroLogFile.empty()) return false;
   std::string native;
-  if (!FindNewFile(MacroLogFile, native)) return;
   std::string line(text);
   line += '\n';
-  AppendNativeFile(native, line);
+  const std::int32_t code = FindNewFile(MacroLogFile, native) ? AppendNativeFile(native, line) : IoAccessDenied;
+  if (code == 0) return true;
+  // The log is closed so that later messages take the window's way; this
+  // line goes to standard error rather than nowhere.
+  MacroLogOpen = false;
+  const std::string why = code == IoForeignLink ? ForeignLinkMessage(MacroLogFile)
+                                                : "The log file " + MacroLogFile + " cannot be written.";
+  std::fprintf(stderr, "ZOV: %s\nZOV: %.*s\n", why.c_str(), static_cast<int>(text.size()), text.data());
+  return false;
 }
 
 std::string DefaultUnitListFileName(Boolean english) {

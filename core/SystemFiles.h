@@ -47,8 +47,10 @@ bool ExecuteAndWait(std::string_view command);
 // ---- macro log -------------------------------------------------------------------
 
 // Appends text as a line to MacroLogFile while MacroLogOpen is set (the file
-// is opened for each line, so every line is on disk at once).
-void LogLine(std::string_view text);
+// is opened for each line, so every line is on disk at once). False when the
+// log is not open or refused the line; a refusal closes the log and says so
+// on standard error with the line.
+bool LogLine(std::string_view text);
 
 // ---- default unit list ---------------------------------------------------------
 

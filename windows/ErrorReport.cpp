@@ -88,10 +88,8 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
   const std::string text = ErrorReportText(errorNo);
 
   if (n == 75) {
-    if (MacroLogging())
-      LogLine(text);
-    else
-      ShowAlert(text, 0, true);
+    // A log that refuses the line is closed: the box shows it instead.
+    if (!MacroLogging() || (MacroLogOpen && !LogLine(text))) ShowAlert(text, 0, true);
     return;
   }
 
@@ -112,10 +110,7 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
 
   const int kind = (n == 54 || n == 900) ? 1 : 0;
   const bool sound = n != 900;
-  if (MacroLogging()) {
-    LogLine(text);
-    return;
-  }
+  if (MacroLogging() && (!MacroLogOpen || LogLine(text))) return;
   ShowAlert(text, kind, sound);
   if (DiagramCalcButtonRun || distributable) return;
 

@@ -286,6 +286,22 @@ TEST_F(ErrorReportTest, MacroRunsWriteTheLogInsteadOfABox) {
   EXPECT_TRUE(host.Calls.empty());
 }
 
+// A log that cannot take the line (here a folder) is closed and the message
+// takes the box's way instead of being lost.
+TEST_F(ErrorReportTest, ALogThatRefusesTheLineIsClosedAndTheMessageShown) {
+  char name[] = "/tmp/errreportXXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  MacroLogFile = name;
+  MacroLogOpen = true;
+  MacroRunning = true;
+  ReportError(5, 5, 8, 2);
+  EXPECT_FALSE(MacroLogOpen);
+  ASSERT_EQ(ui.Alerts.size(), 1u);
+  EXPECT_NE(ui.Alerts[0].Text.find(GetMessageText(5)), std::string::npos);
+  MacroRunning = false;
+  rmdir(name);
+}
+
 TEST_F(ErrorReportTest, InstalledReportServesTheCompileEnvironmentAndFocusesTheTable) {
   InstallErrorReport(&RecordFocus);
   int tableWindow = 0;
