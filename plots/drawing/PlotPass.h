@@ -1,0 +1,39 @@
+// The state one drawing pass of a plot shares among the renderers: the
+// target and its scale, the plot rectangle of the pass, the curve being
+// drawn, the text justification and the extent box of what was drawn.
+#pragma once
+
+#include "core/Types.h"
+#include "plots/PlotRecords.h"
+#include "plots/drawing/PlotCanvas.h"
+
+struct PlotDrawContext {
+  // 1 on the screen; the target's dots per inch over the screen's while
+  // printing or exporting. Every length in screen pixels is multiplied by it.
+  Extended DeviceScale = 1;
+  Boolean Printing = false;
+  Boolean Preview = false;
+  Boolean CopyingPicture = false;  // clipboard, picture file, diagram
+  Boolean DrawingBitmap = false;
+  Boolean PrintColor = true;
+  Boolean CopyPlotInColor = true;
+  // Curves, symbols and texts in black: printing or copying without colour.
+  Boolean Monochrome() const { return (Printing && !PrintColor) || (CopyingPicture && !CopyPlotInColor); }
+};
+
+enum class JustifyH { Left = 1, Centre = 2, Right = 3 };
+enum class JustifyV { Top = 1, Centre = 2, Bottom = 3 };
+
+struct PlotPass {
+  PlotPass(TPlotCanvas& canvas, const PlotDrawContext& context) : Canvas(canvas), Context(context) {}
+
+  TPlotCanvas& Canvas;
+  PlotDrawContext Context;
+  // Pixel columns of the X axis ends, rows of the Y axis ends (V0 bottom).
+  Integer H0 = 0, HMax = 0, V0 = 0, VMax = 0;
+  const PlotWInfoRec* WInfo = nullptr;  // ReverseScale and the per-axis settings
+  const PlotInfoRec* Curve = nullptr;   // the curve being drawn
+  PlotRect Extent;                      // what the pass drew (picture export)
+  JustifyH HJustify = JustifyH::Left;
+  JustifyV VJustify = JustifyV::Top;
+};

@@ -1,0 +1,79 @@
+// A plot canvas that records what is drawn, with fixed text metrics (7
+// pixels a character, 13 a line), so renderers can be tested headless.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plots/drawing/PlotCanvas.h"
+
+namespace plottest {
+
+struct Stroke {
+  PlotPoint From, To;
+  PlotPen Pen;
+};
+struct WrittenText {
+  Integer X = 0, Y = 0;
+  std::string Text;
+  Boolean Opaque = false;
+  PlotFontSpec Font;
+};
+
+class RecordingPlotCanvas : public TPlotCanvas {
+ public:
+  PlotPen Pen() const override { return pen_; }
+  void SetPen(const PlotPen& pen) override { pen_ = pen; }
+  PlotBrush Brush() const override { return brush_; }
+  void SetBrush(const PlotBrush& brush) override { brush_ = brush; }
+  PlotPoint PenPos() const override { return pos_; }
+  void MoveTo(Integer x, Integer y) override { pos_ = {x, y}; }
+  void LineTo(Integer x, Integer y) override {
+    Lines.push_back({pos_, {x, y}, pen_});
+    pos_ = {x, y};
+  }
+  void Rectangle(const PlotRect& r) override { Rectangles.push_back(r); }
+  void Ellipse(const PlotRect& r) override { Ellipses.push_back(r); }
+  void Polygon(const std::vector<PlotPoint>& points) override { Polygons.push_back(points); }
+  void FillRect(const PlotRect& r) override { Fills.push_back({r, brush_.Color}); }
+  void SelectFont(const PlotFontSpec& font) override { font_ = font; }
+  Integer TextWidth(std::string_view text) override { return 7 * static_cast<Integer>(text.size()); }
+  Integer TextHeight(std::string_view) override { return 13; }
+  void TextOut(Integer x, Integer y, std::string_view text, Boolean opaque) override {
+    Texts.push_back({x, y, std::string(text), opaque, font_});
+    pos_ = {x + TextWidth(text), y};
+  }
+  void ClipRect(const PlotRect& r) override { Clip = r; }
+  void ClipEllipse(const PlotRect& r) override { Clip = r; }
+  void NoClip() override { Clip = {}; }
+
+  // The lengths of the drawn pieces along a horizontal line, and the gaps
+  // between them, in drawing order.
+  std::vector<Integer> HorizontalRuns() const {
+    std::vector<Integer> runs;
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+      if (i > 0) runs.push_back(Lines[i].From.X - Lines[i - 1].To.X);
+      runs.push_back(Lines[i].To.X - Lines[i].From.X);
+    }
+    return runs;
+  }
+
+  struct Fill {
+    PlotRect Rect;
+    TColor Color;
+  };
+  std::vector<Stroke> Lines;
+  std::vector<PlotRect> Rectangles, Ellipses;
+  std::vector<std::vector<PlotPoint>> Polygons;
+  std::vector<Fill> Fills;
+  std::vector<WrittenText> Texts;
+  PlotRect Clip;
+
+ private:
+  PlotPen pen_;
+  PlotBrush brush_;
+  PlotPoint pos_;
+  PlotFontSpec font_;
+};
+
+}  // namespace plottest
