@@ -32,8 +32,17 @@ struct PlotPass {
   // Pixel columns of the X axis ends, rows of the Y axis ends (V0 bottom).
   Integer H0 = 0, HMax = 0, V0 = 0, VMax = 0;
   const PlotWInfoRec* WInfo = nullptr;  // ReverseScale and the per-axis settings
-  const PlotInfoRec* Curve = nullptr;   // the curve being drawn
+  // The curve being drawn; the pass keeps an interval it defaults in it.
+  PlotInfoRec* Curve = nullptr;
   PlotRect Extent;                      // what the pass drew (picture export)
   JustifyH HJustify = JustifyH::Left;
   JustifyV VJustify = JustifyV::Top;
+
+  // Axes: what earlier curves of the pass drew.
+  Boolean ProcessedX2Scale = false, ProcessedY2Scale = false, HasYGridLines = false;
+  Integer NDecades[2] = {};  // of a log X / Y axis of the curve being drawn
+  int GlobalColor = 0;       // colour number of the last axis label
+  // Where the last scale label of the axis being drawn ended.
+  PlotPoint LastLabelEnd;
+  Integer LastExponentEnd = 0;
 };
