@@ -25,6 +25,8 @@ enum class PlotPenStyle { Solid, Dot, Dash, DashDot, Clear };
 // Copy draws the pen's colour; Mask only darkens what lies under the line
 // (grid lines); NotXor draws outlines that a second drawing removes.
 enum class PlotPenMode { Copy, Mask, NotXor };
+// Hatches: BDiagonal rises left to right (/), FDiagonal falls (\), Cross is
+// horizontal and vertical, DiagCross both diagonals.
 enum class PlotBrushStyle { Solid, Clear, BDiagonal, FDiagonal, Cross, DiagCross, Horizontal, Vertical };
 
 struct PlotPen {
