@@ -45,4 +45,9 @@ struct PlotPass {
   // Where the last scale label of the axis being drawn ended.
   PlotPoint LastLabelEnd;
   Integer LastExponentEnd = 0;
+
+  // Evaluations of a smoothed line, and the buckets of point thinning (201
+  // on the screen, 206 when printing).
+  Integer SplinePoints = 200;
+  Integer ThinBuckets = 201;
 };
