@@ -50,4 +50,6 @@ struct PlotPass {
   // on the screen, 206 when printing).
   Integer SplinePoints = 200;
   Integer ThinBuckets = 201;
+
+  Boolean Animating = false;  // an animation runs: hidden texts stay hidden
 };
