@@ -124,12 +124,12 @@ TEST_F(PlotTextsTest, MeasuredRectanglesAndLineBreaks) {
   inclined.Orientation = Inclined;
   inclined.Angle = -30;
   DrawPlotTextItem(pass, inclined);
-  const Integer oneLine = inclined.theRect.Bottom - inclined.theRect.Top;
+  const Integer oneLine = inclined.theRect.Bottom;
   PlotTextRec plain = Text("abcdef");  // as wide as the stored text above
   plain.Orientation = Inclined;
   plain.Angle = -30;
   DrawPlotTextItem(pass, plain);
-  EXPECT_EQ(oneLine, plain.theRect.Bottom - plain.theRect.Top);
+  EXPECT_EQ(oneLine, plain.theRect.Bottom);  // no second line
 
   // Off the left edge or above the tab strip, a text is moved in.
   PlotTabControlHeight = 20;
