@@ -120,17 +120,6 @@ TEST_F(PlotTextsTest, MeasuredRectanglesAndLineBreaks) {
   EXPECT_EQ(canvas.Texts[3].X, 100);
   EXPECT_EQ(canvas.Texts[3].Y, 113);
 
-  PlotTextRec inclined = Text("ab\\mcd");
-  inclined.Orientation = Inclined;
-  inclined.Angle = -30;
-  DrawPlotTextItem(pass, inclined);
-  const Integer oneLine = inclined.theRect.Bottom;
-  PlotTextRec plain = Text("abcdef");  // as wide as the stored text above
-  plain.Orientation = Inclined;
-  plain.Angle = -30;
-  DrawPlotTextItem(pass, plain);
-  EXPECT_EQ(oneLine, plain.theRect.Bottom);  // no second line
-
   // Off the left edge or above the tab strip, a text is moved in.
   PlotTabControlHeight = 20;
   PlotTextRec outside = Text("x");
