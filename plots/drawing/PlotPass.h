@@ -52,4 +52,9 @@ struct PlotPass {
   Integer ThinBuckets = 201;
 
   Boolean Animating = false;  // an animation runs: hidden texts stay hidden
+
+  // Polar plots: angles in degrees (else radians); the plot being drawn,
+  // whose first text may be the radial axis title.
+  Boolean Degrees = true;
+  MultiplePlotRec* Plot = nullptr;
 };

@@ -1,0 +1,234 @@
+#include "plots/drawing/PlotPolar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/NumberFormat.h"
+#include "plots/drawing/PlotCoordinates.h"
+#include "plots/drawing/PlotLines.h"
+#include "plots/drawing/PlotSymbols.h"
+
+namespace {
+
+constexpr Extended Pi = 3.14159265358979323846L;
+constexpr char DegreeSign = '\xB0';
+
+const PlotInfoRec* FirstCurve(const PlotPass& pass) { return pass.WInfo ? pass.WInfo->FirstPlotInfo : pass.Curve; }
+
+struct Circle {
+  Integer R, Cx, Cy;
+};
+Circle Geometry(const PlotPass& pass) {
+  const Integer r = (pass.HMax - pass.H0) / 2;
+  return {r, pass.H0 + r, pass.VMax + r};
+}
+
+Boolean Copying(const PlotPass& pass) { return pass.Context.CopyingPicture || pass.Context.Preview; }
+Boolean PlainLineKind(int lineNo) { return lineNo == 1 || lineNo == 3 || lineNo == 15 || lineNo == 16; }
+
+Integer HeldPoints(const PlotInfoRec& c) {
+  const std::size_t held = std::min(c.XYData[0].size(), c.XYData[1].size());
+  return std::max<Integer>(0, std::min<Integer>(c.NPts, static_cast<Integer>(held)));
+}
+
+PlotFontSpec AxisFont(const PlotPass& pass, int p, int fontNo, Integer size, Integer angle) {
+  const PlotWInfoRec& w = *pass.WInfo;
+  const PlotDrawContext& c = pass.Context;
+  return ComputePlotFontSpec(fontNo, size, c.DeviceScale, angle, angle != 0 ? 2 : 0, w.AxisColorNo[p],
+                             w.AxisStyleNo[p], c.Printing, c.PrintColor, c.Preview || c.CopyingPicture);
+}
+
+void DrawAngleLabel(PlotPass& pass, Integer x, Integer y, Extended theta, Integer n) {
+  const PlotInfoRec* first = FirstCurve(pass);
+  if (!first || first->Style[0] == 2 || !pass.WInfo) return;
+  const std::string label = PolarAngleLabel(pass, theta, n);
+  const PlotWInfoRec& w = *pass.WInfo;
+  const int fontNo = pass.Degrees ? w.AxisFontNo[1] : SymbolFontNo;
+  pass.Canvas.SelectFont(AxisFont(pass, 1, fontNo, w.AxisSizeNo[1] + 2, 0));
+  SetTextJustify(pass, 1, 3);
+  const Circle g = Geometry(pass);
+  const Integer width = TextWidthP(pass.Canvas, label);
+  const Extended s = pass.Context.DeviceScale;
+  if (x == g.Cx)
+    x -= width / 2;
+  else if (x < g.Cx)
+    x -= RoundOrZero(std::fabs(std::cos(theta) * width) * 1.2L);
+  else
+    x += RoundOrZero(std::cos(theta) * s * ScreenCharWidth);
+  y += RoundOrZero(s * ScreenLineHeight / 2) - RoundOrZero(std::sin(theta) * s * 0.9L * ScreenLineHeight);
+  OutTextxyP(pass, x, y, label, false);
+}
+
+void DrawRadiusLabel(PlotPass& pass, Extended rho, Boolean isMiddle) {
+  const PlotInfoRec* first = FirstCurve(pass);
+  if (!first || first->Style[1] == 2 || !pass.WInfo) return;
+  const PlotWInfoRec& w = *pass.WInfo;
+  const Integer b = std::min<Integer>(w.Angle[2], 89);
+  DecForm form;
+  form.Style = first->Style[1] == 1 ? 1 : first->Style[1] == 3 ? 3 : 0;
+  form.Digits = first->PlotDigits[1];
+  const std::string text = FormatNumber(form, rho);
+  SetTextJustify(pass, 2, 2);
+  pass.Canvas.SelectFont(AxisFont(pass, 2, w.AxisFontNo[2], w.AxisSizeNo[2], b - 90));
+  const Circle g = Geometry(pass);
+  const Extended maxV = first->MaxV[1];
+  const Extended f = maxV != 0 ? rho / maxV : 0;
+  const Extended lh = ScreenLineHeight;
+  Integer d = RoundOrZero(g.R * f - lh / 8 * f);
+  if (f == 1 && b == 0) d = g.R - ScreenLineHeight / 2;
+  const Extended u = b * Pi / 180;
+  const Integer column =
+      g.Cx + RoundOrZero(RoundOrZero(std::cos(u) * (lh + w.AxisSizeNo[2] - 12) * pass.Context.DeviceScale) +
+                         std::cos(u) * d);
+  const Integer row = g.Cy - RoundOrZero(std::sin(u) * d);
+  OutTextxyP(pass, column, row, text, false);
+
+  // The radial axis title goes along the same ray once.
+  MultiplePlotRec* plot = pass.Plot;
+  if (!isMiddle || !plot || plot->PlotTextList.empty() || !plot->PlotTextList[0]) return;
+  PlotTextRec& title = *plot->PlotTextList[0];
+  if (!title.isPolarLabel || title.PolarMoved) return;
+  const Integer half = g.R / 2;
+  const Integer px = g.Cx + RoundOrZero(std::cos(u) * half), py = g.Cy - RoundOrZero(std::sin(u) * half);
+  title.Orientation = b == 0 ? Horizontal : b < 89 ? Inclined : Vertical;
+  title.Angle = static_cast<SmallInt>(b);
+  const Integer across = ScreenLineHeight / 2;
+  title.theRect.Left = static_cast<SmallInt>(ClampedPixel(px + RoundOrZero(std::sin(u) * across)));
+  title.theRect.Top = static_cast<SmallInt>(ClampedPixel(py - RoundOrZero(std::cos(u) * across)));
+  title.theRect.Right = title.theRect.Bottom = 999;
+  title.PolarMoved = true;
+}
+
+}  // namespace
+
+Integer PolarToPixel(const PlotPass& pass, int axis, Extended rho, Extended theta) {
+  const PlotInfoRec* first = FirstCurve(pass);
+  const int o = first ? first->ZeroLine[0] : 0;
+  const Extended quarter = pass.Degrees ? 90 : Pi / 2;
+  if (o >= 2) theta = -theta;
+  if (o == 1 || o == 3) theta += quarter;
+  if (pass.Degrees) theta = theta * Pi / 180;
+  const Extended m = pass.Curve ? pass.Curve->MaxV[1] : 0;
+  const Circle g = Geometry(pass);
+  // A rim radius of 0 puts every point at the fault pixel, never divides.
+  if (m == 0 || !std::isfinite(m)) return PixelLimit;
+  if (axis == 1) return ClampedPixel(static_cast<Extended>(RoundOrZero(std::cos(theta) * g.R * rho / m)) + g.Cx);
+  return ClampedPixel(static_cast<Extended>(RoundOrZero(std::sin(theta) * (-rho / m) * g.R)) + g.Cy);
+}
+
+std::string PolarAngleLabel(const PlotPass& pass, Extended theta, Integer n) {
+  const PlotInfoRec* first = FirstCurve(pass);
+  int o = first ? first->ZeroLine[0] : 0;
+  Extended phi = theta;
+  Boolean clockwise = false;
+  if (o >= 2) {
+    phi = -theta;
+    o -= 2;
+    clockwise = true;
+  }
+  if (o > 0) phi = clockwise ? Pi / 2 - theta : theta - Pi / 2;
+  if (phi < -0.001L) phi += 2 * Pi;
+  if (phi > 2 * Pi) phi -= 2 * Pi;
+  if (pass.Degrees) {
+    DecForm fixed;
+    fixed.Style = 1;
+    fixed.Digits = 0;
+    return FormatNumber(fixed, phi * 180 / Pi + 0.0001L) + DegreeSign;
+  }
+  const Integer f = n / 2;
+  const Integer g = f != 0 ? RoundOrZero(phi * f / Pi) : 0;
+  const std::string fs = std::to_string(f);
+  if (g == 0) return "0";
+  if (g == 1) return "p/" + fs;
+  if (g == f) return "p";
+  if (std::fabs(phi / Pi - 1.5L) < 0.001L) return "3p/2";
+  if (f % g == 0) return "p/" + std::to_string(f / g);
+  const Integer f2 = f / 2, g2 = g / 2;
+  if (g2 != 0 && f2 / g2 == f / g && f2 / g2 * g == f) return std::to_string(g2) + "p/" + std::to_string(f2);
+  return std::to_string(g) + "p/" + fs;
+}
+
+void DrawPolarGrid(PlotPass& pass) {
+  const PlotInfoRec* first = FirstCurve(pass);
+  if (!first || !pass.WInfo) return;
+  const PlotWInfoRec& w = *pass.WInfo;
+  pass.Degrees = first->LogLinear[0] == 0;
+  TPlotCanvas& canvas = pass.Canvas;
+  const Circle g = Geometry(pass);
+  const PlotRect circle{g.Cx - g.R, g.Cy - g.R, g.Cx + g.R, g.Cy + g.R};
+  SetPlotPen(pass.Context, canvas, w.BorderPenThick ? 3 : 1, w.BorderColorNo);
+  canvas.SetBrush({clWhite, PlotBrushStyle::Solid});
+  canvas.Ellipse(circle);
+  SetPlotPen(pass.Context, canvas, w.GridLineNo == 1 ? 16 : 15, w.GridLineColorNo);
+  canvas.SetBrush({clWhite, PlotBrushStyle::Clear});
+  if (first->MajorTicks[1] > 1 && first->GridLines[1]) {
+    const Integer step = g.R / first->MajorTicks[1];
+    for (Integer r = g.R - step; r > 0 && step > 0; r -= step) canvas.Ellipse({g.Cx - r, g.Cy - r, g.Cx + r, g.Cy + r});
+  }
+  canvas.SetBrush({clWhite, PlotBrushStyle::Solid});
+  const Integer n = first->MajorTicks[0];
+  if (n >= 1) {
+    const Extended delta = 6.28318530718L / n;
+    for (Integer k = 0; k < n; ++k) {
+      const Extended theta = k * delta;
+      const Integer x = RoundOrZero(std::cos(theta) * g.R) + g.Cx, y = g.Cy - RoundOrZero(std::sin(theta) * g.R);
+      if (first->GridLines[0]) {
+        SetPlotPen(pass.Context, canvas, w.GridLineNo == 1 ? 16 : 15, w.GridLineColorNo);
+        canvas.MoveTo(g.Cx, g.Cy);
+        canvas.LineTo(x, y);
+      }
+      DrawAngleLabel(pass, x, y, theta, n);
+    }
+  }
+  const Integer m = first->MajorTicks[1];
+  if (m >= 1) {
+    const Extended step = first->MaxV[1] / m;
+    for (Integer j = 1; j <= m; ++j) DrawRadiusLabel(pass, j * step, j == m / 2);
+  }
+}
+
+void DrawPolarCurve(PlotPass& pass) {
+  const PlotInfoRec& c = *pass.Curve;
+  const Boolean copying = Copying(pass);
+  const Integer n = HeldPoints(c);
+  if (c.LineNo < 1 || c.LineNo > 16 || n == 0) return;
+  const int color = pass.Context.Monochrome() || (pass.Context.DrawingBitmap && !pass.Context.CopyPlotInColor)
+                        ? 0
+                        : c.ColorNo;
+  SetPlotPen(pass.Context, pass.Canvas, c.LineNo, color);
+  const Circle g = Geometry(pass);
+  if (!pass.Context.CopyingPicture) pass.Canvas.ClipEllipse({g.Cx - g.R, g.Cy - g.R, g.Cx + g.R, g.Cy + g.R});
+  const Boolean checkRim = copying || pass.Context.DrawingBitmap;
+  DashState dash;
+  auto point = [&](Integer i) {
+    const Extended theta = c.XYData[0][static_cast<std::size_t>(i - 1)];
+    const Extended rho = c.XYData[1][static_cast<std::size_t>(i - 1)];
+    return PlotPoint{PolarToPixel(pass, 1, rho, theta), PolarToPixel(pass, 2, rho, theta)};
+  };
+  for (Integer i = 2; i <= n; ++i) {
+    if (checkRim && c.XYData[1][static_cast<std::size_t>(i - 1)] > c.MaxV[1]) continue;
+    const PlotPoint p1 = point(i - 1), p2 = point(i);
+    pass.Canvas.MoveTo(p1.X, p1.Y);
+    if (PlainLineKind(c.LineNo))
+      pass.Canvas.LineTo(p2.X, p2.Y);
+    else
+      DrawDottedLine(pass.Canvas, p1, p2, dash, pass.Context.DeviceScale);
+  }
+  pass.Canvas.NoClip();
+}
+
+void DrawPolarSymbols(PlotPass& pass) {
+  const PlotInfoRec& c = *pass.Curve;
+  if (c.SymbolShowEvery < 1) return;
+  const Circle g = Geometry(pass);
+  if (!pass.Context.CopyingPicture) pass.Canvas.ClipEllipse({g.Cx - g.R, g.Cy - g.R, g.Cx + g.R, g.Cy + g.R});
+  const Integer n = HeldPoints(c);
+  for (Integer i = 1; i <= n; i += c.SymbolShowEvery) {
+    const Extended theta = c.XYData[0][static_cast<std::size_t>(i - 1)];
+    const Extended rho = c.XYData[1][static_cast<std::size_t>(i - 1)];
+    if (pass.Context.CopyingPicture && rho > c.MaxV[1]) continue;
+    DrawPlotSymbol(pass.Context, pass.Canvas, PolarToPixel(pass, 1, rho, theta), PolarToPixel(pass, 2, rho, theta),
+                   c.SymbolNo, c.ColorNo, c.SymbolSize, -1, {}, 0);
+  }
+  pass.Canvas.NoClip();
+}
