@@ -1,0 +1,151 @@
+#include "plots/PlotWindowState.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/TextUtils.h"
+#include "diagram/DiagramItems.h"
+#include "diagram/PlotObjects.h"
+
+Integer CurrentPlotNo = 1;
+PlotWorkingCopy PlotWork;
+
+namespace {
+
+MultiplePlotRec* PlotAt(Integer n) {
+  return n >= 1 && n <= static_cast<Integer>(PlotList.size()) ? PlotList[static_cast<std::size_t>(n - 1)].get()
+                                                               : nullptr;
+}
+
+Boolean AnyLaterCurve(Boolean x) {
+  const PlotInfoRec* first = PlotWork.PlotWInfo.FirstPlotInfo;
+  for (const PlotInfoRec* c = first ? first->next : nullptr; c; c = c->next)
+    if ((x ? c->XScale : c->YScale) == 2) return true;
+  return false;
+}
+
+SmallInt Moved(SmallInt v, Integer by) { return static_cast<SmallInt>(std::clamp<Integer>(v + by, -32768, 32767)); }
+
+void MoveRect(SmallRect& r, Integer dx, Integer dy) {
+  r.Left = Moved(r.Left, dx);
+  r.Right = Moved(r.Right, dx);
+  r.Top = Moved(r.Top, dy);
+  r.Bottom = Moved(r.Bottom, dy);
+}
+
+}  // namespace
+
+Boolean LoadPlotWorkingCopy(Integer n) {
+  MultiplePlotRec* rec = PlotAt(n);
+  if (!rec) return false;
+  CurrentPlotNo = n;
+  PlotWorkingCopy& w = PlotWork;
+  w.H0 = rec->H0;
+  w.HMax = rec->HMax;
+  w.V0 = rec->V0;
+  w.VMax = rec->VMax;
+  w.PlotWInfo = rec->PlotWInfo;
+  w.UndoPlotWInfo = rec->PlotWInfo;  // a settings undo does not outlive a change of tab
+  w.PlotWindowNo = n;
+  w.SelectedText = rec->SelectedText;
+  w.FirstSelectedText = rec->FirstSelectedText;
+  w.Lists = rec;
+  std::copy(std::begin(rec->AxisHF), std::end(rec->AxisHF), w.AxisHF);
+  w.oldRight = rec->oldRight;
+  w.oldBottom = rec->oldBottom;
+  w.FirstSelected = rec->FirstSelected;
+  w.FirstSelectedType = rec->FirstSelectedType;
+  w.UserCaption = rec->UserCaption;
+  w.UndoType = rec->UndoType;
+  w.UndoPlotPtr = rec->UndoPlotPtr;
+  w.SelectedTextNo = rec->SelectedTextNo;
+  return true;
+}
+
+void MPRFreshen(Integer n, Integer tabCount, const std::string& tabCaption, const PlotWindowCapture& window) {
+  MultiplePlotRec* rec = PlotAt(n);
+  if (!rec || n > tabCount || PlotWork.Lists != rec) return;
+  const PlotWorkingCopy& w = PlotWork;
+  rec->UserCaption = tabCaption.substr(0, 80);
+  rec->H0 = w.H0;
+  rec->HMax = w.HMax;
+  rec->V0 = w.V0;
+  rec->VMax = w.VMax;
+  rec->PlotWInfo = w.PlotWInfo;
+  PlotWInfoRec& settings = rec->PlotWInfo;
+  settings.ShowToolBar = window.ToolBarVisible;
+  settings.ToolBar_Left = window.ToolBarLeft;
+  settings.ToolBar_Top = window.ToolBarTop;
+  settings.PlotWindowHeight = window.WindowHeight;
+  settings.PlotWindowWidth = window.WindowWidth;
+  settings.AnimatePanelLeft = window.AnimatePanelLeft;
+  settings.AnimatePanelTop = window.AnimatePanelTop;
+  rec->UndoPlotWInfo = settings;
+  PlotWork.PlotWInfo = settings;
+  rec->PlotWindowNo = n;
+  rec->SelectedText = w.SelectedText;
+  rec->FirstSelectedText = w.FirstSelectedText;
+  std::copy(std::begin(w.AxisHF), std::end(w.AxisHF), rec->AxisHF);
+  rec->oldRight = w.oldRight;
+  rec->oldBottom = w.oldBottom;
+  rec->FirstSelected = w.FirstSelected;
+  rec->FirstSelectedType = w.FirstSelectedType;
+  rec->UndoType = w.UndoType;
+  rec->UndoPlotPtr = w.UndoPlotPtr;
+  rec->SelectedTextNo = w.SelectedTextNo;
+  rec->mx = rec->my = 0;
+}
+
+void ClearPlotWorkingCopy() { PlotWork = PlotWorkingCopy{}; }
+
+void MovePlot(Integer dx, Integer dy) {
+  PlotWorkingCopy& w = PlotWork;
+  MoveRect(w.PlotWInfo.PlotClipRect, dx, dy);
+  const SmallRect& r = w.PlotWInfo.PlotClipRect;
+  w.H0 = r.Left;
+  w.VMax = r.Top;
+  w.HMax = r.Right;
+  w.V0 = r.Bottom;
+  if (!w.Lists) return;
+  for (const auto& t : w.Lists->PlotTextList)
+    if (t) MoveRect(t->theRect, dx, dy);
+  for (const auto& o : w.Lists->PlotObjectList)
+    if (o) MoveRect(o->theRect, dx, dy);
+}
+
+Boolean X2ScaleExists() { return AnyLaterCurve(true); }
+Boolean Y2ScaleExists() { return AnyLaterCurve(false); }
+
+void RenumberPlotButtons() {
+  std::set<const TPlotButton*> renumbered;
+  for (std::size_t i = 0; i < PlotList.size(); ++i) {
+    MultiplePlotRec& rec = *PlotList[i];
+    const Integer old = rec.PlotWindowNo, now = static_cast<Integer>(i) + 1;
+    for (const auto& b : DiagramLists.ButtonList) {
+      if (!b || b->ButtonType != PlotBButton || b->Tag != old || renumbered.count(b.get())) continue;
+      b->Tag = now;
+      renumbered.insert(b.get());
+    }
+    rec.PlotWindowNo = now;
+  }
+}
+
+void MovePlotInList(Integer from, Integer to) {
+  const Integer count = static_cast<Integer>(PlotList.size());
+  if (from < 1 || from > count || to < 1 || to > count || from == to) return;
+  auto moved = std::move(PlotList[static_cast<std::size_t>(from - 1)]);
+  PlotList.erase(PlotList.begin() + (from - 1));
+  PlotList.insert(PlotList.begin() + (to - 1), std::move(moved));
+  RenumberPlotButtons();
+}
+
+std::string PlotTabHint(const MultiplePlotRec& plot) {
+  std::string hint = TrimText(plot.PlotWInfo.Description.view());
+  if (!hint.empty()) return hint;
+  const PlotInfoRec* first = plot.PlotWInfo.FirstPlotInfo;
+  if (!first || first->PlotType == Plot3D) return {};
+  const std::string y = first->AxisName[1].str(), x = first->AxisName[0].str();
+  if (y.empty() || x.empty()) return {};
+  hint = (y + " vs ").substr(0, 34) + x;
+  return hint.substr(0, 64);
+}
