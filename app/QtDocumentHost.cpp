@@ -14,6 +14,8 @@
 #include "core/ModelLifecycle.h"
 #include "documents/RtfText.h"
 #include "documents/StateSections.h"
+#include "plots/PlotWindowState.h"
+#include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "uikit/QtConversions.h"
@@ -181,6 +183,7 @@ Boolean TQtDocumentHost::GetWindowRecord(Integer windowNo, DocumentWindowRec& re
   rec.Right = ToSmallInt(frame.left() + StoredFrameLeft + frame.width());
   rec.Bottom = ToSmallInt(frame.top() + StoredFrameTop + frame.height());
   rec.Shown = form->IsVisible;
+  if (windowNo == PlotWindowNo) rec.Extra3 = CurrentPlotNo;
   rec.Order = 0;
   if (rec.Shown) {
     // 1 for the front window, counting the shown windows in front of it.
@@ -211,14 +214,25 @@ void TQtDocumentHost::SetBusyCursor(Boolean busy) {
 
 void TQtDocumentHost::ShowDocumentWindows() {
   if (!main_) return;
+  std::vector<Integer> windows;
   for (Integer kind = 1; kind <= NTableKinds; ++kind) {
     main_->SyncTableWindows(kind, false);
-    const Integer n = TableKindToWindowType(kind);
+    windows.push_back(TableKindToWindowType(kind));
+  }
+  if (TPlotForm* plot = PlotForm()) {
+    plot->RebuildTabs(DocumentWindows.CurrentPlot);
+    if (!PlotList.empty()) windows.push_back(PlotWindowNo);
+  }
+  for (Integer n : windows) {
     TGForm* form = WindowTable[n];
     if (!form || !DocumentWindows.Read) continue;
     const DocumentWindowState::Placement& p = DocumentWindows.Placements[n];
     QWidget* frame = form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : form;
-    frame->setGeometry(p.Left, p.Top, p.Width, p.Height);
+    if (p.Width > 0 && p.Height > 0) frame->setGeometry(p.Left, p.Top, p.Width, p.Height);
     if (DocumentWindows.OrderValue[n] > 0) form->Show();
   }
+}
+
+void TQtDocumentHost::RefreshBeforeSave() {
+  if (TPlotForm* plot = PlotForm(); plot && plot->TabCount() > 0) plot->MPRFreshen(CurrentPlotNo);
 }

@@ -37,6 +37,7 @@ class TQtDocumentHost : public TDocumentHost {
   void SetBusyCursor(Boolean busy) override;
   // The table windows follow the tables read, placed and shown as stored.
   void ShowDocumentWindows() override;
+  void RefreshBeforeSave() override;
 
  private:
   // The Equations window while the main window and it exist.

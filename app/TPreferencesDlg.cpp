@@ -36,6 +36,7 @@
 #include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
+#include "plots/ui/TPlotForm.h"
 #include "shell/OptionsRules.h"
 #include "shell/ShellState.h"
 #include "tables/TableEditing.h"
@@ -139,6 +140,10 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent, Integer page) : TDlgForm(paren
   setObjectName("PreferencesDlg");
   setWindowTitle("Preferences");
   setWindowFlags(DialogTitleBarFlags | Qt::WindowContextHelpButtonHint);
+  if (const TPlotForm* plot = PlotForm()) {
+    PlotScaleX = plot->FudgeH;
+    PlotScaleY = plot->FudgeV;
+  }
   BackupFormatInfo = ActiveFormatInfo;
   BackupDefFormatInfo = PrefFormatInfo;
   BackupUnitInfo = ActiveUnitInfo;

@@ -47,7 +47,7 @@ class TPreferencesDlg : public TDlgForm {
   // The pixels per inch of the tab-stop and plot-size conversions and the
   // plot window's scale factors.
   Extended PixelsPerInch = 96;
-  Extended PlotScaleX = 1, PlotScaleY = 1;
+  Extended PlotScaleX = 1, PlotScaleY = 1;  // the Plot window's, when it exists
 
   Boolean didLoad = false;
   Boolean RedoEqnFontInfo = false;

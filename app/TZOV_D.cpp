@@ -72,6 +72,7 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TResidualForm.h"
+#include "plots/ui/TPlotForm.h"
 #include "windows/ui/TSolutionForm.h"
 
 std::string PreferencesFileName;
@@ -90,7 +91,8 @@ constexpr std::pair<DocumentResetStep, DocumentResetHook> WindowResetSteps[] = {
     {DocumentResetStep::Captions, ForgetDocumentName},
     {DocumentResetStep::TableWindows, ForgetTableWindows},
     {DocumentResetStep::Windows, ForgetResultWindows},
-    {DocumentResetStep::UndoRing, RestartEquationsUndo}};
+    {DocumentResetStep::UndoRing, RestartEquationsUndo},
+    {DocumentResetStep::PlotWindow, ClosePlotWindow}};
 
 // The error report's way to give a main child window the focus.
 void ShowAndFocusChildWindow(Integer windowNo) {
@@ -323,6 +325,10 @@ void TZOV_D::CreateChildWindows() {
   flow->Hide();
   flow->OnEditVariables = &EditVariablesInUnitsMode;
   WindowTable[14] = flow;
+  auto* plot = new TPlotForm(this);
+  plot->AttachTo(mdiArea_);
+  plot->Hide();
+  WindowTable[PlotWindowNo] = plot;
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
   for (const auto& [step, hook] : WindowResetSteps) RegisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = [](BlockRec* block) {

@@ -246,6 +246,15 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void LookupTable1Click();
   void Arrays1Click();
   void IntegralTable1Click();
+  // The Plot window: Windows > Plot Windows (one plot), an item of its
+  // submenu (plot tag), Plots > Show Tool Bar and the Plot Window button.
+  void PlotWindows1Click();
+  void ShowPlotWindow(Integer tag);
+  void ShowToolBar1Click();
+  void PlotWindowButtonClick();
+  // For the Plots commands: 2 (current plot 0) without a plot; else the Plot
+  // window comes forward and the result is 1.
+  Integer SelectPlot(Boolean& is3DPointsPlot);
   void ParametricWindowButton1Click();
   void LookupButtonClick();
   void CopyWHeadersClick();

@@ -218,8 +218,7 @@ void TZOV_D::BuildPlotWindowsMenu() {
       QAction* plot = list->addAction(QStringFromCp1252(caption).replace("&", "&&"));
       plot->setData(static_cast<int>(k) + 1);
       if (k < 9) plot->setShortcut(QKeySequence(QString("Ctrl+Alt+%1").arg(k + 1)));
-      // The Plot window is not built: its items say so.
-      connect(plot, &QAction::triggered, this, [] { ReportNotAvailableYet("Plot Windows"); });
+      connect(plot, &QAction::triggered, this, [this, k] { ShowPlotWindow(static_cast<Integer>(k) + 1); });
     }
     item->setMenu(list);
   }

@@ -101,7 +101,7 @@ TEST(MenuTable, ToolBarHasThe35ButtonsInOrder) {
       {"Cutbutton1", "Cut", "Cut1Click", true, true},
       {"doHiliteBtn", "Hilite text", "doHiliteBtnClick", true, false},
       {"CheckButton1", "Check Equations", "CheckFormat1Click", true, true},
-      {"AddPlotTextButton1", "Show/Hide Tool Bar", "ShowToolBar1Click", false, true},
+      {"AddPlotTextButton1", "Show/Hide Tool Bar", "ShowToolBar1Click", true, true},
       {"EqnWindowButton1", "Equations Window", "Equations1Click", true, false},
       {"ResButton", "Computational Flow Window", "Residuals1Click", true, false},
   };
@@ -146,10 +146,10 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"UncertaintyPropagationTable1", "Uncertainty Propagation Table", "F7", 204, true},
       {"RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, true},
       {"ContourPlot1", "X-Y-Z Plot", "", 0, false},
-      {"ShowToolBar1", "Show &Tool Bar", "", 236, false},
+      {"ShowToolBar1", "Show &Tool Bar", "", 236, true},
       {"Equations1", "Equations", "Ctrl+E", 0, true},
       {"Residuals1", "Computational Flow", "Ctrl+R", 0, true},
-      {"PlotWindows1", "Plot Windows", "Ctrl+Alt+1", 0, false},
+      {"PlotWindows1", "Plot Windows", "Ctrl+Alt+1", 0, true},
       {"ReportWindow1", "Report Window", "Ctrl+Shift+R", 0, false},
       {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars", "Ctrl+Shift+D", 0, false},
       {"Tile1", "Tile", "", 78, true},
@@ -214,7 +214,8 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "LookupButton",
       "SaveTable", "OpenLookupTable1", "StoreParametricTable1", "RetrieveParametricTable1",
       "HelpIndex1", "HelpButton1", "ZOVManualAcrobat1", "NewFeatures1", "ZOVwebsite1",
-      "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused"};
+      "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused",
+      "PlotWindows1", "ShowToolBar1", "PlotWindowButton", "AddPlotTextButton1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;
