@@ -113,7 +113,10 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   EXPECT_FALSE(WindowTable[3]->IsVisible);
   ASSERT_NE(WindowTable[14], nullptr);
   EXPECT_FALSE(WindowTable[14]->IsVisible);
-  for (Integer i = 4; i < 14; ++i) EXPECT_EQ(WindowTable[i], nullptr) << i;
+  ASSERT_NE(WindowTable[PlotWindowNo], nullptr);
+  EXPECT_FALSE(WindowTable[PlotWindowNo]->IsVisible);
+  for (Integer i = 4; i < 14; ++i)
+    if (i != PlotWindowNo) EXPECT_EQ(WindowTable[i], nullptr) << i;
   EXPECT_TRUE(equations->IsVisible);
   EXPECT_TRUE(equations->isVisible());
   EXPECT_EQ(equations->windowTitle(), "Equations Window");
