@@ -29,6 +29,7 @@
 #include "documents/ModelDocument.h"
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
+#include "plots/drawing/PlotDisplay.h"
 #include "documents/RtfText.h"
 #include "documents/TableFiles.h"
 #include "documents/TableSection.h"
@@ -201,6 +202,56 @@ Result DefaultVarInfoTarget(const std::string& bytes) {
     for (const DefaultVarInfoRec& d : ActiveDefaultVarInfo)
       if (!Finite(d.Guess)) return NonFinite(Named("default guess", d.Guess));
   return r;
+}
+
+// A canvas that only counts, so that drawing a damaged plot is measured,
+// not stored.
+class CountingCanvas : public TPlotCanvas {
+ public:
+  PlotPen Pen() const override { return pen_; }
+  void SetPen(const PlotPen& pen) override { pen_ = pen; }
+  PlotBrush Brush() const override { return brush_; }
+  void SetBrush(const PlotBrush& brush) override { brush_ = brush; }
+  PlotPoint PenPos() const override { return pos_; }
+  void MoveTo(Integer x, Integer y) override { pos_ = {x, y}; }
+  void LineTo(Integer x, Integer y) override {
+    pos_ = {x, y};
+    ++Drawn;
+  }
+  void Rectangle(const PlotRect&) override { ++Drawn; }
+  void Ellipse(const PlotRect&) override { ++Drawn; }
+  void Polygon(const std::vector<PlotPoint>& points) override { Drawn += 1 + static_cast<long>(points.size()); }
+  void FillRect(const PlotRect&) override { ++Drawn; }
+  void SelectFont(const PlotFontSpec&) override {}
+  Integer TextWidth(std::string_view text) override { return 7 * static_cast<Integer>(text.size()); }
+  Integer TextHeight(std::string_view) override { return 13; }
+  void TextOut(Integer, Integer, std::string_view, Boolean) override { ++Drawn; }
+  void ClipRect(const PlotRect&) override {}
+  void ClipEllipse(const PlotRect&) override {}
+  void NoClip() override {}
+  long Drawn = 0;
+
+ private:
+  PlotPen pen_;
+  PlotBrush brush_;
+  PlotPoint pos_;
+};
+
+// The plots a damaged section left are drawn, each within a bounded number
+// of drawing calls.
+Result PlotDrawingTarget(const std::string& bytes) {
+  const Result read = ReadSection(bytes, ReadPlotsSection);
+  for (const auto& plot : PlotList) {
+    CountingCanvas canvas;
+    PlotPass pass(canvas, PlotDrawContext{});
+    pass.H0 = plot->H0;
+    pass.HMax = plot->HMax;
+    pass.V0 = plot->V0;
+    pass.VMax = plot->VMax;
+    DisplayPlot(pass, plot->PlotWInfo, plot.get(), {0, 0, 800, 600});
+    if (canvas.Drawn > 4000000) return NonFinite("drawing ran away: " + std::to_string(canvas.Drawn) + " calls");
+  }
+  return read;
 }
 
 Result DistributableTarget(const std::string& bytes) {
@@ -462,6 +513,7 @@ const std::vector<Target>& Targets() {
     add({"preferences", "preferred stop criteria finite", PreferencesSeeds, PreferencesTarget});
     add({"default-varinfo", "default guesses finite", DefaultVarInfoSeeds, DefaultVarInfoTarget});
     add({"plot-section", "-", PlotSectionSeeds, [](const std::string& b) { return ReadSection(b, ReadPlotsSection); }});
+    add({"plot-drawing", "bounded drawing", PlotSectionSeeds, PlotDrawingTarget});
     add({"diagram-section", "-", DiagramSectionSeeds,
          [](const std::string& b) { return ReadSection(b, ReadDiagramSection); }});
     add({"object-section", "-", ObjectSectionSeeds,
