@@ -69,13 +69,20 @@ std::string ShortExponent(std::string label) {
   return label;
 }
 
+// More minor ticks than pixels between two major ticks land on the same
+// pixels: drawing one per pixel draws the same marks.
+Integer MinorTickCount(SmallInt stored, Integer previous, Integer current) {
+  const Integer n = std::abs(static_cast<Integer>(stored));
+  return std::min(n, std::max<Integer>(1, std::abs(current - previous)));
+}
+
 void DrawMinorTicksX(PlotPass& pass, Integer previous, Integer current) {
   const PlotInfoRec& c = *pass.Curve;
   if (c.LogLinear[0] == 1 || c.MinorTicks[0] == 0) return;
   const Boolean upper = c.XScale == 2;
   if (!((c.PlotNo <= 1 && !upper) || (upper && !pass.ProcessedX2Scale))) return;
   const PlotWInfoRec& w = WInfoOf(pass);
-  const Integer n = std::abs(static_cast<Integer>(c.MinorTicks[0]));
+  const Integer n = MinorTickCount(c.MinorTicks[0], previous, current);
   const Integer length = MinorTickLength(pass);
   const Boolean x2 = X2ScaleExists(pass);
   SetPlotPen(pass.Context, pass.Canvas, 1, w.BorderColorNo);
@@ -102,7 +109,7 @@ void DrawMinorTicksY(PlotPass& pass, Integer previous, Integer current, Boolean 
   const Boolean right = c.YScale == 2;
   if (right ? (pass.ProcessedY2Scale || pass.HasYGridLines) : c.PlotNo > 1) return;
   const PlotWInfoRec& w = WInfoOf(pass);
-  const Integer n = std::abs(static_cast<Integer>(c.MinorTicks[1]));
+  const Integer n = MinorTickCount(c.MinorTicks[1], previous, current);
   const Integer length = MinorTickLength(pass);
   SetPlotPen(pass.Context, pass.Canvas, 1, w.BorderColorNo);
   for (Integer j = 1; j <= n; ++j) {

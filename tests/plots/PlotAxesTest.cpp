@@ -201,3 +201,25 @@ TEST_F(PlotAxesTest, TicksGridLinesAndMinorTicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// More minor ticks than pixels draw every pixel's mark once, not thousands
+// of times over.
+TEST_F(PlotAxesTest, MinorTicksBeyondThePixelsDrawEachPixelOnce) {
+  curve->Interval[0] = 0.5L;
+  auto minorXs = [this](SmallInt count) {
+    canvas.Lines.clear();
+    curve->MinorTicks[0] = count;
+    DrawXAxisPass(pass);
+    std::vector<Integer> xs;
+    for (const Stroke& s : canvas.Lines)
+      if (s.From.Y == 400 && s.To.Y == 397) xs.push_back(s.From.X);
+    return xs;
+  };
+  const std::vector<Integer> many = minorXs(32000), enough = minorXs(600);
+  EXPECT_EQ(many, enough);
+  EXPECT_LE(many.size(), 500u);
+}
+
+}  // namespace
