@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "plots/drawing/PlotCoordinates.h"
+#include "plots/drawing/PlotTexts.h"
 
 namespace {
 
@@ -384,11 +385,60 @@ void DrawHorizontalGridLine(PlotPass& pass, Integer y) {
   pass.Canvas.SetPen(pen);
 }
 
+static void DrawScaleFactorLabel(PlotPass& pass, int p) {
+  const PlotWInfoRec& w = WInfoOf(pass);
+  const SmallInt n = w.ScaleAxisBy[p];
+  const int a = p <= 1 ? 0 : 1;
+  if (n == 0 || pass.Curve->Style[a] == 2) return;
+  PlotTextRec label;
+  label.theText = "x 10\\u" + std::to_string(n);
+  label.ColorNo = w.AxisColorNo[p];
+  label.StyleNo = w.AxisStyleNo[p];
+  label.SizeNo = w.AxisSizeNo[p];
+  label.FontNo = w.AxisFontNo[p];
+  SelectAxisFont(pass, p);
+  const Integer ten = TextHeightP(pass.Canvas, "10");
+  const Integer mark = TextWidthP(pass.Canvas, "x 10^");
+  Integer left = 0, top = 0;
+  switch (p) {
+    case 1:
+      left = pass.HMax - mark;
+      top = pass.V0 + RoundOrZero(1.5L * ten);
+      break;
+    case 2:
+      left = pass.H0 - mark;
+      top = pass.VMax - RoundOrZero(1.7L * ten);
+      break;
+    case 3:
+      left = pass.HMax + 5;
+      top = pass.VMax - RoundOrZero(1.7L * ten);
+      break;
+    default:
+      left = (w.PlotClipRect.Left + w.PlotClipRect.Right) / 2 - 25;
+      top = w.PlotClipRect.Top + 15;
+      break;
+  }
+  if (top < 20 && pass.MovePlotDown) {
+    pass.MovePlotDown(ten);
+    pass.ForceRedraw = true;
+  }
+  auto small = [](Integer v) { return static_cast<SmallInt>(std::clamp<Integer>(v, -32768, 32767)); };
+  label.theRect = {small(left), small(top), 999, 999};
+  DrawPlotTextItem(pass, label);
+  const SmallRect& r = label.theRect;
+  SetPlotPen(pass.Context, pass.Canvas, 1, w.AxisColorNo[p]);
+  Segment(pass.Canvas, r.Left, r.Bottom, r.Right, r.Bottom);
+  FillPlotMinMax(pass, r.Left, r.Top);
+  FillPlotMinMax(pass, r.Right, r.Bottom);
+}
+
 void DrawXAxisPass(PlotPass& pass) {
   PlotInfoRec& c = *pass.Curve;
   const Boolean upper = c.XScale == 2;
   if (!(c.PlotNo == 1 || (upper && !pass.ProcessedX2Scale))) return;
   const int p = upper ? 0 : 1;
+  if (c.PlotNo == 1) DrawScaleFactorLabel(pass, 1);
+  if (upper && !pass.ProcessedX2Scale) DrawScaleFactorLabel(pass, 0);
   const PlotWInfoRec& w = WInfoOf(pass);
   if (c.LogLinear[0] == 1) pass.NDecades[0] = RoundOrZero(PlotLog10(c.MaxV[0]) - PlotLog10(c.MinV[0]));
   SelectAxisFont(pass, p);
@@ -435,6 +485,8 @@ void DrawYAxisPass(PlotPass& pass) {
   const Boolean left = c.YScale != 2 && c.PlotNo == 1;
   const Boolean right = c.YScale == 2 && !pass.ProcessedY2Scale;
   if (c.LogLinear[1] == 1) pass.NDecades[1] = RoundOrZero(PlotLog10(c.MaxV[1]) - PlotLog10(c.MinV[1]));
+  if (c.PlotNo == 1) DrawScaleFactorLabel(pass, 2);
+  if (right) DrawScaleFactorLabel(pass, 3);
   const Extended s = pass.Context.DeviceScale;
   Integer leftX = pass.H0 - RoundOrZero(s);
   Integer rightX = pass.HMax + RoundOrZero(3 * s);

@@ -3,6 +3,8 @@
 // drawn, the text justification and the extent box of what was drawn.
 #pragma once
 
+#include <functional>
+
 #include "core/Types.h"
 #include "plots/PlotRecords.h"
 #include "plots/drawing/PlotCanvas.h"
@@ -57,4 +59,9 @@ struct PlotPass {
   // whose first text may be the radial axis title.
   Boolean Degrees = true;
   MultiplePlotRec* Plot = nullptr;
+
+  // A scale-factor label that would lie above the window moves the whole
+  // plot down by dy (the window's MovePlot) and asks for a full redraw.
+  std::function<void(Integer dy)> MovePlotDown;
+  Boolean ForceRedraw = false;
 };

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyleOptionTab>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -70,7 +71,8 @@ class TPlotView : public QWidget {
   }
 
   // Draws the working copy; scale > 1 for pictures finer than the screen.
-  static void Draw(QPainter& painter, Boolean raster, const QRect& client, Extended scale, Boolean picture) {
+  // True when the pass moved the plot and a full redraw is wanted.
+  static Boolean Draw(QPainter& painter, Boolean raster, const QRect& client, Extended scale, Boolean picture) {
     TQtPlotCanvas canvas(painter, raster);
     PlotDrawContext context;
     context.DeviceScale = scale;
@@ -88,17 +90,21 @@ class TPlotView : public QWidget {
     pass.HMax = w.HMax;
     pass.V0 = w.V0;
     pass.VMax = w.VMax;
+    pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
     DisplayPlot(pass, w.PlotWInfo, w.Lists, {client.left(), client.top(), client.right() + 1, client.bottom() + 1});
+    return pass.ForceRedraw;
   }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter p(this);
-    if (!PlotWork.Lists || form_->TabCount() == 0) {
+    if (!PlotWork.Lists || form_->TabCount() == 0 || !PlotWork.PlotWInfo.FirstPlotInfo) {
       p.fillRect(event->rect(), palette().color(QPalette::Button));
+      // A window without a plot to show closes itself.
+      if (form_->IsVisible) QTimer::singleShot(0, form_, [form = form_] { form->Hide(); });
       return;
     }
-    Draw(p, true, rect(), 1, false);
+    if (Draw(p, true, rect(), 1, false)) QTimer::singleShot(0, this, [this] { update(); });
   }
 
  private:

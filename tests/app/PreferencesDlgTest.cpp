@@ -165,6 +165,7 @@ TEST_F(PreferencesTest, TabStopsAndPlotSizes) {
   // A plot width of 0.2 in is about 19 pixels: refused; 5 in are 480 pixels.
   dlg->TabEdit->setText("1");
   ActiveFormatInfo.PlotWidthUnit = 2;
+  dlg->PlotScaleX = dlg->PlotScaleY = 1;  // the test screen's inch is 96 pixels
   dlg->FormActivate();
   dlg->WidthEdit->setText("0.2");
   EXPECT_FALSE(dlg->ApplySettings(true));

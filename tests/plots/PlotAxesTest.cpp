@@ -133,7 +133,29 @@ TEST_F(PlotAxesTest, ScaledAxesShowTheirValuesOverThePowerOfTen) {
   curve->Interval[0] = 1000;
   winfo.ScaleAxisBy[1] = 3;
   DrawXAxisPass(pass);
-  EXPECT_EQ(Labels(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+  // First the factor: "x 10" and a raised 3 under the axis's right end, then
+  // the labels 0..5.
+  std::vector<std::string> labels = Labels();
+  ASSERT_EQ(labels.size(), 5u + 6u);
+  EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 5),
+            (std::vector<std::string>{"x", " ", "1", "0", "3"}));
+  EXPECT_EQ(std::vector<std::string>(labels.begin() + 5, labels.end()),
+            (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+  EXPECT_LT(canvas.Texts[4].Y, canvas.Texts[3].Y);
+  EXPECT_GT(canvas.Texts[4].Font.Height, canvas.Texts[3].Font.Height);
+  EXPECT_GT(canvas.Texts[0].Y, pass.V0);
+  EXPECT_LT(canvas.Texts[0].X, pass.HMax);
+
+  // Too near the top of the window, the label moves the whole plot down.
+  canvas = {};
+  winfo.ScaleAxisBy[1] = 0;
+  winfo.ScaleAxisBy[2] = 2;
+  pass.VMax = 25;
+  Integer moved = 0;
+  pass.MovePlotDown = [&moved](Integer dy) { moved = dy; };
+  DrawYAxisPass(pass);
+  EXPECT_EQ(moved, 13);
+  EXPECT_TRUE(pass.ForceRedraw);
 }
 
 TEST_F(PlotAxesTest, ExponentialLabelsAreMantissaTimesTenAndARaisedExponent) {
