@@ -10,6 +10,7 @@
 #include "diagram/DiagramItems.h"
 #include "diagram/PlotObjects.h"
 #include "plots/PlotRecords.h"
+#include "plots/PlotWindowState.h"
 #include "tables/TableStore.h"
 #include "windows/SolutionState.h"
 
@@ -99,6 +100,12 @@ void ForEachMainReference(F&& f) {
     }
     for (SmallInt& n : plot->PlotWInfo.MinMaxVarNo) f(n);
     for (SmallInt& n : plot->MinMaxVarNo) f(n);
+    // The plot shown works on a copy of its settings, which is stored back
+    // later: it must follow the same numbers.
+    if (PlotWork.Lists == plot.get()) {
+      for (SmallInt& n : PlotWork.PlotWInfo.MinMaxVarNo) f(n);
+      for (SmallInt& n : PlotWork.UndoPlotWInfo.MinMaxVarNo) f(n);
+    }
     for (auto& t : plot->PlotTextList)
       if (t) f(t->VarNo);
     for (auto& o : plot->PlotObjectList)

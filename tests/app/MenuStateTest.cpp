@@ -29,6 +29,8 @@
 #include "frontend/CompilePass.h"
 #include "platform/FileNames.h"
 #include "plots/PlotRecords.h"
+#include "plots/PlotWindowState.h"
+#include "plots/ui/TPlotForm.h"
 #include "shell/PurgeVariables.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
@@ -538,6 +540,9 @@ TEST_F(MenuStateTest, PurgeRenumbersEveryReference) {
   curve->AxisVar[0] = static_cast<SmallInt>(VarNo("b"));
   curve->AxisVar[1] = static_cast<SmallInt>(VarNo("d"));
   PlotList[0]->AppendCurve(curve);
+  PlotList[0]->PlotWInfo.MinMaxVarNo[4] = static_cast<SmallInt>(VarNo("c"));  // the X axis's maximum
+  // Shown in the Plot window, the plot's settings are a working copy.
+  PlotForm()->RebuildTabs(1);
   auto output = std::make_unique<DiagramTextRec>();
   output->VarNo = static_cast<SmallInt>(VarNo("c"));
   DiagramLists.TextList.push_back(std::move(output));
@@ -568,6 +573,10 @@ TEST_F(MenuStateTest, PurgeRenumbersEveryReference) {
   EXPECT_EQ(TableVarNo.at(0), VarNo("b"));
   EXPECT_EQ(NameOf(PlotList[0]->PlotWInfo.FirstPlotInfo->AxisVar[0]), "b");
   EXPECT_EQ(NameOf(PlotList[0]->PlotWInfo.FirstPlotInfo->AxisVar[1]), "d");
+  EXPECT_EQ(NameOf(PlotList[0]->PlotWInfo.MinMaxVarNo[4]), "c");
+  EXPECT_EQ(NameOf(PlotWork.PlotWInfo.MinMaxVarNo[4]), "c");
+  PlotForm()->MPRFreshen(1);  // a later store keeps the binding
+  EXPECT_EQ(NameOf(PlotList[0]->PlotWInfo.MinMaxVarNo[4]), "c");
   EXPECT_EQ(NameOf(DiagramLists.TextList[0]->VarNo), "c");
   ASSERT_GT(VariableComments.size(), static_cast<std::size_t>(VarNo("d")));
   EXPECT_EQ(VariableComments[static_cast<std::size_t>(VarNo("d"))], "the sum");
