@@ -274,8 +274,9 @@ void TPlotForm::PlotTabControlChange() {
   shownIndex_ = index;
   const PlotWInfoRec& w = PlotWork.PlotWInfo;
   SetCaption(PlotWork.UserCaption.str());
+  // A distributable program shows no tab hints.
   for (int i = 0; i < tabs_->count() && i < static_cast<int>(PlotList.size()); ++i)
-    tabs_->setTabToolTip(i, Q(PlotTabHint(*PlotList[static_cast<std::size_t>(i)])));
+    tabs_->setTabToolTip(i, RunningDistributable ? QString() : Q(PlotTabHint(*PlotList[static_cast<std::size_t>(i)])));
   view_->resize(std::max<int>(w.PlotWindowWidth, PlotWork.HMax + 100),
                 std::max<int>(w.PlotWindowHeight, PlotWork.V0 + 75));
   toolBar_->move(w.ToolBar_Left, w.ToolBar_Top);

@@ -188,6 +188,9 @@ TEST_F(PlotWindow, TabsToolBarAndTheWindowsMenu) {
   EXPECT_EQ(CurrentPlotNo, 2);
   EXPECT_EQ(PlotWork.Lists, PlotList[1].get());
 
+  // The tab hint names the first curve's axes.
+  EXPECT_EQ(tabs->tabToolTip(1).toStdString(), "P vs t");
+
   // The tool bar shows and hides from the menu; its buttons say they are
   // not built.
   const Boolean shown = form->ToolBarShown();
