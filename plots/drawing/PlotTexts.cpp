@@ -453,8 +453,6 @@ void FillWhite(PlotPass& pass, const PlotRect& r) {
   pass.Canvas.SetBrush(before);
 }
 
-PlotRect Rect(const SmallRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
-
 const PlotInfoRec* LegendCurve(const PlotPass& pass, const PlotTextRec& text) {
   if (text.LegendPlotNo < 1 || !pass.WInfo) return nullptr;
   for (const PlotInfoRec* c = pass.WInfo->FirstPlotInfo; c; c = c->next)
