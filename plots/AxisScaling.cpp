@@ -1,0 +1,118 @@
+#include "plots/AxisScaling.h"
+
+#include <cmath>
+
+#include "core/Globals.h"
+#include "core/NumberFormat.h"
+
+namespace {
+
+constexpr Extended InfinityMarker = 1E+3999L;
+constexpr int LoopLimit = 20000;  // decades or steps: far beyond any real range
+
+Extended PowerOfTen(Extended e) { return std::pow(10.0L, e); }
+
+Extended Sign(Extended x) { return x >= 0 ? 1 : -1; }
+
+// Round half to even, as the division counts are found.
+Extended RoundEven(Extended x) {
+  const Extended down = std::floor(x);
+  const Extended rest = x - down;
+  if (rest > 0.5L) return down + 1;
+  if (rest < 0.5L) return down;
+  return std::fmod(down, 2.0L) == 0 ? down : down + 1;
+}
+
+}  // namespace
+
+Integer ScaleTickCount(Extended min, Extended max, Extended h) {
+  Extended x = (max - min) / h;
+  if (!std::isfinite(x) || x <= 0) return 5;
+  for (int i = 0; x < 10 && i < LoopLimit; ++i) x *= 10;
+  for (Integer n = 9; n >= 3; --n)
+    if (std::fabs(RoundEven(x / n) * n - x) < 1E-6L) return n;
+  return 5;
+}
+
+AxisScale ScaleMinMax(const std::vector<Extended>& values, Boolean logarithmic, DecForm form) {
+  AxisScale s;
+  Extended minV = NotSetValue, maxV = -NotSetValue;
+  for (Extended v : values) {
+    if (v == NotSetValue || std::isnan(v)) continue;
+    if (v < minV) minV = v;
+    if (v > maxV) maxV = v;
+  }
+  if (form.Style == 3) ChooseAutoFormat(form, 4, maxV);
+  const Extended m0 = minV, M0 = maxV;
+  s.Form = form;
+  s.Min = minV;
+  s.Max = maxV;
+  if (std::fabs(minV) == NotSetValue || (logarithmic && !(M0 > 0))) {
+    // A log axis needs a positive largest value; without one there is no
+    // decade to show, as without data.
+    ChooseFixedFormat(s.Form, 4, minV);
+    s.Digits = 4;
+    s.Min = NotSetValue;
+    s.NoData = true;
+    return s;
+  }
+  if (std::fabs(minV - maxV) < 1E-6L) {
+    s.MajorTicks = 5;
+    ChooseFixedFormat(s.Form, 4, minV);
+    s.Form.Style = 0;
+    s.Digits = 4;
+    return s;
+  }
+  if (logarithmic) {
+    s.MajorTicks = 5;
+    if (!(minV > 0)) minV = 1E-6L;
+    const Extended t = std::log10(minV);
+    minV = PowerOfTen(Sign(t) * std::trunc(std::fabs(t) + 0.99L) - 1);
+    const Extended u = std::log10(maxV) + 1;
+    maxV = PowerOfTen(Sign(u) * std::trunc(std::fabs(u) + 0.99L));
+    for (int i = 0; minV > m0 && minV > 1E-99L && i < LoopLimit; ++i) minV /= 10;
+    for (int i = 0; minV < m0 / 10 && i < LoopLimit; ++i) minV *= 10;
+    for (int i = 0; maxV > 10 * M0 && i < LoopLimit; ++i) maxV /= 10;
+    for (int i = 0; maxV < M0 && i < LoopLimit; ++i) maxV *= 10;
+    s.Min = minV;
+    s.Max = maxV;
+    s.Digits = 0;
+    return s;
+  }
+  const Extended r = maxV - minV;
+  Extended h = 1;
+  Integer ticks = 5;
+  if (r == NotSetValue || r == InfinityMarker || !(r > 0) || !std::isfinite(r)) {
+    s.MajorTicks = 5;
+    return s;
+  }
+  const Extended e = std::trunc(std::log10(r));
+  h = PowerOfTen(e);
+  if (h / 5 > r)
+    h /= 5;
+  else if (h / 2 > r)
+    h /= 2;
+  minV = std::trunc(minV / h) * h;
+  for (int i = 0; minV > m0 && i < LoopLimit; ++i) minV -= h;
+  maxV = std::trunc((0.99L * h + maxV) / h) * h;
+  for (int i = 0; maxV < M0 && i < LoopLimit; ++i) maxV += h;
+  ticks = ScaleTickCount(minV, maxV, h);
+  s.Digits = 3;
+  Extended c = RoundEven(std::log10((maxV - minV) / ticks));
+  c = c > 0 ? 0 : 1 - c;
+  if (std::fabs(e) < 5) s.Digits = static_cast<Integer>(c);
+  if (ticks < 5) ticks *= 2;
+  while (ticks >= 5 && maxV - M0 > (maxV - minV) / ticks) {
+    maxV -= (maxV - minV) / ticks;
+    --ticks;
+  }
+  if (ticks < 5) ticks *= 2;
+  while (ticks >= 5 && std::fabs(minV - m0) > (maxV - minV) / ticks) {
+    minV += (maxV - minV) / ticks;
+    --ticks;
+  }
+  s.Min = minV;
+  s.Max = maxV;
+  s.MajorTicks = ScaleTickCount(minV, maxV, h);
+  return s;
+}
