@@ -116,3 +116,90 @@ AxisScale ScaleMinMax(const std::vector<Extended>& values, Boolean logarithmic, 
   s.MajorTicks = ScaleTickCount(minV, maxV, h);
   return s;
 }
+
+namespace {
+
+// The division count of a rescaled axis; constant data get a range first.
+Integer ChooseMajorTicks(Extended& min, Extended& max, Extended step) {
+  Extended b = (max - min) / step;
+  if (b == 0) {
+    if (std::fabs(min) <= 1E-15L) {
+      min -= 1;
+      max += 1;
+    } else if (min > 0) {
+      min *= 0.9L;
+      max *= 1.1L;
+    } else {
+      // A negative value: 1.1 v .. 0.9 v, so the minimum stays below.
+      min *= 1.1L;
+      max *= 0.9L;
+    }
+    b = 2 / step;
+  }
+  return ScaleTickCount(0, b, 1);
+}
+
+}  // namespace
+
+Boolean RescaleAxis(Boolean logarithmic, Extended& min, Extended& max, Integer& ticks) {
+  const Extended origMin = min, origMax = max;
+  if (logarithmic) {
+    if (!(origMax > 0) || !std::isfinite(origMax)) return false;
+    ticks = 5;
+    Extended lo = min > 0 ? min : 1E-6L;
+    const Extended e = std::log10(lo);
+    lo = PowerOfTen(Sign(e) * std::trunc(std::fabs(e) + 0.99L) - 1);
+    const Extended f = std::log10(max) + 1;
+    Extended hi = PowerOfTen(Sign(f) * std::trunc(std::fabs(f) + 0.99L));
+    for (int i = 0; lo > origMin && lo > 1E-99L && i < LoopLimit; ++i) lo /= 10;
+    for (int i = 0; lo < origMin / 10 && i < LoopLimit; ++i) lo *= 10;
+    for (int i = 0; hi > origMax * 10 && i < LoopLimit; ++i) hi /= 10;
+    for (int i = 0; hi < origMax && i < LoopLimit; ++i) hi *= 10;
+    min = lo;
+    max = hi;
+    return true;
+  }
+  Extended step = 1;
+  const Extended d = max - min;
+  if (d == NotSetValue || d == InfinityMarker || !(d > 0) || !std::isfinite(d)) {
+    ticks = ChooseMajorTicks(min, max, step);
+    return true;
+  }
+  step = PowerOfTen(std::trunc(std::log10(d)));
+  if (d < step / 5)
+    step /= 5;
+  else if (d < step / 2)
+    step /= 2;
+  min = std::trunc(min / step) * step;
+  for (int i = 0; min > origMin && i < LoopLimit; ++i) min -= step;
+  max = std::trunc((max + 0.99L * step) / step) * step;
+  for (int i = 0; max < origMax && i < LoopLimit; ++i) max += step;
+  ticks = ChooseMajorTicks(min, max, step);
+  // Empty end divisions go, a pass at a time, until none is left.
+  for (int pass = 0; pass < 100; ++pass) {
+    Boolean changed = false;
+    Integer n = ticks;
+    if (n == 5) {
+      n = ticks = 10;
+      changed = true;
+    }
+    if (n < 1) break;
+    const Extended t = min + (n - 1) * (max - min) / n;
+    if (origMax <= t + t * 1E-12L) {
+      max = t;
+      if (--n < 5) n *= 2;
+      ticks = n;
+      changed = true;
+    }
+    const Extended u = min + (max - min) / n;
+    if (origMin >= u - u * 1E-12L) {
+      min = u;
+      if (--n < 5) n *= 2;
+      ticks = n;
+      changed = true;
+    }
+    if (!changed) break;
+  }
+  ticks = ChooseMajorTicks(min, max, step);
+  return true;
+}

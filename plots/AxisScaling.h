@@ -25,3 +25,9 @@ AxisScale ScaleMinMax(const std::vector<Extended>& values, Boolean logarithmic, 
 // The division count whose interval is a round step of h: 9 down to 3, the
 // first that divides (max - min) / h (scaled into 10..100); else 5.
 Integer ScaleTickCount(Extended min, Extended max, Extended h);
+
+// The scale of an axis that follows its table: limits widened to round
+// values that enclose [min, max] (decades on a log axis), the division
+// count, and empty end divisions trimmed. False, with nothing changed, for a
+// log axis whose maximum is not above 0.
+Boolean RescaleAxis(Boolean logarithmic, Extended& min, Extended& max, Integer& ticks);

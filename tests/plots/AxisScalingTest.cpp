@@ -53,4 +53,37 @@ TEST(AxisScaling, NoDataConstantDataAndAxesWithoutAnAnswer) {
   EXPECT_EQ(ScaleTickCount(0, 1, 0), 5);
 }
 
+TEST(AxisScaling, RescaledAxesFollowTheirData) {
+  struct Case {
+    Extended low, high;
+    double min, max;
+    Integer ticks;
+  };
+  const Case cases[] = {
+      {0.13L, 0.87L, 0.1, 0.9, 8}, {5, 5, 4.5, 5.5, 5}, {1E-16L, 1E-16L, -1, 1, 5}, {-5, -5, -5.5, -4.5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.low));
+    Extended min = c.low, max = c.high;
+    Integer ticks = 0;
+    ASSERT_TRUE(RescaleAxis(false, min, max, ticks));
+    EXPECT_NEAR(static_cast<double>(min), c.min, 1e-9);
+    EXPECT_NEAR(static_cast<double>(max), c.max, 1e-9);
+    EXPECT_LT(min, max);
+    EXPECT_EQ(ticks, c.ticks);
+  }
+  Extended min = 0.3L, max = 97;
+  Integer ticks = 0;
+  ASSERT_TRUE(RescaleAxis(true, min, max, ticks));
+  EXPECT_NEAR(static_cast<double>(min), 0.1, 1e-12);
+  EXPECT_NEAR(static_cast<double>(max), 100, 1e-9);
+  // A log axis without a positive maximum keeps what it had.
+  min = -3;
+  max = -1;
+  ticks = 7;
+  EXPECT_FALSE(RescaleAxis(true, min, max, ticks));
+  EXPECT_EQ(min, -3);
+  EXPECT_EQ(ticks, 7);
+}
+
 }  // namespace
