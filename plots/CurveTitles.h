@@ -1,0 +1,16 @@
+// The markup of axis titles and legends made from variable names and
+// units: Greek names in the symbol font, "^" and "_" of units as
+// superscripts and subscripts that end at the next separator.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A variable name as plot-text markup (unchanged with subscripts off).
+std::string FixedVarName(std::string_view name);
+// Units with "^" as "\u", "_" as "\d", each run ended by a "\" before the
+// next blank, "*", "/", "-", "[" or "]".
+std::string UnitsMarkup(std::string_view units);
+// A title name whose first "_" is followed by the infinity sign gets the
+// symbol font for it.
+std::string TitleNameMarkup(std::string name);
