@@ -21,6 +21,7 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
+#include "plots/ui/TPlotForm.h"
 
 namespace {
 
@@ -138,6 +139,12 @@ void TShellFrontEndHost::StopAnimation() {
   // The run label marked during the animation goes back to normal.
   if (!main_ || !TableStores[TableKindParametric]) return;
   if (TTableForm* form = TableFormOf(main_, TableKindParametric)) form->ShowAnimatedRun(0);
+}
+
+void TShellFrontEndHost::RefreshAnimatedViews(Integer) { ReloadTableLinkedCurves(); }
+
+void TShellFrontEndHost::ReloadTableLinkedCurves() {
+  if (TPlotForm* plot = PlotForm(); plot && plot->IsVisible) plot->CheckHotWire();
 }
 
 void TShellFrontEndHost::ShowAnimatedRun(Integer run) {

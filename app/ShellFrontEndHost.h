@@ -36,6 +36,9 @@ class TShellFrontEndHost : public TFrontEndHost {
   // A frame of a table played as an animation: the Parametric table window
   // shows the run; the windows stay responsive between frames.
   void ShowAnimatedRun(Integer run) override;
+  // The Plot window, when shown, follows its tables after each run.
+  void RefreshAnimatedViews(Integer run) override;
+  void ReloadTableLinkedCurves() override;
   void StopAnimation() override;
   void ProcessAnimationMessages() override;
   // The Lookup window shows the new TRACE table in front.

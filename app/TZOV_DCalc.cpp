@@ -177,6 +177,7 @@ void TZOV_D::SolveTable1Click() {
     // Cancelled, nothing was solved: the table stays where it was.
     SyncTableWindows(TableKindParametric, result == mrOK && ErrorNo <= 0);
     MarkTablesChanged();
+    FrontEndHost().ReloadTableLinkedCurves();
     if (result == mrOK && ShowUnitWarnings && ErrorNo <= 0) ReportTableUnitCheck();
   }
   CalculationInProgress = false;
@@ -255,6 +256,7 @@ void TZOV_D::MinMaxTable1Click() {
         SolveParametricTable();
         SyncTableWindows(TableKindParametric, ErrorNo <= 0);
         MarkTablesChanged();
+        FrontEndHost().ReloadTableLinkedCurves();
         // Unlike Solve Table there is no box to ask for it: always checked.
         if (ErrorNo <= 0) ReportTableUnitCheck();
       }
@@ -343,6 +345,7 @@ void TZOV_D::UncertaintyPropagationTable1Click() {
     WidenUncertaintyColumns();
     SyncTableWindows(TableKindParametric, ErrorNo <= 0 && result == mrOK);
     MarkTablesChanged();
+    FrontEndHost().ReloadTableLinkedCurves();
   }
   CalculationInProgress = false;
   CheckHideWindow();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/DisplayNames.h"
@@ -76,7 +77,11 @@ struct PlotInfoRec {
   Boolean PlotAllRowsinTable = false;
   Boolean IdenticalUpperandLowerUncertainty = false;
   Byte ExtraB[14] = {};
-  MultipleTableRec* MTRDataPtr = nullptr;   // not owned
+  MultipleTableRec* MTRDataPtr = nullptr;   // not owned; only compared until found in its list
+  // The linked table as last found (not stored): its name and serial, so a
+  // table that left its list is found again by name, never read.
+  std::string LinkedTableName;
+  Cardinal LinkedTableSerial = 0;
   SmallInt XScale = 0;
   SmallInt ContourVarNo = 0;
   Extended Interval[2] = {};

@@ -17,6 +17,11 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 
+Cardinal NextTableSerial() {
+  static Cardinal next = 0;
+  return ++next;
+}
+
 TTableStore* TableStores[NTableKinds + 1] = {};
 Integer TableRows[NTableKinds + 1] = {0, -10, -10, -10, -10};
 Integer TableCols[NTableKinds + 1] = {};

@@ -64,6 +64,9 @@ struct TRowInfoItem {
 };
 
 // One table (one tab of its kind's window).
+// A number no earlier table of the run had.
+Cardinal NextTableSerial();
+
 struct MultipleTableRec {
   Integer ID = 0;               // 1-based position in its kind's list
   Integer NR = 0, NC = 0;       // rows (runs) and columns
@@ -85,6 +88,9 @@ struct MultipleTableRec {
   std::vector<TRowInfoItem> RowInfo;  // row r at RowInfo[r - 1]; may be shorter than the rows
   Integer IntegralInfoNo = 0;   // Integral table: the integration group it shows
   Integer MinArrayNumber = 1;   // Arrays table: the first index its row 1 shows
+  // Told apart from every table made before it in the run, so that a link
+  // to a freed table is never taken for a new one at the same address.
+  Cardinal Serial = NextTableSerial();
 };
 
 // Frees a table record that belongs to no store, with its columns.

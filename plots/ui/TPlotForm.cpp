@@ -23,6 +23,7 @@
 #include "plots/ui/QtPlotCanvas.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
+#include "windows/PlotHotWire.h"
 #include "uikit/QtConversions.h"
 
 namespace {
@@ -282,7 +283,19 @@ void TPlotForm::PlotTabControlChange() {
   toolBar_->move(w.ToolBar_Left, w.ToolBar_Top);
   toolBar_->setVisible(w.ShowToolBar);
   PlaceToolBar();
+  const PlotInfoRec* first = w.FirstPlotInfo;
+  if (!first || first->PlotType != Plot3D) CheckHotWire();
   SInvalidate();
+}
+
+void TPlotForm::CheckHotWire() {
+  if (!PlotWork.Lists || tabs_->count() == 0) return;
+  const CheckHotWireResult result = ::CheckHotWire(PlotWork, false);
+  if (result.Changed) {
+    PlotWork.UndoType = 0;  // what the undo copy held no longer applies
+    MPRFreshen(CurrentPlotNo);
+  }
+  if (result.Changed || result.TextsChanged) SInvalidate();
 }
 
 void TPlotForm::TabMoved(int from, int to) {

@@ -51,6 +51,9 @@ class TPlotForm : public TGForm {
   Boolean ToolBarShown() const;
   // The window asks to be repainted (the 3-D view has none yet).
   void SInvalidate();
+  // The table-linked curves of the plot shown follow their tables; a change
+  // is repainted and stored.
+  void CheckHotWire();
 
   std::vector<std::string> TabCaptions() const override;
   void SelectTab(Integer index) override;
