@@ -1,6 +1,7 @@
 #include "properties/helmholtz/HelmholtzTerms.h"
 
 #include <cmath>
+#include <memory>
 
 
 namespace {
@@ -205,22 +206,286 @@ HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Ex
   return r;
 }
 
-const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta) {
-  if (!resValid_ || tau != resTau_ || delta != resDelta_) {
-    lastRes_ = res_ ? EvaluateResidual(*res_, tau, delta) : HelmholtzDerivs{};
-    resTau_ = tau;
-    resDelta_ = delta;
-    resValid_ = true;
+// ---- the evaluator ----------------------------------------------------------------------------
+
+namespace {
+
+// A factor x^p exp(-g x^l - a (x - e)^2) with the constants its derivatives
+// use, each formed as FactorOf forms it.
+struct FactorConst {
+  Extended p, g, l, a, e;
+  Extended gl, gll, lm1, lm2, pm1, pm2, pp1;
+  int exp;  // index of exp(-g x^l) among the side's distinct (g, l); -1 for g = 0
+};
+
+// Equal to the bit, a zero's sign included.
+bool Same(Extended a, Extended b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+struct SidePlan {
+  std::vector<FactorConst> factors;
+  std::vector<Extended> expG, expL;
+
+  int Add(Extended p, Extended g, Extended l, Extended a, Extended e) {
+    for (size_t i = 0; i < factors.size(); ++i) {
+      const FactorConst& f = factors[i];
+      if (Same(f.p, p) && Same(f.g, g) && Same(f.l, l) && Same(f.a, a) && Same(f.e, e)) return static_cast<int>(i);
+    }
+    FactorConst f{p, g, l, a, e, g * l, g * l * (l - 1), l - 1, l - 2, p - 1, p - 2, p * (p - 1), -1};
+    if (g != 0) {
+      for (size_t i = 0; i < expG.size() && f.exp < 0; ++i)
+        if (expG[i] == g && expL[i] == l) f.exp = static_cast<int>(i);
+      if (f.exp < 0) {
+        f.exp = static_cast<int>(expG.size());
+        expG.push_back(g);
+        expL.push_back(l);
+      }
+    }
+    factors.push_back(f);
+    return static_cast<int>(factors.size()) - 1;
   }
+};
+
+}  // namespace
+
+struct HelmholtzResidualPlan {
+  struct Term {
+    Extended n;
+    int a, b;  // factors of delta and of tau
+  };
+  std::vector<Term> terms;
+  SidePlan delta, tau;
+  std::vector<NonAnalyticTerm> nonAnalytic;
+};
+
+namespace {
+
+using Side = HelmholtzEvaluator::Side;
+
+void Reset(Side& s, const SidePlan& plan, Extended x) {
+  s.x = x;
+  s.valid = true;
+  s.haveLn = false;
+  s.filled = 0;
+  s.powers[0] = 1;
+  s.f.assign(plan.factors.size(), Side::Factor{0, 0, 0, 0, 0, 0, 0, -1});
+  s.exps.resize(plan.expG.size());
+  s.expDone.assign(plan.expG.size(), 0);
+}
+
+// x^e as Powers gives it.
+Extended PowerOf(Side& s, Extended e) {
+  const long k = static_cast<long>(e);
+  if (k == e) {
+    const long m = k < 0 ? -k : k;
+    if (m < 64) {
+      while (s.filled < m) {
+        s.powers[s.filled + 1] = s.powers[s.filled] * s.x;
+        ++s.filled;
+      }
+      return k < 0 ? 1 / s.powers[m] : s.powers[m];
+    }
+    return Pow(s.x, e);
+  }
+  if (s.x > 0) {
+    if (!s.haveLn) {
+      s.ln = std::log(s.x);
+      s.haveLn = true;
+    }
+    return std::exp(e * s.ln);
+  }
+  return s.x == 0 && e > 0 ? 0 : std::nanl("");
+}
+
+Extended CPowerOf(Side& s, Extended c, Extended e) { return c == 0 ? 0 : c * PowerOf(s, e); }
+
+// The factor's values up to level (0: v, 1: v1, 2: v2).
+void Fill(Side& s, const SidePlan& plan, int i, int level) {
+  Side::Factor& f = s.f[i];
+  if (f.level >= level) return;
+  const FactorConst& c = plan.factors[i];
+  const Extended x = s.x;
+  if (f.level < 0) {
+    Extended E = 1;
+    if (c.g != 0) {
+      if (!s.expDone[c.exp]) {
+        s.exps[c.exp] = std::exp(-c.g * PowerOf(s, c.l));
+        s.expDone[c.exp] = 1;
+      }
+      E = s.exps[c.exp];
+    }
+    if (c.a != 0) {
+      const Extended dx = x - c.e;
+      E *= std::exp(-c.a * dx * dx);
+    }
+    f.E = E;
+    f.xp = PowerOf(s, c.p);
+    f.v = f.xp * E;
+    f.level = 0;
+  }
+  if (level >= 1 && f.level < 1) {
+    Extended q = 0;
+    if (c.g != 0) q -= CPowerOf(s, c.gl, c.lm1);
+    if (c.a != 0) {
+      const Extended dx = x - c.e;
+      q -= 2 * c.a * dx;
+    }
+    f.q = q;
+    f.xp1 = x != 0 ? c.p * f.xp / x : CPowerOf(s, c.p, c.pm1);
+    f.v1 = f.E * (f.xp1 + f.xp * q);
+    f.level = 1;
+  }
+  if (level >= 2 && f.level < 2) {
+    Extended q1 = 0;
+    if (c.g != 0) q1 -= CPowerOf(s, c.gll, c.lm2);
+    if (c.a != 0) q1 -= 2 * c.a;
+    const Extended xp2 = x != 0 ? c.pp1 * f.xp / (x * x) : CPowerOf(s, c.pp1, c.pm2);
+    f.v2 = f.E * (xp2 + 2 * f.xp1 * f.q + f.xp * (f.q * f.q + q1));
+    f.level = 2;
+  }
+}
+
+std::shared_ptr<const HelmholtzResidualPlan> PlanOf(const HelmholtzResidualModel& m) {
+  auto plan = std::make_shared<HelmholtzResidualPlan>();
+  for (const HelmholtzTerm& k : m.Terms)
+    plan->terms.push_back({k.n, plan->delta.Add(k.d, k.g, k.l, k.alpha, k.eps),
+                           plan->tau.Add(k.t, k.h, k.m, k.beta, k.gamma)});
+  plan->nonAnalytic = m.NonAnalytic;
+  return plan;
+}
+
+// Levels of the delta and tau factors each value needs.
+int DeltaLevel(unsigned need) {
+  if (need & NeedDD) return 2;
+  if (need & (NeedD | NeedDT)) return 1;
+  return 0;
+}
+int TauLevel(unsigned need) {
+  if (need & NeedTT) return 2;
+  if (need & (NeedT | NeedDT)) return 1;
+  return 0;
+}
+
+}  // namespace
+
+HelmholtzEvaluator::HelmholtzEvaluator(const HelmholtzResidualModel* res, const HelmholtzIdealModel* id)
+    : res_(res), id_(id) {}
+
+const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta, unsigned need) {
+  if (!res_) {
+    lastRes_ = HelmholtzDerivs{};
+    return lastRes_;
+  }
+  if (!plan_) plan_ = PlanOf(*res_);
+  const HelmholtzResidualPlan& plan = *plan_;
+  if (!delta_.valid || delta != delta_.x) {
+    Reset(delta_, plan.delta, delta);
+    resHave_ = 0;
+  }
+  if (!tau_.valid || tau != tau_.x) {
+    Reset(tau_, plan.tau, tau);
+    resHave_ = 0;
+  }
+  if (resHave_ == 0) nonAnalyticValid_ = false;
+  const unsigned missing = need & NeedAll & ~resHave_;
+  if (missing == 0) return lastRes_;
+
+  const int la = DeltaLevel(missing), lb = TauLevel(missing);
+  for (int i = 0; i < static_cast<int>(plan.delta.factors.size()); ++i) Fill(delta_, plan.delta, i, la);
+  for (int i = 0; i < static_cast<int>(plan.tau.factors.size()); ++i) Fill(tau_, plan.tau, i, lb);
+
+  if (!plan.nonAnalytic.empty() && !nonAnalyticValid_) {
+    nonAnalytic_.assign(plan.nonAnalytic.size(), HelmholtzDerivs{});
+    for (size_t i = 0; i < plan.nonAnalytic.size(); ++i) AddNonAnalytic(plan.nonAnalytic[i], tau_.x, delta_.x, nonAnalytic_[i]);
+    nonAnalyticValid_ = true;
+  }
+
+  // Each value summed term by term and then the non-analytic terms, as in
+  // EvaluateResidual.
+  auto sum = [&](unsigned bit, Extended HelmholtzDerivs::*out, Extended Side::Factor::*a, Extended Side::Factor::*b) {
+    if (!(missing & bit)) return;
+    Extended r = 0;
+    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * delta_.f[k.a].*a * tau_.f[k.b].*b;
+    for (const HelmholtzDerivs& c : nonAnalytic_) r += c.*out;
+    lastRes_.*out = r;
+  };
+  using F = Side::Factor;
+  sum(NeedPhi, &HelmholtzDerivs::phi, &F::v, &F::v);
+  sum(NeedD, &HelmholtzDerivs::d, &F::v1, &F::v);
+  sum(NeedDD, &HelmholtzDerivs::dd, &F::v2, &F::v);
+  sum(NeedT, &HelmholtzDerivs::t, &F::v, &F::v1);
+  sum(NeedTT, &HelmholtzDerivs::tt, &F::v, &F::v2);
+  sum(NeedDT, &HelmholtzDerivs::dt, &F::v1, &F::v1);
+  resHave_ |= missing;
   return lastRes_;
 }
 
 const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta) {
-  if (!idValid_ || tau != idTau_ || delta != idDelta_) {
-    lastId_ = id_ ? EvaluateIdeal(*id_, tau, delta) : HelmholtzDerivs{};
-    idTau_ = tau;
-    idDelta_ = delta;
-    idValid_ = true;
+  if (idValid_ && tau == idTau_ && delta == idDelta_) return lastId_;
+  idTau_ = tau;
+  idDelta_ = delta;
+  idValid_ = true;
+  if (!id_) {
+    lastId_ = HelmholtzDerivs{};
+    return lastId_;
   }
+  // The tau-only parts, as EvaluateIdeal forms them: t and tt whole, phi
+  // term by term (its sum starts from ln delta).
+  if (!idTauValid_ || tau != idTauOnly_) {
+    Extended t = 0, tt = 0;
+    idPhiTerms_.resize(id_->Terms.size());
+    for (size_t i = 0; i < id_->Terms.size(); ++i) {
+      const IdealTerm& k = id_->Terms[i];
+      Extended& phi = idPhiTerms_[i];
+      switch (k.kind) {
+        case IdealKind::Lead:
+          phi = k.c1 + k.c2 * tau;
+          t += k.c2;
+          break;
+        case IdealKind::LogTau:
+          phi = k.c1 * std::log(tau);
+          t += k.c1 / tau;
+          tt -= k.c1 / (tau * tau);
+          break;
+        case IdealKind::PowerTau:
+          phi = k.c1 * Pow(tau, k.c2);
+          t += CPow(k.c1 * k.c2, tau, k.c2 - 1);
+          tt += CPow(k.c1 * k.c2 * (k.c2 - 1), tau, k.c2 - 2);
+          break;
+        case IdealKind::PlanckEinstein: {
+          const Extended e = std::exp(-k.c2 * tau);
+          phi = k.c1 * std::log(1 - e);
+          t += k.c1 * k.c2 * (1 / (1 - e) - 1);
+          tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
+          break;
+        }
+        case IdealKind::LogSinh: {
+          const Extended s = std::sinh(k.c2 * tau);
+          phi = k.c1 * std::log(std::fabs(s));
+          t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
+          tt -= k.c1 * k.c2 * k.c2 / (s * s);
+          break;
+        }
+        case IdealKind::LogCosh: {
+          const Extended c = std::cosh(k.c2 * tau);
+          phi = k.c1 * std::log(c);
+          t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
+          tt += k.c1 * k.c2 * k.c2 / (c * c);
+          break;
+        }
+      }
+    }
+    idTauOnly_ = tau;
+    idT_ = t;
+    idTT_ = tt;
+    idTauValid_ = true;
+  }
+  HelmholtzDerivs r;
+  r.phi = std::log(delta);
+  r.d = 1 / delta;
+  r.dd = -1 / (delta * delta);
+  for (Extended phi : idPhiTerms_) r.phi += phi;
+  r.t = idT_;
+  r.tt = idTT_;
+  lastId_ = r;
   return lastId_;
 }
