@@ -1,5 +1,6 @@
 #include "properties/helmholtz/HelmholtzTerms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -210,11 +211,31 @@ HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Ex
 
 namespace {
 
+// An exponent as Powers takes it: a whole one below 64 in magnitude from the
+// table, any other by Pow or the logarithm.
+struct Exponent {
+  Extended e = 0;
+  int k = 0;  // |k| < 64 when table
+  bool table = false;
+};
+
+Exponent ExponentOf(Extended e) {
+  Exponent x;
+  x.e = e;
+  const long k = static_cast<long>(e);
+  if (k == e && k > -64 && k < 64) {
+    x.k = static_cast<int>(k);
+    x.table = true;
+  }
+  return x;
+}
+
 // A factor x^p exp(-g x^l - a (x - e)^2) with the constants its derivatives
 // use, each formed as FactorOf forms it.
 struct FactorConst {
   Extended p, g, l, a, e;
-  Extended gl, gll, lm1, lm2, pm1, pm2, pp1;
+  Extended gl, gll, pp1;
+  Exponent xp, xlm1, xlm2, xpm1, xpm2;
   int exp;  // index of exp(-g x^l) among the side's distinct (g, l); -1 for g = 0
 };
 
@@ -223,21 +244,46 @@ bool Same(Extended a, Extended b) { return a == b && std::signbit(a) == std::sig
 
 struct SidePlan {
   std::vector<FactorConst> factors;
-  std::vector<Extended> expG, expL;
+  std::vector<Extended> expG;
+  std::vector<Exponent> expL;
+  int maxPower = 0;
+
+  void Note(const Exponent& x) {
+    if (x.table) maxPower = std::max(maxPower, x.k < 0 ? -x.k : x.k);
+  }
 
   int Add(Extended p, Extended g, Extended l, Extended a, Extended e) {
     for (size_t i = 0; i < factors.size(); ++i) {
       const FactorConst& f = factors[i];
       if (Same(f.p, p) && Same(f.g, g) && Same(f.l, l) && Same(f.a, a) && Same(f.e, e)) return static_cast<int>(i);
     }
-    FactorConst f{p, g, l, a, e, g * l, g * l * (l - 1), l - 1, l - 2, p - 1, p - 2, p * (p - 1), -1};
+    FactorConst f{p,
+                  g,
+                  l,
+                  a,
+                  e,
+                  g * l,
+                  g * l * (l - 1),
+                  p * (p - 1),
+                  ExponentOf(p),
+                  ExponentOf(l - 1),
+                  ExponentOf(l - 2),
+                  ExponentOf(p - 1),
+                  ExponentOf(p - 2),
+                  -1};
+    Note(f.xp);
+    Note(f.xpm1);
+    Note(f.xpm2);
     if (g != 0) {
+      Note(f.xlm1);
+      Note(f.xlm2);
       for (size_t i = 0; i < expG.size() && f.exp < 0; ++i)
-        if (expG[i] == g && expL[i] == l) f.exp = static_cast<int>(i);
+        if (expG[i] == g && expL[i].e == l) f.exp = static_cast<int>(i);
       if (f.exp < 0) {
         f.exp = static_cast<int>(expG.size());
         expG.push_back(g);
-        expL.push_back(l);
+        expL.push_back(ExponentOf(l));
+        Note(expL.back());
       }
     }
     factors.push_back(f);
@@ -265,27 +311,26 @@ void Reset(Side& s, const SidePlan& plan, Extended x) {
   s.x = x;
   s.valid = true;
   s.haveLn = false;
-  s.filled = 0;
+  if (++s.gen == 0) {
+    // After a wrap every old mark could pass for current.
+    for (Side::Factor& f : s.f) f.level = -1;
+    for (unsigned& g : s.expGen) g = 0;
+    s.gen = 1;
+  }
+  if (s.f.size() != plan.factors.size()) s.f.assign(plan.factors.size(), Side::Factor{});
+  if (s.exps.size() != plan.expG.size()) {
+    s.exps.assign(plan.expG.size(), 0);
+    s.expGen.assign(plan.expG.size(), 0);
+  }
   s.powers[0] = 1;
-  s.f.assign(plan.factors.size(), Side::Factor{0, 0, 0, 0, 0, 0, 0, -1});
-  s.exps.resize(plan.expG.size());
-  s.expDone.assign(plan.expG.size(), 0);
+  for (int k = 1; k <= plan.maxPower; ++k) s.powers[k] = s.powers[k - 1] * x;
 }
 
 // x^e as Powers gives it.
-Extended PowerOf(Side& s, Extended e) {
-  const long k = static_cast<long>(e);
-  if (k == e) {
-    const long m = k < 0 ? -k : k;
-    if (m < 64) {
-      while (s.filled < m) {
-        s.powers[s.filled + 1] = s.powers[s.filled] * s.x;
-        ++s.filled;
-      }
-      return k < 0 ? 1 / s.powers[m] : s.powers[m];
-    }
-    return Pow(s.x, e);
-  }
+Extended PowerOf(Side& s, const Exponent& x) {
+  if (x.table) return x.k >= 0 ? s.powers[x.k] : 1 / s.powers[-x.k];
+  const Extended e = x.e;
+  if (static_cast<long>(e) == e) return Pow(s.x, e);
   if (s.x > 0) {
     if (!s.haveLn) {
       s.ln = std::log(s.x);
@@ -296,20 +341,24 @@ Extended PowerOf(Side& s, Extended e) {
   return s.x == 0 && e > 0 ? 0 : std::nanl("");
 }
 
-Extended CPowerOf(Side& s, Extended c, Extended e) { return c == 0 ? 0 : c * PowerOf(s, e); }
+Extended CPowerOf(Side& s, Extended c, const Exponent& e) { return c == 0 ? 0 : c * PowerOf(s, e); }
 
 // The factor's values up to level (0: v, 1: v1, 2: v2).
 void Fill(Side& s, const SidePlan& plan, int i, int level) {
   Side::Factor& f = s.f[i];
+  if (f.gen != s.gen) {
+    f.gen = s.gen;
+    f.level = -1;
+  }
   if (f.level >= level) return;
   const FactorConst& c = plan.factors[i];
   const Extended x = s.x;
   if (f.level < 0) {
     Extended E = 1;
     if (c.g != 0) {
-      if (!s.expDone[c.exp]) {
-        s.exps[c.exp] = std::exp(-c.g * PowerOf(s, c.l));
-        s.expDone[c.exp] = 1;
+      if (s.expGen[c.exp] != s.gen) {
+        s.exps[c.exp] = std::exp(-c.g * PowerOf(s, plan.expL[c.exp]));
+        s.expGen[c.exp] = s.gen;
       }
       E = s.exps[c.exp];
     }
@@ -318,27 +367,27 @@ void Fill(Side& s, const SidePlan& plan, int i, int level) {
       E *= std::exp(-c.a * dx * dx);
     }
     f.E = E;
-    f.xp = PowerOf(s, c.p);
+    f.xp = PowerOf(s, c.xp);
     f.v = f.xp * E;
     f.level = 0;
   }
   if (level >= 1 && f.level < 1) {
     Extended q = 0;
-    if (c.g != 0) q -= CPowerOf(s, c.gl, c.lm1);
+    if (c.g != 0) q -= CPowerOf(s, c.gl, c.xlm1);
     if (c.a != 0) {
       const Extended dx = x - c.e;
       q -= 2 * c.a * dx;
     }
     f.q = q;
-    f.xp1 = x != 0 ? c.p * f.xp / x : CPowerOf(s, c.p, c.pm1);
+    f.xp1 = x != 0 ? c.p * f.xp / x : CPowerOf(s, c.p, c.xpm1);
     f.v1 = f.E * (f.xp1 + f.xp * q);
     f.level = 1;
   }
   if (level >= 2 && f.level < 2) {
     Extended q1 = 0;
-    if (c.g != 0) q1 -= CPowerOf(s, c.gll, c.lm2);
+    if (c.g != 0) q1 -= CPowerOf(s, c.gll, c.xlm2);
     if (c.a != 0) q1 -= 2 * c.a;
-    const Extended xp2 = x != 0 ? c.pp1 * f.xp / (x * x) : CPowerOf(s, c.pp1, c.pm2);
+    const Extended xp2 = x != 0 ? c.pp1 * f.xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
     f.v2 = f.E * (xp2 + 2 * f.xp1 * f.q + f.xp * (f.q * f.q + q1));
     f.level = 2;
   }
@@ -401,20 +450,42 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
 
   // Each value summed term by term and then the non-analytic terms, as in
   // EvaluateResidual.
-  auto sum = [&](unsigned bit, Extended HelmholtzDerivs::*out, Extended Side::Factor::*a, Extended Side::Factor::*b) {
-    if (!(missing & bit)) return;
-    Extended r = 0;
-    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * delta_.f[k.a].*a * tau_.f[k.b].*b;
+  const Side::Factor* A = delta_.f.data();
+  const Side::Factor* B = tau_.f.data();
+  auto finish = [&](Extended r, Extended HelmholtzDerivs::*out) {
     for (const HelmholtzDerivs& c : nonAnalytic_) r += c.*out;
     lastRes_.*out = r;
   };
-  using F = Side::Factor;
-  sum(NeedPhi, &HelmholtzDerivs::phi, &F::v, &F::v);
-  sum(NeedD, &HelmholtzDerivs::d, &F::v1, &F::v);
-  sum(NeedDD, &HelmholtzDerivs::dd, &F::v2, &F::v);
-  sum(NeedT, &HelmholtzDerivs::t, &F::v, &F::v1);
-  sum(NeedTT, &HelmholtzDerivs::tt, &F::v, &F::v2);
-  sum(NeedDT, &HelmholtzDerivs::dt, &F::v1, &F::v1);
+  if (missing & NeedPhi) {
+    Extended r = 0;
+    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v * B[k.b].v;
+    finish(r, &HelmholtzDerivs::phi);
+  }
+  if (missing & NeedD) {
+    Extended r = 0;
+    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v1 * B[k.b].v;
+    finish(r, &HelmholtzDerivs::d);
+  }
+  if (missing & NeedDD) {
+    Extended r = 0;
+    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v2 * B[k.b].v;
+    finish(r, &HelmholtzDerivs::dd);
+  }
+  if (missing & NeedT) {
+    Extended r = 0;
+    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v * B[k.b].v1;
+    finish(r, &HelmholtzDerivs::t);
+  }
+  if (missing & NeedTT) {
+    Extended r = 0;
+    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v * B[k.b].v2;
+    finish(r, &HelmholtzDerivs::tt);
+  }
+  if (missing & NeedDT) {
+    Extended r = 0;
+    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v1 * B[k.b].v1;
+    finish(r, &HelmholtzDerivs::dt);
+  }
   resHave_ |= missing;
   return lastRes_;
 }

@@ -93,13 +93,14 @@ class HelmholtzEvaluator {
   struct Side {
     Extended x = 0, ln = 0;
     bool valid = false, haveLn = false;
-    int filled = 0;  // powers[0..filled] hold x^k
-    Extended powers[64];
+    unsigned gen = 0;            // factors and exponentials of another gen are stale
+    Extended powers[64] = {};    // x^k up to the plan's largest whole exponent
     std::vector<Extended> exps;  // exp(-g x^l) per distinct (g, l)
-    std::vector<signed char> expDone;
+    std::vector<unsigned> expGen;
     struct Factor {
-      Extended E, xp, q, xp1, v, v1, v2;
-      signed char level;  // -1 nothing yet, 0 v, 1 v1, 2 v2
+      Extended E = 0, xp = 0, q = 0, xp1 = 0, v = 0, v1 = 0, v2 = 0;
+      unsigned gen = 0;
+      int level = -1;  // 0 v, 1 v1, 2 v2 (when gen is current)
     };
     std::vector<Factor> f;
   };
