@@ -170,6 +170,43 @@ struct EOSSolver {
   Extended RhoF(Extended T) { return Saturated(0, T); }
   Extended RhoG(Extended T) { return Saturated(1, T); }
 
+  // ---- states plainly off the dome ----
+  // The fluid's unrefined saturated densities tell most states from the
+  // mixture without refining the saturated densities. A refined liquid
+  // density is at least the critical one (or the estimate), a refined vapour
+  // density at most, so the bounds on those sides hold for any refinement;
+  // on the vapour side the margin covers the estimate. Only temperatures
+  // from the fluid's lowest to 0.95 TCC qualify: near the critical point the
+  // estimates are poor, and at both ends a refinement may restart from a
+  // random density, whose draw a skipped refinement would leave to the next.
+  static constexpr Extended PlainMargin = 0.2L;  // of the saturated vapour density
+  static constexpr Extended PlainTr = 0.95L;
+  Extended estT = -1, estL = 0, estV = 0;
+  bool estOk = false;
+  bool Estimates(Extended T, Extended& rhoL, Extended& rhoV) {
+    if (T != estT) {
+      estT = T;
+      estOk = T >= F.TCorrMin && T > 0 && T <= PlainTr * F.TCC && F.SaturatedDensityEstimates(T, estL, estV) &&
+              estL > 1 / F.VCC && estV > 0 && std::isfinite(estL) && std::isfinite(estV);
+    }
+    rhoL = estL;
+    rhoV = estV;
+    return estOk;
+  }
+  // Vapour at T and v, plainly less dense than saturated vapour.
+  bool PlainlyVapour(Extended T, Extended v) {
+    if (!(v > F.VCC * (1 + 1e-6L))) return false;
+    Extended rhoL, rhoV;
+    return Estimates(T, rhoL, rhoV) && v * rhoV < 1 - PlainMargin;
+  }
+  // Liquid at v below the refined saturated-liquid volume vf and denser than
+  // any refined saturated vapour.
+  bool PlainlyLiquid(Extended T, Extended v, Extended vf) {
+    if (!(v > 0) || !(v < vf * (1 - 1e-6L))) return false;
+    Extended rhoL, rhoV;
+    return Estimates(T, rhoL, rhoV) && v * std::max(rhoV, 1 / F.VCC) * (1 + 1e-6L) < 1;
+  }
+
   // Evaluations of the equation of state in this resolution. Every search
   // is bounded, but the nested ones multiply their bounds; past the budget
   // each evaluation fails at once, so a hopeless call ends quickly. The
@@ -223,7 +260,7 @@ struct EOSSolver {
       if (ErrorNo <= 0) SetError(217);
       return;
     }
-    if (T < F.TCC) {
+    if (T < F.TCC && !PlainlyVapour(T, v)) {
       Extended vf = 1 / RhoF(T);
       if (std::fabs(v - vf) / vf < 1e-9L) {
         if (v < 0) v = std::fabs(v);
@@ -231,13 +268,14 @@ struct EOSSolver {
         CaloricFromTauDelta(u, h, s, T, P, tau, F.VCC / v);
         return;
       }
-      const Extended vg = 1 / RhoG(T);
-      if (std::fabs(v - vg) / vg < 1e-9L) {
+      const bool liquid = PlainlyLiquid(T, v, vf);
+      const Extended vg = liquid ? 0 : 1 / RhoG(T);
+      if (!liquid && std::fabs(v - vg) / vg < 1e-9L) {
         P = F.PSat(T, 1);
         CaloricFromTauDelta(u, h, s, T, P, tau, F.VCC / v);
         return;
       }
-      if (vf <= v && v <= vg) {
+      if (!liquid && vf <= v && v <= vg) {
         const Extended q = vf < vg ? (v - vf) / (vg - vf) : 1;
         P = F.isBlend ? F.PDew(T) : F.PSat(T, q);
         if (vf < 0) vf = std::fabs(vf);
