@@ -586,12 +586,44 @@ struct EOSSolver {
 
   // Saturation temperatures and end states at the input pressure Pin.
   Extended Tsf = 0, Tsg = 0;
-  void EndsAtP(Extended Pin) {
+  // With the value Y of code given, the end states are left out when Y lies
+  // plainly beyond them (side 1 vapour, -1 liquid; 0 when they are built).
+  int EndsAtP(Extended Pin, Integer code, Extended Y) {
     Tsf = F.TSat(Pin, 0);
-    if (ErrorNo > 0) return;
+    if (ErrorNo > 0) return 0;
     Tsg = F.isBlend ? F.TSat(Pin, 1) : Tsf;
-    EndsAt(Tsf, Tsg, F.TCC / Tsf, F.TCC / Tsg, r.P);
+    const int side = F.isBlend ? 0 : PlainSide(code, Y);
+    if (side == 0) {
+      EndsAt(Tsf, Tsg, F.TCC / Tsf, F.TCC / Tsg, r.P);
+    } else {
+      // The two end states count against the budgets as if evaluated.
+      evaluations += 2;
+      states += 2;
+    }
     r.P = Pin;
+    return side;
+  }
+
+  // Y of code at Tsf against the ends from the estimated saturated
+  // densities: beyond them by a tenth of their difference is plainly one
+  // phase (the refined ends lie far closer to the estimated ones).
+  static constexpr Extended EndMargin = 0.1L;
+  int PlainSide(Integer code, Extended Y) {
+    Extended rhoL, rhoV;
+    if (!Estimates(Tsf, rhoL, rhoV)) return 0;
+    const Extended tau = F.TCC / Tsf;
+    auto end = [&](Extended rho, Extended Q) -> Extended {
+      const Extended delta = F.VCC * rho;
+      const Extended u = (F.dPhi_id_tau(tau, delta) + F.dPhi_res_tau(tau, delta)) * Rs * Tsf * tau;
+      if (code == 3) return F.PSat(Tsf, Q) / rho + u;
+      if (code == 4) return u;
+      return (u - (F.Phi_id(tau, delta) + F.phi_res(tau, delta)) * Rs * Tsf) / Tsf;
+    };
+    const Extended Yf = end(rhoL, 0), Yg = end(rhoV, 1), gap = Yg - Yf;
+    if (!(gap > 0) || !std::isfinite(gap)) return 0;
+    if (Y > Yg + EndMargin * gap) return 1;
+    if (Y < Yf - EndMargin * gap) return -1;
+    return 0;
   }
 
   // The temperature iteration at the input pressure for h (3), u (4) or s (5).
@@ -657,10 +689,10 @@ struct EOSSolver {
     Extended x = 100;
     if (Pin < F.PCC) {
       if (code == 3) ErrorNo = 0;
-      EndsAtP(Pin);
+      const int side = EndsAtP(Pin, code, Y);
       if (code == 3 && ErrorNo > 0) return;
       const Extended Yf = Of(code, e.hf, e.uf, e.sf, 0), Yg = Of(code, e.hg, e.ug, e.sg, 0);
-      if (Yf <= Y && Y <= Yg) {
+      if (side == 0 && Yf <= Y && Y <= Yg) {
         const Extended q = (Y - Yf) / (Yg - Yf);
         r.T = (1 - q) * Tsf + q * Tsg;
         r.P = Pin;
@@ -668,7 +700,7 @@ struct EOSSolver {
         Lever(code, q);
         return;
       }
-      const bool vapour = Y > Yg;
+      const bool vapour = side == 0 ? Y > Yg : side > 0;
       const Extended start = code == 5 && vapour ? 1.1L * Tsg : (vapour ? 1.1L : 0.95L) * Tsf;
       TemperatureForP(code, Pin, Y, start);
       if (code == 3 && ErrorNo == 217) {
@@ -678,6 +710,10 @@ struct EOSSolver {
       x = vapour ? 100 : -100;
       if (code == 3 && ErrorNo == 204) {
         // The trial reached the saturation line: the saturated end with the given h.
+        if (side != 0) {
+          Extended Pscratch;
+          EndsAt(Tsf, Tsg, F.TCC / Tsf, F.TCC / Tsg, Pscratch);
+        }
         r.P = Pin;
         Extended q = (Y - e.hf) / (e.hg - e.hf);
         q = std::clamp<Extended>(q, 0, 1);
