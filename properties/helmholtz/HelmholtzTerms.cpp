@@ -311,25 +311,17 @@ void Reset(Side& s, const SidePlan& plan, Extended x) {
   s.x = x;
   s.valid = true;
   s.haveLn = false;
-  if (++s.gen == 0) {
-    // After a wrap every old mark could pass for current.
-    for (Side::Factor& f : s.f) f.level = -1;
-    for (unsigned& g : s.expGen) g = 0;
-    s.gen = 1;
-  }
-  if (s.f.size() != plan.factors.size()) s.f.assign(plan.factors.size(), Side::Factor{});
-  if (s.exps.size() != plan.expG.size()) {
-    s.exps.assign(plan.expG.size(), 0);
-    s.expGen.assign(plan.expG.size(), 0);
+  s.level = -1;
+  const size_t n = plan.factors.size();
+  if (s.v.size() != n) {
+    for (std::vector<Extended>* a : {&s.E, &s.xp, &s.q, &s.xp1, &s.v, &s.v1, &s.v2}) a->assign(n, 0);
   }
   s.powers[0] = 1;
   for (int k = 1; k <= plan.maxPower; ++k) s.powers[k] = s.powers[k - 1] * x;
 }
 
-// x^e as Powers gives it.
-Extended PowerOf(Side& s, const Exponent& x) {
-  if (x.table) return x.k >= 0 ? s.powers[x.k] : 1 / s.powers[-x.k];
-  const Extended e = x.e;
+// x^e as Powers gives it, for an exponent not in the table.
+Extended OtherPower(Side& s, Extended e) {
   if (static_cast<long>(e) == e) return Pow(s.x, e);
   if (s.x > 0) {
     if (!s.haveLn) {
@@ -341,55 +333,63 @@ Extended PowerOf(Side& s, const Exponent& x) {
   return s.x == 0 && e > 0 ? 0 : std::nanl("");
 }
 
-Extended CPowerOf(Side& s, Extended c, const Exponent& e) { return c == 0 ? 0 : c * PowerOf(s, e); }
+inline Extended PowerOf(Side& s, const Exponent& x) {
+  if (x.table) return x.k >= 0 ? s.powers[x.k] : 1 / s.powers[-x.k];
+  return OtherPower(s, x.e);
+}
 
-// The factor's values up to level (0: v, 1: v1, 2: v2).
-void Fill(Side& s, const SidePlan& plan, int i, int level) {
-  Side::Factor& f = s.f[i];
-  if (f.gen != s.gen) {
-    f.gen = s.gen;
-    f.level = -1;
-  }
-  if (f.level >= level) return;
-  const FactorConst& c = plan.factors[i];
+inline Extended CPowerOf(Side& s, Extended c, const Exponent& e) { return c == 0 ? 0 : c * PowerOf(s, e); }
+
+// Every factor's values up to level (0: v, 1: v1, 2: v2), each formed as
+// FactorOf forms it.
+void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps) {
   const Extended x = s.x;
-  if (f.level < 0) {
-    Extended E = 1;
-    if (c.g != 0) {
-      if (s.expGen[c.exp] != s.gen) {
-        s.exps[c.exp] = std::exp(-c.g * PowerOf(s, plan.expL[c.exp]));
-        s.expGen[c.exp] = s.gen;
+  const size_t n = plan.factors.size();
+  if (s.level < 0) {
+    for (size_t k = 0; k < plan.expG.size(); ++k) exps[k] = std::exp(-plan.expG[k] * PowerOf(s, plan.expL[k]));
+    for (size_t i = 0; i < n; ++i) {
+      const FactorConst& c = plan.factors[i];
+      Extended E = 1;
+      if (c.g != 0) E = exps[c.exp];
+      if (c.a != 0) {
+        const Extended dx = x - c.e;
+        E *= std::exp(-c.a * dx * dx);
       }
-      E = s.exps[c.exp];
+      const Extended xp = PowerOf(s, c.xp);
+      s.E[i] = E;
+      s.xp[i] = xp;
+      s.v[i] = xp * E;
     }
-    if (c.a != 0) {
-      const Extended dx = x - c.e;
-      E *= std::exp(-c.a * dx * dx);
-    }
-    f.E = E;
-    f.xp = PowerOf(s, c.xp);
-    f.v = f.xp * E;
-    f.level = 0;
+    s.level = 0;
   }
-  if (level >= 1 && f.level < 1) {
-    Extended q = 0;
-    if (c.g != 0) q -= CPowerOf(s, c.gl, c.xlm1);
-    if (c.a != 0) {
-      const Extended dx = x - c.e;
-      q -= 2 * c.a * dx;
+  if (level >= 1 && s.level < 1) {
+    for (size_t i = 0; i < n; ++i) {
+      const FactorConst& c = plan.factors[i];
+      Extended q = 0;
+      if (c.g != 0) q -= CPowerOf(s, c.gl, c.xlm1);
+      if (c.a != 0) {
+        const Extended dx = x - c.e;
+        q -= 2 * c.a * dx;
+      }
+      const Extended xp = s.xp[i];
+      const Extended xp1 = x != 0 ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
+      s.q[i] = q;
+      s.xp1[i] = xp1;
+      s.v1[i] = s.E[i] * (xp1 + xp * q);
     }
-    f.q = q;
-    f.xp1 = x != 0 ? c.p * f.xp / x : CPowerOf(s, c.p, c.xpm1);
-    f.v1 = f.E * (f.xp1 + f.xp * q);
-    f.level = 1;
+    s.level = 1;
   }
-  if (level >= 2 && f.level < 2) {
-    Extended q1 = 0;
-    if (c.g != 0) q1 -= CPowerOf(s, c.gll, c.xlm2);
-    if (c.a != 0) q1 -= 2 * c.a;
-    const Extended xp2 = x != 0 ? c.pp1 * f.xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
-    f.v2 = f.E * (xp2 + 2 * f.xp1 * f.q + f.xp * (f.q * f.q + q1));
-    f.level = 2;
+  if (level >= 2 && s.level < 2) {
+    for (size_t i = 0; i < n; ++i) {
+      const FactorConst& c = plan.factors[i];
+      Extended q1 = 0;
+      if (c.g != 0) q1 -= CPowerOf(s, c.gll, c.xlm2);
+      if (c.a != 0) q1 -= 2 * c.a;
+      const Extended xp = s.xp[i], xp1 = s.xp1[i], q = s.q[i];
+      const Extended xp2 = x != 0 ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
+      s.v2[i] = s.E[i] * (xp2 + 2 * xp1 * q + xp * (q * q + q1));
+    }
+    s.level = 2;
   }
 }
 
@@ -424,7 +424,10 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
     lastRes_ = HelmholtzDerivs{};
     return lastRes_;
   }
-  if (!plan_) plan_ = PlanOf(*res_);
+  if (!plan_) {
+    plan_ = PlanOf(*res_);
+    exps_.assign(std::max(plan_->delta.expG.size(), plan_->tau.expG.size()), 0);
+  }
   const HelmholtzResidualPlan& plan = *plan_;
   if (!delta_.valid || delta != delta_.x) {
     Reset(delta_, plan.delta, delta);
@@ -439,8 +442,8 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   if (missing == 0) return lastRes_;
 
   const int la = DeltaLevel(missing), lb = TauLevel(missing);
-  for (int i = 0; i < static_cast<int>(plan.delta.factors.size()); ++i) Fill(delta_, plan.delta, i, la);
-  for (int i = 0; i < static_cast<int>(plan.tau.factors.size()); ++i) Fill(tau_, plan.tau, i, lb);
+  if (delta_.level < la) Fill(delta_, plan.delta, la, exps_);
+  if (tau_.level < lb) Fill(tau_, plan.tau, lb, exps_);
 
   if (!plan.nonAnalytic.empty() && !nonAnalyticValid_) {
     nonAnalytic_.assign(plan.nonAnalytic.size(), HelmholtzDerivs{});
@@ -450,42 +453,25 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
 
   // Each value summed term by term and then the non-analytic terms, as in
   // EvaluateResidual.
-  const Side::Factor* A = delta_.f.data();
-  const Side::Factor* B = tau_.f.data();
   auto finish = [&](Extended r, Extended HelmholtzDerivs::*out) {
     for (const HelmholtzDerivs& c : nonAnalytic_) r += c.*out;
     lastRes_.*out = r;
   };
-  if (missing & NeedPhi) {
+  auto sum = [&](unsigned bit, Extended HelmholtzDerivs::*out, const std::vector<Extended>& a,
+                 const std::vector<Extended>& b) {
+    if (!(missing & bit)) return;
+    const Extended* A = a.data();
+    const Extended* B = b.data();
     Extended r = 0;
-    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v * B[k.b].v;
-    finish(r, &HelmholtzDerivs::phi);
-  }
-  if (missing & NeedD) {
-    Extended r = 0;
-    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v1 * B[k.b].v;
-    finish(r, &HelmholtzDerivs::d);
-  }
-  if (missing & NeedDD) {
-    Extended r = 0;
-    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v2 * B[k.b].v;
-    finish(r, &HelmholtzDerivs::dd);
-  }
-  if (missing & NeedT) {
-    Extended r = 0;
-    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v * B[k.b].v1;
-    finish(r, &HelmholtzDerivs::t);
-  }
-  if (missing & NeedTT) {
-    Extended r = 0;
-    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v * B[k.b].v2;
-    finish(r, &HelmholtzDerivs::tt);
-  }
-  if (missing & NeedDT) {
-    Extended r = 0;
-    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a].v1 * B[k.b].v1;
-    finish(r, &HelmholtzDerivs::dt);
-  }
+    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a] * B[k.b];
+    finish(r, out);
+  };
+  sum(NeedPhi, &HelmholtzDerivs::phi, delta_.v, tau_.v);
+  sum(NeedD, &HelmholtzDerivs::d, delta_.v1, tau_.v);
+  sum(NeedDD, &HelmholtzDerivs::dd, delta_.v2, tau_.v);
+  sum(NeedT, &HelmholtzDerivs::t, delta_.v, tau_.v1);
+  sum(NeedTT, &HelmholtzDerivs::tt, delta_.v, tau_.v2);
+  sum(NeedDT, &HelmholtzDerivs::dt, delta_.v1, tau_.v1);
   resHave_ |= missing;
   return lastRes_;
 }

@@ -89,20 +89,14 @@ class HelmholtzEvaluator {
   const HelmholtzDerivs& Residual(Extended tau, Extended delta, unsigned need = NeedAll);
   const HelmholtzDerivs& Ideal(Extended tau, Extended delta);
 
-  // One variable's factors at its present value, filled up to the level asked.
+  // One variable's factors at its present value, all filled to one level
+  // (-1 none, 0 the values, 1 also the first derivatives, 2 also the second).
   struct Side {
     Extended x = 0, ln = 0;
     bool valid = false, haveLn = false;
-    unsigned gen = 0;            // factors and exponentials of another gen are stale
-    Extended powers[64] = {};    // x^k up to the plan's largest whole exponent
-    std::vector<Extended> exps;  // exp(-g x^l) per distinct (g, l)
-    std::vector<unsigned> expGen;
-    struct Factor {
-      Extended E = 0, xp = 0, q = 0, xp1 = 0, v = 0, v1 = 0, v2 = 0;
-      unsigned gen = 0;
-      int level = -1;  // 0 v, 1 v1, 2 v2 (when gen is current)
-    };
-    std::vector<Factor> f;
+    int level = -1;
+    Extended powers[64] = {};  // x^k up to the plan's largest whole exponent
+    std::vector<Extended> E, xp, q, xp1, v, v1, v2;
   };
 
  private:
@@ -110,6 +104,7 @@ class HelmholtzEvaluator {
   const HelmholtzIdealModel* id_;
   std::shared_ptr<const HelmholtzResidualPlan> plan_;
   Side delta_, tau_;
+  std::vector<Extended> exps_;  // scratch: exp(-g x^l) per distinct (g, l) of one side
   HelmholtzDerivs lastRes_, lastId_;
   // Contributions of the non-analytic terms at the point, once computed.
   std::vector<HelmholtzDerivs> nonAnalytic_;
