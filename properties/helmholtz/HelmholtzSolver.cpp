@@ -17,6 +17,8 @@
 #include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/GenEOS.h"
 
+bool HelmholtzPlainStateShortcuts = true;
+
 namespace {
 
 // Options of the shared inversion loop.
@@ -186,18 +188,19 @@ struct EOSSolver {
   bool Estimates(Extended T, Extended& rhoL, Extended& rhoV) {
     if (T != estT) {
       estT = T;
-      estOk = T >= F.TCorrMin && T > 0 && T <= PlainTr * F.TCC && F.SaturatedDensityEstimates(T, estL, estV) &&
+      estOk = HelmholtzPlainStateShortcuts && T >= F.TCorrMin && T > 0 && T <= PlainTr * F.TCC && F.SaturatedDensityEstimates(T, estL, estV) &&
               estL > 1 / F.VCC && estV > 0 && std::isfinite(estL) && std::isfinite(estV);
     }
     rhoL = estL;
     rhoV = estV;
     return estOk;
   }
-  // Vapour at T and v, plainly less dense than saturated vapour.
+  // Vapour at T and v, plainly less dense than saturated vapour (v well
+  // beyond its volume).
   bool PlainlyVapour(Extended T, Extended v) {
     if (!(v > F.VCC * (1 + 1e-6L))) return false;
     Extended rhoL, rhoV;
-    return Estimates(T, rhoL, rhoV) && v * rhoV < 1 - PlainMargin;
+    return Estimates(T, rhoL, rhoV) && v * rhoV > 1 + PlainMargin;
   }
   // Liquid at v below the refined saturated-liquid volume vf and denser than
   // any refined saturated vapour.
