@@ -237,6 +237,7 @@ struct FactorConst {
   Extended gl, gll, pp1;
   Exponent xp, xlm1, xlm2, xpm1, xpm2;
   int exp;  // index of exp(-g x^l) among the side's distinct (g, l); -1 for g = 0
+  bool hasG, hasA;  // g != 0, a != 0
 };
 
 // Equal to the bit, a zero's sign included.
@@ -270,7 +271,9 @@ struct SidePlan {
                   ExponentOf(l - 2),
                   ExponentOf(p - 1),
                   ExponentOf(p - 2),
-                  -1};
+                  -1,
+                  g != 0,
+                  a != 0};
     Note(f.xp);
     Note(f.xpm1);
     Note(f.xpm2);
@@ -350,8 +353,8 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
     for (size_t i = 0; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
       Extended E = 1;
-      if (c.g != 0) E = exps[c.exp];
-      if (c.a != 0) {
+      if (c.hasG) E = exps[c.exp];
+      if (c.hasA) {
         const Extended dx = x - c.e;
         E *= std::exp(-c.a * dx * dx);
       }
@@ -366,8 +369,8 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
     for (size_t i = 0; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
       Extended q = 0;
-      if (c.g != 0) q -= CPowerOf(s, c.gl, c.xlm1);
-      if (c.a != 0) {
+      if (c.hasG) q -= CPowerOf(s, c.gl, c.xlm1);
+      if (c.hasA) {
         const Extended dx = x - c.e;
         q -= 2 * c.a * dx;
       }
@@ -383,8 +386,8 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
     for (size_t i = 0; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
       Extended q1 = 0;
-      if (c.g != 0) q1 -= CPowerOf(s, c.gll, c.xlm2);
-      if (c.a != 0) q1 -= 2 * c.a;
+      if (c.hasG) q1 -= CPowerOf(s, c.gll, c.xlm2);
+      if (c.hasA) q1 -= 2 * c.a;
       const Extended xp = s.xp[i], xp1 = s.xp1[i], q = s.q[i];
       const Extended xp2 = x != 0 ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
       s.v2[i] = s.E[i] * (xp2 + 2 * xp1 * q + xp * (q * q + q1));
