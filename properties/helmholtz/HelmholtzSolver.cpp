@@ -188,8 +188,9 @@ struct EOSSolver {
   bool Estimates(Extended T, Extended& rhoL, Extended& rhoV) {
     if (T != estT) {
       estT = T;
-      estOk = HelmholtzPlainStateShortcuts && T >= F.TCorrMin && T > 0 && T <= PlainTr * F.TCC && F.SaturatedDensityEstimates(T, estL, estV) &&
-              estL > 1 / F.VCC && estV > 0 && std::isfinite(estL) && std::isfinite(estV);
+      estOk = HelmholtzPlainStateShortcuts && T >= F.TCorrMin && T > 0 && T <= PlainTr * F.TCC &&
+              F.SaturatedDensityEstimates(T, estL, estV) && estL > 1 / F.VCC && estV > 0 && std::isfinite(estL) &&
+              std::isfinite(estV);
     }
     rhoL = estL;
     rhoV = estV;

@@ -450,7 +450,8 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
 
   if (!plan.nonAnalytic.empty() && !nonAnalyticValid_) {
     nonAnalytic_.assign(plan.nonAnalytic.size(), HelmholtzDerivs{});
-    for (size_t i = 0; i < plan.nonAnalytic.size(); ++i) AddNonAnalytic(plan.nonAnalytic[i], tau_.x, delta_.x, nonAnalytic_[i]);
+    for (size_t i = 0; i < plan.nonAnalytic.size(); ++i)
+      AddNonAnalytic(plan.nonAnalytic[i], tau_.x, delta_.x, nonAnalytic_[i]);
     nonAnalyticValid_ = true;
   }
 
