@@ -86,6 +86,7 @@ class HelmholtzEvaluator {
  public:
   explicit HelmholtzEvaluator(const HelmholtzResidualModel* res = nullptr, const HelmholtzIdealModel* id = nullptr);
   // At least the values of need (HelmholtzNeed bits) are those at (tau, delta).
+  // The model is read once, at the first call: it must not change after.
   const HelmholtzDerivs& Residual(Extended tau, Extended delta, unsigned need = NeedAll);
   const HelmholtzDerivs& Ideal(Extended tau, Extended delta);
 
