@@ -84,6 +84,11 @@ class HelmholtzTableFluid : public GenEOST1 {
   Extended PSat(Extended T, Extended Q) override;
   Extended rho_f(Extended T) override;
   Extended rho_g(Extended T) override;
+  bool SaturatedDensityEstimates(Extended T, Extended& rhoL, Extended& rhoV) override {
+    rhoL = LiquidEstimate(T);
+    rhoV = VapourEstimate(T);
+    return true;
+  }
 
  protected:
   // The models must outlive the object (static data of the fluid).
