@@ -5,21 +5,93 @@
 // fluid of the catalogue: (T, rho) evaluations of p, cv and the residual
 // derivatives, and doCalc (T, P) calls in the gas.
 // Usage: zov_bench_helmholtz [count]
+//        zov_bench_helmholtz calls [n] [case]   state calls of water and R134a
+//          through the property operations, inputs changing on every call
+//          (case: a title prefix such as "water (P,h)"; all when absent).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "bench/BenchTiming.h"
 #include "core/ErrorState.h"
+#include "core/PropertyObject.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/UnitConversion.h"
 #include "properties/fluids/FluidCatalogue.h"
+#include "properties/framework/PropertyFactory.h"
 #include "properties/helmholtz/GenEOS.h"
 #include "properties/helmholtz/HelmholtzTerms.h"
 #include "properties/helmholtz/stm_IAPWS.h"
+#include "solver/PropertyCallCodes.h"
+
+namespace {
+
+struct StateCase {
+  const char* title;
+  const char* fluid;
+  Extended (PropertyObject::*op)(const PropInfoItems&);
+  Integer c1, c2;
+  Extended lo1, hi1, lo2, hi2;  // inputs sweep these ranges, never repeating
+};
+
+// Water and R134a over liquid, vapour, supercritical and (for h and s)
+// two-phase states; K, kPa, kJ/kg.
+const StateCase StateCases[] = {
+    {"water (T,P)", "Steam_IAPWS", &PropertyObject::Enthalpy, 1, 2, 300, 900, 100, 30000},
+    {"water (P,h)", "Steam_IAPWS", &PropertyObject::Temperature, 2, 3, 100, 30000, 100, 3600},
+    {"water (P,s)", "Steam_IAPWS", &PropertyObject::Temperature, 2, 5, 100, 30000, 0.5L, 8},
+    {"R134a (T,P)", "R134a", &PropertyObject::Enthalpy, 1, 2, 240, 450, 100, 6000},
+    {"R134a (P,h)", "R134a", &PropertyObject::Temperature, 2, 3, 100, 6000, -20, 380},
+};
+
+int StateCalls(long calls, const char* only) {
+  InstallPropertyLibrary();
+  std::printf("%-14s %12s %8s %16s\n", "call", "calls/s", "failed", "checksum");
+  for (const StateCase& c : StateCases) {
+    if (only != nullptr && std::string(c.title).rfind(only, 0) != 0) continue;
+    PropertyObject* obj = nullptr;
+    CreatePropertyObject(FindSubstance(c.fluid), obj);
+    if (obj == nullptr) return 1;
+    obj->NIndVar = 2;
+    obj->VarType[1] = c.c1;
+    obj->VarType[2] = c.c2;
+    PropInfoItems v;
+    Extended sum = 0;
+    long failed = 0;
+    const auto start = BenchClock::now();
+    for (long i = 0; i < calls; ++i) {
+      // Two irrational strides: every call a new pair, spread over the plane.
+      const Extended a = std::fmod(0.5L + i * 0.6180339887498949L, 1.0L);
+      const Extended b = std::fmod(0.5L + i * 0.7548776662466927L, 1.0L);
+      v[1] = c.lo1 + (c.hi1 - c.lo1) * a;
+      v[2] = c.lo2 + (c.hi2 - c.lo2) * b;
+      ClearErrorState();
+      PropertyUnitConversionOn = true;
+      const Extended y = (obj->*c.op)(v);
+      if (ErrorNo > 0)
+        ++failed;
+      else
+        sum += y;
+    }
+    std::printf("%-14s %12.0f %8ld %16.10Lg\n", c.title, PerSecond(calls, start), failed, sum / calls);
+    obj->Done();
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "calls") {
+    BuildPropertyTables();
+    CreateStringPool();
+    ActiveUnitInfo = UnitInfoRec{};
+    ActiveUnitInfo.TUnits = TUnitType::KR;
+    return StateCalls(argc > 2 ? std::atol(argv[2]) : 2000, argc > 3 ? argv[3] : nullptr);
+  }
   const long count = argc > 1 ? std::atol(argv[1]) : 200000;
   BuildPropertyTables();
   CreateStringPool();

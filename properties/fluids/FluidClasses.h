@@ -142,6 +142,7 @@ class R134a : public HelmholtzFluid<GenEOST4> {
   Extended PSat(Extended T, Extended Q) override;
   Extended rho_f(Extended T) override;
   Extended rho_g(Extended T) override;
+  bool SaturatedDensityEstimates(Extended T, Extended& rhoL, Extended& rhoV) override;
   Extended Viscosity(const PropInfoItems& Value) override;
   // Pa-s at T (K) and rho (kg/m3); error 100 beyond the density limit.
   Extended ViscositySI(Extended T, Extended rho);

@@ -15,12 +15,12 @@ class HelmholtzFluid : public Parent {
   Extended Phi_id(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta).phi; }
   Extended dPhi_id_tau(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta).t; }
   Extended dPhi_id_tau_tau(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta).tt; }
-  Extended phi_res(Extended tau, Extended delta) override { return eval_.Residual(tau, delta).phi; }
-  Extended dPhi_res_delta(Extended tau, Extended delta) override { return eval_.Residual(tau, delta).d; }
-  Extended dPhi_res_delta_delta(Extended tau, Extended delta) override { return eval_.Residual(tau, delta).dd; }
-  Extended dPhi_res_delta_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta).dt; }
-  Extended dPhi_res_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta).t; }
-  Extended dPhi_res_tau_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta).tt; }
+  Extended phi_res(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedPhi).phi; }
+  Extended dPhi_res_delta(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedD).d; }
+  Extended dPhi_res_delta_delta(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedDD).dd; }
+  Extended dPhi_res_delta_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedDT).dt; }
+  Extended dPhi_res_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedT).t; }
+  Extended dPhi_res_tau_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedTT).tt; }
 
  protected:
   // An own transport property: the state of the inputs (none while checking,

@@ -73,17 +73,22 @@ class HelmholtzTableFluid : public GenEOST1 {
   Extended Phi_id(Extended tau, Extended delta) override { return Ideal(tau, delta).phi; }
   Extended dPhi_id_tau(Extended tau, Extended delta) override { return Ideal(tau, delta).t; }
   Extended dPhi_id_tau_tau(Extended tau, Extended delta) override { return Ideal(tau, delta).tt; }
-  Extended phi_res(Extended tau, Extended delta) override { return Residual(tau, delta).phi; }
-  Extended dPhi_res_delta(Extended tau, Extended delta) override { return Residual(tau, delta).d; }
-  Extended dPhi_res_delta_delta(Extended tau, Extended delta) override { return Residual(tau, delta).dd; }
-  Extended dPhi_res_delta_tau(Extended tau, Extended delta) override { return Residual(tau, delta).dt; }
-  Extended dPhi_res_tau(Extended tau, Extended delta) override { return Residual(tau, delta).t; }
-  Extended dPhi_res_tau_tau(Extended tau, Extended delta) override { return Residual(tau, delta).tt; }
+  Extended phi_res(Extended tau, Extended delta) override { return Residual(tau, delta, NeedPhi).phi; }
+  Extended dPhi_res_delta(Extended tau, Extended delta) override { return Residual(tau, delta, NeedD).d; }
+  Extended dPhi_res_delta_delta(Extended tau, Extended delta) override { return Residual(tau, delta, NeedDD).dd; }
+  Extended dPhi_res_delta_tau(Extended tau, Extended delta) override { return Residual(tau, delta, NeedDT).dt; }
+  Extended dPhi_res_tau(Extended tau, Extended delta) override { return Residual(tau, delta, NeedT).t; }
+  Extended dPhi_res_tau_tau(Extended tau, Extended delta) override { return Residual(tau, delta, NeedTT).tt; }
 
   // Error 4 and -999 at T <= 0; PCC at and above TCC.
   Extended PSat(Extended T, Extended Q) override;
   Extended rho_f(Extended T) override;
   Extended rho_g(Extended T) override;
+  bool SaturatedDensityEstimates(Extended T, Extended& rhoL, Extended& rhoV) override {
+    rhoL = LiquidEstimate(T);
+    rhoV = VapourEstimate(T);
+    return true;
+  }
 
  protected:
   // The models must outlive the object (static data of the fluid).
@@ -95,7 +100,9 @@ class HelmholtzTableFluid : public GenEOST1 {
   // The ideal part with its tau derivatives; fluids with a form of their own
   // override it.
   virtual HelmholtzDerivs Ideal(Extended tau, Extended delta) { return eval_.Ideal(tau, delta); }
-  const HelmholtzDerivs& Residual(Extended tau, Extended delta) { return eval_.Residual(tau, delta); }
+  const HelmholtzDerivs& Residual(Extended tau, Extended delta, unsigned need = NeedAll) {
+    return eval_.Residual(tau, delta, need);
+  }
   // The saturation pressure for T > 0 and the unrefined density estimates;
   // fluids with fits of other shapes override them.
   virtual Extended PSatFit(Extended T);

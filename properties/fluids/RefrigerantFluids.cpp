@@ -103,21 +103,31 @@ Extended R134a::PSat(Extended T, Extended) {
                         x);
 }
 
-Extended R134a::rho_f(Extended T) {
+namespace {
+
+Extended R134aLiquidEstimate(Extended T) {
   const Extended a = 1 - T / 374.18L;
-  return Improve_rho(T,
-                     518.2L + 884.13L * RealPower(a, 1.0L / 3) + 485.84L * RealPower(a, 2.0L / 3) +
-                         193.29L * RealPower(a, 10.0L / 3),
-                     0);
+  return 518.2L + 884.13L * RealPower(a, 1.0L / 3) + 485.84L * RealPower(a, 2.0L / 3) +
+         193.29L * RealPower(a, 10.0L / 3);
 }
 
-Extended R134a::rho_g(Extended T) {
+Extended R134aVapourEstimate(Extended T) {
   const Extended a = std::fabs(1 - T / 374.18L);
-  return Improve_rho(T,
-                     516.86L * std::exp(-2.837294L * RealPower(a, 1.0L / 3) - 7.875988L * RealPower(a, 2.0L / 3) +
-                                        4.478586L * RealPower(a, 0.5L) - 14.140125L * RealPower(a, 2.25L) -
-                                        52.361297L * RealPower(a, 5.5L)),
-                     1);
+  return 516.86L * std::exp(-2.837294L * RealPower(a, 1.0L / 3) - 7.875988L * RealPower(a, 2.0L / 3) +
+                            4.478586L * RealPower(a, 0.5L) - 14.140125L * RealPower(a, 2.25L) -
+                            52.361297L * RealPower(a, 5.5L));
+}
+
+}  // namespace
+
+Extended R134a::rho_f(Extended T) { return Improve_rho(T, R134aLiquidEstimate(T), 0); }
+
+Extended R134a::rho_g(Extended T) { return Improve_rho(T, R134aVapourEstimate(T), 1); }
+
+bool R134a::SaturatedDensityEstimates(Extended T, Extended& rhoL, Extended& rhoV) {
+  rhoL = R134aLiquidEstimate(T);
+  rhoV = R134aVapourEstimate(T);
+  return true;
 }
 
 Extended R134a::Viscosity(const PropInfoItems& Value) {

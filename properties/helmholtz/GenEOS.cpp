@@ -171,6 +171,7 @@ Extended GenEOS::PBub(Extended T) { return PSat(T, 0); }
 Extended GenEOS::PDew(Extended T) { return PSat(T, 1); }
 Extended GenEOS::rho_f(Extended) { return 999; }
 Extended GenEOS::rho_g(Extended) { return 999; }
+bool GenEOS::SaturatedDensityEstimates(Extended, Extended&, Extended&) { return false; }
 
 Extended GenEOS::TSat(Extended P, Extended Q) {
   ErrorNo = 0;

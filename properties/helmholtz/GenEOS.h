@@ -98,6 +98,10 @@ class GenEOS : public PropertyObject {
   virtual Extended rho_f(Extended T);
   virtual Extended rho_g(Extended T);
   virtual Extended SpecHeat_v(const PropInfoItems& Value);
+  // The unrefined saturated densities at T (kg/m3) from which rho_f and rho_g
+  // refine with Improve_rho; false for a fluid whose densities come otherwise.
+  // The state solvers skip the refinements for states plainly off the dome.
+  virtual bool SaturatedDensityEstimates(Extended T, Extended& rhoL, Extended& rhoV);
 
   Extended Improve_rho(Extended T, Extended rho, Extended Q);
   // A result as the caller receives it: one that is not a finite number is

@@ -17,6 +17,8 @@
 #include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/GenEOS.h"
 
+bool HelmholtzPlainStateShortcuts = true;
+
 namespace {
 
 // Options of the shared inversion loop.
@@ -170,6 +172,45 @@ struct EOSSolver {
   Extended RhoF(Extended T) { return Saturated(0, T); }
   Extended RhoG(Extended T) { return Saturated(1, T); }
 
+  // ---- states plainly off the dome ----
+  // The fluid's unrefined saturated densities tell most states from the
+  // mixture without refining the saturated densities. A refined liquid
+  // density is at least the critical one (or the estimate), a refined vapour
+  // density at most, so the bounds on those sides hold for any refinement;
+  // on the vapour side the margin covers the estimate. Only temperatures
+  // from the fluid's lowest to 0.95 TCC qualify: near the critical point the
+  // estimates are poor, and at both ends a refinement may restart from a
+  // random density, whose draw a skipped refinement would leave to the next.
+  static constexpr Extended PlainMargin = 0.2L;  // of the saturated vapour density
+  static constexpr Extended PlainTr = 0.95L;
+  Extended estT = -1, estL = 0, estV = 0;
+  bool estOk = false;
+  bool Estimates(Extended T, Extended& rhoL, Extended& rhoV) {
+    if (T != estT) {
+      estT = T;
+      estOk = HelmholtzPlainStateShortcuts && T >= F.TCorrMin && T > 0 && T <= PlainTr * F.TCC &&
+              F.SaturatedDensityEstimates(T, estL, estV) && estL > 1 / F.VCC && estV > 0 && std::isfinite(estL) &&
+              std::isfinite(estV);
+    }
+    rhoL = estL;
+    rhoV = estV;
+    return estOk;
+  }
+  // Vapour at T and v, plainly less dense than saturated vapour (v well
+  // beyond its volume).
+  bool PlainlyVapour(Extended T, Extended v) {
+    if (!(v > F.VCC * (1 + 1e-6L))) return false;
+    Extended rhoL, rhoV;
+    return Estimates(T, rhoL, rhoV) && v * rhoV > 1 + PlainMargin;
+  }
+  // Liquid at v below the refined saturated-liquid volume vf and denser than
+  // any refined saturated vapour.
+  bool PlainlyLiquid(Extended T, Extended v, Extended vf) {
+    if (!(v > 0) || !(v < vf * (1 - 1e-6L))) return false;
+    Extended rhoL, rhoV;
+    return Estimates(T, rhoL, rhoV) && v * std::max(rhoV, 1 / F.VCC) * (1 + 1e-6L) < 1;
+  }
+
   // Evaluations of the equation of state in this resolution. Every search
   // is bounded, but the nested ones multiply their bounds; past the budget
   // each evaluation fails at once, so a hopeless call ends quickly. The
@@ -223,7 +264,7 @@ struct EOSSolver {
       if (ErrorNo <= 0) SetError(217);
       return;
     }
-    if (T < F.TCC) {
+    if (T < F.TCC && !PlainlyVapour(T, v)) {
       Extended vf = 1 / RhoF(T);
       if (std::fabs(v - vf) / vf < 1e-9L) {
         if (v < 0) v = std::fabs(v);
@@ -231,13 +272,14 @@ struct EOSSolver {
         CaloricFromTauDelta(u, h, s, T, P, tau, F.VCC / v);
         return;
       }
-      const Extended vg = 1 / RhoG(T);
-      if (std::fabs(v - vg) / vg < 1e-9L) {
+      const bool liquid = PlainlyLiquid(T, v, vf);
+      const Extended vg = liquid ? 0 : 1 / RhoG(T);
+      if (!liquid && std::fabs(v - vg) / vg < 1e-9L) {
         P = F.PSat(T, 1);
         CaloricFromTauDelta(u, h, s, T, P, tau, F.VCC / v);
         return;
       }
-      if (vf <= v && v <= vg) {
+      if (!liquid && vf <= v && v <= vg) {
         const Extended q = vf < vg ? (v - vf) / (vg - vf) : 1;
         P = F.isBlend ? F.PDew(T) : F.PSat(T, q);
         if (vf < 0) vf = std::fabs(vf);
@@ -548,12 +590,44 @@ struct EOSSolver {
 
   // Saturation temperatures and end states at the input pressure Pin.
   Extended Tsf = 0, Tsg = 0;
-  void EndsAtP(Extended Pin) {
+  // With the value Y of code given, the end states are left out when Y lies
+  // plainly beyond them (side 1 vapour, -1 liquid; 0 when they are built).
+  int EndsAtP(Extended Pin, Integer code, Extended Y) {
     Tsf = F.TSat(Pin, 0);
-    if (ErrorNo > 0) return;
+    if (ErrorNo > 0) return 0;
     Tsg = F.isBlend ? F.TSat(Pin, 1) : Tsf;
-    EndsAt(Tsf, Tsg, F.TCC / Tsf, F.TCC / Tsg, r.P);
+    const int side = F.isBlend ? 0 : PlainSide(code, Y);
+    if (side == 0) {
+      EndsAt(Tsf, Tsg, F.TCC / Tsf, F.TCC / Tsg, r.P);
+    } else {
+      // The two end states count against the budgets as if evaluated.
+      evaluations += 2;
+      states += 2;
+    }
     r.P = Pin;
+    return side;
+  }
+
+  // Y of code at Tsf against the ends from the estimated saturated
+  // densities: beyond them by a tenth of their difference is plainly one
+  // phase (the refined ends lie far closer to the estimated ones).
+  static constexpr Extended EndMargin = 0.1L;
+  int PlainSide(Integer code, Extended Y) {
+    Extended rhoL, rhoV;
+    if (!Estimates(Tsf, rhoL, rhoV)) return 0;
+    const Extended tau = F.TCC / Tsf;
+    auto end = [&](Extended rho, Extended Q) -> Extended {
+      const Extended delta = F.VCC * rho;
+      const Extended u = (F.dPhi_id_tau(tau, delta) + F.dPhi_res_tau(tau, delta)) * Rs * Tsf * tau;
+      if (code == 3) return F.PSat(Tsf, Q) / rho + u;
+      if (code == 4) return u;
+      return (u - (F.Phi_id(tau, delta) + F.phi_res(tau, delta)) * Rs * Tsf) / Tsf;
+    };
+    const Extended Yf = end(rhoL, 0), Yg = end(rhoV, 1), gap = Yg - Yf;
+    if (!(gap > 0) || !std::isfinite(gap)) return 0;
+    if (Y > Yg + EndMargin * gap) return 1;
+    if (Y < Yf - EndMargin * gap) return -1;
+    return 0;
   }
 
   // The temperature iteration at the input pressure for h (3), u (4) or s (5).
@@ -619,10 +693,10 @@ struct EOSSolver {
     Extended x = 100;
     if (Pin < F.PCC) {
       if (code == 3) ErrorNo = 0;
-      EndsAtP(Pin);
+      const int side = EndsAtP(Pin, code, Y);
       if (code == 3 && ErrorNo > 0) return;
       const Extended Yf = Of(code, e.hf, e.uf, e.sf, 0), Yg = Of(code, e.hg, e.ug, e.sg, 0);
-      if (Yf <= Y && Y <= Yg) {
+      if (side == 0 && Yf <= Y && Y <= Yg) {
         const Extended q = (Y - Yf) / (Yg - Yf);
         r.T = (1 - q) * Tsf + q * Tsg;
         r.P = Pin;
@@ -630,7 +704,7 @@ struct EOSSolver {
         Lever(code, q);
         return;
       }
-      const bool vapour = Y > Yg;
+      const bool vapour = side == 0 ? Y > Yg : side > 0;
       const Extended start = code == 5 && vapour ? 1.1L * Tsg : (vapour ? 1.1L : 0.95L) * Tsf;
       TemperatureForP(code, Pin, Y, start);
       if (code == 3 && ErrorNo == 217) {
@@ -640,6 +714,10 @@ struct EOSSolver {
       x = vapour ? 100 : -100;
       if (code == 3 && ErrorNo == 204) {
         // The trial reached the saturation line: the saturated end with the given h.
+        if (side != 0) {
+          Extended Pscratch;
+          EndsAt(Tsf, Tsg, F.TCC / Tsf, F.TCC / Tsg, Pscratch);
+        }
         r.P = Pin;
         Extended q = (Y - e.hf) / (e.hg - e.hf);
         q = std::clamp<Extended>(q, 0, 1);

@@ -1,6 +1,8 @@
 #include "properties/helmholtz/HelmholtzTerms.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 
 namespace {
@@ -205,22 +207,346 @@ HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Ex
   return r;
 }
 
-const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta) {
-  if (!resValid_ || tau != resTau_ || delta != resDelta_) {
-    lastRes_ = res_ ? EvaluateResidual(*res_, tau, delta) : HelmholtzDerivs{};
-    resTau_ = tau;
-    resDelta_ = delta;
-    resValid_ = true;
+// ---- the evaluator ----------------------------------------------------------------------------
+
+namespace {
+
+// An exponent as Powers takes it: a whole one below 64 in magnitude from the
+// table, any other by Pow or the logarithm.
+struct Exponent {
+  Extended e = 0;
+  int k = 0;  // |k| < 64 when table
+  bool table = false;
+};
+
+Exponent ExponentOf(Extended e) {
+  Exponent x;
+  x.e = e;
+  const long k = static_cast<long>(e);
+  if (k == e && k > -64 && k < 64) {
+    x.k = static_cast<int>(k);
+    x.table = true;
   }
+  return x;
+}
+
+// A factor x^p exp(-g x^l - a (x - e)^2) with the constants its derivatives
+// use, each formed as FactorOf forms it.
+struct FactorConst {
+  Extended p, g, l, a, e;
+  Extended gl, gll, pp1;
+  Exponent xp, xlm1, xlm2, xpm1, xpm2;
+  int exp;  // index of exp(-g x^l) among the side's distinct (g, l); -1 for g = 0
+  bool hasG, hasA;  // g != 0, a != 0
+};
+
+// Equal to the bit, a zero's sign included.
+bool Same(Extended a, Extended b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+struct SidePlan {
+  std::vector<FactorConst> factors;
+  std::vector<Extended> expG;
+  std::vector<Exponent> expL;
+  int maxPower = 0;
+
+  void Note(const Exponent& x) {
+    if (x.table) maxPower = std::max(maxPower, x.k < 0 ? -x.k : x.k);
+  }
+
+  int Add(Extended p, Extended g, Extended l, Extended a, Extended e) {
+    for (size_t i = 0; i < factors.size(); ++i) {
+      const FactorConst& f = factors[i];
+      if (Same(f.p, p) && Same(f.g, g) && Same(f.l, l) && Same(f.a, a) && Same(f.e, e)) return static_cast<int>(i);
+    }
+    FactorConst f{p,
+                  g,
+                  l,
+                  a,
+                  e,
+                  g * l,
+                  g * l * (l - 1),
+                  p * (p - 1),
+                  ExponentOf(p),
+                  ExponentOf(l - 1),
+                  ExponentOf(l - 2),
+                  ExponentOf(p - 1),
+                  ExponentOf(p - 2),
+                  -1,
+                  g != 0,
+                  a != 0};
+    Note(f.xp);
+    Note(f.xpm1);
+    Note(f.xpm2);
+    if (g != 0) {
+      Note(f.xlm1);
+      Note(f.xlm2);
+      for (size_t i = 0; i < expG.size() && f.exp < 0; ++i)
+        if (expG[i] == g && expL[i].e == l) f.exp = static_cast<int>(i);
+      if (f.exp < 0) {
+        f.exp = static_cast<int>(expG.size());
+        expG.push_back(g);
+        expL.push_back(ExponentOf(l));
+        Note(expL.back());
+      }
+    }
+    factors.push_back(f);
+    return static_cast<int>(factors.size()) - 1;
+  }
+};
+
+}  // namespace
+
+struct HelmholtzResidualPlan {
+  struct Term {
+    Extended n;
+    int a, b;  // factors of delta and of tau
+  };
+  std::vector<Term> terms;
+  SidePlan delta, tau;
+  std::vector<NonAnalyticTerm> nonAnalytic;
+};
+
+namespace {
+
+using Side = HelmholtzEvaluator::Side;
+
+void Reset(Side& s, const SidePlan& plan, Extended x) {
+  s.x = x;
+  s.valid = true;
+  s.haveLn = false;
+  s.level = -1;
+  const size_t n = plan.factors.size();
+  if (s.v.size() != n) {
+    for (std::vector<Extended>* a : {&s.E, &s.xp, &s.q, &s.xp1, &s.v, &s.v1, &s.v2}) a->assign(n, 0);
+  }
+  s.powers[0] = 1;
+  for (int k = 1; k <= plan.maxPower; ++k) s.powers[k] = s.powers[k - 1] * x;
+}
+
+// x^e as Powers gives it, for an exponent not in the table.
+Extended OtherPower(Side& s, Extended e) {
+  if (static_cast<long>(e) == e) return Pow(s.x, e);
+  if (s.x > 0) {
+    if (!s.haveLn) {
+      s.ln = std::log(s.x);
+      s.haveLn = true;
+    }
+    return std::exp(e * s.ln);
+  }
+  return s.x == 0 && e > 0 ? 0 : std::nanl("");
+}
+
+inline Extended PowerOf(Side& s, const Exponent& x) {
+  if (x.table) return x.k >= 0 ? s.powers[x.k] : 1 / s.powers[-x.k];
+  return OtherPower(s, x.e);
+}
+
+inline Extended CPowerOf(Side& s, Extended c, const Exponent& e) { return c == 0 ? 0 : c * PowerOf(s, e); }
+
+// Every factor's values up to level (0: v, 1: v1, 2: v2), each formed as
+// FactorOf forms it.
+void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps) {
+  const Extended x = s.x;
+  const size_t n = plan.factors.size();
+  if (s.level < 0) {
+    for (size_t k = 0; k < plan.expG.size(); ++k) exps[k] = std::exp(-plan.expG[k] * PowerOf(s, plan.expL[k]));
+    for (size_t i = 0; i < n; ++i) {
+      const FactorConst& c = plan.factors[i];
+      Extended E = 1;
+      if (c.hasG) E = exps[c.exp];
+      if (c.hasA) {
+        const Extended dx = x - c.e;
+        E *= std::exp(-c.a * dx * dx);
+      }
+      const Extended xp = PowerOf(s, c.xp);
+      s.E[i] = E;
+      s.xp[i] = xp;
+      s.v[i] = xp * E;
+    }
+    s.level = 0;
+  }
+  if (level >= 1 && s.level < 1) {
+    for (size_t i = 0; i < n; ++i) {
+      const FactorConst& c = plan.factors[i];
+      Extended q = 0;
+      if (c.hasG) q -= CPowerOf(s, c.gl, c.xlm1);
+      if (c.hasA) {
+        const Extended dx = x - c.e;
+        q -= 2 * c.a * dx;
+      }
+      const Extended xp = s.xp[i];
+      const Extended xp1 = x != 0 ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
+      s.q[i] = q;
+      s.xp1[i] = xp1;
+      s.v1[i] = s.E[i] * (xp1 + xp * q);
+    }
+    s.level = 1;
+  }
+  if (level >= 2 && s.level < 2) {
+    for (size_t i = 0; i < n; ++i) {
+      const FactorConst& c = plan.factors[i];
+      Extended q1 = 0;
+      if (c.hasG) q1 -= CPowerOf(s, c.gll, c.xlm2);
+      if (c.hasA) q1 -= 2 * c.a;
+      const Extended xp = s.xp[i], xp1 = s.xp1[i], q = s.q[i];
+      const Extended xp2 = x != 0 ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
+      s.v2[i] = s.E[i] * (xp2 + 2 * xp1 * q + xp * (q * q + q1));
+    }
+    s.level = 2;
+  }
+}
+
+std::shared_ptr<const HelmholtzResidualPlan> PlanOf(const HelmholtzResidualModel& m) {
+  auto plan = std::make_shared<HelmholtzResidualPlan>();
+  for (const HelmholtzTerm& k : m.Terms)
+    plan->terms.push_back({k.n, plan->delta.Add(k.d, k.g, k.l, k.alpha, k.eps),
+                           plan->tau.Add(k.t, k.h, k.m, k.beta, k.gamma)});
+  plan->nonAnalytic = m.NonAnalytic;
+  return plan;
+}
+
+// Levels of the delta and tau factors each value needs.
+int DeltaLevel(unsigned need) {
+  if (need & NeedDD) return 2;
+  if (need & (NeedD | NeedDT)) return 1;
+  return 0;
+}
+int TauLevel(unsigned need) {
+  if (need & NeedTT) return 2;
+  if (need & (NeedT | NeedDT)) return 1;
+  return 0;
+}
+
+}  // namespace
+
+HelmholtzEvaluator::HelmholtzEvaluator(const HelmholtzResidualModel* res, const HelmholtzIdealModel* id)
+    : res_(res), id_(id) {}
+
+const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta, unsigned need) {
+  if (!res_) {
+    lastRes_ = HelmholtzDerivs{};
+    return lastRes_;
+  }
+  if (!plan_) {
+    plan_ = PlanOf(*res_);
+    exps_.assign(std::max(plan_->delta.expG.size(), plan_->tau.expG.size()), 0);
+  }
+  const HelmholtzResidualPlan& plan = *plan_;
+  if (!delta_.valid || delta != delta_.x) {
+    Reset(delta_, plan.delta, delta);
+    resHave_ = 0;
+  }
+  if (!tau_.valid || tau != tau_.x) {
+    Reset(tau_, plan.tau, tau);
+    resHave_ = 0;
+  }
+  if (resHave_ == 0) nonAnalyticValid_ = false;
+  const unsigned missing = need & NeedAll & ~resHave_;
+  if (missing == 0) return lastRes_;
+
+  const int la = DeltaLevel(missing), lb = TauLevel(missing);
+  if (delta_.level < la) Fill(delta_, plan.delta, la, exps_);
+  if (tau_.level < lb) Fill(tau_, plan.tau, lb, exps_);
+
+  if (!plan.nonAnalytic.empty() && !nonAnalyticValid_) {
+    nonAnalytic_.assign(plan.nonAnalytic.size(), HelmholtzDerivs{});
+    for (size_t i = 0; i < plan.nonAnalytic.size(); ++i)
+      AddNonAnalytic(plan.nonAnalytic[i], tau_.x, delta_.x, nonAnalytic_[i]);
+    nonAnalyticValid_ = true;
+  }
+
+  // Each value summed term by term and then the non-analytic terms, as in
+  // EvaluateResidual.
+  auto finish = [&](Extended r, Extended HelmholtzDerivs::*out) {
+    for (const HelmholtzDerivs& c : nonAnalytic_) r += c.*out;
+    lastRes_.*out = r;
+  };
+  auto sum = [&](unsigned bit, Extended HelmholtzDerivs::*out, const std::vector<Extended>& a,
+                 const std::vector<Extended>& b) {
+    if (!(missing & bit)) return;
+    const Extended* A = a.data();
+    const Extended* B = b.data();
+    Extended r = 0;
+    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a] * B[k.b];
+    finish(r, out);
+  };
+  sum(NeedPhi, &HelmholtzDerivs::phi, delta_.v, tau_.v);
+  sum(NeedD, &HelmholtzDerivs::d, delta_.v1, tau_.v);
+  sum(NeedDD, &HelmholtzDerivs::dd, delta_.v2, tau_.v);
+  sum(NeedT, &HelmholtzDerivs::t, delta_.v, tau_.v1);
+  sum(NeedTT, &HelmholtzDerivs::tt, delta_.v, tau_.v2);
+  sum(NeedDT, &HelmholtzDerivs::dt, delta_.v1, tau_.v1);
+  resHave_ |= missing;
   return lastRes_;
 }
 
 const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta) {
-  if (!idValid_ || tau != idTau_ || delta != idDelta_) {
-    lastId_ = id_ ? EvaluateIdeal(*id_, tau, delta) : HelmholtzDerivs{};
-    idTau_ = tau;
-    idDelta_ = delta;
-    idValid_ = true;
+  if (idValid_ && tau == idTau_ && delta == idDelta_) return lastId_;
+  idTau_ = tau;
+  idDelta_ = delta;
+  idValid_ = true;
+  if (!id_) {
+    lastId_ = HelmholtzDerivs{};
+    return lastId_;
   }
+  // The tau-only parts, as EvaluateIdeal forms them: t and tt whole, phi
+  // term by term (its sum starts from ln delta).
+  if (!idTauValid_ || tau != idTauOnly_) {
+    Extended t = 0, tt = 0;
+    idPhiTerms_.resize(id_->Terms.size());
+    for (size_t i = 0; i < id_->Terms.size(); ++i) {
+      const IdealTerm& k = id_->Terms[i];
+      Extended& phi = idPhiTerms_[i];
+      switch (k.kind) {
+        case IdealKind::Lead:
+          phi = k.c1 + k.c2 * tau;
+          t += k.c2;
+          break;
+        case IdealKind::LogTau:
+          phi = k.c1 * std::log(tau);
+          t += k.c1 / tau;
+          tt -= k.c1 / (tau * tau);
+          break;
+        case IdealKind::PowerTau:
+          phi = k.c1 * Pow(tau, k.c2);
+          t += CPow(k.c1 * k.c2, tau, k.c2 - 1);
+          tt += CPow(k.c1 * k.c2 * (k.c2 - 1), tau, k.c2 - 2);
+          break;
+        case IdealKind::PlanckEinstein: {
+          const Extended e = std::exp(-k.c2 * tau);
+          phi = k.c1 * std::log(1 - e);
+          t += k.c1 * k.c2 * (1 / (1 - e) - 1);
+          tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
+          break;
+        }
+        case IdealKind::LogSinh: {
+          const Extended s = std::sinh(k.c2 * tau);
+          phi = k.c1 * std::log(std::fabs(s));
+          t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
+          tt -= k.c1 * k.c2 * k.c2 / (s * s);
+          break;
+        }
+        case IdealKind::LogCosh: {
+          const Extended c = std::cosh(k.c2 * tau);
+          phi = k.c1 * std::log(c);
+          t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
+          tt += k.c1 * k.c2 * k.c2 / (c * c);
+          break;
+        }
+      }
+    }
+    idTauOnly_ = tau;
+    idT_ = t;
+    idTT_ = tt;
+    idTauValid_ = true;
+  }
+  HelmholtzDerivs r;
+  r.phi = std::log(delta);
+  r.d = 1 / delta;
+  r.dd = -1 / (delta * delta);
+  for (Extended phi : idPhiTerms_) r.phi += phi;
+  r.t = idT_;
+  r.tt = idTT_;
+  lastId_ = r;
   return lastId_;
 }

@@ -4,6 +4,7 @@
 // so a zero density evaluates like any other.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/Types.h"
@@ -58,24 +59,62 @@ struct HelmholtzIdealModel {
   std::vector<IdealTerm> Terms;
 };
 
+// The values of HelmholtzDerivs as bits, for asking only some of them.
+enum HelmholtzNeed : unsigned {
+  NeedPhi = 1,
+  NeedD = 2,
+  NeedDD = 4,
+  NeedT = 8,
+  NeedTT = 16,
+  NeedDT = 32,
+  NeedAll = 63,
+};
+
 // The residual part at (tau, delta): all six values.
 HelmholtzDerivs EvaluateResidual(const HelmholtzResidualModel& model, Extended tau, Extended delta);
 // The ideal-gas part at (tau, delta): phi, d, dd (of ln delta) and t, tt; dt is 0.
 HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Extended delta);
 
-// A model with the last result kept: asking again at the same (tau, delta)
-// costs two comparisons.
+struct HelmholtzResidualPlan;
+
+// A model with its recent work kept. The residual terms factor into a delta
+// part and a tau part; each part is kept while its variable stays, so the
+// density searches at one temperature pay for the delta parts only, and a
+// value asked for later at the same point reuses the parts already there.
+// Each value is summed as EvaluateResidual sums it, to the same bits.
 class HelmholtzEvaluator {
  public:
-  explicit HelmholtzEvaluator(const HelmholtzResidualModel* res = nullptr, const HelmholtzIdealModel* id = nullptr)
-      : res_(res), id_(id) {}
-  const HelmholtzDerivs& Residual(Extended tau, Extended delta);
+  explicit HelmholtzEvaluator(const HelmholtzResidualModel* res = nullptr, const HelmholtzIdealModel* id = nullptr);
+  // At least the values of need (HelmholtzNeed bits) are those at (tau, delta).
+  // The model is read once, at the first call: it must not change after.
+  const HelmholtzDerivs& Residual(Extended tau, Extended delta, unsigned need = NeedAll);
   const HelmholtzDerivs& Ideal(Extended tau, Extended delta);
+
+  // One variable's factors at its present value, all filled to one level
+  // (-1 none, 0 the values, 1 also the first derivatives, 2 also the second).
+  struct Side {
+    Extended x = 0, ln = 0;
+    bool valid = false, haveLn = false;
+    int level = -1;
+    Extended powers[64] = {};  // x^k up to the plan's largest whole exponent
+    std::vector<Extended> E, xp, q, xp1, v, v1, v2;
+  };
 
  private:
   const HelmholtzResidualModel* res_;
   const HelmholtzIdealModel* id_;
+  std::shared_ptr<const HelmholtzResidualPlan> plan_;
+  Side delta_, tau_;
+  std::vector<Extended> exps_;  // scratch: exp(-g x^l) per distinct (g, l) of one side
   HelmholtzDerivs lastRes_, lastId_;
-  Extended resTau_ = -1, resDelta_ = -1, idTau_ = -1, idDelta_ = -1;
-  bool resValid_ = false, idValid_ = false;
+  // Contributions of the non-analytic terms at the point, once computed.
+  std::vector<HelmholtzDerivs> nonAnalytic_;
+  bool nonAnalyticValid_ = false;
+  unsigned resHave_ = 0;
+  Extended idTau_ = -1, idDelta_ = -1;
+  bool idValid_ = false;
+  // The ideal part's tau-only values at idTauOnly_: t, tt and each term's phi.
+  Extended idTauOnly_ = -1, idT_ = 0, idTT_ = 0;
+  std::vector<Extended> idPhiTerms_;
+  bool idTauValid_ = false;
 };

@@ -158,19 +158,21 @@ void stm_IAPWS::AIDEAL(bool LPHI, bool LPHID, bool LPHIDD, bool LPHIT, bool LPHI
 void stm_IAPWS::ARESID(bool LPHI, bool LPHID, bool LPHIDD, bool LPHIT, bool LPHITT, bool LPHIDT, Extended& PHI,
                        Extended& PHID, Extended& PHIDD, Extended& PHIT, Extended& PHITT, Extended& PHIDT, Extended TAU,
                        Extended DEL) {
-  Pick(eval_.Residual(TAU, DEL), {LPHI, LPHID, LPHIDD, LPHIT, LPHITT, LPHIDT},
+  const unsigned need = (LPHI ? NeedPhi : 0) | (LPHID ? NeedD : 0) | (LPHIDD ? NeedDD : 0) | (LPHIT ? NeedT : 0) |
+                        (LPHITT ? NeedTT : 0) | (LPHIDT ? NeedDT : 0);
+  Pick(eval_.Residual(TAU, DEL, need), {LPHI, LPHID, LPHIDD, LPHIT, LPHITT, LPHIDT},
        {&PHI, &PHID, &PHIDD, &PHIT, &PHITT, &PHIDT});
 }
 
 Extended stm_IAPWS::Phi_id(Extended tau, Extended delta) { return eval_.Ideal(tau, delta).phi; }
 Extended stm_IAPWS::dPhi_id_tau(Extended tau, Extended delta) { return eval_.Ideal(tau, delta).t; }
 Extended stm_IAPWS::dPhi_id_tau_tau(Extended tau, Extended delta) { return eval_.Ideal(tau, delta).tt; }
-Extended stm_IAPWS::phi_res(Extended tau, Extended delta) { return eval_.Residual(tau, delta).phi; }
-Extended stm_IAPWS::dPhi_res_delta(Extended tau, Extended delta) { return eval_.Residual(tau, delta).d; }
-Extended stm_IAPWS::dPhi_res_delta_delta(Extended tau, Extended delta) { return eval_.Residual(tau, delta).dd; }
-Extended stm_IAPWS::dPhi_res_delta_tau(Extended tau, Extended delta) { return eval_.Residual(tau, delta).dt; }
-Extended stm_IAPWS::dPhi_res_tau(Extended tau, Extended delta) { return eval_.Residual(tau, delta).t; }
-Extended stm_IAPWS::dPhi_res_tau_tau(Extended tau, Extended delta) { return eval_.Residual(tau, delta).tt; }
+Extended stm_IAPWS::phi_res(Extended tau, Extended delta) { return eval_.Residual(tau, delta, NeedPhi).phi; }
+Extended stm_IAPWS::dPhi_res_delta(Extended tau, Extended delta) { return eval_.Residual(tau, delta, NeedD).d; }
+Extended stm_IAPWS::dPhi_res_delta_delta(Extended tau, Extended delta) { return eval_.Residual(tau, delta, NeedDD).dd; }
+Extended stm_IAPWS::dPhi_res_delta_tau(Extended tau, Extended delta) { return eval_.Residual(tau, delta, NeedDT).dt; }
+Extended stm_IAPWS::dPhi_res_tau(Extended tau, Extended delta) { return eval_.Residual(tau, delta, NeedT).t; }
+Extended stm_IAPWS::dPhi_res_tau_tau(Extended tau, Extended delta) { return eval_.Residual(tau, delta, NeedTT).tt; }
 
 // ---- saturation -----------------------------------------------------------------------------------
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "properties/helmholtz/HelmholtzTerms.h"
+#include "properties/fluids/FluidTermTables.h"
 #include "properties/helmholtz/stm_IAPWS.h"
 
 namespace {
@@ -83,6 +86,49 @@ TEST(HelmholtzTermsTest, ZeroDensityIsFinite) {
   for (Extended v : {r.d, r.dd, r.t, r.tt, r.dt}) EXPECT_TRUE(std::isfinite(v));
   // phi_delta at zero density is the limit of small densities.
   EXPECT_NEAR(r.d, EvaluateResidual(IAPWS95Residual(), 1.2L, 1e-12L).d, 1e-9);
+}
+
+// The evaluator keeps each variable's factors and fills only what is asked;
+// whatever the order of asking, each value has the bits of the one-pass sum.
+TEST(HelmholtzTermsTest, EvaluatorGivesTheOnePassBitsInAnyOrderOfAsking) {
+  HelmholtzResidualModel mixedModel;
+  mixedModel.Terms = {{0.7L, 1, -0.5L},
+                 {-0.3L, 2, 1.5L, 1, 2},
+                 {0.2L, 3, 2, 1.3L, 1, 0.4L, 2},
+                 {-0.9L, 2, 1, 0, 0, 0, 0, 20, 1, 150, 1.21L},
+                 {0.1L, 2, 1, 0, 0, 0, 0, 20, 1, 150, 1.21L},
+                 {0.05L, 70, 0.3L, 1, 2}};
+  mixedModel.NonAnalytic = {{-0.14874640856724L, 3.5L, 0.85L, 0.2L, 28, 700, 0.32L, 0.3L}};
+  const HelmholtzResidualModel& mixed = mixedModel;
+  // Points that keep tau or delta from the one before, and the special ones.
+  const std::vector<std::pair<Extended, Extended>> points = {
+      {1.2L, 0.5L}, {1.2L, 2.1L}, {1.2L, 0}, {0.8L, 0}, {0.8L, 1}, {1, 1}, {1, 2.5L}, {1.2L, 2.5L}, {1.2L, 2.5L}};
+  const unsigned orders[][3] = {{NeedD, NeedT | NeedPhi, NeedAll},
+                                {NeedPhi, NeedDD, NeedTT | NeedDT},
+                                {NeedTT, NeedD, NeedDT},
+                                {NeedAll, NeedD, NeedPhi}};
+  const Extended HelmholtzDerivs::*fields[6] = {&HelmholtzDerivs::phi, &HelmholtzDerivs::d,  &HelmholtzDerivs::dd,
+                                                 &HelmholtzDerivs::t,   &HelmholtzDerivs::tt, &HelmholtzDerivs::dt};
+  for (const HelmholtzResidualModel* m : {&IAPWS95Residual(), &R134aResidual(), &mixed}) {
+    HelmholtzEvaluator eval(m, &IAPWS95Ideal());
+    for (size_t p = 0; p < points.size(); ++p) {
+      const auto [tau, delta] = points[p];
+      const HelmholtzDerivs want = EvaluateResidual(*m, tau, delta);
+      for (unsigned need : orders[p % 4]) {
+        const HelmholtzDerivs& got = eval.Residual(tau, delta, need);
+        for (int i = 0; i < 6; ++i) {
+          if (!(need & (1u << i))) continue;
+          EXPECT_EQ(std::memcmp(&(got.*fields[i]), &(want.*fields[i]), 10), 0)
+              << "value " << i << " at tau " << tau << " delta " << delta << ": " << got.*fields[i] << " "
+              << want.*fields[i];
+        }
+      }
+      if (delta == 0) continue;
+      const HelmholtzDerivs idWant = EvaluateIdeal(IAPWS95Ideal(), tau, delta);
+      const HelmholtzDerivs& idGot = eval.Ideal(tau, delta);
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(std::memcmp(&(idGot.*fields[i]), &(idWant.*fields[i]), 10), 0) << i;
+    }
+  }
 }
 
 }  // namespace
