@@ -539,19 +539,6 @@ void RecordFailingEquation(EvalFrame& f) {
   if (record) block->LastEqnHndl = f.Eqn;
 }
 
-void StoreRelativeResidual(EquationRec& e, Extended r) {
-  Extended lhs = e.LHS;
-  if (std::fabs(lhs) > 1E-20L) {
-    Extended q = r / lhs;
-    e.RelRes = std::fabs(q) == 1 ? r : q;
-  } else if (lhs > 0) {
-    Extended q = r / lhs;
-    e.RelRes = std::fabs(q) > ActiveStopCriteria.ResidTol ? q : r;
-  } else {
-    e.RelRes = r;
-  }
-}
-
 }  // namespace
 
 void FunctionNotAvailable(EvalFrame& f, std::string_view name) {
@@ -638,6 +625,10 @@ Integer EvaluationNestingDepth() { return NestingDepth; }
 
 // ---- the evaluator -----------------------------------------------------------------------------
 
+namespace {
+Extended RunFrame(EvalFrame& f);
+}  // namespace
+
 Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   if (!eqn) {
     SetError(SyntaxError9);
@@ -709,7 +700,41 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   f.S[0] = 0;
   f.I[0] = 0;
   CheckUserAbort();
+  return RunFrame(f);
+}
 
+Boolean PostfixStackReady() {
+  return NestingDepth < MaxEvaluationNesting && static_cast<std::size_t>(NestingDepth) < StackArena.size();
+}
+
+Extended ContinuePostfixEvaluation(EquationRecHndl eqn) {
+  EquationRec& e = *eqn;
+  ++NestingDepth;
+  NestingLevel level;
+  StackPair& stacks = *StackArena[static_cast<std::size_t>(NestingDepth - 1)];
+  EvalFrame f;
+  f.Eqn = eqn;
+  f.FuncNo = 0;
+  f.Block = CurrentBlock;
+  f.S = stacks.S;
+  f.I = stacks.I;
+  f.PropCursor = e.FirstPropFunc;
+  f.FuncRefCursor = e.FirstFuncRefHndl;
+  f.NArgFuncRefCursor = e.FirstNArgFuncRefHndl;
+  f.IntegralCursor = e.FirstIntegral;
+  f.Complex = CurrentBlock && CurrentBlock->doComplex;
+  f.S[0] = 0;
+  f.I[0] = 0;
+  return RunFrame(f);
+}
+
+
+namespace {
+
+// The main loop and the epilogue of an evaluation whose prologue is done.
+Extended RunFrame(EvalFrame& f) {
+  const EquationRecHndl eqn = f.Eqn;
+  EquationRec& e = *eqn;
   // Main loop. The common real-mode pushes and operators run inline on a
   // register copy of sp with the top value held in `top`; everything else goes
   // through the frame, with the stack written back first.
@@ -821,7 +846,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   if (ErrorNo < 0 && !NegativeErrorEquation) NegativeErrorEquation = eqn;
 
   Extended r = f.S[f.sp];
-  StoreRelativeResidual(e, r);
+  StoreEquationRelRes(e, r);
   if (f.Complex && e.EType == imagPart && !e.ImagonLeft) {
     if (f.isp != 1 && ErrorNo <= 0) {
       SetError(SyntaxError9);
@@ -834,3 +859,5 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   }
   return r;
 }
+
+}  // namespace

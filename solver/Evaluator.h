@@ -4,9 +4,11 @@
 // positive number means the returned value is meaningless.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "core/Globals.h"
+#include "core/Settings.h"
 #include "core/Types.h"
 #include "solver/EvalFrame.h"
 
@@ -58,6 +60,27 @@ extern Boolean (*ParametricTableNameSource)(std::string& name);
 // LastEqnHndl. Returns 1.0 after an error that ended the loop, or the value a
 // handler chose (usually -999) when it ended the evaluation at once.
 Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo);
+
+// ---- for the compact evaluation (solver/CompactCode.h) -----------------------------------
+
+// Whether an evaluation may start now and find its stack level ready.
+Boolean PostfixStackReady();
+// The loop and epilogue of EvaluateEquation(eqn, 0) whose prologue the compact
+// evaluation made: its code runs from the start. PostfixStackReady() first.
+Extended ContinuePostfixEvaluation(EquationRecHndl eqn);
+// Stores e's RelRes from its residual r and LHS, as every evaluation does.
+inline void StoreEquationRelRes(EquationRec& e, Extended r) {
+  const Extended lhs = e.LHS;
+  if (std::fabs(lhs) > 1E-20L) {
+    const Extended q = r / lhs;
+    e.RelRes = std::fabs(q) == 1 ? r : q;
+  } else if (lhs > 0) {
+    const Extended q = r / lhs;
+    e.RelRes = std::fabs(q) > ActiveStopCriteria.ResidTol ? q : r;
+  } else {
+    e.RelRes = r;
+  }
+}
 
 // Depth of the evaluations running now (0 outside any).
 Integer EvaluationNestingDepth();
