@@ -10,6 +10,7 @@
 #include "solver/EvalTestSupport.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
+#include "tests/solver/SolverTestSupport.h"
 
 namespace {
 
@@ -227,6 +228,61 @@ TEST_F(CompactCodeTest, AChangedEquationRebuildsItsForm) {
   EXPECT_EQ(rows.Find(2, code.Get()), nullptr);
   EXPECT_EQ(rows.Find(0, code.Get()), nullptr);
   EXPECT_EQ(rows.Find(1, other.Get()), nullptr);
+}
+
+// Whole Newton solves of the fin, with every row's equation evaluated from its
+// compact form, from its postfix code (a no-operation element before the "="
+// keeps it from having a compact form), or half and half: the same
+// iterations, values, residuals and evaluation counts to the last bit.
+TEST(CompactNewtonTest, NewtonGivesTheSameBitsFromCompactFormsAsFromThePostfixCode) {
+  struct Result {
+    Integer error = 0, iterations = 0, blocks = 0;
+    std::vector<Extended> values;  // T1..Tn, then Res, RelRes and LHS of every equation
+    std::vector<Integer> counts;   // CountUse of every equation
+  };
+  constexpr int N = 40;
+  enum Kind { Compact, Postfix, Mixed };
+  auto solve = [](Kind kind) {
+    Result r;
+    solvertest::StartModel();
+    solvertest::CompileModel(solvertest::FinModel(N));
+    EXPECT_EQ(ErrorNo, 0);
+    Integer k = 0;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn, ++k) {
+      const bool postfix = kind == Postfix || (kind == Mixed && k % 2 == 1);
+      if (!postfix || e->PolArray.empty() || e->PolArray.back() != OpEquals) continue;
+      e->PolArray.insert(e->PolArray.end() - 1, 0);
+      e->NPols = static_cast<Integer>(e->PolArray.size());
+    }
+    solvertest::SolveModel();
+    r.error = ErrorNo;
+    r.iterations = MainBlock->Iteration;
+    r.blocks = MainBlock->Blocks;
+    for (int i = 1; i <= N; ++i) {
+      VariableRec* v = solvertest::Var("T" + std::to_string(i));
+      r.values.push_back(v ? v->Value : -1);
+    }
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) {
+      r.values.insert(r.values.end(), {e->Res, e->RelRes, e->LHS});
+      r.counts.push_back(e->CountUse);
+    }
+    solvertest::EndModel();
+    return r;
+  };
+  const Result compact = solve(Compact);
+  EXPECT_EQ(compact.error, 0);
+  EXPECT_EQ(compact.blocks, 1);
+  EXPECT_GT(compact.iterations, 1);
+  for (Kind kind : {Postfix, Mixed}) {
+    SCOPED_TRACE(kind == Postfix ? "postfix" : "mixed");
+    const Result other = solve(kind);
+    EXPECT_EQ(other.error, compact.error);
+    EXPECT_EQ(other.iterations, compact.iterations);
+    EXPECT_EQ(other.counts, compact.counts);
+    ASSERT_EQ(other.values.size(), compact.values.size());
+    for (std::size_t k = 0; k < compact.values.size(); ++k)
+      EXPECT_TRUE(SameBits(other.values[k], compact.values[k])) << k << ": " << other.values[k] << " vs " << compact.values[k];
+  }
 }
 
 }  // namespace
