@@ -78,10 +78,9 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
   // temps_[d - 1].
   temps_.assign(code_.size(), 0);
   std::vector<const Extended*> stack;  // the operands the postfix stack would hold
+  std::vector<bool> constant;          // which of them are constants
   std::size_t nextConstant = 0;
   Boolean ended = false;
-  const Extended* const firstConstant = constants_.data();
-  const Extended* const endConstant = firstConstant + constants_.size();
   for (Integer pc = 1; pc <= n; ++pc) {  // the element's number from 1, as the evaluator counts
     if (ended) return;
     const Integer c = code_[static_cast<std::size_t>(pc - 1)];
@@ -92,6 +91,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
       case CodeConstant:
         if (nextConstant >= constants_.size()) return;
         stack.push_back(&constants_[nextConstant++]);
+        constant.push_back(true);
         break;
       case CodeVariable: {
         if (pc + 1 > n) return;
@@ -102,6 +102,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         varNos_.push_back(v);
         varRecs_.push_back(rec);
         stack.push_back(&rec->Value);
+        constant.push_back(false);
         break;
       }
       case OpAdd:
@@ -123,7 +124,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
           step.op = CompactOp::Mul;
         else if (c == OpDivide)
           step.op = pc == n - 1 ? CompactOp::DivLast : CompactOp::Div;
-        else if (step.b >= firstConstant && step.b < endConstant && WholeExponent(*step.b) != 0) {
+        else if (constant[depth - 1] && WholeExponent(*step.b) != 0) {
           step.op = CompactOp::PowerInt;
           step.n = WholeExponent(*step.b);
         } else {
@@ -132,6 +133,8 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         steps_.push_back(step);
         stack.pop_back();
         stack.back() = step.to;
+        constant.pop_back();
+        constant.back() = false;
         break;
       }
       case OpNegate: {
@@ -142,6 +145,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         step.op = CompactOp::Negate;
         steps_.push_back(step);
         stack.back() = step.to;
+        constant.back() = false;
         break;
       }
       case OpEquals: {
