@@ -77,8 +77,15 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
   // temporary per element is room enough; the result left at depth d goes to
   // temps_[d - 1].
   temps_.assign(code_.size(), 0);
-  std::vector<const Extended*> stack;  // the operands the postfix stack would hold
-  std::vector<bool> constant;          // which of them are constants
+  steps_.reserve(code_.size());
+  varNos_.reserve(code_.size() / 2);
+  varRecs_.reserve(code_.size() / 2);
+  // The operands the postfix stack would hold, and which of them are
+  // constants; kept from one build to the next, as a block has many rows.
+  static std::vector<const Extended*> stack;
+  static std::vector<char> constant;
+  stack.clear();
+  constant.clear();
   std::size_t nextConstant = 0;
   Boolean ended = false;
   for (Integer pc = 1; pc <= n; ++pc) {  // the element's number from 1, as the evaluator counts
@@ -166,16 +173,24 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
 }
 
 Boolean CompactCode::Describes(const EquationRec& eqn, const BlockRec* block) const {
-  if (block != block_ || static_cast<std::size_t>(eqn.NPols) != code_.size() ||
+  if (!block || block != block_ || static_cast<std::size_t>(eqn.NPols) != code_.size() ||
       eqn.PolArray.size() != code_.size() || eqn.ConArray.size() != constants_.size())
     return false;
   if (!code_.empty() && std::memcmp(eqn.PolArray.data(), code_.data(), code_.size() * sizeof(Integer)) != 0)
     return false;
-  // The 10 bytes of an extended value; the padding after them means nothing.
-  for (std::size_t k = 0; k < constants_.size(); ++k)
-    if (std::memcmp(&eqn.ConArray[k], &constants_[k], 10) != 0) return false;
-  for (std::size_t k = 0; k < varNos_.size(); ++k)
-    if (BlockVariable(block, varNos_[k]) != varRecs_[k]) return false;
+  // Copied constants match bytes and all; only a rewritten one needs the
+  // closer look at its 10 value bytes (the padding after them means nothing).
+  if (!constants_.empty() &&
+      std::memcmp(eqn.ConArray.data(), constants_.data(), constants_.size() * sizeof(Extended)) != 0) {
+    for (std::size_t k = 0; k < constants_.size(); ++k)
+      if (std::memcmp(&eqn.ConArray[k], &constants_[k], 10) != 0) return false;
+  }
+  const VariableHndl* const vars = block->Variable.data();
+  const std::size_t nVars = block->Variable.size();
+  for (std::size_t k = 0; k < varNos_.size(); ++k) {
+    const Integer n = varNos_[k];
+    if (n < 1 || static_cast<std::size_t>(n) >= nVars || vars[n] != varRecs_[k]) return false;
+  }
   return true;
 }
 

@@ -400,6 +400,7 @@ void IterateBlock(Integer blockNo) {
   CompactRows* usable = &rows;
   try {
     std::vector<EquationRecHndl> eqns;
+    eqns.reserve(static_cast<std::size_t>(std::max<Integer>(block->RowStop - block->RowStart + 1, 0)));
     for (Integer i = block->RowStart; i <= block->RowStop; ++i) eqns.push_back(RowEquation(block, i));
     rows.Prepare(block, block->RowStart, eqns);
   } catch (const std::bad_alloc&) {
