@@ -274,10 +274,7 @@ Extended RunCompact(EquationRecHndl eqn, const CompactCode& code) {
   e.FirstDParHndl = nullptr;
   block->LastEqnHndl = eqn;
   EvaluatedBlockNo = e.Block;
-  if (WarningList && !WarningList->empty() && WarningList->front().Block == block && WarningList->front().FuncNo == 0)
-    WarningList->front().Eqn = eqn;
-  else
-    NoteTraceback(block, 0, block->NCalls, eqn);
+  NoteBlockTraceback(block, eqn);
   CheckUserAbort();
   if (ErrorNo > 0) return ContinuePostfixEvaluation(eqn);
 

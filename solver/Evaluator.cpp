@@ -687,7 +687,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
     if (CurrentBlock) {
       CurrentBlock->LastEqnHndl = eqn;
       EvaluatedBlockNo = e.Block;
-      NoteTraceback(CurrentBlock, 0, CurrentBlock->NCalls, eqn);
+      NoteBlockTraceback(CurrentBlock, eqn);
     }
   } else if (funcNo > 0) {
     if (!(f.Func && f.Func->isExternal)) {
@@ -727,7 +727,6 @@ Extended ContinuePostfixEvaluation(EquationRecHndl eqn) {
   f.I[0] = 0;
   return RunFrame(f);
 }
-
 
 namespace {
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <deque>
 #include <string>
 
 #include "core/Globals.h"
@@ -96,6 +97,18 @@ void SetEvalCodeHandler(Integer code, EvalCodeHandler handler);
 // evaluated: updates the matching entry, drops the entries of deeper calls
 // that have returned, or adds an entry.
 void NoteTraceback(BlockRec* block, Integer funcNo, Integer callNo, EquationRecHndl eqn);
+// NoteTraceback(block, 0, block->NCalls, eqn) for an equation of block, with
+// its commonest case, the same block at the head, done in place.
+inline void NoteBlockTraceback(BlockRec* block, EquationRecHndl eqn) {
+  if (WarningList && !WarningList->empty()) {
+    TracebackRec& head = WarningList->front();
+    if (head.Block == block && head.FuncNo == 0) {
+      head.Eqn = eqn;
+      return;
+    }
+  }
+  NoteTraceback(block, 0, block->NCalls, eqn);
+}
 // Adds an entry at the head; a list of more than 200 entries is emptied first.
 void PushTraceback(BlockRec* block, Integer funcNo, Integer callNo, EquationRecHndl eqn);
 
