@@ -257,7 +257,7 @@ Extended RunCompact(EquationRecHndl eqn, const CompactCode& code) {
   BlockRec* const block = CurrentBlock;
   // Only the plain case is taken here: a block equation of a real block with
   // no error pending and a stack level ready for a hand-over.
-  if (!eqn || ErrorNo != 0 || !block || block != code.Block() || !code.Usable() || block->doComplex ||
+  if (!eqn || ErrorNo > 0 || !block || block != code.Block() || !code.Usable() || block->doComplex ||
       block->isExternal || !PostfixStackReady())
     return EvaluateEquation(eqn, 0);
 
@@ -269,14 +269,16 @@ Extended RunCompact(EquationRecHndl eqn, const CompactCode& code) {
   EvalFunctionNo = 0;
   CurrentEquation = eqn;
   e.IterationNo = e.CountUse;
-  NegativeErrorEquation = nullptr;  // ErrorNo is 0
+  if (ErrorNo != 0 && NegativeErrorEquation == eqn) ErrorNo = 0;  // a soft error of its own goes
+  if (ErrorNo == 0) NegativeErrorEquation = nullptr;
   for (PropertyObject* p = e.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
   e.FirstDParHndl = nullptr;
   block->LastEqnHndl = eqn;
   EvaluatedBlockNo = e.Block;
   NoteBlockTraceback(block, eqn);
   CheckUserAbort();
-  if (ErrorNo > 0) return ContinuePostfixEvaluation(eqn);
+  const Integer softError = ErrorNo;
+  if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
   static const void* const Handler[] = {&&add, &&sub, &&mul, &&div, &&addFirst, &&subFirst,
                                         &&divLast, &&negate, &&power, &&powerInt, &&equals};
@@ -373,6 +375,7 @@ equals: {
   }
   e.LHS = lhs;
   EvaluatedBlockNo = NoEvaluatedBlock;
+  if (softError < 0 && !NegativeErrorEquation) NegativeErrorEquation = eqn;
   StoreEquationRelRes(e, r);
   return r;
 }

@@ -30,6 +30,8 @@
 #include "solver/UserRoutineCalls.h"
 
 Integer EvaluatedBlockNo = NoEvaluatedBlock;
+Integer EvaluationDepth = 0;
+Integer EvaluationLevelsReady = 0;
 EquationRecHndl NegativeErrorEquation = nullptr;
 
 namespace {
@@ -63,11 +65,10 @@ struct StackPair {
 };
 
 std::vector<std::unique_ptr<StackPair>> StackArena;
-Integer NestingDepth = 0;
 
 // Leaves the nesting level on every path out of an evaluation.
 struct NestingLevel {
-  ~NestingLevel() { --NestingDepth; }
+  ~NestingLevel() { --EvaluationDepth; }
 };
 
 // ---- handlers of other subsystems ---------------------------------------------------------
@@ -621,7 +622,7 @@ void SetEvalCodeHandler(Integer code, EvalCodeHandler handler) {
   if (code >= 1 && code <= 255) InstalledHandlers[code] = handler;
 }
 
-Integer EvaluationNestingDepth() { return NestingDepth; }
+Integer EvaluationNestingDepth() { return EvaluationDepth; }
 
 // ---- the evaluator -----------------------------------------------------------------------------
 
@@ -634,21 +635,22 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
     SetError(SyntaxError9);
     return 1.0;
   }
-  if (NestingDepth >= MaxEvaluationNesting) {
+  if (EvaluationDepth >= MaxEvaluationNesting) {
     SetError(RecursionError);
     return 1.0;
   }
-  ++NestingDepth;
+  ++EvaluationDepth;
   NestingLevel level;
-  if (static_cast<std::size_t>(NestingDepth) > StackArena.size()) {
+  if (static_cast<std::size_t>(EvaluationDepth) > StackArena.size()) {
     try {
       StackArena.push_back(std::make_unique<StackPair>());
+      EvaluationLevelsReady = std::min<Integer>(static_cast<Integer>(StackArena.size()), MaxEvaluationNesting);
     } catch (const std::bad_alloc&) {
       SetError(OutOfMemoryError);
       return 1.0;
     }
   }
-  StackPair& stacks = *StackArena[static_cast<std::size_t>(NestingDepth - 1)];
+  StackPair& stacks = *StackArena[static_cast<std::size_t>(EvaluationDepth - 1)];
 
   EquationRec& e = *eqn;
   EvalFrame f;
@@ -703,15 +705,11 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   return RunFrame(f);
 }
 
-Boolean PostfixStackReady() {
-  return NestingDepth < MaxEvaluationNesting && static_cast<std::size_t>(NestingDepth) < StackArena.size();
-}
-
 Extended ContinuePostfixEvaluation(EquationRecHndl eqn) {
   EquationRec& e = *eqn;
-  ++NestingDepth;
+  ++EvaluationDepth;
   NestingLevel level;
-  StackPair& stacks = *StackArena[static_cast<std::size_t>(NestingDepth - 1)];
+  StackPair& stacks = *StackArena[static_cast<std::size_t>(EvaluationDepth - 1)];
   EvalFrame f;
   f.Eqn = eqn;
   f.FuncNo = 0;

@@ -64,8 +64,12 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo);
 
 // ---- for the compact evaluation (solver/CompactCode.h) -----------------------------------
 
+// The depth of the evaluations running now, and the depth below which an
+// evaluation finds its stack level made and the nesting limit not reached.
+extern Integer EvaluationDepth;
+extern Integer EvaluationLevelsReady;
 // Whether an evaluation may start now and find its stack level ready.
-Boolean PostfixStackReady();
+inline Boolean PostfixStackReady() { return EvaluationDepth < EvaluationLevelsReady; }
 // The loop and epilogue of EvaluateEquation(eqn, 0) whose prologue the compact
 // evaluation made: its code runs from the start. PostfixStackReady() first.
 Extended ContinuePostfixEvaluation(EquationRecHndl eqn);

@@ -150,6 +150,43 @@ TEST_F(CompactCodeTest, FlagsRaisedBeforeTheEvaluationAreKept) {
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+// A soft (negative) error left by this or another equation is kept or
+// cleared and remembered as the postfix evaluator does it.
+TEST_F(CompactCodeTest, SoftErrorsAreKeptAndClearedAsByThePostfixCode) {
+  const Integer a = model.Var("A", 3);
+  CodeBuilder code, other;
+  code.Var(a).Const(2).Op(OpEquals);
+  other.Var(a).Const(1).Op(OpEquals);
+  CompactCode compact;
+  compact.Build(code.Rec(), &model.Block());
+  ASSERT_TRUE(compact.Usable());
+  const EquationRecHndl owners[] = {code.Get(), other.Get(), nullptr};
+  for (EquationRecHndl owner : owners) {
+    SCOPED_TRACE(owner == code.Get() ? "its own" : owner ? "another's" : "nobody's");
+    struct After {
+      Extended result;
+      Integer error;
+      EquationRecHndl remembered;
+      Integer countUse;
+    };
+    auto evaluate = [&](const Evaluation& how) {
+      ClearErrorState();
+      ErrorNo = -3;
+      NegativeErrorEquation = owner;
+      const Extended r = how();
+      return After{r, ErrorNo, NegativeErrorEquation, code.Rec().CountUse};
+    };
+    const After postfix = evaluate([&] { return SafeEvaluate(code.Get()); });
+    const After fast = evaluate([&] { return SafeEvaluateCompact(code.Get(), compact); });
+    EXPECT_TRUE(SameBits(postfix.result, fast.result));
+    EXPECT_EQ(postfix.error, fast.error);
+    EXPECT_EQ(postfix.remembered, fast.remembered);
+    EXPECT_EQ(postfix.countUse + 1, fast.countUse);
+  }
+  NegativeErrorEquation = nullptr;
+  ClearErrorState();
+}
+
 // Code beyond real arithmetic, or code the evaluator would reject, has no
 // compact form; its evaluation goes through the postfix evaluator.
 TEST_F(CompactCodeTest, OtherCodeHasNoCompactForm) {
