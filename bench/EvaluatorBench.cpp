@@ -1,6 +1,7 @@
-// Evaluation speed of the postfix evaluator: one equation of 50 operators on
-// block variables and constants, evaluated repeatedly as the solver does for
-// residuals and Jacobian columns. Prints evaluations per second.
+// Evaluation speed of the postfix evaluator and of the compact form Newton
+// uses: one equation of 50 operators on block variables and constants,
+// evaluated repeatedly as the solver does for residuals and Jacobian
+// columns. Prints evaluations per second.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/PostfixCode.h"
+#include "solver/CompactCode.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
 
@@ -66,17 +68,27 @@ int main(int argc, char** argv) {
   volatile Extended sink = 0;
   for (int k = 0; k < 10000; ++k) sink = sink + EvaluateEquation(eqn.get(), 0);
 
-  auto run = [&](bool guarded) {
+  CompactCode compact;
+  compact.Build(*eqn, block.get());
+  enum Way { Plain, Guarded, Compact, GuardedCompact };
+  auto run = [&](Way way) {
     auto start = std::chrono::steady_clock::now();
     for (long k = 0; k < iterations; ++k) {
       block->Variable[1]->Value = static_cast<Extended>(k & 1023);
-      sink = sink + (guarded ? SafeEvaluate(eqn.get()) : EvaluateEquation(eqn.get(), 0));
+      switch (way) {
+        case Plain: sink = sink + EvaluateEquation(eqn.get(), 0); break;
+        case Guarded: sink = sink + SafeEvaluate(eqn.get()); break;
+        case Compact: sink = sink + EvaluateEquationCompact(eqn.get(), compact); break;
+        case GuardedCompact: sink = sink + SafeEvaluateCompact(eqn.get(), compact); break;
+      }
     }
     std::chrono::duration<double> secs = std::chrono::steady_clock::now() - start;
     return iterations / secs.count();
   };
-  double plain = run(false);
-  double guarded = run(true);
+  double plain = run(Plain);
+  double guarded = run(Guarded);
+  double compactPlain = compact.Usable() ? run(Compact) : 0;
+  double compactGuarded = compact.Usable() ? run(GuardedCompact) : 0;
   if (ErrorNo > 0) {
     std::printf("evaluation failed with error %d\n", static_cast<int>(ErrorNo));
     return 1;
@@ -85,6 +97,8 @@ int main(int argc, char** argv) {
               static_cast<int>(eqn->NPols));
   std::printf("EvaluateEquation: %.0f evaluations per second\n", plain);
   std::printf("SafeEvaluate:     %.0f evaluations per second\n", guarded);
+  std::printf("compact form:     %.0f evaluations per second\n", compactPlain);
+  std::printf("guarded compact:  %.0f evaluations per second\n", compactGuarded);
   MainBlock = CurrentBlock = nullptr;
   return 0;
 }

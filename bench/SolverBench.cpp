@@ -4,7 +4,8 @@
 //            term: one tridiagonal nonlinear block of n equations (also
 //            written with an array, T[i]);
 //   reversed the chain x_i = x_(i+1) + 1 written against its dependency
-//            order (anchor last): n single equations for the solve passes;
+//            order (anchor last): n single equations for the solve passes
+//            (like fin, at 1000, 4000 and 11990 up to the largest n);
 //   chain    x1 = 2, x_i = x_(i-1) + 1: every equation is solved by itself
 //            while it is compiled;
 //   banded   4*x_i + 0.1*x_i^2 - 0.5*(x_(i-2) + ... + x_(i+2)) = 1.
@@ -154,7 +155,9 @@ int main(int argc, char** argv) {
     for (int n : {1000, 4000, 11990})
       if (n <= largest) Bench("fin", solvertest::FinModel(n), runs);
   if (wanted("fin[]")) Bench("fin T[i]", solvertest::FinModel(largest, true), runs);
-  if (wanted("reversed")) Bench("reversed", solvertest::ReversedChainModel(largest), runs);
+  if (wanted("reversed"))
+    for (int n : {1000, 4000, 11990})
+      if (n <= largest) Bench("reversed", solvertest::ReversedChainModel(n), runs);
   if (wanted("chain")) Bench("chain", solvertest::ChainModel(largest), runs);
   if (wanted("banded")) Bench("banded", solvertest::BandedModel(largest), runs);
   return 0;

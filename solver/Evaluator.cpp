@@ -30,6 +30,8 @@
 #include "solver/UserRoutineCalls.h"
 
 Integer EvaluatedBlockNo = NoEvaluatedBlock;
+Integer EvaluationDepth = 0;
+Integer EvaluationLevelsReady = 0;
 EquationRecHndl NegativeErrorEquation = nullptr;
 
 namespace {
@@ -63,11 +65,10 @@ struct StackPair {
 };
 
 std::vector<std::unique_ptr<StackPair>> StackArena;
-Integer NestingDepth = 0;
 
 // Leaves the nesting level on every path out of an evaluation.
 struct NestingLevel {
-  ~NestingLevel() { --NestingDepth; }
+  ~NestingLevel() { --EvaluationDepth; }
 };
 
 // ---- handlers of other subsystems ---------------------------------------------------------
@@ -539,19 +540,6 @@ void RecordFailingEquation(EvalFrame& f) {
   if (record) block->LastEqnHndl = f.Eqn;
 }
 
-void StoreRelativeResidual(EquationRec& e, Extended r) {
-  Extended lhs = e.LHS;
-  if (std::fabs(lhs) > 1E-20L) {
-    Extended q = r / lhs;
-    e.RelRes = std::fabs(q) == 1 ? r : q;
-  } else if (lhs > 0) {
-    Extended q = r / lhs;
-    e.RelRes = std::fabs(q) > ActiveStopCriteria.ResidTol ? q : r;
-  } else {
-    e.RelRes = r;
-  }
-}
-
 }  // namespace
 
 void FunctionNotAvailable(EvalFrame& f, std::string_view name) {
@@ -634,30 +622,35 @@ void SetEvalCodeHandler(Integer code, EvalCodeHandler handler) {
   if (code >= 1 && code <= 255) InstalledHandlers[code] = handler;
 }
 
-Integer EvaluationNestingDepth() { return NestingDepth; }
+Integer EvaluationNestingDepth() { return EvaluationDepth; }
 
 // ---- the evaluator -----------------------------------------------------------------------------
+
+namespace {
+Extended RunFrame(EvalFrame& f);
+}  // namespace
 
 Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   if (!eqn) {
     SetError(SyntaxError9);
     return 1.0;
   }
-  if (NestingDepth >= MaxEvaluationNesting) {
+  if (EvaluationDepth >= MaxEvaluationNesting) {
     SetError(RecursionError);
     return 1.0;
   }
-  ++NestingDepth;
+  ++EvaluationDepth;
   NestingLevel level;
-  if (static_cast<std::size_t>(NestingDepth) > StackArena.size()) {
+  if (static_cast<std::size_t>(EvaluationDepth) > StackArena.size()) {
     try {
       StackArena.push_back(std::make_unique<StackPair>());
+      EvaluationLevelsReady = std::min<Integer>(static_cast<Integer>(StackArena.size()), MaxEvaluationNesting);
     } catch (const std::bad_alloc&) {
       SetError(OutOfMemoryError);
       return 1.0;
     }
   }
-  StackPair& stacks = *StackArena[static_cast<std::size_t>(NestingDepth - 1)];
+  StackPair& stacks = *StackArena[static_cast<std::size_t>(EvaluationDepth - 1)];
 
   EquationRec& e = *eqn;
   EvalFrame f;
@@ -696,7 +689,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
     if (CurrentBlock) {
       CurrentBlock->LastEqnHndl = eqn;
       EvaluatedBlockNo = e.Block;
-      NoteTraceback(CurrentBlock, 0, CurrentBlock->NCalls, eqn);
+      NoteBlockTraceback(CurrentBlock, eqn);
     }
   } else if (funcNo > 0) {
     if (!(f.Func && f.Func->isExternal)) {
@@ -709,7 +702,36 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   f.S[0] = 0;
   f.I[0] = 0;
   CheckUserAbort();
+  return RunFrame(f);
+}
 
+Extended ContinuePostfixEvaluation(EquationRecHndl eqn) {
+  EquationRec& e = *eqn;
+  ++EvaluationDepth;
+  NestingLevel level;
+  StackPair& stacks = *StackArena[static_cast<std::size_t>(EvaluationDepth - 1)];
+  EvalFrame f;
+  f.Eqn = eqn;
+  f.FuncNo = 0;
+  f.Block = CurrentBlock;
+  f.S = stacks.S;
+  f.I = stacks.I;
+  f.PropCursor = e.FirstPropFunc;
+  f.FuncRefCursor = e.FirstFuncRefHndl;
+  f.NArgFuncRefCursor = e.FirstNArgFuncRefHndl;
+  f.IntegralCursor = e.FirstIntegral;
+  f.Complex = CurrentBlock && CurrentBlock->doComplex;
+  f.S[0] = 0;
+  f.I[0] = 0;
+  return RunFrame(f);
+}
+
+namespace {
+
+// The main loop and the epilogue of an evaluation whose prologue is done.
+Extended RunFrame(EvalFrame& f) {
+  const EquationRecHndl eqn = f.Eqn;
+  EquationRec& e = *eqn;
   // Main loop. The common real-mode pushes and operators run inline on a
   // register copy of sp with the top value held in `top`; everything else goes
   // through the frame, with the stack written back first.
@@ -821,7 +843,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   if (ErrorNo < 0 && !NegativeErrorEquation) NegativeErrorEquation = eqn;
 
   Extended r = f.S[f.sp];
-  StoreRelativeResidual(e, r);
+  StoreEquationRelRes(e, r);
   if (f.Complex && e.EType == imagPart && !e.ImagonLeft) {
     if (f.isp != 1 && ErrorNo <= 0) {
       SetError(SyntaxError9);
@@ -834,3 +856,5 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   }
   return r;
 }
+
+}  // namespace

@@ -4,9 +4,12 @@
 // positive number means the returned value is meaningless.
 #pragma once
 
+#include <cmath>
+#include <deque>
 #include <string>
 
 #include "core/Globals.h"
+#include "core/Settings.h"
 #include "core/Types.h"
 #include "solver/EvalFrame.h"
 
@@ -59,6 +62,31 @@ extern Boolean (*ParametricTableNameSource)(std::string& name);
 // handler chose (usually -999) when it ended the evaluation at once.
 Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo);
 
+// ---- for the compact evaluation (solver/CompactCode.h) -----------------------------------
+
+// The depth of the evaluations running now, and the depth below which an
+// evaluation finds its stack level made and the nesting limit not reached.
+extern Integer EvaluationDepth;
+extern Integer EvaluationLevelsReady;
+// Whether an evaluation may start now and find its stack level ready.
+inline Boolean PostfixStackReady() { return EvaluationDepth < EvaluationLevelsReady; }
+// The loop and epilogue of EvaluateEquation(eqn, 0) whose prologue the compact
+// evaluation made: its code runs from the start. PostfixStackReady() first.
+Extended ContinuePostfixEvaluation(EquationRecHndl eqn);
+// Stores e's RelRes from its residual r and LHS, as every evaluation does.
+inline void StoreEquationRelRes(EquationRec& e, Extended r) {
+  const Extended lhs = e.LHS;
+  if (std::fabs(lhs) > 1E-20L) {
+    const Extended q = r / lhs;
+    e.RelRes = std::fabs(q) == 1 ? r : q;
+  } else if (lhs > 0) {
+    const Extended q = r / lhs;
+    e.RelRes = std::fabs(q) > ActiveStopCriteria.ResidTol ? q : r;
+  } else {
+    e.RelRes = r;
+  }
+}
+
 // Depth of the evaluations running now (0 outside any).
 Integer EvaluationNestingDepth();
 
@@ -73,6 +101,18 @@ void SetEvalCodeHandler(Integer code, EvalCodeHandler handler);
 // evaluated: updates the matching entry, drops the entries of deeper calls
 // that have returned, or adds an entry.
 void NoteTraceback(BlockRec* block, Integer funcNo, Integer callNo, EquationRecHndl eqn);
+// NoteTraceback(block, 0, block->NCalls, eqn) for an equation of block, with
+// its commonest case, the same block at the head, done in place.
+inline void NoteBlockTraceback(BlockRec* block, EquationRecHndl eqn) {
+  if (WarningList && !WarningList->empty()) {
+    TracebackRec& head = WarningList->front();
+    if (head.Block == block && head.FuncNo == 0) {
+      head.Eqn = eqn;
+      return;
+    }
+  }
+  NoteTraceback(block, 0, block->NCalls, eqn);
+}
 // Adds an entry at the head; a list of more than 200 entries is emptied first.
 void PushTraceback(BlockRec* block, Integer funcNo, Integer callNo, EquationRecHndl eqn);
 

@@ -16,6 +16,7 @@
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
 #include "solver/Bounds.h"
+#include "solver/CompactCode.h"
 #include "solver/EvalFunctions.h"
 #include "solver/Progress.h"
 #include "solver/SafeEvaluate.h"
@@ -40,6 +41,37 @@ constexpr Extended NoBoundMagnitude = 1E+3999L;
 
 // A value was moved onto a bound during the current step.
 Boolean StepClamped = false;
+
+// The compact forms of the rows of the block being iterated; nullptr
+// outside IterateBlock.
+CompactRows* ActiveRows = nullptr;
+
+// Makes rows the active forms for its lifetime (a nested solve of another
+// block has its own).
+class ActiveRowsScope {
+ public:
+  explicit ActiveRowsScope(CompactRows* rows) : saved_(ActiveRows) { ActiveRows = rows; }
+  ~ActiveRowsScope() { ActiveRows = saved_; }
+  ActiveRowsScope(const ActiveRowsScope&) = delete;
+  ActiveRowsScope& operator=(const ActiveRowsScope&) = delete;
+
+ private:
+  CompactRows* saved_;
+};
+
+// The active forms when they belong to block; nullptr when there are none.
+// The Jacobian, first of every iteration, brings them up to date with the
+// code.
+CompactRows* RowsForSweep(BlockRec* block, Boolean refresh) {
+  if (!ActiveRows || ActiveRows->Block() != block) return nullptr;
+  if (refresh) ActiveRows->Refresh();
+  return ActiveRows;
+}
+
+// One guarded evaluation of eqn, from its compact form when it has one.
+inline Extended EvaluateRow(EquationRecHndl eqn, const CompactCode* code) {
+  return code ? SafeEvaluateCompact(eqn, *code) : SafeEvaluate(eqn);
+}
 
 inline Boolean ErrorSet() { return ErrorNo > 0; }
 
@@ -147,9 +179,8 @@ class StepVectorScope {
   Boolean failed_ = false;
 };
 
-}  // namespace
-
-Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) {
+// PartialDerivative, evaluating eqn from code when it is not nullptr.
+Extended Derivative(Integer varNo, EquationRecHndl eqn, const CompactCode* code) {
   BlockRec* block = CurrentBlock;
   VariableRec* var = BlockVariableAt(block, varNo);
   if (!var || !eqn) return 1.0;
@@ -175,7 +206,7 @@ Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) {
     }
   }
 
-  Extended f1 = SafeEvaluate(eqn);
+  Extended f1 = EvaluateRow(eqn, code);
   if (ErrorSet()) {
     var->Value = x0;
     return -999;
@@ -188,7 +219,7 @@ Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) {
       h = 10 * (var->Value - x0);
       var->Value = x0 + h;
       ClampToBounds(varNo, var->Value, clamped);
-      f1 = SafeEvaluate(eqn);
+      f1 = EvaluateRow(eqn, code);
       if (ErrorSet()) break;
       if (h == 0) {
         var->Value = x0;
@@ -201,14 +232,19 @@ Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) {
   return d;
 }
 
+}  // namespace
+
+Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) { return Derivative(varNo, eqn, nullptr); }
+
 void ComputeJacobian() {
   JacobianEvaluationScope inJacobian;
   BlockRec* block = CurrentBlock;
   if (!block) return;
+  const CompactRows* rows = RowsForSweep(block, true);
   for (Integer i = block->RowStart; i <= block->RowStop && !ErrorSet(); ++i) {
     for (SparseMatrixPointerType p = RowHeadOf(block, i); p && !ErrorSet(); p = p->RowNext) {
       if (p->VarNo >= 1 && p->VarNo <= block->NVars)
-        p->Value = PartialDerivative(p->VarNo, p->EqnHndl);
+        p->Value = Derivative(p->VarNo, p->EqnHndl, rows ? rows->Find(i, p->EqnHndl) : nullptr);
       else
         p->Value = 0;
       PumpCalculationMessages();
@@ -223,6 +259,7 @@ void ComputeResiduals(Boolean store) {
   BlockRec* block = CurrentBlock;
   if (!block) return;
   block->MaxRes = 0;
+  const CompactRows* rows = RowsForSweep(block, false);
   for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
     EquationRecHndl eqn = RowEquation(block, i);
     if (!eqn) {
@@ -230,7 +267,7 @@ void ComputeResiduals(Boolean store) {
       continue;
     }
     if (!ErrorSet()) {
-      eqn->Res = SafeEvaluate(eqn);
+      eqn->Res = EvaluateRow(eqn, rows ? rows->Find(i, eqn) : nullptr);
       if (ErrorSet()) return;
     }
     if (std::fabs(eqn->RelRes) > std::fabs(block->MaxRes)) block->MaxRes = eqn->RelRes;
@@ -357,6 +394,19 @@ void IterateBlock(Integer blockNo) {
   BlockConverged = false;
   block->Iteration = 0;
   block->Block = blockNo;
+  // The compact forms are made once for the solve; without memory for them
+  // the rows are evaluated from their postfix code.
+  CompactRows rows;
+  CompactRows* usable = &rows;
+  try {
+    std::vector<EquationRecHndl> eqns;
+    eqns.reserve(static_cast<std::size_t>(std::max<Integer>(block->RowStop - block->RowStart + 1, 0)));
+    for (Integer i = block->RowStart; i <= block->RowStop; ++i) eqns.push_back(RowEquation(block, i));
+    rows.Prepare(block, block->RowStart, eqns);
+  } catch (const std::bad_alloc&) {
+    usable = nullptr;
+  }
+  ActiveRowsScope activeRows(usable);
   ComputeResiduals(true);
   if (ErrorSet()) return;
 

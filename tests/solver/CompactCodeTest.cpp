@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "solver/CompactCode.h"
+#include "solver/EvalTestSupport.h"
+#include "solver/Evaluator.h"
+#include "solver/SafeEvaluate.h"
+#include "tests/solver/SolverTestSupport.h"
+
+namespace {
+
+constexpr int WatchedFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
+// The same extended value to the last bit (NaN included).
+bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// What one evaluation leaves behind.
+struct Outcome {
+  Extended result = 0, lhs = 0, relRes = 0;
+  Integer error = 0, helpContext = 0, countUse = 0, iterationNo = 0;
+  EquationRecHndl lastEqn = nullptr;
+  int flags = 0;
+};
+
+using Evaluation = std::function<Extended()>;
+
+Outcome Evaluated(EquationRec& e, const Evaluation& evaluate) {
+  ClearErrorState();
+  std::feclearexcept(FE_ALL_EXCEPT);
+  CurrentBlock->LastEqnHndl = nullptr;
+  e.LHS = 0;
+  e.RelRes = 0;
+  Outcome o;
+  o.result = evaluate();
+  o.lhs = e.LHS;
+  o.relRes = e.RelRes;
+  o.error = ErrorNo;
+  o.helpContext = ErrorHelpContext;
+  o.countUse = e.CountUse;
+  o.iterationNo = e.IterationNo;
+  o.lastEqn = CurrentBlock->LastEqnHndl;
+  o.flags = std::fetestexcept(WatchedFlags);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  return o;
+}
+
+// Evaluates e with the postfix evaluator, then with the compact form, and
+// expects the same of both.
+void ExpectSame(EquationRec& e, const Evaluation& postfixEvaluation, const Evaluation& compactEvaluation) {
+  const Outcome postfix = Evaluated(e, postfixEvaluation);
+  const Outcome compact = Evaluated(e, compactEvaluation);
+  EXPECT_TRUE(SameBits(postfix.result, compact.result)) << postfix.result << " vs " << compact.result;
+  EXPECT_TRUE(SameBits(postfix.lhs, compact.lhs)) << postfix.lhs << " vs " << compact.lhs;
+  EXPECT_TRUE(SameBits(postfix.relRes, compact.relRes)) << postfix.relRes << " vs " << compact.relRes;
+  EXPECT_EQ(postfix.error, compact.error);
+  EXPECT_EQ(postfix.helpContext, compact.helpContext);
+  EXPECT_EQ(postfix.countUse + 1, compact.countUse);  // one evaluation each
+  EXPECT_EQ(postfix.iterationNo + 1, compact.iterationNo);
+  EXPECT_EQ(postfix.lastEqn, compact.lastEqn);
+  EXPECT_EQ(postfix.flags, compact.flags);
+}
+
+class CompactCodeTest : public ::testing::Test {
+ protected:
+  EvalTestModel model;
+};
+
+// Every operator the compact form covers, over values that take each of its
+// paths (0, negative, huge, tiny, not a number, a zero divisor, powers with
+// an error): the compact form and the postfix evaluator give the same bits,
+// errors, records and flags, guarded and unguarded, with convergence
+// enhancement on and off.
+TEST_F(CompactCodeTest, GivesTheValuesOfThePostfixCode) {
+  const Integer a = model.Var("A", 0), b = model.Var("B", 0), c = model.Var("C", 0);
+  struct Expression {
+    const char* text;
+    std::function<void(CodeBuilder&)> build;
+  };
+  const Expression expressions[] = {
+      {"A - 2*B + C = 0.0004*(B - 300) + 1E-12*(B^4 - 300^4)",
+       [&](CodeBuilder& k) {
+         k.Var(a).Const(2).Var(b).Op(OpMultiply).Op(OpSubtract).Var(c).Op(OpAdd);
+         k.Const(0.0004L).Var(b).Const(300).Op(OpSubtract).Op(OpMultiply);
+         k.Const(1E-12L).Var(b).Const(4).Op(OpPower).Const(300).Const(4).Op(OpPower).Op(OpSubtract);
+         k.Op(OpMultiply).Op(OpAdd).Op(OpEquals);
+       }},
+      {"A + B = 0", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Const(0).Op(OpEquals); }},
+      {"A - B - C = 0", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpSubtract).Var(c).Op(OpSubtract).Const(0).Op(OpEquals); }},
+      {"A*B = C", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpEquals); }},
+      {"C = A/B", [&](CodeBuilder& k) { k.Var(c).Var(a).Var(b).Op(OpDivide).Op(OpEquals); }},
+      {"A/B + 1 = C", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpDivide).Const(1).Op(OpAdd).Var(c).Op(OpEquals); }},
+      {"-A = B", [&](CodeBuilder& k) { k.Var(a).Op(OpNegate).Var(b).Op(OpEquals); }},
+      {"A^B = C", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpPower).Var(c).Op(OpEquals); }},
+      {"A^3 = C", [&](CodeBuilder& k) { k.Var(a).Const(3).Op(OpPower).Var(c).Op(OpEquals); }},
+      {"A^(-2) = C", [&](CodeBuilder& k) { k.Var(a).Const(-2).Op(OpPower).Var(c).Op(OpEquals); }},
+      {"A^7 = C", [&](CodeBuilder& k) { k.Var(a).Const(7).Op(OpPower).Var(c).Op(OpEquals); }},
+      {"A^0.5 = C", [&](CodeBuilder& k) { k.Var(a).Const(0.5L).Op(OpPower).Var(c).Op(OpEquals); }},
+      {"A = 4", [&](CodeBuilder& k) { k.Var(a).Const(4).Op(OpEquals); }},
+      {"0 = A - B", [&](CodeBuilder& k) { k.Const(0).Var(a).Var(b).Op(OpSubtract).Op(OpEquals); }},
+  };
+  const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  const Extended values[][3] = {
+      {3, 1.5L, 2},         {0, 0, 0},          {-2, 3, -1},     {-8, 1 / 3.0L, 0.5L}, {5, 0, 1},
+      {1E4000L, 1E4000L, -1E4000L}, {1E-80L, 2, 0}, {1E80L, -0.5L, 7}, {nan, 1, 2}, {2, nan, 0},
+      {-2, -3, 0},          {0, -1, 0},         {400, 397.5L, 395},
+  };
+  for (const Expression& x : expressions) {
+    CodeBuilder code;
+    x.build(code);
+    EquationRec& e = code.Rec();
+    CompactCode compact;
+    compact.Build(e, &model.Block());
+    ASSERT_TRUE(compact.Usable()) << x.text;
+    for (const auto& v : values) {
+      for (bool enhance : {true, false}) {
+        SCOPED_TRACE(std::string(x.text) + " at " + std::to_string(static_cast<double>(v[0])) + ", " +
+                     std::to_string(static_cast<double>(v[1])) + ", " + std::to_string(static_cast<double>(v[2])) +
+                     (enhance ? "" : " without enhancement"));
+        ActiveFormatInfo.DontEnhanceConvergence = !enhance;
+        model.SetVar(a, v[0]);
+        model.SetVar(b, v[1]);
+        model.SetVar(c, v[2]);
+        ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompact(&e, compact); });
+        ExpectSame(e, [&] { return EvaluateEquation(&e, 0); }, [&] { return EvaluateEquationCompact(&e, compact); });
+      }
+    }
+  }
+}
+
+// Flags raised before a guarded evaluation are no fault of it: they are kept
+// and become no error, as with SafeEvaluate.
+TEST_F(CompactCodeTest, FlagsRaisedBeforeTheEvaluationAreKept) {
+  const Integer a = model.Var("A", 3);
+  CodeBuilder code;
+  code.Var(a).Const(2).Op(OpEquals);
+  CompactCode compact;
+  compact.Build(code.Rec(), &model.Block());
+  ASSERT_TRUE(compact.Usable());
+  ClearErrorState();
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_OVERFLOW);
+  EXPECT_EQ(SafeEvaluateCompact(code.Get(), compact), 1);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// A soft (negative) error left by this or another equation is kept or
+// cleared and remembered as the postfix evaluator does it.
+TEST_F(CompactCodeTest, SoftErrorsAreKeptAndClearedAsByThePostfixCode) {
+  const Integer a = model.Var("A", 3);
+  CodeBuilder code, other;
+  code.Var(a).Const(2).Op(OpEquals);
+  other.Var(a).Const(1).Op(OpEquals);
+  CompactCode compact;
+  compact.Build(code.Rec(), &model.Block());
+  ASSERT_TRUE(compact.Usable());
+  const EquationRecHndl owners[] = {code.Get(), other.Get(), nullptr};
+  for (EquationRecHndl owner : owners) {
+    SCOPED_TRACE(owner == code.Get() ? "its own" : owner ? "another's" : "nobody's");
+    struct After {
+      Extended result;
+      Integer error;
+      EquationRecHndl remembered;
+      Integer countUse;
+    };
+    auto evaluate = [&](const Evaluation& how) {
+      ClearErrorState();
+      ErrorNo = -3;
+      NegativeErrorEquation = owner;
+      const Extended r = how();
+      return After{r, ErrorNo, NegativeErrorEquation, code.Rec().CountUse};
+    };
+    const After postfix = evaluate([&] { return SafeEvaluate(code.Get()); });
+    const After fast = evaluate([&] { return SafeEvaluateCompact(code.Get(), compact); });
+    EXPECT_TRUE(SameBits(postfix.result, fast.result));
+    EXPECT_EQ(postfix.error, fast.error);
+    EXPECT_EQ(postfix.remembered, fast.remembered);
+    EXPECT_EQ(postfix.countUse + 1, fast.countUse);
+  }
+  NegativeErrorEquation = nullptr;
+  ClearErrorState();
+}
+
+// Code beyond real arithmetic, or code the evaluator would reject, has no
+// compact form; its evaluation goes through the postfix evaluator.
+TEST_F(CompactCodeTest, OtherCodeHasNoCompactForm) {
+  const Integer a = model.Var("A", 2);
+  struct Case {
+    const char* what;
+    std::function<void(CodeBuilder&)> build;
+  };
+  const Case cases[] = {
+      {"a function", [&](CodeBuilder& k) { k.Var(a).Op(CodeSqrt).Const(1).Op(OpEquals); }},
+      {"an imaginary part", [&](CodeBuilder& k) { k.Var(a).Imag(a).Op(OpAdd).Const(1).Op(OpEquals); }},
+      {"a local", [&](CodeBuilder& k) { k.Local(0).Const(1).Op(OpEquals); }},
+      {"no equal sign", [&](CodeBuilder& k) { k.Var(a).Const(1).Op(OpAdd); }},
+      {"two equal signs", [&](CodeBuilder& k) { k.Var(a).Const(1).Op(OpEquals).Const(1).Op(OpEquals); }},
+      {"a missing operand", [&](CodeBuilder& k) { k.Var(a).Op(OpAdd).Const(1).Op(OpEquals); }},
+      {"a constant beyond the constants", [&](CodeBuilder& k) { k.Var(a).El(CodeConstant).Op(OpEquals); }},
+      {"an unknown variable", [&](CodeBuilder& k) { k.Var(a).Var(99).Op(OpEquals); }},
+      {"a cut variable code", [&](CodeBuilder& k) { k.Var(a).Const(1).Op(OpEquals).El(CodeVariable); }},
+      {"a value left over", [&](CodeBuilder& k) { k.Var(a).Var(a).Var(a).Op(OpEquals); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodeBuilder code;
+    c.build(code);
+    CompactCode compact;
+    compact.Build(code.Rec(), &model.Block());
+    EXPECT_FALSE(compact.Usable());
+    ExpectSame(code.Rec(), [&] { return SafeEvaluate(code.Get()); }, [&] { return SafeEvaluateCompact(code.Get(), compact); });
+  }
+}
+
+// The forms are a cache of the code: a changed element, constant or
+// variable record is noticed, and the rebuilt form gives the new value.
+TEST_F(CompactCodeTest, AChangedEquationRebuildsItsForm) {
+  const Integer a = model.Var("A", 5), b = model.Var("B", 2);
+  CodeBuilder code;
+  code.Var(a).Var(b).Op(OpSubtract).Const(1).Op(OpEquals);
+  EquationRec& e = code.Rec();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"an operator", [&] { e.PolArray[4] = OpAdd; }},
+      {"a constant", [&] { e.ConArray[0] = 7; }},
+      {"a variable record",
+       [&] {
+         VariableRec*& slot = model.Block().Variable[static_cast<std::size_t>(b)];
+         slot = new VariableRec(*slot);
+         model.SetVar(b, 3);
+       }},
+      {"a variable", [&] { e.PolArray[3] = a; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    CompactRows rows;
+    rows.Prepare(&model.Block(), 1, {code.Get()});
+    ASSERT_NE(rows.Find(1, code.Get()), nullptr);
+    const CompactCode& form = *rows.Find(1, code.Get());
+    ASSERT_TRUE(form.Describes(e, &model.Block()));
+    VariableRec* old = model.Block().Variable[static_cast<std::size_t>(b)];
+    change.apply();
+    EXPECT_FALSE(form.Describes(e, &model.Block()));
+    rows.Refresh();
+    const CompactCode* rebuilt = rows.Find(1, code.Get());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(rebuilt->Describes(e, &model.Block()));
+    ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompact(&e, *rebuilt); });
+    if (model.Block().Variable[static_cast<std::size_t>(b)] != old) delete old;
+  }
+  // Another row, another equation, or no form: nothing is found.
+  CompactRows rows;
+  rows.Prepare(&model.Block(), 1, {code.Get()});
+  CodeBuilder other;
+  other.Var(a).Const(1).Op(OpEquals);
+  EXPECT_EQ(rows.Find(2, code.Get()), nullptr);
+  EXPECT_EQ(rows.Find(0, code.Get()), nullptr);
+  EXPECT_EQ(rows.Find(1, other.Get()), nullptr);
+}
+
+// Whole Newton solves of the fin, with every row's equation evaluated from its
+// compact form, from its postfix code (a no-operation element before the "="
+// keeps it from having a compact form), or half and half: the same
+// iterations, values, residuals and evaluation counts to the last bit.
+TEST(CompactNewtonTest, NewtonGivesTheSameBitsFromCompactFormsAsFromThePostfixCode) {
+  struct Result {
+    Integer error = 0, iterations = 0, blocks = 0;
+    std::vector<Extended> values;  // T1..Tn, then Res, RelRes and LHS of every equation
+    std::vector<Integer> counts;   // CountUse of every equation
+  };
+  constexpr int N = 40;
+  enum Kind { Compact, Postfix, Mixed };
+  auto solve = [](Kind kind) {
+    Result r;
+    solvertest::StartModel();
+    solvertest::CompileModel(solvertest::FinModel(N));
+    EXPECT_EQ(ErrorNo, 0);
+    Integer k = 0;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn, ++k) {
+      const bool postfix = kind == Postfix || (kind == Mixed && k % 2 == 1);
+      if (!postfix || e->PolArray.empty() || e->PolArray.back() != OpEquals) continue;
+      e->PolArray.insert(e->PolArray.end() - 1, 0);
+      e->NPols = static_cast<Integer>(e->PolArray.size());
+    }
+    solvertest::SolveModel();
+    r.error = ErrorNo;
+    r.iterations = MainBlock->Iteration;
+    r.blocks = MainBlock->Blocks;
+    for (int i = 1; i <= N; ++i) {
+      VariableRec* v = solvertest::Var("T" + std::to_string(i));
+      r.values.push_back(v ? v->Value : -1);
+    }
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) {
+      r.values.insert(r.values.end(), {e->Res, e->RelRes, e->LHS});
+      r.counts.push_back(e->CountUse);
+    }
+    solvertest::EndModel();
+    return r;
+  };
+  const Result compact = solve(Compact);
+  EXPECT_EQ(compact.error, 0);
+  EXPECT_EQ(compact.blocks, 1);
+  EXPECT_GT(compact.iterations, 1);
+  for (Kind kind : {Postfix, Mixed}) {
+    SCOPED_TRACE(kind == Postfix ? "postfix" : "mixed");
+    const Result other = solve(kind);
+    EXPECT_EQ(other.error, compact.error);
+    EXPECT_EQ(other.iterations, compact.iterations);
+    EXPECT_EQ(other.counts, compact.counts);
+    ASSERT_EQ(other.values.size(), compact.values.size());
+    for (std::size_t k = 0; k < compact.values.size(); ++k)
+      EXPECT_TRUE(SameBits(other.values[k], compact.values[k])) << k << ": " << other.values[k] << " vs " << compact.values[k];
+  }
+}
+
+}  // namespace
