@@ -292,27 +292,35 @@ void FactorBlock() {
   ScaleFactors();
 }
 
-void ForwardSubstitute(Extended* rhs) {
+// The substitutions run in step order over the unpermuted lists: entry e of
+// the row of step i stands where the permuted matrix has column
+// StepOfCol[e->Col]. Renumbering every entry there and back would cost four
+// sweeps over the lists per solve for the same arithmetic.
+void ForwardSubstitute(Extended* x) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
   for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
     w.PivotOfRow[i] = nullptr;
-    Extended value = rhs[i];
-    for (SparseMatrixPointerType e = b.RowHead[i]; e; e = e->RowNext) {
-      if (e->Col < i) value = value - rhs[e->Col] * e->Value;
-      else if (e->Col == i) w.PivotOfRow[i] = e;
+    Extended value = x[i];
+    for (SparseMatrixPointerType e = b.RowHead[w.RowOfStep[i]]; e; e = e->RowNext) {
+      const Integer s = w.StepOfCol[e->Col];
+      if (s < i) value = value - x[s] * e->Value;
+      else if (s == i) w.PivotOfRow[i] = e;
     }
-    rhs[i] = value;
+    x[i] = value;
   }
 }
 
-void BackSubstitute(Extended* rhs) {
+void BackSubstitute(Extended* x) {
   BlockRec& b = *CurrentBlock;
+  const TSparseWork& w = SparseWork;
   for (Integer i = b.RowStop; i >= b.RowStart; --i) {
-    Extended value = rhs[i];
-    for (SparseMatrixPointerType e = b.RowHead[i]; e; e = e->RowNext)
-      if (e->Col > i) value = value - rhs[e->Col] * e->Value;
-    rhs[i] = value;
+    Extended value = x[i];
+    for (SparseMatrixPointerType e = b.RowHead[w.RowOfStep[i]]; e; e = e->RowNext) {
+      const Integer s = w.StepOfCol[e->Col];
+      if (s > i) value = value - x[s] * e->Value;
+    }
+    x[i] = value;
   }
 }
 
@@ -331,11 +339,9 @@ void SparseSolve(Extended* rhs) {
   }
   CheckUserAbort();
   FactorBlock();
-  // A failed factorisation applied no permutation; the right-hand side stays.
+  // On a failed factorisation the right-hand side stays.
   if (ErrorNo != 0) return;
 
-  PermuteRows(w.RowOfStep);
-  PermuteColumns(w.ColOfStep);
   CheckUserAbort();
   Extended* x = w.Scratch.data();
   for (Integer i = first; i <= last; ++i) x[i] = rhs[w.RowOfStep[i]];
@@ -350,6 +356,4 @@ void SparseSolve(Extended* rhs) {
   }
   if (ErrorNo == 0)
     for (Integer c = first; c <= last; ++c) rhs[c] = x[w.StepOfCol[c]];
-  PermuteRows(w.StepOfRow);
-  PermuteColumns(w.StepOfCol);
 }

@@ -41,5 +41,7 @@ SparseMatrixPointerType NewFillInNode(Integer row, Integer col);
 // Recounts and relinks the unpivoted rows of column q within first..last.
 void UpdateRowCounts(Integer q, Integer first, Integer last);
 void ScaleFactors();
-void ForwardSubstitute(Extended* b);
-void BackSubstitute(Extended* b);
+// x is indexed by step; the lists keep their numbering and are read through
+// the step tables of the last factorisation.
+void ForwardSubstitute(Extended* x);
+void BackSubstitute(Extended* x);
