@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
@@ -19,6 +22,7 @@ Integer RowsInLists = 0;   // rows now in a count list
 Integer LowestCount = 0;   // no count list below it holds a row
 Integer FillIns = 0;       // fill-in entries made
 Integer CountCap = 0;      // counts are capped at RowStop
+Boolean CleanRun = false;  // every step took its first row's pivot and made no fill-in
 
 void ListRemove(Integer r) {
   TSparseWork& w = SparseWork;
@@ -90,7 +94,137 @@ void CompletePermutation(std::vector<Integer>& stepOf, std::vector<Integer>& ofS
     if (stepOf[i] >= first && stepOf[i] <= last) ofStep[stepOf[i]] = i;
 }
 
+// ---- reuse of the last pattern --------------------------------------------------------
+//
+// The row chosen at each step depends only on the lists and the steps before
+// it; the column depends on the values. A factorisation that took every
+// pivot at the first try and made no fill-in left its lists as it found them,
+// so on the same lists the same rows come up again for as long as the values
+// pick the same columns. The replay skips the count lists and the rebuild of
+// the column lists, checks each column choice, and at the first difference
+// puts the values back and searches afresh: every result is the one the
+// search would give.
+
+struct TFactorPattern {
+  Boolean Valid = false;
+  Integer First = 0, Last = 0;
+  std::vector<SparseMatrixPointerType> RowEntries, ColEntries;  // the lists in order
+  std::vector<std::size_t> RowEnd, ColEnd;  // end of each list, by position - First
+  std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
+  std::vector<Extended> Values;  // entry values before the replay, as RowEntries
+};
+TFactorPattern Pattern;
+
+// The lists of first..last are the recorded ones, entry for entry.
+Boolean ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
+  const TFactorPattern& p = Pattern;
+  if (!p.Valid || p.First != first || p.Last != last) return false;
+  std::size_t i = 0;
+  for (Integer r = first; r <= last; ++r) {
+    const std::size_t end = p.RowEnd[r - first];
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext, ++i)
+      if (i == end || p.RowEntries[i] != e || e->Row != r) return false;
+    if (i != end) return false;
+  }
+  i = 0;
+  for (Integer c = first; c <= last; ++c) {
+    const std::size_t end = p.ColEnd[c - first];
+    for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext, ++i)
+      if (i == end || p.ColEntries[i] != e || e->Col != c) return false;
+    if (i != end) return false;
+  }
+  return true;
+}
+
+// Keeps the lists and pivot sequence of a clean factorisation; lists already
+// recorded are not walked again.
+void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean listsRecorded) {
+  TFactorPattern& p = Pattern;
+  const TSparseWork& w = SparseWork;
+  try {
+    if (!listsRecorded) {
+      p.Valid = false;
+      p.RowEntries.clear();
+      p.ColEntries.clear();
+      p.RowEnd.clear();
+      p.ColEnd.clear();
+      for (Integer r = first; r <= last; ++r) {
+        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) p.RowEntries.push_back(e);
+        p.RowEnd.push_back(p.RowEntries.size());
+      }
+      for (Integer c = first; c <= last; ++c) {
+        for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColEntries.push_back(e);
+        p.ColEnd.push_back(p.ColEntries.size());
+      }
+      p.First = first;
+      p.Last = last;
+    }
+    p.RowOfStep.assign(w.RowOfStep.begin() + first, w.RowOfStep.begin() + last + 1);
+    p.ColOfStep.assign(w.ColOfStep.begin() + first, w.ColOfStep.begin() + last + 1);
+    p.Values.reserve(p.RowEntries.size());
+  } catch (const std::bad_alloc&) {
+    p.Valid = false;  // no reuse: the search works without it
+    return;
+  }
+  p.Valid = true;
+}
+
+// Replays the recorded pivot sequence over the current values. False, with
+// the values, steps and column lengths as they were on entry, at the first
+// step whose column the values would choose differently.
+Boolean ReplayPattern(BlockRec& b, Integer first, Integer last) {
+  TFactorPattern& p = Pattern;
+  TSparseWork& w = SparseWork;
+  p.Values.resize(p.RowEntries.size());
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.Values[i] = p.RowEntries[i]->Value;
+  for (Integer i = first; i <= last; ++i) {
+    w.StepOfRow[i] = 0;
+    w.StepOfCol[i] = 0;
+    const std::size_t begin = i == first ? 0 : p.ColEnd[i - first - 1];
+    w.ColLen[i] = static_cast<Integer>(p.ColEnd[i - first] - begin);
+  }
+  FillIns = 0;
+  Extended lastPivot = 0;
+  Integer k = first - 1;
+  while (k < last && ErrorNo == 0) {
+    PumpCalculationMessages();
+    ++k;
+    const Integer row = p.RowOfStep[k - first];
+    SparseMatrixPointerType pivot = nullptr;
+    const Integer column = ChoosePivotColumn(row, pivot);
+    const Extended magnitude = column != 0 ? std::fabs(pivot->Value) : 0;
+    if (column != p.ColOfStep[k - first] || magnitude <= PivotTolerance) {
+      for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = p.Values[i];
+      for (Integer i = first; i <= last; ++i) {
+        w.StepOfRow[i] = 0;
+        w.StepOfCol[i] = 0;
+        w.RowOfStep[i] = 0;
+        w.ColOfStep[i] = 0;
+      }
+      return false;
+    }
+    lastPivot = magnitude;
+    w.StepOfRow[row] = k;
+    w.RowOfStep[k] = row;
+    w.StepOfCol[column] = k;
+    w.ColOfStep[k] = column;
+    EliminateColumn(row, column, pivot->Value);
+  }
+  // The recorded run made no fill-in, so neither can this one; should the
+  // lists have grown all the same, they are no longer the recorded ones.
+  if (FillIns != 0) p.Valid = false;
+  LastPivotMagnitude = lastPivot;
+  LastPivotBlockNo = SolvingBlockNo;
+  ++FactorPatternReplays;
+  return true;
+}
+
 }  // namespace
+
+Boolean ReuseFactorPattern = true;
+Integer FactorPatternReplays = 0;
+
+void ForgetFactorPattern() { Pattern = TFactorPattern(); }
 
 SparseMatrixPointerType NewFillInNode(Integer row, Integer col) {
   SparseMatrixPointerType node = NewSparseNode(row, col, 0, nullptr);
@@ -185,6 +319,7 @@ void SparseFactor(Integer first, Integer last) {
   RowsInLists = 0;
   LowestCount = rowStop + 4;
   FillIns = 0;
+  CleanRun = true;
   Extended lastPivot = 0;
 
   for (Integer i = first; i <= last; ++i) {
@@ -222,6 +357,7 @@ void SparseFactor(Integer first, Integer last) {
         lastPivot = magnitude;
       }
     } while ((column == 0 || magnitude <= PivotTolerance) && RowsInLists > 0 && tries < rowStop);
+    if (tries != 1 || column == 0 || magnitude <= PivotTolerance) CleanRun = false;
 
     SparseMatrixPointerType atK = b.RowHead[k];
     if (column != 0) {
@@ -243,6 +379,7 @@ void SparseFactor(Integer first, Integer last) {
     }
   }
 
+  CleanRun = CleanRun && k == last && FillIns == 0 && ErrorNo == 0;
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
   // Leave every count list empty for the next factorisation.
@@ -276,8 +413,10 @@ void ScaleFactors() {
 void FactorBlock() {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
-  RebuildColumnLists();
   const Integer first = b.RowStart, last = b.RowStop;
+  // Recorded lists are as the rebuild leaves them, so it would change nothing.
+  const Boolean recorded = ReuseFactorPattern && ErrorNo == 0 && ListsAsRecorded(b, first, last);
+  if (!recorded) RebuildColumnLists();
   // SparseFactor clears StepOfRow and StepOfCol itself.
   for (Integer i = first; i <= last; ++i) {
     w.RowOfStep[i] = 0;
@@ -285,7 +424,13 @@ void FactorBlock() {
     w.InCountList[i] = 0;
     b.LSWR[i] = false;
   }
-  SparseFactor(first, last);
+  if (!recorded || !ReplayPattern(b, first, last)) {
+    SparseFactor(first, last);
+    if (ReuseFactorPattern) {
+      if (CleanRun) RecordPattern(b, first, last, recorded);
+      else Pattern.Valid = false;
+    }
+  }
   if (ErrorNo != 0) return;
   CompletePermutation(w.StepOfRow, w.RowOfStep, first, last);
   CompletePermutation(w.StepOfCol, w.ColOfStep, first, last);

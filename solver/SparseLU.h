@@ -8,6 +8,12 @@
 // entries (VarNo 0, no equation) stay in the lists for the next Newton step.
 // Work arrays come from SparseWork (solver/SparseWork.h): nothing is
 // allocated per factorisation.
+//
+// Newton steps factorise the same lists again and again. A factorisation on
+// the lists of the last clean one (each pivot taken at the first try, no
+// fill-in) replays its pivot sequence while the values choose the same
+// columns and searches afresh where they do not; the results are the same
+// bits either way.
 #pragma once
 
 #include "core/Globals.h"
@@ -23,6 +29,14 @@ void SparseSolve(Extended* rhs);
 // The factorisation proper over rows first..last; records LastPivotMagnitude
 // and LastPivotBlockNo (solver/SolverState.h).
 void SparseFactor(Integer first, Integer last);
+
+// Off: every factorisation searches its pivots afresh and records nothing
+// (tests compare the two).
+extern Boolean ReuseFactorPattern;
+// Factorisations that replayed the recorded pivot sequence to the end.
+extern Integer FactorPatternReplays;
+// Drops the recorded pattern; the next factorisation searches afresh.
+void ForgetFactorPattern();
 
 // ---- steps (the group may change these signatures) -------------------------------------
 
