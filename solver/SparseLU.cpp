@@ -112,8 +112,87 @@ struct TFactorPattern {
   std::vector<std::size_t> RowEnd, ColEnd;  // end of each list, by position - First
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
   std::vector<Extended> Values;  // entry values before the replay, as RowEntries
+  // The elimination of the recorded sequence spelt out: at each step, for
+  // each row below the pivot, its multiplier entry and the (updated entry,
+  // pivot row entry) pairs. Only when the lists hold no column twice in a
+  // row and the pairs are not many times the entries; else the replay
+  // eliminates as the search does.
+  struct TTarget {
+    SparseMatrixPointerType Multiplier;
+    std::size_t PairsEnd;
+  };
+  struct TPair {
+    SparseMatrixPointerType Updated, Source;
+  };
+  Boolean Spelt = false;
+  std::vector<TTarget> Targets;
+  std::vector<std::size_t> TargetsEnd;  // by step - First
+  std::vector<TPair> Pairs;
+  std::vector<SparseMatrixPointerType> Slot;  // entry of the row at hand, by column; all null between uses
 };
 TFactorPattern Pattern;
+
+// Spells out the elimination of the steps just taken (StepOfRow and
+// StepOfCol complete): the rows below step k are those of later steps.
+// False, with nothing kept, when a row holds a column twice, a row lacks an
+// entry the elimination updates, or the pairs grow past their bound.
+Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
+  TFactorPattern& p = Pattern;
+  const TSparseWork& w = SparseWork;
+  p.Spelt = false;
+  p.Targets.clear();
+  p.TargetsEnd.clear();
+  p.Pairs.clear();
+  p.Slot.assign(static_cast<std::size_t>(last) + 1, nullptr);
+  const std::size_t bound = 8 * p.RowEntries.size() + 4096;
+  Boolean ok = true;
+  for (Integer k = first; k <= last && ok; ++k) {
+    const Integer r0 = w.RowOfStep[k], q = w.ColOfStep[k];
+    for (SparseMatrixPointerType e = b.ColHead[q]; e && ok; e = e->ColNext) {
+      const Integer r = e->Row;
+      if (w.StepOfRow[r] <= k) continue;
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
+        if (p.Slot[x->Col]) ok = false;
+        p.Slot[x->Col] = x;
+      }
+      for (SparseMatrixPointerType y = b.RowHead[r0]; y && ok; y = y->RowNext) {
+        if (w.StepOfCol[y->Col] <= k) continue;
+        SparseMatrixPointerType updated = p.Slot[y->Col];
+        if (!updated || p.Pairs.size() >= bound) ok = false;
+        else p.Pairs.push_back({updated, y});
+      }
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) p.Slot[x->Col] = nullptr;
+      p.Targets.push_back({e, p.Pairs.size()});
+    }
+    p.TargetsEnd.push_back(p.Targets.size());
+  }
+  if (!ok) {
+    p.Targets.clear();
+    p.TargetsEnd.clear();
+    p.Pairs.clear();
+    return false;
+  }
+  p.Spelt = true;
+  return true;
+}
+
+// EliminateColumn for step k as spelt out: the same operations on the same
+// values in the same order within each row.
+void EliminateSpelt(Integer k, Integer first, Extended pivot) {
+  TFactorPattern& p = Pattern;
+  const std::size_t step = static_cast<std::size_t>(k - first);
+  std::size_t t = step == 0 ? 0 : p.TargetsEnd[step - 1];
+  std::size_t pair = t == 0 ? 0 : p.Targets[t - 1].PairsEnd;
+  for (const std::size_t tEnd = p.TargetsEnd[step]; t < tEnd; ++t) {
+    SparseMatrixPointerType m = p.Targets[t].Multiplier;
+    m->Value = m->Value / pivot;
+    const Extended multiplier = m->Value;
+    for (const std::size_t pEnd = p.Targets[t].PairsEnd; pair < pEnd; ++pair) {
+      SparseMatrixPointerType u = p.Pairs[pair].Updated;
+      u->Value = u->Value - multiplier * p.Pairs[pair].Source->Value;
+    }
+  }
+}
 
 // The lists of first..last are the recorded ones, entry for entry.
 Boolean ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
@@ -162,8 +241,10 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
     p.RowOfStep.assign(w.RowOfStep.begin() + first, w.RowOfStep.begin() + last + 1);
     p.ColOfStep.assign(w.ColOfStep.begin() + first, w.ColOfStep.begin() + last + 1);
     p.Values.reserve(p.RowEntries.size());
+    SpellElimination(b, first, last);
   } catch (const std::bad_alloc&) {
     p.Valid = false;  // no reuse: the search works without it
+    p.Spelt = false;
     return;
   }
   p.Valid = true;
@@ -208,7 +289,8 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last) {
     w.RowOfStep[k] = row;
     w.StepOfCol[column] = k;
     w.ColOfStep[k] = column;
-    EliminateColumn(row, column, pivot->Value);
+    if (p.Spelt) EliminateSpelt(k, first, pivot->Value);
+    else EliminateColumn(row, column, pivot->Value);
   }
   // The recorded run made no fill-in, so neither can this one; should the
   // lists have grown all the same, they are no longer the recorded ones.
