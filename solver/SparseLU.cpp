@@ -297,7 +297,7 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last) {
   if (FillIns != 0) p.Valid = false;
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
-  ++FactorPatternReplays;
+  if (k == last) ++FactorPatternReplays;
   return true;
 }
 
