@@ -40,8 +40,9 @@ void ForgetFactorPattern();
 
 // ---- steps (the group may change these signatures) -------------------------------------
 
-// Column lists, cleared index arrays, SparseFactor, then the completed
-// permutations and ScaleFactors.
+// Column lists (unless the recorded ones are still in place), cleared index
+// arrays, the replay of the recorded pattern or SparseFactor, then the
+// completed permutations and ScaleFactors.
 void FactorBlock();
 // Head row of the lowest non-empty count list, taken out of it; 0 when none.
 Integer TakeSparsestRow();
