@@ -101,9 +101,9 @@ void CompletePermutation(std::vector<Integer>& stepOf, std::vector<Integer>& ofS
 // pivot at the first try and made no fill-in left its lists as it found them,
 // so on the same lists the same rows come up again for as long as the values
 // pick the same columns. The replay skips the count lists and the rebuild of
-// the column lists, checks each column choice, and at the first difference
-// puts the values back and searches afresh: every result is the one the
-// search would give.
+// the column lists and checks each column choice; at the first difference it
+// builds the count lists the search would have had there and lets the
+// search go on. Every result is the one the search would give.
 
 struct TFactorPattern {
   Boolean Valid = false;
@@ -114,9 +114,10 @@ struct TFactorPattern {
   std::vector<Extended> Values;  // entry values before the replay, as RowEntries
   // The elimination of the recorded sequence spelt out: at each step, for
   // each row below the pivot, its multiplier entry and the (updated entry,
-  // pivot row entry) pairs. Only when the lists hold no column twice in a
-  // row and the pairs are not many times the entries; else the replay
-  // eliminates as the search does.
+  // pivot row entry) pairs. Spelt after the first replay that reached the
+  // end (a sequence that never repeats is not worth it), and only when the
+  // lists hold no column twice in a row and the pairs are not many times
+  // the entries; else the replay eliminates as the search does.
   struct TTarget {
     SparseMatrixPointerType Multiplier;
     std::size_t PairsEnd;
@@ -125,6 +126,7 @@ struct TFactorPattern {
     SparseMatrixPointerType Updated, Source;
   };
   Boolean Spelt = false;
+  Boolean SpellTried = false;
   std::vector<TTarget> Targets;
   std::vector<std::size_t> TargetsEnd;  // by step - First
   std::vector<TPair> Pairs;
@@ -241,19 +243,26 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
     p.RowOfStep.assign(w.RowOfStep.begin() + first, w.RowOfStep.begin() + last + 1);
     p.ColOfStep.assign(w.ColOfStep.begin() + first, w.ColOfStep.begin() + last + 1);
     p.Values.reserve(p.RowEntries.size());
-    SpellElimination(b, first, last);
   } catch (const std::bad_alloc&) {
     p.Valid = false;  // no reuse: the search works without it
-    p.Spelt = false;
     return;
   }
+  p.Spelt = false;
+  p.SpellTried = false;
   p.Valid = true;
 }
 
-// Replays the recorded pivot sequence over the current values. False, with
-// the values, steps and column lengths as they were on entry, at the first
-// step whose column the values would choose differently.
-Boolean ReplayPattern(BlockRec& b, Integer first, Integer last) {
+// Puts back the values the replay started from.
+void RestoreValues() {
+  const TFactorPattern& p = Pattern;
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = p.Values[i];
+}
+
+// Replays the recorded pivot sequence over the current values. False at the
+// first step whose column the values would choose differently: done is then
+// the last step taken (its elimination made) and lastPivot its pivot's
+// magnitude, and the search can take over from there.
+Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, Extended& lastPivot) {
   TFactorPattern& p = Pattern;
   TSparseWork& w = SparseWork;
   p.Values.resize(p.RowEntries.size());
@@ -265,25 +274,19 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last) {
     w.ColLen[i] = static_cast<Integer>(p.ColEnd[i - first] - begin);
   }
   FillIns = 0;
-  Extended lastPivot = 0;
+  lastPivot = 0;
   Integer k = first - 1;
   while (k < last && ErrorNo == 0) {
     PumpCalculationMessages();
-    ++k;
-    const Integer row = p.RowOfStep[k - first];
+    const Integer row = p.RowOfStep[k + 1 - first];
     SparseMatrixPointerType pivot = nullptr;
     const Integer column = ChoosePivotColumn(row, pivot);
     const Extended magnitude = column != 0 ? std::fabs(pivot->Value) : 0;
-    if (column != p.ColOfStep[k - first] || magnitude <= PivotTolerance) {
-      for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = p.Values[i];
-      for (Integer i = first; i <= last; ++i) {
-        w.StepOfRow[i] = 0;
-        w.StepOfCol[i] = 0;
-        w.RowOfStep[i] = 0;
-        w.ColOfStep[i] = 0;
-      }
+    if (column != p.ColOfStep[k + 1 - first] || magnitude <= PivotTolerance) {
+      done = k;
       return false;
     }
+    ++k;
     lastPivot = magnitude;
     w.StepOfRow[row] = k;
     w.RowOfStep[k] = row;
@@ -292,12 +295,23 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last) {
     if (p.Spelt) EliminateSpelt(k, first, pivot->Value);
     else EliminateColumn(row, column, pivot->Value);
   }
+  done = k;
   // The recorded run made no fill-in, so neither can this one; should the
   // lists have grown all the same, they are no longer the recorded ones.
   if (FillIns != 0) p.Valid = false;
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
-  if (k == last) ++FactorPatternReplays;
+  if (k == last) {
+    ++FactorPatternReplays;
+    if (p.Valid && !p.SpellTried) {
+      p.SpellTried = true;
+      try {
+        SpellElimination(b, first, last);
+      } catch (const std::bad_alloc&) {
+        p.Spelt = false;  // the replay eliminates as the search does
+      }
+    }
+  }
   return true;
 }
 
@@ -393,29 +407,32 @@ void UpdateRowCounts(Integer q, Integer first, Integer last) {
   }
 }
 
-void SparseFactor(Integer first, Integer last) {
+namespace {
+
+// Every row of first..last at the head of the list of its count.
+void StartCountLists(Integer first, Integer last) {
+  CountCap = CurrentBlock->RowStop;
+  RowsInLists = 0;
+  LowestCount = CountCap + 4;
+  for (Integer r = first; r <= last; ++r) ListInsertHead(r, UnpivotedCount(r));
+}
+
+void EmptyCountLists(Integer first, Integer last) {
+  TSparseWork& w = SparseWork;
+  for (Integer c = 0; c <= w.HighestCountUsed; ++c) w.CountHead[c] = 0;
+  w.HighestCountUsed = -1;
+  for (Integer r = first; r <= last; ++r) w.InCountList[r] = 0;
+  RowsInLists = 0;
+}
+
+// The pivot search from step k + 1 on; steps up to k are taken, lastPivot
+// is the magnitude of the last pivot examined.
+void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
   const Integer rowStop = b.RowStop;
-  CountCap = rowStop;
-  RowsInLists = 0;
-  LowestCount = rowStop + 4;
-  FillIns = 0;
-  CleanRun = true;
-  Extended lastPivot = 0;
-
-  for (Integer i = first; i <= last; ++i) {
-    w.StepOfRow[i] = 0;
-    w.StepOfCol[i] = 0;
-    w.ColLen[i] = 0;
-  }
-  for (Integer r = first; r <= last; ++r)
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++w.ColLen[e->Col];
-  for (Integer r = first; r <= last; ++r) ListInsertHead(r, UnpivotedCount(r));
-
   // Rows and columns both number RowStop.
   const Integer steps = std::min(last, rowStop);
-  Integer k = first - 1;
   while (k < steps && ErrorNo == 0) {
     PumpCalculationMessages();
     ++k;
@@ -465,10 +482,56 @@ void SparseFactor(Integer first, Integer last) {
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
   // Leave every count list empty for the next factorisation.
-  for (Integer c = 0; c <= w.HighestCountUsed; ++c) w.CountHead[c] = 0;
-  w.HighestCountUsed = -1;
-  for (Integer r = first; r <= last; ++r) w.InCountList[r] = 0;
-  RowsInLists = 0;
+  EmptyCountLists(first, last);
+}
+
+// The count lists as the search had them after steps first..done of a
+// replay, which took the recorded rows and columns: the same list
+// operations on the same lists, without the eliminations, which the replay
+// made. False (lists empty, steps cleared) should a row come up that the
+// replay did not take.
+Boolean ResumeCountLists(Integer first, Integer last, Integer done) {
+  TSparseWork& w = SparseWork;
+  for (Integer i = first; i <= last; ++i) {
+    w.StepOfRow[i] = 0;
+    w.StepOfCol[i] = 0;
+  }
+  StartCountLists(first, last);
+  for (Integer j = first; j <= done; ++j) {
+    const Integer row = TakeSparsestRow(), column = w.ColOfStep[j];
+    if (row != w.RowOfStep[j]) {
+      EmptyCountLists(first, last);
+      for (Integer i = first; i <= last; ++i) {
+        w.StepOfRow[i] = 0;
+        w.StepOfCol[i] = 0;
+        w.RowOfStep[i] = 0;
+        w.ColOfStep[i] = 0;
+      }
+      return false;
+    }
+    w.StepOfRow[row] = j;
+    w.StepOfCol[column] = j;
+    UpdateRowCounts(column, first, last);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SparseFactor(Integer first, Integer last) {
+  BlockRec& b = *CurrentBlock;
+  TSparseWork& w = SparseWork;
+  FillIns = 0;
+  CleanRun = true;
+  for (Integer i = first; i <= last; ++i) {
+    w.StepOfRow[i] = 0;
+    w.StepOfCol[i] = 0;
+    w.ColLen[i] = 0;
+  }
+  for (Integer r = first; r <= last; ++r)
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++w.ColLen[e->Col];
+  StartCountLists(first, last);
+  SearchSteps(first, last, first - 1, 0);
 }
 
 void ScaleFactors() {
@@ -506,8 +569,17 @@ void FactorBlock() {
     w.InCountList[i] = 0;
     b.LSWR[i] = false;
   }
-  if (!recorded || !ReplayPattern(b, first, last)) {
-    SparseFactor(first, last);
+  Integer done = first - 1;
+  Extended lastPivot = 0;
+  if (!recorded || !ReplayPattern(b, first, last, done, lastPivot)) {
+    if (recorded && ResumeCountLists(first, last, done)) {
+      // Steps up to done were the recorded ones: taken at the first try.
+      CleanRun = true;
+      SearchSteps(first, last, done, lastPivot);
+    } else {
+      if (recorded) RestoreValues();
+      SparseFactor(first, last);
+    }
     if (ReuseFactorPattern) {
       if (CleanRun) RecordPattern(b, first, last, recorded);
       else Pattern.Valid = false;

@@ -368,8 +368,9 @@ class SparseLUReuseTest : public SparseLUTest {
 
 // Row 3 is pivoted first (column 3), then row 2, whose column follows its
 // values: column 2 for the base values, column 1 once its second entry is
-// under a tenth of the largest. A changed choice at the second step must
-// find the values of the first elimination undone.
+// under a tenth of the largest. At a changed choice in the second step the
+// search takes over with the first step's elimination and count lists as
+// its own would have been.
 TEST_F(SparseLUReuseTest, ReplaysOnlyWhileTheValuesChooseTheRecordedColumns) {
   const Dense base = {{2, 1, 3}, {1, 1, 1}, {0, 0, 4}};
   const Dense swapped = {{2, 1, 3}, {1, 0.01L, 1}, {0, 0, 4}};
