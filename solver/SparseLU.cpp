@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
@@ -19,6 +22,7 @@ Integer RowsInLists = 0;   // rows now in a count list
 Integer LowestCount = 0;   // no count list below it holds a row
 Integer FillIns = 0;       // fill-in entries made
 Integer CountCap = 0;      // counts are capped at RowStop
+Boolean CleanRun = false;  // every step took its first row's pivot and made no fill-in
 
 void ListRemove(Integer r) {
   TSparseWork& w = SparseWork;
@@ -90,7 +94,233 @@ void CompletePermutation(std::vector<Integer>& stepOf, std::vector<Integer>& ofS
     if (stepOf[i] >= first && stepOf[i] <= last) ofStep[stepOf[i]] = i;
 }
 
+// ---- reuse of the last pattern --------------------------------------------------------
+//
+// The row chosen at each step depends only on the lists and the steps before
+// it; the column depends on the values. A factorisation that took every
+// pivot at the first try and made no fill-in left its lists as it found them,
+// so on the same lists the same rows come up again for as long as the values
+// pick the same columns. The replay skips the count lists and the rebuild of
+// the column lists and checks each column choice; at the first difference it
+// builds the count lists the search would have had there and lets the
+// search go on. Every result is the one the search would give.
+
+struct TFactorPattern {
+  Boolean Valid = false;
+  Integer First = 0, Last = 0;
+  std::vector<SparseMatrixPointerType> RowEntries, ColEntries;  // the lists in order
+  std::vector<std::size_t> RowEnd, ColEnd;  // end of each list, by position - First
+  std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
+  std::vector<Extended> Values;  // entry values before the replay, as RowEntries
+  // The elimination of the recorded sequence spelt out: at each step, for
+  // each row below the pivot, its multiplier entry and the (updated entry,
+  // pivot row entry) pairs. Spelt after the first replay that reached the
+  // end (a sequence that never repeats is not worth it), and only when the
+  // lists hold no column twice in a row and the pairs are not many times
+  // the entries; else the replay eliminates as the search does.
+  struct TTarget {
+    SparseMatrixPointerType Multiplier;
+    std::size_t PairsEnd;
+  };
+  struct TPair {
+    SparseMatrixPointerType Updated, Source;
+  };
+  Boolean Spelt = false;
+  Boolean SpellTried = false;
+  std::vector<TTarget> Targets;
+  std::vector<std::size_t> TargetsEnd;  // by step - First
+  std::vector<TPair> Pairs;
+  std::vector<SparseMatrixPointerType> Slot;  // entry of the row at hand, by column; all null between uses
+};
+TFactorPattern Pattern;
+
+// Spells out the elimination of the steps just taken (StepOfRow and
+// StepOfCol complete): the rows below step k are those of later steps.
+// False, with nothing kept, when a row holds a column twice, a row lacks an
+// entry the elimination updates, or the pairs grow past their bound.
+Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
+  TFactorPattern& p = Pattern;
+  const TSparseWork& w = SparseWork;
+  p.Spelt = false;
+  p.Targets.clear();
+  p.TargetsEnd.clear();
+  p.Pairs.clear();
+  p.Slot.assign(static_cast<std::size_t>(last) + 1, nullptr);
+  const std::size_t bound = 8 * p.RowEntries.size() + 4096;
+  Boolean ok = true;
+  for (Integer k = first; k <= last && ok; ++k) {
+    const Integer r0 = w.RowOfStep[k], q = w.ColOfStep[k];
+    for (SparseMatrixPointerType e = b.ColHead[q]; e && ok; e = e->ColNext) {
+      const Integer r = e->Row;
+      if (w.StepOfRow[r] <= k) continue;
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
+        if (p.Slot[x->Col]) ok = false;
+        p.Slot[x->Col] = x;
+      }
+      for (SparseMatrixPointerType y = b.RowHead[r0]; y && ok; y = y->RowNext) {
+        if (w.StepOfCol[y->Col] <= k) continue;
+        SparseMatrixPointerType updated = p.Slot[y->Col];
+        if (!updated || p.Pairs.size() >= bound) ok = false;
+        else p.Pairs.push_back({updated, y});
+      }
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) p.Slot[x->Col] = nullptr;
+      p.Targets.push_back({e, p.Pairs.size()});
+    }
+    p.TargetsEnd.push_back(p.Targets.size());
+  }
+  if (!ok) {
+    p.Targets.clear();
+    p.TargetsEnd.clear();
+    p.Pairs.clear();
+    return false;
+  }
+  p.Spelt = true;
+  return true;
+}
+
+// EliminateColumn for step k as spelt out: the same operations on the same
+// values in the same order within each row.
+void EliminateSpelt(Integer k, Integer first, Extended pivot) {
+  TFactorPattern& p = Pattern;
+  const std::size_t step = static_cast<std::size_t>(k - first);
+  std::size_t t = step == 0 ? 0 : p.TargetsEnd[step - 1];
+  std::size_t pair = t == 0 ? 0 : p.Targets[t - 1].PairsEnd;
+  for (const std::size_t tEnd = p.TargetsEnd[step]; t < tEnd; ++t) {
+    SparseMatrixPointerType m = p.Targets[t].Multiplier;
+    m->Value = m->Value / pivot;
+    const Extended multiplier = m->Value;
+    for (const std::size_t pEnd = p.Targets[t].PairsEnd; pair < pEnd; ++pair) {
+      SparseMatrixPointerType u = p.Pairs[pair].Updated;
+      u->Value = u->Value - multiplier * p.Pairs[pair].Source->Value;
+    }
+  }
+}
+
+// The lists of first..last are the recorded ones, entry for entry.
+Boolean ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
+  const TFactorPattern& p = Pattern;
+  if (!p.Valid || p.First != first || p.Last != last) return false;
+  std::size_t i = 0;
+  for (Integer r = first; r <= last; ++r) {
+    const std::size_t end = p.RowEnd[r - first];
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext, ++i)
+      if (i == end || p.RowEntries[i] != e || e->Row != r) return false;
+    if (i != end) return false;
+  }
+  i = 0;
+  for (Integer c = first; c <= last; ++c) {
+    const std::size_t end = p.ColEnd[c - first];
+    for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext, ++i)
+      if (i == end || p.ColEntries[i] != e || e->Col != c) return false;
+    if (i != end) return false;
+  }
+  return true;
+}
+
+// Keeps the lists and pivot sequence of a clean factorisation; lists already
+// recorded are not walked again.
+void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean listsRecorded) {
+  TFactorPattern& p = Pattern;
+  const TSparseWork& w = SparseWork;
+  try {
+    if (!listsRecorded) {
+      p.Valid = false;
+      p.RowEntries.clear();
+      p.ColEntries.clear();
+      p.RowEnd.clear();
+      p.ColEnd.clear();
+      for (Integer r = first; r <= last; ++r) {
+        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) p.RowEntries.push_back(e);
+        p.RowEnd.push_back(p.RowEntries.size());
+      }
+      for (Integer c = first; c <= last; ++c) {
+        for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColEntries.push_back(e);
+        p.ColEnd.push_back(p.ColEntries.size());
+      }
+      p.First = first;
+      p.Last = last;
+    }
+    p.RowOfStep.assign(w.RowOfStep.begin() + first, w.RowOfStep.begin() + last + 1);
+    p.ColOfStep.assign(w.ColOfStep.begin() + first, w.ColOfStep.begin() + last + 1);
+    p.Values.reserve(p.RowEntries.size());
+  } catch (const std::bad_alloc&) {
+    p.Valid = false;  // no reuse: the search works without it
+    return;
+  }
+  p.Spelt = false;
+  p.SpellTried = false;
+  p.Valid = true;
+}
+
+// Puts back the values the replay started from.
+void RestoreValues() {
+  const TFactorPattern& p = Pattern;
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = p.Values[i];
+}
+
+// Replays the recorded pivot sequence over the current values. False at the
+// first step whose column the values would choose differently: done is then
+// the last step taken (its elimination made) and lastPivot its pivot's
+// magnitude, and the search can take over from there.
+Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, Extended& lastPivot) {
+  TFactorPattern& p = Pattern;
+  TSparseWork& w = SparseWork;
+  p.Values.resize(p.RowEntries.size());
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.Values[i] = p.RowEntries[i]->Value;
+  for (Integer i = first; i <= last; ++i) {
+    w.StepOfRow[i] = 0;
+    w.StepOfCol[i] = 0;
+    const std::size_t begin = i == first ? 0 : p.ColEnd[i - first - 1];
+    w.ColLen[i] = static_cast<Integer>(p.ColEnd[i - first] - begin);
+  }
+  FillIns = 0;
+  lastPivot = 0;
+  Integer k = first - 1;
+  while (k < last && ErrorNo == 0) {
+    PumpCalculationMessages();
+    const Integer row = p.RowOfStep[k + 1 - first];
+    SparseMatrixPointerType pivot = nullptr;
+    const Integer column = ChoosePivotColumn(row, pivot);
+    const Extended magnitude = column != 0 ? std::fabs(pivot->Value) : 0;
+    if (column != p.ColOfStep[k + 1 - first] || magnitude <= PivotTolerance) {
+      done = k;
+      return false;
+    }
+    ++k;
+    lastPivot = magnitude;
+    w.StepOfRow[row] = k;
+    w.RowOfStep[k] = row;
+    w.StepOfCol[column] = k;
+    w.ColOfStep[k] = column;
+    if (p.Spelt) EliminateSpelt(k, first, pivot->Value);
+    else EliminateColumn(row, column, pivot->Value);
+  }
+  done = k;
+  // The recorded run made no fill-in, so neither can this one; should the
+  // lists have grown all the same, they are no longer the recorded ones.
+  if (FillIns != 0) p.Valid = false;
+  LastPivotMagnitude = lastPivot;
+  LastPivotBlockNo = SolvingBlockNo;
+  if (k == last) {
+    ++FactorPatternReplays;
+    if (p.Valid && !p.SpellTried) {
+      p.SpellTried = true;
+      try {
+        SpellElimination(b, first, last);
+      } catch (const std::bad_alloc&) {
+        p.Spelt = false;  // the replay eliminates as the search does
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+Boolean ReuseFactorPattern = true;
+Integer FactorPatternReplays = 0;
+
+void ForgetFactorPattern() { Pattern = TFactorPattern(); }
 
 SparseMatrixPointerType NewFillInNode(Integer row, Integer col) {
   SparseMatrixPointerType node = NewSparseNode(row, col, 0, nullptr);
@@ -177,28 +407,32 @@ void UpdateRowCounts(Integer q, Integer first, Integer last) {
   }
 }
 
-void SparseFactor(Integer first, Integer last) {
+namespace {
+
+// Every row of first..last at the head of the list of its count.
+void StartCountLists(Integer first, Integer last) {
+  CountCap = CurrentBlock->RowStop;
+  RowsInLists = 0;
+  LowestCount = CountCap + 4;
+  for (Integer r = first; r <= last; ++r) ListInsertHead(r, UnpivotedCount(r));
+}
+
+void EmptyCountLists(Integer first, Integer last) {
+  TSparseWork& w = SparseWork;
+  for (Integer c = 0; c <= w.HighestCountUsed; ++c) w.CountHead[c] = 0;
+  w.HighestCountUsed = -1;
+  for (Integer r = first; r <= last; ++r) w.InCountList[r] = 0;
+  RowsInLists = 0;
+}
+
+// The pivot search from step k + 1 on; steps up to k are taken, lastPivot
+// is the magnitude of the last pivot examined.
+void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
   const Integer rowStop = b.RowStop;
-  CountCap = rowStop;
-  RowsInLists = 0;
-  LowestCount = rowStop + 4;
-  FillIns = 0;
-  Extended lastPivot = 0;
-
-  for (Integer i = first; i <= last; ++i) {
-    w.StepOfRow[i] = 0;
-    w.StepOfCol[i] = 0;
-    w.ColLen[i] = 0;
-  }
-  for (Integer r = first; r <= last; ++r)
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++w.ColLen[e->Col];
-  for (Integer r = first; r <= last; ++r) ListInsertHead(r, UnpivotedCount(r));
-
   // Rows and columns both number RowStop.
   const Integer steps = std::min(last, rowStop);
-  Integer k = first - 1;
   while (k < steps && ErrorNo == 0) {
     PumpCalculationMessages();
     ++k;
@@ -222,6 +456,7 @@ void SparseFactor(Integer first, Integer last) {
         lastPivot = magnitude;
       }
     } while ((column == 0 || magnitude <= PivotTolerance) && RowsInLists > 0 && tries < rowStop);
+    if (tries != 1 || column == 0 || magnitude <= PivotTolerance) CleanRun = false;
 
     SparseMatrixPointerType atK = b.RowHead[k];
     if (column != 0) {
@@ -243,13 +478,60 @@ void SparseFactor(Integer first, Integer last) {
     }
   }
 
+  CleanRun = CleanRun && k == last && FillIns == 0 && ErrorNo == 0;
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
   // Leave every count list empty for the next factorisation.
-  for (Integer c = 0; c <= w.HighestCountUsed; ++c) w.CountHead[c] = 0;
-  w.HighestCountUsed = -1;
-  for (Integer r = first; r <= last; ++r) w.InCountList[r] = 0;
-  RowsInLists = 0;
+  EmptyCountLists(first, last);
+}
+
+// The count lists as the search had them after steps first..done of a
+// replay, which took the recorded rows and columns: the same list
+// operations on the same lists, without the eliminations, which the replay
+// made. False (lists empty, steps cleared) should a row come up that the
+// replay did not take.
+Boolean ResumeCountLists(Integer first, Integer last, Integer done) {
+  TSparseWork& w = SparseWork;
+  for (Integer i = first; i <= last; ++i) {
+    w.StepOfRow[i] = 0;
+    w.StepOfCol[i] = 0;
+  }
+  StartCountLists(first, last);
+  for (Integer j = first; j <= done; ++j) {
+    const Integer row = TakeSparsestRow(), column = w.ColOfStep[j];
+    if (row != w.RowOfStep[j]) {
+      EmptyCountLists(first, last);
+      for (Integer i = first; i <= last; ++i) {
+        w.StepOfRow[i] = 0;
+        w.StepOfCol[i] = 0;
+        w.RowOfStep[i] = 0;
+        w.ColOfStep[i] = 0;
+      }
+      return false;
+    }
+    w.StepOfRow[row] = j;
+    w.StepOfCol[column] = j;
+    UpdateRowCounts(column, first, last);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SparseFactor(Integer first, Integer last) {
+  BlockRec& b = *CurrentBlock;
+  TSparseWork& w = SparseWork;
+  FillIns = 0;
+  CleanRun = true;
+  for (Integer i = first; i <= last; ++i) {
+    w.StepOfRow[i] = 0;
+    w.StepOfCol[i] = 0;
+    w.ColLen[i] = 0;
+  }
+  for (Integer r = first; r <= last; ++r)
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++w.ColLen[e->Col];
+  StartCountLists(first, last);
+  SearchSteps(first, last, first - 1, 0);
 }
 
 void ScaleFactors() {
@@ -276,8 +558,10 @@ void ScaleFactors() {
 void FactorBlock() {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
-  RebuildColumnLists();
   const Integer first = b.RowStart, last = b.RowStop;
+  // Recorded lists are as the rebuild leaves them, so it would change nothing.
+  const Boolean recorded = ReuseFactorPattern && ErrorNo == 0 && ListsAsRecorded(b, first, last);
+  if (!recorded) RebuildColumnLists();
   // SparseFactor clears StepOfRow and StepOfCol itself.
   for (Integer i = first; i <= last; ++i) {
     w.RowOfStep[i] = 0;
@@ -285,34 +569,57 @@ void FactorBlock() {
     w.InCountList[i] = 0;
     b.LSWR[i] = false;
   }
-  SparseFactor(first, last);
+  Integer done = first - 1;
+  Extended lastPivot = 0;
+  if (!recorded || !ReplayPattern(b, first, last, done, lastPivot)) {
+    if (recorded && ResumeCountLists(first, last, done)) {
+      // Steps up to done were the recorded ones: taken at the first try.
+      CleanRun = true;
+      SearchSteps(first, last, done, lastPivot);
+    } else {
+      if (recorded) RestoreValues();
+      SparseFactor(first, last);
+    }
+    if (ReuseFactorPattern) {
+      if (CleanRun) RecordPattern(b, first, last, recorded);
+      else Pattern.Valid = false;
+    }
+  }
   if (ErrorNo != 0) return;
   CompletePermutation(w.StepOfRow, w.RowOfStep, first, last);
   CompletePermutation(w.StepOfCol, w.ColOfStep, first, last);
   ScaleFactors();
 }
 
-void ForwardSubstitute(Extended* rhs) {
+// The substitutions run in step order over the unpermuted lists: entry e of
+// the row of step i stands where the permuted matrix has column
+// StepOfCol[e->Col]. Renumbering every entry there and back would cost four
+// sweeps over the lists per solve for the same arithmetic.
+void ForwardSubstitute(Extended* x) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
   for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
     w.PivotOfRow[i] = nullptr;
-    Extended value = rhs[i];
-    for (SparseMatrixPointerType e = b.RowHead[i]; e; e = e->RowNext) {
-      if (e->Col < i) value = value - rhs[e->Col] * e->Value;
-      else if (e->Col == i) w.PivotOfRow[i] = e;
+    Extended value = x[i];
+    for (SparseMatrixPointerType e = b.RowHead[w.RowOfStep[i]]; e; e = e->RowNext) {
+      const Integer s = w.StepOfCol[e->Col];
+      if (s < i) value = value - x[s] * e->Value;
+      else if (s == i) w.PivotOfRow[i] = e;
     }
-    rhs[i] = value;
+    x[i] = value;
   }
 }
 
-void BackSubstitute(Extended* rhs) {
+void BackSubstitute(Extended* x) {
   BlockRec& b = *CurrentBlock;
+  const TSparseWork& w = SparseWork;
   for (Integer i = b.RowStop; i >= b.RowStart; --i) {
-    Extended value = rhs[i];
-    for (SparseMatrixPointerType e = b.RowHead[i]; e; e = e->RowNext)
-      if (e->Col > i) value = value - rhs[e->Col] * e->Value;
-    rhs[i] = value;
+    Extended value = x[i];
+    for (SparseMatrixPointerType e = b.RowHead[w.RowOfStep[i]]; e; e = e->RowNext) {
+      const Integer s = w.StepOfCol[e->Col];
+      if (s > i) value = value - x[s] * e->Value;
+    }
+    x[i] = value;
   }
 }
 
@@ -331,11 +638,9 @@ void SparseSolve(Extended* rhs) {
   }
   CheckUserAbort();
   FactorBlock();
-  // A failed factorisation applied no permutation; the right-hand side stays.
+  // On a failed factorisation the right-hand side stays.
   if (ErrorNo != 0) return;
 
-  PermuteRows(w.RowOfStep);
-  PermuteColumns(w.ColOfStep);
   CheckUserAbort();
   Extended* x = w.Scratch.data();
   for (Integer i = first; i <= last; ++i) x[i] = rhs[w.RowOfStep[i]];
@@ -350,6 +655,4 @@ void SparseSolve(Extended* rhs) {
   }
   if (ErrorNo == 0)
     for (Integer c = first; c <= last; ++c) rhs[c] = x[w.StepOfCol[c]];
-  PermuteRows(w.StepOfRow);
-  PermuteColumns(w.StepOfCol);
 }

@@ -8,6 +8,12 @@
 // entries (VarNo 0, no equation) stay in the lists for the next Newton step.
 // Work arrays come from SparseWork (solver/SparseWork.h): nothing is
 // allocated per factorisation.
+//
+// Newton steps factorise the same lists again and again. A factorisation on
+// the lists of the last clean one (each pivot taken at the first try, no
+// fill-in) replays its pivot sequence while the values choose the same
+// columns and searches afresh where they do not; the results are the same
+// bits either way.
 #pragma once
 
 #include "core/Globals.h"
@@ -24,10 +30,19 @@ void SparseSolve(Extended* rhs);
 // and LastPivotBlockNo (solver/SolverState.h).
 void SparseFactor(Integer first, Integer last);
 
+// Off: every factorisation searches its pivots afresh and records nothing
+// (tests compare the two).
+extern Boolean ReuseFactorPattern;
+// Factorisations that replayed the recorded pivot sequence to the end.
+extern Integer FactorPatternReplays;
+// Drops the recorded pattern; the next factorisation searches afresh.
+void ForgetFactorPattern();
+
 // ---- steps (the group may change these signatures) -------------------------------------
 
-// Column lists, cleared index arrays, SparseFactor, then the completed
-// permutations and ScaleFactors.
+// Column lists (unless the recorded ones are still in place), cleared index
+// arrays, the replay of the recorded pattern or SparseFactor, then the
+// completed permutations and ScaleFactors.
 void FactorBlock();
 // Head row of the lowest non-empty count list, taken out of it; 0 when none.
 Integer TakeSparsestRow();
@@ -41,5 +56,7 @@ SparseMatrixPointerType NewFillInNode(Integer row, Integer col);
 // Recounts and relinks the unpivoted rows of column q within first..last.
 void UpdateRowCounts(Integer q, Integer first, Integer last);
 void ScaleFactors();
-void ForwardSubstitute(Extended* b);
-void BackSubstitute(Extended* b);
+// x is indexed by step; the lists keep their numbering and are read through
+// the step tables of the last factorisation.
+void ForwardSubstitute(Extended* x);
+void BackSubstitute(Extended* x);

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -273,6 +274,182 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SparseLURandomTest,
                                            RandomCase{12, 0.2, 3, 4}, RandomCase{40, 0.08, 0, 5},
                                            RandomCase{40, 0.5, 7, 6}, RandomCase{150, 0.03, 0, 7},
                                            RandomCase{300, 0.01, 20, 8}, RandomCase{60, 1, 0, 9}));
+
+
+// Two blocks built alike, A factorised with the pattern reuse and B always
+// with a fresh pivot search, must agree to the bit after every solve:
+// corrections, factor values, pivot order, last pivot and error.
+class SparseLUReuseTest : public SparseLUTest {
+ protected:
+  void SetUp() override {
+    SparseLUTest::SetUp();
+    ForgetFactorPattern();
+    ReuseFactorPattern = true;
+    AllocateSolverArrays(fresh_);
+    fresh_.Name = "Main";
+  }
+  void TearDown() override {
+    ReuseFactorPattern = true;
+    ForgetFactorPattern();
+    CurrentBlock = &B();
+    SparseLUTest::TearDown();
+  }
+
+  // The same entries, made in the same order, in both blocks.
+  void PlaceBoth(const Dense& a) {
+    CurrentBlock = &fresh_;
+    Place(a);
+    CurrentBlock = &B();
+    Place(a);
+  }
+  void AddEntryToBoth(Integer row, Integer col) {
+    for (BlockRec* b : {&B(), &fresh_}) {
+      CurrentBlock = b;
+      NewSparseNode(row, col, col, eqn_.get());
+    }
+    CurrentBlock = &B();
+  }
+
+  struct Outcome {
+    std::vector<Extended> x, factors;
+    std::vector<Integer> rowOfStep, colOfStep;
+    Extended lastPivot = 0;
+    Integer error = 0;
+  };
+
+  Outcome SolveIn(BlockRec& b, const Dense& a, const std::vector<long double>& r) {
+    CurrentBlock = &b;
+    ReuseFactorPattern = &b == &B();
+    ClearErrorState();
+    for (Integer i = b.RowStart; i <= b.RowStop; ++i)
+      for (SparseMatrixPointerType e = b.RowHead[i]; e; e = e->RowNext)
+        e->Value = e->VarNo == 0 ? 0 : a[i - 1][e->Col - 1];
+    std::vector<Extended> rhs(r.size() + 1, 0);
+    for (std::size_t i = 0; i < r.size(); ++i) rhs[i + 1] = r[i];
+    SparseSolve(rhs.data());
+    Outcome o;
+    o.x = rhs;
+    for (Integer i = b.RowStart; i <= b.RowStop; ++i)
+      for (SparseMatrixPointerType e = b.RowHead[i]; e; e = e->RowNext) o.factors.push_back(e->Value);
+    o.rowOfStep.assign(SparseWork.RowOfStep.begin() + 1, SparseWork.RowOfStep.begin() + b.RowStop + 1);
+    o.colOfStep.assign(SparseWork.ColOfStep.begin() + 1, SparseWork.ColOfStep.begin() + b.RowStop + 1);
+    o.lastPivot = LastPivotMagnitude;
+    o.error = ErrorNo;
+    ReuseFactorPattern = true;
+    CurrentBlock = &B();
+    return o;
+  }
+
+  static bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+  static bool SameBits(const std::vector<Extended>& a, const std::vector<Extended>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!SameBits(a[i], b[i])) return false;
+    return true;
+  }
+
+  // Solves a in both blocks; true when A replayed the recorded pattern.
+  bool SolveBothAndCompare(const Dense& a, const std::vector<long double>& r, const std::string& where) {
+    const Integer replaysBefore = FactorPatternReplays;
+    Outcome reused = SolveIn(B(), a, r);
+    const bool replayed = FactorPatternReplays != replaysBefore;
+    Outcome searched = SolveIn(fresh_, a, r);
+    EXPECT_EQ(reused.error, searched.error) << where;
+    EXPECT_TRUE(SameBits(reused.x, searched.x)) << where;
+    EXPECT_TRUE(SameBits(reused.factors, searched.factors)) << where;
+    EXPECT_EQ(reused.rowOfStep, searched.rowOfStep) << where;
+    EXPECT_EQ(reused.colOfStep, searched.colOfStep) << where;
+    EXPECT_TRUE(SameBits(reused.lastPivot, searched.lastPivot)) << where;
+    return replayed;
+  }
+
+  BlockRec fresh_;
+};
+
+// Row 3 is pivoted first (column 3), then row 2, whose column follows its
+// values: column 2 for the base values, column 1 once its second entry is
+// under a tenth of the largest. At a changed choice in the second step the
+// search takes over with the first step's elimination and count lists as
+// its own would have been.
+TEST_F(SparseLUReuseTest, ReplaysOnlyWhileTheValuesChooseTheRecordedColumns) {
+  const Dense base = {{2, 1, 3}, {1, 1, 1}, {0, 0, 4}};
+  const Dense swapped = {{2, 1, 3}, {1, 0.01L, 1}, {0, 0, 4}};
+  const Dense nudged = {{2.5L, 1, 3}, {1, 1.25L, 0.5L}, {0, 0, 3}};
+  const std::vector<long double> r = {1, 2, 3};
+  PlaceBoth(base);
+
+  EXPECT_FALSE(SolveBothAndCompare(base, r, "first"));  // nothing recorded yet
+  EXPECT_TRUE(SolveBothAndCompare(nudged, r, "same columns"));
+  EXPECT_FALSE(SolveBothAndCompare(swapped, r, "second column changes"));
+  EXPECT_FALSE(SolveBothAndCompare(base, r, "and back"));
+  EXPECT_TRUE(SolveBothAndCompare(base, r, "again"));
+}
+
+// A new nonzero after a recorded factorisation: the lists are no longer the
+// recorded ones, so the next factorisation searches afresh (making fill-in,
+// which the one after records) until the lists settle again.
+TEST_F(SparseLUReuseTest, NewNonzeroDropsTheRecordedPattern) {
+  const Dense a = {{4, 1, 0, 0}, {1, 4, 1, 0}, {0, 1, 4, 1}, {0, 0, 1, 4}};
+  Dense grown = a;
+  grown[0][3] = 2;
+  const std::vector<long double> r = {1, -1, 2, 0.5L};
+  PlaceBoth(a);
+  SolveBothAndCompare(a, r, "record");
+  ASSERT_TRUE(SolveBothAndCompare(a, r, "replay"));
+
+  AddEntryToBoth(1, 4);
+
+  EXPECT_FALSE(SolveBothAndCompare(grown, r, "grown"));
+  EXPECT_FALSE(SolveBothAndCompare(grown, r, "with its fill-in"));
+  EXPECT_TRUE(SolveBothAndCompare(grown, r, "settled"));
+}
+
+struct ReuseCase {
+  Integer n;
+  double density;
+  unsigned seed;
+};
+
+class SparseLURandomReuseTest : public SparseLUReuseTest, public ::testing::WithParamInterface<ReuseCase> {};
+
+// Random patterns solved with a row of value sets: small changes (the
+// pivots mostly stay) and large ones (they move, with fill-in).
+TEST_P(SparseLURandomReuseTest, GivesTheBitsOfAFreshSearch) {
+  const ReuseCase& c = GetParam();
+  std::mt19937 gen(c.seed);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<Integer> perm(c.n);
+  for (Integer i = 0; i < c.n; ++i) perm[i] = i;
+  std::shuffle(perm.begin(), perm.end(), gen);
+  Dense a(c.n, std::vector<long double>(c.n, 0));
+  for (Integer i = 0; i < c.n; ++i) {
+    a[i][perm[i]] = 1 + unit(gen);
+    for (Integer j = 0; j < c.n; ++j)
+      if (j != perm[i] && unit(gen) < c.density) a[i][j] = value(gen);
+  }
+  PlaceBoth(a);
+  std::vector<long double> r(c.n);
+  for (auto& v : r) v = value(gen);
+
+  Integer replays = 0;
+  const int rounds = 24;
+  for (int round = 0; round < rounds; ++round) {
+    const double change = round % 4 == 3 ? 0.9 : 1e-3;
+    Dense v = a;
+    for (auto& row : v)
+      for (auto& x : row)
+        if (x != 0) x *= 1 + change * value(gen);
+    if (SolveBothAndCompare(v, r, "round " + std::to_string(round))) ++replays;
+  }
+  EXPECT_GT(replays, 0);
+  EXPECT_LT(replays, rounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SparseLURandomReuseTest,
+                         ::testing::Values(ReuseCase{2, 1, 11}, ReuseCase{6, 0.4, 12}, ReuseCase{25, 0.15, 13},
+                                           ReuseCase{60, 0.05, 14}, ReuseCase{120, 0.03, 15},
+                                           ReuseCase{40, 0.6, 16}));
 
 // A tridiagonal block of the largest size the solver accepts.
 TEST_F(SparseLUTest, TwelveThousandEquationBlockFits) {
