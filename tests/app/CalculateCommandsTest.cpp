@@ -56,6 +56,7 @@
 #include "windows/DisplayCode.h"
 #include "windows/SolutionLayout.h"
 #include "windows/ui/TDVarInfoDlg.h"
+#include "windows/ui/TDebugForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TSolutionForm.h"
@@ -493,6 +494,63 @@ TEST_F(CalculateCommandsTest, SolveTableChecksTheUnitsWhenAsked) {
                         "can be identified by selecting Check Units (Calculate menu)."),
               ticked ? 1 : 0);
   }
+  EXPECT_FALSE(CalculationInProgress);
+}
+
+// A table whose every entering run fails (its column is set by an equation
+// too): the report says why, and the Solution and Check Units windows open
+// before it are back afterwards, behind the table; the suggested units of
+// the column heads stay.
+TEST_F(CalculateCommandsTest, FailedSolveTableKeepsTheResultWindows) {
+  SetText("T_w_in = 300 [K]\rq = 5 [W/K]*(T_w_in - 280 [K])");
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(ModelSolved);
+  main->RunMenuCommand("CheckUnits");
+  QApplication::processEvents();
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  ASSERT_NE(main->DebugForm(), nullptr);
+  ASSERT_TRUE(solution->IsVisible);
+  ASSERT_TRUE(main->DebugForm()->IsVisible);
+  ASSERT_EQ(Var("q")->Units.str(), "W");
+
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 3, 2);
+  ASSERT_NE(t, nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  store->FirstDataLink->VarNo = FindVariable("T_w_in");
+  store->FirstDataLink->Next->VarNo = FindVariable("q");
+  for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 300 + r, r, 1, 1);
+  ui.texts.clear();
+  dialogs.Expect("SolveTableDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TSolveTableDlg&>(d);
+    dlg.ShowUnitWarningsCB()->setChecked(false);
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  main->RunMenuCommand("SolveTable1");
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(CountText("Run 1: T_w_in is previously set to a value in the Equations window or the Diagram window."
+                      "\n\nOne or more errors occurred in runs 1 2 3 of Table 1."),
+            1);
+  EXPECT_EQ(main->SolutionForm(), solution);
+  EXPECT_TRUE(solution->IsVisible);
+  ASSERT_NE(main->DebugForm(), nullptr);
+  EXPECT_TRUE(main->DebugForm()->IsVisible);
+  EXPECT_EQ(main->DebugForm()->State().Mode, ChkUnitsMode);
+  auto* table = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->IsVisible);
+  EXPECT_EQ(ActiveChildWindow, table);
+  EXPECT_EQ(Var("q")->Units.str(), "W");
+
+  // Cancelled: nothing changes on view either.
+  dialogs.Expect("SolveTableDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  main->RunMenuCommand("SolveTable1");
+  QApplication::processEvents();
+  EXPECT_TRUE(solution->IsVisible);
+  ASSERT_NE(main->DebugForm(), nullptr);
+  EXPECT_TRUE(main->DebugForm()->IsVisible);
   EXPECT_FALSE(CalculationInProgress);
 }
 
