@@ -12,6 +12,7 @@
 #include "tables/TableEditing.h"
 #include "uikit/TGForm.h"
 
+class QAbstractItemView;
 class QTabBar;
 class QTableView;
 class QPushButton;
@@ -66,6 +67,11 @@ class TTableDelegate : public QStyledItemDelegate {
  public:
   TTableDelegate(Integer kind, QObject* parent);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  // Enter takes the entry and goes on to the cell below (Shift+Enter above),
+  // as a spreadsheet does, so that a column of numbers is typed row by row.
+  bool eventFilter(QObject* editor, QEvent* event) override;
 
  private:
   Integer kind_;
@@ -145,6 +151,11 @@ class TTableForm : public TGForm {
   QWidget* corner_ = nullptr;
   Boolean refreshing_ = false;
 };
+
+// Makes the cell below the current one (above with up) current in view, as
+// Enter does in a table of values; the sum row and the rows past the table
+// are not entered. False when there is no such cell.
+bool MoveAfterEnter(QAbstractItemView* view, Integer rows, bool up);
 
 // The window of a kind, made when missing (its store must exist); nil
 // without a store.
