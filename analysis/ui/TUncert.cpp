@@ -306,7 +306,11 @@ TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent, Integer firstRun
   connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) { CellClicked(row, column); });
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int, int, int previousRow, int previousColumn) {
     if (redrawing_ || previousRow < 0 || CheckEntry()) return;
+    // Back to the refused cell: that move leaves the other cell, whose
+    // check would send it back again, without end.
+    redrawing_ = true;
     grid_->setCurrentCell(previousRow, previousColumn);
+    redrawing_ = false;
   });
   Redraw();
   VariableHndl first = rows > 0 ? BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[1]) : nullptr;

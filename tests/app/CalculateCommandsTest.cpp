@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QComboBox>
@@ -833,6 +834,78 @@ TEST_F(CalculateCommandsTest, DefaultInfoGuessLeadsTheSolveToTheOtherRoot) {
   ASSERT_EQ(ErrorNo, 0);
   ASSERT_NE(Var("X"), nullptr);
   EXPECT_NEAR(static_cast<double>(Var("X")->Value), -2, 1e-6);
+  ActiveDefaultVarInfo = heldDefaults;
+}
+
+// Typing into the grids of the two variable information dialogs: each
+// grid ends its editor through its own view, so Qt has no editor of another
+// view to warn about, and the entries are taken.
+TEST_F(CalculateCommandsTest, VariableInfoGridsTakeTypedEntriesWithoutEditorWarnings) {
+  const DefaultVarArray heldDefaults = ActiveDefaultVarInfo;
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler held = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains("editor")) warnings << text;
+  });
+  const auto key = [](QWidget* w, int k, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+  };
+  // Opens the cell's editor, types the text over it and ends with endKey.
+  const auto type = [&](QAbstractItemView* grid, const QModelIndex& index, const QString& text, int endKey) {
+    grid->setFocus();
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    for (QChar c : text) key(editor, c.unicode(), QString(c));
+    key(editor, endKey);
+    QApplication::processEvents();
+  };
+  SetText("T_in = 300\rY = 2*T_in");
+  ModelSolved = false;
+  dialogs.Expect("VarInfoDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TVarInfoDlg&>(d);
+    dlg.show();
+    QApplication::processEvents();
+    const int y = dlg.Model.FindRow("Y");
+    type(dlg.Grid, dlg.Table->index(y, vcLower), "1", Qt::Key_Return);
+    type(dlg.Grid, dlg.Table->index(y, vcUpper), "9", Qt::Key_Tab);
+    EXPECT_EQ(dlg.Table->data(dlg.Table->index(y, vcLower), Qt::DisplayRole).toDouble(), 1);
+    EXPECT_EQ(dlg.Table->data(dlg.Table->index(y, vcUpper), Qt::DisplayRole).toDouble(), 9);
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->VariableInformation1Click();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ASSERT_NE(Var("Y"), nullptr);
+  EXPECT_EQ(Var("Y")->Lower, 1);
+  EXPECT_EQ(Var("Y")->Upper, 9);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
+  warnings.clear();
+
+  dialogs.Expect("DVarInfoDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TDVarInfoDlg&>(d);
+    dlg.show();
+    QApplication::processEvents();
+    QAbstractItemModel* m = dlg.Grid->model();
+    type(dlg.Grid, m->index('X' - 'A', 1), "-3", Qt::Key_Return);
+    type(dlg.Grid, m->index('X' - 'A', 2), "-10", Qt::Key_Tab);
+    // A refused entry: the cell is held until it is corrected.
+    type(dlg.Grid, m->index('Y' - 'A', 1), "abc", Qt::Key_Tab);
+    type(dlg.Grid, m->index('Y' - 'A', 1), "4", Qt::Key_Return);
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->DefaultInfo1Click();
+  EXPECT_EQ(ActiveDefaultVarInfo['X' - 'A'].Guess, -3);
+  EXPECT_EQ(ActiveDefaultVarInfo['X' - 'A'].Lower, -10);
+  EXPECT_EQ(ActiveDefaultVarInfo['Y' - 'A'].Guess, 4);
+  qInstallMessageHandler(held);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
   ActiveDefaultVarInfo = heldDefaults;
 }
 
