@@ -4,6 +4,8 @@
 // warnings window) is refused with error 58 and the idle handler leaves the
 // busy flag alone until the command that set it is done.
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <map>
 #include <QTextDocument>
@@ -191,9 +193,16 @@ void TZOV_D::SolveTable1Click() {
   // Shown once the calculation is over (a busy Solution window draws
   // nothing), behind the window in front.
   TGForm* front = ActiveChildWindow;
+  QMdiSubWindow* frontSub = mdiArea_->activeSubWindow();
   if (solutionShown && SolutionForm() == solution) solution->Show();
   if (unitsShown && MainBlock != nullptr && CompiledModelCurrent) OpenDebugWindow(MainBlock, ChkUnitsMode);
-  if (front != nullptr && front->IsVisible && (solutionShown || unitsShown)) ShowChildOnTop(front);
+  if (solutionShown || unitsShown) {
+    if (frontSub != nullptr && frontSub->isVisible()) {
+      mdiArea_->setActiveSubWindow(frontSub);
+      frontSub->raise();
+    }
+    if (front != nullptr && front->IsVisible) ActiveChildWindow = front;
+  }
   CheckHideWindow();
   CheckShowWindow(frontWindow);
   if (equations) equations->RestartUndo();

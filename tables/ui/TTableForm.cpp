@@ -318,7 +318,8 @@ void TTableHeader::paintSection(QPainter* painter, const QRect& rect, int logica
   painter->restore();
 }
 
-TTableDelegate::TTableDelegate(Integer kind, QObject* parent) : QStyledItemDelegate(parent), kind_(kind) {}
+TTableDelegate::TTableDelegate(Integer kind, QAbstractItemView* view)
+    : TValueGridDelegate(view, [kind] { return int(TableRows[kind]); }), kind_(kind) {}
 
 void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   TTableStore* s = TableStores[kind_];
@@ -382,35 +383,6 @@ void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
   }
   painter->restore();
-}
-
-bool TTableDelegate::eventFilter(QObject* object, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    auto* editor = qobject_cast<QWidget*>(object);
-    auto* view = qobject_cast<QAbstractItemView*>(parent());
-    if (enter && editor && view && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-      // The view ends the edit (commitData/closeEditor go through it), then
-      // the move; a refused entry brings the cell back for correction.
-      emit commitData(editor);
-      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-      MoveAfterEnter(view, TableRows[kind_], key->modifiers() & Qt::ShiftModifier);
-      return true;
-    }
-  }
-  return QStyledItemDelegate::eventFilter(object, event);
-}
-
-bool MoveAfterEnter(QAbstractItemView* view, Integer rows, bool up) {
-  const QModelIndex at = view->currentIndex();
-  if (!at.isValid() || !view->model()) return false;
-  const int row = at.row() + (up ? -1 : 1);
-  if (row < 0 || row >= rows) return false;
-  const QModelIndex next = view->model()->index(row, at.column());
-  view->setCurrentIndex(next);
-  view->scrollTo(next);
-  return true;
 }
 
 // ---- window -------------------------------------------------------------------------------------
@@ -992,13 +964,6 @@ bool TTableForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->key() == Qt::Key_Delete) {
       if (!RefuseWhenBusy()) Clear();
-      return true;
-    }
-    // Enter on a cell not being edited (the grid, not an editor, has the
-    // key) moves on as well.
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-      MoveAfterEnter(grid_, TableRows[Kind], key->modifiers() & Qt::ShiftModifier);
       return true;
     }
   }

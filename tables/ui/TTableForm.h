@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "tables/TableEditing.h"
+#include "tables/ui/ValueGridDelegate.h"
 #include "uikit/TGForm.h"
 
 class QAbstractItemView;
@@ -62,16 +63,12 @@ class TTableHeader : public QHeaderView {
 };
 
 // Cells: entered and computed styles, row and column colours, row borders.
-class TTableDelegate : public QStyledItemDelegate {
+// Enter moves down the table's runs (rows), not into the sum row.
+class TTableDelegate : public TValueGridDelegate {
   Q_OBJECT
  public:
-  TTableDelegate(Integer kind, QObject* parent);
+  TTableDelegate(Integer kind, QAbstractItemView* view);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
- protected:
-  // Enter takes the entry and goes on to the cell below (Shift+Enter above),
-  // as a spreadsheet does, so that a column of numbers is typed row by row.
-  bool eventFilter(QObject* editor, QEvent* event) override;
 
  private:
   Integer kind_;
@@ -151,11 +148,6 @@ class TTableForm : public TGForm {
   QWidget* corner_ = nullptr;
   Boolean refreshing_ = false;
 };
-
-// Makes the cell below the current one (above with up) current in view, as
-// Enter does in a table of values; the sum row and the rows past the table
-// are not entered. False when there is no such cell.
-bool MoveAfterEnter(QAbstractItemView* view, Integer rows, bool up);
 
 // The window of a kind, made when missing (its store must exist); nil
 // without a store.

@@ -152,6 +152,10 @@ TEST_F(UncertDlgTest, GridTakesTypedEntriesWithoutEditorWarnings) {
     key(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(MainVariable("m1")->Uncertainty, 0.5L);
+    // Enter goes down the column, not to the OK button.
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), UncertaintyAbsoluteColumn);
+    EXPECT_TRUE(dlg.isVisible());
     type(1, "0.25");
     key(QApplication::focusWidget(), Qt::Key_Tab);
     QApplication::processEvents();
