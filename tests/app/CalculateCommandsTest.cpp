@@ -871,9 +871,15 @@ TEST_F(CalculateCommandsTest, VariableInfoGridsTakeTypedEntriesWithoutEditorWarn
     auto& dlg = static_cast<TVarInfoDlg&>(d);
     dlg.show();
     QApplication::processEvents();
-    const int y = dlg.Model.FindRow("Y");
+    const int y = dlg.Model.FindRow("Y"), t = dlg.Model.FindRow("T_IN");
     type(dlg.Grid, dlg.Table->index(y, vcLower), "1", Qt::Key_Return);
     type(dlg.Grid, dlg.Table->index(y, vcUpper), "9", Qt::Key_Tab);
+    // Enter above the last row goes on to the row below.
+    EXPECT_LT(t, y);
+    type(dlg.Grid, dlg.Table->index(t, vcUpper), "400", Qt::Key_Return);
+    EXPECT_EQ(dlg.Grid->currentIndex(), dlg.Table->index(t + 1, vcUpper));
+    EXPECT_EQ(dlg.Table->data(dlg.Table->index(t, vcUpper), Qt::DisplayRole).toDouble(), 400);
+    EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.Table->data(dlg.Table->index(y, vcLower), Qt::DisplayRole).toDouble(), 1);
     EXPECT_EQ(dlg.Table->data(dlg.Table->index(y, vcUpper), Qt::DisplayRole).toDouble(), 9);
     dlg.OKBtn->click();
@@ -884,6 +890,7 @@ TEST_F(CalculateCommandsTest, VariableInfoGridsTakeTypedEntriesWithoutEditorWarn
   ASSERT_NE(Var("Y"), nullptr);
   EXPECT_EQ(Var("Y")->Lower, 1);
   EXPECT_EQ(Var("Y")->Upper, 9);
+  EXPECT_EQ(Var("T_in")->Upper, 400);
   EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
   warnings.clear();
 
@@ -893,6 +900,9 @@ TEST_F(CalculateCommandsTest, VariableInfoGridsTakeTypedEntriesWithoutEditorWarn
     QApplication::processEvents();
     QAbstractItemModel* m = dlg.Grid->model();
     type(dlg.Grid, m->index('X' - 'A', 1), "-3", Qt::Key_Return);
+    // Enter goes down the column, it does not press OK.
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Grid->currentIndex(), m->index('Y' - 'A', 1));
     type(dlg.Grid, m->index('X' - 'A', 2), "-10", Qt::Key_Tab);
     // A refused entry: the cell is held until it is corrected.
     type(dlg.Grid, m->index('Y' - 'A', 1), "abc", Qt::Key_Tab);
