@@ -226,8 +226,9 @@ void DropDebugForm(TDebugForm* debug) {
   if (QMdiSubWindow* sub = debug->SubWindow()) {
     sub->hide();
     sub->deleteLater();
+  } else {
+    debug->deleteLater();
   }
-  else debug->deleteLater();
 }
 
 }  // namespace
