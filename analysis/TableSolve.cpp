@@ -43,6 +43,7 @@
 #include "solver/SolverState.h"
 #include "tables/TableStore.h"
 #include "units/ModelUnitChecks.h"
+#include "units/UnitCheck.h"
 
 Boolean UpdateRunGuesses = true;
 Boolean TableStopOnError = false;
@@ -296,10 +297,13 @@ void ReportRunLists() {
     ClearErrorState();
     if (pending != CancelledError) {
       SetError(RunsFailedMessage, {TrimRightText(lastLists.Failed), "One or more errors", table});
-      if (ReportAtOnce())
+      if (ReportAtOnce()) {
+        ReportAlertPrefix = lastLists.FirstFailure + "\n\n";
         env.ReportError(RunsFailedMessage, 0, 0, 0);
-      else
+      } else {
+        AddWarning(lastLists.FirstFailure);
         AddWarning(GetMessageText(RunsFailedMessage));
+      }
     }
     ClearErrorState();
   } else if (!lastLists.Warned.empty() && ActiveFormatInfo.ShowWarnings) {
@@ -320,6 +324,43 @@ void ReportRunLists() {
     }
     ClearErrorState();
   }
+}
+
+// The compile for the table dropped the units the unit check had suggested
+// (a Solve gets them back from its Solution window); checked again, the
+// column heads and the variable information show them after the runs. A
+// pending error of the runs is kept.
+void SuggestUnitsAgain() {
+  if (!ActiveFormatInfo.AutoCheckUnits || !UnitCheckAvailable() || !MainBlock) return;
+  const Integer heldNo = ErrorNo;
+  const String255 heldText = ErrorText;
+  const Integer heldHelp = ErrorHelpContext;
+  String120 heldArgs[MaxErrorArgs + 1];
+  std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(heldArgs));
+  BlockRec* heldBlock = CurrentBlock;
+  const auto checkChain = [](EquationRecHndl first, Integer funcNo) {
+    for (EquationRecHndl e = first; e; e = e->NextEqn) {
+      ClearErrorState();
+      CheckUnits(*e, 0, funcNo, false);
+    }
+  };
+  for (Integer j = 1; j <= MaxFunctions; ++j) {
+    FunctionRec* f = FunctionTable[j];
+    if (f && f->Called && !f->isExternal && f->DoCheckUnits) checkChain(f->FirstEqnHndl, j);
+  }
+  for (BlockRec* b : BlockList) {
+    const Boolean taken = b && (b == MainBlock || (b->NCalls > 0 && !b->isExternal && !b->HasError && b->inUse &&
+                                                   !b->AppendtoMain));
+    if (!taken) continue;
+    CurrentBlock = b;
+    checkChain(b->FirstEqnHndl, 0);
+  }
+  CurrentBlock = heldBlock;
+  ClearErrorState();
+  ErrorNo = heldNo;
+  ErrorText = heldText;
+  ErrorHelpContext = heldHelp;
+  std::copy(std::begin(heldArgs), std::end(heldArgs), std::begin(ErrorArgs));
 }
 
 // Time and frame of the animation: the frame at its pace, then the wait
@@ -439,6 +480,9 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
     AddToList(lastLists.Warned, run);
   } else if (ErrorNo > 0) {
     AddToList(lastLists.Failed, run);
+    if (lastLists.FirstFailure.empty())
+      lastLists.FirstFailure = "Run " + std::to_string(run) + ": " +
+                               (ErrorNo == 100 || ErrorNo == 900 ? ErrorText.str() : GetMessageText(ErrorNo));
     if (s) s->ClearTableRun(run);
     // What the model computed up to its own ERROR statement is kept.
     if (ErrorStatementFlag != 0) StoreRunResults(run);
@@ -557,6 +601,7 @@ void SolveTableRuns(TFrontEndHost& host) {
   }
   AnimationPass = 0;
   if (DiagramAnimating) host.StopAnimation();
+  SuggestUnitsAgain();
   if (blockingFailed) return;
   RestoreGuesses(loop.guesses);
   for (TDataLink* link = s->FirstDataLink; link; link = link->Next) s->FillSumAvg(link->Column);

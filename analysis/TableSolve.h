@@ -55,6 +55,9 @@ void ResetTableSolveState();
 // The run lists of the last table solve: each run number followed by a blank.
 struct TableRunLists {
   std::string Failed, Warned, Constrained;
+  // The message of the first run that failed ("Run 3: ..."): the end report
+  // shows it with the list, which alone would not say what went wrong.
+  std::string FirstFailure;
   // Runs solved from the saved state (each one blocked or reusing the
   // partition of the first run).
   Integer Solved = 0, Blocked = 0;

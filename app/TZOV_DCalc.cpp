@@ -4,6 +4,8 @@
 // warnings window) is refused with error 58 and the idle handler leaves the
 // busy flag alone until the command that set it is done.
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <map>
 #include <QTextDocument>
@@ -50,6 +52,7 @@
 #include "windows/VarInfoModel.h"
 #include "windows/ui/TConstantDlg.h"
 #include "windows/ui/TDVarInfoDlg.h"
+#include "windows/ui/TDebugForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TFuncInfoDlg.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -166,6 +169,13 @@ void TZOV_D::SolveTable1Click() {
   TEquationForm* equations = EquationForm();
   TGForm* frontWindow = ActiveChildWindow;
   KeepUnedited unedited(equations);
+  // The Solution and Check Units windows are put away while the table is
+  // solved (they show the model the runs recompile) and come back after it,
+  // failed or cancelled alike, each built anew from the model as it is.
+  TSolutionForm* solution = SolutionForm();
+  const bool solutionShown = solution != nullptr && solution->IsVisible;
+  const bool unitsShown = DebugForm() != nullptr && DebugForm()->IsVisible &&
+                          DebugForm()->State().Mode == ChkUnitsMode;
   {
     CommandGuard command;
     StartAnalysisCommand();
@@ -181,6 +191,19 @@ void TZOV_D::SolveTable1Click() {
     if (result == mrOK && ShowUnitWarnings && ErrorNo <= 0) ReportTableUnitCheck();
   }
   CalculationInProgress = false;
+  // Shown once the calculation is over (a busy Solution window draws
+  // nothing), behind the window in front.
+  TGForm* front = ActiveChildWindow;
+  QMdiSubWindow* frontSub = mdiArea_->activeSubWindow();
+  if (solutionShown && SolutionForm() == solution) solution->Show();
+  if (unitsShown && MainBlock != nullptr && CompiledModelCurrent) OpenDebugWindow(MainBlock, ChkUnitsMode);
+  if (solutionShown || unitsShown) {
+    if (frontSub != nullptr && frontSub->isVisible()) {
+      mdiArea_->setActiveSubWindow(frontSub);
+      frontSub->raise();
+    }
+    if (front != nullptr && front->IsVisible) ActiveChildWindow = front;
+  }
   CheckHideWindow();
   CheckShowWindow(frontWindow);
   if (equations) equations->RestartUndo();

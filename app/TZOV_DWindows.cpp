@@ -221,8 +221,14 @@ void DropDebugForm(TDebugForm* debug) {
   WindowTable[DebugWindowNo] = nullptr;
   if (ActiveChildWindow == debug) ActiveChildWindow = nullptr;
   debug->hide();
-  if (QMdiSubWindow* sub = debug->SubWindow()) sub->deleteLater();
-  else debug->deleteLater();
+  // Its frame goes too: a modal loop entered before the deferred delete runs
+  // would keep an empty frame on view.
+  if (QMdiSubWindow* sub = debug->SubWindow()) {
+    sub->hide();
+    sub->deleteLater();
+  } else {
+    debug->deleteLater();
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "tables/TableStore.h"
+#include "tables/ui/ValueGridDelegate.h"
 #include "uikit/ModalDialogs.h"
 
 int UncertaintyDialogHeight = 205;
@@ -280,6 +281,8 @@ TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent, Integer firstRun
   grid_->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
   grid_->horizontalHeader()->setFixedHeight(RowHeight + 14);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A column of uncertainties is typed as a column of numbers.
+  grid_->setItemDelegate(new TValueGridDelegate(grid_));
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const int shown = std::min<int>(rows, ShownRows);
   const bool scrolls = rows > ShownRows - 1;
@@ -306,7 +309,11 @@ TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent, Integer firstRun
   connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) { CellClicked(row, column); });
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int, int, int previousRow, int previousColumn) {
     if (redrawing_ || previousRow < 0 || CheckEntry()) return;
+    // Back to the refused cell: that move leaves the other cell, whose
+    // check would send it back again, without end.
+    redrawing_ = true;
     grid_->setCurrentCell(previousRow, previousColumn);
+    redrawing_ = false;
   });
   Redraw();
   VariableHndl first = rows > 0 ? BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[1]) : nullptr;

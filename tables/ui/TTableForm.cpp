@@ -318,7 +318,8 @@ void TTableHeader::paintSection(QPainter* painter, const QRect& rect, int logica
   painter->restore();
 }
 
-TTableDelegate::TTableDelegate(Integer kind, QObject* parent) : QStyledItemDelegate(parent), kind_(kind) {}
+TTableDelegate::TTableDelegate(Integer kind, QAbstractItemView* view)
+    : TValueGridDelegate(view, [kind] { return int(TableRows[kind]); }), kind_(kind) {}
 
 void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   TTableStore* s = TableStores[kind_];

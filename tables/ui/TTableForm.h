@@ -10,8 +10,10 @@
 #include <functional>
 
 #include "tables/TableEditing.h"
+#include "tables/ui/ValueGridDelegate.h"
 #include "uikit/TGForm.h"
 
+class QAbstractItemView;
 class QTabBar;
 class QTableView;
 class QPushButton;
@@ -61,10 +63,11 @@ class TTableHeader : public QHeaderView {
 };
 
 // Cells: entered and computed styles, row and column colours, row borders.
-class TTableDelegate : public QStyledItemDelegate {
+// Enter moves down the table's runs (rows), not into the sum row.
+class TTableDelegate : public TValueGridDelegate {
   Q_OBJECT
  public:
-  TTableDelegate(Integer kind, QObject* parent);
+  TTableDelegate(Integer kind, QAbstractItemView* view);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:

@@ -17,6 +17,9 @@
 #include "platform/FileNames.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
+#include "units/UnitCheck.h"
+#include "units/UnitConversionFactor.h"
+#include "units/UnitsFixture.h"
 
 namespace {
 
@@ -564,6 +567,61 @@ TEST_F(TableSolveTest, EndReportFollowsTheDialogsChoices) {
   }
   SolveTableDialogOpen = false;
   SelectedTableCount = 0;
+}
+
+// Every run fails the same way: the end report says why, with the first
+// failed run's own message, both in the alert and in the warnings window.
+TEST_F(TableSolveTest, EndReportShowsTheFirstFailedRunsMessage) {
+  MakeTable("T_w_in = 300\rq = 5*(T_w_in - 280)", 4, {"T_w_in", "q"});
+  for (Integer r = 2; r <= 4; ++r) Enter(1, r, 300 + r);
+  const std::string first = "Run 2: T_w_in is previously set to a value in the Equations window or the Diagram window.";
+  const std::string summary = "One or more errors occurred in runs 2 3 4 of Table 1.";
+  for (Integer tables : {1, 2}) {
+    SolveTableDialogOpen = true;
+    SelectedTableCount = tables;
+    ui.texts.clear();
+    env.ReportedErrors.clear();
+    env.Warnings.clear();
+    SolveParametricTable();
+    EXPECT_EQ(LastTableRunLists().Failed, "2 3 4 ");
+    EXPECT_EQ(LastTableRunLists().FirstFailure, first);
+    if (tables == 1) {
+      ASSERT_EQ(ui.texts.size(), 1u);
+      EXPECT_EQ(ui.texts[0], first + "\n\n" + summary);
+    } else {
+      EXPECT_TRUE(ui.texts.empty());
+      EXPECT_EQ(env.Warnings, (std::vector<std::string>{first, summary}));
+    }
+  }
+  SolveTableDialogOpen = false;
+  SelectedTableCount = 0;
+}
+
+// The compile for the table drops the units the unit check suggested; they
+// are back after the runs, failed or not, for the column heads to show.
+TEST_F(TableSolveTest, SuggestedUnitsStayAfterTheTable) {
+  const FormatInfoRec heldFormat = ActiveFormatInfo;
+  ActiveFormatInfo.AutoCheckUnits = true;
+  ActiveFormatInfo.DoAutoSetUnits = true;
+  InstallUnitServices();
+  LoadShippedUnits();
+  MakeTable("T_w_in = 300 [K]\rq = 5 [W/K]*(T_w_in - 280 [K])", 3, {"T_w_in", "q"});
+  for (bool failing : {false, true}) {
+    Enter(1, 2, failing ? 310 : NotSetValue);
+    if (!failing) TableStores[TableKindParametric]->theDataLink(1)->TableConst[1] = 0;
+    SolveParametricTable();
+    EXPECT_EQ(LastTableRunLists().Failed, failing ? "2 " : "") << failing;
+    VariableHndl q = Var("q");
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->Units.str(), "W") << failing;
+    EXPECT_TRUE(q->AutoSetUnits) << failing;
+    EXPECT_EQ(ErrorNo, 0);
+  }
+  ConversionFactorSource = nullptr;
+  InstallUnitChecker(nullptr);
+  SettingsServices.LoadUnitsFile = nullptr;
+  FreeUnitsList();
+  ActiveFormatInfo = heldFormat;
 }
 
 // The table played by the Diagram window: a fake of its controls counts the

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <memory>
@@ -42,6 +43,40 @@ class ArrayEditorTest : public RunningProgramTest {
     d.Grid->setItem(row - 1, col - 1, new QTableWidgetItem(text));
   }
 };
+
+// A column of values typed from the keyboard: Enter takes each one and goes
+// to the cell below, and does not close the dialog.
+TEST_F(ArrayEditorTest, EnterGoesDownTheColumnBeingTyped) {
+  equations->Editor->SetPlainText("a = 1");
+  dialogs.Expect("InsertArrayDlg", [&](QDialog& dialog) -> int {
+    auto& d = static_cast<TInsertArrayDlg&>(dialog);
+    d.ArrayNameList->setEditText("X");
+    d.RowEdit->setValue(3);
+    d.show();
+    QApplication::processEvents();
+    d.Grid->setFocus();
+    d.Grid->setCurrentCell(0, 0);
+    for (const char* value : {"1", "2", "3"}) {
+      d.Grid->edit(d.Grid->currentIndex());
+      QWidget* editor = QApplication::focusWidget();
+      EXPECT_NE(editor, d.Grid);
+      QKeyEvent press(QEvent::KeyPress, value[0], Qt::NoModifier, value);
+      QApplication::sendEvent(editor, &press);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(editor, &enter);
+      QApplication::processEvents();
+      EXPECT_TRUE(d.isVisible()) << value;
+    }
+    EXPECT_EQ(d.Grid->currentRow(), 2);
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(d.Grid->item(r, 0) ? d.Grid->item(r, 0)->text() : QString(), QString::number(r + 1)) << r;
+    EXPECT_TRUE(d.OKBtnClick());
+    return int(QDialog::Accepted);
+  });
+  main->RunMenuCommand("InsertModifyArray1");
+  ASSERT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(equations->Editor->toPlainText().toStdString(), "a = 1\n{Array X}\nX[1..3]=[1,2,3]\n{Array X end}");
+}
 
 TEST_F(ArrayEditorTest, WritesReloadsRewritesAndRemovesTheBlock) {
   equations->Editor->SetPlainText("a = 1");

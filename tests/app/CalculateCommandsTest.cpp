@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QComboBox>
@@ -56,6 +57,7 @@
 #include "windows/DisplayCode.h"
 #include "windows/SolutionLayout.h"
 #include "windows/ui/TDVarInfoDlg.h"
+#include "windows/ui/TDebugForm.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TSolutionForm.h"
@@ -496,6 +498,63 @@ TEST_F(CalculateCommandsTest, SolveTableChecksTheUnitsWhenAsked) {
   EXPECT_FALSE(CalculationInProgress);
 }
 
+// A table whose every entering run fails (its column is set by an equation
+// too): the report says why, and the Solution and Check Units windows open
+// before it are back afterwards, behind the table; the suggested units of
+// the column heads stay.
+TEST_F(CalculateCommandsTest, FailedSolveTableKeepsTheResultWindows) {
+  SetText("T_w_in = 300 [K]\rq = 5 [W/K]*(T_w_in - 280 [K])");
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(ModelSolved);
+  main->RunMenuCommand("CheckUnits");
+  QApplication::processEvents();
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  ASSERT_NE(main->DebugForm(), nullptr);
+  ASSERT_TRUE(solution->IsVisible);
+  ASSERT_TRUE(main->DebugForm()->IsVisible);
+  ASSERT_EQ(Var("q")->Units.str(), "W");
+
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 3, 2);
+  ASSERT_NE(t, nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  store->FirstDataLink->VarNo = FindVariable("T_w_in");
+  store->FirstDataLink->Next->VarNo = FindVariable("q");
+  for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 300 + r, r, 1, 1);
+  ui.texts.clear();
+  dialogs.Expect("SolveTableDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TSolveTableDlg&>(d);
+    dlg.ShowUnitWarningsCB()->setChecked(false);
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  main->RunMenuCommand("SolveTable1");
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(CountText("Run 1: T_w_in is previously set to a value in the Equations window or the Diagram window."
+                      "\n\nOne or more errors occurred in runs 1 2 3 of Table 1."),
+            1);
+  EXPECT_EQ(main->SolutionForm(), solution);
+  EXPECT_TRUE(solution->IsVisible);
+  ASSERT_NE(main->DebugForm(), nullptr);
+  EXPECT_TRUE(main->DebugForm()->IsVisible);
+  EXPECT_EQ(main->DebugForm()->State().Mode, ChkUnitsMode);
+  auto* table = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->IsVisible);
+  EXPECT_EQ(ActiveChildWindow, table);
+  EXPECT_EQ(Var("q")->Units.str(), "W");
+
+  // Cancelled: nothing changes on view either.
+  dialogs.Expect("SolveTableDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  main->RunMenuCommand("SolveTable1");
+  QApplication::processEvents();
+  EXPECT_TRUE(solution->IsVisible);
+  ASSERT_NE(main->DebugForm(), nullptr);
+  EXPECT_TRUE(main->DebugForm()->IsVisible);
+  EXPECT_FALSE(CalculationInProgress);
+}
+
 // A refused entry still in a cell keeps Solve Table from starting; once
 // corrected it is one of the inputs.
 TEST_F(CalculateCommandsTest, SolveTableTakesTheCellBeingEdited) {
@@ -775,6 +834,88 @@ TEST_F(CalculateCommandsTest, DefaultInfoGuessLeadsTheSolveToTheOtherRoot) {
   ASSERT_EQ(ErrorNo, 0);
   ASSERT_NE(Var("X"), nullptr);
   EXPECT_NEAR(static_cast<double>(Var("X")->Value), -2, 1e-6);
+  ActiveDefaultVarInfo = heldDefaults;
+}
+
+// Typing into the grids of the two variable information dialogs: each
+// grid ends its editor through its own view, so Qt has no editor of another
+// view to warn about, and the entries are taken.
+TEST_F(CalculateCommandsTest, VariableInfoGridsTakeTypedEntriesWithoutEditorWarnings) {
+  const DefaultVarArray heldDefaults = ActiveDefaultVarInfo;
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler held = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains("editor")) warnings << text;
+  });
+  const auto key = [](QWidget* w, int k, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+  };
+  // Opens the cell's editor, types the text over it and ends with endKey.
+  const auto type = [&](QAbstractItemView* grid, const QModelIndex& index, const QString& text, int endKey) {
+    grid->setFocus();
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    for (QChar c : text) key(editor, c.unicode(), QString(c));
+    key(editor, endKey);
+    QApplication::processEvents();
+  };
+  SetText("T_in = 300\rY = 2*T_in");
+  ModelSolved = false;
+  dialogs.Expect("VarInfoDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TVarInfoDlg&>(d);
+    dlg.show();
+    QApplication::processEvents();
+    const int y = dlg.Model.FindRow("Y"), t = dlg.Model.FindRow("T_IN");
+    type(dlg.Grid, dlg.Table->index(y, vcLower), "1", Qt::Key_Return);
+    type(dlg.Grid, dlg.Table->index(y, vcUpper), "9", Qt::Key_Tab);
+    // Enter above the last row goes on to the row below.
+    EXPECT_LT(t, y);
+    type(dlg.Grid, dlg.Table->index(t, vcUpper), "400", Qt::Key_Return);
+    EXPECT_EQ(dlg.Grid->currentIndex(), dlg.Table->index(t + 1, vcUpper));
+    EXPECT_EQ(dlg.Table->data(dlg.Table->index(t, vcUpper), Qt::DisplayRole).toDouble(), 400);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Table->data(dlg.Table->index(y, vcLower), Qt::DisplayRole).toDouble(), 1);
+    EXPECT_EQ(dlg.Table->data(dlg.Table->index(y, vcUpper), Qt::DisplayRole).toDouble(), 9);
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->VariableInformation1Click();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ASSERT_NE(Var("Y"), nullptr);
+  EXPECT_EQ(Var("Y")->Lower, 1);
+  EXPECT_EQ(Var("Y")->Upper, 9);
+  EXPECT_EQ(Var("T_in")->Upper, 400);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
+  warnings.clear();
+
+  dialogs.Expect("DVarInfoDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TDVarInfoDlg&>(d);
+    dlg.show();
+    QApplication::processEvents();
+    QAbstractItemModel* m = dlg.Grid->model();
+    type(dlg.Grid, m->index('X' - 'A', 1), "-3", Qt::Key_Return);
+    // Enter goes down the column, it does not press OK.
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Grid->currentIndex(), m->index('Y' - 'A', 1));
+    type(dlg.Grid, m->index('X' - 'A', 2), "-10", Qt::Key_Tab);
+    // A refused entry: the cell is held until it is corrected.
+    type(dlg.Grid, m->index('Y' - 'A', 1), "abc", Qt::Key_Tab);
+    type(dlg.Grid, m->index('Y' - 'A', 1), "4", Qt::Key_Return);
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->DefaultInfo1Click();
+  EXPECT_EQ(ActiveDefaultVarInfo['X' - 'A'].Guess, -3);
+  EXPECT_EQ(ActiveDefaultVarInfo['X' - 'A'].Lower, -10);
+  EXPECT_EQ(ActiveDefaultVarInfo['Y' - 'A'].Guess, 4);
+  qInstallMessageHandler(held);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
   ActiveDefaultVarInfo = heldDefaults;
 }
 

@@ -14,6 +14,7 @@
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
+#include "tables/ui/ValueGridDelegate.h"
 #include "uikit/HeaderWidth.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
@@ -38,6 +39,8 @@ TDVarInfoDlg::TDVarInfoDlg(QWidget* parent) : QDialog(parent) {
   for (int c = 0; c <= 5; ++c) Grid->setColumnWidth(c, HeaderFitWidth(*Grid, c, designed[c]));
   Grid->horizontalHeader()->setStretchLastSection(true);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Enter goes down the column being typed, as in the table windows.
+  Grid->setItemDelegate(new TValueGridDelegate(Grid));
   Grid->viewport()->installEventFilter(this);
   layout->addWidget(Grid, 1);
   auto* buttons = new QHBoxLayout;

@@ -26,6 +26,7 @@
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "shell/ShellState.h"
+#include "tables/ui/ValueGridDelegate.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -93,6 +94,8 @@ TInsertArrayDlg::TInsertArrayDlg(TOwnerDrawMemo* editor, QWidget* parent)
   Grid->setObjectName("Grid");
   Grid->horizontalHeader()->setDefaultSectionSize(96);
   Grid->verticalHeader()->setDefaultSectionSize(20);
+  // Enter goes down the column being typed, not to the OK button.
+  Grid->setItemDelegate(new TValueGridDelegate(Grid));
   Grid->installEventFilter(this);
   layout->addWidget(Grid, 1);
   auto* bottom = new QHBoxLayout;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,8 +129,20 @@ Qt::ItemFlags TVarInfoTable::flags(const QModelIndex& index) const {
 
 bool TVarInfoTable::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole) return false;
+  const int rows = rowCount(), columns = columnCount();
   dlg_->Model.SetEditText(index.row(), index.column(), Cp1252FromQString(value.toString()));
-  dlg_->Repaint();
+  // The view is still taking the entry from its editor: a reset now would
+  // drop that editor under it. The cells change in place; a table of another
+  // shape is laid out anew once the edit is over.
+  if (rowCount() == rows && columnCount() == columns) {
+    if (rows > 0 && columns > 0) emit dataChanged(this->index(0, 0), this->index(rows - 1, columns - 1));
+    if (columns > 0) emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+    dlg_->Grid->viewport()->update();
+  } else {
+    QMetaObject::invokeMethod(dlg_, [dlg = QPointer<TVarInfoDlg>(dlg_)] {
+      if (dlg) dlg->Repaint();
+    }, Qt::QueuedConnection);
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "tables/ui/ValueGridDelegate.h"
 #include "windows/VarInfoModel.h"
 
 class QCheckBox;
@@ -41,11 +42,12 @@ class TVarInfoTable : public QAbstractTableModel {
 };
 
 // Draws the focused guess, bound and units cells with the drop-down look and
-// the fill handle in their bottom-right corner.
-class TVarInfoDelegate : public QStyledItemDelegate {
+// the fill handle in their bottom-right corner. Enter in a cell being edited
+// takes the entry and goes to the row below, as on a cell not being edited.
+class TVarInfoDelegate : public TValueGridDelegate {
   Q_OBJECT
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using TValueGridDelegate::TValueGridDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 

@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QPushButton>
@@ -112,6 +114,71 @@ TEST_F(UncertDlgTest, GridScrollsAboveSevenRowsAndRefusesBadEntries) {
   // Cancel gives every measured variable its uncertainty back.
   grid.reject();
   EXPECT_EQ(MainVariable("m1")->Uncertainty, NotSetValue);
+}
+
+// Typing into the grid: the entry is taken when it ends (Enter, Tab, a click
+// on another cell) and the grid is rebuilt only after its editor is gone, so
+// Qt has no editor of another view to warn about.
+TEST_F(UncertDlgTest, GridTakesTypedEntriesWithoutEditorWarnings) {
+  Solve("Y = m1 + m2\rm1 = 1\rm2 = 2");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_TRUE(StoreMeasuredChoice({{FindVariable("m1"), 0}, {FindVariable("m2"), 1}}));
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler held = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains("editor")) warnings << text;
+  });
+  {
+    TMeasuredUncertainties dlg(nullptr);
+    dlg.show();
+    QApplication::processEvents();
+    QTableWidget* grid = dlg.Grid();
+    const auto key = [](QWidget* w, int k, const QString& text = {}) {
+      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+      QApplication::sendEvent(w, &press);
+      QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+      QApplication::sendEvent(w, &release);
+    };
+    const auto type = [&](int row, const QString& text) {
+      grid->setFocus();
+      grid->setCurrentCell(row, UncertaintyAbsoluteColumn);
+      grid->editItem(grid->item(row, UncertaintyAbsoluteColumn));
+      QWidget* editor = QApplication::focusWidget();
+      ASSERT_NE(editor, nullptr);
+      ASSERT_NE(editor, grid);
+      for (QChar c : text) key(editor, c.unicode(), QString(c));
+    };
+    type(0, "0.5");
+    key(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(MainVariable("m1")->Uncertainty, 0.5L);
+    // Enter goes down the column, not to the OK button.
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), UncertaintyAbsoluteColumn);
+    EXPECT_TRUE(dlg.isVisible());
+    type(1, "0.25");
+    key(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(MainVariable("m2")->Uncertainty, 0.25L);
+    type(0, "0.75");
+    grid->setCurrentCell(1, UncertaintyAbsoluteColumn);
+    QApplication::processEvents();
+    EXPECT_EQ(MainVariable("m1")->Uncertainty, 0.75L);
+    EXPECT_EQ(grid->item(0, UncertaintyAbsoluteColumn)->text().toStdString(), "0.75");
+    // A refused entry keeps the cell current until it is corrected.
+    type(1, "0");
+    grid->setCurrentCell(0, UncertaintyAbsoluteColumn);
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown("must be greater than zero"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    type(1, "0.125");
+    key(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(MainVariable("m2")->Uncertainty, 0.125L);
+    dlg.reject();
+  }
+  qInstallMessageHandler(held);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
 }
 
 TEST_F(UncertDlgTest, TableModeChoosesTheTableAndItsRuns) {

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -125,6 +126,77 @@ TEST_F(TableWindowTest, ParametricGridReadsTheStoreAndTakesTyping) {
   EXPECT_FALSE(m->setData(m->index(1, 0), "abc", Qt::EditRole));
   EXPECT_EQ(m->data(m->index(1, 0), Qt::EditRole).toString(), "abc");
   EXPECT_EQ(form->TabCaptions(), std::vector<std::string>{"Table 1"});
+}
+
+// Typing a column of numbers: Enter takes the entry and moves to the cell
+// below, Shift+Enter above, Tab to the right; Enter on a cell not being
+// edited moves as well, and not past the last run. The grid ends its editors
+// itself: Qt has nothing to warn about.
+TEST_F(TableWindowTest, EnterMovesDownAColumnAsInASpreadsheet) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler held = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains("editor")) warnings << text;
+  });
+  TTableStore* p = Parametric();
+  TTableForm* form = TableFormOf(nullptr, TableKindParametric);
+  ASSERT_NE(form, nullptr);
+  form->resize(560, 300);
+  form->show();
+  QApplication::processEvents();
+  QTableView* grid = form->Grid();
+  const auto key = [](QWidget* w, int k, const QString& text = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, m, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, m, text);
+    QApplication::sendEvent(w, &release);
+  };
+  // Typed on the grid: the first key opens the editor, the rest go to it.
+  const auto type = [&](const QString& text) {
+    key(grid, text[0].unicode(), text.left(1));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, grid);
+    for (int i = 1; i < text.size(); ++i) key(editor, text[i].unicode(), text.mid(i, 1));
+  };
+  const auto editor = [] { return QApplication::focusWidget(); };
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  type("11");
+  key(editor(), Qt::Key_Return);
+  EXPECT_EQ(p->GetMyCellValue(0, 1, 1, 2), 11);
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  type("12");
+  key(editor(), Qt::Key_Enter, {}, Qt::KeypadModifier);
+  EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), 12);
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 0));
+  type("13");
+  key(editor(), Qt::Key_Return, {}, Qt::ShiftModifier);
+  EXPECT_EQ(p->GetMyCellValue(0, 3, 1, 2), 13);
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+  type("14");
+  key(editor(), Qt::Key_Tab);
+  EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), 14);
+  EXPECT_EQ(grid->currentIndex().column(), 1);
+  key(editor(), Qt::Key_Escape);
+  // Not editing: Enter moves on, and stops at the last run (the sum row
+  // below it is not entered).
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(4, 0));
+  key(grid, Qt::Key_Return);
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(5, 0));
+  key(grid, Qt::Key_Return);
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(5, 0));
+  // A refused entry comes back for correction in its own cell.
+  type("ab");
+  key(editor(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(5, 0));
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_TRUE(grid->isAncestorOf(editor()) && editor() != grid);
+  qInstallMessageHandler(held);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
 }
 
 TEST_F(TableWindowTest, LookupAndArraysWindowsAndTheirEnd) {
