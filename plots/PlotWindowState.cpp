@@ -149,3 +149,34 @@ std::string PlotTabHint(const MultiplePlotRec& plot) {
   hint = (y + " vs ").substr(0, 34) + x;
   return hint.substr(0, 64);
 }
+
+std::unique_ptr<PlotTextRec> MakePlotText(std::string_view text, const NewTextStyle& style) {
+  auto t = std::make_unique<PlotTextRec>();
+  t->theText = text.substr(0, 255);
+  if (PlotWork.PlotWindowNo > 0) {
+    const SmallRect& r = PlotWork.PlotWInfo.PlotClipRect;
+    t->theRect.Left = Moved(static_cast<SmallInt>((r.Left + r.Right) / 2), -25);
+    t->theRect.Top = Moved(r.Top, 15);
+  } else {
+    t->theRect.Left = 25;
+    t->theRect.Top = 50;
+  }
+  t->theRect.Right = t->theRect.Bottom = 999;
+  t->myCopyRect = t->theRect;
+  t->Orientation = style.Orient;
+  t->LegendPlotNo = style.LegendPlotNo;
+  t->FontNo = style.FontNo;
+  t->SizeNo = style.SizeNo;
+  t->StyleNo = style.StyleNo;
+  t->ColorNo = style.ColorNo;
+  t->Opaque = style.Opaque;
+  t->ShowVarName = t->ShowVarUnits = true;
+  return t;
+}
+
+PlotTextRec* NewText(Integer plotNo, std::string_view text, const NewTextStyle& style) {
+  MultiplePlotRec* plot = plotNo <= 0 ? PlotWork.Lists : PlotAt(plotNo);
+  if (!plot) return nullptr;
+  plot->PlotTextList.push_back(MakePlotText(text, style));
+  return plot->PlotTextList.back().get();
+}

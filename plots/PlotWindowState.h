@@ -7,7 +7,9 @@
 // curve chain, text and object lists stay the plot's own (shared).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/Types.h"
 #include "plots/PlotRecords.h"
@@ -69,3 +71,16 @@ void RenumberPlotButtons();
 
 // The tab's hint: the plot's description, or "Y vs X" of its first curve.
 std::string PlotTabHint(const MultiplePlotRec& plot);
+
+// A new text item below the top middle of the plot shown ((25, 50) without
+// one), to be measured when first drawn; it shows a variable's name and
+// units when it becomes a variable display.
+struct NewTextStyle {
+  OrientationType Orient = Horizontal;
+  SmallInt LegendPlotNo = 0, FontNo = 1, SizeNo = 12, StyleNo = 0, ColorNo = 0;
+  Boolean Opaque = false;
+};
+std::unique_ptr<PlotTextRec> MakePlotText(std::string_view text, const NewTextStyle& style);
+// The same appended to the text list of plot plotNo (1-based), or of the
+// plot shown for plotNo <= 0; nullptr for a plot that does not exist.
+PlotTextRec* NewText(Integer plotNo, std::string_view text, const NewTextStyle& style);

@@ -154,6 +154,30 @@ TEST_F(PlotWindowStateTest, SecondAxesHintsAndBoundLimits) {
   EXPECT_EQ(first->MinV[1], -1);
 }
 
+TEST_F(PlotWindowStateTest, NewTextsSitBelowTheTopMiddleOfThePlotShown) {
+  NewTextStyle style;
+  style.Opaque = true;
+  style.FontNo = 2;
+  std::unique_ptr<PlotTextRec> loose = MakePlotText("New Text", style);
+  EXPECT_EQ(loose->theRect, (SmallRect{25, 50, 999, 999}));  // no plot shown
+  MultiplePlotRec* first = CreateMPRPtr();
+  CreateMPRPtr();
+  LoadPlotWorkingCopy(1);
+  PlotTextRec* t = NewText(0, "New Text", style);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(first->PlotTextList.size(), 1u);
+  const SmallRect& r = first->PlotWInfo.PlotClipRect;
+  EXPECT_EQ(t->theRect.Left, (r.Left + r.Right) / 2 - 25);
+  EXPECT_EQ(t->theRect.Top, r.Top + 15);
+  EXPECT_EQ(t->myCopyRect, t->theRect);
+  EXPECT_TRUE(t->Opaque && t->ShowVarName && t->ShowVarUnits);
+  EXPECT_EQ(t->FontNo, 2);
+  // Into another plot by number, at the shown plot's place; none beyond.
+  EXPECT_NE(NewText(2, "x", style), nullptr);
+  EXPECT_EQ(PlotList[1]->PlotTextList.size(), 1u);
+  EXPECT_EQ(NewText(3, "x", style), nullptr);
+}
+
 TEST_F(PlotWindowStateTest, DisplayDrawsBackgroundAreaAndOnlyWhatTheFirstCurveAllows) {
   MultiplePlotRec* rec = CreateMPRPtr();
   PlotWInfoRec& wi = rec->PlotWInfo;
