@@ -103,7 +103,6 @@ void CloseMinMaxLog() {
 
 Extended SignOfExt(Extended a, Extended b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); }
 
-Extended RoundHalfEven(Extended x) { return std::nearbyint(x); }
 
 // ---- the run ----------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/MinMaxModel.h"
+#include "core/NumberFormat.h"
 #include "core/AnalysisSettings.h"
 #include "core/Types.h"
 
@@ -42,8 +43,6 @@ void CloseMinMaxLog();
 
 // |a| when b >= 0, else -|a|.
 Extended SignOfExt(Extended a, Extended b);
-// Round to the nearest integer, halves to the even neighbour.
-Extended RoundHalfEven(Extended x);
 
 // A point of a one-dimensional search: position and value.
 struct TMinMaxPoint {

@@ -70,15 +70,6 @@ void ClearError() {
   ErrorHelpContext = 0;
 }
 
-// The subscript evaluator rounds a half to the even neighbour.
-Extended RoundHalfEven(Extended x) {
-  Extended f = std::floor(x);
-  Extended d = x - f;
-  if (d > 0.5L) return f + 1;
-  if (d < 0.5L) return f;
-  return std::fmod(f, 2.0L) == 0 ? f : f + 1;
-}
-
 bool FitsInteger(Extended x) {
   return std::isfinite(static_cast<double>(x)) &&
          x >= static_cast<Extended>(std::numeric_limits<Integer>::min()) &&

@@ -698,3 +698,12 @@ bool ReadNumberFromText(std::string_view text, Integer checkKind, Extended lower
   value = v;
   return true;
 }
+
+Extended RoundHalfEven(Extended x) {
+  if (!std::isfinite(x)) return x;
+  const Extended down = std::floor(x);
+  const Extended rest = x - down;
+  if (rest > 0.5L) return down + 1;
+  if (rest < 0.5L) return down;
+  return std::fmod(down, 2.0L) == 0 ? down : down + 1;
+}

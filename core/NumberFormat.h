@@ -11,6 +11,10 @@
 #include "core/Settings.h"
 #include "core/Types.h"
 
+// x rounded to the nearest integer, a half to the even neighbour, whatever
+// rounding mode the floating-point unit is in.
+Extended RoundHalfEven(Extended x);
+
 // Significant digits of the automatic style (style 3). The main window sets it
 // to 4; callers that need another count change it around one call (see
 // FormatNumberAuto).

@@ -4,6 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/NumberFormat.h"
+#include "plots/drawing/PlotCoordinates.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ Extended PowerOfTen(Extended e) { return std::pow(10.0L, e); }
 
 Extended Sign(Extended x) { return x >= 0 ? 1 : -1; }
 
-// Round half to even, as the division counts are found.
-Extended RoundEven(Extended x) {
-  const Extended down = std::floor(x);
-  const Extended rest = x - down;
-  if (rest > 0.5L) return down + 1;
-  if (rest < 0.5L) return down;
-  return std::fmod(down, 2.0L) == 0 ? down : down + 1;
-}
-
 }  // namespace
 
 Integer ScaleTickCount(Extended min, Extended max, Extended h) {
@@ -30,7 +22,7 @@ Integer ScaleTickCount(Extended min, Extended max, Extended h) {
   if (!std::isfinite(x) || x <= 0) return 5;
   for (int i = 0; x < 10 && i < LoopLimit; ++i) x *= 10;
   for (Integer n = 9; n >= 3; --n)
-    if (std::fabs(RoundEven(x / n) * n - x) < 1E-6L) return n;
+    if (std::fabs(RoundHalfEven(x / n) * n - x) < 1E-6L) return n;
   return 5;
 }
 
@@ -98,7 +90,7 @@ AxisScale ScaleMinMax(const std::vector<Extended>& values, Boolean logarithmic, 
   for (int i = 0; maxV < M0 && i < LoopLimit; ++i) maxV += h;
   ticks = ScaleTickCount(minV, maxV, h);
   s.Digits = 3;
-  Extended c = RoundEven(std::log10((maxV - minV) / ticks));
+  Extended c = RoundHalfEven(std::log10((maxV - minV) / ticks));
   c = c > 0 ? 0 : 1 - c;
   if (std::fabs(e) < 5) s.Digits = static_cast<Integer>(c);
   if (ticks < 5) ticks *= 2;

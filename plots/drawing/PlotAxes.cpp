@@ -355,34 +355,28 @@ void DrawAxisLabel(PlotPass& pass, int p, Integer x, Integer y, const std::strin
   if (angle != 0) SelectAxisFont(pass, p);
 }
 
-void DrawVerticalGridLine(PlotPass& pass, Integer x) {
-  if (!(pass.H0 < x && x < pass.HMax)) return;
+// A grid line in the grid pen, masked (it only darkens what lies under
+// it); afterwards line 1 in the last label colour, in the pen mode before.
+static void GridLine(PlotPass& pass, Integer x1, Integer y1, Integer x2, Integer y2) {
   const PlotWInfoRec& w = WInfoOf(pass);
   const PlotPenMode mode = pass.Canvas.Pen().Mode;
   SetPlotPen(pass.Context, pass.Canvas, w.GridLineNo == 1 ? 16 : 15, w.GridLineColorNo);
   PlotPen pen = pass.Canvas.Pen();
   pen.Mode = PlotPenMode::Mask;
   pass.Canvas.SetPen(pen);
-  Segment(pass.Canvas, x, pass.VMax, x, pass.V0 - 1);
+  Segment(pass.Canvas, x1, y1, x2, y2);
   SetPlotPen(pass.Context, pass.Canvas, 1, pass.GlobalColor);
   pen = pass.Canvas.Pen();
   pen.Mode = mode;
   pass.Canvas.SetPen(pen);
 }
 
+void DrawVerticalGridLine(PlotPass& pass, Integer x) {
+  if (pass.H0 < x && x < pass.HMax) GridLine(pass, x, pass.VMax, x, pass.V0 - 1);
+}
+
 void DrawHorizontalGridLine(PlotPass& pass, Integer y) {
-  if (!(pass.VMax < y && y < pass.V0)) return;
-  const PlotWInfoRec& w = WInfoOf(pass);
-  const PlotPenMode mode = pass.Canvas.Pen().Mode;
-  SetPlotPen(pass.Context, pass.Canvas, w.GridLineNo == 1 ? 16 : 15, w.GridLineColorNo);
-  PlotPen pen = pass.Canvas.Pen();
-  pen.Mode = PlotPenMode::Mask;
-  pass.Canvas.SetPen(pen);
-  Segment(pass.Canvas, pass.HMax - 1, y, pass.H0 + 1, y);
-  SetPlotPen(pass.Context, pass.Canvas, 1, pass.GlobalColor);
-  pen = pass.Canvas.Pen();
-  pen.Mode = mode;
-  pass.Canvas.SetPen(pen);
+  if (pass.VMax < y && y < pass.V0) GridLine(pass, pass.HMax - 1, y, pass.H0 + 1, y);
 }
 
 static void DrawScaleFactorLabel(PlotPass& pass, int p) {

@@ -6,15 +6,6 @@
 
 namespace {
 
-// Rounds half to even whatever rounding mode the floating-point unit is in.
-Extended RoundHalfEven(Extended v) {
-  const Extended down = std::floor(v);
-  const Extended rest = v - down;
-  if (rest > 0.5L) return down + 1;
-  if (rest < 0.5L) return down;
-  return std::fmod(down, 2.0L) == 0 ? down : down + 1;
-}
-
 // The point at distance d from p along angle a.
 PlotPoint PointAt(PlotPoint p, Extended a, Extended d) {
   return {p.X + RoundOrZero(d * std::cos(a)), p.Y + RoundOrZero(d * std::sin(a))};

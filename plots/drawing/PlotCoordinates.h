@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/NumberFormat.h"
 #include "core/Types.h"
 #include "plots/drawing/PlotPass.h"
 
@@ -15,6 +16,7 @@ inline constexpr Integer PixelLimit = 32600;
 Integer ClampedPixel(Extended value);
 // Rounded half to even; 0 when the value is no number or beyond 32 bits.
 Integer RoundOrZero(Extended value);
+
 
 Extended PlotPower(Extended base, Extended exponent);  // 0 unless base > 0
 Extended PlotLog10(Extended x);                        // x <= 0 counts as 1e-9

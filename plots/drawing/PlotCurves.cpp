@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::size_t WorkCapacity = 206;
 
-Boolean PlainLineKind(int lineNo) { return lineNo == 1 || lineNo == 3 || lineNo == 15 || lineNo == 16; }
-
-Boolean Copying(const PlotPass& pass) { return pass.Context.CopyingPicture || pass.Context.Preview; }
 
 void AppendWorkPoint(const PlotInfoRec& c, Integer i, CurveWork& work) {
   if (work.X.size() >= WorkCapacity) return;
@@ -25,10 +22,6 @@ void AppendWorkPoint(const PlotInfoRec& c, Integer i, CurveWork& work) {
   work.Y.push_back(c.LogLinear[1] == 1 ? PlotLog10(y) : y);
 }
 
-Integer HeldPoints(const PlotInfoRec& c) {
-  const std::size_t held = std::min(c.XYData[0].size(), c.XYData[1].size());
-  return std::max<Integer>(0, std::min<Integer>(c.NPts, static_cast<Integer>(held)));
-}
 
 Boolean AllFinite(const std::vector<Extended>& values) {
   return std::all_of(values.begin(), values.end(), [](Extended v) { return std::isfinite(v); });
@@ -44,7 +37,7 @@ Boolean PrepareSmoothing(CurveWork& work, int doSpline) {
 
 void DrawCurveLine(PlotPass& pass, const CurveWork* work) {
   PlotInfoRec& c = *pass.Curve;
-  const Boolean copying = Copying(pass);
+  const Boolean copying = CopyingOrPreview(pass);
   if (!copying) pass.Canvas.ClipRect(PlotClipRectOf(pass));
   const int color = pass.Context.Monochrome() || (pass.Context.DrawingBitmap && !pass.Context.CopyPlotInColor)
                         ? 0
@@ -225,7 +218,7 @@ void DrawSmoothedLine(PlotPass& pass, const CurveWork& w) {
   const std::size_t n = w.X.size();
   const Extended x1 = w.X[0], xn = w.X[n - 1];
   std::vector<PlotPoint> points{{px(x1), py(spline ? w.Y[0] : value(x1))}};
-  const Boolean copying = Copying(pass);
+  const Boolean copying = CopyingOrPreview(pass);
   const Boolean plain = PlainLineKind(c.LineNo);
   DashState dash;
   PlotRect clip = PlotClipRectOf(pass);

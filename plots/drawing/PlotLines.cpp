@@ -16,15 +16,12 @@ Extended UncertaintyAt(const std::vector<Extended>& values, Integer i) {
   return v == NotSetValue || !std::isfinite(v) ? 0 : v;
 }
 
-Boolean Copying(const PlotPass& pass) { return pass.Context.CopyingPicture || pass.Context.Preview; }
-
-Boolean PlainLineKind(int lineNo) { return lineNo == 1 || lineNo == 3 || lineNo == 15 || lineNo == 16; }
 
 // One segment of the curve's line, with the curve's dash phase.
 void CurveSegment(PlotPass& pass, PlotPoint p1, PlotPoint p2, DashState& dash) {
   const int lineNo = pass.Curve->LineNo;
   if (lineNo < 0) return;
-  if (Copying(pass)) {
+  if (CopyingOrPreview(pass)) {
     PlotRect r = PlotClipRectOf(pass);
     r = {r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
     if (!ClipSegmentToPlot(pass, r, p1, p2)) return;
@@ -36,13 +33,18 @@ void CurveSegment(PlotPass& pass, PlotPoint p1, PlotPoint p2, DashState& dash) {
     DrawDottedLine(pass.Canvas, p1, p2, dash, pass.Context.DeviceScale);
 }
 
-Integer PointCount(const PlotPass& pass) {
-  const PlotInfoRec& c = *pass.Curve;
+Integer PointCount(const PlotPass& pass) { return HeldPoints(*pass.Curve); }
+
+}  // namespace
+
+Boolean PlainLineKind(int lineNo) { return lineNo == 1 || lineNo == 3 || lineNo == 15 || lineNo == 16; }
+
+Boolean CopyingOrPreview(const PlotPass& pass) { return pass.Context.CopyingPicture || pass.Context.Preview; }
+
+Integer HeldPoints(const PlotInfoRec& c) {
   const std::size_t held = std::min(c.XYData[0].size(), c.XYData[1].size());
   return std::max<Integer>(0, std::min<Integer>(c.NPts, static_cast<Integer>(held)));
 }
-
-}  // namespace
 
 PlotRect PlotClipRectOf(const PlotPass& pass) {
   if (!pass.WInfo) return {pass.H0, pass.VMax, pass.HMax, pass.V0};
@@ -136,7 +138,7 @@ void DrawMovingAverageLine(PlotPass& pass, Integer x1, Integer y1, int doSpline)
 void DrawCurveSymbols(PlotPass& pass) {
   const PlotInfoRec& c = *pass.Curve;
   const PlotRect clip = PlotClipRectOf(pass);
-  const Boolean copying = Copying(pass);
+  const Boolean copying = CopyingOrPreview(pass);
   if (!copying) pass.Canvas.ClipRect(clip);
   PlotRect visible{clip.Left - 1, clip.Top - 1, clip.Right + 1, clip.Bottom + 1};
   if (pass.Context.CopyingPicture) visible = {clip.Left + 1, clip.Top - 1, clip.Right - 1, clip.Bottom + 1};

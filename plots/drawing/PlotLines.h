@@ -22,5 +22,12 @@ void DrawZeroLines(PlotPass& pass);
 
 // The plot's clip rectangle of the pass.
 PlotRect PlotClipRectOf(const PlotPass& pass);
+// Line kinds drawn as plain lines (the others go through DrawDottedLine).
+Boolean PlainLineKind(int lineNo);
+// A picture is copied or a preview drawn: no clip regions, segments are
+// clipped geometrically.
+Boolean CopyingOrPreview(const PlotPass& pass);
+// The points a curve holds: NPts within both data arrays.
+Integer HeldPoints(const PlotInfoRec& curve);
 // Inside r, its right and bottom edges excluded.
 Boolean PointInRect(const PlotRect& r, PlotPoint p);

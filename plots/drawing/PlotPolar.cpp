@@ -23,13 +23,6 @@ Circle Geometry(const PlotPass& pass) {
   return {r, pass.H0 + r, pass.VMax + r};
 }
 
-Boolean Copying(const PlotPass& pass) { return pass.Context.CopyingPicture || pass.Context.Preview; }
-Boolean PlainLineKind(int lineNo) { return lineNo == 1 || lineNo == 3 || lineNo == 15 || lineNo == 16; }
-
-Integer HeldPoints(const PlotInfoRec& c) {
-  const std::size_t held = std::min(c.XYData[0].size(), c.XYData[1].size());
-  return std::max<Integer>(0, std::min<Integer>(c.NPts, static_cast<Integer>(held)));
-}
 
 PlotFontSpec AxisFont(const PlotPass& pass, int p, int fontNo, Integer size, Integer angle) {
   const PlotWInfoRec& w = *pass.WInfo;
@@ -189,7 +182,7 @@ void DrawPolarGrid(PlotPass& pass) {
 
 void DrawPolarCurve(PlotPass& pass) {
   const PlotInfoRec& c = *pass.Curve;
-  const Boolean copying = Copying(pass);
+  const Boolean copying = CopyingOrPreview(pass);
   const Integer n = HeldPoints(c);
   if (c.LineNo < 1 || c.LineNo > 16 || n == 0) return;
   const int color = pass.Context.Monochrome() || (pass.Context.DrawingBitmap && !pass.Context.CopyPlotInColor)

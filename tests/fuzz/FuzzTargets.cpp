@@ -30,6 +30,7 @@
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
 #include "plots/drawing/PlotDisplay.h"
+#include "support/NullPlotCanvas.h"
 #include "documents/RtfText.h"
 #include "documents/TableFiles.h"
 #include "documents/TableSection.h"
@@ -206,14 +207,8 @@ Result DefaultVarInfoTarget(const std::string& bytes) {
 
 // A canvas that only counts, so that drawing a damaged plot is measured,
 // not stored.
-class CountingCanvas : public TPlotCanvas {
+class CountingCanvas : public NullPlotCanvas {
  public:
-  PlotPen Pen() const override { return pen_; }
-  void SetPen(const PlotPen& pen) override { pen_ = pen; }
-  PlotBrush Brush() const override { return brush_; }
-  void SetBrush(const PlotBrush& brush) override { brush_ = brush; }
-  PlotPoint PenPos() const override { return pos_; }
-  void MoveTo(Integer x, Integer y) override { pos_ = {x, y}; }
   void LineTo(Integer x, Integer y) override {
     pos_ = {x, y};
     ++Drawn;
@@ -222,19 +217,8 @@ class CountingCanvas : public TPlotCanvas {
   void Ellipse(const PlotRect&) override { ++Drawn; }
   void Polygon(const std::vector<PlotPoint>& points) override { Drawn += 1 + static_cast<long>(points.size()); }
   void FillRect(const PlotRect&) override { ++Drawn; }
-  void SelectFont(const PlotFontSpec&) override {}
-  Integer TextWidth(std::string_view text) override { return 7 * static_cast<Integer>(text.size()); }
-  Integer TextHeight(std::string_view) override { return 13; }
   void TextOut(Integer, Integer, std::string_view, Boolean) override { ++Drawn; }
-  void ClipRect(const PlotRect&) override {}
-  void ClipEllipse(const PlotRect&) override {}
-  void NoClip() override {}
   long Drawn = 0;
-
- private:
-  PlotPen pen_;
-  PlotBrush brush_;
-  PlotPoint pos_;
 };
 
 // The plots a damaged section left are drawn, each within a bounded number

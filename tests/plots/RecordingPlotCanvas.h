@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plots/drawing/PlotCanvas.h"
+#include "support/NullPlotCanvas.h"
 
 namespace plottest {
 
@@ -20,14 +21,8 @@ struct WrittenText {
   PlotFontSpec Font;
 };
 
-class RecordingPlotCanvas : public TPlotCanvas {
+class RecordingPlotCanvas : public NullPlotCanvas {
  public:
-  PlotPen Pen() const override { return pen_; }
-  void SetPen(const PlotPen& pen) override { pen_ = pen; }
-  PlotBrush Brush() const override { return brush_; }
-  void SetBrush(const PlotBrush& brush) override { brush_ = brush; }
-  PlotPoint PenPos() const override { return pos_; }
-  void MoveTo(Integer x, Integer y) override { pos_ = {x, y}; }
   void LineTo(Integer x, Integer y) override {
     Lines.push_back({pos_, {x, y}, pen_});
     pos_ = {x, y};
@@ -37,8 +32,6 @@ class RecordingPlotCanvas : public TPlotCanvas {
   void Polygon(const std::vector<PlotPoint>& points) override { Polygons.push_back(points); }
   void FillRect(const PlotRect& r) override { Fills.push_back({r, brush_.Color}); }
   void SelectFont(const PlotFontSpec& font) override { font_ = font; }
-  Integer TextWidth(std::string_view text) override { return 7 * static_cast<Integer>(text.size()); }
-  Integer TextHeight(std::string_view) override { return 13; }
   void TextOut(Integer x, Integer y, std::string_view text, Boolean opaque) override {
     Texts.push_back({x, y, std::string(text), opaque, font_});
     pos_ = {x + TextWidth(text), y};
@@ -70,9 +63,6 @@ class RecordingPlotCanvas : public TPlotCanvas {
   PlotRect Clip;
 
  private:
-  PlotPen pen_;
-  PlotBrush brush_;
-  PlotPoint pos_;
   PlotFontSpec font_;
 };
 
