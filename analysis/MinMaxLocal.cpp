@@ -192,7 +192,19 @@ void TMinMaxRun::DirectSearchMethod(Integer n) {
     for (Integer i = 1; i <= n; ++i) s[i] /= norm;
     for (Integer j = 1; j < n; ++j) d[j] = d[j + 1];
     d[n] = s;
+    // Converged when the whole sweep moved no coordinate by more than the
+    // relative tolerance: norm times the unit S is that move. Testing norm
+    // against the last line step instead multiplies two lengths, and a sweep
+    // whose last line barely moves ended the run far from the optimum.
+    Direction = s;
     if (LineStepConverged(norm)) {
+      // Directions replaced by steps along a curved valley may no longer span
+      // every variable: a still sweep proves the optimum only along the unit
+      // directions, so the others get one more sweep from those first.
+      if (k > 1) {
+        k = n + 1;
+        continue;
+      }
       fret = EvaluateObjectiveVector(Base);
       break;
     }

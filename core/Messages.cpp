@@ -59,6 +59,8 @@ std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> 
   return text;
 }
 
+std::string (*MessageFollowUpLine)(Integer id) = nullptr;
+
 std::string GetMessageText(Integer id) {
   std::string text;
   if ((id == 100 || id == 900) && !ErrorText.empty()) {
@@ -85,6 +87,10 @@ std::string GetMessageText(Integer id) {
     std::string after = pos + 3 < text.size() ? text.substr(pos + 3, 255) : std::string();
     text = text.substr(0, pos) + arg + after;
     from = pos + arg.size();
+  }
+  if (MessageFollowUpLine && !text.empty()) {
+    const std::string line = MessageFollowUpLine(id);
+    if (!line.empty()) text += "\n" + line;
   }
   return text;
 }

@@ -14,6 +14,10 @@
 // Ids 100 and 900 take ErrorText as their text while it is not empty. An id
 // without text gives the empty text. The error state is not cleared.
 std::string GetMessageText(Integer id);
+// A line GetMessageText puts under the text of message id, empty for none:
+// the front end gives the form of the directive a syntax message names.
+// Unset: no line.
+extern std::string (*MessageFollowUpLine)(Integer id);
 // The text of message id with the given arguments in slots 1, 2, ...; the
 // error arguments are left as they were found (for a warning that sets no error).
 std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args);

@@ -7,6 +7,7 @@
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
@@ -21,6 +22,92 @@
 #include "tables/TableStore.h"
 
 Boolean MaxCallsUsed = false;
+
+namespace {
+
+// The form of each directive, by the keyword test of ProcessDirective: the
+// first row whose keyword begins the directive's word applies.
+struct DirectiveFormRow {
+  const char* keyword;
+  const char* form;
+};
+constexpr DirectiveFormRow DirectiveForms[] = {
+    {"BOOKMARK", "$Bookmark caption"},
+    {"WARN", "$Warnings ON / OFF"},
+    {"REFERENCE", "$Reference fluid state"},
+    {"LOCAL", "$Local ON / OFF"},
+    {"UPDATE", "$Update"},
+    {"CHECKUNITS", "$CheckUnits ON / OFF / AUTOON / AUTOOFF"},
+    {"AUTOSETUNITS", "$AutoSetUnits ON / OFF"},
+    {"STOPCRIT", "$StopCriteria ITER=n RES=x VAR=x TIME=n"},
+    {"UNITS", "$UnitSystem SI / ENG, MASS / MOLAR, DEG / RAD, KPA / PA / MPA / BAR / ATM / PSIA, C / K / F / R, J / KJ"},
+    {"PRIVATE", "$Private"},
+    {"MAXCALLS", "$MaxCalls n"},
+    {"TRACE", "$Trace [/n] name name ..."},
+    {"KEYBOARD", "$Keyboard US / EU"},
+    {"TABWIDTH", "$TabStops p1 p2 ... [IN / CM]"},
+    {"TABSTOPS", "$TabStops p1 p2 ... [IN / CM]"},
+    {"SAVELOOK", "$SaveLookup table 'file' [/N /A /Q /F /T]"},
+    {"SAVETABLE", "$SaveTable kind[:tab] 'file' [/E /N /A /Q /F /T]"},
+    {"INTEGRALAUTOSTEP", "$IntegralAutoStep VARY=n MIN=n MAX=n REDUCE=x INCREASE=x (or FIXED=n), RICHARDSON=ON / OFF"},
+    {"INTEGRAL", "$IntegralTable t:step, vars"},
+    {"COPYTOLOOKUP", "$CopyToLookup [/R /C /T] 'table' 'column' row vars"},
+    {"EXPORT", "$Export [/A /C /F /L /Q] 'file' / CLIPBOARD vars"},
+    {"IMPORT", "$Import 'file' / CLIPBOARD [/SKIPLINE=n] vars"},
+    {"CONSTANT", "$Constant name = value [units [value2 [units2]]]"},
+    {"SHOWWINDOW", "$ShowWindow window [tab]"},
+    {"HIDEWINDOW", "$HideWindow window"},
+    {"OPENLOOK", "$OpenLookup 'file' [S$] [/FORMAT=...] [/RENAME=...]"},
+    {"ARRAY", "$Arrays ON / OFF"},
+    {"COMPLEX", "$Complex ON [I / J] / OFF"},
+    {"REAL", "$Real name name ..."},
+    {"SUMROW", "$SumRow ON / OFF"},
+    {"DOLAST", "$DoLast"},
+    {"ENDDOLAST", "$EndDoLast"},
+    {"REQUIREDOUT", "$RequiredOut n"},
+    {"IFNOT", "$IfNot condition [OR condition]"},
+    {"IF", "$If condition [OR condition]"},
+    {"ELSE", "$Else"},
+    {"END", "$EndIf"},
+};
+
+// The form of an $IF or $IFNOT by the condition its text names.
+std::string ConditionForm(const std::string& upper, std::string form) {
+  const std::size_t space = form.find(' ');
+  const std::string head = form.substr(0, space + 1);
+  if (upper.find("TABLERUN") != std::string::npos) return head + "TableRun#=n (or <n, >n)";
+  if (upper.find("UNITSYSTEM") != std::string::npos) return head + "UnitSystem(word)";
+  if (upper.find("STRINGVARIABLE") != std::string::npos || upper.find("$=") != std::string::npos ||
+      upper.find("$", 1) != std::string::npos)
+    return head + "S$='text'";
+  return form;
+}
+
+std::string DirectiveFormLine(Integer id) {
+  if (id != DirectiveSyntaxError && id != DirectiveFormatError && id != UnrecognizedIfDirectiveError) return {};
+  const std::string form = DirectiveForm(ErrorArgs[1].view());
+  return form.empty() ? std::string() : "Form: " + form;
+}
+
+[[maybe_unused]] const bool DirectiveFormLineInstalled = (MessageFollowUpLine = DirectiveFormLine, true);
+
+}  // namespace
+
+std::string DirectiveForm(std::string_view text) {
+  const std::size_t dollar = text.find('$');
+  std::string upper = AsciiUpperText(std::string(dollar == std::string_view::npos ? text : text.substr(dollar)));
+  std::size_t at = upper.starts_with("$") ? 1 : 0;
+  std::size_t end = at;
+  while (end < upper.size() && upper[end] >= 'A' && upper[end] <= 'Z') ++end;
+  const std::string word = upper.substr(at, end - at);
+  if (word.empty()) return {};
+  for (const DirectiveFormRow& row : DirectiveForms) {
+    if (!word.starts_with(row.keyword)) continue;
+    if (std::string_view(row.keyword).starts_with("IF")) return ConditionForm(upper.substr(at), row.form);
+    return row.form;
+  }
+  return {};
+}
 
 std::string JoinAssignments(std::string text) {
   for (;;) {

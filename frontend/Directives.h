@@ -63,6 +63,10 @@ void IntegralTableDirective(const std::string& text);
 std::string JoinAssignments(std::string text);
 // The words of a text split at blanks (no empty words).
 std::vector<std::string> SplitAtBlanks(const std::string& text);
+// The form of the directive a text names: the word after its first "$", or
+// its first word ("TABSTOPS"); "" for no directive. The syntax messages of
+// the directives (607, 673, 681) show it on a second line.
+std::string DirectiveForm(std::string_view text);
 // Message 607 "Syntax error in the <directive> directive." shown at once as
 // an error alert with its sound; the compile goes on.
 void ShowDirectiveSyntaxAlert(std::string_view directive);

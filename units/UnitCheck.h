@@ -29,6 +29,11 @@ void CheckEquationUnits(EquationRec& equation, Integer helpContext, Integer func
 
 // A compound unit string in canonical form: (kJ/kg)*(kg) -> "kJ", kg/kg -> "-".
 std::string SimplifyUnitString(const std::string& units);
+// The one name of the units list an engineer would write for a compound
+// unit text (kg-m^2/s^3 -> W, kJ/s -> kW, kN/m^2 -> kPa): same dimensions
+// and the same size, in SI only a 1000-step of the coherent unit. The text
+// itself when the list has no such name or the text is one name already.
+std::string NamedUnitFor(const std::string& units);
 
 // Rewrites line lineNo (from 1) of the Equations window: the first
 // occurrence of textB becomes "(textB)*convert(unitsB,unitsA)", or, without

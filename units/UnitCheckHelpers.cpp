@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/EditorText.h"
@@ -326,6 +327,69 @@ std::string SimplifyUnitString(const std::string& units) {
   return s;
 }
 
+namespace {
+
+bool SameExponents(const UnitDims& a, const UnitDims& b) {
+  for (int i = 1; i <= 9; ++i)
+    if (std::fabs(a[i] - b[i]) > 1E-9L) return false;
+  return true;
+}
+
+// Force, energy, pressure and the like: a single base dimension (a length,
+// a time, 1/s) keeps its own text, which says more than a synonym would.
+bool IsCompound(const UnitDims& d) {
+  int used = 0;
+  for (int i = 1; i <= 9; ++i)
+    if (d[i] != 0) ++used;
+  return used >= 2;
+}
+
+bool IsPowerOf1000(Extended factor) {
+  if (!(factor > 0)) return false;
+  const Extended k = std::round(std::log10(factor) / 3);
+  return std::fabs(factor / std::pow(10.0L, 3 * k) - 1) <= 1E-9L;
+}
+
+// A name the units list can hold as one word: letters, digits and "_" only.
+bool IsPlainUnitName(std::string_view name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name)
+    if (!std::isalnum(c) && c != '_') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string NamedUnitFor(const std::string& units) {
+  if (units.empty() || units == "-") return units;
+  for (const UnitDefRec& u : UnitsList)
+    if (Upper(u.Name.str()) == Upper(units)) return units;
+  const Integer holdError = ErrorNo;
+  String120 holdArgs[MaxErrorArgs + 1];
+  std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(holdArgs));
+  const Integer holdHelp = ErrorHelpContext;
+  const String255 holdText = ErrorText;
+  ErrorNo = 0;
+  UnitDims dims;
+  const Extended factor = ParseUnitString(units, dims);
+  const bool parsed = ErrorNo == 0;
+  ErrorNo = holdError;
+  std::copy(std::begin(holdArgs), std::end(holdArgs), std::begin(ErrorArgs));
+  ErrorHelpContext = holdHelp;
+  ErrorText = holdText;
+  if (!parsed || !(factor > 0) || !IsCompound(dims)) return units;
+  // SI users write the 1000-steps of the coherent unit (W, kW, kPa, MJ);
+  // English users any name of the same size (psia for lbf/in^2).
+  const bool si = ActiveUnitInfo.Units == UnitType::SI;
+  for (const UnitDefRec& u : UnitsList) {
+    if (!IsPlainUnitName(u.Name.view()) || !SameExponents(u.Dims, dims)) continue;
+    if (std::fabs(u.Factor / factor - 1) > 1E-9L) continue;
+    if (si && !IsPowerOf1000(u.Factor)) continue;
+    return u.Name.str();
+  }
+  return units;
+}
+
 void ReportBuiltMessage(Integer id, std::initializer_list<std::string_view> args) {
   SetError(id, args);
   ErrorText = GetMessageText(id);
@@ -375,7 +439,7 @@ Boolean UnitsToGive(TUnitCheck& c, std::string& name, std::string& units) {
   const UnitCheckEntry& b = c.B();
   if (a.Units.empty() == b.Units.empty()) return false;
   name = a.Units.empty() ? a.OperandText : b.OperandText;
-  units = SimplifyUnitString(a.Units.empty() ? b.Units : a.Units);
+  units = NamedUnitFor(SimplifyUnitString(a.Units.empty() ? b.Units : a.Units));
   return !units.empty() && units != "-";
 }
 

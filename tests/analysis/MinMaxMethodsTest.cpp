@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "analysis/MinMaxFixture.h"
 
@@ -136,6 +137,34 @@ TEST_F(MinMaxTest, DirectSearchAndVariableMetricStopAtTheCallLimit) {
     EXPECT_EQ(MinMaxSettings.CallCount, 30);
     EXPECT_EQ(valley.Values[0], MinMaxBestPoint[1]);
     EXPECT_EQ(valley.Objective, MinMaxBest);
+  }
+}
+
+// A direct search that ends without asking for more calls has found the
+// optimum: on curved valleys its sweeps move little long before that.
+TEST_F(MinMaxTest, DirectSearchEndsOnlyAtTheOptimum) {
+  const auto himmelblau = [](const Point& x) {
+    const Extended a = x[0] * x[0] + x[1] - 11, b = x[0] + x[1] * x[1] - 7;
+    return a * a + b * b;
+  };
+  const auto beale = [](const Point& x) {
+    const Extended a = 1.5L - x[0] + x[0] * x[1], b = 2.25L - x[0] + x[0] * x[1] * x[1],
+                   c = 2.625L - x[0] + x[0] * x[1] * x[1] * x[1];
+    return a * a + b * b + c * c;
+  };
+  struct Case { const char* name; std::function<Extended(const Point&)> f; Extended bound; Point start; } cases[] = {
+      {"Rosenbrock", Rosenbrock, 2, {-1.2L, 1}}, {"Himmelblau", himmelblau, 5, {1, 1}}, {"Beale", beale, 4.5L, {1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearErrorState();
+    MinMaxSettings.RelTolerance = 1E-4L;
+    MinMaxSettings.MaxCalls = 50000;
+    ui_.texts.clear();
+    FunctionModel model(c.f, {-c.bound, -c.bound}, {c.bound, c.bound}, c.start);
+    Run(model, 1);
+    EXPECT_TRUE(ui_.texts.empty());
+    EXPECT_EQ(ErrorNo, 0);
+    EXPECT_LT(D(model.Objective), 1E-4);
   }
 }
 

@@ -190,12 +190,57 @@ TEST_F(DirectivesTest, StopCriteriaReadTheirWordsAndRefuseWhatTheyCannotHold) {
   for (const Case& c : refused) {
     ui_.texts.clear();
     Run(c.line);
-    EXPECT_EQ(LastAlert(), "Syntax error in the $StopCriteria directive.") << c.line;
+    EXPECT_EQ(LastAlert(), "Syntax error in the $StopCriteria directive.\nForm: $StopCriteria ITER=n RES=x VAR=x TIME=n")
+        << c.line;
     EXPECT_EQ(ErrorNo, 0) << c.line;
   }
   EXPECT_EQ(ActiveStopCriteria.Iterations, 500);
   EXPECT_EQ(ActiveStopCriteria.ResidTol, 1E-8L);
   EXPECT_EQ(ActiveStopCriteria.VarChangeTol, 1E-7L);
+}
+
+// Every syntax message of a directive shows the directive's form on a second
+// line, whether it is an alert shown at once or an error left for the compile.
+TEST_F(DirectivesTest, EverySyntaxMessageShowsTheFormOfItsDirective) {
+  VariableHndl fluid = AddMainVariable("Fluid$");
+  fluid->isStringVar = true;
+  fluid->Value = InternString("r134a");
+  fluid->InUse = InUseKnown;
+  struct Case {
+    const char* line;
+    const char* message;
+    const char* form;
+  } cases[] = {
+      {"$STOPCRIT ITER 500", "Syntax error in the $StopCriteria directive.", "$StopCriteria ITER=n RES=x VAR=x TIME=n"},
+      {"$TABSTOPS 1 X", "Syntax error in the TABSTOPS directive.", "$TabStops p1 p2 ... [IN / CM]"},
+      {"$INTEGRALAUTOSTEP MIN", "Syntax error in the $INTEGRALAUTOSTEP directive.",
+       "$IntegralAutoStep VARY=n MIN=n MAX=n REDUCE=x INCREASE=x (or FIXED=n), RICHARDSON=ON / OFF"},
+      {"$OPENLOOKUP 'a.lkt' /RENAME", "Syntax error in the /RENAME= option of the $OPENLOOKUP directive.",
+       "$OpenLookup 'file' [S$] [/FORMAT=...] [/RENAME=...]"},
+      {"$OPENLOOKUP 'a.lkt' /FORMAT", "Syntax error in the /FORMAT= option of the $OPENLOOKUP directive.",
+       "$OpenLookup 'file' [S$] [/FORMAT=...] [/RENAME=...]"},
+      {"$CONSTANT g#", "Unrecognized format for the $CONSTANT directive.",
+       "$Constant name = value [units [value2 [units2]]]"},
+      {"$REFERENCE R134a", "Unrecognized format for the $REFERENCE directive.", "$Reference fluid state"},
+      {"$IF Fluid$", "Unrecognized format for the $IF StringVariable$= directive.", "$If S$='text'"},
+      {"$IF TABLERUN#", "Unrecognized $IF directive: $IF TABLERUN#", "$If TableRun#=n (or <n, >n)"},
+      {"$IFNOT UNITSYSTEM", "Unrecognized $IF directive: $IFNOT UNITSYSTEM", "$IfNot UnitSystem(word)"},
+  };
+  for (const Case& c : cases) {
+    ResetPassState();
+    ui_.texts.clear();
+    Run(c.line);
+    const std::string shown = ui_.texts.empty() ? GetMessageText(ErrorNo) : LastAlert();
+    EXPECT_EQ(shown, std::string(c.message) + "\nForm: " + c.form) << c.line;
+  }
+
+  // The messages the solve step and the table directives build name their directive the same way.
+  EXPECT_EQ(DirectiveForm("$IntegralTable  Note that only variables"), "$IntegralTable t:step, vars");
+  EXPECT_EQ(DirectiveForm("$IMPORT"), "$Import 'file' / CLIPBOARD [/SKIPLINE=n] vars");
+  EXPECT_EQ(DirectiveForm("$TRACE"), "$Trace [/n] name name ...");
+  EXPECT_EQ(DirectiveForm("no directive"), "");
+  // Other messages get no form line.
+  EXPECT_EQ(MessageTextWith(650, {"$SAVELOOKUP"}), "The $SAVELOOKUP directive must be placed in the main body of the program.");
 }
 
 // ---- settings of a function being defined ---------------------------------------------------------
@@ -305,7 +350,7 @@ TEST_F(DirectivesTest, TableRunConditionMarksTheCompileAsRunDependentUnlessItCan
   EXPECT_TRUE(TableRunDependent);
   Run("$IF TABLERUN#");
   EXPECT_EQ(ErrorNo, 681);
-  EXPECT_EQ(GetMessageText(681), "Unrecognized $IF directive: $IF TABLERUN#");
+  EXPECT_EQ(GetMessageText(681), "Unrecognized $IF directive: $IF TABLERUN#\nForm: $If TableRun#=n (or <n, >n)");
   TableRunDependent = false;
 }
 
@@ -353,7 +398,7 @@ TEST_F(DirectivesTest, StringVariableConditionsCompareTheValueIgnoringCase) {
 
   Run("$IF Fluid$");
   EXPECT_EQ(ErrorNo, 673);
-  EXPECT_EQ(GetMessageText(673), "Unrecognized format for the $IF StringVariable$= directive.");
+  EXPECT_EQ(GetMessageText(673), "Unrecognized format for the $IF StringVariable$= directive.\nForm: $If S$='text'");
   ClearErrorState();
 
   Run("$IF Other$='x'");  // no value known
@@ -500,7 +545,7 @@ TEST_F(DirectivesTest, TabStopsBecomeHundredthsOfAPixel) {
     EXPECT_EQ(ActiveFormatInfo.TabWidth, c.widths) << c.line;
     EXPECT_EQ(!ui_.texts.empty(), c.alert) << c.line;
     EXPECT_EQ(ErrorNo, c.alert ? 58 : 0) << c.line;
-    if (c.alert) EXPECT_EQ(LastAlert(), "Syntax error in the TABSTOPS directive.");
+    if (c.alert) EXPECT_EQ(LastAlert(), "Syntax error in the TABSTOPS directive.\nForm: $TabStops p1 p2 ... [IN / CM]");
   }
   ClearErrorState();
   SetDecimalSeparator(',');
@@ -628,7 +673,7 @@ TEST_F(DirectivesTest, ReferenceStatesOfRealFluids) {
     Integer error;
     const char* message;
   } cases[] = {
-      {"$REFERENCE R134a", 673, "Unrecognized format for the $REFERENCE directive."},
+      {"$REFERENCE R134a", 673, "Unrecognized format for the $REFERENCE directive.\nForm: $Reference fluid state"},
       {"$REFERENCE R134a XYZ", 672, "XYZ is not recognized.  The reference designation must be  DFT, NBP, ASH, or IIR."},
       {"$REFERENCE AIR NBP", 671, "The reference state for Air cannot be changed."},
       {"$REFERENCE R423A NBP", 671, "The reference state for R423A cannot be changed."},
@@ -686,7 +731,9 @@ TEST_F(DirectivesTest, IntegralAutoStepSetsTheStepSettings) {
   EXPECT_TRUE(ui_.texts.empty());
 
   Run("$INTEGRALAUTOSTEP MIN=0");
-  EXPECT_EQ(LastAlert(), "Syntax error in the $INTEGRALAUTOSTEP directive.");
+  EXPECT_EQ(LastAlert(),
+            "Syntax error in the $INTEGRALAUTOSTEP directive.\nForm: $IntegralAutoStep VARY=n MIN=n MAX=n "
+            "REDUCE=x INCREASE=x (or FIXED=n), RICHARDSON=ON / OFF");
   EXPECT_EQ(IntegralStepInfo.IntegralMaxStep, 0.02L);
   ui_.texts.clear();
   Run("$INTEGRALAUTOSTEP FIXED=x MAX=0 VARY");
@@ -799,7 +846,7 @@ TEST_F(DirectivesTest, TraceRecordsHistoriesOnlyInTheSecondPassOfASolve) {
   EXPECT_EQ(TraceHistory[1][1], 5);
 
   Run("$TRACE /0 x");
-  EXPECT_EQ(LastAlert(), "Syntax error in the $TRACE directive.");
+  EXPECT_EQ(LastAlert(), "Syntax error in the $TRACE directive.\nForm: $Trace [/n] name name ...");
   EXPECT_EQ(TraceHistoryLimit, 4);
   Run("$TRACE /2000000 x");
   EXPECT_EQ(TraceHistoryLimit, 4);

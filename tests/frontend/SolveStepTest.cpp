@@ -654,7 +654,7 @@ TEST_F(IntegralTableTest, MissingColumnsAndEmptyLists) {
   Setup("t:1");
   EXPECT_EQ(ErrorNo, 58);
   ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_EQ(ui.dialogs[0].text, "Syntax error in the $IntegralTable directive.");
+  EXPECT_EQ(ui.dialogs[0].text, "Syntax error in the $IntegralTable directive.\nForm: $IntegralTable t:step, vars");
 }
 
 TEST_F(IntegralTableTest, OnlyAnIntegrationVariableGetsATable) {

@@ -141,6 +141,31 @@ TEST_F(UnitCheckTest, SimplifiedUnitsAndParentheses) {
   EXPECT_EQ(DropRedundantParentheses("((a))-b"), "(a)-b");
 }
 
+// Units given automatically are the name an engineer writes where the list
+// has one of the same size: a 1000-step of the coherent unit in SI, any name
+// in English units; other texts stay as simplified.
+TEST_F(UnitCheckTest, AutomaticUnitsTakeTheNamedUnitOfTheUnitSystem) {
+  struct Case { UnitType system; const char* units; const char* named; } cases[] = {
+      {UnitType::SI, "kg-m^2/s^3", "W"},   {UnitType::SI, "kJ/s", "kW"},      {UnitType::SI, "kN/m^2", "kPa"},
+      {UnitType::SI, "N-m", "J"},          {UnitType::SI, "kg-m/s^2", "N"},   {UnitType::SI, "MJ/s", "MW"},
+      {UnitType::SI, "kJ", "kJ"},          {UnitType::SI, "kg/s", "kg/s"},    {UnitType::SI, "1/s", "1/s"},
+      {UnitType::SI, "kJ/hr", "kJ/hr"},    {UnitType::SI, "lbf/in^2", "lbf/in^2"},
+      {UnitType::Eng, "lbf/in^2", "psia"}, {UnitType::Eng, "Btu/hr", "Btu/hr"}, {UnitType::Eng, "N-m", "J"},
+  };
+  for (const Case& c : cases) {
+    ActiveUnitInfo.Units = c.system;
+    EXPECT_EQ(NamedUnitFor(c.units), c.named) << c.units;
+  }
+  EXPECT_EQ(ErrorNo, 0);
+
+  ActiveUnitInfo.Units = UnitType::SI;
+  ActiveFormatInfo.DoAutoSetUnits = true;
+  EXPECT_EQ(Check("W_dot = m_dot*(h1 - h2)", {{"m_dot", "kg/s"}, {"h1", "kJ/kg"}, {"h2", "kJ/kg"}}), 0);
+  EXPECT_EQ(MainVariable("W_dot")->Units.str(), "kW");
+  EXPECT_EQ(Check("P_dot = F*v", {{"F", "N"}, {"v", "m/s"}}), 0);
+  EXPECT_EQ(MainVariable("P_dot")->Units.str(), "W");
+}
+
 TEST_F(UnitCheckTest, AFactorMismatchCanInsertAConvert) {
   TMemoryEditorText editor("x = y\r");
   SetEquationEditor(&editor);

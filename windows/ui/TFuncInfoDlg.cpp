@@ -41,6 +41,7 @@
 #include "frontend/FrontEndHost.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"
+#include "properties/framework/FluidInfo.h"
 #include "shell/ShellState.h"
 #include "solver/ExternalCalls.h"
 #include "uikit/HelpViewer.h"
@@ -570,7 +571,12 @@ void TFuncInfoDlg::FluidInfoClick() {
   const Integer n = RowNumber(ListBox2);
   if (SubstanceNo < 0 || n < 1 || n > NSubstances) return;
   const Integer h = SubstanceTable[n].HelpID;
-  if (h > 0) {
+  // A fluid's help page names only the kind of its model; its own constants
+  // say what the program knows of it.
+  const std::string info = h > 0 ? FluidInfoText(n) : std::string();
+  if (!info.empty()) {
+    ShowAlert(info, 1, false);
+  } else if (h > 0) {
     ShowHtmlHelp(this, ProgramHelpFile(), 15, h);
   } else if (h < 0 && static_cast<std::size_t>(-h) <= SubstanceDescriptions.size()) {
     ShowAlert(SubstanceDescriptions[static_cast<std::size_t>(-h - 1)], 1, false);

@@ -174,3 +174,35 @@ TEST_F(IncompressibleModeTest, MathAndThermoPlacesKeptOnReopening) {
 }
 
 }  // namespace
+
+// Fluid Info shows the fluid's own constants, not a page that says only
+// "A real fluid.".
+TEST_F(IncompressibleModeTest, FluidInfoShowsWhatTheProgramKnowsOfTheFluid) {
+  ActiveUnitInfo.TUnits = TUnitType::KR;
+  TFuncInfoDlg dlg;
+  dlg.FormActivate();
+  dlg.show();
+  dlg.ThermoFunctions->click();
+  struct Case {
+    const char* fluid;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Water", {"Name: Water\nModel: real fluid\nMolar mass: 18.0153 kg/kmol\n", "Triple point: T = 273.16 K"}},
+      {"R134a", {"Name: R134a\n", "Critical point: T = 374.18 K, P = 4059 kPa",
+                 "Range of the equation: T = 169.85 K to 460 K, P up to 70000 kPa"}},
+      {"Air", {"Name: Air\nModel: ideal gas\nMolar mass: 28.9669 kg/kmol"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fluid);
+    if (std::string(c.fluid) == "Air") dlg.IdealGasB->click();
+    const auto found = dlg.ListBox2->findItems(c.fluid, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    dlg.ListBox2->setCurrentItem(found.first());
+    ui.texts.clear();
+    dlg.FluidInfo->click();
+    ASSERT_EQ(ui.texts.size(), 1u);
+    for (const std::string& line : c.lines) EXPECT_NE(ui.texts[0].find(line), std::string::npos) << ui.texts[0];
+  }
+  dlg.Mathfunctions->click();
+  dlg.FormDeactivate();
+}
