@@ -30,6 +30,7 @@
 #include "app/TPreferencesDlg.h"
 #include "core/CompiledCodeTrust.h"
 #include "core/Folders.h"
+#include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"
 #include "core/ServiceState.h"
@@ -306,9 +307,11 @@ TEST_F(PreferencesTest, SoundsPageNamesTheSoundsFolder) {
   auto dlg = Dialog(TPreferencesDlg::SoundsPage);
   auto* note = dlg->findChild<QLabel*>("SoundsFolderNote");
   ASSERT_NE(note, nullptr);
+  // As the file system spells it (a build of the tests alone has no sounds).
   std::string folder;
-  ASSERT_TRUE(FindFile(ProgramFolder + "/Sounds", folder, {}, FileKind::Folder));
+  if (!FindFile(SoundsFolder(), folder, {}, FileKind::Folder)) folder = NativeSpelling(ProgramFolder) + "/Sounds";
   EXPECT_EQ(note->text().toStdString(), "Sounds are stored in the folder " + folder);
+  EXPECT_FALSE(note->text().contains('\\'));
 }
 
 TEST_F(PreferencesTest, TrustedFoldersAreListedEditedAndKept) {
