@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,6 +59,8 @@ constexpr const char* PageCaption[TPreferencesDlg::PageCount] = {
     "Unit System", "Stop Crit", "Integration", "Options", "Display", "Equations",
     "Printer",     "Plots",     "Complex",     "Directories", "Sounds"};
 
+// The faces of the font numbers, as the settings name them; the lists show
+// the installed family each is drawn with.
 const QStringList ScreenFontNames = {"MS Sans Serif", "Arial",          "Times New Roman",   "Courier New",
                                  "MS LineDraw",   "Century SchoolBk", "Bookman Old Style", "System"};
 const QStringList PrintFonts = {"Default", "Arial", "Times New Roman", "Courier New", "Symbol", "Century Schoolbook",
@@ -96,6 +100,44 @@ QComboBox* ColourCombo(const char* name) {
 }
 
 void SetIndex(QComboBox* c, Integer index) { c->setCurrentIndex(std::clamp<Integer>(index, 0, c->count() - 1)); }
+
+// The installed family a face of the settings is drawn with; "Default"
+// stays itself.
+QString PresentFamily(const QString& face) {
+  if (face == "Default") return face;
+  return QFontInfo(QFont(QStringFromCp1252(SubstituteFontFamily(Cp1252FromQString(face))))).family();
+}
+
+// A font-number list: one entry per installed family the numbers are drawn
+// with, standing for the first number drawn with it (the entry's data).
+QComboBox* FontCombo(const QStringList& faces, const char* name) {
+  auto* c = Combo({}, name);
+  QStringList families;
+  for (const QString& face : faces) families << PresentFamily(face);
+  c->setProperty("FontFamilies", families);
+  for (int n = 0; n < families.size(); ++n)
+    if (c->findText(families[n], Qt::MatchExactly) < 0) c->addItem(families[n], n);
+  return c;
+}
+
+QString FamilyOfFontNo(const QComboBox* c, Integer fontNo) {
+  const QStringList families = c->property("FontFamilies").toStringList();
+  return fontNo >= 0 && fontNo < families.size() ? families[fontNo] : QString();
+}
+
+// Selects the entry of a font number's family; an unknown number shows font 0.
+void ShowFontNo(QComboBox* c, Integer fontNo) {
+  QString family = FamilyOfFontNo(c, fontNo);
+  if (family.isEmpty()) family = FamilyOfFontNo(c, 0);
+  c->setCurrentIndex(std::max(0, c->findText(family, Qt::MatchExactly)));
+}
+
+// The number chosen: held while its family is still the one selected (two
+// faces may be drawn with one family), else the selected entry's number.
+SmallInt ChosenFontNo(const QComboBox* c, SmallInt held) {
+  if (FamilyOfFontNo(c, held) == c->currentText()) return held;
+  return static_cast<SmallInt>(c->currentData().toInt());
+}
 
 QRadioButton* Radio(const char* caption, const char* name) {
   auto* r = new QRadioButton(caption);
@@ -373,7 +415,7 @@ void TPreferencesDlg::BuildDisplayPage() {
   auto* v = new QVBoxLayout(page);
   auto* g = new QGroupBox("General Display");
   auto* grid = new QGridLayout(g);
-  SFontCombo = Combo(ScreenFontNames, "SFontCombo");
+  SFontCombo = FontCombo(ScreenFontNames, "SFontCombo");
   SSizeCombo = Combo({"Default", "8", "10", "12", "14", "18", "24"}, "SSizeCombo");
   grid->addWidget(new QLabel("Font"), 0, 0);
   grid->addWidget(SFontCombo, 0, 1);
@@ -473,7 +515,7 @@ void TPreferencesDlg::BuildPrinterPage() {
   PrintDetails->setObjectName("PrintDetails");
   auto* grid = new QGridLayout(PrintDetails);
   grid->setContentsMargins(0, 0, 0, 0);
-  PFontCombo = Combo(PrintFonts, "PFontCombo");
+  PFontCombo = FontCombo(PrintFonts, "PFontCombo");
   PSizeCombo = Combo({"Default", "9", "10", "11", "12", "14", "16"}, "PSizeCombo");
   SpacingCombo = Combo({"Single", "1.5", "Double"}, "SpacingCombo");
   IndentCB = Check("Indent long lines", "IndentCB");
@@ -536,7 +578,7 @@ void TPreferencesDlg::BuildPlotsPage() {
   grid->addWidget(new QLabel("Height"), 1, 0);
   grid->addLayout(stepper(HeightEdit, &plotHeight_, &PlotScaleY), 1, 1);
   grid->addWidget(PlotUnitBtn, 0, 2, 2, 1);
-  AxisFontCombo = Combo(PlotFonts, "AxisFontCombo");
+  AxisFontCombo = FontCombo(PlotFonts, "AxisFontCombo");
   AxisSizeSpin = Spin("AxisSizeSpin", 4, 128);
   BoldCB = Check("Bold", "BoldCB");
   ItalicCB = Check("Italic", "ItalicCB");
@@ -695,7 +737,11 @@ void TPreferencesDlg::BuildSoundsPage() {
   }
   grid->setColumnStretch(3, 1);
   v->addLayout(grid);
-  auto* note = new QLabel("Sounds are stored in the \\Sounds folder of the ZOV directory");
+  // The folder as the file system spells it, where the sounds are looked for.
+  std::string folder;
+  if (!FindFile(SoundsFolder(), folder, {}, FileKind::Folder)) folder = NativeSpelling(SoundsFolder());
+  auto* note = new QLabel("Sounds are stored in the folder " + QString::fromStdString(folder));
+  note->setObjectName("SoundsFolderNote");
   note->setWordWrap(true);
   v->addWidget(note);
   v->addStretch();
@@ -822,7 +868,7 @@ void TPreferencesDlg::FormActivate() {
   AutoSetUnitsCB->setEnabled(f.AutoCheckUnits);
   EnhanceCB->setChecked(!f.DontEnhanceConvergence);
   // Display.
-  SetIndex(SFontCombo, f.SFontNo);
+  ShowFontNo(SFontCombo, f.SFontNo);
   SetIndex(SSizeCombo, f.SFontSizeNo);
   ThousandsCB->setChecked(f.DoThousandsSeparator);
   SubscriptsCB->setChecked(f.ShowSubscripts);
@@ -850,7 +896,7 @@ void TPreferencesDlg::FormActivate() {
   // Printer.
   PrintExactlyCB->setChecked(f.PrintExactly == 4);
   PrintDetails->setVisible(f.PrintExactly != 4);
-  SetIndex(PFontCombo, f.PFontNo);
+  ShowFontNo(PFontCombo, f.PFontNo);
   SetIndex(PSizeCombo, f.PFontSizeNo);
   SetIndex(SpacingCombo, f.LineSpaceInd);
   IndentCB->setChecked(f.PrintIndentEquations);
@@ -862,7 +908,7 @@ void TPreferencesDlg::FormActivate() {
   plotWidth_ = f.PlotWidth;
   plotHeight_ = f.PlotHeight;
   ShowPlotSize();
-  SetIndex(AxisFontCombo, f.AxisFontNo[1]);
+  ShowFontNo(AxisFontCombo, f.AxisFontNo[1]);
   AxisSizeSpin->setValue(std::clamp<Integer>(f.AxisSizeNo[1], 4, 128));
   Boolean bold = false, italic = false, underline = false;
   DecodeFontStyle(f.AxisStyleNo[1], bold, italic, underline);
@@ -994,8 +1040,9 @@ Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
   f.PlotWidthUnit = plotUnit_;
   SmallInt axisStyle = 0;
   EncodeFontStyle(axisStyle, BoldCB->isChecked(), ItalicCB->isChecked(), false);
+  const SmallInt axisFont = ChosenFontNo(AxisFontCombo, f.AxisFontNo[1]);
   for (int k = 0; k < 4; ++k) {
-    f.AxisFontNo[k] = static_cast<SmallInt>(AxisFontCombo->currentIndex());
+    f.AxisFontNo[k] = axisFont;
     f.AxisSizeNo[k] = static_cast<SmallInt>(AxisSizeSpin->value());
     f.AxisStyleNo[k] = axisStyle;
   }
@@ -1016,7 +1063,7 @@ Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
   f.WordWrap = WrapCB->isChecked();
   f.ShowLineBreaks = LineBreakCB->isChecked();
   f.SameCase = SameCaseCB->isChecked();
-  f.SFontNo = static_cast<SmallInt>(SFontCombo->currentIndex());
+  f.SFontNo = ChosenFontNo(SFontCombo, f.SFontNo);
   f.SFontSizeNo = static_cast<SmallInt>(SSizeCombo->currentIndex());
   f.DoThousandsSeparator = ThousandsCB->isChecked();
   f.ShowSubscripts = SubscriptsCB->isChecked();
@@ -1033,7 +1080,7 @@ Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
   CreateScreenFonts();
   f.PrintExactly = PrintExactlyCB->isChecked() ? 4 : 3;
   if (!PrintExactlyCB->isChecked()) {
-    f.PFontNo = static_cast<SmallInt>(PFontCombo->currentIndex());
+    f.PFontNo = ChosenFontNo(PFontCombo, f.PFontNo);
     f.PFontSizeNo = static_cast<SmallInt>(PSizeCombo->currentIndex());
     f.LineSpaceInd = static_cast<SmallInt>(SpacingCombo->currentIndex());
     f.PrintIndentEquations = IndentCB->isChecked();

@@ -255,7 +255,7 @@ TStandAloneDlg::TStandAloneDlg(const std::string& documentName, QWidget* parent)
   // The current document is the first entry.
   const QString document = QStringFromCp1252(documentName);
   QFileInfo doc(document);
-  EXEName->setText(doc.path() + "/" + NameUpToDot(document) + ".EXE");
+  EXEName->setText(doc.path() + "/" + NameUpToDot(document));
   if (Cp1252UpperCase(ExtractFileExt(documentName)) == ".ZVZ") {
     SetError(691);
     ShowAlert(GetMessageText(691), 4, true);
@@ -517,7 +517,7 @@ void TStandAloneDlg::OKBtnClick() {
     ShowAlert(GetMessageText(420), 0, true);
     return;
   }
-  if (Cp1252UpperCase(ExtractFileName(output)) == ".EXE") {
+  if (DistributableNameHasNoFile(output)) {
     PlaySoundNo(ActiveFormatInfo.Sounds[0]);
     EXEName->setFocus();
     EXEName->selectAll();

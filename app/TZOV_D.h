@@ -97,6 +97,7 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // The items of Help > Help for External Libraries: one per help file of the
   // loaded libraries.
   void BuildLibraryHelpMenu() override;
+  std::string OpenDocumentFile() const override { return FileName; }
 
   // Edit and Search dispatch to the active window (the Equations window).
   void Undo1Click();

@@ -65,14 +65,11 @@ int SaveFilterIndex(const std::string& fileName) {
   return 1;
 }
 
-// The folder the Open and Save As dialogs start in, natively spelled: the
-// open document's own, else the default document folder, else the working
-// folder (never whatever folder happens to be current).
+// The folder of a document, natively spelled ("" while untitled); the file
+// dialogs fall back from there as ModalDialogs says.
 QString DocumentDialogFolder(const std::string& fileName) {
-  std::string folder = fileName.empty() ? std::string() : ExtractFileDir(fileName);
-  if (folder.empty() && !PreferenceFolders.empty()) folder = PreferenceFolders[0];
-  if (folder.empty()) folder = WorkingFolder;
-  return QString::fromStdString(NativeSpelling(folder));
+  const std::string folder = fileName.empty() ? std::string() : ExtractFileDir(fileName);
+  return folder.empty() ? QString() : QString::fromStdString(NativeSpelling(folder));
 }
 
 // The engine's name of a path a file dialog gave.

@@ -258,8 +258,7 @@ void TZOV_D::OpenLookupTable1Click() {
   if (RefuseWhenBusy()) return;
   if (TTableStore* s = TableStores[TableKindLookup]) s->MultipleTableRefresh();
   const QStringList files = ModalDialogs().OpenFileNames(
-      this, "Open Lookup Table",
-      PreferenceFolders.empty() ? QString() : QString::fromStdString(NativeSpelling(PreferenceFolders[0])),
+      this, "Open Lookup Table", QString(),
       "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|All types (*.*)|*.*",
       "LKT", &LookupOpenFilterIndex);
   if (files.isEmpty()) return;

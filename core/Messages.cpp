@@ -191,10 +191,12 @@ void PlaySoundNo(int n) {
     return;
   }
   std::string path;
-  if (!FindFile(ProgramFolder + "\\Sounds\\" + std::to_string(n) + ".wav", path, {}, FileKind::File) ||
+  if (!FindFile(SoundsFolder() + "\\" + std::to_string(n) + ".wav", path, {}, FileKind::File) ||
       !Ui().PlaySoundFile(path))
     BeepThrottled();
 }
+
+std::string SoundsFolder() { return ProgramFolder + "\\Sounds"; }
 
 void BeepThrottled() {
   Cardinal now = GetTickCount();

@@ -47,6 +47,8 @@ std::string ForeignLinkMessage(const std::string& fileName);
 // Sound number n of the Sounds settings: 0 silence, 1 the beep, 2..15 the
 // file Sounds\<n>.wav of the program folder (the beep when it cannot play).
 void PlaySoundNo(int n);
+// The folder of the sound files (engine name): "Sounds" in the program folder.
+std::string SoundsFolder();
 // The message beep, at most once a second.
 void BeepThrottled();
 

@@ -142,12 +142,16 @@ DistributableSettings CurrentDistributableSettings() {
 }
 
 Integer CheckDistributableName(std::string& name) {
+  // A Linux program needs no extension: a name without one stays as it is.
+  // Any other extension is refused, so that a document (".ZOV") or another
+  // file of the user is never taken for the output.
   const std::string ext = Cp1252UpperCase(ExtractFileExt(name));
-  if (ext.empty()) {
-    name += ".EXE";
-    return 0;
-  }
-  return ext == ".EXE" ? 0 : 420;
+  return ext.empty() || ext == ".EXE" ? 0 : 420;
+}
+
+Boolean DistributableNameHasNoFile(std::string_view name) {
+  const std::string file = Cp1252UpperCase(ExtractFileName(name));
+  return file.empty() || file == ".EXE";
 }
 
 std::string RelativeHelpPath(std::string_view path) {
@@ -221,7 +225,7 @@ DistributableFailure BuildDistributableProgram(DistributableBuild& build) {
     ShowAlert(GetMessageText(420), 0, true);
     return DistributableFailure::NameExtension;
   }
-  if (Cp1252UpperCase(ExtractFileName(output)) == ".EXE") {
+  if (DistributableNameHasNoFile(output)) {
     PlaySoundNo(ActiveFormatInfo.Sounds[0]);
     return DistributableFailure::EmptyName;
   }

@@ -88,9 +88,11 @@ DistributableSettings CurrentDistributableSettings();
 std::u16string ReadDistributableText(const Byte* field);
 void WriteDistributableText(Byte* field, std::u16string_view text);
 
-// The output name's rule: no extension gets ".EXE"; an extension other than
-// ".EXE" (any case) gives 420. 0 when the name can be used.
+// The output name's rule: no extension (the Linux way) or ".EXE" (any case)
+// is used as it stands; another extension gives 420. 0 when the name can be used.
 Integer CheckDistributableName(std::string& name);
+// True when the output name names no file: an empty file part or only ".EXE".
+Boolean DistributableNameHasNoFile(std::string_view name);
 // Help paths kept relative to the top folder of the drive ("/" plays the
 // drive; "\" and "/" both separate), and resolved against the working folder.
 std::string RelativeHelpPath(std::string_view path);

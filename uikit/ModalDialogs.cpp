@@ -2,14 +2,21 @@
 
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 
 #include "core/DisplayNames.h"
+#include "core/Folders.h"
+#include "core/Settings.h"
+#include "platform/FileNames.h"
 #include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
 
 namespace {
 
@@ -23,6 +30,17 @@ QString RunFileDialog(QFileDialog& dialog, const QString& defaultExt) {
   if (dialog.exec() != QDialog::Accepted) return QString();
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.first();
+}
+
+QString NativeFolder(const std::string& engineFolder) {
+  return engineFolder.empty() ? QString() : QString::fromStdString(NativeSpelling(engineFolder));
+}
+
+bool IsFolder(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }
+
+bool SameFolder(const QString& a, const QString& b) {
+  const QString ca = QFileInfo(a).canonicalFilePath();
+  return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 QString TakeFront(std::deque<QString>& queue, QStringList& failures, const char* what) {
@@ -39,16 +57,67 @@ QString TakeFront(std::deque<QString>& queue, QStringList& failures, const char*
 
 int TModalDialogs::Execute(QDialog& dialog) { return dialog.exec(); }
 
+QString TModalDialogs::FileDialogFolder(const QString& folder) const {
+  // The program folder holds the program's own files (what the program
+  // writes there goes to the configuration folder), not the user's: only the
+  // user's own document or last choice may lead there.
+  const QString program = NativeFolder(ProgramFolder);
+  if (IsFolder(folder) && !SameFolder(folder, program)) return QDir::cleanPath(folder);
+  QStringList candidates;
+  if (TWindowHost* host = WindowHost()) {
+    const std::string document = host->OpenDocumentFile();
+    if (!document.empty()) candidates << NativeFolder(ExtractFileDir(document));
+  }
+  candidates << LastFolder;
+  if (!PreferenceFolders.empty()) candidates << NativeFolder(PreferenceFolders[0]);
+  // The working folder starts as the program folder.
+  const QString working = NativeFolder(WorkingFolder);
+  if (!SameFolder(working, program)) candidates << working;
+  candidates << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  for (const QString& candidate : candidates)
+    if (IsFolder(candidate)) return QDir::cleanPath(candidate);
+  return QDir::homePath();
+}
+
+void TModalDialogs::NoteChosenFile(const QString& file) {
+  if (file.isEmpty()) return;
+  const QString folder = QFileInfo(file).absolutePath();
+  if (IsFolder(folder)) LastFolder = folder;
+}
+
 QString TModalDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                                     const QString& filter, const QString& defaultExt) {
+  const QString chosen = RunOpenFileName(parent, title, FileDialogFolder(folder), filter, defaultExt);
+  NoteChosenFile(chosen);
+  return chosen;
+}
+
+QStringList TModalDialogs::OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                                         const QString& filter, const QString& defaultExt, int* filterIndex) {
+  const QStringList chosen = RunOpenFileNames(parent, title, FileDialogFolder(folder), filter, defaultExt, filterIndex);
+  if (!chosen.isEmpty()) NoteChosenFile(chosen.first());
+  return chosen;
+}
+
+QString TModalDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& fileName, const QString& filter, const QString& defaultExt,
+                                    int filterIndex) {
+  const QString chosen =
+      RunSaveFileName(parent, title, FileDialogFolder(folder), fileName, filter, defaultExt, filterIndex);
+  NoteChosenFile(chosen);
+  return chosen;
+}
+
+QString TModalDialogs::RunOpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                                       const QString& filter, const QString& defaultExt) {
   QFileDialog dialog(parent, title, folder, QtFileFilter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   return RunFileDialog(dialog, defaultExt);
 }
 
-QStringList TModalDialogs::OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
-                                         const QString& filter, const QString& defaultExt, int* filterIndex) {
+QStringList TModalDialogs::RunOpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                                            const QString& filter, const QString& defaultExt, int* filterIndex) {
   const QString filters = QtFileFilter(filter);
   QFileDialog dialog(parent, title, folder, filters);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -66,9 +135,9 @@ QStringList TModalDialogs::OpenFileNames(QWidget* parent, const QString& title, 
   return dialog.selectedFiles();
 }
 
-QString TModalDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                                    const QString& fileName, const QString& filter,
-                                    const QString& defaultExt, int filterIndex) {
+QString TModalDialogs::RunSaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                       const QString& fileName, const QString& filter,
+                                       const QString& defaultExt, int filterIndex) {
   const QString filters = QtFileFilter(filter);
   QFileDialog dialog(parent, title, folder, filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -130,20 +199,20 @@ int TScriptedDialogs::Execute(QDialog& dialog) {
   return result;
 }
 
-QString TScriptedDialogs::OpenFileName(QWidget*, const QString& title, const QString& folder,
+QString TScriptedDialogs::RunOpenFileName(QWidget*, const QString& title, const QString& folder,
                                        const QString& filter, const QString& defaultExt) {
   FileDialogs.push_back(FileDialogCall{title, folder, QString(), filter, defaultExt, 1});
   return TakeFront(FileNames, Failures, "file-open");
 }
 
-QStringList TScriptedDialogs::OpenFileNames(QWidget*, const QString& title, const QString& folder,
+QStringList TScriptedDialogs::RunOpenFileNames(QWidget*, const QString& title, const QString& folder,
                                             const QString& filter, const QString& defaultExt, int* filterIndex) {
   FileDialogs.push_back(FileDialogCall{title, folder, QString(), filter, defaultExt, filterIndex ? *filterIndex : 1});
   const QString answer = TakeFront(FileNames, Failures, "file-open");
   return answer.isEmpty() ? QStringList() : answer.split('\n');
 }
 
-QString TScriptedDialogs::SaveFileName(QWidget*, const QString& title, const QString& folder,
+QString TScriptedDialogs::RunSaveFileName(QWidget*, const QString& title, const QString& folder,
                                        const QString& fileName, const QString& filter, const QString& defaultExt,
                                        int filterIndex) {
   FileDialogs.push_back(FileDialogCall{title, folder, fileName, filter, defaultExt, filterIndex});

@@ -22,23 +22,45 @@ class TModalDialogs {
   virtual ~TModalDialogs() = default;
   // Runs dialog modally and returns its result code (QDialog::exec).
   virtual int Execute(QDialog& dialog);
+  // The file dialogs start in FileDialogFolder(folder) and remember the
+  // folder of what was chosen (LastFolder).
   // The file-open dialog; empty when cancelled. filter in the program's
   // "description|pattern|..." form.
-  virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
-                               const QString& filter, const QString& defaultExt);
+  QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                       const QString& defaultExt);
   // The file-open dialog choosing several files; empty when cancelled.
   // filterIndex (when given): the filter selected at first, from 1, and
   // afterwards the one the user left selected.
-  virtual QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
-                                    const QString& filter, const QString& defaultExt, int* filterIndex = nullptr);
+  QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                            const QString& defaultExt, int* filterIndex = nullptr);
   // filterIndex: the filter selected at first, from 1.
-  virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                               const QString& fileName, const QString& filter, const QString& defaultExt,
-                               int filterIndex = 1);
+  QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
+                       const QString& filter, const QString& defaultExt, int filterIndex = 1);
   // The colour dialog at a screen point; false when cancelled (colour unchanged).
   virtual bool ChooseColor(QWidget* parent, QColor& colour, const QPoint& at);
   // A one-line input box; false when cancelled.
   virtual bool InputText(QWidget* parent, const QString& caption, const QString& prompt, QString& text);
+
+  // The folder a file dialog starts in (native spelling): folder when it
+  // names an existing folder other than the program folder; else the open
+  // document's folder; else the folder last chosen in; else the default
+  // document folder of the preferences; else the working folder once the
+  // preferences moved it off the program folder; else the user's documents
+  // folder, or home.
+  QString FileDialogFolder(const QString& folder) const;
+  // Notes the folder of a chosen file (native path) as the last one used.
+  void NoteChosenFile(const QString& file);
+  QString LastFolder;
+
+ protected:
+  // The dialogs themselves, given the folder they start in.
+  virtual QString RunOpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                                  const QString& filter, const QString& defaultExt);
+  virtual QStringList RunOpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                                       const QString& filter, const QString& defaultExt, int* filterIndex);
+  virtual QString RunSaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                  const QString& fileName, const QString& filter, const QString& defaultExt,
+                                  int filterIndex);
 };
 
 // Answers dialogs from a queue of steps, in order. A step names the dialog it
@@ -58,7 +80,7 @@ class TScriptedDialogs : public TModalDialogs {
   std::deque<QString> FileNames;
   std::deque<QColor> Colors;
   std::deque<QString> Inputs;
-  // What each file dialog was opened with, in order.
+  // What each file dialog was opened with (the folder it starts in), in order.
   struct FileDialogCall {
     QString Title, Folder, FileName, Filter, DefaultExt;
     int FilterIndex = 1;
@@ -70,16 +92,17 @@ class TScriptedDialogs : public TModalDialogs {
   void Expect(const QString& dialogName, std::function<int(QDialog&)> act);
 
   int Execute(QDialog& dialog) override;
-  QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
-                       const QString& filter, const QString& defaultExt) override;
-  // Takes one answer: the names separated by line feeds.
-  QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                            const QString& defaultExt, int* filterIndex = nullptr) override;
-  QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                       const QString& fileName, const QString& filter, const QString& defaultExt,
-                       int filterIndex = 1) override;
   bool ChooseColor(QWidget* parent, QColor& colour, const QPoint& at) override;
   bool InputText(QWidget* parent, const QString& caption, const QString& prompt, QString& text) override;
+
+ protected:
+  QString RunOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                          const QString& defaultExt) override;
+  // Takes one answer: the names separated by line feeds.
+  QStringList RunOpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                               const QString& filter, const QString& defaultExt, int* filterIndex) override;
+  QString RunSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
+                          const QString& filter, const QString& defaultExt, int filterIndex) override;
 };
 
 // The installed dialogs (the program's own until another is installed).

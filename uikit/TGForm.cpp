@@ -21,6 +21,7 @@
 #include "shell/WindowPlacement.h"
 #include "uikit/HelpViewer.h"
 #include "uikit/WindowHost.h"
+#include "uikit/WindowManagerHints.h"
 
 namespace {
 
@@ -223,15 +224,18 @@ bool TDialogFrames::eventFilter(QObject* watched, QEvent* event) {
   if (flags & Qt::FramelessWindowHint) return false;
   const Qt::WindowFlags wanted =
       DialogTitleBarFlags | (flags & (Qt::WindowContextHelpButtonHint | Qt::WindowStaysOnTopHint));
+  if (flags != wanted) {
+    // Told to the window system directly: setWindowFlags would hide the
+    // dialog that is being shown. The window is not mapped yet, so the
+    // window manager reads the final hints.
+    dialog->overrideWindowFlags(wanted);
+    if (QWindow* window = dialog->windowHandle()) window->setFlags(wanted);
+  }
+  if (WindowManagerDrawsAllButtons()) DeclareCloseOnlyWindow(dialog);
   if (!dialog->testAttribute(Qt::WA_ShowWithoutActivating)) {
     dialog->raise();
     dialog->activateWindow();
   }
-  if (flags == wanted) return false;
-  // Told to the window system directly: setWindowFlags would hide the
-  // dialog that is being shown.
-  dialog->overrideWindowFlags(wanted);
-  if (QWindow* window = dialog->windowHandle()) window->setFlags(wanted);
   return false;
 }
 
@@ -262,8 +266,7 @@ void InstallDialogHelpKey() {
   qApp->installEventFilter(installed);
 }
 
-TDlgForm::TDlgForm(QWidget* parent) : QDialog(parent) {
-  setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+TDlgForm::TDlgForm(QWidget* parent) : QDialog(parent, DialogTitleBarFlags | Qt::WindowContextHelpButtonHint) {
   InstallDialogHelpKey();
 }
 

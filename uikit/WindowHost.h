@@ -41,6 +41,8 @@ class TWindowHost {
   virtual void RemoveTextBookMenu() = 0;
   // Help > Help for External Libraries, after the loaded libraries changed.
   virtual void BuildLibraryHelpMenu() = 0;
+  // The open document's file (engine name); empty while it is untitled.
+  virtual std::string OpenDocumentFile() const { return {}; }
 };
 
 // The installed host; nullptr when there is no main window.

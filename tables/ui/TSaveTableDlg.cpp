@@ -175,6 +175,7 @@ void TSaveTableDlg::PrepareFileDialog(TSaveTableFileDialog& dialog) const {
   std::string name = s ? s->TableName.str() : std::string();
   if ((TN == TableKindArrays || TN == TableKindIntegral) && !tabs) name = TableKindName(TN).str();
   dialog.SelectFilterIndex(TN == TableKindLookup ? 3 : 1);
+  dialog.setDirectory(ModalDialogs().FileDialogFolder(QString()));
   dialog.selectFile(QStringFromCp1252(name));
 }
 
@@ -192,6 +193,7 @@ void TSaveTableDlg::OKBtnClick() {
     reject();
     return;
   }
+  ModalDialogs().NoteChosenFile(QStringFromCp1252(file));
   TSaveTableFlags checked;
   checked.ColumnNames = dialog.ColumnNamesBox->isChecked();
   checked.LookupFormat = dialog.LookupFormatBox->isChecked();

@@ -215,6 +215,24 @@ TEST_F(BaseForms, DialogsHaveOnlyACloseButton) {
   }
 }
 
+// The program's dialogs have their title bar from the start: a native window
+// made before the dialog is shown (and so before any show-time fix-up)
+// already asks for the close button only.
+TEST_F(BaseForms, ProgramDialogsAreMadeWithTheDialogTitleBar) {
+  std::vector<std::unique_ptr<QDialog>> dialogs;
+  dialogs.emplace_back(new TDlgForm);
+  dialogs.emplace_back(new TSelUnitsDlg);
+  dialogs.emplace_back(new TFormatSolnDlg);
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d->metaObject()->className());
+    d->winId();
+    ASSERT_NE(d->windowHandle(), nullptr);
+    const Qt::WindowFlags f = d->windowHandle()->flags();
+    EXPECT_EQ(f & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowStaysOnTopHint, DialogTitleBarFlags);
+    EXPECT_TRUE(f & Qt::WindowContextHelpButtonHint);
+  }
+}
+
 class AboutBoxTest : public testing::Test {
  protected:
   void SetUp() override { ProgramVersion = "9.341"; }

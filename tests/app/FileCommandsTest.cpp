@@ -116,17 +116,16 @@ TEST_F(FileCommands, SaveAsSaveNewAndOpenCarryTheDocumentAndTheCaption) {
   Type("x = 2\ry = x + 1");
   EXPECT_FALSE(DocumentUnchanged);
 
-  // Save of an untitled document asks for a name in the default document
-  // folder (the working folder when there is none).
+  // Save of an untitled document asks for a name where the user's documents
+  // are, never in the program folder.
   AnswerFile("work/Pump.zov");
   main->RunMenuCommand("Save1");
   ASSERT_EQ(dialogs_.FileDialogs.size(), 1u);
   EXPECT_EQ(dialogs_.FileDialogs[0].FilterIndex, 1);
   EXPECT_EQ(dialogs_.FileDialogs[0].DefaultExt, "ZOV");
   EXPECT_TRUE(dialogs_.FileDialogs[0].Filter.startsWith("ZOV file (*.ZOV)|*.ZOV|Library file"));
-  const std::string documentFolder =
-      PreferenceFolders.empty() || PreferenceFolders[0].empty() ? WorkingFolder : PreferenceFolders[0];
-  EXPECT_EQ(dialogs_.FileDialogs[0].Folder.toStdString(), NativeSpelling(documentFolder));
+  EXPECT_FALSE(dialogs_.FileDialogs[0].Folder.isEmpty());
+  EXPECT_NE(dialogs_.FileDialogs[0].Folder.toStdString(), NativeSpelling(ProgramFolder));
   const std::string pump = Name("work/Pump.zov");
   EXPECT_EQ(main->FileName, pump);
   ASSERT_TRUE(fs::exists(temp_.Path("work/Pump.zov")));
@@ -207,6 +206,52 @@ TEST_F(FileCommands, FileDialogsStartInTheDocumentOrWorkingFolder) {
   EXPECT_EQ(dialogs_.FileDialogs[2].Folder.toStdString(), temp_.Path("docs"));  // the first Save As
   EXPECT_EQ(dialogs_.FileDialogs[3].Folder.toStdString(), temp_.Path("work"));
   EXPECT_EQ(dialogs_.FileDialogs[4].Folder.toStdString(), temp_.Path("work"));
+  PreferenceFolders = heldFolders;
+  WorkingFolder = heldWorking;
+}
+
+// With nothing chosen in the preferences (the working folder is the program
+// folder, as at start) every file dialog starts in the open document's
+// folder, else in the folder last chosen in, else in the user's documents
+// folder, else at home; a dialog offered the program folder falls back too.
+TEST_F(FileCommands, FileDialogsNeverStartInTheProgramFolder) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  const auto heldFolders = PreferenceFolders;
+  const std::string heldWorking = WorkingFolder;
+  PreferenceFolders.assign(3, std::string());
+  WorkingFolder = ProgramFolder;
+  ScopedEnvVar home("HOME", temp_.MakeFolder("home"));
+  const std::string documents = temp_.MakeFolder("home/Documents");
+  const QString program = QString::fromStdString(NativeSpelling(ProgramFolder));
+  auto startedIn = [this](size_t n) { return dialogs_.FileDialogs.at(n).Folder.toStdString(); };
+
+  AnswerFile("");
+  main->RunMenuCommand("OpenButton");
+  EXPECT_EQ(startedIn(0), documents);
+  Type("x = 1");
+  temp_.MakeFolder("models");
+  SaveAs("models/m.zov");  // the second dialog, untitled still
+  EXPECT_EQ(startedIn(1), documents);
+  // A document's folder serves the dialogs that are not about it too.
+  AnswerFile("");
+  main->RunMenuCommand("OpenLookupTable1");
+  EXPECT_EQ(startedIn(2), temp_.Path("models"));
+  // Untitled again: the folder last chosen in.
+  main->RunMenuCommand("New1");
+  AnswerFile("");
+  main->RunMenuCommand("OpenLookupTable1");
+  EXPECT_EQ(startedIn(3), temp_.Path("models"));
+  AnswerFile("");
+  ModalDialogs().OpenFileName(main, "Load", program, "All files|*", "");
+  EXPECT_EQ(startedIn(4), temp_.Path("models"));
+  // Without a last choice and without a documents folder: home.
+  dialogs_.LastFolder.clear();
+  std::filesystem::remove(documents);
+  AnswerFile("");
+  ModalDialogs().SaveFileName(main, "Save", program, "x.txt", "All files|*", "");
+  EXPECT_EQ(startedIn(5), temp_.Path("home"));
+  ASSERT_EQ(dialogs_.FileDialogs.size(), 6u);
   PreferenceFolders = heldFolders;
   WorkingFolder = heldWorking;
 }

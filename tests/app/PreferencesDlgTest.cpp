@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +30,7 @@
 #include "app/TPreferencesDlg.h"
 #include "core/CompiledCodeTrust.h"
 #include "core/Folders.h"
+#include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"
 #include "core/ServiceState.h"
@@ -260,6 +265,54 @@ TEST_F(PreferencesTest, StoreWritesTheSettingsAsPreferences) {
   PrefStopCriteria.Iterations = 1;
   ASSERT_TRUE(ReadPreferences(NameFromNative(path)));
   EXPECT_EQ(PrefStopCriteria.Iterations, 321);
+}
+
+// The font lists offer installed families, each once, never the Windows
+// faces the settings name; a number whose family stays selected is kept,
+// another family gives the first number drawn with it.
+TEST_F(PreferencesTest, FontListsOfferInstalledFamilies) {
+  ScopedActiveSettings settings;
+  ActiveFormatInfo.SFontNo = 7;
+  ActiveFormatInfo.PrintExactly = 3;
+  ActiveFormatInfo.PFontNo = 5;
+  ActiveFormatInfo.AxisFontNo = {2, 2, 2, 2};
+  auto dlg = Dialog(TPreferencesDlg::DisplayPage);
+  dlg->FormActivate();
+  const QStringList installed = QFontDatabase::families();
+  const QStringList windowsFaces = {"MS Sans Serif", "Arial",       "Times New Roman",    "Courier New",
+                                    "MS LineDraw",   "System",      "Symbol",             "Century SchoolBk",
+                                    "Century Schoolbook", "Bookman Old Style"};
+  for (QComboBox* c : {dlg->SFontCombo, dlg->PFontCombo, dlg->AxisFontCombo}) {
+    QStringList seen;
+    for (int i = 0; i < c->count(); ++i) {
+      const QString item = c->itemText(i);
+      EXPECT_FALSE(windowsFaces.contains(item)) << c->objectName().toStdString() << ": " << item.toStdString();
+      EXPECT_TRUE(item == "Default" || installed.contains(item)) << item.toStdString();
+      EXPECT_FALSE(seen.contains(item)) << item.toStdString();
+      seen << item;
+    }
+  }
+  EXPECT_TRUE(dlg->ApplySettings(true));
+  EXPECT_EQ(ActiveFormatInfo.SFontNo, 7);
+  EXPECT_EQ(ActiveFormatInfo.PFontNo, 5);
+  EXPECT_EQ(ActiveFormatInfo.AxisFontNo[1], 2);
+  const QString mono = QFontInfo(QFont("Liberation Mono")).family();
+  dlg->SFontCombo->setCurrentIndex(dlg->SFontCombo->findText(mono));
+  ASSERT_EQ(dlg->SFontCombo->currentText(), mono);
+  EXPECT_TRUE(dlg->ApplySettings(true));
+  EXPECT_EQ(ActiveFormatInfo.SFontNo, 3);
+}
+
+// The Sounds page names the folder the sounds are played from.
+TEST_F(PreferencesTest, SoundsPageNamesTheSoundsFolder) {
+  auto dlg = Dialog(TPreferencesDlg::SoundsPage);
+  auto* note = dlg->findChild<QLabel*>("SoundsFolderNote");
+  ASSERT_NE(note, nullptr);
+  // As the file system spells it (a build of the tests alone has no sounds).
+  std::string folder;
+  if (!FindFile(SoundsFolder(), folder, {}, FileKind::Folder)) folder = NativeSpelling(ProgramFolder) + "/Sounds";
+  EXPECT_EQ(note->text().toStdString(), "Sounds are stored in the folder " + folder);
+  EXPECT_FALSE(note->text().contains('\\'));
 }
 
 TEST_F(PreferencesTest, TrustedFoldersAreListedEditedAndKept) {

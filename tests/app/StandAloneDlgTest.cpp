@@ -50,7 +50,7 @@ TEST_F(StandAloneDlgTest, StartsWithTheDocumentAsFirstEntry) {
   const std::string doc = Document("work/Pump.zov");
   TStandAloneDlg dialog(doc);
   EXPECT_EQ(dialog.windowTitle(), "Distributable Program Setup");
-  EXPECT_EQ(dialog.EXEName->text().toStdString(), Path("work/Pump.EXE"));
+  EXPECT_EQ(dialog.EXEName->text().toStdString(), Path("work/Pump"));
   EXPECT_EQ(dialog.Settings.Entries[1].FileName, Cp1252ToUtf16(Path("work/Pump.ZOV")));
   EXPECT_EQ(dialog.MN1->text(), "Pump");
   EXPECT_EQ(dialog.TXBMenuName->text(), "Distributable Files");
@@ -138,7 +138,8 @@ TEST_F(StandAloneDlgTest, SettingsFileRoundTripAndBuild) {
   dialogs_.Expect("StdAloneMsgDlg", [](QDialog&) { return int(QDialog::Accepted); });
   other.OKBtnClick();
   EXPECT_EQ(other.result(), QDialog::Accepted) << ErrorNo;
-  EXPECT_TRUE(std::filesystem::exists(Path("w/Model.EXE")));
+  EXPECT_TRUE(std::filesystem::exists(Path("w/Model")));
+  EXPECT_FALSE(std::filesystem::exists(Path("w/Model.EXE")));
 }
 
 // The notice: the eight lines, chosen files copied into UserLib beside the program.

@@ -101,10 +101,10 @@ TEST_F(DistributableProgramTest, LayoutOfTheBuiltFile) {
   b.StartupMessage = std::string(1500, 'm');
   b.Settings.USFormat = 1;
   ASSERT_EQ(BuildDistributableProgram(b), DistributableFailure::None) << ErrorNo;
-  EXPECT_EQ(b.OutputName, Name("Out.EXE"));
-  const std::string file = folder.Read("Out.EXE");
+  EXPECT_EQ(b.OutputName, Name("Out"));
+  const std::string file = folder.Read("Out");
   struct stat st {};
-  ASSERT_EQ(stat(Name("Out.EXE").c_str(), &st), 0);
+  ASSERT_EQ(stat(Name("Out").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 
   EXPECT_EQ(file.substr(0, 1000), program);
@@ -152,7 +152,7 @@ TEST_F(DistributableProgramTest, LayoutOfTheBuiltFile) {
   EXPECT_EQ(stored1.substr(20 + length), doc1.substr(20 + length));
 
   // Started from it, the program takes its record and reads its documents.
-  ASSERT_TRUE(ReadDefaultsFile("", Name("Out.EXE")));
+  ASSERT_TRUE(ReadDefaultsFile("", Name("Out")));
   EXPECT_TRUE(RunningDistributable);
   DistributableSettings running = CurrentDistributableSettings();
   EXPECT_EQ(running.Entries[3].DocPos, s.Entries[3].DocPos);
@@ -161,7 +161,7 @@ TEST_F(DistributableProgramTest, LayoutOfTheBuiltFile) {
            {1, "A = 1"}, {2, "A = 1"}, {3, "B = 2 + A_long_name"}}) {
     DistributableFileIndex = entry;
     SetEditorText("");
-    ASSERT_TRUE(ReadModelDocument(false, Name("Out.EXE"))) << entry << " " << ErrorNo;
+    ASSERT_TRUE(ReadModelDocument(false, Name("Out"))) << entry << " " << ErrorNo;
     EXPECT_EQ(EditorText(), text) << entry;
     if (entry == 3) {
       ASSERT_EQ(MainBlock->NVars, 1);
@@ -200,7 +200,7 @@ TEST_F(DistributableProgramTest, NamesAndFailuresWriteNothing) {
   missing.Settings.Entries[2].FileName = Cp1252ToUtf16(Name("Gone.zov"));
   EXPECT_EQ(BuildDistributableProgram(missing), DistributableFailure::Io);
   EXPECT_EQ(ErrorNo, 256);
-  for (const char* out : {"b.ex", "c.EXE", "d.EXE", "e.EXE"}) EXPECT_FALSE(std::filesystem::exists(Name(out))) << out;
+  for (const char* out : {"b.ex", "c", "d", "e"}) EXPECT_FALSE(std::filesystem::exists(Name(out))) << out;
 
   // A trailer that points outside the file is refused with a message.
   DistributableSettings s;
@@ -229,9 +229,23 @@ TEST(DistributablePathsTest, HelpPathsAndTextFields) {
   EXPECT_EQ(ResolveHelpPath("../help/model.chm", "/opt/app/bin"), "/opt/help/model.chm");
   EXPECT_EQ(ResolveHelpPath("/abs/model.chm", "/opt"), "/abs/model.chm");
 
-  std::string name = "prog";
-  EXPECT_EQ(CheckDistributableName(name), 0);
-  EXPECT_EQ(name, "prog.EXE");
+  // Output names: a Linux program has no extension; ".EXE" is still taken;
+  // another extension (a document's, say) is refused.
+  struct NameCase {
+    const char* name;
+    Integer code;
+    bool noFile;
+  } names[] = {
+      {"/w/prog", 0, false},     {"/w/prog.exe", 0, false}, {"/w/prog.EXE", 0, false},
+      {"/w/prog.ZOV", 420, false}, {"/w/prog.ex", 420, false}, {"/w/.EXE", 0, true},
+      {"/w/", 0, true},
+  };
+  for (const NameCase& c : names) {
+    std::string name = c.name;
+    EXPECT_EQ(CheckDistributableName(name), c.code) << c.name;
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(DistributableNameHasNoFile(name), c.noFile) << c.name;
+  }
 
   Byte field[512];
   WriteDistributableText(field, std::u16string(254, u'x'));

@@ -28,9 +28,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
   return button;
 }
 
+// "" for a name without a folder: the file dialog chooses then.
 QString NativeFolderOf(const std::string& name) {
-  std::string folder = ExtractFileDir(name);
-  return QString::fromStdString(NativeSpelling(folder.empty() ? ProgramFolder : folder));
+  const std::string folder = ExtractFileDir(name);
+  return folder.empty() ? QString() : QString::fromStdString(NativeSpelling(folder));
 }
 
 }  // namespace
@@ -134,8 +135,7 @@ void TSelUnitsDlg::LoadBtnClick() {
 
 void TSelUnitsDlg::SaveBtnClick() {
   FormDeactivate();
-  const QString native = ModalDialogs().SaveFileName(this, "Save Units List File as",
-                                                     QString::fromStdString(NativeSpelling(ProgramFolder)),
+  const QString native = ModalDialogs().SaveFileName(this, "Save Units List File as", NativeFolderOf(UnitStringListFile),
                                                      QStringFromCp1252(ExtractFileName(UnitStringListFile)),
                                                      UnitFileFilter, "unt");
   if (native.isEmpty()) return;

@@ -186,6 +186,18 @@ TEST_F(TableFileDialogsTest, SaveTableFormsFollowNameAndFilter) {
   EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 }
 
+// The file dialog of Save Table starts where the other file dialogs would
+// (here the folder last chosen in), not in whatever folder is current.
+TEST_F(TableFileDialogsTest, SaveTableFileDialogStartsInTheFolderLastChosen) {
+  MultipleTableSetup(TableKindLookup, "Lookup 1", 2, 2);
+  dialogs.LastFolder = QString::fromStdString(temp.MakeFolder("tables"));
+  TSaveTableDlg dlg(nullptr, TableKindLookup);
+  TSaveTableFileDialog fd(nullptr);
+  dlg.PrepareFileDialog(fd);
+  EXPECT_EQ(fd.directory().absolutePath().toStdString(), temp.Path("tables"));
+  EXPECT_EQ(fd.ChosenFile(), temp.Path("tables/Lookup 1.lkt"));
+}
+
 TEST_F(TableFileDialogsTest, SaveTableChoosesAmongTheKinds) {
   MultipleTableSetup(TableKindIntegral, "Integral 1", 2, 2);
   MultipleTableSetup(TableKindLookup, "Lookup 1", 2, 2);
