@@ -276,7 +276,7 @@ void CheckAndRewriteEquation(std::string& line) {
 
   // Strings: where they may stand and what may be done with them; a line
   // without "$" or "'" has none.
-  if (line.find_first_of("$'") != npos) {
+  if (std::any_of(line.begin(), line.end(), [](char c) { return c == '$' || c == '\''; })) {
     const std::string upper = AsciiUpperText(line);
     std::size_t scanEnd = rightStart;  // where the scan of the right side stopped
     if (Has(line, "$)=(")) {
