@@ -207,10 +207,7 @@ Integer InsertVariableName(BlockRec& block, Integer varNo) {
   if (slot > 0) {
     if (block.VarNameHashHndl[slot] == 0) MarkSlotUsed(block, slot);
     block.VarNameHashHndl[slot] = static_cast<SmallInt>(varNo);
-    if (auto it = block.VarNameSlots.find(v->UCName.view()); it != block.VarNameSlots.end())
-      it->second = static_cast<SmallInt>(slot);
-    else
-      block.VarNameSlots.emplace(v->UCName.str(), static_cast<SmallInt>(slot));
+    block.VarNameSlots.insert_or_assign(v->UCName.str(), static_cast<SmallInt>(slot));
   }
   return slot;
 }
