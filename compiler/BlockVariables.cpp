@@ -60,7 +60,7 @@ Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos
   }
   std::string written = CutName(name);
   VariableString key = UpperCaseName(written);
-  Integer varNo = FindVariable(written);
+  Integer varNo = FindVariableByKey(key);
   if (varNo <= 0) {
     // A subprogram or module cannot have a variable named like itself.
     if (CurrentBlock->Tag > 0 && key == CurrentBlock->UCName) return 0;

@@ -36,6 +36,13 @@ Boolean StartsWithNoCase(std::string_view text, std::string_view word) {
   return true;
 }
 
+// The upper-case word stands somewhere in text, in any case.
+Boolean ContainsNoCase(std::string_view text, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (Upper(text[i]) == word[0] && StartsWithNoCase(text.substr(i), word)) return true;
+  return false;
+}
+
 // Positions (0-based) of the quote characters that enclose a closed pair,
 // pairing from the start of the line.
 std::vector<bool> QuotedMask(std::string_view line) {
@@ -216,6 +223,7 @@ Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
 // ---- line clean-up ------------------------------------------------------------------------
 
 void MarkSubscriptBlanks(std::string& line) {
+  if (line.find('[') == std::string::npos) return;  // no subscript
   std::size_t from = 0;
   for (;;) {
     std::vector<bool> quoted = QuotedMask(line);
@@ -250,6 +258,7 @@ void MarkSubscriptBlanks(std::string& line) {
 
 void MarkConvertBlanks(std::string& line, std::string_view delimiters) {
   const std::string_view word = "CONVERT";
+  if (!ContainsNoCase(line, word)) return;
   std::string upper = AsciiUpperText(line);
   auto isDelimiter = [&](char c) { return delimiters.find(c) != std::string_view::npos; };
   std::size_t from = 0;
@@ -281,16 +290,63 @@ void MarkConvertBlanks(std::string& line, std::string_view delimiters) {
   }
 }
 
+namespace {
+
+// The blank loop of PrepareEquationText for a line without quotes outside a
+// function, in one pass: every blank is decided on the text as it stands
+// after the blanks before it were removed, as in the loop.
+void RemoveBlanksOutsideQuotes(std::string& line, bool complexMode) {
+  auto isDelimiter = [complexMode](char c) { return InDelimiterSet(c) || (complexMode && c == '<'); };
+  std::string kept;
+  kept.reserve(line.size());
+  const std::size_t n = line.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = line[i];
+    if (c != ' ') {
+      kept += c;
+      continue;
+    }
+    if (kept.empty()) {
+      StatementStart += 1;
+      continue;
+    }
+    const bool afterName = !isDelimiter(kept.back());
+    if (!afterName || i + 1 == n || isDelimiter(line[i + 1])) continue;
+    // A blank between two names: the rest of the line stays as it is.
+    kept.append(line, i, std::string::npos);
+    line = std::move(kept);
+    if (StartsWithNoCase(line, "IF")) {
+      SetError(244);
+      ErrorHelpContext = 150;
+    } else {
+      SetError(9);
+      ErrorHelpContext = 0;
+    }
+    return;
+  }
+  line = std::move(kept);
+}
+
+}  // namespace
+
 void PrepareEquationText(std::string& line) {
-  std::string delimiters = DelimiterChars;
-  if (CurrentBlock != nullptr && CurrentBlock->doComplex) delimiters += '<';
-  auto isDelimiter = [&](char c) { return delimiters.find(c) != std::string::npos; };
+  const bool complexMode = CurrentBlock != nullptr && CurrentBlock->doComplex;
+  auto isDelimiter = [complexMode](char c) { return InDelimiterSet(c) || (complexMode && c == '<'); };
 
   std::erase_if(line, [](char c) { return c == '\x01' || c == '\r'; });
   MarkSubscriptBlanks(line);
-  MarkConvertBlanks(line, delimiters);
+  if (ContainsNoCase(line, "CONVERT")) {
+    std::string delimiters = DelimiterChars;
+    if (complexMode) delimiters += '<';
+    MarkConvertBlanks(line, delimiters);
+  }
 
   const Boolean inFunction = CurrentFunctionNo > 0;
+  if (line.find(' ') == std::string::npos) return;
+  if (!inFunction && line.find('\'') == std::string::npos) {
+    RemoveBlanksOutsideQuotes(line, complexMode);
+    return;
+  }
   // Blanks kept inside quotes, masked while the line is cleaned. Every blank
   // removed lies after them, so their positions hold.
   std::vector<std::size_t> masked;

@@ -1,6 +1,7 @@
 #include "compiler/EquationText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "compiler/CompilerState.h"
@@ -37,20 +38,13 @@ bool Has(std::string_view text, std::string_view pattern) {
   return text.find(pattern) != std::string_view::npos;
 }
 
-Integer OperatorCodeOf(char c) {
-  const std::size_t p = OperatorString.find(c);
-  return p == npos ? 0 : static_cast<Integer>(p + 1);
-}
+Integer OperatorCodeOf(char c) { return OperatorCodeOfChar(c); }
 
-bool IsDelimiter(char c) { return DelimiterChars.find(c) != npos; }
+bool IsDelimiter(char c) { return InDelimiterSet(c); }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool EndsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
 
 // Replaces the leftmost occurrence of pattern until there is none. A new
 // occurrence can only overlap the replaced text, so the search resumes just
@@ -63,6 +57,79 @@ void ReplaceUntilGone(std::string& line, std::string_view pattern, std::string_v
     line.replace(p, pattern.size(), replacement);
     from = p >= pattern.size() - 1 ? p - (pattern.size() - 1) : 0;
   }
+}
+
+// The pairs of adjacent characters the checks look for, one bit each.
+enum : std::uint32_t {
+  EqualStar = 1u << 0,         // =*
+  CaretPlus = 1u << 1,         // ^+
+  EqualSlash = 1u << 2,        // =/
+  EmptyParentheses = 1u << 3,  // ()
+  SeparatorClose = 1u << 4,    // ,)
+  CaretClose = 1u << 5,        // ^)
+  SeparatorTwice = 1u << 6,    // ,,
+  SeparatorColon = 1u << 7,    // ,:
+  StarClose = 1u << 8,         // *)
+  OpenStar = 1u << 9,          // (*
+  StarPlus = 1u << 10,         // *+
+  StarMinus = 1u << 11,        // *-
+  SlashClose = 1u << 12,       // /)
+  OpenSlash = 1u << 13,        // (/
+  PlusClose = 1u << 14,        // +)
+  CloseOpen = 1u << 15,        // )(
+  MinusClose = 1u << 16,       // -)
+  StarStar = 1u << 17,         // **
+  MinusMinus = 1u << 18,       // --
+  PlusMinus = 1u << 19,        // +-
+  MinusPlus = 1u << 20,        // -+
+  PlusPlus = 1u << 21,         // ++
+  EqualMinus = 1u << 22,       // =-
+  OpenMinus = 1u << 23,        // (-
+};
+// Pairs that never stand in an equation.
+constexpr std::uint32_t MisplacedPairs = CaretClose | SeparatorTwice | SeparatorColon | StarClose | OpenStar |
+                                         StarPlus | StarMinus | SlashClose | OpenSlash | PlusClose | CloseOpen;
+// Pairs of signs folded into one.
+constexpr std::uint32_t FoldedPairs =
+    StarStar | MinusMinus | PlusMinus | MinusPlus | PlusPlus | EqualMinus | OpenMinus;
+
+// One pass over the line instead of a search for every pair.
+std::uint32_t AdjacentPairs(std::string_view line, char separator) {
+  std::uint32_t found = 0;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const char a = line[i], b = line[i + 1];
+    switch (a) {
+      case '=':
+        found |= b == '*' ? EqualStar : b == '/' ? EqualSlash : b == '-' ? EqualMinus : 0u;
+        break;
+      case '^':
+        found |= b == '+' ? CaretPlus : b == ')' ? CaretClose : 0u;
+        break;
+      case '(':
+        found |= b == ')' ? EmptyParentheses : b == '*' ? OpenStar : b == '/' ? OpenSlash : b == '-' ? OpenMinus : 0u;
+        break;
+      case ')':
+        found |= b == '(' ? CloseOpen : 0u;
+        break;
+      case '*':
+        found |= b == ')' ? StarClose : b == '+' ? StarPlus : b == '-' ? StarMinus : b == '*' ? StarStar : 0u;
+        break;
+      case '/':
+        found |= b == ')' ? SlashClose : 0u;
+        break;
+      case '+':
+        found |= b == ')' ? PlusClose : b == '-' ? PlusMinus : b == '+' ? PlusPlus : 0u;
+        break;
+      case '-':
+        found |= b == ')' ? MinusClose : b == '-' ? MinusMinus : b == '+' ? MinusPlus : 0u;
+        break;
+      default:
+        break;
+    }
+    if (a == separator)
+      found |= b == separator ? SeparatorTwice : b == ':' ? SeparatorColon : b == ')' ? SeparatorClose : 0u;
+  }
+  return found;
 }
 
 void SetStringError(Integer id) {
@@ -84,10 +151,7 @@ void WarnDoubleMinus() {
 
 void CheckAndRewriteEquation(std::string& line) {
   ErrorNo = 0;
-  QuotedStrings.clear();
-  QuotedStrings.push_back(line);
-
-  MaskQuotedStrings(line);
+  MaskQuotedStrings(line);  // entry 0 of the quoted strings: the line as written
   if (ErrorNo != 0) return;
   for (char& c : line)
     if (c == QuoteMask) c = '\'';
@@ -102,29 +166,28 @@ void CheckAndRewriteEquation(std::string& line) {
   if (!line.empty() && std::string_view("=+-(^*/").find(line.back()) != std::string_view::npos)
     SetError(SyntaxError);
 
-  if (Has(line, "=*") || Has(line, "^+") || Has(line, "=/"))
+  const std::uint32_t pairs = AdjacentPairs(line, ListSeparator);
+  if (pairs & (EqualStar | CaretPlus | EqualSlash))
     SetError(SyntaxError);
-  else if (ErrorNo == 0 && Has(line, "()"))
+  else if (ErrorNo == 0 && (pairs & EmptyParentheses))
     SetError(SyntaxError);
 
   // A separator right before ")" stands only after "%", where it means a
   // default argument of 1.
-  const std::string sepClose{ListSeparator, ')'};
-  if (const std::size_t p = line.find(sepClose); p != npos) {
+  if (pairs & SeparatorClose) {
+    const std::string sepClose{ListSeparator, ')'};
+    const std::size_t p = line.find(sepClose);
     if (p == 0 || line[p - 1] != '%')
       SetError(SyntaxError);
     else
       line.insert(p + 1, "1");
   }
 
-  const std::string sep(1, ListSeparator);
-  const std::string badPairs[] = {"^)", sep + sep, sep + ":", "*)", "(*", "*+",
-                                  "*-", "/)", "(/", "+)", ")("};
-  for (const std::string& pair : badPairs)
-    if (Has(line, pair)) SetError(SyntaxError);
-  if (Has(line, "-)") && !Has(line, "%" + sep + "-)")) SetError(SyntaxError);
+  // The "1" put in above makes none of these pairs and removes none.
+  if (pairs & MisplacedPairs) SetError(SyntaxError);
+  if ((pairs & MinusClose) && !Has(line, std::string{'%', ListSeparator, '-', ')'})) SetError(SyntaxError);
 
-  if (ErrorNo == 0) {
+  if (ErrorNo == 0 && (pairs & FoldedPairs)) {
     ReplaceUntilGone(line, "**", "^");
     if (Has(line, "--")) {
       ReplaceUntilGone(line, "--", "+");
@@ -182,7 +245,15 @@ void CheckAndRewriteEquation(std::string& line) {
   if (ErrorNo != 0) return;
 
   const std::size_t e = static_cast<std::size_t>(equalPos);  // "=" at index e - 1
-  line = "(" + line.substr(0, e - 1) + ")=(" + line.substr(e) + ")" + EndOfExpressionMark;
+  std::string framed;
+  framed.reserve(line.size() + 5);
+  framed += '(';
+  framed.append(line, 0, e - 1);
+  framed += ")=(";
+  framed.append(line, e);
+  framed += ')';
+  framed += EndOfExpressionMark;
+  line = std::move(framed);
   std::size_t rightStart = e + 3;  // index of the right side's first character
 
   // Unary signs: after "(", a separator, an operator or ":".
@@ -203,43 +274,46 @@ void CheckAndRewriteEquation(std::string& line) {
     ++i;
   }
 
-  // Strings: where they may stand and what may be done with them.
-  const std::string upper = AsciiUpperText(line);
-  std::size_t scanEnd = rightStart;  // where the scan of the right side stopped
-  if (Has(line, "$)=(")) {
-    if (!StringArgumentFlag) {
-      bool accepted = false;
-      std::size_t i = rightStart;
-      for (; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\'' || c == '$') {
-          accepted = true;
-          break;
+  // Strings: where they may stand and what may be done with them; a line
+  // without "$" or "'" has none.
+  if (std::any_of(line.begin(), line.end(), [](char c) { return c == '$' || c == '\''; })) {
+    const std::string upper = AsciiUpperText(line);
+    std::size_t scanEnd = rightStart;  // where the scan of the right side stopped
+    if (Has(line, "$)=(")) {
+      if (!StringArgumentFlag) {
+        bool accepted = false;
+        std::size_t i = rightStart;
+        for (; i < line.size(); ++i) {
+          const char c = line[i];
+          if (c == '\'' || c == '$') {
+            accepted = true;
+            break;
+          }
+          if (IsDelimiter(c)) break;
         }
-        if (IsDelimiter(c)) break;
+        scanEnd = i;
+        if (!accepted) SetStringError(246);
       }
+    } else {
+      if (Has(line, ")=('") && !Has(line, "$[") && !Has(upper, "LOOKUP")) {
+        SetStringError(245);
+        return;
+      }
+      std::size_t i = rightStart;
+      while (i < line.size() && !IsDelimiter(line[i])) ++i;
       scanEnd = i;
-      if (!accepted) SetStringError(246);
+      const bool stringVariable = i > rightStart && i < line.size() && line[i - 1] == '$';
+      if (stringVariable && line.rfind("('", 0) != 0 && !Has(upper, "LOOKUP(")) SetStringError(245);
     }
-  } else {
-    if (Has(line, ")=('") && !Has(line, "$[") && !Has(upper, "LOOKUP")) {
+    if (Has(line, "')=") && !Has(line, "$")) SetStringError(245);
+    if (Has(line, "$+") || Has(line, "$^")) {
       SetStringError(245);
-      return;
+    } else if (Has(line, "$*") || Has(line, "$/") || Has(line, "$-")) {
+      // "$" inside units such as [$/kg] is no string.
+      const std::size_t bracket = line.find('[');
+      const bool inUnits = bracket != npos && bracket <= scanEnd;
+      if (!inUnits && !Has(upper, "CONVERT")) SetStringError(245);
     }
-    std::size_t i = rightStart;
-    while (i < line.size() && !IsDelimiter(line[i])) ++i;
-    scanEnd = i;
-    const bool stringVariable = i > rightStart && i < line.size() && line[i - 1] == '$';
-    if (stringVariable && line.rfind("('", 0) != 0 && !Has(upper, "LOOKUP(")) SetStringError(245);
-  }
-  if (Has(line, "')=") && !Has(line, "$")) SetStringError(245);
-  if (Has(line, "$+") || Has(line, "$^")) {
-    SetStringError(245);
-  } else if (Has(line, "$*") || Has(line, "$/") || Has(line, "$-")) {
-    // "$" inside units such as [$/kg] is no string.
-    const std::size_t bracket = line.find('[');
-    const bool inUnits = bracket != npos && bracket <= scanEnd;
-    if (!inUnits && !Has(upper, "CONVERT")) SetStringError(245);
   }
 
   if (ErrorNo == 0 && CurrentBlock && CurrentBlock->doComplex) {
@@ -325,6 +399,7 @@ void HideShowShorthand(std::string& line, Integer& equalPos) {
 }
 
 void RewriteGroupUnits(std::string& line) {
+  if (line.find(")[") == npos) return;  // no group with units
   std::string copy = line;
   bool lastRewritten = false;
   bool lastClosed = false;
@@ -376,6 +451,19 @@ void RewriteGroupUnits(std::string& line) {
   line = std::move(copy);
 }
 
+namespace {
+
+// The last three letters of token are word, in any case.
+bool EndsWithNoCase(std::string_view token, const char (&word)[4]) {
+  if (token.size() < 3) return false;
+  const std::string_view tail = token.substr(token.size() - 3);
+  for (std::size_t k = 0; k < 3; ++k)
+    if ((tail[k] >= 'a' && tail[k] <= 'z' ? tail[k] - 'a' + 'A' : tail[k]) != word[k]) return false;
+  return true;
+}
+
+}  // namespace
+
 void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode) {
   operatorCode = 0;
   const std::size_t n = text.size();
@@ -406,10 +494,11 @@ void ReadNumberOperand(const std::string& text, Integer& position, Integer& oper
       ++i;
       continue;
     }
-    if (OperatorString.find(c) != npos) break;
+    if (OperatorCodeOfChar(c) != 0) break;
     ++i;
   }
-  const std::string written = text.substr(start, i - start);
+  // Read in place: the token is a view of the text.
+  const std::string_view written = std::string_view(text).substr(start, i - start);
   position = static_cast<Integer>(i);  // 1-based position of the last character
   if (i < n) operatorCode = OperatorCodeOf(text[i]);
   if (unitsOpen) {
@@ -417,38 +506,35 @@ void ReadNumberOperand(const std::string& text, Integer& position, Integer& oper
     return;
   }
 
-  std::string token = written;
+  std::string_view token = written;
   Integer angleCode = 0;
-  const std::string upper = AsciiUpperText(token);
-  if (CurrentBlock && CurrentBlock->doComplex && token.size() > 3 && EndsWith(upper, "DEG")) {
-    token.resize(token.size() - 3);
+  if (CurrentBlock && CurrentBlock->doComplex && token.size() > 3 && EndsWithNoCase(token, "DEG")) {
+    token.remove_suffix(3);
     angleCode = CodeDegrees;
-  } else if (EndsWith(upper, "RAD")) {
-    token.resize(token.size() - 3);
+  } else if (EndsWithNoCase(token, "RAD")) {
+    token.remove_suffix(3);
     angleCode = CodeRadians;
   }
 
   Extended value = 0;
-  std::string units;
+  std::string_view units;
   if (token.find(':') == npos) {
     const std::size_t bracket = token.find('[');
-    std::string number = token.substr(0, std::min(bracket, token.size()));
+    const std::string_view number = token.substr(0, std::min(bracket, token.size()));
     if (bracket != npos) {
       // Units must end the token: "5[m]x" is no number.
       const std::size_t unitsEnd = token.find(']', bracket);
       if (unitsEnd != npos && unitsEnd + 1 < token.size()) {
-        SetError(376, {std::string(1, token[unitsEnd + 1]), written});
+        SetError(376, {token.substr(unitsEnd + 1, 1), written});
         return;
       }
       units = token.substr(bracket + 1);
-      if (!units.empty() && units.back() == ']') units.pop_back();
+      if (!units.empty() && units.back() == ']') units.remove_suffix(1);
     }
-    // Only the number's exponent letter is upper-cased; units keep their case.
-    for (char& c : number)
-      if (c == 'e') c = 'E';
-    for (char c : number) {
-      if (NumberChars.find(c) == npos) {
-        SetError(376, {std::string(1, c), written});
+    // The exponent letter stands in either case; units keep theirs.
+    for (std::size_t k = 0; k < number.size(); ++k) {
+      if (number[k] != 'e' && !InNumberSet(number[k])) {
+        SetError(376, {number.substr(k, 1), written});
         return;
       }
     }

@@ -28,15 +28,12 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 }
 
 // Position (1-based) of c in OperatorString, 0 when absent.
-Integer OperatorPosition(unsigned char c) {
-  size_t p = OperatorString.find(static_cast<char>(c));
-  return p == std::string::npos ? 0 : static_cast<Integer>(p) + 1;
-}
+Integer OperatorPosition(unsigned char c) { return OperatorCodeOfChar(static_cast<char>(c)); }
 
 // The translator's code of a character: bytes from 194 on are their own code.
 Integer CharCode(unsigned char c) { return c >= 194 ? c : OperatorPosition(c); }
 
-bool IsDelimiter(char c) { return DelimiterChars.find(c) != std::string::npos; }
+bool IsDelimiter(char c) { return InDelimiterSet(c); }
 
 // Where a name at position pos of the working text stands in the Equations
 // text: the working text starts with "(" and was shortened by call rewriting.
@@ -357,6 +354,7 @@ Boolean ReadNamedConstant(TNameContext& ctx) {
 
 Boolean ReadSystemName(TNameContext& ctx) {
   const std::string& uc = ctx.UCName;
+  if (uc.empty() || (uc.back() != '#' && uc.back() != '$')) return false;  // every one ends so
   if (uc == "TABLERUN#") {
     EmitCode(CodeTableRun);
     if (FunctionRec* f = CompiledFunction()) f->UsesTableRun = true;

@@ -64,6 +64,16 @@ bool CodeIs(const EquationRec& e, std::initializer_list<Integer> pattern) {
   return true;
 }
 
+// text starts with the upper-case word, in any case.
+bool StartsWithWord(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != word[i]) return false;
+  }
+  return true;
+}
+
 // Position of the first occurrence of pattern outside single quotes; npos when none.
 size_t FindOutsideQuotes(const std::string& text, std::string_view pattern) {
   bool quoted = false;
@@ -91,7 +101,7 @@ void CompileLine(std::string& text, Integer textPos, Integer spare, Integer line
   TextShift = 0;
   ErrorNo = 0;
 
-  if (AsciiUpperText(text.substr(0, 5)) == "CALL ") {
+  if (StartsWithWord(text, "CALL ")) {
     CurrentBlock->holdDoComplex = CurrentBlock->doComplex;
     CurrentBlock->doComplex = false;
     CompileStatement(text);

@@ -202,9 +202,18 @@ std::string EngineeringText(Extended x, int decimals) {
 bool IsNumberChar(char c) { return NumberChars.find(c) != std::string::npos; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Powers of ten an extended value holds exactly (5^27 < 2^64).
+constexpr int ExactPowers = 27;
+constexpr Extended PowersOfTen[ExactPowers + 1] = {
+    1E0L,  1E1L,  1E2L,  1E3L,  1E4L,  1E5L,  1E6L,  1E7L,  1E8L,  1E9L,  1E10L, 1E11L, 1E12L, 1E13L,
+    1E14L, 1E15L, 1E16L, 1E17L, 1E18L, 1E19L, 1E20L, 1E21L, 1E22L, 1E23L, 1E24L, 1E25L, 1E26L, 1E27L};
+// At most this many significant digits fit an unsigned 64-bit integer, and so
+// the 64-bit significand, exactly.
+constexpr int ExactDigits = 19;
+
 // The platform's decimal conversion: optional sign, digits with an optional
 // ".", optional exponent. Returns 0, or the 1-based position where it fails.
-Integer ConvertDecimalText(const std::string& s, Extended& value) {
+Integer ConvertDecimalText(std::string_view s, Extended& value) {
   const std::size_t n = s.size();
   if (n == 0) return 1;
   std::size_t i = 0;
@@ -213,9 +222,14 @@ Integer ConvertDecimalText(const std::string& s, Extended& value) {
   const std::size_t mantissaStart = i;
   std::size_t mantissaDigits = 0;
   int firstNonZero = -1, pointAt = -1, index = 0;
+  // The significant digits as an integer while they fit it exactly.
+  unsigned long long significand = 0;
+  int significantDigits = 0;
   for (; i < n; ++i) {
     if (IsDigit(s[i])) {
       if (firstNonZero < 0 && s[i] != '0') firstNonZero = index;
+      if (firstNonZero >= 0 && ++significantDigits <= ExactDigits)
+        significand = significand * 10 + static_cast<unsigned>(s[i] - '0');
       ++mantissaDigits;
       ++index;
     } else if (s[i] == '.' && pointAt < 0) {
@@ -239,12 +253,24 @@ Integer ConvertDecimalText(const std::string& s, Extended& value) {
   }
   if (i < n) return static_cast<Integer>(i + 1);
 
+  // Exact integer and exact power of ten: one multiplication or division is
+  // the correctly rounded value, the one the converter gives.
+  if (significantDigits <= ExactDigits && exponent > -100000 && exponent < 100000) {
+    const long scale = exponent - (pointAt < 0 ? 0 : index - pointAt);
+    if (scale >= -ExactPowers && scale <= ExactPowers) {
+      Extended v = static_cast<Extended>(significand);
+      v = scale >= 0 ? v * PowersOfTen[scale] : v / PowersOfTen[-scale];
+      value = negative ? -v : v;
+      return 0;
+    }
+  }
+
   // The converter takes no "+" sign and no empty integer or fraction part.
   std::string t;
   if (negative) t += '-';
-  std::string mantissa = s.substr(mantissaStart, mantissaEnd - mantissaStart);
-  if (mantissa.front() == '.') mantissa.insert(0, 1, '0');
-  if (mantissa.back() == '.') mantissa.pop_back();
+  std::string_view mantissa = s.substr(mantissaStart, mantissaEnd - mantissaStart);
+  if (mantissa.front() == '.') t += '0';
+  if (mantissa.back() == '.') mantissa.remove_suffix(1);
   t += mantissa;
   if (mantissaEnd < n) t += s.substr(mantissaEnd);
   Extended v = 0;
@@ -504,7 +530,7 @@ bool TryParseNumber(std::string_view text, Extended& value) {
 
 bool TryParsePointNumber(std::string_view text, Extended& value) {
   Extended v = 0;
-  if (ConvertDecimalText(std::string(text), v) != 0) return false;
+  if (ConvertDecimalText(text, v) != 0) return false;
   value = v;
   return true;
 }
@@ -582,10 +608,14 @@ bool PlainNumberText(std::string_view text) {
 Extended TextToValue(std::string_view text, bool& ok) {
   if (PlainNumberText(text)) {
     // The common case without the copies of the general road.
-    std::string s(text);
-    if (s.back() == '.') s += '0';
     Extended v = 0;
-    ok = ConvertDecimalText(s, v) == 0;
+    if (text.back() == '.') {
+      std::string s(text);
+      s += '0';
+      ok = ConvertDecimalText(s, v) == 0;
+    } else {
+      ok = ConvertDecimalText(text, v) == 0;
+    }
     return ok ? v : NotSetMarker;
   }
   std::string s;

@@ -13,11 +13,16 @@ namespace {
 // The counts are the truth; a vector that drifted from its count (a caller
 // cut NPols back) is brought in line before the append. Out of memory: the
 // element is not stored.
+constexpr std::size_t CodeCapacity = 32;
+constexpr std::size_t ConstantsCapacity = 8;
+
 template <class T>
-bool AppendItem(std::vector<T>& items, Integer& count, T value) {
+bool AppendItem(std::vector<T>& items, Integer& count, T value, std::size_t firstCapacity) {
   try {
     if (count < 0) count = 0;
     if (items.size() != static_cast<std::size_t>(count)) items.resize(static_cast<std::size_t>(count));
+    // Room for a usual equation at once rather than a doubling per element.
+    if (items.capacity() == 0) items.reserve(firstCapacity);
     items.push_back(value);
   } catch (const std::bad_alloc&) {
     SetError(OutOfMemoryError);
@@ -33,8 +38,8 @@ void StoreConstant(std::string_view unitText, Extended value) {
   Integer unitIndex = unitText.empty() ? 0 : InternString(unitText.substr(0, 255));
   // Both side arrays stay one entry per constant.
   Integer unitsCount = eqn->NCons;
-  if (!AppendItem(eqn->ConArray, eqn->NCons, value)) return;
-  if (!AppendItem(eqn->ConUnitsArray, unitsCount, unitIndex)) {
+  if (!AppendItem(eqn->ConArray, eqn->NCons, value, ConstantsCapacity)) return;
+  if (!AppendItem(eqn->ConUnitsArray, unitsCount, unitIndex, ConstantsCapacity)) {
     eqn->ConArray.pop_back();
     eqn->NCons = static_cast<Integer>(eqn->ConArray.size());
   }
@@ -43,7 +48,7 @@ void StoreConstant(std::string_view unitText, Extended value) {
 bool StoreString(Integer poolIndex) {
   EquationRec* eqn = CurrentEqnHndl;
   if (eqn == nullptr) return false;
-  return AppendItem(eqn->StrArray, eqn->NStrs, poolIndex);
+  return AppendItem(eqn->StrArray, eqn->NStrs, poolIndex, std::size_t{1});
 }
 
 void LinkLast(FunctionRefHndl& head, FunctionRefHndl ref) {
@@ -65,7 +70,7 @@ void LinkLast(FunctionRefHndl& head, FunctionRefHndl ref) {
 void EmitCode(Integer element) {
   EquationRec* eqn = CurrentEqnHndl;
   if (eqn == nullptr) return;
-  AppendItem(eqn->PolArray, eqn->NPols, element);
+  AppendItem(eqn->PolArray, eqn->NPols, element, CodeCapacity);
 }
 
 void EmitConstant(std::string_view unitText, Extended value) {
@@ -120,7 +125,7 @@ void AddFunctionRefArg(FunctionRefHndl ref, Integer element) {
     SetError(StackError);
     return;
   }
-  if (!AppendItem(ref->ArgArray, ref->NArgs, element)) return;
+  if (!AppendItem(ref->ArgArray, ref->NArgs, element, std::size_t{1})) return;
   if (element >= 0) {
     ref->NActualArgs += 1;
     ref->ArgCount[ref->NActualArgs] = 1;

@@ -1,5 +1,8 @@
 #include "core/Separators.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 // The "." column.
 const std::string PointOperators = "\xC1)(,+-=*/\xC0^:";
@@ -17,6 +20,30 @@ char ListSeparator = ',';
 char StatementSeparator = ';';
 char ThousandsSeparator = ',';
 std::string UpperCaseAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+unsigned char SeparatorCharClass[256] = {};
+unsigned char OperatorCharCode[256] = {};
+
+namespace {
+
+void ClassifyCharacters() {
+  std::fill(std::begin(SeparatorCharClass), std::end(SeparatorCharClass), 0);
+  std::fill(std::begin(OperatorCharCode), std::end(OperatorCharCode), 0);
+  for (char c : DelimiterChars) SeparatorCharClass[static_cast<unsigned char>(c)] |= CharIsDelimiter;
+  for (char c : DelimiterChars2) SeparatorCharClass[static_cast<unsigned char>(c)] |= CharIsDelimiter2;
+  for (char c : NumberChars) SeparatorCharClass[static_cast<unsigned char>(c)] |= CharIsNumber;
+  // The first occurrence gives the code, as a search of the string would.
+  for (std::size_t i = OperatorString.size(); i-- > 0;) {
+    const auto c = static_cast<unsigned char>(OperatorString[i]);
+    SeparatorCharClass[c] |= CharIsOperator;
+    OperatorCharCode[c] = static_cast<unsigned char>(i + 1);
+  }
+}
+
+// Dynamic initialisation runs in the order of definition: the sets exist.
+const bool Classified = (ClassifyCharacters(), true);
+
+}  // namespace
 
 char DecimalSeparator = '.';
 char StartDecimalSeparator = '.';
@@ -49,5 +76,6 @@ bool SetDecimalSeparator(char mark) {
     NumberChars[10] = ',';
   }
   DigitChars = std::string("0123456789") + DecimalSeparator;
+  ClassifyCharacters();
   return accepted;
 }

@@ -28,6 +28,19 @@ extern char PolarMarkChar;
 constexpr char EndOfExpressionMark = '\xC1';
 constexpr char UnaryMinusMark = '\xC0';
 
+// The sets above as one class byte per character, kept with them: a set
+// member test without a search of the set.
+constexpr unsigned char CharIsDelimiter = 1;   // in DelimiterChars
+constexpr unsigned char CharIsDelimiter2 = 2;  // in DelimiterChars2
+constexpr unsigned char CharIsNumber = 4;      // in NumberChars
+constexpr unsigned char CharIsOperator = 8;    // in OperatorString
+extern unsigned char SeparatorCharClass[256];
+// Operator code of each character (its 1-based position in OperatorString), 0 for none.
+extern unsigned char OperatorCharCode[256];
+inline bool InDelimiterSet(char c) { return SeparatorCharClass[static_cast<unsigned char>(c)] & CharIsDelimiter; }
+inline bool InNumberSet(char c) { return SeparatorCharClass[static_cast<unsigned char>(c)] & CharIsNumber; }
+inline int OperatorCodeOfChar(char c) { return OperatorCharCode[static_cast<unsigned char>(c)]; }
+
 // Sets the decimal mark and every separator global to its column. Any mark
 // other than "." is taken as ","; the result is false when the mark given was
 // neither (the caller reports that).

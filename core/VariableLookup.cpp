@@ -99,7 +99,7 @@ void BuildNameIndex(BlockRec& block) {
 ProbeResult Probe(BlockRec& block, std::string_view key, Integer& slot) {
   if (block.VarNameNextFree.empty()) BuildNameIndex(block);
   const HashArray& hash = block.VarNameHashHndl;
-  if (auto it = block.VarNameSlots.find(std::string(key)); it != block.VarNameSlots.end()) {
+  if (auto it = block.VarNameSlots.find(key); it != block.VarNameSlots.end()) {
     slot = it->second;
     VariableHndl v = hash[slot] > 0 ? BlockVariableAt(block, hash[slot]) : nullptr;
     if (v && v->UCName == key) return ProbeResult::Found;
@@ -207,7 +207,7 @@ Integer InsertVariableName(BlockRec& block, Integer varNo) {
   if (slot > 0) {
     if (block.VarNameHashHndl[slot] == 0) MarkSlotUsed(block, slot);
     block.VarNameHashHndl[slot] = static_cast<SmallInt>(varNo);
-    block.VarNameSlots[v->UCName.str()] = static_cast<SmallInt>(slot);
+    block.VarNameSlots.insert_or_assign(v->UCName.str(), static_cast<SmallInt>(slot));
   }
   return slot;
 }
@@ -218,13 +218,18 @@ void RemoveVariableName(BlockRec& block, Integer varNo) {
   Integer slot = 0;
   if (Probe(block, v->UCName.view(), slot) == ProbeResult::Found && block.VarNameHashHndl[slot] == varNo) {
     block.VarNameHashHndl[slot] = -1;
-    block.VarNameSlots.erase(v->UCName.str());
+    if (auto it = block.VarNameSlots.find(v->UCName.view()); it != block.VarNameSlots.end())
+      block.VarNameSlots.erase(it);
   }
 }
 
 Integer FindVariable(std::string_view name) {
   if (!CurrentBlock) return 0;
-  VariableString key = UpperCaseName(name);
+  return FindVariableByKey(UpperCaseName(name));
+}
+
+Integer FindVariableByKey(const VariableString& key) {
+  if (!CurrentBlock) return 0;
   Integer slot = VariableHashSlot(key.view());
   Integer found = slot > 0 ? CurrentBlock->VarNameHashHndl[slot] : 0;
   if (found < 0) found = 0;

@@ -57,6 +57,8 @@ inline VariableHndl BlockVariableAt(const BlockRec* block, Integer varNo) {
 // subprogram or module (Tag above 0) a name equal to the block's own sets
 // error 253; the number found is still returned.
 Integer FindVariable(std::string_view name);
+// FindVariable of a name already upper-cased and cut (UpperCaseName).
+Integer FindVariableByKey(const VariableString& key);
 
 // ---- function variable index ------------------------------------------------------------------
 

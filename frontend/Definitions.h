@@ -7,10 +7,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Globals.h"
 #include "core/Types.h"
+
+// The statement, blanks and control characters before it skipped, starts
+// with the upper-case word in any case: the handlers test their keyword so
+// before they copy the statement.
+inline bool StatementStartsWith(std::string_view statement, std::string_view word) {
+  std::size_t i = 0;
+  while (i < statement.size() && static_cast<unsigned char>(statement[i]) <= ' ') ++i;
+  if (statement.size() - i < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    const char c = statement[i + k];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != word[k]) return false;
+  }
+  return true;
+}
 
 // Headers, END and the statements of user functions and procedures.
 void HandleProcedureStatement(std::string& line, Boolean& handled, Integer lineStart,

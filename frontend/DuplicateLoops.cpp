@@ -328,6 +328,8 @@ void ExpandNest() {
 }  // namespace
 
 Boolean HandleDuplicateStatement(std::string& statement) {
+  // Outside a loop only its header is taken.
+  if (CurrentDuplicate == nullptr && !StatementStartsWith(statement, "DUPLICATE")) return false;
   const std::string s = TrimText(statement);
   const std::string upper = AsciiUpperText(s);
   if (StartsWithWord(upper, "DUPLICATE")) {

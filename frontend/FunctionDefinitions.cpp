@@ -53,6 +53,14 @@ bool StartsWithWord(const std::string& upper, const std::string& word) {
   return upper.compare(0, word.size(), word) == 0;
 }
 
+// "END" stands somewhere in the text, in any case.
+bool ContainsEnd(std::string_view text) {
+  for (std::size_t i = 0; i + 3 <= text.size(); ++i)
+    if (AsciiUpperChar(text[i]) == 'E' && AsciiUpperChar(text[i + 1]) == 'N' && AsciiUpperChar(text[i + 2]) == 'D')
+      return true;
+  return false;
+}
+
 FunctionRec* Entry(Integer slot) {
   return slot >= 1 && slot <= MaxFunctions ? FunctionTable[slot] : nullptr;
 }
@@ -468,13 +476,13 @@ void CheckParentheses(const std::string& text) {
 
 void HandleProcedureStatement(std::string& line, Boolean& handled, Integer lineStart, Integer lineEnd) {
   handled = false;
-  const std::string s = TrimText(line);
-  if (s.find(std::string(1, ListSeparator) + ":") != std::string::npos) {
+  // Trimming takes only blanks and control characters, never part of ",:".
+  if (line.find(std::string(1, ListSeparator) + ":") != std::string::npos) {
     SetError(3);
     return;
   }
-  const std::string upper = AsciiUpperText(s);
-  if (!StartsWithWord(upper, "PROCEDURE")) return;
+  if (!StatementStartsWith(line, "PROCEDURE")) return;
+  const std::string s = TrimText(line);
   if (!DefinitionAllowedHere()) return;
   NormalizeNameCase(s.substr(0, 9), "PROCEDURE", lineStart, NameKindKeyword);
   std::string rewritten = "FUNCTION" + s.substr(9);
@@ -502,9 +510,12 @@ void HandleProcedureStatement(std::string& line, Boolean& handled, Integer lineS
 
 void HandleFunctionStatement(std::string& line, Boolean& handled, Integer lineStart, Integer lineEnd) {
   handled = false;
+  const bool isHeader = StatementStartsWith(line, "FUNCTION");
+  // Neither a header nor an END: nothing to do.
+  if (!isHeader && !ContainsEnd(line)) return;
   std::string s = TrimLeftText(line);
   std::string upper = AsciiUpperText(s);
-  if (StartsWithWord(upper, "FUNCTION")) {
+  if (isHeader) {
     if (!DefinitionAllowedHere()) return;
     NormalizeNameCase(s.substr(0, 8), "FUNCTION", lineStart, NameKindKeyword);
     const std::string header = TrimText(line);

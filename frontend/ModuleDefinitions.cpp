@@ -249,6 +249,10 @@ void CloseDefinition(Integer statementStart, Integer statementEnd) {
 void HandleModuleStatement(std::string& statement, Boolean& handled, Integer statementStart,
                            Integer statementEnd) {
   handled = false;
+  // Neither a header nor an END: nothing to do.
+  if (!StatementStartsWith(statement, "SUBPROGRAM") && !StatementStartsWith(statement, "MODULE ") &&
+      !StatementStartsWith(statement, "END"))
+    return;
   std::string s = TrimLeftText(statement);
   std::string upper = AsciiUpperText(s);
   const Boolean subprogram = StartsWithWord(upper, "SUBPROGRAM");

@@ -250,20 +250,26 @@ TEST_F(EquationRecordsTest, CleaningRemovesBlanksAndMarksSubscripts) {
 }
 
 TEST_F(EquationRecordsTest, BlankBetweenNamesIsASyntaxError) {
-  struct Case { const char* line; Integer error, help; } cases[] = {
-      {"x = a b", 9, 0},
-      {"x = 2 3", 9, 0},
-      {"IF a b", 244, 150},
-      {"if x = a b", 244, 150},
-      {"GOTO 10", 9, 0},  // a label jump only exists in functions
+  // The line keeps the blanks from the offending one on.
+  struct Case { const char* line; Integer error, help; const char* left; Integer startShift; } cases[] = {
+      {"x = a b", 9, 0, "x=a b", 0},
+      {"x = 2 3", 9, 0, "x=2 3", 0},
+      {"  x = a b  + 1", 9, 0, "x=a b  + 1", 2},
+      {"IF a b", 244, 150, "IF a b", 0},
+      {"if x = a b", 244, 150, "if x = a b", 0},
+      {" if(x) = a b", 244, 150, "if(x)=a b", 1},
+      {"GOTO 10", 9, 0, "GOTO 10", 0},  // a label jump only exists in functions
   };
   for (const Case& c : cases) {
     ClearErrorState();
     ErrorHelpContext = 77;
+    StatementStart = 10;
     std::string line = c.line;
     PrepareEquationText(line);
     EXPECT_EQ(ErrorNo, c.error) << c.line;
     EXPECT_EQ(ErrorHelpContext, c.help) << c.line;
+    EXPECT_EQ(line, c.left) << c.line;
+    EXPECT_EQ(StatementStart, 10 + c.startShift) << c.line;
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "compiler/CompileEnvironment.h"
@@ -479,3 +481,106 @@ TEST_F(EquationTextTest, MalformedTextNeverBreaksTheChecker) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ten bytes of an extended value as sign/exponent and significand.
+std::string Bits(Extended v) {
+  unsigned char b[10];
+  std::memcpy(b, &v, sizeof b);
+  char text[24];
+  std::snprintf(text, sizeof text, "%02x%02x:%02x%02x%02x%02x%02x%02x%02x%02x", b[9], b[8], b[7], b[6], b[5], b[4],
+                b[3], b[2], b[1], b[0]);
+  return text;
+}
+
+struct BitsCase {
+  char mark;
+  const char* text;
+  const char* bits;  // or the error number as text
+};
+
+}  // namespace
+
+// The constant a number operand gives, to the last bit, under both decimal
+// marks: rounding, the extremes of the exponent, long mantissas.
+TEST_F(EquationTextTest, NumberOperandsKeepEveryBit) {
+  const BitsCase cases[] = {
+      {'.', "0.1", "3ffb:cccccccccccccccd"},
+      {'.', "0.3", "3ffd:999999999999999a"},
+      {'.', "0.0004", "3ff3:d1b71758e219652c"},
+      {'.', "1E-12", "3fd7:8cbccc096f5088cc"},
+      {'.', "1e-12", "3fd7:8cbccc096f5088cc"},
+      {'.', "300", "4007:9600000000000000"},
+      {'.', "0", "0000:0000000000000000"},
+      {'.', "0.0", "0000:0000000000000000"},
+      {'.', "00001.5000", "3fff:c000000000000000"},
+      {'.', ".5", "3ffe:8000000000000000"},
+      {'.', "2.", "4000:8000000000000000"},
+      {'.', "2.E3", "4009:fa00000000000000"},
+      {'.', "1e+27", "4058:cecb8f27f4200f3a"},
+      {'.', "7e27", "405b:b4f21d42f59c0d53"},
+      {'.', "7e28", "405e:e22ea493b30310a7"},
+      {'.', "7e-27", "3fa8:8aa637809fa46e7f"},
+      {'.', "7e-28", "3fa4:ddd6bf3432a0b0cc"},
+      {'.', "123456789012345", "402d:e0910c1bbef20000"},
+      {'.', "1.23456789012345", "3fff:9e06521462cee6f4"},
+      {'.', "1234567890123456789", "403b:891087a3ef4c08a8"},
+      {'.', "9999999999999999999", "403e:8ac7230489e7ffff"},
+      {'.', "18446744073709551615", "403e:ffffffffffffffff"},
+      {'.', "18446744073709551617", "403f:8000000000000000"},
+      {'.', "1234567890123456789012345", "404f:82b7079b53221ef1"},
+      {'.', "0.1234567890123456789012345", "3ffb:fcd6e9ba37b2f8e2"},
+      {'.', "1.234567890123456789012345E-300", "3c1a:d3a7f0e0f448418f"},
+      {'.', "3.14159265358979323846264338327950288", "4000:c90fdaa22168c235"},
+      {'.', "9007199254740993", "4034:8000000000000400"},
+      {'.', "0.000000000000000000001", "3fb9:971da05074da7bef"},
+      {'.', "4.9406564584124654E-324", "3bcc:ffffffffffffff64"},
+      {'.', "1.7976931348623157E308", "43fe:fffffffffffff7ac"},
+      {'.', "1E4932", "7ffe:d72cb2a95c7ef6cd"},
+      {'.', "1.18973149535723176502E4932", "7ffe:ffffffffffffffff"},
+      {'.', "1.2E4932", "2"},
+      {'.', "1E4999", "2"},
+      {'.', "3.3621031431120935063E-4932", "0001:8000000000000000"},
+      {'.', "1E-4940", "0000:0000000000000000"},
+      {'.', "1E-4951", "0000:0000000000000000"},
+      {'.', "1E-4999", "0000:0000000000000000"},
+      {'.', "0E99999", "0000:0000000000000000"},
+      {'.', "1E99999", "2"},
+      {'.', "1E-100001", "0000:0000000000000000"},
+      {'.', "0.00000000000000000000000000001E29", "3fff:8000000000000000"},
+      {'.', "1E", "376"},
+      {'.', "1E+", "2"},
+      {'.', "1..2", "2"},
+      {'.', "1.2.3", "2"},
+      {'.', "1E5E3", "2"},
+      {'.', "1:30", "3fff:c000000000000000"},
+      {'.', "12:30:15", "4002:c811111111111111"},
+      {',', "1,5", "3fff:c000000000000000"},
+      {',', "0,1", "3ffb:cccccccccccccccd"},
+      {',', "1,5E-3", "3ff5:c49ba5e353f7ced9"},
+      {',', ",5", "3ffe:8000000000000000"},
+      {',', "2,", "4000:8000000000000000"},
+      {',', "1,2345678901234567890123E10", "4020:b7f7070d4f03290a"},
+      {',', "1E-4999", "0000:0000000000000000"},
+      {',', "1.5", "376"},
+      {',', "1,,5", "2"},
+  };
+  for (const BitsCase& c : cases) {
+    SetDecimalSeparator(c.mark);
+    DisposeEquation(CurrentEqnHndl);
+    CurrentEqnHndl = new EquationRec;
+    ClearErrorState();
+    const std::string text = std::string(c.text) + "+x";
+    Integer pos = 1, op = 0;
+    ReadNumberOperand(text, pos, op);
+    const std::string got = ErrorNo != 0 ? std::to_string(ErrorNo)
+                            : CurrentEqnHndl->NCons == 1 ? Bits(CurrentEqnHndl->ConArray[0])
+                                                         : "no constant";
+    EXPECT_EQ(got, c.bits) << c.mark << " " << c.text;
+    if (ErrorNo == 0) {
+      EXPECT_EQ(pos, static_cast<Integer>(std::strlen(c.text))) << c.text;
+      EXPECT_EQ(op, 5) << c.text;
+    }
+  }
+}

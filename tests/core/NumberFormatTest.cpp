@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "core/ErrorState.h"
 #include "core/Separators.h"
@@ -346,3 +350,31 @@ TEST_F(NumberFormatTest, ReadsCheckedEntries) {
 }
 
 }  // namespace
+
+// Decimal texts of every length of mantissa and a range of exponents read
+// exactly as the platform's correctly rounded conversion reads them.
+TEST_F(NumberFormatTest, DecimalTextsReadAsThePlatformReadsThem) {
+  std::mt19937_64 random(20261213);
+  for (int k = 0; k < 60000; ++k) {
+    std::string text;
+    const int digits = 1 + static_cast<int>(random() % 26);
+    for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + random() % 10);
+    if (random() % 2) text.insert(1 + random() % digits, ".");
+    if (text.back() == '.') text += '0';
+    if (random() % 3) {
+      const long range = random() % 4 == 0 ? 5000 : 40;
+      text += random() % 2 ? 'E' : 'e';
+      text += std::to_string(static_cast<long>(random() % (2 * range + 1)) - range);
+    }
+    Extended expected = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+    if (r.ec != std::errc()) continue;
+    bool ok = false;
+    Extended got = TextToValue(text, ok);
+    ASSERT_TRUE(ok) << text;
+    ASSERT_EQ(std::memcmp(&got, &expected, 10), 0) << text;
+    got = TextToValue("-" + text, ok);
+    expected = -expected;
+    ASSERT_EQ(std::memcmp(&got, &expected, 10), 0) << "-" << text;
+  }
+}
