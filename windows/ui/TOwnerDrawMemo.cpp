@@ -150,6 +150,7 @@ TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent
   lastKey = 0x7FFF;
   LastSelStart = 0x8000;
   cachedText_ = document()->toRawText();
+  document()->documentLayout()->installEventFilter(this);
 }
 
 // ---- text in engine form ----------------------------------------------------------
@@ -675,6 +676,14 @@ bool TOwnerDrawMemo::event(QEvent* e) {
     return true;
   }
   return QTextEdit::event(e);
+}
+
+bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
+  // Qt lays a long text out in steps on a timer once it is shown. A
+  // calculation's message pump would pay for every step; they wait for its
+  // end, while the lines on the screen are laid out as they are painted.
+  if (e->type() == QEvent::Timer && CalculationInProgress && watched == document()->documentLayout()) return true;
+  return QTextEdit::eventFilter(watched, e);
 }
 
 void TOwnerDrawMemo::KeyDownSnapshot(int key, bool ctrlHeld) {

@@ -113,6 +113,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
 
  protected:
   bool event(QEvent* e) override;  // routes Undo/Redo/Cut/Copy/Paste shortcuts
+  // Holds the layout's background steps while a calculation runs.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;

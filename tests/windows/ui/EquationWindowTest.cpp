@@ -726,10 +726,21 @@ TEST_F(EquationWindow, LargeTextIsLaidOutOnlyWhenShown) {
   EXPECT_EQ(LaidOutBlocks(doc), 0);
   EXPECT_EQ(text->SaveViewState().FirstVisibleLine, 0);
 
+  // Shown while a calculation runs: the lines on the screen are laid out,
+  // the rest when the calculation has ended.
+  CalculationInProgress = true;
   form->Show();
-  Settle();
-  EXPECT_GT(LaidOutBlocks(doc), 0);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) Settle();
+  const int onScreen = LaidOutBlocks(doc);
+  EXPECT_GT(onScreen, 0);
+  EXPECT_LT(onScreen, 1000);
   EXPECT_EQ(doc->begin().layout()->lineCount(), 1);
+  CalculationInProgress = false;
+  clock.restart();
+  while (LaidOutBlocks(doc) < 3001 && clock.elapsed() < 10000) Settle();
+  EXPECT_EQ(LaidOutBlocks(doc), 3001);
   EXPECT_EQ(FormatRuns(doc), shown);
 
   // Loaded into the shown window and selected far down before any paint.
