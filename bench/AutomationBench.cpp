@@ -6,7 +6,8 @@
 // times it gives the processor time of the program and of this process,
 // which a busy machine disturbs less, and the program's resident memory
 // idle and after the runs. The program runs offscreen unless QT_QPA_PLATFORM
-// is set (for example xcb with DISPLAY). Prints medians; asserts nothing.
+// is set (for example xcb with DISPLAY); ZOV_BENCH_PROGRAM names another
+// build of the program to serve the requests. Prints medians; asserts nothing.
 // Usage: zov_bench_automation [runs [fin equations]]
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,12 +111,17 @@ bool SolveInProcess(TMemoryEditorText& editor, const std::string& text, double& 
   return ErrorNo <= 0 && ModelSolved;
 }
 
+QString ProgramPath() {
+  const char* other = std::getenv("ZOV_BENCH_PROGRAM");
+  return other != nullptr && *other != 0 ? QString::fromLocal8Bit(other) : QString(ZOV_EXECUTABLE);
+}
+
 // One "zov --send" call; its exit code, or -1 when it did not end in time.
 int SendOnce(const QProcessEnvironment& env, const std::string& line, double& ms) {
   QProcess client;
   client.setProcessEnvironment(env);
   const Clock::time_point start = Clock::now();
-  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString(line), "--timeout", "600"});
+  client.start(ProgramPath(), {"--send", QString::fromStdString(line), "--timeout", "600"});
   if (!client.waitForFinished(610000)) {
     client.kill();
     client.waitForFinished(5000);
@@ -183,7 +190,7 @@ int main(int argc, char** argv) {
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(QString::fromStdString(root.string()));
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
+  program.start(ProgramPath(), {"/NOSPLASH"});
   const QString socketPath = QString::fromStdString((root / "run/zov/ZOV.dde").string());
   bool listening = false;
   QElapsedTimer clock;
