@@ -1,5 +1,6 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -682,7 +683,14 @@ bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
   // Qt lays a long text out in steps on a timer once it is shown. A
   // calculation's message pump would pay for every step; they wait for its
   // end, while the lines on the screen are laid out as they are painted.
-  if (e->type() == QEvent::Timer && CalculationInProgress && watched == document()->documentLayout()) return true;
+  if (e->type() == QEvent::Timer && CalculationInProgress && watched == document()->documentLayout()) {
+    // Only the stepping timer: the layout's other one fires at once and
+    // stops itself, and held back it would fire again without end.
+    const int id = static_cast<QTimerEvent*>(e)->timerId();
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(watched->thread()))
+      for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(watched))
+        if (timer.timerId == id && timer.interval > 0) return true;
+  }
   return QTextEdit::eventFilter(watched, e);
 }
 

@@ -4,6 +4,7 @@
 // protection and the split view.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -670,6 +671,16 @@ int LaidOutBlocks(const QTextDocument* doc) {
   return laid;
 }
 
+// Counts the timer events its watched objects receive.
+class TimerEventCount : public QObject {
+ public:
+  int Count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Timer) ++Count;
+    return false;
+  }
+};
+
 // Every run of one format: start, length, colour, weight, italics, font.
 std::vector<std::string> FormatRuns(const QTextDocument* doc) {
   std::vector<std::string> runs;
@@ -727,12 +738,18 @@ TEST_F(EquationWindow, LargeTextIsLaidOutOnlyWhenShown) {
   EXPECT_EQ(text->SaveViewState().FirstVisibleLine, 0);
 
   // Shown while a calculation runs: the lines on the screen are laid out,
-  // the rest when the calculation has ended.
+  // the rest when the calculation has ended. The held steps come at their
+  // own pace, not in a loop without end.
+  TimerEventCount timers;
   CalculationInProgress = true;
   form->Show();
+  Settle();
+  doc->documentLayout()->installEventFilter(&timers);
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 300) Settle();
+  doc->documentLayout()->removeEventFilter(&timers);
+  EXPECT_LT(timers.Count, 200);
   const int onScreen = LaidOutBlocks(doc);
   EXPECT_GT(onScreen, 0);
   EXPECT_LT(onScreen, 1000);
