@@ -1,12 +1,18 @@
 // Cost of the automation road: RUN of a 3-equation model (one linear block)
-// sent with "zov --send" to a running program started offscreen, against the
-// same model compiled and solved in this process by the engine alone. Also
-// times a request that does no work, the fixed cost of starting the client
-// and crossing the socket. The ratio and the difference show any fixed wait
-// on the road. Prints medians in milliseconds; asserts nothing.
-// Usage: zov_bench_automation [runs]
+// and of the fin of n equations (11,990 by default) sent with "zov --send" to
+// a running program, against the same models compiled and solved in this
+// process by the engine alone. Also times a request that does no work, the
+// fixed cost of starting the client and crossing the socket. Besides wall
+// times it gives the processor time of the program and of this process,
+// which a busy machine disturbs less, and the program's resident memory
+// idle and after the runs. The program runs offscreen unless QT_QPA_PLATFORM
+// is set (for example xcb with DISPLAY); ZOV_BENCH_PROGRAM names another
+// build of the program to serve the requests. Prints medians; asserts nothing.
+// Usage: zov_bench_automation [runs [fin equations]]
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QLocalSocket>
@@ -15,8 +21,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,10 +43,51 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const ModelText = "x + y + z = 6\r\n2*x - y + z = 3\r\nx + 2*y - z = 2\r\n";
+const char* const ThreeText = "x + y + z = 6\r\n2*x - y + z = 3\r\nx + 2*y - z = 2\r\n";
+
+// A fin of n nodes with a radiating surface: one block of n unknowns.
+std::string FinText(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    const std::string left = i == 1 ? "400" : "T" + std::to_string(i - 1);
+    const std::string right = i == n ? "T" + std::to_string(n - 1) : "T" + std::to_string(i + 1);
+    const std::string t = "T" + std::to_string(i);
+    text += left + " - 2*" + t + " + " + right + " = 0.0004*(" + t + " - 300) + 1E-12*(" + t + "^4 - 300^4)\r\n";
+  }
+  return text;
+}
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double OwnCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// Processor time (user and system) of another process, in ms.
+double ProcessCpuMs(qint64 pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int k = 3; k <= 15 && fields >> field; ++k)
+    if (k == 14 || k == 15) ticks += std::atof(field.c_str());
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long ResidentKb(qint64 pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 double Median(std::vector<double> v) {
@@ -48,17 +97,23 @@ double Median(std::vector<double> v) {
 
 // The model compiled and solved by the engine, as the Solve command does,
 // without windows; false after an error.
-bool SolveInProcess(TMemoryEditorText& editor, double& ms, Extended& first) {
+bool SolveInProcess(TMemoryEditorText& editor, const std::string& text, double& ms, double& cpu) {
   CreateMainBlock();
   ResetCompilerState();
-  editor.SetText(ModelText);
+  editor.SetText(text);
   ClearErrorState();
   CompileOnly = false;
   const Clock::time_point start = Clock::now();
+  const double cpuStart = OwnCpuMs();
   CompileModel(false, true);
   ms = MsSince(start);
-  first = MainBlock->NVars >= 1 ? MainBlock->Variable[1]->Value : 0;
+  cpu = OwnCpuMs() - cpuStart;
   return ErrorNo <= 0 && ModelSolved;
+}
+
+QString ProgramPath() {
+  const char* other = std::getenv("ZOV_BENCH_PROGRAM");
+  return other != nullptr && *other != 0 ? QString::fromLocal8Bit(other) : QString(ZOV_EXECUTABLE);
 }
 
 // One "zov --send" call; its exit code, or -1 when it did not end in time.
@@ -66,8 +121,8 @@ int SendOnce(const QProcessEnvironment& env, const std::string& line, double& ms
   QProcess client;
   client.setProcessEnvironment(env);
   const Clock::time_point start = Clock::now();
-  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString(line), "--timeout", "120"});
-  if (!client.waitForFinished(130000)) {
+  client.start(ProgramPath(), {"--send", QString::fromStdString(line), "--timeout", "600"});
+  if (!client.waitForFinished(610000)) {
     client.kill();
     client.waitForFinished(5000);
     return -1;
@@ -76,25 +131,40 @@ int SendOnce(const QProcessEnvironment& env, const std::string& line, double& ms
   return client.exitCode();
 }
 
+struct Timings {
+  std::vector<double> Wall, Cpu;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
+  const int finSize = std::max(2, argc > 2 ? std::atoi(argv[2]) : 11990);
+  const std::string finText = FinText(finSize);
 
   SetDecimalSeparator('.');
   SetFallbackDefaultVarInfo();
   BuildBuiltInFunctionTable();
   TMemoryEditorText editor;
   SetEquationEditor(&editor);
-  std::vector<double> inProcess;
-  Extended first = 0;
+  Timings threeIn, finIn;
   for (int i = 0; i < std::max(runs, 20); ++i) {
-    double ms = 0;
-    if (!SolveInProcess(editor, ms, first)) {
+    double ms = 0, cpu = 0;
+    if (!SolveInProcess(editor, ThreeText, ms, cpu)) {
       std::printf("the in-process solve failed: error %d\n", static_cast<int>(ErrorNo));
       return 1;
     }
-    inProcess.push_back(ms);
+    threeIn.Wall.push_back(ms);
+    threeIn.Cpu.push_back(cpu);
+  }
+  for (int i = 0; i < runs; ++i) {
+    double ms = 0, cpu = 0;
+    if (!SolveInProcess(editor, finText, ms, cpu)) {
+      std::printf("the in-process solve of the fin failed: error %d\n", static_cast<int>(ErrorNo));
+      return 1;
+    }
+    finIn.Wall.push_back(ms);
+    finIn.Cpu.push_back(cpu);
   }
   SetEquationEditor(nullptr);
   DisposeAllModelRecords();
@@ -105,11 +175,14 @@ int main(int argc, char** argv) {
   for (const char* folder : {"run", "run/zov", "home", "config"}) std::filesystem::create_directories(root / folder);
   chmod((root / "run").c_str(), 0700);
   chmod((root / "run/zov").c_str(), 0700);
-  const std::string model = (root / "three.txt").string();
-  std::ofstream(model, std::ios::binary) << ModelText;
+  const std::string three = (root / "three.txt").string();
+  const std::string fin = (root / "fin.txt").string();
+  std::ofstream(three, std::ios::binary) << ThreeText;
+  std::ofstream(fin, std::ios::binary) << finText;
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
+  const QString platform = env.value("QT_QPA_PLATFORM");
   env.insert("HOME", QString::fromStdString((root / "home").string()));
   env.insert("XDG_CONFIG_HOME", QString::fromStdString((root / "config").string()));
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "run").string()));
@@ -117,7 +190,7 @@ int main(int argc, char** argv) {
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(QString::fromStdString(root.string()));
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
+  program.start(ProgramPath(), {"/NOSPLASH"});
   const QString socketPath = QString::fromStdString((root / "run/zov/ZOV.dde").string());
   bool listening = false;
   QElapsedTimer clock;
@@ -129,18 +202,35 @@ int main(int argc, char** argv) {
     if (!listening) QThread::msleep(100);
   }
 
-  std::vector<double> trivial, run;
+  // The client's own client-side send counts; a request without work after
+  // each RUN waits for what the program still does after its reply.
+  std::vector<double> trivial;
+  Timings threeRun, finRun;
+  long idleKb = 0, afterKb = 0;
   int failures = 0;
   if (listening) {
-    for (int i = 0; i < runs; ++i) {
-      double ms = 0;
-      // An unknown word: answered "Error" at once, with no work done.
-      if (SendOnce(env, "PING", ms) == 1) trivial.push_back(ms);
-      else ++failures;
-      if (SendOnce(env, "RUN " + model, ms) == 0) run.push_back(ms);
-      else ++failures;
-    }
+    const qint64 pid = program.processId();
     double ms = 0;
+    SendOnce(env, "PING", ms);
+    QThread::msleep(500);
+    idleKb = ResidentKb(pid);
+    auto timedRun = [&](const std::string& model, Timings& into) {
+      const double cpuStart = ProcessCpuMs(pid);
+      double runMs = 0, pingMs = 0;
+      if (SendOnce(env, "RUN " + model, runMs) == 0) into.Wall.push_back(runMs);
+      else ++failures;
+      // An unknown word: answered "Error" once the program is free again.
+      if (SendOnce(env, "PING", pingMs) == 1) trivial.push_back(pingMs);
+      else ++failures;
+      into.Cpu.push_back(ProcessCpuMs(pid) - cpuStart);
+    };
+    timedRun(three, threeRun);  // the first request pays for the start
+    threeRun = {};
+    for (int i = 0; i < runs; ++i) {
+      timedRun(three, threeRun);
+      timedRun(fin, finRun);
+    }
+    afterKb = ResidentKb(pid);
     SendOnce(env, "QUIT", ms);
   }
   if (!program.waitForFinished(10000)) {
@@ -149,18 +239,28 @@ int main(int argc, char** argv) {
   }
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
-  if (!listening || run.empty()) {
+  if (!listening || finRun.Wall.empty() || threeRun.Wall.empty()) {
     std::printf("the program did not answer (%d failed requests)\n", failures);
     return 1;
   }
 
-  const double solve = Median(inProcess), send = Median(run), roundTrip = Median(trivial);
-  std::printf("3-equation model, medians of %d runs\n", runs);
-  std::printf("  in process (engine compile and solve)   %10.2f ms  (first unknown %.6Lg)\n", solve, first);
-  std::printf("  zov --send RUN                          %10.2f ms\n", send);
+  const double roundTrip = Median(trivial);
+  std::printf("medians of %d runs, program on platform %s; cpu is the program's processor time\n", runs,
+              platform.toLocal8Bit().constData());
   std::printf("  zov --send of a request without work    %10.2f ms\n", roundTrip);
-  std::printf("  RUN beyond the client's round trip      %10.2f ms\n", send - roundTrip);
-  std::printf("  ratio RUN / in process                  %10.1f\n", solve > 0 ? send / solve : 0);
+  auto report = [&](const char* name, const Timings& in, const Timings& run) {
+    const double solve = Median(in.Wall), send = Median(run.Wall);
+    const double solveCpu = Median(in.Cpu), sendCpu = Median(run.Cpu);
+    std::printf("%s\n", name);
+    std::printf("  in process (engine compile and solve)   %10.2f ms  cpu %10.2f ms\n", solve, solveCpu);
+    std::printf("  zov --send RUN                          %10.2f ms  cpu %10.2f ms\n", send, sendCpu);
+    std::printf("  RUN beyond the client's round trip      %10.2f ms\n", send - roundTrip);
+    std::printf("  ratio RUN / in process                  %10.2f      cpu %10.2f\n", solve > 0 ? send / solve : 0,
+                solveCpu > 0 ? sendCpu / solveCpu : 0);
+  };
+  report("3-equation model", threeIn, threeRun);
+  report(("fin of " + std::to_string(finSize) + " equations").c_str(), finIn, finRun);
+  std::printf("program resident memory: idle %ld kB, after the runs %ld kB\n", idleKb, afterKb);
   if (failures > 0) std::printf("  %d requests failed\n", failures);
   return 0;
 }

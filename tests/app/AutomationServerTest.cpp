@@ -13,6 +13,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 #include <atomic>
 #include <cerrno>
@@ -33,6 +37,7 @@
 #include "app/AutomationServer.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
+#include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -44,8 +49,10 @@
 #include "support/ScopedSettings.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "windows/UndoRing.h"
 
 namespace {
 
@@ -951,6 +958,46 @@ TEST_F(AutomationServer, RunOpensACompressedDocument) {
   ASSERT_EQ(server.Execute("RUN " + temp.Path("m.zvz")), "CalcsDone");
   EXPECT_EQ(SolutionValue(temp.Read("m.zvz.txt"), "q"), 6);
   EXPECT_FALSE(Exists(temp.Path("m.ZOV")));
+}
+
+// A RUN of a long model answers as the window's Solve does, without laying
+// its text out for a window that nobody looks at: the compile's colours are
+// there when the window is shown, the document is unmodified and has no undo.
+TEST_F(AutomationServer, RunOfALongModelLaysOutNoLine) {
+  TAutomationServer& server = *this->server;
+  TempFolder temp;
+  std::string model;
+  const int n = 2000;
+  for (int i = 1; i <= n; ++i)
+    model += "T" + std::to_string(i) + " = " + (i == 1 ? std::string("1") : "T" + std::to_string(i - 1) + " + 1") +
+             " {step " + std::to_string(i) + "}\r\n";
+  const std::string name = temp.Write("long.txt", model);
+  ASSERT_EQ(server.Execute("RUN " + name), "CalcsDone");
+  EXPECT_EQ(SolutionValue(temp.Read("long.txt.txt"), "T2000"), 2000);
+
+  TEquationForm* equations = main->EquationForm();
+  ASSERT_NE(equations, nullptr);
+  QTextDocument* doc = equations->Editor->document();
+  EXPECT_EQ(doc->blockCount(), n + 1);
+  int laid = 0;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    if (b.layout() != nullptr && b.layout()->lineCount() > 0) ++laid;
+  EXPECT_EQ(laid, 0);
+  EXPECT_FALSE(doc->isModified());
+  EXPECT_FALSE(CanMUndo());
+  // The last comment as the compile coloured it, the equation before it black.
+  const QTextBlock last = doc->findBlockByNumber(n - 1);
+  QTextCursor at(last);
+  at.setPosition(last.position() + 2);
+  EXPECT_EQ(at.charFormat().foreground().color(), QColor(Qt::black));
+  at.setPosition(last.position() + last.text().indexOf('{') + 2);
+  const FormatInfoRec& info = ActiveFormatInfo;
+  EXPECT_EQ(at.charFormat().foreground().color(), QColorFromBGR(RGBOfColorIndex(info.CommentColorNo[0])));
+
+  main->show();
+  equations->Show();
+  for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+  EXPECT_GT(doc->begin().layout()->lineCount(), 0);
 }
 
 }  // namespace

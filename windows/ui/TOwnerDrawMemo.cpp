@@ -1,5 +1,6 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -77,9 +78,11 @@ std::vector<std::pair<int, int>> FindLinks(const QString& line) {
   while (k < n) {
     int length = 0;
     if (k == 0 || !line[k - 1].isLetterOrNumber()) {
+      // A view, not a copy: this runs for every character of a loaded text.
+      const QStringView rest = QStringView(line).sliced(k);
       for (const char* start : LinkStarts) {
         QLatin1StringView s(start);
-        if (line.mid(k, s.size()).compare(s, Qt::CaseInsensitive) == 0) {
+        if (rest.startsWith(s, Qt::CaseInsensitive)) {
           length = s.size();
           break;
         }
@@ -148,6 +151,7 @@ TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent
   lastKey = 0x7FFF;
   LastSelStart = 0x8000;
   cachedText_ = document()->toRawText();
+  document()->documentLayout()->installEventFilter(this);
 }
 
 // ---- text in engine form ----------------------------------------------------------
@@ -163,14 +167,27 @@ std::string TOwnerDrawMemo::PlainText() const {
 void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   QTextCharFormat typing = currentCharFormat();
   const QScopedValueRollback<bool> setting(settingText_, true);
+  QTextDocument* doc = document();
   // Inserted in the typing format: no second pass over a large text to
   // format it.
-  document()->clear();
-  QTextCursor insert(document());
+  doc->clear();
+  // A page of no size: Qt's layout then shapes no line, neither now nor
+  // for the colours of a compile, until EnsureLayout gives the page back.
+  doc->setPageSize(QSizeF(0, 0));
+  QTextCursor insert(doc);
   insert.insertText(EquationInputText(QStringFromCp1252(text)), typing);
-  QTextCursor start(document());
+  QTextCursor start(doc);
   setTextCursor(start);
   setCurrentCharFormat(typing);
+}
+
+bool TOwnerDrawMemo::LayoutDeferred() const { return document()->pageSize().isNull(); }
+
+void TOwnerDrawMemo::EnsureLayout() {
+  if (!LayoutDeferred()) return;
+  // Qt's own relayout sizes the page for the wrap mode; the text is then
+  // laid out from the top, the rest in the background.
+  setLineWrapColumnOrWidth(lineWrapColumnOrWidth());
 }
 
 // ---- operations of the control ------------------------------------------------------
@@ -417,6 +434,7 @@ Boolean TOwnerDrawMemo::RoomFor(Integer added) const {
 }
 
 Integer TOwnerDrawMemo::CharacterUnder(const QPoint& viewportPoint) const {
+  const_cast<TOwnerDrawMemo*>(this)->EnsureLayout();
   QTextCursor c = cursorForPosition(viewportPoint);
   Integer p = c.position();
   // The boundary nearest to the point: the character is the one left of it
@@ -552,7 +570,8 @@ void TOwnerDrawMemo::ScanLinks(Integer from, Integer to) {
 void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image) {
   const bool readOnly = form_ && form_->isReadOnly;
   painter.fillRect(image->rect(), readOnly ? ReadOnlyTint : QColor(Qt::white));
-  if (form_ && form_->UpdateSuppressed) return;
+  // Marks come with the pane's own first paint, which lays the text out.
+  if ((form_ && form_->UpdateSuppressed) || LayoutDeferred()) return;
   const FormatInfoRec& info = ActiveFormatInfo;
   if (!info.WordWrap || !info.ShowLineBreaks || LibraryLoading) return;
 
@@ -599,6 +618,8 @@ Boolean TOwnerDrawMemo::LoadRichText(const std::string& data) {
 }
 
 Integer TOwnerDrawMemo::FirstVisibleLine() const {
+  // A text not yet shown is shown from its top.
+  if (LayoutDeferred()) return 0;
   // One pixel down: a line that ends at the top edge is not visible.
   return cursorForPosition(QPoint(0, 1)).blockNumber();
 }
@@ -610,6 +631,7 @@ void TOwnerDrawMemo::ScrollLines(Integer lines) {
     verticalScrollBar()->setValue(0);
     return;
   }
+  EnsureLayout();
   const QTextBlock b = document()->findBlockByNumber(target);
   const QRectF box = document()->documentLayout()->blockBoundingRect(b);
   verticalScrollBar()->setValue(static_cast<int>(box.top()));
@@ -626,6 +648,8 @@ void TOwnerDrawMemo::SetSelection(Integer start, Integer length) {
   const int last = document()->characterCount() - 1;
   const int from = std::clamp<int>(start, 0, last);
   const int to = std::clamp<int>(start + std::max<Integer>(length, 0), from, last);
+  // Qt scrolls a caret below the top into view: that needs the layout.
+  if (to > 0) EnsureLayout();
   QTextCursor c(document());
   c.setPosition(from);
   c.setPosition(to, QTextCursor::KeepAnchor);
@@ -653,6 +677,21 @@ bool TOwnerDrawMemo::event(QEvent* e) {
     return true;
   }
   return QTextEdit::event(e);
+}
+
+bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
+  // Qt lays a long text out in steps on a timer once it is shown. A
+  // calculation's message pump would pay for every step; they wait for its
+  // end, while the lines on the screen are laid out as they are painted.
+  if (e->type() == QEvent::Timer && CalculationInProgress && watched == document()->documentLayout()) {
+    // Only the stepping timer: the layout's other one fires at once and
+    // stops itself, and held back it would fire again without end.
+    const int id = static_cast<QTimerEvent*>(e)->timerId();
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(watched->thread()))
+      for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(watched))
+        if (timer.timerId == id && timer.interval > 0) return true;
+  }
+  return QTextEdit::eventFilter(watched, e);
 }
 
 void TOwnerDrawMemo::KeyDownSnapshot(int key, bool ctrlHeld) {
@@ -851,8 +890,19 @@ void TOwnerDrawMemo::contextMenuEvent(QContextMenuEvent* e) {
 
 void TOwnerDrawMemo::paintEvent(QPaintEvent* e) {
   if (LibraryLoading) return;
+  EnsureLayout();
   QTextEdit::paintEvent(e);
   if (ActiveFormatInfo.WordWrap) ContinueMarks();
+}
+
+void TOwnerDrawMemo::resizeEvent(QResizeEvent* e) {
+  // QTextEdit would lay a waiting text out at once; the first paint does it
+  // at the size the pane has then.
+  if (LayoutDeferred()) {
+    QAbstractScrollArea::resizeEvent(e);
+    return;
+  }
+  QTextEdit::resizeEvent(e);
 }
 
 bool TOwnerDrawMemo::canInsertFromMimeData(const QMimeData* source) const {

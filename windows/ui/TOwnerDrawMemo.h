@@ -48,7 +48,14 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // The whole text, cp1252, line breaks as CR.
   std::string PlainText() const override;
   // Replaces the whole text (cp1252, CR or CR LF line ends) in the typing font.
+  // The new text is not laid out for the screen until a pane shows it (or a
+  // caret or scroll position beyond the top is asked for): a hidden window, a
+  // compile and an automation run shape no line.
   void SetPlainText(const std::string& text);
+  // The document's text waits for its first layout (shared by both panes).
+  bool LayoutDeferred() const;
+  // Ends the wait: the text is laid out from the top as Qt shows it.
+  void EnsureLayout();
 
   // ---- operations of the control ----
   // Colours start..stop (1-based: first character after the opening
@@ -106,6 +113,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
 
  protected:
   bool event(QEvent* e) override;  // routes Undo/Redo/Cut/Copy/Paste shortcuts
+  // Holds the layout's background steps while a calculation runs.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -115,6 +124,7 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   void wheelEvent(QWheelEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
   // A dragged selection carries the program's own rich-text mark.

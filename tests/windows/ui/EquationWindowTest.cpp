@@ -4,6 +4,7 @@
 // protection and the split view.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -15,8 +16,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
@@ -656,4 +659,112 @@ TEST_F(EquationWindow, TypedCommentsAndDirectivesAreColouredAtOnce) {
   EXPECT_NE(colourAt(13), comment);  // "y"
   EXPECT_EQ(colourAt(0), QColor(Qt::black));
   EXPECT_EQ(colourAt(16), QColor(0, 128, 128));  // "$TabStops"
+}
+
+namespace {
+
+// Blocks of doc that Qt's layout has shaped into lines.
+int LaidOutBlocks(const QTextDocument* doc) {
+  int laid = 0;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    if (b.layout() != nullptr && b.layout()->lineCount() > 0) ++laid;
+  return laid;
+}
+
+// Counts the timer events its watched objects receive.
+class TimerEventCount : public QObject {
+ public:
+  int Count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Timer) ++Count;
+    return false;
+  }
+};
+
+// Every run of one format: start, length, colour, weight, italics, font.
+std::vector<std::string> FormatRuns(const QTextDocument* doc) {
+  std::vector<std::string> runs;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      const QTextCharFormat c = f.charFormat();
+      runs.push_back(std::to_string(f.position()) + "+" + std::to_string(f.length()) + " " +
+                     c.foreground().color().name().toStdString() + " w" + std::to_string(c.fontWeight()) +
+                     (c.fontItalic() ? " i " : " - ") + c.font().family().toStdString() + " " +
+                     std::to_string(c.font().pixelSize()) + "/" + std::to_string(c.font().pointSizeF()));
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+// A large text put into the window is laid out only when a pane shows it:
+// neither the load nor the colours of a compile shape a line of a hidden
+// window. Shown, it has the formats of a text put into a shown window; a
+// selection far down is still brought into view.
+TEST_F(EquationWindow, LargeTextIsLaidOutOnlyWhenShown) {
+  ActiveFormatInfo.CommentColorNo = {3, 4};
+  ActiveFormatInfo.CommentStyleNo = {1, 2};
+  std::string model;
+  for (int i = 1; i <= 3000; ++i)
+    model += "T" + std::to_string(i) + " = " + std::to_string(i) + " {line " + std::to_string(i) + "}\r";
+  const std::size_t directive = model.size();
+  model += "$TABSTOPS 1";
+  // As a compile colours it: all normal, then each comment and the directive.
+  auto compileColours = [&] {
+    text->SetNormalFont();
+    for (std::size_t at = model.find('{'); at != std::string::npos; at = model.find('{', at + 1))
+      text->SetComment(static_cast<Integer>(at) + 2, static_cast<Integer>(model.find('}', at)) + 1, 0);
+    text->SetComment(static_cast<Integer>(directive) + 2, static_cast<Integer>(model.size()), 8);
+  };
+  QTextDocument* doc = editor->document();
+
+  text->SetText(model);
+  compileColours();
+  Settle();
+  const std::vector<std::string> shown = FormatRuns(doc);
+  EXPECT_GT(LaidOutBlocks(doc), 0);
+  EXPECT_EQ(ColourAt(8), QColorFromBGR(RGBOfColorIndex(3)));
+  EXPECT_EQ(ColourAt(static_cast<int>(directive)), QColor(0, 128, 128));
+
+  form->Hide();
+  Settle();
+  text->SetText("");
+  text->SetText(model);
+  compileColours();
+  Settle();
+  EXPECT_EQ(LaidOutBlocks(doc), 0);
+  EXPECT_EQ(text->SaveViewState().FirstVisibleLine, 0);
+
+  // Shown while a calculation runs: the lines on the screen are laid out,
+  // the rest when the calculation has ended. The held steps come at their
+  // own pace, not in a loop without end.
+  TimerEventCount timers;
+  CalculationInProgress = true;
+  form->Show();
+  Settle();
+  doc->documentLayout()->installEventFilter(&timers);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) Settle();
+  doc->documentLayout()->removeEventFilter(&timers);
+  EXPECT_LT(timers.Count, 200);
+  const int onScreen = LaidOutBlocks(doc);
+  EXPECT_GT(onScreen, 0);
+  EXPECT_LT(onScreen, 1000);
+  EXPECT_EQ(doc->begin().layout()->lineCount(), 1);
+  CalculationInProgress = false;
+  clock.restart();
+  while (LaidOutBlocks(doc) < 3001 && clock.elapsed() < 10000) Settle();
+  EXPECT_EQ(LaidOutBlocks(doc), 3001);
+  EXPECT_EQ(FormatRuns(doc), shown);
+
+  // Loaded into the shown window and selected far down before any paint.
+  text->SetText(model);
+  const Integer far = text->LineStart(2500);
+  editor->SetSelection(far, 4);
+  Settle();
+  EXPECT_GT(editor->FirstVisibleLine(), 2400);
+  EXPECT_LE(editor->FirstVisibleLine(), 2500);
 }
