@@ -348,21 +348,30 @@ void ApplyDistributableVarInfo() {
   AddLibraryFolder(ExtractFileDir(NameFromNative(native)));
 }
 
-Boolean DistributableDocumentBytes(const std::vector<Byte>& programFile, const DistributableSettings& s,
-                                   Integer entry, std::vector<Byte>& document) {
-  document.clear();
+Boolean DistributableDocumentRange(std::uint64_t fileSize, const DistributableSettings& s, Integer entry,
+                                   std::uint64_t& begin, std::uint64_t& end) {
   const Integer pos = s.Entries[DocumentEntry(s, entry)].DocPos;
-  if (programFile.size() < DistributableTrailerSize) return DocumentDamaged();
-  const std::size_t limit = programFile.size() - DistributableTrailerSize;
-  if (pos <= 0 || static_cast<std::size_t>(pos) >= limit) return DocumentDamaged();
+  if (fileSize < DistributableTrailerSize) return false;
+  const std::uint64_t limit = fileSize - DistributableTrailerSize;
+  if (pos <= 0 || static_cast<std::uint64_t>(pos) >= limit) return false;
   // The document ends where the next part begins.
-  std::size_t end = limit;
+  end = limit;
   auto bound = [&](Integer p) {
-    if (p > pos && static_cast<std::size_t>(p) < end) end = static_cast<std::size_t>(p);
+    if (p > pos && static_cast<std::uint64_t>(p) < end) end = static_cast<std::uint64_t>(p);
   };
   bound(s.DefaultsPos);
   for (Integer i = 1; i <= DistributableEntryCount; ++i) bound(s.Entries[i].DocPos);
-  document.assign(programFile.begin() + pos, programFile.begin() + static_cast<std::ptrdiff_t>(end));
+  begin = static_cast<std::uint64_t>(pos);
+  return true;
+}
+
+Boolean DistributableDocumentBytes(const std::vector<Byte>& programFile, const DistributableSettings& s,
+                                   Integer entry, std::vector<Byte>& document) {
+  document.clear();
+  std::uint64_t begin = 0, end = 0;
+  if (!DistributableDocumentRange(programFile.size(), s, entry, begin, end)) return DocumentDamaged();
+  document.assign(programFile.begin() + static_cast<std::ptrdiff_t>(begin),
+                  programFile.begin() + static_cast<std::ptrdiff_t>(end));
   if (!InvertStoredDocumentText(document)) {
     document.clear();
     return DocumentDamaged();

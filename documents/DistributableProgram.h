@@ -127,6 +127,10 @@ DistributableFailure BuildDistributableProgram(DistributableBuild& build);
 // The region of the program file holding the document of entry (stepping
 // down to the nearest lower entry that has one), its text complemented back;
 // false (error 801) when there is none or the positions lie outside the file.
+// Where the chosen entry's document lies in a program file of fileSize
+// bytes: [begin, end); false when the settings name no such place.
+Boolean DistributableDocumentRange(std::uint64_t fileSize, const DistributableSettings& s, Integer entry,
+                                   std::uint64_t& begin, std::uint64_t& end);
 Boolean DistributableDocumentBytes(const std::vector<Byte>& programFile, const DistributableSettings& s,
                                    Integer entry, std::vector<Byte>& document);
 

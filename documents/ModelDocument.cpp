@@ -510,25 +510,33 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
       ShowErrorText(name + " is not a regular file and cannot be read as a ZOV document.");
       return false;
     }
-    if (static_cast<unsigned long long>(st.st_size) > MaxDocumentFileSize) {
+    // A distributable program reads only the chosen entry's document from
+    // its own file: the limit is the document's, not the program's.
+    std::uint64_t begin = 0, end = static_cast<std::uint64_t>(st.st_size);
+    if (RunningDistributable &&
+        !DistributableDocumentRange(end, CurrentDistributableSettings(), DistributableFileIndex, begin, end)) {
+      ShowAlert(GetMessageText(801), 0, true);
+      return false;
+    }
+    if (end - begin > MaxDocumentFileSize) {
       ShowErrorText(name + " is larger than " + std::to_string(MaxDocumentFileSize >> 20) +
                     " MB and cannot be read as a ZOV document.");
       return false;
     }
-    if (!ReadNativeFile(native, bytes, code)) {
+    const Boolean read = RunningDistributable
+                             ? ReadRegularFileRange(native, begin, static_cast<std::size_t>(end - begin), bytes, code)
+                             : ReadNativeFile(native, bytes, code);
+    if (!read) {
       SetError(256, {name});
       ShowAlert(GetMessageText(256), 0, true);
       ShowIOError(code);
       return false;
     }
-    // A distributable program reads the chosen entry's document from its own file.
     if (RunningDistributable) {
-      std::vector<Byte> document;
-      if (!DistributableDocumentBytes(bytes, CurrentDistributableSettings(), DistributableFileIndex, document)) {
+      if (bytes.size() != end - begin || !InvertStoredDocumentText(bytes)) {
         ShowAlert(GetMessageText(801), 0, true);
         return false;
       }
-      bytes = std::move(document);
       kind = DocumentKind::Binary;
     }
     // An archive's document is unpacked in memory; nothing is written beside it.

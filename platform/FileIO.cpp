@@ -59,6 +59,41 @@ bool ReadNativeFile(const std::string& native, std::vector<std::uint8_t>& data, 
   return ReadOpenFile(f, data, code, data.max_size());
 }
 
+bool ReadRegularFileRange(const std::string& native, std::uint64_t offset, std::size_t length,
+                          std::vector<std::uint8_t>& data, std::int32_t& code) {
+  data.clear();
+  errno = 0;
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    code = IOResultOfErrno(errno, IoFileNotFound);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    code = IoAccessDenied;
+    return false;
+  }
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  const std::size_t wanted = offset >= size ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
+  data.resize(wanted);
+  std::size_t done = 0;
+  while (done < wanted) {
+    const ssize_t n = ::pread(fd, data.data() + done, wanted - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      code = n < 0 ? IOResultOfErrno(errno, IoReadError) : IoReadError;
+      ::close(fd);
+      data.clear();
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  code = 0;
+  return true;
+}
+
 bool ReadRegularFile(const std::string& native, std::vector<std::uint8_t>& data, std::int32_t& code, std::size_t maxBytes) {
   errno = 0;
   // Opened without waiting: a pipe must not block the program.

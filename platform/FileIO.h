@@ -27,6 +27,10 @@ bool ReadNativeFile(const std::string& native, std::vector<std::uint8_t>& data, 
 // As ReadNativeFile for a file from outside: only a regular file (else code
 // 5, access denied) of at most maxBytes (else code 100, read error) is read.
 bool ReadRegularFile(const std::string& native, std::vector<std::uint8_t>& data, std::int32_t& code, std::size_t maxBytes);
+// length bytes of a regular file from offset on (fewer at its end); false,
+// with the I/O code, when it cannot be read.
+bool ReadRegularFileRange(const std::string& native, std::uint64_t offset, std::size_t length,
+                          std::vector<std::uint8_t>& data, std::int32_t& code);
 // The lines of a file's data: CR, LF and CR LF end a line; a last line
 // without an end counts when it is not empty. The one line splitter of the
 // program: every text reader uses it.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -49,6 +50,35 @@ TEST(FileIO, ReadingAFolderOrAMissingFileGivesACodeNotAnException) {
   const std::string file = temp.Write("a.txt", "abc");
   ASSERT_TRUE(ReadNativeFile(file, data, code));
   EXPECT_EQ(Text(data), "abc");
+}
+
+// A part of a file far larger than what is read (a distributable program's
+// document behind the program): only that part is read.
+TEST(FileIO, ARangeReadsOnlyItsPart) {
+  TempFolder temp;
+  const std::string file = temp.Write("big.bin", "0123456789");
+  // A sparse file of 1 GB: its tail is read without the rest.
+  ASSERT_EQ(truncate(file.c_str(), 1LL << 30), 0);
+  {
+    std::FILE* f = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, (1L << 30) - 3, SEEK_SET);
+    std::fputs("end", f);
+    std::fclose(f);
+  }
+  std::vector<Byte> data;
+  Integer code = 0;
+  ASSERT_TRUE(ReadRegularFileRange(file, 2, 3, data, code));
+  EXPECT_EQ(Text(data), "234");
+  ASSERT_TRUE(ReadRegularFileRange(file, (1ULL << 30) - 3, 100, data, code));
+  EXPECT_EQ(Text(data), "end");  // fewer at the end
+  ASSERT_TRUE(ReadRegularFileRange(file, 1ULL << 31, 5, data, code));
+  EXPECT_TRUE(data.empty());
+  ASSERT_EQ(mkfifo(temp.Path("pipe").c_str(), 0644), 0);
+  EXPECT_FALSE(ReadRegularFileRange(temp.Path("pipe"), 0, 4, data, code));
+  EXPECT_EQ(code, IoAccessDenied);
+  EXPECT_FALSE(ReadRegularFileRange(temp.Path("missing"), 0, 4, data, code));
+  EXPECT_EQ(code, IoFileNotFound);
 }
 
 TEST(FileIO, AppendingAddsToTheFileOrMakesItAndReportsFailures) {
