@@ -292,6 +292,17 @@ void MarkConvertBlanks(std::string& line, std::string_view delimiters) {
 
 namespace {
 
+// A blank between two names: error 244 in an IF statement, else 9.
+void SetBlankBetweenNamesError(const std::string& line) {
+  if (StartsWithNoCase(line, "IF")) {
+    SetError(244);
+    ErrorHelpContext = 150;
+  } else {
+    SetError(9);
+    ErrorHelpContext = 0;
+  }
+}
+
 // The blank loop of PrepareEquationText for a line without quotes outside a
 // function, in one pass: every blank is decided on the text as it stands
 // after the blanks before it were removed, as in the loop.
@@ -315,13 +326,7 @@ void RemoveBlanksOutsideQuotes(std::string& line, bool complexMode) {
     // A blank between two names: the rest of the line stays as it is.
     kept.append(line, i, std::string::npos);
     line = std::move(kept);
-    if (StartsWithNoCase(line, "IF")) {
-      SetError(244);
-      ErrorHelpContext = 150;
-    } else {
-      SetError(9);
-      ErrorHelpContext = 0;
-    }
+    SetBlankBetweenNamesError(line);
     return;
   }
   line = std::move(kept);
@@ -372,13 +377,7 @@ void PrepareEquationText(std::string& line) {
       line.erase(i, 1);
       continue;
     }
-    if (StartsWithNoCase(line, "IF")) {
-      SetError(244);
-      ErrorHelpContext = 150;
-    } else {
-      SetError(9);
-      ErrorHelpContext = 0;
-    }
+    SetBlankBetweenNamesError(line);
     break;
   }
   for (std::size_t pos : masked) line[pos] = ' ';

@@ -59,21 +59,33 @@ bool ReadNativeFile(const std::string& native, std::vector<std::uint8_t>& data, 
   return ReadOpenFile(f, data, code, data.max_size());
 }
 
-bool ReadRegularFileRange(const std::string& native, std::uint64_t offset, std::size_t length,
-                          std::vector<std::uint8_t>& data, std::int32_t& code) {
-  data.clear();
+namespace {
+
+// A regular file opened for reading, without waiting (a pipe must not block
+// the program); -1 with the I/O code for anything else.
+int OpenRegularFile(const std::string& native, struct stat& st, std::int32_t& code) {
   errno = 0;
   const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     code = IOResultOfErrno(errno, IoFileNotFound);
-    return false;
+    return -1;
   }
-  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     code = IoAccessDenied;
-    return false;
+    return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+bool ReadRegularFileRange(const std::string& native, std::uint64_t offset, std::size_t length,
+                          std::vector<std::uint8_t>& data, std::int32_t& code) {
+  data.clear();
+  struct stat st {};
+  const int fd = OpenRegularFile(native, st, code);
+  if (fd < 0) return false;
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   const std::size_t wanted = offset >= size ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
   data.resize(wanted);
@@ -95,19 +107,9 @@ bool ReadRegularFileRange(const std::string& native, std::uint64_t offset, std::
 }
 
 bool ReadRegularFile(const std::string& native, std::vector<std::uint8_t>& data, std::int32_t& code, std::size_t maxBytes) {
-  errno = 0;
-  // Opened without waiting: a pipe must not block the program.
-  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    code = IOResultOfErrno(errno, IoFileNotFound);
-    return false;
-  }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    code = IoAccessDenied;
-    return false;
-  }
+  const int fd = OpenRegularFile(native, st, code);
+  if (fd < 0) return false;
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
     ::close(fd);
     code = IoReadError;
