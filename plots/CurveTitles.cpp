@@ -1,7 +1,12 @@
 #include "plots/CurveTitles.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "core/DisplayNames.h"
 #include "core/Settings.h"
+#include "plots/drawing/PlotCoordinates.h"
 
 std::string FixedVarName(std::string_view name) {
   if (!ActiveFormatInfo.ShowSubscripts) return std::string(name);
@@ -38,4 +43,68 @@ std::string TitleNameMarkup(std::string name) {
   const std::size_t at = name.find('_');
   if (at != std::string::npos && at + 1 < name.size() && name[at + 1] == SymbolInfinityChar) name.insert(at + 1, "\\s");
   return name;
+}
+
+namespace {
+
+// The pixel of a value on the plot's axis a (0 X, 1 Y) as the labels place
+// it: clamped, a failing logarithm at the fault pixel.
+Integer LabelPixel(const MultiplePlotRec& plot, const PlotInfoRec& c, int a, Extended v) {
+  const Integer start = a == 0 ? plot.H0 : plot.V0;
+  const Integer span = a == 0 ? plot.HMax - plot.H0 : plot.VMax - plot.V0;
+  Extended f;
+  if (c.LogLinear[a] == 1) {
+    if (!(v > 0) || !(c.MinV[a] > 0) || !(c.MaxV[a] > 0)) return PixelLimit;
+    f = (std::log10(v) - std::log10(c.MinV[a])) / (std::log10(c.MaxV[a]) - std::log10(c.MinV[a]));
+  } else {
+    f = (v - c.MinV[a]) / (c.MaxV[a] - c.MinV[a]);
+  }
+  const Extended p = f * span;
+  if (!std::isfinite(p)) return PixelLimit;
+  return ClampedPixel(RoundHalfEven(p) + start);
+}
+
+}  // namespace
+
+PlotTextRec* AddLegendText(MultiplePlotRec& plot, const PlotInfoRec& c) {
+  const FormatInfoRec& f = ActiveFormatInfo;
+  auto t = std::make_unique<PlotTextRec>();
+  t->theText = FixedVarName(c.AxisName[1].view());
+  t->Orientation = Horizontal;
+  t->Opaque = true;
+  t->FontNo = f.AxisFontNo[1];
+  t->SizeNo = static_cast<SmallInt>(f.AxisSizeNo[1] - 1);
+  t->ShowVarName = t->ShowVarUnits = true;
+  t->theRect.Left = static_cast<SmallInt>(std::clamp<Integer>(plot.H0 + 30, -32768, 32767));
+  t->theRect.Top = static_cast<SmallInt>(std::clamp<Integer>(plot.VMax + 18 * c.PlotNo, -32768, 32767));
+  t->theRect.Right = t->theRect.Bottom = 999;
+  t->myCopyRect = t->theRect;
+  t->LegendPlotNo = c.PlotNo;
+  plot.PlotTextList.push_back(std::move(t));
+  return plot.PlotTextList.back().get();
+}
+
+void AddArrayIndexLabels(MultiplePlotRec& plot, const PlotInfoRec& c, const std::vector<Integer>* pointIds,
+                         Integer firstIndex) {
+  const std::size_t n = std::min({c.XYData[0].size(), c.XYData[1].size(),
+                                  static_cast<std::size_t>(std::max<SmallInt>(c.NPts, 0))});
+  for (std::size_t k = 0; k < n; ++k) {
+    const Integer index = pointIds && k < pointIds->size() ? (*pointIds)[k] : firstIndex + static_cast<Integer>(k);
+    auto t = std::make_unique<PlotTextRec>();
+    t->theText = std::to_string(index);
+    t->Orientation = Horizontal;
+    t->Opaque = true;
+    t->FontNo = ActiveFormatInfo.AxisFontNo[1];
+    t->SizeNo = static_cast<SmallInt>(plot.PlotWInfo.AxisSizeNo[1] * 3 / 4);
+    t->ShowVarName = t->ShowVarUnits = true;
+    const Integer x = LabelPixel(plot, c, 0, c.XYData[0][k]) + 6;
+    const Integer y = LabelPixel(plot, c, 1, c.XYData[1][k]) - 10;
+    t->theRect.Left = static_cast<SmallInt>(std::clamp<Integer>(x, -32768, 32767));
+    t->theRect.Top = static_cast<SmallInt>(std::clamp<Integer>(y, -32768, 32767));
+    t->theRect.Right = t->theRect.Bottom = 999;
+    t->myCopyRect = t->theRect;
+    t->LegendPlotNo = static_cast<SmallInt>(-c.PlotNo);
+    t->PointNo = static_cast<SmallInt>(k + 1);
+    plot.PlotTextList.push_back(std::move(t));
+  }
 }

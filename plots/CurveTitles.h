@@ -5,6 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/Types.h"
+#include "plots/PlotRecords.h"
 
 // A variable name as plot-text markup (unchanged with subscripts off).
 std::string FixedVarName(std::string_view name);
@@ -14,3 +18,11 @@ std::string UnitsMarkup(std::string_view units);
 // A title name whose first "_" is followed by the infinity sign gets the
 // symbol font for it.
 std::string TitleNameMarkup(std::string name);
+
+// The legend entry of a curve: its Y name, opaque, below the plot's top
+// left corner, 18 pixels a curve, with the curve's line and symbol before it.
+PlotTextRec* AddLegendText(MultiplePlotRec& plot, const PlotInfoRec& curve);
+// A label of each point's array index, 6 pixels right of and 10 above the
+// point: pointIds when given, else firstIndex + point - 1.
+void AddArrayIndexLabels(MultiplePlotRec& plot, const PlotInfoRec& curve, const std::vector<Integer>* pointIds,
+                         Integer firstIndex);
