@@ -124,13 +124,13 @@ enum class DistributableFailure {
 // 0755 and settings holds what was written. Nothing is written on failure.
 DistributableFailure BuildDistributableProgram(DistributableBuild& build);
 
-// The region of the program file holding the document of entry (stepping
-// down to the nearest lower entry that has one), its text complemented back;
-// false (error 801) when there is none or the positions lie outside the file.
-// Where the chosen entry's document lies in a program file of fileSize
-// bytes: [begin, end); false when the settings name no such place.
+// Where the document of entry lies in a program file of fileSize bytes:
+// [begin, end), stepping down to the nearest lower entry that has one; false
+// when there is none or the positions lie outside the file.
 Boolean DistributableDocumentRange(std::uint64_t fileSize, const DistributableSettings& s, Integer entry,
                                    std::uint64_t& begin, std::uint64_t& end);
+// The same region of a program file held whole, its text complemented back;
+// false (error 801) as above.
 Boolean DistributableDocumentBytes(const std::vector<Byte>& programFile, const DistributableSettings& s,
                                    Integer entry, std::vector<Byte>& document);
 

@@ -515,6 +515,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
     std::uint64_t begin = 0, end = static_cast<std::uint64_t>(st.st_size);
     if (RunningDistributable &&
         !DistributableDocumentRange(end, CurrentDistributableSettings(), DistributableFileIndex, begin, end)) {
+      DocumentDamaged();
       ShowAlert(GetMessageText(801), 0, true);
       return false;
     }
@@ -534,6 +535,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
     }
     if (RunningDistributable) {
       if (bytes.size() != end - begin || !InvertStoredDocumentText(bytes)) {
+        DocumentDamaged();
         ShowAlert(GetMessageText(801), 0, true);
         return false;
       }

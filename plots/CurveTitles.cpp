@@ -6,6 +6,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/Settings.h"
+#include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCoordinates.h"
 
 std::string FixedVarName(std::string_view name) {
@@ -67,19 +68,15 @@ Integer LabelPixel(const MultiplePlotRec& plot, const PlotInfoRec& c, int a, Ext
 }  // namespace
 
 PlotTextRec* AddLegendText(MultiplePlotRec& plot, const PlotInfoRec& c) {
-  const FormatInfoRec& f = ActiveFormatInfo;
-  auto t = std::make_unique<PlotTextRec>();
-  t->theText = FixedVarName(c.AxisName[1].view());
-  t->Orientation = Horizontal;
-  t->Opaque = true;
-  t->FontNo = f.AxisFontNo[1];
-  t->SizeNo = static_cast<SmallInt>(f.AxisSizeNo[1] - 1);
-  t->ShowVarName = t->ShowVarUnits = true;
-  t->theRect.Left = static_cast<SmallInt>(std::clamp<Integer>(plot.H0 + 30, -32768, 32767));
-  t->theRect.Top = static_cast<SmallInt>(std::clamp<Integer>(plot.VMax + 18 * c.PlotNo, -32768, 32767));
-  t->theRect.Right = t->theRect.Bottom = 999;
+  NewTextStyle style;
+  style.Opaque = true;
+  style.FontNo = ActiveFormatInfo.AxisFontNo[1];
+  style.SizeNo = static_cast<SmallInt>(ActiveFormatInfo.AxisSizeNo[1] - 1);
+  style.LegendPlotNo = c.PlotNo;
+  std::unique_ptr<PlotTextRec> t = MakePlotText(FixedVarName(c.AxisName[1].view()), style);
+  t->theRect.Left = ClampToSmallInt(plot.H0 + 30);
+  t->theRect.Top = ClampToSmallInt(plot.VMax + 18 * c.PlotNo);
   t->myCopyRect = t->theRect;
-  t->LegendPlotNo = c.PlotNo;
   plot.PlotTextList.push_back(std::move(t));
   return plot.PlotTextList.back().get();
 }
@@ -88,22 +85,17 @@ void AddArrayIndexLabels(MultiplePlotRec& plot, const PlotInfoRec& c, const std:
                          Integer firstIndex) {
   const std::size_t n = std::min({c.XYData[0].size(), c.XYData[1].size(),
                                   static_cast<std::size_t>(std::max<SmallInt>(c.NPts, 0))});
+  NewTextStyle style;
+  style.Opaque = true;
+  style.FontNo = ActiveFormatInfo.AxisFontNo[1];
+  style.SizeNo = static_cast<SmallInt>(plot.PlotWInfo.AxisSizeNo[1] * 3 / 4);
+  style.LegendPlotNo = static_cast<SmallInt>(-c.PlotNo);
   for (std::size_t k = 0; k < n; ++k) {
     const Integer index = pointIds && k < pointIds->size() ? (*pointIds)[k] : firstIndex + static_cast<Integer>(k);
-    auto t = std::make_unique<PlotTextRec>();
-    t->theText = std::to_string(index);
-    t->Orientation = Horizontal;
-    t->Opaque = true;
-    t->FontNo = ActiveFormatInfo.AxisFontNo[1];
-    t->SizeNo = static_cast<SmallInt>(plot.PlotWInfo.AxisSizeNo[1] * 3 / 4);
-    t->ShowVarName = t->ShowVarUnits = true;
-    const Integer x = LabelPixel(plot, c, 0, c.XYData[0][k]) + 6;
-    const Integer y = LabelPixel(plot, c, 1, c.XYData[1][k]) - 10;
-    t->theRect.Left = static_cast<SmallInt>(std::clamp<Integer>(x, -32768, 32767));
-    t->theRect.Top = static_cast<SmallInt>(std::clamp<Integer>(y, -32768, 32767));
-    t->theRect.Right = t->theRect.Bottom = 999;
+    std::unique_ptr<PlotTextRec> t = MakePlotText(std::to_string(index), style);
+    t->theRect.Left = ClampToSmallInt(LabelPixel(plot, c, 0, c.XYData[0][k]) + 6);
+    t->theRect.Top = ClampToSmallInt(LabelPixel(plot, c, 1, c.XYData[1][k]) - 10);
     t->myCopyRect = t->theRect;
-    t->LegendPlotNo = static_cast<SmallInt>(-c.PlotNo);
     t->PointNo = static_cast<SmallInt>(k + 1);
     plot.PlotTextList.push_back(std::move(t));
   }

@@ -43,11 +43,13 @@ SmallRect DefaultPlotClipRect() {
   return r;
 }
 
-MultiplePlotRec* CreateMPRPtr() {
+MultiplePlotRec* CreateMPRPtr(Boolean polar) {
   const FormatInfoRec& f = ActiveFormatInfo;
   const MultiplePlotRec* current = PlotList.empty() ? nullptr : PlotList.back().get();
   auto rec = std::make_unique<MultiplePlotRec>();
-  const SmallRect clip = DefaultPlotClipRect();
+  SmallRect clip = DefaultPlotClipRect();
+  clip.Top = static_cast<SmallInt>(clip.Top + PlotTabControlHeight);
+  clip.Bottom = static_cast<SmallInt>(polar ? clip.Right : clip.Bottom + PlotTabControlHeight);
   rec->H0 = clip.Left;
   rec->HMax = clip.Right;
   rec->VMax = clip.Top;

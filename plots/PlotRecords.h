@@ -204,8 +204,8 @@ extern std::vector<std::unique_ptr<MultiplePlotRec>> PlotList;
 // Frees a curve chain.
 void DisposePlotChain(PlotInfoRec* first);
 // A new plot with the settings of a new tab ("Plot " + its number), at the
-// end of PlotList.
-MultiplePlotRec* CreateMPRPtr();
+// end of PlotList: its area below the tab strip, a square for a polar plot.
+MultiplePlotRec* CreateMPRPtr(Boolean polar = false);
 // Removes plot n (1-based); the others move up and are renumbered.
 void DeletePlot(Integer n);
 // Frees every plot.

@@ -6,6 +6,7 @@
 #include "core/TextUtils.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/PlotObjects.h"
+#include "plots/drawing/PlotCoordinates.h"
 
 Integer CurrentPlotNo = 1;
 PlotWorkingCopy PlotWork;
@@ -24,7 +25,7 @@ Boolean AnyLaterCurve(Boolean x) {
   return false;
 }
 
-SmallInt Moved(SmallInt v, Integer by) { return static_cast<SmallInt>(std::clamp<Integer>(v + by, -32768, 32767)); }
+SmallInt Moved(SmallInt v, Integer by) { return ClampToSmallInt(v + by); }
 
 void MoveRect(SmallRect& r, Integer dx, Integer dy) {
   r.Left = Moved(r.Left, dx);

@@ -239,14 +239,7 @@ struct FlagsOfAnUnwind {
 Boolean MapRaisedFlags(int raised) {
   feclearexcept(raised);
   if (ErrorNo > 0) return false;
-  // An invalid operation is usually the consequence of an earlier overflow or
-  // division by zero, so those name the fault first.
-  if (raised & FE_OVERFLOW)
-    SetError(OverflowFault);
-  else if (raised & FE_DIVBYZERO)
-    SetError(DivisionByZeroFault);
-  else
-    SetError(InvalidOperationError);
+  SetRaisedFlagsError(raised);
   return true;
 }
 

@@ -37,6 +37,11 @@ Boolean FloatingPointGuard::MapToError() {
   if (raised) feclearexcept(raised);
   mapped_ = true;
   if (raised == 0 || ErrorNo > 0) return false;
+  SetRaisedFlagsError(raised);
+  return true;
+}
+
+void SetRaisedFlagsError(int raised) {
   // An invalid operation is usually the consequence of an earlier overflow or
   // division by zero, so those name the fault first.
   if (raised & FE_OVERFLOW)
@@ -45,7 +50,6 @@ Boolean FloatingPointGuard::MapToError() {
     SetError(DivisionByZeroFault);
   else
     SetError(InvalidOperationError);
-  return true;
 }
 
 Extended SafeEvaluate(EquationRecHndl eqn) {

@@ -23,6 +23,10 @@ class JacobianEvaluationScope {
 // Watches the overflow, division-by-zero and invalid-operation flags raised
 // between its construction and MapToError(); those raised before it are
 // restored when it ends, so nested guards do not disturb each other.
+// Sets the error of raised floating-point flags (an overflow or a division by
+// zero before an invalid operation, which usually follows from them).
+void SetRaisedFlagsError(int raised);
+
 class FloatingPointGuard {
  public:
   FloatingPointGuard();

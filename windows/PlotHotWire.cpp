@@ -143,8 +143,8 @@ Boolean PlacePointLabel(const PlotWorkingCopy& w, PlotTextRec& t) {
   const Integer x = PointLabelCoord(w, *curve, 1, curve->XYData[0][k]) + 6 + t.PointOffsetX;
   const Integer y = PointLabelCoord(w, *curve, 2, curve->XYData[1][k]) - 10 + t.PointOffsetY;
   if (x == t.theRect.Left && y == t.theRect.Top) return false;
-  t.theRect.Left = static_cast<SmallInt>(std::clamp<Integer>(x, -32768, 32767));
-  t.theRect.Top = static_cast<SmallInt>(std::clamp<Integer>(y, -32768, 32767));
+  t.theRect.Left = ClampToSmallInt(x);
+  t.theRect.Top = ClampToSmallInt(y);
   t.theRect.Right = t.theRect.Bottom = 999;
   return true;
 }
@@ -184,14 +184,7 @@ std::string CurveIntegralText(const PlotInfoRec& c) {
   }
   flush();
   if (!std::isfinite(sum)) return "?";
-  DecForm form;
-  form.Style = 3;
-  form.Digits = 4;
-  const Integer held = AutoDigits;
-  AutoDigits = 4;
-  std::string text = FormatNumber(form, sum);
-  AutoDigits = held;
-  return text;
+  return FormatNumberAuto(sum, 4);
 }
 
 CheckHotWireResult CheckHotWire(PlotWorkingCopy& w, Boolean printing) {
@@ -201,6 +194,9 @@ CheckHotWireResult CheckHotWire(PlotWorkingCopy& w, Boolean printing) {
   Boolean needed = !printing && (wi.AutoAxisScaling[1] || wi.AutoAxisScaling[2] || wi.AutoAxisScaling[3]);
   for (const PlotInfoRec* c = wi.FirstPlotInfo; c && !needed && !printing; c = c->next) needed = c->HotWire;
   if (needed) {
+    // Each store's current table into its record once, not once a curve.
+    for (Integer kind = 1; kind <= NTableKinds; ++kind)
+      if (TableStores[kind]) TableStores[kind]->MultipleTableRefresh();
     Slot slots[3];
     for (PlotInfoRec* c = wi.FirstPlotInfo; c; c = c->next) {
       if (c->XYData[0].empty()) continue;
@@ -210,7 +206,6 @@ CheckHotWireResult CheckHotWire(PlotWorkingCopy& w, Boolean printing) {
       if (c->TableNo < 1 || c->TableNo > NTableKinds) continue;
       TTableStore* store = TableStores[c->TableNo];
       if (!store) continue;
-      store->MultipleTableRefresh();
       MultipleTableRec* table = ResolveTable(*c);
       if (!table) continue;
       const TDataLink* columns[2] = {FindColumn(*table, c->TableNo, *c, 0), FindColumn(*table, c->TableNo, *c, 1)};

@@ -37,10 +37,7 @@ Boolean OnlyLeftY(const PlotPass& pass) {
 Integer Scaled(const PlotPass& pass, Extended n) { return RoundOrZero(n * pass.Context.DeviceScale); }
 
 PlotFontSpec AxisFont(const PlotPass& pass, int p, Integer size, Integer angle) {
-  const PlotWInfoRec& w = WInfoOf(pass);
-  const PlotDrawContext& c = pass.Context;
-  return ComputePlotFontSpec(w.AxisFontNo[p], size, c.DeviceScale, angle, angle != 0 ? 2 : 0, w.AxisColorNo[p],
-                             w.AxisStyleNo[p], c.Printing, c.PrintColor, c.Preview || c.CopyingPicture);
+  return AxisFontSpec(pass, p, WInfoOf(pass).AxisFontNo[p], size, angle);
 }
 
 void SelectAxisFont(PlotPass& pass, int p, Integer angle = 0) {
@@ -202,6 +199,13 @@ void DrawExponentLabel(PlotPass& pass, int p, Integer x, Integer y, const std::s
 }
 
 }  // namespace
+
+PlotFontSpec AxisFontSpec(const PlotPass& pass, int p, int fontNo, Integer size, Integer angle) {
+  const PlotWInfoRec& w = WInfoOf(pass);
+  const PlotDrawContext& c = pass.Context;
+  return ComputePlotFontSpec(fontNo, size, c.DeviceScale, angle, angle != 0 ? 2 : 0, w.AxisColorNo[p],
+                             w.AxisStyleNo[p], c.Printing, c.PrintColor, c.Preview || c.CopyingPicture);
+}
 
 int PlotAxisOf(const PlotInfoRec& curve, int a) {
   if (a == 1) return curve.XScale == 2 ? 0 : 1;
@@ -416,8 +420,7 @@ static void DrawScaleFactorLabel(PlotPass& pass, int p) {
     pass.MovePlotDown(ten);
     pass.ForceRedraw = true;
   }
-  auto small = [](Integer v) { return static_cast<SmallInt>(std::clamp<Integer>(v, -32768, 32767)); };
-  label.theRect = {small(left), small(top), 999, 999};
+  label.theRect = {ClampToSmallInt(left), ClampToSmallInt(top), 999, 999};
   DrawPlotTextItem(pass, label);
   const SmallRect& r = label.theRect;
   SetPlotPen(pass.Context, pass.Canvas, 1, w.AxisColorNo[p]);

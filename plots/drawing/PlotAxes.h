@@ -23,6 +23,9 @@ struct TickStep {
 // kept in the curve.
 TickStep NextTickValue(PlotPass& pass, int a, Integer k, Extended value);
 
+// The font of plot axis p's labels in font fontNo, size and turned by angle.
+PlotFontSpec AxisFontSpec(const PlotPass& pass, int p, int fontNo, Integer size, Integer angle);
+
 // The plot axis curve axis a of the curve is drawn against.
 int PlotAxisOf(const PlotInfoRec& curve, int a);
 

@@ -27,6 +27,8 @@ Integer RoundOrZero(Extended value) {
   return static_cast<Integer>(r);
 }
 
+SmallInt ClampToSmallInt(Integer value) { return static_cast<SmallInt>(std::clamp<Integer>(value, -32768, 32767)); }
+
 Extended PlotPower(Extended base, Extended exponent) {
   return base > 0 ? std::exp(exponent * std::log(base)) : 0;
 }

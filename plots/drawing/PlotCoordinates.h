@@ -16,6 +16,8 @@ inline constexpr Integer PixelLimit = 32600;
 Integer ClampedPixel(Extended value);
 // Rounded half to even; 0 when the value is no number or beyond 32 bits.
 Integer RoundOrZero(Extended value);
+// A position for a 16-bit rectangle field, limited to its range.
+SmallInt ClampToSmallInt(Integer value);
 
 
 Extended PlotPower(Extended base, Extended exponent);  // 0 unless base > 0

@@ -39,9 +39,7 @@ void DrawCurveLine(PlotPass& pass, const CurveWork* work) {
   PlotInfoRec& c = *pass.Curve;
   const Boolean copying = CopyingOrPreview(pass);
   if (!copying) pass.Canvas.ClipRect(PlotClipRectOf(pass));
-  const int color = pass.Context.Monochrome() || (pass.Context.DrawingBitmap && !pass.Context.CopyPlotInColor)
-                        ? 0
-                        : c.ColorNo;
+  const int color = CurveColorNo(pass, c.ColorNo);
   const Integer n = HeldPoints(c);
   if (c.LineNo >= 1 && c.LineNo <= 16 && n > 0) {
     SetPlotPen(pass.Context, pass.Canvas, c.LineNo, color);

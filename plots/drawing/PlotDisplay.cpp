@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr Extended NotDefinedMarker = -9.99999E-997L;
-
 // Entries 3p+1..3p+3 of MinMaxVarNo bind plot axis p's minimum, maximum and
 // interval; they go into curve axis a (0 X, 1 Y).
 void BindAxisLimits(const PlotWInfoRec& wi, PlotInfoRec& c) {
@@ -33,7 +31,7 @@ Boolean BoundAxisValue(SmallInt varNo, Extended& value) {
   if (varNo < 1 || !MainBlock || varNo > MainBlock->NVars) return false;
   const VariableRec* v = MainBlock->Variable[static_cast<std::size_t>(varNo)];
   if (!v || v->InUse == 0) return false;
-  if (v->Value == -9999 || v->Value == NotDefinedMarker || v->Value == NotSetValue || !std::isfinite(v->Value))
+  if (v->Value == -9999 || v->Value == ParNotSetValue || v->Value == NotSetValue || !std::isfinite(v->Value))
     return false;
   value = v->Value;
   return true;

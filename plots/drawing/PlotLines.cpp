@@ -33,11 +33,15 @@ void CurveSegment(PlotPass& pass, PlotPoint p1, PlotPoint p2, DashState& dash) {
     DrawDottedLine(pass.Canvas, p1, p2, dash, pass.Context.DeviceScale);
 }
 
-Integer PointCount(const PlotPass& pass) { return HeldPoints(*pass.Curve); }
 
 }  // namespace
 
 Boolean PlainLineKind(int lineNo) { return lineNo == 1 || lineNo == 3 || lineNo == 15 || lineNo == 16; }
+
+int CurveColorNo(const PlotPass& pass, int colorNo) {
+  const PlotDrawContext& c = pass.Context;
+  return c.Monochrome() || (c.DrawingBitmap && !c.CopyPlotInColor) ? 0 : colorNo;
+}
 
 Boolean CopyingOrPreview(const PlotPass& pass) { return pass.Context.CopyingPicture || pass.Context.Preview; }
 
@@ -107,7 +111,7 @@ void DrawStraightLine(PlotPass& pass, Integer x1, Integer y1) {
   const PlotInfoRec& c = *pass.Curve;
   DashState dash;
   PlotPoint p2{x1, y1};
-  const Integer n = PointCount(pass);
+  const Integer n = HeldPoints(*pass.Curve);
   for (Integer i = 2; i <= n; ++i) {
     const PlotPoint p1 = p2;
     p2 = {ValueToPixel(pass, 1, c.XYData[0][static_cast<std::size_t>(i - 1)]),
@@ -121,7 +125,7 @@ void DrawMovingAverageLine(PlotPass& pass, Integer x1, Integer y1, int doSpline)
   const Integer half = RoundOrZero(std::pow(2.0L, std::clamp(doSpline, 2, 30) - 2)) / 2;
   DashState dash;
   PlotPoint p2{x1, y1};
-  const Integer n = PointCount(pass);
+  const Integer n = HeldPoints(*pass.Curve);
   for (Integer g = 2; g <= n; ++g) {
     Extended sum = 0, weights = 0;
     for (Integer i = std::max<Integer>(1, g - half); i <= std::min(n, g + half); ++i) {
@@ -143,7 +147,7 @@ void DrawCurveSymbols(PlotPass& pass) {
   PlotRect visible{clip.Left - 1, clip.Top - 1, clip.Right + 1, clip.Bottom + 1};
   if (pass.Context.CopyingPicture) visible = {clip.Left + 1, clip.Top - 1, clip.Right - 1, clip.Bottom + 1};
   const Integer base = ValueToPixel(pass, 2, 0);
-  const Integer n = PointCount(pass);
+  const Integer n = HeldPoints(*pass.Curve);
   const Integer every = c.SymbolShowEvery;
   if (every > 0) {
     for (Integer i = 1; i <= n; i += every) {
@@ -161,7 +165,7 @@ void DrawErrorBars(PlotPass& pass) {
   SetPlotPen(pass.Context, pass.Canvas, 1, c.ColorNo);
   pass.Canvas.ClipRect(PlotClipRectOf(pass));
   const Integer cap = RoundOrZero(3 * pass.Context.DeviceScale);
-  const Integer n = PointCount(pass);
+  const Integer n = HeldPoints(*pass.Curve);
   const Integer every = c.SymbolShowEvery;
   for (int axis = 1; axis <= 2 && every > 0; ++axis) {
     const int a = axis - 1;

@@ -22,6 +22,8 @@ void DrawZeroLines(PlotPass& pass);
 
 // The plot's clip rectangle of the pass.
 PlotRect PlotClipRectOf(const PlotPass& pass);
+// A curve's colour number: black while printing or copying without colour.
+int CurveColorNo(const PlotPass& pass, int colorNo);
 // Line kinds drawn as plain lines (the others go through DrawDottedLine).
 Boolean PlainLineKind(int lineNo);
 // A picture is copied or a preview drawn: no clip regions, segments are

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/NumberFormat.h"
+#include "plots/drawing/PlotAxes.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotLines.h"
 #include "plots/drawing/PlotSymbols.h"
@@ -24,20 +25,13 @@ Circle Geometry(const PlotPass& pass) {
 }
 
 
-PlotFontSpec AxisFont(const PlotPass& pass, int p, int fontNo, Integer size, Integer angle) {
-  const PlotWInfoRec& w = *pass.WInfo;
-  const PlotDrawContext& c = pass.Context;
-  return ComputePlotFontSpec(fontNo, size, c.DeviceScale, angle, angle != 0 ? 2 : 0, w.AxisColorNo[p],
-                             w.AxisStyleNo[p], c.Printing, c.PrintColor, c.Preview || c.CopyingPicture);
-}
-
 void DrawAngleLabel(PlotPass& pass, Integer x, Integer y, Extended theta, Integer n) {
   const PlotInfoRec* first = FirstCurve(pass);
   if (!first || first->Style[0] == 2 || !pass.WInfo) return;
   const std::string label = PolarAngleLabel(pass, theta, n);
   const PlotWInfoRec& w = *pass.WInfo;
   const int fontNo = pass.Degrees ? w.AxisFontNo[1] : SymbolFontNo;
-  pass.Canvas.SelectFont(AxisFont(pass, 1, fontNo, w.AxisSizeNo[1] + 2, 0));
+  pass.Canvas.SelectFont(AxisFontSpec(pass, 1, fontNo, w.AxisSizeNo[1] + 2, 0));
   SetTextJustify(pass, 1, 3);
   const Circle g = Geometry(pass);
   const Integer width = TextWidthP(pass.Canvas, label);
@@ -62,7 +56,7 @@ void DrawRadiusLabel(PlotPass& pass, Extended rho, Boolean isMiddle) {
   form.Digits = first->PlotDigits[1];
   const std::string text = FormatNumber(form, rho);
   SetTextJustify(pass, 2, 2);
-  pass.Canvas.SelectFont(AxisFont(pass, 2, w.AxisFontNo[2], w.AxisSizeNo[2], b - 90));
+  pass.Canvas.SelectFont(AxisFontSpec(pass, 2, w.AxisFontNo[2], w.AxisSizeNo[2], b - 90));
   const Circle g = Geometry(pass);
   const Extended maxV = first->MaxV[1];
   const Extended f = maxV != 0 ? rho / maxV : 0;
@@ -185,9 +179,7 @@ void DrawPolarCurve(PlotPass& pass) {
   const Boolean copying = CopyingOrPreview(pass);
   const Integer n = HeldPoints(c);
   if (c.LineNo < 1 || c.LineNo > 16 || n == 0) return;
-  const int color = pass.Context.Monochrome() || (pass.Context.DrawingBitmap && !pass.Context.CopyPlotInColor)
-                        ? 0
-                        : c.ColorNo;
+  const int color = CurveColorNo(pass, c.ColorNo);
   SetPlotPen(pass.Context, pass.Canvas, c.LineNo, color);
   const Circle g = Geometry(pass);
   if (!pass.Context.CopyingPicture) pass.Canvas.ClipEllipse({g.Cx - g.R, g.Cy - g.R, g.Cx + g.R, g.Cy + g.R});

@@ -84,7 +84,7 @@ class TextPass {
       w_ = H_;
     } else {
       const Extended a = t_.Angle * Pi / 180;
-      t_.HoldWidth = static_cast<SmallInt>(std::clamp<Integer>(W_, -32768, 32767));
+      t_.HoldWidth = ClampToSmallInt(W_);
       h_ = RoundOrZero(std::fabs(std::sin(a)) * (W_ + ScreenLineHeight) * 1.01L);
       if (t_.Angle > 0) h_ = 2 - h_;
       w_ = std::max<Integer>(RoundOrZero(std::cos(a) * (W_ + ScreenLineHeight) * 1.01L), ScreenCharWidth);
@@ -98,19 +98,18 @@ class TextPass {
       r.Bottom = static_cast<SmallInt>(r.Bottom + (PlotTabControlHeight - r.Top));
       r.Top = static_cast<SmallInt>(PlotTabControlHeight);
     }
-    auto small = [](Integer v) { return static_cast<SmallInt>(std::clamp<Integer>(v, -32768, 32767)); };
-    const Boolean measureBottom = r.Bottom >= 999;
-    r.Right = small(r.Left + w_ + 1);
+      const Boolean measureBottom = r.Bottom >= 999;
+    r.Right = ClampToSmallInt(r.Left + w_ + 1);
     if (measureBottom) {
-      r.Bottom = small(r.Top + h_ + 1);
+      r.Bottom = ClampToSmallInt(r.Top + h_ + 1);
       for (std::size_t at = text_.find("\\m"); at != std::string::npos; at = text_.find("\\m", at + 2)) {
         if (t_.Orientation == Horizontal) {
-          r.Bottom = small(r.Bottom + h_);
+          r.Bottom = ClampToSmallInt(r.Bottom + h_);
         } else if (t_.Orientation == Vertical) {
-          r.Right = small(r.Right + w_);
+          r.Right = ClampToSmallInt(r.Right + w_);
           const Integer before = TextWidthP(canvas_, text_.substr(0, at));
           const Integer after = TextWidthP(canvas_, text_.substr(at + 2));
-          r.Bottom = small(r.Top + std::max(before, after));
+          r.Bottom = ClampToSmallInt(r.Top + std::max(before, after));
         }
       }
     }
@@ -174,13 +173,13 @@ class TextPass {
   Integer AnchorOr(Integer fallback) const { return haveAnchor_ ? anchor_ : fallback; }
 
   void Overline() {
+    if (!draw_) return;
     PlotPen pen = canvas_.Pen();
     const PlotPen before = pen;
     pen.Width = std::max<Integer>(1, Scaled(pass_, 1));
     pen.Style = PlotPenStyle::Solid;
     pen.Color = ColorOfIndex(colorNo_);
     canvas_.SetPen(pen);
-    if (!draw_) return canvas_.SetPen(before);
     const Integer y = lineTop_ + (Capital() ? 0 : 1);
     if (Horizontal_()) {
       canvas_.MoveTo(AnchorOr(t_.theRect.Left), y);
@@ -364,7 +363,7 @@ class TextPass {
             lineTop_ = baseTop_ = lineTop_ + h_;
           } else {
             column_ += w_;
-            t_.theRect.Right = static_cast<SmallInt>(std::clamp<Integer>(t_.theRect.Right + w_, -32768, 32767));
+            t_.theRect.Right = ClampToSmallInt(t_.theRect.Right + w_);
             x_ = r.Bottom;
           }
           ++i;
@@ -420,10 +419,10 @@ class TextPass {
       EndActiveScript();
     }
     if (Horizontal_()) {
-      t_.theRect.Right = static_cast<SmallInt>(std::clamp<Integer>(std::max(x_, widest), -32768, 32767));
+      t_.theRect.Right = ClampToSmallInt(std::max(x_, widest));
     } else {
       const Integer top = text_.find("\\m") != std::string::npos ? lowest_ : x_;
-      t_.theRect.Top = static_cast<SmallInt>(std::clamp<Integer>(top, -32768, 32767));
+      t_.theRect.Top = ClampToSmallInt(top);
     }
   }
 

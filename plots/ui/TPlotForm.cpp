@@ -240,16 +240,7 @@ void TPlotForm::MPRFreshen(Integer n) {
 }
 
 MultiplePlotRec* TPlotForm::CreateMPRPtr() {
-  MultiplePlotRec* rec = ::CreateMPRPtr();
-  // The default area lies below the tab strip; a polar plot's is square.
-  const SmallInt strip = static_cast<SmallInt>(PlotTabControlHeight);
-  rec->VMax = static_cast<SmallInt>(rec->VMax + strip);
-  rec->V0 = static_cast<SmallInt>(rec->V0 + strip);
-  if (MakePolarPlot) rec->V0 = rec->HMax;
-  rec->PlotWInfo.PlotClipRect = {rec->H0, rec->VMax, rec->HMax, rec->V0};
-  rec->PlotWInfo.ToolBar_Top = rec->VMax;
-  rec->PlotWInfo.PlotWindowHeight = static_cast<SmallInt>(rec->V0 + 110);
-  rec->UndoPlotWInfo = rec->PlotWInfo;
+  MultiplePlotRec* rec = ::CreateMPRPtr(MakePolarPlot);
   changing_ = true;
   tabs_->addTab(Q(rec->UserCaption.str()));
   changing_ = false;

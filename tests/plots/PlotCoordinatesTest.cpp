@@ -74,7 +74,7 @@ TEST_F(PlotCoordinatesTest, FaultsMapTo32600AndEverythingIsClamped) {
   curve.MinV[1] = 1;
   curve.MaxV[1] = 1000;
   EXPECT_EQ(ValueToPixel(pass, 2, 10), 400 - 117);
-  EXPECT_EQ(ValueToPixel(pass, 2, 0), 32600 > 400 + 1050 ? 400 + 1050 : 32600);
+  EXPECT_EQ(ValueToPixel(pass, 2, 0), 400 + 1050);  // log10 1e-9 = -9: three ranges below
   EXPECT_EQ(ValueToPixel(pass, 2, -5), ValueToPixel(pass, 2, 0));
   pass.Curve = nullptr;
   EXPECT_EQ(ValueToPixel(pass, 1, 1), 32600);
