@@ -114,6 +114,11 @@ struct PlotSetupHost {
   std::function<Boolean(Integer& skip)> AskLabelSkip;
   // The width in pixels of a label in the "Axis Labels" font (scaled 9/10 by the caller's rule).
   std::function<Integer(const std::string& text)> LabelTextWidth;
+  // A curve made by the OK command, for the macro recorder (macro/ builds
+  // the line: it sits above this floor): newPlot for a new plot's first
+  // curve; plotName the plot's tab text; table the table as a macro names it.
+  std::function<void(Boolean newPlot, const std::string& plotName, const std::string& table,
+                     const PlotInfoRec& curve)> RecordCurve;
 };
 
 // Makes the curve aPlotInfo describes in plot (15.114's NewPlotLine): the
@@ -166,6 +171,3 @@ PlotSetupOkResult PlotSetupOk(PlotSetupState& s, const PlotSetupControls& c, con
 // Minor ticks of an interval divided into majorTicks: 1, or m - 1 for the
 // first m of 9..3 whose interval / m has one significant digit.
 Integer MinorTicksFor(Extended interval, Integer majorTicks);
-// The macro line of a curve: "NewPlot ..." (colour as a number) or
-// "OverlayPlot ..." (colour by name, "  RIGHT" for the right scale).
-std::string PlotMacroLine(Boolean newPlot, std::string_view plotName, std::string_view table, const PlotInfoRec& curve);
