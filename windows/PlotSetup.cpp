@@ -8,22 +8,11 @@
 #include "core/NumberFormat.h"
 #include "core/VariableLookup.h"
 #include "plots/AxisScaling.h"
-#include "tables/TableStore.h"
+#include "plots/PlotWindowState.h"
+#include "windows/PlotSetupTables.h"
 
-namespace {
+namespace plotsetup {
 
-TTableStore* StoreOf(Integer tn) { return tn >= 1 && tn <= NTableKinds ? TableStores[tn] : nullptr; }
-
-Integer RowsOf(Integer tn) {
-  return tn >= 1 && tn <= NTableKinds && StoreOf(tn) ? std::max<Integer>(TableRows[tn], 0) : 0;
-}
-
-Extended CellOf(const TDataLink& link, Integer row) {
-  return row >= 1 && static_cast<std::size_t>(row) <= link.Data.size() ? link.Data[static_cast<std::size_t>(row - 1)]
-                                                                        : NotSetValue;
-}
-
-// The block an Integral table belongs to: the one of the table's name.
 const BlockRec* IntegralBlock(const TTableStore& store) {
   const std::string wanted = UpperCaseName(store.TableName.view()).str();
   for (const BlockRec* b : BlockList)
@@ -31,7 +20,15 @@ const BlockRec* IntegralBlock(const TTableStore& store) {
   return nullptr;
 }
 
-}  // namespace
+std::vector<PlotWInfoRec*> PlotSettings(MultiplePlotRec& plot) {
+  std::vector<PlotWInfoRec*> settings{&plot.PlotWInfo};
+  if (PlotWork.Lists == &plot) settings.push_back(&PlotWork.PlotWInfo);
+  return settings;
+}
+
+}  // namespace plotsetup
+
+using namespace plotsetup;
 
 std::vector<PlotSetupColumn> PlotSetupColumns(Integer tn) {
   std::vector<PlotSetupColumn> columns;
