@@ -32,6 +32,11 @@ constexpr Extended MaxDivisions = 1000;
 
 enum Role { Minimum = 0, Maximum = 1, Interval = 2 };
 
+// The digits caption shows one digit.
+SmallInt LabelDigits(const std::string& caption) {
+  return static_cast<SmallInt>(std::clamp<Integer>(ShortStrToInt(caption), 0, 9));
+}
+
 const char* RoleName(Role role) { return role == Minimum ? "minimum" : role == Maximum ? "maximum" : "interval"; }
 
 struct Entry {
@@ -123,6 +128,7 @@ Boolean OkCommand::ReadLimit(const Entry& e, Extended lowerBound, Boolean checkL
   if (asVariable < 0) return false;
   if (asVariable == 0 && !ReadNumberFromText(e.Text, checkLower ? 1 : 0, lowerBound, 0, value))
     return FailEntry(e);
+  if (!std::isfinite(value)) return FailEntry(e);
   const Boolean logarithmic = !s_.isPolarPlot && a_.LogLinear[e.Axis] == 1;
   if (logarithmic && value <= 0) return Fail(e.Field, MessageTextWith(437, {std::string(e.Label)}));
   return true;
@@ -135,15 +141,19 @@ Boolean OkCommand::ReadInterval(const Entry& e, Boolean shown, Boolean enabled) 
   const int asVariable = ReadVariable(e, v);
   if (asVariable < 0) return false;
   if (asVariable == 0) {
-    if (!shown) return true;  // a log axis keeps what it has
+    if (!shown) {
+      // A log axis keeps what it has; it counts decades, five to begin with.
+      if (a_.MajorTicks[i] < 1) a_.MajorTicks[i] = 5;
+      return true;
+    }
     Integer errorPos = 0;
     ParseNumberText(e.Text, v, errorPos);
-    if (errorPos != 0 || !(v > 0) || (enabled && v > range)) {
+    if (errorPos != 0 || !(v > 0) || !std::isfinite(v) || (enabled && v > range)) {
       a_.Interval[i] = 0;
       a_.MajorTicks[i] = 5;
       return FailEntry(e);
     }
-    if (range / v > MaxDivisions) {
+    if (!(range / v <= MaxDivisions)) {
       a_.Interval[i] = 0;
       a_.MajorTicks[i] = 5;
       DecForm form;
@@ -201,7 +211,7 @@ Boolean OkCommand::CurveLimits(Boolean isFirstSelected) {
   if (!s_.HasY2Scale) {
     const char f = c_.YStyle.empty() ? 'A' : c_.YStyle[0];
     a_.Style[1] = f == 'E' ? 0 : f == 'F' ? 1 : 3;
-    a_.PlotDigits[1] = static_cast<SmallInt>(ShortStrToInt(c_.YDigits));
+    a_.PlotDigits[1] = LabelDigits(c_.YDigits);
     a_.LogLinear[1] = !s_.isPolarPlot && c_.LogY ? 1 : 0;
     Extended minY = 0, maxY = 0;
     if (!ReadLimit({c_.MinY, PlotSetupField::MinY, "Y Minimum", 1, Minimum}, 0, false, minY)) return false;
@@ -440,7 +450,7 @@ PlotSetupOkResult OkCommand::Run() {
     if (!s_.isPolarPlot) {
       const char f = c_.XStyle.empty() ? 'A' : c_.XStyle[0];
       a_.Style[0] = f == 'E' ? 0 : f == 'F' ? 1 : 3;
-      a_.PlotDigits[0] = static_cast<SmallInt>(ShortStrToInt(c_.XDigits));
+      a_.PlotDigits[0] = LabelDigits(c_.XDigits);
       if (!x.IsText) a_.LogLinear[0] = c_.LogX ? 1 : 0;
     }
     if (!x.IsText && s_.isNewPlot) a_.GridLines[0] = c_.GridX;

@@ -475,6 +475,8 @@ Result AutomationTarget(const std::string& bytes) {
 }  // namespace
 
 Result RunModel(const std::string& text);
+std::vector<std::string> PlotSetupEntrySeeds();
+Result PlotSetupEntriesTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -498,6 +500,8 @@ const std::vector<Target>& Targets() {
     add({"default-varinfo", "default guesses finite", DefaultVarInfoSeeds, DefaultVarInfoTarget});
     add({"plot-section", "-", PlotSectionSeeds, [](const std::string& b) { return ReadSection(b, ReadPlotsSection); }});
     add({"plot-drawing", "bounded drawing", PlotSectionSeeds, PlotDrawingTarget});
+    add({"plot-setup-entries", "one curve with finite, ordered limits, or a refusal that changed nothing",
+         PlotSetupEntrySeeds, PlotSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "xlo", "L", "l"}, 512});
     add({"diagram-section", "-", DiagramSectionSeeds,
          [](const std::string& b) { return ReadSection(b, ReadDiagramSection); }});
     add({"object-section", "-", ObjectSectionSeeds,
