@@ -86,7 +86,8 @@ Boolean OktoSmooth(const PlotSetupState& s, Integer colNo);
 // uncertainties whose X or first Y column has some.
 Boolean ErrorBarsAvailable(const PlotSetupState& s, Integer xItem, Integer firstYItem);
 // Reads the plot's curves into the scale store (the overlay's opening) and
-// returns the last curve (nullptr without curves); sets StartPlotNo.
+// returns the last curve (nullptr without curves); sets StartPlotNo,
+// YScaleInd and, from the last curve, TN.
 PlotInfoRec* ReadExistingScales(PlotSetupState& s);
 struct AxisScaleProposal {
   Extended Min = 0, Max = 0, Interval = 0;
@@ -112,11 +113,13 @@ struct PlotSetupHost {
   std::function<Boolean(const std::string& name, const std::string& role)> AskAllocateVariable;
   // The label spacing of a text X column: true with the rows to skip, false on Cancel.
   std::function<Boolean(Integer& skip)> AskLabelSkip;
-  // The width in pixels of a label in the "Axis Labels" font (scaled 9/10 by the caller's rule).
+  // The width in pixels of a label drawn in the "Axis Labels" font, size
+  // and style (unscaled: the engine takes 9/10 of it).
   std::function<Integer(const std::string& text)> LabelTextWidth;
   // A curve made by the OK command, for the macro recorder (macro/ builds
-  // the line: it sits above this floor): newPlot for a new plot's first
-  // curve; plotName the plot's tab text; table the table as a macro names it.
+  // the line: it sits above this floor), called while MacroRecording is set:
+  // newPlot for a new plot's first curve; plotName the plot's tab text;
+  // table the table as a macro names it.
   std::function<void(Boolean newPlot, const std::string& plotName, const std::string& table,
                      const PlotInfoRec& curve)> RecordCurve;
 };

@@ -332,7 +332,7 @@ TEST_F(PlotSetupTest, MissingCellsAreAskedOnceAndDropTheirRow) {
   c.MaxY = "50";
   c.IntervalX = "1";
   c.IntervalY = "10";
-  c.YItems = {1};
+  c.YItems = {1, 2};
   c.LastRow = 5;
   ASSERT_TRUE(PlotSetupOk(s, c, host).Done);
   const PlotInfoRec* curve = s.MPRPtr->PlotWInfo.FirstPlotInfo;
@@ -340,16 +340,11 @@ TEST_F(PlotSetupTest, MissingCellsAreAskedOnceAndDropTheirRow) {
   EXPECT_EQ(curve->XYData[0], (std::vector<Extended>{1, 2, 4, 5}));
   EXPECT_EQ(curve->XYData[1], (std::vector<Extended>{10, 20, 40, 50}));
   EXPECT_EQ(curve->AxisVar[1], 2);  // a Lookup column by its position
-  ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0], "3 for v.  Continue plotting all remaining data?");
-  // Yes holds while the dialog is open: the next curve is not asked about.
+  // Yes holds while the dialog is open: w's empty row 1 is not asked about.
+  EXPECT_EQ(curve->next->NPts, 4);
+  EXPECT_EQ(curve->next->XYData[0], (std::vector<Extended>{2, 3, 4, 5}));
+  EXPECT_EQ(questions, (std::vector<std::string>{"3 for v.  Continue plotting all remaining data?", "v,  w"}));
   EXPECT_FALSE(s.doPlotDataWarnings);
-  c.YItems = {2};
-  Overlay(s.MPRPtr);
-  s.doPlotDataWarnings = false;
-  ASSERT_TRUE(PlotSetupOk(s, c, host).Done);
-  EXPECT_EQ(questions.size(), 1u);
-  EXPECT_EQ(s.PlotInfoPtr->NPts, 4);
 }
 
 TEST_F(PlotSetupTest, ALogAxisRefusesZeroAndTheFailedCurveIsWithdrawn) {
