@@ -91,11 +91,20 @@ Boolean OkCommand::Fail(PlotSetupField field, const std::string& message, Boolea
   return false;
 }
 
+// A name a limit may be bound to: a letter first, then letters, digits,
+// "_" and an array index.
+Boolean IsLimitName(const std::string& name) {
+  if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) return false;
+  for (char ch : name) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (u > 127 || !(std::isalnum(u) || ch == '_' || ch == '[' || ch == ']' || ch == ',')) return false;
+  }
+  return true;
+}
+
 int OkCommand::ReadVariable(const Entry& e, Extended& value) {
   const std::string name = TrimText(e.Text).substr(0, 30);
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])) ||
-      static_cast<unsigned char>(name[0]) > 127 || !MainBlock)
-    return 0;
+  if (!IsLimitName(name) || !MainBlock) return 0;
   BlockRec* const held = CurrentBlock;
   CurrentBlock = MainBlock;
   Integer varNo = FindVariable(name);

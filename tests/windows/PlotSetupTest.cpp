@@ -387,6 +387,8 @@ TEST_F(PlotSetupTest, BadEntriesStopWithAMessageAndChangeNothing) {
        "A maximum of 32766 plots can be plotted for any single plot line."},
       {"minimum not a number", [](PlotSetupControls& c) { c.MinX = "1..2"; }, PlotSetupField::MinX,
        "Illegal input for X Minimum."},
+      {"no variable name", [](PlotSetupControls& c) { c.MinX = "a+b"; }, PlotSetupField::MinX,
+       "Illegal input for X Minimum."},
       {"empty minimum", [](PlotSetupControls& c) { c.MinY = ""; }, PlotSetupField::MinY,
        "Illegal input for Y Minimum."},
       {"maximum not above minimum", [](PlotSetupControls& c) { c.MaxX = "0"; }, PlotSetupField::MaxX,
@@ -414,6 +416,7 @@ TEST_F(PlotSetupTest, BadEntriesStopWithAMessageAndChangeNothing) {
     EXPECT_EQ(s.MPRPtr->CurveCount(), 0) << k.what;
     EXPECT_TRUE(s.MPRPtr->PlotTextList.empty()) << k.what;
     EXPECT_TRUE(lines.empty()) << k.what;
+    EXPECT_TRUE(questions.empty()) << k.what;
     DisposeAllPlotRecords();
     ClearPlotWorkingCopy();
     CloseAllTableStores();
