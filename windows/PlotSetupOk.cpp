@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compiler/BlockVariables.h"
 #include "core/DisplayNames.h"
@@ -81,6 +83,8 @@ class OkCommand {
   PlotSetupOkResult r_;
   int xe_ = 0;  // the X scale store entry of the chosen scale
   Boolean upperChosen_ = false, rightChosen_ = false;
+  // Axis limits bound to variables, taken into the plot with the curve.
+  std::vector<std::pair<Integer, Integer>> pendingBindings_;
 };
 
 Boolean OkCommand::Fail(PlotSetupField field, const std::string& message, Boolean sound) {
@@ -124,7 +128,7 @@ int OkCommand::ReadVariable(const Entry& e, Extended& value) {
   }
   const Boolean second = e.Axis == 0 ? upperChosen_ : rightChosen_;
   const Integer slot = (e.Axis == 0 ? (second ? 1 : 4) : (second ? 10 : 7)) + e.What;
-  for (PlotWInfoRec* w : PlotSettings(plot_)) w->MinMaxVarNo[slot - 1] = static_cast<SmallInt>(varNo);
+  pendingBindings_.push_back({slot, varNo});
   if (v->Value == NotSetValue) v->Value = -9999;
   // A variable not yet given a value draws its axis from a small positive
   // number, so that a log axis works too.
@@ -464,6 +468,7 @@ PlotSetupOkResult OkCommand::Run() {
     }
     if (!x.IsText && s_.isNewPlot) a_.GridLines[0] = c_.GridX;
     if (!s_.HasY2Scale) a_.GridLines[1] = c_.GridY;
+    pendingBindings_.clear();
     if (!CurveLimits(isFirstSelected)) return r_;
     Placement();
     a_.DoUncertainty[0] = a_.DoUncertainty[1] = c_.ErrorBars;
@@ -472,6 +477,9 @@ PlotSetupOkResult OkCommand::Run() {
       r_.Done = false;
       return r_;
     }
+    for (const auto& [slot, varNo] : pendingBindings_)
+      for (PlotWInfoRec* w : PlotSettings(plot_)) w->MinMaxVarNo[slot - 1] = static_cast<SmallInt>(varNo);
+    pendingBindings_.clear();
     Record(newPlotFirst);
     ++r_.CurvesMade;
     isFirstSelected = false;

@@ -435,6 +435,13 @@ TEST_F(PlotSetupTest, ALimitNamingAnUnknownVariableAllocatesIt) {
   EXPECT_EQ(s.MPRPtr->PlotWInfo.MinMaxVarNo[3], varNo);  // the lower X minimum
   EXPECT_EQ(s.MPRPtr->PlotWInfo.FirstPlotInfo->MinV[0], 0.01L);
   // No: the entry is read as a number, which it is not.
+  // A later entry that fails leaves the plot's axes unbound.
+  NewPlotOfTable1();
+  c.MinY = "ylo";
+  c.IntervalY = "0";
+  EXPECT_FALSE(PlotSetupOk(s, c, host).Done);
+  for (SmallInt bound : s.MPRPtr->PlotWInfo.MinMaxVarNo) EXPECT_EQ(bound, 0);
+  // No: the entry is read as a number, which it is not.
   host.AskAllocateVariable = [](const std::string&, const std::string&) { return false; };
   NewPlotOfTable1();
   c.MaxY = "ymax";
