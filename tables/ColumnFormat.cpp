@@ -282,12 +282,14 @@ void SortArraysColumns(TTableStore& store) {
   if (store.TN != TableKindArrays || !store.FirstDataLink) return;
   std::vector<TDataLink*> links;
   for (TDataLink* l = store.FirstDataLink; l; l = l->Next) links.push_back(l);
+  const std::vector<TDataLink*> oldOrder = links;
   std::stable_sort(links.begin(), links.end(), [](const TDataLink* x, const TDataLink* y) {
     return CompareArrayNames(ColumnTitleName(x).str(), ColumnTitleName(y).str()) < 0;
   });
   for (std::size_t i = 0; i < links.size(); ++i) links[i]->Next = i + 1 < links.size() ? links[i + 1] : nullptr;
   store.FirstDataLink = links.front();
   Renumber(store);
+  RemapCurveColumns(store, oldOrder);
   if (MainBlock) {
     const Integer count = std::min<Integer>(MainBlock->NAlphaVar, static_cast<Integer>(MainBlock->AlphaVar.size()) - 1);
     for (Integer k = 1; k <= count; ++k) {

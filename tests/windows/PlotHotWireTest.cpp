@@ -258,6 +258,11 @@ TEST_F(PositionLinkedCurvesTest, MovingAColumnKeepsEachCurveOnItsData) {
   const PlotInfoRec* curves[4] = {ab, ca, untouched, arrayCurve};
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < 2; ++i) EXPECT_EQ(curves[k]->XYData[i], before[k][i]) << "curve " << k << " axis " << i;
+
+  // The Arrays window's sort puts the columns back in name order.
+  SortArraysColumns(*TableStores[TableKindArrays]);
+  EXPECT_EQ(arrayCurve->AxisVar[0], 1);
+  EXPECT_EQ(arrayCurve->AxisVar[1], 2);
 }
 
 }  // namespace
