@@ -1,7 +1,11 @@
 // Redraw of a plot into a QImage: a 10,000-point curve with symbols, and the
 // same curve as a spline (thinned to 201 points, 200 evaluations). Runs
 // offscreen; prints the minimum and median of the rounds in milliseconds.
-// Usage: zov_bench_plot [rounds]
+// Then table-linked curves: Solve Table of a small model over `runs` runs,
+// two all-rows linked curves on the plot shown, and the check that reloads
+// them after each run (the table filling row by row) and once the table is
+// full, with and without automatic axis scaling.
+// Usage: zov_bench_plot [rounds] [runs]
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -12,9 +16,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchCompile.h"
+#include "analysis/TableSolve.h"
+#include "core/EditorText.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/VariableLookup.h"
 #include "plots/PlotRecords.h"
+#include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/QtPlotCanvas.h"
+#include "tables/TableStore.h"
+#include "windows/PlotHotWire.h"
 
 namespace {
 
@@ -39,6 +52,104 @@ void Report(const char* name, MultiplePlotRec& plot, int rounds) {
   for (int r = 0; r < rounds; ++r) times.push_back(Redraw(plot, image));
   std::sort(times.begin(), times.end());
   std::printf("%-28s min %8.2f ms  median %8.2f ms\n", name, times.front(), times[times.size() / 2]);
+}
+
+double Ms(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// An all-rows curve of the Parametric table, hot-wired: X column 1 against column yColumn.
+PlotInfoRec* LinkedCurve(MultipleTableRec* table, SmallInt plotNo, SmallInt yVar) {
+  auto* c = new PlotInfoRec;
+  c->PlotNo = plotNo;
+  c->XScale = c->YScale = 1;
+  c->TableNo = TableKindParametric;
+  c->MTRDataPtr = table;
+  c->AxisVar[0] = static_cast<SmallInt>(FindVariable("x"));
+  c->AxisVar[1] = yVar;
+  c->HotWire = c->PlotAllRowsinTable = true;
+  c->FirstRun = 1;
+  c->LastRun = 2;
+  c->NPts = 2;
+  c->XYData[0] = c->XYData[1] = {0, 0};
+  c->MaxV[0] = c->MaxV[1] = 1;
+  c->MajorTicks[0] = c->MajorTicks[1] = 5;
+  c->LineNo = 1;
+  return c;
+}
+
+// Solve Table over `runs` runs, then the check after each run as the rows fill.
+int TableLinkedCurves(int runs) {
+  TMemoryEditorText editor;
+  StartHeadlessEngine(editor);
+  CreateMainBlock();
+  editor.SetText("y = 2*x^2\rz = x^3 - y");
+  double ignored = 0;
+  if (!TimedCompile(true, ignored)) return 1;
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", runs, 3);
+  if (!t) return 1;
+  TTableStore* s = TableStores[TableKindParametric];
+  CurrentBlock = MainBlock;
+  const char* names[] = {"x", "y", "z"};
+  TDataLink* link = s->FirstDataLink;
+  for (const char* n : names) {
+    link->VarNo = FindVariable(n);
+    link->Title = n;
+    link = link->Next;
+  }
+  for (int r = 1; r <= runs; ++r) s->SetmyCell(s->MultipleTableID, 0, r * 0.01L, r, 1, 1);
+  RunRangeFirst = 1;
+  RunRangeLast = runs;
+  auto start = std::chrono::steady_clock::now();
+  SolveParametricTable();
+  const double solveMs = Ms(start);
+  if (ErrorNo > 0) {
+    std::printf("table failed: %s\n", GetMessageText(ErrorNo).c_str());
+    return 1;
+  }
+  s->MultipleTableRefresh();
+  std::printf("Solve Table, %d runs: %.1f ms, %.4f ms per run\n", runs, solveMs, solveMs / runs);
+
+  // The solved cells, so that the rows can fill again one run at a time.
+  std::vector<std::vector<Extended>> solved;
+  for (TDataLink* l = t->FirstLink; l; l = l->Next) solved.push_back(l->Data);
+  MultiplePlotRec& plot = *CreateMPRPtr();
+  plot.AppendCurve(LinkedCurve(t, 1, static_cast<SmallInt>(FindVariable("y"))));
+  plot.AppendCurve(LinkedCurve(t, 2, static_cast<SmallInt>(FindVariable("z"))));
+  const Integer plotNo = static_cast<Integer>(PlotList.size());
+  for (Boolean autoScale : {false, true}) {
+    LoadPlotWorkingCopy(plotNo);
+    for (int a = 1; a <= 3; ++a) PlotWork.PlotWInfo.AutoAxisScaling[a] = autoScale;
+    std::size_t k = 0;
+    for (TDataLink* l = t->FirstLink; l; l = l->Next, ++k)
+      if (k > 0) std::fill(l->Data.begin(), l->Data.end(), NotSetValue);
+    double growing = 0, worst = 0;
+    for (int r = 1; r <= runs; ++r) {
+      k = 0;
+      for (TDataLink* l = t->FirstLink; l; l = l->Next, ++k)
+        l->Data[static_cast<std::size_t>(r - 1)] = solved[k][static_cast<std::size_t>(r - 1)];
+      start = std::chrono::steady_clock::now();
+      CheckHotWire(PlotWork, false);
+      const double ms = Ms(start);
+      growing += ms;
+      worst = std::max(worst, ms);
+    }
+    const int steadyRounds = 200;
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < steadyRounds; ++i) CheckHotWire(PlotWork, false);
+    const double steady = Ms(start) / steadyRounds;
+    const PlotInfoRec* first = PlotWork.PlotWInfo.FirstPlotInfo;
+    std::printf("check, %s: %.4f ms per run while filling (worst %.3f ms), %.4f ms on the full table; "
+                "%d points, Y %g..%g\n",
+                autoScale ? "automatic scaling" : "fixed axes", growing / runs, worst, steady, first->NPts,
+                static_cast<double>(first->MinV[1]), static_cast<double>(first->MaxV[1]));
+  }
+  DisposeAllPlotRecords();
+  ClearPlotWorkingCopy();
+  CloseAllTableStores();
+  SetEquationEditor(nullptr);
+  DisposeAllModelRecords();
+  return 0;
 }
 
 }  // namespace
@@ -73,5 +184,5 @@ int main(int argc, char** argv) {
   c->DoSpline = 1;
   Report("10,000 points as a spline", plot, rounds);
   DisposeAllPlotRecords();
-  return 0;
+  return TableLinkedCurves(argc > 2 ? std::max(3, std::atoi(argv[2])) : 2000);
 }

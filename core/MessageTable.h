@@ -152,6 +152,7 @@ constexpr Integer IntegrationMessage = 470;  // red: integration variables
 constexpr Integer BoldVariablesMessage = 471;  // bold: variables determined by each block
 constexpr Integer ArgumentFactorMessage = 474;  // argument of %1 (%2) off by a factor %3
 constexpr Integer BoldBlockMessage = 475;  // bold block number: not solved to tolerance
+constexpr Integer ContinuePlottingMessage = 478;  // ".  Continue plotting all remaining data?"
 constexpr Integer RunTimeSubscriptError = 481;  // subscript value not set
 constexpr Integer UndeterminedLimitError = 484;  // integral limits undetermined or varying
 constexpr Integer ConvertTempFormatError = 497;  // ConvertTemp expects 3 arguments

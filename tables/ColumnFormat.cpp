@@ -11,6 +11,8 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "plots/PlotRecords.h"
+#include "plots/PlotWindowState.h"
 #include "tables/ArraysTables.h"
 #include "tables/TableStore.h"
 
@@ -185,7 +187,51 @@ void ApplyColumnFormat(TTableStore& store, Integer col, const ColumnFormatReques
   if (rebuildArrays) UpdateArraysTables();
 }
 
+namespace {
+
+// Whether curve c reads table t of store: the record it holds (the same
+// serial), or, for one that left the list, the first table of its name; an
+// Arrays curve without a table reads the first one.
+Boolean CurveReadsTable(const PlotInfoRec& c, const TTableStore& store, const MultipleTableRec* t) {
+  if (c.TableNo != store.TN || !t) return false;
+  if (!c.MTRDataPtr) return store.TN == TableKindArrays && !store.Tables.empty() && store.Tables.front() == t;
+  for (const MultipleTableRec* held : store.Tables)
+    if (held == c.MTRDataPtr && (c.LinkedTableSerial == 0 || held->Serial == c.LinkedTableSerial)) return held == t;
+  const std::string wanted = AsciiUpperText(c.LinkedTableName);
+  if (wanted.empty()) return false;
+  for (const MultipleTableRec* held : store.Tables)
+    if (AsciiUpperText(held->Name.str()) == wanted) return held == t;
+  return false;
+}
+
+// Lookup and Arrays curves name their columns by position (Arrays curves
+// also by title, which a move keeps): each position moves with its column.
+void RemapCurveColumns(const TTableStore& store, const std::vector<TDataLink*>& oldOrder) {
+  if (store.TN != TableKindLookup && store.TN != TableKindArrays) return;
+  const MultipleTableRec* table = store.Table(store.MultipleTableID);
+  if (!table) return;
+  auto newPosition = [&](SmallInt old) -> SmallInt {
+    if (old < 1 || static_cast<std::size_t>(old) > oldOrder.size()) return old;
+    return static_cast<SmallInt>(oldOrder[static_cast<std::size_t>(old - 1)]->Column);
+  };
+  std::vector<const PlotInfoRec*> done;
+  auto remapChain = [&](PlotInfoRec* first) {
+    for (PlotInfoRec* c = first; c; c = c->next) {
+      if (std::find(done.begin(), done.end(), c) != done.end() || !CurveReadsTable(*c, store, table)) continue;
+      done.push_back(c);
+      for (SmallInt& v : c->AxisVar) v = newPosition(v);
+    }
+  };
+  for (const auto& plot : PlotList)
+    if (plot) remapChain(plot->PlotWInfo.FirstPlotInfo);
+  remapChain(PlotWork.PlotWInfo.FirstPlotInfo);
+}
+
+}  // namespace
+
 void Reorder(TTableStore& store, Integer col, Integer newPos) {
+  std::vector<TDataLink*> oldOrder;
+  for (TDataLink* l = store.FirstDataLink; l; l = l->Next) oldOrder.push_back(l);
   TDataLink* prev = nullptr;
   TDataLink* moved = store.FirstDataLink;
   for (TDataLink* l = store.FirstDataLink; l; l = l->Next) l->Mark = l->VarNo;
@@ -214,6 +260,7 @@ void Reorder(TTableStore& store, Integer col, Integer newPos) {
       if (VariableHndl v = BlockVariableAt(MainBlock, k); v && v->ColNo < 0 && -v->ColNo <= TableCols[store.TN])
         v->ColNo = static_cast<SmallInt>(-v->ColNo);
   }
+  RemapCurveColumns(store, oldOrder);
   MarkTablesChanged();
   if (store.TN == TableKindParametric || store.TN == TableKindLookup) ReleaseTableEquationTexts(store.TN);
   store.MultipleTableRefresh();
@@ -235,12 +282,14 @@ void SortArraysColumns(TTableStore& store) {
   if (store.TN != TableKindArrays || !store.FirstDataLink) return;
   std::vector<TDataLink*> links;
   for (TDataLink* l = store.FirstDataLink; l; l = l->Next) links.push_back(l);
+  const std::vector<TDataLink*> oldOrder = links;
   std::stable_sort(links.begin(), links.end(), [](const TDataLink* x, const TDataLink* y) {
     return CompareArrayNames(ColumnTitleName(x).str(), ColumnTitleName(y).str()) < 0;
   });
   for (std::size_t i = 0; i < links.size(); ++i) links[i]->Next = i + 1 < links.size() ? links[i + 1] : nullptr;
   store.FirstDataLink = links.front();
   Renumber(store);
+  RemapCurveColumns(store, oldOrder);
   if (MainBlock) {
     const Integer count = std::min<Integer>(MainBlock->NAlphaVar, static_cast<Integer>(MainBlock->AlphaVar.size()) - 1);
     for (Integer k = 1; k <= count; ++k) {

@@ -59,10 +59,14 @@ MultipleTableRec* ResolveTable(PlotInfoRec& c) {
   return found;
 }
 
+// Arrays columns by title; Lookup columns by position (a Lookup column's
+// VarNo is only its number when it was made); the others by variable.
 const TDataLink* FindColumn(const MultipleTableRec& table, Integer kind, const PlotInfoRec& c, int i) {
   for (const TDataLink* l = table.FirstLink; l; l = l->Next) {
-    if (kind == TableKindArrays ? ColumnTitleName(l).view() == c.AxisName[i].view() : l->VarNo == c.AxisVar[i])
-      return l;
+    const Boolean match = kind == TableKindArrays   ? ColumnTitleName(l).view() == c.AxisName[i].view()
+                          : kind == TableKindLookup ? l->Column == c.AxisVar[i]
+                                                    : l->VarNo == c.AxisVar[i];
+    if (match) return l;
   }
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "plots/PlotWindowState.h"
+#include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
 #include "windows/PlotHotWire.h"
 
@@ -156,6 +157,112 @@ TEST_F(PlotHotWireTest, IntegralTextsAndPointLabels) {
   const Integer px = PlotWork.H0 + static_cast<Integer>(std::lround(0.05 * (PlotWork.HMax - PlotWork.H0)));
   EXPECT_EQ(placed.Left, px + 6);
   EXPECT_EQ(placed.Right, 999);
+}
+
+// Lookup and Arrays curves with columns named by position.
+class PositionLinkedCurvesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateMainBlock();
+    DisposeAllPlotRecords();
+    ClearPlotWorkingCopy();
+    plot = CreateMPRPtr();
+  }
+  void TearDown() override {
+    DisposeAllPlotRecords();
+    ClearPlotWorkingCopy();
+    CloseAllTableStores();
+    DisposeAllModelRecords();
+  }
+  // A table of the kind with columns a, b, c: row r holds r, 10 r, 100 r.
+  MultipleTableRec* MakeTable(Integer kind, const std::string& name) {
+    TTableStore* store = OpenTableStore(kind);
+    MultipleTableRec* t = store->AddTable(name, 3, 0);
+    const std::string titles[3] = {"a", "b", "c"};
+    Extended scale = 1;
+    for (int k = 0; k < 3; ++k, scale *= 10) {
+      TDataLink* l = store->AppendColumn(t, kind == TableKindArrays ? "A[" + std::to_string(k + 1) + "]" : titles[k], k + 1);
+      for (Integer r = 1; r <= 3; ++r) l->Data[static_cast<std::size_t>(r - 1)] = r * scale;
+    }
+    store->SelectTable(static_cast<Integer>(store->Tables.size()));
+    return t;
+  }
+  PlotInfoRec* AddCurve(Integer kind, MultipleTableRec* t, SmallInt xCol, SmallInt yCol) {
+    auto* c = new PlotInfoRec;
+    c->PlotNo = static_cast<SmallInt>(plot->CurveCount() + 1);
+    c->XScale = c->YScale = 1;
+    c->TableNo = static_cast<SmallInt>(kind);
+    c->MTRDataPtr = t;
+    c->AxisVar[0] = xCol;
+    c->AxisVar[1] = yCol;
+    for (int i = 0; i < 2; ++i) c->AxisName[i] = ColumnTitleName(t->FirstLink ? NthColumn(t, i == 0 ? xCol : yCol) : nullptr).str();
+    c->HotWire = true;
+    c->FirstRun = 1;
+    c->LastRun = 3;
+    c->NPts = 3;
+    c->XYData[0] = c->XYData[1] = {0, 0, 0};
+    plot->AppendCurve(c);
+    return c;
+  }
+  static const TDataLink* NthColumn(const MultipleTableRec* t, Integer n) {
+    for (const TDataLink* l = t->FirstLink; l; l = l->Next)
+      if (l->Column == n) return l;
+    return nullptr;
+  }
+  MultiplePlotRec* plot = nullptr;
+};
+
+TEST_F(PositionLinkedCurvesTest, LookupColumnsAreFoundByPositionNotByTheirFirstNumber) {
+  MultipleTableRec* t = MakeTable(TableKindLookup, "Lookup 1");
+  // Deleting the first column leaves b and c at positions 1, 2 with their
+  // first numbers 2, 3.
+  ASSERT_TRUE(TableStores[TableKindLookup]->DeleteColumn(1));
+  ASSERT_NE(t->FirstLink->VarNo, t->FirstLink->Column);
+  PlotInfoRec* c = AddCurve(TableKindLookup, t, 1, 2);
+  LoadPlotWorkingCopy(1);
+  EXPECT_TRUE(CheckHotWire(PlotWork, false).Changed);
+  EXPECT_EQ(c->XYData[0], (std::vector<Extended>{10, 20, 30}));
+  EXPECT_EQ(c->XYData[1], (std::vector<Extended>{100, 200, 300}));
+}
+
+TEST_F(PositionLinkedCurvesTest, MovingAColumnKeepsEachCurveOnItsData) {
+  MultipleTableRec* lookup = MakeTable(TableKindLookup, "Lookup 1");
+  MultipleTableRec* other = MakeTable(TableKindLookup, "Lookup 2");
+  MultipleTableRec* arrays = MakeTable(TableKindArrays, "Arrays");
+  PlotInfoRec* ab = AddCurve(TableKindLookup, lookup, 1, 2);
+  PlotInfoRec* ca = AddCurve(TableKindLookup, lookup, 3, 1);
+  PlotInfoRec* untouched = AddCurve(TableKindLookup, other, 1, 2);
+  PlotInfoRec* arrayCurve = AddCurve(TableKindArrays, arrays, 1, 2);
+  LoadPlotWorkingCopy(1);
+  CheckHotWire(PlotWork, false);
+  const std::vector<Extended> before[4][2] = {{ab->XYData[0], ab->XYData[1]},
+                                              {ca->XYData[0], ca->XYData[1]},
+                                              {untouched->XYData[0], untouched->XYData[1]},
+                                              {arrayCurve->XYData[0], arrayCurve->XYData[1]}};
+  ASSERT_EQ(ab->XYData[1], (std::vector<Extended>{10, 20, 30}));
+
+  // Column 2 before column 1 in the first Lookup table, and in the Arrays table.
+  TTableStore* store = TableStores[TableKindLookup];
+  store->SelectTable(1);
+  Reorder(*store, 2, 1);
+  Reorder(*TableStores[TableKindArrays], 2, 1);
+  EXPECT_EQ(ab->AxisVar[0], 2);
+  EXPECT_EQ(ab->AxisVar[1], 1);
+  EXPECT_EQ(ca->AxisVar[0], 3);
+  EXPECT_EQ(ca->AxisVar[1], 2);
+  EXPECT_EQ(untouched->AxisVar[0], 1);  // another table: as it was
+  EXPECT_EQ(arrayCurve->AxisVar[0], 2);
+  EXPECT_EQ(arrayCurve->AxisName[0].view(), "A[1]");
+
+  CheckHotWire(PlotWork, false);
+  const PlotInfoRec* curves[4] = {ab, ca, untouched, arrayCurve};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(curves[k]->XYData[i], before[k][i]) << "curve " << k << " axis " << i;
+
+  // The Arrays window's sort puts the columns back in name order.
+  SortArraysColumns(*TableStores[TableKindArrays]);
+  EXPECT_EQ(arrayCurve->AxisVar[0], 1);
+  EXPECT_EQ(arrayCurve->AxisVar[1], 2);
 }
 
 }  // namespace
