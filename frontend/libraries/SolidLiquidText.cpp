@@ -43,6 +43,10 @@ std::string LineText(std::size_t lineNo) { return "line " + std::to_string(lineN
 // "name [unit]": the name before " [", the unit between the brackets.
 bool SplitHeaderField(std::string_view field, SolidLiquidColumn& column, std::string& why) {
   field = Trimmed(field);
+  if (field.empty() || field.front() == '[') {
+    why = "a column has no name";
+    return false;
+  }
   const std::size_t open = field.find(" [");
   if (open == std::string_view::npos) {
     column.Name = std::string(field);
