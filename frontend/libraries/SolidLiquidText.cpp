@@ -275,6 +275,16 @@ bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::st
     error = "no rows";
     return false;
   }
+  // A property without a single value is no data: the table leaves it out, so
+  // that nothing offers it for the substance.
+  std::erase_if(t.Columns, [](const SolidLiquidColumn& c) {
+    return c.Name != "T" && AsciiUpperText(c.Name) != "CONSTANTS" &&
+           std::all_of(c.Values.begin(), c.Values.end(), [](Extended v) { return v == NotSetValue; });
+  });
+  if (t.Columns.size() < 2) {
+    error = "no column holds a value";
+    return false;
+  }
   t.References = ReferenceRows(sources, notes, t.Columns, t.Columns[0].Values.size());
   table = std::move(t);
   return true;

@@ -35,7 +35,8 @@ constexpr std::size_t MaxSolidLiquidReferences = 30;
 inline constexpr const char* SolidLiquidReferenceColumn = "Reference";
 
 // Parses a text table; false with the reason (and its line) when a line is
-// not what the layout allows. Nothing of a refused text is kept.
+// not what the layout allows. Nothing of a refused text is kept. A property
+// column without a value is left out.
 bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::string& error);
 // Reads and parses a text table file: a regular file of at most
 // MaxSolidLiquidTextBytes.

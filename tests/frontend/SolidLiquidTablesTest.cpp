@@ -197,15 +197,15 @@ TEST_F(SolidLiquidTablesTest, TextBecomesColumnsEmptyCellsAndReferences) {
       "# source: k: a conductivity paper\n"
       "# source: u and s integrated from 300 K\n"
       "# note: one note\n"
-      "T [K]\tk [W/m-K]\tCONSTANTS [rows 1-8]\tu [kJ/kg]\ts\n"
-      "300\t10\t50.5\t0\t0\n"
-      "310\t\t\t1.5e1\t0.05\n"
-      "320\t12\t0\t30\t\n";
+      "T [K]\tk [W/m-K]\tCONSTANTS [rows 1-8]\tu [kJ/kg]\ts\tE [GPa]\n"
+      "300\t10\t50.5\t0\t0\t\n"
+      "310\t\t\t1.5e1\t0.05\t\n"
+      "320\t12\t0\t30\t\t\n";
   SolidLiquidText t;
   std::string error;
   ASSERT_TRUE(ParseSolidLiquidText(text, t, error)) << error;
   EXPECT_EQ(t.Description, "Test metal");
-  ASSERT_EQ(t.Columns.size(), 5u);
+  ASSERT_EQ(t.Columns.size(), 5u);  // E has no value: no column
   EXPECT_EQ(t.Columns[1].Name, "k");
   EXPECT_EQ(t.Columns[1].Units, "W/m-K");
   EXPECT_EQ(t.Columns[4].Units, "");
@@ -260,6 +260,7 @@ TEST_F(SolidLiquidTablesTest, BadTextIsRefusedWithItsLine) {
       {head + "-5\t1\n", "line 3: the temperature must be given and above 0 K"},
       {head + "300\t1\n300\t2\n", "line 4: the temperatures must rise"},
       {head + "300\t1\n290\t2\n", "line 4: the temperatures must rise"},
+      {head + "300\t\n310\t\n", "no column holds a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
