@@ -136,10 +136,12 @@ std::vector<std::size_t> NamedColumns(std::string_view text, const std::vector<S
   return named;
 }
 
-// A text cut to what a string cell holds, at a blank where there is one.
+// A text cut to what a string cell holds: after its last whole clause ("; ")
+// where one ends in the second half, else at a blank.
 std::string CellText(std::string text) {
   if (text.size() <= MaxCellText) return text;
-  std::size_t cut = text.rfind(' ', MaxCellText);
+  std::size_t cut = text.rfind("; ", MaxCellText - 1);
+  if (cut == std::string::npos || cut < MaxCellText / 2) cut = text.rfind(' ', MaxCellText);
   if (cut == std::string::npos || cut < MaxCellText / 2) cut = MaxCellText;
   text.resize(cut);
   while (!text.empty() && (text.back() == ' ' || text.back() == ';' || text.back() == ',')) text.pop_back();

@@ -181,7 +181,11 @@ TEST_F(SolidLiquidTablesTest, ShippedTablesHoldTheTextValues) {
   EXPECT_EQ(cu.Column("CONSTANTS")->theData[0], 63.546L);
   EXPECT_EQ(cu.Column("CONSTANTS")->theData[5], NotSetValue);
   EXPECT_EQ(cu.Column("k")->theData.back(), NotSetValue);
-  EXPECT_EQ(cu.Text("Reference", 3).substr(0, 3), "k: ");  // the source of k, its second property
+  // The source of k, its second property, cut after its last whole clause.
+  const std::string k = cu.Text("Reference", 3);
+  EXPECT_EQ(k.substr(0, 3), "k: ");
+  ASSERT_GT(k.size(), 200u);
+  EXPECT_EQ(k.substr(k.size() - 10), ", 0.003207");
   const ReadTable sea(ShippedFolder + "/AQUEOUS SOLUTIONS/Seawater_35.LKT");
   EXPECT_EQ(sea.Column("Pv")->theData.front(), NotSetValue);
   EXPECT_EQ(sea.Column("DELTAL\\L_293"), nullptr);

@@ -30,6 +30,7 @@
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
+#include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TFuncInfoDlg.h"
 #include "windows/ui/TSolidLiquidInfoDlg.h"
 
@@ -136,6 +137,22 @@ TEST_F(ShippedIncompressibleModeTest, CopperWindowShowsItsPropertiesAndRanges) {
                                             "Specific Entropy|Entropy|4|1358"}));
   EXPECT_TRUE(dlg.Info.HasReferenceData);
   Shot(dlg, "s68-solids-copper-window.png");
+
+  // References: the sources of the table, in the help window.
+  QString sheet;
+  TScriptedDialogs dialogs;
+  dialogs.Expect("AddHelpDlg", [&](QDialog& d) {
+    sheet = dynamic_cast<TAddHelpDlg&>(d).HelpMemo->toPlainText();
+    Shot(d, "s68-solids-copper-references.png");
+    return int(QDialog::Rejected);
+  });
+  SetModalDialogs(&dialogs);
+  dlg.ReferenceBtn->click();
+  SetModalDialogs(nullptr);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join('\n').toStdString();
+  EXPECT_TRUE(sheet.startsWith("c to 300 K: NIST cryogenic material property fit")) << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains("Reference for Thermal Conductivity data:\nk: NIST OFHC copper conductivity equation"))
+      << sheet.toStdString();
 }
 
 }  // namespace
