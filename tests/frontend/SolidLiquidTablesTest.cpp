@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string SourceFolder = std::string(ZOV_DATA_DIR) + "/sources/solids-liquids";
+const std::string SourceFolder = std::string(ZOV_SOURCE_DIR) + "/scripts/data/solids-liquids";
 const std::string ShippedFolder = std::string(ZOV_DATA_DIR) + "/USERLIB/ZOV_System/Incompressible";
 
 // A table file read by the lookup-file reader.
