@@ -41,7 +41,7 @@ std::string_view Trimmed(std::string_view s) {
 std::string LineText(std::size_t lineNo) { return "line " + std::to_string(lineNo) + ": "; }
 
 // "name [unit]": the name before " [", the unit between the brackets.
-bool SplitHeaderField(std::string_view field, SolidLiquidColumn& column, std::string& why) {
+bool SplitHeaderField(std::string_view field, SolidLiquidTextColumn& column, std::string& why) {
   field = Trimmed(field);
   if (field.empty() || field.front() == '[') {
     why = "a column has no name";
@@ -110,7 +110,7 @@ std::vector<std::string> Words(std::string_view text) {
 // left out as the written table leaves it to the end) a source is about: those its label
 // (the text before an early ": ") names, else those its first words name
 // ("u and s integrated from ...").
-std::vector<std::size_t> NamedColumns(std::string_view text, const std::vector<SolidLiquidColumn>& columns) {
+std::vector<std::size_t> NamedColumns(std::string_view text, const std::vector<SolidLiquidTextColumn>& columns) {
   const auto column = [&](const std::string& w) {
     std::size_t position = 0;
     for (std::size_t c = 1; c < columns.size(); ++c) {
@@ -151,7 +151,7 @@ std::string CellText(std::string text) {
 // Row 1: the first source that names no column (else the first source); row
 // i + 1: the sources naming column i; then the other sources and the notes.
 std::vector<std::string> ReferenceRows(const std::vector<std::string>& sources, const std::vector<std::string>& notes,
-                                       const std::vector<SolidLiquidColumn>& columns, std::size_t rows) {
+                                       const std::vector<SolidLiquidTextColumn>& columns, std::size_t rows) {
   const std::size_t properties = columns.size() - 1;
   std::vector<std::string> refs(1 + properties);
   std::vector<bool> used(sources.size(), false);
@@ -217,13 +217,13 @@ bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::st
         return false;
       }
       for (const std::string_view f : fields) {
-        SolidLiquidColumn column;
+        SolidLiquidTextColumn column;
         std::string why;
         if (!SplitHeaderField(f, column, why)) {
           error = LineText(lineNo) + why;
           return false;
         }
-        for (const SolidLiquidColumn& c : t.Columns)
+        for (const SolidLiquidTextColumn& c : t.Columns)
           if (AsciiUpperText(c.Name) == AsciiUpperText(column.Name)) {
             error = LineText(lineNo) + "the column \"" + column.Name + "\" is named twice";
             return false;
@@ -279,7 +279,7 @@ bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::st
   }
   // A property without a single value is no data: the table leaves it out, so
   // that nothing offers it for the substance.
-  std::erase_if(t.Columns, [](const SolidLiquidColumn& c) {
+  std::erase_if(t.Columns, [](const SolidLiquidTextColumn& c) {
     return c.Name != "T" && AsciiUpperText(c.Name) != "CONSTANTS" &&
            std::all_of(c.Values.begin(), c.Values.end(), [](Extended v) { return v == NotSetValue; });
   });
@@ -316,9 +316,9 @@ bool WriteSolidLiquidTable(const SolidLiquidText& table, const std::string& nati
   }
   const Integer rows = static_cast<Integer>(table.Columns[0].Values.size());
   // The reference column goes before CONSTANTS: the columns before it are the properties.
-  std::vector<const SolidLiquidColumn*> order;
-  const SolidLiquidColumn* constants = nullptr;
-  for (const SolidLiquidColumn& c : table.Columns) {
+  std::vector<const SolidLiquidTextColumn*> order;
+  const SolidLiquidTextColumn* constants = nullptr;
+  for (const SolidLiquidTextColumn& c : table.Columns) {
     if (AsciiUpperText(c.Name) == "CONSTANTS")
       constants = &c;
     else
@@ -339,7 +339,7 @@ bool WriteSolidLiquidTable(const SolidLiquidText& table, const std::string& nati
   }
   t->Description = table.Description.substr(0, MaxCellText);
   TDataLink* link = t->FirstLink;
-  const auto fill = [&](const SolidLiquidColumn& c) {
+  const auto fill = [&](const SolidLiquidTextColumn& c) {
     link->Title = c.Units.empty() ? c.Name : c.Name + "\r" + c.Units;
     for (Integer r = 1; r <= rows; ++r) {
       const Extended v = static_cast<std::size_t>(r) <= c.Values.size() ? c.Values[r - 1] : NotSetValue;
@@ -348,7 +348,7 @@ bool WriteSolidLiquidTable(const SolidLiquidText& table, const std::string& nati
     }
     link = link->Next;
   };
-  for (const SolidLiquidColumn* c : order) fill(*c);
+  for (const SolidLiquidTextColumn* c : order) fill(*c);
   if (references) {
     link->Title = SolidLiquidReferenceColumn;
     link->LForm.Style = 4;

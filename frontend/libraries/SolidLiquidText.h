@@ -12,14 +12,14 @@
 
 #include "core/Types.h"
 
-struct SolidLiquidColumn {
+struct SolidLiquidTextColumn {
   std::string Name, Units;
   std::vector<Extended> Values;  // the empty value where a cell is empty
 };
 
 struct SolidLiquidText {
   std::string Description;                 // the substance line
-  std::vector<SolidLiquidColumn> Columns;  // T first
+  std::vector<SolidLiquidTextColumn> Columns;  // T first
   // The reference column: row 1 the general source, row i + 1 the source of
   // property column i, then further sources and notes.
   std::vector<std::string> References;

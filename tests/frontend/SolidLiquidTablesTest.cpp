@@ -342,7 +342,7 @@ TEST_F(SolidLiquidTablesTest, FuzzedTextsAreRefusedOrSound) {
     ASSERT_GE(t.Columns.size(), 2u);
     const std::size_t rows = t.Columns[0].Values.size();
     ASSERT_GE(rows, 1u);
-    for (const SolidLiquidColumn& c : t.Columns) {
+    for (const SolidLiquidTextColumn& c : t.Columns) {
       ASSERT_EQ(c.Values.size(), rows);
       for (const Extended v : c.Values) ASSERT_TRUE(v == NotSetValue || std::isfinite(v));
     }

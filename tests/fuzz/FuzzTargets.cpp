@@ -387,7 +387,7 @@ Result SolidLiquidTextTarget(const std::string& bytes) {
   SolidLiquidText table;
   std::string error;
   if (!ParseSolidLiquidText(bytes, table, error)) return error.empty() ? Refused("refused without a message") : Refused(error);
-  for (const SolidLiquidColumn& c : table.Columns)
+  for (const SolidLiquidTextColumn& c : table.Columns)
     for (const Extended v : c.Values)
       if (v != NotSetValue && !std::isfinite(v)) return NonFinite(Named(c.Name, v));
   return Accepted();
