@@ -85,6 +85,12 @@ TEST_F(ShippedSolidCatalogueTest, CategoriesAndSubstancesOfTheShippedFolder) {
   EXPECT_EQ(SolidsHavingProperty("E", 0),
             (std::vector<std::string>{"Aluminum_6061_T6", "Stainless_Steel_304", "Stainless_Steel_316"}));
   EXPECT_TRUE(SolidsHavingProperty("Reference", 0).size() == 20u);
+  // No table has beta; the four alloys with alpha answer VolExpCoef as 3 alpha.
+  const std::vector<std::string> alloys{"Aluminum_6061_T6", "Inconel_718", "Stainless_Steel_304",
+                                        "Stainless_Steel_316"};
+  EXPECT_EQ(SolidsHavingProperty("beta", 0), alloys);
+  EXPECT_EQ(SolidsHavingProperty("alpha", Category("Metals")), alloys);
+  EXPECT_TRUE(SolidsHavingProperty("beta", Category("Heat Transfer fluids")).empty());
   EXPECT_EQ(SolidExample("Density [kg/m^3]", "rho", 1, liquids.front(), "1", ','),
             "rho1=Density(Dodecane_Liquid, T=T1)");
   EXPECT_EQ(SolidExample("Density [kg/m^3]", "rho", 1, "Aluminum", "1", ','), "rho1=Density(Aluminum, T=T1)");

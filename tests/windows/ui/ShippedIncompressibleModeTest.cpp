@@ -106,6 +106,11 @@ TEST_F(ShippedIncompressibleModeTest, ModeListsTheShippedSubstancesByCategory) {
   EXPECT_EQ(liquids.size(), 11u);
   EXPECT_EQ(dlg.Example->text(), "rho1=Density(Dodecane_Liquid, T=T1)");
 
+  // The volumetric expansion coefficient of the alloys that give the linear one.
+  Pick(dlg.ListBox1, "VolExpCoef [");
+  EXPECT_EQ(Rows(dlg.ListBox2).size(), 4u);
+  EXPECT_EQ(dlg.Example->text(), "beta1=VolExpCoef(Aluminum_6061_T6, T=T1)");
+
   dlg.SolidLiqIndex->setCurrentIndex(4);  // Metals
   Pick(dlg.ListBox1, "Conductivity [");
   dlg.ListBox1Click();
