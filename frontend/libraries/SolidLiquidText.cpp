@@ -40,6 +40,9 @@ std::string_view Trimmed(std::string_view s) {
 
 std::string LineText(std::size_t lineNo) { return "line " + std::to_string(lineNo) + ": "; }
 
+// A text from the file in a message: quoted, and no longer than a message line needs.
+std::string Quote(std::string_view s) { return "\"" + std::string(s.substr(0, 40)) + "\""; }
+
 // "name [unit]": the name before " [", the unit between the brackets.
 bool SplitHeaderField(std::string_view field, SolidLiquidTextColumn& column, std::string& why) {
   field = Trimmed(field);
@@ -52,7 +55,7 @@ bool SplitHeaderField(std::string_view field, SolidLiquidTextColumn& column, std
     column.Name = std::string(field);
   } else {
     if (field.back() != ']') {
-      why = "the unit of \"" + std::string(field) + "\" has no closing \"]\"";
+      why = "the unit of " + Quote(field) + " has no closing \"]\"";
       return false;
     }
     column.Name = std::string(Trimmed(field.substr(0, open)));
@@ -64,11 +67,11 @@ bool SplitHeaderField(std::string_view field, SolidLiquidTextColumn& column, std
   }
   for (const char c : column.Name + column.Units)
     if (static_cast<unsigned char>(c) < ' ') {
-      why = "the column \"" + column.Name + "\" holds a control character";
+      why = "the column " + Quote(column.Name) + " holds a control character";
       return false;
     }
   if (column.Name.size() + (column.Units.empty() ? 0 : column.Units.size() + 1) > MaxTitleLength) {
-    why = "the name and unit of column \"" + column.Name + "\" are longer than 30 characters";
+    why = "the name and unit of column " + Quote(column.Name) + " are longer than 30 characters";
     return false;
   }
   return true;
@@ -80,7 +83,7 @@ bool ParseCell(std::string_view field, Extended& value) {
     value = NotSetValue;
     return true;
   }
-  // No sign but "-": from_chars takes no "+", and words such as "inf" are refused below.
+  // A leading "-" is the only sign; "inf", "nan" and the empty marker's range are no values.
   const char* end = field.data() + field.size();
   long double v = 0;
   const auto [at, ec] = std::from_chars(field.data(), end, v, std::chars_format::general);
@@ -152,13 +155,16 @@ std::string CellText(std::string text) {
 // i + 1: the sources naming column i; then the other sources and the notes.
 std::vector<std::string> ReferenceRows(const std::vector<std::string>& sources, const std::vector<std::string>& notes,
                                        const std::vector<SolidLiquidTextColumn>& columns, std::size_t rows) {
-  const std::size_t properties = columns.size() - 1;
+  const std::size_t properties = static_cast<std::size_t>(std::count_if(
+      columns.begin() + 1, columns.end(),
+      [](const SolidLiquidTextColumn& c) { return AsciiUpperText(c.Name) != "CONSTANTS"; }));
   std::vector<std::string> refs(1 + properties);
   std::vector<bool> used(sources.size(), false);
   for (std::size_t s = 0; s < sources.size(); ++s) {
     for (const std::size_t c : NamedColumns(sources[s], columns)) {
       std::string& cell = refs[c];
-      cell = cell.empty() ? sources[s] : cell + " / " + sources[s];
+      // Beyond what a cell holds further sources are dropped.
+      if (cell.size() <= MaxCellText) cell += (cell.empty() ? "" : " / ") + sources[s];
       used[s] = true;
     }
   }
@@ -253,8 +259,7 @@ bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::st
     for (std::size_t c = 0; c < fields.size(); ++c) {
       Extended v = 0;
       if (!ParseCell(fields[c], v)) {
-        error = LineText(lineNo) + "\"" + std::string(Trimmed(fields[c]).substr(0, 40)) + "\" in column " +
-                t.Columns[c].Name + " is no number";
+        error = LineText(lineNo) + Quote(Trimmed(fields[c])) + " in column " + t.Columns[c].Name + " is no number";
         return false;
       }
       t.Columns[c].Values.push_back(v);

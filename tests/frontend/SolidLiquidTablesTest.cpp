@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -186,6 +187,8 @@ TEST_F(SolidLiquidTablesTest, ShippedTablesHoldTheTextValues) {
   EXPECT_EQ(k.substr(0, 3), "k: ");
   ASSERT_GT(k.size(), 200u);
   EXPECT_EQ(k.substr(k.size() - 10), ", 0.003207");
+  // The notes follow the four property rows at once.
+  EXPECT_EQ(cu.Text("Reference", 6).rfind("c of the NIST fit at 300 K", 0), 0u) << cu.Text("Reference", 6);
   const ReadTable sea(ShippedFolder + "/AQUEOUS SOLUTIONS/Seawater_35.LKT");
   EXPECT_EQ(sea.Column("Pv")->theData.front(), NotSetValue);
   EXPECT_EQ(sea.Column("DELTAL\\L_293"), nullptr);
@@ -234,6 +237,22 @@ TEST_F(SolidLiquidTablesTest, TextBecomesColumnsEmptyCellsAndReferences) {
   // The writer borrows the Lookup store and leaves it as it found it.
   EXPECT_EQ(TableStores[TableKindLookup], nullptr);
   EXPECT_EQ(ErrorNo, 0);
+}
+
+// Many sources of one property: each joins the property's row until the row
+// is full, without copying the row for every source.
+TEST_F(SolidLiquidTablesTest, ManySourcesOfOnePropertyFillOneRow) {
+  std::string text;
+  for (int i = 0; i < 60000; ++i) text += "# source: k: a\n";
+  text += "T [K]\tk\n300\t1\n310\t2\n";
+  SolidLiquidText t;
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ParseSolidLiquidText(text, t, error)) << error;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ASSERT_EQ(t.References.size(), 2u);
+  EXPECT_TRUE(t.References[0].rfind("k: a / k: a", 0) == 0 || t.References[1].rfind("k: a / k: a", 0) == 0);
+  EXPECT_LE(t.References[1].size(), 255u);
 }
 
 TEST_F(SolidLiquidTablesTest, BadTextIsRefusedWithItsLine) {
