@@ -113,6 +113,10 @@ bool SolidLiquidObject::GetLookupTable() {
   if (TableOpener == nullptr || !TableOpener(TableName, rows, Columns)) {
     Columns.clear();
     if (ErrorNo <= 0) SetError(LookupNotFoundError, {TableName});
+    // The reader's own message names no file.
+    if (ErrorNo == LookupFileReadError)
+      SetErrorText("The table file " + TableName + " of " + SubstanceName +
+                   " could not be read: it is damaged or is no table file.");
     return false;
   }
   NRows = rows < 0 ? 0 : rows;

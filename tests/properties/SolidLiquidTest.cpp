@@ -245,4 +245,128 @@ TEST_F(SolidLiquidTest, ShippedValuesFollowTheUnitSystem) {
       << Warnings()[0];
 }
 
+// A small table: an inner empty cell, a column with one value, the phase flag.
+class SolidLiquidFixtureTest : public SolidLiquidTest {
+ protected:
+  void SetUp() override {
+    SolidLiquidTest::SetUp();
+    Table("Plate", {"T\r[K]", "C\r[kJ/kg-K]", "k", "CONSTANTS"},
+          {{100, 200, 300, 400}, {1, Empty, 5, 7}, {Empty, 50, Empty, Empty}, {Empty, Empty, 0.4, Empty}});
+    Table("Melt", {"T", "beta", "CONSTANTS"}, {{100, 200, 300}, {3e-4, 6e-4, 9e-4}, {50, Empty, 0.6}});
+  }
+};
+
+TEST_F(SolidLiquidFixtureTest, EmptyCellsAreSkippedAndOneValueServesNearItsTemperature) {
+  PropertyObject* plate = Substance("Plate");
+  const struct {
+    Extended T, c;
+  } heat[] = {{100, 1}, {150, 2}, {200, 3}, {250, 4}, {300, 5}, {350, 6}, {400, 7}};
+  for (const auto& h : heat) EXPECT_NEAR(D(CallProperty(plate, &PropertyObject::SpecHeat, {{cT, h.T}})), D(h.c), 1e-12) << D(h.T);
+  EXPECT_TRUE(Warnings().empty());
+
+  EXPECT_EQ(D(CallProperty(plate, &PropertyObject::Conductivity, {{cT, 200.05}})), 50);
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_EQ(D(CallProperty(plate, &PropertyObject::Conductivity, {{cT, 250}})), 50);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0],
+            "The temperature supplied to determine the thermal conductivity of Plate is 250 K.  Data are only "
+            "available at 200 K.  The temperature has been set to 200 K.");
+  EXPECT_EQ(ErrorNo, 0);
+
+  // While the compiler checks a call nothing is warned and u is not computed.
+  Reset();
+  plate->Checking = true;
+  CallProperty(plate, &PropertyObject::Conductivity, {{cT, 250}});
+  EXPECT_EQ(D(CallProperty(plate, &PropertyObject::IntEnergy, {{cT, 250}})), -999);
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+TEST_F(SolidLiquidFixtureTest, PhaseFlagExpansionFallbackAndMissingData) {
+  PropertyObject* plate = Substance("Plate");
+  PropertyObject* melt = Substance("Melt");
+  EXPECT_EQ(Text(CallProperty(plate, &PropertyObject::Phase, {})), "incompressible solid");
+  EXPECT_EQ(Text(CallProperty(melt, &PropertyObject::Phase, {})), "incompressible liquid");
+  EXPECT_NEAR(D(CallProperty(melt, &PropertyObject::LinearExpCoef, {{cT, 150}})), 1.5e-4, 1e-15);
+  EXPECT_NEAR(D(CallProperty(melt, &PropertyObject::VolExpCoef, {{cT, 150}})), 4.5e-4, 1e-15);
+  EXPECT_EQ(ErrorNo, 0);
+
+  const struct {
+    PropertyObject* o;
+    PropertyOp op;
+    const char* message;
+  } missing[] = {
+      {plate, &PropertyObject::VolExpCoef, "Data for Volumetric expansion coefficient do not exist for Plate."},
+      {plate, &PropertyObject::LinearExpCoef, "Data for Linear expansion coefficient do not exist for Plate."},
+      {plate, &PropertyObject::Viscosity, "Data for Viscosity do not exist for Plate."},
+      {plate, &PropertyObject::FreezingPt, "Data for FreezingPt do not exist for Plate."},
+      {melt, &PropertyObject::Enthalpy, "Data for Specific enthalpy do not exist for Melt."},
+  };
+  for (const auto& m : missing) {
+    Reset();
+    const bool enthalpy = m.op == &PropertyObject::Enthalpy;
+    const Extended v = enthalpy ? CallProperty(m.o, m.op, {{cT, 150}, {cP, 100}})
+                       : m.op == &PropertyObject::FreezingPt ? CallProperty(m.o, m.op, {})
+                                                             : CallProperty(m.o, m.op, {{cT, 150}});
+    EXPECT_EQ(D(v), -999) << m.message;
+    EXPECT_EQ(ErrorNo, 833) << m.message;
+    EXPECT_EQ(Message(), m.message);
+  }
+  Reset();
+  EXPECT_EQ(D(Constant(plate, &PropertyObject::MolarMass)), -999);
+  EXPECT_EQ(Message(), "Data for MolarMass do not exist for Plate.");
+  Reset();
+  Units(SpecificType::Molar);
+  EXPECT_EQ(D(CallProperty(plate, &PropertyObject::SpecHeat, {{cT, 150}})), -999);
+  EXPECT_EQ(ErrorNo, 834);
+  Reset();
+  EXPECT_NEAR(D(CallProperty(melt, &PropertyObject::VolExpCoef, {{cT, 150}})), 4.5e-4, 1e-15);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+TEST_F(SolidLiquidFixtureTest, DamagedOrMissingTablesEndInAMessage) {
+  Table("NoT", {"Temp", "c"}, {{100, 200}, {1, 2}});
+  Table("Falling", {"T", "c"}, {{300, 200, 100}, {1, 2, 3}});
+  LoadIncompressibleTables();
+  IncompressibleFluidNames.push_back("Ghost");
+  const std::string plateFile = program.Path("USERLIB/ZOV_System/INCOMPRESSIBLE/METALS/Plate.LKT");
+  const std::string good = ReadFileText(plateFile);
+  const struct {
+    const char* name;
+    Integer error;
+    const char* message;
+  } cases[] = {
+      {"NoT", 833, "Data for Temperature do not exist for NoT."},
+      {"Falling", 100, "The temperatures in Falling.LKT do not rise from row to row (row 2)."},
+      {"Ghost", 354, "A Lookup table or file with name Ghost.LKT was not found."},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    EXPECT_EQ(D(CallProperty(Substance(c.name), &PropertyObject::SpecHeat, {{cT, 150}})), -999) << c.name;
+    EXPECT_EQ(ErrorNo, c.error) << c.name;
+    EXPECT_EQ(Message(), c.message);
+  }
+
+  // A truncated or overwritten file: a message, no record of it kept, and the
+  // other tables answer as before; the mended file answers again.
+  PropertyObject* plate = Substance("Plate");
+  PropertyObject* melt = Substance("Melt");
+  for (const std::string& bad : {good.substr(0, good.size() / 2), good.substr(0, 40), std::string("not a table")}) {
+    Reset();
+    DisposeLookupFiles(false);
+    WriteFileText(plateFile, bad);
+    EXPECT_EQ(D(CallProperty(plate, &PropertyObject::SpecHeat, {{cT, 150}})), -999) << bad.size();
+    EXPECT_EQ(Message(), "The table file Plate.LKT of Plate could not be read: it is damaged or is no table file.");
+    for (LookupFileRec* r = LookupFileList; r; r = r->next)
+      EXPECT_EQ(r->theFileName.view().find("Plate"), std::string::npos);
+    Reset();
+    EXPECT_NEAR(D(CallProperty(melt, &PropertyObject::LinearExpCoef, {{cT, 150}})), 1.5e-4, 1e-15);
+    EXPECT_EQ(ErrorNo, 0);
+  }
+  WriteFileText(plateFile, good);
+  DisposeLookupFiles(false);
+  EXPECT_NEAR(D(CallProperty(plate, &PropertyObject::SpecHeat, {{cT, 150}})), 2, 1e-12);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
 }  // namespace
