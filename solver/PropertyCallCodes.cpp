@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <string>
-#include <vector>
 
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -26,32 +24,10 @@
 #include "properties/helmholtz/GenEOS.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouSolver.h"
-#include "properties/solids/SolidLiquid.h"
 #include "solver/EvalFrame.h"
 #include "solver/Evaluator.h"
-#include "tables/LookupFiles.h"
 
 namespace {
-
-// The table file of an incompressible solid or liquid, through the lookup-file
-// layer (which reads a file again when it changed on disk).
-bool OpenSolidLiquidTable(const std::string& tableName, Integer& nRows, std::vector<SolidLiquidTableColumn>& columns) {
-  columns.clear();
-  LookupFileRec* file = nullptr;
-  const Integer id = OpenLookupTable(tableName, file);
-  if (ErrorNo > 0) return false;
-  if (id <= 0 || file == nullptr) {
-    SetError(LookupNotFoundError, {tableName});
-    return false;
-  }
-  nRows = file->NRows;
-  for (const ColumnDataRec* c = file->FirstColumnData; c != nullptr; c = c->next)
-    columns.push_back({c->theColumnName.view(), c->theData.data(), static_cast<Integer>(c->theData.size()),
-                       c->isStrVar});
-  return true;
-}
-
-[[maybe_unused]] const bool SolidLiquidTablesInstalled = (SetSolidLiquidTableOpener(OpenSolidLiquidTable), true);
 
 // Bounds on the list file read from the user library.
 constexpr int MaxFluidLines = 10000;
@@ -260,7 +236,6 @@ Boolean IsIncompressibleFluidName(Integer strIndex) {
 }
 
 void InstallPropertyCallHandlers() {
-  SetSolidLiquidTableOpener(OpenSolidLiquidTable);
   SetEvalCodeHandler(209, PropertyCall<209>);
   SetEvalCodeHandler(210, PropertyCall<210>);
   SetEvalCodeHandler(211, PropertyCall<211>);
