@@ -11,7 +11,7 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/Warnings.h"
-#include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
 #include "properties/framework/PropertyFactory.h"
 
 namespace {
@@ -130,7 +130,7 @@ Integer SolidLiquidObject::UsableRows(const SolidLiquidTableColumn* c) const {
 
 bool SolidLiquidObject::GetTRange(const std::string& column, const std::string& longName, Extended& Tlast,
                                   Extended& Tfirst) {
-  const std::string wanted = Cp1252UpperCase(Cut(column));
+  const std::string wanted = Cut(column);
   const std::string name = Cut(longName);
   Tlast = 0;
   Tfirst = 0;
@@ -146,7 +146,7 @@ bool SolidLiquidObject::GetTRange(const std::string& column, const std::string& 
     return false;
   }
   for (const SolidLiquidTableColumn& c : Columns)
-    if (!c.isText && Cp1252UpperCase(c.Name) == wanted) {
+    if (!c.isText && SameTextNoCase(c.Name, wanted)) {
       aColumnDataHndl = &c;
       break;
     }
@@ -225,7 +225,7 @@ Extended SolidLiquidObject::InterpolateV(Extended TK) const {
 
 bool SolidLiquidObject::ConstantCell(Integer row, Extended& value) const {
   for (const SolidLiquidTableColumn& c : Columns) {
-    if (c.isText || Cp1252UpperCase(c.Name) != "CONSTANTS") continue;
+    if (c.isText || !SameTextNoCase(c.Name, "CONSTANTS")) continue;
     if (row < 1 || row > UsableRows(&c)) return false;
     value = c.Data[row - 1];
     return Filled(value) && std::isfinite(static_cast<long double>(value)) && value >= 0;
