@@ -1,6 +1,6 @@
 // Writes the solid and liquid table files of the incompressible folder from
 // their text tables:
-//   zov_solidliquid_tables data/sources/solids-liquids data/USERLIB/ZOV_System/Incompressible
+//   zov_solidliquid_tables scripts/data/solids-liquids data/USERLIB/ZOV_System/Incompressible
 #include <cstdio>
 #include <string>
 

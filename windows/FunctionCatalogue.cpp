@@ -612,6 +612,9 @@ std::vector<std::string> SolidsHavingProperty(const std::string& columnName, Int
     }
   }
   const bool anyFile = column == "FLUIDTYPE$";
+  // The substance object answers either expansion coefficient from the other
+  // (beta = 3 alpha), so a table with one of the two columns offers both.
+  const std::string partner = column == "BETA" ? "ALPHA" : column == "ALPHA" ? "BETA" : std::string();
   std::vector<std::string> folders;
   if (category <= 0) {
     folders.push_back(top);
@@ -629,7 +632,8 @@ std::vector<std::string> SolidsHavingProperty(const std::string& columnName, Int
       if (!qualifies) {
         const TableFile h(JoinFileName(folder, file));
         for (const ColumnDataRec* c = h.First(); c && !qualifies; c = c->next) {
-          if (AsciiUpperText(ColumnNameOf(*c)) != column) continue;
+          const std::string name = AsciiUpperText(ColumnNameOf(*c));
+          if (name != column && (partner.empty() || name != partner)) continue;
           if (index <= 0) {
             qualifies = true;
           } else if (static_cast<std::size_t>(index) <= c->theData.size()) {

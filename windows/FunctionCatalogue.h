@@ -168,9 +168,10 @@ std::string ColumnNameOf(const ColumnDataRec& c);
 // The folder of solid and liquid tables, found without regard to case; empty
 // when there is none.
 std::string IncompressibleFolder();
-// The substances (table names without ".LKT") that have column columnName,
-// searching the incompressible folder and its category folders (all when
-// category is 0, else only that one of IncompressibleCategories). Sorted.
+// The substances (table names without ".LKT") that have column columnName
+// (for "beta" or "alpha" either of the two), searching the incompressible
+// folder and its category folders (all when category is 0, else only that
+// one of IncompressibleCategories). Sorted.
 std::vector<std::string> SolidsHavingProperty(const std::string& columnName, Integer category);
 
 // One property column of a substance's table: its texts and the temperature

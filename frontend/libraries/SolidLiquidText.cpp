@@ -40,8 +40,11 @@ std::string_view Trimmed(std::string_view s) {
 
 std::string LineText(std::size_t lineNo) { return "line " + std::to_string(lineNo) + ": "; }
 
+// A text from the file in a message: quoted, and no longer than a message line needs.
+std::string Quote(std::string_view s) { return "\"" + std::string(s.substr(0, 40)) + "\""; }
+
 // "name [unit]": the name before " [", the unit between the brackets.
-bool SplitHeaderField(std::string_view field, SolidLiquidColumn& column, std::string& why) {
+bool SplitHeaderField(std::string_view field, SolidLiquidTextColumn& column, std::string& why) {
   field = Trimmed(field);
   if (field.empty() || field.front() == '[') {
     why = "a column has no name";
@@ -52,7 +55,7 @@ bool SplitHeaderField(std::string_view field, SolidLiquidColumn& column, std::st
     column.Name = std::string(field);
   } else {
     if (field.back() != ']') {
-      why = "the unit of \"" + std::string(field) + "\" has no closing \"]\"";
+      why = "the unit of " + Quote(field) + " has no closing \"]\"";
       return false;
     }
     column.Name = std::string(Trimmed(field.substr(0, open)));
@@ -64,11 +67,11 @@ bool SplitHeaderField(std::string_view field, SolidLiquidColumn& column, std::st
   }
   for (const char c : column.Name + column.Units)
     if (static_cast<unsigned char>(c) < ' ') {
-      why = "the column \"" + column.Name + "\" holds a control character";
+      why = "the column " + Quote(column.Name) + " holds a control character";
       return false;
     }
   if (column.Name.size() + (column.Units.empty() ? 0 : column.Units.size() + 1) > MaxTitleLength) {
-    why = "the name and unit of column \"" + column.Name + "\" are longer than 30 characters";
+    why = "the name and unit of column " + Quote(column.Name) + " are longer than 30 characters";
     return false;
   }
   return true;
@@ -80,7 +83,7 @@ bool ParseCell(std::string_view field, Extended& value) {
     value = NotSetValue;
     return true;
   }
-  // No sign but "-": from_chars takes no "+", and words such as "inf" are refused below.
+  // A leading "-" is the only sign; "inf", "nan" and the empty marker's range are no values.
   const char* end = field.data() + field.size();
   long double v = 0;
   const auto [at, ec] = std::from_chars(field.data(), end, v, std::chars_format::general);
@@ -110,7 +113,7 @@ std::vector<std::string> Words(std::string_view text) {
 // left out as the written table leaves it to the end) a source is about: those its label
 // (the text before an early ": ") names, else those its first words name
 // ("u and s integrated from ...").
-std::vector<std::size_t> NamedColumns(std::string_view text, const std::vector<SolidLiquidColumn>& columns) {
+std::vector<std::size_t> NamedColumns(std::string_view text, const std::vector<SolidLiquidTextColumn>& columns) {
   const auto column = [&](const std::string& w) {
     std::size_t position = 0;
     for (std::size_t c = 1; c < columns.size(); ++c) {
@@ -136,10 +139,12 @@ std::vector<std::size_t> NamedColumns(std::string_view text, const std::vector<S
   return named;
 }
 
-// A text cut to what a string cell holds, at a blank where there is one.
+// A text cut to what a string cell holds: after its last whole clause ("; ")
+// where one ends in the second half, else at a blank.
 std::string CellText(std::string text) {
   if (text.size() <= MaxCellText) return text;
-  std::size_t cut = text.rfind(' ', MaxCellText);
+  std::size_t cut = text.rfind("; ", MaxCellText - 1);
+  if (cut == std::string::npos || cut < MaxCellText / 2) cut = text.rfind(' ', MaxCellText);
   if (cut == std::string::npos || cut < MaxCellText / 2) cut = MaxCellText;
   text.resize(cut);
   while (!text.empty() && (text.back() == ' ' || text.back() == ';' || text.back() == ',')) text.pop_back();
@@ -149,14 +154,17 @@ std::string CellText(std::string text) {
 // Row 1: the first source that names no column (else the first source); row
 // i + 1: the sources naming column i; then the other sources and the notes.
 std::vector<std::string> ReferenceRows(const std::vector<std::string>& sources, const std::vector<std::string>& notes,
-                                       const std::vector<SolidLiquidColumn>& columns, std::size_t rows) {
-  const std::size_t properties = columns.size() - 1;
+                                       const std::vector<SolidLiquidTextColumn>& columns, std::size_t rows) {
+  const std::size_t properties = static_cast<std::size_t>(std::count_if(
+      columns.begin() + 1, columns.end(),
+      [](const SolidLiquidTextColumn& c) { return AsciiUpperText(c.Name) != "CONSTANTS"; }));
   std::vector<std::string> refs(1 + properties);
   std::vector<bool> used(sources.size(), false);
   for (std::size_t s = 0; s < sources.size(); ++s) {
     for (const std::size_t c : NamedColumns(sources[s], columns)) {
       std::string& cell = refs[c];
-      cell = cell.empty() ? sources[s] : cell + " / " + sources[s];
+      // Beyond what a cell holds further sources are dropped.
+      if (cell.size() <= MaxCellText) cell += (cell.empty() ? "" : " / ") + sources[s];
       used[s] = true;
     }
   }
@@ -215,13 +223,13 @@ bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::st
         return false;
       }
       for (const std::string_view f : fields) {
-        SolidLiquidColumn column;
+        SolidLiquidTextColumn column;
         std::string why;
         if (!SplitHeaderField(f, column, why)) {
           error = LineText(lineNo) + why;
           return false;
         }
-        for (const SolidLiquidColumn& c : t.Columns)
+        for (const SolidLiquidTextColumn& c : t.Columns)
           if (AsciiUpperText(c.Name) == AsciiUpperText(column.Name)) {
             error = LineText(lineNo) + "the column \"" + column.Name + "\" is named twice";
             return false;
@@ -251,8 +259,7 @@ bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::st
     for (std::size_t c = 0; c < fields.size(); ++c) {
       Extended v = 0;
       if (!ParseCell(fields[c], v)) {
-        error = LineText(lineNo) + "\"" + std::string(Trimmed(fields[c]).substr(0, 40)) + "\" in column " +
-                t.Columns[c].Name + " is no number";
+        error = LineText(lineNo) + Quote(Trimmed(fields[c])) + " in column " + t.Columns[c].Name + " is no number";
         return false;
       }
       t.Columns[c].Values.push_back(v);
@@ -273,6 +280,16 @@ bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::st
   }
   if (t.Columns[0].Values.empty()) {
     error = "no rows";
+    return false;
+  }
+  // A property without a single value is no data: the table leaves it out, so
+  // that nothing offers it for the substance.
+  std::erase_if(t.Columns, [](const SolidLiquidTextColumn& c) {
+    return c.Name != "T" && AsciiUpperText(c.Name) != "CONSTANTS" &&
+           std::all_of(c.Values.begin(), c.Values.end(), [](Extended v) { return v == NotSetValue; });
+  });
+  if (t.Columns.size() < 2) {
+    error = "no column holds a value";
     return false;
   }
   t.References = ReferenceRows(sources, notes, t.Columns, t.Columns[0].Values.size());
@@ -304,9 +321,9 @@ bool WriteSolidLiquidTable(const SolidLiquidText& table, const std::string& nati
   }
   const Integer rows = static_cast<Integer>(table.Columns[0].Values.size());
   // The reference column goes before CONSTANTS: the columns before it are the properties.
-  std::vector<const SolidLiquidColumn*> order;
-  const SolidLiquidColumn* constants = nullptr;
-  for (const SolidLiquidColumn& c : table.Columns) {
+  std::vector<const SolidLiquidTextColumn*> order;
+  const SolidLiquidTextColumn* constants = nullptr;
+  for (const SolidLiquidTextColumn& c : table.Columns) {
     if (AsciiUpperText(c.Name) == "CONSTANTS")
       constants = &c;
     else
@@ -327,7 +344,7 @@ bool WriteSolidLiquidTable(const SolidLiquidText& table, const std::string& nati
   }
   t->Description = table.Description.substr(0, MaxCellText);
   TDataLink* link = t->FirstLink;
-  const auto fill = [&](const SolidLiquidColumn& c) {
+  const auto fill = [&](const SolidLiquidTextColumn& c) {
     link->Title = c.Units.empty() ? c.Name : c.Name + "\r" + c.Units;
     for (Integer r = 1; r <= rows; ++r) {
       const Extended v = static_cast<std::size_t>(r) <= c.Values.size() ? c.Values[r - 1] : NotSetValue;
@@ -336,7 +353,7 @@ bool WriteSolidLiquidTable(const SolidLiquidText& table, const std::string& nati
     }
     link = link->Next;
   };
-  for (const SolidLiquidColumn* c : order) fill(*c);
+  for (const SolidLiquidTextColumn* c : order) fill(*c);
   if (references) {
     link->Title = SolidLiquidReferenceColumn;
     link->LForm.Style = 4;

@@ -12,14 +12,14 @@
 
 #include "core/Types.h"
 
-struct SolidLiquidColumn {
+struct SolidLiquidTextColumn {
   std::string Name, Units;
   std::vector<Extended> Values;  // the empty value where a cell is empty
 };
 
 struct SolidLiquidText {
   std::string Description;                 // the substance line
-  std::vector<SolidLiquidColumn> Columns;  // T first
+  std::vector<SolidLiquidTextColumn> Columns;  // T first
   // The reference column: row 1 the general source, row i + 1 the source of
   // property column i, then further sources and notes.
   std::vector<std::string> References;
@@ -35,7 +35,8 @@ constexpr std::size_t MaxSolidLiquidReferences = 30;
 inline constexpr const char* SolidLiquidReferenceColumn = "Reference";
 
 // Parses a text table; false with the reason (and its line) when a line is
-// not what the layout allows. Nothing of a refused text is kept.
+// not what the layout allows. Nothing of a refused text is kept. A property
+// column without a value is left out.
 bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::string& error);
 // Reads and parses a text table file: a regular file of at most
 // MaxSolidLiquidTextBytes.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string SourceFolder = std::string(ZOV_DATA_DIR) + "/sources/solids-liquids";
+const std::string SourceFolder = std::string(ZOV_SOURCE_DIR) + "/scripts/data/solids-liquids";
 const std::string ShippedFolder = std::string(ZOV_DATA_DIR) + "/USERLIB/ZOV_System/Incompressible";
 
 // A table file read by the lookup-file reader.
@@ -181,7 +182,13 @@ TEST_F(SolidLiquidTablesTest, ShippedTablesHoldTheTextValues) {
   EXPECT_EQ(cu.Column("CONSTANTS")->theData[0], 63.546L);
   EXPECT_EQ(cu.Column("CONSTANTS")->theData[5], NotSetValue);
   EXPECT_EQ(cu.Column("k")->theData.back(), NotSetValue);
-  EXPECT_EQ(cu.Text("Reference", 3).substr(0, 3), "k: ");  // the source of k, its second property
+  // The source of k, its second property, cut after its last whole clause.
+  const std::string k = cu.Text("Reference", 3);
+  EXPECT_EQ(k.substr(0, 3), "k: ");
+  ASSERT_GT(k.size(), 200u);
+  EXPECT_EQ(k.substr(k.size() - 10), ", 0.003207");
+  // The notes follow the four property rows at once.
+  EXPECT_EQ(cu.Text("Reference", 6).rfind("c of the NIST fit at 300 K", 0), 0u) << cu.Text("Reference", 6);
   const ReadTable sea(ShippedFolder + "/AQUEOUS SOLUTIONS/Seawater_35.LKT");
   EXPECT_EQ(sea.Column("Pv")->theData.front(), NotSetValue);
   EXPECT_EQ(sea.Column("DELTAL\\L_293"), nullptr);
@@ -197,15 +204,15 @@ TEST_F(SolidLiquidTablesTest, TextBecomesColumnsEmptyCellsAndReferences) {
       "# source: k: a conductivity paper\n"
       "# source: u and s integrated from 300 K\n"
       "# note: one note\n"
-      "T [K]\tk [W/m-K]\tCONSTANTS [rows 1-8]\tu [kJ/kg]\ts\n"
-      "300\t10\t50.5\t0\t0\n"
-      "310\t\t\t1.5e1\t0.05\n"
-      "320\t12\t0\t30\t\n";
+      "T [K]\tk [W/m-K]\tCONSTANTS [rows 1-8]\tu [kJ/kg]\ts\tE [GPa]\n"
+      "300\t10\t50.5\t0\t0\t\n"
+      "310\t\t\t1.5e1\t0.05\t\n"
+      "320\t12\t0\t30\t\t\n";
   SolidLiquidText t;
   std::string error;
   ASSERT_TRUE(ParseSolidLiquidText(text, t, error)) << error;
   EXPECT_EQ(t.Description, "Test metal");
-  ASSERT_EQ(t.Columns.size(), 5u);
+  ASSERT_EQ(t.Columns.size(), 5u);  // E has no value: no column
   EXPECT_EQ(t.Columns[1].Name, "k");
   EXPECT_EQ(t.Columns[1].Units, "W/m-K");
   EXPECT_EQ(t.Columns[4].Units, "");
@@ -230,6 +237,22 @@ TEST_F(SolidLiquidTablesTest, TextBecomesColumnsEmptyCellsAndReferences) {
   // The writer borrows the Lookup store and leaves it as it found it.
   EXPECT_EQ(TableStores[TableKindLookup], nullptr);
   EXPECT_EQ(ErrorNo, 0);
+}
+
+// Many sources of one property: each joins the property's row until the row
+// is full, without copying the row for every source.
+TEST_F(SolidLiquidTablesTest, ManySourcesOfOnePropertyFillOneRow) {
+  std::string text;
+  for (int i = 0; i < 60000; ++i) text += "# source: k: a\n";
+  text += "T [K]\tk\n300\t1\n310\t2\n";
+  SolidLiquidText t;
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ParseSolidLiquidText(text, t, error)) << error;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ASSERT_EQ(t.References.size(), 2u);
+  EXPECT_TRUE(t.References[0].rfind("k: a / k: a", 0) == 0 || t.References[1].rfind("k: a / k: a", 0) == 0);
+  EXPECT_LE(t.References[1].size(), 255u);
 }
 
 TEST_F(SolidLiquidTablesTest, BadTextIsRefusedWithItsLine) {
@@ -260,6 +283,7 @@ TEST_F(SolidLiquidTablesTest, BadTextIsRefusedWithItsLine) {
       {head + "-5\t1\n", "line 3: the temperature must be given and above 0 K"},
       {head + "300\t1\n300\t2\n", "line 4: the temperatures must rise"},
       {head + "300\t1\n290\t2\n", "line 4: the temperatures must rise"},
+      {head + "300\t\n310\t\n", "no column holds a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -337,7 +361,7 @@ TEST_F(SolidLiquidTablesTest, FuzzedTextsAreRefusedOrSound) {
     ASSERT_GE(t.Columns.size(), 2u);
     const std::size_t rows = t.Columns[0].Values.size();
     ASSERT_GE(rows, 1u);
-    for (const SolidLiquidColumn& c : t.Columns) {
+    for (const SolidLiquidTextColumn& c : t.Columns) {
       ASSERT_EQ(c.Values.size(), rows);
       for (const Extended v : c.Values) ASSERT_TRUE(v == NotSetValue || std::isfinite(v));
     }

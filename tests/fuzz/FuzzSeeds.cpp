@@ -342,6 +342,11 @@ std::vector<std::string> MartinHouTextSeeds() {
   return {Prefix(all, third == std::string::npos ? 12000 : third), "## Fluid 5: X\nQQ:\n```\n3 = 1.5\n```\n"};
 }
 
+std::vector<std::string> SolidLiquidTextSeeds() {
+  return {FileBytes(SourcePath("scripts/data/solids-liquids/Aluminum.txt")),
+          FileBytes(SourcePath("scripts/data/solids-liquids/Sodium_Liquid.txt"))};
+}
+
 std::vector<std::string> UnitsSeeds() { return {FileBytes(SourcePath("data/UNITS.TXT"))}; }
 
 std::vector<std::string> ConstantsSeeds() {

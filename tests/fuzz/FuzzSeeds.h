@@ -36,6 +36,7 @@ std::vector<std::string> JanafSeeds();
 std::vector<std::string> NasaDatSeeds();
 std::vector<std::string> NasaTextSeeds();
 std::vector<std::string> MartinHouTextSeeds();
+std::vector<std::string> SolidLiquidTextSeeds();
 std::vector<std::string> UnitsSeeds();
 std::vector<std::string> ConstantsSeeds();
 std::vector<std::string> VarInfoSeeds();

@@ -38,6 +38,7 @@
 #include "documents/TableSection.h"
 #include "documents/TextExport.h"
 #include "documents/VarInfoFile.h"
+#include "frontend/libraries/SolidLiquidText.h"
 #include "fuzz/FuzzCore.h"
 #include "fuzz/FuzzSeeds.h"
 #include "frontend/libraries/LibraryScan.h"
@@ -455,6 +456,16 @@ Result MartinHouTextTarget(const std::string& bytes) {
   return Accepted();
 }
 
+Result SolidLiquidTextTarget(const std::string& bytes) {
+  SolidLiquidText table;
+  std::string error;
+  if (!ParseSolidLiquidText(bytes, table, error)) return error.empty() ? Refused("refused without a message") : Refused(error);
+  for (const SolidLiquidTextColumn& c : table.Columns)
+    for (const Extended v : c.Values)
+      if (v != NotSetValue && !std::isfinite(v)) return NonFinite(Named(c.Name, v));
+  return Accepted();
+}
+
 // ---- units, constants, variable information ----------------------------------------------------
 
 Result UnitsTarget(const std::string& bytes) {
@@ -595,6 +606,8 @@ const std::vector<Target>& Targets() {
     add({"nasa-dat", "-", NasaDatSeeds, NasaDatTarget, {}, 8192});
     add({"nasa-text", "-", NasaTextSeeds, NasaTextTarget});
     add({"martinhou-text", "every coefficient finite", MartinHouTextSeeds, MartinHouTextTarget});
+    add({"solid-liquid-text", "every cell finite or empty", SolidLiquidTextSeeds, SolidLiquidTextTarget,
+         {"\t", "#", " [", "]", "T", "CONSTANTS", "# source: k: ", "e+4000", "\n"}});
     add({"units", "every factor finite", UnitsSeeds, UnitsTarget});
     add({"constants", "every numeric constant finite", ConstantsSeeds, ConstantsTarget});
     add({"varinfo", "as document", VarInfoSeeds, VarInfoTarget});
