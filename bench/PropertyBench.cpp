@@ -1,6 +1,7 @@
 // Speed of property calls: Enthalpy(T), Temperature(h) and Entropy(T, P) of
 // air, Enthalpy(T) of NH3 (a gas of NASA.DAT), the humidity ratio and the
-// wet bulb of moist air and the volume of a brine, called
+// wet bulb of moist air, the volume of a brine and the specific heat of
+// copper from its table file, called
 // directly on the substance object and through the evaluator (the compiled
 // equation h = Enthalpy(Air, T=T1) and the like). Prints calls per second.
 // Usage: zov_bench_properties [calls]
@@ -26,6 +27,7 @@
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompileDriver.h"
+#include "frontend/libraries/LibraryScan.h"
 #include "properties/framework/PropertyFactory.h"
 #include "solver/Evaluator.h"
 #include "solver/PropertyCallCodes.h"
@@ -36,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Case {
   const char* title;
-  Integer substance;  // 0: NH3 of NASA.DAT
+  Integer substance;  // 0: NH3 of NASA.DAT; 1000: Copper_OFHC of the incompressible folder
   Extended (PropertyObject::*op)(const PropInfoItems&);
   std::vector<std::pair<Integer, Extended>> inputs;
   const char* equation;
@@ -70,11 +72,14 @@ int main(int argc, char** argv) {
       {"AirH2O WetBulb(T,P,R)", 2, &PropertyObject::WetBulb, {{1, 293.15L}, {2, 101.325L}, {14, 0.5L}},
        "b = WetBulb(AirH2O, T=293.15, P=101.325, R=0.5)"},
       {"EG Density(T,C)", 112, &PropertyObject::Volume, {{1, 273.15L}, {102, 30}}, "v = Volume(EG, T=273.15, C=30)"},
+      {"Copper_OFHC SpecHeat(T)", SolidLiquidSubstanceNo, &PropertyObject::SpecHeat, {{1, 500}},
+       "c = SpecHeat(Copper_OFHC, T=T1)"},
   };
+  LoadIncompressibleTables();
 
   TMemoryEditorText editor;
   SetEquationEditor(&editor);
-  std::printf("%-22s %16s %18s\n", "call", "direct calls/s", "evaluator calls/s");
+  std::printf("%-24s %16s %18s\n", "call", "direct calls/s", "evaluator calls/s");
   for (const Case& c : cases) {
     // Directly on an object.
     Integer number = c.substance;
@@ -84,6 +89,9 @@ int main(int argc, char** argv) {
     }
     PropertyObject* obj = nullptr;
     CreatePropertyObject(number, obj);
+    if (obj != nullptr && number == SolidLiquidSubstanceNo)
+      for (std::size_t i = 0; i < IncompressibleFluidNames.size(); ++i)
+        if (IncompressibleFluidNames[i] == "Copper_OFHC") obj->ExternalStrNo = static_cast<Integer>(i) + 1;
     if (obj == nullptr || ErrorNo > 0) {
       std::printf("%s: no object (error %d)\n", c.title, static_cast<int>(ErrorNo));
       return 1;
@@ -131,7 +139,11 @@ int main(int argc, char** argv) {
       std::printf("%s: evaluation failed: %s\n", c.title, GetMessageText(ErrorNo).c_str());
       return 1;
     }
-    std::printf("%-22s %16.0f %18.0f\n", c.title, direct, evaluated);
+    if (ErrorNo > 0) {
+      std::printf("%s: direct call failed: %s\n", c.title, GetMessageText(ErrorNo).c_str());
+      return 1;
+    }
+    std::printf("%-24s %16.0f %18.0f\n", c.title, direct, evaluated);
   }
   SetEquationEditor(nullptr);
   DisposeAllModelRecords();

@@ -29,9 +29,14 @@
 
 namespace {
 
-constexpr Integer SolidLiquidSubstanceNo = 1000;
 // Bounds on the list file read from the user library.
 constexpr int MaxFluidLines = 10000;
+
+// Whether pool string id names the incompressible fluid at 1-based position.
+bool NamesIncompressibleFluid(Integer position, Integer id) {
+  if (position < 1 || position > static_cast<Integer>(IncompressibleFluidNames.size())) return false;
+  return SameTextNoCase(IncompressibleFluidNames[static_cast<std::size_t>(position - 1)], TrimText(PooledString(id)));
+}
 
 // Steps 1 and 2 of every property code: the object of this call site. The
 // cursor's successor is returned in next.
@@ -63,7 +68,8 @@ bool GatherPropertyInputs(EvalFrame& f, PropertyObject*& obj, PropInfoItems& ite
   --f.sp;
   if (obj->SubstanceNo >= SolidLiquidSubstanceNo) {
     PrefixEquationTilde(f.Eqn);
-    if (obj->ExternalStrNo <= 0) obj->ExternalStrNo = id;
+    // A name held in a string variable may now name another substance.
+    if (id > 0 && !NamesIncompressibleFluid(obj->ExternalStrNo, id)) ResolveSubstanceName(id, f.Eqn, obj);
   } else if (id > 0 && id != obj->ExternalStrNo) {
     // A name fixed at compile time pushes 0: its object already holds it.
     ResolveSubstanceName(id, f.Eqn, obj);

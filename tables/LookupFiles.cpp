@@ -6,6 +6,7 @@
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/LinkedList.h"
+#include "core/MessageTable.h"
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
@@ -13,6 +14,7 @@
 #include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "properties/solids/SolidLiquid.h"
 #include "tables/TableStore.h"
 #include "units/UnitCheck.h"
 
@@ -89,6 +91,26 @@ const bool UnitCheckTablesInstalled = [] {
   UnitCheckTables.ColumnUnits = LookupColumnUnits;
   return true;
 }();
+
+// The table file of an incompressible solid or liquid, as any lookup file
+// (read again when it changed on disk).
+bool OpenSolidLiquidTable(const std::string& tableName, Integer& nRows, std::vector<SolidLiquidTableColumn>& columns) {
+  columns.clear();
+  LookupFileRec* file = nullptr;
+  const Integer id = OpenLookupTable(tableName, file);
+  if (ErrorNo > 0) return false;
+  if (id <= 0 || file == nullptr) {
+    SetError(LookupNotFoundError, {tableName});
+    return false;
+  }
+  nRows = file->NRows;
+  for (const ColumnDataRec* c = file->FirstColumnData; c != nullptr; c = c->next)
+    columns.push_back({c->theColumnName.view(), c->theData.data(), static_cast<Integer>(c->theData.size()),
+                       c->isStrVar});
+  return true;
+}
+
+const bool SolidLiquidTablesInstalled = (SetSolidLiquidTableOpener(OpenSolidLiquidTable), true);
 
 // The columns of the Parametric table (current) or of Lookup table |tableID|
 // (the current one when that is no tab position).

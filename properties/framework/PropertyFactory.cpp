@@ -19,12 +19,12 @@
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/helmholtz/stm_IAPWS.h"
 #include "properties/refrigerants/MartinHouFluids.h"
+#include "properties/solids/SolidLiquid.h"
 
 std::vector<std::string> IncompressibleFluidNames;
 
 namespace {
 
-constexpr Integer SolidLiquidSubstanceNo = 1000;
 constexpr Integer SubstanceHelpContext = 360;
 
 bool IsTableEntry(Integer n) { return n >= 0 && n < static_cast<Integer>(SubstanceTable.size()); }
@@ -40,6 +40,7 @@ Integer IncompressibleFluidIndex(std::string_view name) {
 // the program keep the base object, whose operations answer "not available".
 PropertyObject* NewSubstanceObject(Integer n) {
   try {
+    if (n == SolidLiquidSubstanceNo) return new SolidLiquidObject();
     if (n == 1) return new Air();
     if (n == 2) return new PSYCH();
     if (n == 56) return new stm_IAPWS();

@@ -12,6 +12,10 @@
 
 class PropertyObject;
 
+// The substance number of every incompressible solid or liquid read from a
+// table file; its object tells which by ExternalStrNo.
+constexpr Integer SolidLiquidSubstanceNo = 1000;
+
 // Creates the object of substance SubstanceNo and stores it in Obj:
 // SubstanceNo set, HelpContext the entry's help for numbers below 80 (else 0),
 // NextObject nil, the table entry marked in use (numbers up to 999). A number

@@ -240,6 +240,33 @@ TEST_F(AutomationProgram, ClientCommandLineReportsByExitCode) {
   EXPECT_EQ(client.exitCode(), 2);
 }
 
+// The shipped solid and liquid tables beside the program answer a model's
+// property calls.
+TEST_F(AutomationProgram, ClientRunSolvesAModelOfSolidsAndLiquids) {
+  Start();
+  if (HasFatalFailure()) return;
+  const std::string model = temp.Write("solids.txt",
+                                       "$UNITSYSTEM SI MASS DEG KPA K KJ\r\n"
+                                       "k = Conductivity(Copper_OFHC, T=77)\r\n"
+                                       "T1 = 350\r\n"
+                                       "c = SpecHeat(Therminol_66, T=T1)\r\n"
+                                       "rho = Density(Seawater_35, T=300)\r\n"
+                                       "h = Enthalpy(EG_Water_50, T=300, P=200)\r\n"
+                                       // The solution shows 4 digits: these show the rest.
+                                       "dk = 1e4*(k - 547.1997)\r\n"
+                                       "dc = 1e6*(c - 1.757358)\r\n"
+                                       "drho = 1e3*(rho - 1022.979)\r\n"
+                                       "dh = 1e6*(h - 6.3727006)\r\n");
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + model), "--timeout", "120"});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
+  const std::string solution = temp.Read("solids.txt.txt");
+  for (const char* d : {"dk", "dc", "drho", "dh"}) EXPECT_NEAR(SolutionValue(solution, d), 0, 1) << d << "\n" << solution;
+}
+
 TEST_F(AutomationProgram, RunSolvesAModelThatIncludesACompiledFunction) {
   temp.MakeFolder("lib");
   std::filesystem::copy_file(std::string(ZOV_TEST_USERLIBS) + "/MYFUNC.DLF", temp.Path("lib/MYFUNC.DLF"));

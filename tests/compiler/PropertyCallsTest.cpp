@@ -26,6 +26,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/SystemFiles.h"
 #include "core/VariableLookup.h"
 #include "properties/framework/PropertyFactory.h"
 #include "support/CompilerFixture.h"
@@ -306,6 +307,16 @@ TEST_F(PropertyCallsTest, SubstanceNamedByAStringVariable) {
 TEST_F(PropertyCallsTest, K2CO3WithoutConcentrationIsTheIncompressibleFluid) {
   OwnProgramFolder({}, true);
   IncompressibleFluidNames = {"Glass", "k2co3"};
+  // The call is checked against the fluid's table file: a shipped one under this name.
+  const std::filesystem::path salts = tempFolder_ / "USERLIB" / "ZOV_System" / "Incompressible" / "Salts";
+  std::filesystem::create_directories(salts);
+  std::filesystem::copy_file(std::string(ZOV_DATA_DIR) + "/USERLIB/ZOV_System/Incompressible/AQUEOUS SOLUTIONS/EG_Water_50.LKT",
+                             salts / "k2co3.LKT");
+  struct HeldFolders {
+    std::vector<std::string> folders = LibraryFolders;
+    ~HeldFolders() { LibraryFolders = folders; }
+  } held;
+  AddLibraryFolder(salts.string());
   std::string text = Rewrite("Enthalpy(K2CO3,T=T1,P=P1)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(text, "(h)=(" + Byte(211) + "(T1,P1,0))" + End);

@@ -3,15 +3,18 @@
 #include "CompileDriverFixture.h"
 #include "core/EvalContext.h"
 #include "core/Folders.h"
+#include "core/Messages.h"
 #include "core/PropertyObject.h"
 #include "core/PropertyTables.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
 #include "core/Warnings.h"
+#include "frontend/libraries/LibraryScan.h"
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidGroupB.h"
 #include "properties/fluids/FluidGroupE.h"
+#include "properties/framework/PropertyFactory.h"
 #include "solver/Evaluator.h"
 #include "solver/PropertyCallCodes.h"
 #include "support/TempFolder.h"
@@ -259,6 +262,54 @@ TEST_F(PropertyModelTest, AFluidOfTheIncompressibleListHasItsOwnType) {
 }  // namespace
 
 namespace {
+
+// The shipped solid and liquid tables: names known when compiled, a constant,
+// a name held in a string variable that changes to another table's.
+TEST_F(PropertyModelTest, SolidsAndLiquidsOfTheShippedTables) {
+  const std::vector<std::string> keptNames = IncompressibleFluidNames, keptCategories = IncompressibleCategories;
+  LoadIncompressibleTables();
+  ActiveUnitInfo.TUnits = TUnitType::KR;
+  SolveText(
+      "k = Conductivity(Copper_OFHC, T=77)\r"
+      "c = SpecHeat(Therminol_66, T=T1)\r"
+      "T1 = 350\r"
+      "rho = Density(Seawater_35, T=300)\r"
+      "h = Enthalpy(EG_Water_50, T=300, P=200)\r"
+      "M = MolarMass(Copper_OFHC)\r"
+      "c2 = SpecHeat(S$, T=295)\r"
+      "S$ = 'Copper_OFHC'");
+  EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(ValueOf("k"), 547.1997L, 1e-4);
+  EXPECT_NEAR(ValueOf("c"), 1.757358L, 1e-7);
+  EXPECT_NEAR(ValueOf("rho"), 1022.979L, 1e-4);
+  EXPECT_NEAR(ValueOf("h"), 6.3727006L, 1e-7);
+  EXPECT_NEAR(ValueOf("M"), 63.546L, 1e-12);
+  EXPECT_NEAR(ValueOf("c2"), 0.38912695L, 1e-8);
+  EXPECT_TRUE(WarningsList().Lines.empty());
+
+  {
+    SolveText("c2 = SpecHeat(S$, T=295)\rS$ = 'Copper_OFHC'");
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EquationRecHndl e = PropertyEquation();
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(ValueOf("c2"), 0.38912695L, 1e-8);
+    PropertyObject* copper = e->FirstPropFunc;
+    CurrentBlock = MainBlock;
+    EvaluateEquation(e, 0);
+    EXPECT_EQ(e->FirstPropFunc, copper);
+    // Another table's name: the call site gets that substance's object.
+    Var("S$")->Value = InternString(" aluminum");
+    Var("c2")->Value = 0;
+    const Extended r = EvaluateEquation(e, 0);
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_NEAR(-r, 0.8797303L + (0.8969045L - 0.8797303L) * 20 / 23.15L, 1e-7);
+  }
+  // A call the table cannot answer is refused when compiled.
+  SolveText("rho = Density(Aluminum, T=300)");
+  EXPECT_EQ(GetMessageText(ErrorNo), "Data for Density do not exist for Aluminum.");
+  IncompressibleFluidNames = keptNames;
+  IncompressibleCategories = keptCategories;
+}
 
 TEST_F(PropertyModelTest, SteamAndWaterInAModel) {
   SolveText(

@@ -224,6 +224,31 @@ std::vector<std::string> LookupLktSeeds() {
   return {bytes};
 }
 
+std::vector<std::string> SolidLiquidSeeds() {
+  const std::string file = ScratchFile("solid.LKT");
+  std::string bytes;
+  const Extended empty = NotSetValue;
+  const std::vector<std::pair<const char*, std::vector<Extended>>> columns = {
+      {"T\r[K]", {100, 200, 300, 400}},       {"c", {0.4, empty, 0.5, 0.55}},   {"k", {empty, 90, 80, empty}},
+      {"rho", {7900, 7890, 7880, 7870}},      {"mu", {1e-3, 2e-3, 3e-3, 4e-3}}, {"u", {-40, 0, 45, 95}},
+      {"s", {-0.2, 0, 0.15, 0.3}},            {"alpha", {1e-5, 1.2e-5, empty, 1.4e-5}},
+      {"CONSTANTS", {55.8, 1811, 0, 247.3}}};
+  if (MultipleTableSetup(TableKindLookup, "Solid", 4, static_cast<Integer>(columns.size()))) {
+    TDataLink* link = TableStores[TableKindLookup]->FirstDataLink;
+    for (const auto& [title, data] : columns) {
+      link->Title = title;
+      for (std::size_t r = 0; r < data.size(); ++r) link->Data[r] = data[r];
+      link = link->Next;
+    }
+    if (SaveLookupFile(file, TableKindLookup, false, false, false, false, false)) bytes = FileBytes(file);
+  }
+  CloseAllTableStores();
+  ClearErrorState();
+  const std::string shipped = "data/USERLIB/ZOV_System/Incompressible/";
+  return {bytes, FileBytes(SourcePath(shipped + "METALS/Copper_OFHC.LKT")),
+          FileBytes(SourcePath(shipped + "AQUEOUS SOLUTIONS/Seawater_35.LKT"))};
+}
+
 std::vector<std::string> FormatSeeds() {
   return {"SKIP=1\r\n1-5\tF2\tA\r\nREADHEADER\r\n", "SKIPLINES=2\r\nSEPARATOR=;\r\nREADUNITS\r\nALLOWSTRINGS\r\n",
           "FIXLINEENDS\r\n1-10 F3 Pressure [kPa]\r\n11-20 E4 Temperature [C]\r\n"};

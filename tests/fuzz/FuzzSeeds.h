@@ -25,6 +25,9 @@ std::vector<std::string> DistributableSeeds();
 std::vector<std::string> LookupTextSeeds();
 std::vector<std::string> LookupCsvSeeds();
 std::vector<std::string> LookupLktSeeds();
+// Table files of incompressible solids and liquids: a small one written here
+// with an empty cell and a constants column, and two shipped ones.
+std::vector<std::string> SolidLiquidSeeds();
 std::vector<std::string> FormatSeeds();
 std::vector<std::string> StoredTableSeeds();
 std::vector<std::string> QxvSeeds();

@@ -18,6 +18,8 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/UnitConversion.h"
+#include "core/Warnings.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
 #include "documents/CompressedDocument.h"
@@ -39,7 +41,11 @@
 #include "frontend/libraries/SolidLiquidText.h"
 #include "fuzz/FuzzCore.h"
 #include "fuzz/FuzzSeeds.h"
+#include "frontend/libraries/LibraryScan.h"
 #include "properties/classic/JANAFFile.h"
+#include "properties/framework/PropertyFactory.h"
+#include "properties/solids/SolidLiquid.h"
+#include "solver/PropertyCallCodes.h"
 #include "properties/classic/NASADatConverter.h"
 #include "properties/framework/Janaf.h"
 #include "properties/refrigerants/MartinHouConverter.h"
@@ -278,6 +284,73 @@ Result LookupTarget(const std::string& bytes, const char* name) {
   CloseAllTableStores();
   ClearErrorState();
   return r.What != Outcome::Accepted ? r : t;
+}
+
+// A table file in the incompressible folder, asked for every kind of
+// property the substance object computes: a value is finite or an error says
+// why there is none.
+Result SolidLiquidTarget(const std::string& bytes) {
+  static const std::string folder = [] {
+    const std::string f = ScratchProgramFolder() + "/USERLIB/ZOV_System/Incompressible/METALS";
+    std::error_code ec;
+    std::filesystem::create_directories(f, ec);
+    InstallPropertyCallHandlers();
+    return f;
+  }();
+  WriteScratch(folder + "/Fuzzed.LKT", bytes);
+  ClearErrorState();
+  DisposeLookupFiles(false);
+  WarningsList().SetupForWarnings();
+  LoadIncompressibleTables();
+  const UnitInfoRec heldUnits = ActiveUnitInfo;
+  ActiveUnitInfo = UnitInfoRec{};
+  ActiveUnitInfo.TUnits = TUnitType::KR;
+  PropertyObject* o = nullptr;
+  CreatePropertyObject(SolidLiquidSubstanceNo, o);
+  if (o == nullptr) return Refused("no object");
+  for (std::size_t i = 0; i < IncompressibleFluidNames.size(); ++i)
+    if (IncompressibleFluidNames[i] == "Fuzzed") o->ExternalStrNo = static_cast<Integer>(i) + 1;
+
+  using Op = Extended (PropertyObject::*)(const PropInfoItems&);
+  static const Op ops[] = {&PropertyObject::SpecHeat,      &PropertyObject::Conductivity, &PropertyObject::Volume,
+                           &PropertyObject::Viscosity,     &PropertyObject::IntEnergy,    &PropertyObject::Entropy,
+                           &PropertyObject::Prandtl,       &PropertyObject::VolExpCoef,   &PropertyObject::P_sat,
+                           &PropertyObject::YoungsModulus, &PropertyObject::Phase,        &PropertyObject::FreezingPt};
+  Result r = Accepted();
+  std::string refusal;
+  auto check = [&](Extended value, Extended T) {
+    if (ErrorNo == 0) {
+      if (!Finite(value) && r.What == Outcome::Accepted)
+        r = NonFinite(Named("a property at T = " + std::to_string(double(T)), value));
+    } else if (ErrorNo != 833 && ErrorNo != 834 && refusal.empty()) {
+      // A missing column or constant is an answer; anything else refuses the file.
+      refusal = "error " + std::to_string(ErrorNo) + ": " + GetMessageText(ErrorNo).substr(0, 160);
+    }
+    ClearErrorState();
+  };
+  for (Extended T : {Extended(0.5), Extended(150), Extended(300), Extended(1e6)}) {
+    for (Op op : ops) {
+      const bool constant = op == &PropertyObject::Phase || op == &PropertyObject::FreezingPt;
+      o->NIndVar = constant ? 0 : 1;
+      o->VarType[1] = 1;
+      PropInfoItems v;
+      v[1] = T;
+      PropertyUnitConversionOn = true;
+      check((o->*op)(v), T);
+    }
+    o->NIndVar = 2;
+    o->VarType[1] = 1;
+    o->VarType[2] = 2;
+    PropInfoItems tp;
+    tp[1] = T;
+    tp[2] = 100;
+    check(o->Enthalpy(tp), T);
+  }
+  if (r.What == Outcome::Accepted && !refusal.empty()) r = Refused(refusal);
+  o->Done();
+  ActiveUnitInfo = heldUnits;
+  DisposeLookupFiles(false);
+  return r;
 }
 
 Result FormatTarget(const std::string& bytes) {
@@ -526,6 +599,8 @@ const std::vector<Target>& Targets() {
          [](const std::string& b) { return LookupTarget(b, "L.CSV"); }});
     add({"lookup-lkt", "every numeric cell finite", LookupLktSeeds,
          [](const std::string& b) { return LookupTarget(b, "L.LKT"); }});
+    add({"solid-liquid", "every property of the substance finite or refused with a message", SolidLiquidSeeds,
+         SolidLiquidTarget});
     add({"lookup-format", "-", FormatSeeds, FormatTarget,
          {"SkipLines=", "FixLineEnds", "AllowStrings", "Separator=", "ReadHeader", "ReadUnits", "Column", ";"}});
     add({"stored-table", "-", StoredTableSeeds, StoredTableTarget});
