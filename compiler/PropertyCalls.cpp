@@ -156,7 +156,9 @@ Boolean CompilePropertyCall(Integer& namePos, TNameContext& ctx) {
 
   Integer externalStrNo = 0;
   std::string substanceArgText;
-  const Integer substanceNo = ResolveSubstanceArgument(namePos + 1, f, externalStrNo, substanceArgText, ctx);
+  Boolean withoutInputs = false;
+  const Integer substanceNo =
+      ResolveSubstanceArgument(namePos + 1, f, externalStrNo, substanceArgText, ctx, &withoutInputs);
   if (ErrorNo != 0 || substanceNo < 0) {
     namePos = entry - 1;
     return true;
@@ -196,9 +198,7 @@ Boolean CompilePropertyCall(Integer& namePos, TNameContext& ctx) {
   }
   LastPropertyObject = created;
 
-  if (fn.InputCode != 0) {
-    // Error 27 stands also for a function of one fixed input called without
-    // it: wrapping the substance alone would leave the text unbalanced.
+  if (!withoutInputs) {
     ParseIndicators(namePos + 1, substanceNo, substanceArgText, ctx);
   } else {
     InsertText(t, entry + 1, "(" + substanceArgText + ")");
@@ -223,7 +223,7 @@ Boolean CompilePropertyCall(Integer& namePos, TNameContext& ctx) {
 }
 
 Integer ResolveSubstanceArgument(Integer start, Integer functionNo, Integer& externalStrNo,
-                                 std::string& substanceArgText, TNameContext& ctx) {
+                                 std::string& substanceArgText, TNameContext& ctx, Boolean* withoutInputs) {
   std::string& t = *ctx.Text;
   const Integer inputCode = PropertyFunctions[functionNo]->InputCode;
   const Integer a = std::abs(inputCode);
@@ -344,7 +344,14 @@ Integer ResolveSubstanceArgument(Integer start, Integer functionNo, Integer& ext
   // inputs also loses its "(" (the caller puts the argument back in
   // parentheses).
   const Integer after = argEnd < TextLength(t) ? 1 : 0;
-  if (a == 0 && start > 1 && t[start - 2] == '(')
+  // A solid or liquid of a table file answers FreezingPt(Aluminum) and
+  // Phase$(Aluminum) from its constants: a function whose inputs may be left
+  // out is then rewritten as one that takes none. (Other substances need
+  // their inputs: for them the call stays an error.)
+  const Boolean noInputs =
+      a == 0 || (inputCode < 0 && result == TableSubstanceNo && after == 1 && t[argEnd] == ')');
+  if (withoutInputs) *withoutInputs = noInputs;
+  if (noInputs && start > 1 && t[start - 2] == '(')
     EraseText(t, start - 1, argLength + after + 1);
   else
     EraseText(t, start, argLength + after);

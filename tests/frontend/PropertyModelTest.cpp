@@ -277,8 +277,15 @@ TEST_F(PropertyModelTest, SolidsAndLiquidsOfTheShippedTables) {
       "h = Enthalpy(EG_Water_50, T=300, P=200)\r"
       "M = MolarMass(Copper_OFHC)\r"
       "c2 = SpecHeat(S$, T=295)\r"
-      "S$ = 'Copper_OFHC'");
+      "S$ = 'Copper_OFHC'\r"
+      // Functions whose inputs may be left out, written without them.
+      "T_f = FreezingPt(Aluminum)\r"
+      "P$ = Phase$(Aluminum)\r"
+      "Q$ = Phase$('Therminol_66')");
   EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_NEAR(ValueOf("T_f"), 933.61L, 1e-9);
+  EXPECT_EQ(PooledString(static_cast<Integer>(ValueOf("P$"))), "incompressible solid");
+  EXPECT_EQ(PooledString(static_cast<Integer>(ValueOf("Q$"))), "incompressible liquid");
   EXPECT_NEAR(ValueOf("k"), 547.1997L, 1e-4);
   EXPECT_NEAR(ValueOf("c"), 1.757358L, 1e-7);
   EXPECT_NEAR(ValueOf("rho"), 1022.979L, 1e-4);
