@@ -204,15 +204,24 @@ Boolean CurveReadsTable(const PlotInfoRec& c, const TTableStore& store, const Mu
   return false;
 }
 
+std::vector<Integer> NewPositionsOf(const std::vector<TDataLink*>& oldOrder) {
+  std::vector<Integer> positions;
+  for (const TDataLink* l : oldOrder) positions.push_back(l->Column);
+  return positions;
+}
+
+}  // namespace
+
 // Lookup and Arrays curves name their columns by position (Arrays curves
-// also by title, which a move keeps): each position moves with its column.
-void RemapCurveColumns(const TTableStore& store, const std::vector<TDataLink*>& oldOrder) {
+// also by title, which a move keeps): each position follows its column; a
+// curve on a removed column keeps its points and is no longer refreshed.
+void RemapCurveColumns(const TTableStore& store, const std::vector<Integer>& newPositions) {
   if (store.TN != TableKindLookup && store.TN != TableKindArrays) return;
   const MultipleTableRec* table = store.Table(store.MultipleTableID);
   if (!table) return;
   auto newPosition = [&](SmallInt old) -> SmallInt {
-    if (old < 1 || static_cast<std::size_t>(old) > oldOrder.size()) return old;
-    return static_cast<SmallInt>(oldOrder[static_cast<std::size_t>(old - 1)]->Column);
+    if (old < 1 || static_cast<std::size_t>(old) > newPositions.size()) return old;
+    return static_cast<SmallInt>(newPositions[static_cast<std::size_t>(old - 1)]);
   };
   std::vector<const PlotInfoRec*> done;
   auto remapChain = [&](PlotInfoRec* first) {
@@ -227,7 +236,12 @@ void RemapCurveColumns(const TTableStore& store, const std::vector<TDataLink*>& 
   remapChain(PlotWork.PlotWInfo.FirstPlotInfo);
 }
 
-}  // namespace
+std::vector<Integer> ShiftedColumnPositions(Integer columns, Integer after, Integer count) {
+  std::vector<Integer> positions;
+  for (Integer i = 1; i <= columns; ++i)
+    positions.push_back(i <= after ? i : count < 0 && i <= after - count ? 0 : i + count);
+  return positions;
+}
 
 void Reorder(TTableStore& store, Integer col, Integer newPos) {
   std::vector<TDataLink*> oldOrder;
@@ -260,7 +274,7 @@ void Reorder(TTableStore& store, Integer col, Integer newPos) {
       if (VariableHndl v = BlockVariableAt(MainBlock, k); v && v->ColNo < 0 && -v->ColNo <= TableCols[store.TN])
         v->ColNo = static_cast<SmallInt>(-v->ColNo);
   }
-  RemapCurveColumns(store, oldOrder);
+  RemapCurveColumns(store, NewPositionsOf(oldOrder));
   MarkTablesChanged();
   if (store.TN == TableKindParametric || store.TN == TableKindLookup) ReleaseTableEquationTexts(store.TN);
   store.MultipleTableRefresh();
@@ -289,7 +303,7 @@ void SortArraysColumns(TTableStore& store) {
   for (std::size_t i = 0; i < links.size(); ++i) links[i]->Next = i + 1 < links.size() ? links[i + 1] : nullptr;
   store.FirstDataLink = links.front();
   Renumber(store);
-  RemapCurveColumns(store, oldOrder);
+  RemapCurveColumns(store, NewPositionsOf(oldOrder));
   if (MainBlock) {
     const Integer count = std::min<Integer>(MainBlock->NAlphaVar, static_cast<Integer>(MainBlock->AlphaVar.size()) - 1);
     for (Integer k = 1; k <= count; ++k) {

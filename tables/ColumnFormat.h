@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Settings.h"
 #include "core/Types.h"
@@ -44,6 +45,15 @@ ColumnStatistics ColumnStats(const TTableStore& store, Integer col);
 std::string FormatDialogCaption(Integer kind, const TableSelection& sel, Integer col);
 // Title and units of a Lookup column must stay below 30 characters together.
 Boolean LookupHeaderTooLong(const std::string& title, const std::string& units);
+
+// Curves of Lookup and Arrays tables name their columns by position: after
+// the current table's columns changed places, each curve reading it follows
+// its column (newPositions[i - 1]: the new position of old column i, 0 for a
+// removed column, whose curves keep their points but are no longer refreshed).
+void RemapCurveColumns(const TTableStore& store, const std::vector<Integer>& newPositions);
+// The new positions when count columns are inserted after column after
+// (count < 0: -count columns removed after it) among columns.
+std::vector<Integer> ShiftedColumnPositions(Integer columns, Integer after, Integer count);
 
 // Moves column col to position newPos (1-based) and renumbers; the equations
 // that read this kind's tables give up their kept source texts.

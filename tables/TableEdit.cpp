@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/PostfixCode.h"
+#include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
 
 namespace {
@@ -206,6 +207,7 @@ Boolean TTableStore::DeleteColumn(Integer col) {
     link = link->Next;
   }
   if (!link) return false;
+  RemapCurveColumns(*this, ShiftedColumnPositions(ChainCount(FirstDataLink), col - 1, -1));
   (prev ? prev->Next : FirstDataLink) = link->Next;
   link->Next = nullptr;
   // Table integrals of the compiled model must not keep the freed column,
@@ -267,6 +269,9 @@ Boolean TTableStore::InsertLookupColumn(Integer after, Integer count, std::strin
   }
   TDataLink* before = nullptr;
   for (TDataLink* l = FirstDataLink; l && l->Column <= after; l = l->Next) before = l;
+  // Nothing below can fail once columns are removed; an insertion remaps
+  // after its columns were made.
+  if (count < 0) RemapCurveColumns(*this, ShiftedColumnPositions(cols, after, count));
   if (count < 0) {
     TDataLink* first = before ? before->Next : FirstDataLink;
     TDataLink* last = first;
@@ -300,6 +305,7 @@ Boolean TTableStore::InsertLookupColumn(Integer after, Integer count, std::strin
     }
     tail->Next = before ? before->Next : FirstDataLink;
     (before ? before->Next : FirstDataLink) = head;
+    RemapCurveColumns(*this, ShiftedColumnPositions(cols, after, count));
   }
   Renumber(FirstDataLink);
   for (TDataLink* l = FirstDataLink; l; l = l->Next) {

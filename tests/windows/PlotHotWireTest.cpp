@@ -266,3 +266,37 @@ TEST_F(PositionLinkedCurvesTest, MovingAColumnKeepsEachCurveOnItsData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PositionLinkedCurvesTest, InsertedAndDeletedColumnsKeepEachCurveOnItsData) {
+  MultipleTableRec* t = MakeTable(TableKindLookup, "Lookup 1");
+  PlotInfoRec* bc = AddCurve(TableKindLookup, t, 2, 3);
+  PlotInfoRec* ab = AddCurve(TableKindLookup, t, 1, 2);
+  LoadPlotWorkingCopy(1);
+  CheckHotWire(PlotWork, false);
+  const std::vector<Extended> bcY = bc->XYData[1], abX = ab->XYData[0];
+  TTableStore* store = TableStores[TableKindLookup];
+
+  // Two new columns after a: b and c move to 4 and 5.
+  std::string name;
+  ASSERT_TRUE(store->InsertLookupColumn(1, 2, name));
+  EXPECT_EQ(bc->AxisVar[0], 4);
+  EXPECT_EQ(bc->AxisVar[1], 5);
+  EXPECT_EQ(ab->AxisVar[1], 4);
+  CheckHotWire(PlotWork, false);
+  EXPECT_EQ(bc->XYData[1], bcY);
+
+  // Removing the two again, then column a: the curve on a keeps its points.
+  ASSERT_TRUE(store->InsertLookupColumn(1, -2, name));
+  EXPECT_EQ(bc->AxisVar[0], 2);
+  ASSERT_TRUE(store->DeleteColumn(1));
+  EXPECT_EQ(bc->AxisVar[0], 1);
+  EXPECT_EQ(bc->AxisVar[1], 2);
+  EXPECT_EQ(ab->AxisVar[0], 0);
+  CheckHotWire(PlotWork, false);
+  EXPECT_EQ(bc->XYData[1], bcY);
+  EXPECT_EQ(ab->XYData[0], abX);
+}
+
+}  // namespace
