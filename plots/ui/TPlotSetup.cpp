@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -207,19 +209,19 @@ void TPlotSetup::BuildForm() {
     return l;
   };
 
-  label(this, "Tab Name:", 8, 9, 62);
+  label(this, "Tab Name:", 8, 10, 72);
   TitleEdit = new QLineEdit(this);
   TitleEdit->setObjectName("TitleEdit");
   TitleEdit->setMaxLength(80);
-  TitleEdit->setGeometry(72, 8, 160, 22);
-  label(this, "Description:", 244, 9, 74);
+  TitleEdit->setGeometry(82, 8, 154, 22);
+  label(this, "Description:", 244, 10, 82);
   DescriptionEdit = new QLineEdit(this);
   DescriptionEdit->setObjectName("DescriptionEdit");
   DescriptionEdit->setMaxLength(255);
-  DescriptionEdit->setGeometry(320, 8, 258, 22);
+  DescriptionEdit->setGeometry(328, 8, 250, 22);
   doPrintCB = new QCheckBox("Print Description with plot", this);
   doPrintCB->setObjectName("doPrintCB");
-  doPrintCB->setGeometry(320, 32, 258, 18);
+  doPrintCB->setGeometry(328, 32, 250, 18);
 
   // The two axis groups share one layout.
   auto axisGroup = [&](const QString& caption, int x, QGroupBox*& group, QListWidget*& list, QComboBox*& scale,
@@ -229,29 +231,29 @@ void TPlotSetup::BuildForm() {
     group = new QGroupBox(caption, this);
     group->setGeometry(x, 52, 188, 248);
     list = new QListWidget(group);
-    list->setGeometry(8, 18, 172, 92);
+    list->setGeometry(8, 18, 172, 80);
     scale = new QComboBox(group);
-    scale->setGeometry(8, 114, 172, 22);
-    formatLabel = label(group, "Format", 8, 142, 46);
+    scale->setGeometry(8, 102, 172, 22);
+    formatLabel = label(group, "Format", 8, 131, 50);
     styleBox = new TCaptionPanel(group);
-    styleBox->setGeometry(60, 140, 20, 20);
+    styleBox->setGeometry(56, 130, 20, 20);
     digitBox = new TCaptionPanel(group);
-    digitBox->setGeometry(84, 140, 20, 20);
-    minL = label(group, "Minimum", 8, 166);
-    minV = new QLineEdit(group);
-    minV->setGeometry(76, 164, 104, 21);
-    maxL = label(group, "Maximum", 8, 189);
-    maxV = new QLineEdit(group);
-    maxV->setGeometry(76, 187, 104, 21);
-    intL = label(group, "Interval", 8, 212, 68);
-    intV = new QLineEdit(group);
-    intV->setGeometry(76, 210, 104, 21);
-    linear = new QRadioButton("Linear", group);
-    linear->setGeometry(8, 228, 58, 18);
-    log = new QRadioButton("Log", group);
-    log->setGeometry(66, 228, 44, 18);
+    digitBox->setGeometry(78, 130, 20, 20);
     grid = new QCheckBox("Grid lines", group);
-    grid->setGeometry(108, 228, 78, 18);
+    grid->setGeometry(104, 131, 82, 18);
+    minL = label(group, "Minimum", 8, 156, 72);
+    minV = new QLineEdit(group);
+    minV->setGeometry(82, 154, 98, 21);
+    maxL = label(group, "Maximum", 8, 179, 72);
+    maxV = new QLineEdit(group);
+    maxV->setGeometry(82, 177, 98, 21);
+    intL = label(group, "Interval", 8, 202, 74);
+    intV = new QLineEdit(group);
+    intV->setGeometry(82, 200, 98, 21);
+    linear = new QRadioButton("Linear", group);
+    linear->setGeometry(8, 225, 72, 18);
+    log = new QRadioButton("Log", group);
+    log->setGeometry(84, 225, 60, 18);
   };
   axisGroup("X-Axis", 6, GroupBox1, ListBoxX, XScaleBox, XFormatLabel, XStylebox, XDigitBox, MinXV, MaxXV,
             IntervalVX, MinXLabel, MaxXLabel, IntervalXLabel, LinearX, LogX, GridX);
@@ -280,7 +282,7 @@ void TPlotSetup::BuildForm() {
   SpinSegments->setRange(2, 36);
   SpinSegments->setSingleStep(2);
   SpinSegments->setValue(12);
-  SpinSegments->setGeometry(76, 210, 60, 21);
+  SpinSegments->setGeometry(82, 200, 60, 21);
 
   TableBox = new QGroupBox("Table", this);
   TableBox->setGeometry(394, 52, 186, 110);
@@ -336,26 +338,26 @@ void TPlotSetup::BuildForm() {
   OrientationBoxX->setToolTip("Orientation");
   AxisLabelsBoxX->hide();
 
-  LineLabel = label(this, "Line", 8, 312, 30);
+  LineLabel = label(this, "Line", 8, 312, 32);
   LineBox = new TSampleBox(this, TSampleBox::LineKind);
   LineBox->setObjectName("LineBox");
   for (const char* name : LineNames) LineBox->addItem(name);
-  LineBox->setGeometry(38, 308, 112, 24);
-  SymbolLabel = label(this, "Symbol", 158, 312, 62);
+  LineBox->setGeometry(40, 308, 96, 24);
+  SymbolLabel = label(this, "Symbol", 140, 312, 58);
   SymbolBox = new TSampleBox(this, TSampleBox::SymbolKind);
   SymbolBox->setObjectName("SymbolBox");
   for (int i = 0; i <= 21; ++i) SymbolBox->addItem(QString::number(i));
-  SymbolBox->setGeometry(220, 308, 72, 24);
+  SymbolBox->setGeometry(198, 308, 68, 24);
   BarBox = new TSampleBox(this, TSampleBox::BarKind);
   BarBox->setObjectName("BarBox");
   for (int i = 0; i <= 5; ++i) BarBox->addItem(QString::number(i));
-  BarBox->setGeometry(220, 308, 72, 24);
+  BarBox->setGeometry(198, 308, 68, 24);
   BarBox->hide();
-  label(this, "Color", 300, 312, 36);
+  label(this, "Color", 272, 312, 40);
   ColorBox = new TSampleBox(this, TSampleBox::ColorKind);
   ColorBox->setObjectName("ColorBox");
   for (int i = 0; i <= 15; ++i) ColorBox->addItem(QString::number(i));
-  ColorBox->setGeometry(336, 308, 52, 24);
+  ColorBox->setGeometry(312, 308, 76, 24);
 
   OKBtn = new QPushButton("OK", this);
   OKBtn->setObjectName("OKBtn");
@@ -1230,8 +1232,19 @@ void TPlotSetup::ShowPlotAfterOk() {
   // The stored plot names the tab; a store takes the tab's text back.
   if (auto* tabs = plotForm->findChild<QTabBar*>("PlotTabControl"))
     tabs->setTabText(static_cast<int>(n - 1), Q(State.MPRPtr->UserCaption.str()));
+  const Boolean wasShown = plotForm->IsVisible;
   CurrentPlotNo = n;
   plotForm->SelectTab(n - 1);
+  // A window opened for its first plot is made large enough to show it.
+  if (!wasShown)
+    if (QMdiSubWindow* sub = plotForm->SubWindow())
+      if (const QWidget* view = plotForm->findChild<QWidget*>("PlotView")) {
+        const QSize frame = sub->size() - plotForm->size();
+        QSize want = view->size() + frame + QSize(4, 4);
+        if (const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr)
+          want = want.boundedTo(area->size() - QSize(sub->x(), sub->y()));
+        sub->resize(want.expandedTo(sub->size()));
+      }
   if (TWindowHost* host = WindowHost()) host->ShowChildOnTop(plotForm);
   else plotForm->Show();
   plotForm->MPRFreshen(n);
