@@ -1272,6 +1272,9 @@ void TPlotSetup::reject() {
 
 Boolean RunPlotSetup(QWidget* parent, Boolean isBarPlot, Boolean isOverlay, Boolean isPolarPlot) {
   TPlotSetup dialog(parent, isBarPlot, isOverlay, isPolarPlot);
-  return ModalDialogs().Execute(dialog) == QDialog::Accepted;
+  if (ModalDialogs().Execute(dialog) == QDialog::Accepted) return true;
+  // However the dialog ended, a new plot without curves goes again.
+  dialog.reject();
+  return false;
 }
 

@@ -2,7 +2,9 @@
 // how its lists react, Cancel, and OK making curves that follow their table.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include "analysis/ui/TSolveTableDlg.h"
 #include "compiler/CompilerState.h"
 #include "core/ModelLifecycle.h"
+#include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
@@ -242,6 +245,49 @@ TEST_F(PlotSetupTest, OkMakesOneCurvePerYColumnAndAnOverlayProposesTheNextSymbol
   EXPECT_EQ(curves, 3);
 }
 
+// Overlay Plot: refused while a calculation runs, not built over a 3-D plot,
+// and offered as "Overlay X-Y plot" over a contour plot.
+TEST_F(PlotSetupTest, OverlayIsRefusedWhileBusyAndOverA3DPlotAndOfferedOverAContour) {
+  MakeTable("y = x^2", {"x", "y"}, 5, Square);
+  TPlotForm* form = PlotForm();
+  auto* curve = new PlotInfoRec;
+  curve->PlotType = Plot3D;
+  MultiplePlotRec* plot = form->CreateMPRPtr();
+  plot->AppendCurve(curve);
+  form->RebuildTabs(1);
+
+  CalculationInProgress = true;
+  ClearErrorState();
+  main->OverlayPlot1Click();
+  EXPECT_EQ(ErrorNo, 58);
+  CalculationInProgress = false;
+  ClearErrorState();
+  ui.texts.clear();
+  main->OverlayPlot1Click();  // no dialog is expected
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Overlay X-Y-Z plot is not available yet.");
+
+  curve->PlotType = ContourPlot;
+  main->Plot1Click();
+  QAction* overlay = main->Action("OverlayPlot1");
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_NE(overlay->menu(), nullptr);
+  QAction* xy = overlay->menu()->actions().value(0);
+  ASSERT_NE(xy, nullptr);
+  EXPECT_EQ(xy->text().toStdString(), "Overlay X-Y plot");
+  dialogs.Expect("PlotSetup", [](QDialog& d) {
+    auto& dlg = static_cast<TPlotSetup&>(d);
+    EXPECT_FALSE(dlg.State.isNewPlot);
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Setup Overlay on Plot 1");
+    dlg.reject();
+    return dlg.result();
+  });
+  xy->trigger();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(PlotList.size(), 1u);  // an overlay's Cancel keeps the plot
+}
+
 // A bad entry keeps the dialog open with the field selected and makes nothing.
 TEST_F(PlotSetupTest, ABadEntryKeepsTheDialogOpenWithTheFieldSelected) {
   MakeTable("y = x^2", {"x", "y"}, 5, Square);
@@ -271,6 +317,7 @@ TEST_F(PlotSetupTest, ABadEntryKeepsTheDialogOpenWithTheFieldSelected) {
       ASSERT_FALSE(ui.texts.empty());
       EXPECT_EQ(ui.texts.back(), c.message);
       EXPECT_EQ(dlg.focusWidget() ? dlg.focusWidget()->objectName().toStdString() : "", c.field);
+      if (auto* edit = qobject_cast<QLineEdit*>(dlg.focusWidget())) EXPECT_EQ(edit->selectedText(), edit->text());
       EXPECT_EQ(PlotList.size(), 1u);
       EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo, nullptr);
       dlg.reject();
