@@ -1273,7 +1273,7 @@ void TPlotSetup::reject() {
 Boolean RunPlotSetup(QWidget* parent, Boolean isBarPlot, Boolean isOverlay, Boolean isPolarPlot) {
   TPlotSetup dialog(parent, isBarPlot, isOverlay, isPolarPlot);
   if (ModalDialogs().Execute(dialog) == QDialog::Accepted) return true;
-  // However the dialog ended, a new plot without curves goes again.
+  // However the dialog ended without OK, its new plot goes again.
   dialog.reject();
   return false;
 }

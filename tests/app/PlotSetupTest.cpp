@@ -150,7 +150,26 @@ TEST_F(PlotSetupTest, YColumnsAddAutoColourThenAutoSymbolAndArraysOfferIndices) 
   MultipleTableRec* arrays = MultipleTableSetup(TableKindArrays, "Arrays", 3, 2);
   ASSERT_NE(arrays, nullptr);
   main->SyncTableWindows(TableKindArrays, false);
+  // A second Parametric table of two rows, current when the dialog opens.
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 2", 2, 1), nullptr);
+  main->SyncTableWindows(TableKindParametric, false);
+  TTableStore* store = TableStores[TableKindParametric];
   Run("XYPlot1", [&](TPlotSetup& dlg) {
+    // The tab choice switches the table window's tab and the columns.
+    ASSERT_EQ(dlg.TableIDBox->count(), 2);
+    EXPECT_EQ(dlg.TableIDBox->currentIndex(), 1);
+    EXPECT_EQ(dlg.ListBoxY->count(), 1);
+    EXPECT_EQ(dlg.ColorBox->count(), 16);
+    dlg.ListBoxY->item(0)->setSelected(true);  // the first Y column: colour "Auto"
+    EXPECT_EQ(dlg.ColorBox->count(), 17);
+    EXPECT_EQ(dlg.ColorBox->currentText().toStdString(), "Auto");
+    dlg.TableIDBox->setCurrentIndex(0);
+    EXPECT_EQ(store->MultipleTableID, 1);
+    EXPECT_EQ(dlg.ListBoxY->count(), 3);
+    EXPECT_TRUE(dlg.ListBoxY->selectedItems().isEmpty());
+    EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    EXPECT_EQ(dlg.SpinLast->value(), 5);
+    // Symbol 5 is held while the symbol list offers "Auto".
     dlg.SymbolBox->setCurrentIndex(5);
     SelectY(dlg, 1);
     EXPECT_TRUE(dlg.OKBtn->isEnabled());
