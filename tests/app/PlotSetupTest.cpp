@@ -307,6 +307,35 @@ TEST_F(PlotSetupTest, OverlayIsRefusedWhileBusyAndOverA3DPlotAndOfferedOverACont
   EXPECT_EQ(PlotList.size(), 1u);  // an overlay's Cancel keeps the plot
 }
 
+// Arrays counted from 0: the run boxes show indices 0..n - 1 and the curve
+// reads rows 1..n.
+TEST_F(PlotSetupTest, ArraysCountedFromZeroShowIndicesAndReadEveryRow) {
+  MakeTable("y = x^2", {"x", "y"}, 5, Square);
+  const Integer heldBase = ArrayIndexBase;
+  ArrayIndexBase = 0;
+  ASSERT_NE(MultipleTableSetup(TableKindArrays, "Arrays", 3, 2), nullptr);
+  TTableStore* arrays = TableStores[TableKindArrays];
+  for (Integer r = 1; r <= 3; ++r) {
+    arrays->SetmyCell(arrays->MultipleTableID, 0, r, r, 1, 1);
+    arrays->SetmyCell(arrays->MultipleTableID, 0, 10 * r, r, 2, 1);
+  }
+  main->SyncTableWindows(TableKindArrays, false);
+  Run("XYPlot1", [&](TPlotSetup& dlg) {
+    dlg.WhichTableBox->setCurrentIndex(dlg.WhichTableBox->findData(int(TableKindArrays)));
+    EXPECT_EQ(dlg.SpinFirst->value(), 0);
+    EXPECT_EQ(dlg.SpinLast->value(), 2);
+    SelectY(dlg, 1);
+    dlg.OKBtnClick();
+  });
+  ArrayIndexBase = heldBase;
+  ASSERT_EQ(PlotList.size(), 1u);
+  const PlotInfoRec* curve = PlotList[0]->PlotWInfo.FirstPlotInfo;
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(curve->FirstRun, 1);
+  EXPECT_EQ(curve->LastRun, 3);
+  EXPECT_EQ(curve->XYData[1], (std::vector<Extended>{10, 20, 30}));
+}
+
 // A bad entry keeps the dialog open with the field selected and makes nothing.
 TEST_F(PlotSetupTest, ABadEntryKeepsTheDialogOpenWithTheFieldSelected) {
   MakeTable("y = x^2", {"x", "y"}, 5, Square);
