@@ -40,6 +40,9 @@ class PlotSetupTest : public RunningProgramTest {
     ClosePlotWindow();
     DisposeAllPlotRecords();
     CurrentPlotNo = 0;
+    // The tables would outlive the program otherwise.
+    CloseAllTableStores();
+    for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
     RunningProgramTest::TearDown();
   }
 
