@@ -310,6 +310,32 @@ TEST_F(PlotSetupTest, OverlayIsRefusedWhileBusyAndOverA3DPlotAndOfferedOverACont
   EXPECT_EQ(PlotList.size(), 1u);  // an overlay's Cancel keeps the plot
 }
 
+// Rows 1..5 with row 3 missing in both Y columns: one question, and after
+// its Yes four points per curve, rows 4 and 5 at 3 and 4.
+TEST_F(PlotSetupTest, MissingDataIsAskedAboutOnceAndLeftOut) {
+  TTableStore* store = MakeTable("y = x^2\rz = 2*x", {"x", "y", "z"}, 5, [](Integer c, Integer r) {
+    return r == 3 ? NotSetValue : Extended(c * r);
+  });
+  ASSERT_EQ(store->FirstDataLink->Next->Data[2], NotSetValue);
+  ui.texts.clear();
+  ui.answers.push_back(mrYes);
+  dialogs.Inputs.push_back("y, z");
+  Run("XYPlot1", [&](TPlotSetup& dlg) {
+    SelectY(dlg, 1);
+    SelectY(dlg, 2);
+    dlg.OKBtnClick();
+  });
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0].rfind("Missing data in row 3", 0), 0u) << ui.texts[0];
+  ASSERT_EQ(PlotList.size(), 1u);
+  int curves = 0;
+  for (const PlotInfoRec* c = PlotList[0]->PlotWInfo.FirstPlotInfo; c; c = c->next, ++curves) {
+    ASSERT_EQ(c->NPts, 4);
+    EXPECT_EQ(c->XYData[0], (std::vector<Extended>{0, 1, 3, 4}));
+  }
+  EXPECT_EQ(curves, 2);
+}
+
 // Arrays counted from 0: the run boxes show indices 0..n - 1 and the curve
 // reads rows 1..n.
 TEST_F(PlotSetupTest, ArraysCountedFromZeroShowIndicesAndReadEveryRow) {
