@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compiler/BlockVariables.h"
 #include "core/DisplayNames.h"
@@ -81,6 +83,8 @@ class OkCommand {
   PlotSetupOkResult r_;
   int xe_ = 0;  // the X scale store entry of the chosen scale
   Boolean upperChosen_ = false, rightChosen_ = false;
+  // Axis limits bound to variables, taken into the plot with the curve.
+  std::vector<std::pair<Integer, Integer>> pendingBindings_;
 };
 
 Boolean OkCommand::Fail(PlotSetupField field, const std::string& message, Boolean sound) {
@@ -91,11 +95,20 @@ Boolean OkCommand::Fail(PlotSetupField field, const std::string& message, Boolea
   return false;
 }
 
+// A name a limit may be bound to: a letter first, then letters, digits,
+// "_" and an array index.
+Boolean IsLimitName(const std::string& name) {
+  if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) return false;
+  for (char ch : name) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (u > 127 || !(std::isalnum(u) || ch == '_' || ch == '[' || ch == ']' || ch == ',')) return false;
+  }
+  return true;
+}
+
 int OkCommand::ReadVariable(const Entry& e, Extended& value) {
   const std::string name = TrimText(e.Text).substr(0, 30);
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])) ||
-      static_cast<unsigned char>(name[0]) > 127 || !MainBlock)
-    return 0;
+  if (!IsLimitName(name) || !MainBlock) return 0;
   BlockRec* const held = CurrentBlock;
   CurrentBlock = MainBlock;
   Integer varNo = FindVariable(name);
@@ -115,7 +128,7 @@ int OkCommand::ReadVariable(const Entry& e, Extended& value) {
   }
   const Boolean second = e.Axis == 0 ? upperChosen_ : rightChosen_;
   const Integer slot = (e.Axis == 0 ? (second ? 1 : 4) : (second ? 10 : 7)) + e.What;
-  for (PlotWInfoRec* w : PlotSettings(plot_)) w->MinMaxVarNo[slot - 1] = static_cast<SmallInt>(varNo);
+  pendingBindings_.push_back({slot, varNo});
   if (v->Value == NotSetValue) v->Value = -9999;
   // A variable not yet given a value draws its axis from a small positive
   // number, so that a log axis works too.
@@ -455,6 +468,7 @@ PlotSetupOkResult OkCommand::Run() {
     }
     if (!x.IsText && s_.isNewPlot) a_.GridLines[0] = c_.GridX;
     if (!s_.HasY2Scale) a_.GridLines[1] = c_.GridY;
+    pendingBindings_.clear();
     if (!CurveLimits(isFirstSelected)) return r_;
     Placement();
     a_.DoUncertainty[0] = a_.DoUncertainty[1] = c_.ErrorBars;
@@ -463,6 +477,9 @@ PlotSetupOkResult OkCommand::Run() {
       r_.Done = false;
       return r_;
     }
+    for (const auto& [slot, varNo] : pendingBindings_)
+      for (PlotWInfoRec* w : PlotSettings(plot_)) w->MinMaxVarNo[slot - 1] = static_cast<SmallInt>(varNo);
+    pendingBindings_.clear();
     Record(newPlotFirst);
     ++r_.CurvesMade;
     isFirstSelected = false;

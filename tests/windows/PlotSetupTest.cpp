@@ -387,6 +387,8 @@ TEST_F(PlotSetupTest, BadEntriesStopWithAMessageAndChangeNothing) {
        "A maximum of 32766 plots can be plotted for any single plot line."},
       {"minimum not a number", [](PlotSetupControls& c) { c.MinX = "1..2"; }, PlotSetupField::MinX,
        "Illegal input for X Minimum."},
+      {"no variable name", [](PlotSetupControls& c) { c.MinX = "a+b"; }, PlotSetupField::MinX,
+       "Illegal input for X Minimum."},
       {"empty minimum", [](PlotSetupControls& c) { c.MinY = ""; }, PlotSetupField::MinY,
        "Illegal input for Y Minimum."},
       {"maximum not above minimum", [](PlotSetupControls& c) { c.MaxX = "0"; }, PlotSetupField::MaxX,
@@ -414,6 +416,7 @@ TEST_F(PlotSetupTest, BadEntriesStopWithAMessageAndChangeNothing) {
     EXPECT_EQ(s.MPRPtr->CurveCount(), 0) << k.what;
     EXPECT_TRUE(s.MPRPtr->PlotTextList.empty()) << k.what;
     EXPECT_TRUE(lines.empty()) << k.what;
+    EXPECT_TRUE(questions.empty()) << k.what;
     DisposeAllPlotRecords();
     ClearPlotWorkingCopy();
     CloseAllTableStores();
@@ -431,6 +434,13 @@ TEST_F(PlotSetupTest, ALimitNamingAnUnknownVariableAllocatesIt) {
   EXPECT_EQ(BlockVariableAt(MainBlock, varNo)->Value, -9999);
   EXPECT_EQ(s.MPRPtr->PlotWInfo.MinMaxVarNo[3], varNo);  // the lower X minimum
   EXPECT_EQ(s.MPRPtr->PlotWInfo.FirstPlotInfo->MinV[0], 0.01L);
+  // No: the entry is read as a number, which it is not.
+  // A later entry that fails leaves the plot's axes unbound.
+  NewPlotOfTable1();
+  c.MinY = "ylo";
+  c.IntervalY = "0";
+  EXPECT_FALSE(PlotSetupOk(s, c, host).Done);
+  for (SmallInt bound : s.MPRPtr->PlotWInfo.MinMaxVarNo) EXPECT_EQ(bound, 0);
   // No: the entry is read as a number, which it is not.
   host.AskAllocateVariable = [](const std::string&, const std::string&) { return false; };
   NewPlotOfTable1();
