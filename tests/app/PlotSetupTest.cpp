@@ -310,6 +310,29 @@ TEST_F(PlotSetupTest, OverlayIsRefusedWhileBusyAndOverA3DPlotAndOfferedOverACont
   EXPECT_EQ(PlotList.size(), 1u);  // an overlay's Cancel keeps the plot
 }
 
+// Limits proposed from the chosen columns; with Ctrl held a change of
+// column keeps the limits shown.
+TEST_F(PlotSetupTest, HoldingCtrlKeepsTheLimitsShown) {
+  MakeTable("y = x^2\rz = 2*x", {"x", "y", "z"}, 5, [](Integer c, Integer r) { return c * 10 * (r - 1); });
+  Run("XYPlot1", [&](TPlotSetup& dlg) {
+    SelectY(dlg, 1);  // y: 0..80
+    EXPECT_EQ(dlg.MaxYV->text().toStdString(), "80");
+    ui.ctrl = true;
+    SelectY(dlg, 1, false);
+    SelectY(dlg, 2);  // z: 0..120, proposed 0..160
+    dlg.ListBoxX->setCurrentRow(1);
+    EXPECT_EQ(dlg.MaxYV->text().toStdString(), "80");
+    EXPECT_EQ(dlg.MaxXV->text().toStdString(), "4");
+    ui.ctrl = false;
+    SelectY(dlg, 2, false);
+    SelectY(dlg, 2);
+    dlg.ListBoxX->setCurrentRow(2);
+    EXPECT_EQ(dlg.MaxYV->text().toStdString(), "160");
+    EXPECT_EQ(dlg.MaxXV->text().toStdString(), "160");
+    dlg.reject();
+  });
+}
+
 // Rows 1..5 with row 3 missing in both Y columns: one question, and after
 // its Yes four points per curve, rows 4 and 5 at 3 and 4.
 TEST_F(PlotSetupTest, MissingDataIsAskedAboutOnceAndLeftOut) {
