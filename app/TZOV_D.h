@@ -256,6 +256,13 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // For the Plots commands: 2 (current plot 0) without a plot; else the Plot
   // window comes forward and the result is 1.
   Integer SelectPlot(Boolean& is3DPointsPlot);
+  // Plots > New Plot Window > X-Y, Bar and Polar Plot (the New Plot Window
+  // button makes an X-Y plot) and Overlay Plot: the plot set-up dialog.
+  void NewPlotWindow1Click();
+  void XYPlot1Click();
+  void BarPlot1Click();
+  void PolarPlot1Click();
+  void OverlayPlot1Click();
   void ParametricWindowButton1Click();
   void LookupButtonClick();
   void CopyWHeadersClick();

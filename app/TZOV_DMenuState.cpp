@@ -160,11 +160,9 @@ void TZOV_D::UpdatePlotsMenu() {
     if (contour && overlay->menu() == nullptr) {
       auto* choice = new QMenu(this);
       choice->setObjectName("OverlayChoice");
-      // The plot set-up dialogs are not built: both say so.
-      // Overlay X-Y plot is Overlay Plot's own command, refused while busy.
-      choice->addAction("Overlay X-Y plot", this, [] {
-        if (!RefuseWhenBusy()) ReportNotAvailableYet("Overlay X-Y plot");
-      });
+      // Overlay X-Y plot is Overlay Plot's own command (refused while busy);
+      // the contour set-up is not built yet.
+      choice->addAction("Overlay X-Y plot", this, [this] { OverlayPlot1Click(); });
       choice->addAction("Overlay contour", this, [] { ReportNotAvailableYet("Overlay contour"); });
       overlay->setMenu(choice);
     } else if (!contour) {

@@ -1,9 +1,13 @@
 // The main window's commands of the Plot window.
 #include "app/TZOV_D.h"
 
+#include <algorithm>
+
 #include "core/ModelLifecycle.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
+#include "plots/ui/TPlotSetup.h"
+#include "shell/ShellState.h"
 
 void TZOV_D::PlotWindows1Click() {
   TPlotForm* plot = PlotForm();
@@ -48,4 +52,36 @@ void TZOV_D::PlotWindowButtonClick() {
     return;
   }
   ShowChildOnTop(plot);
+}
+
+namespace {
+
+// The set-up dialog; a plot made or grown changes the document.
+void OpenPlotSetup(QWidget* parent, Boolean isBarPlot, Boolean isOverlay, Boolean isPolarPlot) {
+  if (!PlotForm()) return;
+  if (RunPlotSetup(parent, isBarPlot, isOverlay, isPolarPlot)) DocumentUnchanged = false;
+}
+
+}  // namespace
+
+void TZOV_D::NewPlotWindow1Click() { XYPlot1Click(); }
+
+void TZOV_D::XYPlot1Click() { OpenPlotSetup(this, false, false, false); }
+
+void TZOV_D::BarPlot1Click() { OpenPlotSetup(this, true, false, false); }
+
+void TZOV_D::PolarPlot1Click() { OpenPlotSetup(this, false, false, true); }
+
+void TZOV_D::OverlayPlot1Click() {
+  if (RefuseWhenBusy()) return;
+  TPlotForm* plot = PlotForm();
+  if (!plot || PlotList.empty()) return;
+  CurrentPlotNo = std::clamp<Integer>(CurrentPlotNo, 1, static_cast<Integer>(PlotList.size()));
+  const PlotInfoRec* first = PlotList[static_cast<std::size_t>(CurrentPlotNo - 1)]->PlotWInfo.FirstPlotInfo;
+  const Byte kind = first ? first->PlotType : Both;
+  if (kind == Plot3D) {
+    ReportNotAvailableYet("Overlay X-Y-Z plot");
+    return;
+  }
+  OpenPlotSetup(this, false, true, kind == PolarPlot);
 }
