@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCoordinates.h"
+#include "plots/drawing/PlotTexts.h"
 
 std::string FixedVarName(std::string_view name) {
   if (!ActiveFormatInfo.ShowSubscripts) return std::string(name);
@@ -74,7 +75,9 @@ PlotTextRec* AddLegendText(MultiplePlotRec& plot, const PlotInfoRec& c) {
   style.SizeNo = static_cast<SmallInt>(ActiveFormatInfo.AxisSizeNo[1] - 1);
   style.LegendPlotNo = c.PlotNo;
   std::unique_ptr<PlotTextRec> t = MakePlotText(FixedVarName(c.AxisName[1].view()), style);
-  t->theRect.Left = ClampToSmallInt(plot.H0 + 30);
+  // Its sample line and symbol come before the text: they start 30 pixels
+  // inside the plot, not over the Y axis's labels.
+  t->theRect.Left = ClampToSmallInt(plot.H0 + 30 + LegendSampleLength);
   t->theRect.Top = ClampToSmallInt(plot.VMax + 18 * c.PlotNo);
   t->myCopyRect = t->theRect;
   plot.PlotTextList.push_back(std::move(t));

@@ -516,7 +516,7 @@ void DrawPlotTextItem(PlotPass& pass, PlotTextRec& text) {
       if (symbol == 2) symbol = 9;
       if (lineNo == 2) lineNo = 3;
     }
-    sample = RoundOrZero(45 * s1);
+    sample = RoundOrZero(LegendSampleLength * s1);
     const Integer y = (r.Top + r.Bottom) / 2 - 1;
     SetPlotPen(c, pass.Canvas, lineNo, curve->ColorNo);
     if (text.Opaque) {

@@ -11,6 +11,9 @@
 // Draws one text item and updates its rectangle (and, for a variable
 // display, its text).
 void DrawPlotTextItem(PlotPass& pass, PlotTextRec& text);
+// The length in screen pixels of the line and symbol a legend entry draws
+// left of its text.
+constexpr Integer LegendSampleLength = 45;
 
 // Every text of the plot in list order, widening the pass's extent box by
 // each text's rectangle. Animating: texts hidden by MarkIt < 0 stay hidden.

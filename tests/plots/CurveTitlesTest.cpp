@@ -44,7 +44,8 @@ TEST(CurveTitles, LegendEntriesAndArrayIndexLabels) {
   c.MaxV[0] = c.MaxV[1] = 10;
   PlotTextRec* legend = AddLegendText(plot, c);
   EXPECT_EQ(legend->theText.view(), "y");
-  EXPECT_EQ(legend->theRect, (SmallRect{130, 50 + 36, 999, 999}));
+  // The sample line left of the text starts 30 pixels inside the plot.
+  EXPECT_EQ(legend->theRect, (SmallRect{100 + 30 + 45, 50 + 36, 999, 999}));
   EXPECT_EQ(legend->LegendPlotNo, 2);
   EXPECT_TRUE(legend->Opaque);
 
