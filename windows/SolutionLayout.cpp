@@ -523,6 +523,17 @@ std::string EntryName(const VariableRec& v) {
   return name;
 }
 
+// The other half of a complex pair, nullptr for a real variable.
+const VariableRec* ComplexPartner(const BlockRec& blk, const VariableRec& v) {
+  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? BlockVariableAt(blk, v.PVarNo) : nullptr;
+  return partner && partner->InUse != 0 ? partner : nullptr;
+}
+
+// An imaginary part is listed with its real part, not on its own.
+Boolean ListedOnItsOwn(const BlockRec& blk, const VariableRec& v) {
+  return v.EType != imagPart || ComplexPartner(blk, v) == nullptr;
+}
+
 // The entry of a block variable (complex pairs joined); false when the
 // variable is not listed on its own.
 Boolean BuildEntry(const BlockRec& blk, Integer varNo, const VariableRec& v, Integer cs,
@@ -531,8 +542,7 @@ Boolean BuildEntry(const BlockRec& blk, Integer varNo, const VariableRec& v, Int
   e.Name = EntryName(v);
   e.Units = v.isStringVar ? std::string() : v.Units.str();
   e.AutoSet = v.AutoSetUnits;
-  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? BlockVariableAt(blk, v.PVarNo) : nullptr;
-  if (partner && partner->InUse == 0) partner = nullptr;
+  const VariableRec* partner = ComplexPartner(blk, v);
   if (partner) {
     if (v.EType == imagPart) return false;
     if (e.Name.size() > 2) e.Name.resize(e.Name.size() - 2);
@@ -728,9 +738,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
       continue;
     }
     v->SolnRect = TRect{};
-    if (hil == 0) continue;
-    EntryText e;
-    if (!BuildEntry(*blk, varNo, *v, cs, e, true)) continue;
+    if (hil == 0 || !ListedOnItsOwn(*blk, *v)) continue;
     if (rowCounter == C) {
       rowCounter = 0;
       Advance();
@@ -739,6 +747,19 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
       v->Show = static_cast<SmallInt>(-std::abs(v->Show));
       s.LastSelVarNo = varNo;
     }
+    // An entry out of view only takes its place: it is formatted and
+    // measured when a pass shows it, so a long listing costs what the window
+    // shows. Until then its rectangle is empty and cannot be hit. The key
+    // variables (few, their comments wrapped) are always measured.
+    if (!keyMode && !OktoPrint()) {
+      const Integer startCol = rowCounter * S + s.LeftMarginChars;
+      v->SolnRect = EntryRect(startCol, startCol, 0);
+      v->SolnRect.Right = v->SolnRect.Left;
+      ++rowCounter;
+      continue;
+    }
+    EntryText e;
+    BuildEntry(*blk, varNo, *v, cs, e, true);
     Integer style = hil == HiliteBold ? 6 : 1;
     Boolean complexEntry = blk->doComplex && v->EType != realOnly;
     if (MayNotBeEvaluated(v->DebugBlock) && !complexEntry) fc = 6;
