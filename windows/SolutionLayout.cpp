@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "analysis/AnalysisResults.h"
 #include "compiler/CompilerState.h"
@@ -523,6 +524,55 @@ std::string EntryName(const VariableRec& v) {
   return name;
 }
 
+// Value texts of the passes before, by variable. The columns of a listing
+// need the width of every entry, and formatting every value of a long
+// listing on each paint would cost more than drawing what is in view. A text
+// is reused only for the same value, format and number settings; string and
+// time formats are always formatted anew.
+struct NumberSettings {
+  char Decimal = '.', Thousands = ',';
+  Boolean Grouped = false;
+  Integer Digits = 0;
+  friend bool operator==(const NumberSettings&, const NumberSettings&) = default;
+};
+struct ValueTextMemo {
+  Extended Value = 0;
+  DecForm Form;
+  std::string Text;
+};
+struct ValueTextMemos {
+  NumberSettings Settings;
+  std::unordered_map<const VariableRec*, ValueTextMemo> Texts;
+};
+ValueTextMemos ValueTexts;
+
+// Forgets the texts when the number settings changed or when more texts are
+// kept than the model has variables (those of models gone).
+void PrepareValueTexts() {
+  const NumberSettings now{DecimalSeparator, ThousandsSeparator, ActiveFormatInfo.DoThousandsSeparator, AutoDigits};
+  size_t variables = 0;
+  for (const BlockRec* b : BlockList)
+    if (b) variables += size_t(std::max<Integer>(0, b->NVars));
+  if (!(now == ValueTexts.Settings) || ValueTexts.Texts.size() > 2 * variables + 1024) {
+    ValueTexts.Texts.clear();
+    ValueTexts.Settings = now;
+  }
+}
+
+std::string ValueText(const VariableRec& v) {
+  if (v.isStringVar || v.DisplayF.Style == 4 || v.DisplayF.Style == 6 || std::isnan(v.Value))
+    return VariableValueText(v);
+  ValueTextMemo& memo = ValueTexts.Texts[&v];
+  // Equal values of one sign give one text (0 and -0 may differ).
+  if (memo.Text.empty() || !(memo.Value == v.Value) || std::signbit(memo.Value) != std::signbit(v.Value) ||
+      !(memo.Form == v.DisplayF)) {
+    memo.Value = v.Value;
+    memo.Form = v.DisplayF;
+    memo.Text = VariableValueText(v);
+  }
+  return memo.Text;
+}
+
 // The other half of a complex pair, nullptr for a real variable.
 const VariableRec* ComplexPartner(const BlockRec& blk, const VariableRec& v) {
   const VariableRec* partner = blk.doComplex && v.EType != realOnly ? BlockVariableAt(blk, v.PVarNo) : nullptr;
@@ -548,7 +598,7 @@ Boolean BuildEntry(const BlockRec& blk, Integer varNo, const VariableRec& v, Int
     if (e.Name.size() > 2) e.Name.resize(e.Name.size() - 2);
     e.Value = ComplexValueText(&v, partner, cs, e.PolarSignPos);
   } else {
-    e.Value = VariableValueText(v);
+    e.Value = ValueText(v);
   }
   if (withUncertainty) {
     Extended u = 0;
@@ -1283,6 +1333,7 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
   P.c = &canvas;
   P.visible = true;
   Pass = PassInfo();
+  PrepareValueTexts();
   s.InvalidateRequested = false;
   s.TabName = s.SelectedTabText();
   s.doColor = (!s.Printing || ActiveFormatInfo.PrintColor) && !s.ShiftHeld;

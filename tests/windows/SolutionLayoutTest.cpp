@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -709,6 +710,36 @@ TEST_F(SolutionLayoutTest, LongListingMeasuresOnlyTheEntriesInView) {
   pass(0);
   s_.doSelectAll = false;
   for (Integer i = 1; i <= Entries; ++i) ASSERT_LT(MainBlock->Variable[i]->Show, 0) << i;
+}
+
+// The value texts kept from one pass to the next follow every change of the
+// value, its format and the number settings.
+TEST_F(SolutionLayoutTest, EntriesShowTheValueOfEachPass) {
+  ActiveFormatInfo.ShowLocal = false;
+  ActiveFormatInfo.DoThousandsSeparator = false;
+  const char holdDecimal = DecimalSeparator;
+  const Integer holdDigits = AutoDigits;
+  VariableRec* x = Add(MainBlock, "x", 1234.5L);
+  x->DisplayF = DecForm{1, 2};
+  BuildSolutionTabs(s_);
+  const std::pair<std::function<void()>, std::string> steps[] = {
+      {[] {}, " = 1234.50 "},
+      {[&] { x->Value = 2.25L; }, " = 2.25 "},
+      {[&] { x->Value = 0; }, " = 0.00 "},
+      {[&] { x->DisplayF = DecForm{0, 1}; }, " = 0.0E+00 "},
+      {[&] { x->Value = 1234.5L; x->DisplayF = DecForm{1, 1}; }, " = 1234.5 "},
+      {[&] { ActiveFormatInfo.DoThousandsSeparator = true; }, " = 1,234.5 "},
+      {[&] { ActiveFormatInfo.DoThousandsSeparator = false; DecimalSeparator = ','; }, " = 1234,5 "},
+      {[&] { DecimalSeparator = '.'; x->DisplayF = DecForm{3, 0}; AutoDigits = 2; }, " = 1235 "},
+      {[&] { AutoDigits = 6; }, " = 1234.5 "},
+  };
+  for (const auto& [change, text] : steps) {
+    change();
+    Layout(80);
+    EXPECT_NE(canvas_.Find(text), nullptr) << text;
+  }
+  DecimalSeparator = holdDecimal;
+  AutoDigits = holdDigits;
 }
 
 TEST_F(SolutionLayoutTest, UnitProblemLinesWithAChecker) {
