@@ -1327,6 +1327,8 @@ Boolean VarinSolution() {
 
 // ---- the layout pass ---------------------------------------------------------------------------
 
+void ForgetSolutionValueTexts() { ValueTextMemos().Texts.swap(ValueTexts.Texts); }
+
 void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) {
   if (CalculationInProgress || !MainBlock) return;
   P.s = &s;
