@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -314,17 +315,28 @@ bool QtUiHost::CorrectTableReading(const std::string& fileName, int& skipRows, c
                                 makeStrings);
 }
 
-bool QtUiHost::CtrlKeyDown() {
-  return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+namespace {
+
+// Asking the display for the keys is a round trip to the X server: a compile
+// asks once per equation, so an answer younger than a key press takes is
+// used again.
+Qt::KeyboardModifiers ModifierKeys() {
+  static QElapsedTimer age;
+  static Qt::KeyboardModifiers held;
+  if (!age.isValid() || age.elapsed() >= 20) {
+    held = QGuiApplication::queryKeyboardModifiers();
+    age.start();
+  }
+  return held;
 }
 
-bool QtUiHost::ShiftKeyDown() {
-  return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-}
+}  // namespace
 
-bool QtUiHost::AltKeyDown() {
-  return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
-}
+bool QtUiHost::CtrlKeyDown() { return ModifierKeys() & Qt::ControlModifier; }
+
+bool QtUiHost::ShiftKeyDown() { return ModifierKeys() & Qt::ShiftModifier; }
+
+bool QtUiHost::AltKeyDown() { return ModifierKeys() & Qt::AltModifier; }
 
 bool QtUiHost::WarningsWindowHasLines() { return WarningsPending; }
 

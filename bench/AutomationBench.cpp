@@ -90,6 +90,8 @@ long ResidentKb(qint64 pid) {
   return 0;
 }
 
+double Least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -157,16 +159,20 @@ int main(int argc, char** argv) {
     threeIn.Wall.push_back(ms);
     threeIn.Cpu.push_back(cpu);
   }
-  for (int i = 0; i < runs; ++i) {
+  // The fin is solved in process between the program's runs of it, so that
+  // a change in the machine's load falls on both alike.
+  auto finInProcess = [&]() {
     double ms = 0, cpu = 0;
-    if (!SolveInProcess(editor, finText, ms, cpu)) {
+    const bool solved = SolveInProcess(editor, finText, ms, cpu);
+    DisposeAllModelRecords();
+    if (!solved) {
       std::printf("the in-process solve of the fin failed: error %d\n", static_cast<int>(ErrorNo));
-      return 1;
+      return false;
     }
     finIn.Wall.push_back(ms);
     finIn.Cpu.push_back(cpu);
-  }
-  SetEquationEditor(nullptr);
+    return true;
+  };
   DisposeAllModelRecords();
 
   std::string pattern = (std::filesystem::temp_directory_path() / "zov-bench-XXXXXX").string();
@@ -227,6 +233,7 @@ int main(int argc, char** argv) {
     timedRun(three, threeRun);  // the first request pays for the start
     threeRun = {};
     for (int i = 0; i < runs; ++i) {
+      if (!finInProcess()) break;
       timedRun(three, threeRun);
       timedRun(fin, finRun);
     }
@@ -239,13 +246,17 @@ int main(int argc, char** argv) {
   }
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
-  if (!listening || finRun.Wall.empty() || threeRun.Wall.empty()) {
+  SetEquationEditor(nullptr);
+  DisposeAllModelRecords();
+  if (!listening || finRun.Wall.empty() || threeRun.Wall.empty() || finIn.Wall.empty()) {
     std::printf("the program did not answer (%d failed requests)\n", failures);
     return 1;
   }
 
   const double roundTrip = Median(trivial);
-  std::printf("medians of %d runs, program on platform %s; cpu is the program's processor time\n", runs,
+  std::printf("medians of %d runs (the fin in process and by RUN in turn), program on platform %s;\n"
+              "cpu is the program's processor time\n",
+              runs,
               platform.toLocal8Bit().constData());
   std::printf("  zov --send of a request without work    %10.2f ms\n", roundTrip);
   auto report = [&](const char* name, const Timings& in, const Timings& run) {
@@ -257,6 +268,9 @@ int main(int argc, char** argv) {
     std::printf("  RUN beyond the client's round trip      %10.2f ms\n", send - roundTrip);
     std::printf("  ratio RUN / in process                  %10.2f      cpu %10.2f\n", solve > 0 ? send / solve : 0,
                 solveCpu > 0 ? sendCpu / solveCpu : 0);
+    const double leastSolve = Least(in.Wall), leastSend = Least(run.Wall);
+    std::printf("  least in process, RUN, ratio            %10.2f ms %10.2f ms %6.2f\n", leastSolve, leastSend,
+                leastSolve > 0 ? leastSend / leastSolve : 0);
   };
   report("3-equation model", threeIn, threeRun);
   report(("fin of " + std::to_string(finSize) + " equations").c_str(), finIn, finRun);

@@ -434,6 +434,7 @@ void UnselectSolution(TSolutionState& s) {
 }
 
 void ForgetSolutionDocument(TSolutionState& s) {
+  ForgetSolutionValueTexts();
   const TSolutionState fresh;
   s.HoldDoingUncertainty = false;
   s.UCNo = fresh.UCNo;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "analysis/AnalysisResults.h"
 #include "compiler/CompilerState.h"
@@ -523,6 +524,66 @@ std::string EntryName(const VariableRec& v) {
   return name;
 }
 
+// Value texts of the passes before, by variable. The columns of a listing
+// need the width of every entry, and formatting every value of a long
+// listing on each paint would cost more than drawing what is in view. A text
+// is reused only for the same value, format and number settings; string and
+// time formats are always formatted anew.
+struct NumberSettings {
+  char Decimal = '.', Thousands = ',';
+  Boolean Grouped = false;
+  Integer Digits = 0;
+  friend bool operator==(const NumberSettings&, const NumberSettings&) = default;
+};
+struct ValueTextMemo {
+  Extended Value = 0;
+  DecForm Form;
+  std::string Text;
+};
+struct ValueTextMemos {
+  NumberSettings Settings;
+  std::unordered_map<const VariableRec*, ValueTextMemo> Texts;
+};
+ValueTextMemos ValueTexts;
+
+// Forgets the texts when the number settings changed or when more texts are
+// kept than the model has variables (those of models gone).
+void PrepareValueTexts() {
+  const NumberSettings now{DecimalSeparator, ThousandsSeparator, ActiveFormatInfo.DoThousandsSeparator, AutoDigits};
+  size_t variables = 0;
+  for (const BlockRec* b : BlockList)
+    if (b) variables += size_t(std::max<Integer>(0, b->NVars));
+  if (!(now == ValueTexts.Settings) || ValueTexts.Texts.size() > 2 * variables + 1024) {
+    ValueTexts.Texts.clear();
+    ValueTexts.Settings = now;
+  }
+}
+
+std::string ValueText(const VariableRec& v) {
+  if (v.isStringVar || v.DisplayF.Style == 4 || v.DisplayF.Style == 6 || std::isnan(v.Value))
+    return VariableValueText(v);
+  ValueTextMemo& memo = ValueTexts.Texts[&v];
+  // Equal values of one sign give one text (0 and -0 may differ).
+  if (memo.Text.empty() || !(memo.Value == v.Value) || std::signbit(memo.Value) != std::signbit(v.Value) ||
+      !(memo.Form == v.DisplayF)) {
+    memo.Value = v.Value;
+    memo.Form = v.DisplayF;
+    memo.Text = VariableValueText(v);
+  }
+  return memo.Text;
+}
+
+// The other half of a complex pair, nullptr for a real variable.
+const VariableRec* ComplexPartner(const BlockRec& blk, const VariableRec& v) {
+  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? BlockVariableAt(blk, v.PVarNo) : nullptr;
+  return partner && partner->InUse != 0 ? partner : nullptr;
+}
+
+// An imaginary part is listed with its real part, not on its own.
+Boolean ListedOnItsOwn(const BlockRec& blk, const VariableRec& v) {
+  return v.EType != imagPart || ComplexPartner(blk, v) == nullptr;
+}
+
 // The entry of a block variable (complex pairs joined); false when the
 // variable is not listed on its own.
 Boolean BuildEntry(const BlockRec& blk, Integer varNo, const VariableRec& v, Integer cs,
@@ -531,14 +592,13 @@ Boolean BuildEntry(const BlockRec& blk, Integer varNo, const VariableRec& v, Int
   e.Name = EntryName(v);
   e.Units = v.isStringVar ? std::string() : v.Units.str();
   e.AutoSet = v.AutoSetUnits;
-  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? BlockVariableAt(blk, v.PVarNo) : nullptr;
-  if (partner && partner->InUse == 0) partner = nullptr;
+  const VariableRec* partner = ComplexPartner(blk, v);
   if (partner) {
     if (v.EType == imagPart) return false;
     if (e.Name.size() > 2) e.Name.resize(e.Name.size() - 2);
     e.Value = ComplexValueText(&v, partner, cs, e.PolarSignPos);
   } else {
-    e.Value = VariableValueText(v);
+    e.Value = ValueText(v);
   }
   if (withUncertainty) {
     Extended u = 0;
@@ -728,9 +788,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
       continue;
     }
     v->SolnRect = TRect{};
-    if (hil == 0) continue;
-    EntryText e;
-    if (!BuildEntry(*blk, varNo, *v, cs, e, true)) continue;
+    if (hil == 0 || !ListedOnItsOwn(*blk, *v)) continue;
     if (rowCounter == C) {
       rowCounter = 0;
       Advance();
@@ -739,6 +797,19 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
       v->Show = static_cast<SmallInt>(-std::abs(v->Show));
       s.LastSelVarNo = varNo;
     }
+    // An entry out of view only takes its place: it is formatted and
+    // measured when a pass shows it, so a long listing costs what the window
+    // shows. Until then its rectangle is empty and cannot be hit. The key
+    // variables (few, their comments wrapped) are always measured.
+    if (!keyMode && !OktoPrint()) {
+      const Integer startCol = rowCounter * S + s.LeftMarginChars;
+      v->SolnRect = EntryRect(startCol, startCol, 0);
+      v->SolnRect.Right = v->SolnRect.Left;
+      ++rowCounter;
+      continue;
+    }
+    EntryText e;
+    BuildEntry(*blk, varNo, *v, cs, e, true);
     Integer style = hil == HiliteBold ? 6 : 1;
     Boolean complexEntry = blk->doComplex && v->EType != realOnly;
     if (MayNotBeEvaluated(v->DebugBlock) && !complexEntry) fc = 6;
@@ -1256,12 +1327,15 @@ Boolean VarinSolution() {
 
 // ---- the layout pass ---------------------------------------------------------------------------
 
+void ForgetSolutionValueTexts() { ValueTextMemos().Texts.swap(ValueTexts.Texts); }
+
 void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) {
   if (CalculationInProgress || !MainBlock) return;
   P.s = &s;
   P.c = &canvas;
   P.visible = true;
   Pass = PassInfo();
+  PrepareValueTexts();
   s.InvalidateRequested = false;
   s.TabName = s.SelectedTabText();
   s.doColor = (!s.Printing || ActiveFormatInfo.PrintColor) && !s.ShiftHeld;

@@ -47,6 +47,8 @@ Boolean ListedInInstance(const VariableRec& v, Integer b, Integer n);
 // button's place and every entry's rectangle in s. Nothing while a
 // calculation runs.
 void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width);
+// Frees the value texts the passes keep (a new document).
+void ForgetSolutionValueTexts();
 
 // ---- texts -------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -650,6 +651,95 @@ TEST_F(SolutionLayoutTest, ExponentInParenthesesStaysRaised) {
 
 void FakeUnitChecker(EquationRec& e, Integer, Integer, Boolean) {
   e.UnitsOK = e.PEqn.find("bad") != std::string::npos ? 1 : 0;
+}
+
+// A long listing in a window of a few lines: the pass formats and measures
+// the entries in view, and those out of view only take their places, so the
+// scroll range, the column count and the places of the entries are those of a
+// pass that measured everything.
+TEST_F(SolutionLayoutTest, LongListingMeasuresOnlyTheEntriesInView) {
+  struct CountingCanvas : RecordingCanvas {
+    Integer Measures = 0;
+    Integer TextWidth(std::string_view t) override {
+      ++Measures;
+      return RecordingCanvas::TextWidth(t);
+    }
+  };
+  constexpr Integer Entries = 3000;
+  ActiveFormatInfo.ShowLocal = false;
+  for (Integer i = 1; i <= Entries; ++i) Add(MainBlock, "T" + std::to_string(i), 300 + i, i % 2 ? "K" : "");
+  VariableRec* widest = MainBlock->Variable[Entries];
+  widest->Value = 1.5e12L;
+  BuildSolutionTabs(s_);
+  s_.ClientHeight = 200;
+  auto pass = [&](Integer vScroll) {
+    s_.VScroll = vScroll;
+    CountingCanvas canvas;
+    DisplaySolution(s_, canvas, 90);
+    canvas_ = canvas;
+    return canvas.Measures;
+  };
+  const Integer lines = s_.ClientHeight / 15 + 2;
+  const Integer top = pass(0);
+  EXPECT_LT(top, lines * 3 * 6) << "about three entries a line, each a few measures";
+  // The widest value, far out of view, still sets the columns.
+  const Integer columns = s_.LastNCols;
+  EXPECT_EQ(columns, 90 / ((NameDisplayWidth("T3000 = 1.500E+12 ") + 20) / 7));
+  const Integer extent = s_.VExtent;
+  EXPECT_EQ(extent, s_.YW);
+  const VariableRec* last = MainBlock->Variable[MainBlock->AlphaVar[Entries]];
+  EXPECT_TRUE(RectIsEmpty(last->SolnRect)) << "an entry out of view cannot be hit";
+
+  // Scrolled to the end: the entries there are drawn, measured and hittable
+  // at the places the first pass gave them.
+  const TRect before = last->SolnRect;
+  const Integer bottom = pass(extent - s_.ClientHeight);
+  EXPECT_LT(bottom, lines * 3 * 6);
+  EXPECT_EQ(s_.VExtent, extent);
+  EXPECT_EQ(s_.LastNCols, columns);
+  EXPECT_FALSE(RectIsEmpty(last->SolnRect));
+  EXPECT_EQ(last->SolnRect.Top, before.Top);
+  EXPECT_EQ(last->SolnRect.Left, before.Left);
+  const auto* drawn = canvas_.Find(std::string(last->Name.str()));
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->X, last->SolnRect.Left + 3);
+  EXPECT_EQ(canvas_.Find("T1"), nullptr);
+
+  // Select All reaches every entry, shown or not.
+  s_.doSelectAll = true;
+  pass(0);
+  s_.doSelectAll = false;
+  for (Integer i = 1; i <= Entries; ++i) ASSERT_LT(MainBlock->Variable[i]->Show, 0) << i;
+}
+
+// The value texts kept from one pass to the next follow every change of the
+// value, its format and the number settings.
+TEST_F(SolutionLayoutTest, EntriesShowTheValueOfEachPass) {
+  ActiveFormatInfo.ShowLocal = false;
+  ActiveFormatInfo.DoThousandsSeparator = false;
+  const char holdDecimal = DecimalSeparator;
+  const Integer holdDigits = AutoDigits;
+  VariableRec* x = Add(MainBlock, "x", 1234.5L);
+  x->DisplayF = DecForm{1, 2};
+  BuildSolutionTabs(s_);
+  const std::pair<std::function<void()>, std::string> steps[] = {
+      {[] {}, " = 1234.50 "},
+      {[&] { x->Value = 2.25L; }, " = 2.25 "},
+      {[&] { x->Value = 0; }, " = 0.00 "},
+      {[&] { x->DisplayF = DecForm{0, 1}; }, " = 0.0E+00 "},
+      {[&] { x->Value = 1234.5L; x->DisplayF = DecForm{1, 1}; }, " = 1234.5 "},
+      {[&] { ActiveFormatInfo.DoThousandsSeparator = true; }, " = 1,234.5 "},
+      {[&] { ActiveFormatInfo.DoThousandsSeparator = false; DecimalSeparator = ','; }, " = 1234,5 "},
+      {[&] { DecimalSeparator = '.'; x->DisplayF = DecForm{3, 0}; AutoDigits = 2; }, " = 1235 "},
+      {[&] { AutoDigits = 6; }, " = 1234.5 "},
+  };
+  for (const auto& [change, text] : steps) {
+    change();
+    Layout(80);
+    EXPECT_NE(canvas_.Find(text), nullptr) << text;
+  }
+  DecimalSeparator = holdDecimal;
+  AutoDigits = holdDigits;
 }
 
 TEST_F(SolutionLayoutTest, UnitProblemLinesWithAChecker) {

@@ -77,7 +77,11 @@ std::vector<std::pair<int, int>> FindLinks(const QString& line) {
   const int n = line.size();
   while (k < n) {
     int length = 0;
-    if (k == 0 || !line[k - 1].isLetterOrNumber()) {
+    // Every start begins with one of these letters: most characters need no
+    // comparison.
+    const char16_t first = line[k].unicode() | 0x20;
+    const bool mayStart = first == u'h' || first == u'f' || first == u'm' || first == u'w' || line[k] == u'\\';
+    if (mayStart && (k == 0 || !line[k - 1].isLetterOrNumber())) {
       // A view, not a copy: this runs for every character of a loaded text.
       const QStringView rest = QStringView(line).sliced(k);
       for (const char* start : LinkStarts) {

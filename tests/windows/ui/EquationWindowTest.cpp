@@ -469,6 +469,19 @@ TEST_F(EquationWindow, CommandLinkRunsItsCommand) {
   EXPECT_EQ(got.substr(0, 19), "http://example.com/");
 }
 
+// Every start of a link, in any case; none inside a word.
+TEST_F(EquationWindow, LinksStartInAnyCaseButNotInsideAWord) {
+  const std::string text = "HTTPS://a.b Mailto:x File:c WWW.d Ftp://e hTtp://f xwww.g 2\\\\h";
+  editor->SetPlainText(text);
+  Settle();
+  for (const char* start : {"HTTPS:", "Mailto:", "File:", "WWW.", "Ftp:", "hTtp:"}) {
+    const int at = static_cast<int>(text.find(start));
+    EXPECT_TRUE(FormatAt(at + 1).isAnchor()) << start;
+  }
+  EXPECT_FALSE(FormatAt(static_cast<int>(text.find("xwww")) + 2).isAnchor());
+  EXPECT_FALSE(FormatAt(static_cast<int>(text.find("2\\")) + 2).isAnchor());
+}
+
 TEST_F(EquationWindow, ProtectionAsksForThePassword) {
   auto enter = [](std::vector<QString> entries) {
     return [entries](QDialog& d) {

@@ -137,6 +137,41 @@ TEST_F(SolutionForm, CopyPutsTextAndPicturesOnTheClipboard) {
   EXPECT_FALSE(form->State().toClip);
 }
 
+// A long solution: the first paint lays out only the entries in view; the
+// entry at the end is laid out once scrolled to, and a click there selects it.
+TEST_F(SolutionForm, LongListingIsLaidOutWhereItIsScrolledTo) {
+  solvertest::EndModel();
+  solvertest::StartModel();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 600; ++i) lines.push_back("v" + std::to_string(i) + " = " + std::to_string(i));
+  solvertest::CompileModel(lines);
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  solvertest::SolveModel();
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  form->FormActivate();
+  Paint();
+  Paint();
+  VariableRec* first = MainBlock->Variable[MainBlock->AlphaVar[1]];
+  VariableRec* last = MainBlock->Variable[MainBlock->AlphaVar[MainBlock->NAlphaVar]];
+  EXPECT_FALSE(RectIsEmpty(first->SolnRect));
+  EXPECT_TRUE(RectIsEmpty(last->SolnRect)) << "an entry out of view is not laid out";
+
+  QScrollBar* bar = form->View()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  Paint();
+  EXPECT_EQ(bar->value(), bar->maximum()) << "the scroll range stays what the first pass gave";
+  ASSERT_FALSE(RectIsEmpty(last->SolnRect));
+  const TRect r = last->SolnRect;
+  const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 - bar->value());
+  now_ += 1000;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(form->Viewport()->mapToGlobal(at)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form->Viewport(), &press);
+  EXPECT_LT(last->Show, 0);
+  EXPECT_GT(first->Show, 0);
+}
+
 TEST_F(SolutionForm, PrintWritesAPdf) {
   Paint();
   TempFolder dir;
