@@ -755,6 +755,10 @@ TEST_F(EquationWindow, LargeTextIsLaidOutOnlyWhenShown) {
   // own pace, not in a loop without end.
   TimerEventCount timers;
   CalculationInProgress = true;
+  // The caret's blink asks for its line's place (the window may lay out
+  // up to it): not what this measures.
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
   form->Show();
   Settle();
   doc->documentLayout()->installEventFilter(&timers);
@@ -768,6 +772,7 @@ TEST_F(EquationWindow, LargeTextIsLaidOutOnlyWhenShown) {
   EXPECT_LT(onScreen, 1000);
   EXPECT_EQ(doc->begin().layout()->lineCount(), 1);
   CalculationInProgress = false;
+  QApplication::setCursorFlashTime(flashTime);
   clock.restart();
   while (LaidOutBlocks(doc) < 3001 && clock.elapsed() < 10000) Settle();
   EXPECT_EQ(LaidOutBlocks(doc), 3001);
