@@ -34,7 +34,8 @@ void DropSettingsUndo();
 // Appends a deep copy of plot src (1-based) to PlotList, captioned with
 // " (copy)" or " (zoom)" (80 characters at most); a copy is recorded as a
 // macro line. The copy has no undo state and is not made current; nullptr
-// when there is no plot src.
+// when there is no plot src. The working copy of a current src is stored
+// (MPRFreshen) first.
 MultiplePlotRec* MakeDuplicate(Integer src, Boolean isZoom);
 
 // The drawing order of the single selected object, or else of the single
