@@ -35,27 +35,35 @@ Corner InterpolateEdge(const Corner& a, const Corner& b, Extended level) {
   return {a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), level};
 }
 
+// A triangle cut by two levels has at most five corners.
+struct Piece {
+  std::array<Corner, 6> At;
+  std::size_t Count = 0;
+  void Add(const Corner& c) {
+    if (Count < At.size()) At[Count++] = c;
+  }
+};
+
 // The part of the polygon on one side of a level (Z at or above it when
 // above is set, else at or below).
-std::vector<Corner> CutAtLevel(const std::vector<Corner>& poly, Extended level, Boolean above) {
-  std::vector<Corner> out;
-  const std::size_t n = poly.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const Corner& a = poly[k];
-    const Corner& b = poly[(k + 1) % n];
+Piece CutAtLevel(const Piece& poly, Extended level, Boolean above) {
+  Piece out;
+  for (std::size_t k = 0; k < poly.Count; ++k) {
+    const Corner& a = poly.At[k];
+    const Corner& b = poly.At[(k + 1) % poly.Count];
     const Boolean inA = above ? a.Z >= level : a.Z <= level;
     const Boolean inB = above ? b.Z >= level : b.Z <= level;
-    if (inA) out.push_back(a);
-    if (inA != inB) out.push_back(InterpolateEdge(a, b, level));
+    if (inA) out.Add(a);
+    if (inA != inB) out.Add(InterpolateEdge(a, b, level));
   }
   return out;
 }
 
-void FillBandPolygon(PlotPass& pass, const BandGrid& grid, const std::vector<Corner>& corners, Integer band) {
-  if (corners.size() < 3) return;
-  std::vector<PlotPoint> points;
-  points.reserve(corners.size());
-  for (const Corner& c : corners) points.push_back({ClampedPixel(c.X), ClampedPixel(c.Y)});
+void FillBandPolygon(PlotPass& pass, const BandGrid& grid, const Piece& corners, Integer band) {
+  if (corners.Count < 3) return;
+  std::vector<PlotPoint> points(corners.Count);
+  for (std::size_t k = 0; k < corners.Count; ++k)
+    points[k] = {ClampedPixel(corners.At[k].X), ClampedPixel(corners.At[k].Y)};
   const TColor color = BandFillColor(pass, grid, band);
   pass.Canvas.SetBrush({color, PlotBrushStyle::Solid});
   pass.Canvas.SetPen({color, 1, PlotPenStyle::Solid, PlotPenMode::Copy});
@@ -67,7 +75,8 @@ void FillBandPolygon(PlotPass& pass, const BandGrid& grid, const std::vector<Cor
 void FillTriangle(PlotPass& pass, const BandGrid& grid, std::array<Corner, 3> t) {
   for (const Corner& c : t)
     if (!std::isfinite(c.Z)) return;
-  const std::vector<Corner> whole(t.begin(), t.end());
+  Piece whole;
+  for (const Corner& c : t) whole.Add(c);
   std::array<Extended, 3> z{t[0].Z, t[1].Z, t[2].Z};
   std::sort(z.begin(), z.end());
   const Extended z1 = z[0], z3 = z[2];
@@ -80,7 +89,16 @@ void FillTriangle(PlotPass& pass, const BandGrid& grid, std::array<Corner, 3> t)
     FillBandPolygon(pass, grid, whole, z1 == grid.ZMax ? grid.NB : top);
     return;
   }
-  if (z3 > grid.ZMax) FillBandPolygon(pass, grid, whole, top);
+  if (z3 > grid.ZMax) {
+    FillBandPolygon(pass, grid, whole, top);
+  } else if (z1 >= grid.ZMin) {
+    // Within one band (the common case on fine grids): no cutting.
+    const Integer band = BandOfValue(grid, z1);
+    if (band == BandOfValue(grid, z3)) {
+      FillBandPolygon(pass, grid, whole, band);
+      return;
+    }
+  }
   auto level = [&](Integer k) { return grid.ZMin + static_cast<Extended>(k) * grid.Interval; };
   // Bands wholly below the triangle are skipped without a look.
   Integer k = 0;
