@@ -279,8 +279,10 @@ void DrawGradientArrows(PlotPass& pass, const BandGrid& grid) {
   if (!(spacing >= 1)) return;
   const Integer s = spacing > MaxGridSide ? static_cast<Integer>(MaxGridSide) : static_cast<Integer>(spacing);
   const Extended a = std::round(BandSelector(c, 14)), h = std::round(BandSelector(c, 15));
-  const Integer length = a >= 5 && a <= 1e6L ? static_cast<Integer>(a) : (a > 1e6L ? 1000000 : 5);
-  const Integer head = h >= 2 && h <= 1000 ? static_cast<Integer>(h) : (h > 1000 ? 1000 : 2);
+  // The dialog offers 10..140 and 2..5; the caps keep damaged values from
+  // running arrow ends beyond 32 bits.
+  const Integer length = static_cast<Integer>(std::isnan(a) ? 5 : std::clamp<Extended>(a, 5, 10000));
+  const Integer head = static_cast<Integer>(std::isnan(h) ? 2 : std::clamp<Extended>(h, 2, 100));
 
   struct Cell {
     Integer I, J;
