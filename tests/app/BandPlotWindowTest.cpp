@@ -115,6 +115,23 @@ TEST_F(BandPlotWindow, BandsArrowsAndLegendShowInTheWindow) {
   EXPECT_GT(blue, 200);
   EXPECT_GT(black, 200);
   EXPECT_EQ(legend, 2);
+
+  // The rainbow scale: green and yellow between the red top and blue bottom.
+  PlotWork.PlotWInfo.FirstPlotInfo->XYData[1][6] = 1;
+  form->SInvalidate();
+  QApplication::processEvents();
+  const QImage rainbow = form->Picture();
+  int green = 0, yellow = 0;
+  for (int y = clip.Top + 2; y < clip.Bottom - 2; ++y)
+    for (int x = clip.Left + 2; x < clip.Right - 2; ++x) {
+      const QRgb p = rainbow.pixel(x, y);
+      if (qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60) ++green;
+      if (qGreen(p) > 200 && qRed(p) > 200 && qBlue(p) < 60) ++yellow;
+    }
+  if (const char* dir = std::getenv("ZOV_SHOT_DIR"))
+    EXPECT_TRUE(form->SubWindow()->grab().save(QString(dir) + "/s68-bands-rainbow.png"));
+  EXPECT_GT(green, 200);
+  EXPECT_GT(yellow, 200);
   EXPECT_TRUE(ui_.dialogs.empty()) << (ui_.texts.empty() ? "" : ui_.texts.front());
 }
 
