@@ -1,5 +1,6 @@
-// Redraw of a plot into a QImage: a 10,000-point curve with symbols, and the
-// same curve as a spline (thinned to 201 points, 200 evaluations). Runs
+// Redraw of a plot into a QImage: a 10,000-point curve with symbols, the
+// same curve as a spline (thinned to 201 points, 200 evaluations), and a
+// 100 x 100 colour-band grid with gradient arrows and its legend. Runs
 // offscreen; prints the minimum and median of the rounds in milliseconds.
 // Then table-linked curves: Solve Table of a small model over `runs` runs,
 // two all-rows linked curves on the plot shown, and the check that reloads
@@ -152,6 +153,30 @@ int TableLinkedCurves(int runs) {
   return 0;
 }
 
+// Bands of 10 over a surface from 5 to 95, an arrow in every fifth cell.
+void BandPlot(int rounds) {
+  MultiplePlotRec& plot = *CreateMPRPtr();
+  auto* c = new PlotInfoRec;
+  const int n = 100, count = (n + 1) * (n + 1) + 3;
+  c->PlotNo = 1;
+  c->PlotType = BandedPlot;
+  c->XScale = c->YScale = 1;
+  c->NPts = static_cast<SmallInt>(count);
+  c->XYData[0] = {static_cast<Extended>(n), 0, 10};
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j)
+      c->XYData[0].push_back(50 + 45 * std::sin(0.1L * i / 2) * std::cos(0.1L * j / 3));
+  c->XYData[1] = {static_cast<Extended>(n), 0, 10, 0, 100, 10, 0, 0, 0, 0, 0, 5, 0, 30, 3, 1};
+  c->XYData[1].resize(static_cast<std::size_t>(count));
+  c->MaxV[0] = c->MaxV[1] = 10;
+  c->LineNo = 1;
+  c->Style[0] = c->Style[1] = 3;
+  plot.AppendCurve(c);
+  plot.PlotWInfo.BandedLegend = true;
+  Report("100 x 100 band grid", plot, rounds);
+  DisposeAllPlotRecords();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,5 +209,6 @@ int main(int argc, char** argv) {
   c->DoSpline = 1;
   Report("10,000 points as a spline", plot, rounds);
   DisposeAllPlotRecords();
+  BandPlot(rounds);
   return TableLinkedCurves(argc > 2 ? std::max(3, std::atoi(argv[2])) : 2000);
 }

@@ -6,6 +6,7 @@
 
 #include "plots/CurveFit.h"
 #include "plots/drawing/PlotAxes.h"
+#include "plots/drawing/PlotContours.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotLines.h"
 
@@ -47,9 +48,13 @@ void DrawCurveLine(PlotPass& pass, const CurveWork* work) {
     pass.Canvas.MoveTo(x1, y1);
     switch (c.PlotType) {
       case Plot3D:
+        break;  // the 3-D view draws it
       case BandedPlot:
+        DrawBandedPlot(pass);
+        break;
       case ContourPlot:
-        break;  // drawn by their own renderers
+        DrawContourLines(pass);
+        break;
       default:
         if (Smoothed(c.DoSpline) && work)
           DrawSmoothedLine(pass, *work);

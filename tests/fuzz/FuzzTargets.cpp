@@ -561,6 +561,8 @@ Result AutomationTarget(const std::string& bytes) {
 Result RunModel(const std::string& text);
 std::vector<std::string> PlotSetupEntrySeeds();
 Result PlotSetupEntriesTarget(const std::string& bytes);
+std::vector<std::string> BandGridSeeds();
+Result BandGridTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -584,6 +586,8 @@ const std::vector<Target>& Targets() {
     add({"default-varinfo", "default guesses finite", DefaultVarInfoSeeds, DefaultVarInfoTarget});
     add({"plot-section", "-", PlotSectionSeeds, [](const std::string& b) { return ReadSection(b, ReadPlotsSection); }});
     add({"plot-drawing", "bounded drawing", PlotSectionSeeds, PlotDrawingTarget});
+    add({"band-grid", "bounded drawing on the device", BandGridSeeds, BandGridTarget,
+         {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5"}, 4096});
     add({"plot-setup-entries", "one curve with finite, ordered limits, or a refusal that changed nothing",
          PlotSetupEntrySeeds, PlotSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "xlo", "L", "l"}, 512});
     add({"diagram-section", "-", DiagramSectionSeeds,
