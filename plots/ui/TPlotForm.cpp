@@ -106,6 +106,11 @@ class TPlotView : public QWidget {
     stale_ = true;
     update();
   }
+  // Only the outlines over the plot changed: the cached picture is kept.
+  void UpdateOverlay() {
+    overlayOnly_ = true;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -118,7 +123,10 @@ class TPlotView : public QWidget {
     }
     // Outlines of a press come and go over the kept picture of the plot, so
     // they need no exclusive-or drawing and no redraw of the plot.
-    if (stale_ || cache_.size() != size()) {
+    // Any other repaint draws the plot afresh, as the window always did.
+    const Boolean redraw = stale_ || !overlayOnly_ || cache_.size() != size();
+    overlayOnly_ = false;
+    if (redraw) {
       stale_ = false;
       cache_ = QImage(size(), QImage::Format_RGB32);
       QPainter cp(&cache_);
@@ -140,6 +148,7 @@ class TPlotView : public QWidget {
   TPlotForm* form_;
   QImage cache_;
   Boolean stale_ = true;
+  Boolean overlayOnly_ = false;
 };
 
 TPlotForm* PlotForm() { return ThePlotForm; }
@@ -188,6 +197,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     toolBar_->hide();
     PlotWork.PlotWInfo.ShowToolBar = false;
     MPRFreshen(CurrentPlotNo);
+    SInvalidate();
   });
   struct ToolButton {
     const char* name;
@@ -410,6 +420,7 @@ void TPlotForm::ToggleToolBar() {
   }
   PlotWork.PlotWInfo.ShowToolBar = !toolBar_->isHidden();
   MPRFreshen(CurrentPlotNo);
+  SInvalidate();  // objects show their control polygons only with the tool bar
 }
 
 void TPlotForm::SInvalidate() { view_->Invalidate(); }
@@ -502,8 +513,10 @@ void TPlotForm::ReleaseSelect() {
   view_->setCursor(Qt::ArrowCursor);
   if (!pressShown_) return;
   pressShown_ = false;
-  view_->update();
+  RepaintOverlay();
 }
+
+void TPlotForm::RepaintOverlay() { view_->UpdateOverlay(); }
 
 void TPlotForm::UnselectAll() {
   ::UnselectAll();

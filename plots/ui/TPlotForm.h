@@ -75,6 +75,9 @@ class TPlotForm : public TGForm {
   void ReleaseSelect();
   // Deselects every text and object of the plot shown and repaints.
   void UnselectAll();
+  // The outlines over the plot painted again, the plot itself kept as it
+  // was drawn (drags move outlines only).
+  void RepaintOverlay();
   // Where the last press was (plot coordinates).
   QPoint LastClickPt() const { return lastClickPt_; }
 
