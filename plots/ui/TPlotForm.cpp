@@ -24,6 +24,8 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/TextUtils.h"
+#include "diagram/PlotObjects.h"
+#include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/QtPlotCanvas.h"
@@ -91,7 +93,8 @@ class TPlotView : public QWidget {
 
   // Draws the working copy; scale > 1 for pictures finer than the screen.
   // True when the pass moved the plot and a full redraw is wanted.
-  static Boolean Draw(QPainter& painter, Boolean raster, const QRect& client, Extended scale, Boolean picture) {
+  static Boolean Draw(QPainter& painter, Boolean raster, const QRect& client, Extended scale, Boolean picture,
+                      Boolean toolBar = false) {
     TQtPlotCanvas canvas(painter, raster);
     PlotDrawContext context;
     context.DeviceScale = scale;
@@ -110,8 +113,20 @@ class TPlotView : public QWidget {
     pass.V0 = w.V0;
     pass.VMax = w.VMax;
     pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
+    pass.ToolBarShown = toolBar;
     DisplayPlot(pass, w.PlotWInfo, w.Lists, {client.left(), client.top(), client.right() + 1, client.bottom() + 1});
     return pass.ForceRedraw;
+  }
+
+  // The plot changed: the cached picture is drawn again at the next paint.
+  void Invalidate() {
+    stale_ = true;
+    update();
+  }
+  // Only the outlines over the plot changed: the cached picture is kept.
+  void UpdateOverlay() {
+    overlayOnly_ = true;
+    update();
   }
 
  protected:
@@ -123,7 +138,27 @@ class TPlotView : public QWidget {
       if (form_->IsVisible) QTimer::singleShot(0, form_, [form = form_] { form->Hide(); });
       return;
     }
-    if (Draw(p, true, rect(), 1, false)) QTimer::singleShot(0, this, [this] { update(); });
+    // Outlines of a press come and go over the kept picture of the plot, so
+    // they need no exclusive-or drawing and no redraw of the plot.
+    // Any other repaint draws the plot afresh, as the window always did.
+    const Boolean redraw = stale_ || !overlayOnly_ || cache_.size() != size();
+    overlayOnly_ = false;
+    if (redraw) {
+      stale_ = false;
+      cache_ = QImage(size(), QImage::Format_RGB32);
+      QPainter cp(&cache_);
+      if (Draw(cp, true, rect(), 1, false, form_->ToolBarShown())) QTimer::singleShot(0, this, [this] { Invalidate(); });
+    }
+    p.drawImage(event->rect(), cache_, event->rect());
+    form_->PaintSelection(p);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    form_->PressSelect(event->position().toPoint(), event->modifiers());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    form_->ReleaseSelect();
   }
   void contextMenuEvent(QContextMenuEvent* event) override {
     if (PlotWork.Lists) form_->PopupMenu()->popup(event->globalPos());
@@ -131,6 +166,9 @@ class TPlotView : public QWidget {
 
  private:
   TPlotForm* form_;
+  QImage cache_;
+  Boolean stale_ = true;
+  Boolean overlayOnly_ = false;
 };
 
 TPlotForm* PlotForm() { return ThePlotForm; }
@@ -141,6 +179,7 @@ void ClosePlotWindow() {
 
 TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
   ThePlotForm = this;
+  PlotSelectionClearedHook = [this] { SInvalidate(); };
   setObjectName("PlotForm");
   setProperty("HelpContext", PlotHelpContext);
   HasTitleButton = true;
@@ -179,6 +218,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     toolBar_->hide();
     PlotWork.PlotWInfo.ShowToolBar = false;
     MPRFreshen(CurrentPlotNo);
+    SInvalidate();
   });
   struct ToolButton {
     const char* name;
@@ -227,7 +267,10 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
 }
 
 TPlotForm::~TPlotForm() {
-  if (ThePlotForm == this) ThePlotForm = nullptr;
+  if (ThePlotForm == this) {
+    ThePlotForm = nullptr;
+    PlotSelectionClearedHook = nullptr;
+  }
 }
 
 Integer TPlotForm::TabCount() const { return tabs_->count(); }
@@ -400,9 +443,10 @@ void TPlotForm::ToggleToolBar() {
   }
   PlotWork.PlotWInfo.ShowToolBar = !toolBar_->isHidden();
   MPRFreshen(CurrentPlotNo);
+  SInvalidate();  // objects show their control polygons only with the tool bar
 }
 
-void TPlotForm::SInvalidate() { view_->update(); }
+void TPlotForm::SInvalidate() { view_->Invalidate(); }
 
 void TPlotForm::resizeEvent(QResizeEvent* event) {
   TGForm::resizeEvent(event);
@@ -516,4 +560,101 @@ QMenu* TPlotForm::PopupMenu() {
   later("Add Point");
   later("Delete Point");
   return popup_;
+}
+
+// ---- selection by the mouse ----------------------------------------------------------------------
+
+Boolean TPlotForm::PressSelect(QPoint pt, Qt::KeyboardModifiers modifiers) {
+  if (!PlotWork.Lists) return false;
+  const Boolean shift = modifiers.testFlag(Qt::ShiftModifier);
+  const TPoint at{pt.x(), pt.y()};
+  lastClickPt_ = pt;
+  PlotWork.oldRight = PlotWork.PlotWInfo.PlotClipRect.Right;
+  PlotWork.oldBottom = PlotWork.PlotWInfo.PlotClipRect.Bottom;
+  const QPoint client = view_->mapTo(scroll_->viewport(), pt);
+  downX_ = client.x();
+  downY_ = client.y();
+  pressShown_ = false;
+  const Boolean toolBar = ToolBarShown();
+  if (toolBar)
+    PlotWork.SelectedTextNo = InTextRect(at, shift);
+  else
+    ::UnselectAll();
+  Boolean hit = false;
+  if (PlotWork.SelectedTextNo >= 0) {
+    hit = true;
+    if (PlotWork.FirstSelected < 0) {
+      PlotWork.FirstSelected = PlotWork.SelectedTextNo;
+      PlotWork.FirstSelectedType = PText;
+    }
+    if (NTextItemsSelected() > 0) {
+      PlotHit.SelectionKind = 1;
+      SetFirstSelectedText();
+      PlotWork.SelectedText = PlotWork.Lists->PlotTextList[static_cast<std::size_t>(PlotWork.SelectedTextNo)].get();
+      pressShown_ = true;
+      view_->setCursor(Qt::DragMoveCursor);
+    }
+  } else if (toolBar && OnObject(at, shift) >= 0) {
+    hit = true;
+    const PlotObjectRec& o = *PlotHit.SelectedObjectPtr;
+    if (PlotWork.FirstSelected < 0) {
+      PlotWork.FirstSelected = PlotHit.SelectedObjectNo;
+      PlotWork.FirstSelectedType = PObject;
+    }
+    PlotHit.SelectionKind = SelectionKindOf(o);
+    Qt::CursorShape cursor = Qt::DragMoveCursor;
+    switch (PlotHit.ObjectID) {
+      case TObjectID::Corner1:
+      case TObjectID::Corner2: cursor = Qt::SizeAllCursor; break;
+      case TObjectID::Box1:
+      case TObjectID::Box5: cursor = Qt::SizeFDiagCursor; break;
+      case TObjectID::Box2:
+      case TObjectID::Box6: cursor = Qt::SizeVerCursor; break;
+      case TObjectID::Box3:
+      case TObjectID::Box7: cursor = Qt::SizeBDiagCursor; break;
+      case TObjectID::Box4:
+      case TObjectID::Box8: cursor = Qt::SizeHorCursor; break;
+      case TObjectID::PolyLinePt: cursor = o.SelectedPt > 0 ? Qt::SizeAllCursor : Qt::DragMoveCursor; break;
+      default: break;
+    }
+    view_->setCursor(cursor);
+    pressShown_ = true;
+  } else {
+    ::UnselectAll();
+    view_->setCursor(Qt::ArrowCursor);
+  }
+  // Handles and selection frames changed with the selection.
+  SInvalidate();
+  return hit;
+}
+
+void TPlotForm::ReleaseSelect() {
+  view_->setCursor(Qt::ArrowCursor);
+  if (!pressShown_) return;
+  pressShown_ = false;
+  RepaintOverlay();
+}
+
+void TPlotForm::RepaintOverlay() { view_->UpdateOverlay(); }
+
+void TPlotForm::UnselectAll() {
+  ::UnselectAll();
+  pressShown_ = false;
+  SInvalidate();
+}
+
+void TPlotForm::PaintSelection(QPainter& painter) {
+  if (!PlotWork.Lists) return;
+  TQtPlotCanvas canvas(painter, true);
+  for (const auto& t : PlotWork.Lists->PlotTextList)
+    if (t && t->Selected) FrameText(canvas, t->theRect, {0, 0});
+  if (!pressShown_) return;
+  // The outlines a drag of the pressed objects moves.
+  if (PlotWork.SelectedTextNo < 0)
+    for (const auto& o : PlotWork.Lists->PlotObjectList)
+      if (o && o->Selected && !o->Locked) {
+        canvas.SetPen({clBlack, 1, PlotPenStyle::Dot, PlotPenMode::Copy});
+        canvas.SetBrush({clWhite, PlotBrushStyle::Clear});
+        FrameObject(canvas, *o, {0, 0});
+      }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QPoint>
+
 #include "core/Types.h"
 #include "plots/PlotWindowState.h"
 #include "uikit/TGForm.h"
@@ -17,6 +19,7 @@ class QScrollArea;
 class QTabBar;
 class TPlotView;
 class QImage;
+class QPainter;
 
 class TPlotForm : public TGForm {
   Q_OBJECT
@@ -75,6 +78,21 @@ class TPlotForm : public TGForm {
   // pictures of the whole plot).
   QImage Picture(Extended scale = 1);
 
+  // The left button's press at pt (plot coordinates) as far as it selects:
+  // the text under it, else (tool bar shown) the object under it, else
+  // nothing (everything deselected). Shift adds or removes; a plain press on
+  // a selected object keeps the group. True when a text or object was hit.
+  Boolean PressSelect(QPoint pt, Qt::KeyboardModifiers modifiers);
+  // The release: the frames the press showed go.
+  void ReleaseSelect();
+  // Deselects every text and object of the plot shown and repaints.
+  void UnselectAll();
+  // The outlines over the plot painted again, the plot itself kept as it
+  // was drawn (drags move outlines only).
+  void RepaintOverlay();
+  // Where the last press was (plot coordinates).
+  QPoint LastClickPt() const { return lastClickPt_; }
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -84,6 +102,14 @@ class TPlotForm : public TGForm {
   void PlaceToolBar();
   PlotWindowCapture Capture() const;
 
+  friend class TPlotView;
+  // Frames of the selected texts, and while a press lasts the outlines of
+  // the pressed items, over the cached picture of the plot.
+  void PaintSelection(QPainter& painter);
+
+  QPoint lastClickPt_;
+  Integer downX_ = 0, downY_ = 0;
+  Boolean pressShown_ = false;  // a press's outlines are up until the release
   QTabBar* tabs_;
   QScrollArea* scroll_;
   TPlotView* view_;
