@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
@@ -182,11 +184,22 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     button->setToolTip(QString::fromUtf8(b.hint));
     button->setText(QString::fromUtf8(b.face));
     button->setGeometry(b.left, b.top, 23, 23);
+    const std::string name = b.name;
+    if (name == "lineButton" || name == "BoxButton" || name == "CircleButton") {
+      // Down while its gesture runs.
+      button->setCheckable(true);
+      void (TPlotForm::*handler)() = name == "lineButton" ? &TPlotForm::lineButtonClick
+                                     : name == "BoxButton" ? &TPlotForm::BoxButtonClick
+                                                           : &TPlotForm::CircleButtonClick;
+      connect(button, &QToolButton::clicked, this, handler);
+      continue;
+    }
     const std::string hint = TrimText(b.hint);
     connect(button, &QToolButton::clicked, this, [hint = hint.substr(0, hint.find('.'))] {
       ReportNotAvailableYet(hint);
     });
   }
+  view_->installEventFilter(this);
   toolBar_->hide();
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
@@ -255,6 +268,7 @@ void TPlotForm::TabChanged(int index) {
 }
 
 void TPlotForm::PlotTabControlChange() {
+  EndAdding();
   if (tabs_->count() == 0) return;
   if (tabs_->currentIndex() < 0) {
     changing_ = true;
@@ -327,6 +341,7 @@ void TPlotForm::DisposePlot(Integer n) {
 }
 
 void TPlotForm::DisposeAll() {
+  EndAdding();
   ClearPlotWorkingCopy();
   shownIndex_ = -1;
   changing_ = true;
@@ -396,4 +411,153 @@ QImage TPlotForm::Picture(Extended scale) {
   p.scale(static_cast<double>(scale), static_cast<double>(scale));
   TPlotView::Draw(p, true, QRect(QPoint(0, 0), view_->size()), 1, false);
   return image;
+}
+
+// ---- adding lines, rectangles and ellipses ----
+
+QToolButton* TPlotForm::ObjectButton(PlotObjecttype type) const {
+  const char* name = type == PLine ? "lineButton" : type == PBox ? "BoxButton" : "CircleButton";
+  return toolBar_->findChild<QToolButton*>(name);
+}
+
+void TPlotForm::lineButtonClick() { ObjectButtonClick(PLine); }
+void TPlotForm::BoxButtonClick() { ObjectButtonClick(PBox); }
+void TPlotForm::CircleButtonClick() { ObjectButtonClick(PCircle); }
+
+namespace {
+
+void UnselectPlotItems() {
+  if (!PlotWork.Lists) return;
+  for (auto& t : PlotWork.Lists->PlotTextList)
+    if (t) t->Selected = false;
+  for (auto& o : PlotWork.Lists->PlotObjectList)
+    if (o) o->Selected = false;
+  PlotWork.FirstSelected = -1;
+  PlotWork.FirstSelectedType = pNone;
+}
+
+}  // namespace
+
+void TPlotForm::ObjectButtonClick(PlotObjecttype type) {
+  if (!PlotWork.Lists) {
+    if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
+    return;
+  }
+  const auto& objects = PlotWork.Lists->PlotObjectList;
+  const bool anySelected = std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o && o->Selected; });
+  const Integer first = PlotWork.FirstSelected;
+  if (anySelected && PlotWork.FirstSelectedType == PObject && first >= 0 &&
+      first < static_cast<Integer>(objects.size()) && objects[static_cast<std::size_t>(first)] &&
+      objects[static_cast<std::size_t>(first)]->ObjectType == type) {
+    // The object dialogs come with the diagram's object editing.
+    EndAdding();
+    ReportNotAvailableYet(type == PLine ? "Plot Line Characteristics" : "Plot Object Characteristics");
+    if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
+    UnselectPlotItems();
+    SInvalidate();
+    return;
+  }
+  UnselectPlotItems();
+  SInvalidate();
+  if (type == PLine)
+    AddLine();
+  else
+    AddBox(type);
+}
+
+void TPlotForm::AddLine() { StartAdding(PLine); }
+
+void TPlotForm::AddBox(PlotObjecttype type) { StartAdding(type == PCircle ? PCircle : PBox); }
+
+void TPlotForm::StartAdding(PlotObjecttype type) {
+  EndAdding();
+  if (!PlotWork.Lists) return;
+  adding_.Start(type, PlotWork.Lists->PlotObjectList);
+  if (QToolButton* b = ObjectButton(type)) b->setChecked(true);
+  view_->setCursor(Qt::CrossCursor);
+  // Esc reaches the view.
+  view_->setFocus(Qt::OtherFocusReason);
+}
+
+void TPlotForm::EndAdding() {
+  const bool wasDragging = adding_.Dragging();
+  if (adding_.Active()) {
+    if (QToolButton* b = ObjectButton(adding_.Type())) b->setChecked(false);
+    view_->unsetCursor();
+  }
+  adding_.Cancel();
+  addingPicture_ = QPixmap();
+  if (wasDragging) view_->update();
+}
+
+bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
+  return TGForm::eventFilter(watched, event);
+}
+
+Boolean TPlotForm::AddingEvent(QEvent* event) {
+  const auto at = [](const QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    return TPoint{p.x(), p.y()};
+  };
+  const auto shift = [](const QInputEvent* e) { return (e->modifiers() & Qt::ShiftModifier) != 0; };
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton || adding_.Dragging()) return true;
+      // The outline is drawn over the plot as it is now.
+      addingPicture_ = view_->grab();
+      adding_.Press(at(e));
+      view_->update();
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (adding_.Move(at(e), shift(e))) view_->update();
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton || !adding_.Dragging()) return true;
+      const PlotObjecttype type = adding_.Type();
+      std::unique_ptr<PlotObjectRec> obj = adding_.Release(at(e), shift(e));
+      if (obj && PlotWork.Lists) AppendPlotObject(*PlotWork.Lists, std::move(obj));
+      if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
+      view_->unsetCursor();
+      addingPicture_ = QPixmap();
+      view_->update();
+      return true;
+    }
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        EndAdding();
+        return true;
+      }
+      return false;
+    case QEvent::Paint: {
+      if (!adding_.Dragging() || addingPicture_.isNull()) return false;
+      QPainter p(view_);
+      p.drawPixmap(0, 0, addingPicture_);
+      const PlotObjectRec* look = adding_.Pending();
+      const QPoint a(adding_.First().X, adding_.First().Y), b(adding_.Current().X, adding_.Current().Y);
+      if (adding_.Type() == PLine) {
+        p.setPen(QPen(TQtPlotCanvas::ColorOf(look ? look->LineColor : 0), 1));
+        p.drawLine(a, b);
+      } else {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        const QRect r = QRect(a, b).normalized();
+        if (adding_.Type() == PCircle) {
+          p.drawEllipse(r);
+        } else {
+          const qreal c = look ? look->Curvature / 2.0 : 0;
+          p.drawRoundedRect(r, c, c);
+        }
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
 }

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <QPixmap>
+
 #include "core/Types.h"
+#include "plots/PlotAddObjects.h"
 #include "plots/PlotWindowState.h"
 #include "uikit/TGForm.h"
 
@@ -16,6 +19,7 @@ class QScrollArea;
 class QTabBar;
 class TPlotView;
 class QImage;
+class QToolButton;
 
 class TPlotForm : public TGForm {
   Q_OBJECT
@@ -63,14 +67,30 @@ class TPlotForm : public TGForm {
   // pictures of the whole plot).
   QImage Picture(Extended scale = 1);
 
+  // Tool bar: with an object of the button's kind selected, its properties;
+  // otherwise the next press-drag-release on the plot adds such an object.
+  void lineButtonClick();
+  void BoxButtonClick();
+  void CircleButtonClick();
+  void AddLine();
+  void AddBox(PlotObjecttype type);
+  // A line, rectangle or ellipse is waiting for its press or being dragged.
+  Boolean AddingObject() const { return adding_.Active(); }
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void TabChanged(int index);
   void TabMoved(int from, int to);
   void PlaceToolBar();
   PlotWindowCapture Capture() const;
+  void ObjectButtonClick(PlotObjecttype type);
+  void StartAdding(PlotObjecttype type);
+  void EndAdding();
+  QToolButton* ObjectButton(PlotObjecttype type) const;
+  Boolean AddingEvent(QEvent* event);
 
   QTabBar* tabs_;
   QScrollArea* scroll_;
@@ -78,6 +98,8 @@ class TPlotForm : public TGForm {
   QFrame* toolBar_;
   int shownIndex_ = -1;  // the tab whose plot the working copy holds
   Boolean changing_ = false;
+  PlotAddObjectGesture adding_;
+  QPixmap addingPicture_;  // the plot under the outline being dragged
 };
 
 // The one Plot window (nullptr before the main window made it).
