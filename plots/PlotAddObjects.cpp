@@ -4,56 +4,11 @@
 #include <cstdlib>
 #include <limits>
 
+#include "plots/PlotUndo.h"
+
 namespace {
 
 constexpr TColor White = 16777215;
-
-// Every stored field of a line, rectangle or ellipse. Group members, nested
-// and separator records belong to other kinds and are not taken over.
-void CopyObjectLook(const PlotObjectRec& s, PlotObjectRec& d) {
-  d.ObjectType = s.ObjectType;
-  d.LineNo = s.LineNo;
-  d.oldColorNo = s.oldColorNo;
-  d.theRect = s.theRect;
-  d.LineColor = s.LineColor;
-  d.FillColor = s.FillColor;
-  d.LineColorVarNo = s.LineColorVarNo;
-  d.FillColorVarNo = s.FillColorVarNo;
-  d.Angle = s.Angle;
-  d.AngleVarNo = s.AngleVarNo;
-  d.NPts = s.NPts;
-  d.SelectedPt = s.SelectedPt;
-  d.PtsImage = s.PtsImage;
-  d.LineVarNo = s.LineVarNo;
-  d.TransparentVarNo = s.TransparentVarNo;
-  d.FlipHoriz = s.FlipHoriz;
-  d.FlipVert = s.FlipVert;
-  std::copy(std::begin(s.ExtraPORSI), std::end(s.ExtraPORSI), std::begin(d.ExtraPORSI));
-  d.DiagPlotWindowNo = s.DiagPlotWindowNo;
-  d.ArrowHead = s.ArrowHead;
-  d.Selected = s.Selected;
-  d.Locked = s.Locked;
-  d.SingleArrow = s.SingleArrow;
-  d.WindowNo = s.WindowNo;
-  d.Curvature = s.Curvature;
-  d.AlignID = s.AlignID;
-  d.FillStyleVarNo = s.FillStyleVarNo;
-  d.FillStyleNo = s.FillStyleNo;
-  d.myCopyRect = s.myCopyRect;
-  d.NormalizeH = s.NormalizeH;
-  d.NormalizeV = s.NormalizeV;
-  d.isTransparent = s.isTransparent;
-  d.AutoSizeRTF = s.AutoSizeRTF;
-  d.AnimateSkip = s.AnimateSkip;
-  d.HideVarNo = s.HideVarNo;
-  d.Hide = s.Hide;
-  std::copy(std::begin(s.VarNo), std::end(s.VarNo), std::begin(d.VarNo));
-  d.AnimateOrder = s.AnimateOrder;
-  d.IsZoomPlotObj = s.IsZoomPlotObj;
-  d.Smooth = s.Smooth;
-  d.AspectRatio = s.AspectRatio;
-  d.Pts = s.Pts;
-}
 
 SmallInt Clamp16(Integer v) {
   return static_cast<SmallInt>(std::clamp<Integer>(v, std::numeric_limits<SmallInt>::min(),
@@ -63,17 +18,17 @@ SmallInt Clamp16(Integer v) {
 }  // namespace
 
 std::unique_ptr<PlotObjectRec> MakeNewPlotObject(const PlotObjectList& list, PlotObjecttype type) {
-  auto obj = std::make_unique<PlotObjectRec>();
   const auto latest = std::find_if(list.rbegin(), list.rend(), [type](const auto& o) {
     return o && o->ObjectType == type;
   });
   if (latest != list.rend()) {
-    CopyObjectLook(**latest, *obj);
+    std::unique_ptr<PlotObjectRec> obj = CopyPlotObject(**latest);
     obj->IsZoomPlotObj = false;
     // The look is taken over, not the selection.
     obj->Selected = false;
     return obj;
   }
+  auto obj = std::make_unique<PlotObjectRec>();
   obj->ObjectType = type;
   obj->LineNo = 1;
   obj->LineColor = 0;

@@ -21,6 +21,7 @@
 #include "core/DisplayNames.h"
 #include "core/Messages.h"
 #include "core/TextUtils.h"
+#include "plots/PlotUndo.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "platform/CodePage1252.h"
@@ -432,8 +433,10 @@ void UnselectPlotItems() {
     if (t) t->Selected = false;
   for (auto& o : PlotWork.Lists->PlotObjectList)
     if (o) o->Selected = false;
+  PlotWork.SelectedText = PlotWork.FirstSelectedText = nullptr;
   PlotWork.FirstSelected = -1;
   PlotWork.FirstSelectedType = pNone;
+  PlotWork.SelectedTextNo = -1;
 }
 
 }  // namespace
@@ -459,6 +462,9 @@ void TPlotForm::ObjectButtonClick(PlotObjecttype type) {
   }
   UnselectPlotItems();
   SInvalidate();
+  // Undo takes the new object away again.
+  ClearUndo();
+  MakeUndo(UPlotObjects);
   if (type == PLine)
     AddLine();
   else
