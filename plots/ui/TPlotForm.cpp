@@ -323,6 +323,7 @@ void TPlotForm::SetCaption(const std::string& caption) {
 
 void TPlotForm::DisposePlot(Integer n) {
   if (n < 1 || n > tabs_->count()) return;
+  EndAdding();
   const bool current = n - 1 == shownIndex_;
   if (current) ClearPlotWorkingCopy();
   DeletePlot(n);
