@@ -64,6 +64,38 @@ class TPlotCanvas {
   virtual void Polygon(const std::vector<PlotPoint>& points) = 0;
   // The brush colour over r, no outline.
   virtual void FillRect(const PlotRect& r) = 0;
+  // A rectangle whose corners are quarter ellipses of w by h; targets that
+  // cannot round them draw square corners.
+  virtual void RoundRect(const PlotRect& r, Integer w, Integer h) {
+    (void)w;
+    (void)h;
+    Rectangle(r);
+  }
+  // Cubic Bezier pieces through 3n + 1 points (each piece: an end, two
+  // control points, the next end) with the pen; the default draws them as
+  // short straight pieces.
+  virtual void PolyBezier(const std::vector<PlotPoint>& points) {
+    if (points.size() < 4) return;
+    MoveTo(points[0].X, points[0].Y);
+    for (std::size_t i = 0; i + 3 < points.size(); i += 3) {
+      for (int k = 1; k <= 16; ++k) {
+        const double t = k / 16.0, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        const auto at = [&](Integer PlotPoint::*m) {
+          return static_cast<Integer>(a * points[i].*m + b * points[i + 1].*m + c * points[i + 2].*m +
+                                      d * points[i + 3].*m + 0.5);
+        };
+        LineTo(at(&PlotPoint::X), at(&PlotPoint::Y));
+      }
+    }
+  }
+  // A picture's stored bytes drawn into r; false when this target cannot
+  // read them (the caller draws a placeholder instead).
+  virtual Boolean DrawPicture(const PlotRect& r, const std::vector<Byte>& bytes) {
+    (void)r;
+    (void)bytes;
+    return false;
+  }
 
   // The font of the following texts and measurements.
   virtual void SelectFont(const PlotFontSpec& font) = 0;

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotCurves.h"
+#include "plots/drawing/PlotObjects.h"
 #include "plots/drawing/PlotPolar.h"
 #include "plots/drawing/PlotTexts.h"
 
@@ -82,5 +83,6 @@ void DisplayPlot(PlotPass& pass, PlotWInfoRec& wi, MultiplePlotRec* plot, const 
   }
   FillPlotMinMax(pass, pass.H0 - 25, pass.VMax - 25);
   FillPlotMinMax(pass, pass.HMax + 25, pass.V0 + 25);
+  if (plot) DrawPlotObjects(pass, *plot, area);
   if (plot) DrawPlotTexts(pass, *plot);
 }

@@ -54,6 +54,9 @@ struct PlotPass {
   Integer ThinBuckets = 201;
 
   Boolean Animating = false;  // an animation runs: hidden texts stay hidden
+  // The window's tool bar is shown: objects are being edited (control
+  // polygons and the grabbed vertex show, fills follow no variable).
+  Boolean ToolBarShown = false;
 
   // Polar plots: angles in degrees (else radians); the plot being drawn,
   // whose first text may be the radial axis title.

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QPalette>
+#include <QImage>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 
@@ -79,6 +81,12 @@ void TQtPlotCanvas::ApplyPen() {
 }
 
 void TQtPlotCanvas::ApplyBrush() {
+  // A not-xor shape mixes with what lies under it; a target without pixels
+  // cannot mix, so it gets the outline only and what lies under stays seen.
+  if (!raster_ && pen_.Mode == PlotPenMode::NotXor) {
+    painter_.setBrush(Qt::NoBrush);
+    return;
+  }
   painter_.setBrush(QBrush(ColorOf(brush_.Color), QtBrushStyle(brush_.Style)));
 }
 
@@ -110,6 +118,41 @@ void TQtPlotCanvas::Polygon(const std::vector<PlotPoint>& points) {
   ApplyBrush();
   painter_.drawPolygon(polygon);
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TQtPlotCanvas::RoundRect(const PlotRect& r, Integer w, Integer h) {
+  ApplyPen();
+  ApplyBrush();
+  painter_.drawRoundedRect(QtRect(r), w / 2.0, h / 2.0);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TQtPlotCanvas::PolyBezier(const std::vector<PlotPoint>& points) {
+  if (points.size() < 4) return;
+  QPainterPath path(QPointF(points[0].X, points[0].Y));
+  for (std::size_t i = 0; i + 3 < points.size(); i += 3)
+    path.cubicTo(points[i + 1].X, points[i + 1].Y, points[i + 2].X, points[i + 2].Y, points[i + 3].X, points[i + 3].Y);
+  ApplyPen();
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawPath(path);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  pos_ = points[points.size() - 1 - (points.size() - 1) % 3];
+}
+
+Boolean TQtPlotCanvas::DrawPicture(const PlotRect& r, const std::vector<Byte>& bytes) {
+  if (bytes.empty() || r.Right <= r.Left || r.Bottom <= r.Top) return false;
+  const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  const QByteArray head = data.left(256).trimmed();
+  if (head.startsWith("<?xml") || head.startsWith("<svg")) {
+    QSvgRenderer svg(data);
+    if (!svg.isValid()) return false;
+    svg.render(&painter_, QRectF(QtRect(r)));
+    return true;
+  }
+  QImage image;
+  if (!image.loadFromData(data)) return false;
+  painter_.drawImage(QtRect(r), image);
+  return true;
 }
 
 void TQtPlotCanvas::FillRect(const PlotRect& r) {

@@ -26,6 +26,10 @@ class TQtPlotCanvas : public TPlotCanvas {
   void Ellipse(const PlotRect& r) override;
   void Polygon(const std::vector<PlotPoint>& points) override;
   void FillRect(const PlotRect& r) override;
+  void RoundRect(const PlotRect& r, Integer w, Integer h) override;
+  void PolyBezier(const std::vector<PlotPoint>& points) override;
+  // SVG or any image format Qt reads; not the metafiles of old documents.
+  Boolean DrawPicture(const PlotRect& r, const std::vector<Byte>& bytes) override;
   void SelectFont(const PlotFontSpec& font) override;
   Integer TextWidth(std::string_view text) override;
   Integer TextHeight(std::string_view text) override;

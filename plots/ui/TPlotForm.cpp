@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionTab>
@@ -22,6 +23,8 @@
 #include "core/Messages.h"
 #include "core/TextUtils.h"
 #include "plots/PlotUndo.h"
+#include "diagram/PlotObjects.h"
+#include "plots/PlotHitTests.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "platform/CodePage1252.h"
@@ -76,7 +79,8 @@ class TPlotView : public QWidget {
 
   // Draws the working copy; scale > 1 for pictures finer than the screen.
   // True when the pass moved the plot and a full redraw is wanted.
-  static Boolean Draw(QPainter& painter, Boolean raster, const QRect& client, Extended scale, Boolean picture) {
+  static Boolean Draw(QPainter& painter, Boolean raster, const QRect& client, Extended scale, Boolean picture,
+                      Boolean toolBar = false) {
     TQtPlotCanvas canvas(painter, raster);
     PlotDrawContext context;
     context.DeviceScale = scale;
@@ -95,8 +99,20 @@ class TPlotView : public QWidget {
     pass.V0 = w.V0;
     pass.VMax = w.VMax;
     pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
+    pass.ToolBarShown = toolBar;
     DisplayPlot(pass, w.PlotWInfo, w.Lists, {client.left(), client.top(), client.right() + 1, client.bottom() + 1});
     return pass.ForceRedraw;
+  }
+
+  // The plot changed: the cached picture is drawn again at the next paint.
+  void Invalidate() {
+    stale_ = true;
+    update();
+  }
+  // Only the outlines over the plot changed: the cached picture is kept.
+  void UpdateOverlay() {
+    overlayOnly_ = true;
+    update();
   }
 
  protected:
@@ -108,11 +124,35 @@ class TPlotView : public QWidget {
       if (form_->IsVisible) QTimer::singleShot(0, form_, [form = form_] { form->Hide(); });
       return;
     }
-    if (Draw(p, true, rect(), 1, false)) QTimer::singleShot(0, this, [this] { update(); });
+    // Outlines of a press come and go over the kept picture of the plot, so
+    // they need no exclusive-or drawing and no redraw of the plot.
+    // Any other repaint draws the plot afresh, as the window always did.
+    const Boolean redraw = stale_ || !overlayOnly_ || cache_.size() != size();
+    overlayOnly_ = false;
+    if (redraw) {
+      stale_ = false;
+      cache_ = QImage(size(), QImage::Format_RGB32);
+      QPainter cp(&cache_);
+      if (Draw(cp, true, rect(), 1, false, form_->ToolBarShown())) QTimer::singleShot(0, this, [this] { Invalidate(); });
+    }
+    p.drawImage(event->rect(), cache_, event->rect());
+    form_->PaintSelection(p);
+    form_->PaintAdding(p);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    form_->PressSelect(event->position().toPoint(), event->modifiers());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    form_->ReleaseSelect();
   }
 
  private:
   TPlotForm* form_;
+  QImage cache_;
+  Boolean stale_ = true;
+  Boolean overlayOnly_ = false;
 };
 
 TPlotForm* PlotForm() { return ThePlotForm; }
@@ -123,6 +163,7 @@ void ClosePlotWindow() {
 
 TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
   ThePlotForm = this;
+  PlotSelectionClearedHook = [this] { SInvalidate(); };
   setObjectName("PlotForm");
   setProperty("HelpContext", PlotHelpContext);
   HasTitleButton = true;
@@ -160,6 +201,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     toolBar_->hide();
     PlotWork.PlotWInfo.ShowToolBar = false;
     MPRFreshen(CurrentPlotNo);
+    SInvalidate();
   });
   struct ToolButton {
     const char* name;
@@ -219,7 +261,10 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
 }
 
 TPlotForm::~TPlotForm() {
-  if (ThePlotForm == this) ThePlotForm = nullptr;
+  if (ThePlotForm == this) {
+    ThePlotForm = nullptr;
+    PlotSelectionClearedHook = nullptr;
+  }
 }
 
 Integer TPlotForm::TabCount() const { return tabs_->count(); }
@@ -393,9 +438,10 @@ void TPlotForm::ToggleToolBar() {
   }
   PlotWork.PlotWInfo.ShowToolBar = !toolBar_->isHidden();
   MPRFreshen(CurrentPlotNo);
+  SInvalidate();  // objects show their control polygons only with the tool bar
 }
 
-void TPlotForm::SInvalidate() { view_->update(); }
+void TPlotForm::SInvalidate() { view_->Invalidate(); }
 
 void TPlotForm::resizeEvent(QResizeEvent* event) {
   TGForm::resizeEvent(event);
@@ -426,43 +472,25 @@ void TPlotForm::lineButtonClick() { ObjectButtonClick(PLine); }
 void TPlotForm::BoxButtonClick() { ObjectButtonClick(PBox); }
 void TPlotForm::CircleButtonClick() { ObjectButtonClick(PCircle); }
 
-namespace {
-
-void UnselectPlotItems() {
-  if (!PlotWork.Lists) return;
-  for (auto& t : PlotWork.Lists->PlotTextList)
-    if (t) t->Selected = false;
-  for (auto& o : PlotWork.Lists->PlotObjectList)
-    if (o) o->Selected = false;
-  PlotWork.SelectedText = PlotWork.FirstSelectedText = nullptr;
-  PlotWork.FirstSelected = -1;
-  PlotWork.FirstSelectedType = pNone;
-  PlotWork.SelectedTextNo = -1;
-}
-
-}  // namespace
-
 void TPlotForm::ObjectButtonClick(PlotObjecttype type) {
   if (!PlotWork.Lists) {
     if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
     return;
   }
+  // The object of the last hit test, if it is still in the plot shown.
   const auto& objects = PlotWork.Lists->PlotObjectList;
-  const bool anySelected = std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o && o->Selected; });
-  const Integer first = PlotWork.FirstSelected;
-  if (anySelected && PlotWork.FirstSelectedType == PObject && first >= 0 &&
-      first < static_cast<Integer>(objects.size()) && objects[static_cast<std::size_t>(first)] &&
-      objects[static_cast<std::size_t>(first)]->ObjectType == type) {
+  const PlotObjectRec* hit = PlotHit.SelectedObjectPtr;
+  const bool listed =
+      hit && std::any_of(objects.begin(), objects.end(), [hit](const auto& o) { return o.get() == hit; });
+  if (NObjectItemsSelected() > 0 && PlotWork.FirstSelectedType == PObject && listed && hit->ObjectType == type) {
     // The object dialogs come with the diagram's object editing.
     EndAdding();
     ReportNotAvailableYet(type == PLine ? "Plot Line Characteristics" : "Plot Object Characteristics");
     if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
-    UnselectPlotItems();
-    SInvalidate();
+    UnselectAll();
     return;
   }
-  UnselectPlotItems();
-  SInvalidate();
+  UnselectAll();
   // Undo takes the new object away again.
   ClearUndo();
   MakeUndo(UPlotObjects);
@@ -493,8 +521,7 @@ void TPlotForm::EndAdding() {
     view_->unsetCursor();
   }
   adding_.Cancel();
-  addingPicture_ = QPixmap();
-  if (wasDragging) view_->update();
+  if (wasDragging) RepaintOverlay();
 }
 
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
@@ -513,15 +540,13 @@ Boolean TPlotForm::AddingEvent(QEvent* event) {
     case QEvent::MouseButtonDblClick: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (e->button() != Qt::LeftButton || adding_.Dragging()) return true;
-      // The outline is drawn over the plot as it is now.
-      addingPicture_ = view_->grab();
       adding_.Press(at(e));
-      view_->update();
+      RepaintOverlay();
       return true;
     }
     case QEvent::MouseMove: {
       auto* e = static_cast<QMouseEvent*>(event);
-      if (adding_.Move(at(e), shift(e))) view_->update();
+      if (adding_.Move(at(e), shift(e))) RepaintOverlay();
       return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -532,8 +557,7 @@ Boolean TPlotForm::AddingEvent(QEvent* event) {
       if (obj && PlotWork.Lists) AppendPlotObject(*PlotWork.Lists, std::move(obj));
       if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
       view_->unsetCursor();
-      addingPicture_ = QPixmap();
-      view_->update();
+      SInvalidate();
       return true;
     }
     case QEvent::KeyPress:
@@ -542,29 +566,126 @@ Boolean TPlotForm::AddingEvent(QEvent* event) {
         return true;
       }
       return false;
-    case QEvent::Paint: {
-      if (!adding_.Dragging() || addingPicture_.isNull()) return false;
-      QPainter p(view_);
-      p.drawPixmap(0, 0, addingPicture_);
-      const PlotObjectRec* look = adding_.Pending();
-      const QPoint a(adding_.First().X, adding_.First().Y), b(adding_.Current().X, adding_.Current().Y);
-      if (adding_.Type() == PLine) {
-        p.setPen(QPen(TQtPlotCanvas::ColorOf(look ? look->LineColor : 0), 1));
-        p.drawLine(a, b);
-      } else {
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(Qt::NoBrush);
-        const QRect r = QRect(a, b).normalized();
-        if (adding_.Type() == PCircle) {
-          p.drawEllipse(r);
-        } else {
-          const qreal c = look ? look->Curvature / 2.0 : 0;
-          p.drawRoundedRect(r, c, c);
-        }
-      }
-      return true;
-    }
     default:
       return false;
   }
+}
+
+void TPlotForm::PaintAdding(QPainter& p) {
+  if (!adding_.Dragging()) return;
+  const PlotObjectRec* look = adding_.Pending();
+  const QPoint a(adding_.First().X, adding_.First().Y), b(adding_.Current().X, adding_.Current().Y);
+  p.save();
+  if (adding_.Type() == PLine) {
+    p.setPen(QPen(TQtPlotCanvas::ColorOf(look ? look->LineColor : 0), 1));
+    p.drawLine(a, b);
+  } else {
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    const QRect r = QRect(a, b).normalized();
+    if (adding_.Type() == PCircle) {
+      p.drawEllipse(r);
+    } else {
+      const qreal c = look ? look->Curvature / 2.0 : 0;
+      p.drawRoundedRect(r, c, c);
+    }
+  }
+  p.restore();
+}
+
+// ---- selection by the mouse ----------------------------------------------------------------------
+
+Boolean TPlotForm::PressSelect(QPoint pt, Qt::KeyboardModifiers modifiers) {
+  if (!PlotWork.Lists) return false;
+  const Boolean shift = modifiers.testFlag(Qt::ShiftModifier);
+  const TPoint at{pt.x(), pt.y()};
+  lastClickPt_ = pt;
+  PlotWork.oldRight = PlotWork.PlotWInfo.PlotClipRect.Right;
+  PlotWork.oldBottom = PlotWork.PlotWInfo.PlotClipRect.Bottom;
+  const QPoint client = view_->mapTo(scroll_->viewport(), pt);
+  downX_ = client.x();
+  downY_ = client.y();
+  pressShown_ = false;
+  const Boolean toolBar = ToolBarShown();
+  if (toolBar)
+    PlotWork.SelectedTextNo = InTextRect(at, shift);
+  else
+    ::UnselectAll();
+  Boolean hit = false;
+  if (PlotWork.SelectedTextNo >= 0) {
+    hit = true;
+    if (PlotWork.FirstSelected < 0) {
+      PlotWork.FirstSelected = PlotWork.SelectedTextNo;
+      PlotWork.FirstSelectedType = PText;
+    }
+    if (NTextItemsSelected() > 0) {
+      PlotHit.SelectionKind = 1;
+      SetFirstSelectedText();
+      PlotWork.SelectedText = PlotWork.Lists->PlotTextList[static_cast<std::size_t>(PlotWork.SelectedTextNo)].get();
+      pressShown_ = true;
+      view_->setCursor(Qt::DragMoveCursor);
+    }
+  } else if (toolBar && OnObject(at, shift) >= 0) {
+    hit = true;
+    const PlotObjectRec& o = *PlotHit.SelectedObjectPtr;
+    if (PlotWork.FirstSelected < 0) {
+      PlotWork.FirstSelected = PlotHit.SelectedObjectNo;
+      PlotWork.FirstSelectedType = PObject;
+    }
+    PlotHit.SelectionKind = SelectionKindOf(o);
+    Qt::CursorShape cursor = Qt::DragMoveCursor;
+    switch (PlotHit.ObjectID) {
+      case TObjectID::Corner1:
+      case TObjectID::Corner2: cursor = Qt::SizeAllCursor; break;
+      case TObjectID::Box1:
+      case TObjectID::Box5: cursor = Qt::SizeFDiagCursor; break;
+      case TObjectID::Box2:
+      case TObjectID::Box6: cursor = Qt::SizeVerCursor; break;
+      case TObjectID::Box3:
+      case TObjectID::Box7: cursor = Qt::SizeBDiagCursor; break;
+      case TObjectID::Box4:
+      case TObjectID::Box8: cursor = Qt::SizeHorCursor; break;
+      case TObjectID::PolyLinePt: cursor = o.SelectedPt > 0 ? Qt::SizeAllCursor : Qt::DragMoveCursor; break;
+      default: break;
+    }
+    view_->setCursor(cursor);
+    pressShown_ = true;
+  } else {
+    ::UnselectAll();
+    view_->setCursor(Qt::ArrowCursor);
+  }
+  // Handles and selection frames changed with the selection.
+  SInvalidate();
+  return hit;
+}
+
+void TPlotForm::ReleaseSelect() {
+  view_->setCursor(Qt::ArrowCursor);
+  if (!pressShown_) return;
+  pressShown_ = false;
+  RepaintOverlay();
+}
+
+void TPlotForm::RepaintOverlay() { view_->UpdateOverlay(); }
+
+void TPlotForm::UnselectAll() {
+  ::UnselectAll();
+  pressShown_ = false;
+  SInvalidate();
+}
+
+void TPlotForm::PaintSelection(QPainter& painter) {
+  if (!PlotWork.Lists) return;
+  TQtPlotCanvas canvas(painter, true);
+  for (const auto& t : PlotWork.Lists->PlotTextList)
+    if (t && t->Selected) FrameText(canvas, t->theRect, {0, 0});
+  if (!pressShown_) return;
+  // The outlines a drag of the pressed objects moves.
+  if (PlotWork.SelectedTextNo < 0)
+    for (const auto& o : PlotWork.Lists->PlotObjectList)
+      if (o && o->Selected && !o->Locked) {
+        canvas.SetPen({clBlack, 1, PlotPenStyle::Dot, PlotPenMode::Copy});
+        canvas.SetBrush({clWhite, PlotBrushStyle::Clear});
+        FrameObject(canvas, *o, {0, 0});
+      }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <QPixmap>
+#include <QPoint>
 
 #include "core/Types.h"
 #include "plots/PlotAddObjects.h"
@@ -20,6 +20,7 @@ class QTabBar;
 class TPlotView;
 class QImage;
 class QToolButton;
+class QPainter;
 
 class TPlotForm : public TGForm {
   Q_OBJECT
@@ -76,6 +77,20 @@ class TPlotForm : public TGForm {
   void AddBox(PlotObjecttype type);
   // A line, rectangle or ellipse is waiting for its press or being dragged.
   Boolean AddingObject() const { return adding_.Active(); }
+  // The left button's press at pt (plot coordinates) as far as it selects:
+  // the text under it, else (tool bar shown) the object under it, else
+  // nothing (everything deselected). Shift adds or removes; a plain press on
+  // a selected object keeps the group. True when a text or object was hit.
+  Boolean PressSelect(QPoint pt, Qt::KeyboardModifiers modifiers);
+  // The release: the frames the press showed go.
+  void ReleaseSelect();
+  // Deselects every text and object of the plot shown and repaints.
+  void UnselectAll();
+  // The outlines over the plot painted again, the plot itself kept as it
+  // was drawn (drags move outlines only).
+  void RepaintOverlay();
+  // Where the last press was (plot coordinates).
+  QPoint LastClickPt() const { return lastClickPt_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -91,7 +106,17 @@ class TPlotForm : public TGForm {
   void EndAdding();
   QToolButton* ObjectButton(PlotObjecttype type) const;
   Boolean AddingEvent(QEvent* event);
+  // The outline of the object being dragged, over the cached plot.
+  void PaintAdding(QPainter& painter);
 
+  friend class TPlotView;
+  // Frames of the selected texts, and while a press lasts the outlines of
+  // the pressed items, over the cached picture of the plot.
+  void PaintSelection(QPainter& painter);
+
+  QPoint lastClickPt_;
+  Integer downX_ = 0, downY_ = 0;
+  Boolean pressShown_ = false;  // a press's outlines are up until the release
   QTabBar* tabs_;
   QScrollArea* scroll_;
   TPlotView* view_;
@@ -99,7 +124,6 @@ class TPlotForm : public TGForm {
   int shownIndex_ = -1;  // the tab whose plot the working copy holds
   Boolean changing_ = false;
   PlotAddObjectGesture adding_;
-  QPixmap addingPicture_;  // the plot under the outline being dragged
 };
 
 // The one Plot window (nullptr before the main window made it).

@@ -157,9 +157,9 @@ TEST_F(PlotAddObjects, ButtonsAndMouseAddLinesAndBoxesThatUndoRemovesAndRestores
   EXPECT_TRUE(ui_.dialogs.empty()) << (ui_.texts.empty() ? "" : ui_.texts.front());
 
   // With a line selected, the line button is for its properties.
-  Objects()[0]->Selected = true;
-  PlotWork.FirstSelected = 0;
-  PlotWork.FirstSelectedType = PObject;
+  Mouse(QEvent::MouseButtonPress, {200, 150});
+  Mouse(QEvent::MouseButtonRelease, {200, 150});
+  ASSERT_TRUE(Objects()[0]->Selected);
   line->click();
   EXPECT_FALSE(form_->AddingObject());
   EXPECT_FALSE(line->isChecked());

@@ -31,7 +31,11 @@
 #include "documents/ModelDocument.h"
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
+#include "diagram/PlotObjects.h"
+#include "plots/PlotHitTests.h"
+#include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotDisplay.h"
+#include "plots/drawing/PlotObjects.h"
 #include "support/NullPlotCanvas.h"
 #include "documents/RtfText.h"
 #include "documents/TableFiles.h"
@@ -241,6 +245,91 @@ Result PlotDrawingTarget(const std::string& bytes) {
     pass.VMax = plot->VMax;
     DisplayPlot(pass, plot->PlotWInfo, plot.get(), {0, 0, 800, 600});
     if (canvas.Drawn > 4000000) return NonFinite("drawing ran away: " + std::to_string(canvas.Drawn) + " calls");
+  }
+  return read;
+}
+
+// A plots section whose first plot carries an object of every kind drawn:
+// lines with heads, a rounded and a reversed box, an ellipse, pictures of
+// SVG and of unknown bytes, an open smooth polyline and a polygon.
+std::vector<std::string> PlotObjectSeeds() {
+  std::vector<std::string> seeds;
+  for (const std::string& base : PlotSectionSeeds()) {
+    ReadSection(base, ReadPlotsSection);
+    if (PlotList.empty() || !PlotList[0]) continue;
+    auto add = [&](PlotObjecttype type, SmallRect r) -> PlotObjectRec& {
+      auto o = std::make_unique<PlotObjectRec>();
+      o->ObjectType = type;
+      o->theRect = r;
+      o->LineNo = 2;
+      o->Selected = true;
+      PlotList[0]->PlotObjectList.push_back(std::move(o));
+      return *PlotList[0]->PlotObjectList.back();
+    };
+    PlotObjectRec& line = add(PLine, {10, 10, 200, 120});
+    line.ArrowHead = ArrowHeadType::Filled;
+    line.Curvature = 4;
+    add(PLine, {50, 0, 52, 300}).LineNo = 7;
+    add(PBox, {300, 200, 100, 50}).Curvature = 20;
+    add(PCircle, {120, 80, 260, 160}).FillStyleNo = 5;
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+    add(PMeta, {0, 0, 40, 40}).Picture.assign(svg.begin(), svg.end());
+    add(PMeta, {40, 40, 80, 80}).Picture = {1, 0, 0, 0, 0x6C, 0, 0, 0};
+    for (Boolean open : {true, false}) {
+      PlotObjectRec& p = add(PPolyLine, {});
+      p.SingleArrow = open;
+      p.Smooth = open;
+      p.FillStyleNo = 1;
+      p.Pts.assign(PolyLinePointCount, TPoint{});
+      for (Integer i = 0; i < 8; ++i) p.Pts[static_cast<std::size_t>(i)] = {100 + 30 * i, 300 + (i % 3) * 40};
+      p.NPts = 8;
+      UpdatePolyLineRect(p);
+    }
+    BinaryWriter w;
+    WritePlotsSection(w);
+    seeds.emplace_back(w.Bytes().begin(), w.Bytes().end());
+  }
+  ResetForNewDocument();
+  return seeds;
+}
+
+// Objects a damaged section left are drawn within a bounded number of calls
+// and hit-tested at points all over and around them; a hit names the object
+// it reports.
+Result PlotObjectsTarget(const std::string& bytes) {
+  const Result read = ReadSection(bytes, ReadPlotsSection);
+  for (const auto& plot : PlotList) {
+    if (!plot) continue;
+    for (const auto& o : plot->PlotObjectList)
+      if (o) o->Selected = true;
+    CountingCanvas canvas;
+    PlotPass pass(canvas, PlotDrawContext{});
+    pass.ToolBarShown = true;
+    DrawPlotObjects(pass, *plot, {0, 0, 800, 600});
+    if (canvas.Drawn > 4000000) return NonFinite("drawing ran away: " + std::to_string(canvas.Drawn) + " calls");
+    PlotWork.Lists = plot.get();
+    Result bad = Accepted();
+    auto probe = [&](Integer x, Integer y, Boolean shift) {
+      const Integer k = OnObject({x, y}, shift);
+      if (k >= 0 && (static_cast<std::size_t>(k) >= plot->PlotObjectList.size() ||
+                     PlotHit.SelectedObjectPtr != plot->PlotObjectList[static_cast<std::size_t>(k)].get()))
+        bad = NonFinite("hit test reported another object than it found");
+      if (k < 0 && PlotHit.SelectedObjectPtr) bad = NonFinite("a miss left an object");
+      const Integer t = InTextRect({x, y}, shift);
+      if (t >= static_cast<Integer>(plot->PlotTextList.size())) bad = NonFinite("text index out of the list");
+    };
+    for (Integer y = -60; y < 700; y += 29)
+      for (Integer x = -60; x < 900; x += 31) probe(x, y, ((x + y) & 64) != 0);
+    for (std::size_t k = 0; k < plot->PlotObjectList.size() && k < 64; ++k) {
+      const SmallRect r = plot->PlotObjectList[k]->theRect;
+      probe(r.Left, r.Top, false);
+      probe(r.Right - 1, r.Bottom - 1, true);
+      probe((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, false);
+    }
+    UnselectAll();
+    PlotWork.Lists = nullptr;
+    PlotHit = PlotHitState{};
+    if (bad.What != Outcome::Accepted) return bad;
   }
   return read;
 }
@@ -584,6 +673,7 @@ const std::vector<Target>& Targets() {
     add({"default-varinfo", "default guesses finite", DefaultVarInfoSeeds, DefaultVarInfoTarget});
     add({"plot-section", "-", PlotSectionSeeds, [](const std::string& b) { return ReadSection(b, ReadPlotsSection); }});
     add({"plot-drawing", "bounded drawing", PlotSectionSeeds, PlotDrawingTarget});
+    add({"plot-objects", "bounded drawing; a hit names the object it found", PlotObjectSeeds, PlotObjectsTarget});
     add({"plot-setup-entries", "one curve with finite, ordered limits, or a refusal that changed nothing",
          PlotSetupEntrySeeds, PlotSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "xlo", "L", "l"}, 512});
     add({"diagram-section", "-", DiagramSectionSeeds,

@@ -27,9 +27,20 @@ class RecordingPlotCanvas : public NullPlotCanvas {
     Lines.push_back({pos_, {x, y}, pen_});
     pos_ = {x, y};
   }
-  void Rectangle(const PlotRect& r) override { Rectangles.push_back(r); }
-  void Ellipse(const PlotRect& r) override { Ellipses.push_back(r); }
-  void Polygon(const std::vector<PlotPoint>& points) override { Polygons.push_back(points); }
+  void Rectangle(const PlotRect& r) override {
+    Rectangles.push_back(r);
+    Shapes.push_back({"rect", r, pen_, brush_});
+  }
+  void Ellipse(const PlotRect& r) override {
+    Ellipses.push_back(r);
+    Shapes.push_back({"ellipse", r, pen_, brush_});
+  }
+  void Polygon(const std::vector<PlotPoint>& points) override {
+    Polygons.push_back(points);
+    Shapes.push_back({"polygon", {}, pen_, brush_});
+  }
+  void RoundRect(const PlotRect& r, Integer, Integer) override { Shapes.push_back({"roundrect", r, pen_, brush_}); }
+  void PolyBezier(const std::vector<PlotPoint>& points) override { Beziers.push_back(points); }
   void FillRect(const PlotRect& r) override { Fills.push_back({r, brush_.Color}); }
   void SelectFont(const PlotFontSpec& font) override { font_ = font; }
   void TextOut(Integer x, Integer y, std::string_view text, Boolean opaque) override {
@@ -55,6 +66,15 @@ class RecordingPlotCanvas : public NullPlotCanvas {
     PlotRect Rect;
     TColor Color;
   };
+  // Every filled or outlined shape with the pen and brush it was drawn with.
+  struct Shape {
+    std::string Kind;
+    PlotRect Rect;
+    PlotPen Pen;
+    PlotBrush Brush;
+  };
+  std::vector<Shape> Shapes;
+  std::vector<std::vector<PlotPoint>> Beziers;
   std::vector<Stroke> Lines;
   std::vector<PlotRect> Rectangles, Ellipses;
   std::vector<std::vector<PlotPoint>> Polygons;
