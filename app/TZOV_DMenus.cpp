@@ -32,6 +32,7 @@
 #include "frontend/libraries/LibraryFiles.h"
 #include "shell/MenuTable.h"
 #include "shell/ShellState.h"
+#include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
@@ -450,6 +451,8 @@ void TZOV_D::Edit1Click() {
     plainCaptions();
     for (QAction* a : {cut, copy, clear, paste, selectAll}) a->setEnabled(false);
   }
+  if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot && !CalculatorHasFocus())
+    undo->setEnabled(plot->CanUndo());
   if (RunningDistributable) {
     paste->setEnabled(false);
     arrayEditor->setEnabled(false);
@@ -577,6 +580,7 @@ void TZOV_D::Undo1Click() {
   } else if (TEquationForm* equations = ActiveEquations()) equations->Undo();
   else if (TSolutionForm* solution = ActiveSolution()) solution->doUndo();
   else if (TTableForm* table = ActiveTable()) table->Undo();
+  else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->doUndo();
 }
 
 void TZOV_D::Redo1Click() {

@@ -4,6 +4,7 @@
 
 #include "core/BinaryStream.h"
 #include "core/ModelLifecycle.h"
+#include "diagram/DiagramItems.h"
 #include "diagram/PlotObjects.h"
 #include "plots/PlotWindowState.h"
 
@@ -199,4 +200,72 @@ MultiplePlotRec* MakeDuplicate(Integer srcNo, Boolean isZoom) {
   added->PlotWindowNo = static_cast<Integer>(PlotList.size());
   if (!isZoom) RecordMacroLine("DuplicatePlot '" + caption + "' '" + caption + suffix + "'");
   return added;
+}
+
+namespace {
+
+// Moves the list's one selected item; -1 when not exactly one is selected,
+// else the place it left (to is where it went).
+template <typename List>
+long MoveSoleSelected(List& list, PlotItemMove how, std::size_t& to) {
+  std::size_t count = 0, at = 0;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i] && list[i]->Selected) {
+      ++count;
+      at = i;
+    }
+  if (count != 1) return -1;
+  to = at;
+  switch (how) {
+    case PlotItemMove::Forward: to = at + 1 < list.size() ? at + 1 : at; break;
+    case PlotItemMove::ToFront: to = list.size() - 1; break;
+    case PlotItemMove::Backward: to = at > 0 ? at - 1 : at; break;
+    case PlotItemMove::ToBack: to = 0; break;
+  }
+  auto item = std::move(list[at]);
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), std::move(item));
+  return static_cast<long>(at);
+}
+
+}  // namespace
+
+Boolean MoveSelectedPlotItem(PlotItemMove how) {
+  MultiplePlotRec* rec = PlotWork.Lists;
+  if (!rec) return false;
+  std::size_t to = 0;
+  // Indexes that named the moved item follow it.
+  if (const long at = MoveSoleSelected(rec->PlotObjectList, how, to); at >= 0) {
+    if (PlotWork.FirstSelectedType == PObject && PlotWork.FirstSelected == at)
+      PlotWork.FirstSelected = static_cast<Integer>(to);
+    return true;
+  }
+  if (const long at = MoveSoleSelected(rec->PlotTextList, how, to); at >= 0) {
+    if (PlotWork.SelectedTextNo == at) PlotWork.SelectedTextNo = static_cast<Integer>(to);
+    if (PlotWork.FirstSelectedType == PText && PlotWork.FirstSelected == at)
+      PlotWork.FirstSelected = static_cast<Integer>(to);
+    return true;
+  }
+  return false;
+}
+
+void RemovePlotButtons(Integer n) {
+  auto& buttons = DiagramLists.ButtonList;
+  for (std::size_t i = buttons.size(); i-- > 0;) {
+    TPlotButton* b = buttons[i].get();
+    if (!b || b->ButtonType != PlotBButton) continue;
+    if (b->Tag == n) {
+      // A group holding the button forgets it before it is freed.
+      for (const auto& o : DiagramLists.ObjectList)
+        if (o)
+          for (GroupMemberEntry& e : o->GroupMembers)
+            if (e.Button == b) {
+              e.Button = nullptr;
+              e.Index = -1;
+            }
+      buttons.erase(buttons.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (b->Tag > n) {
+      --b->Tag;
+    }
+  }
 }

@@ -34,5 +34,16 @@ void DropSettingsUndo();
 // Appends a deep copy of plot src (1-based) to PlotList, captioned with
 // " (copy)" or " (zoom)" (80 characters at most); a copy is recorded as a
 // macro line. The copy has no undo state and is not made current; nullptr
-// when there is no plot src.
+// when there is no plot src. The working copy of a current src is stored
+// (MPRFreshen) first.
 MultiplePlotRec* MakeDuplicate(Integer src, Boolean isZoom);
+
+// The drawing order of the single selected object, or else of the single
+// selected text: forward and backward by one place, to the front (drawn
+// last) or to the back. False when no item is alone selected.
+enum class PlotItemMove : Byte { Forward, ToFront, Backward, ToBack };
+Boolean MoveSelectedPlotItem(PlotItemMove how);
+
+// After plot n was deleted: the diagram's buttons that opened it go, and
+// those of later plots open the plots' new numbers.
+void RemovePlotButtons(Integer n);

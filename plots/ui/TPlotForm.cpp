@@ -1,6 +1,9 @@
 #include "plots/ui/TPlotForm.h"
 
+#include <QContextMenuEvent>
 #include <QFrame>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
@@ -17,10 +20,12 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include "core/DisplayNames.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/TextUtils.h"
 #include "plots/PlotUndo.h"
 #include "diagram/PlotObjects.h"
@@ -29,6 +34,8 @@
 #include "plots/ui/QtPlotCanvas.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
+#include "tables/ui/TTabInfoDlg.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/PlotHotWire.h"
 #include "uikit/QtConversions.h"
 
@@ -45,8 +52,18 @@ QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
 class TPlotTabBar : public QTabBar {
  public:
   using QTabBar::QTabBar;
+  // A right press on a tab (its index).
+  std::function<void(int)> RightPressed;
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::RightButton) {
+      const int index = tabAt(event->position().toPoint());
+      if (index >= 0 && RightPressed) RightPressed(index);
+      return;
+    }
+    QTabBar::mousePressEvent(event);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     for (int i = 0; i < count(); ++i) {
@@ -147,6 +164,9 @@ class TPlotView : public QWidget {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
     form_->ReleaseSelect();
   }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (PlotWork.Lists) form_->PopupMenu()->popup(event->globalPos());
+  }
 
  private:
   TPlotForm* form_;
@@ -185,6 +205,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
   PlotTabControlHeight = tabs_->sizeHint().height();
   tabs_->removeTab(0);
   tabs_->raise();
+  static_cast<TPlotTabBar*>(tabs_)->RightPressed = [this](int index) { ShowTabInfo(index); };
 
   toolBar_ = new QFrame(view_);
   toolBar_->setObjectName("ToolBar");
@@ -322,7 +343,9 @@ void TPlotForm::PlotTabControlChange() {
     changing_ = false;
   }
   const int index = tabs_->currentIndex();
+  const bool otherPlot = index != shownIndex_;
   if (!LoadPlotWorkingCopy(index + 1)) return;
+  if (otherPlot) DropSettingsUndo();
   shownIndex_ = index;
   const PlotWInfoRec& w = PlotWork.PlotWInfo;
   SetCaption(PlotWork.UserCaption.str());
@@ -688,4 +711,100 @@ void TPlotForm::PaintSelection(QPainter& painter) {
         canvas.SetBrush({clWhite, PlotBrushStyle::Clear});
         FrameObject(canvas, *o, {0, 0});
       }
+}
+
+void TPlotForm::doUndo() {
+  if (!PlotWork.Lists) return;
+  ::doUndo();
+  MPRFreshen(CurrentPlotNo);
+  SInvalidate();
+}
+
+Boolean TPlotForm::CanUndo() const { return PlotWork.Lists && PlotWork.UndoType != 0; }
+
+void TPlotForm::ShowTabInfo(int index) {
+  if (index < 0 || index >= tabs_->count()) return;
+  MPRFreshen(PlotWork.PlotWindowNo);
+  SelectTab(index);
+  MultiplePlotRec* rec = PlotWork.Lists;
+  if (!rec || CurrentPlotNo != index + 1) return;
+  PlotWInfoRec& w = PlotWork.PlotWInfo;
+  TTabInfoDlg dlg(this);
+  dlg.isPlotWindow = true;
+  dlg.TN = 0;
+  dlg.FileName = Cp1252FromQString(tabs_->tabText(index));
+  dlg.Fill("Information for Plot " + std::to_string(index + 1), rec->UserCaption.str(), w.Description.str(),
+           index + 1, tabs_->count(), w.PrintDescription, static_cast<Integer>(w.TabColor));
+  if (RunningDistributable || (w.FirstPlotInfo && w.FirstPlotInfo->PlotType == Plot3D)) dlg.HelpContext = 6;
+  const int result = ModalDialogs().Execute(dlg);
+  // The plot the dialog was about, wherever the window has it now.
+  if (PlotWork.Lists != rec || shownIndex_ < 0) return;
+  const int at = shownIndex_;
+  if (result == QDialog::Accepted) {
+    DocumentUnchanged = false;
+    w.TabColor = static_cast<TColor>(dlg.TabColor());
+    const std::string title = dlg.Title().substr(0, 80);
+    rec->UserCaption = title;
+    PlotWork.UserCaption = title;
+    w.Description = dlg.Description();
+    w.PrintDescription = dlg.PrintDescription();
+    SetCaption(title);
+    changing_ = true;
+    tabs_->setTabText(at, Q(title));
+    changing_ = false;
+    MPRFreshen(at + 1);
+    const int to = dlg.Position() - 1;
+    if (to != at && to >= 0 && to < tabs_->count()) {
+      tabs_->moveTab(at, to);  // the list and the diagram's buttons follow
+      SelectTab(to);
+    }
+    tabs_->update();
+  } else if (result == TTabInfoDlg::DuplicateResult) {
+    DocumentUnchanged = false;
+    MultiplePlotRec* copy = MakeDuplicate(at + 1, false);
+    if (!copy) return;
+    changing_ = true;
+    tabs_->addTab(Q(copy->UserCaption.str()));
+    changing_ = false;
+    SelectTab(tabs_->count() - 1);
+  } else if (result == TTabInfoDlg::DeleteResult) {
+    const Integer n = at + 1;
+    DisposePlot(n);
+    RemovePlotButtons(n);
+    DocumentUnchanged = false;
+    // The plot that followed the deleted one by two places, else the last.
+    if (tabs_->count() > 0) SelectTab(std::min<int>(static_cast<int>(n), tabs_->count() - 1));
+  } else if (result == TTabInfoDlg::SaveResult) {
+    ReportNotAvailableYet("Saving a plot");
+  }
+}
+
+QMenu* TPlotForm::PopupMenu() {
+  if (popup_) return popup_;
+  popup_ = new QMenu(this);
+  popup_->setObjectName("PlotPopupMenu");
+  auto later = [this](const char* caption) {
+    QAction* a = popup_->addAction(caption);
+    connect(a, &QAction::triggered, this, [caption] { ReportNotAvailableYet(caption); });
+  };
+  auto move = [this](const char* caption, PlotItemMove how) {
+    QAction* a = popup_->addAction(caption);
+    connect(a, &QAction::triggered, this, [this, how] {
+      if (MoveSelectedPlotItem(how)) MPRFreshen(CurrentPlotNo);
+      SInvalidate();
+    });
+  };
+  later("Properties");
+  popup_->addSeparator();
+  later("Cut");
+  later("Copy");
+  popup_->addSeparator();
+  move("Move Forward", PlotItemMove::Forward);
+  move("Move to Front", PlotItemMove::ToFront);
+  move("Move Backward", PlotItemMove::Backward);
+  move("Move to Back", PlotItemMove::ToBack);
+  popup_->addSeparator();
+  later("Add Point");
+  later("Delete Point");
+  return popup_;
 }

@@ -15,6 +15,7 @@
 #include "uikit/TGForm.h"
 
 class QFrame;
+class QMenu;
 class QScrollArea;
 class QTabBar;
 class TPlotView;
@@ -59,6 +60,17 @@ class TPlotForm : public TGForm {
   // The table-linked curves of the plot shown follow their tables; a change
   // is repainted and stored.
   void CheckHotWire();
+
+  // Edit > Undo: the current plot and its undo copies change places.
+  void doUndo();
+  Boolean CanUndo() const;
+  // The information dialog of tab index (0-based), as a right click on the
+  // tab opens it: OK renames, recolours and moves the plot, Duplicate adds a
+  // copy, Delete removes the plot.
+  void ShowTabInfo(int index);
+  // The plot's context menu: Properties, Cut, Copy, the four Move items and
+  // the polyline points.
+  QMenu* PopupMenu();
 
   std::vector<std::string> TabCaptions() const override;
   void SelectTab(Integer index) override;
@@ -121,6 +133,7 @@ class TPlotForm : public TGForm {
   QScrollArea* scroll_;
   TPlotView* view_;
   QFrame* toolBar_;
+  QMenu* popup_ = nullptr;
   int shownIndex_ = -1;  // the tab whose plot the working copy holds
   Boolean changing_ = false;
   PlotAddObjectGesture adding_;

@@ -117,6 +117,7 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
 void TTabInfoDlg::Fill(const std::string& caption, const std::string& title, const std::string& description,
                        Integer position, Integer positions, Boolean printDescription, Integer tabColor) {
   setWindowTitle(QStringFromCp1252(caption));
+  HelpContext = isPlotWindow ? 7 : 6;
   titleEdit_->setText(QStringFromCp1252(title));
   titleEdit_->setEnabled(TN != 3);
   descriptionEdit_->setPlainText(QStringFromCp1252(description));

@@ -13,7 +13,6 @@
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Settings.h"
-#include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
@@ -136,10 +135,10 @@ TEST_F(PlotAddObjects, ButtonsAndMouseAddLinesAndBoxesThatUndoRemovesAndRestores
   EXPECT_EQ(Objects()[2]->theRect, (SmallRect{250, 250, 300, 300}));
   EXPECT_EQ(Objects()[2]->FillColor, 16777215);
 
-  // Undo takes the rectangle away; Undo again brings it back.
-  doUndo();
+  // Edit > Undo takes the rectangle away; Undo again brings it back.
+  form_->doUndo();
   EXPECT_EQ(Objects().size(), 2u);
-  doUndo();
+  form_->doUndo();
   ASSERT_EQ(Objects().size(), 3u);
   EXPECT_EQ(Objects()[2]->ObjectType, PBox);
 

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSpinBox>
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QToolButton>
@@ -16,11 +21,14 @@
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
+#include "diagram/DiagramItems.h"
+#include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "tables/ui/TTabInfoDlg.h"
 #include "uikit/ModalDialogs.h"
 
 namespace {
@@ -73,6 +81,8 @@ class PlotWindow : public testing::Test {
   }
   void TearDown() override {
     main_.reset();
+    DisposeAllPlotRecords();
+    ClearPlotWorkingCopy();
     SetModalDialogs(nullptr);
     ClearErrorState();
     ResetShellState();
@@ -210,6 +220,143 @@ TEST_F(PlotWindow, TabsToolBarAndTheWindowsMenu) {
   Boolean points = true;
   EXPECT_EQ(main_->SelectPlot(points), 1);
   EXPECT_FALSE(points);
+}
+
+void RightClickTab(QTabBar* tabs, int index) {
+  const QPointF at = tabs->tabRect(index).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(tabs, &press);
+}
+
+TEST_F(PlotWindow, TheTabInformationDialogRenamesMovesDuplicatesAndDeletesPlots) {
+  BuildPlots();
+  TPlotForm* form = PlotForm();
+  auto* tabs = form->findChild<QTabBar*>("PlotTabControl");
+  ASSERT_NE(tabs, nullptr);
+  std::vector<std::string> macro;
+  MacroRecording = true;
+  MacroMemoAddHook = [&macro](const std::string& line) { macro.push_back(line); };
+  for (Integer tag : {1, 3}) {
+    auto b = std::make_unique<TPlotButton>();
+    b->ButtonType = PlotBButton;
+    b->Tag = tag;
+    DiagramLists.ButtonList.push_back(std::move(b));
+  }
+
+  // Deleting plot 1 of 3 makes the former plot 3 current; the diagram's
+  // buttons of plot 1 go, those of plot 3 open plot 2.
+  dialogs_.Expect("TabInfoDlg", [](QDialog& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), "Information for Plot 1");
+    EXPECT_EQ(d.findChild<QLineEdit*>()->text().toStdString(), "Two axes");
+    EXPECT_EQ(d.findChild<QSpinBox*>()->maximum(), 3);
+    return int(TTabInfoDlg::DeleteResult);
+  });
+  RightClickTab(tabs, 0);
+  EXPECT_EQ(form->TabCaptions(), (std::vector<std::string>{"Bars", "Polar"}));
+  EXPECT_EQ(CurrentPlotNo, 2);
+  EXPECT_EQ(PlotWork.Lists, PlotList[1].get());
+  EXPECT_EQ(form->windowTitle().toStdString(), "Polar");
+  ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
+  EXPECT_EQ(DiagramLists.ButtonList[0]->Tag, 2);
+
+  // Duplicate: a copy at the end, current; the macro line names both.
+  dialogs_.Expect("TabInfoDlg", [](QDialog&) { return int(TTabInfoDlg::DuplicateResult); });
+  form->ShowTabInfo(0);
+  EXPECT_EQ(form->TabCaptions(), (std::vector<std::string>{"Bars", "Polar", "Bars (copy)"}));
+  EXPECT_EQ(CurrentPlotNo, 3);
+  EXPECT_EQ(macro, (std::vector<std::string>{"DuplicatePlot 'Bars' 'Bars (copy)'"}));
+  EXPECT_NE(PlotList[2]->PlotWInfo.FirstPlotInfo, PlotList[0]->PlotWInfo.FirstPlotInfo);
+
+  // OK: a long title is cut to 80 characters, and the plot moves to the
+  // position given.
+  DocumentUnchanged = true;
+  const std::string title(100, 'T');
+  dialogs_.Expect("TabInfoDlg", [&title](QDialog& d) {
+    d.findChild<QLineEdit*>()->setText(QString::fromStdString(title));
+    d.findChild<QSpinBox*>()->setValue(1);
+    return int(QDialog::Accepted);
+  });
+  form->ShowTabInfo(2);
+  EXPECT_FALSE(DocumentUnchanged);
+  const std::string cut = title.substr(0, 80);
+  EXPECT_EQ(form->TabCaptions(), (std::vector<std::string>{cut, "Bars", "Polar"}));
+  EXPECT_EQ(PlotList[0]->UserCaption.str(), cut);
+  EXPECT_EQ(form->windowTitle().toStdString(), cut);
+  EXPECT_EQ(CurrentPlotNo, 1);
+  EXPECT_EQ(PlotWork.Lists, PlotList[0].get());
+  EXPECT_EQ(DiagramLists.ButtonList[0]->Tag, 3);  // still opens "Polar"
+
+  // Deleting the last plot leaves the new last one current; deleting the
+  // only plot closes the window.
+  dialogs_.Expect("TabInfoDlg", [](QDialog&) { return int(TTabInfoDlg::DeleteResult); });
+  form->ShowTabInfo(2);
+  EXPECT_EQ(CurrentPlotNo, 2);
+  EXPECT_EQ(form->windowTitle().toStdString(), "Bars");
+  for (int i = 0; i < 2; ++i) {
+    dialogs_.Expect("TabInfoDlg", [](QDialog&) { return int(TTabInfoDlg::DeleteResult); });
+    form->ShowTabInfo(0);
+  }
+  EXPECT_EQ(form->TabCount(), 0);
+  EXPECT_TRUE(PlotList.empty());
+  EXPECT_FALSE(form->IsVisible);
+  EXPECT_TRUE(dialogs_.Failures.isEmpty()) << dialogs_.Failures.join("; ").toStdString();
+  MacroRecording = false;
+  MacroMemoAddHook = nullptr;
+  DiagramLists.Clear();
+}
+
+TEST_F(PlotWindow, EditUndoSwapsThePlotBackAndForthAndATabChangeDropsTheSettingsUndo) {
+  BuildPlots();
+  TPlotForm* form = PlotForm();
+  form->SelectTab(0);
+  ActiveChildWindow = form;
+  QAction* undo = main_->Action("Undo1");
+  main_->Edit1Click();
+  EXPECT_FALSE(undo->isEnabled());
+
+  PlotTextRec* text = PlotList[0]->PlotTextList[0].get();
+  ClearUndo();
+  MakeUndo(UPlotText | UPlotPlots);
+  text->theRect.Left = 300;
+  PlotWork.PlotWInfo.FirstPlotInfo->MaxV[0] = 50;
+  form->MPRFreshen(1);
+  main_->Edit1Click();
+  EXPECT_TRUE(undo->isEnabled());
+  main_->Undo1Click();
+  text = PlotList[0]->PlotTextList[0].get();
+  EXPECT_EQ(text->theRect.Left, 200);
+  EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->MaxV[0], 10);
+  main_->Undo1Click();
+  EXPECT_EQ(PlotList[0]->PlotTextList[0]->theRect.Left, 300);
+  EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->MaxV[0], 50);
+
+  // Away and back: only the text undo is left.
+  form->SelectTab(1);
+  form->SelectTab(0);
+  EXPECT_EQ(PlotWork.UndoType, UPlotText);
+  EXPECT_EQ(PlotWork.UndoPlotPtr, nullptr);
+  main_->Undo1Click();
+  EXPECT_EQ(PlotList[0]->PlotTextList[0]->theRect.Left, 200);
+  EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->MaxV[0], 50);
+
+  // The context menu moves the one selected text; what is not built says so.
+  AddText(*PlotList[0], "second", 100, 100);
+  PlotList[0]->PlotTextList[0]->Selected = true;
+  QMenu* menu = form->PopupMenu();
+  auto item = [menu](const char* caption) {
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  ASSERT_NE(item("Move to Front"), nullptr);
+  item("Move to Front")->trigger();
+  EXPECT_EQ(PlotList[0]->PlotTextList[1]->theText.str(), "P_sat vs \\sq\\n");
+  ui_.texts.clear();
+  item("Properties")->trigger();
+  ASSERT_FALSE(ui_.texts.empty());
+  EXPECT_EQ(ui_.texts.back(), "Properties is not available yet.");
+  ActiveChildWindow = nullptr;
 }
 
 }  // namespace

@@ -243,4 +243,49 @@ TEST_F(PlotUndoTest, AnObjectCopyKeepsEveryStoredField) {
   EXPECT_EQ(copy->NestedObjects[0]->ObjectType, PBox);
 }
 
+TEST_F(PlotUndoTest, TheOneSelectedItemMovesInTheDrawingOrder) {
+  struct Case {
+    PlotItemMove how;
+    std::size_t selected;
+    std::string order;
+  };
+  const Case cases[] = {
+      {PlotItemMove::Forward, 1, "acb"}, {PlotItemMove::Forward, 2, "abc"},  {PlotItemMove::ToFront, 0, "bca"},
+      {PlotItemMove::Backward, 1, "bac"}, {PlotItemMove::Backward, 0, "abc"}, {PlotItemMove::ToBack, 2, "cab"},
+  };
+  auto order = [](const MultiplePlotRec& p) {
+    std::string s;
+    for (const auto& t : p.PlotTextList) s += t->theText.str();
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    DisposeAllPlotRecords();
+    MultiplePlotRec* p = CreateMPRPtr();
+    for (const char* name : {"a", "b", "c"}) {
+      p->PlotTextList.push_back(std::make_unique<PlotTextRec>());
+      p->PlotTextList.back()->theText = name;
+    }
+    LoadPlotWorkingCopy(1);
+    p->PlotTextList[c.selected]->Selected = true;
+    PlotWork.SelectedTextNo = static_cast<Integer>(c.selected);
+    EXPECT_TRUE(MoveSelectedPlotItem(c.how));
+    EXPECT_EQ(order(*p), c.order);
+    EXPECT_EQ(p->PlotTextList[static_cast<std::size_t>(PlotWork.SelectedTextNo)]->theText.str(),
+              std::string(1, static_cast<char>('a' + c.selected)));
+  }
+  // Two texts selected: nothing moves. One object and one text: the object.
+  MultiplePlotRec* p = PlotList[0].get();
+  p->PlotTextList[1]->Selected = true;
+  EXPECT_FALSE(MoveSelectedPlotItem(PlotItemMove::ToFront));
+  EXPECT_EQ(order(*p), "cab");
+  p->PlotTextList[1]->Selected = false;
+  for (int i = 0; i < 2; ++i) p->PlotObjectList.push_back(std::make_unique<PlotObjectRec>());
+  PlotObjectRec* first = p->PlotObjectList[0].get();
+  first->Selected = true;
+  EXPECT_TRUE(MoveSelectedPlotItem(PlotItemMove::ToFront));
+  EXPECT_EQ(p->PlotObjectList[1].get(), first);
+  EXPECT_EQ(order(*p), "cab");
+}
+
 }  // namespace
