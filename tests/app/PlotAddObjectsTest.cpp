@@ -48,6 +48,9 @@ class PlotAddObjects : public testing::Test {
     ASSERT_NE(view_, nullptr);
   }
   void TearDown() override {
+    // The plots outlive the window: later tests start without any.
+    ClosePlotWindow();
+    DisposeAllPlotRecords();
     main_.reset();
     SetModalDialogs(nullptr);
     ClearErrorState();
