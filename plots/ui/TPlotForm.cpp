@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
@@ -151,6 +152,7 @@ class TPlotView : public QWidget {
     }
     p.drawImage(event->rect(), cache_, event->rect());
     form_->PaintSelection(p);
+    form_->PaintAdding(p);
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -244,11 +246,22 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     button->setToolTip(QString::fromUtf8(b.hint));
     button->setText(QString::fromUtf8(b.face));
     button->setGeometry(b.left, b.top, 23, 23);
+    const std::string name = b.name;
+    if (name == "lineButton" || name == "BoxButton" || name == "CircleButton") {
+      // Down while its gesture runs.
+      button->setCheckable(true);
+      void (TPlotForm::*handler)() = name == "lineButton" ? &TPlotForm::lineButtonClick
+                                     : name == "BoxButton" ? &TPlotForm::BoxButtonClick
+                                                           : &TPlotForm::CircleButtonClick;
+      connect(button, &QToolButton::clicked, this, handler);
+      continue;
+    }
     const std::string hint = TrimText(b.hint);
     connect(button, &QToolButton::clicked, this, [hint = hint.substr(0, hint.find('.'))] {
       ReportNotAvailableYet(hint);
     });
   }
+  view_->installEventFilter(this);
   toolBar_->hide();
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
@@ -320,6 +333,7 @@ void TPlotForm::TabChanged(int index) {
 }
 
 void TPlotForm::PlotTabControlChange() {
+  EndAdding();
   if (tabs_->count() == 0) return;
   if (tabs_->currentIndex() < 0) {
     changing_ = true;
@@ -375,6 +389,7 @@ void TPlotForm::SetCaption(const std::string& caption) {
 
 void TPlotForm::DisposePlot(Integer n) {
   if (n < 1 || n > tabs_->count()) return;
+  EndAdding();
   const bool current = n - 1 == shownIndex_;
   if (current) ClearPlotWorkingCopy();
   DeletePlot(n);
@@ -394,6 +409,7 @@ void TPlotForm::DisposePlot(Integer n) {
 }
 
 void TPlotForm::DisposeAll() {
+  EndAdding();
   ClearPlotWorkingCopy();
   shownIndex_ = -1;
   changing_ = true;
@@ -466,100 +482,136 @@ QImage TPlotForm::Picture(Extended scale) {
   return image;
 }
 
-void TPlotForm::doUndo() {
-  if (!PlotWork.Lists) return;
-  ::doUndo();
-  MPRFreshen(CurrentPlotNo);
-  SInvalidate();
+// ---- adding lines, rectangles and ellipses ----
+
+QToolButton* TPlotForm::ObjectButton(PlotObjecttype type) const {
+  const char* name = type == PLine ? "lineButton" : type == PBox ? "BoxButton" : "CircleButton";
+  return toolBar_->findChild<QToolButton*>(name);
 }
 
-Boolean TPlotForm::CanUndo() const { return PlotWork.Lists && PlotWork.UndoType != 0; }
+void TPlotForm::lineButtonClick() { ObjectButtonClick(PLine); }
+void TPlotForm::BoxButtonClick() { ObjectButtonClick(PBox); }
+void TPlotForm::CircleButtonClick() { ObjectButtonClick(PCircle); }
 
-void TPlotForm::ShowTabInfo(int index) {
-  if (index < 0 || index >= tabs_->count()) return;
-  MPRFreshen(PlotWork.PlotWindowNo);
-  SelectTab(index);
-  MultiplePlotRec* rec = PlotWork.Lists;
-  if (!rec || CurrentPlotNo != index + 1) return;
-  PlotWInfoRec& w = PlotWork.PlotWInfo;
-  TTabInfoDlg dlg(this);
-  dlg.isPlotWindow = true;
-  dlg.TN = 0;
-  dlg.FileName = Cp1252FromQString(tabs_->tabText(index));
-  dlg.Fill("Information for Plot " + std::to_string(index + 1), rec->UserCaption.str(), w.Description.str(),
-           index + 1, tabs_->count(), w.PrintDescription, static_cast<Integer>(w.TabColor));
-  if (RunningDistributable || (w.FirstPlotInfo && w.FirstPlotInfo->PlotType == Plot3D)) dlg.HelpContext = 6;
-  const int result = ModalDialogs().Execute(dlg);
-  // The plot the dialog was about, wherever the window has it now.
-  if (PlotWork.Lists != rec || shownIndex_ < 0) return;
-  const int at = shownIndex_;
-  if (result == QDialog::Accepted) {
-    DocumentUnchanged = false;
-    w.TabColor = static_cast<TColor>(dlg.TabColor());
-    const std::string title = dlg.Title().substr(0, 80);
-    rec->UserCaption = title;
-    PlotWork.UserCaption = title;
-    w.Description = dlg.Description();
-    w.PrintDescription = dlg.PrintDescription();
-    SetCaption(title);
-    changing_ = true;
-    tabs_->setTabText(at, Q(title));
-    changing_ = false;
-    MPRFreshen(at + 1);
-    const int to = dlg.Position() - 1;
-    if (to != at && to >= 0 && to < tabs_->count()) {
-      tabs_->moveTab(at, to);  // the list and the diagram's buttons follow
-      SelectTab(to);
+void TPlotForm::ObjectButtonClick(PlotObjecttype type) {
+  if (!PlotWork.Lists) {
+    if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
+    return;
+  }
+  // The object of the last hit test, if it is still in the plot shown.
+  const auto& objects = PlotWork.Lists->PlotObjectList;
+  const PlotObjectRec* hit = PlotHit.SelectedObjectPtr;
+  const bool listed =
+      hit && std::any_of(objects.begin(), objects.end(), [hit](const auto& o) { return o.get() == hit; });
+  if (NObjectItemsSelected() > 0 && PlotWork.FirstSelectedType == PObject && listed && hit->ObjectType == type) {
+    // The object dialogs come with the diagram's object editing.
+    EndAdding();
+    ReportNotAvailableYet(type == PLine ? "Plot Line Characteristics" : "Plot Object Characteristics");
+    if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
+    UnselectAll();
+    return;
+  }
+  UnselectAll();
+  // Undo takes the new object away again.
+  ClearUndo();
+  MakeUndo(UPlotObjects);
+  if (type == PLine)
+    AddLine();
+  else
+    AddBox(type);
+}
+
+void TPlotForm::AddLine() { StartAdding(PLine); }
+
+void TPlotForm::AddBox(PlotObjecttype type) { StartAdding(type == PCircle ? PCircle : PBox); }
+
+void TPlotForm::StartAdding(PlotObjecttype type) {
+  EndAdding();
+  if (!PlotWork.Lists) return;
+  adding_.Start(type, PlotWork.Lists->PlotObjectList);
+  if (QToolButton* b = ObjectButton(type)) b->setChecked(true);
+  view_->setCursor(Qt::CrossCursor);
+  // Esc reaches the view.
+  view_->setFocus(Qt::OtherFocusReason);
+}
+
+void TPlotForm::EndAdding() {
+  const bool wasDragging = adding_.Dragging();
+  if (adding_.Active()) {
+    if (QToolButton* b = ObjectButton(adding_.Type())) b->setChecked(false);
+    view_->unsetCursor();
+  }
+  adding_.Cancel();
+  if (wasDragging) RepaintOverlay();
+}
+
+bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
+  return TGForm::eventFilter(watched, event);
+}
+
+Boolean TPlotForm::AddingEvent(QEvent* event) {
+  const auto at = [](const QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    return TPoint{p.x(), p.y()};
+  };
+  const auto shift = [](const QInputEvent* e) { return (e->modifiers() & Qt::ShiftModifier) != 0; };
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton || adding_.Dragging()) return true;
+      adding_.Press(at(e));
+      RepaintOverlay();
+      return true;
     }
-    tabs_->update();
-  } else if (result == TTabInfoDlg::DuplicateResult) {
-    DocumentUnchanged = false;
-    MultiplePlotRec* copy = MakeDuplicate(at + 1, false);
-    if (!copy) return;
-    changing_ = true;
-    tabs_->addTab(Q(copy->UserCaption.str()));
-    changing_ = false;
-    SelectTab(tabs_->count() - 1);
-  } else if (result == TTabInfoDlg::DeleteResult) {
-    const Integer n = at + 1;
-    DisposePlot(n);
-    RemovePlotButtons(n);
-    DocumentUnchanged = false;
-    // The plot that followed the deleted one by two places, else the last.
-    if (tabs_->count() > 0) SelectTab(std::min<int>(static_cast<int>(n), tabs_->count() - 1));
-  } else if (result == TTabInfoDlg::SaveResult) {
-    ReportNotAvailableYet("Saving a plot");
+    case QEvent::MouseMove: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (adding_.Move(at(e), shift(e))) RepaintOverlay();
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton || !adding_.Dragging()) return true;
+      const PlotObjecttype type = adding_.Type();
+      std::unique_ptr<PlotObjectRec> obj = adding_.Release(at(e), shift(e));
+      if (obj && PlotWork.Lists) AppendPlotObject(*PlotWork.Lists, std::move(obj));
+      if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
+      view_->unsetCursor();
+      SInvalidate();
+      return true;
+    }
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        EndAdding();
+        return true;
+      }
+      return false;
+    default:
+      return false;
   }
 }
 
-QMenu* TPlotForm::PopupMenu() {
-  if (popup_) return popup_;
-  popup_ = new QMenu(this);
-  popup_->setObjectName("PlotPopupMenu");
-  auto later = [this](const char* caption) {
-    QAction* a = popup_->addAction(caption);
-    connect(a, &QAction::triggered, this, [caption] { ReportNotAvailableYet(caption); });
-  };
-  auto move = [this](const char* caption, PlotItemMove how) {
-    QAction* a = popup_->addAction(caption);
-    connect(a, &QAction::triggered, this, [this, how] {
-      if (MoveSelectedPlotItem(how)) MPRFreshen(CurrentPlotNo);
-      SInvalidate();
-    });
-  };
-  later("Properties");
-  popup_->addSeparator();
-  later("Cut");
-  later("Copy");
-  popup_->addSeparator();
-  move("Move Forward", PlotItemMove::Forward);
-  move("Move to Front", PlotItemMove::ToFront);
-  move("Move Backward", PlotItemMove::Backward);
-  move("Move to Back", PlotItemMove::ToBack);
-  popup_->addSeparator();
-  later("Add Point");
-  later("Delete Point");
-  return popup_;
+void TPlotForm::PaintAdding(QPainter& p) {
+  if (!adding_.Dragging()) return;
+  const PlotObjectRec* look = adding_.Pending();
+  const QPoint a(adding_.First().X, adding_.First().Y), b(adding_.Current().X, adding_.Current().Y);
+  p.save();
+  if (adding_.Type() == PLine) {
+    p.setPen(QPen(TQtPlotCanvas::ColorOf(look ? look->LineColor : 0), 1));
+    p.drawLine(a, b);
+  } else {
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    const QRect r = QRect(a, b).normalized();
+    if (adding_.Type() == PCircle) {
+      p.drawEllipse(r);
+    } else {
+      const qreal c = look ? look->Curvature / 2.0 : 0;
+      p.drawRoundedRect(r, c, c);
+    }
+  }
+  p.restore();
 }
 
 // ---- selection by the mouse ----------------------------------------------------------------------
@@ -657,4 +709,100 @@ void TPlotForm::PaintSelection(QPainter& painter) {
         canvas.SetBrush({clWhite, PlotBrushStyle::Clear});
         FrameObject(canvas, *o, {0, 0});
       }
+}
+
+void TPlotForm::doUndo() {
+  if (!PlotWork.Lists) return;
+  ::doUndo();
+  MPRFreshen(CurrentPlotNo);
+  SInvalidate();
+}
+
+Boolean TPlotForm::CanUndo() const { return PlotWork.Lists && PlotWork.UndoType != 0; }
+
+void TPlotForm::ShowTabInfo(int index) {
+  if (index < 0 || index >= tabs_->count()) return;
+  MPRFreshen(PlotWork.PlotWindowNo);
+  SelectTab(index);
+  MultiplePlotRec* rec = PlotWork.Lists;
+  if (!rec || CurrentPlotNo != index + 1) return;
+  PlotWInfoRec& w = PlotWork.PlotWInfo;
+  TTabInfoDlg dlg(this);
+  dlg.isPlotWindow = true;
+  dlg.TN = 0;
+  dlg.FileName = Cp1252FromQString(tabs_->tabText(index));
+  dlg.Fill("Information for Plot " + std::to_string(index + 1), rec->UserCaption.str(), w.Description.str(),
+           index + 1, tabs_->count(), w.PrintDescription, static_cast<Integer>(w.TabColor));
+  if (RunningDistributable || (w.FirstPlotInfo && w.FirstPlotInfo->PlotType == Plot3D)) dlg.HelpContext = 6;
+  const int result = ModalDialogs().Execute(dlg);
+  // The plot the dialog was about, wherever the window has it now.
+  if (PlotWork.Lists != rec || shownIndex_ < 0) return;
+  const int at = shownIndex_;
+  if (result == QDialog::Accepted) {
+    DocumentUnchanged = false;
+    w.TabColor = static_cast<TColor>(dlg.TabColor());
+    const std::string title = dlg.Title().substr(0, 80);
+    rec->UserCaption = title;
+    PlotWork.UserCaption = title;
+    w.Description = dlg.Description();
+    w.PrintDescription = dlg.PrintDescription();
+    SetCaption(title);
+    changing_ = true;
+    tabs_->setTabText(at, Q(title));
+    changing_ = false;
+    MPRFreshen(at + 1);
+    const int to = dlg.Position() - 1;
+    if (to != at && to >= 0 && to < tabs_->count()) {
+      tabs_->moveTab(at, to);  // the list and the diagram's buttons follow
+      SelectTab(to);
+    }
+    tabs_->update();
+  } else if (result == TTabInfoDlg::DuplicateResult) {
+    DocumentUnchanged = false;
+    MultiplePlotRec* copy = MakeDuplicate(at + 1, false);
+    if (!copy) return;
+    changing_ = true;
+    tabs_->addTab(Q(copy->UserCaption.str()));
+    changing_ = false;
+    SelectTab(tabs_->count() - 1);
+  } else if (result == TTabInfoDlg::DeleteResult) {
+    const Integer n = at + 1;
+    DisposePlot(n);
+    RemovePlotButtons(n);
+    DocumentUnchanged = false;
+    // The plot that followed the deleted one by two places, else the last.
+    if (tabs_->count() > 0) SelectTab(std::min<int>(static_cast<int>(n), tabs_->count() - 1));
+  } else if (result == TTabInfoDlg::SaveResult) {
+    ReportNotAvailableYet("Saving a plot");
+  }
+}
+
+QMenu* TPlotForm::PopupMenu() {
+  if (popup_) return popup_;
+  popup_ = new QMenu(this);
+  popup_->setObjectName("PlotPopupMenu");
+  auto later = [this](const char* caption) {
+    QAction* a = popup_->addAction(caption);
+    connect(a, &QAction::triggered, this, [caption] { ReportNotAvailableYet(caption); });
+  };
+  auto move = [this](const char* caption, PlotItemMove how) {
+    QAction* a = popup_->addAction(caption);
+    connect(a, &QAction::triggered, this, [this, how] {
+      if (MoveSelectedPlotItem(how)) MPRFreshen(CurrentPlotNo);
+      SInvalidate();
+    });
+  };
+  later("Properties");
+  popup_->addSeparator();
+  later("Cut");
+  later("Copy");
+  popup_->addSeparator();
+  move("Move Forward", PlotItemMove::Forward);
+  move("Move to Front", PlotItemMove::ToFront);
+  move("Move Backward", PlotItemMove::Backward);
+  move("Move to Back", PlotItemMove::ToBack);
+  popup_->addSeparator();
+  later("Add Point");
+  later("Delete Point");
+  return popup_;
 }

@@ -10,6 +10,7 @@
 #include <QPoint>
 
 #include "core/Types.h"
+#include "plots/PlotAddObjects.h"
 #include "plots/PlotWindowState.h"
 #include "uikit/TGForm.h"
 
@@ -19,6 +20,7 @@ class QScrollArea;
 class QTabBar;
 class TPlotView;
 class QImage;
+class QToolButton;
 class QPainter;
 
 class TPlotForm : public TGForm {
@@ -78,6 +80,15 @@ class TPlotForm : public TGForm {
   // pictures of the whole plot).
   QImage Picture(Extended scale = 1);
 
+  // Tool bar: with an object of the button's kind selected, its properties;
+  // otherwise the next press-drag-release on the plot adds such an object.
+  void lineButtonClick();
+  void BoxButtonClick();
+  void CircleButtonClick();
+  void AddLine();
+  void AddBox(PlotObjecttype type);
+  // A line, rectangle or ellipse is waiting for its press or being dragged.
+  Boolean AddingObject() const { return adding_.Active(); }
   // The left button's press at pt (plot coordinates) as far as it selects:
   // the text under it, else (tool bar shown) the object under it, else
   // nothing (everything deselected). Shift adds or removes; a plain press on
@@ -95,12 +106,20 @@ class TPlotForm : public TGForm {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void TabChanged(int index);
   void TabMoved(int from, int to);
   void PlaceToolBar();
   PlotWindowCapture Capture() const;
+  void ObjectButtonClick(PlotObjecttype type);
+  void StartAdding(PlotObjecttype type);
+  void EndAdding();
+  QToolButton* ObjectButton(PlotObjecttype type) const;
+  Boolean AddingEvent(QEvent* event);
+  // The outline of the object being dragged, over the cached plot.
+  void PaintAdding(QPainter& painter);
 
   friend class TPlotView;
   // Frames of the selected texts, and while a press lasts the outlines of
@@ -117,6 +136,7 @@ class TPlotForm : public TGForm {
   QMenu* popup_ = nullptr;
   int shownIndex_ = -1;  // the tab whose plot the working copy holds
   Boolean changing_ = false;
+  PlotAddObjectGesture adding_;
 };
 
 // The one Plot window (nullptr before the main window made it).

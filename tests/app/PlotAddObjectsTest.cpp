@@ -1,0 +1,173 @@
+// Drawing lines, rectangles and ellipses on a plot with the tool bar buttons
+// and the mouse, in the running program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <memory>
+
+#include "app/ProgramStart.h"
+#include "app/TZOV_D.h"
+#include "core/ErrorState.h"
+#include "core/Settings.h"
+#include "plots/PlotWindowState.h"
+#include "plots/ui/TPlotForm.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "uikit/ModalDialogs.h"
+
+namespace {
+
+class PlotAddObjects : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetModalDialogs(&dialogs_);
+    main_ = StartProgram({"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main_, nullptr);
+    PreferencesFileName = temp_.Path("ZOV.PRF");
+    PrefFormatInfo.AutoSaveMinutes = 0;
+    form_ = PlotForm();
+    MultiplePlotRec& plot = *form_->CreateMPRPtr();
+    auto* c = new PlotInfoRec;
+    c->PlotNo = 1;
+    c->XScale = c->YScale = 1;
+    c->NPts = 2;
+    c->XYData[0] = {0, 1};
+    c->XYData[1] = {0, 1};
+    c->MaxV[0] = c->MaxV[1] = 1;
+    c->LineNo = 1;
+    plot.AppendCurve(c);
+    form_->RebuildTabs(1);
+    form_->Show();
+    if (!form_->ToolBarShown()) form_->ToggleToolBar();
+    view_ = form_->findChild<QWidget*>("PlotView");
+    ASSERT_NE(view_, nullptr);
+  }
+  void TearDown() override {
+    // The plots outlive the window: later tests start without any.
+    ClosePlotWindow();
+    DisposeAllPlotRecords();
+    main_.reset();
+    SetModalDialogs(nullptr);
+    ClearErrorState();
+    ResetShellState();
+  }
+  QToolButton* Button(const char* name) { return form_->findChild<QToolButton*>(name); }
+  void Mouse(QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, p, view_->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  buttons, mods);
+    QApplication::sendEvent(view_, &e);
+  }
+  // Press at a, drag through the middle to b, release at b.
+  void Drag(QPoint a, QPoint b, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Mouse(QEvent::MouseButtonPress, a);
+    Mouse(QEvent::MouseMove, (a + b) / 2, mods);
+    Mouse(QEvent::MouseMove, b, mods);
+    Mouse(QEvent::MouseButtonRelease, b, mods);
+  }
+  std::vector<std::unique_ptr<PlotObjectRec>>& Objects() { return PlotList[0]->PlotObjectList; }
+
+  TempFolder temp_;
+  ScopedConfigHome config_{temp_};
+  RecordingUi ui_;
+  ScopedUiHost host_{ui_};
+  TScriptedDialogs dialogs_;
+  std::unique_ptr<TZOV_D> main_;
+  TPlotForm* form_ = nullptr;
+  QWidget* view_ = nullptr;
+};
+
+TEST_F(PlotAddObjects, ButtonsAndMouseAddLinesAndBoxesThatUndoRemovesAndRestores) {
+  QToolButton* line = Button("lineButton");
+  ASSERT_NE(line, nullptr);
+  line->click();
+  EXPECT_TRUE(line->isChecked());
+  EXPECT_TRUE(form_->AddingObject());
+  // Moves before the press draw nothing.
+  Mouse(QEvent::MouseMove, {10, 10});
+  ASSERT_TRUE(Objects().empty());
+
+  // While dragging, the outline is drawn over the plot: only around it does
+  // the window change.
+  const QImage before = view_->grab().toImage();
+  Mouse(QEvent::MouseButtonPress, {150, 150});
+  Mouse(QEvent::MouseMove, {250, 150});
+  const QImage during = view_->grab().toImage();
+  ASSERT_EQ(before.size(), during.size());
+  int changed = 0, astray = 0;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x)
+      if (before.pixel(x, y) != during.pixel(x, y)) {
+        ++changed;
+        if (x < 148 || x > 252 || y < 148 || y > 152) ++astray;
+      }
+  EXPECT_GT(changed, 50);
+  EXPECT_EQ(astray, 0);
+  // Shift at the release snaps the line flat.
+  Mouse(QEvent::MouseMove, {250, 180}, Qt::ShiftModifier);
+  Mouse(QEvent::MouseButtonRelease, {250, 180}, Qt::ShiftModifier);
+  ASSERT_EQ(Objects().size(), 1u);
+  const PlotObjectRec& first = *Objects()[0];
+  EXPECT_EQ(first.ObjectType, PLine);
+  EXPECT_EQ(first.theRect, (SmallRect{150, 150, 250, 150}));
+  EXPECT_EQ(first.LineColor, 0);
+  EXPECT_EQ(first.Curvature, 3);
+  EXPECT_FALSE(line->isChecked());
+  EXPECT_FALSE(form_->AddingObject());
+  // The window draws as before once the gesture is over.
+  EXPECT_EQ(form_->Picture().size(), view_->size());
+
+  // The next line takes the look of the last one.
+  Objects()[0]->LineColor = 0x0000FF;
+  line->click();
+  Drag({100, 300}, {160, 200});
+  ASSERT_EQ(Objects().size(), 2u);
+  EXPECT_EQ(Objects()[1]->LineColor, 0x0000FF);
+  EXPECT_EQ(Objects()[1]->theRect, (SmallRect{100, 300, 160, 200}));
+
+  // A rectangle dragged up and to the left is kept in order; Shift squares it.
+  Button("BoxButton")->click();
+  Drag({300, 300}, {250, 220}, Qt::ShiftModifier);
+  ASSERT_EQ(Objects().size(), 3u);
+  EXPECT_EQ(Objects()[2]->ObjectType, PBox);
+  EXPECT_EQ(Objects()[2]->theRect, (SmallRect{250, 250, 300, 300}));
+  EXPECT_EQ(Objects()[2]->FillColor, 16777215);
+
+  // Edit > Undo takes the rectangle away; Undo again brings it back.
+  form_->doUndo();
+  EXPECT_EQ(Objects().size(), 2u);
+  form_->doUndo();
+  ASSERT_EQ(Objects().size(), 3u);
+  EXPECT_EQ(Objects()[2]->ObjectType, PBox);
+
+  // Esc in the middle of an ellipse leaves the plot as it was.
+  QToolButton* ellipse = Button("CircleButton");
+  ellipse->click();
+  Mouse(QEvent::MouseButtonPress, {100, 100});
+  Mouse(QEvent::MouseMove, {140, 160});
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(view_, &esc);
+  Mouse(QEvent::MouseButtonRelease, {140, 160});
+  EXPECT_EQ(Objects().size(), 3u);
+  EXPECT_FALSE(ellipse->isChecked());
+  EXPECT_FALSE(form_->AddingObject());
+  EXPECT_TRUE(ui_.dialogs.empty()) << (ui_.texts.empty() ? "" : ui_.texts.front());
+
+  // With a line selected, the line button is for its properties.
+  Mouse(QEvent::MouseButtonPress, {200, 150});
+  Mouse(QEvent::MouseButtonRelease, {200, 150});
+  ASSERT_TRUE(Objects()[0]->Selected);
+  line->click();
+  EXPECT_FALSE(form_->AddingObject());
+  EXPECT_FALSE(line->isChecked());
+  ASSERT_FALSE(ui_.texts.empty());
+  EXPECT_EQ(ui_.texts.back(), "Plot Line Characteristics is not available yet.");
+  EXPECT_FALSE(Objects()[0]->Selected);
+}
+
+}  // namespace
