@@ -270,9 +270,13 @@ void UnselectAll() {
       if (o) o->Selected = false;
   PlotWork.FirstSelected = -1;
   PlotWork.FirstSelectedType = pNone;
-  PlotWork.FirstSelectedText = nullptr;
+  PlotWork.SelectedText = PlotWork.FirstSelectedText = nullptr;
   PlotWork.SelectedTextNo = -1;
   PlotHit.SelectionKind = 0;
+  // Undo and deletions free objects after unselecting them: no hit may
+  // keep pointing at one.
+  PlotHit.SelectedObjectNo = -1;
+  PlotHit.SelectedObjectPtr = nullptr;
   if (PlotSelectionClearedHook) PlotSelectionClearedHook();
 }
 

@@ -6,6 +6,7 @@
 #include "core/ModelLifecycle.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/PlotObjects.h"
+#include "plots/PlotHitTests.h"
 #include "plots/PlotWindowState.h"
 
 namespace {
@@ -26,19 +27,6 @@ void StoreUndoState() {
   rec->FirstSelected = PlotWork.FirstSelected;
   rec->FirstSelectedType = PlotWork.FirstSelectedType;
   rec->SelectedTextNo = PlotWork.SelectedTextNo;
-}
-
-void UnselectAll() {
-  if (MultiplePlotRec* rec = PlotWork.Lists) {
-    for (const auto& t : rec->PlotTextList)
-      if (t) t->Selected = false;
-    for (const auto& o : rec->PlotObjectList)
-      if (o) o->Selected = false;
-  }
-  PlotWork.SelectedText = PlotWork.FirstSelectedText = nullptr;
-  PlotWork.FirstSelected = -1;
-  PlotWork.FirstSelectedType = pNone;
-  PlotWork.SelectedTextNo = -1;
 }
 
 void FreeUndoCurves() {
