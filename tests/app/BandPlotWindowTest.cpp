@@ -9,17 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/ProgramStart.h"
-#include "app/TZOV_D.h"
-#include "core/ErrorState.h"
+#include "PlotWindowProgram.h"
 #include "core/Folders.h"
-#include "core/Settings.h"
-#include "plots/PlotWindowState.h"
-#include "plots/ui/TPlotForm.h"
-#include "shell/ShellState.h"
-#include "support/RecordingUi.h"
-#include "support/TempFolder.h"
-#include "uikit/ModalDialogs.h"
 
 namespace {
 
@@ -51,30 +42,7 @@ void AddBandCurve(MultiplePlotRec& plot, int n) {
   plot.AppendCurve(c);
 }
 
-class BandPlotWindow : public testing::Test {
- protected:
-  void SetUp() override {
-    SetModalDialogs(&dialogs_);
-    temp_.MakeFolder("work");
-    main_ = StartProgram({"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main_, nullptr);
-    PreferencesFileName = temp_.Path("ZOV.PRF");
-    PrefFormatInfo.AutoSaveMinutes = 0;
-  }
-  void TearDown() override {
-    main_.reset();
-    SetModalDialogs(nullptr);
-    ClearErrorState();
-    ResetShellState();
-  }
-
-  TempFolder temp_;
-  ScopedConfigHome config_{temp_};
-  RecordingUi ui_;
-  ScopedUiHost host_{ui_};
-  TScriptedDialogs dialogs_;
-  std::unique_ptr<TZOV_D> main_;
-};
+using BandPlotWindow = PlotWindowProgram;
 
 TEST_F(BandPlotWindow, BandsArrowsAndLegendShowInTheWindow) {
   TPlotForm* form = PlotForm();
@@ -132,7 +100,7 @@ TEST_F(BandPlotWindow, BandsArrowsAndLegendShowInTheWindow) {
     EXPECT_TRUE(form->SubWindow()->grab().save(QString(dir) + "/s68-bands-rainbow.png"));
   EXPECT_GT(green, 200);
   EXPECT_GT(yellow, 200);
-  EXPECT_TRUE(ui_.dialogs.empty()) << (ui_.texts.empty() ? "" : ui_.texts.front());
+  EXPECT_TRUE(ui.dialogs.empty()) << (ui.texts.empty() ? "" : ui.texts.front());
 }
 
 }  // namespace

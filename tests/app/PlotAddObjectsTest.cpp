@@ -9,60 +9,20 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/ProgramStart.h"
-#include "app/TZOV_D.h"
-#include "core/ErrorState.h"
-#include "core/Settings.h"
-#include "plots/PlotWindowState.h"
-#include "plots/ui/TPlotForm.h"
-#include "shell/ShellState.h"
-#include "support/RecordingUi.h"
-#include "support/TempFolder.h"
-#include "uikit/ModalDialogs.h"
+#include "PlotWindowProgram.h"
 
 namespace {
 
-class PlotAddObjects : public testing::Test {
+class PlotAddObjects : public PlotWindowProgram {
  protected:
   void SetUp() override {
-    SetModalDialogs(&dialogs_);
-    main_ = StartProgram({"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main_, nullptr);
-    PreferencesFileName = temp_.Path("ZOV.PRF");
-    PrefFormatInfo.AutoSaveMinutes = 0;
-    form_ = PlotForm();
-    MultiplePlotRec& plot = *form_->CreateMPRPtr();
-    auto* c = new PlotInfoRec;
-    c->PlotNo = 1;
-    c->XScale = c->YScale = 1;
-    c->NPts = 2;
-    c->XYData[0] = {0, 1};
-    c->XYData[1] = {0, 1};
-    c->MaxV[0] = c->MaxV[1] = 1;
-    c->LineNo = 1;
-    plot.AppendCurve(c);
-    form_->RebuildTabs(1);
-    form_->Show();
+    PlotWindowProgram::SetUp();
+    if (HasFatalFailure()) return;
+    AddLinePlot(1);
+    ShowPlots();
     if (!form_->ToolBarShown()) form_->ToggleToolBar();
-    view_ = form_->findChild<QWidget*>("PlotView");
-    ASSERT_NE(view_, nullptr);
-  }
-  void TearDown() override {
-    // The plots outlive the window: later tests start without any.
-    ClosePlotWindow();
-    DisposeAllPlotRecords();
-    main_.reset();
-    SetModalDialogs(nullptr);
-    ClearErrorState();
-    ResetShellState();
   }
   QToolButton* Button(const char* name) { return form_->findChild<QToolButton*>(name); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, p, view_->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  buttons, mods);
-    QApplication::sendEvent(view_, &e);
-  }
   // Press at a, drag through the middle to b, release at b.
   void Drag(QPoint a, QPoint b, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     Mouse(QEvent::MouseButtonPress, a);
@@ -71,15 +31,6 @@ class PlotAddObjects : public testing::Test {
     Mouse(QEvent::MouseButtonRelease, b, mods);
   }
   std::vector<std::unique_ptr<PlotObjectRec>>& Objects() { return PlotList[0]->PlotObjectList; }
-
-  TempFolder temp_;
-  ScopedConfigHome config_{temp_};
-  RecordingUi ui_;
-  ScopedUiHost host_{ui_};
-  TScriptedDialogs dialogs_;
-  std::unique_ptr<TZOV_D> main_;
-  TPlotForm* form_ = nullptr;
-  QWidget* view_ = nullptr;
 };
 
 TEST_F(PlotAddObjects, ButtonsAndMouseAddLinesAndBoxesThatUndoRemovesAndRestores) {
@@ -156,7 +107,7 @@ TEST_F(PlotAddObjects, ButtonsAndMouseAddLinesAndBoxesThatUndoRemovesAndRestores
   EXPECT_EQ(Objects().size(), 3u);
   EXPECT_FALSE(ellipse->isChecked());
   EXPECT_FALSE(form_->AddingObject());
-  EXPECT_TRUE(ui_.dialogs.empty()) << (ui_.texts.empty() ? "" : ui_.texts.front());
+  EXPECT_TRUE(ui.dialogs.empty()) << (ui.texts.empty() ? "" : ui.texts.front());
 
   // With a line selected, the line button is for its properties.
   Mouse(QEvent::MouseButtonPress, {200, 150});
@@ -165,8 +116,8 @@ TEST_F(PlotAddObjects, ButtonsAndMouseAddLinesAndBoxesThatUndoRemovesAndRestores
   line->click();
   EXPECT_FALSE(form_->AddingObject());
   EXPECT_FALSE(line->isChecked());
-  ASSERT_FALSE(ui_.texts.empty());
-  EXPECT_EQ(ui_.texts.back(), "Plot Line Characteristics is not available yet.");
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back(), "Plot Line Characteristics is not available yet.");
   EXPECT_FALSE(Objects()[0]->Selected);
 }
 

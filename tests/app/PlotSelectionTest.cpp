@@ -10,21 +10,12 @@
 #include <QPainter>
 #include <memory>
 
-#include "app/ProgramStart.h"
-#include "app/TZOV_D.h"
-#include "core/ErrorState.h"
+#include "PlotWindowProgram.h"
 #include "core/Folders.h"
-#include "core/Settings.h"
 #include "diagram/PlotObjects.h"
 #include "plots/PlotHitTests.h"
-#include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotObjects.h"
 #include "plots/ui/QtPlotCanvas.h"
-#include "plots/ui/TPlotForm.h"
-#include "shell/ShellState.h"
-#include "support/RecordingUi.h"
-#include "support/TempFolder.h"
-#include "uikit/ModalDialogs.h"
 
 namespace {
 
@@ -38,25 +29,12 @@ PlotObjectRec& AddObject(MultiplePlotRec& plot, PlotObjecttype type, SmallRect r
   return *plot.PlotObjectList.back();
 }
 
-class PlotSelection : public testing::Test {
+class PlotSelection : public PlotWindowProgram {
  protected:
   void SetUp() override {
-    SetModalDialogs(&dialogs_);
-    main_ = StartProgram({"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main_, nullptr);
-    form_ = PlotForm();
-    MultiplePlotRec& plot = *form_->CreateMPRPtr();
-    auto* c = new PlotInfoRec;
-    c->PlotNo = 1;
-    c->XScale = c->YScale = 1;
-    c->NPts = 2;
-    c->XYData[0] = {0, 10};
-    c->XYData[1] = {0, 10};
-    c->MaxV[0] = c->MaxV[1] = 10;
-    c->LineNo = 1;
-    c->AxisName[0] = "x";
-    c->AxisName[1] = "y";
-    plot.AppendCurve(c);
+    PlotWindowProgram::SetUp();
+    if (HasFatalFailure()) return;
+    MultiplePlotRec& plot = AddLinePlot(10);
     auto t = std::make_unique<PlotTextRec>();
     t->theText = "Selected text";
     t->theRect = {300, 250, 999, 999};
@@ -68,19 +46,8 @@ class PlotSelection : public testing::Test {
     plot.PlotWInfo.ShowToolBar = true;
     plot.PlotWInfo.ToolBar_Left = 560;
     plot.PlotWInfo.ToolBar_Top = 300;
-    form_->RebuildTabs(1);
-    form_->Show();
-    view_ = form_->findChild<QWidget*>("PlotView");
-    ASSERT_NE(view_, nullptr);
+    ShowPlots();
     form_->Picture();  // texts measure themselves when first drawn
-  }
-  void TearDown() override {
-    ClosePlotWindow();
-    DisposeAllPlotRecords();
-    main_.reset();
-    SetModalDialogs(nullptr);
-    ClearErrorState();
-    ResetShellState();
   }
   void Click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), view_->mapToGlobal(QPointF(at)), Qt::LeftButton,
@@ -101,14 +68,6 @@ class PlotSelection : public testing::Test {
     return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
 
-  TempFolder temp_;
-  ScopedConfigHome config_{temp_};
-  RecordingUi ui_;
-  ScopedUiHost host_{ui_};
-  TScriptedDialogs dialogs_;
-  std::unique_ptr<TZOV_D> main_;
-  TPlotForm* form_ = nullptr;
-  QWidget* view_ = nullptr;
 };
 
 using Sel = std::vector<Boolean>;
@@ -160,7 +119,7 @@ TEST_F(PlotSelection, ClicksSelectTextsAndObjects) {
   Click({150, 160});
   Click(TextMiddle());
   EXPECT_EQ(Selection(), (Sel{false, false, false}));
-  EXPECT_TRUE(ui_.dialogs.empty());
+  EXPECT_TRUE(ui.dialogs.empty());
 }
 
 QImage Paint(PlotObjectRec& o, Boolean raster, TColor fill) {
