@@ -30,6 +30,8 @@
 #include "documents/DefaultsFile.h"
 #include "frontend/CompilePass.h"
 #include "frontend/libraries/LibraryFiles.h"
+#include "plots/ui/PlotExportQt.h"
+#include "plots/ui/TPlotForm.h"
 #include "shell/MenuTable.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
@@ -604,6 +606,8 @@ void TZOV_D::Copy1Click() {
   else if (TSolutionForm* solution = ActiveSolution()) solution->CopytoClip();
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) ResidualForm()->CopytoClip();
   else if (TTableForm* table = ActiveTable()) table->CopyTtoClip(false, false);
+  else if (ActiveChildWindow != nullptr && ActiveChildWindow == PlotForm())
+    CopyPlotPicture(0, "", 0, CurrentPlotExportOptions());
 }
 
 void TZOV_D::Paste1Click() {

@@ -74,10 +74,13 @@ class TPlotView : public QWidget {
   // Draws the working copy; scale > 1 for pictures finer than the screen.
   // True when the pass moved the plot and a full redraw is wanted.
   static Boolean Draw(QPainter& painter, Boolean raster, const QRect& client, Extended scale, Boolean picture) {
-    TQtPlotCanvas canvas(painter, raster);
     PlotDrawContext context;
     context.DeviceScale = scale;
     context.CopyingPicture = picture;
+    return Draw(painter, raster, client, context);
+  }
+  static Boolean Draw(QPainter& painter, Boolean raster, const QRect& client, const PlotDrawContext& context) {
+    TQtPlotCanvas canvas(painter, raster);
     PlotPass pass(canvas, context);
     PlotWorkingCopy& w = PlotWork;
     w.H0 = w.PlotWInfo.PlotClipRect.Left;
@@ -91,7 +94,8 @@ class TPlotView : public QWidget {
     pass.HMax = w.HMax;
     pass.V0 = w.V0;
     pass.VMax = w.VMax;
-    pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
+    // A picture shows the plot where it is; only the window moves it.
+    if (!context.CopyingPicture) pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
     DisplayPlot(pass, w.PlotWInfo, w.Lists, {client.left(), client.top(), client.right() + 1, client.bottom() + 1});
     return pass.ForceRedraw;
   }
@@ -113,6 +117,10 @@ class TPlotView : public QWidget {
 };
 
 TPlotForm* PlotForm() { return ThePlotForm; }
+
+Boolean DrawPlotWorkingCopy(QPainter& painter, Boolean raster, const QRect& client, const PlotDrawContext& context) {
+  return TPlotView::Draw(painter, raster, client, context);
+}
 
 void ClosePlotWindow() {
   if (ThePlotForm) ThePlotForm->DisposeAll();
