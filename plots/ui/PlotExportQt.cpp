@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -128,6 +129,34 @@ QImage ClipboardImage(const RgbImage& rgb, Boolean inColor) {
   return image;
 }
 
+// What a drawing of the plot on the screen's grid covers, searched within a
+// margin about the extent.
+QRect DrawnBounds(const PictureBox& extent, const PlotExportOptions& options) {
+  constexpr int Margin = 200;
+  const QRect area(QPoint(extent.Left - Margin, extent.Top - Margin), QPoint(extent.Right + Margin, extent.Bottom + Margin));
+  QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  image.fill(Qt::transparent);
+  {
+    const SavedPlotCoordinates saved;
+    QPainter painter(&image);
+    painter.translate(-area.left(), -area.top());
+    // No background: the picture is transparent beside the plot.
+    DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
+  }
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(row[x]) != 0) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  }
+  if (right < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right + 1, bottom + 1)).translated(area.topLeft());
+}
+
 }  // namespace
 
 PlotExportOptions CurrentPlotExportOptions() {
@@ -140,9 +169,20 @@ PlotExportOptions CurrentPlotExportOptions() {
   return o;
 }
 
-QByteArray RenderPlotSvg(const PlotExportOptions& options) {
-  const PictureLayout layout =
-      PlotVectorLayout(PlotWork, ExportDeviceScale(options.PlotCopyRes, false, options.LogicalDpi));
+QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used) {
+  PictureLayout layout = PlotVectorLayout(PlotWork, ExportDeviceScale(options.PlotCopyRes, false, options.LogicalDpi));
+  const double s = static_cast<double>(layout.Scale);
+  // Drawn once on the screen's grid to learn what it covers: axis labels
+  // may reach beyond the extent's margins.
+  const PictureBox extent = PlotPictureExtent(PlotWork);
+  const QRect bounds = QRect(QPoint(extent.Left, extent.Top), QPoint(extent.Right - 1, extent.Bottom - 1))
+                           .united(DrawnBounds(extent, options));
+  layout.OffsetX = -bounds.left() * s;
+  layout.OffsetY = -bounds.top() * s;
+  layout.Width = static_cast<Integer>(std::ceil(bounds.width() * s));
+  layout.Height = static_cast<Integer>(std::ceil(bounds.height() * s));
+  if (used) *used = layout;
+
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -157,8 +197,13 @@ QByteArray RenderPlotSvg(const PlotExportOptions& options) {
   svg.setDescription(QStringFromCp1252(PictureComment(static_cast<std::string>(ProgramVersion), DocumentFileName,
                                                       time.toStdString(), GetNetworkUserName())));
   {
+    // Drawn again rather than played back: a recording is scaled to the
+    // generator's resolution.
+    const SavedPlotCoordinates saved;
     QPainter painter(&svg);
-    DrawLaidOut(painter, false, layout, ExportContext(options, false));
+    painter.translate(static_cast<double>(layout.OffsetX), static_cast<double>(layout.OffsetY));
+    painter.scale(s, s);
+    DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
   }
   return bytes;
 }

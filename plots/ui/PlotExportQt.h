@@ -34,7 +34,8 @@ struct PlotExportResult {
 PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, Integer quality,
                                  const PlotExportOptions& options);
 
-// The pieces: the SVG of the current plot, and its export bitmap (false
+// The pieces: the SVG of the current plot (used: where it put the plot,
+// the extent widened to all that was drawn), and its export bitmap (false
 // with nothing drawn when it cannot be made at that size).
-QByteArray RenderPlotSvg(const PlotExportOptions& options);
+QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used = nullptr);
 Boolean RenderPlotBitmap(const PlotExportOptions& options, RgbImage& image);

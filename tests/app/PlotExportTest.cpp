@@ -173,12 +173,25 @@ TEST_F(PlotExport, FilesInEveryFormatReadBackAndLeaveThePlotAndTheClipboard) {
   const std::string text = FileBytes(svg.Path);
   EXPECT_NE(text.find("<title>ZOV Plot 1</title>"), std::string::npos);
   EXPECT_NE(text.find("<desc>ZOV|V"), std::string::npos);
-  QImage drawn(renderer.defaultSize(), QImage::Format_RGB32);
+  QImage drawn(renderer.viewBox().size(), QImage::Format_RGB32);
   drawn.fill(Qt::white);
   QPainter painter(&drawn);
   renderer.render(&painter);
   painter.end();
   EXPECT_GT(DarkPixels(drawn), 400);
+  // The axis labels left of the extent's margin are inside: as far left of
+  // the plot as on the screen.
+  PictureLayout layout1;
+  QSvgRenderer same(RenderPlotSvg(options, &layout1));
+  QImage picture(same.viewBox().size(), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter onPicture(&picture);
+  same.render(&onPicture);
+  onPicture.end();
+  const QImage screen = PlotForm()->Picture();
+  const int plotLeft = PlotWork.PlotWInfo.PlotClipRect.Left;
+  const int all = std::max(screen.height(), picture.height());
+  EXPECT_NEAR(plotLeft + layout1.OffsetX - LeftmostDark(picture, 0, 0, all), plotLeft - LeftmostDark(screen, 0, 0, all), 2);
 
   EXPECT_EQ(Coordinates(), before);
   EXPECT_TRUE(ClipboardUntouched());
@@ -230,11 +243,14 @@ TEST_F(PlotExport, FineGridsKeepTextsWhereTheScreenHasThem) {
   const std::vector<Integer> before = Coordinates();
   PlotExportOptions options;
   options.PlotCopyRes = 4;  // 1200 dpi: 12.5 times the screen
-  const QByteArray svg = RenderPlotSvg(options);
+  PictureLayout layout;
+  const QByteArray svg = RenderPlotSvg(options, &layout);
   QSvgRenderer renderer(svg);
   ASSERT_TRUE(renderer.isValid());
-  const PictureLayout layout = PlotVectorLayout(PlotWork, 12.5L);
   ASSERT_GT(layout.Width, 32767);
+  EXPECT_EQ(layout.Scale, 12.5L);
+  // The extent reaches from 25 left of the plot, or further for its labels.
+  EXPECT_GE(layout.OffsetX, -25 * 12.5);
   EXPECT_EQ(renderer.viewBoxF().width(), layout.Width);
   // Drawn back at the screen's scale the text starts where it is stored.
   QImage small(layout.Width / 12.5 + 1, layout.Height / 12.5 + 1, QImage::Format_RGB32);
@@ -242,8 +258,9 @@ TEST_F(PlotExport, FineGridsKeepTextsWhereTheScreenHasThem) {
   QPainter painter(&small);
   renderer.render(&painter, QRectF(0, 0, layout.Width / 12.5, layout.Height / 12.5));
   painter.end();
-  const int left = far.theRect.Left - 25;  // the extent starts 25 left of the plot
-  EXPECT_NEAR(LeftmostDark(small, left - 20, far.theRect.Top - 25 - 15, far.theRect.Bottom - 25 + 15), left, 2);
+  const int left = static_cast<int>((far.theRect.Left * 12.5L + layout.OffsetX) / 12.5L);
+  const int farTop = static_cast<int>((far.theRect.Top * 12.5L + layout.OffsetY) / 12.5L);
+  EXPECT_NEAR(LeftmostDark(small, left - 20, farTop - 5, farTop + 20), left, 2);
 
   // A bitmap at 300 dpi puts the first text at its scaled place.
   options.PlotCopyRes = 2;
