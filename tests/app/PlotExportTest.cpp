@@ -100,6 +100,8 @@ class PlotExport : public testing::Test {
     MacroMemoAddHook = nullptr;
     ActiveChildWindow = nullptr;
     ActiveFormatInfo = FormatInfoRec{};
+    ClosePlotWindow();
+    DisposeAllPlotRecords();
     main_.reset();
     SetModalDialogs(nullptr);
     ClearErrorState();
