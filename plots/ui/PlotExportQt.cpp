@@ -133,13 +133,18 @@ QImage ClipboardImage(const RgbImage& rgb, Boolean inColor) {
 // margin about the extent.
 QRect DrawnBounds(const PictureBox& extent, const PlotExportOptions& options) {
   constexpr int Margin = 200;
+  constexpr double MaxPixels = 16e6;
   const QRect area(QPoint(extent.Left - Margin, extent.Top - Margin), QPoint(extent.Right + Margin, extent.Bottom + Margin));
-  QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+  // Items far apart (a damaged document) are searched on a coarser grid.
+  const double f = std::min(1.0, std::sqrt(MaxPixels / (double(area.width()) * area.height())));
+  QImage image(std::max(1, int(area.width() * f)), std::max(1, int(area.height() * f)),
+               QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
   image.fill(Qt::transparent);
   {
     const SavedPlotCoordinates saved;
     QPainter painter(&image);
+    painter.scale(f, f);
     painter.translate(-area.left(), -area.top());
     // No background: the picture is transparent beside the plot.
     DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
@@ -154,7 +159,8 @@ QRect DrawnBounds(const PictureBox& extent, const PlotExportOptions& options) {
       }
   }
   if (right < 0) return {};
-  return QRect(QPoint(left, top), QPoint(right + 1, bottom + 1)).translated(area.topLeft());
+  return QRect(QPoint(int(left / f), int(top / f)), QPoint(int((right + 1) / f), int((bottom + 1) / f)))
+      .translated(area.topLeft());
 }
 
 }  // namespace

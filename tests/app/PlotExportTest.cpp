@@ -292,6 +292,25 @@ TEST_F(PlotExport, UnwritablePathsGiveOneMessageAndChangeNothing) {
   EXPECT_TRUE(ClipboardUntouched());
 }
 
+TEST_F(PlotExport, ItemsFarOutsideStayBoundedAndTooLargeBitmapsAreRefused) {
+  AddText(*PlotWork.Lists, "Far", 32000, 32000);  // as a damaged document may hold
+  const std::vector<Integer> before = Coordinates();
+  PlotExportOptions options;
+  options.PlotCopyRes = 4;
+  EXPECT_TRUE(QSvgRenderer(CopyPlotPicture(3, "DIAGPLOT", 0, options).Svg).isValid());
+  EXPECT_TRUE(ui_.texts.empty());
+  // 400,000 pixels a side: no bitmap is made, and a JPEG names its limit.
+  EXPECT_FALSE(CopyPlotPicture(1, temp_.Path("far.bmp"), 0, options).Done);
+  EXPECT_FALSE(CopyPlotPicture(2, temp_.Path("far.jpg"), 90, options).Done);
+  ASSERT_EQ(ui_.texts.size(), 2u);
+  EXPECT_EQ(ui_.texts[0], "There is not enough resource memory to copy the plot as a bitmap.  The plot has been copied as a picture.");
+  EXPECT_EQ(ui_.texts[1], "Maximum supported image dimension is 65500 pixels.  JPEG file is too large.  Reduce the JPG quality.");
+  EXPECT_FALSE(std::filesystem::exists(temp_.Path("far.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(temp_.Path("far.jpg")));
+  EXPECT_EQ(Coordinates(), before);
+  EXPECT_TRUE(ClipboardUntouched());
+}
+
 TEST(DistributableMetafileFigure, NamedInAMessageAndTheProgramRunsOn) {
   TempFolder temp;
   ScopedConfigHome config(temp);
