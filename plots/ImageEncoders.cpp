@@ -108,8 +108,16 @@ constexpr std::uint16_t Ascii = 2, Short = 3, Long = 4, Rational = 5;
 IndexedImage ReduceToVga16(const RgbImage& image) {
   IndexedImage out = Empty(image, 4);
   out.Palette.assign(std::begin(VgaPalette), std::end(VgaPalette));
+  // Plots are mostly runs of one colour: the last answer is kept.
+  std::uint32_t lastRgb = 0xFFFFFFFFu;
+  std::uint8_t lastIndex = 0;
   for (std::size_t i = 0; i < out.Index.size(); ++i) {
     const int r = image.Pixels[3 * i], g = image.Pixels[3 * i + 1], b = image.Pixels[3 * i + 2];
+    const std::uint32_t rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+    if (rgb == lastRgb) {
+      out.Index[i] = lastIndex;
+      continue;
+    }
     int best = 0, bestDistance = 1 << 30;
     for (int c = 0; c < 16; ++c) {
       const int dr = r - static_cast<int>(VgaPalette[c] >> 16), dg = g - static_cast<int>((VgaPalette[c] >> 8) & 0xFF),
@@ -120,7 +128,8 @@ IndexedImage ReduceToVga16(const RgbImage& image) {
         best = c;
       }
     }
-    out.Index[i] = static_cast<std::uint8_t>(best);
+    out.Index[i] = lastIndex = static_cast<std::uint8_t>(best);
+    lastRgb = rgb;
   }
   return out;
 }
