@@ -87,9 +87,8 @@ void DrawLaidOut(QPainter& painter, Boolean raster, const PictureLayout& layout,
   const double s = static_cast<double>(layout.Scale);
   painter.translate(static_cast<double>(layout.OffsetX), static_cast<double>(layout.OffsetY));
   painter.scale(s, s);
-  // The whole picture in stored coordinates: its background is cleared.
-  const QRectF client = painter.transform().inverted().mapRect(QRectF(0, 0, layout.Width, layout.Height));
-  DrawPlotWorkingCopy(painter, raster, client.toAlignedRect(), context);
+  // The window's background colour stays in the window: pictures are white.
+  DrawPlotWorkingCopy(painter, raster, QRect(), context);
 }
 
 std::string TabCaption() {

@@ -162,6 +162,7 @@ TEST_F(PlotExport, FilesInEveryFormatReadBackAndLeaveThePlotAndTheClipboard) {
     EXPECT_GT(DarkPixels(image), 400);  // axes, labels and the curve
     if (c.Mode == 1) EXPECT_EQ(image.colorCount(), c.Colour ? 16 : 2);
     if (c.Mode == 2) EXPECT_EQ(image.format() == QImage::Format_Grayscale8, !c.Colour);
+    EXPECT_GT(qGray(image.pixel(1, 1)), 250);  // white, not the window's background
   }
   options.CopyPlotInColor = true;
   ASSERT_TRUE(CopyPlotPicture(4, temp_.Path("plot.tif"), 0, options).Done);
