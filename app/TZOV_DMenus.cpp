@@ -30,6 +30,7 @@
 #include "documents/DefaultsFile.h"
 #include "frontend/CompilePass.h"
 #include "frontend/libraries/LibraryFiles.h"
+#include "plots/PlotWindowState.h"
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/MenuTable.h"
@@ -447,6 +448,11 @@ void TZOV_D::Edit1Click() {
     if (EditingCellWithText(table))
       for (QAction* a : {copy, cut, clear, paste, selectAll, undo}) a->setEnabled(false);
     copyHeaders->setEnabled(copy->isEnabled());
+  } else if (ActiveChildWindow == PlotForm()) {
+    // The plot shown goes to the clipboard as a picture.
+    plainCaptions();
+    for (QAction* a : {cut, clear, paste, selectAll}) a->setEnabled(false);
+    copy->setEnabled(PlotWork.Lists != nullptr && PlotWork.PlotWInfo.FirstPlotInfo != nullptr);
   } else {
     // The Computational Flow and Debug windows have nothing to edit.
     plainCaptions();

@@ -206,6 +206,9 @@ TEST_F(PlotExport, EditCopyPutsThePictureTheBitmapOrBothAndRecordsIt) {
   MacroRecording = true;
   MacroMemoAddHook = [&](const std::string& line) { macro.push_back(line); };
   ActiveChildWindow = PlotForm();
+  main_->Edit1Click();
+  EXPECT_TRUE(main_->Action("Copy1")->isEnabled());
+  EXPECT_FALSE(main_->Action("Paste1")->isEnabled());
   EXPECT_EQ(FormatInfoRec{}.doBitmapPlotCopy, 2);
   struct Case {
     Byte CopyAs;
