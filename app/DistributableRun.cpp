@@ -94,6 +94,11 @@ void ShowDistributableStartup(QWidget* parent) {
     return;
   }
   if (s.StartupMode < StartupKind::Bitmap || s.FigurePos <= 0) return;
+  // The figure stays in the program file untouched; the program runs on.
+  if (s.StartupMode == StartupKind::Metafile) {
+    ShowAlert(StartupMetafileText, 1, false);
+    return;
+  }
   const QImage figure = DistributableStartupFigure();
   if (figure.isNull()) {
     PlaySoundNo(ActiveFormatInfo.Sounds[4]);

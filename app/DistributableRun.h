@@ -26,8 +26,11 @@ class TSAStartup : public QDialog {
 };
 
 // The start-up message (an information message) or figure of the running
-// distributable program; nothing for none. A figure that cannot be loaded
-// plays the fifth event sound and shows nothing.
+// distributable program; nothing for none. A metafile figure is named in an
+// information message instead; another figure that cannot be loaded plays
+// the fifth event sound and shows nothing.
+inline constexpr const char* StartupMetafileText =
+    "The start-up figure is a Windows metafile, which cannot be shown on Linux.";
 void ShowDistributableStartup(QWidget* parent);
 // The figure stored at FigurePos of the program file (null when there is
 // none or it cannot be read as its kind).

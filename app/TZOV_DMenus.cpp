@@ -30,6 +30,9 @@
 #include "documents/DefaultsFile.h"
 #include "frontend/CompilePass.h"
 #include "frontend/libraries/LibraryFiles.h"
+#include "plots/PlotWindowState.h"
+#include "plots/ui/PlotExportQt.h"
+#include "plots/ui/TPlotForm.h"
 #include "shell/MenuTable.h"
 #include "shell/ShellState.h"
 #include "plots/ui/TPlotForm.h"
@@ -446,6 +449,11 @@ void TZOV_D::Edit1Click() {
     if (EditingCellWithText(table))
       for (QAction* a : {copy, cut, clear, paste, selectAll, undo}) a->setEnabled(false);
     copyHeaders->setEnabled(copy->isEnabled());
+  } else if (ActiveChildWindow == PlotForm()) {
+    // The plot shown goes to the clipboard as a picture.
+    plainCaptions();
+    for (QAction* a : {cut, clear, paste, selectAll}) a->setEnabled(false);
+    copy->setEnabled(PlotWork.Lists != nullptr && PlotWork.PlotWInfo.FirstPlotInfo != nullptr);
   } else {
     // The Computational Flow and Debug windows have nothing to edit.
     plainCaptions();
@@ -608,6 +616,8 @@ void TZOV_D::Copy1Click() {
   else if (TSolutionForm* solution = ActiveSolution()) solution->CopytoClip();
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) ResidualForm()->CopytoClip();
   else if (TTableForm* table = ActiveTable()) table->CopyTtoClip(false, false);
+  else if (ActiveChildWindow != nullptr && ActiveChildWindow == PlotForm())
+    CopyPlotPicture(0, "", 0, CurrentPlotExportOptions());
 }
 
 void TZOV_D::Paste1Click() {

@@ -26,6 +26,7 @@
 #include "plots/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotDisplay.h"
+#include "plots/ui/PlotExportQt.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "tables/TableStore.h"
 #include "windows/PlotHotWire.h"
@@ -177,6 +178,41 @@ void BandPlot(int rounds) {
   DisposeAllPlotRecords();
 }
 
+// The current plot exported at 600 dpi: its SVG, its bitmap, and the bitmap
+// reduced and written as TIFF and JPEG.
+void ExportTimes(int rounds) {
+  PlotExportOptions options;
+  options.PlotCopyRes = 3;
+  std::vector<double> svg, bitmap, tiff, jpeg;
+  std::size_t svgBytes = 0, tiffBytes = 0, jpegBytes = 0;
+  RgbImage rgb;
+  for (int r = 0; r < rounds; ++r) {
+    auto start = std::chrono::steady_clock::now();
+    svgBytes = static_cast<std::size_t>(RenderPlotSvg(options).size());
+    svg.push_back(Ms(start));
+    start = std::chrono::steady_clock::now();
+    RenderPlotBitmap(options, rgb);
+    bitmap.push_back(Ms(start));
+    start = std::chrono::steady_clock::now();
+    tiffBytes = EncodeTiff(ReduceToVga16(rgb)).size();
+    tiff.push_back(Ms(start));
+    start = std::chrono::steady_clock::now();
+    std::vector<std::uint8_t> out;
+    EncodeJpeg(rgb, false, 90, out);
+    jpegBytes = out.size();
+    jpeg.push_back(Ms(start));
+  }
+  auto line = [](const char* name, std::vector<double>& t, std::size_t bytes) {
+    std::sort(t.begin(), t.end());
+    std::printf("%-28s min %8.2f ms  median %8.2f ms  %zu bytes\n", name, t.front(), t[t.size() / 2], bytes);
+  };
+  std::printf("600-dpi export, bitmap %d x %d:\n", rgb.Width, rgb.Height);
+  line("  SVG", svg, svgBytes);
+  line("  bitmap drawn", bitmap, rgb.Pixels.size());
+  line("  16 colours, TIFF", tiff, tiffBytes);
+  line("  JPEG quality 90", jpeg, jpegBytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +241,8 @@ int main(int argc, char** argv) {
   c->Style[0] = c->Style[1] = 3;
   plot.AppendCurve(c);
   Report("10,000 points with symbols", plot, rounds);
+  LoadPlotWorkingCopy(1);
+  ExportTimes(rounds);
   c->SymbolNo = 0;
   c->DoSpline = 1;
   Report("10,000 points as a spline", plot, rounds);

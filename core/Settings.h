@@ -150,7 +150,7 @@ struct FormatInfoRec {  // 254 bytes on disk
   Boolean Usingj = true;          // imaginary unit j, else i
   Boolean ReservedFlag = false;   // kept by the defaults
   Boolean CopyPlotInColor = true;
-  Byte doBitmapPlotCopy = 2;      // 1 bitmap, 2 picture, 3 both
+  Byte doBitmapPlotCopy = 2;      // plot copies: 0 picture, 1 bitmap, 2 both
   Boolean doPlotCopyPrompt = false;
   Boolean AutoCheckUnits = true;
   Boolean DontEnhanceConvergence = false;

@@ -96,10 +96,14 @@ class TPlotView : public QWidget {
   // True when the pass moved the plot and a full redraw is wanted.
   static Boolean Draw(QPainter& painter, Boolean raster, const QRect& client, Extended scale, Boolean picture,
                       Boolean toolBar = false) {
-    TQtPlotCanvas canvas(painter, raster);
     PlotDrawContext context;
     context.DeviceScale = scale;
     context.CopyingPicture = picture;
+    return Draw(painter, raster, client, context, toolBar);
+  }
+  static Boolean Draw(QPainter& painter, Boolean raster, const QRect& client, const PlotDrawContext& context,
+                      Boolean toolBar = false) {
+    TQtPlotCanvas canvas(painter, raster);
     PlotPass pass(canvas, context);
     PlotWorkingCopy& w = PlotWork;
     w.H0 = w.PlotWInfo.PlotClipRect.Left;
@@ -113,7 +117,8 @@ class TPlotView : public QWidget {
     pass.HMax = w.HMax;
     pass.V0 = w.V0;
     pass.VMax = w.VMax;
-    pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
+    // A picture shows the plot where it is; only the window moves it.
+    if (!context.CopyingPicture) pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
     pass.ToolBarShown = toolBar;
     DisplayPlot(pass, w.PlotWInfo, w.Lists, {client.left(), client.top(), client.right() + 1, client.bottom() + 1});
     return pass.ForceRedraw;
@@ -174,6 +179,10 @@ class TPlotView : public QWidget {
 };
 
 TPlotForm* PlotForm() { return ThePlotForm; }
+
+Boolean DrawPlotWorkingCopy(QPainter& painter, Boolean raster, const QRect& client, const PlotDrawContext& context) {
+  return TPlotView::Draw(painter, raster, client, context);
+}
 
 void ClosePlotWindow() {
   if (ThePlotForm) ThePlotForm->DisposeAll();

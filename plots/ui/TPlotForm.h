@@ -22,6 +22,8 @@ class TPlotView;
 class QImage;
 class QToolButton;
 class QPainter;
+class QRect;
+struct PlotDrawContext;
 
 class TPlotForm : public TGForm {
   Q_OBJECT
@@ -141,6 +143,10 @@ class TPlotForm : public TGForm {
 
 // The one Plot window (nullptr before the main window made it).
 TPlotForm* PlotForm();
+// Draws the working copy with the context on painter (raster: the target
+// keeps pixels); client is the area cleared first. True when the pass asks
+// for a full redraw.
+Boolean DrawPlotWorkingCopy(QPainter& painter, Boolean raster, const QRect& client, const PlotDrawContext& context);
 // The reset for a new document: the plots are freed by the engine, the
 // window drops its tabs and closes.
 void ClosePlotWindow();

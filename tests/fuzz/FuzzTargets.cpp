@@ -652,6 +652,8 @@ std::vector<std::string> PlotSetupEntrySeeds();
 Result PlotSetupEntriesTarget(const std::string& bytes);
 std::vector<std::string> BandGridSeeds();
 Result BandGridTarget(const std::string& bytes);
+std::vector<std::string> PictureFileSeeds();
+Result PictureFilesTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -713,6 +715,8 @@ const std::vector<Target>& Targets() {
     add({"library-help", "-", LibraryHelpSeeds, LibraryHelpTarget, modelWords});
     add({"library-list", "-", LibraryListSeeds, LibraryListTarget});
     add({"picture-catalogue", "-", PictureCatalogueSeeds, PictureCatalogueTarget});
+    add({"picture-files", "every offset and count of the written BMP and TIFF files inside the file",
+         PictureFileSeeds, PictureFilesTarget, {}, 4096});
     add({"automation", "-", AutomationSeeds, AutomationTarget, {"RUN", "PLAY", "SOLVE", "QUIT", "REQUEST", "[", "]", "\t"}});
     add({"model", "after CalcsDone every main-program variable finite", ModelTextSeeds, RunModel, modelWords});
     Target generated{"model-gen", "after CalcsDone every main-program variable finite", {}, RunModel, modelWords};

@@ -1,0 +1,313 @@
+#include "plots/ui/PlotExportQt.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/SystemFiles.h"
+#include "diagram/PlotObjects.h"
+#include "documents/ModelDocument.h"
+#include "plots/drawing/PlotPass.h"
+#include "plots/ui/TPlotForm.h"
+#include "shell/ShellState.h"
+#include "uikit/QtConversions.h"
+
+namespace {
+
+constexpr Integer NoBitmapMemoryMessage = 199;
+// Beyond this the bitmap is refused as too large for memory.
+constexpr qint64 MaxBitmapBytes = qint64(1) << 30;
+
+// The working copy's coordinates as they were; put back however an export
+// ends, also when drawing measured texts or a pass moved anything.
+class SavedPlotCoordinates {
+ public:
+  SavedPlotCoordinates() : w_(PlotWork) {
+    corners_[0] = w_.H0, corners_[1] = w_.HMax, corners_[2] = w_.V0, corners_[3] = w_.VMax;
+    clip_ = w_.PlotWInfo.PlotClipRect;
+    if (!w_.Lists) return;
+    for (const auto& t : w_.Lists->PlotTextList) texts_.push_back(t ? t->theRect : SmallRect{});
+    for (const auto& o : w_.Lists->PlotObjectList) {
+      objects_.push_back(o ? o->theRect : SmallRect{});
+      points_.push_back(o ? o->Pts : std::vector<TPoint>{});
+    }
+  }
+  ~SavedPlotCoordinates() {
+    w_.H0 = corners_[0], w_.HMax = corners_[1], w_.V0 = corners_[2], w_.VMax = corners_[3];
+    w_.PlotWInfo.PlotClipRect = clip_;
+    if (!w_.Lists) return;
+    auto& texts = w_.Lists->PlotTextList;
+    for (std::size_t i = 0; i < std::min(texts.size(), texts_.size()); ++i)
+      if (texts[i]) texts[i]->theRect = texts_[i];
+    auto& objects = w_.Lists->PlotObjectList;
+    for (std::size_t i = 0; i < std::min(objects.size(), objects_.size()); ++i)
+      if (objects[i]) {
+        objects[i]->theRect = objects_[i];
+        objects[i]->Pts = points_[i];
+      }
+  }
+  SavedPlotCoordinates(const SavedPlotCoordinates&) = delete;
+  SavedPlotCoordinates& operator=(const SavedPlotCoordinates&) = delete;
+
+ private:
+  PlotWorkingCopy& w_;
+  SmallInt corners_[4];
+  SmallRect clip_;
+  std::vector<SmallRect> texts_, objects_;
+  std::vector<std::vector<TPoint>> points_;
+};
+
+PlotDrawContext ExportContext(const PlotExportOptions& options, Boolean bitmap) {
+  PlotDrawContext context;
+  context.CopyingPicture = true;
+  context.DrawingBitmap = bitmap;
+  context.CopyPlotInColor = options.CopyPlotInColor;
+  return context;
+}
+
+// Draws the plot onto painter laid out as layout says.
+void DrawLaidOut(QPainter& painter, Boolean raster, const PictureLayout& layout, const PlotDrawContext& context) {
+  const SavedPlotCoordinates saved;
+  const double s = static_cast<double>(layout.Scale);
+  painter.translate(static_cast<double>(layout.OffsetX), static_cast<double>(layout.OffsetY));
+  painter.scale(s, s);
+  // The window's background colour stays in the window: pictures are white.
+  DrawPlotWorkingCopy(painter, raster, QRect(), context);
+}
+
+std::string TabCaption() {
+  if (TPlotForm* form = PlotForm()) {
+    const std::vector<std::string> captions = form->TabCaptions();
+    if (CurrentPlotNo >= 1 && CurrentPlotNo <= static_cast<Integer>(captions.size()))
+      return captions[static_cast<std::size_t>(CurrentPlotNo - 1)];
+  }
+  return "Plot " + std::to_string(std::max<Integer>(1, CurrentPlotNo));
+}
+
+Boolean Is3D() {
+  const PlotInfoRec* first = PlotWork.PlotWInfo.FirstPlotInfo;
+  return first && first->PlotType == Plot3D;
+}
+
+Boolean ItemsSelected() {
+  if (!PlotWork.Lists) return false;
+  for (const auto& t : PlotWork.Lists->PlotTextList)
+    if (t && t->Selected) return true;
+  for (const auto& o : PlotWork.Lists->PlotObjectList)
+    if (o && o->Selected) return true;
+  return false;
+}
+
+// The reduced bitmap as the clipboard takes it.
+QImage ClipboardImage(const RgbImage& rgb, Boolean inColor) {
+  const IndexedImage reduced = inColor ? ReduceToVga16(rgb) : ReduceToMono(rgb);
+  QImage image(reduced.Width, reduced.Height, QImage::Format_Indexed8);
+  if (image.isNull()) return image;
+  QList<QRgb> table;
+  for (std::uint32_t c : reduced.Palette) table.append(0xFF000000u | c);
+  image.setColorTable(table);
+  for (int y = 0; y < reduced.Height; ++y)
+    std::memcpy(image.scanLine(y), reduced.Index.data() + static_cast<std::size_t>(y) * reduced.Width,
+                static_cast<std::size_t>(reduced.Width));
+  return image;
+}
+
+// What a drawing of the plot on the screen's grid covers, searched within a
+// margin about the extent.
+QRect DrawnBounds(const PictureBox& extent, const PlotExportOptions& options) {
+  constexpr int Margin = 200;
+  constexpr double MaxPixels = 16e6;
+  const QRect area(QPoint(extent.Left - Margin, extent.Top - Margin), QPoint(extent.Right + Margin, extent.Bottom + Margin));
+  // Items far apart (a damaged document) are searched on a coarser grid.
+  const double f = std::min(1.0, std::sqrt(MaxPixels / (double(area.width()) * area.height())));
+  QImage image(std::max(1, int(area.width() * f)), std::max(1, int(area.height() * f)),
+               QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  image.fill(Qt::transparent);
+  {
+    const SavedPlotCoordinates saved;
+    QPainter painter(&image);
+    painter.scale(f, f);
+    painter.translate(-area.left(), -area.top());
+    // No background: the picture is transparent beside the plot.
+    DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
+  }
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(row[x]) != 0) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  }
+  if (right < 0) return {};
+  return QRect(QPoint(int(left / f), int(top / f)), QPoint(int((right + 1) / f), int((bottom + 1) / f)))
+      .translated(area.topLeft());
+}
+
+}  // namespace
+
+PlotExportOptions CurrentPlotExportOptions() {
+  PlotExportOptions o;
+  o.PlotCopyRes = ActiveFormatInfo.PlotCopyRes;
+  o.CopyPlotInColor = ActiveFormatInfo.CopyPlotInColor;
+  o.doBitmapPlotCopy = ActiveFormatInfo.doBitmapPlotCopy;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (screen->logicalDotsPerInchX() > 0) o.LogicalDpi = screen->logicalDotsPerInchX();
+  return o;
+}
+
+QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used) {
+  PictureLayout layout = PlotVectorLayout(PlotWork, ExportDeviceScale(options.PlotCopyRes, false, options.LogicalDpi));
+  const double s = static_cast<double>(layout.Scale);
+  // Drawn once on the screen's grid to learn what it covers: axis labels
+  // may reach beyond the extent's margins.
+  const PictureBox extent = PlotPictureExtent(PlotWork);
+  const QRect bounds = QRect(QPoint(extent.Left, extent.Top), QPoint(extent.Right - 1, extent.Bottom - 1))
+                           .united(DrawnBounds(extent, options));
+  layout.OffsetX = -bounds.left() * s;
+  layout.OffsetY = -bounds.top() * s;
+  layout.Width = static_cast<Integer>(std::ceil(bounds.width() * s));
+  layout.Height = static_cast<Integer>(std::ceil(bounds.height() * s));
+  if (used) *used = layout;
+
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(QSize(layout.Width, layout.Height));
+  svg.setViewBox(QRect(0, 0, layout.Width, layout.Height));
+  // The picture keeps the plot's size on paper at any scale.
+  svg.setResolution(std::max(1, static_cast<int>(options.LogicalDpi * layout.Scale + 0.5L)));
+  svg.setTitle("ZOV " + QStringFromCp1252(TabCaption()));
+  const QString time = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  svg.setDescription(QStringFromCp1252(PictureComment(static_cast<std::string>(ProgramVersion), DocumentFileName,
+                                                      time.toStdString(), GetNetworkUserName())));
+  {
+    // Drawn again rather than played back: a recording is scaled to the
+    // generator's resolution.
+    const SavedPlotCoordinates saved;
+    QPainter painter(&svg);
+    painter.translate(static_cast<double>(layout.OffsetX), static_cast<double>(layout.OffsetY));
+    painter.scale(s, s);
+    DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
+  }
+  return bytes;
+}
+
+Boolean RenderPlotBitmap(const PlotExportOptions& options, RgbImage& rgb) {
+  const PictureLayout layout =
+      PlotBitmapLayout(PlotWork, ExportDeviceScale(options.PlotCopyRes, true, options.LogicalDpi));
+  rgb = {};
+  if (layout.Width <= 0 || layout.Height <= 0 || layout.Width > MaxPictureSide || layout.Height > MaxPictureSide ||
+      qint64(layout.Width) * layout.Height * 4 > MaxBitmapBytes)
+    return false;
+  QImage image(layout.Width, layout.Height, QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    DrawLaidOut(painter, true, layout, ExportContext(options, true));
+  }
+  rgb.Width = layout.Width;
+  rgb.Height = layout.Height;
+  rgb.Pixels.resize(static_cast<std::size_t>(layout.Width) * layout.Height * 3);
+  std::uint8_t* out = rgb.Pixels.data();
+  for (int y = 0; y < layout.Height; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < layout.Width; ++x) {
+      *out++ = static_cast<std::uint8_t>(qRed(row[x]));
+      *out++ = static_cast<std::uint8_t>(qGreen(row[x]));
+      *out++ = static_cast<std::uint8_t>(qBlue(row[x]));
+    }
+  }
+  return true;
+}
+
+PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, Integer quality,
+                                 const PlotExportOptions& options) {
+  PlotExportResult result;
+  if (!PlotWork.Lists || !PlotWork.PlotWInfo.FirstPlotInfo) return result;
+  switch (doBMPorJPG) {
+    case 0: {
+      if (ItemsSelected()) {
+        ReportNotAvailableYet("Copying plot items");
+        return result;
+      }
+      const Byte mode = Is3D() ? 1 : std::min<Byte>(options.doBitmapPlotCopy, 2);
+      auto mime = std::make_unique<QMimeData>();
+      if (mode != 1) mime->setData("image/svg+xml", RenderPlotSvg(options));
+      if (mode != 0) {
+        RgbImage rgb;
+        const QImage image = RenderPlotBitmap(options, rgb) ? ClipboardImage(rgb, options.CopyPlotInColor) : QImage();
+        if (image.isNull()) {
+          ShowAlert(GetMessageText(NoBitmapMemoryMessage), 4, true);
+          // Without a bitmap the picture alone goes on the clipboard.
+          if (mode == 1) mime->setData("image/svg+xml", RenderPlotSvg(options));
+        } else {
+          mime->setImageData(image);
+        }
+      }
+      QGuiApplication::clipboard()->setMimeData(mime.release());
+      RecordMacroLine("Copy PlotWindow " + std::to_string(PlotWork.PlotWindowNo));
+      result.Done = true;
+      return result;
+    }
+    case 3: {
+      const QByteArray svg = RenderPlotSvg(options);
+      if (name == "DIAGPLOT") {
+        result.Svg = svg;
+      } else if (name == "CLIPBOARD") {
+        auto mime = std::make_unique<QMimeData>();
+        mime->setData("image/svg+xml", svg);
+        QGuiApplication::clipboard()->setMimeData(mime.release());
+      } else {
+        result.Path = SvgExportName(name);
+        if (!WriteExportFile(result.Path, std::vector<std::uint8_t>(svg.begin(), svg.end()))) return {};
+      }
+      result.Done = true;
+      return result;
+    }
+    case 1:
+    case 2:
+    case 4: {
+      RgbImage rgb;
+      if (!RenderPlotBitmap(options, rgb)) {
+        const PictureLayout layout =
+            PlotBitmapLayout(PlotWork, ExportDeviceScale(options.PlotCopyRes, true, options.LogicalDpi));
+        std::vector<std::uint8_t> none;
+        const JpegOutcome tooLarge = EncodeJpeg(RgbImage{layout.Width, layout.Height, {}}, false, quality, none);
+        if (doBMPorJPG == 2 && tooLarge.Result == JpegResult::TooLarge)
+          ShowAlert(JpegFailureText(tooLarge), 4, true);
+        else
+          ShowAlert(GetMessageText(NoBitmapMemoryMessage), 4, true);
+        return result;
+      }
+      const BitmapFileKind kind = static_cast<BitmapFileKind>(doBMPorJPG);
+      if (!WriteBitmapFile(kind, name, rgb, options.CopyPlotInColor, quality)) return result;
+      result.Path = name;
+      result.Done = true;
+      return result;
+    }
+    default:
+      return result;
+  }
+}

@@ -1,0 +1,41 @@
+// The current plot as a picture: SVG for metafiles (clipboard, files, the
+// diagram's embedded plots) and bitmaps drawn at the export's scale for the
+// clipboard and the bitmap, JPEG and TIFF files. The plot's stored
+// coordinates are never changed: the scale lives in the painter.
+#pragma once
+
+#include <QByteArray>
+#include <string>
+
+#include "core/Types.h"
+#include "plots/ImageEncoders.h"
+#include "plots/PlotExport.h"
+
+struct PlotExportOptions {
+  SmallInt PlotCopyRes = 0;
+  Boolean CopyPlotInColor = true;
+  Byte doBitmapPlotCopy = 2;  // 0 picture, 1 bitmap, 2 (or more) both
+  Extended LogicalDpi = 96;
+};
+// The active settings and the screen's logical dots per inch.
+PlotExportOptions CurrentPlotExportOptions();
+
+struct PlotExportResult {
+  Boolean Done = false;
+  std::string Path;  // the file written
+  QByteArray Svg;    // the picture of a "DIAGPLOT" request
+};
+
+// doBMPorJPG: 0 the clipboard (selected items refused; the picture, the
+// bitmap or both by doBitmapPlotCopy; a macro line recorded); 1 BMP file; 2
+// JPEG file of quality; 3 SVG: under name with the extension ".svg", or on
+// the clipboard for "CLIPBOARD", or returned for "DIAGPLOT"; 4 TIFF file.
+// File exports never touch the clipboard.
+PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, Integer quality,
+                                 const PlotExportOptions& options);
+
+// The pieces: the SVG of the current plot (used: where it put the plot,
+// the extent widened to all that was drawn), and its export bitmap (false
+// with nothing drawn when it cannot be made at that size).
+QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used = nullptr);
+Boolean RenderPlotBitmap(const PlotExportOptions& options, RgbImage& image);
