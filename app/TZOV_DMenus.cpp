@@ -35,7 +35,6 @@
 #include "plots/ui/TPlotForm.h"
 #include "shell/MenuTable.h"
 #include "shell/ShellState.h"
-#include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
