@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchCompile.h"
+#include "BenchTables.h"
 #include "analysis/TableSolve.h"
 #include "core/EditorText.h"
 #include "core/Messages.h"
@@ -88,20 +89,9 @@ int TableLinkedCurves(int runs) {
   editor.SetText("y = 2*x^2\rz = x^3 - y");
   double ignored = 0;
   if (!TimedCompile(true, ignored)) return 1;
-  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", runs, 3);
-  if (!t) return 1;
-  TTableStore* s = TableStores[TableKindParametric];
-  CurrentBlock = MainBlock;
-  const char* names[] = {"x", "y", "z"};
-  TDataLink* link = s->FirstDataLink;
-  for (const char* n : names) {
-    link->VarNo = FindVariable(n);
-    link->Title = n;
-    link = link->Next;
-  }
-  for (int r = 1; r <= runs; ++r) s->SetmyCell(s->MultipleTableID, 0, r * 0.01L, r, 1, 1);
-  RunRangeFirst = 1;
-  RunRangeLast = runs;
+  TTableStore* s = BenchParametricTable(runs, {"x", "y", "z"}, 0, 0.01L);
+  if (!s) return 1;
+  MultipleTableRec* t = s->Table(s->MultipleTableID);
   auto start = std::chrono::steady_clock::now();
   SolveParametricTable();
   const double solveMs = Ms(start);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BenchCompile.h"
+#include "BenchTables.h"
 #include "analysis/TableSolve.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
@@ -42,20 +43,8 @@ int main(int argc, char** argv) {
   editor.SetText(ModelText());
   double ignored = 0;
   if (!TimedCompile(true, ignored)) return 1;
-  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", runs, 3);
-  if (!t) return 1;
-  TTableStore* s = TableStores[TableKindParametric];
-  CurrentBlock = MainBlock;
-  const char* names[] = {"P", "a", "x48"};
-  TDataLink* link = s->FirstDataLink;
-  for (const char* n : names) {
-    link->VarNo = FindVariable(n);
-    link->Title = n;
-    link = link->Next;
-  }
-  for (int r = 1; r <= runs; ++r) s->SetmyCell(s->MultipleTableID, 0, 4 + r * 0.01L, r, 1, 1);
-  RunRangeFirst = 1;
-  RunRangeLast = runs;
+  TTableStore* s = BenchParametricTable(runs, {"P", "a", "x48"}, 4, 0.01L);
+  if (!s) return 1;
   const auto start = std::chrono::steady_clock::now();
   SolveParametricTable();
   const double tableMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
