@@ -23,6 +23,7 @@
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
+#include "tests/support/ListWidgetRows.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
@@ -65,16 +66,6 @@ class IncompressibleModeTest : public ::testing::Test {
     ASSERT_TRUE(SaveLookupFile(NameFromNative(dir + "/" + name + ".LKT"), TableKindLookup, false, false, false, false,
                                false));
   }
-  static void Pick(QListWidget* list, const QString& text) {
-    const auto found = list->findItems(text, Qt::MatchStartsWith);
-    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-    list->setCurrentItem(found.first());
-  }
-  static std::vector<std::string> Rows(const QListWidget* list) {
-    std::vector<std::string> rows;
-    for (int i = 0; i < list->count(); ++i) rows.push_back(list->item(i)->text().toStdString());
-    return rows;
-  }
   TempFolder program{"zov-program-"}, config{"zov-config-"};
   ScopedConfigHome configHome{config};
   RecordingUi ui;
@@ -105,21 +96,21 @@ TEST_F(IncompressibleModeTest, SolidsHavingTheChosenPropertyAndTheirInformation)
   EXPECT_EQ(dlg.CurrentButton, 5);
   EXPECT_EQ(dlg.FluidInfo->text(), "Property Info");
   EXPECT_TRUE(dlg.SolidLiqIndex->isVisible());
-  Pick(dlg.ListBox1, "Density [");
-  EXPECT_EQ(Rows(dlg.ListBox2), (std::vector<std::string>{"Aluminum"}));
+  PickListRow(dlg.ListBox1, "Density [");
+  EXPECT_EQ(ListRows(dlg.ListBox2), (std::vector<std::string>{"Aluminum"}));
   EXPECT_EQ(dlg.Example->text(), "rho1=Density(Aluminum, T=T1)");
-  Pick(dlg.ListBox1, "Conductivity [");
-  EXPECT_EQ(Rows(dlg.ListBox2), (std::vector<std::string>{"Aluminum", "Copper"}));
+  PickListRow(dlg.ListBox1, "Conductivity [");
+  EXPECT_EQ(ListRows(dlg.ListBox2), (std::vector<std::string>{"Aluminum", "Copper"}));
   // A property no table has.
-  Pick(dlg.ListBox1, "Viscosity [");
-  EXPECT_EQ(Rows(dlg.ListBox2), (std::vector<std::string>{"*** No information for this property ***"}));
+  PickListRow(dlg.ListBox1, "Viscosity [");
+  EXPECT_EQ(ListRows(dlg.ListBox2), (std::vector<std::string>{"*** No information for this property ***"}));
   EXPECT_TRUE(dlg.Example->text().isEmpty());
 
   // One category: only its folder.
-  Pick(dlg.ListBox1, "Conductivity [");
+  PickListRow(dlg.ListBox1, "Conductivity [");
   dlg.SolidLiqIndex->setCurrentIndex(1);
   dlg.ListBox1Click();
-  EXPECT_EQ(Rows(dlg.ListBox2), (std::vector<std::string>{"Copper"}));
+  EXPECT_EQ(ListRows(dlg.ListBox2), (std::vector<std::string>{"Copper"}));
   EXPECT_EQ(dlg.Example->text(), "k1=Conductivity(Copper, T=T1)");
   dlg.FluidInfo->click();
   EXPECT_EQ(shown, (std::vector<std::string>{"Copper"}));
@@ -136,7 +127,7 @@ TEST_F(IncompressibleModeTest, SolidsHavingTheChosenPropertyAndTheirInformation)
   dlg.FormActivate();
   EXPECT_TRUE(dlg.IncompressibleRB->isChecked());
   EXPECT_EQ(dlg.SolidLiqIndex->currentIndex(), 1);
-  EXPECT_EQ(Rows(dlg.ListBox2), (std::vector<std::string>{"Copper"}));
+  EXPECT_EQ(ListRows(dlg.ListBox2), (std::vector<std::string>{"Copper"}));
   dlg.ZOVRB->click();
   dlg.Mathfunctions->click();
   dlg.FormDeactivate();
@@ -161,8 +152,8 @@ TEST_F(IncompressibleModeTest, MathAndThermoPlacesKeptOnReopening) {
   EXPECT_EQ(dlg.ListBox1->currentItem()->text(), function);
 
   dlg.ThermoFunctions->click();
-  Pick(dlg.ListBox2, "R134a");
-  Pick(dlg.ListBox1, "Quality ");
+  PickListRow(dlg.ListBox2, "R134a");
+  PickListRow(dlg.ListBox1, "Quality ");
   EXPECT_EQ(dlg.Example->text(), "x1=Quality(R134a,T=T1,h=h1)");
   dlg.FormDeactivate();
   dlg.FormActivate();

@@ -27,6 +27,7 @@
 #include "properties/framework/PropertyFactory.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
+#include "tests/support/ListWidgetRows.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
@@ -68,16 +69,6 @@ class ShippedIncompressibleModeTest : public ::testing::Test {
     ActiveUnitInfo = heldUnits_;
     ClearErrorState();
   }
-  static void Pick(QListWidget* list, const QString& text) {
-    const auto found = list->findItems(text, Qt::MatchStartsWith);
-    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-    list->setCurrentItem(found.first());
-  }
-  static std::vector<std::string> Rows(const QListWidget* list) {
-    std::vector<std::string> rows;
-    for (int i = 0; i < list->count(); ++i) rows.push_back(list->item(i)->text().toStdString());
-    return rows;
-  }
   TempFolder config{"zov-config-"};
   ScopedConfigHome configHome{config};
   RecordingUi ui;
@@ -101,20 +92,20 @@ TEST_F(ShippedIncompressibleModeTest, ModeListsTheShippedSubstancesByCategory) {
                                                   "Liquid Metals and salts", "Metals", "Organic Liquids"}));
 
   // No solid has a density: the liquids are offered, the first in the example.
-  Pick(dlg.ListBox1, "Density [");
-  const std::vector<std::string> liquids = Rows(dlg.ListBox2);
+  PickListRow(dlg.ListBox1, "Density [");
+  const std::vector<std::string> liquids = ListRows(dlg.ListBox2);
   EXPECT_EQ(liquids.size(), 11u);
   EXPECT_EQ(dlg.Example->text(), "rho1=Density(Dodecane_Liquid, T=T1)");
 
   // The volumetric expansion coefficient of the alloys that give the linear one.
-  Pick(dlg.ListBox1, "VolExpCoef [");
-  EXPECT_EQ(Rows(dlg.ListBox2).size(), 4u);
+  PickListRow(dlg.ListBox1, "VolExpCoef [");
+  EXPECT_EQ(ListRows(dlg.ListBox2).size(), 4u);
   EXPECT_EQ(dlg.Example->text(), "beta1=VolExpCoef(Aluminum_6061_T6, T=T1)");
 
   dlg.SolidLiqIndex->setCurrentIndex(4);  // Metals
-  Pick(dlg.ListBox1, "Conductivity [");
+  PickListRow(dlg.ListBox1, "Conductivity [");
   dlg.ListBox1Click();
-  EXPECT_EQ(Rows(dlg.ListBox2), (std::vector<std::string>{"Aluminum_6061_T6", "Copper_OFHC", "Inconel_718",
+  EXPECT_EQ(ListRows(dlg.ListBox2), (std::vector<std::string>{"Aluminum_6061_T6", "Copper_OFHC", "Inconel_718",
                                                           "Stainless_Steel_304", "Stainless_Steel_316"}));
   dlg.ListBox2->setCurrentItem(dlg.ListBox2->findItems("Copper_OFHC", Qt::MatchExactly).first());
   EXPECT_EQ(dlg.Example->text(), "k1=Conductivity(Copper_OFHC, T=T1)");
