@@ -3,7 +3,9 @@
 #include <string>
 
 #include "core/Settings.h"
+#include "core/ModelLifecycle.h"
 #include "plots/CurveLegends.h"
+#include "support/MainVariables.h"
 
 namespace {
 
@@ -53,6 +55,19 @@ TEST(CurveLegends, TableCurvesFitsAndRegressionLines) {
   };
   for (const Case& c : cases) EXPECT_EQ(CurveLegendText(&c.curve, Si()), c.text) << c.text;
   EXPECT_EQ(CurveLegendText(nullptr, Si()), "");
+}
+
+TEST(CurveLegends, ContourOfAParametricTableNamesItsVariable) {
+  CreateMainBlock();
+  AddMainVariable("a");
+  const Integer z = AddMainVariable("Z_top");
+  PlotInfoRec banded = Curve(2, 1);
+  banded.PlotType = 5;
+  banded.ContourVarNo = static_cast<SmallInt>(z);
+  EXPECT_EQ(CurveLegendText(&banded, Si()), "Contour plot of Z_top");
+  banded.ContourVarNo = static_cast<SmallInt>(z + 5);  // no such variable
+  EXPECT_EQ(CurveLegendText(&banded, Si()), "Contour plot of Parametric table");
+  DisposeAllModelRecords();
 }
 
 TEST(CurveLegends, PropertyPlotLinesShowValueAndUnits) {
