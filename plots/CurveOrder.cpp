@@ -8,6 +8,7 @@
 
 #include "core/NumberFormat.h"
 #include "plots/CurveLegends.h"
+#include "plots/PlotWindowState.h"
 
 namespace {
 
@@ -21,6 +22,15 @@ void RemoveMarked(PlotTextList& texts, PlotTextList& removed) {
   kept.reserve(texts.size());
   for (auto& t : texts) (t->MarkIt == 1.0f ? removed : kept).push_back(std::move(t));
   texts = std::move(kept);
+}
+
+// A text about to be freed is no longer selected, in the plot or in the
+// working copy.
+void Unselect(MultiplePlotRec& plot, const PlotTextRec* text) {
+  if (plot.SelectedText == text) plot.SelectedText = nullptr;
+  if (plot.FirstSelectedText == text) plot.FirstSelectedText = nullptr;
+  if (PlotWork.SelectedText == text) PlotWork.SelectedText = nullptr;
+  if (PlotWork.FirstSelectedText == text) PlotWork.FirstSelectedText = nullptr;
 }
 
 template <class T>
@@ -227,10 +237,7 @@ void CurveEditSession::DeleteSelected() {
 void CurveEditSession::Commit() {
   if (!open_) return;
   open_ = false;
-  for (auto& t : removed_) {
-    if (plot_.SelectedText == t.get()) plot_.SelectedText = nullptr;
-    if (plot_.FirstSelectedText == t.get()) plot_.FirstSelectedText = nullptr;
-  }
+  for (auto& t : removed_) Unselect(plot_, t.get());
   removed_.clear();
   for (PlotInfoRec* c : deleted_) delete c;
   deleted_.clear();
@@ -265,9 +272,6 @@ void CurveEditSession::Cancel() {
     plot_.PlotTextList.push_back(std::move(it->second));
     held.erase(it);
   }
-  for (auto& [raw, t] : held) {
-    if (plot_.SelectedText == raw) plot_.SelectedText = nullptr;
-    if (plot_.FirstSelectedText == raw) plot_.FirstSelectedText = nullptr;
-  }
+  for (auto& [raw, t] : held) Unselect(plot_, raw);
   FillCurveList();
 }

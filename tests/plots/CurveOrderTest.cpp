@@ -83,9 +83,11 @@ TEST_F(CurveOrderTest, DeletingACurveTakesItsTextsAndRenumbersLaterOnesUntilCanc
 
 TEST_F(CurveOrderTest, DeletingFirstAndLastTogetherLeavesTheMiddleAsCurveOne) {
   CurveEditSession session(plot_);
+  plot_.SelectedText = plot_.PlotTextList[2].get();  // legend of curve 1
   session.List[0].selected = session.List[2].selected = true;
   session.DeleteSelected();
   session.Commit();
+  EXPECT_EQ(plot_.SelectedText, nullptr);
   EXPECT_EQ(Chain(), std::vector<PlotInfoRec*>{curves_[1]});
   EXPECT_EQ(curves_[1]->PlotNo, 1);
   EXPECT_EQ(CurveTexts(), (std::vector<std::string>{"legend 2:1:0", "label 2:-1:0", "integral 2:0:-1"}));
