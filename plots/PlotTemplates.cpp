@@ -88,7 +88,7 @@ bool ReadInts(const std::string& line, int count, SmallInt* v) {
 
 SmallInt AtMost(SmallInt v, SmallInt top) { return v > top ? top : v; }
 
-PlotTextList* WorkTexts() { return PlotWork.Lists ? &PlotWork.Lists->PlotTextList : nullptr; }
+PlotTextItems* WorkTexts() { return PlotWork.Lists ? &PlotWork.Lists->PlotTextList : nullptr; }
 
 bool ApplyLines(const std::vector<std::string>& lines, const PlotTemplateHost& host, int& badLine) {
   int curves = 0;
@@ -101,7 +101,7 @@ bool ApplyLines(const std::vector<std::string>& lines, const PlotTemplateHost& h
 
 }  // namespace
 
-std::string PlotTemplateText(const PlotWInfoRec& w, const PlotTextList* texts) {
+std::string PlotTemplateText(const PlotWInfoRec& w, const PlotTextItems* texts) {
   Writer f;
   f.Line("V1    \\\\version number for .zpt file - do not change");
   const SmallRect& r = w.PlotClipRect;
@@ -232,7 +232,7 @@ bool ParsePlotTemplate(const std::vector<std::string>& lines, int curveCount, Pl
   return true;
 }
 
-void ApplyPlotTemplateValues(const PlotTemplateValues& v, PlotWInfoRec& w, PlotTextList* texts,
+void ApplyPlotTemplateValues(const PlotTemplateValues& v, PlotWInfoRec& w, PlotTextItems* texts,
                              const PlotTemplateHost& host) {
   if (v.WindowWidth != Keep) w.PlotWindowWidth = v.WindowWidth;
   if (v.WindowHeight != Keep) w.PlotWindowHeight = v.WindowHeight;

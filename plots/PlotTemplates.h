@@ -44,10 +44,10 @@ struct PlotTemplateValues {
   std::vector<Curve> Curves;  // at most as many as the plot has curves
 };
 
-using PlotTextList = std::vector<std::unique_ptr<PlotTextRec>>;
+using PlotTextItems = std::vector<std::unique_ptr<PlotTextRec>>;
 
 // The template text of the plot (lines ended by CR LF).
-std::string PlotTemplateText(const PlotWInfoRec& info, const PlotTextList* texts);
+std::string PlotTemplateText(const PlotWInfoRec& info, const PlotTextItems* texts);
 
 // Reads the values from the lines of a template for a plot with curveCount
 // curves. False when a line that is needed is missing or does not start
@@ -56,7 +56,7 @@ bool ParsePlotTemplate(const std::vector<std::string>& lines, int curveCount, Pl
                        int& badLine);
 
 // Stores the values into the plot.
-void ApplyPlotTemplateValues(const PlotTemplateValues& values, PlotWInfoRec& info, PlotTextList* texts,
+void ApplyPlotTemplateValues(const PlotTemplateValues& values, PlotWInfoRec& info, PlotTextItems* texts,
                              const PlotTemplateHost& host);
 
 // Writes the working copy's template to the file: 0, or the I/O code.
