@@ -198,6 +198,24 @@ TEST_F(PlotTemplatesTest, KeepValuesAndOutOfRangeFieldsLeaveThePlotAlone) {
   EXPECT_EQ(first->next->ColorNo, 3);
 }
 
+TEST_F(PlotTemplatesTest, WindowSizeAndPlotRectangleGoThroughTheWindow) {
+  std::vector<std::string> lines = OwnLines();
+  lines[1] = "800 -99";
+  lines[2] = "-99 70";
+  lines[3] = "300 -99";
+  SmallRect resizedTo{};
+  int width = 0, height = 0;
+  PlotTemplateHost host;
+  host.ResizePlotRect = [&resizedTo](const SmallRect& r) { resizedTo = r; };
+  host.ResizeWindow = [&width, &height](SmallInt w, SmallInt h) { width = w, height = h; };
+  std::string message;
+  ASSERT_TRUE(LoadPlotTemplate(WriteLines("size.ZPT", lines), host, message)) << message;
+  EXPECT_EQ(resizedTo, (SmallRect{100, 70, 400, 370}));
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 480);
+  EXPECT_EQ(PlotWork.PlotWInfo.PlotWindowWidth, 800);
+}
+
 TEST_F(PlotTemplatesTest, ATextOnTheLeftOrTopEdgeIsALegendTextOneOnTheRightOrBottomEdgeATitle) {
   Text(0).theRect = {100, 50, 140, 60};   // top-left corner of the rectangle
   Text(1).theRect = {500, 100, 520, 140};  // right edge
