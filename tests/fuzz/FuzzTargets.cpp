@@ -654,6 +654,8 @@ std::vector<std::string> BandGridSeeds();
 Result BandGridTarget(const std::string& bytes);
 std::vector<std::string> PictureFileSeeds();
 Result PictureFilesTarget(const std::string& bytes);
+std::vector<std::string> PlotTemplateSeeds();
+Result PlotTemplateTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -682,6 +684,9 @@ const std::vector<Target>& Targets() {
     add({"plot-objects", "bounded drawing; a hit names the object it found", PlotObjectSeeds, PlotObjectsTarget});
     add({"plot-setup-entries", "one curve with finite, ordered limits, or a refusal that changed nothing",
          PlotSetupEntrySeeds, PlotSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "xlo", "L", "l"}, 512});
+    add({"plot-template", "applied within the lists' limits, or refused naming the file with the plot unchanged",
+         PlotTemplateSeeds, PlotTemplateTarget, {"\r\n", " ", "-99", "-", "-999", "0", "1", "32767", "99999", "\\\\"},
+         4096});
     add({"diagram-section", "-", DiagramSectionSeeds,
          [](const std::string& b) { return ReadSection(b, ReadDiagramSection); }});
     add({"object-section", "-", ObjectSectionSeeds,
