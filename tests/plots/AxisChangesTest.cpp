@@ -104,6 +104,20 @@ TEST_F(AxisChangesTest, ApplyWritesTheAxisIntoItsCurvesAndRecordsTheMacroLine) {
   EXPECT_EQ(macro[0], "ModifyAxis X Name='Plot 1' Min=0 Max=20 Int=2.5 Size=12 Style=Bold Color=Red Linear Format=F3");
 }
 
+TEST_F(AxisChangesTest, LeftYLimitsReachTheRightYCurvesOnlyWithTheSameScale) {
+  for (const bool sameScale : {false, true}) {
+    AxisDialogState s = XState();
+    s.AxisNo = 2;
+    s.SameScale = sameScale;
+    ASSERT_EQ(Apply(s), AxisEntry::None);
+    EXPECT_EQ(first->MaxV[1], 20);
+    EXPECT_EQ(lowerX->MaxV[1], 20);
+    EXPECT_EQ(upperX->Interval[1], 2.5);
+    EXPECT_EQ(rightY->MaxV[1], sameScale ? 20 : 10) << sameScale;
+    EXPECT_EQ(first->MaxV[0], 10);
+  }
+}
+
 TEST_F(AxisChangesTest, ApplyWithoutACurveTouchesNothing) {
   AxisDialogState s = XState();
   s.Curve = nullptr;
