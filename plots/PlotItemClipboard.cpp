@@ -211,6 +211,12 @@ void WriteObjectEntry(BinaryWriter& w, const PlotObjectRec& o) {
   }
 }
 
+// The block carries pictures only as metafile images; a picture held in
+// another format stays in its plot rather than arrive empty.
+bool Travels(const PlotObjectRec& o) {
+  return o.ObjectType != PMeta || o.Picture.empty() || EmfLength(o.Picture.data(), o.Picture.size()) != 0;
+}
+
 PlotClipBlocks WriteBlocks(const std::vector<const PlotTextRec*>& texts,
                            const std::vector<const PlotObjectRec*>& objects) {
   PlotClipBlocks out;
@@ -248,14 +254,14 @@ PlotClipBlocks CopyPlotItems(const MultiplePlotRec& plot) {
   for (const auto& t : plot.PlotTextList)
     if (t->Selected) texts.push_back(t.get());
   for (const auto& o : plot.PlotObjectList)
-    if (o->Selected) objects.push_back(o.get());
+    if (o->Selected && Travels(*o)) objects.push_back(o.get());
   return WriteBlocks(texts, objects);
 }
 
 PlotClipBlocks CutPlotItems(MultiplePlotRec& plot) {
   PlotClipBlocks out = CopyPlotItems(plot);
   std::erase_if(plot.PlotTextList, [](const auto& t) { return t->Selected; });
-  std::erase_if(plot.PlotObjectList, [](const auto& o) { return o->Selected; });
+  std::erase_if(plot.PlotObjectList, [](const auto& o) { return o->Selected && Travels(*o); });
   Deselect(plot);
   return out;
 }

@@ -34,7 +34,8 @@ struct PlotClipBlocks {
 };
 
 // The selected texts and objects of the plot, in list order. A copied object
-// loses its lock; its picture is copied with it.
+// loses its lock; its picture is copied with it. A picture not held as a
+// metafile image is left out (and a cut leaves it in the plot).
 PlotClipBlocks CopyPlotItems(const MultiplePlotRec& plot);
 // The same, and the selected items leave the plot (the rest keep their
 // order); nothing is selected afterwards.

@@ -150,6 +150,8 @@ TEST(PlotItemClipboard, BothKindsGiveBothBlocksAndACutTakesTheSelectedItems) {
   PlotObjectRec* pic = AddObject(src, PMeta, {40, 40, 90, 70}, true);
   pic->Picture = SmallEmf();
   pic->MetaImage = 0xDEADBEEF;
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+  AddObject(src, PMeta, {0, 0, 4, 4}, true)->Picture.assign(svg.begin(), svg.end());
 
   const PlotClipBlocks b = CutPlotItems(src);
   ASSERT_EQ(b.Texts.size(), 8u + 2 * 408u);
@@ -158,8 +160,10 @@ TEST(PlotItemClipboard, BothKindsGiveBothBlocksAndACutTakesTheSelectedItems) {
   EXPECT_EQ(CountAt(b.Texts, 4), 1);
   ASSERT_EQ(src.PlotTextList.size(), 1u);
   EXPECT_EQ(src.PlotTextList[0]->theText.view(), "b");
-  ASSERT_EQ(src.PlotObjectList.size(), 1u);
+  // A picture the block cannot carry stays where it was.
+  ASSERT_EQ(src.PlotObjectList.size(), 2u);
   EXPECT_EQ(src.PlotObjectList[0]->ObjectType, PLine);
+  EXPECT_EQ(src.PlotObjectList[1]->Picture.size(), svg.size());
 
   MultiplePlotRec dst;
   ASSERT_TRUE(PastePlotTexts(dst, b.Texts, false));
