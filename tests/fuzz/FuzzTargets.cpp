@@ -656,6 +656,8 @@ std::vector<std::string> PictureFileSeeds();
 Result PictureFilesTarget(const std::string& bytes);
 std::vector<std::string> PlotTemplateSeeds();
 Result PlotTemplateTarget(const std::string& bytes);
+std::vector<std::string> PlotItemClipboardSeeds();
+Result PlotItemClipboardTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -682,6 +684,8 @@ const std::vector<Target>& Targets() {
     add({"band-grid", "bounded drawing on the device", BandGridSeeds, BandGridTarget,
          {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5"}, 4096});
     add({"plot-objects", "bounded drawing; a hit names the object it found", PlotObjectSeeds, PlotObjectsTarget});
+    add({"plot-item-clipboard", "a paste adds every announced item, each sound, or none",
+         PlotItemClipboardSeeds, PlotItemClipboardTarget, {}, 8192});
     add({"plot-setup-entries", "one curve with finite, ordered limits, or a refusal that changed nothing",
          PlotSetupEntrySeeds, PlotSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "xlo", "L", "l"}, 512});
     add({"plot-template", "applied within the lists' limits, or refused naming the file with the plot unchanged",
