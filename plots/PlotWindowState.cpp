@@ -99,19 +99,44 @@ void MPRFreshen(Integer n, Integer tabCount, const std::string& tabCaption, cons
 
 void ClearPlotWorkingCopy() { PlotWork = PlotWorkingCopy{}; }
 
+namespace {
+
+// The plot area (its rectangle and the H0..V0 edges taken from it), texts
+// and objects moved together.
+void MoveArea(SmallRect& clip, SmallInt& h0, SmallInt& vMax, SmallInt& hMax, SmallInt& v0, MultiplePlotRec* lists,
+              Integer dx, Integer dy) {
+  MoveRect(clip, dx, dy);
+  h0 = clip.Left;
+  vMax = clip.Top;
+  hMax = clip.Right;
+  v0 = clip.Bottom;
+  if (!lists) return;
+  for (const auto& t : lists->PlotTextList)
+    if (t) MoveRect(t->theRect, dx, dy);
+  for (const auto& o : lists->PlotObjectList)
+    if (o) MoveRect(o->theRect, dx, dy);
+}
+
+}  // namespace
+
 void MovePlot(Integer dx, Integer dy) {
   PlotWorkingCopy& w = PlotWork;
-  MoveRect(w.PlotWInfo.PlotClipRect, dx, dy);
-  const SmallRect& r = w.PlotWInfo.PlotClipRect;
-  w.H0 = r.Left;
-  w.VMax = r.Top;
-  w.HMax = r.Right;
-  w.V0 = r.Bottom;
-  if (!w.Lists) return;
-  for (const auto& t : w.Lists->PlotTextList)
-    if (t) MoveRect(t->theRect, dx, dy);
-  for (const auto& o : w.Lists->PlotObjectList)
-    if (o) MoveRect(o->theRect, dx, dy);
+  MoveArea(w.PlotWInfo.PlotClipRect, w.H0, w.VMax, w.HMax, w.V0, w.Lists, dx, dy);
+}
+
+void MovePlotRecord(MultiplePlotRec& plot, Integer dx, Integer dy) {
+  if (PlotWork.Lists != &plot) {
+    MoveArea(plot.PlotWInfo.PlotClipRect, plot.H0, plot.VMax, plot.HMax, plot.V0, &plot, dx, dy);
+    return;
+  }
+  // The plot shown: its working copy moves (the lists are shared), the
+  // record follows.
+  MovePlot(dx, dy);
+  plot.PlotWInfo.PlotClipRect = PlotWork.PlotWInfo.PlotClipRect;
+  plot.H0 = PlotWork.H0;
+  plot.VMax = PlotWork.VMax;
+  plot.HMax = PlotWork.HMax;
+  plot.V0 = PlotWork.V0;
 }
 
 Boolean X2ScaleExists() { return AnyLaterCurve(true); }

@@ -56,6 +56,9 @@ void ClearPlotWorkingCopy();
 // Moves the plot rectangle, every text and every object rectangle of the
 // working copy by the offsets.
 void MovePlot(Integer offsetX, Integer offsetY);
+// The same for a plot of the list, and for the working copy too when it is
+// the plot shown.
+void MovePlotRecord(MultiplePlotRec& plot, Integer offsetX, Integer offsetY);
 
 // A curve after the first of the current plot uses the upper X / right Y
 // axis.

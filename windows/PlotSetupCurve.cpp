@@ -67,36 +67,6 @@ void DropCurveTexts(PlotSetupState& s, MultiplePlotRec& plot) {
   }
 }
 
-void MoveRectBy(SmallRect& r, Integer dx, Integer dy) {
-  r.Left = ClampToSmallInt(r.Left + dx);
-  r.Right = ClampToSmallInt(r.Right + dx);
-  r.Top = ClampToSmallInt(r.Top + dy);
-  r.Bottom = ClampToSmallInt(r.Bottom + dy);
-}
-
-// The whole plot moves: its area, texts and objects.
-void MovePlotBy(MultiplePlotRec& plot, Integer dx, Integer dy) {
-  if (PlotWork.Lists == &plot) {
-    MovePlot(dx, dy);
-    plot.PlotWInfo.PlotClipRect = PlotWork.PlotWInfo.PlotClipRect;
-    plot.H0 = PlotWork.H0;
-    plot.HMax = PlotWork.HMax;
-    plot.V0 = PlotWork.V0;
-    plot.VMax = PlotWork.VMax;
-    return;
-  }
-  MoveRectBy(plot.PlotWInfo.PlotClipRect, dx, dy);
-  const SmallRect& r = plot.PlotWInfo.PlotClipRect;
-  plot.H0 = r.Left;
-  plot.VMax = r.Top;
-  plot.HMax = r.Right;
-  plot.V0 = r.Bottom;
-  for (const auto& t : plot.PlotTextList)
-    if (t) MoveRectBy(t->theRect, dx, dy);
-  for (const auto& o : plot.PlotObjectList)
-    if (o) MoveRectBy(o->theRect, dx, dy);
-}
-
 // The plot area the titles are placed by: an overlay's own, a new plot's
 // from the preferences below the tab strip.
 SmallRect PlotArea(const PlotSetupState& s, MultiplePlotRec& plot) {
@@ -291,7 +261,7 @@ Boolean NewPlotLine(PlotSetupState& s, MultiplePlotRec& plot, const PlotSetupHos
     t->myCopyRect = t->theRect;
     s.XAxisTextPtr = t;
     if (upper && t->theRect.Top < 30) {
-      MovePlotBy(plot, 0, 30 - t->theRect.Top);
+      MovePlotRecord(plot, 0, 30 - t->theRect.Top);
       r = plot.PlotWInfo.PlotClipRect;
     }
   }
