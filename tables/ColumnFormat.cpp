@@ -189,21 +189,6 @@ void ApplyColumnFormat(TTableStore& store, Integer col, const ColumnFormatReques
 
 namespace {
 
-// Whether curve c reads table t of store: the record it holds (the same
-// serial), or, for one that left the list, the first table of its name; an
-// Arrays curve without a table reads the first one.
-Boolean CurveReadsTable(const PlotInfoRec& c, const TTableStore& store, const MultipleTableRec* t) {
-  if (c.TableNo != store.TN || !t) return false;
-  if (!c.MTRDataPtr) return store.TN == TableKindArrays && !store.Tables.empty() && store.Tables.front() == t;
-  for (const MultipleTableRec* held : store.Tables)
-    if (held == c.MTRDataPtr && (c.LinkedTableSerial == 0 || held->Serial == c.LinkedTableSerial)) return held == t;
-  const std::string wanted = AsciiUpperText(c.LinkedTableName);
-  if (wanted.empty()) return false;
-  for (const MultipleTableRec* held : store.Tables)
-    if (AsciiUpperText(held->Name.str()) == wanted) return held == t;
-  return false;
-}
-
 std::vector<Integer> NewPositionsOf(const std::vector<TDataLink*>& oldOrder) {
   std::vector<Integer> positions;
   for (const TDataLink* l : oldOrder) positions.push_back(l->Column);
@@ -211,6 +196,25 @@ std::vector<Integer> NewPositionsOf(const std::vector<TDataLink*>& oldOrder) {
 }
 
 }  // namespace
+
+MultipleTableRec* CurveTable(const PlotInfoRec& c, const TTableStore& store, Integer& position) {
+  position = 0;
+  if (c.TableNo != store.TN) return nullptr;
+  const MultipleTableRec* held =
+      c.MTRDataPtr ? c.MTRDataPtr : store.TN == TableKindArrays && !store.Tables.empty() ? store.Tables.front() : nullptr;
+  if (!held) return nullptr;
+  const auto at = [&](std::size_t i) {
+    position = static_cast<Integer>(i) + 1;
+    return store.Tables[i];
+  };
+  for (std::size_t i = 0; i < store.Tables.size(); ++i)
+    if (store.Tables[i] == held && (c.LinkedTableSerial == 0 || store.Tables[i]->Serial == c.LinkedTableSerial))
+      return at(i);
+  const std::string wanted = AsciiUpperText(c.LinkedTableName);
+  for (std::size_t i = 0; i < store.Tables.size() && !wanted.empty(); ++i)
+    if (AsciiUpperText(store.Tables[i]->Name.str()) == wanted) return at(i);
+  return nullptr;
+}
 
 // Lookup and Arrays curves name their columns by position (Arrays curves
 // also by title, which a move keeps): each position follows its column; a
@@ -223,10 +227,14 @@ void RemapCurveColumns(const TTableStore& store, const std::vector<Integer>& new
     if (old < 1 || static_cast<std::size_t>(old) > newPositions.size()) return old;
     return static_cast<SmallInt>(newPositions[static_cast<std::size_t>(old - 1)]);
   };
+  auto CurveTableOf = [](const PlotInfoRec& c, const TTableStore& s) {
+    Integer position = 0;
+    return CurveTable(c, s, position);
+  };
   std::vector<const PlotInfoRec*> done;
   auto remapChain = [&](PlotInfoRec* first) {
     for (PlotInfoRec* c = first; c; c = c->next) {
-      if (std::find(done.begin(), done.end(), c) != done.end() || !CurveReadsTable(*c, store, table)) continue;
+      if (std::find(done.begin(), done.end(), c) != done.end() || CurveTableOf(*c, store) != table) continue;
       done.push_back(c);
       for (SmallInt& v : c->AxisVar) v = newPosition(v);
     }

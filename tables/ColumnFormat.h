@@ -11,6 +11,8 @@
 #include "tables/TableEditing.h"
 
 class TTableStore;
+struct MultipleTableRec;
+struct PlotInfoRec;
 struct TDataLink;
 
 // Name, format and units of a column as its kind shows them (units left as
@@ -45,6 +47,12 @@ ColumnStatistics ColumnStats(const TTableStore& store, Integer col);
 std::string FormatDialogCaption(Integer kind, const TableSelection& sel, Integer col);
 // Title and units of a Lookup column must stay below 30 characters together.
 Boolean LookupHeaderTooLong(const std::string& title, const std::string& units);
+
+// The table curve c reads in store (nil when none), with its 1-based
+// position: the record it holds (the same serial), or, for one that left the
+// list, the first table of its name; an Arrays curve without a table reads
+// the first one. Only tables found in the list are ever read.
+MultipleTableRec* CurveTable(const PlotInfoRec& c, const TTableStore& store, Integer& position);
 
 // Curves of Lookup and Arrays tables name their columns by position: after
 // the current table's columns changed places, each curve reading it follows

@@ -9,6 +9,7 @@
 #include "documents/ModelDocument.h"
 #include "plots/AxisScaling.h"
 #include "plots/drawing/PlotCoordinates.h"
+#include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
 
 namespace {
@@ -28,39 +29,20 @@ Boolean Missing(Extended v) { return v == NotSetValue; }
 MultipleTableRec* ResolveTable(PlotInfoRec& c) {
   TTableStore* store = c.TableNo >= 1 && c.TableNo <= NTableKinds ? TableStores[c.TableNo] : nullptr;
   if (!store) return nullptr;
-  if (!c.MTRDataPtr && c.TableNo == TableKindArrays && !store->Tables.empty()) c.MTRDataPtr = store->Tables.front();
-  if (!c.MTRDataPtr) return nullptr;
-  MultipleTableRec* found = nullptr;
-  for (std::size_t i = 0; i < store->Tables.size(); ++i) {
-    MultipleTableRec* t = store->Tables[i];
-    if (t == c.MTRDataPtr && (c.LinkedTableSerial == 0 || t->Serial == c.LinkedTableSerial)) {
-      found = t;
-      c.PlotTableID = static_cast<Integer>(i) + 1;
-      break;
-    }
-  }
-  if (!found) {
-    const std::string wanted = AsciiUpperText(c.LinkedTableName);
-    for (std::size_t i = 0; i < store->Tables.size() && !wanted.empty(); ++i) {
-      if (AsciiUpperText(store->Tables[i]->Name.str()) == wanted) {
-        found = store->Tables[i];
-        c.PlotTableID = static_cast<Integer>(i) + 1;
-        break;
-      }
-    }
-  }
+  // A curve that never held a table keeps what it has (an Arrays curve
+  // takes the first table).
+  if (!c.MTRDataPtr && (c.TableNo != TableKindArrays || store->Tables.empty())) return nullptr;
+  Integer position = 0;
+  MultipleTableRec* found = CurveTable(c, *store, position);
   c.MTRDataPtr = found;
+  c.PlotTableID = position;
   if (found) {
     c.LinkedTableName = found->Name.str();
     c.LinkedTableSerial = found->Serial;
-  } else {
-    c.PlotTableID = 0;
   }
   return found;
 }
 
-// Arrays columns by title; Lookup columns by position (a Lookup column's
-// VarNo is only its number when it was made); the others by variable.
 const TDataLink* FindColumn(const MultipleTableRec& table, Integer kind, const PlotInfoRec& c, int i) {
   for (const TDataLink* l = table.FirstLink; l; l = l->Next) {
     const Boolean match = kind == TableKindArrays   ? ColumnTitleName(l).view() == c.AxisName[i].view()
