@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
   // each RUN waits for what the program still does after its reply.
   std::vector<double> trivial;
   Timings threeRun, finRun;
-  long idleKb = 0, afterKb = 0;
+  long idleKb = 0, afterKb = 0, afterNextKb = 0;
   int failures = 0;
   if (listening) {
     const qint64 pid = program.processId();
@@ -238,6 +238,11 @@ int main(int argc, char** argv) {
       timedRun(fin, finRun);
     }
     afterKb = ResidentKb(pid);
+    // The next document replaces the fin: what the program keeps of it.
+    double nextMs = 0;
+    SendOnce(env, "RUN " + three, nextMs);
+    SendOnce(env, "PING", nextMs);
+    afterNextKb = ResidentKb(pid);
     SendOnce(env, "QUIT", ms);
   }
   if (!program.waitForFinished(10000)) {
@@ -274,7 +279,8 @@ int main(int argc, char** argv) {
   };
   report("3-equation model", threeIn, threeRun);
   report(("fin of " + std::to_string(finSize) + " equations").c_str(), finIn, finRun);
-  std::printf("program resident memory: idle %ld kB, after the runs %ld kB\n", idleKb, afterKb);
+  std::printf("program resident memory: idle %ld kB, after the runs %ld kB, after the next small document %ld kB\n",
+              idleKb, afterKb, afterNextKb);
   if (failures > 0) std::printf("  %d requests failed\n", failures);
   return 0;
 }

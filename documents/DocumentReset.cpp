@@ -1,4 +1,6 @@
 #include "documents/DocumentReset.h"
+
+#include "platform/Process.h"
 #include "units/UnitsList.h"
 
 #include <vector>
@@ -158,4 +160,5 @@ void ResetForNewDocument() {
   DocumentUnchanged = true;
   RunDocumentResetHooks(Step::RunState);
   ResettingDocument = false;
+  ReturnFreedMemory();
 }

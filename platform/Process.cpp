@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -231,4 +234,10 @@ int ShellOpenNative(const std::string& target) {
   }
   close(fds[0]);
   return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
