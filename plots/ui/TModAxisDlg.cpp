@@ -298,8 +298,11 @@ void TModAxisDlg::FormActivate() {
     for (QWidget* w : std::initializer_list<QWidget*>{ScaleLabel, SpinScale, AutoRescaleCB, LinearBox, LogBox,
                                                      MinorTicksV, GridsorTicksC, SpinSegments})
       w->hide();
-    OKBtn->move(OKBtn->x(), OKBtn->y() - 30);
-    CancelBtn->move(CancelBtn->x(), CancelBtn->y() - 30);
+    // The scale group needs less room for two buttons: everything below it
+    // moves up with the buttons, so that the shorter form overlaps nothing.
+    ScaleGroup->resize(ScaleGroup->width(), ScaleGroup->height() - 30);
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->y() > ScaleGroup->y() + ScaleGroup->height()) w->move(w->x(), w->y() - 30);
     setFixedSize(width(), height() - 30);
   } else {
     SpinSegments->hide();

@@ -384,6 +384,42 @@ TEST_F(ModifyAxisDialogTest, MinorGridLinesShowPositiveAndStayNegative) {
   EXPECT_EQ(first->MinorTicks[0], -4);
 }
 
+// A polar plot opens on the radial axis; the circumferential one shows 360
+// degrees and a number of segments, and stores clockwise and zero-at-top as
+// 2 + 1.
+TEST_F(ModifyAxisDialogTest, PolarPlotSwitchesBetweenRadialAndCircumferentialAxes) {
+  MultiplePlotRec& plot = MakePlot();
+  PlotInfoRec* first = plot.PlotWInfo.FirstPlotInfo;
+  first->PlotType = PolarPlot;
+  first->MajorTicks[0] = 12;
+  ShowPlots();
+  Run(1, [](TModAxisDlg& d) {
+    EXPECT_EQ(d.AxisNo, 2);
+    EXPECT_TRUE(d.YAxis1->isChecked());
+    EXPECT_EQ(d.YAxis1->text().toStdString(), "Radial");
+    EXPECT_TRUE(d.XAxis2->isHidden());
+    EXPECT_FALSE(d.MinVE->isEnabled());
+    d.Xaxis->setChecked(true);
+    EXPECT_EQ(d.AxisNo, 1);
+    EXPECT_EQ(d.MaxVE->text().toStdString(), "360");
+    EXPECT_FALSE(d.MaxVE->isEnabled());
+    EXPECT_EQ(d.IntervalL->text().toStdString(), "# Segments");
+    EXPECT_TRUE(d.IntervalV->isHidden());
+    EXPECT_FALSE(d.SpinSegments->isHidden());
+    EXPECT_EQ(d.SpinSegments->value(), 12);
+    EXPECT_FALSE(d.ClockwiseCB->isHidden());
+    EXPECT_TRUE(d.OrientationEdit->isHidden());
+    d.SpinSegments->setValue(8);
+    d.ClockwiseCB->setChecked(true);
+    d.ZeroBox->setChecked(true);
+    return Ok(d);
+  });
+  EXPECT_EQ(first->MajorTicks[0], 8);
+  EXPECT_EQ(first->ZeroLine[0], 3);
+  EXPECT_EQ(first->LogLinear[0], 0);
+  EXPECT_EQ(first->MaxV[1], 10);
+}
+
 // ---- Delete Plot Window ----
 
 class DeletePlotDialogTest : public ModifyAxisDialogTest {
