@@ -158,7 +158,7 @@ TEST_F(ModifyAxisDialogTest, OkRecordsTheModifyAxisLineOfTheAxisEdited) {
   }
 }
 
-TEST_F(ModifyAxisDialogTest, OkStoresLimitsIntervalAndDivisionsOfTheLowerXAxis) {
+TEST_F(ModifyAxisDialogTest, OkStoresLimitsIntervalAndDivisionsAndUndoTakesThemBack) {
   MultiplePlotRec& plot = MakePlot();
   ShowPlots();
   Run(1, [](TModAxisDlg& d) {
@@ -172,6 +172,10 @@ TEST_F(ModifyAxisDialogTest, OkStoresLimitsIntervalAndDivisionsOfTheLowerXAxis) 
   EXPECT_EQ(first->MaxV[0], 20);
   EXPECT_EQ(first->Interval[0], 4);
   EXPECT_EQ(first->MajorTicks[0], 5);
+  // The plot window's Undo returns to the plot before the dialog.
+  ASSERT_TRUE(form_->CanUndo());
+  form_->doUndo();
+  EXPECT_EQ(PlotWork.PlotWInfo.FirstPlotInfo->MaxV[0], 10);
 }
 
 // Refused entries keep the dialog open, silently but with the input-error
