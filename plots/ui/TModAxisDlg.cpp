@@ -137,14 +137,14 @@ void TModAxisDlg::BuildForm() {
   SpinScale->setObjectName("SpinScale");
   SpinScale->setRange(-32768, 32767);
   SpinScale->setGeometry(326, 40, 60, 24);
-  ClockwiseCB = check(this, "ClockwiseCB", "Clockwise", 222, 70, 150);
+  ClockwiseCB = check(this, "ClockwiseCB", "Clockwise", 222, 42, 150);  // polar only: no scale divisor there
   ClockwiseCB->hide();
 
   MinX = label("Minimum", 12, 146);
   MinVE = edit("MinVE", 90, 144, 116);
   MaxX = label("Maximum", 12, 176);
   MaxVE = edit("MaxVE", 90, 174, 116);
-  IntervalL = label("Interval", 12, 206);
+  IntervalL = label("Interval", 12, 206, 96);  // room for "# Segments"
   IntervalV = edit("IntervalV", 90, 204, 116);
   LogTicks = check(this, "LogTicks", "Show ticks at 2,3..9", 12, 206, 196);
   LogTicks->hide();
