@@ -263,6 +263,9 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void BarPlot1Click();
   void PolarPlot1Click();
   void OverlayPlot1Click();
+  // Plots > Modify Axes and Delete Plot Window: their dialogs on the plots.
+  void ModifyAxes1Click();
+  void DeletePlotWindow1Click();
   void ParametricWindowButton1Click();
   void LookupButtonClick();
   void CopyWHeadersClick();

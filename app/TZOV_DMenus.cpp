@@ -134,6 +134,8 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"BarPlot1Click", &TZOV_D::BarPlot1Click},
     {"PolarPlot1Click", &TZOV_D::PolarPlot1Click},
     {"OverlayPlot1Click", &TZOV_D::OverlayPlot1Click},
+    {"ModifyAxes1Click", &TZOV_D::ModifyAxes1Click},
+    {"DeletePlotWindow1Click", &TZOV_D::DeletePlotWindow1Click},
     {"ShowToolBar1Click", &TZOV_D::ShowToolBar1Click},
     {"PlotWindowButtonClick", &TZOV_D::PlotWindowButtonClick},
     {"IntegralTable1Click", &TZOV_D::IntegralTable1Click},

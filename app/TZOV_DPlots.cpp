@@ -5,6 +5,8 @@
 
 #include "core/ModelLifecycle.h"
 #include "plots/PlotWindowState.h"
+#include "plots/ui/TDeletePlotDlg.h"
+#include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"
 #include "shell/ShellState.h"
@@ -84,4 +86,16 @@ void TZOV_D::OverlayPlot1Click() {
     return;
   }
   OpenPlotSetup(this, false, true, kind == PolarPlot);
+}
+
+void TZOV_D::ModifyAxes1Click() {
+  Boolean points = false;
+  if (SelectPlot(points) != 1) return;
+  ShowModifyAxisDialog(this, 1);
+}
+
+void TZOV_D::DeletePlotWindow1Click() {
+  Boolean points = false;
+  if (SelectPlot(points) != 1) return;
+  ShowDeletePlotDialog(this);
 }
