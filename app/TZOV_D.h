@@ -263,6 +263,8 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void BarPlot1Click();
   void PolarPlot1Click();
   void OverlayPlot1Click();
+  // Plots > Modify Plot: the modify-plot dialog over the plot shown.
+  void ModifyPlot1Click();
   void ParametricWindowButton1Click();
   void LookupButtonClick();
   void CopyWHeadersClick();

@@ -134,6 +134,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"BarPlot1Click", &TZOV_D::BarPlot1Click},
     {"PolarPlot1Click", &TZOV_D::PolarPlot1Click},
     {"OverlayPlot1Click", &TZOV_D::OverlayPlot1Click},
+    {"ModifyPlot1Click", &TZOV_D::ModifyPlot1Click},
     {"ShowToolBar1Click", &TZOV_D::ShowToolBar1Click},
     {"PlotWindowButtonClick", &TZOV_D::PlotWindowButtonClick},
     {"IntegralTable1Click", &TZOV_D::IntegralTable1Click},

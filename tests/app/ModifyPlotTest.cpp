@@ -1,0 +1,319 @@
+// Plots > Modify Plot: the dialog over the plot shown, its list of curves,
+// the plot size, smoothing, deleting curves, Cancel and OK.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <string>
+#include <vector>
+
+#include "PlotWindowProgram.h"
+#include "core/ModelLifecycle.h"
+#include "core/Settings.h"
+#include "plots/PlotUndo.h"
+#include "plots/ui/TModPlot.h"
+#include "plots/ui/TPlotSetup.h"
+
+namespace {
+
+class ModifyPlotTest : public PlotWindowProgram {
+ protected:
+  void SetUp() override {
+    PlotWindowProgram::SetUp();
+    PlotSizeUnit = "in";
+    form_->XDotsInInch = form_->YDotsInInch = 96;
+    form_->FudgeH = form_->FudgeV = 1;
+  }
+  void TearDown() override {
+    MacroRecording = false;
+    MacroMemoAddHook = nullptr;
+    PlotSizeUnit.clear();
+    PlotWindowProgram::TearDown();
+  }
+
+  // Plot 1 of 6.5 by 4 inches at 96 dpi with n curves named y<i> vs x.
+  MultiplePlotRec& AddPlot(int n) {
+    MultiplePlotRec& plot = *form_->CreateMPRPtr();
+    SmallRect& r = plot.PlotWInfo.PlotClipRect;
+    r.Right = static_cast<SmallInt>(r.Left + 624);
+    r.Bottom = static_cast<SmallInt>(r.Top + 384);
+    for (int i = 1; i <= n; ++i) {
+      auto* c = new PlotInfoRec;
+      c->XScale = c->YScale = 1;
+      c->TableNo = 1;
+      c->NPts = 3;
+      c->XYData[0] = {0, 1, 2};
+      c->XYData[1] = {0, 1.0 * i, 2.0 * i};
+      c->MaxV[0] = 2;
+      c->MaxV[1] = 2.0 * n;
+      c->LineNo = 1;
+      c->SymbolSize = 6;
+      c->SymbolShowEvery = 1;
+      c->AxisName[0] = "x";
+      c->AxisName[1] = "y" + std::to_string(i);
+      plot.AppendCurve(c);
+    }
+    return plot;
+  }
+  PlotTextRec* AddText(MultiplePlotRec& plot, const char* text, SmallInt legend, SmallInt varNo) {
+    auto t = std::make_unique<PlotTextRec>();
+    t->theText = text;
+    t->LegendPlotNo = legend;
+    t->VarNo = varNo;
+    t->theRect = {100, 100, 150, 120};
+    plot.PlotTextList.push_back(std::move(t));
+    return plot.PlotTextList.back().get();
+  }
+
+  // Plots > Modify Plot with the dialog answered by act (which ends it).
+  void Modify(const std::function<void(TModPlot&)>& act) {
+    dialogs.Expect("ModPlot", [act](QDialog& d) {
+      auto& dlg = static_cast<TModPlot&>(d);
+      act(dlg);
+      return dlg.result();
+    });
+    main->RunMenuCommand("ModifyPlot1");
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    dialogs.Failures.clear();
+  }
+
+  static void SelectOnly(TModPlot& dlg, int row) {
+    dlg.PlotListBox->clearSelection();
+    dlg.PlotListBox->setCurrentRow(row);
+    dlg.PlotListBox->item(row)->setSelected(true);
+  }
+
+  static std::vector<std::string> Curves() {
+    std::vector<std::string> names;
+    for (const PlotInfoRec* c = PlotWork.PlotWInfo.FirstPlotInfo; c; c = c->next)
+      names.push_back(std::to_string(c->PlotNo) + " " + c->AxisName[1].str());
+    return names;
+  }
+  // Each text as "<text> <LegendPlotNo> <VarNo>".
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const auto& t : PlotWork.Lists->PlotTextList)
+      out.push_back(t->theText.str() + " " + std::to_string(t->LegendPlotNo) + " " + std::to_string(t->VarNo));
+    return out;
+  }
+};
+
+// OK records the plot's name and size exactly as the edits show them; a new
+// title renames the tab too.
+TEST_F(ModifyPlotTest, OkRecordsTheModifyPlotLine) {
+  AddPlot(1);
+  ShowPlots();
+  std::vector<std::string> recorded;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { recorded.push_back(line); };
+  struct Case {
+    const char* title;
+    const char* line;
+  };
+  const Case cases[] = {
+      {nullptr, "ModifyPlot Name='Plot 1' Width=6.50 in Height=4.00 in"},
+      {"Heat", "ModifyPlot Name='Heat' Width=6.50 in Height=4.00 in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    recorded.clear();
+    DocumentUnchanged = true;
+    Modify([&](TModPlot& dlg) {
+      EXPECT_EQ(dlg.windowTitle().toStdString(), "Modify Plot 1: " + PlotWork.UserCaption.str());
+      EXPECT_EQ(dlg.Width->text().toStdString(), "6.50");
+      EXPECT_EQ(dlg.Height->text().toStdString(), "4.00");
+      if (c.title) dlg.TitleEdit->setText(c.title);
+      dlg.OKBtn->click();
+    });
+    EXPECT_EQ(recorded, std::vector<std::string>{c.line});
+    EXPECT_FALSE(DocumentUnchanged);
+  }
+  EXPECT_EQ(form_->TabCaptions(), std::vector<std::string>{"Heat"});
+  EXPECT_EQ(PlotList[0]->UserCaption.str(), "Heat");
+}
+
+// A width under half an inch is refused and the dialog stays with nothing
+// resized; 2 cm (0.79 in) is taken, and the unit is kept for the next time.
+TEST_F(ModifyPlotTest, PlotSizeBelowHalfAnInchIsRefused) {
+  AddPlot(1);
+  ShowPlots();
+  const SmallRect before = PlotWork.PlotWInfo.PlotClipRect;
+  Modify([&](TModPlot& dlg) {
+    dlg.show();
+    dlg.Width->setText("0.4");
+    dlg.OKBtn->click();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(PlotWork.PlotWInfo.PlotClipRect, before);
+    EXPECT_EQ(dlg.Width->selectedText().toStdString(), "0.4");
+
+    dlg.WidthUnits->OnPress();  // the unit panel: in -> cm, both values converted
+    EXPECT_EQ(dlg.WidthUnits->text().toStdString(), "cm");
+    EXPECT_EQ(dlg.Width->text().toStdString(), "1.02");
+    EXPECT_EQ(dlg.Height->text().toStdString(), "10.16");
+    EXPECT_EQ(dlg.HeightLabel->text().toStdString(), "cm");
+    dlg.Width->setText("2");
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  });
+  const SmallRect& r = PlotList[0]->PlotWInfo.PlotClipRect;
+  EXPECT_EQ(r.Right - r.Left, 76);  // 96 x 2 / 2.54 = 75.6
+  EXPECT_EQ(r.Bottom - r.Top, 384);
+  EXPECT_EQ(PlotSizeUnit, "cm");
+  Modify([&](TModPlot& dlg) {
+    EXPECT_EQ(dlg.WidthUnits->text().toStdString(), "cm");
+    EXPECT_EQ(dlg.Width->text().toStdString(), "2.0");
+    dlg.reject();
+  });
+}
+
+// The smoothing controls store the smoothing code, and a stored code shows
+// as the same controls.
+TEST_F(ModifyPlotTest, SmoothingControlsAndCodeCorrespond) {
+  MultiplePlotRec& plot = AddPlot(1);
+  ShowPlots();
+  struct Case {
+    int kind;
+    int points;
+    Byte code;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1, 3, 253, "Poly fit"},
+      {2, 3, 4, "Moving Avg"},
+      {0, 0, 1, "Cubic spline"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    plot.PlotWInfo.FirstPlotInfo->DoSpline = 0;
+    Modify([&](TModPlot& dlg) {
+      EXPECT_FALSE(dlg.SmoothChkBox->isChecked());
+      dlg.SmoothChkBox->click();
+      dlg.SplineBox->setCurrentIndex(c.kind);
+      dlg.SplineBoxChange();
+      if (c.points) dlg.SmoothPts->setValue(c.points == 1 ? 2 : c.points);
+      dlg.ApplyClick();
+      EXPECT_EQ(PlotWork.PlotWInfo.FirstPlotInfo->DoSpline, c.code);
+      dlg.OKBtn->click();
+    });
+    Modify([&](TModPlot& dlg) {
+      EXPECT_TRUE(dlg.SmoothChkBox->isChecked());
+      EXPECT_EQ(dlg.SplineBox->currentText().toStdString(), c.shown);
+      EXPECT_EQ(!dlg.SmoothPts->isHidden(), c.points > 0);
+      if (c.points) EXPECT_EQ(dlg.SmoothPts->value(), c.points);
+      dlg.reject();
+    });
+    EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->DoSpline, c.code);
+  }
+}
+
+// The list names each curve with its number, its axis and how it was made.
+TEST_F(ModifyPlotTest, CurveListNamesEachCurve) {
+  MultiplePlotRec& plot = AddPlot(5);
+  PlotInfoRec* third = plot.PlotWInfo.FirstPlotInfo->next->next;
+  third->AxisName[1] = "T";
+  third->AxisName[0] = "s";
+  third->YScale = 2;
+  PlotInfoRec* fifth = third->next->next;
+  fifth->TableNo = -999;
+  fifth->AxisName[1] = "P";
+  ShowPlots();
+  Modify([&](TModPlot& dlg) {
+    ASSERT_EQ(dlg.PlotListBox->count(), 5);
+    EXPECT_EQ(dlg.PlotListBox->item(2)->text().toStdString(), "3.  T (Y2) vs s");
+    EXPECT_EQ(dlg.PlotListBox->item(4)->text().toStdString(), "5.  Poly fit of P vs x");
+    // Plots > Modify Plot opens on the last curve.
+    EXPECT_EQ(dlg.CurrentCurve(), fifth);
+    EXPECT_EQ(dlg.PlotListBox->selectedItems().size(), 1);
+    dlg.reject();
+  });
+}
+
+// Deleting curve 2 of 3: its texts go and the texts of curve 3 follow it to
+// number 2; Cancel brings every curve and text back as it was.
+TEST_F(ModifyPlotTest, DeletingACurveRenumbersItsTextsAndCancelRestores) {
+  MultiplePlotRec& plot = AddPlot(3);
+  AddText(plot, "legend2", 2, 0);
+  AddText(plot, "label2", -2, 0);
+  AddText(plot, "integral2", 0, -2);
+  AddText(plot, "legend3", 3, 0);
+  AddText(plot, "label3", -3, 0);
+  AddText(plot, "integral3", 0, -3);
+  AddText(plot, "title", 0, 0);
+  ShowPlots();
+  const std::vector<std::string> curves = {"1 y1", "2 y2", "3 y3"};
+  const std::vector<std::string> texts = Texts();
+  Modify([&](TModPlot& dlg) {
+    SelectOnly(dlg, 1);
+    dlg.DeleteClick();
+    EXPECT_EQ(Curves(), (std::vector<std::string>{"1 y1", "2 y3"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"legend3 2 0", "label3 -2 0", "integral3 0 -2", "title 0 0"}));
+    ASSERT_EQ(dlg.PlotListBox->count(), 2);
+    EXPECT_EQ(dlg.PlotListBox->item(1)->text().toStdString(), "2.  y3 vs x");
+    dlg.reject();
+  });
+  EXPECT_EQ(Curves(), curves);
+  EXPECT_EQ(Texts(), texts);
+  EXPECT_FALSE(form_->CanUndo());
+}
+
+// OK keeps the deletion as one step that Undo takes back.
+TEST_F(ModifyPlotTest, OkAfterDeletingIsOneUndoableStep) {
+  MultiplePlotRec& plot = AddPlot(3);
+  AddText(plot, "legend3", 3, 0);
+  ShowPlots();
+  Modify([&](TModPlot& dlg) {
+    SelectOnly(dlg, 0);
+    dlg.DeleteClick();
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(Curves(), (std::vector<std::string>{"1 y2", "2 y3"}));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"legend3 2 0"});
+  ASSERT_TRUE(form_->CanUndo());
+  form_->doUndo();
+  EXPECT_EQ(Curves(), (std::vector<std::string>{"1 y1", "2 y2", "3 y3"}));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"legend3 3 0"});
+}
+
+// Deleting every curve and pressing OK deletes the plot; the last plot
+// gone, the window hides.
+TEST_F(ModifyPlotTest, OkWithoutCurvesDeletesThePlot) {
+  AddPlot(2);
+  ShowPlots();
+  Modify([&](TModPlot& dlg) {
+    dlg.PlotListBox->selectAll();
+    dlg.DeleteClick();
+    EXPECT_EQ(dlg.PlotListBox->count(), 0);
+    dlg.OKBtn->click();
+  });
+  EXPECT_TRUE(PlotList.empty());
+  EXPECT_EQ(form_->TabCount(), 0);
+  EXPECT_FALSE(form_->isVisible());
+}
+
+// Dragging the last entry to the top changes only the list; the next apply
+// relinks the curves, and their texts follow.
+TEST_F(ModifyPlotTest, ReorderedListRelinksTheCurvesAtTheNextApply) {
+  MultiplePlotRec& plot = AddPlot(3);
+  AddText(plot, "legend3", 3, 0);
+  AddText(plot, "legend1", 1, 0);
+  ShowPlots();
+  Modify([&](TModPlot& dlg) {
+    dlg.MoveListEntry(2, 0);
+    EXPECT_FALSE(dlg.Reordered->isHidden());
+    EXPECT_EQ(Curves(), (std::vector<std::string>{"1 y1", "2 y2", "3 y3"}));
+    dlg.ApplyClick();
+    EXPECT_TRUE(dlg.Reordered->isHidden());
+    EXPECT_EQ(Curves(), (std::vector<std::string>{"1 y3", "2 y1", "3 y2"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"legend3 1 0", "legend1 2 0"}));
+    EXPECT_EQ(dlg.PlotListBox->item(0)->text().toStdString(), "1.  y3 vs x");
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(Curves(), (std::vector<std::string>{"1 y3", "2 y1", "3 y2"}));
+}
+
+}  // namespace
