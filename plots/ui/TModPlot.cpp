@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -169,7 +170,7 @@ TModPlot::~TModPlot() {
 }
 
 void TModPlot::BuildForm() {
-  setFixedSize(640, 470);
+  setFixedSize(640, 416);
   TitleEdit = Named(new QLineEdit(this), "TitleEdit", 48, 8, 370, 22);
   TitleEdit->setMaxLength(80);
   Label(this, "Title:", 8, 10, 40);
@@ -200,7 +201,7 @@ void TModPlot::BuildForm() {
   SizeTrack->setValue(6);
   Label(this, "Show every", 8, 184, 72);
   ShowSymbolEdit = Named(new QLineEdit("2", this), "ShowSymbolEdit", 80, 182, 40, 22);
-  ShowSymbolEdit->setInputMask("999;0; ");
+  ShowSymbolEdit->setValidator(new QIntValidator(0, 999, ShowSymbolEdit));  // up to three digits
   SpinShowUp = Named(new QToolButton(this), "SpinShowUp", 120, 182, 16, 11);
   SpinShowUp->setArrowType(Qt::UpArrow);
   SpinShowDown = Named(new QToolButton(this), "SpinShowDown", 120, 193, 16, 11);
@@ -224,9 +225,9 @@ void TModPlot::BuildForm() {
   Y1RB = Named(new QRadioButton("Y1", YAxisGroup), "Y1RB", 8, 20, 44, 20);
   Y2RB = Named(new QRadioButton("Y2", YAxisGroup), "Y2RB", 52, 20, 44, 20);
   ErrorBarsGroup = Group(this, "ErrorBarsGroup", "Error bars", 216, 266, 202, 48);
-  ErrorBarsXCB = Named(new QCheckBox("X-axis", ErrorBarsGroup), "ErrorBarsXCB", 8, 20, 62, 20);
-  ErrorBarsYCB = Named(new QCheckBox("Y-axis", ErrorBarsGroup), "ErrorBarsYCB", 70, 20, 62, 20);
-  ErrorBarBtn = Named(new QPushButton("Error Bars", ErrorBarsGroup), "ErrorBarBtn", 132, 18, 64, 24);
+  ErrorBarsXCB = Named(new QCheckBox("X-axis", ErrorBarsGroup), "ErrorBarsXCB", 6, 20, 60, 20);
+  ErrorBarsYCB = Named(new QCheckBox("Y-axis", ErrorBarsGroup), "ErrorBarsYCB", 64, 20, 60, 20);
+  ErrorBarBtn = Named(new QPushButton("Error Bars", ErrorBarsGroup), "ErrorBarBtn", 124, 17, 74, 26);
 
   AnimationGroup = Group(this, "AnimationGroup", "Time Sequence Display", 8, 318, 410, 48);
   Label(AnimationGroup, "Display if frame #", 8, 20, 110);
@@ -283,12 +284,12 @@ void TModPlot::BuildForm() {
   XChange = Named(new QCheckBox("Exchange X and Y", this), "XChange", 434, 296, 160, 20);
   WhiteBG = Named(new QCheckBox("White background", this), "WhiteBG", 434, 320, 160, 20);
 
-  Apply = Named(new QPushButton("Apply", this), "Apply", 8, 430, 80, 28);
-  Delete = Named(new QPushButton("Delete", this), "Delete", 96, 430, 80, 28);
-  DumpDataBtn = Named(new QPushButton("Get Data", this), "DumpDataBtn", 184, 430, 80, 28);
-  OKBtn = Named(new QPushButton("OK", this), "OKBtn", 444, 430, 84, 28);
+  Apply = Named(new QPushButton("Apply", this), "Apply", 8, 378, 80, 28);
+  Delete = Named(new QPushButton("Delete", this), "Delete", 96, 378, 80, 28);
+  DumpDataBtn = Named(new QPushButton("Get Data", this), "DumpDataBtn", 184, 378, 80, 28);
+  OKBtn = Named(new QPushButton("OK", this), "OKBtn", 444, 378, 84, 28);
   OKBtn->setDefault(true);
-  CancelBtn = Named(new QPushButton("Cancel", this), "CancelBtn", 540, 430, 84, 28);
+  CancelBtn = Named(new QPushButton("Cancel", this), "CancelBtn", 540, 378, 84, 28);
 
   connect(Apply, &QPushButton::clicked, this, [this] { ApplyClick(); });
   connect(Delete, &QPushButton::clicked, this, [this] { DeleteClick(); });
