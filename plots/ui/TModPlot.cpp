@@ -579,6 +579,8 @@ void TModPlot::SetPlotLineInfo() {
   }
   Width->setText(Q(FormatValue(fixed, w)));
   Height->setText(Q(FormatValue(fixed, h)));
+  shownWidth_ = Width->text();
+  shownHeight_ = Height->text();
 
   const PlotWInfoRec& info = PlotWork.PlotWInfo;
   BorderColorBox->setCurrentIndex(info.BorderColorNo);
@@ -632,6 +634,19 @@ void TModPlot::PlotListBoxClick() {
     g->setEnabled(NSelected < 2);
     g->setStyleSheet(NSelected < 2 ? QString() : QString("QGroupBox { color: #808080; }"));
   }
+}
+
+void TModPlot::SelectCurve(int row) {
+  if (!session_ || row < 0 || static_cast<std::size_t>(row) >= session_->List.size()) return;
+  loading_ = true;
+  PlotListBox->clearSelection();
+  PlotListBox->setCurrentRow(row);
+  PlotListBox->item(row)->setSelected(true);
+  loading_ = false;
+  PlotNo = row + 1;
+  aPlotLinePtr = session_->List[static_cast<std::size_t>(row)].curve;
+  SetPlotLineInfo();
+  NSelected = 1;
 }
 
 void TModPlot::MoveListEntry(int from, int to) {
@@ -739,19 +754,21 @@ Boolean TModPlot::ApplyPlotChanges(Boolean fromOK) {
   Extended w = 0, h = 0;
   SmallRect& r = info.PlotClipRect;
   const SmallRect oldRect = r;
+  // A size shown as loaded is kept to the pixel: its rounded text would
+  // move the edge by up to half a step of the last digit.
   if (!size(Width, form ? form->FudgeH : 1, w)) {
     ReportBadPlotSize(Width);
     Repaint();
     return false;
   }
-  r.Right = static_cast<SmallInt>(r.Left + Nearest(ppi * w));
+  if (Width->text() != shownWidth_) r.Right = static_cast<SmallInt>(r.Left + Nearest(ppi * w));
   if (!isPolarPlot) {
     if (!size(Height, form ? form->FudgeV : 1, h)) {
       ReportBadPlotSize(Height);
       Repaint();
       return false;
     }
-    r.Bottom = static_cast<SmallInt>(r.Top + Nearest(ppi * h));
+    if (Height->text() != shownHeight_) r.Bottom = static_cast<SmallInt>(r.Top + Nearest(ppi * h));
   } else {
     r.Bottom = static_cast<SmallInt>(r.Top + (r.Right - r.Left));  // a polar plot stays a square
   }
@@ -1159,12 +1176,6 @@ void ShowModifyPlotDialog(QWidget* parent, Integer curve) {
   TModPlot dialog(parent);
   dialog.FormActivate();
   const Integer n = dialog.PlotListBox->count();
-  if (n > 0) {
-    const int row = static_cast<int>(curve >= 1 && curve <= n ? curve - 1 : 0);
-    dialog.PlotListBox->clearSelection();
-    dialog.PlotListBox->setCurrentRow(row);
-    dialog.PlotListBox->item(row)->setSelected(true);
-    dialog.PlotListBoxClick();
-  }
+  if (n > 0) dialog.SelectCurve(static_cast<int>(curve >= 1 && curve <= n ? curve - 1 : 0));
   ModalDialogs().Execute(dialog);
 }

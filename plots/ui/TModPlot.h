@@ -81,6 +81,9 @@ class TModPlot : public TDlgForm {
   void LengthSBChange();
   void ArrowHeadSBChange();
   void SuperimposeCBClick();
+  // Makes list entry row (0-based) the only selected one and the current
+  // curve, applying nothing.
+  void SelectCurve(int row);
   // Moves list entry from to to (0-based), as a drop of the drag does.
   void MoveListEntry(int from, int to);
 
@@ -187,6 +190,7 @@ class TModPlot : public TDlgForm {
   Boolean OKtosetupErrorBars = true;
   Boolean inOK = false;
   Boolean finished_ = false;
+  QString shownWidth_, shownHeight_;  // the size edits as loaded
   Boolean stayOpen_ = false;       // a data-source change found no column
   Boolean xChangeAllowed_ = true;  // the curves share the Y scale of the first
   PlotInfoRec* aPlotLinePtr = nullptr;

@@ -171,6 +171,26 @@ TEST_F(ModifyPlotTest, PlotSizeBelowHalfAnInchIsRefused) {
   });
 }
 
+// OK without editing the size keeps the plot's size to the pixel, though
+// the edits show it rounded; an edited size is taken.
+TEST_F(ModifyPlotTest, UneditedSizeIsKeptToThePixel) {
+  MultiplePlotRec& plot = AddPlot(1);
+  SmallRect& r = plot.PlotWInfo.PlotClipRect;
+  r.Right = static_cast<SmallInt>(r.Left + 100);  // 2.6458 cm
+  r.Bottom = static_cast<SmallInt>(r.Top + 101);
+  PlotSizeUnit = "cm";
+  ShowPlots();
+  Modify([&](TModPlot& dlg) {
+    EXPECT_EQ(dlg.Width->text().toStdString(), "2.6");
+    EXPECT_EQ(dlg.Height->text().toStdString(), "2.7");
+    dlg.Height->setText("2.54");
+    dlg.OKBtn->click();
+  });
+  const SmallRect& after = PlotList[0]->PlotWInfo.PlotClipRect;
+  EXPECT_EQ(after.Right - after.Left, 100);
+  EXPECT_EQ(after.Bottom - after.Top, 96);
+}
+
 // The smoothing controls store the smoothing code, and a stored code shows
 // as the same controls.
 TEST_F(ModifyPlotTest, SmoothingControlsAndCodeCorrespond) {
@@ -288,6 +308,11 @@ TEST_F(ModifyPlotTest, OkWithoutCurvesDeletesThePlot) {
     dlg.PlotListBox->selectAll();
     dlg.DeleteClick();
     EXPECT_EQ(dlg.PlotListBox->count(), 0);
+    EXPECT_EQ(dlg.CurrentCurve(), nullptr);
+    const PlotWInfoRec before = PlotWork.PlotWInfo;
+    dlg.WhiteBG->setChecked(!dlg.WhiteBG->isChecked());
+    dlg.ApplyClick();  // with no curve, nothing is touched
+    EXPECT_EQ(PlotWork.PlotWInfo.PlotWindowBackgroundColor, before.PlotWindowBackgroundColor);
     dlg.OKBtn->click();
   });
   EXPECT_TRUE(PlotList.empty());
