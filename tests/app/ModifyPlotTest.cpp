@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "plots/PlotUndo.h"
 #include "plots/ui/TModPlot.h"
 #include "plots/ui/TPlotSetup.h"
+#include "tables/TableStore.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ class ModifyPlotTest : public PlotWindowProgram {
     MacroRecording = false;
     MacroMemoAddHook = nullptr;
     PlotSizeUnit.clear();
+    // The tables would outlive the program otherwise.
+    CloseAllTableStores();
+    if (main) main->SyncTableWindows(TableKindParametric, false);
     PlotWindowProgram::TearDown();
   }
 
@@ -229,6 +234,77 @@ TEST_F(ModifyPlotTest, SmoothingControlsAndCodeCorrespond) {
     });
     EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->DoSpline, c.code);
   }
+}
+
+// Exchange, Apply, untick: OK keeps the exchange (none is repeated once one
+// was made), Apply exchanges back.
+TEST_F(ModifyPlotTest, ExchangeIsNotUndoneByOk) {
+  AddPlot(2);
+  ShowPlots();
+  struct Case {
+    bool applyAfterUntick;
+    const char* x;
+  };
+  for (const Case& c : {Case{false, "y1"}, Case{true, "x"}}) {
+    SCOPED_TRACE(c.applyAfterUntick);
+    const bool exchanged = PlotWork.PlotWInfo.FirstPlotInfo->AxisName[0].str() != "x";
+    if (exchanged) {  // the first case left the plot exchanged: back to X = x
+      Modify([&](TModPlot& dlg) {
+        dlg.XChange->setChecked(true);
+        dlg.OKBtn->click();
+      });
+    }
+    ASSERT_EQ(PlotWork.PlotWInfo.FirstPlotInfo->AxisName[0].str(), "x");
+    Modify([&](TModPlot& dlg) {
+      ASSERT_TRUE(dlg.XChange->isEnabled());
+      dlg.XChange->setChecked(true);
+      dlg.ApplyClick();
+      EXPECT_EQ(PlotWork.PlotWInfo.FirstPlotInfo->AxisName[0].str(), "y1");
+      EXPECT_EQ(PlotWork.PlotWInfo.FirstPlotInfo->next->AxisName[0].str(), "y2");
+      dlg.XChange->setChecked(false);
+      if (c.applyAfterUntick) dlg.ApplyClick();
+      dlg.OKBtn->click();
+    });
+    EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->AxisName[0].str(), c.x);
+  }
+}
+
+// A table curve moved to a right Y axis the plot lacked: the axis scales
+// itself, takes the left axis's label settings and gets a vertical bold
+// title right of the plot, once; Cancel takes it all back.
+TEST_F(ModifyPlotTest, MovingACurveToANewRightAxisGivesItATitle) {
+  TTableStore* store = OpenTableStore(TableKindParametric);
+  store->AddTable("Table 1", 3, 0);
+  main->SyncTableWindows(TableKindParametric, false);
+  MultiplePlotRec& plot = AddPlot(2);
+  plot.PlotWInfo.AxisColorNo[2] = 4;
+  plot.PlotWInfo.AxisSizeNo[2] = 14;
+  ShowPlots();
+  Modify([&](TModPlot& dlg) {
+    ASSERT_TRUE(dlg.Y2RB->isEnabled());
+    dlg.Y2RB->setChecked(true);
+    dlg.ApplyClick();
+    dlg.ApplyClick();
+    const PlotInfoRec* second = PlotWork.PlotWInfo.FirstPlotInfo->next;
+    EXPECT_EQ(second->YScale, 2);
+    EXPECT_TRUE(PlotWork.PlotWInfo.AutoAxisScaling[3]);
+    EXPECT_EQ(PlotWork.PlotWInfo.AxisColorNo[3], 4);
+    EXPECT_EQ(PlotWork.PlotWInfo.AxisSizeNo[3], 14);
+    int titles = 0;
+    for (const auto& t : plot.PlotTextList) {
+      if (t->IsAxisTitle != 3) continue;
+      ++titles;
+      EXPECT_EQ(t->theText.str(), "y2  ");
+      EXPECT_EQ(t->Orientation, Vertical);
+      EXPECT_EQ(t->StyleNo, 1);
+      EXPECT_EQ(t->theRect.Left, PlotWork.HMax + 55);
+    }
+    EXPECT_EQ(titles, 1);
+    dlg.reject();
+  });
+  EXPECT_EQ(PlotWork.PlotWInfo.FirstPlotInfo->next->YScale, 1);
+  EXPECT_FALSE(PlotWork.PlotWInfo.AutoAxisScaling[3]);
+  EXPECT_TRUE(plot.PlotTextList.empty());
 }
 
 // The list names each curve with its number, its axis and how it was made.
