@@ -869,6 +869,7 @@ void TModPlot::OKBtnClick() {
     const std::vector<std::string> captions = form->TabCaptions();
     if (!captions.empty()) TitleEdit->setText(Q(captions.front()));
     plotIndex_ = CurrentPlotNo;
+    record_ = PlotWork.Lists;
   }
   DocumentUnchanged = false;
   const std::string title = S(TitleEdit->text()).substr(0, 80);

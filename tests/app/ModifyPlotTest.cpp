@@ -48,6 +48,7 @@ class ModifyPlotTest : public PlotWindowProgram {
     r.Bottom = static_cast<SmallInt>(r.Top + 384);
     for (int i = 1; i <= n; ++i) {
       auto* c = new PlotInfoRec;
+      c->PlotNo = static_cast<SmallInt>(i);
       c->XScale = c->YScale = 1;
       c->TableNo = 1;
       c->NPts = 3;
@@ -67,6 +68,10 @@ class ModifyPlotTest : public PlotWindowProgram {
   PlotTextRec* AddText(MultiplePlotRec& plot, const char* text, SmallInt legend, SmallInt varNo) {
     auto t = std::make_unique<PlotTextRec>();
     t->theText = text;
+    // Integral texts show their curve's integral once drawn: the colour
+    // tells the texts apart.
+    t->ColorNo = static_cast<SmallInt>(names_.size());
+    names_.push_back(text);
     t->LegendPlotNo = legend;
     t->VarNo = varNo;
     t->theRect = {100, 100, 150, 120};
@@ -99,12 +104,14 @@ class ModifyPlotTest : public PlotWindowProgram {
     return names;
   }
   // Each text as "<text> <LegendPlotNo> <VarNo>".
-  static std::vector<std::string> Texts() {
+  std::vector<std::string> Texts() const {
     std::vector<std::string> out;
     for (const auto& t : PlotWork.Lists->PlotTextList)
-      out.push_back(t->theText.str() + " " + std::to_string(t->LegendPlotNo) + " " + std::to_string(t->VarNo));
+      out.push_back(names_.at(static_cast<std::size_t>(t->ColorNo)) + " " + std::to_string(t->LegendPlotNo) + " " +
+                    std::to_string(t->VarNo));
     return out;
   }
+  std::vector<std::string> names_;
 };
 
 // OK records the plot's name and size exactly as the edits show them; a new
@@ -375,25 +382,35 @@ TEST_F(ModifyPlotTest, OkAfterDeletingIsOneUndoableStep) {
   EXPECT_EQ(Texts(), std::vector<std::string>{"legend3 3 0"});
 }
 
-// Deleting every curve and pressing OK deletes the plot; the last plot
-// gone, the window hides.
+// Deleting every curve and pressing OK deletes the plot: another plot is
+// shown next; the last plot gone, the window hides.
 TEST_F(ModifyPlotTest, OkWithoutCurvesDeletesThePlot) {
-  AddPlot(2);
-  ShowPlots();
-  Modify([&](TModPlot& dlg) {
-    dlg.PlotListBox->selectAll();
-    dlg.DeleteClick();
-    EXPECT_EQ(dlg.PlotListBox->count(), 0);
-    EXPECT_EQ(dlg.CurrentCurve(), nullptr);
-    const PlotWInfoRec before = PlotWork.PlotWInfo;
-    dlg.WhiteBG->setChecked(!dlg.WhiteBG->isChecked());
-    dlg.ApplyClick();  // with no curve, nothing is touched
-    EXPECT_EQ(PlotWork.PlotWInfo.PlotWindowBackgroundColor, before.PlotWindowBackgroundColor);
-    dlg.OKBtn->click();
-  });
-  EXPECT_TRUE(PlotList.empty());
-  EXPECT_EQ(form_->TabCount(), 0);
-  EXPECT_FALSE(form_->isVisible());
+  for (const int plots : {2, 1}) {
+    SCOPED_TRACE(plots);
+    DisposeAllPlotRecords();
+    ClosePlotWindow();
+    for (int p = 0; p < plots; ++p) AddPlot(2);
+    ShowPlots();
+    Modify([&](TModPlot& dlg) {
+      dlg.PlotListBox->selectAll();
+      dlg.DeleteClick();
+      EXPECT_EQ(dlg.PlotListBox->count(), 0);
+      EXPECT_EQ(dlg.CurrentCurve(), nullptr);
+      const PlotWInfoRec before = PlotWork.PlotWInfo;
+      dlg.WhiteBG->setChecked(!dlg.WhiteBG->isChecked());
+      dlg.ApplyClick();  // with no curve, nothing is touched
+      EXPECT_EQ(PlotWork.PlotWInfo.PlotWindowBackgroundColor, before.PlotWindowBackgroundColor);
+      dlg.OKBtn->click();
+      EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(PlotList.size(), static_cast<std::size_t>(plots - 1));
+    EXPECT_EQ(form_->TabCount(), plots - 1);
+    EXPECT_EQ(form_->isVisible(), plots > 1);
+    if (plots > 1) {
+      EXPECT_EQ(Curves(), (std::vector<std::string>{"1 y1", "2 y2"}));
+      EXPECT_EQ(form_->TabCaptions(), std::vector<std::string>{"Plot 2"});
+    }
+  }
 }
 
 // Dragging the last entry to the top changes only the list; the next apply
