@@ -16,6 +16,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <algorithm>
@@ -93,6 +96,56 @@ T* Named(T* w, const char* name, int x, int y, int width, int height) {
   w->setGeometry(x, y, width, height);
   return w;
 }
+
+// "Normal" and "Thick" drawn as samples: a 1-pixel line, and a 2-pixel line
+// (border) or a dotted one (grid).
+class TFrameLineBox : public QComboBox {
+ public:
+  TFrameLineBox(QWidget* parent, bool grid) : QComboBox(parent), grid_(grid) {
+    addItems({"Normal", "Thick"});
+    setItemDelegate(new Delegate(this));
+  }
+  void PaintItem(QPainter& p, const QRect& r, int index) const {
+    p.fillRect(r.adjusted(1, 1, -1, -1), Qt::white);
+    QPen pen(Qt::black, index == 1 && !grid_ ? 2 : 1, index == 1 && grid_ ? Qt::DotLine : Qt::SolidLine);
+    p.setPen(pen);
+    const int y = r.top() + r.height() / 2;
+    p.drawLine(r.left() + 5, y, r.right() - 5, y);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (currentIndex() >= 0) PaintItem(painter, field, currentIndex());
+  }
+
+ private:
+  class Delegate : public QStyledItemDelegate {
+   public:
+    explicit Delegate(TFrameLineBox* box) : QStyledItemDelegate(box), box_(box) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      painter->save();
+      painter->fillRect(option.rect, option.state & QStyle::State_Selected ? option.palette.highlight()
+                                                                           : option.palette.base());
+      box_->PaintItem(*painter, option.rect.adjusted(2, 2, -2, -2), index.row());
+      painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      QSize s = QStyledItemDelegate::sizeHint(option, index);
+      s.setHeight(std::max(s.height(), 18));
+      return s;
+    }
+
+   private:
+    TFrameLineBox* box_;
+  };
+  bool grid_;
+};
 
 }  // namespace
 
@@ -257,13 +310,11 @@ void TModPlot::BuildForm() {
   // The frame.
   PlotOptionsGroup = Group(this, "PlotOptionsGroup", "Plot Options", 428, 38, 204, 250);
   auto* border = Group(PlotOptionsGroup, "BorderGroup", "Border", 6, 18, 192, 50);
-  BorderLineBox = Named(new QComboBox(border), "BorderLineBox", 8, 18, 90, 24);
-  BorderLineBox->addItems({"Normal", "Thick"});
+  BorderLineBox = Named(new TFrameLineBox(border, false), "BorderLineBox", 8, 18, 90, 24);
   BorderColorBox = Named(new TSampleBox(border, TSampleBox::ColorKind), "BorderColorBox", 104, 18, 80, 24);
   for (int i = 0; i <= 16; ++i) BorderColorBox->addItem(QString::number(i));
   auto* grid = Group(PlotOptionsGroup, "GridGroup", "Grid lines", 6, 72, 192, 50);
-  GridLineBox = Named(new QComboBox(grid), "GridLineBox", 8, 18, 90, 24);
-  GridLineBox->addItems({"Normal", "Thick"});
+  GridLineBox = Named(new TFrameLineBox(grid, true), "GridLineBox", 8, 18, 90, 24);
   GridColorBox = Named(new TSampleBox(grid, TSampleBox::ColorKind), "GridColorBox", 104, 18, 80, 24);
   for (int i = 0; i <= 15; ++i) GridColorBox->addItem(QString::number(i));
   WidthL = Label(PlotOptionsGroup, "Width", 10, 132, 44);
