@@ -575,11 +575,9 @@ void TModPlot::SetPlotLineInfo() {
     AutoUpdate->setEnabled(false);
     HotWirePropsB->setEnabled(false);
     if (!banded) {
-      const Boolean fromTable = table;  // table curve without its window: the first axes
-      X2RB->setChecked(!fromTable && c->XScale == 2);
-      X1RB->setChecked(fromTable || c->XScale != 2);
-      Y2RB->setChecked(!fromTable && c->YScale == 2);
-      Y1RB->setChecked(fromTable || c->YScale != 2);
+      // A table curve without its window shows the first axes.
+      (!table && c->XScale == 2 ? X2RB : X1RB)->setChecked(true);
+      (!table && c->YScale == 2 ? Y2RB : Y1RB)->setChecked(true);
       for (QRadioButton* b : {X1RB, X2RB, Y1RB, Y2RB}) b->setEnabled(false);
     }
   } else {
@@ -763,9 +761,13 @@ Boolean TModPlot::ApplyPlotChanges(Boolean fromOK) {
     MakeY2AxisTitle(PlotWork, *c);
     PlotWork.PlotWInfo.AutoAxisScaling[3] = true;
   }
-  c->LineNo = static_cast<SmallInt>(std::max(0, LineBox->currentIndex()));
-  c->SymbolNo = static_cast<SmallInt>(std::max(0, SymbolBox->currentIndex()));
-  c->ColorNo = static_cast<SmallInt>(std::max(0, ColorBox->currentIndex()));
+  // A stored value no list item shows stays as it is.
+  auto take = [](SmallInt& field, const QComboBox* box) {
+    if (box->currentIndex() >= 0) field = static_cast<SmallInt>(box->currentIndex());
+  };
+  take(c->LineNo, LineBox);
+  take(c->SymbolNo, SymbolBox);
+  take(c->ColorNo, ColorBox);
   c->SymbolSize = static_cast<SmallInt>(SizeTrack->value());
   c->SymbolShowEvery = static_cast<SmallInt>(ShowEveryTag);
   c->DoSpline = SmoothingCode(SmoothChkBox->isChecked(), SplineBox->currentIndex(), SmoothPts->value(), c->DoSpline);
@@ -783,9 +785,9 @@ Boolean TModPlot::ApplyPlotChanges(Boolean fromOK) {
   }
   PlotWInfoRec& info = PlotWork.PlotWInfo;
   info.PlotWindowBackgroundColor = WhiteBG->isChecked() ? 1 : 0;
-  info.BorderColorNo = static_cast<SmallInt>(std::max(0, BorderColorBox->currentIndex()));
-  info.GridLineColorNo = static_cast<SmallInt>(std::max(0, GridColorBox->currentIndex()));
-  info.GridLineNo = static_cast<SmallInt>(std::max(0, GridLineBox->currentIndex()));
+  take(info.BorderColorNo, BorderColorBox);
+  take(info.GridLineColorNo, GridColorBox);
+  take(info.GridLineNo, GridLineBox);
   info.BorderPenThick = BorderLineBox->currentIndex() == 1;
   info.MajorTickSize = static_cast<SmallInt>(MajorTickSpin->value());
   info.MinorTickSize = static_cast<SmallInt>(MinorTickSpin->value());

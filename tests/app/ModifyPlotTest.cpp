@@ -148,6 +148,23 @@ TEST_F(ModifyPlotTest, OkRecordsTheModifyPlotLine) {
   EXPECT_EQ(PlotList[0]->UserCaption.str(), "Heat");
 }
 
+// OK without changes keeps each setting, also one that no list item shows.
+TEST_F(ModifyPlotTest, UnchangedSettingsSurviveOk) {
+  MultiplePlotRec& plot = AddPlot(1);
+  PlotInfoRec& c = *plot.PlotWInfo.FirstPlotInfo;
+  c.LineNo = 12;
+  c.ColorNo = 20;
+  c.SymbolNo = 5;
+  plot.PlotWInfo.GridLineColorNo = 3;
+  ShowPlots();
+  Modify([&](TModPlot& dlg) { dlg.OKBtn->click(); });
+  const PlotInfoRec& after = *PlotList[0]->PlotWInfo.FirstPlotInfo;
+  EXPECT_EQ(after.LineNo, 12);
+  EXPECT_EQ(after.ColorNo, 20);
+  EXPECT_EQ(after.SymbolNo, 5);
+  EXPECT_EQ(PlotList[0]->PlotWInfo.GridLineColorNo, 3);
+}
+
 // A width under half an inch is refused and the dialog stays with nothing
 // resized; 2 cm (0.79 in) is taken, and the unit is kept for the next time.
 TEST_F(ModifyPlotTest, PlotSizeBelowHalfAnInchIsRefused) {
