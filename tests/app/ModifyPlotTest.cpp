@@ -16,6 +16,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "plots/PlotUndo.h"
+#include "plots/ui/THotWirePropDlg.h"
 #include "plots/ui/TModPlot.h"
 #include "plots/ui/TPlotSetup.h"
 #include "tables/TableStore.h"
@@ -329,6 +330,56 @@ TEST_F(ModifyPlotTest, MovingACurveToANewRightAxisGivesItATitle) {
   EXPECT_EQ(PlotWork.PlotWInfo.FirstPlotInfo->next->YScale, 1);
   EXPECT_FALSE(PlotWork.PlotWInfo.AutoAxisScaling[3]);
   EXPECT_TRUE(plot.PlotTextList.empty());
+}
+
+// "Data" re-links the curve: the next apply reloads it from the chosen
+// rows and columns, Cancel gives back its old source and points.
+TEST_F(ModifyPlotTest, DataButtonRelinksTheCurveUntilCancel) {
+  TTableStore* store = OpenTableStore(TableKindParametric);
+  MultipleTableRec* table = store->AddTable("Table 1", 4, 0);
+  TDataLink* columns[3] = {store->AppendColumn(table, "x", 1), store->AppendColumn(table, "y", 2),
+                           store->AppendColumn(table, "z", 3)};
+  for (int k = 0; k < 3; ++k)
+    for (std::size_t r = 0; r < 4; ++r) columns[k]->Data[r] = (k == 0 ? 1 : k == 1 ? 10 : 100) * (r + 1.0);
+  store->SelectTable(1);
+  main->SyncTableWindows(TableKindParametric, false);
+  MultiplePlotRec& plot = AddPlot(1);
+  PlotInfoRec& c = *plot.PlotWInfo.FirstPlotInfo;
+  c.MTRDataPtr = table;
+  c.PlotTableID = 1;
+  c.HotWire = true;
+  c.AxisVar[0] = 1;
+  c.AxisVar[1] = 2;
+  c.FirstRun = 1;
+  c.LastRun = 3;
+  c.XYData[0] = {1, 2, 3};
+  c.XYData[1] = {10, 20, 30};
+  ShowPlots();
+  Modify([&](TModPlot& dlg) {
+    ASSERT_TRUE(dlg.HotWirePropsB->isEnabled());
+    dialogs.Expect("HotWirePropDlg", [](QDialog& d) {
+      auto& data = static_cast<THotWirePropDlg&>(d);
+      EXPECT_EQ(data.Fields.FromRowI, 1);
+      EXPECT_EQ(data.Fields.ToRowI, 3);
+      data.Fields.FromRowI = 2;
+      data.Fields.ToRowI = 4;
+      data.Fields.AxisVar[1] = 3;
+      data.Fields.AxisName[1] = "z";
+      return int(QDialog::Accepted);
+    });
+    dlg.HotWirePropsB->click();
+    EXPECT_EQ(c.XYData[1], (std::vector<Extended>{10, 20, 30}));  // read at the next apply
+    dlg.ApplyClick();
+    EXPECT_EQ(c.XYData[0], (std::vector<Extended>{2, 3, 4}));
+    EXPECT_EQ(c.XYData[1], (std::vector<Extended>{200, 300, 400}));
+    EXPECT_EQ(c.AxisName[1].str(), "z");
+    dlg.reject();
+  });
+  const PlotInfoRec& after = *PlotList[0]->PlotWInfo.FirstPlotInfo;
+  EXPECT_EQ(after.AxisVar[1], 2);
+  EXPECT_EQ(after.FirstRun, 1);
+  EXPECT_EQ(after.LastRun, 3);
+  EXPECT_EQ(after.XYData[1], (std::vector<Extended>{10, 20, 30}));
 }
 
 // The list names each curve with its number, its axis and how it was made.
