@@ -328,10 +328,10 @@ void TModPlot::BuildForm() {
   TickGroup = Group(PlotOptionsGroup, "TickGroup", "Tick Size", 6, 184, 192, 56);
   Label(TickGroup, "Major", 8, 24, 40);
   MajorTickSpin = Named(new QSpinBox(TickGroup), "MajorTickSpin", 46, 22, 46, 24);
-  MajorTickSpin->setRange(0, 50);
+  MajorTickSpin->setRange(0, 999);
   Label(TickGroup, "Minor", 98, 24, 40);
   MinorTickSpin = Named(new QSpinBox(TickGroup), "MinorTickSpin", 138, 22, 46, 24);
-  MinorTickSpin->setRange(0, 50);
+  MinorTickSpin->setRange(0, 999);
   XChange = Named(new QCheckBox("Exchange X and Y", this), "XChange", 434, 296, 160, 20);
   WhiteBG = Named(new QCheckBox("White background", this), "WhiteBG", 434, 320, 160, 20);
 
