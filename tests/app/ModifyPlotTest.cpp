@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -380,6 +381,39 @@ TEST_F(ModifyPlotTest, DataButtonRelinksTheCurveUntilCancel) {
   EXPECT_EQ(after.FirstRun, 1);
   EXPECT_EQ(after.LastRun, 3);
   EXPECT_EQ(after.XYData[1], (std::vector<Extended>{10, 20, 30}));
+}
+
+// With several curves selected, what the apply changed on the current one
+// goes to the others too; a spline only where the curve can take one.
+TEST_F(ModifyPlotTest, ChangesGoToEverySelectedCurve) {
+  MultiplePlotRec& plot = AddPlot(3);
+  plot.PlotWInfo.FirstPlotInfo->XYData[0] = {0, 0, 1};  // cannot be smoothed
+  plot.PlotWInfo.FirstPlotInfo->LineNo = 2;
+  ShowPlots();
+  Modify([&](TModPlot& dlg) {
+    SelectOnly(dlg, 1);
+    dlg.PlotListBox->item(0)->setSelected(true);
+    EXPECT_FALSE(dlg.YAxisGroup->isEnabled());  // the axes concern one curve only
+    dlg.ColorBox->setCurrentIndex(7);
+    dlg.SmoothChkBox->click();
+    dlg.SplineBox->setCurrentIndex(0);
+    dlg.ApplyClick();
+    dlg.OKBtn->click();
+  });
+  struct Expected {
+    SmallInt color, line;
+    Byte spline;
+  };
+  const Expected expected[] = {{7, 2, 0}, {7, 1, 1}, {0, 1, 0}};
+  const PlotInfoRec* c = PlotList[0]->PlotWInfo.FirstPlotInfo;
+  for (const Expected& e : expected) {
+    ASSERT_NE(c, nullptr);
+    SCOPED_TRACE(c->PlotNo);
+    EXPECT_EQ(c->ColorNo, e.color);
+    EXPECT_EQ(c->LineNo, e.line);  // not changed by the apply: each keeps its own
+    EXPECT_EQ(c->DoSpline, e.spline);
+    c = c->next;
+  }
 }
 
 // The list names each curve with its number, its axis and how it was made.
