@@ -266,6 +266,8 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // Plots > Modify Axes and Delete Plot Window: their dialogs on the plots.
   void ModifyAxes1Click();
   void DeletePlotWindow1Click();
+  // Plots > Modify Plot: the modify-plot dialog over the plot shown.
+  void ModifyPlot1Click();
   void ParametricWindowButton1Click();
   void LookupButtonClick();
   void CopyWHeadersClick();

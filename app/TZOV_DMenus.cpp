@@ -136,6 +136,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"OverlayPlot1Click", &TZOV_D::OverlayPlot1Click},
     {"ModifyAxes1Click", &TZOV_D::ModifyAxes1Click},
     {"DeletePlotWindow1Click", &TZOV_D::DeletePlotWindow1Click},
+    {"ModifyPlot1Click", &TZOV_D::ModifyPlot1Click},
     {"ShowToolBar1Click", &TZOV_D::ShowToolBar1Click},
     {"PlotWindowButtonClick", &TZOV_D::PlotWindowButtonClick},
     {"IntegralTable1Click", &TZOV_D::IntegralTable1Click},

@@ -8,6 +8,7 @@
 #include "plots/ui/TDeletePlotDlg.h"
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TPlotForm.h"
+#include "plots/ui/TModPlot.h"
 #include "plots/ui/TPlotSetup.h"
 #include "shell/ShellState.h"
 
@@ -98,4 +99,19 @@ void TZOV_D::DeletePlotWindow1Click() {
   Boolean points = false;
   if (SelectPlot(points) != 1) return;
   ShowDeletePlotDialog(this);
+}
+
+void TZOV_D::ModifyPlot1Click() {
+  if (RefuseWhenBusy()) return;
+  Boolean points = false;
+  if (SelectPlot(points) != 1) return;
+  if (points) {
+    ReportNotAvailableYet("Modify 3D Points Plot");
+    return;
+  }
+  // The last curve current, as the dialog's list opens.
+  Integer curves = 0;
+  if (CurrentPlotNo >= 1 && CurrentPlotNo <= static_cast<Integer>(PlotList.size()))
+    curves = PlotList[static_cast<std::size_t>(CurrentPlotNo - 1)]->CurveCount();
+  ShowModifyPlotDialog(this, curves);
 }

@@ -181,7 +181,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("BarPlot1", "Bar Plot", "", 0, "BarPlot1Click", 15, Y, NB, 2),
       Item("PolarPlot1", "Polar Plot", "", 0, "PolarPlot1Click", 15, Y, NB, 2),
       Item("OverlayPlot1", "Overlay Plot", "", 65, "OverlayPlot1Click", 15, Y, B),
-      Item("ModifyPlot1", "Modify Plot", "", 66, "ModifyPlot1Click", 15, N, B),
+      Item("ModifyPlot1", "Modify Plot", "", 66, "ModifyPlot1Click", 15, Y, B),
       Item("ModifyAxes1", "Modify Axes", "", 67, "ModifyAxes1Click", 15, Y, B),
       Item("ShowToolBar1", "Show &Tool Bar", "", 236, "ShowToolBar1Click", 15, Y, B),
       Item("DeletePlotWindow1", "Delete Plot Window", "", 70, "DeletePlotWindow1Click", 15, Y, B),

@@ -106,6 +106,9 @@ class TPlotForm : public TGForm {
   // Where the last press was (plot coordinates).
   QPoint LastClickPt() const { return lastClickPt_; }
 
+  // The modify-plot dialog renames the tab of plot n (1-based).
+  void SetTabCaption(Integer n, const std::string& caption);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -216,7 +216,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "HelpIndex1", "HelpButton1", "ZOVManualAcrobat1", "NewFeatures1", "ZOVwebsite1",
       "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused",
       "PlotWindows1", "ShowToolBar1", "PlotWindowButton", "AddPlotTextButton1",
-      "XYPlot1", "BarPlot1", "PolarPlot1", "OverlayPlot1", "NewPlotButton1", "OverlayPlotButton1",
+      "XYPlot1", "BarPlot1", "PolarPlot1", "OverlayPlot1", "ModifyPlot1", "NewPlotButton1", "OverlayPlotButton1",
       "ModifyAxes1", "DeletePlotWindow1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;

@@ -1,0 +1,143 @@
+#include "plots/ModifyPlot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/DisplayNames.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "core/VariableLookup.h"
+#include "diagram/PlotObjects.h"
+#include "plots/CurveTitles.h"
+
+Byte SmoothingCode(Boolean ticked, Integer kind, Integer points, Byte old) {
+  if (!ticked) return 0;
+  switch (kind) {
+    case SmoothSpline: return 1;
+    case SmoothPoly: return static_cast<Byte>(256 - std::clamp<Integer>(points, 1, 8));
+    case SmoothAverage: return static_cast<Byte>(std::clamp<Integer>(points, 1, 8) + 1);
+    default: return old;
+  }
+}
+
+SmoothingView SmoothingControls(Byte doSpline) {
+  SmoothingView v;
+  v.Ticked = doSpline != 0;
+  if (doSpline <= 1) {
+    v.Kind = SmoothSpline;
+    v.KindEnabled = doSpline == 1;
+  } else if (doSpline <= 9) {
+    v.Kind = SmoothAverage;
+    v.KindEnabled = true;
+    v.Points = doSpline - 1;
+  } else if (doSpline >= 247) {
+    v.Kind = SmoothPoly;
+    v.KindEnabled = true;
+    v.Points = 256 - doSpline;
+  }
+  return v;
+}
+
+Boolean CanSmoothIt(const PlotInfoRec& curve) {
+  const std::vector<Extended>& x = curve.XYData[0];
+  const std::size_t n = std::min<std::size_t>(x.size(), static_cast<std::size_t>(std::max<SmallInt>(curve.NPts, 0)));
+  if (n < 3) return false;
+  const Boolean falling = x[0] > x[1];
+  for (std::size_t i = 1; i < n; ++i)
+    if (falling ? !(x[i - 1] > x[i]) : !(x[i - 1] < x[i])) return false;
+  return true;
+}
+
+std::string MakeAxisTitleName(std::string_view name) { return FixedVarName(name); }
+
+void MakeY2AxisTitle(PlotWorkingCopy& work, const PlotInfoRec& curve) {
+  MultiplePlotRec* rec = work.Lists;
+  if (!rec) return;
+  for (const auto& t : rec->PlotTextList)
+    if (t && t->IsAxisTitle == 3) return;
+  const std::string name = MakeAxisTitleName(curve.AxisName[1].view());
+  std::string units;
+  if (curve.TableNo == 1) {
+    const VariableHndl var = BlockVariableAt(MainBlock, curve.AxisVar[1]);
+    if (var && !var->Units.view().empty()) {
+      std::string u(var->Units.view().substr(0, 30));
+      if (u != "-") u = ResolveStringVariable(u, 0, false);
+      units = ("[" + u + "]").substr(0, 30);
+    }
+  }
+  const std::string text = name + "  " + units;
+  PlotWInfoRec& info = work.PlotWInfo;
+  info.AxisColorNo[3] = info.AxisColorNo[2];
+  info.AxisStyleNo[3] = info.AxisStyleNo[2];
+  info.AxisFontNo[3] = info.AxisFontNo[2];
+  info.AxisSizeNo[3] = info.AxisSizeNo[2];
+  NewTextStyle style;
+  style.Orient = Vertical;
+  style.ColorNo = 0;
+  style.StyleNo = 1;
+  style.SizeNo = static_cast<SmallInt>(ActiveFormatInfo.AxisSizeNo[2] * 5 / 4);
+  style.FontNo = ActiveFormatInfo.AxisFontNo[2];
+  PlotTextRec* t = NewText(0, text, style);
+  if (!t) return;
+  t->theRect.Left = static_cast<SmallInt>(work.HMax + 55);
+  t->theRect.Top = static_cast<SmallInt>((work.V0 + work.VMax) / 2 - NameDisplayWidth(text) / 2);
+  t->theRect.Right = t->theRect.Bottom = 999;
+  t->IsAxisTitle = 3;
+}
+
+namespace {
+
+SmallInt Clamp16(Extended v) {
+  if (!std::isfinite(v)) return 32600;
+  return static_cast<SmallInt>(std::clamp<Extended>(std::nearbyint(v), -32600, 32600));
+}
+
+}  // namespace
+
+void MapPlotToResizedRect(PlotWorkingCopy& work, const SmallRect& oldRect, Boolean scaleFonts) {
+  MultiplePlotRec* rec = work.Lists;
+  if (!rec) return;
+  const SmallRect& r = work.PlotWInfo.PlotClipRect;
+  const Extended L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
+  const Extended R0 = oldRect.Right, B0 = oldRect.Bottom;
+  // A degenerate old rectangle keeps every place as it is.
+  const Extended fx = R0 != L ? (R - L) / (R0 - L) : 1;
+  const Extended fy = B0 != T ? (B - T) / (B0 - T) : 1;
+  const Extended newArea = (R - L) * (B - T);
+  const Extended oldArea = (static_cast<Extended>(work.oldRight) - L) * (static_cast<Extended>(work.oldBottom) - T);
+  const Extended f = newArea > 0 && oldArea > 0 ? std::sqrt(newArea / oldArea) : 1;
+  for (auto& t : rec->PlotTextList) {
+    if (!t) continue;
+    t->theRect.Left = Clamp16(L + (t->theRect.Left - L) * fx);
+    t->theRect.Top = Clamp16(T + (t->theRect.Top - T) * fy);
+    if (scaleFonts) {
+      t->SizeNo = Clamp16(t->SizeNo * f);
+      t->HF = 0;
+    }
+    t->theRect.Right = t->theRect.Bottom = 999;
+  }
+  if (scaleFonts)
+    for (SmallInt& s : work.PlotWInfo.AxisSizeNo) s = Clamp16(s * f);
+  const Extended oldSpan = std::abs((R0 - oldRect.Left) * (B0 - oldRect.Top));
+  const Extended arrow = oldSpan > 0 ? std::sqrt(std::abs((R - L) * (B - T)) / oldSpan) : 1;
+  auto mapX = [&](Extended c) { return Clamp16((c - L) * fx + L); };
+  auto mapY = [&](Extended c) { return Clamp16((c - T) * fy + T); };
+  for (auto& o : rec->PlotObjectList) {
+    if (!o || o->Locked) continue;
+    o->theRect = {mapX(o->theRect.Left), mapY(o->theRect.Top), mapX(o->theRect.Right), mapY(o->theRect.Bottom)};
+    if (o->ObjectType == PLine)
+      o->Curvature = static_cast<SmallInt>(std::clamp<Extended>(std::nearbyint(o->Curvature * arrow), 1, 10));
+    for (TPoint& p : o->Pts) {
+      p.X = mapX(p.X);
+      p.Y = mapY(p.Y);
+    }
+  }
+}
+
+std::string ModifyPlotMacroLine(std::string_view caption, std::string_view width, std::string_view widthUnit,
+                                std::string_view height, std::string_view heightUnit) {
+  std::string line = "ModifyPlot Name='";
+  line.append(caption).append("' Width=").append(width).append(" ").append(widthUnit);
+  line.append(" Height=").append(height).append(" ").append(heightUnit);
+  return line;
+}
