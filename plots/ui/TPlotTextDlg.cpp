@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QToolButton>
 #include <algorithm>
 
@@ -24,6 +27,8 @@
 #include "plots/CurveLegends.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
+#include "plots/drawing/PlotCoordinates.h"
+#include "plots/drawing/PlotSymbols.h"
 #include "plots/drawing/PlotTexts.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TPlotForm.h"
@@ -51,9 +56,77 @@ PlotInfoRec* CurveAt(MultiplePlotRec* plot, Integer n) {
   return c;
 }
 
+class TLegendDelegate : public QStyledItemDelegate {
+ public:
+  explicit TLegendDelegate(TLegendBox* box) : QStyledItemDelegate(box), box_(box) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+    box_->PaintItem(*painter, option.rect, index.row(), selected);
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(std::max(s.height(), 20));
+    return s;
+  }
+
+ private:
+  TLegendBox* box_;
+};
+
 }  // namespace
 
-// ---- the preview and the symbol grid ----
+// ---- the legend samples, the preview and the symbol grid ----
+
+TLegendBox::TLegendBox(QWidget* parent, Boolean is3DPoints) : QComboBox(parent), is3DPoints_(is3DPoints) {
+  setItemDelegate(new TLegendDelegate(this));
+}
+
+void TLegendBox::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  painter.fillRect(field, palette().base());
+  if (currentIndex() >= 0) PaintItem(painter, field, currentIndex(), false);
+}
+
+void TLegendBox::PaintItem(QPainter& painter, const QRect& r, int index, bool selected) const {
+  PlotInfoRec* c = index > 0 ? CurveAt(PlotWork.Lists, index) : nullptr;
+  if (!c) {
+    painter.setPen(selected ? palette().highlightedText().color() : palette().text().color());
+    painter.drawText(r.adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, itemText(index));
+    return;
+  }
+  const QRect inner = r.adjusted(1, 1, -1, -1);
+  painter.fillRect(inner, Qt::white);
+  if (selected && hasFocus()) {
+    painter.setPen(Qt::black);
+    painter.drawRect(inner.adjusted(0, 0, -1, -1));
+  }
+  TQtPlotCanvas canvas(painter, true);
+  PlotDrawContext context;
+  const Integer y = (r.top() + r.bottom()) / 2;
+  int line = c->LineNo;
+  if (is3DPoints_ && line == 2) line = 3;
+  if (line > 0) {
+    SetPlotPen(context, canvas, line, c->ColorNo);
+    canvas.MoveTo(r.left() + 6, y);
+    canvas.LineTo(r.right() - 6, y);
+  }
+  int symbol = c->SymbolNo;
+  if (is3DPoints_ && symbol == 1) symbol = 8;
+  if (is3DPoints_ && symbol == 2) symbol = 9;
+  if (symbol > 0 && symbol < 16) {
+    const PlotRect rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    const Integer x = (r.left() + r.right()) / 2;
+    DrawPlotSymbol(context, canvas, x, y, symbol, c->ColorNo, std::max<Integer>(4, c->SymbolSize), -1, rect, y);
+  }
+}
 
 TTextPreview::TTextPreview(TPlotTextDlg* dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {
   setObjectName("PaintText");
@@ -84,6 +157,8 @@ void TTextPreview::paintEvent(QPaintEvent*) {
 
 TSymbolGrid::TSymbolGrid(TPlotTextDlg* dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {
   setObjectName("Grid1");
+  // A popup: a press anywhere else closes it.
+  setWindowFlags(Qt::Popup);
   setMouseTracking(true);
   setAutoFillBackground(true);
 }
@@ -263,7 +338,7 @@ void TPlotTextDlg::BuildForm() {
   for (int i = 0; i <= 15; ++i) ColorBox->addItem(QString::number(i));
   ColorBox->setGeometry(238, 26, 80, 24);
   LegendLabel = label(format, "Legend symbol", 326, 6, 120);
-  LegendBox = new QComboBox(format);
+  LegendBox = new TLegendBox(format, is3DPointsPlot);
   LegendBox->setObjectName("LegendBox");
   LegendBox->setGeometry(326, 26, 120, 24);
 
@@ -660,7 +735,7 @@ void TPlotTextDlg::ShowSymbolGrid(Integer set) {
   Grid1->Set = set;
   Grid1->Highlighted = 0;
   QToolButton* button = set == 1 ? Symbol1B : set == 2 ? Symbol2B : Symbol3B;
-  Grid1->move(button->mapTo(this, QPoint(0, button->height())));
+  Grid1->move(button->mapToGlobal(QPoint(0, button->height())));
   Grid1->show();
   Grid1->raise();
   Grid1->update();

@@ -4,6 +4,7 @@
 // markup itself is edited by the engine (plots/PlotTextMarkup.h).
 #pragma once
 
+#include <QComboBox>
 #include <QWidget>
 #include <string>
 
@@ -13,7 +14,6 @@
 #include "uikit/TGForm.h"
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -55,6 +55,20 @@ class TSymbolGrid : public QWidget {
 
  private:
   TPlotTextDlg* dialog_;
+};
+
+// "Legend symbol": "None", then a sample of each curve's line and symbol.
+class TLegendBox : public QComboBox {
+  Q_OBJECT
+ public:
+  TLegendBox(QWidget* parent, Boolean is3DPoints);
+  void PaintItem(QPainter& painter, const QRect& r, int index, bool selected) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Boolean is3DPoints_;
 };
 
 class TPlotTextDlg : public TDlgForm {
@@ -124,7 +138,7 @@ class TPlotTextDlg : public TDlgForm {
   QLineEdit* SizeV;
   QSpinBox* SizeUpDown;
   TSampleBox* ColorBox;
-  QComboBox* LegendBox;
+  TLegendBox* LegendBox;
   QLabel* LegendLabel;
   QToolButton* BoldButton;
   QToolButton* ItalicButton;

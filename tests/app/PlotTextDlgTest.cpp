@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/DisplayNames.h"
 #include "plots/ui/TPlotSetup.h"
 #include "plots/ui/TPlotTextDlg.h"
+#include "windows/PlotHotWire.h"
 
 namespace {
 
@@ -247,6 +249,25 @@ TEST_F(PlotTextDlgTest, LinkToAPointAndInclinedTexts) {
   }));
   EXPECT_EQ(plot_->PlotTextList[0]->Angle, 30);
   EXPECT_EQ(plot_->PlotTextList[0]->Orientation, Inclined);
+}
+
+TEST_F(PlotTextDlgTest, AnIntegralTextNamesTheCurveAndMultipliesItsUnits) {
+  PlotInfoRec& curve = *plot_->PlotWInfo.FirstPlotInfo;
+  curve.AxisUnits[0] = "[kJ/kg]";
+  curve.AxisUnits[1] = "m";
+  EXPECT_TRUE(Edit(-1, [&](TPlotTextDlg& dlg) {
+    dlg.IntegralRB->setChecked(true);
+    dlg.IntegralRBClick();
+    EXPECT_FALSE(dlg.TextEdit->isEnabled());
+    EXPECT_FALSE(dlg.SubscriptB->isEnabled());
+    dlg.ShowVarNameCB->setChecked(true);
+    dlg.ShowVarUnitsCB->setChecked(true);
+    dlg.OKBtnClick();
+  }));
+  const PlotTextRec& t = *plot_->PlotTextList.back();
+  EXPECT_EQ(t.VarNo, -1);
+  EXPECT_EQ(std::string(t.theText.view()),
+            "\\s\xF2\\n y\\n d(x) = " + CurveIntegralText(curve) + " [m-(kJ/kg)]");
 }
 
 TEST_F(PlotTextDlgTest, DeleteRemovesTheText) {
