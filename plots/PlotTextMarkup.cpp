@@ -244,6 +244,7 @@ Integer SymbolGridCellAt(Integer x, Integer y, Integer cellSize) {
 }
 
 Boolean ApplySymbolCell(MarkupEdit& e, const SymbolCell& cell) {
+  Clamp(e);
   if (cell.Code == 0) return true;
   switch (cell.Kind) {
     case SymbolCellKind::Degree: InsertPlainChar(e, cell.Code); return true;
