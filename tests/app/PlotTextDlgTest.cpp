@@ -20,6 +20,7 @@
 
 #include "PlotWindowProgram.h"
 #include "core/DisplayNames.h"
+#include "core/VariableLookup.h"
 #include "plots/ui/TPlotSetup.h"
 #include "plots/ui/TPlotTextDlg.h"
 #include "windows/PlotHotWire.h"
@@ -268,6 +269,30 @@ TEST_F(PlotTextDlgTest, AnIntegralTextNamesTheCurveAndMultipliesItsUnits) {
   EXPECT_EQ(t.VarNo, -1);
   EXPECT_EQ(std::string(t.theText.view()),
             "\\s\xF2\\n y\\n d(x) = " + CurveIntegralText(curve) + " [m-(kJ/kg)]");
+}
+
+TEST_F(PlotTextDlgTest, AVariableTextListsTheModelsVariablesInAlphabeticalOrder) {
+  equations->Editor->SetPlainText("zeta = 2\nAlpha = 3\nb = 4");
+  main->RunMenuCommand("ChecKFormat1");
+  EXPECT_TRUE(Edit(0, [&](TPlotTextDlg& dlg) {
+    dlg.ZOVVarRB->setChecked(true);
+    dlg.ZOVVarRBClick();
+    ASSERT_EQ(dlg.VariableBox->count(), 3);
+    EXPECT_EQ(dlg.VariableBox->itemText(0), "Alpha");
+    EXPECT_EQ(dlg.VariableBox->itemText(2), "zeta");
+    // No variable shown yet: the first, with name and units.
+    EXPECT_EQ(dlg.VariableBox->currentIndex(), 0);
+    EXPECT_TRUE(dlg.ShowVarNameCB->isChecked());
+    EXPECT_FALSE(dlg.AutoUpdateCB->isChecked());
+    dlg.VariableBox->setCurrentIndex(2);
+    dlg.ShowVarUnitsCB->setChecked(false);
+    dlg.OKBtnClick();
+  }));
+  const PlotTextRec& t = *plot_->PlotTextList[0];
+  EXPECT_EQ(std::string(t.theText.view()), "~");
+  EXPECT_EQ(t.VarNo, FindVariable("zeta"));
+  EXPECT_TRUE(t.ShowVarName);
+  EXPECT_FALSE(t.ShowVarUnits);
 }
 
 TEST_F(PlotTextDlgTest, DeleteRemovesTheText) {
