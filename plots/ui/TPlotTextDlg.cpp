@@ -25,6 +25,7 @@
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "plots/CurveLegends.h"
+#include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCoordinates.h"
@@ -1179,6 +1180,8 @@ void TPlotTextDlg::DeleteBtnClick() {
     list.erase(list.begin() + TextItemNo);
   }
   theTextPtr = nullptr;
+  // Selection numbers counted the deleted text.
+  ::UnselectAll();
   if (TPlotForm* form = PlotForm()) form->SInvalidate();
   DocumentUnchanged = false;
   Changed = true;

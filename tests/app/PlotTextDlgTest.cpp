@@ -296,9 +296,11 @@ TEST_F(PlotTextDlgTest, AVariableTextListsTheModelsVariablesInAlphabeticalOrder)
 }
 
 TEST_F(PlotTextDlgTest, DeleteRemovesTheText) {
-  AddText("gone", 12);
+  AddText("gone", 12).Selected = true;
   EXPECT_TRUE(Edit(1, [&](TPlotTextDlg& dlg) { dlg.DeleteBtnClick(); }));
   EXPECT_EQ(Texts(), (Strings{"Title"}));
+  EXPECT_EQ(PlotWork.FirstSelectedText, nullptr);
+  EXPECT_EQ(PlotWork.SelectedText, nullptr);
 }
 
 }  // namespace
