@@ -161,6 +161,7 @@ constexpr Integer RunTimeSubscriptError = 481;  // subscript value not set
 constexpr Integer PlotDataNotFoundMessage = 482;  // data to update the plot not found
 constexpr Integer UndeterminedLimitError = 484;  // integral limits undetermined or varying
 constexpr Integer ConvertTempFormatError = 497;  // ConvertTemp expects 3 arguments
+constexpr Integer SelectTextForAccentMsg = 498;  // select the text an accent goes over
 constexpr Integer ConvertWarning = 499;  // Convert converts temperature differences
 constexpr Integer LastIterationValuesMessage = 514;  // "Last Iteration Values"
 constexpr Integer BandCrossesBound = 579;  // uncertainty band crosses the bounds of %1

@@ -658,6 +658,8 @@ std::vector<std::string> PlotTemplateSeeds();
 Result PlotTemplateTarget(const std::string& bytes);
 std::vector<std::string> PlotItemClipboardSeeds();
 Result PlotItemClipboardTarget(const std::string& bytes);
+std::vector<std::string> PlotTextMarkupSeeds();
+Result PlotTextMarkupTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -731,6 +733,8 @@ const std::vector<Target>& Targets() {
     Target generated{"model-gen", "after CalcsDone every main-program variable finite", {}, RunModel, modelWords};
     generated.Generate = GenerateModel;
     add(std::move(generated));
+    add({"plot-text-markup", "the selection inside the text; size codes 01..99", PlotTextMarkupSeeds,
+         PlotTextMarkupTarget, {"\n", "\\", "_", "s", "S", "b", "f", "c", "d"}, 512});
     return t;
   }();
   return targets;
