@@ -106,9 +106,22 @@ class TPlotForm : public TGForm {
   // Where the last press was (plot coordinates).
   QPoint LastClickPt() const { return lastClickPt_; }
 
+  // ---- activation and closing (TPlotFormActivation.cpp) ----
+  // The window became the active child, or another part changed the plots
+  // and wants them shown: the tab of the plot shown is selected, its working
+  // copy loaded again and its table-linked curves followed.
+  void FormActivate();
+  // The working copy goes back into its plot; no child is active.
+  void FormDeactivate();
+  // The plot shown is a polar plot (no zoom selection).
+  Boolean isPolarPlot = false;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // Stores the working copy and only hides the window.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void TabChanged(int index);
