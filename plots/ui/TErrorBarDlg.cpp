@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -83,6 +84,13 @@ TErrorBarDlg::TErrorBarDlg(QWidget* parent) : TDlgForm(parent) {
     list->setObjectName(tag == 1 ? "ListBox1" : "ListBox2");
     list->setProperty("Tag", tag);
     list->setGeometry(8, 72, 224, 56);
+    // The edits follow the longer caption, whatever the font.
+    const int label = std::max(abs->sizeHint().width(), rel->sizeHint().width());
+    const int editLeft = std::min(10 + label + 4, group->width() - 80);
+    for (auto [button, edit] : {std::pair{abs, absEdit}, std::pair{rel, relEdit}}) {
+      button->resize(editLeft - 12, button->height());
+      edit->setGeometry(editLeft, edit->y(), group->width() - 12 - editLeft, 22);
+    }
     connect(abs, &QRadioButton::toggled, this, [this, tag](bool on) { if (on) KindClick(tag); });
     connect(rel, &QRadioButton::toggled, this, [this, tag](bool on) { if (on) KindClick(tag); });
     connect(table, &QRadioButton::toggled, this, [this, tag](bool on) { if (on) KindClick(tag); });
