@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QPoint>
+#include <QSize>
 
 #include "core/Types.h"
 #include "plots/PlotAddObjects.h"
@@ -115,6 +116,10 @@ class TPlotForm : public TGForm {
   void FormDeactivate();
   // The plot shown is a polar plot (no zoom selection).
   Boolean isPolarPlot = false;
+  // Where a panel of size panel stored at at shows in a client area of
+  // size client: never left of or above it, and moved left or up to end
+  // at its edge rather than stick out.
+  static QPoint PlaceInsideClient(QPoint at, QSize panel, QSize client);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
@@ -32,6 +33,13 @@ void TPlotForm::FormActivate() {
   scroll_->viewport()->setAutoFillBackground(true);
   isPolarPlot = w.FirstPlotInfo && w.FirstPlotInfo->PlotType == PolarPlot;
   if (auto* zoom = toolBar_->findChild<QToolButton*>("ZoomBtn")) zoom->setEnabled(!isPolarPlot);
+}
+
+QPoint TPlotForm::PlaceInsideClient(QPoint at, QSize panel, QSize client) {
+  int left = std::max(0, at.x()), top = std::max(0, at.y());
+  if (left + panel.width() > client.width()) left = std::max(0, client.width() - panel.width());
+  if (top + panel.height() > client.height()) top = std::max(0, client.height() - panel.height());
+  return {left, top};
 }
 
 void TPlotForm::FormDeactivate() {

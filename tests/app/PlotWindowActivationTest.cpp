@@ -97,4 +97,21 @@ TEST_F(PlotWindowActivation, AnotherChildBecomingActiveStoresTheWorkingCopy) {
   EXPECT_EQ(PlotWork.PlotWInfo.Description.str(), "changed elsewhere");
 }
 
+TEST(PlotWindowPanels, AStoredPanelIsBroughtIntoTheClientArea) {
+  struct Case {
+    QPoint at;
+    QSize client;
+    QPoint shown;
+  };
+  const QSize panel(120, 40);
+  const Case cases[] = {
+      {{-20, 5000}, {800, 600}, {0, 560}},   // left edge, bottom on the client's edge
+      {{30, 40}, {800, 600}, {30, 40}},      // inside: kept
+      {{750, -5}, {800, 600}, {680, 0}},     // right edge
+      {{10, 10}, {100, 30}, {0, 0}},         // a client smaller than the panel: its corner
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TPlotForm::PlaceInsideClient(c.at, panel, c.client), c.shown) << c.at.x() << "," << c.at.y();
+}
+
 }  // namespace
