@@ -15,6 +15,7 @@
 #include "RunningProgramFixture.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/Separators.h"
 #include "plots/ui/TErrorBarDlg.h"
 #include "tables/TableStore.h"
 
@@ -160,6 +161,28 @@ TEST_F(ErrorBarDlgTest, ANonNumberKeepsTheDialogOpenWithItsTextSelected) {
   }));
   EXPECT_EQ(c.Uncertainty[0], std::vector<Extended>(3, 2));
   EXPECT_TRUE(c.MUncertainty[0].empty());
+}
+
+// The dialog reads its numbers in the notation it writes them in.
+TEST_F(ErrorBarDlgTest, ConstantsReadBackInTheDecimalCommaNotation) {
+  ASSERT_TRUE(SetDecimalSeparator(','));
+  PlotInfoRec c = Curve(2);
+  c.ErrorBarButtonNo[1] = 1;
+  c.UncertValueConst[1] = 0.25;
+  const bool ok = Edit(c, 2, [](TErrorBarDlg& d) {
+    EXPECT_EQ(d.PAbsEdit->text(), "0,2500");
+    d.OKBtn->click();
+  });
+  const bool relativeOk = Edit(c, 1, [](TErrorBarDlg& d) {
+    d.PRelativeRB->setChecked(true);
+    d.PRelEdit->setText("1,5");
+    d.OKBtn->click();
+  });
+  SetDecimalSeparator('.');
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(c.Uncertainty[1], (std::vector<Extended>{0.25, 0.25}));
+  EXPECT_TRUE(relativeOk);
+  EXPECT_EQ(c.Uncertainty[0], (std::vector<Extended>{1.5, 3}));
 }
 
 // A curve from run FirstRun on takes the column's rows from there: fewer
