@@ -56,8 +56,8 @@ void TPlotForm::showEvent(QShowEvent* event) {
 void TPlotForm::closeEvent(QCloseEvent* event) {
   if (PlotWork.Lists && PlotWork.PlotWindowNo > 0) MPRFreshen(PlotWork.PlotWindowNo);
   const Boolean wasActive = ActiveChildWindow == this;
-  TGForm::closeEvent(event);  // refused: the window hides
-  if (!wasActive) return;
+  TGForm::closeEvent(event);  // refused: the window hides (a floating one docks)
+  if (!wasActive || IsVisible) return;
   ActiveChildWindow = nullptr;
   if (QMdiSubWindow* sub = SubWindow())
     if (QMdiArea* area = sub->mdiArea()) area->activateNextSubWindow();
