@@ -194,6 +194,7 @@ constexpr Integer UnrecognizedIfDirectiveError = 681;  // unrecognized $IF direc
 constexpr Integer NoFreeVariablesMessage = 694;  // no free variables to optimise
 constexpr Integer TooManyVariables = 711;  // at most %1 %2 uncertainty variables
 constexpr Integer UncertaintyUnspecified = 712;  // measured variables need uncertainties; set now?
+constexpr Integer FewerUncertaintyValuesQuestion = 713;  // fewer uncertainty values than data points; continue?
 constexpr Integer MoreInformationQuestion = 733;  // "Would you like more information?"
 constexpr Integer MaxCallsWarning = 772;  // MaxCalls exceeded in %1
 constexpr Integer ColumnNumberError = 802;  // # must be followed by a column number 1..%1

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QPoint>
+#include <QSize>
 
 #include "core/Types.h"
 #include "plots/PlotAddObjects.h"
@@ -108,10 +109,26 @@ class TPlotForm : public TGForm {
 
   // The modify-plot dialog renames the tab of plot n (1-based).
   void SetTabCaption(Integer n, const std::string& caption);
+  // ---- activation and closing (TPlotFormActivation.cpp) ----
+  // The window became the active child, or another part changed the plots
+  // and wants them shown: the tab of the plot shown is selected, its working
+  // copy loaded again and its table-linked curves followed.
+  void FormActivate();
+  // The working copy goes back into its plot; no child is active.
+  void FormDeactivate();
+  // The plot shown is a polar plot (no zoom selection).
+  Boolean isPolarPlot = false;
+  // Where a panel of size panel stored at at shows in a client area of
+  // size client: never left of or above it, and moved left or up to end
+  // at its edge rather than stick out.
+  static QPoint PlaceInsideClient(QPoint at, QSize panel, QSize client);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // Stores the working copy and only hides the window.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void TabChanged(int index);
