@@ -137,6 +137,15 @@ Boolean IsLog(const PlotInfoRec& c, Integer k) { return c.PlotType != PolarPlot 
 
 }  // namespace
 
+void SetPlotMirror(PlotWorkingCopy& work) {
+  const SmallRect& c = work.PlotWInfo.PlotClipRect;
+  const PlotInfoRec* first = work.PlotWInfo.FirstPlotInfo;
+  work.H0 = c.Left;
+  work.VMax = c.Top;
+  work.HMax = c.Right;
+  work.V0 = first && first->PlotType == PolarPlot ? Small(c.Right + c.Top - c.Left) : c.Bottom;
+}
+
 // ---- rubber band ----
 
 PlotRect BandRect(TPoint a, TPoint b) {

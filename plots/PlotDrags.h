@@ -17,6 +17,9 @@
 
 struct PlotObjectRec;
 
+// H0, HMax, V0, VMax from the plot rectangle (a polar plot's area a square).
+void SetPlotMirror(PlotWorkingCopy& work);
+
 // A band of less than this many square pixels selects and zooms nothing.
 inline constexpr Integer RubberBandMinArea = 400;
 

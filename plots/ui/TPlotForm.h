@@ -19,6 +19,7 @@ class QMenu;
 class QScrollArea;
 class QTabBar;
 class TPlotView;
+class TPlotMouse;
 class QImage;
 class QToolButton;
 class QPainter;
@@ -105,6 +106,15 @@ class TPlotForm : public TGForm {
   void RepaintOverlay();
   // Where the last press was (plot coordinates).
   QPoint LastClickPt() const { return lastClickPt_; }
+
+  // ---- mouse drags and the keys (TPlotFormMouse.cpp) ----
+  TPlotMouse* Mouse() const { return mouse_; }
+
+ private:
+  friend class TPlotMouse;
+  TPlotMouse* mouse_ = nullptr;
+
+ public:
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
