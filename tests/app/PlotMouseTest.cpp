@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QToolButton>
 #include <memory>
 
 #include "PlotWindowProgram.h"
@@ -249,6 +250,21 @@ TEST_F(PlotMouse, ZoomMakesAZoomedDuplicateAndAsksOnceWhenTheToolBarIsHidden) {
   EXPECT_EQ(form_->TabCount(), 3);
   EXPECT_TRUE(dialogs.Steps.empty());
   ConfirmZoomPlot = true;
+  // With the tool bar shown a band selects, unless "Zoom Selection" is down;
+  // then it zooms without asking, and the button comes up again.
+  form_->SelectTab(0);
+  form_->ToggleToolBar();
+  Drag(from, to);
+  EXPECT_EQ(form_->TabCount(), 3);
+  auto* zoomButton = form_->findChild<QToolButton*>("ZoomBtn");
+  ASSERT_NE(zoomButton, nullptr);
+  const std::size_t alerts = ui.texts.size();
+  zoomButton->click();
+  EXPECT_TRUE(zoomButton->isChecked());
+  EXPECT_EQ(ui.texts.size(), alerts);
+  Drag(from, to);
+  EXPECT_EQ(form_->TabCount(), 4);
+  EXPECT_FALSE(zoomButton->isChecked());
 }
 
 }  // namespace
