@@ -100,6 +100,7 @@ TPlotMouse::TPlotMouse(TPlotForm* form, QWidget* view) : QObject(form), form_(fo
   view_->setMouseTracking(true);
   // Keys pressed while the window (not its drawing area) has the focus.
   form_->installEventFilter(this);
+  form_->toolBar_->installEventFilter(this);
   for (const char* name : {"ZoomBtn", "MovePlotButton"}) {
     auto* b = form_->toolBar_->findChild<QToolButton*>(name);
     if (!b) continue;
@@ -113,6 +114,7 @@ TPlotMouse::~TPlotMouse() = default;
 bool TPlotMouse::eventFilter(QObject* watched, QEvent* event) {
   if (watched == form_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
     return Event(event);
+  if (watched == form_->toolBar_ && PlotWork.Lists) return ToolBarEvent(event);
   return QObject::eventFilter(watched, event);
 }
 
@@ -148,6 +150,40 @@ Boolean TPlotMouse::Event(QEvent* event) {
       // makes the next arrow step small again.
       if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) lastKeyDown_ = 0;
       return false;
+    default: return false;
+  }
+}
+
+// The tool bar is dragged by its frame (its buttons take their own presses);
+// it stays within the drawing area's top-left.
+Boolean TPlotMouse::ToolBarEvent(QEvent* event) {
+  QWidget* bar = form_->toolBar_;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton || drag_ != Drag::None || IsPrinting) return false;
+      form_->UnselectAll();
+      drag_ = Drag::ToolBar;
+      toolBarDown_ = e->globalPosition().toPoint();
+      bar->setCursor(Qt::DragMoveCursor);
+      return true;
+    }
+    case QEvent::MouseMove: {
+      if (drag_ != Drag::ToolBar) return false;
+      const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      const QPoint to = bar->pos() + at - toolBarDown_;
+      bar->move(std::max(0, to.x()), std::max(0, to.y()));
+      toolBarDown_ = at;
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      if (drag_ != Drag::ToolBar) return false;
+      drag_ = Drag::None;
+      bar->unsetCursor();
+      PlotWork.PlotWInfo.ToolBar_Left = static_cast<SmallInt>(bar->x());
+      PlotWork.PlotWInfo.ToolBar_Top = static_cast<SmallInt>(bar->y());
+      form_->MPRFreshen(CurrentPlotNo);
+      return true;
     default: return false;
   }
 }
@@ -252,7 +288,8 @@ Boolean TPlotMouse::Move(QMouseEvent* e) {
       break;
     }
     case Drag::Band: bandEnd_ = shift ? ShapedBandPoint(PlotWork, bandStart_, p) : p; break;
-    case Drag::None: break;
+    case Drag::None:
+    case Drag::ToolBar: break;
   }
   down_ = p;
   form_->RepaintOverlay();
@@ -310,7 +347,8 @@ Boolean TPlotMouse::Release(QMouseEvent* e) {
       form_->SInvalidate();
       break;
     }
-    case Drag::None: break;
+    case Drag::None:
+    case Drag::ToolBar: break;
   }
   if (drag == Drag::None) return false;
   form_->MPRFreshen(CurrentPlotNo);

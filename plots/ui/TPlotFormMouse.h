@@ -26,7 +26,7 @@ extern Boolean ConfirmZoomPlot;
 
 class TPlotMouse : public QObject {
  public:
-  enum class Drag { None, Texts, Objects, MovePlot, Resize, Edge, Band };
+  enum class Drag { None, Texts, Objects, MovePlot, Resize, Edge, Band, ToolBar };
 
   TPlotMouse(TPlotForm* form, QWidget* view);
   ~TPlotMouse() override;
@@ -52,6 +52,7 @@ class TPlotMouse : public QObject {
   Boolean Move(QMouseEvent* e);
   Boolean Release(QMouseEvent* e);
   Boolean KeyPress(QKeyEvent* e);
+  Boolean ToolBarEvent(QEvent* event);
   void Hover(TPoint p);
   void ReleaseResize(Boolean keepFonts);
   void Zoom(const PlotRect& band);
@@ -64,6 +65,7 @@ class TPlotMouse : public QObject {
   QWidget* view_;
   Drag drag_ = Drag::None;
   TPoint down_;           // the pointer at the press, then at the last move
+  QPoint toolBarDown_;    // screen position of the pointer dragging the tool bar
   TPoint bandStart_, bandEnd_;
   PlotRect outline_;      // the plot rectangle being moved or resized
   SmallRect oldClip_;     // the plot rectangle at the start of a resize

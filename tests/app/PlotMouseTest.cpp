@@ -145,9 +145,20 @@ TEST_F(PlotMouse, ArrowKeysMoveOnePixelPerTapAndFiveWhileHeld) {
   EXPECT_EQ(PlotWork.Lists->PlotObjectList[0]->theRect.Left, left);
 }
 
-TEST_F(PlotMouse, ArrowKeysWithoutSelectionSwitchTabs) {
+TEST_F(PlotMouse, ArrowKeysWithoutSelectionSwitchTabsOrShiftTheSecondAxis) {
   AddLinePlot(20);
+  // A second curve on the upper X axis.
+  auto* upper = new PlotInfoRec;
+  upper->XScale = 2;
+  upper->YScale = 1;
+  PlotList[0]->AppendCurve(upper);
   form_->RebuildTabs(1);
+  Key(QEvent::KeyPress, Qt::Key_Up, false, Qt::ControlModifier);
+  Key(QEvent::KeyPress, Qt::Key_Up, false, Qt::ControlModifier);
+  Key(QEvent::KeyPress, Qt::Key_Down, false, Qt::ControlModifier);
+  EXPECT_EQ(PlotWork.PlotWInfo.ShiftAxis[0], -1);
+  EXPECT_EQ(PlotList[0]->PlotWInfo.ShiftAxis[0], -1);
+  EXPECT_EQ(CurrentPlotNo, 1);
   Key(QEvent::KeyPress, Qt::Key_Left);  // no tab before the first
   EXPECT_EQ(CurrentPlotNo, 1);
   Key(QEvent::KeyPress, Qt::Key_Right);
@@ -201,7 +212,28 @@ TEST_F(PlotMouse, EscInTheMiddleOfADragChangesNothing) {
   }
 }
 
-TEST_F(PlotMouse, DragsMoveItemsThePlotAndAnEdge) {
+TEST_F(PlotMouse, DragsMoveItemsThePlotTheToolBarAndAnEdge) {
+  // A locked object alone is not dragged: the press draws a band.
+  box->Locked = true;
+  Mouse(QEvent::MouseButtonPress, At(35, 35));
+  EXPECT_EQ(form_->Mouse()->Dragging(), TPlotMouse::Drag::Band);
+  Mouse(QEvent::MouseButtonRelease, At(35, 35));
+  box->Locked = false;
+  // The tool bar follows its frame, never above or left of the area.
+  auto* bar = form_->findChild<QWidget*>("ToolBar");
+  ASSERT_NE(bar, nullptr);
+  const QPoint grab(2, 130);
+  auto barMouse = [bar](QEvent::Type type, QPoint p) {
+    QMouseEvent e(type, QPointF(p), bar->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  };
+  barMouse(QEvent::MouseButtonPress, grab);
+  barMouse(QEvent::MouseMove, grab + QPoint(-20, 30));
+  barMouse(QEvent::MouseButtonRelease, grab + QPoint(-20, 30));
+  EXPECT_EQ(bar->pos(), QPoint(0, 330));
+  EXPECT_EQ(PlotList[0]->PlotWInfo.ToolBar_Top, 330);
+
   // The selected box follows the pointer.
   Drag(At(35, 35), At(45, 55));
   EXPECT_EQ(box->theRect.Left, clip.Left + 40);
