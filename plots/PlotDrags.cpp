@@ -329,6 +329,14 @@ void ResizePlotRect(PlotWorkingCopy& work, const SmallRect& oldRect, Integer rig
     curve->SymbolSize = Small(std::clamp<Integer>(RoundInt(curve->SymbolSize * f), 4, 18));
 }
 
+Integer PlotMinLeft(const PlotWorkingCopy& work) {
+  Integer left = work.PlotWInfo.PlotClipRect.Left;
+  if (work.Lists)
+    for (const auto& t : work.Lists->PlotTextList)
+      if (t) left = std::min<Integer>({left, t->theRect.Left, t->theRect.Right});
+  return left;
+}
+
 // ---- moving the plot ----
 
 PlotRect MovedPlotOutline(const PlotRect& outline, Integer dx, Integer dy, Integer tabHeight) {

@@ -80,6 +80,10 @@ void MapPlotObjectsToRect(PlotWorkingCopy& work, const SmallRect& oldRect);
 // 4..18).
 void ResizePlotRect(PlotWorkingCopy& work, const SmallRect& oldRect, Integer right, Integer bottom, Boolean keepFonts);
 
+// The left end of the plot rectangle widened by every text: a resize that
+// takes texts left of the window (negative) moves the plot right by as much.
+Integer PlotMinLeft(const PlotWorkingCopy& work);
+
 // The dragged outline of a moved plot, offset by (dx, dy), kept at least 50
 // pixels from the left and 15 below the tab strip.
 PlotRect MovedPlotOutline(const PlotRect& outline, Integer dx, Integer dy, Integer tabHeight);

@@ -363,6 +363,7 @@ void TPlotMouse::ReleaseResize(Boolean keepFonts) {
   const Integer right = std::max<Integer>(outline_.Right, c.Left + 10);
   const Integer bottom = std::max<Integer>(outline_.Bottom, c.Top + 10);
   ResizePlotRect(PlotWork, oldClip_, right, bottom, keepFonts);
+  if (const Integer left = PlotMinLeft(PlotWork); left < 0) MovePlot(-left, 0);
   form_->SInvalidate();
 }
 

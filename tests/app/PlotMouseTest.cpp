@@ -115,6 +115,21 @@ TEST_F(PlotMouse, CornerGripResizeScalesTextsSymbolsAndArrowHeadsAndUndoes) {
   }
 }
 
+TEST_F(PlotMouse, ResizeThatPushesATextLeftOfTheWindowMovesThePlotRight) {
+  auto t = std::make_unique<PlotTextRec>();
+  t->theText = "y";
+  t->theRect = {static_cast<SmallInt>(clip.Left - 100), static_cast<SmallInt>(clip.Top + 100), 999, 999};
+  t->SizeNo = 12;
+  PlotWork.Lists->PlotTextList.push_back(std::move(t));
+  Drag(QPoint(clip.Right, clip.Bottom), QPoint(2 * clip.Right - clip.Left, 2 * clip.Bottom - clip.Top));
+  // At twice the size the text would start at Left - 200.
+  const Integer shift = 200 - clip.Left;
+  ASSERT_GT(shift, 0);
+  EXPECT_EQ(PlotWork.Lists->PlotTextList[1]->theRect.Left, 0);
+  EXPECT_EQ(PlotWork.PlotWInfo.PlotClipRect.Left, clip.Left + shift);
+  EXPECT_EQ(PlotWork.PlotWInfo.PlotClipRect.Right, 2 * clip.Right - clip.Left + shift);
+}
+
 TEST_F(PlotMouse, ArrowKeysMoveOnePixelPerTapAndFiveWhileHeld) {
   Mouse(QEvent::MouseButtonPress, At(35, 35));
   Mouse(QEvent::MouseButtonRelease, At(35, 35));

@@ -165,6 +165,10 @@ TEST_F(PlotDragsTest, ResizeToTwiceScalesPlacesFontsSymbolsAndArrowHeads) {
   EXPECT_EQ(line.Curvature, 10);  // 16 kept within 1..10
   EXPECT_EQ(locked.theRect, (SmallRect{150, 150, 160, 160}));
   EXPECT_EQ(curve->SymbolSize, 12);
+  EXPECT_EQ(PlotMinLeft(PlotWork), 100);
+  Text({-30, 10, 20, 20});
+  EXPECT_EQ(PlotMinLeft(PlotWork), -30);
+  rec.PlotTextList.pop_back();
 
   // Symbols stay within 4..18; Ctrl keeps the fonts.
   struct Case {
