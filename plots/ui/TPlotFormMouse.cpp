@@ -319,8 +319,12 @@ Boolean TPlotMouse::Release(QMouseEvent* e) {
   view_->setCursor(Qt::ArrowCursor);
   switch (drag) {
     case Drag::Edge:
-      // A click on an edge without a drag keeps the scale.
-      if (edgeAt_ != edgeStart_ && ApplyEdgeDrag(PlotWork, edge_, edgeAt_)) DocumentUnchanged = false;
+      // A click on an edge without a drag keeps the scale. Undo takes the
+      // scale back together with the texts and objects that followed it.
+      if (edgeAt_ != edgeStart_ && !Polar()) {
+        TakeFullUndo();
+        if (ApplyEdgeDrag(PlotWork, edge_, edgeAt_)) DocumentUnchanged = false;
+      }
       form_->SInvalidate();
       break;
     case Drag::MovePlot: {

@@ -267,6 +267,8 @@ TEST_F(PlotMouse, DragsMoveItemsThePlotTheToolBarAndAnEdge) {
   const PlotInfoRec& curve = *PlotWork.PlotWInfo.FirstPlotInfo;
   EXPECT_NEAR(static_cast<double>(curve.MinV[0]), 10.0 * (width / 4) / width, 1e-9);
   EXPECT_EQ(curve.MaxV[0], 10);
+  form_->doUndo();
+  EXPECT_EQ(PlotWork.PlotWInfo.FirstPlotInfo->MinV[0], 0);
 }
 
 TEST_F(PlotMouse, ZoomMakesAZoomedDuplicateAndAsksOnceWhenTheToolBarIsHidden) {
