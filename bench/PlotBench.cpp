@@ -24,6 +24,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
+#include "plots/PlotDrags.h"
 #include "plots/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotDisplay.h"
@@ -203,6 +204,48 @@ void ExportTimes(int rounds) {
   line("  JPEG quality 90", jpeg, jpegBytes);
 }
 
+// The mouse on the 10,000-point plot: one drag step (the kept picture copied
+// to the window and the dragged outline drawn over it, as a paint of the
+// window does), and the redraw after a zoom into the middle quarter.
+void DragAndZoomTimes(MultiplePlotRec& plot, int rounds) {
+  PlotInfoRec& c = *plot.PlotWInfo.FirstPlotInfo;
+  c.DoSpline = 0;
+  c.SymbolNo = 8;
+  QImage cache(800, 600, QImage::Format_RGB32), window(800, 600, QImage::Format_RGB32);
+  Redraw(plot, cache);
+  std::vector<double> drag, zoom;
+  for (int r = 0; r < rounds; ++r) {
+    for (int step = 0; step < 20; ++step) {
+      const auto start = std::chrono::steady_clock::now();
+      QPainter p(&window);
+      p.drawImage(0, 0, cache);
+      p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRect(100 + step, 80 + step, 400 + 2 * step, 300 + step));
+      p.end();
+      drag.push_back(Ms(start));
+    }
+    c.MinV[0] = 0;
+    c.MaxV[0] = 10;
+    c.MinV[1] = 0;
+    c.MaxV[1] = 100;
+    LoadPlotWorkingCopy(1);
+    SetPlotMirror(PlotWork);
+    const SmallRect& clip = PlotWork.PlotWInfo.PlotClipRect;
+    const Integer w = clip.Right - clip.Left, h = clip.Bottom - clip.Top;
+    const auto start = std::chrono::steady_clock::now();
+    ZoomToBand(PlotWork, {clip.Left + w / 4, clip.Top + h / 4, clip.Left + 3 * w / 4, clip.Top + 3 * h / 4});
+    Redraw(plot, window);
+    zoom.push_back(Ms(start));
+  }
+  auto line = [](const char* name, std::vector<double>& t) {
+    std::sort(t.begin(), t.end());
+    std::printf("%-28s min %8.3f ms  median %8.3f ms\n", name, t.front(), t[t.size() / 2]);
+  };
+  line("drag step over the picture", drag);
+  line("zoom and redraw", zoom);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +279,7 @@ int main(int argc, char** argv) {
   c->SymbolNo = 0;
   c->DoSpline = 1;
   Report("10,000 points as a spline", plot, rounds);
+  DragAndZoomTimes(plot, rounds);
   DisposeAllPlotRecords();
   BandPlot(rounds);
   return TableLinkedCurves(argc > 2 ? std::max(3, std::atoi(argv[2])) : 2000);

@@ -30,6 +30,7 @@
 #include "plots/PlotUndo.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/QtPlotCanvas.h"
+#include "plots/ui/TPlotFormMouse.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
 #include "tables/ui/TTabInfoDlg.h"
@@ -158,6 +159,7 @@ class TPlotView : public QWidget {
     p.drawImage(event->rect(), cache_, event->rect());
     form_->PaintSelection(p);
     form_->PaintAdding(p);
+    form_->mouse_->Paint(p);
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -271,6 +273,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     });
   }
   view_->installEventFilter(this);
+  mouse_ = new TPlotMouse(this, view_);
   toolBar_->hide();
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
@@ -556,6 +559,7 @@ void TPlotForm::EndAdding() {
 
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
+  if (watched == view_ && mouse_->Event(event)) return true;
   return TGForm::eventFilter(watched, event);
 }
 

@@ -20,6 +20,7 @@ class QMenu;
 class QScrollArea;
 class QTabBar;
 class TPlotView;
+class TPlotMouse;
 class QImage;
 class QToolButton;
 class QPainter;
@@ -122,6 +123,14 @@ class TPlotForm : public TGForm {
   // size client: never left of or above it, and moved left or up to end
   // at its edge rather than stick out.
   static QPoint PlaceInsideClient(QPoint at, QSize panel, QSize client);
+  // ---- mouse drags and the keys (TPlotFormMouse.cpp) ----
+  TPlotMouse* Mouse() const { return mouse_; }
+
+ private:
+  friend class TPlotMouse;
+  TPlotMouse* mouse_ = nullptr;
+
+ public:
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
