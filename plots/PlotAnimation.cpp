@@ -103,3 +103,27 @@ MovieFrameFormat MovieFormatOf(const std::string& ext) {
   if (ext == ".bmp") return {1, 0};
   return {3, 0};
 }
+
+Integer CurveValuePixel(const PlotWorkingCopy& w, const PlotInfoRec& c, int axis, Extended v) {
+  const int a = axis - 1;
+  Extended lo = c.MinV[a], hi = c.MaxV[a];
+  if (c.LogLinear[a] == 1) {
+    v = PlotLog10(v);
+    lo = PlotLog10(lo);
+    hi = PlotLog10(hi);
+  }
+  const Integer start = axis == 1 ? w.H0 : w.V0, end = axis == 1 ? w.HMax : w.VMax;
+  return ClampedPixel(start + (v - lo) / (hi - lo) * (end - start));
+}
+
+std::vector<RunMarker> RunMarkers(const PlotWorkingCopy& w, Integer run) {
+  std::vector<RunMarker> markers;
+  const SmallRect& clip = w.PlotWInfo.PlotClipRect;
+  for (const PlotInfoRec* c = w.PlotWInfo.FirstPlotInfo; c; c = c->next) {
+    if (!c->HotWire || run < 1 || c->NPts < run) continue;
+    const TPoint at{CurveValuePixel(w, *c, 1, PlotValue(1, run, c)), CurveValuePixel(w, *c, 2, PlotValue(2, run, c))};
+    if (at.X < clip.Left || at.X > clip.Right || at.Y < clip.Top || at.Y > clip.Bottom) continue;
+    markers.push_back({at, c->SymbolSize});
+  }
+  return markers;
+}

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "core/Globals.h"
 #include "plots/PlotRecords.h"
+#include "plots/PlotWindowState.h"
 
 struct PlotObjectRec;
 
@@ -47,3 +49,16 @@ struct MovieFrameFormat {
   Integer Quality = 0;
 };
 MovieFrameFormat MovieFormatOf(const std::string& ext);
+
+// The pixel column (axis 1) or row (axis 2) of value along the curve's own
+// limits over the plot rectangle of work, on log10 values for a logarithmic
+// axis; limited to +-32600.
+Integer CurveValuePixel(const PlotWorkingCopy& work, const PlotInfoRec& curve, int axis, Extended value);
+
+// Where the run markers of run go: point run of every table-linked curve
+// that has it, when it lies inside the plot's clip rectangle.
+struct RunMarker {
+  TPoint At;
+  SmallInt SymbolSize = 0;
+};
+std::vector<RunMarker> RunMarkers(const PlotWorkingCopy& work, Integer run);

@@ -123,4 +123,53 @@ TEST(PlotAnimationTest, DelaysAndMovieFileNames) {
   EXPECT_EQ(MovieFormatOf(".emf").Kind, 3);
 }
 
+TEST(PlotAnimationTest, RunMarkersGoOnLinkedCurvesThatHaveTheRunInsideTheClipRectangle) {
+  // Plot rectangle 100..400 x 100 (top) .. 300 (bottom); the clip a little
+  // narrower at the right.
+  PlotWorkingCopy w;
+  w.H0 = 100;
+  w.HMax = 400;
+  w.VMax = 100;
+  w.V0 = 300;
+  w.PlotWInfo.PlotClipRect = {100, 100, 350, 300};
+  auto curve = [](std::vector<Extended> xs, std::vector<Extended> ys, Boolean linked) {
+    auto c = std::make_unique<PlotInfoRec>();
+    c->HotWire = linked;
+    c->NPts = static_cast<SmallInt>(xs.size());
+    c->XYData[0] = xs;
+    c->XYData[1] = ys;
+    c->MaxV[0] = 10;
+    c->MaxV[1] = 10;
+    c->SymbolSize = 6;
+    return c;
+  };
+  auto linked = curve({0, 5, 10}, {0, 5, 10}, true);
+  auto fixed = curve({1, 2, 3}, {1, 2, 3}, false);
+  auto logX = curve({1, 10}, {2, 2}, true);
+  logX->MinV[0] = 1;
+  logX->MaxV[0] = 100;
+  logX->LogLinear[0] = 1;
+  linked->next = fixed.get();
+  fixed->next = logX.get();
+  w.PlotWInfo.FirstPlotInfo = linked.get();
+
+  struct Case {
+    Integer run;
+    std::vector<TPoint> expected;
+  } cases[] = {
+      {1, {{100, 300}, {100, 260}}},
+      {2, {{250, 200}, {250, 260}}},
+      {3, {}},  // the linked curve's point lies right of the clip; the log curve has two points
+      {0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TPoint> at;
+    for (const RunMarker& m : RunMarkers(w, c.run)) {
+      at.push_back(m.At);
+      EXPECT_EQ(m.SymbolSize, 6);
+    }
+    EXPECT_EQ(at, c.expected) << "run " << c.run;
+  }
+}
+
 }  // namespace
