@@ -120,6 +120,7 @@ class TPlotView : public QWidget {
     // A picture shows the plot where it is; only the window moves it.
     if (!context.CopyingPicture) pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
     pass.ToolBarShown = toolBar;
+    pass.Animating = PlotFormAnimating();
     DisplayPlot(pass, w.PlotWInfo, w.Lists, {client.left(), client.top(), client.right() + 1, client.bottom() + 1});
     return pass.ForceRedraw;
   }
@@ -158,6 +159,7 @@ class TPlotView : public QWidget {
     p.drawImage(event->rect(), cache_, event->rect());
     form_->PaintSelection(p);
     form_->PaintAdding(p);
+    form_->PaintCrossHairs(p, redraw);
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -286,6 +288,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
   setWindowTitle(Q(GetMessageText(559) + "0"));
   resize(ActiveFormatInfo.PlotWidth + ActiveFormatInfo.PlotLeft + 70,
          ActiveFormatInfo.PlotHeight + ActiveFormatInfo.PlotTop + 60);
+  SetupCrossHairsUi();
 }
 
 TPlotForm::~TPlotForm() {
@@ -343,6 +346,7 @@ void TPlotForm::TabChanged(int index) {
 
 void TPlotForm::PlotTabControlChange() {
   EndAdding();
+  EndAnimation();
   if (tabs_->count() == 0) return;
   if (tabs_->currentIndex() < 0) {
     changing_ = true;
@@ -366,6 +370,7 @@ void TPlotForm::PlotTabControlChange() {
   PlaceToolBar();
   const PlotInfoRec* first = w.FirstPlotInfo;
   if (!first || first->PlotType != Plot3D) CheckHotWire();
+  SyncAnimatePanel();
   SInvalidate();
 }
 
@@ -399,6 +404,7 @@ void TPlotForm::SetCaption(const std::string& caption) {
 void TPlotForm::DisposePlot(Integer n) {
   if (n < 1 || n > tabs_->count()) return;
   EndAdding();
+  EndAnimation();
   const bool current = n - 1 == shownIndex_;
   if (current) ClearPlotWorkingCopy();
   DeletePlot(n);
@@ -419,6 +425,7 @@ void TPlotForm::DisposePlot(Integer n) {
 
 void TPlotForm::DisposeAll() {
   EndAdding();
+  EndAnimation();
   ClearPlotWorkingCopy();
   shownIndex_ = -1;
   changing_ = true;
@@ -478,6 +485,7 @@ void TPlotForm::resizeEvent(QResizeEvent* event) {
   scroll_->setGeometry(rect());
   tabs_->setGeometry(0, 0, width(), static_cast<int>(PlotTabControlHeight));
   tabs_->raise();
+  PlaceStatusBar();
 }
 
 QImage TPlotForm::Picture(Extended scale) {
@@ -555,6 +563,7 @@ void TPlotForm::EndAdding() {
 }
 
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
+  if (CrossHairsEvent(watched, event)) return true;
   if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
   return TGForm::eventFilter(watched, event);
 }
