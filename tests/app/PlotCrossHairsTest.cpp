@@ -12,9 +12,15 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "PlotWindowProgram.h"
+#include "core/PropertyTables.h"
+#include "core/PropertyObject.h"
+#include "core/ErrorState.h"
+#include "properties/framework/PropertyFactory.h"
+#include "core/Settings.h"
 #include "diagram/PlotObjects.h"
 #include "reports/PrintEngine.h"
 
@@ -118,6 +124,58 @@ TEST_F(PlotCrossHairs, CtrlAndShiftShowKeyboardCrossHairsUntilAKeyIsReleased) {
     EXPECT_EQ(form_->windowTitle(), caption);
     Key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
   }
+}
+
+TEST_F(PlotCrossHairs, APropertyPlotReadsTheStateOfItsSubstance) {
+  // T-s of R134a in K and kJ/kg-K, whatever the user's units.
+  const Integer substance = FindSubstance("R134A");
+  ASSERT_GT(substance, 0);
+  // The entropy of the half-evaporated fluid at 280 K, in the plot's units.
+  const UnitInfoRec user = ActiveUnitInfo;
+  ActiveUnitInfo = UnitInfoRec{};
+  ActiveUnitInfo.TUnits = TUnitType::KR;
+  PropertyObject* fluid = nullptr;
+  CreatePropertyObject(substance, fluid);
+  ASSERT_NE(fluid, nullptr);
+  fluid->NIndVar = 2;
+  fluid->VarType[1] = 1;  // T
+  fluid->VarType[2] = 7;  // x
+  PropInfoItems half;
+  half[1] = 280;
+  half[2] = 0.5;
+  const Extended sMid = fluid->Entropy(half);
+  fluid->Done();
+  ActiveUnitInfo = user;
+  ASSERT_EQ(ErrorNo, 0);
+  PlotInfoRec& first = *plot_->PlotWInfo.FirstPlotInfo;
+  first.TableNo = -11;
+  first.MinV[0] = sMid - 0.6L;
+  first.MaxV[0] = sMid + 0.6L;
+  first.MinV[1] = 250;
+  first.MaxV[1] = 350;
+  plot_->PlotWInfo.SubstanceNo = static_cast<SmallInt>(substance);
+  plot_->PlotWInfo.UnitSettings = PlotUnitsDefined | SIPlot | MassPlot | kPPlot;
+  Show();
+  Button("CrossHairsButton")->click();
+  const auto at = [&](Extended s, Extended t) {
+    return QPoint(static_cast<int>(PlotWork.H0 + (s - first.MinV[0]) / 1.2L * (PlotWork.HMax - PlotWork.H0)),
+                  static_cast<int>(PlotWork.V0 + (t - 250) / 100 * (PlotWork.VMax - PlotWork.V0)));
+  };
+  Mouse(QEvent::MouseMove, at(sMid, 280));  // inside the dome
+  std::string text = Panel();
+  EXPECT_EQ(text.rfind(" s=", 0), 0u) << text;
+  EXPECT_NE(text.find("   T=280"), std::string::npos) << text;
+  EXPECT_NE(text.find("   P="), std::string::npos) << text;
+  const std::size_t x = text.find("   x=");
+  ASSERT_NE(x, std::string::npos) << text;
+  const double quality = std::atof(text.c_str() + x + 5);
+  EXPECT_GT(quality, 0);
+  EXPECT_LT(quality, 1);
+  Mouse(QEvent::MouseMove, at(sMid + 0.55L, 280));  // superheated vapour
+  text = Panel();
+  EXPECT_NE(text.find("   P="), std::string::npos) << text;
+  EXPECT_EQ(text.find("x="), std::string::npos) << text;
+  EXPECT_EQ(ActiveUnitInfo, user);
 }
 
 class PlotAnimation : public PlotCrossHairs {
