@@ -388,6 +388,35 @@ Boolean BandValueAt(const PlotInfoRec& curve, Extended x, Extended y, Extended& 
   return std::isfinite(z);
 }
 
+std::string SurfaceCoordinates(const PlotInfoRec& c, Extended fx, Extended fy) {
+  const auto& xs = c.XYData[0];
+  const auto& ys = c.XYData[1];
+  const std::size_t held = std::min({static_cast<std::size_t>(std::max<SmallInt>(c.NPts, 0)), xs.size(), ys.size()});
+  if (held < 21) return "";
+  const Extended rx = std::round(xs[0]), ry = std::round(ys[0]);
+  // Stored sides are checked against the values held before any is read.
+  if (!(rx >= 1 && ry >= 1 && (rx + 1) * (ry + 1) + 20 <= static_cast<Extended>(held))) return "";
+  const Integer nx = static_cast<Integer>(rx), ny = static_cast<Integer>(ry);
+  const Extended ri = std::round(fx * nx), rj = std::round(fy * ny);
+  if (!(ri >= 0 && ri <= nx && rj >= 0 && rj <= ny)) return "";
+  const std::size_t k = static_cast<std::size_t>(20 + (nx + 1) * static_cast<Integer>(ri) + static_cast<Integer>(rj));
+  // The node index steps by NX + 1 per column whatever NY is: it can still
+  // run past the values of a grid longer in X than in Y.
+  if (k >= held) return "";
+  Extended x = xs[1] + fx * (xs[2] - xs[1]);
+  Extended y = ys[1] + fy * (ys[2] - ys[1]);
+  if (c.LogLinear[0] == 1) x = PlotPower(10, x);
+  if (c.LogLinear[1] == 1) y = PlotPower(10, y);
+  const Extended z = xs[3] + xs[k] * (ys[3] - xs[3]);
+  std::string text = std::string("at " + std::string(c.AxisName[0].view())).substr(0, 33) + "=";
+  text += Format(Auto4, x) + " and " + std::string(c.AxisName[1].view()) + "=" + Format(Auto4, y) + ",   " +
+          std::string(c.ContourVarAxisName.view()) + "=" + Format(Auto4, z);
+  if (c.ContourVarAxisName.view() != c.ContourColorVarName.view())
+    text += " and  " + std::string(c.ContourColorVarName.view()) + "=" +
+            Format(Auto4, xs[10] + ys[k] * (ys[10] - xs[10]));
+  return text.substr(0, 255);
+}
+
 std::string CoordInfo(const PlotWorkingCopy& w, const CrossHairScales& s, TPoint p,
                       const ReadoutSubstances& substances) {
   const PlotInfoRec* first = w.PlotWInfo.FirstPlotInfo;

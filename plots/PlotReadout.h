@@ -48,6 +48,12 @@ Extended ReadoutValue(const PlotWorkingCopy& work, const ReadoutAxis& slot, Inte
 // nodes lie outside the grid or the plane is degenerate.
 Boolean BandValueAt(const PlotInfoRec& curve, Extended x, Extended y, Extended& z);
 
+// The read-out at the crossing of a 3-D surface's X and Y grid planes,
+// placed at fractions fx and fy of the axes: "at x=.. and y=..,   z=.." and
+// the colour variable when it differs. Empty when the node lies outside
+// the grid or the grid needs more values than the curve holds.
+std::string SurfaceCoordinates(const PlotInfoRec& curve, Extended fx, Extended fy);
+
 // Substance objects live above the plot floor: the window supplies them.
 struct ReadoutSubstances {
   // A new object of the substance (nullptr when there is none); freed with Done.

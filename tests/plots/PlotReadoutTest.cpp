@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/ErrorState.h"
@@ -145,6 +146,44 @@ TEST(PlotReadoutTest, BandPlotsInterpolateZAndReadNothingFromADamagedGrid) {
     EXPECT_FALSE(BandValueAt(damaged, 1, 1, z)) << nx << " x " << ny;
     EXPECT_EQ(Read(Work(damaged), {175, 200}), "");
   }
+}
+
+// A surface as the 3-D generator stores it: 20 header values, then the
+// heights scaled to 0..1, node (i, j) at 20 + (NX + 1) i + j; here node k
+// has height k / 10 and z runs from 100 (X[3]) to 200 (Y[3]).
+PlotInfoRec Surface(Extended nx, Extended ny, SmallInt points) {
+  PlotInfoRec c;
+  c.PlotType = Plot3D;
+  c.XYData[0].assign(26, 0);
+  c.XYData[1].assign(26, 0);
+  c.XYData[0][0] = nx;
+  c.XYData[1][0] = ny;
+  c.XYData[0][2] = 4;  // x 0..4
+  c.XYData[1][2] = 1;  // y 0..1
+  c.XYData[0][3] = 100;
+  c.XYData[1][3] = 200;
+  for (int k = 20; k < 26; ++k) c.XYData[0][static_cast<std::size_t>(k)] = (k - 20) / 10.0L;
+  c.NPts = points;
+  c.AxisName[0] = "x";
+  c.AxisName[1] = "y";
+  c.ContourVarAxisName = "z";
+  c.ContourColorVarName = "z";
+  return c;
+}
+
+TEST(PlotReadoutTest, SurfaceGridPlanesReadTheirNodeAndNothingFromADamagedGrid) {
+  // 1 x 1 cells: node (1, 1) at 20 + 2 + 1, height 0.3 of 100..200.
+  EXPECT_EQ(SurfaceCoordinates(Surface(1, 1, 24), 1, 1), "at x=4 and y=1,   z=130");
+  EXPECT_EQ(SurfaceCoordinates(Surface(1, 1, 24), 0, 0), "at x=0 and y=0,   z=100");
+  PlotInfoRec coloured = Surface(1, 1, 24);
+  coloured.ContourColorVarName = "c";
+  coloured.XYData[1][10] = 10;  // colours 0..10, node value 0.5 there
+  coloured.XYData[1][23] = 0.5;
+  EXPECT_EQ(SurfaceCoordinates(coloured, 1, 1), "at x=4 and y=1,   z=130 and  c=5");
+  EXPECT_EQ(SurfaceCoordinates(Surface(1, 1, 24), 1.5L, 0), "");  // beyond the grid
+  // Grids needing more values than the curve holds, or none at all.
+  for (auto [nx, ny, n] : {std::tuple<Extended, Extended, SmallInt>{1, 1, 23}, {40, 40, 26}, {0, 1, 26}, {2, 1, 26}})
+    EXPECT_EQ(SurfaceCoordinates(Surface(nx, ny, n), 1, 1), "") << nx << " x " << ny << " in " << n;
 }
 
 // A substance that records what the read-out asked of it. Inside the dome
