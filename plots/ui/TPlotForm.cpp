@@ -321,6 +321,7 @@ PlotWindowCapture TPlotForm::Capture() const {
   c.ToolBarTop = static_cast<SmallInt>(toolBar_->y());
   c.WindowHeight = static_cast<SmallInt>(std::clamp(height(), 0, 32767));
   c.WindowWidth = static_cast<SmallInt>(std::clamp(width(), 0, 32767));
+  CaptureAnimatePanel(c);
   return c;
 }
 

@@ -157,6 +157,7 @@ class TPlotForm : public TGForm {
   void EndKeyboardCrossHairs();
   void TrackCrossHairs(QPoint at);
   void NextAnimationFrame();
+  void CaptureAnimatePanel(PlotWindowCapture& c) const;
   // Frames of the selected texts, and while a press lasts the outlines of
   // the pressed items, over the cached picture of the plot.
   void PaintSelection(QPainter& painter);

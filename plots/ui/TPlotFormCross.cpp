@@ -390,6 +390,16 @@ void TPlotForm::PaintCrossHairs(QPainter& painter, Boolean redrawn) {
 
 // ---- animation ----
 
+void TPlotForm::CaptureAnimatePanel(PlotWindowCapture& c) const {
+  // The panel keeps its place while hidden: the plot's own is kept then.
+  c.AnimatePanelLeft = PlotWork.PlotWInfo.AnimatePanelLeft;
+  c.AnimatePanelTop = PlotWork.PlotWInfo.AnimatePanelTop;
+  if (cross_ && !cross_->AnimatePanel->isHidden()) {
+    c.AnimatePanelLeft = static_cast<SmallInt>(cross_->AnimatePanel->x());
+    c.AnimatePanelTop = static_cast<SmallInt>(cross_->AnimatePanel->y());
+  }
+}
+
 Boolean TPlotForm::Animating() const { return cross_ && cross_->DoingAnimation; }
 
 void TPlotForm::SyncAnimatePanel() {

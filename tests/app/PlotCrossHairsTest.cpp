@@ -247,14 +247,22 @@ TEST_F(PlotAnimation, PlaysOnceOrLoopsUntilStopAndAlwaysShowsEverythingAfterward
   EXPECT_FALSE(form_->Animating());
   EXPECT_TRUE(AllShown());
 
-  // A change of tab ends it too, and the plot it left is shown whole.
+  // A change of tab ends it too, and the plot it left is shown whole; the
+  // panel keeps its place and goes with a plot without animation.
+  plot_->PlotWInfo.AnimatePanelLeft = 220;
+  plot_->PlotWInfo.AnimatePanelTop = 70;
   AddLinePlot(5);
   form_->RebuildTabs(1);
+  EXPECT_EQ(panel->pos(), QPoint(220, 70));
   Button("StartAnimationB")->click();
   ASSERT_TRUE(form_->Animating());
   form_->SelectTab(1);
   EXPECT_FALSE(form_->Animating());
+  EXPECT_FALSE(panel->isVisibleTo(form_));
   for (PlotInfoRec* c = PlotList[0]->PlotWInfo.FirstPlotInfo; c; c = c->next) EXPECT_GT(c->LineNo, 0);
+  form_->SelectTab(0);
+  EXPECT_TRUE(panel->isVisibleTo(form_));
+  EXPECT_EQ(panel->pos(), QPoint(220, 70));
 }
 
 // The largest entry of the first quantisation table of a JPEG file.
