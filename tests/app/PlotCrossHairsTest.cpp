@@ -22,6 +22,7 @@
 #include "properties/framework/PropertyFactory.h"
 #include "core/Settings.h"
 #include "diagram/PlotObjects.h"
+#include "frontend/FrontEndHost.h"
 #include "reports/PrintEngine.h"
 
 namespace {
@@ -305,10 +306,13 @@ TEST_F(PlotCrossHairs, RunMarkersShowOnLinkedCurvesExceptWhilePrinting) {
   form_->UpdateAnimate(2);
   IsPrinting = false;
   EXPECT_EQ(view_->grab().toImage(), before);
-  form_->UpdateAnimate(2);
+  // A table run marks its run through the program's front end.
+  FrontEndHost().RefreshAnimatedViews(2);
   EXPECT_NE(view_->grab().toImage(), before);
   // Gone with the next redraw of the plot.
   form_->SInvalidate();
+  EXPECT_EQ(view_->grab().toImage(), before);
+  form_->UpdateAnimate(3);  // beyond the curve's points
   EXPECT_EQ(view_->grab().toImage(), before);
 }
 
