@@ -658,6 +658,8 @@ std::vector<std::string> PlotTemplateSeeds();
 Result PlotTemplateTarget(const std::string& bytes);
 std::vector<std::string> PlotItemClipboardSeeds();
 Result PlotItemClipboardTarget(const std::string& bytes);
+std::vector<std::string> PlotReadoutSeeds();
+Result PlotReadoutTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -731,6 +733,8 @@ const std::vector<Target>& Targets() {
     Target generated{"model-gen", "after CalcsDone every main-program variable finite", {}, RunModel, modelWords};
     generated.Generate = GenerateModel;
     add(std::move(generated));
+    add({"plot-readout", "read-out texts bounded, grids read only within their values", PlotReadoutSeeds,
+         PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
     return t;
   }();
   return targets;
