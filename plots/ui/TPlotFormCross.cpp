@@ -275,6 +275,9 @@ void TPlotForm::CrossHairsButtonClick() {
 void TPlotForm::TrackCrossHairs(QPoint at) {
   if (!PlotWork.Lists) return;
   SyncPlotRect(PlotWork);
+  // The scales are cheap to take again: a change of tab or axis while the
+  // cross hairs are up reads the plot now shown.
+  cross_->Scales = SetupCrossHairs(PlotWork);
   const TPoint p = ClampToPlotRect(PlotWork, {at.x(), at.y()});
   cross_->LastPt = QPoint(p.X, p.Y);
   cross_->Panel->setText(QStringFromCp1252(CoordInfo(PlotWork, cross_->Scales, p, PropertySubstances())));
