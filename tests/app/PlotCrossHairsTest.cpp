@@ -87,6 +87,11 @@ TEST_F(PlotCrossHairs, TheButtonShowsLinesAndTheReadOutUntilAPress) {
   Mouse(QEvent::MouseMove, {PlotWork.HMax + 40, PlotWork.VMax - 30});
   EXPECT_EQ(Panel().rfind(" X=10.0", 0), 0u) << Panel();
   EXPECT_TRUE(Red({PlotWork.HMax, mid.y() + 7}));
+  // A new scale is read at once.
+  PlotWork.PlotWInfo.FirstPlotInfo->MaxV[0] = 20;
+  Mouse(QEvent::MouseMove, mid);
+  ASSERT_EQ(std::sscanf(Panel().c_str(), " X=%lf", &x), 1) << Panel();
+  EXPECT_NEAR(x, 10, 0.1);
 
   // A press releases the button: no status bar, the plot without lines.
   Mouse(QEvent::MouseButtonPress, mid);
