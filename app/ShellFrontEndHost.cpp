@@ -141,7 +141,10 @@ void TShellFrontEndHost::StopAnimation() {
   if (TTableForm* form = TableFormOf(main_, TableKindParametric)) form->ShowAnimatedRun(0);
 }
 
-void TShellFrontEndHost::RefreshAnimatedViews(Integer) { ReloadTableLinkedCurves(); }
+void TShellFrontEndHost::RefreshAnimatedViews(Integer run) {
+  // The linked curves follow the table, and the run's point is marked on each.
+  if (TPlotForm* plot = PlotForm(); plot && plot->IsVisible) plot->UpdateAnimate(run);
+}
 
 void TShellFrontEndHost::ReloadTableLinkedCurves() {
   if (TPlotForm* plot = PlotForm(); plot && plot->IsVisible) plot->CheckHotWire();

@@ -25,6 +25,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
 #include "plots/PlotDrags.h"
+#include "plots/PlotAnimation.h"
 #include "plots/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotDisplay.h"
@@ -246,6 +247,53 @@ void DragAndZoomTimes(MultiplePlotRec& plot, int rounds) {
   line("zoom and redraw", zoom);
 }
 
+// One animation frame of a plot of 250 curves with orders 1..250 (200
+// frames): the frame's visibility flipped and the plot redrawn.
+void AnimationFrame250(int rounds) {
+  MultiplePlotRec& plot = *CreateMPRPtr();
+  for (int k = 1; k <= 250; ++k) {
+    auto* c = new PlotInfoRec;
+    c->PlotNo = 1;
+    c->XScale = c->YScale = 1;
+    c->NPts = 20;
+    for (int i = 0; i < 20; ++i) {
+      c->XYData[0].push_back(i * 0.5L);
+      c->XYData[1].push_back(k * 0.4L + std::sin(i * 0.3L) * 5);
+    }
+    c->MaxV[0] = 10;
+    c->MaxV[1] = 100;
+    c->LineNo = 1;
+    c->SymbolNo = 2;
+    c->SymbolSize = 4;
+    c->AnimateOrder = static_cast<SmallInt>(k);
+    plot.AppendCurve(c);
+  }
+  const std::vector<AnimationFrame> frames = BuildAnimationFrames(plot.PlotWInfo.FirstPlotInfo, &plot);
+  QImage image(800, 600, QImage::Format_RGB32);
+  std::vector<double> times;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    ShowAnimationFrame(frames[static_cast<std::size_t>(r) % frames.size()], plot.PlotWInfo.FirstPlotInfo, &plot);
+    QPainter painter(&image);
+    TQtPlotCanvas canvas(painter, true);
+    PlotDrawContext context;
+    PlotPass pass(canvas, context);
+    pass.H0 = plot.H0;
+    pass.HMax = plot.HMax;
+    pass.V0 = plot.V0;
+    pass.VMax = plot.VMax;
+    pass.Animating = true;
+    DisplayPlot(pass, plot.PlotWInfo, &plot, {0, 0, image.width(), image.height()});
+    painter.end();
+    times.push_back(Ms(start));
+  }
+  EndAnimationVisibility(plot.PlotWInfo.FirstPlotInfo, &plot);
+  std::sort(times.begin(), times.end());
+  std::printf("%-28s min %8.2f ms  median %8.2f ms  (%zu frames)\n", "animation frame, 250 orders", times.front(),
+              times[times.size() / 2], frames.size());
+  DisposeAllPlotRecords();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,5 +330,6 @@ int main(int argc, char** argv) {
   DragAndZoomTimes(plot, rounds);
   DisposeAllPlotRecords();
   BandPlot(rounds);
+  AnimationFrame250(rounds);
   return TableLinkedCurves(argc > 2 ? std::max(3, std::atoi(argv[2])) : 2000);
 }

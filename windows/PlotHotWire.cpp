@@ -8,6 +8,7 @@
 #include "core/TextUtils.h"
 #include "documents/ModelDocument.h"
 #include "plots/AxisScaling.h"
+#include "plots/PlotAnimation.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
@@ -107,15 +108,7 @@ void PropagateAxisScale(PlotWInfoRec& wi, int slot) {
 }
 
 Integer PointLabelCoord(const PlotWorkingCopy& w, const PlotInfoRec& c, int axis, Extended v) {
-  const int a = axis - 1;
-  Extended lo = c.MinV[a], hi = c.MaxV[a];
-  if (c.LogLinear[a] == 1) {
-    v = PlotLog10(v);
-    lo = PlotLog10(lo);
-    hi = PlotLog10(hi);
-  }
-  const Integer start = axis == 1 ? w.H0 : w.V0, end = axis == 1 ? w.HMax : w.VMax;
-  return ClampedPixel(start + (v - lo) / (hi - lo) * (end - start));
+  return CurveValuePixel(w, c, axis, v);
 }
 
 Boolean PlacePointLabel(const PlotWorkingCopy& w, PlotTextRec& t) {

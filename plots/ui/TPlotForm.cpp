@@ -121,6 +121,7 @@ class TPlotView : public QWidget {
     // A picture shows the plot where it is; only the window moves it.
     if (!context.CopyingPicture) pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
     pass.ToolBarShown = toolBar;
+    pass.Animating = PlotFormAnimating();
     DisplayPlot(pass, w.PlotWInfo, w.Lists, {client.left(), client.top(), client.right() + 1, client.bottom() + 1});
     return pass.ForceRedraw;
   }
@@ -160,6 +161,7 @@ class TPlotView : public QWidget {
     form_->PaintSelection(p);
     form_->PaintAdding(p);
     form_->mouse_->Paint(p);
+    form_->PaintCrossHairs(p, redraw);
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -289,6 +291,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
   setWindowTitle(Q(GetMessageText(559) + "0"));
   resize(ActiveFormatInfo.PlotWidth + ActiveFormatInfo.PlotLeft + 70,
          ActiveFormatInfo.PlotHeight + ActiveFormatInfo.PlotTop + 60);
+  SetupCrossHairsUi();
 }
 
 TPlotForm::~TPlotForm() {
@@ -321,6 +324,7 @@ PlotWindowCapture TPlotForm::Capture() const {
   c.ToolBarTop = static_cast<SmallInt>(toolBar_->y());
   c.WindowHeight = static_cast<SmallInt>(std::clamp(height(), 0, 32767));
   c.WindowWidth = static_cast<SmallInt>(std::clamp(width(), 0, 32767));
+  CaptureAnimatePanel(c);
   return c;
 }
 
@@ -346,6 +350,7 @@ void TPlotForm::TabChanged(int index) {
 
 void TPlotForm::PlotTabControlChange() {
   EndAdding();
+  EndAnimation();
   if (tabs_->count() == 0) return;
   if (tabs_->currentIndex() < 0) {
     changing_ = true;
@@ -369,6 +374,7 @@ void TPlotForm::PlotTabControlChange() {
   PlaceToolBar();
   const PlotInfoRec* first = w.FirstPlotInfo;
   if (!first || first->PlotType != Plot3D) CheckHotWire();
+  SyncAnimatePanel();
   SInvalidate();
 }
 
@@ -402,6 +408,7 @@ void TPlotForm::SetCaption(const std::string& caption) {
 void TPlotForm::DisposePlot(Integer n) {
   if (n < 1 || n > tabs_->count()) return;
   EndAdding();
+  EndAnimation();
   const bool current = n - 1 == shownIndex_;
   if (current) ClearPlotWorkingCopy();
   DeletePlot(n);
@@ -422,6 +429,7 @@ void TPlotForm::DisposePlot(Integer n) {
 
 void TPlotForm::DisposeAll() {
   EndAdding();
+  EndAnimation();
   ClearPlotWorkingCopy();
   shownIndex_ = -1;
   changing_ = true;
@@ -481,6 +489,7 @@ void TPlotForm::resizeEvent(QResizeEvent* event) {
   scroll_->setGeometry(rect());
   tabs_->setGeometry(0, 0, width(), static_cast<int>(PlotTabControlHeight));
   tabs_->raise();
+  PlaceStatusBar();
 }
 
 QImage TPlotForm::Picture(Extended scale) {
@@ -558,6 +567,7 @@ void TPlotForm::EndAdding() {
 }
 
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
+  if (CrossHairsEvent(watched, event)) return true;
   if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
   if (watched == view_ && mouse_->Event(event)) return true;
   return TGForm::eventFilter(watched, event);

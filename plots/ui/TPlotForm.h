@@ -4,6 +4,7 @@
 // stores the outgoing plot before the incoming one is loaded.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,23 @@ class TPlotForm : public TGForm {
   TPlotMouse* mouse_ = nullptr;
 
  public:
+  // ---- cross hairs, read-out, keyboard cross hairs, animation ----
+  // The "Crosshairs" button went down or up.
+  void CrossHairsButtonClick();
+  // Cross hairs follow the pointer (button down or Ctrl and Shift held).
+  Boolean CrossHairsShown() const;
+  // Plays the plot's frames on the screen, or (toFile) writes every frame to
+  // a numbered picture file named after fileName with extension ext (lower
+  // case, with its dot). False when a frame file could not be written.
+  Boolean Animate(Boolean toFile, const std::string& ext = "", const std::string& fileName = "");
+  Boolean Animating() const;
+  // Stop: the animation ends at once, the items shown again.
+  void EndAnimation();
+  // The animation panel shown exactly when the plot has an animation.
+  void SyncAnimatePanel();
+  // After a run of a table or a step of an integration: the linked curves
+  // follow their tables and point run of each is marked.
+  void UpdateAnimate(Integer run);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -153,6 +171,21 @@ class TPlotForm : public TGForm {
   void PaintAdding(QPainter& painter);
 
   friend class TPlotView;
+  friend struct PlotCrossState;
+  struct CrossStateDeleter {
+    void operator()(struct PlotCrossState* s) const;
+  };
+  std::unique_ptr<PlotCrossState, CrossStateDeleter> cross_;
+  void SetupCrossHairsUi();
+  Boolean CrossHairsEvent(QObject* watched, QEvent* event);
+  void PaintCrossHairs(QPainter& painter, Boolean redrawn);
+  void PlaceStatusBar();
+  void ShowStatusBar(Boolean show);
+  void StartKeyboardCrossHairs();
+  void EndKeyboardCrossHairs();
+  void TrackCrossHairs(QPoint at);
+  void NextAnimationFrame();
+  void CaptureAnimatePanel(PlotWindowCapture& c) const;
   // Frames of the selected texts, and while a press lasts the outlines of
   // the pressed items, over the cached picture of the plot.
   void PaintSelection(QPainter& painter);
@@ -169,6 +202,10 @@ class TPlotForm : public TGForm {
   Boolean changing_ = false;
   PlotAddObjectGesture adding_;
 };
+
+// An animation of the plot window is showing its frames (the display pass
+// keeps hidden items hidden).
+Boolean PlotFormAnimating();
 
 // The one Plot window (nullptr before the main window made it).
 TPlotForm* PlotForm();
