@@ -135,7 +135,7 @@ void TZOV_D::Print1Click() {
     const QString path =
         ModalDialogs().SaveFileName(this, "Print", QString(), "plot.pdf", "PDF files (*.pdf)", "pdf");
     if (path.isEmpty()) return;
-    if (!PrintCurrentPlotToPdf(path.toUtf8().toStdString())) ShowIOError(IoWriteError, Cp1252FromQString(path));
+    PrintCurrentPlotToPdf(path.toUtf8().toStdString());
     return;
   }
   const QString path =

@@ -1,9 +1,11 @@
 #include "plots/ui/PlotPrintQt.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
+#include "core/Messages.h"
 #include "core/Settings.h"
 #include "documents/ModelDocument.h"
 #include "plots/PlotPrinting.h"
@@ -12,6 +14,7 @@
 #include "reports/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 
@@ -78,5 +81,15 @@ void PrintCurrentPlot(TQtPrintTarget& target) {
 
 Boolean PrintCurrentPlotToPdf(const std::string& nativePath) {
   const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
-  return PrintJobToPdf(nativePath, title, [](TQtPrintTarget& target) { PrintCurrentPlot(target); });
+  if (PrintJobToPdf(nativePath, title, [](TQtPrintTarget& target) { PrintCurrentPlot(target); })) return true;
+  const QFileInfo file(QString::fromUtf8(nativePath.c_str()));
+  const QFileInfo folder(file.absolutePath());
+  const char* why = !folder.isDir()             ? "the folder does not exist"
+                    : !folder.isWritable()      ? "access to the folder is denied"
+                    : file.exists() && file.isDir() ? "a folder has that name"
+                                                    : "it could not be opened for writing";
+  ShowAlert("The plot was not printed: the file " + Cp1252FromQString(file.filePath()) + " could not be written (" +
+                why + ").",
+            0, true);
+  return false;
 }
