@@ -91,6 +91,8 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
   auto* group = new QGroupBox("Description (Optional)");
   auto* g = new QVBoxLayout(group);
   descriptionEdit_ = new QPlainTextEdit;
+  descriptionEdit_->setObjectName("DescriptionEdit");
+  descriptionEdit_->setFixedHeight(descriptionEdit_->fontMetrics().lineSpacing() * 4 + 12);
   g->addWidget(descriptionEdit_);
   doPrintCB_ = new QCheckBox("Print Description when printing table");
   g->addWidget(doPrintCB_);
@@ -99,6 +101,7 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
   auto* animation = new ClickGroupBox("[ ] Time Sequence Display");
   animation->setObjectName("Animation");
   animation_ = animation;
+  animation_->setToolTip("Click to switch the time sequence display on or off");
   auto* a = new QHBoxLayout(animation_);
   a->addWidget(new QLabel("slow"));
   animationInterval_ = new QSlider(Qt::Horizontal);
