@@ -1,6 +1,8 @@
 #include "plots/ui/PlotPrintQt.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -21,9 +23,9 @@ namespace {
 // The screen size the items that widen the printed box must lie within.
 void ScreenSize(Integer& width, Integer& height) {
   width = 1600, height = 1200;
-  if (TPlotForm* form = PlotForm()) {
-    width = std::max(width, form->width());
-    height = std::max(height, form->height());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    width = std::max(screen->size().width(), 1);
+    height = std::max(screen->size().height(), 1);
   }
 }
 

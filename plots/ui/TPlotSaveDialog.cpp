@@ -15,6 +15,7 @@
 
 Integer LastPlotSaveFilter = 4;
 Integer LastPlotSaveResolution = 0;
+std::function<void(const std::string& fileName, const PlotExportOptions& options)> SavePlotMovie;
 
 const char* const TPlotSaveDialog::Filter =
     "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif|Picture (enhanced metafile) (*.emf)|*.emf|"

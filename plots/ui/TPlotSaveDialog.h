@@ -3,6 +3,7 @@
 // resolution. The choices of one Save are offered again by the next.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -18,6 +19,13 @@ class QLabel;
 // last plot save dialog of this run.
 extern Integer LastPlotSaveFilter;
 extern Integer LastPlotSaveResolution;
+
+struct PlotExportOptions;
+// Writes every frame of the current plot's time sequence as a picture file
+// named after fileName (MovieFrameName); the picture kind follows the
+// extension. Registered by the animation; without it a time sequence is
+// not saved.
+extern std::function<void(const std::string& fileName, const PlotExportOptions& options)> SavePlotMovie;
 
 class TPlotSaveDialog : public TDlgForm {
   Q_OBJECT

@@ -267,7 +267,8 @@ void TTabInfoDlg::SavePlot() {
   options.CopyPlotInColor = save.doColor;
   options.PlotCopyRes = static_cast<SmallInt>(save.Resolution);
   if (PlotWork.PlotWInfo.Animate != 0) {
-    ReportNotAvailableYet("Saving the frames of a time sequence");
+    if (SavePlotMovie) SavePlotMovie(FileName, options);
+    else ReportNotAvailableYet("Saving the frames of a time sequence");
   } else {
     const PlotSaveKind kind = PlotSaveKindOf(FileName);
     CopyPlotPicture(kind.doBMPorJPG, FileName, kind.Quality, options);

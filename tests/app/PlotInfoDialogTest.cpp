@@ -120,6 +120,41 @@ TEST_F(PlotInfoDialog, SaveProposesACleanNameAsksOnceAndTheExtensionDecidesTheFo
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
+TEST_F(PlotInfoDialog, ThePlotsOwnTimeSequenceDecidesBetweenOnePictureAndItsFrames) {
+  std::vector<std::string> movies;
+  SavePlotMovie = [&](const std::string& name, const PlotExportOptions&) { movies.push_back(name); };
+  // Switched on in the dialog only: the title speaks of frames, but the
+  // plot's own setting is off, so one picture is written.
+  const std::string one = temp.Path("one.bmp");
+  dialogs.Expect("TabInfoDlg", [](QDialog& d) {
+    d.findChild<QSlider*>("AnimationInterval")->setValue(50);
+    Button(d, "SaveBtn")->click();
+    return d.result();
+  });
+  dialogs.FileNames.push_back(QString::fromStdString(one));
+  dialogs.Expect("PlotSaveDialog", [](QDialog&) { return int(QDialog::Accepted); });
+  form_->ShowTabInfo(0);
+  ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.FileDialogs[0].Title.toStdString(), "Save Each Frame in a Separate File for a Movie");
+  EXPECT_EQ(Head(one, 2), "BM");
+  EXPECT_TRUE(movies.empty());
+
+  // The plot's own time sequence on: the frames, no picture under the name.
+  PlotWork.PlotWInfo.Animate = 1;
+  const std::string frames = temp.Path("frames.jpg");
+  dialogs.Expect("TabInfoDlg", [](QDialog& d) {
+    Button(d, "SaveBtn")->click();
+    return d.result();
+  });
+  dialogs.FileNames.push_back(QString::fromStdString(frames));
+  dialogs.Expect("PlotSaveDialog", [](QDialog&) { return int(QDialog::Accepted); });
+  form_->ShowTabInfo(0);
+  EXPECT_EQ(movies, std::vector<std::string>{frames});
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(frames)));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SavePlotMovie = nullptr;
+}
+
 TEST_F(PlotInfoDialog, TimeSequenceSwitchSpeedAndLoopReachThePlotOnOkOnly) {
   PlotWork.PlotWInfo.AnimateInterval = 150;
   dialogs.Expect("TabInfoDlg", [](QDialog& d) {
