@@ -19,6 +19,8 @@
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
 #include "platform/FileIO.h"
+#include "plots/ui/PlotPrintQt.h"
+#include "plots/ui/TPlotForm.h"
 #include "reports/ui/PrintEngine.h"
 #include "shell/ShowWindowRules.h"
 #include "tables/ui/TTableForm.h"
@@ -126,6 +128,14 @@ void TZOV_D::Print1Click() {
         ModalDialogs().SaveFileName(this, "Print", QString(), "table.pdf", "PDF files (*.pdf)", "pdf");
     if (path.isEmpty()) return;
     if (!table->PrintToPdf(path.toUtf8().toStdString(), false)) ShowIOError(IoWriteError, Cp1252FromQString(path));
+    return;
+  }
+  // The active Plot window prints its current plot.
+  if (qobject_cast<TPlotForm*>(ActiveChildWindow)) {
+    const QString path =
+        ModalDialogs().SaveFileName(this, "Print", QString(), "plot.pdf", "PDF files (*.pdf)", "pdf");
+    if (path.isEmpty()) return;
+    PrintCurrentPlotToPdf(path.toUtf8().toStdString());
     return;
   }
   const QString path =

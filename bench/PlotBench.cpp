@@ -296,6 +296,10 @@ void AnimationFrame250(int rounds) {
 
 }  // namespace
 
+namespace {
+void PrintTimes(int rounds);
+}  // namespace
+
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -324,6 +328,7 @@ int main(int argc, char** argv) {
   Report("10,000 points with symbols", plot, rounds);
   LoadPlotWorkingCopy(1);
   ExportTimes(rounds);
+  PrintTimes(rounds);
   c->SymbolNo = 0;
   c->DoSpline = 1;
   Report("10,000 points as a spline", plot, rounds);
@@ -333,3 +338,29 @@ int main(int argc, char** argv) {
   AnimationFrame250(rounds);
   return TableLinkedCurves(argc > 2 ? std::max(3, std::atoi(argv[2])) : 2000);
 }
+
+// The current plot printed to a PDF file, a whole job each round.
+#include <QDir>
+#include <QFile>
+
+#include "plots/ui/PlotPrintQt.h"
+
+namespace {
+
+void PrintTimes(int rounds) {
+  const std::string pdf = (QDir::tempPath() + "/zov-bench-plot-" + QString::number(QCoreApplication::applicationPid()) +
+                           ".pdf").toStdString();
+  std::vector<double> t;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    PrintCurrentPlotToPdf(pdf);
+    t.push_back(Ms(start));
+  }
+  const qint64 bytes = QFile(QString::fromStdString(pdf)).size();
+  QFile::remove(QString::fromStdString(pdf));
+  std::sort(t.begin(), t.end());
+  std::printf("%-28s min %8.2f ms  median %8.2f ms  %lld bytes\n", "printed to PDF", t.front(), t[t.size() / 2],
+              static_cast<long long>(bytes));
+}
+
+}  // namespace

@@ -754,6 +754,8 @@ void TPlotForm::ShowTabInfo(int index) {
   dlg.isPlotWindow = true;
   dlg.TN = 0;
   dlg.FileName = Cp1252FromQString(tabs_->tabText(index));
+  dlg.Animate = w.Animate;
+  dlg.AInterval = w.AnimateInterval;
   dlg.Fill("Information for Plot " + std::to_string(index + 1), rec->UserCaption.str(), w.Description.str(),
            index + 1, tabs_->count(), w.PrintDescription, static_cast<Integer>(w.TabColor));
   if (RunningDistributable || (w.FirstPlotInfo && w.FirstPlotInfo->PlotType == Plot3D)) dlg.HelpContext = 6;
@@ -769,6 +771,8 @@ void TPlotForm::ShowTabInfo(int index) {
     PlotWork.UserCaption = title;
     w.Description = dlg.Description();
     w.PrintDescription = dlg.PrintDescription();
+    w.Animate = dlg.Animate;
+    w.AnimateInterval = static_cast<SmallInt>(dlg.AInterval);
     SetCaption(title);
     changing_ = true;
     tabs_->setTabText(at, Q(title));
@@ -795,9 +799,8 @@ void TPlotForm::ShowTabInfo(int index) {
     DocumentUnchanged = false;
     // The plot that followed the deleted one by two places, else the last.
     if (tabs_->count() > 0) SelectTab(std::min<int>(static_cast<int>(n), tabs_->count() - 1));
-  } else if (result == TTabInfoDlg::SaveResult) {
-    ReportNotAvailableYet("Saving a plot");
   }
+  SInvalidate();
 }
 
 QMenu* TPlotForm::PopupMenu() {

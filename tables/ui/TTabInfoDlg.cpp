@@ -8,8 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -17,7 +20,17 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/SystemFiles.h"
 #include "core/UiHost.h"
+#include "plots/PlotHitTests.h"
+#include "plots/PlotSaveNames.h"
+#include "plots/PlotTemplates.h"
+#include "plots/PlotWindowState.h"
+#include "plots/ui/PlotExportQt.h"
+#include "plots/ui/TPlotForm.h"
+#include "plots/ui/TPlotSaveDialog.h"
+#include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
@@ -31,6 +44,27 @@ QColor ColourOf(Integer bgr, const QPalette& palette) {
   if (bgr == ButtonFace) return palette.color(QPalette::Button);
   const auto c = static_cast<unsigned>(bgr);
   return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// A group box whose click acts, as the time-sequence switch does.
+class ClickGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+  std::function<void()> Clicked;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && Clicked) Clicked();
+    QGroupBox::mouseReleaseEvent(event);
+  }
+};
+
+// The plot window shows the working copy afresh, every text measured.
+void RepaintPlotNow() {
+  if (TPlotForm* form = PlotForm()) {
+    form->Picture();
+    form->SInvalidate();
+  }
 }
 
 }  // namespace
@@ -57,21 +91,79 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
   auto* group = new QGroupBox("Description (Optional)");
   auto* g = new QVBoxLayout(group);
   descriptionEdit_ = new QPlainTextEdit;
+  descriptionEdit_->setObjectName("DescriptionEdit");
+  descriptionEdit_->setFixedHeight(descriptionEdit_->fontMetrics().lineSpacing() * 4 + 12);
   g->addWidget(descriptionEdit_);
   doPrintCB_ = new QCheckBox("Print Description when printing table");
   g->addWidget(doPrintCB_);
   top->addWidget(group);
+
+  auto* animation = new ClickGroupBox("[ ] Time Sequence Display");
+  animation->setObjectName("Animation");
+  animation_ = animation;
+  animation_->setToolTip("Click to switch the time sequence display on or off");
+  auto* a = new QHBoxLayout(animation_);
+  a->addWidget(new QLabel("slow"));
+  animationInterval_ = new QSlider(Qt::Horizontal);
+  animationInterval_->setObjectName("AnimationInterval");
+  animationInterval_->setRange(1, 100);
+  animationInterval_->setValue(20);
+  animationInterval_->setTickPosition(QSlider::NoTicks);
+  a->addWidget(animationInterval_, 1);
+  a->addWidget(new QLabel("fast"));
+  loopCB_ = new QCheckBox("Loop");
+  loopCB_->setObjectName("LoopCB");
+  a->addWidget(loopCB_);
+  top->addWidget(animation_);
+  templateBox_ = new QGroupBox("Plot Templates");
+  templateBox_->setObjectName("PlotTemplateBox");
+  auto* t = new QHBoxLayout(templateBox_);
+  auto* saveTemplate = new QPushButton("Save Template");
+  saveTemplate->setObjectName("SaveTemplateBtn");
+  auto* loadTemplate = new QPushButton("Apply Template");
+  loadTemplate->setObjectName("LoadTemplateBtn");
+  t->addWidget(saveTemplate);
+  t->addWidget(loadTemplate);
+  top->addWidget(templateBox_);
+  animation_->hide();
+  templateBox_->hide();
+  animation->Clicked = [this] {
+    Animate = Animate != 0 ? 0 : 1;
+    if (Animate != 0 && loopCB_->isChecked()) Animate = 2;
+    ShowAnimateCaptions(true);
+  };
+  connect(animationInterval_, &QSlider::valueChanged, this, [this](int position) {
+    Animate = loopCB_->isChecked() ? 2 : 1;
+    ShowAnimateCaptions(false);
+    AInterval = position;
+  });
+  connect(saveTemplate, &QPushButton::clicked, this, [this] { SaveTemplateClick(); });
+  connect(loadTemplate, &QPushButton::clicked, this, [this] { LoadTemplateBtnClick(); });
+
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("OK");
   auto* duplicate = new QPushButton("Duplicate");
   auto* save = new QPushButton("&Save");
   auto* del = new QPushButton("Delete");
   auto* cancel = new QPushButton("Cancel");
+  ok->setObjectName("OKBtn");
+  duplicate->setObjectName("DuplicateBtn");
+  save->setObjectName("SaveBtn");
+  del->setObjectName("Delete");
+  cancel->setObjectName("CancelBtn");
+  saveBtn_ = save;
   for (QPushButton* b : {ok, duplicate, save, del, cancel}) buttons->addWidget(b);
   top->addLayout(buttons);
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
+  connect(ok, &QPushButton::clicked, this, [this] {
+    // The loop box alone decides between once and looping.
+    if (isPlotWindow && Animate != 0) Animate = loopCB_->isChecked() ? 2 : 1;
+    done(QDialog::Accepted);
+  });
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    if (templates_ && templates_->HasBackup()) templates_->Cancel();
+    done(2);
+  });
   connect(duplicate, &QPushButton::clicked, this, [this] { done(DuplicateResult); });
   connect(colourBox_, &QPushButton::clicked, this, [this] {
     QColor c = ColourOf(tabColor_, palette());
@@ -88,7 +180,12 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
     done(DeleteResult);
   });
   connect(save, &QPushButton::clicked, this, [this] {
-    if (isPlotWindow || !SaveTable) {
+    if (isPlotWindow) {
+      SavePlot();
+      done(SaveResult);
+      return;
+    }
+    if (!SaveTable) {
       done(SaveResult);
       return;
     }
@@ -128,6 +225,77 @@ void TTabInfoDlg::Fill(const std::string& caption, const std::string& title, con
   doPrintCB_->setText(isPlotWindow ? "Print Description when printing plot" : "Print Description when printing table");
   tabColor_ = tabColor;
   ShowColour();
+  const PlotInfoRec* first = PlotWork.PlotWInfo.FirstPlotInfo;
+  const Boolean boxes = isPlotWindow && !RunningDistributable && !(first && first->PlotType == Plot3D);
+  animation_->setVisible(boxes);
+  templateBox_->setVisible(boxes);
+  if (!boxes) {
+    if (isPlotWindow) Animate = 0;
+    HelpContext = 6;
+    return;
+  }
+  if (Animate > 2) Animate = 0;
+  loopCB_->setChecked(Animate == 2);
+  // The bar's own range bounds the speed; setting it switches nothing on.
+  {
+    const QSignalBlocker quiet(animationInterval_);
+    animationInterval_->setValue(std::clamp<Integer>(AInterval, 1, 100));
+  }
+  AInterval = animationInterval_->value();
+  ShowAnimateCaptions(true);
+  templates_ = std::make_unique<PlotTemplateSession>(PlotTemplateHost{{}, {}, RepaintPlotNow});
+}
+
+TTabInfoDlg::~TTabInfoDlg() = default;
+
+Boolean TTabInfoDlg::PlotBoxesShown() const { return !animation_->isHidden(); }
+
+void TTabInfoDlg::ShowAnimateCaptions(Boolean saveButtonToo) {
+  animation_->setTitle(Animate != 0 ? "[X] Time Sequence Display" : "[ ] Time Sequence Display");
+  if (saveButtonToo) saveBtn_->setText(Animate != 0 ? "Movie" : "&Save");
+}
+
+void TTabInfoDlg::SavePlot() {
+  TPlotSaveDialog save(this, Animate != 0 ? "Save Each Frame in a Separate File for a Movie" : "Save Plot as");
+  if (!save.Run(ProposedPlotSaveName(FileName))) return;
+  UnselectAll();
+  FileName = save.FileName;
+  const std::size_t slash = FileName.find_last_of("/\\");
+  if (slash != std::string::npos) AddLibraryFolder(FileName.substr(0, slash));
+  // The preferences keep their own colour and resolution.
+  PlotExportOptions options = CurrentPlotExportOptions();
+  options.CopyPlotInColor = save.doColor;
+  options.PlotCopyRes = static_cast<SmallInt>(save.Resolution);
+  if (PlotWork.PlotWInfo.Animate != 0) {
+    if (SavePlotMovie) SavePlotMovie(FileName, options);
+    else ReportNotAvailableYet("Saving the frames of a time sequence");
+  } else {
+    const PlotSaveKind kind = PlotSaveKindOf(FileName);
+    CopyPlotPicture(kind.doBMPorJPG, FileName, kind.Quality, options);
+  }
+  RepaintPlotNow();
+}
+
+void TTabInfoDlg::SaveTemplateClick() {
+  const QString chosen = ModalDialogs().SaveFileName(this, "Save ZOV Plot Template ", QString(), QString(),
+                                                     "ZOV Plot Template (*.ZPT)|*.ZPT", "ZPT");
+  if (chosen.isEmpty()) return;
+  const std::string path = Cp1252FromQString(chosen);
+  if (const std::int32_t code = SavePlotTemplate(path)) {
+    ShowIOError(code, path);
+    return;
+  }
+  RepaintPlotNow();
+  if (isPlotWindow && Animate != 0) Animate = loopCB_->isChecked() ? 2 : 1;
+  done(QDialog::Accepted);
+}
+
+void TTabInfoDlg::LoadTemplateBtnClick() {
+  const QString chosen = ModalDialogs().OpenFileName(this, "Apply Plot Template", QString(),
+                                                     "ZOV Plot Template File(.ZPT)|*.ZPT", "ZPT");
+  if (chosen.isEmpty() || !templates_) return;
+  std::string message;
+  if (!templates_->Apply(Cp1252FromQString(chosen), message) && !message.empty()) ShowAlert(message, 4, true);
 }
 
 void TTabInfoDlg::ShowColour() {

@@ -1,0 +1,47 @@
+#include "plots/PlotSaveNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+std::string PlotFileExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {};
+  const std::string ext = name.substr(dot + 1);
+  if (ext.empty() || ext.size() > 4) return {};
+  for (char c : ext)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+  std::string lower = "." + ext;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  return lower;
+}
+
+std::string ProposedPlotSaveName(const std::string& tabText) {
+  std::string name;
+  for (char c : tabText) {
+    if (c == '/' || c == '"') continue;
+    name += c == ':' ? ' ' : c;
+  }
+  if (name.size() > 255) name.resize(255);
+  const std::string ext = PlotFileExtension(name);
+  static const char* const pictures[] = {".bmp", ".jpg", ".jpeg", ".tif", ".tiff", ".emf", ".wmf", ".svg"};
+  if (std::find(std::begin(pictures), std::end(pictures), ext) != std::end(pictures))
+    name.resize(name.size() - ext.size());
+  return name;
+}
+
+PlotSaveKind PlotSaveKindOf(const std::string& fileName) {
+  const std::string e = PlotFileExtension(fileName);
+  if (e == ".jpg") return {2, 90};
+  if (e == ".bmp") return {1, 0};
+  if (e == ".tif") return {4, 0};
+  return {3, 0};
+}
+
+std::string MovieFrameName(const std::string& fileName, Integer frame) {
+  const std::string ext = PlotFileExtension(fileName);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "_%05d", static_cast<int>(std::clamp<Integer>(frame, 0, 99999)));
+  return fileName.substr(0, fileName.size() - ext.size()) + digits + fileName.substr(fileName.size() - ext.size());
+}

@@ -1,0 +1,29 @@
+// Names of saved plot pictures: the name a Save proposes from the plot's
+// tab, the picture kind a chosen name's extension asks for, and the file
+// of each frame of a time sequence.
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+
+// The extension of a file name (from its last dot, dot included), lower
+// case; empty when the name has none. Only a real extension counts: one to
+// four letters or digits after the last dot of the last path element.
+std::string PlotFileExtension(const std::string& name);
+
+// The tab text made a file name: every ":" a blank, no "/" or double quote,
+// 255 characters at most, and without a picture extension it ended in.
+std::string ProposedPlotSaveName(const std::string& tabText);
+
+// The picture export's kind for a chosen file name: 1 bitmap, 2 JPEG
+// (quality 90), 4 TIFF, and 3 (a vector picture) for any other extension.
+struct PlotSaveKind {
+  Integer doBMPorJPG = 3;
+  Integer Quality = 0;
+};
+PlotSaveKind PlotSaveKindOf(const std::string& fileName);
+
+// The file of frame n of a time sequence saved under fileName: the name
+// without its extension, "_", five digits, the extension.
+std::string MovieFrameName(const std::string& fileName, Integer frame);

@@ -1,0 +1,97 @@
+#include "plots/ui/PlotPrintQt.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "documents/ModelDocument.h"
+#include "plots/PlotPrinting.h"
+#include "plots/drawing/PlotPass.h"
+#include "plots/ui/TPlotForm.h"
+#include "reports/PrintEngine.h"
+#include "reports/ui/PrintEngine.h"
+#include "shell/ShellState.h"
+#include "uikit/QtConversions.h"
+
+namespace {
+
+// The screen size the items that widen the printed box must lie within.
+void ScreenSize(Integer& width, Integer& height) {
+  width = 1600, height = 1200;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    width = std::max(screen->size().width(), 1);
+    height = std::max(screen->size().height(), 1);
+  }
+}
+
+}  // namespace
+
+void PrintCurrentPlot(TQtPrintTarget& target) {
+  PlotWorkingCopy& w = PlotWork;
+  const PlotInfoRec* first = w.PlotWInfo.FirstPlotInfo;
+  if (!w.Lists || !first || !target.Painter()) return;
+  if (first->PlotType == Plot3D) {
+    ReportNotAvailableYet("Printing a 3-D plot");
+    return;
+  }
+  TPlotForm* form = PlotForm();
+  PlotPrintPage page;
+  page.Dpi = PrintDPI;
+  page.Width = PageWidth;
+  page.Margin = PrintLeftMargin;
+  page.Gutter = PrintRightMargin;
+  page.LineHeight = std::max<Integer>(PrintLineHeight, 1);
+  Integer screenWidth = 0, screenHeight = 0;
+  ScreenSize(screenWidth, screenHeight);
+  const PlotPrintLayout layout =
+      ComputePlotPrintLayout(w, screenWidth, screenHeight, page, form ? form->XDotsInInch : 96);
+  AdvancePrintLines(layout.Lines);
+  Integer y = (CurrentLine - layout.Lines + 2) * page.LineHeight;
+
+  PrintFontSpec font;
+  font.Face = "Times New Roman";
+  font.Height = std::max<Integer>(1, static_cast<Integer>(std::lround(10.0 * PrintDPI / 72)));
+  const std::string description = w.PlotWInfo.Description.str();
+  if (w.PlotWInfo.PrintDescription && !description.empty()) {
+    const auto lines = BreakPlotDescription(
+        description, page, [&](const std::string& text) { return target.TextWidth(font, text); }, y);
+    for (const DescriptionLine& line : lines) target.DrawText(page.Margin, line.Y, line.Text, font, 0);
+  } else {
+    y += page.LineHeight;
+  }
+
+  PlotDrawContext context;
+  context.DeviceScale = layout.DeviceScale;
+  context.Printing = true;
+  context.PrintColor = ActiveFormatInfo.PrintColor;
+  {
+    const PlotMappedToPage mapped(w, layout, page, y);
+    QPainter& painter = *target.Painter();
+    painter.save();
+    painter.setClipRect(QRect(0, 0, PageWidth, PageHeight));
+    DrawPlotWorkingCopy(painter, false, QRect(), context);
+    painter.restore();
+  }
+  // The next screen paint measures the texts at the screen's scale again.
+  if (form) form->SInvalidate();
+}
+
+Boolean PrintCurrentPlotToPdf(const std::string& nativePath) {
+  const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
+  if (PrintJobToPdf(nativePath, title, [](TQtPrintTarget& target) { PrintCurrentPlot(target); })) return true;
+  const QFileInfo file(QString::fromUtf8(nativePath.c_str()));
+  const QFileInfo folder(file.absolutePath());
+  const char* why = !folder.isDir()             ? "the folder does not exist"
+                    : !folder.isWritable()      ? "access to the folder is denied"
+                    : file.exists() && file.isDir() ? "a folder has that name"
+                                                    : "it could not be opened for writing";
+  ShowAlert("The plot was not printed: the file " + Cp1252FromQString(file.filePath()) + " could not be written (" +
+                why + ").",
+            0, true);
+  return false;
+}
