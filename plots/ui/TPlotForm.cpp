@@ -158,6 +158,7 @@ class TPlotView : public QWidget {
     p.drawImage(event->rect(), cache_, event->rect());
     form_->PaintSelection(p);
     form_->PaintAdding(p);
+    form_->PaintPolyLine(p);
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -256,6 +257,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     button->setText(QString::fromUtf8(b.face));
     button->setGeometry(b.left, b.top, 23, 23);
     const std::string name = b.name;
+    if (ConnectToolButton(button, name)) continue;
     if (name == "lineButton" || name == "BoxButton" || name == "CircleButton") {
       // Down while its gesture runs.
       button->setCheckable(true);
@@ -478,6 +480,7 @@ void TPlotForm::resizeEvent(QResizeEvent* event) {
   scroll_->setGeometry(rect());
   tabs_->setGeometry(0, 0, width(), static_cast<int>(PlotTabControlHeight));
   tabs_->raise();
+  CtrlResize();
 }
 
 QImage TPlotForm::Picture(Extended scale) {
@@ -545,6 +548,7 @@ void TPlotForm::StartAdding(PlotObjecttype type) {
 }
 
 void TPlotForm::EndAdding() {
+  CancelPolyLine();
   const bool wasDragging = adding_.Dragging();
   if (adding_.Active()) {
     if (QToolButton* b = ObjectButton(adding_.Type())) b->setChecked(false);
@@ -556,6 +560,7 @@ void TPlotForm::EndAdding() {
 
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
+  if (ToolEvent(watched, event)) return true;
   return TGForm::eventFilter(watched, event);
 }
 
@@ -803,15 +808,14 @@ QMenu* TPlotForm::PopupMenu() {
   };
   later("Properties");
   popup_->addSeparator();
-  later("Cut");
-  later("Copy");
+  connect(popup_->addAction("Cut"), &QAction::triggered, this, [this] { CuttoClip(); });
+  connect(popup_->addAction("Copy"), &QAction::triggered, this, [this] { CopyToClip(); });
   popup_->addSeparator();
   move("Move Forward", PlotItemMove::Forward);
   move("Move to Front", PlotItemMove::ToFront);
   move("Move Backward", PlotItemMove::Backward);
   move("Move to Back", PlotItemMove::ToBack);
   popup_->addSeparator();
-  later("Add Point");
-  later("Delete Point");
+  AddPointItems();
   return popup_;
 }

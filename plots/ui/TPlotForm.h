@@ -11,6 +11,7 @@
 
 #include "core/Types.h"
 #include "plots/PlotAddObjects.h"
+#include "plots/PlotPolylines.h"
 #include "plots/PlotWindowState.h"
 #include "uikit/TGForm.h"
 
@@ -105,6 +106,51 @@ class TPlotForm : public TGForm {
   void RepaintOverlay();
   // Where the last press was (plot coordinates).
   QPoint LastClickPt() const { return lastClickPt_; }
+
+  // ---- tool bar: alignment, polylines, the item clipboard, wheel and resize
+  // (TPlotFormTools.cpp, TPlotFormPolyline.cpp, TPlotFormClipboard.cpp) ----
+  // "Align": the dialog, then DoAlign with its codes; nothing without a selection.
+  void AlignButtonClick();
+  void DoAlign(Integer allignH, Integer allignV);
+  // Both polyline buttons: with a polyline selected its properties, otherwise
+  // a new one is drawn (a polygon unless isPolyLine).
+  void PolylineButtonClick(Boolean isPolyLine);
+  void AddPolyLine(Boolean isPolyLine);
+  Boolean AddingPolyLine() const { return poly_.Active(); }
+  const PolyLineGesture& PolyLineDrawing() const { return poly_; }
+  // The popup's "Add Point" and "Delete Point" on the grabbed vertex.
+  void AddPoint1Click();
+  void Deletepoint1Click();
+  // Copies the selected items to the clipboard, or with nothing selected
+  // the plot as a picture. With the tool bar hidden a selection copies
+  // nothing.
+  void CopyToClip();
+  void CuttoClip();
+  // The texts and objects on the clipboard, into the plot shown.
+  void PasteItems();
+  // The selected items go, without the clipboard.
+  void ClearSelectedItems();
+  void SelectAllText();
+  // Which plot-item blocks the clipboard offers.
+  static Boolean ClipboardOffersTexts();
+  static Boolean ClipboardOffersItems();
+
+ private:
+  Boolean ConnectToolButton(QToolButton* button, const std::string& name);
+  Boolean ToolEvent(QObject* watched, QEvent* event);
+  Boolean PolyLineEvent(QEvent* event);
+  void FinishPolyLine();
+  void CancelPolyLine();
+  void ReleasePolyButtons();
+  void PaintPolyLine(QPainter& painter);
+  void AddPointItems();
+  PlotObjectRec* GrabbedPolyLine() const;
+  void CtrlResize();
+  PolyLineGesture poly_;
+  Boolean polyDoubleClick_ = false;
+  Boolean heldMouseTracking_ = false;
+
+ public:
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
