@@ -230,7 +230,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     toolBar_->hide();
     PlotWork.PlotWInfo.ShowToolBar = false;
     MPRFreshen(CurrentPlotNo);
-    SInvalidate();
+    UnselectAll();
   });
   struct ToolButton {
     const char* name;
@@ -480,7 +480,7 @@ void TPlotForm::resizeEvent(QResizeEvent* event) {
   scroll_->setGeometry(rect());
   tabs_->setGeometry(0, 0, width(), static_cast<int>(PlotTabControlHeight));
   tabs_->raise();
-  CtrlResize();
+  ToolResize();
 }
 
 QImage TPlotForm::Picture(Extended scale) {

@@ -131,6 +131,12 @@ class TPlotForm : public TGForm {
   // The selected items go, without the clipboard.
   void ClearSelectedItems();
   void SelectAllText();
+  // A diagram opened this plot: a button in the corner returns to it.
+  void SetCallingDiagram(TGForm* diagram);
+  void ReturntoDiagramBtnClick();
+  TGForm* CallingDiagramForm = nullptr;
+  // The tool bar is being dragged.
+  Boolean MoveToolBar = false;
   // Which plot-item blocks the clipboard offers.
   static Boolean ClipboardOffersTexts();
   static Boolean ClipboardOffersItems();
@@ -145,7 +151,10 @@ class TPlotForm : public TGForm {
   void PaintPolyLine(QPainter& painter);
   void AddPointItems();
   PlotObjectRec* GrabbedPolyLine() const;
-  void CtrlResize();
+  void ToolResize();
+  Boolean ToolBarDragEvent(QEvent* event);
+  QPoint toolBarGrip_;
+  QWidget* returnButton_ = nullptr;
   PolyLineGesture poly_;
   Boolean polyDoubleClick_ = false;
   Boolean heldMouseTracking_ = false;

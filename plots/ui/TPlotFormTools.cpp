@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -19,6 +20,8 @@
 #include "uikit/ModalDialogs.h"
 
 Boolean TPlotForm::ConnectToolButton(QToolButton* button, const std::string& name) {
+  // The free area of the tool bar drags it.
+  toolBar_->installEventFilter(this);
   // Any tool button pressed while a polyline is drawn ends that drawing.
   connect(button, &QToolButton::pressed, this, [this] { CancelPolyLine(); });
   if (name == "AlignButton") {
@@ -70,6 +73,7 @@ void TPlotForm::DoAlign(Integer allignH, Integer allignV) {
 }
 
 Boolean TPlotForm::ToolEvent(QObject* watched, QEvent* event) {
+  if (watched == toolBar_) return ToolBarDragEvent(event);
   if (watched != scroll_->widget()) return false;
   if (poly_.Active() && PolyLineEvent(event)) return true;
   if (event->type() == QEvent::Wheel) {
@@ -82,7 +86,58 @@ Boolean TPlotForm::ToolEvent(QObject* watched, QEvent* event) {
   return false;
 }
 
-void TPlotForm::CtrlResize() {
+Boolean TPlotForm::ToolBarDragEvent(QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    return false;
+  auto* e = static_cast<QMouseEvent*>(event);
+  const QPoint inView = toolBar_->parentWidget()->mapFromGlobal(e->globalPosition().toPoint());
+  if (type == QEvent::MouseButtonPress) {
+    if (e->button() != Qt::LeftButton) return false;
+    MoveToolBar = true;
+    toolBarGrip_ = e->position().toPoint();
+    return true;
+  }
+  if (!MoveToolBar) return false;
+  toolBar_->move(inView - toolBarGrip_);
+  PlaceToolBar();
+  if (type == QEvent::MouseButtonRelease) {
+    MoveToolBar = false;
+    PlotWork.PlotWInfo.ToolBar_Left = static_cast<SmallInt>(toolBar_->x());
+    PlotWork.PlotWInfo.ToolBar_Top = static_cast<SmallInt>(toolBar_->y());
+    if (PlotWork.Lists) MPRFreshen(CurrentPlotNo);
+  }
+  return true;
+}
+
+void TPlotForm::SetCallingDiagram(TGForm* diagram) {
+  CallingDiagramForm = diagram;
+  if (!returnButton_) {
+    auto* b = new QPushButton("Return to Diagram", this);
+    b->setObjectName("ReturntoDiagramBtn");
+    b->adjustSize();
+    connect(b, &QPushButton::clicked, this, [this] { ReturntoDiagramBtnClick(); });
+    returnButton_ = b;
+  }
+  returnButton_->setVisible(diagram != nullptr);
+  ToolResize();
+}
+
+void TPlotForm::ReturntoDiagramBtnClick() {
+  if (!CallingDiagramForm) return;
+  if (returnButton_) returnButton_->hide();
+  TGForm* diagram = CallingDiagramForm;
+  Hide();
+  diagram->Show();
+  diagram->raise();
+}
+
+void TPlotForm::ToolResize() {
+  if (returnButton_) {
+    const QSize s = returnButton_->size();
+    returnButton_->move(width() - s.width(), height() - s.height());
+    returnButton_->raise();
+  }
   if (!IsCtrlKeyDown()) return;
   // Every plot takes over the window's size and the tool bar's place.
   const PlotWindowCapture c = Capture();

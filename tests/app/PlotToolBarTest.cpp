@@ -366,4 +366,55 @@ TEST_F(PlotToolBar, OneWheelNotchScrolls120PixelsTowardTheTop) {
   EXPECT_EQ(bar->value(), 120);
 }
 
+TEST_F(PlotToolBar, CtrlResizeGivesEveryPlotTheWindowAndToolBarAndTheFreeAreaDragsTheToolBar) {
+  QWidget* bar = form_->findChild<QWidget*>("ToolBar");
+  ASSERT_NE(bar, nullptr);
+  // A press on the tool bar's free area drags it.
+  const QPoint grip(50, 135);
+  const QPoint start = bar->pos();
+  const QPoint origin = bar->mapToGlobal(QPoint(0, 0));
+  // p: where the pointer is, from the tool bar's place before the drag.
+  auto send = [&](QEvent::Type type, QPoint p) {
+    QMouseEvent e(type, QPointF(bar->mapFromGlobal(origin + p)), QPointF(origin + p), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  };
+  send(QEvent::MouseButtonPress, grip);
+  EXPECT_TRUE(form_->MoveToolBar);
+  send(QEvent::MouseMove, grip + QPoint(-20, 10));
+  send(QEvent::MouseButtonRelease, grip + QPoint(-40, 30));
+  EXPECT_FALSE(form_->MoveToolBar);
+  EXPECT_EQ(bar->pos(), start + QPoint(-40, 30));
+  EXPECT_EQ(PlotList[0]->PlotWInfo.ToolBar_Left, start.x() - 40);
+
+  // Without Ctrl a resize stores nothing in the plots; with Ctrl every plot
+  // takes the window's size and the tool bar's place.
+  form_->resize(640, 480);
+  EXPECT_NE(PlotList[1]->PlotWInfo.PlotWindowWidth, 640);
+  ui.ctrl = true;
+  form_->resize(700, 500);
+  ui.ctrl = false;
+  for (const auto& plot : PlotList) {
+    EXPECT_EQ(plot->PlotWInfo.PlotWindowWidth, 700);
+    EXPECT_EQ(plot->PlotWInfo.PlotWindowHeight, 500);
+    EXPECT_TRUE(plot->PlotWInfo.ShowToolBar);
+    EXPECT_EQ(plot->PlotWInfo.ToolBar_Left, start.x() - 40);
+    EXPECT_EQ(plot->PlotWInfo.ToolBar_Top, start.y() + 30);
+  }
+}
+
+TEST_F(PlotToolBar, TheReturnButtonGoesBackToTheCallingWindow) {
+  form_->SetCallingDiagram(equations);
+  auto* back = form_->findChild<QWidget*>("ReturntoDiagramBtn");
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->isHidden());
+  form_->resize(600, 400);
+  EXPECT_EQ(back->geometry().bottomRight(), QPoint(599, 399));
+  equations->Hide();
+  form_->ReturntoDiagramBtnClick();
+  EXPECT_TRUE(back->isHidden());
+  EXPECT_FALSE(form_->IsVisible);
+  EXPECT_TRUE(equations->IsVisible);
+}
+
 }  // namespace
