@@ -19,6 +19,7 @@
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/ui/TPlotForm.h"
+#include "reports/PrintEngine.h"
 #include "shell/ShellState.h"
 
 namespace {
@@ -64,7 +65,11 @@ void TPlotForm::PolylineButtonClick(Boolean isPolyLine) {
 
 void TPlotForm::AddPolyLine(Boolean isPolyLine) {
   EndAdding();  // also ends an earlier polyline
-  if (!PlotWork.Lists) return;
+  // Nothing is drawn on the plot while it is being printed.
+  if (!PlotWork.Lists || PrintJobActive) {
+    ReleasePolyButtons();
+    return;
+  }
   poly_.Start(isPolyLine, static_cast<SmallInt>(PlotWork.PlotWindowNo));
   polyDoubleClick_ = false;
   if (auto* b = toolBar_->findChild<QToolButton*>(isPolyLine ? "PolylineButton" : "polygonButton"))

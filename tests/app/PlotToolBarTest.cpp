@@ -23,6 +23,7 @@
 #include "plots/PlotHitTests.h"
 #include "plots/PlotItemClipboard.h"
 #include "plots/ui/TAllignDlg.h"
+#include "reports/PrintEngine.h"
 
 namespace {
 
@@ -210,6 +211,13 @@ TEST_F(PlotToolBar, PolygonsCloseOnTheirStartAndCancellingLeavesThePlotAsItWas) 
     EXPECT_FALSE(Button("PolylineButton")->isChecked());
     EXPECT_EQ(Plot().PlotObjectList.size(), before + 1);
   }
+
+  // Nothing starts while the plot is printed.
+  PrintJobActive = true;
+  Button("PolylineButton")->click();
+  PrintJobActive = false;
+  EXPECT_FALSE(form_->AddingPolyLine());
+  EXPECT_FALSE(Button("PolylineButton")->isChecked());
 }
 
 TEST_F(PlotToolBar, The501stVertexIsRefusedWithMessage810) {
