@@ -56,6 +56,7 @@ void PolyLineGesture::Start(Boolean isPolyLine, SmallInt windowNo) {
   windowNo_ = windowNo;
   vertices_.clear();
   released_ = false;
+  lastRelease_ = 0;
   phase_ = Phase::WaitingForPress;
 }
 
