@@ -113,9 +113,9 @@ Boolean TPlotForm::PolyLineEvent(QEvent* event) {
       }
       if ((key == Qt::Key_Return || key == Qt::Key_Enter) && poly_.Drawing()) {
         FinishPolyLine();
-        return true;
       }
-      return false;
+      // No other key command runs while a polyline is drawn.
+      return true;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

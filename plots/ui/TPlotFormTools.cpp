@@ -44,11 +44,15 @@ void TPlotForm::AlignButtonClick() {
     if (button) button->setChecked(false);
     return;
   }
+  const PlotAlignChoices choices = AlignChoicesFor(*PlotWork.Lists);
+  if (choices.NSelected == 0) {
+    if (button) button->setChecked(false);
+    return;
+  }
   ClearUndo();
   MakeUndo(UPlotText);
   MakeUndo(UPlotObjects);
   if (button) button->setChecked(true);
-  const PlotAlignChoices choices = AlignChoicesFor(*PlotWork.Lists);
   TAllignDlg dlg(this);
   dlg.NSelected = choices.NSelected;
   dlg.isDiagramWindow = false;
@@ -94,6 +98,7 @@ Boolean TPlotForm::ToolBarDragEvent(QEvent* event) {
   const QPoint inView = toolBar_->parentWidget()->mapFromGlobal(e->globalPosition().toPoint());
   if (type == QEvent::MouseButtonPress) {
     if (e->button() != Qt::LeftButton) return false;
+    CancelPolyLine();
     MoveToolBar = true;
     toolBarGrip_ = e->position().toPoint();
     return true;
