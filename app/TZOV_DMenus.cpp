@@ -30,6 +30,7 @@
 #include "documents/DefaultsFile.h"
 #include "frontend/CompilePass.h"
 #include "frontend/libraries/LibraryFiles.h"
+#include "plots/PlotHitTests.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/TPlotForm.h"
@@ -452,10 +453,18 @@ void TZOV_D::Edit1Click() {
       for (QAction* a : {copy, cut, clear, paste, selectAll, undo}) a->setEnabled(false);
     copyHeaders->setEnabled(copy->isEnabled());
   } else if (ActiveChildWindow == PlotForm()) {
-    // The plot shown goes to the clipboard as a picture.
-    plainCaptions();
-    for (QAction* a : {cut, clear, paste, selectAll}) a->setEnabled(false);
-    copy->setEnabled(PlotWork.Lists != nullptr && PlotWork.PlotWInfo.FirstPlotInfo != nullptr);
+    // The selected texts and objects, else the plot shown as a picture.
+    const Boolean shown = PlotWork.Lists != nullptr && PlotWork.PlotWInfo.FirstPlotInfo != nullptr;
+    const Integer texts = shown ? NTextItemsSelected() : 0, objects = shown ? NObjectItemsSelected() : 0;
+    copy->setText(texts > 0 && objects > 0 ? "&Copy" : texts > 0 ? "&Copy Text" : objects > 0 ? "&Copy Object" : "&Copy Plot");
+    cut->setText(texts > 0 && objects > 0 ? "Cut" : texts > 0 ? "Cu&t Text" : objects > 0 ? "Cut Object" : "Cut");
+    copy->setEnabled(shown);
+    cut->setEnabled(texts + objects > 0);
+    clear->setEnabled(texts + objects > 0);
+    const Boolean pasteTexts = TPlotForm::ClipboardOffersTexts(), pasteItems = TPlotForm::ClipboardOffersItems();
+    paste->setText(pasteTexts && pasteItems ? "&Paste" : pasteTexts ? "&Paste Text" : pasteItems ? "&Paste Object" : "&Paste");
+    paste->setEnabled(shown && (pasteTexts || pasteItems));
+    selectAll->setEnabled(shown);
   } else {
     // The Computational Flow and Debug windows have nothing to edit.
     plainCaptions();
@@ -608,7 +617,7 @@ void TZOV_D::Cut1Click() {
     // Cut keeps the values exactly: the copy takes the exponential format.
     table->CopyTtoClip(false, true);
     table->Clear();
-  }
+  } else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->CuttoClip();
 }
 
 void TZOV_D::Copy1Click() {
@@ -619,7 +628,7 @@ void TZOV_D::Copy1Click() {
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) ResidualForm()->CopytoClip();
   else if (TTableForm* table = ActiveTable()) table->CopyTtoClip(false, false);
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == PlotForm())
-    CopyPlotPicture(0, "", 0, CurrentPlotExportOptions());
+    PlotForm()->CopyToClip();
 }
 
 void TZOV_D::Paste1Click() {
@@ -628,12 +637,14 @@ void TZOV_D::Paste1Click() {
   if (CalculatorHasFocus()) calculator_->Editor->paste();
   else if (equations != nullptr && ClipboardHasText()) equations->Paste1Click();
   else if (TTableForm* table = ActiveTable(); table && ClipboardHasText()) table->Paste();
+  else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->PasteItems();
 }
 
 void TZOV_D::Clear1Click() {
   if (CalculatorHasFocus()) calculator_->Editor->textCursor().removeSelectedText();
   else if (TEquationForm* equations = ActiveEquations()) equations->Delete1Click();
   else if (TTableForm* table = ActiveTable(); table && !RefuseWhenBusy()) table->Clear();
+  else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->ClearSelectedItems();
 }
 
 void TZOV_D::SelectAll1Click() {
@@ -645,6 +656,7 @@ void TZOV_D::SelectAll1Click() {
   else if (TSolutionForm* solution = ActiveSolution()) solution->SelectAll();
   else if (ActiveChildWindow == ResidualForm()) ResidualForm()->ResDisplay()->selectAll();
   else if (TTableForm* table = ActiveTable()) table->SelectAll();
+  else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->SelectAllText();
 }
 
 void TZOV_D::Find1Click() {

@@ -199,5 +199,6 @@ constexpr Integer MoreInformationQuestion = 733;  // "Would you like more inform
 constexpr Integer MaxCallsWarning = 772;  // MaxCalls exceeded in %1
 constexpr Integer ColumnNumberError = 802;  // # must be followed by a column number 1..%1
 constexpr Integer UndefinedVariableError = 804;  // variable %1 not defined
+constexpr Integer PolyLinePointLimitWarning = 810;  // a polyline or polygon has at most 500 points
 constexpr Integer ManyMeasuredVariablesWarning = 812;  // over 30 measured variables: old versions cannot read
 constexpr Integer DeferredLimitCode = 900;  // the text is ErrorText, shown as a note

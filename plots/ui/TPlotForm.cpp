@@ -162,6 +162,7 @@ class TPlotView : public QWidget {
     form_->PaintAdding(p);
     form_->mouse_->Paint(p);
     form_->PaintCrossHairs(p, redraw);
+    form_->PaintPolyLine(p);
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -233,7 +234,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     toolBar_->hide();
     PlotWork.PlotWInfo.ShowToolBar = false;
     MPRFreshen(CurrentPlotNo);
-    SInvalidate();
+    UnselectAll();
   });
   struct ToolButton {
     const char* name;
@@ -260,6 +261,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     button->setText(QString::fromUtf8(b.face));
     button->setGeometry(b.left, b.top, 23, 23);
     const std::string name = b.name;
+    if (ConnectToolButton(button, name)) continue;
     if (name == "lineButton" || name == "BoxButton" || name == "CircleButton") {
       // Down while its gesture runs.
       button->setCheckable(true);
@@ -490,6 +492,7 @@ void TPlotForm::resizeEvent(QResizeEvent* event) {
   tabs_->setGeometry(0, 0, width(), static_cast<int>(PlotTabControlHeight));
   tabs_->raise();
   PlaceStatusBar();
+  ToolResize();
 }
 
 QImage TPlotForm::Picture(Extended scale) {
@@ -557,6 +560,7 @@ void TPlotForm::StartAdding(PlotObjecttype type) {
 }
 
 void TPlotForm::EndAdding() {
+  CancelPolyLine();
   const bool wasDragging = adding_.Dragging();
   if (adding_.Active()) {
     if (QToolButton* b = ObjectButton(adding_.Type())) b->setChecked(false);
@@ -569,6 +573,7 @@ void TPlotForm::EndAdding() {
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
   if (CrossHairsEvent(watched, event)) return true;
   if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
+  if (ToolEvent(watched, event)) return true;
   if (watched == view_ && mouse_->Event(event)) return true;
   return TGForm::eventFilter(watched, event);
 }
@@ -820,15 +825,14 @@ QMenu* TPlotForm::PopupMenu() {
   };
   later("Properties");
   popup_->addSeparator();
-  later("Cut");
-  later("Copy");
+  connect(popup_->addAction("Cut"), &QAction::triggered, this, [this] { CuttoClip(); });
+  connect(popup_->addAction("Copy"), &QAction::triggered, this, [this] { CopyToClip(); });
   popup_->addSeparator();
   move("Move Forward", PlotItemMove::Forward);
   move("Move to Front", PlotItemMove::ToFront);
   move("Move Backward", PlotItemMove::Backward);
   move("Move to Back", PlotItemMove::ToBack);
   popup_->addSeparator();
-  later("Add Point");
-  later("Delete Point");
+  AddPointItems();
   return popup_;
 }

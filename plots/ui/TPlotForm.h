@@ -13,6 +13,7 @@
 
 #include "core/Types.h"
 #include "plots/PlotAddObjects.h"
+#include "plots/PlotPolylines.h"
 #include "plots/PlotWindowState.h"
 #include "uikit/TGForm.h"
 
@@ -149,6 +150,59 @@ class TPlotForm : public TGForm {
   // After a run of a table or a step of an integration: the linked curves
   // follow their tables and point run of each is marked.
   void UpdateAnimate(Integer run);
+  // ---- tool bar: alignment, polylines, the item clipboard, wheel and resize
+  // (TPlotFormTools.cpp, TPlotFormPolyline.cpp, TPlotFormClipboard.cpp) ----
+  // "Align": the dialog, then DoAlign with its codes; nothing without a selection.
+  void AlignButtonClick();
+  void DoAlign(Integer allignH, Integer allignV);
+  // Both polyline buttons: with a polyline selected its properties, otherwise
+  // a new one is drawn (a polygon unless isPolyLine).
+  void PolylineButtonClick(Boolean isPolyLine);
+  void AddPolyLine(Boolean isPolyLine);
+  Boolean AddingPolyLine() const { return poly_.Active(); }
+  const PolyLineGesture& PolyLineDrawing() const { return poly_; }
+  // The popup's "Add Point" and "Delete Point" on the grabbed vertex.
+  void AddPoint1Click();
+  void Deletepoint1Click();
+  // Copies the selected items to the clipboard, or with nothing selected
+  // the plot as a picture. With the tool bar hidden a selection copies
+  // nothing.
+  void CopyToClip();
+  void CuttoClip();
+  // The texts and objects on the clipboard, into the plot shown.
+  void PasteItems();
+  // The selected items go, without the clipboard.
+  void ClearSelectedItems();
+  void SelectAllText();
+  // A diagram opened this plot: a button in the corner returns to it.
+  void SetCallingDiagram(TGForm* diagram);
+  void ReturntoDiagramBtnClick();
+  TGForm* CallingDiagramForm = nullptr;
+  // The tool bar is being dragged.
+  Boolean MoveToolBar = false;
+  // Which plot-item blocks the clipboard offers.
+  static Boolean ClipboardOffersTexts();
+  static Boolean ClipboardOffersItems();
+
+ private:
+  Boolean ConnectToolButton(QToolButton* button, const std::string& name);
+  Boolean ToolEvent(QObject* watched, QEvent* event);
+  Boolean PolyLineEvent(QEvent* event);
+  void FinishPolyLine();
+  void CancelPolyLine();
+  void ReleasePolyButtons();
+  void PaintPolyLine(QPainter& painter);
+  void AddPointItems();
+  PlotObjectRec* GrabbedPolyLine() const;
+  void ToolResize();
+  Boolean ToolBarDragEvent(QEvent* event);
+  QPoint toolBarGrip_;
+  QWidget* returnButton_ = nullptr;
+  PolyLineGesture poly_;
+  Boolean polyDoubleClick_ = false;
+  Boolean heldMouseTracking_ = false;
+
+ public:
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -233,12 +233,21 @@ TEST_F(PlotExport, EditCopyPutsThePictureTheBitmapOrBothAndRecordsIt) {
   EXPECT_TRUE(ClipboardUntouched());
   EXPECT_EQ(macro.size(), 3u);
 
-  // Selected items are not copied yet.
+  // Selected items go as plot items, not as a picture; with the tool bar
+  // hidden they do not go at all.
   PlotWork.Lists->PlotTextList[0]->Selected = true;
+  if (!PlotForm()->ToolBarShown()) PlotForm()->ToggleToolBar();
+  main_->Copy1Click();
+  const QMimeData* items = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(items, nullptr);
+  EXPECT_TRUE(items->hasFormat("application/x-zov-plot-texts"));
+  EXPECT_FALSE(items->hasImage() || items->hasFormat("image/svg+xml"));
+  QGuiApplication::clipboard()->setText("keep");
+  PlotForm()->ToggleToolBar();
   main_->Copy1Click();
   EXPECT_TRUE(ClipboardUntouched());
-  ASSERT_EQ(ui_.texts.size(), 1u);
-  EXPECT_EQ(ui_.texts[0], "Copying plot items is not available yet.");
+  EXPECT_TRUE(ui_.texts.empty());
+  EXPECT_EQ(macro.size(), 3u);
   PlotWork.Lists->PlotTextList[0]->Selected = false;
 }
 

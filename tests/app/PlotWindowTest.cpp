@@ -201,8 +201,8 @@ TEST_F(PlotWindow, TabsToolBarAndTheWindowsMenu) {
   // The tab hint names the first curve's axes.
   EXPECT_EQ(tabs->tabToolTip(1).toStdString(), "P vs t");
 
-  // The tool bar shows and hides from the menu; its buttons say they are
-  // not built.
+  // The tool bar shows and hides from the menu; "Align" with nothing
+  // selected does nothing.
   const Boolean shown = form->ToolBarShown();
   main_->ShowToolBar1Click();
   EXPECT_NE(form->ToolBarShown(), shown);
@@ -210,8 +210,8 @@ TEST_F(PlotWindow, TabsToolBarAndTheWindowsMenu) {
   ASSERT_NE(align, nullptr);
   ui_.texts.clear();
   align->click();
-  ASSERT_FALSE(ui_.texts.empty());
-  EXPECT_EQ(ui_.texts.back(), "Align is not available yet.");
+  EXPECT_TRUE(ui_.texts.empty());
+  EXPECT_FALSE(align->isChecked());
 
   // A submenu item of Windows > Plot Windows shows its plot.
   main_->ShowPlotWindow(3);
