@@ -238,6 +238,8 @@ int ShellOpenNative(const std::string& target) {
 
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
-  malloc_trim(0);
+  // Trimming walks the heap: worth it only when much is held free.
+  constexpr size_t worthTrimming = 8u << 20;
+  if (mallinfo2().fordblks >= worthTrimming) malloc_trim(0);
 #endif
 }
