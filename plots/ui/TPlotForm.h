@@ -195,8 +195,6 @@ class TPlotForm : public TGForm {
   void AddPointItems();
   PlotObjectRec* GrabbedPolyLine() const;
   void ToolResize();
-  Boolean ToolBarDragEvent(QEvent* event);
-  QPoint toolBarGrip_;
   QWidget* returnButton_ = nullptr;
   PolyLineGesture poly_;
   Boolean polyDoubleClick_ = false;

@@ -162,8 +162,11 @@ Boolean TPlotMouse::ToolBarEvent(QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (e->button() != Qt::LeftButton || drag_ != Drag::None || IsPrinting) return false;
+      // A polyline being drawn ends without its last point.
+      if (form_->poly_.Active()) form_->CancelPolyLine();
       form_->UnselectAll();
       drag_ = Drag::ToolBar;
+      form_->MoveToolBar = true;
       toolBarDown_ = e->globalPosition().toPoint();
       bar->setCursor(Qt::DragMoveCursor);
       return true;
@@ -179,6 +182,7 @@ Boolean TPlotMouse::ToolBarEvent(QEvent* event) {
     case QEvent::MouseButtonRelease:
       if (drag_ != Drag::ToolBar) return false;
       drag_ = Drag::None;
+      form_->MoveToolBar = false;
       bar->unsetCursor();
       PlotWork.PlotWInfo.ToolBar_Left = static_cast<SmallInt>(bar->x());
       PlotWork.PlotWInfo.ToolBar_Top = static_cast<SmallInt>(bar->y());

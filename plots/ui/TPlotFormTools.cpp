@@ -77,7 +77,7 @@ void TPlotForm::DoAlign(Integer allignH, Integer allignV) {
 }
 
 Boolean TPlotForm::ToolEvent(QObject* watched, QEvent* event) {
-  if (watched == toolBar_) return ToolBarDragEvent(event);
+  // The tool bar's own presses drag it (the mouse's).
   if (watched != scroll_->widget()) return false;
   if (poly_.Active() && PolyLineEvent(event)) return true;
   if (event->type() == QEvent::Wheel) {
@@ -88,31 +88,6 @@ Boolean TPlotForm::ToolEvent(QObject* watched, QEvent* event) {
     return true;
   }
   return false;
-}
-
-Boolean TPlotForm::ToolBarDragEvent(QEvent* event) {
-  const auto type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-    return false;
-  auto* e = static_cast<QMouseEvent*>(event);
-  const QPoint inView = toolBar_->parentWidget()->mapFromGlobal(e->globalPosition().toPoint());
-  if (type == QEvent::MouseButtonPress) {
-    if (e->button() != Qt::LeftButton) return false;
-    CancelPolyLine();
-    MoveToolBar = true;
-    toolBarGrip_ = e->position().toPoint();
-    return true;
-  }
-  if (!MoveToolBar) return false;
-  toolBar_->move(inView - toolBarGrip_);
-  PlaceToolBar();
-  if (type == QEvent::MouseButtonRelease) {
-    MoveToolBar = false;
-    PlotWork.PlotWInfo.ToolBar_Left = static_cast<SmallInt>(toolBar_->x());
-    PlotWork.PlotWInfo.ToolBar_Top = static_cast<SmallInt>(toolBar_->y());
-    if (PlotWork.Lists) MPRFreshen(CurrentPlotNo);
-  }
-  return true;
 }
 
 void TPlotForm::SetCallingDiagram(TGForm* diagram) {

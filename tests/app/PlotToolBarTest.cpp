@@ -390,6 +390,7 @@ TEST_F(PlotToolBar, CtrlResizeGivesEveryPlotTheWindowAndToolBarAndTheFreeAreaDra
   send(QEvent::MouseButtonPress, grip);
   EXPECT_TRUE(form_->MoveToolBar);
   send(QEvent::MouseMove, grip + QPoint(-20, 10));
+  send(QEvent::MouseMove, grip + QPoint(-40, 30));
   send(QEvent::MouseButtonRelease, grip + QPoint(-40, 30));
   EXPECT_FALSE(form_->MoveToolBar);
   EXPECT_EQ(bar->pos(), start + QPoint(-40, 30));
