@@ -16,12 +16,14 @@
 
 #include "PlotWindowProgram.h"
 #include "core/DisplayNames.h"
+#include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
+#include "platform/FileNames.h"
 #include "plots/AxisChanges.h"
 #include "plots/ui/TDeletePlotDlg.h"
 #include "plots/ui/TModAxisDlg.h"
@@ -38,8 +40,14 @@ class ModifyAxisDialogTest : public PlotWindowProgram {
     if (HasFatalFailure()) return;
     MacroRecording = true;
     MacroMemoAddHook = [this](const std::string& line) { recorded.push_back(line); };
+    // The input-error sound is a file of the program folder: one of our own,
+    // so that it plays (and is counted) whatever the build folder holds.
+    heldProgramFolder_ = ProgramFolder;
+    temp.Write("program/Sounds/" + std::to_string(ActiveFormatInfo.Sounds[0]) + ".wav");
+    ProgramFolder = NameFromNative(temp.Path("program"));
   }
   void TearDown() override {
+    ProgramFolder = heldProgramFolder_;
     MacroRecording = false;
     MacroMemoAddHook = nullptr;
     DiagramLists.ButtonList.clear();
@@ -93,6 +101,9 @@ class ModifyAxisDialogTest : public PlotWindowProgram {
   size_t Sounds() const { return ui.played.size() + static_cast<size_t>(ui.beeps); }
 
   std::vector<std::string> recorded;
+
+ private:
+  std::string heldProgramFolder_;
 };
 
 // OK writes one macro line for the axis edited (the fill's own apply records
