@@ -159,7 +159,7 @@ class TPlotView : public QWidget {
     p.drawImage(event->rect(), cache_, event->rect());
     form_->PaintSelection(p);
     form_->PaintAdding(p);
-    form_->mouse_->Paint(p);
+    if (form_->mouse_) form_->mouse_->Paint(p);
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -292,6 +292,8 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
 }
 
 TPlotForm::~TPlotForm() {
+  delete mouse_;  // its filters go before the widgets they watch
+  mouse_ = nullptr;
   if (ThePlotForm == this) {
     ThePlotForm = nullptr;
     PlotSelectionClearedHook = nullptr;
@@ -559,7 +561,7 @@ void TPlotForm::EndAdding() {
 
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
-  if (watched == view_ && mouse_->Event(event)) return true;
+  if (watched == view_ && mouse_ && mouse_->Event(event)) return true;
   return TGForm::eventFilter(watched, event);
 }
 
