@@ -160,7 +160,7 @@ class TPlotView : public QWidget {
     p.drawImage(event->rect(), cache_, event->rect());
     form_->PaintSelection(p);
     form_->PaintAdding(p);
-    form_->mouse_->Paint(p);
+    if (form_->mouse_) form_->mouse_->Paint(p);
     form_->PaintCrossHairs(p, redraw);
     form_->PaintPolyLine(p);
   }
@@ -297,6 +297,8 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
 }
 
 TPlotForm::~TPlotForm() {
+  delete mouse_;  // its filters go before the widgets they watch
+  mouse_ = nullptr;
   if (ThePlotForm == this) {
     ThePlotForm = nullptr;
     PlotSelectionClearedHook = nullptr;
@@ -574,7 +576,7 @@ bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
   if (CrossHairsEvent(watched, event)) return true;
   if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
   if (ToolEvent(watched, event)) return true;
-  if (watched == view_ && mouse_->Event(event)) return true;
+  if (watched == view_ && mouse_ && mouse_->Event(event)) return true;
   return TGForm::eventFilter(watched, event);
 }
 

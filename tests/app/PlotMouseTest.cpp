@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QToolButton>
 #include <memory>
 
@@ -158,6 +160,12 @@ TEST_F(PlotMouse, ArrowKeysMoveOnePixelPerTapAndFiveWhileHeld) {
   EXPECT_FALSE(DocumentUnchanged);
   form_->doUndo();
   EXPECT_EQ(PlotWork.Lists->PlotObjectList[0]->theRect.Left, left);
+  // Delete is the popup menu's Cut.
+  int cuts = 0;
+  for (QAction* a : form_->PopupMenu()->actions())
+    if (a->text() == "Cut") QObject::connect(a, &QAction::triggered, [&cuts] { ++cuts; });
+  Key(QEvent::KeyPress, Qt::Key_Delete);
+  EXPECT_EQ(cuts, 1);
 }
 
 TEST_F(PlotMouse, ArrowKeysWithoutSelectionSwitchTabsOrShiftTheSecondAxis) {

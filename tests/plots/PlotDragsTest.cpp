@@ -222,6 +222,24 @@ TEST_F(PlotDragsTest, EdgeDragSetsTheLimitUnderTheEdge) {
     EXPECT_DOUBLE_EQ(static_cast<double>(curve->MaxV[1]), static_cast<double>(c.max1)) << c.edge;
   }
   EXPECT_EQ(EdgeAt(PlotWork.PlotWInfo.PlotClipRect, {200, 200}), NoEdge);
+  // On a logarithmic axis the middle of 1..100 is 10.
+  curve->LogLinear[0] = 1;
+  curve->MinV[0] = 1;
+  curve->MaxV[0] = 100;
+  EXPECT_TRUE(ApplyEdgeDrag(PlotWork, RightEdge, 200));
+  EXPECT_NEAR(static_cast<double>(curve->MaxV[0]), 10, 1e-6);
+  // A polar plot has no edges to drag.
+  curve->PlotType = PolarPlot;
+  EXPECT_FALSE(ApplyEdgeDrag(PlotWork, RightEdge, 150));
+  EXPECT_NEAR(static_cast<double>(curve->MaxV[0]), 10, 1e-6);
+}
+
+TEST_F(PlotDragsTest, ShiftKeepsTheBandInThePlotsShape) {
+  PlotWork.PlotWInfo.PlotClipRect = {100, 100, 300, 200};  // twice as wide as high
+  struct Case {
+    TPoint p, expected;
+  } cases[] = {{{40, 5}, {40, 20}}, {{40, -5}, {40, -20}}, {{-41, 30}, {-41, 21}}};
+  for (const Case& c : cases) EXPECT_EQ(ShapedBandPoint(PlotWork, {0, 0}, c.p), c.expected) << c.p.X;
 }
 
 TEST_F(PlotDragsTest, ZoomSetsLimitsHalvesIntervalsAndDropsTextsOutside) {
