@@ -235,6 +235,50 @@ Integer InTextRect(TPoint pt, Boolean shift) {
   return found;
 }
 
+Integer DoubleClickText(TPoint pt) {
+  auto* list = Texts();
+  if (!list) return -1;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const PlotTextRec* t = (*list)[i].get();
+    if (!t) continue;
+    PlotRect r = OrderedRect(t->theRect);
+    if (t->theRect.Bottom < t->theRect.Top) {
+      r.Top += t->SizeNo;
+      r.Bottom += t->SizeNo;
+    }
+    if (In(r, pt)) return static_cast<Integer>(i);
+  }
+  return -1;
+}
+
+Integer DoubleClickObject(TPoint pt) {
+  auto* list = Objects();
+  if (!list) return -1;
+  for (std::size_t k = list->size(); k-- > 0;) {
+    const PlotObjectRec* o = (*list)[k].get();
+    if (!o) continue;
+    PlotRect r = OrderedRect(o->theRect);
+    if (r.Bottom == r.Top) {
+      r.Top -= 2;
+      r.Bottom += 2;
+    }
+    if (r.Right == r.Left) {
+      r.Left -= 2;
+      r.Right += 2;
+    }
+    if (!In(r, pt)) continue;
+    Boolean sounded = true;  // no error sound for a double click
+    if (o->ObjectType == PLine && !OnSegment({o->theRect.Left, o->theRect.Top}, {o->theRect.Right, o->theRect.Bottom}, pt, sounded))
+      continue;
+    if (o->ObjectType == PPolyLine) {
+      const Integer n = ObjectPoints(*o);
+      if (n < 1 || !PointInPolygon(pt, o->theRect, n, o->Pts.data())) continue;
+    }
+    return static_cast<Integer>(k);
+  }
+  return -1;
+}
+
 Integer NTextItemsSelected() {
   Integer n = 0;
   if (auto* list = Texts())

@@ -46,6 +46,13 @@ Integer OnObject(TPoint pt, Boolean shift);
 // each text under the point is selected (Shift: toggled) in turn.
 Integer InTextRect(TPoint pt, Boolean shift);
 
+// What a double click at pt opens, without selecting anything: the first
+// text in list order whose rectangle holds pt; the last object whose
+// rectangle (a flat or thin one widened by 2 pixels) holds pt, a line only on
+// its body and a polyline or polygon only inside its outline. -1 for none.
+Integer DoubleClickText(TPoint pt);
+Integer DoubleClickObject(TPoint pt);
+
 Integer NTextItemsSelected();
 Integer NObjectItemsSelected();
 // FirstSelectedText stays while more than one text is selected and it is

@@ -36,6 +36,8 @@
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
+#include "plots/ui/PlotDataTables.h"
+#include "plots/ui/TErrorBarDlg.h"
 #include "plots/ui/THotWirePropDlg.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"
@@ -280,7 +282,6 @@ void TModPlot::BuildForm() {
   ErrorBarsGroup = Group(this, "ErrorBarsGroup", "Error bars", 216, 266, 202, 48);
   ErrorBarsXCB = Named(new QCheckBox("X-axis", ErrorBarsGroup), "ErrorBarsXCB", 6, 20, 60, 20);
   ErrorBarsYCB = Named(new QCheckBox("Y-axis", ErrorBarsGroup), "ErrorBarsYCB", 64, 20, 60, 20);
-  ErrorBarBtn = Named(new QPushButton("Error Bars", ErrorBarsGroup), "ErrorBarBtn", 124, 17, 74, 26);
 
   AnimationGroup = Group(this, "AnimationGroup", "Time Sequence Display", 8, 318, 410, 48);
   Label(AnimationGroup, "Display if frame #", 8, 20, 110);
@@ -350,7 +351,6 @@ void TModPlot::BuildForm() {
   connect(HotWirePropsB, &QPushButton::clicked, this, [this] { HotWirePropsBClick(); });
   connect(ErrorBarsXCB, &QCheckBox::clicked, this, [this] { ErrorBarsXCBClick(1); });
   connect(ErrorBarsYCB, &QCheckBox::clicked, this, [this] { ErrorBarsXCBClick(2); });
-  connect(ErrorBarBtn, &QPushButton::clicked, this, [this] { ErrorBarBtnClick(); });
   connect(SymbolBox, &QComboBox::activated, this, [this] { SymbolBoxChange(); });
   connect(ColorBox, &QComboBox::currentIndexChanged, SymbolBox, [this] { SymbolBox->update(); });
   connect(SizeTrack, &QSlider::valueChanged, SymbolBox, [this] { SymbolBox->update(); });
@@ -645,14 +645,12 @@ void TModPlot::SetupErrorBarBoxes() {
     b->setChecked(false);
     b->setEnabled(false);
   }
-  ErrorBarBtn->setEnabled(false);
   const PlotInfoRec* c = aPlotLinePtr;
   if (!c || c->TableNo < 1 || c->TableNo > 4) return;
   ErrorBarsXCB->setChecked(c->DoUncertainty[0] || c->ErrorBarButtonNo[0] > 0);
   ErrorBarsYCB->setChecked(c->DoUncertainty[1] || c->ErrorBarButtonNo[1] > 0);
   ErrorBarsXCB->setEnabled(true);
   ErrorBarsYCB->setEnabled(true);
-  ErrorBarBtn->setEnabled(true);
 }
 
 // ---- the curve list ----
@@ -1125,16 +1123,18 @@ void TModPlot::ErrorBarsXCBClick(int axis) {
     c->Uncertainty[a].clear();
     c->ErrorBarButtonNo[a] = 0;
   } else if (box->isChecked() && OKtosetupErrorBars) {
-    if (!(!c->Uncertainty[a].empty() && c->ErrorBarButtonNo[a] <= 0)) ErrorBarBtnClick();
+    if (!(!c->Uncertainty[a].empty() && c->ErrorBarButtonNo[a] <= 0)) EditErrorBars(this, *c, axis);
   }
 }
 
-void TModPlot::ErrorBarBtnClick() {
-  // joined at merge
-}
-
 void TModPlot::DumpDataBtnClick() {
-  // joined at merge
+  if (!session_ || session_->List.empty()) return;
+  // Each selected curve, from the last entry up; an entry without a curve
+  // ends the export where it is.
+  std::vector<const PlotInfoRec*> curves;
+  for (int row = 0; row < PlotListBox->count() && static_cast<std::size_t>(row) < session_->List.size(); ++row)
+    if (PlotListBox->item(row)->isSelected()) curves.push_back(session_->List[static_cast<std::size_t>(row)].curve);
+  if (DumpPlotCurvesToTables(this, curves)) done(QDialog::Accepted);
 }
 
 // ---- banded plots ----

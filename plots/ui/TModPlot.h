@@ -63,7 +63,6 @@ class TModPlot : public TDlgForm {
   void DeleteClick();
   void HotWirePropsBClick();
   void ErrorBarsXCBClick(int axis);
-  void ErrorBarBtnClick();
   void DumpDataBtnClick();
   void WidthUnitsClick();
   void SymbolBoxChange();
@@ -118,7 +117,6 @@ class TModPlot : public TDlgForm {
   QGroupBox* ErrorBarsGroup;
   QCheckBox* ErrorBarsXCB;
   QCheckBox* ErrorBarsYCB;
-  QPushButton* ErrorBarBtn;
   QGroupBox* AnimationGroup;
   QComboBox* EqualGreaterCB;
   QSpinBox* SpinFrame;

@@ -172,8 +172,10 @@ class TPlotView : public QWidget {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
     form_->ReleaseSelect();
   }
-  void contextMenuEvent(QContextMenuEvent* event) override {
-    if (PlotWork.Lists) form_->PopupMenu()->popup(event->globalPos());
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    form_->lastClickPt_ = event->position().toPoint();
+    form_->FormDblClick();
   }
 
  private:
@@ -262,6 +264,10 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     button->setGeometry(b.left, b.top, 23, 23);
     const std::string name = b.name;
     if (ConnectToolButton(button, name)) continue;
+    if (name == "TextButton") {
+      connect(button, &QToolButton::clicked, this, [this] { TextButtonClick(); });
+      continue;
+    }
     if (name == "lineButton" || name == "BoxButton" || name == "CircleButton") {
       // Down while its gesture runs.
       button->setCheckable(true);
@@ -573,6 +579,11 @@ void TPlotForm::EndAdding() {
 }
 
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !adding_.Active() && !AddingPolyLine()) {
+    RightPress(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return true;
+  }
   if (CrossHairsEvent(watched, event)) return true;
   if (watched == view_ && adding_.Active() && AddingEvent(event)) return true;
   if (ToolEvent(watched, event)) return true;
@@ -818,8 +829,10 @@ QMenu* TPlotForm::PopupMenu() {
     QAction* a = popup_->addAction(caption);
     connect(a, &QAction::triggered, this, [caption] { ReportNotAvailableYet(caption); });
   };
-  auto move = [this](const char* caption, PlotItemMove how) {
+  std::vector<QAction*> moves;
+  auto move = [this, &moves](const char* caption, PlotItemMove how) {
     QAction* a = popup_->addAction(caption);
+    moves.push_back(a);
     connect(a, &QAction::triggered, this, [this, how] {
       if (MoveSelectedPlotItem(how)) MPRFreshen(CurrentPlotNo);
       SInvalidate();
@@ -834,6 +847,11 @@ QMenu* TPlotForm::PopupMenu() {
   move("Move to Front", PlotItemMove::ToFront);
   move("Move Backward", PlotItemMove::Backward);
   move("Move to Back", PlotItemMove::ToBack);
+  // The stacking items move one object among several.
+  connect(popup_, &QMenu::aboutToShow, this, [moves] {
+    const Boolean one = NObjectItemsSelected() == 1 && PlotWork.Lists && PlotWork.Lists->PlotObjectList.size() > 1;
+    for (QAction* a : moves) a->setEnabled(one);
+  });
   popup_->addSeparator();
   AddPointItems();
   return popup_;

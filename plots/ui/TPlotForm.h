@@ -107,6 +107,15 @@ class TPlotForm : public TGForm {
   // The outlines over the plot painted again, the plot itself kept as it
   // was drawn (drags move outlines only).
   void RepaintOverlay();
+  // ---- double click, right press, Add Text (TPlotFormDblClick.cpp) ----
+  // At LastClickPt: the text dialog for a text, the popup menu for objects
+  // (tool bar shown), the axis dialog on an axis, the plot dialog inside
+  // the plot; elsewhere the tool bar shows or hides.
+  void FormDblClick();
+  // A right press at pt: stops an animation, else acts as a double click.
+  void RightPress(QPoint pt);
+  // "Add text": a new text, or the selected texts' dialog.
+  void TextButtonClick();
   // Where the last press was (plot coordinates).
   QPoint LastClickPt() const { return lastClickPt_; }
 
