@@ -14,9 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <filesystem>
 
 #include "app/DistributableRun.h"
@@ -165,11 +162,6 @@ void TZOV_D::New1Click() {
   ResetForNewDocument();
   BringUpEquations(*this);
   RecordMacroLine("NEW");
-#if defined(__GLIBC__)
-  // A large model leaves tens of megabytes free but kept by the allocator;
-  // the empty document gives them back to the system.
-  malloc_trim(0);
-#endif
 }
 
 // ---- the main window's steps of the reset for a new document --------------------------------

@@ -42,6 +42,6 @@ int ShellOpen(std::string_view target);
 // As ShellOpen for a native (UTF-8) path or address.
 int ShellOpenNative(const std::string& target);
 
-// Hands memory the program freed back to the system (a document's model can
-// leave tens of megabytes in the allocator's free lists).
+// Hands memory the program freed back to the system: a large model leaves
+// tens of megabytes free but kept by the allocator.
 void ReturnFreedMemory();
