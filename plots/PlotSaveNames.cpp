@@ -39,9 +39,3 @@ PlotSaveKind PlotSaveKindOf(const std::string& fileName) {
   return {3, 0};
 }
 
-std::string MovieFrameName(const std::string& fileName, Integer frame) {
-  const std::string ext = PlotFileExtension(fileName);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "_%05d", static_cast<int>(std::clamp<Integer>(frame, 0, 99999)));
-  return fileName.substr(0, fileName.size() - ext.size()) + digits + fileName.substr(fileName.size() - ext.size());
-}

@@ -1,6 +1,5 @@
 // Names of saved plot pictures: the name a Save proposes from the plot's
-// tab, the picture kind a chosen name's extension asks for, and the file
-// of each frame of a time sequence.
+// tab and the picture kind a chosen name's extension asks for.
 #pragma once
 
 #include <string>
@@ -23,7 +22,3 @@ struct PlotSaveKind {
   Integer Quality = 0;
 };
 PlotSaveKind PlotSaveKindOf(const std::string& fileName);
-
-// The file of frame n of a time sequence saved under fileName: the name
-// without its extension, "_", five digits, the extension.
-std::string MovieFrameName(const std::string& fileName, Integer frame);

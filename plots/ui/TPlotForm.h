@@ -28,6 +28,7 @@ class QToolButton;
 class QPainter;
 class QRect;
 struct PlotDrawContext;
+struct PlotExportOptions;
 
 class TPlotForm : public TGForm {
   Q_OBJECT
@@ -150,7 +151,9 @@ class TPlotForm : public TGForm {
   // Plays the plot's frames on the screen, or (toFile) writes every frame to
   // a numbered picture file named after fileName with extension ext (lower
   // case, with its dot). False when a frame file could not be written.
-  Boolean Animate(Boolean toFile, const std::string& ext = "", const std::string& fileName = "");
+  // options: the picture's colour and resolution (the preferences' without).
+  Boolean Animate(Boolean toFile, const std::string& ext = "", const std::string& fileName = "",
+                  const PlotExportOptions* options = nullptr);
   Boolean Animating() const;
   // Stop: the animation ends at once, the items shown again.
   void EndAnimation();

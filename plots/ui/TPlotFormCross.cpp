@@ -24,9 +24,11 @@
 #include "core/ModelLifecycle.h"
 #include "plots/PlotAnimation.h"
 #include "plots/PlotReadout.h"
+#include "plots/PlotSaveNames.h"
 #include "plots/drawing/PlotSymbols.h"
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/QtPlotCanvas.h"
+#include "plots/ui/TPlotSaveDialog.h"
 #include "plots/ui/TPlotForm.h"
 #include "properties/framework/PropertyFactory.h"
 #include "properties/helmholtz/GenEOS.h"
@@ -143,6 +145,11 @@ void TPlotForm::SetupCrossHairsUi() {
   x.Panel->setObjectName("StatusPanel");
   x.StatusBar->addWidget(x.Panel, 1);
   x.StatusBar->hide();
+  // A Save of a plot with a time sequence writes its frames (a frame that
+  // cannot be written says so and ends the sequence).
+  SavePlotMovie = [this](const std::string& name, const PlotExportOptions& options) {
+    Animate(true, PlotFileExtension(name), name, &options);
+  };
 
   x.Button = toolBar_->findChild<QToolButton*>("CrossHairsButton");
   if (x.Button) {
@@ -421,7 +428,8 @@ void TPlotForm::SyncAnimatePanel() {
   x.AnimatePanel->raise();
 }
 
-Boolean TPlotForm::Animate(Boolean toFile, const std::string& ext, const std::string& fileName) {
+Boolean TPlotForm::Animate(Boolean toFile, const std::string& ext, const std::string& fileName,
+                           const PlotExportOptions* exportOptions) {
   PlotCrossState& x = *cross_;
   EndAnimation();
   if (!PlotWork.Lists || !PlotWork.PlotWInfo.FirstPlotInfo) return false;
@@ -434,7 +442,7 @@ Boolean TPlotForm::Animate(Boolean toFile, const std::string& ext, const std::st
     AnimationShowing = true;
     Boolean ok = true;
     const MovieFrameFormat format = MovieFormatOf(ext);
-    const PlotExportOptions options = CurrentPlotExportOptions();
+    const PlotExportOptions options = exportOptions ? *exportOptions : CurrentPlotExportOptions();
     for (std::size_t k = 0; k < x.Frames.size() && ok; ++k) {
       ShowAnimationFrame(x.Frames[k], PlotWork.PlotWInfo.FirstPlotInfo, x.Plot);
       ok = CopyPlotPicture(format.Kind, MovieFrameName(fileName, ext, static_cast<Integer>(k + 1)), format.Quality,

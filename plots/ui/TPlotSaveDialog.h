@@ -22,7 +22,7 @@ extern Integer LastPlotSaveResolution;
 
 struct PlotExportOptions;
 // Writes every frame of the current plot's time sequence as a picture file
-// named after fileName (MovieFrameName); the picture kind follows the
+// named after fileName (MovieFrameName of the animation); the picture kind follows the
 // extension. Registered by the animation; without it a time sequence is
 // not saved.
 extern std::function<void(const std::string& fileName, const PlotExportOptions& options)> SavePlotMovie;

@@ -114,6 +114,8 @@ TEST(PlotAnimationTest, DelaysAndMovieFileNames) {
       {"/tmp/x.jpg", ".jpg", 123, "/tmp/x_00123.jpg"},
       {"/tmp/run.tiff", ".tiff", 2, "/tmp/run_00002.tiff"},
       {"/tmp/a.b/movie", "", 3, "/tmp/a.b/movie_00003"},
+      // The real extension goes, however long it is.
+      {"/tmp/run/movie.jpeg", ".jpeg", 12, "/tmp/run/movie_00012.jpeg"},
   };
   for (const Name& n : names) EXPECT_EQ(MovieFrameName(n.file, n.ext, n.k), n.expected);
 

@@ -207,12 +207,6 @@ TEST(PlotSaveNames, ProposedNamesKindsAndFrameNames) {
     EXPECT_EQ(PlotSaveKindOf(c.file).doBMPorJPG, c.kind) << c.file;
     EXPECT_EQ(PlotSaveKindOf(c.file).Quality, c.quality) << c.file;
   }
-
-  // The real extension goes, however long it is; a name without one keeps
-  // all its characters.
-  EXPECT_EQ(MovieFrameName("/tmp/run/movie.jpg", 3), "/tmp/run/movie_00003.jpg");
-  EXPECT_EQ(MovieFrameName("/tmp/run/movie.jpeg", 12), "/tmp/run/movie_00012.jpeg");
-  EXPECT_EQ(MovieFrameName("/tmp/run.d/movie", 1), "/tmp/run.d/movie_00001");
 }
 
 }  // namespace
