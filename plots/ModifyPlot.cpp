@@ -85,55 +85,6 @@ void MakeY2AxisTitle(PlotWorkingCopy& work, const PlotInfoRec& curve) {
   t->IsAxisTitle = 3;
 }
 
-namespace {
-
-SmallInt Clamp16(Extended v) {
-  if (!std::isfinite(v)) return 32600;
-  return static_cast<SmallInt>(std::clamp<Extended>(std::nearbyint(v), -32600, 32600));
-}
-
-}  // namespace
-
-void MapPlotToResizedRect(PlotWorkingCopy& work, const SmallRect& oldRect, Boolean scaleFonts) {
-  MultiplePlotRec* rec = work.Lists;
-  if (!rec) return;
-  const SmallRect& r = work.PlotWInfo.PlotClipRect;
-  const Extended L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
-  const Extended R0 = oldRect.Right, B0 = oldRect.Bottom;
-  // A degenerate old rectangle keeps every place as it is.
-  const Extended fx = R0 != L ? (R - L) / (R0 - L) : 1;
-  const Extended fy = B0 != T ? (B - T) / (B0 - T) : 1;
-  const Extended newArea = (R - L) * (B - T);
-  const Extended oldArea = (static_cast<Extended>(work.oldRight) - L) * (static_cast<Extended>(work.oldBottom) - T);
-  const Extended f = newArea > 0 && oldArea > 0 ? std::sqrt(newArea / oldArea) : 1;
-  for (auto& t : rec->PlotTextList) {
-    if (!t) continue;
-    t->theRect.Left = Clamp16(L + (t->theRect.Left - L) * fx);
-    t->theRect.Top = Clamp16(T + (t->theRect.Top - T) * fy);
-    if (scaleFonts) {
-      t->SizeNo = Clamp16(t->SizeNo * f);
-      t->HF = 0;
-    }
-    t->theRect.Right = t->theRect.Bottom = 999;
-  }
-  if (scaleFonts)
-    for (SmallInt& s : work.PlotWInfo.AxisSizeNo) s = Clamp16(s * f);
-  const Extended oldSpan = std::abs((R0 - oldRect.Left) * (B0 - oldRect.Top));
-  const Extended arrow = oldSpan > 0 ? std::sqrt(std::abs((R - L) * (B - T)) / oldSpan) : 1;
-  auto mapX = [&](Extended c) { return Clamp16((c - L) * fx + L); };
-  auto mapY = [&](Extended c) { return Clamp16((c - T) * fy + T); };
-  for (auto& o : rec->PlotObjectList) {
-    if (!o || o->Locked) continue;
-    o->theRect = {mapX(o->theRect.Left), mapY(o->theRect.Top), mapX(o->theRect.Right), mapY(o->theRect.Bottom)};
-    if (o->ObjectType == PLine)
-      o->Curvature = static_cast<SmallInt>(std::clamp<Extended>(std::nearbyint(o->Curvature * arrow), 1, 10));
-    for (TPoint& p : o->Pts) {
-      p.X = mapX(p.X);
-      p.Y = mapY(p.Y);
-    }
-  }
-}
-
 std::string ModifyPlotMacroLine(std::string_view caption, std::string_view width, std::string_view widthUnit,
                                 std::string_view height, std::string_view heightUnit) {
   std::string line = "ModifyPlot Name='";

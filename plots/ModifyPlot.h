@@ -39,12 +39,6 @@ std::string MakeAxisTitleName(std::string_view name);
 // plot, with the left axis's label settings, unless it has a right-Y title.
 void MakeY2AxisTitle(PlotWorkingCopy& work, const PlotInfoRec& curve);
 
-// After PlotClipRect got a new right and bottom (oldRect: the rectangle
-// before): texts and unlocked objects keep their relative place; with
-// scaleFonts the text sizes and axis label sizes follow the change of area
-// since oldRight / oldBottom.
-void MapPlotToResizedRect(PlotWorkingCopy& work, const SmallRect& oldRect, Boolean scaleFonts);
-
 // "ModifyPlot Name='<caption>' Width=<w> <unit> Height=<h> <unit>".
 std::string ModifyPlotMacroLine(std::string_view caption, std::string_view width, std::string_view widthUnit,
                                 std::string_view height, std::string_view heightUnit);

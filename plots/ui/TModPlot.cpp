@@ -33,6 +33,7 @@
 #include "diagram/PlotObjects.h"
 #include "plots/CurveLegends.h"
 #include "plots/ModifyPlot.h"
+#include "plots/PlotDrags.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
@@ -823,7 +824,10 @@ Boolean TModPlot::ApplyPlotChanges(Boolean fromOK) {
   } else {
     r.Bottom = static_cast<SmallInt>(r.Top + (r.Right - r.Left));  // a polar plot stays a square
   }
-  if (!(r == oldRect)) MapPlotToResizedRect(PlotWork, oldRect, true);
+  if (!(r == oldRect)) {
+    MapPlotTextToRect(PlotWork, oldRect, false);
+    MapPlotObjectsToRect(PlotWork, oldRect);
+  }
 
   if (XChange->isEnabled() && XChange->isChecked() != LastXChange) {
     if (!(fromOK && NApplied > 0)) {

@@ -6,6 +6,7 @@
 
 #include "diagram/PlotObjects.h"
 #include "plots/ModifyPlot.h"
+#include "plots/PlotDrags.h"
 #include "plots/PlotWindowState.h"
 
 namespace {
@@ -76,7 +77,8 @@ TEST(ModifyPlotEngine, ResizedPlotKeepsTextsAndObjectsInPlace) {
   const SmallRect old = work.PlotWInfo.PlotClipRect;
   work.PlotWInfo.PlotClipRect.Right = 500;   // twice as wide
   work.PlotWInfo.PlotClipRect.Bottom = 350;  // three times as high
-  MapPlotToResizedRect(work, old, true);
+  MapPlotTextToRect(work, old, false);
+  MapPlotObjectsToRect(work, old);
 
   const PlotTextRec& text = *plot.PlotTextList[0];
   EXPECT_EQ(text.theRect.Left, 300);
