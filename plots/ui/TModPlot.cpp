@@ -369,8 +369,7 @@ void TModPlot::BuildForm() {
   connect(LengthSB, &QScrollBar::valueChanged, this, [this] { LengthSBChange(); });
   connect(ArrowHeadSB, &QScrollBar::valueChanged, this, [this] { ArrowHeadSBChange(); });
   connect(SuperimposeCB, &QCheckBox::clicked, this, [this] { SuperimposeCBClick(); });
-  connect(BandedUpdateButton, &QPushButton::clicked, this,
-          [] { ReportNotAvailableYet("Updating the contours of a plot"); });
+  connect(BandedUpdateButton, &QPushButton::clicked, this, [this] { BandedUpdateButtonClick(); });
 }
 
 template <typename Fn>
@@ -1129,6 +1128,27 @@ void TModPlot::ErrorBarsXCBClick(int axis) {
   } else if (box->isChecked() && OKtosetupErrorBars) {
     if (!(!c->Uncertainty[a].empty() && c->ErrorBarButtonNo[a] <= 0)) EditErrorBars(this, *c, axis);
   }
+}
+
+std::function<Boolean(QWidget*, PlotInfoRec&, Boolean)> UpdateContoursHook;
+
+void TModPlot::BandedUpdateButtonClick() {
+  if (!session_) return;
+  // The last selected curve in list order.
+  const PlotInfoRec* selected = nullptr;
+  for (int row = 0; row < PlotListBox->count() && static_cast<std::size_t>(row) < session_->List.size(); ++row)
+    if (PlotListBox->item(row)->isSelected()) selected = session_->List[static_cast<std::size_t>(row)].curve;
+  if (!selected) return;
+  if (!UpdateContoursHook) {
+    ReportNotAvailableYet("Updating the contours of a plot");
+    return;
+  }
+  PlotInfoRec copy = *selected;
+  copy.next = nullptr;
+  if (!UpdateContoursHook(this, copy, BandedLegendBox->isChecked())) return;
+  // A changed box runs its click (toggled) as a user's change would.
+  GradientCB->setChecked(BandEntry(copy, 12) > 0);
+  FullSpectrumCB->setChecked(BandEntry(copy, 7) > 0);
 }
 
 void TModPlot::DumpDataBtnClick() {

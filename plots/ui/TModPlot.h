@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,7 @@ class TModPlot : public TDlgForm {
   void HotWirePropsBClick();
   void ErrorBarsXCBClick(int axis);
   void DumpDataBtnClick();
+  void BandedUpdateButtonClick();
   void WidthUnitsClick();
   void SymbolBoxChange();
   void SplineBoxChange();
@@ -213,3 +215,8 @@ class TModPlot : public TDlgForm {
 // with curve (1-based) current at first; 0 (or a curve the plot lacks) the
 // first.
 void ShowModifyPlotDialog(QWidget* parent, Integer curve);
+
+// "Update Contours" of a banded curve: the contour setup run on a copy of
+// the curve (its legend box from legend); true when it ran. The contour
+// setup fills it; without it the button says it is not available yet.
+extern std::function<Boolean(QWidget* parent, PlotInfoRec& copy, Boolean legend)> UpdateContoursHook;

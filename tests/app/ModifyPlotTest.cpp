@@ -536,4 +536,40 @@ TEST_F(ModifyPlotTest, ReorderedListRelinksTheCurvesAtTheNextApply) {
   EXPECT_EQ(Curves(), (std::vector<std::string>{"1 y3", "2 y1", "3 y2"}));
 }
 
+// "Update Contours" runs the contour setup (when there is one) on a copy of
+// the selected banded curve and takes its gradient and spectrum choices.
+TEST_F(ModifyPlotTest, UpdateContoursRunsTheContourSetupOnACopyOfTheCurve) {
+  MultiplePlotRec& plot = AddPlot(1);
+  PlotInfoRec& band = *plot.PlotWInfo.FirstPlotInfo;
+  band.PlotType = BandedPlot;
+  band.XYData[1].assign(20, 0);
+  band.NPts = 20;
+  band.XYData[0].assign(20, 0);
+  ShowPlots();
+  Integer calls = 0;
+  Boolean legendSeen = false;
+  UpdateContoursHook = [&](QWidget*, PlotInfoRec& copy, Boolean legend) {
+    ++calls;
+    legendSeen = legend;
+    EXPECT_EQ(copy.next, nullptr);
+    copy.XYData[1][11] = 3;  // entry 12: gradient arrows
+    copy.XYData[1][6] = 1;   // entry 7: full spectrum
+    return Boolean(true);
+  };
+  Modify([&](TModPlot& dlg) {
+    SelectOnly(dlg, 0);
+    dlg.BandedLegendBox->setChecked(true);
+    auto* update = dlg.findChild<QPushButton*>("BandedUpdateButton");
+    ASSERT_NE(update, nullptr);
+    update->click();
+    EXPECT_TRUE(dlg.GradientCB->isChecked());
+    EXPECT_TRUE(dlg.FullSpectrumCB->isChecked());
+    dlg.reject();
+  });
+  UpdateContoursHook = nullptr;
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(legendSeen);
+  EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->XYData[1][11], 0) << "the plot's own curve is not the copy";
+}
+
 }  // namespace
