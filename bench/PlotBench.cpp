@@ -36,7 +36,8 @@
 
 namespace {
 
-double Redraw(MultiplePlotRec& plot, QImage& image) {
+// One display pass of plot into image, in milliseconds.
+double Redraw(MultiplePlotRec& plot, QImage& image, Boolean animating = false) {
   const auto start = std::chrono::steady_clock::now();
   QPainter painter(&image);
   TQtPlotCanvas canvas(painter, true);
@@ -46,6 +47,7 @@ double Redraw(MultiplePlotRec& plot, QImage& image) {
   pass.HMax = plot.HMax;
   pass.V0 = plot.V0;
   pass.VMax = plot.VMax;
+  pass.Animating = animating;
   DisplayPlot(pass, plot.PlotWInfo, &plot, {0, 0, image.width(), image.height()});
   painter.end();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -274,17 +276,7 @@ void AnimationFrame250(int rounds) {
   for (int r = 0; r < rounds; ++r) {
     const auto start = std::chrono::steady_clock::now();
     ShowAnimationFrame(frames[static_cast<std::size_t>(r) % frames.size()], plot.PlotWInfo.FirstPlotInfo, &plot);
-    QPainter painter(&image);
-    TQtPlotCanvas canvas(painter, true);
-    PlotDrawContext context;
-    PlotPass pass(canvas, context);
-    pass.H0 = plot.H0;
-    pass.HMax = plot.HMax;
-    pass.V0 = plot.V0;
-    pass.VMax = plot.VMax;
-    pass.Animating = true;
-    DisplayPlot(pass, plot.PlotWInfo, &plot, {0, 0, image.width(), image.height()});
-    painter.end();
+    Redraw(plot, image, true);
     times.push_back(Ms(start));
   }
   EndAnimationVisibility(plot.PlotWInfo.FirstPlotInfo, &plot);

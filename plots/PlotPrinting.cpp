@@ -57,15 +57,14 @@ PlotPrintLayout ComputePlotPrintLayout(const PlotWorkingCopy& w, Integer screenW
 
 PlotMappedToPage::PlotMappedToPage(PlotWorkingCopy& w, const PlotPrintLayout& layout, const PlotPrintPage& page,
                                    Integer topY)
-    : w_(w) {
-  corners_[0] = w.H0, corners_[1] = w.HMax, corners_[2] = w.V0, corners_[3] = w.VMax;
-  clip_ = w.PlotWInfo.PlotClipRect;
+    : saved_(w) {
+  const SmallRect clip = w.PlotWInfo.PlotClipRect;
   const Extended s = layout.DeviceScale;
   Integer shift = 0;
   auto mapX = [&](Integer x) { return Small(static_cast<long long>(Trunc((x - layout.Left) * s)) + page.Margin + page.Margin / 2 + shift); };
   auto mapY = [&](Integer y) { return Small(static_cast<long long>(Trunc((y - layout.Top) * s)) + topY); };
 
-  SmallRect r{mapX(clip_.Left), mapY(clip_.Top), mapX(clip_.Right), mapY(clip_.Bottom)};
+  SmallRect r{mapX(clip.Left), mapY(clip.Top), mapX(clip.Right), mapY(clip.Bottom)};
   // Centred across the page, less a quarter of the gutter.
   const Integer plotWidth = r.Right - r.Left;
   const Integer left =
@@ -78,35 +77,17 @@ PlotMappedToPage::PlotMappedToPage(PlotWorkingCopy& w, const PlotPrintLayout& la
 
   if (!w.Lists) return;
   for (auto& t : w.Lists->PlotTextList) {
-    texts_.push_back(t ? t->theRect : SmallRect{});
     if (!t) continue;
     t->myCopyRect = t->theRect;
     // Measured again when drawn.
     t->theRect = {mapX(t->theRect.Left), mapY(t->theRect.Top), 999, 999};
   }
   for (auto& o : w.Lists->PlotObjectList) {
-    objects_.push_back(o ? o->theRect : SmallRect{});
-    points_.push_back(o ? o->Pts : std::vector<TPoint>{});
     if (!o) continue;
     o->myCopyRect = o->theRect;
     o->theRect = {mapX(o->theRect.Left), mapY(o->theRect.Top), mapX(o->theRect.Right), mapY(o->theRect.Bottom)};
     for (TPoint& p : o->Pts) p = {mapX(p.X), mapY(p.Y)};
   }
-}
-
-PlotMappedToPage::~PlotMappedToPage() {
-  w_.H0 = corners_[0], w_.HMax = corners_[1], w_.V0 = corners_[2], w_.VMax = corners_[3];
-  w_.PlotWInfo.PlotClipRect = clip_;
-  if (!w_.Lists) return;
-  auto& texts = w_.Lists->PlotTextList;
-  for (std::size_t i = 0; i < std::min(texts.size(), texts_.size()); ++i)
-    if (texts[i]) texts[i]->theRect = texts_[i];
-  auto& objects = w_.Lists->PlotObjectList;
-  for (std::size_t i = 0; i < std::min(objects.size(), objects_.size()); ++i)
-    if (objects[i]) {
-      objects[i]->theRect = objects_[i];
-      objects[i]->Pts = points_[i];
-    }
 }
 
 std::vector<DescriptionLine> BreakPlotDescription(const std::string& description, const PlotPrintPage& page,

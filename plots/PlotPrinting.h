@@ -44,16 +44,11 @@ PlotPrintLayout ComputePlotPrintLayout(const PlotWorkingCopy& w, Integer screenW
 class PlotMappedToPage {
  public:
   PlotMappedToPage(PlotWorkingCopy& w, const PlotPrintLayout& layout, const PlotPrintPage& page, Integer topY);
-  ~PlotMappedToPage();
   PlotMappedToPage(const PlotMappedToPage&) = delete;
   PlotMappedToPage& operator=(const PlotMappedToPage&) = delete;
 
  private:
-  PlotWorkingCopy& w_;
-  SmallInt corners_[4];
-  SmallRect clip_;
-  std::vector<SmallRect> texts_, objects_;
-  std::vector<std::vector<TPoint>> points_;
+  SavedPlotCoordinates saved_;
 };
 
 // One line of a printed description: its text and the page row of its top.

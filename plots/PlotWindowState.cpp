@@ -206,3 +206,29 @@ PlotTextRec* NewText(Integer plotNo, std::string_view text, const NewTextStyle& 
   plot->PlotTextList.push_back(MakePlotText(text, style));
   return plot->PlotTextList.back().get();
 }
+
+SavedPlotCoordinates::SavedPlotCoordinates(PlotWorkingCopy& w) : w_(w) {
+  corners_[0] = w_.H0, corners_[1] = w_.HMax, corners_[2] = w_.V0, corners_[3] = w_.VMax;
+  clip_ = w_.PlotWInfo.PlotClipRect;
+  if (!w_.Lists) return;
+  for (const auto& t : w_.Lists->PlotTextList) texts_.push_back(t ? t->theRect : SmallRect{});
+  for (const auto& o : w_.Lists->PlotObjectList) {
+    objects_.push_back(o ? o->theRect : SmallRect{});
+    points_.push_back(o ? o->Pts : std::vector<TPoint>{});
+  }
+}
+
+SavedPlotCoordinates::~SavedPlotCoordinates() {
+  w_.H0 = corners_[0], w_.HMax = corners_[1], w_.V0 = corners_[2], w_.VMax = corners_[3];
+  w_.PlotWInfo.PlotClipRect = clip_;
+  if (!w_.Lists) return;
+  auto& texts = w_.Lists->PlotTextList;
+  for (std::size_t i = 0; i < std::min(texts.size(), texts_.size()); ++i)
+    if (texts[i]) texts[i]->theRect = texts_[i];
+  auto& objects = w_.Lists->PlotObjectList;
+  for (std::size_t i = 0; i < std::min(objects.size(), objects_.size()); ++i)
+    if (objects[i]) {
+      objects[i]->theRect = objects_[i];
+      objects[i]->Pts = points_[i];
+    }
+}

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Types.h"
 #include "plots/PlotRecords.h"
@@ -47,6 +48,24 @@ struct PlotWindowCapture {
 // Makes plot n current: the working copy is loaded from it (its settings
 // undo starts afresh). False when there is no plot n.
 Boolean LoadPlotWorkingCopy(Integer n);
+
+// The working copy's plot rectangle, its mirror H0..VMax, and the places of
+// its texts, objects and polyline points as they were; put back however a
+// picture or a print of the plot ends (a pass may move things meanwhile).
+class SavedPlotCoordinates {
+ public:
+  explicit SavedPlotCoordinates(PlotWorkingCopy& w);
+  ~SavedPlotCoordinates();
+  SavedPlotCoordinates(const SavedPlotCoordinates&) = delete;
+  SavedPlotCoordinates& operator=(const SavedPlotCoordinates&) = delete;
+
+ private:
+  PlotWorkingCopy& w_;
+  SmallInt corners_[4];
+  SmallRect clip_;
+  std::vector<SmallRect> texts_, objects_;
+  std::vector<std::vector<TPoint>> points_;
+};
 // Stores the working copy into plot n, with the tab's caption and the
 // window state; nothing unless 1 <= n <= plots and n <= tabs.
 void MPRFreshen(Integer n, Integer tabCount, const std::string& tabCaption, const PlotWindowCapture& window);

@@ -34,45 +34,6 @@ constexpr Integer NoBitmapMemoryMessage = 199;
 // Beyond this the bitmap is refused as too large for memory.
 constexpr qint64 MaxBitmapBytes = qint64(1) << 30;
 
-// The working copy's coordinates as they were; put back however an export
-// ends, also when drawing measured texts or a pass moved anything.
-class SavedPlotCoordinates {
- public:
-  SavedPlotCoordinates() : w_(PlotWork) {
-    corners_[0] = w_.H0, corners_[1] = w_.HMax, corners_[2] = w_.V0, corners_[3] = w_.VMax;
-    clip_ = w_.PlotWInfo.PlotClipRect;
-    if (!w_.Lists) return;
-    for (const auto& t : w_.Lists->PlotTextList) texts_.push_back(t ? t->theRect : SmallRect{});
-    for (const auto& o : w_.Lists->PlotObjectList) {
-      objects_.push_back(o ? o->theRect : SmallRect{});
-      points_.push_back(o ? o->Pts : std::vector<TPoint>{});
-    }
-  }
-  ~SavedPlotCoordinates() {
-    w_.H0 = corners_[0], w_.HMax = corners_[1], w_.V0 = corners_[2], w_.VMax = corners_[3];
-    w_.PlotWInfo.PlotClipRect = clip_;
-    if (!w_.Lists) return;
-    auto& texts = w_.Lists->PlotTextList;
-    for (std::size_t i = 0; i < std::min(texts.size(), texts_.size()); ++i)
-      if (texts[i]) texts[i]->theRect = texts_[i];
-    auto& objects = w_.Lists->PlotObjectList;
-    for (std::size_t i = 0; i < std::min(objects.size(), objects_.size()); ++i)
-      if (objects[i]) {
-        objects[i]->theRect = objects_[i];
-        objects[i]->Pts = points_[i];
-      }
-  }
-  SavedPlotCoordinates(const SavedPlotCoordinates&) = delete;
-  SavedPlotCoordinates& operator=(const SavedPlotCoordinates&) = delete;
-
- private:
-  PlotWorkingCopy& w_;
-  SmallInt corners_[4];
-  SmallRect clip_;
-  std::vector<SmallRect> texts_, objects_;
-  std::vector<std::vector<TPoint>> points_;
-};
-
 PlotDrawContext ExportContext(const PlotExportOptions& options, Boolean bitmap) {
   PlotDrawContext context;
   context.CopyingPicture = true;
@@ -83,7 +44,7 @@ PlotDrawContext ExportContext(const PlotExportOptions& options, Boolean bitmap) 
 
 // Draws the plot onto painter laid out as layout says.
 void DrawLaidOut(QPainter& painter, Boolean raster, const PictureLayout& layout, const PlotDrawContext& context) {
-  const SavedPlotCoordinates saved;
+  const SavedPlotCoordinates saved(PlotWork);
   const double s = static_cast<double>(layout.Scale);
   painter.translate(static_cast<double>(layout.OffsetX), static_cast<double>(layout.OffsetY));
   painter.scale(s, s);
@@ -141,7 +102,7 @@ QRect DrawnBounds(const PictureBox& extent, const PlotExportOptions& options) {
   if (image.isNull()) return {};
   image.fill(Qt::transparent);
   {
-    const SavedPlotCoordinates saved;
+    const SavedPlotCoordinates saved(PlotWork);
     QPainter painter(&image);
     painter.scale(f, f);
     painter.translate(-area.left(), -area.top());
@@ -204,7 +165,7 @@ QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used) 
   {
     // Drawn again rather than played back: a recording is scaled to the
     // generator's resolution.
-    const SavedPlotCoordinates saved;
+    const SavedPlotCoordinates saved(PlotWork);
     QPainter painter(&svg);
     painter.translate(static_cast<double>(layout.OffsetX), static_cast<double>(layout.OffsetY));
     painter.scale(s, s);

@@ -45,6 +45,7 @@
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/TOwnerDrawComboBox.h"
 #include "uikit/QtConversions.h"
 
 std::string PlotSizeUnit;
@@ -102,13 +103,12 @@ T* Named(T* w, const char* name, int x, int y, int width, int height) {
 
 // "Normal" and "Thick" drawn as samples: a 1-pixel line, and a 2-pixel line
 // (border) or a dotted one (grid).
-class TFrameLineBox : public QComboBox {
+class TFrameLineBox : public TOwnerDrawComboBox {
  public:
-  TFrameLineBox(QWidget* parent, bool grid) : QComboBox(parent), grid_(grid) {
+  TFrameLineBox(QWidget* parent, bool grid) : TOwnerDrawComboBox(parent, 18, 2), grid_(grid) {
     addItems({"Normal", "Thick"});
-    setItemDelegate(new Delegate(this));
   }
-  void PaintItem(QPainter& p, const QRect& r, int index) const {
+  void PaintItem(QPainter& p, const QRect& r, int index, bool) const override {
     p.fillRect(r.adjusted(1, 1, -1, -1), Qt::white);
     QPen pen(Qt::black, index == 1 && !grid_ ? 2 : 1, index == 1 && grid_ ? Qt::DotLine : Qt::SolidLine);
     p.setPen(pen);
@@ -116,37 +116,7 @@ class TFrameLineBox : public QComboBox {
     p.drawLine(r.left() + 5, y, r.right() - 5, y);
   }
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText.clear();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    if (currentIndex() >= 0) PaintItem(painter, field, currentIndex());
-  }
-
  private:
-  class Delegate : public QStyledItemDelegate {
-   public:
-    explicit Delegate(TFrameLineBox* box) : QStyledItemDelegate(box), box_(box) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-      painter->save();
-      painter->fillRect(option.rect, option.state & QStyle::State_Selected ? option.palette.highlight()
-                                                                           : option.palette.base());
-      box_->PaintItem(*painter, option.rect.adjusted(2, 2, -2, -2), index.row());
-      painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-      QSize s = QStyledItemDelegate::sizeHint(option, index);
-      s.setHeight(std::max(s.height(), 18));
-      return s;
-    }
-
-   private:
-    TFrameLineBox* box_;
-  };
   bool grid_;
 };
 

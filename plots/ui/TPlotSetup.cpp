@@ -62,27 +62,6 @@ TTableForm* TableWindowOf(Integer kind) {
   return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
 }
 
-// The drop-down list draws its items like the closed box.
-class TSampleDelegate : public QStyledItemDelegate {
- public:
-  explicit TSampleDelegate(TSampleBox* box) : QStyledItemDelegate(box), box_(box) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->save();
-    painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-    box_->PaintItem(*painter, option.rect, index.row(), selected);
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setHeight(std::max(s.height(), 18));
-    return s;
-  }
-
- private:
-  TSampleBox* box_;
-};
-
 }  // namespace
 
 // ---- the panels and sample lists ----
@@ -98,25 +77,11 @@ void TCaptionPanel::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
-TSampleBox::TSampleBox(QWidget* parent, Kind kind) : QComboBox(parent), SampleKind(kind) {
-  setItemDelegate(new TSampleDelegate(this));
-}
+TSampleBox::TSampleBox(QWidget* parent, Kind kind) : TOwnerDrawComboBox(parent), SampleKind(kind) {}
 
 void TSampleBox::showPopup() {
   if (OnDropDown) OnDropDown();
   QComboBox::showPopup();
-}
-
-void TSampleBox::paintEvent(QPaintEvent*) {
-  QStylePainter painter(this);
-  QStyleOptionComboBox option;
-  initStyleOption(&option);
-  option.currentText.clear();
-  option.currentIcon = QIcon();
-  painter.drawComplexControl(QStyle::CC_ComboBox, option);
-  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-  painter.fillRect(field, palette().base());
-  if (currentIndex() >= 0) PaintItem(painter, field, currentIndex(), false);
 }
 
 void TSampleBox::PaintItem(QPainter& painter, const QRect& r, int index, bool selected) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "uikit/TGForm.h"
+#include "uikit/TOwnerDrawComboBox.h"
 #include "windows/PlotSetup.h"
 
 class QCheckBox;
@@ -34,19 +35,15 @@ class TCaptionPanel : public QLabel {
 };
 
 // The owner-drawn lists: the closed box shows the chosen item's sample too.
-class TSampleBox : public QComboBox {
+class TSampleBox : public TOwnerDrawComboBox {
   Q_OBJECT
  public:
   enum Kind { LineKind, SymbolKind, BarKind, ColorKind };
   TSampleBox(QWidget* parent, Kind kind);
   Kind SampleKind;
-  // Paints item index into r (the closed box and the drop-down list share it).
-  void PaintItem(QPainter& painter, const QRect& r, int index, bool selected) const;
+  void PaintItem(QPainter& painter, const QRect& r, int index, bool selected) const override;
   std::function<void()> OnDropDown;
   void showPopup() override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 };
 
 class TPlotSetup : public TDlgForm {

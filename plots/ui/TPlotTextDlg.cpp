@@ -57,44 +57,12 @@ PlotInfoRec* CurveAt(MultiplePlotRec* plot, Integer n) {
   return c;
 }
 
-class TLegendDelegate : public QStyledItemDelegate {
- public:
-  explicit TLegendDelegate(TLegendBox* box) : QStyledItemDelegate(box), box_(box) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->save();
-    painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-    box_->PaintItem(*painter, option.rect, index.row(), selected);
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setHeight(std::max(s.height(), 20));
-    return s;
-  }
-
- private:
-  TLegendBox* box_;
-};
-
 }  // namespace
 
 // ---- the legend samples, the preview and the symbol grid ----
 
-TLegendBox::TLegendBox(QWidget* parent, Boolean is3DPoints) : QComboBox(parent), is3DPoints_(is3DPoints) {
-  setItemDelegate(new TLegendDelegate(this));
-}
-
-void TLegendBox::paintEvent(QPaintEvent*) {
-  QStylePainter painter(this);
-  QStyleOptionComboBox option;
-  initStyleOption(&option);
-  option.currentText.clear();
-  painter.drawComplexControl(QStyle::CC_ComboBox, option);
-  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-  painter.fillRect(field, palette().base());
-  if (currentIndex() >= 0) PaintItem(painter, field, currentIndex(), false);
-}
+TLegendBox::TLegendBox(QWidget* parent, Boolean is3DPoints)
+    : TOwnerDrawComboBox(parent, 20), is3DPoints_(is3DPoints) {}
 
 void TLegendBox::PaintItem(QPainter& painter, const QRect& r, int index, bool selected) const {
   PlotInfoRec* c = index > 0 ? CurveAt(PlotWork.Lists, index) : nullptr;

@@ -12,6 +12,7 @@
 #include "plots/PlotRecords.h"
 #include "plots/PlotTextMarkup.h"
 #include "uikit/TGForm.h"
+#include "uikit/TOwnerDrawComboBox.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -58,14 +59,11 @@ class TSymbolGrid : public QWidget {
 };
 
 // "Legend symbol": "None", then a sample of each curve's line and symbol.
-class TLegendBox : public QComboBox {
+class TLegendBox : public TOwnerDrawComboBox {
   Q_OBJECT
  public:
   TLegendBox(QWidget* parent, Boolean is3DPoints);
-  void PaintItem(QPainter& painter, const QRect& r, int index, bool selected) const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
+  void PaintItem(QPainter& painter, const QRect& r, int index, bool selected) const override;
 
  private:
   Boolean is3DPoints_;

@@ -18,21 +18,6 @@ namespace fuzz {
 
 namespace {
 
-std::vector<Extended> Numbers(const std::string& text) {
-  std::vector<Extended> values;
-  const char* p = text.c_str();
-  while (*p && values.size() < 4000) {
-    char* end = nullptr;
-    const Extended v = std::strtold(p, &end);
-    if (end == p) {
-      ++p;
-      continue;
-    }
-    values.push_back(v);
-    p = end;
-  }
-  return values;
-}
 
 // Counts what is drawn and notes a point off every device.
 class BoundsCanvas : public NullPlotCanvas {
@@ -79,8 +64,8 @@ std::vector<std::string> BandGridSeeds() {
 
 Result BandGridTarget(const std::string& bytes) {
   const std::size_t cut = bytes.find('\n');
-  const std::vector<Extended> ys = Numbers(bytes.substr(0, cut));
-  const std::vector<Extended> xs = cut == std::string::npos ? std::vector<Extended>{} : Numbers(bytes.substr(cut + 1));
+  const std::vector<Extended> ys = NumbersIn(bytes.substr(0, cut));
+  const std::vector<Extended> xs = cut == std::string::npos ? std::vector<Extended>{} : NumbersIn(bytes.substr(cut + 1));
   auto curve = std::unique_ptr<PlotInfoRec, void (*)(PlotInfoRec*)>(new PlotInfoRec, DisposePlotChain);
   curve->PlotType = BandedPlot;
   curve->PlotNo = 1;

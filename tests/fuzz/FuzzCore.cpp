@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,22 @@
 #include <sstream>
 
 namespace fuzz {
+
+std::vector<long double> NumbersIn(const std::string& text, std::size_t most) {
+  std::vector<long double> values;
+  const char* p = text.c_str();
+  while (*p && values.size() < most) {
+    char* end = nullptr;
+    const long double v = std::strtold(p, &end);
+    if (end == p) {
+      ++p;
+      continue;
+    }
+    values.push_back(v);
+    p = end;
+  }
+  return values;
+}
 
 namespace {
 

@@ -26,6 +26,9 @@ inline Result Accepted() { return {}; }
 inline Result Refused(std::string note) { return {Outcome::Refused, std::move(note)}; }
 inline Result NonFinite(std::string note) { return {Outcome::NonFinite, std::move(note)}; }
 
+// The numbers written in text, read where each one starts (at most most).
+std::vector<long double> NumbersIn(const std::string& text, std::size_t most = 4000);
+
 // A small, fast generator; the whole state is one word.
 class Random {
  public:

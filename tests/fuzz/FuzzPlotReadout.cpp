@@ -12,26 +12,6 @@
 
 namespace fuzz {
 
-namespace {
-
-std::vector<Extended> ReadoutNumbers(const std::string& text) {
-  std::vector<Extended> values;
-  const char* p = text.c_str();
-  while (*p && values.size() < 4000) {
-    char* end = nullptr;
-    const Extended v = std::strtold(p, &end);
-    if (end == p) {
-      ++p;
-      continue;
-    }
-    values.push_back(v);
-    p = end;
-  }
-  return values;
-}
-
-}  // namespace
-
 std::vector<std::string> PlotReadoutSeeds() {
   return {
       // 2 x 2 band cells, 1 x 1 surface, both whole
@@ -47,9 +27,9 @@ std::vector<std::string> PlotReadoutSeeds() {
 
 Result PlotReadoutTarget(const std::string& bytes) {
   const std::size_t cut = bytes.find('\n');
-  const std::vector<Extended> ys = ReadoutNumbers(bytes.substr(0, cut));
+  const std::vector<Extended> ys = NumbersIn(bytes.substr(0, cut));
   const std::vector<Extended> xs =
-      cut == std::string::npos ? std::vector<Extended>{} : ReadoutNumbers(bytes.substr(cut + 1));
+      cut == std::string::npos ? std::vector<Extended>{} : NumbersIn(bytes.substr(cut + 1));
   PlotInfoRec curve;
   curve.PlotType = BandedPlot;
   curve.XScale = curve.YScale = 1;
