@@ -300,15 +300,16 @@ void TPlotTextDlg::BuildForm() {
   VariableBox = new QComboBox(VarInfoPanel);
   VariableBox->setObjectName("VariableBox");
   VariableBox->setGeometry(0, 2, 210, 22);
-  ShowVarNameCB = new QCheckBox("Show  name", VarInfoPanel);
-  ShowVarNameCB->setObjectName("ShowVarNameCB");
-  ShowVarNameCB->setGeometry(334, 4, 96, 20);
-  ShowVarUnitsCB = new QCheckBox("Show units", VarInfoPanel);
-  ShowVarUnitsCB->setObjectName("ShowVarUnitsCB");
-  ShowVarUnitsCB->setGeometry(434, 4, 96, 20);
+  // Made from left to right: the order of making is the tab order.
   AutoUpdateCB = new QCheckBox("Auto Update", VarInfoPanel);
   AutoUpdateCB->setObjectName("AutoUpdateCB");
-  AutoUpdateCB->setGeometry(216, 4, 110, 20);
+  AutoUpdateCB->setGeometry(216, 4, 108, 20);
+  ShowVarNameCB = new QCheckBox("Show  name", VarInfoPanel);
+  ShowVarNameCB->setObjectName("ShowVarNameCB");
+  ShowVarNameCB->setGeometry(328, 4, 104, 20);
+  ShowVarUnitsCB = new QCheckBox("Show units", VarInfoPanel);
+  ShowVarUnitsCB->setObjectName("ShowVarUnitsCB");
+  ShowVarUnitsCB->setGeometry(434, 4, 98, 20);
   VarInfoPanel->hide();
 
   PaintText = new TTextPreview(this, TextGroup);

@@ -1,5 +1,6 @@
 // The plot dialogs as a person sees them: every caption and value fits its
-// control and every control lies inside the box that holds it.
+// control, every control lies inside the box that holds it, and Tab walks
+// each row of controls from left to right.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,9 +12,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStringList>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "PlotWindowProgram.h"
 #include "plots/ui/TErrorBarDlg.h"
@@ -67,6 +71,28 @@ QStringList CutControls(QDialog& dlg) {
   return cut;
 }
 
+// Tab pairs that run against the reading order: of two controls side by
+// side in one row of one box, the right one comes first.
+QStringList BackwardTabs(QDialog& dlg) {
+  std::vector<QWidget*> chain;
+  QWidget* w = dlg.nextInFocusChain();
+  while (w != &dlg && chain.size() < 1000) {
+    if (w->isVisibleTo(&dlg) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+        !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) && !qobject_cast<QComboBox*>(w->parentWidget()))
+      chain.push_back(w);
+    w = w->nextInFocusChain();
+  }
+  QStringList backward;
+  for (std::size_t i = 0; i < chain.size(); ++i)
+    for (std::size_t j = i + 1; j < chain.size(); ++j) {
+      const QRect a = chain[i]->geometry(), b = chain[j]->geometry();
+      if (chain[i]->parentWidget() == chain[j]->parentWidget() && std::abs(a.center().y() - b.center().y()) < 6 &&
+          a.x() > b.x())
+        backward << QString("%1 before %2").arg(Name(chain[i]), Name(chain[j]));
+    }
+  return backward;
+}
+
 class PlotDialogFit : public PlotWindowProgram {
  protected:
   void SetUp() override {
@@ -75,11 +101,16 @@ class PlotDialogFit : public PlotWindowProgram {
     plot_ = &AddLinePlot(10);
     ShowPlots();
   }
-  // Shows the dialog named name as open does and reports what is cut.
-  void Check(const char* name, const std::function<void()>& open) {
-    dialogs.Expect(name, [name](QDialog& d) {
+  // Shows the dialog named name as open does (set up by prepare) and
+  // reports what is cut or tabbed out of order.
+  void Check(const char* name, const std::function<void()>& open,
+             const std::function<void(QDialog&)>& prepare = nullptr) {
+    dialogs.Expect(name, [name, prepare](QDialog& d) {
+      if (prepare) prepare(d);
       const QStringList cut = CutControls(d);
       EXPECT_TRUE(cut.isEmpty()) << name << ": " << cut.join("; ").toStdString();
+      const QStringList backward = BackwardTabs(d);
+      EXPECT_TRUE(backward.isEmpty()) << name << ": " << backward.join("; ").toStdString();
       return int(QDialog::Rejected);
     });
     open();
@@ -89,8 +120,12 @@ class PlotDialogFit : public PlotWindowProgram {
   MultiplePlotRec* plot_ = nullptr;
 };
 
-TEST_F(PlotDialogFit, NothingIsCutOff) {
+TEST_F(PlotDialogFit, NothingIsCutOffAndTabFollowsEachRowFromLeftToRight) {
   Check("PlotTextDlg", [&] { EditPlotText(form_, -1); });
+  Check("PlotTextDlg", [&] { EditPlotText(form_, -1); },
+        [](QDialog& d) { static_cast<TPlotTextDlg&>(d).ZOVVarRB->click(); });
+  Check("PlotTextDlg", [&] { EditPlotText(form_, -1); },
+        [](QDialog& d) { static_cast<TPlotTextDlg&>(d).IntegralRB->click(); });
   Check("ModAxisDlg", [&] { ShowModifyAxisDialog(main.get(), 1); });
   Check("ModAxisDlg", [&] { ShowModifyAxisDialog(main.get(), 2); });
   Check("TabInfoDlg", [&] { form_->ShowTabInfo(0); });
