@@ -129,6 +129,7 @@ TEST_F(PlotDialogFit, NothingIsCutOffAndTabFollowsEachRowFromLeftToRight) {
   Check("ModAxisDlg", [&] { ShowModifyAxisDialog(main.get(), 1); });
   Check("ModAxisDlg", [&] { ShowModifyAxisDialog(main.get(), 2); });
   Check("TabInfoDlg", [&] { form_->ShowTabInfo(0); });
+  Check("DeletePlotDlg", [&] { main->RunMenuCommand("DeletePlotWindow1"); });
   PlotInfoRec& curve = *plot_->PlotWInfo.FirstPlotInfo;
   curve.IdenticalUpperandLowerUncertainty = false;  // both sides shown
   Check("ErrorBarDlg", [&] { EditErrorBars(main.get(), curve, 2); });
