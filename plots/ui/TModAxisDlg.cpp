@@ -136,7 +136,7 @@ void TModAxisDlg::BuildForm() {
   SpinScale = new QSpinBox(this);
   SpinScale->setObjectName("SpinScale");
   SpinScale->setRange(-32768, 32767);
-  SpinScale->setGeometry(326, 40, 60, 24);
+  SpinScale->setGeometry(326, 40, 80, 24);  // room for the widest power of ten
   ClockwiseCB = check(this, "ClockwiseCB", "Clockwise", 222, 42, 150);  // polar only: no scale divisor there
   ClockwiseCB->hide();
 

@@ -230,13 +230,13 @@ void TPlotTextDlg::BuildForm() {
   TextGroup->setGeometry(6, 4, 548, 196);
   TextRB = new QRadioButton("Text item", TextGroup);
   TextRB->setObjectName("TextRB");
-  TextRB->setGeometry(340, 6, 90, 20);
+  TextRB->setGeometry(362, 6, 90, 20);
   ZOVVarRB = new QRadioButton("ZOV variable", TextGroup);
   ZOVVarRB->setObjectName("ZOVVarRB");
-  ZOVVarRB->setGeometry(340, 26, 110, 20);
+  ZOVVarRB->setGeometry(362, 26, 110, 20);
   IntegralRB = new QRadioButton("Integral", TextGroup);
   IntegralRB->setObjectName("IntegralRB");
-  IntegralRB->setGeometry(450, 6, 90, 20);
+  IntegralRB->setGeometry(454, 6, 86, 20);
 
   BoldButton = tool(TextGroup, "BoldButton", "B", "Bold", 8, 26);
   QFont bold = BoldButton->font();
@@ -253,9 +253,9 @@ void TPlotTextDlg::BuildForm() {
   SuperscriptB = tool(TextGroup, "SuperscriptB", QString::fromUtf8("x\u00B2"), "Superscript", 98, 28);
   SubscriptB = tool(TextGroup, "SubscriptB", QString::fromUtf8("x\u2082"), "Subscript", 128, 28);
   NewLineB = tool(TextGroup, "NewLineB", QString::fromUtf8("\u21B5"), "New line", 158, 28);
-  Symbol1B = tool(TextGroup, "Symbol1B", SymbolFace("d w q"), "lowercase Greek letters", 194, 46);
-  Symbol2B = tool(TextGroup, "Symbol2B", SymbolFace("D W Q"), "uppercase Greek letters", 242, 46);
-  Symbol3B = tool(TextGroup, "Symbol3B", SymbolFace("\xA5 \xB6 \xAB"), "useful symbols", 290, 46);
+  Symbol1B = tool(TextGroup, "Symbol1B", SymbolFace("d w q"), "lowercase Greek letters", 192, 52);
+  Symbol2B = tool(TextGroup, "Symbol2B", SymbolFace("D W Q"), "uppercase Greek letters", 248, 52);
+  Symbol3B = tool(TextGroup, "Symbol3B", SymbolFace("\xA5 \xB6 \xAB"), "useful symbols", 304, 52);
 
   TextEdit = new QLineEdit("New Text", TextGroup);
   TextEdit->setObjectName("TextEdit");
@@ -268,15 +268,16 @@ void TPlotTextDlg::BuildForm() {
   VariableBox = new QComboBox(VarInfoPanel);
   VariableBox->setObjectName("VariableBox");
   VariableBox->setGeometry(0, 2, 210, 22);
-  ShowVarNameCB = new QCheckBox("Show  name", VarInfoPanel);
-  ShowVarNameCB->setObjectName("ShowVarNameCB");
-  ShowVarNameCB->setGeometry(334, 4, 96, 20);
-  ShowVarUnitsCB = new QCheckBox("Show units", VarInfoPanel);
-  ShowVarUnitsCB->setObjectName("ShowVarUnitsCB");
-  ShowVarUnitsCB->setGeometry(434, 4, 96, 20);
+  // Made from left to right: the order of making is the tab order.
   AutoUpdateCB = new QCheckBox("Auto Update", VarInfoPanel);
   AutoUpdateCB->setObjectName("AutoUpdateCB");
-  AutoUpdateCB->setGeometry(216, 4, 110, 20);
+  AutoUpdateCB->setGeometry(216, 4, 108, 20);
+  ShowVarNameCB = new QCheckBox("Show  name", VarInfoPanel);
+  ShowVarNameCB->setObjectName("ShowVarNameCB");
+  ShowVarNameCB->setGeometry(328, 4, 104, 20);
+  ShowVarUnitsCB = new QCheckBox("Show units", VarInfoPanel);
+  ShowVarUnitsCB->setObjectName("ShowVarUnitsCB");
+  ShowVarUnitsCB->setGeometry(434, 4, 98, 20);
   VarInfoPanel->hide();
 
   PaintText = new TTextPreview(this, TextGroup);
@@ -350,22 +351,22 @@ void TPlotTextDlg::BuildForm() {
   PointGroup->setGeometry(6, 320, 548, 56);
   PlotListBox = new QComboBox(PointGroup);
   PlotListBox->setObjectName("PlotListBox");
-  PlotListBox->setGeometry(8, 24, 200, 24);
-  label(PointGroup, "Point No:", 216, 26, 64);
+  PlotListBox->setGeometry(8, 24, 170, 24);
+  label(PointGroup, "Point No:", 184, 26, 62);
   SpinIndex = new QSpinBox(PointGroup);
   SpinIndex->setObjectName("SpinIndex");
   SpinIndex->setRange(0, 9999999);
-  SpinIndex->setGeometry(280, 24, 80, 24);
-  label(PointGroup, "Offset   X: ", 368, 26, 70);
+  SpinIndex->setGeometry(246, 24, 86, 24);
+  label(PointGroup, "Offset   X: ", 338, 26, 68);
   SpinX = new QSpinBox(PointGroup);
   SpinX->setObjectName("SpinX");
   SpinX->setRange(-999, 999);
-  SpinX->setGeometry(436, 24, 50, 24);
-  label(PointGroup, "Y:", 490, 26, 16);
+  SpinX->setGeometry(406, 24, 58, 24);
+  label(PointGroup, "Y:", 468, 26, 16);
   SpinY = new QSpinBox(PointGroup);
   SpinY->setObjectName("SpinY");
   SpinY->setRange(-999, 999);
-  SpinY->setGeometry(504, 24, 40, 24);
+  SpinY->setGeometry(484, 24, 58, 24);
 
   FrameGroup = new QGroupBox("Time Series Display", this);
   FrameGroup->setObjectName("FrameGroup");
