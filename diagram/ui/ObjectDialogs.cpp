@@ -100,6 +100,7 @@ QComboBox* MakeLineBox(QWidget* parent, bool box) {
   auto* c = new QComboBox(parent);
   c->setObjectName("LineBox");
   c->setIconSize(QSize(60, 13));
+  c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   const int rows = box ? 4 : 8;
   for (int i = 0; i < rows; ++i) {
     const char* caption = box ? BoxLineTypes[i] : LineTypes[i];
@@ -191,6 +192,7 @@ QGroupBox* TObjectDlg::MakeFillGroup() {
   FillStyleBox = new QComboBox(FillGB);
   FillStyleBox->setObjectName("FillStyleBox");
   FillStyleBox->setIconSize(QSize(40, 16));
+  FillStyleBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (const char* t : FillTypes) FillStyleBox->addItem(t);
   TransparentCB = new QCheckBox("Transparent", FillGB);
   TransparentCB->setObjectName("TransparentCB");
