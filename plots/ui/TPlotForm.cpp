@@ -536,9 +536,8 @@ void TPlotForm::ObjectButtonClick(PlotObjecttype type) {
   const bool listed =
       hit && std::any_of(objects.begin(), objects.end(), [hit](const auto& o) { return o.get() == hit; });
   if (NObjectItemsSelected() > 0 && PlotWork.FirstSelectedType == PObject && listed && hit->ObjectType == type) {
-    // The object dialogs come with the diagram's object editing.
     EndAdding();
-    ReportNotAvailableYet(type == PLine ? "Plot Line Characteristics" : "Plot Object Characteristics");
+    ObjectDialog(type);
     if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
     UnselectAll();
     return;
@@ -825,10 +824,6 @@ QMenu* TPlotForm::PopupMenu() {
   if (popup_) return popup_;
   popup_ = new QMenu(this);
   popup_->setObjectName("PlotPopupMenu");
-  auto later = [this](const char* caption) {
-    QAction* a = popup_->addAction(caption);
-    connect(a, &QAction::triggered, this, [caption] { ReportNotAvailableYet(caption); });
-  };
   std::vector<QAction*> moves;
   auto move = [this, &moves](const char* caption, PlotItemMove how) {
     QAction* a = popup_->addAction(caption);
@@ -838,7 +833,7 @@ QMenu* TPlotForm::PopupMenu() {
       SInvalidate();
     });
   };
-  later("Properties");
+  connect(popup_->addAction("Properties"), &QAction::triggered, this, [this] { Properties1Click(); });
   popup_->addSeparator();
   connect(popup_->addAction("Cut"), &QAction::triggered, this, [this] { CuttoClip(); });
   connect(popup_->addAction("Copy"), &QAction::triggered, this, [this] { CopyToClip(); });

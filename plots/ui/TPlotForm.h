@@ -137,6 +137,13 @@ class TPlotForm : public TGForm {
   static QPoint PlaceInsideClient(QPoint at, QSize panel, QSize client);
   // ---- mouse drags and the keys (TPlotFormMouse.cpp) ----
   TPlotMouse* Mouse() const { return mouse_; }
+  // ---- object property dialogs (TPlotFormObjects.cpp) ----
+  // The line, box or polyline dialog of kind for the plot's selected
+  // objects, with undo; the dialog's result.
+  int ObjectDialog(PlotObjecttype kind);
+  // The popup's "Properties": the selected texts' dialog, else the dialog
+  // of the selected object's kind.
+  void Properties1Click();
 
  private:
   friend class TPlotMouse;

@@ -54,7 +54,7 @@ void TPlotForm::PolylineButtonClick(Boolean isPolyLine) {
   ClearUndo();
   MakeUndo(UPlotObjects);
   if (NObjectItemsSelected() > 0 && PlotWork.FirstSelectedType == PObject && GrabbedPolyLine()) {
-    ReportNotAvailableYet("Polyline Characteristics");
+    ObjectDialog(PPolyLine);
     ReleasePolyButtons();
     UnselectAll();
     return;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "PlotWindowProgram.h"
+#include "diagram/ui/ObjectDialogs.h"
 
 namespace {
 
@@ -113,11 +114,16 @@ TEST_F(PlotAddObjects, ButtonsAndMouseAddLinesAndBoxesThatUndoRemovesAndRestores
   Mouse(QEvent::MouseButtonPress, {200, 150});
   Mouse(QEvent::MouseButtonRelease, {200, 150});
   ASSERT_TRUE(Objects()[0]->Selected);
+  const PlotObjectRec* edited = nullptr;
+  dialogs.Expect("PlotLineDlg", [&edited](QDialog& d) {
+    edited = static_cast<TObjectDlg&>(d).aPlotObjectPtr;
+    return int(QDialog::Rejected);
+  });
   line->click();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(edited, Objects()[0].get());
   EXPECT_FALSE(form_->AddingObject());
   EXPECT_FALSE(line->isChecked());
-  ASSERT_FALSE(ui.texts.empty());
-  EXPECT_EQ(ui.texts.back(), "Plot Line Characteristics is not available yet.");
   EXPECT_FALSE(Objects()[0]->Selected);
 }
 

@@ -352,10 +352,12 @@ TEST_F(PlotWindow, EditUndoSwapsThePlotBackAndForthAndATabChangeDropsTheSettings
   ASSERT_NE(item("Move to Front"), nullptr);
   item("Move to Front")->trigger();
   EXPECT_EQ(PlotList[0]->PlotTextList[1]->theText.str(), "P_sat vs \\sq\\n");
-  ui_.texts.clear();
+  // Properties opens the selected text's dialog.
+  PlotList[0]->PlotTextList[1]->Selected = true;
+  dialogs_.Expect("PlotTextDlg", [](QDialog&) { return int(QDialog::Rejected); });
   item("Properties")->trigger();
-  ASSERT_FALSE(ui_.texts.empty());
-  EXPECT_EQ(ui_.texts.back(), "Properties is not available yet.");
+  EXPECT_TRUE(dialogs_.Failures.isEmpty()) << dialogs_.Failures.join("; ").toStdString();
+  EXPECT_TRUE(dialogs_.Steps.empty());
   ActiveChildWindow = nullptr;
 }
 
