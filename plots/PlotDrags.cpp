@@ -442,6 +442,14 @@ void ZoomToBand(PlotWorkingCopy& work, const PlotRect& band) {
     if (o->ObjectType == PLine || o->ObjectType == PBox || o->ObjectType == PCircle || o->ObjectType == PMeta) {
       SmallRect& r = o->theRect;
       r = {Small(px(r.Left)), Small(py(r.Top)), Small(px(r.Right)), Small(py(r.Bottom))};
+    } else if (HasPoints(*o)) {
+      // A polyline marks values as the other objects do: its points follow
+      // them into the zoomed axes (left behind, it pointed at other values).
+      for (Integer i = 0; i < PointCount(*o); ++i) {
+        TPoint& v = o->Pts[static_cast<std::size_t>(i)];
+        v = {px(v.X), py(v.Y)};
+      }
+      UpdatePolyLineRect(*o);
     }
   }
   const SmallRect& plot = work.PlotWInfo.PlotClipRect;

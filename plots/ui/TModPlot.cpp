@@ -241,7 +241,7 @@ void TModPlot::BuildForm() {
   SmoothPts = Named(new QSpinBox(SmoothingGroup), "SmoothPts", 144, 20, 48, 24);
   SmoothPts->setRange(1, 8);
 
-  AutoUpdate = Named(new QCheckBox("Automatic update", this), "AutoUpdate", 214, 214, 130, 20);
+  AutoUpdate = Named(new QCheckBox("Automatic update", this), "AutoUpdate", 208, 214, 136, 20);
   HotWirePropsB = Named(new QPushButton("Data", this), "HotWirePropsB", 346, 212, 72, 24);
 
   XAxisGroup = Group(this, "XAxisGroup", "X-axis", 8, 266, 100, 48);
@@ -251,8 +251,8 @@ void TModPlot::BuildForm() {
   Y1RB = Named(new QRadioButton("Y1", YAxisGroup), "Y1RB", 8, 20, 44, 20);
   Y2RB = Named(new QRadioButton("Y2", YAxisGroup), "Y2RB", 52, 20, 44, 20);
   ErrorBarsGroup = Group(this, "ErrorBarsGroup", "Error bars", 216, 266, 202, 48);
-  ErrorBarsXCB = Named(new QCheckBox("X-axis", ErrorBarsGroup), "ErrorBarsXCB", 6, 20, 60, 20);
-  ErrorBarsYCB = Named(new QCheckBox("Y-axis", ErrorBarsGroup), "ErrorBarsYCB", 64, 20, 60, 20);
+  ErrorBarsXCB = Named(new QCheckBox("X-axis", ErrorBarsGroup), "ErrorBarsXCB", 6, 20, 64, 20);
+  ErrorBarsYCB = Named(new QCheckBox("Y-axis", ErrorBarsGroup), "ErrorBarsYCB", 72, 20, 64, 20);
 
   AnimationGroup = Group(this, "AnimationGroup", "Time Sequence Display", 8, 318, 410, 48);
   Label(AnimationGroup, "Display if frame #", 8, 20, 110);
@@ -299,10 +299,10 @@ void TModPlot::BuildForm() {
   HeightLabel->setObjectName("HeightLabel");
   TickGroup = Group(PlotOptionsGroup, "TickGroup", "Tick Size", 6, 184, 192, 56);
   Label(TickGroup, "Major", 8, 24, 40);
-  MajorTickSpin = Named(new QSpinBox(TickGroup), "MajorTickSpin", 46, 22, 46, 24);
+  MajorTickSpin = Named(new QSpinBox(TickGroup), "MajorTickSpin", 44, 22, 54, 24);
   MajorTickSpin->setRange(0, 999);
-  Label(TickGroup, "Minor", 98, 24, 40);
-  MinorTickSpin = Named(new QSpinBox(TickGroup), "MinorTickSpin", 138, 22, 46, 24);
+  Label(TickGroup, "Minor", 100, 24, 36);
+  MinorTickSpin = Named(new QSpinBox(TickGroup), "MinorTickSpin", 134, 22, 54, 24);
   MinorTickSpin->setRange(0, 999);
   XChange = Named(new QCheckBox("Exchange X and Y", this), "XChange", 434, 296, 160, 20);
   WhiteBG = Named(new QCheckBox("White background", this), "WhiteBG", 434, 320, 160, 20);

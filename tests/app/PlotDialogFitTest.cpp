@@ -22,6 +22,7 @@
 #include "PlotWindowProgram.h"
 #include "plots/ui/TErrorBarDlg.h"
 #include "plots/ui/TModAxisDlg.h"
+#include "plots/ui/TModPlot.h"
 #include "plots/ui/TPlotTextDlg.h"
 #include "tables/ui/TTabInfoDlg.h"
 
@@ -133,6 +134,7 @@ TEST_F(PlotDialogFit, NothingIsCutOffAndTabFollowsEachRowFromLeftToRight) {
   PlotInfoRec& curve = *plot_->PlotWInfo.FirstPlotInfo;
   curve.IdenticalUpperandLowerUncertainty = false;  // both sides shown
   Check("ErrorBarDlg", [&] { EditErrorBars(main.get(), curve, 2); });
+  Check("ModPlot", [&] { ShowModifyPlotDialog(main.get(), 1); });
   // An animated plot's text dialog shows its frame as well.
   PlotWork.PlotWInfo.Animate = 1;
   Check("PlotTextDlg", [&] { EditPlotText(form_, -1); });

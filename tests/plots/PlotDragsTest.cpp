@@ -250,6 +250,11 @@ TEST_F(PlotDragsTest, ZoomSetsLimitsHalvesIntervalsAndDropsTextsOutside) {
   Text({120, 280, 140, 290});                          // x 1: left of the zoomed range
   PlotTextRec& outsidePlot = Text({20, 20, 40, 30});  // not in the plot: stays where it is
   PlotObjectRec& box = Object(PBox, {150, 250, 200, 200});
+  PlotObjectRec& poly = Object(PPolyLine, {});
+  poly.Pts.assign(PolyLinePointCount, {});
+  poly.NPts = 2;
+  poly.Pts[0] = {150, 250};
+  poly.Pts[1] = {200, 200};
   // Band 2..6 across, 2..6 up.
   ZoomToBand(PlotWork, {140, 180, 220, 260});
   EXPECT_DOUBLE_EQ(static_cast<double>(curve->MinV[0]), 2);
@@ -264,6 +269,11 @@ TEST_F(PlotDragsTest, ZoomSetsLimitsHalvesIntervalsAndDropsTextsOutside) {
   EXPECT_EQ(inside.theRect, (SmallRect{125, 255, 999, 999}));
   EXPECT_EQ(box.theRect, (SmallRect{125, 275, 250, 150}));
   EXPECT_TRUE(box.IsZoomPlotObj);
+  // A polyline's points go where the box's corners went.
+  EXPECT_EQ(poly.Pts[0], (TPoint{125, 275}));
+  EXPECT_EQ(poly.Pts[1], (TPoint{250, 150}));
+  EXPECT_EQ(poly.theRect.Left, 125);
+  EXPECT_EQ(poly.theRect.Right, 250);
 }
 
 TEST_F(PlotDragsTest, ArrowKeysStepOneThenFiveWhileRepeating) {
