@@ -271,9 +271,13 @@ Boolean Make3DSurfaceCurve(const XYZGrid& grid, const Curve3DChoices& c, PlotInf
 
 Integer Make3DPointCurve(const std::vector<XYZPoint>& points, const AxisRange ranges[3], const Curve3DChoices& c,
                          PlotInfoRec& curve) {
-  auto scaled = [&](Integer axis, Extended v) {
-    return 2 * (v - ranges[axis].Min) / (ranges[axis].Max - ranges[axis].Min) - 1;
-  };
+  Extended lo[3], hi[3];
+  for (Integer a = 0; a < 3; ++a) {
+    lo[a] = ranges[a].Log ? std::log10(ranges[a].Min) : ranges[a].Min;
+    hi[a] = ranges[a].Log ? std::log10(ranges[a].Max) : ranges[a].Max;
+  }
+  // An empty or unusable range gives no number, which keeps no point.
+  auto scaled = [&](Integer a, Extended v) { return 2 * (v - lo[a]) / (hi[a] - lo[a]) - 1; };
   auto inside = [](Extended s) { return s >= -1 && s <= 1; };
   std::vector<XYZPoint> kept;
   for (const XYZPoint& p : points) {

@@ -103,8 +103,11 @@ Boolean Make3DSurfaceCurve(const XYZGrid& grid, const Curve3DChoices& choices, P
 struct XYZPoint {
   Extended X = 0, Y = 0, Z = 0;
 };
+// Limits as typed; on a logarithmic axis the values are base-10 logarithms
+// already and the limits are taken the same way.
 struct AxisRange {
   Extended Min = 0, Max = 0;
+  Boolean Log = false;
 };
 
 // Fills the curve as a 3-D point set: the points whose x, y and z, scaled

@@ -300,6 +300,16 @@ TEST(XYZCurvesTest, PointSetKeepsThePointsInsideItsRanges) {
   const AxisRange flat[3] = {{0, 10}, {0, 4}, {1, 1}};
   EXPECT_EQ(Make3DPointCurve(points, flat, choices, curve), 0);
   EXPECT_EQ(curve.NPts, 20);
+  // On a logarithmic axis the values are logarithms: 10 on 1..100 is the middle.
+  const AxisRange logX[3] = {{1, 100, true}, {0, 4}, {-1, 1}};
+  ASSERT_EQ(Make3DPointCurve({{1, 2, 0}, {3, 2, 0}}, logX, choices, curve), 1);
+  EXPECT_DOUBLE_EQ(curve.XYData[0][20], 0);
+  // More points than 16-bit NPts can count leave the curve as it was.
+  const std::vector<XYZPoint> many(16374, XYZPoint{5, 2, 0});
+  EXPECT_EQ(Make3DPointCurve(many, ranges, choices, curve), -1);
+  EXPECT_EQ(curve.NPts, 22);
+  EXPECT_EQ(Make3DPointCurve({many.begin(), many.end() - 1}, ranges, choices, curve), 16373);
+  EXPECT_EQ(curve.NPts, 32766);
 }
 
 }  // namespace
