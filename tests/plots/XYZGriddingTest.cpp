@@ -57,7 +57,7 @@ TEST(XYZGriddingTest, ThinningKeepsFirstPointPerCellInCellOrder) {
   EXPECT_EQ(sparse.X, before.X);
 
   XYZSamples dense = Scatter(2494);
-  dense.X[0] = 1.5;  // outside the x range
+  dense.X[0] = -0.01;  // just below the x range, yet inside the first cell if truncated
   const XYZSamples original = dense;
   ASSERT_EQ(ThinSamplePoints(dense, 50, unit).Outcome, GridOutcome::Done);
   ASSERT_LE(dense.X.size(), 2500u);
