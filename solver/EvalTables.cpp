@@ -8,6 +8,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/LinearSystems.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -617,50 +618,6 @@ Boolean SolveLinearSystemLU(std::vector<std::vector<Extended>>& A, std::vector<E
   return true;
 }
 
-// Gauss-Jordan elimination with full pivoting of the 6 x 6 normal equations.
-Boolean GaussJordanSolve(std::vector<std::vector<Extended>>& A, std::vector<Extended>& b) {
-  const std::size_t n = b.size();
-  std::vector<Integer> ipiv(n, 0);
-  std::vector<std::size_t> indxr(n), indxc(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    Extended big = 0;
-    std::size_t irow = 0, icol = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      if (ipiv[j] == 1) continue;
-      for (std::size_t k = 0; k < n; ++k)
-        if (ipiv[k] == 0 && std::fabs(A[j][k]) >= big) {
-          big = std::fabs(A[j][k]);
-          irow = j;
-          icol = k;
-        }
-    }
-    ++ipiv[icol];
-    if (irow != icol) {
-      std::swap(A[irow], A[icol]);
-      std::swap(b[irow], b[icol]);
-    }
-    indxr[i] = irow;
-    indxc[i] = icol;
-    if (A[icol][icol] == 0) {
-      SetError(384);
-      ShowAlert(GetMessageText(384), 0, false);
-      return false;
-    }
-    const Extended pivinv = 1 / A[icol][icol];
-    A[icol][icol] = 1;
-    for (Extended& v : A[icol]) v *= pivinv;
-    b[icol] *= pivinv;
-    for (std::size_t ll = 0; ll < n; ++ll) {
-      if (ll == icol) continue;
-      const Extended dum = A[ll][icol];
-      A[ll][icol] = 0;
-      for (std::size_t l = 0; l < n; ++l) A[ll][l] -= A[icol][l] * dum;
-      b[ll] -= b[icol] * dum;
-    }
-  }
-  return true;
-}
-
 struct ScatterColumn {
   std::vector<Extended> Values;
   std::string Name;
@@ -778,7 +735,11 @@ Extended Interpolate2DFromTable(const TableAccess& a, Integer N, Integer cx, Int
         b[r] += pz[i] * tr;
         for (int c = 0; c < 6; ++c) A[r][c] += tr * term(c, px[i], py[i]);
       }
-    if (!GaussJordanSolve(A, b)) return -999;
+    if (!GaussJordanSolve(A, b)) {
+      SetError(SingularityError);
+      ShowAlert(GetMessageText(SingularityError), 0, false);
+      return -999;
+    }
     return b[0] + b[1] * vx + b[2] * vx * vx + b[3] * vy + b[4] * vy * vy + b[5] * vx * vy;
   }
   // The dense system of the radial basis grows with the square of the points.
