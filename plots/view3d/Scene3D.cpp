@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NumberFormat.h"
 #include "plots/drawing/PlotCoordinates.h"
 
 namespace view3d {
@@ -228,6 +229,25 @@ std::vector<Primitive> ScenePrimitives(const Scene3D& scene) {
         out.push_back(std::move(q));
       }
   }
+  if (first && !scene.IsPointPlot() && SurfaceGrid(*first)) {
+    // Grid lines follow the surface at 101 points, just above it.
+    for (int axis = 0; axis < 2; ++axis) {
+      if (!(axis == 0 ? scene.XGridLines : scene.YGridLines)) continue;
+      for (int g = -9; g <= 9; ++g) {
+        const double at = g / 10.0;
+        std::optional<Vec3> last;
+        for (int k = 0; k <= 100; ++k) {
+          const double u = -1 + k / 50.0;
+          const double x = axis == 0 ? at : u, y = axis == 0 ? u : at;
+          const auto s = scene.SampleAt(x, y);
+          std::optional<Vec3> here;
+          if (s) here = scene.ToScene({x, y, s->Height + 0.0105});
+          if (here && last) out.push_back({Primitive::Line, {*last, *here}, clBlack, 1, PointStyle::Tiny});
+          last = here;
+        }
+      }
+    }
+  }
   // Planes perpendicular to X (red), Y (green) and Z (blue), lines every 0.1.
   const TColor planeColors[3] = {MakeTColor(255, 0, 0), MakeTColor(0, 128, 0), MakeTColor(0, 0, 255)};
   for (int axis = 0; axis < 3; ++axis) {
@@ -311,6 +331,55 @@ void PaintPrimitives(std::vector<Primitive> items, const Camera3D& camera, TPlot
         break;
       }
     }
+  }
+}
+
+TColor LegendLevelColor(int a, int n, ColorMode mode) {
+  if (n <= 0) return clBlack;
+  if (mode == ColorMode::Gray) {
+    if (a <= 0) return clBlack;
+    const int g = (a - 1) * 254 / n + 1;
+    return MakeTColor(g, g, g);
+  }
+  const int v = static_cast<int>(std::nearbyint(static_cast<double>(a) / n * 255));
+  if (mode == ColorMode::RedBlue) return MakeTColor(v, 0, 255 - v);
+  const int u = 255 - v;
+  if (u <= 85) return MakeTColor(255, 3 * u, 0);
+  if (u <= 170) return MakeTColor(3 * v - 255, 255, 0);
+  return MakeTColor(0, 3 * v, 255 - 3 * v);
+}
+
+void Draw3DLegend(TPlotCanvas& canvas, Extended deviceScale, ColorMode mode, Integer colorBar, Extended zMin,
+                  Extended zMax) {
+  constexpr int n = 10;
+  const auto scaled = [&](double v) { return static_cast<Integer>(std::nearbyint(v * static_cast<double>(deviceScale))); };
+  canvas.SetBrush({clWhite, PlotBrushStyle::Solid});
+  canvas.FillRect({0, 100, scaled(70), 300});
+  const Integer w = scaled(20);
+  for (int b = n; b >= 0; --b) {
+    const Integer top = static_cast<Integer>(std::nearbyint(200.0 * b / (n + 2))) + 100;
+    const Integer bottom = top + static_cast<Integer>(std::nearbyint(200.0 / (n + 2)));
+    const TColor color = LegendLevelColor(n - b, n, mode);
+    PlotPen pen;
+    pen.Color = color;
+    canvas.SetPen(pen);
+    canvas.SetBrush({color, PlotBrushStyle::Solid});
+    canvas.Polygon({{0, top}, {w, top}, {w, bottom}, {0, bottom}});
+  }
+  SmallInt style = 0;
+  EncodeFontStyle(style, true, false, false);
+  canvas.SelectFont(ComputePlotFontSpec(0, 11, deviceScale, 0, 0, 0, style, false, false, false));
+  // The colour bar stretches the colours, so the labels shrink alike.
+  const Extended f = static_cast<Extended>(std::clamp<Integer>(colorBar, 1, kColorBarMax)) / (kColorBarMax / 2.0L);
+  const Extended t = zMax / f;
+  Extended value = t;
+  for (int l = 1; l <= n + 1; ++l) {
+    Extended shown = value;
+    if (t != 0 && l > 1) shown = std::nearbyint(value * 1000 / t) * t / 1000;
+    const std::string text = FormatNumberAuto(shown, 3);
+    const Integer y = static_cast<Integer>(std::nearbyint((l - 1) * 200.0 / (n + 2) + 2)) + 100;
+    canvas.TextOut(scaled(10) + w, y - canvas.TextHeight(text) / 2, text, false);
+    value += (zMin - zMax) / n / f;
   }
 }
 

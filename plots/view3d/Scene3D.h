@@ -83,6 +83,8 @@ class Scene3D {
   ColorMode Coloring = ColorMode::Rainbow;
   Integer ColorBar = 500;  // 200..1000
   double Step = 0.013;     // surface sampling step, 0.005..0.025
+  // Black lines across the surface at x (resp. y) = -0.9, -0.8 .. 0.9.
+  Boolean XGridLines = true, YGridLines = true;
   std::array<PointSet, 3> Sets;
 
   // Feeds the scene from a plot's curves (the first decides the kind).
@@ -148,6 +150,14 @@ std::vector<Primitive> ScenePrimitives(const Scene3D& scene);
 // Paints primitives on the canvas farthest first, so nearer ones cover them.
 void PaintPrimitives(std::vector<Primitive> items, const Camera3D& camera, TPlotCanvas& canvas, Integer width,
                      Integer height);
+// The colour legend drawn over the view: eleven swatches from the highest
+// level at the top down to the lowest, labelled from z maximum down to z
+// minimum, both divided by the colour bar's factor.
+void Draw3DLegend(TPlotCanvas& canvas, Extended deviceScale, ColorMode mode, Integer colorBar, Extended zMin,
+                  Extended zMax);
+// The swatch colour of legend level a of n.
+TColor LegendLevelColor(int a, int n, ColorMode mode);
+
 // Paints the whole scene.
 void RenderScene(const Scene3D& scene, TPlotCanvas& canvas, Integer width, Integer height);
 

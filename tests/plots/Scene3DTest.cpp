@@ -287,3 +287,68 @@ TEST(Scene3D, RenderedSurfaceShowsItsColoursAndTheGridPlanes) {
     for (int a = 0; a < 3; ++a) planeLines[a] = planeLines[a] || line.Pen.Color == planeColors[a];
   EXPECT_TRUE(planeLines[0] && planeLines[1] && planeLines[2]);
 }
+
+TEST(Scene3D, GridLinesFollowTheSurfaceJustAboveIt) {
+  PlotInfoRec flat = Surface(3, 3);
+  for (std::size_t k = 20; k < flat.XYData[0].size(); ++k) flat.XYData[0][k] = 0.25;
+  const std::vector<PlotInfoRec> curves{flat};
+  for (auto [xLines, yLines] : {std::pair{true, false}, {false, true}, {false, false}}) {
+    Scene3D scene;
+    scene.Load(&curves);
+    scene.XGridLines = xLines;
+    scene.YGridLines = yLines;
+    bool any = false;
+    for (const Primitive& p : ScenePrimitives(scene)) {
+      if (p.Type != Primitive::Line || p.Color != clBlack) continue;
+      any = true;
+      ASSERT_EQ(p.Corners.size(), 2u);
+      for (const Vec3& c : p.Corners) {
+        EXPECT_NEAR(c.Y, -0.5 + 0.0105, 1e-12);
+        // Across X lines x is fixed at a tenth inside the edges; scene z
+        // carries the surface's y, reversed about 1.
+        const double fixed = xLines ? c.X : 1 - c.Z;
+        EXPECT_NEAR(fixed * 10, std::round(fixed * 10), 1e-9);
+        EXPECT_LE(std::abs(fixed), 0.9 + 1e-9);
+      }
+    }
+    EXPECT_EQ(any, xLines || yLines);
+  }
+}
+
+TEST(Scene3D, LegendSwatchesAndLabelsFollowTheColourBar) {
+  plottest::RecordingPlotCanvas canvas;
+  Draw3DLegend(canvas, 1, ColorMode::Rainbow, 500, 0, 10);
+  ASSERT_EQ(canvas.Polygons.size(), 11u);
+  // Drawn from the bottom (lowest, blue) to the top (highest, red).
+  EXPECT_EQ(canvas.Shapes.front().Brush.Color, MakeTColor(0, 0, 255));
+  EXPECT_EQ(canvas.Shapes.back().Brush.Color, MakeTColor(255, 0, 0));
+  EXPECT_EQ(canvas.Polygons.back()[0], (PlotPoint{0, 100}));
+  EXPECT_EQ(canvas.Polygons.front()[0].Y, 100 + 167);
+  ASSERT_EQ(canvas.Texts.size(), 11u);
+  EXPECT_EQ(canvas.Texts.front().Text, "10");
+  EXPECT_EQ(canvas.Texts[1].Text, "9");
+  EXPECT_EQ(canvas.Texts.back().Text, "0");
+  EXPECT_TRUE(canvas.Texts.front().Font.Bold);
+  EXPECT_EQ(canvas.Texts.front().X, 30);
+
+  // Colour bar at 1000: colours doubled, labels halved.
+  plottest::RecordingPlotCanvas doubled;
+  Draw3DLegend(doubled, 1, ColorMode::Rainbow, 1000, 0, 10);
+  ASSERT_EQ(doubled.Texts.size(), 11u);
+  EXPECT_EQ(doubled.Texts.front().Text, "5");
+  EXPECT_EQ(doubled.Texts[1].Text, "4.5");
+  EXPECT_EQ(doubled.Texts.back().Text, "0");
+
+  struct Case {
+    int Level;
+    ColorMode Mode;
+    TColor Color;
+  } cases[] = {
+      {0, ColorMode::Gray, clBlack},
+      {10, ColorMode::Gray, MakeTColor(229, 229, 229)},
+      {5, ColorMode::Rainbow, MakeTColor(129, 255, 0)},
+      {0, ColorMode::RedBlue, MakeTColor(0, 0, 255)},
+      {10, ColorMode::RedBlue, MakeTColor(255, 0, 0)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LegendLevelColor(c.Level, 10, c.Mode), c.Color) << c.Level;
+}
