@@ -169,6 +169,22 @@ void Scene3D::PresetIsometric() {
   Planes.Position[2] = kGridSliderMin;
 }
 
+void Scene3D::Rotate(double pitchDegrees, double turnDegrees) {
+  if (!std::isfinite(pitchDegrees) || !std::isfinite(turnDegrees)) return;
+  const Vec3 d = Sub(Camera.Position, Camera.Target);
+  const double r = std::sqrt(Dot(d, d));
+  if (!(r > 0)) return;
+  constexpr double kDegree = 3.14159265358979323846 / 180;
+  constexpr double kLimit = 89.9 * kDegree;
+  // Spherical angles about the scene's second axis, which is up.
+  const double elevation = std::asin(std::clamp(d.Y / r, -1.0, 1.0));
+  const double azimuth = std::atan2(d.X, d.Z);
+  const double e = std::clamp(elevation + pitchDegrees * kDegree, -kLimit, kLimit);
+  const double a = azimuth + turnDegrees * kDegree;
+  Camera.Position = {Camera.Target.X + r * std::cos(e) * std::sin(a), Camera.Target.Y + r * std::sin(e),
+                     Camera.Target.Z + r * std::cos(e) * std::cos(a)};
+}
+
 void Scene3D::SetResolution(Integer position) {
   Step = 0.025 - 0.02 * std::clamp(position, 0, 100) / 100.0;
 }

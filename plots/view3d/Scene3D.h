@@ -103,6 +103,12 @@ class Scene3D {
   void PresetTop();
   void PresetIsometric();
 
+  // Mouse rotation: the camera turns around its target by the given pitch
+  // (about its own horizontal axis) and turn (about the scene's up axis),
+  // in degrees, keeping its distance; pitch stops short of straight above
+  // or below so the view never flips.
+  void Rotate(double pitchDegrees, double turnDegrees);
+
   // Resolution slider 0..100 to the sampling step (0.025 .. 0.005).
   void SetResolution(Integer position);
 

@@ -352,3 +352,30 @@ TEST(Scene3D, LegendSwatchesAndLabelsFollowTheColourBar) {
   };
   for (const Case& c : cases) EXPECT_EQ(LegendLevelColor(c.Level, 10, c.Mode), c.Color) << c.Level;
 }
+
+TEST(Scene3D, RotationTurnsTheCameraAroundTheSurface) {
+  const auto distance = [](const Camera3D& c) {
+    return std::hypot(c.Position.X - c.Target.X, c.Position.Y - c.Target.Y, c.Position.Z - c.Target.Z);
+  };
+  Scene3D scene;
+  scene.PresetSide();  // on the z axis, level with the target
+  const double r = distance(scene.Camera);
+  scene.Rotate(0, 90);  // a quarter turn brings it to the x axis
+  EXPECT_NEAR(scene.Camera.Position.X, r, 1e-3);
+  EXPECT_NEAR(scene.Camera.Position.Y, 0, 1e-9);
+  EXPECT_NEAR(scene.Camera.Position.Z, 1, 1e-3);
+  scene.Rotate(30, 0);  // pitch raises it, the turn stays
+  EXPECT_NEAR(scene.Camera.Position.Y, r * 0.5, 1e-9);
+  EXPECT_NEAR(scene.Camera.Position.Z, 1, 1e-3);
+  scene.Rotate(400, 0);  // never over the top
+  EXPECT_GT(scene.Camera.Position.X, 0);
+  EXPECT_LT(scene.Camera.Position.Y, r);
+  scene.Rotate(std::nan(""), 5);
+  EXPECT_NEAR(distance(scene.Camera), r, 1e-9);
+  // The view stays upright: the target's projection is the window centre
+  // and a point above it is drawn higher up.
+  const Projected centre = Project(scene.Camera, scene.Camera.Target, 800, 600);
+  const Projected above = Project(scene.Camera, {0, 0.5, 1}, 800, 600);
+  EXPECT_NEAR(centre.X, 400, 1e-6);
+  EXPECT_LT(above.Y, centre.Y);
+}
