@@ -169,6 +169,44 @@ void Scene3D::PresetIsometric() {
   Planes.Position[2] = kGridSliderMin;
 }
 
+std::array<FlatText, FlatTextCount> InitialFlatTexts() {
+  using A = TextAlign;
+  std::array<FlatText, FlatTextCount> t;
+  t[XText1] = {{-1, -1, 2}, 0.005, A::Near, A::Near, ""};
+  t[XText2] = {{1, -1, 2}, 0.01, A::Far, A::Near, ""};
+  t[YText1] = {{1, -1, 1.975}, 0.01, A::Near, A::Near, ""};
+  t[YText2] = {{1, -1, 0}, 0.01, A::Far, A::Near, ""};
+  t[ZText1] = {{-1, -1, 2}, 0.01, A::Far, A::Far, ""};
+  t[ZText2] = {{-1, 1, 2}, 0.01, A::Far, A::Centre, ""};
+  t[XName] = {{0, -1, 2}, 0.01, A::Centre, A::Near, ""};
+  t[YName] = {{1, -1, 1}, 0.01, A::Centre, A::Near, ""};
+  t[ZName] = {{-1, 0, 2}, 0.01, A::Centre, A::Far, ""};
+  return t;
+}
+
+void Scene3D::SetAxisScaleTexts(Boolean shown) {
+  const PlotInfoRec* c = FirstCurve();
+  const bool ok = shown && c && c->XYData[0].size() >= 4 && c->XYData[1].size() >= 4;
+  const Extended values[6] = {
+      ok ? c->XYData[0][1] : 0, ok ? c->XYData[0][2] : 0, ok ? c->XYData[1][1] : 0,
+      ok ? c->XYData[1][2] : 0, ok ? c->XYData[0][3] : 0, ok ? c->XYData[1][3] : 0,
+  };
+  for (int k = XText1; k <= ZText2; ++k) {
+    Texts[k].Text = ok ? FormatNumberAuto(values[k], 4) : "";
+    if (ok) Texts[k].Scale = 0.0035;
+  }
+}
+
+void Scene3D::SetAxisNameTexts(Boolean shown) {
+  const PlotInfoRec* c = FirstCurve();
+  const bool ok = shown && c;
+  Texts[XName].Text = ok ? c->AxisName[0] : "";
+  Texts[YName].Text = ok ? c->AxisName[1] : "";
+  Texts[ZName].Text = ok ? c->ContourVarAxisName : "";
+  if (ok)
+    for (int k = XName; k <= ZName; ++k) Texts[k].Scale = 0.004;
+}
+
 void Scene3D::Rotate(double pitchDegrees, double turnDegrees) {
   if (!std::isfinite(pitchDegrees) || !std::isfinite(turnDegrees)) return;
   const Vec3 d = Sub(Camera.Position, Camera.Target);
@@ -401,6 +439,30 @@ void Draw3DLegend(TPlotCanvas& canvas, Extended deviceScale, ColorMode mode, Int
 
 void RenderScene(const Scene3D& scene, TPlotCanvas& canvas, Integer width, Integer height) {
   PaintPrimitives(ScenePrimitives(scene), scene.Camera, canvas, width, height);
+  // Texts come last so the surface never hides them.
+  for (const FlatText& t : scene.Texts) {
+    if (t.Text.empty()) continue;
+    const Projected at = Project(scene.Camera, t.Position, width, height);
+    // The font's pixel height is its scene height as seen at its depth.
+    const Projected unitAway = Project(scene.Camera, {t.Position.X, t.Position.Y + 1, t.Position.Z}, width, height);
+    const Projected beside = Project(scene.Camera, {t.Position.X + 1, t.Position.Y, t.Position.Z}, width, height);
+    const double perUnit = std::max(std::hypot(unitAway.X - at.X, unitAway.Y - at.Y),
+                                    std::hypot(beside.X - at.X, beside.Y - at.Y));
+    PlotFontSpec font;
+    font.FaceName = "Arial";
+    font.Height = -std::clamp<Integer>(static_cast<Integer>(std::lround(32 * t.Scale * perUnit)), 1, 1000);
+    font.Weight = 700;
+    font.Bold = true;
+    font.TransparentBackground = true;
+    canvas.SelectFont(font);
+    const Integer w = canvas.TextWidth(t.Text), h = canvas.TextHeight(t.Text);
+    const auto shift = [](TextAlign a, Integer size) {
+      return a == TextAlign::Near ? 0 : a == TextAlign::Centre ? size / 2 : size;
+    };
+    const Integer x = static_cast<Integer>(std::lround(std::clamp(at.X, -1e8, 1e8))) - shift(t.Horizontal, w);
+    const Integer y = static_cast<Integer>(std::lround(std::clamp(at.Y, -1e8, 1e8))) - shift(t.Vertical, h);
+    canvas.TextOut(x, y, t.Text, false);
+  }
 }
 
 }  // namespace view3d

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/DisplayNames.h"
@@ -69,6 +70,20 @@ struct PointSet {
   std::vector<Vec3> LineNodes;
 };
 
+// A text standing at a scene point, drawn facing the viewer over the
+// scene; its height is 32 font pixels times Scale, in scene units.
+enum class TextAlign { Near, Centre, Far };  // left/top, centre, right/bottom
+struct FlatText {
+  Vec3 Position;
+  double Scale = 0.01;
+  TextAlign Horizontal = TextAlign::Near, Vertical = TextAlign::Near;
+  std::string Text;
+};
+// The nine texts: scale values XMin, XMax, YMin, YMax, ZMin, ZMax, then the
+// names of X, Y and Z.
+enum FlatTextIndex { XText1, XText2, YText1, YText2, ZText1, ZText2, XName, YName, ZName, FlatTextCount };
+std::array<FlatText, FlatTextCount> InitialFlatTexts();
+
 struct SurfaceSample {
   double Height = 0;  // -1..1; -100 keeps a point plot's surface out of sight
   Rgb Color;
@@ -86,6 +101,7 @@ class Scene3D {
   // Black lines across the surface at x (resp. y) = -0.9, -0.8 .. 0.9.
   Boolean XGridLines = true, YGridLines = true;
   std::array<PointSet, 3> Sets;
+  std::array<FlatText, FlatTextCount> Texts = InitialFlatTexts();
 
   // Feeds the scene from a plot's curves (the first decides the kind).
   void Load(const std::vector<PlotInfoRec>* curves);
@@ -108,6 +124,12 @@ class Scene3D {
   // in degrees, keeping its distance; pitch stops short of straight above
   // or below so the view never flips.
   void Rotate(double pitchDegrees, double turnDegrees);
+
+  // "Axis scale values": the plot's x, y and z limits in the six scale
+  // texts, or all six empty.
+  void SetAxisScaleTexts(Boolean shown);
+  // "Axis variable names": the names of X, Y and Z, or empty.
+  void SetAxisNameTexts(Boolean shown);
 
   // Resolution slider 0..100 to the sampling step (0.025 .. 0.005).
   void SetResolution(Integer position);

@@ -379,3 +379,57 @@ TEST(Scene3D, RotationTurnsTheCameraAroundTheSurface) {
   EXPECT_NEAR(centre.X, 400, 1e-6);
   EXPECT_LT(above.Y, centre.Y);
 }
+
+TEST(Scene3D, AxisTextsShowTheLimitsAndNamesAlignedAtTheirPoints) {
+  PlotInfoRec c = Surface(2, 2);
+  c.XYData[0][1] = -2;
+  c.XYData[0][2] = 3.5;
+  c.XYData[1][1] = 10;
+  c.XYData[1][2] = 20;
+  c.XYData[0][3] = 0;
+  c.XYData[1][3] = 125;
+  c.AxisName[0] = "len";
+  c.AxisName[1] = "width";
+  c.ContourVarAxisName = "P";
+  const std::vector<PlotInfoRec> curves{c};
+  Scene3D scene;
+  scene.Load(&curves);
+  scene.SetAxisScaleTexts(true);
+  scene.SetAxisNameTexts(true);
+  const std::pair<FlatTextIndex, std::string> expected[] = {
+      {XText1, "-2"}, {XText2, "3.5"}, {YText1, "10"}, {YText2, "20"}, {ZText1, "0"},
+      {ZText2, "125"}, {XName, "len"}, {YName, "width"}, {ZName, "P"},
+  };
+  for (const auto& [k, text] : expected) EXPECT_EQ(scene.Texts[k].Text, text) << k;
+
+  plottest::RecordingPlotCanvas canvas;
+  RenderScene(scene, canvas, 800, 600);
+  ASSERT_EQ(canvas.Texts.size(), 9u);
+  // Each text's alignment point is its projected position: XText2 ends
+  // there (right, top), ZText1 ends above it (right, bottom), XName is
+  // centred on it.
+  const auto placed = [&](const std::string& text) {
+    for (const auto& t : canvas.Texts)
+      if (t.Text == text) return t;
+    ADD_FAILURE() << text;
+    return plottest::WrittenText{};
+  };
+  const auto at = [&](FlatTextIndex k) { return Project(scene.Camera, scene.Texts[k].Position, 800, 600); };
+  const auto x2 = placed("3.5");
+  EXPECT_NEAR(x2.X + canvas.TextWidth("3.5"), at(XText2).X, 1);
+  EXPECT_NEAR(x2.Y, at(XText2).Y, 1);
+  const auto z1 = placed("0");
+  EXPECT_NEAR(z1.X + canvas.TextWidth("0"), at(ZText1).X, 1);
+  EXPECT_NEAR(z1.Y + canvas.TextHeight("0"), at(ZText1).Y, 1);
+  const auto name = placed("len");
+  EXPECT_NEAR(name.X + canvas.TextWidth("len") / 2, at(XName).X, 1);
+  EXPECT_TRUE(name.Font.Bold);
+  EXPECT_LT(name.Font.Height, 0);
+
+  scene.SetAxisScaleTexts(false);
+  scene.SetAxisNameTexts(false);
+  for (const FlatText& t : scene.Texts) EXPECT_TRUE(t.Text.empty());
+  plottest::RecordingPlotCanvas cleared;
+  RenderScene(scene, cleared, 800, 600);
+  EXPECT_TRUE(cleared.Texts.empty());
+}
