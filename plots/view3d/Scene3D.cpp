@@ -348,12 +348,15 @@ void PaintPrimitives(std::vector<Primitive> items, const Camera3D& camera, TPlot
   for (const Primitive& item : items) {
     if (item.Corners.empty()) continue;
     Placed p{&item, {}, 0};
+    bool finite = true;
     for (const Vec3& c : item.Corners) {
       const Projected s = Project(camera, c, width, height);
+      finite = finite && std::isfinite(s.X) && std::isfinite(s.Y) && std::isfinite(s.Depth);
       p.Points.push_back({pixel(s.X), pixel(s.Y)});
       p.Depth += s.Depth / item.Corners.size();
     }
-    placed.push_back(std::move(p));
+    // Stored points are untrusted: one that is not a number is left out.
+    if (finite) placed.push_back(std::move(p));
   }
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Depth > b.Depth; });
   for (const Placed& p : placed) {

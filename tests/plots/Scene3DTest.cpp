@@ -433,3 +433,23 @@ TEST(Scene3D, AxisTextsShowTheLimitsAndNamesAlignedAtTheirPoints) {
   RenderScene(scene, cleared, 800, 600);
   EXPECT_TRUE(cleared.Texts.empty());
 }
+
+TEST(Scene3D, PointsThatAreNotNumbersAreLeftOut) {
+  PlotInfoRec c = Points(3, 1, 1, 1);
+  c.XYData[0][20] = std::nan("");  // x of the first point
+  c.XYData[1][22] = 1e300;          // y of the third, far out but a number
+  const std::vector<PlotInfoRec> curves{c};
+  Scene3D scene;
+  scene.Load(&curves);
+  for (Boolean& shown : scene.Planes.Shown) shown = false;
+  plottest::RecordingPlotCanvas canvas;
+  RenderScene(scene, canvas, 800, 600);
+  // The first point's mark and the line from it are left out.
+  const TColor color = ColorOfIndex(3);
+  int marks = 0;
+  for (const auto& s : canvas.Shapes) marks += s.Brush.Color == color;
+  EXPECT_EQ(marks, 2);
+  int joins = 0;
+  for (const auto& l : canvas.Lines) joins += l.Pen.Color == color;
+  EXPECT_EQ(joins, 1);
+}
