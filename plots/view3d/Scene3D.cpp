@@ -321,6 +321,14 @@ std::vector<Primitive> ScenePrimitives(const Scene3D& scene) {
       out.push_back({Primitive::Line, {point(-1, t), point(1, t)}, planeColors[axis], 1, PointStyle::Tiny});
     }
   }
+  if (scene.ShowAxes)
+    for (int axis = 0; axis < 3; ++axis) {
+      Vec3 end;
+      double* c[3] = {&end.X, &end.Y, &end.Z};
+      *c[axis] = 1.5;
+      out.push_back({Primitive::Line, {scene.ToScene({}), scene.ToScene(end)}, planeColors[axis], 1, PointStyle::Tiny});
+      if (scene.AxisEndMarks) out.push_back({Primitive::Mark, {scene.ToScene(end)}, clBlack, 4, PointStyle::Square});
+    }
   for (const PointSet& set : scene.Sets) {
     if (set.HasLine)
       for (std::size_t k = 1; k < set.LineNodes.size(); ++k)

@@ -100,6 +100,9 @@ class Scene3D {
   double Step = 0.013;     // surface sampling step, 0.005..0.025
   // Black lines across the surface at x (resp. y) = -0.9, -0.8 .. 0.9.
   Boolean XGridLines = true, YGridLines = true;
+  // The surface's three axes from its centre; with AxisEndMarks each ends
+  // in a small black mark at 1.5 units.
+  Boolean ShowAxes = true, AxisEndMarks = false;
   std::array<PointSet, 3> Sets;
   std::array<FlatText, FlatTextCount> Texts = InitialFlatTexts();
 

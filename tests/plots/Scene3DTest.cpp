@@ -442,6 +442,7 @@ TEST(Scene3D, PointsThatAreNotNumbersAreLeftOut) {
   Scene3D scene;
   scene.Load(&curves);
   for (Boolean& shown : scene.Planes.Shown) shown = false;
+  scene.ShowAxes = false;
   plottest::RecordingPlotCanvas canvas;
   RenderScene(scene, canvas, 800, 600);
   // The first point's mark and the line from it are left out.
@@ -452,4 +453,27 @@ TEST(Scene3D, PointsThatAreNotNumbersAreLeftOut) {
   int joins = 0;
   for (const auto& l : canvas.Lines) joins += l.Pen.Color == color;
   EXPECT_EQ(joins, 1);
+}
+
+TEST(Scene3D, AxesRunFromTheSurfaceCentreWithOptionalEndMarks) {
+  for (auto [axes, marks] : {std::pair{true, false}, {true, true}, {false, false}}) {
+    Scene3D scene;
+    for (Boolean& shown : scene.Planes.Shown) shown = false;
+    scene.ShowAxes = axes;
+    scene.AxisEndMarks = marks;
+    std::vector<Vec3> lineEnds, markAt;
+    for (const Primitive& p : ScenePrimitives(scene)) {
+      if (p.Type == Primitive::Line) {
+        EXPECT_EQ(p.Corners[0], (Vec3{0, 0, 1}));
+        lineEnds.push_back(p.Corners[1]);
+      } else if (p.Type == Primitive::Mark) {
+        EXPECT_EQ(p.Color, clBlack);
+        markAt.push_back(p.Corners[0]);
+      }
+    }
+    // Surface x, y and height, in scene coordinates.
+    const std::vector<Vec3> ends{{1.5, 0, 1}, {0, 0, -0.5}, {0, 1.5, 1}};
+    EXPECT_EQ(lineEnds, axes ? ends : std::vector<Vec3>{});
+    EXPECT_EQ(markAt, marks ? ends : std::vector<Vec3>{});
+  }
 }
