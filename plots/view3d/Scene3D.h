@@ -106,7 +106,8 @@ class Scene3D {
   std::array<PointSet, 3> Sets;
   std::array<FlatText, FlatTextCount> Texts = InitialFlatTexts();
 
-  // Feeds the scene from a plot's curves (the first decides the kind).
+  // Feeds the scene from a plot's curves (the first decides the kind); the
+  // scene reads them through the pointer, so they must outlive its use.
   void Load(const std::vector<PlotInfoRec>* curves);
   const PlotInfoRec* FirstCurve() const;
   Boolean IsPointPlot() const;
