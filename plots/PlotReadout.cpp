@@ -399,9 +399,10 @@ std::string SurfaceCoordinates(const PlotInfoRec& c, Extended fx, Extended fy) {
   const Integer nx = static_cast<Integer>(rx), ny = static_cast<Integer>(ry);
   const Extended ri = std::round(fx * nx), rj = std::round(fy * ny);
   if (!(ri >= 0 && ri <= nx && rj >= 0 && rj <= ny)) return "";
-  const std::size_t k = static_cast<std::size_t>(20 + (nx + 1) * static_cast<Integer>(ri) + static_cast<Integer>(rj));
-  // The node index steps by NX + 1 per column whatever NY is: it can still
-  // run past the values of a grid longer in X than in Y.
+  // Column i of NY + 1 nodes, as the generator and the band plots lay a
+  // grid out (a stride of NX + 1 would read other nodes, or past the values,
+  // whenever NX and NY differ).
+  const std::size_t k = static_cast<std::size_t>(20 + (ny + 1) * static_cast<Integer>(ri) + static_cast<Integer>(rj));
   if (k >= held) return "";
   Extended x = xs[1] + fx * (xs[2] - xs[1]);
   Extended y = ys[1] + fy * (ys[2] - ys[1]);

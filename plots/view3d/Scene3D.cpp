@@ -112,9 +112,8 @@ std::optional<SurfaceSample> Scene3D::SampleAt(double x, double y) const {
   if (!grid) return std::nullopt;
   const Integer i = ClampedIndex(x / 2 + 0.5, grid->NX);
   const Integer j = ClampedIndex(y / 2 + 0.5, grid->NY);
-  const std::size_t k = 20 + static_cast<std::size_t>(grid->NX + 1) * i + j;
-  // The node index steps by NX + 1 per column whatever NY is: it can still
-  // run past the values of a grid longer in X than in Y.
+  // Column i of NY + 1 nodes, as the generator lays a grid out.
+  const std::size_t k = 20 + static_cast<std::size_t>(grid->NY + 1) * i + j;
   if (k >= HeldValues(*c)) return std::nullopt;
   s.Height = 2 * static_cast<double>(c->XYData[0][k]) - 1;
   const double v = static_cast<double>(c->XYData[1][k]) * ColorBar / (kColorBarMax / 2.0);

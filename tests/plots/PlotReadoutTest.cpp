@@ -182,8 +182,11 @@ TEST(PlotReadoutTest, SurfaceGridPlanesReadTheirNodeAndNothingFromADamagedGrid) 
   EXPECT_EQ(SurfaceCoordinates(coloured, 1, 1), "at x=4 and y=1,   z=130 and  c=5");
   EXPECT_EQ(SurfaceCoordinates(Surface(1, 1, 24), 1.5L, 0), "");  // beyond the grid
   // Grids needing more values than the curve holds, or none at all.
-  for (auto [nx, ny, n] : {std::tuple<Extended, Extended, SmallInt>{1, 1, 23}, {40, 40, 26}, {0, 1, 26}, {2, 1, 26}})
+  for (auto [nx, ny, n] : {std::tuple<Extended, Extended, SmallInt>{1, 1, 23}, {40, 40, 26}, {0, 1, 26}, {2, 1, 25}})
     EXPECT_EQ(SurfaceCoordinates(Surface(nx, ny, n), 1, 1), "") << nx << " x " << ny << " in " << n;
+  // A grid wider in X than in Y: column i holds NY + 1 nodes, so node (2, 1)
+  // is the last of its six values.
+  EXPECT_EQ(SurfaceCoordinates(Surface(2, 1, 26), 1, 1), "at x=4 and y=1,   z=150");
 }
 
 // A substance that records what the read-out asked of it. Inside the dome

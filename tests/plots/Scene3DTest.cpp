@@ -96,23 +96,24 @@ TEST(Scene3D, SamplesOutsideTheGridClampToTheEdgeNodes) {
   for (const Case& c : cases) {
     const auto s = scene.SampleAt(c.X, c.Y);
     ASSERT_TRUE(s) << c.X << "," << c.Y;
-    EXPECT_NEAR(s->Height, 2 * (3.0 * c.I + c.J) / 100 - 1, 1e-12) << c.X << "," << c.Y;
+    // Column i holds NY + 1 = 5 nodes.
+    EXPECT_NEAR(s->Height, 2 * (5.0 * c.I + c.J) / 100 - 1, 1e-12) << c.X << "," << c.Y;
   }
 }
 
-TEST(Scene3D, NodesPastTheStoredValuesAreNotRead) {
-  // The node index steps by NX + 1 per column, so a grid wider in X than
-  // in Y reaches past its values near the far corner; those samples are
-  // missing and their cells are not drawn.
+TEST(Scene3D, AGridWiderInXThanInYReadsEveryNodeUpToItsFarCorner) {
+  // Column i of NY + 1 nodes: node (4, 2) of a 4 x 2 grid is the last value.
   const std::vector<PlotInfoRec> curves{Surface(4, 2)};
   Scene3D scene;
   scene.Load(&curves);
-  EXPECT_TRUE(scene.SampleAt(-1, -1));
-  EXPECT_FALSE(scene.SampleAt(1, 1));
-  scene.SetResolution(0);
-  for (const Primitive& p : ScenePrimitives(scene))
-    if (p.Type == Primitive::Quad)
-      for (const Vec3& corner : p.Corners) EXPECT_LT(corner.X, 0.9) << corner.Z;
+  const auto corner = scene.SampleAt(1, 1);
+  ASSERT_TRUE(corner);
+  EXPECT_NEAR(corner->Height, 2 * 14.0 / 100 - 1, 1e-12);
+  // Without the last value the far corner is missing, not read past the end.
+  const std::vector<PlotInfoRec> cut{Surface(4, 2, 1)};
+  Scene3D shortScene;
+  shortScene.Load(&cut);
+  EXPECT_FALSE(shortScene.SampleAt(1, 1));
 }
 
 TEST(Scene3D, ShortOrBadGridGivesAnEmptySurface) {
