@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/NumberFormat.h"
+#include "plots/drawing/PlotContours.h"
 
 namespace {
 
@@ -12,18 +13,7 @@ constexpr Integer BandHeader = 3, Header3D = 20;
 constexpr Integer BandSettingsEnd = 25;  // y elements a banded curve needs
 constexpr Extended ChoicesMarker = 999;
 
-struct Corner {
-  Extended X = 0, Y = 0, Z = 0;
-};
-
-Corner Crossing(const Corner& a, const Corner& b, Extended level) {
-  Extended t;
-  if (a.Z == b.Z)
-    t = level <= b.Z ? 0 : 1;
-  else
-    t = std::clamp<Extended>((level - a.Z) / (b.Z - a.Z), 0, 1);
-  return {a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), level};
-}
+using Corner = ContourCorner;
 
 Boolean Missing(Extended z) { return !std::isfinite(z) || std::fabs(z) >= XYZMissingValue; }
 
@@ -112,8 +102,8 @@ Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curv
       if (c3.Z < c2.Z) std::swap(c2, c3);
       if (Missing(c1.Z) || Missing(c2.Z) || Missing(c3.Z)) return;
       if (level > c3.Z || level < c1.Z || count >= cap - 1) return;
-      const Corner a = Crossing(c1, c3, level);
-      const Corner b = level < c2.Z ? Crossing(c1, c2, level) : Crossing(c2, c3, level);
+      const Corner a = EdgeCrossing(c1, c3, level);
+      const Corner b = level < c2.Z ? EdgeCrossing(c1, c2, level) : EdgeCrossing(c2, c3, level);
       for (const Corner& p : {a, b}) {
         xs[static_cast<std::size_t>(count)] = p.X;
         ys[static_cast<std::size_t>(count)] = p.Y;

@@ -22,18 +22,7 @@ constexpr Integer FallbackBands = 5;
 constexpr Extended MaxGridSide = 32767;
 
 // A triangle corner in pixels with its Z value.
-struct Corner {
-  Extended X = 0, Y = 0, Z = 0;
-};
-
-Corner InterpolateEdge(const Corner& a, const Corner& b, Extended level) {
-  Extended t;
-  if (a.Z == b.Z)
-    t = level <= b.Z ? 0 : 1;
-  else
-    t = std::clamp<Extended>((level - a.Z) / (b.Z - a.Z), 0, 1);
-  return {a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), level};
-}
+using Corner = ContourCorner;
 
 // A triangle cut by two levels has at most five corners.
 struct Piece {
@@ -54,7 +43,7 @@ Piece CutAtLevel(const Piece& poly, Extended level, Boolean above) {
     const Boolean inA = above ? a.Z >= level : a.Z <= level;
     const Boolean inB = above ? b.Z >= level : b.Z <= level;
     if (inA) out.Add(a);
-    if (inA != inB) out.Add(InterpolateEdge(a, b, level));
+    if (inA != inB) out.Add(EdgeCrossing(a, b, level));
   }
   return out;
 }
@@ -169,6 +158,15 @@ Extended BandSelector(const PlotInfoRec& curve, Integer n) {
   const auto& y = curve.XYData[1];
   if (n < 1 || n > HeldPoints(curve) || static_cast<std::size_t>(n) > y.size()) return 0;
   return y[static_cast<std::size_t>(n - 1)];
+}
+
+ContourCorner EdgeCrossing(const ContourCorner& a, const ContourCorner& b, Extended level) {
+  Extended t;
+  if (a.Z == b.Z)
+    t = level <= b.Z ? 0 : 1;
+  else
+    t = std::clamp<Extended>((level - a.Z) / (b.Z - a.Z), 0, 1);
+  return {a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), level};
 }
 
 Boolean ReadBandGrid(const PlotInfoRec& curve, BandGrid& grid) {

@@ -30,6 +30,13 @@ Extended BandSelector(const PlotInfoRec& curve, Integer n);
 // positive, levels that are no numbers, or fewer values than the grid needs.
 Boolean ReadBandGrid(const PlotInfoRec& curve, BandGrid& grid);
 
+// A triangle corner with its Z value, and where Z crosses level along the
+// edge a-b (an end of a flat edge).
+struct ContourCorner {
+  Extended X = 0, Y = 0, Z = 0;
+};
+ContourCorner EdgeCrossing(const ContourCorner& a, const ContourCorner& b, Extended level);
+
 // The band a value falls in: 0 below Zmin, NB + 1 at or above Zmin + NB I.
 Integer BandOfValue(const BandGrid& grid, Extended z);
 
