@@ -68,6 +68,17 @@ Boolean InEllipse(const PlotRect& r, TPoint p) {
   return ex * ex + ey * ey <= 1.0;
 }
 
+// Where a text answers the pointer: a text stored upside down (a vertical
+// one) lies lower by its size.
+PlotRect TextHitRect(const PlotTextRec& t) {
+  PlotRect r = OrderedRect(t.theRect);
+  if (t.theRect.Bottom < t.theRect.Top) {
+    r.Top += t.SizeNo;
+    r.Bottom += t.SizeNo;
+  }
+  return r;
+}
+
 std::vector<std::unique_ptr<PlotObjectRec>>* Objects() { return PlotWork.Lists ? &PlotWork.Lists->PlotObjectList : nullptr; }
 std::vector<std::unique_ptr<PlotTextRec>>* Texts() { return PlotWork.Lists ? &PlotWork.Lists->PlotTextList : nullptr; }
 
@@ -217,13 +228,7 @@ Integer InTextRect(TPoint pt, Boolean shift) {
   for (std::size_t i = 0; i < list->size(); ++i) {
     PlotTextRec* t = (*list)[i].get();
     if (!t) continue;
-    PlotRect r = OrderedRect(t->theRect);
-    // A text stored upside down (a vertical one) lies lower by its size.
-    if (t->theRect.Bottom < t->theRect.Top) {
-      r.Top += t->SizeNo;
-      r.Bottom += t->SizeNo;
-    }
-    if (!In(r, pt)) continue;
+    if (!In(TextHitRect(*t), pt)) continue;
     found = static_cast<Integer>(i);
     if (shift) {
       t->Selected = !t->Selected;
@@ -241,12 +246,7 @@ Integer DoubleClickText(TPoint pt) {
   for (std::size_t i = 0; i < list->size(); ++i) {
     const PlotTextRec* t = (*list)[i].get();
     if (!t) continue;
-    PlotRect r = OrderedRect(t->theRect);
-    if (t->theRect.Bottom < t->theRect.Top) {
-      r.Top += t->SizeNo;
-      r.Bottom += t->SizeNo;
-    }
-    if (In(r, pt)) return static_cast<Integer>(i);
+    if (In(TextHitRect(*t), pt)) return static_cast<Integer>(i);
   }
   return -1;
 }

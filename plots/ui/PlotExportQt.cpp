@@ -66,15 +66,6 @@ Boolean Is3D() {
   return first && first->PlotType == Plot3D;
 }
 
-Boolean ItemsSelected() {
-  if (!PlotWork.Lists) return false;
-  for (const auto& t : PlotWork.Lists->PlotTextList)
-    if (t && t->Selected) return true;
-  for (const auto& o : PlotWork.Lists->PlotObjectList)
-    if (o && o->Selected) return true;
-  return false;
-}
-
 // The reduced bitmap as the clipboard takes it.
 QImage ClipboardImage(const RgbImage& rgb, Boolean inColor) {
   const IndexedImage reduced = inColor ? ReduceToVga16(rgb) : ReduceToMono(rgb);
@@ -209,10 +200,6 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
   if (!PlotWork.Lists || !PlotWork.PlotWInfo.FirstPlotInfo) return result;
   switch (doBMPorJPG) {
     case 0: {
-      if (ItemsSelected()) {
-        ReportNotAvailableYet("Copying plot items");
-        return result;
-      }
       const Byte mode = Is3D() ? 1 : std::min<Byte>(options.doBitmapPlotCopy, 2);
       auto mime = std::make_unique<QMimeData>();
       if (mode != 1) mime->setData("image/svg+xml", RenderPlotSvg(options));

@@ -26,7 +26,7 @@ struct PlotExportResult {
   QByteArray Svg;    // the picture of a "DIAGPLOT" request
 };
 
-// doBMPorJPG: 0 the clipboard (selected items refused; the picture, the
+// doBMPorJPG: 0 the clipboard (the picture of the whole plot, the
 // bitmap or both by doBitmapPlotCopy; a macro line recorded); 1 BMP file; 2
 // JPEG file of quality; 3 SVG: under name with the extension ".svg", or on
 // the clipboard for "CLIPBOARD", or returned for "DIAGPLOT"; 4 TIFF file.

@@ -147,8 +147,8 @@ void TPlotForm::SetupCrossHairsUi() {
   x.StatusBar->hide();
   // A Save of a plot with a time sequence writes its frames (a frame that
   // cannot be written says so and ends the sequence).
-  SavePlotMovie = [this](const std::string& name, const PlotExportOptions& options) {
-    Animate(true, PlotFileExtension(name), name, &options);
+  SavePlotMovie = [](const std::string& name, const PlotExportOptions& options) {
+    if (TPlotForm* form = PlotForm()) form->Animate(true, PlotFileExtension(name), name, &options);
   };
 
   x.Button = toolBar_->findChild<QToolButton*>("CrossHairsButton");

@@ -1,12 +1,8 @@
 #include "plots/ui/TPlotFormMouse.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,6 +13,8 @@
 #include <cstdlib>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
+#include "core/UiHost.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
@@ -25,6 +23,7 @@
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
+#include "plots/ui/TYesNoChkDlg.h"
 #include "reports/PrintEngine.h"
 #include "uikit/ModalDialogs.h"
 
@@ -72,25 +71,6 @@ void TakeFullUndo() {
 void TakeItemsUndo() {
   ClearUndo();
   MakeUndo(UPlotText | UPlotObjects);
-}
-
-// The yes/no question with its "do not ask again" box; true for Yes.
-Boolean AskZoom(QWidget* parent, Boolean& dontAsk) {
-  QDialog dlg(parent);
-  dlg.setObjectName("YesNoChkDlg");
-  dlg.setWindowTitle("Confirm creation of new plot window");
-  auto* layout = new QVBoxLayout(&dlg);
-  layout->addWidget(new QLabel("Create a zoomed view in duplicate plot window?", &dlg));
-  auto* check = new QCheckBox("Do not show this dialog again", &dlg);
-  check->setObjectName("CheckBox");
-  layout->addWidget(check);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &dlg);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-  layout->addWidget(buttons);
-  const Boolean yes = ModalDialogs().Execute(dlg) == QDialog::Accepted;
-  dontAsk = check->isChecked();
-  return yes;
 }
 
 }  // namespace
@@ -386,9 +366,13 @@ void TPlotMouse::doaResize(const SmallRect& r) {
 void TPlotMouse::Zoom(const PlotRect& band) {
   SetButton("ZoomBtn", false);
   if (!form_->ToolBarShown() && ConfirmZoomPlot && !Polar()) {
-    Boolean dontAsk = false;
-    if (!AskZoom(form_, dontAsk)) return;
-    ConfirmZoomPlot = !dontAsk;
+    TYesNoChkDlg ask(form_);
+    ask.CaptionNo = ZoomDuplicateCaption;
+    ask.MessageNo = ZoomDuplicateQuestion;
+    ask.CBNo = DoNotAskAgainCaption;
+    const Boolean yes = ask.Ask() == mrYes;
+    if (!yes) return;
+    ConfirmZoomPlot = !ask.Chked;
   }
   const Integer source = CurrentPlotNo;
   MultiplePlotRec* copy = MakeDuplicate(source, true);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "PlotWindowProgram.h"
+#include "core/UiHost.h"
 #include "core/ModelLifecycle.h"
 #include "diagram/PlotObjects.h"
 #include "plots/PlotHitTests.h"
@@ -286,12 +287,12 @@ TEST_F(PlotMouse, ZoomMakesAZoomedDuplicateAndAsksOnceWhenTheToolBarIsHidden) {
   const Integer width = clip.Right - clip.Left, height = clip.Bottom - clip.Top;
   const QPoint from(clip.Left + width / 4, clip.Top + height / 4), to(clip.Left + width / 2, clip.Top + height / 2);
   // No stops, then Yes with "do not ask again"; then no question.
-  dialogs.Steps.push_back({"YesNoChkDlg", [](QDialog&) { return int(QDialog::Rejected); }});
+  dialogs.Steps.push_back({"YesNoChkDlg", [](QDialog&) { return int(mrNo); }});
   Drag(from, to);
   EXPECT_EQ(form_->TabCount(), 1);
   dialogs.Steps.push_back({"YesNoChkDlg", [](QDialog& d) {
-                              d.findChild<QCheckBox*>("CheckBox")->setChecked(true);
-                              return int(QDialog::Accepted);
+                              d.findChild<QCheckBox*>("theCB")->setChecked(true);
+                              return int(mrYes);
                             }});
   Drag(from, to);
   ASSERT_EQ(form_->TabCount(), 2);
