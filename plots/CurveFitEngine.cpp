@@ -214,30 +214,28 @@ std::vector<Extended> FitStandardErrors(Integer kind, const FitMatrix& mx, const
 }
 
 Boolean FitBuiltIn(FitState& s) {
-  s.A.clear();
-  s.StdError.clear();
-  s.Stats = FitStatistics{};
-  s.Iters = 0;
-  if (s.Kind < PolynomialFit || s.Kind > LogarithmicFit) {
-    RefuseWithText("Unknown curve fit type " + std::to_string(s.Kind) + ".");
+  // Worked on a copy: a refused or singular fit leaves nothing of itself.
+  FitState w = s;
+  w.A.clear();
+  w.StdError.clear();
+  w.Stats = FitStatistics{};
+  w.Iters = 0;
+  if (w.Kind < PolynomialFit || w.Kind > LogarithmicFit) {
+    RefuseWithText("Unknown curve fit type " + std::to_string(w.Kind) + ".");
     return false;
   }
-  const Integer nPars = FitOrder(s) + 1;
-  const Integer n = static_cast<Integer>(std::min(s.X.size(), s.Y.size()));
-  if (!CheckFitPointCount(n, nPars)) return false;
-  if (!BuildLinearFitEquations(s)) return false;
-  if (!EnoughDistinctAbscissae(s.Kind, s.X, s.NPars)) {
+  const Integer order = FitOrder(w);
+  const Integer n = static_cast<Integer>(std::min(w.X.size(), w.Y.size()));
+  if (!CheckFitPointCount(n, order + 1) || !BuildLinearFitEquations(w)) return false;
+  if (!EnoughDistinctAbscissae(w.Kind, w.X, w.NPars)) {
     SetError(SingularityError);
     return false;
   }
-  std::vector<Extended> a;
-  if (!SolveFitEquations(s.Kind, s.MX, s.NPars, a, s.B)) return false;
-  const Integer order = FitOrder(s);
-  const FitStatistics st = ComputeFitStatistics(
-      s.Kind, s.X, s.Y, [&](Extended x) { return YPredicted(s.Kind, order, a, x); }, RmsDivisor::NMinusOne);
-  s.A = std::move(a);
-  s.Stats = st;
-  s.StdError = FitStandardErrors(s.Kind, s.MX, s.Stats);
+  if (!SolveFitEquations(w.Kind, w.MX, w.NPars, w.A, w.B)) return false;
+  w.Stats = ComputeFitStatistics(
+      w.Kind, w.X, w.Y, [&](Extended x) { return YPredicted(w.Kind, order, w.A, x); }, RmsDivisor::NMinusOne);
+  w.StdError = FitStandardErrors(w.Kind, w.MX, w.Stats);
+  s = std::move(w);
   return true;
 }
 

@@ -122,8 +122,7 @@ std::vector<Extended> FitStandardErrors(Integer kind, const FitMatrix& mx, const
 
 // The built-in fit of the dialog (kinds 1..4): point count, normal equations,
 // solve, statistics with N - 1, standard errors. False with the error state
-// set (100 "A minimum of ...", 5, 384); then s.A, s.Stats and s.StdError hold
-// nothing of the failed fit (A empty, R2 -1).
+// set (100 "A minimum of ...", 5, 384); s is then unchanged.
 Boolean FitBuiltIn(FitState& s);
 
 // The own-equation fit: Levenberg-Marquardt from the guesses with numerical
