@@ -34,7 +34,8 @@ struct FitStatistics {
   Extended RMS = 0;
   Extended RMSln = 0;  // rms of the logs, exponential and power fits only
   Extended R2 = -1;    // percent; -1 when not computed (own equation)
-  // All Y equal (no spread to explain): R2 is 0 and means nothing; show "*****".
+  // All Y equal (no spread to explain): R2 says nothing (CURVEFIT1D gives
+  // 100, the fit being exact); the dialog shows "*****".
   Boolean R2Undefined = false;
 };
 
