@@ -1033,10 +1033,10 @@ void TModPlot::SpinShowUpClick() {
 }
 
 void TModPlot::ShowSymbolEditExit() {
-  const Integer typed = ShortStrToInt(S(ShowSymbolEdit->text().trimmed()));
+  const std::string text = S(ShowSymbolEdit->text().trimmed());
   // Without a curve there is no upper limit.
-  const Integer nPts = aPlotLinePtr ? aPlotLinePtr->NPts : std::max<Integer>(typed, 1) + 1;
-  ShowEveryTag = ShowEveryTyped(S(ShowSymbolEdit->text()), ShowEveryTag, nPts);
+  const Integer nPts = aPlotLinePtr ? aPlotLinePtr->NPts : std::max<Integer>(ShortStrToInt(text), 1) + 1;
+  ShowEveryTag = ShowEveryTyped(text, ShowEveryTag, nPts);
 }
 
 // ---- data source and error bars ----

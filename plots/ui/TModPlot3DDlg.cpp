@@ -307,7 +307,7 @@ void TModPlot3DDlg::SpinShowUpClick() {
 
 void TModPlot3DDlg::ShowSymbolEditExit() {
   if (!aPlotLinePtr) return;
-  ShowEveryTag = ShowEveryTyped(S(ShowSymbolEdit->text()), ShowEveryTag, aPlotLinePtr->NPts);
+  ShowEveryTag = ShowEveryTyped(S(ShowSymbolEdit->text().trimmed()), ShowEveryTag, aPlotLinePtr->NPts);
   ShowSymbolEdit->setText(QString::number(ShowEveryTag));
 }
 
