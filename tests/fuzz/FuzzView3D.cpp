@@ -1,6 +1,6 @@
 // The stored 3-D view as a document may hold it: the first line is the
-// plot's bytes and numbers (ExtraB 1..11, ExtraInt 1..7, H0, VMax, HMax,
-// V0, mx, my, the first curve's YScale and NPts), the second the Y array,
+// plot's bytes and numbers (ExtraB 1..11, ExtraInt 1..7, PlotClipRect,
+// mx, my, the first curve's YScale and NPts), the second the Y array,
 // the rest the X array. The view read back must lie within the panel's
 // ranges and read the same after it is stored again; the read-out at the
 // planes' crossing, the plane values and the range dialogs stay bounded.
@@ -75,10 +75,8 @@ Result View3DStateTarget(const std::string& bytes) {
   for (int k = 0; k < 11; ++k) rec.PlotWInfo.ExtraB[k] = static_cast<Byte>(integer(static_cast<std::size_t>(k)));
   for (int k = 0; k < 7; ++k)
     rec.PlotWInfo.ExtraInt[k] = static_cast<Integer>(static_cast<std::uint32_t>(integer(static_cast<std::size_t>(11 + k))));
-  rec.H0 = static_cast<SmallInt>(integer(18));
-  rec.VMax = static_cast<SmallInt>(integer(19));
-  rec.HMax = static_cast<SmallInt>(integer(20));
-  rec.V0 = static_cast<SmallInt>(integer(21));
+  rec.PlotWInfo.PlotClipRect = {static_cast<SmallInt>(integer(18)), static_cast<SmallInt>(integer(19)),
+                                 static_cast<SmallInt>(integer(20)), static_cast<SmallInt>(integer(21))};
   rec.mx = static_cast<Integer>(static_cast<std::uint32_t>(integer(22)));
   rec.my = static_cast<Integer>(static_cast<std::uint32_t>(integer(23)));
   auto* curve = new PlotInfoRec;
