@@ -144,16 +144,23 @@ void Stored3DViewerSize(Integer& width, Integer& height) {
 }
 
 Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& target, const PlotDrawContext& context) {
-  PlotWorkingCopy& w = PlotWork;
-  const PlotInfoRec* first = w.PlotWInfo.FirstPlotInfo;
-  if (!first || first->PlotType != Plot3D || target.width() <= 0 || target.height() <= 0) return false;
+  const PlotInfoRec* first = PlotWork.PlotWInfo.FirstPlotInfo;
+  if (!first || first->PlotType != Plot3D) return false;
   // The scene reads its own copy of the curves.
   std::vector<PlotInfoRec> curves;
   for (const PlotInfoRec* c = first; c; c = c->next) curves.push_back(*c);
   view3d::Scene3D scene;
   scene.Load(&curves);
   view3d::View3DControls controls;
-  view3d::Restore3DView(w, controls, scene);
+  view3d::Restore3DView(PlotWork, controls, scene);
+  return Paint3DPlotPicture(painter, raster, target, context, scene, controls);
+}
+
+Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& target, const PlotDrawContext& context,
+                           const view3d::Scene3D& scene, const view3d::View3DControls& controls) {
+  PlotWorkingCopy& w = PlotWork;
+  const PlotInfoRec* first = scene.FirstCurve();
+  if (!first || first->PlotType != Plot3D || target.width() <= 0 || target.height() <= 0) return false;
   const Integer vw = std::max<Integer>(controls.ViewerWidth, 1), vh = std::max<Integer>(controls.ViewerHeight, 1);
   const double kx = static_cast<double>(target.width()) / vw, ky = static_cast<double>(target.height()) / vh;
   painter.save();

@@ -10,6 +10,10 @@
 class QPainter;
 class QRect;
 struct PlotDrawContext;
+namespace view3d {
+class Scene3D;
+struct View3DControls;
+}  // namespace view3d
 
 #include "core/Types.h"
 #include "plots/ImageEncoders.h"
@@ -49,5 +53,9 @@ Boolean RenderPlotBitmap(const PlotExportOptions& options, RgbImage& image);
 // (the legend with it when it is shown), then the plot's objects and texts
 // at the same scale. False, nothing drawn, for a plot that is not 3-D.
 Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& target, const PlotDrawContext& context);
+// The same from a scene and controls as they stand (the window's own view):
+// the scene's first curve decides; the working copy gives texts and objects.
+Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& target, const PlotDrawContext& context,
+                           const view3d::Scene3D& scene, const view3d::View3DControls& controls);
 // The viewer's width and height the working copy stores for its 3-D plot.
 void Stored3DViewerSize(Integer& width, Integer& height);
