@@ -67,6 +67,12 @@ double PlaneOffset(Integer p) {
   return static_cast<double>(std::clamp(p, kGridSliderMin, kGridSliderMax)) / kGridSliderMax;
 }
 
+double PlaneOffset(Integer p, const SamplingRange& r) {
+  const double f = static_cast<double>(std::clamp(p, kGridSliderMin, kGridSliderMax) - kGridSliderMin) /
+                   (kGridSliderMax - kGridSliderMin);
+  return r.Min + f * (r.Max - r.Min);
+}
+
 std::optional<GridSides> SurfaceGrid(const PlotInfoRec& c) {
   const std::size_t held = HeldValues(c);
   if (held < 21) return std::nullopt;
@@ -255,25 +261,35 @@ double SteppedFocalLength(double focal, Boolean up) {
 std::vector<Primitive> ScenePrimitives(const Scene3D& scene) {
   std::vector<Primitive> out;
   const double step = std::clamp(scene.Step, 0.005, 0.025);
-  const int cells = static_cast<int>(std::lround(2 / step));
+  // The part of the plot shown; a damaged range shows the whole.
+  SamplingRange shown[2];
+  for (int k = 0; k < 2; ++k) {
+    const SamplingRange& r = scene.SurfaceRange[k];
+    if (std::isfinite(r.Min) && std::isfinite(r.Max) && r.Min < r.Max && r.Max - r.Min <= 1e6) shown[k] = r;
+  }
+  const auto cellsOf = [&](const SamplingRange& r) {
+    return static_cast<int>(std::clamp(std::lround((r.Max - r.Min) / step), 1L, 1000L));
+  };
+  const int cellsX = cellsOf(shown[0]), cellsY = cellsOf(shown[1]);
   const PlotInfoRec* first = scene.FirstCurve();
   if (first && !scene.IsPointPlot() && SurfaceGrid(*first)) {
     std::vector<std::optional<SurfaceSample>> nodes;
-    nodes.reserve(static_cast<std::size_t>(cells + 1) * (cells + 1));
-    const auto coord = [&](int i) { return -1 + 2.0 * i / cells; };
-    for (int i = 0; i <= cells; ++i)
-      for (int j = 0; j <= cells; ++j) nodes.push_back(scene.SampleAt(coord(i), coord(j)));
+    nodes.reserve(static_cast<std::size_t>(cellsX + 1) * (cellsY + 1));
+    const auto coordX = [&](int i) { return shown[0].Min + (shown[0].Max - shown[0].Min) * i / cellsX; };
+    const auto coordY = [&](int j) { return shown[1].Min + (shown[1].Max - shown[1].Min) * j / cellsY; };
+    for (int i = 0; i <= cellsX; ++i)
+      for (int j = 0; j <= cellsY; ++j) nodes.push_back(scene.SampleAt(coordX(i), coordY(j)));
     const auto node = [&](int i, int j) -> const std::optional<SurfaceSample>& {
-      return nodes[static_cast<std::size_t>(i) * (cells + 1) + j];
+      return nodes[static_cast<std::size_t>(i) * (cellsY + 1) + j];
     };
-    for (int i = 0; i < cells; ++i)
-      for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cellsX; ++i)
+      for (int j = 0; j < cellsY; ++j) {
         if (!node(i, j) || !node(i + 1, j) || !node(i + 1, j + 1) || !node(i, j + 1)) continue;
         Primitive q;
         Rgb sum;
         for (const auto& [a, b] : {std::pair{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}) {
           const SurfaceSample& s = *node(a, b);
-          q.Corners.push_back(scene.ToScene({coord(a), coord(b), s.Height}));
+          q.Corners.push_back(scene.ToScene({coordX(a), coordY(b), s.Height}));
           sum.R += s.Color.R / 4;
           sum.G += s.Color.G / 4;
           sum.B += s.Color.B / 4;
@@ -305,7 +321,7 @@ std::vector<Primitive> ScenePrimitives(const Scene3D& scene) {
   const TColor planeColors[3] = {MakeTColor(255, 0, 0), MakeTColor(0, 128, 0), MakeTColor(0, 0, 255)};
   for (int axis = 0; axis < 3; ++axis) {
     if (!scene.Planes.Shown[axis]) continue;
-    const double at = PlaneOffset(scene.Planes.Position[axis]);
+    const double at = PlaneOffset(scene.Planes.Position[axis], scene.PlaneRange[axis]);
     const auto point = [&](double u, double v) {
       Vec3 p;
       double* c[3] = {&p.X, &p.Y, &p.Z};

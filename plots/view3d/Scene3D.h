@@ -53,6 +53,15 @@ struct GridPlanes {
 // Where a plane at slider position p lies along its axis, -1..1.
 double PlaneOffset(Integer p);
 
+// A part of an axis in surface units: -1..1 is the plot's whole range.
+struct SamplingRange {
+  double Min = -1, Max = 1;
+  friend bool operator==(const SamplingRange&, const SamplingRange&) = default;
+};
+// Where a plane at slider position p lies when its slider runs over the
+// range r (the left end at r.Min, the right end at r.Max).
+double PlaneOffset(Integer p, const SamplingRange& r);
+
 struct ScenePoint {
   Vec3 At;  // surface coordinates
   TColor Color = clBlack;
@@ -105,6 +114,10 @@ class Scene3D {
   Boolean ShowAxes = true, AxisEndMarks = false;
   std::array<PointSet, 3> Sets;
   std::array<FlatText, FlatTextCount> Texts = InitialFlatTexts();
+  // The part of the plot the surface shows along x and y, and the range
+  // each grid plane's slider runs over along the plane's own axis.
+  SamplingRange SurfaceRange[2];
+  SamplingRange PlaneRange[3];
 
   // Feeds the scene from a plot's curves (the first decides the kind); the
   // scene reads them through the pointer, so they must outlive its use.

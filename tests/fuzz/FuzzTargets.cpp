@@ -664,6 +664,8 @@ std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
 std::vector<std::string> CurveFitSeeds();
 Result CurveFitTarget(const std::string& bytes);
+std::vector<std::string> View3DStateSeeds();
+Result View3DStateTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -744,6 +746,10 @@ const std::vector<Target>& Targets() {
     add({"curve-fit", "CURVEFIT1D outputs finite on success, untouched on a refusal with its error; fits finite",
          CurveFitSeeds, CurveFitTarget,
          {"\n", " ", "POLY", "LINEAR", "EXP", "BIVARIATE", "0", "-1", "1e99", "1e-300", "nan", "E+4000", "9"}, 2048});
+    add({"view3d-state",
+         "the stored 3-D view read within the panel's ranges and read back the same once stored; read-outs bounded",
+         View3DStateSeeds, View3DStateTarget,
+         {" ", "\n", "0", "-1", "255", "-500", "500", "1e30", "nan", "inf", "E+4000", "0.5", "32767"}, 4096});
     return t;
   }();
   return targets;
