@@ -18,6 +18,7 @@
 #include "core/ModelLifecycle.h"
 #include "plots/XYZCurves.h"
 #include "plots/ui/TPanel3D.h"
+#include "plots/ui/TScaleMinMax.h"
 #include "plots/ui/TView3D.h"
 #include "plots/view3d/Scene3D.h"
 #include "plots/view3d/View3DState.h"
@@ -192,6 +193,51 @@ TEST_F(Plot3DView, PanelControlsChangeTheScene) {
   EXPECT_FALSE(panel_->GridPosition[2]->isEnabled());
   EXPECT_FALSE(panel_->Value[2]->isEnabled());
   EXPECT_FALSE(DocumentUnchanged);
+}
+
+TEST_F(Plot3DView, RangeDialogsShowAndSetTheSurfacesAndThePlanesOwnRanges) {
+  AddSurfacePlot(0, 2, true);  // x from 1 to 100
+  Show3D();
+  if (HasFatalFailure()) return;
+  struct Shown {
+    QString Caption, Min, Max;
+  };
+  // Notes what the dialog shows and answers min and max with OK.
+  const auto answer = [this](Shown& shown, const char* min, const char* max) {
+    dialogs.Expect("ScaleMinMax", [&shown, min, max](QDialog& d) {
+      auto& dlg = static_cast<TScaleMinMax&>(d);
+      shown = {dlg.windowTitle(), dlg.MinEdit->text(), dlg.MaxEdit->text()};
+      dlg.MinEdit->setText(min);
+      dlg.MaxEdit->setText(max);
+      dlg.OKBtnClick();
+      return dlg.result();
+    });
+  };
+  Shown first, second, third;
+  answer(first, "10", "100");
+  emit panel_->GridPosition[0]->customContextMenuRequested({});
+  EXPECT_EQ(first.Caption, "Grid limits for x (X-axis)");
+  EXPECT_EQ(first.Min.toDouble(), 1);
+  EXPECT_EQ(first.Max.toDouble(), 100);
+  // The slider's middle is now the middle of 10..100 on the logarithmic axis.
+  EXPECT_NEAR(panel_->Value[0]->text().toDouble(), std::sqrt(1000.0), 0.01);
+
+  const view3d::SamplingRange set = form_->Controls3D().PlaneRange[0];
+  answer(second, "0", "100");  // no logarithm of 0: refused
+  emit panel_->GridPosition[0]->customContextMenuRequested({});
+  EXPECT_EQ(second.Min.toDouble(), 10);  // the range just set, in the axis's units
+  EXPECT_EQ(form_->Controls3D().PlaneRange[0], set);
+
+  // The surface shows the part of the y range chosen; the document is not changed.
+  DocumentUnchanged = true;
+  answer(third, "0.25", "0.75");
+  emit panel_->ScaleTB[1]->customContextMenuRequested({});
+  EXPECT_EQ(third.Caption, "Scale limits for y (Y-axis)");
+  EXPECT_EQ(form_->Controls3D().SurfaceRange[1], (view3d::SamplingRange{-0.5, 0.5}));
+  EXPECT_EQ(form_->Scene().SurfaceRange[1], (view3d::SamplingRange{-0.5, 0.5}));
+  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(dialogs.Steps.empty());
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
 }
 
 TEST_F(Plot3DView, CameraPresetsAndTheFocalLengthKeys) {
