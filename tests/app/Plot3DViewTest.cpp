@@ -381,6 +381,24 @@ TEST_F(Plot3DView, ADragTurnsTheCameraButAPressOnATextMovesTheText) {
   EXPECT_EQ(Camera().Position, turned);
 }
 
+TEST_F(Plot3DView, AQuickSecondPressOrARightPressIsADoubleClick) {
+  MultiplePlotRec& plot = AddSurfacePlot();
+  plot.PlotWInfo.ShowToolBar = false;
+  Show3D();
+  if (HasFatalFailure()) return;
+  // Away from texts and axes a double click shows or hides the tool bar.
+  ViewerMouse(QEvent::MouseButtonPress, {300, 200});
+  ViewerMouse(QEvent::MouseMove, {310, 200});
+  ViewerMouse(QEvent::MouseButtonRelease, {310, 200});
+  EXPECT_FALSE(form_->ToolBarShown());
+  ViewerMouse(QEvent::MouseButtonPress, {310, 200});
+  ViewerMouse(QEvent::MouseButtonRelease, {310, 200});
+  EXPECT_TRUE(form_->ToolBarShown());
+  EXPECT_FALSE(viewer_->Rotating());
+  ViewerMouse(QEvent::MouseButtonPress, {300, 200}, Qt::RightButton);
+  EXPECT_FALSE(form_->ToolBarShown());
+}
+
 TEST_F(Plot3DView, CtrlShiftShowsTheCoordinatesAtTheGridCrossingAsTheCaption) {
   AddSurfacePlot();
   Show3D();
