@@ -1,6 +1,8 @@
 // Redraw of a plot into a QImage: a 10,000-point curve with symbols, the
 // same curve as a spline (thinned to 201 points, 200 evaluations), and a
-// 100 x 100 colour-band grid with gradient arrows and its legend. Runs
+// 100 x 100 colour-band grid with gradient arrows and its legend, and one
+// frame of a 101 x 101 coloured 3-D surface at the coarsest (rotation
+// drag) and finest sampling steps. Runs
 // offscreen; prints the minimum and median of the rounds in milliseconds.
 // Then table-linked curves: Solve Table of a small model over `runs` runs,
 // two all-rows linked curves on the plot shown, and the check that reloads
@@ -31,6 +33,7 @@
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/QtPlotCanvas.h"
+#include "plots/view3d/Scene3D.h"
 #include "tables/TableStore.h"
 #include "windows/PlotHotWire.h"
 
@@ -170,6 +173,48 @@ void BandPlot(int rounds) {
   plot.PlotWInfo.BandedLegend = true;
   Report("100 x 100 band grid", plot, rounds);
   DisposeAllPlotRecords();
+}
+
+// One frame of the 3-D view of a 101 x 101 node surface with its colours,
+// grid lines, planes and axes, 800 x 600, at sampling steps 0.025 and 0.005.
+void Surface3DFrames(int rounds) {
+  const int n = 100, nodes = (n + 1) * (n + 1);
+  std::vector<PlotInfoRec> curves(1);
+  PlotInfoRec& c = curves[0];
+  c.PlotType = Plot3D;
+  c.PlotNo = 1;
+  c.NPts = static_cast<SmallInt>(20 + nodes);
+  c.XYData[0].assign(static_cast<std::size_t>(c.NPts), 0);
+  c.XYData[1].assign(static_cast<std::size_t>(c.NPts), 0);
+  c.XYData[0][0] = c.XYData[1][0] = n;
+  c.XYData[0][2] = c.XYData[1][2] = c.XYData[1][3] = 1;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      const std::size_t k = 20 + static_cast<std::size_t>(n + 1) * i + j;
+      c.XYData[0][k] = 0.5L + 0.45L * std::sin(0.06L * i) * std::cos(0.05L * j);
+      c.XYData[1][k] = static_cast<Extended>(i + j) / (2 * n);
+    }
+  view3d::Scene3D scene;
+  scene.Load(&curves);
+  scene.PresetIsometric();
+  QImage image(800, 600, QImage::Format_RGB32);
+  for (double step : {0.025, 0.005}) {
+    scene.Step = step;
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      TQtPlotCanvas canvas(painter, true);
+      view3d::RenderScene(scene, canvas, image.width(), image.height());
+      painter.end();
+      times.push_back(Ms(start));
+    }
+    std::sort(times.begin(), times.end());
+    char name[64];
+    std::snprintf(name, sizeof name, "3-D surface, step %.3f", step);
+    std::printf("%-28s min %8.2f ms  median %8.2f ms\n", name, times.front(), times[times.size() / 2]);
+  }
 }
 
 // The current plot exported at 600 dpi: its SVG, its bitmap, and the bitmap
@@ -327,6 +372,7 @@ int main(int argc, char** argv) {
   DragAndZoomTimes(plot, rounds);
   DisposeAllPlotRecords();
   BandPlot(rounds);
+  Surface3DFrames(rounds);
   AnimationFrame250(rounds);
   return TableLinkedCurves(argc > 2 ? std::max(3, std::atoi(argv[2])) : 2000);
 }

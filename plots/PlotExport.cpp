@@ -159,8 +159,56 @@ std::string JpegFailureText(const JpegOutcome& outcome) {
   return MessageTextWith(id, {outcome.Text.substr(0, 120)});
 }
 
+namespace {
+
+// A bottom-up 24-bit Windows bitmap; empty for an image that does not
+// hold its pixels or would not fit the format.
+std::vector<std::uint8_t> EncodeBmp24(const RgbImage& image) {
+  if (image.Width <= 0 || image.Height <= 0 ||
+      image.Pixels.size() != static_cast<std::size_t>(image.Width) * image.Height * 3)
+    return {};
+  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(image.Width) * 3 + 3) / 4 * 4;
+  const std::uint64_t fileSize = 54 + rowBytes * static_cast<std::uint64_t>(image.Height);
+  if (fileSize > 0xFFFFFFFFu) return {};
+  std::vector<std::uint8_t> b;
+  b.reserve(static_cast<std::size_t>(fileSize));
+  const auto put = [&](std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+  };
+  b.push_back('B');
+  b.push_back('M');
+  put(static_cast<std::uint32_t>(fileSize), 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(static_cast<std::uint32_t>(image.Width), 4);
+  put(static_cast<std::uint32_t>(image.Height), 4);  // positive: bottom row first
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(static_cast<std::uint32_t>(rowBytes * image.Height), 4);
+  put(3780, 4);  // 96 dpi in pixels per metre
+  put(3780, 4);
+  put(0, 4);
+  put(0, 4);
+  for (int y = image.Height - 1; y >= 0; --y) {
+    const std::uint8_t* row = image.Pixels.data() + static_cast<std::size_t>(y) * image.Width * 3;
+    const std::size_t start = b.size();
+    for (int x = 0; x < image.Width; ++x) {
+      b.push_back(row[3 * x + 2]);
+      b.push_back(row[3 * x + 1]);
+      b.push_back(row[3 * x]);
+    }
+    b.resize(start + rowBytes, 0);
+  }
+  return b;
+}
+
+}  // namespace
+
 Boolean WriteBitmapFile(BitmapFileKind kind, const std::string& name, const RgbImage& image, Boolean inColor,
-                        Integer jpegQuality) {
+                        Integer jpegQuality, Boolean trueColor) {
+  trueColor = trueColor && inColor;
   std::vector<std::uint8_t> bytes;
   switch (kind) {
     case BitmapFileKind::Jpeg: {
@@ -172,10 +220,10 @@ Boolean WriteBitmapFile(BitmapFileKind kind, const std::string& name, const RgbI
       break;
     }
     case BitmapFileKind::Bmp:
-      bytes = EncodeBmp(inColor ? ReduceToVga16(image) : ReduceToMono(image));
+      bytes = trueColor ? EncodeBmp24(image) : EncodeBmp(inColor ? ReduceToVga16(image) : ReduceToMono(image));
       break;
     case BitmapFileKind::Tiff:
-      bytes = EncodeTiff(inColor ? ReduceToVga16(image) : ReduceToMono(image));
+      bytes = trueColor ? EncodeTiffRgb(image) : EncodeTiff(inColor ? ReduceToVga16(image) : ReduceToMono(image));
       break;
   }
   return WriteExportFile(name, bytes);

@@ -65,8 +65,9 @@ enum class BitmapFileKind { Bmp = 1, Jpeg = 2, Tiff = 4 };
 // Writes the rendered plot as a 16-colour (inColor) or black-and-white
 // bitmap, a colour or grey JPEG of the quality, or a TIFF file. JPEG
 // failures warn with 614 (too large) or 615 and the encoder's text.
+// trueColor (a 3-D view's picture): BMP and TIFF keep every colour (24 bits).
 Boolean WriteBitmapFile(BitmapFileKind kind, const std::string& name, const RgbImage& image, Boolean inColor,
-                        Integer jpegQuality);
+                        Integer jpegQuality, Boolean trueColor = false);
 // The warning text of a JPEG failure (message 614 or 615), with the error
 // number set to it.
 std::string JpegFailureText(const JpegOutcome& outcome);

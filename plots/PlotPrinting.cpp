@@ -90,6 +90,55 @@ PlotMappedToPage::PlotMappedToPage(PlotWorkingCopy& w, const PlotPrintLayout& la
   }
 }
 
+Plot3DPrintLayout ComputePlot3DPrintLayout(Integer viewerWidth, Integer viewerHeight, const PlotPrintPage& page,
+                                           Integer screenDpi, Boolean printDescription) {
+  Plot3DPrintLayout l;
+  const Extended f = static_cast<Extended>(std::max<Integer>(page.Dpi, 1)) / std::max<Integer>(screenDpi, 1);
+  l.Width = RoundHalfAway(std::max<Integer>(viewerWidth, 1) * f);
+  l.Height = RoundHalfAway(std::max<Integer>(viewerHeight, 1) * f);
+  const Integer h = std::max<Integer>(page.LineHeight, 1);
+  l.Lines = RoundHalfAway(static_cast<Extended>(std::max<Integer>(viewerHeight, 1)) * f / h + 2);
+  if (printDescription) l.Lines += 3;
+  return l;
+}
+
+PlacedPicture Place3DPrintPicture(const Plot3DPrintLayout& layout, const PlotPrintPage& page, Integer topY,
+                                  Integer viewerWidth) {
+  PlacedPicture p;
+  const long long width = std::max<Integer>(layout.Width, 1), height = std::max<Integer>(layout.Height, 1);
+  p.Top = topY;
+  p.Left = static_cast<Integer>((page.Width + page.Gutter - width) / 2);
+  p.Right = static_cast<Integer>(p.Left + width);
+  p.Bottom = static_cast<Integer>(topY + height);
+  if (p.Left < page.Margin) {
+    // Wider than the page: fitted between the margins.
+    p.Left = page.Margin;
+    p.Right = std::max<Integer>(page.Width - page.Margin, p.Left + 1);
+    p.Bottom = topY + RoundHalfAway(static_cast<Extended>(height) * (p.Right - p.Left) / width);
+  }
+  p.DeviceScale = static_cast<Extended>(p.Right - p.Left) / std::max<Integer>(viewerWidth, 1);
+  return p;
+}
+
+PlotItemsMapped::PlotItemsMapped(PlotWorkingCopy& w, Integer fromX, Integer fromY, Extended scale, Integer toX,
+                                 Integer toY)
+    : saved_(w) {
+  auto mapX = [&](Integer x) { return Small(static_cast<long long>(Trunc((x - fromX) * scale)) + toX); };
+  auto mapY = [&](Integer y) { return Small(static_cast<long long>(Trunc((y - fromY) * scale)) + toY); };
+  if (!w.Lists) return;
+  for (auto& t : w.Lists->PlotTextList) {
+    if (!t) continue;
+    t->myCopyRect = t->theRect;
+    t->theRect = {mapX(t->theRect.Left), mapY(t->theRect.Top), 999, 999};
+  }
+  for (auto& o : w.Lists->PlotObjectList) {
+    if (!o) continue;
+    o->myCopyRect = o->theRect;
+    o->theRect = {mapX(o->theRect.Left), mapY(o->theRect.Top), mapX(o->theRect.Right), mapY(o->theRect.Bottom)};
+    for (TPoint& p : o->Pts) p = {mapX(p.X), mapY(p.Y)};
+  }
+}
+
 std::vector<DescriptionLine> BreakPlotDescription(const std::string& description, const PlotPrintPage& page,
                                                   const std::function<Integer(const std::string&)>& width,
                                                   Integer& y) {

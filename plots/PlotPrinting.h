@@ -51,6 +51,39 @@ class PlotMappedToPage {
   SavedPlotCoordinates saved_;
 };
 
+// A 3-D plot on the page: the view's picture, the viewer's size times the
+// printer's dots per inch over the screen's, and the print lines it takes.
+struct Plot3DPrintLayout {
+  Integer Width = 0, Height = 0;
+  Integer Lines = 0;
+};
+Plot3DPrintLayout ComputePlot3DPrintLayout(Integer viewerWidth, Integer viewerHeight, const PlotPrintPage& page,
+                                           Integer screenDpi, Boolean printDescription);
+// Where the picture goes below page row topY: centred across the page; one
+// wider than the page within the margins is made smaller, keeping its shape.
+// DeviceScale is its width over the viewer's (a real ratio, so texts and
+// objects keep their places on the picture at any size).
+struct PlacedPicture {
+  Integer Left = 0, Top = 0, Right = 0, Bottom = 0;
+  Extended DeviceScale = 1;
+};
+PlacedPicture Place3DPrintPicture(const Plot3DPrintLayout& layout, const PlotPrintPage& page, Integer topY,
+                                  Integer viewerWidth);
+
+// While it lives, the working copy's texts, objects and polyline points
+// stand where a picture puts them: a stored point (x, y) at
+// (toX + Trunc((x - fromX) scale), toY + Trunc((y - fromY) scale)); texts
+// are measured again when drawn. Its end puts every coordinate back.
+class PlotItemsMapped {
+ public:
+  PlotItemsMapped(PlotWorkingCopy& w, Integer fromX, Integer fromY, Extended scale, Integer toX, Integer toY);
+  PlotItemsMapped(const PlotItemsMapped&) = delete;
+  PlotItemsMapped& operator=(const PlotItemsMapped&) = delete;
+
+ private:
+  SavedPlotCoordinates saved_;
+};
+
 // One line of a printed description: its text and the page row of its top.
 struct DescriptionLine {
   std::string Text;

@@ -23,7 +23,12 @@
 #include "core/SystemFiles.h"
 #include "diagram/PlotObjects.h"
 #include "documents/ModelDocument.h"
+#include "plots/PlotPrinting.h"
+#include "plots/drawing/PlotObjects.h"
 #include "plots/drawing/PlotPass.h"
+#include "plots/drawing/PlotTexts.h"
+#include "plots/ui/QtPlotCanvas.h"
+#include "plots/view3d/View3DState.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
 #include "uikit/QtConversions.h"
@@ -114,7 +119,81 @@ QRect DrawnBounds(const PictureBox& extent, const PlotExportOptions& options) {
       .translated(area.topLeft());
 }
 
+// Values held by both arrays of a curve and counted by NPts.
+std::size_t HeldValues(const PlotInfoRec& c) {
+  return std::min({static_cast<std::size_t>(std::max<SmallInt>(c.NPts, 0)), c.XYData[0].size(), c.XYData[1].size()});
+}
+
+// The 3-D picture's layout: the viewer's size times the scale.
+PictureLayout Picture3DLayout(Extended scale) {
+  Integer w = 0, h = 0;
+  Stored3DViewerSize(w, h);
+  PictureLayout l;
+  l.Scale = scale;
+  l.Width = static_cast<Integer>(std::lround(static_cast<double>(w * scale)));
+  l.Height = static_cast<Integer>(std::lround(static_cast<double>(h * scale)));
+  return l;
+}
+
 }  // namespace
+
+void Stored3DViewerSize(Integer& width, Integer& height) {
+  const view3d::Stored3DView stored = view3d::Read3DView(PlotWork);
+  width = stored.Controls.ViewerWidth;
+  height = stored.Controls.ViewerHeight;
+}
+
+Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& target, const PlotDrawContext& context) {
+  const PlotInfoRec* first = PlotWork.PlotWInfo.FirstPlotInfo;
+  if (!first || first->PlotType != Plot3D) return false;
+  // The scene reads its own copy of the curves.
+  std::vector<PlotInfoRec> curves;
+  for (const PlotInfoRec* c = first; c; c = c->next) curves.push_back(*c);
+  view3d::Scene3D scene;
+  scene.Load(&curves);
+  view3d::View3DControls controls;
+  view3d::Restore3DView(PlotWork, controls, scene);
+  return Paint3DPlotPicture(painter, raster, target, context, scene, controls);
+}
+
+Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& target, const PlotDrawContext& context,
+                           const view3d::Scene3D& scene, const view3d::View3DControls& controls) {
+  PlotWorkingCopy& w = PlotWork;
+  const PlotInfoRec* first = scene.FirstCurve();
+  if (!first || first->PlotType != Plot3D || target.width() <= 0 || target.height() <= 0) return false;
+  const Integer vw = std::max<Integer>(controls.ViewerWidth, 1), vh = std::max<Integer>(controls.ViewerHeight, 1);
+  const double kx = static_cast<double>(target.width()) / vw, ky = static_cast<double>(target.height()) / vh;
+  painter.save();
+  painter.setClipRect(target, Qt::IntersectClip);
+  painter.translate(target.left(), target.top());
+  painter.scale(kx, ky);
+  painter.fillRect(QRect(0, 0, vw, vh), Qt::white);
+  {
+    // The viewer's picture, stretched as a whole; the legend belongs to it.
+    TQtPlotCanvas canvas(painter, raster);
+    view3d::RenderScene(scene, canvas, vw, vh);
+    if (controls.Legend && HeldValues(*first) >= 4)
+      view3d::Draw3DLegend(canvas, 1, scene.Coloring, scene.ColorBar, first->XYData[0][3], first->XYData[1][3]);
+  }
+  painter.restore();
+  if (!w.Lists) return true;
+  const PlotItemsMapped mapped(w, controls.ViewerLeft, controls.ViewerTop, static_cast<Extended>(kx), target.left(),
+                               target.top());
+  painter.save();
+  painter.setClipRect(target, Qt::IntersectClip);
+  TQtPlotCanvas canvas(painter, raster);
+  PlotDrawContext itemContext = context;
+  itemContext.DeviceScale = static_cast<Extended>(kx);
+  PlotPass pass(canvas, itemContext);
+  pass.WInfo = &w.PlotWInfo;
+  pass.Plot = w.Lists;
+  pass.H0 = target.left(), pass.VMax = target.top();
+  pass.HMax = target.left() + target.width(), pass.V0 = target.top() + target.height();
+  DrawPlotObjects(pass, *w.Lists, {pass.H0, pass.VMax, pass.HMax, pass.V0});
+  DrawPlotTexts(pass, *w.Lists);
+  painter.restore();
+  return true;
+}
 
 PlotExportOptions CurrentPlotExportOptions() {
   PlotExportOptions o;
@@ -127,17 +206,25 @@ PlotExportOptions CurrentPlotExportOptions() {
 }
 
 QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used) {
-  PictureLayout layout = PlotVectorLayout(PlotWork, ExportDeviceScale(options.PlotCopyRes, false, options.LogicalDpi));
+  const Extended scale = ExportDeviceScale(options.PlotCopyRes, false, options.LogicalDpi);
+  PictureLayout layout;
+  if (Is3D()) {
+    // The 3-D view's picture: the viewer's size, nothing around it.
+    layout = Picture3DLayout(scale);
+  } else {
+    layout = PlotVectorLayout(PlotWork, scale);
+    const double s = static_cast<double>(layout.Scale);
+    // Drawn once on the screen's grid to learn what it covers: axis labels
+    // may reach beyond the extent's margins.
+    const PictureBox extent = PlotPictureExtent(PlotWork);
+    const QRect bounds = QRect(QPoint(extent.Left, extent.Top), QPoint(extent.Right - 1, extent.Bottom - 1))
+                             .united(DrawnBounds(extent, options));
+    layout.OffsetX = -bounds.left() * s;
+    layout.OffsetY = -bounds.top() * s;
+    layout.Width = static_cast<Integer>(std::ceil(bounds.width() * s));
+    layout.Height = static_cast<Integer>(std::ceil(bounds.height() * s));
+  }
   const double s = static_cast<double>(layout.Scale);
-  // Drawn once on the screen's grid to learn what it covers: axis labels
-  // may reach beyond the extent's margins.
-  const PictureBox extent = PlotPictureExtent(PlotWork);
-  const QRect bounds = QRect(QPoint(extent.Left, extent.Top), QPoint(extent.Right - 1, extent.Bottom - 1))
-                           .united(DrawnBounds(extent, options));
-  layout.OffsetX = -bounds.left() * s;
-  layout.OffsetY = -bounds.top() * s;
-  layout.Width = static_cast<Integer>(std::ceil(bounds.width() * s));
-  layout.Height = static_cast<Integer>(std::ceil(bounds.height() * s));
   if (used) *used = layout;
 
   QByteArray bytes;
@@ -158,16 +245,22 @@ QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used) 
     // generator's resolution.
     const SavedPlotCoordinates saved(PlotWork);
     QPainter painter(&svg);
-    painter.translate(static_cast<double>(layout.OffsetX), static_cast<double>(layout.OffsetY));
-    painter.scale(s, s);
-    DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
+    if (Is3D()) {
+      Paint3DPlotPicture(painter, false, QRect(0, 0, layout.Width, layout.Height), ExportContext(options, false));
+    } else {
+      painter.translate(static_cast<double>(layout.OffsetX), static_cast<double>(layout.OffsetY));
+      painter.scale(s, s);
+      DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
+    }
   }
   return bytes;
 }
 
 Boolean RenderPlotBitmap(const PlotExportOptions& options, RgbImage& rgb) {
+  // A 3-D plot gives the view's picture at the viewer's size.
   const PictureLayout layout =
-      PlotBitmapLayout(PlotWork, ExportDeviceScale(options.PlotCopyRes, true, options.LogicalDpi));
+      Is3D() ? Picture3DLayout(1)
+             : PlotBitmapLayout(PlotWork, ExportDeviceScale(options.PlotCopyRes, true, options.LogicalDpi));
   rgb = {};
   if (layout.Width <= 0 || layout.Height <= 0 || layout.Width > MaxPictureSide || layout.Height > MaxPictureSide ||
       qint64(layout.Width) * layout.Height * 4 > MaxBitmapBytes)
@@ -177,7 +270,10 @@ Boolean RenderPlotBitmap(const PlotExportOptions& options, RgbImage& rgb) {
   image.fill(Qt::white);
   {
     QPainter painter(&image);
-    DrawLaidOut(painter, true, layout, ExportContext(options, true));
+    if (Is3D())
+      Paint3DPlotPicture(painter, true, QRect(0, 0, layout.Width, layout.Height), ExportContext(options, true));
+    else
+      DrawLaidOut(painter, true, layout, ExportContext(options, true));
   }
   rgb.Width = layout.Width;
   rgb.Height = layout.Height;
@@ -205,7 +301,13 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
       if (mode != 1) mime->setData("image/svg+xml", RenderPlotSvg(options));
       if (mode != 0) {
         RgbImage rgb;
-        const QImage image = RenderPlotBitmap(options, rgb) ? ClipboardImage(rgb, options.CopyPlotInColor) : QImage();
+        const QImage image = !RenderPlotBitmap(options, rgb) ? QImage()
+                             : Is3D() && options.CopyPlotInColor
+                                 // The view's picture keeps its colours.
+                                 ? QImage(rgb.Pixels.data(), rgb.Width, rgb.Height, rgb.Width * 3,
+                                          QImage::Format_RGB888)
+                                       .copy()
+                                 : ClipboardImage(rgb, options.CopyPlotInColor);
         if (image.isNull()) {
           ShowAlert(GetMessageText(NoBitmapMemoryMessage), 4, true);
           // Without a bitmap the picture alone goes on the clipboard.
@@ -250,7 +352,7 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
         return result;
       }
       const BitmapFileKind kind = static_cast<BitmapFileKind>(doBMPorJPG);
-      if (!WriteBitmapFile(kind, name, rgb, options.CopyPlotInColor, quality)) return result;
+      if (!WriteBitmapFile(kind, name, rgb, options.CopyPlotInColor, quality, Is3D())) return result;
       result.Path = name;
       result.Done = true;
       return result;

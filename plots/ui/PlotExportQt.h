@@ -7,6 +7,14 @@
 #include <QByteArray>
 #include <string>
 
+class QPainter;
+class QRect;
+struct PlotDrawContext;
+namespace view3d {
+class Scene3D;
+struct View3DControls;
+}  // namespace view3d
+
 #include "core/Types.h"
 #include "plots/ImageEncoders.h"
 #include "plots/PlotExport.h"
@@ -39,3 +47,15 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
 // with nothing drawn when it cannot be made at that size).
 QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used = nullptr);
 Boolean RenderPlotBitmap(const PlotExportOptions& options, RgbImage& image);
+
+// A 3-D plot of the working copy as a picture in target: the scene with the
+// view the working copy stores, the viewer's picture stretched to target
+// (the legend with it when it is shown), then the plot's objects and texts
+// at the same scale. False, nothing drawn, for a plot that is not 3-D.
+Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& target, const PlotDrawContext& context);
+// The same from a scene and controls as they stand (the window's own view):
+// the scene's first curve decides; the working copy gives texts and objects.
+Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& target, const PlotDrawContext& context,
+                           const view3d::Scene3D& scene, const view3d::View3DControls& controls);
+// The viewer's width and height the working copy stores for its 3-D plot.
+void Stored3DViewerSize(Integer& width, Integer& height);

@@ -266,10 +266,13 @@ Stored3DView ReadFrom(const Rec& rec, Integer mx, Integer my) {
     c.FocalLength = InRange(n[3], kFocalSliderMin, kFocalSliderMax, kFocalSliderStart);
     c.Resolution = InRange(n[4], kResolutionMin, kResolutionMax, kResolutionStart);
     c.ColorBar = InRange(n[5], kColorBarMin, kColorBarMax, kColorBarStart);
-    c.ViewerLeft = InRange(rec.H0, 0, 16000, 0);
-    c.ViewerTop = InRange(rec.VMax, 0, 16000, 0);
-    c.ViewerWidth = InRange(rec.HMax, kMinViewerWidth, 16000, c.ViewerWidth);
-    c.ViewerHeight = InRange(rec.V0, 1, 16000, c.ViewerHeight);
+    // The document keeps the viewer's place in PlotClipRect (left, top,
+    // width, height); the rectangle fields are the window's alone.
+    const SmallRect& r = rec.PlotWInfo.PlotClipRect;
+    c.ViewerLeft = InRange(r.Left, 0, 16000, 0);
+    c.ViewerTop = InRange(r.Top, 0, 16000, 0);
+    c.ViewerWidth = InRange(r.Right, kMinViewerWidth, 16000, c.ViewerWidth);
+    c.ViewerHeight = InRange(r.Bottom, 1, 16000, c.ViewerHeight);
     c.MouseX = InRange(mx, -32768, 32767, 0);
     c.MouseY = InRange(my, -32768, 32767, 0);
   }

@@ -77,7 +77,8 @@ void Store3DView(const View3DControls& controls, const Scene3D& scene, PlotWorki
 // The stored view, checked: every switch, slider, stretch, range and
 // camera value that is out of its range, not a number or not held falls
 // back to its new-window value; a record the view never stored gives the
-// controls of a new window. A point plot has no legend.
+// controls of a new window. A point plot has no legend. The viewer's place
+// is read from PlotClipRect, which documents keep.
 struct Stored3DView {
   View3DControls Controls;
   Vec3 CameraPosition{3, 4, 8};

@@ -662,6 +662,8 @@ std::vector<std::string> PlotTextMarkupSeeds();
 Result PlotTextMarkupTarget(const std::string& bytes);
 std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
+std::vector<std::string> View3DStateSeeds();
+Result View3DStateTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -739,6 +741,10 @@ const std::vector<Target>& Targets() {
          PlotTextMarkupTarget, {"\n", "\\", "_", "s", "S", "b", "f", "c", "d"}, 512});
     add({"plot-readout", "read-out texts bounded, grids read only within their values", PlotReadoutSeeds,
          PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
+    add({"view3d-state",
+         "the stored 3-D view read within the panel's ranges and read back the same once stored; read-outs bounded",
+         View3DStateSeeds, View3DStateTarget,
+         {" ", "\n", "0", "-1", "255", "-500", "500", "1e30", "nan", "inf", "E+4000", "0.5", "32767"}, 4096});
     return t;
   }();
   return targets;

@@ -125,6 +125,50 @@ TEST_F(PlotPrintingTest, MappingToThePageCentresThePlotAndPutsEveryScreenCoordin
   }
 }
 
+TEST_F(PlotPrintingTest, A3DPictureIsCentredAtThePrintersSizeAndItsItemsFollowItsRealScale) {
+  // 700 x 500 viewer pixels at 96 dpi on a 600 dpi page: 4375 x 3125.
+  const Plot3DPrintLayout l = ComputePlot3DPrintLayout(700, 500, page, 96, false);
+  EXPECT_EQ(l.Width, 4375);
+  EXPECT_EQ(l.Height, 3125);
+  EXPECT_EQ(l.Lines, 33);
+  EXPECT_EQ(ComputePlot3DPrintLayout(700, 500, page, 96, true).Lines, 36);
+
+  struct Case {
+    Integer ViewerWidth, PageWidth;
+    PlacedPicture Expected;
+  } cases[] = {
+      // Fits: centred, (4800 + 300 - 4375) / 2 from the left.
+      {700, 4800, {362, 1000, 4737, 4125, 4375.0L / 700}},
+      // Wider than the page: fitted between the margins, keeping its shape;
+      // the scale is a real ratio (whole-number division would give 4, not 4.86).
+      {700, 4000, {300, 1000, 3700, 1000 + 2429, 3400.0L / 700}},
+  };
+  for (const Case& c : cases) {
+    PlotPrintPage p = page;
+    p.Width = c.PageWidth;
+    const PlacedPicture got =
+        Place3DPrintPicture(ComputePlot3DPrintLayout(c.ViewerWidth, 500, p, 96, false), p, 1000, c.ViewerWidth);
+    EXPECT_EQ(got.Left, c.Expected.Left) << c.PageWidth;
+    EXPECT_EQ(got.Top, c.Expected.Top) << c.PageWidth;
+    EXPECT_EQ(got.Right, c.Expected.Right) << c.PageWidth;
+    EXPECT_EQ(got.Bottom, c.Expected.Bottom) << c.PageWidth;
+    EXPECT_NEAR(static_cast<double>(got.DeviceScale), static_cast<double>(c.Expected.DeviceScale), 1e-12);
+  }
+
+  // Items go where the picture puts them and come back afterwards.
+  PlotTextRec& t = AddText({10, 20, 60, 40});
+  PlotObjectRec& o = AddObject({100, 100, 200, 150}, {{100, 100}, {150, 120}});
+  {
+    const PlotItemsMapped mapped(PlotWork, 0, 0, 6.25L, 362, 1000);
+    EXPECT_EQ(t.theRect, (SmallRect{362 + 62, 1000 + 125, 999, 999}));
+    EXPECT_EQ(o.theRect, (SmallRect{362 + 625, 1000 + 625, 362 + 1250, 1000 + 937}));
+    EXPECT_EQ(o.Pts[1].X, 362 + 937);
+  }
+  EXPECT_EQ(t.theRect, (SmallRect{10, 20, 60, 40}));
+  EXPECT_EQ(o.theRect, (SmallRect{100, 100, 200, 150}));
+  EXPECT_EQ(o.Pts[1].Y, 120);
+}
+
 TEST(PlotDescriptionLines, AtMostThreeLinesBrokenAtBreakCharactersWithNothingLost) {
   PlotPrintPage page;
   page.Width = 1000;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "diagram/PlotObjects.h"
+#include "core/BinaryStream.h"
+#include "documents/ModelDocument.h"
+#include "documents/PlotSection.h"
 #include "plots/PlotRecords.h"
 #include "plots/view3d/View3DState.h"
 
@@ -178,6 +181,36 @@ TEST(View3DState, StoreAndRestoreKeepEveryField) {
   EXPECT_FALSE(Read3DView(rec).Controls.Legend);
 }
 
+// A saved document brings the view back: camera, planes, sliders, legend.
+TEST(View3DState, ASavedPlotReopensWithItsView) {
+  const Extended version = DocumentVersion;
+  const Boolean valid = DocumentHeaderValid;
+  DocumentVersion = 9.3411L;
+  DocumentHeaderValid = true;
+  DisposeAllPlotRecords();
+  MultiplePlotRec& rec = *CreateMPRPtr();
+  rec.AppendCurve(new PlotInfoRec(Surface()));
+  View3DControls controls = Unusual();
+  controls.Legend = true;
+  Scene3D scene;
+  scene.Camera.Position = {5.54, 3.6, 6.5};
+  Store3DView(controls, scene, rec);
+  BinaryWriter w;
+  WritePlotsSection(w);
+  DisposeAllPlotRecords();
+  BinaryReader r(w.Bytes());
+  ASSERT_TRUE(ReadPlotsSection(r));
+  ASSERT_EQ(PlotList.size(), 1u);
+  const Stored3DView back = Read3DView(*PlotList[0]);
+  // The rotation's last point lives only during a rotation.
+  controls.MouseX = controls.MouseY = 0;
+  EXPECT_EQ(back.Controls, controls);
+  EXPECT_EQ(back.CameraPosition, scene.Camera.Position);
+  DisposeAllPlotRecords();
+  DocumentVersion = version;
+  DocumentHeaderValid = valid;
+}
+
 TEST(View3DState, DamagedStoredViewEndsInDefaults) {
   const View3DControls fresh;
   MultiplePlotRec rec;
@@ -193,7 +226,7 @@ TEST(View3DState, DamagedStoredViewEndsInDefaults) {
   std::fill(std::begin(rec.PlotWInfo.ExtraB), std::end(rec.PlotWInfo.ExtraB), Byte{200});
   const Integer ints[] = {-501, 9999, -2147483647 - 1, 9, 101, 1001, 7};
   std::copy(std::begin(ints), std::end(ints), rec.PlotWInfo.ExtraInt);
-  rec.H0 = -5, rec.VMax = -1, rec.HMax = 100, rec.V0 = 0;
+  rec.PlotWInfo.PlotClipRect = {-5, -1, 100, 0};
   rec.mx = 1 << 30;
   c.XYData[0][4] = nan;
   c.XYData[0][5] = nan, c.XYData[0][6] = inf, c.XYData[0][7] = 1;
