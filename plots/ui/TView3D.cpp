@@ -18,8 +18,6 @@
 #include "plots/ui/TPlotFormMouse.h"
 #include "plots/view3d/View3DState.h"
 
-Boolean TView3D::ExportingPicture = false;
-
 namespace {
 
 // The surface's step while the camera turns, fine again on release.
@@ -43,7 +41,7 @@ void TView3D::Render(QPainter& painter, Integer width, Integer height, Boolean o
   if (rotating_) scene.Step = kDragStep;
   view3d::RenderScene(scene, canvas, width, height);
   scene.Step = step;
-  if (!overlays || ExportingPicture || !PlotWork.Lists) return;
+  if (!overlays || !PlotWork.Lists) return;
   const PlotInfoRec* first = scene.FirstCurve();
   if (!first || first->XYData[0].empty()) return;
   PlotDrawContext context;
@@ -139,5 +137,7 @@ void TView3D::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (!rotating_) return;
   rotating_ = startMove_ = false;
+  // Pictures and prints of the plot show the camera where it now is.
+  form_->MPRFreshen(CurrentPlotNo);
   update();  // the surface at its set resolution again
 }

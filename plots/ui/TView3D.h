@@ -22,8 +22,6 @@ class TView3D : public QWidget {
   void Render(QPainter& painter, Integer width, Integer height, Boolean overlays) const;
   // A rotation drag is under way (the surface is sampled coarsely).
   Boolean Rotating() const { return rotating_; }
-  // While set (a picture being exported) nothing is painted over the scene.
-  static Boolean ExportingPicture;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

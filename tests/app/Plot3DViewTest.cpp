@@ -365,6 +365,7 @@ TEST_F(Plot3DView, ADragTurnsTheCameraButAPressOnATextMovesTheText) {
   EXPECT_FALSE(viewer_->Rotating());
   const view3d::Vec3 turned = Camera().Position;
   EXPECT_NE(turned, start);
+  EXPECT_EQ(view3d::Read3DView(*PlotWork.Lists).CameraPosition, turned);  // kept for pictures and prints
   const auto r = [](const view3d::Vec3& v) { return std::sqrt(v.X * v.X + (v.Y) * (v.Y) + (v.Z - 1) * (v.Z - 1)); };
   EXPECT_NEAR(r(turned), r(start), 1e-9);  // it turns around the surface
 
