@@ -3,6 +3,7 @@
 // kept in the plot's record, the window's resize rule and the view's keys.
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QTabBar>
 #include <algorithm>
@@ -83,6 +84,9 @@ void TPlotForm::Sync3DView() {
     PlaceToolBar();
   }
   setMinimumWidth(show ? view3d::kMinViewerWidth : 0);
+  // Inside the main window the frame around the form keeps the width too.
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    frame->setMinimumWidth(show ? view3d::kMinViewerWidth + std::max(0, frame->width() - width()) : 0);
   if (!show) return;
   Feed3DScene();
   view3d::Restore3DView(*PlotWork.Lists, p.Controls, p.Scene);

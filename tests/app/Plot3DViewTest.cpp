@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -279,6 +280,11 @@ TEST_F(Plot3DView, TheWindowKeepsItsWidthAndTheFocalLengthFollowsItsSize) {
   if (HasFatalFailure()) return;
   form_->resize(500, 500);
   EXPECT_GE(form_->width(), 640);
+  if (QWidget* frame = form_->parentWidget()) {
+    frame->resize(400, 500);
+    EXPECT_GE(form_->width(), 640);
+    EXPECT_GE(frame->width(), 640);
+  }
   EXPECT_GE(viewer_->width(), 640);
   form_->resize(700, 500);
   panel_->FocalLengthTB->setValue(200);
