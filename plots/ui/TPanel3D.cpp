@@ -236,6 +236,7 @@ void TPanel3D::Show(const view3d::View3DControls& c, Boolean pointPlot) {
                      static_cast<QWidget*>(ShowLegendCB), static_cast<QWidget*>(GridLinesCB[0]),
                      static_cast<QWidget*>(GridLinesCB[1])})
     w->setVisible(!pointPlot);
+  PerspectiveCB->move(PerspectiveCB->x(), pointPlot ? 22 : 40);
   for (int k = 0; k < 3; ++k) WriteValue(k);
 }
 
