@@ -3,12 +3,16 @@
 // surface is), the legend and the plot's texts.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -151,6 +155,20 @@ TEST_F(Plot3DPicture, BitmapJpegAndSvgShowTheSceneAtTheViewersSize) {
     svg.render(&p);
   }
   EXPECT_TRUE(RedAround(drawn, kViewerWidth / 2, kViewerHeight / 2, 10));
+}
+
+TEST_F(Plot3DPicture, EditCopyPutsTheViewsPictureInItsOwnColours) {
+  PlotExportOptions options;
+  options.doBitmapPlotCopy = 0;  // a 3-D plot gives the bitmap all the same
+  std::vector<Extended>& colours = PlotWork.PlotWInfo.FirstPlotInfo->XYData[1];
+  std::fill(colours.begin() + 20, colours.end(), 0.75L);
+  ASSERT_TRUE(CopyPlotPicture(0, "", 0, options).Done);
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(mime && mime->hasImage());
+  EXPECT_FALSE(mime->hasFormat("image/svg+xml"));
+  const QImage image = qvariant_cast<QImage>(mime->imageData()).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(image.size(), QSize(kViewerWidth, kViewerHeight));
+  EXPECT_EQ(image.pixel(kViewerWidth / 2, kViewerHeight / 2), qRgb(255, 191, 0));
 }
 
 TEST_F(Plot3DPicture, TheLegendGoesWithThePictureWhenItIsShown) {

@@ -12,6 +12,7 @@
 #include "diagram/PlotObjects.h"
 #include "fuzz/FuzzCore.h"
 #include "plots/view3d/View3DState.h"
+#include "support/NullPlotCanvas.h"
 
 namespace fuzz {
 
@@ -104,6 +105,12 @@ Result View3DStateTarget(const std::string& bytes) {
   Restore3DView(rec, controls, scene);
   for (double x : {-1.0, -0.3, 0.0, 0.7, 1.0})
     for (double y : {-1.0, 0.2, 1.0}) scene.SampleAt(x, y);
+  // Now and then the whole scene is drawn as restored (coarsest step).
+  if (bytes.size() % 29 == 0) {
+    scene.Step = 0.025;
+    NullPlotCanvas canvas;
+    RenderScene(scene, canvas, controls.ViewerWidth, controls.ViewerHeight);
+  }
 
   // Stored again, the view reads back as it was.
   Store3DView(controls, scene, rec);
