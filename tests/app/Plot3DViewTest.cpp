@@ -16,7 +16,9 @@
 #include <memory>
 
 #include "PlotWindowProgram.h"
+#include "core/BinaryStream.h"
 #include "core/ModelLifecycle.h"
+#include "documents/ModelDocument.h"
 #include "plots/XYZCurves.h"
 #include "plots/ui/TPanel3D.h"
 #include "plots/ui/TScaleMinMax.h"
@@ -345,6 +347,42 @@ TEST_F(Plot3DView, EachPlotReopensWithItsOwnView) {
   EXPECT_NEAR(form_->Scene().Step, 0.005, 1e-12);
   EXPECT_FALSE(form_->Scene().Planes.Shown[2]);
   EXPECT_NEAR(form_->Scene().Scale.X, std::sqrt(10.0), 1e-9);
+}
+
+TEST_F(Plot3DView, ASavedDocumentReopensThePlotWithItsView) {
+  AddSurfacePlot();
+  Show3D();
+  if (HasFatalFailure()) return;
+  panel_->TopBtn->click();
+  panel_->GridPosition[0]->setValue(-250);
+  panel_->GridCB[1]->click();
+  panel_->ResolutionTB->setValue(30);
+  panel_->ShowLegendCB->click();
+  panel_->ColorCB->click();
+  const view3d::View3DControls before = form_->Controls3D();
+  const view3d::Vec3 camera = Camera().Position;
+
+  BinaryWriter document;
+  ASSERT_TRUE(ComposeModelDocument(document, DocumentKind::Binary));
+  ClosePlotWindow();
+  DisposeAllPlotRecords();
+  ASSERT_TRUE(ReadDocumentBytes(document.Bytes(), DocumentKind::Binary, false));
+  ASSERT_EQ(PlotList.size(), 1u);
+  form_->RebuildTabs(1);
+  form_->Show();
+  ASSERT_TRUE(form_->Showing3D());
+  const view3d::View3DControls& after = form_->Controls3D();
+  EXPECT_EQ(after.GridPosition[0], -250);
+  EXPECT_FALSE(after.GridPlane[1]);
+  EXPECT_EQ(after.Resolution, 30);
+  EXPECT_EQ(after.Legend, before.Legend);
+  EXPECT_EQ(after.Color, before.Color);
+  EXPECT_EQ(panel_->GridPosition[0]->value(), -250);
+  EXPECT_FALSE(panel_->GridCB[1]->isChecked());
+  EXPECT_EQ(panel_->ShowLegendCB->isChecked(), before.Legend);
+  EXPECT_NEAR(Camera().Position.X, camera.X, 1e-4);
+  EXPECT_NEAR(Camera().Position.Y, camera.Y, 1e-4);
+  EXPECT_NEAR(Camera().Position.Z, camera.Z, 1e-4);
 }
 
 TEST_F(Plot3DView, ADragTurnsTheCameraButAPressOnATextMovesTheText) {
