@@ -49,15 +49,8 @@ void DisplayPlot(PlotPass& pass, PlotWInfoRec& wi, MultiplePlotRec* plot, const 
   if (!first || first->PlotType == Constructing) return;
   const SmallRect& clip = wi.PlotClipRect;
   const PlotRect area{clip.Left, clip.Top, clip.Right, clip.Bottom};
-  if (first->PlotType == Plot3D) {
-    canvas.SetBrush({clWhite, PlotBrushStyle::Solid});
-    canvas.FillRect(area);
-    SetTextJustify(pass, 1, 1);
-    canvas.SelectFont(ComputePlotFontSpec(1, 12, pass.Context.DeviceScale, 0, 0, 0, 0, pass.Context.Printing,
-                                          pass.Context.PrintColor, pass.Context.Preview || pass.Context.CopyingPicture));
-    OutTextxyP(pass, area.Left + 10, area.Top + 10, PlotThreeDNotYet, false);
-    return;
-  }
+  // A 3-D plot is painted by its scene, not by the flat drawing.
+  if (first->PlotType == Plot3D) return;
   pass.ProcessedX2Scale = pass.ProcessedY2Scale = pass.HasYGridLines = false;
   canvas.SetBrush({clWhite, PlotBrushStyle::Solid});
   const Boolean polar = first->PlotType == PolarPlot;

@@ -5,8 +5,6 @@
 
 #include "plots/drawing/PlotPass.h"
 
-inline constexpr const char* PlotThreeDNotYet = "3-D plots are not available yet.";
-
 // Draws plot (its settings wi, its rectangle in the pass) on the pass's
 // canvas; client is the area to clear first. The pass's extent box holds
 // what was drawn afterwards.

@@ -31,6 +31,7 @@
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TPlotFormMouse.h"
+#include "plots/ui/TView3D.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
 #include "tables/ui/TTabInfoDlg.h"
@@ -300,11 +301,13 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
   resize(ActiveFormatInfo.PlotWidth + ActiveFormatInfo.PlotLeft + 70,
          ActiveFormatInfo.PlotHeight + ActiveFormatInfo.PlotTop + 60);
   SetupCrossHairsUi();
+  Setup3DUi();
 }
 
 TPlotForm::~TPlotForm() {
   delete mouse_;  // its filters go before the widgets they watch
   mouse_ = nullptr;
+  Teardown3DUi();
   if (ThePlotForm == this) {
     ThePlotForm = nullptr;
     PlotSelectionClearedHook = nullptr;
@@ -341,6 +344,7 @@ PlotWindowCapture TPlotForm::Capture() const {
 void TPlotForm::MPRFreshen(Integer n) {
   const std::string caption = n >= 1 && n <= tabs_->count() ? Cp1252FromQString(tabs_->tabText(n - 1)) : "";
   ::MPRFreshen(n, tabs_->count(), caption, Capture());
+  Store3DView(n);
 }
 
 MultiplePlotRec* TPlotForm::CreateMPRPtr() {
@@ -385,6 +389,7 @@ void TPlotForm::PlotTabControlChange() {
   const PlotInfoRec* first = w.FirstPlotInfo;
   if (!first || first->PlotType != Plot3D) CheckHotWire();
   SyncAnimatePanel();
+  Sync3DView();
   SInvalidate();
 }
 
@@ -433,6 +438,7 @@ void TPlotForm::DisposePlot(Integer n) {
     PlotTabControlChange();
   } else {
     ClearPlotWorkingCopy();
+    Sync3DView();
     Hide();
   }
 }
@@ -446,6 +452,7 @@ void TPlotForm::DisposeAll() {
   while (tabs_->count() > 0) tabs_->removeTab(tabs_->count() - 1);
   changing_ = false;
   toolBar_->hide();
+  Sync3DView();
   Hide();
 }
 
@@ -470,7 +477,7 @@ Boolean TPlotForm::Has3DPoints() const {
 
 void TPlotForm::PlaceToolBar() {
   if (toolBar_->isHidden()) return;
-  const QSize area = view_->size();
+  const QSize area = toolBar_->parentWidget() ? toolBar_->parentWidget()->size() : view_->size();
   int left = std::max(0, toolBar_->x()), top = std::max(0, toolBar_->y());
   if (left + toolBar_->width() >= area.width()) left = area.width() - toolBar_->width();
   if (top + toolBar_->height() >= area.height()) top = area.height() - toolBar_->height();
@@ -492,7 +499,10 @@ void TPlotForm::ToggleToolBar() {
   SInvalidate();  // objects show their control polygons only with the tool bar
 }
 
-void TPlotForm::SInvalidate() { view_->Invalidate(); }
+void TPlotForm::SInvalidate() {
+  view_->Invalidate();
+  if (Showing3D()) Viewer3D()->update();
+}
 
 void TPlotForm::resizeEvent(QResizeEvent* event) {
   TGForm::resizeEvent(event);
@@ -501,15 +511,28 @@ void TPlotForm::resizeEvent(QResizeEvent* event) {
   tabs_->raise();
   PlaceStatusBar();
   ToolResize();
+  if (!parts3d_) return;
+  Layout3D();
+  Resized3D(event->oldSize(), event->size());
 }
 
 QImage TPlotForm::Picture(Extended scale) {
+  const double k = static_cast<double>(scale);
+  if (Showing3D()) {
+    const TView3D* viewer = Viewer3D();
+    QImage image(QSize(static_cast<int>(viewer->width() * k), static_cast<int>(viewer->height() * k)),
+                 QImage::Format_RGB32);
+    QPainter p(&image);
+    p.scale(k, k);
+    viewer->Render(p, viewer->width(), viewer->height(), true);
+    return image;
+  }
   const QSize size(static_cast<int>(view_->width() * scale), static_cast<int>(view_->height() * scale));
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   if (!PlotWork.Lists) return image;
   QPainter p(&image);
-  p.scale(static_cast<double>(scale), static_cast<double>(scale));
+  p.scale(k, k);
   TPlotView::Draw(p, true, QRect(QPoint(0, 0), view_->size()), 1, false);
   return image;
 }
@@ -578,6 +601,7 @@ void TPlotForm::EndAdding() {
 }
 
 bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && Key3DEvent(event)) return true;
   if (watched == view_ && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !adding_.Active() && !AddingPolyLine()) {
     RightPress(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -727,7 +751,10 @@ void TPlotForm::ReleaseSelect() {
   RepaintOverlay();
 }
 
-void TPlotForm::RepaintOverlay() { view_->UpdateOverlay(); }
+void TPlotForm::RepaintOverlay() {
+  view_->UpdateOverlay();
+  if (Showing3D()) Viewer3D()->update();
+}
 
 void TPlotForm::UnselectAll() {
   ::UnselectAll();

@@ -23,6 +23,12 @@ class QScrollArea;
 class QTabBar;
 class TPlotView;
 class TPlotMouse;
+class TView3D;
+class TPanel3D;
+namespace view3d {
+class Scene3D;
+struct View3DControls;
+}
 class QImage;
 class QToolButton;
 class QPainter;
@@ -62,7 +68,7 @@ class TPlotForm : public TGForm {
   // Shows or hides the current plot's tool bar, kept inside the window.
   void ToggleToolBar();
   Boolean ToolBarShown() const;
-  // The window asks to be repainted (the 3-D view has none yet).
+  // The window asks to be repainted.
   void SInvalidate();
   // The table-linked curves of the plot shown follow their tables; a change
   // is repainted and stored.
@@ -218,6 +224,45 @@ class TPlotForm : public TGForm {
   PolyLineGesture poly_;
   Boolean polyDoubleClick_ = false;
   Boolean heldMouseTracking_ = false;
+
+ public:
+  // ---- the 3-D view and its panel (TPlotForm3D.cpp, TView3D, TPanel3D) ----
+  // The scene of a 3-D plot and the panel's settings, shared by every 3-D
+  // plot; a plot's own view lives in its record.
+  view3d::Scene3D& Scene();
+  view3d::View3DControls& Controls3D();
+  // The scene fed again from the working copy's curves.
+  void Feed3DScene();
+  // The current plot is a 3-D plot: the view and its panel are shown.
+  Boolean Showing3D() const;
+  TView3D* Viewer3D() const;
+  TPanel3D* Panel3D() const;
+  // The panel's "Modify Plot" (point plots).
+  void ModPlot3DBtnClick();
+  // The values at the crossing of the X and Y grid planes; empty when the
+  // plot is no surface or the crossing lies outside it.
+  std::string do3DCoordinates();
+
+ private:
+  friend class TView3D;
+  friend class TPanel3D;
+  struct Plot3DDeleter {
+    void operator()(struct Plot3DParts* p) const;
+  };
+  std::unique_ptr<Plot3DParts, Plot3DDeleter> parts3d_;
+  void Setup3DUi();
+  void Teardown3DUi();
+  // Viewer and panel shown for a 3-D plot (its saved view put back), the
+  // scroll area for any other.
+  void Sync3DView();
+  // The viewer above the panel, over the whole client area.
+  void Layout3D();
+  // The window's outer size changed from before: the picture keeps its size.
+  void Resized3D(QSize before, QSize after);
+  // Keys of the 3-D view: the focal-length arrows and the coordinates caption.
+  Boolean Key3DEvent(QEvent* event);
+  // The view's settings into plot n's record.
+  void Store3DView(Integer n);
 
  public:
 

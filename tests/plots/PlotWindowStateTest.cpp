@@ -197,8 +197,8 @@ TEST_F(PlotWindowStateTest, DisplayDrawsBackgroundAreaAndOnlyWhatTheFirstCurveAl
   c->PlotType = Plot3D;
   canvas = {};
   DisplayPlot(pass, wi, rec, {0, 0, 800, 600});
-  ASSERT_EQ(canvas.Texts.size(), 1u);
-  EXPECT_EQ(canvas.Texts[0].Text, PlotThreeDNotYet);
+  EXPECT_EQ(canvas.Fills.size(), 1u);  // the scene paints a 3-D plot
+  EXPECT_TRUE(canvas.Texts.empty());
 
   c->PlotType = Lines;
   c->NPts = 2;
