@@ -12,6 +12,7 @@
 #include "core/ModelLifecycle.h"
 #include "plots/PlotRecords.h"
 #include "plots/PlotWindowState.h"
+#include "plots/ui/TModPlot3DDlg.h"
 #include "plots/ui/TPanel3D.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TView3D.h"
@@ -56,7 +57,8 @@ TView3D* TPlotForm::Viewer3D() const { return parts3d_ ? parts3d_->Viewer : null
 TPanel3D* TPlotForm::Panel3D() const { return parts3d_ ? parts3d_->Panel : nullptr; }
 
 void TPlotForm::ModPlot3DBtnClick() {
-  // the point-set dialog opens here
+  ShowModifyPlot3DDialog(window());
+  SInvalidate();
 }
 
 void TPlotForm::Feed3DScene() {
