@@ -16,17 +16,17 @@ namespace {
 // than 100 x 100 points, and beyond that the matrix would not fit in memory.
 constexpr std::size_t MaxRbfPoints = 10000;
 
+void ClearGrid(XYZGrid& grid) { grid = XYZGrid{}; }
+
 GridResult Fail(Integer message, XYZGrid& grid) {
-  grid.Z.clear();
-  grid.Color.clear();
+  ClearGrid(grid);
   ShowAlert(GetMessageText(message), 0, false);
   SetError(ExplainedError);
   return {GridOutcome::Failed, message};
 }
 
 GridResult Aborted(XYZGrid& grid) {
-  grid.Z.clear();
-  grid.Color.clear();
+  ClearGrid(grid);
   return {GridOutcome::Aborted, 0};
 }
 
@@ -44,17 +44,32 @@ std::vector<Extended> ColourValues(const XYZSamples& s, XYZColourRange& colours)
   return s.C;
 }
 
-void ShapeGrid(XYZGrid& grid, Integer nGridX, bool colour) {
-  const std::size_t side = static_cast<std::size_t>(nGridX) + 1;
-  grid.NGridX = nGridX;
-  grid.Z.assign(side, std::vector<Extended>(side, 0));
-  if (colour)
-    grid.Color.assign(side, std::vector<Extended>(side, 0));
-  else
-    grid.Color.clear();
+void ShapeGrid(XYZGrid& grid, const XYZAxisRange& range, Integer nGridX, bool colour) {
+  grid = EvenXYZGrid(nGridX, nGridX, range.MinX, range.MaxX, range.MinY, range.MaxY);
+  if (colour) grid.Colour.assign(grid.Z.size(), 0);
 }
 
 }  // namespace
+
+Boolean XYZGrid::Valid() const {
+  if (NX < 1 || NY < 1 || NX > 32767 || NY > 32767) return false;
+  const std::size_t nodes = static_cast<std::size_t>(NX + 1) * static_cast<std::size_t>(NY + 1);
+  return X.size() == static_cast<std::size_t>(NX) + 1 && Y.size() == static_cast<std::size_t>(NY) + 1 &&
+         Z.size() == nodes && (Colour.empty() || Colour.size() == nodes);
+}
+
+Boolean XYZGrid::HasColour() const { return !Colour.empty() && Colour.size() == Z.size(); }
+
+XYZGrid EvenXYZGrid(Integer nx, Integer ny, Extended xMin, Extended xMax, Extended yMin, Extended yMax) {
+  XYZGrid g;
+  if (nx < 1 || ny < 1 || nx > 32767 || ny > 32767) return g;
+  g.NX = nx;
+  g.NY = ny;
+  for (Integer i = 0; i <= nx; ++i) g.X.push_back(xMin + static_cast<Extended>(i) / nx * (xMax - xMin));
+  for (Integer j = 0; j <= ny; ++j) g.Y.push_back(yMin + static_cast<Extended>(j) / ny * (yMax - yMin));
+  g.Z.assign(static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1), 0);
+  return g;
+}
 
 Integer GridNodeCount(int position, int trackMax) {
   if (trackMax <= 0) return 50;
@@ -101,8 +116,7 @@ GridResult ThinSamplePoints(XYZSamples& s, Integer nGridX, const XYZAxisRange& r
 
 GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Extended sigma, bool colourSurface,
                    XYZColourRange& colours, XYZGrid& grid, const GriddingProgress& progress) {
-  grid.Z.clear();
-  grid.Color.clear();
+  ClearGrid(grid);
   const std::size_t n = s.X.size();
   if (n == 0 || nGridX <= 0) return Fail(NotEnoughContourDataMessage, grid);
   if (n > MaxRbfPoints) return Fail(OutOfMemoryError, grid);
@@ -119,7 +133,7 @@ GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Ext
     w.resize(n);
     perm.reserve(n);
     if (colourSurface) wc.resize(n);
-    ShapeGrid(grid, nGridX, colourSurface);
+    ShapeGrid(grid, range, nGridX, colourSurface);
   } catch (const std::bad_alloc&) {
     return Fail(OutOfMemoryError, grid);
   }
@@ -171,8 +185,8 @@ GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Ext
         z += w[k] * r;
         if (colourSurface) c += wc[k] * r;
       }
-      grid.Z[i][j] = z;
-      if (colourSurface) grid.Color[i][j] = c;
+      grid.Z[grid.Node(i, j)] = z;
+      if (colourSurface) grid.Colour[grid.Node(i, j)] = c;
     }
   }
   return {};
@@ -180,8 +194,7 @@ GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Ext
 
 GridResult BiQuadraticGrid(const XYZSamples& s, const XYZAxisRange& range, Integer nGridX, bool colourSurface,
                            XYZColourRange& colours, XYZGrid& grid, const GriddingProgress& progress) {
-  grid.Z.clear();
-  grid.Color.clear();
+  ClearGrid(grid);
   if (nGridX <= 0) return Fail(SingularPlotFitMessage, grid);
   std::vector<Extended> colourIn;
   bool spread = false;
@@ -204,7 +217,7 @@ GridResult BiQuadraticGrid(const XYZSamples& s, const XYZAxisRange& range, Integ
   // six coefficients need at least six points
   if (m < 6) return Fail(SingularPlotFitMessage, grid);
   const std::size_t nb = std::min<std::size_t>(std::max<Integer>(3 * nGridX / 2, 25), m);
-  ShapeGrid(grid, nGridX, colourSurface);
+  ShapeGrid(grid, range, nGridX, colourSurface);
   std::vector<Extended> d(m);
   std::vector<std::size_t> order(m);
   const auto basis = [](Extended x, Extended y, Extended* b) {
@@ -241,13 +254,13 @@ GridResult BiQuadraticGrid(const XYZSamples& s, const XYZAxisRange& range, Integ
       basis(u, v, at);
       Extended z = 0;
       for (int p = 0; p < 6; ++p) z += rz[p] * at[p];
-      grid.Z[i][j] = z;
+      grid.Z[grid.Node(i, j)] = z;
       if (colourSurface) {
         // the matrix is the one just solved, so this fit is regular too
         if (!GaussJordanSolve(normalC, rc)) return Fail(SingularPlotFitMessage, grid);
         Extended c = 0;
         for (int p = 0; p < 6; ++p) c += rc[p] * at[p];
-        grid.Color[i][j] = c;
+        grid.Colour[grid.Node(i, j)] = c;
       }
     }
   }
