@@ -379,6 +379,12 @@ Boolean OkCommand::Curves() {
     if (after && !curveAppended_) DisposePlotChain(after);
     made = static_cast<Integer>(traced.size());
   }
+  // An update that turns level lines into one band or 3-D curve drops the
+  // old levels after it.
+  if (s_.isUpdate && !curveAppended_ && kind_ != XYZPlotKind::Lines && oldFirst_.PlotType == ContourPlot && c->next) {
+    DisposePlotChain(c->next);
+    c->next = nullptr;
+  }
   if (kind_ != XYZPlotKind::Points) {
     PlotInfoRec* last = c;
     while (last->next) last = last->next;

@@ -400,6 +400,21 @@ TEST_F(XYZPlotSetupTest, AnUpdateFillsTheFirstCurveInPlace) {
   EXPECT_FALSE(Ok().Done);
   EXPECT_EQ(plot->PlotWInfo.FirstPlotInfo, first);
   EXPECT_EQ(first->XYData[1][5], 0.5L);
+
+  // Level lines updated into colour bands leave one curve.
+  Open(TableKindLookup);
+  c.MinZ = "1", c.MaxZ = "6", c.IntervalZ = "1";
+  ASSERT_TRUE(Ok().PlotMade);
+  MultiplePlotRec* lines = PlotList.back().get();
+  ASSERT_GT(Curves(*lines), 1);
+  s = ContourSetupState();
+  s.isUpdate = true;
+  s.MPRPtr = lines;
+  s.Activate();
+  c.Kind = XYZPlotKind::Bands;
+  ASSERT_TRUE(Ok().PlotMade);
+  EXPECT_EQ(Curves(*lines), 1);
+  EXPECT_EQ(lines->PlotWInfo.FirstPlotInfo->PlotType, BandedPlot);
 }
 
 TEST_F(XYZPlotSetupTest, ThreeDPlotsCarryTheirViewAndTitles) {
