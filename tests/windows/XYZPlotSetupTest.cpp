@@ -441,6 +441,21 @@ TEST_F(XYZPlotSetupTest, ThreeDPlotsCarryTheirViewAndTitles) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("  TYPE=Surface  LEGEND=YES"), std::string::npos);
 
+  // A separate colour column: stored as chosen, named in a "color:" title,
+  // and its values (x here, -2..2) go into the y array scaled to 0..1.
+  Open(TableKindLookup);
+  c.Kind = XYZPlotKind::Surface;
+  c.Legend = true;
+  c.ColourItem = 0;
+  ASSERT_TRUE(Ok().PlotMade);
+  const MultiplePlotRec& coloured = *PlotList.back();
+  const PlotInfoRec& cc = *coloured.PlotWInfo.FirstPlotInfo;
+  EXPECT_EQ(cc.ContourColorVarNo, 1);
+  EXPECT_EQ(cc.ContourColorVarName.str(), "x");
+  EXPECT_NE(coloured.PlotTextList.back()->theText.str().find("color: -2 < x < 2"), std::string::npos);
+  EXPECT_NEAR(static_cast<double>(cc.XYData[1][20]), 0, 1e-6);  // node (0, 0): x = -2
+  EXPECT_NEAR(static_cast<double>(cc.XYData[0][20]), 1, 1e-6);  // its height 8 of 0..8
+
   // A point set on log axes scales the logarithms of its data by the
   // logarithms of its limits: x = 1, 10, 100 over 1..100 give -1, 0, +1.
   Table(TableKindLookup, "P", {{1, 10, 100, 10}, {1, 1, 1, 1}, {0, 1, 2, 3}});
