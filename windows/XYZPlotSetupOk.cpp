@@ -204,6 +204,13 @@ Boolean OkCommand::Ranges() {
   a_.PlotDigits[1] = DigitsOf(c_.YDigits);
   a_.LogLinear[0] = c_.LogX ? 1 : 0;
   a_.LogLinear[1] = c_.LogY ? 1 : 0;
+  // A point set overlaid on a 3-D plot lies in that plot's axes.
+  const PlotInfoRec* const host3D = kind_ == XYZPlotKind::Points && s_.isOverlay && plot_->PlotWInfo.FirstPlotInfo &&
+                                            plot_->PlotWInfo.FirstPlotInfo->PlotType == Plot3D
+                                        ? plot_->PlotWInfo.FirstPlotInfo
+                                        : nullptr;
+  if (host3D)
+    for (int i = 0; i < 2; ++i) a_.LogLinear[i] = host3D->LogLinear[i];
   if (!s_.isUpdate) {
     a_.GridLines[0] = c_.GridX;
     a_.GridLines[1] = c_.GridY;
@@ -220,7 +227,16 @@ Boolean OkCommand::Ranges() {
   const Axis axes[2] = {
       {c_.MinX, c_.MaxX, ContourSetupField::MinX, ContourSetupField::MaxX, "X Minimum", "X Maximum"},
       {c_.MinY, c_.MaxY, ContourSetupField::MinY, ContourSetupField::MaxY, "Y Minimum", "Y Maximum"}};
-  for (int i = 0; i < 2; ++i) {
+  if (host3D) {
+    // Its ranges, shown disabled, are the header's (logarithms on a log axis).
+    overlay3D_ = true;
+    for (int i = 0; i < 2; ++i) {
+      a_.MinV[i] = typedMin_[i] = CurveElement(*host3D, i, 2);
+      a_.MaxV[i] = typedMax_[i] = CurveElement(*host3D, i, 3);
+      if (!(a_.MaxV[i] > a_.MinV[i])) return Reject(axes[i].maxField, MessageTextWith(437, {axes[i].maxLabel}));
+    }
+  }
+  for (int i = 0; i < 2 && !host3D; ++i) {
     Extended lo = 0, hi = 0;
     if (!ReadRange(axes[i].min, axes[i].minField, axes[i].minLabel, lo)) return false;
     if (!ReadRange(axes[i].max, axes[i].maxField, axes[i].maxLabel, hi)) return false;
@@ -230,8 +246,13 @@ Boolean OkCommand::Ranges() {
     a_.MaxV[i] = typedMax_[i] = hi;
   }
   Extended first = 0, last = 0, interval = 0;
-  if (!ReadRange(c_.MinZ, ContourSetupField::MinZ, "Z Minimum", first)) return false;
-  if (!ReadRange(c_.MaxZ, ContourSetupField::MaxZ, "Z Maximum", last)) return false;
+  if (host3D) {
+    first = CurveElement(*host3D, 0, 4);
+    last = CurveElement(*host3D, 1, 4);
+  } else {
+    if (!ReadRange(c_.MinZ, ContourSetupField::MinZ, "Z Minimum", first)) return false;
+    if (!ReadRange(c_.MaxZ, ContourSetupField::MaxZ, "Z Maximum", last)) return false;
+  }
   if (!(last > first)) return Reject(ContourSetupField::MaxZ, MessageTextWith(437, {"Z Maximum"}));
   if (Is3DKind(kind_)) {
     // The interval edit is hidden: a tenth of the range unless one is typed.
@@ -314,9 +335,11 @@ Boolean OkCommand::Curves() {
       std::vector<XYZPoint> points;
       points.reserve(samples_.X.size());
       for (std::size_t k = 0; k < samples_.X.size(); ++k) points.push_back({samples_.X[k], samples_.Y[k], samples_.Z[k]});
-      const AxisRange ranges[3] = {{typedMin_[0], typedMax_[0], a_.LogLinear[0] == 1},
-                                   {typedMin_[1], typedMax_[1], a_.LogLinear[1] == 1},
-                                   {levels_.First, levels_.Last, false}};
+      AxisRange ranges[3] = {{typedMin_[0], typedMax_[0], a_.LogLinear[0] == 1},
+                             {typedMin_[1], typedMax_[1], a_.LogLinear[1] == 1},
+                             {levels_.First, levels_.Last, false}};
+      // Overlaid on a 3-D plot: its header's ranges, logarithms already.
+      if (overlay3D_) ranges[0].Log = ranges[1].Log = false;
       if (Make3DPointCurve(points, ranges, choices, *c) < 0)
         return Reject(ContourSetupField::None, GetMessageText(OutOfMemoryError));
     }

@@ -209,7 +209,7 @@ Boolean OkCommand::Read2DTableData() {
 Boolean OkCommand::AfterReading() {
   // A 3-D plot works on the logarithms of a logarithmic axis.
   if (Is3DKind(kind_)) {
-    for (int a = 0; a < 2; ++a) {
+    for (int a = 0; a < 2 && !overlay3D_; ++a) {
       if (curve_->LogLinear[a] != 1) continue;
       curve_->MinV[a] = std::log10(curve_->MinV[a]);
       curve_->MaxV[a] = std::log10(curve_->MaxV[a]);

@@ -64,6 +64,7 @@ class OkCommand {
   XYZColourRange colours_;
   XYZGrid grid_;
   Boolean colourSurface_ = false;
+  Boolean overlay3D_ = false;       // a point set overlaid on a 3-D plot: its header's ranges
 };
 
 // Element n (1-based) of a curve array, 0 when the curve has none.

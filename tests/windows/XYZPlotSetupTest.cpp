@@ -478,6 +478,26 @@ TEST_F(XYZPlotSetupTest, ThreeDPlotsCarryTheirViewAndTitles) {
   EXPECT_NEAR(static_cast<double>(points.XYData[0][20]), -1, 1e-12);
   EXPECT_NEAR(static_cast<double>(points.XYData[0][21]), 0, 1e-12);
   EXPECT_NEAR(static_cast<double>(points.XYData[0][22]), 1, 1e-12);
+
+  // Overlaid on that plot, a point set lies in its axes: the header's
+  // logarithmic range, whatever the disabled edits hold.
+  MultiplePlotRec* pointPlot = PlotList.back().get();
+  s = ContourSetupState();
+  s.isOverlay = true;
+  s.MPRPtr = pointPlot;
+  const ContourActivation a = s.Activate();
+  EXPECT_EQ(a.Kind, XYZPlotKind::Points);
+  EXPECT_FALSE(a.Scale[0].MinMaxEnabled);
+  s.SelectTab(1);
+  c.MinX = a.Scale[0].Min;
+  c.MaxX = a.Scale[0].Max;
+  ASSERT_TRUE(Ok().PlotMade);
+  ASSERT_EQ(Curves(*pointPlot), 2);
+  const PlotInfoRec& overlaid = *pointPlot->PlotWInfo.FirstPlotInfo->next;
+  EXPECT_EQ(overlaid.PlotNo, 2);
+  ASSERT_EQ(overlaid.NPts, 20 + 2 * 3);
+  EXPECT_NEAR(static_cast<double>(overlaid.XYData[0][20]), -1, 1e-12);
+  EXPECT_NEAR(static_cast<double>(overlaid.XYData[0][22]), 1, 1e-12);
 }
 
 TEST_F(XYZPlotSetupTest, TypedEntriesAreReadStrictly) {
