@@ -162,7 +162,7 @@ void ContourSetupState::ScaleMinMax(int axis, Integer col, DecForm& form, Intege
       hi = std::max(hi, v);
     }
   };
-  if (col < 0) {
+  if (col == XYZTwoDColumn) {
     for (const TDataLink* l = store->FirstDataLink; l; l = l->Next)
       if (!l->isStrVar) take(*l);
     form = DecForm{};

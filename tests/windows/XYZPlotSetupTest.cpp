@@ -156,11 +156,13 @@ TEST_F(XYZPlotSetupTest, AutomaticScalesOfAColumn) {
   EXPECT_EQ(digits, 4);
   EXPECT_EQ(form.Style, 1);
 
-  // A column the table does not have reads as no data.
-  s.Item[XYZAxisZ] = 7;
-  const XYZScaleTexts none = s.MinMax(XYZAxisZ);
-  EXPECT_TRUE(none.NoData);
-  EXPECT_EQ(none.Min, "No data.");
+  // A column the table does not have, or none chosen, reads as no data.
+  for (Integer item : {7, -1}) {
+    s.Item[XYZAxisZ] = item;
+    const XYZScaleTexts none = s.MinMax(XYZAxisZ);
+    EXPECT_TRUE(none.NoData) << item;
+    EXPECT_EQ(none.Min, "No data.");
+  }
 }
 
 TEST_F(XYZPlotSetupTest, TwoDTableDataScalesByColumnsAndRows) {
