@@ -85,11 +85,16 @@ Boolean ReadContourMacroLine(std::string_view line, ContourMacroRequest& request
     } else if (key == "TYPE") {
       const std::string t = Upper(value);
       // An empty type is a 3-D surface, as lines recorded before the 3-D types.
-      if (t == "ISOMETRIC") request.Kind = XYZPlotKind::Lines;
-      else if (t == "COLORBANDS") request.Kind = XYZPlotKind::Bands;
-      else if (t == "GRADIENT") request.Kind = XYZPlotKind::Gradient;
-      else if (t == "SURFACE" || t.empty()) request.Kind = XYZPlotKind::Surface;
-      else if (t == "POINTS") request.Kind = XYZPlotKind::Points;
+      if (t == "ISOMETRIC")
+        request.Kind = XYZPlotKind::Lines;
+      else if (t == "COLORBANDS")
+        request.Kind = XYZPlotKind::Bands;
+      else if (t == "GRADIENT")
+        request.Kind = XYZPlotKind::Gradient;
+      else if (t == "SURFACE" || t.empty())
+        request.Kind = XYZPlotKind::Surface;
+      else if (t == "POINTS")
+        request.Kind = XYZPlotKind::Points;
       else {
         problem = "TYPE=" + value.substr(0, 40);
         return false;
@@ -166,9 +171,8 @@ Boolean ApplyContourMacroRequest(const ContourMacroRequest& r, ContourSetupState
   c.Kind = r.Kind;
   c.Legend = r.Legend;
   c.Resolution = r.Resolution;
-  std::string* limits[3][3] = {{&c.MinX, &c.MaxX, &c.IntervalX},
-                               {&c.MinY, &c.MaxY, &c.IntervalY},
-                               {&c.MinZ, &c.MaxZ, &c.IntervalZ}};
+  std::string* limits[3][3] = {
+      {&c.MinX, &c.MaxX, &c.IntervalX}, {&c.MinY, &c.MaxY, &c.IntervalY}, {&c.MinZ, &c.MaxZ, &c.IntervalZ}};
   Boolean* changed[3] = {s.MinChanged, s.MaxChanged, s.IntChanged};
   for (int a = 0; a < 3; ++a)
     for (int w = 0; w < 3; ++w) {

@@ -9,12 +9,12 @@
 #include "windows/XYZPlotSetup.h"
 
 struct ContourMacroRequest {
-  std::string Table;                   // the table's name, without quotes
-  std::string X, Y, Z;                 // column names; an empty Z means 2-D table data
+  std::string Table;    // the table's name, without quotes
+  std::string X, Y, Z;  // column names; an empty Z means 2-D table data
   XYZPlotKind Kind = XYZPlotKind::Lines;
   Boolean Legend = false;
-  Integer Resolution = 15;             // 0..XYZResolutionMax
-  std::string Limit[3][3];             // [x, y, z][minimum, maximum, interval] as typed
+  Integer Resolution = 15;  // 0..XYZResolutionMax
+  std::string Limit[3][3];  // [x, y, z][minimum, maximum, interval] as typed
   Boolean HasLimit[3][3] = {};
 };
 

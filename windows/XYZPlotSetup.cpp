@@ -136,7 +136,8 @@ std::vector<std::string> ContourSetupState::ListItems(int axis) const {
       if (!rec) break;
       names.push_back(rec->Name.str());
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
     return names;
   }
   for (const XYZColumn& c : Columns) names.push_back(c.Name);

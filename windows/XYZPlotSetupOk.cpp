@@ -130,7 +130,8 @@ Boolean OkCommand::Rows() {
     return Reject(firstField,
                   MessageTextWith(438, {"First Row", std::to_string(1 - s_.Offset), std::to_string(rows - s_.Offset)}));
   if (last < firstRun - s_.Offset)
-    return Reject(lastField, MessageTextWith(438, {"Last Row", std::to_string(first), std::to_string(rows - s_.Offset)}));
+    return Reject(lastField,
+                  MessageTextWith(438, {"Last Row", std::to_string(first), std::to_string(rows - s_.Offset)}));
   const long long lastRun = std::min<long long>(rows - s_.Offset, last) + s_.Offset;
   // The curve keeps its rows in 16 bits.
   if (lastRun > 32767 || firstRun >= lastRun)
@@ -144,9 +145,7 @@ Boolean OkCommand::Rows() {
 Boolean OkCommand::Sources() {
   const auto& columns = s_.Columns;
   const Integer n = static_cast<Integer>(columns.size());
-  auto usable = [&](Integer item) {
-    return item >= 0 && item < n && !columns[static_cast<std::size_t>(item)].IsText;
-  };
+  auto usable = [&](Integer item) { return item >= 0 && item < n && !columns[static_cast<std::size_t>(item)].IsText; };
   auto source = [&](Integer item) -> Integer {
     if (item < 0 || item >= n) return 0;
     return s_.TN == TableKindParametric ? columns[static_cast<std::size_t>(item)].VarNo : item + 1;
@@ -224,9 +223,8 @@ Boolean OkCommand::Ranges() {
     ContourSetupField minField, maxField;
     const char *minLabel, *maxLabel;
   };
-  const Axis axes[2] = {
-      {c_.MinX, c_.MaxX, ContourSetupField::MinX, ContourSetupField::MaxX, "X Minimum", "X Maximum"},
-      {c_.MinY, c_.MaxY, ContourSetupField::MinY, ContourSetupField::MaxY, "Y Minimum", "Y Maximum"}};
+  const Axis axes[2] = {{c_.MinX, c_.MaxX, ContourSetupField::MinX, ContourSetupField::MaxX, "X Minimum", "X Maximum"},
+                        {c_.MinY, c_.MaxY, ContourSetupField::MinY, ContourSetupField::MaxY, "Y Minimum", "Y Maximum"}};
   if (host3D) {
     // Its ranges, shown disabled, are the header's (logarithms on a log axis).
     overlay3D_ = true;
@@ -305,10 +303,10 @@ Boolean OkCommand::Grid() {
   GriddingProgress progress;
   if (host_.Progress) progress = [this](int percent) { return static_cast<bool>(host_.Progress(percent)); };
   ClearErrorState();
-  const GridResult g = c_.Method == static_cast<Integer>(XYZMethod::BiQuadratic)
-                           ? BiQuadraticGrid(samples_, range, nGridX_, colourSurface_, colours_, grid_, progress)
-                           : RbfGrid(samples_, range, nGridX_, SmoothingSigma(c_.Smoothing), colourSurface_,
-                                     colours_, grid_, progress);
+  const GridResult g =
+      c_.Method == static_cast<Integer>(XYZMethod::BiQuadratic)
+          ? BiQuadraticGrid(samples_, range, nGridX_, colourSurface_, colours_, grid_, progress)
+          : RbfGrid(samples_, range, nGridX_, SmoothingSigma(c_.Smoothing), colourSurface_, colours_, grid_, progress);
   if (host_.ShowProgress) host_.ShowProgress(false);
   if (first) first->PlotType = heldType;
   const Boolean failed = g.Outcome != GridOutcome::Done || ErrorNo > 0;
@@ -330,11 +328,13 @@ Boolean OkCommand::Curves() {
     choices.ColourMax = s_.tMaxV[3];
     choices.Legend = c_.Legend;
     if (kind_ == XYZPlotKind::Surface) {
-      if (!Make3DSurfaceCurve(grid_, choices, *c)) return Reject(ContourSetupField::None, GetMessageText(OutOfMemoryError));
+      if (!Make3DSurfaceCurve(grid_, choices, *c))
+        return Reject(ContourSetupField::None, GetMessageText(OutOfMemoryError));
     } else {
       std::vector<XYZPoint> points;
       points.reserve(samples_.X.size());
-      for (std::size_t k = 0; k < samples_.X.size(); ++k) points.push_back({samples_.X[k], samples_.Y[k], samples_.Z[k]});
+      for (std::size_t k = 0; k < samples_.X.size(); ++k)
+        points.push_back({samples_.X[k], samples_.Y[k], samples_.Z[k]});
       AxisRange ranges[3] = {{typedMin_[0], typedMax_[0], a_.LogLinear[0] == 1},
                              {typedMin_[1], typedMax_[1], a_.LogLinear[1] == 1},
                              {levels_.First, levels_.Last, false}};
@@ -512,8 +512,7 @@ ContourSetupOkResult OkCommand::Run() {
 
 }  // namespace xyzsetup
 
-ContourSetupOkResult ContourSetupOk(ContourSetupState& s, const ContourSetupControls& c,
-                                    const ContourSetupHost& host) {
+ContourSetupOkResult ContourSetupOk(ContourSetupState& s, const ContourSetupControls& c, const ContourSetupHost& host) {
   xyzsetup::OkCommand command(s, c, host);
   return command.Run();
 }
@@ -532,9 +531,8 @@ std::string ContourMacroLine(const ContourSetupState& s, const ContourSetupContr
   line += c.Legend ? "  LEGEND=YES" : "  LEGEND=NO";
   line += "  RESOLUTION=" + std::to_string(std::clamp<Integer>(c.Resolution, 0, XYZResolutionMax));
   const char* const axes[3] = {"X", "Y", "Z"};
-  const std::string* texts[3][3] = {{&c.MinX, &c.MaxX, &c.IntervalX},
-                                    {&c.MinY, &c.MaxY, &c.IntervalY},
-                                    {&c.MinZ, &c.MaxZ, &c.IntervalZ}};
+  const std::string* texts[3][3] = {
+      {&c.MinX, &c.MaxX, &c.IntervalX}, {&c.MinY, &c.MaxY, &c.IntervalY}, {&c.MinZ, &c.MaxZ, &c.IntervalZ}};
   for (int a = 0; a < 3; ++a) {
     if (s.MinChanged[a]) line += std::string("  ") + axes[a] + "MIN=" + TrimText(*texts[a][0]);
     if (s.MaxChanged[a]) line += std::string("  ") + axes[a] + "MAX=" + TrimText(*texts[a][1]);

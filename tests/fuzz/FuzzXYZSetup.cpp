@@ -118,9 +118,12 @@ Result XYZSetupEntriesTarget(const std::string& bytes) {
   const ContourSetupOkResult r = ContourSetupOk(s, c, host);
   Result result = Accepted();
   if (!r.Done || !r.PlotMade) {
-    if (!PlotList.empty()) result = NonFinite("a refusal left a plot");
-    else if (r.Done) result = Refused("no level crosses the data");
-    else result = Refused("entry refused");
+    if (!PlotList.empty())
+      result = NonFinite("a refusal left a plot");
+    else if (r.Done)
+      result = Refused("no level crosses the data");
+    else
+      result = Refused("entry refused");
   } else if (PlotList.size() != 1 || !PlotList[0]->PlotWInfo.FirstPlotInfo) {
     result = NonFinite("not one plot with curves");
   } else {
@@ -161,7 +164,8 @@ std::vector<std::string> ContourMacroSeeds() {
 Result ContourMacroTarget(const std::string& bytes) {
   ContourMacroRequest r;
   std::string problem;
-  if (!ReadContourMacroLine(bytes, r, problem)) return problem.empty() ? NonFinite("refused unnamed") : Refused(problem);
+  if (!ReadContourMacroLine(bytes, r, problem))
+    return problem.empty() ? NonFinite("refused unnamed") : Refused(problem);
   if (r.Table.empty() || r.Resolution < 0 || r.Resolution > XYZResolutionMax) return NonFinite("out of range");
   return Accepted();
 }

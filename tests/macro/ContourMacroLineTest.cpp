@@ -45,8 +45,8 @@ class ContourMacroLineTest : public ::testing::Test {
 };
 
 TEST_F(ContourMacroLineTest, RecordedLinesReplayIntoTheSameChoices) {
-  for (XYZPlotKind kind : {XYZPlotKind::Lines, XYZPlotKind::Bands, XYZPlotKind::Gradient, XYZPlotKind::Surface,
-                           XYZPlotKind::Points}) {
+  for (XYZPlotKind kind :
+       {XYZPlotKind::Lines, XYZPlotKind::Bands, XYZPlotKind::Gradient, XYZPlotKind::Surface, XYZPlotKind::Points}) {
     ContourSetupState s;
     s.TN = TableKindLookup;
     s.SelectTab(1);

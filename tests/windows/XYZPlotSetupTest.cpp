@@ -243,7 +243,8 @@ TEST_F(XYZPlotSetupTest, IsometricLinesOfAKnownFunctionLieOnItsCircles) {
     EXPECT_EQ(curve->PlotNo, level + 1);
     ASSERT_GE(curve->NPts, 3);
     for (SmallInt k = 0; k < curve->NPts; ++k) {
-      const Extended px = curve->XYData[0][static_cast<std::size_t>(k)], py = curve->XYData[1][static_cast<std::size_t>(k)];
+      const Extended px = curve->XYData[0][static_cast<std::size_t>(k)],
+                     py = curve->XYData[1][static_cast<std::size_t>(k)];
       EXPECT_NEAR(static_cast<double>(std::hypot(px, py)), static_cast<double>(radius[level]), 0.005) << level;
     }
   }
@@ -260,8 +261,7 @@ TEST_F(XYZPlotSetupTest, IsometricLinesOfAKnownFunctionLieOnItsCircles) {
 }
 
 TEST_F(XYZPlotSetupTest, TwoDBlockOfTwentyCellsIsEnough) {
-  Table(TableKindLookup, "L",
-        {{1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, {3, 4, 5, 6, 7, 8}, {4, 5, 6, 7, 8, 9}});
+  Table(TableKindLookup, "L", {{1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, {3, 4, 5, 6, 7, 8}, {4, 5, 6, 7, 8, 9}});
   struct Case {
     const char *lastCol, *lastRow;
     Boolean made;
@@ -311,8 +311,7 @@ TEST_F(XYZPlotSetupTest, EveryFailureTakesBackThePlotAndKeepsTheDialogOpen) {
        ContourSetupField::LastRow, "Last Row"},
       {"too many levels", [](ContourSetupControls& k) { k.MinZ = "0", k.MaxZ = "10", k.IntervalZ = "0.1"; },
        ContourSetupField::IntervalZ, "the lower limit for the interval is 0.2041"},
-      {"zero interval", [](ContourSetupControls& k) { k.IntervalZ = "0"; }, ContourSetupField::IntervalZ,
-       "Z Interval"},
+      {"zero interval", [](ContourSetupControls& k) { k.IntervalZ = "0"; }, ContourSetupField::IntervalZ, "Z Interval"},
       {"too few points for the fit",
        [](ContourSetupControls& k) { k.Method = 1, k.MinX = "1.9", k.MaxX = "2", k.MinY = "1.9", k.MaxY = "2"; },
        ContourSetupField::None, "Singularity encountered while preparing the plot"},
