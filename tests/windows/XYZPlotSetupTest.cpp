@@ -523,3 +523,42 @@ TEST_F(XYZPlotSetupTest, TypedEntriesAreReadStrictly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(XYZPlotSetupTest, TheNextOpeningStartsFromTheLastPlotsChoices) {
+  BowlColumns(7);
+  Table(TableKindLookup, "Second", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 1, 1}}, {"p", "q", "r", "s"});
+  Open(TableKindLookup);
+  s.SelectTab(1);
+  c.TableTab = 1;
+  c.XItem = 3, c.YItem = 0, c.ZItem = 1;
+  c.MinX = "0", c.MaxX = "2", c.MinY = "1", c.MaxY = "3", c.MinZ = "4", c.MaxZ = "6", c.IntervalZ = "1";
+  c.LastRow = 3;
+  c.Method = 1, c.Resolution = 40, c.Smoothing = 3, c.Legend = true;
+  c.Kind = XYZPlotKind::Bands;
+  // Three points are too few for the bi-quadratic fit; choices count only
+  // once a plot is made.
+  EXPECT_FALSE(Ok().PlotMade);
+  EXPECT_TRUE(Said("Singularity encountered while preparing the plot"));
+  EXPECT_FALSE(XYZSetupMemory.Has);
+  c.XItem = 0, c.YItem = 1, c.ZItem = 2;
+  c.TableTab = 0;
+  c.LastRow = 49;
+  c.MinX = c.MinY = "-2", c.MaxX = c.MaxY = "2", c.MinZ = "0", c.MaxZ = "8";
+  c.Method = 0;
+  s.SelectTab(0);
+  ASSERT_TRUE(Ok().PlotMade);
+  s = ContourSetupState();
+  const ContourActivation a = s.Activate();
+  EXPECT_EQ(a.TableTab, 0);
+  EXPECT_EQ(a.Method, 0);
+  EXPECT_EQ(a.Resolution, 40);
+  EXPECT_EQ(a.Smoothing, 3);
+  EXPECT_TRUE(a.Legend);
+  EXPECT_EQ(a.Item[0], 0);
+  EXPECT_EQ(a.Item[2], 2);
+  EXPECT_EQ(a.TabName, "Plot 2");
+}
+
+}  // namespace
