@@ -65,26 +65,6 @@ void Write3DHeader(PlotInfoRec& curve, Integer nx, Integer ny, const Curve3DChoi
 
 }  // namespace
 
-Boolean XYZGrid::Valid() const {
-  if (NX < 1 || NY < 1 || NX > 32767 || NY > 32767) return false;
-  const std::size_t nodes = static_cast<std::size_t>(NX + 1) * static_cast<std::size_t>(NY + 1);
-  return X.size() == static_cast<std::size_t>(NX) + 1 && Y.size() == static_cast<std::size_t>(NY) + 1 &&
-         Z.size() == nodes && (Colour.empty() || Colour.size() == nodes);
-}
-
-Boolean XYZGrid::HasColour() const { return !Colour.empty() && Colour.size() == Z.size(); }
-
-XYZGrid EvenXYZGrid(Integer nx, Integer ny, Extended xMin, Extended xMax, Extended yMin, Extended yMax) {
-  XYZGrid g;
-  if (nx < 1 || ny < 1 || nx > 32767 || ny > 32767) return g;
-  g.NX = nx;
-  g.NY = ny;
-  for (Integer i = 0; i <= nx; ++i) g.X.push_back(xMin + static_cast<Extended>(i) / nx * (xMax - xMin));
-  for (Integer j = 0; j <= ny; ++j) g.Y.push_back(yMin + static_cast<Extended>(j) / ny * (yMax - yMin));
-  g.Z.assign(static_cast<std::size_t>(NodeCount(g)), 0);
-  return g;
-}
-
 Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curve) {
   std::vector<Extended> xs, ys;
   Integer count = 0;

@@ -10,26 +10,7 @@
 
 #include "core/Types.h"
 #include "plots/PlotRecords.h"
-
-// Node values are never this (or larger); a node holding it is missing.
-inline constexpr Extended XYZMissingValue = 1E+3999L;
-
-// A grid of (NX + 1) x (NY + 1) nodes: X[i], Y[j], node (i, j) at
-// Z[i * (NY + 1) + j]. Colour, when not empty, has the shape of Z.
-struct XYZGrid {
-  Integer NX = 0, NY = 0;
-  std::vector<Extended> X, Y, Z, Colour;
-
-  // Every array sized for NX, NY >= 1.
-  Boolean Valid() const;
-  Boolean HasColour() const;
-  std::size_t Node(Integer i, Integer j) const {
-    return static_cast<std::size_t>(i) * static_cast<std::size_t>(NY + 1) + static_cast<std::size_t>(j);
-  }
-};
-
-// Nodes spaced evenly over [xMin, xMax] x [yMin, yMax]; Z zeroed.
-XYZGrid EvenXYZGrid(Integer nx, Integer ny, Extended xMin, Extended xMax, Extended yMin, Extended yMax);
+#include "plots/XYZGridding.h"
 
 // The segments of one level into the curve (NPts and both arrays): points
 // 2k-1 and 2k form segment k. Returns the points written; 0 for a grid

@@ -16,17 +16,17 @@ namespace {
 // than 100 x 100 points, and beyond that the matrix would not fit in memory.
 constexpr std::size_t MaxRbfPoints = 10000;
 
+void ClearGrid(XYZGrid& grid) { grid = XYZGrid{}; }
+
 GridResult Fail(Integer message, XYZGrid& grid) {
-  grid.Z.clear();
-  grid.Color.clear();
+  ClearGrid(grid);
   ShowAlert(GetMessageText(message), 0, false);
   SetError(ExplainedError);
   return {GridOutcome::Failed, message};
 }
 
 GridResult Aborted(XYZGrid& grid) {
-  grid.Z.clear();
-  grid.Color.clear();
+  ClearGrid(grid);
   return {GridOutcome::Aborted, 0};
 }
 
@@ -44,17 +44,105 @@ std::vector<Extended> ColourValues(const XYZSamples& s, XYZColourRange& colours)
   return s.C;
 }
 
-void ShapeGrid(XYZGrid& grid, Integer nGridX, bool colour) {
-  const std::size_t side = static_cast<std::size_t>(nGridX) + 1;
-  grid.NGridX = nGridX;
-  grid.Z.assign(side, std::vector<Extended>(side, 0));
-  if (colour)
-    grid.Color.assign(side, std::vector<Extended>(side, 0));
-  else
-    grid.Color.clear();
+void ShapeGrid(XYZGrid& grid, const XYZAxisRange& range, Integer nGridX, bool colour) {
+  grid = EvenXYZGrid(nGridX, nGridX, range.MinX, range.MaxX, range.MinY, range.MaxY);
+  if (colour) grid.Colour.assign(grid.Z.size(), 0);
+}
+
+// Crout's factorisation as LuDecompose does it, sum for sum in the same
+// order, a block of columns at a time: the multiquadric's matrix is far
+// larger than the caches, and a column at a time reads every row once per
+// column. Each row's part left of the block is taken against all the
+// block's columns in one pass; the terms within the block follow column by
+// column.
+LuOutcome CroutFactor(std::vector<std::vector<double>>& a, std::vector<std::size_t>& perm,
+                      const std::function<bool(std::size_t step)>& onStep) {
+  constexpr std::size_t B = 32;
+  const std::size_t n = a.size();
+  perm.assign(n, 0);
+  std::vector<double> scale(n), block(n * B);
+  std::size_t step = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    double big = 0;
+    for (double v : a[i]) big = std::max(big, std::fabs(v));
+    if (big == 0) return LuOutcome::Singular;
+    scale[i] = 1 / big;
+    if (onStep && !onStep(++step)) return LuOutcome::Aborted;
+  }
+  for (std::size_t j0 = 0; j0 < n; j0 += B) {
+    const std::size_t width = std::min(B, n - j0);
+    // block[i * B + b]: the sum of row i for column j0 + b so far.
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t b = 0; b < width; ++b) block[i * B + b] = a[i][j0 + b];
+    for (std::size_t i = 0; i < n; ++i) {
+      const double* row = a[i].data();
+      const std::size_t upto = std::min(i, j0);
+      double sums[B];
+      std::copy_n(&block[i * B], B, sums);
+      for (std::size_t k = 0; k < upto; ++k) {
+        const double r = row[k];
+        const double* u = &block[k * B];
+        for (std::size_t b = 0; b < B; ++b) sums[b] -= r * u[b];
+      }
+      std::copy_n(sums, B, &block[i * B]);
+    }
+    for (std::size_t b = 0; b < width; ++b) {
+      const std::size_t j = j0 + b;
+      for (std::size_t i = j0; i < n; ++i) {
+        const double* row = a[i].data();
+        double sum = block[i * B + b];
+        const std::size_t upto = std::min(i, j);
+        for (std::size_t k = j0; k < upto; ++k) sum -= row[k] * block[k * B + b];
+        block[i * B + b] = sum;
+      }
+      double big = 0;
+      std::size_t imax = j;
+      for (std::size_t i = j; i < n; ++i) {
+        const double t = scale[i] * std::fabs(block[i * B + b]);
+        if (t >= big) {
+          big = t;
+          imax = i;
+        }
+      }
+      for (std::size_t i = 0; i < n; ++i) a[i][j] = block[i * B + b];
+      if (j != imax) {
+        std::swap(a[imax], a[j]);
+        scale[imax] = scale[j];
+        for (std::size_t c = b + 1; c < width; ++c) std::swap(block[imax * B + c], block[j * B + c]);
+      }
+      perm[j] = imax;
+      if (a[j][j] == 0) a[j][j] = 1e-20;
+      if (j + 1 < n) {
+        const double inv = 1 / a[j][j];
+        for (std::size_t i = j + 1; i < n; ++i) a[i][j] *= inv;
+      }
+      if (onStep && !onStep(++step)) return LuOutcome::Aborted;
+    }
+  }
+  return LuOutcome::Factored;
 }
 
 }  // namespace
+
+Boolean XYZGrid::Valid() const {
+  if (NX < 1 || NY < 1 || NX > 32767 || NY > 32767) return false;
+  const std::size_t nodes = static_cast<std::size_t>(NX + 1) * static_cast<std::size_t>(NY + 1);
+  return X.size() == static_cast<std::size_t>(NX) + 1 && Y.size() == static_cast<std::size_t>(NY) + 1 &&
+         Z.size() == nodes && (Colour.empty() || Colour.size() == nodes);
+}
+
+Boolean XYZGrid::HasColour() const { return !Colour.empty() && Colour.size() == Z.size(); }
+
+XYZGrid EvenXYZGrid(Integer nx, Integer ny, Extended xMin, Extended xMax, Extended yMin, Extended yMax) {
+  XYZGrid g;
+  if (nx < 1 || ny < 1 || nx > 32767 || ny > 32767) return g;
+  g.NX = nx;
+  g.NY = ny;
+  for (Integer i = 0; i <= nx; ++i) g.X.push_back(xMin + static_cast<Extended>(i) / nx * (xMax - xMin));
+  for (Integer j = 0; j <= ny; ++j) g.Y.push_back(yMin + static_cast<Extended>(j) / ny * (yMax - yMin));
+  g.Z.assign(static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1), 0);
+  return g;
+}
 
 Integer GridNodeCount(int position, int trackMax) {
   if (trackMax <= 0) return 50;
@@ -101,8 +189,7 @@ GridResult ThinSamplePoints(XYZSamples& s, Integer nGridX, const XYZAxisRange& r
 
 GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Extended sigma, bool colourSurface,
                    XYZColourRange& colours, XYZGrid& grid, const GriddingProgress& progress) {
-  grid.Z.clear();
-  grid.Color.clear();
+  ClearGrid(grid);
   const std::size_t n = s.X.size();
   if (n == 0 || nGridX <= 0) return Fail(NotEnoughContourDataMessage, grid);
   if (n > MaxRbfPoints) return Fail(OutOfMemoryError, grid);
@@ -119,7 +206,7 @@ GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Ext
     w.resize(n);
     perm.reserve(n);
     if (colourSurface) wc.resize(n);
-    ShapeGrid(grid, nGridX, colourSurface);
+    ShapeGrid(grid, range, nGridX, colourSurface);
   } catch (const std::bad_alloc&) {
     return Fail(OutOfMemoryError, grid);
   }
@@ -145,7 +232,7 @@ GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Ext
     const int percent = done <= n ? RoundPercent(20.0 * done / n) : RoundPercent(70.0 * (done - n) / n) + 20;
     return !AskAbort(progress, percent);
   };
-  switch (LuDecompose(a, perm, step)) {
+  switch (CroutFactor(a, perm, step)) {
     case LuOutcome::Singular:
       return Fail(SingularityError, grid);
     case LuOutcome::Aborted:
@@ -171,8 +258,8 @@ GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Ext
         z += w[k] * r;
         if (colourSurface) c += wc[k] * r;
       }
-      grid.Z[i][j] = z;
-      if (colourSurface) grid.Color[i][j] = c;
+      grid.Z[grid.Node(i, j)] = z;
+      if (colourSurface) grid.Colour[grid.Node(i, j)] = c;
     }
   }
   return {};
@@ -180,8 +267,7 @@ GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Ext
 
 GridResult BiQuadraticGrid(const XYZSamples& s, const XYZAxisRange& range, Integer nGridX, bool colourSurface,
                            XYZColourRange& colours, XYZGrid& grid, const GriddingProgress& progress) {
-  grid.Z.clear();
-  grid.Color.clear();
+  ClearGrid(grid);
   if (nGridX <= 0) return Fail(SingularPlotFitMessage, grid);
   std::vector<Extended> colourIn;
   bool spread = false;
@@ -204,7 +290,7 @@ GridResult BiQuadraticGrid(const XYZSamples& s, const XYZAxisRange& range, Integ
   // six coefficients need at least six points
   if (m < 6) return Fail(SingularPlotFitMessage, grid);
   const std::size_t nb = std::min<std::size_t>(std::max<Integer>(3 * nGridX / 2, 25), m);
-  ShapeGrid(grid, nGridX, colourSurface);
+  ShapeGrid(grid, range, nGridX, colourSurface);
   std::vector<Extended> d(m);
   std::vector<std::size_t> order(m);
   const auto basis = [](Extended x, Extended y, Extended* b) {
@@ -222,7 +308,10 @@ GridResult BiQuadraticGrid(const XYZSamples& s, const XYZAxisRange& range, Integ
       const Extended v = static_cast<Extended>(j) / nGridX;
       for (std::size_t k = 0; k < m; ++k) d[k] = (u - px[k]) * (u - px[k]) + (v - py[k]) * (v - py[k]) + 1;
       std::iota(order.begin(), order.end(), std::size_t{0});
-      std::stable_sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return d[p] < d[q]; });
+      // Only the nearest nb are fitted: they come in the order a stable sort
+      // of every distance gives them, without sorting the rest.
+      std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(nb), order.end(),
+                        [&](std::size_t p, std::size_t q) { return d[p] < d[q] || (d[p] == d[q] && p < q); });
       std::vector<std::vector<Extended>> normal(6, std::vector<Extended>(6, 0));
       std::vector<Extended> rz(6, 0), rc(6, 0);
       for (std::size_t r = 0; r < nb; ++r) {
@@ -241,13 +330,13 @@ GridResult BiQuadraticGrid(const XYZSamples& s, const XYZAxisRange& range, Integ
       basis(u, v, at);
       Extended z = 0;
       for (int p = 0; p < 6; ++p) z += rz[p] * at[p];
-      grid.Z[i][j] = z;
+      grid.Z[grid.Node(i, j)] = z;
       if (colourSurface) {
         // the matrix is the one just solved, so this fit is regular too
         if (!GaussJordanSolve(normalC, rc)) return Fail(SingularPlotFitMessage, grid);
         Extended c = 0;
         for (int p = 0; p < 6; ++p) c += rc[p] * at[p];
-        grid.Color[i][j] = c;
+        grid.Colour[grid.Node(i, j)] = c;
       }
     }
   }

@@ -3,6 +3,7 @@
 // interface: progress and Abort come through a callback.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -23,12 +24,26 @@ struct XYZColourRange {
   Extended ZMin = 0, ZMax = 0, CMin = 0, CMax = 0;
 };
 
-// Node (i, j), i and j = 0..NGridX, lies at x = MinX + i / NGridX * (MaxX - MinX)
-// and likewise in y. Color is filled only for a coloured 3-D surface.
+// Node values are never this (or larger); a node holding it is missing.
+inline constexpr Extended XYZMissingValue = 1E+3999L;
+
+// A grid of (NX + 1) x (NY + 1) nodes: X[i], Y[j], node (i, j) at
+// Z[i * (NY + 1) + j]. Colour, when not empty, has the shape of Z. The
+// gridding fills it over the axis ranges and the curve makers read it.
 struct XYZGrid {
-  Integer NGridX = 0;
-  std::vector<std::vector<Extended>> Z, Color;
+  Integer NX = 0, NY = 0;
+  std::vector<Extended> X, Y, Z, Colour;
+
+  // Every array sized for NX, NY >= 1.
+  Boolean Valid() const;
+  Boolean HasColour() const;
+  std::size_t Node(Integer i, Integer j) const {
+    return static_cast<std::size_t>(i) * static_cast<std::size_t>(NY + 1) + static_cast<std::size_t>(j);
+  }
 };
+
+// Nodes spaced evenly over [xMin, xMax] x [yMin, yMax]; Z zeroed.
+XYZGrid EvenXYZGrid(Integer nx, Integer ny, Extended xMin, Extended xMax, Extended yMin, Extended yMax);
 
 // Called at each progress step with the bar position 0..100; returns true
 // when the user asked to stop.
@@ -53,7 +68,7 @@ Extended SmoothingSigma(int position);
 GridResult ThinSamplePoints(XYZSamples& samples, Integer nGridX, const XYZAxisRange& range);
 
 // Global multiquadric interpolation. Replaces X and Y by their scaled values.
-// colourSurface also fills grid.Color from C (or from Z without a C column,
+// colourSurface also fills grid.Colour from C (or from Z without a C column,
 // copying the z range into the colour range). On failure or Abort the grid is
 // left empty.
 GridResult RbfGrid(XYZSamples& samples, const XYZAxisRange& range, Integer nGridX, Extended sigma,

@@ -126,18 +126,18 @@ TEST(XYZGriddingTest, RbfReproducesDataAtNodesAndConstantColourIsHalf) {
     XYZGrid grid;
     const XYZAxisRange range{-1, 3, 2, 4};
     ASSERT_EQ(RbfGrid(s, range, GridNodeCount(101), sigma, true, colours, grid).Outcome, GridOutcome::Done);
-    ASSERT_EQ(grid.Z.size(), 101u);
-    ASSERT_EQ(grid.Color.size(), 101u);
+    ASSERT_EQ(grid.Z.size(), 101u * 101u);
+    ASSERT_EQ(grid.Colour.size(), 101u * 101u);
     std::size_t k = 0;
     for (int i = 0; i <= 100; i += 10)
       for (int j = 0; j <= 100; j += 10, ++k) {
-        EXPECT_NEAR(static_cast<double>(grid.Z[i][j]), static_cast<double>(raw.Z[k]), 1e-8) << sigma;
-        EXPECT_NEAR(static_cast<double>(grid.Color[i][j]), 0.5, 1e-8) << sigma;
+        EXPECT_NEAR(static_cast<double>(grid.Z[grid.Node(i, j)]), static_cast<double>(raw.Z[k]), 1e-8) << sigma;
+        EXPECT_NEAR(static_cast<double>(grid.Colour[grid.Node(i, j)]), 0.5, 1e-8) << sigma;
         // the samples are left in scaled coordinates
         EXPECT_NEAR(static_cast<double>(s.X[k]), i / 100.0, 1e-15);
       }
     // a node between samples is a genuine interpolation, not a copy
-    EXPECT_NEAR(static_cast<double>(grid.Z[5][5]), static_cast<double>(Wavy(-0.8L, 2.1L)), 0.05);
+    EXPECT_NEAR(static_cast<double>(grid.Z[grid.Node(5, 5)]), static_cast<double>(Wavy(-0.8L, 2.1L)), 0.05);
   }
 }
 
@@ -150,7 +150,7 @@ TEST(XYZGriddingTest, RbfColourFromZWhenThereIsNoColourColumn) {
   ASSERT_EQ(RbfGrid(s, {-1, 3, 2, 4}, 100, 0, true, colours, grid).Outcome, GridOutcome::Done);
   EXPECT_EQ(colours.CMin, -2);
   EXPECT_EQ(colours.CMax, 20);
-  EXPECT_NEAR(static_cast<double>(grid.Color[30][70]), static_cast<double>((raw.Z[3 * 11 + 7] + 2) / 22), 1e-8);
+  EXPECT_NEAR(static_cast<double>(grid.Colour[grid.Node(30, 70)]), static_cast<double>((raw.Z[3 * 11 + 7] + 2) / 22), 1e-8);
 }
 
 TEST(XYZGriddingTest, RbfFailuresShowTheirMessageAndLeaveNoGrid) {
@@ -196,12 +196,16 @@ TEST(XYZGriddingTest, BiQuadraticReproducesAQuadraticAndKeepsConstantColour) {
   XYZGrid grid;
   const Integer nodes = GridNodeCount(15);
   ASSERT_EQ(BiQuadraticGrid(s, {-2, 2, -2, 2}, nodes, true, colours, grid).Outcome, GridOutcome::Done);
-  ASSERT_EQ(grid.Z.size(), static_cast<std::size_t>(nodes) + 1);
+  ASSERT_TRUE(grid.Valid());
+  ASSERT_EQ(grid.Z.size(), (static_cast<std::size_t>(nodes) + 1) * (static_cast<std::size_t>(nodes) + 1));
   for (Integer i = 0; i <= nodes; ++i)
     for (Integer j = 0; j <= nodes; ++j) {
       const Extended x = -2 + 4 * static_cast<Extended>(i) / nodes, y = -2 + 4 * static_cast<Extended>(j) / nodes;
-      EXPECT_NEAR(static_cast<double>(grid.Z[i][j]), static_cast<double>(Bowl(x, y)), 1e-9) << i << "," << j;
-      EXPECT_NEAR(static_cast<double>(grid.Color[i][j]), 3.25, 1e-9);
+      // the nodes sit at their axis coordinates, as the curve makers read them
+      EXPECT_NEAR(static_cast<double>(grid.X[static_cast<std::size_t>(i)]), static_cast<double>(x), 1e-12);
+      EXPECT_NEAR(static_cast<double>(grid.Y[static_cast<std::size_t>(j)]), static_cast<double>(y), 1e-12);
+      EXPECT_NEAR(static_cast<double>(grid.Z[grid.Node(i, j)]), static_cast<double>(Bowl(x, y)), 1e-9) << i << "," << j;
+      EXPECT_NEAR(static_cast<double>(grid.Colour[grid.Node(i, j)]), 3.25, 1e-9);
     }
   EXPECT_EQ(s.X, before.X);
 }
