@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "tables/TableStore.h"
 
@@ -83,7 +84,7 @@ Boolean ReadCurvePoints(PlotInfoRec& c, const CurveColumn (&columns)[2], const C
     if (!u.empty()) u.resize(static_cast<std::size_t>(c.NPts), 0);
   if (pointIds) pointIds->resize(std::min(pointIds->size(), static_cast<std::size_t>(c.NPts)));
   if (c.NPts == 0) {
-    ShowAlert(GetMessageText(425), 0, true);
+    ShowAlert(GetMessageText(NoDataMessage), 0, true);
     return false;
   }
   return true;

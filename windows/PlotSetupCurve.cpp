@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/DisplayNames.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
@@ -129,7 +130,7 @@ void ReportMissingColumn(const PlotSetupState& s, const PlotInfoRec& c, int j) {
                                                             : "TN=" + std::to_string(s.TN);
   const TTableStore* store = StoreOf(s.TN);
   const std::string table = "named " + (store ? store->TableName.str() : std::string());
-  ShowAlert(MessageTextWith(82, {name, kind, table}), 2, true);
+  ShowAlert(MessageTextWith(ColumnNotFoundError, {name, kind, table}), 2, true);
 }
 
 }  // namespace

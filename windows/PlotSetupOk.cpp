@@ -12,6 +12,7 @@
 #include "compiler/BlockVariables.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -59,7 +60,7 @@ class OkCommand {
  private:
   Boolean Fail(PlotSetupField field, const std::string& message, Boolean sound = true);
   Boolean FailEntry(const Entry& e) {
-    return Fail(e.Field, MessageTextWith(437, {std::string(e.Label)}), false);
+    return Fail(e.Field, MessageTextWith(IllegalInputMessage, {std::string(e.Label)}), false);
   }
   // 1 read as a variable, 0 not a variable name, -1 failed.
   int ReadVariable(const Entry& e, Extended& value);
@@ -143,7 +144,7 @@ Boolean OkCommand::ReadLimit(const Entry& e, Extended lowerBound, Boolean checkL
     return FailEntry(e);
   if (!std::isfinite(value)) return FailEntry(e);
   const Boolean logarithmic = !s_.isPolarPlot && a_.LogLinear[e.Axis] == 1;
-  if (logarithmic && value <= 0) return Fail(e.Field, MessageTextWith(437, {std::string(e.Label)}));
+  if (logarithmic && value <= 0) return Fail(e.Field, MessageTextWith(IllegalInputMessage, {std::string(e.Label)}));
   return true;
 }
 
@@ -170,7 +171,7 @@ Boolean OkCommand::ReadInterval(const Entry& e, Boolean shown, Boolean enabled) 
       a_.Interval[i] = 0;
       a_.MajorTicks[i] = 5;
       DecForm form;
-      return Fail(e.Field, MessageTextWith(436, {FormatNumber(form, range / MaxDivisions)}), false);
+      return Fail(e.Field, MessageTextWith(IntervalTooSmallMessage, {FormatNumber(form, range / MaxDivisions)}), false);
     }
   }
   a_.Interval[i] = v;
@@ -184,11 +185,11 @@ Boolean OkCommand::Rows() {
   const long long first = static_cast<long long>(c_.FirstRow) + s_.Offset;
   if (first < 1 || first > rows)
     return Fail(PlotSetupField::FirstRow,
-                MessageTextWith(438, {"First Run", std::to_string(1 - s_.Offset), std::to_string(rows - s_.Offset)}));
+                MessageTextWith(ValueBetweenMessage, {"First Run", std::to_string(1 - s_.Offset), std::to_string(rows - s_.Offset)}));
   if (static_cast<long long>(c_.LastRow) - c_.FirstRow > 32766)
     return Fail(PlotSetupField::LastRow, GetMessageText(452), false);
   if (c_.LastRow < c_.FirstRow)
-    return Fail(PlotSetupField::LastRow, MessageTextWith(438, {"Last Run", std::to_string(c_.FirstRow),
+    return Fail(PlotSetupField::LastRow, MessageTextWith(ValueBetweenMessage, {"Last Run", std::to_string(c_.FirstRow),
                                                               std::to_string(rows - s_.Offset)}));
   const long long last = std::min<long long>(c_.LastRow, rows - s_.Offset) + s_.Offset;
   // The curve keeps its rows in 16 bits.
@@ -214,7 +215,7 @@ Boolean OkCommand::CurveLimits(Boolean isFirstSelected) {
         s_.XScaleMin[xe_] = minX;
         s_.XScaleMax[xe_] = maxX;
       } else if (a_.LogLinear[0] == 1 && (minX <= 0 || maxX <= 0)) {
-        return Fail(PlotSetupField::MinX, MessageTextWith(437, {"X Minimum"}));
+        return Fail(PlotSetupField::MinX, MessageTextWith(IllegalInputMessage, {"X Minimum"}));
       }
       a_.MinV[0] = minX;
       a_.MaxV[0] = maxX;

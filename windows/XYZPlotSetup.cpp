@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/VariableLookup.h"
@@ -291,7 +292,7 @@ XYZScaleTexts ContourSetupState::MinMax(int axis) {
   t.MajorTicks = majorTicks;
   if (std::fabs(tMinV[axis]) == NotSetValue) {
     t.NoData = true;
-    t.Min = GetMessageText(425);
+    t.Min = GetMessageText(NoDataMessage);
     return t;
   }
   if (axis <= XYZAxisY) {

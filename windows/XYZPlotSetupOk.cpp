@@ -14,6 +14,7 @@
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
 #include "plots/PlotWindowState.h"
+#include "plots/view3d/View3DState.h"
 #include "windows/PlotSetupTables.h"
 #include "windows/XYZPlotSetupWork.h"
 
@@ -115,27 +116,27 @@ Boolean OkCommand::Rows() {
     const Integer columns = ColumnCountOf(s_.TN);
     Integer fc = 0, lc = 0;
     if (!ReadContourRow(c_.FirstCol2D, fc))
-      return Reject(ContourSetupField::FirstCol2D, MessageTextWith(437, {"First Column"}));
+      return Reject(ContourSetupField::FirstCol2D, MessageTextWith(IllegalInputMessage, {"First Column"}));
     s_.FirstCol = std::max<Integer>(fc, 1);
     if (!ReadContourRow(c_.LastCol2D, lc) || lc < s_.FirstCol || lc > columns) lc = columns;
     s_.LastCol = lc;
     if (s_.FirstCol >= s_.LastCol)
       return Reject(ContourSetupField::LastCol2D,
-                    MessageTextWith(438, {"Last Column", std::to_string(s_.FirstCol + 1), std::to_string(columns)}));
-    if (!ReadContourRow(c_.FirstRow2D, first)) return Reject(firstField, MessageTextWith(437, {"First Row"}));
-    if (!ReadContourRow(c_.LastRow2D, last)) return Reject(lastField, MessageTextWith(437, {"Last Row"}));
+                    MessageTextWith(ValueBetweenMessage, {"Last Column", std::to_string(s_.FirstCol + 1), std::to_string(columns)}));
+    if (!ReadContourRow(c_.FirstRow2D, first)) return Reject(firstField, MessageTextWith(IllegalInputMessage, {"First Row"}));
+    if (!ReadContourRow(c_.LastRow2D, last)) return Reject(lastField, MessageTextWith(IllegalInputMessage, {"Last Row"}));
   }
   const long long firstRun = static_cast<long long>(first) + s_.Offset;
   if (firstRun < 1 || firstRun > rows)
     return Reject(firstField,
-                  MessageTextWith(438, {"First Row", std::to_string(1 - s_.Offset), std::to_string(rows - s_.Offset)}));
+                  MessageTextWith(ValueBetweenMessage, {"First Row", std::to_string(1 - s_.Offset), std::to_string(rows - s_.Offset)}));
   if (last < firstRun - s_.Offset)
     return Reject(lastField,
-                  MessageTextWith(438, {"Last Row", std::to_string(first), std::to_string(rows - s_.Offset)}));
+                  MessageTextWith(ValueBetweenMessage, {"Last Row", std::to_string(first), std::to_string(rows - s_.Offset)}));
   const long long lastRun = std::min<long long>(rows - s_.Offset, last) + s_.Offset;
   // The curve keeps its rows in 16 bits.
   if (lastRun > 32767 || firstRun >= lastRun)
-    return Reject(lastField, MessageTextWith(438, {"Last Row", std::to_string(first + 1),
+    return Reject(lastField, MessageTextWith(ValueBetweenMessage, {"Last Row", std::to_string(first + 1),
                                                    std::to_string(std::min<long long>(rows, 32767) - s_.Offset)}));
   a_.FirstRun = static_cast<SmallInt>(firstRun);
   a_.LastRun = static_cast<SmallInt>(lastRun);
@@ -154,7 +155,7 @@ Boolean OkCommand::Sources() {
     return item >= 0 && item < n ? columns[static_cast<std::size_t>(item)].Name.substr(0, 30) : std::string();
   };
   if (!s_.is2D && (!usable(c_.XItem) || !usable(c_.YItem) || !usable(c_.ZItem)))
-    return Reject(ContourSetupField::None, MessageTextWith(437, {"the chosen columns"}));
+    return Reject(ContourSetupField::None, MessageTextWith(IllegalInputMessage, {"the chosen columns"}));
   contourVar_[0] = source(c_.XItem);
   contourVar_[1] = source(c_.YItem);
   a_.AxisName[0] = name(c_.XItem);
@@ -192,7 +193,7 @@ Boolean OkCommand::Sources() {
 }
 
 Boolean OkCommand::ReadRange(const std::string& text, ContourSetupField field, const char* label, Extended& value) {
-  if (!ReadContourNumber(text, value)) return Reject(field, MessageTextWith(437, {label}));
+  if (!ReadContourNumber(text, value)) return Reject(field, MessageTextWith(IllegalInputMessage, {label}));
   return true;
 }
 
@@ -231,15 +232,15 @@ Boolean OkCommand::Ranges() {
     for (int i = 0; i < 2; ++i) {
       a_.MinV[i] = typedMin_[i] = CurveElement(*host3D, i, 2);
       a_.MaxV[i] = typedMax_[i] = CurveElement(*host3D, i, 3);
-      if (!(a_.MaxV[i] > a_.MinV[i])) return Reject(axes[i].maxField, MessageTextWith(437, {axes[i].maxLabel}));
+      if (!(a_.MaxV[i] > a_.MinV[i])) return Reject(axes[i].maxField, MessageTextWith(IllegalInputMessage, {axes[i].maxLabel}));
     }
   }
   for (int i = 0; i < 2 && !host3D; ++i) {
     Extended lo = 0, hi = 0;
     if (!ReadRange(axes[i].min, axes[i].minField, axes[i].minLabel, lo)) return false;
     if (!ReadRange(axes[i].max, axes[i].maxField, axes[i].maxLabel, hi)) return false;
-    if (a_.LogLinear[i] == 1 && !(lo > 0)) return Reject(axes[i].minField, MessageTextWith(437, {axes[i].minLabel}));
-    if (!(hi > lo)) return Reject(axes[i].maxField, MessageTextWith(437, {axes[i].maxLabel}));
+    if (a_.LogLinear[i] == 1 && !(lo > 0)) return Reject(axes[i].minField, MessageTextWith(IllegalInputMessage, {axes[i].minLabel}));
+    if (!(hi > lo)) return Reject(axes[i].maxField, MessageTextWith(IllegalInputMessage, {axes[i].maxLabel}));
     a_.MinV[i] = typedMin_[i] = lo;
     a_.MaxV[i] = typedMax_[i] = hi;
   }
@@ -251,16 +252,16 @@ Boolean OkCommand::Ranges() {
     if (!ReadRange(c_.MinZ, ContourSetupField::MinZ, "Z Minimum", first)) return false;
     if (!ReadRange(c_.MaxZ, ContourSetupField::MaxZ, "Z Maximum", last)) return false;
   }
-  if (!(last > first)) return Reject(ContourSetupField::MaxZ, MessageTextWith(437, {"Z Maximum"}));
+  if (!(last > first)) return Reject(ContourSetupField::MaxZ, MessageTextWith(IllegalInputMessage, {"Z Maximum"}));
   if (Is3DKind(kind_)) {
     // The interval edit is hidden: a tenth of the range unless one is typed.
     if (!ReadContourNumber(c_.IntervalZ, interval) || !(interval > 0)) interval = (last - first) / 10;
   } else {
     if (!ReadRange(c_.IntervalZ, ContourSetupField::IntervalZ, "Z Interval", interval)) return false;
-    if (!(interval > 0)) return Reject(ContourSetupField::IntervalZ, MessageTextWith(437, {"Z Interval"}));
+    if (!(interval > 0)) return Reject(ContourSetupField::IntervalZ, MessageTextWith(IllegalInputMessage, {"Z Interval"}));
     const Extended floor = ContourIntervalFloor(kind_, first, last, interval);
     if (floor > 0 && !s_.MacroRunning) {
-      return Reject(ContourSetupField::IntervalZ, MessageTextWith(436, {FormatNumberAuto(floor, 4)}));
+      return Reject(ContourSetupField::IntervalZ, MessageTextWith(IntervalTooSmallMessage, {FormatNumberAuto(floor, 4)}));
     }
   }
   levels_ = {first, last, interval};
@@ -572,21 +573,12 @@ Boolean ReadContourRow(std::string_view text, Integer& value) {
 }
 
 void Store3DViewSettings(MultiplePlotRec& plot, const View3DSettings& v) {
+  view3d::Scene3D scene;
+  scene.Camera.Position = {v.Camera[0], v.Camera[1], v.Camera[2]};
+  const view3d::View3DControls controls = view3d::ControlsOfSettings(v);
+  view3d::Store3DView(controls, scene, plot);
+  if (PlotWork.Lists == &plot) view3d::Store3DView(controls, scene, PlotWork);
   for (PlotWInfoRec* w : plotsetup::PlotSettings(plot)) {
-    w->ExtraB[0] = v.XGrid ? 1 : 0;
-    w->ExtraB[1] = v.YGrid ? 1 : 0;
-    w->ExtraB[2] = v.ZGrid ? 1 : 0;
-    w->ExtraB[3] = static_cast<Byte>((v.AxisScales ? 1 : 0) + (v.AxisNames ? 2 : 0));
-    w->ExtraB[4] = v.Perspective ? 1 : 0;
-    w->ExtraB[5] = v.ShowAxes ? 1 : 0;
-    w->ExtraB[6] = 0;
-    w->ExtraB[7] = v.Colour ? 1 : 0;
-    w->ExtraInt[0] = v.XGridPosition;
-    w->ExtraInt[1] = v.YGridPosition;
-    w->ExtraInt[2] = v.ZGridPosition;
-    w->ExtraInt[3] = v.FocalLength;
-    w->ExtraInt[4] = v.Resolution;
-    w->ExtraInt[5] = v.ColourBar;
     w->PlotWindowWidth = static_cast<SmallInt>(v.ClientWidth);
     w->PlotWindowHeight = static_cast<SmallInt>(v.ClientHeight);
     w->BandedLegend = v.BandedLegend;

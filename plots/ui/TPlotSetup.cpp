@@ -973,7 +973,7 @@ void TPlotSetup::MinMax(int axis) {
     return;
   }
   if (p.NoData) {
-    minV->setText(Q(GetMessageText(425)));
+    minV->setText(Q(GetMessageText(NoDataMessage)));
     maxV->clear();
     intV->clear();
     return;
