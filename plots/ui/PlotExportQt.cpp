@@ -119,11 +119,6 @@ QRect DrawnBounds(const PictureBox& extent, const PlotExportOptions& options) {
       .translated(area.topLeft());
 }
 
-// Values held by both arrays of a curve and counted by NPts.
-std::size_t HeldValues(const PlotInfoRec& c) {
-  return std::min({static_cast<std::size_t>(std::max<SmallInt>(c.NPts, 0)), c.XYData[0].size(), c.XYData[1].size()});
-}
-
 // The 3-D picture's layout: the viewer's size times the scale.
 PictureLayout Picture3DLayout(Extended scale) {
   Integer w = 0, h = 0;
@@ -172,8 +167,7 @@ Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& targe
     // The viewer's picture, stretched as a whole; the legend belongs to it.
     TQtPlotCanvas canvas(painter, raster);
     view3d::RenderScene(scene, canvas, vw, vh);
-    if (controls.Legend && HeldValues(*first) >= 4)
-      view3d::Draw3DLegend(canvas, 1, scene.Coloring, scene.ColorBar, first->XYData[0][3], first->XYData[1][3]);
+    if (controls.Legend) view3d::DrawSceneLegend(scene, canvas, 1);
   }
   painter.restore();
   if (!w.Lists) return true;

@@ -56,9 +56,7 @@ void TView3D::Render(QPainter& painter, Integer width, Integer height, Boolean o
   pass.Plot = PlotWork.Lists;
   DrawPlotObjects(pass, *PlotWork.Lists, {0, 0, width, height});
   DrawPlotTexts(pass, *PlotWork.Lists);
-  if (form_->Controls3D().Legend && !scene.IsPointPlot() && first->XYData[0].size() > 3 &&
-      first->XYData[1].size() > 3)
-    view3d::Draw3DLegend(canvas, 1, scene.Coloring, scene.ColorBar, first->XYData[0][3], first->XYData[1][3]);
+  if (form_->Controls3D().Legend) view3d::DrawSceneLegend(scene, canvas, 1);
 }
 
 void TView3D::paintEvent(QPaintEvent*) {

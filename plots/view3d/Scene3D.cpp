@@ -8,6 +8,10 @@
 
 namespace view3d {
 
+std::size_t HeldValues(const PlotInfoRec& c) {
+  return std::min({static_cast<std::size_t>(std::max<SmallInt>(c.NPts, 0)), c.XYData[0].size(), c.XYData[1].size()});
+}
+
 namespace {
 
 // Window pixels per scene unit per unit of focal length (orthogonal view).
@@ -28,11 +32,6 @@ Vec3 Normalized(const Vec3& a) {
 }
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-// Values held by both arrays and counted by NPts.
-std::size_t HeldValues(const PlotInfoRec& c) {
-  return std::min({static_cast<std::size_t>(std::max<SmallInt>(c.NPts, 0)), c.XYData[0].size(), c.XYData[1].size()});
-}
 
 Integer ClampedIndex(double f, Integer n) {
   const double r = std::nearbyint(n * f);
@@ -489,6 +488,24 @@ void RenderScene(const Scene3D& scene, TPlotCanvas& canvas, Integer width, Integ
     const Integer y = static_cast<Integer>(std::lround(std::clamp(at.Y, -1e8, 1e8))) - shift(t.Vertical, h);
     canvas.TextOut(x, y, t.Text, false);
   }
+}
+
+}  // namespace view3d
+
+namespace view3d {
+
+void DrawSceneLegend(const Scene3D& scene, TPlotCanvas& canvas, Extended deviceScale) {
+  const PlotInfoRec* first = scene.FirstCurve();
+  if (!first || scene.IsPointPlot()) return;
+  const std::size_t held = HeldValues(*first);
+  if (held < 4) return;
+  // The swatches show the colour values: their own range when the curve
+  // keeps one (a separate colour variable), else the heights'.
+  std::size_t k = 3;
+  if (held > 10 && std::isfinite(static_cast<double>(first->XYData[0][10])) &&
+      std::isfinite(static_cast<double>(first->XYData[1][10])) && first->XYData[0][10] != first->XYData[1][10])
+    k = 10;
+  Draw3DLegend(canvas, deviceScale, scene.Coloring, scene.ColorBar, first->XYData[0][k], first->XYData[1][k]);
 }
 
 }  // namespace view3d

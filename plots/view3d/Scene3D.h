@@ -159,6 +159,9 @@ class Scene3D {
   const std::vector<PlotInfoRec>* curves_ = nullptr;
 };
 
+// Values held by both arrays of a curve and counted by NPts.
+std::size_t HeldValues(const PlotInfoRec& c);
+
 // Grid sides of a surface curve when its stored values hold the whole grid.
 struct GridSides {
   Integer NX = 0, NY = 0;
@@ -200,6 +203,9 @@ void PaintPrimitives(std::vector<Primitive> items, const Camera3D& camera, TPlot
 // minimum, both divided by the colour bar's factor.
 void Draw3DLegend(TPlotCanvas& canvas, Extended deviceScale, ColorMode mode, Integer colorBar, Extended zMin,
                   Extended zMax);
+// The legend of a surface scene, labelled with the range of its colour
+// values; nothing for a point plot or a curve without a header.
+void DrawSceneLegend(const Scene3D& scene, TPlotCanvas& canvas, Extended deviceScale);
 // The swatch colour of legend level a of n.
 TColor LegendLevelColor(int a, int n, ColorMode mode);
 

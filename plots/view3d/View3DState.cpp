@@ -14,11 +14,6 @@ namespace view3d {
 
 namespace {
 
-// Values held by both arrays and counted by NPts.
-std::size_t HeldValues(const PlotInfoRec& c) {
-  return std::min({static_cast<std::size_t>(std::max<SmallInt>(c.NPts, 0)), c.XYData[0].size(), c.XYData[1].size()});
-}
-
 // Stored ranges beyond this are treated as damaged.
 constexpr double kRangeLimit = 1e6;
 

@@ -316,6 +316,35 @@ TEST(Scene3D, GridLinesFollowTheSurfaceJustAboveIt) {
   }
 }
 
+TEST(Scene3D, SceneLegendLabelsTheColourValuesRange) {
+  // Heights 0..10; a separate colour variable -4..4 colours the surface.
+  std::vector<PlotInfoRec> curves{Surface(2, 2)};
+  curves[0].XYData[0][3] = 0;
+  curves[0].XYData[1][3] = 10;
+  curves[0].XYData[0][10] = -4;
+  curves[0].XYData[1][10] = 4;
+  Scene3D scene;
+  scene.Load(&curves);
+  plottest::RecordingPlotCanvas canvas;
+  DrawSceneLegend(scene, canvas, 1);
+  ASSERT_EQ(canvas.Texts.size(), 11u);
+  EXPECT_EQ(canvas.Texts.front().Text, "4");
+  EXPECT_EQ(canvas.Texts.back().Text, "-4");
+
+  // Colour of the heights themselves (equal ranges kept): the height range.
+  curves[0].XYData[0][10] = curves[0].XYData[1][10] = 0;
+  plottest::RecordingPlotCanvas heights;
+  DrawSceneLegend(scene, heights, 1);
+  ASSERT_EQ(heights.Texts.size(), 11u);
+  EXPECT_EQ(heights.Texts.front().Text, "10");
+
+  // A point plot has no legend.
+  curves = {Points(3, 1, 1, 0)};
+  plottest::RecordingPlotCanvas none;
+  DrawSceneLegend(scene, none, 1);
+  EXPECT_TRUE(none.Texts.empty());
+}
+
 TEST(Scene3D, LegendSwatchesAndLabelsFollowTheColourBar) {
   plottest::RecordingPlotCanvas canvas;
   Draw3DLegend(canvas, 1, ColorMode::Rainbow, 500, 0, 10);
