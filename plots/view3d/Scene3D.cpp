@@ -16,6 +16,7 @@ namespace {
 
 // Window pixels per scene unit per unit of focal length (orthogonal view).
 constexpr double kPixelsPerUnit = 16;
+constexpr double kPi = 3.14159265358979323846;
 // Perspective: a focal length ten times the orthogonal one gives the same
 // size at the presets' camera distance.
 constexpr double kReferenceDistance = 8.6;
@@ -178,12 +179,12 @@ std::array<FlatText, FlatTextCount> InitialFlatTexts() {
   std::array<FlatText, FlatTextCount> t;
   t[XText1] = {{-1, -1, 2}, 0.005, A::Near, A::Near, ""};
   t[XText2] = {{1, -1, 2}, 0.01, A::Far, A::Near, ""};
-  t[YText1] = {{1, -1, 1.975}, 0.01, A::Near, A::Near, ""};
-  t[YText2] = {{1, -1, 0}, 0.01, A::Far, A::Near, ""};
+  t[YText1] = {{1, -1, 1.975}, 0.01, A::Near, A::Near, "", true};
+  t[YText2] = {{1, -1, 0}, 0.01, A::Far, A::Near, "", true};
   t[ZText1] = {{-1, -1, 2}, 0.01, A::Far, A::Far, ""};
   t[ZText2] = {{-1, 1, 2}, 0.01, A::Far, A::Centre, ""};
   t[XName] = {{0, -1, 2}, 0.01, A::Centre, A::Near, ""};
-  t[YName] = {{1, -1, 1}, 0.01, A::Centre, A::Near, ""};
+  t[YName] = {{1, -1, 1}, 0.01, A::Centre, A::Near, "", true};
   t[ZName] = {{-1, 0, 2}, 0.01, A::Centre, A::Far, ""};
   return t;
 }
@@ -479,13 +480,32 @@ void RenderScene(const Scene3D& scene, TPlotCanvas& canvas, Integer width, Integ
     font.Weight = 700;
     font.Bold = true;
     font.TransparentBackground = true;
+    // Texts along y lie in the plane of the y axis (where those across x
+    // would stand on one another at the corner), turned to read along the
+    // axis as the window shows it, never upside down.
+    double angle = 0;
+    TextAlign horizontal = t.Horizontal;
+    if (t.AlongY) {
+      const Projected toward = Project(scene.Camera, {t.Position.X, t.Position.Y, t.Position.Z - 1}, width, height);
+      const double dx = toward.X - at.X, dy = toward.Y - at.Y;
+      if (std::hypot(dx, dy) > 1e-9) angle = std::atan2(-dy, dx);
+      if (angle > kPi / 2 || angle < -kPi / 2) {
+        angle += angle > 0 ? -kPi : kPi;
+        if (horizontal != TextAlign::Centre) horizontal = horizontal == TextAlign::Near ? TextAlign::Far : TextAlign::Near;
+      }
+      font.Escapement = static_cast<Integer>(std::lround(angle * 1800 / kPi));
+    }
     canvas.SelectFont(font);
     const Integer w = canvas.TextWidth(t.Text), h = canvas.TextHeight(t.Text);
     const auto shift = [](TextAlign a, Integer size) {
-      return a == TextAlign::Near ? 0 : a == TextAlign::Centre ? size / 2 : size;
+      return a == TextAlign::Near ? 0.0 : a == TextAlign::Centre ? size / 2.0 : static_cast<double>(size);
     };
-    const Integer x = static_cast<Integer>(std::lround(std::clamp(at.X, -1e8, 1e8))) - shift(t.Horizontal, w);
-    const Integer y = static_cast<Integer>(std::lround(std::clamp(at.Y, -1e8, 1e8))) - shift(t.Vertical, h);
+    // Along the baseline (cos, -sin) and down the text (sin, cos) on screen.
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double sh = shift(horizontal, w), sv = shift(t.Vertical, h);
+    const double ox = at.X - c * sh - s * sv, oy = at.Y + s * sh - c * sv;
+    const Integer x = static_cast<Integer>(std::lround(std::clamp(ox, -1e8, 1e8)));
+    const Integer y = static_cast<Integer>(std::lround(std::clamp(oy, -1e8, 1e8)));
     canvas.TextOut(x, y, t.Text, false);
   }
 }

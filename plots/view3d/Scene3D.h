@@ -87,6 +87,9 @@ struct FlatText {
   double Scale = 0.01;
   TextAlign Horizontal = TextAlign::Near, Vertical = TextAlign::Near;
   std::string Text;
+  // Read along the surface's y axis (the scene's third axis, from the
+  // minimum's end) instead of across the window.
+  Boolean AlongY = false;
 };
 // The nine texts: scale values XMin, XMax, YMin, YMax, ZMin, ZMax, then the
 // names of X, Y and Z.

@@ -455,6 +455,25 @@ TEST(Scene3D, AxisTextsShowTheLimitsAndNamesAlignedAtTheirPoints) {
   EXPECT_NEAR(name.X + canvas.TextWidth("len") / 2, at(XName).X, 1);
   EXPECT_TRUE(name.Font.Bold);
   EXPECT_LT(name.Font.Height, 0);
+  EXPECT_EQ(name.Font.Escapement, 0);
+  // The y texts read along the y axis as the window shows it, upright, so
+  // the y minimum never runs into the x maximum at their shared corner.
+  const auto along = [&](FlatTextIndex k) {
+    const auto from = at(k);
+    const auto to = Project(scene.Camera, {scene.Texts[k].Position.X, scene.Texts[k].Position.Y,
+                                           scene.Texts[k].Position.Z - 1}, 800, 600);
+    double a = std::atan2(-(to.Y - from.Y), to.X - from.X) * 1800 / 3.14159265358979;
+    if (a > 900) a -= 1800;
+    if (a < -900) a += 1800;
+    return a;
+  };
+  for (const char* text : {"10", "20", "width"}) {
+    const auto y = placed(text);
+    EXPECT_NE(y.Font.Escapement, 0) << text;
+    EXPECT_LE(std::abs(y.Font.Escapement), 900) << text;
+    EXPECT_NEAR(y.Font.Escapement, along(text == std::string("10") ? YText1 : text == std::string("20") ? YText2 : YName), 1)
+        << text;
+  }
 
   scene.SetAxisScaleTexts(false);
   scene.SetAxisNameTexts(false);
