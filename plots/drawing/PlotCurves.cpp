@@ -180,7 +180,13 @@ Boolean FitSmoothingPolynomial(CurveWork& w, Integer order) {
   for (Extended x : w.X) data.push_back(static_cast<double>(x));
   for (Extended y : w.Y) data.push_back(static_cast<double>(y));
   w.Coefficients.assign(static_cast<std::size_t>(k) + 1, 0);
-  if (!FitCurveData("POLY" + std::to_string(k), w.Coefficients, k + 1, data)) return false;
+  if (k == 0) {
+    Extended sum = 0;
+    for (Extended y : w.Y) sum += y;
+    w.Coefficients[0] = static_cast<double>(sum / n);
+  } else if (!FitCurveData("POLY" + std::to_string(k), w.Coefficients, k + 1, data)) {
+    return false;
+  }
   return std::all_of(w.Coefficients.begin(), w.Coefficients.end(), [](double v) { return std::isfinite(v); });
 }
 

@@ -170,7 +170,7 @@ TEST_F(PlotCurvesTest, PolynomialFitsAndTheirErrors) {
   EXPECT_NEAR(c[1], -3, 1e-10);
   EXPECT_NEAR(c[2], 0.5, 1e-10);
   EXPECT_NEAR(c[3], 0, 1e-10);  // rms
-  EXPECT_NEAR(c[5], 1, 1e-10);  // R squared
+  EXPECT_NEAR(c[5], 100, 1e-8);  // R squared, percent
 
   std::vector<double> kept{7, 7};
   ClearErrorState();
@@ -181,7 +181,9 @@ TEST_F(PlotCurvesTest, PolynomialFitsAndTheirErrors) {
   EXPECT_EQ(ErrorNo, 418);
   EXPECT_EQ(kept, (std::vector<double>{7, 7}));
   ClearErrorState();
-  EXPECT_FALSE(FitCurveData("EXP", kept, 2, {1, 2, 3, 4}));
+  EXPECT_FALSE(FitCurveData("SPLINE", kept, 2, {1, 2, 3, 4}));
+  EXPECT_EQ(ErrorNo, 721);
+  EXPECT_EQ(kept, (std::vector<double>{7, 7}));
 }
 
 TEST_F(PlotCurvesTest, LineAndSymbolChoicesColourAndEmptyRanges) {
