@@ -132,7 +132,7 @@ Boolean TFitEquationModel::Compile(std::string_view text, std::string_view xName
     }
   }
   if (passed && xVar_ == 0) {
-    ShowError(591, {xName});
+    ShowError(FitLacksXMessage, {xName});
     passed = false;
   }
   // The value is read as the residual of Y = f(X), so Y stands alone on one side.
@@ -141,14 +141,14 @@ Boolean TFitEquationModel::Compile(std::string_view text, std::string_view xName
   yOnRight_ = !yLeft && bare.size() > Y.size() && bare.compare(bare.size() - Y.size() - 1, std::string::npos,
                                                                "=" + Y) == 0;
   if (passed && (yVar_ == 0 || (!yLeft && !yOnRight_))) {
-    ShowError(592, {yName, xName});
+    ShowError(FitLacksYMessage, {yName, xName});
     passed = false;
   }
   if (passed) {
     for (Integer d = 0; d < MaxFitCoefficients; ++d)
       if (aVar_[static_cast<std::size_t>(d)] != 0) coef_.ROrderA[static_cast<std::size_t>(coef_.NPars++)] = d;
     if (coef_.NPars == 0) {
-      ShowError(593, {});
+      ShowError(FitLacksParametersMessage, {});
       passed = false;
     }
   }
