@@ -662,6 +662,8 @@ std::vector<std::string> PlotTextMarkupSeeds();
 Result PlotTextMarkupTarget(const std::string& bytes);
 std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
+std::vector<std::string> CurveFitModelSeeds();
+Result CurveFitModelTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -739,6 +741,9 @@ const std::vector<Target>& Targets() {
          PlotTextMarkupTarget, {"\n", "\\", "_", "s", "S", "b", "f", "c", "d"}, 512});
     add({"plot-readout", "read-out texts bounded, grids read only within their values", PlotReadoutSeeds,
          PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
+    add({"curve-fit-equation", "the model keeps exactly its variables and their values", CurveFitModelSeeds,
+         CurveFitModelTarget, {"\n", "a0", "A9", "a10", "X", "Y", "=", "^", "(", ")", "q", "T", "s$", "exp(", "!"},
+         1024});
     return t;
   }();
   return targets;
