@@ -181,7 +181,7 @@ TCurveFitDlg::TCurveFitDlg(QWidget* parent) : TDlgForm(parent) {
 
   ListBox = new QListWidget(this);
   ListBox->setObjectName("ListBox");
-  ListBox->setGeometry(8, 8, 300, 92);
+  ListBox->setGeometry(8, 8, 290, 92);
 
   auto* firstL = new QLabel("First Point", this);
   firstL->setGeometry(8, 110, 72, 20);
@@ -193,7 +193,7 @@ TCurveFitDlg::TCurveFitDlg(QWidget* parent) : TDlgForm(parent) {
   lastL->setGeometry(160, 110, 72, 20);
   SpinLast = new QSpinBox(this);
   SpinLast->setObjectName("SpinLast");
-  SpinLast->setGeometry(234, 108, 74, 24);
+  SpinLast->setGeometry(232, 108, 66, 24);
   SpinLast->setRange(1, 32000);
 
   auto* xL = new QLabel("X-Name", this);
@@ -205,13 +205,13 @@ TCurveFitDlg::TCurveFitDlg(QWidget* parent) : TDlgForm(parent) {
   yL->setGeometry(160, 142, 60, 20);
   YName = new QLineEdit(this);
   YName->setObjectName("YName");
-  YName->setGeometry(222, 140, 86, 24);
+  YName->setGeometry(220, 140, 78, 24);
 
   auto* group = new QGroupBox("Equation form", this);
-  group->setGeometry(318, 4, 269, 104);
+  group->setGeometry(304, 4, 283, 104);
   PolyB = new QRadioButton("Polynomial order", group);
   PolyB->setObjectName("PolyB");
-  PolyB->setGeometry(10, 22, 150, 22);
+  PolyB->setGeometry(8, 22, 152, 22);
   PaintDIG = new QLabel(group);
   PaintDIG->setObjectName("PaintDIG");
   PaintDIG->setGeometry(164, 23, 20, 18);
@@ -227,23 +227,23 @@ TCurveFitDlg::TCurveFitDlg(QWidget* parent) : TDlgForm(parent) {
   SpinDown->setGeometry(186, 32, 16, 11);
   ExpoB = new QRadioButton("Exponential", group);
   ExpoB->setObjectName("ExpoB");
-  ExpoB->setGeometry(10, 48, 120, 22);
+  ExpoB->setGeometry(8, 48, 112, 22);
   LogB = new QRadioButton("Logarithmic", group);
   LogB->setObjectName("LogB");
-  LogB->setGeometry(134, 48, 128, 22);
+  LogB->setGeometry(120, 48, 160, 22);
   PowerB = new QRadioButton("Power", group);
   PowerB->setObjectName("PowerB");
-  PowerB->setGeometry(10, 74, 120, 22);
+  PowerB->setGeometry(8, 74, 112, 22);
   UserB = new QRadioButton("Enter/edit equation", group);
   UserB->setObjectName("UserB");
-  UserB->setGeometry(134, 74, 130, 22);
+  UserB->setGeometry(120, 74, 160, 22);
 
   LegendBox = new QCheckBox("Place equation on plot", this);
   LegendBox->setObjectName("LegendBox");
-  LegendBox->setGeometry(326, 114, 260, 22);
+  LegendBox->setGeometry(312, 114, 270, 22);
   CopyBox = new QCheckBox("Copy equation to Clipboard", this);
   CopyBox->setObjectName("CopyBox");
-  CopyBox->setGeometry(326, 140, 260, 22);
+  CopyBox->setGeometry(312, 140, 270, 22);
 
   auto* bevel = new QFrame(this);
   bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
