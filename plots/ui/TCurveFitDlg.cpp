@@ -840,6 +840,8 @@ TcfGuessDlg::TcfGuessDlg(QWidget* parent, Integer nPars, const std::array<Intege
   Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Grid->verticalHeader()->setMinimumWidth(50);
   for (int c = 0; c < 3; ++c) Grid->setColumnWidth(c, 107);
+  // Exactly the ten rows under the header.
+  Grid->setFixedHeight(Grid->horizontalHeader()->sizeHint().height() + MaxUserCoefficients * 20 + 2 * Grid->frameWidth());
   const DecForm form{0, 4};
   for (int r = 0; r < MaxUserCoefficients; ++r) {
     const Integer n = r < nPars_ ? rOrder_[static_cast<std::size_t>(r)] : -1;
@@ -952,6 +954,7 @@ TCFStatsDlg::TCFStatsDlg(QWidget* parent, const FitState& fit) : TDlgForm(parent
   Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Grid->verticalHeader()->setMinimumWidth(52);
   for (int c = 0; c < 2; ++c) Grid->setColumnWidth(c, 114);
+  Grid->setFixedHeight(Grid->horizontalHeader()->sizeHint().height() + MaxUserCoefficients * 20 + 2 * Grid->frameWidth());
   for (int r = 0; r < MaxUserCoefficients; ++r) {
     Grid->setVerticalHeaderItem(r, new QTableWidgetItem(QString("a%1").arg(r)));
     Grid->setItem(r, 0, new QTableWidgetItem);
