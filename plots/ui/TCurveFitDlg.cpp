@@ -549,7 +549,7 @@ void TCurveFitDlg::MakeEqn(Boolean useA, Boolean toClip) {
       break;
     case LogarithmicFit:
       Fit.ROrderA[1] = 1;
-      Eqn += " " + signed_(CoefficientText(1, useA, toClip)) + (toClip ? " * ln(" : "\xB7" "ln(") + XAxisName + ")";
+      Eqn += signed_(CoefficientText(1, useA, toClip)) + (toClip ? " * ln(" : "\xB7" "ln(") + XAxisName + ")";
       break;
     default: {
       std::string e = Upper(CurveFitInfo.UserEqn);

@@ -137,6 +137,40 @@ TEST_F(CurveFitDialog, FitsAPolynomialShowsItAndPlotsTheFitWithItsEquation) {
   EXPECT_EQ(plot.PlotTextList[1]->theRect.Left, plot.PlotTextList[0]->theRect.Left);
 }
 
+TEST_F(CurveFitDialog, EachKindShowsItsEquationAndCopiesItWithAllDigits) {
+  const struct {
+    Integer kind;
+    std::vector<Extended> x, y;
+    const char* shown;
+    const char* copied;
+  } cases[] = {
+      {ExponentialFit, {1, 2, 3, 4, 5, 6}, {2.7, 7.4, 20.1, 54.6, 148.4, 403.4}, "y=0.996428\xB7" "exp(1.0008\xB7x)",
+       "y=0.996428067*exp(1.00079978*x)"},
+      {PowerFit, {1, 2, 3, 4, 5}, {3.0, 12.1, 26.9, 48.2, 75.0}, "y=3.00692\xB7x\\u1.99942\\",
+       "y=3.00691729*x^(1.99942155)"},
+      {LogarithmicFit, {1, 2, 4, 8, 16}, {0.2, 1.5, 2.8, 4.3, 5.6}, "y=0.16 + 1.96207\xB7ln(x)",
+       "y=0.16 + 1.96206526 * ln(x)"},
+      // A negative coefficient keeps one sign.
+      {LogarithmicFit, {1, 2, 4, 8, 16}, {-0.2, -1.5, -2.8, -4.3, -5.6}, "y=-0.16 - 1.96207\xB7ln(x)",
+       "y=-0.16 - 1.96206526 * ln(x)"},
+  };
+  for (const auto& c : cases) {
+    AddDataPlot({c.x}, {c.y});
+    ui.clipboard.clear();
+    RunCurveFit([&](TCurveFitDlg& d) {
+      d.findChild<QRadioButton*>(c.kind == ExponentialFit ? "ExpoB" : c.kind == PowerFit ? "PowerB" : "LogB")->click();
+      d.OKBtn->click();
+      EXPECT_EQ(d.Eqn, c.shown);
+      d.CopyBox->setChecked(true);
+      d.LegendBox->setChecked(false);
+      d.OKBtn->click();
+    });
+    ASSERT_FALSE(ui.clipboard.empty()) << c.copied;
+    EXPECT_EQ(ui.clipboard.back(), c.copied);
+    form_->DisposePlot(form_->TabCount());
+  }
+}
+
 TEST_F(CurveFitDialog, FailedFitsSayWhyAndKeepTheFitButton) {
   AddDataPlot({{2, 2, 2}}, {{1, 2, 3}});
   const struct {
