@@ -372,12 +372,16 @@ void TCurveFitDlg::GetSelectedPlotPtr() {
     PlayUnexpected();
     return;
   }
+  if (!filling_) {
+    FirstPt = SpinFirst->value();
+    LastPt = SpinLast->value();
+  }
   ClampPointRange();
 }
 
 void TCurveFitDlg::ClampPointRange() {
   const Integer n = selected_ ? std::max<Integer>(selected_->NPts, 1) : 1;
-  FirstPt = std::clamp<Integer>(FirstPt, 1, n);
+  FirstPt = std::clamp<Integer>(FirstPt, 1, std::max<Integer>(n - 1, 1));
   LastPt = std::clamp<Integer>(LastPt, FirstPt, n);
   const Boolean hold = filling_;
   filling_ = true;
@@ -810,9 +814,12 @@ void TCurveFitDlg::StatsBtnClick() {
   ModalDialogs().Execute(stats);
 }
 
-void TCurveFitDlg::CancelBtnClick() {
-  if (CopyBox->isEnabled() && CopyBox->isChecked()) CopytoClip();
-  reject();
+void TCurveFitDlg::CancelBtnClick() { reject(); }
+
+void TCurveFitDlg::reject() {
+  // Exit, Esc and the close button alike copy a fitted equation when asked.
+  if (!Plotted && CopyBox->isEnabled() && CopyBox->isChecked()) CopytoClip();
+  TDlgForm::reject();
 }
 
 void TCurveFitDlg::RetryBtnClick() {

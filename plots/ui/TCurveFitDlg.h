@@ -102,6 +102,9 @@ class TCurveFitDlg : public TDlgForm {
   // Enter in the own equation does not break its line.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+ public:
+  void reject() override;
+
  private:
   void SetFit();
   void SetPlot();

@@ -171,6 +171,24 @@ TEST_F(CurveFitDialog, EachKindShowsItsEquationAndCopiesItWithAllDigits) {
   }
 }
 
+TEST_F(CurveFitDialog, ExitCopiesAFittedEquationWhenAskedAndAddsNothing) {
+  MultiplePlotRec& plot = AddDataPlot({kX}, {kY});
+  RunCurveFit([&](TCurveFitDlg& d) {
+    d.CopyBox->setChecked(true);
+    d.CancelBtn->click();  // nothing fitted: nothing to copy
+    EXPECT_TRUE(ui.clipboard.empty());
+  });
+  RunCurveFit([&](TCurveFitDlg& d) {
+    SetOrder(d, 1);
+    d.OKBtn->click();
+    d.CopyBox->setChecked(true);
+    d.reject();  // Esc or the close button
+  });
+  ASSERT_EQ(ui.clipboard.size(), 1u);
+  EXPECT_EQ(ui.clipboard[0], "y=-10.9054545 + 9.98787879*x");
+  EXPECT_EQ(plot.CurveCount(), 1);
+}
+
 TEST_F(CurveFitDialog, FailedFitsSayWhyAndKeepTheFitButton) {
   AddDataPlot({{2, 2, 2}}, {{1, 2, 3}});
   const struct {
@@ -225,7 +243,7 @@ TEST_F(CurveFitDialog, OwnEquationsAreCheckedBeforeTheGuessesAreAsked) {
 }
 
 TEST_F(CurveFitDialog, OwnEquationFitReachesTheLeastSquaresAndLeavesNoVariableBehind) {
-  AddDataPlot({kX}, {kY});
+  MultiplePlotRec& plot = AddDataPlot({kX}, {kY});
   const Integer vars = MainBlock->NVars;
   dialogs.Expect("cfGuessDlg", [](QDialog& d) {
     auto& g = static_cast<TcfGuessDlg&>(d);
@@ -248,11 +266,18 @@ TEST_F(CurveFitDialog, OwnEquationFitReachesTheLeastSquaresAndLeavesNoVariableBe
     d.OKBtn->click();
     EXPECT_EQ(d.OKBtn->text(), "Plot");
     ExpectNear(d.Fit.A, kOrder2, 3, 1e-4);
+    EXPECT_EQ(d.Eqn.substr(0, 10), "y = 1.0718");
     EXPECT_EQ(MainBlock->NVars, vars);
     d.StatsBtn->click();
     d.OKBtn->click();
   });
   EXPECT_EQ(MainBlock->NVars, vars);
+  // The plotted fit follows the own equation.
+  const PlotInfoRec* fit = plot.PlotWInfo.FirstPlotInfo->next;
+  ASSERT_NE(fit, nullptr);
+  EXPECT_EQ(CurveLegendText(fit).substr(0, 15), "2.  User fit of");
+  ASSERT_EQ(fit->NPts, 31);
+  EXPECT_NEAR(static_cast<double>(fit->XYData[1][30]), kOrder2[0] + 9 * kOrder2[1] + 81 * kOrder2[2], 1e-3);
   EXPECT_EQ(CurveFitInfo.UserEqn, "y = a0 + a1*x + a2*x^2");
 }
 
@@ -310,7 +335,9 @@ TEST_F(CurveFitDialog, OrderSpinWrapsAndAnotherCurveBringsItsOwnPointRange) {
     d.SpinFirst->setValue(6);
     d.ListBox->setCurrentRow(1);
     EXPECT_EQ(d.SpinLast->value(), 4);
-    EXPECT_LE(d.SpinFirst->value(), 3);
+    EXPECT_EQ(d.SpinFirst->value(), 3);
+    EXPECT_EQ(d.FirstPt, 3);
+    EXPECT_EQ(d.LastPt, 4);
     d.SpinFirst->setValue(1);
     d.OKBtn->click();
     ASSERT_EQ(d.OKBtn->text(), "Plot");
