@@ -125,15 +125,16 @@ Boolean SolveFitEquations(Integer kind, FitMatrix& m, Integer n, std::vector<Ext
   for (std::size_t i = 0; i < size; ++i)
     for (std::size_t j = 0; j < size; ++j) work[i][j] = m[i][j];
   b.resize(size);
-  if (!GaussJordanSolve(work, b, true) || !AllFinite(b)) {
+  const bool solved = GaussJordanSolve(work, b, true);
+  if (solved && (kind == ExponentialFit || kind == PowerFit)) b[0] = std::exp(b[0]);
+  if (!solved || !AllFinite(b)) {
     SetError(SingularityError);
     return false;
   }
   for (std::size_t i = 0; i < size; ++i)
     for (std::size_t j = 0; j < size; ++j) m[i][j] = work[i][j];
   if (x.size() < size) x.resize(size);
-  for (std::size_t i = 0; i < size; ++i) x[i] = b[i];
-  if (kind == ExponentialFit || kind == PowerFit) x[0] = std::exp(x[0]);
+  std::copy(b.begin(), b.end(), x.begin());
   return true;
 }
 
@@ -235,6 +236,12 @@ Boolean FitBuiltIn(FitState& s) {
   w.Stats = ComputeFitStatistics(
       w.Kind, w.X, w.Y, [&](Extended x) { return YPredicted(w.Kind, order, w.A, x); }, RmsDivisor::NMinusOne);
   w.StdError = FitStandardErrors(w.Kind, w.MX, w.Stats);
+  // Data so far apart that the fit's values overflow have no usable answer.
+  if (!AllFinite(w.StdError) || !std::isfinite(w.Stats.RMS) || !std::isfinite(w.Stats.Bias) ||
+      !std::isfinite(w.Stats.RMSln) || !std::isfinite(w.Stats.R2)) {
+    SetError(SingularityError);
+    return false;
+  }
   s = std::move(w);
   return true;
 }

@@ -34,7 +34,8 @@ struct FitStatistics {
   Extended RMS = 0;
   Extended RMSln = 0;  // rms of the logs, exponential and power fits only
   Extended R2 = -1;    // percent; -1 when not computed (own equation)
-  // All Y equal (no spread to explain): R2 is 0 and means nothing; show "*****".
+  // All Y equal (no spread to explain): R2 says nothing (CURVEFIT1D gives
+  // 100, the fit being exact); the dialog shows "*****".
   Boolean R2Undefined = false;
 };
 
@@ -109,11 +110,13 @@ Boolean BuildLinearFitEquations(FitState& s);
 Boolean SolveFitEquations(Integer kind, FitMatrix& m, Integer n, std::vector<Extended>& x, std::vector<Extended> b);
 
 // The fitted function of kinds 1..4 and 6 at x; order is the polynomial order
-// (kinds 1 and 6; 1 for the others). Any other kind: 0.
+// (kinds 1 and 6; 1 for the others). The power and logarithmic functions are
+// 0 for x <= 0; any other kind: 0.
 Extended YPredicted(Integer kind, Integer order, const std::vector<Extended>& a, Extended x);
 
 // Bias, rms, rms of the logs and R2 of the fit whose values predicted(x) gives
-// (kind 5 leaves R2 at -1). Never inf or NaN from the sums themselves.
+// (kind 5 leaves R2 at -1). Y values without spread set R2Undefined rather
+// than dividing by zero.
 FitStatistics ComputeFitStatistics(Integer kind, const std::vector<Extended>& x, const std::vector<Extended>& y,
                                    const std::function<Extended(Extended)>& predicted, RmsDivisor divisor);
 

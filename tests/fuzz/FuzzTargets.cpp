@@ -664,6 +664,8 @@ std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
 std::vector<std::string> CurveFitModelSeeds();
 Result CurveFitModelTarget(const std::string& bytes);
+std::vector<std::string> CurveFitSeeds();
+Result CurveFitTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -744,6 +746,9 @@ const std::vector<Target>& Targets() {
     add({"curve-fit-equation", "the model keeps exactly its variables and their values", CurveFitModelSeeds,
          CurveFitModelTarget, {"\n", "a0", "A9", "a10", "X", "Y", "=", "^", "(", ")", "q", "T", "s$", "exp(", "!"},
          1024});
+    add({"curve-fit", "CURVEFIT1D outputs finite on success, untouched on a refusal with its error; fits finite",
+         CurveFitSeeds, CurveFitTarget,
+         {"\n", " ", "POLY", "LINEAR", "EXP", "BIVARIATE", "0", "-1", "1e99", "1e-300", "nan", "E+4000", "9"}, 2048});
     return t;
   }();
   return targets;

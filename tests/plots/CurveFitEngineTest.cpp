@@ -131,6 +131,8 @@ TEST_F(CurveFitEngineTest, RefusedFitsLeaveTheLastResult) {
       {PolynomialFit, 1, {2, 2, 2}, {1, 2, 3}, 384, "Singularity encountered."},
       {PolynomialFit, 2, {0.1, 0.1, 0.3, 0.3}, {1, 2, 3, 4}, 384, "Singularity encountered."},
       {ExponentialFit, 1, {1, 2, 3}, {1, 0, 3}, 5, ""},
+      // ln a0 fitted beyond what a0 can hold
+      {ExponentialFit, 1, {1, 1 + 1e-9L}, {1e300L, 1e-300L}, 384, "Singularity encountered."},
       {PowerFit, 1, {0, 2, 3}, {1, 2, 3}, 5, ""},
       {LogarithmicFit, 1, {1, -2, 3}, {1, 2, 3}, 5, ""},
       {PolynomialFit, 0, {1}, {1}, 100, "A minimum of 2 data points are required."},

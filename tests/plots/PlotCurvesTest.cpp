@@ -160,6 +160,20 @@ TEST_F(PlotCurvesTest, PolynomialFitsAndTheirErrors) {
   EXPECT_EQ(work.Coefficients.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i)
     EXPECT_NEAR(static_cast<double>(PolynomialValue(work, 248, work.X[i])), double(work.Y[i]), 1e-8);
+  // Order 0 is the mean; above order 8 (and on equal X) the curve stays
+  // unsmoothed and the drawing leaves no error behind.
+  ClearErrorState();
+  ASSERT_TRUE(FitSmoothingPolynomial(work, 0));
+  EXPECT_EQ(work.Coefficients, (std::vector<double>{2.2}));
+  CurveWork many;
+  for (int i = 0; i < 12; ++i) {
+    many.X.push_back(i);
+    many.Y.push_back(i * i);
+  }
+  EXPECT_FALSE(FitSmoothingPolynomial(many, 9));
+  many.X.assign(12, 3);
+  EXPECT_FALSE(FitSmoothingPolynomial(many, 2));
+  EXPECT_EQ(ErrorNo, 0);
 
   // A known quadratic comes back with its statistics.
   std::vector<double> data, c;
