@@ -189,17 +189,52 @@ TEST_F(CurveFitDialog, ExitCopiesAFittedEquationWhenAskedAndAddsNothing) {
   EXPECT_EQ(plot.CurveCount(), 1);
 }
 
+TEST_F(CurveFitDialog, StatisticsShowRSquaredOnlyWhereItMeansSomething) {
+  const struct {
+    std::vector<Extended> y;
+    Integer order;
+    const char* r2;
+  } cases[] = {
+      {kY, 0, "R^2 = 0.00%"},                           // the mean explains nothing
+      {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 1, "R^2 = *****"},  // nothing to explain
+  };
+  for (const auto& c : cases) {
+    AddDataPlot({kX}, {c.y});
+    dialogs.Expect("CFStatsDlg", [&c](QDialog& d) {
+      EXPECT_EQ(static_cast<TCFStatsDlg&>(d).R2->text().toStdString(), c.r2);
+      return int(QDialog::Accepted);
+    });
+    RunCurveFit([&](TCurveFitDlg& d) {
+      SetOrder(d, c.order);
+      d.OKBtn->click();
+      ASSERT_TRUE(d.DidFit);
+      d.StatsBtn->click();
+      d.CancelBtn->click();
+    });
+    form_->DisposePlot(form_->TabCount());
+  }
+}
+
 TEST_F(CurveFitDialog, FailedFitsSayWhyAndKeepTheFitButton) {
   AddDataPlot({{2, 2, 2}}, {{1, 2, 3}});
+  // The sound of the unexpected is its own.
+  ActiveFormatInfo.Sounds = {9, 4, 11, 12, 3};
+  auto playedUnexpected = [this] {
+    for (const std::string& p : ui.played)
+      if (p.ends_with("3.wav")) return true;
+    return false;
+  };
   const struct {
     Integer kind, order;
     std::string message;
+    bool unexpected;
   } cases[] = {
-      {PolynomialFit, 1, GetMessageText(SingularityError)},
-      {PolynomialFit, 3, "A minimum of 4 data points are required."},
+      {PolynomialFit, 1, GetMessageText(SingularityError), true},
+      {PolynomialFit, 3, "A minimum of 4 data points are required.", false},
   };
   for (const auto& c : cases) {
     ui.dialogs.clear();
+    ui.played.clear();
     RunCurveFit([&](TCurveFitDlg& d) {
       SetOrder(d, c.order);
       d.OKBtn->click();
@@ -211,6 +246,7 @@ TEST_F(CurveFitDialog, FailedFitsSayWhyAndKeepTheFitButton) {
     });
     ASSERT_EQ(ui.dialogs.size(), 1u) << c.message;
     EXPECT_EQ(ui.dialogs[0].text, c.message);
+    EXPECT_EQ(playedUnexpected(), c.unexpected) << c.message;
   }
 }
 
