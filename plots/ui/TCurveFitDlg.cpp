@@ -380,7 +380,11 @@ void TCurveFitDlg::GetSelectedPlotPtr() {
 }
 
 void TCurveFitDlg::ClampPointRange() {
-  const Integer n = selected_ ? std::max<Integer>(selected_->NPts, 1) : 1;
+  // The points the curve holds, whatever its count says.
+  Integer n = 1;
+  if (selected_)
+    n = std::max<Integer>(1, std::min<Integer>({selected_->NPts, static_cast<Integer>(selected_->XYData[0].size()),
+                                                static_cast<Integer>(selected_->XYData[1].size())}));
   FirstPt = std::clamp<Integer>(FirstPt, 1, std::max<Integer>(n - 1, 1));
   LastPt = std::clamp<Integer>(LastPt, FirstPt, n);
   const Boolean hold = filling_;
@@ -647,6 +651,10 @@ void TCurveFitDlg::DoCurveFit() {
   s.PolyOrder = order_;
   s.ROrderA = Fit.ROrderA;
   s.NPars = Fit.NPars;
+  ClampPointRange();
+  if (selected_->XYData[0].size() < static_cast<std::size_t>(LastPt) ||
+      selected_->XYData[1].size() < static_cast<std::size_t>(LastPt))
+    return;
   for (Integer i = FirstPt; i <= LastPt; ++i) {
     s.X.push_back(selected_->XYData[0][static_cast<std::size_t>(i - 1)]);
     s.Y.push_back(selected_->XYData[1][static_cast<std::size_t>(i - 1)]);
