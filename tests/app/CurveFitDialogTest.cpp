@@ -215,6 +215,34 @@ TEST_F(CurveFitDialog, StatisticsShowRSquaredOnlyWhereItMeansSomething) {
   }
 }
 
+TEST_F(CurveFitDialog, NamesComeFromTheCurveOrThePlotTextsWithoutBlanks) {
+  const struct {
+    SmallInt table;
+    const char *axisX, *axisY;
+    std::vector<std::string> texts;
+    const char *x, *y;
+  } cases[] = {
+      {2, "my x", "y 1", {}, "myx", "y1"},
+      {0, "", "", {"Time [s]", " Temp erature"}, "Time", "Temperature"},
+      {0, "", "", {"Time"}, "Time", "Y"},
+      {0, "", "", {}, "X", "Y"},
+  };
+  for (const auto& c : cases) {
+    MultiplePlotRec& plot = AddDataPlot({kX}, {kY});
+    PlotInfoRec& curve = *plot.PlotWInfo.FirstPlotInfo;
+    curve.TableNo = c.table;
+    curve.AxisName[0] = c.axisX;
+    curve.AxisName[1] = c.axisY;
+    for (const std::string& t : c.texts) NewText(form_->TabCount(), t, NewTextStyle{});
+    RunCurveFit([&](TCurveFitDlg& d) {
+      EXPECT_EQ(d.XName->text().toStdString(), c.x);
+      EXPECT_EQ(d.YName->text().toStdString(), c.y);
+      d.CancelBtn->click();
+    });
+    form_->DisposePlot(form_->TabCount());
+  }
+}
+
 TEST_F(CurveFitDialog, FailedFitsSayWhyAndKeepTheFitButton) {
   AddDataPlot({{2, 2, 2}}, {{1, 2, 3}});
   // The sound of the unexpected is its own.
