@@ -15,10 +15,12 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "PlotWindowProgram.h"
+#include "core/Folders.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "plots/CurveLegends.h"
@@ -245,8 +247,15 @@ TEST_F(CurveFitDialog, NamesComeFromTheCurveOrThePlotTextsWithoutBlanks) {
 
 TEST_F(CurveFitDialog, FailedFitsSayWhyAndKeepTheFitButton) {
   AddDataPlot({{2, 2, 2}}, {{1, 2, 3}});
-  // The sound of the unexpected is its own.
+  // The sound of the unexpected is its own file.
   ActiveFormatInfo.Sounds = {9, 4, 11, 12, 3};
+  struct Restore {
+    std::string held = ProgramFolder;
+    ~Restore() { ProgramFolder = held; }
+  } restore;
+  ProgramFolder = temp.MakeFolder("program");
+  const std::string sounds = temp.MakeFolder("program/Sounds");
+  for (const char* name : {"3.wav", "4.wav", "9.wav"}) std::ofstream(sounds + "/" + name) << "RIFF";
   auto playedUnexpected = [this] {
     for (const std::string& p : ui.played)
       if (p.ends_with("3.wav")) return true;
