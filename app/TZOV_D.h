@@ -268,6 +268,7 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void DeletePlotWindow1Click();
   // Plots > Modify Plot: the modify-plot dialog over the plot shown.
   void ModifyPlot1Click();
+  void CurveFit1Click();
   void ParametricWindowButton1Click();
   void LookupButtonClick();
   void CopyWHeadersClick();

@@ -138,6 +138,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"ModifyAxes1Click", &TZOV_D::ModifyAxes1Click},
     {"DeletePlotWindow1Click", &TZOV_D::DeletePlotWindow1Click},
     {"ModifyPlot1Click", &TZOV_D::ModifyPlot1Click},
+    {"CurveFit1Click", &TZOV_D::CurveFit1Click},
     {"ShowToolBar1Click", &TZOV_D::ShowToolBar1Click},
     {"PlotWindowButtonClick", &TZOV_D::PlotWindowButtonClick},
     {"IntegralTable1Click", &TZOV_D::IntegralTable1Click},

@@ -5,6 +5,7 @@
 
 #include "core/ModelLifecycle.h"
 #include "plots/PlotWindowState.h"
+#include "plots/ui/TCurveFitDlg.h"
 #include "plots/ui/TDeletePlotDlg.h"
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TPlotForm.h"
@@ -115,4 +116,16 @@ void TZOV_D::ModifyPlot1Click() {
   if (CurrentPlotNo >= 1 && CurrentPlotNo <= static_cast<Integer>(PlotList.size()))
     curves = PlotList[static_cast<std::size_t>(CurrentPlotNo - 1)]->CurveCount();
   ShowModifyPlotDialog(this, curves);
+}
+
+void TZOV_D::CurveFit1Click() {
+  if (RefuseWhenBusy()) return;
+  Boolean points = false;
+  if (SelectPlot(points) != 1) return;
+  if (!RunCurveFitDialog(this)) return;
+  TPlotForm* plot = PlotForm();
+  if (!plot) return;
+  ShowChildOnTop(plot);
+  plot->MPRFreshen(CurrentPlotNo);
+  plot->SInvalidate();
 }

@@ -178,7 +178,11 @@ constexpr Integer BandCrossesBound = 579;  // uncertainty band crosses the bound
 constexpr Integer NotAboveZero = 580;  // uncertainty must be greater than zero
 constexpr Integer InvalidInputMessage = 584;  // %1 is not a valid Calculator input
 constexpr Integer FixedBoundsError = 585;  // bounds of %1 equal or undefined
+constexpr Integer FitLacksXMessage = 591;  // the equation does not use independent variable %1
+constexpr Integer FitLacksYMessage = 592;  // the equation must be of the form %1=f(%2)
+constexpr Integer FitLacksParametersMessage = 593;  // no parameters a0 .. a9 in the equation
 constexpr Integer UnknownVariable = 594;  // unrecognised variable %1
+constexpr Integer GuessOutsideBoundsMessage = 595;  // guess of %1 (%2) outside its bounds (%3, %4)
 constexpr Integer BoundConstrainedWarning = 596;  // %1 (%2) constrained by a bound
 constexpr Integer UncertaintyVariableUnset = 597;  // %1 must have a value to serve as an uncertainty
 constexpr Integer NotInTable = 598;  // %1 must be in the Parametric table to serve as the uncertainty of %2

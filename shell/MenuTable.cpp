@@ -187,7 +187,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("DeletePlotWindow1", "Delete Plot Window", "", 70, "DeletePlotWindow1Click", 15, Y, B),
       Separator(),
       Item("PropertyPlot1", "Property Plot", "", 71, "PropertyPlot1Click", 16, N, B),
-      Item("CurveFit1", "Curve Fit", "", 72, "CurveFit1Click", 16, N, B),
+      Item("CurveFit1", "Curve Fit", "", 72, "CurveFit1Click", 16, Y, B),
 
       // ---- Windows ----
       Top("Window1", "&Windows", 77, "Window1Click"),

@@ -15,11 +15,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStringList>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "PlotWindowProgram.h"
+#include "plots/ui/TCurveFitDlg.h"
 #include "plots/ui/TErrorBarDlg.h"
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TModPlot.h"
@@ -137,6 +139,28 @@ TEST_F(PlotDialogFit, NothingIsCutOffAndTabFollowsEachRowFromLeftToRight) {
   Check("ErrorBarDlg", [&] { EditErrorBars(main.get(), curve, 2); });
   Check("ModPlot", [&] { ShowModifyPlotDialog(main.get(), 1); });
   Check("ModPlot3DDlg", [&] { ShowModifyPlot3DDialog(main.get()); });
+  Check("CurveFitDlg", [&] { main->RunMenuCommand("CurveFit1"); });
+  Check("CurveFitDlg", [&] { main->RunMenuCommand("CurveFit1"); },
+        [](QDialog& d) { static_cast<TCurveFitDlg&>(d).UserB->click(); });
+  const std::array<Integer, MaxUserCoefficients> rOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  Check("cfGuessDlg", [&] {
+    TcfGuessDlg guess(main.get(), MaxUserCoefficients, rOrder);
+    ModalDialogs().Execute(guess);
+  });
+  FitState fit;
+  fit.Kind = PolynomialFit;
+  fit.NPars = 3;
+  fit.A = {-1.23456789e-300L, 2, 3};
+  fit.StdError = {1e300L, 0, 1};
+  fit.X.assign(10, 0);
+  fit.Stats.RMS = -9.87654e-123L;
+  fit.Stats.Bias = 1e300L;
+  fit.Stats.R2 = 99.99L;
+  for (Integer k = 0; k < 3; ++k) fit.ROrderA[static_cast<std::size_t>(k)] = k;
+  Check("CFStatsDlg", [&] {
+    TCFStatsDlg stats(main.get(), fit);
+    ModalDialogs().Execute(stats);
+  });
   // An animated plot's text dialog shows its frame as well.
   PlotWork.PlotWInfo.Animate = 1;
   Check("PlotTextDlg", [&] { EditPlotText(form_, -1); });

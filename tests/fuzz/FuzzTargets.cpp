@@ -666,6 +666,8 @@ std::vector<std::string> PlotTextMarkupSeeds();
 Result PlotTextMarkupTarget(const std::string& bytes);
 std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
+std::vector<std::string> CurveFitModelSeeds();
+Result CurveFitModelTarget(const std::string& bytes);
 std::vector<std::string> CurveFitSeeds();
 Result CurveFitTarget(const std::string& bytes);
 std::vector<std::string> View3DStateSeeds();
@@ -751,6 +753,9 @@ const std::vector<Target>& Targets() {
          PlotTextMarkupTarget, {"\n", "\\", "_", "s", "S", "b", "f", "c", "d"}, 512});
     add({"plot-readout", "read-out texts bounded, grids read only within their values", PlotReadoutSeeds,
          PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
+    add({"curve-fit-equation", "the model keeps exactly its variables and their values", CurveFitModelSeeds,
+         CurveFitModelTarget, {"\n", "a0", "A9", "a10", "X", "Y", "=", "^", "(", ")", "q", "T", "s$", "exp(", "!"},
+         1024});
     add({"curve-fit", "CURVEFIT1D outputs finite on success, untouched on a refusal with its error; fits finite",
          CurveFitSeeds, CurveFitTarget,
          {"\n", " ", "POLY", "LINEAR", "EXP", "BIVARIATE", "0", "-1", "1e99", "1e-300", "nan", "E+4000", "9"}, 2048});

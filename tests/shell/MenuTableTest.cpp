@@ -217,7 +217,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused",
       "PlotWindows1", "ShowToolBar1", "PlotWindowButton", "AddPlotTextButton1",
       "XYPlot1", "BarPlot1", "PolarPlot1", "OverlayPlot1", "ModifyPlot1", "NewPlotButton1", "OverlayPlotButton1",
-      "ModifyAxes1", "DeletePlotWindow1"};
+      "ModifyAxes1", "DeletePlotWindow1", "CurveFit1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;
