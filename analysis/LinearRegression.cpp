@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/LinearSystems.h"
@@ -11,8 +12,12 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
+#include "core/Settings.h"
 #include "core/TextUtils.h"
+#include "plots/CurveTitles.h"
 #include "plots/PlotRecords.h"
+#include "plots/PlotWindowState.h"
+#include "plots/drawing/PlotCoordinates.h"
 #include "tables/TableStore.h"
 
 namespace {
@@ -408,7 +413,7 @@ void SetAxes(PlotInfoRec& c, const RegressionScale& s) {
 
 }  // namespace
 
-Boolean AddRegressionCurves(MultiplePlotRec& plot, TLinearRegression& m, const RegressionPlotNames& names) {
+Boolean AddRegressionPlot(MultiplePlotRec& plot, TLinearRegression& m, const RegressionPlotNames& names) {
   ClearErrorState();
   const Integer n = m.Points();
   if (n < 1) return false;
@@ -468,5 +473,38 @@ Boolean AddRegressionCurves(MultiplePlotRec& plot, TLinearRegression& m, const R
   line->XYData[1] = {s.Min, s.Max};
   plot.AppendCurve(data.release());
   plot.AppendCurve(line.release());
+
+  // The titles, a quarter larger than their axes' numbers: X centred under
+  // the plot, Y upright beside the Y axis, left of its widest label.
+  const SmallRect r = plot.PlotWInfo.PlotClipRect;
+  auto title = [&plot](const std::string& text, OrientationType orient, int axis) {
+    NewTextStyle style;
+    style.Orient = orient;
+    style.StyleNo = 1;
+    style.FontNo = ActiveFormatInfo.AxisFontNo[static_cast<std::size_t>(axis)];
+    style.SizeNo = static_cast<SmallInt>(ActiveFormatInfo.AxisSizeNo[static_cast<std::size_t>(axis)] * 5 / 4);
+    plot.PlotTextList.push_back(MakePlotText(text, style));
+    return plot.PlotTextList.back().get();
+  };
+  const std::string units = names.UnitsLabel.empty() ? std::string() : " " + UnitsMarkup(names.UnitsLabel);
+  const std::string xText = TitleNameMarkup(FixedVarName(names.Name)) + units;
+  PlotTextRec* x = title(xText, Horizontal, 1);
+  x->IsAxisTitle = 1;
+  x->theRect.Top = ClampToSmallInt(r.Bottom + ScreenLineHeight * 6 / 5);
+  x->theRect.Left = ClampToSmallInt((r.Left + r.Right + 1) / 2 - NameDisplayWidth(xText) / 2);
+  x->theRect.Right = x->theRect.Bottom = 999;
+  x->myCopyRect = x->theRect;
+  const std::string yText = xText + " (predicted)";
+  PlotTextRec* y = title(yText, Vertical, 2);
+  y->IsAxisTitle = 2;
+  auto labelWidth = [&s](Extended v) {
+    return static_cast<Integer>(FormatNumber(DecForm{1, static_cast<SmallInt>(s.Decimals)}, v).size()) *
+           ScreenCharWidth;
+  };
+  const Integer widest = std::max(labelWidth(s.Min), labelWidth(s.Max));
+  y->theRect.Left = ClampToSmallInt(std::max<Integer>(r.Left - widest - 25 - ScreenLineHeight, 5));
+  y->theRect.Top = ClampToSmallInt((r.Top + r.Bottom) / 2 - NameDisplayWidth(yText) / 2);
+  y->theRect.Right = y->theRect.Bottom = 999;
+  y->myCopyRect = y->theRect;
   return true;
 }

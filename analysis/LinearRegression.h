@@ -128,6 +128,7 @@ struct RegressionPlotNames {
 std::string RegressionUnitsLabel(Integer kind, std::string_view variableUnits, std::string_view title);
 
 // The data curve and, behind it, the line of perfect correlation, appended
-// to plot with one scale on both axes. False with error 413 when the points
-// cannot be held (the curves are not added then).
-Boolean AddRegressionCurves(MultiplePlotRec& plot, TLinearRegression& m, const RegressionPlotNames& names);
+// to plot with one scale on both axes, and the two axis titles. False with
+// the error set (452 beyond the points a curve holds, or a cell that cannot
+// be read) and nothing added.
+Boolean AddRegressionPlot(MultiplePlotRec& plot, TLinearRegression& m, const RegressionPlotNames& names);

@@ -367,7 +367,7 @@ TEST_F(LinearRegressionTest, ThePlotShowsPredictedAgainstMeasuredOnOneSquareScal
   m.MakeEqn(false);
   ASSERT_TRUE(m.DoFit());
   MultiplePlotRec plot;
-  ASSERT_TRUE(AddRegressionCurves(plot, m, {"Y", "[]"}));
+  ASSERT_TRUE(AddRegressionPlot(plot, m, {"Y", "[]"}));
   ASSERT_EQ(plot.CurveCount(), 2);
   const PlotInfoRec& data = *plot.PlotWInfo.FirstPlotInfo;
   const PlotInfoRec& line = *data.next;
@@ -386,6 +386,9 @@ TEST_F(LinearRegressionTest, ThePlotShowsPredictedAgainstMeasuredOnOneSquareScal
   EXPECT_EQ(line.XYData[0], (std::vector<Extended>{data.MinV[0], data.MaxV[0]}));
   EXPECT_EQ(line.XYData[1], line.XYData[0]);
   EXPECT_EQ(line.MinV[0], data.MinV[0]);
+  ASSERT_EQ(plot.PlotTextList.size(), 2u);
+  EXPECT_EQ(plot.PlotTextList[0]->IsAxisTitle, 1);
+  EXPECT_EQ(plot.PlotTextList[1]->theText.str(), "Y [] (predicted)");
 }
 
 TEST_F(LinearRegressionTest, UnitsLabelOfEachTableKind) {

@@ -180,7 +180,6 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
   };
   const Row rows[] = {
       {"CurveFit1", "Curve Fit is not available yet."},
-      {"LinearRegression1", "Linear Regression is not available yet."},
       {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars is not available yet."},
   };
   for (const Row& r : rows) {
