@@ -662,6 +662,9 @@ std::vector<std::string> PlotTextMarkupSeeds();
 Result PlotTextMarkupTarget(const std::string& bytes);
 std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
+std::vector<std::string> RegressionSeeds();
+Result RegressionTarget(const std::string& bytes);
+std::string GenerateRegression(Random& rnd);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -739,6 +742,12 @@ const std::vector<Target>& Targets() {
          PlotTextMarkupTarget, {"\n", "\\", "_", "s", "S", "b", "f", "c", "d"}, 512});
     add({"plot-readout", "read-out texts bounded, grids read only within their values", PlotReadoutSeeds,
          PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
+    add({"regression", "a refusal changes nothing; a fit's coefficients and statistics finite", RegressionSeeds,
+         RegressionTarget, {" ", "\n", "?", "0", "-1", "1e300", "1e-300", "nan", "inf", "E+4000", "c", "6", "99999"},
+         2048});
+    Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
+    tables.Generate = GenerateRegression;
+    add(std::move(tables));
     return t;
   }();
   return targets;
