@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -589,7 +591,12 @@ void TLinearRegressionDlg::DoPlot() {
   if (CurrentPlotNo >= 1 && CurrentPlotNo <= form->TabCount()) form->MPRFreshen(CurrentPlotNo);
   // The last regression plot is replaced while it is still the last tab.
   if (lastPlot_ > 0 && form->TabCount() == lastPlot_) form->DisposePlot(lastPlot_);
+  // Both axes take one range: a square area shows the line of perfect
+  // correlation as the diagonal.
+  const Boolean heldPolar = form->MakePolarPlot;
+  form->MakePolarPlot = true;
   MultiplePlotRec* plot = form->CreateMPRPtr();
+  form->MakePolarPlot = heldPolar;
   const Integer n = form->TabCount();
   lastPlot_ = n;
   RegressionPlotNames names;
@@ -602,9 +609,19 @@ void TLinearRegressionDlg::DoPlot() {
     ShowAlert(GetMessageText(ErrorNo), 0, false);
     ClearErrorState();
   }
+  const Boolean wasShown = form->IsVisible;
   CurrentPlotNo = n;
   form->SelectTab(n - 1);
   form->PlotTabControlChange();
+  // A window opened for this plot is made large enough to show it.
+  if (!wasShown)
+    if (QMdiSubWindow* sub = form->SubWindow())
+      if (const QWidget* view = form->findChild<QWidget*>("PlotView")) {
+        QSize want = view->size() + (sub->size() - form->size()) + QSize(4, 4);
+        if (const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr)
+          want = want.boundedTo(area->size() - QSize(sub->x(), sub->y()));
+        sub->resize(want.expandedTo(sub->size()));
+      }
   if (TWindowHost* host = WindowHost())
     host->ShowChildOnTop(form);
   else
@@ -640,8 +657,8 @@ TLinRegressStatsDlg::TLinRegressStatsDlg(QWidget* parent, const TLinearRegressio
   Grid->setFixedWidth(px(292));
   Grid->setVerticalScrollBarPolicy(m.NCoef + 2 >= 8 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Grid->setMinimumHeight(px(20) * std::min<Integer>(m.NCoef + 2, 8) + px(8));
-  Grid->selectAll();
+  const int shownRows = std::min<Integer>(m.NCoef + 1, 7);
+  Grid->setFixedHeight(Grid->horizontalHeader()->sizeHint().height() + px(20) * shownRows + 2 * Grid->frameWidth());
 
   PointsLabel = new QLabel(QStringFromCp1252(RegressionPointsText(m)));
   RmsLabel = new QLabel(QStringFromCp1252(RegressionRmsText(m)));
@@ -671,9 +688,10 @@ TLinRegressStatsDlg::TLinRegressStatsDlg(QWidget* parent, const TLinearRegressio
 
 std::string TLinRegressStatsDlg::CopytoClip() const {
   std::vector<std::vector<std::string>> cells;
+  // Nothing selected copies every cell.
   const QList<QTableWidgetSelectionRange> ranges = Grid->selectedRanges();
-  if (ranges.isEmpty()) return {};
-  const QTableWidgetSelectionRange& r = ranges.first();
+  const QTableWidgetSelectionRange r =
+      ranges.isEmpty() ? QTableWidgetSelectionRange(0, 0, Grid->rowCount() - 1, Grid->columnCount() - 1) : ranges.first();
   for (int row = r.topRow(); row <= r.bottomRow(); ++row) {
     cells.emplace_back();
     for (int col = r.leftColumn(); col <= r.rightColumn(); ++col) {

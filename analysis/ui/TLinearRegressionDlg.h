@@ -112,6 +112,7 @@ class TLinRegressStatsDlg : public TDlgForm {
   QLabel* R2Label;
   QPushButton* OKBtn;
   void OKBtnClick();
-  // The selected cells as text: rows by CR LF, cells by tab.
+  // The selected cells (every cell when none is) as text: rows by CR LF,
+  // cells by tab.
   std::string CopytoClip() const;
 };
