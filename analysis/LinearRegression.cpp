@@ -260,21 +260,22 @@ Boolean ReadRegressionRows(std::string_view firstText, std::string_view lastText
     message = MessageTextWith(IllegalInputMessage, {"First Row"});
     return false;
   }
-  // At least three rows: first <= last - 2 (computed wide: no overflow).
-  const long long lastAllowedFirst = static_cast<long long>(highest) - 2;
-  if (f < lowest || f > lastAllowedFirst) {
-    message = MessageTextWith(ValueBetweenMessage,
-                              {"First Row", std::to_string(lowest), std::to_string(lastAllowedFirst)});
-    return false;
-  }
   field = 1;
   if (!ReadWhole(lastText, l)) {
     message = MessageTextWith(IllegalInputMessage, {"Last Row"});
     return false;
   }
-  if (l < static_cast<long long>(f) + 2 || l > highest) {
-    message = MessageTextWith(ValueBetweenMessage, {"Last Row", std::to_string(static_cast<long long>(f) + 2),
+  // At least three rows: first <= last - 2 (worked out wide: no overflow).
+  const long long wideLowest = lowest, wideFirst = f, wideLast = l;
+  if (wideLast > highest || wideLast - 2 < wideLowest) {
+    message = MessageTextWith(ValueBetweenMessage, {"Last Row", std::to_string(std::max(wideFirst, wideLowest) + 2),
                                                     std::to_string(highest)});
+    return false;
+  }
+  field = 0;
+  if (wideFirst < wideLowest || wideFirst > wideLast - 2) {
+    message = MessageTextWith(ValueBetweenMessage,
+                              {"First Row", std::to_string(lowest), std::to_string(wideLast - 2)});
     return false;
   }
   first = f;

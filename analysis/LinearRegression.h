@@ -92,8 +92,9 @@ std::string RegressionCoefText(Extended value);
 Boolean ReadRegressionOrder(std::string_view text, Integer& order, std::string& message);
 // The row range from the First Row and Last Row boxes: whole numbers with
 // lowest <= first, first <= last - 2 and last <= highest. On failure field
-// is 0 for the first box, 1 for the last, message the text, and first and
-// last unchanged.
+// is the box to correct (0 first, 1 last: a last row that leaves no three
+// rows, or lies beyond the table), message the text, and first and last
+// unchanged.
 Boolean ReadRegressionRows(std::string_view firstText, std::string_view lastText, Integer lowest, Integer highest,
                            Integer& first, Integer& last, Integer& field, std::string& message);
 

@@ -294,7 +294,9 @@ TEST_F(LinearRegressionTest, TypedRowsAndOrdersAreReadOrRefusedWithAMessage) {
       {"x", "8", false, 0, "Illegal input for First Row."},
       {"", "8", false, 0, "Illegal input for First Row."},
       {"99999999999", "8", false, 0, "Illegal input for First Row."},
-      {"2", "3", false, 1, "The value of Last Row must be between 4 and 8."},
+      {"2", "3", false, 0, "The value of First Row must be between 1 and 1."},
+      {"1", "2", false, 1, "The value of Last Row must be between 3 and 8."},
+      {"x", "y", false, 0, "Illegal input for First Row."},
       {"1", "9", false, 1, "The value of Last Row must be between 3 and 8."},
       {"1", "2.5", false, 1, "Illegal input for Last Row."},
   };

@@ -246,7 +246,7 @@ TEST_F(LinearRegressionDlgTest, ColumnChoiceAndCrossTermRules) {
   std::string name = "W";
   ASSERT_TRUE(store->InsertLookupColumn(3, 4, name));
   main->SyncTableWindows(TableKindLookup, false);
-  Run([](TLinearRegressionDlg& d) {
+  Run([&](TLinearRegressionDlg& d) {
     ASSERT_EQ(d.ListBox2->count(), 7);
     d.ListBox1->setCurrentRow(0);
     for (int i = 1; i <= 6; ++i) d.ListBox2->item(i)->setSelected(true);
@@ -260,6 +260,14 @@ TEST_F(LinearRegressionDlgTest, ColumnChoiceAndCrossTermRules) {
     EXPECT_TRUE(d.CrossTermsBox->isEnabled());
     for (int i = 0; i < 8; ++i) d.SpinDIGUp->click();
     EXPECT_EQ(d.PaintDIG->text(), "6");
+    // Five columns of order 6 with cross terms make too many terms.
+    d.ListBox2->item(6)->setSelected(false);
+    d.CrossTermsBox->setChecked(true);
+    ui.dialogs.clear();
+    d.OKBtn->click();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].text, "This equation form has exceeded the limit of 100 coefficients.");
+    EXPECT_FALSE(d.DidFit());
     // The dependent column chosen among the independent ones is dropped there.
     d.ListBox1->setCurrentRow(3);
     EXPECT_FALSE(d.ListBox2->item(3)->isSelected());
