@@ -20,6 +20,7 @@
 #include "analysis/ui/TLinearRegressionDlg.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/VariableLookup.h"
 #include "diagram/PlotObjects.h"
 #include "tables/TableStore.h"
 #include "uikit/QtConversions.h"
@@ -302,6 +303,54 @@ TEST_F(LinearRegressionDlgTest, AnArraysTableAtIndexZeroOffersRowsFromZero) {
     d.OKBtn->click();
     ASSERT_TRUE(d.DidFit());
     EXPECT_NEAR(static_cast<double>(d.Model().A[1]), 2, 1e-12);
+  });
+}
+
+// A Parametric table offers the runs of its last solution and names its
+// columns by their variables; the plot holds exactly those rows.
+TEST_F(LinearRegressionDlgTest, AParametricTableFitsTheRunsOfItsLastSolution) {
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindLookup, false);
+  equations->Editor->SetPlainText("y = 2*x + 1");
+  main->RunMenuCommand("ChecKFormat1");
+  ASSERT_NE(FindVariable("x"), 0);
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 12, 2);
+  ASSERT_NE(t, nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  store->FirstDataLink->VarNo = FindVariable("x");
+  store->FirstDataLink->Next->VarNo = FindVariable("y");
+  for (Integer r = 1; r <= 12; ++r) {
+    store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+    // Rows outside the solved runs would spoil the line.
+    store->SetmyCell(store->MultipleTableID, 0, r >= 3 && r <= 10 ? 2 * r + 1 : -50, r, 2, 0);
+  }
+  t->FirstR = 3;
+  t->LastR = 10;
+  main->SyncTableWindows(TableKindParametric, false);
+  ui.dialogs.clear();
+  Run([&](TLinearRegressionDlg& d) {
+    EXPECT_EQ(d.TN(), TableKindParametric);
+    ASSERT_EQ(d.ListBox1->count(), 2);
+    EXPECT_EQ(d.ListBox1->item(1)->text(), "y");
+    EXPECT_EQ(d.SpinFirst->text(), "3");
+    EXPECT_EQ(d.SpinLast->text(), "10");
+    d.ListBox1->setCurrentRow(1);
+    d.ListBox2->item(0)->setSelected(true);
+    d.PaintDIG->setText("1");
+    emit d.PaintDIG->editingFinished();
+    d.OKBtn->click();
+    ASSERT_TRUE(d.DidFit()) << (ui.dialogs.empty() ? "" : ui.dialogs[0].text);
+    EXPECT_NEAR(static_cast<double>(d.Model().A[0]), 1, 1e-12);
+    EXPECT_NEAR(static_cast<double>(d.Model().A[1]), 2, 1e-12);
+    d.ExcludeBtn->click();
+    ASSERT_EQ(PlotList.size(), 1u);
+    const PlotInfoRec& data = *PlotList[0]->PlotWInfo.FirstPlotInfo;
+    EXPECT_EQ(data.NPts, 8);
+    EXPECT_EQ(data.FirstRun, 3);
+    EXPECT_EQ(data.LastRun, 10);
+    EXPECT_EQ(data.XYData[0].front(), 7);
+    EXPECT_EQ(data.XYData[0].back(), 21);
+    EXPECT_EQ(PlotList[0]->PlotTextList[1]->theText.str(), "y [] (predicted)");
   });
 }
 
