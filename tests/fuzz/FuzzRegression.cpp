@@ -53,6 +53,12 @@ Extended CellValue(const std::string& token) {
 
 bool Finite(Extended v) { return std::isfinite(static_cast<long double>(v)); }
 
+// A column index 0..n-1 from any typed word.
+Integer ColumnIndex(const std::string& word, std::size_t n) {
+  const unsigned long long v = std::strtoull(word.c_str(), nullptr, 10);
+  return static_cast<Integer>(v % n);
+}
+
 }  // namespace
 
 std::vector<std::string> RegressionSeeds() {
@@ -125,9 +131,8 @@ Result RegressionTarget(const std::string& bytes) {
   m.Cell = TableCellReader(TableKindLookup);
   m.TableName = "Lookup 1";
   const std::vector<std::string> dep = Tokens(lines[4]);
-  m.DepVar = dep.empty() ? 0 : static_cast<Integer>(std::abs(std::atoi(dep[0].c_str())) % (cols + 1));
-  for (const std::string& w : Tokens(lines[5]))
-    m.IndepVar.push_back(static_cast<Integer>(std::abs(std::atoi(w.c_str())) % (cols + 1)));
+  m.DepVar = dep.empty() ? 0 : ColumnIndex(dep[0], cols + 1);
+  for (const std::string& w : Tokens(lines[5])) m.IndepVar.push_back(ColumnIndex(w, cols + 1));
   if (m.IndepVar.empty()) m.IndepVar.push_back(0);
 
   Integer order = 2;
