@@ -338,10 +338,15 @@ RegressionScale RegressionAxisScale(Extended dataMin, Extended dataMax) {
     d /= 5;
   else if (d / 2 > range)
     d /= 2;
+  // Bounded: far from zero a step of d can be lost in rounding.
   Extended lo = std::trunc(dataMin / d) * d;
-  while (lo > dataMin) lo -= d;
+  for (int guard = 0; lo > dataMin && guard < 4; ++guard) lo -= d;
   Extended hi = std::trunc((dataMax + 0.99L * d) / d) * d;
-  while (hi < dataMax) hi += d;
+  for (int guard = 0; hi < dataMax && guard < 4; ++guard) hi += d;
+  if (lo > dataMin || hi < dataMax || !(hi > lo)) {
+    s.Interval = (s.Max - s.Min) / s.Intervals;
+    return s;
+  }
 
   Extended q = (hi - lo) / d;
   for (int guard = 0; q < 10 && guard < 40; ++guard) q *= 10;

@@ -14,7 +14,9 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "diagram/PlotObjects.h"
 #include "fuzz/FuzzCore.h"
+#include "plots/PlotRecords.h"
 #include "tables/TableStore.h"
 
 namespace fuzz {
@@ -172,6 +174,20 @@ Result RegressionTarget(const std::string& bytes) {
   m.MakeEqn(true);
   if (m.Buffer.find("nan") != std::string::npos || m.Buffer.find("NaN") != std::string::npos)
     return NonFinite(m.Buffer);
+  // The plot: one finite scale holding every point.
+  MultiplePlotRec plot;
+  if (!AddRegressionPlot(plot, m, {"C", "[]"})) {
+    ClearErrorState();
+    return Refused("plot");
+  }
+  const PlotInfoRec& data = *plot.PlotWInfo.FirstPlotInfo;
+  if (!Finite(data.MinV[0]) || !Finite(data.MaxV[0]) || data.MinV[0] > data.MaxV[0] || data.MinV[1] != data.MinV[0])
+    return NonFinite("plot scale");
+  // The ends come in to the data up to a rounding margin of the range.
+  const Extended margin = 1e-9L * (data.MaxV[0] - data.MinV[0]);
+  for (const auto& axis : data.XYData)
+    for (Extended v : axis)
+      if (v < data.MinV[0] - margin || v > data.MaxV[0] + margin) return NonFinite("point outside the scale");
   return Accepted();
 }
 
