@@ -166,7 +166,7 @@ Boolean TLinearRegression::DoFit() {
   const Integer m = static_cast<Integer>(active.size());
   const Integer n = Points();
   if (m > n || n < 1) {
-    SetError(TooFewFitPointsError, {std::to_string(m), std::to_string(std::max<Integer>(n, 0))});
+    SetError(TooFewDataPointsError, {std::to_string(m), std::to_string(std::max<Integer>(n, 0))});
     return false;
   }
   const auto size = static_cast<std::size_t>(m);

@@ -9,6 +9,7 @@
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TModPlot.h"
+#include "plots/ui/TModPlot3DDlg.h"
 #include "plots/ui/TPlotSetup.h"
 #include "shell/ShellState.h"
 
@@ -106,7 +107,7 @@ void TZOV_D::ModifyPlot1Click() {
   Boolean points = false;
   if (SelectPlot(points) != 1) return;
   if (points) {
-    ReportNotAvailableYet("Modify 3D Points Plot");
+    ShowModifyPlot3DDialog(this);
     return;
   }
   // The last curve current, as the dialog's list opens.

@@ -1,6 +1,5 @@
-// Least-squares fits of data the plots and tables hand over: "POLYk", a
-// polynomial of order k (0..12) through points given as their X values
-// followed by their Y values.
+// The CURVEFIT1D procedure of the equation language, also the polynomial
+// smoothing of a plotted curve.
 #pragma once
 
 #include <string_view>
@@ -8,10 +7,16 @@
 
 #include "core/Types.h"
 
-// Fills coefficients with c0..ck and, when nOut asks for more, the rms of the
-// residuals, their mean (bias), R squared and the standard error of each
-// coefficient. An odd data count is error 725, fewer points than
-// coefficients error 418 (in the error state); the coefficients then stay as
-// they were. False on any failure, also for a type it does not know.
-Boolean FitCurveData(std::string_view type, std::vector<double>& coefficients, Integer nOut,
+// Fits the points given as their X values followed by their Y values with the
+// fit type text (any case, compared whole): "LINEAR", "POLY..." ending in the
+// order 1..8 (POLY3, POLYNOMIAL3), "EXP" or "EXPONENTIAL", "POWER", "LOG" or
+// "LOGARITHMIC", "BIVARIATE" (a line by perpendicular distances). outputs[k]
+// is output k + 1 of nOut: the n coefficients a0.., then, as far as nOut
+// reaches, the rms error (divided by N), the bias, R squared in percent and
+// the standard error of each coefficient; later outputs keep their values.
+// False with the error state set (725 odd data count, 721 unknown type, 722
+// output count outside n .. 2n + 3, 418 fewer points than coefficients, 5 a
+// value that must be logged is not positive, 384 singular): then no output
+// changes.
+Boolean FitCurveData(std::string_view type, std::vector<double>& outputs, Integer nOut,
                      const std::vector<double>& data);

@@ -195,7 +195,7 @@ void CurveEditSession::ReorderCurves() {
   ClearMarks(plot_.PlotTextList);
 }
 
-void CurveEditSession::DeleteSelected() {
+void CurveEditSession::DeleteSelected(Boolean checkAxes) {
   if (List.empty()) return;
   PlotWInfoRec& info = plot_.PlotWInfo;
   Boolean grid[2] = {};
@@ -229,7 +229,7 @@ void CurveEditSession::DeleteSelected() {
     gone->next = nullptr;
     deleted_.push_back(gone);
   }
-  CheckX2Y2Scales(plot_, removed_);
+  if (checkAxes) CheckX2Y2Scales(plot_, removed_);
   FillCurveList();
   if (info.FirstPlotInfo) std::copy(std::begin(grid), std::end(grid), info.FirstPlotInfo->GridLines);
 }

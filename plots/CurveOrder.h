@@ -59,8 +59,10 @@ class CurveEditSession {
   void FillCurveList();
   // Relinks the chain in list order when Reordered; texts follow.
   void ReorderCurves();
-  // Deletes the selected entries, from the bottom of the list up.
-  void DeleteSelected();
+  // Deletes the selected entries, from the bottom of the list up. checkAxes:
+  // curves left without a first axis move to it (not for 3-D point sets,
+  // whose YScale marks them as such).
+  void DeleteSelected(Boolean checkAxes = true);
   // OK: frees what was set aside.
   void Commit();
   // Cancel: curves, their order and settings, the axis offsets and the

@@ -5,6 +5,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/Globals.h"
+#include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "diagram/PlotObjects.h"
@@ -36,6 +37,28 @@ SmoothingView SmoothingControls(Byte doSpline) {
     v.Points = 256 - doSpline;
   }
   return v;
+}
+
+void CopyChangedLook(const PlotInfoRec& before, const PlotInfoRec& after, PlotInfoRec& other) {
+  if (after.SymbolSize != before.SymbolSize) other.SymbolSize = after.SymbolSize;
+  if (after.SymbolShowEvery != before.SymbolShowEvery) other.SymbolShowEvery = after.SymbolShowEvery;
+  if (after.ColorNo != before.ColorNo) other.ColorNo = after.ColorNo;
+  if (after.SymbolNo != before.SymbolNo) other.SymbolNo = after.SymbolNo;
+  if (after.LineNo != before.LineNo) other.LineNo = after.LineNo;
+  if (after.DoSpline != before.DoSpline) other.DoSpline = after.DoSpline;
+}
+
+Integer ShowEveryStep(Integer shown, Boolean up, Integer nPts) {
+  if (up) return shown < nPts - 1 ? shown + 1 : shown;
+  return shown > 1 ? shown - 1 : shown;
+}
+
+Integer ShowEveryTyped(std::string_view text, Integer shown, Integer nPts) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return shown;
+  const Integer n = std::max<Integer>(ShortStrToInt(text), 1);
+  return std::max<Integer>(1, std::min(n, nPts - 1));
 }
 
 Boolean CanSmoothIt(const PlotInfoRec& curve) {

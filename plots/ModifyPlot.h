@@ -28,6 +28,17 @@ struct SmoothingView {
 };
 SmoothingView SmoothingControls(Byte doSpline);
 
+// One apply onto the other selected curves: of the line, colour, symbol,
+// symbol size, symbol spacing and smoothing, what the apply changed on the
+// current curve (before -> after) goes to other; the rest stays other's own.
+void CopyChangedLook(const PlotInfoRec& before, const PlotInfoRec& after, PlotInfoRec& other);
+
+// "Show every" n points: the spin's step down (not below 1) or up (not
+// above nPts - 1), and a typed text (empty keeps shown, 0 or less gives 1,
+// at most nPts - 1 and never below 1).
+Integer ShowEveryStep(Integer shown, Boolean up, Integer nPts);
+Integer ShowEveryTyped(std::string_view text, Integer shown, Integer nPts);
+
 // At least three points whose X values all differ and run one way.
 Boolean CanSmoothIt(const PlotInfoRec& curve);
 

@@ -7,6 +7,7 @@
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/ExternalRoutines.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
@@ -15,6 +16,7 @@
 #include "include/ZovLibrary.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileNames.h"
+#include "plots/CurveFit.h"
 #include "properties/framework/Janaf.h"
 #include "properties/refprop/RefpropInterface.h"
 
@@ -227,9 +229,10 @@ void CallArrayProcedure(ExternalProcedureRec& rec, const std::vector<double>& in
     return;
   }
   if (ucName == "CURVEFIT1D") {
-    ErrorText = "CURVEFIT1D is not available yet.";
-    SetError(100);
-    out = ExternalFailureValue;
+    std::vector<double> outputs(static_cast<std::size_t>(std::max<Integer>(m, 0)), -999.0);
+    if (!FitCurveData(text.data, outputs, m, inputs) && ErrorNo == SingularityError)
+      PlaySoundNo(ActiveFormatInfo.Sounds[4]);
+    out = k >= 1 && k <= m ? outputs[static_cast<std::size_t>(k - 1)] : ExternalFailureValue;
     return;
   }
   const int32_t length = static_cast<int32_t>(text.passed.size());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/ErrorState.h"
 #include "plots/CurveFit.h"
 #include "plots/drawing/PlotAxes.h"
 #include "plots/drawing/PlotContours.h"
@@ -176,11 +177,23 @@ Boolean FitSmoothingPolynomial(CurveWork& w, Integer order) {
   const Integer n = static_cast<Integer>(w.X.size());
   if (n < 1) return false;
   const Integer k = std::min(order, n - 1);
+  const Integer pending = ErrorNo;
   std::vector<double> data;
   for (Extended x : w.X) data.push_back(static_cast<double>(x));
   for (Extended y : w.Y) data.push_back(static_cast<double>(y));
   w.Coefficients.assign(static_cast<std::size_t>(k) + 1, 0);
-  if (!FitCurveData("POLY" + std::to_string(k), w.Coefficients, k + 1, data)) return false;
+  // CURVEFIT1D fits orders 1..8 (it reads only the last digit of the order);
+  // a curve that cannot be fitted is drawn unsmoothed, with no error left
+  // behind by the drawing.
+  if (k > 8) return false;
+  if (k == 0) {
+    Extended sum = 0;
+    for (Extended y : w.Y) sum += y;
+    w.Coefficients[0] = static_cast<double>(sum / n);
+  } else if (!FitCurveData("POLY" + std::to_string(k), w.Coefficients, k + 1, data)) {
+    if (pending == 0) ClearErrorState();
+    return false;
+  }
   return std::all_of(w.Coefficients.begin(), w.Coefficients.end(), [](double v) { return std::isfinite(v); });
 }
 

@@ -818,15 +818,8 @@ void TModPlot::CopyToOtherSelected(const PlotInfoRec& before, SmallInt oldAnimat
   for (PlotInfoRec* o = PlotWork.PlotWInfo.FirstPlotInfo; o; o = o->next) {
     ++i;
     if (i == cur.PlotNo || i > PlotListBox->count() || !PlotListBox->item(i - 1)->isSelected()) continue;
-    if (cur.SymbolSize != before.SymbolSize) o->SymbolSize = cur.SymbolSize;
-    if (cur.SymbolShowEvery != before.SymbolShowEvery) o->SymbolShowEvery = cur.SymbolShowEvery;
-    if (cur.ColorNo != before.ColorNo) o->ColorNo = cur.ColorNo;
-    if (cur.SymbolNo != before.SymbolNo) o->SymbolNo = cur.SymbolNo;
-    if (cur.LineNo != before.LineNo) o->LineNo = cur.LineNo;
-    if (cur.DoSpline != before.DoSpline) {
-      o->DoSpline = cur.DoSpline;
-      if (o->DoSpline == 1 && !CanSmoothIt(*o)) o->DoSpline = 0;
-    }
+    CopyChangedLook(before, cur, *o);
+    if (cur.DoSpline != before.DoSpline && o->DoSpline == 1 && !CanSmoothIt(*o)) o->DoSpline = 0;
     if (cur.HotWire != before.HotWire) o->HotWire = cur.HotWire;
     if (!AnimationGroup->isHidden()) {
       if (std::abs(oldAnimate) != std::abs(cur.AnimateOrder)) o->AnimateOrder = cur.AnimateOrder;
@@ -1030,22 +1023,20 @@ void TModPlot::SmoothChkBoxClick() {
 void TModPlot::AutoUpdateClick() { HotWirePropsB->setEnabled(AutoUpdate->isChecked()); }
 
 void TModPlot::SpinShowDownClick() {
-  if (ShowEveryTag > 1) --ShowEveryTag;
+  ShowEveryTag = ShowEveryStep(ShowEveryTag, false, 0);
   ShowSymbolEdit->setText(QString::number(ShowEveryTag));
 }
 
 void TModPlot::SpinShowUpClick() {
-  if (aPlotLinePtr && ShowEveryTag < aPlotLinePtr->NPts - 1) ++ShowEveryTag;
+  if (aPlotLinePtr) ShowEveryTag = ShowEveryStep(ShowEveryTag, true, aPlotLinePtr->NPts);
   ShowSymbolEdit->setText(QString::number(ShowEveryTag));
 }
 
 void TModPlot::ShowSymbolEditExit() {
-  const QString text = ShowSymbolEdit->text().trimmed();
-  if (text.isEmpty()) return;
-  Integer v = ShortStrToInt(S(text));
-  if (v <= 0) v = 1;
-  const Integer most = aPlotLinePtr ? aPlotLinePtr->NPts - 1 : v;
-  ShowEveryTag = std::max<Integer>(1, std::min(v, most));
+  const std::string text = S(ShowSymbolEdit->text().trimmed());
+  // Without a curve there is no upper limit.
+  const Integer nPts = aPlotLinePtr ? aPlotLinePtr->NPts : std::max<Integer>(ShortStrToInt(text), 1) + 1;
+  ShowEveryTag = ShowEveryTyped(text, ShowEveryTag, nPts);
 }
 
 // ---- data source and error bars ----

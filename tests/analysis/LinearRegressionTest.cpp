@@ -224,7 +224,7 @@ TEST_F(LinearRegressionTest, RefusalsNameTheCauseAndKeepTheLastFit) {
     const char* message;
   };
   const Case cases[] = {
-      {"4 coefficients, 3 rows", {0}, 3, 1, 3, 3, TooFewFitPointsError,
+      {"4 coefficients, 3 rows", {0}, 3, 1, 3, 3, TooFewDataPointsError,
        "You can not fit 4 coefficients to 3 data points."},
       {"empty cell", {2}, 1, 1, 5, 3, MissingDataMessage, "Missing data in row 4, column 3 "},
       {"empty dependent cell", {0}, 1, 1, 5, 2, MissingDataMessage, "Missing data in row 4, column 3 "},

@@ -267,6 +267,38 @@ TEST_F(AutomationProgram, ClientRunSolvesAModelOfSolidsAndLiquids) {
   for (const char* d : {"dk", "dc", "drho", "dh"}) EXPECT_NEAR(SolutionValue(solution, d), 0, 1) << d << "\n" << solution;
 }
 
+// CURVEFIT1D answers inside the solve of a client's model.
+TEST_F(AutomationProgram, ClientRunFitsACurveInsideTheSolve) {
+  Start();
+  if (HasFatalFailure()) return;
+  const std::string model = temp.Write(
+      "fit.txt",
+      "x[1] = 0\r\ny[1] = 1.2\r\n"
+      "x[2] = 1\r\ny[2] = 2.9\r\n"
+      "x[3] = 2\r\ny[3] = 7.1\r\n"
+      "x[4] = 3\r\ny[4] = 13.2\r\n"
+      "x[5] = 4\r\ny[5] = 20.8\r\n"
+      "x[6] = 5\r\ny[6] = 31.1\r\n"
+      "x[7] = 6\r\ny[7] = 43.0\r\n"
+      "x[8] = 7\r\ny[8] = 57.2\r\n"
+      "x[9] = 8\r\ny[9] = 73.1\r\n"
+      "x[10] = 9\r\ny[10] = 90.8\r\n"
+      "CALL CURVEFIT1D('Poly2', x[1..10], y[1..10]: a[1..3], rms, bias, R2)\r\n"
+      // The solution shows 4 digits: these show the rest (exact least squares).
+      "d1 = 1e8*(a[1] - 1.071818182)\r\n"
+      "d2 = 1e8*(a[2] - 1.004924242)\r\n"
+      "d3 = 1e8*(a[3] - 0.9981060606)\r\n"
+      "drms = 1e8*(rms - 0.1449085396)\r\n");
+  QProcess client;
+  client.setProcessEnvironment(zov.processEnvironment());
+  client.start(ZOV_EXECUTABLE, {"--send", QString::fromStdString("RUN " + model), "--timeout", "120"});
+  ASSERT_TRUE(client.waitForFinished(130000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
+  const std::string solution = temp.Read("fit.txt.txt");
+  for (const char* d : {"d1", "d2", "d3", "drms"}) EXPECT_NEAR(SolutionValue(solution, d), 0, 1) << d << "\n" << solution;
+}
+
 TEST_F(AutomationProgram, RunSolvesAModelThatIncludesACompiledFunction) {
   temp.MakeFolder("lib");
   std::filesystem::copy_file(std::string(ZOV_TEST_USERLIBS) + "/MYFUNC.DLF", temp.Path("lib/MYFUNC.DLF"));

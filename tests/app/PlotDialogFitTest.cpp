@@ -24,6 +24,7 @@
 #include "plots/ui/TErrorBarDlg.h"
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TModPlot.h"
+#include "plots/ui/TModPlot3DDlg.h"
 #include "plots/ui/TPlotTextDlg.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTabInfoDlg.h"
@@ -137,6 +138,7 @@ TEST_F(PlotDialogFit, NothingIsCutOffAndTabFollowsEachRowFromLeftToRight) {
   curve.IdenticalUpperandLowerUncertainty = false;  // both sides shown
   Check("ErrorBarDlg", [&] { EditErrorBars(main.get(), curve, 2); });
   Check("ModPlot", [&] { ShowModifyPlotDialog(main.get(), 1); });
+  Check("ModPlot3DDlg", [&] { ShowModifyPlot3DDialog(main.get()); });
   // An animated plot's text dialog shows its frame as well.
   PlotWork.PlotWInfo.Animate = 1;
   Check("PlotTextDlg", [&] { EditPlotText(form_, -1); });

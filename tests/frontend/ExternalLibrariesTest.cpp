@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -218,11 +219,27 @@ TEST_F(ExternalLibrariesTest, JanafGivesGasProperties) {
   EXPECT_EQ(Message(), "XE was not found in the database.");
 }
 
-TEST_F(ExternalLibrariesTest, CurveFittingSaysItIsNotAvailable) {
+TEST_F(ExternalLibrariesTest, CurveFittingRunsInsideTheSolve) {
   RegisterCurveFitProcedure();
+  // Least squares in rational arithmetic; the rms divides by N.
+  const double y[10] = {1.2, 2.9, 7.1, 13.2, 20.8, 31.1, 43.0, 57.2, 73.1, 90.8};
+  std::vector<std::string> model;
+  for (int i = 1; i <= 10; ++i) {
+    model.push_back("x[" + std::to_string(i) + "] = " + std::to_string(i - 1));
+    model.push_back("y[" + std::to_string(i) + "] = " + std::to_string(y[i - 1]));
+  }
+  model.push_back("CALL CURVEFIT1D('Poly2', x[1..10], y[1..10]: a[1..3], rms, bias, R2)");
+  Solve(model);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  const std::pair<const char*, double> expected[] = {{"a[1]", 1.071818182}, {"a[2]", 1.004924242},
+                                                     {"a[3]", 0.9981060606}, {"rms", 0.1449085396},
+                                                     {"R2", 99.99760188}};
+  for (const auto& [name, value] : expected) EXPECT_NEAR(Value(name), value, 1e-8 * std::fabs(value)) << name;
+  EXPECT_NEAR(Value("bias"), 0, 1e-12);
+
   Solve({"CALL CURVEFIT1D('Linear', 1, 2 : a)"});
-  EXPECT_EQ(ErrorNo, 100);
-  EXPECT_EQ(Message(), "CURVEFIT1D is not available yet.");
+  EXPECT_EQ(ErrorNo, 418);
+  EXPECT_EQ(Message(), "You can not fit 2 coefficients to 1 data points.");
 }
 
 TEST_F(ExternalLibrariesTest, ShippedJanafDataHoldTheGases) {

@@ -662,6 +662,8 @@ std::vector<std::string> PlotTextMarkupSeeds();
 Result PlotTextMarkupTarget(const std::string& bytes);
 std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
+std::vector<std::string> CurveFitSeeds();
+Result CurveFitTarget(const std::string& bytes);
 std::vector<std::string> RegressionSeeds();
 Result RegressionTarget(const std::string& bytes);
 std::string GenerateRegression(Random& rnd);
@@ -742,6 +744,9 @@ const std::vector<Target>& Targets() {
          PlotTextMarkupTarget, {"\n", "\\", "_", "s", "S", "b", "f", "c", "d"}, 512});
     add({"plot-readout", "read-out texts bounded, grids read only within their values", PlotReadoutSeeds,
          PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
+    add({"curve-fit", "CURVEFIT1D outputs finite on success, untouched on a refusal with its error; fits finite",
+         CurveFitSeeds, CurveFitTarget,
+         {"\n", " ", "POLY", "LINEAR", "EXP", "BIVARIATE", "0", "-1", "1e99", "1e-300", "nan", "E+4000", "9"}, 2048});
     add({"regression", "a refusal changes nothing; a fit's coefficients and statistics finite", RegressionSeeds,
          RegressionTarget, {" ", "\n", "?", "0", "-1", "1e300", "1e-300", "nan", "inf", "E+4000", "c", "6", "99999"},
          2048});

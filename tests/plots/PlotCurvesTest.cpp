@@ -160,6 +160,20 @@ TEST_F(PlotCurvesTest, PolynomialFitsAndTheirErrors) {
   EXPECT_EQ(work.Coefficients.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i)
     EXPECT_NEAR(static_cast<double>(PolynomialValue(work, 248, work.X[i])), double(work.Y[i]), 1e-8);
+  // Order 0 is the mean; above order 8 (and on equal X) the curve stays
+  // unsmoothed and the drawing leaves no error behind.
+  ClearErrorState();
+  ASSERT_TRUE(FitSmoothingPolynomial(work, 0));
+  EXPECT_EQ(work.Coefficients, (std::vector<double>{2.2}));
+  CurveWork many;
+  for (int i = 0; i < 12; ++i) {
+    many.X.push_back(i);
+    many.Y.push_back(i * i);
+  }
+  EXPECT_FALSE(FitSmoothingPolynomial(many, 9));
+  many.X.assign(12, 3);
+  EXPECT_FALSE(FitSmoothingPolynomial(many, 2));
+  EXPECT_EQ(ErrorNo, 0);
 
   // A known quadratic comes back with its statistics.
   std::vector<double> data, c;
@@ -170,7 +184,7 @@ TEST_F(PlotCurvesTest, PolynomialFitsAndTheirErrors) {
   EXPECT_NEAR(c[1], -3, 1e-10);
   EXPECT_NEAR(c[2], 0.5, 1e-10);
   EXPECT_NEAR(c[3], 0, 1e-10);  // rms
-  EXPECT_NEAR(c[5], 1, 1e-10);  // R squared
+  EXPECT_NEAR(c[5], 100, 1e-8);  // R squared, percent
 
   std::vector<double> kept{7, 7};
   ClearErrorState();
@@ -181,7 +195,9 @@ TEST_F(PlotCurvesTest, PolynomialFitsAndTheirErrors) {
   EXPECT_EQ(ErrorNo, 418);
   EXPECT_EQ(kept, (std::vector<double>{7, 7}));
   ClearErrorState();
-  EXPECT_FALSE(FitCurveData("EXP", kept, 2, {1, 2, 3, 4}));
+  EXPECT_FALSE(FitCurveData("SPLINE", kept, 2, {1, 2, 3, 4}));
+  EXPECT_EQ(ErrorNo, 721);
+  EXPECT_EQ(kept, (std::vector<double>{7, 7}));
 }
 
 TEST_F(PlotCurvesTest, LineAndSymbolChoicesColourAndEmptyRanges) {
