@@ -234,6 +234,7 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void DeleteLookupTable1Click();
   void DeleteTablesOf(Integer kind);
   void SaveTableClick();
+  void LinearRegression1Click();
   // Opens the chosen lookup files one after another up to the first failure.
   void OpenLookupTable1Click();
   void StoreParametricTable1Click();

@@ -123,6 +123,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"DeleteParametricTable1Click", &TZOV_D::DeleteParametricTable1Click},
     {"DeleteLookupTable1Click", &TZOV_D::DeleteLookupTable1Click},
     {"SaveTableClick", &TZOV_D::SaveTableClick},
+    {"LinearRegression1Click", &TZOV_D::LinearRegression1Click},
     {"OpenLookupTable1Click", &TZOV_D::OpenLookupTable1Click},
     {"StoreParametricTable1Click", &TZOV_D::StoreParametricTable1Click},
     {"RetrieveParametricTable1Click", &TZOV_D::RetrieveParametricTable1Click},

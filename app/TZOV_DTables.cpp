@@ -20,6 +20,7 @@
 #include "shell/ShellState.h"
 #include "tables/TableEditing.h"
 #include "tables/TableStore.h"
+#include "analysis/ui/TLinearRegressionDlg.h"
 #include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TDeleteTableDlg.h"
 #include "tables/ui/TInsertColsDlg.h"
@@ -73,6 +74,16 @@ void TZOV_D::SyncTableWindows(Integer kind, Boolean show) {
 void ForgetTableWindows() {
   if (TZOV_D* main = MainForm())
     for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
+}
+
+void TZOV_D::LinearRegression1Click() {
+  ClearErrorState();
+  if (RefuseWhenBusy()) return;
+  // A value still being typed into a table is part of the data.
+  for (Integer kind = 1; kind <= NTableKinds; ++kind)
+    if (!RegisterTypedCell(kind)) return;
+  TLinearRegressionDlg dlg(this);
+  ModalDialogs().Execute(dlg);
 }
 
 void TZOV_D::NewParametricTable1Click() {

@@ -171,7 +171,7 @@ std::vector<MenuEntry> BuildTable() {
            B),
       Item("DeleteLookupTable1", "Delete Lookup Table", "", 62, "DeleteLookupTable1Click", 13, Y, B),
       Separator(),
-      Item("LinearRegression1", "Linear Regression", "", 0, "LinearRegression1Click", 14, N, B),
+      Item("LinearRegression1", "Linear Regression", "", 0, "LinearRegression1Click", 14, Y, B),
 
       // ---- Plots ----
       Top("Plot1", "&Plots", 63, "Plot1Click"),

@@ -130,7 +130,7 @@ void ReportMissingColumn(const PlotSetupState& s, const PlotInfoRec& c, int j) {
                                                             : "TN=" + std::to_string(s.TN);
   const TTableStore* store = StoreOf(s.TN);
   const std::string table = "named " + (store ? store->TableName.str() : std::string());
-  ShowAlert(MessageTextWith(ColumnNotFoundError, {name, kind, table}), 2, true);
+  ShowAlert(MessageTextWith(NamedColumnNotFoundError, {name, kind, table}), 2, true);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ Boolean OkCommand::ReadColumnData() {
       const std::string kind =
           s_.TN >= 1 && s_.TN <= NTableKinds ? "the " + TableKindName(s_.TN).str() : "TN=" + std::to_string(s_.TN);
       ShowAlert(
-          MessageTextWith(ColumnNotFoundError, {SourceName(s_.TN, contourVar_[j], nullptr), kind, "named " + store->TableName.str()}), 2,
+          MessageTextWith(NamedColumnNotFoundError, {SourceName(s_.TN, contourVar_[j], nullptr), kind, "named " + store->TableName.str()}), 2,
           true);
       return false;
     }

@@ -22,11 +22,13 @@
 
 #include "PlotWindowProgram.h"
 #include "plots/ui/TCurveFitDlg.h"
+#include "analysis/ui/TLinearRegressionDlg.h"
 #include "plots/ui/TErrorBarDlg.h"
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TModPlot.h"
 #include "plots/ui/TModPlot3DDlg.h"
 #include "plots/ui/TPlotTextDlg.h"
+#include "tables/TableStore.h"
 #include "tables/ui/TTabInfoDlg.h"
 
 namespace {
@@ -164,6 +166,32 @@ TEST_F(PlotDialogFit, NothingIsCutOffAndTabFollowsEachRowFromLeftToRight) {
   // An animated plot's text dialog shows its frame as well.
   PlotWork.PlotWInfo.Animate = 1;
   Check("PlotTextDlg", [&] { EditPlotText(form_, -1); });
+}
+
+// The regression dialog and its coefficients window on a small Lookup table.
+TEST_F(PlotDialogFit, RegressionDialogsShowEveryControlWhole) {
+  ASSERT_NE(MultipleTableSetup(TableKindLookup, "Lookup 1", 5, 3), nullptr);
+  TTableStore* store = TableStores[TableKindLookup];
+  for (Integer r = 1; r <= 5; ++r)
+    for (Integer c = 1; c <= 3; ++c) store->SetmyCell(0, 0, r * c + (c == 3 ? r * r : 0), r, c, 1);
+  main->SyncTableWindows(TableKindLookup, false);
+  auto choose = [](TLinearRegressionDlg& d) {
+    d.ListBox1->setCurrentRow(2);
+    d.ListBox2->item(0)->setSelected(true);
+    d.ListBox2->item(1)->setSelected(true);
+  };
+  Check("LinearRegressionDlg", [&] { main->RunMenuCommand("LinearRegression1"); },
+        [&](QDialog& d) { choose(static_cast<TLinearRegressionDlg&>(d)); });
+  Check("LinRegressStatsDlg", [&] {
+    TLinearRegressionDlg dlg(main.get());
+    choose(dlg);
+    dlg.ListBox2->item(1)->setSelected(false);
+    dlg.OKBtn->click();
+    ASSERT_TRUE(dlg.DidFit());
+    dlg.StatsBtn->click();
+  });
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindLookup, false);
 }
 
 }  // namespace

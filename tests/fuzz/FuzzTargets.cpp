@@ -672,6 +672,9 @@ std::vector<std::string> CurveFitSeeds();
 Result CurveFitTarget(const std::string& bytes);
 std::vector<std::string> View3DStateSeeds();
 Result View3DStateTarget(const std::string& bytes);
+std::vector<std::string> RegressionSeeds();
+Result RegressionTarget(const std::string& bytes);
+std::string GenerateRegression(Random& rnd);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -763,6 +766,12 @@ const std::vector<Target>& Targets() {
          "the stored 3-D view read within the panel's ranges and read back the same once stored; read-outs bounded",
          View3DStateSeeds, View3DStateTarget,
          {" ", "\n", "0", "-1", "255", "-500", "500", "1e30", "nan", "inf", "E+4000", "0.5", "32767"}, 4096});
+    add({"regression", "a refusal changes nothing; a fit's coefficients and statistics finite", RegressionSeeds,
+         RegressionTarget, {" ", "\n", "?", "0", "-1", "1e300", "1e-300", "nan", "inf", "E+4000", "c", "6", "99999"},
+         2048});
+    Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
+    tables.Generate = GenerateRegression;
+    add(std::move(tables));
     return t;
   }();
   return targets;

@@ -212,7 +212,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "InsertDeleteLookupCols1", "DeleteParametricTable1", "DeleteLookupTable1", "ParametricTable1", "LookupTable1", "Arrays1",
       "IntegralTable1", "NewTableButton1", "ArraysButton", "ParametricWindowButton1", "IntegralButton",
       "LookupButton",
-      "SaveTable", "OpenLookupTable1", "StoreParametricTable1", "RetrieveParametricTable1",
+      "SaveTable", "OpenLookupTable1", "StoreParametricTable1", "RetrieveParametricTable1", "LinearRegression1",
       "HelpIndex1", "HelpButton1", "ZOVManualAcrobat1", "NewFeatures1", "ZOVwebsite1",
       "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused",
       "PlotWindows1", "ShowToolBar1", "PlotWindowButton", "AddPlotTextButton1",
