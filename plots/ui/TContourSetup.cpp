@@ -111,17 +111,17 @@ void TContourSetup::BuildForm() {
   // x and y share one layout; the z group lacks the format and spacing rows.
   auto axisGroup = [&](QGroupBox* group, int x, QListWidget*& list, QLineEdit*& minV, QLineEdit*& maxV,
                        QLineEdit*& intV, QLabel*& intL, const char* names[4]) {
-    group->setGeometry(x, 54, 184, 256);
+    group->setGeometry(x, 54, 190, 256);
     list = new QListWidget(group);
     list->setObjectName(names[0]);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setGeometry(8, 20, 168, 100);
+    list->setGeometry(8, 20, 174, 100);
     MakeLabel(group, "Minimum", 8, 156, 72);
-    minV = MakeEdit(group, names[1], 82, 154, 94);
+    minV = MakeEdit(group, names[1], 82, 154, 100);
     MakeLabel(group, "Maximum", 8, 180, 72);
-    maxV = MakeEdit(group, names[2], 82, 178, 94);
+    maxV = MakeEdit(group, names[2], 82, 178, 100);
     intL = MakeLabel(group, "Interval", 8, 204, 72);
-    intV = MakeEdit(group, names[3], 82, 202, 94);
+    intV = MakeEdit(group, names[3], 82, 202, 100);
   };
   GroupBox1 = new QGroupBox("X-Axis", this);
   GroupBox2 = new QGroupBox("Y-Axis", this);
@@ -133,19 +133,19 @@ void TContourSetup::BuildForm() {
   const char* yNames[4] = {"ListBoxY", "MinYV", "MaxYV", "IntervalVY"};
   const char* zNames[4] = {"ListBoxZ", "MinZV", "MaxZV", "IntervalVZ"};
   axisGroup(GroupBox1, 6, ListBoxX, MinXV, MaxXV, IntervalVX, IntervalXLabel, xNames);
-  axisGroup(GroupBox2, 196, ListBoxY, MinYV, MaxYV, IntervalVY, IntervalYLabel, yNames);
-  axisGroup(GroupBox3, 386, ListBoxZ, MinZV, MaxZV, IntervalVZ, IntervalZLabel, zNames);
+  axisGroup(GroupBox2, 200, ListBoxY, MinYV, MaxYV, IntervalVY, IntervalYLabel, yNames);
+  axisGroup(GroupBox3, 394, ListBoxZ, MinZV, MaxZV, IntervalVZ, IntervalZLabel, zNames);
   auto formatRow = [&](QGroupBox* group, QLabel*& label, TCaptionPanel*& style, TCaptionPanel*& digits,
                        QCheckBox*& grid, QRadioButton*& linear, QRadioButton*& log) {
-    label = MakeLabel(group, "Format", 8, 129, 50);
+    label = MakeLabel(group, "Format", 8, 129, 46);
     style = new TCaptionPanel(group);
-    style->setGeometry(58, 128, 20, 20);
+    style->setGeometry(54, 128, 20, 20);
     style->setText("F");
     digits = new TCaptionPanel(group);
-    digits->setGeometry(80, 128, 20, 20);
+    digits->setGeometry(76, 128, 20, 20);
     digits->setText("4");
     grid = new QCheckBox("Grid lines", group);
-    grid->setGeometry(106, 129, 74, 18);
+    grid->setGeometry(100, 129, 88, 18);
     linear = new QRadioButton("Linear", group);
     linear->setGeometry(8, 230, 72, 18);
     log = new QRadioButton("Log", group);
@@ -177,51 +177,51 @@ void TContourSetup::BuildForm() {
   // The table, the data layout and the rows.
   TableBox = new QGroupBox("Table", this);
   TableBox->setObjectName("TableBox");
-  TableBox->setGeometry(576, 54, 200, 78);
+  TableBox->setGeometry(590, 54, 188, 78);
   WhichTableBox = new QComboBox(TableBox);
   WhichTableBox->setObjectName("WhichTableBox");
-  WhichTableBox->setGeometry(8, 20, 184, 22);
+  WhichTableBox->setGeometry(8, 20, 172, 22);
   TableIDBox = new QComboBox(TableBox);
   TableIDBox->setObjectName("TableIDBox");
-  TableIDBox->setGeometry(8, 48, 184, 22);
+  TableIDBox->setGeometry(8, 48, 172, 22);
   TypeBox = new QGroupBox("Type", this);
   TypeBox->setObjectName("TypeBox");
-  TypeBox->setGeometry(576, 136, 200, 66);
+  TypeBox->setGeometry(590, 136, 188, 66);
   ColumnsRB = new QRadioButton("3-column data", TypeBox);
   ColumnsRB->setObjectName("ColumnsRB");
-  ColumnsRB->setGeometry(8, 20, 184, 18);
+  ColumnsRB->setGeometry(8, 20, 172, 18);
   ColumnsRB->setChecked(true);
   TableRB = new QRadioButton("2-D table data", TypeBox);
   TableRB->setObjectName("TableRB");
-  TableRB->setGeometry(8, 42, 184, 18);
+  TableRB->setGeometry(8, 42, 172, 18);
   RowsBox = new QGroupBox("Rows", this);
   RowsBox->setObjectName("RowsBox");
-  RowsBox->setGeometry(576, 206, 200, 70);
+  RowsBox->setGeometry(590, 206, 188, 70);
   MakeLabel(RowsBox, "First", 8, 20, 80);
-  MakeLabel(RowsBox, "Last", 104, 20, 80);
+  MakeLabel(RowsBox, "Last", 96, 20, 80);
   SpinFirst = new QSpinBox(RowsBox);
   SpinFirst->setObjectName("SpinFirst");
   SpinFirst->setRange(1, 99999);
-  SpinFirst->setGeometry(8, 40, 88, 22);
+  SpinFirst->setGeometry(8, 40, 82, 22);
   SpinLast = new QSpinBox(RowsBox);
   SpinLast->setObjectName("SpinLast");
   SpinLast->setRange(1, 99999);
-  SpinLast->setGeometry(104, 40, 88, 22);
+  SpinLast->setGeometry(96, 40, 84, 22);
   auto block2D = [&](QGroupBox*& box, const char* caption, const char* name, int x, QLineEdit*& first,
                      QLineEdit*& last, const char* firstName, const char* lastName) {
     box = new QGroupBox(caption, this);
     box->setObjectName(name);
-    box->setGeometry(x, 206, 98, 104);
-    MakeLabel(box, "First", 8, 20, 82);
-    first = MakeEdit(box, firstName, 8, 38, 82);
+    box->setGeometry(x, 206, 92, 104);
+    MakeLabel(box, "First", 8, 20, 76);
+    first = MakeEdit(box, firstName, 8, 38, 76);
     first->setText("1");
-    MakeLabel(box, "Last", 8, 60, 82);
-    last = MakeEdit(box, lastName, 8, 78, 82);
+    MakeLabel(box, "Last", 8, 60, 76);
+    last = MakeEdit(box, lastName, 8, 78, 76);
     last->setText("20");
     box->hide();
   };
-  block2D(Rows2DBox, "Rows", "Rows2DBox", 576, FirstRow2D, LastRow2D, "FirstRow2D", "LastRow2D");
-  block2D(Cols2DBox, "Columns", "Cols2DBox", 678, FirstCol2D, LastCol2D, "FirstCol2D", "LastCol2D");
+  block2D(Rows2DBox, "Rows", "Rows2DBox", 590, FirstRow2D, LastRow2D, "FirstRow2D", "LastRow2D");
+  block2D(Cols2DBox, "Columns", "Cols2DBox", 686, FirstCol2D, LastCol2D, "FirstCol2D", "LastCol2D");
 
   // The plot kind.
   KindBox = new QGroupBox("Plot Type", this);

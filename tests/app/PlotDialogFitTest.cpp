@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "PlotWindowProgram.h"
+#include "plots/ui/TContourSetup.h"
 #include "plots/ui/TErrorBarDlg.h"
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TModPlot.h"
@@ -135,6 +136,17 @@ TEST_F(PlotDialogFit, NothingIsCutOffAndTabFollowsEachRowFromLeftToRight) {
   curve.IdenticalUpperandLowerUncertainty = false;  // both sides shown
   Check("ErrorBarDlg", [&] { EditErrorBars(main.get(), curve, 2); });
   Check("ModPlot", [&] { ShowModifyPlotDialog(main.get(), 1); });
+  // The X-Y-Z set-up in each of its layouts: lines, 3-D points, 2-D table
+  // data, and with the gridding in progress.
+  auto contour = [&] { main->RunMenuCommand("ContourPlot1"); };
+  Check("ContourSetup", contour);
+  Check("ContourSetup", contour, [](QDialog& d) { static_cast<TContourSetup&>(d).Plot3DPtsRB->click(); });
+  Check("ContourSetup", contour, [](QDialog& d) {
+    auto& dlg = static_cast<TContourSetup&>(d);
+    dlg.TableRB->setChecked(true);
+    dlg.TableRBClick();
+  });
+  Check("ContourSetup", contour, [](QDialog& d) { static_cast<TContourSetup&>(d).ProgressPanel->show(); });
   // An animated plot's text dialog shows its frame as well.
   PlotWork.PlotWInfo.Animate = 1;
   Check("PlotTextDlg", [&] { EditPlotText(form_, -1); });

@@ -1,0 +1,298 @@
+// The X-Y-Z plot set-up opened from the Plots menu: what it proposes, how
+// its lists, plot kinds, colour variable and data layout react, and OK
+// making (or refusing to make) a plot.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RunningProgramFixture.h"
+#include "core/ModelLifecycle.h"
+#include "plots/PlotWindowState.h"
+#include "plots/ui/TContourSetup.h"
+#include "plots/ui/TPlotForm.h"
+#include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
+#include "windows/XYZPlotSetup.h"
+
+namespace {
+
+class ContourSetupTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    ResetXYZSetupMemory();
+  }
+  void TearDown() override {
+    ResetXYZSetupMemory();
+    ClosePlotWindow();
+    DisposeAllPlotRecords();
+    CurrentPlotNo = 0;
+    CloseAllTableStores();
+    for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
+    RunningProgramTest::TearDown();
+  }
+
+  // A Lookup table 'Data' whose columns carry the titles; cell (r, c) is
+  // fill(r, c); the columns named in text hold strings.
+  TTableStore* MakeLookup(const std::vector<const char*>& titles, Integer rows,
+                          const std::function<Extended(Integer, Integer)>& fill,
+                          const std::vector<Integer>& text = {}) {
+    const Integer cols = static_cast<Integer>(titles.size());
+    EXPECT_NE(MultipleTableSetup(TableKindLookup, "Data", rows, cols), nullptr);
+    TTableStore* store = TableStores[TableKindLookup];
+    for (Integer c = 1; c <= cols; ++c) {
+      TDataLink* link = store->theDataLink(c);
+      link->Title = titles[static_cast<std::size_t>(c - 1)];
+      for (Integer r = 1; r <= rows; ++r) store->SetmyCell(store->MultipleTableID, 0, fill(r, c), r, c, 1);
+    }
+    for (Integer c : text) store->theDataLink(c)->isStrVar = true;
+    main->SyncTableWindows(TableKindLookup, false);
+    return store;
+  }
+
+  // x in column 1 from 0.13 to 9.7, y in column 2, z = x + y in column 3, a
+  // text column 4.
+  TTableStore* MakeXYZ(Integer rows = 12) {
+    return MakeLookup({"x", "y\r[m]", "z", "label"}, rows, [rows](Integer r, Integer c) -> Extended {
+      const Extended x = 0.13L + (9.7L - 0.13L) * (r - 1) / (rows - 1);
+      const Extended y = (r * 7) % rows;
+      return c == 1 ? x : c == 2 ? y : c == 3 ? x + y : 0;
+    }, {4});
+  }
+
+  // Runs X-Y-Z Plot with the dialog answered by act.
+  void Run(const std::function<void(TContourSetup&)>& act, const char* command = "ContourPlot1") {
+    dialogs.Expect("ContourSetup", [act](QDialog& d) {
+      auto& dlg = static_cast<TContourSetup&>(d);
+      act(dlg);
+      return dlg.result();
+    });
+    main->RunMenuCommand(command);
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    dialogs.Failures.clear();
+  }
+
+  static void Click(TContourSetup& dlg, QListWidget* list, int row) {
+    list->setCurrentRow(row);
+    if (list == dlg.ListBoxX) dlg.ListBoxXClick();
+    if (list == dlg.ListBoxY) dlg.ListBoxYClick();
+    if (list == dlg.ListBoxZ) dlg.ListBoxZClick();
+  }
+  static std::string T(const QLineEdit* e) { return e->text().toStdString(); }
+};
+
+TEST_F(ContourSetupTest, OpensForANewPlotWithItsDefaultsAndCancelLeavesNoPlot) {
+  MakeXYZ();
+  Run([](TContourSetup& dlg) {
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "X-Y-Z Plot Setup");
+    EXPECT_EQ(T(dlg.TitleEdit), "Plot 1");
+    EXPECT_TRUE(dlg.DescriptionEdit->text().isEmpty());
+    EXPECT_FALSE(dlg.doPrintCB->isChecked());
+    EXPECT_EQ(dlg.GroupBox1->title().toStdString(), "X-Axis");
+    EXPECT_EQ(dlg.GroupBox2->title().toStdString(), "Y-Axis");
+    EXPECT_EQ(dlg.GroupBox3->title().toStdString(), "Contour Variable");
+    // The lists name the columns without their units.
+    ASSERT_EQ(dlg.ListBoxY->count(), 4);
+    EXPECT_EQ(dlg.ListBoxY->item(1)->text().toStdString(), "y");
+    EXPECT_EQ(dlg.ListBoxX->currentRow(), 0);
+    EXPECT_EQ(dlg.ListBoxY->currentRow(), 1);
+    EXPECT_EQ(dlg.ListBoxZ->currentRow(), 2);
+    // x runs 0.13 .. 9.7: a scale of 0 .. 10 in 5 steps of 2.
+    EXPECT_EQ(T(dlg.MinXV), "0");
+    EXPECT_EQ(T(dlg.MaxXV), "10");
+    EXPECT_EQ(T(dlg.IntervalVX), "2");
+    EXPECT_EQ(dlg.XStylebox->text().toStdString(), "A");
+    EXPECT_EQ(dlg.XDigitBox->text().toStdString(), "3");
+    EXPECT_FALSE(dlg.XDigitBox->isEnabled());
+    EXPECT_TRUE(dlg.LinearX->isChecked());
+    EXPECT_TRUE(dlg.LinesB->isChecked());
+    EXPECT_EQ(dlg.LegendBox->text().toStdString(), "Label contours");
+    EXPECT_TRUE(dlg.ColumnsRB->isChecked());
+    EXPECT_EQ(dlg.SpinFirst->value(), 1);
+    EXPECT_EQ(dlg.SpinLast->value(), 12);
+    EXPECT_EQ(dlg.MethodBox->currentText().toStdString(), "Radial basis function");
+    EXPECT_EQ(dlg.ResolutionInd->maximum(), 101);
+    EXPECT_EQ(dlg.ResolutionInd->value(), 15);
+    EXPECT_FALSE(dlg.SmoothIndic->isHidden());
+    EXPECT_FALSE(dlg.ResolutionBox->isHidden());
+    EXPECT_TRUE(dlg.PointsBox->isHidden());
+    EXPECT_TRUE(dlg.ProgressPanel->isHidden());
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+    EXPECT_EQ(dlg.SizeTrack->value(), 8);
+    // The method list hides the smoothing of the polynomial fit.
+    dlg.MethodBox->setCurrentIndex(1);
+    EXPECT_TRUE(dlg.SmoothIndic->isHidden());
+    dlg.MethodBox->setCurrentIndex(0);
+    EXPECT_FALSE(dlg.SmoothIndic->isHidden());
+    // Log spacing drops the interval and takes the automatic format.
+    dlg.SetStyle(0, 'F');
+    EXPECT_TRUE(dlg.XDigitBox->isEnabled());
+    dlg.LogX->setChecked(true);
+    dlg.LogXClick();
+    EXPECT_TRUE(dlg.IntervalVX->isHidden());
+    EXPECT_EQ(dlg.XStylebox->text().toStdString(), "A");
+    EXPECT_FALSE(dlg.XDigitBox->isEnabled());
+    dlg.reject();
+  });
+  EXPECT_TRUE(PlotList.empty());
+}
+
+// A string column cannot be chosen in any of the three lists: the
+// unexpected sound, no selection and OK disabled until a number column is
+// chosen again.
+TEST_F(ContourSetupTest, AStringColumnIsRefusedAndDisablesOk) {
+  MakeXYZ();
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    Run([&](TContourSetup& dlg) {
+      QListWidget* list = axis == 0 ? dlg.ListBoxX : axis == 1 ? dlg.ListBoxY : dlg.ListBoxZ;
+      const std::string heldMin = axis == 0 ? T(dlg.MinXV) : axis == 1 ? T(dlg.MinYV) : T(dlg.MinZV);
+      ui.played.clear();
+      Click(dlg, list, 3);
+      EXPECT_EQ(ui.played.size(), 1u);
+      EXPECT_EQ(list->currentRow(), -1);
+      EXPECT_TRUE(list->selectedItems().isEmpty());
+      EXPECT_FALSE(dlg.OKBtn->isEnabled());
+      // Refused, the column leaves the scale as it was.
+      EXPECT_EQ(axis == 0 ? T(dlg.MinXV) : axis == 1 ? T(dlg.MinYV) : T(dlg.MinZV), heldMin);
+      Click(dlg, list, 0);
+      EXPECT_TRUE(dlg.OKBtn->isEnabled());
+      dlg.reject();
+    });
+  }
+}
+
+// Clicking the z group of a 3-D surface shows the colour variable (a yellow
+// list, the colour scale in the disabled z edits); clicking again brings
+// back the z column and the z texts exactly as they were typed.
+TEST_F(ContourSetupTest, TheColourVariableOfASurfaceKeepsTheZTextsAsTyped) {
+  MakeXYZ();
+  Run([](TContourSetup& dlg) {
+    dlg.GroupBox3Click();  // only a 3-D surface has a colour variable
+    EXPECT_FALSE(dlg.ChoosingColor());
+    dlg.Plot3DRB->setChecked(true);
+    dlg.Plot3DRBClick();
+    EXPECT_EQ(dlg.GroupBox3->title().toStdString(), "[ Z-Axis Variable ]");
+    dlg.MinZV->setText(" -1.50");
+    dlg.MaxZV->setText("2.5E+01 ");
+    dlg.GroupBox3Click();
+    ASSERT_TRUE(dlg.ChoosingColor());
+    EXPECT_EQ(dlg.GroupBox3->title().toStdString(), "[ Color Variable ]");
+    EXPECT_TRUE(dlg.ListBoxZ->styleSheet().contains("#ffff00"));
+    EXPECT_FALSE(dlg.MinZV->isEnabled());
+    EXPECT_FALSE(dlg.MaxZV->isEnabled());
+    EXPECT_EQ(dlg.ListBoxZ->currentRow(), 2);  // no colour column yet: z's
+    // The x column as colour: its scale shows.
+    Click(dlg, dlg.ListBoxZ, 0);
+    EXPECT_EQ(dlg.State.ZAxisColorItemIndex, 0);
+    EXPECT_EQ(T(dlg.MinZV).substr(0, 4), "0.13");
+    dlg.GroupBox3Click();
+    EXPECT_FALSE(dlg.ChoosingColor());
+    EXPECT_EQ(dlg.GroupBox3->title().toStdString(), "[ Z-Axis Variable ]");
+    EXPECT_TRUE(dlg.ListBoxZ->styleSheet().isEmpty());
+    EXPECT_EQ(T(dlg.MinZV), " -1.50");
+    EXPECT_EQ(T(dlg.MaxZV), "2.5E+01 ");
+    EXPECT_TRUE(dlg.MinZV->isEnabled());
+    EXPECT_EQ(dlg.ListBoxZ->currentRow(), 2);
+    // The colour column chosen is kept for the next switch.
+    dlg.GroupBox3Click();
+    EXPECT_EQ(dlg.ListBoxZ->currentRow(), 0);
+    // Another kind returns to z first.
+    dlg.LinesB->setChecked(true);
+    dlg.LinesBClick();
+    EXPECT_FALSE(dlg.ChoosingColor());
+    EXPECT_EQ(T(dlg.MinZV), " -1.50");
+    EXPECT_EQ(dlg.GroupBox3->title().toStdString(), "Contour Variable");
+    dlg.reject();
+  });
+}
+
+// The plot kinds show the controls each uses.
+TEST_F(ContourSetupTest, EachPlotKindShowsItsControls) {
+  MakeXYZ();
+  struct Case {
+    const char* kind;
+    bool points, formats, legendShown, intervals, typeBox;
+    const char* legend;
+    const char* zCaption;
+  };
+  const Case cases[] = {
+      {"LinesB", false, true, true, true, true, "Label contours", "Contour Variable"},
+      {"BandsB", false, true, true, true, true, "Include legend", "Contour Variable"},
+      {"GradientRB", false, true, true, true, true, "Include legend", "Contour Variable"},
+      {"Plot3DRB", false, false, true, false, true, "Include legend", "[ Z-Axis Variable ]"},
+      {"Plot3DPtsRB", true, false, false, false, false, nullptr, "Z-Axis"},
+  };
+  Run([&](TContourSetup& dlg) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.kind);
+      auto* button = dlg.findChild<QRadioButton*>(c.kind);
+      ASSERT_NE(button, nullptr);
+      button->click();
+      EXPECT_EQ(dlg.PointsBox->isHidden(), !c.points);
+      EXPECT_EQ(dlg.ResolutionBox->isHidden(), c.points);
+      EXPECT_EQ(dlg.XStylebox->isHidden(), !c.formats);
+      EXPECT_EQ(dlg.GridY->isHidden(), !c.formats);
+      EXPECT_EQ(dlg.LegendBox->isHidden(), !c.legendShown);
+      if (c.legend) EXPECT_EQ(dlg.LegendBox->text().toStdString(), c.legend);
+      EXPECT_EQ(dlg.IntervalVZ->isHidden(), !c.intervals);
+      EXPECT_EQ(dlg.IntervalVX->isHidden(), !c.intervals);
+      EXPECT_EQ(dlg.TypeBox->isHidden(), !c.typeBox);
+      EXPECT_EQ(dlg.GroupBox3->title().toStdString(), c.zCaption);
+    }
+    dlg.reject();
+  });
+}
+
+// 2-D table data hides the lists and scales x over the columns and y over
+// the rows; 3-column data brings the lists and their scales back.
+TEST_F(ContourSetupTest, TwoDTableDataScalesTheColumnsAndRows) {
+  MakeLookup({"a", "b", "c", "d", "e"}, 24, [](Integer r, Integer c) { return Extended(r * c); });
+  Run([](TContourSetup& dlg) {
+    const std::string heldMaxX = T(dlg.MaxXV);
+    dlg.TableRB->setChecked(true);
+    dlg.TableRBClick();
+    EXPECT_TRUE(dlg.ListBoxX->isHidden());
+    EXPECT_TRUE(dlg.ListBoxZ->isHidden());
+    EXPECT_TRUE(dlg.RowsBox->isHidden());
+    EXPECT_FALSE(dlg.Rows2DBox->isHidden());
+    EXPECT_FALSE(dlg.Cols2DBox->isHidden());
+    EXPECT_EQ(T(dlg.MinXV), "1");
+    EXPECT_EQ(T(dlg.MaxXV), "5");
+    EXPECT_EQ(T(dlg.IntervalVX), "1");
+    EXPECT_EQ(T(dlg.MinYV), "1");
+    EXPECT_EQ(T(dlg.MaxYV), "24");
+    EXPECT_EQ(T(dlg.IntervalVY), "2");
+    EXPECT_EQ(T(dlg.FirstCol2D), "1");
+    EXPECT_EQ(T(dlg.LastCol2D), "5");
+    EXPECT_EQ(T(dlg.LastRow2D), "24");
+    EXPECT_EQ(dlg.GroupBox3->title().toStdString(), "Z-Axis");
+    // z over every cell: 1 .. 120.
+    EXPECT_EQ(T(dlg.MinZV), "1");
+    EXPECT_EQ(T(dlg.MaxZV), "120");
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+    // 3-D points take 3-column data only.
+    dlg.Plot3DPtsRB->click();
+    EXPECT_TRUE(dlg.ColumnsRB->isChecked());
+    EXPECT_FALSE(dlg.ListBoxX->isHidden());
+    EXPECT_TRUE(dlg.Rows2DBox->isHidden());
+    EXPECT_EQ(T(dlg.MaxXV), heldMaxX);
+    dlg.reject();
+  });
+}
+
+}  // namespace
