@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <algorithm>
+#include <memory>
 
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -149,11 +150,23 @@ ContourSetupHost TContourSetup::Host() {
     CurrentPlotNo = plotForm->TabCount();
     return rec;
   };
-  host.DisposePlot = [plotForm](Integer plotNo) {
+  host.DisposePlot = [this, plotForm](Integer plotNo) {
     plotForm->DisposePlot(plotNo);
+    // The plot shown before OK comes back to the front.
+    const Integer held = State.HoldFrontPlot;
+    if (held >= 1 && held <= plotForm->TabCount()) {
+      CurrentPlotNo = held;
+      plotForm->SelectTab(held - 1);
+    }
     if (!plotForm->TabCount()) CurrentPlotNo = 0;
   };
-  host.StorePlot = [plotForm](Integer plotNo) {
+  // The window's working copy is stored once, before this press changes any
+  // record: afterwards the records are newer than the copy (a stored copy
+  // would take back the title, description and legend of an update), and
+  // ShowPlot loads the copy from them.
+  host.StorePlot = [plotForm, stored = std::make_shared<Boolean>(false)](Integer plotNo) {
+    if (*stored) return;
+    *stored = true;
     if (plotNo >= 1 && plotNo <= plotForm->TabCount()) plotForm->MPRFreshen(plotNo);
   };
   host.ShowPlot = [plotForm](Integer plotNo) {

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "core/ModelLifecycle.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TContourSetup.h"
+#include "plots/ui/TModPlot.h"
 #include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
@@ -293,6 +295,155 @@ TEST_F(ContourSetupTest, TwoDTableDataScalesTheColumnsAndRows) {
     EXPECT_EQ(T(dlg.MaxXV), heldMaxX);
     dlg.reject();
   });
+}
+
+
+TEST_F(ContourSetupTest, OkMakesAContourPlotTabFromThreeColumns) {
+  MakeLookup({"x", "y", "z"}, 49, [](Integer r, Integer c) -> Extended {
+    const Extended x = (r - 1) / 7 - 3, y = (r - 1) % 7 - 3;
+    return c == 1 ? x : c == 2 ? y : x * x + y * y;
+  });
+  Boolean accepted = false;
+  Run([&](TContourSetup& dlg) {
+    dlg.TitleEdit->setText("Bowl");
+    dlg.DescriptionEdit->setText("z = x^2 + y^2");
+    dlg.MinZV->setText("2");
+    dlg.MaxZV->setText("8");
+    dlg.IntervalVZ->setText("2");
+    dlg.LegendBox->setChecked(false);
+    dlg.OKBtn->click();
+    accepted = dlg.result() == QDialog::Accepted;
+  });
+  EXPECT_TRUE(accepted);
+  ASSERT_EQ(PlotList.size(), 1u);
+  const MultiplePlotRec& plot = *PlotList[0];
+  EXPECT_EQ(plot.UserCaption.str(), "Bowl");
+  EXPECT_EQ(plot.PlotWInfo.Description.str(), "z = x^2 + y^2");
+  // One traced curve per level 2, 4, 6, 8.
+  Integer curves = 0;
+  for (const PlotInfoRec* c = plot.PlotWInfo.FirstPlotInfo; c; c = c->next) {
+    EXPECT_EQ(c->PlotType, ContourPlot);
+    ++curves;
+  }
+  EXPECT_EQ(curves, 4);
+  TPlotForm* form = PlotForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->IsVisible);
+  EXPECT_EQ(form->TabCount(), 1);
+  EXPECT_EQ(CurrentPlotNo, 1);
+  EXPECT_EQ(PlotWork.Lists, PlotList[0].get());
+  EXPECT_EQ(PlotWork.PlotWInfo.FirstPlotInfo, plot.PlotWInfo.FirstPlotInfo);
+}
+
+// A bad entry keeps the dialog open with the entry focused and selected,
+// and takes back the plot the press made.
+TEST_F(ContourSetupTest, ABadEntryKeepsTheDialogOpenOnItAndLeavesNoPlot) {
+  MakeXYZ();
+  struct Case {
+    const char* edit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"IntervalVZ", "abc"},
+      {"IntervalVZ", "0"},
+      {"MaxZV", "-100"},
+      {"MaxXV", "-1"},
+      {"MinYV", "1e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edit) + " " + c.text);
+    Run([&](TContourSetup& dlg) {
+      dlg.show();
+      auto* edit = dlg.findChild<QLineEdit*>(c.edit);
+      ASSERT_NE(edit, nullptr);
+      edit->setText(c.text);
+      dlg.TitleEdit->setFocus();
+      dlg.OKBtnClick();
+      EXPECT_NE(dlg.result(), QDialog::Accepted);
+      EXPECT_TRUE(PlotList.empty());
+      EXPECT_EQ(dlg.focusWidget(), edit);
+      EXPECT_EQ(edit->selectedText(), edit->text());
+      EXPECT_TRUE(dlg.ProgressPanel->isHidden());
+      dlg.reject();
+    });
+    EXPECT_TRUE(PlotList.empty());
+    EXPECT_EQ(PlotForm()->TabCount(), 0);
+  }
+}
+
+// Abort pressed while the data are gridded: no plot, the dialog stays.
+TEST_F(ContourSetupTest, AbortDuringTheGriddingLeavesNoPlot) {
+  MakeXYZ(60);
+  Run([&](TContourSetup& dlg) {
+    dlg.ResolutionInd->setValue(101);
+    Boolean panelShown = false;
+    QTimer::singleShot(0, &dlg, [&] {
+      panelShown = !dlg.ProgressPanel->isHidden();
+      dlg.AbortBtn->click();
+    });
+    ui.played.clear();
+    dlg.OKBtnClick();
+    EXPECT_TRUE(panelShown);
+    EXPECT_FALSE(ui.played.empty());  // the error sound
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.ProgressPanel->isHidden());
+    EXPECT_TRUE(PlotList.empty());
+    dlg.reject();
+  });
+  EXPECT_TRUE(PlotList.empty());
+}
+
+
+// Update Contours of Modify Plot redoes the band plot shown, in place: the
+// new kind, title and description reach the plot and the window's copy of
+// it, and Modify Plot shows the gradient.
+TEST_F(ContourSetupTest, UpdateContoursRedoesTheBandPlotShown) {
+  MakeLookup({"x", "y", "z"}, 49, [](Integer r, Integer c) -> Extended {
+    const Extended x = (r - 1) / 7 - 3, y = (r - 1) % 7 - 3;
+    return c == 1 ? x : c == 2 ? y : x * x + y * y;
+  });
+  Run([](TContourSetup& dlg) {
+    dlg.BandsB->click();
+    dlg.DescriptionEdit->setText("bands");
+    dlg.OKBtn->click();
+  });
+  ASSERT_EQ(PlotList.size(), 1u);
+  PlotInfoRec* const band = PlotList[0]->PlotWInfo.FirstPlotInfo;
+  ASSERT_NE(band, nullptr);
+  ASSERT_EQ(band->PlotType, BandedPlot);
+  Boolean updated = false, gradientShown = false;
+  std::vector<std::string> after;
+  dialogs.Expect("ModPlot", [&](QDialog& d) {
+    auto& mod = static_cast<TModPlot&>(d);
+    mod.PlotListBox->setCurrentRow(0);
+    mod.PlotListBox->item(0)->setSelected(true);
+    dialogs.Expect("ContourSetup", [&](QDialog& s) {
+      auto& dlg = static_cast<TContourSetup&>(s);
+      EXPECT_TRUE(dlg.State.isUpdate);
+      EXPECT_TRUE(dlg.BandsB->isChecked());
+      EXPECT_EQ(dlg.DescriptionEdit->text().toStdString(), "bands");
+      dlg.GradientRB->click();
+      dlg.DescriptionEdit->setText("gradient");
+      dlg.TitleEdit->setText("Gradient");
+      dlg.OKBtn->click();
+      updated = dlg.result() == QDialog::Accepted;
+      return dlg.result();
+    });
+    mod.findChild<QPushButton*>("BandedUpdateButton")->click();
+    gradientShown = mod.GradientCB->isChecked();
+    after = {PlotList[0]->UserCaption.str(), PlotList[0]->PlotWInfo.Description.str(),
+             PlotWork.PlotWInfo.Description.str(),
+             PlotForm()->findChild<QTabBar*>("PlotTabControl")->tabText(0).toStdString()};
+    mod.reject();
+    return mod.result();
+  });
+  main->RunMenuCommand("ModifyPlot1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_TRUE(updated);
+  EXPECT_TRUE(gradientShown);
+  EXPECT_EQ(after, (std::vector<std::string>{"Gradient", "gradient", "gradient", "Gradient"}));
+  ASSERT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo, band);
 }
 
 }  // namespace
