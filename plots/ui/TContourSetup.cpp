@@ -283,6 +283,8 @@ void TContourSetup::BuildForm() {
   SymbolBox = new TPointStyleBox(PointsBox, TPointStyleBox::SymbolKind);
   SymbolBox->setObjectName("SymbolBox");
   SymbolBox->addItems({"None", "Sphere"});
+  // Spheres at first: with no line either, the points would not show.
+  SymbolBox->setCurrentIndex(1);
   SymbolBox->setGeometry(66, 52, 90, 26);
   SymbolBox->ColorIndex = [this] { return std::max(0, ColorBox->currentIndex()); };
   SymbolBox->SymbolSize = [this] { return SizeTrack->value(); };

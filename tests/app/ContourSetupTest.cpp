@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,8 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +138,7 @@ TEST_F(ContourSetupTest, OpensForANewPlotWithItsDefaultsAndCancelLeavesNoPlot) {
     EXPECT_TRUE(dlg.ProgressPanel->isHidden());
     EXPECT_TRUE(dlg.OKBtn->isEnabled());
     EXPECT_EQ(dlg.SizeTrack->value(), 8);
+    EXPECT_EQ(dlg.SymbolBox->currentText().toStdString(), "Sphere");
     // The method list hides the smoothing of the polynomial fit.
     dlg.MethodBox->setCurrentIndex(1);
     EXPECT_TRUE(dlg.SmoothIndic->isHidden());
@@ -444,6 +448,67 @@ TEST_F(ContourSetupTest, UpdateContoursRedoesTheBandPlotShown) {
   EXPECT_EQ(after, (std::vector<std::string>{"Gradient", "gradient", "gradient", "Gradient"}));
   ASSERT_EQ(PlotList.size(), 1u);
   EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo, band);
+}
+
+
+// "Label contours" puts each traced level's value on the plot; "Include
+// legend" of colour bands gives the band plot its legend. With ZOV_SHOT_DIR
+// set, the dialog and both plots are saved there as pictures.
+TEST_F(ContourSetupTest, LabelledContoursAndABandLegend) {
+  MakeLookup({"x", "y\r[m]", "z"}, 121, [](Integer r, Integer c) -> Extended {
+    const Extended x = -2 + 0.4L * ((r - 1) / 11), y = -2 + 0.4L * ((r - 1) % 11);
+    return c == 1 ? x : c == 2 ? y : x * x + y * y;
+  });
+  const char* shots = std::getenv("ZOV_SHOT_DIR");
+  auto save = [shots](QWidget* w, const char* name) {
+    if (shots) EXPECT_TRUE(w->grab().save(QString(shots) + "/" + name));
+  };
+  Run([&](TContourSetup& dlg) {
+    dlg.show();
+    save(&dlg, "s70-xyz-dialog.png");
+    dlg.TitleEdit->setText("Labelled");
+    dlg.MinZV->setText("1");
+    dlg.MaxZV->setText("7");
+    dlg.IntervalVZ->setText("1");
+    dlg.LegendBox->setChecked(true);
+    dlg.OKBtn->click();
+  });
+  ASSERT_EQ(PlotList.size(), 1u);
+  std::vector<std::string> labels;
+  for (const auto& t : PlotList[0]->PlotTextList) labels.push_back(t->theText.str());
+  for (const char* level : {"1", "2", "3", "4", "5", "6", "7"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), level), labels.end()) << level;
+  save(PlotForm()->SubWindow(), "s70-xyz-contours.png");
+
+  Run([&](TContourSetup& dlg) {
+    dlg.BandsB->click();
+    EXPECT_EQ(dlg.LegendBox->text().toStdString(), "Include legend");
+    dlg.LegendBox->setChecked(true);
+    dlg.show();
+    save(&dlg, "s70-xyz-dialog-bands.png");
+    dlg.TitleEdit->setText("Bands");
+    dlg.OKBtn->click();
+  });
+  ASSERT_EQ(PlotList.size(), 2u);
+  EXPECT_TRUE(PlotList[1]->PlotWInfo.BandedLegend);
+  EXPECT_EQ(CurrentPlotNo, 2);
+  save(PlotForm()->SubWindow(), "s70-xyz-bands.png");
+}
+
+
+// Ctrl held while another column is chosen keeps the scale as typed.
+TEST_F(ContourSetupTest, HoldingCtrlKeepsTheScaleAsTyped) {
+  MakeXYZ();
+  Run([&](TContourSetup& dlg) {
+    dlg.MinXV->setText("-5");
+    ui.ctrl = true;
+    Click(dlg, dlg.ListBoxX, 2);
+    EXPECT_EQ(T(dlg.MinXV), "-5");
+    ui.ctrl = false;
+    Click(dlg, dlg.ListBoxX, 1);
+    EXPECT_NE(T(dlg.MinXV), "-5");
+    dlg.reject();
+  });
 }
 
 }  // namespace
