@@ -195,6 +195,7 @@ class TContourSetup : public TDlgForm {
   Mode mode_;
   Boolean filling_ = false;
   Boolean abort_ = false;
+  Boolean running_ = false;  // OK is at work
   Boolean made_ = false;
   Boolean choosingColor_ = false;
   int zItem_ = -1, colorItem_ = -1;

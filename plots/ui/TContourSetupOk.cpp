@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -202,13 +203,25 @@ void TContourSetup::AbortBtnClick() {
 }
 
 void TContourSetup::OKBtnClick() {
-  if (!OKBtn->isEnabled()) return;
+  if (running_ || !OKBtn->isEnabled()) return;
   // The plot is made from the z variable, the colour column kept.
   ToZMode();
   abort_ = false;
+  // The gridding lets events through for Abort: nothing else of the form
+  // may change the state meanwhile.
+  running_ = true;
+  const ContourSetupControls controls = Controls();
+  std::vector<QWidget*> held;
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w != ProgressPanel && w->isEnabled()) {
+      held.push_back(w);
+      w->setEnabled(false);
+    }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const ContourSetupOkResult r = ContourSetupOk(State, Controls(), Host());
+  const ContourSetupOkResult r = ContourSetupOk(State, controls, Host());
   QApplication::restoreOverrideCursor();
+  for (QWidget* w : held) w->setEnabled(true);
+  running_ = false;
   ProgressPanel->hide();
   if (!r.Done) {
     setResult(0);

@@ -511,4 +511,27 @@ TEST_F(ContourSetupTest, HoldingCtrlKeepsTheScaleAsTyped) {
   });
 }
 
+
+// While OK grids the data only Abort can be pressed: a second OK (or any
+// other control) would change the plot being made.
+TEST_F(ContourSetupTest, WhileGriddingOnlyAbortCanBePressed) {
+  MakeXYZ(60);
+  Run([&](TContourSetup& dlg) {
+    dlg.ResolutionInd->setValue(101);
+    Boolean locked = false, fired = false;
+    QTimer::singleShot(0, &dlg, [&] {
+      fired = true;
+      locked = !dlg.OKBtn->isEnabled() && !dlg.ListBoxX->isEnabled() && !dlg.KindBox->isEnabled() &&
+               dlg.AbortBtn->isEnabled();
+      dlg.OKBtnClick();
+    });
+    dlg.OKBtnClick();
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.ListBoxX->isEnabled());
+  });
+  EXPECT_EQ(PlotList.size(), 1u);
+}
+
 }  // namespace
