@@ -49,6 +49,79 @@ void ShapeGrid(XYZGrid& grid, const XYZAxisRange& range, Integer nGridX, bool co
   if (colour) grid.Colour.assign(grid.Z.size(), 0);
 }
 
+// Crout's factorisation as LuDecompose does it, sum for sum in the same
+// order, a block of columns at a time: the multiquadric's matrix is far
+// larger than the caches, and a column at a time reads every row once per
+// column. Each row's part left of the block is taken against all the
+// block's columns in one pass; the terms within the block follow column by
+// column.
+LuOutcome CroutFactor(std::vector<std::vector<double>>& a, std::vector<std::size_t>& perm,
+                      const std::function<bool(std::size_t step)>& onStep) {
+  constexpr std::size_t B = 32;
+  const std::size_t n = a.size();
+  perm.assign(n, 0);
+  std::vector<double> scale(n), block(n * B);
+  std::size_t step = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    double big = 0;
+    for (double v : a[i]) big = std::max(big, std::fabs(v));
+    if (big == 0) return LuOutcome::Singular;
+    scale[i] = 1 / big;
+    if (onStep && !onStep(++step)) return LuOutcome::Aborted;
+  }
+  for (std::size_t j0 = 0; j0 < n; j0 += B) {
+    const std::size_t width = std::min(B, n - j0);
+    // block[i * B + b]: the sum of row i for column j0 + b so far.
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t b = 0; b < width; ++b) block[i * B + b] = a[i][j0 + b];
+    for (std::size_t i = 0; i < n; ++i) {
+      const double* row = a[i].data();
+      const std::size_t upto = std::min(i, j0);
+      double sums[B];
+      std::copy_n(&block[i * B], B, sums);
+      for (std::size_t k = 0; k < upto; ++k) {
+        const double r = row[k];
+        const double* u = &block[k * B];
+        for (std::size_t b = 0; b < B; ++b) sums[b] -= r * u[b];
+      }
+      std::copy_n(sums, B, &block[i * B]);
+    }
+    for (std::size_t b = 0; b < width; ++b) {
+      const std::size_t j = j0 + b;
+      for (std::size_t i = j0; i < n; ++i) {
+        const double* row = a[i].data();
+        double sum = block[i * B + b];
+        const std::size_t upto = std::min(i, j);
+        for (std::size_t k = j0; k < upto; ++k) sum -= row[k] * block[k * B + b];
+        block[i * B + b] = sum;
+      }
+      double big = 0;
+      std::size_t imax = j;
+      for (std::size_t i = j; i < n; ++i) {
+        const double t = scale[i] * std::fabs(block[i * B + b]);
+        if (t >= big) {
+          big = t;
+          imax = i;
+        }
+      }
+      for (std::size_t i = 0; i < n; ++i) a[i][j] = block[i * B + b];
+      if (j != imax) {
+        std::swap(a[imax], a[j]);
+        scale[imax] = scale[j];
+        for (std::size_t c = b + 1; c < width; ++c) std::swap(block[imax * B + c], block[j * B + c]);
+      }
+      perm[j] = imax;
+      if (a[j][j] == 0) a[j][j] = 1e-20;
+      if (j + 1 < n) {
+        const double inv = 1 / a[j][j];
+        for (std::size_t i = j + 1; i < n; ++i) a[i][j] *= inv;
+      }
+      if (onStep && !onStep(++step)) return LuOutcome::Aborted;
+    }
+  }
+  return LuOutcome::Factored;
+}
+
 }  // namespace
 
 Boolean XYZGrid::Valid() const {
@@ -159,7 +232,7 @@ GridResult RbfGrid(XYZSamples& s, const XYZAxisRange& range, Integer nGridX, Ext
     const int percent = done <= n ? RoundPercent(20.0 * done / n) : RoundPercent(70.0 * (done - n) / n) + 20;
     return !AskAbort(progress, percent);
   };
-  switch (LuDecompose(a, perm, step)) {
+  switch (CroutFactor(a, perm, step)) {
     case LuOutcome::Singular:
       return Fail(SingularityError, grid);
     case LuOutcome::Aborted:

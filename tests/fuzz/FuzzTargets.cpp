@@ -650,6 +650,8 @@ Result AutomationTarget(const std::string& bytes) {
 Result RunModel(const std::string& text);
 std::vector<std::string> PlotSetupEntrySeeds();
 Result PlotSetupEntriesTarget(const std::string& bytes);
+std::vector<std::string> XYZSetupEntrySeeds();
+Result XYZSetupEntriesTarget(const std::string& bytes);
 std::vector<std::string> BandGridSeeds();
 Result BandGridTarget(const std::string& bytes);
 std::vector<std::string> PictureFileSeeds();
@@ -692,6 +694,8 @@ const std::vector<Target>& Targets() {
          PlotItemClipboardSeeds, PlotItemClipboardTarget, {}, 8192});
     add({"plot-setup-entries", "one curve with finite, ordered limits, or a refusal that changed nothing",
          PlotSetupEntrySeeds, PlotSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "xlo", "L", "l"}, 512});
+    add({"xyz-setup-entries", "a plot of finite curves, or a refusal that left no plot", XYZSetupEntrySeeds,
+         XYZSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "101", "T", "S", "P", "Q", "L"}, 512});
     add({"plot-template", "applied within the lists' limits, or refused naming the file with the plot unchanged",
          PlotTemplateSeeds, PlotTemplateTarget, {"\r\n", " ", "-99", "-", "-999", "0", "1", "32767", "99999", "\\\\"},
          4096});
