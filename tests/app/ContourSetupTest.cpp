@@ -3,7 +3,9 @@
 // making (or refusing to make) a plot.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -532,6 +534,34 @@ TEST_F(ContourSetupTest, WhileGriddingOnlyAbortCanBePressed) {
     EXPECT_TRUE(dlg.ListBoxX->isEnabled());
   });
   EXPECT_EQ(PlotList.size(), 1u);
+}
+
+
+// While recording, OK records the NEWCONTOURPLOT line of the plot made; of
+// the scale entries only those the user typed go into it.
+TEST_F(ContourSetupTest, OkRecordsTheMacroLineWithOnlyTheTypedEntries) {
+  MakeLookup({"x", "y", "z"}, 49, [](Integer r, Integer c) -> Extended {
+    const Extended x = (r - 1) / 7 - 3, y = (r - 1) % 7 - 3;
+    return c == 1 ? x : c == 2 ? y : x * x + y * y;
+  });
+  std::vector<std::string> recorded;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { recorded.push_back(line); };
+  Run([](TContourSetup& dlg) {
+    dlg.Plot3DRB->click();
+    dlg.LegendBox->setChecked(true);
+    dlg.MinXV->setText("-4");  // set, not typed
+    dlg.MaxYV->selectAll();
+    QKeyEvent nine(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, "9");
+    QApplication::sendEvent(dlg.MaxYV, &nine);
+    ASSERT_EQ(T(dlg.MaxYV), "9");
+    dlg.OKBtn->click();
+  });
+  MacroRecording = false;
+  MacroMemoAddHook = nullptr;
+  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0], "NEWCONTOURPLOT  TABLE='Data'  X=x  Y=y  Z=z  TYPE=Surface  LEGEND=YES  RESOLUTION=15  YMAX=9");
 }
 
 }  // namespace
