@@ -564,4 +564,38 @@ TEST_F(ContourSetupTest, OkRecordsTheMacroLineWithOnlyTheTypedEntries) {
   EXPECT_EQ(recorded[0], "NEWCONTOURPLOT  TABLE='Data'  X=x  Y=y  Z=z  TYPE=Surface  LEGEND=YES  RESOLUTION=15  YMAX=9");
 }
 
+
+// The tab list switches the table window's tab and the columns; an Arrays
+// table has no tabs to choose.
+TEST_F(ContourSetupTest, TheTableKindAndTabChooseTheColumns) {
+  MakeXYZ();
+  ASSERT_NE(MultipleTableSetup(TableKindLookup, "More", 5, 2), nullptr);
+  TTableStore* lookup = TableStores[TableKindLookup];
+  lookup->theDataLink(1)->Title = "p";
+  lookup->theDataLink(2)->Title = "q";
+  main->SyncTableWindows(TableKindLookup, false);
+  ASSERT_NE(MultipleTableSetup(TableKindArrays, "Arrays", 3, 3), nullptr);
+  main->SyncTableWindows(TableKindArrays, false);
+  lookup->SelectTable(1);
+  Run([&](TContourSetup& dlg) {
+    ASSERT_EQ(dlg.TableIDBox->count(), 2);
+    EXPECT_EQ(dlg.ListBoxX->item(0)->text().toStdString(), "x");
+    dlg.TableIDBox->setCurrentIndex(1);
+    EXPECT_EQ(lookup->MultipleTableID, 2);
+    ASSERT_EQ(dlg.ListBoxY->count(), 2);
+    EXPECT_EQ(dlg.ListBoxY->item(1)->text().toStdString(), "q");
+    EXPECT_EQ(dlg.SpinLast->value(), 5);
+    dlg.WhichTableBox->setCurrentIndex(dlg.WhichTableBox->findData(int(TableKindArrays)));
+    EXPECT_EQ(dlg.State.TN, TableKindArrays);
+    EXPECT_TRUE(dlg.TableIDBox->isHidden());
+    EXPECT_EQ(dlg.ListBoxX->count(), 3);
+    // Back to Lookup: its tab chosen last comes back.
+    dlg.WhichTableBox->setCurrentIndex(dlg.WhichTableBox->findData(int(TableKindLookup)));
+    EXPECT_FALSE(dlg.TableIDBox->isHidden());
+    EXPECT_EQ(dlg.TableIDBox->currentIndex(), 1);
+    EXPECT_EQ(dlg.ListBoxX->item(0)->text().toStdString(), "p");
+    dlg.reject();
+  });
+}
+
 }  // namespace
