@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
 
   XYZGrid grid = EvenXYZGrid(100, 100, -2, 2, -2, 2);
   for (Integer i = 0; i <= 100; ++i)
-    for (Integer j = 0; j <= 100; ++j) grid.Z[grid.Node(i, j)] = Wavy(grid.X[static_cast<std::size_t>(i)], grid.Y[static_cast<std::size_t>(j)]);
+    for (Integer j = 0; j <= 100; ++j)
+      grid.Z[grid.Node(i, j)] = Wavy(grid.X[static_cast<std::size_t>(i)], grid.Y[static_cast<std::size_t>(j)]);
   PlotInfoRec prototype;
   prototype.MinV[0] = prototype.MinV[1] = -2;
   prototype.MaxV[0] = prototype.MaxV[1] = 2;
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     XYZSamples s = thinned;
     RbfGrid(s, range, nodes, SmoothingSigma(0), false, colours, out);
   });
-  Time("bi-quadratic polynomial, thinned points", 1, [&] { BiQuadraticGrid(thinned, range, nodes, false, colours, out); });
+  Time("bi-quadratic polynomial, thinned points", 1,
+       [&] { BiQuadraticGrid(thinned, range, nodes, false, colours, out); });
   return 0;
 }

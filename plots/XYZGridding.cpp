@@ -308,7 +308,10 @@ GridResult BiQuadraticGrid(const XYZSamples& s, const XYZAxisRange& range, Integ
       const Extended v = static_cast<Extended>(j) / nGridX;
       for (std::size_t k = 0; k < m; ++k) d[k] = (u - px[k]) * (u - px[k]) + (v - py[k]) * (v - py[k]) + 1;
       std::iota(order.begin(), order.end(), std::size_t{0});
-      std::stable_sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return d[p] < d[q]; });
+      // Only the nearest nb are fitted: they come in the order a stable sort
+      // of every distance gives them, without sorting the rest.
+      std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(nb), order.end(),
+                        [&](std::size_t p, std::size_t q) { return d[p] < d[q] || (d[p] == d[q] && p < q); });
       std::vector<std::vector<Extended>> normal(6, std::vector<Extended>(6, 0));
       std::vector<Extended> rz(6, 0), rc(6, 0);
       for (std::size_t r = 0; r < nb; ++r) {

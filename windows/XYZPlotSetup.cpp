@@ -136,7 +136,8 @@ std::vector<std::string> ContourSetupState::ListItems(int axis) const {
       if (!rec) break;
       names.push_back(rec->Name.str());
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
     return names;
   }
   for (const XYZColumn& c : Columns) names.push_back(c.Name);
@@ -162,7 +163,7 @@ void ContourSetupState::ScaleMinMax(int axis, Integer col, DecForm& form, Intege
       hi = std::max(hi, v);
     }
   };
-  if (col < 0) {
+  if (col == XYZTwoDColumn) {
     for (const TDataLink* l = store->FirstDataLink; l; l = l->Next)
       if (!l->isStrVar) take(*l);
     form = DecForm{};

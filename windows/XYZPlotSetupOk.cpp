@@ -130,7 +130,8 @@ Boolean OkCommand::Rows() {
     return Reject(firstField,
                   MessageTextWith(438, {"First Row", std::to_string(1 - s_.Offset), std::to_string(rows - s_.Offset)}));
   if (last < firstRun - s_.Offset)
-    return Reject(lastField, MessageTextWith(438, {"Last Row", std::to_string(first), std::to_string(rows - s_.Offset)}));
+    return Reject(lastField,
+                  MessageTextWith(438, {"Last Row", std::to_string(first), std::to_string(rows - s_.Offset)}));
   const long long lastRun = std::min<long long>(rows - s_.Offset, last) + s_.Offset;
   // The curve keeps its rows in 16 bits.
   if (lastRun > 32767 || firstRun >= lastRun)
@@ -144,9 +145,7 @@ Boolean OkCommand::Rows() {
 Boolean OkCommand::Sources() {
   const auto& columns = s_.Columns;
   const Integer n = static_cast<Integer>(columns.size());
-  auto usable = [&](Integer item) {
-    return item >= 0 && item < n && !columns[static_cast<std::size_t>(item)].IsText;
-  };
+  auto usable = [&](Integer item) { return item >= 0 && item < n && !columns[static_cast<std::size_t>(item)].IsText; };
   auto source = [&](Integer item) -> Integer {
     if (item < 0 || item >= n) return 0;
     return s_.TN == TableKindParametric ? columns[static_cast<std::size_t>(item)].VarNo : item + 1;
@@ -204,6 +203,13 @@ Boolean OkCommand::Ranges() {
   a_.PlotDigits[1] = DigitsOf(c_.YDigits);
   a_.LogLinear[0] = c_.LogX ? 1 : 0;
   a_.LogLinear[1] = c_.LogY ? 1 : 0;
+  // A point set overlaid on a 3-D plot lies in that plot's axes.
+  const PlotInfoRec* const host3D = kind_ == XYZPlotKind::Points && s_.isOverlay && plot_->PlotWInfo.FirstPlotInfo &&
+                                            plot_->PlotWInfo.FirstPlotInfo->PlotType == Plot3D
+                                        ? plot_->PlotWInfo.FirstPlotInfo
+                                        : nullptr;
+  if (host3D)
+    for (int i = 0; i < 2; ++i) a_.LogLinear[i] = host3D->LogLinear[i];
   if (!s_.isUpdate) {
     a_.GridLines[0] = c_.GridX;
     a_.GridLines[1] = c_.GridY;
@@ -217,10 +223,18 @@ Boolean OkCommand::Ranges() {
     ContourSetupField minField, maxField;
     const char *minLabel, *maxLabel;
   };
-  const Axis axes[2] = {
-      {c_.MinX, c_.MaxX, ContourSetupField::MinX, ContourSetupField::MaxX, "X Minimum", "X Maximum"},
-      {c_.MinY, c_.MaxY, ContourSetupField::MinY, ContourSetupField::MaxY, "Y Minimum", "Y Maximum"}};
-  for (int i = 0; i < 2; ++i) {
+  const Axis axes[2] = {{c_.MinX, c_.MaxX, ContourSetupField::MinX, ContourSetupField::MaxX, "X Minimum", "X Maximum"},
+                        {c_.MinY, c_.MaxY, ContourSetupField::MinY, ContourSetupField::MaxY, "Y Minimum", "Y Maximum"}};
+  if (host3D) {
+    // Its ranges, shown disabled, are the header's (logarithms on a log axis).
+    overlay3D_ = true;
+    for (int i = 0; i < 2; ++i) {
+      a_.MinV[i] = typedMin_[i] = CurveElement(*host3D, i, 2);
+      a_.MaxV[i] = typedMax_[i] = CurveElement(*host3D, i, 3);
+      if (!(a_.MaxV[i] > a_.MinV[i])) return Reject(axes[i].maxField, MessageTextWith(437, {axes[i].maxLabel}));
+    }
+  }
+  for (int i = 0; i < 2 && !host3D; ++i) {
     Extended lo = 0, hi = 0;
     if (!ReadRange(axes[i].min, axes[i].minField, axes[i].minLabel, lo)) return false;
     if (!ReadRange(axes[i].max, axes[i].maxField, axes[i].maxLabel, hi)) return false;
@@ -230,8 +244,13 @@ Boolean OkCommand::Ranges() {
     a_.MaxV[i] = typedMax_[i] = hi;
   }
   Extended first = 0, last = 0, interval = 0;
-  if (!ReadRange(c_.MinZ, ContourSetupField::MinZ, "Z Minimum", first)) return false;
-  if (!ReadRange(c_.MaxZ, ContourSetupField::MaxZ, "Z Maximum", last)) return false;
+  if (host3D) {
+    first = CurveElement(*host3D, 0, 4);
+    last = CurveElement(*host3D, 1, 4);
+  } else {
+    if (!ReadRange(c_.MinZ, ContourSetupField::MinZ, "Z Minimum", first)) return false;
+    if (!ReadRange(c_.MaxZ, ContourSetupField::MaxZ, "Z Maximum", last)) return false;
+  }
   if (!(last > first)) return Reject(ContourSetupField::MaxZ, MessageTextWith(437, {"Z Maximum"}));
   if (Is3DKind(kind_)) {
     // The interval edit is hidden: a tenth of the range unless one is typed.
@@ -284,10 +303,10 @@ Boolean OkCommand::Grid() {
   GriddingProgress progress;
   if (host_.Progress) progress = [this](int percent) { return static_cast<bool>(host_.Progress(percent)); };
   ClearErrorState();
-  const GridResult g = c_.Method == static_cast<Integer>(XYZMethod::BiQuadratic)
-                           ? BiQuadraticGrid(samples_, range, nGridX_, colourSurface_, colours_, grid_, progress)
-                           : RbfGrid(samples_, range, nGridX_, SmoothingSigma(c_.Smoothing), colourSurface_,
-                                     colours_, grid_, progress);
+  const GridResult g =
+      c_.Method == static_cast<Integer>(XYZMethod::BiQuadratic)
+          ? BiQuadraticGrid(samples_, range, nGridX_, colourSurface_, colours_, grid_, progress)
+          : RbfGrid(samples_, range, nGridX_, SmoothingSigma(c_.Smoothing), colourSurface_, colours_, grid_, progress);
   if (host_.ShowProgress) host_.ShowProgress(false);
   if (first) first->PlotType = heldType;
   const Boolean failed = g.Outcome != GridOutcome::Done || ErrorNo > 0;
@@ -309,14 +328,18 @@ Boolean OkCommand::Curves() {
     choices.ColourMax = s_.tMaxV[3];
     choices.Legend = c_.Legend;
     if (kind_ == XYZPlotKind::Surface) {
-      if (!Make3DSurfaceCurve(grid_, choices, *c)) return Reject(ContourSetupField::None, GetMessageText(OutOfMemoryError));
+      if (!Make3DSurfaceCurve(grid_, choices, *c))
+        return Reject(ContourSetupField::None, GetMessageText(OutOfMemoryError));
     } else {
       std::vector<XYZPoint> points;
       points.reserve(samples_.X.size());
-      for (std::size_t k = 0; k < samples_.X.size(); ++k) points.push_back({samples_.X[k], samples_.Y[k], samples_.Z[k]});
-      const AxisRange ranges[3] = {{typedMin_[0], typedMax_[0], a_.LogLinear[0] == 1},
-                                   {typedMin_[1], typedMax_[1], a_.LogLinear[1] == 1},
-                                   {levels_.First, levels_.Last, false}};
+      for (std::size_t k = 0; k < samples_.X.size(); ++k)
+        points.push_back({samples_.X[k], samples_.Y[k], samples_.Z[k]});
+      AxisRange ranges[3] = {{typedMin_[0], typedMax_[0], a_.LogLinear[0] == 1},
+                             {typedMin_[1], typedMax_[1], a_.LogLinear[1] == 1},
+                             {levels_.First, levels_.Last, false}};
+      // Overlaid on a 3-D plot: its header's ranges, logarithms already.
+      if (overlay3D_) ranges[0].Log = ranges[1].Log = false;
       if (Make3DPointCurve(points, ranges, choices, *c) < 0)
         return Reject(ContourSetupField::None, GetMessageText(OutOfMemoryError));
     }
@@ -378,6 +401,12 @@ Boolean OkCommand::Curves() {
     // An update's old levels go; the new ones take their place.
     if (after && !curveAppended_) DisposePlotChain(after);
     made = static_cast<Integer>(traced.size());
+  }
+  // An update that turns level lines into one band or 3-D curve drops the
+  // old levels after it.
+  if (s_.isUpdate && !curveAppended_ && kind_ != XYZPlotKind::Lines && oldFirst_.PlotType == ContourPlot && c->next) {
+    DisposePlotChain(c->next);
+    c->next = nullptr;
   }
   if (kind_ != XYZPlotKind::Points) {
     PlotInfoRec* last = c;
@@ -483,8 +512,7 @@ ContourSetupOkResult OkCommand::Run() {
 
 }  // namespace xyzsetup
 
-ContourSetupOkResult ContourSetupOk(ContourSetupState& s, const ContourSetupControls& c,
-                                    const ContourSetupHost& host) {
+ContourSetupOkResult ContourSetupOk(ContourSetupState& s, const ContourSetupControls& c, const ContourSetupHost& host) {
   xyzsetup::OkCommand command(s, c, host);
   return command.Run();
 }
@@ -503,9 +531,8 @@ std::string ContourMacroLine(const ContourSetupState& s, const ContourSetupContr
   line += c.Legend ? "  LEGEND=YES" : "  LEGEND=NO";
   line += "  RESOLUTION=" + std::to_string(std::clamp<Integer>(c.Resolution, 0, XYZResolutionMax));
   const char* const axes[3] = {"X", "Y", "Z"};
-  const std::string* texts[3][3] = {{&c.MinX, &c.MaxX, &c.IntervalX},
-                                    {&c.MinY, &c.MaxY, &c.IntervalY},
-                                    {&c.MinZ, &c.MaxZ, &c.IntervalZ}};
+  const std::string* texts[3][3] = {
+      {&c.MinX, &c.MaxX, &c.IntervalX}, {&c.MinY, &c.MaxY, &c.IntervalY}, {&c.MinZ, &c.MaxZ, &c.IntervalZ}};
   for (int a = 0; a < 3; ++a) {
     if (s.MinChanged[a]) line += std::string("  ") + axes[a] + "MIN=" + TrimText(*texts[a][0]);
     if (s.MaxChanged[a]) line += std::string("  ") + axes[a] + "MAX=" + TrimText(*texts[a][1]);

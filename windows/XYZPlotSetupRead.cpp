@@ -127,8 +127,8 @@ Boolean OkCommand::NewPlotLine() {
 Boolean OkCommand::MissingData(Integer row, const std::string& name) {
   if (asked_ || !s_.doPlotDataWarnings || s_.MacroRunning) return true;
   asked_ = true;
-  const std::string text =
-      MessageTextWith(MissingDataMessage, {std::to_string(row) + " for " + name + GetMessageText(ContinuePlottingMessage), ""});
+  const std::string text = MessageTextWith(
+      MissingDataMessage, {std::to_string(row) + " for " + name + GetMessageText(ContinuePlottingMessage), ""});
   const Boolean goOn = host_.AskMissingData ? host_.AskMissingData(text) : ShowAlert(text, 6, true) == mrYes;
   if (!goOn) return false;
   s_.doPlotDataWarnings = false;
@@ -143,11 +143,11 @@ Boolean OkCommand::ReadColumnData() {
     for (const TDataLink* l = store->FirstDataLink; l && !links[j]; l = l->Next)
       if ((s_.TN == TableKindParametric ? l->VarNo : l->Column) == contourVar_[j]) links[j] = l;
     if (!links[j]) {
-      const std::string kind = s_.TN >= 1 && s_.TN <= NTableKinds ? "the " + TableKindName(s_.TN).str()
-                                                                  : "TN=" + std::to_string(s_.TN);
-      ShowAlert(MessageTextWith(82, {SourceName(s_.TN, contourVar_[j], nullptr), kind,
-                                     "named " + store->TableName.str()}),
-                2, true);
+      const std::string kind =
+          s_.TN >= 1 && s_.TN <= NTableKinds ? "the " + TableKindName(s_.TN).str() : "TN=" + std::to_string(s_.TN);
+      ShowAlert(
+          MessageTextWith(82, {SourceName(s_.TN, contourVar_[j], nullptr), kind, "named " + store->TableName.str()}), 2,
+          true);
       return false;
     }
   }
@@ -209,7 +209,7 @@ Boolean OkCommand::Read2DTableData() {
 Boolean OkCommand::AfterReading() {
   // A 3-D plot works on the logarithms of a logarithmic axis.
   if (Is3DKind(kind_)) {
-    for (int a = 0; a < 2; ++a) {
+    for (int a = 0; a < 2 && !overlay3D_; ++a) {
       if (curve_->LogLinear[a] != 1) continue;
       curve_->MinV[a] = std::log10(curve_->MinV[a]);
       curve_->MaxV[a] = std::log10(curve_->MaxV[a]);
@@ -258,8 +258,8 @@ Integer OkCommand::AxisLabelWidth(Extended value) const {
   f.Style = curve_->Style[1] == 1 || curve_->Style[1] == 3 ? curve_->Style[1] : 0;
   f.Digits = curve_->PlotDigits[1];
   const std::string text = FormatNumber(f, value);
-  const Integer width = host_.LabelTextWidth ? host_.LabelTextWidth(text)
-                                             : static_cast<Integer>(text.size()) * ScreenCharWidth;
+  const Integer width =
+      host_.LabelTextWidth ? host_.LabelTextWidth(text) : static_cast<Integer>(text.size()) * ScreenCharWidth;
   return width + 20;
 }
 
@@ -312,10 +312,10 @@ void OkCommand::Titles() {
     Place(AddText(*plot_, title, Horizontal, 2), 10, 2 * ySize + 31);
     if (kind_ == XYZPlotKind::Surface && contourVar_[3] != contourVar_[2]) {
       const Integer colourItem = c_.ColourItem >= 0 ? c_.ColourItem : c_.ZItem;
-      const std::string colour = ranged("color: ", FormatNumberAuto(s_.tMinV[3], 4),
-                                        FixedVarName(curve_->ContourColorVarName.view()),
-                                        FormatNumberAuto(s_.tMaxV[3], 4)) +
-                                 unitsOf(colourItem);
+      const std::string colour =
+          ranged("color: ", FormatNumberAuto(s_.tMinV[3], 4), FixedVarName(curve_->ContourColorVarName.view()),
+                 FormatNumberAuto(s_.tMaxV[3], 4)) +
+          unitsOf(colourItem);
       Place(AddText(*plot_, colour, Horizontal, 2), 10, 3 * ySize + 34);
     }
   }

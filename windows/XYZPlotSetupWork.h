@@ -50,13 +50,13 @@ class OkCommand {
   PlotInfoRec& a_;
   ContourSetupOkResult r_;
   MultiplePlotRec* plot_ = nullptr;
-  Boolean madePlot_ = false;        // this press made the plot
-  PlotInfoRec* curve_ = nullptr;    // the curve this press fills
-  Boolean curveAppended_ = false;   // an overlay's new curve
-  PlotInfoRec oldFirst_;            // an update's first curve as it was
-  Boolean asked_ = false;           // the missing-data question came up
+  Boolean madePlot_ = false;       // this press made the plot
+  PlotInfoRec* curve_ = nullptr;   // the curve this press fills
+  Boolean curveAppended_ = false;  // an overlay's new curve
+  PlotInfoRec oldFirst_;           // an update's first curve as it was
+  Boolean asked_ = false;          // the missing-data question came up
   XYZPlotKind kind_ = XYZPlotKind::Lines;
-  Integer contourVar_[4] = {};      // x, y, z and colour sources
+  Integer contourVar_[4] = {};  // x, y, z and colour sources
   ContourLevels levels_;
   Extended typedMin_[2] = {}, typedMax_[2] = {};  // x and y limits as typed
   Integer nGridX_ = 50;
@@ -64,6 +64,7 @@ class OkCommand {
   XYZColourRange colours_;
   XYZGrid grid_;
   Boolean colourSurface_ = false;
+  Boolean overlay3D_ = false;  // a point set overlaid on a 3-D plot: its header's ranges
 };
 
 // Element n (1-based) of a curve array, 0 when the curve has none.

@@ -652,6 +652,8 @@ std::vector<std::string> PlotSetupEntrySeeds();
 Result PlotSetupEntriesTarget(const std::string& bytes);
 std::vector<std::string> XYZSetupEntrySeeds();
 Result XYZSetupEntriesTarget(const std::string& bytes);
+std::vector<std::string> ContourMacroSeeds();
+Result ContourMacroTarget(const std::string& bytes);
 std::vector<std::string> BandGridSeeds();
 Result BandGridTarget(const std::string& bytes);
 std::vector<std::string> PictureFileSeeds();
@@ -696,6 +698,8 @@ const std::vector<Target>& Targets() {
          PlotSetupEntrySeeds, PlotSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "xlo", "L", "l"}, 512});
     add({"xyz-setup-entries", "a plot of finite curves, or a refusal that left no plot", XYZSetupEntrySeeds,
          XYZSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "101", "T", "S", "P", "Q", "L"}, 512});
+    add({"contour-macro-line", "a table and a resolution of 0..101, or a refusal naming the fault", ContourMacroSeeds,
+         ContourMacroTarget, {"  ", "=", "'", "TABLE", "TYPE", "RESOLUTION", "LEGEND", "XMIN", "102", "-1"}, 512});
     add({"plot-template", "applied within the lists' limits, or refused naming the file with the plot unchanged",
          PlotTemplateSeeds, PlotTemplateTarget, {"\r\n", " ", "-99", "-", "-999", "0", "1", "32767", "99999", "\\\\"},
          4096});

@@ -14,6 +14,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "fuzz/FuzzCore.h"
+#include "macro/ContourMacroLines.h"
 #include "plots/PlotWindowState.h"
 #include "tables/TableStore.h"
 #include "windows/XYZPlotSetup.h"
@@ -117,9 +118,12 @@ Result XYZSetupEntriesTarget(const std::string& bytes) {
   const ContourSetupOkResult r = ContourSetupOk(s, c, host);
   Result result = Accepted();
   if (!r.Done || !r.PlotMade) {
-    if (!PlotList.empty()) result = NonFinite("a refusal left a plot");
-    else if (r.Done) result = Refused("no level crosses the data");
-    else result = Refused("entry refused");
+    if (!PlotList.empty())
+      result = NonFinite("a refusal left a plot");
+    else if (r.Done)
+      result = Refused("no level crosses the data");
+    else
+      result = Refused("entry refused");
   } else if (PlotList.size() != 1 || !PlotList[0]->PlotWInfo.FirstPlotInfo) {
     result = NonFinite("not one plot with curves");
   } else {
@@ -146,6 +150,24 @@ Result XYZSetupEntriesTarget(const std::string& bytes) {
   CurrentPlotNo = 0;
   ClearErrorState();
   return result;
+}
+
+std::vector<std::string> ContourMacroSeeds() {
+  return {"NEWCONTOURPLOT  TABLE='T'  X=c1  Y=c2  Z=c3  TYPE=Isometric  LEGEND=NO  RESOLUTION=15",
+          "NEWCONTOURPLOT  TABLE='T'  X=c1  Y=c2  Z=  TYPE=Surface  LEGEND=YES  RESOLUTION=101  YMAX=2.5",
+          "NEWCONTOURPLOT  TABLE='T'  X=c1  Y=c2  Z=c3  TYPE=  LEGEND=NO  RESOLUTION=0  XMIN=-2  ZINT=0.5",
+          "newcontourplot  table='a b'  x=c1  y=c2  z=c3  type=points  legend=yes  resolution=7"};
+}
+
+// A line read back names a table and keeps its resolution on the track
+// bar; anything else is refused with its fault named.
+Result ContourMacroTarget(const std::string& bytes) {
+  ContourMacroRequest r;
+  std::string problem;
+  if (!ReadContourMacroLine(bytes, r, problem))
+    return problem.empty() ? NonFinite("refused unnamed") : Refused(problem);
+  if (r.Table.empty() || r.Resolution < 0 || r.Resolution > XYZResolutionMax) return NonFinite("out of range");
+  return Accepted();
 }
 
 }  // namespace fuzz

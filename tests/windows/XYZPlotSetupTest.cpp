@@ -156,11 +156,13 @@ TEST_F(XYZPlotSetupTest, AutomaticScalesOfAColumn) {
   EXPECT_EQ(digits, 4);
   EXPECT_EQ(form.Style, 1);
 
-  // A column the table does not have reads as no data.
-  s.Item[XYZAxisZ] = 7;
-  const XYZScaleTexts none = s.MinMax(XYZAxisZ);
-  EXPECT_TRUE(none.NoData);
-  EXPECT_EQ(none.Min, "No data.");
+  // A column the table does not have, or none chosen, reads as no data.
+  for (Integer item : {7, -1}) {
+    s.Item[XYZAxisZ] = item;
+    const XYZScaleTexts none = s.MinMax(XYZAxisZ);
+    EXPECT_TRUE(none.NoData) << item;
+    EXPECT_EQ(none.Min, "No data.");
+  }
 }
 
 TEST_F(XYZPlotSetupTest, TwoDTableDataScalesByColumnsAndRows) {
@@ -241,7 +243,8 @@ TEST_F(XYZPlotSetupTest, IsometricLinesOfAKnownFunctionLieOnItsCircles) {
     EXPECT_EQ(curve->PlotNo, level + 1);
     ASSERT_GE(curve->NPts, 3);
     for (SmallInt k = 0; k < curve->NPts; ++k) {
-      const Extended px = curve->XYData[0][static_cast<std::size_t>(k)], py = curve->XYData[1][static_cast<std::size_t>(k)];
+      const Extended px = curve->XYData[0][static_cast<std::size_t>(k)],
+                     py = curve->XYData[1][static_cast<std::size_t>(k)];
       EXPECT_NEAR(static_cast<double>(std::hypot(px, py)), static_cast<double>(radius[level]), 0.005) << level;
     }
   }
@@ -258,8 +261,7 @@ TEST_F(XYZPlotSetupTest, IsometricLinesOfAKnownFunctionLieOnItsCircles) {
 }
 
 TEST_F(XYZPlotSetupTest, TwoDBlockOfTwentyCellsIsEnough) {
-  Table(TableKindLookup, "L",
-        {{1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, {3, 4, 5, 6, 7, 8}, {4, 5, 6, 7, 8, 9}});
+  Table(TableKindLookup, "L", {{1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, {3, 4, 5, 6, 7, 8}, {4, 5, 6, 7, 8, 9}});
   struct Case {
     const char *lastCol, *lastRow;
     Boolean made;
@@ -309,8 +311,7 @@ TEST_F(XYZPlotSetupTest, EveryFailureTakesBackThePlotAndKeepsTheDialogOpen) {
        ContourSetupField::LastRow, "Last Row"},
       {"too many levels", [](ContourSetupControls& k) { k.MinZ = "0", k.MaxZ = "10", k.IntervalZ = "0.1"; },
        ContourSetupField::IntervalZ, "the lower limit for the interval is 0.2041"},
-      {"zero interval", [](ContourSetupControls& k) { k.IntervalZ = "0"; }, ContourSetupField::IntervalZ,
-       "Z Interval"},
+      {"zero interval", [](ContourSetupControls& k) { k.IntervalZ = "0"; }, ContourSetupField::IntervalZ, "Z Interval"},
       {"too few points for the fit",
        [](ContourSetupControls& k) { k.Method = 1, k.MinX = "1.9", k.MaxX = "2", k.MinY = "1.9", k.MaxY = "2"; },
        ContourSetupField::None, "Singularity encountered while preparing the plot"},
@@ -400,6 +401,21 @@ TEST_F(XYZPlotSetupTest, AnUpdateFillsTheFirstCurveInPlace) {
   EXPECT_FALSE(Ok().Done);
   EXPECT_EQ(plot->PlotWInfo.FirstPlotInfo, first);
   EXPECT_EQ(first->XYData[1][5], 0.5L);
+
+  // Level lines updated into colour bands leave one curve.
+  Open(TableKindLookup);
+  c.MinZ = "1", c.MaxZ = "6", c.IntervalZ = "1";
+  ASSERT_TRUE(Ok().PlotMade);
+  MultiplePlotRec* lines = PlotList.back().get();
+  ASSERT_GT(Curves(*lines), 1);
+  s = ContourSetupState();
+  s.isUpdate = true;
+  s.MPRPtr = lines;
+  s.Activate();
+  c.Kind = XYZPlotKind::Bands;
+  ASSERT_TRUE(Ok().PlotMade);
+  EXPECT_EQ(Curves(*lines), 1);
+  EXPECT_EQ(lines->PlotWInfo.FirstPlotInfo->PlotType, BandedPlot);
 }
 
 TEST_F(XYZPlotSetupTest, ThreeDPlotsCarryTheirViewAndTitles) {
@@ -426,6 +442,21 @@ TEST_F(XYZPlotSetupTest, ThreeDPlotsCarryTheirViewAndTitles) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("  TYPE=Surface  LEGEND=YES"), std::string::npos);
 
+  // A separate colour column: stored as chosen, named in a "color:" title,
+  // and its values (x here, -2..2) go into the y array scaled to 0..1.
+  Open(TableKindLookup);
+  c.Kind = XYZPlotKind::Surface;
+  c.Legend = true;
+  c.ColourItem = 0;
+  ASSERT_TRUE(Ok().PlotMade);
+  const MultiplePlotRec& coloured = *PlotList.back();
+  const PlotInfoRec& cc = *coloured.PlotWInfo.FirstPlotInfo;
+  EXPECT_EQ(cc.ContourColorVarNo, 1);
+  EXPECT_EQ(cc.ContourColorVarName.str(), "x");
+  EXPECT_NE(coloured.PlotTextList.back()->theText.str().find("color: -2 < x < 2"), std::string::npos);
+  EXPECT_NEAR(static_cast<double>(cc.XYData[1][20]), 0, 1e-6);  // node (0, 0): x = -2
+  EXPECT_NEAR(static_cast<double>(cc.XYData[0][20]), 1, 1e-6);  // its height 8 of 0..8
+
   // A point set on log axes scales the logarithms of its data by the
   // logarithms of its limits: x = 1, 10, 100 over 1..100 give -1, 0, +1.
   Table(TableKindLookup, "P", {{1, 10, 100, 10}, {1, 1, 1, 1}, {0, 1, 2, 3}});
@@ -448,6 +479,26 @@ TEST_F(XYZPlotSetupTest, ThreeDPlotsCarryTheirViewAndTitles) {
   EXPECT_NEAR(static_cast<double>(points.XYData[0][20]), -1, 1e-12);
   EXPECT_NEAR(static_cast<double>(points.XYData[0][21]), 0, 1e-12);
   EXPECT_NEAR(static_cast<double>(points.XYData[0][22]), 1, 1e-12);
+
+  // Overlaid on that plot, a point set lies in its axes: the header's
+  // logarithmic range, whatever the disabled edits hold.
+  MultiplePlotRec* pointPlot = PlotList.back().get();
+  s = ContourSetupState();
+  s.isOverlay = true;
+  s.MPRPtr = pointPlot;
+  const ContourActivation a = s.Activate();
+  EXPECT_EQ(a.Kind, XYZPlotKind::Points);
+  EXPECT_FALSE(a.Scale[0].MinMaxEnabled);
+  s.SelectTab(1);
+  c.MinX = a.Scale[0].Min;
+  c.MaxX = a.Scale[0].Max;
+  ASSERT_TRUE(Ok().PlotMade);
+  ASSERT_EQ(Curves(*pointPlot), 2);
+  const PlotInfoRec& overlaid = *pointPlot->PlotWInfo.FirstPlotInfo->next;
+  EXPECT_EQ(overlaid.PlotNo, 2);
+  ASSERT_EQ(overlaid.NPts, 20 + 2 * 3);
+  EXPECT_NEAR(static_cast<double>(overlaid.XYData[0][20]), -1, 1e-12);
+  EXPECT_NEAR(static_cast<double>(overlaid.XYData[0][22]), 1, 1e-12);
 }
 
 TEST_F(XYZPlotSetupTest, TypedEntriesAreReadStrictly) {
@@ -469,6 +520,45 @@ TEST_F(XYZPlotSetupTest, TypedEntriesAreReadStrictly) {
     EXPECT_EQ(ReadContourNumber(k.text, v), k.number) << k.text;
     EXPECT_EQ(ReadContourRow(k.text, n), k.row) << k.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(XYZPlotSetupTest, TheNextOpeningStartsFromTheLastPlotsChoices) {
+  BowlColumns(7);
+  Table(TableKindLookup, "Second", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 1, 1}}, {"p", "q", "r", "s"});
+  Open(TableKindLookup);
+  s.SelectTab(1);
+  c.TableTab = 1;
+  c.XItem = 3, c.YItem = 0, c.ZItem = 1;
+  c.MinX = "0", c.MaxX = "2", c.MinY = "1", c.MaxY = "3", c.MinZ = "4", c.MaxZ = "6", c.IntervalZ = "1";
+  c.LastRow = 3;
+  c.Method = 1, c.Resolution = 40, c.Smoothing = 3, c.Legend = true;
+  c.Kind = XYZPlotKind::Bands;
+  // Three points are too few for the bi-quadratic fit; choices count only
+  // once a plot is made.
+  EXPECT_FALSE(Ok().PlotMade);
+  EXPECT_TRUE(Said("Singularity encountered while preparing the plot"));
+  EXPECT_FALSE(XYZSetupMemory.Has);
+  c.XItem = 0, c.YItem = 1, c.ZItem = 2;
+  c.TableTab = 0;
+  c.LastRow = 49;
+  c.MinX = c.MinY = "-2", c.MaxX = c.MaxY = "2", c.MinZ = "0", c.MaxZ = "8";
+  c.Method = 0;
+  s.SelectTab(0);
+  ASSERT_TRUE(Ok().PlotMade);
+  s = ContourSetupState();
+  const ContourActivation a = s.Activate();
+  EXPECT_EQ(a.TableTab, 0);
+  EXPECT_EQ(a.Method, 0);
+  EXPECT_EQ(a.Resolution, 40);
+  EXPECT_EQ(a.Smoothing, 3);
+  EXPECT_TRUE(a.Legend);
+  EXPECT_EQ(a.Item[0], 0);
+  EXPECT_EQ(a.Item[2], 2);
+  EXPECT_EQ(a.TabName, "Plot 2");
 }
 
 }  // namespace
