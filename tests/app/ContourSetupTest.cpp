@@ -100,6 +100,8 @@ class ContourSetupTest : public RunningProgramTest {
     if (list == dlg.ListBoxZ) dlg.ListBoxZClick();
   }
   static std::string T(const QLineEdit* e) { return e->text().toStdString(); }
+  // Sounds played (or beeped when a sound file is missing).
+  std::size_t Sounds() const { return ui.played.size() + static_cast<std::size_t>(ui.beeps); }
 };
 
 TEST_F(ContourSetupTest, OpensForANewPlotWithItsDefaultsAndCancelLeavesNoPlot) {
@@ -169,9 +171,9 @@ TEST_F(ContourSetupTest, AStringColumnIsRefusedAndDisablesOk) {
     Run([&](TContourSetup& dlg) {
       QListWidget* list = axis == 0 ? dlg.ListBoxX : axis == 1 ? dlg.ListBoxY : dlg.ListBoxZ;
       const std::string heldMin = axis == 0 ? T(dlg.MinXV) : axis == 1 ? T(dlg.MinYV) : T(dlg.MinZV);
-      ui.played.clear();
+      const std::size_t sounds = Sounds();
       Click(dlg, list, 3);
-      EXPECT_EQ(ui.played.size(), 1u);
+      EXPECT_GT(Sounds(), sounds);
       EXPECT_EQ(list->currentRow(), -1);
       EXPECT_TRUE(list->selectedItems().isEmpty());
       EXPECT_FALSE(dlg.OKBtn->isEnabled());
@@ -387,10 +389,10 @@ TEST_F(ContourSetupTest, AbortDuringTheGriddingLeavesNoPlot) {
       panelShown = !dlg.ProgressPanel->isHidden();
       dlg.AbortBtn->click();
     });
-    ui.played.clear();
+    const std::size_t sounds = Sounds();
     dlg.OKBtnClick();
     EXPECT_TRUE(panelShown);
-    EXPECT_FALSE(ui.played.empty());  // the error sound
+    EXPECT_GT(Sounds(), sounds);  // the error sound
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.ProgressPanel->isHidden());
     EXPECT_TRUE(PlotList.empty());
