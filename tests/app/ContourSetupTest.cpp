@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "RunningProgramFixture.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TContourSetup.h"
@@ -598,6 +600,34 @@ TEST_F(ContourSetupTest, TheTableKindAndTabChooseTheColumns) {
     EXPECT_EQ(dlg.ListBoxX->item(0)->text().toStdString(), "p");
     dlg.reject();
   });
+}
+
+
+// OK over a block of 2-D table data: a block of 3 x 6 cells is too small
+// (the dialog stays, no plot), one of 4 x 5 makes the plot.
+TEST_F(ContourSetupTest, OkOverABlockOfTwoDTableData) {
+  MakeLookup({"a", "b", "c", "d", "e"}, 6, [](Integer r, Integer c) { return Extended(r * r + c * c); });
+  Run([&](TContourSetup& dlg) {
+    dlg.TableRB->setChecked(true);
+    dlg.TableRBClick();
+    dlg.LastCol2D->setText("3");
+    dlg.MinZV->setText("5");
+    dlg.MaxZV->setText("30");
+    dlg.IntervalVZ->setText("5");
+    ui.texts.clear();
+    dlg.OKBtnClick();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_EQ(ui.texts[0], GetMessageText(NotEnoughContourDataMessage));
+    EXPECT_TRUE(PlotList.empty());
+    dlg.LastCol2D->setText("4");
+    dlg.LastRow2D->setText("5");
+    dlg.OKBtnClick();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  });
+  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_NE(PlotList[0]->PlotWInfo.FirstPlotInfo, nullptr);
+  EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->PlotType, ContourPlot);
 }
 
 }  // namespace
