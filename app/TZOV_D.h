@@ -261,6 +261,10 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // button makes an X-Y plot) and Overlay Plot: the plot set-up dialog.
   void NewPlotWindow1Click();
   void XYPlot1Click();
+  // Plots > New Plot Window > X-Y-Z Plot: the X-Y-Z plot set-up for a new
+  // plot; OverlayContourClick: the same over the plot shown.
+  void ContourPlot1Click();
+  void OverlayContourClick();
   void BarPlot1Click();
   void PolarPlot1Click();
   void OverlayPlot1Click();

@@ -160,10 +160,9 @@ void TZOV_D::UpdatePlotsMenu() {
     if (contour && overlay->menu() == nullptr) {
       auto* choice = new QMenu(this);
       choice->setObjectName("OverlayChoice");
-      // Overlay X-Y plot is Overlay Plot's own command (refused while busy);
-      // the contour set-up is not built yet.
+      // Overlay X-Y plot is Overlay Plot's own command (refused while busy).
       choice->addAction("Overlay X-Y plot", this, [this] { OverlayPlot1Click(); });
-      choice->addAction("Overlay contour", this, [] { ReportNotAvailableYet("Overlay contour"); });
+      choice->addAction("Overlay contour", this, [this] { OverlayContourClick(); });
       overlay->setMenu(choice);
     } else if (!contour) {
       DropSubmenu(overlay);

@@ -133,6 +133,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"PlotWindows1Click", &TZOV_D::PlotWindows1Click},
     {"NewPlotWindow1Click", &TZOV_D::NewPlotWindow1Click},
     {"XYPlot1Click", &TZOV_D::XYPlot1Click},
+    {"ContourPlot1Click", &TZOV_D::ContourPlot1Click},
     {"BarPlot1Click", &TZOV_D::BarPlot1Click},
     {"PolarPlot1Click", &TZOV_D::PolarPlot1Click},
     {"OverlayPlot1Click", &TZOV_D::OverlayPlot1Click},

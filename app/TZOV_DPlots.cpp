@@ -6,6 +6,7 @@
 #include "core/ModelLifecycle.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TCurveFitDlg.h"
+#include "plots/ui/TContourSetup.h"
 #include "plots/ui/TDeletePlotDlg.h"
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TPlotForm.h"
@@ -73,6 +74,18 @@ void TZOV_D::NewPlotWindow1Click() { XYPlot1Click(); }
 
 void TZOV_D::XYPlot1Click() { OpenPlotSetup(this, false, false, false); }
 
+void TZOV_D::ContourPlot1Click() {
+  if (!PlotForm()) return;
+  if (RunContourSetup(this, TContourSetup::NewPlot)) DocumentUnchanged = false;
+}
+
+void TZOV_D::OverlayContourClick() {
+  TPlotForm* plot = PlotForm();
+  if (!plot || PlotList.empty()) return;
+  CurrentPlotNo = std::clamp<Integer>(CurrentPlotNo, 1, static_cast<Integer>(PlotList.size()));
+  if (RunContourSetup(this, TContourSetup::Overlay)) DocumentUnchanged = false;
+}
+
 void TZOV_D::BarPlot1Click() { OpenPlotSetup(this, true, false, false); }
 
 void TZOV_D::PolarPlot1Click() { OpenPlotSetup(this, false, false, true); }
@@ -85,7 +98,7 @@ void TZOV_D::OverlayPlot1Click() {
   const PlotInfoRec* first = PlotList[static_cast<std::size_t>(CurrentPlotNo - 1)]->PlotWInfo.FirstPlotInfo;
   const Byte kind = first ? first->PlotType : Both;
   if (kind == Plot3D) {
-    ReportNotAvailableYet("Overlay X-Y-Z plot");
+    if (RunContourSetup(this, TContourSetup::Overlay)) DocumentUnchanged = false;
     return;
   }
   OpenPlotSetup(this, false, true, kind == PolarPlot);

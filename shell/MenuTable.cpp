@@ -177,7 +177,7 @@ std::vector<MenuEntry> BuildTable() {
       Top("Plot1", "&Plots", 63, "Plot1Click"),
       Submenu("NewPlotWindow1", "New Plot Window", 64, "NewPlotWindow1Click", 15),
       Item("XYPlot1", "X-Y Plot", "", 0, "XYPlot1Click", 15, Y, NB, 2),
-      Item("ContourPlot1", "X-Y-Z Plot", "", 0, "ContourPlot1Click", 16, N, NB, 2),
+      Item("ContourPlot1", "X-Y-Z Plot", "", 0, "ContourPlot1Click", 16, Y, NB, 2),
       Item("BarPlot1", "Bar Plot", "", 0, "BarPlot1Click", 15, Y, NB, 2),
       Item("PolarPlot1", "Polar Plot", "", 0, "PolarPlot1Click", 15, Y, NB, 2),
       Item("OverlayPlot1", "Overlay Plot", "", 65, "OverlayPlot1Click", 15, Y, B),

@@ -38,6 +38,7 @@
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/PlotDataTables.h"
+#include "plots/ui/TContourSetup.h"
 #include "plots/ui/TErrorBarDlg.h"
 #include "plots/ui/THotWirePropDlg.h"
 #include "plots/ui/TPlotForm.h"
@@ -1091,7 +1092,10 @@ void TModPlot::ErrorBarsXCBClick(int axis) {
   }
 }
 
-std::function<Boolean(QWidget*, PlotInfoRec&, Boolean)> UpdateContoursHook;
+std::function<Boolean(QWidget*, PlotInfoRec&, Boolean)> UpdateContoursHook =
+    [](QWidget* parent, PlotInfoRec& copy, Boolean legend) {
+      return RunContourSetup(parent, TContourSetup::Update, &copy, legend);
+    };
 
 void TModPlot::BandedUpdateButtonClick() {
   if (!session_) return;

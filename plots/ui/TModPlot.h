@@ -216,7 +216,9 @@ class TModPlot : public TDlgForm {
 // first.
 void ShowModifyPlotDialog(QWidget* parent, Integer curve);
 
-// "Update Contours" of a banded curve: the contour setup run on a copy of
-// the curve (its legend box from legend); true when it ran. The contour
-// setup fills it; without it the button says it is not available yet.
+// "Update Contours" of a banded curve: the X-Y-Z plot set-up run as an
+// update of the plot shown, seeded with a copy of the curve (its legend box
+// from legend); true when the plot was updated, the copy then holding the
+// updated first curve. Tests replace it; without one the button says it is
+// not available.
 extern std::function<Boolean(QWidget* parent, PlotInfoRec& copy, Boolean legend)> UpdateContoursHook;

@@ -31,6 +31,7 @@
 #include "plots/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
+#include "plots/ui/TContourSetup.h"
 #include "shell/PurgeVariables.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
@@ -772,10 +773,20 @@ TEST_F(MenuStateTest, PlotsMenuFollowsTheCurrentPlotKind) {
   EXPECT_EQ(ErrorNo, 58);
   EXPECT_TRUE(ui.texts.empty());
   ErrorNo = 0;
+  // The contour overlay opens the X-Y-Z set-up over this plot, its kind fixed.
+  Boolean overlaid = false, kindFixed = false;
+  dialogs.Expect("ContourSetup", [&](QDialog& d) {
+    auto& setup = static_cast<TContourSetup&>(d);
+    overlaid = setup.State.isOverlay && setup.State.MPRPtr == PlotList[0].get();
+    kindFixed = !setup.KindBox->isEnabled();
+    return int(QDialog::Rejected);
+  });
   overlay->actions()[1]->trigger();
   CalculationInProgress = false;
-  ASSERT_EQ(ui.texts.size(), 1u);
-  EXPECT_EQ(ui.texts[0], "Overlay contour is not available yet.");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+  EXPECT_TRUE(overlaid);
+  EXPECT_TRUE(kindFixed);
+  EXPECT_TRUE(ui.texts.empty());
   ui.texts.clear();
 
   curve->PlotType = Plot3D;

@@ -548,6 +548,7 @@ TEST_F(ModifyPlotTest, UpdateContoursRunsTheContourSetupOnACopyOfTheCurve) {
   ShowPlots();
   Integer calls = 0;
   Boolean legendSeen = false;
+  const auto heldHook = UpdateContoursHook;
   UpdateContoursHook = [&](QWidget*, PlotInfoRec& copy, Boolean legend) {
     ++calls;
     legendSeen = legend;
@@ -566,7 +567,7 @@ TEST_F(ModifyPlotTest, UpdateContoursRunsTheContourSetupOnACopyOfTheCurve) {
     EXPECT_TRUE(dlg.FullSpectrumCB->isChecked());
     dlg.reject();
   });
-  UpdateContoursHook = nullptr;
+  UpdateContoursHook = heldHook;
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(legendSeen);
   EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->XYData[1][11], 0) << "the plot's own curve is not the copy";

@@ -23,6 +23,7 @@
 #include "PlotWindowProgram.h"
 #include "plots/ui/TCurveFitDlg.h"
 #include "analysis/ui/TLinearRegressionDlg.h"
+#include "plots/ui/TContourSetup.h"
 #include "plots/ui/TErrorBarDlg.h"
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TModPlot.h"
@@ -163,6 +164,17 @@ TEST_F(PlotDialogFit, NothingIsCutOffAndTabFollowsEachRowFromLeftToRight) {
     TCFStatsDlg stats(main.get(), fit);
     ModalDialogs().Execute(stats);
   });
+  // The X-Y-Z set-up in each of its layouts: lines, 3-D points, 2-D table
+  // data, and with the gridding in progress.
+  auto contour = [&] { main->RunMenuCommand("ContourPlot1"); };
+  Check("ContourSetup", contour);
+  Check("ContourSetup", contour, [](QDialog& d) { static_cast<TContourSetup&>(d).Plot3DPtsRB->click(); });
+  Check("ContourSetup", contour, [](QDialog& d) {
+    auto& dlg = static_cast<TContourSetup&>(d);
+    dlg.TableRB->setChecked(true);
+    dlg.TableRBClick();
+  });
+  Check("ContourSetup", contour, [](QDialog& d) { static_cast<TContourSetup&>(d).ProgressPanel->show(); });
   // An animated plot's text dialog shows its frame as well.
   PlotWork.PlotWInfo.Animate = 1;
   Check("PlotTextDlg", [&] { EditPlotText(form_, -1); });

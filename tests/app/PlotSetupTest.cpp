@@ -25,6 +25,7 @@
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "plots/PlotWindowState.h"
+#include "plots/ui/TContourSetup.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"
 #include "tables/TableStore.h"
@@ -269,7 +270,7 @@ TEST_F(PlotSetupTest, OkMakesOneCurvePerYColumnAndAnOverlayProposesTheNextSymbol
 
 // Overlay Plot: refused while a calculation runs, not built over a 3-D plot,
 // and offered as "Overlay X-Y plot" over a contour plot.
-TEST_F(PlotSetupTest, OverlayIsRefusedWhileBusyAndOverA3DPlotAndOfferedOverAContour) {
+TEST_F(PlotSetupTest, OverlayIsRefusedWhileBusyOpensTheXYZSetupOverA3DPlotAndIsOfferedOverAContour) {
   MakeTable("y = x^2", {"x", "y"}, 5, Square);
   TPlotForm* form = PlotForm();
   auto* curve = new PlotInfoRec;
@@ -285,10 +286,19 @@ TEST_F(PlotSetupTest, OverlayIsRefusedWhileBusyAndOverA3DPlotAndOfferedOverACont
   CalculationInProgress = false;
   ClearErrorState();
   ui.texts.clear();
-  main->OverlayPlot1Click();  // no dialog is expected
+  // Over a 3-D plot the X-Y-Z set-up adds a point set.
+  dialogs.Expect("ContourSetup", [](QDialog& d) {
+    auto& dlg = static_cast<TContourSetup&>(d);
+    EXPECT_TRUE(dlg.State.isOverlay);
+    EXPECT_TRUE(dlg.Plot3DPtsRB->isChecked());
+    EXPECT_FALSE(dlg.KindBox->isEnabled());
+    dlg.reject();
+    return dlg.result();
+  });
+  main->OverlayPlot1Click();
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
-  ASSERT_EQ(ui.texts.size(), 1u);
-  EXPECT_EQ(ui.texts[0], "Overlay X-Y-Z plot is not available yet.");
+  EXPECT_TRUE(ui.texts.empty());
+  EXPECT_EQ(PlotList.size(), 1u);
 
   curve->PlotType = ContourPlot;
   main->Plot1Click();

@@ -145,7 +145,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"Solve1", "Solve", "F2", 44, true},
       {"UncertaintyPropagationTable1", "Uncertainty Propagation Table", "F7", 204, true},
       {"RetrieveParametricTable1", "Retrieve Parametic Table", "", 0, true},
-      {"ContourPlot1", "X-Y-Z Plot", "", 0, false},
+      {"ContourPlot1", "X-Y-Z Plot", "", 0, true},
       {"ShowToolBar1", "Show &Tool Bar", "", 236, true},
       {"Equations1", "Equations", "Ctrl+E", 0, true},
       {"Residuals1", "Computational Flow", "Ctrl+R", 0, true},
@@ -216,8 +216,8 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "HelpIndex1", "HelpButton1", "ZOVManualAcrobat1", "NewFeatures1", "ZOVwebsite1",
       "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused",
       "PlotWindows1", "ShowToolBar1", "PlotWindowButton", "AddPlotTextButton1",
-      "XYPlot1", "BarPlot1", "PolarPlot1", "OverlayPlot1", "ModifyPlot1", "NewPlotButton1", "OverlayPlotButton1",
-      "ModifyAxes1", "DeletePlotWindow1", "CurveFit1"};
+      "XYPlot1", "ContourPlot1", "BarPlot1", "PolarPlot1", "OverlayPlot1", "ModifyPlot1", "NewPlotButton1",
+      "OverlayPlotButton1", "ModifyAxes1", "DeletePlotWindow1", "CurveFit1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;
