@@ -16,6 +16,7 @@
 #include "core/DisplayNames.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotSymbols.h"
+#include "plots/ui/AxisFormatPanels.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TContourSetup.h"
 
@@ -325,31 +326,10 @@ void TContourSetup::BuildForm() {
   CancelBtn->setObjectName("CancelBtn");
   CancelBtn->setGeometry(692, 432, 80, 28);
 
-  auto styleMenu = [this](int axis) {
-    auto* menu = new QMenu(this);
-    const std::pair<const char*, char> items[] = {{"Automatic", 'A'}, {"Fixed decimal", 'F'}, {"Exponential", 'E'}};
-    for (const auto& [caption, c] : items) {
-      QAction* a = menu->addAction(caption);
-      a->setCheckable(true);
-      a->setData(QChar(c));
-      connect(a, &QAction::triggered, this, [this, axis, c = c] { SetStyle(axis, c); });
-    }
-    return menu;
-  };
-  auto digitMenu = [this](int axis) {
-    auto* menu = new QMenu(this);
-    for (int d = 0; d <= 9; ++d) {
-      QAction* a = menu->addAction(QString::number(d));
-      a->setCheckable(true);
-      a->setData(d);
-      connect(a, &QAction::triggered, this, [this, axis, d] { SetDigits(axis, d); });
-    }
-    return menu;
-  };
-  XStylePopUp = styleMenu(0);
-  YStylePopUp = styleMenu(1);
-  XDigitPopUp = digitMenu(0);
-  YDigitPopUp = digitMenu(1);
+  XStylePopUp = MakeLabelStyleMenu(this, [this](char c) { SetStyle(0, c); });
+  YStylePopUp = MakeLabelStyleMenu(this, [this](char c) { SetStyle(1, c); });
+  XDigitPopUp = MakeLabelDigitMenu(this, [this](int d) { SetDigits(0, d); });
+  YDigitPopUp = MakeLabelDigitMenu(this, [this](int d) { SetDigits(1, d); });
   XStylebox->OnPress = [this] { PopUpStyleMenu(0); };
   YStyleBox->OnPress = [this] { PopUpStyleMenu(1); };
   XDigitBox->OnPress = [this] { PopUpDigitMenu(0); };

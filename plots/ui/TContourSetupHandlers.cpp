@@ -21,6 +21,7 @@
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "plots/PlotWindowState.h"
+#include "plots/ui/AxisFormatPanels.h"
 #include "plots/ui/TContourSetup.h"
 #include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
@@ -437,20 +438,11 @@ void TContourSetup::SetDigits(int axis, int digits) {
 }
 
 void TContourSetup::PopUpStyleMenu(int axis) {
-  QMenu* menu = axis == 0 ? XStylePopUp : YStylePopUp;
-  const QString caption = (axis == 0 ? XStylebox : YStyleBox)->text();
-  const QChar c = caption == "F" || caption == "A" ? caption[0] : QChar('E');
-  for (QAction* a : menu->actions()) a->setChecked(a->data().toChar() == c);
-  QWidget* box = axis == 0 ? XStylebox : YStyleBox;
-  menu->popup(box->mapToGlobal(QPoint(0, 0)));
+  PopUpLabelStyleMenu(axis == 0 ? XStylePopUp : YStylePopUp, axis == 0 ? XStylebox : YStyleBox);
 }
 
 void TContourSetup::PopUpDigitMenu(int axis) {
-  QMenu* menu = axis == 0 ? XDigitPopUp : YDigitPopUp;
-  const int digits = (axis == 0 ? XDigitBox : YDigitBox)->text().toInt();
-  for (QAction* a : menu->actions()) a->setChecked(a->data().toInt() == digits);
-  QWidget* box = axis == 0 ? XDigitBox : YDigitBox;
-  menu->popup(box->mapToGlobal(QPoint(0, 0)));
+  PopUpLabelDigitMenu(axis == 0 ? XDigitPopUp : YDigitPopUp, axis == 0 ? XDigitBox : YDigitBox);
 }
 
 void TContourSetup::LinearXClick() {
