@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -609,23 +607,10 @@ void TLinearRegressionDlg::DoPlot() {
     ShowAlert(GetMessageText(ErrorNo), 0, false);
     ClearErrorState();
   }
-  const Boolean wasShown = form->IsVisible;
   CurrentPlotNo = n;
   form->SelectTab(n - 1);
   form->PlotTabControlChange();
-  // A window opened for this plot is made large enough to show it.
-  if (!wasShown)
-    if (QMdiSubWindow* sub = form->SubWindow())
-      if (const QWidget* view = form->findChild<QWidget*>("PlotView")) {
-        QSize want = view->size() + (sub->size() - form->size()) + QSize(4, 4);
-        if (const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr)
-          want = want.boundedTo(area->size() - QSize(sub->x(), sub->y()));
-        sub->resize(want.expandedTo(sub->size()));
-      }
-  if (TWindowHost* host = WindowHost())
-    host->ShowChildOnTop(form);
-  else
-    form->Show();
+  form->ShowInFront();
   form->MPRFreshen(n);
   form->SInvalidate();
 }

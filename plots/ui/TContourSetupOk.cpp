@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,7 +28,6 @@
 #include "plots/ui/TPlotForm.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "uikit/WindowHost.h"
 
 namespace {
 
@@ -175,21 +172,9 @@ ContourSetupHost TContourSetup::Host() {
     const MultiplePlotRec& rec = *PlotList[static_cast<std::size_t>(plotNo - 1)];
     if (auto* tabs = plotForm->findChild<QTabBar*>("PlotTabControl"))
       tabs->setTabText(static_cast<int>(plotNo - 1), Q(rec.UserCaption.str()));
-    const Boolean wasShown = plotForm->IsVisible;
     CurrentPlotNo = plotNo;
     plotForm->SelectTab(plotNo - 1);
-    // A window opened for its first plot is made large enough to show it.
-    if (!wasShown)
-      if (QMdiSubWindow* sub = plotForm->SubWindow())
-        if (const QWidget* view = plotForm->findChild<QWidget*>("PlotView")) {
-          const QSize frame = sub->size() - plotForm->size();
-          QSize want = view->size() + frame + QSize(4, 4);
-          if (const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr)
-            want = want.boundedTo(area->size() - QSize(sub->x(), sub->y()));
-          sub->resize(want.expandedTo(sub->size()));
-        }
-    if (TWindowHost* windows = WindowHost()) windows->ShowChildOnTop(plotForm);
-    else plotForm->Show();
+    plotForm->ShowInFront();
     plotForm->SInvalidate();
   };
   return host;

@@ -2,6 +2,8 @@
 
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QImage>
@@ -36,6 +38,7 @@
 #include "shell/ShellState.h"
 #include "tables/ui/TTabInfoDlg.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/WindowHost.h"
 #include "windows/PlotHotWire.h"
 #include "uikit/QtConversions.h"
 
@@ -320,6 +323,21 @@ std::vector<std::string> TPlotForm::TabCaptions() const {
   std::vector<std::string> captions;
   for (int i = 0; i < tabs_->count(); ++i) captions.push_back(Cp1252FromQString(tabs_->tabText(i)));
   return captions;
+}
+
+void TPlotForm::ShowInFront() {
+  if (!IsVisible)
+    if (QMdiSubWindow* sub = SubWindow())
+      if (const QWidget* view = findChild<QWidget*>("PlotView")) {
+        QSize want = view->size() + (sub->size() - size()) + QSize(4, 4);
+        if (const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr)
+          want = want.boundedTo(area->size() - QSize(sub->x(), sub->y()));
+        sub->resize(want.expandedTo(sub->size()));
+      }
+  if (TWindowHost* host = WindowHost())
+    host->ShowChildOnTop(this);
+  else
+    Show();
 }
 
 void TPlotForm::SelectTab(Integer index) {

@@ -70,6 +70,9 @@ class TPlotForm : public TGForm {
   Boolean ToolBarShown() const;
   // The window asks to be repainted.
   void SInvalidate();
+  // Brings the window in front; a window not shown yet is first made large
+  // enough to show its plot.
+  void ShowInFront();
   // The table-linked curves of the plot shown follow their tables; a change
   // is repainted and stored.
   void CheckHotWire();

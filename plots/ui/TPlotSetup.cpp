@@ -6,8 +6,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +30,7 @@
 #include "core/UiHost.h"
 #include "macro/PlotMacroLines.h"
 #include "plots/PlotWindowState.h"
+#include "plots/ui/AxisFormatPanels.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotSymbols.h"
 #include "plots/ui/QtPlotCanvas.h"
@@ -42,7 +41,6 @@
 #include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "uikit/WindowHost.h"
 
 namespace {
 
@@ -332,31 +330,10 @@ void TPlotSetup::BuildForm() {
   CancelBtn->setObjectName("CancelBtn");
   CancelBtn->setGeometry(494, 346, 80, 26);
 
-  auto styleMenu = [this](int axis) {
-    auto* menu = new QMenu(this);
-    const std::pair<const char*, char> items[] = {{"Automatic", 'A'}, {"Fixed decimal", 'F'}, {"Exponential", 'E'}};
-    for (const auto& [caption, c] : items) {
-      QAction* a = menu->addAction(caption);
-      a->setCheckable(true);
-      a->setData(QChar(c));
-      connect(a, &QAction::triggered, this, [this, axis, c = c] { SetStyle(axis, c); });
-    }
-    return menu;
-  };
-  auto digitMenu = [this](int axis) {
-    auto* menu = new QMenu(this);
-    for (int d = 0; d <= 9; ++d) {
-      QAction* a = menu->addAction(QString::number(d));
-      a->setCheckable(true);
-      a->setData(d);
-      connect(a, &QAction::triggered, this, [this, axis, d] { SetDigits(axis, d); });
-    }
-    return menu;
-  };
-  XStylePopUp = styleMenu(0);
-  YStylePopUp = styleMenu(1);
-  XDigitPopUp = digitMenu(0);
-  YDigitPopup = digitMenu(1);
+  XStylePopUp = MakeLabelStyleMenu(this, [this](char c) { SetStyle(0, c); });
+  YStylePopUp = MakeLabelStyleMenu(this, [this](char c) { SetStyle(1, c); });
+  XDigitPopUp = MakeLabelDigitMenu(this, [this](int d) { SetDigits(0, d); });
+  YDigitPopup = MakeLabelDigitMenu(this, [this](int d) { SetDigits(1, d); });
   XStylebox->OnPress = [this] { PopUpStyleMenu(0); };
   YStyleBox->OnPress = [this] { PopUpStyleMenu(1); };
   XDigitBox->OnPress = [this] { PopUpDigitMenu(0); };
@@ -1047,20 +1024,11 @@ void TPlotSetup::SetDigits(int axis, int digits) {
 }
 
 void TPlotSetup::PopUpStyleMenu(int axis) {
-  QMenu* menu = axis == 0 ? XStylePopUp : YStylePopUp;
-  const QString caption = (axis == 0 ? XStylebox : YStyleBox)->text();
-  const QChar c = caption == "F" || caption == "A" ? caption[0] : QChar('E');
-  for (QAction* a : menu->actions()) a->setChecked(a->data().toChar() == c);
-  QWidget* box = axis == 0 ? XStylebox : YStyleBox;
-  menu->popup(box->mapToGlobal(QPoint(0, 0)));
+  PopUpLabelStyleMenu(axis == 0 ? XStylePopUp : YStylePopUp, axis == 0 ? XStylebox : YStyleBox);
 }
 
 void TPlotSetup::PopUpDigitMenu(int axis) {
-  QMenu* menu = axis == 0 ? XDigitPopUp : YDigitPopup;
-  const int digits = (axis == 0 ? XDigitBox : YDigitBox)->text().toInt();
-  for (QAction* a : menu->actions()) a->setChecked(a->data().toInt() == digits);
-  QWidget* box = axis == 0 ? XDigitBox : YDigitBox;
-  menu->popup(box->mapToGlobal(QPoint(0, 0)));
+  PopUpLabelDigitMenu(axis == 0 ? XDigitPopUp : YDigitPopup, axis == 0 ? XDigitBox : YDigitBox);
 }
 
 // ---- OK and Cancel ----
@@ -1197,21 +1165,9 @@ void TPlotSetup::ShowPlotAfterOk() {
   // The stored plot names the tab; a store takes the tab's text back.
   if (auto* tabs = plotForm->findChild<QTabBar*>("PlotTabControl"))
     tabs->setTabText(static_cast<int>(n - 1), Q(State.MPRPtr->UserCaption.str()));
-  const Boolean wasShown = plotForm->IsVisible;
   CurrentPlotNo = n;
   plotForm->SelectTab(n - 1);
-  // A window opened for its first plot is made large enough to show it.
-  if (!wasShown)
-    if (QMdiSubWindow* sub = plotForm->SubWindow())
-      if (const QWidget* view = plotForm->findChild<QWidget*>("PlotView")) {
-        const QSize frame = sub->size() - plotForm->size();
-        QSize want = view->size() + frame + QSize(4, 4);
-        if (const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr)
-          want = want.boundedTo(area->size() - QSize(sub->x(), sub->y()));
-        sub->resize(want.expandedTo(sub->size()));
-      }
-  if (TWindowHost* host = WindowHost()) host->ShowChildOnTop(plotForm);
-  else plotForm->Show();
+  plotForm->ShowInFront();
   plotForm->MPRFreshen(n);
   if (!State.isNewPlot) plotForm->CheckHotWire();
   plotForm->SInvalidate();
