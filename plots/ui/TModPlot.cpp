@@ -37,6 +37,7 @@
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
+#include "plots/ui/ModifyPlotOk.h"
 #include "plots/ui/PlotDataTables.h"
 #include "plots/ui/TContourSetup.h"
 #include "plots/ui/TErrorBarDlg.h"
@@ -876,26 +877,13 @@ void TModPlot::OKBtnClick() {
   if (!PlotWork.PlotWInfo.FirstPlotInfo && form) {
     form->MPRFreshen(plotIndex_);
     session_.reset();
-    record_ = nullptr;
-    form->DisposePlot(plotIndex_);
-    RemovePlotButtons(plotIndex_);
-    DocumentUnchanged = false;
-    if (form->TabCount() == 0) {
-      accept();
-      return;
-    }
-    const std::vector<std::string> captions = form->TabCaptions();
-    if (!captions.empty()) TitleEdit->setText(Q(captions.front()));
-    plotIndex_ = CurrentPlotNo;
-    record_ = PlotWork.Lists;
   }
-  DocumentUnchanged = false;
-  const std::string title = S(TitleEdit->text()).substr(0, 80);
-  PlotWork.UserCaption = title;
-  if (form) {
-    form->SetCaption(title);
-    form->SetTabCaption(plotIndex_, title);
+  const std::optional<std::string> kept = FinishModifiedPlot(form, plotIndex_, record_, TitleEdit);
+  if (!kept) {
+    accept();
+    return;
   }
+  const std::string& title = *kept;
   std::vector<std::unique_ptr<PlotTextRec>> removed;
   if (PlotWork.Lists) OnRecord([&](MultiplePlotRec& rec) { CheckX2Y2Scales(rec, removed); });
   for (const auto& t : removed)

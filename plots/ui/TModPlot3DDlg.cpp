@@ -22,6 +22,7 @@
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotSymbols.h"
+#include "plots/ui/ModifyPlotOk.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
@@ -347,28 +348,11 @@ void TModPlot3DDlg::OKBtnClick() {
   DoApply();
   Finish();
   TPlotForm* form = PlotForm();
-  if (!PlotWork.PlotWInfo.FirstPlotInfo && form) {
-    record_ = nullptr;
-    form->DisposePlot(plotIndex_);
-    RemovePlotButtons(plotIndex_);
-    DocumentUnchanged = false;
-    if (form->TabCount() == 0) {
-      accept();
-      return;
-    }
-    const std::vector<std::string> captions = form->TabCaptions();
-    if (!captions.empty()) TitleEdit->setText(Q(captions.front()));
-    plotIndex_ = CurrentPlotNo;
-    record_ = PlotWork.Lists;
+  if (!FinishModifiedPlot(form, plotIndex_, record_, TitleEdit)) {
+    accept();
+    return;
   }
-  DocumentUnchanged = false;
-  const std::string title = S(TitleEdit->text()).substr(0, 80);
-  PlotWork.UserCaption = title;
-  if (form) {
-    form->SetCaption(title);
-    form->SetTabCaption(plotIndex_, title);
-    form->MPRFreshen(plotIndex_);
-  }
+  if (form) form->MPRFreshen(plotIndex_);
   Repaint();
   accept();
 }
