@@ -69,23 +69,6 @@ bool Rewrite(const std::string& s, std::size_t& i, bool inRow, std::string_view 
   return !inRow;
 }
 
-// Frees the main-block variables numbered above keep.
-void RemoveVariablesAbove(Integer keep) {
-  BlockRec* b = MainBlock;
-  bool removed = false;
-  while (b->NVars > keep) {
-    const Integer n = b->NVars;
-    if (VariableRec* v = BlockVariableAt(b, n)) {
-      RemoveVariableName(*b, n);
-      delete v;
-    }
-    b->Variable[static_cast<std::size_t>(n)] = nullptr;
-    b->NVars = static_cast<SmallInt>(n - 1);
-    removed = true;
-  }
-  if (removed) RebuildVariableHash(*b);
-}
-
 // Compiles "temporary = text" detached into the main block; nil on error.
 EquationRecHndl CompileRow(std::string line) {
   DetachedExpression = true;
@@ -186,7 +169,7 @@ Boolean FillColumnFromEquation(Integer col, Integer first, Integer last, std::st
   } else if (ErrorNo == 0) {
     SetError(OutOfMemoryError);
   }
-  RemoveVariablesAbove(keep);
+  RemoveVariablesAbove(*MainBlock, keep);
   CurrentBlock = holdBlock;
   if (TTableStore* store = TableStores[TableKindLookup]) store->MultipleTableRefresh();
   MarkTablesChanged();

@@ -223,6 +223,21 @@ void RemoveVariableName(BlockRec& block, Integer varNo) {
   }
 }
 
+void RemoveVariablesAbove(BlockRec& block, Integer keep) {
+  bool removed = false;
+  while (block.NVars > keep) {
+    const Integer n = block.NVars;
+    if (VariableRec* v = BlockVariableAt(block, n)) {
+      RemoveVariableName(block, n);
+      delete v;
+    }
+    block.Variable[static_cast<std::size_t>(n)] = nullptr;
+    block.NVars = static_cast<SmallInt>(n - 1);
+    removed = true;
+  }
+  if (removed) RebuildVariableHash(block);
+}
+
 Integer FindVariable(std::string_view name) {
   if (!CurrentBlock) return 0;
   return FindVariableByKey(UpperCaseName(name));

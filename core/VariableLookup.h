@@ -43,6 +43,9 @@ Integer InsertVariableName(BlockRec& block, Integer varNo);
 // Marks the slot that finds variable varNo under its UCName as removed (-1);
 // call it before the variable's name changes or it is removed.
 void RemoveVariableName(BlockRec& block, Integer varNo);
+// Frees the block's variables numbered above keep (temporaries a detached
+// compile added), their names leaving the hash.
+void RemoveVariablesAbove(BlockRec& block, Integer keep);
 
 // Variable varNo (1..NVars) of a block; nullptr when there is none.
 inline VariableHndl BlockVariableAt(const BlockRec& block, Integer varNo) {

@@ -44,23 +44,6 @@ void ShowError(Integer id, std::initializer_list<std::string_view> args) {
   ShowAlert(MessageTextWith(id, args), ErrorKind, true);
 }
 
-// Frees the main-block variables numbered above keep.
-void RemoveVariablesAbove(Integer keep) {
-  BlockRec* b = MainBlock;
-  bool removed = false;
-  while (b->NVars > keep) {
-    const Integer n = b->NVars;
-    if (VariableRec* v = BlockVariableAt(b, n)) {
-      RemoveVariableName(*b, n);
-      delete v;
-    }
-    b->Variable[static_cast<std::size_t>(n)] = nullptr;
-    b->NVars = static_cast<SmallInt>(n - 1);
-    removed = true;
-  }
-  if (removed) RebuildVariableHash(*b);
-}
-
 }  // namespace
 
 std::string MarkCoefficientNames(std::string_view text) {
@@ -192,7 +175,7 @@ void TFitEquationModel::Release() {
       if (n > 0) {
         if (VariableRec* v = BlockVariableAt(MainBlock, n)) v->Value = value;
       }
-    if (MainBlock->NVars > keep_) RemoveVariablesAbove(keep_);
+    if (MainBlock->NVars > keep_) RemoveVariablesAbove(*MainBlock, keep_);
   }
   held_.clear();
   active_ = false;
