@@ -29,6 +29,25 @@ void Widen(PlotPrintLayout& b, const SmallRect& r, Integer screenWidth, Integer 
 
 bool IsBreak(char c) { return c == ' ' || c == '+' || c == '-' || c == '^'; }
 
+// Moves the plot's texts and objects through the maps, each keeping its
+// rectangle to be put back.
+template <typename MapX, typename MapY>
+void MapPlotItems(PlotWorkingCopy& w, const MapX& mapX, const MapY& mapY) {
+  if (!w.Lists) return;
+  for (auto& t : w.Lists->PlotTextList) {
+    if (!t) continue;
+    t->myCopyRect = t->theRect;
+    // Measured again when drawn.
+    t->theRect = {mapX(t->theRect.Left), mapY(t->theRect.Top), 999, 999};
+  }
+  for (auto& o : w.Lists->PlotObjectList) {
+    if (!o) continue;
+    o->myCopyRect = o->theRect;
+    o->theRect = {mapX(o->theRect.Left), mapY(o->theRect.Top), mapX(o->theRect.Right), mapY(o->theRect.Bottom)};
+    for (TPoint& p : o->Pts) p = {mapX(p.X), mapY(p.Y)};
+  }
+}
+
 }  // namespace
 
 PlotPrintLayout ComputePlotPrintLayout(const PlotWorkingCopy& w, Integer screenWidth, Integer screenHeight,
@@ -75,19 +94,7 @@ PlotMappedToPage::PlotMappedToPage(PlotWorkingCopy& w, const PlotPrintLayout& la
   w.PlotWInfo.PlotClipRect = r;
   w.H0 = r.Left, w.VMax = r.Top, w.HMax = r.Right, w.V0 = r.Bottom;
 
-  if (!w.Lists) return;
-  for (auto& t : w.Lists->PlotTextList) {
-    if (!t) continue;
-    t->myCopyRect = t->theRect;
-    // Measured again when drawn.
-    t->theRect = {mapX(t->theRect.Left), mapY(t->theRect.Top), 999, 999};
-  }
-  for (auto& o : w.Lists->PlotObjectList) {
-    if (!o) continue;
-    o->myCopyRect = o->theRect;
-    o->theRect = {mapX(o->theRect.Left), mapY(o->theRect.Top), mapX(o->theRect.Right), mapY(o->theRect.Bottom)};
-    for (TPoint& p : o->Pts) p = {mapX(p.X), mapY(p.Y)};
-  }
+  MapPlotItems(w, mapX, mapY);
 }
 
 Plot3DPrintLayout ComputePlot3DPrintLayout(Integer viewerWidth, Integer viewerHeight, const PlotPrintPage& page,
@@ -125,18 +132,7 @@ PlotItemsMapped::PlotItemsMapped(PlotWorkingCopy& w, Integer fromX, Integer from
     : saved_(w) {
   auto mapX = [&](Integer x) { return Small(static_cast<long long>(Trunc((x - fromX) * scale)) + toX); };
   auto mapY = [&](Integer y) { return Small(static_cast<long long>(Trunc((y - fromY) * scale)) + toY); };
-  if (!w.Lists) return;
-  for (auto& t : w.Lists->PlotTextList) {
-    if (!t) continue;
-    t->myCopyRect = t->theRect;
-    t->theRect = {mapX(t->theRect.Left), mapY(t->theRect.Top), 999, 999};
-  }
-  for (auto& o : w.Lists->PlotObjectList) {
-    if (!o) continue;
-    o->myCopyRect = o->theRect;
-    o->theRect = {mapX(o->theRect.Left), mapY(o->theRect.Top), mapX(o->theRect.Right), mapY(o->theRect.Bottom)};
-    for (TPoint& p : o->Pts) p = {mapX(p.X), mapY(p.Y)};
-  }
+  MapPlotItems(w, mapX, mapY);
 }
 
 std::vector<DescriptionLine> BreakPlotDescription(const std::string& description, const PlotPrintPage& page,
