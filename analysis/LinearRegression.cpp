@@ -483,25 +483,16 @@ Boolean AddRegressionPlot(MultiplePlotRec& plot, TLinearRegression& m, const Reg
   // The titles, a quarter larger than their axes' numbers: X centred under
   // the plot, Y upright beside the Y axis, left of its widest label.
   const SmallRect r = plot.PlotWInfo.PlotClipRect;
-  auto title = [&plot](const std::string& text, OrientationType orient, int axis) {
-    NewTextStyle style;
-    style.Orient = orient;
-    style.StyleNo = 1;
-    style.FontNo = ActiveFormatInfo.AxisFontNo[static_cast<std::size_t>(axis)];
-    style.SizeNo = static_cast<SmallInt>(ActiveFormatInfo.AxisSizeNo[static_cast<std::size_t>(axis)] * 5 / 4);
-    plot.PlotTextList.push_back(MakePlotText(text, style));
-    return plot.PlotTextList.back().get();
-  };
   const std::string units = names.UnitsLabel.empty() ? std::string() : " " + UnitsMarkup(names.UnitsLabel);
   const std::string xText = TitleNameMarkup(FixedVarName(names.Name)) + units;
-  PlotTextRec* x = title(xText, Horizontal, 1);
+  PlotTextRec* x = AddAxisTitleText(plot, xText, Horizontal, 1);
   x->IsAxisTitle = 1;
   x->theRect.Top = ClampToSmallInt(r.Bottom + ScreenLineHeight * 6 / 5);
   x->theRect.Left = ClampToSmallInt((r.Left + r.Right + 1) / 2 - NameDisplayWidth(xText) / 2);
   x->theRect.Right = x->theRect.Bottom = 999;
   x->myCopyRect = x->theRect;
   const std::string yText = xText + " (predicted)";
-  PlotTextRec* y = title(yText, Vertical, 2);
+  PlotTextRec* y = AddAxisTitleText(plot, yText, Vertical, 2);
   y->IsAxisTitle = 2;
   auto labelWidth = [&s](Extended v) {
     return static_cast<Integer>(FormatNumber(DecForm{1, static_cast<SmallInt>(s.Decimals)}, v).size()) *

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/PlotObjects.h"
@@ -198,6 +199,16 @@ std::unique_ptr<PlotTextRec> MakePlotText(std::string_view text, const NewTextSt
   t->Opaque = style.Opaque;
   t->ShowVarName = t->ShowVarUnits = true;
   return t;
+}
+
+PlotTextRec* AddAxisTitleText(MultiplePlotRec& plot, const std::string& text, OrientationType orient, int axis) {
+  NewTextStyle style;
+  style.Orient = orient;
+  style.StyleNo = 1;
+  style.FontNo = ActiveFormatInfo.AxisFontNo[static_cast<std::size_t>(axis)];
+  style.SizeNo = static_cast<SmallInt>(ActiveFormatInfo.AxisSizeNo[static_cast<std::size_t>(axis)] * 5 / 4);
+  plot.PlotTextList.push_back(MakePlotText(text, style));
+  return plot.PlotTextList.back().get();
 }
 
 PlotTextRec* NewText(Integer plotNo, std::string_view text, const NewTextStyle& style) {

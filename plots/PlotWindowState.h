@@ -103,6 +103,9 @@ struct NewTextStyle {
   Boolean Opaque = false;
 };
 std::unique_ptr<PlotTextRec> MakePlotText(std::string_view text, const NewTextStyle& style);
+// An axis title appended to the plot's texts, in text style 1 and the font of
+// axis (1 = X, 2 = Y) a quarter larger than its numbers; the caller places it.
+PlotTextRec* AddAxisTitleText(MultiplePlotRec& plot, const std::string& text, OrientationType orient, int axis);
 // The same appended to the text list of plot plotNo (1-based), or of the
 // plot shown for plotNo <= 0; nullptr for a plot that does not exist.
 PlotTextRec* NewText(Integer plotNo, std::string_view text, const NewTextStyle& style);

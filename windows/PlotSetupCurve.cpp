@@ -104,16 +104,6 @@ Integer LabelWidth(const PlotInfoRec& c, Extended v) {
   return static_cast<Integer>(FormatNumber(f, v).size()) * ScreenCharWidth + 20;
 }
 
-PlotTextRec* AddTitle(MultiplePlotRec& plot, const std::string& text, OrientationType orient, int axis) {
-  NewTextStyle style;
-  style.Orient = orient;
-  style.StyleNo = 1;
-  style.FontNo = ActiveFormatInfo.AxisFontNo[static_cast<std::size_t>(axis)];
-  style.SizeNo = static_cast<SmallInt>(ActiveFormatInfo.AxisSizeNo[static_cast<std::size_t>(axis)] * 5 / 4);
-  plot.PlotTextList.push_back(MakePlotText(text, style));
-  return plot.PlotTextList.back().get();
-}
-
 // The message of a column the table does not have (82).
 void ReportMissingColumn(const PlotSetupState& s, const PlotInfoRec& c, int j) {
   std::string name;
@@ -242,7 +232,7 @@ Boolean NewPlotLine(PlotSetupState& s, MultiplePlotRec& plot, const PlotSetupHos
   if (!s.isPolarPlot && (c->PlotNo == 1 || (c->XScale == 2 && !s.HasX2Scale))) {
     const std::string title = TitleNameMarkup(FixedVarName(c->AxisName[0].view())) + "  \\" +
                               UnitsMarkup(TitleUnits(s, *c, 0));
-    PlotTextRec* t = AddTitle(plot, title, Horizontal, 1);
+    PlotTextRec* t = AddAxisTitleText(plot, title, Horizontal, 1);
     const Boolean upper = c->PlotNo != 1;
     if (upper) {
       t->theRect.Top = ClampToSmallInt(r.Top - lineHeight * 9 / 5);
@@ -277,7 +267,7 @@ Boolean NewPlotLine(PlotSetupState& s, MultiplePlotRec& plot, const PlotSetupHos
         w->AxisFontNo[3] = w->AxisFontNo[2];
         w->AxisSizeNo[3] = w->AxisSizeNo[2];
       }
-    PlotTextRec* t = AddTitle(plot, title, Vertical, 2);
+    PlotTextRec* t = AddAxisTitleText(plot, title, Vertical, 2);
     t->isPolarLabel = s.isPolarPlot;
     const Integer w = std::max(LabelWidth(*c, c->MaxV[1]), LabelWidth(*c, c->MinV[1]));
     Integer left;
