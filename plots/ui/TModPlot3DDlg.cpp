@@ -66,17 +66,30 @@ void PaintText(QPainter& p, const QRect& r, const QString& text) {
 
 QRect Inner(const QRect& r) { return r.adjusted(1, 1, -1, -1); }
 
-// The line samples: "None", a thin line, a thick one (plot line kinds 1, 3).
-void PaintLine(QPainter& p, const QRect& r, int index) {
+// A sample's ground: "None" for item 0, which has nothing more to draw;
+// white under the others.
+bool PaintSampleGround(QPainter& p, const QRect& r, int index) {
   if (index <= 0) {
     PaintText(p, r, "None");
-    return;
+    return false;
   }
   p.fillRect(Inner(r), Qt::white);
-  TQtPlotCanvas canvas(p, true);
+  return true;
+}
+
+// The plot drawing routines on a sample, at screen scale.
+struct SampleCanvas {
+  explicit SampleCanvas(QPainter& p) : canvas(p, true) { context.DeviceScale = 1; }
+  TQtPlotCanvas canvas;
   PlotDrawContext context;
-  context.DeviceScale = 1;
-  SetPlotPen(context, canvas, index == 2 ? 3 : index, 0);
+};
+
+// The line samples: "None", a thin line, a thick one (plot line kinds 1, 3).
+void PaintLine(QPainter& p, const QRect& r, int index) {
+  if (!PaintSampleGround(p, r, index)) return;
+  SampleCanvas sample(p);
+  TQtPlotCanvas& canvas = sample.canvas;
+  SetPlotPen(sample.context, canvas, index == 2 ? 3 : index, 0);
   const Integer y = r.top() + r.height() / 2;
   canvas.MoveTo(r.left() + 6, y);
   canvas.LineTo(r.right() - 6, y);
@@ -134,18 +147,12 @@ void TModPlot3DDlg::BuildForm() {
   // ones, in the chosen colour and size.
   SymbolBox = Named(new TPaintedBox(symbolGroup,
                                     [this](QPainter& p, const QRect& r, int index) {
-                                      if (index <= 0) {
-                                        PaintText(p, r, "None");
-                                        return;
-                                      }
-                                      p.fillRect(Inner(r), Qt::white);
-                                      TQtPlotCanvas canvas(p, true);
-                                      PlotDrawContext context;
-                                      context.DeviceScale = 1;
+                                      if (!PaintSampleGround(p, r, index)) return;
+                                      SampleCanvas sample(p);
                                       const PlotRect rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
                                       const Integer x = (rect.Left + rect.Right) / 2;
                                       const Integer y = (rect.Top + rect.Bottom) / 2;
-                                      DrawPlotSymbol(context, canvas, x, y, index == 1 ? 8 : 9,
+                                      DrawPlotSymbol(sample.context, sample.canvas, x, y, index == 1 ? 8 : 9,
                                                      std::max(0, ColorBox->currentIndex()), SizeTrack->value(), -1,
                                                      rect, y);
                                     }),
