@@ -5,16 +5,19 @@
 
 #include <functional>
 
+#include "core/Settings.h"
+
 class QLabel;
-class QMenu;
 class QWidget;
+class TCaptionPanel;
 
-// "Automatic", "Fixed decimal", "Exponential"; onPick gets 'A', 'F' or 'E'.
-QMenu* MakeLabelStyleMenu(QWidget* owner, std::function<void(char)> onPick);
-// "0" to "9"; onPick gets the digit count.
-QMenu* MakeLabelDigitMenu(QWidget* owner, std::function<void(int)> onPick);
+// Gives an axis's style panel its menu ("Automatic", "Fixed decimal",
+// "Exponential": onStyle gets 'A', 'F' or 'E') and its digit panel one
+// ("0" to "9"), each opened by a press
+// on its panel with the panel's choice checked (a style other than "A" or
+// "F" counts as exponential). The owner owns the menus.
+void SetUpLabelFormatPanels(QWidget* owner, TCaptionPanel* styleBox, TCaptionPanel* digitBox,
+                            std::function<void(char)> onStyle, std::function<void(int)> onDigits);
 
-// Opens the menu at the panel. Any caption other than "A" or "F" counts as
-// exponential, as the style panel shows nothing else.
-void PopUpLabelStyleMenu(QMenu* menu, QLabel* styleBox);
-void PopUpLabelDigitMenu(QMenu* menu, QLabel* digitBox);
+// The number format the panels show; an unreadable digit count is 3.
+DecForm LabelFormOfPanels(const QLabel* styleBox, const QLabel* digitBox);

@@ -326,14 +326,10 @@ void TContourSetup::BuildForm() {
   CancelBtn->setObjectName("CancelBtn");
   CancelBtn->setGeometry(692, 432, 80, 28);
 
-  XStylePopUp = MakeLabelStyleMenu(this, [this](char c) { SetStyle(0, c); });
-  YStylePopUp = MakeLabelStyleMenu(this, [this](char c) { SetStyle(1, c); });
-  XDigitPopUp = MakeLabelDigitMenu(this, [this](int d) { SetDigits(0, d); });
-  YDigitPopUp = MakeLabelDigitMenu(this, [this](int d) { SetDigits(1, d); });
-  XStylebox->OnPress = [this] { PopUpStyleMenu(0); };
-  YStyleBox->OnPress = [this] { PopUpStyleMenu(1); };
-  XDigitBox->OnPress = [this] { PopUpDigitMenu(0); };
-  YDigitBox->OnPress = [this] { PopUpDigitMenu(1); };
+  SetUpLabelFormatPanels(
+      this, XStylebox, XDigitBox, [this](char c) { SetStyle(0, c); }, [this](int d) { SetDigits(0, d); });
+  SetUpLabelFormatPanels(
+      this, YStyleBox, YDigitBox, [this](char c) { SetStyle(1, c); }, [this](int d) { SetDigits(1, d); });
   GroupBox3->OnPress = [this] { GroupBox3Click(); };
 
   connect(WhichTableBox, &QComboBox::currentIndexChanged, this, [this] {

@@ -167,10 +167,6 @@ class TContourSetup : public TDlgForm {
   QPushButton* AbortBtn;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
-  QMenu* XStylePopUp;
-  QMenu* YStylePopUp;
-  QMenu* XDigitPopUp;
-  QMenu* YDigitPopUp;
 
  private:
   void BuildForm();
@@ -185,8 +181,6 @@ class TContourSetup : public TDlgForm {
   void Reformat(int axis);
   DecForm CaptionForm(int axis) const;
   void FixFormatFields(int axis, Boolean enabled);
-  void PopUpStyleMenu(int axis);
-  void PopUpDigitMenu(int axis);
   QWidget* FieldWidget(ContourSetupField field) const;
   void RejectEntry(QWidget* field);
   ContourSetupControls Controls() const;

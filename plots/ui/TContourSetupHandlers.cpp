@@ -37,8 +37,6 @@ TTableForm* TableWindowOf(Integer kind) {
   return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
 }
 
-constexpr int StyleOfCaption(char c) { return c == 'A' ? 3 : c == 'F' ? 1 : 0; }
-
 const QColor DisabledDigits(0x80, 0x80, 0x80);  // the digit panel of an automatic format
 const QString YellowList = "QListWidget { background: #ffff00; }";
 
@@ -391,13 +389,7 @@ void TContourSetup::MinMax(int axis) {
 }
 
 DecForm TContourSetup::CaptionForm(int axis) const {
-  const QString style = (axis == 0 ? XStylebox : YStyleBox)->text();
-  DecForm form;
-  form.Style = static_cast<Byte>(StyleOfCaption(style.isEmpty() ? 'E' : style[0].toLatin1()));
-  bool ok = false;
-  const int digits = (axis == 0 ? XDigitBox : YDigitBox)->text().toInt(&ok);
-  form.Digits = static_cast<SmallInt>(ok ? std::clamp(digits, 0, 9) : 3);
-  return form;
+  return axis == 0 ? LabelFormOfPanels(XStylebox, XDigitBox) : LabelFormOfPanels(YStyleBox, YDigitBox);
 }
 
 void TContourSetup::Reformat(int axis) {
@@ -435,14 +427,6 @@ void TContourSetup::SetDigits(int axis, int digits) {
   (axis == 0 ? XDigitBox : YDigitBox)->setText(QString::number(std::clamp(digits, 0, 9)));
   State.DigitCaption[axis] = std::to_string(std::clamp(digits, 0, 9));
   Reformat(axis);
-}
-
-void TContourSetup::PopUpStyleMenu(int axis) {
-  PopUpLabelStyleMenu(axis == 0 ? XStylePopUp : YStylePopUp, axis == 0 ? XStylebox : YStyleBox);
-}
-
-void TContourSetup::PopUpDigitMenu(int axis) {
-  PopUpLabelDigitMenu(axis == 0 ? XDigitPopUp : YDigitPopUp, axis == 0 ? XDigitBox : YDigitBox);
 }
 
 void TContourSetup::LinearXClick() {

@@ -53,8 +53,6 @@ const char* const FontNames[] = {"Default", "Arial",           "Times New Roman"
                                  "Symbol",  "Century SchoolBk", "Bookman Old Style", "MS Sans Serif"};
 const QString TwoPi = QString::fromUtf8("2\u03C0");  // what "2p" in the symbol face reads as
 
-constexpr int StyleOfCaption(char c) { return c == 'A' ? 3 : c == 'F' ? 1 : 0; }
-
 TTableForm* TableWindowOf(Integer kind) {
   if (kind < 1 || kind > NTableKinds) return nullptr;
   return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
@@ -330,14 +328,10 @@ void TPlotSetup::BuildForm() {
   CancelBtn->setObjectName("CancelBtn");
   CancelBtn->setGeometry(494, 346, 80, 26);
 
-  XStylePopUp = MakeLabelStyleMenu(this, [this](char c) { SetStyle(0, c); });
-  YStylePopUp = MakeLabelStyleMenu(this, [this](char c) { SetStyle(1, c); });
-  XDigitPopUp = MakeLabelDigitMenu(this, [this](int d) { SetDigits(0, d); });
-  YDigitPopup = MakeLabelDigitMenu(this, [this](int d) { SetDigits(1, d); });
-  XStylebox->OnPress = [this] { PopUpStyleMenu(0); };
-  YStyleBox->OnPress = [this] { PopUpStyleMenu(1); };
-  XDigitBox->OnPress = [this] { PopUpDigitMenu(0); };
-  YDigitBox->OnPress = [this] { PopUpDigitMenu(1); };
+  SetUpLabelFormatPanels(
+      this, XStylebox, XDigitBox, [this](char c) { SetStyle(0, c); }, [this](int d) { SetDigits(0, d); });
+  SetUpLabelFormatPanels(
+      this, YStyleBox, YDigitBox, [this](char c) { SetStyle(1, c); }, [this](int d) { SetDigits(1, d); });
 
   connect(WhichTableBox, &QComboBox::currentIndexChanged, this, [this] {
     if (!filling_) WhichTableBoxChange();
@@ -972,15 +966,7 @@ void TPlotSetup::MinMax(int axis) {
 }
 
 DecForm TPlotSetup::CaptionForm(int axis) const {
-  const TCaptionPanel* styleBox = axis == 0 ? XStylebox : YStyleBox;
-  const TCaptionPanel* digitBox = axis == 0 ? XDigitBox : YDigitBox;
-  const QString style = styleBox->text();
-  DecForm form;
-  form.Style = static_cast<Byte>(StyleOfCaption(style.isEmpty() ? 'E' : style[0].toLatin1()));
-  bool ok = false;
-  const int digits = digitBox->text().toInt(&ok);
-  form.Digits = static_cast<SmallInt>(ok ? std::clamp(digits, 0, 9) : 3);
-  return form;
+  return axis == 0 ? LabelFormOfPanels(XStylebox, XDigitBox) : LabelFormOfPanels(YStyleBox, YDigitBox);
 }
 
 void TPlotSetup::Reformat(int axis) {
@@ -1021,14 +1007,6 @@ void TPlotSetup::SetStyle(int axis, char style) {
 void TPlotSetup::SetDigits(int axis, int digits) {
   (axis == 0 ? XDigitBox : YDigitBox)->setText(QString::number(std::clamp(digits, 0, 9)));
   Reformat(axis);
-}
-
-void TPlotSetup::PopUpStyleMenu(int axis) {
-  PopUpLabelStyleMenu(axis == 0 ? XStylePopUp : YStylePopUp, axis == 0 ? XStylebox : YStyleBox);
-}
-
-void TPlotSetup::PopUpDigitMenu(int axis) {
-  PopUpLabelDigitMenu(axis == 0 ? XDigitPopUp : YDigitPopup, axis == 0 ? XDigitBox : YDigitBox);
 }
 
 // ---- OK and Cancel ----

@@ -139,10 +139,6 @@ class TPlotSetup : public TDlgForm {
   TSampleBox* ColorBox;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
-  QMenu* XStylePopUp;
-  QMenu* YStylePopUp;
-  QMenu* XDigitPopUp;
-  QMenu* YDigitPopup;
 
   // The "Auto" entry of the symbol or colour list.
   static Boolean IsAutoItem(const QComboBox* box, int index);
@@ -165,8 +161,6 @@ class TPlotSetup : public TDlgForm {
   void FixFormatFields(int axis, Boolean enabled);
   void Reformat(int axis);
   DecForm CaptionForm(int axis) const;
-  void PopUpStyleMenu(int axis);
-  void PopUpDigitMenu(int axis);
   void ShowPlotAfterOk();
   PlotSetupControls Controls() const;
   PlotSetupHost Host();
