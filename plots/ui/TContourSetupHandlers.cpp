@@ -22,6 +22,7 @@
 #include "core/Settings.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/AxisFormatPanels.h"
+#include "plots/ui/SetupTableKinds.h"
 #include "plots/ui/TContourSetup.h"
 #include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
@@ -31,11 +32,6 @@
 namespace {
 
 QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-
-TTableForm* TableWindowOf(Integer kind) {
-  if (kind < 1 || kind > NTableKinds) return nullptr;
-  return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
-}
 
 const QColor DisabledDigits(0x80, 0x80, 0x80);  // the digit panel of an automatic format
 const QString YellowList = "QListWidget { background: #ffff00; }";
@@ -93,16 +89,7 @@ void TContourSetup::FormActivate(const PlotInfoRec* updated, Boolean legend) {
   const ContourActivation act = s.Activate();
 
   // The table kinds whose windows exist.
-  WhichTableBox->clear();
-  int chosen = -1;
-  for (Integer kind = 1; kind <= 4; ++kind) {
-    TTableForm* form = TableWindowOf(kind);
-    if (!form) continue;
-    QString caption = form->windowTitle();
-    if (caption.isEmpty()) caption = Q(TableKindName(kind).str());
-    WhichTableBox->addItem(caption, static_cast<int>(kind));
-    if (kind == s.TN) chosen = WhichTableBox->count() - 1;
-  }
+  int chosen = FillTableKindBox(WhichTableBox, s.TN);
   if (chosen < 0 && WhichTableBox->count() > 0) {
     chosen = 0;
     s.TN = WhichTableBox->itemData(0).toInt();
@@ -116,7 +103,7 @@ void TContourSetup::FormActivate(const PlotInfoRec* updated, Boolean legend) {
   if (TableIDBox->count() > 0)
     TableIDBox->setCurrentIndex(std::clamp<int>(static_cast<int>(act.TableTab), 0, TableIDBox->count() - 1));
   if (TableIDBox->currentIndex() >= 0) {
-    if (TTableForm* form = TableWindowOf(s.TN)) form->SelectTab(TableIDBox->currentIndex());
+    if (TTableForm* form = TableWindowOfKind(s.TN)) form->SelectTab(TableIDBox->currentIndex());
     s.SelectTab(TableIDBox->currentIndex());
   } else {
     s.FillColumns();
@@ -282,7 +269,7 @@ void TContourSetup::WhichTableBoxChange() {
 void TContourSetup::TableIDBoxChange() {
   ContourSetupState& s = State;
   const int tab = std::max(0, TableIDBox->currentIndex());
-  if (TTableForm* form = TableWindowOf(s.TN); form && TableIDBox->currentIndex() >= 0) form->SelectTab(tab);
+  if (TTableForm* form = TableWindowOfKind(s.TN); form && TableIDBox->currentIndex() >= 0) form->SelectTab(tab);
   s.SelectTab(tab);
   SetRowsControls();
   FillLists();

@@ -31,6 +31,7 @@
 #include "macro/PlotMacroLines.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/AxisFormatPanels.h"
+#include "plots/ui/SetupTableKinds.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotSymbols.h"
 #include "plots/ui/QtPlotCanvas.h"
@@ -52,11 +53,6 @@ const char* const LineNames[] = {"None",   "Solid",       "Thick",       "Dotted
 const char* const FontNames[] = {"Default", "Arial",           "Times New Roman",   "Courier New",
                                  "Symbol",  "Century SchoolBk", "Bookman Old Style", "MS Sans Serif"};
 const QString TwoPi = QString::fromUtf8("2\u03C0");  // what "2p" in the symbol face reads as
-
-TTableForm* TableWindowOf(Integer kind) {
-  if (kind < 1 || kind > NTableKinds) return nullptr;
-  return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
-}
 
 }  // namespace
 
@@ -442,16 +438,7 @@ void TPlotSetup::FormActivate() {
   if (!s.MPRPtr) s.StartPlotNo = 1;
   // 7, 8. The table kind of the last curve, among the table windows that exist.
   s.TN = last && last->TableNo > 0 ? last->TableNo : 1;
-  WhichTableBox->clear();
-  int chosen = -1;
-  for (Integer kind = 1; kind <= 4; ++kind) {
-    TTableForm* form = TableWindowOf(kind);
-    if (!form) continue;
-    QString caption = form->windowTitle();
-    if (caption.isEmpty()) caption = Q(TableKindName(kind).str());
-    WhichTableBox->addItem(caption, static_cast<int>(kind));
-    if (kind == s.TN) chosen = WhichTableBox->count() - 1;
-  }
+  int chosen = FillTableKindBox(WhichTableBox, s.TN);
   if (chosen < 0 && WhichTableBox->count() > 0) {
     chosen = 0;
     s.TN = WhichTableBox->itemData(0).toInt();
@@ -462,7 +449,7 @@ void TPlotSetup::FormActivate() {
   LabelPointCB->setEnabled(false);
   TableIDBox->show();
   TableIDBox->clear();
-  if (TTableForm* form = TableWindowOf(s.TN)) {
+  if (TTableForm* form = TableWindowOfKind(s.TN)) {
     for (const std::string& caption : form->TabCaptions()) TableIDBox->addItem(Q(caption));
     const TTableStore* store = TableStores[s.TN];
     const int current = store && store->MultipleTableID > 0 ? static_cast<int>(store->MultipleTableID - 1) : 0;
@@ -659,7 +646,7 @@ void TPlotSetup::TableIDFill() {
   const Boolean wasFilling = filling_;
   filling_ = true;
   TableIDBox->clear();
-  TTableForm* form = TableWindowOf(State.TN);
+  TTableForm* form = TableWindowOfKind(State.TN);
   if (form) {
     for (const std::string& caption : form->TabCaptions()) TableIDBox->addItem(Q(caption));
     TableIDBox->setCurrentIndex(
@@ -692,7 +679,7 @@ void TPlotSetup::WhichTableBoxChange() {
 void TPlotSetup::TableIDBoxChange() {
   PlotSetupState& s = State;
   const int tab = TableIDBox->currentIndex();
-  if (TTableForm* form = TableWindowOf(s.TN); form && tab >= 0) {
+  if (TTableForm* form = TableWindowOfKind(s.TN); form && tab >= 0) {
     form->SelectTab(tab);
     s.TableIDBoxIndex[s.TN] = tab;
   }
