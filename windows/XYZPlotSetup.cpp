@@ -327,9 +327,11 @@ XYZScaleTexts ContourSetupState::MinMax(int axis) {
   return t;
 }
 
-XYZScaleTexts ContourSetupState::TwoDScale(int axis) const {
+XYZScaleTexts ContourSetupState::TwoDScale(int axis) {
   XYZScaleTexts t;
   const Integer n = axis == XYZAxisX ? ColumnCount(TN) : RowsOf(TN);
+  tMinV[axis] = 1;
+  tMaxV[axis] = std::max<Integer>(n, 1);
   t.Min = "1";
   t.Max = std::to_string(std::max<Integer>(n, 1));
   t.Interval = std::to_string(std::max<Integer>(n / 10, 1));

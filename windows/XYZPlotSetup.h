@@ -160,8 +160,9 @@ struct ContourSetupState {
   void ScaleMinMax(int axis, Integer col, DecForm& form, Integer& digits, Integer& majorTicks, Extended& maxV,
                    Extended& minV) const;
   // The x (axis 0) or y (axis 1) scale of 2-D table data: 1 .. columns or
-  // rows, interval count div 10 (at least 1).
-  XYZScaleTexts TwoDScale(int axis) const;
+  // rows, interval count div 10 (at least 1); the axis's automatic scale
+  // (tMinV, tMaxV) follows.
+  XYZScaleTexts TwoDScale(int axis);
 };
 
 // The tab captions of the table kind, and whether the tab list is shown

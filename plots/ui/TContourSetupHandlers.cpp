@@ -593,8 +593,6 @@ void TContourSetup::TableRBClick() {
     edits[a][0]->setText(Q(t.Min));
     edits[a][1]->setText(Q(t.Max));
     edits[a][2]->setText(Q(t.Interval));
-    State.tMinV[a] = static_cast<Extended>(QString::fromStdString(t.Min).toDouble());
-    State.tMaxV[a] = static_cast<Extended>(QString::fromStdString(t.Max).toDouble());
   }
   RowsBox->hide();
   FirstRow2D->setText(QString::number(SpinFirst->value()));

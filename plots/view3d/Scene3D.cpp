@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/NumberFormat.h"
-#include "plots/drawing/PlotCoordinates.h"
 
 namespace view3d {
 
@@ -80,18 +79,6 @@ std::optional<GridSides> SurfaceGrid(const PlotInfoRec& c) {
   // The stored sides are untrusted: the grid must fit in what is held.
   if (!(rx >= 1 && ry >= 1 && (rx + 1) * (ry + 1) + 20 <= static_cast<Extended>(held))) return std::nullopt;
   return GridSides{static_cast<Integer>(rx), static_cast<Integer>(ry)};
-}
-
-std::optional<Extended> PlaneValue(const PlotInfoRec& c, int axis, Integer position) {
-  const auto& xs = c.XYData[0];
-  const auto& ys = c.XYData[1];
-  if (xs.size() < 4 || ys.size() < 4 || axis < 0 || axis > 2) return std::nullopt;
-  const Extended f = static_cast<Extended>(std::clamp(position, kGridSliderMin, kGridSliderMax) + kGridSliderMax) /
-                     (kGridSliderMax - kGridSliderMin);
-  if (axis == 2) return xs[3] + f * (ys[3] - xs[3]);
-  const auto& a = axis == 0 ? xs : ys;
-  const Extended v = a[1] + f * (a[2] - a[1]);
-  return c.LogLinear[axis] == 1 ? PlotPower(10, v) : v;
 }
 
 void Scene3D::Load(const std::vector<PlotInfoRec>* curves) {

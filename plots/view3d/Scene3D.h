@@ -171,9 +171,6 @@ struct GridSides {
 };
 std::optional<GridSides> SurfaceGrid(const PlotInfoRec& c);
 
-// The axis value at which a grid plane stands: axis 0 x, 1 y, 2 z.
-std::optional<Extended> PlaneValue(const PlotInfoRec& c, int axis, Integer position);
-
 struct Projected {
   double X = 0, Y = 0;  // window pixels, Y downward
   double Depth = 0;     // along the view direction, larger is farther

@@ -6,6 +6,7 @@
 #include "core/DisplayNames.h"
 #include "plots/view3d/Scene3D.h"
 #include "RecordingPlotCanvas.h"
+#include "plots/view3d/View3DState.h"
 
 using namespace view3d;
 
@@ -255,7 +256,7 @@ TEST(Scene3D, GridPlaneValuesAndResolution) {
     Integer Position;
     Extended Value;
   } cases[] = {{0, 0, 0.5}, {0, -500, 0}, {0, 500, 1}, {1, 0, 10}, {1, 500, 100}, {2, 0, 1}, {2, 500, 6}};
-  for (const Case& k : cases) EXPECT_NEAR(static_cast<double>(*PlaneValue(c, k.Axis, k.Position)), k.Value, 1e-12);
+  for (const Case& k : cases) EXPECT_NEAR(static_cast<double>(*GridPlaneValue(c, k.Axis, k.Position)), k.Value, 1e-12);
 
   Scene3D scene;
   for (auto [pos, step] : {std::pair{0, 0.025}, {60, 0.013}, {100, 0.005}}) {

@@ -176,6 +176,9 @@ TEST_F(XYZPlotSetupTest, TwoDTableDataScalesByColumnsAndRows) {
   EXPECT_EQ(y.Max, "12");
   EXPECT_EQ(y.Interval, "1");
   EXPECT_EQ(s.LastCol, 4);
+  EXPECT_EQ(s.tMinV[XYZAxisX], 1);
+  EXPECT_EQ(s.tMaxV[XYZAxisX], 4);
+  EXPECT_EQ(s.tMaxV[XYZAxisY], 12);
 }
 
 TEST_F(XYZPlotSetupTest, LevelLimitsPerKind) {
