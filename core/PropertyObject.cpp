@@ -1,19 +1,8 @@
 #include "core/PropertyObject.h"
 
 #include "core/ErrorState.h"
-#include "core/Handles.h"
 
 Boolean NewPropertyCall = false;
-
-XYArrayPtr NewXYArray(Integer n) {
-  if (n < 1 || n > XYArrayCapacity) return nullptr;
-  return static_cast<XYArrayPtr>(AllocateMemory(static_cast<std::size_t>(n) * sizeof(Extended)));
-}
-
-void DisposeXYArray(XYArrayPtr& p) {
-  FreeMemory(p);
-  p = nullptr;
-}
 
 PropertyObject::PropertyObject() { SetPropInfo(); }
 
@@ -56,7 +45,7 @@ Extended PropertyObject::isIdealGas() { return 1; }
 Extended PropertyObject::Phase(const PropInfoItems&) { return 0; }
 Extended PropertyObject::Compressibility(const PropInfoItems&) { return 1; }
 
-void PropertyObject::Plots(Integer, Integer&, InfoArray& Info, Integer&, XYArrayPtr&, XYArrayPtr&) {
+void PropertyObject::Plots(Integer, Integer&, InfoArray& Info, Integer&, PlotValues&, PlotValues&) {
   Info = InfoArray{};
 }
 

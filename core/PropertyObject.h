@@ -3,6 +3,8 @@
 // operations with their "not available for this substance" defaults.
 #pragma once
 
+#include <vector>
+
 #include "core/Types.h"
 
 // The three input values of a property operation, in the order of VarType.
@@ -29,16 +31,9 @@ struct InfoArray {
   const Extended& operator[](int i) const { return Item[i - 1]; }
 };
 
-// A value list of at most XYArrayCapacity points. Only as many values as a
-// curve needs are allocated, so the pointer addresses plain storage: point i
-// (1-based) is element [i - 1]. Allocate with NewXYArray, free with DisposeXYArray.
-constexpr Integer XYArrayCapacity = 32766;
-using XYArrayPtr = Extended*;
-
-// n values, zeroed; nil (with error 75) when n is outside 1..XYArrayCapacity
-// or memory runs out.
-XYArrayPtr NewXYArray(Integer n);
-void DisposeXYArray(XYArrayPtr& p);
+// The points of one property-plot curve: point i (1-based) is element [i - 1].
+// A curve request fills both vectors and the caller moves them into its curve.
+using PlotValues = std::vector<Extended>;
 
 // Set by the evaluator as it hands the inputs of a property call to its
 // object; the property models read and clear it.
@@ -99,8 +94,12 @@ class PropertyObject {
   virtual Extended SoundSpeed(const PropInfoItems& Value);
   virtual Extended SurfaceTension(const PropInfoItems& Value);
   virtual Extended VolExpCoef(const PropInfoItems& Value);
-  virtual void Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, XYArrayPtr& theXData,
-                     XYArrayPtr& theYData);
+  // Property-plot requests (Code = 10 * diagram + line kind): defaults write
+  // NCode and Info, curve requests read Info[NCode] and return N points in
+  // theXData, theYData. A code the class does not answer changes nothing; the
+  // base only clears Info.
+  virtual void Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, PlotValues& theXData,
+                     PlotValues& theYData);
   virtual Extended aCentricFactor();
   virtual Extended Fugacity(const PropInfoItems& Value);
   virtual Extended Ttriple();

@@ -169,14 +169,13 @@ TEST_F(PropertyObjectTest, DefaultPlotsZeroesInfoOnly) {
   InfoArray info;
   for (int i = 1; i <= 10; ++i) info[i] = i;
   Integer nCode = 4, n = 9;
-  Extended xs[2] = {1, 2}, ys[2] = {3, 4};
-  XYArrayPtr x = xs, y = ys;
+  PlotValues x = {1, 2}, y = {3, 4};
   obj.Plots(13, nCode, info, n, x, y);
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(info[i], 0) << i;
   EXPECT_EQ(nCode, 4);
   EXPECT_EQ(n, 9);
-  EXPECT_EQ(x, xs);
-  EXPECT_EQ(y, ys);
+  EXPECT_EQ(x, (PlotValues{1, 2}));
+  EXPECT_EQ(y, (PlotValues{3, 4}));
   EXPECT_EQ(ErrorNo, 0);
 }
 
@@ -213,17 +212,6 @@ TEST_F(PropertyObjectTest, SubclassSlotIsCalledThroughTheBaseAndChainIsWalkable)
     first = next;
   }
   EXPECT_TRUE(released);
-}
-
-TEST_F(PropertyObjectTest, XYArrayHoldsTheRequestedPoints) {
-  XYArrayPtr p = NewXYArray(48);
-  ASSERT_NE(p, nullptr);
-  for (int i = 0; i < 48; ++i) EXPECT_EQ(p[i], 0);
-  p[47] = 5;
-  DisposeXYArray(p);
-  EXPECT_EQ(p, nullptr);
-  EXPECT_EQ(NewXYArray(0), nullptr);
-  EXPECT_EQ(NewXYArray(XYArrayCapacity + 1), nullptr);
 }
 
 }  // namespace
