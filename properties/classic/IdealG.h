@@ -57,6 +57,8 @@ class IdealG : public PropertyObject {
   Extended Phase(const PropInfoItems& Value) override;
   Extended Compressibility(const PropInfoItems& Value) override;
   Extended IsentropicExponent(const PropInfoItems& Value) override;
+  void Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, PlotValues& theXData,
+             PlotValues& theYData) override;
 
   // h(T) and the integral of cp/T, T in K, in SI on the active basis,
   // including h0 and s0.

@@ -69,6 +69,8 @@ class PSYCH : public IdealG {
   Extended Prandtl(const PropInfoItems& Value) override;
   Extended SoundSpeed(const PropInfoItems& Value) override;
   Extended VolExpCoef(const PropInfoItems& Value) override;
+  void Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, PlotValues& theXData,
+             PlotValues& theYData) override;
 
   // T (user units) at which the state with T in place of the V input at Vpos
   // has volume v; the not-set value with error 383 on failure. Without an R

@@ -49,6 +49,8 @@ class SteamNBS : public PropertyObject {
   Extended NormalBoilingPt() override;
   Extended Enthalpy_vaporization(const PropInfoItems& Value) override;
   Extended IsentropicExponent(const PropInfoItems& Value) override;
+  void Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, PlotValues& theXData,
+             PlotValues& theYData) override;
   // cv from the state a preceding resolution left in the cache.
   virtual Extended SpecHeat_v(const PropInfoItems& Value);
 

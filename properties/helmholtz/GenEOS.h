@@ -80,6 +80,8 @@ class GenEOS : public PropertyObject {
   Extended NormalBoilingPt() override;
   Extended Enthalpy_vaporization(const PropInfoItems& Value) override;
   Extended IsentropicExponent(const PropInfoItems& Value) override;
+  void Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, PlotValues& theXData,
+             PlotValues& theYData) override;
 
   // ---- the fluid's reduced Helmholtz energy and ancillaries (SI) ----
   virtual Extended Phi_id(Extended tau, Extended delta);

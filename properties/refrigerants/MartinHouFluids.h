@@ -10,6 +10,10 @@
 #include "properties/framework/FiniteResults.h"
 #include "properties/refrigerants/MartinHouData.h"
 
+// The lowest temperature of a Martin-Hou fluid's plots, R: its own limit
+// unless that is the unset -999, else 420 R or 0.65 Tc when that is lower.
+Extended MartinHouPlotTLow(Extended TPlotMin, Extended Tc);
+
 class R11 : public PropertyObject {
  public:
   R11();  // the R11 fluid itself
@@ -55,6 +59,8 @@ class R11 : public PropertyObject {
   Extended Compressibility(const PropInfoItems& Value) override;
   Extended NormalBoilingPt() override;
   Extended Enthalpy_vaporization(const PropInfoItems& Value) override;
+  void Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, PlotValues& theXData,
+             PlotValues& theYData) override;
   // cv by a difference of internal energies, after SpecHeat on the same inputs.
   virtual Extended SpecHeat_v(const PropInfoItems& Value);
 
