@@ -1,0 +1,227 @@
+// Property-plot requests of the Helmholtz fluids and the Martin-Hou
+// refrigerants, and the curves checked back through the property functions.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "core/ErrorState.h"
+#include "core/PropertyObject.h"
+#include "core/PropertyTables.h"
+#include "core/Settings.h"
+#include "core/UnitConversion.h"
+#include "properties/helmholtz/GenEOS.h"
+#include "properties/refrigerants/MartinHouFluids.h"
+#include "properties/refrigerants/MartinHouSolver.h"
+#include "support/PlotRequests.h"
+#include "support/PropertyCall.h"
+
+namespace {
+
+enum : Integer { cT = 1, cP = 2, cH = 3, cS = 5, cV = 6, cX = 7 };
+
+class FluidPlotsTest : public SubstanceObjectTest {
+ protected:
+  void SetUp() override {
+    SubstanceObjectTest::SetUp();
+    ForgetEOSLastState();
+    MHResultsFluidNo = 0;
+  }
+  void TearDown() override {
+    ForgetEOSLastState();
+    SubstanceObjectTest::TearDown();
+  }
+  GenEOS* Fluid(const char* name) {
+    auto* f = dynamic_cast<GenEOS*>(Make(FindSubstance(name)));
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+  }
+  PropertyObject* Named(const char* name) { return Make(FindSubstance(name)); }
+};
+
+double D(Extended v) { return static_cast<double>(v); }
+
+// ---- Helmholtz fluids ----------------------------------------------------------------------
+
+TEST_F(FluidPlotsTest, WaterVapourLineEndsOneStepBelowTheLowestTemperature) {
+  GenEOS* water = Fluid("Steam_IAPWS");
+  const PlotCurveAnswer a = PlotCurveAt(water, 12, 0);
+  ASSERT_EQ(a.N, 34);
+  const Extended step = (water->TCC - water->TPlotLow) / 30;
+  EXPECT_NEAR(D(a.y[32]), D(water->TPlotLow), 1e-9);
+  EXPECT_NEAR(D(a.y[33]), D(water->TPlotLow - step), 1e-9);
+  EXPECT_NEAR(D(a.y[0]), D(water->TCC), 1e-5);
+  for (Integer i = 4; i < 33; ++i) EXPECT_LT(a.y[i], a.y[i - 1]) << i;
+  EXPECT_FALSE(water->doingPropertyPlot);
+}
+
+TEST_F(FluidPlotsTest, HsIsobarDefaultsEndAtTheSmallerOfFiveKPaAndTheLowestSaturationPressure) {
+  struct Case {
+    Extended PsatLow, expected;
+  };
+  for (const Case c : {Case{2, 2}, Case{8, 5}}) {
+    GenEOS* water = Fluid("Steam_IAPWS");
+    water->TPlotLow = water->TSat(c.PsatLow, 0);
+    const PlotCurveAnswer a = PlotDefaults(water, 60);
+    ASSERT_EQ(a.NCode, 6);
+    EXPECT_NEAR(D(a.Info[1]), 0.9 * D(water->PCC), 1e-9);
+    EXPECT_NEAR(D(a.Info[6]), D(c.expected), 1e-6);
+    for (int i = 2; i <= 5; ++i)
+      EXPECT_NEAR(D(std::log(a.Info[i] / a.Info[i - 1])), D(std::log(a.Info[6] / a.Info[1]) / 5), 1e-9) << i;
+  }
+}
+
+TEST_F(FluidPlotsTest, ConstantEnthalpyDefaultsSpanTheDome) {
+  GenEOS* r134a = Fluid("R134a");
+  const PlotCurveAnswer a = PlotDefaults(r134a, 88);
+  ASSERT_EQ(a.NCode, 6);
+  const Extended Tlo = r134a->TPlotLow, Tc = r134a->TCC;
+  const Extended h1 = CallProperty(r134a, &PropertyObject::Enthalpy, {{cT, Tlo + 0.2L * (Tc - Tlo)}, {cX, 0}});
+  const Extended h2 = CallProperty(r134a, &PropertyObject::Enthalpy, {{cT, Tlo + 0.8L * (Tc - Tlo)}, {cX, 1}});
+  for (int i = 1; i <= 6; ++i) EXPECT_NEAR(D(a.Info[i]), D(h1 + (i - 1) * (h2 - h1) / 5), 1e-9) << i;
+
+  // Each constant-enthalpy line returns the enthalpy it was asked for.
+  for (Integer code : {89, 90}) {
+    const PlotCurveAnswer line = PlotCurveOf(Fluid("R134a"), code, a.Info, 4);
+    ASSERT_GT(line.N, 5) << code;
+    for (Integer i = 0; i < line.N; ++i) {
+      const Extended h = CallProperty(r134a, &PropertyObject::Enthalpy,
+                                      {{cT, line.y[i]}, {code == 89 ? cS : cV, line.x[i]}});
+      EXPECT_NEAR(D(h / a.Info[4]), 1, 1e-6) << code << " " << i;
+    }
+  }
+}
+
+TEST_F(FluidPlotsTest, QualityLinesStayBelowTheCriticalTemperature) {
+  for (const char* name : {"R134a", "Steam_IAPWS", "Nitrogen"}) {
+    GenEOS* f = Fluid(name);
+    ASSERT_GT(f->TPlotHigh, f->TCC) << name;
+    const PlotCurveAnswer a = PlotCurveAt(f, 14, 0.5L);
+    ASSERT_EQ(a.N, 31) << name;
+    EXPECT_NEAR(D(a.y[0]), D(f->TPlotLow + 0.95L * (f->TCC - f->TPlotLow)), 1e-6) << name;
+    for (Integer i = 0; i < a.N; ++i) EXPECT_LT(a.y[i], f->TCC) << name << " " << i;
+  }
+}
+
+TEST_F(FluidPlotsTest, MolarSubcriticalIsothermFallsThroughTheSaturationPressure) {
+  Units(SpecificType::Molar);
+  GenEOS* r134a = Fluid("R134a");
+  const Extended T = 280;
+  const PlotCurveAnswer a = PlotCurveAt(r134a, 33, T);
+  ASSERT_EQ(a.N, 76);
+  const Extended Psat = CallProperty(r134a, &PropertyObject::Pressure, {{cT, T}, {cX, 0}});
+  EXPECT_NEAR(D(a.y[0]), D(std::min(10 * r134a->PCC, r134a->PCorrMax)), 1e-6);
+  EXPECT_NEAR(D(a.y[16] / Psat), 1, 1e-9);
+  EXPECT_NEAR(D(a.y[17] / Psat), 1, 1e-9);
+  EXPECT_NEAR(D(a.y[75] / r134a->PSat(r134a->TPlotLow, 0)), 1, 1e-9);
+  for (Integer i = 1; i < a.N; ++i)
+    if (i != 17) EXPECT_LT(a.y[i], a.y[i - 1]) << i;
+  // Molar volumes: the mass basis times the molar mass.
+  Units(SpecificType::Mass);
+  const PlotCurveAnswer mass = PlotCurveAt(Fluid("R134a"), 33, T);
+  ASSERT_EQ(mass.N, 76);
+  EXPECT_NEAR(D(a.x[40] / mass.x[40]), D(r134a->MW), 1e-6);
+}
+
+TEST_F(FluidPlotsTest, EntropyDefaultsAreRoundedSteps) {
+  for (Integer code : {25, 35, 45}) {
+    const PlotCurveAnswer a = PlotDefaults(Fluid("R134a"), code);
+    ASSERT_EQ(a.NCode, code == 45 ? 5 : 4) << code;
+    const Extended d = a.Info[2] - a.Info[1];
+    EXPECT_NE(d, 0) << code;
+    for (int i = 2; i <= a.NCode; ++i) EXPECT_NEAR(D(a.Info[i] - a.Info[i - 1]), D(d), 1e-12) << code;
+    EXPECT_NEAR(D(a.Info[1] * 10000), std::nearbyint(D(a.Info[1] * 10000)), 1e-6) << code;
+  }
+  // The fluid numbered as n-nonane starts 0.2 lower with half the step.
+  const PlotCurveAnswer plain = PlotDefaults(Fluid("Nitrogen"), 45);
+  GenEOS* renumbered = Fluid("Nitrogen");
+  renumbered->ID = 100;
+  const PlotCurveAnswer nonane = PlotDefaults(renumbered, 45);
+  ASSERT_EQ(nonane.NCode, 5);
+  EXPECT_NEAR(D(nonane.Info[1]), D(plain.Info[1] - 0.2L), 1e-12);
+  EXPECT_NEAR(D(nonane.Info[2] - nonane.Info[1]), D((plain.Info[2] - plain.Info[1]) / 2), 1e-12);
+}
+
+// ---- Martin-Hou refrigerants ---------------------------------------------------------------
+
+TEST_F(FluidPlotsTest, MartinHouLowestPlotTemperature) {
+  EXPECT_EQ(MartinHouPlotTLow(-999, 600), 390);
+  EXPECT_EQ(MartinHouPlotTLow(-999, 700), 420);
+  EXPECT_EQ(MartinHouPlotTLow(-998.5L, 600), 390);
+  EXPECT_EQ(MartinHouPlotTLow(350, 600), 350);
+}
+
+TEST_F(FluidPlotsTest, MartinHouVapourLineStartsWhereTheLiquidLineEnded) {
+  for (const char* name : {"R134a_mh", "R22_mh", "R404A"}) {
+    PropertyObject* r = Named(name);
+    InfoArray info;
+    Integer nCode = 1, n = 0;
+    PlotValues x1, y1, x2, y2;
+    r->Plots(41, nCode, info, n, x1, y1);
+    ASSERT_EQ(n, 34) << name;
+    r->Plots(42, nCode, info, n, x2, y2);
+    ASSERT_GE(n, 33) << name;
+    EXPECT_EQ(x2[0], x1.back()) << name;
+    EXPECT_EQ(info[10], x1.back()) << name;
+    for (Integer i = 1; i < n; ++i) EXPECT_LE(y2[i], y2[i - 1] * (1 + 1e-12)) << name << " " << i;
+  }
+}
+
+// A refrigerant whose every state fails: the saturation rules give up
+// instead of walking down for ever (in Pa the pressure steps are 5 Pa), and
+// the lines keep the points that need no state.
+TEST_F(FluidPlotsTest, MartinHouSaturationRetriesAreBounded) {
+  std::unique_ptr<R11> r(R11::Create(FindSubstance("R134a_mh")));
+  ASSERT_NE(r, nullptr);
+  r->SubstanceNo = FindSubstance("R134a_mh");
+  FreonPropDataRec broken = *r->PropDataPtr;
+  for (int i = 0; i < 40; ++i) broken.QQ[i] = std::numeric_limits<double>::quiet_NaN();
+  r->PropDataPtr = &broken;
+  ActiveUnitInfo.PUnits = PUnitType::Pa;
+  const auto start = std::chrono::steady_clock::now();
+  for (Integer code : {11, 12, 21, 22, 31, 32, 41, 42, 61, 62}) {
+    InfoArray info;
+    Integer nCode = 1, n = -1;
+    PlotValues x, y;
+    r->Plots(code, nCode, info, n, x, y);
+    EXPECT_EQ(n, static_cast<Integer>(x.size())) << code;
+    EXPECT_LE(n, code == 21 || code == 22 || code == 31 || code == 32 || code == 42 ? 1 : 0) << code;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  r->PropDataPtr = nullptr;
+}
+
+// ---- the curves read back through the property functions ----------------------------------
+
+TEST_F(FluidPlotsTest, R134aIsobarGivesBackItsPressure) {
+  PropertyObject* r134a = Named("R134a");
+  for (const Extended P : {200.0L, 800.0L, 6000.0L}) {
+    const PlotCurveAnswer a = PlotCurveAt(Named("R134a"), 13, P);
+    ASSERT_GE(a.N, 15) << P;
+    for (Integer i = 0; i < a.N; ++i) {
+      const Extended back = CallProperty(r134a, &PropertyObject::Pressure, {{cT, a.y[i]}, {cS, a.x[i]}});
+      EXPECT_NEAR(D(back / P), 1, 1e-5) << P << " point " << i + 1;
+      ClearErrorState();
+    }
+  }
+}
+
+TEST_F(FluidPlotsTest, WaterIsothermGivesBackItsTemperature) {
+  PropertyObject* water = Named("Steam_IAPWS");
+  // At some temperatures (350 K, 550 K) the (P, h) inversion itself misses
+  // the saturated states by a few 1e-5; these three it resolves closely.
+  for (const Extended T : {450.0L, 700.0L, 900.0L}) {
+    const PlotCurveAnswer a = PlotCurveAt(Named("Steam_IAPWS"), 43, T);
+    ASSERT_GE(a.N, 40) << T;
+    for (Integer i = 0; i < a.N; ++i) {
+      const Extended back = CallProperty(water, &PropertyObject::Temperature, {{cP, a.y[i]}, {cH, a.x[i]}});
+      EXPECT_NEAR(D(back / T), 1, 1e-5) << T << " point " << i + 1;
+      ClearErrorState();
+    }
+  }
+}
+
+}  // namespace
