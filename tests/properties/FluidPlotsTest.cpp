@@ -224,4 +224,42 @@ TEST_F(FluidPlotsTest, WaterIsothermGivesBackItsTemperature) {
   }
 }
 
+// Lines of constant volume (T-s) and entropy (P-h) of every fluid family:
+// each kept point is a state of the line's value, and N counts exactly the
+// points returned.
+TEST_F(FluidPlotsTest, ConstantVolumeAndEntropyLinesHoldTheirValue) {
+  struct Case {
+    const char* substance;
+    Integer defaults, code, position;
+    PropertyOp check;
+    Integer xCode, yCode;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"R134a", 15, 16, 3, &PropertyObject::Volume, cS, cT, 1e-6},
+      {"Steam_IAPWS", 15, 16, 2, &PropertyObject::Volume, cS, cT, 1e-6},
+      {"Steam", 15, 16, 3, &PropertyObject::Volume, cS, cT, 1e-6},
+      {"R134a_mh", 15, 16, 3, &PropertyObject::Volume, cS, cT, 1e-4},
+      {"Air", 15, 16, 3, &PropertyObject::Volume, cS, cT, 1e-9},
+      {"R134a", 45, 46, 2, &PropertyObject::Entropy, cH, cP, 1e-6},
+      {"Steam", 45, 46, 3, &PropertyObject::Entropy, cH, cP, 1e-6},
+      {"R134a_mh", 45, 46, 2, &PropertyObject::Entropy, cH, cP, 1e-4},
+  };
+  for (const Case& c : cases) {
+    PropertyObject* o = Named(c.substance);
+    const PlotCurveAnswer defaults = PlotDefaults(o, c.defaults);
+    const Extended value = defaults.Info[c.position];
+    const PlotCurveAnswer a = PlotCurveOf(o, c.code, defaults.Info, c.position);
+    ASSERT_GT(a.N, 5) << c.substance << " " << c.code;
+    ASSERT_EQ(a.x.size(), static_cast<size_t>(a.N)) << c.substance;
+    ASSERT_EQ(a.y.size(), static_cast<size_t>(a.N)) << c.substance;
+    PropertyObject* reader = Named(c.substance);
+    for (Integer i = 0; i < a.N; ++i) {
+      ClearErrorState();
+      const Extended back = CallProperty(reader, c.check, {{c.yCode, a.y[i]}, {c.xCode, a.x[i]}});
+      EXPECT_NEAR(D(back / value), 1, c.tolerance) << c.substance << " " << c.code << " point " << i + 1;
+    }
+  }
+}
+
 }  // namespace
