@@ -145,6 +145,50 @@ TEST_F(FluidPlotsTest, EntropyDefaultsAreRoundedSteps) {
   EXPECT_NEAR(D(nonane.Info[2] - nonane.Info[1]), D((plain.Info[2] - plain.Info[1]) / 2), 1e-12);
 }
 
+// Every Helmholtz fluid of the catalogue: finite defaults, a dome whose kept
+// points are all resolved states, and curves no longer than their lists.
+TEST_F(FluidPlotsTest, EveryHelmholtzFluidDrawsItsDome) {
+  int fluids = 0;
+  for (Integer n = 1; n <= NSubstances; ++n) {
+    PropertyObject* o = nullptr;
+    CreatePropertyObject(n, o);
+    ClearErrorState();
+    auto* f = dynamic_cast<GenEOS*>(o);
+    if (f == nullptr) {
+      if (o != nullptr) o->Done();
+      continue;
+    }
+    objects_.push_back(o);
+    ++fluids;
+    const std::string name(SubstanceTable[n].Name.view());
+    const PlotCurveAnswer isobars = PlotDefaults(f, 10), isotherms = PlotDefaults(f, 40);
+    const PlotCurveAnswer isentropes = PlotDefaults(f, 45);
+    for (const PlotCurveAnswer* d : {&isobars, &isotherms, &isentropes})
+      for (int i = 1; i <= d->NCode; ++i) EXPECT_TRUE(std::isfinite(d->Info[i])) << name << " " << i;
+    for (Integer code : {11, 21, 71}) {
+      const PlotCurveAnswer a = PlotCurveAt(f, code, 0);
+      EXPECT_GE(a.N, 25) << name << " " << code;
+      for (Integer i = 0; i < a.N; ++i)
+        EXPECT_TRUE(std::isfinite(a.x[i]) && a.x[i] != 999 && a.y[i] != 999) << name << " " << code << " " << i;
+    }
+    const struct {
+      Integer code;
+      const PlotCurveAnswer* defaults;
+      size_t most;
+    } curves[] = {{12, &isobars, 34}, {42, &isobars, 36}, {13, &isobars, 20},     {43, &isotherms, 48},
+                  {33, &isotherms, 76}, {46, &isentropes, 32}, {16, &isobars, 36}};
+    for (const auto& c : curves) {
+      const PlotCurveAnswer a = PlotCurveOf(f, c.code, c.defaults->Info, 2);
+      EXPECT_GE(a.N, 0) << name << " " << c.code;
+      EXPECT_EQ(a.x.size(), static_cast<size_t>(a.N)) << name << " " << c.code;
+      EXPECT_LE(a.x.size(), c.most) << name << " " << c.code;
+    }
+    EXPECT_FALSE(f->doingPropertyPlot) << name;
+    ClearErrorState();
+  }
+  EXPECT_GE(fluids, 15) << "the catalogue lost its Helmholtz fluids";
+}
+
 // ---- Martin-Hou refrigerants ---------------------------------------------------------------
 
 TEST_F(FluidPlotsTest, MartinHouLowestPlotTemperature) {
