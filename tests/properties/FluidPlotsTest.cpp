@@ -214,6 +214,33 @@ TEST_F(FluidPlotsTest, MartinHouVapourLineStartsWhereTheLiquidLineEnded) {
   }
 }
 
+// Every built-in Martin-Hou fluid: the saturation rules fill each position
+// of the dome with a resolved state.
+TEST_F(FluidPlotsTest, EveryMartinHouFluidFillsItsDome) {
+  int fluids = 0;
+  for (Integer n = 1; n <= NSubstances; ++n) {
+    std::unique_ptr<R11> r(R11::Create(n));
+    if (r == nullptr || r->PropDataPtr == nullptr || r->PropDataPtr->NoEquationOfState) continue;
+    r->SubstanceNo = n;
+    ++fluids;
+    const std::string name(SubstanceTable[n].Name.view());
+    InfoArray info;
+    for (const auto& [code, slots] : {std::pair{11, 35}, {12, 35}, {21, 34}, {22, 34}, {31, 34}, {41, 34}, {61, 35},
+                                      {62, 35}}) {
+      Integer nCode = 1, N = -1;
+      PlotValues x, y;
+      r->Plots(code, nCode, info, N, x, y);
+      EXPECT_EQ(N, slots) << name << " " << code;
+      ASSERT_EQ(x.size(), static_cast<size_t>(N)) << name << " " << code;
+      for (Integer i = 0; i < N; ++i)
+        EXPECT_TRUE(std::isfinite(x[i]) && std::isfinite(y[i]) && x[i] != 999 && y[i] != 999)
+            << name << " " << code << " " << i;
+    }
+    ClearErrorState();
+  }
+  EXPECT_GE(fluids, 15) << "the catalogue lost its Martin-Hou fluids";
+}
+
 // A refrigerant whose every state fails: the saturation rules give up
 // instead of walking down for ever (in Pa the pressure steps are 5 Pa), and
 // the lines keep the points that need no state.
