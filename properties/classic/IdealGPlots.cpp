@@ -68,6 +68,8 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     const Extended f = static_cast<Extended>(i - 1) / (LinePoints - 1);
     return User(pkTemperature, fromHigh ? THigh + f * (TLow - THigh) : TLow + f * (THigh - TLow));
   };
+  // The line's value; a position outside 1..10 reads as 0, never past Info.
+  const Extended lineValue = NCode >= 1 && NCode <= 10 ? Info[NCode] : 0;
   auto startLine = [&] {
     theXData.assign(LinePoints, 0);
     theYData.assign(LinePoints, 0);
@@ -132,7 +134,7 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     case 13:
     case 23:
     case 63: {
-      const Extended P = Info[NCode];
+      const Extended P = lineValue;
       startLine();
       for (Integer i = 1; i <= LinePoints; ++i) {
         CheckUserAbort();
@@ -144,7 +146,7 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     }
     case 16:
     case 26: {
-      const Extended value = Info[NCode];
+      const Extended value = lineValue;
       startLine();
       for (Integer i = 1; i <= LinePoints; ++i) {
         CheckUserAbort();
@@ -157,7 +159,7 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     }
     case 33:
     case 43: {
-      const Extended T = Info[NCode];
+      const Extended T = lineValue;
       Extended lo = 0, hi = 0;
       PressureSpan(lo, hi);
       startLine();
@@ -178,7 +180,7 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     }
     case 36:
     case 46: {
-      const Extended s = Info[NCode];
+      const Extended s = lineValue;
       Extended lo = 0, hi = 0;
       PressureSpan(lo, hi);
       startLine();

@@ -666,6 +666,8 @@ std::vector<std::string> PlotTextMarkupSeeds();
 Result PlotTextMarkupTarget(const std::string& bytes);
 std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
+std::vector<std::string> PropertyPlotSeeds();
+Result PropertyPlotTarget(const std::string& bytes);
 std::vector<std::string> CurveFitModelSeeds();
 Result CurveFitModelTarget(const std::string& bytes);
 std::vector<std::string> CurveFitSeeds();
@@ -756,6 +758,8 @@ const std::vector<Target>& Targets() {
          PlotTextMarkupTarget, {"\n", "\\", "_", "s", "S", "b", "f", "c", "d"}, 512});
     add({"plot-readout", "read-out texts bounded, grids read only within their values", PlotReadoutSeeds,
          PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
+    add({"property-plot", "N points in both lists, at most 76, all finite for finite values", PropertyPlotSeeds,
+         PropertyPlotTarget, {" ", "0", "-1", "1e30", "nan", "0.5", "13", "43", "46", "300", "1"}, 256});
     add({"curve-fit-equation", "the model keeps exactly its variables and their values", CurveFitModelSeeds,
          CurveFitModelTarget, {"\n", "a0", "A9", "a10", "X", "Y", "=", "^", "(", ")", "q", "T", "s$", "exp(", "!"},
          1024});
