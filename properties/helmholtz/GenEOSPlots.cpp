@@ -75,8 +75,6 @@ void GenEOS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
 
   const Extended Tlo = TPlotLow, Tc = TCC, Pc = PCC, Thigh = TPlotHigh;
   const Extended Ps0 = PSat(Tlo, 0);
-  auto Tk = [&](Extended k) { return User(pkTemperature, PlotLin(Tlo, Tc, k, 30)); };
-  auto Pk = [&](Extended k) { return User(pkPressure, PlotLog(Ps0, Pc, k, 30)); };
   auto UT = [](Extended T) { return User(pkTemperature, T); };
   auto UP = [](Extended P) { return User(pkPressure, P); };
   const Extended Pcu = UP(Pc), Tcu = UT(Tc);
