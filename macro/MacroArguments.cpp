@@ -151,12 +151,12 @@ bool SetMacroVariable(const std::string& name, Extended value, bool addToRun) {
   VariableRec* v = BlockVariableAt(MainBlock, n);
   v->Value = value;
   v->HoldValue = value;
-  v->InUse = -4;
+  v->InUse = InUseSetOutside;
   RemoveVarRef(n);
   if (addToRun) {
     bool listed = false;
-    for (const auto& [listedName, varNo] : MacroRun.Variables) listed = listed || varNo == n;
-    if (!listed) MacroRun.Variables.emplace_back(v->Name.str(), n);
+    for (const MacroSetVariable& set : MacroRun.Variables) listed = listed || set.VarNo == n;
+    if (!listed) MacroRun.Variables.push_back({v->Name.str(), n});
   }
   return true;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "frontend/CompilePass.h"
 
 constexpr Integer MaxMacroLabels = 100;
 // Labels of the REPEAT ... UNTIL loops count up from here.
@@ -40,8 +41,9 @@ struct MacroRunState {
   std::vector<std::string> PendingLines;
   // The run's argument texts ("%%1" is the first); empty without arguments.
   std::vector<std::string> Arguments;
-  // Variables assignments of the run have set: name and variable number.
-  std::vector<std::pair<std::string, Integer>> Variables;
+  // Variables the run's assignments have set; the compile keeps their values
+  // (the front end's list, which the automation server shares).
+  std::vector<MacroSetVariable>& Variables = MacroSetVariables;
   std::string FileName;             // the macro file of the Macro window or of the run
   bool ShowProgress = false;        // SHOW PROGRESS: the progress window may show
   bool InRun = false;               // RunMacro is running its lines

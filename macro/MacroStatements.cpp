@@ -24,7 +24,6 @@
 #include "macro/MacroHost.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
-#include "windows/ErrorReport.h"
 
 namespace {
 
@@ -95,14 +94,14 @@ void AssignEquation(EquationRec& e, const std::string& written, bool log) {
   if (target == nullptr) return;
   target->Value = value;
   target->HoldValue = value;
-  target->InUse = -4;
+  target->InUse = InUseSetOutside;
   BlockRec* holdBlock = CurrentBlock;
   CurrentBlock = MainBlock;
   RemoveVarRef(vars[0]);
   CurrentBlock = holdBlock;
   const bool listed = std::any_of(MacroRun.Variables.begin(), MacroRun.Variables.end(),
-                                  [&](const auto& entry) { return entry.second == vars[0]; });
-  if (!listed) MacroRun.Variables.emplace_back(target->Name.str(), vars[0]);
+                                  [&](const MacroSetVariable& set) { return set.VarNo == vars[0]; });
+  if (!listed) MacroRun.Variables.push_back({target->Name.str(), vars[0]});
 }
 
 // ---- IF conditions ----
@@ -151,9 +150,11 @@ bool EvaluateComparison(std::string text) {
   }
   // The right side in brackets: "X > Y + 1" compares X with Y + 1.
   EquationRecHndl e = CompileMacroText("(" + left + ")-(" + right + ")=0");
+  // A condition that does not compile fails its IF (reported once, with the
+  // run's error) rather than counting as false.
   if (ErrorNo != 0 || e == nullptr) {
-    if (ErrorNo != 0) ReportError(ErrorNo, -1, -1, -1);
     if (e != nullptr) DisposeEquationChain(e);
+    if (ErrorNo == 0) SetError(SyntaxError);
     return false;
   }
   ClearWarnings();
