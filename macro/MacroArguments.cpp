@@ -53,6 +53,15 @@ Integer TabOfCaption(const std::string& caption) {
   return 0;
 }
 
+// A name the compiler would read as one variable: a letter first, then no
+// blank, operator or quote (subscripts and "$" allowed).
+bool IsVariableName(const std::string& name) {
+  if (name.empty()) return false;
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first >= 0xC0)) return false;
+  return name.find_first_of(" \t=+-*/^()'\"{};:") == std::string::npos;
+}
+
 }  // namespace
 
 bool AtMacroKeywordEnd(std::string_view text, std::size_t length) {
@@ -134,7 +143,7 @@ bool MacroStringVariable(const std::string& name, std::string& text) {
 
 Integer FindOrAddMacroVariable(const std::string& name) {
   const std::string trimmed = TrimText(name);
-  if (trimmed.empty() || MainBlock == nullptr) return 0;
+  if (!IsVariableName(trimmed) || MainBlock == nullptr) return 0;
   MainBlockScope scope;
   const Integer hold = ErrorNo;
   ErrorNo = 0;
