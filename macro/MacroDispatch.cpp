@@ -215,6 +215,8 @@ std::span<const MacroDispatchRow> MacroDispatchTable() { return Table; }
 
 void ExecuteMacroStatement(const std::string& statement, bool log) {
   MacroHost().ProcessMessages();
+  // Stop pressed meanwhile: the statement does not start.
+  if (ErrorNo > 0) return;
   MacroStatement s;
   s.Text = TrimLeftText(statement);
   s.Upper = AsciiUpperText(std::string_view(s.Text).substr(0, 255));

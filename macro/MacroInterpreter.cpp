@@ -47,14 +47,6 @@ class FlagScope {
   Boolean held_;
 };
 
-// The text of a failed run, as the error state holds it.
-std::string ErrorMessage() {
-  if (ErrorNo == ExplainedError) return ErrorText.str();
-  if (ErrorNo == UnbalancedIfParenthesesError && MessageTableText(ErrorNo) == nullptr)
-    return "Unbalanced parentheses in the IF condition.";
-  return GetMessageText(ErrorNo);
-}
-
 // The log named by the first LOGFILENAME line, which is then emptied; the
 // default name without one; empty for a LOGFILENAME line without a name.
 std::string TakeLogFileName(std::vector<std::string>& lines) {
@@ -85,7 +77,8 @@ void OpenLog(const std::string& source, const std::string& logName) {
   std::string native;
   const std::string first = "Starting execution of " + source + " at: " + NowText() + "\n";
   if (!FindNewFile(name, native) || WriteNativeFileReplacing(native, first) != 0) return;
-  MacroLogFile = name;
+  // Kept with its folder: SETDIRECTORY later in the run does not move it.
+  MacroLogFile = NameFromNative(native);
   MacroLogOpen = true;
   MacroRun.LogOpened = true;
 }
@@ -125,7 +118,7 @@ void ResetRun(const std::vector<std::string>& arguments) {
 
 void ReportFailure() {
   if (ErrorNo <= 0) return;
-  const std::string text = ErrorMessage();
+  const std::string text = MacroErrorMessage();
   ErrorText = text.substr(0, 255);
   if (MacroRunning) {
     MacroHost().SelectMacroLine(std::max<Integer>(MacroRun.LineIndex - 1, 0));
@@ -168,6 +161,7 @@ void RunLines(const std::string& source) {
       RunMacroLine("GoTo " + std::to_string(MacroRun.OnErrorLabel), true);
     }
   }
+  if (MacroRun.StopRequested && ErrorNo <= 0) SetError(CancelledError);
   ReportFailure();
   EndRun();
 }
@@ -188,13 +182,15 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
     MacroRun.FileName = name;
     std::string native;
     std::int32_t code = 0;
-    if (!FileExistsOnPath(name, &native) ||
-        !ReadNativeTextLines(native, MaxMacroFileBytes, MacroRun.Lines, code)) {
-      MacroRun.Lines.clear();
+    if (!FileExistsOnPath(name, &native)) {
       SetError(ItemNotFoundError, {"File " + name});
-      ErrorText = ErrorMessage().substr(0, 255);
-      if (MacroRunning) ShowAlert(ErrorText.str(), ErrorAlertKind, true);
-      MacroRun.InRun = false;
+      ErrorText = MacroErrorMessage().substr(0, 255);
+      return;
+    }
+    if (!ReadNativeTextLines(native, MaxMacroFileBytes, MacroRun.Lines, code)) {
+      MacroRun.Lines.clear();
+      ErrorText = ("The macro file " + name + " cannot be read.").substr(0, 255);
+      ErrorNo = ExplainedError;
       return;
     }
   }
@@ -227,6 +223,19 @@ void RunMacroLine(const std::string& line, bool log) {
     RunStatements(branch, log);
   }
   MacroRun.PendingLines.clear();
+}
+
+std::string MacroErrorMessage() {
+  if (ErrorNo == ExplainedError) return ErrorText.str();
+  if (ErrorNo == UnbalancedIfParenthesesError && MessageTableText(ErrorNo) == nullptr)
+    return "Unbalanced parentheses in the IF condition.";
+  return GetMessageText(ErrorNo);
+}
+
+void RequestMacroStop() {
+  MacroRun.StopRequested = true;
+  AbortFlag = true;
+  SetError(CancelledError);
 }
 
 void MacroLog(const std::string& text, bool log) {

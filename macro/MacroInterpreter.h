@@ -105,6 +105,11 @@ void RaiseMacroError(const std::string& text);
 // "<KEYWORD> is not available yet.": for commands this program does not have yet.
 void RaiseNotAvailable(const std::string& keyword);
 
+// The text of the pending error as a run reports it (error 100: ErrorText).
+std::string MacroErrorMessage();
+// The Stop button: the run ends after the current statement with error 58.
+void RequestMacroStop();
+
 // The run is unattended: MacroStart or QuietMode is set, or nobody can be
 // asked (MacroHost().CanAskUser() false).
 bool MacroRunUnattended();

@@ -38,7 +38,10 @@ class RecordingMacroHost : public TMacroHost {
     dialogs.emplace_back(message, captions);
     return dialogAnswer;
   }
-  void ProcessMessages() override { ++pumped; }
+  // The Stop button pressed at the stopAt-th statement.
+  void ProcessMessages() override {
+    if (++pumped == stopAt) RequestMacroStop();
+  }
   bool EscapePressed() override { return escapeAfter > 0 && slept >= escapeAfter; }
   Cardinal TickCount() override { return clock; }
   void Sleep(Cardinal ms) override {
@@ -56,6 +59,7 @@ class RecordingMacroHost : public TMacroHost {
   int dialogAnswer = 1;
   std::vector<std::pair<std::string, std::vector<std::string>>> dialogs;
   int pumped = 0;
+  int stopAt = 0;
   Cardinal clock = 4000000000u;  // close to the wrap of the count
   Cardinal slept = 0;
   Cardinal escapeAfter = 0;

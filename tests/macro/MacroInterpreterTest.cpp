@@ -234,6 +234,11 @@ TEST_F(MacroTest, MacroFilesAndTheMacroWindow) {
   EXPECT_EQ(ErrorNo, ItemNotFoundError);
   EXPECT_EQ(ErrorText.str(), "File x.zmf was not found.");
 
+  // A file too large for a macro is refused as such.
+  WriteFileText(folder.Path("big.zmf"), std::string(9u << 20, 'x'));
+  RunMacro(folder.Path("big.zmf"));
+  EXPECT_EQ(Message(), "The macro file " + folder.Path("big.zmf") + " cannot be read.");
+
   // From the window an error selects its line and is shown, not logged.
   host.windowLines = {"X = 1", "REPEAT", "X = X + 1", "UNTIL X > 2", "QUIT", "MYCMD"};
   RunMacro("MacroWindow");
@@ -245,6 +250,22 @@ TEST_F(MacroTest, MacroFilesAndTheMacroWindow) {
   EXPECT_EQ(LogBody(),
             (Lines{"X = 1", "X = X + 1", "X = X + 1", "Quitting", "Error: Unrecognized command: MYCMD."}));
   EXPECT_FALSE(MacroRunning);
+}
+
+TEST_F(MacroTest, StopEndsAnEndlessLoop) {
+  host.stopAt = 50;
+  Run({"N = 0", "10: N = N + 1", "GOTO 10"});
+  EXPECT_EQ(Message(), "Calculations cancelled by user.");
+  EXPECT_GT(Value("N"), 10);
+  EXPECT_LT(Value("N"), 50);
+  EXPECT_EQ(LogBody().back(), "*** Error *** Calculations cancelled by user.");
+  AbortFlag = false;
+
+  // The next run is not stopped by the last one's button.
+  host.stopAt = 0;
+  Run({"N = 1"});
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Value("N"), 1);
 }
 
 }  // namespace
