@@ -48,23 +48,35 @@ void RegisterMacroLabel(std::size_t index) {
 }  // namespace
 
 void ExpandRepeatUntil(std::vector<std::string>& lines) {
+  // Each line's kind, taken once: the scans below pass over many lines.
+  enum Kind : char { Other, Repeat, Until };
+  std::vector<char> kinds(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string t = UpperTrimmed(lines[i]);
+    kinds[i] = t == "REPEAT" ? Repeat : t.starts_with("UNTIL") ? Until : Other;
+  }
   Integer counter = RepeatLabelBase;
   Integer depth = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (UpperTrimmed(lines[i]) != "REPEAT") continue;
+    if (kinds[i] != Repeat) continue;
+    // Every loop makes a label: past the label limit the label pass refuses
+    // the macro anyway, so the rest need not be looked at.
+    if (counter - RepeatLabelBase > 2 * MaxMacroLabels) break;
     ++depth;
     const Integer k = ++counter;
     lines[i] = std::to_string(k) + ":";
+    kinds[i] = Other;
     for (std::size_t j = i + 1; j < lines.size(); ++j) {
-      const std::string t = UpperTrimmed(lines[j]);
-      if (t == "REPEAT") {
+      if (kinds[j] == Repeat) {
         ++depth;
-      } else if (t.starts_with("UNTIL")) {
+      } else if (kinds[j] == Until) {
         if (--depth != 0) continue;
         const std::string trimmed = TrimText(lines[j]);
         lines[j] = "IF" + trimmed.substr(5) + " THEN GOTO " + std::to_string(k + 1) + "//NOLOG";
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(j) + 1,
-                     {"GOTO " + std::to_string(k), std::to_string(k + 1) + ":"});
+        kinds[j] = Other;
+        const auto at = static_cast<std::ptrdiff_t>(j) + 1;
+        lines.insert(lines.begin() + at, {"GOTO " + std::to_string(k), std::to_string(k + 1) + ":"});
+        kinds.insert(kinds.begin() + at, 2, Other);
         counter = k + 1;
         break;
       }

@@ -107,6 +107,7 @@ void AssignEquation(EquationRec& e, const std::string& written, bool log) {
 // ---- IF conditions ----
 
 constexpr char AndMark = '\x01';
+constexpr std::ptrdiff_t MaxConditionTerms = 200;
 constexpr char OrMark = '\x02';
 
 // An operand of "=" or "<>": a macro string variable or a quoted text
@@ -172,16 +173,19 @@ bool EvaluateComparison(std::string text) {
 bool EvaluateMarked(const std::string& text) {
   std::size_t chosen = std::string::npos;
   Integer best = 0;
+  Integer depth = 0;  // of the text before i
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != AndMark && text[i] != OrMark) continue;
-    const Integer weight = std::abs(ParenDepth(std::string_view(text).substr(0, i)));
-    if (chosen == std::string::npos || weight <= best) {
+    const char c = text[i];
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    if (c != AndMark && c != OrMark) continue;
+    if (chosen == std::string::npos || std::abs(depth) <= best) {
       chosen = i;
-      best = weight;
+      best = std::abs(depth);
     }
   }
   if (chosen == std::string::npos) {
-    if (ParenDepth(text) != 0) {
+    if (depth != 0) {
       SetError(UnbalancedIfParenthesesError);
       return false;
     }
@@ -221,6 +225,11 @@ bool EvaluateMacroCondition(const std::string& text) {
     } else {
       out += marked[i++];
     }
+  }
+  // Each operator is one level of recursion; no sensible condition has this many.
+  if (std::count(out.begin(), out.end(), AndMark) + std::count(out.begin(), out.end(), OrMark) > MaxConditionTerms) {
+    RaiseMacroError("The IF condition has more than " + std::to_string(MaxConditionTerms) + " AND and OR operators.");
+    return false;
   }
   return EvaluateMarked(out);
 }

@@ -4,6 +4,8 @@
 #include "core/Separators.h"
 #include "macro/MacroPrepass.h"
 
+#include <chrono>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -73,6 +75,12 @@ TEST_F(MacroTest, LabelErrorsStopTheRunBeforeAnyStatement) {
   many.pop_back();
   Run(many);
   EXPECT_EQ(ErrorNo, 0);
+
+  // So do endless REPEATs, at once: the text is not scanned once per loop.
+  const auto start = std::chrono::steady_clock::now();
+  Run(Lines(200000, "REPEAT"));
+  EXPECT_EQ(ErrorText.str(), "The maximum number of labels in a macro command set is 100");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(MacroTest, LabelsAndJumps) {

@@ -78,6 +78,17 @@ TEST_F(MacroTest, IfConditions) {
     EXPECT_EQ(Value("R"), 0) << f.line;
   }
   EXPECT_EQ(ErrorNo, SyntaxError);
+
+  // A condition of very many terms is refused, not recursed into.
+  std::string longCondition = "A = 0";
+  for (int k = 0; k < 100000; ++k) longCondition += " AND A = 0";
+  RunMacroLine("IF " + longCondition + " THEN R = 9", false);
+  EXPECT_EQ(Message(), "The IF condition has more than 200 AND and OR operators.");
+  std::string fine = "A = 0";
+  for (int k = 0; k < 200; ++k) fine += k % 2 ? " OR A = 0)" : " AND (A = 0";
+  RunMacroLine("IF " + fine + " THEN R = 9", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("R"), 9);
 }
 
 TEST_F(MacroTest, IfQueuesOneBranch) {
