@@ -1,6 +1,7 @@
 #include "macro/MacroInterpreter.h"
 
 #include <ctime>
+#include <exception>
 
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
@@ -151,15 +152,20 @@ void RunLines(const std::string& source) {
   MacroRun.LineIndex = 0;
   ExpandRepeatUntil(MacroRun.Lines);
   CollectMacroLabels();
-  while (ErrorNo <= 0 && MacroRun.LineIndex < static_cast<Integer>(MacroRun.Lines.size()) &&
-         !MacroRun.StopRequested) {
-    AbortFlag = false;
-    std::string line = TrimText(FetchMacroLine());
-    if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
-    if (ErrorNo > 0 && MacroRun.OnErrorLabel > 0) {
-      ClearErrorState();
-      RunMacroLine("GoTo " + std::to_string(MacroRun.OnErrorLabel), true);
+  try {
+    while (ErrorNo <= 0 && MacroRun.LineIndex < static_cast<Integer>(MacroRun.Lines.size()) &&
+           !MacroRun.StopRequested) {
+      AbortFlag = false;
+      std::string line = TrimText(FetchMacroLine());
+      if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
+      if (ErrorNo > 0 && MacroRun.OnErrorLabel > 0) {
+        ClearErrorState();
+        RunMacroLine("GoTo " + std::to_string(MacroRun.OnErrorLabel), true);
+      }
     }
+  } catch (const std::exception& e) {
+    // The run ends as after any error, its log closed and its state cleared.
+    RaiseMacroError(std::string("The macro stopped: ") + e.what());
   }
   if (MacroRun.StopRequested && ErrorNo <= 0) SetError(CancelledError);
   ReportFailure();
@@ -168,7 +174,10 @@ void RunLines(const std::string& source) {
 
 }  // namespace
 
+bool MacroRunActive() { return MacroRun.InRun; }
+
 void RunMacro(const std::string& source, const std::vector<std::string>& arguments) {
+  if (MacroRun.InRun) return;
   const std::string name = source.substr(0, MaxSourceName);
   const bool window = AsciiUpperText(name) == "MACROWINDOW";
   FlagScope playing(MacroRunning, window);
@@ -199,6 +208,7 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
 
 void RunMacroText(const std::vector<std::string>& lines, const std::string& sourceName,
                   const std::vector<std::string>& arguments) {
+  if (MacroRun.InRun) return;
   FlagScope playing(MacroRunning, false);
   FlagScope quiet(QuietMode, QuietMode || MacroStart);
   ResetRun(arguments);

@@ -52,6 +52,11 @@ struct MacroRunState {
 
 extern MacroRunState MacroRun;
 
+// A run is going on (its PAUSE and statements let messages run, so a button
+// or a request can arrive meanwhile). RunMacro and RunMacroText do nothing
+// then; callers answer "busy" instead of running a line into it.
+bool MacroRunActive();
+
 // Runs macro text. source "MACROWINDOW" (any case) runs the Macro window's
 // lines (MacroHost().MacroWindowLines()); anything else names a macro file.
 // arguments become MacroRun.Arguments. The outcome is in the error state and

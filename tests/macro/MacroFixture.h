@@ -3,6 +3,7 @@
 // and the log in a fresh folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,7 @@ class RecordingMacroHost : public TMacroHost {
   // The Stop button pressed at the stopAt-th statement.
   void ProcessMessages() override {
     if (++pumped == stopAt) RequestMacroStop();
+    if (onPump) onPump();
   }
   bool EscapePressed() override { return escapeAfter > 0 && slept >= escapeAfter; }
   Cardinal TickCount() override { return clock; }
@@ -60,6 +62,7 @@ class RecordingMacroHost : public TMacroHost {
   std::vector<std::pair<std::string, std::vector<std::string>>> dialogs;
   int pumped = 0;
   int stopAt = 0;
+  std::function<void()> onPump;
   Cardinal clock = 4000000000u;  // close to the wrap of the count
   Cardinal slept = 0;
   Cardinal escapeAfter = 0;

@@ -269,6 +269,21 @@ TEST_F(MacroTest, StopEndsAnEndlessLoop) {
   EXPECT_EQ(LogBody().back(), "*** Error *** Calculations cancelled by user.");
   AbortFlag = false;
 
+  // A run asked for while one goes on (a button, a request) does not start.
+  host.stopAt = 0;
+  int tries = 0;
+  host.onPump = [&] {
+    ++tries;
+    EXPECT_TRUE(MacroRunActive());
+    RunMacroText({"N = 100"}, "other.zmf");
+  };
+  Run({"N = 1", "N = N + 1"});
+  host.onPump = nullptr;
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("N"), 2);
+  EXPECT_FALSE(MacroRunActive());
+
   // The next run is not stopped by the last one's button.
   host.stopAt = 0;
   Run({"N = 1"});
