@@ -34,6 +34,15 @@ TEST_F(MacroTest, Assignments) {
   EXPECT_TRUE(MacroRun.Variables.empty());
 }
 
+TEST_F(MacroTest, ProcedureCall) {
+  SolveText("PROCEDURE P(A: B, C)\rB = A * 2\rC = A + 1\rEND\rz = 1");
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  RunMacroLine("CALL P(3: Q, R)", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("Q"), 6);
+  EXPECT_EQ(Value("R"), 4);
+}
+
 TEST_F(MacroTest, IfConditions) {
   RunMacroLine("A = 0; B = 0; C = 3; X = 3; Y = 2; S$ = 'abc'", false);
   ASSERT_EQ(ErrorNo, 0) << Message();
