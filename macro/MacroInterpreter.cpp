@@ -3,6 +3,7 @@
 #include <ctime>
 #include <exception>
 
+#include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -105,6 +106,9 @@ void ResetRun(const std::vector<std::string>& arguments) {
   MacroRun.ShowProgress = false;
   MacroFileCommandsRunStart();
   AbortFlag = false;
+  MinMaxRunning = false;
+  // As CompileIfChanged leaves it: CLEAR and CHECK compile without solving.
+  CompileOnly = true;
   MacroRun.Labels.clear();
   MacroRun.Variables.clear();
   // Neither a jump target nor a queued branch of an earlier run belongs to this one.
