@@ -27,6 +27,7 @@ int InputsFor(const std::string& name) {
       {"martinhou-text", 1000}, {"lookup-lkt", 300}, {"solid-liquid", 300}, {"lookup-text", 1500}, {"lookup-csv", 1500},
       {"xyz-setup-entries", 600},
       {"property-plot", 600},
+      {"macro", 1500},
       {"curve-fit-equation", 1000}};
   auto found = fewer.find(name);
   return found == fewer.end() ? 3000 : found->second;
