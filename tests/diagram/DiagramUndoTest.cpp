@@ -158,3 +158,15 @@ TEST_F(DiagramUndo, ACopyCarriesEveryStoredField) {
   EXPECT_TRUE(tc->WithUnits);
   EXPECT_EQ(tc->theRect, t.theRect);
 }
+
+TEST_F(DiagramUndo, ANewDocumentDropsTheBackupWithTheControlsItNames) {
+  PlotObjectRec& box = AddObject(PBox, 0, 0, 5, 5);
+  TPlotButton& button = AddButton(0, 0);
+  box.Selected = button.Selected = true;
+  GroupSelection(DiagramLists, view);
+  MakeBackup(DiagramLists, DiagramBackup, 0, 600, 350);
+  DiagramLists.Clear();
+  EXPECT_FALSE(HasBackup(DiagramBackup));
+  EXPECT_FALSE(RestoreBackup(DiagramLists, DiagramBackup, 0, 600, 350).Restored);
+  EXPECT_TRUE(DiagramLists.ObjectList.empty());
+}
