@@ -8,9 +8,10 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
-#include <functional>
 #include <string>
+#include <vector>
 
+#include "core/DisplayNames.h"
 #include "core/Types.h"
 
 class QPainter;
@@ -45,15 +46,10 @@ struct DiagramPaintContext {
   Boolean ControlsAsPictures = false;
   Integer WindowNo = 0;       // 0 the main window, n child window n
 
-  // The value of a variable (1-based number of the main block); false when
-  // it has none. Empty: the engine's values.
-  std::function<Boolean(Integer varNo, Extended& value)> VariableValue;
-  // The display name of a variable. Empty: the engine's names.
-  std::function<std::string(Integer varNo)> VariableName;
-  // The units text of a variable. Empty: the engine's units.
-  std::function<std::string(Integer varNo)> VariableUnits;
-  // The formatted value of an output. Empty: the engine's format.
-  std::function<std::string(Integer varNo, Extended value)> FormatValue;
+  // Ctrl and Shift are held: hot areas are framed.
+  Boolean ShowHotAreas = false;
+  // Development mode on screen: the grid of the window's settings.
+  Boolean ShowGrid = true;
 
   // Device position of a diagram point.
   QPointF ToDevice(QPointF p) const { return (p - DiagramOrigin) * Scale + DeviceOrigin; }
@@ -72,6 +68,12 @@ void DrawTextItem(QPainter& painter, const DiagramTextRec& item, const DiagramPa
 std::string TextItemDisplayText(const DiagramTextRec& item, const DiagramPaintContext& ctx);
 // Bounds of a text item in diagram (screen) coordinates.
 QRect TextItemBounds(const DiagramTextRec& item, const DiagramPaintContext& ctx);
+// The points of a selected object's marks in screen coordinates: eight round
+// an unrotated box, its four turned corners when rotated, a line's two ends,
+// a polyline's points.
+std::vector<TPoint> ObjectMarkPoints(const PlotObjectRec& object);
+// The background picture's rectangle of window windowNo (empty: none).
+QRect BackgroundPictureRect(const TDiagramLists& lists, Integer windowNo);
 
 // The extent of window ctx.WindowNo: background picture, visible text items,
 // graphic objects (not groups, not separators), check boxes, radio groups.
