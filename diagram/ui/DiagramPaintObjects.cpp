@@ -116,6 +116,13 @@ void SetSeeThrough(QPainter& p, const DiagramPaintContext& ctx, Boolean on) {
   else p.setCompositionMode(QPainter::CompositionMode_Multiply);
 }
 
+// Bitmaps a shape or picture is turned or mirrored in stay below this many
+// pixels; a larger one (a damaged record) is drawn unturned.
+constexpr qint64 MaxWorkPixels = 16'000'000;
+Boolean WorkBitmapFits(const QRect& r) {
+  return r.width() > 0 && r.height() > 0 && qint64(r.width()) * r.height() <= MaxWorkPixels;
+}
+
 QRect NormalRect(QPoint a, QPoint b) {
   return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
@@ -235,6 +242,10 @@ QImage BackgroundTransparent(const QImage& image) {
 void DrawPictureObject(QPainter& p, const DiagramPaintContext& ctx, const PlotObjectRec& o, const QRect& r,
                        Integer angle) {
   const Boolean flip = o.FlipHoriz || (o.FlipVert && o.DiagPlotWindowNo == 0);
+  if (!WorkBitmapFits(r)) {
+    if (!DrawPictureBytes(p, o.Picture, r)) Placeholder(p, r);
+    return;
+  }
   if (flip) {
     const QImage image = PictureImage(o.Picture, r.width(), r.height());
     p.drawImage(r.topLeft(), image.mirrored(o.FlipHoriz, o.FlipVert));
@@ -413,13 +424,13 @@ void DrawObject(QPainter& p, const PlotObjectRec& o, const DiagramPaintContext& 
       const QBrush brush = FillBrush(ctx, o, false);
       const Boolean seeThrough = EffectiveTransparent(ctx, o);
       const Integer curvature = (o.Curvature == 0 && ctx.ToClip && o.ObjectType == PBox) ? 1 : o.Curvature;
-      if (angle == 0) {
+      if (angle % 360 == 0 || !WorkBitmapFits(r)) {
         SetSeeThrough(p, ctx, seeThrough);
         p.setPen(lp.Pen);
         p.setBrush(brush);
         DrawShape(p, o.ObjectType, r, curvature);
         SetSeeThrough(p, ctx, false);
-      } else if (r.width() > 0 && r.height() > 0) {
+      } else {
         QImage image(r.width(), r.height(), QImage::Format_RGB888);
         image.fill(Qt::white);
         {

@@ -30,7 +30,7 @@ QString ToQString(std::string_view text, Boolean symbol) {
   return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
 }
 
-Integer SizeOf(const DiagramTextRec& item) { return item.SizeNo > 0 ? item.SizeNo : 12; }
+Integer SizeOf(const DiagramTextRec& item) { return item.SizeNo > 0 ? std::min<Integer>(item.SizeNo, 1000) : 12; }
 
 QFont FontOf(const DiagramTextRec& item, const DiagramPaintContext& ctx, Integer size, Boolean symbol) {
   const PlotFontSpec spec =
@@ -38,7 +38,8 @@ QFont FontOf(const DiagramTextRec& item, const DiagramPaintContext& ctx, Integer
                           symbol ? SmallInt(0) : item.StyleNo, ctx.Printing, ctx.InColor, ctx.Preview || ctx.DoJPG);
   const std::string face = spec.FaceName.empty() ? std::string("Arial") : spec.FaceName;
   QFont f(QString::fromUtf8(Cp1252ToUtf8(SubstituteFontFamily(face))));
-  f.setPixelSize(std::max<Integer>(1, std::abs(spec.Height)));
+  // A damaged size is held to what a page can show.
+  f.setPixelSize(std::clamp<Integer>(std::abs(spec.Height), 1, 4000));
   f.setBold(spec.Bold);
   f.setItalic(spec.Italic);
   f.setUnderline(spec.Underline);

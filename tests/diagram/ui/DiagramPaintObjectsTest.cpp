@@ -252,3 +252,48 @@ TEST_F(DiagramObjects, UnreadablePictureIsFramedInItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged records draw something or nothing, never fail or take long.
+TEST(DiagramObjectsDamaged, HostileFieldsAreHeldOrIgnored) {
+  CreateMainBlock();
+  TDiagramLists lists;
+  const Integer huge = AddMainVariable("Huge");
+  MainBlock->Variable[static_cast<std::size_t>(huge)]->Value = 1e4000L;
+  for (PlotObjecttype kind : {PLine, PBox, PCircle, PMeta, PRTF, PPolyLine, PGroup, TextSeparator, pNULL}) {
+    auto o = std::make_unique<PlotObjectRec>();
+    o->ObjectType = kind;
+    o->theRect = SmallRect{-32768, -32768, 32767, 32767};
+    o->Angle = 32767;
+    o->LineNo = -5;
+    o->FillStyleNo = 200;
+    o->Curvature = -1;
+    o->NPts = 30000;  // no points held
+    o->Picture = {0x89, 'P', 'N', 'G', 0, 0};
+    o->RichText = "{\\rtf1 unfinished";
+    o->SingleArrow = kind == PPolyLine;
+    o->ArrowHead = static_cast<ArrowHeadType>(9);
+    for (SmallInt& v : o->VarNo) v = static_cast<SmallInt>(huge);
+    o->LineVarNo = o->FillStyleVarNo = o->AngleVarNo = o->HideVarNo = o->LineColorVarNo = static_cast<SmallInt>(huge);
+    lists.ObjectList.push_back(std::move(o));
+  }
+  auto t = std::make_unique<DiagramTextRec>();
+  t->TextType = outputvar;
+  t->VarNo = 9999;
+  t->SizeNo = 32767;
+  t->theText = "x";
+  lists.TextList.push_back(std::move(t));
+  for (const Boolean run : {false, true}) {
+    QImage image(200, 200, QImage::Format_RGB32);
+    DiagramPaintContext ctx;
+    ctx.RunMode = run;
+    ctx.Scale = 3;
+    QPainter p(&image);
+    PaintDiagram(p, lists, ctx);
+  }
+  lists.Clear();
+  DisposeAllModelRecords();
+}
+
+}  // namespace
