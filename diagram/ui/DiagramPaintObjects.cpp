@@ -525,7 +525,7 @@ void DrawObject(QPainter& p, const PlotObjectRec& o, const DiagramPaintContext& 
     if (!o.SingleArrow) head(p2, p1);
   }
 
-  if (o.Selected && ctx.SelectionMarks && !ctx.Printing && !ctx.Preview && !ctx.ToClip && !ctx.DoJPG)
+  if (o.Selected && ctx.SelectionMarks && !ctx.RunMode && !ctx.Printing && !ctx.Preview && !ctx.ToClip && !ctx.DoJPG)
     DrawMarks(p, ctx, o, lineColor);
   p.restore();
 }

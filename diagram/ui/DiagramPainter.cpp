@@ -225,7 +225,7 @@ void PaintDiagram(QPainter& painter, const TDiagramLists& lists, const DiagramPa
   for (const auto& t : lists.TextList) {
     if (!t || t->WindowNo != ctx.WindowNo) continue;
     DrawTextItem(painter, *t, ctx);
-    if (t->Selected && !t->HasSlider && OnScreen(ctx) && ctx.SelectionMarks && TextItemShown(*t, ctx.RunMode))
+    if (t->Selected && !t->HasSlider && OnScreen(ctx) && ctx.SelectionMarks && !ctx.RunMode)
       FrameSelected(painter, *t, ctx);
   }
   if (ctx.ControlsAsPictures) {
