@@ -226,7 +226,11 @@ TEST_F(DiagramObjects, SelectedBoxShowsEightMarksOrFourWhenRotated) {
   image = Paint(false);
   for (const TPoint& p : turned) EXPECT_EQ(At(image, p.X, p.Y), 0u) << p.X << "," << p.Y;
   EXPECT_TRUE(White(image, 150, 97)) << "no mark at the unrotated top centre";
-  EXPECT_TRUE(White(Paint(true), turned[0].X, turned[0].Y)) << "run mode shows no marks";
+  const QImage run = Paint(true);
+  for (const TPoint& p : turned)
+    EXPECT_TRUE(White(run, p.X + 3, p.Y + 3) && White(run, p.X - 3, p.Y - 3) && White(run, p.X + 3, p.Y - 3) &&
+                White(run, p.X - 3, p.Y + 3) && White(run, p.X, p.Y + 3) && White(run, p.X, p.Y - 3))
+        << "run mode shows no marks";
 
   box.Selected = false;
   EXPECT_EQ(At(Paint(false), 100 + 2, 100 + 2), 0xFFFFFFu);
