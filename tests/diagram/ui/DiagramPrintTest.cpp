@@ -112,6 +112,23 @@ TEST_F(DiagramOutput, WideDiagramShrinksToThePage) {
   EndPrintJob();
 }
 
+TEST_F(DiagramOutput, TallDiagramStartsANewPageOnlyWhenOthersFollow) {
+  Box(0, 0, 100, 3000, clBlack);
+  for (const Boolean alone : {true, false}) {
+    RecordingPrintTarget target;
+    SetPrintTarget(&target);
+    ASSERT_TRUE(BeginPrintJob("diagram", 1));
+    const Integer sheets = target.sheets;
+    QImage page(PageWidth, PageHeight, QImage::Format_RGB32);
+    {
+      QPainter p(&page);
+      ASSERT_TRUE(PrintDiagram(lists, ctx, alone, &p).Done);
+    }
+    EXPECT_EQ(target.sheets - sheets, alone ? 0 : 1) << "alone " << alone;
+    EndPrintJob();
+  }
+}
+
 TEST_F(DiagramOutput, PrintingWithoutAJobSaysSo) {
   Box(10, 10, 50, 50, clBlack);
   SetPrintTarget(nullptr);
@@ -123,6 +140,7 @@ TEST_F(DiagramOutput, PrintingWithoutAJobSaysSo) {
 TEST_F(DiagramOutput, PrintsARealPdf) {
   TempFolder folder;
   Box(20, 20, 220, 120, Red);
+  Box(120, 60, 320, 160, clWhite).isTransparent = true;
   const std::string pdf = folder.Path("diagram.pdf");
   DiagramPrintResult r;
   ASSERT_TRUE(PrintJobToPdf(pdf, "Diagram", [&](TQtPrintTarget&) { r = PrintDiagram(lists, ctx, true); }));

@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextItem>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class RecordingPaintEngine : public QPaintEngine {
   void updateState(const QPaintEngineState&) override {}
   void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
   void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPath(const QPainterPath&) override {}
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
     texts.push_back({item.text().toStdString(), item.font().pixelSize(), painter()->transform().map(p),
                      painter()->pen().color(), item.font().family()});
