@@ -332,7 +332,7 @@ Placement PlaceOf(const DiagramTextRec& item, const DiagramPaintContext& ctx) {
 }  // namespace
 
 std::string TextItemDisplayText(const DiagramTextRec& item, const DiagramPaintContext& ctx) {
-  if (item.theText == NewTextPlaceholder) return {};
+  if (item.theText == NewTextPlaceholder || !TextItemShown(item, ctx.RunMode)) return {};
   ItemText text = ComposeText(item, ctx);
   if (!text.Drawn) return {};
   if (ctx.Printing) text.Text = GreyAsStars(text.Text);

@@ -39,7 +39,8 @@ struct DiagramPaintContext {
   // See-through fills: true on raster targets (xor-like raster op), false
   // on vector targets (multiply).
   Boolean RasterTarget = true;
-  // Outputs shown were computed before the last edit: grey on screen.
+  // Outputs shown were computed before the last edit: grey on screen, "*" on
+  // paper (as while the engine's solution is not valid).
   Boolean OutputsStale = false;
   // Controls (buttons, check boxes, radio groups, sliders) drawn as pictures;
   // on screen they are widgets of their own.
@@ -63,8 +64,8 @@ void PaintDiagram(QPainter& painter, const TDiagramLists& lists, const DiagramPa
 void DrawObjects(QPainter& painter, const TDiagramLists& lists, const DiagramPaintContext& ctx);
 void DrawObject(QPainter& painter, const PlotObjectRec& object, const DiagramPaintContext& ctx);
 void DrawTextItem(QPainter& painter, const DiagramTextRec& item, const DiagramPaintContext& ctx);
-// The text an item shows (markup removed, name, value or "????", units),
-// as DrawTextItem lays it out: one line per entry.
+// The text an item shows (name, value or "????", units) before markup is
+// drawn; grey characters are "*" when printing. Empty when nothing shows.
 std::string TextItemDisplayText(const DiagramTextRec& item, const DiagramPaintContext& ctx);
 // Bounds of a text item in diagram (screen) coordinates.
 QRect TextItemBounds(const DiagramTextRec& item, const DiagramPaintContext& ctx);
@@ -83,8 +84,9 @@ QRect DiagramExtent(const TDiagramLists& lists, const DiagramPaintContext& ctx);
 // BeginPrintJob and EndPrintJob): scaled to the printer, shrunk to fit, centred,
 // below what the page holds so far. justPrintingDiagram: the diagram is all the
 // job prints (a tall diagram is then not followed by a new page). page: the
-// page's painter, nullptr for the print engine's Qt target. IsPrinting is
-// true afterwards as after any print; scrolls and items are unchanged.
+// page's painter, nullptr for the print engine's Qt target. IsPrinting and
+// DrawScale are set while the page is drawn and put back on every path;
+// items and scrolls are never moved.
 struct DiagramPrintResult {
   Boolean Done = false;
   Double Scale = 0;    // s used on the page
@@ -99,8 +101,8 @@ DiagramPrintResult PrintDiagram(const TDiagramLists& lists, const DiagramPaintCo
 // Saves window ctx.WindowNo as a picture file: 3 times the screen size (1 time
 // while animating); a ".bmp" name (any case) gives a bitmap, any other a JPEG
 // of quality 1..100, grey unless inColor. fileName is used as given (full
-// path; the current folder is never changed). On failure nothing is written
-// and Message says why.
+// path; the current folder is never changed). On failure nothing is written,
+// the reason has been shown (ShowAlert) and Message repeats it.
 struct DiagramPictureResult {
   Boolean Done = false;
   std::string Message;

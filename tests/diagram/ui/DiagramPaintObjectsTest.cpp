@@ -245,6 +245,8 @@ TEST_F(DiagramObjects, UnreadablePictureIsFramedInItsPlace) {
 
   QImage png(10, 10, QImage::Format_RGB32);
   png.fill(Qt::red);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 5; x < 10; ++x) png.setPixel(x, y, qRgb(0, 0, 255));
   QByteArray bytes;
   {
     QBuffer buffer(&bytes);
@@ -252,8 +254,12 @@ TEST_F(DiagramObjects, UnreadablePictureIsFramedInItsPlace) {
     png.save(&buffer, "PNG");
   }
   pic.Picture.assign(bytes.begin(), bytes.end());
-  pic.FlipHoriz = true;
   EXPECT_EQ(At(Paint(false), 60, 60), 0xFF0000u);
+  EXPECT_EQ(At(Paint(false), 140, 60), 0x0000FFu);
+  pic.FlipHoriz = true;
+  pic.Angle = 90;  // a mirrored picture is not turned
+  EXPECT_EQ(At(Paint(false), 60, 60), 0x0000FFu);
+  EXPECT_EQ(At(Paint(false), 140, 60), 0xFF0000u);
 }
 
 }  // namespace
