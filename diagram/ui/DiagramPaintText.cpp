@@ -359,7 +359,9 @@ void DrawTextItem(QPainter& painter, const DiagramTextRec& item, const DiagramPa
   TColor colorValue = TextItemColor(item, ctx.RunMode);
   if (!ctx.InColor) colorValue = clBlack;
   const QColor color = ColorOf(colorValue);
-  const Layout size = RunItem(nullptr, item, ctx, text, color);
+  // Only a filled or vertical item needs its size before it is drawn.
+  const Boolean measureFirst = (item.Opaque && !item.DropDown) || item.Orientation == 1;
+  Layout size = measureFirst ? RunItem(nullptr, item, ctx, text, color) : Layout{};
   const Placement pl = PlaceOf(item, ctx);
   const qreal s = ctx.Scale;
 
@@ -378,7 +380,7 @@ void DrawTextItem(QPainter& painter, const DiagramTextRec& item, const DiagramPa
     const TColor fill = (!ctx.InColor && ctx.Printing) ? clWhite : item.FillColor;
     painter.fillRect(cell.adjusted(-2 * s, -2 * s, 2 * s, 2 * s), ColorOf(fill));
   }
-  RunItem(&painter, item, ctx, text, color);
+  size = RunItem(&painter, item, ctx, text, color);
   // An edit-box input frames its value field.
   if (item.TextType == inputvar && !item.DropDown && !item.HasSlider) {
     painter.setPen(QPen(Qt::black, std::max<qreal>(1, std::round(s))));
@@ -389,7 +391,7 @@ void DrawTextItem(QPainter& painter, const DiagramTextRec& item, const DiagramPa
   if (item.Box) {
     painter.setPen(QPen(color, std::max<qreal>(1, std::round(s))));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(cell.adjusted(-2 * s, -2 * s, 2 * s, 2 * s));
+    painter.drawRect(QRectF(0, 0, size.Width, size.Height).adjusted(-2 * s, -2 * s, 2 * s, 2 * s));
   }
   painter.restore();
 }
