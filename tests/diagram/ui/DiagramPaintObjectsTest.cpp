@@ -308,3 +308,56 @@ TEST(DiagramObjectsDamaged, HostileFieldsAreHeldOrIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// On screen the controls are widgets of their own; pictures and pages draw
+// them, placed by their variables in run mode.
+TEST(DiagramControls, DrawnOnlyAsPicturesAndPlacedByTheirVariables) {
+  CreateMainBlock();
+  TDiagramLists lists;
+  auto box = std::make_unique<TmyCheckBox>();
+  box->Caption = "Insulated";
+  box->Checked = true;
+  box->HoldLeft = 20, box->HoldTop = 20, box->Width = 120, box->Height = 20;
+  const Integer left = AddMainVariable("Insulated.left");
+  MainBlock->Variable[static_cast<std::size_t>(left)]->Value = 200;
+  box->VarNo[0] = left;
+  lists.CheckButtonList.push_back(std::move(box));
+  auto button = std::make_unique<TPlotButton>();
+  button->Caption = "Plot";
+  button->HoldLeft = 20, button->HoldTop = 100, button->Width = 80, button->Height = 30;
+  lists.ButtonList.push_back(std::move(button));
+
+  const auto paint = [&](Boolean pictures, Boolean run) {
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    DiagramPaintContext ctx;
+    ctx.ControlsAsPictures = pictures;
+    ctx.RunMode = run;
+    QPainter p(&image);
+    PaintDiagram(p, lists, ctx);
+    return image;
+  };
+  const auto ink = [](const QImage& image, QRect r) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+  };
+  const QRect atStored(20, 20, 14, 20), atVariable(200, 20, 14, 20), buttonFace(30, 105, 60, 20);
+  const QImage screen = paint(false, false);
+  EXPECT_FALSE(ink(screen, atStored));
+  EXPECT_FALSE(ink(screen, buttonFace));
+  const QImage development = paint(true, false);
+  EXPECT_TRUE(ink(development, atStored));
+  EXPECT_FALSE(ink(development, atVariable));
+  EXPECT_TRUE(ink(development, buttonFace));
+  const QImage run = paint(true, true);
+  EXPECT_FALSE(ink(run, atStored));
+  EXPECT_TRUE(ink(run, atVariable));
+  lists.Clear();
+  DisposeAllModelRecords();
+}
+
+}  // namespace
