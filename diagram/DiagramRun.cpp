@@ -56,6 +56,17 @@ void Refuse(TDiagramView& view, TUnloadResult& r, Integer messageNo, std::string
 
 }  // namespace
 
+namespace {
+std::function<Boolean()>& Committer() {
+  static std::function<Boolean()> commit;
+  return commit;
+}
+}  // namespace
+
+void SetDiagramInputCommitter(std::function<Boolean()> commit) { Committer() = std::move(commit); }
+
+Boolean CommitDiagramInput() { return Committer() ? Committer()() : true; }
+
 Boolean DiagramSolutionValid() { return SolutionValid && ModelSolved; }
 void NoteDiagramSolved() { SolutionValid = true; }
 void MarkDiagramChanged() {

@@ -9,13 +9,6 @@ TDiagramBackup DiagramBackup;
 
 namespace {
 
-Integer NextTwin = 0;
-
-Integer NewTwin() {
-  if (++NextTwin <= 0) NextTwin = 1;
-  return NextTwin;
-}
-
 using ObjectMap = std::unordered_map<const PlotObjectRec*, PlotObjectRec*>;
 using TextMap = std::unordered_map<const DiagramTextRec*, DiagramTextRec*>;
 
@@ -40,15 +33,22 @@ void ForgetIn(std::vector<std::unique_ptr<PlotObjectRec>>& objects, const Contro
   }
 }
 
-// A control's group pointer follows the swap onto the other side's twin.
-template <class Control>
-void MoveControlGroups(std::vector<std::unique_ptr<Control>>& controls,
-                       const std::unordered_map<Integer, PlotObjectRec*>& nowByTwin) {
-  for (auto& c : controls) {
-    if (!c || c->inGroup == nullptr) continue;
-    const Integer twin = c->inGroup->UndoTwin;
-    auto it = twin != 0 ? nowByTwin.find(twin) : nowByTwin.end();
-    c->inGroup = it == nowByTwin.end() ? nullptr : it->second;
+// The controls are not copied: after a swap each takes its group from the
+// member lists of the groups now current (none when no group lists it).
+void AttachControls(TDiagramLists& lists) {
+  for (auto& b : lists.ButtonList)
+    if (b) b->inGroup = nullptr;
+  for (auto& c : lists.CheckButtonList)
+    if (c) c->inGroup = nullptr;
+  for (auto& r : lists.RadioGroupList)
+    if (r) r->inGroup = nullptr;
+  for (auto& g : lists.ObjectList) {
+    if (!g || g->ObjectType != PGroup) continue;
+    for (GroupMemberEntry& e : g->GroupMembers) {
+      if (e.Button) e.Button->inGroup = g.get();
+      if (e.CheckBox) e.CheckBox->inGroup = g.get();
+      if (e.RadioGroup) e.RadioGroup->inGroup = g.get();
+    }
   }
 }
 
@@ -114,7 +114,6 @@ std::unique_ptr<PlotObjectRec> CopyDiagramObject(const PlotObjectRec& o) {
   c->HoldLocked = o.HoldLocked;
   c->HoldHidden = o.HoldHidden;
   c->RichEdit = o.RichEdit;
-  c->UndoTwin = 0;
   return c;
 }
 
@@ -194,9 +193,7 @@ void MakeBackup(TDiagramLists& lists, TDiagramBackup& backup, Integer windowNo,
   for (const auto& o : lists.ObjectList) {
     if (!o) continue;
     backup.ObjectList.push_back(CopyDiagramObject(*o));
-    PlotObjectRec* c = backup.ObjectList.back().get();
-    o->UndoTwin = c->UndoTwin = NewTwin();
-    objects[o.get()] = c;
+    objects[o.get()] = backup.ObjectList.back().get();
   }
   // The copies point at the copies only.
   for (auto& t : backup.TextList) t->inGroup = Mapped(objects, t->inGroup);
@@ -233,12 +230,7 @@ TRestoreResult RestoreBackup(TDiagramLists& lists, TDiagramBackup& backup, Integ
   }
   std::swap(lists.TextList, backup.TextList);
   std::swap(lists.ObjectList, backup.ObjectList);
-  std::unordered_map<Integer, PlotObjectRec*> nowByTwin;
-  for (auto& o : lists.ObjectList)
-    if (o && o->UndoTwin != 0) nowByTwin.emplace(o->UndoTwin, o.get());
-  MoveControlGroups(lists.ButtonList, nowByTwin);
-  MoveControlGroups(lists.CheckButtonList, nowByTwin);
-  MoveControlGroups(lists.RadioGroupList, nowByTwin);
+  AttachControls(lists);
   result.Restored = true;
   return result;
 }

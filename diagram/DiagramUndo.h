@@ -4,8 +4,8 @@
 // the current lists, so a second Undo brings the first state back.
 //
 // The copies are whole: each copy's group pointers and member lists point
-// at the copies, and the controls' group pointers are moved across at each
-// swap, so neither side ever points into the other. Resources a window hangs
+// at the copies, and the controls take their groups from the side that is
+// current after each swap, so neither side ever points into the other. Resources a window hangs
 // on an object (its formatted-text control) are held by shared pointer and
 // live as long as either side needs them.
 #pragma once

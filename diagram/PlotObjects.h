@@ -125,8 +125,6 @@ struct PlotObjectRec {
   // The window's formatted-text control of a PRTF object; shared with the
   // undo copy so that it lives while either side holds it.
   std::shared_ptr<void> RichEdit;
-  // Pairs a live object with its undo copy between a backup and its swap.
-  Integer UndoTwin = 0;
   Boolean HoldLocked = false;
   Boolean HoldHidden = false;
 };

@@ -212,3 +212,14 @@ TEST_F(DiagramInputs, LoadShowOpensTheEditBoxAtTheItemsPlaceInRunMode) {
   view.SelectedText = nullptr;
   EXPECT_EQ(LoadShow(view, true).Item, nullptr);
 }
+
+TEST_F(DiagramInputs, ACalculationStopsWhenTheRegisteredCommitRefuses) {
+  EXPECT_TRUE(CommitDiagramInput());  // no window
+  SetDiagramInputCommitter([this] { return UnloadHide(view, "150", true).Result; });
+  EXPECT_FALSE(CommitDiagramInput());
+  SetDiagramInputCommitter([this] { return UnloadHide(view, "50", true).Result; });
+  view.ETextPtr = item;
+  EXPECT_TRUE(CommitDiagramInput());
+  EXPECT_EQ(Var(x).Value, 50);
+  SetDiagramInputCommitter({});
+}

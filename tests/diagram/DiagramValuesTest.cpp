@@ -142,3 +142,83 @@ TEST_F(DiagramTest, ColoursAndPositionsOfControlsComeFromTheirVariables) {
   EXPECT_EQ(ButtonPlace(button, true).X, 120);  // halves go to the even neighbour
   EXPECT_EQ(ButtonPlace(button, false).X, 10);
 }
+
+TEST_F(DiagramTest, ObjectsMoveAndVanishByTheirPositionVariables) {
+  const Integer left = NewVar("B.left", -200);
+  PlotObjectRec& box = AddObject(PBox, 10, 10, 160, 60);  // 150 wide
+  box.VarNo[0] = SmallInt(left);
+  EXPECT_FALSE(ObjectLook(box, true, false, true, 1).Drawn);
+  EXPECT_TRUE(ObjectLook(box, false, false, true, 1).Drawn);  // development mode
+  Var(left).Value = -149;
+  TObjectLook look = ObjectLook(box, true, false, true, 1);
+  EXPECT_TRUE(look.Drawn);
+  EXPECT_EQ(look.R.Left, -149);
+  EXPECT_EQ(look.R.Right, 1);
+  // The same value on a line moves its start only.
+  Var(left).Value = -200;
+  PlotObjectRec& line = AddObject(PLine, 10, 10, 160, 60);
+  line.VarNo[0] = SmallInt(left);
+  look = ObjectLook(line, true, false, true, 1);
+  EXPECT_TRUE(look.Drawn);
+  EXPECT_EQ(look.R.Left, -200);
+  EXPECT_EQ(look.R.Right, 160);
+  // Printing: the print mapping placed it already.
+  EXPECT_EQ(ObjectLook(line, true, true, true, 6.25L).R.Left, 10);
+}
+
+TEST_F(DiagramTest, SizesComeFromPositiveWidthAndHeightVariablesScaled) {
+  const Integer w = NewVar("B.width", 0), h = NewVar("B.height", 20);
+  PlotObjectRec& box = AddObject(PBox, 10, 10, 160, 60);
+  box.VarNo[2] = SmallInt(w);
+  box.VarNo[3] = SmallInt(h);
+  struct {
+    Extended width;
+    Integer right;
+  } cases[] = {{0, 160}, {-5, 160}, {40, 130}, {1e30L, 160}, {NotSetValue, 160}};
+  for (const auto& c : cases) {
+    Var(w).Value = c.width;
+    const TObjectLook look = ObjectLook(box, true, false, true, 3);
+    EXPECT_EQ(look.R.Right, c.right) << double(c.width);
+    EXPECT_EQ(look.R.Bottom, 70);
+  }
+}
+
+TEST_F(DiagramTest, StoredPropertiesStandWhenAValueCannotBeRounded) {
+  const Integer big = NewVar("big", 1e300L);
+  PlotObjectRec& box = AddObject(PBox, 0, 0, 10, 10);
+  box.LineNo = 2;
+  box.FillStyleNo = 3;
+  box.Angle = 30;
+  box.LineColor = 0x0000FF;
+  box.LineVarNo = box.FillStyleVarNo = box.AngleVarNo = box.LineColorVarNo = box.HideVarNo =
+      box.VarNo[0] = SmallInt(big);
+  const TObjectLook look = ObjectLook(box, true, false, true, 1);
+  EXPECT_TRUE(look.Drawn);
+  EXPECT_EQ(look.LineType, 2);
+  EXPECT_EQ(look.FillStyle, 3);
+  EXPECT_EQ(look.Angle, 30);
+  EXPECT_EQ(look.LineColor, 0x0000FF);
+  EXPECT_EQ(look.R.Left, 0);
+  // A fill-style value outside 0..7 counts as solid.
+  Var(big).Value = 9;
+  EXPECT_EQ(ObjectLook(box, true, false, true, 1).FillStyle, 1);
+}
+
+TEST_F(DiagramTest, BlackAndWhitePrintingBlackensLinesAndWhitensSolidFills) {
+  const Extended s = 6.25L;
+  PlotObjectRec& line = AddObject(PLine, 0, 0, 10, 10);
+  line.LineColor = 0x0000FF;
+  PlotObjectRec& solid = AddObject(PBox, 0, 0, 10, 10);
+  solid.FillColor = 0x00FFFF;
+  solid.FillStyleNo = 1;
+  PlotObjectRec& hatched = AddObject(PBox, 0, 0, 10, 10);
+  hatched.FillColor = 0x00FFFF;
+  hatched.FillStyleNo = 4;
+  EXPECT_EQ(ObjectLook(line, false, true, false, s).LineColor, 0);
+  EXPECT_EQ(ObjectLook(line, false, true, true, s).LineColor, 0x0000FF);
+  EXPECT_EQ(ObjectLook(solid, false, true, false, s).FillColor, 0xFFFFFF);
+  EXPECT_EQ(ObjectLook(solid, false, false, false, 1).FillColor, 0x00FFFF);
+  EXPECT_EQ(ObjectLook(hatched, false, true, false, s).FillColor, 0x00FFFF);
+  hatched.FillStyleNo = 0;  // no fill draws white
+  EXPECT_EQ(ObjectLook(hatched, false, false, true, 1).FillColor, 0xFFFFFF);
+}
