@@ -82,32 +82,6 @@ Qt::BrushStyle BrushOfFillStyle(Integer fill) {
   }
 }
 
-Integer EffectiveFillStyle(const DiagramPaintContext& ctx, const PlotObjectRec& o) {
-  Integer fill = o.FillStyleNo;
-  Integer v = 0;
-  if (BoundRounded(ctx, o.FillStyleVarNo, v)) fill = (v < 0 || v > 7) ? 1 : v;
-  return fill;
-}
-
-Boolean EffectiveTransparent(const DiagramPaintContext& ctx, const PlotObjectRec& o) {
-  Extended v = 0;
-  if (BoundValue(ctx, o.TransparentVarNo, v)) return v > 0;
-  return o.isTransparent;
-}
-
-// The fill of a box, ellipse or polygon. forEveryStyle: the colour variable
-// applies whatever the fill (polygons); boxes take it only when they fill.
-QBrush FillBrush(const DiagramPaintContext& ctx, const PlotObjectRec& o, Boolean forEveryStyle) {
-  const Integer fill = EffectiveFillStyle(ctx, o);
-  TColor color = o.FillColor;
-  Integer v = 0;
-  if ((fill != 0 || forEveryStyle) && BoundRounded(ctx, o.FillColorVarNo, v)) color = v;
-  if (fill == 0) return QBrush(Qt::NoBrush);
-  const Integer whitened = forEveryStyle ? fill : o.FillStyleNo;
-  if (!ctx.InColor && whitened == 1) color = clWhite;
-  return QBrush(ColorOf(color), BrushOfFillStyle(fill));
-}
-
 // See-through: the not-xor raster op keeps what lies under a white fill;
 // vector targets cannot mix pixels, so they multiply.
 void SetSeeThrough(QPainter& p, const DiagramPaintContext& ctx, Boolean on) {
@@ -365,45 +339,27 @@ void DrawObject(QPainter& p, const PlotObjectRec& o, const DiagramPaintContext& 
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setBackgroundMode(Qt::TransparentMode);
 
-  TColor lineColor = o.LineColor;
-  Integer v = 0;
-  if (BoundRounded(ctx, o.LineColorVarNo, v)) lineColor = v;
-  if (!ctx.InColor) lineColor = clBlack;
-  Integer lineNo = o.LineNo;
-  if (BoundRounded(ctx, o.LineVarNo, v)) lineNo = v;
-  const LinePen lp = PenOfLineType(lineNo, o.ObjectType, ctx, ColorOf(lineColor));
-
-  // The rectangle in screen coordinates with the bound size and position.
-  Extended left = o.theRect.Left, top = o.theRect.Top, right = o.theRect.Right, bottom = o.theRect.Bottom;
-  Extended width = right - left, height = bottom - top;
-  Boolean drawn = true;
-  if (o.ObjectType != PLine) {
-    if (BoundRounded(ctx, o.VarNo[2], v) && v > 0) width = v, right = left + width;
-    if (BoundRounded(ctx, o.VarNo[3], v) && v > 0) height = v, bottom = top + height;
-  }
-  if (BoundRounded(ctx, o.VarNo[0], v)) {
-    if (o.ObjectType != PLine && v + width <= 0) drawn = false;
-    left = v;
-    if (o.ObjectType != PLine) right = left + width;
-  }
-  if (drawn && BoundRounded(ctx, o.VarNo[1], v)) {
-    if (o.ObjectType != PLine && v + height <= 0) drawn = false;
-    top = v;
-    if (o.ObjectType != PLine) bottom = top + height;
-  }
-  if (!drawn) {
+  // The engine's rules give the look in screen pixels; the context maps it
+  // onto the target, so positions apply on paper and in pictures alike.
+  TObjectLook look = ObjectLook(o, ctx.RunMode, false, true, 1);
+  if (!look.Drawn) {
     p.restore();
     return;
   }
-  if (o.ObjectType == PLine) {
-    if (BoundRounded(ctx, o.VarNo[2], v)) right = v;
-    if (BoundRounded(ctx, o.VarNo[3], v)) bottom = v;
+  if (!ctx.InColor) {
+    look.LineColor = clBlack;
+    const Integer printedStyle = o.ObjectType == PPolyLine ? look.FillStyle : o.FillStyleNo;
+    if (printedStyle == 1) look.FillColor = clWhite;
   }
-  const QPoint p1 = DevicePoint(ctx, left, top), p2 = DevicePoint(ctx, right, bottom);
+  const TColor lineColor = look.LineColor;
+  const Integer lineNo = look.LineType;
+  const LinePen lp = PenOfLineType(lineNo, o.ObjectType, ctx, ColorOf(lineColor));
+  const QBrush brush = look.FillStyle == 0 && o.ObjectType != PPolyLine
+                           ? QBrush(Qt::NoBrush)
+                           : QBrush(ColorOf(look.FillColor), BrushOfFillStyle(look.FillStyle));
+  const QPoint p1 = DevicePoint(ctx, look.R.Left, look.R.Top), p2 = DevicePoint(ctx, look.R.Right, look.R.Bottom);
   const QRect r = NormalRect(p1, p2);
-
-  Integer angle = o.Angle;
-  if (BoundRounded(ctx, o.AngleVarNo, v)) angle = v;
+  const Integer angle = look.Angle;
 
   switch (o.ObjectType) {
     case PLine: {
@@ -421,8 +377,7 @@ void DrawObject(QPainter& p, const PlotObjectRec& o, const DiagramPaintContext& 
     }
     case PBox:
     case PCircle: {
-      const QBrush brush = FillBrush(ctx, o, false);
-      const Boolean seeThrough = EffectiveTransparent(ctx, o);
+      const Boolean seeThrough = look.Transparent;
       const Integer curvature = (o.Curvature == 0 && ctx.ToClip && o.ObjectType == PBox) ? 1 : o.Curvature;
       if (angle % 360 == 0 || !WorkBitmapFits(r)) {
         SetSeeThrough(p, ctx, seeThrough);
@@ -493,9 +448,9 @@ void DrawObject(QPainter& p, const PlotObjectRec& o, const DiagramPaintContext& 
           p.drawPolyline(polygon);
         }
       } else {
-        SetSeeThrough(p, ctx, EffectiveTransparent(ctx, o));
+        SetSeeThrough(p, ctx, look.Transparent);
         p.setPen(lp.Pen);
-        p.setBrush(FillBrush(ctx, o, true));
+        p.setBrush(look.FillStyle == 0 ? QBrush(Qt::NoBrush) : brush);
         p.drawPolygon(polygon);
         SetSeeThrough(p, ctx, false);
       }
