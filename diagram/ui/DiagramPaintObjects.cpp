@@ -354,9 +354,11 @@ void DrawObject(QPainter& p, const PlotObjectRec& o, const DiagramPaintContext& 
   const TColor lineColor = look.LineColor;
   const Integer lineNo = look.LineType;
   const LinePen lp = PenOfLineType(lineNo, o.ObjectType, ctx, ColorOf(lineColor));
-  const QBrush brush = look.FillStyle == 0 && o.ObjectType != PPolyLine
-                           ? QBrush(Qt::NoBrush)
-                           : QBrush(ColorOf(look.FillColor), BrushOfFillStyle(look.FillStyle));
+  QBrush brush = look.FillStyle == 0 && o.ObjectType != PPolyLine
+                     ? QBrush(Qt::NoBrush)
+                     : QBrush(ColorOf(look.FillColor), BrushOfFillStyle(look.FillStyle));
+  // Hatches keep their screen spacing on paper and in pictures.
+  if (ctx.Scale != 1) brush.setTransform(QTransform::fromScale(ctx.Scale, ctx.Scale));
   const QPoint p1 = DevicePoint(ctx, look.R.Left, look.R.Top), p2 = DevicePoint(ctx, look.R.Right, look.R.Bottom);
   const QRect r = NormalRect(p1, p2);
   const Integer angle = look.Angle;

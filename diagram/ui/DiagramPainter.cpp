@@ -15,6 +15,7 @@
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/DiagramPaintShared.h"
 #include "platform/CodePage1252.h"
+#include "plots/drawing/PlotObjects.h"
 #include "uikit/QtConversions.h"
 
 namespace diagpaint {
@@ -282,6 +283,12 @@ QRect DiagramExtent(const TDiagramLists& lists, const DiagramPaintContext& ctx) 
   }
   for (const auto& o : lists.ObjectList) {
     if (!o || o->WindowNo != ctx.WindowNo || o->ObjectType == PGroup || o->ObjectType == TextSeparator) continue;
+    const Integer points = o->ObjectType == PPolyLine ? PolyLinePointsUsed(*o) : 0;
+    if (points > 0) {
+      // A polyline's rectangle may lag behind its points.
+      for (Integer i = 0; i < points; ++i) take(o->Pts[std::size_t(i)].X, o->Pts[std::size_t(i)].Y);
+      continue;
+    }
     take(std::min(o->theRect.Left, o->theRect.Right), std::min(o->theRect.Top, o->theRect.Bottom));
     take(std::max(o->theRect.Left, o->theRect.Right), std::max(o->theRect.Top, o->theRect.Bottom));
   }

@@ -210,6 +210,17 @@ TEST_F(DiagramObjects, SmoothPolylineOfSixPointsCurvesThroughFour) {
   EXPECT_TRUE(InkNear(development, 300, 100, 6)) << "the control polygon shows all six";
 }
 
+TEST_F(DiagramObjects, ExtentTakesAPolylinesPointsAndSkipsGroups) {
+  PlotObjectRec& poly = Add(PPolyLine, 0, 0, 0, 0);  // a rectangle not yet brought up to date
+  poly.Pts.assign(PolyLinePointCount, TPoint{});
+  poly.Pts[0] = {100, 40};
+  poly.Pts[1] = {300, 90};
+  poly.NPts = 2;
+  Add(PGroup, -500, -500, 900, 900);
+  Add(PBox, 150, 60, 200, 120);
+  EXPECT_EQ(DiagramExtent(lists, {}), QRect(QPoint(100, 40), QPoint(300, 120)));
+}
+
 TEST_F(DiagramObjects, SelectedBoxShowsEightMarksOrFourWhenRotated) {
   PlotObjectRec& box = Add(PBox, 100, 100, 200, 150);
   box.FillStyleNo = 0;
