@@ -2,6 +2,7 @@
 // and even distribution, drawing order, grouping and ungrouping, the tool
 // bar's enabling, arrow-key moves, and the new objects the drawing tools
 // start from. Moves are held inside the 16-bit coordinates of the records.
+// The window takes the undo copy (MakeBackup) before each of these.
 #pragma once
 
 #include <memory>

@@ -16,6 +16,7 @@
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramUndo.h"
 #include "support/MainVariables.h"
+#include "support/RecordingUi.h"
 
 class DiagramTest : public ::testing::Test {
  protected:
@@ -86,4 +87,6 @@ class DiagramTest : public ::testing::Test {
 
   std::vector<std::string> alerts;
   Cardinal now = 50000;
+  RecordingUi ui;  // alerts answered here, not printed
+  ScopedUiHost host{ui};
 };
