@@ -180,6 +180,12 @@ std::vector<TMarkupRun> ParseDiagramMarkup(const std::string& text, Boolean prin
         endScripts();
         emit(c, false);
         break;
+      case '.':
+        // The product dot of units ("m\u2.K\u2") closes an exponent; it
+        // stays inside a subscript (T_1.5).
+        if (script == TScript::Super) endScripts();
+        emit(c, false);
+        break;
       case '=':
         if (script == TScript::Super) gapNext = true;
         endScripts();

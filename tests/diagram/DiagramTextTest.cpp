@@ -74,6 +74,8 @@ TEST(DiagramMarkup, TheMarkupPathDrawsScriptsSymbolsAndAccents) {
       {"T_INFINITY", "T_{\xA5};"},
       {"\\sW\\ ohm", "{W} ohm"},
       {"m\\u2", "m^2;"},
+      {"m\\u2.K\\u2", "m^2;.K^2;"},      // the unit product dot ends an exponent
+      {"T_1.5", "T_1.5;"},                   // but not a subscript
       {"a\\zb", "a\\zb"},
       {"T_i-1", "T_i;-1"},                    // "-" ends a subscript ...
       {"x_(-u-1)", "x_(-u-1);"},              // ... but not after "(" or "u"

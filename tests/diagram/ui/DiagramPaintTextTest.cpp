@@ -122,10 +122,15 @@ TEST_F(DiagramTexts, UnitExponentsAreRaisedUnlessASlashFollows) {
       if (t.S.rfind("4.00", 0) == 0) value = &t;
     ASSERT_NE(value, nullptr) << c.units << ": " << Joined(texts);
     int raised = 0;
+    std::string raisedText;
     for (const auto& t : texts)
-      if (t.At.y() < value->At.y() - 1 && t.PixelSize < value->PixelSize)
+      if (t.At.y() < value->At.y() - 1 && t.PixelSize < value->PixelSize) {
         raised += static_cast<int>(std::count(t.S.begin(), t.S.end(), '2'));
+        raisedText += t.S;
+      }
     EXPECT_EQ(raised, c.raisedDigits) << c.units << ": " << Joined(texts);
+    // Only the exponents go up: the unit after the product dot stays down.
+    EXPECT_EQ(raisedText.find_first_not_of('2'), std::string::npos) << c.units << ": " << raisedText;
     EXPECT_EQ(Joined(texts).find_first_of("^\\"), std::string::npos) << Joined(texts);
   }
 }
