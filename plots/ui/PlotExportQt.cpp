@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr Integer NoBitmapMemoryMessage = 199;
 // Beyond this the bitmap is refused as too large for memory.
 constexpr qint64 MaxBitmapBytes = qint64(1) << 30;
 
@@ -303,7 +303,7 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
                                        .copy()
                                  : ClipboardImage(rgb, options.CopyPlotInColor);
         if (image.isNull()) {
-          ShowAlert(GetMessageText(NoBitmapMemoryMessage), 4, true);
+          ShowAlert(GetMessageText(NotEnoughBitmapMemoryMessage), 4, true);
           // Without a bitmap the picture alone goes on the clipboard.
           if (mode == 1) mime->setData("image/svg+xml", RenderPlotSvg(options));
         } else {
@@ -342,7 +342,7 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
         if (doBMPorJPG == 2 && tooLarge.Result == JpegResult::TooLarge)
           ShowAlert(JpegFailureText(tooLarge), 4, true);
         else
-          ShowAlert(GetMessageText(NoBitmapMemoryMessage), 4, true);
+          ShowAlert(GetMessageText(NotEnoughBitmapMemoryMessage), 4, true);
         return result;
       }
       const BitmapFileKind kind = static_cast<BitmapFileKind>(doBMPorJPG);
