@@ -675,6 +675,8 @@ Result View3DStateTarget(const std::string& bytes);
 std::vector<std::string> RegressionSeeds();
 Result RegressionTarget(const std::string& bytes);
 std::string GenerateRegression(Random& rnd);
+std::vector<std::string> MacroSeeds();
+Result MacroTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -769,6 +771,10 @@ const std::vector<Target>& Targets() {
     add({"regression", "a refusal changes nothing; a fit's coefficients and statistics finite", RegressionSeeds,
          RegressionTarget, {" ", "\n", "?", "0", "-1", "1e300", "1e-300", "nan", "inf", "E+4000", "c", "6", "99999"},
          2048});
+    add({"macro", "the run state restored after every run; values a macro set finite", MacroSeeds, MacroTarget,
+         {"\n", ";", " ", "REPEAT", "UNTIL", "IF", " THEN ", " ELSE ", " AND ", " OR ", "GOTO", "ONERROR GOTO",
+          "LABEL", ":", "%%1", "%%9", "//NOLOG", "=", "(", ")", "'", "$", "MESSAGEDIALOG([", "]", "PAUSE", "LOG", "STOP"},
+         4096});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

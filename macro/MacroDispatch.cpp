@@ -1,0 +1,236 @@
+// The dispatcher: the 69 rows in their order. A later row never sees a
+// statement an earlier row took, so the order is part of the language
+// ("SOLVETABLE" before "SOLVE", every statement with "=" before IF).
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/ErrorState.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/TextUtils.h"
+#include "frontend/CompilePass.h"
+#include "macro/MacroArguments.h"
+#include "macro/MacroFileCommands.h"
+#include "macro/MacroHost.h"
+#include "macro/MacroInterpreter.h"
+#include "macro/MacroStatements.h"
+#include "shell/OptionsRules.h"
+
+namespace {
+
+using Row = MacroDispatchRow;
+
+bool Begins(const MacroStatement& s, std::string_view keyword) { return s.Upper.starts_with(keyword); }
+
+// The keyword followed by nothing, a blank, "{" or "//".
+bool Keyword(const MacroStatement& s, std::string_view keyword) {
+  return Begins(s, keyword) && AtMacroKeywordEnd(s.Upper, keyword.size());
+}
+
+// The first token of the statement (blanks, ":", ";", "=" and the list
+// separator end it), upper-cased.
+std::string FirstToken(const MacroStatement& s) {
+  std::string text = s.Text;
+  std::string token;
+  SplitNextToken(text, token);
+  return AsciiUpperText(token);
+}
+
+// The rows of commands this program does not have yet take the statement of
+// any of their keywords ("|" between them) and say so.
+std::string_view MatchedKeyword(const Row& row, const MacroStatement& s) {
+  std::string_view list = row.Keyword;
+  while (!list.empty()) {
+    const std::size_t bar = list.find('|');
+    const std::string_view k = list.substr(0, bar);
+    // "WORD." and "PARAMETRIC[" end their keyword themselves.
+    const bool open = k.back() == '.' || k.back() == '[';
+    if (open ? Begins(s, k) : Keyword(s, k)) return k;
+    if (bar == std::string_view::npos) break;
+    list.remove_prefix(bar + 1);
+  }
+  return {};
+}
+
+// ---- handlers tested by the dispatcher itself ----
+
+void OnError(MacroStatement& s) {
+  s.Handled = true;
+  MacroLog(s.Text, s);
+  const std::string rest = TrimLeftText(std::string_view(s.Upper).substr(7));
+  if (!rest.starts_with("GOTO")) return;
+  Integer label = 0;
+  if (TryShortStrToInt(TrimText(std::string_view(rest).substr(4)), label)) MacroRun.OnErrorLabel = label;
+}
+
+void Units(MacroStatement& s) {
+  s.Handled = true;
+  const std::string words = s.Text.substr(5);
+  MacroLog("Setting the Unit Sytem to " + words, s);
+  ApplyUnitsMacroWords(words, ActiveUnitInfo);
+}
+
+void Quit(MacroStatement& s) {
+  s.Handled = true;
+  MacroLog("Quitting", s);
+  if (MacroRunning) return;
+  MacroHost().Exit();
+  AbortFlag = true;
+  SetError(CancelledError);
+}
+
+void Solve(MacroStatement& s) {
+  s.Handled = true;
+  MacroLog("Solving " + MacroHost().DocumentFileName(), s);
+  MacroHost().Solve();
+}
+
+void Clear(MacroStatement& s) {
+  s.Handled = true;
+  CompilePass(false, true);
+}
+
+void Stop(MacroStatement& s) {
+  s.Handled = true;
+  AbortFlag = true;
+  SetError(CancelledError);
+}
+
+// ---- the dispatcher's tests ----
+
+bool OpenTest(const MacroStatement& s) { return Begins(s, "OPEN "); }
+bool OnErrorTest(const MacroStatement& s) { return Keyword(s, "ONERROR"); }
+bool AssignTest(const MacroStatement& s) { return Begins(s, "ASSIGN "); }
+bool UnitsTest(const MacroStatement& s) { return Begins(s, "UNITS "); }
+bool QuitTest(const MacroStatement& s) { return Keyword(s, "QUIT"); }
+bool SolveTest(const MacroStatement& s) { return Keyword(s, "SOLVE"); }
+bool ImportTest(const MacroStatement& s) { return Keyword(s, "IMPORT") || Keyword(s, "$IMPORT"); }
+bool ExportTest(const MacroStatement& s) { return Keyword(s, "EXPORT") || Begins(s, "$EXPORT"); }
+bool ClearTest(const MacroStatement& s) { return TrimText(s.Upper) == "CLEAR"; }
+bool PasteTest(const MacroStatement& s) { return FirstToken(s) == "PASTE"; }
+bool CheckTest(const MacroStatement& s) { return FirstToken(s) == "CHECK"; }
+bool PauseTest(const MacroStatement& s) { return FirstToken(s) == "PAUSE"; }
+bool DeleteTest(const MacroStatement& s) { return Begins(s, "DELETE "); }
+bool GetDirectoryTest(const MacroStatement& s) { return s.Upper.find("GETDIRECTORY") != std::string::npos; }
+bool EqualsTest(const MacroStatement& s) { return s.Text.find('=') != std::string::npos; }
+bool SetDirectoryTest(const MacroStatement& s) { return Begins(s, "SETDIRECTORY("); }
+bool CallTest(const MacroStatement& s) { return s.Upper.find("CALL ") != std::string::npos; }
+bool IfTest(const MacroStatement& s) {
+  return s.Upper.size() > 2 && Begins(s, "IF") && (s.Upper[2] == ' ' || s.Upper[2] == '(');
+}
+bool GotoTest(const MacroStatement& s) {
+  return Begins(s, "GOTO ") || (s.Upper.find("GOTO ") == std::string::npos && Begins(s, "GO TO "));
+}
+bool BeepTest(const MacroStatement& s) { return Keyword(s, "BEEP"); }
+bool GetNextFileTest(const MacroStatement& s) { return s.Upper.find("GETNEXTFILE") != std::string::npos; }
+bool MessageDialogTest(const MacroStatement& s) { return s.Upper.find("MESSAGEDIALOG") != std::string::npos; }
+bool SavePlotTest(const MacroStatement& s) { return Begins(s, "SAVEPLOT "); }
+bool LogTest(const MacroStatement& s) { return Begins(s, "LOG "); }
+bool StopTest(const MacroStatement& s) { return s.Upper == "STOP"; }
+
+// Test and handler of the rows whose commands are not here yet: the
+// dispatcher raises "<KEYWORD> is not available yet." for them.
+constexpr MacroStatementTest Later = nullptr;
+constexpr MacroCommandHandler NotYet = nullptr;
+
+constexpr std::array<Row, 69> Table = {{
+    {1, "OPEN", OpenTest, OpenMacroCommand},
+    {2, "ONERROR", OnErrorTest, OnError},
+    {3, "ASSIGN", AssignTest, AssignMacroStatement},
+    {4, "UNITS", UnitsTest, Units},
+    {5, "QUIT", QuitTest, Quit},
+    {6, "SOLVETABLE", Later, NotYet},
+    {7, "SOLVE", SolveTest, Solve},
+    {8, "SAVESOL", nullptr, SaveSolMacroCommand},
+    {9, "SAVETABLE", nullptr, SaveTableMacroCommand},
+    {10, "SAVELOOK", nullptr, SaveLookMacroCommand},
+    {11, "SAVEARR", nullptr, SaveArrMacroCommand},
+    {12, "SAVEINT", nullptr, SaveIntMacroCommand},
+    {13, "IMPORT", ImportTest, ImportMacroCommand},
+    {14, "EXPORT", ExportTest, ExportMacroCommand},
+    {15, "CLEAR", ClearTest, Clear},
+    {16, "NEWTABLE", Later, NotYet},
+    {17, "ALTERVAL", Later, NotYet},
+    {18, "VARINFO", Later, NotYet},
+    {19, "DEFVARINFO", Later, NotYet},
+    {20, "LOADLIBRARY", Later, NotYet},
+    {21, "PRINT", Later, NotYet},
+    {22, "SAVE", nullptr, SaveMacroCommand},
+    {23, "LOOKUPCOLINFO", Later, NotYet},
+    {24, "PASTE", PasteTest, PasteMacroCommand},
+    {25, "NEW", nullptr, NewMacroCommand},
+    {26, "UPDATEGUESS", Later, NotYet},
+    {27, "RESETGUESS", Later, NotYet},
+    {28, "RESET", Later, NotYet},
+    {29, "PRINTSETUP", Later, NotYet},
+    {30, "STOPCRIT", Later, NotYet},
+    {31, "NEWLOOKUP", Later, NotYet},
+    {32, "DELETELOOKUP", Later, NotYet},
+    {33, "INSERTLOOKUPCOL", Later, NotYet},
+    {34, "INSERTLOOKUPROW|INSERTPARAMETRICROW", Later, NotYet},
+    {35, "CLEARLOOKUPCOL", Later, NotYet},
+    {36, "OPENLOOKUP", Later, NotYet},
+    {37, "NEWPLOT|NEWXYPLOT|OVERLAYPLOT|DUPLICATEPLOT|RENAMEPLOT", Later, NotYet},
+    {38, "NEWCONTOURPLOT", Later, NotYet},
+    {39, "MODIFYAXIS", Later, NotYet},
+    {40, "MODIFYPLOT", Later, NotYet},
+    {41, "PROPPLOT", Later, NotYet},
+    {42, "ADDPLOTTEXT", Later, NotYet},
+    {43, "DELETEPLOT", Later, NotYet},
+    {44, "PARAMETRIC[|LOOKUP[", Later, NotYet},
+    {45, "COPY", Later, NotYet},
+    {46, "SHOW|SHOWWINDOW", Later, NotYet},
+    {47, "HIDE|HIDEWINDOW", Later, NotYet},
+    {48, "WORD.", Later, NotYet},
+    {49, "EXCEL.", Later, NotYet},
+    {50, "MATLAB.", Later, NotYet},
+    {51, "MINIMIZE|MAXIMIZE|MINIMIZETABLE|MAXIMIZETABLE", Later, NotYet},
+    {52, "UNCERTAINTY", Later, NotYet},
+    {53, "CHECK", CheckTest, CheckMacroStatement},
+    {54, "RUN", Later, NotYet},
+    {55, "PAUSE", PauseTest, PauseMacroStatement},
+    {56, "DELETE", DeleteTest, DeleteMacroCommand},
+    {57, "GETDIRECTORY", GetDirectoryTest, GetDirectoryMacroCommand},
+    {58, "=", EqualsTest, AssignmentMacroStatement},
+    {59, "SETDIRECTORY(", SetDirectoryTest, SetDirectoryMacroCommand},
+    {60, "CALL", CallTest, AssignmentMacroStatement},
+    {61, "IF", IfTest, IfMacroStatement},
+    {62, "GOTO", GotoTest, GotoMacroStatement},
+    {63, "BEEP", BeepTest, BeepMacroStatement},
+    {64, "LOAD", nullptr, LoadMacroCommand},
+    {65, "GETNEXTFILE", GetNextFileTest, GetNextFileMacroCommand},
+    {66, "MESSAGEDIALOG", MessageDialogTest, MessageDialogMacroStatement},
+    {67, "SAVEPLOT", SavePlotTest, SavePlotMacroCommand},
+    {68, "LOG", LogTest, LogMacroStatement},
+    {69, "STOP", StopTest, Stop},
+}};
+
+}  // namespace
+
+std::span<const MacroDispatchRow> MacroDispatchTable() { return Table; }
+
+void ExecuteMacroStatement(const std::string& statement, bool log) {
+  MacroHost().ProcessMessages();
+  // Stop pressed meanwhile: the statement does not start.
+  if (ErrorNo > 0) return;
+  MacroStatement s;
+  s.Text = TrimLeftText(statement);
+  s.Upper = AsciiUpperText(std::string_view(s.Text).substr(0, 255));
+  s.Log = log;
+  for (const Row& row : Table) {
+    if (row.Handler == NotYet) {
+      const std::string_view keyword = MatchedKeyword(row, s);
+      if (keyword.empty()) continue;
+      s.Handled = true;
+      RaiseNotAvailable(std::string(keyword));
+    } else if (row.Test == nullptr || row.Test(s)) {
+      row.Handler(s);
+    }
+    if (s.Handled) return;
+  }
+  if (!s.Text.empty()) SetError(UnrecognizedMacroCommandError, {std::string_view(s.Text).substr(0, 120)});
+}

@@ -1,0 +1,37 @@
+#include "macro/MacroHost.h"
+
+#include <chrono>
+#include <thread>
+
+#include "core/Folders.h"
+#include "core/Ticks.h"
+#include "core/UiHost.h"
+#include "platform/FileNames.h"
+
+int TMacroHost::MessageDialog(const std::string& message, const std::vector<std::string>& captions) {
+  // Without a dialog: the right-hand button, or the only one.
+  return captions.size() < 2 || captions[1].empty() ? 1 : 2;
+}
+
+void TMacroHost::ProcessMessages() { Ui().ProcessPendingMessages(); }
+
+bool TMacroHost::EscapePressed() { return Ui().TakeUserInput() == PolledInput::Escape; }
+
+Cardinal TMacroHost::TickCount() { return GetTickCount(); }
+
+void TMacroHost::Sleep(Cardinal ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string TMacroHost::CurrentFolder() { return GetCurrentFolder(); }
+
+bool TMacroHost::SetCurrentFolder(const std::string& folder) { return ::SetCurrentFolder(folder); }
+
+std::string TMacroHost::ProgramFolder() { return ::ProgramFolder; }
+
+namespace {
+TMacroHost headlessHost;
+TMacroHost* installedHost = nullptr;
+}  // namespace
+
+TMacroHost& MacroHost() { return installedHost ? *installedHost : headlessHost; }
+
+void SetMacroHost(TMacroHost* host) { installedHost = host; }

@@ -1,0 +1,270 @@
+#include "macro/MacroInterpreter.h"
+
+#include <ctime>
+#include <exception>
+
+#include "compiler/CompilerState.h"
+#include "core/ErrorState.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/Separators.h"
+#include "core/ServiceState.h"
+#include "core/SystemFiles.h"
+#include "core/TextUtils.h"
+#include "macro/MacroFileCommands.h"
+#include "macro/MacroHost.h"
+#include "macro/MacroPrepass.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+
+MacroRunState MacroRun;
+
+namespace {
+
+constexpr int ErrorAlertKind = 0;
+// A macro file is text typed by a person: a few megabytes is plenty.
+constexpr std::size_t MaxMacroFileBytes = 8u << 20;
+constexpr std::size_t MaxSourceName = 255;
+
+std::string NowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// Restores a flag when the run ends, however it ends.
+class FlagScope {
+ public:
+  FlagScope(Boolean& flag, Boolean value) : flag_(flag), held_(flag) { flag = value; }
+  ~FlagScope() { flag_ = held_; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  Boolean& flag_;
+  Boolean held_;
+};
+
+// The log named by the first LOGFILENAME line, which is then emptied; the
+// default name without one; empty for a LOGFILENAME line without a name.
+std::string TakeLogFileName(std::vector<std::string>& lines) {
+  for (std::string& line : lines) {
+    const std::string text = TrimLeftText(line);
+    if (!AsciiUpperText(text.substr(0, 11)).starts_with("LOGFILENAME")) continue;
+    std::string name = text.size() > 12 ? TrimText(text.substr(12)) : std::string();
+    if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') name = name.substr(1, name.size() - 2);
+    line.clear();
+    return name;
+  }
+  return "ZOVMacro.log";
+}
+
+// Creates the log (an existing one is replaced) and writes its first line.
+void OpenLog(const std::string& source, const std::string& logName) {
+  MacroRun.LogOpened = false;
+  MacroLogOpen = false;
+  if (logName.empty()) return;
+  std::string name = logName;
+  if (ExtractFilePath(name).empty()) {
+    const std::string folder = ExtractFilePath(source);
+    if (!folder.empty()) {
+      name = JoinFileName(folder, name);
+      MacroHost().SetCurrentFolder(ExtractFileDir(source));
+    }
+  }
+  std::string native;
+  const std::string first = "Starting execution of " + source + " at: " + NowText() + "\n";
+  if (!FindNewFile(name, native) || WriteNativeFileReplacing(native, first) != 0) return;
+  // Kept with its folder: SETDIRECTORY later in the run does not move it.
+  MacroLogFile = NameFromNative(native);
+  MacroLogOpen = true;
+  MacroRun.LogOpened = true;
+}
+
+// The statements of a line, split at the statement separator (quotes and
+// brackets are not looked at); stops at the first error.
+void RunStatements(const std::string& line, bool log) {
+  const std::string separator = MacroStatementSeparator();
+  std::string rest = TrimText(line);
+  while (true) {
+    const std::size_t at = rest.find(separator);
+    if (at == std::string::npos) {
+      ExecuteMacroStatement(rest, log);
+      return;
+    }
+    ExecuteMacroStatement(rest.substr(0, at), log);
+    rest = TrimText(std::string_view(rest).substr(at + 1));
+    if (rest.empty() || ErrorNo != 0) return;
+  }
+}
+
+void ResetRun(const std::vector<std::string>& arguments) {
+  MacroRun.ShowProgress = false;
+  MacroFileCommandsRunStart();
+  AbortFlag = false;
+  MinMaxRunning = false;
+  // As CompileIfChanged leaves it: CLEAR and CHECK compile without solving.
+  CompileOnly = true;
+  MacroRun.Labels.clear();
+  MacroRun.Variables.clear();
+  // Neither a jump target nor a queued branch of an earlier run belongs to this one.
+  MacroRun.OnErrorLabel = 0;
+  MacroRun.PendingLines.clear();
+  MacroRun.StopRequested = false;
+  MacroRun.NoLog = false;
+  MacroRun.Arguments = arguments;
+  MacroRun.Lines.clear();
+  MacroRun.LineIndex = 0;
+}
+
+void ReportFailure() {
+  if (ErrorNo <= 0) return;
+  const std::string text = MacroErrorMessage();
+  ErrorText = text.substr(0, 255);
+  if (MacroRunning) {
+    MacroHost().SelectMacroLine(std::max<Integer>(MacroRun.LineIndex - 1, 0));
+    ShowAlert(text, ErrorAlertKind, true);
+  } else {
+    LogLine("*** Error *** " + text);
+  }
+}
+
+void EndRun() {
+  MacroRun.ShowProgress = false;
+  MacroRun.Lines.clear();
+  MacroFileCommandsRunEnd();
+  if (MacroRun.LogOpened) {
+    MacroLogOpen = true;
+    LogLine("Stopping at: " + NowText());
+  }
+  MacroLogOpen = false;
+  MacroRun.LogOpened = false;
+  MacroRun.InRun = false;
+  MacroHost().RepaintWindows();
+}
+
+// Runs MacroRun.Lines (read already) from source.
+void RunLines(const std::string& source) {
+  MacroRun.Lines.emplace_back(" ");
+  OpenLog(source, TakeLogFileName(MacroRun.Lines));
+  MacroRun.InRun = true;
+  ClearErrorState();
+  MacroRun.LineIndex = 0;
+  ExpandRepeatUntil(MacroRun.Lines);
+  CollectMacroLabels();
+  try {
+    while (ErrorNo <= 0 && MacroRun.LineIndex < static_cast<Integer>(MacroRun.Lines.size()) &&
+           !MacroRun.StopRequested) {
+      AbortFlag = false;
+      std::string line = TrimText(FetchMacroLine());
+      if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
+      if (ErrorNo > 0 && MacroRun.OnErrorLabel > 0) {
+        ClearErrorState();
+        RunMacroLine("GoTo " + std::to_string(MacroRun.OnErrorLabel), true);
+      }
+    }
+  } catch (const std::exception& e) {
+    // The run ends as after any error, its log closed and its state cleared.
+    RaiseMacroError(std::string("The macro stopped: ") + e.what());
+  }
+  if (MacroRun.StopRequested && ErrorNo <= 0) SetError(CancelledError);
+  ReportFailure();
+  EndRun();
+}
+
+}  // namespace
+
+bool MacroRunActive() { return MacroRun.InRun; }
+
+void RunMacro(const std::string& source, const std::vector<std::string>& arguments) {
+  if (MacroRun.InRun) return;
+  const std::string name = source.substr(0, MaxSourceName);
+  const bool window = AsciiUpperText(name) == "MACROWINDOW";
+  FlagScope playing(MacroRunning, window);
+  // Nobody is at the Macro window: alerts go to the log.
+  FlagScope quiet(QuietMode, QuietMode || MacroStart);
+  ResetRun(arguments);
+  ClearErrorState();
+  if (window) {
+    MacroRun.Lines = MacroHost().MacroWindowLines();
+  } else {
+    MacroRun.FileName = name;
+    std::string native;
+    std::int32_t code = 0;
+    if (!FileExistsOnPath(name, &native)) {
+      SetError(ItemNotFoundError, {"File " + name});
+      ErrorText = MacroErrorMessage().substr(0, 255);
+      return;
+    }
+    if (!ReadNativeTextLines(native, MaxMacroFileBytes, MacroRun.Lines, code)) {
+      MacroRun.Lines.clear();
+      ErrorText = ("The macro file " + name + " cannot be read.").substr(0, 255);
+      ErrorNo = ExplainedError;
+      return;
+    }
+  }
+  RunLines(name);
+}
+
+void RunMacroText(const std::vector<std::string>& lines, const std::string& sourceName,
+                  const std::vector<std::string>& arguments) {
+  if (MacroRun.InRun) return;
+  FlagScope playing(MacroRunning, false);
+  FlagScope quiet(QuietMode, QuietMode || MacroStart);
+  ResetRun(arguments);
+  MacroRun.Lines = lines;
+  RunLines(sourceName.substr(0, MaxSourceName));
+}
+
+void RunMacroLine(const std::string& line, bool log) {
+  if (MacroRun.InRun) {
+    RunStatements(line, log);
+    return;
+  }
+  ClearErrorState();
+  MacroRun.PendingLines.clear();
+  MacroRun.NoLog = false;
+  RunStatements(line, log);
+  // Outside a run nothing else would fetch the branch an IF queued: it runs
+  // now, in the same request.
+  for (int guard = 0; ErrorNo == 0 && !MacroRun.PendingLines.empty() && guard < 1000; ++guard) {
+    const std::string branch = MacroRun.PendingLines.front();
+    MacroRun.PendingLines.erase(MacroRun.PendingLines.begin());
+    RunStatements(branch, log);
+  }
+  MacroRun.PendingLines.clear();
+}
+
+std::string MacroErrorMessage() {
+  if (ErrorNo == ExplainedError) return ErrorText.str();
+  if (ErrorNo == UnbalancedIfParenthesesError && MessageTableText(ErrorNo) == nullptr)
+    return "Unbalanced parentheses in the IF condition.";
+  return GetMessageText(ErrorNo);
+}
+
+void RequestMacroStop() {
+  MacroRun.StopRequested = true;
+  AbortFlag = true;
+  SetError(CancelledError);
+}
+
+void MacroLog(const std::string& text, bool log) {
+  if (log && MacroLogOpen) LogLine(text);
+}
+
+void RaiseMacroError(const std::string& text) {
+  ErrorText = text.substr(0, 255);
+  ErrorNo = ExplainedError;
+  if (MacroLogOpen) LogLine(ErrorText.str());
+}
+
+void RaiseNotAvailable(const std::string& keyword) { RaiseMacroError(keyword + " is not available yet."); }
+
+bool MacroRunUnattended() { return MacroStart || QuietMode || !MacroHost().CanAskUser(); }
+
+std::string MacroStatementSeparator() { return DecimalSeparator == ',' ? ": " : ";"; }
+char MacroListSeparator() { return DecimalSeparator == ',' ? ';' : ','; }

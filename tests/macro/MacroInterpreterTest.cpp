@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "MacroFixture.h"
+#include "core/Separators.h"
+#include "macro/MacroPrepass.h"
+
+#include <chrono>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(MacroPrepass, RepeatUntilBecomesLabelsAndJumps) {
+  Lines lines = {"X = 0", "REPEAT", "X = X + 1", "UNTIL X>5", "Y = X"};
+  ExpandRepeatUntil(lines);
+  EXPECT_EQ(lines, (Lines{"X = 0", "85001:", "X = X + 1", "IF X>5 THEN GOTO 85002//NOLOG", "GOTO 85001", "85002:",
+                          "Y = X"}));
+
+  // Nested loops each get their own pair; letter case after UNTIL is kept.
+  lines = {"repeat", " Repeat ", "a = 1", "until a > b", "UNTIL c = 'x'"};
+  ExpandRepeatUntil(lines);
+  EXPECT_EQ(lines, (Lines{"85001:", "85003:", "a = 1", "IF a > b THEN GOTO 85004//NOLOG", "GOTO 85003", "85004:",
+                          "IF c = 'x' THEN GOTO 85002//NOLOG", "GOTO 85001", "85002:"}));
+
+  // Only a line that is exactly REPEAT counts; an UNTIL without one stays.
+  lines = {"REPEATS", "UNTIL X > 1"};
+  ExpandRepeatUntil(lines);
+  EXPECT_EQ(lines, (Lines{"REPEATS", "UNTIL X > 1"}));
+}
+
+TEST(MacroPrepass, ArgumentsAreReplacedOnceFromTheLeft) {
+  struct Case {
+    const char* line;
+    Lines arguments;
+    const char* expected;
+  } cases[] = {
+      {"X = %%1 + %%2", {"3", "4"}, "X = 3 + 4"},
+      {"X = %%1 + %%3 + %%2", {"3", "4"}, "X = 3 + %%3 + %%2"},  // no third: the rest stays
+      {"F(%%1,%%2)", {"a", "b"}, "F(a,%%2)"},  // "2)" is no number
+      {"A[%%1..%%2]", {"1", "9"}, "A[1..%%2]"},
+      {"%%1..%%2", {"1", "9"}, "1..9"},
+      {"%%1 %%1", {"%%1"}, "%%1 %%1"},  // an argument's own reference is not expanded again
+      {"%%2 %%1", {"%%2", "x"}, "x %%2"},
+      {"%%0 x", {"a"}, "%%0 x"},
+      {"%% x", {"a"}, "%% x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SubstituteMacroArguments(c.line, c.arguments), c.expected) << c.line;
+}
+
+TEST_F(MacroTest, LabelErrorsStopTheRunBeforeAnyStatement) {
+  struct Case {
+    Lines lines;
+    Integer error;
+    const char* message;
+  } cases[] = {
+      {{"X = 1", "10A: Y = 2"}, GotoLabelError, nullptr},
+      {{"X = 1", "15:", "LABEL 15"}, DuplicateLabelError, "There is more than one equation with label 15"},
+      {{"X = 1", "LABEL 7", "7: Y = 1"}, DuplicateLabelError, "There is more than one equation with label 7"},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    Run(c.lines);
+    EXPECT_EQ(ErrorNo, c.error) << c.lines[1];
+    if (c.message) EXPECT_EQ(ErrorText.str(), c.message);
+    EXPECT_EQ(MainVariable("X"), nullptr) << "a statement ran";
+    ASSERT_FALSE(LogBody().empty());
+    EXPECT_EQ(LogBody().back(), "*** Error *** " + ErrorText.str());
+  }
+
+  Lines many;
+  for (int k = 1; k <= 101; ++k) many.push_back(std::to_string(k) + ":");
+  Run(many);
+  EXPECT_EQ(ErrorNo, ExplainedError);
+  EXPECT_EQ(ErrorText.str(), "The maximum number of labels in a macro command set is 100");
+  many.pop_back();
+  Run(many);
+  EXPECT_EQ(ErrorNo, 0);
+
+  // So do endless REPEATs, at once: the text is not scanned once per loop.
+  const auto start = std::chrono::steady_clock::now();
+  Run(Lines(200000, "REPEAT"));
+  EXPECT_EQ(ErrorText.str(), "The maximum number of labels in a macro command set is 100");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(MacroTest, LabelsAndJumps) {
+  // "A10:" is no label; "10: X = 1" runs its statement; GO TO and LABEL n jump.
+  Run({"N = 0", "GOTO 10", "N = 100", "10: N = N + 1", "IF N < 3 THEN GO TO 10", "LABEL 20", "A10: = 1"});
+  EXPECT_EQ(Value("N"), 3);
+  EXPECT_EQ(ErrorNo, UnrecognizedMacroCommandError) << Message();
+
+  Run({"GOTO10"});
+  EXPECT_EQ(Message(), "Unrecognized command: GOTO10.");
+  Run({"GOTO 11"});
+  EXPECT_EQ(Message(), "An equation with label 11 was not found.");
+}
+
+TEST_F(MacroTest, RepeatLoopRuns) {
+  Run({"X = 0", "REPEAT", "X = X + 1", "UNTIL X>5", "Y = X"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("Y"), 6);
+  // The UNTIL test writes no log line.
+  const Lines log = LogBody();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "X = X + 1"), 6);
+  for (const std::string& line : log) EXPECT_EQ(line.find("IF"), std::string::npos) << line;
+}
+
+TEST_F(MacroTest, DispatchOrder) {
+  struct Case {
+    const char* statement;
+    const char* message;
+  } cases[] = {
+      {"MYCMD 5", "Unrecognized command: MYCMD 5."},
+      {"SOLVETABLE 'Table 1' 1..3", "SOLVETABLE is not available yet."},
+      {"RUN = 5", "RUN is not available yet."},
+      {"NEWPLOT 'x'", "NEWPLOT is not available yet."},
+      {"RenamePlot 'x' 'y'", "RENAMEPLOT is not available yet."},
+      {"Parametric[1,2] = 3", "PARAMETRIC[ is not available yet."},
+      {"Excel.Open", "EXCEL. is not available yet."},
+      {"UNITS", "Unrecognized command: UNITS."},
+      {"SOLVEX", "Unrecognized command: SOLVEX."},
+      {"UNTIL X > 1", "Unrecognized command: UNTIL X > 1."},
+  };
+  for (const Case& c : cases) {
+    RunMacroLine(c.statement, false);
+    EXPECT_EQ(Message(), c.message) << c.statement;
+  }
+  RunMacroLine("SOLVE", false);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(host.calls, Lines{"solve"});
+
+  // Every row in its place, numbered in order.
+  const auto table = MacroDispatchTable();
+  ASSERT_EQ(table.size(), 69u);
+  for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].Row, static_cast<Integer>(i) + 1);
+  EXPECT_STREQ(table[5].Keyword, "SOLVETABLE");
+  EXPECT_STREQ(table[6].Keyword, "SOLVE");
+  EXPECT_STREQ(table[68].Keyword, "STOP");
+}
+
+TEST_F(MacroTest, StatementSeparators) {
+  RunMacroLine("X = 1; Y = 2", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("X"), 1);
+  EXPECT_EQ(Value("Y"), 2);
+
+  // An error stops the rest of the line.
+  RunMacroLine("A = 1; MYCMD; B = 2", false);
+  EXPECT_EQ(Message(), "Unrecognized command: MYCMD.");
+  EXPECT_EQ(MainVariable("B"), nullptr);
+
+  // With the comma notation the separator is a colon and a blank: a path stays whole.
+  SetDecimalSeparator(',');
+  RunMacroLine("LOG C:\\DATA\\A.CSV: Z = 1,5", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("Z"), 1.5L);
+  SetDecimalSeparator('.');
+}
+
+TEST_F(MacroTest, ArgumentsOfTheRun) {
+  Run({"X = %%1 + %%2", "LOG %%1 and %%3"}, {"3", "4"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("X"), 7);
+  EXPECT_EQ(LogBody(), (Lines{"X = 3 + 4", "3 and %%3"}));
+}
+
+TEST_F(MacroTest, OnErrorJumpsOnceAndEndsWithItsRun) {
+  Run({"ONERROR GOTO 20", "MYCMD", "X = 1", "20: Y = 2"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(MainVariable("X"), nullptr);
+  EXPECT_EQ(Value("Y"), 2);
+  EXPECT_EQ(LogBody(), (Lines{"ONERROR GOTO 20", "Y = 2"}));
+
+  Run({"ONERROR GOTO 20", "MYCMD"});
+  EXPECT_EQ(Message(), "An equation with label 20 was not found.");
+
+  // The next run has no jump of its own: its error is its own.
+  Run({"MYCMD", "20: Y = 3"});
+  EXPECT_EQ(Message(), "Unrecognized command: MYCMD.");
+  EXPECT_EQ(Value("Y"), 2);
+
+  // ONERROR GOTO 0 switches it off; a text that is no number leaves it.
+  Run({"ONERROR GOTO 20", "ONERROR GOTO x", "ONERROR GOTO 0", "MYCMD", "20:"});
+  EXPECT_EQ(ErrorNo, UnrecognizedMacroCommandError);
+}
+
+TEST_F(MacroTest, QueuedBranchStaysWithItsRun) {
+  // The branch of the IF would run after the line; the error ends the run first.
+  Run({"IF 1 = 1 THEN X = 5; MYCMD"});
+  EXPECT_EQ(ErrorNo, UnrecognizedMacroCommandError);
+  Run({"Y = 1"});
+  EXPECT_EQ(MainVariable("X"), nullptr);
+
+  // Outside a run the branch runs in the same request.
+  RunMacroLine("IF 2 > 1 THEN X = 7 ELSE X = 8", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("X"), 7);
+  RunMacroLine("IF 2 < 1 THEN X = 7 ELSE X = 8", false);
+  EXPECT_EQ(Value("X"), 8);
+}
+
+TEST_F(MacroTest, LogLines) {
+  // Comments, blank lines and ";" lines run nothing.
+  Run({"// nothing", "", "; X = 1", "   "});
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_TRUE(LogBody().empty());
+  const Lines all = SplitTextLines(ReadFileText(folder.Path("ZOVMacro.log")));
+  EXPECT_EQ(all[0].rfind("Starting execution of " + JoinFileName(folder.Root(), "run.zmf") + " at: ", 0), 0u);
+
+  // The first LOGFILENAME names the log and is not run; a second one is.
+  Run({"X = 1", "LOGFILENAME 'My Run.log'", "LOGFILENAME other.log"});
+  EXPECT_EQ(Message(), "Unrecognized command: LOGFILENAME other.log.");
+  EXPECT_EQ(LogBody("My Run.log"), (Lines{"X = 1", "*** Error *** Unrecognized command: LOGFILENAME other.log."}));
+
+  // LOG OFF / ON, LOG text, an unattended alert goes to the log.
+  MacroStart = true;
+  host.solveAlert = "The model is singular.";
+  Run({"LOG Hello", "LOG OFF", "X = 2", "LOG ON", "X = 3", "SOLVE"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(LogBody(), (Lines{"Hello", "LOG ON", "X = 3", "Solving ", "Error: The model is singular."}));
+  EXPECT_FALSE(QuietMode);
+  Run({"LOG one", "PAUSE"});
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_EQ(LogBody(), (Lines{"one", GetMessageText(PauseValueError), "*** Error *** " + GetMessageText(PauseValueError)}));
+
+  // A LOGFILENAME without a name: no log at all.
+  std::filesystem::remove(folder.Path("ZOVMacro.log"));
+  Run({"LOGFILENAME", "X = 4"});
+  EXPECT_EQ(Value("X"), 4);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("ZOVMacro.log")));
+}
+
+TEST_F(MacroTest, MacroFilesAndTheMacroWindow) {
+  WriteFileText(folder.Path("m.zmf"), "X = %%1\r\n// done\r\nLOG ok\n");
+  RunMacro(folder.Path("m.zmf"), {"12"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("X"), 12);
+  EXPECT_EQ(LogBody(), (Lines{"X = 12", "ok"}));
+  EXPECT_EQ(MacroRun.FileName, folder.Path("m.zmf"));
+
+  RunMacro("x.zmf");
+  EXPECT_EQ(ErrorNo, ItemNotFoundError);
+  EXPECT_EQ(ErrorText.str(), "File x.zmf was not found.");
+
+  // A file too large for a macro is refused as such.
+  WriteFileText(folder.Path("big.zmf"), std::string(9u << 20, 'x'));
+  RunMacro(folder.Path("big.zmf"));
+  EXPECT_EQ(Message(), "The macro file " + folder.Path("big.zmf") + " cannot be read.");
+
+  // From the window an error selects its line and is shown, not logged.
+  host.windowLines = {"X = 1", "REPEAT", "X = X + 1", "UNTIL X > 2", "QUIT", "MYCMD"};
+  RunMacro("MacroWindow");
+  EXPECT_EQ(Message(), "Unrecognized command: MYCMD.");
+  EXPECT_EQ(host.selectedLine, 7);  // two lines more for the loop
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, "Unrecognized command: MYCMD.");
+  EXPECT_TRUE(host.calls.empty()) << "QUIT there only logs";
+  EXPECT_EQ(LogBody(),
+            (Lines{"X = 1", "X = X + 1", "X = X + 1", "Quitting", "Error: Unrecognized command: MYCMD."}));
+  EXPECT_FALSE(MacroRunning);
+}
+
+TEST_F(MacroTest, StopEndsAnEndlessLoop) {
+  host.stopAt = 50;
+  Run({"N = 0", "10: N = N + 1", "GOTO 10"});
+  EXPECT_EQ(Message(), "Calculations cancelled by user.");
+  EXPECT_GT(Value("N"), 10);
+  EXPECT_LT(Value("N"), 50);
+  EXPECT_EQ(LogBody().back(), "*** Error *** Calculations cancelled by user.");
+  AbortFlag = false;
+
+  // A run asked for while one goes on (a button, a request) does not start.
+  host.stopAt = 0;
+  int tries = 0;
+  host.onPump = [&] {
+    ++tries;
+    EXPECT_TRUE(MacroRunActive());
+    RunMacroText({"N = 100"}, "other.zmf");
+  };
+  Run({"N = 1", "N = N + 1"});
+  host.onPump = nullptr;
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("N"), 2);
+  EXPECT_FALSE(MacroRunActive());
+
+  // The next run is not stopped by the last one's button.
+  host.stopAt = 0;
+  Run({"N = 1"});
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Value("N"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "MacroFixture.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "macro/MacroStatements.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST_F(MacroTest, Assignments) {
+  Run({"X = 2", "ASSIGN Y = X * 3", "Z = 0", "S$ = 'abc'"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  VariableHndl x = MainVariable("X");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->Value, 2);
+  EXPECT_EQ(x->HoldValue, 2);
+  EXPECT_EQ(x->InUse, -4);
+  EXPECT_EQ(Value("Y"), 6);
+  EXPECT_EQ(Value("Z"), 0);  // not the zero marker of the evaluator
+  EXPECT_EQ(PooledString(static_cast<Integer>(Value("S$"))), "abc");
+  EXPECT_EQ(LogBody(), (Lines{"X = 2", "ASSIGN Y = X * 3", "Z = 0", "S$ = 'abc'"}));
+  // The compile keeps what the macro set.
+  Lines names;
+  for (const MacroSetVariable& set : MacroRun.Variables) names.push_back(set.Name);
+  EXPECT_EQ(names, (Lines{"X", "Y", "Z", "S$"}));
+
+  Run({"Y = Z2 + 1"});
+  EXPECT_EQ(ErrorNo, UndefinedLocalError);
+  EXPECT_NE(Message().find("Z2 is not defined"), std::string::npos) << Message();
+  EXPECT_EQ(Value("Y"), 6);
+  // A new run starts its own list.
+  EXPECT_TRUE(MacroRun.Variables.empty());
+}
+
+TEST_F(MacroTest, ProcedureCall) {
+  SolveText("PROCEDURE P(A: B, C)\rB = A * 2\rC = A + 1\rEND\rz = 1");
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  RunMacroLine("CALL P(3: Q, R)", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("Q"), 6);
+  EXPECT_EQ(Value("R"), 4);
+}
+
+TEST_F(MacroTest, IfConditions) {
+  RunMacroLine("A = 0; B = 0; C = 3; X = 3; Y = 2; S$ = 'abc'", false);
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  struct Case {
+    const char* condition;
+    bool expected;
+  } cases[] = {
+      {"A > 1 AND B > 2 OR C = 3", true},  // (A AND B) OR C
+      {"(A > 1 AND B > 2) OR C = 3", true},
+      {"A > 1 AND (B > 2 OR C = 3)", false},
+      {"C = 3 OR A > 1 AND B > 2", false},  // left to right: (C OR A) AND B
+      {"((C = 3))", true},
+      {"X > Y + 1", false},  // the right side is one value: 3 > 3
+      {"X >= Y + 1", true},
+      {"X <> 3", false},
+      {"X <= 2.5", false},
+      {"S$ = 'abc'", true},
+      {"S$ = 'abd'", false},
+      {"S$ <> 'abd'", true},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    RunMacroLine(std::string("IF ") + c.condition + " THEN R = 1 ELSE R = 2", false);
+    EXPECT_EQ(ErrorNo, 0) << c.condition << ": " << Message();
+    EXPECT_EQ(Value("R"), c.expected ? 1 : 2) << c.condition;
+  }
+
+  RunMacroLine("R = 0", false);
+  struct Fault {
+    const char* line;
+    const char* message;
+  } faults[] = {
+      {"IF (A > 1 THEN R = 5", "Unbalanced parentheses in the IF condition."},
+      {"IF A > 1 AND (B > 2 THEN R = 5", "Unbalanced parentheses in the IF condition."},
+      {"IF A > 1 R = 5", nullptr},
+      {"IF A THEN R = 5", "There is a syntax error in this equation."},
+  };
+  for (const Fault& f : faults) {
+    Run({f.line});
+    EXPECT_NE(ErrorNo, 0) << f.line;
+    if (f.message) EXPECT_EQ(LogBody().back(), std::string("*** Error *** ") + f.message) << f.line;
+    EXPECT_EQ(Value("R"), 0) << f.line;
+  }
+  EXPECT_EQ(ErrorNo, SyntaxError);
+
+  // A condition of very many terms is refused, not recursed into.
+  std::string longCondition = "A = 0";
+  for (int k = 0; k < 100000; ++k) longCondition += " AND A = 0";
+  RunMacroLine("IF " + longCondition + " THEN R = 9", false);
+  EXPECT_EQ(Message(), "The IF condition has more than 200 AND and OR operators.");
+  std::string fine = "A = 0";
+  for (int k = 0; k < 200; ++k) fine += k % 2 ? " OR A = 0)" : " AND (A = 0";
+  RunMacroLine("IF " + fine + " THEN R = 9", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("R"), 9);
+}
+
+TEST_F(MacroTest, IfQueuesOneBranch) {
+  // Statements after the IF on its line run before its branch; the branch
+  // keeps its letter case.
+  Run({"X = 0", "IF X = 0 THEN LOG Then Branch ELSE LOG else; LOG same line", "IF X > 5 THEN LOG never",
+       "LOG end"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(LogBody(), (Lines{"X = 0", "IF X = 0 THEN LOG Then Branch ELSE LOG else", "same line", "Then Branch",
+                              "IF X > 5 THEN LOG never", "end"}));
+}
+
+TEST_F(MacroTest, PauseWaitsOnTheHostsClock) {
+  const Cardinal start = host.clock;
+  RunMacroLine("PAUSE 2.5", false);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_GE(host.slept, 2500u);
+  EXPECT_LE(host.slept, 2510u);
+  EXPECT_EQ(host.clock - start, host.slept);  // across the wrap of the count
+
+
+  for (const char* bad : {"PAUSE", "PAUSE x", "PAUSE 2s"}) {
+    RunMacroLine(bad, false);
+    EXPECT_EQ(ErrorNo, ExplainedError) << bad;
+    EXPECT_EQ(ErrorText.str(), GetMessageText(PauseValueError)) << bad;
+  }
+
+  // Esc ends the wait with "cancelled".
+  host.slept = 0;
+  host.escapeAfter = 300;
+  RunMacroLine("PAUSE 60", false);
+  EXPECT_EQ(ErrorNo, CancelledError);
+  EXPECT_LT(host.slept, 400u);
+  AbortFlag = false;
+}
+
+TEST_F(MacroTest, QuitStopSolveUnitsAndBeep) {
+  ActiveUnitInfo.Units = UnitType::Eng;
+  Run({"UNITS SI", "UNITS F PSIA MASS DEG KJ", "SOLVE", "BEEP 3", "QUIT", "X = 1"});
+  EXPECT_EQ(ErrorNo, CancelledError);
+  EXPECT_EQ(ActiveUnitInfo.Units, UnitType::SI);
+  EXPECT_EQ(ActiveUnitInfo.TUnits, TUnitType::CF);
+  EXPECT_EQ(host.calls, (Lines{"solve", "exit"}));
+  EXPECT_EQ(MainVariable("X"), nullptr);
+  EXPECT_EQ(LogBody(), (Lines{"Setting the Unit Sytem to  SI", "Setting the Unit Sytem to  F PSIA MASS DEG KJ",
+                              "Solving ", "BEEP 3", "Quitting", "*** Error *** Calculations cancelled by user."}));
+
+  Run({"X = 1", "stop", "X = 2"});
+  EXPECT_EQ(ErrorNo, CancelledError);
+  EXPECT_EQ(Value("X"), 1);
+}
+
+TEST_F(MacroTest, MessageDialogUnattendedAndAttended) {
+  // Unattended: the text goes to the log, the answer is the right-hand button.
+  Run({"X = MESSAGEDIALOG([Yes, No], Continue?)", "MESSAGEDIALOG Press OK to continue",
+       "Y = MessageDialog([Done], 'Finished')", "MESSAGEDIALOG(All is well)"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("X"), 2);
+  EXPECT_EQ(Value("Y"), 1);
+  EXPECT_EQ(MainVariable("X")->InUse, -4);
+  EXPECT_TRUE(host.dialogs.empty());
+  EXPECT_EQ(LogBody(), (Lines{"X = MESSAGEDIALOG([Yes, No], Continue?)", "Continue?",
+                              "MESSAGEDIALOG Press OK to continue", "Press OK to continue",
+                              "Y = MessageDialog([Done], 'Finished')", "Finished", "MESSAGEDIALOG(All is well)",
+                              "All is well"}));
+
+  host.canAsk = true;
+  host.dialogAnswer = 1;
+  RunMacroLine("S$ = 'Go on?'; X = MESSAGEDIALOG([Go, Stop, Later], S$)", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("X"), 1);
+  ASSERT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(host.dialogs[0].first, "Go on?");
+  EXPECT_EQ(host.dialogs[0].second, (Lines{"Go", "Stop", "Later"}));
+
+  for (const char* bad : {"MESSAGEDIALOG", "MESSAGEDIALOG([Yes, No)", "MESSAGEDIALOG([Yes, No])", "1 = MESSAGEDIALOG x"}) {
+    RunMacroLine(bad, false);
+    EXPECT_EQ(Message(), "Syntax error in the MessageDialog macro command.") << bad;
+  }
+  EXPECT_EQ(host.dialogs.size(), 1u);
+}
+
+TEST_F(MacroTest, CheckAndClearCompileTheModel) {
+  SolveText("z = 2*Y\rY = 5");
+  RunMacroLine("CHECK", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  RunMacroLine("CLEAR", false);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  RunMacroLine("CLEAR X", false);
+  EXPECT_EQ(ErrorNo, UnrecognizedMacroCommandError);
+}
+
+}  // namespace
