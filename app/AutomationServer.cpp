@@ -370,7 +370,7 @@ void TAutomationServer::RunQueue() {
       reply = request.Answer;
     } else if (request.TooLong) {
       reply = "Error The request line is too long.";
-    } else if (ShellBusy() || MacroRunning) {
+    } else if (ShellBusy() || MacroRunning || MacroRunActive()) {
       // A calculation of the window's own runs, or the Macro window plays:
       // nothing may start inside it.
       reply = BusyReply();
@@ -521,7 +521,7 @@ std::string TAutomationServer::Run(const std::string& fileName) {
 
 std::string TAutomationServer::MacroReply() {
   if (ErrorNo <= 0) return AutomationReply(0);
-  std::string text = GetMessageText(ErrorNo);
+  std::string text = MacroErrorMessage();
   if (TrimText(text).empty()) text = lastErrorAlert_;
   if (TrimText(text).empty()) text = "Error number " + std::to_string(ErrorNo) + ".";
   return Cp1252ToUtf8(AutomationReply(ErrorNo, text));

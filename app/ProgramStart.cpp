@@ -122,7 +122,7 @@ int RunCommandLineMacro(TZOV_D& main) {
     RunMacro(CommandLineMacroFile);
     const bool quit = host != nullptr && host->ExitRequested;
     if (!quit && ErrorNo > 0) {
-      ReportOnStandardError(CommandLineMacroFile + ": " + GetMessageText(ErrorNo));
+      ReportOnStandardError(CommandLineMacroFile + ": " + MacroErrorMessage());
       status = 1;
     }
     if (quit) {

@@ -276,6 +276,11 @@ Boolean TMacroWindow::Find(const std::string& findText, SearchOptions options) {
 }
 
 void TMacroWindow::PlayBClick() {
+  // One run at a time: a second Play while one goes on (from its PAUSE) waits.
+  if (MacroRunActive()) {
+    PlayB->setChecked(true);
+    return;
+  }
   MacroRun.StopRequested = false;
   StopB->setChecked(false);
   MacroRecording = false;
@@ -307,7 +312,8 @@ void TMacroWindow::PauseBClick() {
 void TMacroWindow::StopBClick() {
   SetError(CancelledError);
   AbortFlag = true;
-  MacroRun.StopRequested = StopB->isChecked();
+  if (StopB->isChecked()) RequestMacroStop();
+  else MacroRun.StopRequested = false;
   PauseB->setChecked(false);
 }
 

@@ -229,7 +229,7 @@ TEST_F(AutomationProgram, ClientCommandLineReportsByExitCode) {
   EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
   EXPECT_NEAR(SolutionValue(temp.Read("m.txt.txt"), "y"), 6, 1e-9);
 
-  client.start(ZOV_EXECUTABLE, {"--send", "[Solve]"});
+  client.start(ZOV_EXECUTABLE, {"--send", "[MYCMD]"});
   ASSERT_TRUE(client.waitForFinished(130000));
   EXPECT_EQ(client.exitCode(), 1);
   EXPECT_TRUE(client.readAllStandardOutput().startsWith("Error"));
@@ -918,7 +918,7 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   EXPECT_EQ(server.Execute("QUIT"), "Error Calculations cancelled by user.");
   CalculationInProgress = false;
 
-  EXPECT_EQ(server.Execute("[Solve] ").rfind("Error ", 0), 0u);
+  EXPECT_EQ(server.Execute("[MYCMD] "), "Error Unrecognized command: MYCMD.");
   ASSERT_NE(main->EquationForm(), nullptr);
   main->EquationForm()->Editor->SetPlainText("a = 2\r\nb = a + 1\r\n");
   EXPECT_EQ(server.Execute("SOLVE"), "CalcsDone");
