@@ -31,7 +31,9 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/SystemFiles.h"
+#include "macro/MacroFileCommands.h"
 #include "macro/MacroInterpreter.h"
+#include "uikit/ModalDialogs.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -162,6 +164,9 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   StartHidden = false;
   CommandLineDocument.clear();
   ParseCommandLine(params);
+  // A macro file plays unattended from the start: nothing may wait for a
+  // person, not even a question about the document it opens first.
+  if (MacroStart) QuietMode = true;
   // A macro file named relative to the folder the program started in, before
   // the document moves the current folder.
   if (!CommandLineMacroFile.empty() && !IsAbsoluteName(CommandLineMacroFile))
@@ -261,6 +266,12 @@ int RunProgram(QApplication& app) {
   TQtMacroHost macroHost;
   SetMacroHost(&macroHost);
   SetProgramMacroHost(&macroHost);
+  MacroSaveFileDialog = [](const std::string& title, const std::string& ext, const std::string& filter,
+                           Integer filterIndex) {
+    const QString chosen = ModalDialogs().SaveFileName(MainForm(), QStringFromCp1252(title), QString(), QString(),
+                                                       QStringFromCp1252(filter), QStringFromCp1252(ext), filterIndex);
+    return chosen.isEmpty() ? std::string() : NameFromNative(chosen.toStdString());
+  };
   int result = 0;
   {
     ProgramStartOptions options;
@@ -268,6 +279,7 @@ int RunProgram(QApplication& app) {
     std::unique_ptr<TZOV_D> main = StartProgram(app.arguments(), options);
     if (main != nullptr) result = app.exec();
   }
+  MacroSaveFileDialog = nullptr;
   SetProgramMacroHost(nullptr);
   SetMacroHost(nullptr);
   ReleaseProgressWindow();
