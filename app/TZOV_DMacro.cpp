@@ -27,9 +27,8 @@ constexpr int MacroClientHeight = 86;
 void TZOV_D::MakeMacro1Click() {
   if (RefuseWhenBusy()) return;
   if (MacroRecording) {
-    if (MacroWindow != nullptr) {
-      MacroWindow->FormDestroy();
-      TMacroWindow* window = MacroWindow;
+    if (TMacroWindow* window = MacroWindow) {
+      window->FormDestroy();
       if (window->SubWindow() != nullptr) delete window->SubWindow();
       else delete window;
     }

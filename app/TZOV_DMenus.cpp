@@ -715,12 +715,14 @@ void TZOV_D::Next1Click() {
     // Find Next goes past the match the last search selected.
     if (FindDialog1 == nullptr || FindDialog1->FindText.empty()) return;
     QPlainTextEdit* memo = MacroWindow->MacroMemo;
-    QTextCursor cursor = memo->textCursor();
+    const QTextCursor held = memo->textCursor();
+    QTextCursor cursor = held;
     if (cursor.selectionStart() < memo->document()->characterCount() - 1) {
       cursor.setPosition(cursor.selectionStart() + 1);
       memo->setTextCursor(cursor);
     }
-    MacroWindow->Find(FindDialog1->FindText, FindDialog1->RTOptions);
+    // Nothing further: the last match stays selected.
+    if (!MacroWindow->Find(FindDialog1->FindText, FindDialog1->RTOptions)) memo->setTextCursor(held);
     return;
   }
   TEquationForm* equations = ActiveEquations();
