@@ -677,6 +677,8 @@ Result RegressionTarget(const std::string& bytes);
 std::string GenerateRegression(Random& rnd);
 std::vector<std::string> MacroSeeds();
 Result MacroTarget(const std::string& bytes);
+std::vector<std::string> MacroWindowFileSeeds();
+Result MacroWindowFileTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -775,6 +777,9 @@ const std::vector<Target>& Targets() {
          {"\n", ";", " ", "REPEAT", "UNTIL", "IF", " THEN ", " ELSE ", " AND ", " OR ", "GOTO", "ONERROR GOTO",
           "LABEL", ":", "%%1", "%%9", "//NOLOG", "=", "(", ")", "'", "$", "MESSAGEDIALOG([", "]", "PAUSE", "LOG", "STOP"},
          4096});
+    add({"macro-window-file", "the window lines taken off the front only; a saved window reads back",
+         MacroWindowFileSeeds, MacroWindowFileTarget, {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999"},
+         1024});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
