@@ -136,6 +136,7 @@ void ReportFailure() {
 void EndRun() {
   MacroRun.ShowProgress = false;
   MacroRun.Lines.clear();
+  MacroRun.PendingLines.clear();
   MacroFileCommandsRunEnd();
   if (MacroRun.LogOpened) {
     MacroLogOpen = true;

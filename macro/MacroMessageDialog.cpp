@@ -65,9 +65,8 @@ void MessageDialogMacroStatement(MacroStatement& s) {
     if (!text.empty() && text[0] == MacroListSeparator()) text.erase(0, 1);
   }
 
+  // The closing bracket of the call went above: one of the text stays.
   std::string message = TrimText(text);
-  if (!message.empty() && message.back() == ')') message.pop_back();
-  message = TrimText(message);
   if (message.empty()) {
     SyntaxFault();
     return;

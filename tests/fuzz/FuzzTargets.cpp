@@ -775,7 +775,8 @@ const std::vector<Target>& Targets() {
          2048});
     add({"macro", "the run state restored after every run; values a macro set finite", MacroSeeds, MacroTarget,
          {"\n", ";", " ", "REPEAT", "UNTIL", "IF", " THEN ", " ELSE ", " AND ", " OR ", "GOTO", "ONERROR GOTO",
-          "LABEL", ":", "%%1", "%%9", "//NOLOG", "=", "(", ")", "'", "$", "MESSAGEDIALOG([", "]", "PAUSE", "LOG", "STOP"},
+          "LABEL", ":", "%%1", "%%9", "//NOLOG", "=", "(", ")", "'", "$", "MESSAGEDIALOG([", "]", "PAUSE", "LOG", "STOP",
+          "CALL ", "SUM(", "[1]", "FUNCTION ", "END", "DUPLICATE ", "1E4000", "ASSIGN "},
          4096});
     add({"macro-window-file", "the window lines taken off the front only; a saved window reads back",
          MacroWindowFileSeeds, MacroWindowFileTarget, {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999"},

@@ -25,7 +25,7 @@ int InputsFor(const std::string& name) {
       {"model", 600}, {"model-gen", 600}, {"document", 1500}, {"document-text", 1000}, {"document-library", 1000},
       {"text-export", 1000}, {"compressed", 1500}, {"janaf", 1000}, {"nasa-dat", 1500}, {"nasa-text", 1500},
       {"martinhou-text", 1000}, {"lookup-lkt", 300}, {"solid-liquid", 300}, {"lookup-text", 1500}, {"lookup-csv", 1500},
-      {"xyz-setup-entries", 600},
+      {"xyz-setup-entries", 600}, {"macro", 1500},
       {"curve-fit-equation", 1000}};
   auto found = fewer.find(name);
   return found == fewer.end() ? 3000 : found->second;

@@ -153,7 +153,8 @@ TEST_F(MacroTest, QuitStopSolveUnitsAndBeep) {
 TEST_F(MacroTest, MessageDialogUnattendedAndAttended) {
   // Unattended: the text goes to the log, the answer is the right-hand button.
   Run({"X = MESSAGEDIALOG([Yes, No], Continue?)", "MESSAGEDIALOG Press OK to continue",
-       "Y = MessageDialog([Done], 'Finished')", "MESSAGEDIALOG(All is well)"});
+       "Y = MessageDialog([Done], 'Finished')", "MESSAGEDIALOG(All is well)", "MESSAGEDIALOG Result (final)",
+       "MESSAGEDIALOG([OK], Done (all))"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(Value("X"), 2);
   EXPECT_EQ(Value("Y"), 1);
@@ -162,7 +163,8 @@ TEST_F(MacroTest, MessageDialogUnattendedAndAttended) {
   EXPECT_EQ(LogBody(), (Lines{"X = MESSAGEDIALOG([Yes, No], Continue?)", "Continue?",
                               "MESSAGEDIALOG Press OK to continue", "Press OK to continue",
                               "Y = MessageDialog([Done], 'Finished')", "Finished", "MESSAGEDIALOG(All is well)",
-                              "All is well"}));
+                              "All is well", "MESSAGEDIALOG Result (final)", "Result (final)",
+                              "MESSAGEDIALOG([OK], Done (all))", "Done (all)"}));
 
   host.canAsk = true;
   host.dialogAnswer = 1;
