@@ -425,6 +425,9 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
     AbortCalculation();
     return AutomationReply(0);
   }
+  // The Macro window plays (a request arrives from one of its pauses): its
+  // run is the user's, and nothing may run into it.
+  if (MacroRunning || MacroRunActive()) return BusyReply();
   ClearErrorState();
   ++executing_;
   lastErrorAlert_.clear();

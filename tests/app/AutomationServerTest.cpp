@@ -1000,6 +1000,11 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   CalculationInProgress = false;
 
   EXPECT_EQ(server.Execute("[MYCMD] "), "Error Unrecognized command: MYCMD.");
+  // While the Macro window plays, every request is answered busy.
+  MacroRunning = true;
+  for (const char* request : {"[X = 1]", "SOLVE", "PLAY run.zmf", "QUIT"})
+    EXPECT_EQ(server.Execute(request), "Error Calculations cancelled by user.") << request;
+  MacroRunning = false;
   ASSERT_NE(main->EquationForm(), nullptr);
   main->EquationForm()->Editor->SetPlainText("a = 2\r\nb = a + 1\r\n");
   EXPECT_EQ(server.Execute("SOLVE"), "CalcsDone");
