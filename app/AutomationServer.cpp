@@ -437,6 +437,9 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
   } leave{executing_};
   const bool fileCommand =
       command.Kind == AutomationCommandKind::Run || command.Kind == AutomationCommandKind::Play;
+  // A macro line that lost characters would run another statement than sent.
+  if (command.Kind == AutomationCommandKind::MacroLine && Cp1252ToUtf8(line) != requestLine)
+    return "Error The macro line holds characters outside code page 1252, which ZOV cannot use.";
   if (fileCommand && Cp1252ToUtf8(line) != requestLine)
     return UnusableNameReply(ParseAutomationRequest(requestLine).Argument);
   switch (command.Kind) {

@@ -1000,6 +1000,8 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   CalculationInProgress = false;
 
   EXPECT_EQ(server.Execute("[MYCMD] "), "Error Unrecognized command: MYCMD.");
+  // A character the engine's text cannot hold would change the statement.
+  EXPECT_EQ(server.Execute("[SAVESOL \u4e2d.txt]").rfind("Error The macro line holds characters outside", 0), 0u);
   // While the Macro window plays, every request is answered busy.
   MacroRunning = true;
   for (const char* request : {"[X = 1]", "SOLVE", "PLAY run.zmf", "QUIT"})
