@@ -21,6 +21,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/UiHost.h"
 #include "core/SystemFiles.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroWindowText.h"
@@ -298,7 +299,7 @@ void TMacroWindow::PlayBClick() {
   MacroRunning = false;
   MacroRecording = true;
   PlayB->setChecked(false);
-  QApplication::restoreOverrideCursor();
+  Ui().SetScreenCursor(ScreenCursor::Default);
 }
 
 void TMacroWindow::PauseBClick() {
