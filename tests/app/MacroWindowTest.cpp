@@ -1,6 +1,8 @@
 // The Macro window in the running program: recording, comments, lock, saving
 // and loading macro files, playing, Find, $INCLUDE, and the message dialog.
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <filesystem>
 #include <QMdiSubWindow>
 #include <QTextBrowser>
 #include <QPlainTextEdit>
@@ -95,6 +97,23 @@ TEST_F(MacroWindowTest, OpenOrCreateRecordsUntilClosedAndLockStopsRecording) {
   main->UpdateWindowsMenu();
   EXPECT_FALSE(main->Action("MacroWindow1")->isEnabled());
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+TEST_F(MacroWindowTest, ClosingTheWindowAsksToSaveAndEndsRecording) {
+  TMacroWindow* window = OpenMacro(temp.Path("closed.zmf"));
+  ASSERT_NE(window, nullptr);
+  window->MacroMemoAdd("X = 1");
+  ASSERT_NE(window->SubWindow(), nullptr);
+  ui.answers.push_back(mrNo);
+  window->SubWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(MacroWindow, nullptr);
+  EXPECT_FALSE(MacroRecording);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, "Save macro in file " + NameFromNative(temp.Path("closed.zmf")) + "?");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("closed.zmf")));
+  // Recording goes nowhere now.
+  RecordMacroLine("Solve");
 }
 
 TEST_F(MacroWindowTest, CommentsToggleAndShowBlueUnlessLocked) {
