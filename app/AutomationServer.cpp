@@ -24,6 +24,7 @@
 #include "core/TextUtils.h"
 #include "documents/ModelDocument.h"
 #include "frontend/CompilePass.h"
+#include "macro/MacroInterpreter.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "platform/InstanceLock.h"
@@ -369,8 +370,9 @@ void TAutomationServer::RunQueue() {
       reply = request.Answer;
     } else if (request.TooLong) {
       reply = "Error The request line is too long.";
-    } else if (ShellBusy()) {
-      // A calculation of the window's own runs: nothing may start inside it.
+    } else if (ShellBusy() || MacroRunning || MacroRunActive()) {
+      // A calculation of the window's own runs, or the Macro window plays:
+      // nothing may start inside it.
       reply = BusyReply();
     } else {
       running_ = true;
@@ -423,6 +425,9 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
     AbortCalculation();
     return AutomationReply(0);
   }
+  // The Macro window plays (a request arrives from one of its pauses): its
+  // run is the user's, and nothing may run into it.
+  if (MacroRunning || MacroRunActive()) return BusyReply();
   ClearErrorState();
   ++executing_;
   lastErrorAlert_.clear();
@@ -432,6 +437,9 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
   } leave{executing_};
   const bool fileCommand =
       command.Kind == AutomationCommandKind::Run || command.Kind == AutomationCommandKind::Play;
+  // A macro line that lost characters would run another statement than sent.
+  if (command.Kind == AutomationCommandKind::MacroLine && Cp1252ToUtf8(line) != requestLine)
+    return "Error The macro line holds characters outside code page 1252, which ZOV cannot use.";
   if (fileCommand && Cp1252ToUtf8(line) != requestLine)
     return UnusableNameReply(ParseAutomationRequest(requestLine).Argument);
   switch (command.Kind) {
@@ -441,12 +449,9 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
     case AutomationCommandKind::Malformed:
       return ErrorReply("A bracketed macro line must end with \"]\".");
     case AutomationCommandKind::MacroLine:
-      return ErrorReply(NotAvailableYetText("Macro commands"));
-    case AutomationCommandKind::Play: {
-      RequestScope scope;
-      if (!FileExistsOnPath(command.Argument)) return FileNotFoundReply(command.Argument);
-      return ErrorReply(NotAvailableYetText("Playing macros"));
-    }
+      return MacroLine(command.Argument);
+    case AutomationCommandKind::Play:
+      return Play(command.Argument);
     case AutomationCommandKind::Solve:
       return Solve();
     case AutomationCommandKind::Run:
@@ -519,6 +524,43 @@ std::string TAutomationServer::Run(const std::string& fileName) {
     return ErrorReply("The solution could not be written to " + textName + ".");
   return reply;
 }
+
+std::string TAutomationServer::MacroReply() {
+  if (ErrorNo <= 0) return AutomationReply(0);
+  std::string text = MacroErrorMessage();
+  if (TrimText(text).empty()) text = lastErrorAlert_;
+  if (TrimText(text).empty()) text = "Error number " + std::to_string(ErrorNo) + ".";
+  return Cp1252ToUtf8(AutomationReply(ErrorNo, text));
+}
+
+std::string TAutomationServer::MacroLine(const std::string& line) {
+  if (RefuseWhenBusy()) return CommandReply();
+  // As written, and unattended: an alert must not wait for the client.
+  RequestScope scope;
+  RunMacroLine(line, false);
+  // QUIT stops the run on purpose: the client is told it was done.
+  if (quitRequested_) return AutomationReply(0);
+  return MacroReply();
+}
+
+std::string TAutomationServer::Play(const std::string& fileName) {
+  if (RefuseWhenBusy()) return CommandReply();
+  RequestScope scope;
+  if (!FileExistsWithSearch(fileName)) return FileNotFoundReply(fileName);
+  RunMacro(fileName);
+  if (quitRequested_) return AutomationReply(0);
+  const std::string reply = MacroReply();
+  if (ErrorNo > 0) std::fprintf(stderr, "ZOV: %s: %s\n", Cp1252ToUtf8(fileName).c_str(), reply.c_str());
+  return reply;
+}
+
+bool TAutomationServer::QuitAfterRequest() {
+  if (!running_) return false;
+  quitRequested_ = true;
+  return true;
+}
+
+bool RequestAutomationQuit() { return hookedServer != nullptr && hookedServer->QuitAfterRequest(); }
 
 void TAutomationServer::QuitProgram() {
   // The last replies go out before the program ends, within a second for

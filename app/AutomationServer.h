@@ -70,7 +70,18 @@ class TAutomationServer : public QObject {
   std::string SolvedReply() const;
   std::string Run(const std::string& fileName);
   std::string Solve();
+  // "[line]" and PLAY: the interpreter, unattended; the reply from its error.
+  std::string MacroLine(const std::string& line);
+  std::string Play(const std::string& fileName);
+  std::string MacroReply();
   void QuitProgram();
+
+ public:
+  // A macro of the running request asked the program to end: it ends after
+  // the reply. False when no request runs.
+  bool QuitAfterRequest();
+
+ private:
 
   struct Request {
     QPointer<QLocalSocket> Socket;
@@ -106,3 +117,7 @@ class TAutomationServer : public QObject {
 // from ApplicationTitle, which the instance check set). nullptr when it cannot
 // listen; the program runs on without it.
 TAutomationServer* StartAutomationServer(TZOV_D& main);
+
+// QUIT from a macro a client's request runs: the program ends after the
+// reply. False (nothing done) when no request of the program's server runs.
+bool RequestAutomationQuit();

@@ -9,10 +9,12 @@
 #include <QMdiSubWindow>
 #include <QTextCursor>
 #include <QToolBar>
+#include <cstdio>
 
 #include "app/AutomationServer.h"
 #include "app/CompiledCodeQuestion.h"
 #include "app/DistributableRun.h"
+#include "app/QtMacroHost.h"
 #include "app/QtUiHost.h"
 #include "app/TAboutBox.h"
 #include "app/TWarnMultCopy.h"
@@ -26,6 +28,13 @@
 #include "core/Startup.h"
 #include "documents/DefaultsFile.h"
 #include "frontend/CompileDriver.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "core/SystemFiles.h"
+#include "macro/MacroFileCommands.h"
+#include "macro/MacroInterpreter.h"
+#include "uikit/ModalDialogs.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/CommandLine.h"
@@ -89,6 +98,47 @@ void ShowEquationsWindow(TZOV_D& main) {
   equations->update();
 }
 
+bool IsAbsoluteName(const std::string& name) {
+  return (!name.empty() && IsPathSeparator(name[0])) || (name.size() > 1 && name[1] == ':');
+}
+
+// "ZOV: " and the text on standard error, where a run without a window
+// reports.
+void ReportOnStandardError(const std::string& textCp1252) {
+  std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(textCp1252).c_str());
+}
+
+// The macro file of the command line, unattended; its end ends the program.
+// 0, or 1 after a missing file or an error no ONERROR caught.
+int RunCommandLineMacro(TZOV_D& main) {
+  const Boolean quiet = QuietMode;
+  QuietMode = true;
+  TQtMacroHost* host = ProgramMacroHost();
+  if (host != nullptr) host->ExitRequested = false;
+  ClearErrorState();
+  int status = 0;
+  if (!FileExistsWithSearch(CommandLineMacroFile)) {
+    ReportOnStandardError(MessageTextWith(FileNotFoundMessage, {CommandLineMacroFile}));
+    status = 1;
+  } else {
+    RunMacro(CommandLineMacroFile);
+    const bool quit = host != nullptr && host->ExitRequested;
+    if (!quit && ErrorNo > 0) {
+      ReportOnStandardError(CommandLineMacroFile + ": " + MacroErrorMessage());
+      status = 1;
+    }
+    if (quit) {
+      QuietMode = quiet;
+      return status;
+    }
+  }
+  QuietMode = quiet;
+  // Ends without the save question; unsaved edits stay in the automatic-save copy.
+  main.AutoSaveFileName.clear();
+  main.Exit1Click();
+  return status;
+}
+
 }  // namespace
 
 std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const ProgramStartOptions& options) {
@@ -114,6 +164,13 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   StartHidden = false;
   CommandLineDocument.clear();
   ParseCommandLine(params);
+  // A macro file plays unattended from the start: nothing may wait for a
+  // person, not even a question about the document it opens first.
+  if (MacroStart) QuietMode = true;
+  // A macro file named relative to the folder the program started in, before
+  // the document moves the current folder.
+  if (!CommandLineMacroFile.empty() && !IsAbsoluteName(CommandLineMacroFile))
+    CommandLineMacroFile = JoinFileName(GetCurrentFolder(), CommandLineMacroFile);
   // "/SOLVE" and "/HIDE": the progress window stays hidden and waits for nobody.
   HideWindows = StartHidden;
 
@@ -151,14 +208,14 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   if (!MacroStart) ShowEquationsWindow(*main);
   DocumentUnchanged = true;
 
-  if (MacroStart || CommandLineDocument.empty() || RunningDistributable) {
+  // A document named beside the macro file is opened for it.
+  if (CommandLineDocument.empty() || RunningDistributable) {
     if (!ProgramFileForRead("HELLO.TXT").empty()) main->ReadaFile(ProgramFolder + "\\HELLO.TXT");
   } else {
     // A relative name is taken from the folder the program started in,
     // before the current folder moves to the document's own.
-    const std::string& given = CommandLineDocument;
-    const bool absolute = (!given.empty() && IsPathSeparator(given[0])) || (given.size() > 1 && given[1] == ':');
-    if (!absolute) CommandLineDocument = JoinFileName(GetCurrentFolder(), given);
+    if (!IsAbsoluteName(CommandLineDocument))
+      CommandLineDocument = JoinFileName(GetCurrentFolder(), CommandLineDocument);
     const std::string folder = ExtractFileDir(CommandLineDocument);
     if (folder.size() > 1) SetCurrentFolder(folder);
     const Boolean read = main->ReadaFile(CommandLineDocument);
@@ -181,7 +238,11 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
       main->EquationForm()->Editor != nullptr) {
     main->EquationForm()->Editor->setFocus();
   }
-  if (MacroStart && !RunningDistributable) ReportNotAvailableYet("Playing macros");
+  if (MacroStart && !RunningDistributable) {
+    const int status = RunCommandLineMacro(*main);
+    if (options.ExitStatus != nullptr) *options.ExitStatus = status;
+    return nullptr;
+  }
   if (RunningDistributable) {
     // A distributable program shows the appended document the option chooses.
     DistributableFileIndex = ParseFileIndexOption(params);
@@ -202,11 +263,25 @@ int RunProgram(QApplication& app) {
   SetUiHost(&uiHost);
   SetCompiledCodeAsker(&AskAboutCompiledCode);
   SetProgressViewFactory(&TProgressDlg::Create);
+  TQtMacroHost macroHost;
+  SetMacroHost(&macroHost);
+  SetProgramMacroHost(&macroHost);
+  MacroSaveFileDialog = [](const std::string& title, const std::string& ext, const std::string& filter,
+                           Integer filterIndex) {
+    const QString chosen = ModalDialogs().SaveFileName(MainForm(), QStringFromCp1252(title), QString(), QString(),
+                                                       QStringFromCp1252(filter), QStringFromCp1252(ext), filterIndex);
+    return chosen.isEmpty() ? std::string() : NameFromNative(chosen.toStdString());
+  };
   int result = 0;
   {
-    std::unique_ptr<TZOV_D> main = StartProgram(app.arguments());
+    ProgramStartOptions options;
+    options.ExitStatus = &result;
+    std::unique_ptr<TZOV_D> main = StartProgram(app.arguments(), options);
     if (main != nullptr) result = app.exec();
   }
+  MacroSaveFileDialog = nullptr;
+  SetProgramMacroHost(nullptr);
+  SetMacroHost(nullptr);
   ReleaseProgressWindow();
   SetProgressViewFactory(nullptr);
   SetCompiledCodeAsker(nullptr);

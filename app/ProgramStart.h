@@ -12,6 +12,9 @@ struct ProgramStartOptions {
   bool CheckInstances = true;
   // Show the start box and wait in it (tests turn it off).
   bool StartBox = true;
+  // Receives the exit status when the start itself ends the program (a
+  // macro file of the command line: 0, or 1 after a failure).
+  int* ExitStatus = nullptr;
 };
 
 // The main block's steps up to the message loop: the folders and the

@@ -22,6 +22,13 @@
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "plots/ui/TPlotForm.h"
+#include "core/ModelLifecycle.h"
+#include "core/ServiceState.h"
+#include "core/SystemFiles.h"
+#include "macro/MacroInterpreter.h"
+#include "macro/ui/TMacroWindow.h"
+#include "platform/FileNames.h"
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -163,4 +170,29 @@ void TShellFrontEndHost::ProcessAnimationMessages() {
 int TShellFrontEndHost::ShowMinMaxDialog() {
   TMinMaxDlg dialog(main_, false);
   return ModalDialogs().Execute(dialog) == QDialog::Accepted ? mrOK : mrCancel;
+}
+
+void TShellFrontEndHost::IncludeMacroFile(const std::string& path) {
+  if (main_ == nullptr) return;
+  if (MacroWindow != nullptr) {
+    if (SameTextNoCase(ExtractFileName(MacroRun.FileName), ExtractFileName(path))) return;
+    MacroWindow->MacroMemo->document()->setModified(false);
+    if (MacroRunning) return;
+    TMacroWindow* old = MacroWindow;
+    old->FormDestroy();
+    if (old->SubWindow() != nullptr) delete old->SubWindow();
+    else delete old;
+  }
+  std::string name = path;
+  const std::string folder = ExtractFileDir(name);
+  if (folder.empty()) {
+    name = JoinFileName(GetCurrentFolder(), name);
+  } else {
+    SetCurrentFolder(folder);
+    AddLibraryFolder(folder);
+  }
+  MacroRun.FileName = name;
+  main_->CreateMacroWindow();
+  if (MacroWindow != nullptr) MacroWindow->LoadMacroFile(MacroRun.FileName);
+  MacroRecording = true;
 }

@@ -45,6 +45,9 @@ class TShellFrontEndHost : public TFrontEndHost {
   void MakeTraceTable() override;
   // The Min/Max dialog for the model.
   int ShowMinMaxDialog() override;
+  // $INCLUDE of a macro file: the Macro window shows it, recording on; a
+  // window that holds another file goes first (not while a macro plays).
+  void IncludeMacroFile(const std::string& path) override;
 
  private:
   TZOV_D* main_;

@@ -74,6 +74,7 @@
 #include "windows/ui/TResidualForm.h"
 #include "plots/ui/TPlotForm.h"
 #include "windows/ui/TSolutionForm.h"
+#include "macro/ui/TMacroWindow.h"
 
 std::string PreferencesFileName;
 
@@ -301,6 +302,7 @@ void TZOV_D::CreateChildWindows() {
   FindDialog1->FindInWindow = [this](Integer tag, const std::string& text, SearchOptions options, Boolean fromTop) {
     if (tag == 3 && ResidualForm() != nullptr) ResidualForm()->Find(text, options, fromTop);
     if (tag == 14 && FlowForm() != nullptr) FlowForm()->Find(text);
+    if (tag == 99 && MacroWindow != nullptr) MacroWindow->Find(text, options);
   };
   WindowTable[1] = equationForm_;
   // The windows of the subsystems that are not built stay empty.
@@ -488,7 +490,7 @@ void TZOV_D::Idle() {
   SetActionEnabled(this, "LookupButton", WindowTable[6] != nullptr);
   SetActionEnabled(this, "PlotWindowButton", anyPlot);
   SetActionVisible(this, "MacrowW", !RunningDistributable);
-  SetActionVisible(this, "PlayMacroButton", false);  // no Macro window
+  SetActionVisible(this, "PlayMacroButton", MacroWindow != nullptr && MacroWindow->IsVisible);
 }
 
 void TZOV_D::UpdateEditButtons() {

@@ -185,6 +185,17 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void AutoSaveTimerTimer();
   // File > Exit: the save question, the preferences, the reset, the close.
   void Exit1Click();
+
+  // File > Open or Create Macro File (Close Macro while recording); the
+  // Macro button when there is no Macro window.
+  void MakeMacro1Click();
+  // A new Macro window for MacroFileName, docked along the bottom.
+  void CreateMacroWindow();
+  // Windows > Macro Window and the Macro button: the window to the front.
+  void MacroWindow1Click();
+  void MacrowWClick();
+  // Plays the Macro window's text when it is on view and nothing plays.
+  void PlayMacroButtonClick();
   // ---- Calculate commands (TZOV_DCalc.cpp) ----
   // Compiles and solves the model; refused with error 58 while busy.
   void Solve1Click();

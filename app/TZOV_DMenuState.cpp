@@ -27,6 +27,8 @@
 #include "uikit/TGForm.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
+#include "core/ModelLifecycle.h"
+#include "macro/ui/TMacroWindow.h"
 
 namespace {
 
@@ -242,8 +244,7 @@ void TZOV_D::UpdateWindowsMenu() {
   UpdateWindowItems();
   BuildPlotWindowsMenu();
   BuildDiagramWindowsMenu();
-  // The Macro window comes with recording; it is not built yet.
-  Enable(this, "MacroWindow1", false);
+  Enable(this, "MacroWindow1", MacroRecording && MacroWindow != nullptr);
   if (RunningDistributable) UpdateWindowPermissions();
 }
 

@@ -50,6 +50,9 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
+#include "macro/ui/TMacroWindow.h"
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace {
 
@@ -147,6 +150,10 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"ParametricWindowButton1Click", &TZOV_D::ParametricWindowButton1Click},
     {"LookupButtonClick", &TZOV_D::LookupButtonClick},
     {"CopyWHeadersClick", &TZOV_D::CopyWHeadersClick},
+    {"MakeMacro1Click", &TZOV_D::MakeMacro1Click},
+    {"MacroWindow1Click", &TZOV_D::MacroWindow1Click},
+    {"MacrowWClick", &TZOV_D::MacrowWClick},
+    {"PlayMacroButtonClick", &TZOV_D::PlayMacroButtonClick},
 };
 
 Handler BuiltHandler(const MenuEntry& e) {
@@ -670,6 +677,12 @@ void TZOV_D::Find1Click() {
     LastSearchWasReplace = false;
     return;
   }
+  if (ActiveChildWindow != nullptr && FindDialog1 != nullptr && ActiveChildWindow == MacroWindow) {
+    FindDialog1->WindowTag = MacroWindow->Tag;
+    ModalDialogs().Execute(*FindDialog1);
+    LastSearchWasReplace = false;
+    return;
+  }
   TEquationForm* equations = ActiveEquations();
   if (equations == nullptr || FindDialog1 == nullptr) return;
   FindDialog1->WindowTag = 1;
@@ -696,6 +709,20 @@ void TZOV_D::Next1Click() {
   }
   if (ActiveChildWindow != nullptr && ActiveChildWindow == FlowForm()) {
     if (FindDialog1 != nullptr && !FindDialog1->FindText.empty()) FlowForm()->Find(FindDialog1->FindText);
+    return;
+  }
+  if (ActiveChildWindow != nullptr && ActiveChildWindow == MacroWindow) {
+    // Find Next goes past the match the last search selected.
+    if (FindDialog1 == nullptr || FindDialog1->FindText.empty()) return;
+    QPlainTextEdit* memo = MacroWindow->MacroMemo;
+    const QTextCursor held = memo->textCursor();
+    QTextCursor cursor = held;
+    if (cursor.selectionStart() < memo->document()->characterCount() - 1) {
+      cursor.setPosition(cursor.selectionStart() + 1);
+      memo->setTextCursor(cursor);
+    }
+    // Nothing further: the last match stays selected.
+    if (!MacroWindow->Find(FindDialog1->FindText, FindDialog1->RTOptions)) memo->setTextCursor(held);
     return;
   }
   TEquationForm* equations = ActiveEquations();

@@ -2,7 +2,8 @@
 // and of the fin of n equations (11,990 by default) sent with "zov --send" to
 // a running program, against the same models compiled and solved in this
 // process by the engine alone. Also times a request that does no work, the
-// fixed cost of starting the client and crossing the socket. Besides wall
+// fixed cost of starting the client and crossing the socket, and a macro
+// statement sent in brackets ("[X = 1]"). Besides wall
 // times it gives the processor time of the program and of this process,
 // which a busy machine disturbs less, and the program's resident memory
 // idle and after the runs. The program runs offscreen unless QT_QPA_PLATFORM
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
   // The client's own client-side send counts; a request without work after
   // each RUN waits for what the program still does after its reply.
   std::vector<double> trivial;
+  std::vector<double> macroLine;
   Timings threeRun, finRun;
   long idleKb = 0, afterKb = 0, afterNextKb = 0;
   int failures = 0;
@@ -238,6 +240,12 @@ int main(int argc, char** argv) {
       timedRun(fin, finRun);
     }
     afterKb = ResidentKb(pid);
+    // A macro statement in brackets: the interpreter's share of a request.
+    for (int i = 0; i < std::max(runs, 20); ++i) {
+      double lineMs = 0;
+      if (SendOnce(env, "[X = 1]", lineMs) == 0) macroLine.push_back(lineMs);
+      else ++failures;
+    }
     // The next document replaces the fin: what the program keeps of it.
     double nextMs = 0;
     SendOnce(env, "RUN " + three, nextMs);
@@ -264,6 +272,9 @@ int main(int argc, char** argv) {
               runs,
               platform.toLocal8Bit().constData());
   std::printf("  zov --send of a request without work    %10.2f ms\n", roundTrip);
+  if (!macroLine.empty())
+    std::printf("  zov --send \"[X = 1]\"                   %10.2f ms  least %10.2f ms  (%zu sends)\n",
+                Median(macroLine), Least(macroLine), macroLine.size());
   auto report = [&](const char* name, const Timings& in, const Timings& run) {
     const double solve = Median(in.Wall), send = Median(run.Wall);
     const double solveCpu = Median(in.Cpu), sendCpu = Median(run.Cpu);

@@ -336,7 +336,7 @@ Boolean NextImportValue(ImportInput& in, std::string& value) {
   return true;
 }
 
-void ImportVariable(ImportInput& in, const std::string& name, Boolean fromMacro) {
+void ImportVariable(ImportInput& in, const std::string& name, Boolean fromMacro, ImportedNames* imported) {
   std::string value;
   if (!NextImportValue(in, value)) return;
   BlockRec* block = CurrentBlock ? CurrentBlock : MainBlock;
@@ -356,6 +356,9 @@ void ImportVariable(ImportInput& in, const std::string& name, Boolean fromMacro)
   MarkVariableInUse(n, name);
   v->InUse = fromMacro ? -4 : -5;
   RemoveVarRef(n);
+  if (fromMacro && imported != nullptr &&
+      std::none_of(imported->begin(), imported->end(), [&](const auto& e) { return e.second == n; }))
+    imported->emplace_back(v->Name.str(), n);
   if (v->isStringVar) {
     if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
     v->Value = InternString(value);
@@ -590,7 +593,7 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
 
 // ---- $IMPORT ----------------------------------------------------------------------------------
 
-void DoImportDirective(const std::string& text, Boolean fromMacro) {
+void DoImportDirective(const std::string& text, Boolean fromMacro, ImportedNames* imported) {
   std::string rest = TrimLeftText(text);
   std::string source = NextItem(rest);
   if (source.size() >= 2 && source.front() == '\'' && source.back() == '\'') {
@@ -660,10 +663,10 @@ void DoImportDirective(const std::string& text, Boolean fromMacro) {
           for (int k = 0; k <= MaxErrorArgs; ++k) lastArgs[k] = ErrorArgs[k];
           ClearErrorState();
         }
-        ImportVariable(in, n, fromMacro);
+        ImportVariable(in, n, fromMacro, imported);
       }
     } else {
-      ImportVariable(in, item, fromMacro);
+      ImportVariable(in, item, fromMacro, imported);
     }
     if (ErrorNo != 0) {
       lastError = ErrorNo;

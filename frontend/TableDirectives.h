@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Types.h"
@@ -21,9 +22,11 @@ extern Integer ExportFirstRun, ExportLastRun;
 // solution (run 0) or a table run. Errors of an entry become warnings.
 void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items,
                             const std::vector<Integer>& kinds);
+// The variables an import set, each once: name and number in the block.
+using ImportedNames = std::vector<std::pair<std::string, Integer>>;
 // One $IMPORT directive (or macro import command); the error of the last
-// failing item is left set.
-void DoImportDirective(const std::string& text, Boolean fromMacro);
+// failing item is left set. A macro import lists what it set in imported.
+void DoImportDirective(const std::string& text, Boolean fromMacro, ImportedNames* imported = nullptr);
 // The copy and export lists; the first error stops the remaining entries.
 void DoCopyToLookupDirectives(Integer run, const std::vector<std::string>& items);
 void DoExportDirectives(Integer run, const std::vector<std::string>& items);

@@ -30,3 +30,27 @@ void SavePlotMacroCommand(MacroStatement& s);     // 67 begins with "SAVEPLOT "
 // GETNEXTFILE search and the macro variables saved around OPEN live per run.
 void MacroFileCommandsRunStart();
 void MacroFileCommandsRunEnd();
+
+// ---- the save commands' arguments -----------------------------------------------------------
+
+#include <functional>
+#include <string>
+
+// What a save statement names: the file and the options /A, /T, /N and /E.
+struct MacroSaveArguments {
+  std::string FileName;
+  bool Append = false, Transpose = false, Names = false, LookupFormat = false;
+};
+// Parses SAVESOL, SAVETABLE, SAVELOOK, SAVEARR or SAVEINT (keyword; tableKind
+// 1..3 selects the named tab of its window first, 0 none): false when the
+// statement is not this command, or names no file (a cancelled "?" dialog
+// included). The statement is taken once the keyword matched.
+bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement& s, MacroSaveArguments& out);
+// The table files' rules: ".CSV" clears /N and /E, ".LKT" all four, /E clears /T.
+void ApplySaveExtensionRules(MacroSaveArguments& a);
+// The save dialog of a "?" file name (title, default extension, filter,
+// filter preselected from 1); the chosen name, empty when cancelled. The
+// program installs it; unattended runs never call it.
+extern std::function<std::string(const std::string& title, const std::string& defaultExt, const std::string& filter,
+                                 Integer filterIndex)>
+    MacroSaveFileDialog;

@@ -91,7 +91,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("LoadTextbook1", "Load Textbook", "", 192, "LoadTextbook1Click", 10, Y, B),
       Separator(),
       Item("StandAlone1", "Make Distributable Program", "", 187, "StandAlone1Click", 9, Y, B),
-      Item("MakeMacro1", "Open or Create Macro File", "", 0, "MakeMacro1Click", 19, N, NB),
+      Item("MakeMacro1", "Open or Create Macro File", "", 0, "MakeMacro1Click", 19, Y, NB),
       Separator(),
       Item("CreateLaTEXreport1", "Create LaTeX/PDF Report", "", 0, "CreateLaTEXreport1Click", 18, N, B),
       Separator(),
@@ -203,7 +203,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("DiagramWindow1", "Diagram Window", "Ctrl+D", 0, "DiagramWindow1Click", 17, N, NB),
       Item("DebugWindow1", "Debug Window", "Ctrl+B", 0, "ShowDebugWindow", 11, Y, NB),
       Item("ReportWindow1", "Report Window", "Ctrl+Shift+R", 0, "ReportWindow1Click", 18, N, NB),
-      Item("MacroWindow1", "Macro Window", "Ctrl+M", 0, "MacroWindow1Click", 19, N, NB),
+      Item("MacroWindow1", "Macro Window", "Ctrl+M", 0, "MacroWindow1Click", 19, Y, NB),
       Item("Calculator1", "Calculator", "Ctrl+Shift+C", 0, "Calculator1Click", 11, Y, NB),
       Item("Warnings1", "Warnings", "", 0, "Warnings1Click", 11, Y, NB),
       Separator(),
@@ -256,10 +256,10 @@ std::vector<MenuEntry> BuildTable() {
       Button("LookupButton", "Lookup Table", "LookupButtonClick", 13, Y, NB),
       Button("DiagramWindowButton1", "Diagram Window", "DiagramWindowButton1Click", 17, N, NB),
       Button("ReportButton", "Report Window", "ReportWindow1Click", 18, N, NB),
-      Button("MacrowW", "Macro Window", "MacrowWClick", 19, N, NB),
+      Button("MacrowW", "Macro Window", "MacrowWClick", 19, Y, NB),
       Button("HelpButton1", "Help Index", "HelpIndex1Click", 11, Y, NB),
       Button("CalcButton", "Calculator", "Calculator1Click", 11, Y, NB),
-      Button("PlayMacroButton", "", "PlayMacroButtonClick", 19, N, NB, "Play Macro"),
+      Button("PlayMacroButton", "", "PlayMacroButtonClick", 19, Y, NB, "Play Macro"),
   };
 }
 

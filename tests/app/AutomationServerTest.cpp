@@ -229,7 +229,7 @@ TEST_F(AutomationProgram, ClientCommandLineReportsByExitCode) {
   EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), "CalcsDone");
   EXPECT_NEAR(SolutionValue(temp.Read("m.txt.txt"), "y"), 6, 1e-9);
 
-  client.start(ZOV_EXECUTABLE, {"--send", "[Solve]"});
+  client.start(ZOV_EXECUTABLE, {"--send", "[MYCMD]"});
   ASSERT_TRUE(client.waitForFinished(130000));
   EXPECT_EQ(client.exitCode(), 1);
   EXPECT_TRUE(client.readAllStandardOutput().startsWith("Error"));
@@ -242,6 +242,87 @@ TEST_F(AutomationProgram, ClientCommandLineReportsByExitCode) {
 
 // The shipped solid and liquid tables beside the program answer a model's
 // property calls.
+TEST_F(AutomationProgram, MacroLinesAndPlayedMacrosRunUnattendedAsWritten) {
+  const std::string model = temp.Write("models/model.zov", "z = 2*Y\r\n");
+  Start();
+  if (HasFatalFailure()) return;
+  std::string reply;
+  EXPECT_EQ(Send("[OPEN " + model + "]", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[Y = 5]", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[SOLVE]", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[SAVESOL out.txt]", reply), AutomationCalcsDone) << reply;
+  // The name as written, in the folder OPEN made current.
+  EXPECT_NEAR(SolutionValue(temp.Read("models/out.txt"), "z"), 10, 1e-9);
+  EXPECT_FALSE(Exists(temp.Path("models/OUT.TXT")));
+  // The IF's branch runs within its own request.
+  EXPECT_EQ(Send("[IF Y > 1 THEN X = 7 ELSE X = 8]", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[IF X = 7 THEN Y = 1 ELSE MYCMD]", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[MYCMD]", reply), AutomationError);
+  EXPECT_EQ(reply, "Error Unrecognized command: MYCMD.");
+
+  temp.Write("macros/run.zmf", "OPEN " + model + "\r\nY = 6\r\nSOLVE\r\nSAVESOL '" + temp.Path("macros/sol.txt") +
+                                   "'\r\nSAVE '" + temp.Path("macros/done.zov") + "'\r\n");
+  EXPECT_EQ(Send("PLAY " + temp.Path("macros/run.zmf"), reply), AutomationCalcsDone) << reply;
+  EXPECT_NEAR(SolutionValue(temp.Read("macros/sol.txt"), "z"), 12, 1e-9);
+  EXPECT_TRUE(Exists(temp.Path("macros/done.zov")));
+  const std::string log = temp.Read("macros/ZOVMacro.log");
+  EXPECT_EQ(log.rfind("Starting execution of ", 0), 0u) << log;
+  EXPECT_NE(log.find("Opening " + model), std::string::npos) << log;
+  EXPECT_NE(log.find("Stopping at: "), std::string::npos) << log;
+
+  EXPECT_EQ(Send("PLAY x.zmf", reply), AutomationError);
+  EXPECT_EQ(reply, "Error File x.zmf was not found.");
+  // A macro's QUIT ends the program once the client has its reply.
+  temp.Write("macros/quit.zmf", "QUIT\r\n");
+  EXPECT_EQ(Send("PLAY " + temp.Path("macros/quit.zmf"), reply), AutomationCalcsDone) << reply;
+  ASSERT_TRUE(zov.waitForFinished(30000));
+  EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(zov.exitCode(), 0);
+}
+
+// "zov model.zov run.zmf": the macro runs unattended and its end ends the
+// program, with the exit code and standard error telling how it went.
+TEST_F(AutomationProgram, CommandLineMacroEndsTheProgramWithItsOutcome) {
+  const std::string model = temp.Write("models/model.zov", "z = 2*Y\r\n");
+  temp.Write("macros/run.zmf", "Y = 5\r\nSOLVE\r\nSAVESOL '" + temp.Path("macros/sol.txt") + "'\r\nSAVE '" +
+                                   temp.Path("macros/done.zov") + "'\r\nQUIT\r\n");
+  temp.Write("macros/bad.zmf", "Y = 5\r\nMYCMD\r\nSAVESOL '" + temp.Path("macros/never.txt") + "'\r\n");
+  temp.MakeFolder("run");
+  chmod(temp.Path("run").c_str(), 0700);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(temp.Path("run")));
+  auto runToEnd = [&](const QStringList& args, std::string& errors) {
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    program.start(ZOV_EXECUTABLE, args);
+    if (!program.waitForFinished(120000)) {
+      program.kill();
+      program.waitForFinished(5000);
+      return -1;
+    }
+    errors = program.readAllStandardError().toStdString();
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+  };
+  std::string errors;
+  EXPECT_EQ(runToEnd({QString::fromStdString(model), "macros/run.zmf"}, errors), 0) << errors;
+  EXPECT_NEAR(SolutionValue(temp.Read("macros/sol.txt"), "z"), 10, 1e-9);
+  EXPECT_TRUE(Exists(temp.Path("macros/done.zov")));
+  EXPECT_NE(temp.Read("macros/ZOVMacro.log").find("Quitting"), std::string::npos);
+
+  // No QUIT: the run's end ends the program all the same.
+  EXPECT_EQ(runToEnd({QString::fromStdString(model), "macros/bad.zmf"}, errors), 1);
+  EXPECT_NE(errors.find("Unrecognized command: MYCMD."), std::string::npos) << errors;
+  EXPECT_FALSE(Exists(temp.Path("macros/never.txt")));
+  EXPECT_NE(temp.Read("macros/ZOVMacro.log").find("*** Error *** Unrecognized command: MYCMD."), std::string::npos);
+
+  EXPECT_EQ(runToEnd({"macros/none.zmf"}, errors), 1);
+  EXPECT_NE(errors.find("none.zmf was not found."), std::string::npos) << errors;
+}
+
 TEST_F(AutomationProgram, ClientRunSolvesAModelOfSolidsAndLiquids) {
   Start();
   if (HasFatalFailure()) return;
@@ -918,7 +999,14 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   EXPECT_EQ(server.Execute("QUIT"), "Error Calculations cancelled by user.");
   CalculationInProgress = false;
 
-  EXPECT_EQ(server.Execute("[Solve] ").rfind("Error ", 0), 0u);
+  EXPECT_EQ(server.Execute("[MYCMD] "), "Error Unrecognized command: MYCMD.");
+  // A character the engine's text cannot hold would change the statement.
+  EXPECT_EQ(server.Execute("[SAVESOL \u4e2d.txt]").rfind("Error The macro line holds characters outside", 0), 0u);
+  // While the Macro window plays, every request is answered busy.
+  MacroRunning = true;
+  for (const char* request : {"[X = 1]", "SOLVE", "PLAY run.zmf", "QUIT"})
+    EXPECT_EQ(server.Execute(request), "Error Calculations cancelled by user.") << request;
+  MacroRunning = false;
   ASSERT_NE(main->EquationForm(), nullptr);
   main->EquationForm()->Editor->SetPlainText("a = 2\r\nb = a + 1\r\n");
   EXPECT_EQ(server.Execute("SOLVE"), "CalcsDone");

@@ -196,12 +196,17 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
   EXPECT_TRUE(DocumentUnchanged);
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 
-  // The macro item speaks with the caption its menu gave it.
+  // The macro item shows the caption its menu gave it and asks for a macro
+  // file; cancelled, nothing starts recording.
   Open("File1");
+  EXPECT_EQ(Action("MakeMacro1")->text(), "Open or Create Macro");
   ui.dialogs.clear();
+  dialogs.FileNames.push_back("");
   main->RunMenuCommand("MakeMacro1");
-  ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_EQ(ui.dialogs[0].text, "Open or Create Macro is not available yet.");
+  EXPECT_TRUE(ui.dialogs.empty());
+  ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.FileDialogs[0].Title, "Enter filename of new or existing macro file");
+  EXPECT_FALSE(MacroRecording);
 }
 
 // No menu item or button is silently dead: each enabled one either works or

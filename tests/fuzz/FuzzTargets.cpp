@@ -681,6 +681,8 @@ Result RegressionTarget(const std::string& bytes);
 std::string GenerateRegression(Random& rnd);
 std::vector<std::string> MacroSeeds();
 Result MacroTarget(const std::string& bytes);
+std::vector<std::string> MacroWindowFileSeeds();
+Result MacroWindowFileTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -784,6 +786,9 @@ const std::vector<Target>& Targets() {
           "LABEL", ":", "%%1", "%%9", "//NOLOG", "=", "(", ")", "'", "$", "MESSAGEDIALOG([", "]", "PAUSE", "LOG", "STOP",
           "CALL ", "SUM(", "[1]", "FUNCTION ", "END", "DUPLICATE ", "1E4000", "ASSIGN "},
          4096});
+    add({"macro-window-file", "the window lines taken off the front only; a saved window reads back",
+         MacroWindowFileSeeds, MacroWindowFileTarget, {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999"},
+         1024});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

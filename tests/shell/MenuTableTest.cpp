@@ -129,7 +129,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
   const Row rows[] = {
       {"Open1", "Open", "Ctrl+O", 13, true},
       {"SaveAs1", "Save As...", "Ctrl+Shift+S", 17, true},
-      {"MakeMacro1", "Open or Create Macro File", "", 0, false},
+      {"MakeMacro1", "Open or Create Macro File", "", 0, true},
       {"Exit1", "Exit", "Ctrl+Q", 21, true},
       {"Undo1", "&Undo", "Ctrl+Z", 24, true},
       {"Redo1", "&Redo", "Ctrl+Shift+Z", 0, true},
@@ -212,6 +212,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "InsertDeleteLookupCols1", "DeleteParametricTable1", "DeleteLookupTable1", "ParametricTable1", "LookupTable1", "Arrays1",
       "IntegralTable1", "NewTableButton1", "ArraysButton", "ParametricWindowButton1", "IntegralButton",
       "LookupButton",
+      "MakeMacro1", "MacroWindow1", "MacrowW", "PlayMacroButton",
       "SaveTable", "OpenLookupTable1", "StoreParametricTable1", "RetrieveParametricTable1", "LinearRegression1",
       "HelpIndex1", "HelpButton1", "ZOVManualAcrobat1", "NewFeatures1", "ZOVwebsite1",
       "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused",

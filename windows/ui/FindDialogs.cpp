@@ -175,7 +175,7 @@ void TFindDialog::FindNextClick() {
       if (FindInWindow) FindInWindow(WindowTag, FindText, RTOptions, !atCursor);
       break;
     case MacroWindowTag:
-      ReportNotAvailableYet("The Macro window");
+      if (FindInWindow) FindInWindow(WindowTag, FindText, RTOptions, false);
       break;
     default:
       break;

@@ -1,0 +1,258 @@
+// The macro file, folder and save commands against a recording host.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "MacroFixture.h"
+#include "core/ModelLifecycle.h"
+#include "core/StringPool.h"
+#include "core/TextUtils.h"
+#include "macro/MacroFileCommands.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The recording host with the document, table and plot windows the file
+// commands address.
+class FileCommandHost : public RecordingMacroHost {
+ public:
+  bool OpenDocument(const std::string& path) override {
+    RecordingMacroHost::OpenDocument(path);
+    if (onOpen) onOpen();
+    return true;
+  }
+  bool SaveDocument(const std::string& name) override {
+    calls.push_back("save " + name);
+    return true;
+  }
+  bool NewDocument() override {
+    calls.push_back("new");
+    return true;
+  }
+  bool TableWindowExists(MacroTableKind kind) override { return true; }
+  bool SelectTableTab(MacroTableKind kind, const std::string& caption) override {
+    calls.push_back("tab " + caption);
+    return true;
+  }
+  bool SaveSolution(const std::string& path, bool append) override {
+    calls.push_back("savesol " + path + (append ? " /A" : ""));
+    return true;
+  }
+  std::vector<std::string> PlotTabCaptions() override { return {"Plot 1", "Plot 2"}; }
+  Integer CurrentPlotNumber() override { return 2; }
+  bool SavePlotPicture(Integer plotNumber, const std::string& path, MacroPictureFormat format,
+                       Integer quality) override {
+    calls.push_back("plot " + std::to_string(plotNumber) + " " + path + " " +
+                    std::to_string(static_cast<int>(format)) + " " + std::to_string(quality));
+    return true;
+  }
+  std::string ProgramFolder() override { return programFolder; }
+
+  std::function<void()> onOpen;
+  std::string programFolder;
+};
+
+class MacroFileCommandsTest : public MacroTest {
+ protected:
+  void SetUp() override {
+    MacroTest::SetUp();
+    SetMacroHost(&files);
+  }
+  void TearDown() override {
+    MacroSaveFileDialog = nullptr;
+    MacroTest::TearDown();
+  }
+  // A document read: a fresh main block, then its model.
+  void ReadModel(const std::string& text) {
+    CreateMainBlock();
+    SolveText(text);
+  }
+  FileCommandHost files;
+};
+
+TEST_F(MacroFileCommandsTest, OpenKeepsMacroVariablesTheNewModelLacks) {
+  folder.Write("next.zov", "y = 1\r\n");
+  // The new model has no X: the macro's X comes back into it.
+  files.onOpen = [this] { ReadModel("y = 1"); };
+  Run({"X = 3", "OPEN 'next.zov'"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(files.calls, (Lines{"open next.zov"}));
+  EXPECT_EQ(Value("X"), 3);
+  EXPECT_EQ(LogBody(), (Lines{"X = 3", "Opening next.zov"}));
+
+  // A model with its own X keeps it.
+  files.onOpen = [this] { ReadModel("X = 9"); };
+  Run({"X = 3", "OPEN next.zov"});
+  EXPECT_EQ(Value("X"), 9);
+
+  Run({"OPEN nothere.zov", "X = 4"});
+  EXPECT_EQ(ErrorNo, FileNotFoundMessage);
+  EXPECT_EQ(Message(), "File nothere.zov was not found.");
+}
+
+TEST_F(MacroFileCommandsTest, DeleteLogsEachFileAndTheRunGoesOn) {
+  folder.Write("a.txt", "x");
+  folder.Write("b c.txt", "x");
+  folder.MakeFolder("sub.txt");
+  Run({"DELETE a.txt", "DELETE 'b c.txt'", "DELETE missing.txt", "DELETE sub.txt", "X = 1"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("a.txt")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("b c.txt")));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path("sub.txt")));
+  EXPECT_EQ(LogBody(), (Lines{"Deleted filea.txt", "Deleted fileb c.txt",
+                              "Unable to delete file missing.txt because it was not found",
+                              "Unable to delete file sub.txt because it was not found", "X = 1"}));
+  Run({"DELETE 'a.txt"});
+  EXPECT_EQ(ErrorNo, UnmatchedQuotesError);
+}
+
+TEST_F(MacroFileCommandsTest, GetNextFileListsTheMatchesThenDone) {
+  folder.Write("data/a.csv", "1");
+  folder.Write("data/b.CSV", "2");
+  folder.Write("data/c.txt", "3");
+  folder.MakeFolder("data/d.csv");
+  const std::string statement = "F$ = GETNEXTFILE(data/*.csv)";
+  Run({statement, "A$ = F$", statement, "B$ = F$", statement});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(PooledString(static_cast<Integer>(Value("A$"))), "a.csv");
+  EXPECT_EQ(PooledString(static_cast<Integer>(Value("B$"))), "b.CSV");
+  EXPECT_EQ(PooledString(static_cast<Integer>(Value("F$"))), "done");
+
+  // A new run searches anew.
+  Run({statement});
+  EXPECT_EQ(PooledString(static_cast<Integer>(Value("F$"))), "a.csv");
+
+  for (const char* bad : {"F = GETNEXTFILE(*.csv)", "GETNEXTFILE(*.csv)"}) {
+    Run({bad});
+    EXPECT_EQ(ErrorNo, ExplainedError) << bad;
+    EXPECT_EQ(Message(), "Syntax error in the GetNextFile macro command") << bad;
+  }
+}
+
+TEST_F(MacroFileCommandsTest, DirectoryCommands) {
+  folder.MakeFolder("prog");
+  folder.MakeFolder("Work Dir");
+  files.programFolder = folder.Path("prog");
+  Run({"SETDIRECTORY()"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(GetCurrentFolder(), NameFromNative(folder.Path("prog")));
+
+  Run({"SETDIRECTORY('" + folder.Path("Work Dir") + "')", "D$ = GETDIRECTORY"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(PooledString(static_cast<Integer>(Value("D$"))), NameFromNative(folder.Path("Work Dir")));
+
+  struct Case {
+    const char* statement;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"SETDIRECTORY(nowhere", "Syntax error in the SetDirectory macro command"},
+      {"SETDIRECTORY(no such folder)", "Attempt to set the directory to no such folder failed"},
+      {"D = GETDIRECTORY", "Syntax error in the GetDirectory macro command"},
+  };
+  for (const Case& c : cases) {
+    Run({c.statement});
+    EXPECT_EQ(ErrorNo, ExplainedError) << c.statement;
+    EXPECT_EQ(Message(), c.message);
+  }
+}
+
+TEST_F(MacroFileCommandsTest, SaveArgumentsAndTheExtensionRules) {
+  struct Case {
+    const char* statement;
+    bool taken;
+    const char* file;
+    bool a, t, n, e;
+  };
+  const Case cases[] = {
+      {"SAVETABLE 'Table 1' out.csv /A /N /E", true, "out.csv", true, false, false, false},
+      {"SAVETABLE 'Table 1' OUT.LKT /A /T /N /E", true, "OUT.LKT", false, false, false, false},
+      {"SAVETABLE 'Table 1' out.txt /T /E /N", true, "out.txt", false, false, true, true},
+      // Folders start with "/": only a word of its own is an option.
+      {"SAVETABLE 'Table 1' /tmp/abc/Out.txt", true, "/tmp/abc/Out.txt", false, false, false, false},
+      {"SAVETABLE 'Table 1' 'my out.txt' /t", true, "my out.txt", false, true, false, false},
+      {"SAVETABLE 'Table 1' ab", false, "", false, false, false, false},
+      // Nobody answers the dialog of a "?" name in an unattended run.
+      {"SAVETABLE 'Table 1' ?.CSV", false, "", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    MacroStatement s{c.statement, AsciiUpperText(c.statement)};
+    MacroSaveArguments a;
+    files.calls.clear();
+    EXPECT_EQ(SaveCommandArguments("SAVETABLE", 1, s, a), c.taken) << c.statement;
+    EXPECT_TRUE(s.Handled) << c.statement;
+    EXPECT_EQ(files.calls, (Lines{"tab Table 1"})) << c.statement;
+    if (!c.taken) continue;
+    ApplySaveExtensionRules(a);
+    EXPECT_EQ(a.FileName, c.file);
+    EXPECT_EQ(a.Append, c.a) << c.statement;
+    EXPECT_EQ(a.Transpose, c.t) << c.statement;
+    EXPECT_EQ(a.Names, c.n) << c.statement;
+    EXPECT_EQ(a.LookupFormat, c.e) << c.statement;
+  }
+  MacroStatement other{"SAVE out.txt", "SAVE OUT.TXT"};
+  MacroSaveArguments a;
+  EXPECT_FALSE(SaveCommandArguments("SAVETABLE", 1, other, a));
+  EXPECT_FALSE(other.Handled);
+
+  // With somebody to ask, "?.CSV" opens the dialog with the CSV filter.
+  files.canAsk = true;
+  std::string asked;
+  MacroSaveFileDialog = [&](const std::string& title, const std::string& ext, const std::string&, Integer index) {
+    asked = title + "|" + ext + "|" + std::to_string(index);
+    return folder.Path("chosen.csv");
+  };
+  MacroStatement dialog{"SAVETABLE 'Table 1' ?.CSV /N", "SAVETABLE 'TABLE 1' ?.CSV /N"};
+  ASSERT_TRUE(SaveCommandArguments("SAVETABLE", 1, dialog, a));
+  EXPECT_EQ(asked, "Save Parametric Table|CSV|3");
+  EXPECT_EQ(a.FileName, folder.Path("chosen.csv"));
+  EXPECT_TRUE(a.Names);
+}
+
+TEST_F(MacroFileCommandsTest, SaveSolutionAndPlots) {
+  Run({"SAVESOL 'out file.txt' /A", "SAVEPLOT 'Plot 1' p.jpg", "SAVEPLOT x P.BMP", "SAVEPLOT 1 p.wmf",
+       "SAVEPLOT 'Plot 2' p.tif"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(files.calls, (Lines{"savesol out file.txt /A", "plot 1 p.jpg 2 99", "plot 2 P.BMP 1 0",
+                                "plot 1 p.wmf 3 0", "plot 2 p.tif 4 0"}));
+  EXPECT_EQ(LogBody().front(), "Saving Solution Window to file out file.txt");
+  for (const char* missing : {"SAVEPLOT 'Nope' p.jpg", "SAVEPLOT 7 p.jpg"}) {
+    Run({missing});
+    EXPECT_EQ(ErrorNo, ItemNotFoundError) << missing;
+  }
+  EXPECT_EQ(Message(), "Plot 7 was not found.");
+}
+
+TEST_F(MacroFileCommandsTest, ImportListsEachImportedNameOnce) {
+  folder.Write("data.txt", "1 2 3\r\n");
+  Run({"X = 5", "$IMPORT data.txt X, Y, Y"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("X"), 1);
+  EXPECT_EQ(Value("Y"), 3);
+  EXPECT_EQ(MainVariable("Y")->InUse, -4);
+  Lines names;
+  for (const MacroSetVariable& set : MacroRun.Variables) names.push_back(set.Name);
+  EXPECT_EQ(names, (Lines{"X", "Y"}));
+  EXPECT_EQ(LogBody(), (Lines{"X = 5", "$IMPORT data.txt X, Y, Y"}));
+}
+
+TEST_F(MacroFileCommandsTest, SaveAndNewGoToTheMainWindow) {
+  MacroStart = true;
+  Run({"SAVE", "SAVE 'done.zov'", "SAVE lower Case.zov", "NEW"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  // Names as written; an untitled model without a name is only logged.
+  EXPECT_EQ(files.calls, (Lines{"save done.zov", "save lower", "new"}));
+  const Lines log = LogBody();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "Saving ");
+  EXPECT_EQ(log[1], "The model has no file name and SAVE names none: nothing was saved.");
+
+  files.calls.clear();
+  files.documentName = folder.Path("model.zov");
+  Run({"SAVE", "NEW X"});
+  EXPECT_EQ(files.calls, (Lines{"save " + folder.Path("model.zov")}));
+  EXPECT_EQ(ErrorNo, UnrecognizedMacroCommandError);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The Macro window's file lines and comment toggling, without a window.
+#include <gtest/gtest.h>
+
+#include "macro/MacroWindowText.h"
+#include "platform/FileIO.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(MacroWindowText, CommentToggleFlipsEachLineAndLeavesBlankOnes) {
+  Lines lines = {"X = 1", "//Y = 2", "  //Z", "   ", "", "W = 3"};
+  ToggleMacroComments(lines, 0, 5);
+  EXPECT_EQ(lines, (Lines{"//X = 1", "Y = 2", "//  //Z", "   ", "", "//W = 3"}));
+  // Only the chosen range, clamped to the text.
+  ToggleMacroComments(lines, 1, 99);
+  EXPECT_EQ(lines, (Lines{"//X = 1", "//Y = 2", "  //Z", "   ", "", "W = 3"}));
+  Lines none;
+  ToggleMacroComments(none, 0, 3);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(MacroWindowText, LockedSaveRoundTripsThroughEveryLineEnd) {
+  const Lines text = {"X = 1 // set", "SOLVE"};
+  MacroWindowState state;
+  state.Locked = true;
+  state.Left = 12;
+  state.Top = 340;
+  state.Width = 600;
+  state.Height = 86;
+  const std::string bytes = MacroFileBytes(text, state);
+  EXPECT_EQ(bytes, "//LOCKED\r\n//WINDOWSIZE 12 340 600 86\r\nX = 1 // set\r\nSOLVE\r\n");
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    std::string file = bytes;
+    for (std::size_t at = 0; (at = file.find("\r\n", at)) != std::string::npos;) {
+      file.replace(at, 2, end);
+      at += std::string(end).size();
+    }
+    Lines lines = SplitTextLines(file);
+    const MacroWindowState read = TakeMacroWindowLines(lines);
+    EXPECT_EQ(lines, text) << end;
+    EXPECT_TRUE(read.Locked);
+    EXPECT_TRUE(read.HasSize);
+    EXPECT_EQ(read.Left, 12);
+    EXPECT_EQ(read.Top, 340);
+    EXPECT_EQ(read.Width, 600);
+    EXPECT_EQ(read.Height, 86);
+  }
+  // Unlocked: the size line alone.
+  state.Locked = false;
+  EXPECT_EQ(MacroFileBytes({}, state), "//WINDOWSIZE 12 340 600 86\r\n");
+}
+
+TEST(MacroWindowText, WindowLinesAreTakenOnlyAtTheFront) {
+  struct Case {
+    const char* label;
+    Lines in;
+    Lines out;
+    bool locked, sized;
+  };
+  const Case cases[] = {
+      {"plain macro", {"X = 1", "//LOCKED"}, {"X = 1", "//LOCKED"}, false, false},
+      {"size before lock", {"//WINDOWSIZE 1 2 3 4", "//LOCKED", "A"}, {"A"}, true, true},
+      {"short size line", {"//WINDOWSIZE 1 2", "A"}, {"A"}, false, false},
+      {"bad number", {"//WINDOWSIZE 1 x 3 4", "A"}, {"A"}, false, false},
+      {"lock not first", {"A", "//LOCKED"}, {"A", "//LOCKED"}, false, false},
+      {"lower case is text", {"//locked", "A"}, {"//locked", "A"}, false, false},
+      {"empty", {}, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    Lines lines = c.in;
+    const MacroWindowState state = TakeMacroWindowLines(lines);
+    EXPECT_EQ(lines, c.out) << c.label;
+    EXPECT_EQ(state.Locked, c.locked) << c.label;
+    EXPECT_EQ(state.HasSize, c.sized) << c.label;
+  }
+}
+
+TEST(MacroWindowText, CommentStartsAtTheFirstDoubleSlash) {
+  EXPECT_EQ(MacroCommentStart("X = 1 // a // b"), 6u);
+  EXPECT_EQ(MacroCommentStart("//all"), 0u);
+  EXPECT_EQ(MacroCommentStart("X = 1 / 2"), std::string_view::npos);
+}
+
+}  // namespace
