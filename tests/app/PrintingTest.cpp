@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "RunningProgramFixture.h"
+#include "PrintDialogScript.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
@@ -21,12 +23,14 @@
 #include "core/DisplayNames.h"
 #include "core/Settings.h"
 #include "reports/ui/PrintEngine.h"
+#include "reports/ui/TPrintDlg.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/ScreenFonts.h"
 #include "windows/ui/TSolutionForm.h"
+#include "windows/ui/QtSolutionCanvas.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
@@ -34,6 +38,10 @@ namespace {
 
 class PrintingTest : public RunningProgramTest {
  protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    SelectProgramPrinter(PdfPrinterName);
+  }
   static bool IsPdf(const std::string& path) {
     QFile f(QString::fromStdString(path));
     return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-" && f.size() > 500;
@@ -48,6 +56,7 @@ TEST_F(PrintingTest, EquationsAndSelectionGoToPdfFiles) {
     ActiveFormatInfo.PrintExactly = mode;
     const std::string pdf = temp.Path("equations" + std::to_string(mode) + ".pdf");
     dialogs.FileNames.push_back(QString::fromStdString(pdf));
+    ExpectPrintDialog(dialogs);
     main->RunMenuCommand("Print1");
     EXPECT_TRUE(IsPdf(pdf)) << int(mode);
     EXPECT_TRUE(ui.texts.empty());
@@ -61,6 +70,7 @@ TEST_F(PrintingTest, EquationsAndSelectionGoToPdfFiles) {
   EXPECT_TRUE(IsPdf(selection));
   // Cancelled: nothing written.
   dialogs.FileNames.push_back(QString());
+  ExpectPrintDialog(dialogs);
   main->RunMenuCommand("Print1");
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
@@ -132,13 +142,20 @@ TEST_F(PrintSizeTest, EquationsSolutionAndEngineTextKeepTheirPointSize) {
         LayOutForPrinter(*equations->Editor->document(), printer, screenPpi, QSizeF(8000, 12000));
     ExpectLineOfPoints(doc->documentLayout()->blockBoundingRect(doc->begin()).height(), points, dpi, "exact");
 
-    // The Solution window.
+    // The Solution window: its font keeps its points on the printer.
     {
       TSolutionForm* solution = main->SolutionForm();
       ASSERT_NE(solution, nullptr);
-      QPainter painter(&printer);
-      solution->Print(0, printer, painter);
-      ExpectLineOfPoints(solution->State().PrintLineHeight, points, dpi, "solution");
+      Integer charWidth = 0;
+      double lineHeight = 0;
+      ASSERT_TRUE(PrintJobToPdf(temp.Path("solution.pdf"), "m", [&](TQtPrintTarget& t) {
+        solution->Print(0);
+        charWidth = solution->State().PrintCharWidth;
+        const auto fonts = SolutionFonts(double(PrintDPI) / screenPpi);
+        lineHeight = QFontMetrics(fonts[0], &t.Printer()).height();
+        EXPECT_EQ(charWidth, QFontMetrics(fonts[0], &t.Printer()).averageCharWidth());
+      }));
+      ExpectLineOfPoints(lineHeight, points, PdfPrinterDpi, "solution");
     }
 
     // The print engine (line-by-line equations, Residuals, tables, Variable
@@ -153,9 +170,9 @@ TEST_F(PrintSizeTest, EquationsSolutionAndEngineTextKeepTheirPointSize) {
     target.FontMetrics(PrintFonts[0], h, leading, cw);
     EndPrintJob();
     SetPrintTarget(nullptr);
-    EXPECT_EQ(PrintDPI, dpi);
-    EXPECT_NEAR(fontHeight, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo) * dpi / 72.0, 1.0);
-    ExpectLineOfPoints(h, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo), dpi, "engine");
+    EXPECT_EQ(PrintDPI, PdfPrinterDpi);
+    EXPECT_NEAR(fontHeight, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo) * PdfPrinterDpi / 72.0, 1.0);
+    ExpectLineOfPoints(h, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo), PdfPrinterDpi, "engine");
   }
 }
 
