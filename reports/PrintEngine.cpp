@@ -6,6 +6,7 @@
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
+#include "core/ModelLifecycle.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -28,6 +29,11 @@ void ResetPrintChoices() {
   PagePrinted = true;
   PageRangeText.clear();
 }
+
+namespace {
+// A new document starts from no print choices.
+const bool printResetRegistered = (RegisterDocumentResetHook(DocumentResetStep::PrintEngine, ResetPrintChoices), true);
+}  // namespace
 PrintFontSpec PrintFonts[6];
 
 namespace {

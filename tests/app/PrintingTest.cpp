@@ -6,7 +6,11 @@
 #include "PrintDialogScript.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -30,6 +34,8 @@
 #include "uikit/ModalDialogs.h"
 #include "uikit/ScreenFonts.h"
 #include "windows/ui/TSolutionForm.h"
+#include "core/VariableLookup.h"
+#include "tables/TableStore.h"
 #include "windows/ui/QtSolutionCanvas.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -73,6 +79,54 @@ TEST_F(PrintingTest, EquationsAndSelectionGoToPdfFiles) {
   ExpectPrintDialog(dialogs);
   main->RunMenuCommand("Print1");
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+// Solution, a Parametric table and Residuals chosen in the Print dialog go
+// into one job: one header a page, the pages numbered on.
+TEST_F(PrintingTest, SolutionTableAndResidualsPrintAsOneJob) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  ResetPrintChoices();
+  equations->Editor->SetPlainText("x + y = 3\rx - y = 1");
+  main->RunMenuCommand("Solve1");
+  ui.ctrl = true;
+  main->RunMenuCommand("Residuals1");
+  ui.ctrl = false;
+  QApplication::processEvents();
+  CurrentBlock = MainBlock;
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t = p->AddTable("Runs", 3, 0);
+  p->AppendColumn(t, "x", FindVariable("x"));
+  p->AppendColumn(t, "y", FindVariable("y"));
+  p->SelectTable(1);
+  for (Integer r = 1; r <= 3; ++r) p->SetmyCell(1, 0, 100 + r, r, 1, 1);
+  main->SyncTableWindows(TableKindParametric, true);
+
+  const std::string pdf = temp.Path("all.pdf");
+  dialogs.FileNames.push_back(QString::fromStdString(pdf));
+  dialogs.Expect("PrintDlg", [](QDialog& d) {
+    auto& print = static_cast<TPrintDlg&>(d);
+    EXPECT_EQ(print.Box(2)->checkState(), Qt::Checked);
+    EXPECT_TRUE(print.Box(3)->isEnabled());
+    print.Box(3)->setChecked(true);
+    EXPECT_EQ(print.Box(4)->checkState(), Qt::Checked);
+    print.Box(1)->setChecked(false);
+    print.PageB->setChecked(true);
+    print.OKBtn->click();
+    return print.result();
+  });
+  main->RunMenuCommand("Print1");
+  QProcess text;
+  text.start("pdftotext", {QString::fromStdString(pdf), "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  const std::string all = text.readAllStandardOutput().toStdString();
+  int pages = 0, headers = 0;
+  for (char c : all) pages += c == '\f';
+  for (std::size_t at = all.find("File:"); at != std::string::npos; at = all.find("File:", at + 1)) ++headers;
+  EXPECT_EQ(pages, 3);  // page breaks between the sections
+  EXPECT_EQ(headers, pages);
+  for (const char* s : {"SOLUTION", "x=2", "Page 3", "There are a total of 2 equations", "103"})
+    EXPECT_NE(all.find(s), std::string::npos) << s << "\n" << all;
+  EXPECT_TRUE(ui.texts.empty());
 }
 
 // The PDF printer, keeping the texts drawn one by one.

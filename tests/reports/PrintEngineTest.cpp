@@ -4,6 +4,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "support/RecordingPrintTarget.h"
 
@@ -227,6 +228,17 @@ TEST_F(PrintEngineTest, PreviewShowsEachPageAndStopsOnCancel) {
   EndPrintJob();
   EXPECT_EQ(target.shown, (std::vector<Integer>{2, 3}));
   EXPECT_EQ(PreviewTargetPage, 0);
+}
+
+TEST_F(PrintEngineTest, NewDocumentForgetsThePrintChoices) {
+  PrintChoice[1] = 1;
+  PrintChoice[9] = 0;
+  PrintAllPages = false;
+  PageRangeText = "2-3";
+  RunDocumentResetHooks(DocumentResetStep::PrintEngine);
+  for (SmallInt c : PrintChoice) EXPECT_EQ(c, -1);
+  EXPECT_TRUE(PrintAllPages);
+  EXPECT_TRUE(PageRangeText.empty());
 }
 
 }  // namespace
