@@ -129,6 +129,23 @@ TEST_F(PrintingTest, SolutionTableAndResidualsPrintAsOneJob) {
   EXPECT_TRUE(ui.texts.empty());
 }
 
+// What prints after the exactly printed equations starts below their last line.
+TEST_F(PrintingTest, ExactEquationsLeaveThePositionBelowTheirText) {
+  ActiveFormatInfo.PrintExactly = 4;
+  std::string text;
+  const int lines = 12;
+  for (int i = 1; i <= lines; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + "\r";
+  equations->Editor->SetPlainText(text);
+  Integer line = 0;
+  ASSERT_TRUE(PrintJobToPdf(temp.Path("exact.pdf"), "m", [&](TQtPrintTarget&) {
+    equations->Print(false);
+    line = CurrentLine;
+  }));
+  const double points = ScreenFonts().Points > 0 ? ScreenFonts().Points : 9;
+  // Below the formatting rectangle's top (1260 twips) and the lines' text.
+  EXPECT_GE(line * PrintLineHeight, 0.875 * PrintDPI + lines * points * PrintDPI / 72.0);
+}
+
 // The PDF printer, keeping the texts drawn one by one.
 class TextKeepingTarget : public TQtPrintTarget {
  public:

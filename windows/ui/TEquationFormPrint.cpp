@@ -98,8 +98,11 @@ void PrintExactly(QTextDocument& source, TQtPrintTarget& target, Integer screenP
     doc->drawContents(painter, QRectF(0, page * rect.height(), rect.width(), rect.height()));
     painter->restore();
   }
+  // The print position goes below the last text line drawn, so what prints
+  // next never overlaps it.
   const qreal used = doc->size().height() - (pages - 1) * rect.height();
-  CurrentLine = std::max<Integer>(5, static_cast<Integer>(std::lround(used / rect.height() * LinesPerPage)));
+  CurrentLine = std::max<Integer>(
+      5, static_cast<Integer>(std::ceil((rect.top() + used) / std::max<Integer>(PrintLineHeight, 1))));
 }
 
 }  // namespace
