@@ -18,6 +18,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
+#include "documents/ModelDocument.h"
 #include "reports/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/TPreviewDlg.h"
@@ -308,6 +309,26 @@ TEST_F(PrintJobTest, PreviewPageIsDrawn) {
   for (int y = 0; y < page.height(); y += 2)
     for (int x = 0; x < page.width(); x += 2) dark += qGray(page.pixel(x, y)) < 128;
   EXPECT_GT(dark, 50);  // the header and the lines
+}
+
+TEST_F(PrintJobTest, PdfPrinterIsAlwaysListedAndNamesItsFileAfterTheDocument) {
+  EXPECT_EQ(AvailablePrinterNames().back(), "PDF");
+  EXPECT_TRUE(SelectProgramPrinter("pdf"));
+  EXPECT_TRUE(ProgramPrinterIsPdf());
+  EXPECT_EQ(ProgramPrinterName(), "PDF");
+  EXPECT_EQ(ProgramPrinter().resolution(), PdfPrinterDpi);
+  EXPECT_FALSE(SelectProgramPrinter("no such printer"));
+  EXPECT_TRUE(ProgramPrinterIsPdf());
+  const std::string held = DocumentFileName;
+  DocumentFileName.clear();
+  EXPECT_EQ(OfferedPdfName(), "Untitled.pdf");
+  EXPECT_EQ(PrintJobTitle(), "(Untitled)");
+  DocumentFileName = "/home/u/models/pump.v2.zov";
+  EXPECT_EQ(OfferedPdfName(), "pump.v2.pdf");
+  EXPECT_EQ(PrintJobTitle(), DocumentFileName);
+  DocumentFileName = "/" + std::string(80, 'd') + "/pump.zov";
+  EXPECT_EQ(PrintJobTitle(), "pump.zov");  // a full name over 72 characters
+  DocumentFileName = held;
 }
 
 TEST_F(PrintJobTest, SelectionListAllNoneAndCancel) {
