@@ -72,6 +72,8 @@ class TPrintProgressDlg : public QDialog {
   Boolean Aborted();
   // Tests: the request an abort poll finds.
   void RequestAbort() { abort_ = true; }
+  // A new job: no abort requested yet.
+  void Reset() { abort_ = false; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

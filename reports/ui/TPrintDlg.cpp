@@ -188,7 +188,7 @@ void TPrintDlg::KindClick(Integer tag) {
   if (!s || !s->Enabled) return;
   const std::size_t n = s->Items.size();
   if (n == 0) return;
-  if (n < 2 && !(s->ListWithOneItem && n > 1)) {
+  if (n < 2) {
     // One item: the box is its flag.
     if (s->Items[0].Selected) *s->Items[0].Selected = !*s->Items[0].Selected;
     SetKindState(tag);
@@ -238,6 +238,7 @@ bool TPrintDlg::RunJob(Boolean preview) {
   PrintCopies = SpinCopy->value();
   ActiveFormatInfo.PrintColor = PrintColorCB->isChecked();
   PrintWithLineNumbers = LineNumbersCB->isChecked();
+  progress_->Reset();
   if (!preview) progress_->show();
   PreviewTargetPage = 0;
   if (preview && !preview_) {

@@ -36,8 +36,6 @@ struct PrintSection {
   std::vector<PrintSectionItem> Items;
   // Prints the section (item -1) or its item (from 0) at the print position.
   std::function<void(Integer item)> Print;
-  // The Solution list opens only with more than one tab shown.
-  Boolean ListWithOneItem = false;
 };
 
 // The sections in print order (the dialog's rows).

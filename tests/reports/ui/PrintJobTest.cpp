@@ -228,6 +228,30 @@ TEST_F(PrintJobTest, KindBoxesToggleOneTableOrOpenTheList) {
   EXPECT_EQ(dlg.MacroLine(), "PRINT  PAR1 LOOK2");
 }
 
+TEST_F(PrintJobTest, AbortInTheProgressWindowStopsTheRemainingSections) {
+  std::vector<std::string> log;
+  SetPrintFileName(temp.Path("abort.pdf"));
+  PrintSection first = LinesSection(1, 2, &log);
+  TPrintDlg* dialog = nullptr;
+  int calls = 0;
+  first.Print = [&](Integer item) {
+    log.push_back("1:" + std::to_string(item));
+    if (++calls == 1) dialog->Progress()->RequestAbort();  // a key pressed while it prints
+  };
+  TPrintDlg dlg({first, LinesSection(3, 2, &log)});
+  dialog = &dlg;
+  dlg.Box(3)->setChecked(true);
+  dlg.OKBtn->click();
+  EXPECT_EQ(log, (std::vector<std::string>{"1:-1"}));
+  EXPECT_TRUE(dlg.Aborted);
+  EXPECT_EQ(dlg.MacroLine(), "PRINT  Equ");
+  // The next job starts without the old request.
+  log.clear();
+  dlg.OKBtn->click();
+  EXPECT_EQ(log, (std::vector<std::string>{"1:-1", "3:-1"}));
+  EXPECT_FALSE(dlg.Aborted);
+}
+
 TEST_F(PrintJobTest, BadRangeIsRefusedBeforeAnythingPrints) {
   std::vector<std::string> log;
   const std::string pdf = temp.Path("range.pdf");
