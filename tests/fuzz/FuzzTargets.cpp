@@ -683,6 +683,8 @@ std::vector<std::string> MacroSeeds();
 Result MacroTarget(const std::string& bytes);
 std::vector<std::string> MacroWindowFileSeeds();
 Result MacroWindowFileTarget(const std::string& bytes);
+std::vector<std::string> PageRangeSeeds();
+Result PageRangeTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -789,6 +791,8 @@ const std::vector<Target>& Targets() {
     add({"macro-window-file", "the window lines taken off the front only; a saved window reads back",
          MacroWindowFileSeeds, MacroWindowFileTarget, {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999"},
          1024});
+    add({"page-range", "a range the check passes never fails inside the job; a refused one names its character",
+         PageRangeSeeds, PageRangeTarget, {",", ";", " ", "-", "0", "9", "x", "99999999999"}, 300});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
