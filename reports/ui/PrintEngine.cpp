@@ -8,6 +8,10 @@
 #include "core/DisplayNames.h"
 #include "uikit/QtConversions.h"
 
+std::function<void()> PrintReportWindowHook;
+std::function<bool()> ReportWindowHasTextHook;
+std::function<void()> RefreshReportWindowHook;
+
 TQtPrintTarget::TQtPrintTarget(const std::string& nativePath) : printer_(QPrinter::HighResolution) {
   printer_.setOutputFormat(QPrinter::PdfFormat);
   printer_.setOutputFileName(QString::fromUtf8(nativePath.c_str()));

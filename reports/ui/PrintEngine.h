@@ -12,6 +12,17 @@
 
 class QPainter;
 
+// ---- the Report window's part in a print job ------------------------------------------------
+// The Report window sets these while it exists and clears them when it closes.
+// PrintReportWindowHook prints the report text into the running job (through
+// AdvancePrintLines and PrintTarget(), like every window print).
+extern std::function<void()> PrintReportWindowHook;
+// True when the report has text to print; the Print dialog's Report box is
+// disabled (and unchecked) while it is unset or answers false.
+extern std::function<bool()> ReportWindowHasTextHook;
+// Brings the report's live values up to date before it prints (the box checked).
+extern std::function<void()> RefreshReportWindowHook;
+
 class TQtPrintTarget : public TPrintTarget {
  public:
   // nativePath: the PDF file to write.
