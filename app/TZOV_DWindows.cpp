@@ -22,6 +22,7 @@
 #include "plots/ui/PlotPrintQt.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/PrintEngine.h"
+#include "reports/ui/TReportForm.h"
 #include "shell/ShowWindowRules.h"
 #include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
@@ -77,6 +78,10 @@ void TZOV_D::ShowFlowWindow() {
   if (flow == nullptr) return;
   doWindowControl(FlowWindowNo);
   ShowChildOnTop(flow);
+}
+
+void TZOV_D::ReportWindow1Click() {
+  if (TGForm* report = WindowTable[ReportWindowNo]) ShowChildOnTop(report);
 }
 
 void TZOV_D::Calculator1Click() {

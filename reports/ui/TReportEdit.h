@@ -26,6 +26,8 @@ class TOLEEdit : public QTextEdit {
   bool Objectselected() const;
   // The drop effect: Ctrl+Shift links, Ctrl copies, otherwise a move; the
   // choice replaces proposed only when possible allows it.
+  // Inserts data at the caret as a paste or drop of it would.
+  void InsertMimeData(const QMimeData* data) { insertFromMimeData(data); }
   static Qt::DropAction DropEffect(Qt::KeyboardModifiers keys, Qt::DropActions possible, Qt::DropAction proposed);
 
  protected:
