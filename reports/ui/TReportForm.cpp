@@ -144,6 +144,7 @@ TReportForm::TReportForm(QWidget* mainWindow) : TGForm(mainWindow, ReportWindowN
   Editor->setObjectName("ReportEditor");
   Ruler = new TReportRuler(this);
   ToolBar = new QToolBar(this);
+  FormatBar = new QToolBar(this);
   ReportPopUp = new QMenu(this);
   BuildToolBar();
   auto* status = new QStatusBar(this);
@@ -158,6 +159,7 @@ TReportForm::TReportForm(QWidget* mainWindow) : TGForm(mainWindow, ReportWindowN
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(ToolBar);
+  layout->addWidget(FormatBar);
   layout->addWidget(Ruler);
   layout->addWidget(Editor, 1);
   layout->addWidget(status);
@@ -267,17 +269,17 @@ void TReportForm::BuildToolBar() {
       ->setObjectName("UpdateButton");
   ShowHideHiddenBtn = ToolButton(ToolBar, "Hidden", "Show hidden text", true);
   connect(ShowHideHiddenBtn, &QToolButton::clicked, this, [this] { ShowHideHiddenBtnClick(); });
-  ToolBar->addSeparator();
-  FontName = new QComboBox(ToolBar);
+  // The formatting controls on a second row: one row would hide them behind its overflow.
+  FontName = new QComboBox(FormatBar);
   FontName->setToolTip("Font Name|Select font name");
   FontName->addItems(FontList());
   FontName->setMaximumWidth(160);
-  ToolBar->addWidget(FontName);
-  FontSize = new QSpinBox(ToolBar);
+  FormatBar->addWidget(FontName);
+  FontSize = new QSpinBox(FormatBar);
   FontSize->setRange(1, 1638);
   FontSize->setValue(10);
-  ToolBar->addWidget(FontSize);
-  ColorBox = new QComboBox(ToolBar);
+  FormatBar->addWidget(FontSize);
+  ColorBox = new QComboBox(FormatBar);
   ColorBox->setToolTip("Font Color|Select font color");
   for (const NamedColor& c : ReportColors) {
     QPixmap swatch(14, 14);
@@ -287,17 +289,17 @@ void TReportForm::BuildToolBar() {
     frame.drawRect(0, 0, 13, 13);
     ColorBox->addItem(QIcon(swatch), c.Name);
   }
-  ToolBar->addWidget(ColorBox);
-  BoldButton = ToolButton(ToolBar, "B", "Bold", true);
-  ItalicButton = ToolButton(ToolBar, "I", "Italic", true);
-  UnderlineButton = ToolButton(ToolBar, "U", "Underline", true);
-  Hilite = ToolButton(ToolBar, "H", "Hilight", false);
-  SubScriptBtn = ToolButton(ToolBar, "x\u2082", "subscript", true);
-  SuperscriptBtn = ToolButton(ToolBar, "x\u00B2", "superscript", true);
-  LeftAlign = ToolButton(ToolBar, "L", "Align left", true);
-  CenterAlign = ToolButton(ToolBar, "C", "Center", true);
-  RightAlign = ToolButton(ToolBar, "R", "Align right", true);
-  BulletsButton = ToolButton(ToolBar, "\u2022", "Bullets|Enter bullet mode", true);
+  FormatBar->addWidget(ColorBox);
+  BoldButton = ToolButton(FormatBar, "B", "Bold", true);
+  ItalicButton = ToolButton(FormatBar, "I", "Italic", true);
+  UnderlineButton = ToolButton(FormatBar, "U", "Underline", true);
+  Hilite = ToolButton(FormatBar, "H", "Hilight", false);
+  SubScriptBtn = ToolButton(FormatBar, "x\u2082", "subscript", true);
+  SuperscriptBtn = ToolButton(FormatBar, "x\u00B2", "superscript", true);
+  LeftAlign = ToolButton(FormatBar, "L", "Align left", true);
+  CenterAlign = ToolButton(FormatBar, "C", "Center", true);
+  RightAlign = ToolButton(FormatBar, "R", "Align right", true);
+  BulletsButton = ToolButton(FormatBar, "\u2022", "Bullets|Enter bullet mode", true);
   QFont bold = BoldButton->font();
   bold.setBold(true);
   BoldButton->setFont(bold);

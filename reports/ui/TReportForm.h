@@ -27,6 +27,7 @@ class TReportForm : public TGForm {
 
   TReportEdit* Editor;
   QToolBar* ToolBar;
+  QToolBar* FormatBar;
   TReportRuler* Ruler;
   QComboBox* FontName;
   QSpinBox* FontSize;
