@@ -424,6 +424,17 @@ void TReportEdit::mousePressEvent(QMouseEvent* event) {
   TOLEEdit::mousePressEvent(event);
 }
 
+void TReportEdit::insertFromMimeData(const QMimeData* source) {
+  if (source != nullptr && source->hasUrls() && OnFileDrop) {
+    for (const QUrl& url : source->urls())
+      if (url.isLocalFile()) {
+        OnFileDrop(url.toLocalFile());
+        return;
+      }
+  }
+  TOLEEdit::insertFromMimeData(source);
+}
+
 void TReportEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
     setOverwriteMode(!overwriteMode());

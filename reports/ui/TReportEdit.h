@@ -50,6 +50,8 @@ class TReportEdit : public TOLEEdit {
   // A click on a link (the link's text); a right click (global position).
   std::function<void(const QString&)> OnURLClick;
   std::function<void(const QPoint&)> OnPopup;
+  // Files dropped or pasted: the first local file (its native path).
+  std::function<void(const QString&)> OnFileDrop;
   // Read only while the program runs distributed.
   Boolean ReadOnlyAfterUpdate = false;
 
@@ -84,6 +86,7 @@ class TReportEdit : public TOLEEdit {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   // Replaces [start, end) by the run of varNo in style; the run's new end.

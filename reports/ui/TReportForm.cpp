@@ -187,6 +187,7 @@ TReportForm::TReportForm(QWidget* mainWindow) : TGForm(mainWindow, ReportWindowN
   };
   Editor->OnURLClick = [this](const QString& link) { HandleReportLink(link); };
   Editor->OnPopup = [this](const QPoint& at) { ReportPopUp->popup(at); };
+  Editor->OnFileDrop = [this](const QString& path) { ImportFile(path); };
   connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { SelectionChange(); });
   connect(Editor, &QTextEdit::selectionChanged, this, [this] { SelectionChange(); });
   connect(Editor->document(), &QTextDocument::contentsChanged, this, [this] { MarkDocumentChanged(); });

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QUrl>
 #include <fstream>
 #include <sstream>
 
@@ -82,6 +83,14 @@ TEST_F(ReportFormTest, ExportsHoldNoMarksAndRtfReimports) {
   form.FileNew();
   ASSERT_TRUE(form.ImportFile(rtf));
   EXPECT_EQ(form.Editor->document()->toPlainText(), "Q = 12.5 W \\v text");
+  // A file dropped on the editor is imported the same way.
+  form.FileNew();
+  QMimeData dropped;
+  dropped.setUrls({QUrl::fromLocalFile(txt)});
+  form.Editor->InsertMimeData(&dropped);
+  EXPECT_EQ(form.Editor->document()->toPlainText(), "Q = 12.5 W \\v text\n");
+  form.FileNew();
+  ASSERT_TRUE(form.ImportFile(rtf));
   // Import takes the text without its formatting or marks.
   EXPECT_EQ(form.Editor->document()->toPlainText().count("##"), 0);
 
