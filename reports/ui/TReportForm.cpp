@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QSpinBox>
@@ -63,8 +64,44 @@ class TReportRuler : public QWidget {
   explicit TReportRuler(QWidget* parent) : QWidget(parent) { setFixedHeight(22); }
   double FirstIndent = 0, LeftIndent = 0, RightIndent = 0;  // points
   std::vector<double> Tabs;                                 // points
+  // A marker dropped: the paragraph takes the ruler's values.
+  std::function<void()> OnMoved;
 
  protected:
+  // Markers: 0 first indent, 1 left indent, 2 right indent, 3 + k tab k.
+  int MarkerAt(int x, int y) const {
+    auto near = [x](int at) { return std::abs(x - at) <= 5; };
+    if (y < height() / 2 && near(Px(FirstIndent))) return 0;
+    if (y >= height() / 2 && near(Px(FirstIndent + LeftIndent))) return 1;
+    if (y >= height() / 2 && near(width() - Px(RightIndent))) return 2;
+    for (std::size_t k = 0; k < Tabs.size(); ++k)
+      if (near(Px(Tabs[k]))) return 3 + static_cast<int>(k);
+    return -1;
+  }
+  static int Px(double points) { return static_cast<int>(std::lround(points * 4.0 / 3.0)) + 6; }
+  static double Points(int px) { return std::max(0, px - 6) * 0.75; }
+  void mousePressEvent(QMouseEvent* e) override { dragging_ = MarkerAt(e->position().x(), e->position().y()); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (dragging_ < 0) return;
+    const int x = std::clamp(static_cast<int>(e->position().x()), 6, width() - 6);
+    if (dragging_ == 0) {
+      const double left = FirstIndent + LeftIndent;
+      FirstIndent = Points(x);
+      LeftIndent = left - FirstIndent;
+    } else if (dragging_ == 1) {
+      LeftIndent = Points(x) - FirstIndent;
+    } else if (dragging_ == 2) {
+      RightIndent = Points(width() - x + 6);
+    } else if (static_cast<std::size_t>(dragging_ - 3) < Tabs.size()) {
+      Tabs[static_cast<std::size_t>(dragging_ - 3)] = Points(x);
+    }
+    update();
+  }
+  void mouseReleaseEvent(QMouseEvent*) override {
+    if (dragging_ >= 0 && OnMoved) OnMoved();
+    dragging_ = -1;
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
@@ -77,7 +114,7 @@ class TReportRuler : public QWidget {
       p.drawLine(x, height() / 2 - h / 2, x, height() / 2 + h / 2);
       if (i % 8 == 0 && i > 0) p.drawText(QRect(x - 10, 0, 20, height()), Qt::AlignCenter, QString::number(i / 8));
     }
-    auto px = [](double points) { return static_cast<int>(std::lround(points * 4.0 / 3.0)) + 6; };
+    auto px = [](double points) { return Px(points); };
     p.setPen(Qt::black);
     p.setBrush(QColor(200, 200, 200));
     const int first = px(FirstIndent), left = px(FirstIndent + LeftIndent), right = width() - px(RightIndent);
@@ -90,6 +127,9 @@ class TReportRuler : public QWidget {
       p.drawLine(x, height() - 4, x + 5, height() - 4);
     }
   }
+
+ private:
+  int dragging_ = -1;
 };
 
 namespace {
@@ -143,6 +183,7 @@ TReportForm::TReportForm(QWidget* mainWindow) : TGForm(mainWindow, ReportWindowN
   Editor = new TReportEdit(this);
   Editor->setObjectName("ReportEditor");
   Ruler = new TReportRuler(this);
+  Ruler->setObjectName("Ruler");
   ToolBar = new QToolBar(this);
   FormatBar = new QToolBar(this);
   ReportPopUp = new QMenu(this);
@@ -188,6 +229,20 @@ TReportForm::TReportForm(QWidget* mainWindow) : TGForm(mainWindow, ReportWindowN
   Editor->OnURLClick = [this](const QString& link) { HandleReportLink(link); };
   Editor->OnPopup = [this](const QPoint& at) { ReportPopUp->popup(at); };
   Editor->OnFileDrop = [this](const QString& path) { ImportFile(path); };
+  Ruler->OnMoved = [this] {
+    QTextBlockFormat b;
+    // The ruler's markers stand where the lines start; the first line's
+    // indent is relative to the others' margin.
+    const double margin = (Ruler->FirstIndent + Ruler->LeftIndent) / 0.75;
+    b.setLeftMargin(margin);
+    b.setTextIndent(Ruler->FirstIndent / 0.75 - margin);
+    b.setRightMargin(Ruler->RightIndent / 0.75);
+    QList<QTextOption::Tab> tabs;
+    for (double t : Ruler->Tabs) tabs.append(QTextOption::Tab(t / 0.75, QTextOption::LeftTab));
+    b.setTabPositions(tabs);
+    Editor->textCursor().mergeBlockFormat(b);
+    SelectionChange();
+  };
   connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { SelectionChange(); });
   connect(Editor, &QTextEdit::selectionChanged, this, [this] { SelectionChange(); });
   connect(Editor->document(), &QTextDocument::contentsChanged, this, [this] { MarkDocumentChanged(); });
@@ -662,8 +717,8 @@ void TReportForm::SelectionChange() {
   updating_ = true;
   const QTextCursor c = Editor->textCursor();
   const QTextBlockFormat b = c.blockFormat();
-  Ruler->FirstIndent = b.textIndent() * 0.75;
-  Ruler->LeftIndent = b.leftMargin() * 0.75;
+  Ruler->FirstIndent = (b.leftMargin() + b.textIndent()) * 0.75;
+  Ruler->LeftIndent = b.leftMargin() * 0.75 - Ruler->FirstIndent;
   Ruler->RightIndent = b.rightMargin() * 0.75;
   Ruler->Tabs.clear();
   for (const QTextOption::Tab& t : b.tabPositions()) Ruler->Tabs.push_back(t.position * 0.75);

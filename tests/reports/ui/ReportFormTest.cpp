@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTextCursor>
 #include <QUrl>
 #include <fstream>
@@ -207,6 +209,35 @@ TEST_F(ReportFormTest, TabPositionsInInchesAndCentimetres) {
   QStringList items;
   for (int i = 0; i < list.ListBox1->count(); ++i) items << list.ListBox1->item(i)->text();
   EXPECT_EQ(items, (QStringList{"1.00", "2", "3.00"}));
+}
+
+TEST_F(ReportFormTest, RulerMarkersSetTheParagraphsIndentsAndTabs) {
+  QWidget* ruler = form.findChild<QWidget*>("Ruler");
+  ASSERT_NE(ruler, nullptr);
+  ruler->resize(800, ruler->height());  // laid out as shown
+  form.SelectionChange();
+  auto drag = [ruler](int fromX, int fromY, int toX) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(fromX, fromY), ruler->mapToGlobal(QPointF(fromX, fromY)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ruler, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(toX, fromY), ruler->mapToGlobal(QPointF(toX, fromY)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ruler, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(toX, fromY), ruler->mapToGlobal(QPointF(toX, fromY)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ruler, &release);
+  };
+  // The left marker (lower half) at 0 in to one inch: the lines after the
+  // first start there, the first stays at the edge.
+  drag(6, ruler->height() - 3, 6 + 96);
+  QTextBlockFormat b = form.Editor->textCursor().blockFormat();
+  EXPECT_NEAR(b.leftMargin(), 96, 1e-6);
+  EXPECT_NEAR(b.leftMargin() + b.textIndent(), 0, 1e-6);
+  // The first-line marker (upper half) to half an inch.
+  drag(6, 3, 6 + 48);
+  b = form.Editor->textCursor().blockFormat();
+  EXPECT_NEAR(b.leftMargin() + b.textIndent(), 48, 1e-6);
+  EXPECT_NEAR(b.leftMargin(), 96, 1e-6);
 }
 
 TEST(ReportDialogs, PasteSpecialListsKnownFormatsByName) {
