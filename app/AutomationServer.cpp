@@ -1,5 +1,7 @@
 #include "app/AutomationServer.h"
 
+#include "reports/PrintEngine.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -354,6 +356,12 @@ void TAutomationServer::RunQueue() {
   // Requests arriving while one runs (from a nested event loop or the abort
   // poll) wait for it.
   if (running_ || quitRequested_) return;
+  // A print job (a preview waiting for the user) reads the model: requests
+  // wait until it ends.
+  if (IsPrinting && !queue_.empty()) {
+    QTimer::singleShot(50, this, [this] { ScheduleQueue(); });
+    return;
+  }
   // One request a pass: between two, the event loop serves the window and
   // the other clients.
   while (!queue_.empty()) {

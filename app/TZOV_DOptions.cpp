@@ -9,6 +9,7 @@
 
 #include "app/TPreferencesDlg.h"
 #include "app/TZOV_D.h"
+#include "reports/ui/PrintEngine.h"
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -67,14 +68,6 @@ class HeldValues {
   static std::string Key(const BlockRec& b, const VariableRec& v) { return b.UCName.str() + "/" + v.UCName.str(); }
   std::map<std::string, Extended> held_;
 };
-
-// The printer Print Setup chooses for the program (Qt's PDF printer when the
-// system has none).
-// Never destroyed: it must not outlive the application's print support at exit.
-QPrinter& ProgramPrinter() {
-  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-  return *printer;
-}
 
 }  // namespace
 
@@ -168,8 +161,9 @@ void TZOV_D::PrintSetup1Click() {
   dlg.setWindowTitle("Print Setup");
   if (ModalDialogs().Execute(dlg) != QDialog::Accepted) return;
   if (printer.copyCount() < 1) printer.setCopyCount(1);
-  std::string name = Cp1252FromQString(printer.printerName());
-  if (name.empty() && printer.outputFormat() == QPrinter::PdfFormat) name = "PDF";
+  // The PDF printer keeps its fixed resolution whatever the dialog did.
+  const std::string name = ProgramPrinterName();
+  SelectProgramPrinter(name);
   if (name.empty() || !MacroRecording) return;
   RecordMacroLine(PrintSetupMacroLine(name, printer.pageLayout().orientation() == QPageLayout::Landscape,
                                       printer.copyCount()));

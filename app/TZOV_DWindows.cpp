@@ -23,6 +23,13 @@
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/TReportForm.h"
+#include "reports/ui/TPrintDlg.h"
+#include "plots/PlotRecords.h"
+#include "plots/PlotWindowState.h"
+#include "tables/TablePrinting.h"
+#include "tables/TableStore.h"
+#include "core/ServiceState.h"
+#include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
 #include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
@@ -124,35 +131,116 @@ void TZOV_D::InsertModifyArray1Click() {
   CurrentBlock = hold;
 }
 
+namespace {
+
+// The sections the Print dialog offers: the windows that exist, with their
+// items' print flags set from the last choices.
+std::vector<PrintSection> PrintSectionsOf(TZOV_D& main) {
+  std::vector<PrintSection> out;
+  auto choose = [](Integer tag, Boolean shown) {
+    return PrintChoice[tag] == 0 ? false : PrintChoice[tag] == 1 ? true : shown;
+  };
+  if (TEquationForm* equations = main.EquationForm()) {
+    PrintSection s;
+    s.Tag = 1;
+    s.Enabled = true;
+    s.Checked = choose(1, equations->IsVisible);
+    s.Print = [equations](Integer) { equations->Print(PrintWithLineNumbers); };
+    out.push_back(std::move(s));
+  }
+  if (TSolutionForm* solution = main.SolutionForm(); solution && (ModelSolved || solution->IsVisible)) {
+    TSolutionState& st = solution->State();
+    PrintSection s;
+    s.Tag = 2;
+    s.Enabled = true;
+    st.PrintSelected[0] = true;
+    const Integer tabs = std::min<Integer>(Integer(st.Tabs.size()), MaxSolutionTabs);
+    if (st.TabsVisible && tabs > 1) {
+      for (Integer i = 0; i < tabs; ++i) {
+        if (st.Tabs[std::size_t(i)].Text == KeyVariablesTabText) st.PrintSelected[std::size_t(i)] = true;
+        s.Items.push_back({st.Tabs[std::size_t(i)].Text, &st.PrintSelected[std::size_t(i)]});
+      }
+    } else {
+      for (std::size_t i = 1; i < st.PrintSelected.size(); ++i) st.PrintSelected[i] = false;
+      s.Items.push_back({"Main", &st.PrintSelected[0]});
+    }
+    s.Print = [solution](Integer tab) { solution->Print(tab); };
+    out.push_back(std::move(s));
+  }
+  if (TResidualForm* residuals = main.ResidualForm(); residuals && (ModelSolved || residuals->IsVisible)) {
+    PrintSection s;
+    s.Tag = 3;
+    s.Enabled = true;
+    s.Checked = choose(3, residuals->IsVisible);
+    s.Print = [residuals](Integer) { residuals->Print(); };
+    out.push_back(std::move(s));
+  }
+  const std::pair<Integer, Integer> kinds[] = {
+      {TableKindParametric, 4}, {TableKindLookup, 6}, {TableKindArrays, 8}, {TableKindIntegral, 10}};
+  for (const auto& [kind, tag] : kinds) {
+    TTableForm* form = TableFormOf(&main, kind);
+    TTableStore* store = TableStores[kind];
+    if (!form || !store || store->Tables.empty()) continue;
+    PrintSection s;
+    s.Tag = tag;
+    s.Enabled = true;
+    for (MultipleTableRec* table : store->Tables) {
+      if (!table) continue;
+      if (PrintChoice[tag] == -1 && form->IsVisible && table->ID == store->MultipleTableID) table->PrintSelected = true;
+      s.Items.push_back({table->Name.str(), &table->PrintSelected});
+    }
+    const Integer k = kind;
+    s.Print = [k](Integer j) { PrintTable(k, j + 1, nullptr); };
+    out.push_back(std::move(s));
+  }
+  if (TPlotForm* plots = PlotForm(); plots && plots->TabCount() > 0 && !PlotList.empty()) {
+    PrintSection s;
+    s.Tag = 9;
+    s.Enabled = true;
+    for (std::size_t j = 0; j < PlotList.size(); ++j) {
+      MultiplePlotRec* plot = PlotList[j].get();
+      if (!plot) continue;
+      if (PrintChoice[9] == -1) plot->PrintSelected = true;
+      s.Items.push_back({PlotItemName(plot->UserCaption.str(), Integer(j) + 1), &plot->PrintSelected});
+    }
+    s.Print = [plots](Integer j) {
+      plots->SelectTab(j);
+      plots->CheckHotWire();
+      if (auto* target = dynamic_cast<TQtPrintTarget*>(PrintTarget())) PrintCurrentPlot(*target);
+    };
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+}  // namespace
+
 void TZOV_D::Print1Click() {
-  TEquationForm* equations = EquationForm();
-  if (equations == nullptr) return;
-  // The active table window prints its current table.
-  if (auto* table = qobject_cast<TTableForm*>(ActiveChildWindow)) {
-    const QString path =
-        ModalDialogs().SaveFileName(this, "Print", QString(), "table.pdf", "PDF files (*.pdf)", "pdf");
-    if (path.isEmpty()) return;
-    if (!table->PrintToPdf(path.toUtf8().toStdString(), false)) ShowIOError(IoWriteError, Cp1252FromQString(path));
-    return;
+  if (RefuseWhenBusy() || IsPrinting) return;
+  TSolutionForm* solution = SolutionForm();
+  TResidualForm* residuals = ResidualForm();
+  if (!(solution && solution->IsVisible) && !(residuals && residuals->IsVisible)) {
+    const Boolean solved = ModelSolved;
+    ClearErrorState();
+    CompileIfChanged(false);
+    ClearErrorState();
+    ModelSolved = solved;
   }
-  // The active Plot window prints its current plot.
-  if (qobject_cast<TPlotForm*>(ActiveChildWindow)) {
-    const QString path =
-        ModalDialogs().SaveFileName(this, "Print", QString(), "plot.pdf", "PDF files (*.pdf)", "pdf");
-    if (path.isEmpty()) return;
-    PrintCurrentPlotToPdf(path.toUtf8().toStdString());
-    return;
+  if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
+  TPlotForm* plots = PlotForm();
+  const Integer heldPlot = CurrentPlotNo;
+  QWidget* active = ActiveChildWindow;
+  {
+    TPrintDlg dialog(PrintSectionsOf(*this), this);
+    ModalDialogs().Execute(dialog);
   }
-  const QString path =
-      ModalDialogs().SaveFileName(this, "Print", QString(), "equations.pdf", "PDF files (*.pdf)", "pdf");
-  if (path.isEmpty()) return;
-  TResidualForm* residuals = ActiveChildWindow == ResidualForm() ? ResidualForm() : nullptr;
-  const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
-  if (!PrintJobToPdf(path.toUtf8().toStdString(), title, [&](TQtPrintTarget&) {
-        if (residuals) residuals->Print();
-        else equations->Print(false);
-      }))
-    ShowIOError(IoWriteError, Cp1252FromQString(path));
+  if (plots && PlotForm() == plots && heldPlot >= 1 && heldPlot <= plots->TabCount()) plots->SelectTab(heldPlot - 1);
+  if (active) {
+    active->raise();
+    active->setFocus();
+  }
+  for (TGForm* form : WindowTable)
+    if (form && form->IsVisible) form->update();
 }
 
 void TZOV_D::Residuals1Click() {

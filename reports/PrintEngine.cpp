@@ -6,6 +6,7 @@
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
+#include "core/ModelLifecycle.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -17,6 +18,22 @@ std::string PrintTitle;
 Boolean IsPrinting = false, PreviewMode = false, PrintJobActive = false, PrintAllPages = true, PagePrinted = true;
 std::string PageRangeText;
 Integer PreviewCommand = 0, PreviewTargetPage = 0;
+Integer PrintedSheets = 0;
+SmallInt PrintChoice[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+Boolean PageBreaks = false;
+Boolean PrintWithLineNumbers = false;
+
+void ResetPrintChoices() {
+  for (SmallInt& c : PrintChoice) c = -1;
+  PrintAllPages = true;
+  PagePrinted = true;
+  PageRangeText.clear();
+}
+
+namespace {
+// A new document starts from no print choices.
+const bool printResetRegistered = (RegisterDocumentResetHook(DocumentResetStep::PrintEngine, ResetPrintChoices), true);
+}  // namespace
 PrintFontSpec PrintFonts[6];
 
 namespace {
@@ -145,8 +162,24 @@ Boolean PageInRangeItem(std::string item, Integer page) {
   if (hyphen == std::string::npos) return number(item, okA) == page && okA;
   const long long a = number(item.substr(0, hyphen), okA);
   const long long b = number(item.substr(hyphen + 1), okB);
-  // An empty bound names no page.
-  return okA && okB && a <= page && page <= b;
+  // "3-", "-5" and the lone hyphen of "3 - 5" name no page: the hyphen is the
+  // fault, reported like any other bad character.
+  if (!okA || !okB) {
+    ReportPageRangeError('-');
+    return false;
+  }
+  return a <= page && page <= b;
+}
+
+Boolean CheckPageRange(const std::string& text) {
+  std::string list = text;
+  while (!list.empty()) {
+    std::string item;
+    SplitPageRangeItem(list, 255, item);
+    PageInRangeItem(item, 0);
+    if (ErrorNo > 0) return false;
+  }
+  return true;
 }
 
 Boolean PageInPrintRange(Integer page) {
@@ -165,10 +198,26 @@ Boolean PageInPrintRange(Integer page) {
   return false;
 }
 
+namespace {
+
+// Whether the page now beginning goes to the output: in a preview re-run
+// after Back only the target page is shown.
+Boolean PageShown() {
+  if (!PagePrinted) return false;
+  return !PreviewMode || PreviewTargetPage == 0 || PreviewTargetPage == PageNumber;
+}
+
+}  // namespace
+
 void PrintPageHeader() {
   ++PageNumber;
   PagePrinted = PrintAllPages ? true : PageInPrintRange(PageNumber);
-  if (!PagePrinted || !target) return;
+  if (!target) return;
+  const Boolean shown = PageShown();
+  target->StartSheet(shown);
+  if (shown) ++PrintedSheets;
+  // A page outside the range is laid out like a printed one (onto the
+  // scratch surface), so the pages in the range look as in a full print.
   const Boolean hold = inHeader;
   inHeader = true;
   if ((target->AltKeyDown()) || (RunningDistributable && PageNumber > 1)) {
@@ -212,12 +261,15 @@ Boolean BeginPrintJob(const std::string& title, Integer copies) {
   PrintJobActive = true;
   SetupPrintPage();
   PageNumber = 0;
+  PrintedSheets = 0;
   PrintPageHeader();
   return true;
 }
 
 void AdvancePrintLines(Integer n) {
   CurrentLine += n;
+  // Below 8 lines a page the header's own advances would break pages from
+  // inside the break; while a header prints the page never breaks.
   if (PrintJobActive && !inHeader && CurrentLine > LinesPerPage - 3) {
     NewPrintPage();
     CurrentLine += n;
@@ -231,18 +283,25 @@ void NewPrintPage() {
   }
   PreviewCommand = 0;
   if (!PrintJobActive || !target) return;
-  if (PageInPrintRange(PageNumber)) target->NewSheet();
-  else target->EraseSheet();
+  if (PreviewMode && PageShown()) {
+    target->ShowPreviewPage();
+    PreviewTargetPage = 0;
+  }
   CurrentLine = 1;
+  const Boolean hold = inHeader;
+  inHeader = true;
   PrintPageHeader();
-  if (PagePrinted) AdvancePrintLines(1);
+  AdvancePrintLines(1);
+  inHeader = hold;
 }
 
 void EndPrintJob() {
   if (!PrintJobActive) return;
   if (target) {
-    if (!PagePrinted) target->EraseSheet();
-    target->EndDocument();
+    // The last page of a preview is shown and waited on.
+    if (PreviewMode && PreviewCommand < 2 && PageShown()) target->ShowPreviewPage();
+    if (PrintedSheets == 0 && !PreviewMode) target->AbortDocument();
+    else target->EndDocument();
   }
   PrintJobActive = false;
   PreviewMode = false;

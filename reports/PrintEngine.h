@@ -34,10 +34,17 @@ class TPrintTarget {
   virtual void DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) = 0;
   // Fills the rectangle from (x0, y0) to (x1, y1); colour 0xRRGGBB.
   virtual void FillRect(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) = 0;
-  virtual void NewSheet() = 0;
-  // Paints the current sheet white (a page outside the range is discarded).
-  virtual void EraseSheet() = 0;
+  // A page begins. printed: it goes to the output (a printer starts a new
+  // sheet unless it is the first printed one); otherwise everything drawn on
+  // it goes to a scratch surface and is thrown away, so no blank sheets.
+  virtual void StartSheet(Boolean printed) = 0;
+  // A preview page is finished: show it and wait for the user's choice in
+  // PreviewCommand. Printers have nothing to show.
+  virtual void ShowPreviewPage() {}
+  // Ends the document: its sheets go to the output.
   virtual void EndDocument() = 0;
+  // Ends the document without output: no page of the job lay in the range.
+  virtual void AbortDocument() { EndDocument(); }
   virtual bool AltKeyDown() { return false; }
 };
 
@@ -48,6 +55,17 @@ extern std::string PrintTitle;
 extern Boolean IsPrinting, PreviewMode, PrintJobActive, PrintAllPages, PagePrinted;
 extern std::string PageRangeText;
 extern Integer PreviewCommand, PreviewTargetPage;
+// The Print dialog's last choice by window number 1..13: -1 not yet chosen,
+// 0 not printed by the last Print, 1 printed.
+extern SmallInt PrintChoice[14];
+// The "Page breaks" box of the last Print.
+extern Boolean PageBreaks;
+// The equations print with line numbers (the Print dialog's box).
+extern Boolean PrintWithLineNumbers;
+// Sets every PrintChoice to -1 and the page range to all pages (a new document).
+void ResetPrintChoices();
+// Pages of the current (or last) job that went to the output.
+extern Integer PrintedSheets;
 // The print fonts by kind: 0 normal, 1 bold, 2 italic, 3 small, 4 Symbol, 5 small Symbol.
 extern PrintFontSpec PrintFonts[6];
 
@@ -59,8 +77,12 @@ void CreatePrintFonts();
 void SetupPrintPage();
 // Takes the first item off a page-range list.
 void SplitPageRangeItem(std::string& list, Integer maxLength, std::string& item);
-// True when page lies in the item; a malformed item sets error 376.
+// True when page lies in the item; a malformed item (also a range with an
+// empty bound) sets error 376.
 Boolean PageInRangeItem(std::string item, Integer page);
+// Checks every item of a page-range text before a job starts; false with
+// error 376 set at the first bad item.
+Boolean CheckPageRange(const std::string& text);
 Boolean PageInPrintRange(Integer page);
 void PrintPageHeader();
 Boolean BeginPrintJob(const std::string& title, Integer copies);

@@ -88,6 +88,7 @@ struct MultipleTableRec {
   std::vector<TRowInfoItem> RowInfo;  // row r at RowInfo[r - 1]; may be shorter than the rows
   Integer IntegralInfoNo = 0;   // Integral table: the integration group it shows
   Integer MinArrayNumber = 1;   // Arrays table: the first index its row 1 shows
+  Boolean PrintSelected = false;  // chosen for the next Print
   // Told apart from every table made before it in the run, so that a link
   // to a freed table is never taken for a new one at the same address.
   Cardinal Serial = NextTableSerial();

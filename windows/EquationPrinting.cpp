@@ -175,15 +175,9 @@ void PrintEquationLines(const std::string& text, Boolean lineNumbers, const std:
   }
 }
 
-Boolean PrintSelectionJob(const std::string& selection, const std::string& title) {
-  PreviewMode = false;
-  PreviewCommand = 0;
-  IsPrinting = true;
-  if (!BeginPrintJob(title.empty() ? "(Untitled)" : title, 1)) {
-    IsPrinting = false;
-    return false;
-  }
+void PrintSelectionText(const std::string& selection) {
   TPrintTarget* t = PrintTarget();
+  if (!t) return;
   const PrintFontSpec& f = PrintFonts[0];
   Integer x = PrintLeftMargin;
   for (char c : selection) {
@@ -202,6 +196,17 @@ Boolean PrintSelectionJob(const std::string& selection, const std::string& title
     t->DrawText(x, CurrentLine * PrintLineHeight, s, f, 0);
     x += t->TextWidth(f, s);
   }
+}
+
+Boolean PrintSelectionJob(const std::string& selection, const std::string& title) {
+  PreviewMode = false;
+  PreviewCommand = 0;
+  IsPrinting = true;
+  if (!BeginPrintJob(title.empty() ? "(Untitled)" : title, 1)) {
+    IsPrinting = false;
+    return false;
+  }
+  PrintSelectionText(selection);
   EndPrintJob();
   IsPrinting = false;
   return true;

@@ -17,6 +17,8 @@ void PrintEquationLines(const std::string& text, Boolean lineNumbers, const std:
 // document's file name, "(Untitled)" when it has none); false when the job
 // could not begin.
 Boolean PrintSelectionJob(const std::string& selection, const std::string& title);
+// The selected characters into the running job.
+void PrintSelectionText(const std::string& selection);
 // The three fonts of line-by-line printing (1 equations, 2 comments, 3 "!"
 // comments) and their colours.
 PrintFontSpec EquationPrintFont(Integer index, Cardinal& rgb);

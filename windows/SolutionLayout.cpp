@@ -66,7 +66,10 @@ PassInfo Pass;
 
 Boolean FormatOn() { return ActiveFormatInfo.ShowSubscripts; }
 
-void Advance(Integer n = 1) { P.s->LineNo += n; }
+void Advance(Integer n = 1) {
+  if (P.s->Printing && P.s->PrintAdvance) P.s->PrintAdvance(n);
+  else P.s->LineNo += n;
+}
 
 Boolean OktoPrint() {
   const TSolutionState& s = *P.s;

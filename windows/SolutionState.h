@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,9 @@ struct TSolutionState {
   // ---- what the window tells the pass ----
   Boolean Printing = false;
   Boolean PrintPreview = false;
+  // In a print job: moves the print position n lines through the print
+  // engine (which breaks pages) and sets LineNo.
+  std::function<void(Integer)> PrintAdvance;
   Boolean ShiftHeld = false;
   Integer ClientWidth = 427, ClientHeight = 273;
   Integer HScroll = 0, VScroll = 0;  // scroll positions in pixels

@@ -1,44 +1,166 @@
 #include "reports/ui/PrintEngine.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
 
 #include "core/DisplayNames.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "documents/ModelDocument.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+#include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 
 std::function<void()> PrintReportWindowHook;
 std::function<bool()> ReportWindowHasTextHook;
 std::function<void()> RefreshReportWindowHook;
 
-TQtPrintTarget::TQtPrintTarget(const std::string& nativePath) : printer_(QPrinter::HighResolution) {
-  printer_.setOutputFormat(QPrinter::PdfFormat);
-  printer_.setOutputFileName(QString::fromUtf8(nativePath.c_str()));
-  printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+namespace {
+
+// A PDF job is at most this large when it is read back to be put in place.
+constexpr std::size_t MaxPdfBytes = std::size_t(1) << 30;
+
+std::string printFileName;
+
+void MakePdfPrinter(QPrinter& printer) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setResolution(PdfPrinterDpi);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+// ---- the printer -----------------------------------------------------------------------------
+
+QStringList AvailablePrinterNames() {
+  QStringList names = QPrinterInfo::availablePrinterNames();
+  names.removeAll(PdfPrinterName);
+  names.append(PdfPrinterName);
+  return names;
+}
+
+// Never destroyed: it must not outlive the application's print support at exit.
+QPrinter& ProgramPrinter() {
+  static QPrinter* printer = [] {
+    auto* p = new QPrinter(QPrinter::HighResolution);
+    const QString system = QPrinterInfo::defaultPrinterName();
+    if (system.isEmpty()) MakePdfPrinter(*p);
+    else p->setPrinterName(system);
+    return p;
+  }();
+  return *printer;
+}
+
+bool ProgramPrinterIsPdf() { return ProgramPrinter().outputFormat() == QPrinter::PdfFormat; }
+
+std::string ProgramPrinterName() {
+  return ProgramPrinterIsPdf() ? std::string(PdfPrinterName) : Cp1252FromQString(ProgramPrinter().printerName());
+}
+
+bool SelectProgramPrinter(const std::string& name) {
+  const QString wanted = QStringFromCp1252(name);
+  if (wanted.compare(PdfPrinterName, Qt::CaseInsensitive) == 0) {
+    MakePdfPrinter(ProgramPrinter());
+    return true;
+  }
+  for (const QString& n : QPrinterInfo::availablePrinterNames())
+    if (n.compare(wanted, Qt::CaseInsensitive) == 0) {
+      ProgramPrinter().setOutputFormat(QPrinter::NativeFormat);
+      ProgramPrinter().setPrinterName(n);
+      return true;
+    }
+  return false;
+}
+
+void SetPrintFileName(const std::string& nativePath) { printFileName = nativePath; }
+const std::string& PrintFileName() { return printFileName; }
+
+// ---- the Qt print target ---------------------------------------------------------------------
+
+TQtPrintTarget::TQtPrintTarget(const std::string& nativePath)
+    : printer_(nullptr), own_(std::make_unique<QPrinter>(QPrinter::HighResolution)), pdfPath_(nativePath) {
+  MakePdfPrinter(*own_);
+  printer_ = own_.get();
+}
+
+TQtPrintTarget::TQtPrintTarget(QPrinter& printer, const std::string& pdfPath) : printer_(&printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) pdfPath_ = pdfPath;
 }
 
 TQtPrintTarget::~TQtPrintTarget() {
-  if (painter_ && painter_->isActive()) painter_->end();
+  if (scratchPainter_ && scratchPainter_->isActive()) scratchPainter_->end();
+  if (painter_ && painter_->isActive()) {
+    painter_->end();
+    CloseOutput(false);
+  }
 }
 
-bool TQtPrintTarget::BeginDocument(const std::string& title, Integer copies) {
-  printer_.setDocName(QStringFromCp1252(title));
-  printer_.setCopyCount(std::max<Integer>(copies, 1));
+bool TQtPrintTarget::OpenOutput() {
+  if (printer_->outputFormat() == QPrinter::PdfFormat) {
+    // The PDF is written beside nothing of the user's: a private file, put in
+    // place by the replacing write when the job completes.
+    QTemporaryFile temp(QDir::tempPath() + "/zov-print-XXXXXX.pdf");
+    temp.setAutoRemove(false);
+    if (!temp.open()) return false;
+    tempPath_ = QFile::encodeName(temp.fileName()).toStdString();
+    temp.close();
+    printer_->setOutputFileName(temp.fileName());
+  }
   painter_ = std::make_unique<QPainter>();
-  if (!painter_->begin(&printer_)) {
+  if (!painter_->begin(printer_)) {
     painter_.reset();
+    CloseOutput(false);
     return false;
   }
   return true;
 }
 
+void TQtPrintTarget::CloseOutput(bool keep) {
+  if (tempPath_.empty()) return;
+  if (keep) {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t code = 0;
+    if (!ReadRegularFile(tempPath_, bytes, code, MaxPdfBytes)) {
+      Failure = "The PDF file " + pdfPath_ + " could not be written (I/O error " + std::to_string(code) + ").";
+    } else if (const std::int32_t w = WriteNativeFileReplacing(pdfPath_, bytes); w != 0) {
+      const QFileInfo file(QFile::decodeName(pdfPath_.c_str()));
+      const QFileInfo folder(file.absolutePath());
+      const char* why = !folder.isDir()                  ? "the folder does not exist"
+                        : file.exists() && file.isDir() ? "a folder has that name"
+                        : !folder.isWritable()           ? "access to the folder is denied"
+                                                         : "it could not be written";
+      Failure = "Nothing was printed: the file " + Cp1252FromQString(file.filePath()) + " could not be written (" +
+                why + ", I/O error " + std::to_string(w) + ").";
+    }
+  }
+  QFile::remove(QFile::decodeName(tempPath_.c_str()));
+  tempPath_.clear();
+}
+
+bool TQtPrintTarget::BeginDocument(const std::string& title, Integer copies) {
+  Failure.clear();
+  sheets_ = 0;
+  printer_->setDocName(QStringFromCp1252(title));
+  printer_->setCopyCount(std::max<Integer>(copies, 1));
+  if (!OpenOutput()) return false;
+  current_ = painter_.get();
+  return true;
+}
+
 void TQtPrintTarget::PageMetrics(Integer& dpi, Integer& width, Integer& height, Double& longSideMm) {
-  dpi = printer_.resolution();
-  const QRect page = printer_.pageLayout().paintRectPixels(printer_.resolution());
+  dpi = printer_->resolution();
+  const QRect page = printer_->pageLayout().paintRectPixels(printer_->resolution());
   width = page.width();
   height = page.height();
-  const QSizeF mm = printer_.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  const QSizeF mm = printer_->pageLayout().fullRect(QPageLayout::Millimeter).size();
   longSideMm = std::max(mm.width(), mm.height());
 }
 
@@ -52,63 +174,203 @@ QFont TQtPrintTarget::FontOf(const PrintFontSpec& spec) const {
 }
 
 void TQtPrintTarget::FontMetrics(const PrintFontSpec& spec, Integer& height, Integer& leading, Integer& charWidth) {
-  const QFontMetrics fm(FontOf(spec), &printer_);
+  const QFontMetrics fm(FontOf(spec), printer_);
   height = fm.height();
   leading = fm.leading();
   charWidth = fm.averageCharWidth();
 }
 
 Integer TQtPrintTarget::TextWidth(const PrintFontSpec& spec, const std::string& text) {
-  return QFontMetrics(FontOf(spec), &printer_).horizontalAdvance(QStringFromCp1252(text));
+  return QFontMetrics(FontOf(spec), printer_).horizontalAdvance(QStringFromCp1252(text));
 }
 
 void TQtPrintTarget::DrawText(Integer x, Integer y, const std::string& text, const PrintFontSpec& spec, Cardinal rgb) {
-  if (!painter_) return;
+  if (!current_) return;
   const QFont font = FontOf(spec);
-  painter_->setFont(font);
-  painter_->setPen(QColor::fromRgb(static_cast<QRgb>(rgb)));
-  painter_->drawText(x, y + QFontMetrics(font, &printer_).ascent(), QStringFromCp1252(text));
+  current_->setFont(font);
+  current_->setPen(QColor::fromRgb(static_cast<QRgb>(rgb)));
+  current_->drawText(x, y + QFontMetrics(font, printer_).ascent(), QStringFromCp1252(text));
 }
 
 void TQtPrintTarget::DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) {
-  if (!painter_) return;
-  painter_->setPen(QPen(QColor::fromRgb(static_cast<QRgb>(rgb)), 0));
-  painter_->drawLine(x0, y0, x1, y1);
+  if (!current_) return;
+  current_->setPen(QPen(QColor::fromRgb(static_cast<QRgb>(rgb)), 0));
+  current_->drawLine(x0, y0, x1, y1);
 }
 
 void TQtPrintTarget::FillRect(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) {
-  if (painter_) painter_->fillRect(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)), QColor::fromRgb(static_cast<QRgb>(rgb)));
+  if (current_) current_->fillRect(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)), QColor::fromRgb(static_cast<QRgb>(rgb)));
 }
 
-void TQtPrintTarget::NewSheet() {
-  if (painter_) printer_.newPage();
+void TQtPrintTarget::UseScratch() {
+  if (!scratchPainter_) {
+    // Everything lands outside this tiny surface; it only has to measure
+    // like the printer.
+    scratch_ = QImage(8, 8, QImage::Format_RGB32);
+    const int dpm = static_cast<int>(printer_->resolution() / 0.0254 + 0.5);
+    scratch_.setDotsPerMeterX(dpm);
+    scratch_.setDotsPerMeterY(dpm);
+    scratchPainter_ = std::make_unique<QPainter>(&scratch_);
+  }
+  current_ = scratchPainter_.get();
 }
 
-void TQtPrintTarget::EraseSheet() {
-  if (painter_) painter_->fillRect(QRect(QPoint(0, 0), QSize(PageWidth, PageHeight)), Qt::white);
+void TQtPrintTarget::StartSheet(Boolean printed) {
+  if (!painter_) return;
+  if (!printed) {
+    UseScratch();
+    return;
+  }
+  if (sheets_ > 0) printer_->newPage();
+  ++sheets_;
+  current_ = painter_.get();
 }
 
 void TQtPrintTarget::EndDocument() {
-  if (painter_) painter_->end();
+  if (scratchPainter_) scratchPainter_->end();
+  scratchPainter_.reset();
+  current_ = nullptr;
+  if (!painter_) return;
+  const bool ended = painter_->end();
   painter_.reset();
+  CloseOutput(ended);
+  if (!ended && Failure.empty()) Failure = GetMessageText(PrinterExceptionMessage);
+}
+
+void TQtPrintTarget::AbortDocument() {
+  if (scratchPainter_) scratchPainter_->end();
+  scratchPainter_.reset();
+  current_ = nullptr;
+  if (!painter_) return;
+  if (tempPath_.empty()) printer_->abort();
+  painter_->end();
+  painter_.reset();
+  CloseOutput(false);
 }
 
 bool TQtPrintTarget::AltKeyDown() { return (QApplication::keyboardModifiers() & Qt::AltModifier) != 0; }
 
+// ---- the preview target ----------------------------------------------------------------------
+
+TPreviewPrintTarget::TPreviewPrintTarget(QPrinter& printer, int imageDpi)
+    : TQtPrintTarget(printer, std::string()), imageDpi_(std::max(imageDpi, 10)) {}
+
+bool TPreviewPrintTarget::OpenOutput() {
+  const int res = std::max(printer_->resolution(), 1);
+  const QRect page = printer_->pageLayout().paintRectPixels(res);
+  if (page.width() <= 0 || page.height() <= 0) return false;
+  const double scale = std::min(1.0, double(imageDpi_) / res);
+  page_ = QImage(std::max(1, int(page.width() * scale + 0.5)), std::max(1, int(page.height() * scale + 0.5)),
+                 QImage::Format_RGB32);
+  if (page_.isNull()) return false;
+  // The image measures like the printer, so point-sized texts keep their size.
+  const int dpm = static_cast<int>(res / 0.0254 + 0.5);
+  page_.setDotsPerMeterX(dpm);
+  page_.setDotsPerMeterY(dpm);
+  page_.fill(Qt::white);
+  painter_ = std::make_unique<QPainter>();
+  if (!painter_->begin(&page_)) {
+    painter_.reset();
+    return false;
+  }
+  painter_->setRenderHint(QPainter::Antialiasing);
+  painter_->setRenderHint(QPainter::TextAntialiasing);
+  painter_->scale(double(page_.width()) / page.width(), double(page_.height()) / page.height());
+  return true;
+}
+
+void TPreviewPrintTarget::CloseOutput(bool) {}
+
+void TPreviewPrintTarget::StartSheet(Boolean printed) {
+  TQtPrintTarget::StartSheet(printed);
+  if (!printed || !painter_) return;
+  painter_->save();
+  painter_->resetTransform();
+  painter_->fillRect(page_.rect(), Qt::white);
+  painter_->restore();
+}
+
+void TPreviewPrintTarget::ShowPreviewPage() {
+  ShownPage = PageNumber;
+  if (OnShow) OnShow(*this);
+  else PreviewCommand = 1;
+}
+
+// ---- jobs ------------------------------------------------------------------------------------
+
+PrintOutcome RunPrintJob(TQtPrintTarget& target, const std::string& title,
+                         const std::function<void(TQtPrintTarget&)>& body) {
+  struct Restore {
+    TPrintTarget* held = PrintTarget();
+    ~Restore() {
+      if (PrintJobActive) EndPrintJob();
+      IsPrinting = false;
+      PrintJobActive = false;
+      SetPrintTarget(held);
+    }
+  } restore;
+  SetPrintTarget(&target);
+  PreviewCommand = 0;
+  IsPrinting = true;
+  if (!BeginPrintJob(title.empty() ? "(Untitled)" : title, PrintCopies)) return PrintOutcome::NotOpened;
+  body(target);
+  EndPrintJob();
+  if (PrintedSheets == 0) return PrintOutcome::NothingInRange;
+  return target.Failure.empty() ? PrintOutcome::Printed : PrintOutcome::NotWritten;
+}
+
 Boolean PrintJobToPdf(const std::string& nativePath, const std::string& title,
                       const std::function<void(TQtPrintTarget&)>& body) {
   TQtPrintTarget target(nativePath);
-  TPrintTarget* held = PrintTarget();
-  SetPrintTarget(&target);
   PreviewMode = false;
-  PreviewCommand = 0;
-  IsPrinting = true;
-  const Boolean begun = BeginPrintJob(title.empty() ? "(Untitled)" : title, PrintCopies);
-  if (begun) {
-    body(target);
-    EndPrintJob();
+  return RunPrintJob(target, title, body) == PrintOutcome::Printed;
+}
+
+std::string PrintJobTitle() {
+  if (DocumentFileName.empty()) return "(Untitled)";
+  if (DocumentFileName.size() > 72) return ExtractFileName(DocumentFileName);
+  return DocumentFileName;
+}
+
+std::string OfferedPdfName() {
+  if (DocumentFileName.empty()) return "Untitled.pdf";
+  std::string name = ExtractFileName(DocumentFileName);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name + ".pdf";
+}
+
+std::string PrintOutcomeText(PrintOutcome outcome, const TQtPrintTarget& target) {
+  switch (outcome) {
+    case PrintOutcome::Printed: return {};
+    case PrintOutcome::NothingInRange:
+      return "No page of the print job lies in the page range " + PageRangeText + "; nothing was printed.";
+    case PrintOutcome::NotOpened: return GetMessageText(PrinterExceptionMessage);
+    case PrintOutcome::NotWritten: return target.Failure;
   }
-  IsPrinting = false;
-  SetPrintTarget(held);
-  return begun;
+  return {};
+}
+
+Boolean PrintWindowJob(QWidget* parent, const std::function<void(TQtPrintTarget&)>& body,
+                       const QString& dialogTitle) {
+  if (IsPrinting) return false;
+  std::string pdf;
+  if (ProgramPrinterIsPdf()) {
+    pdf = PrintFileName();
+    if (pdf.empty()) {
+      const QString chosen = ModalDialogs().SaveFileName(parent, dialogTitle, QString(),
+                                                         QStringFromCp1252(OfferedPdfName()), "PDF files (*.pdf)", "pdf");
+      if (chosen.isEmpty()) return false;
+      pdf = QFile::encodeName(chosen).toStdString();
+    }
+  }
+  // A window's own print prints every page, whatever range the Print dialog left.
+  const Boolean allPages = PrintAllPages;
+  PrintAllPages = true;
+  PreviewMode = false;
+  TQtPrintTarget target(ProgramPrinter(), pdf);
+  const PrintOutcome outcome = RunPrintJob(target, PrintJobTitle(), body);
+  PrintAllPages = allPages;
+  if (outcome != PrintOutcome::Printed) ShowAlert(PrintOutcomeText(outcome, target), 0, true);
+  return outcome == PrintOutcome::Printed;
 }

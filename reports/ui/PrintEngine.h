@@ -1,9 +1,12 @@
-// The print engine's device in the program: a PDF printer (QPrinter). Until
-// the print dialog exists a job asks for the PDF file's name.
+// The print engine's devices in the program: the chosen printer (a CUPS
+// printer, or the virtual printer "PDF" writing a PDF file) and the preview
+// page. Every window print runs its job through RunPrintJob.
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPrinter>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 #include "reports/PrintEngine.h"
 
 class QPainter;
+class QWidget;
 
 // ---- the Report window's part in a print job ------------------------------------------------
 // The Report window sets these while it exists and clears them when it closes.
@@ -23,10 +27,34 @@ extern std::function<bool()> ReportWindowHasTextHook;
 // Brings the report's live values up to date before it prints (the box checked).
 extern std::function<void()> RefreshReportWindowHook;
 
+// ---- the printer -----------------------------------------------------------------------------
+// The name of the virtual printer that writes PDF files.
+inline constexpr const char* PdfPrinterName = "PDF";
+// The printers to choose from: the CUPS printers, then "PDF" (always).
+QStringList AvailablePrinterNames();
+// The printer the program prints on (Print Setup's object). At first the
+// system's default CUPS printer, or "PDF" when there is none.
+QPrinter& ProgramPrinter();
+// The chosen printer's name as listed ("PDF" for the PDF printer).
+std::string ProgramPrinterName();
+// Chooses a printer by its listed name; false when there is no such printer.
+bool SelectProgramPrinter(const std::string& name);
+bool ProgramPrinterIsPdf();
+// The PDF file the next jobs write (native path) when a macro named one
+// (PRINTSETUP FILE=); empty: each job asks, offering the document's name.
+void SetPrintFileName(const std::string& nativePath);
+const std::string& PrintFileName();
+// The PDF printer's resolution: fixed, so the engine's measures are stable.
+inline constexpr int PdfPrinterDpi = 600;
+
+// ---- the Qt print target ---------------------------------------------------------------------
 class TQtPrintTarget : public TPrintTarget {
  public:
-  // nativePath: the PDF file to write.
+  // A PDF file at 600 dpi (written to a temporary file and put in place when
+  // the job completes).
   explicit TQtPrintTarget(const std::string& nativePath);
+  // A job on that printer; a PDF printer writes pdfPath (the same way).
+  TQtPrintTarget(QPrinter& printer, const std::string& pdfPath);
   ~TQtPrintTarget() override;
   bool BeginDocument(const std::string& title, Integer copies) override;
   void PageMetrics(Integer& dpi, Integer& width, Integer& height, Double& longSideMm) override;
@@ -35,23 +63,80 @@ class TQtPrintTarget : public TPrintTarget {
   void DrawText(Integer x, Integer y, const std::string& text, const PrintFontSpec& font, Cardinal rgb) override;
   void DrawLine(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) override;
   void FillRect(Integer x0, Integer y0, Integer x1, Integer y1, Cardinal rgb) override;
-  void NewSheet() override;
-  void EraseSheet() override;
+  void StartSheet(Boolean printed) override;
   void EndDocument() override;
+  void AbortDocument() override;
   bool AltKeyDown() override;
 
-  QPrinter& Printer() { return printer_; }
-  // The painter of the open document (nullptr outside a job).
-  QPainter* Painter() { return painter_.get(); }
+  // The device the page is measured on (layouts use it).
+  QPrinter& Printer() { return *printer_; }
+  // The painter of the current page (nullptr outside a job). A page outside
+  // the range has a scratch painter: take it again after a page break.
+  QPainter* Painter() { return current_; }
   QFont FontOf(const PrintFontSpec& font) const;
+  // After the job: why the output could not be written (empty when it was).
+  std::string Failure;
+
+ protected:
+  virtual bool OpenOutput();
+  virtual void CloseOutput(bool keep);
+  QPrinter* printer_;
+  std::unique_ptr<QPrinter> own_;
+  std::unique_ptr<QPainter> painter_;
+  QPainter* current_ = nullptr;
+  int sheets_ = 0;
 
  private:
-  QPrinter printer_;
-  std::unique_ptr<QPainter> painter_;
+  void UseScratch();
+  QImage scratch_;
+  std::unique_ptr<QPainter> scratchPainter_;
+  std::string pdfPath_, tempPath_;
 };
 
-// Runs one print job into a PDF file: the target is installed, the job begun
-// with the title, body drawn, the job ended. False when the file could not be
-// opened (nothing drawn).
+// The preview's target: measured like the printer, each shown page drawn
+// into a page image at screen resolution.
+class TPreviewPrintTarget : public TQtPrintTarget {
+ public:
+  explicit TPreviewPrintTarget(QPrinter& printer, int imageDpi = 100);
+  void StartSheet(Boolean printed) override;
+  void ShowPreviewPage() override;
+  const QImage& Page() const { return page_; }
+  // Called when a page is finished; it shows the page and sets PreviewCommand.
+  std::function<void(TPreviewPrintTarget&)> OnShow;
+  // The page number last shown.
+  Integer ShownPage = 0;
+
+ protected:
+  bool OpenOutput() override;
+  void CloseOutput(bool keep) override;
+
+ private:
+  int imageDpi_;
+  QImage page_;
+};
+
+enum class PrintOutcome { Printed, NothingInRange, NotOpened, NotWritten };
+
+// Runs one job on target: IsPrinting set, the job begun with the title
+// ("(Untitled)" when empty), body drawn, the job ended, IsPrinting cleared,
+// whatever happens. PreviewMode is left as the caller set it.
+PrintOutcome RunPrintJob(TQtPrintTarget& target, const std::string& title,
+                         const std::function<void(TQtPrintTarget&)>& body);
+
+// Runs one job into a PDF file. False when the file could not be written.
 Boolean PrintJobToPdf(const std::string& nativePath, const std::string& title,
                       const std::function<void(TQtPrintTarget&)>& body);
+
+// A window's own print command: the job goes to the program's printer (the
+// PDF printer asks for the file unless one is set, offering the document's
+// name with ".pdf"); failures are shown. False when cancelled or failed.
+Boolean PrintWindowJob(QWidget* parent, const std::function<void(TQtPrintTarget&)>& body,
+                       const QString& dialogTitle = "Print");
+
+// The job title: the document's file name, "(Untitled)" without one, the bare
+// name when the full one is longer than 72 characters.
+std::string PrintJobTitle();
+// The PDF file name offered for the document: its name with ".pdf".
+std::string OfferedPdfName();
+// The message for an outcome (empty for Printed).
+std::string PrintOutcomeText(PrintOutcome outcome, const TQtPrintTarget& target);

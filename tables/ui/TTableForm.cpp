@@ -849,10 +849,13 @@ Boolean TTableForm::PrintToPdf(const std::string& nativePath, Boolean selectionO
 
 void TTableForm::PrintSelection1Click() {
   if (RefuseWhenBusy()) return;
-  const QString path =
-      ModalDialogs().SaveFileName(this, "Print Selection", QString(), "table.pdf", "PDF files (*.pdf)", "pdf");
-  if (path.isEmpty()) return;
-  if (!PrintToPdf(path.toUtf8().toStdString(), true)) ShowIOError(IoWriteError, Cp1252FromQString(path));
+  TTableStore* s = TableStores[Kind];
+  if (!s || !RegisterEdit(*s, model_->Edit)) return;
+  const TableSelection sel = Selection();
+  PrintWindowJob(this, [&](TQtPrintTarget&) {
+    AdvancePrintLines(1);
+    PrintTable(Kind, 0, sel.Empty() ? nullptr : &sel);
+  }, "Print Selection");
 }
 
 bool TTableForm::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -35,6 +36,7 @@
 
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
+#include "reports/PrintEngine.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
@@ -951,6 +953,33 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   EXPECT_EQ(reply.rfind("Error ", 0), 0u) << reply;
   EXPECT_NE(reply.find("maximum character limit of the editor"), std::string::npos) << reply;
   EXPECT_FALSE(std::filesystem::exists(temp.Path("big.txt.txt")));
+}
+
+// A request that comes while a print job runs (a preview waiting for the
+// user) waits until the job ends: the job must not see the model change.
+TEST_F(AutomationServer, RequestDuringAPrintJobWaitsForItsEnd) {
+  TempFolder temp;
+  const QString path = QString::fromStdString(temp.Path("zov.sock"));
+  ASSERT_TRUE(server->Listen(path));
+  main->EquationForm()->Editor->SetPlainText("a = 2\r\n");
+  QLocalSocket client;
+  client.connectToServer(path);
+  ASSERT_TRUE(client.waitForConnected(5000));
+  IsPrinting = true;
+  client.write("SOLVE\n");
+  client.flush();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(client.bytesAvailable(), 0);
+  EXPECT_FALSE(ModelSolved);
+  IsPrinting = false;
+  QByteArray reply;
+  while (clock.elapsed() < 10000 && !reply.contains('\n')) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    reply += client.readAll();
+  }
+  EXPECT_EQ(reply.trimmed().toStdString(), "CalcsDone");
 }
 
 // A failure is answered with the message the window shows. A RUN that

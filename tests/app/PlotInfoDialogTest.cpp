@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PlotWindowProgram.h"
+#include "PrintDialogScript.h"
 #include "core/Messages.h"
 #include "platform/FileIO.h"
 #include "plots/PlotPrinting.h"
@@ -281,6 +282,7 @@ TEST_F(PlotInfoDialog, FilePrintWritesThePlotToAPdfAndLeavesTheScreenPlotAsItWas
   ActiveChildWindow = form_;
   const std::string pdf = temp.Path("plot.pdf");
   dialogs.FileNames.push_back(QString::fromStdString(pdf));
+  ExpectPrintDialog(dialogs);
   main->RunMenuCommand("Print1");
   EXPECT_EQ(Head(pdf, 5), "%PDF-");
   EXPECT_GT(QFile(QString::fromStdString(pdf)).size(), 1000);
@@ -290,6 +292,7 @@ TEST_F(PlotInfoDialog, FilePrintWritesThePlotToAPdfAndLeavesTheScreenPlotAsItWas
   // A file that cannot be written ends in a message naming it.
   ui.texts.clear();
   dialogs.FileNames.push_back(QString::fromStdString(temp.Path("missing/folder/plot.pdf")));
+  ExpectPrintDialog(dialogs);
   main->RunMenuCommand("Print1");
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_NE(ui.texts[0].find("missing/folder/plot.pdf"), std::string::npos) << ui.texts[0];

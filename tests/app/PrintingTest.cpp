@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "RunningProgramFixture.h"
+#include "PrintDialogScript.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
@@ -21,12 +27,16 @@
 #include "core/DisplayNames.h"
 #include "core/Settings.h"
 #include "reports/ui/PrintEngine.h"
+#include "reports/ui/TPrintDlg.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/ScreenFonts.h"
 #include "windows/ui/TSolutionForm.h"
+#include "core/VariableLookup.h"
+#include "tables/TableStore.h"
+#include "windows/ui/QtSolutionCanvas.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
@@ -34,6 +44,10 @@ namespace {
 
 class PrintingTest : public RunningProgramTest {
  protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    SelectProgramPrinter(PdfPrinterName);
+  }
   static bool IsPdf(const std::string& path) {
     QFile f(QString::fromStdString(path));
     return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-" && f.size() > 500;
@@ -48,6 +62,7 @@ TEST_F(PrintingTest, EquationsAndSelectionGoToPdfFiles) {
     ActiveFormatInfo.PrintExactly = mode;
     const std::string pdf = temp.Path("equations" + std::to_string(mode) + ".pdf");
     dialogs.FileNames.push_back(QString::fromStdString(pdf));
+    ExpectPrintDialog(dialogs);
     main->RunMenuCommand("Print1");
     EXPECT_TRUE(IsPdf(pdf)) << int(mode);
     EXPECT_TRUE(ui.texts.empty());
@@ -61,8 +76,74 @@ TEST_F(PrintingTest, EquationsAndSelectionGoToPdfFiles) {
   EXPECT_TRUE(IsPdf(selection));
   // Cancelled: nothing written.
   dialogs.FileNames.push_back(QString());
+  ExpectPrintDialog(dialogs);
   main->RunMenuCommand("Print1");
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+// Solution, a Parametric table and Residuals chosen in the Print dialog go
+// into one job: one header a page, the pages numbered on.
+TEST_F(PrintingTest, SolutionTableAndResidualsPrintAsOneJob) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  ResetPrintChoices();
+  equations->Editor->SetPlainText("x + y = 3\rx - y = 1");
+  main->RunMenuCommand("Solve1");
+  ui.ctrl = true;
+  main->RunMenuCommand("Residuals1");
+  ui.ctrl = false;
+  QApplication::processEvents();
+  CurrentBlock = MainBlock;
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t = p->AddTable("Runs", 3, 0);
+  p->AppendColumn(t, "x", FindVariable("x"));
+  p->AppendColumn(t, "y", FindVariable("y"));
+  p->SelectTable(1);
+  for (Integer r = 1; r <= 3; ++r) p->SetmyCell(1, 0, 100 + r, r, 1, 1);
+  main->SyncTableWindows(TableKindParametric, true);
+
+  const std::string pdf = temp.Path("all.pdf");
+  dialogs.FileNames.push_back(QString::fromStdString(pdf));
+  dialogs.Expect("PrintDlg", [](QDialog& d) {
+    auto& print = static_cast<TPrintDlg&>(d);
+    EXPECT_EQ(print.Box(2)->checkState(), Qt::Checked);
+    EXPECT_TRUE(print.Box(3)->isEnabled());
+    print.Box(3)->setChecked(true);
+    EXPECT_EQ(print.Box(4)->checkState(), Qt::Checked);
+    print.Box(1)->setChecked(false);
+    print.PageB->setChecked(true);
+    print.OKBtn->click();
+    return print.result();
+  });
+  main->RunMenuCommand("Print1");
+  QProcess text;
+  text.start("pdftotext", {QString::fromStdString(pdf), "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  const std::string all = text.readAllStandardOutput().toStdString();
+  int pages = 0, headers = 0;
+  for (char c : all) pages += c == '\f';
+  for (std::size_t at = all.find("File:"); at != std::string::npos; at = all.find("File:", at + 1)) ++headers;
+  EXPECT_EQ(pages, 3);  // page breaks between the sections
+  EXPECT_EQ(headers, pages);
+  for (const char* s : {"SOLUTION", "x=2", "Page 3", "There are a total of 2 equations", "103"})
+    EXPECT_NE(all.find(s), std::string::npos) << s << "\n" << all;
+  EXPECT_TRUE(ui.texts.empty());
+}
+
+// What prints after the exactly printed equations starts below their last line.
+TEST_F(PrintingTest, ExactEquationsLeaveThePositionBelowTheirText) {
+  ActiveFormatInfo.PrintExactly = 4;
+  std::string text;
+  const int lines = 12;
+  for (int i = 1; i <= lines; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + "\r";
+  equations->Editor->SetPlainText(text);
+  Integer line = 0;
+  ASSERT_TRUE(PrintJobToPdf(temp.Path("exact.pdf"), "m", [&](TQtPrintTarget&) {
+    equations->Print(false);
+    line = CurrentLine;
+  }));
+  const double points = ScreenFonts().Points > 0 ? ScreenFonts().Points : 9;
+  // Below the formatting rectangle's top (1260 twips) and the lines' text.
+  EXPECT_GE(line * PrintLineHeight, 0.875 * PrintDPI + lines * points * PrintDPI / 72.0);
 }
 
 // The PDF printer, keeping the texts drawn one by one.
@@ -132,13 +213,20 @@ TEST_F(PrintSizeTest, EquationsSolutionAndEngineTextKeepTheirPointSize) {
         LayOutForPrinter(*equations->Editor->document(), printer, screenPpi, QSizeF(8000, 12000));
     ExpectLineOfPoints(doc->documentLayout()->blockBoundingRect(doc->begin()).height(), points, dpi, "exact");
 
-    // The Solution window.
+    // The Solution window: its font keeps its points on the printer.
     {
       TSolutionForm* solution = main->SolutionForm();
       ASSERT_NE(solution, nullptr);
-      QPainter painter(&printer);
-      solution->Print(0, printer, painter);
-      ExpectLineOfPoints(solution->State().PrintLineHeight, points, dpi, "solution");
+      Integer charWidth = 0;
+      double lineHeight = 0;
+      ASSERT_TRUE(PrintJobToPdf(temp.Path("solution.pdf"), "m", [&](TQtPrintTarget& t) {
+        solution->Print(0);
+        charWidth = solution->State().PrintCharWidth;
+        const auto fonts = SolutionFonts(double(PrintDPI) / screenPpi);
+        lineHeight = QFontMetrics(fonts[0], &t.Printer()).height();
+        EXPECT_EQ(charWidth, QFontMetrics(fonts[0], &t.Printer()).averageCharWidth());
+      }));
+      ExpectLineOfPoints(lineHeight, points, PdfPrinterDpi, "solution");
     }
 
     // The print engine (line-by-line equations, Residuals, tables, Variable
@@ -153,9 +241,9 @@ TEST_F(PrintSizeTest, EquationsSolutionAndEngineTextKeepTheirPointSize) {
     target.FontMetrics(PrintFonts[0], h, leading, cw);
     EndPrintJob();
     SetPrintTarget(nullptr);
-    EXPECT_EQ(PrintDPI, dpi);
-    EXPECT_NEAR(fontHeight, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo) * dpi / 72.0, 1.0);
-    ExpectLineOfPoints(h, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo), dpi, "engine");
+    EXPECT_EQ(PrintDPI, PdfPrinterDpi);
+    EXPECT_NEAR(fontHeight, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo) * PdfPrinterDpi / 72.0, 1.0);
+    ExpectLineOfPoints(h, FontPointsOfSizeIndex(ActiveFormatInfo.PFontSizeNo), PdfPrinterDpi, "engine");
   }
 }
 

@@ -5,6 +5,9 @@
 #include <QListWidget>
 
 #include "RunningProgramFixture.h"
+#include <QPushButton>
+
+#include "reports/ui/TPrintDlg.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
@@ -134,9 +137,16 @@ TEST_F(TableFileCommandsTest, PrintWritesTheActiveTable) {
   ASSERT_EQ(ActiveChildWindow, WindowTable[TableKindToWindowType(TableKindParametric)]);
   const std::string pdf = temp.Path("table.pdf");
   dialogs.FileNames.push_back(QString::fromStdString(pdf));
+  dialogs.Expect("PrintDlg", [](QDialog& d) {
+    auto& print = static_cast<TPrintDlg&>(d);
+    // The table on the visible window's current tab is chosen.
+    EXPECT_EQ(print.Box(4)->checkState(), Qt::Checked);
+    print.OKBtn->click();
+    return print.result();
+  });
   main->RunMenuCommand("Print1");
   ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
-  EXPECT_EQ(dialogs.FileDialogs[0].FileName, "table.pdf");
+  EXPECT_EQ(dialogs.FileDialogs[0].FileName, "Untitled.pdf");
   EXPECT_EQ(ReadFileText(pdf).substr(0, 4), "%PDF");
   EXPECT_TRUE(ui.texts.empty());
 }

@@ -687,6 +687,8 @@ Result View3DStateTarget(const std::string& bytes);
 std::vector<std::string> RegressionSeeds();
 Result RegressionTarget(const std::string& bytes);
 std::string GenerateRegression(Random& rnd);
+std::vector<std::string> PageRangeSeeds();
+Result PageRangeTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -785,6 +787,8 @@ const std::vector<Target>& Targets() {
     add({"regression", "a refusal changes nothing; a fit's coefficients and statistics finite", RegressionSeeds,
          RegressionTarget, {" ", "\n", "?", "0", "-1", "1e300", "1e-300", "nan", "inf", "E+4000", "c", "6", "99999"},
          2048});
+    add({"page-range", "a range the check passes never fails inside the job; a refused one names its character",
+         PageRangeSeeds, PageRangeTarget, {",", ";", " ", "-", "0", "9", "x", "99999999999"}, 300});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

@@ -42,7 +42,7 @@ std::array<QFont, 6> SolutionFonts(double scale, bool substituteSansSerif) {
 }
 
 TQtSolutionCanvas::TQtSolutionCanvas(QPainter& painter, const std::array<QFont, 6>& fonts, Integer clipRight)
-    : painter_(painter), fonts_(fonts), clipRight_(clipRight) {
+    : painter_(&painter), fonts_(fonts), clipRight_(clipRight) {
   UpdateActive();
 }
 
@@ -78,60 +78,60 @@ QString TQtSolutionCanvas::QtText(std::string_view text) const {
 }
 
 Integer TQtSolutionCanvas::TextWidth(std::string_view text) {
-  QFontMetrics m(active_, painter_.device());
+  QFontMetrics m(active_, painter_->device());
   return m.horizontalAdvance(QtText(text));
 }
 
 Integer TQtSolutionCanvas::TextHeight(std::string_view) {
-  QFontMetrics m(active_, painter_.device());
+  QFontMetrics m(active_, painter_->device());
   return m.height();
 }
 
 void TQtSolutionCanvas::TextOut(Integer x, Integer y, std::string_view text) {
   if (text.empty()) return;
   const QString s = QtText(text);
-  QFontMetrics m(active_, painter_.device());
-  if (opaque_) painter_.fillRect(QRect(x, y, m.horizontalAdvance(s), m.height()), QColorFromBGR(backColor_));
-  painter_.setFont(active_);
-  painter_.setPen(QColorFromBGR(textColor_));
-  painter_.drawText(QPoint(x, y + m.ascent()), s);
+  QFontMetrics m(active_, painter_->device());
+  if (opaque_) painter_->fillRect(QRect(x, y, m.horizontalAdvance(s), m.height()), QColorFromBGR(backColor_));
+  painter_->setFont(active_);
+  painter_->setPen(QColorFromBGR(textColor_));
+  painter_->drawText(QPoint(x, y + m.ascent()), s);
 }
 
 void TQtSolutionCanvas::FillRect(const TRect& rect, TColor color) {
   if (RectIsEmpty(rect)) return;
-  painter_.fillRect(QtRect(rect), QColorFromBGR(color));
+  painter_->fillRect(QtRect(rect), QColorFromBGR(color));
 }
 
 void TQtSolutionCanvas::FrameRect(const TRect& rect, TColor color) {
   if (RectIsEmpty(rect)) return;
-  painter_.save();
-  painter_.setPen(QPen(QColorFromBGR(color), 1));
-  painter_.setBrush(Qt::NoBrush);
-  painter_.drawRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left - 1, rect.Bottom - rect.Top - 1));
-  painter_.restore();
+  painter_->save();
+  painter_->setPen(QPen(QColorFromBGR(color), 1));
+  painter_->setBrush(Qt::NoBrush);
+  painter_->drawRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left - 1, rect.Bottom - rect.Top - 1));
+  painter_->restore();
 }
 
 void TQtSolutionCanvas::Line(Integer x1, Integer y1, Integer x2, Integer y2, TColor color) {
-  painter_.save();
-  painter_.setPen(QPen(QColorFromBGR(color), 1));
-  painter_.drawLine(x1, y1, x2, y2);
-  painter_.restore();
+  painter_->save();
+  painter_->setPen(QPen(QColorFromBGR(color), 1));
+  painter_->drawLine(x1, y1, x2, y2);
+  painter_->restore();
 }
 
 void TQtSolutionCanvas::FillEllipse(const TRect& rect, TColor color) {
-  painter_.save();
-  painter_.setRenderHint(QPainter::Antialiasing, true);
-  painter_.setPen(Qt::NoPen);
-  painter_.setBrush(QColorFromBGR(color));
-  painter_.drawEllipse(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
-  painter_.restore();
+  painter_->save();
+  painter_->setRenderHint(QPainter::Antialiasing, true);
+  painter_->setPen(Qt::NoPen);
+  painter_->setBrush(QColorFromBGR(color));
+  painter_->drawEllipse(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
+  painter_->restore();
 }
 
 void TQtSolutionCanvas::InvertRect(const TRect& rect) {
   if (RectIsEmpty(rect)) return;
-  painter_.save();
+  painter_->save();
   // Difference with white inverts what is there; drawing it again undoes it.
-  painter_.setCompositionMode(QPainter::CompositionMode_Difference);
-  painter_.fillRect(QtRect(rect), Qt::white);
-  painter_.restore();
+  painter_->setCompositionMode(QPainter::CompositionMode_Difference);
+  painter_->fillRect(QtRect(rect), Qt::white);
+  painter_->restore();
 }

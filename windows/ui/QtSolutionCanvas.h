@@ -40,6 +40,9 @@ class TQtSolutionCanvas : public TSolutionCanvas {
   void FillEllipse(const TRect& rect, TColor color) override;
   void InvertRect(const TRect& rect) override;
   Integer ClipRight() const override { return clipRight_; }
+  // A print job's page break can hand over another painter (a page outside
+  // the range draws on a scratch one).
+  void SetPainter(QPainter& painter) { painter_ = &painter; }
 
   // The Qt text of a layout text in the current font (symbol text mapped to
   // its Unicode letters).
@@ -48,7 +51,7 @@ class TQtSolutionCanvas : public TSolutionCanvas {
  private:
   void UpdateActive();
 
-  QPainter& painter_;
+  QPainter* painter_;
   std::array<QFont, 6> fonts_;
   QFont active_;
   SolutionFont font_ = SolutionFont::Normal;

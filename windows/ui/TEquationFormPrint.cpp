@@ -83,21 +83,26 @@ namespace {
 // The rich text page by page inside the margins the formatting rectangle
 // keeps (twips: 720 left, 1260 top, 360 right and bottom).
 void PrintExactly(QTextDocument& source, TQtPrintTarget& target, Integer screenPpi) {
-  QPainter* painter = target.Painter();
-  if (!painter) return;
+  if (!target.Painter()) return;
   auto twips = [](Integer t) { return static_cast<qreal>(t) * PrintDPI / 1440.0; };
   const QRectF rect(twips(720), twips(1260), PageWidth - twips(720) - twips(360), PageHeight - twips(1260) - twips(360));
   std::unique_ptr<QTextDocument> doc = LayOutForPrinter(source, target.Printer(), screenPpi, rect.size());
   const int pages = std::max(1, doc->pageCount());
   for (int page = 0; page < pages; ++page) {
     if (page > 0) NewPrintPage();
+    // A page outside the range has its own (scratch) painter.
+    QPainter* painter = target.Painter();
+    if (!painter) return;
     painter->save();
     painter->translate(rect.left(), rect.top() - page * rect.height());
     doc->drawContents(painter, QRectF(0, page * rect.height(), rect.width(), rect.height()));
     painter->restore();
   }
+  // The print position goes below the last text line drawn, so what prints
+  // next never overlaps it.
   const qreal used = doc->size().height() - (pages - 1) * rect.height();
-  CurrentLine = std::max<Integer>(5, static_cast<Integer>(std::lround(used / rect.height() * LinesPerPage)));
+  CurrentLine = std::max<Integer>(
+      5, static_cast<Integer>(std::ceil((rect.top() + used) / std::max<Integer>(PrintLineHeight, 1))));
 }
 
 }  // namespace
@@ -120,12 +125,6 @@ void TEquationForm::Printselection1Click() {
   QString selected = Editor->textCursor().selectedText();
   if (selected.isEmpty()) return;
   selected.replace(QChar::ParagraphSeparator, '\r');
-  const QString path = ModalDialogs().SaveFileName(this, "Print Selection", QString(), "selection.pdf",
-                                                   "PDF files (*.pdf)", "pdf");
-  if (path.isEmpty()) return;
-  TQtPrintTarget target(path.toUtf8().toStdString());
-  TPrintTarget* held = PrintTarget();
-  SetPrintTarget(&target);
-  PrintSelectionJob(Cp1252FromQString(selected), DocumentFileName);
-  SetPrintTarget(held);
+  const std::string text = Cp1252FromQString(selected);
+  PrintWindowJob(this, [&](TQtPrintTarget&) { PrintSelectionText(text); }, "Print Selection");
 }

@@ -31,6 +31,7 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "platform/CodePage1252.h"
+#include "reports/ui/PrintEngine.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/ScreenFonts.h"
@@ -668,49 +669,47 @@ void TSolutionForm::CopytoClip() {
   CurrentBlock = heldBlock;
 }
 
-void TSolutionForm::Print(Integer TabNo, QPrinter& printer, QPainter& painter) {
-  const Integer dpi = std::max(1, printer.resolution());
-  const QRect page = printer.pageLayout().paintRectPixels(dpi);
+void TSolutionForm::Print(Integer TabNo) {
+  auto* target = dynamic_cast<TQtPrintTarget*>(PrintTarget());
+  if (!target || !target->Painter() || !PrintJobActive) return;
   // The screen fonts are sized in screen pixels; scaled by the printer's
   // resolution over the screen's they keep their size in points.
   if (!ScreenFonts().Created) CreateScreenFonts();
   const Integer screenPpi = ScreenFonts().PixelsPerInch > 0 ? ScreenFonts().PixelsPerInch : 96;
-  const Extended ratio = Extended(dpi) / screenPpi;
+  const Extended ratio = Extended(std::max<Integer>(PrintDPI, 1)) / screenPpi;
   const std::array<QFont, 6> fonts = SolutionFonts(static_cast<double>(ratio));
-  QFontMetrics m(fonts[0], &printer);
+  QFontMetrics m(fonts[0], &target->Printer());
 
+  const Integer heldTab = s_.TabIndex, heldTop = s_.SolnTopMargin;
   s_.Printing = true;
-  s_.PrintPreview = false;
-  s_.PrintPixelsPerInch = dpi;
-  s_.PrintPageWidth = page.width();
+  s_.PrintPreview = PreviewMode;
+  s_.PrintPixelsPerInch = PrintDPI;
+  s_.PrintPageWidth = PageWidth;
   s_.PrintCharWidth = std::max(1, m.averageCharWidth());
-  s_.PrintLineHeight = std::max(1, m.height() + static_cast<Integer>(std::lround(2 * static_cast<double>(ratio))));
-  s_.PrintLeftMargin = 0;
-  s_.PrintRightMargin = 0;
+  // The engine's lines: y = line x its line height, so the page breaks fall
+  // between the solution's lines.
+  s_.PrintLineHeight = std::max<Integer>(::PrintLineHeight, 1);
+  s_.PrintLeftMargin = ::PrintLeftMargin;
+  s_.PrintRightMargin = ::PrintRightMargin;
   s_.PRatio = ratio;
-  s_.LineNo = -1;
+  s_.LineNo = CurrentLine;
   s_.HScroll = s_.VScroll = 0;
-  s_.SolnTopMargin = 10;
+  s_.SolnTopMargin = 0;
   if (TabNo >= 0 && TabNo < Integer(s_.Tabs.size())) s_.TabIndex = TabNo;
-  const Integer width = (s_.PrintPageWidth - s_.PrintLeftMargin - s_.PrintRightMargin) / s_.PrintCharWidth;
+  const Integer width = (PageWidth - ::PrintLeftMargin - ::PrintRightMargin) / s_.PrintCharWidth;
   {
-    TQtSolutionCanvas canvas(painter, fonts, page.width());
+    TQtSolutionCanvas canvas(*target->Painter(), fonts, PageWidth);
+    s_.PrintAdvance = [&](Integer n) {
+      AdvancePrintLines(n);
+      s_.LineNo = CurrentLine;
+      if (QPainter* p = target->Painter()) canvas.SetPainter(*p);
+    };
     DisplaySolution(s_, canvas, width);
+    s_.PrintAdvance = nullptr;
   }
   s_.Printing = false;
   s_.PRatio = 1;
-}
-
-Boolean TSolutionForm::PrintToPdf(const std::string& path) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromUtf8(path.c_str()));
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  const Integer tab = s_.TabIndex;
-  Print(tab < 0 ? 0 : tab, printer, painter);
-  const Boolean ok = painter.end();
-  s_.TabIndex = tab;
-  view_->viewport()->update();
-  return ok;
+  s_.TabIndex = heldTab;
+  s_.SolnTopMargin = heldTop;
+  if (view_) view_->viewport()->update();
 }

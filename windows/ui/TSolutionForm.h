@@ -76,10 +76,8 @@ class TSolutionForm : public TGForm {
   // Text (and, unless Ctrl is held, SVG and bitmap pictures) of the selected
   // tab to the clipboard.
   void CopytoClip();
-  // Draws tab TabNo on printer (opened by the caller, PDF output).
-  void Print(Integer TabNo, QPrinter& printer, QPainter& painter);
-  // Prints the selected tab into a PDF file; false when the file cannot be written.
-  Boolean PrintToPdf(const std::string& path);
+  // Prints tab TabNo (from 0) at the print position of the running print job.
+  void Print(Integer TabNo);
 
   // ---- the view's events (called by the scrolled area) ----
   void PaintView(QPainter& painter);

@@ -579,12 +579,7 @@ void TVarInfoDlg::PrintBtnClick() {
   BlockRec* const shown = CurrentBlock;
   RunOK(true);
   CurrentBlock = shown;
-  const QString path = ModalDialogs().SaveFileName(this, "Print", QString(), "variables.pdf", "PDF files (*.pdf)", "pdf");
-  if (!path.isEmpty()) {
-    const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
-    if (!PrintJobToPdf(path.toUtf8().toStdString(), title, [this](TQtPrintTarget&) { Model.PrintRows(); }))
-      ShowIOError(IoWriteError, Cp1252FromQString(path));
-  }
+  PrintWindowJob(this, [this](TQtPrintTarget&) { Model.PrintRows(); });
   accept();
 }
 

@@ -15,7 +15,6 @@
 #include "core/ModelLifecycle.h"
 #include "reports/ui/ReportRichText.h"
 #include "support/MainVariables.h"
-#include "support/QtTestApplication.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // the clipboard and printing to PDF.
 #include <gtest/gtest.h>
 
+#include "reports/ui/PrintEngine.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -176,7 +178,7 @@ TEST_F(SolutionForm, PrintWritesAPdf) {
   Paint();
   TempFolder dir;
   const std::string path = dir.Path("solution.pdf");
-  ASSERT_TRUE(form->PrintToPdf(path));
+  ASSERT_TRUE(PrintJobToPdf(path, "t", [&](TQtPrintTarget&) { form->Print(0); }));
   QFile f(QString::fromStdString(path));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();

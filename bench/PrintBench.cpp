@@ -1,0 +1,107 @@
+// A print job through the print engine to a PDF file: a page of equations,
+// two Parametric tables of 1,000 runs x 6 columns (about 40 pages), and one
+// preview page drawn at screen resolution. Runs offscreen; prints min/median
+// milliseconds.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "core/Globals.h"
+#include "core/ModelLifecycle.h"
+#include "core/Settings.h"
+#include "reports/PrintEngine.h"
+#include "reports/ui/PrintEngine.h"
+#include "tables/TablePrinting.h"
+#include "tables/TableStore.h"
+#include "windows/EquationPrinting.h"
+
+namespace {
+
+double Ms(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Table(TTableStore* store, const std::string& name, Integer runs, Integer columns) {
+  MultipleTableRec* table = store->AddTable(name, runs, 0);
+  for (Integer c = 1; c <= columns; ++c) {
+    auto* v = new VariableRec;
+    v->Name = name.substr(0, 1) + "X" + std::to_string(c);
+    v->Units = "kJ/kg";
+    v->DisplayF = DecForm{1, 4};
+    const Integer n = MainBlock->NVars + 1;
+    if (MainBlock->Variable.size() <= static_cast<std::size_t>(n)) MainBlock->Variable.resize(n + 1);
+    delete MainBlock->Variable[n];
+    MainBlock->Variable[n] = v;
+    MainBlock->NVars = static_cast<SmallInt>(n);
+    store->AppendColumn(table, v->Name.view(), n);
+  }
+  store->SelectTable(table->ID);
+  for (TDataLink* l = store->FirstDataLink; l; l = l->Next)
+    for (Integer r = 1; r <= runs; ++r) l->Data[r - 1] = r * 0.37L + l->Column;
+}
+
+void Report(const char* what, std::vector<double> t, const std::string& extra) {
+  std::sort(t.begin(), t.end());
+  std::printf("%-34s min %9.2f ms  median %9.2f ms  %s\n", what, t.front(), t[t.size() / 2], extra.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  CreateMainBlock();
+  TTableStore* store = OpenTableStore(TableKindParametric);
+  Table(store, "Table 1", 1000, 6);
+  Table(store, "Table 2", 1000, 6);
+  std::string equations;
+  for (int i = 1; i <= 40; ++i) equations += "h" + std::to_string(i) + " = enthalpy(Water, T=T" + std::to_string(i) + ", P=P)\r";
+  std::vector<Integer> tabs(15, 0);
+  auto body = [&](TQtPrintTarget&) {
+    PrintEquationLines(equations, false, tabs, 96);
+    for (Integer j = 1; j <= 2; ++j) {
+      AdvancePrintLines(1);
+      PrintTable(TableKindParametric, j, nullptr);
+    }
+  };
+
+  const std::string pdf =
+      (QDir::tempPath() + "/zov-bench-print-" + QString::number(QCoreApplication::applicationPid()) + ".pdf").toStdString();
+  std::vector<double> t;
+  Integer pages = 0;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!PrintJobToPdf(pdf, "bench.zov", body)) {
+      std::fprintf(stderr, "the job failed\n");
+      return 1;
+    }
+    t.push_back(Ms(start));
+    pages = PageNumber;
+  }
+  const qint64 bytes = QFile(QString::fromStdString(pdf)).size();
+  QFile::remove(QString::fromStdString(pdf));
+  Report("job to PDF", t, std::to_string(pages) + " pages, " + std::to_string(bytes) + " bytes");
+
+  // One preview page: the job runs to page 1, which is drawn, then cancels.
+  SelectProgramPrinter(PdfPrinterName);
+  t.clear();
+  for (int r = 0; r < rounds; ++r) {
+    TPreviewPrintTarget target(ProgramPrinter());
+    const auto start = std::chrono::steady_clock::now();
+    double shown = 0;
+    target.OnShow = [&](TPreviewPrintTarget&) {
+      shown = Ms(start);
+      PreviewCommand = 2;
+    };
+    PreviewMode = true;
+    RunPrintJob(target, "bench.zov", body);
+    t.push_back(shown);
+  }
+  Report("preview: page 1 shown", t, "");
+  return 0;
+}

@@ -1,0 +1,2 @@
+// The QApplication of the print tests.
+#include "support/QtTestApplication.h"
