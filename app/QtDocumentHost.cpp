@@ -9,13 +9,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "core/Settings.h"
 #include "documents/RtfText.h"
 #include "documents/StateSections.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
+#include "reports/ui/TReportForm.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "uikit/QtConversions.h"
@@ -231,8 +234,19 @@ void TQtDocumentHost::ShowDocumentWindows() {
     if (p.Width > 0 && p.Height > 0) frame->setGeometry(p.Left, p.Top, p.Width, p.Height);
     if (DocumentWindows.OrderValue[n] > 0) form->Show();
   }
+  if (TReportForm* report = ReportForm()) {
+    report->SyncFromDocument();
+    // A Report window saved active comes back active.
+    if (std::abs(DocumentWindows.Active) == ReportWindowNo && !RunningDistributable) main_->ShowChildOnTop(report);
+  }
 }
 
 void TQtDocumentHost::RefreshBeforeSave() {
+  if (TReportForm* report = ReportForm()) {
+    report->SyncToDocument();
+    const bool active = ActiveChildWindow == report && report->IsVisible;
+    if (active) DocumentWindows.Active = DocumentWindows.Active < 0 ? -ReportWindowNo : ReportWindowNo;
+    else if (std::abs(DocumentWindows.Active) == ReportWindowNo) DocumentWindows.Active = 1;
+  }
   if (TPlotForm* plot = PlotForm(); plot && plot->TabCount() > 0) plot->MPRFreshen(CurrentPlotNo);
 }

@@ -73,6 +73,7 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TResidualForm.h"
 #include "plots/ui/TPlotForm.h"
+#include "reports/ui/TReportForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "macro/ui/TMacroWindow.h"
 
@@ -331,6 +332,10 @@ void TZOV_D::CreateChildWindows() {
   plot->AttachTo(mdiArea_);
   plot->Hide();
   WindowTable[PlotWindowNo] = plot;
+  auto* report = new TReportForm(this);
+  report->AttachTo(mdiArea_);
+  report->Hide();
+  WindowTable[ReportWindowNo] = report;
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
   for (const auto& [step, hook] : WindowResetSteps) RegisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = [](BlockRec* block) {

@@ -367,6 +367,8 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   TCompFlowForm* FlowForm() const;
   // Shows the Computational Flow window on top.
   void ShowFlowWindow();
+  // Windows > Report Window: shown on top.
+  void ReportWindow1Click();
   // Windows > Calculator: made on first use, then shown.
   void Calculator1Click();
   // Edit > Array Editor: compiles a changed text, then the modal dialog.

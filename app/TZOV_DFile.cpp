@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/DistributableRun.h"
@@ -23,6 +24,7 @@
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "documents/StateSections.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -254,6 +256,9 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   // solved as if it were the document.
   if (ErrorNo == EditorCapacityError) return false;
   BringUpEquations(*this);
+  // A Report window saved active stays in front of the equations.
+  if (std::abs(DocumentWindows.Active) == ReportWindowNo && WindowTable[ReportWindowNo] != nullptr)
+    ShowChildOnTop(WindowTable[ReportWindowNo]);
   DocumentUnchanged = true;
 
   auto known = std::find(RecentFiles.begin(), RecentFiles.end(), FileName);

@@ -52,6 +52,7 @@ PermissionFlags Permissions() {
 }
 
 constexpr int EqnVisibleFlag = 0, FmtEqnVisibleFlag = 2, LookupFlag = 8, SolutionFlag = 11, ArraysFlag = 12;
+constexpr int ReportFlag = 10;
 
 // Removes and frees the submenu of an item.
 void DropSubmenu(QAction* item) {
@@ -263,8 +264,8 @@ void TZOV_D::UpdateWindowPermissions() {
   Enable(this, "ResButton", solution);
   Enable(this, "Arrays1", permitted(ArraysFlag) && WindowTable[8] != nullptr);
   Enable(this, "IntegralTable1", permitted(ArraysFlag) && WindowTable[10] != nullptr);
-  // No report text exists before the Report window is built.
-  Enable(this, "ReportWindow1", false);
+  Enable(this, "ReportWindow1", permitted(ReportFlag) && WindowTable[ReportWindowNo] != nullptr);
+  Enable(this, "ReportButton", permitted(ReportFlag) && WindowTable[ReportWindowNo] != nullptr);
 }
 
 void TZOV_D::BuildDiagramWindowsMenu() {

@@ -81,6 +81,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Residuals1Click", &TZOV_D::Residuals1Click},
     {"ShowDebugWindow", &TZOV_D::ShowDebugWindow},
     {"Calculator1Click", &TZOV_D::Calculator1Click},
+    {"ReportWindow1Click", &TZOV_D::ReportWindow1Click},
     {"InsertModifyArray1Click", &TZOV_D::InsertModifyArray1Click},
     {"Print1Click", &TZOV_D::Print1Click},
     {"Warnings1Click", &TZOV_D::Warnings1Click},

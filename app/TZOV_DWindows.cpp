@@ -22,6 +22,7 @@
 #include "plots/ui/PlotPrintQt.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/PrintEngine.h"
+#include "reports/ui/TReportForm.h"
 #include "reports/ui/TPrintDlg.h"
 #include "plots/PlotRecords.h"
 #include "plots/PlotWindowState.h"
@@ -84,6 +85,10 @@ void TZOV_D::ShowFlowWindow() {
   if (flow == nullptr) return;
   doWindowControl(FlowWindowNo);
   ShowChildOnTop(flow);
+}
+
+void TZOV_D::ReportWindow1Click() {
+  if (TGForm* report = WindowTable[ReportWindowNo]) ShowChildOnTop(report);
 }
 
 void TZOV_D::Calculator1Click() {

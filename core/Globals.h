@@ -683,6 +683,7 @@ constexpr Integer ArraysWindowNo = 8;
 constexpr Integer PlotWindowNo = 9;
 constexpr Integer IntegralWindowNo = 10;
 constexpr Integer DebugWindowNo = 11;
+constexpr Integer ReportWindowNo = 12;
 constexpr Integer FlowWindowNo = 14;
 // The call trace of the evaluator, newest first (at most 201 entries). Nil
 // until the start-up creates it.

@@ -28,3 +28,54 @@ std::string ComposeRtfText(std::string_view text, const std::vector<TextHighligh
 // The text and highlighting an RTF stream shows; a final paragraph mark
 // holding no line is dropped.
 RtfTextContent ParseRtfText(std::string_view rtf);
+
+// ---- the report's rich text --------------------------------------------------------------------
+// Formatted text with pictures and links, text in UTF-8. The reader is
+// bounded: any byte string gives a document (never more text than input).
+
+struct RichCharFormat {
+  Boolean Bold = false, Italic = false, Underline = false, Strike = false;
+  Boolean Hidden = false;     // \v
+  Boolean Protected = false;  // \protect
+  Integer Offset = 0;         // half-points raised (+) or lowered (-)
+  Integer HalfPoints = 0;     // 0: the document's size
+  std::string Font;           // empty: the document's font
+  Integer Color = -1;         // 0xRRGGBB; -1 automatic
+  Integer Background = -1;    // 0xRRGGBB; -1 none
+  std::string Link;           // a HYPERLINK field's target
+  friend bool operator==(const RichCharFormat&, const RichCharFormat&) = default;
+};
+
+struct RichPicture {
+  std::string Kind;  // "png", "jpeg", "emf", "wmf"
+  std::string Data;  // the picture's bytes
+  Integer PicW = 0, PicH = 0;            // \picw, \pich as read
+  Integer GoalW = 0, GoalH = 0;          // shown size in twips (scale applied)
+  Integer MetaMapping = 8;               // \wmetafileN
+  friend bool operator==(const RichPicture&, const RichPicture&) = default;
+};
+
+struct RichRun {
+  std::string Text;  // empty for a picture
+  RichCharFormat Format;
+  std::vector<RichPicture> Picture;  // one element for a picture run
+  friend bool operator==(const RichRun&, const RichRun&) = default;
+};
+
+struct RichParagraph {
+  Integer Alignment = 0;  // 0 left, 1 centre, 2 right, 3 justified
+  Integer LeftIndent = 0, FirstIndent = 0, RightIndent = 0;  // twips
+  std::vector<Integer> Tabs;                                 // twips
+  Boolean Bullet = false;
+  std::vector<RichRun> Runs;
+  friend bool operator==(const RichParagraph&, const RichParagraph&) = default;
+};
+
+struct RichDocument {
+  std::string Font = "Arial";
+  Integer HalfPoints = 20;
+  std::vector<RichParagraph> Paragraphs;
+};
+
+std::string ComposeRichText(const RichDocument& document);
+RichDocument ParseRichText(std::string_view rtf);

@@ -271,10 +271,13 @@ void RenumberMainVariableReferences(const std::vector<SmallInt>& map) {
   VariableComments = std::move(comments);
 }
 
+void (*ReportPurgeHook)(const std::vector<SmallInt>& map) = nullptr;
+
 std::vector<SmallInt> PurgeUnusedVariables() {
   if (MainBlock == nullptr) return {};
   const std::vector<SmallInt> mainMap = CompactBlock(*MainBlock, UsedVariables(*MainBlock));
   RenumberMainVariableReferences(mainMap);
+  if (ReportPurgeHook != nullptr) ReportPurgeHook(mainMap);
   // Arrays tables show the arrays of the last solve by position; the next
   // solve makes them again.
   CloseTableStore(TableKindArrays);

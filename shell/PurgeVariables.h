@@ -41,6 +41,9 @@ inline bool PurgeHasWork(const PurgeCounts& c) { return c.UnusedVariables >= 1 |
 // tables are freed (a solve makes them again). The compiled model's lists of
 // the blocks are emptied: a compile must follow.
 std::vector<SmallInt> PurgeUnusedVariables();
+// The report's live variables follow the main-block map of a purge; the
+// Report window sets it while it exists.
+extern void (*ReportPurgeHook)(const std::vector<SmallInt>& map);
 
 // Applies a main-block map to every record outside the blocks that holds
 // main-block variable numbers (tables, diagram, plots, traced variables, the

@@ -25,6 +25,7 @@
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
 #include "documents/DefaultsFile.h"
+#include "documents/DistributableProgram.h"
 #include "documents/StateSections.h"
 #include "frontend/CompilePass.h"
 #include "platform/FileNames.h"
@@ -800,6 +801,35 @@ TEST_F(MenuStateTest, PlotsMenuFollowsTheCurrentPlotKind) {
   Open("Plot1");
   EXPECT_TRUE(Action("ModifyPlot1")->isEnabled());
   EXPECT_EQ(Action("ShowToolBar1")->text(), "Show &Tool Bar");
+}
+
+}  // namespace
+
+namespace {
+
+// The Report window is there for every document; a distributable program
+// that does not allow it disables its item and button outright.
+TEST_F(MenuStateTest, ReportWindowFollowsTheDistributablePermission) {
+  Open("Window1");
+  EXPECT_TRUE(Action("ReportWindow1")->isEnabled());
+  main->RunMenuCommand("ReportWindow1");
+  EXPECT_EQ(ActiveChildWindow, WindowTable[ReportWindowNo]);
+  EXPECT_TRUE(WindowTable[ReportWindowNo]->IsVisible);
+
+  const std::vector<Byte> heldImage = DistributableSettingsImage;
+  DistributableSettings s;
+  s.Entries[1].Flags[10] = 0;  // AllowReport
+  DistributableSettingsImage = EncodeDistributableSettings(s);
+  RunningDistributable = true;
+  ActiveChildWindow = equations;
+  OpenAll();
+  EXPECT_FALSE(Action("ReportWindow1")->isEnabled());
+  EXPECT_FALSE(Action("ReportButton")->isEnabled());
+  s.Entries[1].Flags[10] = 1;
+  DistributableSettingsImage = EncodeDistributableSettings(s);
+  OpenAll();
+  EXPECT_TRUE(Action("ReportWindow1")->isEnabled());
+  DistributableSettingsImage = heldImage;
 }
 
 }  // namespace

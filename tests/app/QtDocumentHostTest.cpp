@@ -29,6 +29,10 @@
 #include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "reports/ui/ReportRichText.h"
+#include "reports/ui/TReportEdit.h"
+#include "reports/ui/TReportForm.h"
+#include "core/VariableLookup.h"
 
 namespace {
 
@@ -146,6 +150,42 @@ TEST_F(QtDocumentHostTest, HighlightingIsKeptInTheDocument) {
   EXPECT_EQ(lit.charFormat().background().color().rgb() & 0xFFFFFF, 0xFFFF00u);
   lit.setPosition(12);
   EXPECT_EQ(lit.charFormat().background().style(), Qt::NoBrush);
+}
+
+// The report is kept in the document: its live value refreshes after a
+// read, and a Report window saved active comes back active.
+TEST_F(QtDocumentHostTest, ReportComesBackWithTheDocument) {
+  SetText("T = 300");
+  main_->RunMenuCommand("Solve1");
+  TReportForm* report = ReportForm();
+  ASSERT_NE(report, nullptr);
+  const Integer t = FindVariable("T");
+  ASSERT_GT(t, 0);
+  report->Editor->textCursor().insertText("T is ");
+  report->Editor->InsertVariableMark(1, t, false);
+  main_->ReportWindow1Click();
+  ASSERT_EQ(ActiveChildWindow, report);
+  SaveAs("work/Report.zov");
+
+  main_->New1Click();
+  EXPECT_TRUE(report->Editor->document()->isEmpty());
+  EXPECT_FALSE(report->IsVisible);
+  ActiveChildWindow = Form();
+  ASSERT_TRUE(main_->ReadaFile(Name("work/Report.zov")));
+  EXPECT_EQ(ActiveChildWindow, report);
+  EXPECT_TRUE(report->IsVisible);
+  EXPECT_EQ(report->Editor->document()->toPlainText(), QString("T is ##01_%1_300##99").arg(t));
+  ASSERT_EQ(report->Editor->VarInfoList.size(), 1u);
+  report->Editor->UpdateReportContent();
+  EXPECT_EQ(report->Editor->RedrawnRuns, 1);
+  EXPECT_EQ(report::VisibleText(*report->Editor->document()), "T is 300");
+
+  // Left with another window active, it stays in the background next time.
+  main_->Equations1Click();
+  ActiveChildWindow = Form();
+  SaveAs("work/Back.zov");
+  ASSERT_TRUE(main_->ReadaFile(Name("work/Back.zov")));
+  EXPECT_NE(ActiveChildWindow, report);
 }
 
 TEST_F(QtDocumentHostTest, MergeInsertsAtTheCaretAndKeepsTheRest) {

@@ -141,6 +141,25 @@ std::vector<std::string> CompressedSeeds() {
   return seeds;
 }
 
+std::vector<std::string> RichTextSeeds() {
+  ::RichDocument d;
+  RichParagraph p;
+  p.Alignment = 1;
+  p.Tabs = {720};
+  RichCharFormat hidden;
+  hidden.Hidden = hidden.Protected = true;
+  RichCharFormat link;
+  link.Link = "https://example.org";
+  p.Runs = {{"##01_1_", hidden, {}}, {"12.5", {}, {}}, {"##99", hidden, {}}, {"site", link, {}}};
+  RichParagraph q;
+  q.Bullet = true;
+  q.Runs = {{std::string(), {}, {RichPicture{"emf", std::string("\x01\0EMF", 5), 1, 1, 20, 20, 8}}}};
+  d.Paragraphs = {p, q};
+  return {ComposeRichText(d),
+          "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt}\\qc\\li720 a\\v b\\v0\\up6 "
+          "c\\par{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt y}}{\\*\\shppict{\\pict\\pngblip 8950}}}"};
+}
+
 std::vector<std::string> RtfSeeds() {
   return {ComposeRtfText("X = 1\rY = 2 {note}\rZ = X + Y", {{0, 1}, {6, 5, 0xFF0000}}),
           ComposeRtfText("caf\xe9 \x80 text\r\nline two", {}),

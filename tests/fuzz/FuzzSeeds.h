@@ -13,6 +13,7 @@ std::vector<std::string> DocumentSeeds();
 std::vector<std::string> LibrarySeeds();
 std::vector<std::string> CompressedSeeds();
 std::vector<std::string> RtfSeeds();
+std::vector<std::string> RichTextSeeds();
 std::vector<std::string> TextExportSeeds();
 std::vector<std::string> DefaultsSeeds();
 std::vector<std::string> PreferencesSeeds();

@@ -167,6 +167,18 @@ Result RtfTarget(const std::string& bytes) {
   return Accepted();
 }
 
+Result RichTextTarget(const std::string& bytes) {
+  const RichDocument d = ParseRichText(bytes);
+  std::size_t size = 0;
+  for (const RichParagraph& p : d.Paragraphs)
+    for (const RichRun& r : p.Runs) size += r.Text.size() + (r.Picture.empty() ? 0 : r.Picture.front().Data.size());
+  if (size > 4 * bytes.size() + 16) return NonFinite("more text than input");
+  // What was read is written and read back unchanged.
+  const std::string once = ComposeRichText(d);
+  if (ComposeRichText(ParseRichText(once)) != once) return NonFinite("a second round trip changed the text");
+  return Accepted();
+}
+
 Result TextExportTarget(const std::string& bytes) {
   ResetForNewDocument();
   ClearErrorState();
@@ -701,6 +713,10 @@ const std::vector<Target>& Targets() {
     add({"rtf", "highlights in order and inside the text", RtfSeeds, RtfTarget,
          {"{\\rtf1", "\\par", "\\highlight1", "\\highlight0", "\\'e9", "\\u8364?", "{\\colortbl;", "}", "\\\\", "\\uc1",
           "\\bin", "{\\*\\"}});
+    add({"rich-text", "bounded; a written document reads back unchanged", RichTextSeeds, RichTextTarget,
+         {"{\\rtf1", "\\par", "\\v", "\\v0", "\\protect", "\\up6", "\\dn4", "{\\pict\\pngblip ", "\\emfblip",
+          "{\\field{\\*\\fldinst{HYPERLINK \"", "{\\fldrslt ", "\\u8364?", "\\'e9", "\\bin4 ", "{\\*\\", "}",
+          "\\tx720", "\\qc", "{\\pntext"}});
     add({"text-export", "each variable's guess finite; then as document", TextExportSeeds, TextExportTarget,
          modelWords});
     add({"defaults", "preferred stop criteria and default guesses finite", DefaultsSeeds, DefaultsTarget});

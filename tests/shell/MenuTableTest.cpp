@@ -150,7 +150,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"Equations1", "Equations", "Ctrl+E", 0, true},
       {"Residuals1", "Computational Flow", "Ctrl+R", 0, true},
       {"PlotWindows1", "Plot Windows", "Ctrl+Alt+1", 0, true},
-      {"ReportWindow1", "Report Window", "Ctrl+Shift+R", 0, false},
+      {"ReportWindow1", "Report Window", "Ctrl+Shift+R", 0, true},
       {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars", "Ctrl+Shift+D", 0, false},
       {"Tile1", "Tile", "", 78, true},
       {"AboutZOV1", "About ZOV", "", 83, true},
@@ -218,7 +218,8 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "ZOVInstantUpdate1", "LoadTextbook1", "HelpforExternalLibraries1", "PurgeUnused",
       "PlotWindows1", "ShowToolBar1", "PlotWindowButton", "AddPlotTextButton1",
       "XYPlot1", "ContourPlot1", "BarPlot1", "PolarPlot1", "OverlayPlot1", "ModifyPlot1", "NewPlotButton1",
-      "OverlayPlotButton1", "ModifyAxes1", "DeletePlotWindow1", "CurveFit1"};
+      "OverlayPlotButton1", "ModifyAxes1", "DeletePlotWindow1", "CurveFit1",
+      "ReportWindow1", "ReportButton"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;

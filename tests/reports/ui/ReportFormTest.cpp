@@ -1,0 +1,261 @@
+#include "reports/ui/TReportForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTextCursor>
+#include <QUrl>
+#include <fstream>
+#include <sstream>
+
+#include "core/Globals.h"
+#include "core/ModelLifecycle.h"
+#include "reports/PrintEngine.h"
+#include "reports/ui/PrintEngine.h"
+#include "reports/ui/ReportDialogs.h"
+#include "reports/ui/ReportRichText.h"
+#include "reports/ui/TReportEdit.h"
+#include "support/MainVariables.h"
+#include "support/RecordingPrintTarget.h"
+#include "support/RecordingUi.h"
+#include "uikit/ModalDialogs.h"
+
+namespace {
+
+std::string ReadAll(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ReportFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateMainBlock();
+    q = AddMainVariable("Q", "W", DecForm{1, 1});
+    MainBlock->Variable[q]->Value = 12.5;
+    MainBlock->Variable[q]->InUse = 1;
+    MainBlock->AlphaVar = {0, static_cast<SmallInt>(q)};
+    MainBlock->NAlphaVar = 1;
+    SetModalDialogs(&dialogs);
+    form.RunCommand = [this](const std::string& c) { commands.push_back(c); };
+    form.OpenLink = [this](const std::string& l) { opened.push_back(l); };
+    // "Q = 12.5 W" with a typed backslash-v after it.
+    QTextCursor c(form.Editor->document());
+    c.insertText("Q = ");
+    form.Editor->setTextCursor(c);
+    form.Editor->InsertVariableMark(1, q, false);
+    form.Editor->textCursor().insertText(" W \\v text", QTextCharFormat());
+  }
+  void TearDown() override {
+    SetModalDialogs(nullptr);
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
+  }
+
+  TScriptedDialogs dialogs;
+  RecordingUi ui;
+  ScopedUiHost scopedUi{ui};
+  TReportForm form{nullptr};
+  Integer q = 0;
+  std::vector<std::string> commands, opened;
+  QTemporaryDir dir;
+};
+
+TEST_F(ReportFormTest, ExportsHoldNoMarksAndRtfReimports) {
+  const QString txt = dir.filePath("r.txt"), rtf = dir.filePath("r.RTF");
+  ASSERT_EQ(form.ExportFile(txt), 0);
+  EXPECT_EQ(ReadAll(txt), "Q = 12.5 W \\v text\r\n");
+  ASSERT_EQ(form.ExportFile(rtf), 0);
+  const std::string rich = ReadAll(rtf);
+  EXPECT_EQ(rich.find("##"), std::string::npos);
+  EXPECT_EQ(rich.find("\\v"), rich.find("\\\\v") + 1);  // only the typed one, escaped
+
+  form.FileNew();
+  ASSERT_TRUE(form.ImportFile(rtf));
+  EXPECT_EQ(form.Editor->document()->toPlainText(), "Q = 12.5 W \\v text");
+  // A file dropped on the editor is imported the same way.
+  form.FileNew();
+  QMimeData dropped;
+  dropped.setUrls({QUrl::fromLocalFile(txt)});
+  form.Editor->InsertMimeData(&dropped);
+  EXPECT_EQ(form.Editor->document()->toPlainText(), "Q = 12.5 W \\v text\n");
+  form.FileNew();
+  ASSERT_TRUE(form.ImportFile(rtf));
+  // Import takes the text without its formatting or marks.
+  EXPECT_EQ(form.Editor->document()->toPlainText().count("##"), 0);
+
+  // Missing and unreadable files: a message, nothing inserted.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+  EXPECT_FALSE(form.ImportFile(dir.filePath("nothing.rtf")));
+  EXPECT_FALSE(form.ImportFile(dir.filePath("folder")));
+  ASSERT_EQ(ui.texts.size(), 2u);
+  EXPECT_EQ(ui.texts[0], "File nothing.rtf was not found.");
+  EXPECT_EQ(ui.texts[1], "Unexpected error  occurred while reading folder.");
+  EXPECT_EQ(form.Editor->document()->toPlainText(), "Q = 12.5 W \\v text");
+}
+
+TEST_F(ReportFormTest, CommandLinksFallThroughToWhatExists) {
+  form.HandleReportLink("\\\\ZOV_SOLVETABLE");
+  form.HandleReportLink("\\\\ZOV_Equations");
+  form.HandleReportLink("https://example.org/x");
+  form.HandleReportLink("\\\\ZOV_PLOT");
+  EXPECT_EQ(commands, (std::vector<std::string>{"Solve1", "window:1"}));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/x"});
+}
+
+TEST_F(ReportFormTest, PrintsTheVisibleTextOnly) {
+  RecordingPrintTarget target;
+  SetPrintTarget(&target);
+  ASSERT_TRUE(BeginPrintJob("ZOV Report Window", 1));
+  CurrentLine = 3;  // below line 5: no new page first
+  form.Print();
+  EndPrintJob();
+  SetPrintTarget(nullptr);
+  std::string all;
+  for (const auto& t : target.texts) all += t.S + "|";
+  EXPECT_NE(all.find("Q = 12.5 W \\v text|"), std::string::npos) << all;
+  EXPECT_EQ(all.find("##"), std::string::npos);
+}
+
+TEST_F(ReportFormTest, PrintsToPdfThroughTheEngine) {
+  const QString pdf = dir.filePath("report.pdf");
+  ASSERT_TRUE(PrintJobToPdf(pdf.toStdString(), "ZOV Report Window", [this](TQtPrintTarget&) { form.Print(); }));
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(out.contains("Q = 12.5 W")) << out.toStdString();
+  EXPECT_FALSE(out.contains("##")) << out.toStdString();
+}
+
+TEST_F(ReportFormTest, InsertVariableMapsTheBoxesAndBeepsOnNameWithUnits) {
+  struct Case {
+    bool name, value, units;
+    int style;
+  } cases[] = {{false, true, false, 1}, {false, true, true, 2}, {true, true, true, 3},
+               {false, false, true, 4}, {true, false, false, 5}, {true, true, false, 6}};
+  for (const Case& c : cases) {
+    TInsertVarintoRTFDlg d;
+    ASSERT_EQ(d.ListBox1->count(), 1);
+    EXPECT_EQ(d.ListBox1->item(0)->text(), "Q");
+    d.NameBox->setChecked(c.name);
+    d.ValueBox->setChecked(c.value);
+    d.UnitsBox->setChecked(c.units);
+    d.OKClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted) << c.style;
+    EXPECT_EQ(d.InsertType, c.style);
+    EXPECT_EQ(d.VarNo, q);
+  }
+  TInsertVarintoRTFDlg nameUnits;
+  nameUnits.ValueBox->setChecked(false);
+  nameUnits.OKClick();
+  EXPECT_EQ(nameUnits.Beeps, 1);
+  EXPECT_NE(nameUnits.result(), QDialog::Accepted);
+
+  // Through the window: the run and two blanks at the caret.
+  form.FileNew();
+  dialogs.Expect("InsertVarintoRTFDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TInsertVarintoRTFDlg&>(d);
+    dlg.NameBox->setChecked(false);
+    dlg.OKClick();
+    return dlg.result();
+  });
+  form.InsertZOVVarBtnClick();
+  EXPECT_EQ(report::VisibleText(*form.Editor->document()), "12.5 [W]  ");
+}
+
+TEST_F(ReportFormTest, TabPositionsInInchesAndCentimetres) {
+  TSetTabsDlg d(form.Editor);
+  d.ListBox1->clear();
+  d.Edit1->setText("1.5");
+  d.AddClick();
+  d.OKClick();
+  ASSERT_EQ(TSetTabsDlg::TabStopsPoints(*form.Editor).size(), 1u);
+  EXPECT_NEAR(TSetTabsDlg::TabStopsPoints(*form.Editor)[0], 108, 1e-9);
+  TSetTabsDlg again(form.Editor);
+  ASSERT_EQ(again.ListBox1->count(), 1);
+  EXPECT_EQ(again.ListBox1->item(0)->text(), "1.50");
+  again.UnitsClick();
+  EXPECT_EQ(again.Units->text(), "cm");
+  EXPECT_EQ(again.ListBox1->item(0)->text(), "3.81");
+  again.UnitsClick();
+
+  // 2 goes between 1 and 3; 1.00 again only clears the edit; bad text is refused with a reason.
+  TSetTabsDlg list(nullptr);
+  list.ListBox1->addItems({"1.00", "3.00"});
+  list.Edit1->setText("2");
+  list.AddClick();
+  list.Edit1->setText("1.00");
+  list.AddClick();
+  EXPECT_TRUE(list.Edit1->text().isEmpty());
+  for (const char* bad : {"abc", "-1", "0", "99", "1,5"}) {
+    list.Edit1->setText(bad);
+    list.AddClick();
+    EXPECT_FALSE(list.Message->text().isEmpty()) << bad;
+  }
+  EXPECT_EQ(list.Beeps, 5);
+  QStringList items;
+  for (int i = 0; i < list.ListBox1->count(); ++i) items << list.ListBox1->item(i)->text();
+  EXPECT_EQ(items, (QStringList{"1.00", "2", "3.00"}));
+}
+
+TEST_F(ReportFormTest, RulerMarkersSetTheParagraphsIndentsAndTabs) {
+  QWidget* ruler = form.findChild<QWidget*>("Ruler");
+  ASSERT_NE(ruler, nullptr);
+  ruler->resize(800, ruler->height());  // laid out as shown
+  form.SelectionChange();
+  auto drag = [ruler](int fromX, int fromY, int toX) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(fromX, fromY), ruler->mapToGlobal(QPointF(fromX, fromY)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ruler, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(toX, fromY), ruler->mapToGlobal(QPointF(toX, fromY)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ruler, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(toX, fromY), ruler->mapToGlobal(QPointF(toX, fromY)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ruler, &release);
+  };
+  // The left marker (lower half) at 0 in to one inch: the lines after the
+  // first start there, the first stays at the edge.
+  drag(6, ruler->height() - 3, 6 + 96);
+  QTextBlockFormat b = form.Editor->textCursor().blockFormat();
+  EXPECT_NEAR(b.leftMargin(), 96, 1e-6);
+  EXPECT_NEAR(b.leftMargin() + b.textIndent(), 0, 1e-6);
+  // The first-line marker (upper half) to half an inch.
+  drag(6, 3, 6 + 48);
+  b = form.Editor->textCursor().blockFormat();
+  EXPECT_NEAR(b.leftMargin() + b.textIndent(), 48, 1e-6);
+  EXPECT_NEAR(b.leftMargin(), 96, 1e-6);
+}
+
+TEST(ReportDialogs, PasteSpecialListsKnownFormatsByName) {
+  QMimeData data;
+  data.setText("x");
+  data.setData("image/x-emf", "emf");
+  data.setData("text/rtf", "{\\rtf1 x}");
+  data.setData("application/x-unknown", "?");
+  TPasteSpecialDlg without(&data, false);
+  QStringList names;
+  for (int i = 0; i < without.ListBox1->count(); ++i) names << without.ListBox1->item(i)->text();
+  EXPECT_EQ(names, (QStringList{"Text", "Formatted Text (RTF)"}));
+  TPasteSpecialDlg with(&data, true);
+  EXPECT_EQ(with.ListBox1->count(), 3);
+
+  TSelectPlotDlg plots({"Plot 1", "Plot 2"});
+  EXPECT_TRUE(plots.AutoUpdateCB->isChecked());
+  EXPECT_EQ(plots.PlotNo, -1);
+}
+
+}  // namespace
