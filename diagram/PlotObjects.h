@@ -122,6 +122,9 @@ struct PlotObjectRec {
 
   // ---- not stored ----
   PlotObjectRec* InGroup = nullptr;  // the group holding it, nil = none
+  // The window's formatted-text control of a PRTF object; shared with the
+  // undo copy so that it lives while either side holds it.
+  std::shared_ptr<void> RichEdit;
   Boolean HoldLocked = false;
   Boolean HoldHidden = false;
 };
