@@ -22,6 +22,7 @@
 #include "windows/ui/TResidualForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "plots/ui/TPlotForm.h"
+#include "diagram/ui/TDiagramForm.h"
 
 namespace {
 
@@ -163,4 +164,10 @@ void TShellFrontEndHost::ProcessAnimationMessages() {
 int TShellFrontEndHost::ShowMinMaxDialog() {
   TMinMaxDlg dialog(main_, false);
   return ModalDialogs().Execute(dialog) == QDialog::Accepted ? mrOK : mrCancel;
+}
+
+bool TShellFrontEndHost::DiagramHasInputOrOutput() { return TDiagramForm::HasInputOrOutput(); }
+
+bool TShellFrontEndHost::DiagramWindowActive() {
+  return ActiveChildWindow != nullptr && qobject_cast<TDiagramForm*>(ActiveChildWindow) != nullptr;
 }

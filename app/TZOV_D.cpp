@@ -73,6 +73,7 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TResidualForm.h"
 #include "plots/ui/TPlotForm.h"
+#include "diagram/ui/TDiagramForm.h"
 #include "windows/ui/TSolutionForm.h"
 
 std::string PreferencesFileName;
@@ -92,7 +93,8 @@ constexpr std::pair<DocumentResetStep, DocumentResetHook> WindowResetSteps[] = {
     {DocumentResetStep::TableWindows, ForgetTableWindows},
     {DocumentResetStep::Windows, ForgetResultWindows},
     {DocumentResetStep::UndoRing, RestartEquationsUndo},
-    {DocumentResetStep::PlotWindow, ClosePlotWindow}};
+    {DocumentResetStep::PlotWindow, ClosePlotWindow},
+    {DocumentResetStep::Diagram, ResetDiagramWindows}};
 
 // The error report's way to give a main child window the focus.
 void ShowAndFocusChildWindow(Integer windowNo) {
@@ -329,6 +331,10 @@ void TZOV_D::CreateChildWindows() {
   plot->AttachTo(mdiArea_);
   plot->Hide();
   WindowTable[PlotWindowNo] = plot;
+  auto* diagram = new TDiagramForm(this);
+  diagram->AttachTo(mdiArea_);
+  diagram->Hide();
+  WindowTable[DiagramWindowNo] = diagram;
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
   for (const auto& [step, hook] : WindowResetSteps) RegisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = [](BlockRec* block) {
