@@ -1,5 +1,7 @@
 #include "diagram/DiagramItems.h"
 
+#include "diagram/DiagramUndo.h"
+
 TDiagramLists DiagramLists;
 
 Boolean DiagramVisible = false;
@@ -9,6 +11,8 @@ Boolean DiagramAnimating = false;
 Boolean DiagramCalcButtonRun = false;
 
 void TDiagramLists::Clear() {
+  // The backup's groups name these lists' controls.
+  if (this == &DiagramLists) DisposeBackup(DiagramBackup);
   TextList.clear();
   ButtonList.clear();
   CheckButtonList.clear();

@@ -117,6 +117,7 @@ struct TPlotButton {
   Integer CalcButtonTableID = 0;
   Byte GlyphInd = 0;
   String255 GlyphFileName;       // a picture file shown on the button
+  Boolean Selected = false;      // selected in development mode
   PlotObjectRec* inGroup = nullptr;
   Boolean Locked = false;
   Boolean HoldHidden = false;
@@ -144,6 +145,7 @@ struct TmyCheckBox {
   Integer FontSize = 0;
   Byte FontStyle = 0;
   TColor Color = 0;
+  Boolean Selected = false;      // selected in development mode
   PlotObjectRec* inGroup = nullptr;
   Boolean Locked = false;
   Boolean HoldHidden = false;
@@ -170,6 +172,7 @@ struct TmyRadioGroup {
   Byte FontStyle = 0;
   TColor NativeColor = 0;
   Integer FillColorVarNo = 0;
+  Boolean Selected = false;      // selected in development mode
   PlotObjectRec* inGroup = nullptr;
   Boolean Locked = false;
   Boolean HoldHidden = false;

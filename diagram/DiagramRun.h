@@ -37,6 +37,15 @@ inline Boolean DiagramIsVisible() { return DiagramVisible; }
 void SetDiagramInputsRequested(Boolean requested);
 inline Boolean DiagramInputsAreRequested() { return DiagramInputsRequested; }
 
+// ---- committing before a calculation ----
+
+// The Diagram window registers its commit of the edit box (UnloadHide with
+// the box's text); Solve, Check, Min/Max and the table commands call
+// CommitDiagramInput first and do not run when it refuses. True when no
+// window is registered.
+void SetDiagramInputCommitter(std::function<Boolean()> commit);
+Boolean CommitDiagramInput();
+
 // ---- modes ----
 
 // Switches window windowNo (its tool bar) to run or development mode; the

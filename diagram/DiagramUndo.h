@@ -4,8 +4,8 @@
 // the current lists, so a second Undo brings the first state back.
 //
 // The copies are whole: each copy's group pointers and member lists point
-// at the copies, and the controls' group pointers are moved across at each
-// swap, so neither side ever points into the other. Resources a window hangs
+// at the copies, and the controls take their groups from the side that is
+// current after each swap, so neither side ever points into the other. Resources a window hangs
 // on an object (its formatted-text control) are held by shared pointer and
 // live as long as either side needs them.
 #pragma once
@@ -35,7 +35,7 @@ extern TDiagramBackup DiagramBackup;
 // Whole copies: every field, the points, picture bytes and rich text; a
 // drop-down gets its own list. A group's member entries and InGroup are
 // copied as they are (MakeBackup points them at the copies).
-std::unique_ptr<PlotObjectRec> CopyPlotObject(const PlotObjectRec& object);
+std::unique_ptr<PlotObjectRec> CopyDiagramObject(const PlotObjectRec& object);
 std::unique_ptr<DiagramTextRec> CopyDiagramText(const DiagramTextRec& item);
 
 // Replaces the backup with a copy of the current diagram, taken in window
@@ -45,6 +45,10 @@ void MakeBackup(TDiagramLists& lists, TDiagramBackup& backup, Integer windowNo,
 // Frees the backup; nothing to undo afterwards.
 void DisposeBackup(TDiagramBackup& backup);
 inline Boolean HasBackup(const TDiagramBackup& backup) { return backup.Valid; }
+// A control leaving the lists leaves the member lists of the backup's groups.
+void ForgetControlInBackup(const TPlotButton* button);
+void ForgetControlInBackup(const TmyCheckBox* box);
+void ForgetControlInBackup(const TmyRadioGroup* group);
 
 struct TRestoreResult {
   Boolean Restored = false;

@@ -1,5 +1,6 @@
 #include "diagram/DiagramValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -117,6 +118,69 @@ Boolean ObjectShown(const PlotObjectRec& object, Boolean runMode) {
   Extended v = 0;
   if (decider.HideVarNo > 0 && BoundValue(decider.HideVarNo, v)) return !ObjectHiddenByValue(v);
   return !decider.Hide;
+}
+
+TObjectLook ObjectLook(const PlotObjectRec& o, Boolean runMode, Boolean printing,
+                       Boolean printColor, Extended s) {
+  TObjectLook look;
+  look.Drawn = ObjectShown(o, runMode);
+  Integer v = 0;
+  Extended value = 0;
+  auto bound = [&](Integer varNo, Integer& out) { return runMode && BoundInteger(varNo, out); };
+  auto boundValue = [&](Integer varNo, Extended& out) { return runMode && BoundValue(varNo, out); };
+
+  look.LineColor = bound(o.LineColorVarNo, v) ? TColor(v) : o.LineColor;
+  if (printing && !printColor) look.LineColor = 0;
+  look.LineType = bound(o.LineVarNo, v) ? v : o.LineNo;
+
+  int64_t left = o.theRect.Left, top = o.theRect.Top, right = o.theRect.Right,
+          bottom = o.theRect.Bottom;
+  if (o.ObjectType != PLine) {
+    if (boundValue(o.VarNo[2], value) && value > 0 && RoundToInteger(value * s, v))
+      right = left + v;
+    if (boundValue(o.VarNo[3], value) && value > 0 && RoundToInteger(value * s, v))
+      bottom = top + v;
+  }
+  const int64_t width = right - left, height = bottom - top;
+  if (runMode && !printing) {
+    if (bound(o.VarNo[0], v)) {
+      if (o.ObjectType != PLine && v + width <= 0) look.Drawn = false;
+      left = v;
+      right = left + width;
+    }
+    if (bound(o.VarNo[1], v)) {
+      if (o.ObjectType != PLine && v + height <= 0) look.Drawn = false;
+      top = v;
+      bottom = top + height;
+    }
+  }
+  if (o.ObjectType == PLine) {
+    right = o.theRect.Right;
+    bottom = o.theRect.Bottom;
+    if (runMode && !printing) {
+      if (bound(o.VarNo[2], v)) right = v;
+      if (bound(o.VarNo[3], v)) bottom = v;
+    }
+  }
+  auto c32 = [](int64_t x) {
+    return Integer(std::clamp<int64_t>(x, std::numeric_limits<Integer>::min(),
+                                       std::numeric_limits<Integer>::max()));
+  };
+  look.R = TRect{c32(left), c32(top), c32(right), c32(bottom)};
+
+  look.FillStyle = o.FillStyleNo;
+  if (bound(o.FillStyleVarNo, v)) look.FillStyle = v;
+  if (look.FillStyle < 0 || look.FillStyle > 7) look.FillStyle = 1;
+  const Boolean polygon = o.ObjectType == PPolyLine;
+  look.FillColor = o.FillColor;
+  if ((look.FillStyle != 0 || polygon) && bound(o.FillColorVarNo, v)) look.FillColor = TColor(v);
+  if (look.FillStyle == 0 && !polygon) look.FillColor = 0xFFFFFF;
+  const Integer printedStyle = polygon ? look.FillStyle : o.FillStyleNo;
+  if (printing && !printColor && printedStyle == 1) look.FillColor = 0xFFFFFF;
+  look.Transparent = o.isTransparent;
+  if (boundValue(o.TransparentVarNo, value)) look.Transparent = value > 0;
+  look.Angle = bound(o.AngleVarNo, v) ? v : o.Angle;
+  return look;
 }
 
 SmallPoint TextItemPlace(const DiagramTextRec& item, Boolean runMode) {

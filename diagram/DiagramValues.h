@@ -50,6 +50,25 @@ Boolean RadioGroupShown(const TmyRadioGroup& group, Boolean runMode);
 // Own Hide flag or hide variable, or that of any group holding it.
 Boolean ObjectShown(const PlotObjectRec& object, Boolean runMode);
 
+// ---- graphic objects as drawn ----
+
+// An object's properties after its bound variables (run mode only; a value
+// that cannot be rounded leaves the stored property).
+struct TObjectLook {
+  Boolean Drawn = true;   // false: hidden, or moved wholly left of or above the origin
+  TRect R;                // a line: start (Left, Top), end (Right, Bottom)
+  Integer LineType = 1;   // LineNo
+  Integer FillStyle = 0;  // 0..7; a variable's value outside counts as 1
+  TColor LineColor = 0;   // black when printing without colour
+  TColor FillColor = 0;   // white for no fill, and for a solid fill printed without colour
+  Boolean Transparent = false;
+  Integer Angle = 0;
+};
+// s: DrawScale (widths and heights from variables are scaled; positions are
+// not, and are not applied while printing: the print mapping placed them).
+TObjectLook ObjectLook(const PlotObjectRec& object, Boolean runMode, Boolean printing,
+                       Boolean printColor, Extended s);
+
 // ---- run-mode positions ----
 
 // Left and top of a text item: its stored ones, replaced in run mode by its

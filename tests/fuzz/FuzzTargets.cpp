@@ -664,6 +664,8 @@ std::vector<std::string> PlotItemClipboardSeeds();
 Result PlotItemClipboardTarget(const std::string& bytes);
 std::vector<std::string> PlotTextMarkupSeeds();
 Result PlotTextMarkupTarget(const std::string& bytes);
+std::vector<std::string> DiagramEngineSeeds();
+Result DiagramEngineTarget(const std::string& bytes);
 std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
 std::vector<std::string> CurveFitModelSeeds();
@@ -754,6 +756,8 @@ const std::vector<Target>& Targets() {
     add(std::move(generated));
     add({"plot-text-markup", "the selection inside the text; size codes 01..99", PlotTextMarkupSeeds,
          PlotTextMarkupTarget, {"\n", "\\", "_", "s", "S", "b", "f", "c", "d"}, 512});
+    add({"diagram-engine", "every group pointer and member entry names an item of the lists; extents from 0",
+         DiagramEngineSeeds, DiagramEngineTarget, {}, 1024});
     add({"plot-readout", "read-out texts bounded, grids read only within their values", PlotReadoutSeeds,
          PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
     add({"curve-fit-equation", "the model keeps exactly its variables and their values", CurveFitModelSeeds,
