@@ -57,8 +57,7 @@ void TZOV_D::ShowHideToolbars1Click() {
 }
 
 Boolean TZOV_D::TakeDiagramInputs() {
-  for (TDiagramForm* f : DiagramForms())
-    if (!f->UnloadHide()) return false;
+  if (!CommitDiagramInput()) return false;
   SetDiagramInputsRequested(true);
   return true;
 }

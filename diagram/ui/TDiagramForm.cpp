@@ -174,7 +174,14 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
     setWindowTitle(QStringFromCp1252(h->Name.str()));
     resize(h->Width > 0 ? h->Width : 400, h->Height > 0 ? h->Height : 300);
   }
-  if (windowNo == 0) DiagramClientSizeHook = &DiagramClientSize;
+  if (windowNo == 0) {
+    DiagramClientSizeHook = &DiagramClientSize;
+    SetDiagramInputCommitter([] {
+      for (TDiagramForm* f : DiagramForms())
+        if (!f->UnloadHide()) return false;
+      return true;
+    });
+  }
   // A distributable program runs its diagrams; elsewhere a window opens for
   // development.
   runMode_ = RunningDistributable;
@@ -185,6 +192,7 @@ TDiagramForm::~TDiagramForm() {
   if (tool_ != DiagramTool::None) EndTool(false);
   if (WindowTable[::DiagramWindowNo] == this) WindowTable[::DiagramWindowNo] = nullptr;
   if (DiagramWindowNo == 0 && DiagramClientSizeHook == &DiagramClientSize) DiagramClientSizeHook = nullptr;
+  if (DiagramWindowNo == 0) SetDiagramInputCommitter({});
 }
 
 QWidget* TDiagramForm::Canvas() const { return view_->viewport(); }

@@ -87,6 +87,8 @@ void TDiagramForm::PlaceEdit() {
 }
 
 void TDiagramForm::LoadShow(DiagramTextRec* item) {
+  // The input being typed is committed before another is opened.
+  if (state_->ETextPtr != nullptr && state_->ETextPtr != item && !UnloadHide()) return;
   state_->SelectedText = item;
   const TLoadShowResult r = ::LoadShow(*state_, runMode_);
   if (r.Item == nullptr) return;
