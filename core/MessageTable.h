@@ -69,6 +69,7 @@ constexpr Integer LookupExpressionError = 167;  // expression as Lookup argument
 constexpr Integer ColonMissingError = 183;  // Call statement lacks the colon of the %1 header
 constexpr Integer CountError = 184;  // Call argument count does not match the %1 declaration
 constexpr Integer ArrayTooLongError = 186;  // array %1 in %2 longer than its %3 elements
+constexpr Integer NotEnoughBitmapMemoryMessage = 199;  // not enough memory for the bitmap; copied as a picture
 constexpr Integer SecondInnerLoopError = 219;  // only one inner Duplicate per outer Duplicate
 constexpr Integer SyntaxFormError = 221;  // Duplicate statement form
 constexpr Integer IndexInUseError = 224;  // %1 already in use as a Duplicate index

@@ -8,9 +8,10 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
-#include <functional>
 #include <string>
+#include <vector>
 
+#include "core/DisplayNames.h"
 #include "core/Types.h"
 
 class QPainter;
@@ -38,22 +39,18 @@ struct DiagramPaintContext {
   // See-through fills: true on raster targets (xor-like raster op), false
   // on vector targets (multiply).
   Boolean RasterTarget = true;
-  // Outputs shown were computed before the last edit: grey on screen.
+  // Outputs shown were computed before the last edit: grey on screen, "*" on
+  // paper (as while the engine's solution is not valid).
   Boolean OutputsStale = false;
   // Controls (buttons, check boxes, radio groups, sliders) drawn as pictures;
   // on screen they are widgets of their own.
   Boolean ControlsAsPictures = false;
   Integer WindowNo = 0;       // 0 the main window, n child window n
 
-  // The value of a variable (1-based number of the main block); false when
-  // it has none. Empty: the engine's values.
-  std::function<Boolean(Integer varNo, Extended& value)> VariableValue;
-  // The display name of a variable. Empty: the engine's names.
-  std::function<std::string(Integer varNo)> VariableName;
-  // The units text of a variable. Empty: the engine's units.
-  std::function<std::string(Integer varNo)> VariableUnits;
-  // The formatted value of an output. Empty: the engine's format.
-  std::function<std::string(Integer varNo, Extended value)> FormatValue;
+  // Ctrl and Shift are held: hot areas are framed.
+  Boolean ShowHotAreas = false;
+  // Development mode on screen: the grid of the window's settings.
+  Boolean ShowGrid = true;
 
   // Device position of a diagram point.
   QPointF ToDevice(QPointF p) const { return (p - DiagramOrigin) * Scale + DeviceOrigin; }
@@ -67,11 +64,17 @@ void PaintDiagram(QPainter& painter, const TDiagramLists& lists, const DiagramPa
 void DrawObjects(QPainter& painter, const TDiagramLists& lists, const DiagramPaintContext& ctx);
 void DrawObject(QPainter& painter, const PlotObjectRec& object, const DiagramPaintContext& ctx);
 void DrawTextItem(QPainter& painter, const DiagramTextRec& item, const DiagramPaintContext& ctx);
-// The text an item shows (markup removed, name, value or "????", units),
-// as DrawTextItem lays it out: one line per entry.
+// The text an item shows (name, value or "????", units) before markup is
+// drawn; grey characters are "*" when printing. Empty when nothing shows.
 std::string TextItemDisplayText(const DiagramTextRec& item, const DiagramPaintContext& ctx);
 // Bounds of a text item in diagram (screen) coordinates.
 QRect TextItemBounds(const DiagramTextRec& item, const DiagramPaintContext& ctx);
+// The points of a selected object's marks in screen coordinates: eight round
+// an unrotated box, its four turned corners when rotated, a line's two ends,
+// a polyline's points.
+std::vector<TPoint> ObjectMarkPoints(const PlotObjectRec& object);
+// The background picture's rectangle of window windowNo (empty: none).
+QRect BackgroundPictureRect(const TDiagramLists& lists, Integer windowNo);
 
 // The extent of window ctx.WindowNo: background picture, visible text items,
 // graphic objects (not groups, not separators), check boxes, radio groups.
@@ -81,8 +84,9 @@ QRect DiagramExtent(const TDiagramLists& lists, const DiagramPaintContext& ctx);
 // BeginPrintJob and EndPrintJob): scaled to the printer, shrunk to fit, centred,
 // below what the page holds so far. justPrintingDiagram: the diagram is all the
 // job prints (a tall diagram is then not followed by a new page). page: the
-// page's painter, nullptr for the print engine's Qt target. IsPrinting is
-// true afterwards as after any print; scrolls and items are unchanged.
+// page's painter, nullptr for the print engine's Qt target. IsPrinting and
+// DrawScale are set while the page is drawn and put back on every path;
+// items and scrolls are never moved.
 struct DiagramPrintResult {
   Boolean Done = false;
   Double Scale = 0;    // s used on the page
@@ -97,8 +101,8 @@ DiagramPrintResult PrintDiagram(const TDiagramLists& lists, const DiagramPaintCo
 // Saves window ctx.WindowNo as a picture file: 3 times the screen size (1 time
 // while animating); a ".bmp" name (any case) gives a bitmap, any other a JPEG
 // of quality 1..100, grey unless inColor. fileName is used as given (full
-// path; the current folder is never changed). On failure nothing is written
-// and Message says why.
+// path; the current folder is never changed). On failure nothing is written,
+// the reason has been shown (ShowAlert) and Message repeats it.
 struct DiagramPictureResult {
   Boolean Done = false;
   std::string Message;
