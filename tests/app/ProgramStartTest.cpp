@@ -115,8 +115,10 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   EXPECT_FALSE(WindowTable[14]->IsVisible);
   ASSERT_NE(WindowTable[PlotWindowNo], nullptr);
   EXPECT_FALSE(WindowTable[PlotWindowNo]->IsVisible);
+  ASSERT_NE(WindowTable[DiagramWindowNo], nullptr);
+  EXPECT_FALSE(WindowTable[DiagramWindowNo]->IsVisible);
   for (Integer i = 4; i < 14; ++i)
-    if (i != PlotWindowNo) EXPECT_EQ(WindowTable[i], nullptr) << i;
+    if (i != PlotWindowNo && i != DiagramWindowNo) EXPECT_EQ(WindowTable[i], nullptr) << i;
   EXPECT_TRUE(equations->IsVisible);
   EXPECT_TRUE(equations->isVisible());
   EXPECT_EQ(equations->windowTitle(), "Equations Window");
