@@ -19,6 +19,8 @@
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/TReportForm.h"
+#include "diagram/ui/TDiagramForm.h"
+#include "documents/DistributableProgram.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "uikit/QtConversions.h"
@@ -226,6 +228,9 @@ void TQtDocumentHost::ShowDocumentWindows() {
     plot->RebuildTabs(DocumentWindows.CurrentPlot);
     if (!PlotList.empty()) windows.push_back(PlotWindowNo);
   }
+  DiagramDocumentRead();
+  TDiagramForm* diagram = MainDiagramForm();
+  if (diagram != nullptr) windows.push_back(DiagramWindowNo);
   for (Integer n : windows) {
     TGForm* form = WindowTable[n];
     if (!form || !DocumentWindows.Read) continue;
@@ -238,6 +243,16 @@ void TQtDocumentHost::ShowDocumentWindows() {
     report->SyncFromDocument();
     // A Report window saved active comes back active.
     if (std::abs(DocumentWindows.Active) == ReportWindowNo && !RunningDistributable) main_->ShowChildOnTop(report);
+  }
+  if (diagram == nullptr || !RunningDistributable) return;
+  // A distributable program may open on its diagram, fitted and maximised.
+  DistributableSettings settings = CurrentDistributableSettings();
+  DistributableEntry& entry = settings.Entries[std::clamp<Integer>(DistributableFileIndex, 1, DistributableEntryCount)];
+  if (entry.Flags[9] != 0) diagram->FitToDiagram();
+  if (entry.DiagramFirst() != 0) main_->ShowChildOnTop(diagram);
+  if (entry.MaximizeWindows() != 0) {
+    QMdiSubWindow* front = main_->MdiArea() ? main_->MdiArea()->activeSubWindow() : nullptr;
+    if (front != nullptr && front->isVisible()) front->showMaximized();
   }
 }
 

@@ -29,6 +29,7 @@
 #include "macro/ui/TMacroWindow.h"
 #include "platform/FileNames.h"
 #include <QPlainTextEdit>
+#include "diagram/ui/TDiagramForm.h"
 
 namespace {
 
@@ -195,4 +196,10 @@ void TShellFrontEndHost::IncludeMacroFile(const std::string& path) {
   main_->CreateMacroWindow();
   if (MacroWindow != nullptr) MacroWindow->LoadMacroFile(MacroRun.FileName);
   MacroRecording = true;
+}
+
+bool TShellFrontEndHost::DiagramHasInputOrOutput() { return TDiagramForm::HasInputOrOutput(); }
+
+bool TShellFrontEndHost::DiagramWindowActive() {
+  return ActiveChildWindow != nullptr && qobject_cast<TDiagramForm*>(ActiveChildWindow) != nullptr;
 }

@@ -20,6 +20,8 @@ class TShellFrontEndHost : public TFrontEndHost {
   // Remakes the screen fonts and applies them to the Equations window.
   void PreferencesFileIncluded() override;
   void ShowWarningsModal() override;
+  bool DiagramHasInputOrOutput() override;
+  bool DiagramWindowActive() override;
   void SetSolutionCaption(const std::string& caption) override;
   void ShowResidualsWindow() override;
   bool ResidualsWindowVisible() override;

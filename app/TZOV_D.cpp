@@ -74,6 +74,7 @@
 #include "windows/ui/TResidualForm.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/TReportForm.h"
+#include "diagram/ui/TDiagramForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "macro/ui/TMacroWindow.h"
 
@@ -94,7 +95,8 @@ constexpr std::pair<DocumentResetStep, DocumentResetHook> WindowResetSteps[] = {
     {DocumentResetStep::TableWindows, ForgetTableWindows},
     {DocumentResetStep::Windows, ForgetResultWindows},
     {DocumentResetStep::UndoRing, RestartEquationsUndo},
-    {DocumentResetStep::PlotWindow, ClosePlotWindow}};
+    {DocumentResetStep::PlotWindow, ClosePlotWindow},
+    {DocumentResetStep::Diagram, ResetDiagramWindows}};
 
 // The error report's way to give a main child window the focus.
 void ShowAndFocusChildWindow(Integer windowNo) {
@@ -336,6 +338,10 @@ void TZOV_D::CreateChildWindows() {
   report->AttachTo(mdiArea_);
   report->Hide();
   WindowTable[ReportWindowNo] = report;
+  auto* diagram = new TDiagramForm(this);
+  diagram->AttachTo(mdiArea_);
+  diagram->Hide();
+  WindowTable[DiagramWindowNo] = diagram;
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
   for (const auto& [step, hook] : WindowResetSteps) RegisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = [](BlockRec* block) {

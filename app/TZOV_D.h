@@ -261,6 +261,21 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void IntegralTable1Click();
   // The Plot window: Windows > Plot Windows (one plot), an item of its
   // submenu (plot tag), Plots > Show Tool Bar and the Plot Window button.
+  // The Diagram window: Windows > Diagram Window (Ctrl+D) and the items of
+  // its submenu (0 the main diagram, else a hot area's entry), the Diagram
+  // Window button, Options > Show/Hide Diagram Tool Bar (the active diagram
+  // window) and Ctrl+Shift+D (every diagram window).
+  void DiagramWindow1Click();
+  void ShowDiagramWindow(Integer tag);
+  void DiagramWindowButton1Click();
+  void ShowDiagramToolBarClick();
+  void ShowHideToolbars1Click();
+  // Compiles the model quietly and evaluates what can be computed directly,
+  // so that the diagram's outputs show values; errors are not shown.
+  void DoDiagramUpdate();
+  // Commits the input being typed in any diagram window and asks for the
+  // diagram's inputs in the next compile; false when an input was refused.
+  Boolean TakeDiagramInputs();
   void PlotWindows1Click();
   void ShowPlotWindow(Integer tag);
   void ShowToolBar1Click();

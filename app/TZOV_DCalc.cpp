@@ -33,6 +33,7 @@
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
 #include "diagram/DiagramItems.h"
+#include "diagram/ui/TDiagramForm.h"
 #include "documents/DefaultsFile.h"
 #include "frontend/Comments.h"
 #include "frontend/CompileDriver.h"
@@ -101,6 +102,8 @@ class KeepUnedited {
 void TZOV_D::Solve1Click() {
   ClearErrorState();
   if (RefuseWhenBusy()) return;
+  // A refused diagram input stops the command; the user corrects it first.
+  if (!TakeDiagramInputs()) return;
   ResetRunState();
   // A solve runs also without an active child window (an unattended start
   // with the Equations window hidden): the caller must see its outcome.
@@ -127,7 +130,10 @@ void TZOV_D::Solve1Click() {
       if (equations) equations->RestartUndo();
       FrontEndHost().SetSolutionCaption("Solution");
       if (ErrorNo == 0) AutoUpdateGuesses();
-      if (solution != nullptr && VarinSolution()) ShowChildOnTop(solution);
+      TDiagramForm::NoteSolved();
+      // A diagram in front shows the outputs itself.
+      if (qobject_cast<TDiagramForm*>(frontWindow) != nullptr) ShowChildOnTop(frontWindow);
+      else if (solution != nullptr && VarinSolution()) ShowChildOnTop(solution);
       CheckShowWindow(frontWindow);
     } else {
       FrontEndHost().SetSolutionCaption(GetMessageText(LastIterationValuesMessage));
@@ -156,6 +162,8 @@ void TZOV_D::StartAnalysisCommand() {
 void TZOV_D::SolveTable1Click() {
   ClearErrorState();
   if (RefuseWhenBusy()) return;
+  // A refused diagram input stops the command; the user corrects it first.
+  if (!TakeDiagramInputs()) return;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) {
     ErrorArgs[1] = "Parametric";
@@ -212,6 +220,9 @@ void TZOV_D::SolveTable1Click() {
 void TZOV_D::MinMax1Click() {
   ClearErrorState();
   if (RefuseWhenBusy()) return;
+  TGForm* frontWindow = ActiveChildWindow;
+  // A refused diagram input stops the command; the user corrects it first.
+  if (!TakeDiagramInputs()) return;
   ResetRunState();
   TEquationForm* equations = EquationForm();
   TSolutionForm* solution = SolutionForm();
@@ -234,7 +245,9 @@ void TZOV_D::MinMax1Click() {
       FrontEndHost().SetSolutionCaption("Solution");
       if (equations) equations->RestartUndo();
       if (ErrorNo == 0) AutoUpdateGuesses();
-      if (solution != nullptr && VarinSolution()) ShowChildOnTop(solution);
+      TDiagramForm::NoteSolved();
+      if (qobject_cast<TDiagramForm*>(frontWindow) != nullptr) ShowChildOnTop(frontWindow);
+      else if (solution != nullptr && VarinSolution()) ShowChildOnTop(solution);
       CheckShowWindow(nullptr);
       CheckHideWindow();
     } else {
@@ -247,6 +260,8 @@ void TZOV_D::MinMax1Click() {
 void TZOV_D::MinMaxTable1Click() {
   ClearErrorState();
   if (RefuseWhenBusy()) return;
+  // A refused diagram input stops the command; the user corrects it first.
+  if (!TakeDiagramInputs()) return;
   TGForm* frontWindow = ActiveChildWindow;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) {
@@ -296,6 +311,8 @@ void TZOV_D::MinMaxTable1Click() {
 void TZOV_D::UncertaintyPropagation1Click() {
   ClearErrorState();
   if (RefuseWhenBusy()) return;
+  // A refused diagram input stops the command; the user corrects it first.
+  if (!TakeDiagramInputs()) return;
   ResetRunState();
   TEquationForm* equations = EquationForm();
   KeepUnedited unedited(equations);
@@ -341,6 +358,8 @@ void TZOV_D::UncertaintyPropagation1Click() {
 void TZOV_D::UncertaintyPropagationTable1Click() {
   ClearErrorState();
   if (RefuseWhenBusy()) return;
+  // A refused diagram input stops the command; the user corrects it first.
+  if (!TakeDiagramInputs()) return;
   // Reached by its key while no Parametric table exists: nothing to do.
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) return;
@@ -378,6 +397,8 @@ void TZOV_D::UncertaintyPropagationTable1Click() {
 
 void TZOV_D::CheckFormat1Click() {
   if (RefuseWhenBusy()) return;
+  // A refused diagram input stops the command; the user corrects it first.
+  if (!TakeDiagramInputs()) return;
   DiagramAnimating = false;
   {
     CommandGuard command;

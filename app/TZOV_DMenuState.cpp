@@ -285,8 +285,8 @@ void TZOV_D::BuildDiagramWindowsMenu() {
     QAction* window = list->addAction(QStringFromCp1252(e.Caption).replace("&", "&&"));
     window->setData(static_cast<int>(e.Tag));
     if (e.Tag == 0) window->setShortcut(QKeySequence("Ctrl+D"));
-    // The Diagram window is not built: its items say so.
-    connect(window, &QAction::triggered, this, [] { ReportNotAvailableYet("Diagram Window"); });
+    const Integer tag = e.Tag;
+    connect(window, &QAction::triggered, this, [this, tag] { ShowDiagramWindow(tag); });
   }
   item->setMenu(list);
 }

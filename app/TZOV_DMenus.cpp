@@ -38,6 +38,7 @@
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
+#include "diagram/ui/TDiagramForm.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
@@ -147,6 +148,10 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"CurveFit1Click", &TZOV_D::CurveFit1Click},
     {"ShowToolBar1Click", &TZOV_D::ShowToolBar1Click},
     {"PlotWindowButtonClick", &TZOV_D::PlotWindowButtonClick},
+    {"DiagramWindow1Click", &TZOV_D::DiagramWindow1Click},
+    {"DiagramWindowButton1Click", &TZOV_D::DiagramWindowButton1Click},
+    {"ShowDiagramToolBarClick", &TZOV_D::ShowDiagramToolBarClick},
+    {"ShowHideToolbars1Click", &TZOV_D::ShowHideToolbars1Click},
     {"IntegralTable1Click", &TZOV_D::IntegralTable1Click},
     {"ParametricWindowButton1Click", &TZOV_D::ParametricWindowButton1Click},
     {"LookupButtonClick", &TZOV_D::LookupButtonClick},
@@ -181,6 +186,13 @@ QString MessageCaption(Integer id) { return QStringFromCp1252(GetMessageText(id)
 TEquationForm* ActiveEquations() {
   if (ActiveChildWindow == nullptr || ActiveChildWindow->Tag != 1) return nullptr;
   return qobject_cast<TEquationForm*>(ActiveChildWindow);
+}
+
+// The main Diagram window or one of its child windows when it is the
+// active child window.
+TDiagramForm* ActiveDiagramForm() {
+  if (ActiveChildWindow == nullptr || ActiveChildWindow->Tag != DiagramWindowNo) return nullptr;
+  return qobject_cast<TDiagramForm*>(ActiveChildWindow);
 }
 
 // The table window when it is the active child window.
@@ -476,6 +488,14 @@ void TZOV_D::Edit1Click() {
     paste->setText(pasteTexts && pasteItems ? "&Paste" : pasteTexts ? "&Paste Text" : pasteItems ? "&Paste Object" : "&Paste");
     paste->setEnabled(shown && (pasteTexts || pasteItems));
     selectAll->setEnabled(shown);
+  } else if (TDiagramForm* diagram = ActiveDiagramForm()) {
+    // Undo, Delete and Select All of the drawn items; the clipboard is not
+    // built for diagrams.
+    plainCaptions();
+    for (QAction* a : {cut, copy, paste}) a->setEnabled(false);
+    clear->setEnabled(!diagram->RunMode() && diagram->AnySelected());
+    selectAll->setEnabled(!diagram->RunMode());
+    undo->setEnabled(!diagram->RunMode() && diagram->CanUndo());
   } else {
     // The Computational Flow and Debug windows have nothing to edit.
     plainCaptions();
@@ -531,8 +551,9 @@ void TZOV_D::Options1Click() {
   if (RefuseWhileCalculating()) return;
   // Only the Diagram window has a diagram tool bar.
   QAction* diagramBar = Action("ShowDiagramToolBar");
-  diagramBar->setText(MessageCaption(534));
-  diagramBar->setEnabled(false);
+  TDiagramForm* diagram = ActiveDiagramForm();
+  diagramBar->setText(MessageCaption(diagram != nullptr && !diagram->RunMode() ? 535 : 534));
+  diagramBar->setEnabled(diagram != nullptr);
   if (RunningDistributable) {
     for (const char* name : {"UnitSystem1", "UnitConversionInfo1", "ShowDiagramToolBar", "StopCriteria1",
                              "Preferences1", "DefaultInfo1", "PurgeUnused"})
@@ -611,6 +632,7 @@ void TZOV_D::Undo1Click() {
   else if (TSolutionForm* solution = ActiveSolution()) solution->doUndo();
   else if (TTableForm* table = ActiveTable()) table->Undo();
   else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->doUndo();
+  else if (TDiagramForm* diagram = ActiveDiagramForm()) diagram->doUndo();
 }
 
 void TZOV_D::Redo1Click() {
@@ -656,6 +678,7 @@ void TZOV_D::Clear1Click() {
   else if (TEquationForm* equations = ActiveEquations()) equations->Delete1Click();
   else if (TTableForm* table = ActiveTable(); table && !RefuseWhenBusy()) table->Clear();
   else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->ClearSelectedItems();
+  else if (TDiagramForm* diagram = ActiveDiagramForm()) diagram->DeleteSelection();
 }
 
 void TZOV_D::SelectAll1Click() {
@@ -668,6 +691,7 @@ void TZOV_D::SelectAll1Click() {
   else if (ActiveChildWindow == ResidualForm()) ResidualForm()->ResDisplay()->selectAll();
   else if (TTableForm* table = ActiveTable()) table->SelectAll();
   else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->SelectAllText();
+  else if (TDiagramForm* diagram = ActiveDiagramForm()) diagram->doSelectAll();
 }
 
 void TZOV_D::Find1Click() {

@@ -6,6 +6,7 @@
 #include <QTextEdit>
 
 #include "app/ShellFrontEndHost.h"
+#include "diagram/ui/TDiagramForm.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -375,8 +376,18 @@ void TZOV_D::Warnings1Click() {
 }
 
 void TZOV_D::CheckHideWindow() {
-  for (Integer j = 1; j <= LastClosableWindowNo; ++j)
-    if (HideWindowFlags[j - 1] && WindowTable[j] != nullptr) WindowTable[j]->Hide();
+  for (Integer j = 1; j <= LastClosableWindowNo; ++j) {
+    if (!HideWindowFlags[j - 1] || WindowTable[j] == nullptr) continue;
+    // The Diagram window's name is one of its child windows; the main
+    // diagram goes only when no child window bears it.
+    if (j == DiagramWindowNo && !HideWindowNames[j - 1].empty()) {
+      if (DiagramChildNamed(HideWindowNames[j - 1])) {
+        if (TDiagramForm* child = DiagramFormNamed(HideWindowNames[j - 1], false)) child->Hide();
+        continue;
+      }
+    }
+    WindowTable[j]->Hide();
+  }
 }
 
 void TZOV_D::CheckShowWindow(TGForm* holdFrontWindow) {

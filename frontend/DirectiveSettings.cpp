@@ -199,7 +199,15 @@ void HideWindowDirective(const std::string& text) {
   } else if (has("INTEGRAL") && WindowExists(10)) {
     HideAtOnce(10);
   } else if (has("DIAGRAM")) {
-    HideAtOnce(7);
+    // A name after DIAGRAM is a child window's: closed after the calculation.
+    std::string name = TrimText(words.substr(words.find("DIAGRAM") + 7));
+    if (name.size() > 255) name.resize(255);
+    if (name.empty()) {
+      HideAtOnce(7);
+    } else {
+      HideWindowFlags[6] = true;
+      HideWindowNames[6] = name;
+    }
   } else if (has("PLOT") && WindowExists(9)) {
     HideAtOnce(9);
   } else if (has("LOOKUP")) {

@@ -130,7 +130,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("Constants1", "Constants", "", 0, "Constants1Click", 12, Y, B),
       Item("PurgeUnused", "Purge Unused Variables", "", 0, "PurgeUnusedClick", 10, Y, NB),
       Separator(),
-      Item("ShowDiagramToolBar", "Show Diagram &Tool Bar", "", 197, "ShowDiagramToolBarClick", 17, N, NB),
+      Item("ShowDiagramToolBar", "Show Diagram &Tool Bar", "", 197, "ShowDiagramToolBarClick", 17, Y, NB),
       Item("Preferences1", "Preferences", "", 41, "Preferences1Click", 10, Y, B),
 
       // ---- Calculate ----
@@ -200,7 +200,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("Arrays1", "Arrays", "Ctrl+Y", 0, "Arrays1Click", 13, Y, NB),
       Item("IntegralTable1", "Integral Tables", "Ctrl+I", 0, "IntegralTable1Click", 13, Y, NB),
       Item("PlotWindows1", "Plot Windows", "Ctrl+Alt+1", 0, "PlotWindows1Click", 15, Y, NB),
-      Item("DiagramWindow1", "Diagram Window", "Ctrl+D", 0, "DiagramWindow1Click", 17, N, NB),
+      Item("DiagramWindow1", "Diagram Window", "Ctrl+D", 0, "DiagramWindow1Click", 17, Y, NB),
       Item("DebugWindow1", "Debug Window", "Ctrl+B", 0, "ShowDebugWindow", 11, Y, NB),
       Item("ReportWindow1", "Report Window", "Ctrl+Shift+R", 0, "ReportWindow1Click", 18, Y, NB),
       Item("MacroWindow1", "Macro Window", "Ctrl+M", 0, "MacroWindow1Click", 19, Y, NB),
@@ -209,7 +209,7 @@ std::vector<MenuEntry> BuildTable() {
       Separator(),
       Item("Tile1", "Tile", "", 78, "Tile1Click", 10, Y, NB),
       Item("Cascade1", "Cascade", "", 79, "Cascade1Click", 10, Y, NB),
-      Hidden("ShowHideToolbars1", "Show/Hide Diagram Tool Bars", "Ctrl+Shift+D", "ShowHideToolbars1Click", 17, N),
+      Hidden("ShowHideToolbars1", "Show/Hide Diagram Tool Bars", "Ctrl+Shift+D", "ShowHideToolbars1Click", 17, Y),
 
       // ---- Help ----
       Top("Help1", "&Help", 80, "Help1Click"),
@@ -254,7 +254,7 @@ std::vector<MenuEntry> BuildTable() {
       Button("IntegralButton", "Integral Table", "IntegralTable1Click", 13, Y, NB),
       Button("PlotWindowButton", "Plot Window", "PlotWindowButtonClick", 15, Y, NB),
       Button("LookupButton", "Lookup Table", "LookupButtonClick", 13, Y, NB),
-      Button("DiagramWindowButton1", "Diagram Window", "DiagramWindowButton1Click", 17, N, NB),
+      Button("DiagramWindowButton1", "Diagram Window", "DiagramWindowButton1Click", 17, Y, NB),
       Button("ReportButton", "Report Window", "ReportWindow1Click", 18, Y, NB),
       Button("MacrowW", "Macro Window", "MacrowWClick", 19, Y, NB),
       Button("HelpButton1", "Help Index", "HelpIndex1Click", 11, Y, NB),

@@ -45,6 +45,8 @@ std::vector<RandomValueRec> RandomValueList;
 DecForm StringFunctionFormat{3, 4};
 Boolean UncertaintyOfUsed = false;
 
+Boolean (*DiagramClientSizeHook)(const std::string& name, Integer& width, Integer& height) = nullptr;
+
 namespace {
 
 constexpr Extended PoleAngle = 1.570796326795L;  // the pole of tan as the angle conversions give it
@@ -977,7 +979,17 @@ void EvalOneArgFunction(EvalFrame& f) {
     }
     case 17: r = x >= 0 ? 1 : -1; break;
     case 18:
-    case 19: FunctionNotAvailable(f, sub == 18 ? "DIAGRAMWIDTH#" : "DIAGRAMHEIGHT#"); return;
+    case 19: {
+      Integer width = 0, height = 0;
+      const Integer n = StringArgumentIndex(x);
+      if (DiagramClientSizeHook == nullptr ||
+          !DiagramClientSizeHook(IsPoolIndex(n) ? std::string(PooledString(n)) : std::string(), width, height)) {
+        FunctionNotAvailable(f, sub == 18 ? "DIAGRAMWIDTH#" : "DIAGRAMHEIGHT#");
+        return;
+      }
+      r = sub == 18 ? width : height;
+      break;
+    }
     case 21: r = Factorial(x); break;
     case 22: r = InternString(ExtractFileName(PooledString(RoundIndex(x)))); break;
     case 23: r = InternString(UnitsOfVariable(f, RoundIndex(x))); break;

@@ -30,6 +30,11 @@
 
 // The handler of a function code of this file (225..240, 247..250), nullptr
 // for any other code.
+// DIAGRAMWIDTH# and DIAGRAMHEIGHT#: the client size of the diagram window
+// named (a child window), else of the Diagram window. Set by the user
+// interface; without it the functions cannot be evaluated.
+extern Boolean (*DiagramClientSizeHook)(const std::string& name, Integer& width, Integer& height);
+
 EvalCodeHandler EvalFunctionHandler(Integer code);
 // Runs the handler of code; false (and nothing done) when the code is not one
 // of this file.

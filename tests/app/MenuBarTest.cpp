@@ -179,7 +179,7 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
     const char* message;
   };
   const Row rows[] = {
-      {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars is not available yet."},
+      {"FormattedEquations1", "Formatted Equations is not available yet."},
   };
   for (const Row& r : rows) {
     ui.dialogs.clear();

@@ -117,8 +117,10 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   EXPECT_FALSE(WindowTable[PlotWindowNo]->IsVisible);
   ASSERT_NE(WindowTable[ReportWindowNo], nullptr);
   EXPECT_FALSE(WindowTable[ReportWindowNo]->IsVisible);
+  ASSERT_NE(WindowTable[DiagramWindowNo], nullptr);
+  EXPECT_FALSE(WindowTable[DiagramWindowNo]->IsVisible);
   for (Integer i = 4; i < 14; ++i)
-    if (i != PlotWindowNo && i != ReportWindowNo) EXPECT_EQ(WindowTable[i], nullptr) << i;
+    if (i != PlotWindowNo && i != ReportWindowNo && i != DiagramWindowNo) EXPECT_EQ(WindowTable[i], nullptr) << i;
   EXPECT_TRUE(equations->IsVisible);
   EXPECT_TRUE(equations->isVisible());
   EXPECT_EQ(equations->windowTitle(), "Equations Window");

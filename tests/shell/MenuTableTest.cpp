@@ -140,7 +140,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"InsertModifyArray1", "Array Editor", "Ctrl+Alt+A", 0, true},
       {"Next1", "Find Next", "F12", 33, true},
       {"UnitSystem1", "Unit System", "Ctrl+Alt+U", 37, true},
-      {"ShowDiagramToolBar", "Show Diagram &Tool Bar", "", 197, false},
+      {"ShowDiagramToolBar", "Show Diagram &Tool Bar", "", 197, true},
       {"ChecKFormat1", "Check/Format", "Ctrl+K", 43, true},
       {"Solve1", "Solve", "F2", 44, true},
       {"UncertaintyPropagationTable1", "Uncertainty Propagation Table", "F7", 204, true},
@@ -151,7 +151,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutAndState) {
       {"Residuals1", "Computational Flow", "Ctrl+R", 0, true},
       {"PlotWindows1", "Plot Windows", "Ctrl+Alt+1", 0, true},
       {"ReportWindow1", "Report Window", "Ctrl+Shift+R", 0, true},
-      {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars", "Ctrl+Shift+D", 0, false},
+      {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars", "Ctrl+Shift+D", 0, true},
       {"Tile1", "Tile", "", 78, true},
       {"AboutZOV1", "About ZOV", "", 83, true},
   };
@@ -219,7 +219,8 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "PlotWindows1", "ShowToolBar1", "PlotWindowButton", "AddPlotTextButton1",
       "XYPlot1", "ContourPlot1", "BarPlot1", "PolarPlot1", "OverlayPlot1", "ModifyPlot1", "NewPlotButton1",
       "OverlayPlotButton1", "ModifyAxes1", "DeletePlotWindow1", "CurveFit1",
-      "ReportWindow1", "ReportButton"};
+      "ReportWindow1", "ReportButton",
+      "DiagramWindow1", "DiagramWindowButton1", "ShowDiagramToolBar", "ShowHideToolbars1"};
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::TopMenu) continue;
     EXPECT_EQ(e.Built, built.count(e.ObjectName) == 1) << e.ObjectName;

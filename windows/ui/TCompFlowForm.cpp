@@ -1,5 +1,7 @@
 #include "windows/ui/TCompFlowForm.h"
 
+#include "diagram/ui/TDiagramForm.h"
+
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QMdiArea>
@@ -175,7 +177,11 @@ TCompFlowForm::TCompFlowForm(QWidget* mainWindow) : TGForm(mainWindow, FlowWindo
     WindowHost()->ShowChildOnTop(table);
   });
   GoToParametricTable->setEnabled(false);
-  LocateinDiagramWindow1 = GridPopUp->addAction("Locate in Diagram Window", this, [] { ReportNotAvailableYet("Diagram Window"); });
+  LocateinDiagramWindow1 = GridPopUp->addAction("Locate in Diagram Window", this, [this] {
+    if (!GridVarHndl || !MainBlock) return;
+    for (Integer k = 1; k <= MainBlock->NVars; ++k)
+      if (MainBlock->Variable[k] == GridVarHndl) LocateDiagramVariable(k);
+  });
   LocateinDiagramWindow1->setEnabled(false);
 
   connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { SelectItem(item); });
@@ -421,7 +427,7 @@ void TCompFlowForm::LocateEquation() {
   TWindowHost* host = WindowHost();
   if (!PopupEqnHndl || !host) return;
   if (PopupEqnHndl->isDiagramEqn) {
-    ReportNotAvailableYet("Diagram Window");
+    LocateDiagramVariable(0);
     return;
   }
   TEquationForm* eq = host->EquationForm();

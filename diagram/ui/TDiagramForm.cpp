@@ -1,0 +1,884 @@
+#include "diagram/ui/TDiagramForm.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QDateTime>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+#include "core/Globals.h"
+#include "core/ErrorState.h"
+#include "core/TextUtils.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/Settings.h"
+#include "diagram/DiagramArrange.h"
+#include "diagram/DiagramQueries.h"
+#include "diagram/DiagramRun.h"
+#include "diagram/DiagramState.h"
+#include "diagram/DiagramUndo.h"
+#include "diagram/DiagramValues.h"
+#include "diagram/ui/DiagramPainter.h"
+#include "diagram/ui/ObjectDialogs.h"
+#include "diagram/ui/TDiagramFormTools.h"
+#include "reports/PrintEngine.h"
+#include "shell/ShellState.h"
+#include "solver/EvalFunctions.h"
+#include "uikit/QtConversions.h"
+#include "uikit/WindowHost.h"
+
+namespace {
+
+constexpr int ToolBarWidth = 57, ToolBarHeight = 285;
+
+struct ToolButtonSpec {
+  const char* name;
+  const char* hint;
+  int left, top;
+  const char* face;
+};
+
+// Two columns at x 5 and 30.
+const ToolButtonSpec ToolButtons[] = {
+    {"TextButton", "Add/edit text", 5, 19, "T"},
+    {"MakeCalcButton", "Add Calculate Button", 30, 19, "="},
+    {"lineButton", "Add/edit line", 5, 43, "/"},
+    {"PlotButton", "Add plot access button", 30, 43, "\u2197"},
+    {"BoxButton", "Add/edit rectangle ", 5, 66, "\u25AD"},
+    {"MakePrintButton", "Add Print Button", 30, 66, "P"},
+    {"CircleButton", "Add/edit ellipse", 5, 90, "\u25EF"},
+    {"AddHelpBtn", "Add Help button", 30, 90, "?"},
+    {"PolylineButton", "Add/edit polyline.  Terminate with a double-click. ", 5, 114, "\u2227"},
+    {"polygonButton", "Add/edit polygon.  Terminate by clicking on the first point.  ", 30, 114, "\u25B3"},
+    {"PaletteButton", "Access Palette", 5, 138, "\u2630"},
+    {"GroupBtn", "Group", 5, 162, "G"},
+    {"UnGroupBtn", "Ungroup", 30, 162, "U"},
+    {"AlignButton", "Align", 5, 186, "\u2261"},
+    {"DrawGridB", "Grid", 30, 186, "#"},
+    {"ZOVLink", "Add file link button", 5, 210, "L"},
+    {"MovieButton", "Play audio-visual file", 30, 210, "\u25B6"},
+    {"MakeLoadButton", "Add Load Inputs Button", 5, 232, "\u2193"},
+    {"MakeSaveButton", "Add Save Inputs Button", 30, 232, "\u2191"},
+    {"AddCheckBox", "Add/edit Checkbox", 5, 256, "\u2611"},
+    {"AddRadioGroup", "Add/edit Radio Group", 30, 256, "\u25C9"},
+};
+
+std::map<Integer, QPointer<TDiagramForm>>& ChildForms() {
+  static std::map<Integer, QPointer<TDiagramForm>> forms;
+  return forms;
+}
+
+// The model's DIAGRAMWIDTH# and DIAGRAMHEIGHT#.
+Boolean DiagramClientSize(const std::string& name, Integer& width, Integer& height) {
+  TDiagramForm* form = DiagramFormNamed(name, false);
+  if (form == nullptr) {
+    for (const auto& h : DiagramLists.HotAreaList) {
+      // A child window not opened yet has the size it was stored with.
+      if (h && h->WindowNo > 0 && h->Width > 0 && DiagramChildNamed(name) &&
+          AsciiUpperText(TrimText(h->Name.str())) == AsciiUpperText(TrimText(name))) {
+        width = h->Width;
+        height = h->Height;
+        return true;
+      }
+    }
+    form = MainDiagramForm();
+  }
+  if (form == nullptr) return false;
+  width = form->ClientSize().width();
+  height = form->ClientSize().height();
+  return true;
+}
+
+TPoint At(const QPointF& p) {
+  return {static_cast<Integer>(std::floor(p.x())), static_cast<Integer>(std::floor(p.y()))};
+}
+
+const HotAreaRec* FirstHotAreaOf(Integer windowNo) {
+  for (const auto& h : DiagramLists.HotAreaList)
+    if (h && h->WindowNo == windowNo) return h.get();
+  return nullptr;
+}
+
+QRect ToQRect(const SmallRect& r) {
+  return QRect(QPoint(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
+               QPoint(std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)));
+}
+
+}  // namespace
+
+// ---- the view ----------------------------------------------------------------
+
+TDiagramScrollArea::TDiagramScrollArea(TDiagramForm* form) : QAbstractScrollArea(form), form_(form) {
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setAutoFillBackground(true);
+  QPalette pal = viewport()->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  viewport()->setPalette(pal);
+  viewport()->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TDiagramScrollArea::paintEvent(QPaintEvent* event) {
+  QPainter p(viewport());
+  form_->PaintDiagram(p, event->rect());
+}
+
+void TDiagramScrollArea::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  form_->MinMax();
+}
+
+void TDiagramScrollArea::scrollContentsBy(int, int) { viewport()->update(); }
+
+// ---- the form ----------------------------------------------------------------
+
+TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
+    : TGForm(mainWindow, ::DiagramWindowNo), DiagramWindowNo(windowNo) {
+  setObjectName(windowNo == 0 ? QString("DiagramForm") : QString("DiagramForm%1").arg(windowNo));
+  HasTitleButton = !RunningDistributable;
+  state_ = std::make_unique<TDiagramView>();
+  gesture_ = std::make_unique<DiagramToolGesture>();
+  view_ = new TDiagramScrollArea(this);
+  state_->WindowNo = windowNo;
+  view_->setObjectName("DiagramView");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  edit_ = new QLineEdit(view_->viewport());
+  edit_->setObjectName("theEdit");
+  edit_->hide();
+  edit_->installEventFilter(this);
+  connect(edit_, &QLineEdit::textChanged, this, [this] {
+    // The program's own writes into the box are no edit.
+    if (changingEdit_) return;
+    const Boolean wasValid = DiagramSolutionValid();
+    MarkDiagramChanged();
+    if (wasValid) InvalidateAllWindows();
+  });
+  BuildToolBar();
+  view_->viewport()->installEventFilter(this);
+  if (windowNo == 0) {
+    setWindowTitle("Diagram Window");
+    resize(640, 440);
+  } else if (const HotAreaRec* h = FirstHotAreaOf(windowNo)) {
+    setWindowTitle(QStringFromCp1252(h->Name.str()));
+    resize(h->Width > 0 ? h->Width : 400, h->Height > 0 ? h->Height : 300);
+  }
+  if (windowNo == 0) {
+    DiagramClientSizeHook = &DiagramClientSize;
+    SetDiagramInputCommitter([] {
+      for (TDiagramForm* f : DiagramForms())
+        if (!f->UnloadHide()) return false;
+      return true;
+    });
+  }
+  // A distributable program runs its diagrams; elsewhere a window opens for
+  // development.
+  runMode_ = RunningDistributable;
+  toolBar_->setVisible(!runMode_);
+}
+
+TDiagramForm::~TDiagramForm() {
+  if (tool_ != DiagramTool::None) EndTool(false);
+  if (WindowTable[::DiagramWindowNo] == this) WindowTable[::DiagramWindowNo] = nullptr;
+  if (DiagramWindowNo == 0 && DiagramClientSizeHook == &DiagramClientSize) DiagramClientSizeHook = nullptr;
+  if (DiagramWindowNo == 0) SetDiagramInputCommitter({});
+}
+
+QWidget* TDiagramForm::Canvas() const { return view_->viewport(); }
+
+QToolButton* TDiagramForm::ToolButton(const char* name) const { return toolBar_->findChild<QToolButton*>(name); }
+
+QSize TDiagramForm::ClientSize() const { return view_->viewport()->size(); }
+
+TPoint TDiagramForm::ScrollPos() const {
+  return {view_->horizontalScrollBar()->value(), view_->verticalScrollBar()->value()};
+}
+
+void TDiagramForm::BuildToolBar() {
+  toolBar_ = new QFrame(view_->viewport());
+  toolBar_->setObjectName("ToolBar");
+  toolBar_->setFrameShape(QFrame::Panel);
+  toolBar_->setFrameShadow(QFrame::Raised);
+  toolBar_->setAutoFillBackground(true);
+  toolBar_->setFixedSize(ToolBarWidth, ToolBarHeight);
+  toolBar_->move(425, 15);
+  toolBar_->installEventFilter(this);
+  auto* close = new QToolButton(toolBar_);
+  close->setObjectName("CloseToolBar");
+  close->setText(QString::fromUtf8("\u00D7"));
+  close->setAutoRaise(true);
+  close->setGeometry(ToolBarWidth - 15, 1, 14, 14);
+  connect(close, &QToolButton::clicked, this, [this] { SetRunMode(true); });
+  for (const ToolButtonSpec& b : ToolButtons) {
+    auto* button = new QToolButton(toolBar_);
+    button->setObjectName(b.name);
+    button->setToolTip(QString::fromUtf8(b.hint));
+    button->setText(QString::fromUtf8(b.face));
+    button->setGeometry(b.left, b.top, 23, 23);
+    const std::string name = b.name;
+    if (name == "lineButton" || name == "BoxButton" || name == "CircleButton" || name == "PolylineButton" ||
+        name == "polygonButton") {
+      // Down while its drawing runs.
+      button->setCheckable(true);
+      connect(button, &QToolButton::clicked, this, [this, name] {
+        if (name == "lineButton") lineButtonClick();
+        else if (name == "BoxButton") BoxButtonClick();
+        else if (name == "CircleButton") CircleButtonClick();
+        else PolylineButtonClick(name == "PolylineButton");
+      });
+      continue;
+    }
+    if (ConnectArrangeButton(button, name)) continue;
+    // "Add/edit polyline.  Terminate ..." is reported by its first sentence.
+    std::string hint = b.hint;
+    hint = hint.substr(0, hint.find('.'));
+    while (!hint.empty() && hint.back() == ' ') hint.pop_back();
+    connect(button, &QToolButton::clicked, this, [hint] { ReportNotAvailableYet(hint); });
+  }
+}
+
+void TDiagramForm::KeepToolBarInside() {
+  if (toolBar_->isHidden()) return;
+  const QSize area = view_->viewport()->size();
+  int left = std::min(toolBar_->x(), area.width() - toolBar_->width());
+  int top = std::min(toolBar_->y(), area.height() - toolBar_->height());
+  toolBar_->move(std::max(0, left), std::max(0, top));
+  toolBar_->raise();
+}
+
+Boolean TDiagramForm::ToolBarEvent(QEvent* event) {
+  // Its free area drags the bar.
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton) return false;
+      movingBar_ = true;
+      barGrab_ = e->position().toPoint();
+      return true;
+    }
+    case QEvent::MouseMove: {
+      if (!movingBar_) return false;
+      auto* e = static_cast<QMouseEvent*>(event);
+      toolBar_->move(toolBar_->pos() + e->position().toPoint() - barGrab_);
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (!movingBar_) return false;
+      movingBar_ = false;
+      KeepToolBarInside();
+      SaveToolBarPlace();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TDiagramForm::SaveToolBarPlace() {
+  DiagramWindowSettings* w = WindowSettings();
+  if (w == nullptr) return;
+  w->ToolBarLeft = toolBar_->x();
+  w->ToolBarTop = toolBar_->y();
+  DocumentUnchanged = false;
+}
+
+DiagramWindowSettings* TDiagramForm::WindowSettings() const {
+  if (DiagramWindowNo == 0) return &DiagramLists.Main.Window;
+  for (const auto& h : DiagramLists.HotAreaList)
+    if (h && h->WindowNo == DiagramWindowNo) return &h->Window;
+  return nullptr;
+}
+
+// ---- modes --------------------------------------------------------------------
+
+void TDiagramForm::HideorShowToolBar() { SetRunMode(!runMode_); }
+
+void TDiagramForm::SetRunMode(Boolean run) {
+  ErrorNo = 0;
+  if (tool_ != DiagramTool::None) EndTool(false);
+  if (!run && RunningDistributable) run = true;
+  if (run) {
+    toolBar_->hide();
+  } else {
+    UnloadHide();
+    HideEdit();
+    toolBar_->show();
+    KeepToolBarInside();
+  }
+  runMode_ = run;
+  SetDiagramRunMode(DiagramLists, *state_, run);
+  UpdateToolbarButtons();
+  view_->viewport()->update();
+}
+
+// ---- painting -----------------------------------------------------------------
+
+void TDiagramForm::PaintDiagram(QPainter& p, const QRect& exposed) {
+  const DiagramPaintContext ctx = PaintContext();
+  ::PaintDiagram(p, DiagramLists, ctx);
+  if (showHotAreas_ && !runMode_) {
+    p.save();
+    p.setPen(QPen(Qt::red, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    for (const auto& h : DiagramLists.HotAreaList) {
+      if (!h || h->inWindowNo != DiagramWindowNo) continue;
+      const TRect r = HotAreaRect(h.get(), TRect{h->theRect.Left, h->theRect.Top, h->theRect.Right, h->theRect.Bottom});
+      p.drawRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)).translated(-ScrollPos().X, -ScrollPos().Y));
+    }
+    p.restore();
+  }
+  if (tool_ != DiagramTool::None) PaintBand(p);
+}
+
+void TDiagramForm::MinMax() {
+  DiagramPaintContext ctx = PaintContext();
+  ctx.DiagramOrigin = {0, 0};
+  const QRect extent = DiagramExtent(DiagramLists, ctx);
+  const QSize client = view_->viewport()->size();
+  const int right = extent.isValid() ? extent.right() + 10 : 0, bottom = extent.isValid() ? extent.bottom() + 10 : 0;
+  view_->horizontalScrollBar()->setRange(0, std::max(0, right - client.width()));
+  view_->verticalScrollBar()->setRange(0, std::max(0, bottom - client.height()));
+  view_->horizontalScrollBar()->setPageStep(std::max(1, client.width()));
+  view_->verticalScrollBar()->setPageStep(std::max(1, client.height()));
+  KeepToolBarInside();
+}
+
+void TDiagramForm::PaintBand(QPainter& p) {
+  const DiagramToolGesture& g = *gesture_;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  QPen pen(Qt::black, 1, Qt::DotLine);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  switch (tool_) {
+    case DiagramTool::Line:
+      if (g.Started()) p.drawLine(g.First().X, g.First().Y, g.Current().X, g.Current().Y);
+      break;
+    case DiagramTool::Box:
+    case DiagramTool::Ellipse:
+      if (g.Started()) {
+        const QRect r = QRect(QPoint(g.First().X, g.First().Y), QPoint(g.Current().X, g.Current().Y))
+                            .normalized();
+        if (tool_ == DiagramTool::Ellipse) p.drawEllipse(r);
+        else if (newObject_ && newObject_->Curvature > 0)
+          p.drawRoundedRect(r, newObject_->Curvature, newObject_->Curvature);
+        else p.drawRect(r);
+      }
+      break;
+    case DiagramTool::PolyLine:
+    case DiagramTool::Polygon:
+      if (g.Started()) {
+        const auto& v = g.Points();
+        for (std::size_t i = 1; i < v.size(); ++i) p.drawLine(v[i - 1].X, v[i - 1].Y, v[i].X, v[i].Y);
+        p.drawLine(g.Anchor().X, g.Anchor().Y, g.BandEnd().X, g.BandEnd().Y);
+        if (tool_ == DiagramTool::Polygon) {
+          // The point to come back to.
+          p.setPen(Qt::black);
+          p.setBrush(Qt::black);
+          p.drawEllipse(QPoint(g.First().X, g.First().Y), 3, 3);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  p.restore();
+}
+
+// ---- the drawing tools ----------------------------------------------------------
+
+void TDiagramForm::lineButtonClick() {
+  if (EditSelectedObject(PLine)) return ReleaseToolButtons();
+  StartTool(DiagramTool::Line);
+}
+
+void TDiagramForm::BoxButtonClick() {
+  if (EditSelectedObject(PBox)) return ReleaseToolButtons();
+  StartTool(DiagramTool::Box);
+}
+
+void TDiagramForm::CircleButtonClick() {
+  if (EditSelectedObject(PCircle)) return ReleaseToolButtons();
+  StartTool(DiagramTool::Ellipse);
+}
+
+void TDiagramForm::PolylineButtonClick(Boolean isPolyLine) {
+  if (EditSelectedObject(PPolyLine)) return ReleaseToolButtons();
+  StartTool(isPolyLine ? DiagramTool::PolyLine : DiagramTool::Polygon);
+}
+
+void TDiagramForm::ReleaseToolButtons() {
+  for (const char* name : {"lineButton", "BoxButton", "CircleButton", "PolylineButton", "polygonButton"})
+    if (QToolButton* b = ToolButton(name)) b->setChecked(false);
+}
+
+void TDiagramForm::StartTool(DiagramTool tool) {
+  if (tool_ != DiagramTool::None) EndTool(false);
+  // Nothing is drawn while the diagram is printed.
+  if (IsPrinting || runMode_) {
+    ReleaseToolButtons();
+    return;
+  }
+  UnselectAll(DiagramLists, *state_);
+  MakeBackupHere();
+  tool_ = tool;
+  const SmallInt w = static_cast<SmallInt>(DiagramWindowNo);
+  switch (tool) {
+    case DiagramTool::Line:
+      newObject_ = NewLineObject(DiagramLists, w);
+      gesture_->StartDrag(PLine);
+      break;
+    case DiagramTool::Box:
+      newObject_ = NewShapeObject(DiagramLists, w, PBox);
+      gesture_->StartDrag(PBox);
+      break;
+    case DiagramTool::Ellipse:
+      newObject_ = NewShapeObject(DiagramLists, w, PCircle);
+      gesture_->StartDrag(PCircle);
+      break;
+    default:
+      newObject_ = nullptr;
+      gesture_->StartPoly(tool == DiagramTool::PolyLine, w);
+      break;
+  }
+  // Nothing of the new object shows before its first corner.
+  if (newObject_) newObject_->theRect = {-32768, -32768, -32768, -32768};
+  const char* name = tool == DiagramTool::Line      ? "lineButton"
+                     : tool == DiagramTool::Box     ? "BoxButton"
+                     : tool == DiagramTool::Ellipse ? "CircleButton"
+                     : tool == DiagramTool::PolyLine ? "PolylineButton"
+                                                     : "polygonButton";
+  if (QToolButton* b = ToolButton(name)) b->setChecked(true);
+  QWidget* canvas = view_->viewport();
+  canvas->setMouseTracking(true);
+  canvas->setFocus(Qt::OtherFocusReason);
+  // Every click goes to the drawing until it ends, wherever it falls.
+  canvas->grabMouse(Qt::CrossCursor);
+}
+
+void TDiagramForm::EndTool(Boolean keep) {
+  const DiagramTool tool = tool_;
+  tool_ = DiagramTool::None;
+  QWidget* canvas = view_->viewport();
+  if (QWidget::mouseGrabber() == canvas) canvas->releaseMouse();
+  canvas->setMouseTracking(false);
+  ReleaseToolButtons();
+  Boolean changed = false;
+  if (tool == DiagramTool::PolyLine || tool == DiagramTool::Polygon) {
+    std::unique_ptr<PlotObjectRec> made = keep ? gesture_->FinishPoly(ScrollPos()) : nullptr;
+    gesture_->Cancel();
+    if (made) {
+      made->WindowNo = static_cast<SmallInt>(DiagramWindowNo);
+      DiagramLists.ObjectList.push_back(std::move(made));
+      changed = true;
+    }
+  } else {
+    gesture_->Cancel();
+    if (newObject_ && !keep) RemoveObject(DiagramLists, newObject_, state_.get());
+    changed = newObject_ && keep;
+  }
+  newObject_ = nullptr;
+  if (changed) {
+    DocumentUnchanged = false;
+    MinMax();
+  }
+  canvas->update();
+}
+
+Boolean TDiagramForm::ToolEvent(QEvent* event) {
+  QWidget* canvas = view_->viewport();
+  const Boolean lineLike = tool_ == DiagramTool::Line || tool_ == DiagramTool::PolyLine ||
+                           tool_ == DiagramTool::Polygon;
+  const Boolean isPoly = tool_ == DiagramTool::PolyLine || tool_ == DiagramTool::Polygon;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Escape) {
+        // A rectangle or ellipse waits for its corner whatever is pressed.
+        if (lineLike && (isPoly || !gesture_->Started())) EndTool(false);
+        return true;
+      }
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isPoly && gesture_->Started()) {
+        EndTool(true);
+        return true;
+      }
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const QPoint at = e->position().toPoint();
+      const Boolean waiting = !gesture_->Started();
+      if (!waiting) return true;
+      if (lineLike) {
+        const Boolean outside = !canvas->rect().contains(at) ||
+                                (toolBar_->isVisible() && toolBar_->geometry().contains(at));
+        if (e->button() == Qt::RightButton || (e->button() == Qt::LeftButton && outside)) {
+          EndTool(false);
+          return true;
+        }
+      }
+      if (e->button() != Qt::LeftButton) return true;
+      gesture_->Press(At(e->position()));
+      canvas->update();
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      const Boolean shift = e->modifiers() & Qt::ShiftModifier;
+      gesture_->Move(At(e->position()), shift);
+      canvas->update();
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton) return true;
+      const Boolean shift = e->modifiers() & Qt::ShiftModifier;
+      if (isPoly) {
+        if (!gesture_->Started()) return true;
+        const DiagramToolGesture::Step step =
+            gesture_->ReleasePoly(At(e->position()), shift, static_cast<Cardinal>(e->timestamp()));
+        if (step == DiagramToolGesture::Step::Full) {
+          ShowAlert(GetMessageText(PolyLinePointLimitWarning), 1, false);
+          EndTool(true);
+        } else if (step == DiagramToolGesture::Step::Finished) {
+          EndTool(true);
+        }
+        canvas->update();
+        return true;
+      }
+      if (!gesture_->Started()) return true;
+      SmallRect shape;
+      const Boolean drawn = gesture_->ReleaseDrag(At(e->position()), shift, shape);
+      if (drawn && newObject_) newObject_->theRect = OffsetRect16(shape, ScrollPos().X, ScrollPos().Y);
+      if (!drawn) {
+        EndTool(false);
+        return true;
+      }
+      EndTool(true);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TDiagramForm::Rotate1Click() {
+  if (runMode_) return;
+  MakeBackupHere();
+  if (RotateSelectedObjects()) {
+    DocumentUnchanged = false;
+    view_->viewport()->update();
+  }
+}
+
+// ---- events ---------------------------------------------------------------------
+
+bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == toolBar_) return ToolBarEvent(event);
+  if (watched == edit_) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (k->key() == Qt::Key_Tab) {
+        RespondtoTabKey();
+        return true;
+      }
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        UnloadHide();
+        return true;
+      }
+    }
+    if (event->type() == QEvent::FocusOut && !edit_->isHidden() && !committing_) UnloadHide();
+    return false;
+  }
+  if (watched == view_->viewport()) {
+    if (tool_ != DiagramTool::None) return ToolEvent(event);
+    if (event->type() == QEvent::Wheel) {
+      QScrollBar* bar = view_->verticalScrollBar();
+      bar->setValue(bar->value() - static_cast<QWheelEvent*>(event)->angleDelta().y());
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+      keyPressEvent(static_cast<QKeyEvent*>(event));
+      return event->isAccepted();
+    }
+    if (event->type() == QEvent::MouseButtonPress) return CanvasMouse(event);
+    if (event->type() == QEvent::MouseMove && moving_) {
+      const TPoint at = At(static_cast<QMouseEvent*>(event)->position());
+      const Integer dx = at.X - moveFrom_.X, dy = at.Y - moveFrom_.Y;
+      if (dx != 0 || dy != 0) {
+        MoveSelectionBy(DiagramLists, DiagramWindowNo, dx, dy, false);
+        moveFrom_ = at;
+        moved_ = true;
+        view_->viewport()->update();
+      }
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && moving_) {
+      moving_ = false;
+      if (moved_) {
+        DocumentUnchanged = false;
+        MinMax();
+      }
+      return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+      ShowPopUp(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
+  }
+  return TGForm::eventFilter(watched, event);
+}
+
+void TDiagramForm::keyPressEvent(QKeyEvent* event) {
+  if (IsPrinting) return;
+  const int key = event->key();
+  if (key == Qt::Key_Tab && runMode_) {
+    RespondtoTabKey();
+    event->accept();
+    return;
+  }
+  Integer dx = 0, dy = 0;
+  if (key == Qt::Key_Left) dx = -1;
+  else if (key == Qt::Key_Right) dx = 1;
+  else if (key == Qt::Key_Up) dy = -1;
+  else if (key == Qt::Key_Down) dy = 1;
+  if (dx != 0 || dy != 0) {
+    if (MoveSelection(dx, dy)) event->accept();
+    else event->ignore();
+    return;
+  }
+  if (key == Qt::Key_Delete && !runMode_ && AnySelected()) {
+    DeleteSelection();
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+Boolean TDiagramForm::MoveSelection(Integer dx, Integer dy) {
+  if (!AnySelected()) return false;
+  // A formatted-text object being typed in keeps its keys.
+  const Boolean skipObjects = false;
+  MoveSelectionBy(DiagramLists, DiagramWindowNo, dx, dy, skipObjects);
+  DocumentUnchanged = false;
+  MinMax();
+  view_->viewport()->update();
+  return true;
+}
+
+Boolean TDiagramForm::CanvasMouse(QEvent* event) {
+  auto* e = static_cast<QMouseEvent*>(event);
+  if (e->button() != Qt::LeftButton) return false;
+  const TPoint s = ScrollPos();
+  const TPoint at{At(e->position()).X + s.X, At(e->position()).Y + s.Y};
+  if (runMode_) {
+    if (!UnloadHide()) return true;
+    if (DiagramTextRec* input = TextItemAt(at); input && input->TextType == inputvar) {
+      LoadShow(input);
+      return true;
+    }
+    if (Integer w = HotAreaWindowAt(at); w > 0) {
+      if (TDiagramForm* child = DiagramChildForm(w)) {
+        child->Show();
+        child->raise();
+      }
+      return true;
+    }
+    return false;
+  }
+  // Development: a click selects the item under it (Shift adds); a drag
+  // moves the selection, one step for Undo.
+  SelectAt(at, e->modifiers() & Qt::ShiftModifier);
+  if (AnySelected()) {
+    MakeBackupHere();
+    moving_ = true;
+    moved_ = false;
+    moveFrom_ = At(e->position());
+  }
+  return true;
+}
+
+void TDiagramForm::showEvent(QShowEvent* event) {
+  TGForm::showEvent(event);
+  if (DiagramWindowNo == 0) DiagramVisible = true;
+  if (DiagramWindowSettings* w = WindowSettings()) {
+    toolBar_->move(w->ToolBarLeft, w->ToolBarTop);
+  }
+  MinMax();
+}
+
+void TDiagramForm::hideEvent(QHideEvent* event) {
+  if (tool_ != DiagramTool::None) EndTool(false);
+  TGForm::hideEvent(event);
+  if (DiagramWindowNo == 0) DiagramVisible = false;
+}
+
+// ---- child windows -----------------------------------------------------------
+
+std::vector<std::string> TDiagramForm::TabCaptions() const {
+  std::vector<std::string> out;
+  for (const auto& h : DiagramLists.HotAreaList) out.push_back(h ? h->Name.str() : std::string());
+  return out;
+}
+
+void TDiagramForm::SelectTab(Integer index) {
+  const Integer w = HotAreaWindowNo(index + 1);
+  if (w <= 0) return;
+  if (TDiagramForm* child = DiagramChildForm(w)) {
+    child->Show();
+    child->raise();
+  }
+}
+
+DiagramTextRec* TDiagramForm::EditedItem() const { return state_->ETextPtr; }
+
+void TDiagramForm::NoteSolved() {
+  NoteDiagramSolved();
+  InvalidateAllWindows();
+}
+
+Boolean TDiagramForm::HasInputOrOutput() { return HasInputorOutput(DiagramLists); }
+
+void TDiagramForm::ForgetItems() {
+  if (tool_ != DiagramTool::None) EndTool(false);
+  moving_ = false;
+  newObject_ = nullptr;
+  ForgetViewItems(*state_);
+  HideEdit();
+}
+
+void TDiagramForm::ApplySettings() {
+  if (DiagramWindowSettings* w = WindowSettings()) {
+    toolBar_->move(w->ToolBarLeft, w->ToolBarTop);
+    const Boolean run = RunningDistributable || !w->ToolBarVisible;
+    runMode_ = run;
+    toolBar_->setVisible(!run);
+    KeepToolBarInside();
+  }
+  UpdateToolbarButtons();
+  MinMax();
+  view_->viewport()->update();
+}
+
+void TDiagramForm::FitToDiagram() {
+  DiagramPaintContext ctx = PaintContext();
+  ctx.DiagramOrigin = {0, 0};
+  const QRect extent = DiagramExtent(DiagramLists, ctx);
+  if (!extent.isValid()) return;
+  const QSize client = ClientSize();
+  const QSize want(extent.right() + 10, extent.bottom() + 10);
+  QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+  frame->resize(frame->size() + want - client);
+  MinMax();
+}
+
+void ResetDiagramWindows() {
+  ForgetDiagramChildForms();
+  DisposeBackup(DiagramBackup);
+  if (TDiagramForm* main = MainDiagramForm()) {
+    main->ForgetItems();
+    main->Hide();
+  }
+}
+
+void DiagramDocumentRead() {
+  ForgetDiagramChildForms();
+  TDiagramForm* main = MainDiagramForm();
+  if (main != nullptr) main->ForgetItems();
+  UpdateInputs(DiagramLists);
+  if (main != nullptr) main->ApplySettings();
+}
+
+void TDiagramForm::InvalidateAllWindows() {
+  for (TDiagramForm* f : DiagramForms()) f->view_->viewport()->update();
+}
+
+TDiagramForm* MainDiagramForm() { return qobject_cast<TDiagramForm*>(WindowTable[::DiagramWindowNo]); }
+
+Integer HotAreaWindowNo(Integer entry) {
+  if (entry < 1 || entry > static_cast<Integer>(DiagramLists.HotAreaList.size())) return 0;
+  const auto& h = DiagramLists.HotAreaList[static_cast<std::size_t>(entry - 1)];
+  return h ? h->WindowNo : 0;
+}
+
+TDiagramForm* DiagramChildForm(Integer windowNo, Boolean create) {
+  if (windowNo <= 0) return MainDiagramForm();
+  auto& forms = ChildForms();
+  if (auto it = forms.find(windowNo); it != forms.end() && it->second) return it->second;
+  if (!create || FirstHotAreaOf(windowNo) == nullptr) return nullptr;
+  TDiagramForm* main = MainDiagramForm();
+  if (main == nullptr) return nullptr;
+  auto* child = new TDiagramForm(main->parentWidget() ? main->window() : nullptr, windowNo);
+  if (main->SubWindow() != nullptr && main->SubWindow()->mdiArea() != nullptr) child->AttachTo(main->SubWindow()->mdiArea());
+  child->SetRunMode(main->RunMode());
+  forms[windowNo] = child;
+  return child;
+}
+
+std::vector<TDiagramForm*> DiagramForms() {
+  std::vector<TDiagramForm*> out;
+  if (TDiagramForm* main = MainDiagramForm()) out.push_back(main);
+  for (auto& [w, f] : ChildForms())
+    if (f) out.push_back(f);
+  return out;
+}
+
+TDiagramForm* DiagramFormNamed(const std::string& name, Boolean create) {
+  for (const auto& h : DiagramLists.HotAreaList)
+    if (h && AsciiUpperText(TrimText(h->Name.str())) == AsciiUpperText(TrimText(name)))
+      return DiagramChildForm(h->WindowNo, create);
+  return nullptr;
+}
+
+Boolean DiagramChildNamed(const std::string& name) {
+  for (const auto& h : DiagramLists.HotAreaList)
+    if (h && h->WindowNo > 0 && AsciiUpperText(TrimText(h->Name.str())) == AsciiUpperText(TrimText(name))) return true;
+  return false;
+}
+
+void ForgetDiagramChildForms() {
+  auto& forms = ChildForms();
+  for (auto& [w, f] : forms) {
+    if (!f) continue;
+    f->ForgetItems();
+    f->hide();
+    if (QMdiSubWindow* sub = f->SubWindow()) sub->deleteLater();
+    else f->deleteLater();
+  }
+  forms.clear();
+}
+
+void LocateDiagramVariable(Integer varNo) {
+  TDiagramForm* main = MainDiagramForm();
+  if (main == nullptr) return;
+  DiagramTextRec* item = nullptr;
+  for (const auto& t : DiagramLists.TextList)
+    if (t && varNo > 0 && t->VarNo == varNo && t->TextType == inputvar) {
+      item = t.get();
+      break;
+    }
+  TDiagramForm* form = item != nullptr && item->WindowNo > 0 ? DiagramChildForm(item->WindowNo) : main;
+  if (form == nullptr) form = main;
+  if (TWindowHost* host = WindowHost()) host->ShowChildOnTop(form);
+  else form->Show();
+  if (item == nullptr) return;
+  if (form->RunMode()) {
+    form->LoadShow(item);
+  } else {
+    UnselectAll(DiagramLists, form->State());
+    item->Selected = true;
+    form->Canvas()->update();
+  }
+}

@@ -1,0 +1,209 @@
+// The Diagram window (window 7) and the child windows its hot areas open.
+// The diagram is painted on the viewport of a scroll area; a floating tool
+// bar over it offers the drawing tools in development mode, and in run mode
+// one edit box moves onto whichever input is being typed.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+#include "diagram/DiagramItems.h"
+#include "uikit/TGForm.h"
+
+struct DiagramPaintContext;
+// The engine's state of one diagram window (diagram/DiagramState.h).
+struct TDiagramView;
+class DiagramToolGesture;
+
+class QFrame;
+class QLineEdit;
+class QToolButton;
+class QPainter;
+class TDiagramForm;
+
+// The scroll area whose viewport shows the diagram.
+class TDiagramScrollArea : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit TDiagramScrollArea(TDiagramForm* form);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  TDiagramForm* form_;
+};
+
+// The drawing tools of the tool bar.
+enum class DiagramTool { None, Line, Box, Ellipse, PolyLine, Polygon };
+
+class TDiagramForm : public TGForm {
+  Q_OBJECT
+ public:
+  // windowNo 0 is the main Diagram window; n the child window number n (the
+  // WindowNo of the hot areas that open it).
+  explicit TDiagramForm(QWidget* mainWindow, Integer windowNo = 0);
+  ~TDiagramForm() override;
+
+  Integer DiagramWindowNo = 0;
+
+  TDiagramScrollArea* View() const { return view_; }
+  // The engine's state of this window: selection, edited input, extent.
+  TDiagramView& State() { return *state_; }
+  QWidget* Canvas() const;
+  QFrame* ToolBar() const { return toolBar_; }
+  QToolButton* ToolButton(const char* name) const;
+  QLineEdit* Edit() const { return edit_; }
+  // The viewport's size (the client area the model's DIAGRAMWIDTH# reads).
+  QSize ClientSize() const;
+  TPoint ScrollPos() const;
+
+  // ---- modes ----
+  Boolean RunMode() const { return runMode_; }
+  // Switches this window between development and run mode.
+  void HideorShowToolBar();
+  void SetRunMode(Boolean run);
+
+  // ---- the tools ----
+  void lineButtonClick();
+  void BoxButtonClick();
+  void CircleButtonClick();
+  void PolylineButtonClick(Boolean isPolyLine);
+  DiagramTool ActiveTool() const { return tool_; }
+  // Turns the selected objects by 90 degrees.
+  void Rotate1Click();
+
+  // ---- run mode ----
+  // Commits the input being edited; false when its value was refused.
+  Boolean UnloadHide();
+  // Opens the edit box on item (nothing in development mode).
+  void LoadShow(DiagramTextRec* item);
+  DiagramTextRec* EditedItem() const;
+  // Moves the focus to the next input; false when there is none.
+  Boolean RespondtoTabKey();
+
+  // ---- arrangement ----
+  void doSelectAll();
+  void DeleteSelection();
+  void doUndo();
+  // The one undo copy belongs to this window.
+  Boolean CanUndo() const;
+  Boolean AnySelected() const;
+
+  // Repaints every diagram window.
+  static void InvalidateAllWindows();
+  // After a successful solve: outputs are current again.
+  static void NoteSolved();
+  // The diagram has inputs or outputs or bound graphics (and is shown).
+  static Boolean HasInputOrOutput();
+  // Lets go of every item of the lists (they are about to change).
+  void ForgetItems();
+  // Takes the mode and tool bar place of the window's stored settings.
+  void ApplySettings();
+  // Sizes the window to the diagram's extent.
+  void FitToDiagram();
+
+  // The child windows, as the Windows menu lists them.
+  std::vector<std::string> TabCaptions() const override;
+  void SelectTab(Integer index) override;
+
+  // Painting: the window's items in list order.
+  void PaintDiagram(QPainter& p, const QRect& exposed);
+  // How this window is painted on screen now.
+  DiagramPaintContext PaintContext() const;
+  // The text item under a diagram point (topmost), nullptr for none.
+  DiagramTextRec* TextItemAt(TPoint at) const;
+  // The child window of the hot area under a diagram point; 0 for none.
+  Integer HotAreaWindowAt(TPoint at) const;
+  // A click of development mode: the item under it becomes the selection
+  // (extend: added to it).
+  void SelectAt(TPoint at, Boolean extend);
+  // The scroll ranges from the items' extent.
+  void MinMax();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void BuildToolBar();
+  void KeepToolBarInside();
+  Boolean ToolBarEvent(QEvent* event);
+  void StartTool(DiagramTool tool);
+  Boolean ToolEvent(QEvent* event);
+  void EndTool(Boolean keep);
+  void ReleaseToolButtons();
+  void PaintBand(QPainter& p);
+  Boolean CanvasMouse(QEvent* event);
+  Boolean MoveSelection(Integer dx, Integer dy);
+  void PlaceEdit();
+  void HideEdit();
+  void MakeBackupHere();
+  Boolean RotateSelectedObjects();
+  void SaveToolBarPlace();
+  DiagramWindowSettings* WindowSettings() const;
+  Boolean ConnectArrangeButton(QToolButton* button, const std::string& name);
+  // A drawing tool on a selected object of its kind opens the object's dialog.
+  Boolean EditSelectedObject(PlotObjecttype kind);
+  void UpdateToolbarButtons();
+  void AlignButtonClick();
+  void GroupBtnClick();
+  void ShowPopUp(const QPoint& globalPos);
+  void UnGroupBtnClick();
+
+  TDiagramScrollArea* view_ = nullptr;
+  std::unique_ptr<TDiagramView> state_;
+  QFrame* toolBar_ = nullptr;
+  QLineEdit* edit_ = nullptr;
+  Boolean runMode_ = false;
+  Boolean changingEdit_ = false;
+  Boolean committing_ = false;
+  Boolean showHotAreas_ = false;
+  // A drag of the selection.
+  Boolean moving_ = false, moved_ = false;
+  TPoint moveFrom_;
+
+  DiagramTool tool_ = DiagramTool::None;
+  PlotObjectRec* newObject_ = nullptr;  // appended when the tool starts
+  std::unique_ptr<DiagramToolGesture> gesture_;
+  // The tool bar's drag: the offset of the press within it.
+  Boolean movingBar_ = false;
+  QPoint barGrab_;
+};
+
+// The main Diagram window (WindowTable[7]); nullptr before it is made.
+TDiagramForm* MainDiagramForm();
+// The child window number windowNo (a hot area's WindowNo), made on first
+// use; nullptr when no hot area opens that window.
+TDiagramForm* DiagramChildForm(Integer windowNo, Boolean create = true);
+// The window hot area entry n (1-based) opens; 0 the main window.
+Integer HotAreaWindowNo(Integer entry);
+// Every diagram window made so far, the main one first.
+std::vector<TDiagramForm*> DiagramForms();
+// The child window named name (a hot area's name, case-insensitive), made
+// when create allows; else nullptr.
+TDiagramForm* DiagramFormNamed(const std::string& name, Boolean create = true);
+// A hot area of that name exists.
+Boolean DiagramChildNamed(const std::string& name);
+// Drops the child windows (a new document).
+void ForgetDiagramChildForms();
+// The reset for a new document: child windows go, the main one lets go of
+// its items and hides.
+void ResetDiagramWindows();
+// After a document was read: the inputs show the variables' values and each
+// window takes its stored mode.
+void DiagramDocumentRead();
+// The engine's window number 0..n of a form.
+inline Integer DiagramWindowOf(const TDiagramForm* f) { return f ? f->DiagramWindowNo : 0; }
+// Brings forward the diagram window holding the input of variable varNo
+// (main-block number) with that input selected; 0 or no such input: the
+// main Diagram window.
+void LocateDiagramVariable(Integer varNo);

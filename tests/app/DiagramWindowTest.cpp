@@ -1,0 +1,454 @@
+// The Diagram window in the running program: the drawing tools, Undo,
+// Delete and Select All, the two modes, typed inputs reaching the model, the
+// child windows of hot areas and the commands that name them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolButton>
+#include <memory>
+
+#include "RunningProgramFixture.h"
+#include "app/AutomationServer.h"
+#include "documents/ModelDocument.h"
+#include "frontend/CompileDriver.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/ServiceState.h"
+#include "core/VariableLookup.h"
+#include "diagram/DiagramItems.h"
+#include "diagram/DiagramRun.h"
+#include "diagram/DiagramUndo.h"
+#include "diagram/ui/DiagramPainter.h"
+#include "diagram/ui/TDiagramForm.h"
+
+namespace {
+
+PlotObjectRec& AddObject(PlotObjecttype type, SmallRect r, Integer windowNo = 0) {
+  auto o = std::make_unique<PlotObjectRec>();
+  o->ObjectType = type;
+  o->theRect = r;
+  o->LineNo = 1;
+  o->AspectRatio = 1;
+  o->WindowNo = static_cast<SmallInt>(windowNo);
+  DiagramLists.ObjectList.push_back(std::move(o));
+  return *DiagramLists.ObjectList.back();
+}
+
+DiagramTextRec& AddText(DiagTextType type, const char* text, Integer varNo, SmallInt left, SmallInt top) {
+  auto t = std::make_unique<DiagramTextRec>();
+  t->TextType = type;
+  t->theText = text;
+  t->VarNo = static_cast<SmallInt>(varNo);
+  t->theRect = {left, top, static_cast<SmallInt>(left + 60), static_cast<SmallInt>(top + 16)};
+  t->ShowVar = true;
+  DiagramLists.TextList.push_back(std::move(t));
+  return *DiagramLists.TextList.back();
+}
+
+HotAreaRec& AddHotArea(const char* name, SmallRect r, Integer windowNo, Integer width, Integer height) {
+  auto h = std::make_unique<HotAreaRec>();
+  h->Name = name;
+  h->theRect = r;
+  h->WindowNo = windowNo;
+  h->Width = width;
+  h->Height = height;
+  DiagramLists.HotAreaList.push_back(std::move(h));
+  return *DiagramLists.HotAreaList.back();
+}
+
+class DiagramWindow : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    DiagramLists.Clear();
+    DisposeBackup(DiagramBackup);
+    form_ = MainDiagramForm();
+    ASSERT_NE(form_, nullptr);
+    main->RunMenuCommand("DiagramWindow1");
+    ActiveChildWindow = form_;
+    form_->SubWindow()->resize(700, 480);
+    canvas_ = form_->Canvas();
+    // Out of the way of the points the tests click.
+    form_->ToolBar()->move(600, 15);
+    ui.texts.clear();
+  }
+  void TearDown() override {
+    DiagramLists.Clear();
+    DisposeBackup(DiagramBackup);
+    RunningProgramTest::TearDown();
+  }
+  void Send(QEvent::Type type, QPoint p, ulong ms, Qt::KeyboardModifiers mods = Qt::NoModifier,
+            Qt::MouseButton button = Qt::LeftButton) {
+    // A move between press and release holds the button.
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent e(type, QPointF(p), canvas_->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  held, mods);
+    e.setTimestamp(ms);
+    QApplication::sendEvent(canvas_, &e);
+  }
+  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, from, 1000);
+    Send(QEvent::MouseMove, (from + to) / 2, 1050, mods);
+    Send(QEvent::MouseMove, to, 1100, mods);
+    Send(QEvent::MouseButtonRelease, to, 1150, mods);
+  }
+  void Click(QPoint p, ulong ms) {
+    Send(QEvent::MouseButtonPress, p, ms);
+    Send(QEvent::MouseButtonRelease, p, ms + 5);
+  }
+  void Key(QWidget* to, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(to, &e);
+  }
+  QToolButton* Button(const char* name) { return form_->ToolButton(name); }
+  PlotObjectRec& Last() { return *DiagramLists.ObjectList.back(); }
+
+  TDiagramForm* form_ = nullptr;
+  QWidget* canvas_ = nullptr;
+};
+
+TEST_F(DiagramWindow, ToolsDrawWithShiftConstraintsAndTakeTheLastLinesLook) {
+  struct Case {
+    const char* button;
+    QPoint from, to;
+    Qt::KeyboardModifiers mods;
+    PlotObjecttype type;
+    SmallRect rect;
+  };
+  const Case cases[] = {
+      {"lineButton", {10, 10}, {110, 40}, Qt::NoModifier, PLine, {10, 10, 110, 40}},
+      {"lineButton", {10, 10}, {110, 40}, Qt::ShiftModifier, PLine, {10, 10, 110, 10}},      // flat
+      {"lineButton", {50, 50}, {60, 150}, Qt::ShiftModifier, PLine, {50, 50, 50, 150}},      // upright
+      {"lineButton", {50, 50}, {150, 130}, Qt::ShiftModifier, PLine, {50, 50, 150, 150}},    // 45 degrees
+      {"lineButton", {50, 50}, {150, 20}, Qt::ShiftModifier, PLine, {50, 50, 150, 50}},      // flat again
+      {"BoxButton", {100, 100}, {30, 160}, Qt::NoModifier, PBox, {30, 100, 100, 160}},
+      {"BoxButton", {100, 100}, {160, 130}, Qt::ShiftModifier, PBox, {100, 100, 130, 130}},  // square
+      {"CircleButton", {20, 20}, {60, 90}, Qt::ShiftModifier, PCircle, {20, 20, 60, 60}},    // circle
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " to " + std::to_string(c.to.x()) + "," + std::to_string(c.to.y()));
+    const std::size_t before = DiagramLists.ObjectList.size();
+    Button(c.button)->click();
+    EXPECT_EQ(form_->ActiveTool() != DiagramTool::None, true);
+    Drag(c.from, c.to, c.mods);
+    EXPECT_EQ(form_->ActiveTool(), DiagramTool::None);
+    EXPECT_FALSE(Button(c.button)->isChecked());
+    ASSERT_EQ(DiagramLists.ObjectList.size(), before + 1);
+    EXPECT_EQ(Last().ObjectType, c.type);
+    EXPECT_EQ(Last().theRect, c.rect);
+    EXPECT_EQ(Last().WindowNo, 0);
+  }
+
+  // A new line looks like the last line drawn, without its bindings.
+  PlotObjectRec& styled = AddObject(PLine, {0, 0, 5, 5}, 3);
+  styled.LineColor = 0x0000FF;
+  styled.LineNo = 4;
+  styled.ArrowHead = ArrowHeadType::none;
+  styled.VarNo[0] = 7;
+  styled.LineColorVarNo = 2;
+  Button("lineButton")->click();
+  Drag({200, 200}, {260, 220});
+  EXPECT_EQ(Last().LineColor, 0x0000FFu);
+  EXPECT_EQ(Last().LineNo, 4);
+  EXPECT_EQ(Last().VarNo[0], 0);
+  EXPECT_EQ(Last().LineColorVarNo, 0);
+  EXPECT_EQ(Last().WindowNo, 0);
+  EXPECT_FALSE(DocumentUnchanged);
+}
+
+TEST_F(DiagramWindow, PolylinesEndOnADoubleClickPolygonsCloseOnTheirStartAndCancelsLeaveNothing) {
+  // A polyline: its last two releases 50 ms apart end it.
+  Button("PolylineButton")->click();
+  Click({10, 10}, 1000);
+  Click({100, 10}, 2000);
+  Send(QEvent::MouseButtonPress, {100, 80}, 3000);
+  Send(QEvent::MouseButtonRelease, {100, 80}, 3005);
+  Send(QEvent::MouseButtonRelease, {100, 80}, 3050);
+  EXPECT_EQ(form_->ActiveTool(), DiagramTool::None);
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  EXPECT_EQ(Last().ObjectType, PPolyLine);
+  EXPECT_EQ(Last().NPts, 3);
+  EXPECT_TRUE(Last().SingleArrow);
+
+  // A polygon closes on a click within 3 pixels of its first point.
+  Button("polygonButton")->click();
+  Click({200, 200}, 5000);
+  Click({300, 200}, 6000);
+  Click({300, 300}, 7000);
+  Click({202, 198}, 8000);
+  EXPECT_EQ(form_->ActiveTool(), DiagramTool::None);
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 2u);
+  const PlotObjectRec& polygon = Last();
+  EXPECT_FALSE(polygon.SingleArrow);
+  ASSERT_EQ(polygon.NPts, 4);
+  EXPECT_EQ(polygon.Pts[3], polygon.Pts[0]);
+
+  // Esc, a right click and a left click on the tool bar cancel before the first point.
+  Button("lineButton")->click();
+  Key(canvas_, Qt::Key_Escape);
+  Button("PolylineButton")->click();
+  Send(QEvent::MouseButtonPress, {50, 50}, 9000, Qt::NoModifier, Qt::RightButton);
+  Button("lineButton")->click();
+  Send(QEvent::MouseButtonPress, form_->ToolBar()->geometry().center(), 9100);
+  // A polygon under way goes with Esc.
+  Button("polygonButton")->click();
+  Click({10, 300}, 9200);
+  Click({90, 300}, 9400);
+  Key(canvas_, Qt::Key_Escape);
+  EXPECT_EQ(form_->ActiveTool(), DiagramTool::None);
+  EXPECT_EQ(DiagramLists.ObjectList.size(), 2u);
+  for (const char* b : {"lineButton", "PolylineButton", "polygonButton"}) EXPECT_FALSE(Button(b)->isChecked());
+}
+
+TEST_F(DiagramWindow, The501stPointIsRefusedWithMessage810) {
+  Button("PolylineButton")->click();
+  for (int i = 0; i < 501; ++i) Click({10 + (i % 50) * 5, 10 + (i / 50) * 5}, 1000 + 1000 * static_cast<ulong>(i));
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  EXPECT_EQ(Last().NPts, 500);
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back(), GetMessageText(PolyLinePointLimitWarning));
+}
+
+TEST_F(DiagramWindow, ToolsWithoutTheirPartSaySoByTheirHint) {
+  Button("MakeCalcButton")->click();
+  Button("PaletteButton")->click();
+  ASSERT_EQ(ui.texts.size(), 2u);
+  EXPECT_EQ(ui.texts[0], "Add Calculate Button is not available yet.");
+  EXPECT_EQ(ui.texts[1], "Access Palette is not available yet.");
+  EXPECT_TRUE(DiagramLists.ObjectList.empty());
+}
+
+TEST_F(DiagramWindow, AMovedBoxComesBackWithUndoAndGoesAgainWithTheSecondUndo) {
+  AddObject(PBox, {40, 40, 100, 80});
+  form_->MinMax();
+  EXPECT_FALSE(main->Action("Undo1")->isEnabled() && form_->CanUndo());
+  Send(QEvent::MouseButtonPress, {70, 60}, 1000);
+  Send(QEvent::MouseMove, {80, 70}, 1050);
+  Send(QEvent::MouseMove, {90, 90}, 1100);
+  Send(QEvent::MouseButtonRelease, {90, 90}, 1150);
+  const SmallRect moved{60, 70, 120, 110};
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, moved);
+  EXPECT_TRUE(form_->CanUndo());
+  main->RunMenuCommand("Undo1");
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{40, 40, 100, 80}));
+  main->RunMenuCommand("Undo1");
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, moved);
+
+  // Arrow keys move the selection one pixel a press, held to 16 bits.
+  DiagramLists.ObjectList[0]->Selected = true;
+  for (int i = 0; i < 5; ++i) Key(canvas_, Qt::Key_Right);
+  Key(canvas_, Qt::Key_Up);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{65, 69, 125, 109}));
+  DiagramLists.ObjectList[0]->theRect = {32760, 0, 32767, 10};
+  Key(canvas_, Qt::Key_Right);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect.Right, 32767);
+}
+
+TEST_F(DiagramWindow, SelectAllAndDeleteRemoveOnlyThisWindowsItemsAndUndoBringsThemBack) {
+  AddObject(PBox, {10, 10, 50, 50});
+  AddObject(PLine, {60, 60, 90, 90});
+  AddObject(PBox, {10, 10, 50, 50}, 1);  // a child window's
+  AddText(justtext, "Pump", 0, 120, 20);
+  main->RunMenuCommand("SelectAll1");
+  EXPECT_TRUE(DiagramLists.ObjectList[0]->Selected);
+  EXPECT_TRUE(DiagramLists.TextList[0]->Selected);
+  EXPECT_FALSE(DiagramLists.ObjectList[2]->Selected);
+  Key(canvas_, Qt::Key_Delete);
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->WindowNo, 1);
+  EXPECT_TRUE(DiagramLists.TextList.empty());
+  main->RunMenuCommand("Undo1");
+  EXPECT_EQ(DiagramLists.ObjectList.size(), 3u);
+  EXPECT_EQ(DiagramLists.TextList.size(), 1u);
+  // Edit > Delete does the same as the key.
+  main->RunMenuCommand("SelectAll1");
+  main->RunMenuCommand("Clear1");
+  EXPECT_EQ(DiagramLists.ObjectList.size(), 1u);
+}
+
+TEST_F(DiagramWindow, TheCloseImageSwitchesToRunModeWhereNothingIsDrawnOrDeleted) {
+  AddObject(PBox, {10, 10, 50, 50}).Selected = true;
+  ASSERT_FALSE(form_->RunMode());
+  ASSERT_TRUE(form_->ToolBar()->isVisible());
+  form_->ToolBar()->findChild<QToolButton*>("CloseToolBar")->click();
+  EXPECT_TRUE(form_->RunMode());
+  EXPECT_FALSE(form_->ToolBar()->isVisible());
+  EXPECT_FALSE(DiagramLists.ObjectList[0]->Selected);
+  DiagramLists.ObjectList[0]->Selected = true;
+  Key(canvas_, Qt::Key_Delete);
+  EXPECT_EQ(DiagramLists.ObjectList.size(), 1u);
+  // Options > Show Diagram Tool Bar brings development mode back.
+  main->Options1Click();
+  EXPECT_EQ(main->Action("ShowDiagramToolBar")->text(), QString::fromStdString(GetMessageText(534)));
+  main->RunMenuCommand("ShowDiagramToolBar");
+  EXPECT_FALSE(form_->RunMode());
+  EXPECT_TRUE(form_->ToolBar()->isVisible());
+}
+
+TEST_F(DiagramWindow, DraggingTheToolBarMovesItAndKeepsItInside) {
+  QWidget* bar = form_->ToolBar();
+  const QPoint grab(20, 5);
+  auto send = [&](QEvent::Type type, QPoint p) {
+    QMouseEvent e(type, QPointF(p), bar->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  };
+  const QPoint start = bar->pos();
+  send(QEvent::MouseButtonPress, grab);
+  send(QEvent::MouseMove, grab + QPoint(-100, 30));
+  send(QEvent::MouseButtonRelease, grab + QPoint(-100, 30));
+  EXPECT_EQ(bar->pos(), start + QPoint(-100, 30));
+  EXPECT_EQ(DiagramLists.Main.Window.ToolBarLeft, bar->x());
+  send(QEvent::MouseButtonPress, grab);
+  send(QEvent::MouseMove, grab + QPoint(-5000, -5000));
+  send(QEvent::MouseButtonRelease, grab + QPoint(-5000, -5000));
+  EXPECT_EQ(bar->pos(), QPoint(0, 0));
+}
+
+// A model whose diagram types two inputs and shows one output.
+class DiagramRun : public DiagramWindow {
+ protected:
+  void SetUp() override {
+    DiagramWindow::SetUp();
+    if (HasFatalFailure()) return;
+    equations->Editor->SetPlainText("T_out = T_in + P\rT_in = 20\rP = 1");
+    main->RunMenuCommand("Solve1");
+    ASSERT_LE(ErrorNo, 0) << (ui.texts.empty() ? "" : ui.texts.back());
+    CurrentBlock = MainBlock;
+    tIn_ = FindVariable("T_in");
+    p_ = FindVariable("P");
+    tOut_ = FindVariable("T_out");
+    ASSERT_GT(tIn_, 0);
+    ASSERT_GT(tOut_, 0);
+    // The diagram supplies the inputs: the model keeps only the relation.
+    equations->Editor->SetPlainText("T_out = T_in + P");
+    MainBlock->Variable[tIn_]->Units = "C";
+    input_ = &AddText(inputvar, "20", tIn_, 40, 40);
+    input_->WithUnits = true;
+    AddText(inputvar, "1", p_, 40, 80);
+    output_ = &AddText(outputvar, "T_out", tOut_, 40, 140);
+    form_->MinMax();
+    form_->SetRunMode(true);
+    ClearErrorState();
+    ui.texts.clear();
+  }
+  void Type(DiagramTextRec& item, const char* text) {
+    form_->LoadShow(&item);
+    ASSERT_FALSE(form_->Edit()->isHidden());
+    form_->Edit()->setText(text);
+  }
+  Extended Value(Integer varNo) { return MainBlock->Variable[varNo]->Value; }
+
+  Integer tIn_ = 0, p_ = 0, tOut_ = 0;
+  DiagramTextRec* input_ = nullptr;
+  DiagramTextRec* output_ = nullptr;
+};
+
+TEST_F(DiagramRun, ATypedInputIsSolvedWithAndTheOutputShowsCurrent) {
+  Type(*input_, "25.3");
+  Type(*DiagramLists.TextList[1], "2");
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  EXPECT_NEAR(static_cast<double>(Value(tOut_)), 27.3, 1e-9);
+  const DiagramPaintContext ctx = form_->PaintContext();
+  EXPECT_FALSE(ctx.OutputsStale);
+  EXPECT_NE(TextItemDisplayText(*output_, ctx).find("27.3"), std::string::npos) << TextItemDisplayText(*output_, ctx);
+  // Typing again makes the shown outputs stale until the next solve.
+  Type(*input_, "30");
+  EXPECT_TRUE(form_->PaintContext().OutputsStale);
+
+  // An automation client's SOLVE takes what is typed, too.
+  TAutomationServer server(*main);
+  EXPECT_EQ(server.Execute("SOLVE"), "CalcsDone");
+  EXPECT_NEAR(static_cast<double>(Value(tOut_)), 32.0, 1e-9);
+}
+
+TEST_F(DiagramRun, ARefusedInputStopsTheSolveAndKeepsTheBoxOpen) {
+  Type(*input_, "abc");
+  main->RunMenuCommand("Solve1");
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_NE(ui.texts[0].find("Illegal input"), std::string::npos) << ui.texts[0];
+  EXPECT_FALSE(form_->Edit()->isHidden());
+  EXPECT_EQ(form_->EditedItem(), input_);
+  EXPECT_FALSE(ModelSolved);
+}
+
+TEST_F(DiagramRun, TabWalksTheInputsCommittingEach) {
+  form_->LoadShow(input_);
+  form_->Edit()->setText("12");
+  Key(form_->Edit(), Qt::Key_Tab);
+  EXPECT_EQ(form_->EditedItem(), DiagramLists.TextList[1].get());
+  EXPECT_NEAR(static_cast<double>(input_->Value), 12.0, 1e-12);
+  Key(form_->Edit(), Qt::Key_Tab);
+  EXPECT_EQ(form_->EditedItem(), input_);  // round again: no buttons
+}
+
+TEST_F(DiagramRun, ADocumentReopensWithItsDiagramInPlace) {
+  Type(*input_, "25.3");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0);
+  DiagramLists.Main.Window.ToolBarVisible = false;
+  const std::string file = temp.Path("tank.zov");
+  ASSERT_TRUE(SaveModelDocument(file, false));
+  DiagramLists.Clear();
+  ASSERT_TRUE(main->ReadaFile(file));
+  ASSERT_EQ(DiagramLists.TextList.size(), 3u);
+  const DiagramTextRec& back = *DiagramLists.TextList[0];
+  EXPECT_EQ(back.theRect.Left, 40);
+  EXPECT_EQ(back.theRect.Top, 40);
+  EXPECT_EQ(back.VarNo, tIn_);
+  EXPECT_EQ(DiagramLists.TextList[2]->theRect.Top, 140);
+  EXPECT_TRUE(form_->RunMode());
+}
+
+TEST_F(DiagramWindow, HotAreasOpenChildWindowsThatTheModelMeasuresAndHides) {
+  AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  AddHotArea("PUMP", {300, 100, 380, 160}, 2, 200, 150);
+  AddObject(PBox, {10, 10, 60, 60}, 1);
+  form_->SetRunMode(true);
+  Click({150, 130}, 1000);
+  TDiagramForm* tank = DiagramChildForm(1, false);
+  ASSERT_NE(tank, nullptr);
+  EXPECT_TRUE(tank->IsVisible);
+  EXPECT_EQ(tank->windowTitle(), "TANK");
+  EXPECT_TRUE(tank->RunMode());
+
+  // DIAGRAMWIDTH# reads the client size of the window named, else the
+  // Diagram window's; a window not opened yet has its stored size.
+  equations->Editor->SetPlainText(
+      "w = DIAGRAMWIDTH#('tank')\rh = DIAGRAMHEIGHT#('TANK')\rw2 = DIAGRAMWIDTH#('PUMP')\rwm = DIAGRAMWIDTH#('Main')\r"
+      "$HIDEWINDOW DIAGRAM TANK");
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  CurrentBlock = MainBlock;
+  auto value = [](const char* name) { return static_cast<double>(MainBlock->Variable[FindVariable(name)]->Value); };
+  EXPECT_EQ(value("w"), tank->ClientSize().width());
+  EXPECT_EQ(value("h"), tank->ClientSize().height());
+  EXPECT_EQ(value("w2"), 200);
+  EXPECT_EQ(value("wm"), form_->ClientSize().width());
+  // $HIDEWINDOW DIAGRAM TANK closes the child window, not the diagram.
+  EXPECT_FALSE(tank->IsVisible);
+  EXPECT_TRUE(form_->IsVisible);
+
+  // Windows > Diagram Window lists the child windows and opens them.
+  main->BuildDiagramWindowsMenu();
+  QMenu* list = main->findChild<QMenu*>("DiagramWindows");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->actions().size(), 3);
+  list->actions()[2]->trigger();
+  TDiagramForm* pump = DiagramChildForm(2, false);
+  ASSERT_NE(pump, nullptr);
+  EXPECT_TRUE(pump->IsVisible);
+}
+
+}  // namespace
