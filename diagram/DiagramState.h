@@ -7,14 +7,12 @@
 #include "core/DisplayNames.h"
 #include "core/Globals.h"
 #include "core/Types.h"
+#include "diagram/PlotObjects.h"
 
 struct DiagramTextRec;
 struct PlotObjectRec;
 struct TDiagramLists;
 struct DiagramWindowSettings;
-
-// The kind of list the reference item of a selection is in.
-enum PSelectType : Byte { pNone = 0, PText = 1, PObject = 2, PButton = 3, PCB = 4, PRG = 5 };
 
 // MinMax before a paint measures anything.
 inline constexpr TRect EmptyMinMax{10000, 10000, 0, 0};

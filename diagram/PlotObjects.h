@@ -21,6 +21,10 @@ struct TPlotButton;
 struct TmyCheckBox;
 struct TmyRadioGroup;
 
+// The kind of list the reference item of a selection is in (plots and
+// diagrams select alike).
+enum PSelectType : Byte { pNone = 0, PText = 1, PObject = 2, PButton = 3, PCB = 4, PRG = 5 };
+
 // Kinds of graphic objects.
 enum PlotObjecttype : Byte {
   PLine = 0, PBox = 1, PCircle = 2, PMeta = 3, TextSeparator = 4, PRTF = 5,

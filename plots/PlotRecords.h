@@ -14,6 +14,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/Types.h"
+#include "diagram/PlotObjects.h"
 
 struct MultipleTableRec;
 struct PlotObjectRec;
@@ -31,7 +32,6 @@ enum PlotTypeInd : Byte {
   Constructing = 7, PolarPlot = 8
 };
 enum OrientationType : Byte { Horizontal = 0, Vertical = 1, Inclined = 2 };
-enum PSelectType : Byte { pNone = 0, PText = 1, PObject = 2, PButton = 3, PCB = 4, PRG = 5 };
 
 // UndoTypeInd bits
 inline constexpr Byte UPlotText = 1, UPlotObjects = 2, UPlotPlots = 4, UPlotWInfo = 8;
