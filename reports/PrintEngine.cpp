@@ -23,6 +23,13 @@ SmallInt PrintChoice[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 
 Boolean PageBreaks = false;
 Boolean PrintWithLineNumbers = false;
 
+namespace {
+std::string printFileName;
+}  // namespace
+
+void SetPrintFileName(const std::string& nativePath) { printFileName = nativePath; }
+const std::string& PrintFileName() { return printFileName; }
+
 void ResetPrintChoices() {
   for (SmallInt& c : PrintChoice) c = -1;
   PrintAllPages = true;

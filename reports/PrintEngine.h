@@ -62,6 +62,11 @@ extern SmallInt PrintChoice[14];
 extern Boolean PageBreaks;
 // The equations print with line numbers (the Print dialog's box).
 extern Boolean PrintWithLineNumbers;
+// The PDF file the next jobs on the PDF printer write (native path) when a
+// macro named one (PRINTSETUP FILE=); empty: each job asks, offering the
+// document's name. Kept here so the macro interpreter can set it.
+void SetPrintFileName(const std::string& nativePath);
+const std::string& PrintFileName();
 // Sets every PrintChoice to -1 and the page range to all pages (a new document).
 void ResetPrintChoices();
 // Pages of the current (or last) job that went to the output.

@@ -28,8 +28,6 @@ namespace {
 // A PDF job is at most this large when it is read back to be put in place.
 constexpr std::size_t MaxPdfBytes = std::size_t(1) << 30;
 
-std::string printFileName;
-
 void MakePdfPrinter(QPrinter& printer) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setResolution(PdfPrinterDpi);
@@ -79,9 +77,6 @@ bool SelectProgramPrinter(const std::string& name) {
     }
   return false;
 }
-
-void SetPrintFileName(const std::string& nativePath) { printFileName = nativePath; }
-const std::string& PrintFileName() { return printFileName; }
 
 // ---- the Qt print target ---------------------------------------------------------------------
 
@@ -248,7 +243,9 @@ void TQtPrintTarget::AbortDocument() {
   CloseOutput(false);
 }
 
-bool TQtPrintTarget::AltKeyDown() { return (QApplication::keyboardModifiers() & Qt::AltModifier) != 0; }
+bool TQtPrintTarget::AltKeyDown() {
+  return !PageHeaders || (QApplication::keyboardModifiers() & Qt::AltModifier) != 0;
+}
 
 // ---- the preview target ----------------------------------------------------------------------
 
@@ -352,7 +349,7 @@ std::string PrintOutcomeText(PrintOutcome outcome, const TQtPrintTarget& target)
 }
 
 Boolean PrintWindowJob(QWidget* parent, const std::function<void(TQtPrintTarget&)>& body,
-                       const QString& dialogTitle) {
+                       const QString& dialogTitle, const std::string& jobTitle, bool pageHeaders) {
   if (IsPrinting) return false;
   std::string pdf;
   if (ProgramPrinterIsPdf()) {
@@ -369,7 +366,8 @@ Boolean PrintWindowJob(QWidget* parent, const std::function<void(TQtPrintTarget&
   PrintAllPages = true;
   PreviewMode = false;
   TQtPrintTarget target(ProgramPrinter(), pdf);
-  const PrintOutcome outcome = RunPrintJob(target, PrintJobTitle(), body);
+  target.PageHeaders = pageHeaders;
+  const PrintOutcome outcome = RunPrintJob(target, jobTitle.empty() ? PrintJobTitle() : jobTitle, body);
   PrintAllPages = allPages;
   if (outcome != PrintOutcome::Printed) ShowAlert(PrintOutcomeText(outcome, target), 0, true);
   return outcome == PrintOutcome::Printed;

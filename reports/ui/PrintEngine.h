@@ -40,10 +40,7 @@ std::string ProgramPrinterName();
 // Chooses a printer by its listed name; false when there is no such printer.
 bool SelectProgramPrinter(const std::string& name);
 bool ProgramPrinterIsPdf();
-// The PDF file the next jobs write (native path) when a macro named one
-// (PRINTSETUP FILE=); empty: each job asks, offering the document's name.
-void SetPrintFileName(const std::string& nativePath);
-const std::string& PrintFileName();
+// SetPrintFileName / PrintFileName (the PDF printer's file): reports/PrintEngine.h.
 // The PDF printer's resolution: fixed, so the engine's measures are stable.
 inline constexpr int PdfPrinterDpi = 600;
 
@@ -76,6 +73,9 @@ class TQtPrintTarget : public TPrintTarget {
   QFont FontOf(const PrintFontSpec& font) const;
   // After the job: why the output could not be written (empty when it was).
   std::string Failure;
+  // False: pages carry no header (the engine's Alt-key layout), for prints
+  // that lay out the whole page themselves.
+  bool PageHeaders = true;
 
  protected:
   virtual bool OpenOutput();
@@ -130,8 +130,10 @@ Boolean PrintJobToPdf(const std::string& nativePath, const std::string& title,
 // A window's own print command: the job goes to the program's printer (the
 // PDF printer asks for the file unless one is set, offering the document's
 // name with ".pdf"); failures are shown. False when cancelled or failed.
+// The job is titled jobTitle (the document's PrintJobTitle when empty).
 Boolean PrintWindowJob(QWidget* parent, const std::function<void(TQtPrintTarget&)>& body,
-                       const QString& dialogTitle = "Print");
+                       const QString& dialogTitle = "Print", const std::string& jobTitle = {},
+                       bool pageHeaders = true);
 
 // The job title: the document's file name, "(Untitled)" without one, the bare
 // name when the full one is longer than 72 characters.

@@ -550,17 +550,23 @@ Integer TReportForm::ExportFile(const QString& nativePath) {
 
 void TReportForm::FilePrint() {
   Editor->UpdateReportContent();
-  const QString file = ModalDialogs().SaveFileName(this, "Print Report Window", QString(), "Report.pdf",
-                                                   "PDF Files (*.PDF)|*.PDF", "pdf");
-  if (file.isEmpty()) return;
   const Integer heldLine = CurrentLine;
-  if (!PrintJobToPdf(file.toStdString(), "ZOV Report Window", [this](TQtPrintTarget&) { Print(); }))
-    ShowIOError(5, file.toStdString());
+  PrintWindowJob(this, [this](TQtPrintTarget&) { PrintWholePages(); }, "Print Report Window", "ZOV Report Window",
+                 false);
   CurrentLine = heldLine;
 }
 
 void TReportForm::Print() {
   if (CurrentLine > 5) NewPrintPage();
+  // Half an inch at the left, 7/8 at the top (below the header), a quarter at the right and bottom.
+  RenderPages(0.5, 0.875, 0.25, 0.25);
+}
+
+// The PDF printer's page has no unprintable border: keep a printer's quarter
+// inch at the right and bottom.
+void TReportForm::PrintWholePages() { RenderPages(0.5, 0.5, 0.25, 0.25); }
+
+void TReportForm::RenderPages(double leftInch, double topInch, double rightInch, double bottomInch) {
   TPrintTarget* target = PrintTarget();
   if (target == nullptr) return;
   auto* qt = dynamic_cast<TQtPrintTarget*>(target);
@@ -579,8 +585,8 @@ void TReportForm::Print() {
   Double longSide = 0;
   target->PageMetrics(dpi, width, height, longSide);
   const double k = dpi / 96.0;
-  // Half an inch at the left, 7/8 at the top, a quarter at the right and bottom.
-  const double left = dpi * 0.5, top = dpi * 0.875, areaW = width - left - dpi * 0.25, areaH = height - top - dpi * 0.25;
+  const double left = dpi * leftInch, top = dpi * topInch, areaW = width - left - dpi * rightInch,
+               areaH = height - top - dpi * bottomInch;
   if (areaW <= 0 || areaH <= 0) return;
   std::unique_ptr<QTextDocument> doc(Editor->document()->clone());
   // Hidden text is never printed.
@@ -601,6 +607,8 @@ void TReportForm::Print() {
   const int pages = std::max(1, doc->pageCount());
   for (int i = 0; i < pages; ++i) {
     if (i > 0) NewPrintPage();
+    // A page outside the range draws on a scratch painter.
+    painter = qt->Painter();
     painter->save();
     painter->translate(left, top);
     painter->scale(k, k);

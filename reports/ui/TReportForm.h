@@ -63,6 +63,9 @@ class TReportForm : public TGForm {
   void SelectionChange();
   // Prints the report into the running print job.
   void Print();
+  // The window's own print: the page less half an inch at the left and top,
+  // in a job without page headers.
+  void PrintWholePages();
 
   // The stored report and loading it (after a document is read).
   std::string ReportRtf() const;
@@ -78,6 +81,7 @@ class TReportForm : public TGForm {
   static QStringList FontList();
 
  protected:
+  void RenderPages(double leftInch, double topInch, double rightInch, double bottomInch);
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -208,6 +208,24 @@ TEST_F(PrintJobTest, KindBoxesToggleOneTableOrOpenTheList) {
   dlg.Box(4)->click();  // one table: its flag, no list
   EXPECT_TRUE(only);
   EXPECT_EQ(dlg.Box(4)->checkState(), Qt::Checked);
+  dlg.Box(4)->click();  // and off again, never grayed
+  EXPECT_FALSE(only);
+  EXPECT_EQ(dlg.Box(4)->checkState(), Qt::Unchecked);
+  dlg.Box(4)->click();
+  // Cancel (or Esc) in the list puts the flags back and the box shows them.
+  for (bool esc : {false, true}) {
+    dialogs.Expect("PrintSelectDlg", [esc](QDialog& d) {
+      auto& list = static_cast<TPrintSelectDlg&>(d);
+      for (int i = 0; i < list.ListBox->count(); ++i) list.ListBox->item(i)->setCheckState(Qt::Unchecked);
+      if (esc) static_cast<QDialog&>(list).reject();
+      else list.CancelBtn->click();
+      EXPECT_EQ(list.cbState, 2);
+      return list.result();
+    });
+    dlg.Box(6)->click();
+    EXPECT_EQ(dlg.Box(6)->checkState(), Qt::PartiallyChecked) << esc;
+    EXPECT_TRUE(t1 && !t2 && t3) << esc;
+  }
   // Three tables: the list chooses table 2 alone.
   dialogs.Expect("PrintSelectDlg", [](QDialog& d) {
     auto& list = static_cast<TPrintSelectDlg&>(d);
@@ -226,6 +244,12 @@ TEST_F(PrintJobTest, KindBoxesToggleOneTableOrOpenTheList) {
   dlg.OKBtn->click();
   EXPECT_EQ(log, (std::vector<std::string>{"4:0", "6:1"}));
   EXPECT_EQ(dlg.MacroLine(), "PRINT  PAR1 LOOK2");
+  // Unselect All clears the boxes and a kind's only table; a list's choices stay.
+  dlg.UnselectBtn->click();
+  EXPECT_EQ(dlg.Box(4)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(dlg.Box(6)->checkState(), Qt::Unchecked);
+  EXPECT_FALSE(only);
+  EXPECT_TRUE(t2);
 }
 
 TEST_F(PrintJobTest, AbortInTheProgressWindowStopsTheRemainingSections) {
@@ -360,7 +384,8 @@ TEST_F(PrintJobTest, SelectionListAllNoneAndCancel) {
   std::vector<PrintSectionItem> tables = {{"T1", &a}, {"T2", &b}, {"T3", &c}};
   {
     TPrintSelectDlg list(4, tables);
-    list.AllButtonClick();
+    list.AllButton->click();
+    EXPECT_EQ(list.result(), QDialog::Accepted);
     EXPECT_EQ(list.cbState, 1);
     EXPECT_TRUE(a && b && c);
   }

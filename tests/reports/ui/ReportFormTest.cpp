@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QApplication>
@@ -138,6 +139,68 @@ TEST_F(ReportFormTest, PrintsToPdfThroughTheEngine) {
   const QString out = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(out.contains("Q = 12.5 W")) << out.toStdString();
   EXPECT_FALSE(out.contains("##")) << out.toStdString();
+}
+
+// The text of a PDF (pdftotext), pages separated by form feeds.
+QString PdfText(const QString& pdf) {
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  if (!text.waitForFinished(20000)) return {};
+  return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+TEST_F(ReportFormTest, OwnPrintGoesToTheChosenPrinterWithoutPageHeaders) {
+  SelectProgramPrinter(PdfPrinterName);
+  // A range left by the Print dialog does not apply to a window's own print.
+  PrintAllPages = false;
+  PageRangeText = "9-6";
+  const QString named = dir.filePath("named.pdf"), asked = dir.filePath("asked.pdf");
+  SetPrintFileName(named.toStdString());
+  form.FilePrint();
+  EXPECT_TRUE(dialogs.FileDialogs.empty());
+  QString out = PdfText(named);
+  EXPECT_TRUE(out.contains("Q = 12.5 W")) << out.toStdString();
+  for (const char* header : {"File:", "ZOV Ver.", "Page 1"}) EXPECT_FALSE(out.contains(header)) << header;
+  QProcess info;
+  info.start("pdfinfo", {named});
+  ASSERT_TRUE(info.waitForFinished(20000));
+  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+ZOV Report Window")));
+
+  // Without a named file the PDF printer asks, offering the document's name.
+  SetPrintFileName(std::string());
+  dialogs.FileNames.push_back(asked);
+  form.FilePrint();
+  ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.FileDialogs[0].FileName, QString::fromStdString(OfferedPdfName()));
+  EXPECT_TRUE(PdfText(asked).contains("Q = 12.5 W"));
+  EXPECT_TRUE(ui.texts.empty());
+  EXPECT_FALSE(IsPrinting);
+  PrintAllPages = true;
+  PageRangeText.clear();
+}
+
+TEST_F(ReportFormTest, PageRangePrintsTheReportPagesItNames) {
+  form.FileNew();
+  QStringList lines;
+  for (int i = 1; i <= 150; ++i) lines << QString("Line %1").arg(i);
+  form.Editor->setPlainText(lines.join('\n'));
+  const QString pdf = dir.filePath("range.pdf");
+  ASSERT_TRUE(PrintJobToPdf(pdf.toStdString(), "t", [this](TQtPrintTarget&) { form.Print(); }));
+  ASSERT_GE(PdfText(pdf).count('\f'), 3);
+  PrintAllPages = false;
+  for (const char* range : {"2", "1,3"}) {
+    PageRangeText = range;
+    ASSERT_TRUE(PrintJobToPdf(pdf.toStdString(), "t", [this](TQtPrintTarget&) { form.Print(); })) << range;
+    const QString out = PdfText(pdf);
+    const bool first = PageRangeText == "1,3";
+    EXPECT_EQ(out.count('\f'), first ? 2 : 1) << range;
+    EXPECT_EQ(out.contains("Line 1\n"), first) << range;
+    // Each printed sheet carries its own part of the report.
+    for (const QString& page : out.split('\f', Qt::SkipEmptyParts))
+      EXPECT_TRUE(page.contains("Line ")) << range << ": " << page.toStdString();
+  }
+  PrintAllPages = true;
+  PageRangeText.clear();
 }
 
 TEST_F(ReportFormTest, InsertVariableMapsTheBoxesAndBeepsOnNameWithUnits) {
