@@ -61,6 +61,9 @@ class ReportFormTest : public ::testing::Test {
     form.Editor->textCursor().insertText(" W \\v text", QTextCharFormat());
   }
   void TearDown() override {
+    SetPrintFileName(std::string());
+    PrintAllPages = true;
+    PageRangeText.clear();
     SetModalDialogs(nullptr);
     EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
   }
@@ -175,8 +178,6 @@ TEST_F(ReportFormTest, OwnPrintGoesToTheChosenPrinterWithoutPageHeaders) {
   EXPECT_TRUE(PdfText(asked).contains("Q = 12.5 W"));
   EXPECT_TRUE(ui.texts.empty());
   EXPECT_FALSE(IsPrinting);
-  PrintAllPages = true;
-  PageRangeText.clear();
 }
 
 TEST_F(ReportFormTest, PageRangePrintsTheReportPagesItNames) {
@@ -199,8 +200,6 @@ TEST_F(ReportFormTest, PageRangePrintsTheReportPagesItNames) {
     for (const QString& page : out.split('\f', Qt::SkipEmptyParts))
       EXPECT_TRUE(page.contains("Line ")) << range << ": " << page.toStdString();
   }
-  PrintAllPages = true;
-  PageRangeText.clear();
 }
 
 TEST_F(ReportFormTest, InsertVariableMapsTheBoxesAndBeepsOnNameWithUnits) {
