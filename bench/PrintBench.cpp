@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchTables.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
@@ -27,21 +28,9 @@ double Ms(std::chrono::steady_clock::time_point since) {
 
 void Table(TTableStore* store, const std::string& name, Integer runs, Integer columns) {
   MultipleTableRec* table = store->AddTable(name, runs, 0);
-  for (Integer c = 1; c <= columns; ++c) {
-    auto* v = new VariableRec;
-    v->Name = name.substr(0, 1) + "X" + std::to_string(c);
-    v->Units = "kJ/kg";
-    v->DisplayF = DecForm{1, 4};
-    const Integer n = MainBlock->NVars + 1;
-    if (MainBlock->Variable.size() <= static_cast<std::size_t>(n)) MainBlock->Variable.resize(n + 1);
-    delete MainBlock->Variable[n];
-    MainBlock->Variable[n] = v;
-    MainBlock->NVars = static_cast<SmallInt>(n);
-    store->AppendColumn(table, v->Name.view(), n);
-  }
+  BenchAddColumns(store, table, name.substr(0, 1), columns, "kJ/kg", DecForm{1, 4});
   store->SelectTable(table->ID);
-  for (TDataLink* l = store->FirstDataLink; l; l = l->Next)
-    for (Integer r = 1; r <= runs; ++r) l->Data[r - 1] = r * 0.37L + l->Column;
+  BenchFillColumns(store, runs, 0.37L);
 }
 
 void Report(const char* what, std::vector<double> t, const std::string& extra) {

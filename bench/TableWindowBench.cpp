@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "BenchTables.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
@@ -29,21 +30,9 @@ int main(int argc, char** argv) {
   CreateMainBlock();
   TTableStore* store = OpenTableStore(TableKindParametric);
   MultipleTableRec* table = store->AddTable("Table 1", Runs, 0);
-  for (Integer c = 1; c <= Columns; ++c) {
-    auto* v = new VariableRec;
-    v->Name = "X" + std::to_string(c);
-    v->Units = "kg/m3";
-    v->DisplayF = DecForm{1, 3};
-    const Integer n = MainBlock->NVars + 1;
-    if (MainBlock->Variable.size() <= static_cast<std::size_t>(n)) MainBlock->Variable.resize(n + 1);
-    delete MainBlock->Variable[n];
-    MainBlock->Variable[n] = v;
-    MainBlock->NVars = static_cast<SmallInt>(n);
-    store->AppendColumn(table, v->Name.view(), n);
-  }
+  BenchAddColumns(store, table, "", Columns, "kg/m3", DecForm{1, 3});
   store->SelectTable(1);
-  for (TDataLink* l = store->FirstDataLink; l; l = l->Next)
-    for (Integer r = 1; r <= Runs; ++r) l->Data[r - 1] = r * 0.5L + l->Column;
+  BenchFillColumns(store, Runs, 0.5L);
 
   auto t0 = std::chrono::steady_clock::now();
   TTableForm* form = TableFormOf(nullptr, TableKindParametric);
