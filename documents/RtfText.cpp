@@ -45,6 +45,20 @@ ControlWord ReadControlWord(std::string_view rtf, std::size_t& i, long cap) {
   return c;
 }
 
+// The byte of a \'hh escape at rtf[i] (its quote), i past it; -1 with i past
+// the quote alone when the two hex digits are not there.
+int ReadHexByte(std::string_view rtf, std::size_t& i) {
+  const std::size_t n = rtf.size();
+  const int hi = i + 1 < n ? HexDigit(rtf[i + 1]) : -1;
+  const int lo = i + 2 < n ? HexDigit(rtf[i + 2]) : -1;
+  if (hi < 0 || lo < 0) {
+    ++i;
+    return -1;
+  }
+  i += 3;
+  return hi * 16 + lo;
+}
+
 void AppendColor(std::string& out, Integer rgb) {
   out += "\\red" + std::to_string((rgb >> 16) & 0xFF) + "\\green" + std::to_string((rgb >> 8) & 0xFF) + "\\blue" +
          std::to_string(rgb & 0xFF) + ";";
@@ -190,14 +204,8 @@ RtfTextContent ParseRtfText(std::string_view rtf) {
       continue;
     }
     if (d == '\'') {
-      const int hi = i + 1 < n ? HexDigit(rtf[i + 1]) : -1;
-      const int lo = i + 2 < n ? HexDigit(rtf[i + 2]) : -1;
-      if (hi >= 0 && lo >= 0) {
-        emit(static_cast<char>(hi * 16 + lo));
-        i += 3;
-      } else {
-        ++i;
-      }
+      const int byte = ReadHexByte(rtf, i);
+      if (byte >= 0) emit(static_cast<char>(byte));
       continue;
     }
     if (d == '\r' || d == '\n') {  // "\" + line end is a paragraph
@@ -569,14 +577,8 @@ RichDocument ParseRichText(std::string_view rtf) {
       continue;
     }
     if (d == '\'') {
-      const int hi = i + 1 < n ? HexDigit(rtf[i + 1]) : -1;
-      const int lo = i + 2 < n ? HexDigit(rtf[i + 2]) : -1;
-      if (hi >= 0 && lo >= 0) {
-        emitCp(Cp1252ToUnicode(static_cast<unsigned char>(hi * 16 + lo)));
-        i += 3;
-      } else {
-        ++i;
-      }
+      const int byte = ReadHexByte(rtf, i);
+      if (byte >= 0) emitCp(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
       continue;
     }
     if (d == '\r' || d == '\n') {
