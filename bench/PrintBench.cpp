@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchTables.h"
+#include "BenchTiming.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
@@ -21,10 +22,6 @@
 #include "windows/EquationPrinting.h"
 
 namespace {
-
-double Ms(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 void Table(TTableStore* store, const std::string& name, Integer runs, Integer columns) {
   MultipleTableRec* table = store->AddTable(name, runs, 0);
@@ -69,7 +66,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the job failed\n");
       return 1;
     }
-    t.push_back(Ms(start));
+    t.push_back(MsSince(start));
     pages = PageNumber;
   }
   const qint64 bytes = QFile(QString::fromStdString(pdf)).size();
@@ -84,7 +81,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     double shown = 0;
     target.OnShow = [&](TPreviewPrintTarget&) {
-      shown = Ms(start);
+      shown = MsSince(start);
       PreviewCommand = 2;
     };
     PreviewMode = true;

@@ -9,19 +9,12 @@
 #include <cstdio>
 
 #include "BenchTables.h"
+#include "BenchTiming.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
-
-namespace {
-
-double Ms(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -39,18 +32,18 @@ int main(int argc, char** argv) {
   form->resize(1000, 700);
   form->show();
   app.processEvents();
-  const double build = Ms(t0);
+  const double build = MsSince(t0);
 
   auto t1 = std::chrono::steady_clock::now();
   QImage screen = form->grab().toImage();
-  const double paint = Ms(t1);
+  const double paint = MsSince(t1);
 
   auto t2 = std::chrono::steady_clock::now();
   form->Grid()->scrollToBottom();
   form->Grid()->horizontalScrollBar()->setValue(form->Grid()->horizontalScrollBar()->maximum());
   app.processEvents();
   QImage last = form->grab().toImage();
-  const double scroll = Ms(t2);
+  const double scroll = MsSince(t2);
 
   std::printf("table window %d runs x %d columns: build %.1f ms, paint one screen %.1f ms, scroll to end and paint %.1f ms\n",
               Runs, Columns, build, paint, scroll);
