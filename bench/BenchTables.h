@@ -3,6 +3,9 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
+
+#include "core/Globals.h"
 
 #include "core/ServiceState.h"
 #include "core/Types.h"
@@ -27,4 +30,28 @@ inline TTableStore* BenchParametricTable(int runs, std::initializer_list<const c
   RunRangeFirst = 1;
   RunRangeLast = runs;
   return s;
+}
+
+// columns new variables of the main block, named prefix + "X" + c, appended
+// to table as its columns.
+inline void BenchAddColumns(TTableStore* store, MultipleTableRec* table, const std::string& prefix, Integer columns,
+                            const char* units, DecForm format) {
+  for (Integer c = 1; c <= columns; ++c) {
+    auto* v = new VariableRec;
+    v->Name = prefix + "X" + std::to_string(c);
+    v->Units = units;
+    v->DisplayF = format;
+    const Integer n = MainBlock->NVars + 1;
+    if (MainBlock->Variable.size() <= static_cast<std::size_t>(n)) MainBlock->Variable.resize(n + 1);
+    delete MainBlock->Variable[n];
+    MainBlock->Variable[n] = v;
+    MainBlock->NVars = static_cast<SmallInt>(n);
+    store->AppendColumn(table, v->Name.view(), n);
+  }
+}
+
+// Every column of the selected table: row r holds r * step plus the column.
+inline void BenchFillColumns(TTableStore* store, Integer runs, Extended step) {
+  for (TDataLink* l = store->FirstDataLink; l; l = l->Next)
+    for (Integer r = 1; r <= runs; ++r) l->Data[r - 1] = r * step + l->Column;
 }

@@ -21,6 +21,7 @@
 
 #include "BenchCompile.h"
 #include "BenchTables.h"
+#include "BenchTiming.h"
 #include "analysis/TableSolve.h"
 #include "core/EditorText.h"
 #include "core/Messages.h"
@@ -64,10 +65,6 @@ void Report(const char* name, MultiplePlotRec& plot, int rounds) {
   std::printf("%-28s min %8.2f ms  median %8.2f ms\n", name, times.front(), times[times.size() / 2]);
 }
 
-double Ms(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
 // An all-rows curve of the Parametric table, hot-wired: X column 1 against column yColumn.
 PlotInfoRec* LinkedCurve(MultipleTableRec* table, SmallInt plotNo, SmallInt yVar) {
   auto* c = new PlotInfoRec;
@@ -101,7 +98,7 @@ int TableLinkedCurves(int runs) {
   MultipleTableRec* t = s->Table(s->MultipleTableID);
   auto start = std::chrono::steady_clock::now();
   SolveParametricTable();
-  const double solveMs = Ms(start);
+  const double solveMs = MsSince(start);
   if (ErrorNo > 0) {
     std::printf("table failed: %s\n", GetMessageText(ErrorNo).c_str());
     return 1;
@@ -129,14 +126,14 @@ int TableLinkedCurves(int runs) {
         l->Data[static_cast<std::size_t>(r - 1)] = solved[k][static_cast<std::size_t>(r - 1)];
       start = std::chrono::steady_clock::now();
       CheckHotWire(PlotWork, false);
-      const double ms = Ms(start);
+      const double ms = MsSince(start);
       growing += ms;
       worst = std::max(worst, ms);
     }
     const int steadyRounds = 200;
     start = std::chrono::steady_clock::now();
     for (int i = 0; i < steadyRounds; ++i) CheckHotWire(PlotWork, false);
-    const double steady = Ms(start) / steadyRounds;
+    const double steady = MsSince(start) / steadyRounds;
     const PlotInfoRec* first = PlotWork.PlotWInfo.FirstPlotInfo;
     std::printf("check, %s: %.4f ms per run while filling (worst %.3f ms), %.4f ms on the full table; "
                 "%d points, Y %g..%g\n",
@@ -208,7 +205,7 @@ void Surface3DFrames(int rounds) {
       TQtPlotCanvas canvas(painter, true);
       view3d::RenderScene(scene, canvas, image.width(), image.height());
       painter.end();
-      times.push_back(Ms(start));
+      times.push_back(MsSince(start));
     }
     std::sort(times.begin(), times.end());
     char name[64];
@@ -228,18 +225,18 @@ void ExportTimes(int rounds) {
   for (int r = 0; r < rounds; ++r) {
     auto start = std::chrono::steady_clock::now();
     svgBytes = static_cast<std::size_t>(RenderPlotSvg(options).size());
-    svg.push_back(Ms(start));
+    svg.push_back(MsSince(start));
     start = std::chrono::steady_clock::now();
     RenderPlotBitmap(options, rgb);
-    bitmap.push_back(Ms(start));
+    bitmap.push_back(MsSince(start));
     start = std::chrono::steady_clock::now();
     tiffBytes = EncodeTiff(ReduceToVga16(rgb)).size();
-    tiff.push_back(Ms(start));
+    tiff.push_back(MsSince(start));
     start = std::chrono::steady_clock::now();
     std::vector<std::uint8_t> out;
     EncodeJpeg(rgb, false, 90, out);
     jpegBytes = out.size();
-    jpeg.push_back(Ms(start));
+    jpeg.push_back(MsSince(start));
   }
   auto line = [](const char* name, std::vector<double>& t, std::size_t bytes) {
     std::sort(t.begin(), t.end());
@@ -271,7 +268,7 @@ void DragAndZoomTimes(MultiplePlotRec& plot, int rounds) {
       p.setBrush(Qt::NoBrush);
       p.drawRect(QRect(100 + step, 80 + step, 400 + 2 * step, 300 + step));
       p.end();
-      drag.push_back(Ms(start));
+      drag.push_back(MsSince(start));
     }
     c.MinV[0] = 0;
     c.MaxV[0] = 10;
@@ -284,7 +281,7 @@ void DragAndZoomTimes(MultiplePlotRec& plot, int rounds) {
     const auto start = std::chrono::steady_clock::now();
     ZoomToBand(PlotWork, {clip.Left + w / 4, clip.Top + h / 4, clip.Left + 3 * w / 4, clip.Top + 3 * h / 4});
     Redraw(plot, window);
-    zoom.push_back(Ms(start));
+    zoom.push_back(MsSince(start));
   }
   auto line = [](const char* name, std::vector<double>& t) {
     std::sort(t.begin(), t.end());
@@ -322,7 +319,7 @@ void AnimationFrame250(int rounds) {
     const auto start = std::chrono::steady_clock::now();
     ShowAnimationFrame(frames[static_cast<std::size_t>(r) % frames.size()], plot.PlotWInfo.FirstPlotInfo, &plot);
     Redraw(plot, image, true);
-    times.push_back(Ms(start));
+    times.push_back(MsSince(start));
   }
   EndAnimationVisibility(plot.PlotWInfo.FirstPlotInfo, &plot);
   std::sort(times.begin(), times.end());
@@ -392,7 +389,7 @@ void PrintTimes(int rounds) {
   for (int r = 0; r < rounds; ++r) {
     const auto start = std::chrono::steady_clock::now();
     PrintCurrentPlotToPdf(pdf);
-    t.push_back(Ms(start));
+    t.push_back(MsSince(start));
   }
   const qint64 bytes = QFile(QString::fromStdString(pdf)).size();
   QFile::remove(QString::fromStdString(pdf));

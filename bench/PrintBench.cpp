@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "BenchCompile.h"
+#include "BenchTables.h"
+#include "BenchTiming.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
@@ -28,27 +30,11 @@
 
 namespace {
 
-double Ms(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
 void Table(TTableStore* store, const std::string& name, Integer runs, Integer columns) {
   MultipleTableRec* table = store->AddTable(name, runs, 0);
-  for (Integer c = 1; c <= columns; ++c) {
-    auto* v = new VariableRec;
-    v->Name = name.substr(0, 1) + "X" + std::to_string(c);
-    v->Units = "kJ/kg";
-    v->DisplayF = DecForm{1, 4};
-    const Integer n = MainBlock->NVars + 1;
-    if (MainBlock->Variable.size() <= static_cast<std::size_t>(n)) MainBlock->Variable.resize(n + 1);
-    delete MainBlock->Variable[n];
-    MainBlock->Variable[n] = v;
-    MainBlock->NVars = static_cast<SmallInt>(n);
-    store->AppendColumn(table, v->Name.view(), n);
-  }
+  BenchAddColumns(store, table, name.substr(0, 1), columns, "kJ/kg", DecForm{1, 4});
   store->SelectTable(table->ID);
-  for (TDataLink* l = store->FirstDataLink; l; l = l->Next)
-    for (Integer r = 1; r <= runs; ++r) l->Data[r - 1] = r * 0.37L + l->Column;
+  BenchFillColumns(store, runs, 0.37L);
 }
 
 // A plot of one 1,000-point curve (a sine of the given period).
@@ -131,7 +117,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the job failed\n");
       return 1;
     }
-    t.push_back(Ms(start));
+    t.push_back(MsSince(start));
     pages = PageNumber;
   }
   const qint64 bytes = QFile(QString::fromStdString(pdf)).size();
@@ -146,7 +132,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     double shown = 0;
     target.OnShow = [&](TPreviewPrintTarget&) {
-      shown = Ms(start);
+      shown = MsSince(start);
       PreviewCommand = 2;
     };
     PreviewMode = true;

@@ -8,16 +8,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "reports/ui/TReportEdit.h"
 
 namespace {
-
-double Ms(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 void Report(const char* what, std::vector<double> times) {
   std::sort(times.begin(), times.end());
@@ -58,11 +55,11 @@ int main(int argc, char** argv) {
     for (Integer i = 1; i <= Values; ++i) MainBlock->Variable[i]->Value += 1;
     auto t0 = std::chrono::steady_clock::now();
     edit.UpdateReportContent();
-    changed.push_back(Ms(t0));
+    changed.push_back(MsSince(t0));
     if (edit.RedrawnRuns != Values) std::printf("redrawn %d, expected %d\n", edit.RedrawnRuns, Values);
     auto t1 = std::chrono::steady_clock::now();
     edit.UpdateReportContent();
-    unchanged.push_back(Ms(t1));
+    unchanged.push_back(MsSince(t1));
   }
   Report("refresh, 200 values changed", changed);
   Report("refresh, nothing changed", unchanged);

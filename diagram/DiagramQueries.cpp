@@ -135,14 +135,9 @@ void UnselectAll(TDiagramLists& lists, TDiagramView& view) {
     if (c && c->WindowNo == view.WindowNo) c->Selected = false;
   for (auto& r : lists.RadioGroupList)
     if (r && r->WindowNo == view.WindowNo) r->Selected = false;
-  view.FirstSelectedText = nullptr;
+  ForgetSelectedItems(view);
   view.IsDblClick = false;
   view.Moveit = false;
-  view.FirstSelected = -1;
-  view.FirstSelectedType = pNone;
-  view.ETextPtr = nullptr;
-  view.SelectedObjectPtr = nullptr;
-  view.SelectedText = nullptr;
 }
 
 void SelectAll(TDiagramLists& lists, Integer windowNo) {

@@ -17,12 +17,16 @@ Boolean DiagramRunMode(const TDiagramLists& lists, Integer windowNo) {
   return settings != nullptr && !settings->ToolBarVisible;
 }
 
-void ForgetViewItems(TDiagramView& view) {
+void ForgetSelectedItems(TDiagramView& view) {
   view.SelectedText = nullptr;
   view.FirstSelectedText = nullptr;
   view.FirstSelected = -1;
   view.FirstSelectedType = pNone;
   view.SelectedObjectPtr = nullptr;
   view.ETextPtr = nullptr;
+}
+
+void ForgetViewItems(TDiagramView& view) {
+  ForgetSelectedItems(view);
   view.LastETextPtr = nullptr;
 }

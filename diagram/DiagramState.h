@@ -52,3 +52,5 @@ Boolean DiagramRunMode(const TDiagramLists& lists, Integer windowNo);
 // Clears the selection pointers and the edit box of the view; pointers into
 // the lists must not outlive an item's removal.
 void ForgetViewItems(TDiagramView& view);
+// The same but for the last edited text, which outlives a plain unselect.
+void ForgetSelectedItems(TDiagramView& view);

@@ -15,6 +15,50 @@ int HexDigit(char h) {
   return -1;
 }
 
+// A control word at rtf[i] (past its backslash) with its optional signed
+// parameter; the cap keeps a long digit run from overflowing. i ends past the
+// delimiting space.
+struct ControlWord {
+  std::string Word;
+  bool HasParam = false;
+  long Param = 0;
+};
+
+ControlWord ReadControlWord(std::string_view rtf, std::size_t& i, long cap) {
+  const std::size_t n = rtf.size();
+  ControlWord c;
+  const std::size_t start = i;
+  while (i < n && IsLetter(rtf[i]) && i - start < 32) ++i;
+  c.Word = std::string(rtf.substr(start, i - start));
+  bool negative = false;
+  if (i < n && rtf[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  while (i < n && rtf[i] >= '0' && rtf[i] <= '9') {
+    c.HasParam = true;
+    if (c.Param < cap) c.Param = c.Param * 10 + (rtf[i] - '0');
+    ++i;
+  }
+  if (negative) c.Param = -c.Param;
+  if (i < n && rtf[i] == ' ') ++i;
+  return c;
+}
+
+// The byte of a \'hh escape at rtf[i] (its quote), i past it; -1 with i past
+// the quote alone when the two hex digits are not there.
+int ReadHexByte(std::string_view rtf, std::size_t& i) {
+  const std::size_t n = rtf.size();
+  const int hi = i + 1 < n ? HexDigit(rtf[i + 1]) : -1;
+  const int lo = i + 2 < n ? HexDigit(rtf[i + 2]) : -1;
+  if (hi < 0 || lo < 0) {
+    ++i;
+    return -1;
+  }
+  i += 3;
+  return hi * 16 + lo;
+}
+
 void AppendColor(std::string& out, Integer rgb) {
   out += "\\red" + std::to_string((rgb >> 16) & 0xFF) + "\\green" + std::to_string((rgb >> 8) & 0xFF) + "\\blue" +
          std::to_string(rgb & 0xFF) + ";";
@@ -160,14 +204,8 @@ RtfTextContent ParseRtfText(std::string_view rtf) {
       continue;
     }
     if (d == '\'') {
-      const int hi = i + 1 < n ? HexDigit(rtf[i + 1]) : -1;
-      const int lo = i + 2 < n ? HexDigit(rtf[i + 2]) : -1;
-      if (hi >= 0 && lo >= 0) {
-        emit(static_cast<char>(hi * 16 + lo));
-        i += 3;
-      } else {
-        ++i;
-      }
+      const int byte = ReadHexByte(rtf, i);
+      if (byte >= 0) emit(static_cast<char>(byte));
       continue;
     }
     if (d == '\r' || d == '\n') {  // "\" + line end is a paragraph
@@ -181,22 +219,10 @@ RtfTextContent ParseRtfText(std::string_view rtf) {
       ++i;  // other control symbols (\*, \|, \:) carry no text
       continue;
     }
-    const std::size_t start = i;
-    while (i < n && IsLetter(rtf[i]) && i - start < 32) ++i;
-    const std::string word(rtf.substr(start, i - start));
-    bool hasParam = false, negative = false;
-    long param = 0;
-    if (i < n && rtf[i] == '-') {
-      negative = true;
-      ++i;
-    }
-    while (i < n && rtf[i] >= '0' && rtf[i] <= '9') {
-      hasParam = true;
-      if (param < 1000000) param = param * 10 + (rtf[i] - '0');
-      ++i;
-    }
-    if (negative) param = -param;
-    if (i < n && rtf[i] == ' ') ++i;
+    const ControlWord control = ReadControlWord(rtf, i, 1000000);
+    const std::string& word = control.Word;
+    const bool hasParam = control.HasParam;
+    const long param = control.Param;
     Group& g = stack.back();
     if (word == "par" || word == "line") {
       emit('\r');
@@ -238,24 +264,6 @@ RtfTextContent ParseRtfText(std::string_view rtf) {
 // ---- the report's rich text --------------------------------------------------------------------
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The code points of UTF-8 text; malformed bytes are taken as cp1252.
 std::vector<char32_t> CodePoints(std::string_view s) {
@@ -569,14 +577,8 @@ RichDocument ParseRichText(std::string_view rtf) {
       continue;
     }
     if (d == '\'') {
-      const int hi = i + 1 < n ? HexDigit(rtf[i + 1]) : -1;
-      const int lo = i + 2 < n ? HexDigit(rtf[i + 2]) : -1;
-      if (hi >= 0 && lo >= 0) {
-        emitCp(Cp1252ToUnicode(static_cast<unsigned char>(hi * 16 + lo)));
-        i += 3;
-      } else {
-        ++i;
-      }
+      const int byte = ReadHexByte(rtf, i);
+      if (byte >= 0) emitCp(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
       continue;
     }
     if (d == '\r' || d == '\n') {
@@ -590,22 +592,10 @@ RichDocument ParseRichText(std::string_view rtf) {
       ++i;
       continue;
     }
-    const std::size_t start = i;
-    while (i < n && IsLetter(rtf[i]) && i - start < 32) ++i;
-    const std::string word(rtf.substr(start, i - start));
-    bool hasParam = false, negative = false;
-    long param = 0;
-    if (i < n && rtf[i] == '-') {
-      negative = true;
-      ++i;
-    }
-    while (i < n && rtf[i] >= '0' && rtf[i] <= '9') {
-      hasParam = true;
-      if (param < 100000000) param = param * 10 + (rtf[i] - '0');
-      ++i;
-    }
-    if (negative) param = -param;
-    if (i < n && rtf[i] == ' ') ++i;
+    const ControlWord control = ReadControlWord(rtf, i, 100000000);
+    const std::string& word = control.Word;
+    const bool hasParam = control.HasParam;
+    const long param = control.Param;
     Group& g = stack.back();
     const bool star = starPending;
     starPending = false;

@@ -13,6 +13,9 @@ char32_t Cp1252ToUnicode(unsigned char c);
 // The cp1252 byte of a code point; '?' when the code page has none.
 char UnicodeToCp1252(char32_t cp);
 
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
 std::string Cp1252ToUtf8(std::string_view text);
 // Malformed UTF-8 and characters outside the code page become '?'.
 std::string Utf8ToCp1252(std::string_view text);

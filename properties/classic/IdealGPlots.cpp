@@ -8,16 +8,12 @@
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
 #include "properties/classic/IdealG.h"
+#include "properties/framework/PlotCurve.h"
 
 namespace {
 
 constexpr Integer cT = 1, cP = 2, cS = 5, cV = 6;
 constexpr Integer LinePoints = 48;
-
-Extended User(PropertyKind kind, Extended value) {
-  ToUserUnits(kind, value);
-  return value;
-}
 
 // The pressure span of the isotherms and isentropes in the user's unit.
 void PressureSpan(Extended& low, Extended& high) {
@@ -65,8 +61,8 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     ErrorHelpContext = 0;
   };
   auto temperatureAt = [this](Integer i, bool fromHigh) {
-    const Extended f = static_cast<Extended>(i - 1) / (LinePoints - 1);
-    return User(pkTemperature, fromHigh ? THigh + f * (TLow - THigh) : TLow + f * (THigh - TLow));
+    return PlotUser(pkTemperature, fromHigh ? PlotLin(THigh, TLow, i - 1, LinePoints - 1)
+                                            : PlotLin(TLow, THigh, i - 1, LinePoints - 1));
   };
   // The line's value; a position outside 1..10 reads as 0, never past Info.
   const Extended lineValue = NCode >= 1 && NCode <= 10 ? Info[NCode] : 0;
@@ -87,26 +83,25 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     case 60: {
       NCode = 4;
       const Extended p[4] = {100, 200, 500, 1000};
-      for (int i = 1; i <= 4; ++i) Info[i] = User(pkPressure, p[i - 1]);
+      for (int i = 1; i <= 4; ++i) Info[i] = PlotUser(pkPressure, p[i - 1]);
       return;
     }
     case 30:
     case 40:
       NCode = 6;
-      for (int k = 0; k <= 5; ++k) Info[k + 1] = User(pkTemperature, TLow + k * 0.2L * (THigh - TLow));
+      for (int k = 0; k <= 5; ++k) Info[k + 1] = PlotUser(pkTemperature, TLow + k * 0.2L * (THigh - TLow));
       return;
     case 15: {
       NCode = 6;
-      const Extended vFirst = call2(&IdealG::Volume, cT, User(pkTemperature, TLow), cP, User(pkPressure, 1000));
-      const Extended vLast = call2(&IdealG::Volume, cT, User(pkTemperature, THigh), cP, User(pkPressure, 10));
-      for (int k = 0; k <= 5; ++k)
-        Info[k + 1] = std::exp(std::log(vFirst) + k / 5.0L * (std::log(vLast) - std::log(vFirst)));
+      const Extended vFirst = call2(&IdealG::Volume, cT, PlotUser(pkTemperature, TLow), cP, PlotUser(pkPressure, 1000));
+      const Extended vLast = call2(&IdealG::Volume, cT, PlotUser(pkTemperature, THigh), cP, PlotUser(pkPressure, 10));
+      for (int k = 0; k <= 5; ++k) Info[k + 1] = PlotLog(vFirst, vLast, k, 5);
       return;
     }
     case 25: {
       NCode = 6;
-      const Extended sa = call2(&IdealG::Entropy, cT, User(pkTemperature, TLow), cV, User(pkVolume, 1000));
-      const Extended sb = call2(&IdealG::Entropy, cT, User(pkTemperature, THigh), cV, User(pkVolume, 0.001L));
+      const Extended sa = call2(&IdealG::Entropy, cT, PlotUser(pkTemperature, TLow), cV, PlotUser(pkVolume, 1000));
+      const Extended sb = call2(&IdealG::Entropy, cT, PlotUser(pkTemperature, THigh), cV, PlotUser(pkVolume, 0.001L));
       const Extended first = std::nearbyint(10 * (sa + (sb - sa) * 0.5L / 6)) / 10;
       Extended step = std::nearbyint(10 * (sb - first) / 6) / 10;
       if (step == 0) step = std::nearbyint(100 * (sb - first)) / 100;
@@ -116,10 +111,10 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     case 35:
     case 45: {
       NCode = 6;
-      const Extended Tl = User(pkTemperature, TLow), Th = User(pkTemperature, THigh);
-      const Extended sa = call2(&IdealG::Entropy, cT, Tl, cP, User(pkPressure, 500));
-      Extended sb = call2(&IdealG::Entropy, cT, Th, cP, User(pkPressure, 1000));
-      if (sa > sb) sb = call2(&IdealG::Entropy, cT, Th, cP, User(pkPressure, 100));
+      const Extended Tl = PlotUser(pkTemperature, TLow), Th = PlotUser(pkTemperature, THigh);
+      const Extended sa = call2(&IdealG::Entropy, cT, Tl, cP, PlotUser(pkPressure, 500));
+      Extended sb = call2(&IdealG::Entropy, cT, Th, cP, PlotUser(pkPressure, 1000));
+      if (sa > sb) sb = call2(&IdealG::Entropy, cT, Th, cP, PlotUser(pkPressure, 100));
       const Extended first = std::nearbyint(10 * (sa + 1.5L / 6 * (sb - sa))) / 10;
       Extended step = std::nearbyint(10 * (sb - sa) / 6) / 10;
       if (step == 0) step = sb - sa;
@@ -166,14 +161,13 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
       for (Integer i = 1; i <= LinePoints; ++i) {
         CheckUserAbort();
         clearPoint();
-        const Extended f = static_cast<Extended>(i - 1) / (LinePoints - 1);
         if (Code == 33) {
-          const Extended P = std::exp(std::log(lo) + f * (std::log(hi) - std::log(lo)));
+          const Extended P = PlotLog(lo, hi, i - 1, LinePoints - 1);
           theXData[i - 1] = call2(&IdealG::Volume, cT, T, cP, P);
           theYData[i - 1] = P;
         } else {
           theXData[i - 1] = enthalpyOfT(T);
-          theYData[i - 1] = lo + f * (hi - lo);
+          theYData[i - 1] = PlotLin(lo, hi, i - 1, LinePoints - 1);
         }
       }
       return;
@@ -188,8 +182,8 @@ void IdealG::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
       for (Integer i = 1; i <= LinePoints; ++i) {
         CheckUserAbort();
         clearPoint();
-        const Extended f = static_cast<Extended>(i - 1) / (LinePoints - 1);
-        const Extended P = Code == 46 ? std::exp(std::log(lo) + f * (std::log(hi) - std::log(lo))) : lo + f * (hi - lo);
+        const Extended P =
+            Code == 46 ? PlotLog(lo, hi, i - 1, LinePoints - 1) : PlotLin(lo, hi, i - 1, LinePoints - 1);
         const Extended X = call2(Code == 46 ? &IdealG::Enthalpy : &IdealG::Volume, cS, s, cP, P);
         Extended T = call2(&IdealG::Temperature, cS, s, cP, P);
         FromUserUnits(pkTemperature, T);

@@ -12,16 +12,6 @@ namespace {
 
 constexpr Integer cT = 1, cP = 2, cV = 6, cB = 11, cR = 14;
 
-Extended User(PropertyKind kind, Extended value) {
-  ToUserUnits(kind, value);
-  return value;
-}
-
-Extended InK(Extended userT) {
-  FromUserUnits(pkTemperature, userT);
-  return userT;
-}
-
 }  // namespace
 
 void PSYCH::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, PlotValues& theXData,
@@ -47,10 +37,10 @@ void PSYCH::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Plo
     TLow = english ? 272.0L : 273.15L;
     THigh = english ? 310.92777L : 313.15L;
     for (Integer i = 1; i <= 6; ++i)
-      Info[i] = User(pkTemperature, english ? 277.5555L + 5.5555555L * (i - 1) : 283.15L + 5 * (i - 1));
-    Info[8] = User(pkTemperature, TLow);
-    Info[9] = User(pkTemperature, THigh);
-    Info[10] = User(pkPressure, 101.3L);
+      Info[i] = PlotUser(pkTemperature, english ? 277.5555L + 5.5555555L * (i - 1) : 283.15L + 5 * (i - 1));
+    Info[8] = PlotUser(pkTemperature, TLow);
+    Info[9] = PlotUser(pkTemperature, THigh);
+    Info[10] = PlotUser(pkPressure, 101.3L);
     return;
   }
 
@@ -59,11 +49,11 @@ void PSYCH::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Plo
   if (Code == 51 || Code == 52) {
     PlotCurve c(N, theXData, theYData, 19);
     const Extended R = Code == 51 ? 1 : Info[1];
-    TLow = InK(Info[8]);
-    THigh = InK(Info[9]);
+    TLow = PlotSI(pkTemperature, Info[8]);
+    THigh = PlotSI(pkTemperature, Info[9]);
     for (Integer i = 1; i <= 19; ++i) {
       CheckUserAbort();
-      const Extended T = User(pkTemperature, PlotLin(TLow, THigh, i - 1, 18));
+      const Extended T = PlotUser(pkTemperature, PlotLin(TLow, THigh, i - 1, 18));
       inputs(cT, T, cP, P, cR, R);
       const Extended w = AbsHum(v);
       if (failed()) return;

@@ -19,20 +19,10 @@ constexpr Extended sc = 4.4298L, hc = 2100.0L, Ptop = 81500;
 constexpr Extended Thi = Tc + 0.8L * (Tc - Ttp);
 constexpr Extended T95 = Tc - 0.05L * (Tc - Ttp);
 
-Extended User(PropertyKind kind, Extended value) {
-  ToUserUnits(kind, value);
-  return value;
-}
-
 // A fixed entropy or enthalpy of water in the user's unit and basis.
 Extended UserEnergy(PropertyKind kind, Extended value) {
-  value = User(kind, value);
+  value = PlotUser(kind, value);
   return ActiveUnitInfo.Specific == SpecificType::Molar ? value * SteamMolarMass : value;
-}
-
-Extended InKPa(Extended userP) {
-  FromUserUnits(pkPressure, userP);
-  return userP;
 }
 
 }  // namespace
@@ -50,9 +40,9 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
     return ErrorNo == 0;
   };
   auto at = [](Integer code) { return SteamStateCache[code]; };
-  const Extended Pcu = User(pkPressure, Pc), Tcu = User(pkTemperature, Tc);
-  auto TS = [](Extended k, Extended m) { return User(pkTemperature, PlotLin(Ttp, Tc, k, m)); };
-  auto PS = [](Extended k, Extended m) { return User(pkPressure, PlotLog(Plo, Pc, k, m)); };
+  const Extended Pcu = PlotUser(pkPressure, Pc), Tcu = PlotUser(pkTemperature, Tc);
+  auto TS = [](Extended k, Extended m) { return PlotUser(pkTemperature, PlotLin(Ttp, Tc, k, m)); };
+  auto PS = [](Extended k, Extended m) { return PlotUser(pkPressure, PlotLog(Plo, Pc, k, m)); };
 
   switch (Code) {
     case 1:
@@ -60,25 +50,25 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
       Info[1] = 18;
       Info[2] = Tcu;
       Info[3] = Pcu;
-      Info[4] = User(pkVolume, vc);
+      Info[4] = PlotUser(pkVolume, vc);
       return;
     case 10:
     case 20:
       NCode = 4;
       for (Integer i = 1; i <= 4; ++i)
-        Info[i] = User(pkPressure, 1000 * SteamSaturationPressure(Tc - (Tc - Ttp) * Info[i]));
+        Info[i] = PlotUser(pkPressure, 1000 * SteamSaturationPressure(Tc - (Tc - Ttp) * Info[i]));
       return;
     case 60:
       NCode = 4;
-      Info[1] = User(pkPressure, 0.9L * Pc);
-      Info[4] = User(pkPressure, 1.0L);
+      Info[1] = PlotUser(pkPressure, 0.9L * Pc);
+      Info[4] = PlotUser(pkPressure, 1.0L);
       for (Integer i = 2; i <= 3; ++i) Info[i] = PlotLog(Info[1], Info[4], i - 1, 3);
       return;
     case 15:
       NCode = 6;
-      solve(cT, User(pkTemperature, Ttp), cX, 0);
+      solve(cT, PlotUser(pkTemperature, Ttp), cX, 0);
       Info[1] = at(cV);
-      solve(cT, User(pkTemperature, Ttp), cX, 1);
+      solve(cT, PlotUser(pkTemperature, Ttp), cX, 1);
       Info[6] = at(cV);
       for (Integer i = 1; i <= 5; ++i) Info[i] = PlotLog(Info[1], Info[6], i, 6);
       return;
@@ -86,7 +76,7 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
     case 40:
       NCode = 4;
       for (Integer i = 1; i <= 4; ++i)
-        Info[i] = User(pkTemperature, SteamSaturationTemperature(Pc * std::pow(Plo / Pc, Info[i])));
+        Info[i] = PlotUser(pkTemperature, SteamSaturationTemperature(Pc * std::pow(Plo / Pc, Info[i])));
       return;
     case 25:
     case 35:
@@ -98,7 +88,7 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
     case 45:
       NCode = 6;
       for (Integer i = 1; i <= 6; ++i) {
-        solve(cP, User(pkPressure, PlotLog(Pc, Plo, i - 0.5L, 6)), cX, 1);
+        solve(cP, PlotUser(pkPressure, PlotLog(Pc, Plo, i - 0.5L, 6)), cX, 1);
         Info[i] = at(cS);
       }
       PlotDecimalSteps(Info, NCode, false);
@@ -126,6 +116,34 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
     c.Put(pos, scu, Code / 10 == 6 ? UserEnergy(pkEnthalpy, hc) : Tcu);
   };
   const Extended V = (NCode >= 1 && NCode <= 10) ? Info[NCode] : 0;
+  // Isobar V from the dome: saturated liquid and vapour, then `steps` states
+  // stepping `code` from the vapour to the top temperature.
+  auto fromDome = [&](PlotCurve& c, Integer code, Integer steps) {
+    CheckUserAbort();
+    solve(cP, V, cX, 0);
+    put(c, 1);
+    solve(cP, V, cX, 1);
+    put(c, 2);
+    const Extended a = at(code);
+    solve(cT, PlotUser(pkTemperature, Thi), cP, V);
+    const Extended b = at(code);
+    for (Integer i = 3; i <= steps + 2; ++i) {
+      CheckUserAbort();
+      solve(cP, V, code, PlotLin(a, b, i - 2, steps));
+      put(c, i);
+    }
+  };
+  // Isobar V from the top temperature down to just past the state solved
+  // last; the points that do not resolve are left out.
+  auto fromTop = [&](PlotCurve& c, Integer code, Integer points) {
+    const Extended a = at(code);
+    solve(cT, PlotUser(pkTemperature, Thi), cP, V);
+    const Extended b = at(code);
+    for (Integer i = 1; i <= points; ++i) {
+      CheckUserAbort();
+      keep(c, solve(cP, V, code, b + ((i - 1) / static_cast<Extended>(points - 1)) * (a - b) * 1.001L));
+    }
+  };
 
   switch (Code) {
     case 11:
@@ -134,7 +152,7 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
       const Extended Tm = (Ttp + Tc) / 2;
       for (Integer i = 1; i <= 14; ++i) {
         CheckUserAbort();
-        solve(cT, Code == 11 ? TS(i - 1, 14) : User(pkTemperature, PlotLin(Tm, Tc, i, 14)), cX, 0);
+        solve(cT, Code == 11 ? TS(i - 1, 14) : PlotUser(pkTemperature, PlotLin(Tm, Tc, i, 14)), cX, 0);
         put(c, i);
       }
       for (Integer i = 15; i <= 17; ++i) {
@@ -169,9 +187,9 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
         CheckUserAbort();
         Extended T = 0;
         if (Code == 21)
-          T = i <= 10 ? TS(i - 1, 10) : User(pkTemperature, 647.134L - 3.0L * (i - 13) * (i - 13));
+          T = i <= 10 ? TS(i - 1, 10) : PlotUser(pkTemperature, 647.134L - 3.0L * (i - 13) * (i - 13));
         else
-          T = i <= 3 ? User(pkTemperature, 647.134L - 3.0L * (i - 1) * (i - 1)) : TS(13 - i, 10);
+          T = i <= 3 ? PlotUser(pkTemperature, 647.134L - 3.0L * (i - 1) * (i - 1)) : TS(13 - i, 10);
         solve(cT, T, cX, q);
         put(c, i);
       }
@@ -187,9 +205,9 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
         CheckUserAbort();
         Extended P = 0;
         if (liquid)
-          P = i <= 20 ? PS(i - 1, 20) : User(pkPressure, 22064.0L - 600.0L * (i - 24) * (i - 24));
+          P = i <= 20 ? PS(i - 1, 20) : PlotUser(pkPressure, 22064.0L - 600.0L * (i - 24) * (i - 24));
         else
-          P = i <= 4 ? User(pkPressure, 22064.0L - 600.0L * (i - 1) * (i - 1)) : PS(24 - i, 20);
+          P = i <= 4 ? PlotUser(pkPressure, 22064.0L - 600.0L * (i - 1) * (i - 1)) : PS(24 - i, 20);
         solve(cP, P, cX, liquid ? 0 : 1);
         put(c, i);
       }
@@ -199,60 +217,24 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
     case 63: {
       PlotCurve c(N, theXData, theYData, 22);
       if (Code == 13 && V <= Pcu) {
-        CheckUserAbort();
-        solve(cP, V, cX, 0);
-        put(c, 1);
-        solve(cP, V, cX, 1);
-        put(c, 2);
-        const Extended sg = at(cS);
-        solve(cT, User(pkTemperature, Thi), cP, V);
-        const Extended shi = at(cS);
-        for (Integer i = 3; i <= 22; ++i) {
-          CheckUserAbort();
-          solve(cP, V, cS, PlotLin(sg, shi, i - 2, 20));
-          put(c, i);
-        }
+        fromDome(c, cS, 20);
         return;
       }
       if (V > Pcu)
-        solve(cT, User(pkTemperature, T95), cX, 0);
+        solve(cT, PlotUser(pkTemperature, T95), cX, 0);
       else
         solve(cP, V, cX, 0.4L);
-      const Extended sa = at(cS);
-      solve(cT, User(pkTemperature, Thi), cP, V);
-      const Extended sb = at(cS);
-      for (Integer i = 1; i <= 22; ++i) {
-        CheckUserAbort();
-        keep(c, solve(cP, V, cS, sb + ((i - 1) / 21.0L) * (sa - sb) * 1.001L));
-      }
+      fromTop(c, cS, 22);
       return;
     }
     case 23: {
       PlotCurve c(N, theXData, theYData, 12);
       if (V <= Pcu) {
-        CheckUserAbort();
-        solve(cP, V, cX, 0);
-        put(c, 1);
-        solve(cP, V, cX, 1);
-        put(c, 2);
-        const Extended vg = at(cV);
-        solve(cT, User(pkTemperature, Thi), cP, V);
-        const Extended vhi = at(cV);
-        for (Integer i = 3; i <= 12; ++i) {
-          CheckUserAbort();
-          solve(cP, V, cV, PlotLin(vg, vhi, i - 2, 10));
-          put(c, i);
-        }
+        fromDome(c, cV, 10);
         return;
       }
-      solve(cT, User(pkTemperature, T95), cX, 0);
-      const Extended va = at(cV);
-      solve(cT, User(pkTemperature, Thi), cP, V);
-      const Extended vb = at(cV);
-      for (Integer i = 1; i <= 12; ++i) {
-        CheckUserAbort();
-        keep(c, solve(cP, V, cV, vb + ((i - 1) / 11.0L) * (va - vb) * 1.001L));
-      }
+      solve(cT, PlotUser(pkTemperature, T95), cX, 0);
+      fromTop(c, cV, 12);
       return;
     }
     case 33:
@@ -262,10 +244,10 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
       PlotCurve c(N, theXData, theYData, last);
       if (V <= Tcu) {
         solve(cT, V, cX, 0);
-        const Extended Ps = InKPa(at(cP));
+        const Extended Ps = PlotSI(pkPressure, at(cP));
         for (Integer i = 1; i <= 16; ++i) {
           CheckUserAbort();
-          solve(cT, V, cP, User(pkPressure, PlotLog(Ptop, Ps, i - 1, 16)));
+          solve(cT, V, cP, PlotUser(pkPressure, PlotLog(Ptop, Ps, i - 1, 16)));
           put(c, i);
         }
         solve(cT, V, cX, 0);
@@ -275,15 +257,15 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
         for (Integer i = 19; i <= last; ++i) {
           CheckUserAbort();
           const Extended f = i == 19 ? 0.3L / tail : (i - 19) / tail;
-          solve(cT, V, cP, User(pkPressure, PlotLog(Ps, Plo, f, 1)));
+          solve(cT, V, cP, PlotUser(pkPressure, PlotLog(Ps, Plo, f, 1)));
           put(c, i);
         }
         return;
       }
       if (Code == 33) {
-        solve(cP, User(pkPressure, Pc - 10), cX, 1);
+        solve(cP, PlotUser(pkPressure, Pc - 10), cX, 1);
         const Extended vtop = at(cV);
-        solve(cP, User(pkPressure, Plo), cX, 1);
+        solve(cP, PlotUser(pkPressure, Plo), cX, 1);
         const Extended vbot = at(cV);
         for (Integer i = 1; i <= 47; ++i) {
           CheckUserAbort();
@@ -292,7 +274,7 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
       } else {
         for (Integer i = 1; i <= 27; ++i) {
           CheckUserAbort();
-          keep(c, solve(cT, V, cP, User(pkPressure, PlotLog(32416, Plo, i, 27))));
+          keep(c, solve(cT, V, cP, PlotUser(pkPressure, PlotLog(32416, Plo, i, 27))));
         }
       }
       return;
@@ -307,11 +289,11 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
         CheckUserAbort();
         bool ok = false;
         if (Code == 14 || Code == 24)
-          ok = solve(cT, User(pkTemperature, PlotLin(T95, Ttp, i, 21)), cX, V);
+          ok = solve(cT, PlotUser(pkTemperature, PlotLin(T95, Ttp, i, 21)), cX, V);
         else if (Code == 64)
-          ok = solve(cP, User(pkPressure, PlotLog(0.9L * Pc, 1.0L, i, 21)), cX, V);
+          ok = solve(cP, PlotUser(pkPressure, PlotLog(0.9L * Pc, 1.0L, i, 21)), cX, V);
         else
-          ok = solve(cP, User(pkPressure, PlotLog(Plo + 0.9L * (Pc - Plo), Plo, i, 21)), cX, V);
+          ok = solve(cP, PlotUser(pkPressure, PlotLog(Plo + 0.9L * (Pc - Plo), Plo, i, 21)), cX, V);
         keep(c, ok);
       }
       return;
@@ -323,9 +305,9 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
       for (Integer i = 0; i <= 21; ++i) {
         CheckUserAbort();
         if (Code == 26)
-          keep(c, solve(cT, User(pkTemperature, PlotLin(920, 300, i, 21)), cS, V));
+          keep(c, solve(cT, PlotUser(pkTemperature, PlotLin(920, 300, i, 21)), cS, V));
         else
-          keep(c, solve(cP, User(pkPressure, PlotLog(Ptop, Plo, i, 21)), cS, V));
+          keep(c, solve(cP, PlotUser(pkPressure, PlotLog(Ptop, Plo, i, 21)), cS, V));
       }
       return;
     }
@@ -334,10 +316,10 @@ void SteamNBS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, 
       if (solve(cV, V, cX, 1)) {
         Extended Ts = at(cT);
         FromUserUnits(pkTemperature, Ts);
-        for (Integer i = 1; i <= 12; ++i) keep(c, solve(cT, User(pkTemperature, PlotLin(Thi, Ts, i - 1, 11)), cV, V));
-        for (Integer i = 1; i <= 12; ++i) keep(c, solve(cT, User(pkTemperature, PlotLin(Ts, Ttp, i, 12)), cV, V));
+        for (Integer i = 1; i <= 12; ++i) keep(c, solve(cT, PlotUser(pkTemperature, PlotLin(Thi, Ts, i - 1, 11)), cV, V));
+        for (Integer i = 1; i <= 12; ++i) keep(c, solve(cT, PlotUser(pkTemperature, PlotLin(Ts, Ttp, i, 12)), cV, V));
       } else {
-        for (Integer i = 1; i <= 24; ++i) keep(c, solve(cT, User(pkTemperature, PlotLin(Thi, Ttp, i, 24)), cV, V));
+        for (Integer i = 1; i <= 24; ++i) keep(c, solve(cT, PlotUser(pkTemperature, PlotLin(Thi, Ttp, i, 24)), cV, V));
       }
       return;
     }

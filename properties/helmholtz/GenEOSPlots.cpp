@@ -15,15 +15,6 @@ namespace {
 constexpr Integer cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7;
 constexpr Integer NonaneID = 100;
 
-Extended User(PropertyKind kind, Extended value) {
-  ToUserUnits(kind, value);
-  return value;
-}
-Extended SI(PropertyKind kind, Extended value) {
-  FromUserUnits(kind, value);
-  return value;
-}
-
 // The abscissa and ordinate codes of a curve request.
 void AxesOf(Integer code, Integer& x, Integer& y) {
   switch (code == 89 ? 1 : code == 90 ? 2 : code / 10) {
@@ -75,8 +66,8 @@ void GenEOS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
 
   const Extended Tlo = TPlotLow, Tc = TCC, Pc = PCC, Thigh = TPlotHigh;
   const Extended Ps0 = PSat(Tlo, 0);
-  auto UT = [](Extended T) { return User(pkTemperature, T); };
-  auto UP = [](Extended P) { return User(pkPressure, P); };
+  auto UT = [](Extended T) { return PlotUser(pkTemperature, T); };
+  auto UP = [](Extended P) { return PlotUser(pkPressure, P); };
   const Extended Pcu = UP(Pc), Tcu = UT(Tc);
 
   // One state from two user-unit inputs; the error number it leaves.
@@ -94,7 +85,7 @@ void GenEOS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
       Info[1] = MW;
       Info[2] = Tcu;
       Info[3] = Pcu;
-      Info[4] = User(pkVolume, VCC) * (Molar() ? MW : 1);
+      Info[4] = PlotUser(pkVolume, VCC) * (Molar() ? MW : 1);
       return;
     case 10:
     case 20:
@@ -133,37 +124,7 @@ void GenEOS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     case 25:
     case 35:
     case 45: {
-      if (Code == 25) {
-        NCode = 4;
-        solve(cP, UP(0.5L * Pc), cX, 0.9L);
-        Info[1] = at(cS);
-        solve(cT, Tcu, cP, UP(0.5L * Pc));
-        Info[4] = at(cS);
-      } else if (Code == 35) {
-        NCode = 4;
-        solve(cP, UP(0.95L * Pc), cX, 1);
-        Info[1] = at(cS);
-        solve(cP, UP(Ps0), cX, 1);
-        const Extended vg = at(cV);
-        solve(cP, UP(Ps0), cV, 1.4L * vg);
-        Info[4] = at(cS);
-      } else {
-        NCode = 5;
-        Extended Pi[6] = {0, 0, 0, 0, 0, 0};
-        Extended h1 = 0, h5 = 0;
-        for (Integer i = 1; i <= 5; ++i) {
-          Pi[i] = UP(PlotLog(Pc, Ps0, i - 0.5L, 5));
-          solve(cP, Pi[i], cX, 1);
-          Info[i] = at(cS);
-          if (i == 1) h1 = at(cH);
-          if (i == 5) h5 = at(cH);
-        }
-        if (h5 < h1)
-          for (Integer i = 2; i <= 5; ++i) {
-            solve(cP, Pi[i], cH, h1 + ((i - 1) / 5.0L) * (h1 - h5));
-            Info[i] = at(cS);
-          }
-      }
+      PlotIsentropeEntropies(Code, NCode, Info, solve, at, UP, Pc, Ps0, Tcu, 0.95L, 1.4L);
       const Integer n = NCode;
       Extended d = 0, scale = 1;
       for (Integer k = 1; k <= 4 && d == 0; ++k) {
@@ -339,7 +300,7 @@ void GenEOS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
       PlotCurve c(N, theXData, theYData, 76);
       if (V <= Tcu) {
         solve(cT, V, cX, 0);
-        const Extended Ps = SI(pkPressure, at(cP));
+        const Extended Ps = PlotSI(pkPressure, at(cP));
         for (Integer i = 1; i <= 16; ++i) {
           CheckUserAbort();
           solve(cT, V, cP, UP(PlotLog(Ptop, Ps, i - 1, 16)));
@@ -349,7 +310,7 @@ void GenEOS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
         put(c, 17);
         solve(cT, V, cX, 1);
         put(c, 18);
-        const Extended Pg = SI(pkPressure, at(cP));
+        const Extended Pg = PlotSI(pkPressure, at(cP));
         for (Integer i = 19; i <= 76; ++i) {
           CheckUserAbort();
           const Extended f = i == 19 ? 0.3L / 57 : (i - 19) / 57.0L;
@@ -370,7 +331,7 @@ void GenEOS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
     }
     case 43: {
       ErrorNo = 0;
-      CheckRange(1, SI(pkTemperature, V));
+      CheckRange(1, PlotSI(pkTemperature, V));
       if (ErrorNo > 0) {
         N = 0;
         theXData.clear();
@@ -380,11 +341,11 @@ void GenEOS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
       if (V <= Tcu) {
         PlotCurve c(N, theXData, theYData, 46);
         solve(cT, V, cX, 0);
-        const Extended Pf = SI(pkPressure, at(cP));
+        const Extended Pf = PlotSI(pkPressure, at(cP));
         Extended Pg = Pf;
         if (isBlend) {
           solve(cT, V, cX, 1);
-          Pg = SI(pkPressure, at(cP));
+          Pg = PlotSI(pkPressure, at(cP));
         }
         for (Integer i = 1; i <= 16; ++i) {
           CheckUserAbort();
@@ -440,14 +401,14 @@ void GenEOS::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, Pl
       for (Integer i = 0; i <= 30; ++i) {
         CheckUserAbort();
         const bool ok = solve(cP, UP(PlotLog(4 * Pc, Ps0, i, 30)), cS, V) == 0;
-        keep(c, ok && SI(pkTemperature, at(cT)) <= Thigh);
+        keep(c, ok && PlotSI(pkTemperature, at(cT)) <= Thigh);
       }
       return;
     }
     case 16: {
       PlotCurve c(N, theXData, theYData, 36);
       if (solve(cV, V, cX, 1) == 0) {
-        const Extended Ts = SI(pkTemperature, at(cT));
+        const Extended Ts = PlotSI(pkTemperature, at(cT));
         for (Integer i = 1; i <= 18; ++i) {
           const Integer e = i < 18 ? solve(cT, UT(PlotLin(Thigh, Ts, i - 1, 17)), cV, V) : solve(cV, V, cX, 1);
           keep(c, e == 0);

@@ -126,37 +126,7 @@ void R11::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, PlotV
     case 25:
     case 35:
     case 45: {
-      if (Code == 25) {
-        NCode = 4;
-        solve(cP, UP(0.5L * Pc), cX, 0.9L);
-        Info[1] = at(cS);
-        solve(cT, Tcu, cP, UP(0.5L * Pc));
-        Info[4] = at(cS);
-      } else if (Code == 35) {
-        NCode = 4;
-        solve(cP, UP(0.9L * Pc), cX, 1);
-        Info[1] = at(cS);
-        solve(cP, UP(Plow), cX, 1);
-        const Extended vg = at(cV);
-        solve(cP, UP(Plow), cV, 1.2L * vg);
-        Info[4] = at(cS);
-      } else {
-        NCode = 5;
-        Extended Pi[6] = {0, 0, 0, 0, 0, 0};
-        Extended h1 = 0, h5 = 0;
-        for (Integer i = 1; i <= 5; ++i) {
-          Pi[i] = UP(PlotLog(Pc, Plow, i - 0.5L, 5));
-          solve(cP, Pi[i], cX, 1);
-          Info[i] = at(cS);
-          if (i == 1) h1 = at(cH);
-          if (i == 5) h5 = at(cH);
-        }
-        if (h5 < h1)
-          for (Integer i = 2; i <= 5; ++i) {
-            solve(cP, Pi[i], cH, h1 + ((i - 1) / 5.0L) * (h1 - h5));
-            Info[i] = at(cS);
-          }
-      }
+      PlotIsentropeEntropies(Code, NCode, Info, solve, at, UP, Pc, Plow, Tcu, 0.9L, 1.2L);
       PlotDecimalSteps(Info, NCode, true);
       return;
     }

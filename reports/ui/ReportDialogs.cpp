@@ -30,6 +30,19 @@ void WarningSound(Integer& beeps) {
 
 QString FromCp1252(const std::string& s) { return QString::fromStdU16String(Cp1252ToUtf16(s)); }
 
+// The list takes the width; the column beside it ends in the dialog's buttons.
+// Returns the dialog's layout for what goes below both.
+QVBoxLayout* ListBesideColumn(QDialog* dialog, QListWidget* list, QVBoxLayout* side, QDialogButtonBox* buttons) {
+  side->addStretch();
+  side->addWidget(buttons);
+  auto* top = new QHBoxLayout;
+  top->addWidget(list, 1);
+  top->addLayout(side);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addLayout(top);
+  return layout;
+}
+
 // Points per document pixel (documents are laid out at 96 per inch).
 constexpr double PointsPerPixel = 0.75;
 
@@ -54,13 +67,7 @@ TInsertVarintoRTFDlg::TInsertVarintoRTFDlg(QWidget* parent) : TDlgForm(parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* side = new QVBoxLayout;
   side->addWidget(group);
-  side->addStretch();
-  side->addWidget(buttons);
-  auto* top = new QHBoxLayout;
-  top->addWidget(ListBox1, 1);
-  top->addLayout(side);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
+  QVBoxLayout* layout = ListBesideColumn(this, ListBox1, side, buttons);
   layout->addWidget(HideArrayElmtsCB);
   connect(HideArrayElmtsCB, &QCheckBox::toggled, this, [this] { FillList(); });
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKClick(); });
@@ -170,13 +177,7 @@ TSetTabsDlg::TSetTabsDlg(QTextEdit* rtf, QWidget* parent) : TDlgForm(parent), rt
   side->addLayout(entry);
   side->addWidget(AddButton);
   side->addWidget(RemoveButton);
-  side->addStretch();
-  side->addWidget(buttons);
-  auto* top = new QHBoxLayout;
-  top->addWidget(ListBox1, 1);
-  top->addLayout(side);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
+  QVBoxLayout* layout = ListBesideColumn(this, ListBox1, side, buttons);
   layout->addWidget(Message);
   if (rtf_ != nullptr)
     for (Double points : TabStopsPoints(*rtf_)) ListBox1->addItem(QString::fromStdString(TabPositionText(points, false)));
