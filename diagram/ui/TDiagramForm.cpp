@@ -33,6 +33,7 @@
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/TDiagramFormTools.h"
 #include "reports/PrintEngine.h"
+#include "reports/ui/TPrintDlg.h"
 #include "shell/ShellState.h"
 #include "solver/EvalFunctions.h"
 #include "uikit/QtConversions.h"
@@ -176,6 +177,7 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
   }
   if (windowNo == 0) {
     DiagramClientSizeHook = &DiagramClientSize;
+    DiagramPrintSectionHook = &DiagramPrintSection;
     SetDiagramInputCommitter([] {
       for (TDiagramForm* f : DiagramForms())
         if (!f->UnloadHide()) return false;
@@ -193,6 +195,10 @@ TDiagramForm::~TDiagramForm() {
   if (WindowTable[::DiagramWindowNo] == this) WindowTable[::DiagramWindowNo] = nullptr;
   if (DiagramWindowNo == 0 && DiagramClientSizeHook == &DiagramClientSize) DiagramClientSizeHook = nullptr;
   if (DiagramWindowNo == 0) SetDiagramInputCommitter({});
+  if (DiagramWindowNo == 0) {
+    auto* hook = DiagramPrintSectionHook.target<bool (*)(PrintSection&)>();
+    if (hook && *hook == &DiagramPrintSection) DiagramPrintSectionHook = nullptr;
+  }
 }
 
 QWidget* TDiagramForm::Canvas() const { return view_->viewport(); }

@@ -15,6 +15,7 @@
 #include "uikit/TGForm.h"
 
 struct DiagramPaintContext;
+struct PrintSection;
 // The engine's state of one diagram window (diagram/DiagramState.h).
 struct TDiagramView;
 class DiagramToolGesture;
@@ -52,6 +53,8 @@ class TDiagramForm : public TGForm {
   ~TDiagramForm() override;
 
   Integer DiagramWindowNo = 0;
+  // The main window's print flag in the Print dialog.
+  Boolean doPrint = false;
 
   TDiagramScrollArea* View() const { return view_; }
   // The engine's state of this window: selection, edited input, extent.
@@ -193,6 +196,8 @@ std::vector<TDiagramForm*> DiagramForms();
 TDiagramForm* DiagramFormNamed(const std::string& name, Boolean create = true);
 // A hot area of that name exists.
 Boolean DiagramChildNamed(const std::string& name);
+// The Print dialog's Diagram section (see DiagramPrintSectionHook).
+bool DiagramPrintSection(PrintSection& s);
 // Drops the child windows (a new document).
 void ForgetDiagramChildForms();
 // The reset for a new document: child windows go, the main one lets go of

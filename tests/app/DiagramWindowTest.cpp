@@ -5,13 +5,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "RunningProgramFixture.h"
@@ -28,6 +33,9 @@
 #include "diagram/DiagramUndo.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "reports/PrintEngine.h"
+#include "reports/ui/PrintEngine.h"
+#include "reports/ui/TPrintDlg.h"
 
 namespace {
 
@@ -449,6 +457,57 @@ TEST_F(DiagramWindow, HotAreasOpenChildWindowsThatTheModelMeasuresAndHides) {
   TDiagramForm* pump = DiagramChildForm(2, false);
   ASSERT_NE(pump, nullptr);
   EXPECT_TRUE(pump->IsVisible);
+}
+
+// File > Print with the Diagram box: the main diagram, then the hot-area
+// windows chosen in its list, each on a page of its own.
+TEST_F(DiagramWindow, ThePrintDialogPrintsTheDiagramAndTheChosenChildWindows) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  SelectProgramPrinter(PdfPrinterName);
+  ResetPrintChoices();
+  dialogs.Expect("PrintDlg", [](QDialog& d) {
+    EXPECT_FALSE(static_cast<TPrintDlg&>(d).Box(7)->isEnabled()) << "nothing drawn yet";
+    return int(QDialog::Rejected);
+  });
+  main->RunMenuCommand("Print1");
+
+  AddText(justtext, "Pump station", 0, 40, 40);
+  AddText(justtext, "Tank level", 0, 20, 20).WindowNo = 1;
+  AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  auto print = [&](const char* name, bool allWindows) {
+    const std::string pdf = temp.Path(name);
+    dialogs.FileNames.push_back(QString::fromStdString(pdf));
+    dialogs.Expect("PrintDlg", [&](QDialog& d) {
+      auto& dlg = static_cast<TPrintDlg&>(d);
+      EXPECT_TRUE(dlg.Box(7)->isEnabled());
+      EXPECT_EQ(dlg.Box(7)->checkState(), Qt::PartiallyChecked) << "the main diagram, not its child";
+      if (allWindows) {
+        dialogs.Expect("PrintSelectDlg", [](QDialog& list) {
+          list.findChild<QPushButton*>("AllButton")->click();
+          return list.result();
+        });
+        dlg.Box(7)->click();
+        EXPECT_EQ(dlg.Box(7)->checkState(), Qt::Checked);
+      }
+      dlg.Box(1)->setChecked(false);
+      dlg.OKBtn->click();
+      EXPECT_NE(dlg.MacroLine().find(" Diag"), std::string::npos) << dlg.MacroLine();
+      return dlg.result();
+    });
+    main->RunMenuCommand("Print1");
+    EXPECT_FALSE(IsPrinting);
+    QProcess text;
+    text.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    EXPECT_TRUE(text.waitForFinished(20000));
+    return text.readAllStandardOutput().toStdString();
+  };
+  const std::string alone = print("diagram.pdf", false);
+  EXPECT_NE(alone.find("Pump station"), std::string::npos) << alone;
+  EXPECT_EQ(alone.find("Tank level"), std::string::npos) << alone;
+  const std::string both = print("both.pdf", true);
+  EXPECT_NE(both.find("Pump station"), std::string::npos) << both;
+  EXPECT_NE(both.find("Tank level"), std::string::npos) << both;
+  EXPECT_EQ(std::count(both.begin(), both.end(), '\f'), 2) << both;
 }
 
 }  // namespace
