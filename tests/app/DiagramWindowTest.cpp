@@ -21,12 +21,15 @@
 
 #include "RunningProgramFixture.h"
 #include "app/AutomationServer.h"
+#include "documents/DistributableProgram.h"
+#include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
+#include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/DiagramRun.h"
@@ -508,6 +511,36 @@ TEST_F(DiagramWindow, ThePrintDialogPrintsTheDiagramAndTheChosenChildWindows) {
   EXPECT_NE(both.find("Pump station"), std::string::npos) << both;
   EXPECT_NE(both.find("Tank level"), std::string::npos) << both;
   EXPECT_EQ(std::count(both.begin(), both.end(), '\f'), 2) << both;
+}
+
+// A distributable program opens a document on its diagram when its settings
+// say so, else on the window that was in front.
+TEST_F(DiagramWindow, ADistributableWithDiagramFirstOpensOnTheDiagram) {
+  AddText(justtext, "Pump station", 0, 40, 40);
+  main->ShowChildOnTop(equations);
+  const std::string file = temp.Path("first.zov");
+  ASSERT_TRUE(SaveModelDocument(file, false));
+  struct Distributable {
+    ~Distributable() {
+      RunningDistributable = false;
+      DistributableSettingsImage.clear();
+    }
+  } running;
+  for (const Byte first : {Byte(0), Byte(1)}) {
+    DistributableSettings s;
+    s.Entries[1].DiagramFirst() = first;
+    DistributableSettingsImage = EncodeDistributableSettings(s);
+    DistributableFileIndex = 1;
+    RunningDistributable = false;
+    main->ShowChildOnTop(equations);
+    DocumentUnchanged = true;
+    ASSERT_TRUE(main->ReadaFile(file)) << (ui.texts.empty() ? "" : ui.texts.back());
+    // The program's own file holds the document: its windows as after that read.
+    RunningDistributable = true;
+    DocumentHost().ShowDocumentWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(ActiveChildWindow == form_, first != 0) << int(first);
+  }
 }
 
 }  // namespace
