@@ -326,6 +326,16 @@ TEST_F(DiagramWindow, DraggingTheToolBarMovesItAndKeepsItInside) {
   EXPECT_EQ(bar->pos(), QPoint(0, 0));
 }
 
+// File > New: the diagram's tool bar starts clear of the drawing's top left.
+TEST_F(DiagramWindow, ANewDiagramsToolBarStartsAt425By15) {
+  DocumentUnchanged = true;
+  main->RunMenuCommand("New1");
+  main->RunMenuCommand("DiagramWindow1");
+  ASSERT_TRUE(form_->IsVisible);
+  EXPECT_EQ(form_->ToolBar()->pos(), QPoint(425, 15));
+  EXPECT_EQ(DiagramLists.Main.Window.ToolBarLeft, 425);
+}
+
 // A model whose diagram types two inputs and shows one output.
 class DiagramRun : public DiagramWindow {
  protected:
