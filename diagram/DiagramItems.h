@@ -191,8 +191,7 @@ struct DiagramWindowSettings {
   Integer GridSpacingX = 10, GridSpacingY = 10;
   Integer DiagramGridColorNo = 0;
   Boolean DrawGrid = false;
-  // A new window's tool bar stays clear of the drawing's top left.
-  Integer ToolBarLeft = 425, ToolBarTop = 15, ToolBarWidth = 0, ToolBarHeight = 0;
+  Integer ToolBarLeft = 15, ToolBarTop = 15, ToolBarWidth = 0, ToolBarHeight = 0;
   Boolean ToolBarVisible = true;
   SmallPoint DiagramOffset;
   std::unique_ptr<DiagramPicture> Picture;  // nil = no background picture

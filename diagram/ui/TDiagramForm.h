@@ -21,6 +21,7 @@ struct TDiagramView;
 class DiagramToolGesture;
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QPainter;
@@ -109,6 +110,9 @@ class TDiagramForm : public TGForm {
   void ForgetItems();
   // Takes the mode and tool bar place of the window's stored settings.
   void ApplySettings();
+  // A new document: the tool bar goes back where a new window has it; the
+  // stored place counts again once a document is read or the bar is moved.
+  void PlaceNewToolBar();
   // Sizes the window to the diagram's extent.
   void FitToDiagram();
 
@@ -133,6 +137,7 @@ class TDiagramForm : public TGForm {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -170,6 +175,15 @@ class TDiagramForm : public TGForm {
   Boolean changingEdit_ = false;
   Boolean committing_ = false;
   Boolean showHotAreas_ = false;
+  Boolean barFromSettings_ = false;
+  // Alt held: the pointer's diagram position is shown.
+  QLabel* cursorLabel_ = nullptr;
+  QPoint pointer_{-1, -1};  // last pointer position on the viewport
+  // The hot area Ctrl+Shift+arrows moved last, kept while the key repeats.
+  Integer lastHA_ = -1;
+  qint64 lastKeyDown_ = 0;
+  void ShowCursorXY();
+  Boolean MoveHotAreaUnderPointer(Integer dx, Integer dy);
   // A drag of the selection.
   Boolean moving_ = false, moved_ = false;
   TPoint moveFrom_;

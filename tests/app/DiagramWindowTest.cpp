@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -333,7 +334,6 @@ TEST_F(DiagramWindow, ANewDiagramsToolBarStartsAt425By15) {
   main->RunMenuCommand("DiagramWindow1");
   ASSERT_TRUE(form_->IsVisible);
   EXPECT_EQ(form_->ToolBar()->pos(), QPoint(425, 15));
-  EXPECT_EQ(DiagramLists.Main.Window.ToolBarLeft, 425);
 }
 
 // A model whose diagram types two inputs and shows one output.
@@ -551,6 +551,55 @@ TEST_F(DiagramWindow, ADistributableWithDiagramFirstOpensOnTheDiagram) {
     QApplication::processEvents();
     EXPECT_EQ(ActiveChildWindow == form_, first != 0) << int(first);
   }
+}
+
+// Ctrl+Shift frames the hot areas and lets the arrows move the one under the
+// pointer; Alt shows where the pointer is; letting go hides both again.
+TEST_F(DiagramWindow, CtrlShiftFramesAndMovesHotAreasAndAltShowsThePointer) {
+  HotAreaRec& tank = AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  HotAreaRec& pump = AddHotArea("PUMP", {300, 100, 380, 160}, 2, 200, 150);
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  auto framed = [&] {
+    const QImage shot = canvas_->grab().toImage();
+    int red = 0;
+    for (int x = 100; x <= 200; ++x) red += (shot.pixel(x, 100) & 0xFFFFFF) == 0xFF0000;
+    return red > 0;
+  };
+  auto release = [&](int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(canvas_, &e);
+  };
+  EXPECT_FALSE(framed());
+  Send(QEvent::MouseMove, {150, 130}, 900);
+  Key(canvas_, Qt::Key_Shift, Qt::ControlModifier);
+  EXPECT_TRUE(framed());
+  for (int i = 0; i < 3; ++i) Key(canvas_, Qt::Key_Right, ctrlShift);
+  Key(canvas_, Qt::Key_Down, ctrlShift);
+  EXPECT_EQ(tank.theRect.Left, 103);
+  EXPECT_EQ(tank.theRect.Right, 203);
+  EXPECT_EQ(tank.theRect.Top, 101);
+  EXPECT_EQ(pump.theRect.Left, 300);
+  release(Qt::Key_Shift, Qt::ControlModifier);
+  EXPECT_FALSE(framed());
+  // Plain arrows move the selection, never a hot area.
+  Key(canvas_, Qt::Key_Right);
+  EXPECT_EQ(tank.theRect.Left, 103);
+  // Not in run mode.
+  form_->SetRunMode(true);
+  Key(canvas_, Qt::Key_Right, ctrlShift);
+  EXPECT_EQ(tank.theRect.Left, 103);
+  form_->SetRunMode(false);
+
+  Send(QEvent::MouseMove, {42, 57}, 1000);
+  Key(canvas_, Qt::Key_Alt, Qt::AltModifier);
+  auto* label = canvas_->findChild<QLabel*>("CursorXY");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->text().trimmed(), "Cursor: 42, 57");
+  Send(QEvent::MouseMove, {60, 70}, 1100);
+  EXPECT_EQ(label->text().trimmed(), "Cursor: 60, 70");
+  release(Qt::Key_Alt, Qt::NoModifier);
+  EXPECT_FALSE(label->isVisible());
 }
 
 }  // namespace
