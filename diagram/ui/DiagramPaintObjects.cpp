@@ -101,7 +101,7 @@ Boolean WorkBitmapFits(const QRect& r) {
 // A turned bitmap covers the bounding box of the turned rectangle: a long
 // thin object at 45 degrees needs far more pixels than it has, so the turned
 // size is capped too.
-constexpr qint64 MaxTurnedPixels = 4'000'000;
+constexpr qint64 MaxTurnedPixels = 1'000'000;
 
 QTransform TurnAbout(const QRect& r, Integer angle) {
   const QPointF c(r.left() + r.width() / 2.0, r.top() + r.height() / 2.0);

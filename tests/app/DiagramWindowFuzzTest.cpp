@@ -53,7 +53,9 @@ class Damage {
       o->FillColor = static_cast<TColor>(rng_());
       o->WindowNo = Window();
       const SmallInt angles[] = {0, 45, 90, -30, 360, 32767, -32768};
-      o->Angle = Pick(2) == 0 ? angles[Pick(std::size(angles))] : static_cast<SmallInt>(Pick(800) - 400);
+      // Some turned: each turned object is a bitmap turned pixel by pixel on
+      // every paint.
+      o->Angle = Pick(5) != 0 ? 0 : Pick(2) == 0 ? angles[Pick(std::size(angles))] : static_cast<SmallInt>(Pick(800) - 400);
       o->Curvature = Coord();
       o->AspectRatio = Pick(4) == 0 ? 0.0f : static_cast<float>(Pick(300)) / 100.0f;
       for (SmallInt& v : o->VarNo) v = VarNo();
