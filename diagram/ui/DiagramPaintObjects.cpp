@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <QTextDocument>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -95,6 +96,46 @@ void SetSeeThrough(QPainter& p, const DiagramPaintContext& ctx, Boolean on) {
 constexpr qint64 MaxWorkPixels = 16'000'000;
 Boolean WorkBitmapFits(const QRect& r) {
   return r.width() > 0 && r.height() > 0 && qint64(r.width()) * r.height() <= MaxWorkPixels;
+}
+
+// A turned bitmap covers the bounding box of the turned rectangle: a long
+// thin object at 45 degrees needs far more pixels than it has, so the turned
+// size is capped too.
+constexpr qint64 MaxTurnedPixels = 1'000'000;
+
+QTransform TurnAbout(const QRect& r, Integer angle) {
+  const QPointF c(r.left() + r.width() / 2.0, r.top() + r.height() / 2.0);
+  QTransform t;
+  t.translate(c.x(), c.y());
+  t.rotate(-angle);
+  t.translate(-c.x(), -c.y());
+  return t;
+}
+
+Boolean TurnedBitmapFits(const QRect& r, Integer angle) {
+  if (!WorkBitmapFits(r)) return false;
+  const QRectF turned = QTransform().rotate(-angle).mapRect(QRectF(0, 0, r.width(), r.height()));
+  return (turned.width() + 2) * (turned.height() + 2) <= MaxTurnedPixels;
+}
+
+// False when no part of the turned rectangle reaches the target.
+Boolean TurnedRectShown(const QPainter& p, const QRect& r, Integer angle) {
+  const QPaintDevice* d = p.device();
+  if (!d || d->width() <= 0 || d->height() <= 0) return true;
+  QRectF area = p.deviceTransform().inverted().mapRect(QRectF(0, 0, d->width(), d->height()));
+  if (p.hasClipping()) area &= p.clipBoundingRect();
+  const QRectF turned = QTransform().rotate(-angle).mapRect(QRectF(r).translated(-QRectF(r).center()));
+  return area.intersects(turned.translated(QRectF(r).center()).adjusted(-2, -2, 2, 2));
+}
+
+// Turned by the painter about the rectangle's centre; draw receives the
+// rectangle in the turned coordinates.
+template <class Draw>
+void DrawTurnedByPainter(QPainter& p, const QRect& r, Integer angle, Draw draw) {
+  p.save();
+  p.setTransform(TurnAbout(r, angle), true);
+  draw(r);
+  p.restore();
 }
 
 QRect NormalRect(QPoint a, QPoint b) {
@@ -216,6 +257,13 @@ QImage BackgroundTransparent(const QImage& image) {
 void DrawPictureObject(QPainter& p, const DiagramPaintContext& ctx, const PlotObjectRec& o, const QRect& r,
                        Integer angle) {
   const Boolean flip = o.FlipHoriz || (o.FlipVert && o.DiagPlotWindowNo == 0);
+  if (!flip && angle % 360 != 0 && !TurnedBitmapFits(r, angle)) {
+    if (!TurnedRectShown(p, r, angle)) return;
+    DrawTurnedByPainter(p, r, angle, [&](const QRect& at) {
+      if (!DrawPictureBytes(p, o.Picture, at)) Placeholder(p, at);
+    });
+    return;
+  }
   if (!WorkBitmapFits(r)) {
     if (!DrawPictureBytes(p, o.Picture, r)) Placeholder(p, r);
     return;
@@ -233,6 +281,7 @@ void DrawPictureObject(QPainter& p, const DiagramPaintContext& ctx, const PlotOb
     }
     return;
   }
+  if (!TurnedRectShown(p, r, angle)) return;
   const QImage rotated = RotatedImage(PictureImage(o.Picture, r.width(), r.height()), angle);
   DrawRotated(p, rotated, r, o.isTransparent);
 }
@@ -381,12 +430,20 @@ void DrawObject(QPainter& p, const PlotObjectRec& o, const DiagramPaintContext& 
     case PCircle: {
       const Boolean seeThrough = look.Transparent;
       const Integer curvature = (o.Curvature == 0 && ctx.ToClip && o.ObjectType == PBox) ? 1 : o.Curvature;
-      if (angle % 360 == 0 || !WorkBitmapFits(r)) {
+      if (angle % 360 == 0) {
         SetSeeThrough(p, ctx, seeThrough);
         p.setPen(lp.Pen);
         p.setBrush(brush);
         DrawShape(p, o.ObjectType, r, curvature);
         SetSeeThrough(p, ctx, false);
+      } else if (!TurnedRectShown(p, r, angle)) {
+        break;
+      } else if (!TurnedBitmapFits(r, angle)) {
+        DrawTurnedByPainter(p, r, angle, [&](const QRect& at) {
+          p.setPen(lp.Pen);
+          p.setBrush(brush);
+          DrawShape(p, o.ObjectType, at, curvature);
+        });
       } else {
         QImage image(r.width(), r.height(), QImage::Format_RGB888);
         image.fill(Qt::white);

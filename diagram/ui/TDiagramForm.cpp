@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QDateTime>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +35,7 @@
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/TDiagramFormTools.h"
 #include "reports/PrintEngine.h"
+#include "reports/ui/TPrintDlg.h"
 #include "shell/ShellState.h"
 #include "solver/EvalFunctions.h"
 #include "uikit/QtConversions.h"
@@ -150,6 +153,8 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
   gesture_ = std::make_unique<DiagramToolGesture>();
   view_ = new TDiagramScrollArea(this);
   state_->WindowNo = windowNo;
+  // A child window opens on its hot area's stored settings.
+  barFromSettings_ = windowNo != 0;
   view_->setObjectName("DiagramView");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -176,6 +181,7 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
   }
   if (windowNo == 0) {
     DiagramClientSizeHook = &DiagramClientSize;
+    DiagramPrintSectionHook = &DiagramPrintSection;
     SetDiagramInputCommitter([] {
       for (TDiagramForm* f : DiagramForms())
         if (!f->UnloadHide()) return false;
@@ -193,6 +199,10 @@ TDiagramForm::~TDiagramForm() {
   if (WindowTable[::DiagramWindowNo] == this) WindowTable[::DiagramWindowNo] = nullptr;
   if (DiagramWindowNo == 0 && DiagramClientSizeHook == &DiagramClientSize) DiagramClientSizeHook = nullptr;
   if (DiagramWindowNo == 0) SetDiagramInputCommitter({});
+  if (DiagramWindowNo == 0) {
+    auto* hook = DiagramPrintSectionHook.target<bool (*)(PrintSection&)>();
+    if (hook && *hook == &DiagramPrintSection) DiagramPrintSectionHook = nullptr;
+  }
 }
 
 QWidget* TDiagramForm::Canvas() const { return view_->viewport(); }
@@ -290,6 +300,7 @@ void TDiagramForm::SaveToolBarPlace() {
   if (w == nullptr) return;
   w->ToolBarLeft = toolBar_->x();
   w->ToolBarTop = toolBar_->y();
+  barFromSettings_ = true;
   DocumentUnchanged = false;
 }
 
@@ -613,6 +624,14 @@ bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
       keyPressEvent(static_cast<QKeyEvent*>(event));
       return event->isAccepted();
     }
+    if (event->type() == QEvent::KeyRelease) {
+      keyReleaseEvent(static_cast<QKeyEvent*>(event));
+      return event->isAccepted();
+    }
+    if (event->type() == QEvent::MouseMove) {
+      pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+      if (cursorLabel_ && cursorLabel_->isVisible()) ShowCursorXY();
+    }
     if (event->type() == QEvent::MouseButtonPress) return CanvasMouse(event);
     if (event->type() == QEvent::MouseMove && moving_) {
       const TPoint at = At(static_cast<QMouseEvent*>(event)->position());
@@ -644,6 +663,18 @@ bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
 void TDiagramForm::keyPressEvent(QKeyEvent* event) {
   if (IsPrinting) return;
   const int key = event->key();
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const Boolean ctrlShift = (mods.testFlag(Qt::ControlModifier) || key == Qt::Key_Control) &&
+                            (mods.testFlag(Qt::ShiftModifier) || key == Qt::Key_Shift);
+  if (ctrlShift && !showHotAreas_) {
+    showHotAreas_ = true;
+    view_->viewport()->update();
+  }
+  if (key == Qt::Key_Alt) {
+    ShowCursorXY();
+    event->accept();
+    return;
+  }
   if (key == Qt::Key_Tab && runMode_) {
     RespondtoTabKey();
     event->accept();
@@ -655,6 +686,11 @@ void TDiagramForm::keyPressEvent(QKeyEvent* event) {
   else if (key == Qt::Key_Up) dy = -1;
   else if (key == Qt::Key_Down) dy = 1;
   if (dx != 0 || dy != 0) {
+    if (ctrlShift && !runMode_) {
+      if (MoveHotAreaUnderPointer(dx, dy)) event->accept();
+      else event->ignore();
+      return;
+    }
     if (MoveSelection(dx, dy)) event->accept();
     else event->ignore();
     return;
@@ -665,6 +701,64 @@ void TDiagramForm::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->ignore();
+}
+
+void TDiagramForm::keyReleaseEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Alt && cursorLabel_) cursorLabel_->hide();
+  if ((key == Qt::Key_Control || key == Qt::Key_Shift) && showHotAreas_) {
+    showHotAreas_ = false;
+    view_->viewport()->update();
+  }
+  lastHA_ = -1;
+  lastKeyDown_ = 0;
+  TGForm::keyReleaseEvent(event);
+}
+
+void TDiagramForm::ShowCursorXY() {
+  if (!cursorLabel_) {
+    cursorLabel_ = new QLabel(view_->viewport());
+    cursorLabel_->setObjectName("CursorXY");
+    cursorLabel_->setAutoFillBackground(true);
+  }
+  QPoint at = pointer_;
+  if (at.x() < 0) at = view_->viewport()->mapFromGlobal(QCursor::pos());
+  const TPoint s = ScrollPos();
+  cursorLabel_->setText(QString(" Cursor: %1, %2 ").arg(at.x() + s.X).arg(at.y() + s.Y));
+  cursorLabel_->adjustSize();
+  cursorLabel_->move(2, std::max(0, view_->viewport()->height() - cursorLabel_->height() - 2));
+  cursorLabel_->show();
+  cursorLabel_->raise();
+}
+
+Boolean TDiagramForm::MoveHotAreaUnderPointer(Integer dx, Integer dy) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  auto& areas = DiagramLists.HotAreaList;
+  // A held key keeps moving the same area even once the pointer is off it.
+  const Boolean keep = lastHA_ >= 0 && lastHA_ < static_cast<Integer>(areas.size()) &&
+                       areas[static_cast<std::size_t>(lastHA_)] && now - lastKeyDown_ < 100;
+  if (!keep) {
+    lastHA_ = -1;
+    QPoint p = pointer_;
+    if (p.x() < 0) p = view_->viewport()->mapFromGlobal(QCursor::pos());
+    const TPoint s = ScrollPos();
+    const Integer x = p.x() + s.X, y = p.y() + s.Y;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const HotAreaRec* h = areas[i].get();
+      if (!h || h->inWindowNo != DiagramWindowNo) continue;
+      const TRect r = HotAreaRect(h, TRect{h->theRect.Left, h->theRect.Top, h->theRect.Right, h->theRect.Bottom});
+      if (x >= std::min(r.Left, r.Right) && x <= std::max(r.Left, r.Right) && y >= std::min(r.Top, r.Bottom) &&
+          y <= std::max(r.Top, r.Bottom)) {
+        lastHA_ = static_cast<Integer>(i);
+        break;
+      }
+    }
+  }
+  if (lastHA_ < 0) return false;
+  MoveHotAreaBy(*areas[static_cast<std::size_t>(lastHA_)], dx, dy);
+  lastKeyDown_ = now;
+  view_->viewport()->update();
+  return true;
 }
 
 Boolean TDiagramForm::MoveSelection(Integer dx, Integer dy) {
@@ -713,10 +807,14 @@ Boolean TDiagramForm::CanvasMouse(QEvent* event) {
 void TDiagramForm::showEvent(QShowEvent* event) {
   TGForm::showEvent(event);
   if (DiagramWindowNo == 0) DiagramVisible = true;
-  if (DiagramWindowSettings* w = WindowSettings()) {
-    toolBar_->move(w->ToolBarLeft, w->ToolBarTop);
-  }
+  if (DiagramWindowSettings* w = WindowSettings(); w && barFromSettings_) toolBar_->move(w->ToolBarLeft, w->ToolBarTop);
   MinMax();
+}
+
+void TDiagramForm::PlaceNewToolBar() {
+  barFromSettings_ = false;
+  toolBar_->move(425, 15);
+  KeepToolBarInside();
 }
 
 void TDiagramForm::hideEvent(QHideEvent* event) {
@@ -761,6 +859,7 @@ void TDiagramForm::ForgetItems() {
 
 void TDiagramForm::ApplySettings() {
   if (DiagramWindowSettings* w = WindowSettings()) {
+    barFromSettings_ = true;
     toolBar_->move(w->ToolBarLeft, w->ToolBarTop);
     const Boolean run = RunningDistributable || !w->ToolBarVisible;
     runMode_ = run;
@@ -789,6 +888,7 @@ void ResetDiagramWindows() {
   DisposeBackup(DiagramBackup);
   if (TDiagramForm* main = MainDiagramForm()) {
     main->ForgetItems();
+    main->PlaceNewToolBar();
     main->Hide();
   }
 }

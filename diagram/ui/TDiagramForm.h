@@ -15,11 +15,13 @@
 #include "uikit/TGForm.h"
 
 struct DiagramPaintContext;
+struct PrintSection;
 // The engine's state of one diagram window (diagram/DiagramState.h).
 struct TDiagramView;
 class DiagramToolGesture;
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QPainter;
@@ -52,6 +54,8 @@ class TDiagramForm : public TGForm {
   ~TDiagramForm() override;
 
   Integer DiagramWindowNo = 0;
+  // The main window's print flag in the Print dialog.
+  Boolean doPrint = false;
 
   TDiagramScrollArea* View() const { return view_; }
   // The engine's state of this window: selection, edited input, extent.
@@ -106,6 +110,9 @@ class TDiagramForm : public TGForm {
   void ForgetItems();
   // Takes the mode and tool bar place of the window's stored settings.
   void ApplySettings();
+  // A new document: the tool bar goes back where a new window has it; the
+  // stored place counts again once a document is read or the bar is moved.
+  void PlaceNewToolBar();
   // Sizes the window to the diagram's extent.
   void FitToDiagram();
 
@@ -130,6 +137,7 @@ class TDiagramForm : public TGForm {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -167,6 +175,15 @@ class TDiagramForm : public TGForm {
   Boolean changingEdit_ = false;
   Boolean committing_ = false;
   Boolean showHotAreas_ = false;
+  Boolean barFromSettings_ = false;
+  // Alt held: the pointer's diagram position is shown.
+  QLabel* cursorLabel_ = nullptr;
+  QPoint pointer_{-1, -1};  // last pointer position on the viewport
+  // The hot area Ctrl+Shift+arrows moved last, kept while the key repeats.
+  Integer lastHA_ = -1;
+  qint64 lastKeyDown_ = 0;
+  void ShowCursorXY();
+  Boolean MoveHotAreaUnderPointer(Integer dx, Integer dy);
   // A drag of the selection.
   Boolean moving_ = false, moved_ = false;
   TPoint moveFrom_;
@@ -193,6 +210,8 @@ std::vector<TDiagramForm*> DiagramForms();
 TDiagramForm* DiagramFormNamed(const std::string& name, Boolean create = true);
 // A hot area of that name exists.
 Boolean DiagramChildNamed(const std::string& name);
+// The Print dialog's Diagram section (see DiagramPrintSectionHook).
+bool DiagramPrintSection(PrintSection& s);
 // Drops the child windows (a new document).
 void ForgetDiagramChildForms();
 // The reset for a new document: child windows go, the main one lets go of

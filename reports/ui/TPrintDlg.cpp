@@ -53,9 +53,16 @@ bool ReportAvailable() { return ReportWindowHasTextHook && ReportWindowHasTextHo
 
 }  // namespace
 
+std::function<bool(PrintSection&)> DiagramPrintSectionHook;
+
 TPrintDlg::TPrintDlg(std::vector<PrintSection> sections, QWidget* parent)
     : QDialog(parent), sections_(std::move(sections)) {
   setObjectName("PrintDlg");
+  if (!Section(7) && DiagramPrintSectionHook) {
+    PrintSection diagram;
+    diagram.Tag = 7;
+    if (DiagramPrintSectionHook(diagram)) sections_.push_back(std::move(diagram));
+  }
   setWindowTitle("Print");
   PageNumber = 0;
   PagePrinted = true;
@@ -308,6 +315,34 @@ void TPrintDlg::PrintSections() {
     PrintSection* s = Section(tag);
     if (!s || !s->Print) continue;
     switch (tag) {
+      case 7: {
+        // Alone: no other section and no hot area chosen, so a tall diagram
+        // is not followed by an empty page.
+        bool others = false;
+        for (Integer t : PrintSectionOrder)
+          if (t != 7 && boxes_[std::size_t(t)]->isEnabled() && boxes_[std::size_t(t)]->checkState() != Qt::Unchecked)
+            others = true;
+        for (std::size_t i = 1; i < s->Items.size(); ++i)
+          if (s->Items[i].Selected && *s->Items[i].Selected) others = true;
+        bool printed = false;
+        if (!s->Items.empty() && s->Items[0].Selected && *s->Items[0].Selected) {
+          s->Print(others ? 0 : -1);
+          AdvancePrintLines(1);
+          printed = true;
+        }
+        for (std::size_t i = 1; i < s->Items.size() && !Aborted && PreviewCommand <= 1; ++i) {
+          if (!s->Items[i].Selected || !*s->Items[i].Selected) continue;
+          if (printed) NewPrintPage();
+          if (PreviewMode && PreviewCommand == 2) {
+            Aborted = true;
+            break;
+          }
+          s->Print(Integer(i));
+          printed = true;
+        }
+        macroLine_ += " Diag";
+        break;
+      }
       case 1:
         s->Print(-1);
         AdvancePrintLines(1);

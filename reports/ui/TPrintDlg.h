@@ -38,6 +38,11 @@ struct PrintSection {
   std::function<void(Integer item)> Print;
 };
 
+// The Diagram window's section (tag 7), registered by that window: fills s
+// and returns true. Item 0 is the main diagram, item n hot area n; Print(-1)
+// prints the main diagram alone in the job.
+extern std::function<bool(PrintSection& s)> DiagramPrintSectionHook;
+
 // The sections in print order (the dialog's rows).
 inline constexpr std::array<Integer, 11> PrintSectionOrder = {7, 1, 5, 2, 8, 3, 4, 6, 9, 12, 10};
 

@@ -52,9 +52,10 @@ class Damage {
       o->LineColor = static_cast<TColor>(rng_());
       o->FillColor = static_cast<TColor>(rng_());
       o->WindowNo = Window();
-      // Unturned: turning an object the size of the whole coordinate range
-      // takes minutes.
-      o->Angle = 0;
+      const SmallInt angles[] = {0, 45, 90, -30, 360, 32767, -32768};
+      // Some turned: each turned object is a bitmap turned pixel by pixel on
+      // every paint.
+      o->Angle = Pick(5) != 0 ? 0 : Pick(2) == 0 ? angles[Pick(std::size(angles))] : static_cast<SmallInt>(Pick(800) - 400);
       o->Curvature = Coord();
       o->AspectRatio = Pick(4) == 0 ? 0.0f : static_cast<float>(Pick(300)) / 100.0f;
       for (SmallInt& v : o->VarNo) v = VarNo();

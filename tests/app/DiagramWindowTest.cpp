@@ -5,29 +5,41 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "RunningProgramFixture.h"
 #include "app/AutomationServer.h"
+#include "documents/DistributableProgram.h"
+#include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
+#include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "reports/PrintEngine.h"
+#include "reports/ui/PrintEngine.h"
+#include "reports/ui/TPrintDlg.h"
 
 namespace {
 
@@ -315,6 +327,15 @@ TEST_F(DiagramWindow, DraggingTheToolBarMovesItAndKeepsItInside) {
   EXPECT_EQ(bar->pos(), QPoint(0, 0));
 }
 
+// File > New: the diagram's tool bar starts clear of the drawing's top left.
+TEST_F(DiagramWindow, ANewDiagramsToolBarStartsAt425By15) {
+  DocumentUnchanged = true;
+  main->RunMenuCommand("New1");
+  main->RunMenuCommand("DiagramWindow1");
+  ASSERT_TRUE(form_->IsVisible);
+  EXPECT_EQ(form_->ToolBar()->pos(), QPoint(425, 15));
+}
+
 // A model whose diagram types two inputs and shows one output.
 class DiagramRun : public DiagramWindow {
  protected:
@@ -449,6 +470,136 @@ TEST_F(DiagramWindow, HotAreasOpenChildWindowsThatTheModelMeasuresAndHides) {
   TDiagramForm* pump = DiagramChildForm(2, false);
   ASSERT_NE(pump, nullptr);
   EXPECT_TRUE(pump->IsVisible);
+}
+
+// File > Print with the Diagram box: the main diagram, then the hot-area
+// windows chosen in its list, each on a page of its own.
+TEST_F(DiagramWindow, ThePrintDialogPrintsTheDiagramAndTheChosenChildWindows) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  SelectProgramPrinter(PdfPrinterName);
+  ResetPrintChoices();
+  dialogs.Expect("PrintDlg", [](QDialog& d) {
+    EXPECT_FALSE(static_cast<TPrintDlg&>(d).Box(7)->isEnabled()) << "nothing drawn yet";
+    return int(QDialog::Rejected);
+  });
+  main->RunMenuCommand("Print1");
+
+  AddText(justtext, "Pump station", 0, 40, 40);
+  AddText(justtext, "Tank level", 0, 20, 20).WindowNo = 1;
+  AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  auto print = [&](const char* name, bool allWindows) {
+    const std::string pdf = temp.Path(name);
+    dialogs.FileNames.push_back(QString::fromStdString(pdf));
+    dialogs.Expect("PrintDlg", [&](QDialog& d) {
+      auto& dlg = static_cast<TPrintDlg&>(d);
+      EXPECT_TRUE(dlg.Box(7)->isEnabled());
+      EXPECT_EQ(dlg.Box(7)->checkState(), Qt::PartiallyChecked) << "the main diagram, not its child";
+      if (allWindows) {
+        dialogs.Expect("PrintSelectDlg", [](QDialog& list) {
+          list.findChild<QPushButton*>("AllButton")->click();
+          return list.result();
+        });
+        dlg.Box(7)->click();
+        EXPECT_EQ(dlg.Box(7)->checkState(), Qt::Checked);
+      }
+      dlg.Box(1)->setChecked(false);
+      dlg.OKBtn->click();
+      EXPECT_NE(dlg.MacroLine().find(" Diag"), std::string::npos) << dlg.MacroLine();
+      return dlg.result();
+    });
+    main->RunMenuCommand("Print1");
+    EXPECT_FALSE(IsPrinting);
+    QProcess text;
+    text.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    EXPECT_TRUE(text.waitForFinished(20000));
+    return text.readAllStandardOutput().toStdString();
+  };
+  const std::string alone = print("diagram.pdf", false);
+  EXPECT_NE(alone.find("Pump station"), std::string::npos) << alone;
+  EXPECT_EQ(alone.find("Tank level"), std::string::npos) << alone;
+  const std::string both = print("both.pdf", true);
+  EXPECT_NE(both.find("Pump station"), std::string::npos) << both;
+  EXPECT_NE(both.find("Tank level"), std::string::npos) << both;
+  EXPECT_EQ(std::count(both.begin(), both.end(), '\f'), 2) << both;
+}
+
+// A distributable program opens a document on its diagram when its settings
+// say so, else on the window that was in front.
+TEST_F(DiagramWindow, ADistributableWithDiagramFirstOpensOnTheDiagram) {
+  AddText(justtext, "Pump station", 0, 40, 40);
+  main->ShowChildOnTop(equations);
+  const std::string file = temp.Path("first.zov");
+  ASSERT_TRUE(SaveModelDocument(file, false));
+  struct Distributable {
+    ~Distributable() {
+      RunningDistributable = false;
+      DistributableSettingsImage.clear();
+    }
+  } running;
+  for (const Byte first : {Byte(0), Byte(1)}) {
+    DistributableSettings s;
+    s.Entries[1].DiagramFirst() = first;
+    DistributableSettingsImage = EncodeDistributableSettings(s);
+    DistributableFileIndex = 1;
+    RunningDistributable = false;
+    main->ShowChildOnTop(equations);
+    DocumentUnchanged = true;
+    ASSERT_TRUE(main->ReadaFile(file)) << (ui.texts.empty() ? "" : ui.texts.back());
+    // The program's own file holds the document: its windows as after that read.
+    RunningDistributable = true;
+    DocumentHost().ShowDocumentWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(ActiveChildWindow == form_, first != 0) << int(first);
+  }
+}
+
+// Ctrl+Shift frames the hot areas and lets the arrows move the one under the
+// pointer; Alt shows where the pointer is; letting go hides both again.
+TEST_F(DiagramWindow, CtrlShiftFramesAndMovesHotAreasAndAltShowsThePointer) {
+  HotAreaRec& tank = AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  HotAreaRec& pump = AddHotArea("PUMP", {300, 100, 380, 160}, 2, 200, 150);
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  auto framed = [&] {
+    const QImage shot = canvas_->grab().toImage();
+    int red = 0;
+    for (int x = 100; x <= 200; ++x) red += (shot.pixel(x, 100) & 0xFFFFFF) == 0xFF0000;
+    return red > 0;
+  };
+  auto release = [&](int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(canvas_, &e);
+  };
+  EXPECT_FALSE(framed());
+  Send(QEvent::MouseMove, {150, 130}, 900);
+  Key(canvas_, Qt::Key_Shift, Qt::ControlModifier);
+  EXPECT_TRUE(framed());
+  for (int i = 0; i < 3; ++i) Key(canvas_, Qt::Key_Right, ctrlShift);
+  Key(canvas_, Qt::Key_Down, ctrlShift);
+  EXPECT_EQ(tank.theRect.Left, 103);
+  EXPECT_EQ(tank.theRect.Right, 203);
+  EXPECT_EQ(tank.theRect.Top, 101);
+  EXPECT_EQ(pump.theRect.Left, 300);
+  release(Qt::Key_Shift, Qt::ControlModifier);
+  EXPECT_FALSE(framed());
+  // Plain arrows move the selection, never a hot area.
+  Key(canvas_, Qt::Key_Right);
+  EXPECT_EQ(tank.theRect.Left, 103);
+  // Not in run mode.
+  form_->SetRunMode(true);
+  Key(canvas_, Qt::Key_Right, ctrlShift);
+  EXPECT_EQ(tank.theRect.Left, 103);
+  form_->SetRunMode(false);
+
+  Send(QEvent::MouseMove, {42, 57}, 1000);
+  Key(canvas_, Qt::Key_Alt, Qt::AltModifier);
+  auto* label = canvas_->findChild<QLabel*>("CursorXY");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->text().trimmed(), "Cursor: 42, 57");
+  Send(QEvent::MouseMove, {60, 70}, 1100);
+  EXPECT_EQ(label->text().trimmed(), "Cursor: 60, 70");
+  release(Qt::Key_Alt, Qt::NoModifier);
+  EXPECT_FALSE(label->isVisible());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 #include <memory>
 
 #include "core/Globals.h"
@@ -192,6 +193,31 @@ TEST_F(DiagramObjects, RotatedBoxTurnsAboutItsCentre) {
   const QImage full = Paint(false);
   EXPECT_FALSE(White(full, 110, 125));
   EXPECT_TRUE(White(full, 150, 80));
+}
+
+// A turned object spanning the coordinate range: its turned bounding box
+// would be billions of pixels, so it must be drawn without one, and quickly.
+TEST_F(DiagramObjects, TurnedFullRangeObjectsDrawQuickly) {
+  PlotObjectRec& bar = Add(PBox, -32768, 140, 32767, 160);
+  bar.LineNo = 9;
+  bar.FillColor = clBlack;
+  bar.Angle = 45;
+  PlotObjectRec& far = Add(PCircle, 20000, 20000, 32767, 20020);  // nowhere near the target
+  far.Angle = 30;
+  PlotObjectRec& pic = Add(PMeta, -32768, 0, 32767, 10);
+  pic.Picture = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03};
+  pic.Angle = 90;
+  const auto start = std::chrono::steady_clock::now();
+  const QImage image = Paint(false);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, 3000);
+  // Turned counter-clockwise about (0, 150): up to the right.
+  EXPECT_FALSE(White(image, 100, 50));
+  EXPECT_FALSE(White(image, 140, 10));
+  EXPECT_TRUE(InkNear(image, 3, 250, 3)) << "the picture's frame, turned upright";
+  EXPECT_TRUE(White(image, 100, 150));
+  EXPECT_TRUE(White(image, 300, 290));
 }
 
 TEST_F(DiagramObjects, SmoothPolylineOfSixPointsCurvesThroughFour) {
