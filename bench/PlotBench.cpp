@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "reports/ui/PrintEngine.h"
 #include "BenchCompile.h"
 #include "BenchTables.h"
 #include "BenchTiming.h"
@@ -388,7 +389,7 @@ void PrintTimes(int rounds) {
   std::vector<double> t;
   for (int r = 0; r < rounds; ++r) {
     const auto start = std::chrono::steady_clock::now();
-    PrintCurrentPlotToPdf(pdf);
+    PrintJobToPdf(pdf, "bench", [](TQtPrintTarget& target) { PrintCurrentPlot(target); });
     t.push_back(MsSince(start));
   }
   const qint64 bytes = QFile(QString::fromStdString(pdf)).size();

@@ -1,6 +1,5 @@
 #include "plots/ui/PlotPrintQt.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPainter>
@@ -111,17 +110,3 @@ void PrintCurrentPlot(TQtPrintTarget& target) {
   if (form) form->SInvalidate();
 }
 
-Boolean PrintCurrentPlotToPdf(const std::string& nativePath) {
-  const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
-  if (PrintJobToPdf(nativePath, title, [](TQtPrintTarget& target) { PrintCurrentPlot(target); })) return true;
-  const QFileInfo file(QString::fromUtf8(nativePath.c_str()));
-  const QFileInfo folder(file.absolutePath());
-  const char* why = !folder.isDir()             ? "the folder does not exist"
-                    : !folder.isWritable()      ? "access to the folder is denied"
-                    : file.exists() && file.isDir() ? "a folder has that name"
-                                                    : "it could not be opened for writing";
-  ShowAlert("The plot was not printed: the file " + Cp1252FromQString(file.filePath()) + " could not be written (" +
-                why + ").",
-            0, true);
-  return false;
-}

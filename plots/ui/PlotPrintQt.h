@@ -12,6 +12,3 @@ class TQtPrintTarget;
 
 // Prints the current plot into the job the caller began on target.
 void PrintCurrentPlot(TQtPrintTarget& target);
-// A job of its own: the current plot into the PDF file. False, after a
-// message naming the file and why, when it could not be opened.
-Boolean PrintCurrentPlotToPdf(const std::string& nativePath);

@@ -831,21 +831,6 @@ void TTableForm::contextMenuEvent(QContextMenuEvent* event) {
   menu.exec(event->globalPos());
 }
 
-Boolean TTableForm::PrintToPdf(const std::string& nativePath, Boolean selectionOnly) {
-  TTableStore* s = TableStores[Kind];
-  if (!s || !RegisterEdit(*s, model_->Edit)) return true;
-  const TableSelection sel = Selection();
-  const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
-  const Boolean done = PrintJobToPdf(nativePath, title, [&](TQtPrintTarget&) {
-    if (selectionOnly) {
-      AdvancePrintLines(1);
-      PrintTable(Kind, 0, sel.Empty() ? nullptr : &sel);
-    } else {
-      PrintTable(Kind, s->MultipleTableID, nullptr);
-    }
-  });
-  return done;
-}
 
 void TTableForm::PrintSelection1Click() {
   if (RefuseWhenBusy()) return;

@@ -106,9 +106,6 @@ class TTableForm : public TGForm {
   // one row below the top, when it is out of sight. Run 0 drops the mark.
   void ShowAnimatedRun(Integer run);
 
-  // Prints the current table (or only the selected block) into a PDF file;
-  // false when the file could not be written.
-  Boolean PrintToPdf(const std::string& nativePath, Boolean selectionOnly);
   // The cell menu's Print Selection: asks for the PDF file, then prints.
   void PrintSelection1Click();
 

@@ -3,6 +3,7 @@
 // the row popup's jump, find, copy and printing to PDF.
 #include <gtest/gtest.h>
 
+#include "reports/ui/PrintEngine.h"
 #include "RunningProgramFixture.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ TEST_F(ResidualsWindowTest, CtrlShowsTheReportOfTheLastSolve) {
 
   // Printed to a PDF.
   const std::string pdf = temp.Root() + "/residuals.pdf";
-  ASSERT_TRUE(form->PrintToPdf(pdf));
+  ASSERT_TRUE(PrintJobToPdf(pdf, "t", [&](TQtPrintTarget&) { form->Print(); }));
   QFile file(QString::fromStdString(pdf));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(5) == "%PDF-");

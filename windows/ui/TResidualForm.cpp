@@ -420,7 +420,3 @@ Boolean TResidualForm::Find(const std::string& FindText, SearchOptions Options, 
 
 void TResidualForm::Print() { PrintResidualReport(); }
 
-Boolean TResidualForm::PrintToPdf(const std::string& nativePath) {
-  const std::string title = DocumentFileName.empty() ? "(Untitled)" : DocumentFileName;
-  return PrintJobToPdf(nativePath, title, [this](TQtPrintTarget&) { Print(); });
-}

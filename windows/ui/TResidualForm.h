@@ -62,8 +62,6 @@ class TResidualForm : public TGForm {
   Boolean Find(const std::string& FindText, SearchOptions Options, Boolean fromTop = false);
   // Prints the report into the print engine's current job.
   void Print();
-  // The report as a print job into a PDF file; false when it cannot be written.
-  Boolean PrintToPdf(const std::string& nativePath);
 
   // The Variable Information dialog in units mode for the variables of one
   // equation; set by the main window (the dialog belongs to another window).

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
+#include "reports/ui/PrintEngine.h"
+#include "tables/TablePrinting.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -88,7 +90,9 @@ TEST_F(TableFileDialogsTest, WideTablePrintsToPdfInBands) {
   ASSERT_NE(form, nullptr);
   // Kept in /tmp for a look at it.
   const std::string pdf = "/tmp/tables_print30.pdf";
-  ASSERT_TRUE(form->PrintToPdf(pdf, false));
+  ASSERT_TRUE(PrintJobToPdf(pdf, "t", [&](TQtPrintTarget&) {
+    PrintTable(TableKindParametric, TableStores[TableKindParametric]->MultipleTableID, nullptr);
+  }));
   const std::string bytes = ReadFileText(pdf);
   ASSERT_GT(bytes.size(), 1000u);
   EXPECT_EQ(bytes.substr(0, 4), "%PDF");
