@@ -104,7 +104,7 @@ std::string IsolineLabelText(Integer unitsCode, Extended value) {
   if (auto p = units.find('['); p != std::string::npos) units.erase(p, 1);
   if (units.size() > 1 && units[0] == ' ' && units[1] == '\xB0') units.erase(0, 1);
   if (auto p = units.find(']'); p != std::string::npos) units.erase(p, 1);
-  std::string text = " " + FormatNumber(DecForm{3, 4}, value) + units + " ";
+  std::string text = " " + FormatNumberAuto(value, 3) + units + " ";
   if (auto p = text.find("E+0"); p != std::string::npos) text.erase(p + 1, 2);
   if (auto p = text.find("0E"); p != std::string::npos) text.erase(p, 1);
   return text;
@@ -730,7 +730,8 @@ void Build::Chart() {
   if (r_.QualityLines) {
     const Extended kept = info[1];
     nq_ = 0;
-    for (Extended phi = 0.2L; phi <= 0.81L && !Stopped(); phi += 0.2L) {
+    for (Integer k = 1; k <= 4 && !Stopped(); ++k) {
+      const Extended phi = 0.2L * k;
       info[1] = phi;
       const Integer n = Ask(52, 0, info);
       if (n < 1 || !(x_[0] < info[9])) continue;
