@@ -661,6 +661,21 @@ TEST_F(PropertyPlotDialogTest, RowsFollowTypingAndTheCaptionClick) {
   EXPECT_FALSE(m.Group1[3].Checked);
 }
 
+// The number reader skips blanks inside a number; the line's words may not.
+TEST_F(PropertyPlotDialogTest, MacroLineWordsHoldNoBlanks) {
+  PropertyPlotModel m(services);
+  m.Activate();
+  m.SelectSubstance(IndexOf(m, "Air"));
+  for (auto& row : m.Group1) row = {};
+  for (auto& row : m.Group2) row = {};
+  m.Group1[0] = {true, " 1 000 "};
+  m.Group2[3] = {true, ", 5"};
+  PropertyPlotValues v;
+  ASSERT_FALSE(m.ReadFields(v));
+  EXPECT_EQ(v.Info[1], 1000);
+  EXPECT_EQ(m.MacroLine(v), "PropPlot Air TS 1 1000 1 ,5 ");
+}
+
 // ---- real substances -------------------------------------------------------------------------
 
 class PropertyPlotFluidTest : public PropertyPlotDialogTest {
