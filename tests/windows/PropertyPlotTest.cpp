@@ -198,14 +198,15 @@ TEST_F(PropertyPlotAxes, ScaleAxisChoosesRoundLimitsAndDivisions) {
     Integer code;
     Extended lo, hi, min, max;
     Integer ticks;
-  } cases[] = {{-13, 12, 287, 0, 300, 6}, {-13, -20, 374, -50, 400, 9}, {-33, 0.6113L, 22064, 0.1L, 1E5L, 5}};
+  } cases[] = {{-13, 12, 287, 0, 300, 6}, {-13, -20, 374, -50, 400, 9}, {-33, 0.6113L, 22064, 0.1L, 1E5L, 5},
+               {-13, -8E-17L, 2726.85L, 0, 3000, 6}};
   for (const Case& c : cases) {
     PropertyPlotBuilder b(host, 1, "Fluid");
     ASSERT_NE(b.AddPropertyCurve(c.code, 1, 0, 0, 0, {c.lo, (c.lo + c.hi) / 2}, {1, 2}), nullptr);
     ASSERT_NE(b.AddPropertyCurve(c.code, 1, 0, 0, 0, {c.hi}, {3}), nullptr);
     b.ScaleAxis(1);
     for (PlotInfoRec* curve : CurvesOf(b.Plot())) {
-      EXPECT_NEAR(curve->MinV[0], c.min, 1E-9L * std::fabs(c.max)) << c.lo;
+      EXPECT_NEAR(curve->MinV[0], c.min, 1E-9L * std::fabs(c.max)) << c.lo << ".." << c.hi;
       EXPECT_NEAR(curve->MaxV[0], c.max, 1E-9L * std::fabs(c.max)) << c.hi;
       EXPECT_EQ(curve->MajorTicks[0], c.ticks) << c.lo;
     }
@@ -321,6 +322,24 @@ TEST_F(PropertyPlotBuildTest, RequestsLinesInOrderWithTheirAppearance) {
   EXPECT_EQ(CurvesOf(PlotList.back().get()).back()->TableNo, -89);
 }
 
+// The window's smoothing takes y as a function of x.
+TEST_F(PropertyPlotBuildTest, OnlyLinesOneWayInXAreSmoothed) {
+  fluid.Line = [](Integer code, Integer, InfoArray&, PlotValues& x, PlotValues& y) {
+    if (code == 41) x = {0, 50, 100, 150, 200};
+    else if (code == 42) x = {200, 240, 260, 250, 220};
+    else return false;
+    y = {10, 100, 1000, 3000, 4000};
+    return true;
+  };
+  PropertyPlotRequest r = Request(PropertyPlotType::PH, 2);
+  const PropertyPlotBuildResult res = BuildPropertyPlot(r, host);
+  ASSERT_TRUE(res.Made);
+  const std::vector<PlotInfoRec*> curves = CurvesOf(res.Plot);
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_EQ(curves[0]->DoSpline, 1);
+  EXPECT_EQ(curves[1]->DoSpline, 0);
+}
+
 TEST_F(PropertyPlotBuildTest, AnIdealGasIsochoreAloneCreatesAScaledPlot) {
   fluid.Line = [](Integer code, Integer, InfoArray&, PlotValues& x, PlotValues& y) {
     if (code != 16) return false;
@@ -429,6 +448,7 @@ class PropertyPlotChartTest : public PropertyPlotFixture {
           y = Ramp(0.02L, 0.01L, 5);
           return true;
         case 56:
+          if (info[10] != 101.3L) return true;  // no pressure, no line
           x = Ramp(12, 30, 8);
           y = Ramp(0.03L, 0.005L, 8);
           return true;
@@ -466,6 +486,10 @@ TEST_F(PropertyPlotChartTest, HumidityLinesStartingAtTheTopAreSkippedAndNumbered
   EXPECT_EQ(res.Plot->UserCaption.str(), "Psychrometric Plot");
   EXPECT_TRUE(HasText(res.Plot, "Pressure = 101.3 [kPa]       "));
   EXPECT_EQ(r.Values.Info[1], 20);  // the wet-bulb value is given back
+  Integer volumes = 0;
+  for (PlotInfoRec* c : CurvesOf(res.Plot)) volumes += c->TableNo == -56 && c->ConstValue == 0.85L;
+  EXPECT_EQ(volumes, 1);
+  EXPECT_TRUE(HasText(res.Plot, " 0.85 m3/kg "));
 }
 
 TEST_F(PropertyPlotChartTest, MollierFormatPutsTemperatureUpAndThePressureLowerRight) {
