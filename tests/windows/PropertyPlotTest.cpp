@@ -398,6 +398,20 @@ TEST_F(PropertyPlotBuildTest, LinesThatFailMakeNoCurveAndNoLabel) {
   EXPECT_TRUE(HasText(res.Plot, " 290 K "));
 }
 
+TEST_F(PropertyPlotBuildTest, AnAbortKeepsTheLinesMadeSoFar) {
+  Integer polls = 0;
+  host.Aborted = [&polls] { return ++polls > 1; };
+  PropertyPlotRequest r = Request(PropertyPlotType::TS, 2);
+  for (Integer i = 1; i <= 6; ++i) Tick1(r, i, 100 * i);
+  Add2(r, 1, 0.5L);
+  const PropertyPlotBuildResult res = BuildPropertyPlot(r, host);
+  ASSERT_TRUE(res.Made);
+  EXPECT_TRUE(res.Aborted);
+  std::vector<Integer> codes;
+  for (PlotInfoRec* c : CurvesOf(res.Plot)) codes.push_back(c->TableNo);
+  EXPECT_EQ(codes, (std::vector<Integer>{-11, -12, -13}));
+}
+
 TEST_F(PropertyPlotBuildTest, NothingIsBuiltWithoutACurve) {
   // Every line answers without points.
   fluid.Line = [](Integer, Integer, InfoArray&, PlotValues&, PlotValues&) { return true; };
