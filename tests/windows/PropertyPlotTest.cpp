@@ -650,6 +650,13 @@ TEST_F(PropertyPlotDialogTest, TheSubstanceKindSetsUpTheDialog) {
   EXPECT_EQ(m.THighText, "40.0");
   EXPECT_EQ(m.PressureText, "101.3");
   EXPECT_EQ(m.QualityCaption, "Show lines of constant rel. humidity");
+  ActiveUnitInfo.Units = UnitType::Eng;
+  m.Refresh();
+  EXPECT_EQ(Texts(m.Group2), (std::vector<std::string>{"13", "13.5", "14", "14.5", "15", "15.5"}));
+  EXPECT_EQ(m.Units2, " [ft3/lbm]");
+  ActiveUnitInfo.Specific = SpecificType::Molar;
+  m.Refresh();
+  EXPECT_EQ(m.Group2[0].Text, "377");  // 13 x 29 on a molar basis
 }
 
 TEST_F(PropertyPlotDialogTest, BadFieldsAreRefusedAndNothingChanges) {
