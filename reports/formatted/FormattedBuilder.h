@@ -303,7 +303,7 @@ Integer BaseFontSizeForSetting(Integer setting, Boolean printing, Integer curren
 // exponent form above a million, a compact exponent ("1.5E7", "E-5").
 std::string FormatConstantForDisplay(Extended x);
 // A text that starts with "[" and ends with "]" loses both.
-std::string StripUnitBrackets(std::string_view units);
+std::string StripUnitTextBrackets(std::string_view units);
 // Units with raised exponents: "m2" -> "m", byte 5, "2", byte 6; with
 // subscripts off the text is left as it is.
 std::string FormatUnitsForDisplay(std::string_view units, Boolean showSubscripts);

@@ -22,12 +22,12 @@ std::string FormatConstantForDisplay(Extended x) {
   return buf;
 }
 
-std::string StripUnitBrackets(std::string_view units) {
+std::string StripUnitTextBrackets(std::string_view units) {
   if (units.size() >= 2 && units.front() == '[' && units.back() == ']') units = units.substr(1, units.size() - 2);
   return std::string(units);
 }
 
 std::string FormatUnitsForDisplay(std::string_view units, Boolean showSubscripts) {
   (void)showSubscripts;
-  return StripUnitBrackets(units);
+  return StripUnitTextBrackets(units);
 }
