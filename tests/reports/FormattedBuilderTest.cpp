@@ -10,6 +10,7 @@
 
 #include "core/PostfixCode.h"
 #include "core/Settings.h"
+#include "core/StringPool.h"
 #include "frontend/CompileDriverFixture.h"
 #include "reports/formatted/FormattedBuilder.h"
 
@@ -252,6 +253,43 @@ TEST_F(FormattedModelTest, UnitsOfConstantsShowInBlueSquareBracketsWithTheOmegaS
   ItemChain plain = FormatMain("R=");
   ASSERT_TRUE(plain);
   EXPECT_EQ(FindKind(plain.get(), fsConstantUnits), nullptr);
+}
+
+TEST_F(FormattedModelTest, UserConstantsAndUnitsOfVariablesComeThroughTheHooks) {
+  Compile({"y = N# + v", "v = 2", "s$ = 'kg'", "w = 1"});
+  MainVariable("v")->Units = "m2/s";
+  MainVariable("w")->Units = "s$";
+  TFormatHooks hooks;
+  hooks.UserConstant = [](Integer k, std::string& name, Extended& value, std::string& text) {
+    if (k != 0) return false;
+    name = "N#";
+    value = 3;
+    text = "kg";
+    return true;
+  };
+  hooks.StringVariableValue = [](std::string_view name, Integer, Extended& value) {
+    value = name == "s$" ? static_cast<Extended>(InternString("kg")) : 0;
+    return name == "s$";
+  };
+  settings.ShowUnitsOfConstants = true;
+  settings.ShowUnitsOfVariables = true;
+  TFormatBuilder b(measure, settings, state, hooks);
+  ItemChain y = b.Format(*MainEquation("y="), 0, 0, MainBlock);
+  ASSERT_TRUE(y) << b.Error();
+  const std::string blue{FmtChar(FmtMark::BlueOn)}, black{FmtChar(FmtMark::BlueOff)};
+  const SItemRec* three = FindText(y.get(), "3");
+  ASSERT_NE(three, nullptr);
+  EXPECT_NE(FindText(y.get(), blue + "[kg]" + black), nullptr);
+  EXPECT_NE(FindText(y.get(), blue + "[" + FormatUnitsForDisplay("m2/s", true) + "]" + black), nullptr);
+  ItemChain w = b.Format(*MainEquation("w="), 0, 0, MainBlock);
+  ASSERT_TRUE(w);
+  EXPECT_NE(FindText(w.get(), blue + "[kg]" + black), nullptr);
+
+  // Without hooks the constant shows a neutral name instead of failing.
+  TFormatBuilder bare(measure, settings, state);
+  ItemChain unknown = bare.Format(*MainEquation("y="), 0, 0, MainBlock);
+  ASSERT_TRUE(unknown);
+  EXPECT_NE(FindText(unknown.get(), "????"), nullptr);
 }
 
 TEST_F(FormattedModelTest, ALoopEquationEndsWithItsRange) {
