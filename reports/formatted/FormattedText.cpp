@@ -13,8 +13,7 @@ Integer BaseFontSizeForSetting(Integer setting, Boolean printing, Integer curren
 
 std::string FormatConstantForDisplay(Extended x) { return formatted::FormatConstantForDisplay(x); }
 
-// StripUnitBrackets has one definition in the program, in units/ (same rule);
-// the builder reaches the rule through formatted::StripUnitBrackets.
+std::string StripUnitTextBrackets(std::string_view units) { return formatted::StripUnitBrackets(units); }
 
 std::string FormatUnitsForDisplay(std::string_view units, Boolean showSubscripts) {
   return formatted::FormatUnitsForDisplay(units, showSubscripts);
