@@ -270,14 +270,18 @@ void TFormatBuilder::MakeFunctionCall(std::string_view name, std::string_view pr
       seps.push_back(" :");
       continue;
     }
-    bool separate = !ref;
-    if (ref && i < ref->NArgs) {
+    // Parts of one array range follow each other without a separator; a
+    // reference that describes no arguments separates them all.
+    bool separate = !ref || ref->NArgs == 0;
+    if (!separate && i < ref->NArgs) {
       const Integer last = isProcedure && i < nIn ? std::min(nIn, ref->NArgs) : ref->NArgs;
       for (Integer k = i + 1; k <= last; ++k) {
         const Integer c = argCode(k);
-        if (c == -1) continue;
-        if (c >= 0) separate = true;
-        break;
+        if (c == -1) break;
+        if (c >= 0) {
+          separate = true;
+          break;
+        }
       }
     }
     seps.push_back(separate ? ListSeparatorText() : std::string());
