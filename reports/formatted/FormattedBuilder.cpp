@@ -566,7 +566,7 @@ void TFormatBuilder::PushVariable(Integer varNo) {
     return;
   }
   std::string name = v->Name.str();
-  if (settings_.ComplexMode && !eqn_->RealonLeft && !eqn_->ImagonLeft && name.size() >= 2)
+  if ((settings_.ComplexMode || block_->doComplex) && !eqn_->RealonLeft && !eqn_->ImagonLeft && name.size() >= 2)
     name.resize(name.size() - 2);
   if (settings_.ShowSubscripts) ArrayIndexAsSubscript(name);
   Boolean greek = false, greek1 = false, greek2 = false;
