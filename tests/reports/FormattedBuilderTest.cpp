@@ -235,6 +235,22 @@ TEST_F(FormattedModelTest, ArrayElementsAreSubscriptsOnlyWhileSubscriptsShow) {
   EXPECT_EQ(name->Style, fstSymbol);
 }
 
+TEST_F(FormattedModelTest, ComplexModeShowsNamesWithoutTheirPartSuffix) {
+  Compile({"$COMPLEX ON i", "z = 2 + 3*i"});
+  ASSERT_TRUE(MainBlock->doComplex);
+  bool sawZ = false;
+  for (EquationRecHndl e : Equations(MainBlock->FirstEqnHndl)) {
+    TFormatBuilder b(measure, settings, state);
+    ItemChain chain = b.Format(*e, 0, 0, MainBlock);
+    ASSERT_TRUE(chain) << e->PEqn << " error " << b.Error();
+    const std::string shown = Render(chain.get());
+    EXPECT_EQ(shown.find("z_r"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("z_i"), std::string::npos) << shown;
+    if (shown.rfind("z =", 0) == 0) sawZ = true;
+  }
+  EXPECT_TRUE(sawZ);
+}
+
 TEST_F(FormattedModelTest, UnitsOfConstantsShowInBlueSquareBracketsWithTheOmegaSign) {
   Compile({"R = 5 [ohm]", "L = 2 [m]"});
   settings.ShowUnitsOfConstants = true;
