@@ -599,7 +599,8 @@ void TFormatBuilder::PushUnitsFor(SItemRec* nameItem, std::string_view units, Bo
     Extended value = 0;
     const bool found = hooks_.StringVariableValue &&
                        hooks_.StringVariableValue(u, fromFunction ? openFunction_ : 0, value);
-    u = found && value >= 0.5L ? PooledString(static_cast<Integer>(std::llround(value))) : std::string("-");
+    u = found && value >= 0.5L && value < 2147483647.0L ? PooledString(static_cast<Integer>(std::llround(value)))
+                                                         : std::string("-");
   }
   SItemRec* item =
       NewItem(std::string{kBlueOn} + "[" + FormatUnitsForDisplay(u, settings_.ShowSubscripts) + "]" + kBlueOff,
