@@ -103,6 +103,13 @@ std::string UnitsText(Integer varNo) {
 
 std::vector<TLiveReplacement> ScanLiveMarks(const std::string& text) {
   std::vector<TLiveReplacement> out;
+  if (MainBlock == nullptr) return out;
+  // Marks name variables of the main program.
+  struct HoldBlock {
+    BlockRec* was = CurrentBlock;
+    ~HoldBlock() { CurrentBlock = was; }
+  } hold;
+  CurrentBlock = MainBlock;
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (text[i] != '#') continue;
