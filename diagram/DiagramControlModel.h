@@ -108,3 +108,17 @@ std::vector<std::string> ParseStringsFileText(const std::string& text, std::size
 // Reads a strings file (a regular file, at most 1 MB). False with a
 // message when it cannot be read; entries untouched then.
 Boolean ReadStringsFile(const std::string& path, std::vector<std::string>& entries, std::string& message);
+
+// ---- new buttons ----
+
+// A new calculate button of the window: "Calculate" with its glyph, the
+// given width, 25 high, at (25, 25) or 10 right of and below the window's
+// last calculate button; a top below the client height comes up to
+// clientHeight - 25.
+TPlotButton& AddCalcButton(TDiagramLists& lists, Integer windowNo, Integer width, Integer clientHeight);
+// A new print button: the caption (30 characters at most) and place of the
+// window's last print button, kept 25 inside the right edge and 15 inside
+// the bottom, else "Print" at (10, 10). widthOf sizes the caption.
+TPlotButton& AddPrintButton(TDiagramLists& lists, Integer windowNo,
+                            const std::function<Integer(const std::string&)>& widthOf, Integer clientWidth,
+                            Integer clientHeight);

@@ -26,6 +26,7 @@
 #include "core/Types.h"
 #include "diagram/DiagramItems.h"
 
+class QAbstractButton;
 class QButtonGroup;
 class QRadioButton;
 class QPainter;
@@ -53,6 +54,8 @@ Boolean RunDiagramButtonEdit(TDiagramForm& form, TPlotButton& button);
 // available yet" and makes nothing.
 using DiagramNewButtonFn = std::function<Boolean(TDiagramForm& form, TPlotButton& button)>;
 void SetDiagramNewButtonSetup(DiagramNewButtonFn setup);
+Boolean RunDiagramNewButtonSetup(TDiagramForm& form, TPlotButton& button);
+Boolean HasDiagramNewButtonSetup();
 
 // The image a button shows (standard icons by number, picture files); a
 // null icon: none.
@@ -193,6 +196,16 @@ class TDiagramControls : public QObject {
   QPoint down_;  // global position at the last step of a drag
   QPointer<QWidget> pressed_;
 };
+
+// ---- the tool bar's control buttons ------------------------------------------------
+
+// Connects a tool-bar button that makes controls (calculate, print and link
+// buttons); false for other names.
+Boolean ConnectDiagramControlTool(TDiagramForm& form, QAbstractButton* button, const std::string& name);
+// New buttons of the window (development mode); nullptr when none was made.
+TPlotButton* MakeCalcButtonClick(TDiagramForm& form);
+TPlotButton* MakePrintButtonClick(TDiagramForm& form);
+TPlotButton* ZOVLinkClick(TDiagramForm& form);
 
 // The recalculation a run-mode change starts (the main window's diagram
 // update), with only ExecuteonChange controls adding their lines.
