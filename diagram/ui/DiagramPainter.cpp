@@ -142,8 +142,8 @@ void DrawCheckBoxPicture(QPainter& p, const TmyCheckBox& b, const DiagramPaintCo
   p.setFont(ControlFont(ctx, b.FontSize, b.FontStyle));
   p.setPen(ColorOf(b.FontColor));
   const QFontMetricsF m(p.font());
-  // The caption starts 2 s right of the box.
-  p.drawText(QPointF(tl.x() + box + 2 * s, top + box / 2 + m.ascent() / 2 - m.descent() / 2), Latin(b.Caption));
+  // The caption starts 2 s right of the box's image, whole dots each.
+  p.drawText(QPointF(tl.x() + std::round(13 * s + 1) + std::round(2 * s), top + box / 2 + m.ascent() / 2 - m.descent() / 2), Latin(b.Caption));
   p.restore();
 }
 
