@@ -7,6 +7,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"

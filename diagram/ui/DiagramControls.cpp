@@ -6,7 +6,9 @@
 #include <QButtonGroup>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -102,14 +104,16 @@ class FancyDelegate : public QStyledItemDelegate {
     const bool selected = option.state & QStyle::State_Selected;
     p->fillRect(option.rect, selected ? option.palette.highlight() : QBrush(Qt::white));
     const QColor color = selected ? option.palette.highlightedText().color() : Qt::black;
-    DrawFancyText(p, Cp1252FromQString(index.data().toString()), QRectF(option.rect).adjusted(2, 2, 0, 0), owner_->font(),
-              color);
+    // Raised and lowered parts keep inside the row.
+    const qreal room = QFontMetricsF(owner_->font()).height() / 4;
+    DrawFancyText(p, Cp1252FromQString(index.data().toString()),
+                  QRectF(option.rect).adjusted(2, 2 + room, 0, 0), owner_->font(), color);
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QFontMetrics m(owner_->font());
     const Integer w = DrawFancyText(nullptr, Cp1252FromQString(index.data().toString()), QRectF(0, 0, 200, 25),
                                 owner_->font(), Qt::black);
-    return QSize(w + 4, m.height() + 4);
+    return QSize(w + 4, m.height() * 3 / 2 + 4);
   }
 
  private:
@@ -479,6 +483,7 @@ void TDiagramControls::Sync() {
     }
   }
   widgets_ = std::move(kept);
+  const std::size_t before = widgets_.size();
 
   for (auto& b : DiagramLists.ButtonList) {
     if (!b || b->WindowNo != windowNo) continue;
@@ -548,6 +553,11 @@ void TDiagramControls::Sync() {
       }
       w->SyncFromRecord();
     }
+  }
+  // The tool bar and the edit box stay over new controls.
+  if (widgets_.size() > before) {
+    if (QWidget* bar = form_->ToolBar()) bar->raise();
+    if (QLineEdit* edit = form_->Edit()) edit->raise();
   }
   Place();
 }

@@ -282,6 +282,7 @@ TEST_F(DiagramControlsRun, ACheckBoxSwitchesModelLinesAndRecalculatesAtEachClick
   EXPECT_TRUE(w->isChecked());
   EXPECT_NEAR(double(Value(y_)), 2, 1e-12);
   EXPECT_NEAR(double(Value(z_)), 3, 1e-12);
+  EXPECT_TRUE(DiagramSolutionValid());
   Press(w);
   EXPECT_FALSE(box.Checked);
   EXPECT_NEAR(double(Value(y_)), 3, 1e-12);
