@@ -134,6 +134,7 @@ void SetDiagramButtonEdit(DiagramButtonEditFn edit) { EditHook() = std::move(edi
 Boolean RunDiagramButtonEdit(TDiagramForm& form, TPlotButton& button) {
   return EditHook() ? EditHook()(form, button) : false;
 }
+Boolean HasDiagramButtonEdit() { return static_cast<bool>(EditHook()); }
 void SetDiagramNewButtonSetup(DiagramNewButtonFn setup) { NewButtonHook() = std::move(setup); }
 Boolean RunDiagramNewButtonSetup(TDiagramForm& form, TPlotButton& button) {
   return NewButtonHook() ? NewButtonHook()(form, button) : false;
@@ -641,21 +642,34 @@ bool TDiagramControls::eventFilter(QObject* watched, QEvent* event) {
     }
     auto* e = static_cast<QMouseEvent*>(event);
     // Positions as the control sees them, though a child was pressed.
+    if (type == QEvent::MouseButtonPress && e->button() == Qt::RightButton) return OpenProperties(control), true;
     if (type == QEvent::MouseButtonPress) return e->button() == Qt::LeftButton ? DevPress(control, e) || true : true;
     if (type == QEvent::MouseMove) return DevMove(control, e) || true;
     if (type == QEvent::MouseButtonRelease) return DevRelease(control, e) || true;
     if (type == QEvent::MouseButtonDblClick) {
-      if (auto* b = qobject_cast<TDiagramButton*>(control); b && b->Rec) {
-        if (RunDiagramButtonEdit(*form_, *b->Rec)) {
-          Sync();
-          form_->Canvas()->update();
-        }
-      }
+      OpenProperties(control);
       return true;
     }
     return true;
   }
   return mouse ? RunEvent(control, event) : false;
+}
+
+void TDiagramControls::OpenProperties(QWidget* w) {
+  if (auto* b = qobject_cast<TDiagramButton*>(w); b && b->Rec) {
+    if (!HasDiagramButtonEdit()) {
+      ReportNotAvailableYet("The button dialog");
+    } else if (RunDiagramButtonEdit(*form_, *b->Rec)) {
+      Sync();
+      form_->Canvas()->update();
+    }
+  } else if (qobject_cast<TDiagramCheckBox*>(w) != nullptr) {
+    ReportNotAvailableYet("Add/edit Checkbox");
+  } else if (qobject_cast<TDiagramRadioGroup*>(w) != nullptr) {
+    ReportNotAvailableYet("Add/edit Radio Group");
+  } else {
+    ReportNotAvailableYet("Add/edit text");
+  }
 }
 
 Boolean TDiagramControls::DevPress(QWidget* w, QMouseEvent* e) {

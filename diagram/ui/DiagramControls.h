@@ -47,6 +47,7 @@ Boolean RunDiagramButtonAction(TDiagramForm& form, TPlotButton& button);
 using DiagramButtonEditFn = std::function<Boolean(TDiagramForm& form, TPlotButton& button)>;
 void SetDiagramButtonEdit(DiagramButtonEditFn edit);
 Boolean RunDiagramButtonEdit(TDiagramForm& form, TPlotButton& button);
+Boolean HasDiagramButtonEdit();
 
 // The set-up dialog of a new button of the tool bar (link, help, load and
 // save buttons). The button is already in ButtonList; false: cancelled (the
@@ -180,6 +181,8 @@ class TDiagramControls : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Development mode: a right or double click opens the control's dialog.
+  void OpenProperties(QWidget* w);
   Boolean DevPress(QWidget* w, QMouseEvent* e);
   Boolean DevMove(QWidget* w, QMouseEvent* e);
   Boolean DevRelease(QWidget* w, QMouseEvent* e);

@@ -286,6 +286,10 @@ QRect DiagramExtent(const TDiagramLists& lists, const DiagramPaintContext& ctx) 
     if (!t || t->WindowNo != ctx.WindowNo || !TextItemShown(*t, ctx.RunMode)) continue;
     const QRect b = TextItemBounds(*t, ctx);
     take(b.left(), b.top()), take(b.left() + b.width(), b.top() + b.height());
+    if (t->HasSlider) {
+      const QRect sr = SliderRect(*t, ctx.RunMode);
+      take(sr.left(), sr.top()), take(sr.left() + sr.width(), sr.top() + sr.height());
+    }
   }
   for (const auto& o : lists.ObjectList) {
     if (!o || o->WindowNo != ctx.WindowNo || o->ObjectType == PGroup || o->ObjectType == TextSeparator) continue;

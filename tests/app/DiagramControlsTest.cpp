@@ -340,3 +340,43 @@ TEST_F(DiagramControlsRun, ASliderSetsItsVariableAndADropDownItsString) {
   EXPECT_EQ(PooledString(static_cast<Integer>(Value(f_))), "Water");
   EXPECT_EQ(drop.theText.str(), "Water");
 }
+
+TEST_F(DiagramControls, UndoBringsBackTheDropDownAndSliderWidgetsOfTheRestoredItems) {
+  auto d = std::make_unique<DiagramTextRec>();
+  d->TextType = inputvar;
+  d->theRect = {40, 300, 100, 316};
+  d->DropDown = std::make_unique<TDropDown>();
+  d->DropDown->Items = {"Air", "Water"};
+  d->DropDown->ItemIndex = 1;
+  DiagramLists.TextList.push_back(std::move(d));
+  Sync();
+  ASSERT_EQ(form_->Controls()->Widgets().size(), 1u);
+  MakeBackup(DiagramLists, DiagramBackup, 0, 700, 480);
+  // The item changes: its list goes, a slider comes.
+  DiagramTextRec& live = *DiagramLists.TextList[0];
+  live.DropDown.reset();
+  live.HasSlider = true;
+  Sync();
+  ASSERT_EQ(form_->Controls()->Widgets().size(), 1u);
+  EXPECT_NE(form_->Controls()->SliderOf(&live), nullptr);
+  RestoreBackup(DiagramLists, DiagramBackup, 0, 700, 480);
+  Sync();
+  const DiagramTextRec& restored = *DiagramLists.TextList[0];
+  ASSERT_EQ(form_->Controls()->Widgets().size(), 1u);
+  TDiagramDropDown* combo = form_->Controls()->DropDownOf(&restored);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->currentText(), "Water");
+}
+
+TEST_F(DiagramControls, ARightClickOnACheckBoxSaysItsDialogIsNotAvailableYet) {
+  TmyCheckBox& box = AddBox(20, 20, "box");
+  Sync();
+  QWidget* w = form_->Controls()->WidgetOf(&box);
+  QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Add/edit Checkbox is not available yet.");
+  EXPECT_FALSE(box.Checked);
+}
