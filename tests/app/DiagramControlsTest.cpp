@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/DiagramControlsRichEdit.h"
+#include "documents/RtfText.h"
 #include "diagram/ui/TDiagramForm.h"
 
 namespace {
@@ -379,4 +382,43 @@ TEST_F(DiagramControls, ARightClickOnACheckBoxSaysItsDialogIsNotAvailableYet) {
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_EQ(ui.texts[0], "Add/edit Checkbox is not available yet.");
   EXPECT_FALSE(box.Checked);
+}
+
+TEST_F(DiagramControlsRun, TypedInputsACheckBoxAndALiveOutputWorkTogether) {
+  // An input x, an output z, a box choosing y and a formatted text showing z.
+  auto in = std::make_unique<DiagramTextRec>();
+  in->TextType = inputvar;
+  in->VarNo = SmallInt(x_);
+  in->theText = "1";
+  in->theRect = {40, 40, 100, 56};
+  DiagramTextRec& input = *in;
+  DiagramLists.TextList.push_back(std::move(in));
+  equations->Editor->SetPlainText("z = y + x^2\nF$ = 'a'");
+  TmyCheckBox& box = AddBox(20, 100, "Doubled");
+  box.DoWhenChecked = {"y = 20"};
+  box.DowhenNotChecked = {"y = 10"};
+  box.ExecuteonChange = true;
+  auto o = std::make_unique<PlotObjectRec>();
+  o->ObjectType = PRTF;
+  o->theRect = {20, 200, 300, 260};
+  o->RichText = ComposeRtfText("z is #1z", {}, {});
+  PlotObjectRec& text = *o;
+  DiagramLists.ObjectList.push_back(std::move(o));
+  form_->SetRunMode(true);
+  Sync();
+  form_->LoadShow(&input);
+  form_->Edit()->setText("3");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0) << (ui.texts.empty() ? "" : ui.texts.back());
+  const auto shown = [&] {
+    TmyRichEdit edit(&text);
+    edit.CopyfromLines();
+    return edit.toPlainText();
+  };
+  EXPECT_EQ(shown(), "z is 19");
+  Press(form_->Controls()->WidgetOf(&box));
+  EXPECT_EQ(shown(), "z is 29");
+  EXPECT_TRUE(DiagramSolutionValid());
+  // The document keeps the written text.
+  EXPECT_EQ(ParseRtfText(text.RichText).Text, "z is #1z");
 }
