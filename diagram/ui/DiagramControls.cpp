@@ -403,6 +403,12 @@ W* FindWidget(const std::vector<QPointer<QWidget>>& widgets, const R* rec) {
   return nullptr;
 }
 
+// The status text of development mode as the control's hint.
+void SetHint(QWidget* w, const std::string& text) {
+  const QString hint = QStringFromCp1252(text);
+  if (w->toolTip() != hint) w->setToolTip(hint);
+}
+
 template <class L, class R>
 Boolean InList(const L& list, const R* rec) {
   for (const auto& x : list)
@@ -498,7 +504,12 @@ void TDiagramControls::Sync() {
       Track(w);
     }
     w->SyncFromRecord();
-    w->setEnabled(true);
+    // Saving needs a solution of the inputs, loading an input to take it.
+    Boolean enabled = true;
+    if (run && b->ButtonType == SaveBButton) enabled = DiagramSolutionValid() && HasInput(DiagramLists);
+    if (run && b->ButtonType == LoadBButton) enabled = HasInput(DiagramLists);
+    if (w->isEnabled() != enabled) w->setEnabled(enabled);
+    SetHint(w, run ? std::string() : ControlStatusText(DiagramLists, TControlRef::Of(b.get())));
   }
   for (auto& c : DiagramLists.CheckButtonList) {
     if (!c || c->WindowNo != windowNo) continue;
@@ -510,6 +521,7 @@ void TDiagramControls::Sync() {
       Track(w);
     }
     w->SyncFromRecord();
+    SetHint(w, run ? std::string() : ControlStatusText(DiagramLists, TControlRef::Of(c.get())));
   }
   for (auto& g : DiagramLists.RadioGroupList) {
     if (!g || g->WindowNo != windowNo) continue;
@@ -521,6 +533,19 @@ void TDiagramControls::Sync() {
     }
     w->SyncFromRecord();
     for (QRadioButton* b : w->Buttons()) b->installEventFilter(this);
+    SetHint(w, run ? std::string() : ControlStatusText(DiagramLists, TControlRef::Of(g.get())));
+    // Run mode: the background from the colour variable when it has a value.
+    Integer fill = 0;
+    const Boolean colored = run && g->FillColorVarNo > 0 && BoundInteger(g->FillColorVarNo, fill);
+    if (w->autoFillBackground() != colored) w->setAutoFillBackground(colored);
+    if (colored) {
+      QPalette pal = w->palette();
+      const QColor c = diagpaint::ColorOf(static_cast<TColor>(fill));
+      if (pal.color(QPalette::Window) != c) {
+        pal.setColor(QPalette::Window, c);
+        w->setPalette(pal);
+      }
+    }
   }
   for (auto& t : DiagramLists.TextList) {
     if (!t || t->WindowNo != windowNo) continue;

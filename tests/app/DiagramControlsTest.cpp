@@ -15,6 +15,7 @@
 
 #include "RunningProgramFixture.h"
 #include "core/ModelLifecycle.h"
+#include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramItems.h"
@@ -421,4 +422,34 @@ TEST_F(DiagramControlsRun, TypedInputsACheckBoxAndALiveOutputWorkTogether) {
   EXPECT_TRUE(DiagramSolutionValid());
   // The document keeps the written text.
   EXPECT_EQ(ParseRtfText(text.RichText).Text, "z is #1z");
+}
+
+TEST_F(DiagramControlsRun, SaveAndLoadButtonsWaitForAnInputAndASolution) {
+  TPlotButton& save = AddButton(20, 20, "Save");
+  save.ButtonType = SaveBButton;
+  TPlotButton& load = AddButton(20, 60, "Load");
+  load.ButtonType = LoadBButton;
+  form_->SetRunMode(true);
+  Sync();
+  EXPECT_FALSE(form_->Controls()->WidgetOf(&save)->isEnabled());
+  EXPECT_FALSE(form_->Controls()->WidgetOf(&load)->isEnabled());
+  auto in = std::make_unique<DiagramTextRec>();
+  in->TextType = inputvar;
+  in->VarNo = SmallInt(x_);
+  in->theText = "1";
+  in->theRect = {140, 40, 200, 56};
+  DiagramLists.TextList.push_back(std::move(in));
+  SolutionValid = false;
+  Sync();
+  EXPECT_FALSE(form_->Controls()->WidgetOf(&save)->isEnabled());
+  EXPECT_TRUE(form_->Controls()->WidgetOf(&load)->isEnabled());
+  ModelSolved = true;
+  NoteDiagramSolved();
+  Sync();
+  EXPECT_TRUE(form_->Controls()->WidgetOf(&save)->isEnabled());
+  // While the diagram is laid out every button can be picked.
+  SolutionValid = false;
+  form_->SetRunMode(false);
+  Sync();
+  EXPECT_TRUE(form_->Controls()->WidgetOf(&save)->isEnabled());
 }
