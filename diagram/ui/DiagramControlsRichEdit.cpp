@@ -122,7 +122,13 @@ void DrawLiveSymbolMarks(QPainter& p, const QTextDocument& document, const std::
     const QPointF origin = document.documentLayout()->blockBoundingRect(block).topLeft();
     const qreal x0 = origin.x() + line.cursorToX(at), x1 = origin.x() + line.cursorToX(at + 1);
     const qreal top = origin.y() + line.y() + line.ascent() - QFontMetricsF(block.charFormat().font()).capHeight() - 3;
-    if (m.Type == 1) p.drawEllipse(QPointF((x0 + x1) / 2, top), 1.2, 1.2);
+    if (m.Type == 1) {
+      p.save();
+      p.setPen(Qt::NoPen);
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.drawEllipse(QPointF((x0 + x1) / 2, top), 1.5, 1.5);
+      p.restore();
+    }
     else if (m.Type == 2) p.drawPolyline(QPolygonF({QPointF(x0, top + 2), QPointF((x0 + x1) / 2, top), QPointF(x1, top + 2)}));
     else p.drawLine(QPointF(x0, top + 1), QPointF(x1, top + 1));
   }
