@@ -272,8 +272,15 @@ std::string ControlStatusText(const TDiagramLists& lists, const TControlRef& c) 
 
 // ---- the slider ----
 
+namespace {
+// The default bounds stand for none.
+Boolean Bounded(Extended lower, Extended upper) {
+  return std::isfinite(lower) && std::isfinite(upper) && lower > DefaultLowerBound && upper < DefaultUpperBound;
+}
+}  // namespace
+
 Boolean SliderValue(Integer position, Extended lower, Extended upper, Boolean integersOnly, Extended& value) {
-  if (!std::isfinite(lower) || !std::isfinite(upper)) return false;
+  if (!Bounded(lower, upper)) return false;
   const Integer p = std::clamp(position, SliderMin, SliderMax);
   Extended v = lower + Extended(p - SliderMin) / Extended(SliderMax - SliderMin) * (upper - lower);
   if (integersOnly) v = std::nearbyint(v);  // halves to even
@@ -283,7 +290,7 @@ Boolean SliderValue(Integer position, Extended lower, Extended upper, Boolean in
 }
 
 Integer SliderPositionOf(Extended value, Extended lower, Extended upper) {
-  if (!std::isfinite(lower) || !std::isfinite(upper) || !std::isfinite(value) || upper == lower) return 0;
+  if (!Bounded(lower, upper) || !std::isfinite(value) || upper == lower) return 0;
   const Extended p = SliderMin + (value - lower) / (upper - lower) * Extended(SliderMax - SliderMin);
   if (!std::isfinite(p)) return 0;
   return static_cast<Integer>(std::clamp<Extended>(std::nearbyint(p), SliderMin, SliderMax));

@@ -68,8 +68,8 @@ std::string ControlStatusText(const TDiagramLists& lists, const TControlRef& c);
 
 inline constexpr Integer SliderMin = -100, SliderMax = 100;
 // The value of position between lower and upper (halves to even when
-// integersOnly). False, value untouched, when a bound or the result is not
-// finite.
+// integersOnly). False, value untouched, without bounds (not finite, or the
+// default bounds that stand for none) or for a result that is not finite.
 Boolean SliderValue(Integer position, Extended lower, Extended upper, Boolean integersOnly, Extended& value);
 // The position that shows value (clamped to -100..100); 0 without finite bounds.
 Integer SliderPositionOf(Extended value, Extended lower, Extended upper);
