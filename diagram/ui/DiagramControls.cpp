@@ -76,6 +76,21 @@ QFont ControlFont(Integer size, Byte style) {
   return f;
 }
 
+// A record a widget views may have left its list (deleted, undone, a new
+// document) before the window synchronised its widgets: it is used only
+// while it is still in its list.
+template <class L, class R>
+Boolean Listed(const L& list, const R* rec) {
+  if (rec == nullptr) return false;
+  for (const auto& x : list)
+    if (x.get() == rec) return true;
+  return false;
+}
+Boolean Alive(const TPlotButton* r) { return Listed(DiagramLists.ButtonList, r); }
+Boolean Alive(const TmyCheckBox* r) { return Listed(DiagramLists.CheckButtonList, r); }
+Boolean Alive(const TmyRadioGroup* r) { return Listed(DiagramLists.RadioGroupList, r); }
+Boolean Alive(const DiagramTextRec* r) { return Listed(DiagramLists.TextList, r); }
+
 // The dotted selection frame drawn on a selected control.
 void PaintSelectionFrame(QWidget* w, Boolean selected, const PlotObjectRec* group) {
   if (!selected) return;
@@ -181,7 +196,7 @@ void TDiagramButton::SyncFromRecord() {
 
 void TDiagramButton::paintEvent(QPaintEvent* event) {
   QPushButton::paintEvent(event);
-  if (Rec) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
+  if (Alive(Rec)) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
 }
 
 TDiagramCheckBox::TDiagramCheckBox(TmyCheckBox* rec, QWidget* parent) : QCheckBox(parent), Rec(rec) {
@@ -209,7 +224,7 @@ void TDiagramCheckBox::SyncFromRecord() {
 
 void TDiagramCheckBox::paintEvent(QPaintEvent* event) {
   QCheckBox::paintEvent(event);
-  if (Rec) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
+  if (Alive(Rec)) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
 }
 
 TDiagramRadioGroup::TDiagramRadioGroup(TmyRadioGroup* rec, QWidget* parent) : QGroupBox(parent), Rec(rec) {
@@ -217,7 +232,7 @@ TDiagramRadioGroup::TDiagramRadioGroup(TmyRadioGroup* rec, QWidget* parent) : QG
   group_->setExclusive(true);
   new QGridLayout(this);
   connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
-    if (syncing_ || Rec == nullptr) return;
+    if (syncing_ || !Alive(Rec)) return;
     Rec->ItemIndex = id;
     emit ItemChosen(id);
   });
@@ -273,7 +288,7 @@ void TDiagramRadioGroup::SyncFromRecord() {
 
 void TDiagramRadioGroup::paintEvent(QPaintEvent* event) {
   QGroupBox::paintEvent(event);
-  if (Rec) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
+  if (Alive(Rec)) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
 }
 
 TDiagramSlider::TDiagramSlider(DiagramTextRec* rec, QWidget* parent) : QSlider(Qt::Horizontal, parent), Rec(rec) {
@@ -296,7 +311,7 @@ void TDiagramSlider::SyncFromRecord() {
 
 void TDiagramSlider::paintEvent(QPaintEvent* event) {
   QSlider::paintEvent(event);
-  if (Rec) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
+  if (Alive(Rec)) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
 }
 
 TDiagramDropDown::TDiagramDropDown(DiagramTextRec* rec, QWidget* parent) : QComboBox(parent), Rec(rec) {
@@ -346,7 +361,7 @@ Integer TDiagramDropDown::SettheWidth() {
 }
 
 void TDiagramDropDown::RefreshFromStringsFile() {
-  if (Rec == nullptr || !Rec->DropDown || Rec->FileNo <= 0) return;
+  if (!Alive(Rec) || !Rec->DropDown || Rec->FileNo <= 0) return;
   const std::string path = PooledString(Rec->FileNo);
   const QFileInfo info(Latin(path));
   if (!info.exists() || !info.isFile()) {
@@ -380,7 +395,7 @@ void TDiagramDropDown::paintEvent(QPaintEvent* event) {
     DrawFancyText(&p, Cp1252FromQString(currentText()), QRectF(field).adjusted(2, 2, 0, 0), font(),
               palette().color(QPalette::Text));
   }
-  if (Rec) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
+  if (Alive(Rec)) PaintSelectionFrame(this, Rec->Selected, Rec->inGroup);
 }
 
 void TDiagramDropDown::focusInEvent(QFocusEvent* event) {
@@ -498,7 +513,7 @@ void TDiagramControls::Sync() {
     if (w == nullptr) {
       w = new TDiagramButton(b.get(), parent);
       connect(w, &QPushButton::clicked, this, [this, w] {
-        if (!form_->RunMode() || w->Rec == nullptr) return;
+        if (!form_->RunMode() || !Alive(w->Rec)) return;
         if (!RunDiagramButtonAction(*form_, *w->Rec)) ReportNotAvailableYet(w->Rec->Caption.empty() ? "This button" : w->Rec->Caption);
       });
       Track(w);
@@ -638,6 +653,15 @@ void TDiagramControls::Place() {
 
 namespace {
 
+Boolean WidgetAlive(QWidget* w) {
+  if (auto* b = qobject_cast<TDiagramButton*>(w)) return Alive(b->Rec);
+  if (auto* c = qobject_cast<TDiagramCheckBox*>(w)) return Alive(c->Rec);
+  if (auto* g = qobject_cast<TDiagramRadioGroup*>(w)) return Alive(g->Rec);
+  if (auto* s = qobject_cast<TDiagramSlider*>(w)) return Alive(s->Rec);
+  if (auto* d = qobject_cast<TDiagramDropDown*>(w)) return Alive(d->Rec);
+  return false;
+}
+
 TControlRef RefOf(QWidget* w) {
   if (auto* b = qobject_cast<TDiagramButton*>(w)) return b->Rec ? TControlRef::Of(b->Rec) : TControlRef{};
   if (auto* c = qobject_cast<TDiagramCheckBox*>(w)) return c->Rec ? TControlRef::Of(c->Rec) : TControlRef{};
@@ -655,14 +679,23 @@ bool TDiagramControls::eventFilter(QObject* watched, QEvent* event) {
   QWidget* control = w;
   if (qobject_cast<QRadioButton*>(w) != nullptr && qobject_cast<TDiagramRadioGroup*>(w->parentWidget()) != nullptr)
     control = w->parentWidget();
+  if (!WidgetAlive(control)) {
+    // Its record went; the next synchronisation drops the widget.
+    const QEvent::Type t = event->type();
+    return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseMove ||
+           t == QEvent::MouseButtonDblClick || t == QEvent::KeyPress || t == QEvent::ContextMenu;
+  }
   const QEvent::Type type = event->type();
   const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                      type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick;
   if (!form_->RunMode()) {
     if (type == QEvent::ContextMenu) return true;
     if (!mouse) {
-      // Keys must not change a control while it is being laid out.
-      if (type == QEvent::KeyPress && qobject_cast<TDiagramButton*>(control) == nullptr) return true;
+      // Keys go to the window (arrows move, Delete deletes), never to the control.
+      if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        QApplication::sendEvent(form_, event);
+        return true;
+      }
       return false;
     }
     auto* e = static_cast<QMouseEvent*>(event);
@@ -791,7 +824,7 @@ Boolean TDiagramControls::RunEvent(QWidget* w, QEvent* event) {
 }
 
 void TDiagramControls::CheckBoxClicked(TDiagramCheckBox* box) {
-  if (box->Rec == nullptr) return;
+  if (!Alive(box->Rec)) return;
   if (!form_->RunMode()) {
     box->SyncFromRecord();
     return;
@@ -803,7 +836,7 @@ void TDiagramControls::CheckBoxClicked(TDiagramCheckBox* box) {
 }
 
 void TDiagramControls::RadioChosen(TDiagramRadioGroup* group, Integer index) {
-  if (group->Rec == nullptr) return;
+  if (!Alive(group->Rec)) return;
   if (!form_->RunMode()) {
     // Laying out never changes the checked button.
     group->Rec->ItemIndex = group->LastButtonChecked;
@@ -817,7 +850,7 @@ void TDiagramControls::RadioChosen(TDiagramRadioGroup* group, Integer index) {
 }
 
 void TDiagramControls::SliderMoved(TDiagramSlider* slider, int position) {
-  if (slider->Rec == nullptr) return;
+  if (!Alive(slider->Rec)) return;
   if (!form_->RunMode()) {
     slider->SyncFromRecord();
     return;
@@ -835,7 +868,7 @@ void TDiagramControls::SliderMoved(TDiagramSlider* slider, int position) {
 
 void TDiagramControls::DropDownChosen(TDiagramDropDown* drop, int index) {
   DiagramTextRec* item = drop->Rec;
-  if (item == nullptr || !item->DropDown) return;
+  if (!Alive(item) || !item->DropDown) return;
   if (!form_->RunMode() || index < 0 || index >= static_cast<int>(item->DropDown->Items.size())) {
     drop->SyncFromRecord();
     return;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -452,4 +453,23 @@ TEST_F(DiagramControlsRun, SaveAndLoadButtonsWaitForAnInputAndASolution) {
   form_->SetRunMode(false);
   Sync();
   EXPECT_TRUE(form_->Controls()->WidgetOf(&save)->isEnabled());
+}
+
+TEST_F(DiagramControls, DeleteOnAControlDeletesTheSelectionAndItsWidgetGoesQuietly) {
+  TmyCheckBox& box = AddBox(20, 20, "box");
+  AddBox(20, 60, "kept");
+  Sync();
+  QWidget* w = form_->Controls()->WidgetOf(&box);
+  Press(w);
+  ASSERT_TRUE(box.Selected);
+  // Keys reach the window, which deletes what is selected.
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(w, &del);
+  ASSERT_EQ(DiagramLists.CheckButtonList.size(), 1u);
+  EXPECT_EQ(DiagramLists.CheckButtonList[0]->Caption, "kept");
+  // Until the window catches up the widget takes nothing.
+  Press(w);
+  w->repaint();
+  Sync();
+  EXPECT_EQ(form_->Controls()->Widgets().size(), 1u);
 }
