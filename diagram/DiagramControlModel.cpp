@@ -308,6 +308,8 @@ Boolean ApplySliderPosition(DiagramTextRec& item, Integer position) {
   v->Upper = upper;
   v->Value = value;
   item.Value = value;
+  // As a typed value would be.
+  item.theText = FormatNumberPlain(v->DisplayF, value);
   item.SliderPosition = std::clamp(position, SliderMin, SliderMax);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -709,6 +710,17 @@ bool TDiagramControls::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     return true;
+  }
+  const auto movesSlider = [](int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+           key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+  };
+  if (type == QEvent::KeyRelease && qobject_cast<TDiagramSlider*>(control) != nullptr &&
+      !static_cast<QKeyEvent*>(event)->isAutoRepeat() && movesSlider(static_cast<QKeyEvent*>(event)->key())) {
+    // A slider moved by the keyboard recalculates once the key is let go.
+    RunDiagramUpdate();
+    TDiagramForm::InvalidateAllWindows();
+    return false;
   }
   return mouse ? RunEvent(control, event) : false;
 }

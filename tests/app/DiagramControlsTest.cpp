@@ -473,3 +473,27 @@ TEST_F(DiagramControls, DeleteOnAControlDeletesTheSelectionAndItsWidgetGoesQuiet
   Sync();
   EXPECT_EQ(form_->Controls()->Widgets().size(), 1u);
 }
+
+TEST_F(DiagramControlsRun, ASliderRecalculatesWhenItsKeyIsLetGo) {
+  equations->Editor->SetPlainText("z = y + x\ny = 1");
+  MainBlock->Variable[x_]->Lower = 0;
+  MainBlock->Variable[x_]->Upper = 10;
+  auto t = std::make_unique<DiagramTextRec>();
+  t->TextType = inputvar;
+  t->VarNo = SmallInt(x_);
+  t->HasSlider = true;
+  t->SliderWidth = 150;
+  t->theText = "5";
+  t->theRect = {40, 200, 100, 216};
+  DiagramTextRec& slid = *t;
+  DiagramLists.TextList.push_back(std::move(t));
+  form_->SetRunMode(true);
+  Sync();
+  TDiagramSlider* s = form_->Controls()->SliderOf(&slid);
+  ASSERT_NE(s, nullptr);
+  s->setValue(100);
+  EXPECT_EQ(slid.theText.str(), "10");
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(s, &up);
+  EXPECT_NEAR(double(Value(z_)), 11, 1e-12);
+}
