@@ -460,7 +460,6 @@ std::vector<QWidget*> TDiagramControls::Widgets() const {
 void TDiagramControls::Track(QWidget* w) {
   w->installEventFilter(this);
   w->setProperty("diagramFilter", QVariant::fromValue<QObject*>(this));
-  for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
   widgets_.emplace_back(w);
 }
 
