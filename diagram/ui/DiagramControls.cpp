@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
@@ -371,10 +372,10 @@ void TDiagramDropDown::RefreshFromStringsFile() {
   } else if (info.lastModified() != DateTime) {
     std::vector<std::string> entries;
     std::string message;
-    if (ReadStringsFile(path, entries, message)) {
-      Rec->DropDown->Items = entries;
-      DateTime = info.lastModified();
-    }
+    if (ReadStringsFile(path, entries, message)) Rec->DropDown->Items = entries;
+    // A file that cannot be read is said once per change; the list keeps its entries.
+    else ShowAlert(message, 0, true);
+    DateTime = info.lastModified();
   }
   if (Rec->DropDown->ItemIndex < 0 && !Rec->DropDown->Items.empty()) Rec->DropDown->ItemIndex = 0;
   if (Rec->DropDown->ItemIndex >= static_cast<Integer>(Rec->DropDown->Items.size()))

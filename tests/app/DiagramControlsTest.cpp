@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -496,4 +499,51 @@ TEST_F(DiagramControlsRun, ASliderRecalculatesWhenItsKeyIsLetGo) {
   QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
   QApplication::sendEvent(s, &up);
   EXPECT_NEAR(double(Value(z_)), 11, 1e-12);
+}
+
+TEST_F(DiagramControls, AStringsFileFillsTheListWhenItChangedAndABadOneKeepsIt) {
+  const std::string file = temp.Path("fluids.txt");
+  const auto write = [&](const std::string& text, int age) {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(age));
+  };
+  write("'abc'\r\n'\r\n\r\nWater\r\n", 2);
+  auto d = std::make_unique<DiagramTextRec>();
+  d->TextType = inputvar;
+  d->theRect = {40, 300, 100, 316};
+  d->DropDown = std::make_unique<TDropDown>();
+  d->DropDown->Items = {"old"};
+  d->FileNo = SmallInt(InternString(file));
+  DiagramTextRec& item = *d;
+  DiagramLists.TextList.push_back(std::move(d));
+  Sync();
+  TDiagramDropDown* combo = form_->Controls()->DropDownOf(&item);
+  ASSERT_NE(combo, nullptr);
+  combo->RefreshFromStringsFile();
+  EXPECT_EQ(item.DropDown->Items, (std::vector<std::string>{"abc", "'", "Water"}));
+  EXPECT_EQ(item.DropDown->ItemIndex, 0);
+  EXPECT_EQ(combo->count(), 3);
+  // Unchanged on disk: not read again.
+  item.DropDown->Items = {"kept"};
+  combo->RefreshFromStringsFile();
+  EXPECT_EQ(item.DropDown->Items, std::vector<std::string>{"kept"});
+  // Changed: read again.
+  write("Air\n", 1);
+  combo->RefreshFromStringsFile();
+  EXPECT_EQ(item.DropDown->Items, std::vector<std::string>{"Air"});
+  // Too large to be a list: said, and the entries stay.
+  write(std::string(2 << 20, 'x'), 0);
+  ui.texts.clear();
+  combo->RefreshFromStringsFile();
+  EXPECT_EQ(item.DropDown->Items, std::vector<std::string>{"Air"});
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find("could not be read"), std::string::npos);
+  // Gone: forgotten, the entries stay.
+  std::filesystem::remove(file);
+  combo->RefreshFromStringsFile();
+  EXPECT_EQ(item.FileNo, 0);
+  EXPECT_EQ(item.DropDown->Items, std::vector<std::string>{"Air"});
 }
