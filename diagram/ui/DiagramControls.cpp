@@ -186,11 +186,19 @@ void TDiagramButton::SyncFromRecord() {
   if (Rec == nullptr) return;
   const QString caption = Latin(Rec->Caption);
   if (text() != caption) setText(caption);
-  if (Rec->HasGlyph || !Rec->GlyphFileName.str().empty() || Rec->GlyphInd != 0) {
-    const QIcon icon = DiagramButtonGlyph(*Rec);
-    if (icon.cacheKey() != this->icon().cacheKey()) setIcon(icon);
-  } else if (!icon().isNull()) {
-    setIcon(QIcon());
+  // The glyph is asked for only when what chooses it changed: a new icon
+  // each time would repaint the window without end.
+  const QString glyphKey = QString("%1/%2/%3/%4/%5/%6")
+                               .arg(Rec->HasGlyph)
+                               .arg(Rec->GlyphInd)
+                               .arg(Rec->LinkBitmapNo)
+                               .arg(int(Rec->ButtonType))
+                               .arg(Rec->LinkButtonNo)
+                               .arg(Latin(Rec->GlyphFileName.str()));
+  if (glyphKey != glyphKey_) {
+    glyphKey_ = glyphKey;
+    const Boolean wanted = Rec->HasGlyph || !Rec->GlyphFileName.str().empty() || Rec->GlyphInd != 0;
+    setIcon(wanted ? DiagramButtonGlyph(*Rec) : QIcon());
   }
   if (font() != ButtonFont()) setFont(ButtonFont());
   setFlat(Rec->GlyphInd == 3);

@@ -84,6 +84,8 @@ class TDiagramButton : public QPushButton {
   void SyncFromRecord();
  protected:
   void paintEvent(QPaintEvent* event) override;
+ private:
+  QString glyphKey_;
 };
 
 class TDiagramCheckBox : public QCheckBox {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPixmap>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -546,4 +547,23 @@ TEST_F(DiagramControls, AStringsFileFillsTheListWhenItChangedAndABadOneKeepsIt) 
   combo->RefreshFromStringsFile();
   EXPECT_EQ(item.FileNo, 0);
   EXPECT_EQ(item.DropDown->Items, std::vector<std::string>{"Air"});
+}
+
+TEST_F(DiagramControls, AButtonAsksForItsGlyphOnlyWhenWhatChoosesItChanges) {
+  TPlotButton& button = AddButton(20, 20, "Go");
+  button.HasGlyph = true;
+  Integer asked = 0;
+  SetDiagramButtonGlyph([&](const TPlotButton&) {
+    ++asked;
+    QPixmap p(16, 16);
+    p.fill(Qt::red);
+    return QIcon(p);
+  });
+  for (int i = 0; i < 3; ++i) Sync();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(form_->Controls()->WidgetOf(&button)->icon().isNull());
+  button.GlyphInd = 3;
+  Sync();
+  EXPECT_EQ(asked, 2);
+  SetDiagramButtonGlyph({});
 }
