@@ -297,7 +297,12 @@ TEST_F(FormattedShapesTest, PropertyCallsShowTheNamesTheUserWrote) {
 }
 
 TEST_F(FormattedShapesTest, IntegralShowsItsSignLimitsAndDifferential) {
-  Compile({"z = INTEGRAL(t^2, t, 0, 1)"});
+  Compile({"z = INTEGRAL(t^2, t, 0, 1)", "w = INTEGRAL(t, t, 0, 2) + INTEGRAL(3*t, t, 0, 2)"});
+  // Each integral of an equation finds its own marker.
+  ItemChain two = FormatMain("w=");
+  ASSERT_TRUE(two) << lastError;
+  EXPECT_EQ(Render(two.get()), "w = integral 2 0 ( t ) d t + integral 2 0 ( 3 * t ) d t");
+
   ItemChain chain = FormatMain("z=");
   ASSERT_TRUE(chain) << lastError;
   EXPECT_EQ(Render(chain.get()), "z = integral 1 0 ( t ^{ 2 } ) d t");
