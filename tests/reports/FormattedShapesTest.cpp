@@ -148,7 +148,8 @@ Integer StyleOf(const SItemRec* chain, std::string_view text) {
 TEST_F(FormattedShapesTest, FunctionCallsShowTheirOwnNamesAndArguments) {
   Compile({"x = 2", "y1 = sin(x)^2", "y2 = LOG10(x)", "y3 = GAMMA_(x)", "y4 = MIN(x, 2, 3)", "y5 = RANDOM(1, 5)",
            "y6 = sqrt(x) + abs(x)", "y7 = IF(x, 1, 2, 3, 4)", "y8 = MOD(7, 3)", "y9 = Bessel_J0(x)",
-           "X[1..3] = [1, 2, 3]", "m = MAX(X[1..3])", "u$ = UnitsOf$(x)", "c$ = COPY$('abc', 1, 2)"});
+           "X[1..3] = [1, 2, 3]", "m = MAX(X[1..3])", "u$ = UnitsOf$(x)", "c$ = COPY$('abc', 1, 2)",
+           "p = PRODUCT(X[1..3])", "s = SUM(X[1..2], x)"});
   struct Case {
     const char* equation;
     const char* shown;
@@ -163,6 +164,8 @@ TEST_F(FormattedShapesTest, FunctionCallsShowTheirOwnNamesAndArguments) {
       {"y8=", "y8 = MOD ( 7 , 3 )"},
       {"y9=", "y9 = J_0 ( x )"},
       {"m=", "m = Max ( X_1..3\v )"},  // an array range in its range form, one item
+      {"p=", "p = Product ( X_1..3\v )"},
+      {"s=", "s = Sum ( X_1..2\v , x )"},
       {"u$=", "u$ = UnitsOf$ ( x )"},
       {"c$=", "c$ = COPY$ ( 'abc' , 1 , 2 )"},
   };
