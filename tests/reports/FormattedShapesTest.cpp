@@ -404,6 +404,23 @@ TEST_F(FormattedShapesTest, LookupNamesItsTableAndColumn) {
   EXPECT_EQ(Render(chain.get()), "Lookup ( 'PARAMETRIC' , 2 , 'T_1" + std::string(1, FmtChar(FmtMark::EndRaised)) + "' )");
 }
 
+TEST_F(FormattedShapesTest, InterpolateShowsColumnsInTheOrderWritten) {
+  hooks.TableName = [](Integer table) { return table == -1 ? std::string("Lookup 1") : std::string(); };
+  formatted::TableColumnHooks().ColumnTitle = [](Integer, Integer column) {
+    return column == 1 ? std::string("x") : column == 2 ? std::string("y") : std::string();
+  };
+  // INTERPOLATE('Lookup 1', 'x', 'y', x=2.5) and the same with the given column written second.
+  for (const auto& [selector, shown] : std::vector<std::pair<Extended, std::string>>{
+           {1, "Interpolate ( 'Lookup 1' , 'x' , 'y' , x = 2.5 )"},
+           {-1, "Interpolate ( 'Lookup 1' , 'y' , 'x' , x = 2.5 )"}}) {
+    Code code({CodeConstant, CodeConstant, OpNegate, CodeString, CodeString, CodeConstant, CodeConstant, CodeInterpolate},
+              {3, 1, selector, 2.5}, {"#2", "#1"});
+    ItemChain chain = Format(code.eqn);
+    ASSERT_TRUE(chain) << lastError;
+    EXPECT_EQ(Render(chain.get()), shown);
+  }
+}
+
 TEST_F(FormattedShapesTest, DamagedCallsEndInAClearError) {
   struct Case {
     const char* what;
