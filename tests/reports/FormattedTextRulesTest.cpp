@@ -62,6 +62,17 @@ TEST(FormattedTextRules, ConstantNumberText) {
   for (const Case& c : cases) EXPECT_EQ(FormatConstantForDisplay(c.Value), c.Text) << static_cast<double>(c.Value);
 }
 
+TEST(FormattedTextRules, ExponentNumbersSplitIntoMantissaAndPower) {
+  std::string mantissa, exponent;
+  ASSERT_TRUE(SplitExponentNumber(std::string("1.5E") + MarkMinusSign + "7", mantissa, exponent));
+  EXPECT_EQ(mantissa, "1.5");
+  EXPECT_EQ(exponent, "-7");
+  ASSERT_TRUE(SplitExponentNumber("2E+9", mantissa, exponent));
+  EXPECT_EQ(exponent, "9");
+  EXPECT_FALSE(SplitExponentNumber("250", mantissa, exponent));
+  EXPECT_FALSE(SplitExponentNumber("1.5E", mantissa, exponent));
+}
+
 TEST(FormattedTextRules, UnitsTextRaisesExponents) {
   const bool saved = ActiveFormatInfo.ShowSubscripts;
   struct Case {
@@ -153,7 +164,8 @@ TEST(FormattedNames, FunctionAndPropertyNames) {
   EXPECT_EQ(FamilyFunctionName(249, 14), "K");
   EXPECT_EQ(FamilyFunctionName(249, 9), "");
   EXPECT_EQ(FamilyFunctionName(233, 9), "Print");
-  EXPECT_EQ(FamilyFunctionName(233, 5), "");
+  EXPECT_EQ(FamilyFunctionName(233, 5), "Product");
+  EXPECT_EQ(FamilyFunctionName(233, 6), "");
   EXPECT_EQ(FamilyFunctionName(200, 8), "Y_1");
   EXPECT_EQ(PropertyFunctionName(214, 2), "r");
   EXPECT_EQ(PropertyFunctionName(216, 8), "Cp");
