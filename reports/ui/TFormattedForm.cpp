@@ -451,7 +451,8 @@ class TFormattedLayout {
       CommentInfoRec& c = *comment_;
       comment_ = c.next;
       if (!c.ShowinFormat || (o_.ToClip && !c.FormatSelected)) continue;
-      Integer start = c.Start, length = c.Stop - c.Start;
+      // Start is the 1-based position of the comment's first character.
+      Integer start = c.Start - 1, length = c.Stop - c.Start;
       if (c.CommentTypeNo == 1) {
         ++start;
         --length;
@@ -1191,8 +1192,8 @@ std::string TFormattedForm::GetSelectedText(const FormatRec& rec) {
     e->FormatEqnSelected = false;
     EquationRec* used = e;
     LoopIndexRecHndl loops = nullptr;
-    if (e->IsLoopEqn && e->LoopEqnInfo && e->LoopEqnInfo->LoopEqnHndl) {
-      used = e->LoopEqnInfo->LoopEqnHndl;
+    if (e->IsLoopEqn && e->LoopEqnInfo) {
+      if (e->LoopEqnInfo->LoopEqnHndl) used = e->LoopEqnInfo->LoopEqnHndl;
       loops = e->LoopEqnInfo->LoopIndexInfo;
       used->FormatEqnSelected = false;
     }
