@@ -341,3 +341,47 @@ TEST(FormattedDrawing, AWideChainBreaksOnlyBeforeItsBreakItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// A look at the window on a real display: ZOV_SHOT_SECONDS=n keeps the main
+// window with the sample model on view for n seconds (skipped otherwise).
+TEST_F(FormattedWindowTest, ShowsTheSampleModelOnADisplay) {
+  const char* seconds = std::getenv("ZOV_SHOT_SECONDS");
+  if (seconds == nullptr) GTEST_SKIP() << "only for screenshots";
+  main->show();
+  main->resize(1500, 950);
+  Open(
+      "\"Sample of the Formatted Equations window\"\r"
+      "FUNCTION f(x)\r"
+      "  IF (x > 0) THEN\r"
+      "    f := sqrt(x)/2\r"
+      "  ELSE\r"
+      "    f := -x^2\r"
+      "  ENDIF\r"
+      "END\r"
+      "T = 100 [C]  \"water temperature\"\r"
+      "P = 1 [bar]\r"
+      "h = Enthalpy(Water, T=T, P=P)  \"property call\"\r"
+      "a = 2/3; b = (a + 1)/(a - 1)\r"
+      "r = sqrt(b^2 + 4*a) + abs(a - b)\r"
+      "I = INTEGRAL(2*tt, tt, 0, 1)\r"
+      "N = 4\r"
+      "DUPLICATE i=1,N\r"
+      "  X[i] = i^2\r"
+      "END\r"
+      "S = SUM(X[j], j=1, N)\r"
+      "y = f(a) + sin(a)^2 + exp(-a/2)\r"
+      "\"The end: [m2] units and x_dot accents in a comment\"\r");
+  QWidget* frame = form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : form;
+  frame->setGeometry(20, 20, 900, 800);
+  for (const auto& d : ui.dialogs) fprintf(stderr, "DIALOG %s\n", d.text.c_str());
+  fprintf(stderr, "LAYOUT ERROR %d\n", int(form->LastLayoutError()));
+  const int n = std::atoi(seconds);
+  for (int i = 0; i < n * 20; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(50);
+  }
+}
+
+}  // namespace
