@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/MessageTable.h"
 #include "core/DisplayNames.h"
 #include "core/NumberFormat.h"
 #include "core/PostfixCode.h"
@@ -69,7 +70,7 @@ bool TFormatBuilder::LacksOperands(Integer n, Integer messageNo) {
 
 bool TFormatBuilder::Push(SItemRec* chain) {
   if (stack_.Push(chain)) return true;
-  SetError(3);
+  SetError(SyntaxError);
   return false;
 }
 
@@ -100,6 +101,7 @@ SItemRec* TFormatBuilder::NewItem(std::string_view text, Integer size, Integer s
       }
   }
   ReplacePrimeSuffixes(s, static_cast<int>(MaxItemText));
+  if (++items_ > MaxItemsPerEquation) SetError(SyntaxError);
   auto* item = new SItemRec;
   item->S = std::move(s);
   item->Font = settings_.FontNo;
@@ -238,7 +240,7 @@ Integer TFormatBuilder::CodeCount() const {
 
 bool TFormatBuilder::NextOperand(Integer& value) {
   if (pc_ >= CodeCount()) {
-    SetError(9);
+    SetError(SyntaxError9);
     return false;
   }
   value = eqn_->PolArray[static_cast<std::size_t>(pc_++)];
@@ -273,6 +275,7 @@ void TFormatBuilder::Reset(EquationRec& eqn, Integer vPos, Integer openFunction,
   pc_ = 0;
   conCount_ = strCount_ = 0;
   error_ = 0;
+  items_ = 0;
   endWalk_ = false;
   dropLeftSide_ = false;
   EqnBasedIntegral = false;
@@ -287,9 +290,10 @@ SItemRec* TFormatBuilder::FormatEquation(EquationRec& eqn, Integer vPos, Integer
   if (eqn.DuplicateInd != 0) return FormatDuplicateLine(eqn);
 
   if (eqn.IsLoopEqn) {
-    if (!eqn.LoopEqnInfo || !eqn.LoopEqnInfo->LoopEqnHndl) return nullptr;
+    if (!eqn.LoopEqnInfo) return nullptr;
     loopOwner_ = &eqn;
-    eqn_ = eqn.LoopEqnInfo->LoopEqnHndl;
+    // Without a kept loop template the first instance stands for the loop.
+    if (eqn.LoopEqnInfo->LoopEqnHndl) eqn_ = eqn.LoopEqnInfo->LoopEqnHndl;
   }
   EquationRec& q = *eqn_;
 
@@ -454,7 +458,7 @@ void TFormatBuilder::Dispatch(Integer code) {
 }
 
 SItemRec* TFormatBuilder::Finish() {
-  if (!Failed() && stack_.Depth() > 1) SetError(9);
+  if (!Failed() && stack_.Depth() > 1) SetError(SyntaxError9);
   if (Failed() || stack_.Depth() == 0) {
     stack_.Clear();
     return nullptr;
@@ -476,7 +480,7 @@ void TFormatBuilder::PushName(std::string_view text) { (void)Push(NewItem(text, 
 void TFormatBuilder::PushConstant() {
   const Integer k = TakeConstant();
   if (k >= static_cast<Integer>(eqn_->ConArray.size())) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   const Extended x = ConstantAt(k);
@@ -558,7 +562,7 @@ void TFormatBuilder::PushVariable(Integer varNo) {
                              ? block_->Variable[static_cast<std::size_t>(varNo)]
                              : nullptr;
   if (!v) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   std::string name = v->Name.str();
@@ -630,7 +634,7 @@ void TFormatBuilder::PushLocal(Integer localNo) {
 void TFormatBuilder::PushString() {
   const Integer k = TakeString();
   if (k >= static_cast<Integer>(eqn_->StrArray.size())) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   std::string text = "'" + PooledString(StringAt(k)) + "'";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Types.h"
 #include "reports/formatted/FormattedItems.h"
 
@@ -152,7 +153,7 @@ class TFormatBuilder {
   // Stops the walk after the current code without an error.
   void EndWalk() { endWalk_ = true; }
   // True (and error 3 set) when fewer than n chains are on the stack.
-  bool LacksOperands(Integer n, Integer messageNo = 3);
+  bool LacksOperands(Integer n, Integer messageNo = SyntaxError);
   // Pushes a chain; a full stack sets error 3 and frees the chain.
   bool Push(SItemRec* chain);
 
@@ -291,7 +292,12 @@ class TFormatBuilder {
   bool endWalk_ = false;
   bool dropLeftSide_ = false;         // a call word was put before a call
   Integer txSize_ = 13, txStyle_ = 0;
+  Integer items_ = 0;                 // items made for this equation
 };
+
+// Items one equation may make: far beyond any real equation, it keeps damaged
+// code from laying out without end.
+constexpr Integer MaxItemsPerEquation = 4000;
 
 // ---- text helpers (FormattedText.cpp) ----------------------------------------------------------
 
@@ -303,7 +309,7 @@ Integer BaseFontSizeForSetting(Integer setting, Boolean printing, Integer curren
 // exponent form above a million, a compact exponent ("1.5E7", "E-5").
 std::string FormatConstantForDisplay(Extended x);
 // A text that starts with "[" and ends with "]" loses both.
-std::string StripUnitBrackets(std::string_view units);
+std::string StripUnitTextBrackets(std::string_view units);
 // Units with raised exponents: "m2" -> "m", byte 5, "2", byte 6; with
 // subscripts off the text is left as it is.
 std::string FormatUnitsForDisplay(std::string_view units, Boolean showSubscripts);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/MessageTable.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "reports/formatted/FormattedBuilder.h"
@@ -119,7 +120,7 @@ void TFormatBuilder::MakeBinaryOperation(Integer code) {
       x = GetWidth(L);
       break;
     default:
-      SetError(9);
+      SetError(SyntaxError9);
       return;
   }
   // Brackets made new chain heads: the stack must hold them.
@@ -132,7 +133,7 @@ void TFormatBuilder::MakeBinaryOperation(Integer code) {
   Align(L, op);
   if (eqn_->PEqn.empty()) {
     DisposeFormatEqn(op);
-    SetError(3);
+    SetError(SyntaxError);
     return;
   }
   AppendItemChain(L, op);
@@ -284,6 +285,7 @@ void TFormatBuilder::MakePower() {
     exp = Parenthesize(exp);
     ShiftChainH(exp, -1);
   }
+  if (!exp->next) exp = EnsureGroupHeader(exp);  // a run needs a first and a last item
   exp->Operator = foRaisedFirst;
   LastItem(exp)->Operator = foRaisedLast;
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "core/MessageTable.h"
 #include "core/DisplayNames.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
@@ -119,7 +120,7 @@ void TFormatBuilder::MakeJump(Integer label) {
     return;
   }
   if (label < 1) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   SItemRec* word = NewItem("GoTo", FontSize(), fstPlain);
@@ -158,7 +159,7 @@ void TFormatBuilder::MakeIfStatement() {
 }
 
 void TFormatBuilder::MakeCondition() {
-  if (LacksOperands(3, 89)) return;
+  if (LacksOperands(3, BooleanOperatorError)) return;
   Integer code = 0;
   SItemRec* codeChain = stack_.Remove(stack_.Depth() - 2);
   const bool isNumber = ChainInteger(codeChain, code);
@@ -167,7 +168,7 @@ void TFormatBuilder::MakeCondition() {
   // the relation the user wrote.
   static constexpr const char* kShown[] = {"", " >= ", " <= ", " > ", " < ", " <> ", " = ", " or ", " and "};
   if (!isNumber || code < 1 || code > 8) {
-    SetError(89);
+    SetError(BooleanOperatorError);
     return;
   }
   SItemRec* left = stack_.Peek(1);
@@ -193,7 +194,7 @@ void TFormatBuilder::MakeProcedureCall(std::string_view name, Integer nIn, Integ
   nOut = std::clamp<Integer>(nOut, 1, MaxOutNames);
   Integer k = 0;
   if (!ChainInteger(stack_.Peek(), k)) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   if (settings_.SingleEquation) k = nOut;
@@ -250,12 +251,12 @@ void TFormatBuilder::MakeBlockCall() {
   const BlockRec* called = blockNo < static_cast<Integer>(BlockList.size()) ? BlockList[static_cast<std::size_t>(blockNo)]
                                                                             : nullptr;
   if (!called) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   Integer k = 0;
   if (!ChainInteger(stack_.Peek(), k)) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   const Integer nOuts = called->NOuts;
@@ -290,7 +291,7 @@ void TFormatBuilder::MakeExternalProcedureCall() {
   Integer nIn = 0, nOut = 0, procNo = 0, k = 0;
   if (!ChainInteger(stack_.Peek(3), nIn) || !ChainInteger(stack_.Peek(2), nOut) ||
       !ChainInteger(stack_.Peek(1), procNo) || !ChainInteger(stack_.Peek(0), k) || nIn < 0 || nOut < 0) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   if (settings_.SingleEquation) k = nOut;
@@ -317,7 +318,7 @@ void TFormatBuilder::MakeExternalFunctionCall() {
   if (LacksOperands(1)) return;
   Integer count = 0;
   if (!ChainInteger(stack_.Peek(), count) || count < 1) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   const Integer nArgs = count - 1;
@@ -405,7 +406,7 @@ void TFormatBuilder::MakeCallFrame() {
   const BlockRec* called = blockNo < static_cast<Integer>(BlockList.size()) ? BlockList[static_cast<std::size_t>(blockNo)]
                                                                             : nullptr;
   if (!called) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
   MakeFunctionCall(called->Name.view(), "", called->NIns, called->HasColon, -called->NOuts);

@@ -1,33 +1,20 @@
-// Number and unit texts of the formatted equations, and font sizes.
-#include <algorithm>
-#include <cstdio>
-
+// Number and unit texts of the formatted equations, and font sizes: the
+// builder's entry points to the device-free rules of FormattedTextRules.
 #include "reports/formatted/FormattedBuilder.h"
+#include "reports/formatted/FormattedTextRules.h"
 
-Integer ClampFontSize(Integer size) { return std::clamp<Integer>(size, 6, 28); }
+Integer ClampFontSize(Integer size) { return formatted::TextSizeStyle(size, fstPlain).Size; }
 
 Integer BaseFontSizeForSetting(Integer setting, Boolean printing, Integer current) {
-  static constexpr Integer kPrintPoints[] = {9, 8, 9, 10, 11, 12, 14};
-  static constexpr Integer kScreenPoints[] = {10, 9, 10, 12, 14, 16, 18};
-  Integer points = 0;
-  if (printing) points = setting >= 0 && setting <= 6 ? kPrintPoints[setting] : 9;
-  else if (setting >= 0 && setting <= 6) points = kScreenPoints[setting];
-  else return current;
-  return std::min<Integer>(points * 96 / 72, 28);
+  if (printing) return formatted::FontPixelsOfPoints(formatted::PrintFontPoints(setting));
+  if (setting < 0 || setting > 6) return current;
+  return formatted::FontPixelsOfPoints(formatted::ScreenFontPoints(setting, 0));
 }
 
-std::string FormatConstantForDisplay(Extended x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.8Lg", x);
-  return buf;
-}
+std::string FormatConstantForDisplay(Extended x) { return formatted::FormatConstantForDisplay(x); }
 
-std::string StripUnitBrackets(std::string_view units) {
-  if (units.size() >= 2 && units.front() == '[' && units.back() == ']') units = units.substr(1, units.size() - 2);
-  return std::string(units);
-}
+std::string StripUnitTextBrackets(std::string_view units) { return formatted::StripUnitBrackets(units); }
 
 std::string FormatUnitsForDisplay(std::string_view units, Boolean showSubscripts) {
-  (void)showSubscripts;
-  return StripUnitBrackets(units);
+  return formatted::FormatUnitsForDisplay(units, showSubscripts);
 }

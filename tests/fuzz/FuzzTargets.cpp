@@ -696,6 +696,8 @@ Result MacroTarget(const std::string& bytes);
 std::vector<std::string> MacroWindowFileSeeds();
 Result MacroWindowFileTarget(const std::string& bytes);
 std::vector<std::string> PageRangeSeeds();
+std::vector<std::string> FormattedSeeds();
+Result FormattedBuilderTarget(const std::string& bytes);
 Result PageRangeTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
@@ -809,6 +811,8 @@ const std::vector<Target>& Targets() {
          1024});
     add({"page-range", "a range the check passes never fails inside the job; a refused one names its character",
          PageRangeSeeds, PageRangeTarget, {",", ";", " ", "-", "0", "9", "x", "99999999999"}, 300});
+    add({"formatted-builder", "every equation typeset or refused with a known message; chains end",
+         FormattedSeeds, FormattedBuilderTarget, modelWords});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
