@@ -58,6 +58,8 @@ Result FormattedBuilderTarget(const std::string& bytes) {
   TFormatWindowState state;
   TFormatBuilder builder(measure, settings, state);
   Result r = Accepted();
+  long shown = 0;
+  Integer firstError = 0;
   auto formatAll = [&](EquationRecHndl first, Integer openFunction, BlockRec* block) {
     long guard = 0;
     for (EquationRecHndl e = first; e && r.What == Outcome::Accepted && ++guard < 20000; e = e->NextEqn) {
@@ -67,6 +69,8 @@ Result FormattedBuilderTarget(const std::string& bytes) {
         r = NonFinite("error " + std::to_string(builder.Error()) + " has no message");
       else if (chain && !BoxesHold(chain.get()))
         r = NonFinite("a chain that does not end or an item text beyond 30 characters");
+      if (chain) ++shown;
+      if (!firstError) firstError = builder.Error();
     }
   };
   for (BlockRec* block : BlockList) {
@@ -80,6 +84,8 @@ Result FormattedBuilderTarget(const std::string& bytes) {
     formatAll(FunctionTable[f]->FirstEqnHndl, f, MainBlock);
   }
   ClearErrorState();
+  // Nothing to show counts as refused, so the run's counts tell how much was typeset.
+  if (r.What == Outcome::Accepted && shown == 0) return Refused("nothing shown, error " + std::to_string(firstError));
   return r;
 }
 

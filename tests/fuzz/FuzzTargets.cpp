@@ -813,6 +813,9 @@ const std::vector<Target>& Targets() {
          PageRangeSeeds, PageRangeTarget, {",", ";", " ", "-", "0", "9", "x", "99999999999"}, 300});
     add({"formatted-builder", "every equation typeset or refused with a known message; chains end",
          FormattedSeeds, FormattedBuilderTarget, modelWords});
+    Target formattedGen{"formatted-builder-gen", "as formatted-builder", {}, FormattedBuilderTarget, modelWords};
+    formattedGen.Generate = GenerateModel;
+    add(std::move(formattedGen));
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

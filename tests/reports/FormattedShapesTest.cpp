@@ -187,6 +187,52 @@ TEST_F(FormattedShapesTest, FunctionCallsShowTheirOwnNamesAndArguments) {
   EXPECT_GE(radical->Box.Right, FindText(roots.get(), "x")->Box.Right) << "the radical covers its argument";
 }
 
+TEST_F(FormattedShapesTest, CallsWithCodedArgumentsShowThemAsWritten) {
+  Compile({"PROCEDURE q(k : r)", "  r := k", "  IF (k < 0) THEN CALL ERROR('k is negative', k)", "  CALL WARNING('careful')",
+           "END", "CALL q(1 : y)", "t = ConvertTemp(C, K, 25)", "us = UnitSystem('SI')", "x = 2",
+           "ux = UncertaintyOf(x)"});
+  struct Case {
+    const char* equation;
+    const char* shown;
+  } cases[] = {
+      {"t=", "t = ConvertTemp ( C , K , 25 )"},
+      {"us=", "us = UnitSystem('SI')"},
+      {"ux=", "ux = UncertaintyOf ( x )"},
+  };
+  for (const Case& c : cases) {
+    ItemChain chain = FormatMain(c.equation);
+    ASSERT_TRUE(chain) << c.equation << " error " << lastError;
+    EXPECT_EQ(Render(chain.get()), c.shown) << c.equation;
+  }
+  FunctionRec* q = Function("Q");
+  ASSERT_NE(q, nullptr);
+  Integer slot = 0;
+  for (Integer k = 1; k <= NFunctions; ++k)
+    if (FunctionTable[k] == q) slot = k;
+  for (const auto& [start, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"ERROR:=", "Call ERROR ( 'k is negative' , k )"}, {"WARNING:=", "Call WARNING ( 'careful' )"}}) {
+    EquationRecHndl e = FirstEquation(q->FirstEqnHndl, start);
+    ASSERT_NE(e, nullptr);
+    ItemChain chain = Format(*e, slot);
+    ASSERT_TRUE(chain) << start << " error " << lastError;
+    EXPECT_EQ(Render(chain.get()), shown);
+  }
+}
+
+TEST(FormattedIntegralText, DivisionsShowInlineAfterTheIntegralsLimitsBegin) {
+  struct Case {
+    const char* text;
+    bool inlineDivision;
+  } cases[] = {
+      {"y = INTEGRAL(x/2, x, 0, 1)", false},
+      {"y = integral(f, x, 0, a/2)", true},
+      {"y = INTEGRAL(f, x, 0, 1) + a/b", false},
+      {"y = a/b", false},
+      {"y = INTEGRAL(f(a, b)/2, x, 0, 1)", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TFormatBuilder::IntegralNeedsInlineDivision(c.text), c.inlineDivision) << c.text;
+}
+
 TEST_F(FormattedShapesTest, ConversionShowsTheUnitFractionBetweenBars) {
   Compile({"y = CONVERT(ft, m)"});
   ItemChain chain = FormatMain("y=");
