@@ -58,7 +58,8 @@ QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Rig
 SItemBox OverallBox(const SItemRec* chain, Integer ux, Integer uy) {
   SItemBox b;
   if (!chain) return b;
-  b = chain->Box;
+  // The union: signs with limits and raised parts reach above the first item.
+  b = ChainUnionBox(chain);
   b.Left -= 3 * ux;
   b.Right += 3 * ux;
   b.Top -= uy;
@@ -256,7 +257,7 @@ class TFormattedLayout {
                      o_.LeftMargin, f.HeaderOffsetX, f.HeaderOffsetY, f.FormatHeaderSelected, n, 0);
       if (o_.ToClip) f.FormatHeaderSelected = false;
     }
-    AdvanceFormatY(lineStep_);
+    AdvanceFormatY(settings_.FontHeight);
     state_.StartRoutine();
     inRoutine_ = true;
     prevEnd_ = f.HeaderEnd;
@@ -288,7 +289,7 @@ class TFormattedLayout {
                      o_.LeftMargin, b.HeaderOffsetX, b.HeaderOffsetY, b.FormatHeaderSelected, 0, b.Tag);
       if (o_.ToClip) b.FormatHeaderSelected = false;
     }
-    AdvanceFormatY(lineStep_);
+    AdvanceFormatY(settings_.FontHeight);
     state_.StartRoutine();
     inRoutine_ = true;
     prevEnd_ = b.StartPos;
@@ -326,6 +327,9 @@ class TFormattedLayout {
   void DrawEquation(EquationRec& e, Integer funcNo, BlockRec* block) {
     const Integer ux = o_.UnitX, uy = o_.UnitY;
     const Boolean sameLine = havePrev_ && e.LineNo == prevLine_ && !form_.single_.On;
+    // A statement that shows nothing leaves the position as it found it.
+    const Integer heldY = FormatY;
+    const Boolean heldPending = pendingAdvance_;
     if (sameLine) FormatY = prevBox_.Top + uy;
     else MakePendingAdvance();
     const Boolean stored = !o_.DrawAll && funcNo == 0 && e.FormatEqnRect.Bottom > 0 &&
@@ -349,12 +353,13 @@ class TFormattedLayout {
     }
     prevEnd_ = e.SelEnd;
     if (!chain) {
-      pendingAdvance_ = false;
+      FormatY = heldY;
+      pendingAdvance_ = heldPending;
       return;
     }
-    ShiftV(chain.get(), FormatY - chain->Box.Top);
-    Integer h = chain->Box.Bottom - chain->Box.Top;
-    if (h <= 0) h = GetHeight(chain.get());
+    ShiftV(chain.get(), FormatY - ChainUnionBox(chain.get()).Top);
+    const SItemBox united = ChainUnionBox(chain.get());
+    Integer h = std::max<Integer>(united.Bottom - united.Top, 1);
     Integer x = o_.LeftMargin;
     if (inRoutine_) x += 15 * ux + chain->IFIndent;
     if (sameLine) x = prevBox_.Right + o_.LeftMargin + 10 * ux;
@@ -366,14 +371,14 @@ class TFormattedLayout {
       if (sameLine && x + box.Right - box.Left > usable) {
         FormatY = prevBox_.Bottom;
         AdvanceFormatY(lineStep_);
-        ShiftV(chain.get(), FormatY - chain->Box.Top);
+        ShiftV(chain.get(), FormatY - ChainUnionBox(chain.get()).Top);
         x = o_.LeftMargin;
       }
       if (FormatY + h >= PageHeight - 3 * lineStep_ / 2 && FormatY > 2 * lineStep_) {
         NewPrintPage();
         Painter();
         FormatY = lineStep_;
-        ShiftV(chain.get(), FormatY - chain->Box.Top);
+        ShiftV(chain.get(), FormatY - ChainUnionBox(chain.get()).Top);
       }
       box = OverallBox(chain.get(), ux, uy);
     }
@@ -397,7 +402,7 @@ class TFormattedLayout {
     maxX_ = std::max<Integer>(maxX_, box.Right + x + dx);
     if (sameLine) FormatY = std::max<Integer>(prevBox_.Bottom - uy, FormatY);
     const Integer bottomBefore = FormatY;
-    FormatY = chain->Box.Top;
+    FormatY = ChainUnionBox(chain.get()).Top;
     AdvanceFormatY(h);
     if (sameLine) FormatY = std::max(FormatY, bottomBefore);
     prevBox_ = SItemBox{box.Left + x, box.Top, box.Right + x, std::max(box.Bottom, sameLine ? prevBox_.Bottom : 0)};
@@ -1314,7 +1319,7 @@ Boolean TFormattedForm::CopytoClip() {
       break;
     }
     if (!chain) continue;
-    ShiftV(chain.get(), -chain->Box.Top);
+    ShiftV(chain.get(), -ChainUnionBox(chain.get()).Top);
     const SItemBox box = OverallBox(chain.get(), 1, 1);
     const QSize size(box.Right - box.Left + 20, box.Bottom + 10);
     FormattedDrawContext ctx;
