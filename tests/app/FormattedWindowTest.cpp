@@ -13,6 +13,10 @@
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QBuffer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QThread>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +33,7 @@
 #include "reports/ui/FormattedPainter.h"
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/TFormattedForm.h"
+#include "reports/ui/TPrintDlg.h"
 #include "windows/ui/TDebugForm.h"
 
 namespace {
@@ -382,6 +387,55 @@ TEST_F(FormattedWindowTest, ShowsTheSampleModelOnADisplay) {
     QApplication::processEvents();
     QThread::msleep(50);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The Print dialog offers the window once a model is compiled; its pages go
+// into the job with the other sections, and a PDF that cannot be written is
+// reported and leaves the window as it was.
+TEST_F(FormattedWindowTest, ThePrintDialogPrintsTheWindow) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  ResetPrintChoices();
+  Open("alpha = 1\rbeta = alpha/3");
+  const std::string pdf = temp.Path("formatted.pdf");
+  dialogs.FileNames.push_back(QString::fromStdString(pdf));
+  dialogs.Expect("PrintDlg", [](QDialog& d) {
+    auto& print = static_cast<TPrintDlg&>(d);
+    EXPECT_TRUE(print.Box(5)->isEnabled());
+    print.Box(5)->setChecked(true);
+    print.Box(1)->setChecked(false);
+    print.OKBtn->click();
+    return print.result();
+  });
+  main->RunMenuCommand("Print1");
+  QProcess text;
+  text.start("pdftotext", {QString::fromStdString(pdf), "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  const std::string all = text.readAllStandardOutput().toStdString();
+  // Greek names print as their letters; the equations' text does not print.
+  EXPECT_NE(all.find("\xCE\xB1"), std::string::npos) << all;
+  EXPECT_NE(all.find("\xCE\xB2"), std::string::npos) << all;
+  EXPECT_EQ(all.find("alpha"), std::string::npos) << all;
+
+  Rec(0).theEqn->FormatEqnSelected = true;
+  Rec(1).theEqn->OffsetX = 9;
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("no/such/folder/f.pdf")));
+  ui.dialogs.clear();
+  dialogs.Expect("PrintDlg", [](QDialog& d) {
+    auto& print = static_cast<TPrintDlg&>(d);
+    print.Box(5)->setChecked(true);
+    print.Box(1)->setChecked(false);
+    print.OKBtn->click();
+    return print.result();
+  });
+  main->RunMenuCommand("Print1");
+  EXPECT_FALSE(ui.dialogs.empty());
+  EXPECT_TRUE(Rec(0).theEqn->FormatEqnSelected);
+  EXPECT_EQ(Rec(1).theEqn->OffsetX, 9);
+  EXPECT_FALSE(IsPrinting);
 }
 
 }  // namespace
