@@ -443,10 +443,7 @@ class TFormattedLayout {
     ++nextBookmark_;
   }
 
-  const TFormatHooks& Hooks() {
-    static const TFormatHooks none;
-    return FormattedHooks ? *FormattedHooks : none;
-  }
+  const TFormatHooks& Hooks() { return FormattedHooks ? *FormattedHooks : ProgramFormatHooks(); }
 
   // ---- comments ----
   void DrawCommentsInRange(Integer from, Integer to) {
@@ -1307,9 +1304,8 @@ Boolean TFormattedForm::CopytoClip() {
     settings.ShowSubscripts = ActiveFormatInfo.ShowSubscripts;
     settings.ShowUnitsOfConstants = ShowUnitsOfConstants;
     settings.ShowUnitsOfVariables = ShowUnitsOfVariables;
-    const TFormatHooks none;
     TFormatBuilder builder(measure, settings, state,
-                           TFormattedLayout::FormattedHooks ? *TFormattedLayout::FormattedHooks : none);
+                           TFormattedLayout::FormattedHooks ? *TFormattedLayout::FormattedHooks : ProgramFormatHooks());
     BlockRec* block = r.BlockNo > 0 && std::size_t(r.BlockNo) < BlockList.size() ? BlockList[std::size_t(r.BlockNo)]
                                                                                   : MainBlock;
     ItemChain chain = builder.Format(*r.theEqn, 0, r.FuncNo > 0 ? r.FuncNo : 0, block);

@@ -34,6 +34,9 @@
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/TFormattedForm.h"
 #include "reports/ui/TPrintDlg.h"
+#include "reports/formatted/FormattedBuilder.h"
+#include "tables/TableStore.h"
+#include "units/UserConstants.h"
 #include "windows/ui/TDebugForm.h"
 
 namespace {
@@ -436,6 +439,35 @@ TEST_F(FormattedWindowTest, ThePrintDialogPrintsTheWindow) {
   EXPECT_TRUE(Rec(0).theEqn->FormatEqnSelected);
   EXPECT_EQ(Rec(1).theEqn->OffsetX, 9);
   EXPECT_FALSE(IsPrinting);
+}
+
+}  // namespace
+
+namespace {
+
+// A call that names a Lookup table and a user constant typeset with the
+// program's names: the window stays open.
+TEST_F(FormattedWindowTest, LookupTablesAndConstantsAreNamedByTheProgram) {
+  ASSERT_NE(MultipleTableSetup(TableKindLookup, "Data", 3, 2), nullptr);
+  TTableStore* store = TableStores[TableKindLookup];
+  for (Integer r = 1; r <= 3; ++r)
+    for (Integer c = 1; c <= 2; ++c) store->SetmyCell(store->MultipleTableID, 0, r * c, r, c, 1);
+  main->SyncTableWindows(TableKindLookup, false);
+  AddConstant("kk#", "a constant of the test", "2.5", "m", "2.5", "m");
+  Open("x = Lookup('Data', 2, 1) + kk#");
+  EXPECT_EQ(form->LastLayoutError(), 0);
+  ASSERT_EQ(form->FormatRecs().size(), 1u);
+  TRect box = Rec(0).theBox;
+  EXPECT_GT(box.Right - box.Left, 100);
+  QApplication::processEvents();
+  EXPECT_TRUE(form->IsVisible);
+  std::string name, text;
+  Extended value = 0;
+  const TFormatHooks& hooks = ProgramFormatHooks();
+  ASSERT_TRUE(hooks.UserConstant(FindConstantIndex("kk#"), name, value, text));
+  EXPECT_EQ(name, "kk#");
+  EXPECT_NEAR(double(value), 2.5, 1e-9);
+  EXPECT_EQ(hooks.TableName(-1), "Data");
 }
 
 }  // namespace
