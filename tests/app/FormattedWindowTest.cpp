@@ -5,7 +5,9 @@
 
 #include "RunningProgramFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QClipboard>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -383,8 +385,7 @@ TEST_F(FormattedWindowTest, ShowsTheSampleModelOnADisplay) {
       "\"The end: [m2] units and x_dot accents in a comment\"\r");
   QWidget* frame = form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : form;
   frame->setGeometry(20, 20, 900, 800);
-  for (const auto& d : ui.dialogs) fprintf(stderr, "DIALOG %s\n", d.text.c_str());
-  fprintf(stderr, "LAYOUT ERROR %d\n", int(form->LastLayoutError()));
+  EXPECT_EQ(form->LastLayoutError(), 0);
   const int n = std::atoi(seconds);
   for (int i = 0; i < n * 20; ++i) {
     QApplication::processEvents();
@@ -468,6 +469,54 @@ TEST_F(FormattedWindowTest, LookupTablesAndConstantsAreNamedByTheProgram) {
   EXPECT_EQ(name, "kk#");
   EXPECT_NEAR(double(value), 2.5, 1e-9);
   EXPECT_EQ(hooks.TableName(-1), "Data");
+}
+
+}  // namespace
+
+namespace {
+
+// Edit > Select All and Copy act on the window while it is the active one;
+// the LaTeX and MathType copies are not there yet and say so.
+TEST_F(FormattedWindowTest, EditMenuSelectsAndCopiesTheWindow) {
+  Open("x = 1\ry = x/2");
+  ActiveChildWindow = form;
+  main->RunMenuCommand("SelectAll1");
+  EXPECT_TRUE(Rec(0).theEqn->FormatEqnSelected);
+  EXPECT_TRUE(Rec(1).theEqn->FormatEqnSelected);
+  QGuiApplication::clipboard()->clear();
+  main->RunMenuCommand("Copy1");
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  EXPECT_TRUE(mime->hasFormat("text/rtf"));
+  EXPECT_FALSE(form->IsSelected(false));
+
+  ui.dialogs.clear();
+  form->CopyasLaTeX1->trigger();
+  form->CopyasMathType1->trigger();
+  ASSERT_EQ(ui.dialogs.size(), 2u);
+  EXPECT_EQ(ui.dialogs[0].text, "Copy as LaTeX is not available yet.");
+  EXPECT_EQ(ui.dialogs[1].text, "Copy as MathType is not available yet.");
+}
+
+// The Debug window's "Show Formatted Eqn" shows its equation alone.
+TEST_F(FormattedWindowTest, DebugWindowShowsItsEquationFormatted) {
+  Open("x = 1\ry = 2*x");
+  form->Hide();
+  TDebugForm debug(main.get());
+  debug.EqnHndl = MainBlock->FirstEqnHndl->NextEqn;
+  QAction* show = nullptr;
+  for (QAction* a : debug.UnitCheckPopUp->actions())
+    if (a->text() == "Show Formatted Eqn") show = a;
+  ASSERT_NE(show, nullptr);
+  ui.dialogs.clear();
+  show->trigger();
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_TRUE(form->IsVisible);
+  EXPECT_TRUE(form->SingleEquationMode());
+  Paint();
+  ASSERT_EQ(form->FormatRecs().size(), 1u);
+  EXPECT_EQ(Rec(0).theEqn, debug.EqnHndl);
+  form->close();
 }
 
 }  // namespace
