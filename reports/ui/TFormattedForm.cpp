@@ -25,6 +25,7 @@
 #include "core/DisplayNames.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "shell/ShellState.h"
@@ -76,6 +77,16 @@ std::string UpperCopy(std::string s) {
 }  // namespace
 
 TFormattedForm* FormattedForm() { return theForm; }
+
+namespace {
+
+// The records point into the compiled model: they go with it.
+void ForgetFormattedRecords(Integer) {
+  if (theForm) theForm->ForgetModel();
+}
+
+}  // namespace
+
 
 // ---- layout -------------------------------------------------------------------------------
 
@@ -830,13 +841,29 @@ TFormattedForm::TFormattedForm(QWidget* mainWindow) : TGForm(mainWindow, 5) {
   CopyasLaTeX1 = PopupMenu->addAction("Copy as LaTeX", this, [] { ReportNotAvailableYet("Copy as LaTeX"); });
   CopyasMathType1 = PopupMenu->addAction("Copy as MathType", this, [] { ReportNotAvailableYet("Copy as MathType"); });
   HookActivation([this] { FormActivate(); });
+  RegisterClearCompiledModelHook(ForgetFormattedRecords);
 }
 
 TFormattedForm::~TFormattedForm() {
+  UnregisterClearCompiledModelHook(ForgetFormattedRecords);
   if (theForm == this) theForm = nullptr;
 }
 
 QWidget* TFormattedForm::Canvas() const { return canvas_; }
+
+void TFormattedForm::ForgetModel() {
+  formatRecs_.clear();
+  hitFormat_ = -1;
+  hitComment_ = nullptr;
+  moving_ = false;
+  popupEqn_ = nullptr;
+  canvas_->DragFrame = QRect();
+  if (single_.On) {
+    single_.HeldBlock = nullptr;
+    UndoUnitCheckEqns();
+  }
+  MaxVPos = 0;
+}
 
 void TFormattedForm::FormActivate() {
   ActivateTime = GetTickCount();

@@ -90,6 +90,9 @@ class TFormattedForm : public TGForm {
   void UndoUnitCheckEqns();
   Boolean SingleEquationMode() const { return single_.On; }
 
+  // The compiled model goes: no record may point into it any longer.
+  void ForgetModel();
+
   // Scrolls to the equation at the Equations window's caret.
   void doJumptoFMTEquation();
   // The layout pass stopped on an error: the window closes.

@@ -520,3 +520,19 @@ TEST_F(FormattedWindowTest, DebugWindowShowsItsEquationFormatted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compile frees the model the window's records point into: they go with
+// it, and a later click or copy finds nothing stale.
+TEST_F(FormattedWindowTest, ARecompileForgetsTheRecords) {
+  Open("x = 1\ry = 2");
+  const QPoint p = Middle(Rec(0).theBox);
+  main->RunMenuCommand("ChecKFormat1");
+  EXPECT_TRUE(form->FormatRecs().empty());
+  form->MouseDownAt(p, false);
+  form->MouseUpAt(p);
+  EXPECT_FALSE(form->IsSelected(false));
+}
+
+}  // namespace
