@@ -161,6 +161,7 @@ class TFormattedLayout {
       if (form_.single_.Eqn) DrawEquation(*form_.single_.Eqn, form_.single_.FuncNo, form_.single_.Block);
       return;
     }
+    if (!o_.ToClip) DrawIncludeLines();
     for (const std::string& entry : DefinitionOrder) {
       if (ErrorNo != 0) return;
       const auto space = entry.find(' ');
@@ -198,6 +199,21 @@ class TFormattedLayout {
       NewPrintPage();
       Painter();
       FormatY = lineStep_ + n * lineStep_ / 2;
+    }
+  }
+
+  // The model's $INCLUDE lines, in dark green above everything else.
+  void DrawIncludeLines() {
+    for (const IncludeEntry& inc : IncludeList) {
+      if (painter_) {
+        const QFont& f = fonts_.Font(settings_.FontSize, FmtStyleNormal);
+        painter_->setFont(f);
+        painter_->setPen(QColor(0, 0x80, 0));
+        const QString text = QStringFromCp1252(inc.Text);
+        painter_->drawText(QPointF(o_.LeftMargin, FormatY - lineStep_ + QFontMetricsF(f).ascent()), text);
+        maxX_ = std::max<Integer>(maxX_, o_.LeftMargin + Integer(QFontMetricsF(f).horizontalAdvance(text)));
+      }
+      AdvanceFormatY(lineStep_);
     }
   }
 
@@ -781,7 +797,14 @@ class TFormattedCanvas : public QWidget {
       painter.drawRect(DragFrame);
     }
   }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Home) form_->ScrollTo(0, 0);
+    else if (e->key() == Qt::Key_End) form_->ScrollTo(form_->ScrollPosition().x(), height());
+    else QWidget::keyPressEvent(e);
+  }
   void mousePressEvent(QMouseEvent* e) override {
+    // A click that only activates the window selects nothing.
+    if (GetTickCount() - form_->ActivateTime < 100) return;
     form_->MouseDownAt(e->position().toPoint(), e->button() == Qt::RightButton, e->globalPosition().toPoint());
   }
   void mouseMoveEvent(QMouseEvent* e) override { form_->MouseMoveTo(e->position().toPoint()); }
