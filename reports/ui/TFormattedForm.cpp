@@ -126,10 +126,9 @@ class TFormattedLayout {
     const TTextMetrics hg = measure_.Measure(1, settings_.FontSize, 0, "Hg");
     settings_.FontHeight = std::max<Integer>(hg.Height, 1);
     lineStep_ = settings_.FontHeight * 3 / 4 + 1;
-    if (o.Printing && LinesPerPage > 0) {
-      lineStep_ = (PageHeight / LinesPerPage + 1) / 2 * 2;
-      settings_.FontHeight = std::max<Integer>(PrintLineHeight, 1);
-    }
+    // The font height stays the measured one while printing: the builder
+    // tells plain brackets from tall ones by it.
+    if (o.Printing && LinesPerPage > 0) lineStep_ = (PageHeight / LinesPerPage + 1) / 2 * 2;
     settings_.IndentIf = o.Printing ? 30 * o.UnitX : 3 * std::max<Integer>(1, hg.Width / 2);
     ctx_.Painter = painter;
     ctx_.Fonts = &fonts_;

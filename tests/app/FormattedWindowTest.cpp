@@ -386,6 +386,12 @@ TEST_F(FormattedWindowTest, ShowsTheSampleModelOnADisplay) {
   QWidget* frame = form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : form;
   frame->setGeometry(20, 20, 900, 800);
   EXPECT_EQ(form->LastLayoutError(), 0);
+  if (const char* pdf = std::getenv("ZOV_SHOT_PDF"))
+    EXPECT_TRUE(PrintJobToPdf(pdf, "sample", [this](TQtPrintTarget&) { form->Print(); }));
+  // One equation selected, to show the highlight.
+  for (const FormatRec& r : form->FormatRecs())
+    if (r.theEqn && r.theEqn->PEqn.find("INTEGRAL") != std::string::npos) r.theEqn->FormatEqnSelected = true;
+  form->Canvas()->update();
   const int n = std::atoi(seconds);
   for (int i = 0; i < n * 20; ++i) {
     QApplication::processEvents();
