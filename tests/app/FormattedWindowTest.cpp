@@ -542,3 +542,22 @@ TEST_F(FormattedWindowTest, ARecompileForgetsTheRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Brackets around a term of one line print as the characters they are on
+// the screen, not as drawn tall brackets.
+TEST_F(FormattedWindowTest, PlainBracketsPrintAsCharacters) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  Open("y = (a + b)*c\ra = 1; b = 2; c = 3");
+  const std::string pdf = temp.Path("brackets.pdf");
+  ASSERT_TRUE(PrintJobToPdf(pdf, "brackets", [this](TQtPrintTarget&) { form->Print(); }));
+  QProcess text;
+  text.start("pdftotext", {QString::fromStdString(pdf), "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  const std::string all = text.readAllStandardOutput().toStdString();
+  EXPECT_NE(all.find('('), std::string::npos) << all;
+  EXPECT_NE(all.find(')'), std::string::npos) << all;
+}
+
+}  // namespace
