@@ -566,7 +566,7 @@ void TFormatBuilder::PushVariable(Integer varNo) {
     return;
   }
   std::string name = v->Name.str();
-  if (settings_.ComplexMode && !eqn_->RealonLeft && !eqn_->ImagonLeft && name.size() >= 2)
+  if ((settings_.ComplexMode || block_->doComplex) && !eqn_->RealonLeft && !eqn_->ImagonLeft && name.size() >= 2)
     name.resize(name.size() - 2);
   if (settings_.ShowSubscripts) ArrayIndexAsSubscript(name);
   Boolean greek = false, greek1 = false, greek2 = false;
@@ -599,7 +599,8 @@ void TFormatBuilder::PushUnitsFor(SItemRec* nameItem, std::string_view units, Bo
     Extended value = 0;
     const bool found = hooks_.StringVariableValue &&
                        hooks_.StringVariableValue(u, fromFunction ? openFunction_ : 0, value);
-    u = found && value >= 0.5L ? PooledString(static_cast<Integer>(std::llround(value))) : std::string("-");
+    u = found && value >= 0.5L && value < 2147483647.0L ? PooledString(static_cast<Integer>(std::llround(value)))
+                                                         : std::string("-");
   }
   SItemRec* item =
       NewItem(std::string{kBlueOn} + "[" + FormatUnitsForDisplay(u, settings_.ShowSubscripts) + "]" + kBlueOff,

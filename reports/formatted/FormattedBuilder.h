@@ -60,7 +60,7 @@ struct TFormatSettings {
   Boolean ShowSubscripts = true;
   Boolean ShowUnitsOfConstants = false;
   Boolean ShowUnitsOfVariables = false;
-  Boolean ComplexMode = false;  // the block is solved in complex mode
+  Boolean ComplexMode = false;  // complex mode (also taken from the block)
   Boolean Printing = false;
   Integer PixelsPerInch = 96;   // printer dots or screen pixels per inch
   // One checked equation shown alone (from the Debug window): a CALL's output

@@ -235,6 +235,22 @@ TEST_F(FormattedModelTest, ArrayElementsAreSubscriptsOnlyWhileSubscriptsShow) {
   EXPECT_EQ(name->Style, fstSymbol);
 }
 
+TEST_F(FormattedModelTest, ComplexModeShowsNamesWithoutTheirPartSuffix) {
+  Compile({"$COMPLEX ON i", "z = 2 + 3*i"});
+  ASSERT_TRUE(MainBlock->doComplex);
+  bool sawZ = false;
+  for (EquationRecHndl e : Equations(MainBlock->FirstEqnHndl)) {
+    TFormatBuilder b(measure, settings, state);
+    ItemChain chain = b.Format(*e, 0, 0, MainBlock);
+    ASSERT_TRUE(chain) << e->PEqn << " error " << b.Error();
+    const std::string shown = Render(chain.get());
+    EXPECT_EQ(shown.find("z_r"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("z_i"), std::string::npos) << shown;
+    if (shown.rfind("z =", 0) == 0) sawZ = true;
+  }
+  EXPECT_TRUE(sawZ);
+}
+
 TEST_F(FormattedModelTest, UnitsOfConstantsShowInBlueSquareBracketsWithTheOmegaSign) {
   Compile({"R = 5 [ohm]", "L = 2 [m]"});
   settings.ShowUnitsOfConstants = true;
@@ -396,6 +412,30 @@ TEST_F(FormattedModelTest, SubprogramCallsShowTheCallWordAndTheColonBeforeOutput
   EXPECT_GE(name->Box.Left, word->Box.Right);
   EXPECT_NE(FindText(call.get(), " :"), nullptr);
   EXPECT_TRUE(state.BlockOuts.empty());
+}
+
+TEST_F(FormattedModelTest, ProcedureCallsShowOnceAtTheirLastOutput) {
+  Compile({"PROCEDURE sd(a, b : s, d)", "  s := a + b", "  d := a - b", "END", "CALL sd(5, 3 : s, d)"});
+  const std::vector<EquationRecHndl> all = Equations(MainBlock->FirstEqnHndl);
+  ASSERT_EQ(all.size(), 2u);
+  TFormatBuilder b(measure, settings, state);
+  EXPECT_FALSE(b.Format(*all[0], 0, 0, MainBlock));
+  EXPECT_EQ(b.Error(), 0);
+  ItemChain call = b.Format(*all[1], 0, 0, MainBlock);
+  ASSERT_TRUE(call) << b.Error();
+  EXPECT_EQ(Render(call.get()), "Call sd ( 5 , 3 : s , d )");
+  const SItemRec* colon = FindText(call.get(), " :");
+  const SItemRec* three = FindText(call.get(), "3");
+  const SItemRec* s = FindText(call.get(), "s");
+  ASSERT_TRUE(colon && three && s);
+  EXPECT_TRUE(three->Box.Right <= colon->Box.Left && colon->Box.Right <= s->Box.Left);
+
+  // One checked equation shown alone (from the Debug window) is the whole call.
+  settings.SingleEquation = true;
+  TFormatBuilder single(measure, settings, state);
+  ItemChain alone = single.Format(*all[0], 0, 0, MainBlock);
+  ASSERT_TRUE(alone) << single.Error();
+  EXPECT_EQ(Render(alone.get()).rfind("Call sd ( 5 , 3 :", 0), 0u);
 }
 
 // ---- damaged code --------------------------------------------------------------------------
