@@ -67,6 +67,7 @@ std::string_view FamilyFunctionName(Integer code, Integer subCode) {
         case 2: return "Max";
         case 3: return "Average";
         case 4: return "Sum";
+        case 5: return "Product";  // PRODUCT over an array range
         case 9: return "Print";
         default: return {};
       }

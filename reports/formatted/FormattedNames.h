@@ -14,7 +14,8 @@ namespace formatted {
 // 235-240); "" for any other code.
 std::string_view PlainFunctionName(Integer code);
 // Shown name of a family member: 200 Bessel, 202 complex parts, 247 one
-// argument, 249 two arguments, 250 three arguments, 233 lists; "" when the
+// argument, 249 two arguments, 250 three arguments, 233 lists (5 the
+// product of an array range); "" when the
 // family has no such member (the builder then reports error 9).
 std::string_view FamilyFunctionName(Integer code, Integer subCode);
 

@@ -148,7 +148,8 @@ Integer StyleOf(const SItemRec* chain, std::string_view text) {
 TEST_F(FormattedShapesTest, FunctionCallsShowTheirOwnNamesAndArguments) {
   Compile({"x = 2", "y1 = sin(x)^2", "y2 = LOG10(x)", "y3 = GAMMA_(x)", "y4 = MIN(x, 2, 3)", "y5 = RANDOM(1, 5)",
            "y6 = sqrt(x) + abs(x)", "y7 = IF(x, 1, 2, 3, 4)", "y8 = MOD(7, 3)", "y9 = Bessel_J0(x)",
-           "X[1..3] = [1, 2, 3]", "m = MAX(X[1..3])", "u$ = UnitsOf$(x)", "c$ = COPY$('abc', 1, 2)"});
+           "X[1..3] = [1, 2, 3]", "m = MAX(X[1..3])", "u$ = UnitsOf$(x)", "c$ = COPY$('abc', 1, 2)",
+           "p = PRODUCT(X[1..3])", "s = SUM(X[1..2], x)"});
   struct Case {
     const char* equation;
     const char* shown;
@@ -163,6 +164,8 @@ TEST_F(FormattedShapesTest, FunctionCallsShowTheirOwnNamesAndArguments) {
       {"y8=", "y8 = MOD ( 7 , 3 )"},
       {"y9=", "y9 = J_0 ( x )"},
       {"m=", "m = Max ( X_1..3\v )"},  // an array range in its range form, one item
+      {"p=", "p = Product ( X_1..3\v )"},
+      {"s=", "s = Sum ( X_1..2\v , x )"},
       {"u$=", "u$ = UnitsOf$ ( x )"},
       {"c$=", "c$ = COPY$ ( 'abc' , 1 , 2 )"},
   };
@@ -297,7 +300,12 @@ TEST_F(FormattedShapesTest, PropertyCallsShowTheNamesTheUserWrote) {
 }
 
 TEST_F(FormattedShapesTest, IntegralShowsItsSignLimitsAndDifferential) {
-  Compile({"z = INTEGRAL(t^2, t, 0, 1)"});
+  Compile({"z = INTEGRAL(t^2, t, 0, 1)", "w = INTEGRAL(t, t, 0, 2) + INTEGRAL(3*t, t, 0, 2)"});
+  // Each integral of an equation finds its own marker.
+  ItemChain two = FormatMain("w=");
+  ASSERT_TRUE(two) << lastError;
+  EXPECT_EQ(Render(two.get()), "w = integral 2 0 ( t ) d t + integral 2 0 ( 3 * t ) d t");
+
   ItemChain chain = FormatMain("z=");
   ASSERT_TRUE(chain) << lastError;
   EXPECT_EQ(Render(chain.get()), "z = integral 1 0 ( t ^{ 2 } ) d t");
@@ -394,6 +402,23 @@ TEST_F(FormattedShapesTest, LookupNamesItsTableAndColumn) {
   chain = Format(code.eqn);
   ASSERT_TRUE(chain) << lastError;
   EXPECT_EQ(Render(chain.get()), "Lookup ( 'PARAMETRIC' , 2 , 'T_1" + std::string(1, FmtChar(FmtMark::EndRaised)) + "' )");
+}
+
+TEST_F(FormattedShapesTest, InterpolateShowsColumnsInTheOrderWritten) {
+  hooks.TableName = [](Integer table) { return table == -1 ? std::string("Lookup 1") : std::string(); };
+  formatted::TableColumnHooks().ColumnTitle = [](Integer, Integer column) {
+    return column == 1 ? std::string("x") : column == 2 ? std::string("y") : std::string();
+  };
+  // INTERPOLATE('Lookup 1', 'x', 'y', x=2.5) and the same with the given column written second.
+  for (const auto& [selector, shown] : std::vector<std::pair<Extended, std::string>>{
+           {1, "Interpolate ( 'Lookup 1' , 'x' , 'y' , x = 2.5 )"},
+           {-1, "Interpolate ( 'Lookup 1' , 'y' , 'x' , x = 2.5 )"}}) {
+    Code code({CodeConstant, CodeConstant, OpNegate, CodeString, CodeString, CodeConstant, CodeConstant, CodeInterpolate},
+              {3, 1, selector, 2.5}, {"#2", "#1"});
+    ItemChain chain = Format(code.eqn);
+    ASSERT_TRUE(chain) << lastError;
+    EXPECT_EQ(Render(chain.get()), shown);
+  }
 }
 
 TEST_F(FormattedShapesTest, DamagedCallsEndInAClearError) {

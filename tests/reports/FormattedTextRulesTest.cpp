@@ -153,7 +153,8 @@ TEST(FormattedNames, FunctionAndPropertyNames) {
   EXPECT_EQ(FamilyFunctionName(249, 14), "K");
   EXPECT_EQ(FamilyFunctionName(249, 9), "");
   EXPECT_EQ(FamilyFunctionName(233, 9), "Print");
-  EXPECT_EQ(FamilyFunctionName(233, 5), "");
+  EXPECT_EQ(FamilyFunctionName(233, 5), "Product");
+  EXPECT_EQ(FamilyFunctionName(233, 6), "");
   EXPECT_EQ(FamilyFunctionName(200, 8), "Y_1");
   EXPECT_EQ(PropertyFunctionName(214, 2), "r");
   EXPECT_EQ(PropertyFunctionName(216, 8), "Cp");
