@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/QtDocumentHost.h"
+#include "app/TPreferencesDlg.h"
 #include "documents/DocumentHost.h"
 #include "documents/StateSections.h"
 #include "frontend/Comments.h"
@@ -191,6 +192,16 @@ TEST_F(FormattedWindowTest, ACompileOrSettingsChangeClosesTheWindow) {
   main->RunMenuCommand("FormattedEquations1");
   EXPECT_TRUE(form->IsVisible);
   main->RunMenuCommand("ChecKFormat1");
+  EXPECT_FALSE(form->IsVisible);
+  main->RunMenuCommand("FormattedEquations1");
+  ASSERT_TRUE(form->IsVisible);
+  dialogs.Expect("PreferencesDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TPreferencesDlg&>(d);
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->RunMenuCommand("StopCriteria1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
   EXPECT_FALSE(form->IsVisible);
 }
 
