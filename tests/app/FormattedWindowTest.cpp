@@ -26,6 +26,7 @@
 
 #include "app/QtDocumentHost.h"
 #include "app/TPreferencesDlg.h"
+#include "documents/DistributableProgram.h"
 #include "documents/DocumentHost.h"
 #include "documents/StateSections.h"
 #include "frontend/Comments.h"
@@ -215,6 +216,18 @@ TEST_F(FormattedWindowTest, ADocumentReopensTheWindowInItsPlace) {
   EXPECT_TRUE(form->IsVisible);
   QWidget* frame = form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : form;
   EXPECT_EQ(frame->geometry(), QRect(70, 60, 333, 222));
+
+  // A distributable program whose entry keeps the window closed.
+  const std::vector<Byte> heldImage = DistributableSettingsImage;
+  DistributableSettings settings;
+  settings.Entries[1].FmtEqnVisible() = 0;
+  DistributableSettingsImage = EncodeDistributableSettings(settings);
+  RunningDistributable = true;
+  DocumentWindows.OrderValue[5] = 2;
+  DocumentHost().ShowDocumentWindows();
+  RunningDistributable = false;
+  DistributableSettingsImage = heldImage;
+  EXPECT_FALSE(form->IsVisible);
   DocumentWindows = DocumentWindowState();
 }
 
