@@ -24,21 +24,6 @@ constexpr Integer StringNumberBase = 216006;
 // RANDOM and RANDG called with two arguments get this third one.
 constexpr Integer RandomCallMark = 99999;
 
-// Replaces the first visible item of the chain by a new item of text at its
-// size and style (the old chain is freed).
-SItemRec* ReplaceByText(TFormatBuilder& b, SItemRec* chain, std::string_view text) {
-  const SItemRec* lead = chain;
-  while (lead && lead->Size <= 0 && lead->next) lead = lead->next;
-  const Integer size = lead && lead->Size > 0 ? lead->Size : b.FontSize();
-  const Integer style = lead ? lead->Style : fstPlain;
-  const SItemBox box = ChainUnionBox(chain);
-  DisposeFormatEqn(chain);
-  SItemRec* item = b.NewItem(text, size, style);
-  ShiftChainH(item, box.Left - item->Box.Left);
-  ShiftV(item, box.Top - item->Box.Top);
-  return item;
-}
-
 void MakeSquareRoot(TFormatBuilder& b);
 void MakeAbsoluteValue(TFormatBuilder& b);
 void MakePolarForm(TFormatBuilder& b);
@@ -120,7 +105,7 @@ void TFormatBuilder::MakeFunctionCode(Integer code) {
         Integer varNo = 0;
         if (ChainNumber(arg, varNo) && varNo >= 0) {
           const std::string varName = VariableOrLocalName(*this, varNo);
-          SItemRec* item = ReplaceByText(*this, Stack().Pop(), varName);
+          SItemRec* item = ReplaceChainByText(*this, Stack().Pop(), varName);
           item->Box.Right = item->Box.Left + NameDisplayWidth(varName);
           (void)Push(item);
         }
@@ -140,7 +125,7 @@ void TFormatBuilder::MakeFunctionCode(Integer code) {
       if (name == "INTEGRALVALUE") {
         Integer varNo = 0;
         if (ChainNumber(Stack().Peek(), varNo)) {
-          SItemRec* item = ReplaceByText(*this, Stack().Pop(), VariableOrLocalName(*this, varNo));
+          SItemRec* item = ReplaceChainByText(*this, Stack().Pop(), VariableOrLocalName(*this, varNo));
           (void)Push(item);
         }
       }
@@ -158,12 +143,12 @@ void TFormatBuilder::MakeFunctionCode(Integer code) {
           Integer n = 0;
           if (lead.empty() || lead[0] < '0' || lead[0] > '9' || !ChainNumber(Stack().At(i), n)) continue;
           if (n > StringNumberBase) n -= StringNumberBase;
-          Stack().At(i) = ReplaceByText(*this, Stack().At(i), Cp1252UpperCase(PooledString(n)));
+          Stack().At(i) = ReplaceChainByText(*this, Stack().At(i), Cp1252UpperCase(PooledString(n)));
         }
       } else if (name == "RANDOM" || name == "RANDG") {
         Integer mark = 0;
         if (ChainNumber(Stack().At(top), mark) && mark == RandomCallMark)
-          Stack().At(top) = ReplaceByText(*this, Stack().At(top), "");
+          Stack().At(top) = ReplaceChainByText(*this, Stack().At(top), "");
       }
       MakeThreeArgFunction(name);
       return;
@@ -555,7 +540,7 @@ void MakeErrorCall(TFormatBuilder& b) {
       text = PooledString(strNo);
       if (text.size() > 30) text = text.substr(0, 26) + "..";
     }
-    message = ReplaceByText(b, message, "'" + text + "'");
+    message = ReplaceChainByText(b, message, "'" + text + "'");
   }
   std::vector<SItemRec*> args{message};
   if (value) args.push_back(value);
@@ -577,7 +562,7 @@ void MakeUnitConversion(TFormatBuilder& b) {
     for (Integer i = b.Stack().Depth() - 1; i <= b.Stack().Depth(); ++i) {
       Integer n = 0;
       if (ChainNumber(b.Stack().At(i), n) && n >= StringNumberBase)
-        b.Stack().At(i) = ReplaceByText(b, b.Stack().At(i), "'" + PooledString(n - StringNumberBase) + "'");
+        b.Stack().At(i) = ReplaceChainByText(b, b.Stack().At(i), "'" + PooledString(n - StringNumberBase) + "'");
     }
     b.MakeTwoArgFunction("Convert", true);
     return;

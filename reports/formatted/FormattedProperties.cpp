@@ -34,20 +34,6 @@ std::string WithoutQuotes(std::string s) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-// A new item of text in place of the chain (freed), at its size and style.
-SItemRec* Replace(TFormatBuilder& b, SItemRec* chain, std::string_view text) {
-  const SItemRec* lead = chain;
-  while (lead && lead->Size <= 0 && lead->next) lead = lead->next;
-  const Integer size = lead && lead->Size > 0 ? lead->Size : b.FontSize();
-  const Integer style = lead ? lead->Style : fstPlain;
-  const SItemBox box = ChainUnionBox(chain);
-  DisposeFormatEqn(chain);
-  SItemRec* item = b.NewItem(text, size, style);
-  ShiftChainH(item, box.Left - item->Box.Left);
-  ShiftV(item, box.Top - item->Box.Top);
-  return item;
-}
-
 // Name of the substance of a property call: the argument as written, or for
 // "0" the object's own substance.
 std::string SubstanceText(TFormatBuilder& b, const SItemRec* chain, const PropertyObject& object) {
@@ -118,7 +104,7 @@ SItemRec* ReplaceColumnNumber(TFormatBuilder& b, SItemRec* chain, Integer table)
   if (!TryShortStrToInt(number, column)) return chain;
   std::string shown = TableColumnText(b, table, column, text);
   if (shown.size() > MaxItemText) shown.resize(MaxItemText);
-  return Replace(b, chain, shown);
+  return ReplaceChainByText(b, chain, shown);
 }
 
 // A column of the statistics and TABLEVALUE: a variable or a pooled string
@@ -126,8 +112,8 @@ SItemRec* ReplaceColumnNumber(TFormatBuilder& b, SItemRec* chain, Integer table)
 SItemRec* NamedColumn(TFormatBuilder& b, SItemRec* chain, Integer table) {
   Integer n = 0;
   if (ChainNumber(chain, n)) {
-    if (n > VariableColumnBase) return Replace(b, chain, VariableOrLocalName(b, n - VariableColumnBase));
-    if (n > PooledColumnBase) return Replace(b, chain, Quoted(PooledString(n - PooledColumnBase)));
+    if (n > VariableColumnBase) return ReplaceChainByText(b, chain, VariableOrLocalName(b, n - VariableColumnBase));
+    if (n > PooledColumnBase) return ReplaceChainByText(b, chain, Quoted(PooledString(n - PooledColumnBase)));
     return chain;
   }
   return ReplaceColumnNumber(b, chain, table);

@@ -116,6 +116,19 @@ SItemRec* Follow(TFormatBuilder& b, SItemRec* chain, SItemRec* text, SItemRec* n
   return text;
 }
 
+SItemRec* ReplaceChainByText(TFormatBuilder& b, SItemRec* chain, std::string_view text) {
+  const SItemRec* lead = chain;
+  while (lead && lead->Size <= 0 && lead->next) lead = lead->next;
+  const Integer size = lead && lead->Size > 0 ? lead->Size : b.FontSize();
+  const Integer style = lead ? lead->Style : fstPlain;
+  const SItemBox box = ChainUnionBox(chain);
+  DisposeFormatEqn(chain);
+  SItemRec* item = b.NewItem(text, size, style);
+  ShiftChainH(item, box.Left - item->Box.Left);
+  ShiftV(item, box.Top - item->Box.Top);
+  return item;
+}
+
 SItemRec* TakeEntry(TFormatBuilder& b, Integer i) { return b.Stack().Remove(i); }
 
 TTableColumnHooks& TableColumnHooks() {

@@ -32,6 +32,10 @@ SItemRec* JoinArguments(TFormatBuilder& b, std::vector<SItemRec*> args, const st
 // list, aligned to it.
 SItemRec* PrefixName(TFormatBuilder& b, SItemRec* nameItem, SItemRec* list, Integer extraWidth);
 
+// A new item of text in place of the chain (which is freed), at the size
+// and style of its first visible item and at its place.
+SItemRec* ReplaceChainByText(TFormatBuilder& b, SItemRec* chain, std::string_view text);
+
 // Places text after the chain's right edge plus gap, aligned to it, and
 // next (may be null) one unit after the text; links both after the chain.
 SItemRec* Follow(TFormatBuilder& b, SItemRec* chain, SItemRec* text, SItemRec* next, Integer gap);

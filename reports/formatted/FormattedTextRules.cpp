@@ -82,6 +82,18 @@ std::string FormatConstantForDisplay(Extended x) {
   return text;
 }
 
+bool SplitExponentNumber(std::string_view text, std::string& mantissa, std::string& exponent) {
+  const std::size_t e = text.find_first_of("Ee");
+  if (e == std::string_view::npos || e == 0 || e + 1 >= text.size()) return false;
+  mantissa = std::string(text.substr(0, e));
+  exponent = std::string(text.substr(e + 1));
+  for (std::string* part : {&mantissa, &exponent})
+    for (char& c : *part)
+      if (c == MarkMinusSign) c = '-';
+  if (!exponent.empty() && exponent[0] == '+') exponent.erase(0, 1);
+  return !exponent.empty();
+}
+
 std::string StripUnitBrackets(std::string_view units) {
   if (units.size() >= 2 && units.front() == '[' && units.back() == ']')
     return std::string(units.substr(1, units.size() - 2));

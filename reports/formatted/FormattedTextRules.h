@@ -57,6 +57,11 @@ FontChoice TextSizeStyle(Integer size, Integer style);
 // exponent cut short ("1.5E7", "1.5E-7").
 std::string FormatConstantForDisplay(Extended x);
 
+// A number item in exponent form ("1.5E-7", the minus possibly the minus-sign
+// byte) as drawn: the mantissa, then "x10" and the raised exponent (its
+// minus as "-"). False when the text has no exponent.
+bool SplitExponentNumber(std::string_view text, std::string& mantissa, std::string& exponent);
+
 // A units text without its enclosing square brackets.
 std::string StripUnitBrackets(std::string_view units);
 // The units as the formatted equations show them: "m2" -> m, raised 2; "m^2/s"

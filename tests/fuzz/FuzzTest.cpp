@@ -28,9 +28,8 @@ int InputsFor(const std::string& name) {
       {"xyz-setup-entries", 600},
       {"property-plot", 600},
       {"macro", 1500},
-      {"curve-fit-equation", 1000},
-      {"formatted-builder", 600},
-      {"formatted-builder-gen", 600}};
+      {"formatted-builder", 600}, {"formatted-builder-gen", 600},
+      {"curve-fit-equation", 1000}};
   auto found = fewer.find(name);
   return found == fewer.end() ? 3000 : found->second;
 }

@@ -62,6 +62,17 @@ TEST(FormattedTextRules, ConstantNumberText) {
   for (const Case& c : cases) EXPECT_EQ(FormatConstantForDisplay(c.Value), c.Text) << static_cast<double>(c.Value);
 }
 
+TEST(FormattedTextRules, ExponentNumbersSplitIntoMantissaAndPower) {
+  std::string mantissa, exponent;
+  ASSERT_TRUE(SplitExponentNumber(std::string("1.5E") + MarkMinusSign + "7", mantissa, exponent));
+  EXPECT_EQ(mantissa, "1.5");
+  EXPECT_EQ(exponent, "-7");
+  ASSERT_TRUE(SplitExponentNumber("2E+9", mantissa, exponent));
+  EXPECT_EQ(exponent, "9");
+  EXPECT_FALSE(SplitExponentNumber("250", mantissa, exponent));
+  EXPECT_FALSE(SplitExponentNumber("1.5E", mantissa, exponent));
+}
+
 TEST(FormattedTextRules, UnitsTextRaisesExponents) {
   const bool saved = ActiveFormatInfo.ShowSubscripts;
   struct Case {
