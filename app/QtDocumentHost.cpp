@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+
+#include "reports/ui/TFormattedForm.h"
 #include <cstdlib>
 
 #include "core/Globals.h"
@@ -18,6 +20,7 @@
 #include "documents/StateSections.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
+#include "reports/ui/TFormattedForm.h"
 #include "reports/ui/TReportForm.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "documents/DistributableProgram.h"
@@ -231,6 +234,8 @@ void TQtDocumentHost::ShowDocumentWindows() {
   DiagramDocumentRead();
   TDiagramForm* diagram = MainDiagramForm();
   if (diagram != nullptr) windows.push_back(DiagramWindowNo);
+  TFormattedForm* formatted = FormattedForm();
+  if (formatted != nullptr) windows.push_back(5);
   for (Integer n : windows) {
     TGForm* form = WindowTable[n];
     if (!form || !DocumentWindows.Read) continue;
@@ -244,6 +249,12 @@ void TQtDocumentHost::ShowDocumentWindows() {
     // A Report window saved active comes back active.
     if (std::abs(DocumentWindows.Active) == ReportWindowNo && !RunningDistributable) main_->ShowChildOnTop(report);
   }
+  // A distributable entry may keep the Formatted Equations window closed.
+  if (formatted != nullptr && RunningDistributable &&
+      CurrentDistributableSettings()
+              .Entries[std::clamp<Integer>(DistributableFileIndex, 1, DistributableEntryCount)]
+              .Flags[2] == 0)
+    formatted->Hide();
   if (diagram == nullptr || !RunningDistributable) return;
   // A distributable program may open on its diagram, fitted and maximised.
   DistributableSettings settings = CurrentDistributableSettings();

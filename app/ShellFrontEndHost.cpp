@@ -20,6 +20,7 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TResidualForm.h"
+#include "reports/ui/TFormattedForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "plots/ui/TPlotForm.h"
 #include "core/ModelLifecycle.h"
@@ -62,6 +63,13 @@ void TShellFrontEndHost::ShowWarningsModal() {
 
 void TShellFrontEndHost::SetSolutionCaption(const std::string& caption) {
   if (TSolutionForm* form = main_ ? main_->SolutionForm() : nullptr) form->SetCaptionText(caption);
+}
+
+void TShellFrontEndHost::CloseFormattedEquations() {
+  TFormattedForm* formatted = FormattedForm();
+  if (formatted == nullptr || !formatted->IsVisible) return;
+  formatted->UndoUnitCheckEqns();
+  formatted->Hide();
 }
 
 // The solver's offer after messages 19 and 57 names the Computational Flow window.

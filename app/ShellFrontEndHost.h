@@ -25,6 +25,8 @@ class TShellFrontEndHost : public TFrontEndHost {
   void SetSolutionCaption(const std::string& caption) override;
   void ShowResidualsWindow() override;
   bool ResidualsWindowVisible() override;
+  // A compile or a settings change closes the Formatted Equations window.
+  void CloseFormattedEquations() override;
   void ShowDebugWindow(BlockRec* block, Integer mode) override;
   bool DebugWindowVisible() override;
   bool DebugWindowInTable() override;

@@ -72,6 +72,7 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TResidualForm.h"
+#include "reports/ui/TFormattedForm.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/TReportForm.h"
 #include "diagram/DiagramControlModel.h"
@@ -336,6 +337,10 @@ void TZOV_D::CreateChildWindows() {
   plot->AttachTo(mdiArea_);
   plot->Hide();
   WindowTable[PlotWindowNo] = plot;
+  auto* formatted = new TFormattedForm(this);
+  formatted->AttachTo(mdiArea_);
+  formatted->Hide();
+  WindowTable[5] = formatted;
   auto* report = new TReportForm(this);
   report->AttachTo(mdiArea_);
   report->Hide();

@@ -384,6 +384,8 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void ShowFlowWindow();
   // Windows > Report Window: shown on top.
   void ReportWindow1Click();
+  // Windows > Formatted Equations: compiles, then shows the window.
+  void FormattedEquations1Click();
   // Windows > Calculator: made on first use, then shown.
   void Calculator1Click();
   // Edit > Array Editor: compiles a changed text, then the modal dialog.

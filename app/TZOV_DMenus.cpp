@@ -50,6 +50,7 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TResidualForm.h"
+#include "reports/ui/TFormattedForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "macro/ui/TMacroWindow.h"
 #include <QPlainTextEdit>
@@ -83,6 +84,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"ShowDebugWindow", &TZOV_D::ShowDebugWindow},
     {"Calculator1Click", &TZOV_D::Calculator1Click},
     {"ReportWindow1Click", &TZOV_D::ReportWindow1Click},
+    {"FormattedEquations1Click", &TZOV_D::FormattedEquations1Click},
     {"InsertModifyArray1Click", &TZOV_D::InsertModifyArray1Click},
     {"Print1Click", &TZOV_D::Print1Click},
     {"Warnings1Click", &TZOV_D::Warnings1Click},
@@ -448,6 +450,11 @@ void TZOV_D::Edit1Click() {
     selectAll->setEnabled(true);
     copy->setEnabled(ResidualForm()->ResDisplay()->textCursor().hasSelection());
     for (QAction* a : {cut, clear, paste}) a->setEnabled(false);
+  } else if (ActiveChildWindow == FormattedForm()) {
+    plainCaptions();
+    selectAll->setEnabled(true);
+    copy->setEnabled(true);
+    for (QAction* a : {cut, clear, paste}) a->setEnabled(false);
   } else if (TTableForm* table = ActiveTable()) {
     copy->setText(MessageCaption(523));
     cut->setText(MessageCaption(524));
@@ -659,6 +666,7 @@ void TZOV_D::Copy1Click() {
   else if (TEquationForm* equations = ActiveEquations()) equations->Copy1Click();
   else if (TSolutionForm* solution = ActiveSolution()) solution->CopytoClip();
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) ResidualForm()->CopytoClip();
+  else if (ActiveChildWindow != nullptr && ActiveChildWindow == FormattedForm()) FormattedForm()->CopytoClip();
   else if (TTableForm* table = ActiveTable()) table->CopyTtoClip(false, false);
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == PlotForm())
     PlotForm()->CopyToClip();
@@ -689,6 +697,7 @@ void TZOV_D::SelectAll1Click() {
   } else if (TEquationForm* equations = ActiveEquations()) equations->theEditor()->selectAll();
   else if (TSolutionForm* solution = ActiveSolution()) solution->SelectAll();
   else if (ActiveChildWindow == ResidualForm()) ResidualForm()->ResDisplay()->selectAll();
+  else if (ActiveChildWindow == FormattedForm()) FormattedForm()->SelectAll();
   else if (TTableForm* table = ActiveTable()) table->SelectAll();
   else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->SelectAllText();
   else if (TDiagramForm* diagram = ActiveDiagramForm()) diagram->doSelectAll();

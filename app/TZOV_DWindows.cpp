@@ -43,6 +43,7 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TInsertArrayDlg.h"
 #include "windows/ui/TResidualForm.h"
+#include "reports/ui/TFormattedForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "windows/ui/TVarInfoDlg.h"
 
@@ -86,6 +87,19 @@ void TZOV_D::ShowFlowWindow() {
   if (flow == nullptr) return;
   doWindowControl(FlowWindowNo);
   ShowChildOnTop(flow);
+}
+
+void TZOV_D::FormattedEquations1Click() {
+  TFormattedForm* formatted = FormattedForm();
+  if (formatted == nullptr) return;
+  ClearErrorState();
+  CompileIfChanged(false);
+  if (ErrorNo > 0) return;
+  doWindowControl(5);
+  ShowChildOnTop(formatted);
+  formatted->UndoUnitCheckEqns();
+  formatted->JumptoEqn = true;
+  RecordMacroLine("ShowWindow Formatted");
 }
 
 void TZOV_D::ReportWindow1Click() {
@@ -174,6 +188,14 @@ std::vector<PrintSection> PrintSectionsOf(TZOV_D& main) {
     s.Enabled = true;
     s.Checked = choose(3, residuals->IsVisible);
     s.Print = [residuals](Integer) { residuals->Print(); };
+    out.push_back(std::move(s));
+  }
+  if (TFormattedForm* formatted = FormattedForm(); formatted && MainBlock && MainBlock->FirstEqnHndl) {
+    PrintSection s;
+    s.Tag = 5;
+    s.Enabled = true;
+    s.Checked = choose(5, formatted->IsVisible);
+    s.Print = [formatted](Integer) { formatted->Print(); };
     out.push_back(std::move(s));
   }
   const std::pair<Integer, Integer> kinds[] = {

@@ -192,7 +192,7 @@ std::vector<MenuEntry> BuildTable() {
       // ---- Windows ----
       Top("Window1", "&Windows", 77, "Window1Click"),
       Item("Equations1", "Equations", "Ctrl+E", 0, "Equations1Click", 10, Y, NB),
-      Item("FormattedEquations1", "Formatted Equations", "Ctrl+F", 0, "FormattedEquations1Click", 18, N, NB),
+      Item("FormattedEquations1", "Formatted Equations", "Ctrl+F", 0, "FormattedEquations1Click", 18, Y, NB),
       Item("Solution1", "Solution", "Ctrl+U", 0, "Solution1Click", 11, Y, NB),
       Item("Residuals1", "Computational Flow", "Ctrl+R", 0, "Residuals1Click", 11, Y, NB),
       Item("ParametricTable1", "Parametric Tables", "Ctrl+T", 0, "ParametricTable1Click", 13, Y, NB),
@@ -246,7 +246,7 @@ std::vector<MenuEntry> BuildTable() {
       Button("AddPlotTextButton1", "Show/Hide Tool Bar", "ShowToolBar1Click", 15, Y, B),
       Button("PropertyPlotButton1", "Property Plot", "PropertyPlot1Click", 16, N, B),
       Button("EqnWindowButton1", "Equations Window", "Equations1Click", 10, Y, NB),
-      Button("FmtEqnsWindowButton1", "Formatted Equations", "FormattedEquations1Click", 18, N, NB),
+      Button("FmtEqnsWindowButton1", "Formatted Equations", "FormattedEquations1Click", 18, Y, NB),
       Button("SolnWindowButton1", "Solution Window", "Solution1Click", 11, Y, NB),
       Button("ResButton", "Computational Flow Window", "Residuals1Click", 11, Y, NB),
       Button("ArraysButton", "Arrays Table", "Arrays1Click", 13, Y, NB),

@@ -179,7 +179,7 @@ TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
     const char* message;
   };
   const Row rows[] = {
-      {"FormattedEquations1", "Formatted Equations is not available yet."},
+      {"CreateLaTEXreport1", "Create LaTeX/PDF Report is not available yet."},
   };
   for (const Row& r : rows) {
     ui.dialogs.clear();

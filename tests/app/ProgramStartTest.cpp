@@ -119,8 +119,11 @@ TEST_F(ProgramStartFixture, ShowsTheMainWindowWithTheEquationsWindowFocused) {
   EXPECT_FALSE(WindowTable[ReportWindowNo]->IsVisible);
   ASSERT_NE(WindowTable[DiagramWindowNo], nullptr);
   EXPECT_FALSE(WindowTable[DiagramWindowNo]->IsVisible);
+  ASSERT_NE(WindowTable[5], nullptr);
+  EXPECT_FALSE(WindowTable[5]->IsVisible);
   for (Integer i = 4; i < 14; ++i)
-    if (i != PlotWindowNo && i != ReportWindowNo && i != DiagramWindowNo) EXPECT_EQ(WindowTable[i], nullptr) << i;
+    if (i != 5 && i != PlotWindowNo && i != ReportWindowNo && i != DiagramWindowNo)
+      EXPECT_EQ(WindowTable[i], nullptr) << i;
   EXPECT_TRUE(equations->IsVisible);
   EXPECT_TRUE(equations->isVisible());
   EXPECT_EQ(equations->windowTitle(), "Equations Window");

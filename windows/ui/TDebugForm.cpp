@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
+#include "reports/ui/TFormattedForm.h"
 #include "shell/ShellState.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
@@ -118,7 +119,9 @@ TDebugForm::TDebugForm(QWidget* mainWindow) : TGForm(mainWindow, DebugWindowNo) 
   layout->addWidget(scroll_);
 
   UnitCheckPopUp = new QMenu(this);
-  UnitCheckPopUp->addAction("Show Formatted Eqn", this, [] { ReportNotAvailableYet("Formatted Equations"); });
+  UnitCheckPopUp->addAction("Show Formatted Eqn", this, [this] {
+    if (EqnHndl) ShowFormattedEquationFromDebug(EqnHndl, FuncNo, s_.Block, SubWindow() ? SubWindow()->geometry() : frameGeometry());
+  });
   UnitCheckPopUp->addAction("Jump to Equations Window", this, [this] { JumptoEquationsWindow(); });
   SetVariableUnits1 = UnitCheckPopUp->addAction("Set Variable Units", this, [this] { SetVariableUnits(); });
   Dontcheckthisequation1 = UnitCheckPopUp->addAction("Disable Unit Checking", this, [this] { DontCheckThisEquation(); });
