@@ -1,0 +1,338 @@
+// Plots > Property Plot in the running program: the dialog answered as a
+// user would, and the diagram it leaves in the plot window.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PlotWindowProgram.h"
+#include "core/ModelLifecycle.h"
+#include "core/PropertyObject.h"
+#include "core/PropertyTables.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "properties/fluids/FluidCatalogue.h"
+#include "properties/framework/PropertyFactory.h"
+#include "windows/ui/TPropPlotDlg.h"
+
+namespace {
+
+class PropertyPlotDialog : public PlotWindowProgram {
+ protected:
+  void SetUp() override {
+    PlotWindowProgram::SetUp();
+    if (HasFatalFailure()) return;
+    heldMemory_ = PropPlotMemory;
+    heldUnits_ = ActiveUnitInfo;
+    PropPlotMemory = PropertyPlotMemory{};
+    // SI, K, kPa, kJ, mass: the numbers below are in these units.
+    ActiveUnitInfo = UnitInfoRec{};
+    ActiveUnitInfo.TUnits = TUnitType::KR;
+    MacroMemoAddHook = [this](const std::string& line) { macroLines.push_back(line); };
+  }
+  void TearDown() override {
+    MacroMemoAddHook = nullptr;
+    MacroRecording = false;
+    PropPlotMemory = heldMemory_;
+    ActiveUnitInfo = heldUnits_;
+    PlotWindowProgram::TearDown();
+  }
+  // Plots > Property Plot with act answering the dialog.
+  void Run(const std::function<void(TPropPlotDlg&)>& act, const char* command = "PropertyPlot1") {
+    dialogs.Expect("PropPlotDlg", [act](QDialog& d) {
+      act(static_cast<TPropPlotDlg&>(d));
+      return d.result();
+    });
+    main->RunMenuCommand(command);
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    EXPECT_TRUE(dialogs.Steps.empty());
+  }
+  static void Pick(TPropPlotDlg& d, const char* name) {
+    const auto found = d.ListBox1->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name;
+    d.ListBox1->setCurrentItem(found[0]);
+  }
+  // The rows of a group (1 or 2) as "text" for ticked, "-" for unticked
+  // rows (whose text is then expected empty).
+  static std::vector<std::string> Rows(TPropPlotDlg& d, Integer group) {
+    std::vector<std::string> rows;
+    for (Integer i = 1; i <= 6; ++i) {
+      const Integer tag = group == 1 ? i : i + 10;
+      const std::string text = d.EditBox[static_cast<std::size_t>(tag)]->text().toStdString();
+      if (d.CheckBox[static_cast<std::size_t>(tag)]->isChecked()) {
+        rows.push_back(text);
+      } else {
+        EXPECT_EQ(text, "") << "row " << tag;
+        rows.push_back("-");
+      }
+    }
+    return rows;
+  }
+  static void SetRows(TPropPlotDlg& d, Integer group, const std::vector<std::string>& rows) {
+    for (Integer i = 1; i <= 6; ++i) {
+      const Integer tag = group == 1 ? i : i + 10;
+      const std::string r = i <= static_cast<Integer>(rows.size()) ? rows[static_cast<std::size_t>(i - 1)] : "-";
+      d.CheckBox[static_cast<std::size_t>(tag)]->setChecked(r != "-");
+      d.EditBox[static_cast<std::size_t>(tag)]->setText(r == "-" ? QString() : QString::fromStdString(r));
+    }
+  }
+  static std::string Caption(TPropPlotDlg& d, Integer tag) {
+    return d.CheckBox[static_cast<std::size_t>(tag)]->text().toStdString();
+  }
+  static std::vector<std::string> Texts(const MultiplePlotRec& plot) {
+    std::vector<std::string> texts;
+    for (const auto& t : plot.PlotTextList) texts.push_back(t->theText.str());
+    return texts;
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    for (const std::string& t : texts)
+      if (t == text) return true;
+    return false;
+  }
+
+  std::vector<std::string> macroLines;
+
+ private:
+  PropertyPlotMemory heldMemory_;
+  UnitInfoRec heldUnits_;
+};
+
+// The first opening shows the first substance with its rounded defaults
+// ticked; Air on T-s with two isobars and one isochore records its line, and
+// the next opening shows those rows again.
+TEST_F(PropertyPlotDialog, OpeningsShowDefaultsThenTheRememberedRows) {
+  MacroRecording = true;
+  Run([&](TPropPlotDlg& d) {
+    EXPECT_EQ(d.ListBox1->currentRow(), 0);
+    EXPECT_EQ(d.windowTitle().toStdString(), "Property Plot Information");
+    // Every default is shown as a rounded value (two digits while
+    // temperatures are absolute): rounding it again keeps it.
+    Integer ticked = 0;
+    for (const std::string& r : Rows(d, 1)) {
+      if (r == "-") continue;
+      ++ticked;
+      const Extended v = std::strtold(r.c_str(), nullptr);
+      EXPECT_NEAR(static_cast<double>(NiceValue(2, v)), static_cast<double>(v), 1e-9 * std::abs(v))
+          << r;
+    }
+    EXPECT_GT(ticked, 0);
+    Pick(d, "Air");
+    d.TSB->click();
+    EXPECT_EQ(Rows(d, 1), (std::vector<std::string>{"100", "200", "500", "1000", "-", "-"}));
+    EXPECT_EQ(Caption(d, 1), "P =");
+    EXPECT_EQ(d.Labels[1]->text().toStdString(), " [kPa]");
+    EXPECT_EQ(Caption(d, 11), "v =");
+    SetRows(d, 1, {"100", "-", "-", "1000"});
+    SetRows(d, 2, {"-", "0.9"});
+    d.OKBtn->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  });
+  ASSERT_EQ(macroLines.size(), 1u);
+  EXPECT_EQ(macroLines[0], "PropPlot Air TS 2 100 1000 1 0.9 ");
+  ASSERT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(PlotList[0]->UserCaption.str(), "T-s: Air");
+  EXPECT_FALSE(DocumentUnchanged);
+
+  Run([&](TPropPlotDlg& d) {
+    EXPECT_EQ(d.ListBox1->currentItem()->text().toStdString(), "Air");
+    EXPECT_TRUE(d.TSB->isChecked());
+    EXPECT_EQ(Rows(d, 1), (std::vector<std::string>{"100", "-", "-", "1000", "-", "-"}));
+    EXPECT_EQ(Rows(d, 2), (std::vector<std::string>{"-", "0.9", "-", "-", "-", "-"}));
+    d.CancelBtn->click();
+  });
+  EXPECT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(macroLines.size(), 1u);
+}
+
+// The substance decides the controls: an ideal gas has no T-h diagram nor
+// quality lines, moist air has no type buttons but a pressure and
+// temperature range, wet-bulb rows and six volume rows.
+TEST_F(PropertyPlotDialog, TheSubstanceSetsUpTheControls) {
+  ActiveUnitInfo.TUnits = TUnitType::CF;
+  Run([&](TPropPlotDlg& d) {
+    Pick(d, "R134a");
+    ASSERT_TRUE(d.THB->isEnabled());
+    d.THB->click();
+    EXPECT_TRUE(d.ReferenceBox->isVisibleTo(&d));
+    EXPECT_TRUE(d.doQualityB->isVisibleTo(&d));
+    Pick(d, "Air");
+    EXPECT_TRUE(d.TSB->isChecked());
+    EXPECT_FALSE(d.THB->isEnabled());
+    EXPECT_FALSE(d.doQualityB->isVisibleTo(&d));
+    EXPECT_FALSE(d.ReferenceBox->isVisibleTo(&d));
+    EXPECT_TRUE(d.PlotTypeGB->isVisibleTo(&d));
+    EXPECT_FALSE(d.PressureGB->isVisibleTo(&d));
+
+    Pick(d, "AirH2O");
+    EXPECT_FALSE(d.PlotTypeGB->isVisibleTo(&d));
+    EXPECT_TRUE(d.PressureGB->isVisibleTo(&d));
+    EXPECT_TRUE(d.TemperatureGB->isVisibleTo(&d));
+    EXPECT_TRUE(d.MollierCB->isVisibleTo(&d));
+    EXPECT_TRUE(d.GroupBox2->isVisibleTo(&d));
+    EXPECT_EQ(d.PressureV->text().toStdString(), "101.3");
+    EXPECT_EQ(d.TLowEB->text().toStdString(), "0.0");
+    EXPECT_EQ(d.THighEB->text().toStdString(), "40.0");
+    EXPECT_EQ(d.PressureUnits->text().toStdString(), " [kPa]");
+    EXPECT_EQ(d.TempUnits1->text().toStdString(), "[°C]");
+    EXPECT_EQ(Caption(d, 1), "wb=");
+    EXPECT_EQ(Caption(d, 11), "v=");
+    EXPECT_EQ(d.doQualityB->text().toStdString(), "Show lines of constant rel. humidity");
+    EXPECT_EQ(Rows(d, 2), (std::vector<std::string>{"0.8", "0.825", "0.85", "0.875", "0.9", "0.925"}));
+    d.CancelBtn->click();
+  });
+  EXPECT_TRUE(PlotList.empty());
+}
+
+// A typed value that is not a number, or a chart whose highest temperature
+// is not above its lowest, keeps the dialog open on that field; nothing is
+// drawn or recorded.
+TEST_F(PropertyPlotDialog, ABadFieldKeepsTheDialogOpenOnIt) {
+  MacroRecording = true;
+  struct Case {
+    const char* substance;
+    std::function<QLineEdit*(TPropPlotDlg&)> spoil;
+  };
+  const Case cases[] = {
+      {"Air",
+       [](TPropPlotDlg& d) {
+         d.CheckBox[12]->setChecked(true);
+         d.EditBox[12]->setText("abc");
+         return d.EditBox[12];
+       }},
+      {"R134a",
+       [](TPropPlotDlg& d) {
+         d.CheckBox[3]->setChecked(true);
+         d.EditBox[3]->setText("3x");
+         return d.EditBox[3];
+       }},
+      {"AirH2O",
+       [](TPropPlotDlg& d) {
+         d.THighEB->setText(d.TLowEB->text());
+         return d.THighEB;
+       }},
+      {"AirH2O",
+       [](TPropPlotDlg& d) {
+         d.PressureV->setText("high");
+         return d.PressureV;
+       }},
+  };
+  for (const Case& c : cases) {
+    Run([&](TPropPlotDlg& d) {
+      Pick(d, c.substance);
+      QLineEdit* field = c.spoil(d);
+      const QString text = field->text();
+      d.OKBtn->click();
+      EXPECT_EQ(d.result(), 0) << c.substance;
+      EXPECT_EQ(d.focusWidget(), field) << c.substance;
+      EXPECT_EQ(field->selectedText(), text) << c.substance;
+      EXPECT_EQ(field->text(), text) << c.substance;
+      d.CancelBtn->click();
+    });
+  }
+  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(macroLines.empty());
+}
+
+// A new reference state discards the compiled model and shows the defaults
+// of the new state.
+TEST_F(PropertyPlotDialog, ANewReferenceStateRecomputesTheDefaults) {
+  const Integer n = FindSubstance("R134A");
+  ASSERT_GT(n, 0);
+  const Byte held = SubstanceTable[static_cast<std::size_t>(n)].ReferenceState;
+  Run([&](TPropPlotDlg& d) {
+    Pick(d, "R134a");
+    d.PHB->click();
+    ASSERT_TRUE(d.ReferenceBox->isVisibleTo(&d));
+    EXPECT_EQ(d.ReferenceList->currentText().toStdString(), "DFT");
+    const std::vector<std::string> before = Rows(d, 2);
+    CompiledModelCurrent = true;
+    d.ReferenceList->setCurrentIndex(3);
+    emit d.ReferenceList->activated(3);
+    EXPECT_FALSE(CompiledModelCurrent);
+    EXPECT_EQ(SubstanceTable[static_cast<std::size_t>(n)].ReferenceState, 3);
+    EXPECT_NE(Rows(d, 2), before);
+    d.CancelBtn->click();
+  });
+  SetFluidReferenceState(n, held);
+}
+
+// Plots > Property Plot draws the diagram as a new plot: dome, isolines,
+// titles, and cross hairs that read the state inside the dome.
+TEST_F(PropertyPlotDialog, OkDrawsTheDiagramWhoseCrossHairsReadTheState) {
+  Run([&](TPropPlotDlg& d) {
+    Pick(d, "R134a");
+    d.TSB->click();
+    d.OKBtn->click();
+  });
+  ASSERT_EQ(PlotList.size(), 1u);
+  MultiplePlotRec& plot = *PlotList[0];
+  EXPECT_EQ(plot.UserCaption.str(), "T-s: R134a");
+  ASSERT_GT(plot.CurveCount(), 2);
+  const PlotInfoRec& first = *plot.PlotWInfo.FirstPlotInfo;
+  EXPECT_EQ(first.TableNo, -11);
+  EXPECT_EQ(first.next->TableNo, -12);
+  const std::vector<std::string> texts = Texts(plot);
+  EXPECT_TRUE(Has(texts, "R134a"));
+  EXPECT_TRUE(Has(texts, "s [kJ/kg-K]"));
+  EXPECT_TRUE(Has(texts, "T [K]"));
+  EXPECT_EQ(form_->windowTitle().toStdString().find("T-s: R134a") != std::string::npos, true);
+  EXPECT_TRUE(form_->isVisible() || form_->isVisibleTo(main.get()));
+
+  // The entropy of the half-evaporated fluid at 280 K.
+  const Integer substance = FindSubstance("R134A");
+  PropertyObject* fluid = nullptr;
+  CreatePropertyObject(substance, fluid);
+  ASSERT_NE(fluid, nullptr);
+  fluid->NIndVar = 2;
+  fluid->VarType[1] = 1;  // T
+  fluid->VarType[2] = 7;  // x
+  PropInfoItems half;
+  half[1] = 280;
+  half[2] = 0.5;
+  const Extended sMid = fluid->Entropy(half);
+  fluid->Done();
+  ShowPlots();
+  form_->Picture();
+  auto* panel = form_->findChild<QLabel*>("StatusPanel");
+  ASSERT_NE(panel, nullptr);
+  form_->findChild<QToolButton*>("CrossHairsButton")->click();
+  const PlotInfoRec& c = *PlotList[0]->PlotWInfo.FirstPlotInfo;
+  const QPoint at(
+      static_cast<int>(PlotWork.H0 + (sMid - c.MinV[0]) / (c.MaxV[0] - c.MinV[0]) * (PlotWork.HMax - PlotWork.H0)),
+      static_cast<int>(PlotWork.V0 + (280 - c.MinV[1]) / (c.MaxV[1] - c.MinV[1]) * (PlotWork.VMax - PlotWork.V0)));
+  Mouse(QEvent::MouseMove, at);
+  const std::string text = panel->text().toStdString();
+  const std::size_t x = text.find("   x=");
+  ASSERT_NE(x, std::string::npos) << text;
+  const double quality = std::atof(text.c_str() + x + 5);
+  EXPECT_GT(quality, 0) << text;
+  EXPECT_LT(quality, 1) << text;
+}
+
+// While a calculation runs the menu item and the tool button leave error 58
+// and open nothing.
+TEST_F(PropertyPlotDialog, RefusedWhileCalculating) {
+  CalculationInProgress = true;
+  for (const char* name : {"PropertyPlot1", "PropertyPlotButton1"}) {
+    ClearErrorState();
+    main->RunMenuCommand(name);
+    EXPECT_EQ(ErrorNo, 58) << name;
+  }
+  CalculationInProgress = false;
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_TRUE(PlotList.empty());
+}
+
+}  // namespace
