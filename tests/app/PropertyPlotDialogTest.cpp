@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QScreen>
 #include <QToolButton>
 #include <cstdlib>
 #include <functional>
@@ -319,6 +320,73 @@ TEST_F(PropertyPlotDialog, OkDrawsTheDiagramWhoseCrossHairsReadTheState) {
   const double quality = std::atof(text.c_str() + x + 5);
   EXPECT_GT(quality, 0) << text;
   EXPECT_LT(quality, 1) << text;
+}
+
+// Each kind of diagram keeps its curves inside its scaled axes and labels
+// its lines. With ZOV_SHOT_DIR set the screen is saved after each one (and
+// once with the dialog open), for a person to look at.
+TEST_F(PropertyPlotDialog, EveryKindOfDiagramDrawsInsideItsAxes) {
+  ActiveUnitInfo.TUnits = TUnitType::CF;
+  const char* shots = std::getenv("ZOV_SHOT_DIR");
+  const auto shoot = [shots](const std::string& name) {
+    if (!shots) return;
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QString(shots) + "/s72-pp-" +
+                                                                      QString::fromStdString(name) + ".png"));
+  };
+  if (shots) main->showMaximized();
+  struct Case {
+    const char* shot;
+    const char* substance;
+    std::function<void(TPropPlotDlg&)> set;
+    const char* caption;
+    Integer firstCode;
+    const char* xTitle;
+    const char* yTitle;
+  };
+  const Case cases[] = {
+      {"r134a-ph", "R134a", [](TPropPlotDlg& d) { d.PHB->click(); }, "P-h: R134a", -41, "h [kJ/kg]", "P [kPa]"},
+      {"steam-ts", "Steam", [](TPropPlotDlg& d) { d.TSB->click(); }, "T-s: Steam", -11, "s [kJ/kg-K]", "T [\xB0" "C]"},
+      {"water-hs", "Water", [](TPropPlotDlg& d) { d.HSB->click(); }, "h-s: Water", -61, "s [kJ/kg-K]", "h [kJ/kg]"},
+      {"air-ts", "Air", [](TPropPlotDlg& d) { d.TSB->click(); }, "T-s: Air", -13, "s [kJ/kg-K]", "T [\xB0" "C]"},
+      {"psychro", "AirH2O", [](TPropPlotDlg& d) { d.MollierCB->setChecked(false); }, "Psychrometric Plot", -51,
+       "T [\xB0" "C]", "Humidity Ratio"},
+      {"psychro-mollier", "AirH2O", [](TPropPlotDlg& d) { d.MollierCB->setChecked(true); }, "Psychrometric Plot",
+       -59, "Humidity Ratio", "T [\xB0" "C]"},
+  };
+  std::size_t plots = 0;
+  for (const Case& c : cases) {
+    Run([&](TPropPlotDlg& d) {
+      Pick(d, c.substance);
+      c.set(d);
+      if (plots == 0 && shots) {
+        d.show();
+        shoot("dialog");
+      }
+      d.OKBtn->click();
+      EXPECT_EQ(d.result(), QDialog::Accepted) << c.shot;
+    });
+    ASSERT_EQ(PlotList.size(), ++plots) << c.shot;
+    const MultiplePlotRec& plot = *PlotList.back();
+    EXPECT_EQ(plot.UserCaption.str(), c.caption);
+    const PlotInfoRec* first = plot.PlotWInfo.FirstPlotInfo;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->TableNo, c.firstCode) << c.shot;
+    EXPECT_GT(plot.CurveCount(), 3) << c.shot;
+    // The chart scales on its saturation line only; the fluid diagrams on
+    // every curve.
+    for (const PlotInfoRec* k = first; k; k = c.firstCode <= -51 && c.firstCode >= -59 ? nullptr : k->next)
+      for (int a = 0; a < 2; ++a)
+        for (Extended v : k->XYData[a]) {
+          EXPECT_GE(v, k->MinV[a] - 1e-9L * std::abs(v)) << c.shot << " curve " << k->TableNo << " axis " << a;
+          EXPECT_LE(v, k->MaxV[a] + 1e-9L * std::abs(v)) << c.shot << " curve " << k->TableNo << " axis " << a;
+        }
+    const std::vector<std::string> texts = Texts(plot);
+    EXPECT_TRUE(Has(texts, c.xTitle)) << c.shot;
+    EXPECT_TRUE(Has(texts, c.yTitle)) << c.shot;
+    EXPECT_GT(texts.size(), 6u) << c.shot;
+    shoot(c.shot);
+  }
 }
 
 // While a calculation runs the menu item and the tool button leave error 58
