@@ -60,6 +60,15 @@ Byte LogOf(Integer code, Integer axis) {
   return 0;
 }
 
+bool Monotonic(const PlotValues& x) {
+  bool up = true, down = true;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    up = up && x[i] > x[i - 1];
+    down = down && x[i] < x[i - 1];
+  }
+  return up || down;
+}
+
 // Quality values of the four quality lines of a kind.
 const Extended* QualityValues(PropertyPlotType t) {
   static const Extended ts[4] = {0.2L, 0.4L, 0.6L, 0.8L};
@@ -104,7 +113,7 @@ std::string IsolineLabelText(Integer unitsCode, Extended value) {
   if (auto p = units.find('['); p != std::string::npos) units.erase(p, 1);
   if (units.size() > 1 && units[0] == ' ' && units[1] == '\xB0') units.erase(0, 1);
   if (auto p = units.find(']'); p != std::string::npos) units.erase(p, 1);
-  std::string text = " " + FormatNumber(DecForm{3, 4}, value) + units + " ";
+  std::string text = " " + FormatNumberAuto(value, 3) + units + " ";
   if (auto p = text.find("E+0"); p != std::string::npos) text.erase(p + 1, 2);
   if (auto p = text.find("0E"); p != std::string::npos) text.erase(p, 1);
   return text;
@@ -287,14 +296,17 @@ void PropertyPlotBuilder::ScaleAxis(Integer axis) {
       for (int i = 0; hi < dhi && i < 1000; ++i) hi += step;
       L.MajorTicks[a] = Small(divisions(step));
       labelDigits(e);
-      // Empty end divisions go, a pass at a time.
+      // Empty end divisions go, a pass at a time. A value within a millionth
+      // of the span of a tick counts as on it: the rounding noise of a
+      // computed zero does not keep a whole division.
+      const Extended tol = 1E-6L * (hi - lo);
       for (int pass = 0; pass < 100; ++pass) {
         bool changed = false;
         Integer n = L.MajorTicks[a];
         if (n == 5) n = 10;
         L.MajorTicks[a] = Small(n);
         Extended t = lo + (n - 1) * (hi - lo) / n;
-        if (t >= dhi) {
+        if (t >= dhi - tol) {
           n -= 1;
           if (n < 5) n *= 2;
           hi = t;
@@ -302,7 +314,7 @@ void PropertyPlotBuilder::ScaleAxis(Integer axis) {
           changed = true;
         }
         t = lo + (hi - lo) / n;
-        if (t <= dlo) {
+        if (t <= dlo + tol) {
           n -= 1;
           lo = t;
           if (n < 5) n *= 2;
@@ -491,6 +503,9 @@ class Build {
   }
   PlotInfoRec* Add(Integer code, Integer style, Integer spline, Integer colour, Extended value) {
     if (r_.Mollier && r_.Type == PropertyPlotType::Psy) std::swap(x_, y_);
+    // The plot window smooths y as a function of x: a line that turns back
+    // in x (the vapour line of a P-h diagram) is drawn through its points.
+    if (spline == 1 && !Monotonic(x_)) spline = 0;
     return b_.AddPropertyCurve(code, style, spline, colour, value, std::move(x_), std::move(y_));
   }
   Anchor Group1Anchor(Integer i) const;
@@ -709,7 +724,8 @@ void Build::Chart() {
   for (Integer k = 1; k <= r_.Values.NS && !Stopped(); ++k) {
     const Integer j = r_.Values.SIndex[static_cast<std::size_t>(k)];
     if (j < 1 || j > 6) continue;
-    InfoArray scratch;
+    // The line needs the chart's pressure, kept with the range in 8..10.
+    InfoArray scratch = info;
     scratch[j] = infoS[j];
     ClearErrorState();
     Ask(56, j, scratch);
@@ -730,7 +746,8 @@ void Build::Chart() {
   if (r_.QualityLines) {
     const Extended kept = info[1];
     nq_ = 0;
-    for (Extended phi = 0.2L; phi <= 0.81L && !Stopped(); phi += 0.2L) {
+    for (Integer k = 1; k <= 4 && !Stopped(); ++k) {
+      const Extended phi = 0.2L * k;
       info[1] = phi;
       const Integer n = Ask(52, 0, info);
       if (n < 1 || !(x_[0] < info[9])) continue;

@@ -31,7 +31,9 @@ struct PropertyPlotBuildHost {
   // Width in pixels of a text in a font; unset: average characters.
   std::function<Integer(const std::string& text, Integer fontNo, Integer size, Integer style)> TextWidth;
   // The plot window: a new plot at the end of the list with its tab;
-  // storing plot n back and showing it in front. Unset: the plot list.
+  // storing the plot shown before the build; showing plot n in front with
+  // its UserCaption on the tab (the working copy is already loaded from it).
+  // Unset: the plot list alone.
   std::function<MultiplePlotRec*()> CreatePlot;
   std::function<void(Integer plotNo)> StorePlot;
   std::function<void(Integer plotNo)> ShowPlot;

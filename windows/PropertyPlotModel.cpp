@@ -31,6 +31,15 @@ std::string TrimLeft(std::string_view s) {
   return std::string(s.substr(i));
 }
 
+// A field's text as one word of the macro line: the number reader skips
+// blanks inside a number, the macro line's words are split at them.
+std::string MacroWord(std::string_view s) {
+  std::string t;
+  for (char c : s)
+    if (c != ' ' && c != '\t') t += c;
+  return t;
+}
+
 std::string AutoText(Extended v) { return FormatNumber(DecForm{3, 4}, v); }
 
 std::string FixedOne(Extended v) { return FormatValue(DecForm{1, 1}, v); }
@@ -468,7 +477,7 @@ std::string PropertyPlotModel::MacroLine(const PropertyPlotValues& v) const {
   for (int i = 0; i < 6; ++i)
     if (v.Ticked1[static_cast<std::size_t>(i)]) {
       ++n1;
-      texts1 += Group1[static_cast<std::size_t>(i)].Text + " ";
+      texts1 += MacroWord(Group1[static_cast<std::size_t>(i)].Text) + " ";
     }
   line += std::to_string(n1) + " " + texts1;
   // Only the lines still ticked after the build: the count matches the texts.
@@ -478,11 +487,11 @@ std::string PropertyPlotModel::MacroLine(const PropertyPlotValues& v) const {
     const PropertyPlotRow& row = Group2[static_cast<std::size_t>(v.SIndex[static_cast<std::size_t>(k)] - 1)];
     if (!row.Checked) continue;
     ++n2;
-    texts2 += TrimLeft(row.Text) + " ";
+    texts2 += MacroWord(row.Text) + " ";
   }
   line += std::to_string(n2) + " " + texts2;
   if (PlotType == PropertyPlotType::Psy) {
-    line += " P=" + PressureText;
+    line += " P=" + MacroWord(PressureText);
     if (Mollier) line += " Mollier";
   } else if (PropPlotMemory.QualityLines && QualityVisible) {
     line += "DoQLines";

@@ -44,6 +44,9 @@ Extended NiceValue(Integer n, Extended x);
 // The keyword of a kind in the macro line and the axis letters of its tab.
 std::string_view PropertyPlotKeyword(PropertyPlotType type);
 
+// The reference-state choices of a fluid that has them, by state number.
+inline constexpr const char* PropertyPlotReferenceNames[4] = {"DFT", "NBP", "ASH", "IIR"};
+
 // Typed fields of the dialog: 1..6 group 1, 11..16 group 2, and the chart's
 // pressure and temperature range.
 enum PropertyPlotField : Integer {
@@ -87,7 +90,8 @@ struct PropertyPlotServices {
   // A substance object lent to the model (not freed by it); unset: created
   // by the factory and freed after use.
   std::function<PropertyObject*(Integer substanceNo)> Borrow;
-  // Discards the compiled model (a new reference state changes every value).
+  // Discards the compiled model (a new reference state changes every value);
+  // unset: ClearCompiledModel(1).
   std::function<void()> ClearCompiled;
   // A macro is being played: bad values stop silently.
   std::function<Boolean()> MacroRunning;

@@ -682,6 +682,8 @@ std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
 std::vector<std::string> PropertyPlotSeeds();
 Result PropertyPlotTarget(const std::string& bytes);
+std::vector<std::string> PropertyPlotDialogSeeds();
+Result PropertyPlotDialogTarget(const std::string& bytes);
 std::vector<std::string> CurveFitModelSeeds();
 Result CurveFitModelTarget(const std::string& bytes);
 std::vector<std::string> CurveFitSeeds();
@@ -786,6 +788,10 @@ const std::vector<Target>& Targets() {
          PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
     add({"property-plot", "N points in both lists, at most 76, all finite for finite values", PropertyPlotSeeds,
          PropertyPlotTarget, {" ", "0", "-1", "1e30", "nan", "0.5", "13", "43", "46", "300", "1"}, 256});
+    add({"property-plot-dialog", "a refusal names a field and changes nothing; counts of the PropPlot line match its numbers",
+         PropertyPlotDialogSeeds, PropertyPlotDialogTarget,
+         {"\n", "1 ", "0 ", " ", "-", "1e4000", "nan", "inf", "E", ",", ".", "x", "40", "101.3", "PSY AirH2O", "PH R134a"},
+         1024});
     add({"curve-fit-equation", "the model keeps exactly its variables and their values", CurveFitModelSeeds,
          CurveFitModelTarget, {"\n", "a0", "A9", "a10", "X", "Y", "=", "^", "(", ")", "q", "T", "s$", "exp(", "!"},
          1024});
