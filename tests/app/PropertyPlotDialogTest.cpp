@@ -8,10 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QScreen>
+#include <QProcess>
 #include <QToolButton>
 #include <cstdlib>
 #include <functional>
@@ -66,12 +67,12 @@ class PropertyPlotDialog : public PlotWindowProgram {
     d.ListBox1->setCurrentItem(found[0]);
   }
   // The rows of a group (1 or 2) as "text" for ticked, "-" for unticked
-  // rows (whose text is then expected empty).
+  // rows (whose text is then expected blank).
   static std::vector<std::string> Rows(TPropPlotDlg& d, Integer group) {
     std::vector<std::string> rows;
     for (Integer i = 1; i <= 6; ++i) {
       const Integer tag = group == 1 ? i : i + 10;
-      const std::string text = d.EditBox[static_cast<std::size_t>(tag)]->text().toStdString();
+      const std::string text = d.EditBox[static_cast<std::size_t>(tag)]->text().trimmed().toStdString();
       if (d.CheckBox[static_cast<std::size_t>(tag)]->isChecked()) {
         rows.push_back(text);
       } else {
@@ -246,6 +247,43 @@ TEST_F(PropertyPlotDialog, ABadFieldKeepsTheDialogOpenOnIt) {
   EXPECT_TRUE(macroLines.empty());
 }
 
+// A press in a row's field ticks its box and leaving it blank unticks it; a
+// press on a group's caption line turns its filled rows over.
+TEST_F(PropertyPlotDialog, RowsFollowTheMouseAndTheCaptionLine) {
+  Run([&](TPropPlotDlg& d) {
+    Pick(d, "Air");
+    d.TSB->click();
+    ASSERT_EQ(Rows(d, 1), (std::vector<std::string>{"100", "200", "500", "1000", "-", "-"}));
+    const auto press = [](QWidget* w, QPoint at) {
+      QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    };
+    press(d.EditBox[5], {5, 5});
+    EXPECT_TRUE(d.CheckBox[5]->isChecked());
+    d.EditBox[5]->setText("2000");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(d.EditBox[5], &out);
+    EXPECT_TRUE(d.CheckBox[5]->isChecked());
+    d.EditBox[2]->setText("  ");
+    QApplication::sendEvent(d.EditBox[2], &out);
+    EXPECT_FALSE(d.CheckBox[2]->isChecked());
+    EXPECT_EQ(Rows(d, 1), (std::vector<std::string>{"100", "-", "500", "1000", "2000", "-"}));
+
+    press(d.GroupBox1, {30, 5});
+    EXPECT_EQ(d.GroupBox1->title().toStdString(), "[ ] Include lines of ");
+    for (Integer i = 1; i <= 6; ++i) EXPECT_FALSE(d.CheckBox[static_cast<std::size_t>(i)]->isChecked()) << i;
+    EXPECT_EQ(d.EditBox[4]->text().toStdString(), "1000");
+    press(d.GroupBox1, {30, 5});
+    EXPECT_EQ(d.GroupBox1->title().toStdString(), "[X] Include lines of ");
+    EXPECT_EQ(Rows(d, 1), (std::vector<std::string>{"100", "-", "500", "1000", "2000", "-"}));
+    // Below the caption line nothing turns over.
+    press(d.GroupBox1, {30, 60});
+    EXPECT_TRUE(d.CheckBox[1]->isChecked());
+    d.CancelBtn->click();
+  });
+}
+
 // A new reference state discards the compiled model and shows the defaults
 // of the new state.
 TEST_F(PropertyPlotDialog, ANewReferenceStateRecomputesTheDefaults) {
@@ -331,8 +369,9 @@ TEST_F(PropertyPlotDialog, EveryKindOfDiagramDrawsInsideItsAxes) {
   const auto shoot = [shots](const std::string& name) {
     if (!shots) return;
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QString(shots) + "/s72-pp-" +
-                                                                      QString::fromStdString(name) + ".png"));
+    // The whole screen as the window manager shows it.
+    const QString file = QString(shots) + "/s72-pp-" + QString::fromStdString(name) + ".png";
+    EXPECT_EQ(QProcess::execute("import", {"-window", "root", file}), 0) << name;
   };
   if (shots) main->showMaximized();
   struct Case {
@@ -378,8 +417,10 @@ TEST_F(PropertyPlotDialog, EveryKindOfDiagramDrawsInsideItsAxes) {
     for (const PlotInfoRec* k = first; k; k = c.firstCode <= -51 && c.firstCode >= -59 ? nullptr : k->next)
       for (int a = 0; a < 2; ++a)
         for (Extended v : k->XYData[a]) {
-          EXPECT_GE(v, k->MinV[a] - 1e-9L * std::abs(v)) << c.shot << " curve " << k->TableNo << " axis " << a;
-          EXPECT_LE(v, k->MaxV[a] + 1e-9L * std::abs(v)) << c.shot << " curve " << k->TableNo << " axis " << a;
+          // Well below a pixel.
+          const Extended slack = 1e-6L * (k->MaxV[a] - k->MinV[a]);
+          EXPECT_GE(v, k->MinV[a] - slack) << c.shot << " curve " << k->TableNo << " axis " << a;
+          EXPECT_LE(v, k->MaxV[a] + slack) << c.shot << " curve " << k->TableNo << " axis " << a;
         }
     const std::vector<std::string> texts = Texts(plot);
     EXPECT_TRUE(Has(texts, c.xTitle)) << c.shot;

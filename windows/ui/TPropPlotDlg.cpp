@@ -145,7 +145,7 @@ TPropPlotDlg::TPropPlotDlg(QWidget* parent) : TDlgForm(parent) {
   ReferenceBox->setGeometry(428, 4, 100, 60);
   ReferenceList = new QComboBox(ReferenceBox);
   ReferenceList->setObjectName("ReferenceList");
-  ReferenceList->addItems({"DFT", "NBP", "ASH", "IIR"});
+  for (const char* name : PropertyPlotReferenceNames) ReferenceList->addItem(name);
   ReferenceList->setGeometry(10, 24, 80, 26);
   connect(ReferenceList, &QComboBox::activated, this, [this](int index) {
     if (!showing_) ReferenceListChange(index);
@@ -346,6 +346,7 @@ void TPropPlotDlg::ShowModel() {
     for (const PropertyPlotListItem& item : list) ListBox1->addItem(Q(item.Name));
   }
   ListBox1->setCurrentRow(Model.SubstanceIndex);
+  if (QListWidgetItem* item = ListBox1->currentItem()) ListBox1->scrollToItem(item, QAbstractItemView::PositionAtCenter);
 
   PlotTypeGB->setVisible(Model.TypeButtonsVisible);
   QRadioButton* typeButtons[] = {TSB, TVB, PVB, PHB, nullptr, HSB, THB};
