@@ -169,6 +169,11 @@ TEST_F(PropertyPlotDialog, TheSubstanceSetsUpTheControls) {
     d.THB->click();
     EXPECT_TRUE(d.ReferenceBox->isVisibleTo(&d));
     EXPECT_TRUE(d.doQualityB->isVisibleTo(&d));
+    // Fluid Info tells what the program knows of the fluid chosen.
+    ui.dialogs.clear();
+    d.FluidInfo->click();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_NE(ui.dialogs[0].text.find("R134a"), std::string::npos) << ui.dialogs[0].text;
     Pick(d, "Air");
     EXPECT_TRUE(d.TSB->isChecked());
     EXPECT_FALSE(d.THB->isEnabled());

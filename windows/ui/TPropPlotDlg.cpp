@@ -23,6 +23,8 @@
 #include "core/Settings.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
+#include "properties/framework/FluidInfo.h"
+#include "uikit/HelpViewer.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 
@@ -261,13 +263,19 @@ void TPropPlotDlg::GroupCaptionClick(Integer group) {
 void TPropPlotDlg::FluidInfoClick() {
   const PropertyPlotListItem* item = Model.Selected();
   if (!item || item->SubstanceNo < 1 || item->SubstanceNo > NSubstances) return;
-  const Integer h = SubstanceTable[static_cast<std::size_t>(item->SubstanceNo)].HelpID;
-  if (h > 0) {
-    ShowHelpContext(h);
+  const Integer n = item->SubstanceNo;
+  const Integer h = SubstanceTable[static_cast<std::size_t>(n)].HelpID;
+  // As Function Info's button: a fluid's own constants say more than the
+  // help page of its kind of model.
+  const std::string info = h > 0 ? FluidInfoText(n) : std::string();
+  if (!info.empty()) {
+    ShowAlert(info, InformationKind, false);
+  } else if (h > 0) {
+    ShowHtmlHelp(this, ProgramHelpFile(), 15, h);
   } else if (h < 0 && static_cast<std::size_t>(-h) <= SubstanceDescriptions.size()) {
     ShowAlert(SubstanceDescriptions[static_cast<std::size_t>(-h - 1)], InformationKind, false);
   } else {
-    ShowHelpContext(FluidInfoHelpContext);
+    ShowHtmlHelp(this, ProgramHelpFile(), 15, FluidInfoHelpContext);
   }
 }
 
