@@ -27,6 +27,7 @@
 #include "core/Settings.h"
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/framework/PropertyFactory.h"
+#include "app/TPreferencesDlg.h"
 #include "windows/ui/TPropPlotDlg.h"
 
 namespace {
@@ -156,6 +157,34 @@ TEST_F(PropertyPlotDialog, OpeningsShowDefaultsThenTheRememberedRows) {
   });
   EXPECT_EQ(PlotList.size(), 1u);
   EXPECT_EQ(macroLines.size(), 1u);
+}
+
+// A change of units shows the defaults in the new units at the next
+// opening, not the remembered rows.
+TEST_F(PropertyPlotDialog, NewUnitsForgetTheRememberedRows) {
+  Run([&](TPropPlotDlg& d) {
+    Pick(d, "Air");
+    d.TSB->click();
+    SetRows(d, 1, {"150"});
+    SetRows(d, 2, {});
+    d.OKBtn->click();
+  });
+  ASSERT_EQ(PlotList.size(), 1u);
+  dialogs.Expect("PreferencesDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TPreferencesDlg&>(d);
+    dlg.barBtn->click();
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  main->RunMenuCommand("UnitSystem1");
+  ASSERT_EQ(ActiveUnitInfo.PUnits, PUnitType::baratm);
+  Run([&](TPropPlotDlg& d) {
+    EXPECT_EQ(d.ListBox1->currentRow(), 0);
+    Pick(d, "Air");
+    EXPECT_EQ(Rows(d, 1), (std::vector<std::string>{"1", "2", "5", "10", "-", "-"}));
+    EXPECT_EQ(d.Labels[1]->text().toStdString(), " [bar]");
+    d.CancelBtn->click();
+  });
 }
 
 // The substance decides the controls: an ideal gas has no T-h diagram nor
