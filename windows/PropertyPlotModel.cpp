@@ -44,6 +44,9 @@ std::string AutoText(Extended v) { return FormatNumber(DecForm{3, 4}, v); }
 
 std::string FixedOne(Extended v) { return FormatValue(DecForm{1, 1}, v); }
 
+// A number a line can be drawn for: "INF" and the markers are refused.
+bool Usable(bool ok, Extended value) { return ok && std::isfinite(value) && std::fabs(value) < 1E300L; }
+
 PropertyPlotRejection Refuse(Integer field, std::string_view text) {
   return {field, MessageTextWith(NotANumberError, {text.empty() ? std::string_view("An empty field") : text})};
 }
@@ -431,7 +434,7 @@ PropertyPlotRejection PropertyPlotModel::ReadFields(PropertyPlotValues& out) con
     if (!row.Checked) continue;
     bool ok = false;
     const Extended value = TextToValue(TrimLeft(row.Text), ok);
-    if (!ok || !std::isfinite(value)) return Refuse(i, row.Text);
+    if (!Usable(ok, value)) return Refuse(i, row.Text);
     v.Info[i] = value;
     v.Ticked1[static_cast<std::size_t>(i - 1)] = true;
   }
@@ -444,7 +447,7 @@ PropertyPlotRejection PropertyPlotModel::ReadFields(PropertyPlotValues& out) con
       if (!row.Checked || text.empty()) continue;
       bool ok = false;
       Extended value = TextToValue(text, ok);
-      if (!ok || !std::isfinite(value)) return Refuse(10 + i, row.Text);
+      if (!Usable(ok, value)) return Refuse(10 + i, row.Text);
       if (chart && MassBasis()) value = NiceValue(d, value);
       ++v.NS;
       v.SIndex[static_cast<std::size_t>(v.NS)] = i;
@@ -458,7 +461,7 @@ PropertyPlotRejection PropertyPlotModel::ReadFields(PropertyPlotValues& out) con
     for (int k = 0; k < 3; ++k) {
       bool ok = false;
       const Extended value = TextToValue(TrimLeft(*fields[k].second), ok);
-      if (!ok || !std::isfinite(value)) return Refuse(fields[k].first, *fields[k].second);
+      if (!Usable(ok, value)) return Refuse(fields[k].first, *fields[k].second);
       v.Info[slot[k]] = value;
     }
     if (v.Info[9] <= v.Info[8])

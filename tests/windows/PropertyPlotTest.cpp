@@ -664,7 +664,7 @@ TEST_F(PropertyPlotDialogTest, BadFieldsAreRefusedAndNothingChanges) {
     Integer field;
     const char* text;
   } cases[] = {{1, "abc"}, {12, "1.2x"}, {6, ""}, {PropPlotTLowField, "cold"}, {PropPlotTHighField, "10"},
-               {PropPlotPressureField, "1e5000"}};
+               {PropPlotPressureField, "1e5000"}, {2, "INF"}};
   for (const Case& c : cases) {
     PropPlotMemory = PropertyPlotMemory{};
     PropertyPlotModel m(services);
