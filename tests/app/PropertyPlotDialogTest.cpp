@@ -269,8 +269,15 @@ TEST_F(PropertyPlotDialog, ABadFieldKeepsTheDialogOpenOnIt) {
       Pick(d, c.substance);
       QLineEdit* field = c.spoil(d);
       const QString text = field->text();
+      ui.dialogs.clear();
       d.OKBtn->click();
       EXPECT_EQ(d.result(), 0) << c.substance;
+      // One error message that names what is wrong.
+      ASSERT_EQ(ui.dialogs.size(), 1u) << c.substance;
+      EXPECT_EQ(ui.dialogs[0].type, AlertDialogType::Error);
+      EXPECT_TRUE(ui.dialogs[0].text.find(text.toStdString()) != std::string::npos ||
+                  ui.dialogs[0].text.find("highest temperature") != std::string::npos)
+          << ui.dialogs[0].text;
       EXPECT_EQ(d.focusWidget(), field) << c.substance;
       EXPECT_EQ(field->selectedText(), text) << c.substance;
       EXPECT_EQ(field->text(), text) << c.substance;
