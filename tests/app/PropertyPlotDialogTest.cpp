@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,7 +410,10 @@ TEST_F(PropertyPlotDialog, EveryKindOfDiagramDrawsInsideItsAxes) {
   const char* shots = std::getenv("ZOV_SHOT_DIR");
   const auto shoot = [shots](const std::string& name) {
     if (!shots) return;
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    // Time for the window manager to map and the windows to paint.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
     // The whole screen as the window manager shows it.
     const QString file = QString(shots) + "/s72-pp-" + QString::fromStdString(name) + ".png";
     EXPECT_EQ(QProcess::execute("import", {"-window", "root", file}), 0) << name;
@@ -439,9 +443,9 @@ TEST_F(PropertyPlotDialog, EveryKindOfDiagramDrawsInsideItsAxes) {
     Run([&](TPropPlotDlg& d) {
       Pick(d, c.substance);
       c.set(d);
-      if (plots == 0 && shots) {
+      if (shots && (plots == 0 || c.firstCode == -51)) {
         d.show();
-        shoot("dialog");
+        shoot(plots == 0 ? "dialog" : "dialog-psychro");
       }
       d.OKBtn->click();
       EXPECT_EQ(d.result(), QDialog::Accepted) << c.shot;
