@@ -300,6 +300,9 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // Plots > Modify Plot: the modify-plot dialog over the plot shown.
   void ModifyPlot1Click();
   void CurveFit1Click();
+  // Plots > Property Plot: the property plot dialog; OK adds the diagram as
+  // a new plot.
+  void PropertyPlot1Click();
   void ParametricWindowButton1Click();
   void LookupButtonClick();
   void CopyWHeadersClick();

@@ -148,6 +148,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"DeletePlotWindow1Click", &TZOV_D::DeletePlotWindow1Click},
     {"ModifyPlot1Click", &TZOV_D::ModifyPlot1Click},
     {"CurveFit1Click", &TZOV_D::CurveFit1Click},
+    {"PropertyPlot1Click", &TZOV_D::PropertyPlot1Click},
     {"ShowToolBar1Click", &TZOV_D::ShowToolBar1Click},
     {"PlotWindowButtonClick", &TZOV_D::PlotWindowButtonClick},
     {"DiagramWindow1Click", &TZOV_D::DiagramWindow1Click},

@@ -33,6 +33,7 @@
 #include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "windows/PropertyPlotModel.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ class HeldValues {
 void TZOV_D::RecompileAfterSettings(Boolean keepValues, const UnitInfoRec& unitsBefore) {
   // Cached property states were computed in the former units.
   if (unitsBefore != ActiveUnitInfo) ResetSteamCache();
+  // The property plot's remembered isoline values are in the former units.
+  if (unitsBefore != ActiveUnitInfo) ForgetPropertyPlotFluid();
   HeldValues held;
   if (keepValues) held.Take();
   {

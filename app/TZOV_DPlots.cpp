@@ -14,6 +14,7 @@
 #include "plots/ui/TModPlot3DDlg.h"
 #include "plots/ui/TPlotSetup.h"
 #include "shell/ShellState.h"
+#include "windows/ui/TPropPlotDlg.h"
 
 void TZOV_D::PlotWindows1Click() {
   TPlotForm* plot = PlotForm();
@@ -141,4 +142,9 @@ void TZOV_D::CurveFit1Click() {
   ShowChildOnTop(plot);
   plot->MPRFreshen(CurrentPlotNo);
   plot->SInvalidate();
+}
+
+void TZOV_D::PropertyPlot1Click() {
+  if (!PlotForm()) return;
+  RunPropertyPlotDialog(this);
 }

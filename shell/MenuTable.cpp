@@ -186,7 +186,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("ShowToolBar1", "Show &Tool Bar", "", 236, "ShowToolBar1Click", 15, Y, B),
       Item("DeletePlotWindow1", "Delete Plot Window", "", 70, "DeletePlotWindow1Click", 15, Y, B),
       Separator(),
-      Item("PropertyPlot1", "Property Plot", "", 71, "PropertyPlot1Click", 16, N, B),
+      Item("PropertyPlot1", "Property Plot", "", 71, "PropertyPlot1Click", 16, Y, B),
       Item("CurveFit1", "Curve Fit", "", 72, "CurveFit1Click", 16, Y, B),
 
       // ---- Windows ----
@@ -244,7 +244,7 @@ std::vector<MenuEntry> BuildTable() {
       Button("NewPlotButton1", "New Plot Window", "NewPlotWindow1Click", 15, Y, B),
       Button("OverlayPlotButton1", "Overlay Plot", "OverlayPlot1Click", 15, Y, B),
       Button("AddPlotTextButton1", "Show/Hide Tool Bar", "ShowToolBar1Click", 15, Y, B),
-      Button("PropertyPlotButton1", "Property Plot", "PropertyPlot1Click", 16, N, B),
+      Button("PropertyPlotButton1", "Property Plot", "PropertyPlot1Click", 16, Y, B),
       Button("EqnWindowButton1", "Equations Window", "Equations1Click", 10, Y, NB),
       Button("FmtEqnsWindowButton1", "Formatted Equations", "FormattedEquations1Click", 18, Y, NB),
       Button("SolnWindowButton1", "Solution Window", "Solution1Click", 11, Y, NB),

@@ -219,6 +219,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "PlotWindows1", "ShowToolBar1", "PlotWindowButton", "AddPlotTextButton1",
       "XYPlot1", "ContourPlot1", "BarPlot1", "PolarPlot1", "OverlayPlot1", "ModifyPlot1", "NewPlotButton1",
       "OverlayPlotButton1", "ModifyAxes1", "DeletePlotWindow1", "CurveFit1",
+      "PropertyPlot1", "PropertyPlotButton1",
       "ReportWindow1", "ReportButton", "FormattedEquations1", "FmtEqnsWindowButton1",
       "DiagramWindow1", "DiagramWindowButton1", "ShowDiagramToolBar", "ShowHideToolbars1"};
   for (const MenuEntry& e : MainMenuTable()) {
