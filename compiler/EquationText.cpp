@@ -113,9 +113,19 @@ constexpr std::array<bool, 256> ScanStops = [] {
   return t;
 }();
 
+// Classes of the characters the framing copy looks at.
+constexpr unsigned char FrameSign = 1;        // "+" or "-"
+constexpr unsigned char FrameStringMark = 2;  // "$" or "'"
+constexpr std::array<unsigned char, 256> FrameClass = [] {
+  std::array<unsigned char, 256> t{};
+  t['+'] = t['-'] = FrameSign;
+  t['$'] = t['\''] = FrameStringMark;
+  return t;
+}();
+
 // The equal sign at parenthesis depth 0, the depth and the bracket count;
 // the scan stops at the first error.
-void ScanDepth(std::string_view line, std::size_t i, DepthScan& d) {
+[[gnu::always_inline]] inline void ScanDepth(std::string_view line, std::size_t i, DepthScan& d) {
   if (d.error != 0) return;
   const char c = line[i];
   if (c == '(') {
@@ -296,33 +306,36 @@ void CheckAndRewriteEquation(std::string& line) {
   // Unary signs, after "(", a separator, an operator or ":", are settled on
   // the way: a "+" goes, a "-" becomes the unary minus.
   const std::size_t e = static_cast<std::size_t>(equalPos);  // "=" at index e - 1
-  std::string framed;
-  framed.reserve(line.size() + 5);
+  std::string framed(line.size() + 5, '\0');
+  char* const out = framed.data();
+  std::size_t length = 0;
   char previous = '+';
   bool hasStringMark = false;
-  auto put = [&](char c) {
-    if ((c == '+' || c == '-') && OperatorCodeOf(previous) >= OpOpen) {
-      previous = c;
-      if (c == '+') {
-        --PositionCorrection;
-        return;
+  auto copy = [&](std::string_view part) {
+    for (const char c : part) {
+      const unsigned char k = FrameClass[static_cast<unsigned char>(c)];
+      if (k == FrameSign && OperatorCodeOf(previous) >= OpOpen) {
+        previous = c;
+        if (c == '+')
+          --PositionCorrection;
+        else
+          out[length++] = UnaryMinusMark;
+        continue;
       }
-      framed += UnaryMinusMark;
-      return;
+      if (k == FrameStringMark) hasStringMark = true;
+      previous = c;
+      out[length++] = c;
     }
-    previous = c;
-    hasStringMark = hasStringMark || c == '$' || c == '\'';
-    framed += c;
   };
-  put('(');
-  for (std::size_t i = 0; i + 1 < e; ++i) put(line[i]);
-  put(')');
-  put('=');
-  put('(');
-  const std::size_t rightStart = framed.size();  // index of the right side's first character
-  for (std::size_t i = e; i < line.size(); ++i) put(line[i]);
-  put(')');
-  put(EndOfExpressionMark);
+  const std::string_view text = line;
+  copy("(");
+  copy(text.substr(0, e - 1));
+  copy(")=(");
+  const std::size_t rightStart = length;  // index of the right side's first character
+  copy(text.substr(e));
+  const char close[] = {')', EndOfExpressionMark};
+  copy(std::string_view(close, 2));
+  framed.resize(length);
   line = std::move(framed);
 
   // Strings: where they may stand and what may be done with them; a line

@@ -18,6 +18,12 @@ constexpr std::size_t ConstantsCapacity = 8;
 
 template <class T>
 bool AppendItem(std::vector<T>& items, Integer& count, T value, std::size_t firstCapacity) {
+  // The usual case: the vector matches its count and has room.
+  if (count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity()) {
+    items.push_back(value);
+    ++count;
+    return true;
+  }
   try {
     if (count < 0) count = 0;
     if (items.size() != static_cast<std::size_t>(count)) items.resize(static_cast<std::size_t>(count));
