@@ -37,6 +37,14 @@ void ForgetCountMismatchBlock(const BlockRec* block) {
 }
 [[maybe_unused]] const bool CountMismatchBlockRegistered =
     (RegisterFreedBlockHook(ForgetCountMismatchBlock), true);
+
+// Number of leading blanks and control characters, the ones TrimLeftText
+// drops: a prefix is tested on the text after them without a copy.
+std::size_t LeadingBlanks(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+  return i;
+}
 }  // namespace
 
 namespace {
@@ -302,7 +310,7 @@ void DispatchStatement(std::string statement) {
   const Boolean laterPiece = !StatementRemainder.empty() || StartsAfterSeparator();
   StatementRemainder.clear();
 
-  if (CommentDepth == 0 && TrimLeftText(statement).starts_with("//")) {
+  if (CommentDepth == 0 && std::string_view(statement).substr(LeadingBlanks(statement)).starts_with("//")) {
     ColourStatement(StatementStart, StatementStop, 0);
     return;
   }
@@ -353,12 +361,12 @@ void DispatchStatement(std::string statement) {
   CommentScanOffset = 0;
 
   const std::size_t lengthBefore = statement.size();
-  const Boolean quoteFirst = TrimText(statement).starts_with('"');
+  const Boolean quoteFirst = std::string_view(statement).substr(LeadingBlanks(statement)).starts_with('"');
   StripComments(statement);
   if (p > 0 && statement.size() < lengthBefore && quoteFirst && StatementStart > 0)
     StatementStart += static_cast<Integer>(lengthBefore - statement.size());
 
-  statement = TrimLeftText(statement);
+  statement.erase(0, LeadingBlanks(statement));
   EquationRecHndl produced = nullptr;
   if (ErrorNo == 0 && !statement.empty()) produced = HandleStatement(statement);
 
@@ -458,6 +466,7 @@ void CleanStatement(std::string& statement) {
   if (lf != std::string::npos) statement[lf] = ' ';
   std::size_t eof = statement.find('\x1A');
   if (eof != std::string::npos) statement[eof] = ' ';
+  if (statement.find('\t') == std::string::npos && statement.find('\0') == std::string::npos) return;
   for (char& c : statement)
     if (c == '\t' || c == '\0') c = ' ';
 }
