@@ -172,14 +172,21 @@ Boolean ReuseCompiledEquation(const std::string& text) {
 }
 
 Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
-  EquationRecHndl fresh = new (std::nothrow) EquationRec;
-  if (fresh == nullptr) {
-    SetError(OutOfMemoryError);
-    return false;
-  }
-  CurrentEqnHndl = fresh;
+  // A record of the previous compile is looked for first: a fresh one is
+  // made only when none is taken over.
   Boolean reused = false;
-  if (!DetachedExpression && !ReuseOff) reused = ReuseCompiledEquation(text);
+  if (!DetachedExpression && !ReuseOff && ReuseList != nullptr) {
+    CurrentEqnHndl = nullptr;
+    reused = ReuseCompiledEquation(text);
+  }
+  if (!reused) {
+    EquationRecHndl fresh = new (std::nothrow) EquationRec;
+    if (fresh == nullptr) {
+      SetError(OutOfMemoryError);
+      return false;
+    }
+    CurrentEqnHndl = fresh;
+  }
   EquationRecHndl eqn = CurrentEqnHndl;
   if (!reused) {
     // The field initialisers are the values of a new record.

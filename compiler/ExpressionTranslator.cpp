@@ -28,10 +28,10 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 }
 
 // Position (1-based) of c in OperatorString, 0 when absent.
-Integer OperatorPosition(unsigned char c) { return OperatorCodeOfChar(static_cast<char>(c)); }
+inline Integer OperatorPosition(unsigned char c) { return OperatorCodeOfChar(static_cast<char>(c)); }
 
 // The translator's code of a character: bytes from 194 on are their own code.
-Integer CharCode(unsigned char c) { return c >= 194 ? c : OperatorPosition(c); }
+[[gnu::always_inline]] inline Integer CharCode(unsigned char c) { return c >= 194 ? c : OperatorPosition(c); }
 
 bool IsDelimiter(char c) { return InDelimiterSet(c); }
 
