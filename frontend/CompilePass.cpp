@@ -138,8 +138,15 @@ void PutBookkeeping(const StreamBookkeeping& held) {
   CountedLine = held.Line;
 }
 
+// Tested in place: every statement of the text passes here.
 bool IsIncludeStatement(const std::string& statement) {
-  return AsciiUpperText(TrimLeftText(statement).substr(0, 8)) == "$INCLUDE";
+  constexpr std::string_view word = "$INCLUDE";
+  std::size_t i = 0;
+  while (i < statement.size() && static_cast<unsigned char>(statement[i]) <= ' ') ++i;
+  if (statement.size() - i < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (AsciiUpperChar(statement[i + k]) != word[k]) return false;
+  return true;
 }
 
 // The next line of the text itself (continuation lines): "" at the end.

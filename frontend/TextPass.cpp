@@ -1,6 +1,7 @@
 #include "frontend/TextPass.h"
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
@@ -297,9 +298,9 @@ void TextPass(std::string statement) {
     if (includeAt != std::string::npos)
       IncludeDiagramTextFile(statement, includeAt);
     else
-      DispatchStatement(statement);
+      DispatchStatement(std::move(statement));
   } else {
-    DispatchStatement(statement);
+    DispatchStatement(std::move(statement));
   }
   SetCompilingStatement(false);
 }
