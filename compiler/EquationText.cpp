@@ -311,21 +311,33 @@ void CheckAndRewriteEquation(std::string& line) {
   std::size_t length = 0;
   char previous = '+';
   bool hasStringMark = false;
+  // The state is kept in locals while a part is copied: the stores into the
+  // text would otherwise make the compiler reload it for every character.
   auto copy = [&](std::string_view part) {
+    std::size_t n = length;
+    char last = previous;
+    bool marks = hasStringMark;
+    Integer dropped = 0;
     for (const char c : part) {
       const unsigned char k = FrameClass[static_cast<unsigned char>(c)];
-      if (k == FrameSign && OperatorCodeOf(previous) >= OpOpen) {
-        previous = c;
-        if (c == '+')
-          --PositionCorrection;
-        else
-          out[length++] = UnaryMinusMark;
-        continue;
+      if (k != 0) {
+        if (k == FrameSign && OperatorCodeOf(last) >= OpOpen) {
+          last = c;
+          if (c == '+')
+            ++dropped;
+          else
+            out[n++] = UnaryMinusMark;
+          continue;
+        }
+        if (k == FrameStringMark) marks = true;
       }
-      if (k == FrameStringMark) hasStringMark = true;
-      previous = c;
-      out[length++] = c;
+      last = c;
+      out[n++] = c;
     }
+    length = n;
+    previous = last;
+    hasStringMark = marks;
+    PositionCorrection -= dropped;
   };
   const std::string_view text = line;
   copy("(");
