@@ -174,6 +174,8 @@ TEST_F(CompiledLineSamenessTest, CompiledLinesKeepTheirCodeConstantsAndNames) {
       {'.', false, {"x = (y", "x = y)", "x == y", "x = y = z", "x = ", "= y", "x = 2 3", "x = y * / z", "IF a b",
                     "x = f(a,,b)", "x = ()", "x = y[", "x = \xC1", "g1.hide", "G[2].show"}, 11054171537529515604ULL},
       {'.', true, {"z = 3 <30", "w = z_r + z_i*j", "v = 2 + 3*j", "u = 45deg + 1rad"}, 15692118153681079073ULL},
+      // Folded signs before the equal sign move it.
+      {'.', false, {"a**2 = b", "p+-q = 1", "r--s = 2", "t -+ u ++ v = 3", "(w)**2 = -(p)"}, 5713912046984103466ULL},
       {'.', false, {"x=1:30 + 12:30:15", "y = 1e5e3", "z = 1..2", "w = 1.2.3"}, 1971696814417088874ULL},
   };
   for (const SamenessCase& c : cases) {
