@@ -1,5 +1,6 @@
 #include "frontend/TextPass.h"
 
+#include <array>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -405,7 +406,23 @@ Integer FindStatementSeparator(const std::string& statement) {
   bool inString = false;
 
   if (DecimalSeparator != ',') {
-    for (std::size_t i = 0; i < statement.size(); ++i) {
+    // Outside comments and strings only these characters change anything:
+    // the text up to the first of them is passed at once.
+    static constexpr std::array<bool, 256> opens = [] {
+      std::array<bool, 256> t{};
+      t['\''] = t['{'] = t['"'] = true;
+      return t;
+    }();
+    std::size_t first = 0;
+    if (braceDepth == 0 && !inQuoteComment) {
+      const char separator = StatementSeparator;
+      while (first < statement.size()) {
+        const char c = statement[first];
+        if (opens[static_cast<unsigned char>(c)] || c == separator) break;
+        ++first;
+      }
+    }
+    for (std::size_t i = first; i < statement.size(); ++i) {
       char c = statement[i];
       if (inQuoteComment) {
         if (c == '"') inQuoteComment = false;
