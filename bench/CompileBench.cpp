@@ -5,11 +5,16 @@
 // compiled twice: a first compile into empty records and a recompile of the
 // unchanged text (equations reused). Prints milliseconds and milliseconds per
 // 1,000 equations; the per-1,000 figure should not grow with the size.
+// Then the fin of 11,990 equations (one nonlinear block, so the compile
+// solves nothing on the way) through the same driver: min and median of
+// five first compiles, the front end's statement handling included.
 // Usage: zov_bench_compile [largest n]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "BenchCompile.h"
 #include "compiler/CompileEnvironment.h"
@@ -24,6 +29,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "frontend/CompileDriver.h"
+#include "tests/solver/SolverModels.h"
 
 namespace {
 
@@ -70,6 +76,23 @@ int main(int argc, char** argv) {
     std::printf("%8d %12.1f %14.2f %12.1f %14.2f\n", n, first, first * 1000.0 / n, again,
                 again * 1000.0 / n);
   }
+
+  std::string fin;
+  for (const std::string& line : solvertest::FinModel(11990)) fin += line + "\r";
+  std::vector<double> times;
+  for (int k = 0; k < 5; ++k) {
+    CreateMainBlock();
+    ResetCompilerState();
+    editor.SetText(fin);
+    double ms = 0;
+    if (!TimedCompile(true, ms)) {
+      std::printf("fin compile failed: error %d\n", static_cast<int>(ErrorNo));
+      return 1;
+    }
+    times.push_back(ms);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("fin 11990 first compile: min %.1f ms, median %.1f ms\n", times.front(), times[times.size() / 2]);
   SetEquationEditor(nullptr);
   DisposeAllModelRecords();
   return 0;

@@ -19,9 +19,7 @@ namespace {
 
 constexpr std::size_t NameLimit = VariableString::Capacity;
 
-std::string CutName(std::string_view name) {
-  return std::string(name.substr(0, std::min(name.size(), NameLimit)));
-}
+std::string_view CutName(std::string_view name) { return name.substr(0, std::min(name.size(), NameLimit)); }
 
 Boolean EndsWith(std::string_view text, char c) { return !text.empty() && text.back() == c; }
 
@@ -58,7 +56,7 @@ Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos
     SetError(StackError);
     return 0;
   }
-  std::string written = CutName(name);
+  const std::string_view written = CutName(name);
   VariableString key = UpperCaseName(written);
   Integer varNo = FindVariableByKey(key);
   if (varNo <= 0) {
@@ -117,7 +115,7 @@ void AddVariable(std::string_view name) {
   block->Variable[static_cast<std::size_t>(varNo)] = v;
   block->NVars = static_cast<SmallInt>(varNo);
 
-  std::string finalName = CutName(name);
+  std::string finalName(CutName(name));
   MapDetachedElementName(finalName, static_cast<Integer>(NameLimit));
   v->Name = finalName;
   v->isStringVar = IsStringVariableName(finalName);
@@ -195,9 +193,10 @@ void MarkVariableInUse(Integer varNo, std::string_view name) {
     return;
   VariableHndl v = block->Variable[static_cast<std::size_t>(varNo)];
   if (v == nullptr) return;
-  std::string written = CutName(name);
+  const std::string_view written = CutName(name);
   if (DetachedExpression) {
-    if (!written.empty()) v->Name = written;
+    // Through a copy: the name may be a view of the record's own.
+    if (!written.empty()) v->Name = VariableString(written);
     return;
   }
   if (v->InUse != 0) return;
@@ -214,7 +213,7 @@ void MarkVariableInUse(Integer varNo, std::string_view name) {
   block->NVarRefNo += 1;
   block->VarRefNo[static_cast<std::size_t>(block->NVarRefNo)] = static_cast<SmallInt>(varNo);
   v->InUse = block->NVarRefNo;
-  if (!written.empty()) v->Name = written;
+  if (!written.empty()) v->Name = VariableString(written);
   block->NAlphaVar += 1;
   block->AlphaVar[static_cast<std::size_t>(block->NAlphaVar)] = static_cast<SmallInt>(varNo);
 }
@@ -225,7 +224,7 @@ Integer FindOrAddParameter(std::string_view name, Integer offset) {
     SetError(StackError);
     return 0;
   }
-  std::string written = CutName(name);
+  std::string written(CutName(name));
   VariableString key = UpperCaseName(written);
   Integer position = 0;
   ParRecHndl last = nullptr;
@@ -263,7 +262,7 @@ Integer FindOrAddParameter(std::string_view name, Integer offset) {
 }
 
 void InitParRec(ParRec& p, Integer funcNo, Integer parVarNo, std::string_view name) {
-  std::string written = CutName(name);
+  std::string written(CutName(name));
   p.Name = written;
   p.UCName = UpperCaseName(written);
   p.Value = ParNotSetValue;

@@ -36,10 +36,16 @@ Boolean StartsWithNoCase(std::string_view text, std::string_view word) {
   return true;
 }
 
-// The upper-case word stands somewhere in text, in any case.
+// The upper-case word stands somewhere in text, in any case. Its first
+// letter is searched in both cases: most lines have neither.
 Boolean ContainsNoCase(std::string_view text, std::string_view word) {
-  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
-    if (Upper(text[i]) == word[0] && StartsWithNoCase(text.substr(i), word)) return true;
+  const char first = word[0];
+  const char lower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
+  for (char c : {first, lower}) {
+    for (std::size_t p = text.find(c); p != std::string_view::npos; p = text.find(c, p + 1))
+      if (StartsWithNoCase(text.substr(p), word)) return true;
+    if (lower == first) break;
+  }
   return false;
 }
 
@@ -166,14 +172,21 @@ Boolean ReuseCompiledEquation(const std::string& text) {
 }
 
 Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
-  EquationRecHndl fresh = new (std::nothrow) EquationRec;
-  if (fresh == nullptr) {
-    SetError(OutOfMemoryError);
-    return false;
-  }
-  CurrentEqnHndl = fresh;
+  // A record of the previous compile is looked for first: a fresh one is
+  // made only when none is taken over.
   Boolean reused = false;
-  if (!DetachedExpression && !ReuseOff) reused = ReuseCompiledEquation(text);
+  if (!DetachedExpression && !ReuseOff && ReuseList != nullptr) {
+    CurrentEqnHndl = nullptr;
+    reused = ReuseCompiledEquation(text);
+  }
+  if (!reused) {
+    EquationRecHndl fresh = new (std::nothrow) EquationRec;
+    if (fresh == nullptr) {
+      SetError(OutOfMemoryError);
+      return false;
+    }
+    CurrentEqnHndl = fresh;
+  }
   EquationRecHndl eqn = CurrentEqnHndl;
   if (!reused) {
     // The field initialisers are the values of a new record.
@@ -306,30 +319,29 @@ void SetBlankBetweenNamesError(const std::string& line) {
 // The blank loop of PrepareEquationText for a line without quotes outside a
 // function, in one pass: every blank is decided on the text as it stands
 // after the blanks before it were removed, as in the loop.
+// The text kept is compacted in place: line[0, kept) is the cleaned text so far.
 void RemoveBlanksOutsideQuotes(std::string& line, bool complexMode) {
   auto isDelimiter = [complexMode](char c) { return InDelimiterSet(c) || (complexMode && c == '<'); };
-  std::string kept;
-  kept.reserve(line.size());
   const std::size_t n = line.size();
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const char c = line[i];
     if (c != ' ') {
-      kept += c;
+      line[kept++] = c;
       continue;
     }
-    if (kept.empty()) {
+    if (kept == 0) {
       StatementStart += 1;
       continue;
     }
-    const bool afterName = !isDelimiter(kept.back());
+    const bool afterName = !isDelimiter(line[kept - 1]);
     if (!afterName || i + 1 == n || isDelimiter(line[i + 1])) continue;
     // A blank between two names: the rest of the line stays as it is.
-    kept.append(line, i, std::string::npos);
-    line = std::move(kept);
+    line.erase(kept, i - kept);
     SetBlankBetweenNamesError(line);
     return;
   }
-  line = std::move(kept);
+  line.resize(kept);
 }
 
 }  // namespace
@@ -338,7 +350,8 @@ void PrepareEquationText(std::string& line) {
   const bool complexMode = CurrentBlock != nullptr && CurrentBlock->doComplex;
   auto isDelimiter = [complexMode](char c) { return InDelimiterSet(c) || (complexMode && c == '<'); };
 
-  std::erase_if(line, [](char c) { return c == '\x01' || c == '\r'; });
+  if (line.find('\x01') != std::string::npos || line.find('\r') != std::string::npos)
+    std::erase_if(line, [](char c) { return c == '\x01' || c == '\r'; });
   MarkSubscriptBlanks(line);
   if (ContainsNoCase(line, "CONVERT")) {
     std::string delimiters = DelimiterChars;

@@ -1,6 +1,7 @@
 #include "compiler/EquationText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -93,11 +94,78 @@ constexpr std::uint32_t MisplacedPairs = CaretClose | SeparatorTwice | Separator
 constexpr std::uint32_t FoldedPairs =
     StarStar | MinusMinus | PlusMinus | MinusPlus | PlusPlus | EqualMinus | OpenMinus;
 
-// One pass over the line instead of a search for every pair.
-std::uint32_t AdjacentPairs(std::string_view line, char separator) {
+// What the scan for the equal sign found: its position (1-based, 0 for
+// none), the parenthesis depth and bracket count at the end, and the first
+// error that stopped it.
+struct DepthScan {
+  Integer equalPos = 0;
+  Integer depth = 0;
+  Integer brackets = 0;
+  Integer error = 0;
+};
+
+// Characters either scan of the checker stops at; the rest (names, digits)
+// are passed by one look-up.
+constexpr std::array<bool, 256> ScanStops = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view("=^()[]*/+-"))
+    t[c] = true;
+  return t;
+}();
+
+// Classes of the characters the framing copy looks at.
+constexpr unsigned char FrameSign = 1;        // "+" or "-"
+constexpr unsigned char FrameStringMark = 2;  // "$" or "'"
+constexpr std::array<unsigned char, 256> FrameClass = [] {
+  std::array<unsigned char, 256> t{};
+  t['+'] = t['-'] = FrameSign;
+  t['$'] = t['\''] = FrameStringMark;
+  return t;
+}();
+
+// The equal sign at parenthesis depth 0, the depth and the bracket count;
+// the scan stops at the first error.
+[[gnu::always_inline]] inline void ScanDepth(std::string_view line, std::size_t i, DepthScan& d) {
+  if (d.error != 0) return;
+  const char c = line[i];
+  if (c == '(') {
+    ++d.depth;
+  } else if (c == ')') {
+    if (--d.depth < 0) d.error = SyntaxError;
+  } else if (c == '[') {
+    ++d.brackets;
+  } else if (c == ']') {
+    --d.brackets;
+  } else if (c == '=' && d.depth == 0) {
+    if (d.equalPos != 0) {
+      d.error = 13;
+    } else {
+      d.equalPos = static_cast<Integer>(i + 1);
+      // Nothing on the left, or an operator with no right operand.
+      if (i == 0 || std::string_view("+-*/^\xC0").find(line[i - 1]) != std::string_view::npos)
+        d.error = SyntaxError;
+    }
+  }
+}
+
+DepthScan ScanEqualSign(std::string_view line) {
+  DepthScan d;
+  for (std::size_t i = 0; i < line.size() && d.error == 0; ++i)
+    if (ScanStops[static_cast<unsigned char>(line[i])]) ScanDepth(line, i, d);
+  return d;
+}
+
+// One pass over the line instead of a search for every pair; the scan for
+// the equal sign goes along, valid while the line is not changed after it.
+std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d) {
   std::uint32_t found = 0;
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    const char a = line[i], b = line[i + 1];
+  const std::size_t n = line.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char a = line[i];
+    if (!ScanStops[static_cast<unsigned char>(a)] && a != separator) continue;
+    ScanDepth(line, i, d);
+    if (i + 1 == n) break;
+    const char b = line[i + 1];
     switch (a) {
       case '=':
         found |= b == '*' ? EqualStar : b == '/' ? EqualSlash : b == '-' ? EqualMinus : 0u;
@@ -153,8 +221,9 @@ void CheckAndRewriteEquation(std::string& line) {
   ErrorNo = 0;
   MaskQuotedStrings(line);  // entry 0 of the quoted strings: the line as written
   if (ErrorNo != 0) return;
-  for (char& c : line)
-    if (c == QuoteMask) c = '\'';
+  if (line.find(QuoteMask) != npos)
+    for (char& c : line)
+      if (c == QuoteMask) c = '\'';
 
   // The end byte is appended here and nowhere else: a stray one would end
   // the translation early and lose the rest of the line.
@@ -166,7 +235,9 @@ void CheckAndRewriteEquation(std::string& line) {
   if (!line.empty() && std::string_view("=+-(^*/").find(line.back()) != std::string_view::npos)
     SetError(SyntaxError);
 
-  const std::uint32_t pairs = AdjacentPairs(line, ListSeparator);
+  DepthScan scan;
+  const std::uint32_t pairs = AdjacentPairs(line, ListSeparator, scan);
+  bool changed = false;  // after the scan
   if (pairs & (EqualStar | CaretPlus | EqualSlash))
     SetError(SyntaxError);
   else if (ErrorNo == 0 && (pairs & EmptyParentheses))
@@ -177,10 +248,12 @@ void CheckAndRewriteEquation(std::string& line) {
   if (pairs & SeparatorClose) {
     const std::string sepClose{ListSeparator, ')'};
     const std::size_t p = line.find(sepClose);
-    if (p == 0 || line[p - 1] != '%')
+    if (p == 0 || line[p - 1] != '%') {
       SetError(SyntaxError);
-    else
+    } else {
       line.insert(p + 1, "1");
+      changed = true;
+    }
   }
 
   // The "1" put in above makes none of these pairs and removes none.
@@ -188,6 +261,7 @@ void CheckAndRewriteEquation(std::string& line) {
   if ((pairs & MinusClose) && !Has(line, std::string{'%', ListSeparator, '-', ')'})) SetError(SyntaxError);
 
   if (ErrorNo == 0 && (pairs & FoldedPairs)) {
+    changed = true;
     ReplaceUntilGone(line, "**", "^");
     if (Has(line, "--")) {
       ReplaceUntilGone(line, "--", "+");
@@ -208,27 +282,11 @@ void CheckAndRewriteEquation(std::string& line) {
   Integer brackets = 0;
   Integer equalPos = 0;  // 1-based
   if (ErrorNo == 0) {
-    for (std::size_t i = 0; i < line.size() && ErrorNo == 0; ++i) {
-      const char c = line[i];
-      if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        if (--depth < 0) SetError(SyntaxError);
-      } else if (c == '[') {
-        ++brackets;
-      } else if (c == ']') {
-        --brackets;
-      } else if (c == '=' && depth == 0) {
-        if (equalPos != 0) {
-          SetError(13);
-        } else {
-          equalPos = static_cast<Integer>(i + 1);
-          // Nothing on the left, or an operator with no right operand.
-          if (i == 0 || std::string_view("+-*/^\xC0").find(line[i - 1]) != std::string_view::npos)
-            SetError(SyntaxError);
-        }
-      }
-    }
+    if (changed) scan = ScanEqualSign(line);
+    if (scan.error != 0) SetError(scan.error);
+    depth = scan.depth;
+    brackets = scan.brackets;
+    equalPos = scan.equalPos;
   }
   if (ErrorNo == 0 && depth != 0) SetError(1);
 
@@ -244,39 +302,57 @@ void CheckAndRewriteEquation(std::string& line) {
   if (ErrorNo == 0 && brackets != 0) SetError(76);
   if (ErrorNo != 0) return;
 
+  // The sides framed as "(left)=(right)" and the end mark, copied once.
+  // Unary signs, after "(", a separator, an operator or ":", are settled on
+  // the way: a "+" goes, a "-" becomes the unary minus.
   const std::size_t e = static_cast<std::size_t>(equalPos);  // "=" at index e - 1
-  std::string framed;
-  framed.reserve(line.size() + 5);
-  framed += '(';
-  framed.append(line, 0, e - 1);
-  framed += ")=(";
-  framed.append(line, e);
-  framed += ')';
-  framed += EndOfExpressionMark;
-  line = std::move(framed);
-  std::size_t rightStart = e + 3;  // index of the right side's first character
-
-  // Unary signs: after "(", a separator, an operator or ":".
+  std::string framed(line.size() + 5, '\0');
+  char* const out = framed.data();
+  std::size_t length = 0;
   char previous = '+';
-  for (std::size_t i = 0; i < line.size();) {
-    const char c = line[i];
-    if ((c == '+' || c == '-') && OperatorCodeOf(previous) >= OpOpen) {
-      if (c == '+') {
-        line.erase(i, 1);
-        --PositionCorrection;
-        if (i < rightStart) --rightStart;
-        previous = c;
-        continue;
+  bool hasStringMark = false;
+  // The state is kept in locals while a part is copied: the stores into the
+  // text would otherwise make the compiler reload it for every character.
+  auto copy = [&](std::string_view part) {
+    std::size_t n = length;
+    char last = previous;
+    bool marks = hasStringMark;
+    Integer dropped = 0;
+    for (const char c : part) {
+      const unsigned char k = FrameClass[static_cast<unsigned char>(c)];
+      if (k != 0) {
+        if (k == FrameSign && OperatorCodeOf(last) >= OpOpen) {
+          last = c;
+          if (c == '+')
+            ++dropped;
+          else
+            out[n++] = UnaryMinusMark;
+          continue;
+        }
+        if (k == FrameStringMark) marks = true;
       }
-      line[i] = UnaryMinusMark;
+      last = c;
+      out[n++] = c;
     }
-    previous = c;
-    ++i;
-  }
+    length = n;
+    previous = last;
+    hasStringMark = marks;
+    PositionCorrection -= dropped;
+  };
+  const std::string_view text = line;
+  copy("(");
+  copy(text.substr(0, e - 1));
+  copy(")=(");
+  const std::size_t rightStart = length;  // index of the right side's first character
+  copy(text.substr(e));
+  const char close[] = {')', EndOfExpressionMark};
+  copy(std::string_view(close, 2));
+  framed.resize(length);
+  line = std::move(framed);
 
   // Strings: where they may stand and what may be done with them; a line
   // without "$" or "'" has none.
-  if (std::any_of(line.begin(), line.end(), [](char c) { return c == '$' || c == '\''; })) {
+  if (hasStringMark) {
     const std::string upper = AsciiUpperText(line);
     std::size_t scanEnd = rightStart;  // where the scan of the right side stopped
     if (Has(line, "$)=(")) {
@@ -327,7 +403,9 @@ void CheckAndRewriteEquation(std::string& line) {
 
 void MaskQuotedStrings(std::string& line) {
   // Contents left from an earlier line must never be restored into this one.
-  QuotedStrings.assign(1, line);
+  // The entries are reused: their storage stays from line to line.
+  QuotedStrings.resize(1);
+  QuotedStrings[0] = line;
   std::size_t from = 0;
   for (;;) {
     const std::size_t open = line.find('\'', from);

@@ -28,10 +28,10 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 }
 
 // Position (1-based) of c in OperatorString, 0 when absent.
-Integer OperatorPosition(unsigned char c) { return OperatorCodeOfChar(static_cast<char>(c)); }
+inline Integer OperatorPosition(unsigned char c) { return OperatorCodeOfChar(static_cast<char>(c)); }
 
 // The translator's code of a character: bytes from 194 on are their own code.
-Integer CharCode(unsigned char c) { return c >= 194 ? c : OperatorPosition(c); }
+[[gnu::always_inline]] inline Integer CharCode(unsigned char c) { return c >= 194 ? c : OperatorPosition(c); }
 
 bool IsDelimiter(char c) { return InDelimiterSet(c); }
 
@@ -92,7 +92,9 @@ Integer TranslateToPostfix(std::string& text) {
   Integer pos = 0;
   // Operators wait here as the characters read; the blank at the bottom has
   // code 0 and is never popped.
-  std::vector<unsigned char> stack{' '};
+  std::vector<unsigned char> stack;
+  stack.reserve(32);
+  stack.push_back(' ');
   auto topCode = [&stack]() { return CharCode(stack.back()); };
 
   while (stack.back() != static_cast<unsigned char>(EndOfExpressionMark) && ErrorNo == 0 &&
@@ -344,7 +346,9 @@ void ExpandRangeOperand(std::string_view name, Integer dotsPos) {
 
 Boolean ReadNamedConstant(TNameContext& ctx) {
   const std::string& uc = ctx.UCName;
-  if (!EndsWith(uc, "#") && !EndsWith(uc, "#$")) return false;
+  // A constant's name ends in "#" or "#$".
+  const bool named = !uc.empty() && (uc.back() == '#' || (uc.back() == '$' && uc.size() >= 2 && uc[uc.size() - 2] == '#'));
+  if (!named) return false;
   Integer k = CompileEnv().FindUserConstant(uc);
   if (k < 0) return false;
   EmitCode(CodeNamedConstant);

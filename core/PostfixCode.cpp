@@ -17,7 +17,7 @@ constexpr std::size_t CodeCapacity = 32;
 constexpr std::size_t ConstantsCapacity = 8;
 
 template <class T>
-bool AppendItem(std::vector<T>& items, Integer& count, T value, std::size_t firstCapacity) {
+[[gnu::noinline]] bool AppendItemSlowly(std::vector<T>& items, Integer& count, T value, std::size_t firstCapacity) {
   try {
     if (count < 0) count = 0;
     if (items.size() != static_cast<std::size_t>(count)) items.resize(static_cast<std::size_t>(count));
@@ -30,6 +30,18 @@ bool AppendItem(std::vector<T>& items, Integer& count, T value, std::size_t firs
   }
   count = static_cast<Integer>(items.size());
   return true;
+}
+
+// The usual case, the vector matching its count with room for one more, is
+// kept apart from the rest so that it costs a few instructions.
+template <class T>
+inline bool AppendItem(std::vector<T>& items, Integer& count, T value, std::size_t firstCapacity) {
+  if (count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity()) {
+    items.push_back(value);
+    ++count;
+    return true;
+  }
+  return AppendItemSlowly(items, count, value, firstCapacity);
 }
 
 void StoreConstant(std::string_view unitText, Extended value) {

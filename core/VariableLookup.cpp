@@ -130,12 +130,13 @@ FunctionRecHndl FunctionAt(Integer funcNo) {
 }  // namespace
 
 VariableString UpperCaseName(std::string_view name) {
-  VariableString key(Cut(name));
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    char c = key[i];
-    if (c >= 'a' && c <= 'z') key[i] = static_cast<char>(c - 'a' + 'A');
+  name = Cut(name);
+  char upper[KeyLength];
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    upper[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   }
-  return key;
+  return VariableString(std::string_view(upper, name.size()));
 }
 
 // ---- block name hash -------------------------------------------------------------------------

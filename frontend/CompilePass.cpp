@@ -1,6 +1,7 @@
 #include "frontend/CompilePass.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
@@ -79,17 +80,28 @@ void ResetLineCounter() {
   CountedLine = 0;
 }
 
+// The line ends in [from, to), found by the library's search: the text is
+// long and its lines are not.
+Integer CountLineEnds(const char* from, const char* to) {
+  Integer n = 0;
+  while (from < to) {
+    const void* found = std::memchr(from, '\r', static_cast<std::size_t>(to - from));
+    if (found == nullptr) break;
+    ++n;
+    from = static_cast<const char*>(found) + 1;
+  }
+  return n;
+}
+
 Integer LineOfPosition(Integer position) {
   const Integer size = static_cast<Integer>(EquationsText.size());
   if (position < 1) position = 1;
   if (position > size + 1) position = size + 1;
   const char* text = EquationsText.data();
   if (position >= CountedPosition)
-    CountedLine += static_cast<Integer>(
-        std::count(text + CountedPosition - 1, text + position - 1, '\r'));
+    CountedLine += CountLineEnds(text + CountedPosition - 1, text + position - 1);
   else
-    CountedLine -= static_cast<Integer>(
-        std::count(text + position - 1, text + CountedPosition - 1, '\r'));
+    CountedLine -= CountLineEnds(text + position - 1, text + CountedPosition - 1);
   CountedPosition = position;
   return CountedLine;
 }
@@ -138,8 +150,15 @@ void PutBookkeeping(const StreamBookkeeping& held) {
   CountedLine = held.Line;
 }
 
+// Tested in place: every statement of the text passes here.
 bool IsIncludeStatement(const std::string& statement) {
-  return AsciiUpperText(TrimLeftText(statement).substr(0, 8)) == "$INCLUDE";
+  constexpr std::string_view word = "$INCLUDE";
+  std::size_t i = 0;
+  while (i < statement.size() && static_cast<unsigned char>(statement[i]) <= ' ') ++i;
+  if (statement.size() - i < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (AsciiUpperChar(statement[i + k]) != word[k]) return false;
+  return true;
 }
 
 // The next line of the text itself (continuation lines): "" at the end.
@@ -253,8 +272,7 @@ void ReadEquationsText(TEquationEditorText* editor, bool& locked) {
   }
   VarInfoDelivered.clear();
   ResetLineCounter();
-  const Integer lines =
-      static_cast<Integer>(std::count(EquationsText.begin(), EquationsText.end(), '\r'));
+  const Integer lines = CountLineEnds(EquationsText.data(), EquationsText.data() + EquationsText.size());
   LineStarts.assign(static_cast<std::size_t>(lines) + 1, 0);
 }
 

@@ -420,6 +420,10 @@ void SwitchDirective(const std::string& upper, Boolean& setting) {
 
 void ProcessDirective(std::string& line, Boolean& handled) {
   handled = false;
+  // Only a statement whose first character is "$" is copied.
+  std::size_t first = 0;
+  while (first < line.size() && static_cast<unsigned char>(line[first]) <= ' ') ++first;
+  if (first == line.size() || line[first] != '$') return;
   const std::string trimmed = TrimText(line);
   if (trimmed.empty() || trimmed[0] != '$') return;
   const std::string text = trimmed.substr(1);

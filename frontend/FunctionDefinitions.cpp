@@ -53,12 +53,14 @@ bool StartsWithWord(const std::string& upper, const std::string& word) {
   return upper.compare(0, word.size(), word) == 0;
 }
 
-// "END" stands somewhere in the text, in any case.
-bool ContainsEnd(std::string_view text) {
-  for (std::size_t i = 0; i + 3 <= text.size(); ++i)
-    if (AsciiUpperChar(text[i]) == 'E' && AsciiUpperChar(text[i + 1]) == 'N' && AsciiUpperChar(text[i + 2]) == 'D')
-      return true;
-  return false;
+// Only a statement that starts with the "E" of END, or with the digit of a
+// label before it, can be an END.
+bool MayBeEnd(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+  if (i == text.size()) return false;
+  const char c = text[i];
+  return c == 'E' || c == 'e' || (c >= '0' && c <= '9');
 }
 
 FunctionRec* Entry(Integer slot) {
@@ -512,7 +514,7 @@ void HandleFunctionStatement(std::string& line, Boolean& handled, Integer lineSt
   handled = false;
   const bool isHeader = StatementStartsWith(line, "FUNCTION");
   // Neither a header nor an END: nothing to do.
-  if (!isHeader && !ContainsEnd(line)) return;
+  if (!isHeader && !MayBeEnd(line)) return;
   std::string s = TrimLeftText(line);
   std::string upper = AsciiUpperText(s);
   if (isHeader) {

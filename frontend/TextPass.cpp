@@ -1,6 +1,8 @@
 #include "frontend/TextPass.h"
 
+#include <array>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
@@ -37,6 +39,14 @@ void ForgetCountMismatchBlock(const BlockRec* block) {
 }
 [[maybe_unused]] const bool CountMismatchBlockRegistered =
     (RegisterFreedBlockHook(ForgetCountMismatchBlock), true);
+
+// Number of leading blanks and control characters, the ones TrimLeftText
+// drops: a prefix is tested on the text after them without a copy.
+std::size_t LeadingBlanks(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+  return i;
+}
 }  // namespace
 
 namespace {
@@ -289,9 +299,9 @@ void TextPass(std::string statement) {
     if (includeAt != std::string::npos)
       IncludeDiagramTextFile(statement, includeAt);
     else
-      DispatchStatement(statement);
+      DispatchStatement(std::move(statement));
   } else {
-    DispatchStatement(statement);
+    DispatchStatement(std::move(statement));
   }
   SetCompilingStatement(false);
 }
@@ -302,7 +312,7 @@ void DispatchStatement(std::string statement) {
   const Boolean laterPiece = !StatementRemainder.empty() || StartsAfterSeparator();
   StatementRemainder.clear();
 
-  if (CommentDepth == 0 && TrimLeftText(statement).starts_with("//")) {
+  if (CommentDepth == 0 && std::string_view(statement).substr(LeadingBlanks(statement)).starts_with("//")) {
     ColourStatement(StatementStart, StatementStop, 0);
     return;
   }
@@ -353,12 +363,12 @@ void DispatchStatement(std::string statement) {
   CommentScanOffset = 0;
 
   const std::size_t lengthBefore = statement.size();
-  const Boolean quoteFirst = TrimText(statement).starts_with('"');
+  const Boolean quoteFirst = std::string_view(statement).substr(LeadingBlanks(statement)).starts_with('"');
   StripComments(statement);
   if (p > 0 && statement.size() < lengthBefore && quoteFirst && StatementStart > 0)
     StatementStart += static_cast<Integer>(lengthBefore - statement.size());
 
-  statement = TrimLeftText(statement);
+  statement.erase(0, LeadingBlanks(statement));
   EquationRecHndl produced = nullptr;
   if (ErrorNo == 0 && !statement.empty()) produced = HandleStatement(statement);
 
@@ -396,7 +406,23 @@ Integer FindStatementSeparator(const std::string& statement) {
   bool inString = false;
 
   if (DecimalSeparator != ',') {
-    for (std::size_t i = 0; i < statement.size(); ++i) {
+    // Outside comments and strings only these characters change anything:
+    // the text up to the first of them is passed at once.
+    static constexpr std::array<bool, 256> opens = [] {
+      std::array<bool, 256> t{};
+      t['\''] = t['{'] = t['"'] = true;
+      return t;
+    }();
+    std::size_t first = 0;
+    if (braceDepth == 0 && !inQuoteComment) {
+      const char separator = StatementSeparator;
+      while (first < statement.size()) {
+        const char c = statement[first];
+        if (opens[static_cast<unsigned char>(c)] || c == separator) break;
+        ++first;
+      }
+    }
+    for (std::size_t i = first; i < statement.size(); ++i) {
       char c = statement[i];
       if (inQuoteComment) {
         if (c == '"') inQuoteComment = false;
@@ -458,6 +484,7 @@ void CleanStatement(std::string& statement) {
   if (lf != std::string::npos) statement[lf] = ' ';
   std::size_t eof = statement.find('\x1A');
   if (eof != std::string::npos) statement[eof] = ' ';
+  if (statement.find('\t') == std::string::npos && statement.find('\0') == std::string::npos) return;
   for (char& c : statement)
     if (c == '\t' || c == '\0') c = ' ';
 }
