@@ -342,6 +342,7 @@ void TZOV_D::CreateChildWindows() {
   diagram->AttachTo(mdiArea_);
   diagram->Hide();
   WindowTable[DiagramWindowNo] = diagram;
+  InstallDiagramButtons();
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
   for (const auto& [step, hook] : WindowResetSteps) RegisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = [](BlockRec* block) {

@@ -17,6 +17,7 @@
 
 Boolean FromDiagram = false;
 Boolean SkipConfirmations = false;
+Boolean DiagramInputsLoading = false;
 
 namespace {
 
@@ -78,7 +79,8 @@ std::vector<Integer> CalcButtonTabs(Integer tableID, Integer tabCount) {
 }
 
 void DoCalcButtonSolve(const CalcButtonCommands& c, Integer tag, Integer tableID, Boolean skip) {
-  FlagScope running(DiagramCalcButtonRun, true);
+  // Cleared on every way out, an error or an exception included.
+  FlagScope running(DiagramCalcButtonRun, false);
   FlagScope fromDiagram(FromDiagram, true);
   FlagScope skipping(SkipConfirmations, false);
   ClearErrorState();
@@ -92,8 +94,12 @@ void DoCalcButtonSolve(const CalcButtonCommands& c, Integer tag, Integer tableID
       SkipConfirmations = true;
       for (Integer n : tabs) {
         if (c.SelectTable) c.SelectTable(n);
-        if (!c.SolveTableFromButton || !c.SolveTableFromButton(mode)) break;
-        if (ErrorNo > 0) break;
+        // The table solver runs the model itself for each run; a min/max
+        // table still goes through the solve road's optimisation.
+        DiagramCalcButtonRun = mode != CalcTableMode::MinMax;
+        const Boolean solved = c.SolveTableFromButton && c.SolveTableFromButton(mode);
+        DiagramCalcButtonRun = false;
+        if (!solved || ErrorNo > 0) break;
       }
       return;
     }

@@ -22,6 +22,10 @@ extern Boolean FromDiagram;
 // stored run range.
 extern Boolean SkipConfirmations;
 
+// Set while a load button applies an inputs file: the check boxes and radio
+// groups it changes start no recalculation each.
+extern Boolean DiagramInputsLoading;
+
 // Table modes of SolveTableFromButton.
 enum class CalcTableMode { Plain, MinMax, Uncertainty };
 
@@ -44,9 +48,10 @@ struct CalcButtonCommands {
 std::vector<Integer> CalcButtonTabs(Integer tableID, Integer tabCount);
 
 // Runs calculate action tag (0 Solve, 1 Solve Table, 2 Min/Max, 3 Min/Max
-// Table, 4 Uncertainty, 5 Uncertainty Table). DiagramCalcButtonRun,
-// FromDiagram and SkipConfirmations are set for the run and cleared on every
-// path. A table action without a table sets and shows error 361 and skips
+// Table, 4 Uncertainty, 5 Uncertainty Table). FromDiagram and
+// SkipConfirmations are set for the run, DiagramCalcButtonRun while the table
+// solver runs a plain or uncertainty table for the button; all are cleared on
+// every path. A table action without a table sets and shows error 361 and skips
 // AfterRun. The tab loops stop at the first error.
 void DoCalcButtonSolve(const CalcButtonCommands& commands, Integer tag, Integer tableID, Boolean skip);
 

@@ -23,7 +23,7 @@ class CalcButtonTest : public DiagramTest {
     CalcButtonCommands c;
     auto note = [this](const std::string& what) {
       return [this, what] {
-        log.push_back(what + (SkipConfirmations ? " skip" : "") + (DiagramCalcButtonRun && FromDiagram ? "" : " ?"));
+        log.push_back(what + (SkipConfirmations ? " skip" : "") + (FromDiagram ? "" : " ?"));
       };
     };
     c.Solve = note("solve");
@@ -36,7 +36,7 @@ class CalcButtonTest : public DiagramTest {
     c.SelectTable = [this](Integer n) { current = n; };
     c.SolveTableFromButton = [this](CalcTableMode mode) {
       log.push_back("tab " + std::to_string(current) + " mode " + std::to_string(static_cast<int>(mode)) +
-                    (SkipConfirmations ? " skip" : ""));
+                    (SkipConfirmations ? " skip" : "") + (DiagramCalcButtonRun ? " run" : ""));
       return true;
     };
     c.AfterRun = [this] { log.push_back("after"); };
@@ -58,12 +58,12 @@ TEST_F(CalcButtonTest, EachActionRunsItsCommandWithTheButtonFlagsSetAndClearedAf
       {2, 0, true, {"minmax skip", "after"}},
       {4, 0, false, {"uncertainty", "after"}},
       // Table actions with skipping: only the chosen tab, no dialog.
-      {1, 2, true, {"tab 2 mode 0 skip", "after"}},
-      {1, 0, true, {"tab 1 mode 0 skip", "tab 2 mode 0 skip", "tab 3 mode 0 skip", "after"}},
+      {1, 2, true, {"tab 2 mode 0 skip run", "after"}},
+      {1, 0, true, {"tab 1 mode 0 skip run", "tab 2 mode 0 skip run", "tab 3 mode 0 skip run", "after"}},
       {3, 3, true, {"tab 3 mode 1 skip", "after"}},
-      {5, 1, true, {"tab 1 mode 2 skip", "after"}},
+      {5, 1, true, {"tab 1 mode 2 skip run", "after"}},
       // A table number beyond the tabs stands for all of them.
-      {1, 9, true, {"tab 1 mode 0 skip", "tab 2 mode 0 skip", "tab 3 mode 0 skip", "after"}},
+      {1, 9, true, {"tab 1 mode 0 skip run", "tab 2 mode 0 skip run", "tab 3 mode 0 skip run", "after"}},
       // Without skipping the command's dialog runs on the chosen tab.
       {1, 2, false, {"table", "after"}},
       {3, 0, false, {"minmax table", "after"}},

@@ -697,6 +697,10 @@ std::vector<std::string> MacroWindowFileSeeds();
 Result MacroWindowFileTarget(const std::string& bytes);
 std::vector<std::string> PageRangeSeeds();
 Result PageRangeTarget(const std::string& bytes);
+std::vector<std::string> DiagramInputsSeeds();
+Result DiagramInputsTarget(const std::string& bytes);
+std::vector<std::string> MacroLinkSeeds();
+Result MacroLinkTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -809,6 +813,11 @@ const std::vector<Target>& Targets() {
          1024});
     add({"page-range", "a range the check passes never fails inside the job; a refused one names its character",
          PageRangeSeeds, PageRangeTarget, {",", ";", " ", "-", "0", "9", "x", "99999999999"}, 300});
+    add({"diagram-inputs", "a refused inputs file changes no control; radio groups stay on their buttons",
+         DiagramInputsSeeds, DiagramInputsTarget,
+         {"\r\n", "\t", "//RG", "//CB", "=", "-1", "99999999999", "'", "infinity", "//"}, 1024});
+    add({"macro-link", "a file name only with .ZMF; arguments never empty; nothing started after a parenthesis",
+         MacroLinkSeeds, MacroLinkTarget, {".ZMF", " ", ",", ";", "[", "]", "(", ")", "X", "'"}, 512});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
