@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,6 +265,55 @@ TEST(ButtonIcons, EveryStandardIconIsDrawn) {
     EXPECT_TRUE(inked) << n;
   }
   EXPECT_TRUE(StandardButtonIcon(StandardButtonIconCount).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Both dialogs shown on a real display for a while (ZOV_DIALOG_SHOT_MS), so
+// that they can be looked at; skipped otherwise.
+TEST_F(ButtonDialogsTest, ShownOnADisplay) {
+  const char* ms = getenv("ZOV_DIALOG_SHOT_MS");
+  if (ms == nullptr) GTEST_SKIP() << "no display time asked for";
+  auto hold = [ms](QDialog& d) {
+    d.show();
+    d.raise();
+    d.activateWindow();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < atoi(ms)) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    d.hide();
+  };
+  TCalcButtonDlg calc(nullptr);
+  calc.theCaption = "Calculate";
+  calc.theAction = 1;
+  calc.TableID = 2;
+  calc.SkipConfirms = true;
+  calc.TableWindowExists = true;
+  calc.TableNames = {"Table 1", "Pump curve", "Table 3"};
+  calc.LB = 120;
+  calc.TB = 40;
+  calc.WB = 90;
+  calc.HB = 25;
+  calc.GlyphChoice = 1;
+  calc.FormActivate();
+  calc.NameEdit->setText("PUMP[3]");
+  hold(calc);
+  AddHotArea("TANK");
+  AddHotArea("PUMP");
+  TDiagLinkButtonDlg link(nullptr);
+  link.ButtonNo = 5;
+  link.FileName = "C:\\MACROS\\RUN.ZMF 12, X[1,2]";
+  link.theCaption = "Run macro";
+  link.GlyphChoice = 1;
+  link.BitMapNo = 14;
+  link.LB = 10;
+  link.TB = 300;
+  link.WB = 100;
+  link.HB = 30;
+  link.FormActivate();
+  hold(link);
 }
 
 }  // namespace
