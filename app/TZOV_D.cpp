@@ -74,6 +74,8 @@
 #include "windows/ui/TResidualForm.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/TReportForm.h"
+#include "diagram/DiagramControlModel.h"
+#include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "macro/ui/TMacroWindow.h"
@@ -228,6 +230,8 @@ TZOV_D::~TZOV_D() {
   }
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
   UnregisterClearCompiledModelHook(ForgetReportsOnClear);
+  SetDiagramUpdater({});
+  UninstallDiagramButtonActions();
   for (const auto& [step, hook] : WindowResetSteps) UnregisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = nullptr;
   if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = nullptr;
@@ -342,6 +346,9 @@ void TZOV_D::CreateChildWindows() {
   diagram->AttachTo(mdiArea_);
   diagram->Hide();
   WindowTable[DiagramWindowNo] = diagram;
+  SetDiagramUpdater([] {
+    if (TZOV_D* main = MainForm()) main->DoDiagramUpdate();
+  });
   InstallDiagramButtons();
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
   for (const auto& [step, hook] : WindowResetSteps) RegisterDocumentResetHook(step, hook);

@@ -5,6 +5,7 @@
 
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
@@ -90,6 +91,8 @@ void TZOV_D::DoDiagramUpdate() {
     CurrentBlock = MainBlock;
     SolveEquationsPass(false);
   }
+  // A control's recalculation that succeeded shows current outputs.
+  const Boolean solved = ErrorNo <= 0 && !AbortFlag;
   if (equations != nullptr) equations->RestartUndo();
   if (ErrorNo > 0) CompiledModelCurrent = false;
   ErrorNo = 0;
@@ -98,6 +101,10 @@ void TZOV_D::DoDiagramUpdate() {
     equations->Editor->SetSelection(0, 0);
     equations->Editor->ScrollLines(firstLine);
     equations->Editor->SetSelection(selStart, selLength);
+  }
+  if (solved) {
+    ModelSolved = true;
+    NoteDiagramSolved();
   }
   TDiagramForm::InvalidateAllWindows();
 }

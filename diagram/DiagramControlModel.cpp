@@ -7,6 +7,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
@@ -271,8 +272,15 @@ std::string ControlStatusText(const TDiagramLists& lists, const TControlRef& c) 
 
 // ---- the slider ----
 
+namespace {
+// The default bounds stand for none.
+Boolean Bounded(Extended lower, Extended upper) {
+  return std::isfinite(lower) && std::isfinite(upper) && lower > DefaultLowerBound && upper < DefaultUpperBound;
+}
+}  // namespace
+
 Boolean SliderValue(Integer position, Extended lower, Extended upper, Boolean integersOnly, Extended& value) {
-  if (!std::isfinite(lower) || !std::isfinite(upper)) return false;
+  if (!Bounded(lower, upper)) return false;
   const Integer p = std::clamp(position, SliderMin, SliderMax);
   Extended v = lower + Extended(p - SliderMin) / Extended(SliderMax - SliderMin) * (upper - lower);
   if (integersOnly) v = std::nearbyint(v);  // halves to even
@@ -282,7 +290,7 @@ Boolean SliderValue(Integer position, Extended lower, Extended upper, Boolean in
 }
 
 Integer SliderPositionOf(Extended value, Extended lower, Extended upper) {
-  if (!std::isfinite(lower) || !std::isfinite(upper) || !std::isfinite(value) || upper == lower) return 0;
+  if (!Bounded(lower, upper) || !std::isfinite(value) || upper == lower) return 0;
   const Extended p = SliderMin + (value - lower) / (upper - lower) * Extended(SliderMax - SliderMin);
   if (!std::isfinite(p)) return 0;
   return static_cast<Integer>(std::clamp<Extended>(std::nearbyint(p), SliderMin, SliderMax));
@@ -300,6 +308,8 @@ Boolean ApplySliderPosition(DiagramTextRec& item, Integer position) {
   v->Upper = upper;
   v->Value = value;
   item.Value = value;
+  // As a typed value would be.
+  item.theText = FormatNumberPlain(v->DisplayF, value);
   item.SliderPosition = std::clamp(position, SliderMin, SliderMax);
   return true;
 }
@@ -409,4 +419,66 @@ Boolean ReadStringsFile(const std::string& path, std::vector<std::string>& entri
   }
   entries = ParseStringsFileText(std::string(data.begin(), data.end()));
   return true;
+}
+
+// ---- new buttons ----
+
+namespace {
+TPlotButton& AppendButton(TDiagramLists& lists, TButtonType type, Integer windowNo) {
+  auto b = std::make_unique<TPlotButton>();
+  b->ButtonType = type;
+  b->WindowNo = windowNo;
+  lists.ButtonList.push_back(std::move(b));
+  return *lists.ButtonList.back();
+}
+}  // namespace
+
+TPlotButton& AddCalcButton(TDiagramLists& lists, Integer windowNo, Integer width, Integer clientHeight) {
+  Integer left = 25, top = 25;
+  for (auto it = lists.ButtonList.rbegin(); it != lists.ButtonList.rend(); ++it)
+    if (*it && (*it)->ButtonType == CalcBButton && (*it)->WindowNo == windowNo) {
+      left = Shift16((*it)->HoldLeft, 10);
+      top = Shift16((*it)->HoldTop, 10);
+      break;
+    }
+  constexpr Integer height = 25;
+  if (clientHeight > 0 && top + height > clientHeight) top = std::max<Integer>(0, clientHeight - height);
+  TPlotButton& b = AppendButton(lists, CalcBButton, windowNo);
+  b.Caption = "Calculate";
+  b.HasGlyph = true;
+  b.Width = std::clamp<Integer>(width, 1, 32767);
+  b.Height = height;
+  b.Left = b.HoldLeft = left;
+  b.Top = b.HoldTop = top;
+  DocumentUnchanged = false;
+  return b;
+}
+
+TPlotButton& AddPrintButton(TDiagramLists& lists, Integer windowNo,
+                            const std::function<Integer(const std::string&)>& widthOf, Integer clientWidth,
+                            Integer clientHeight) {
+  std::string caption = "Print";
+  Integer left = 10, top = 10;
+  const TPlotButton* last = nullptr;
+  for (const auto& b : lists.ButtonList)
+    if (b && b->ButtonType == PrintBButton && b->WindowNo == windowNo) last = b.get();
+  if (last != nullptr) {
+    caption = last->Caption.substr(0, 30);
+    left = last->HoldLeft;
+    top = last->HoldTop;
+    if (clientWidth > 0) left = std::min(left, clientWidth - 25);
+    if (clientHeight > 0) top = std::min(top, clientHeight - 15);
+    left = std::max<Integer>(left, 0);
+    top = std::max<Integer>(top, 0);
+  }
+  TPlotButton& b = AppendButton(lists, PrintBButton, windowNo);
+  b.Caption = caption;
+  b.HasGlyph = true;
+  b.Width = std::clamp<Integer>(widthOf ? widthOf(caption) : 75, 1, 32767);
+  b.Height = 25;
+  b.Left = b.HoldLeft = left;
+  b.Top = b.HoldTop = top;
+  b.Tag = windowNo;
+  DocumentUnchanged = false;
+  return b;
 }

@@ -68,8 +68,8 @@ std::string ControlStatusText(const TDiagramLists& lists, const TControlRef& c);
 
 inline constexpr Integer SliderMin = -100, SliderMax = 100;
 // The value of position between lower and upper (halves to even when
-// integersOnly). False, value untouched, when a bound or the result is not
-// finite.
+// integersOnly). False, value untouched, without bounds (not finite, or the
+// default bounds that stand for none) or for a result that is not finite.
 Boolean SliderValue(Integer position, Extended lower, Extended upper, Boolean integersOnly, Extended& value);
 // The position that shows value (clamped to -100..100); 0 without finite bounds.
 Integer SliderPositionOf(Extended value, Extended lower, Extended upper);
@@ -108,3 +108,17 @@ std::vector<std::string> ParseStringsFileText(const std::string& text, std::size
 // Reads a strings file (a regular file, at most 1 MB). False with a
 // message when it cannot be read; entries untouched then.
 Boolean ReadStringsFile(const std::string& path, std::vector<std::string>& entries, std::string& message);
+
+// ---- new buttons ----
+
+// A new calculate button of the window: "Calculate" with its glyph, the
+// given width, 25 high, at (25, 25) or 10 right of and below the window's
+// last calculate button; a top below the client height comes up to
+// clientHeight - 25.
+TPlotButton& AddCalcButton(TDiagramLists& lists, Integer windowNo, Integer width, Integer clientHeight);
+// A new print button: the caption (30 characters at most) and place of the
+// window's last print button, kept 25 inside the right edge and 15 inside
+// the bottom, else "Print" at (10, 10). widthOf sizes the caption.
+TPlotButton& AddPrintButton(TDiagramLists& lists, Integer windowNo,
+                            const std::function<Integer(const std::string&)>& widthOf, Integer clientWidth,
+                            Integer clientHeight);

@@ -262,6 +262,14 @@ void InstallDiagramButtonActions(DiagramButtonServices services) {
   SetDiagramButtonGlyph(ButtonGlyph);
 }
 
+void UninstallDiagramButtonActions() {
+  Services() = DiagramButtonServices();
+  SetDiagramButtonAction({});
+  SetDiagramButtonEdit({});
+  SetDiagramNewButtonSetup({});
+  SetDiagramButtonGlyph({});
+}
+
 void DoDiagramButtonAction(TDiagramForm& form, TPlotButton& b) {
   // The typed input being edited is one of the inputs of what follows.
   if (!form.UnloadHide()) return;
@@ -318,6 +326,9 @@ Boolean LoadInputsClick(TDiagramForm& form, TPlotButton& b) {
   if (loaded) {
     SetFileNameVariable(b);
     UpdateInputs(DiagramLists);
+    // The check boxes and radio groups show the states just read.
+    for (TDiagramForm* f : DiagramForms())
+      if (f->Controls() != nullptr) f->Controls()->Sync();
     for (auto& other : DiagramLists.ButtonList)
       if (other && other->ButtonType == SaveBButton) other->LinkButtonFileName = b.LinkButtonFileName;
   }

@@ -40,6 +40,8 @@ struct DiagramButtonServices {
 // Registers the actions, property dialogs and glyphs with the diagram's
 // controls.
 void InstallDiagramButtonActions(DiagramButtonServices services);
+// Lets go of the services and the registrations (the main window goes).
+void UninstallDiagramButtonActions();
 // The services installed (empty functions before).
 DiagramButtonServices& ButtonServices();
 

@@ -26,6 +26,7 @@
 #include "core/Types.h"
 #include "diagram/DiagramItems.h"
 
+class QAbstractButton;
 class QButtonGroup;
 class QRadioButton;
 class QPainter;
@@ -46,6 +47,7 @@ Boolean RunDiagramButtonAction(TDiagramForm& form, TPlotButton& button);
 using DiagramButtonEditFn = std::function<Boolean(TDiagramForm& form, TPlotButton& button)>;
 void SetDiagramButtonEdit(DiagramButtonEditFn edit);
 Boolean RunDiagramButtonEdit(TDiagramForm& form, TPlotButton& button);
+Boolean HasDiagramButtonEdit();
 
 // The set-up dialog of a new button of the tool bar (link, help, load and
 // save buttons). The button is already in ButtonList; false: cancelled (the
@@ -53,6 +55,8 @@ Boolean RunDiagramButtonEdit(TDiagramForm& form, TPlotButton& button);
 // available yet" and makes nothing.
 using DiagramNewButtonFn = std::function<Boolean(TDiagramForm& form, TPlotButton& button)>;
 void SetDiagramNewButtonSetup(DiagramNewButtonFn setup);
+Boolean RunDiagramNewButtonSetup(TDiagramForm& form, TPlotButton& button);
+Boolean HasDiagramNewButtonSetup();
 
 // The image a button shows (standard icons by number, picture files); a
 // null icon: none.
@@ -80,6 +84,8 @@ class TDiagramButton : public QPushButton {
   void SyncFromRecord();
  protected:
   void paintEvent(QPaintEvent* event) override;
+ private:
+  QString glyphKey_;
 };
 
 class TDiagramCheckBox : public QCheckBox {
@@ -177,6 +183,8 @@ class TDiagramControls : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Development mode: a right or double click opens the control's dialog.
+  void OpenProperties(QWidget* w);
   Boolean DevPress(QWidget* w, QMouseEvent* e);
   Boolean DevMove(QWidget* w, QMouseEvent* e);
   Boolean DevRelease(QWidget* w, QMouseEvent* e);
@@ -193,6 +201,16 @@ class TDiagramControls : public QObject {
   QPoint down_;  // global position at the last step of a drag
   QPointer<QWidget> pressed_;
 };
+
+// ---- the tool bar's control buttons ------------------------------------------------
+
+// Connects a tool-bar button that makes controls (calculate, print and link
+// buttons); false for other names.
+Boolean ConnectDiagramControlTool(TDiagramForm& form, QAbstractButton* button, const std::string& name);
+// New buttons of the window (development mode); nullptr when none was made.
+TPlotButton* MakeCalcButtonClick(TDiagramForm& form);
+TPlotButton* MakePrintButtonClick(TDiagramForm& form);
+TPlotButton* ZOVLinkClick(TDiagramForm& form);
 
 // The recalculation a run-mode change starts (the main window's diagram
 // update), with only ExecuteonChange controls adding their lines.

@@ -17,6 +17,7 @@
 #include "diagram/DiagramGeometry.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/PlotObjects.h"
+#include "diagram/ui/DiagramControlsRichEdit.h"
 #include "diagram/ui/DiagramPaintShared.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "documents/RtfText.h"
@@ -293,6 +294,9 @@ void DrawRichText(QPainter& p, const DiagramPaintContext& ctx, const PlotObjectR
   QTextDocument doc;
   doc.setDocumentMargin(0);
   doc.setPlainText(text);
+  // Run mode shows live values in place of their marks.
+  std::vector<TLiveSymbolMark> marks;
+  if (ctx.RunMode) ProcessLiveValues(doc, &marks);
   const qreal s = ctx.Scale, inset = std::round(5 * s);
   doc.setTextWidth(std::max<qreal>(1, (r.width() - 2 * inset) / s));
   p.save();
@@ -300,6 +304,7 @@ void DrawRichText(QPainter& p, const DiagramPaintContext& ctx, const PlotObjectR
   p.scale(s, s);
   const QRectF clip(0, 0, (r.width() - 2 * inset) / s, (r.height() - 2 * inset) / s);
   doc.drawContents(&p, clip);
+  DrawLiveSymbolMarks(p, doc, marks);
   p.restore();
 }
 

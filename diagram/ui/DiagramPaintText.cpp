@@ -17,6 +17,7 @@
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramText.h"
 #include "diagram/DiagramValues.h"
+#include "diagram/ui/DiagramPaintControls.h"
 #include "diagram/ui/DiagramPaintShared.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "platform/CodePage1252.h"
@@ -143,6 +144,7 @@ class TextLine {
   }
 
   qreal Height() const { return height_; }
+  const QFont& BaseFont() const { return base_; }
   qreal VarNameWidth() const { return varNameWidth_; }
   qreal X() const { return x_; }
 
@@ -302,12 +304,22 @@ Layout RunItem(QPainter* p, const DiagramTextRec& item, const DiagramPaintContex
     out.DropDownWidth = line.Width(shown) + 26 * ctx.Scale;
     if (p && (ctx.ControlsAsPictures || ctx.Printing || ctx.Preview || ctx.ToClip || ctx.DoJPG)) {
       const qreal left = out.VarNameWidth + 6 * ctx.Scale;
-      p->setPen(color);
-      p->drawText(QPointF(left, QFontMetricsF(p->font()).ascent()), ToQString(shown, false));
-      p->setPen(QPen(Qt::black, 1));
-      p->setBrush(Qt::NoBrush);
-      p->drawRect(QRectF(left - 6 * ctx.Scale, -3 * ctx.Scale, line.Width(shown) + 12 * ctx.Scale,
-                         line.Height() + 6 * ctx.Scale));
+      Boolean frame = true;
+      if (item.Justification > 0) {
+        // Formatted entries are typeset; their frame shows on paper only.
+        DrawFancyText(p, shown, QRectF(left + 2 * ctx.Scale, 2 * ctx.Scale, 1e6, 1e6), line.BaseFont(), color,
+                      ctx.Scale);
+        frame = ctx.Printing;
+      } else {
+        p->setPen(color);
+        p->drawText(QPointF(left, QFontMetricsF(p->font()).ascent()), ToQString(shown, false));
+      }
+      if (frame) {
+        p->setPen(QPen(Qt::black, 1));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(left - 6 * ctx.Scale, -3 * ctx.Scale, line.Width(shown) + 12 * ctx.Scale,
+                           line.Height() + 6 * ctx.Scale));
+      }
     }
     out.Width = out.VarNameWidth + out.DropDownWidth;
   }
@@ -349,6 +361,14 @@ QRect TextItemBounds(const DiagramTextRec& item, const DiagramPaintContext& ctx)
   const int w = static_cast<int>(std::ceil(l.Width)), h = static_cast<int>(std::ceil(l.Height));
   if (item.Orientation == 1) return QRect(at.X, at.Y, h, w);
   return QRect(at.X, at.Y, w, h);
+}
+
+QRectF DropDownFieldRect(const DiagramTextRec& item, const DiagramPaintContext& ctx) {
+  const SmallPoint at = TextItemPlace(item, ctx.RunMode);
+  DiagramPaintContext unit = ctx;
+  unit.Scale = 1;
+  const Layout l = RunItem(nullptr, item, unit, ComposeText(item, unit), Qt::black);
+  return QRectF(at.X + l.VarNameWidth, at.Y, l.DropDownWidth, l.Height);
 }
 
 void DrawTextItem(QPainter& painter, const DiagramTextRec& item, const DiagramPaintContext& ctx) {

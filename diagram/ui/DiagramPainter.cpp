@@ -13,6 +13,7 @@
 #include "diagram/DiagramItems.h"
 #include "diagram/DiagramGeometry.h"
 #include "diagram/DiagramValues.h"
+#include "diagram/ui/DiagramPaintControls.h"
 #include "diagram/ui/DiagramPaintShared.h"
 #include "platform/CodePage1252.h"
 #include "plots/drawing/PlotObjects.h"
@@ -141,7 +142,8 @@ void DrawCheckBoxPicture(QPainter& p, const TmyCheckBox& b, const DiagramPaintCo
   p.setFont(ControlFont(ctx, b.FontSize, b.FontStyle));
   p.setPen(ColorOf(b.FontColor));
   const QFontMetricsF m(p.font());
-  p.drawText(QPointF(tl.x() + box + 2 * s + 2 * s, top + box / 2 + m.ascent() / 2 - m.descent() / 2), Latin(b.Caption));
+  // The caption starts 2 s right of the box's image, whole dots each.
+  p.drawText(QPointF(tl.x() + std::round(13 * s + 1) + std::round(2 * s), top + box / 2 + m.ascent() / 2 - m.descent() / 2), Latin(b.Caption));
   p.restore();
 }
 
@@ -225,6 +227,10 @@ void PaintDiagram(QPainter& painter, const TDiagramLists& lists, const DiagramPa
   DrawObjects(painter, lists, ctx);
   for (const auto& t : lists.TextList) {
     if (!t || t->WindowNo != ctx.WindowNo) continue;
+    if (t->HasSlider && (t->TextType == inputvar || t->TextType == outputvar)) {
+      DrawSliderItem(painter, *t, ctx);
+      continue;
+    }
     DrawTextItem(painter, *t, ctx);
     if (t->Selected && !t->HasSlider && OnScreen(ctx) && ctx.SelectionMarks && !ctx.RunMode)
       FrameSelected(painter, *t, ctx);
@@ -280,6 +286,10 @@ QRect DiagramExtent(const TDiagramLists& lists, const DiagramPaintContext& ctx) 
     if (!t || t->WindowNo != ctx.WindowNo || !TextItemShown(*t, ctx.RunMode)) continue;
     const QRect b = TextItemBounds(*t, ctx);
     take(b.left(), b.top()), take(b.left() + b.width(), b.top() + b.height());
+    if (t->HasSlider) {
+      const QRect sr = SliderRect(*t, ctx.RunMode);
+      take(sr.left(), sr.top()), take(sr.left() + sr.width(), sr.top() + sr.height());
+    }
   }
   for (const auto& o : lists.ObjectList) {
     if (!o || o->WindowNo != ctx.WindowNo || o->ObjectType == PGroup || o->ObjectType == TextSeparator) continue;

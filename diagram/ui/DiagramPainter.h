@@ -69,6 +69,8 @@ void DrawTextItem(QPainter& painter, const DiagramTextRec& item, const DiagramPa
 std::string TextItemDisplayText(const DiagramTextRec& item, const DiagramPaintContext& ctx);
 // Bounds of a text item in diagram (screen) coordinates.
 QRect TextItemBounds(const DiagramTextRec& item, const DiagramPaintContext& ctx);
+// The field of a drop-down input beside its name, in diagram coordinates.
+QRectF DropDownFieldRect(const DiagramTextRec& item, const DiagramPaintContext& ctx);
 // The points of a selected object's marks in screen coordinates: eight round
 // an unrotated box, its four turned corners when rotated, a line's two ends,
 // a polyline's points.

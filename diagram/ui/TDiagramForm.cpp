@@ -1,3 +1,4 @@
+#include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/TDiagramForm.h"
 
 #include <QApplication>
@@ -170,6 +171,7 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
     MarkDiagramChanged();
     if (wasValid) InvalidateAllWindows();
   });
+  controls_ = new TDiagramControls(this);
   BuildToolBar();
   view_->viewport()->installEventFilter(this);
   if (windowNo == 0) {
@@ -250,6 +252,7 @@ void TDiagramForm::BuildToolBar() {
       continue;
     }
     if (ConnectArrangeButton(button, name)) continue;
+    if (ConnectDiagramControlTool(*this, button, name)) continue;
     // "Add/edit polyline.  Terminate ..." is reported by its first sentence.
     std::string hint = b.hint;
     hint = hint.substr(0, hint.find('.'));
@@ -337,6 +340,8 @@ void TDiagramForm::SetRunMode(Boolean run) {
 
 void TDiagramForm::PaintDiagram(QPainter& p, const QRect& exposed) {
   const DiagramPaintContext ctx = PaintContext();
+  // The controls follow their records (values, mode, places).
+  controls_->Sync();
   ::PaintDiagram(p, DiagramLists, ctx);
   if (showHotAreas_ && !runMode_) {
     p.save();
@@ -855,6 +860,7 @@ void TDiagramForm::ForgetItems() {
   newObject_ = nullptr;
   ForgetViewItems(*state_);
   HideEdit();
+  controls_->Clear();
 }
 
 void TDiagramForm::ApplySettings() {

@@ -19,6 +19,7 @@ struct PrintSection;
 // The engine's state of one diagram window (diagram/DiagramState.h).
 struct TDiagramView;
 class DiagramToolGesture;
+class TDiagramControls;
 
 class QFrame;
 class QLabel;
@@ -58,6 +59,8 @@ class TDiagramForm : public TGForm {
   Boolean doPrint = false;
 
   TDiagramScrollArea* View() const { return view_; }
+  // The window's check boxes, radio groups, buttons, sliders and drop-downs.
+  TDiagramControls* Controls() const { return controls_; }
   // The engine's state of this window: selection, edited input, extent.
   TDiagramView& State() { return *state_; }
   QWidget* Canvas() const;
@@ -168,6 +171,7 @@ class TDiagramForm : public TGForm {
   void UnGroupBtnClick();
 
   TDiagramScrollArea* view_ = nullptr;
+  TDiagramControls* controls_ = nullptr;
   std::unique_ptr<TDiagramView> state_;
   QFrame* toolBar_ = nullptr;
   QLineEdit* edit_ = nullptr;

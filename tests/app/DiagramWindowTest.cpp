@@ -232,10 +232,10 @@ TEST_F(DiagramWindow, The501stPointIsRefusedWithMessage810) {
 }
 
 TEST_F(DiagramWindow, ToolsWithoutTheirPartSaySoByTheirHint) {
-  Button("MakeCalcButton")->click();
+  Button("MovieButton")->click();
   Button("PaletteButton")->click();
   ASSERT_EQ(ui.texts.size(), 2u);
-  EXPECT_EQ(ui.texts[0], "Add Calculate Button is not available yet.");
+  EXPECT_EQ(ui.texts[0], "Play audio-visual file is not available yet.");
   EXPECT_EQ(ui.texts[1], "Access Palette is not available yet.");
   EXPECT_TRUE(DiagramLists.ObjectList.empty());
 }

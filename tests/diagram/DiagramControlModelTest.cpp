@@ -137,6 +137,8 @@ TEST_F(ControlModel, TheSliderMapsItsPositionOntoTheBounds) {
   EXPECT_FALSE(SliderValue(0, -inf, 10, false, v));
   EXPECT_FALSE(SliderValue(0, 0, std::numeric_limits<Extended>::quiet_NaN(), false, v));
   EXPECT_FALSE(SliderValue(0, -std::numeric_limits<Extended>::max(), std::numeric_limits<Extended>::max(), false, v));
+  EXPECT_FALSE(SliderValue(100, DefaultLowerBound, DefaultUpperBound, false, v));
+  EXPECT_FALSE(SliderValue(0, 0, DefaultUpperBound, false, v));
   EXPECT_EQ(v, 7);
   EXPECT_EQ(SliderPositionOf(5, 0, 10), 0);
   EXPECT_EQ(SliderPositionOf(20, 0, 10), 100);
@@ -159,6 +161,11 @@ TEST_F(ControlModel, ASliderFollowsItsBoundVariableAndLeavesAnUnboundedVariable)
   DiagramTextRec& free = AddText(inputvar, y);
   EXPECT_FALSE(ApplySliderPosition(free, 50));
   EXPECT_EQ(Var(y).Value, 3);
+  // A variable with no bounds of its own is left too.
+  const Integer w = NewVar("W", 4);
+  DiagramTextRec& unbounded = AddText(inputvar, w);
+  EXPECT_FALSE(ApplySliderPosition(unbounded, 0));
+  EXPECT_EQ(Var(w).Value, 4);
 }
 
 TEST_F(ControlModel, ADropDownEntrySwitchesItemsBetweenInputAndOutput) {

@@ -678,6 +678,10 @@ std::vector<std::string> PlotTextMarkupSeeds();
 Result PlotTextMarkupTarget(const std::string& bytes);
 std::vector<std::string> DiagramEngineSeeds();
 Result DiagramEngineTarget(const std::string& bytes);
+std::vector<std::string> DiagramStringsFileSeeds();
+Result DiagramStringsFileTarget(const std::string& bytes);
+std::vector<std::string> DiagramLiveMarkSeeds();
+Result DiagramLiveMarkTarget(const std::string& bytes);
 std::vector<std::string> PlotReadoutSeeds();
 Result PlotReadoutTarget(const std::string& bytes);
 std::vector<std::string> PropertyPlotSeeds();
@@ -786,6 +790,11 @@ const std::vector<Target>& Targets() {
          PlotTextMarkupTarget, {"\n", "\\", "_", "s", "S", "b", "f", "c", "d"}, 512});
     add({"diagram-engine", "every group pointer and member entry names an item of the lists; extents from 0",
          DiagramEngineSeeds, DiagramEngineTarget, {}, 1024});
+    add({"diagram-strings-file", "entries single lines of at most 255, each typesets", DiagramStringsFileSeeds,
+         DiagramStringsFileTarget, {"'", "\r\n", "//", "=?", ";", "_", "^", "|", "\\", "_INFINITY", "_TILDE"}, 2048});
+    add({"diagram-live-marks", "replacements inside the text and in order; spans and marks inside their text",
+         DiagramLiveMarkSeeds, DiagramLiveMarkTarget, {"#", "#1", "#3", "#6", "T_IN", "DELTAT", "_BAR", "_", "^", "."},
+         4096});
     add({"plot-readout", "read-out texts bounded, grids read only within their values", PlotReadoutSeeds,
          PlotReadoutTarget, {" ", "\n", "0", "-1", "1e30", "nan", "inf", "E+4000", "0.5", "400"}, 4096});
     add({"property-plot", "N points in both lists, at most 76, all finite for finite values", PropertyPlotSeeds,
