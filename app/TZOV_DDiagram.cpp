@@ -2,6 +2,7 @@
 // windows, the tool bar commands, the inputs taken before a calculation and
 // the quiet update of the outputs.
 #include <QAction>
+#include <QPointer>
 
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
@@ -12,6 +13,9 @@
 #include "diagram/DiagramButtons.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/ui/DiagramButtonActions.h"
+#include "diagram/ui/DiagramPainter.h"
+#include "reports/PrintEngine.h"
+#include "reports/ui/PrintEngine.h"
 #include "documents/TableFiles.h"
 #include "macro/MacroInterpreter.h"
 #include "plots/ui/TPlotForm.h"
@@ -123,8 +127,16 @@ void TZOV_D::InstallDiagramButtons() {
   s.CanClear = [this] { return CanClear(); };
   s.OpenDocument = [this](const std::string& name) { OpenFileName(name); };
   s.PrintDialog = [this] { Print1Click(); };
-  // The diagram goes to the printer through the Print dialog's job.
-  s.PrintDiagram = [this](TDiagramForm&) { Print1Click(); };
+  // The button's window alone, on the program's printer, without the dialog.
+  s.PrintDiagram = [](TDiagramForm& form) {
+    QPointer<TDiagramForm> window(&form);
+    PrintWindowJob(&form, [window](TQtPrintTarget&) {
+      if (window.isNull()) return;
+      AdvancePrintLines(1);
+      ::PrintDiagram(DiagramLists, window->PaintContext(), true);
+    });
+    if (!window.isNull()) window->update();
+  };
   s.OpenLookupFile = [](const std::string& file, const std::string& table) {
     TTableStore* store = TableStores[TableKindLookup];
     Integer existing = 0;

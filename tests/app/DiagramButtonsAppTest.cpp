@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "analysis/MinMaxRoad.h"
@@ -24,6 +25,7 @@
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "documents/ModelDocument.h"
+#include "reports/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
@@ -196,6 +198,30 @@ TEST_F(DiagramButtonsAppTest, SaveAndLoadButtonsBringTheInputsBack) {
   DoDiagramButtonAction(*diagram, load);
   EXPECT_EQ(Var("x")->Guess, 9);
   DocumentFileName.clear();
+}
+
+TEST_F(DiagramButtonsAppTest, PrintButtonsPrintAtOnceOrOpenThePrintDialog) {
+  auto box = std::make_unique<PlotObjectRec>();
+  box->ObjectType = PBox;
+  box->theRect = SmallRect{10, 10, 200, 120};
+  box->LineNo = 1;
+  DiagramLists.ObjectList.push_back(std::move(box));
+  const std::string pdf = temp.Path("diagram.pdf");
+  SetPrintFileName(pdf);
+  TPlotButton& now = AddButton(PrintBButton, 0);
+  DoDiagramButtonAction(*diagram, now);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+  SetPrintFileName("");
+  bool asked = false;
+  dialogs.Expect("PrintDlg", [&](QDialog&) {
+    asked = true;
+    return int(QDialog::Rejected);
+  });
+  TPlotButton& withDialog = AddButton(PrintBButton, 0);
+  withDialog.LinkButtonNo = 1;
+  DoDiagramButtonAction(*diagram, withDialog);
+  EXPECT_TRUE(asked);
 }
 
 }  // namespace
