@@ -3,7 +3,10 @@
 // and load buttons' inputs file.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include "core/VariableLookup.h"
 #include "diagram/DiagramButtons.h"
 #include "diagram/DiagramItems.h"
+#include "diagram/ui/ButtonDialogs.h"
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "documents/ModelDocument.h"
@@ -49,11 +53,13 @@ class DiagramButtonsAppTest : public ::testing::Test {
     ResetMinMaxSettings();
     diagram = MainDiagramForm();
     ASSERT_NE(diagram, nullptr);
+    DiagramLists.Clear();
   }
   void TearDown() override {
     EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
     EXPECT_FALSE(DiagramCalcButtonRun || FromDiagram || SkipConfirmations);
     CalculationInProgress = false;
+    DiagramLists.Clear();
     main.reset();
     ActiveChildWindow = nullptr;
     SetModalDialogs(nullptr);
@@ -222,6 +228,42 @@ TEST_F(DiagramButtonsAppTest, PrintButtonsPrintAtOnceOrOpenThePrintDialog) {
   withDialog.LinkButtonNo = 1;
   DoDiagramButtonAction(*diagram, withDialog);
   EXPECT_TRUE(asked);
+}
+
+TEST_F(DiagramButtonsAppTest, PropertyDialogsApplyToTheButtonOrDeleteIt) {
+  TPlotButton& calc = AddButton(CalcBButton, 0);
+  calc.Caption = "Go";
+  calc.HoldLeft = 30;
+  calc.HoldTop = 40;
+  calc.Width = 90;
+  calc.Height = 25;
+  dialogs.Expect("CalcButtonDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TCalcButtonDlg&>(d);
+    EXPECT_EQ(dlg.LeftE->text(), "30");
+    dlg.actionButtons[3]->click();
+    dlg.SkipConfirmsCB->setChecked(true);
+    dlg.LeftE->setText("50");
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  EXPECT_TRUE(EditDiagramButton(*diagram, calc));
+  EXPECT_EQ(calc.Tag, 3);
+  EXPECT_TRUE(calc.SkipCalcButtonConfirms);
+  EXPECT_EQ(calc.HoldLeft, 50);
+  EXPECT_EQ(calc.Left, 50 - diagram->ScrollPos().X);
+
+  TPlotButton& link = AddButton(LinkBButton, 0);
+  link.LinkButtonNo = 1;
+  link.LinkButtonFileName = "true";
+  dialogs.Expect("DiagLinkButtonDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TDiagLinkButtonDlg&>(d);
+    EXPECT_EQ(dlg.ExternalEdit->text(), "true");
+    dlg.DeleteBtn->click();
+    return dlg.result();
+  });
+  EXPECT_TRUE(EditDiagramButton(*diagram, link));
+  ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
+  EXPECT_EQ(DiagramLists.ButtonList[0].get(), &calc);
 }
 
 }  // namespace
