@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "analysis/ui/TMinMaxDlg.h"
+#include "diagram/DiagramButtons.h"
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -177,6 +178,8 @@ void TShellFrontEndHost::ProcessAnimationMessages() {
 }
 
 int TShellFrontEndHost::ShowMinMaxDialog() {
+  // A calculate button told to skip confirmations runs the stored set-up.
+  if (SkipConfirmations) return mrOK;
   TMinMaxDlg dialog(main_, false);
   return ModalDialogs().Execute(dialog) == QDialog::Accepted ? mrOK : mrCancel;
 }

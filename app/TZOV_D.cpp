@@ -76,6 +76,7 @@
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/TReportForm.h"
 #include "diagram/DiagramControlModel.h"
+#include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "windows/ui/TSolutionForm.h"
 #include "macro/ui/TMacroWindow.h"
@@ -231,6 +232,7 @@ TZOV_D::~TZOV_D() {
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
   UnregisterClearCompiledModelHook(ForgetReportsOnClear);
   SetDiagramUpdater({});
+  UninstallDiagramButtonActions();
   for (const auto& [step, hook] : WindowResetSteps) UnregisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = nullptr;
   if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = nullptr;
@@ -352,6 +354,7 @@ void TZOV_D::CreateChildWindows() {
   SetDiagramUpdater([] {
     if (TZOV_D* main = MainForm()) main->DoDiagramUpdate();
   });
+  InstallDiagramButtons();
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
   for (const auto& [step, hook] : WindowResetSteps) RegisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = [](BlockRec* block) {

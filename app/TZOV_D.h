@@ -276,6 +276,14 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // Commits the input being typed in any diagram window and asks for the
   // diagram's inputs in the next compile; false when an input was refused.
   Boolean TakeDiagramInputs();
+  // The diagram's buttons: their actions registered with the Diagram window.
+  void InstallDiagramButtons();
+  // A calculate button's run: action tag 0..5, table tab tableID (0 all),
+  // skip: no questions.
+  void DoCalcButtonSolve(Integer tag, Integer tableID, Boolean skip);
+  // The current Parametric table solved for a button without a dialog, mode
+  // 0 plain, 1 min/max, 2 uncertainty; false when the table window is gone.
+  Boolean SolveTableFromButton(Integer mode);
   void PlotWindows1Click();
   void ShowPlotWindow(Integer tag);
   void ShowToolBar1Click();

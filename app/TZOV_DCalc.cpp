@@ -32,6 +32,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
+#include "diagram/DiagramButtons.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "documents/DefaultsFile.h"
@@ -246,8 +247,9 @@ void TZOV_D::MinMax1Click() {
       if (equations) equations->RestartUndo();
       if (ErrorNo == 0) AutoUpdateGuesses();
       TDiagramForm::NoteSolved();
+      // A calculate button's Min/Max shows its outputs in the diagram.
       if (qobject_cast<TDiagramForm*>(frontWindow) != nullptr) ShowChildOnTop(frontWindow);
-      else if (solution != nullptr && VarinSolution()) ShowChildOnTop(solution);
+      else if (solution != nullptr && VarinSolution() && !FromDiagram) ShowChildOnTop(solution);
       CheckShowWindow(nullptr);
       CheckHideWindow();
     } else {
@@ -393,6 +395,65 @@ void TZOV_D::UncertaintyPropagationTable1Click() {
   CheckHideWindow();
   CheckShowWindow(frontWindow);
   if (equations) equations->RestartUndo();
+}
+
+Boolean TZOV_D::SolveTableFromButton(Integer mode) {
+  ClearErrorState();
+  if (RefuseWhenBusy()) return false;
+  TTableStore* store = TableStores[TableKindParametric];
+  if (!store || store->Tables.empty()) return false;
+  if (auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]))
+    if (!RegisterEdit(*store, form->Model()->Edit)) return false;
+  if (!TakeDiagramInputs()) return false;
+  ResetRunState();
+  FrontEndHost().CloseFormattedEquations();
+  TEquationForm* equations = EquationForm();
+  KeepUnedited unedited(equations);
+  MultipleTableRec* t = store->Table(store->MultipleTableID);
+  if (!t) return false;
+  {
+    CommandGuard command;
+    StartAnalysisCommand();
+    // The table's own run range; the button asks nothing.
+    ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
+    UseDiagramInput = true;
+    SelectedTableCount = 0;
+    if (mode == static_cast<Integer>(CalcTableMode::Plain)) {
+      SolveChosenTables({store->MultipleTableID}, [](const std::string& line) { RecordMacroLine(line); });
+    } else if (mode == static_cast<Integer>(CalcTableMode::MinMax)) {
+      MinMaxMode = true;
+      const Boolean heldRunning = MinMaxRunning;
+      MinMaxRunning = true;
+      CompileOnly = true;
+      CompileModel(false, false);
+      CompileOnly = false;
+      if (ErrorNo == 0 && MainBlock && CheckDegreesOfFreedom(true)) {
+        ClearUncertaintyPos(true);
+        TableStopOnError = MinMaxSettings.StopIfError;
+        MinMaxMode = true;
+        SolveParametricTable();
+      }
+      MinMaxRunning = heldRunning;
+      MinMaxMode = false;
+    } else {
+      UncertaintyTableActive = true;
+      CompileOnly = true;
+      CompileModel(false, false);
+      CompileOnly = false;
+      if (ErrorNo == 0) {
+        ClearUncertaintyPos(true);
+        SolveParametricTable();
+      }
+      UncertaintyTableActive = false;
+      WidenUncertaintyColumns();
+    }
+    SyncTableWindows(TableKindParametric, ErrorNo <= 0);
+    MarkTablesChanged();
+    FrontEndHost().ReloadTableLinkedCurves();
+  }
+  CalculationInProgress = false;
+  if (equations) equations->RestartUndo();
+  return WindowTable[TableKindToWindowType(TableKindParametric)] != nullptr || TableStores[TableKindParametric];
 }
 
 void TZOV_D::CheckFormat1Click() {

@@ -2,6 +2,7 @@
 // windows, the tool bar commands, the inputs taken before a calculation and
 // the quiet update of the outputs.
 #include <QAction>
+#include <QPointer>
 
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
@@ -9,7 +10,19 @@
 #include "core/ModelLifecycle.h"
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
+#include "diagram/DiagramButtons.h"
 #include "diagram/DiagramRun.h"
+#include "diagram/ui/DiagramButtonActions.h"
+#include "diagram/ui/DiagramPainter.h"
+#include "reports/PrintEngine.h"
+#include "reports/ui/PrintEngine.h"
+#include "documents/TableFiles.h"
+#include "macro/MacroInterpreter.h"
+#include "plots/ui/TPlotForm.h"
+#include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
+#include "uikit/ModalDialogs.h"
+#include "windows/ui/TAddHelpDlg.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "frontend/CompileDriver.h"
 #include "shell/ShellState.h"
@@ -64,7 +77,7 @@ Boolean TZOV_D::TakeDiagramInputs() {
 }
 
 void TZOV_D::DoDiagramUpdate() {
-  if (DiagramCalcButtonRun) return;
+  if (DiagramCalcButtonRun || DiagramInputsLoading) return;
   TEquationForm* equations = EquationForm();
   ErrorNo = 0;
   const Boolean holdQuiet = QuietMode;
@@ -98,4 +111,83 @@ void TZOV_D::DoDiagramUpdate() {
     NoteDiagramSolved();
   }
   TDiagramForm::InvalidateAllWindows();
+}
+
+// ---- the diagram's buttons ----
+
+void TZOV_D::InstallDiagramButtons() {
+  DiagramButtonServices s;
+  s.CalcButtonSolve = [this](Integer tag, Integer tableID, Boolean skip) { DoCalcButtonSolve(tag, tableID, skip); };
+  s.ShowPlot = [this](Integer plotNo, TDiagramForm& form) {
+    TPlotForm* plot = PlotForm();
+    if (plot == nullptr || plotNo < 1 || plotNo > plot->TabCount()) return;
+    ShowPlotWindow(plotNo);
+    plot->SetCallingDiagram(&form);
+  };
+  s.CanClear = [this] { return CanClear(); };
+  s.OpenDocument = [this](const std::string& name) { OpenFileName(name); };
+  s.PrintDialog = [this] { Print1Click(); };
+  // The button's window alone, on the program's printer, without the dialog.
+  s.PrintDiagram = [](TDiagramForm& form) {
+    QPointer<TDiagramForm> window(&form);
+    PrintWindowJob(&form, [window](TQtPrintTarget&) {
+      if (window.isNull()) return;
+      AdvancePrintLines(1);
+      ::PrintDiagram(DiagramLists, window->PaintContext(), true);
+    });
+    if (!window.isNull()) window->update();
+  };
+  s.OpenLookupFile = [](const std::string& file, const std::string& table) {
+    TTableStore* store = TableStores[TableKindLookup];
+    Integer existing = 0;
+    if (store != nullptr && store->ExistingName(table, existing)) return;
+    ::OpenLookupFile(file, "", false);
+  };
+  s.ShowHelpFile = [this](const std::string& file, const std::string& caption) {
+    TAddHelpDlg help(this);
+    help.FileName = file;
+    help.LibFile = false;
+    help.doWrap = true;
+    help.doViewLibFile = false;
+    help.FuncName = caption;
+    help.SetupWindow();
+    if (!help.isWindowsHLP) ModalDialogs().Execute(help);
+  };
+  s.TableNames = [](std::vector<std::string>& names, Integer& current) {
+    TTableStore* store = TableStores[TableKindParametric];
+    if (store == nullptr) return Boolean(false);
+    for (MultipleTableRec* t : store->Tables) names.push_back(t ? t->Name.str() : std::string());
+    current = std::max<Integer>(0, store->MultipleTableID - 1);
+    return Boolean(true);
+  };
+  s.RunMacro = [](const std::string& file, const std::vector<std::string>& args) { ::RunMacro(file, args); };
+  InstallDiagramButtonActions(std::move(s));
+}
+
+void TZOV_D::DoCalcButtonSolve(Integer tag, Integer tableID, Boolean skip) {
+  TGForm* front = ActiveChildWindow;
+  CalcButtonCommands c;
+  c.Solve = [this] { Solve1Click(); };
+  c.SolveTable = [this] { SolveTable1Click(); };
+  c.MinMax = [this] { MinMax1Click(); };
+  c.MinMaxTable = [this] { MinMaxTable1Click(); };
+  c.Uncertainty = [this] { UncertaintyPropagation1Click(); };
+  c.UncertaintyTable = [this] { UncertaintyPropagationTable1Click(); };
+  c.TableCount = [] {
+    TTableStore* store = TableStores[TableKindParametric];
+    return store == nullptr ? Integer(0) : static_cast<Integer>(store->Tables.size());
+  };
+  c.SelectTable = [this](Integer n) {
+    if (TTableForm* form = TableFormOf(this, TableKindParametric)) form->SelectTab(n - 1);
+    else if (TTableStore* store = TableStores[TableKindParametric]) store->SelectTable(n);
+  };
+  c.SolveTableFromButton = [this](CalcTableMode mode) { return SolveTableFromButton(static_cast<Integer>(mode)); };
+  c.AfterRun = [this, front] {
+    if (ActiveChildWindow == WindowTable[3] && WindowTable[3] != nullptr) return;
+    TGForm* back = front != nullptr ? front : MainDiagramForm();
+    if (back != nullptr && back->IsVisible) ShowChildOnTop(back);
+    CheckShowWindow(back);
+    CheckHideWindow();
+  };
+  ::DoCalcButtonSolve(c, tag, tableID, skip);
 }

@@ -705,6 +705,10 @@ std::vector<std::string> PageRangeSeeds();
 std::vector<std::string> FormattedSeeds();
 Result FormattedBuilderTarget(const std::string& bytes);
 Result PageRangeTarget(const std::string& bytes);
+std::vector<std::string> DiagramInputsSeeds();
+Result DiagramInputsTarget(const std::string& bytes);
+std::vector<std::string> MacroLinkSeeds();
+Result MacroLinkTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -831,6 +835,11 @@ const std::vector<Target>& Targets() {
     Target formattedGen{"formatted-builder-gen", "as formatted-builder", {}, FormattedBuilderTarget, modelWords};
     formattedGen.Generate = GenerateModel;
     add(std::move(formattedGen));
+    add({"diagram-inputs", "a refused inputs file changes no control; radio groups stay on their buttons",
+         DiagramInputsSeeds, DiagramInputsTarget,
+         {"\r\n", "\t", "//RG", "//CB", "=", "-1", "99999999999", "'", "infinity", "//"}, 1024});
+    add({"macro-link", "a file name only with .ZMF; arguments never empty; nothing started after a parenthesis",
+         MacroLinkSeeds, MacroLinkTarget, {".ZMF", " ", ",", ";", "[", "]", "(", ")", "X", "'"}, 512});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

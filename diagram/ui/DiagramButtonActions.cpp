@@ -1,0 +1,356 @@
+#include "diagram/ui/DiagramButtonActions.h"
+
+#include <QApplication>
+#include <algorithm>
+
+#include "core/CompileSummary.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/Settings.h"
+#include "core/StringPool.h"
+#include "core/SystemFiles.h"
+#include "core/TextUtils.h"
+#include "core/VariableLookup.h"
+#include "diagram/DiagramButtons.h"
+#include "diagram/DiagramRun.h"
+#include "diagram/ui/ButtonDialogs.h"
+#include "diagram/ui/ButtonIcons.h"
+#include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/TDiagramForm.h"
+#include "documents/ModelDocument.h"
+#include "frontend/CompileDriver.h"
+#include "platform/FileNames.h"
+#include "shell/ShellState.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+#include "windows/DiagramInputsFile.h"
+
+namespace {
+
+constexpr int ErrorAlert = 0;
+constexpr int WarningAlert = 1;
+
+const char* const InputsFilter = "Variable information files (*.VAR)|*.VAR|All types (*.*)|*.*";
+
+DiagramButtonServices& Services() {
+  static DiagramButtonServices s;
+  return s;
+}
+
+QString Q(const std::string& s) { return QStringFromCp1252(s); }
+
+std::string ChosenName(const QString& native) { return NameFromNative(native.toStdString()); }
+
+void ShowNotFound(const std::string& name) {
+  SetError(FileNotFoundMessage, {name});
+  ShowAlert(GetMessageText(FileNotFoundMessage), WarningAlert, true);
+  ClearErrorState();
+}
+
+// Link kind 2: a model document, asked for when it is not where it is named.
+void OpenModelLink(TDiagramForm& form, TPlotButton& b) {
+  DiagramButtonServices& s = Services();
+  const std::string name = b.LinkButtonFileName.str();
+  std::string native;
+  if (FileExistsOnPath(name, &native)) {
+    if (!s.CanClear || s.CanClear()) {
+      if (s.OpenDocument) s.OpenDocument(name);
+    }
+    return;
+  }
+  if (!name.starts_with("*")) ShowNotFound(name);
+  const QString chosen = ModalDialogs().OpenFileName(
+      &form, "Open ZOV File", QString(), "ZOV files (*.ZOV)|*.ZOV|Text Lookup files (*.TXT)|*.TXT|All types (*.*)|*.*",
+      "ZOV");
+  if (chosen.isEmpty()) return;
+  const std::string file = ChosenName(chosen);
+  AddLibraryFolder(ExtractFilePath(file));
+  b.LinkButtonFileName = ExtractFileName(file).substr(0, 255);
+  if (!s.CanClear || s.CanClear()) {
+    if (s.OpenDocument) s.OpenDocument(file);
+  }
+}
+
+// Link kind 6: a lookup file chosen now; its name without extension names the table.
+void OpenLookupLink(TDiagramForm& form, TPlotButton& b) {
+  const QString chosen = ModalDialogs().OpenFileName(
+      &form, "Open Lookup File", QString(),
+      "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|All types (*.*)|*.*",
+      "LKT");
+  if (chosen.isEmpty()) return;
+  const std::string file = ChosenName(chosen);
+  AddLibraryFolder(ExtractFilePath(file));
+  std::string table = ExtractFileName(file).substr(0, 255);
+  b.LinkButtonFileName = table;
+  const std::string upper = AsciiUpperText(table);
+  if (upper.ends_with(".LKT") || upper.ends_with(".TXT") || upper.ends_with(".CSV")) table.resize(table.size() - 4);
+  if (Services().OpenLookupFile) Services().OpenLookupFile(file, table);
+}
+
+void ShowChildWindow(Integer n) {
+  TDiagramForm* f = nullptr;
+  if (n <= 0) f = MainDiagramForm();
+  else if (n <= static_cast<Integer>(DiagramLists.HotAreaList.size())) f = DiagramChildForm(HotAreaWindowNo(n));
+  if (f == nullptr) return;
+  f->Show();
+  f->raise();
+  f->activateWindow();
+}
+
+void FollowLink(TDiagramForm& form, TPlotButton& b) {
+  const std::string target = b.LinkButtonFileName.str();
+  switch (b.LinkButtonNo) {
+    case 1: ExecuteAndWait(target); break;
+    case 2: OpenModelLink(form, b); break;
+    case 3:
+      if (RunningDistributable) {
+        ReportNotAvailableYet("Open Distributable File");
+      } else {
+        SetError(611, {target});
+        ShowAlert(GetMessageText(611), WarningAlert, true);
+        ClearErrorState();
+      }
+      break;
+    case 4: ShowChildWindow(ShortStrToInt(target)); break;
+    case 5:
+      PlayMacroLink(target, [](const std::string& file, const std::vector<std::string>& args) {
+        if (Services().RunMacro) Services().RunMacro(file, args);
+      });
+      break;
+    case 6: OpenLookupLink(form, b); break;
+    default: break;
+  }
+}
+
+void ShowHelp(TPlotButton& b) {
+  const std::string name = b.LinkButtonFileName.str();
+  if (ExtractFilePath(name).empty() && !DocumentFileName.empty()) SetCurrentFolder(ExtractFilePath(DocumentFileName));
+  if (!FileExistsOnPath(name)) {
+    ShowNotFound(name);
+    return;
+  }
+  if (Services().ShowHelpFile) Services().ShowHelpFile(name, b.Caption);
+}
+
+// The button's file-name variable takes the file (as a diagram string input).
+void SetFileNameVariable(const TPlotButton& b) {
+  if (MainBlock == nullptr) return;
+  VariableHndl v = BlockVariableAt(MainBlock, b.LinkButtonNo);
+  if (!v) return;
+  v->Value = InternString(b.LinkButtonFileName.str());
+  v->InUse = -1;
+  CompileIfChanged(false);
+}
+
+Integer PictureChoice(const TPlotButton& b, Boolean transparentAllowed) {
+  if (b.GlyphInd == 3) return transparentAllowed ? 3 : 0;
+  if (b.GlyphInd == 0) return 0;
+  return b.GlyphFileName.empty() ? 1 : 2;
+}
+
+void PlaceButton(TDiagramForm& form, TPlotButton& b, Integer left, Integer top) {
+  b.HoldLeft = left;
+  b.HoldTop = top;
+  const TPoint scroll = form.ScrollPos();
+  b.Left = left - scroll.X;
+  b.Top = top - scroll.Y;
+}
+
+void RemoveButton(TPlotButton& b) {
+  auto& list = DiagramLists.ButtonList;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &b; }), list.end());
+  MarkDiagramChanged();
+}
+
+Boolean EditCalcButton(TDiagramForm& form, TPlotButton& b) {
+  TCalcButtonDlg d(&form);
+  d.theCaption = b.Caption;
+  d.theAction = b.Tag;
+  d.GlyphChoice = PictureChoice(b, false);
+  d.GlyphFileName = b.GlyphFileName.str();
+  d.SkipConfirms = b.SkipCalcButtonConfirms;
+  d.TableID = b.CalcButtonTableID;
+  for (int k = 0; k < 4; ++k) d.VarNo[k] = b.VarNo[k];
+  d.HideVarNo = b.HideVarNo;
+  d.isHidden = b.Hidden;
+  d.LB = b.HoldLeft;
+  d.TB = b.HoldTop;
+  d.WB = b.Width;
+  d.HB = b.Height;
+  if (Services().TableNames) d.TableWindowExists = Services().TableNames(d.TableNames, d.CurrentTab);
+  d.FormActivate();
+  const int result = ModalDialogs().Execute(d);
+  if (result == TCalcButtonDlg::DeleteResult) {
+    RemoveButton(b);
+    return true;
+  }
+  if (result != QDialog::Accepted) return false;
+  MarkDiagramChanged();
+  b.Tag = d.theAction;
+  b.CalcButtonTableID = d.TableID;
+  PlaceButton(form, b, d.LB, d.TB);
+  b.Height = d.HB;
+  b.GlyphInd = static_cast<Byte>(d.GlyphChoice);
+  b.GlyphFileName = d.GlyphFileName;
+  b.Caption = d.theCaption;
+  const Integer captionWidth = SizeButtonCaption(b.Caption, b.GlyphInd == 0);
+  b.Width = d.WB < captionWidth && d.GlyphChoice != 2 ? captionWidth : d.WB;
+  b.SkipCalcButtonConfirms = d.SkipConfirms;
+  b.HideVarNo = d.HideVarNo;
+  b.Hidden = d.isHidden;
+  for (int k = 0; k < 4; ++k) b.VarNo[k] = static_cast<SmallInt>(d.VarNo[k]);
+  AssignGlyph(b);
+  return true;
+}
+
+// Fills the link dialog from a button; after OK its fields go back.
+Boolean RunLinkDialog(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
+  TDiagLinkButtonDlg d(&form);
+  d.ButtonNo = isNew ? -1 : b.LinkButtonNo;
+  d.BitMapNo = b.LinkBitmapNo;
+  d.FileName = b.LinkButtonFileName.str();
+  d.theCaption = b.Caption;
+  d.GlyphChoice = PictureChoice(b, true);
+  d.GlyphFileName = b.GlyphFileName.str();
+  d.LB = b.HoldLeft;
+  d.TB = b.HoldTop;
+  d.WB = b.Width;
+  d.HB = b.Height;
+  for (int k = 0; k < 4; ++k) d.VarNo[k] = b.VarNo[k];
+  d.isHidden = b.Hidden;
+  d.HideVarNo = b.HideVarNo;
+  d.FormActivate();
+  const int result = ModalDialogs().Execute(d);
+  if (result == TDiagLinkButtonDlg::DeleteResult && !isNew) {
+    RemoveButton(b);
+    return true;
+  }
+  if (result != QDialog::Accepted) return false;
+  PlaceButton(form, b, d.LB, d.TB);
+  b.Width = d.WB;
+  b.Height = d.HB;
+  for (int k = 0; k < 4; ++k) b.VarNo[k] = static_cast<SmallInt>(d.VarNo[k]);
+  b.HideVarNo = d.HideVarNo;
+  b.Hidden = d.isHidden;
+  b.LinkButtonNo = d.ButtonNo;
+  b.LinkBitmapNo = d.BitMapNo;
+  b.Caption = d.theCaption;
+  b.LinkButtonFileName = d.FileName;
+  b.GlyphInd = static_cast<Byte>(d.GlyphChoice);
+  b.GlyphFileName = d.GlyphChoice == 2 ? d.GlyphFileName : std::string();
+  AssignGlyph(b);
+  MarkDiagramChanged();
+  return true;
+}
+
+}  // namespace
+
+DiagramButtonServices& ButtonServices() { return Services(); }
+
+void InstallDiagramButtonActions(DiagramButtonServices services) {
+  Services() = std::move(services);
+  SetDiagramButtonAction(DoDiagramButtonAction);
+  SetDiagramButtonEdit(EditDiagramButton);
+  SetDiagramNewButtonSetup([](TDiagramForm& form, TPlotButton& b) {
+    if (b.ButtonType == LinkBButton) return SetupNewLinkButton(form, b);
+    ReportNotAvailableYet(b.ButtonType == HelpBButton ? "Add help button" : "Add load or save button");
+    return Boolean(false);
+  });
+  SetDiagramButtonGlyph(ButtonGlyph);
+}
+
+void UninstallDiagramButtonActions() {
+  Services() = DiagramButtonServices();
+  SetDiagramButtonAction({});
+  SetDiagramButtonEdit({});
+  SetDiagramNewButtonSetup({});
+  SetDiagramButtonGlyph({});
+}
+
+void DoDiagramButtonAction(TDiagramForm& form, TPlotButton& b) {
+  // The typed input being edited is one of the inputs of what follows.
+  if (!form.UnloadHide()) return;
+  switch (b.ButtonType) {
+    case PlotBButton:
+      if (Services().ShowPlot) Services().ShowPlot(b.Tag, form);
+      break;
+    case LinkBButton: FollowLink(form, b); break;
+    case PrintBButton:
+      if (b.LinkButtonNo == 0) {
+        if (Services().PrintDiagram) Services().PrintDiagram(form);
+      } else if (Services().PrintDialog) {
+        Services().PrintDialog();
+      }
+      break;
+    case MovieBButton: ReportNotAvailableYet("Audio-visual button"); break;
+    case CalcBButton:
+      if (Services().CalcButtonSolve) Services().CalcButtonSolve(b.Tag, b.CalcButtonTableID, b.SkipCalcButtonConfirms);
+      break;
+    case HelpBButton: ShowHelp(b); break;
+    case SaveBButton: SaveInputsClick(form, b); break;
+    case LoadBButton: LoadInputsClick(form, b); break;
+  }
+}
+
+Boolean SaveInputsClick(TDiagramForm& form, TPlotButton& b) {
+  UpdateGuesses(-1);
+  const std::string proposal =
+      b.LinkButtonFileName.empty() ? ProposedInputsFileName(DocumentFileName) : b.LinkButtonFileName.str();
+  const QString chosen = ModalDialogs().SaveFileName(&form, "Save Inputs", Q(ExtractFilePath(proposal)),
+                                                      Q(ExtractFileName(proposal)), InputsFilter, "VAR");
+  Boolean saved = false;
+  if (!chosen.isEmpty()) {
+    const std::string file = ChosenName(chosen);
+    b.LinkButtonFileName = file.substr(0, 255);
+    AddLibraryFolder(ExtractFilePath(file));
+    saved = SaveDiagramInputs(file, DiagramLists);
+    if (saved) SetFileNameVariable(b);
+  }
+  TDiagramForm::InvalidateAllWindows();
+  return saved;
+}
+
+Boolean LoadInputsClick(TDiagramForm& form, TPlotButton& b) {
+  const QString chosen =
+      ModalDialogs().OpenFileName(&form, "Load Inputs", Q(ExtractFilePath(b.LinkButtonFileName.str())), InputsFilter, "VAR");
+  if (chosen.isEmpty()) return false;
+  // The controls changed below start no recalculation each.
+  const Boolean held = DiagramInputsLoading;
+  DiagramInputsLoading = true;
+  const std::string file = ChosenName(chosen);
+  b.LinkButtonFileName = file.substr(0, 255);
+  const Boolean loaded = LoadDiagramInputs(file, DiagramLists);
+  if (loaded) {
+    SetFileNameVariable(b);
+    UpdateInputs(DiagramLists);
+    // The check boxes and radio groups show the states just read.
+    for (TDiagramForm* f : DiagramForms())
+      if (f->Controls() != nullptr) f->Controls()->Sync();
+    for (auto& other : DiagramLists.ButtonList)
+      if (other && other->ButtonType == SaveBButton) other->LinkButtonFileName = b.LinkButtonFileName;
+  }
+  DiagramInputsLoading = held;
+  TDiagramForm::InvalidateAllWindows();
+  return loaded;
+}
+
+Boolean EditDiagramButton(TDiagramForm& form, TPlotButton& b) {
+  switch (b.ButtonType) {
+    case CalcBButton:
+      if (RunningDistributable) return false;
+      return EditCalcButton(form, b);
+    case LinkBButton: return RunLinkDialog(form, b, false);
+    case PlotBButton: ReportNotAvailableYet("Plot button properties"); return false;
+    case PrintBButton: ReportNotAvailableYet("Print button properties"); return false;
+    case MovieBButton: ReportNotAvailableYet("Audio-visual button properties"); return false;
+    case HelpBButton: ReportNotAvailableYet("Help button properties"); return false;
+    case SaveBButton:
+    case LoadBButton: ReportNotAvailableYet("Load and save button properties"); return false;
+  }
+  return false;
+}
+
+Boolean SetupNewLinkButton(TDiagramForm& form, TPlotButton& b) { return RunLinkDialog(form, b, true); }

@@ -1,0 +1,269 @@
+// The diagram's buttons in the running program: calculate buttons over the
+// Calculate commands (tables, Min/Max, skipping the questions), and the save
+// and load buttons' inputs file.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "analysis/MinMaxRoad.h"
+#include "analysis/TableSolve.h"
+#include "analysis/ui/TMinMaxDlg.h"
+#include "app/ProgramStart.h"
+#include "app/TZOV_D.h"
+#include "core/AnalysisSettings.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/ServiceState.h"
+#include "core/TextUtils.h"
+#include "core/VariableLookup.h"
+#include "diagram/DiagramButtons.h"
+#include "diagram/DiagramItems.h"
+#include "diagram/ui/ButtonDialogs.h"
+#include "diagram/ui/DiagramButtonActions.h"
+#include "diagram/ui/TDiagramForm.h"
+#include "documents/ModelDocument.h"
+#include "reports/PrintEngine.h"
+#include "shell/ShellState.h"
+#include "support/RecordingUi.h"
+#include "support/TempFolder.h"
+#include "tables/TableStore.h"
+#include "uikit/ModalDialogs.h"
+#include "windows/ui/TEquationForm.h"
+#include "windows/ui/TOwnerDrawMemo.h"
+
+namespace {
+
+class DiagramButtonsAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetModalDialogs(&dialogs);
+    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
+    ASSERT_NE(main, nullptr);
+    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
+    ASSERT_NE(equations, nullptr);
+    ActiveChildWindow = equations;
+    ClearErrorState();
+    ResetMinMaxSettings();
+    diagram = MainDiagramForm();
+    ASSERT_NE(diagram, nullptr);
+    DiagramLists.Clear();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    EXPECT_FALSE(DiagramCalcButtonRun || FromDiagram || SkipConfirmations);
+    CalculationInProgress = false;
+    DiagramLists.Clear();
+    main.reset();
+    ActiveChildWindow = nullptr;
+    SetModalDialogs(nullptr);
+    ClearErrorState();
+    ResetMinMaxSettings();
+    ResetShellState();
+  }
+  static VariableHndl Var(const char* name) {
+    CurrentBlock = MainBlock;
+    const Integer k = FindVariable(name);
+    return k > 0 ? MainBlock->Variable[k] : nullptr;
+  }
+  TPlotButton& AddButton(TButtonType type, Integer tag) {
+    auto b = std::make_unique<TPlotButton>();
+    b->ButtonType = type;
+    b->Tag = tag;
+    DiagramLists.ButtonList.push_back(std::move(b));
+    return *DiagramLists.ButtonList.back();
+  }
+  // A Parametric table with columns a and y and rows runs; a = 10, 20, ...
+  void AddTable(const char* name, Integer rows) {
+    ASSERT_NE(MultipleTableSetup(TableKindParametric, name, rows, 2), nullptr);
+    TTableStore* store = TableStores[TableKindParametric];
+    store->FirstDataLink->VarNo = FindVariable("a");
+    store->FirstDataLink->Next->VarNo = FindVariable("y");
+    for (Integer r = 1; r <= rows; ++r) store->SetmyCell(store->MultipleTableID, 0, 10 * r, r, 1, 1);
+  }
+  static double Cell(Integer table, Integer column, Integer row) {
+    TTableStore* store = TableStores[TableKindParametric];
+    store->SelectTable(table);
+    return double(store->theDataLink(column)->Data[row - 1]);
+  }
+  bool Shown(const std::string& part) const {
+    for (const std::string& t : ui.texts)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  TempFolder temp;
+  ScopedConfigHome config{temp};
+  RecordingUi ui;
+  ScopedUiHost uiScope{ui};
+  TScriptedDialogs dialogs;
+  std::unique_ptr<TZOV_D> main;
+  TEquationForm* equations = nullptr;
+  TDiagramForm* diagram = nullptr;
+};
+
+TEST_F(DiagramButtonsAppTest, ASolveTableButtonSolvesOnlyItsTabAskingNothing) {
+  equations->Editor->SetPlainText("y = 2*a");
+  TPlotButton& button = AddButton(CalcBButton, 1);
+  button.SkipCalcButtonConfirms = true;
+  button.CalcButtonTableID = 2;
+  // No table yet: error 361, and the flags are down for the next press.
+  DoDiagramButtonAction(*diagram, button);
+  EXPECT_TRUE(Shown("SOLVETABLE command issued but Parametric table does not exist."));
+  main->RunMenuCommand("ChecKFormat1");
+  AddTable("Table 1", 2);
+  AddTable("Table 2", 3);
+  ClearErrorState();
+  DoDiagramButtonAction(*diagram, button);
+  EXPECT_EQ(ErrorNo, 0);
+  for (Integer r = 1; r <= 3; ++r) EXPECT_NEAR(Cell(2, 2, r), 20.0 * r, 1e-9) << r;
+  EXPECT_FALSE(std::isfinite(Cell(1, 2, 1)) && Cell(1, 2, 1) == 20.0) << "table 1 was not to be solved";
+  button.CalcButtonTableID = 0;
+  DoDiagramButtonAction(*diagram, button);
+  for (Integer r = 1; r <= 2; ++r) EXPECT_NEAR(Cell(1, 2, r), 20.0 * r, 1e-9) << r;
+}
+
+TEST_F(DiagramButtonsAppTest, MinMaxFromAButtonSkippingConfirmationsRunsTheStoredSetUp) {
+  equations->Editor->SetPlainText("y = 5 - (x-2)^2");
+  dialogs.Expect("MinMaxDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TMinMaxDlg&>(d);
+    for (auto [list, name] : {std::pair{dlg.ListBox1, "y"}, std::pair{dlg.ListBox2, "x"}})
+      for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == name) {
+          list->item(i)->setSelected(true);
+          list->setCurrentRow(i);
+        }
+    dlg.ListBox2Click(0);
+    dlg.MaximizeB->setChecked(true);
+    Var("x")->Lower = 0;
+    Var("x")->Upper = 10;
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  main->RunMenuCommand("MinMax1");
+  ASSERT_NEAR(double(Var("y")->Value), 5.0, 1e-6);
+  ASSERT_TRUE(dialogs.Steps.empty());
+  equations->Editor->SetPlainText("y = 7 - (x-3)^2");
+  TPlotButton& button = AddButton(CalcBButton, 2);
+  button.SkipCalcButtonConfirms = true;
+  DoDiagramButtonAction(*diagram, button);
+  for (auto& t : ui.texts) std::cerr << "TEXT " << t << "\n";
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_NEAR(double(Var("y")->Value), 7.0, 1e-6);
+  EXPECT_NEAR(double(Var("x")->Value), 3.0, 1e-3);
+}
+
+TEST_F(DiagramButtonsAppTest, SaveAndLoadButtonsBringTheInputsBack) {
+  equations->Editor->SetPlainText("x = 3\ry = x + 1");
+  // A Solve button solves as Calculate > Solve does.
+  DoDiagramButtonAction(*diagram, AddButton(CalcBButton, 0));
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_NE(Var("y"), nullptr);
+  EXPECT_EQ(Var("y")->Value, 4);
+  auto box = std::make_unique<TmyCheckBox>();
+  box->Checked = true;
+  DiagramLists.CheckButtonList.push_back(std::move(box));
+  auto group = std::make_unique<TmyRadioGroup>();
+  group->Items = {"one", "two"};
+  group->ItemIndex = 1;
+  DiagramLists.RadioGroupList.push_back(std::move(group));
+  DocumentFileName = temp.Path("Pump.zov");
+  TPlotButton& save = AddButton(SaveBButton, 0);
+  TPlotButton& load = AddButton(LoadBButton, 0);
+  const std::string file = temp.Path("Pump.VAR");
+  dialogs.FileNames.push_back(QString::fromStdString(file));
+  DoDiagramButtonAction(*diagram, save);
+  ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.FileDialogs[0].FileName, "Pump.VAR");
+  EXPECT_EQ(save.LinkButtonFileName.str(), file);
+  const std::string bytes = ReadFileText(file);
+  EXPECT_TRUE(bytes.starts_with("//" + AsciiUpperText(DocumentFileName) + "\r\nX\t")) << bytes;
+  EXPECT_NE(bytes.find("\r\n//RG1=1\r\n//CB1=1\r\n"), std::string::npos) << bytes;
+
+  Var("x")->Guess = 9;
+  DiagramLists.CheckButtonList[0]->Checked = false;
+  DiagramLists.RadioGroupList[0]->ItemIndex = 0;
+  save.LinkButtonFileName = "";
+  dialogs.FileNames.push_back(QString::fromStdString(file));
+  DoDiagramButtonAction(*diagram, load);
+  EXPECT_EQ(Var("x")->Guess, 3);
+  EXPECT_TRUE(DiagramLists.CheckButtonList[0]->Checked);
+  EXPECT_EQ(DiagramLists.RadioGroupList[0]->ItemIndex, 1);
+  // Every save button proposes the file just loaded.
+  EXPECT_EQ(save.LinkButtonFileName.str(), file);
+  EXPECT_FALSE(DiagramInputsLoading);
+  // A cancelled load changes nothing.
+  Var("x")->Guess = 9;
+  dialogs.FileNames.push_back(QString());
+  DoDiagramButtonAction(*diagram, load);
+  EXPECT_EQ(Var("x")->Guess, 9);
+  DocumentFileName.clear();
+}
+
+TEST_F(DiagramButtonsAppTest, PrintButtonsPrintAtOnceOrOpenThePrintDialog) {
+  auto box = std::make_unique<PlotObjectRec>();
+  box->ObjectType = PBox;
+  box->theRect = SmallRect{10, 10, 200, 120};
+  box->LineNo = 1;
+  DiagramLists.ObjectList.push_back(std::move(box));
+  const std::string pdf = temp.Path("diagram.pdf");
+  SetPrintFileName(pdf);
+  TPlotButton& now = AddButton(PrintBButton, 0);
+  DoDiagramButtonAction(*diagram, now);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+  SetPrintFileName("");
+  bool asked = false;
+  dialogs.Expect("PrintDlg", [&](QDialog&) {
+    asked = true;
+    return int(QDialog::Rejected);
+  });
+  TPlotButton& withDialog = AddButton(PrintBButton, 0);
+  withDialog.LinkButtonNo = 1;
+  DoDiagramButtonAction(*diagram, withDialog);
+  EXPECT_TRUE(asked);
+}
+
+TEST_F(DiagramButtonsAppTest, PropertyDialogsApplyToTheButtonOrDeleteIt) {
+  TPlotButton& calc = AddButton(CalcBButton, 0);
+  calc.Caption = "Go";
+  calc.HoldLeft = 30;
+  calc.HoldTop = 40;
+  calc.Width = 90;
+  calc.Height = 25;
+  dialogs.Expect("CalcButtonDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TCalcButtonDlg&>(d);
+    EXPECT_EQ(dlg.LeftE->text(), "30");
+    dlg.actionButtons[3]->click();
+    dlg.SkipConfirmsCB->setChecked(true);
+    dlg.LeftE->setText("50");
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  EXPECT_TRUE(EditDiagramButton(*diagram, calc));
+  EXPECT_EQ(calc.Tag, 3);
+  EXPECT_TRUE(calc.SkipCalcButtonConfirms);
+  EXPECT_EQ(calc.HoldLeft, 50);
+  EXPECT_EQ(calc.Left, 50 - diagram->ScrollPos().X);
+
+  TPlotButton& link = AddButton(LinkBButton, 0);
+  link.LinkButtonNo = 1;
+  link.LinkButtonFileName = "true";
+  dialogs.Expect("DiagLinkButtonDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TDiagLinkButtonDlg&>(d);
+    EXPECT_EQ(dlg.ExternalEdit->text(), "true");
+    dlg.DeleteBtn->click();
+    return dlg.result();
+  });
+  EXPECT_TRUE(EditDiagramButton(*diagram, link));
+  ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
+  EXPECT_EQ(DiagramLists.ButtonList[0].get(), &calc);
+}
+
+}  // namespace
