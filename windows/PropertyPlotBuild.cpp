@@ -235,7 +235,14 @@ void PropertyPlotBuilder::ScaleAxis(Integer axis) {
   };
   auto labelDigits = [&](Integer e) {
     const Extended t = std::nearbyint(Log10Ext((hi - lo) / L.MajorTicks[a]));
-    const Integer digits = t <= 0 ? static_cast<Integer>(1 - t) : 0;
+    Integer digits = t <= 0 ? static_cast<Integer>(1 - t) : 0;
+    // Enough digits to write every tick: ticks 1.25 apart labelled with one
+    // digit would read 1.3, 2.5, 3.8.
+    const Extended interval = (hi - lo) / L.MajorTicks[a];
+    for (; digits < 6; ++digits) {
+      const Extended scaled = interval * Pow10(digits);
+      if (std::fabs(scaled - std::nearbyint(scaled)) < 1E-6L * std::max<Extended>(1, std::fabs(scaled))) break;
+    }
     if (std::abs(e) < 5) {
       L.PlotDigits[a] = Small(digits);
       L.Style[a] = 1;
@@ -324,6 +331,8 @@ void PropertyPlotBuilder::ScaleAxis(Integer axis) {
         }
         if (!changed || n < 1) break;
       }
+      // A halved division at the top end needs its digits too.
+      labelDigits(e);
     }
   }
   axisMin_[a] = lo;

@@ -197,9 +197,11 @@ TEST_F(PropertyPlotAxes, ScaleAxisChoosesRoundLimitsAndDivisions) {
   struct Case {
     Integer code;
     Extended lo, hi, min, max;
-    Integer ticks;
-  } cases[] = {{-13, 12, 287, 0, 300, 6}, {-13, -20, 374, -50, 400, 9}, {-33, 0.6113L, 22064, 0.1L, 1E5L, 5},
-               {-13, -8E-17L, 2726.85L, 0, 3000, 6}};
+    Integer ticks, digits;
+  } cases[] = {{-13, 12, 287, 0, 300, 6, 0},           {-13, -20, 374, -50, 400, 9, 0},
+               {-33, 0.6113L, 22064, 0.1L, 1E5L, 5, 0}, {-13, -8E-17L, 2726.85L, 0, 3000, 6, 0},
+               // Ticks 0.125 apart need three digits: two would label -4.875 as -4.88.
+               {-13, -5, -3.9L, -5, -3.875L, 9, 3}};
   for (const Case& c : cases) {
     PropertyPlotBuilder b(host, 1, "Fluid");
     ASSERT_NE(b.AddPropertyCurve(c.code, 1, 0, 0, 0, {c.lo, (c.lo + c.hi) / 2}, {1, 2}), nullptr);
@@ -209,6 +211,7 @@ TEST_F(PropertyPlotAxes, ScaleAxisChoosesRoundLimitsAndDivisions) {
       EXPECT_NEAR(curve->MinV[0], c.min, 1E-9L * std::fabs(c.max)) << c.lo << ".." << c.hi;
       EXPECT_NEAR(curve->MaxV[0], c.max, 1E-9L * std::fabs(c.max)) << c.hi;
       EXPECT_EQ(curve->MajorTicks[0], c.ticks) << c.lo;
+      EXPECT_EQ(curve->PlotDigits[0], c.digits) << c.lo << ".." << c.hi;
     }
   }
 }
