@@ -630,8 +630,15 @@ struct EOSSolver {
     return 0;
   }
 
+  static constexpr Extended EndSlack = 1e-9L;  // of the saturated ends' difference
+  static constexpr Extended NearEnd = 1e-3L;   // the same, for a search held on its side
+
   // The temperature iteration at the input pressure for h (3), u (4) or s (5).
-  void TemperatureForP(Integer code, Extended Pin, Extended Y, Extended Tstart) {
+  // An enthalpy search keeps its trials on the side of the saturation
+  // temperature it started on (side 1 vapour, -1 liquid, 0 none): across
+  // it the trial is the other phase, or a metastable one, whose enthalpy
+  // can end the search on the wrong side of the line.
+  void TemperatureForP(Integer code, Extended Pin, Extended Y, Extended Tstart, int keepSide = 0) {
     InversionOptions o;
     Integer localCounter = 0;
     Integer& counter = code == 4 ? r.Iter : localCounter;
@@ -652,8 +659,11 @@ struct EOSSolver {
       evaluated = true;
       return Y - Field(code);
     };
-    auto guard = [&](Extended&, Extended& X1, Integer) {
+    auto guard = [&](Extended& X0, Extended& X1, Integer) {
       if (code == 3 && X1 < 0) X1 = Tstart + 100 * PropertyRandomUnit();
+      if (code != 3) return;
+      if (keepSide > 0 && X1 < Tsg && X0 >= Tsg) X1 = Tsg + (X0 - Tsg) / 2;
+      if (keepSide < 0 && X1 > Tsf && X0 <= Tsf) X1 = Tsf - (Tsf - X0) / 2;
     };
     if (code == 3) {
       o.StopOnSmallStep = true;
@@ -696,8 +706,13 @@ struct EOSSolver {
       const int side = EndsAtP(Pin, code, Y);
       if (code == 3 && ErrorNo > 0) return;
       const Extended Yf = Of(code, e.hf, e.uf, e.sf, 0), Yg = Of(code, e.hg, e.ug, e.sg, 0);
-      if (side == 0 && Yf <= Y && Y <= Yg) {
-        const Extended q = (Y - Yf) / (Yg - Yf);
+      // The water ends come from ancillary equations, a little off the
+      // single-phase surface: a value that differs from an end by rounding
+      // only (units, reference offsets, the lever rule of P and x) is that
+      // end, not a single-phase state across the small gap.
+      const Extended slack = EndSlack * (Yg - Yf);
+      if (side == 0 && Yf - slack <= Y && Y <= Yg + slack) {
+        const Extended q = std::clamp<Extended>((Y - Yf) / (Yg - Yf), 0, 1);
         r.T = (1 - q) * Tsf + q * Tsg;
         r.P = Pin;
         Field(code) = Y;
@@ -706,13 +721,33 @@ struct EOSSolver {
       }
       const bool vapour = side == 0 ? Y > Yg : side > 0;
       const Extended start = code == 5 && vapour ? 1.1L * Tsg : (vapour ? 1.1L : 0.95L) * Tsf;
-      TemperatureForP(code, Pin, Y, start);
-      if (code == 3 && ErrorNo == 217) {
-        ErrorNo = 0;
-        TemperatureForP(code, Pin, Y, vapour ? F.TSat(Pin, 1) + 0.001L : F.TSat(Pin, 0) - 0.001L);
+      auto search = [&](int keepSide) {
+        TemperatureForP(code, Pin, Y, start, keepSide);
+        if (code == 3 && ErrorNo == 217) {
+          ErrorNo = 0;
+          TemperatureForP(code, Pin, Y, vapour ? F.TSat(Pin, 1) + 0.001L : F.TSat(Pin, 0) - 0.001L, keepSide);
+        }
+      };
+      // Just beyond an end the enthalpy search is held on its side of the
+      // line. It either meets h there or ends at the line, when h lies
+      // between the end and the single-phase surface (the water ends come
+      // from ancillary equations): that state is the saturated end. A held
+      // search that does neither is not an answer: the free one decides.
+      const bool nearEnd = code == 3 && side == 0 && std::fabs(Y - (vapour ? Yg : Yf)) <= NearEnd * (Yg - Yf);
+      bool atLine = false;
+      if (nearEnd) {
+        search(vapour ? 1 : -1);
+        const bool met = ErrorNo <= 0 && std::fabs(Y - r.h) <= 1e-6L * std::max<Extended>(1, std::fabs(Y));
+        atLine = !met && (ErrorNo == 204 || (ErrorNo <= 0 && std::fabs(r.T / (vapour ? Tsg : Tsf) - 1) < 1e-7L));
+        if (!met && !atLine && ErrorNo != CancelledError) {
+          ErrorNo = 0;
+          search(0);
+        }
+      } else {
+        search(0);
       }
       x = vapour ? 100 : -100;
-      if (code == 3 && ErrorNo == 204) {
+      if (code == 3 && (ErrorNo == 204 || atLine)) {
         // The trial reached the saturation line: the saturated end with the given h.
         if (side != 0) {
           Extended Pscratch;
