@@ -1,7 +1,7 @@
 // Pressure and enthalpy at and just beside the saturated ends: on the dome
 // the saturation temperature, off it a single-phase state on its own side
-// of the line that has the given enthalpy, or the saturated end when the
-// enthalpy lies between the end and the single-phase surface.
+// of the line and close to it, or the saturated end when the enthalpy lies
+// between the end and the single-phase surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,11 +61,24 @@ TEST_F(HelmholtzSaturationEdgeTest, TemperatureFromPressureAndEnthalpyBesideTheS
           continue;
         }
         EXPECT_EQ(x, c.side > 0 ? 100 : -100);
+        // On its side of the line and near it: 1e-6 of h moves T by some 1e-6.
         EXPECT_GT(c.side * (T - Ts), 0) << double(T) << " K against " << double(Ts) << " K";
-        EXPECT_NEAR(Fresh(f, &PropertyObject::Enthalpy, {{cP, P}, {cT, T}}), c.h, 1e-6) << double(T) << " K";
+        EXPECT_LT(std::fabs(T / Ts - 1), 1e-5) << double(T) << " K against " << double(Ts) << " K";
       }
     }
   }
+}
+
+// Saturated vapour at 400 K given by a pressure rounded to 245.765 kPa (a
+// little below its saturation pressure): a vapour a few 1e-5 K above the
+// saturation temperature, not one 0.009 K away across the gap between the
+// water ends and the single-phase surface.
+TEST_F(HelmholtzSaturationEdgeTest, WaterVapourAtARoundedSaturationPressure) {
+  PropertyObject* w = Water();
+  const Extended h = Fresh(w, &PropertyObject::Enthalpy, {{cT, 400}, {cX, 1}});
+  const Extended T = Fresh(w, &PropertyObject::Temperature, {{cP, 245.765L}, {cH, h}});
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_NEAR(T, 400, 1e-4);
 }
 
 }  // namespace
