@@ -630,8 +630,81 @@ struct EOSSolver {
     return 0;
   }
 
+  static constexpr Extended EndSlack = 1e-9L;  // of the saturated ends' difference
+  static constexpr Extended NearEnd = 1e-3L;   // the same, for a search held on its side
+  static constexpr Extended BridgeWidth = 10;   // of the gap between an end and the surface
+
+  // The single phase at Pin on the end's side of the line with enthalpy
+  // target, followed from the end's density by secant steps on T (h rises
+  // with T along the isobar); the state into the record, or false.
+  bool SideStateForH(bool vapour, Extended Pin, Extended target) {
+    const Extended Tline = vapour ? Tsg : Tsf, dir = vapour ? 1 : -1;
+    Extended vPrev = vapour ? e.vg : e.vf;
+    auto hAt = [&](Extended T, Extended& h) {
+      r.v = vPrev;
+      DensityForTP(T, Pin);
+      if (ErrorNo > 0) {
+        if (ErrorNo != CancelledError) ErrorNo = 0;
+        return false;
+      }
+      if (!(std::fabs(r.v / vPrev - 1) < 0.01L)) return false;
+      vPrev = r.v;
+      Extended u, s;
+      CaloricFromTauDelta(u, h, s, T, Pin, F.TCC / T, F.VCC / r.v);
+      if (ErrorNo > 0) {
+        if (ErrorNo != CancelledError) ErrorNo = 0;
+        return false;
+      }
+      r.T = T;
+      r.P = Pin;
+      r.h = h;
+      r.u = u;
+      r.s = s;
+      return std::isfinite(h) && std::isfinite(s);
+    };
+    Extended T0 = Tline, h0 = 0, T1 = Tline * (1 + dir * 1e-5L), h1 = 0;
+    if (!hAt(T0, h0) || !hAt(T1, h1)) return false;
+    for (int k = 0; k < 40; ++k) {
+      if (std::fabs(target - h1) <= 1e-11L * std::max<Extended>(1, std::fabs(target))) return dir * (T1 - Tline) > 0;
+      if (h1 == h0) return false;
+      Extended T2 = T1 + (target - h1) * (T1 - T0) / (h1 - h0);
+      if (!(dir * (T2 - Tline) > 0)) T2 = Tline + (T1 - Tline) / 2;
+      T0 = T1;
+      h0 = h1;
+      T1 = T2;
+      if (!hAt(T1, h1)) return false;
+    }
+    return false;
+  }
+
+  // The enthalpy of the single phase at the saturation temperature and Pin,
+  // on the side of the end (its density found from the end's); false when
+  // the density search leaves that side or fails.
+  bool SurfaceEnthalpyAtLine(bool vapour, Extended Pin, Extended& h) {
+    const Extended T = vapour ? Tsg : Tsf, vEnd = vapour ? e.vg : e.vf;
+    if (!(vEnd > 0)) return false;
+    r.v = vEnd;
+    DensityForTP(T, Pin);
+    if (ErrorNo > 0) {
+      if (ErrorNo != CancelledError) ErrorNo = 0;
+      return false;
+    }
+    if (!(std::fabs(r.v / vEnd - 1) < 0.01L)) return false;
+    Extended u, s;
+    CaloricFromTauDelta(u, h, s, T, Pin, F.TCC / T, F.VCC / r.v);
+    if (ErrorNo > 0) {
+      if (ErrorNo != CancelledError) ErrorNo = 0;
+      return false;
+    }
+    return std::isfinite(h);
+  }
+
   // The temperature iteration at the input pressure for h (3), u (4) or s (5).
-  void TemperatureForP(Integer code, Extended Pin, Extended Y, Extended Tstart) {
+  // An enthalpy search keeps its trials on the side of the saturation
+  // temperature it started on (side 1 vapour, -1 liquid, 0 none): across
+  // it the trial is the other phase, or a metastable one, whose enthalpy
+  // can end the search on the wrong side of the line.
+  void TemperatureForP(Integer code, Extended Pin, Extended Y, Extended Tstart, int keepSide = 0) {
     InversionOptions o;
     Integer localCounter = 0;
     Integer& counter = code == 4 ? r.Iter : localCounter;
@@ -652,8 +725,11 @@ struct EOSSolver {
       evaluated = true;
       return Y - Field(code);
     };
-    auto guard = [&](Extended&, Extended& X1, Integer) {
+    auto guard = [&](Extended& X0, Extended& X1, Integer) {
       if (code == 3 && X1 < 0) X1 = Tstart + 100 * PropertyRandomUnit();
+      if (code != 3) return;
+      if (keepSide > 0 && X1 < Tsg && X0 >= Tsg) X1 = Tsg + (X0 - Tsg) / 2;
+      if (keepSide < 0 && X1 > Tsf && X0 <= Tsf) X1 = Tsf - (Tsf - X0) / 2;
     };
     if (code == 3) {
       o.StopOnSmallStep = true;
@@ -696,8 +772,13 @@ struct EOSSolver {
       const int side = EndsAtP(Pin, code, Y);
       if (code == 3 && ErrorNo > 0) return;
       const Extended Yf = Of(code, e.hf, e.uf, e.sf, 0), Yg = Of(code, e.hg, e.ug, e.sg, 0);
-      if (side == 0 && Yf <= Y && Y <= Yg) {
-        const Extended q = (Y - Yf) / (Yg - Yf);
+      // The water ends come from ancillary equations, a little off the
+      // single-phase surface: a value that differs from an end by rounding
+      // only (units, reference offsets, the lever rule of P and x) is that
+      // end, not a single-phase state across the small gap.
+      const Extended slack = EndSlack * (Yg - Yf);
+      if (side == 0 && Yf - slack <= Y && Y <= Yg + slack) {
+        const Extended q = std::clamp<Extended>((Y - Yf) / (Yg - Yf), 0, 1);
         r.T = (1 - q) * Tsf + q * Tsg;
         r.P = Pin;
         Field(code) = Y;
@@ -706,13 +787,59 @@ struct EOSSolver {
       }
       const bool vapour = side == 0 ? Y > Yg : side > 0;
       const Extended start = code == 5 && vapour ? 1.1L * Tsg : (vapour ? 1.1L : 0.95L) * Tsf;
-      TemperatureForP(code, Pin, Y, start);
-      if (code == 3 && ErrorNo == 217) {
-        ErrorNo = 0;
-        TemperatureForP(code, Pin, Y, vapour ? F.TSat(Pin, 1) + 0.001L : F.TSat(Pin, 0) - 0.001L);
+      auto search = [&](int keepSide, Extended target) {
+        TemperatureForP(code, Pin, target, start, keepSide);
+        if (code == 3 && ErrorNo == 217) {
+          ErrorNo = 0;
+          TemperatureForP(code, Pin, target, vapour ? F.TSat(Pin, 1) + 0.001L : F.TSat(Pin, 0) - 0.001L, keepSide);
+        }
+      };
+      // Just beyond an end the enthalpy search is held on its side of the
+      // line. It either meets h there or ends at the line, when h lies
+      // between the end and the single-phase surface (the water ends come
+      // from ancillary equations): that state is the saturated end. A held
+      // search that does neither is not an answer: the free one decides.
+      const bool nearEnd = code == 3 && side == 0 && std::fabs(Y - (vapour ? Yg : Yf)) <= NearEnd * (Yg - Yf);
+      bool atLine = false;
+      if (nearEnd) {
+        // Where the single-phase surface at the line lies inside the end
+        // (vapour below hg, liquid above hf), the states just beyond the end
+        // would start a little way off the line: the target bridges that
+        // gap over a short width, so the temperature leaves the line
+        // continuously.
+        const Extended Yend = vapour ? Yg : Yf, dir = vapour ? 1 : -1;
+        Extended target = Y, hLine = 0;
+        bool done = false;
+        if (SurfaceEnthalpyAtLine(vapour, Pin, hLine)) {
+          const Extended gap = Yend - hLine, width = BridgeWidth * std::fabs(gap);
+          if (dir * gap > 0 && std::fabs(Y - Yend) < width) target = Y - gap * (1 - std::fabs(Y - Yend) / width);
+          if (dir * (target - hLine) <= 0) {
+            atLine = done = true;
+          } else if (SideStateForH(vapour, Pin, target)) {
+            r.h = Y;
+            r.u = Y - r.P * r.v;
+            done = true;
+          }
+        }
+        bool met = done;
+        if (!done) {
+          search(vapour ? 1 : -1, target);
+          met = ErrorNo <= 0 && std::fabs(target - r.h) <= 1e-6L * std::max<Extended>(1, std::fabs(target));
+          atLine = !met && (ErrorNo == 204 || (ErrorNo <= 0 && std::fabs(r.T / (vapour ? Tsg : Tsf) - 1) < 1e-7L));
+          if (met && target != Y) {
+            r.h = Y;
+            r.u = Y - r.P * r.v;
+          }
+        }
+        if (!met && !atLine && ErrorNo != CancelledError) {
+          ErrorNo = 0;
+          search(0, Y);
+        }
+      } else {
+        search(0, Y);
       }
       x = vapour ? 100 : -100;
-      if (code == 3 && ErrorNo == 204) {
+      if (code == 3 && (ErrorNo == 204 || atLine)) {
         // The trial reached the saturation line: the saturated end with the given h.
         if (side != 0) {
           Extended Pscratch;
