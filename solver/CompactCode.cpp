@@ -30,6 +30,28 @@ Integer WholeExponent(Extended exponent) {
   return n != 0 && static_cast<Extended>(n) == exponent ? n : 0;
 }
 
+// IntegerPower(n, y) for a y within [1E-70, 1E70], where no product
+// overflows: its first product 1 * y is y itself.
+inline Extended WholePowerInRange(Extended y, Integer n) {
+  switch (n) {
+    case 2:
+      return y * y;
+    case 3:
+      return y * y * y;
+    case 4:
+      return y * y * y * y;
+    default:
+      if (n > 0) {
+        Extended v = y;
+        for (Integer k = 1; k < n; ++k) v *= y;
+        return v;
+      }
+      return IntegerPower(n, y);
+  }
+}
+
+inline Boolean InWholePowerRange(Extended y) { return y >= 1E-70L && y <= 1E70L; }
+
 }  // namespace
 
 Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out) {
@@ -78,11 +100,14 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
   // The depth of the postfix stack never exceeds the number of pushes, so a
   // temporary per element is room enough; the result left at depth d goes to
   // temps[d - 1]. Never resized afterwards: steps point into it.
-  values_.resize(nConstants_ + code_.size());
+  // After them, the powers of constants made here, one slot per element at most.
+  values_.resize(nConstants_ + 2 * code_.size());
   std::copy(eqn.ConArray.begin(), eqn.ConArray.end(), values_.begin());
   std::fill(values_.begin() + static_cast<std::ptrdiff_t>(nConstants_), values_.end(), Extended(0));
   Extended* const constants = values_.data();
   Extended* const temps = values_.data() + nConstants_;
+  Extended* const folded = temps + code_.size();
+  std::size_t nFolded = 0;
   steps_.reserve(code_.size());
   named_.reserve(code_.size() / 2);
   // The operands the postfix stack would hold, and which of them are
@@ -135,7 +160,19 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
           step.op = CompactOp::Mul;
         else if (c == OpDivide)
           step.op = pc == n - 1 ? CompactOp::DivLast : CompactOp::Div;
-        else if (constant[depth - 1] && WholeExponent(*step.b) != 0) {
+        else if (constant[depth - 1] && WholeExponent(*step.b) != 0 && constant[depth - 2] &&
+                 InWholePowerRange(*step.a)) {
+          // A power of two constants (300^4) is the same product at every
+          // run and raises no flag: made once here. Its value counts as a
+          // step's result further on, as before.
+          Extended* const slot = &folded[nFolded++];
+          *slot = WholePowerInRange(*step.a, WholeExponent(*step.b));
+          stack.pop_back();
+          stack.back() = slot;
+          constant.pop_back();
+          constant.back() = false;
+          break;
+        } else if (constant[depth - 1] && WholeExponent(*step.b) != 0) {
           step.op = CompactOp::PowerInt;
           step.n = WholeExponent(*step.b);
         } else {
@@ -327,26 +364,8 @@ power:
   ZOV_NEXT_STEP;
 powerInt:
   y = *p->a;
-  if (y >= 1E-70L && y <= 1E70L) {
-    // IntegerPower(n, y): its first product 1 * y is y itself.
-    switch (p->n) {
-      case 2:
-        v = y * y;
-        break;
-      case 3:
-        v = y * y * y;
-        break;
-      case 4:
-        v = y * y * y * y;
-        break;
-      default:
-        if (p->n > 0) {
-          v = y;
-          for (Integer k = 1; k < p->n; ++k) v *= y;
-        } else {
-          v = IntegerPower(p->n, y);
-        }
-    }
+  if (InWholePowerRange(y)) {
+    v = WholePowerInRange(y, p->n);
   } else if (!CompactPowerValue(y, *p->b, v)) {
     goto postfix;
   }
