@@ -100,8 +100,11 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
   // The depth of the postfix stack never exceeds the number of pushes, so a
   // temporary per element is room enough; the result left at depth d goes to
   // temps[d - 1]. Never resized afterwards: steps point into it.
-  // After them, the powers of constants made here, one slot per element at most.
-  values_.resize(nConstants_ + 2 * code_.size());
+  // After them, the powers of constants made here: a slot per element that
+  // may be a power (a variable number may look like one too; that only
+  // costs a slot). Rows stay small, as a block's rows are swept together.
+  const std::size_t powers = static_cast<std::size_t>(std::count(code_.begin(), code_.end(), OpPower));
+  values_.resize(nConstants_ + code_.size() + powers);
   std::copy(eqn.ConArray.begin(), eqn.ConArray.end(), values_.begin());
   std::fill(values_.begin() + static_cast<std::ptrdiff_t>(nConstants_), values_.end(), Extended(0));
   Extended* const constants = values_.data();
