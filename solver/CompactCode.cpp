@@ -30,6 +30,28 @@ Integer WholeExponent(Extended exponent) {
   return n != 0 && static_cast<Extended>(n) == exponent ? n : 0;
 }
 
+// IntegerPower(n, y) for a y within [1E-70, 1E70], where no product
+// overflows: its first product 1 * y is y itself.
+inline Extended WholePowerInRange(Extended y, Integer n) {
+  switch (n) {
+    case 2:
+      return y * y;
+    case 3:
+      return y * y * y;
+    case 4:
+      return y * y * y * y;
+    default:
+      if (n > 0) {
+        Extended v = y;
+        for (Integer k = 1; k < n; ++k) v *= y;
+        return v;
+      }
+      return IntegerPower(n, y);
+  }
+}
+
+inline Boolean InWholePowerRange(Extended y) { return y >= 1E-70L && y <= 1E70L; }
+
 }  // namespace
 
 Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out) {
@@ -64,22 +86,33 @@ Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out) {
 
 void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
   steps_.clear();
-  varNos_.clear();
-  varRecs_.clear();
+  named_.clear();
   code_ = eqn.PolArray;
-  constants_ = eqn.ConArray;  // never resized afterwards: steps point into it
   block_ = block;
   usable_ = false;
+  nConstants_ = eqn.ConArray.size();
   const Integer n = eqn.NPols;
-  if (!block || n < 1 || static_cast<std::size_t>(n) != code_.size()) return;
+  if (!block || n < 1 || static_cast<std::size_t>(n) != code_.size()) {
+    values_.assign(eqn.ConArray.begin(), eqn.ConArray.end());
+    return;
+  }
 
   // The depth of the postfix stack never exceeds the number of pushes, so a
   // temporary per element is room enough; the result left at depth d goes to
-  // temps_[d - 1].
-  temps_.assign(code_.size(), 0);
+  // temps[d - 1]. Never resized afterwards: steps point into it.
+  // After them, the powers of constants made here: a slot per element that
+  // may be a power (a variable number may look like one too; that only
+  // costs a slot). Rows stay small, as a block's rows are swept together.
+  const std::size_t powers = static_cast<std::size_t>(std::count(code_.begin(), code_.end(), OpPower));
+  values_.resize(nConstants_ + code_.size() + powers);
+  std::copy(eqn.ConArray.begin(), eqn.ConArray.end(), values_.begin());
+  std::fill(values_.begin() + static_cast<std::ptrdiff_t>(nConstants_), values_.end(), Extended(0));
+  Extended* const constants = values_.data();
+  Extended* const temps = values_.data() + nConstants_;
+  Extended* const folded = temps + code_.size();
+  std::size_t nFolded = 0;
   steps_.reserve(code_.size());
-  varNos_.reserve(code_.size() / 2);
-  varRecs_.reserve(code_.size() / 2);
+  named_.reserve(code_.size() / 2);
   // The operands the postfix stack would hold, and which of them are
   // constants; kept from one build to the next, as a block has many rows.
   static std::vector<const Extended*> stack;
@@ -96,8 +129,8 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
     if ((c == CodeConstant || c == CodeVariable) && depth >= static_cast<std::size_t>(EvalStackTop)) return;
     switch (c) {
       case CodeConstant:
-        if (nextConstant >= constants_.size()) return;
-        stack.push_back(&constants_[nextConstant++]);
+        if (nextConstant >= nConstants_) return;
+        stack.push_back(&constants[nextConstant++]);
         constant.push_back(true);
         break;
       case CodeVariable: {
@@ -106,8 +139,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         ++pc;
         const VariableRec* rec = BlockVariable(block, v);
         if (!rec) return;
-        varNos_.push_back(v);
-        varRecs_.push_back(rec);
+        named_.push_back({v, rec});
         stack.push_back(&rec->Value);
         constant.push_back(false);
         break;
@@ -121,7 +153,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         CompactStep step;
         step.a = stack[depth - 2];
         step.b = stack[depth - 1];
-        step.to = &temps_[depth - 2];
+        step.to = &temps[depth - 2];
         // A sum or difference that leaves one value may name the first addend.
         if (c == OpAdd)
           step.op = depth == 2 ? CompactOp::AddFirst : CompactOp::Add;
@@ -131,7 +163,19 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
           step.op = CompactOp::Mul;
         else if (c == OpDivide)
           step.op = pc == n - 1 ? CompactOp::DivLast : CompactOp::Div;
-        else if (constant[depth - 1] && WholeExponent(*step.b) != 0) {
+        else if (constant[depth - 1] && WholeExponent(*step.b) != 0 && constant[depth - 2] &&
+                 InWholePowerRange(*step.a)) {
+          // A power of two constants (300^4) is the same product at every
+          // run and raises no flag: made once here. Its value counts as a
+          // step's result further on, as before.
+          Extended* const slot = &folded[nFolded++];
+          *slot = WholePowerInRange(*step.a, WholeExponent(*step.b));
+          stack.pop_back();
+          stack.back() = slot;
+          constant.pop_back();
+          constant.back() = false;
+          break;
+        } else if (constant[depth - 1] && WholeExponent(*step.b) != 0) {
           step.op = CompactOp::PowerInt;
           step.n = WholeExponent(*step.b);
         } else {
@@ -148,7 +192,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         if (depth < 1) return;
         CompactStep step;
         step.a = stack[depth - 1];
-        step.to = &temps_[depth - 1];
+        step.to = &temps[depth - 1];
         step.op = CompactOp::Negate;
         steps_.push_back(step);
         stack.back() = step.to;
@@ -174,22 +218,22 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
 
 Boolean CompactCode::Describes(const EquationRec& eqn, const BlockRec* block) const {
   if (!block || block != block_ || static_cast<std::size_t>(eqn.NPols) != code_.size() ||
-      eqn.PolArray.size() != code_.size() || eqn.ConArray.size() != constants_.size())
+      eqn.PolArray.size() != code_.size() || eqn.ConArray.size() != nConstants_)
     return false;
   if (!code_.empty() && std::memcmp(eqn.PolArray.data(), code_.data(), code_.size() * sizeof(Integer)) != 0)
     return false;
   // Copied constants match bytes and all; only a rewritten one needs the
   // closer look at its 10 value bytes (the padding after them means nothing).
-  if (!constants_.empty() &&
-      std::memcmp(eqn.ConArray.data(), constants_.data(), constants_.size() * sizeof(Extended)) != 0) {
-    for (std::size_t k = 0; k < constants_.size(); ++k)
-      if (std::memcmp(&eqn.ConArray[k], &constants_[k], 10) != 0) return false;
+  const Extended* const constants = values_.data();
+  if (nConstants_ != 0 && std::memcmp(eqn.ConArray.data(), constants, nConstants_ * sizeof(Extended)) != 0) {
+    for (std::size_t k = 0; k < nConstants_; ++k)
+      if (std::memcmp(&eqn.ConArray[k], &constants[k], 10) != 0) return false;
   }
   const VariableHndl* const vars = block->Variable.data();
   const std::size_t nVars = block->Variable.size();
-  for (std::size_t k = 0; k < varNos_.size(); ++k) {
-    const Integer n = varNos_[k];
-    if (n < 1 || static_cast<std::size_t>(n) >= nVars || vars[n] != varRecs_[k]) return false;
+  for (const Named& named : named_) {
+    const Integer n = named.no;
+    if (n < 1 || static_cast<std::size_t>(n) >= nVars || vars[n] != named.rec) return false;
   }
   return true;
 }
@@ -323,26 +367,8 @@ power:
   ZOV_NEXT_STEP;
 powerInt:
   y = *p->a;
-  if (y >= 1E-70L && y <= 1E70L) {
-    // IntegerPower(n, y): its first product 1 * y is y itself.
-    switch (p->n) {
-      case 2:
-        v = y * y;
-        break;
-      case 3:
-        v = y * y * y;
-        break;
-      case 4:
-        v = y * y * y * y;
-        break;
-      default:
-        if (p->n > 0) {
-          v = y;
-          for (Integer k = 1; k < p->n; ++k) v *= y;
-        } else {
-          v = IntegerPower(p->n, y);
-        }
-    }
+  if (InWholePowerRange(y)) {
+    v = WholePowerInRange(y, p->n);
   } else if (!CompactPowerValue(y, *p->b, v)) {
     goto postfix;
   }

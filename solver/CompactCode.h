@@ -67,11 +67,17 @@ class CompactCode {
 
  private:
   std::vector<CompactStep> steps_;
+  // A variable the code names (in code order) and the record it named.
+  struct Named {
+    Integer no = 0;
+    const VariableRec* rec = nullptr;
+  };
   std::vector<Integer> code_;         // the postfix code it was made from
-  std::vector<Extended> constants_;   // copy of the constants; steps point here
-  mutable std::vector<Extended> temps_;  // results of steps; steps point here
-  std::vector<Integer> varNos_;       // variables named, in code order
-  std::vector<const VariableRec*> varRecs_;
+  // The copied constants, then the results of the steps; steps point here.
+  // One vector for both: a block has many rows, each built at the solve's start.
+  std::vector<Extended> values_;
+  std::size_t nConstants_ = 0;
+  std::vector<Named> named_;
   BlockRec* block_ = nullptr;
   Boolean usable_ = false;
 };

@@ -102,6 +102,23 @@ TEST_F(CompactCodeTest, GivesTheValuesOfThePostfixCode) {
       {"A^0.5 = C", [&](CodeBuilder& k) { k.Var(a).Const(0.5L).Op(OpPower).Var(c).Op(OpEquals); }},
       {"A = 4", [&](CodeBuilder& k) { k.Var(a).Const(4).Op(OpEquals); }},
       {"0 = A - B", [&](CodeBuilder& k) { k.Const(0).Var(a).Var(b).Op(OpSubtract).Op(OpEquals); }},
+      // Powers of two constants, whole exponents in and out of the range
+      // made once, at every place of the code.
+      {"2^3 - A = B", [&](CodeBuilder& k) { k.Const(2).Const(3).Op(OpPower).Var(a).Op(OpSubtract).Var(b).Op(OpEquals); }},
+      {"A = 2^(-3)*B", [&](CodeBuilder& k) { k.Var(a).Const(2).Const(-3).Op(OpPower).Var(b).Op(OpMultiply).Op(OpEquals); }},
+      {"-(3^2) = A/7^5", [&](CodeBuilder& k) {
+         k.Const(3).Const(2).Op(OpPower).Op(OpNegate).Var(a).Const(7).Const(5).Op(OpPower).Op(OpDivide).Op(OpEquals);
+       }},
+      {"A = 1E80^2 + (-2)^3 + 0.5^70 + 1E-80^3 + 0^2 + 2^(3^1)*B", [&](CodeBuilder& k) {
+         k.Var(a).Const(1E80L).Const(2).Op(OpPower).Const(-2).Const(3).Op(OpPower).Op(OpAdd);
+         k.Const(0.5L).Const(70).Op(OpPower).Op(OpAdd).Const(1E-80L).Const(3).Op(OpPower).Op(OpAdd);
+         k.Const(0).Const(2).Op(OpPower).Op(OpAdd);
+         k.Const(2).Const(3).Const(1).Op(OpPower).Op(OpPower).Var(b).Op(OpMultiply).Op(OpAdd).Op(OpEquals);
+       }},
+      {"A^(2^3) = 1.1^64*B^1E70", [&](CodeBuilder& k) {
+         k.Var(a).Const(2).Const(3).Op(OpPower).Op(OpPower);
+         k.Const(1.1L).Const(64).Op(OpPower).Var(b).Const(1E70L).Op(OpPower).Op(OpMultiply).Op(OpEquals);
+       }},
   };
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
   const Extended values[][3] = {
