@@ -31,6 +31,7 @@
 #include "shell/ShellState.h"
 #include "documents/RtfText.h"
 #include "frontend/Comments.h"
+#include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "reports/PrintEngine.h"
 #include "reports/formatted/FormattedBuilder.h"
@@ -151,6 +152,7 @@ class TFormattedLayout {
     FormatY = o_.StartY;
     AdvanceFormatY(lineStep_);
     form_.formatRecs_.clear();
+    form_.uncompiledShown_.clear();
     bookmarks_ = BookMarkList;
     std::sort(bookmarks_.begin(), bookmarks_.end(),
               [](const BookMarkRec& a, const BookMarkRec& b) { return a.LineNo < b.LineNo; });
@@ -176,7 +178,9 @@ class TFormattedLayout {
     DrawEquationList(MainBlock->FirstEqnHndl, 0, MainBlock);
     if (ErrorNo != 0) return;
     DrawCommentsInRange(prevEnd_, 999999);
-    if (!o_.ToClip) AdvanceFormatY(lineStep_);
+    if (o_.ToClip) return;
+    AdvanceFormatY(lineStep_);
+    DrawUncompiledList();
   }
 
  private:
@@ -214,6 +218,34 @@ class TFormattedLayout {
       }
       AdvanceFormatY(lineStep_);
     }
+  }
+
+  // The main-program statements that $IF directives left out, greyed under a
+  // heading, so that the page shows the whole model.
+  void DrawUncompiledList() {
+    if (SkippedStatements.empty()) return;
+    const Integer x = o_.LeftMargin;
+    const QFont& f = fonts_.Font(settings_.FontSize, FmtStyleNormal);
+    auto line = [&](const std::string& text, const QColor& colour, bool underline) {
+      if (!painter_) return;
+      QFont font = f;
+      font.setUnderline(underline);
+      painter_->setFont(font);
+      painter_->setPen(colour);
+      const QString q = QStringFromCp1252(text);
+      const QFontMetricsF m(font);
+      painter_->drawText(QPointF(x, FormatY + m.ascent()), q);
+      maxX_ = std::max<Integer>(maxX_, x + Integer(m.horizontalAdvance(q)));
+    };
+    Painter();
+    line("Uncompiled equations within $IF conditional statements", Qt::black, true);
+    for (const std::string& statement : SkippedStatements) {
+      AdvanceFormatY(3 * lineStep_ / 2);
+      Painter();
+      line(statement, QColor(0xC0, 0xC0, 0xC0), false);
+      form_.uncompiledShown_.push_back(statement);
+    }
+    AdvanceFormatY(lineStep_);
   }
 
   void MakePendingAdvance() {

@@ -102,6 +102,8 @@ class TFormattedForm : public TGForm {
   QWidget* Canvas() const;
   // Lines the last print drew of equations broken to fit the page.
   Integer LastPrintWrappedLines = 0;
+  // The statements left out by $IF directives that the last pass listed.
+  const std::vector<std::string>& UncompiledShown() const { return uncompiledShown_; }
   // The error of the last layout pass (message number), 0 for none.
   Integer LastLayoutError() const { return lastError_; }
 
@@ -119,6 +121,7 @@ class TFormattedForm : public TGForm {
   TFormattedCanvas* canvas_;
   std::vector<FormatRec> formatRecs_;
   std::vector<BookMarkRec> bookmarks_;
+  std::vector<std::string> uncompiledShown_;
   Integer lineStep_ = 13;
   Integer maxXPos_ = 0;
   Integer lastError_ = 0;

@@ -100,6 +100,24 @@ TEST_F(FormattedWindowTest, EquationsOnOneTextLineStandSideBySide) {
   EXPECT_EQ(c.Left, a.Left);
 }
 
+TEST_F(FormattedWindowTest, StatementsLeftOutByIfAreListedGreyBelowTheModel) {
+  Open("$UNITSYSTEM SI\rx = 1\r$IF UNITSYSTEM(ENG)\ry = 2\rz = 3\r$ENDIF\rw = x + 1");
+  ASSERT_EQ(form->FormatRecs().size(), 2u);
+  EXPECT_EQ(form->UncompiledShown(), (std::vector<std::string>{"y = 2", "z = 3"}));
+  const Integer lastBottom = Rec(1).theBox.Bottom;
+  const QImage image = Paint();
+  // The grey lines stand below the last equation.
+  bool greyBelow = false;
+  for (int y = lastBottom + 1; y < image.height() && !greyBelow; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xC0)) greyBelow = true;
+  EXPECT_TRUE(greyBelow);
+
+  // A model without left-out statements has no list.
+  Open("x = 1");
+  EXPECT_TRUE(form->UncompiledShown().empty());
+}
+
 TEST_F(FormattedWindowTest, ShortDragTogglesSelectionLongerDragMovesAndStays) {
   Open("x = 1\ry = 2");
   ASSERT_EQ(form->FormatRecs().size(), 2u);
