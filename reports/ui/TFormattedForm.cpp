@@ -26,6 +26,7 @@
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
+#include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "shell/ShellState.h"
@@ -35,6 +36,7 @@
 #include "frontend/CompilePass.h"
 #include "reports/PrintEngine.h"
 #include "reports/formatted/FormattedBuilder.h"
+#include "reports/formatted/FormattedHeaders.h"
 #include "reports/ui/FormattedFontsQt.h"
 #include "reports/ui/FormattedPainter.h"
 #include "reports/ui/PrintEngine.h"
@@ -261,8 +263,9 @@ class TFormattedLayout {
   }
 
   // ---- a header or footer line ----
-  void DrawHeaderLine(const std::string& word, const std::string& name, const std::string& list, Integer x,
-                      SmallInt offX, SmallInt offY, Boolean selected, Integer funcNo, Integer blockNo) {
+  void DrawHeaderLine(const std::string& word, const std::string& name, const std::vector<std::string>& list,
+                      Integer x, SmallInt offX, SmallInt offY, Boolean selected, Integer funcNo, Integer blockNo,
+                      const std::string& commonLine = {}) {
     const Integer ux = o_.UnitX;
     const Integer dx = o_.Printing ? offX * PrintDPI / 96 : offX, dy = o_.Printing ? offY * PrintDPIY / 96 : offY;
     QRect box;
@@ -279,11 +282,20 @@ class TFormattedLayout {
       item.S = name;
       item.Style = FmtStyleBold;
       cx = DrawUnderScoreString(ctx_, item, cx, FormatY + dy);
-      item.S = list;
       item.Style = FmtStyleNormal;
-      if (!list.empty()) cx = DrawUnderScoreString(ctx_, item, cx, FormatY + dy);
+      // Each name on its own: a subscript ends with its name.
+      for (const std::string& part : list) {
+        item.S = part;
+        if (!part.empty()) cx = DrawUnderScoreString(ctx_, item, cx, FormatY + dy);
+      }
+      Integer height = settings_.FontHeight + 8;
+      if (!commonLine.empty()) {
+        item.S = commonLine;
+        cx = std::max(cx, DrawUnderScoreString(ctx_, item, x + dx, FormatY + lineStep_ + dy));
+        height += lineStep_;
+      }
       ctx_.Painter = hold;
-      if (pass == 0) box = QRect(x - 3, FormatY - 4, cx - dx - x + 6, settings_.FontHeight + 8);
+      if (pass == 0) box = QRect(x - 3, FormatY - 4, cx - dx - x + 6, height);
     }
     FormatRec rec;
     rec.FuncNo = funcNo;
@@ -292,6 +304,27 @@ class TFormattedLayout {
     AttachBookmark(rec, funcNo > 0 && FunctionTable[funcNo] ? FunctionTable[funcNo]->LineNo : -1);
     form_.formatRecs_.push_back(rec);
     maxX_ = std::max(maxX_, box.right());
+  }
+
+  // " (", the inputs, " : ", the outputs, ")" with separators between names.
+  static std::vector<std::string> HeaderListParts(const FunctionHeaderList& params) {
+    std::vector<std::string> parts;
+    if (params.Inputs.empty() && params.Outputs.empty()) return parts;
+    const std::string separator = std::string(1, ListSeparator) + " ";
+    parts.push_back(" (");
+    auto names = [&](const std::vector<std::string>& list) {
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        if (k > 0) parts.push_back(separator);
+        parts.push_back(list[k]);
+      }
+    };
+    names(params.Inputs);
+    if (!params.Outputs.empty()) {
+      parts.push_back(" : ");
+      names(params.Outputs);
+    }
+    parts.push_back(")");
+    return parts;
   }
 
   std::string ParameterList(const std::string& header, const std::string& name) {
@@ -311,9 +344,12 @@ class TFormattedLayout {
     if (!(o_.ToClip && !f.FormatHeaderSelected)) {
       MakePendingAdvance();
       AdvanceFormatY(lineStep_);
-      DrawHeaderLine(procedure ? "Procedure" : "Function", f.Name.str(), ParameterList(f.HeaderText.str(), f.Name.str()),
-                     o_.LeftMargin, f.HeaderOffsetX, f.HeaderOffsetY, f.FormatHeaderSelected, n, 0);
+      const FunctionHeaderList params = FunctionHeaderParameters(f);
+      const std::string common = FunctionCommonLineText(params);
+      DrawHeaderLine(procedure ? "Procedure" : "Function", f.Name.str(), HeaderListParts(params), o_.LeftMargin,
+                     f.HeaderOffsetX, f.HeaderOffsetY, f.FormatHeaderSelected, n, 0, common);
       if (o_.ToClip) f.FormatHeaderSelected = false;
+      if (!common.empty()) AdvanceFormatY(lineStep_);
     }
     AdvanceFormatY(settings_.FontHeight);
     state_.StartRoutine();
@@ -325,7 +361,7 @@ class TFormattedLayout {
     if (!(o_.ToClip && !f.FormatFooterSelected)) {
       MakePendingAdvance();
       AdvanceFormatY(lineStep_);
-      DrawHeaderLine("End", "", "", o_.LeftMargin, f.FooterOffsetX, f.FooterOffsetY, f.FormatFooterSelected, -n, 0);
+      DrawHeaderLine("End", "", {}, o_.LeftMargin, f.FooterOffsetX, f.FooterOffsetY, f.FormatFooterSelected, -n, 0);
       if (o_.ToClip) f.FormatFooterSelected = false;
       AdvanceFormatY(2 * lineStep_);
     }
@@ -343,7 +379,7 @@ class TFormattedLayout {
     if (!(o_.ToClip && !b.FormatHeaderSelected)) {
       MakePendingAdvance();
       AdvanceFormatY(lineStep_);
-      DrawHeaderLine(module ? "MODULE" : "SUBPROGRAM", b.Name.str(), ParameterList(header, b.Name.str()),
+      DrawHeaderLine(module ? "MODULE" : "SUBPROGRAM", b.Name.str(), {ParameterList(header, b.Name.str())},
                      o_.LeftMargin, b.HeaderOffsetX, b.HeaderOffsetY, b.FormatHeaderSelected, 0, b.Tag);
       if (o_.ToClip) b.FormatHeaderSelected = false;
     }
@@ -356,7 +392,7 @@ class TFormattedLayout {
     if (ErrorNo == 0 && !(o_.ToClip && !b.FormatFooterSelected)) {
       MakePendingAdvance();
       AdvanceFormatY(lineStep_);
-      DrawHeaderLine("END", "", "", o_.LeftMargin, b.FooterOffsetX, b.FooterOffsetY, b.FormatFooterSelected, 0, -b.Tag);
+      DrawHeaderLine("END", "", {}, o_.LeftMargin, b.FooterOffsetX, b.FooterOffsetY, b.FormatFooterSelected, 0, -b.Tag);
       if (o_.ToClip) b.FormatFooterSelected = false;
       AdvanceFormatY(2 * lineStep_);
     }

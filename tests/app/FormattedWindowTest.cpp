@@ -118,6 +118,21 @@ TEST_F(FormattedWindowTest, StatementsLeftOutByIfAreListedGreyBelowTheModel) {
   EXPECT_TRUE(form->UncompiledShown().empty());
 }
 
+TEST_F(FormattedWindowTest, AHeaderWithCommonNamesTakesASecondLine) {
+  Open("FUNCTION f(x)\r  f := 2*x\rEND\rFUNCTION g(x)\r  $COMMON k\r  g := x*k\rEND\rk = 2\ry = f(1) + g(1)");
+  const FormatRec *plain = nullptr, *common = nullptr, *firstOfF = nullptr, *firstOfG = nullptr;
+  for (const FormatRec& r : form->FormatRecs()) {
+    if (r.FuncNo > 0 && !r.theEqn) (plain ? common : plain) = &r;
+    if (r.theEqn && plain && !firstOfF) firstOfF = &r;
+    if (r.theEqn && common && !firstOfG) firstOfG = &r;
+  }
+  ASSERT_TRUE(plain && common && firstOfF && firstOfG);
+  const Integer plainHeight = plain->theBox.Bottom - plain->theBox.Top;
+  EXPECT_GE(common->theBox.Bottom - common->theBox.Top, plainHeight + form->LineStep());
+  // The body follows the "$Common" line as it follows a plain header.
+  EXPECT_EQ(firstOfG->theBox.Top - common->theBox.Bottom, firstOfF->theBox.Top - plain->theBox.Bottom);
+}
+
 TEST_F(FormattedWindowTest, ShortDragTogglesSelectionLongerDragMovesAndStays) {
   Open("x = 1\ry = 2");
   ASSERT_EQ(form->FormatRecs().size(), 2u);

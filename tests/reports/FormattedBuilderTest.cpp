@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/PostfixCode.h"
+#include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "frontend/CompileDriverFixture.h"
 #include "reports/formatted/FormattedBuilder.h"
+#include "reports/formatted/FormattedHeaders.h"
 
 namespace {
 
@@ -324,6 +326,35 @@ TEST_F(FormattedModelTest, ALoopEquationEndsWithItsRange) {
   // The other instances are covered by the range.
   EXPECT_FALSE(b.Format(*all[1], 0, 0, MainBlock));
   EXPECT_EQ(b.Error(), 0);
+}
+
+TEST_F(FormattedModelTest, HeaderLinesListTheParametersAsWrittenAndTheirCommonNames) {
+  Compile({"FUNCTION last(X[1..3], b)", "  last := X[3] + b", "END",
+           "PROCEDURE p(a : c, d[1..2])", "  c := a", "  d[1] := a", "  d[2] := a", "END",
+           "FUNCTION g(x)", "  $COMMON k, T_in", "  g := x*k*T_in", "END",
+           "k = 2", "T_in = 3", "y = last(1, 2, 3, 4) + g(1)", "CALL p(1 : u, v[1..2])"});
+  const std::string sep = std::string(1, ListSeparator) + " ";
+  const std::string range3 = "X_1..3\x0B", range2 = "d_1..2\x0B";
+  struct Case {
+    std::string function, list, common;
+  } cases[] = {
+      {"LAST", " (" + range3 + sep + "b)", ""},
+      {"P", " (a : c" + sep + range2 + ")", ""},
+      {"G", " (x)", "$COMMON K" + sep + "T_IN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    const FunctionRec* f = nullptr;
+    for (Integer k = 1; k <= NFunctions; ++k)
+      if (FunctionTable[k] && FunctionTable[k]->UCName.view() == c.function) f = FunctionTable[k];
+    ASSERT_NE(f, nullptr);
+    const FunctionHeaderList list = FunctionHeaderParameters(*f);
+    EXPECT_EQ(FunctionHeaderListText(list), c.list);
+    // The directive's names arrive upper-cased.
+    std::string common = FunctionCommonLineText(list);
+    for (char& ch : common) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(common, c.common);
+  }
 }
 
 // ---- statements -------------------------------------------------------------------------
