@@ -429,6 +429,12 @@ class TFormattedLayout {
     const Boolean stored = !o_.DrawAll && funcNo == 0 && e.FormatEqnRect.Bottom > 0 &&
                            !(e.FormatEqnRect.Top <= o_.Visible.bottom() && e.FormatEqnRect.Bottom >= o_.Visible.top());
     if (stored && !sameLine && reserve_ == 0) {
+      // Out of view: its bookmarks keep the positions of the last full pass,
+      // and it stays the record before the next one shown.
+      while (nextBookmark_ < bookmarks_.size() && e.LineNo >= 0 && bookmarks_[nextBookmark_].LineNo <= e.LineNo)
+        ++nextBookmark_;
+      storedTop_ = e.FormatEqnRect.Top;
+      storedAfter_ = form_.formatRecs_.size();
       FormatY = e.FormatEqnRect.Top + uy;
       AdvanceFormatY(e.FormatEqnRect.Bottom - e.FormatEqnRect.Top - 2 * uy);
       prevBox_ = SItemBox{e.FormatEqnRect.Left, e.FormatEqnRect.Top, e.FormatEqnRect.Right, e.FormatEqnRect.Bottom};
@@ -529,10 +535,12 @@ class TFormattedLayout {
   void AttachBookmark(FormatRec& rec, Integer lineNo) {
     if (nextBookmark_ >= bookmarks_.size() || lineNo < 0) return;
     if (bookmarks_[nextBookmark_].LineNo > lineNo) return;
+    Integer previousTop = form_.formatRecs_.empty() ? 1 : form_.formatRecs_.back().theBox.Top;
+    if (storedAfter_ == form_.formatRecs_.size() && storedTop_ >= 0) previousTop = storedTop_;
     for (BookMarkRec& b : BookMarkList)
       if (b.LineNo == bookmarks_[nextBookmark_].LineNo) {
         rec.BookMark = &b;
-        b.VPos = form_.formatRecs_.empty() ? 1 : form_.formatRecs_.back().theBox.Top;
+        b.VPos = previousTop;
       }
     ++nextBookmark_;
   }
@@ -823,6 +831,10 @@ class TFormattedLayout {
   std::string text_;
   std::vector<BookMarkRec> bookmarks_;
   std::size_t nextBookmark_ = 0;
+  // The last equation passed over out of view: its top, and the number of
+  // records made before it.
+  Integer storedTop_ = -1;
+  std::size_t storedAfter_ = std::size_t(-1);
   CommentInfoRecHndl comment_ = nullptr;
   Integer lineStep_ = 13;
   Integer maxX_ = 0;
@@ -930,7 +942,10 @@ TFormattedForm::TFormattedForm(QWidget* mainWindow) : TGForm(mainWindow, 5) {
   CopyPic1 = PopupMenu->addAction("Copy as ZOV picture", this, [this] { CopytoClip(); });
   CopyasLaTeX1 = PopupMenu->addAction("Copy as LaTeX", this, [] { ReportNotAvailableYet("Copy as LaTeX"); });
   CopyasMathType1 = PopupMenu->addAction("Copy as MathType", this, [] { ReportNotAvailableYet("Copy as MathType"); });
-  HookActivation([this] { FormActivate(); });
+  HookActivation([this] { FormActivate(); },
+                 [this] {
+                   if (IsVisible) LastScrollPosition = ScrollPosition().y();
+                 });
   RegisterClearCompiledModelHook(ForgetFormattedRecords);
 }
 
@@ -958,6 +973,12 @@ void TFormattedForm::ForgetModel() {
 void TFormattedForm::FormActivate() {
   ActivateTime = GetTickCount();
   MaxVPos = 0;
+  // The full layout of the next paint may first have to grow the canvas back:
+  // the position is set again after it.
+  if (LastScrollPosition >= 0) {
+    restoreScroll_ = true;
+    ScrollTo(ScrollPosition().x(), LastScrollPosition);
+  }
   canvas_->update();
 }
 
@@ -968,6 +989,9 @@ void TFormattedForm::showEvent(QShowEvent* event) {
 
 void TFormattedForm::closeEvent(QCloseEvent* event) {
   UndoUnitCheckEqns();
+  LastScrollPosition = -1;
+  restoreScroll_ = false;
+  ScrollTo(ScrollPosition().x(), 0);
   TGForm::closeEvent(event);
 }
 
@@ -1021,6 +1045,14 @@ void TFormattedForm::PaintContent(QPainter& painter, const QRect& visible) {
       canvas_->height() > wanted.height() + 200)
     QMetaObject::invokeMethod(this, [this, wanted] { canvas_->resize(wanted); }, Qt::QueuedConnection);
   MaxVPos = lastFormatY_;
+  if (restoreScroll_) {
+    restoreScroll_ = false;
+    const Integer wantedY = LastScrollPosition;
+    QMetaObject::invokeMethod(
+        this, [this, wantedY] { if (wantedY >= 0) ScrollTo(ScrollPosition().x(), wantedY); }, Qt::QueuedConnection);
+  } else {
+    LastScrollPosition = ScrollPosition().y();
+  }
   if (JumptoEqn) {
     JumptoEqn = false;
     QMetaObject::invokeMethod(this, [this] { doJumptoFMTEquation(); }, Qt::QueuedConnection);

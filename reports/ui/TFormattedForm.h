@@ -54,6 +54,9 @@ class TFormattedForm : public TGForm {
   // The height of the last full layout (0: the next paint lays out all).
   Integer MaxVPos = 0;
   Boolean JumptoEqn = false;
+  // The vertical position the window comes back to when activated again; -1
+  // after closing.
+  Integer LastScrollPosition = -1;
 
   void FormActivate();
   // Lays out and draws the content into painter at the scroll position;
@@ -131,6 +134,7 @@ class TFormattedForm : public TGForm {
   CommentInfoRecHndl hitComment_ = nullptr;
   QPoint hitPt_, lastPt_;
   Boolean moving_ = false;
+  Boolean restoreScroll_ = false;
   EquationRecHndl popupEqn_ = nullptr;
   struct SingleMode {
     Boolean On = false;

@@ -30,6 +30,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/StateSections.h"
 #include "frontend/Comments.h"
+#include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
 #include "reports/PrintEngine.h"
 #include "reports/formatted/FormattedItems.h"
@@ -131,6 +132,89 @@ TEST_F(FormattedWindowTest, AHeaderWithCommonNamesTakesASecondLine) {
   EXPECT_GE(common->theBox.Bottom - common->theBox.Top, plainHeight + form->LineStep());
   // The body follows the "$Common" line as it follows a plain header.
   EXPECT_EQ(firstOfG->theBox.Top - common->theBox.Bottom, firstOfF->theBox.Top - plain->theBox.Bottom);
+}
+
+// A model long enough to scroll, with two bookmarks (captions out of line order).
+std::string LongModelWithBookmarks() {
+  std::string model;
+  for (int i = 1; i <= 120; ++i) {
+    if (i == 40) model += "$BOOKMARK Zeta\r";
+    if (i == 90) model += "$BOOKMARK Alpha\r";
+    model += "a" + std::to_string(i) + " = " + std::to_string(i) + "/3\r";
+  }
+  return model;
+}
+
+TEST_F(FormattedWindowTest, TheScrollPositionComesBackOnActivationButNotAfterClosing) {
+  Open(LongModelWithBookmarks());
+  QCoreApplication::processEvents();
+  form->ScrollTo(0, 600);
+  ASSERT_EQ(form->ScrollPosition().y(), 600);
+  Paint();
+  EXPECT_EQ(form->LastScrollPosition, 600);
+  // Something else moved the view (a shorter canvas while the layout was
+  // incomplete): activating again brings the position back.
+  form->ScrollTo(0, 0);
+  form->FormActivate();
+  Paint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->ScrollPosition().y(), 600);
+
+  form->close();
+  EXPECT_EQ(form->LastScrollPosition, -1);
+  EXPECT_EQ(form->ScrollPosition().y(), 0);
+  main->RunMenuCommand("FormattedEquations1");
+  form->FormActivate();
+  Paint();
+  QCoreApplication::processEvents();
+  EXPECT_LT(form->ScrollPosition().y(), 600);
+}
+
+TEST_F(FormattedWindowTest, PopupBookmarksAreSortedByCaptionAndScrollToTheirEquations) {
+  Open(LongModelWithBookmarks());
+  ASSERT_EQ(BookMarkList.size(), 2u);
+  QCoreApplication::processEvents();
+  form->MaxVPos = 0;
+  Paint();
+  // Each bookmark scrolls to the record before its line.
+  Integer zetaTop = -1, alphaTop = -1;
+  for (std::size_t i = 1; i < form->FormatRecs().size(); ++i)
+    if (const BookMarkRec* b = Rec(i).BookMark) (b->Caption.str() == "ZETA" ? zetaTop : alphaTop) = Rec(i - 1).theBox.Top;
+  ASSERT_GT(zetaTop, 0);
+  ASSERT_GT(alphaTop, zetaTop);
+  form->MouseDownAt(QPoint(1, 1), true);
+  const QList<QAction*> actions = form->PopupMenu->actions();
+  ASSERT_GE(actions.size(), 11);
+  const QAction* first = actions[actions.size() - 2];
+  const QAction* second = actions[actions.size() - 1];
+  EXPECT_TRUE(actions[actions.size() - 3]->isSeparator());
+  EXPECT_EQ(first->text().toUpper(), "ALPHA");
+  EXPECT_EQ(second->text().toUpper(), "ZETA");
+  // Scrolling repaints only the visible part.
+  const_cast<QAction*>(second)->trigger();
+  QCoreApplication::processEvents();
+  const Integer zeta = form->ScrollPosition().y();
+  const_cast<QAction*>(first)->trigger();
+  QCoreApplication::processEvents();
+  const Integer alpha = form->ScrollPosition().y();
+  EXPECT_GT(zeta, 0);
+  EXPECT_GT(alpha, zeta);
+  // The positions stay those of the full layout after partial repaints.
+  EXPECT_EQ(zeta, zetaTop);
+  EXPECT_EQ(alpha, alphaTop);
+  // A partial repaint whose first shown equation is the bookmarked one keeps
+  // the position.
+  for (Integer y = zetaTop; y < zetaTop + 240; y += 4) {
+    QImage image(1000, 400, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    painter.translate(0, -y);
+    form->PaintContent(painter, QRect(0, y, 1000, 400));
+    for (const BookMarkRec& b : BookMarkList)
+      if (b.Caption.str() == "ZETA") ASSERT_EQ(b.VPos, zetaTop) << "view at " << y;
+  }
+  // Opening the popup again does not pile up the bookmark items.
+  form->MouseDownAt(QPoint(1, 1), true);
+  EXPECT_EQ(form->PopupMenu->actions().size(), actions.size());
 }
 
 TEST_F(FormattedWindowTest, ShortDragTogglesSelectionLongerDragMovesAndStays) {
