@@ -649,7 +649,12 @@ class TFormattedLayout {
                            ? QColor(Qt::black)
                            : ColorOf(RGBOfColorIndex(ActiveFormatInfo.CommentColorNo[std::size_t(kind)]));
     const Integer tab = o_.Printing ? Integer(std::lround(20.0 * PrintDPI / 96)) : 20;
-    const Integer pageRight = o_.Printing ? PageWidth - PrintRightMargin : std::max<Integer>(o_.ClientWidth - 40, 200);
+    // On screen the page is the window's client width with margins 0 and 40.
+    const Integer rightMargin = o_.Printing ? PrintRightMargin : 40;
+    const Integer pageWidth = o_.Printing ? PageWidth : std::max<Integer>(o_.ClientWidth, 240);
+    const Integer pageRight = pageWidth - rightMargin;
+    const Integer wrapFrom = pageWidth - rightMargin * 5 / 2;
+    const Integer startLeft = (o_.Printing ? PrintLeftMargin : 0) + o_.LeftMargin;
     const Integer drop = Integer(std::lround(uy * settings_.FontSize * 5.0 / 12));
     const Integer rise = Integer(std::lround(settings_.FontSize * uy / 5.0));
     const Integer newLine = o_.Printing ? lineStep_ : lineStep_ * 4 / 3 + 2;
@@ -659,6 +664,8 @@ class TFormattedLayout {
     Integer runStart = x0;
     Integer parens = 0;
     Boolean endedByBreak = false;
+    Boolean wrapWanted = false;
+    Boolean trailing = x0 > o_.LeftMargin;
     const QFontMetricsF fullM(font), smallM(small);
     auto drawText = [&](const QString& s) {
       const QFont& f = inScript ? small : font;
@@ -708,12 +715,30 @@ class TFormattedLayout {
         continue;
       }
       endedByBreak = false;
-      if (x >= pageRight && (ch == ' ' || ch == '*' || ch == '+' || ch == '-' || ch == '\t')) {
-        if (text.find_first_not_of(" \t", i) != std::string::npos) {
-          nextLine(newLine);
-          x = o_.LeftMargin + (x0 > o_.LeftMargin ? x0 - o_.LeftMargin : 0);
-          if (ch == ' ' || ch == '\t') continue;
+      // Near the right edge a line ends at the next break character, unless
+      // what is left would fit in the margin anyway.
+      if (x > wrapFrom && !wrapWanted &&
+          Integer(std::lround(fullM.horizontalAdvance(QStringFromCp1252(text.substr(i))))) > rightMargin) {
+        if (i == 0) {
+          // A comment that would start there starts on a line of its own.
+          FormatY += lineStep_;
+          y = y0 = std::max(y + lineStep_, FormatY);
+          x = x0 = runStart = maxX = startLeft;
+          trailing = false;
+          c.Box = TRect{x0, y0, x0, y0};
+        } else {
+          wrapWanted = true;
         }
+      }
+      const Boolean breakChar = ch == '\t' || ch == ' ' || ch == '*' || ch == '+' || ch == '-';
+      if ((x >= pageRight || (wrapWanted && breakChar)) && !OnlyBlanksAhead(text, i)) {
+        nextLine(newLine);
+        x = o_.LeftMargin + (trailing ? x0 - o_.LeftMargin : 0);
+        runStart = x;
+        wrapWanted = false;
+        // The break character goes with the line end; any other is drawn on
+        // the new line.
+        if (breakChar) continue;
       }
       if (ch == '\t') {
         endScript();
@@ -782,6 +807,17 @@ class TFormattedLayout {
     c.Box = TRect{x0, y0, std::max(maxX, x0 + 1), std::max(y + lineStep_ + 2, y0 + lineStep_ + 2)};
     if (endedByBreak) c.Box.Bottom = std::max(y0 + lineStep_ + 2, y - newLine + lineStep_ + 2);
     return endedByBreak;
+  }
+
+  // Only blanks and tabs (at most 10) follow position i up to the line's end.
+  static Boolean OnlyBlanksAhead(const std::string& text, std::size_t i) {
+    Integer blanks = 0;
+    for (std::size_t k = i + 1; k < text.size(); ++k) {
+      const char ch = text[k];
+      if (ch == '\r' || ch == '\n') return true;
+      if ((ch != ' ' && ch != '\t') || ++blanks > 10) return false;
+    }
+    return true;
   }
 
   void DrawCommentAccent(Integer kind, Integer from, Integer to, Integer y, const QColor& ink) {

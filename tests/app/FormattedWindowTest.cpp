@@ -217,6 +217,34 @@ TEST_F(FormattedWindowTest, PopupBookmarksAreSortedByCaptionAndScrollToTheirEqua
   EXPECT_EQ(form->PopupMenu->actions().size(), actions.size());
 }
 
+TEST_F(FormattedWindowTest, LongCommentsWrapAtBreaksBeforeTheRightEdge) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  std::string wide = "z = a1";
+  for (int i = 2; i <= 40; ++i) wide += " + a" + std::to_string(i);
+  std::string model = "\"" + words + "\"\rx = 1\r" + wide + " \"a trailing note long enough to need a line\"\r";
+  for (int i = 1; i <= 40; ++i) model += "a" + std::to_string(i) + " = 1\r";
+  Open(model);
+  const Integer width = form->Canvas()->parentWidget()->width();
+  ASSERT_GT(width, 200);
+  const CommentInfoRec* own = FirstComment;
+  ASSERT_TRUE(own && own->next);
+  const CommentInfoRec* trailing = own->next;
+  // Lines end at a blank once they pass the wrapping zone, not at the edge.
+  EXPECT_LT(own->Box.Right, width - 40);
+  EXPECT_GT(own->Box.Right, width - 160);
+  EXPECT_GT(own->Box.Bottom - own->Box.Top, 3 * form->LineStep());
+  // A trailing comment that would begin in the wrapping zone starts at the
+  // left margin below its equation.
+  const FormatRec* z = nullptr;
+  for (const FormatRec& r : form->FormatRecs())
+    if (r.theEqn && r.theEqn->PEqn.rfind("z", 0) == 0) z = &r;
+  ASSERT_NE(z, nullptr);
+  ASSERT_GT(z->theBox.Right, width);
+  EXPECT_EQ(trailing->Box.Left, form->LeftMargin());
+  EXPECT_GE(trailing->Box.Top, z->theBox.Top + form->LineStep() / 2);
+}
+
 TEST_F(FormattedWindowTest, ShortDragTogglesSelectionLongerDragMovesAndStays) {
   Open("x = 1\ry = 2");
   ASSERT_EQ(form->FormatRecs().size(), 2u);
