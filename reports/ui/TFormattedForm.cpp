@@ -26,14 +26,17 @@
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
+#include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "shell/ShellState.h"
 #include "documents/RtfText.h"
 #include "frontend/Comments.h"
+#include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "reports/PrintEngine.h"
 #include "reports/formatted/FormattedBuilder.h"
+#include "reports/formatted/FormattedHeaders.h"
 #include "reports/ui/FormattedFontsQt.h"
 #include "reports/ui/FormattedPainter.h"
 #include "reports/ui/PrintEngine.h"
@@ -151,6 +154,7 @@ class TFormattedLayout {
     FormatY = o_.StartY;
     AdvanceFormatY(lineStep_);
     form_.formatRecs_.clear();
+    form_.uncompiledShown_.clear();
     bookmarks_ = BookMarkList;
     std::sort(bookmarks_.begin(), bookmarks_.end(),
               [](const BookMarkRec& a, const BookMarkRec& b) { return a.LineNo < b.LineNo; });
@@ -176,7 +180,9 @@ class TFormattedLayout {
     DrawEquationList(MainBlock->FirstEqnHndl, 0, MainBlock);
     if (ErrorNo != 0) return;
     DrawCommentsInRange(prevEnd_, 999999);
-    if (!o_.ToClip) AdvanceFormatY(lineStep_);
+    if (o_.ToClip) return;
+    AdvanceFormatY(lineStep_);
+    DrawUncompiledList();
   }
 
  private:
@@ -216,6 +222,34 @@ class TFormattedLayout {
     }
   }
 
+  // The main-program statements that $IF directives left out, greyed under a
+  // heading, so that the page shows the whole model.
+  void DrawUncompiledList() {
+    if (SkippedStatements.empty()) return;
+    const Integer x = o_.LeftMargin;
+    const QFont& f = fonts_.Font(settings_.FontSize, FmtStyleNormal);
+    auto line = [&](const std::string& text, const QColor& colour, bool underline) {
+      if (!painter_) return;
+      QFont font = f;
+      font.setUnderline(underline);
+      painter_->setFont(font);
+      painter_->setPen(colour);
+      const QString q = QStringFromCp1252(text);
+      const QFontMetricsF m(font);
+      painter_->drawText(QPointF(x, FormatY + m.ascent()), q);
+      maxX_ = std::max<Integer>(maxX_, x + Integer(m.horizontalAdvance(q)));
+    };
+    Painter();
+    line("Uncompiled equations within $IF conditional statements", Qt::black, true);
+    for (const std::string& statement : SkippedStatements) {
+      AdvanceFormatY(3 * lineStep_ / 2);
+      Painter();
+      line(statement, QColor(0xC0, 0xC0, 0xC0), false);
+      form_.uncompiledShown_.push_back(statement);
+    }
+    AdvanceFormatY(lineStep_);
+  }
+
   void MakePendingAdvance() {
     if (!pendingAdvance_) return;
     pendingAdvance_ = false;
@@ -229,8 +263,9 @@ class TFormattedLayout {
   }
 
   // ---- a header or footer line ----
-  void DrawHeaderLine(const std::string& word, const std::string& name, const std::string& list, Integer x,
-                      SmallInt offX, SmallInt offY, Boolean selected, Integer funcNo, Integer blockNo) {
+  void DrawHeaderLine(const std::string& word, const std::string& name, const std::vector<std::string>& list,
+                      Integer x, SmallInt offX, SmallInt offY, Boolean selected, Integer funcNo, Integer blockNo,
+                      const std::string& commonLine = {}) {
     const Integer ux = o_.UnitX;
     const Integer dx = o_.Printing ? offX * PrintDPI / 96 : offX, dy = o_.Printing ? offY * PrintDPIY / 96 : offY;
     QRect box;
@@ -247,11 +282,20 @@ class TFormattedLayout {
       item.S = name;
       item.Style = FmtStyleBold;
       cx = DrawUnderScoreString(ctx_, item, cx, FormatY + dy);
-      item.S = list;
       item.Style = FmtStyleNormal;
-      if (!list.empty()) cx = DrawUnderScoreString(ctx_, item, cx, FormatY + dy);
+      // Each name on its own: a subscript ends with its name.
+      for (const std::string& part : list) {
+        item.S = part;
+        if (!part.empty()) cx = DrawUnderScoreString(ctx_, item, cx, FormatY + dy);
+      }
+      Integer height = settings_.FontHeight + 8;
+      if (!commonLine.empty()) {
+        item.S = commonLine;
+        cx = std::max(cx, DrawUnderScoreString(ctx_, item, x + dx, FormatY + lineStep_ + dy));
+        height += lineStep_;
+      }
       ctx_.Painter = hold;
-      if (pass == 0) box = QRect(x - 3, FormatY - 4, cx - dx - x + 6, settings_.FontHeight + 8);
+      if (pass == 0) box = QRect(x - 3, FormatY - 4, cx - dx - x + 6, height);
     }
     FormatRec rec;
     rec.FuncNo = funcNo;
@@ -260,6 +304,27 @@ class TFormattedLayout {
     AttachBookmark(rec, funcNo > 0 && FunctionTable[funcNo] ? FunctionTable[funcNo]->LineNo : -1);
     form_.formatRecs_.push_back(rec);
     maxX_ = std::max(maxX_, box.right());
+  }
+
+  // " (", the inputs, " : ", the outputs, ")" with separators between names.
+  static std::vector<std::string> HeaderListParts(const FunctionHeaderList& params) {
+    std::vector<std::string> parts;
+    if (params.Inputs.empty() && params.Outputs.empty()) return parts;
+    const std::string separator = std::string(1, ListSeparator) + " ";
+    parts.push_back(" (");
+    auto names = [&](const std::vector<std::string>& list) {
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        if (k > 0) parts.push_back(separator);
+        parts.push_back(list[k]);
+      }
+    };
+    names(params.Inputs);
+    if (!params.Outputs.empty()) {
+      parts.push_back(" : ");
+      names(params.Outputs);
+    }
+    parts.push_back(")");
+    return parts;
   }
 
   std::string ParameterList(const std::string& header, const std::string& name) {
@@ -279,9 +344,12 @@ class TFormattedLayout {
     if (!(o_.ToClip && !f.FormatHeaderSelected)) {
       MakePendingAdvance();
       AdvanceFormatY(lineStep_);
-      DrawHeaderLine(procedure ? "Procedure" : "Function", f.Name.str(), ParameterList(f.HeaderText.str(), f.Name.str()),
-                     o_.LeftMargin, f.HeaderOffsetX, f.HeaderOffsetY, f.FormatHeaderSelected, n, 0);
+      const FunctionHeaderList params = FunctionHeaderParameters(f);
+      const std::string common = FunctionCommonLineText(params);
+      DrawHeaderLine(procedure ? "Procedure" : "Function", f.Name.str(), HeaderListParts(params), o_.LeftMargin,
+                     f.HeaderOffsetX, f.HeaderOffsetY, f.FormatHeaderSelected, n, 0, common);
       if (o_.ToClip) f.FormatHeaderSelected = false;
+      if (!common.empty()) AdvanceFormatY(lineStep_);
     }
     AdvanceFormatY(settings_.FontHeight);
     state_.StartRoutine();
@@ -293,7 +361,7 @@ class TFormattedLayout {
     if (!(o_.ToClip && !f.FormatFooterSelected)) {
       MakePendingAdvance();
       AdvanceFormatY(lineStep_);
-      DrawHeaderLine("End", "", "", o_.LeftMargin, f.FooterOffsetX, f.FooterOffsetY, f.FormatFooterSelected, -n, 0);
+      DrawHeaderLine("End", "", {}, o_.LeftMargin, f.FooterOffsetX, f.FooterOffsetY, f.FormatFooterSelected, -n, 0);
       if (o_.ToClip) f.FormatFooterSelected = false;
       AdvanceFormatY(2 * lineStep_);
     }
@@ -311,7 +379,7 @@ class TFormattedLayout {
     if (!(o_.ToClip && !b.FormatHeaderSelected)) {
       MakePendingAdvance();
       AdvanceFormatY(lineStep_);
-      DrawHeaderLine(module ? "MODULE" : "SUBPROGRAM", b.Name.str(), ParameterList(header, b.Name.str()),
+      DrawHeaderLine(module ? "MODULE" : "SUBPROGRAM", b.Name.str(), {ParameterList(header, b.Name.str())},
                      o_.LeftMargin, b.HeaderOffsetX, b.HeaderOffsetY, b.FormatHeaderSelected, 0, b.Tag);
       if (o_.ToClip) b.FormatHeaderSelected = false;
     }
@@ -324,7 +392,7 @@ class TFormattedLayout {
     if (ErrorNo == 0 && !(o_.ToClip && !b.FormatFooterSelected)) {
       MakePendingAdvance();
       AdvanceFormatY(lineStep_);
-      DrawHeaderLine("END", "", "", o_.LeftMargin, b.FooterOffsetX, b.FooterOffsetY, b.FormatFooterSelected, 0, -b.Tag);
+      DrawHeaderLine("END", "", {}, o_.LeftMargin, b.FooterOffsetX, b.FooterOffsetY, b.FormatFooterSelected, 0, -b.Tag);
       if (o_.ToClip) b.FormatFooterSelected = false;
       AdvanceFormatY(2 * lineStep_);
     }
@@ -361,6 +429,12 @@ class TFormattedLayout {
     const Boolean stored = !o_.DrawAll && funcNo == 0 && e.FormatEqnRect.Bottom > 0 &&
                            !(e.FormatEqnRect.Top <= o_.Visible.bottom() && e.FormatEqnRect.Bottom >= o_.Visible.top());
     if (stored && !sameLine && reserve_ == 0) {
+      // Out of view: its bookmarks keep the positions of the last full pass,
+      // and it stays the record before the next one shown.
+      while (nextBookmark_ < bookmarks_.size() && e.LineNo >= 0 && bookmarks_[nextBookmark_].LineNo <= e.LineNo)
+        ++nextBookmark_;
+      storedTop_ = e.FormatEqnRect.Top;
+      storedAfter_ = form_.formatRecs_.size();
       FormatY = e.FormatEqnRect.Top + uy;
       AdvanceFormatY(e.FormatEqnRect.Bottom - e.FormatEqnRect.Top - 2 * uy);
       prevBox_ = SItemBox{e.FormatEqnRect.Left, e.FormatEqnRect.Top, e.FormatEqnRect.Right, e.FormatEqnRect.Bottom};
@@ -461,10 +535,12 @@ class TFormattedLayout {
   void AttachBookmark(FormatRec& rec, Integer lineNo) {
     if (nextBookmark_ >= bookmarks_.size() || lineNo < 0) return;
     if (bookmarks_[nextBookmark_].LineNo > lineNo) return;
+    Integer previousTop = form_.formatRecs_.empty() ? 1 : form_.formatRecs_.back().theBox.Top;
+    if (storedAfter_ == form_.formatRecs_.size() && storedTop_ >= 0) previousTop = storedTop_;
     for (BookMarkRec& b : BookMarkList)
       if (b.LineNo == bookmarks_[nextBookmark_].LineNo) {
         rec.BookMark = &b;
-        b.VPos = form_.formatRecs_.empty() ? 1 : form_.formatRecs_.back().theBox.Top;
+        b.VPos = previousTop;
       }
     ++nextBookmark_;
   }
@@ -573,7 +649,12 @@ class TFormattedLayout {
                            ? QColor(Qt::black)
                            : ColorOf(RGBOfColorIndex(ActiveFormatInfo.CommentColorNo[std::size_t(kind)]));
     const Integer tab = o_.Printing ? Integer(std::lround(20.0 * PrintDPI / 96)) : 20;
-    const Integer pageRight = o_.Printing ? PageWidth - PrintRightMargin : std::max<Integer>(o_.ClientWidth - 40, 200);
+    // On screen the page is the window's client width with margins 0 and 40.
+    const Integer rightMargin = o_.Printing ? PrintRightMargin : 40;
+    const Integer pageWidth = o_.Printing ? PageWidth : std::max<Integer>(o_.ClientWidth, 240);
+    const Integer pageRight = pageWidth - rightMargin;
+    const Integer wrapFrom = pageWidth - rightMargin * 5 / 2;
+    const Integer startLeft = (o_.Printing ? PrintLeftMargin : 0) + o_.LeftMargin;
     const Integer drop = Integer(std::lround(uy * settings_.FontSize * 5.0 / 12));
     const Integer rise = Integer(std::lround(settings_.FontSize * uy / 5.0));
     const Integer newLine = o_.Printing ? lineStep_ : lineStep_ * 4 / 3 + 2;
@@ -583,6 +664,8 @@ class TFormattedLayout {
     Integer runStart = x0;
     Integer parens = 0;
     Boolean endedByBreak = false;
+    Boolean wrapWanted = false;
+    Boolean trailing = x0 > o_.LeftMargin;
     const QFontMetricsF fullM(font), smallM(small);
     auto drawText = [&](const QString& s) {
       const QFont& f = inScript ? small : font;
@@ -632,12 +715,30 @@ class TFormattedLayout {
         continue;
       }
       endedByBreak = false;
-      if (x >= pageRight && (ch == ' ' || ch == '*' || ch == '+' || ch == '-' || ch == '\t')) {
-        if (text.find_first_not_of(" \t", i) != std::string::npos) {
-          nextLine(newLine);
-          x = o_.LeftMargin + (x0 > o_.LeftMargin ? x0 - o_.LeftMargin : 0);
-          if (ch == ' ' || ch == '\t') continue;
+      // Near the right edge a line ends at the next break character, unless
+      // what is left would fit in the margin anyway.
+      if (x > wrapFrom && !wrapWanted &&
+          Integer(std::lround(fullM.horizontalAdvance(QStringFromCp1252(text.substr(i))))) > rightMargin) {
+        if (i == 0) {
+          // A comment that would start there starts on a line of its own.
+          FormatY += lineStep_;
+          y = y0 = std::max(y + lineStep_, FormatY);
+          x = x0 = runStart = maxX = startLeft;
+          trailing = false;
+          c.Box = TRect{x0, y0, x0, y0};
+        } else {
+          wrapWanted = true;
         }
+      }
+      const Boolean breakChar = ch == '\t' || ch == ' ' || ch == '*' || ch == '+' || ch == '-';
+      if ((x >= pageRight || (wrapWanted && breakChar)) && !OnlyBlanksAhead(text, i)) {
+        nextLine(newLine);
+        x = o_.LeftMargin + (trailing ? x0 - o_.LeftMargin : 0);
+        runStart = x;
+        wrapWanted = false;
+        // The break character goes with the line end; any other is drawn on
+        // the new line.
+        if (breakChar) continue;
       }
       if (ch == '\t') {
         endScript();
@@ -708,6 +809,17 @@ class TFormattedLayout {
     return endedByBreak;
   }
 
+  // Only blanks and tabs (at most 10) follow position i up to the line's end.
+  static Boolean OnlyBlanksAhead(const std::string& text, std::size_t i) {
+    Integer blanks = 0;
+    for (std::size_t k = i + 1; k < text.size(); ++k) {
+      const char ch = text[k];
+      if (ch == '\r' || ch == '\n') return true;
+      if ((ch != ' ' && ch != '\t') || ++blanks > 10) return false;
+    }
+    return true;
+  }
+
   void DrawCommentAccent(Integer kind, Integer from, Integer to, Integer y, const QColor& ink) {
     if (!painter_) return;
     const double r = std::max(1.0, o_.Scale);
@@ -755,6 +867,10 @@ class TFormattedLayout {
   std::string text_;
   std::vector<BookMarkRec> bookmarks_;
   std::size_t nextBookmark_ = 0;
+  // The last equation passed over out of view: its top, and the number of
+  // records made before it.
+  Integer storedTop_ = -1;
+  std::size_t storedAfter_ = std::size_t(-1);
   CommentInfoRecHndl comment_ = nullptr;
   Integer lineStep_ = 13;
   Integer maxX_ = 0;
@@ -862,7 +978,10 @@ TFormattedForm::TFormattedForm(QWidget* mainWindow) : TGForm(mainWindow, 5) {
   CopyPic1 = PopupMenu->addAction("Copy as ZOV picture", this, [this] { CopytoClip(); });
   CopyasLaTeX1 = PopupMenu->addAction("Copy as LaTeX", this, [] { ReportNotAvailableYet("Copy as LaTeX"); });
   CopyasMathType1 = PopupMenu->addAction("Copy as MathType", this, [] { ReportNotAvailableYet("Copy as MathType"); });
-  HookActivation([this] { FormActivate(); });
+  HookActivation([this] { FormActivate(); },
+                 [this] {
+                   if (IsVisible) LastScrollPosition = ScrollPosition().y();
+                 });
   RegisterClearCompiledModelHook(ForgetFormattedRecords);
 }
 
@@ -890,6 +1009,12 @@ void TFormattedForm::ForgetModel() {
 void TFormattedForm::FormActivate() {
   ActivateTime = GetTickCount();
   MaxVPos = 0;
+  // The full layout of the next paint may first have to grow the canvas back:
+  // the position is set again after it.
+  if (LastScrollPosition >= 0) {
+    restoreScroll_ = true;
+    ScrollTo(ScrollPosition().x(), LastScrollPosition);
+  }
   canvas_->update();
 }
 
@@ -900,6 +1025,9 @@ void TFormattedForm::showEvent(QShowEvent* event) {
 
 void TFormattedForm::closeEvent(QCloseEvent* event) {
   UndoUnitCheckEqns();
+  LastScrollPosition = -1;
+  restoreScroll_ = false;
+  ScrollTo(ScrollPosition().x(), 0);
   TGForm::closeEvent(event);
 }
 
@@ -953,6 +1081,14 @@ void TFormattedForm::PaintContent(QPainter& painter, const QRect& visible) {
       canvas_->height() > wanted.height() + 200)
     QMetaObject::invokeMethod(this, [this, wanted] { canvas_->resize(wanted); }, Qt::QueuedConnection);
   MaxVPos = lastFormatY_;
+  if (restoreScroll_) {
+    restoreScroll_ = false;
+    const Integer wantedY = LastScrollPosition;
+    QMetaObject::invokeMethod(
+        this, [this, wantedY] { if (wantedY >= 0) ScrollTo(ScrollPosition().x(), wantedY); }, Qt::QueuedConnection);
+  } else {
+    LastScrollPosition = ScrollPosition().y();
+  }
   if (JumptoEqn) {
     JumptoEqn = false;
     QMetaObject::invokeMethod(this, [this] { doJumptoFMTEquation(); }, Qt::QueuedConnection);

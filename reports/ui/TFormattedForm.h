@@ -54,6 +54,9 @@ class TFormattedForm : public TGForm {
   // The height of the last full layout (0: the next paint lays out all).
   Integer MaxVPos = 0;
   Boolean JumptoEqn = false;
+  // The vertical position the window comes back to when activated again; -1
+  // after closing.
+  Integer LastScrollPosition = -1;
 
   void FormActivate();
   // Lays out and draws the content into painter at the scroll position;
@@ -102,6 +105,8 @@ class TFormattedForm : public TGForm {
   QWidget* Canvas() const;
   // Lines the last print drew of equations broken to fit the page.
   Integer LastPrintWrappedLines = 0;
+  // The statements left out by $IF directives that the last pass listed.
+  const std::vector<std::string>& UncompiledShown() const { return uncompiledShown_; }
   // The error of the last layout pass (message number), 0 for none.
   Integer LastLayoutError() const { return lastError_; }
 
@@ -119,6 +124,7 @@ class TFormattedForm : public TGForm {
   TFormattedCanvas* canvas_;
   std::vector<FormatRec> formatRecs_;
   std::vector<BookMarkRec> bookmarks_;
+  std::vector<std::string> uncompiledShown_;
   Integer lineStep_ = 13;
   Integer maxXPos_ = 0;
   Integer lastError_ = 0;
@@ -128,6 +134,7 @@ class TFormattedForm : public TGForm {
   CommentInfoRecHndl hitComment_ = nullptr;
   QPoint hitPt_, lastPt_;
   Boolean moving_ = false;
+  Boolean restoreScroll_ = false;
   EquationRecHndl popupEqn_ = nullptr;
   struct SingleMode {
     Boolean On = false;

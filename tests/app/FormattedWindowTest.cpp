@@ -30,6 +30,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/StateSections.h"
 #include "frontend/Comments.h"
+#include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
 #include "reports/PrintEngine.h"
 #include "reports/formatted/FormattedItems.h"
@@ -98,6 +99,150 @@ TEST_F(FormattedWindowTest, EquationsOnOneTextLineStandSideBySide) {
   EXPECT_EQ(b.Left + 3, a.Right + form->LeftMargin() + 10);
   EXPECT_GT(c.Top, std::max(a.Bottom, b.Bottom) - 2);
   EXPECT_EQ(c.Left, a.Left);
+}
+
+TEST_F(FormattedWindowTest, StatementsLeftOutByIfAreListedGreyBelowTheModel) {
+  Open("$UNITSYSTEM SI\rx = 1\r$IF UNITSYSTEM(ENG)\ry = 2\rz = 3\r$ENDIF\rw = x + 1");
+  ASSERT_EQ(form->FormatRecs().size(), 2u);
+  EXPECT_EQ(form->UncompiledShown(), (std::vector<std::string>{"y = 2", "z = 3"}));
+  const Integer lastBottom = Rec(1).theBox.Bottom;
+  const QImage image = Paint();
+  // The grey lines stand below the last equation.
+  bool greyBelow = false;
+  for (int y = lastBottom + 1; y < image.height() && !greyBelow; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xC0)) greyBelow = true;
+  EXPECT_TRUE(greyBelow);
+
+  // A model without left-out statements has no list.
+  Open("x = 1");
+  EXPECT_TRUE(form->UncompiledShown().empty());
+}
+
+TEST_F(FormattedWindowTest, AHeaderWithCommonNamesTakesASecondLine) {
+  Open("FUNCTION f(x)\r  f := 2*x\rEND\rFUNCTION g(x)\r  $COMMON k\r  g := x*k\rEND\rk = 2\ry = f(1) + g(1)");
+  const FormatRec *plain = nullptr, *common = nullptr, *firstOfF = nullptr, *firstOfG = nullptr;
+  for (const FormatRec& r : form->FormatRecs()) {
+    if (r.FuncNo > 0 && !r.theEqn) (plain ? common : plain) = &r;
+    if (r.theEqn && plain && !firstOfF) firstOfF = &r;
+    if (r.theEqn && common && !firstOfG) firstOfG = &r;
+  }
+  ASSERT_TRUE(plain && common && firstOfF && firstOfG);
+  const Integer plainHeight = plain->theBox.Bottom - plain->theBox.Top;
+  EXPECT_GE(common->theBox.Bottom - common->theBox.Top, plainHeight + form->LineStep());
+  // The body follows the "$Common" line as it follows a plain header.
+  EXPECT_EQ(firstOfG->theBox.Top - common->theBox.Bottom, firstOfF->theBox.Top - plain->theBox.Bottom);
+}
+
+// A model long enough to scroll, with two bookmarks (captions out of line order).
+std::string LongModelWithBookmarks() {
+  std::string model;
+  for (int i = 1; i <= 120; ++i) {
+    if (i == 40) model += "$BOOKMARK Zeta\r";
+    if (i == 90) model += "$BOOKMARK Alpha\r";
+    model += "a" + std::to_string(i) + " = " + std::to_string(i) + "/3\r";
+  }
+  return model;
+}
+
+TEST_F(FormattedWindowTest, TheScrollPositionComesBackOnActivationButNotAfterClosing) {
+  Open(LongModelWithBookmarks());
+  QCoreApplication::processEvents();
+  form->ScrollTo(0, 600);
+  ASSERT_EQ(form->ScrollPosition().y(), 600);
+  Paint();
+  EXPECT_EQ(form->LastScrollPosition, 600);
+  // Something else moved the view (a shorter canvas while the layout was
+  // incomplete): activating again brings the position back.
+  form->ScrollTo(0, 0);
+  form->FormActivate();
+  Paint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->ScrollPosition().y(), 600);
+
+  form->close();
+  EXPECT_EQ(form->LastScrollPosition, -1);
+  EXPECT_EQ(form->ScrollPosition().y(), 0);
+  main->RunMenuCommand("FormattedEquations1");
+  form->FormActivate();
+  Paint();
+  QCoreApplication::processEvents();
+  EXPECT_LT(form->ScrollPosition().y(), 600);
+}
+
+TEST_F(FormattedWindowTest, PopupBookmarksAreSortedByCaptionAndScrollToTheirEquations) {
+  Open(LongModelWithBookmarks());
+  ASSERT_EQ(BookMarkList.size(), 2u);
+  QCoreApplication::processEvents();
+  form->MaxVPos = 0;
+  Paint();
+  // Each bookmark scrolls to the record before its line.
+  Integer zetaTop = -1, alphaTop = -1;
+  for (std::size_t i = 1; i < form->FormatRecs().size(); ++i)
+    if (const BookMarkRec* b = Rec(i).BookMark) (b->Caption.str() == "ZETA" ? zetaTop : alphaTop) = Rec(i - 1).theBox.Top;
+  ASSERT_GT(zetaTop, 0);
+  ASSERT_GT(alphaTop, zetaTop);
+  form->MouseDownAt(QPoint(1, 1), true);
+  const QList<QAction*> actions = form->PopupMenu->actions();
+  ASSERT_GE(actions.size(), 11);
+  const QAction* first = actions[actions.size() - 2];
+  const QAction* second = actions[actions.size() - 1];
+  EXPECT_TRUE(actions[actions.size() - 3]->isSeparator());
+  EXPECT_EQ(first->text().toUpper(), "ALPHA");
+  EXPECT_EQ(second->text().toUpper(), "ZETA");
+  // Scrolling repaints only the visible part.
+  const_cast<QAction*>(second)->trigger();
+  QCoreApplication::processEvents();
+  const Integer zeta = form->ScrollPosition().y();
+  const_cast<QAction*>(first)->trigger();
+  QCoreApplication::processEvents();
+  const Integer alpha = form->ScrollPosition().y();
+  EXPECT_GT(zeta, 0);
+  EXPECT_GT(alpha, zeta);
+  // The positions stay those of the full layout after partial repaints.
+  EXPECT_EQ(zeta, zetaTop);
+  EXPECT_EQ(alpha, alphaTop);
+  // A partial repaint whose first shown equation is the bookmarked one keeps
+  // the position.
+  for (Integer y = zetaTop; y < zetaTop + 240; y += 4) {
+    QImage image(1000, 400, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    painter.translate(0, -y);
+    form->PaintContent(painter, QRect(0, y, 1000, 400));
+    for (const BookMarkRec& b : BookMarkList)
+      if (b.Caption.str() == "ZETA") ASSERT_EQ(b.VPos, zetaTop) << "view at " << y;
+  }
+  // Opening the popup again does not pile up the bookmark items.
+  form->MouseDownAt(QPoint(1, 1), true);
+  EXPECT_EQ(form->PopupMenu->actions().size(), actions.size());
+}
+
+TEST_F(FormattedWindowTest, LongCommentsWrapAtBreaksBeforeTheRightEdge) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  std::string wide = "z = a1";
+  for (int i = 2; i <= 40; ++i) wide += " + a" + std::to_string(i);
+  std::string model = "\"" + words + "\"\rx = 1\r" + wide + " \"a trailing note long enough to need a line\"\r";
+  for (int i = 1; i <= 40; ++i) model += "a" + std::to_string(i) + " = 1\r";
+  Open(model);
+  const Integer width = form->Canvas()->parentWidget()->width();
+  ASSERT_GT(width, 200);
+  const CommentInfoRec* own = FirstComment;
+  ASSERT_TRUE(own && own->next);
+  const CommentInfoRec* trailing = own->next;
+  // Lines end at a blank once they pass the wrapping zone, not at the edge.
+  EXPECT_LT(own->Box.Right, width - 40);
+  EXPECT_GT(own->Box.Right, width - 160);
+  EXPECT_GT(own->Box.Bottom - own->Box.Top, 3 * form->LineStep());
+  // A trailing comment that would begin in the wrapping zone starts at the
+  // left margin below its equation.
+  const FormatRec* z = nullptr;
+  for (const FormatRec& r : form->FormatRecs())
+    if (r.theEqn && r.theEqn->PEqn.rfind("z", 0) == 0) z = &r;
+  ASSERT_NE(z, nullptr);
+  ASSERT_GT(z->theBox.Right, width);
+  EXPECT_EQ(trailing->Box.Left, form->LeftMargin());
+  EXPECT_GE(trailing->Box.Top, z->theBox.Top + form->LineStep() / 2);
 }
 
 TEST_F(FormattedWindowTest, ShortDragTogglesSelectionLongerDragMovesAndStays) {

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/PostfixCode.h"
+#include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "frontend/CompileDriverFixture.h"
 #include "reports/formatted/FormattedBuilder.h"
+#include "reports/formatted/FormattedHeaders.h"
 
 namespace {
 
@@ -315,7 +317,8 @@ TEST_F(FormattedModelTest, ALoopEquationEndsWithItsRange) {
   TFormatBuilder b(measure, settings, state);
   ItemChain first = b.Format(*all[0], 0, 0, MainBlock);
   ASSERT_TRUE(first);
-  EXPECT_EQ(Render(first.get()), "Y_1 = 1 for i = 1  to 3");
+  // Shown as written, with the index name, not as its first copy.
+  EXPECT_EQ(Render(first.get()), "Y_i = i for i = 1  to 3");
   const SItemRec* word = FindText(first.get(), "for ");
   ASSERT_NE(word, nullptr);
   EXPECT_TRUE(word->IsinDuplicate);
@@ -323,6 +326,53 @@ TEST_F(FormattedModelTest, ALoopEquationEndsWithItsRange) {
   // The other instances are covered by the range.
   EXPECT_FALSE(b.Format(*all[1], 0, 0, MainBlock));
   EXPECT_EQ(b.Error(), 0);
+}
+
+TEST_F(FormattedModelTest, HeaderLinesListTheParametersAsWrittenAndTheirCommonNames) {
+  Compile({"FUNCTION last(X[1..3], b)", "  last := X[3] + b", "END",
+           "PROCEDURE p(a : c, d[1..2])", "  c := a", "  d[1] := a", "  d[2] := a", "END",
+           "FUNCTION g(x)", "  $COMMON k, T_in", "  g := x*k*T_in", "END",
+           "k = 2", "T_in = 3", "y = last(1, 2, 3, 4) + g(1)", "CALL p(1 : u, v[1..2])"});
+  const std::string sep = std::string(1, ListSeparator) + " ";
+  const std::string range3 = "X_1..3\x0B", range2 = "d_1..2\x0B";
+  struct Case {
+    std::string function, list, common;
+  } cases[] = {
+      {"LAST", " (" + range3 + sep + "b)", ""},
+      {"P", " (a : c" + sep + range2 + ")", ""},
+      {"G", " (x)", "$COMMON K" + sep + "T_IN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    const FunctionRec* f = nullptr;
+    for (Integer k = 1; k <= NFunctions; ++k)
+      if (FunctionTable[k] && FunctionTable[k]->UCName.view() == c.function) f = FunctionTable[k];
+    ASSERT_NE(f, nullptr);
+    const FunctionHeaderList list = FunctionHeaderParameters(*f);
+    EXPECT_EQ(FunctionHeaderListText(list), c.list);
+    // The directive's names arrive upper-cased.
+    std::string common = FunctionCommonLineText(list);
+    for (char& ch : common) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(common, c.common);
+  }
+}
+
+TEST_F(FormattedModelTest, NestedLoopsAndLoopedCallsShowTheirFirstLineWithAllRanges) {
+  Compile({"PROCEDURE p(a : b)", "  b := 2*a", "END", "N = 3", "DUPLICATE i=1,2", "  DUPLICATE j=1,N",
+           "    Z[i,j] = i*j", "  END", "  CALL p(i : W[i])", "END"});
+  std::vector<std::string> shown;
+  TFormatBuilder b(measure, settings, state);
+  for (EquationRecHndl e : Equations(MainBlock->FirstEqnHndl)) {
+    if (!e->IsLoopEqn) continue;
+    ItemChain chain = b.Format(*e, 0, 0, MainBlock);
+    ASSERT_EQ(b.Error(), 0);
+    if (chain) shown.push_back(Render(chain.get()));
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  const std::string sep(1, ListSeparator);
+  EXPECT_EQ(shown[0], "Z_i" + sep + "j = i * j for i = 1  to 2 " + sep + " j = 1  to N");
+  // A call stays its first copy, with its range.
+  EXPECT_NE(shown[1].find("for i = 1  to 2"), std::string::npos) << shown[1];
 }
 
 // ---- statements -------------------------------------------------------------------------
