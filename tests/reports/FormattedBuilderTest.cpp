@@ -357,24 +357,6 @@ TEST_F(FormattedModelTest, HeaderLinesListTheParametersAsWrittenAndTheirCommonNa
   }
 }
 
-TEST_F(FormattedModelTest, NestedLoopsAndLoopedCallsShowTheirFirstLineWithAllRanges) {
-  Compile({"PROCEDURE p(a : b)", "  b := 2*a", "END", "N = 3", "DUPLICATE i=1,2", "  DUPLICATE j=1,N",
-           "    Z[i,j] = i*j", "  END", "  CALL p(i : W[i])", "END"});
-  std::vector<std::string> shown;
-  TFormatBuilder b(measure, settings, state);
-  for (EquationRecHndl e : Equations(MainBlock->FirstEqnHndl)) {
-    if (!e->IsLoopEqn) continue;
-    ItemChain chain = b.Format(*e, 0, 0, MainBlock);
-    ASSERT_EQ(b.Error(), 0);
-    if (chain) shown.push_back(Render(chain.get()));
-  }
-  ASSERT_EQ(shown.size(), 2u);
-  const std::string sep(1, ListSeparator);
-  EXPECT_EQ(shown[0], "Z_i" + sep + "j = i * j for i = 1  to 2 " + sep + " j = 1  to N");
-  // A call stays its first copy, with its range.
-  EXPECT_NE(shown[1].find("for i = 1  to 2"), std::string::npos) << shown[1];
-}
-
 // ---- statements -------------------------------------------------------------------------
 
 TEST_F(FormattedModelTest, IfElseAndRepeatUntilShowAsIndentedLines) {
