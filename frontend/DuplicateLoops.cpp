@@ -134,8 +134,6 @@ void AttachLoopIndexInfo(EquationRecHndl eqn, EquationRecHndl loopEqn,
 // display can show it with its index names; nil when it does not compile that
 // way. The variables it names are kept from purging.
 EquationRecHndl CompileLoopTemplate(const LoopLineRec& line) {
-  // A call compiles to several records: its copies stand for it.
-  if (StartsWithWord(AsciiUpperText(TrimText(line.Text)), "CALL")) return nullptr;
   const Integer errorHeld = ErrorNo;
   EquationRecHndl currentHeld = CurrentEqnHndl;
   EquationRecHndl detachedHeld = LastDetachedEqn;
