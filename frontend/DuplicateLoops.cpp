@@ -16,7 +16,6 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
-#include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
@@ -130,46 +129,6 @@ void AttachLoopIndexInfo(EquationRecHndl eqn, EquationRecHndl loopEqn,
   eqn->LoopEqnInfo = info;
 }
 
-// The statement as written, compiled apart from the model so the formatted
-// display can show it with its index names; nil when it does not compile that
-// way. The variables it names are kept from purging.
-EquationRecHndl CompileLoopTemplate(const LoopLineRec& line) {
-  const Integer errorHeld = ErrorNo;
-  EquationRecHndl currentHeld = CurrentEqnHndl;
-  EquationRecHndl detachedHeld = LastDetachedEqn;
-  const Integer startHeld = StatementStart, stopHeld = StatementStop, lineHeld = CurrentLineNo;
-  const Boolean unitsHeld = CheckNewEquationUnits;
-  CheckNewEquationUnits = false;
-  DetachedExpression = true;
-  CurrentEqnHndl = nullptr;
-  std::string text = line.Text;
-  CompileLine(text, line.SelBeg, line.SelEnd, line.LineNo);
-  DetachedExpression = false;
-  EquationRecHndl templ = CurrentEqnHndl;
-  if (ErrorNo > 0 && templ) DisposeEquation(templ);
-  if (ErrorNo != errorHeld) {
-    if (errorHeld == 0) ClearErrorState();
-    else ErrorNo = errorHeld;
-  }
-  CurrentEqnHndl = currentHeld;
-  LastDetachedEqn = detachedHeld;
-  StatementStart = startHeld;
-  StatementStop = stopHeld;
-  CurrentLineNo = lineHeld;
-  CheckNewEquationUnits = unitsHeld;
-  if (!templ || !CurrentBlock) return templ;
-  templ->NextEqn = nullptr;
-  for (Integer k = 0; k + 1 < templ->NPols; ++k) {
-    const Integer code = templ->PolArray[static_cast<std::size_t>(k)];
-    if (code == CodeVariable || code == CodeImagVariable) {
-      if (VariableRec* v = BlockVariableAt(CurrentBlock, templ->PolArray[static_cast<std::size_t>(++k)])) v->inStatus = true;
-    } else if (code == CodeLocal || code == CodeGoto || code == CodeNamedConstant) {
-      ++k;
-    }
-  }
-  return templ;
-}
-
 Integer CountChain(EquationRecHndl e) {
   Integer n = 0;
   for (; e != nullptr; e = e->NextEqn) ++n;
@@ -226,7 +185,7 @@ void CompileExpandedLine(const LoopLineRec& line) {
   }
   produced->IsLoopEqn = true;
   DisposeLoopEquationInfo(produced);
-  if (first) AttachLoopIndexInfo(produced, CompileLoopTemplate(line), ExpandingLoops);
+  if (first) AttachLoopIndexInfo(produced, nullptr, ExpandingLoops);
 }
 
 // Whether expanding the loop compiles any line at all.

@@ -5,7 +5,6 @@
 
 #include "CompileDriverFixture.h"
 #include "core/Separators.h"
-#include "core/VariableLookup.h"
 #include "documents/DocumentReset.h"
 #include "frontend/Directives.h"
 #include "support/ScopedSettings.h"
@@ -96,11 +95,7 @@ TEST_F(DocumentSettingsResetTest, ANewDocumentStartsFromTheSettingsOfAFreshStart
     EXPECT_EQ(Settings(), fresh);
     // The next model is solved as on a fresh start: real y and N, a[1..3].
     EXPECT_NE(Var("y"), nullptr);
-    // The loop's written form (a[i], i) is kept for display but not in use.
-    Integer inUse = 0;
-    for (Integer k = 1; k <= MainBlock->NVars; ++k)
-      if (const VariableRec* v = BlockVariableAt(MainBlock, k); v && v->InUse != 0) ++inUse;
-    EXPECT_EQ(inUse, 5);
+    EXPECT_EQ(MainBlock->NVars, 5);
   }
 }
 

@@ -317,8 +317,7 @@ TEST_F(FormattedModelTest, ALoopEquationEndsWithItsRange) {
   TFormatBuilder b(measure, settings, state);
   ItemChain first = b.Format(*all[0], 0, 0, MainBlock);
   ASSERT_TRUE(first);
-  // Shown as written, with the index name, not as its first copy.
-  EXPECT_EQ(Render(first.get()), "Y_i = i for i = 1  to 3");
+  EXPECT_EQ(Render(first.get()), "Y_1 = 1 for i = 1  to 3");
   const SItemRec* word = FindText(first.get(), "for ");
   ASSERT_NE(word, nullptr);
   EXPECT_TRUE(word->IsinDuplicate);
