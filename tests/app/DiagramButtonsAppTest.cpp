@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -127,6 +128,52 @@ TEST_F(DiagramButtonsAppTest, ASolveTableButtonSolvesOnlyItsTabAskingNothing) {
   button.CalcButtonTableID = 0;
   DoDiagramButtonAction(*diagram, button);
   for (Integer r = 1; r <= 2; ++r) EXPECT_NEAR(Cell(1, 2, r), 20.0 * r, 1e-9) << r;
+}
+
+TEST_F(DiagramButtonsAppTest, ASolveTableButtonTakesItsRunsFromTheTablesRunVariables) {
+  equations->Editor->SetPlainText("y = 2*a\rN1 = 2\rN2 = 3\rN9 = 9");
+  main->RunMenuCommand("ChecKFormat1");
+  const FormatInfoRec heldFormat = ActiveFormatInfo;
+  ActiveFormatInfo.ShowWarnings = true;
+  struct Case {
+    const char *first, *last;
+    std::deque<int> answers;  // to message 479
+    Integer from, to;         // the runs solved, 0 none
+  };
+  const Case cases[] = {
+      {"N1", "N2", {}, 2, 3},
+      {"N1", nullptr, {}, 2, 3},       // the stored last run stays
+      {"N9", nullptr, {mrNo}, 0, 0},   // No stops the button
+      {"N9", "N9", {mrYes, mrYes}, 1, 4},
+  };
+  Integer made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + ".." + (c.last ? c.last : "stored"));
+    AddTable(("Table " + std::to_string(++made)).c_str(), 4);
+    const Integer id = TableStores[TableKindParametric]->MultipleTableID;
+    MultipleTableRec* t = TableStores[TableKindParametric]->Table(id);
+    ASSERT_NE(t, nullptr);
+    CurrentBlock = MainBlock;
+    t->FirstR = 1;
+    t->LastR = 3;
+    t->FirstRunVarNo = SmallInt(FindVariable(c.first));
+    t->LastRunVarNo = SmallInt(c.last ? FindVariable(c.last) : 0);
+    TPlotButton& button = AddButton(CalcBButton, 1);
+    button.SkipCalcButtonConfirms = true;
+    button.CalcButtonTableID = id;
+    ui.answers = c.answers;
+    const std::size_t asked = ui.texts.size();
+    ClearErrorState();
+    DoDiagramButtonAction(*diagram, button);
+    EXPECT_TRUE(ui.answers.empty());
+    Integer questions = 0;
+    for (std::size_t k = asked; k < ui.texts.size(); ++k)
+      questions += ui.texts[k].find("Continue with default value?") != std::string::npos;
+    EXPECT_EQ(questions, Integer(c.answers.size()));
+    for (Integer r = 1; r <= 4; ++r)
+      EXPECT_EQ(Cell(id, 2, r) == 20.0 * r, r >= c.from && r <= c.to && c.from > 0) << r;
+  }
+  ActiveFormatInfo = heldFormat;
 }
 
 TEST_F(DiagramButtonsAppTest, MinMaxFromAButtonSkippingConfirmationsRunsTheStoredSetUp) {
