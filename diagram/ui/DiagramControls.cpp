@@ -612,6 +612,21 @@ void TDiagramControls::Sync() {
   Place();
 }
 
+Boolean TDiagramControls::PressTransparentButtonsAt(TPoint at) {
+  if (!form_->RunMode()) return false;
+  std::vector<TPlotButton*> hit;
+  for (auto& b : DiagramLists.ButtonList) {
+    if (!b || b->WindowNo != form_->DiagramWindowNo || b->GlyphInd != 3) continue;
+    const TPoint p = ButtonPlace(*b, true);
+    if (at.X >= p.X && at.X < p.X + b->Width && at.Y >= p.Y && at.Y < p.Y + b->Height) hit.push_back(b.get());
+  }
+  // An action may change the lists: each button still listed acts.
+  for (TPlotButton* b : hit)
+    if (Alive(b) && !RunDiagramButtonAction(*form_, *b))
+      ReportNotAvailableYet(b->Caption.empty() ? "This button" : b->Caption);
+  return !hit.empty();
+}
+
 void TDiagramControls::Place() {
   const Boolean run = form_->RunMode();
   const TPoint scroll = form_->ScrollPos();
