@@ -261,6 +261,24 @@ TEST_F(DiagramControls, ATransparentButtonHidesInRunModeAndStillActsWhereItLies)
   EXPECT_EQ(acted, 1);
 }
 
+TEST_F(DiagramControls, ARadioGroupShowsItsOwnBackgroundInBothModes) {
+  TmyRadioGroup& group = AddGroup(20, 20);
+  group.NativeColor = 0x0000FF;
+  Sync();
+  TDiagramRadioGroup* w = form_->Controls()->WidgetOf(&group);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->autoFillBackground());
+  EXPECT_EQ(w->palette().color(QPalette::Window), QColor(255, 0, 0));
+  form_->SetRunMode(true);
+  Sync();
+  EXPECT_TRUE(w->autoFillBackground());
+  EXPECT_EQ(w->palette().color(QPalette::Window), QColor(255, 0, 0));
+  // The usual face of a control keeps the window's palette.
+  group.NativeColor = static_cast<TColor>(0x8000000F);
+  Sync();
+  EXPECT_FALSE(w->autoFillBackground());
+}
+
 TEST_F(DiagramControls, ANewCalculateButtonStepsFromTheLastAndPrintButtonsShareAPlace) {
   form_->ToolButton("MakeCalcButton")->click();
   form_->ToolButton("MakeCalcButton")->click();
