@@ -107,7 +107,8 @@ void FollowLink(TDiagramForm& form, TPlotButton& b) {
     case 2: OpenModelLink(form, b); break;
     case 3:
       if (RunningDistributable) {
-        ReportNotAvailableYet("Open Distributable File");
+        const auto& open = Services().OpenDistributableDocument;
+        if (!open || !open(ShortStrToInt(target))) ShowNotFound(target);
       } else {
         SetError(611, {target});
         ShowAlert(GetMessageText(611), WarningAlert, true);

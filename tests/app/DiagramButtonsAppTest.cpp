@@ -20,10 +20,15 @@
 #include "app/TZOV_D.h"
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/Globals.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "documents/DefaultsFile.h"
+#include "documents/DistributableProgram.h"
+#include "platform/CodePage1252.h"
+#include "support/ScopedSettings.h"
 #include "diagram/DiagramButtons.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/ui/ButtonDialogs.h"
@@ -174,6 +179,51 @@ TEST_F(DiagramButtonsAppTest, ASolveTableButtonTakesItsRunsFromTheTablesRunVaria
       EXPECT_EQ(Cell(id, 2, r) == 20.0 * r, r >= c.from && r <= c.to && c.from > 0) << r;
   }
   ActiveFormatInfo = heldFormat;
+}
+
+TEST_F(DiagramButtonsAppTest, ADistributableLinkOpensItsDocumentOfTheProgram) {
+  TOwnerDrawMemo* editor = equations->Editor;
+  editor->SetPlainText("first = 1");
+  ASSERT_TRUE(SaveModelDocument(temp.Path("one.zov"), false));
+  editor->SetPlainText("second = 2");
+  ASSERT_TRUE(SaveModelDocument(temp.Path("two.zov"), false));
+  ProgramFolderWritable = true;
+  DistributableBuild b;
+  b.ProgramFile = temp.Write("prog.bin", std::string(4000, 'p'));
+  b.OutputName = temp.Path("app");
+  b.Settings.Entries[1].FileName = Cp1252ToUtf16(temp.Path("one.zov"));
+  b.Settings.Entries[2].FileName = Cp1252ToUtf16(temp.Path("two.zov"));
+  b.Settings.Entries[2].AllowCalculate() = 0;
+  b.Settings.Entries[3].FileName = u"-";
+  ASSERT_EQ(BuildDistributableProgram(b), DistributableFailure::None);
+  const ScopedActiveSettings held;
+  ASSERT_TRUE(ReadDefaultsFile("", b.OutputName));
+  ASSERT_TRUE(RunningDistributable);
+  TPlotButton& link = AddButton(LinkBButton, 0);
+  link.LinkButtonNo = 3;
+  link.LinkButtonFileName = "2";
+  DocumentUnchanged = true;
+  DoDiagramButtonAction(*diagram, link);
+  EXPECT_EQ(DistributableFileIndex, 2);
+  EXPECT_EQ(editor->PlainText(), "second = 2");
+  EXPECT_FALSE(main->Action("Calculate1")->isEnabled());
+  EXPECT_FALSE(Shown("not available yet"));
+  // No document behind the number: said, and the open one stays. (The
+  // document read took the old button with it.)
+  for (const char* bad : {"3", "0", "101", "x"}) {
+    TPlotButton& other = AddButton(LinkBButton, 0);
+    other.LinkButtonNo = 3;
+    other.LinkButtonFileName = bad;
+    ui.texts.clear();
+    DoDiagramButtonAction(*diagram, other);
+    EXPECT_TRUE(Shown(std::string("File ") + bad + " was not found.")) << bad;
+    EXPECT_EQ(DistributableFileIndex, 2) << bad;
+    EXPECT_EQ(editor->PlainText(), "second = 2") << bad;
+  }
+  RunningDistributable = false;
+  DistributableSettingsImage.clear();
+  DistributableProgramFile.clear();
+  DistributableFileIndex = 1;
 }
 
 TEST_F(DiagramButtonsAppTest, MinMaxFromAButtonSkippingConfirmationsRunsTheStoredSetUp) {
