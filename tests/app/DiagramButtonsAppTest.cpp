@@ -226,6 +226,36 @@ TEST_F(DiagramButtonsAppTest, ADistributableLinkOpensItsDocumentOfTheProgram) {
   DistributableFileIndex = 1;
 }
 
+TEST_F(DiagramButtonsAppTest, LinkFileDialogsStartOnTheFilterOfTheStoredName) {
+  struct Case {
+    Integer kind;
+    const char* stored;
+    const char* firstFilter;
+  } cases[] = {
+      {2, "*MISSING.ZOV", "ZOV files (*.ZOV)"},
+      {2, "*DATA.TXT", "Text Lookup files (*.TXT)"},
+      {2, "*.*", "All types (*.*)"},
+      {6, "*.LKT", "ZOV Lookup files (*.LKT)"},
+      {6, "*.TXT", "Text Lookup files (*.TXT)"},
+      {6, "steam.csv", "CSV data files (*.CSV)"},
+      {6, "*.*", "All types (*.*)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TPlotButton& link = AddButton(LinkBButton, 0);
+    link.LinkButtonNo = c.kind;
+    link.LinkButtonFileName = c.stored;
+    dialogs.FileDialogs.clear();
+    dialogs.FileNames.push_back(QString());  // cancelled
+    DoDiagramButtonAction(*diagram, link);
+    ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.FileDialogs[0].Filter.startsWith(c.firstFilter)) << dialogs.FileDialogs[0].Filter.toStdString();
+    // Every filter is still offered.
+    EXPECT_EQ(dialogs.FileDialogs[0].Filter.count("|"), c.kind == 2 ? 5 : 7);
+    EXPECT_EQ(link.LinkButtonFileName.str(), c.stored);
+  }
+}
+
 TEST_F(DiagramButtonsAppTest, MinMaxFromAButtonSkippingConfirmationsRunsTheStoredSetUp) {
   equations->Editor->SetPlainText("y = 5 - (x-2)^2");
   dialogs.Expect("MinMaxDlg", [&](QDialog& d) {
