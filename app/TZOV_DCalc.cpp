@@ -414,8 +414,27 @@ Boolean TZOV_D::SolveTableFromButton(Integer mode) {
   {
     CommandGuard command;
     StartAnalysisCommand();
-    // The table's own run range; the button asks nothing.
-    ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
+    // The table's run range, its run variables overriding it; their values
+    // come from the model as it stands.
+    Integer first = 1, last = t->NR;
+    ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, first, last);
+    if (t->FirstRunVarNo > 0 || t->LastRunVarNo > 0) {
+      CompileModelForTable();
+      Boolean go = ErrorNo <= 0;
+      go = go && (t->FirstRunVarNo <= 0 || RunOfVariable(t->FirstRunVarNo, 1, t->NR, 1, first));
+      if (last < first) last = first;
+      go = go && (t->LastRunVarNo <= 0 || RunOfVariable(t->LastRunVarNo, first, t->NR, t->NR, last));
+      // No to the question, or a model that does not compile, stops the button.
+      if (!go) {
+        CalculationInProgress = false;
+        if (equations) equations->RestartUndo();
+        return false;
+      }
+      t->FirstR = first;
+      t->LastR = last;
+    }
+    RunRangeFirst = first;
+    RunRangeLast = last;
     UseDiagramInput = true;
     SelectedTableCount = 0;
     if (mode == static_cast<Integer>(CalcTableMode::Plain)) {

@@ -3,9 +3,12 @@
 // the quiet update of the outputs.
 #include <QAction>
 #include <QPointer>
+#include <algorithm>
 
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
+#include "core/Settings.h"
+#include "documents/DistributableProgram.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ErrorState.h"
@@ -126,6 +129,14 @@ void TZOV_D::InstallDiagramButtons() {
   };
   s.CanClear = [this] { return CanClear(); };
   s.OpenDocument = [this](const std::string& name) { OpenFileName(name); };
+  s.OpenDistributableDocument = [this](Integer n) {
+    const DistributableSettings settings = CurrentDistributableSettings();
+    const Integer count = std::clamp<Integer>(settings.FileCount, 0, DistributableEntryCount);
+    if (n < 1 || n > count || !settings.Entries[static_cast<std::size_t>(n)].HoldsDocument()) return false;
+    DistributableFileIndex = static_cast<SmallInt>(n);
+    OpenFileName(DistributableProgramFile);
+    return true;
+  };
   s.PrintDialog = [this] { Print1Click(); };
   // The button's window alone, on the program's printer, without the dialog.
   s.PrintDiagram = [](TDiagramForm& form) {

@@ -296,6 +296,13 @@ Integer SliderPositionOf(Extended value, Extended lower, Extended upper) {
   return static_cast<Integer>(std::clamp<Extended>(std::nearbyint(p), SliderMin, SliderMax));
 }
 
+Boolean RadioGroupBackColor(const TmyRadioGroup& g, Boolean runMode, TColor& color) {
+  Integer fill = 0;
+  color = g.NativeColor;
+  if (runMode && g.FillColorVarNo > 0 && BoundInteger(g.FillColorVarNo, fill)) color = static_cast<TColor>(fill);
+  return (static_cast<std::uint32_t>(color) & 0xFF000000u) == 0;
+}
+
 Boolean ApplySliderPosition(DiagramTextRec& item, Integer position) {
   VariableRec* v = MainVariable(item.VarNo);
   if (v == nullptr) return false;

@@ -64,6 +64,11 @@ Boolean DragSelectedControls(TDiagramLists& lists, TDiagramView& view, const TCo
 // group ", or " Group " and the group's name), then its object name.
 std::string ControlStatusText(const TDiagramLists& lists, const TControlRef& c);
 
+// The background of radio group g: in run mode its colour variable's value
+// when it has one, else its own colour. False for a system colour (high
+// byte set): the control's usual face.
+Boolean RadioGroupBackColor(const TmyRadioGroup& g, Boolean runMode, TColor& color);
+
 // ---- the slider ----
 
 inline constexpr Integer SliderMin = -100, SliderMax = 100;

@@ -381,6 +381,17 @@ TDiagLinkButtonDlg::TDiagLinkButtonDlg(QWidget* parent) : TButtonDlg(parent) {
   }
   grid->setColumnStretch(1, 1);
   connect(DeleteBtn, &QPushButton::clicked, this, [this] { done(DeleteResult); });
+  LookupFileCB->installEventFilter(this);
+}
+
+bool TDiagLinkButtonDlg::eventFilter(QObject* watched, QEvent* event) {
+  // A click into the lookup list, disabled while another kind is chosen,
+  // chooses its kind; an enabled list drops down as usual.
+  if (watched == LookupFileCB && event->type() == QEvent::MouseButtonPress && !LookupFileCB->isEnabled()) {
+    ChooseKind(6);
+    return true;
+  }
+  return TButtonDlg::eventFilter(watched, event);
 }
 
 void TDiagLinkButtonDlg::ChooseKind(Integer kind) {

@@ -126,4 +126,7 @@ class TDiagLinkButtonDlg : public TButtonDlg {
   void BrowseExtClick();
   void FixCaption() override;
   void OKBtnClick() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

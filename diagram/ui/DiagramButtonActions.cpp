@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
@@ -50,6 +51,37 @@ void ShowNotFound(const std::string& name) {
   ClearErrorState();
 }
 
+// filter ("description|pattern|...") with its entry index (from 1) moved
+// first, so that the open dialog starts on it.
+std::string FilterStartingAt(const std::string& filter, int index) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t bar = filter.find('|'); bar != std::string::npos; bar = filter.find('|', from)) {
+    parts.push_back(filter.substr(from, bar - from));
+    from = bar + 1;
+  }
+  parts.push_back(filter.substr(from));
+  const std::size_t pairs = parts.size() / 2;
+  if (index <= 1 || static_cast<std::size_t>(index) > pairs) return filter;
+  const std::size_t at = 2 * static_cast<std::size_t>(index - 1);
+  std::string out = parts[at] + "|" + parts[at + 1];
+  for (std::size_t k = 0; k + 1 < 2 * pairs; k += 2)
+    if (k != at) out += "|" + parts[k] + "|" + parts[k + 1];
+  return out;
+}
+
+// The first of patterns found in the upper-cased name gives its filter
+// index (2, 3, ...); none gives 1.
+int FilterIndexFor(const std::string& name, std::initializer_list<const char*> patterns) {
+  const std::string upper = AsciiUpperText(name);
+  int index = 2;
+  for (const char* p : patterns) {
+    if (upper.find(p) != std::string::npos) return index;
+    ++index;
+  }
+  return 1;
+}
+
 // Link kind 2: a model document, asked for when it is not where it is named.
 void OpenModelLink(TDiagramForm& form, TPlotButton& b) {
   DiagramButtonServices& s = Services();
@@ -62,9 +94,9 @@ void OpenModelLink(TDiagramForm& form, TPlotButton& b) {
     return;
   }
   if (!name.starts_with("*")) ShowNotFound(name);
-  const QString chosen = ModalDialogs().OpenFileName(
-      &form, "Open ZOV File", QString(), "ZOV files (*.ZOV)|*.ZOV|Text Lookup files (*.TXT)|*.TXT|All types (*.*)|*.*",
-      "ZOV");
+  const std::string filter = FilterStartingAt(
+      "ZOV files (*.ZOV)|*.ZOV|Text Lookup files (*.TXT)|*.TXT|All types (*.*)|*.*", FilterIndexFor(name, {"TXT", "*.*"}));
+  const QString chosen = ModalDialogs().OpenFileName(&form, "Open ZOV File", QString(), Q(filter), "ZOV");
   if (chosen.isEmpty()) return;
   const std::string file = ChosenName(chosen);
   AddLibraryFolder(ExtractFilePath(file));
@@ -76,10 +108,10 @@ void OpenModelLink(TDiagramForm& form, TPlotButton& b) {
 
 // Link kind 6: a lookup file chosen now; its name without extension names the table.
 void OpenLookupLink(TDiagramForm& form, TPlotButton& b) {
-  const QString chosen = ModalDialogs().OpenFileName(
-      &form, "Open Lookup File", QString(),
+  const std::string filter = FilterStartingAt(
       "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|All types (*.*)|*.*",
-      "LKT");
+      FilterIndexFor(b.LinkButtonFileName.str(), {"TXT", "CSV", "*.*"}));
+  const QString chosen = ModalDialogs().OpenFileName(&form, "Open Lookup File", QString(), Q(filter), "LKT");
   if (chosen.isEmpty()) return;
   const std::string file = ChosenName(chosen);
   AddLibraryFolder(ExtractFilePath(file));
@@ -107,7 +139,8 @@ void FollowLink(TDiagramForm& form, TPlotButton& b) {
     case 2: OpenModelLink(form, b); break;
     case 3:
       if (RunningDistributable) {
-        ReportNotAvailableYet("Open Distributable File");
+        const auto& open = Services().OpenDistributableDocument;
+        if (!open || !open(ShortStrToInt(target))) ShowNotFound(target);
       } else {
         SetError(611, {target});
         ShowAlert(GetMessageText(611), WarningAlert, true);

@@ -35,6 +35,9 @@ struct DiagramButtonServices {
   std::function<Boolean(std::vector<std::string>& names, Integer& current)> TableNames;
   // Runs a macro file with arguments.
   std::function<void(const std::string& fileName, const std::vector<std::string>& args)> RunMacro;
+  // A distributable program opens its document n (1-based entry); false,
+  // nothing changed, when no entry n holds a document.
+  std::function<Boolean(Integer n)> OpenDistributableDocument;
 };
 
 // Registers the actions, property dialogs and glyphs with the diagram's

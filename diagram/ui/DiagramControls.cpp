@@ -558,13 +558,13 @@ void TDiagramControls::Sync() {
     w->SyncFromRecord();
     for (QRadioButton* b : w->Buttons()) b->installEventFilter(this);
     SetHint(w, run ? std::string() : ControlStatusText(DiagramLists, TControlRef::Of(g.get())));
-    // Run mode: the background from the colour variable when it has a value.
-    Integer fill = 0;
-    const Boolean colored = run && g->FillColorVarNo > 0 && BoundInteger(g->FillColorVarNo, fill);
+    // Its own colour, in run mode its colour variable's when that has a value.
+    TColor fill = 0;
+    const Boolean colored = RadioGroupBackColor(*g, run, fill);
     if (w->autoFillBackground() != colored) w->setAutoFillBackground(colored);
     if (colored) {
       QPalette pal = w->palette();
-      const QColor c = diagpaint::ColorOf(static_cast<TColor>(fill));
+      const QColor c = diagpaint::ColorOf(fill);
       if (pal.color(QPalette::Window) != c) {
         pal.setColor(QPalette::Window, c);
         w->setPalette(pal);
@@ -610,6 +610,21 @@ void TDiagramControls::Sync() {
     if (QLineEdit* edit = form_->Edit()) edit->raise();
   }
   Place();
+}
+
+Boolean TDiagramControls::PressTransparentButtonsAt(TPoint at) {
+  if (!form_->RunMode()) return false;
+  std::vector<TPlotButton*> hit;
+  for (auto& b : DiagramLists.ButtonList) {
+    if (!b || b->WindowNo != form_->DiagramWindowNo || b->GlyphInd != 3) continue;
+    const TPoint p = ButtonPlace(*b, true);
+    if (at.X >= p.X && at.X < p.X + b->Width && at.Y >= p.Y && at.Y < p.Y + b->Height) hit.push_back(b.get());
+  }
+  // An action may change the lists: each button still listed acts.
+  for (TPlotButton* b : hit)
+    if (Alive(b) && !RunDiagramButtonAction(*form_, *b))
+      ReportNotAvailableYet(b->Caption.empty() ? "This button" : b->Caption);
+  return !hit.empty();
 }
 
 void TDiagramControls::Place() {

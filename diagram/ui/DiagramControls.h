@@ -178,6 +178,9 @@ class TDiagramControls : public QObject {
 
   // A drag of development mode is running.
   Boolean Dragging() const { return dragging_; }
+  // Run mode: presses every transparent button of the window lying under
+  // diagram point at (they have no widget to click); false when none does.
+  Boolean PressTransparentButtonsAt(TPoint at);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "diagram/DiagramControlModel.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/DiagramGeometry.h"
 #include "diagram/DiagramValues.h"
@@ -153,13 +154,17 @@ void DrawRadioGroupPicture(QPainter& p, const TmyRadioGroup& g, const DiagramPai
   const QPoint tl = DevicePoint(ctx, at.X, at.Y), br = DevicePoint(ctx, at.X + g.Width, at.Y + g.Height);
   const QRectF r(tl, br);
   p.save();
+  TColor back = 0;
+  const Boolean colored = RadioGroupBackColor(g, ctx.RunMode, back);
+  if (colored) p.fillRect(r, ColorOf(back));
   p.setPen(QPen(ColorOf(GreyColor), 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(r.adjusted(0, 6 * s, -1, -1));
   p.setFont(ControlFont(ctx, g.FontSize, g.FontStyle));
   const QFontMetricsF m(p.font());
   if (!g.Caption.empty()) {
-    p.fillRect(QRectF(r.left() + 8 * s, r.top(), m.horizontalAdvance(Latin(g.Caption)) + 4 * s, m.height()), Qt::white);
+    p.fillRect(QRectF(r.left() + 8 * s, r.top(), m.horizontalAdvance(Latin(g.Caption)) + 4 * s, m.height()),
+               colored ? ColorOf(back) : QColor(Qt::white));
     p.setPen(ColorOf(g.FontColor));
     p.drawText(QPointF(r.left() + 10 * s, r.top() + m.ascent()), Latin(g.Caption));
   }

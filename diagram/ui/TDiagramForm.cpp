@@ -795,6 +795,7 @@ Boolean TDiagramForm::CanvasMouse(QEvent* event) {
       }
       return true;
     }
+    if (controls_->PressTransparentButtonsAt(at)) return true;
     return false;
   }
   // Development: a click selects the item under it (Shift adds); a drag

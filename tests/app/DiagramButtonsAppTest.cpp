@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -19,10 +20,15 @@
 #include "app/TZOV_D.h"
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/Globals.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "documents/DefaultsFile.h"
+#include "documents/DistributableProgram.h"
+#include "platform/CodePage1252.h"
+#include "support/ScopedSettings.h"
 #include "diagram/DiagramButtons.h"
 #include "diagram/DiagramItems.h"
 #include "diagram/ui/ButtonDialogs.h"
@@ -127,6 +133,127 @@ TEST_F(DiagramButtonsAppTest, ASolveTableButtonSolvesOnlyItsTabAskingNothing) {
   button.CalcButtonTableID = 0;
   DoDiagramButtonAction(*diagram, button);
   for (Integer r = 1; r <= 2; ++r) EXPECT_NEAR(Cell(1, 2, r), 20.0 * r, 1e-9) << r;
+}
+
+TEST_F(DiagramButtonsAppTest, ASolveTableButtonTakesItsRunsFromTheTablesRunVariables) {
+  equations->Editor->SetPlainText("y = 2*a\rN1 = 2\rN2 = 3\rN9 = 9");
+  main->RunMenuCommand("ChecKFormat1");
+  const FormatInfoRec heldFormat = ActiveFormatInfo;
+  ActiveFormatInfo.ShowWarnings = true;
+  struct Case {
+    const char *first, *last;
+    std::deque<int> answers;  // to message 479
+    Integer from, to;         // the runs solved, 0 none
+  };
+  const Case cases[] = {
+      {"N1", "N2", {}, 2, 3},
+      {"N1", nullptr, {}, 2, 3},       // the stored last run stays
+      {"N9", nullptr, {mrNo}, 0, 0},   // No stops the button
+      {"N9", "N9", {mrYes, mrYes}, 1, 4},
+  };
+  Integer made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + ".." + (c.last ? c.last : "stored"));
+    AddTable(("Table " + std::to_string(++made)).c_str(), 4);
+    const Integer id = TableStores[TableKindParametric]->MultipleTableID;
+    MultipleTableRec* t = TableStores[TableKindParametric]->Table(id);
+    ASSERT_NE(t, nullptr);
+    CurrentBlock = MainBlock;
+    t->FirstR = 1;
+    t->LastR = 3;
+    t->FirstRunVarNo = SmallInt(FindVariable(c.first));
+    t->LastRunVarNo = SmallInt(c.last ? FindVariable(c.last) : 0);
+    TPlotButton& button = AddButton(CalcBButton, 1);
+    button.SkipCalcButtonConfirms = true;
+    button.CalcButtonTableID = id;
+    ui.answers = c.answers;
+    const std::size_t asked = ui.texts.size();
+    ClearErrorState();
+    DoDiagramButtonAction(*diagram, button);
+    EXPECT_TRUE(ui.answers.empty());
+    Integer questions = 0;
+    for (std::size_t k = asked; k < ui.texts.size(); ++k)
+      questions += ui.texts[k].find("Continue with default value?") != std::string::npos;
+    EXPECT_EQ(questions, Integer(c.answers.size()));
+    for (Integer r = 1; r <= 4; ++r)
+      EXPECT_EQ(Cell(id, 2, r) == 20.0 * r, r >= c.from && r <= c.to && c.from > 0) << r;
+  }
+  ActiveFormatInfo = heldFormat;
+}
+
+TEST_F(DiagramButtonsAppTest, ADistributableLinkOpensItsDocumentOfTheProgram) {
+  TOwnerDrawMemo* editor = equations->Editor;
+  editor->SetPlainText("first = 1");
+  ASSERT_TRUE(SaveModelDocument(temp.Path("one.zov"), false));
+  editor->SetPlainText("second = 2");
+  ASSERT_TRUE(SaveModelDocument(temp.Path("two.zov"), false));
+  ProgramFolderWritable = true;
+  DistributableBuild b;
+  b.ProgramFile = temp.Write("prog.bin", std::string(4000, 'p'));
+  b.OutputName = temp.Path("app");
+  b.Settings.Entries[1].FileName = Cp1252ToUtf16(temp.Path("one.zov"));
+  b.Settings.Entries[2].FileName = Cp1252ToUtf16(temp.Path("two.zov"));
+  b.Settings.Entries[2].AllowCalculate() = 0;
+  b.Settings.Entries[3].FileName = u"-";
+  ASSERT_EQ(BuildDistributableProgram(b), DistributableFailure::None);
+  const ScopedActiveSettings held;
+  ASSERT_TRUE(ReadDefaultsFile("", b.OutputName));
+  ASSERT_TRUE(RunningDistributable);
+  TPlotButton& link = AddButton(LinkBButton, 0);
+  link.LinkButtonNo = 3;
+  link.LinkButtonFileName = "2";
+  DocumentUnchanged = true;
+  DoDiagramButtonAction(*diagram, link);
+  EXPECT_EQ(DistributableFileIndex, 2);
+  EXPECT_EQ(editor->PlainText(), "second = 2");
+  EXPECT_FALSE(main->Action("Calculate1")->isEnabled());
+  EXPECT_FALSE(Shown("not available yet"));
+  // No document behind the number: said, and the open one stays. (The
+  // document read took the old button with it.)
+  for (const char* bad : {"3", "0", "101", "x"}) {
+    TPlotButton& other = AddButton(LinkBButton, 0);
+    other.LinkButtonNo = 3;
+    other.LinkButtonFileName = bad;
+    ui.texts.clear();
+    DoDiagramButtonAction(*diagram, other);
+    EXPECT_TRUE(Shown(std::string("File ") + bad + " was not found.")) << bad;
+    EXPECT_EQ(DistributableFileIndex, 2) << bad;
+    EXPECT_EQ(editor->PlainText(), "second = 2") << bad;
+  }
+  RunningDistributable = false;
+  DistributableSettingsImage.clear();
+  DistributableProgramFile.clear();
+  DistributableFileIndex = 1;
+}
+
+TEST_F(DiagramButtonsAppTest, LinkFileDialogsStartOnTheFilterOfTheStoredName) {
+  struct Case {
+    Integer kind;
+    const char* stored;
+    const char* firstFilter;
+  } cases[] = {
+      {2, "*MISSING.ZOV", "ZOV files (*.ZOV)"},
+      {2, "*DATA.TXT", "Text Lookup files (*.TXT)"},
+      {2, "*.*", "All types (*.*)"},
+      {6, "*.LKT", "ZOV Lookup files (*.LKT)"},
+      {6, "*.TXT", "Text Lookup files (*.TXT)"},
+      {6, "steam.csv", "CSV data files (*.CSV)"},
+      {6, "*.*", "All types (*.*)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TPlotButton& link = AddButton(LinkBButton, 0);
+    link.LinkButtonNo = c.kind;
+    link.LinkButtonFileName = c.stored;
+    dialogs.FileDialogs.clear();
+    dialogs.FileNames.push_back(QString());  // cancelled
+    DoDiagramButtonAction(*diagram, link);
+    ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.FileDialogs[0].Filter.startsWith(c.firstFilter)) << dialogs.FileDialogs[0].Filter.toStdString();
+    // Every filter is still offered.
+    EXPECT_EQ(dialogs.FileDialogs[0].Filter.count("|"), c.kind == 2 ? 5 : 7);
+    EXPECT_EQ(link.LinkButtonFileName.str(), c.stored);
+  }
 }
 
 TEST_F(DiagramButtonsAppTest, MinMaxFromAButtonSkippingConfirmationsRunsTheStoredSetUp) {

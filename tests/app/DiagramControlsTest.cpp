@@ -232,6 +232,53 @@ TEST_F(DiagramControls, ARunModeButtonActsOnceOnReleaseAndNeverAfterADragOff) {
   EXPECT_EQ(button.HoldLeft, 20);
 }
 
+TEST_F(DiagramControls, ATransparentButtonHidesInRunModeAndStillActsWhereItLies) {
+  TPlotButton& plain = AddButton(20, 100, "Go");
+  TPlotButton& clear = AddButton(200, 100, "");
+  clear.GlyphInd = 3;
+  Integer acted = 0;
+  TPlotButton* seen = nullptr;
+  SetDiagramButtonAction([&](TDiagramForm&, TPlotButton& b) {
+    ++acted;
+    seen = &b;
+  });
+  Sync();
+  ASSERT_TRUE(form_->Controls()->WidgetOf(&clear)->isVisible());
+  form_->SetRunMode(true);
+  Sync();
+  EXPECT_TRUE(clear.Hidden);
+  EXPECT_FALSE(form_->Controls()->WidgetOf(&clear)->isVisible());
+  EXPECT_FALSE(plain.Hidden);
+  EXPECT_TRUE(form_->Controls()->WidgetOf(&plain)->isVisible());
+  // A click on the diagram where it lies presses it.
+  QWidget* canvas = form_->View()->viewport();
+  Mouse(canvas, QEvent::MouseButtonPress, {210, 110});
+  Mouse(canvas, QEvent::MouseButtonRelease, {210, 110});
+  EXPECT_EQ(acted, 1);
+  EXPECT_EQ(seen, &clear);
+  Mouse(canvas, QEvent::MouseButtonPress, {400, 300});
+  Mouse(canvas, QEvent::MouseButtonRelease, {400, 300});
+  EXPECT_EQ(acted, 1);
+}
+
+TEST_F(DiagramControls, ARadioGroupShowsItsOwnBackgroundInBothModes) {
+  TmyRadioGroup& group = AddGroup(20, 20);
+  group.NativeColor = 0x0000FF;
+  Sync();
+  TDiagramRadioGroup* w = form_->Controls()->WidgetOf(&group);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->autoFillBackground());
+  EXPECT_EQ(w->palette().color(QPalette::Window), QColor(255, 0, 0));
+  form_->SetRunMode(true);
+  Sync();
+  EXPECT_TRUE(w->autoFillBackground());
+  EXPECT_EQ(w->palette().color(QPalette::Window), QColor(255, 0, 0));
+  // The usual face of a control keeps the window's palette.
+  group.NativeColor = static_cast<TColor>(0x8000000F);
+  Sync();
+  EXPECT_FALSE(w->autoFillBackground());
+}
+
 TEST_F(DiagramControls, ANewCalculateButtonStepsFromTheLastAndPrintButtonsShareAPlace) {
   form_->ToolButton("MakeCalcButton")->click();
   form_->ToolButton("MakeCalcButton")->click();

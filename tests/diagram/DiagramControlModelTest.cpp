@@ -115,6 +115,35 @@ TEST_F(ControlModel, SizingARadioGroupChangesItsSizeNotItsPlace) {
   EXPECT_EQ(g.Height, 85);
 }
 
+TEST_F(ControlModel, ARadioGroupTakesItsOwnColourUnlessItsColourVariableHasAValueInRunMode) {
+  const Integer green = NewVar("RG.color", 0x00FF00);
+  const Integer unset = NewVar("RG2.color", NotSetValue);
+  const TColor red = 0x0000FF, face = static_cast<TColor>(0x8000000F);
+  struct Case {
+    TColor own;
+    Integer varNo;
+    Boolean run, colored;
+    TColor color;
+  } cases[] = {
+      {red, 0, false, true, red},
+      {red, 0, true, true, red},
+      {red, green, false, true, red},        // development mode: its own
+      {red, green, true, true, 0x00FF00},
+      {red, unset, true, true, red},         // no value: its own again
+      {face, 0, true, false, face},          // the usual face
+      {face, green, true, true, 0x00FF00},
+  };
+  TmyRadioGroup& g = AddRadioGroup(10, 10);
+  for (const Case& c : cases) {
+    g.NativeColor = c.own;
+    g.FillColorVarNo = c.varNo;
+    TColor color = 0;
+    SCOPED_TRACE(testing::Message() << c.own << " var " << c.varNo << " run " << c.run);
+    EXPECT_EQ(RadioGroupBackColor(g, c.run, color), c.colored);
+    EXPECT_EQ(color, c.color);
+  }
+}
+
 TEST_F(ControlModel, TheSliderMapsItsPositionOntoTheBounds) {
   struct Case {
     Integer position;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -159,6 +160,14 @@ TEST_F(ButtonDialogsTest, NewLinkStartsAsExternalProgramWithoutDelete) {
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   // No hot areas: no child window to open.
   EXPECT_FALSE(d.ChildWindowRB->isEnabled());
+  // A click into the disabled lookup list chooses "Open Lookup File".
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(d.LookupFileCB, &press);
+  EXPECT_TRUE(d.OpenLookupRB->isChecked());
+  EXPECT_EQ(d.ButtonNo, 6);
+  EXPECT_TRUE(d.LookupFileCB->isEnabled());
+  EXPECT_FALSE(d.ExternalEdit->isEnabled());
 }
 
 TEST_F(ButtonDialogsTest, LinkTargetsFollowTheirKind) {

@@ -178,6 +178,40 @@ TEST_F(PrintedControls, ACheckBoxCaptionStandsTwoScaledDotsRightOfItsImage) {
   EXPECT_NEAR(device.Texts()[0].At.x() - imageRight, 13, 0.5);
 }
 
+TEST_F(PrintedControls, ARadioGroupPrintsOnItsOwnColourOrItsColourVariablesInRunMode) {
+  const Integer color = AddMainVariable("RG.color");
+  MainBlock->Variable[color]->Value = 0x00FF00;
+  auto g = std::make_unique<TmyRadioGroup>();
+  g->HoldLeft = 10, g->HoldTop = 10, g->Width = 160, g->Height = 90;
+  g->Items = {"Air", "Water"};
+  g->FillColorVarNo = color;
+  TmyRadioGroup& group = *g;
+  lists.RadioGroupList.push_back(std::move(g));
+  struct Case {
+    TColor own;
+    Boolean run;
+    QRgb seen;
+  } cases[] = {
+      {0x0000FF, false, 0xFF0000},                        // red, stored as BGR
+      {0x0000FF, true, 0x00FF00},                         // the variable's green
+      {static_cast<TColor>(0x8000000F), false, 0xFFFFFF},  // the usual face: no fill
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.own << " run " << c.run);
+    group.NativeColor = c.own;
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    DiagramPaintContext ctx;
+    ctx.ControlsAsPictures = true;
+    ctx.RunMode = c.run;
+    {
+      QPainter p(&image);
+      PaintDiagram(p, lists, ctx);
+    }
+    EXPECT_EQ(image.pixel(150, 90) & 0xFFFFFF, c.seen);
+  }
+}
+
 TEST_F(PrintedControls, ASliderPrintsItsTrackAndItsValueAbove) {
   const Integer x = AddMainVariable("X", "", DecForm{1, 1});
   MainBlock->Variable[x]->Value = 4.5;
