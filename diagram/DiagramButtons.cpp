@@ -108,8 +108,8 @@ void DoCalcButtonSolve(const CalcButtonCommands& c, Integer tag, Integer tableID
   };
   const Boolean tableAction = tag == 1 || tag == 3 || tag == 5;
   if (tableAction && tabs.empty() && (tag == 1 || skip)) {
-    SetError(361);
-    ShowAlert(GetMessageText(361), ErrorAlert, true);
+    SetError(SolveTableWithoutParametricError);
+    ShowAlert(GetMessageText(SolveTableWithoutParametricError), ErrorAlert, true);
     return;
   }
   switch (tag) {
@@ -138,7 +138,7 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
   const std::string upper = AsciiUpperText(text.substr(0, 4096));
   const auto ext = upper.find(".ZMF");
   if (ext == std::string::npos) {
-    call.Error = 625;
+    call.Error = MacroExtensionError;
     return call;
   }
   call.FileName = TrimText(upper.substr(0, ext + 4));
@@ -154,7 +154,7 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
     for (; k < rest.size(); ++k) {
       const char ch = rest[k];
       if (ch == '(' || ch == ')') {
-        call.Error = 16;
+        call.Error = IllegalVariableNameError;
         call.BadChar = std::string(1, ch);
         break;
       }
@@ -182,9 +182,9 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
 void PlayMacroLink(std::string_view text, const MacroLinkRunner& run) {
   ClearErrorState();
   MacroLinkCall call = ParseMacroLink(text);
-  if (call.Error == 625) {
-    SetError(625);
-    ShowAlert(GetMessageText(625), ErrorAlert, true);
+  if (call.Error == MacroExtensionError) {
+    SetError(MacroExtensionError);
+    ShowAlert(GetMessageText(MacroExtensionError), ErrorAlert, true);
     return;
   }
   const std::string folder = GetCurrentFolder();
@@ -194,11 +194,11 @@ void PlayMacroLink(std::string_view text, const MacroLinkRunner& run) {
     ShowAlert(GetMessageText(FileNotFoundMessage), ErrorAlert, true);
     return;
   }
-  if (call.Error == 16) {
+  if (call.Error == IllegalVariableNameError) {
     // A half-read argument list would run the macro on the wrong values.
     SetCurrentFolder(folder);
-    SetError(16, {call.BadChar});
-    ShowAlert(GetMessageText(16), ErrorAlert, true);
+    SetError(IllegalVariableNameError, {call.BadChar});
+    ShowAlert(GetMessageText(IllegalVariableNameError), ErrorAlert, true);
     return;
   }
   {

@@ -109,8 +109,8 @@ void FollowLink(TDiagramForm& form, TPlotButton& b) {
       if (RunningDistributable) {
         ReportNotAvailableYet("Open Distributable File");
       } else {
-        SetError(611, {target});
-        ShowAlert(GetMessageText(611), WarningAlert, true);
+        SetError(DistributableStartsFileMessage, {target});
+        ShowAlert(GetMessageText(DistributableStartsFileMessage), WarningAlert, true);
         ClearErrorState();
       }
       break;

@@ -84,7 +84,6 @@ class FormattedShapesTest : public ModelFixture {
   void TearDown() override {
     ProgramFolder = heldFolder;
     ActiveFormatInfo.ShowSubscripts = heldSubscripts;
-    formatted::TableColumnHooks() = {};
     ModelFixture::TearDown();
   }
 
@@ -396,7 +395,7 @@ TEST_F(FormattedShapesTest, LookupNamesItsTableAndColumn) {
   ASSERT_TRUE(chain) << lastError;
   EXPECT_EQ(Render(chain.get()), "Lookup ( 'PARAMETRIC' , 2 , '#3' )");
 
-  formatted::TableColumnHooks().ColumnTitle = [](Integer table, Integer column) {
+  hooks.ColumnTitle = [](Integer table, Integer column) {
     return table == -1001 && column == 3 ? std::string("T[1]\rK") : std::string();
   };
   chain = Format(code.eqn);
@@ -406,7 +405,7 @@ TEST_F(FormattedShapesTest, LookupNamesItsTableAndColumn) {
 
 TEST_F(FormattedShapesTest, InterpolateShowsColumnsInTheOrderWritten) {
   hooks.TableName = [](Integer table) { return table == -1 ? std::string("Lookup 1") : std::string(); };
-  formatted::TableColumnHooks().ColumnTitle = [](Integer, Integer column) {
+  hooks.ColumnTitle = [](Integer, Integer column) {
     return column == 1 ? std::string("x") : column == 2 ? std::string("y") : std::string();
   };
   // INTERPOLATE('Lookup 1', 'x', 'y', x=2.5) and the same with the given column written second.
