@@ -8,6 +8,7 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/ScopedValue.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
@@ -23,20 +24,6 @@ namespace {
 
 constexpr int ErrorAlert = 0;
 constexpr int WarningAlert = 1;
-
-// Holds a flag set while it lives: the calculation may throw or return early,
-// and a flag left set would make later commands think a button runs them.
-class FlagScope {
- public:
-  FlagScope(Boolean& flag, Boolean value) : flag_(flag), held_(flag) { flag_ = value; }
-  ~FlagScope() { flag_ = held_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  Boolean& flag_;
-  Boolean held_;
-};
 
 void Call(const std::function<void()>& f) {
   if (f) f();
@@ -80,9 +67,9 @@ std::vector<Integer> CalcButtonTabs(Integer tableID, Integer tabCount) {
 
 void DoCalcButtonSolve(const CalcButtonCommands& c, Integer tag, Integer tableID, Boolean skip) {
   // Cleared on every way out, an error or an exception included.
-  FlagScope running(DiagramCalcButtonRun, false);
-  FlagScope fromDiagram(FromDiagram, true);
-  FlagScope skipping(SkipConfirmations, false);
+  ScopedValue<Boolean> running(DiagramCalcButtonRun, false);
+  ScopedValue<Boolean> fromDiagram(FromDiagram, true);
+  ScopedValue<Boolean> skipping(SkipConfirmations, false);
   ClearErrorState();
   const Integer tabCount = c.TableCount ? c.TableCount() : 0;
   const std::vector<Integer> tabs = CalcButtonTabs(tableID, tabCount);
@@ -202,7 +189,7 @@ void PlayMacroLink(std::string_view text, const MacroLinkRunner& run) {
     return;
   }
   {
-    FlagScope starting(MacroStart, true);
+    ScopedValue<Boolean> starting(MacroStart, true);
     if (run) run(call.FileName, call.Arguments);
   }
   SetCurrentFolder(folder);
