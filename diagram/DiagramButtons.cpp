@@ -8,6 +8,7 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/ScopedValue.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
@@ -23,20 +24,6 @@ namespace {
 
 constexpr int ErrorAlert = 0;
 constexpr int WarningAlert = 1;
-
-// Holds a flag set while it lives: the calculation may throw or return early,
-// and a flag left set would make later commands think a button runs them.
-class FlagScope {
- public:
-  FlagScope(Boolean& flag, Boolean value) : flag_(flag), held_(flag) { flag_ = value; }
-  ~FlagScope() { flag_ = held_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  Boolean& flag_;
-  Boolean held_;
-};
 
 void Call(const std::function<void()>& f) {
   if (f) f();
@@ -80,9 +67,9 @@ std::vector<Integer> CalcButtonTabs(Integer tableID, Integer tabCount) {
 
 void DoCalcButtonSolve(const CalcButtonCommands& c, Integer tag, Integer tableID, Boolean skip) {
   // Cleared on every way out, an error or an exception included.
-  FlagScope running(DiagramCalcButtonRun, false);
-  FlagScope fromDiagram(FromDiagram, true);
-  FlagScope skipping(SkipConfirmations, false);
+  ScopedValue<Boolean> running(DiagramCalcButtonRun, false);
+  ScopedValue<Boolean> fromDiagram(FromDiagram, true);
+  ScopedValue<Boolean> skipping(SkipConfirmations, false);
   ClearErrorState();
   const Integer tabCount = c.TableCount ? c.TableCount() : 0;
   const std::vector<Integer> tabs = CalcButtonTabs(tableID, tabCount);
@@ -108,8 +95,8 @@ void DoCalcButtonSolve(const CalcButtonCommands& c, Integer tag, Integer tableID
   };
   const Boolean tableAction = tag == 1 || tag == 3 || tag == 5;
   if (tableAction && tabs.empty() && (tag == 1 || skip)) {
-    SetError(361);
-    ShowAlert(GetMessageText(361), ErrorAlert, true);
+    SetError(SolveTableWithoutParametricError);
+    ShowAlert(GetMessageText(SolveTableWithoutParametricError), ErrorAlert, true);
     return;
   }
   switch (tag) {
@@ -138,7 +125,7 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
   const std::string upper = AsciiUpperText(text.substr(0, 4096));
   const auto ext = upper.find(".ZMF");
   if (ext == std::string::npos) {
-    call.Error = 625;
+    call.Error = MacroExtensionError;
     return call;
   }
   call.FileName = TrimText(upper.substr(0, ext + 4));
@@ -154,7 +141,7 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
     for (; k < rest.size(); ++k) {
       const char ch = rest[k];
       if (ch == '(' || ch == ')') {
-        call.Error = 16;
+        call.Error = IllegalVariableNameError;
         call.BadChar = std::string(1, ch);
         break;
       }
@@ -182,9 +169,9 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
 void PlayMacroLink(std::string_view text, const MacroLinkRunner& run) {
   ClearErrorState();
   MacroLinkCall call = ParseMacroLink(text);
-  if (call.Error == 625) {
-    SetError(625);
-    ShowAlert(GetMessageText(625), ErrorAlert, true);
+  if (call.Error == MacroExtensionError) {
+    SetError(MacroExtensionError);
+    ShowAlert(GetMessageText(MacroExtensionError), ErrorAlert, true);
     return;
   }
   const std::string folder = GetCurrentFolder();
@@ -194,15 +181,15 @@ void PlayMacroLink(std::string_view text, const MacroLinkRunner& run) {
     ShowAlert(GetMessageText(FileNotFoundMessage), ErrorAlert, true);
     return;
   }
-  if (call.Error == 16) {
+  if (call.Error == IllegalVariableNameError) {
     // A half-read argument list would run the macro on the wrong values.
     SetCurrentFolder(folder);
-    SetError(16, {call.BadChar});
-    ShowAlert(GetMessageText(16), ErrorAlert, true);
+    SetError(IllegalVariableNameError, {call.BadChar});
+    ShowAlert(GetMessageText(IllegalVariableNameError), ErrorAlert, true);
     return;
   }
   {
-    FlagScope starting(MacroStart, true);
+    ScopedValue<Boolean> starting(MacroStart, true);
     if (run) run(call.FileName, call.Arguments);
   }
   SetCurrentFolder(folder);

@@ -7,6 +7,7 @@
 #include "core/MessageTable.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ScopedValue.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
@@ -101,17 +102,6 @@ bool NextField(std::string& rest, std::string& field) {
   rest.erase(0, tab + 1);
   return true;
 }
-
-class BlockScope {
- public:
-  BlockScope() : held_(CurrentBlock) {}
-  ~BlockScope() { CurrentBlock = held_; }
-  BlockScope(const BlockScope&) = delete;
-  BlockScope& operator=(const BlockScope&) = delete;
-
- private:
-  BlockRec* held_;
-};
 
 // The block of that name becomes current; else a called user function of
 // that name is returned (main block current); else -1.
@@ -211,7 +201,10 @@ std::vector<std::string> VarInfoFileLines(const std::vector<VarInfoFileEntry>& e
 
 Boolean SaveVarInfoFile(const std::string& fileName, const std::vector<VarInfoFileEntry>& entries) {
   const std::vector<std::string> lines = VarInfoFileLines(entries);
-  if (lines.empty()) return true;
+  return lines.empty() || SaveTextLines(fileName, lines);
+}
+
+Boolean SaveTextLines(const std::string& fileName, const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   std::string native;
@@ -227,7 +220,7 @@ Boolean SaveVarInfoFile(const std::string& fileName, const std::vector<VarInfoFi
 }
 
 void ReadVarInfoFile(const std::string& fileName, Boolean allVariables, Boolean checkModel) {
-  BlockScope scope;
+  ScopedValue<BlockRec*> scope(CurrentBlock, CurrentBlock);
   CurrentBlock = MainBlock;
   std::string native;
   if (!FileExistsWithSearch(fileName, &native)) {

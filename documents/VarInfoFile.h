@@ -26,6 +26,10 @@ std::vector<std::string> VarInfoFileLines(const std::vector<VarInfoFileEntry>& e
 // Writes the lines (CR LF) through the replacing write; false after the I/O
 // alert.
 Boolean SaveVarInfoFile(const std::string& fileName, const std::vector<VarInfoFileEntry>& entries);
+// Writes the lines, each ended by CR LF, in place of the file (the inputs
+// file of a diagram is written the same way); false after showing the I/O
+// error.
+Boolean SaveTextLines(const std::string& fileName, const std::vector<std::string>& lines);
 
 // The next tab-ended number field of rest: "infinity" markers, either decimal
 // mark (learned into the input mark). False, value -9999 or 1, on an error.

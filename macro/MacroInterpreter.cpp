@@ -8,6 +8,7 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/ScopedValue.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
@@ -35,19 +36,6 @@ std::string NowText() {
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;
 }
-
-// Restores a flag when the run ends, however it ends.
-class FlagScope {
- public:
-  FlagScope(Boolean& flag, Boolean value) : flag_(flag), held_(flag) { flag = value; }
-  ~FlagScope() { flag_ = held_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  Boolean& flag_;
-  Boolean held_;
-};
 
 // The log named by the first LOGFILENAME line, which is then emptied; the
 // default name without one; empty for a LOGFILENAME line without a name.
@@ -185,9 +173,9 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
   if (MacroRun.InRun) return;
   const std::string name = source.substr(0, MaxSourceName);
   const bool window = AsciiUpperText(name) == "MACROWINDOW";
-  FlagScope playing(MacroRunning, window);
+  ScopedValue<Boolean> playing(MacroRunning, window);
   // Nobody is at the Macro window: alerts go to the log.
-  FlagScope quiet(QuietMode, QuietMode || MacroStart);
+  ScopedValue<Boolean> quiet(QuietMode, QuietMode || MacroStart);
   ResetRun(arguments);
   ClearErrorState();
   if (window) {
@@ -214,8 +202,8 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
 void RunMacroText(const std::vector<std::string>& lines, const std::string& sourceName,
                   const std::vector<std::string>& arguments) {
   if (MacroRun.InRun) return;
-  FlagScope playing(MacroRunning, false);
-  FlagScope quiet(QuietMode, QuietMode || MacroStart);
+  ScopedValue<Boolean> playing(MacroRunning, false);
+  ScopedValue<Boolean> quiet(QuietMode, QuietMode || MacroStart);
   ResetRun(arguments);
   MacroRun.Lines = lines;
   RunLines(sourceName.substr(0, MaxSourceName));

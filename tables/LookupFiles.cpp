@@ -213,6 +213,23 @@ Integer FindTableColumn(std::string_view Name, LookupFileRec* Handle, Integer Ta
   return 0;
 }
 
+std::string TableColumnTitle(Integer TableID, Integer Column) {
+  if (TableID > 0) {
+    for (const LookupFileRec* f = LookupFileList; f; f = f->next) {
+      if (f->RefNo != TableID) continue;
+      for (const ColumnDataRec* c = f->FirstColumnData; c; c = c->next)
+        if (c->ColumnNo == Column) return c->theColumnName.str();
+      return {};
+    }
+    return {};
+  }
+  const TTableStore* s = TableStores[TableID == ParametricTableID ? TableKindParametric : TableKindLookup];
+  if (!s) return {};
+  for (const TDataLink* l = StoreColumns(*s, TableID); l; l = l->Next)
+    if (l->Column == Column) return ColumnTitleName(l).str();
+  return {};
+}
+
 Extended ColumnNumberFromString(Integer S, LookupFileRec* Handle, Integer TableID) {
   const std::string t = PooledString(S);
   if (!t.empty() && t[0] == '#') {

@@ -4,6 +4,7 @@
 // and are read again when they change on disk (checked at most every 100 ms).
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,10 @@ Integer OpenLookupTable(std::string_view Name, LookupFileRec*& Handle);
 // The column number of Name (any case) in the file, or in the Parametric
 // (TableID -1001) or Lookup table; 0 with error 304 or 356.
 Integer FindTableColumn(std::string_view Name, LookupFileRec* Handle, Integer TableID);
+// Title (without units) of column (1-based) of the table identifier: -1001
+// the Parametric table, 0 the current Lookup table, -p tab p of the Lookup
+// store, a lookup file's RefNo; empty when there is no such column.
+std::string TableColumnTitle(Integer TableID, Integer Column);
 // The column given by pool string S: "#n" gives n (error 326 and the not-set
 // value when n is no number), any other text is a column name.
 Extended ColumnNumberFromString(Integer S, LookupFileRec* Handle, Integer TableID);

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/ScopedValue.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
@@ -19,17 +20,6 @@ namespace {
 
 constexpr std::size_t MaxInputsFileBytes = 32u << 20;
 constexpr int ErrorAlert = 0;
-
-class MainBlockScope {
- public:
-  MainBlockScope() : held_(CurrentBlock) { CurrentBlock = MainBlock; }
-  ~MainBlockScope() { CurrentBlock = held_; }
-  MainBlockScope(const MainBlockScope&) = delete;
-  MainBlockScope& operator=(const MainBlockScope&) = delete;
-
- private:
-  BlockRec* held_;
-};
 
 // A string variable's guess goes between single quotes, so that blanks and
 // an empty text survive the reading.
@@ -50,7 +40,7 @@ void QuoteStringGuess(std::string& line) {
 std::vector<std::string> DiagramInputsFileLines(const TDiagramLists& lists) {
   std::vector<std::string> lines;
   if (MainBlock != nullptr) {
-    MainBlockScope scope;
+    ScopedValue<BlockRec*> scope(CurrentBlock, MainBlock);
     lines = VarInfoFileLines({VarInfoFileEntry{MainBlock, 0}});
     for (std::string& line : lines) {
       if (line.starts_with("//")) line = "//" + AsciiUpperText(line.substr(2));
@@ -62,18 +52,7 @@ std::vector<std::string> DiagramInputsFileLines(const TDiagramLists& lists) {
 }
 
 Boolean SaveDiagramInputs(const std::string& fileName, const TDiagramLists& lists) {
-  std::string bytes;
-  for (const std::string& line : DiagramInputsFileLines(lists)) bytes += line + "\r\n";
-  std::string native;
-  if (!ResolveNewFileName(fileName, native)) {
-    ShowIOError(IoPathNotFound, fileName);
-    return false;
-  }
-  if (Integer code = WriteNativeFileReplacing(native, bytes)) {
-    ShowIOError(code, fileName);
-    return false;
-  }
-  return true;
+  return SaveTextLines(fileName, DiagramInputsFileLines(lists));
 }
 
 Boolean LoadDiagramInputs(const std::string& fileName, TDiagramLists& lists) {
@@ -116,7 +95,7 @@ Boolean TakeObjectName(std::string_view typed, Integer varNo[4], Integer& hideVa
     ErrorNo = heldError;
     return false;
   }
-  MainBlockScope scope;
+  ScopedValue<BlockRec*> scope(CurrentBlock, MainBlock);
   Integer found[3] = {0, 0, 0};
   const char* suffixes[3] = {".left", ".top", ".hide"};
   for (int k = 0; k < 3; ++k) {

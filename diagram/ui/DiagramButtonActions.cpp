@@ -142,8 +142,8 @@ void FollowLink(TDiagramForm& form, TPlotButton& b) {
         const auto& open = Services().OpenDistributableDocument;
         if (!open || !open(ShortStrToInt(target))) ShowNotFound(target);
       } else {
-        SetError(611, {target});
-        ShowAlert(GetMessageText(611), WarningAlert, true);
+        SetError(DistributableStartsFileMessage, {target});
+        ShowAlert(GetMessageText(DistributableStartsFileMessage), WarningAlert, true);
         ClearErrorState();
       }
       break;

@@ -10,6 +10,7 @@
 #include "core/DrawScale.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "diagram/DiagramGeometry.h"
 #include "diagram/DiagramItems.h"
@@ -20,20 +21,6 @@
 #include "reports/ui/PrintEngine.h"
 
 namespace {
-
-// Puts a value back when the scope ends, whichever way it ends.
-template <typename T>
-class Restore {
- public:
-  Restore(T& target, T value) : target_(target), kept_(target) { target_ = value; }
-  ~Restore() { target_ = kept_; }
-  Restore(const Restore&) = delete;
-  Restore& operator=(const Restore&) = delete;
-
- private:
-  T& target_;
-  T kept_;
-};
 
 TRect ToTRect(const QRect& r) { return TRect{r.left(), r.top(), r.right(), r.bottom()}; }
 
@@ -115,8 +102,8 @@ DiagramPrintResult PrintDiagram(const TDiagramLists& lists, const DiagramPaintCo
   {
     // The screen paints nothing while the page is drawn; both come back
     // as they were however the drawing ends.
-    Restore<Boolean> printing(IsPrinting, true);
-    Restore<Extended> scale(DrawScale, fit.S);
+    ScopedValue<Boolean> printing(IsPrinting, true);
+    ScopedValue<Extended> scale(DrawScale, fit.S);
     page->save();
     PaintDiagram(*page, lists, ctx);
     page->restore();
@@ -173,7 +160,7 @@ DiagramPictureResult MakeJPG(const std::string& fileName, Integer quality, const
   ctx.DiagramOrigin = QPointF(minMax.Left, minMax.Top);
   ctx.DeviceOrigin = QPointF(0, 0);
   {
-    Restore<Extended> scale(DrawScale, s);
+    ScopedValue<Extended> scale(DrawScale, s);
     QPainter painter(&image);
     PaintDiagram(painter, lists, ctx);
   }

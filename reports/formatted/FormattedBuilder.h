@@ -106,6 +106,10 @@ struct TFormatHooks {
   // Name of a lookup or parametric table by number (negative numbers name the
   // special tables); "" when unknown.
   std::function<std::string(Integer tableNo)> TableName;
+  // Title of column (1-based) of table tableNo: -1001 the parametric table,
+  // 0 the current lookup table, -n the n-th lookup table, 1..36000 a lookup
+  // file; "" when there is no such column.
+  std::function<std::string(Integer tableNo, Integer column)> ColumnTitle;
   // Keyword of a unit-system entry number.
   std::function<std::string(Integer entry)> UnitSystemKeyword;
 };

@@ -7,6 +7,7 @@
 
 #include "core/BuiltInFunctions.h"
 #include "core/DisplayNames.h"
+#include "core/MessageTable.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
@@ -50,7 +51,7 @@ void TFormatBuilder::MakeFunctionCode(Integer code) {
       return {};
     }
     const std::string_view name = FamilyFunctionName(code, sub);
-    if (name.empty()) SetError(9);
+    if (name.empty()) SetError(SyntaxError9);
     return name;
   };
   auto dropSubCode = [&](Integer subEntry) { DisposeFormatEqn(TakeEntry(*this, subEntry)); };
@@ -384,7 +385,7 @@ void MakePolarForm(TFormatBuilder& b) {
     return;
   }
   if (sub != 1) {
-    b.SetError(9);
+    b.SetError(SyntaxError9);
     return;
   }
   DisposeFormatEqn(TakeEntry(b, subEntry));
@@ -414,20 +415,20 @@ void MakeListFunction(TFormatBuilder& b) {
   if (b.LacksOperands(1)) return;
   Integer n = 0;
   if (!ChainNumber(b.Stack().Peek(), n) || n < 1 || n > b.Stack().Depth() - 2) {
-    b.SetError(3);
+    b.SetError(SyntaxError);
     return;
   }
   DisposeFormatEqn(b.Stack().Pop());
   const Integer subEntry = b.Stack().Depth() - n;
   Integer sub = 0;
   if (!ChainNumber(b.Stack().At(subEntry), sub)) {
-    b.SetError(9);
+    b.SetError(SyntaxError9);
     return;
   }
   // The array forms (a range written inside the call) add 40.
   std::string_view name = FamilyFunctionName(CodeMinMaxFamily, sub > 40 ? sub - 40 : sub);
   if (name.empty()) {
-    b.SetError(9);
+    b.SetError(SyntaxError9);
     return;
   }
   const bool isPrint = name == "Print";
@@ -473,7 +474,7 @@ void MakeArrayElement(TFormatBuilder& b) {
   if (b.LacksOperands(1)) return;
   Integer n = 0;
   if (!ChainNumber(b.Stack().Peek(), n) || n - 1 < 1 || n + 2 > b.Stack().Depth()) {
-    b.SetError(3);
+    b.SetError(SyntaxError);
     return;
   }
   DisposeFormatEqn(b.Stack().Pop());
@@ -599,7 +600,7 @@ void MakeUserFunctionCall(TFormatBuilder& b) {
   if (b.LacksOperands(1)) return;
   Integer slot = 0;
   if (!ChainNumber(b.Stack().Peek(), slot) || slot < 1 || slot > MaxFunctions || !FunctionTable[slot]) {
-    b.SetError(9);
+    b.SetError(SyntaxError9);
     return;
   }
   const FunctionRec& f = *FunctionTable[slot];

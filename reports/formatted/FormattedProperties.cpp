@@ -4,6 +4,7 @@
 // user wrote.
 #include <algorithm>
 
+#include "core/MessageTable.h"
 #include "core/NumberFormat.h"
 #include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
@@ -81,7 +82,7 @@ std::string TableColumnText(TFormatBuilder& b, Integer table, Integer column, st
       return text;
     if (!TryShortStrToInt(digits, column)) return text;
   }
-  const TTableColumnHooks& hooks = TableColumnHooks();
+  const TFormatHooks& hooks = b.Hooks();
   std::string title = hooks.ColumnTitle ? hooks.ColumnTitle(table, column) : std::string();
   const std::size_t lineEnd = title.find_first_of("\r\n");
   if (lineEnd != std::string::npos) title.resize(lineEnd);
@@ -152,7 +153,7 @@ bool TakeSubCode(TFormatBuilder& b, Integer n, Integer& sub) {
   if (b.LacksOperands(n + 1)) return false;
   const Integer entry = b.Stack().Depth() - n;
   if (!ChainNumber(b.Stack().At(entry), sub)) {
-    b.SetError(9);
+    b.SetError(SyntaxError9);
     return false;
   }
   DisposeFormatEqn(TakeEntry(b, entry));
@@ -192,7 +193,7 @@ void MakeInterpolateCall(TFormatBuilder& b) {
   if (!TakeSubCode(b, 5, sub)) return;
   const std::string_view name = InterpolateName(sub);
   if (name.empty()) {
-    b.SetError(9);
+    b.SetError(SyntaxError9);
     return;
   }
   // table, dependent column, given column, which was written first, value
@@ -238,7 +239,7 @@ void MakeTableStatistic(TFormatBuilder& b) {
   if (!TakeSubCode(b, 4, sub)) return;
   const std::string_view name = TableStatisticName(sub);
   if (name.empty()) {
-    b.SetError(9);
+    b.SetError(SyntaxError9);
     return;
   }
   std::vector<SItemRec*> c = TakeTop(b, 4);
@@ -294,7 +295,7 @@ void TFormatBuilder::MakePropertyCall(Integer code) {
     }
     const std::string_view name = SubstancePropertyName(sub);
     if (name.empty()) {
-      SetError(9);
+      SetError(SyntaxError9);
       return;
     }
     DisposeFormatEqn(Stack().Pop());
@@ -317,7 +318,7 @@ void TFormatBuilder::MakePropertyCall(Integer code) {
     if (LacksOperands(below + 2)) return;
     subEntry = Stack().Depth() - below - 1;
     if (!ChainNumber(Stack().At(subEntry), sub)) {
-      SetError(9);
+      SetError(SyntaxError9);
       return;
     }
   } else if (LacksOperands(nInputs + 1)) {
@@ -325,7 +326,7 @@ void TFormatBuilder::MakePropertyCall(Integer code) {
   }
   const std::string_view name = PropertyFunctionName(code, sub);
   if (name.empty()) {
-    SetError(9);
+    SetError(SyntaxError9);
     return;
   }
 

@@ -131,9 +131,4 @@ SItemRec* ReplaceChainByText(TFormatBuilder& b, SItemRec* chain, std::string_vie
 
 SItemRec* TakeEntry(TFormatBuilder& b, Integer i) { return b.Stack().Remove(i); }
 
-TTableColumnHooks& TableColumnHooks() {
-  static TTableColumnHooks hooks;
-  return hooks;
-}
-
 }  // namespace formatted

@@ -46,15 +46,4 @@ std::string ListSeparatorText();
 // Takes the chain at stack entry i (1 = bottom) out, closing the gap.
 SItemRec* TakeEntry(TFormatBuilder& b, Integer i);
 
-// Column titles of the program's tables for the table-call shapes. tables/
-// sits above reports/: the owner of the tables registers the reader (the
-// Formatted Equations window does so when it builds its hooks). An empty
-// text means no such column.
-struct TTableColumnHooks {
-  // Title of column (1-based) of table tableNo: -1001 the parametric table,
-  // 0 the current lookup table, -n the n-th lookup table, 1..36000 a lookup file.
-  std::function<std::string(Integer tableNo, Integer column)> ColumnTitle;
-};
-TTableColumnHooks& TableColumnHooks();
-
 }  // namespace formatted

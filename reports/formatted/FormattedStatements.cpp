@@ -243,13 +243,17 @@ SItemRec* CopyOfOutput(const SItemRec* chain) {
   return copy;
 }
 
+// The block the CALL of the equation names; nullptr when there is none.
+const BlockRec* CalledBlock(const EquationRec& e) {
+  const Integer blockNo = std::abs(e.CallBlockNo);
+  return blockNo < static_cast<Integer>(BlockList.size()) ? BlockList[static_cast<std::size_t>(blockNo)] : nullptr;
+}
+
 }  // namespace
 
 void TFormatBuilder::MakeBlockCall() {
   if (LacksOperands(2)) return;
-  const Integer blockNo = std::abs(eqn_->CallBlockNo);
-  const BlockRec* called = blockNo < static_cast<Integer>(BlockList.size()) ? BlockList[static_cast<std::size_t>(blockNo)]
-                                                                            : nullptr;
+  const BlockRec* called = CalledBlock(*eqn_);
   if (!called) {
     SetError(SyntaxError9);
     return;
@@ -402,9 +406,7 @@ void TFormatBuilder::MakeExternalFunctionCall() {
 }
 
 void TFormatBuilder::MakeCallFrame() {
-  const Integer blockNo = std::abs(eqn_->CallBlockNo);
-  const BlockRec* called = blockNo < static_cast<Integer>(BlockList.size()) ? BlockList[static_cast<std::size_t>(blockNo)]
-                                                                            : nullptr;
+  const BlockRec* called = CalledBlock(*eqn_);
   if (!called) {
     SetError(SyntaxError9);
     return;

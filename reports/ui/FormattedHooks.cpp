@@ -1,5 +1,5 @@
 // What the formatted-equation builder reads from the floors above it in the
-// running program: user constants, string variables and table names.
+// running program: user constants, string variables, table names and column titles.
 #include <filesystem>
 #include <string>
 
@@ -43,6 +43,7 @@ const TFormatHooks& ProgramFormatHooks() {
         if (f->RefNo == n) return std::filesystem::path(f->theFileName.str()).filename().string();
       return {};
     };
+    h.ColumnTitle = [](Integer table, Integer column) { return TableColumnTitle(table, column); };
     return h;
   }();
   return hooks;

@@ -2,6 +2,7 @@
 // Calculate commands (tables, Min/Max, skipping the questions), and the save
 // and load buttons' inputs file.
 #include <gtest/gtest.h>
+#include "RunningProgramFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -46,16 +47,12 @@
 
 namespace {
 
-class DiagramButtonsAppTest : public ::testing::Test {
+class DiagramButtonsAppTest : public RunningProgramTest {
  protected:
   void SetUp() override {
-    SetModalDialogs(&dialogs);
-    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main, nullptr);
-    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
+    RunningProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(equations, nullptr);
-    ActiveChildWindow = equations;
-    ClearErrorState();
     ResetMinMaxSettings();
     diagram = MainDiagramForm();
     ASSERT_NE(diagram, nullptr);
@@ -66,12 +63,8 @@ class DiagramButtonsAppTest : public ::testing::Test {
     EXPECT_FALSE(DiagramCalcButtonRun || FromDiagram || SkipConfirmations);
     CalculationInProgress = false;
     DiagramLists.Clear();
-    main.reset();
-    ActiveChildWindow = nullptr;
-    SetModalDialogs(nullptr);
-    ClearErrorState();
+    RunningProgramTest::TearDown();
     ResetMinMaxSettings();
-    ResetShellState();
   }
   static VariableHndl Var(const char* name) {
     CurrentBlock = MainBlock;
@@ -98,19 +91,7 @@ class DiagramButtonsAppTest : public ::testing::Test {
     store->SelectTable(table);
     return double(store->theDataLink(column)->Data[row - 1]);
   }
-  bool Shown(const std::string& part) const {
-    for (const std::string& t : ui.texts)
-      if (t.find(part) != std::string::npos) return true;
-    return false;
-  }
 
-  TempFolder temp;
-  ScopedConfigHome config{temp};
-  RecordingUi ui;
-  ScopedUiHost uiScope{ui};
-  TScriptedDialogs dialogs;
-  std::unique_ptr<TZOV_D> main;
-  TEquationForm* equations = nullptr;
   TDiagramForm* diagram = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include "DiagramWindowFixture.h"
 #include "RunningProgramFixture.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -22,19 +23,12 @@
 
 namespace {
 
-class DiagramApplication : public RunningProgramTest {
+class DiagramApplication : public OpenDiagramTest {
  protected:
   void SetUp() override {
-    RunningProgramTest::SetUp();
+    OpenDiagramTest::SetUp();
     if (HasFatalFailure()) return;
-    DiagramLists.Clear();
-    DisposeBackup(DiagramBackup);
-    form = MainDiagramForm();
-    ASSERT_NE(form, nullptr);
-    main->RunMenuCommand("DiagramWindow1");
-    ActiveChildWindow = form;
-    form->SubWindow()->resize(700, 480);
-    form->ToolBar()->move(600, 15);
+    form = diagramForm;
     equations->Editor->SetPlainText("y = k*x\rx = 1\rk = 2");
     main->RunMenuCommand("Solve1");
     ASSERT_LE(ErrorNo, 0);
@@ -69,10 +63,8 @@ class DiagramApplication : public RunningProgramTest {
     ui.texts.clear();
   }
   void TearDown() override {
-    DiagramLists.Clear();
-    DisposeBackup(DiagramBackup);
     DocumentFileName.clear();
-    RunningProgramTest::TearDown();
+    OpenDiagramTest::TearDown();
   }
   DiagramTextRec* AddText(DiagTextType type, const char* text, Integer varNo, SmallInt left, SmallInt top) {
     auto t = std::make_unique<DiagramTextRec>();

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "DiagramWindowFixture.h"
 #include "RunningProgramFixture.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
@@ -33,26 +34,17 @@
 
 namespace {
 
-class DiagramControls : public RunningProgramTest {
+class DiagramControls : public OpenDiagramTest {
  protected:
   void SetUp() override {
-    RunningProgramTest::SetUp();
+    OpenDiagramTest::SetUp();
     if (HasFatalFailure()) return;
-    DiagramLists.Clear();
-    DisposeBackup(DiagramBackup);
-    form_ = MainDiagramForm();
-    ASSERT_NE(form_, nullptr);
-    main->RunMenuCommand("DiagramWindow1");
-    ActiveChildWindow = form_;
-    form_->SubWindow()->resize(700, 480);
-    form_->ToolBar()->move(600, 15);
+    form_ = diagramForm;
     ui.texts.clear();
   }
   void TearDown() override {
     SetDiagramButtonAction({});
-    DiagramLists.Clear();
-    DisposeBackup(DiagramBackup);
-    RunningProgramTest::TearDown();
+    OpenDiagramTest::TearDown();
   }
 
   TmyCheckBox& AddBox(Integer left, Integer top, const char* caption) {

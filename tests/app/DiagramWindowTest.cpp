@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "DiagramWindowFixture.h"
 #include "RunningProgramFixture.h"
 #include "app/AutomationServer.h"
 #include "documents/DistributableProgram.h"
@@ -76,27 +77,14 @@ HotAreaRec& AddHotArea(const char* name, SmallRect r, Integer windowNo, Integer 
   return *DiagramLists.HotAreaList.back();
 }
 
-class DiagramWindow : public RunningProgramTest {
+class DiagramWindow : public OpenDiagramTest {
  protected:
   void SetUp() override {
-    RunningProgramTest::SetUp();
+    OpenDiagramTest::SetUp();
     if (HasFatalFailure()) return;
-    DiagramLists.Clear();
-    DisposeBackup(DiagramBackup);
-    form_ = MainDiagramForm();
-    ASSERT_NE(form_, nullptr);
-    main->RunMenuCommand("DiagramWindow1");
-    ActiveChildWindow = form_;
-    form_->SubWindow()->resize(700, 480);
+    form_ = diagramForm;
     canvas_ = form_->Canvas();
-    // Out of the way of the points the tests click.
-    form_->ToolBar()->move(600, 15);
     ui.texts.clear();
-  }
-  void TearDown() override {
-    DiagramLists.Clear();
-    DisposeBackup(DiagramBackup);
-    RunningProgramTest::TearDown();
   }
   void Send(QEvent::Type type, QPoint p, ulong ms, Qt::KeyboardModifiers mods = Qt::NoModifier,
             Qt::MouseButton button = Qt::LeftButton) {

@@ -2,6 +2,9 @@
 // equations and comments, selection and drags, single-equation mode, the
 // window's life with compiles and documents, printing and copying.
 #include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "RunningProgramFixture.h"
 
@@ -644,6 +647,42 @@ TEST_F(FormattedWindowTest, LookupTablesAndConstantsAreNamedByTheProgram) {
   EXPECT_EQ(name, "kk#");
   EXPECT_NEAR(double(value), 2.5, 1e-9);
   EXPECT_EQ(hooks.TableName(-1), "Data");
+}
+
+// A Lookup column named in the equation shows the title of that column, both
+// from the program's hooks and in the window's layout.
+TEST_F(FormattedWindowTest, LookupColumnsShowTheirTitles) {
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindLookup, false);
+  ASSERT_NE(MultipleTableSetup(TableKindLookup, "Data", 3, 2), nullptr);
+  TTableStore* store = TableStores[TableKindLookup];
+  ASSERT_NE(store->theDataLink(2), nullptr);
+  store->theDataLink(2)->Title = "Speed";
+  main->SyncTableWindows(TableKindLookup, false);
+  // Written in lower case: the title shown comes from the table.
+  Open("x = Lookup('Data', 2, 'speed')");
+  EXPECT_EQ(form->LastLayoutError(), 0);
+
+  const TFormatHooks& hooks = ProgramFormatHooks();
+  ASSERT_TRUE(hooks.ColumnTitle);
+  for (const auto& [table, column, title] : std::vector<std::tuple<Integer, Integer, std::string>>{
+           {-1, 2, "Speed"}, {0, 2, "Speed"}, {-1, 1, "Column1"}, {-1, 3, ""}, {7, 1, ""}})
+    EXPECT_EQ(hooks.ColumnTitle(table, column), title) << table << " " << column;
+
+  TFixedTextMeasure measure;
+  TFormatSettings settings;
+  TFormatWindowState state;
+  TFormatBuilder builder(measure, settings, state, hooks);
+  ASSERT_NE(MainBlock->FirstEqnHndl, nullptr);
+  ItemChain chain = builder.Format(*MainBlock->FirstEqnHndl, 100, 0, MainBlock);
+  ASSERT_TRUE(chain) << builder.Error();
+  bool titled = false, numbered = false;
+  for (const SItemRec* p = chain.get(); p; p = p->next) {
+    titled = titled || p->S.find("'Speed'") != std::string::npos;
+    numbered = numbered || p->S.find("#2") != std::string::npos;
+  }
+  EXPECT_TRUE(titled);
+  EXPECT_FALSE(numbered);
 }
 
 }  // namespace

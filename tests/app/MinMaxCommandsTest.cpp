@@ -2,6 +2,7 @@
 // scripted, the run, the Solution window's summary, the progress window's
 // min/max grid, and the dialog's rules.
 #include <gtest/gtest.h>
+#include "RunningProgramFixture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -50,16 +51,12 @@
 
 namespace {
 
-class MinMaxCommandsTest : public ::testing::Test {
+class MinMaxCommandsTest : public RunningProgramTest {
  protected:
   void SetUp() override {
-    SetModalDialogs(&dialogs);
-    main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
-    ASSERT_NE(main, nullptr);
-    equations = qobject_cast<TEquationForm*>(WindowTable[1]);
+    RunningProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(equations, nullptr);
-    ActiveChildWindow = equations;
-    ClearErrorState();
     ResetMinMaxSettings();
     ui.dialogs.clear();
     ui.texts.clear();
@@ -69,12 +66,8 @@ class MinMaxCommandsTest : public ::testing::Test {
     MacroRecording = false;
     MacroMemoAddHook = nullptr;
     ReleaseProgressWindow();
-    main.reset();
-    ActiveChildWindow = nullptr;
-    SetModalDialogs(nullptr);
-    ClearErrorState();
+    RunningProgramTest::TearDown();
     ResetMinMaxSettings();
-    ResetShellState();
   }
 
   void SetText(const std::string& text) { equations->Editor->SetPlainText(text); }
@@ -103,19 +96,6 @@ class MinMaxCommandsTest : public ::testing::Test {
     ASSERT_EQ(ErrorNo, 0);
     ASSERT_TRUE(CheckDegreesOfFreedom(false));
   }
-  bool Shown(const std::string& part) const {
-    for (const std::string& t : ui.texts)
-      if (t.find(part) != std::string::npos) return true;
-    return false;
-  }
-
-  TempFolder temp;
-  ScopedConfigHome config{temp};
-  RecordingUi ui;
-  ScopedUiHost uiScope{ui};
-  TScriptedDialogs dialogs;
-  std::unique_ptr<TZOV_D> main;
-  TEquationForm* equations = nullptr;
 };
 
 TEST_F(MinMaxCommandsTest, F4MaximisesAParabolaAndTheSolutionShowsTheSummary) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
@@ -37,6 +38,12 @@ class RunningProgramTest : public ::testing::Test {
     ClearErrorState();
     ResetShellState();
     ActiveFormatInfo = heldFormat_;
+  }
+  // Whether a message holding part was shown.
+  bool Shown(const std::string& part) const {
+    for (const std::string& t : ui.texts)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
   }
 
   TempFolder temp;

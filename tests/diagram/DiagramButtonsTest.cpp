@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/ServiceState.h"
 #include "diagram/DiagramButtons.h"
 #include "tests/diagram/DiagramFixture.h"
@@ -94,7 +95,7 @@ TEST_F(CalcButtonTest, AnErrorStopsTheTabLoopAndAThrowingCommandLeavesNoFlagSet)
   CalcButtonCommands c = Recording(3);
   c.SolveTableFromButton = [this](CalcTableMode) {
     log.push_back("tab " + std::to_string(current));
-    if (current == 2) SetError(58);
+    if (current == 2) SetError(CancelledError);
     return true;
   };
   DoCalcButtonSolve(c, 1, 0, true);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "documents/DocumentReset.h"
 #include "diagram/DiagramButtons.h"
 #include "diagram/DiagramItems.h"
@@ -58,12 +59,12 @@ std::vector<std::string> MacroLinkSeeds() {
 Result MacroLinkTarget(const std::string& bytes) {
   const std::string text = bytes.substr(0, 4096);
   const MacroLinkCall call = ParseMacroLink(text);
-  if (call.Error == 625) return call.Arguments.empty() ? Refused("625") : NonFinite("arguments without a file");
+  if (call.Error == MacroExtensionError) return call.Arguments.empty() ? Refused("625") : NonFinite("arguments without a file");
   if (call.FileName.size() < 4 || call.FileName.substr(call.FileName.size() - 4) != ".ZMF")
     return NonFinite("file name " + call.FileName);
   for (const std::string& a : call.Arguments)
     if (a.empty() || a.find(' ') != std::string::npos) return NonFinite("argument '" + a + "'");
-  if (call.Error == 16) {
+  if (call.Error == IllegalVariableNameError) {
     // Nothing is started after a parenthesis.
     bool started = false;
     PlayMacroLink(text, [&](const std::string&, const std::vector<std::string>&) { started = true; });

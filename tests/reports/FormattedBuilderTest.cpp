@@ -15,74 +15,14 @@
 #include "frontend/CompileDriverFixture.h"
 #include "reports/formatted/FormattedBuilder.h"
 #include "reports/formatted/FormattedHeaders.h"
+#include "tests/reports/FormattedFixture.h"
 
 namespace {
 
-// One word per item as drawn: texts trimmed, the minus and middle-dot bytes
-// as "-" and "*", drawn signs by name, a raised run in ^{ }.
-std::string Render(const SItemRec* chain) {
-  std::string out;
-  auto word = [&](const std::string& w) {
-    if (w.empty()) return;
-    if (!out.empty()) out += ' ';
-    out += w;
-  };
-  for (const SItemRec* p = chain; p; p = p->next) {
-    if (p->Operator == foRaisedFirst) word("^{");
-    std::string w;
-    switch (p->SpecialChar) {
-      case fsFractionBar:
-      case fsWidestBar: w = "/bar/"; break;
-      case fsTallLeft: w = "("; break;
-      case fsTallRight: w = ")"; break;
-      case fsBarBracket:
-      case fsAbsBar: w = "|"; break;
-      case fsPi: w = "pi"; break;
-      default:
-        for (char c : p->S) {
-          if (c == FmtChar(FmtMark::Minus)) w += '-';
-          else if (c == FmtChar(FmtMark::MiddleDot)) w += '*';
-          else w += c;
-        }
-        w.erase(0, w.find_first_not_of(' '));
-        w.erase(w.find_last_not_of(' ') + 1);
-    }
-    if (p->Size > 0 || p->SpecialChar != fsText) word(w);
-    if (p->Operator == foRaisedLast) word("}");
-  }
-  return out;
-}
-
-const SItemRec* FindText(const SItemRec* chain, std::string_view text) {
-  for (const SItemRec* p = chain; p; p = p->next)
-    if (p->S == text) return p;
-  return nullptr;
-}
-
-const SItemRec* FindKind(const SItemRec* chain, Integer kind) {
-  for (const SItemRec* p = chain; p; p = p->next)
-    if (p->SpecialChar == kind) return p;
-  return nullptr;
-}
-
 Integer Center(const SItemBox& b) { return (b.Left + b.Right) / 2; }
 
-class FormattedModelTest : public ModelFixture {
+class FormattedModelTest : public FormattedFixture {
  protected:
-  void SetUp() override {
-    ModelFixture::SetUp();
-    heldSubscripts = ActiveFormatInfo.ShowSubscripts;
-  }
-  void TearDown() override {
-    ActiveFormatInfo.ShowSubscripts = heldSubscripts;
-    ModelFixture::TearDown();
-  }
-
-  void Compile(const std::vector<std::string>& lines) {
-    Check(lines);
-    ASSERT_EQ(ErrorNo, 0) << Message();
-  }
-
   static std::vector<EquationRecHndl> Equations(EquationRecHndl first) {
     std::vector<EquationRecHndl> all;
     for (EquationRecHndl e = first; e; e = e->NextEqn) all.push_back(e);
@@ -129,11 +69,6 @@ class FormattedModelTest : public ModelFixture {
     return lines;
   }
 
-  TFixedTextMeasure measure;
-  TFormatSettings settings;
-  TFormatWindowState state;
-  Integer lastError = 0;
-  bool heldSubscripts = true;
 };
 
 // ---- operands and operators ---------------------------------------------------------------

@@ -17,64 +17,14 @@
 #include "units/UnitsList.h"
 #include "reports/formatted/FormattedBuilder.h"
 #include "reports/formatted/FormattedShapeHelpers.h"
+#include "tests/reports/FormattedFixture.h"
 
 namespace {
 
-// One word per item as drawn: texts trimmed, the minus and middle-dot bytes
-// as "-" and "*", drawn signs by name, a raised run in ^{ }.
-std::string Render(const SItemRec* chain) {
-  std::string out;
-  auto word = [&](const std::string& w) {
-    if (w.empty()) return;
-    if (!out.empty()) out += ' ';
-    out += w;
-  };
-  for (const SItemRec* p = chain; p; p = p->next) {
-    if (p->Operator == foRaisedFirst) word("^{");
-    std::string w;
-    switch (p->SpecialChar) {
-      case fsFractionBar:
-      case fsWidestBar: w = "/bar/"; break;
-      case fsTallLeft: w = "("; break;
-      case fsTallRight: w = ")"; break;
-      case fsBarBracket:
-      case fsAbsBar: w = "|"; break;
-      case fsRadical: w = "sqrt"; break;
-      case fsIntegralSign: w = "integral"; break;
-      case fsSumSign: w = "sum"; break;
-      case fsProductSign: w = "product"; break;
-      default:
-        for (char c : p->S) {
-          if (c == FmtChar(FmtMark::Minus)) w += '-';
-          else if (c == FmtChar(FmtMark::MiddleDot)) w += '*';
-          else w += c;
-        }
-        w.erase(0, w.find_first_not_of(' '));
-        w.erase(w.find_last_not_of(' ') + 1);
-    }
-    if (p->Size > 0 || p->SpecialChar != fsText) word(w);
-    if (p->Operator == foRaisedLast) word("}");
-  }
-  return out;
-}
-
-const SItemRec* FindText(const SItemRec* chain, std::string_view text) {
-  for (const SItemRec* p = chain; p; p = p->next)
-    if (p->S == text) return p;
-  return nullptr;
-}
-
-const SItemRec* FindKind(const SItemRec* chain, Integer kind) {
-  for (const SItemRec* p = chain; p; p = p->next)
-    if (p->SpecialChar == kind) return p;
-  return nullptr;
-}
-
-class FormattedShapesTest : public ModelFixture {
+class FormattedShapesTest : public FormattedFixture {
  protected:
   void SetUp() override {
-    ModelFixture::SetUp();
-    heldSubscripts = ActiveFormatInfo.ShowSubscripts;
+    FormattedFixture::SetUp();
     heldFolder = ProgramFolder;
     ProgramFolder = ZOV_DATA_DIR;
     BuildPropertyTables();
@@ -83,14 +33,7 @@ class FormattedShapesTest : public ModelFixture {
   }
   void TearDown() override {
     ProgramFolder = heldFolder;
-    ActiveFormatInfo.ShowSubscripts = heldSubscripts;
-    formatted::TableColumnHooks() = {};
-    ModelFixture::TearDown();
-  }
-
-  void Compile(const std::vector<std::string>& lines) {
-    Check(lines);
-    ASSERT_EQ(ErrorNo, 0) << Message();
+    FormattedFixture::TearDown();
   }
 
   static EquationRecHndl FirstEquation(EquationRecHndl first, const std::string& start) {
@@ -111,12 +54,7 @@ class FormattedShapesTest : public ModelFixture {
     return e ? Format(*e) : nullptr;
   }
 
-  TFixedTextMeasure measure;
-  TFormatSettings settings;
-  TFormatWindowState state;
   TFormatHooks hooks;
-  Integer lastError = 0;
-  bool heldSubscripts = true;
   std::string heldFolder;
 };
 
@@ -396,7 +334,7 @@ TEST_F(FormattedShapesTest, LookupNamesItsTableAndColumn) {
   ASSERT_TRUE(chain) << lastError;
   EXPECT_EQ(Render(chain.get()), "Lookup ( 'PARAMETRIC' , 2 , '#3' )");
 
-  formatted::TableColumnHooks().ColumnTitle = [](Integer table, Integer column) {
+  hooks.ColumnTitle = [](Integer table, Integer column) {
     return table == -1001 && column == 3 ? std::string("T[1]\rK") : std::string();
   };
   chain = Format(code.eqn);
@@ -406,7 +344,7 @@ TEST_F(FormattedShapesTest, LookupNamesItsTableAndColumn) {
 
 TEST_F(FormattedShapesTest, InterpolateShowsColumnsInTheOrderWritten) {
   hooks.TableName = [](Integer table) { return table == -1 ? std::string("Lookup 1") : std::string(); };
-  formatted::TableColumnHooks().ColumnTitle = [](Integer, Integer column) {
+  hooks.ColumnTitle = [](Integer, Integer column) {
     return column == 1 ? std::string("x") : column == 2 ? std::string("y") : std::string();
   };
   // INTERPOLATE('Lookup 1', 'x', 'y', x=2.5) and the same with the given column written second.

@@ -1,0 +1,34 @@
+// The running program with an empty main diagram in its window, 700 x 480,
+// the tool bar moved out of the way of the points the tests click; the
+// diagram and its undo copy are emptied again afterwards.
+#pragma once
+
+#include <QMdiSubWindow>
+
+#include "RunningProgramFixture.h"
+#include "diagram/DiagramItems.h"
+#include "diagram/DiagramUndo.h"
+#include "diagram/ui/TDiagramForm.h"
+
+class OpenDiagramTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    DiagramLists.Clear();
+    DisposeBackup(DiagramBackup);
+    diagramForm = MainDiagramForm();
+    ASSERT_NE(diagramForm, nullptr);
+    main->RunMenuCommand("DiagramWindow1");
+    ActiveChildWindow = diagramForm;
+    diagramForm->SubWindow()->resize(700, 480);
+    diagramForm->ToolBar()->move(600, 15);
+  }
+  void TearDown() override {
+    DiagramLists.Clear();
+    DisposeBackup(DiagramBackup);
+    RunningProgramTest::TearDown();
+  }
+
+  TDiagramForm* diagramForm = nullptr;
+};
