@@ -6,7 +6,10 @@
 
 #include "app/AutomationServer.h"
 #include "app/TZOV_D.h"
+#include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "documents/ModelDocument.h"
@@ -86,10 +89,12 @@ void TQtMacroHost::Exit() {
 bool TQtMacroHost::IsDistributable() { return RunningDistributable; }
 
 void TQtMacroHost::OpenDistributableDocument(Integer n) {
-  if (TZOV_D* main = MainForm()) {
-    DistributableFileIndex = static_cast<SmallInt>(n);
-    main->OpenFileItem(n);
-  }
+  TZOV_D* main = MainForm();
+  if (main == nullptr || main->OpenDistributableDocument(n)) return;
+  // A number naming no document of the program says so; the open one stays.
+  SetError(FileNotFoundMessage, {std::to_string(n)});
+  ShowAlert(GetMessageText(FileNotFoundMessage), 1, true);
+  ClearErrorState();
 }
 
 std::vector<std::string> TQtMacroHost::MacroWindowLines() {

@@ -178,6 +178,9 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // A distributable program with more than one entry: the main-menu item that
   // lists them (object name "DistributableFiles"); choosing one opens its document.
   void AddDistributableFilesMenu();
+  // Document n of the running distributable program, opened as its files menu
+  // opens it; false when n names no document.
+  Boolean OpenDistributableDocument(Integer n);
   Boolean SaveDocument();
   Boolean SaveDocumentAs();
   // The automatic-saving timer: started from the preferences, and its tick.

@@ -129,14 +129,7 @@ void TZOV_D::InstallDiagramButtons() {
   };
   s.CanClear = [this] { return CanClear(); };
   s.OpenDocument = [this](const std::string& name) { OpenFileName(name); };
-  s.OpenDistributableDocument = [this](Integer n) {
-    const DistributableSettings settings = CurrentDistributableSettings();
-    const Integer count = std::clamp<Integer>(settings.FileCount, 0, DistributableEntryCount);
-    if (n < 1 || n > count || !settings.Entries[static_cast<std::size_t>(n)].HoldsDocument()) return false;
-    DistributableFileIndex = static_cast<SmallInt>(n);
-    OpenFileName(DistributableProgramFile);
-    return true;
-  };
+  s.OpenDistributableDocument = [this](Integer n) { return OpenDistributableDocument(n); };
   s.PrintDialog = [this] { Print1Click(); };
   // The button's window alone, on the program's printer, without the dialog.
   s.PrintDiagram = [](TDiagramForm& form) {

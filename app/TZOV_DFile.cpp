@@ -417,10 +417,18 @@ void TZOV_D::AddDistributableFilesMenu() {
     QAction* item = files->addAction(QString::fromStdU16String(e.MenuText.empty() ? e.FileName : e.MenuText));
     connect(item, &QAction::triggered, this, [this, i] {
       if (RefuseWhenBusy()) return;
-      DistributableFileIndex = static_cast<SmallInt>(i);
-      OpenFileName(DistributableProgramFile);
+      OpenDistributableDocument(i);
     });
   }
+}
+
+Boolean TZOV_D::OpenDistributableDocument(Integer n) {
+  const DistributableSettings settings = CurrentDistributableSettings();
+  const Integer count = std::clamp<Integer>(settings.FileCount, 0, DistributableEntryCount);
+  if (n < 1 || n > count || !settings.Entries[static_cast<std::size_t>(n)].HoldsDocument()) return false;
+  DistributableFileIndex = static_cast<SmallInt>(n);
+  OpenFileName(DistributableProgramFile);
+  return true;
 }
 
 void TZOV_D::StandAlone1Click() {

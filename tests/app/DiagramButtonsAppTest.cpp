@@ -18,6 +18,7 @@
 #include "analysis/TableSolve.h"
 #include "analysis/ui/TMinMaxDlg.h"
 #include "app/ProgramStart.h"
+#include "app/QtMacroHost.h"
 #include "app/TZOV_D.h"
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
@@ -36,6 +37,8 @@
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "documents/ModelDocument.h"
+#include "macro/MacroHost.h"
+#include "macro/MacroInterpreter.h"
 #include "reports/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
@@ -201,6 +204,21 @@ TEST_F(DiagramButtonsAppTest, ADistributableLinkOpensItsDocumentOfTheProgram) {
     EXPECT_EQ(DistributableFileIndex, 2) << bad;
     EXPECT_EQ(editor->PlainText(), "second = 2") << bad;
   }
+  // A macro's LOAD # opens the program's documents the same way, never the
+  // recent-files entry of that number.
+  const std::vector<std::string> heldRecent = RecentFiles;
+  RecentFiles = {temp.Path("two.zov")};
+  TQtMacroHost host;
+  SetMacroHost(&host);
+  RunMacroText({"LOAD #1"}, temp.Path("load.zmf"));
+  EXPECT_EQ(DistributableFileIndex, 1);
+  EXPECT_EQ(editor->PlainText(), "first = 1");
+  ui.texts.clear();
+  RunMacroText({"LOAD #3"}, temp.Path("load.zmf"));
+  EXPECT_TRUE(Shown("File 3 was not found."));
+  EXPECT_EQ(editor->PlainText(), "first = 1");
+  SetMacroHost(nullptr);
+  RecentFiles = heldRecent;
   RunningDistributable = false;
   DistributableSettingsImage.clear();
   DistributableProgramFile.clear();
