@@ -93,7 +93,7 @@ void TQtMacroHost::OpenDistributableDocument(Integer n) {
   if (main == nullptr || main->OpenDistributableDocument(n)) return;
   // A number naming no document of the program says so; the open one stays.
   SetError(FileNotFoundMessage, {std::to_string(n)});
-  ShowAlert(GetMessageText(FileNotFoundMessage), 1, true);
+  ShowAlert(GetMessageText(FileNotFoundMessage), InformationAlert, true);
   ClearErrorState();
 }
 

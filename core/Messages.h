@@ -26,6 +26,8 @@ std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> 
 // pending messages run first) and returns the modal result. In quiet mode no
 // dialog is shown and the answer is DefaultAlertAnswer of the kind's buttons.
 int ShowAlert(const std::string& text, int kind, bool withSound);
+// The one-button kinds by name.
+constexpr int ErrorAlert = 0, InformationAlert = 1, WarningAlert = 4;
 
 // Sees the text of every alert, also one that quiet mode does not show (the
 // automation server answers a client with the last error). Empty: none.

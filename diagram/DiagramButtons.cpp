@@ -22,8 +22,6 @@ Boolean DiagramInputsLoading = false;
 
 namespace {
 
-constexpr int ErrorAlert = 0;
-constexpr int WarningAlert = 1;
 
 void Call(const std::function<void()>& f) {
   if (f) f();

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr std::size_t MaxVarInfoFileBytes = 32u << 20;
-constexpr int ErrorAlert = 0;
 constexpr int WarningYesNo = 6;
 
 const DecForm FileForm{0, 6};

@@ -143,7 +143,6 @@ void DisposeInlineChunks() {
 namespace {
 
 // Alert kinds.
-constexpr int ErrorAlert = 0;
 constexpr int OkCancelWarning = 2;
 constexpr int YesNoError = 3;
 constexpr int OkWarning = 4;

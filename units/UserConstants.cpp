@@ -160,7 +160,6 @@ void AddConstant(std::string_view name, std::string_view description, std::strin
 
 namespace {
 
-constexpr int WarningAlert = 4;
 constexpr int WarningYesNo = 6;
 constexpr std::size_t MaxConstantsFileBytes = 4u << 20;
 constexpr const char* ConstantsCommentLine =

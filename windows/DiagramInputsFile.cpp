@@ -19,7 +19,6 @@
 namespace {
 
 constexpr std::size_t MaxInputsFileBytes = 32u << 20;
-constexpr int ErrorAlert = 0;
 
 // A string variable's guess goes between single quotes, so that blanks and
 // an empty text survive the reading.

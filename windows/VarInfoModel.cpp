@@ -31,7 +31,6 @@ Boolean VarInfoFromEquations = false;
 
 namespace {
 
-constexpr int ErrorAlert = 0;
 constexpr int YesNoAllInformation = 7;
 
 std::string Upper(std::string_view s) { return AsciiUpperText(s); }

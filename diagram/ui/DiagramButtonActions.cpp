@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int ErrorAlert = 0;
-constexpr int WarningAlert = 1;
 
 const char* const InputsFilter = "Variable information files (*.VAR)|*.VAR|All types (*.*)|*.*";
 
@@ -47,7 +45,7 @@ std::string ChosenName(const QString& native) { return NameFromNative(native.toS
 
 void ShowNotFound(const std::string& name) {
   SetError(FileNotFoundMessage, {name});
-  ShowAlert(GetMessageText(FileNotFoundMessage), WarningAlert, true);
+  ShowAlert(GetMessageText(FileNotFoundMessage), InformationAlert, true);
   ClearErrorState();
 }
 
@@ -143,7 +141,7 @@ void FollowLink(TDiagramForm& form, TPlotButton& b) {
         if (!open || !open(ShortStrToInt(target))) ShowNotFound(target);
       } else {
         SetError(DistributableStartsFileMessage, {target});
-        ShowAlert(GetMessageText(DistributableStartsFileMessage), WarningAlert, true);
+        ShowAlert(GetMessageText(DistributableStartsFileMessage), InformationAlert, true);
         ClearErrorState();
       }
       break;
