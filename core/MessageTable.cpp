@@ -139,6 +139,7 @@ const MessageEntry kMessages[] = {
     {149, "Concentration is out of range%%3.  The allowable range is %%1. The concentration provided to this function is %%2."},
     {153, "An error was encountered in reading a Lookup file or table."},
     {155, "MathType was either not located or did not recognize it.  If MathType is running, try the command again.  If MathType is not running, start MathType manually, return to ZOV, and try the command again.  Do not close MathType."},
+    {156, "This equation is too complicated to translate to MathType.  Please report it to the ZOV developers: send the file with a short message naming the equation."},
     {157, "The following equation was not properly converted to MathType.  Continue?:  %%1"},
     {161, "Column %%1 was not found in %%2."},
     {162, "Missing single quote mark or syntax error."},

@@ -975,9 +975,10 @@ TFormattedForm::TFormattedForm(QWidget* mainWindow) : TGForm(mainWindow, 5) {
   });
   for (QAction* a : {DisplayComments1, DisplayUnitsforConstants1, DisplayUnitsforVariables1}) a->setCheckable(true);
   PopupMenu->addSeparator();
-  CopyPic1 = PopupMenu->addAction("Copy as ZOV picture", this, [this] { CopytoClip(); });
+  CopyPic1 = PopupMenu->addAction("Copy as ZOV picture", this,
+                                  [this] { CopyPicClick(QGuiApplication::queryKeyboardModifiers()); });
   CopyasLaTeX1 = PopupMenu->addAction("Copy as LaTeX", this, [] { ReportNotAvailableYet("Copy as LaTeX"); });
-  CopyasMathType1 = PopupMenu->addAction("Copy as MathType", this, [] { ReportNotAvailableYet("Copy as MathType"); });
+  CopyasMathType1 = PopupMenu->addAction("Copy as MathType", this, [this] { CopyasMathType1Click(); });
   HookActivation([this] { FormActivate(); },
                  [this] {
                    if (IsVisible) LastScrollPosition = ScrollPosition().y();

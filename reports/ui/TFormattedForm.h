@@ -79,6 +79,11 @@ class TFormattedForm : public TGForm {
   // items as rich text with PNG pictures and as HTML. The clipboard changes
   // once at the end and not at all after an error; false then.
   Boolean CopytoClip();
+  // "Copy as ZOV picture": with Ctrl and Shift held, the clipboard's
+  // equation-editor text form is replaced by the list of its bytes instead.
+  void CopyPicClick(Qt::KeyboardModifiers modifiers);
+  // "Copy as MathType": that editor does not exist on Linux; says so.
+  void CopyasMathType1Click();
   // The source text of a selected record (empty when not selected); clears
   // its selection flag.
   std::string GetSelectedText(const FormatRec& rec);

@@ -411,6 +411,22 @@ TEST_F(FormattedWindowTest, CopyWithNothingSelectedLeavesTheClipboard) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
+TEST_F(FormattedWindowTest, EquationEditorCommandsDecodeOrSayTheyAreUnavailable) {
+  Open("x = 1");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  // Ctrl+Shift on the picture copy decodes the editor's text form.
+  clipboard->setText("% MathType 5\r\naBaa-aaa");
+  form->CopyPicClick(Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(clipboard->text(), "192 6 0 63 0 0 ");
+  // Copy as MathType says why nothing happens and leaves the clipboard.
+  clipboard->setText("kept");
+  const std::size_t alerts = ui.texts.size();
+  form->CopyasMathType1Click();
+  ASSERT_EQ(ui.texts.size(), alerts + 1);
+  EXPECT_NE(ui.texts.back().find("not available on Linux; use Copy as LaTeX. Nothing was copied."), std::string::npos);
+  EXPECT_EQ(clipboard->text(), "kept");
+}
+
 TEST_F(FormattedWindowTest, SelectedTextOfAnEquationIsItsSource) {
   Open("N = 3\rDUPLICATE i=1,N\r  x[i] = i*2 {twice}\rEND");
   std::string loopText;

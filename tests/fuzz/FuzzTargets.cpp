@@ -680,6 +680,8 @@ std::vector<std::string> DiagramEngineSeeds();
 Result DiagramEngineTarget(const std::string& bytes);
 std::vector<std::string> DiagramStringsFileSeeds();
 Result DiagramStringsFileTarget(const std::string& bytes);
+std::vector<std::string> MtefSeeds();
+Result MtefTarget(const std::string& bytes);
 std::vector<std::string> DiagramLiveMarkSeeds();
 Result DiagramLiveMarkTarget(const std::string& bytes);
 std::vector<std::string> PlotReadoutSeeds();
@@ -840,6 +842,10 @@ const std::vector<Target>& Targets() {
          {"\r\n", "\t", "//RG", "//CB", "=", "-1", "99999999999", "'", "infinity", "//"}, 1024});
     add({"macro-link", "a file name only with .ZMF; arguments never empty; nothing started after a parenthesis",
          MacroLinkSeeds, MacroLinkTarget, {".ZMF", " ", ",", ";", "[", "]", "(", ")", "X", "'"}, 512});
+    add({"mathtype-data", "encoder and decoder stay within 5,000 bytes; decoded bytes come in threes", MtefSeeds,
+         MtefTarget, {"\\left(", "\\right)", "{", "}", "^{", "_{", "\\frac", "\\int_", "\\sum\\limits_{", "\\mbox{",
+                      "% ", "\r\n", "-", "a", "\\"},
+         8192});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
