@@ -725,7 +725,9 @@ TEST_F(FormattedWindowTest, EditMenuSelectsAndCopiesTheWindow) {
   form->CopyasMathType1->trigger();
   ASSERT_EQ(ui.dialogs.size(), 2u);
   EXPECT_EQ(ui.dialogs[0].text, "Copy as LaTeX is not available yet.");
-  EXPECT_EQ(ui.dialogs[1].text, "Copy as MathType is not available yet.");
+  EXPECT_EQ(ui.dialogs[1].text,
+            "Copy as MathType needs the MathType editor, which is not available on Linux; use Copy as LaTeX. Nothing "
+            "was copied.");
 }
 
 // The Debug window's "Show Formatted Eqn" shows its equation alone.
