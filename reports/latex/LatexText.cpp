@@ -379,7 +379,8 @@ void WrapMultiLetterNames(std::string& line) {
       continue;
     }
     size_t e = i;
-    while (e < line.size() && !InNameBreakSet(line[e]) && line[e] != '\\' && line[e] != '_') ++e;
+    // A factorial sign ends the name: n! stays a one-letter name.
+    while (e < line.size() && !InNameBreakSet(line[e]) && line[e] != '\\' && line[e] != '_' && line[e] != '!') ++e;
     const size_t len = e - i;
     const bool afterBackslash = i > 0 && line[i - 1] == '\\';
     const bool beforeBackslash = e < line.size() && line[e] == '\\';
