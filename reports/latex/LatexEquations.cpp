@@ -59,6 +59,7 @@ class EquationWriter {
   std::string commentBuffer_;
   std::string attachedComment_;
   bool endOfLine_ = false;
+  bool inString_ = false;
   Integer equationCount_ = 0;
   bool continued_ = false;
   bool continuationIndent_ = false;
@@ -72,7 +73,18 @@ class EquationWriter {
 void EquationWriter::Run() {
   while (pos_ < source_.size()) {
     const char c = source_[pos_++];
+    // Inside a string constant braces and quotes are text, not comments.
+    if (inString_ && c != '\r' && c != '\n') {
+      if (c == '\'') inString_ = false;
+      currentLine_ += c == '\\' ? MarkBackslash : c;
+      if (pos_ >= source_.size()) FinishLine();
+      continue;
+    }
     switch (c) {
+      case '\'':
+        inString_ = source_.find('\'', pos_) < source_.find_first_of("\r\n", pos_);
+        currentLine_ += c;
+        break;
       case '\0':
       case '\n':
         break;
@@ -146,6 +158,7 @@ void EquationWriter::FinishLine() {
   }
   if (!commentBuffer_.empty()) ConvertLine(commentBuffer_);
   endOfLine_ = false;
+  inString_ = false;
   currentLine_.clear();
   commentBuffer_.clear();
   attachedComment_.clear();

@@ -134,6 +134,7 @@ TEST(LatexWriter, StringConstantsAreEscapedAndRestored) {
   EXPECT_EQ(s, "x = 'abc");
   EXPECT_TRUE(strings.empty());
   // Braces and backslashes inside a string cannot unbalance the line.
+  EXPECT_EQ(Line("s$ = 'a{b}\"c'"), "s\\$ = \\SC{a\\{b\\}\"c}") << "braces and quotes in a string are text";
   const std::string odd = Line("s$ = 'a{b\\c}%'");
   EXPECT_EQ(Count(odd, "{") - Count(odd, "\\{"), Count(odd, "}") - Count(odd, "\\}")) << odd;
 }
