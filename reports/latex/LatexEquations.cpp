@@ -494,7 +494,18 @@ void EquationWriter::ConvertLine(std::string line) {
 
 void WriteEquations(std::string& out, std::string_view text, bool toClip, const LatexEquationOptions& options) {
   if (!toClip) out += "\\subsection*{Equations}\n";
-  EquationWriter(out, text, options).Run();
+  // Control bytes would pass for the writer's stand-ins, and they and the
+  // bytes code page 1252 leaves undefined stop a LaTeX run.
+  std::string clean;
+  clean.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 32 && c != '\r' && c != '\n' && c != '\t') || u == 0x7F || u == 0x81 || u == 0x8D || u == 0x8F ||
+        u == 0x90 || u == 0x9D)
+      continue;
+    clean += c;
+  }
+  EquationWriter(out, clean, options).Run();
 }
 
 }  // namespace latex

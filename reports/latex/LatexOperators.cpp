@@ -305,7 +305,13 @@ bool IntegralToLaTeX(std::string& line) {
   size_t v = i + 1;
   size_t ve = v;
   while (ve < line.size() && line[ve] != ListSeparator && line[ve] != ')' && line[ve] != ' ') ++ve;
-  const std::string variable = line.substr(v, ve - v);
+  std::string variable = line.substr(v, ve - v);
+  // An argument that runs into the call's end loses the bracket's "\right".
+  auto dropRight = [](std::string& text) {
+    if (text.size() >= 6 && text.compare(text.size() - 6, 6, "\\right") == 0) text.resize(text.size() - 6);
+    text = Trimmed(text);
+  };
+  if (ve < line.size() && line[ve] == ')') dropRight(variable);
   if (integrand.find_first_of("+-") != std::string::npos) integrand = "\\left[ " + integrand + " \\right]";
   std::string replacement;
   size_t callEnd;
@@ -318,7 +324,8 @@ bool IntegralToLaTeX(std::string& line) {
       else if (line[le] == ')') --depth;
       if (depth < 0 || (depth == 0 && line[le] == ListSeparator)) break;
     }
-    const std::string lower = Trimmed(std::string_view(line).substr(lo, le - lo));
+    std::string lower = Trimmed(std::string_view(line).substr(lo, le - lo));
+    if (le < line.size() && line[le] == ')') dropRight(lower);
     size_t ue = le < line.size() ? line.find(')', le) : std::string::npos;
     callEnd = ue == std::string::npos ? line.size() : ue + 1;
     std::string upper;

@@ -336,6 +336,7 @@ void ArrayIndexToLaTeX(std::string& line) {
     ++i;
   }
   ReplaceChar(line, MarkBracket, "[");
+  ReplaceChar(line, MarkBracketClose, "]");
 }
 
 // ---- names and numbers ------------------------------------------------------------------------
@@ -457,7 +458,15 @@ void RestoreStringConstants(std::string& line, std::vector<std::string>& strings
       for (char c : strings[next]) {
         if (c == '|') continue;
         // Braces and backslashes would unbalance or start a command.
-        if (c == MarkBackslash || c == '\\') text += "\\textbackslash{}";
+        if (c == MarkBracket) text += '[';
+        else if (c == MarkBracketClose) text += ']';
+        else if (c == MarkListSep) text += ListSeparator;
+        else if (c == MarkSlash) text += '/';
+        else if (c == MarkQuote) text += '\'';
+        else if (c == MarkKeepOpen) text += "\\{";
+        else if (c == MarkKeepClose) text += "\\}";
+        else if (c == MarkBackslash || c == '\\') text += "\\textbackslash{}";
+        else if (static_cast<unsigned char>(c) < 32) continue;
         else if (c == '~') text += "\\~{}";
         else if (std::strchr("%#^_&${}", c) && c) {
           text += '\\';
@@ -499,14 +508,24 @@ bool IsUnitAnnotation(std::string_view text, size_t pos) {
 std::string UnitAnnotationToLaTeX(std::string_view bracketed) {
   std::string s = std::string(" \\   \\left") + MarkBracket + " \\rm ";
   size_t i = !bracketed.empty() && bracketed[0] == '[' ? 1 : 0;
-  for (; i < bracketed.size(); ++i) {
+  bool closed = false;
+  for (; i < bracketed.size() && !closed; ++i) {
     const char c = bracketed[i];
-    if (c == ']') {
-      s += " \\right]";
-      break;
-    }
-    s += c == '/' ? MarkSlash : c;
+    closed = c == ']';
+    // Quotes would start a string constant; a backslash a command.
+    if (closed) break;
+    if (c == '/') s += MarkSlash;
+    else if (c == '\'' || c == '`') s += MarkQuote;
+    else if (c == '\\') s += MarkBackslash;
+    // The annotation is one piece: no argument split, index or subscript
+    // rewrite may take its brackets or separators.
+    else if (c == '[') s += MarkBracket;
+    else if (c == ListSeparator) s += MarkListSep;
+    else s += c;
   }
+  // Closed even when the user left it open: a \left needs its \right.
+  s += " \\right";
+  s += MarkBracketClose;
   for (size_t j = 0; j + 1 < s.size(); ++j)
     if (IsAsciiLetter(s[j]) && ((s[j + 1] >= '0' && s[j + 1] <= '9') || s[j + 1] == '-')) s.insert(j + 1, 1, '^');
   for (size_t j = 0; j < s.size(); ++j) {

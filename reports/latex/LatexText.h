@@ -39,6 +39,7 @@ constexpr char MarkBackslash = '\x1B';      // a backslash of the source text
 constexpr char MarkKeepOpen = '\x1C';       // braces that survive the fraction and index rewrites
 constexpr char MarkKeepClose = '\x1D';
 constexpr char MarkBracket = '\x1E';        // a literal "["
+constexpr char MarkBracketClose = '\x15';   // a literal "]" (closing a unit annotation)
 constexpr char MarkSlash = '\x1F';          // a "/" that stays inline
 
 // The keyboard setting's "other" mark: "." under the decimal comma, else ",".

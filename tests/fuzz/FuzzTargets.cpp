@@ -709,6 +709,8 @@ std::vector<std::string> DiagramInputsSeeds();
 Result DiagramInputsTarget(const std::string& bytes);
 std::vector<std::string> MacroLinkSeeds();
 Result MacroLinkTarget(const std::string& bytes);
+std::vector<std::string> LatexSeeds();
+Result LatexEquationsTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -840,6 +842,11 @@ const std::vector<Target>& Targets() {
          {"\r\n", "\t", "//RG", "//CB", "=", "-1", "99999999999", "'", "infinity", "//"}, 1024});
     add({"macro-link", "a file name only with .ZMF; arguments never empty; nothing started after a parenthesis",
          MacroLinkSeeds, MacroLinkTarget, {".ZMF", " ", ",", ";", "[", "]", "(", ")", "X", "'"}, 512});
+    add({"latex-equations", "environments closed, each \\left with its \\right, no stand-in bytes written",
+         LatexSeeds, LatexEquationsTarget,
+         {"\r\n", "\"", "'", "{", "}", "[", "]", "(", ")", "_", "^", "|", "/", "\\", "&", "$", "%", "DELTA", "alpha",
+          "_dot", "_PRIME", "INTEGRAL(", "CONVERT(", "Factorial(", "Enthalpy(", "sum(", " THEN", "ELSE", "ENDIF", "END",
+          "FUNCTION ", "REPEAT", "UNTIL", "DUPLICATE", "1E-05", "infinity", ","}});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
