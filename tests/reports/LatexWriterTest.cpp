@@ -69,6 +69,10 @@ TEST(LatexWriter, NamesNumbersAndUnitsOfEquationLines) {
       {"a/b", "a/b"},
       {"x/y/z", "x/y/z"},
       {"(a+b)/c", "\\frac {a+b}{ c }"},
+      {"(a+b)/c/d", "\\frac {\\frac {a+b}{ c }}{ d }"},
+      {"a/(b+c)", "\\frac {a}{ b+c }"},
+      {"Delta_T", "{\\delta }_{T}"},
+      {"A_bar = x_hat", "\\bar {A} = \\hat {x}"},
       {"Factorial(n)", "n!"},
       {"Factorial(n+1)", "\\left( n+1 \\right) !"},
   };
@@ -82,6 +86,18 @@ TEST(LatexWriter, UnitAnnotationsFollowTheValue) {
   EXPECT_NE(Line("A = 3 [m2]").find("m^{2}"), std::string::npos) << Line("A = 3 [m2]");
   // After a name the bracket is an index, not a unit.
   EXPECT_EQ(Line("y = 2*z [m]").find("\\rm"), std::string::npos) << Line("y = 2*z [m]");
+}
+
+TEST(LatexWriter, BracketsAfterNumbersAreUnits) {
+  struct Case {
+    const char* Text;
+    bool Unit;
+  } cases[] = {{"x = 5 [m/s]", true}, {"x = 1.5E-3 [m]", true}, {"x = 2E5[m]", true}, {"[m]", true},
+               {"x[3]", false},       {"y = 2*z [m]", false},   {"y = xE5 [m]", false}, {"y = 2Ex [m]", false}};
+  for (const Case& c : cases) {
+    const std::string text = c.Text;
+    EXPECT_EQ(IsUnitAnnotation(text, text.rfind('[')), c.Unit) << c.Text;
+  }
 }
 
 TEST(LatexWriter, GreekNamesOnlyAsWholeWords) {
