@@ -265,7 +265,7 @@ TEST(LatexWriter, NestingDeeperThanTwelveLevelsStaysConsistent) {
   for (int i = 0; i < depth; ++i) text += "IF x>" + std::to_string(i) + " THEN\r\ny = 1\r\nELSE\r\n";
   text += "y = 2\r\n";
   for (int i = 0; i < depth; ++i) text += "ENDIF\r\n";
-  text += "END\r\nz = 1\r\n";
+  text += "w = 3\r\nEND\r\nz = 1\r\n";
   const std::string tex = Tex(text);
   // Every ENDIF closes one ELSE level: the line after the procedure stands
   // at the margin again.
@@ -276,6 +276,12 @@ TEST(LatexWriter, NestingDeeperThanTwelveLevelsStaysConsistent) {
   ASSERT_NE(innermost, std::string::npos);
   const size_t env = tex.rfind("\\begin{equation}", innermost);
   EXPECT_EQ(Count(tex.substr(env, innermost - env), "\\I "), static_cast<size_t>(depth + 1));
+  // Every ENDIF, also those below the twelfth level, closed its ELSE: the
+  // statement after them has the procedure's one step only.
+  const size_t after = tex.find("w = 3");
+  ASSERT_NE(after, std::string::npos);
+  const size_t afterEnv = tex.rfind("\\begin{equation}", after);
+  EXPECT_EQ(Count(tex.substr(afterEnv, after - afterEnv), "\\I "), 1u) << tex.substr(afterEnv, after - afterEnv);
 }
 
 TEST(LatexWriter, EveryPropertyFunctionBecomesADefinedCommand) {
