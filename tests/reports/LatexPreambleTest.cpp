@@ -161,16 +161,21 @@ TEST(LatexPreamble, ReportWithEveryPropertyNameCompiles) {
     text = "0.3048";
     return true;
   };
-  LatexPageSettings settings;
-  settings.Title = "Title $ & % # _ { } ^ ~";
-  std::string doc = Preamble(settings);
-  LatexEquationOptions options;
-  options.Color = true;
-  WriteEquations(doc, SampleModel(), false, options);
-  doc += "\\end{document}\n";
+  for (const bool landscape : {false, true}) {
+    LatexPageSettings settings;
+    settings.Title = "Title $ & % # _ { } ^ ~";
+    settings.Landscape = landscape;
+    std::string doc = Preamble(settings);
+    LatexEquationOptions options;
+    options.Color = true;
+    WriteEquations(doc, SampleModel(), false, options);
+    if (landscape) doc += "\\endlandscape\n";
+    doc += "\\end{document}\n";
+    std::string log;
+    EXPECT_TRUE(Compiles("report", doc, log)) << "landscape " << landscape << "\n"
+                                               << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  }
   LatexConversionFactorHook = nullptr;
-  std::string log;
-  EXPECT_TRUE(Compiles("report", doc, log)) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
 TEST(LatexPreamble, ExpandedClipboardTextCompilesWithoutThePreamble) {
