@@ -143,6 +143,7 @@ TEST(LatexWriter, DeltaGroupKeepsItsBraceHoweverLong) {
 
 TEST(LatexWriter, StringConstantsAreEscapedAndRestored) {
   EXPECT_EQ(Line("s$ = 'a_b'"), "s\\$ = \\SC{a\\_b}");
+  EXPECT_EQ(Line("s$ = 'a^b'"), "s\\$ = \\SC{a\\textasciicircum{}b}");
   // A string without its closing apostrophe stays as written.
   std::vector<std::string> strings;
   std::string s = "x = 'abc";
