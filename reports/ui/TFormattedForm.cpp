@@ -40,6 +40,7 @@
 #include "reports/ui/FormattedFontsQt.h"
 #include "reports/ui/FormattedPainter.h"
 #include "reports/ui/PrintEngine.h"
+#include "reports/ui/LatexHooks.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
 #include "windows/ErrorReport.h"
@@ -977,7 +978,7 @@ TFormattedForm::TFormattedForm(QWidget* mainWindow) : TGForm(mainWindow, 5) {
   PopupMenu->addSeparator();
   CopyPic1 = PopupMenu->addAction("Copy as ZOV picture", this,
                                   [this] { CopyPicClick(QGuiApplication::queryKeyboardModifiers()); });
-  CopyasLaTeX1 = PopupMenu->addAction("Copy as LaTeX", this, [] { ReportNotAvailableYet("Copy as LaTeX"); });
+  CopyasLaTeX1 = PopupMenu->addAction("Copy as LaTeX", this, [this] { CopyasLaTeX1Click(); });
   CopyasMathType1 = PopupMenu->addAction("Copy as MathType", this, [this] { CopyasMathType1Click(); });
   HookActivation([this] { FormActivate(); },
                  [this] {
@@ -1447,6 +1448,27 @@ QByteArray PngOf(const QImage& image) {
 }
 
 }  // namespace
+
+Boolean TFormattedForm::CopyasLaTeX1Click() {
+  {
+    FormattedLayoutOptions o;
+    o.DrawAll = true;
+    Layout(nullptr, o);
+    if (lastError_ != 0) return false;
+  }
+  std::string source;
+  const std::vector<FormatRec> recs = formatRecs_;
+  for (const FormatRec& r : recs) {
+    const std::string text = GetSelectedText(r);
+    if (!text.empty()) source += text + "\r\n";
+  }
+  UnselectAll();
+  if (canvas_) canvas_->update();
+  if (source.empty()) return false;
+  const std::string latex = LatexForClipboard(source);
+  QGuiApplication::clipboard()->setText(QStringFromCp1252(latex));
+  return true;
+}
 
 Boolean TFormattedForm::CopytoClip() {
   // Everything laid out once, so that every item has its record.

@@ -84,6 +84,10 @@ class TFormattedForm : public TGForm {
   void CopyPicClick(Qt::KeyboardModifiers modifiers);
   // "Copy as MathType": that editor does not exist on Linux; says so.
   void CopyasMathType1Click();
+  // Copies the source text of the selection as LaTeX (plain text, macros
+  // expanded) and clears the selection; with nothing selected the clipboard
+  // stays and the result is false.
+  Boolean CopyasLaTeX1Click();
   // The source text of a selected record (empty when not selected); clears
   // its selection flag.
   std::string GetSelectedText(const FormatRec& rec);
