@@ -711,6 +711,8 @@ std::vector<std::string> MacroLinkSeeds();
 Result MacroLinkTarget(const std::string& bytes);
 std::vector<std::string> LatexSettingsSeeds();
 Result LatexSettingsTarget(const std::string& bytes);
+std::vector<std::string> LatexSeeds();
+Result LatexEquationsTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -845,6 +847,11 @@ const std::vector<Target>& Targets() {
     add({"latex-settings", "choices stay in the dialog's ranges; what would be saved reads back unchanged",
          LatexSettingsSeeds, LatexSettingsTarget, {"\r\n", " ", "1 ", "0 ", "in", "cm", ",", ".", "L", "99999999999"},
          2048});
+    add({"latex-equations", "environments closed, each \\left with its \\right, no stand-in bytes written",
+         LatexSeeds, LatexEquationsTarget,
+         {"\r\n", "\"", "'", "{", "}", "[", "]", "(", ")", "_", "^", "|", "/", "\\", "&", "$", "%", "DELTA", "alpha",
+          "_dot", "_PRIME", "INTEGRAL(", "CONVERT(", "Factorial(", "Enthalpy(", "sum(", " THEN", "ELSE", "ENDIF", "END",
+          "FUNCTION ", "REPEAT", "UNTIL", "DUPLICATE", "1E-05", "infinity", ","}});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

@@ -1,0 +1,3 @@
+#include "reports/ui/LatexHooks.h"
+
+void RegisterLatexEngineHooks() {}
