@@ -47,9 +47,47 @@ void ReplaceAllNoCase(std::string& s, std::string_view from, std::string_view to
   s = std::move(out);
 }
 
+// Bytes the input encoding gives as mathematics only (plus-minus, squared,
+// micro, times ...): in running text they go into "$...$".
+void MathBytesInText(std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0xAC: case 0xB1: case 0xB2: case 0xB3: case 0xB5: case 0xB9: case 0xD7: case 0xF7:
+        out += '$';
+        out += c;
+        out += '$';
+        break;
+      default: out += c;
+    }
+  }
+  s = std::move(out);
+}
+
 void Protect(std::string& s) {
   ProtectLaTeXSpecials(s, true);
   ProtectLaTeXSpecials(s, false);
+}
+
+// A table or plot name for a heading: as a name (subscripts, Greek) when it
+// is one, else as plain text.
+std::string CaptionName(const std::string& name, bool leadingBlank);
+
+// Text of the model (descriptions, strings) for running text: the specials
+// escaped, a backslash shown as one, underscores kept when asked.
+std::string PlainText(std::string s, bool underscores = true) {
+  std::replace(s.begin(), s.end(), '\\', MarkBackslash);
+  Protect(s);
+  if (underscores) ReplaceAll(s, "_", "\\_");
+  std::string out;
+  for (char c : s) {
+    if (c == MarkBackslash) out += "$\\backslash$";
+    else if (c == '~') out += "\\~{}";
+    else if (c == '^') out += "\\^{}";
+    else out += c;
+  }
+  MathBytesInText(out);
+  return out;
 }
 
 // The packed display code: hilite style (units), background (tens), text colour (hundreds).
@@ -68,6 +106,23 @@ Boolean IsNumber(std::string_view text) {
   std::replace(t.begin(), t.end(), ',', '.');
   Extended v = 0;
   return !t.empty() && TryParsePointNumber(t, v) && std::isfinite(double(v)) && v > 0;
+}
+
+// Text that the name and unit rewrites would not turn into valid mathematics.
+bool NeedsPlainText(std::string_view text, std::string_view specials = "$%#&{}\\~^<>|\"") {
+  return std::any_of(text.begin(), text.end(), [&](char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return specials.find(c) != std::string_view::npos || u < 0x20 || u >= 0x7F;
+  });
+}
+
+std::string CaptionName(const std::string& name, bool leadingBlank) {
+  if (NeedsPlainText(name)) return (leadingBlank ? " " : "") + PlainText(name);
+  std::string n = leadingBlank ? " " + name : name;
+  if (!leadingBlank && !n.empty()) n += " ";
+  if (!n.empty()) ShortNameToLaTeX(n, 255);
+  TextSubscriptsInName(n, 255);
+  return n;
 }
 
 // ---- the common frame of a variables table -----------------------------------------------------
@@ -127,8 +182,7 @@ void WriteKeyVariables(std::string& out, const LatexVariablesTable& t, Boolean c
     if (e.Show == 0 || e.Name.starts_with("@")) continue;
     out += VariableEntryText(WithValue(e, e.Value), color);
     Line(out, " & ");
-    std::string d = e.KeyDescription;
-    Protect(d);
+    const std::string d = PlainText(e.KeyDescription, false);
     bool subscript = false;
     for (char c : d) {
       if (c == '_') {
@@ -228,17 +282,14 @@ std::string VariableEntryText(const LatexReportEntry& e, Boolean color) {
   VariableNameToLaTeX(n);
 
   std::string v = FormattedValue(e, e.Value) + e.Uncertainty;
-  if (v.find("//") != std::string::npos) {
+  if (e.IsString) {
+    v = "\\SC{" + PlainText(e.StringValue) + "}";
+  } else if (v.find("//") != std::string::npos) {
     ReplaceAll(v, " ", "\\ ");
     VariableNameToLaTeX(v);
   } else {
     Protect(v);
-    if (e.IsString) {
-      ReplaceAll(v, "_", "\\_");
-      v = "\\SC{" + v + "}";
-    } else {
-      ExponentToLaTeX(v, false);
-    }
+    ExponentToLaTeX(v, false);
   }
   std::replace(v.begin(), v.end(), MarkKeepOpen, '{');
   std::replace(v.begin(), v.end(), MarkKeepClose, '}');
@@ -331,6 +382,7 @@ namespace {
 
 std::string ColumnTitleText(const std::string& title) {
   std::string t = title.substr(0, title.find('\r'));
+  if (NeedsPlainText(t, "$%#&{}~<>|\"")) return "$\\mbox{" + PlainText(t) + "}$";
   ReplaceAll(t, "\\", "\\backslash ");
   std::replace(t.begin(), t.end(), '`', '\'');
   Protect(t);
@@ -365,6 +417,9 @@ std::string ColumnUnitsText(const LatexTable& table, const LatexTableColumn& c) 
     std::string text = cr == std::string::npos ? std::string(" ") : c.Title.substr(cr + 1);
     if (text.starts_with("\n")) text.erase(0, 1);
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
+    // Units that are no mathematics are shown as written.
+    if (NeedsPlainText(text, "$%#&{}\\~<>|\""))
+      return "{\\color{blue} \\left[\\mbox{" + PlainText(text) + "}\\right] }";
     u = "{\\color{blue} \\left[" + text + "\\right] }";
     if (table.Kind == 3 && !c.AutoUnits.empty()) u = Cut("{\\color{purple} \\left[" + c.AutoUnits, 52) + "\\right] }";
   }
@@ -402,9 +457,15 @@ void WriteTableColumns(std::string& out, const LatexTable& table, const LatexRep
       const LatexTableColumn& c = column(j);
       std::string text = std::size_t(i - 1) < c.Cells.size() ? c.Cells[std::size_t(i - 1)] : std::string(" ");
       if (text.empty()) text = " ";
-      ReplaceAll(text, "%", "\\%");
-      ReplaceAll(text, "_", "\\_");
-      ExponentToLaTeX(text, true);
+      // A string cell is text; a number (with its uncertainty) is mathematics.
+      const bool withUncertainty = text.starts_with("${") && text.find("\\pm ") != std::string::npos;
+      if (!withUncertainty && NeedsPlainText(text, "$#&{}\\~^<>|\"")) {
+        text = PlainText(text);
+      } else {
+        ReplaceAll(text, "%", "\\%");
+        ReplaceAll(text, "_", "\\_");
+        ExponentToLaTeX(text, true);
+      }
       if (table.Kind == 1 && i <= table.Rows) {
         const bool entered = std::size_t(i - 1) < c.Entered.size() && c.Entered[std::size_t(i - 1)];
         const Integer style = content.PrintHiliteTable[entered ? 0 : 1];
@@ -450,19 +511,10 @@ Integer ColumnsOfKind(const LatexSettings& s, Integer kind) {
 
 void WriteTable(std::string& out, const LatexTable& table, const LatexReportContent& content,
                 const LatexSettings& s) {
-  std::string name = table.Name;
-  if (!name.empty()) {
-    name += " ";
-    ShortNameToLaTeX(name, 255);
-  }
-  TextSubscriptsInName(name, 255);
+  const std::string name = CaptionName(table.Name, false);
   Line(out, std::string("\\subsection*{") + TableKindName(table.Kind) + ":" + name + "}");
   if (!table.Description.empty()) {
-    std::string d = table.Description;
-    ReplaceAll(d, "\\", "\\backslash");
-    Protect(d);
-    ReplaceAll(d, "_", "\\_");
-    Line(out, d);
+    Line(out, PlainText(table.Description));
     Line(out, "\\newline");
   }
   const Integer nc = Integer(table.Columns.size());
@@ -597,16 +649,11 @@ std::string LatexReportText(const LatexReportOptions& options, const LatexReport
     const std::string native = picturePath(file);
     if (!content.WritePlot || !content.WritePlot(plot.Number, native, s.JpgQuality, s.Color)) continue;
     result.Pictures.push_back(native);
-    std::string caption = " " + plot.Caption;
-    ShortNameToLaTeX(caption, 255);
-    TextSubscriptsInName(caption, 255);
+    const std::string caption = CaptionName(plot.Caption, true);
     Line(out, "\\subsection*{Plot Window " + std::to_string(plot.Number) + ":" + caption + "}");
     if (!plot.Description.empty()) {
-      std::string d = plot.Description;
-      ReplaceAll(d, "\\", "\\backslash");
+      std::string d = PlainText(plot.Description);
       ReplaceAll(d, "\r\n", " \\newline ");
-      Protect(d);
-      ReplaceAll(d, "_", "\\_");
       Line(out, d);
       Line(out, "\\newline");
     }
