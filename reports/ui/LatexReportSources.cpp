@@ -5,6 +5,7 @@
 #include "analysis/AnalysisResults.h"
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
+#include "core/NumberFormat.h"
 #include "core/Globals.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -220,7 +221,18 @@ LatexTable TableOf(TTableStore& store, Integer kind, Integer id) {
       store.GetMyCell(0, r, l->Column, text, 255, entered, 2);
       ErrorNo = holdError;
       std::string cell = text.str();
+      // The value alone: its uncertainty is written below as LaTeX.
+      if (kind == TableKindParametric) cell = cell.substr(0, cell.find('\xB1'));
       if (cell.empty() || cell == "not defined" || (l->isStrVar && cell == "??")) cell = " ";
+      // The uncertainty of a Parametric cell, when the window shows them.
+      if (kind == TableKindParametric && store.ShowUncertainty && !l->UncertData.empty() && cell != " " &&
+          l->UncertaintyPos >= 0 && MainBlock) {
+        const Extended u = r > t.Rows ? l->SumUncertainty
+                                      : std::size_t(r - 1) < l->UncertData.size() ? l->UncertData[std::size_t(r - 1)]
+                                                                                  : NotSetValue;
+        const VariableRec* v = BlockVariableAt(*MainBlock, l->VarNo);
+        if (u != NotSetValue && v) cell = "${" + cell + "\\pm " + FormatNumber(v->DisplayF, u) + "}$";
+      }
       c.Cells.push_back(cell);
       c.Entered.push_back(kind == TableKindParametric && entered);
     }

@@ -17,6 +17,8 @@
 #include "core/Separators.h"
 #include "platform/FileNames.h"
 #include "reports/latex/LatexSettings.h"
+#include "reports/ui/LatexReportSources.h"
+#include "support/MainVariables.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "tables/TableStore.h"
@@ -211,6 +213,35 @@ TEST_F(MakeLatexDlgTest, UnwritableTexFileKeepsTheDialogOpen) {
   EXPECT_FALSE(Accepted(d));
   EXPECT_EQ(ui.dialogs.size(), 1u);
   EXPECT_FALSE(fs::exists(temp.Path("config/zov/ZOV_TEX.ini")));
+}
+
+}  // namespace
+
+namespace {
+
+// The selected tables' cells as the report reads them: entered flags, the
+// sum row and, while the window shows them, the uncertainties.
+TEST_F(MakeLatexDlgTest, GatheredParametricCellsCarryEnteredFlagsAndUncertainties) {
+  const Integer x = AddMainVariable("x", "m", DecForm{1, 2});
+  TTableStore* store = TableStores[TableKindParametric] = new TTableStore(TableKindParametric);
+  MultipleTableRec* t = store->AddTable("Table 1", 2, 1);
+  TDataLink* link = store->FirstDataLink;
+  link->VarNo = x;
+  store->SetmyCell(store->MultipleTableID, 0, 1.5L, 1, 1, 1);
+  store->SetmyCell(store->MultipleTableID, 0, 2.5L, 2, 1, 0);
+  link->UncertData = {0.25L, NotSetValue, 0};
+  link->UncertaintyPos = 0;
+  store->ShowUncertainty = true;
+  t->PrintSelected = true;
+  const latex::LatexReportContent c = GatherLatexReportContent("");
+  ASSERT_EQ(c.Tables.size(), 1u);
+  ASSERT_EQ(c.Tables[0].Columns.size(), 1u);
+  const latex::LatexTableColumn& col = c.Tables[0].Columns[0];
+  EXPECT_EQ(c.Tables[0].Rows, 2);
+  ASSERT_GE(col.Cells.size(), 2u);
+  EXPECT_EQ(col.Cells[0], "${1.50\\pm 0.25}$");
+  EXPECT_EQ(col.Cells[1], "2.50");
+  EXPECT_EQ(col.Entered, (std::vector<Boolean>{true, false}));
 }
 
 }  // namespace
