@@ -468,10 +468,10 @@ void RestoreStringConstants(std::string& line, std::vector<std::string>& strings
         else if (c == MarkBackslash || c == '\\') text += "\\textbackslash{}";
         else if (static_cast<unsigned char>(c) < 32) continue;
         else if (c == '~') text += "\\~{}";
-        else if (std::strchr("%#^_&${}", c) && c) {
+        else if (c == '^') text += "\\textasciicircum{}";  // "^{}" would go in the clipboard expansion
+        else if (std::strchr("%#_&${}", c) && c) {
           text += '\\';
           text += c;
-          if (c == '^') text += "{}";
         } else {
           text += c;
         }

@@ -40,6 +40,7 @@
 #include "reports/ui/FormattedFontsQt.h"
 #include "reports/ui/FormattedPainter.h"
 #include "reports/ui/PrintEngine.h"
+#include "reports/ui/LatexHooks.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
 #include "windows/ErrorReport.h"
@@ -976,7 +977,7 @@ TFormattedForm::TFormattedForm(QWidget* mainWindow) : TGForm(mainWindow, 5) {
   for (QAction* a : {DisplayComments1, DisplayUnitsforConstants1, DisplayUnitsforVariables1}) a->setCheckable(true);
   PopupMenu->addSeparator();
   CopyPic1 = PopupMenu->addAction("Copy as ZOV picture", this, [this] { CopytoClip(); });
-  CopyasLaTeX1 = PopupMenu->addAction("Copy as LaTeX", this, [] { ReportNotAvailableYet("Copy as LaTeX"); });
+  CopyasLaTeX1 = PopupMenu->addAction("Copy as LaTeX", this, [this] { CopyasLaTeX1Click(); });
   CopyasMathType1 = PopupMenu->addAction("Copy as MathType", this, [] { ReportNotAvailableYet("Copy as MathType"); });
   HookActivation([this] { FormActivate(); },
                  [this] {
@@ -1446,6 +1447,27 @@ QByteArray PngOf(const QImage& image) {
 }
 
 }  // namespace
+
+Boolean TFormattedForm::CopyasLaTeX1Click() {
+  {
+    FormattedLayoutOptions o;
+    o.DrawAll = true;
+    Layout(nullptr, o);
+    if (lastError_ != 0) return false;
+  }
+  std::string source;
+  const std::vector<FormatRec> recs = formatRecs_;
+  for (const FormatRec& r : recs) {
+    const std::string text = GetSelectedText(r);
+    if (!text.empty()) source += text + "\r\n";
+  }
+  UnselectAll();
+  if (canvas_) canvas_->update();
+  if (source.empty()) return false;
+  const std::string latex = LatexForClipboard(source);
+  QGuiApplication::clipboard()->setText(QStringFromCp1252(latex));
+  return true;
+}
 
 Boolean TFormattedForm::CopytoClip() {
   // Everything laid out once, so that every item has its record.

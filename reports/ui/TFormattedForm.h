@@ -79,6 +79,10 @@ class TFormattedForm : public TGForm {
   // items as rich text with PNG pictures and as HTML. The clipboard changes
   // once at the end and not at all after an error; false then.
   Boolean CopytoClip();
+  // Copies the source text of the selection as LaTeX (plain text, macros
+  // expanded) and clears the selection; with nothing selected the clipboard
+  // stays and the result is false.
+  Boolean CopyasLaTeX1Click();
   // The source text of a selected record (empty when not selected); clears
   // its selection flag.
   std::string GetSelectedText(const FormatRec& rec);

@@ -690,7 +690,8 @@ TEST_F(FormattedWindowTest, LookupColumnsShowTheirTitles) {
 namespace {
 
 // Edit > Select All and Copy act on the window while it is the active one;
-// the LaTeX and MathType copies are not there yet and say so.
+// Copy as LaTeX puts the selection's LaTeX on the clipboard; the MathType
+// copy is not there yet and says so.
 TEST_F(FormattedWindowTest, EditMenuSelectsAndCopiesTheWindow) {
   Open("x = 1\ry = x/2");
   ActiveChildWindow = form;
@@ -705,11 +706,15 @@ TEST_F(FormattedWindowTest, EditMenuSelectsAndCopiesTheWindow) {
   EXPECT_FALSE(form->IsSelected(false));
 
   ui.dialogs.clear();
+  main->RunMenuCommand("SelectAll1");
   form->CopyasLaTeX1->trigger();
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_NE(QGuiApplication::clipboard()->text().indexOf("\\begin{equation}\\label{ZOV Eqn:2}"), -1)
+      << QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_FALSE(form->IsSelected(false));
   form->CopyasMathType1->trigger();
-  ASSERT_EQ(ui.dialogs.size(), 2u);
-  EXPECT_EQ(ui.dialogs[0].text, "Copy as LaTeX is not available yet.");
-  EXPECT_EQ(ui.dialogs[1].text, "Copy as MathType is not available yet.");
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, "Copy as MathType is not available yet.");
 }
 
 // The Debug window's "Show Formatted Eqn" shows its equation alone.

@@ -57,7 +57,7 @@ std::string SampleModel() {
       "m_dot_in = 2.5E-3 [kg/s] \"the flow & more\"\r\n"
       "y = (a+b)/c + sinh(x) + sqrt(x+1) + Factorial(n) + x^2 + h|o\r\n"
       "c_a[3] = T_infinity + INTEGRAL(x^2, x, 0, 1) + Convert(ft, m)\r\n"
-      "s$ = 'a_b {c} %#'\r\n"
+      "s$ = 'a_b {c} %# ^ ~ \\'\r\n"
       "F = 3 [N-m]; g = 1E0\r\n"
       "z = ((x\r\n"
       "FUNCTION f(x)\r\nIF x>0 THEN\r\nf = 1\r\nELSE\r\nf = 2\r\nENDIF\r\nEND\r\n"
@@ -128,6 +128,7 @@ TEST(LatexPreamble, ClipboardExpansion) {
       {"\\K{if} x", "\\mbox{if\\ } x"},
       {"a\\KS{then}", "a\\mbox{\\ then\\ }"},
       {"\\SC{a\\_b}", "\\mbox{'a\\_b'}\\ "},
+      {"\\SC{a\\textasciicircum{}b}", "\\mbox{'a\\textasciicircum{}b'}\\ "},
       {"\\abs{x+\\V{y}}", "\\left|x+\\mbox{\\it y}\\right|"},
       {"\\I x", "\\mbox{\\hspace{0.20in}} x"},
       {"{\\color{red} \\rm note}", "{ \\rm note}"},
@@ -161,16 +162,21 @@ TEST(LatexPreamble, ReportWithEveryPropertyNameCompiles) {
     text = "0.3048";
     return true;
   };
-  LatexPageSettings settings;
-  settings.Title = "Title $ & % # _ { } ^ ~";
-  std::string doc = Preamble(settings);
-  LatexEquationOptions options;
-  options.Color = true;
-  WriteEquations(doc, SampleModel(), false, options);
-  doc += "\\end{document}\n";
+  for (const bool landscape : {false, true}) {
+    LatexPageSettings settings;
+    settings.Title = "Title $ & % # _ { } ^ ~";
+    settings.Landscape = landscape;
+    std::string doc = Preamble(settings);
+    LatexEquationOptions options;
+    options.Color = true;
+    WriteEquations(doc, SampleModel(), false, options);
+    if (landscape) doc += "\\endlandscape\n";
+    doc += "\\end{document}\n";
+    std::string log;
+    EXPECT_TRUE(Compiles("report", doc, log)) << "landscape " << landscape << "\n"
+                                               << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  }
   LatexConversionFactorHook = nullptr;
-  std::string log;
-  EXPECT_TRUE(Compiles("report", doc, log)) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
 TEST(LatexPreamble, ExpandedClipboardTextCompilesWithoutThePreamble) {

@@ -69,6 +69,10 @@ TEST(LatexWriter, NamesNumbersAndUnitsOfEquationLines) {
       {"a/b", "a/b"},
       {"x/y/z", "x/y/z"},
       {"(a+b)/c", "\\frac {a+b}{ c }"},
+      {"(a+b)/c/d", "\\frac {\\frac {a+b}{ c }}{ d }"},
+      {"a/(b+c)", "\\frac {a}{ b+c }"},
+      {"Delta_T", "{\\delta }_{T}"},
+      {"A_bar = x_hat", "\\bar {A} = \\hat {x}"},
       {"Factorial(n)", "n!"},
       {"Factorial(n+1)", "\\left( n+1 \\right) !"},
   };
@@ -82,6 +86,18 @@ TEST(LatexWriter, UnitAnnotationsFollowTheValue) {
   EXPECT_NE(Line("A = 3 [m2]").find("m^{2}"), std::string::npos) << Line("A = 3 [m2]");
   // After a name the bracket is an index, not a unit.
   EXPECT_EQ(Line("y = 2*z [m]").find("\\rm"), std::string::npos) << Line("y = 2*z [m]");
+}
+
+TEST(LatexWriter, BracketsAfterNumbersAreUnits) {
+  struct Case {
+    const char* Text;
+    bool Unit;
+  } cases[] = {{"x = 5 [m/s]", true}, {"x = 1.5E-3 [m]", true}, {"x = 2E5[m]", true}, {"[m]", true},
+               {"x[3]", false},       {"y = 2*z [m]", false},   {"y = xE5 [m]", false}, {"y = 2Ex [m]", false}};
+  for (const Case& c : cases) {
+    const std::string text = c.Text;
+    EXPECT_EQ(IsUnitAnnotation(text, text.rfind('[')), c.Unit) << c.Text;
+  }
 }
 
 TEST(LatexWriter, GreekNamesOnlyAsWholeWords) {
@@ -127,6 +143,7 @@ TEST(LatexWriter, DeltaGroupKeepsItsBraceHoweverLong) {
 
 TEST(LatexWriter, StringConstantsAreEscapedAndRestored) {
   EXPECT_EQ(Line("s$ = 'a_b'"), "s\\$ = \\SC{a\\_b}");
+  EXPECT_EQ(Line("s$ = 'a^b'"), "s\\$ = \\SC{a\\textasciicircum{}b}");
   // A string without its closing apostrophe stays as written.
   std::vector<std::string> strings;
   std::string s = "x = 'abc";
@@ -249,7 +266,7 @@ TEST(LatexWriter, NestingDeeperThanTwelveLevelsStaysConsistent) {
   for (int i = 0; i < depth; ++i) text += "IF x>" + std::to_string(i) + " THEN\r\ny = 1\r\nELSE\r\n";
   text += "y = 2\r\n";
   for (int i = 0; i < depth; ++i) text += "ENDIF\r\n";
-  text += "END\r\nz = 1\r\n";
+  text += "w = 3\r\nEND\r\nz = 1\r\n";
   const std::string tex = Tex(text);
   // Every ENDIF closes one ELSE level: the line after the procedure stands
   // at the margin again.
@@ -260,6 +277,12 @@ TEST(LatexWriter, NestingDeeperThanTwelveLevelsStaysConsistent) {
   ASSERT_NE(innermost, std::string::npos);
   const size_t env = tex.rfind("\\begin{equation}", innermost);
   EXPECT_EQ(Count(tex.substr(env, innermost - env), "\\I "), static_cast<size_t>(depth + 1));
+  // Every ENDIF, also those below the twelfth level, closed its ELSE: the
+  // statement after them has the procedure's one step only.
+  const size_t after = tex.find("w = 3");
+  ASSERT_NE(after, std::string::npos);
+  const size_t afterEnv = tex.rfind("\\begin{equation}", after);
+  EXPECT_EQ(Count(tex.substr(afterEnv, after - afterEnv), "\\I "), 1u) << tex.substr(afterEnv, after - afterEnv);
 }
 
 TEST(LatexWriter, EveryPropertyFunctionBecomesADefinedCommand) {
