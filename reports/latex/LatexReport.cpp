@@ -637,6 +637,8 @@ std::string LatexReportText(const LatexReportOptions& options, const LatexReport
     eq.HasEquationNumber = s.LineNumbers;
     eq.CommentsSeparate = s.CommentsSeparate;
     eq.Color = s.Color;
+    eq.CommentColour = ActiveFormatInfo.CommentColorNo[0];
+    eq.BoldCommentColour = ActiveFormatInfo.CommentColorNo[1];
     WriteEquations(out, content.Equations, false, eq);
   }
 
