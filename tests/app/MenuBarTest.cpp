@@ -170,7 +170,7 @@ TEST_F(MenuBarTest, EveryRowIsAnActionWithTheTableData) {
 
 // The LaTeX report command opens its dialog; cancelled, it shows no message
 // and changes nothing else.
-TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
+TEST_F(MenuBarTest, LatexReportCommandOpensItsDialogAndCancelChangesNothing) {
   SetText("x = 1\ry = 2");
   Select(0, 1);
   DocumentUnchanged = true;
