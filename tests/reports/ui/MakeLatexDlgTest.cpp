@@ -22,6 +22,7 @@
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "tables/TableStore.h"
+#include "uikit/ModalDialogs.h"
 
 namespace {
 
@@ -242,6 +243,33 @@ TEST_F(MakeLatexDlgTest, GatheredParametricCellsCarryEnteredFlagsAndUncertaintie
   EXPECT_EQ(col.Cells[0], "${1.50\\pm 0.25}$");
   EXPECT_EQ(col.Cells[1], "2.50");
   EXPECT_EQ(col.Entered, (std::vector<Boolean>{true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+// Setup chooses the LaTeX program anywhere; the next reports use it and the
+// settings file keeps it. Cancelling the file dialog keeps the old one.
+TEST_F(MakeLatexDlgTest, SetupChoosesTheProgramThatIsKept) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  const std::string program = temp.WriteScript("tex/bin/my-latex", "echo p > pump.pdf");
+  TMakeLatexDlg d(Document(), "x = 1\r\n");
+  EXPECT_EQ(d.pdfLatexEXE, "pdflatex");
+  dialogs.FileNames = {"", QString::fromStdString(program)};
+  d.ConfigureBClick();
+  EXPECT_EQ(d.pdfLatexEXE, "pdflatex");
+  d.ConfigureBClick();
+  EXPECT_EQ(d.pdfLatexEXE, program);
+  ASSERT_EQ(dialogs.FileDialogs.size(), 2u);
+  EXPECT_EQ(dialogs.FileDialogs[0].Filter.toStdString(), "All files (*.*)|*.*");
+  d.CreateBClick();
+  SetModalDialogs(nullptr);
+  ASSERT_TRUE(Accepted(d)) << d.LastMessage;
+  EXPECT_NE(SettingsText().find("\r\n" + program + "\r\n"), std::string::npos);
+  TMakeLatexDlg again(Document(), "");
+  EXPECT_EQ(again.pdfLatexEXE, program);
 }
 
 }  // namespace
