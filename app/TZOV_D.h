@@ -407,6 +407,7 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // File > Print: the active Residuals window, else the equations, into a PDF
   // file whose name is asked for (until the print dialog exists).
   void Print1Click();
+  void CreateLaTEXreport1Click();
   TCalculator* Calculator() const { return calculator_; }
   // The calculator is shown and has the focus: it takes the edit commands.
   Boolean CalculatorHasFocus() const;

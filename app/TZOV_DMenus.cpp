@@ -87,6 +87,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"FormattedEquations1Click", &TZOV_D::FormattedEquations1Click},
     {"InsertModifyArray1Click", &TZOV_D::InsertModifyArray1Click},
     {"Print1Click", &TZOV_D::Print1Click},
+    {"CreateLaTEXreport1Click", &TZOV_D::CreateLaTEXreport1Click},
     {"Warnings1Click", &TZOV_D::Warnings1Click},
     {"Tile1Click", &TZOV_D::Tile1Click},
     {"Cascade1Click", &TZOV_D::Cascade1Click},

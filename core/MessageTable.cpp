@@ -520,7 +520,7 @@ const MessageEntry kMessages[] = {
     {653, "There is no text information on the clipboard."},
     {654, "End of data encountered while reading %%1."},
     {656, "The %%1 directive must be placed within the main body of the program or within a Subprogram."},
-    {659, "Click the Setup button to set the location of the PDFLaTeX.exe application. Click the Help button for information relating to installation of a LaTeX compiler."},
+    {659, "The pdflatex program was not found. Click the Setup button to set the location of the pdflatex program, or install TeX Live (the texlive-latex-base and texlive-fonts-recommended packages)."},
     {660, "The AVERAGE function cannot be used with an uncertainty analysis.  Use the SUM function to obtain the average."},
     {661, "Please set variable %%1 to a numerical constant.  This variable cannot be considered in an uncertainty analysis because it is used as an array index."},
     {662, "An unresolvable error was encountered while trying to access %%1.  "},

@@ -222,6 +222,7 @@ constexpr Integer UncertaintyReadError = 636;  // error reading the uncertainty 
 constexpr Integer ScalesMessage = 639;  // both %1 and %2 temperature scales in one equation
 constexpr Integer TemperatureRatioMessage = 640;  // temperature ratio in the %1 scale
 constexpr Integer NoSuchTableError = 646;  // %2 table %1 does not exist
+constexpr Integer LatexProgramMissingMessage = 659;  // the pdflatex program was not found; Setup or install TeX Live
 constexpr Integer PageRangeHint = 664;  // page range hint (argument of 376)
 constexpr Integer NoUnitsFileMessage = 666;  // units file not found
 constexpr Integer UnsetLocalLimitError = 667;  // Sum/Product limit in a routine must be a set constant

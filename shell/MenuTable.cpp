@@ -93,7 +93,7 @@ std::vector<MenuEntry> BuildTable() {
       Item("StandAlone1", "Make Distributable Program", "", 187, "StandAlone1Click", 9, Y, B),
       Item("MakeMacro1", "Open or Create Macro File", "", 0, "MakeMacro1Click", 19, Y, NB),
       Separator(),
-      Item("CreateLaTEXreport1", "Create LaTeX/PDF Report", "", 0, "CreateLaTEXreport1Click", 18, N, B),
+      Item("CreateLaTEXreport1", "Create LaTeX/PDF Report", "", 0, "CreateLaTEXreport1Click", 18, Y, B),
       Separator(),
       Item("Exit1", "Exit", "Ctrl+Q", 21, "Exit1Click", 10, Y, NB),
 

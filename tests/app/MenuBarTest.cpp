@@ -168,28 +168,22 @@ TEST_F(MenuBarTest, EveryRowIsAnActionWithTheTableData) {
   EXPECT_EQ(Menu("Help1")->property("HelpContext").toInt(), 80);
 }
 
-// Triggering a command that is not built shows one information message with
-// the item's caption and changes nothing else.
-TEST_F(MenuBarTest, NotBuiltCommandOnlySaysSo) {
+// The LaTeX report command opens its dialog; cancelled, it shows no message
+// and changes nothing else.
+TEST_F(MenuBarTest, LatexReportCommandOpensItsDialogAndCancelChangesNothing) {
   SetText("x = 1\ry = 2");
   Select(0, 1);
   DocumentUnchanged = true;
-  struct Row {
-    const char* name;
-    const char* message;
-  };
-  const Row rows[] = {
-      {"CreateLaTEXreport1", "Create LaTeX/PDF Report is not available yet."},
-  };
-  for (const Row& r : rows) {
-    ui.dialogs.clear();
-    main->RunMenuCommand(r.name);
-    ASSERT_EQ(ui.dialogs.size(), 1u) << r.name;
-    EXPECT_EQ(ui.dialogs[0].text, r.message);
-    EXPECT_EQ(ui.dialogs[0].type, AlertDialogType::Information);
-    EXPECT_EQ(ui.dialogs[0].buttons, unsigned(abOK));
-    EXPECT_EQ(ErrorNo, 0) << r.name;
-  }
+  ui.dialogs.clear();
+  bool shown = false;
+  dialogs.Expect("MakeLatexDlg", [&](QDialog&) {
+    shown = true;
+    return QDialog::Rejected;
+  });
+  main->RunMenuCommand("CreateLaTEXreport1");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(Text(), "x = 1\ry = 2");
   EXPECT_EQ(equations->Editor->SelStart(), 0);
   EXPECT_EQ(equations->Editor->SelLength(), 1);
@@ -232,7 +226,7 @@ TEST_F(MenuBarTest, BusyCommandsLeaveError58AndNothingElse) {
   SetText("alpha = 1");
   Select(0, 5);
   CalculationInProgress = true;
-  for (const char* name : {"Cut1", "Cutbutton1", "Paste1", "Solve1", "SolveButton1", "Save1"}) {
+  for (const char* name : {"Cut1", "Cutbutton1", "Paste1", "Solve1", "SolveButton1", "Save1", "CreateLaTEXreport1"}) {
     ClearErrorState();
     main->RunMenuCommand(name);
     EXPECT_EQ(ErrorNo, 58) << name;

@@ -711,6 +711,8 @@ std::vector<std::string> DiagramInputsSeeds();
 Result DiagramInputsTarget(const std::string& bytes);
 std::vector<std::string> MacroLinkSeeds();
 Result MacroLinkTarget(const std::string& bytes);
+std::vector<std::string> LatexSettingsSeeds();
+Result LatexSettingsTarget(const std::string& bytes);
 std::vector<std::string> LatexSeeds();
 Result LatexEquationsTarget(const std::string& bytes);
 
@@ -848,6 +850,9 @@ const std::vector<Target>& Targets() {
          MtefTarget, {"\\left(", "\\right)", "{", "}", "^{", "_{", "\\frac", "\\int_", "\\sum\\limits_{", "\\mbox{",
                       "% ", "\r\n", "-", "a", "\\"},
          8192});
+    add({"latex-settings", "choices stay in the dialog's ranges; what would be saved reads back unchanged",
+         LatexSettingsSeeds, LatexSettingsTarget, {"\r\n", " ", "1 ", "0 ", "in", "cm", ",", ".", "L", "99999999999"},
+         2048});
     add({"latex-equations", "environments closed, each \\left with its \\right, no stand-in bytes written",
          LatexSeeds, LatexEquationsTarget,
          {"\r\n", "\"", "'", "{", "}", "[", "]", "(", ")", "_", "^", "|", "/", "\\", "&", "$", "%", "DELTA", "alpha",

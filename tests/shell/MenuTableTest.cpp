@@ -207,7 +207,7 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
       "SolveButton1", "UpdateGuessesButton1", "Solution1", "SolnWindowButton1", "Warnings1", "UnitConversionInfo1", "CheckUnits",
       "VariableInformation1", "VariableInfo1", "FunctionInfo1", "FunctionInfo", "DefaultInfo1", "Constants1",
       "Residuals1", "ResButton", "DebugWindow1", "Calculator1", "CalcButton",
-      "InsertModifyArray1", "Print1", "Printbutton1", "CopyWHeaders",
+      "InsertModifyArray1", "Print1", "Printbutton1", "CopyWHeaders", "CreateLaTEXreport1",
       "NewParametricTable1", "InsertDeleteVars1", "AlterValues1", "NewLookupTable1", "InsertDeleteRuns1", "InsertDeleteLookupRows1",
       "InsertDeleteLookupCols1", "DeleteParametricTable1", "DeleteLookupTable1", "ParametricTable1", "LookupTable1", "Arrays1",
       "IntegralTable1", "NewTableButton1", "ArraysButton", "ParametricWindowButton1", "IntegralButton",
