@@ -17,6 +17,7 @@
 #include "macro/MacroFileCommands.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
+#include "macro/MacroPlotCommands.h"
 #include "macro/MacroStatements.h"
 #include "shell/OptionsRules.h"
 
@@ -174,24 +175,24 @@ constexpr std::array<Row, 69> Table = {{
     {34, "INSERTLOOKUPROW|INSERTPARAMETRICROW", Later, NotYet},
     {35, "CLEARLOOKUPCOL", Later, NotYet},
     {36, "OPENLOOKUP", Later, NotYet},
-    {37, "NEWPLOT|NEWXYPLOT|OVERLAYPLOT|DUPLICATEPLOT|RENAMEPLOT", Later, NotYet},
-    {38, "NEWCONTOURPLOT", Later, NotYet},
-    {39, "MODIFYAXIS", Later, NotYet},
-    {40, "MODIFYPLOT", Later, NotYet},
-    {41, "PROPPLOT", Later, NotYet},
-    {42, "ADDPLOTTEXT", Later, NotYet},
-    {43, "DELETEPLOT", Later, NotYet},
+    {37, "NEWPLOT|NEWXYPLOT|OVERLAYPLOT|DUPLICATEPLOT|RENAMEPLOT", nullptr, PlotCurveMacroCommand},
+    {38, "NEWCONTOURPLOT", nullptr, NewContourPlotMacroCommand},
+    {39, "MODIFYAXIS", nullptr, ModifyAxisMacroCommand},
+    {40, "MODIFYPLOT", nullptr, ModifyPlotMacroCommand},
+    {41, "PROPPLOT", nullptr, PropPlotMacroCommand},
+    {42, "ADDPLOTTEXT", nullptr, AddPlotTextMacroCommand},
+    {43, "DELETEPLOT", nullptr, DeletePlotMacroCommand},
     {44, "PARAMETRIC[|LOOKUP[", Later, NotYet},
     {45, "COPY", Later, NotYet},
-    {46, "SHOW|SHOWWINDOW", Later, NotYet},
-    {47, "HIDE|HIDEWINDOW", Later, NotYet},
+    {46, "SHOW|SHOWWINDOW", nullptr, ShowWindowMacroCommand},
+    {47, "HIDE|HIDEWINDOW", nullptr, HideWindowMacroCommand},
     {48, "WORD.", Later, NotYet},
     {49, "EXCEL.", Later, NotYet},
     {50, "MATLAB.", Later, NotYet},
     {51, "MINIMIZE|MAXIMIZE|MINIMIZETABLE|MAXIMIZETABLE", Later, NotYet},
     {52, "UNCERTAINTY", Later, NotYet},
     {53, "CHECK", CheckTest, CheckMacroStatement},
-    {54, "RUN", Later, NotYet},
+    {54, "RUN", nullptr, RunProgramMacroCommand},
     {55, "PAUSE", PauseTest, PauseMacroStatement},
     {56, "DELETE", DeleteTest, DeleteMacroCommand},
     {57, "GETDIRECTORY", GetDirectoryTest, GetDirectoryMacroCommand},

@@ -1,5 +1,6 @@
 #include "macro/MacroPlotHost.h"
 
+#include "core/SystemFiles.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 
@@ -83,6 +84,8 @@ PropertyPlotBuildHost TMacroPlotHost::PropertyPlotHost() {
   host.ShowPlot = [this](Integer n) { SelectPlot(n); };
   return host;
 }
+
+Boolean TMacroPlotHost::RunProgram(const std::string& commandLine) { return ExecuteAndWait(commandLine); }
 
 namespace {
 TMacroPlotHost headlessPlotHost;

@@ -88,6 +88,9 @@ class TMacroPlotHost {
   virtual Boolean WindowAvailable(MacroWindow window) { return false; }
   virtual void ShowWindow(MacroWindow window, const MacroTabChoice& tab) {}
   virtual void HideWindow(MacroWindow window) {}
+  // RUN: starts a program and waits for it, or opens a document
+  // (ExecuteAndWait).
+  virtual Boolean RunProgram(const std::string& commandLine);
 };
 
 // The installed host (the headless one until another is installed).
