@@ -15,6 +15,7 @@
 #include "app/CompiledCodeQuestion.h"
 #include "app/DistributableRun.h"
 #include "app/QtMacroHost.h"
+#include "app/QtMacroPlotHost.h"
 #include "app/QtUiHost.h"
 #include "app/TAboutBox.h"
 #include "app/TWarnMultCopy.h"
@@ -266,6 +267,8 @@ int RunProgram(QApplication& app) {
   TQtMacroHost macroHost;
   SetMacroHost(&macroHost);
   SetProgramMacroHost(&macroHost);
+  TQtMacroPlotHost plotHost;
+  SetMacroPlotHost(&plotHost);
   MacroSaveFileDialog = [](const std::string& title, const std::string& ext, const std::string& filter,
                            Integer filterIndex) {
     const QString chosen = ModalDialogs().SaveFileName(MainForm(), QStringFromCp1252(title), QString(), QString(),
@@ -281,6 +284,7 @@ int RunProgram(QApplication& app) {
   }
   MacroSaveFileDialog = nullptr;
   SetProgramMacroHost(nullptr);
+  SetMacroPlotHost(nullptr);
   SetMacroHost(nullptr);
   ReleaseProgressWindow();
   SetProgressViewFactory(nullptr);

@@ -460,10 +460,15 @@ void ModifyPlotMacroCommand(MacroStatement& s) {
   s.Handled = true;
   TMacroPlotHost& host = MacroPlotHost();
   Integer plot = CurrentPlotNo;
-  std::string token = NextMacroToken(rest);
-  if (token == "NAME") {
+  std::string token;
+  std::string options = rest;
+  if (NextMacroToken(options) == "NAME") {
+    NextMacroToken(rest);
     token = NextMacroToken(rest);
     plot = MacroPlotReference(token);
+  } else {
+    // Without NAME the current plot: the word is an option (WIDTH=15 CM).
+    token = std::to_string(plot);
   }
   if (plot < 1 || plot > MacroPlotCount()) {
     RaiseMacroError("PLOT " + token + " is not defined");

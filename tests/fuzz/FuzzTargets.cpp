@@ -709,6 +709,8 @@ std::vector<std::string> DiagramInputsSeeds();
 Result DiagramInputsTarget(const std::string& bytes);
 std::vector<std::string> MacroLinkSeeds();
 Result MacroLinkTarget(const std::string& bytes);
+std::vector<std::string> MacroPlotSeeds();
+Result MacroPlotTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -840,6 +842,12 @@ const std::vector<Target>& Targets() {
          {"\r\n", "\t", "//RG", "//CB", "=", "-1", "99999999999", "'", "infinity", "//"}, 1024});
     add({"macro-link", "a file name only with .ZMF; arguments never empty; nothing started after a parenthesis",
          MacroLinkSeeds, MacroLinkTarget, {".ZMF", " ", ",", ";", "[", "]", "(", ")", "X", "'"}, 512});
+    add({"macro-plot-commands", "the current plot one of the plots; curves hold their points; plots of positive size",
+         MacroPlotSeeds, MacroPlotTarget,
+         {"\n", " ", "=", "'", "..", "NEWPLOT ", "OVERLAYPLOT ", "TABLE=", "X=c1", "Y=c2", "Z=c3", "NAME ", "0", "-1",
+          "1E4000", "99999", "WIDTH=", "HEIGHT=", "CM", "ADDPLOTTEXT ", "DELETEPLOT ", "NEWCONTOURPLOT ", "TYPE=",
+          "MODIFYAXIS ", "SHOW ", "HIDE ", "PROPPLOT ", "$", "S$"},
+         2048});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

@@ -262,6 +262,11 @@ TEST_F(MacroPlotTest, ModifyPlotSizesTheRectangleInInchesOrCentimetres) {
   EXPECT_EQ(PlotList[0]->HMax, r.Right);
   EXPECT_EQ(PlotList[0]->V0, r.Bottom);
   EXPECT_EQ(PlotList[0]->PlotWInfo.GridLineColorNo, 12);
+  // Without NAME the current plot, the first word an option.
+  Run({"MODIFYPLOT WIDTH=5 IN"});
+  EXPECT_EQ(PlotList[0]->PlotWInfo.PlotClipRect.Right - r.Left, 5 * 96);
+  Run({"MODIFYPLOT WIDTH=15 CM"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
   // Only a grid colour: the size stays; white is not a grid colour.
   Run({"MODIFYPLOT NAME 1 GRIDCOLOR=WHITE"});
   EXPECT_EQ(PlotList[0]->PlotWInfo.PlotClipRect.Right, r.Right);
