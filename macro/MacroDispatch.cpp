@@ -18,6 +18,7 @@
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroStatements.h"
+#include "macro/MacroTableCommands.h"
 #include "shell/OptionsRules.h"
 
 namespace {
@@ -143,7 +144,7 @@ constexpr std::array<Row, 69> Table = {{
     {3, "ASSIGN", AssignTest, AssignMacroStatement},
     {4, "UNITS", UnitsTest, Units},
     {5, "QUIT", QuitTest, Quit},
-    {6, "SOLVETABLE", Later, NotYet},
+    {6, "SOLVETABLE", nullptr, SolveTableMacroCommand},
     {7, "SOLVE", SolveTest, Solve},
     {8, "SAVESOL", nullptr, SaveSolMacroCommand},
     {9, "SAVETABLE", nullptr, SaveTableMacroCommand},
@@ -153,12 +154,12 @@ constexpr std::array<Row, 69> Table = {{
     {13, "IMPORT", ImportTest, ImportMacroCommand},
     {14, "EXPORT", ExportTest, ExportMacroCommand},
     {15, "CLEAR", ClearTest, Clear},
-    {16, "NEWTABLE", Later, NotYet},
-    {17, "ALTERVAL", Later, NotYet},
+    {16, "NEWTABLE", nullptr, NewTableMacroCommand},
+    {17, "ALTERVAL", nullptr, AlterValMacroCommand},
     {18, "VARINFO", Later, NotYet},
     {19, "DEFVARINFO", Later, NotYet},
-    {20, "LOADLIBRARY", Later, NotYet},
-    {21, "PRINT", Later, NotYet},
+    {20, "LOADLIBRARY", nullptr, LoadLibraryMacroCommand},
+    {21, "PRINT", nullptr, PrintMacroCommand},
     {22, "SAVE", nullptr, SaveMacroCommand},
     {23, "LOOKUPCOLINFO", Later, NotYet},
     {24, "PASTE", PasteTest, PasteMacroCommand},
@@ -166,7 +167,7 @@ constexpr std::array<Row, 69> Table = {{
     {26, "UPDATEGUESS", Later, NotYet},
     {27, "RESETGUESS", Later, NotYet},
     {28, "RESET", Later, NotYet},
-    {29, "PRINTSETUP", Later, NotYet},
+    {29, "PRINTSETUP", nullptr, PrintSetupMacroCommand},
     {30, "STOPCRIT", Later, NotYet},
     {31, "NEWLOOKUP", Later, NotYet},
     {32, "DELETELOOKUP", Later, NotYet},

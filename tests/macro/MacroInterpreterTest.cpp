@@ -111,7 +111,7 @@ TEST_F(MacroTest, DispatchOrder) {
     const char* message;
   } cases[] = {
       {"MYCMD 5", "Unrecognized command: MYCMD 5."},
-      {"SOLVETABLE 'Table 1' 1..3", "SOLVETABLE is not available yet."},
+      {"SOLVETABLE 'Table 1' 1..3", "ALTERVAL macro command cannot be processed;  Parametric table does not exist"},
       {"RUN = 5", "RUN is not available yet."},
       {"NEWPLOT 'x'", "NEWPLOT is not available yet."},
       {"RenamePlot 'x' 'y'", "RENAMEPLOT is not available yet."},
