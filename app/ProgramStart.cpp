@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <cstdio>
 
+#include "app/MacroCommandHooks.h"
 #include "app/AutomationServer.h"
 #include "app/CompiledCodeQuestion.h"
 #include "app/DistributableRun.h"
@@ -266,6 +267,7 @@ int RunProgram(QApplication& app) {
   TQtMacroHost macroHost;
   SetMacroHost(&macroHost);
   SetProgramMacroHost(&macroHost);
+  InstallMacroCommandHooks();
   MacroSaveFileDialog = [](const std::string& title, const std::string& ext, const std::string& filter,
                            Integer filterIndex) {
     const QString chosen = ModalDialogs().SaveFileName(MainForm(), QStringFromCp1252(title), QString(), QString(),
@@ -280,6 +282,7 @@ int RunProgram(QApplication& app) {
     if (main != nullptr) result = app.exec();
   }
   MacroSaveFileDialog = nullptr;
+  RemoveMacroCommandHooks();
   SetProgramMacroHost(nullptr);
   SetMacroHost(nullptr);
   ReleaseProgressWindow();
