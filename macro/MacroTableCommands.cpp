@@ -305,3 +305,173 @@ void SolveTableMacroCommand(MacroStatement& s) {
   FrontEndHost().ReloadTableLinkedCurves();
   NotifyTablesChanged(TableKindParametric, ok && MacroRunning);
 }
+
+// ---- PARAMETRIC[...] = and LOOKUP[...] = --------------------------------------------------------
+
+void TableCellMacroStatement(MacroStatement& s) {
+  const std::string first = FirstTokenUpper(s.Text);
+  const Integer kind = first.starts_with("PARAMETRIC[") ? TableKindParametric
+                       : first.starts_with("LOOKUP[")   ? TableKindLookup
+                                                        : 0;
+  if (kind == 0) return;
+  const std::size_t open = s.Text.find('[');
+  const std::size_t close = s.Text.find(']', open);
+  if (close == std::string::npos) return;
+  const std::string inner = s.Text.substr(open + 1, close - open - 1);
+  const char separator = MacroListSeparator();
+  const std::size_t sep1 = inner.find(separator);
+  if (sep1 == std::string::npos) return;
+  const std::size_t sep2 = inner.find(separator, sep1 + 1);
+  if (sep2 == std::string::npos) return;
+  MacroLog(s.Text, s);
+  std::string table = TrimText(inner.substr(0, sep1));
+  if (table.size() >= 2 && table.front() == '\'' && table.back() == '\'') {
+    table = Unquoted(table);
+  } else if (!table.empty() && table.back() == '$') {
+    std::string text;
+    if (!MacroStringVariable(table, text)) {
+      s.Handled = true;
+      SetError(NoTableError, {KindWord(kind)});
+      RaiseMacroError(GetMessageText(NoTableError));
+      return;
+    }
+    table = text;
+  }
+  const Integer n = TableNumberByName(kind, table);
+  if (n < 1) return;
+  s.Handled = true;
+  TTableStore* store = TableStores[kind];
+  const Integer held = store->MultipleTableID;
+  if (held != n) store->SelectTable(n);
+  auto done = [&] {
+    if (store->Table(held) && store->MultipleTableID != held) store->SelectTable(held);
+  };
+  const std::string rowPart = TrimText(inner.substr(sep1 + 1, sep2 - sep1 - 1));
+  Integer row = 0;
+  if (NumberToken(rowPart)) {
+    if (!WholeNumber(rowPart, row)) {
+      done();
+      Unrecognized(s);
+      return;
+    }
+  } else if (const VariableRec* v = MainVariable(rowPart)) {
+    row = RoundedValue(*v);
+  }
+  const std::string columnPart = TrimText(inner.substr(sep2 + 1));
+  Integer column = 0;
+  if (!columnPart.empty() && columnPart[0] >= '0' && columnPart[0] <= '9') {
+    if (!WholeNumber(columnPart, column)) {
+      done();
+      RaiseMacroError("Bad column number");
+      return;
+    }
+  } else if (kind == TableKindParametric) {
+    const std::string name = ResolveNameArgument(columnPart);
+    const Integer varNo = FindOrAddMacroVariable(name);
+    column = varNo > 0 ? ColumnOfVariable(varNo) : 0;
+    if (column == 0 && varNo > 0)
+      if (const VariableRec* v = MainVariable(name)) column = RoundedValue(*v);
+    if (column < 1 || column > TableCols[kind]) {
+      done();
+      RaiseMacroError("Column " + name + " was not found");
+      return;
+    }
+  } else {
+    std::string title;
+    if (columnPart.size() >= 2 && columnPart.front() == '\'') title = Unquoted(columnPart);
+    else if (columnPart.find('$') != std::string::npos) MacroStringVariable(columnPart, title);
+    if (!title.empty()) {
+      const std::string upper = AsciiUpperText(title);
+      for (TDataLink* l = store->FirstDataLink; l; l = l->Next)
+        if (AsciiUpperText(ColumnTitleName(l).view()) == upper) column = l->Column;
+    }
+  }
+  std::string valueText = TrimLeftText(std::string_view(s.Text).substr(close + 1));
+  if (!valueText.empty() && valueText[0] == '=') valueText = valueText.substr(1);
+  valueText = TrimText(valueText);
+  if (row < 1 || row > TableRows[kind]) {
+    done();
+    SetError(168, {std::to_string(row), KindWord(kind)});
+    // A macro statement is no equation: the message ends at the table.
+    std::string text = GetMessageText(168);
+    if (const std::size_t at = text.find(" in equation"); at != std::string::npos) text = text.substr(0, at) + ".";
+    RaiseMacroError(text);
+    return;
+  }
+  if (column < 1 || column > TableCols[kind]) {
+    done();
+    SetError(169, {std::to_string(column), KindWord(kind)});
+    RaiseMacroError(GetMessageText(169));
+    return;
+  }
+  Extended value = NotSetValue;
+  if (!valueText.empty()) {
+    if (store->StrVarType(column)) {
+      value = InternString(Unquoted(valueText));
+    } else if (AsciiUpperChar(valueText[0]) >= 'A' && AsciiUpperChar(valueText[0]) <= 'Z') {
+      const VariableRec* v = MainVariable(valueText);
+      value = v != nullptr ? v->Value : 0;
+    } else if (!TryParseNumber(valueText, value)) {
+      done();
+      SetError(LookupCellError, {std::to_string(row), std::to_string(column), KindWord(kind)});
+      RaiseMacroError(GetMessageText(LookupCellError));
+      return;
+    }
+  }
+  if (value == NotSetValue) {
+    // An emptied cell is no input any more.
+    ClearColumnRows(kind, column, row, row);
+  } else {
+    store->SetmyCell(0, 1, value, row, column, 1);
+  }
+  store->MultipleTableRefresh();
+  MarkTablesChanged();
+  done();
+  NotifyTablesChanged(kind, false);
+}
+
+// ---- INSERTPARAMETRICROW and INSERTLOOKUPROW ----------------------------------------------------
+
+void InsertRowMacroCommand(MacroStatement& s) {
+  const std::string first = FirstTokenUpper(s.Text);
+  const Integer kind = first.starts_with("INSERTLOOKUPROW")       ? TableKindLookup
+                       : first.starts_with("INSERTPARAMETRICROW") ? TableKindParametric
+                                                                  : 0;
+  if (kind == 0) return;
+  s.Handled = true;
+  MacroLog(s.Text, s);
+  TokenReader r(s.Text);
+  r.Next();
+  const std::string token = r.Next();
+  const Integer n = TableReference(kind, token);
+  if (n < 1) {
+    SetError(NoSuchTableError, {token, KindWord(kind)});
+    return;
+  }
+  auto count = [](const std::string& t, Integer fallback, Integer& out) {
+    if (NumberToken(t)) return WholeNumber(t, out);
+    const VariableRec* v = MainVariable(t);
+    out = v != nullptr ? RoundedValue(*v) : fallback;
+    return true;
+  };
+  const std::string afterToken = r.Next();
+  Integer after = 0;
+  if (afterToken.empty() || !count(afterToken, 0, after)) return;
+  const std::string countToken = r.Next();
+  Integer rows = 1;
+  if (!countToken.empty() && !count(countToken, 1, rows)) return;
+  rows = std::max<Integer>(rows, 1);
+  if (rows > MaxMacroTableRows) {
+    RaiseMacroError("At most " + std::to_string(MaxMacroTableRows) + " rows can be inserted at once.");
+    return;
+  }
+  TTableStore* store = TableStores[kind];
+  const Integer held = store->MultipleTableID;
+  if (held != n) store->SelectTable(n);
+  // Rows after the end go to the end.
+  after = std::clamp<Integer>(after, 0, std::max<Integer>(TableRows[kind], 0));
+  store->InsertDeleteRows(after, rows);
+  MarkTablesChanged();
+  if (store->Table(held) && store->MultipleTableID != held) store->SelectTable(held);
+  NotifyTablesChanged(kind, false);
+}

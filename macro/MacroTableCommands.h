@@ -101,6 +101,11 @@ struct TMacroCommandHooks {
   std::function<bool(const MacroCopyRequest& request)> Copy;
   // Loads a library file (File > Load Library of that file).
   std::function<void(const std::string& path)> LoadLibrary;
+  // The file dialog of OPENLOOKUP ?: title, default extension, filter,
+  // filter preselected from 1; the chosen file, empty when cancelled.
+  std::function<std::string(const std::string& title, const std::string& ext, const std::string& filter,
+                            Integer filterIndex)>
+      OpenFileDialog;
   // Merges a model file into the Equations window at the caret position.
   std::function<bool(const std::string& path, Integer caret)> Merge;
   // Reset Guesses of the Calculate menu.

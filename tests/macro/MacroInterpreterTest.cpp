@@ -115,7 +115,8 @@ TEST_F(MacroTest, DispatchOrder) {
       {"RUN = 5", "RUN is not available yet."},
       {"NEWPLOT 'x'", "NEWPLOT is not available yet."},
       {"RenamePlot 'x' 'y'", "RENAMEPLOT is not available yet."},
-      {"Parametric[1,2] = 3", "PARAMETRIC[ is not available yet."},
+      // No such table: the cell row passes it on, an array element takes it.
+      {"Parametric[1,2] = 3", ""},
       {"Excel.Open", "EXCEL. is not available yet."},
       {"UNITS", "Unrecognized command: UNITS."},
       {"SOLVEX", "Unrecognized command: SOLVEX."},
