@@ -108,12 +108,6 @@ struct TMacroCommandHooks {
       OpenFileDialog;
   // Merges a model file into the Equations window at the caret position.
   std::function<bool(const std::string& path, Integer caret)> Merge;
-  // Reset Guesses of the Calculate menu.
-  std::function<void()> ResetGuesses;
-  // The Uncertainty Propagation dialog driven unseen: the calculated and the
-  // measured variables chosen (main-block numbers) run the propagation; the
-  // error state says how it went.
-  std::function<void(const std::vector<Integer>& calculated, const std::vector<Integer>& measured)> Uncertainty;
 };
 
 // The installed hooks (all empty until the program fills them in).
