@@ -15,14 +15,18 @@
 #include "macro/MacroTableCommands.h"
 #include "platform/FileNames.h"
 #include "plots/PlotRecords.h"
+#include "plots/PlotWindowState.h"
 #include "plots/ui/PlotPrintQt.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/TFormattedForm.h"
 #include "reports/ui/TPrintDlg.h"
+#include "tables/TableEditing.h"
 #include "tables/TablePrinting.h"
+#include "tables/ui/TTableForm.h"
 #include "tables/TableStore.h"
+#include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -104,6 +108,55 @@ void ApplyPrintSetup(const MacroPrintSetup& setup) {
   if (setup.HasCopies) ProgramPrinter().setCopyCount(setup.Copies);
 }
 
+bool CopyToClipboard(const MacroCopyRequest& r) {
+  TZOV_D* main = MainForm();
+  if (main == nullptr) return false;
+  switch (r.Kind) {
+    case MacroCopyKind::Table: {
+      main->SyncTableWindows(r.TableKind, false);
+      TTableForm* form = TableFormOf(main, r.TableKind);
+      if (form == nullptr) return false;
+      TableSelection cells;
+      cells.Top = r.Top;
+      cells.Left = r.Left;
+      cells.Bottom = r.Bottom;
+      cells.Right = r.Right;
+      form->SetSelection(cells);
+      form->CopyTtoClip(r.Headers, false);
+      return true;
+    }
+    case MacroCopyKind::Equations: {
+      TEquationForm* equations = main->EquationForm();
+      if (equations == nullptr || equations->Editor == nullptr) return false;
+      TOwnerDrawMemo* editor = equations->Editor;
+      editor->SetSelection(r.SelStart, r.SelEnd - r.SelStart);
+      editor->copy();
+      // The selection collapses once copied.
+      editor->SetSelection(r.SelEnd, 0);
+      return true;
+    }
+    case MacroCopyKind::Solution:
+      if (TSolutionForm* solution = main->SolutionForm(); solution && ModelSolved) {
+        solution->CopytoClip();
+        return true;
+      }
+      return false;
+    case MacroCopyKind::Plot: {
+      TPlotForm* plots = PlotForm();
+      if (plots == nullptr || r.Plot > plots->TabCount()) return false;
+      const Integer held = CurrentPlotNo;
+      plots->SelectTab(r.Plot - 1);
+      plots->CopyToClip();
+      if (held >= 1 && held <= plots->TabCount()) plots->SelectTab(held - 1);
+      return true;
+    }
+    case MacroCopyKind::Diagram:
+      // The Diagram window has no copy of its own yet.
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void InstallMacroCommandHooks() {
@@ -118,6 +171,20 @@ void InstallMacroCommandHooks() {
   h.PrintSetup = ApplyPrintSetup;
   h.LoadLibrary = [](const std::string& path) {
     if (TZOV_D* main = MainForm()) main->LoadOneLibraryFile(path);
+  };
+  h.Copy = CopyToClipboard;
+  h.EquationsText = [] {
+    TZOV_D* main = MainForm();
+    TEquationForm* equations = main ? main->EquationForm() : nullptr;
+    return equations && equations->Editor ? equations->Editor->PlainText() : std::string();
+  };
+  h.OpenFileDialog = [](const std::string& title, const std::string& ext, const std::string& filter,
+                        Integer filterIndex) {
+    int index = static_cast<int>(filterIndex);
+    const QStringList chosen =
+        ModalDialogs().OpenFileNames(MainForm(), QStringFromCp1252(title), QString(), QStringFromCp1252(filter),
+                                     QStringFromCp1252(ext), &index);
+    return chosen.isEmpty() ? std::string() : NameFromNative(chosen.front().toStdString());
   };
   h.Merge = [](const std::string& path, Integer caret) {
     TZOV_D* main = MainForm();

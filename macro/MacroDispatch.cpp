@@ -183,7 +183,7 @@ constexpr std::array<Row, 69> Table = {{
     {42, "ADDPLOTTEXT", Later, NotYet},
     {43, "DELETEPLOT", Later, NotYet},
     {44, "PARAMETRIC[|LOOKUP[", nullptr, TableCellMacroStatement},
-    {45, "COPY", Later, NotYet},
+    {45, "COPY", nullptr, CopyMacroCommand},
     {46, "SHOW|SHOWWINDOW", Later, NotYet},
     {47, "HIDE|HIDEWINDOW", Later, NotYet},
     {48, "WORD.", Later, NotYet},

@@ -13,6 +13,7 @@
 #include "documents/TableFiles.h"
 #include "macro/MacroArguments.h"
 #include "macro/MacroCommandWords.h"
+#include "macro/MacroHost.h"
 #include "macro/MacroTableCommands.h"
 #include "platform/FileNames.h"
 #include "tables/TableStore.h"
@@ -318,4 +319,183 @@ void OpenLookupMacroCommand(MacroStatement& s) {
   MacroLog("Opening Lookup File " + file, s);
   OpenLookupFile(file, options, false);
   NotifyTablesChanged(Lookup, true);
+}
+
+// ---- COPY -----------------------------------------------------------------------------------
+
+namespace {
+
+// A position of the equations text: "L<line>[C<column>]" or a plain number
+// (1-based); -1 when it does not read.
+Integer EquationPosition(const std::string& text, const std::string& position) {
+  const std::string p = AsciiUpperText(TrimText(position));
+  if (p.empty()) return -1;
+  Integer n = 0;
+  if (p[0] != 'L') return WholeNumber(p, n) && n >= 1 ? n - 1 : -1;
+  const std::size_t c = p.find('C');
+  Integer line = 0, column = 1;
+  if (!WholeNumber(p.substr(1, c == std::string::npos ? std::string::npos : c - 1), line) || line < 1) return -1;
+  if (c != std::string::npos && (!WholeNumber(p.substr(c + 1), column) || column < 1)) return -1;
+  // The start of the line and its length (lines end at CR, LF or CR LF).
+  std::size_t start = 0;
+  for (Integer l = 1; l < line; ++l) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) return static_cast<Integer>(text.size());
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  std::size_t end = text.find_first_of("\r\n", start);
+  if (end == std::string::npos) end = text.size();
+  const Integer length = static_cast<Integer>(end - start);
+  return static_cast<Integer>(start) + std::min(column, length) - 1;
+}
+
+// The name a table object's argument gives: a string variable's text,
+// unquoted, a file path reduced to the file's name without its table extension.
+std::string CopyTableName(const std::string& token) {
+  std::string name = token;
+  if (!name.empty() && name.back() == '$') {
+    std::string text;
+    if (MacroStringVariable(name, text)) name = text;
+  }
+  name = Unquoted(name);
+  if (name.find('/') != std::string::npos) name = ExtractFileName(name);
+  for (const char* ext : {".CSV", ".LKT", ".DAT", ".TXT"}) {
+    const std::size_t at = AsciiUpperText(name).find(ext);
+    if (at != std::string::npos) {
+      name.erase(at, 4);
+      break;
+    }
+  }
+  return name;
+}
+
+bool CallCopy(const MacroCopyRequest& request) {
+  return MacroCommandHooks().Copy ? MacroCommandHooks().Copy(request) : false;
+}
+
+}  // namespace
+
+void CopyMacroCommand(MacroStatement& s) {
+  if (!s.Upper.starts_with("COPY ")) return;
+  s.Handled = true;
+  MacroLog(s.Text, s);
+  TokenReader r(s.Text);
+  r.Next();
+  MacroCopyRequest request;
+  std::string object = AsciiUpperText(r.Next());
+  if (object == "/H") {
+    request.Headers = true;
+    object = AsciiUpperText(r.Next());
+  }
+  Integer kind = 0;
+  // "ArrayTable" is the word the Arrays window records.
+  if (object == "PARAMETRICTABLE") kind = TableKindParametric;
+  else if (object == "LOOKUPTABLE") kind = TableKindLookup;
+  else if (object == "ARRAYSTABLE" || object == "ARRAYTABLE") kind = TableKindArrays;
+  else if (object == "INTEGRALTABLE") kind = TableKindIntegral;
+  if (kind != 0) {
+    TTableStore* store = TableStores[kind];
+    if (store == nullptr || store->Tables.empty()) return;
+    std::string pending;
+    if (kind == TableKindParametric || kind == TableKindLookup) {
+      std::string name = CopyTableName(r.Next());
+      if (kind == TableKindLookup) name = ResolveNameArgument(name);
+      const Integer n = TableNumberByName(kind, name);
+      if (n >= 1 && store->MultipleTableID != n) store->SelectTable(n);
+    } else {
+      const std::string token = r.Next();
+      const Integer n = TableNumberByName(kind, ResolveNameArgument(token));
+      // No such table: the token belongs to the range, table 1 is copied.
+      if (n < 1) pending = token;
+      const Integer chosen = n >= 1 ? n : 1;
+      if (store->MultipleTableID != chosen) store->SelectTable(chosen);
+    }
+    Integer top = 1, left = 1, bottom = TableRows[kind], right = TableCols[kind];
+    Integer rowsSeen = 0, colsSeen = 0;
+    std::vector<std::string> tokens;
+    if (!pending.empty()) tokens.push_back(pending);
+    while (!r.Done()) tokens.push_back(r.Next());
+    for (std::string token : tokens) {
+      if (!token.empty() && token.back() == '$') {
+        const VariableRec* v = MacroVariable(token);
+        if (v != nullptr) token = PooledString(RoundedValue(*v));
+      }
+      for (std::string part : SplitAtSeparator(token, ':')) {
+        part = AsciiUpperText(TrimText(part));
+        if (part.size() < 2 || (part[0] != 'R' && part[0] != 'C')) continue;
+        Integer n = 0;
+        if (!WholeNumber(part.substr(1), n)) {
+          Unrecognized(s);
+          return;
+        }
+        Integer& seen = part[0] == 'R' ? rowsSeen : colsSeen;
+        if (part[0] == 'R') (seen == 0 ? top : bottom) = n;
+        else (seen == 0 ? left : right) = n;
+        ++seen;
+      }
+    }
+    request.Kind = MacroCopyKind::Table;
+    request.TableKind = kind;
+    request.Top = std::max<Integer>(top, 1);
+    request.Left = std::max<Integer>(left, 1);
+    request.Bottom = std::min<Integer>(bottom, TableRows[kind]);
+    request.Right = std::min<Integer>(right, TableCols[kind]);
+    if (request.Bottom < request.Top || request.Right < request.Left) return;
+    CallCopy(request);
+    NotifyTablesChanged(kind, false);
+    return;
+  }
+  if (object.starts_with("EQUATION")) {
+    if (!MacroCommandHooks().EquationsText) return;
+    const std::string text = MacroCommandHooks().EquationsText();
+    std::string range;
+    bool colon = false;
+    while (!r.Done()) {
+      const std::string token = AsciiUpperText(r.Next());
+      range += token;
+      if (!colon && !token.empty() && token[0] == 'C') {
+        range += ":";
+        colon = true;
+      }
+    }
+    if (!range.empty() && range.back() == ':') range.pop_back();
+    const Integer size = static_cast<Integer>(text.size());
+    request.Kind = MacroCopyKind::Equations;
+    request.SelStart = 0;
+    request.SelEnd = size;
+    if (!range.empty()) {
+      const std::size_t colonAt = range.find(':');
+      const Integer a = EquationPosition(text, range.substr(0, colonAt));
+      const Integer b = colonAt == std::string::npos ? size - 1 : EquationPosition(text, range.substr(colonAt + 1));
+      if (a < 0 || b < 0) {
+        Unrecognized(s);
+        return;
+      }
+      request.SelStart = std::min(a, size);
+      request.SelEnd = std::min(b + 1, size);
+      if (request.SelEnd < request.SelStart) return;
+    }
+    CallCopy(request);
+    return;
+  }
+  if (object.starts_with("SOLUTION")) {
+    request.Kind = MacroCopyKind::Solution;
+    CallCopy(request);
+  } else if (object.starts_with("DIAG")) {
+    request.Kind = MacroCopyKind::Diagram;
+    CallCopy(request);
+  } else if (object.starts_with("PLOT")) {
+    const std::string token = ResolveNameArgument(r.Next());
+    const std::vector<std::string> captions = MacroHost().PlotTabCaptions();
+    Integer n = 0;
+    if (!WholeNumber(token, n) || n < 1 || n > static_cast<Integer>(captions.size())) {
+      n = 0;
+      for (std::size_t i = 0; i < captions.size(); ++i)
+        if (captions[i] == token) n = static_cast<Integer>(i) + 1;
+    }
+    if (n < 1) return;
+    request.Kind = MacroCopyKind::Plot;
+    request.Plot = n;
+    CallCopy(request);
+  }
 }

@@ -156,4 +156,62 @@ TEST_F(MacroLookupCommandsTest, InsertRows) {
   EXPECT_EQ(Message(), "Parametric table 'Nope' does not exist.");
 }
 
+TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
+  std::vector<std::string> copies;
+  MacroCommandHooks().Copy = [&](const MacroCopyRequest& r) {
+    std::string text;
+    switch (r.Kind) {
+      case MacroCopyKind::Table:
+        text = "T" + std::to_string(r.TableKind) + " " + std::string(Store(r.TableKind)->TableName.view()) + " R" +
+               std::to_string(r.Top) + " C" + std::to_string(r.Left) + " R" + std::to_string(r.Bottom) + " C" +
+               std::to_string(r.Right) + (r.Headers ? " /H" : "");
+        break;
+      case MacroCopyKind::Equations: text = "E " + std::to_string(r.SelStart) + ".." + std::to_string(r.SelEnd); break;
+      case MacroCopyKind::Solution: text = "S"; break;
+      case MacroCopyKind::Plot: text = "P" + std::to_string(r.Plot); break;
+      case MacroCopyKind::Diagram: text = "D"; break;
+    }
+    copies.push_back(text);
+    return true;
+  };
+  MacroCommandHooks().EquationsText = [] { return std::string("a = 1\r\nbcdefg = 2\r\nx = a + bcdefg\r\n"); };
+  MakeSteel();
+  Line("NEWLOOKUP 'Other' ROWS 2 COLS 1");
+  Run({"NEWTABLE 'Table 1' ROW 5 X Y", "NEWTABLE 'Table 2' ROW 3 X"});
+  MultipleTableSetup(TableKindArrays, "Arrays", 4, 2);
+  struct Case {
+    const char* statement;
+    const char* copied;  // empty: nothing copied
+  } cases[] = {
+      {"COPY PARAMETRICTABLE 'Table 1' R2 C1 R4 C2", "T1 TABLE 1 R2 C1 R4 C2"},
+      {"COPY PARAMETRICTABLE 'No such' R1 C1 R99 C9", "T1 TABLE 1 R1 C1 R5 C2"},
+      {"COPY /H LOOKUPTABLE 'Steel'", "T2 Steel R1 C1 R10 C3 /H"},
+      {"Copy LookupTable '/data/Steel.csv' R1 C2:R3 C3", "T2 Steel R1 C2 R3 C3"},
+      // The Arrays window records "ArrayTable".
+      {"Copy ArrayTable 'Arrays' R1 C1 R2 C2", "T3 Arrays R1 C1 R2 C2"},
+      {"COPY ARRAYSTABLE R2 C2", "T3 Arrays R2 C2 R4 C2"},
+      {"COPY INTEGRALTABLE 'x' R1 C1", ""},
+      {"COPY EQUATIONS L2 C1:L3 C5", "E 7..24"},
+      {"COPY Equations L1 C1:L1 C5", "E 0..5"},
+      {"COPY EQUATIONS", "E 0..35"},
+      {"COPY EQUATIONS 8", "E 7..35"},
+      {"COPY SolutionWindow", "S"},
+      {"COPY DIAGRAM", "D"},
+      {"COPY NOTHING", ""},
+  };
+  for (const Case& c : cases) {
+    copies.clear();
+    Line(c.statement);
+    EXPECT_EQ(ErrorNo, 0) << c.statement << ": " << Message();
+    if (*c.copied == 0) {
+      EXPECT_TRUE(copies.empty()) << c.statement;
+    } else {
+      ASSERT_EQ(copies.size(), 1u) << c.statement;
+      EXPECT_EQ(copies[0], c.copied) << c.statement;
+    }
+  }
+  Line("COPY PARAMETRICTABLE 'Table 1' Rx C1");
+  EXPECT_EQ(Message(), "Unrecognized command: COPY PARAMETRICTABLE 'Table 1' Rx C1.");
+}
+
 }  // namespace
