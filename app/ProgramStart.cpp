@@ -153,6 +153,8 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   QApplication::setWindowIcon(ProgramIcon());
   auto main = std::make_unique<TZOV_D>();
   main->FormCreate();
+  // The macro commands reach the windows through MainForm(): installed once the window is there.
+  InstallMacroCommandHooks();
 
   if (options.CheckInstances) {
     if (!CheckOtherInstances(arguments)) return nullptr;
@@ -267,7 +269,6 @@ int RunProgram(QApplication& app) {
   TQtMacroHost macroHost;
   SetMacroHost(&macroHost);
   SetProgramMacroHost(&macroHost);
-  InstallMacroCommandHooks();
   MacroSaveFileDialog = [](const std::string& title, const std::string& ext, const std::string& filter,
                            Integer filterIndex) {
     const QString chosen = ModalDialogs().SaveFileName(MainForm(), QStringFromCp1252(title), QString(), QString(),
