@@ -32,10 +32,6 @@ using namespace macro_words;
 
 namespace {
 
-constexpr Integer NoSuchVariableError = 652;
-constexpr Integer UncertaintySetError = 676;
-constexpr Integer NotUncertaintyVariableError = 677;
-
 // The main-block number of the variable, 0 (error 652) when there is none.
 Integer ExistingVariable(const std::string& name) {
   BlockRec* held = CurrentBlock;
@@ -44,7 +40,7 @@ Integer ExistingVariable(const std::string& name) {
   const Integer n = MainBlock != nullptr ? FindVariable(name) : 0;
   ErrorNo = heldError;
   CurrentBlock = held;
-  if (n <= 0) SetError(NoSuchVariableError, {name});
+  if (n <= 0) SetError(MacroNoSuchVariableError, {name});
   return std::max<Integer>(n, 0);
 }
 
@@ -78,7 +74,7 @@ void MinMaxMacroCommand(MacroStatement& s) {
     RunRangeLast = last;
   }
   if (words.Objective.empty() || MainBlock == nullptr) {
-    SetError(NoSuchVariableError, {words.Objective});
+    SetError(MacroNoSuchVariableError, {words.Objective});
     return;
   }
   const Integer objective = ExistingVariable(words.Objective);
@@ -104,7 +100,7 @@ void MinMaxMacroCommand(MacroStatement& s) {
     MinMaxSettings.IndepVarsOld[i] = i < independents.size() ? static_cast<SmallInt>(independents[i]) : 0;
   MacroLog(s.Text, s);
   if (words.Table && (store == nullptr || store->Tables.empty())) {
-    SetError(360);
+    SetError(AlterValNoTableError);
     return;
   }
   if (MacroCommandHooks().BeforeSolve) MacroCommandHooks().BeforeSolve();
@@ -178,7 +174,7 @@ void UncertaintyMacroCommand(MacroStatement& s) {
     }
     const Integer k = position(measured, varNo);
     if (k < 0) {
-      SetError(NotUncertaintyVariableError, {name});
+      SetError(UncertaintyVariableError, {name});
       break;
     }
     std::string u = r.Next();

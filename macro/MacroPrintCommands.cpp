@@ -25,9 +25,6 @@ using namespace macro_words;
 
 namespace {
 
-constexpr Integer PrintFailedError = 367;
-constexpr Integer LibraryNotLoadedError = 366;
-
 // A name relative to the current folder made whole.
 std::string InCurrentFolder(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
@@ -90,7 +87,7 @@ void LoadLibraryMacroCommand(MacroStatement& s) {
   r.Next();
   const std::string name = ResolveNameArgument(TrimText(r.Rest()));
   if (name.empty() || !FileExistsOnPath(name)) {
-    SetError(LibraryNotLoadedError, {name});
+    SetError(LibraryLoadError, {name});
     return;
   }
   MacroLog("Loading library file " + name, s);
@@ -183,7 +180,7 @@ void PrintMacroCommand(MacroStatement& s) {
     } else if (token.starts_with("SOL") || token.starts_with("RES")) {
       const bool solution = token.starts_with("SOL");
       if (!ModelSolved) {
-        pending = PrintFailedError;
+        pending = PrintItemError;
         pendingArg = solution ? "Solution" : "Residuals";
         break;
       }
@@ -198,7 +195,7 @@ void PrintMacroCommand(MacroStatement& s) {
                                                       : TableKindIntegral;
       const std::size_t wordLength = look ? 4 : 3;
       if (tableCount(kind) == 0) {
-        pending = PrintFailedError;
+        pending = PrintItemError;
         pendingArg = KindWord(kind) + " Table Window";
         break;
       }

@@ -21,9 +21,6 @@ using namespace macro_words;
 
 namespace {
 
-constexpr Integer VarInfoConversionError = 364;
-constexpr Integer DefVarInfoInstructionError = 365;
-
 // A bound or guess as the dialogs record it: a number (signed too), a
 // variable's value rounded, or INF and -INF.
 bool ReadSettingValue(const std::string& token, Extended& value) {

@@ -59,7 +59,7 @@ void NewTableMacroCommand(MacroStatement& s) {
   s.Handled = true;
   const std::string upper = AsciiUpperText(s.Text);
   if (upper.find(' ') == std::string::npos) {
-    SetError(358);
+    SetError(NewTableFormatError);
     return;
   }
   TokenReader r(AfterFirstBlank(upper));
@@ -125,7 +125,7 @@ void AlterValMacroCommand(MacroStatement& s) {
   s.Handled = true;
   TTableStore* store = TableStores[TableKindParametric];
   if (store == nullptr || store->Tables.empty()) {
-    SetError(360);
+    SetError(AlterValNoTableError);
     return;
   }
   MacroLog(s.Text, s);
@@ -136,7 +136,7 @@ void AlterValMacroCommand(MacroStatement& s) {
   if (ErrorNo > 0) return;
   const Integer n = TableNumberByName(TableKindParametric, table);
   if (n < 1) {
-    SetError(360);
+    SetError(AlterValNoTableError);
     return;
   }
   SelectParametric(n);
@@ -145,8 +145,8 @@ void AlterValMacroCommand(MacroStatement& s) {
   const Integer column = varNo > 0 ? ColumnOfVariable(varNo) : 0;
   if (column < 1) {
     ClearErrorState();
-    SetError(372, {"Variable " + columnName, "Parametric"});
-    const std::string text = GetMessageText(372) + " " + s.Text;
+    SetError(NotInTableError, {"Variable " + columnName, "Parametric"});
+    const std::string text = GetMessageText(NotInTableError) + " " + s.Text;
     ClearErrorState();
     ErrorText = text;
     MacroLog(text, s);
@@ -251,7 +251,7 @@ void SolveTableMacroCommand(MacroStatement& s) {
   s.Handled = true;
   TTableStore* store = TableStores[TableKindParametric];
   if (store == nullptr || store->Tables.empty()) {
-    SetError(360);
+    SetError(AlterValNoTableError);
     return;
   }
   TokenReader r(s.Text);
@@ -391,17 +391,17 @@ void TableCellMacroStatement(MacroStatement& s) {
   valueText = TrimText(valueText);
   if (row < 1 || row > TableRows[kind]) {
     done();
-    SetError(168, {std::to_string(row), KindWord(kind)});
+    SetError(TableRowRangeError, {std::to_string(row), KindWord(kind)});
     // A macro statement is no equation: the message ends at the table.
-    std::string text = GetMessageText(168);
+    std::string text = GetMessageText(TableRowRangeError);
     if (const std::size_t at = text.find(" in equation"); at != std::string::npos) text = text.substr(0, at) + ".";
     RaiseMacroError(text);
     return;
   }
   if (column < 1 || column > TableCols[kind]) {
     done();
-    SetError(169, {std::to_string(column), KindWord(kind)});
-    RaiseMacroError(GetMessageText(169));
+    SetError(TableColumnRangeError, {std::to_string(column), KindWord(kind)});
+    RaiseMacroError(GetMessageText(TableColumnRangeError));
     return;
   }
   Extended value = NotSetValue;
