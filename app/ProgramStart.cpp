@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <cstdio>
 
+#include "app/MacroCommandHooks.h"
 #include "app/AutomationServer.h"
 #include "app/CompiledCodeQuestion.h"
 #include "app/DistributableRun.h"
@@ -153,6 +154,8 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   QApplication::setWindowIcon(ProgramIcon());
   auto main = std::make_unique<TZOV_D>();
   main->FormCreate();
+  // The macro commands reach the windows through MainForm(): installed once the window is there.
+  InstallMacroCommandHooks();
 
   if (options.CheckInstances) {
     if (!CheckOtherInstances(arguments)) return nullptr;
@@ -283,6 +286,7 @@ int RunProgram(QApplication& app) {
     if (main != nullptr) result = app.exec();
   }
   MacroSaveFileDialog = nullptr;
+  RemoveMacroCommandHooks();
   SetProgramMacroHost(nullptr);
   SetMacroPlotHost(nullptr);
   SetMacroHost(nullptr);

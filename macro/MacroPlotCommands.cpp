@@ -374,7 +374,7 @@ void PlotCurve(MacroStatement& s, std::string& rest, Boolean overlay) {
       if (!MacroTableWindowExists(st.TN)) break;  // said at Finish
       const Integer item = ColumnItem(columns, value);
       if (item < 0) {
-        RaiseMacroError(MessageTextWith(PlotColumnNotFoundError, {value, MacroTableKindName(st.TN)}));
+        RaiseMacroError(MessageTextWith(NotInTableError, {value, MacroTableKindName(st.TN)}));
         if (j == 1) {
           // A wrong Y leaves no new plot behind, and the run goes on.
           if (!overlay) host.DisposePlot(plotNo);

@@ -230,7 +230,7 @@ void NewContourPlotMacroCommand(MacroStatement& s) {
       if (!MacroTableWindowExists(st.TN)) break;  // said below
       const Integer item = ContourColumn(st, value);
       if (item < 0) {
-        RaiseMacroError(MessageTextWith(PlotColumnNotFoundError, {value, MacroTableKindName(st.TN)}));
+        RaiseMacroError(MessageTextWith(NotInTableError, {value, MacroTableKindName(st.TN)}));
         MacroLog("error in " + word + " variable for contour = " + value, s);
         return;
       }

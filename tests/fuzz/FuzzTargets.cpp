@@ -699,6 +699,8 @@ Result RegressionTarget(const std::string& bytes);
 std::string GenerateRegression(Random& rnd);
 std::vector<std::string> MacroSeeds();
 Result MacroTarget(const std::string& bytes);
+std::vector<std::string> MacroTableSeeds();
+Result MacroTableTarget(const std::string& bytes);
 std::vector<std::string> MacroWindowFileSeeds();
 Result MacroWindowFileTarget(const std::string& bytes);
 std::vector<std::string> PageRangeSeeds();
@@ -827,6 +829,11 @@ const std::vector<Target>& Targets() {
           "LABEL", ":", "%%1", "%%9", "//NOLOG", "=", "(", ")", "'", "$", "MESSAGEDIALOG([", "]", "PAUSE", "LOG", "STOP",
           "CALL ", "SUM(", "[1]", "FUNCTION ", "END", "DUPLICATE ", "1E4000", "ASSIGN "},
          4096});
+    add({"macro-table-commands", "every table's columns hold its rows; the run state restored; values finite",
+         MacroTableSeeds, MacroTableTarget,
+         {"\n", " ", "'", "=", "..", ",", "[", "]", "ROWS", "RUN", "FIRST", "LAST", "INC", "MULT", "CLEAR", "PAR",
+          "LOOK", "PLOT", "INT", "/H", "/Method=", "-1", "0", "99999999", "5.5", "1E4000", "$", "Table 1", "Steel"},
+         2048});
     add({"macro-window-file", "the window lines taken off the front only; a saved window reads back",
          MacroWindowFileSeeds, MacroWindowFileTarget, {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999"},
          1024});
