@@ -337,6 +337,7 @@ void PlotCurve(MacroStatement& s, std::string& rest, Boolean overlay) {
   a.FirstRun = a.LastRun = 0;
   std::string plotName;
   Boolean named = false;
+  Boolean legend = false;
 
   std::vector<PlotSetupColumn> columns = PlotSetupColumns(st.TN);
   while (!TrimText(rest).empty() && ErrorNo <= 0) {
@@ -419,7 +420,8 @@ void PlotCurve(MacroStatement& s, std::string& rest, Boolean overlay) {
       last = value;
     }
     if (last == "RIGHT" && overlay) a.YScale = 2;
-    if (last == "LEGEND") AddLegendText(*target, a);
+    // The legend goes on once the curve has placed the plot's axes.
+    if (last == "LEGEND") legend = true;
   }
 
   // Finish.
@@ -467,6 +469,9 @@ void PlotCurve(MacroStatement& s, std::string& rest, Boolean overlay) {
   a.TableNo = static_cast<SmallInt>(st.TN);
   if (NewPlotLine(st, *target, host.CurveSetupHost())) {
     // The working copy was loaded before the curve existed.
+    const PlotInfoRec* made = target->PlotWInfo.FirstPlotInfo;
+    while (made && made->next) made = made->next;
+    if (legend && made) AddLegendText(*target, *made);
     host.SelectPlot(plotNo);
     if (named) host.SetPlotCaption(plotNo, plotName);
     if (MacroRunning) host.ShowPlotWindow();

@@ -78,7 +78,7 @@ class MacroEndToEnd : public ::testing::Test {
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("from run.zmf"), std::string::npos) << text;
     EXPECT_NE(text.find("8.187"), std::string::npos) << text;  // run 10: y = 10 exp(-0.2)
-    EXPECT_NE(text.find("Table 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Run 10"), std::string::npos) << text;  // all ten runs
   }
 
   TempFolder temp;
