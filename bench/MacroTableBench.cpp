@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,20 @@ double Median(std::vector<double> v) {
 
 double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// x of the last run: the cubic's root for P = 10 is 2.
+bool Solved(const char* what) {
+  const TTableStore* s = TableStores[TableKindParametric];
+  const TDataLink* x = s && s->FirstDataLink ? s->FirstDataLink->Next : nullptr;
+  Integer rows = 0, cols = 0;
+  if (s) s->MultipleTableRowsCols(0, rows, cols);
+  const Extended last = x && rows > 0 && x->Data.size() >= static_cast<std::size_t>(rows)
+                            ? x->Data[static_cast<std::size_t>(rows - 1)]
+                            : 0;
+  if (x && std::fabs(static_cast<double>(last) - 2) < 1e-6) return true;
+  std::printf("%s: the table was not solved (x of the last run %g)\n", what, static_cast<double>(last));
+  return false;
 }
 
 bool Failed(const char* what) {
@@ -68,13 +83,13 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     RunMacroText(lines, folder + "/table.zmf");
     macro.push_back(MsSince(start));
-    if (Failed("macro")) return 1;
+    if (Failed("macro") || !Solved("macro")) return 1;
 
     CloseAllTableStores();
     ClearErrorState();
     start = std::chrono::steady_clock::now();
     CurrentBlock = MainBlock;
-    TableVarNo.assign(1, 0);
+    TableVarNo.clear();
     for (const char* name : {"P", "x", "y"}) TableVarNo.push_back(static_cast<SmallInt>(FindVariable(name)));
     NTableVarNo = 3;
     if (!NewParametricTable(rows, "Table 1")) return 1;
@@ -90,7 +105,7 @@ int main(int argc, char** argv) {
     RunRangeLast = rows;
     SolveChosenTables({1}, {});
     direct.push_back(MsSince(start));
-    if (Failed("engine")) return 1;
+    if (Failed("engine") || !Solved("engine")) return 1;
   }
   const double overhead = (Median(macro) - Median(direct)) / 3;
   std::printf("%d rows        %10s %10s\n", rows, "min ms", "median ms");
