@@ -10,6 +10,7 @@
 #include "compiler/BlockVariables.h"
 #include "core/VariableLookup.h"
 #include "macro/ContourMacroLines.h"
+#include "macro/PlotMacroLines.h"
 #include "macro/MacroPlotCommands.h"
 #include "macro/MacroPlotHost.h"
 #include "macro/MacroPlotShared.h"
@@ -149,6 +150,31 @@ TEST_F(MacroPlotTest, NewPlotDrawsTheNamedColumnsOfTheTable) {
   EXPECT_EQ(PlotWork.PlotWInfo.FirstPlotInfo, part);
   EXPECT_EQ(LogBody(), (Lines{"NEWXYPLOT   TABLE='TABLE 1'  X=x  Y=y",
                               "NEWXYPLOT  NAME='Mine'  X=X  Y=Y 2..4  2..4  LINE=2  COLOR=RED"}));
+}
+
+// The lines the new-plot dialog records make the same curves again.
+TEST_F(MacroPlotTest, RecordedPlotLinesReplay) {
+  Run({"NEWPLOT NAME='Made' TABLE='Table 1' X=x Y=y 2..5 LINE 3 SYMBOL 0 COLOR 4",
+       "OVERLAYPLOT NAME='Made' TABLE='Table 1' X=y Y=x 1..3 COLOR Navy RIGHT"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  const std::string lines[2] = {PlotMacroLine(true, "Made again", "'Table 1'", *Curve(1)),
+                                PlotMacroLine(false, "Made again", "'Table 1'", *Curve(1, 1))};
+  Run({lines[0], lines[1]});
+  ASSERT_EQ(ErrorNo, 0) << lines[0] << " / " << lines[1] << ": " << Message();
+  ASSERT_EQ(Captions(), (Lines{"Made", "Made again"}));
+  for (int k = 0; k < 2; ++k) {
+    const PlotInfoRec* was = Curve(1, k);
+    const PlotInfoRec* again = Curve(2, k);
+    ASSERT_NE(again, nullptr) << lines[k];
+    EXPECT_EQ(again->AxisVar[0], was->AxisVar[0]) << lines[k];
+    EXPECT_EQ(again->AxisVar[1], was->AxisVar[1]) << lines[k];
+    EXPECT_EQ(again->FirstRun, was->FirstRun) << lines[k];
+    EXPECT_EQ(again->LastRun, was->LastRun) << lines[k];
+    EXPECT_EQ(again->LineNo, was->LineNo) << lines[k];
+    EXPECT_EQ(again->SymbolNo, was->SymbolNo) << lines[k];
+    EXPECT_EQ(again->ColorNo, was->ColorNo) << lines[k];
+    EXPECT_EQ(again->YScale, was->YScale) << lines[k];
+  }
 }
 
 TEST_F(MacroPlotTest, SymbolSizesOutsideFourToEighteenAreKeptOrLimited) {
