@@ -11,10 +11,12 @@
 #include <QToolBar>
 #include <cstdio>
 
+#include "app/MacroCommandHooks.h"
 #include "app/AutomationServer.h"
 #include "app/CompiledCodeQuestion.h"
 #include "app/DistributableRun.h"
 #include "app/QtMacroHost.h"
+#include "app/QtMacroPlotHost.h"
 #include "app/QtUiHost.h"
 #include "app/TAboutBox.h"
 #include "app/TWarnMultCopy.h"
@@ -152,6 +154,8 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   QApplication::setWindowIcon(ProgramIcon());
   auto main = std::make_unique<TZOV_D>();
   main->FormCreate();
+  // The macro commands reach the windows through MainForm(): installed once the window is there.
+  InstallMacroCommandHooks();
 
   if (options.CheckInstances) {
     if (!CheckOtherInstances(arguments)) return nullptr;
@@ -266,6 +270,8 @@ int RunProgram(QApplication& app) {
   TQtMacroHost macroHost;
   SetMacroHost(&macroHost);
   SetProgramMacroHost(&macroHost);
+  TQtMacroPlotHost plotHost;
+  SetMacroPlotHost(&plotHost);
   MacroSaveFileDialog = [](const std::string& title, const std::string& ext, const std::string& filter,
                            Integer filterIndex) {
     const QString chosen = ModalDialogs().SaveFileName(MainForm(), QStringFromCp1252(title), QString(), QString(),
@@ -280,7 +286,9 @@ int RunProgram(QApplication& app) {
     if (main != nullptr) result = app.exec();
   }
   MacroSaveFileDialog = nullptr;
+  RemoveMacroCommandHooks();
   SetProgramMacroHost(nullptr);
+  SetMacroPlotHost(nullptr);
   SetMacroHost(nullptr);
   ReleaseProgressWindow();
   SetProgressViewFactory(nullptr);

@@ -550,6 +550,7 @@ const MessageEntry kMessages[] = {
     {692, "Sharing violation.  It appears that this file in exclusive use for another application."},
     {693, "The CHR$ function must be supplied with a value between 0 and 255."},
     {694, "There are no free variables to optimize.  At least one free variable must be included in the Parametric table."},
+    {695, "NEWCONTOURPLOT needs an X and a Y column (and Z for 3-column data)."},
     {701, "Missing $ENDDOLAST directive."},
     {702, "A $ENDDOLAST directive was encounted without a matching $DoLast Directive."},
     {704, "ZOV files that contain one or more integral tables will not be readable by ZOV versions previous to 9.125.  Do you wish to save the Integral tables?"},

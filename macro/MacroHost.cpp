@@ -7,11 +7,22 @@
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "platform/FileNames.h"
+#include "plots/PlotRecords.h"
+#include "plots/PlotWindowState.h"
 
 int TMacroHost::MessageDialog(const std::string& message, const std::vector<std::string>& captions) {
   // Without a dialog: the right-hand button, or the only one.
   return captions.size() < 2 || captions[1].empty() ? 1 : 2;
 }
+
+// Headless, the plot list is the plot window.
+std::vector<std::string> TMacroHost::PlotTabCaptions() {
+  std::vector<std::string> captions;
+  for (const auto& plot : PlotList) captions.push_back(plot ? plot->UserCaption.str() : std::string());
+  return captions;
+}
+
+Integer TMacroHost::CurrentPlotNumber() { return PlotList.empty() ? 0 : CurrentPlotNo; }
 
 void TMacroHost::ProcessMessages() { Ui().ProcessPendingMessages(); }
 

@@ -72,8 +72,8 @@ class TMacroHost {
   // Saves the Solution window as text (append: /A); false on failure.
   virtual bool SaveSolution(const std::string& path, bool append) { return false; }
   // The captions of the plot tabs in order, and the current plot (1-based, 0 for none).
-  virtual std::vector<std::string> PlotTabCaptions() { return {}; }
-  virtual Integer CurrentPlotNumber() { return 0; }
+  virtual std::vector<std::string> PlotTabCaptions();
+  virtual Integer CurrentPlotNumber();
   // Makes plot tab number (1-based) current and saves it as a picture.
   virtual bool SavePlotPicture(Integer plotNumber, const std::string& path, MacroPictureFormat format,
                                Integer quality) {

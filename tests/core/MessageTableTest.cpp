@@ -289,9 +289,12 @@ TEST(MessageTableTest, NamedNumbersPointAtTheirTexts) {
 }
 
 TEST(MessageTableTest, IdsWithoutTextGiveNull) {
-  for (int id : {0, -1, 900, 822, 695, 913, 1000, 1052, 1100, 1133, 999999}) {
+  for (int id : {0, -1, 900, 822, 913, 1000, 1052, 1100, 1133, 999999}) {
     EXPECT_EQ(MessageTableText(id), nullptr) << id;
   }
+  // NEWCONTOURPLOT's missing columns say what is missing instead of nothing.
+  ASSERT_NE(MessageTableText(695), nullptr);
+  EXPECT_STREQ(MessageTableText(695), "NEWCONTOURPLOT needs an X and a Y column (and Z for 3-column data).");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fuzz/FuzzCore.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
+#include "macro/MacroPlotHost.h"
 #include "platform/FileNames.h"
 
 namespace fuzz {
@@ -36,6 +37,12 @@ class FuzzMacroHost : public TMacroHost {
   void Sleep(Cardinal) override { clock += 60000; }
   int statements = 0;
   Cardinal clock = 0;
+};
+
+// RUN notes its command line; no program starts from fuzzed text.
+class NoRunPlotHost : public TMacroPlotHost {
+ public:
+  Boolean RunProgram(const std::string&) override { return true; }
 };
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
@@ -93,6 +100,8 @@ Result MacroTarget(const std::string& bytes) {
   SetCurrentFolder(ScratchWorkingFolder());
   FuzzMacroHost host;
   SetMacroHost(&host);
+  NoRunPlotHost plots;
+  SetMacroPlotHost(&plots);
   const std::vector<std::string> lines = SplitLines(bytes);
   RunMacroText(lines, ScratchWorkingFolder() + "/fuzz.zmf", {"3", "%%1", "x y"});
   std::string fault = RunStateFault();
@@ -106,6 +115,7 @@ Result MacroTarget(const std::string& bytes) {
   }
   MacroRun.StopRequested = false;
   AbortFlag = false;
+  SetMacroPlotHost(nullptr);
   SetMacroHost(nullptr);
   SetCurrentFolder(ScratchFolder());
   if (!fault.empty()) return NonFinite(fault);

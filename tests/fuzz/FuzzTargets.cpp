@@ -701,6 +701,8 @@ Result RegressionTarget(const std::string& bytes);
 std::string GenerateRegression(Random& rnd);
 std::vector<std::string> MacroSeeds();
 Result MacroTarget(const std::string& bytes);
+std::vector<std::string> MacroTableSeeds();
+Result MacroTableTarget(const std::string& bytes);
 std::vector<std::string> MacroWindowFileSeeds();
 Result MacroWindowFileTarget(const std::string& bytes);
 std::vector<std::string> PageRangeSeeds();
@@ -715,6 +717,8 @@ std::vector<std::string> LatexSettingsSeeds();
 Result LatexSettingsTarget(const std::string& bytes);
 std::vector<std::string> LatexSeeds();
 Result LatexEquationsTarget(const std::string& bytes);
+std::vector<std::string> MacroPlotSeeds();
+Result MacroPlotTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -831,6 +835,11 @@ const std::vector<Target>& Targets() {
           "LABEL", ":", "%%1", "%%9", "//NOLOG", "=", "(", ")", "'", "$", "MESSAGEDIALOG([", "]", "PAUSE", "LOG", "STOP",
           "CALL ", "SUM(", "[1]", "FUNCTION ", "END", "DUPLICATE ", "1E4000", "ASSIGN "},
          4096});
+    add({"macro-table-commands", "every table's columns hold its rows; the run state restored; values finite",
+         MacroTableSeeds, MacroTableTarget,
+         {"\n", " ", "'", "=", "..", ",", "[", "]", "ROWS", "RUN", "FIRST", "LAST", "INC", "MULT", "CLEAR", "PAR",
+          "LOOK", "PLOT", "INT", "/H", "/Method=", "-1", "0", "99999999", "5.5", "1E4000", "$", "Table 1", "Steel"},
+         2048});
     add({"macro-window-file", "the window lines taken off the front only; a saved window reads back",
          MacroWindowFileSeeds, MacroWindowFileTarget, {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999"},
          1024});
@@ -858,6 +867,12 @@ const std::vector<Target>& Targets() {
          {"\r\n", "\"", "'", "{", "}", "[", "]", "(", ")", "_", "^", "|", "/", "\\", "&", "$", "%", "DELTA", "alpha",
           "_dot", "_PRIME", "INTEGRAL(", "CONVERT(", "Factorial(", "Enthalpy(", "sum(", " THEN", "ELSE", "ENDIF", "END",
           "FUNCTION ", "REPEAT", "UNTIL", "DUPLICATE", "1E-05", "infinity", ","}});
+    add({"macro-plot-commands", "the current plot one of the plots; curves hold their points; plots of positive size",
+         MacroPlotSeeds, MacroPlotTarget,
+         {"\n", " ", "=", "'", "..", "NEWPLOT ", "OVERLAYPLOT ", "TABLE=", "X=c1", "Y=c2", "Z=c3", "NAME ", "0", "-1",
+          "1E4000", "99999", "WIDTH=", "HEIGHT=", "CM", "ADDPLOTTEXT ", "DELETEPLOT ", "NEWCONTOURPLOT ", "TYPE=",
+          "MODIFYAXIS ", "SHOW ", "HIDE ", "PROPPLOT ", "$", "S$"},
+         2048});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

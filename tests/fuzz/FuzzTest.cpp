@@ -28,6 +28,7 @@ int InputsFor(const std::string& name) {
       {"xyz-setup-entries", 600},
       {"property-plot", 600},
       {"macro", 1500},
+      {"macro-table-commands", 600},
       {"formatted-builder", 600}, {"formatted-builder-gen", 600},
       {"curve-fit-equation", 1000}};
   auto found = fewer.find(name);

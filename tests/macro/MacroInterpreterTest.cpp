@@ -111,11 +111,12 @@ TEST_F(MacroTest, DispatchOrder) {
     const char* message;
   } cases[] = {
       {"MYCMD 5", "Unrecognized command: MYCMD 5."},
-      {"SOLVETABLE 'Table 1' 1..3", "SOLVETABLE is not available yet."},
-      {"RUN = 5", "RUN is not available yet."},
-      {"NEWPLOT 'x'", "NEWPLOT is not available yet."},
-      {"RenamePlot 'x' 'y'", "RENAMEPLOT is not available yet."},
-      {"Parametric[1,2] = 3", "PARAMETRIC[ is not available yet."},
+      {"SOLVETABLE 'Table 1' 1..3", "ALTERVAL macro command cannot be processed;  Parametric table does not exist"},
+      {"RUN = 5", ""},  // RUN's, not an assignment
+      {"NEWPLOT 'x'", "Can not plot because Parametric table does not exist."},
+      {"RenamePlot 'x' 'y'", "Plot 'x' was not found."},
+      // No such table: the cell row passes it on, an array element takes it.
+      {"Parametric[1,2] = 3", ""},
       {"Excel.Open", "EXCEL. is not available yet."},
       {"UNITS", "Unrecognized command: UNITS."},
       {"SOLVEX", "Unrecognized command: SOLVEX."},
@@ -125,6 +126,7 @@ TEST_F(MacroTest, DispatchOrder) {
     RunMacroLine(c.statement, false);
     EXPECT_EQ(Message(), c.message) << c.statement;
   }
+  EXPECT_NE(Value("RUN"), 5);
   RunMacroLine("SOLVE", false);
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(host.calls, Lines{"solve"});

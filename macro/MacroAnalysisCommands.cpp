@@ -1,0 +1,214 @@
+// MINIMIZE, MAXIMIZE, MINIMIZETABLE, MAXIMIZETABLE and UNCERTAINTY.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisResults.h"
+#include "analysis/MinMaxRoad.h"
+#include "analysis/TableSolve.h"
+#include "analysis/UncertaintyChoice.h"
+#include "analysis/UncertaintyStudy.h"
+#include "compiler/CompilerState.h"
+#include "core/AnalysisSettings.h"
+#include "core/CompileSummary.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ServiceState.h"
+#include "core/TextUtils.h"
+#include "core/VariableLookup.h"
+#include "frontend/CompileDriver.h"
+#include "frontend/CompilePass.h"
+#include "frontend/FrontEndHost.h"
+#include "frontend/MinMaxServices.h"
+#include "macro/MacroArguments.h"
+#include "macro/MacroCommandWords.h"
+#include "macro/MacroTableCommands.h"
+#include "tables/TableStore.h"
+
+using namespace macro_words;
+
+namespace {
+
+// The main-block number of the variable, 0 (error 652) when there is none.
+Integer ExistingVariable(const std::string& name) {
+  BlockRec* held = CurrentBlock;
+  CurrentBlock = MainBlock;
+  const Integer heldError = ErrorNo;
+  const Integer n = MainBlock != nullptr ? FindVariable(name) : 0;
+  ErrorNo = heldError;
+  CurrentBlock = held;
+  if (n <= 0) SetError(MacroNoSuchVariableError, {name});
+  return std::max<Integer>(n, 0);
+}
+
+void AfterAnalysis() {
+  if (ErrorNo > 0) return;
+  FrontEndHost().UpdateArraysTables(false);
+  if (!SaveLookupList.empty() && ErrorNo <= 0) FrontEndHost().DoSaveLookupDirectives(SaveLookupList);
+}
+
+}  // namespace
+
+void MinMaxMacroCommand(MacroStatement& s) {
+  MinMaxCommandWords words;
+  if (!ParseMinMaxCommand(s.Text, words)) return;
+  s.Handled = true;
+  if (words.Method > 0) MinMaxSettings.Method = static_cast<SmallInt>(words.Method);
+  TTableStore* store = TableStores[TableKindParametric];
+  if (words.HasTableName) {
+    const std::string name = ResolveNameArgument(words.TableName);
+    const Integer n = TableNumberByName(TableKindParametric, name);
+    if (n < 1) {
+      SetError(NoSuchTableError, {name, "Parametric"});
+      return;
+    }
+    if (store->MultipleTableID != n) store->SelectTable(n);
+  }
+  if (words.HasRows) {
+    Integer first = words.FirstRun, last = words.LastRun;
+    ClampCommandRows(TableRows[TableKindParametric], first, last);
+    RunRangeFirst = first;
+    RunRangeLast = last;
+  }
+  if (words.Objective.empty() || MainBlock == nullptr) {
+    SetError(MacroNoSuchVariableError, {words.Objective});
+    return;
+  }
+  const Integer objective = ExistingVariable(words.Objective);
+  if (objective == 0) return;
+  // The settings hold at most 20 independent variables.
+  if (static_cast<Integer>(words.Independents.size()) > MaxMacroIndependents) {
+    RaiseMacroError("The min/max search takes at most " + std::to_string(MaxMacroIndependents) +
+                    " independent variables; this command names " + std::to_string(words.Independents.size()) + ".");
+    return;
+  }
+  std::vector<Integer> independents;
+  for (const std::string& name : words.Independents) {
+    const Integer n = ExistingVariable(name);
+    if (n == 0) return;
+    independents.push_back(n);
+  }
+  MinMaxSettings.Maximize = words.Maximize ? 1 : 0;
+  MinMaxSettings.ObjectiveVar = static_cast<SmallInt>(objective);
+  MinMaxSettings.IndepCount = static_cast<SmallInt>(independents.size());
+  for (std::size_t i = 0; i < independents.size(); ++i)
+    MinMaxSettings.IndepVars[i + 1] = static_cast<SmallInt>(independents[i]);
+  for (std::size_t i = 0; i < 10; ++i)
+    MinMaxSettings.IndepVarsOld[i] = i < independents.size() ? static_cast<SmallInt>(independents[i]) : 0;
+  MacroLog(s.Text, s);
+  if (words.Table && (store == nullptr || store->Tables.empty())) {
+    SetError(AlterValNoTableError);
+    return;
+  }
+  if (MacroCommandHooks().BeforeSolve) MacroCommandHooks().BeforeSolve();
+  const Boolean heldRunning = MinMaxRunning;
+  MinMaxRunning = true;
+  MinMaxMode = true;
+  CompileOnly = true;
+  CompileModel(false, false);
+  CompileOnly = false;
+  if (ErrorNo <= 0 && !words.Table) {
+    if (CheckMinMaxDegreesOfFreedom()) RunInstalledMinMax();
+  } else if (ErrorNo <= 0) {
+    if (CheckDegreesOfFreedom(true)) {
+      SelectedTableCount = 0;
+      TableStopOnError = MinMaxSettings.StopIfError;
+      MinMaxMode = true;
+      SolveParametricTable();
+      MarkTablesChanged();
+      FrontEndHost().ReloadTableLinkedCurves();
+      NotifyTablesChanged(TableKindParametric, ErrorNo <= 0 && MacroRunning);
+    }
+  }
+  MinMaxRunning = heldRunning;
+  MinMaxMode = false;
+  if (ErrorNo <= 0 && !words.Table) ModelSolved = true;
+  AfterAnalysis();
+}
+
+void UncertaintyMacroCommand(MacroStatement& s) {
+  if (FirstTokenUpper(s.Text) != "UNCERTAINTY") return;
+  s.Handled = true;
+  if (MainBlock == nullptr) return;
+  std::string text = AsciiUpperText(AfterFirstBlank(s.Text));
+  for (const char* joined : {"= ", " ="})
+    for (std::size_t p = text.find(joined); p != std::string::npos; p = text.find(joined)) text.replace(p, 2, "=");
+  if (MacroCommandHooks().BeforeSolve) MacroCommandHooks().BeforeSolve();
+  TableRunNo = 0;
+  MinMaxMode = false;
+  // The study sets the mode itself once it has run.
+  DoingUncertainty = false;
+  for (Integer i = 1; i <= MainBlock->NVars; ++i)
+    if (VariableRec* v = BlockVariableAt(MainBlock, i)) v->UCXTra = 0;
+  CompileForUncertaintyChoice();
+  if (ErrorNo <= 0) {
+    std::string summary;
+    CompileSummaryText(*MainBlock, 0, summary);
+  }
+  // A model with variables left free has nothing to propagate through.
+  if (ErrorNo > 0 || CompileDegreesOfFreedom > 0) {
+    DoingUncertainty = false;
+    return;
+  }
+  const std::vector<UncertaintyCandidate> calculated = CalculatedCandidates();
+  const std::vector<UncertaintyCandidate> measured = MeasuredCandidates();
+  std::vector<Integer> chosenCalculated;
+  std::vector<MeasuredChoice> chosenMeasured;
+  auto position = [](const std::vector<UncertaintyCandidate>& list, Integer varNo) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i].VarNo == varNo) return static_cast<Integer>(i);
+    return Integer(-1);
+  };
+  TokenReader r(text);
+  while (!r.Done() && ErrorNo <= 0) {
+    const std::string name = r.Next();
+    if (name.empty()) break;
+    const Integer varNo = ExistingVariable(name);
+    if (varNo == 0) break;
+    if (position(calculated, varNo) >= 0) {
+      chosenCalculated.push_back(varNo);
+      continue;
+    }
+    const Integer k = position(measured, varNo);
+    if (k < 0) {
+      SetError(UncertaintyVariableError, {name});
+      break;
+    }
+    std::string u = r.Next();
+    bool relative = false;
+    if (!u.empty() && (u[0] == 'A' || u[0] == 'R')) {
+      relative = u[0] == 'R';
+      u = u.substr(1);
+    }
+    Extended value = 0;
+    if (!TryParseNumber(u, value)) {
+      SetError(UncertaintySetError, {name, u});
+      break;
+    }
+    VariableRec* v = BlockVariableAt(MainBlock, varNo);
+    v->Uncertainty = value;
+    v->RelativeUC = relative;
+    chosenMeasured.push_back({varNo, k});
+  }
+  if (ErrorNo > 0) {
+    DoingUncertainty = false;
+    return;
+  }
+  MacroLog(s.Text, s);
+  ClearUncertaintyPos(false);
+  if (!StoreCalculatedChoice(chosenCalculated) || !StoreMeasuredChoice(chosenMeasured)) {
+    DoingUncertainty = false;
+    return;
+  }
+  // Each measured variable's own uncertainty, the one just given.
+  for (Integer k = 1; k <= UncertaintySettings.NMeasured; ++k) UncertaintySettings.UncertaintyFromVar[k] = 0;
+  RunUncertaintyStudy();
+  if (ErrorNo <= 0) {
+    ModelSolved = true;
+    FrontEndHost().UpdateArraysTables(false);
+  }
+  if (!ExportList.empty()) FrontEndHost().DoExportDirectives(ExportList);
+}

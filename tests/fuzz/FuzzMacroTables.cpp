@@ -1,0 +1,151 @@
+// The readers of the table, settings, print, lookup and copy commands: the
+// bytes are macro lines run after a prefix that makes a model's variables,
+// a Parametric and a Lookup table. The program's windows are replaced by
+// hooks that record and answer. After each run every table's columns hold
+// its rows, the run state is back and the values a macro set are finite.
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "core/VariableLookup.h"
+#include "documents/DocumentReset.h"
+#include "fuzz/FuzzCore.h"
+#include "macro/MacroHost.h"
+#include "macro/MacroInterpreter.h"
+#include "macro/MacroTableCommands.h"
+#include "platform/FileNames.h"
+#include "reports/PrintEngine.h"
+#include "tables/TableStore.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr int MaxTableStatements = 400;
+
+class TableFuzzHost : public TMacroHost {
+ public:
+  void ProcessMessages() override {
+    if (++statements > MaxTableStatements) MacroRun.StopRequested = true;
+  }
+  bool EscapePressed() override { return false; }
+  Cardinal TickCount() override { return clock; }
+  void Sleep(Cardinal) override { clock += 60000; }
+  int statements = 0;
+  Cardinal clock = 0;
+};
+
+// Files stay in the scratch folder: no folder separator but a comment's, no parent.
+bool InScratch(const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\\' || bytes.compare(i, 2, "..") == 0) {
+      // ".." is also the row range of the commands: allowed between digits and names.
+      if (bytes[i] == '.' && i > 0 && i + 2 < bytes.size() && bytes[i - 1] != '/' && bytes[i + 2] != '/') continue;
+      return false;
+    }
+    if (bytes[i] == '/') {
+      if (i + 1 < bytes.size() && (bytes[i + 1] == '/' || std::isalpha(static_cast<unsigned char>(bytes[i + 1]))))
+        ++i;
+      else
+        return false;
+    }
+  }
+  return true;
+}
+
+std::string TablesFault() {
+  for (Integer kind = 1; kind <= NTableKinds; ++kind) {
+    const TTableStore* store = TableStores[kind];
+    if (store == nullptr) continue;
+    for (const MultipleTableRec* t : store->Tables) {
+      if (t == nullptr) return "a table is missing";
+      const bool current = t->ID == store->MultipleTableID;
+      const Integer rows = current ? TableRows[kind] : t->NR;
+      if (rows < 0) return "table " + std::string(t->Name.view()) + " has negative rows";
+      for (const TDataLink* l = current ? store->FirstDataLink : t->FirstLink; l; l = l->Next)
+        if (static_cast<Integer>(l->Data.size()) < rows || static_cast<Integer>(l->TableConst.size()) < rows)
+          return "a column of " + std::string(t->Name.view()) + " is shorter than its rows";
+    }
+  }
+  if (MacroRun.InRun) return "the run is still marked";
+  if (MacroLogOpen) return "the log is still open";
+  for (const MacroSetVariable& set : MacroRun.Variables) {
+    const VariableRec* v = BlockVariableAt(MainBlock, set.VarNo);
+    if (v && !std::isfinite(static_cast<long double>(v->Value))) return set.Name + " is not finite";
+  }
+  return {};
+}
+
+const char* const Prefix[] = {"X = 2", "Y = 3", "NEWTABLE 'Table 1' ROW 6 X Y Z",
+                              "NEWLOOKUP 'Steel' ROWS 5 COLS 3"};
+
+}  // namespace
+
+std::vector<std::string> MacroTableSeeds() {
+  return {
+      "ALTERVAL 'Table 1' X 2..5 FIRST 10 INC 2\nALTERVAL 'Table 1' Y FIRST 1 LAST 10\nSOLVETABLE 'Table 1' 5..2\n",
+      "AlterValues  'Table 1'  X  Rows=1..3  First=1 Last(log)100\nPARAMETRIC['Table 1',3,X]=7.5\n"
+      "INSERTPARAMETRICROW 'Table 1' 2 3\n",
+      "LOOKUP['Steel',2,'COLUMN2']=\nINSERTLOOKUPCOL 'Steel' 1 'k\\W/m-K' F2\nCLEARLOOKUPCOL 'Steel' 2 3..5\n"
+      "LOOKUPCOLINFO 'Steel' 1 'X' A3\nInsertLookupRows 'Steel' 2 4\nDELETELOOKUP 'Steel'\n",
+      "NewLookup 'T2'  Rows=10  Cols=3\nCLEAR LOOKUPCOL 'T2' 1\nOPENLOOKUP 'none.lkt'\n",
+      "VARINFO  X GUESS=2 LOWER=0 UPPER=10 DISPLAY=F3 UNITS='kJ/kg'\nDEFVARINFO T LOWER=-INF UPPER=INF\n"
+      "STOPCRIT It= 100 Time= 60 Res= 1E-8 Var= 1E-10\nUPDATEGUESS\nRESETGUESS\nRESET X Y\n",
+      "PRINTSETUP  PRINTER='PDF'  ORIENTATION=LANDSCAPE  COPIES=3\nPRINT EQU SOL PAR1 LOOK1 PLOT12 Int ARR\n"
+      "PRINTSETUP FILE='out.pdf'\n",
+      "COPY PARAMETRICTABLE 'Table 1' R2 C1 R4 C2\nCOPY /H LOOKUPTABLE 'Steel'\nCOPY EQUATIONS L2 C1:L3 C5\n"
+      "Copy ArrayTable 'A' R1 C1\nCOPY SolutionWindow\nCOPY PLOTWINDOW 2\n",
+      "MINIMIZE /Method=Golden Y X\nMAXIMIZETABLE /Table='Table 1' /Rows=2..5 Y X\nUNCERTAINTY Y, X=R0.02\n"
+      "LOADLIBRARY 'MISSING.LIB'\nLoadLib none.lib\nMerge none.zov  /3\n",
+  };
+}
+
+Result MacroTableTarget(const std::string& bytes) {
+  if (!InScratch(bytes)) return Refused("names a file outside the scratch folder");
+  ResetForNewDocument();
+  CloseAllTableStores();
+  ClearErrorState();
+  SetCurrentFolder(ScratchWorkingFolder());
+  TableFuzzHost host;
+  SetMacroHost(&host);
+  TMacroCommandHooks& hooks = MacroCommandHooks();
+  hooks = TMacroCommandHooks();
+  hooks.PrintJob = [](const std::string&, const std::string&, const std::vector<MacroPrintItem>& items) {
+    return items.size() > 50 ? std::string("too many items") : std::string();
+  };
+  hooks.Copy = [](const MacroCopyRequest&) { return true; };
+  hooks.EquationsText = [] { return std::string("a = 1\r\nb = 2\r\n"); };
+  std::vector<std::string> lines(std::begin(Prefix), std::end(Prefix));
+  std::string line;
+  for (char c : bytes) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  lines.push_back(line);
+  RunMacroText(lines, ScratchWorkingFolder() + "/tables.zmf");
+  const Integer runError = ErrorNo;
+  const std::string message = runError > 0 ? (runError == ExplainedError ? ErrorText.str() : std::to_string(runError))
+                                           : std::string();
+  const std::string fault = TablesFault();
+  MacroRun.StopRequested = false;
+  AbortFlag = false;
+  hooks = TMacroCommandHooks();
+  SetPrintFileName("");
+  CloseAllTableStores();
+  SetMacroHost(nullptr);
+  SetCurrentFolder(ScratchFolder());
+  if (!fault.empty()) return NonFinite(fault);
+  return runError > 0 ? Refused(message) : Accepted();
+}
+
+}  // namespace fuzz

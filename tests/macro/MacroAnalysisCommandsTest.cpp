@@ -1,0 +1,92 @@
+// MINIMIZE, MAXIMIZE and their TABLE forms, and UNCERTAINTY.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MacroCommandsFixture.h"
+#include "analysis/MinMaxRoad.h"
+#include "core/AnalysisSettings.h"
+
+namespace {
+
+class MacroAnalysisCommandsTest : public MacroCommandsTest {
+ protected:
+  void SetUp() override {
+    MacroCommandsTest::SetUp();
+    held_ = MinMaxSettings;
+    RegisterAnalysisWithFrontEnd();
+  }
+  void TearDown() override {
+    MinMaxSettings = held_;
+    MacroCommandsTest::TearDown();
+  }
+
+ private:
+  MinMaxSettingsRec held_;
+};
+
+TEST_F(MacroAnalysisCommandsTest, MinimizeFindsTheMinimum) {
+  SolveText("Z = (X - 2)^2 + 1");
+  ClearErrorState();
+  Run({"VARINFO X GUESS=1 LOWER=0 UPPER=5", "MINIMIZE /Method=Golden Z X"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(MinMaxSettings.Method, 1);
+  EXPECT_EQ(MinMaxSettings.Maximize, 0);
+  EXPECT_EQ(MinMaxSettings.IndepCount, 1);
+  EXPECT_NEAR(static_cast<double>(MainVariable("X")->Value), 2.0, 1e-3);
+  EXPECT_NEAR(static_cast<double>(MainVariable("Z")->Value), 1.0, 1e-6);
+}
+
+TEST_F(MacroAnalysisCommandsTest, MinMaxRefusals) {
+  SolveText("Z = (X - 2)^2 + (Y - 1)^2");
+  ClearErrorState();
+  // The method word with two variables is the direct search (code 1).
+  Run({"VARINFO X LOWER=0 UPPER=5", "VARINFO Y LOWER=0 UPPER=5", "MAXIMIZE /Method=Golden Z X Y"});
+  EXPECT_EQ(MinMaxSettings.Method, 1);
+  EXPECT_EQ(MinMaxSettings.Maximize, 1);
+  EXPECT_EQ(MinMaxSettings.IndepCount, 2);
+  std::string many = "MINIMIZE Z";
+  for (int i = 0; i < 21; ++i) many += " X";
+  struct Case {
+    std::string statement;
+    const char* message;
+  } cases[] = {
+      {"MINIMIZE NOSUCHVAR X", "Variable NOSUCHVAR does not exist."},
+      {"MINIMIZE Z X NOPE", "Variable NOPE does not exist."},
+      {"MINIMIZETABLE /Table='Table 9' Z X", "Parametric table Table 9 does not exist."},
+      {many, "The min/max search takes at most 20 independent variables; this command names 21."},
+  };
+  MinMaxSettings.IndepCount = 2;
+  for (const Case& c : cases) {
+    Line(c.statement);
+    EXPECT_EQ(Message(), c.message) << c.statement;
+    EXPECT_EQ(MinMaxSettings.IndepCount, 2) << c.statement;
+  }
+}
+
+TEST_F(MacroAnalysisCommandsTest, UncertaintyChoosesAndPropagates) {
+  SolveText("Y = a*X\ra = -4\rX = 50");
+  ClearErrorState();
+  Run({"UNCERTAINTY Y, X=R0.01"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  VariableRec* x = MainVariable("X");
+  EXPECT_TRUE(x->RelativeUC);
+  EXPECT_EQ(x->Uncertainty, 0.01L);
+  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Uncertainty), 2.0, 1e-6);
+  Run({"UNCERTAINTY Y X 0.1"});
+  EXPECT_FALSE(x->RelativeUC);
+  EXPECT_EQ(x->Uncertainty, 0.1L);
+  struct Case {
+    const char* statement;
+    const char* message;
+  } cases[] = {
+      {"UNCERTAINTY X=AB", "Attempt to set X to B in the Uncertainty Macro command failed."},
+      {"UNCERTAINTY Y, W=0.1", "Variable W does not exist."},
+  };
+  for (const Case& c : cases) {
+    Line(c.statement);
+    EXPECT_EQ(Message(), c.message) << c.statement;
+  }
+}
+
+}  // namespace

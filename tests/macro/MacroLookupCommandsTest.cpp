@@ -1,0 +1,217 @@
+// The Lookup table commands, the cell assignments and the row insertions.
+#include <gtest/gtest.h>
+
+#include "MacroCommandsFixture.h"
+
+namespace {
+
+class MacroLookupCommandsTest : public MacroCommandsTest {
+ protected:
+  void SetUp() override {
+    MacroCommandsTest::SetUp();
+    SolveText("X = 3");
+    ClearErrorState();
+  }
+  std::string Names(Integer kind) {
+    std::string out;
+    if (TTableStore* s = Store(kind))
+      for (MultipleTableRec* t : s->Tables) out += (out.empty() ? "" : " ") + std::string(t->Name.view());
+    return out;
+  }
+  std::string Title(Integer col) {
+    TDataLink* l = Store(TableKindLookup)->theDataLink(col);
+    std::string t = l ? std::string(l->Title.view()) : "?";
+    for (char& c : t)
+      if (c == '\r') c = '|';
+    return t;
+  }
+  // Steel: 10 rows, columns 1..3 filled with row * 10 + column.
+  void MakeSteel() {
+    Line("NEWLOOKUP 'Steel' ROWS 10 COLS 3");
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    for (Integer r = 1; r <= 10; ++r)
+      for (Integer c = 1; c <= 3; ++c) Store(TableKindLookup)->SetmyCell(0, 0, r * 10 + c, r, c, 1);
+  }
+};
+
+TEST_F(MacroLookupCommandsTest, NewAndDeleteLookup) {
+  Run({"NEWLOOKUP 'Steel' ROWS 10 COLS 3", "NEWLOOKUP 'steel' ROWS 2 COLS 2", "NewLookup 'T2'  Rows=4  Cols=2"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Names(TableKindLookup), "Steel T2");
+  EXPECT_EQ(TableRows[TableKindLookup], 4);
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  const std::vector<std::string> log = LogBody();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "New Lookup Table 'Steel' with 10 rows and 3 columns.");
+  EXPECT_EQ(log[1], "A Lookup table with name steel already exists.  This macro command was skipped.");
+  Line("NEWLOOKUP 'T3' ROWS N COLS 2");
+  EXPECT_EQ(Message(), "N has not been defined.");
+  EXPECT_EQ(Names(TableKindLookup), "Steel T2 T3");
+  EXPECT_EQ(TableRows[TableKindLookup], 0);
+  Line("NEWLOOKUP 'T4' ROWS 2.5 COLS 2");
+  EXPECT_EQ(Message(), "Unrecognized command: NEWLOOKUP 'T4' ROWS 2.5 COLS 2.");
+
+  Line("DELETELOOKUP 5");
+  EXPECT_EQ(Message(), "Lookup table 5 does not exist.");
+  Line("DELETELOOKUP 'T2'");
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  Line("DELETELOOKUP 2");
+  EXPECT_EQ(Names(TableKindLookup), "Steel");
+  Line("DELETELOOKUP Steel");
+  EXPECT_EQ(Store(TableKindLookup), nullptr);
+  EXPECT_EQ(TableRows[TableKindLookup], -10);
+}
+
+TEST_F(MacroLookupCommandsTest, ColumnsOfALookupTable) {
+  MakeSteel();
+  Line("INSERTLOOKUPCOL 'Steel' 1 'k\\W/m-K' F2");
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(TableCols[TableKindLookup], 4);
+  EXPECT_EQ(Title(2), "k|W/m-K");
+  EXPECT_EQ(Store(TableKindLookup)->theDataLink(2)->LForm.Style, 1);
+  EXPECT_EQ(Store(TableKindLookup)->theDataLink(2)->LForm.Digits, 2);
+  Line("INSERTLOOKUPCOL 'Steel' 99 'Last'");
+  EXPECT_EQ(Title(5), "Last");
+
+  Line("LOOKUPCOLINFO 'Steel' 6 'X' A3");
+  EXPECT_EQ(Message(), "Column 6 does not exist");
+  Line("LOOKUPCOLINFO 'Nope' 1 'X' A3");
+  EXPECT_EQ(Message(), "A Lookup table named Nope was not found.");
+  Line("LOOKUPCOLINFO 'Steel' 1 'rho\\kg/m3' E4");
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Title(1), "rho|kg/m3");
+  EXPECT_EQ(Store(TableKindLookup)->theDataLink(1)->LForm.Style, 0);
+  EXPECT_EQ(Store(TableKindLookup)->theDataLink(1)->LForm.Digits, 4);
+}
+
+TEST_F(MacroLookupCommandsTest, ClearLookupColStaysInsideTheTable) {
+  struct Case {
+    const char* statement;
+    const char* column3;  // rows 1..10 after it
+  } cases[] = {
+      {"CLEARLOOKUPCOL 'Steel' 2 3..5", "13 23 33 43 53 63 73 83 93 103"},
+      {"CLEARLOOKUPCOL 'Steel' 3 3..5", "13 23 - - - 63 73 83 93 103"},
+      {"CLEAR LOOKUPCOL 'Steel' 3", "- - - - - - - - - -"},
+      {"CLEARLOOKUPCOL 'Steel' 'Column3' 8 400", "13 23 33 43 53 63 73 - - -"},
+      {"CLEARLOOKUPCOL 'Steel' 3 -4..2", "- - 33 43 53 63 73 83 93 103"},
+      {"CLEARLOOKUPCOL 'Steel' 9 1..10", "13 23 33 43 53 63 73 83 93 103"},
+  };
+  for (const Case& c : cases) {
+    CloseAllTableStores();
+    MakeSteel();
+    Line(c.statement);
+    EXPECT_EQ(ErrorNo, 0) << c.statement << ": " << Message();
+    EXPECT_EQ(Column(TableKindLookup, 3), c.column3) << c.statement;
+  }
+  Line("CLEARLOOKUPCOL 'Iron' 1");
+  EXPECT_EQ(Message(), "Lookup table 'Iron' does not exist.");
+}
+
+TEST_F(MacroLookupCommandsTest, CellAssignments) {
+  MakeSteel();
+  Run({"NEWTABLE 'Table 1' ROW 4 X Y"});
+  struct Case {
+    const char* statement;
+    Integer kind, row, col;
+    const char* cell;
+    const char* message;
+  } cases[] = {
+      {"PARAMETRIC['Table 1',3,X]=7.5", TableKindParametric, 3, 1, "7.5", ""},
+      {"Parametric['Table 1', 2, 2] = X", TableKindParametric, 2, 2, "3", ""},
+      {"LOOKUP['Steel',2,'COLUMN2']=", TableKindLookup, 2, 2, "-", ""},
+      {"LOOKUP['Steel',11,1]=5", TableKindLookup, 1, 1, "11",
+       "The row number (11) is outside the range of the Lookup table."},
+      {"LOOKUP['Steel',1,4]=5", TableKindLookup, 1, 1, "11", "Column 4 is outside the range of the Lookup table."},
+      {"LOOKUP['Steel',1,1]=5x", TableKindLookup, 1, 1, "11",
+       "A non-numeric value was encountered in row 1, column 1 of the Lookup table."},
+      {"LOOKUP['Steel',1x,1]=5", TableKindLookup, 1, 1, "11", "Unrecognized command: LOOKUP['Steel',1x,1]=5."},
+      {"PARAMETRIC['Table 1',1,NOPE]=5", TableKindParametric, 1, 1, "-", "Column NOPE was not found"},
+  };
+  for (const Case& c : cases) {
+    Line(c.statement);
+    std::string message = ErrorNo > 0 ? Message() : std::string();
+    EXPECT_EQ(message, c.message) << c.statement;
+    TTableStore* s = Store(c.kind);
+    s->SelectTable(1);
+    EXPECT_EQ(Cell(c.kind, c.row, c.col), c.cell) << c.statement;
+  }
+}
+
+TEST_F(MacroLookupCommandsTest, InsertRows) {
+  MakeSteel();
+  Line("NEWLOOKUP 'Other' ROWS 2 COLS 1");
+  Line("INSERTLOOKUPROW 'Steel' 2 3");
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  // The table current before stays current.
+  EXPECT_EQ(std::string(Store(TableKindLookup)->TableName.view()), "Other");
+  Store(TableKindLookup)->SelectTable(1);
+  EXPECT_EQ(TableRows[TableKindLookup], 13);
+  EXPECT_EQ(Column(TableKindLookup, 1), "11 21 - - - 31 41 51 61 71 81 91 101");
+  // The recorded line; rows after the end go to the end.
+  Line("InsertLookupRows 'Steel' 40 1");
+  Store(TableKindLookup)->SelectTable(1);
+  EXPECT_EQ(Cell(TableKindLookup, 14, 1), "-");
+  EXPECT_EQ(TableRows[TableKindLookup], 14);
+  Line("INSERTPARAMETRICROW 'Nope' 1");
+  EXPECT_EQ(Message(), "Parametric table 'Nope' does not exist.");
+}
+
+TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
+  std::vector<std::string> copies;
+  MacroCommandHooks().Copy = [&](const MacroCopyRequest& r) {
+    std::string text;
+    switch (r.Kind) {
+      case MacroCopyKind::Table:
+        text = "T" + std::to_string(r.TableKind) + " " + std::string(Store(r.TableKind)->TableName.view()) + " R" +
+               std::to_string(r.Top) + " C" + std::to_string(r.Left) + " R" + std::to_string(r.Bottom) + " C" +
+               std::to_string(r.Right) + (r.Headers ? " /H" : "");
+        break;
+      case MacroCopyKind::Equations: text = "E " + std::to_string(r.SelStart) + ".." + std::to_string(r.SelEnd); break;
+      case MacroCopyKind::Solution: text = "S"; break;
+      case MacroCopyKind::Plot: text = "P" + std::to_string(r.Plot); break;
+      case MacroCopyKind::Diagram: text = "D"; break;
+    }
+    copies.push_back(text);
+    return true;
+  };
+  MacroCommandHooks().EquationsText = [] { return std::string("a = 1\r\nbcdefg = 2\r\nx = a + bcdefg\r\n"); };
+  MakeSteel();
+  Line("NEWLOOKUP 'Other' ROWS 2 COLS 1");
+  Run({"NEWTABLE 'Table 1' ROW 5 X Y", "NEWTABLE 'Table 2' ROW 3 X"});
+  MultipleTableSetup(TableKindArrays, "Arrays", 4, 2);
+  struct Case {
+    const char* statement;
+    const char* copied;  // empty: nothing copied
+  } cases[] = {
+      {"COPY PARAMETRICTABLE 'Table 1' R2 C1 R4 C2", "T1 TABLE 1 R2 C1 R4 C2"},
+      {"COPY PARAMETRICTABLE 'No such' R1 C1 R99 C9", "T1 TABLE 1 R1 C1 R5 C2"},
+      {"COPY /H LOOKUPTABLE 'Steel'", "T2 Steel R1 C1 R10 C3 /H"},
+      {"Copy LookupTable '/data/Steel.csv' R1 C2:R3 C3", "T2 Steel R1 C2 R3 C3"},
+      // The Arrays window records "ArrayTable".
+      {"Copy ArrayTable 'Arrays' R1 C1 R2 C2", "T3 Arrays R1 C1 R2 C2"},
+      {"COPY ARRAYSTABLE R2 C2", "T3 Arrays R2 C2 R4 C2"},
+      {"COPY INTEGRALTABLE 'x' R1 C1", ""},
+      {"COPY EQUATIONS L2 C1:L3 C5", "E 7..24"},
+      {"COPY Equations L1 C1:L1 C5", "E 0..5"},
+      {"COPY EQUATIONS", "E 0..35"},
+      {"COPY EQUATIONS 8", "E 7..35"},
+      {"COPY SolutionWindow", "S"},
+      {"COPY DIAGRAM", "D"},
+      {"COPY NOTHING", ""},
+  };
+  for (const Case& c : cases) {
+    copies.clear();
+    Line(c.statement);
+    EXPECT_EQ(ErrorNo, 0) << c.statement << ": " << Message();
+    if (*c.copied == 0) {
+      EXPECT_TRUE(copies.empty()) << c.statement;
+    } else {
+      ASSERT_EQ(copies.size(), 1u) << c.statement;
+      EXPECT_EQ(copies[0], c.copied) << c.statement;
+    }
+  }
+  Line("COPY PARAMETRICTABLE 'Table 1' Rx C1");
+  EXPECT_EQ(Message(), "Unrecognized command: COPY PARAMETRICTABLE 'Table 1' Rx C1.");
+}
+
+}  // namespace

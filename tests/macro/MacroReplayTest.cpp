@@ -1,0 +1,155 @@
+// Lines the windows and dialogs record, made by their own recorders, played
+// back: each leaves the state the recording command left.
+#include <gtest/gtest.h>
+
+#include "MacroCommandsFixture.h"
+#include "analysis/MinMaxRoad.h"
+#include "analysis/TableSolve.h"
+#include "core/AnalysisSettings.h"
+#include "core/NumberFormat.h"
+#include "core/Settings.h"
+#include "documents/TableFiles.h"
+#include "macro/MacroArguments.h"
+#include "shell/OptionsRules.h"
+#include "tables/ColumnFill.h"
+#include "tables/ParametricTables.h"
+#include "tables/TableEditing.h"
+#include "windows/EditingRules.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MacroReplayTest : public MacroCommandsTest {
+ protected:
+  void SetUp() override {
+    MacroCommandsTest::SetUp();
+    heldStop_ = ActiveStopCriteria;
+    heldUnits_ = ActiveUnitInfo;
+    heldMinMax_ = MinMaxSettings;
+    heldDefaults_ = ActiveDefaultVarInfo;
+    SolveText("x^3 + x = P\ry = P*exp(-x/10)");
+    ClearErrorState();
+  }
+  void TearDown() override {
+    ActiveStopCriteria = heldStop_;
+    ActiveUnitInfo = heldUnits_;
+    MinMaxSettings = heldMinMax_;
+    ActiveDefaultVarInfo = heldDefaults_;
+    MacroCommandsTest::TearDown();
+  }
+  Integer No(const std::string& name) { return FindOrAddMacroVariable(name); }
+  void Replay(const std::string& line) {
+    Line(line);
+    EXPECT_EQ(ErrorNo, 0) << line << ": " << Message();
+  }
+
+ private:
+  StopCriteriaRec heldStop_;
+  UnitInfoRec heldUnits_;
+  MinMaxSettingsRec heldMinMax_;
+  DefaultVarArray heldDefaults_;
+};
+
+TEST_F(MacroReplayTest, TableLinesReplay) {
+  Replay(NewTableMacroLine("Rec", 10, {No("P"), No("x"), No("y")}));
+  ASSERT_NE(Store(TableKindParametric), nullptr);
+  EXPECT_EQ(TableRows[TableKindParametric], 10);
+  EXPECT_EQ(TableCols[TableKindParametric], 3);
+  Replay(AlterValuesMacroLine("Rec", "P", 1, 10, "First=1 Last=10"));
+  EXPECT_EQ(Column(TableKindParametric, 1), "1 2 3 4 5 6 7 8 9 10");
+  Replay(SolveTableMacroLine("REC", 2, 10));
+  EXPECT_EQ(Cell(TableKindParametric, 2, 2), "1");
+  EXPECT_EQ(Cell(TableKindParametric, 10, 2), "2");
+  EXPECT_EQ(Cell(TableKindParametric, 1, 2), "-");
+
+  Replay(NewLookupMacroLine("Steel", 10, 3));
+  EXPECT_EQ(TableRows[TableKindLookup], 10);
+  EXPECT_EQ(TableCols[TableKindLookup], 3);
+  Replay(InsertLookupRowsMacroLine("Steel", {2, 3}));
+  EXPECT_EQ(TableRows[TableKindLookup], 13);
+  Replay("DeleteLookup 'Steel'");
+  EXPECT_EQ(Store(TableKindLookup), nullptr);
+
+  std::vector<std::string> copies;
+  MacroCommandHooks().Copy = [&](const MacroCopyRequest& r) {
+    copies.push_back(std::to_string(static_cast<int>(r.Kind)) + ":" + std::to_string(r.Top) + "," +
+                     std::to_string(r.Left) + "," + std::to_string(r.Bottom) + "," + std::to_string(r.Right) + "|" +
+                     std::to_string(r.SelStart) + "," + std::to_string(r.SelEnd));
+    return true;
+  };
+  MacroCommandHooks().EquationsText = [] { return std::string("a = 1\r\nbcdefg = 2\r\nx = a + bcdefg\r\n"); };
+  Replay("Copy ParametricTable 'REC' R2 C1 R4 C3");
+  Replay(CopyMacroLine(7, 24, {7, 19, 35}));
+  Replay("COPY SolutionWindow");
+  EXPECT_EQ(copies, (Lines{"0:2,1,4,3|0,0", "1:1,1,1,1|7,24", "2:1,1,1,1|0,0"}));
+}
+
+TEST_F(MacroReplayTest, SettingsLinesReplay) {
+  StopCriteriaRec stop;
+  stop.Iterations = 123;
+  stop.Time = 45;
+  stop.ResidTol = 1E-7L;
+  stop.VarChangeTol = 1E-11L;
+  Replay(StopCritMacroLine(stop));
+  EXPECT_EQ(ActiveStopCriteria.Iterations, 123);
+  EXPECT_EQ(ActiveStopCriteria.Time, 45);
+  EXPECT_NEAR(static_cast<double>(ActiveStopCriteria.ResidTol), 1E-7, 1E-12);
+
+  Replay("DEFVARINFO T  GUESS=" + FormatNumberAuto(5, 3) + "  LOWER=" + FormatNumberAuto(-1E+3999L, 3) +
+         "  UPPER=" + FormatNumberAuto(250, 3) + "   DISPLAY=F2  UNITS='kPa'");
+  const DefaultVarInfoRec& t = ActiveDefaultVarInfo['T' - 'A'];
+  EXPECT_EQ(t.Guess, 5);
+  EXPECT_EQ(t.Lower, -1E+3999L);
+  EXPECT_EQ(t.Upper, 250);
+  EXPECT_EQ(t.Units.str(), "kPa");
+  Replay("VARINFO  x   GUESS=2 LOWER=-1.000E+3999 UPPER=10 DISPLAY=F3 UNITS='kJ/kg'");
+  VariableRec* x = MainVariable("x");
+  EXPECT_EQ(x->Guess, 2);
+  EXPECT_EQ(x->Lower, -1E+3999L);
+  EXPECT_EQ(x->Units.str(), "KJ/KG");
+
+  MinMaxSettings.Maximize = 1;
+  MinMaxSettings.Method = 4;
+  MinMaxSettings.ObjectiveVar = static_cast<SmallInt>(No("y"));
+  MinMaxSettings.IndepCount = 2;
+  MinMaxSettings.IndepVars[1] = static_cast<SmallInt>(No("x"));
+  MinMaxSettings.IndepVars[2] = static_cast<SmallInt>(No("P"));
+  const std::string line = MinMaxCommandLine(false, "");
+  MinMaxSettings = MinMaxSettingsRec();
+  Line(line);
+  EXPECT_EQ(MinMaxSettings.Maximize, 1) << line;
+  EXPECT_EQ(MinMaxSettings.Method, 4) << line;
+  EXPECT_EQ(MinMaxSettings.ObjectiveVar, No("y")) << line;
+  EXPECT_EQ(MinMaxSettings.IndepCount, 2) << line;
+  EXPECT_EQ(MinMaxSettings.IndepVars[2], No("P")) << line;
+}
+
+TEST_F(MacroReplayTest, PrintLibraryAndMergeLinesReplay) {
+  Replay(PrintSetupMacroLine("PDF", true, 2));
+  ASSERT_EQ(setups.size(), 1u);
+  EXPECT_EQ(setups[0].Printer, "PDF");
+  EXPECT_TRUE(setups[0].Landscape);
+  EXPECT_EQ(setups[0].Copies, 2);
+  for (int i = 0; i < 2; ++i) PlotList.push_back(std::make_unique<MultiplePlotRec>());
+  MultipleTableSetup(TableKindIntegral, "Integral", 2, 1);
+  Replay("PRINT  Equ PLOT2 Int");
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(jobs[0].Items.size(), 3u);
+  EXPECT_EQ(jobs[0].Items[1].Number, 2);
+  EXPECT_EQ(jobs[0].Items[2].TableKind, TableKindIntegral);
+
+  std::vector<std::string> done;
+  MacroCommandHooks().LoadLibrary = [&](const std::string& path) { done.push_back("lib " + path); };
+  MacroCommandHooks().Merge = [&](const std::string& path, Integer caret) {
+    done.push_back("merge " + path + " " + std::to_string(caret));
+    return true;
+  };
+  folder.Write("my lib.lib", "");
+  folder.Write("part.zov", "y = 3\r\n");
+  Replay("LoadLib my lib.lib");
+  Replay(MergeMacroLine("part.zov", 17));
+  EXPECT_EQ(done, (Lines{"lib my lib.lib", "merge part.zov 17"}));
+}
+
+}  // namespace
