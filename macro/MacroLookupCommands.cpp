@@ -297,6 +297,12 @@ void OpenLookupMacroCommand(MacroStatement& s) {
         nameVariable = name;
       }
     }
+  } else if (!file.empty() && file[0] != '\'' && file.back() != '$') {
+    // The File menu records "OpenLookup " and the file unquoted: the name
+    // runs to /FORMAT, blanks included.
+    std::string whole = TrimText(AfterFirstBlank(s.Text));
+    const std::size_t format = AsciiUpperText(whole).find("/FORMAT");
+    file = TrimText(format == std::string::npos ? whole : whole.substr(0, format));
   } else {
     file = Unquoted(MacroStringOr(file));
   }
