@@ -264,6 +264,8 @@ void OpenLookupMacroCommand(MacroStatement& s) {
   TokenReader r(s.Text);
   r.Next();
   std::string file = r.Next();
+  // The string variable that receives the chosen file's name, and that name.
+  std::string nameVariable, baseName;
   if (!file.empty() && file[0] == '?') {
     Integer filter = 1;
     if (file.size() > 2 && file[1] == '.') {
@@ -284,17 +286,23 @@ void OpenLookupMacroCommand(MacroStatement& s) {
       TokenReader names(variable);
       const std::string name = names.Next();
       if (!name.empty() && (name.back() == '$' || name.find("$[") != std::string::npos)) {
-        std::string base = ExtractFileName(file);
+        baseName = ExtractFileName(file);
         for (const char* ext : {".CSV", ".LKT", ".DAT", ".TXT"}) {
-          const std::size_t at = AsciiUpperText(base).find(ext);
+          const std::size_t at = AsciiUpperText(baseName).find(ext);
           if (at != std::string::npos) {
-            base.erase(at, 4);
+            baseName.erase(at, 4);
             break;
           }
         }
-        SetMacroStringVariable(name, base);
+        nameVariable = name;
       }
     }
+  } else if (!file.empty() && file[0] != '\'' && file.back() != '$') {
+    // The File menu records "OpenLookup " and the file unquoted: the name
+    // runs to /FORMAT, blanks included.
+    std::string whole = TrimText(AfterFirstBlank(s.Text));
+    const std::size_t format = AsciiUpperText(whole).find("/FORMAT");
+    file = TrimText(format == std::string::npos ? whole : whole.substr(0, format));
   } else {
     file = Unquoted(MacroStringOr(file));
   }
@@ -318,6 +326,9 @@ void OpenLookupMacroCommand(MacroStatement& s) {
   }
   MacroLog("Opening Lookup File " + file, s);
   OpenLookupFile(file, options, false);
+  // Set once the file is read: reading it resets the model's variables.
+  if (!nameVariable.empty() && SetMacroStringVariable(nameVariable, baseName))
+    if (VariableRec* v = MainVariable(nameVariable)) v->isStringVar = true;
   NotifyTablesChanged(Lookup, true);
 }
 

@@ -76,7 +76,8 @@ void MergeMacroCommand(MacroStatement& s) {
 
 void LoadLibraryMacroCommand(MacroStatement& s) {
   const std::string first = FirstTokenUpper(s.Text);
-  if (first == "MERGE") {
+  // "MERGE = 5" stays an assignment to a variable of that name.
+  if (first == "MERGE" && !TrimLeftText(std::string_view(s.Text).substr(5)).starts_with("=")) {
     MergeMacroCommand(s);
     return;
   }

@@ -153,7 +153,10 @@ void VarInfoMacroCommand(MacroStatement& s) {
     if (block == nullptr) return;
     name = name.substr(slash + 1);
   }
-  if (name.empty()) return;
+  // Only a variable name can be given settings.
+  if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || static_cast<unsigned char>(name[0]) >= 0xC0) ||
+      name.find_first_of(" \t=+-*/^()'\"{};:") != std::string::npos)
+    return;
   BlockRec* held = CurrentBlock;
   CurrentBlock = block;
   const Integer heldError = ErrorNo;

@@ -35,8 +35,6 @@ namespace {
 // The New Table dialog's limit.
 constexpr Integer MaxMacroTableRows = 999999;
 
-bool KeywordToken(const std::string& upperToken, std::string_view keyword) { return upperToken == keyword; }
-
 // Makes Parametric table n current.
 void SelectParametric(Integer n) {
   TTableStore* store = TableStores[TableKindParametric];

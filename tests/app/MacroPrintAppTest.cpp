@@ -48,6 +48,14 @@ TEST_F(MacroPrintAppTest, TableMacroPrintsOnePdf) {
   // PRINT prints one copy whatever Print Setup chose.
   EXPECT_EQ(PrintCopies, 1);
 
+  // The Lookup window comes with the first Lookup table and goes with the last.
+  const Integer lookupWindow = TableKindToWindowType(TableKindLookup);
+  RunMacroText({"NEWLOOKUP 'Steel' ROWS 2 COLS 2"}, temp.Path("run.zmf"));
+  EXPECT_NE(WindowTable[lookupWindow], nullptr);
+  RunMacroText({"DELETELOOKUP 'Steel'"}, temp.Path("run.zmf"));
+  EXPECT_EQ(ErrorNo, 0) << ErrorText.str();
+  EXPECT_EQ(WindowTable[lookupWindow], nullptr);
+
   // A PDF that cannot be written says so.
   RunMacroText({"PRINTSETUP FILE='" + temp.Path("cubic.pdf/inside.pdf") + "'"}, temp.Path("run.zmf"));
   EXPECT_EQ(ErrorNo, ExplainedError);

@@ -5,6 +5,7 @@
 
 #include "MacroCommandsFixture.h"
 #include "analysis/MinMaxRoad.h"
+#include "analysis/UncertaintyChoice.h"
 #include "core/AnalysisSettings.h"
 
 namespace {
@@ -76,6 +77,17 @@ TEST_F(MacroAnalysisCommandsTest, UncertaintyChoosesAndPropagates) {
   Run({"UNCERTAINTY Y X 0.1"});
   EXPECT_FALSE(x->RelativeUC);
   EXPECT_EQ(x->Uncertainty, 0.1L);
+  // The line the Uncertainty dialog records plays the same study.
+  x->RelativeUC = true;
+  x->Uncertainty = 0.01L;
+  const std::string line = UncertaintyMacroLine();
+  x->RelativeUC = false;
+  x->Uncertainty = 5;
+  Run({line});
+  ASSERT_EQ(ErrorNo, 0) << line << ": " << Message();
+  EXPECT_TRUE(x->RelativeUC) << line;
+  EXPECT_EQ(x->Uncertainty, 0.01L) << line;
+  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Uncertainty), 2.0, 1e-6) << line;
   struct Case {
     const char* statement;
     const char* message;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MacroCommandsFixture.h"
+#include "macro/MacroArguments.h"
 
 namespace {
 
@@ -212,6 +213,42 @@ TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
   }
   Line("COPY PARAMETRICTABLE 'Table 1' Rx C1");
   EXPECT_EQ(Message(), "Unrecognized command: COPY PARAMETRICTABLE 'Table 1' Rx C1.");
+}
+
+TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {
+  folder.Write("Data.csv", "1,2\r\n3,4\r\n5,6\r\n");
+  Line("OPENLOOKUP 'Data.csv'");
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  ASSERT_NE(Store(TableKindLookup), nullptr);
+  EXPECT_EQ(TableCols[TableKindLookup], 2);
+  EXPECT_EQ(Column(TableKindLookup, 2), "2 4 6");
+  struct Case {
+    const char* statement;
+    const char* message;
+  } cases[] = {
+      {"OPENLOOKUP 'Missing.csv'", "A Lookup table or file with name Missing.csv was not found."},
+      // Nobody answers the file dialog of an unattended run.
+      {"OPENLOOKUP ?.CSV F$", "A Lookup table or file with name ?.CSV was not found."},
+  };
+  for (const Case& c : cases) {
+    Line(c.statement);
+    EXPECT_EQ(Message(), c.message) << c.statement;
+  }
+  // Answered: the file's base name goes to the string variable.
+  host.canAsk = true;
+  folder.Write("Other.CSV", "7,8\r\n");
+  Integer filter = 0;
+  MacroCommandHooks().OpenFileDialog = [&](const std::string&, const std::string&, const std::string&, Integer f) {
+    filter = f;
+    return folder.Path("Other.CSV");
+  };
+  Run({"OPENLOOKUP ?.CSV F$", "G$ = F$"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(filter, 3);
+  std::string name;
+  EXPECT_TRUE(MacroStringVariable("F$", name));
+  EXPECT_EQ(name, "Other");
+  EXPECT_EQ(Store(TableKindLookup)->Tables.size(), 2u);
 }
 
 }  // namespace

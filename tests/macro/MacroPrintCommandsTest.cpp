@@ -153,6 +153,9 @@ TEST_F(MacroPrintCommandsTest, LoadLibraryAndMerge) {
   }
   EXPECT_EQ(loaded, (Lines{"mylib.lib", "mylib.lib"}));
   EXPECT_EQ(merged, (Lines{"part.zov /12"}));
+  Run({"MERGE = 5"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("MERGE"), 5);
 }
 
 }  // namespace

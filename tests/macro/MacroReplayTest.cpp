@@ -68,7 +68,15 @@ TEST_F(MacroReplayTest, TableLinesReplay) {
   EXPECT_EQ(TableCols[TableKindLookup], 3);
   Replay(InsertLookupRowsMacroLine("Steel", {2, 3}));
   EXPECT_EQ(TableRows[TableKindLookup], 13);
+  folder.Write("My Data.csv", "1,2\r\n3,4\r\n");
+  Replay("OpenLookup " + folder.Path("My Data.csv"));
+  EXPECT_EQ(std::string(Store(TableKindLookup)->TableName.view()), "My Data");
+  Replay("InsertLookupColumn 'Steel' 1 'New 2'");
+  Store(TableKindLookup)->SelectTable(1);
+  EXPECT_EQ(TableCols[TableKindLookup], 4);
   Replay("DeleteLookup 'Steel'");
+  EXPECT_EQ(Store(TableKindLookup)->Tables.size(), 1u);
+  Replay("DELETELOOKUP 'My Data'");
   EXPECT_EQ(Store(TableKindLookup), nullptr);
 
   std::vector<std::string> copies;

@@ -38,6 +38,7 @@ TEST_F(MacroSettingsCommandsTest, VarInfoSetsTheVariable) {
   EXPECT_EQ(x.DisplayF.Digits, 3);
   EXPECT_EQ(x.Units.str(), "KJ/KG");
   EXPECT_EQ(LogBody()[0], "Setting VarInfo for X:Guess=2  Lower=0  Upper=10  Format=F3  Units=KJ/KG");
+  const Integer variables = MainBlock->NVars;
 
   struct Case {
     const char* statement;
@@ -52,6 +53,7 @@ TEST_F(MacroSettingsCommandsTest, VarInfoSetsTheVariable) {
       {"VARINFO X LOWER=1 UPPER=4x", 2, 1, 10, "Numerical conversion error in VarInfo statement: VARINFO X LOWER=1 UPPER=4x."},
       {"VARINFO X UNITS='m", 2, 0, 10, "Unmatched quote marks. (VARINFO X UNITS='m)"},
       {"VARINFO NOBLOCK/X GUESS=5", 2, 0, 10, ""},
+      {"VARINFO 1X GUESS=5", 2, 0, 10, ""},
   };
   for (const Case& c : cases) {
     VariableRec& v = Var(std::string(c.statement).find(" Y ") != std::string::npos ? "Y" : "X");
@@ -64,6 +66,8 @@ TEST_F(MacroSettingsCommandsTest, VarInfoSetsTheVariable) {
     EXPECT_EQ(v.Lower, c.lower) << c.statement;
     EXPECT_EQ(v.Upper, c.upper) << c.statement;
   }
+  // No statement made a variable of its own.
+  EXPECT_EQ(MainBlock->NVars, variables);
 }
 
 TEST_F(MacroSettingsCommandsTest, DefVarInfoSetsTheLetter) {
