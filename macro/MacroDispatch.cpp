@@ -18,6 +18,7 @@
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroStatements.h"
+#include "macro/OfficeAutomation.h"
 #include "shell/OptionsRules.h"
 
 namespace {
@@ -185,9 +186,9 @@ constexpr std::array<Row, 69> Table = {{
     {45, "COPY", Later, NotYet},
     {46, "SHOW|SHOWWINDOW", Later, NotYet},
     {47, "HIDE|HIDEWINDOW", Later, NotYet},
-    {48, "WORD.", Later, NotYet},
-    {49, "EXCEL.", Later, NotYet},
-    {50, "MATLAB.", Later, NotYet},
+    {48, "WORD.", nullptr, WordMacroCommand},
+    {49, "EXCEL.", nullptr, ExcelMacroCommand},
+    {50, "MATLAB.", nullptr, MatlabMacroCommand},
     {51, "MINIMIZE|MAXIMIZE|MINIMIZETABLE|MAXIMIZETABLE", Later, NotYet},
     {52, "UNCERTAINTY", Later, NotYet},
     {53, "CHECK", CheckTest, CheckMacroStatement},

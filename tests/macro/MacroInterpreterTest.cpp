@@ -116,7 +116,7 @@ TEST_F(MacroTest, DispatchOrder) {
       {"NEWPLOT 'x'", "NEWPLOT is not available yet."},
       {"RenamePlot 'x' 'y'", "RENAMEPLOT is not available yet."},
       {"Parametric[1,2] = 3", "PARAMETRIC[ is not available yet."},
-      {"Excel.Open", "EXCEL. is not available yet."},
+      {"Excel.Sort", "Unrecognized EXCEL command"},
       {"UNITS", "Unrecognized command: UNITS."},
       {"SOLVEX", "Unrecognized command: SOLVEX."},
       {"UNTIL X > 1", "Unrecognized command: UNTIL X > 1."},
