@@ -1,8 +1,14 @@
 // WORD., EXCEL. and MATLAB. against an automation object that records its calls.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "MacroFixture.h"
 #include "core/Separators.h"
+#include "core/TextUtils.h"
 #include "macro/OfficeAutomation.h"
 
 namespace {
@@ -271,6 +277,100 @@ TEST_F(OfficeCommandsTest, MissingApplicationNamesItsPackage) {
   }
   EXPECT_EQ(Play({"ONERROR GOTO 20", "WORD.NEW", "20: LOG caught"}), "");
   EXPECT_EQ(SharedOfficeReference(), OfficeApp::None);
+}
+
+}  // namespace
+
+namespace {
+
+// Ended: no such process, or a zombie nobody has reaped yet.
+bool ProcessGone(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') return true;
+    usleep(20000);
+  }
+  return false;
+}
+
+// A helper that hangs or talks nonsense is ended with everything it started,
+// and the statement fails with a message instead of stalling the run.
+TEST_F(OfficeCommandsTest, HelperThatHangsOrBabblesIsEnded) {
+  const std::string fake = folder.Path("office");
+  std::filesystem::create_directory(fake);
+  WriteFileText(fake + "/soffice", "#!/bin/sh\n");
+  std::filesystem::permissions(fake + "/soffice", std::filesystem::perms::owner_all);
+  WriteFileText(fake + "/libswlo.so", "");
+  const std::pair<std::string, std::string> cases[] = {
+      {"read line; sleep 300", "LibreOffice did not answer PING within 1 s; it was stopped."},
+      {"read line; echo 'OK ZOV-OFFICE-BRIDGE 1\\q'", "The office helper broke off at PING; it was stopped."},
+      {"read line; echo 'HELLO'; sleep 300", "The office helper broke off at PING; it was stopped."},
+      {"read line; echo 'OK ZOV-OFFICE-BRIDGE 0'", "The office helper " + folder.Path("bridge.sh") +
+                                                     " is of another version."},
+  };
+  for (const auto& [script, message] : cases) {
+    SCOPED_TRACE(script);
+    const std::string pids = folder.Path("pids");
+    WriteFileText(folder.Path("bridge.sh"), "echo $$ > '" + pids + "'\nsleep 300 &\necho $! >> '" + pids + "'\n" +
+                                                script + "\n");
+    OfficeBridgeOptions options;
+    options.Python = "/bin/sh";
+    options.BridgeScript = folder.Path("bridge.sh");
+    options.Soffice = fake + "/soffice";
+    options.CallTimeoutMs = 300;
+    auto desktop = MakeDesktopOfficeAutomation(options);
+    SetOfficeAutomation(desktop.get());
+    EXPECT_EQ(Play({"WORD.NEW"}), message);
+    desktop.reset();
+    SetOfficeAutomation(&this->fake);
+    std::vector<pid_t> started;
+    for (const std::string& line : SplitTextLines(ReadFileText(pids)))
+      if (!line.empty()) started.push_back(std::stoi(line));
+    ASSERT_EQ(started.size(), 2u);
+    for (pid_t pid : started) EXPECT_TRUE(ProcessGone(pid)) << pid;
+  }
+}
+
+TEST(OfficeBridgeProtocol, RepliesAreCheckedAndTextsEscaped) {
+  const struct {
+    std::string line;
+    bool read, ok;
+    std::string text;
+  } cases[] = {
+      {"OK", true, true, ""},
+      {"ERR", true, false, ""},
+      {"OK 1.5\\t3\\r\\n2\\ttwo\\r\\n", true, true, "1.5\t3\r\n2\ttwo\r\n"},
+      {"ERR No Writer document is open.", true, false, "No Writer document is open."},
+      {"OK a\\\\b", true, true, "a\\b"},
+      {"OK trailing\\", false, false, ""},
+      {"OK \\x", false, false, ""},
+      {"OK raw\ttab", false, false, ""},
+      {"OKAY", false, false, ""},
+      {"ok fine", false, false, ""},
+      {"", false, false, ""},
+  };
+  for (const auto& c : cases) {
+    OfficeBridgeReply reply;
+    EXPECT_EQ(ReadOfficeBridgeReply(c.line, reply), c.read) << c.line;
+    if (c.read) EXPECT_EQ(reply.Ok, c.ok) << c.line;
+    EXPECT_EQ(reply.Text, c.text) << c.line;
+  }
+  // What the helper reads back: nothing breaks the line.
+  const std::string sent = EscapeOfficeBridgeText("a\tb\nc\\d\re\x01");
+  EXPECT_EQ(sent, "a\\tb\\nc\\\\d\\re");
+  OfficeBridgeReply back;
+  ASSERT_TRUE(ReadOfficeBridgeReply("OK " + sent, back));
+  EXPECT_EQ(back.Text, "a\tb\nc\\d\re");
+
+  std::string reply;
+  EXPECT_TRUE(ReadOctaveReply("x = 5\n\nEND-1\n", "END-1", 100, reply));
+  EXPECT_EQ(reply, "x = 5\n\n");
+  EXPECT_FALSE(ReadOctaveReply("x = 5\nEND-1", "END-1", 100, reply));
+  EXPECT_FALSE(ReadOctaveReply("x END-1\n", "END-1", 100, reply));
+  EXPECT_TRUE(ReadOctaveReply("abcdef\nEND-1\nmore", "END-1", 3, reply));
+  EXPECT_EQ(reply, "abc");
 }
 
 }  // namespace
