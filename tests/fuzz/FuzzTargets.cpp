@@ -709,6 +709,10 @@ std::vector<std::string> DiagramInputsSeeds();
 Result DiagramInputsTarget(const std::string& bytes);
 std::vector<std::string> MacroLinkSeeds();
 Result MacroLinkTarget(const std::string& bytes);
+std::vector<std::string> OfficeCommandSeeds();
+Result OfficeCommandTarget(const std::string& bytes);
+std::vector<std::string> OfficeReplySeeds();
+Result OfficeReplyTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -840,6 +844,13 @@ const std::vector<Target>& Targets() {
          {"\r\n", "\t", "//RG", "//CB", "=", "-1", "99999999999", "'", "infinity", "//"}, 1024});
     add({"macro-link", "a file name only with .ZMF; arguments never empty; nothing started after a parenthesis",
          MacroLinkSeeds, MacroLinkTarget, {".ZMF", " ", ",", ";", "[", "]", "(", ")", "X", "'"}, 512});
+    add({"office-command", "a call reaches an application only while its reference is held; files in the folder",
+         OfficeCommandSeeds, OfficeCommandTarget,
+         {"WORD.", "EXCEL.", "MATLAB.", ".NEW", ".OPEN", ".PASTESPECIAL(", ".PASTE", ".FILESAVEAS(", ".INSERT(",
+          ".CELL(", ".COPY(", ".RANGE(", ".SHEET(", ".EXECUTE(", ".QUIT", ".SHOW", "(", ")", ":", ",", "'", "$"},
+         2048});
+    add({"office-reply", "a reply read escapes back to itself; an Octave reply ends at its first mark", OfficeReplySeeds,
+         OfficeReplyTarget, {"OK ", "ERR ", "\\", "\\n", "\\t", "\n", "\t", "\r", "\x01", "ZOV-END-1\n"}, 1024});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
