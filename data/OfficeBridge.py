@@ -211,7 +211,18 @@ class Office:
         graphic = doc.createInstance("com.sun.star.text.TextGraphicObject")
         provider = self.context.ServiceManager.createInstanceWithContext(
             "com.sun.star.graphic.GraphicProvider", self.context)
-        graphic.Graphic = provider.queryGraphic((prop("URL", file_url(path)),))
+        picture = provider.queryGraphic((prop("URL", file_url(path)),))
+        if picture is None:
+            raise Failure("The clipboard's picture cannot be read.")
+        graphic.Graphic = picture
+        size = picture.Size100thMM
+        if size.Width <= 0 or size.Height <= 0:
+            pixels = picture.SizePixel
+            size = Size(pixels.Width * 2540 // 96, pixels.Height * 2540 // 96)
+        # At most the text width of a page (16 cm), the proportions kept.
+        if size.Width > 16000:
+            size = Size(16000, size.Height * 16000 // size.Width)
+        graphic.Size = size
         doc.Text.insertTextContent(self.cursor(), graphic, False)
 
     def paste(self, data_type, kind, payload):

@@ -7,6 +7,7 @@
 // a recording one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -97,6 +98,16 @@ void ReleaseOfficeReferences();
 void WordMacroCommand(MacroStatement& s);
 void ExcelMacroCommand(MacroStatement& s);
 void MatlabMacroCommand(MacroStatement& s);
+
+// The clipboard's pictures, which only the user interface can read: it
+// registers them here. Formats gives OfficeClipboardPicture and
+// OfficeClipboardBitmap bits; Save writes the picture (SVG) or the bitmap
+// (PNG) to a native path, false when the clipboard holds none.
+struct OfficeClipboardPictures {
+  std::function<unsigned()> Formats;
+  std::function<bool(bool bitmap, const std::string& nativePath)> Save;
+};
+void SetOfficeClipboardPictures(OfficeClipboardPictures pictures);
 
 // ---- the desktop automation object ----
 

@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "platform/PipedProcess.h"
 
 namespace {
+
+OfficeClipboardPictures clipboardPictures;
 
 constexpr std::size_t MaxReplyLine = 16u << 20;   // a copied range as text
 constexpr std::size_t MaxOctaveKept = 64u << 10;  // what a reply keeps of Octave's output
@@ -69,6 +72,10 @@ class DesktopOfficeAutomation final : public TOfficeAutomation {
     if (options_.Octave.empty()) options_.Octave = "octave-cli";
   }
   ~DesktopOfficeAutomation() override {
+    if (!pictureFolder_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(pictureFolder_, ec);
+    }
     if (office_.Running()) office_.Write("EXIT\n", 1000);
     office_.Close(CloseGraceMs);
     if (octave_.Running()) octave_.Write("exit\n", 1000);
@@ -88,16 +95,28 @@ class DesktopOfficeAutomation final : public TOfficeAutomation {
     Request({"START"}, options_.StartTimeoutMs);
   }
 
-  unsigned ClipboardFormats() override { return Ui().ClipboardText().empty() ? 0u : OfficeClipboardText; }
+  unsigned ClipboardFormats() override {
+    unsigned formats = Ui().ClipboardText().empty() ? 0u : OfficeClipboardText;
+    if (clipboardPictures.Formats) formats |= clipboardPictures.Formats() & (OfficeClipboardPicture | OfficeClipboardBitmap);
+    return formats;
+  }
 
   void WordDocumentsAdd() override { Request({"W.ADD"}); }
   void WordDocumentsOpen(const std::string& path) override { Request({"W.OPEN", path}); }
   void WordActivate() override { Request({"W.ACTIVATE"}); }
   void WordCollapseSelection(int direction) override { Request({"W.COLLAPSE", std::to_string(direction)}); }
   void WordPasteSpecial(int dataType) override {
-    const std::string text = Ui().ClipboardText();
-    if (dataType != 1 && dataType != 2) throw OfficeAutomationError("The clipboard holds no picture to paste.");
-    Request({"W.PASTE", std::to_string(dataType), "text", Cp1252ToUtf8(text)});
+    if (dataType == 1 || dataType == 2) {
+      Request({"W.PASTE", std::to_string(dataType), "text", Cp1252ToUtf8(Ui().ClipboardText())});
+      return;
+    }
+    // Bitmaps (4, 5) as PNG, pictures (3, 9) as SVG, through a file of our own.
+    const bool bitmap = dataType == 4 || dataType == 5;
+    const std::string path = PictureFile(bitmap ? "clipboard.png" : "clipboard.svg");
+    if (!clipboardPictures.Save || !clipboardPictures.Save(bitmap, path))
+      throw OfficeAutomationError(bitmap ? "The clipboard holds no bitmap to paste." : "The clipboard holds no picture to paste.");
+    Request({"W.PASTE", std::to_string(dataType), "picture", path});
+    std::remove(path.c_str());
   }
   void WordPaste() override {
     const std::string text = Ui().ClipboardText();
@@ -148,6 +167,18 @@ class DesktopOfficeAutomation final : public TOfficeAutomation {
   }
 
  private:
+  // A file in a private folder of ours (mode 0700), made on first use.
+  std::string PictureFile(const std::string& name) {
+    if (pictureFolder_.empty()) {
+      std::error_code ec;
+      std::string folder = std::filesystem::temp_directory_path(ec).string();
+      std::string pattern = (ec || folder.empty() ? std::string("/tmp") : folder) + "/zov-clip-XXXXXX";
+      if (mkdtemp(pattern.data()) == nullptr) throw OfficeAutomationError("No folder for the clipboard's picture.");
+      pictureFolder_ = pattern;
+    }
+    return pictureFolder_ + "/" + name;
+  }
+
   static std::string DefaultBridgeScript() {
     std::string folder = ProgramFolder;
     for (char& c : folder)
@@ -245,6 +276,7 @@ class DesktopOfficeAutomation final : public TOfficeAutomation {
   }
 
   OfficeBridgeOptions options_;
+  std::string pictureFolder_;
   PipedProcess office_;
   PipedProcess octave_;
   unsigned exchanges_ = 0;
@@ -260,6 +292,8 @@ std::string DesktopOfficeAutomation::MatlabExecute(const std::string& command) {
 std::unique_ptr<TOfficeAutomation> MakeDesktopOfficeAutomation(const OfficeBridgeOptions& options) {
   return std::make_unique<DesktopOfficeAutomation>(options);
 }
+
+void SetOfficeClipboardPictures(OfficeClipboardPictures pictures) { clipboardPictures = std::move(pictures); }
 
 bool ReadOfficeBridgeReply(std::string_view line, OfficeBridgeReply& reply) {
   reply = OfficeBridgeReply();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "MacroFixture.h"
 #include "macro/OfficeAutomation.h"
@@ -25,6 +26,7 @@ class OfficeEndToEndTest : public MacroTest {
     MacroTest::SetUp();
     OfficeBridgeOptions options;
     options.BridgeScript = std::string(ZOV_DATA_DIR) + "/OfficeBridge.py";
+    options.ProfileFolder = folder.Path("profile");
     options.StartTimeoutMs = 45000;
     options.CallTimeoutMs = 15000;
     automation = MakeDesktopOfficeAutomation(options);
@@ -32,6 +34,7 @@ class OfficeEndToEndTest : public MacroTest {
     start = std::chrono::steady_clock::now();
   }
   void TearDown() override {
+    SetOfficeClipboardPictures({});
     SetOfficeAutomation(nullptr);
     automation.reset();
     MacroTest::TearDown();
@@ -43,6 +46,15 @@ class OfficeEndToEndTest : public MacroTest {
     if (ErrorNo > 0 && Message().find("which is not installed") != std::string::npos) return false;
     EXPECT_EQ(ErrorNo, 0) << Message();
     return true;
+  }
+  // An office process with this test's profile is running.
+  bool OfficeRunning() const {
+    const std::string profile = folder.Path("profile");
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string cmdline = ReadFileText(entry.path() / "cmdline");
+      if (cmdline.find("soffice") != std::string::npos && cmdline.find(profile) != std::string::npos) return true;
+    }
+    return false;
   }
   double Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -73,42 +85,56 @@ std::string ZipMember(const std::string& path, const char* member) {
 
 TEST_F(OfficeEndToEndTest, WriterTakesATableAndSavesItInBothFormats) {
   ui.clipboard.push_back("P\tx\ty\r\n1\t0.6823\t0.9340\r\n2\t1\t1.8097\r\n");
-  if (!Play({"WORD.NEW", "WORD.INSERT('Results of run.zmf')", "WORD.PASTESPECIAL(RTF)", "WORD.FILESAVEAS(out.odt)",
-             "WORD.FILESAVEAS('Out.docx')", "WORD.QUIT"}))
+  // A plot on the clipboard, as the user interface hands it over.
+  SetOfficeClipboardPictures({[] { return unsigned(OfficeClipboardPicture); },
+                              [](bool bitmap, const std::string& path) {
+                                WriteFileText(path, "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+                                                    "<rect width='200' height='100' fill='red'/></svg>");
+                                return !bitmap;
+                              }});
+  if (!Play({"WORD.NEW", "WORD.INSERT('Results of run.zmf')", "WORD.PASTESPECIAL(RTF)", "WORD.PASTESPECIAL(ENHANCED)",
+             "WORD.FILESAVEAS(out.odt)", "WORD.FILESAVEAS('Out.docx')"}))
     GTEST_SKIP() << Message();
-  EXPECT_LT(Seconds(), 40);
 #ifdef ZOV_HAVE_MINIZIP
   const std::string odt = ZipMember(folder.Path("out.odt"), "content.xml");
   EXPECT_NE(odt.find("Results of run.zmf"), std::string::npos);
   EXPECT_NE(odt.find("<table:table "), std::string::npos);
   EXPECT_NE(odt.find("1.8097"), std::string::npos);
+  EXPECT_NE(odt.find("<draw:image"), std::string::npos);
   const std::string docx = ZipMember(folder.Path("Out.docx"), "word/document.xml");
   EXPECT_NE(docx.find("Results of run.zmf"), std::string::npos);
   EXPECT_NE(docx.find("<w:tbl>"), std::string::npos);
   EXPECT_NE(docx.find("0.6823"), std::string::npos);
+  EXPECT_NE(docx.find("<pic:pic"), std::string::npos);
 #endif
-  // Reread: the saved document opens again.
-  EXPECT_TRUE(Play({"WORD.OPEN(OUT.DOCX)", "WORD.QUIT"}));
+  // Reread: the saved document opens again, in the office that is still running.
+  EXPECT_TRUE(Play({"WORD.OPEN(OUT.DOCX)"}));
   Run({"WORD.OPEN(nothing.doc)"});
   EXPECT_EQ(Message(), "File nothing.doc was not found.");
+  EXPECT_TRUE(OfficeRunning());
+  EXPECT_TRUE(Play({"WORD.NEW", "WORD.QUIT"}));
+  EXPECT_FALSE(OfficeRunning());
+  EXPECT_LT(Seconds(), 40);
 }
 
 TEST_F(OfficeEndToEndTest, CalcSetsCopiesAndSavesCells) {
   if (!Play({"EXCEL.NEW", "EXCEL.CELL(A1,1.5)", "EXCEL.CELL(A2,2)", "EXCEL.CELL(B1,=A1*2)", "EXCEL.CELL(B2,'two')",
-             "EXCEL.COPY(A1:B2)", "EXCEL.RANGE(D4:E5)", "EXCEL.PASTE", "EXCEL.FILESAVEAS(book.xlsx)", "EXCEL.QUIT"}))
+             "EXCEL.COPY(A1:B2)", "EXCEL.RANGE(D4:E5)", "EXCEL.PASTE", "EXCEL.FILESAVEAS(book.xlsx)"}))
     GTEST_SKIP() << Message();
   ASSERT_FALSE(ui.clipboard.empty());
   EXPECT_EQ(ui.clipboard.back(), "1.5\t3\r\n2\ttwo\r\n");
   // Reread the saved workbook: the pasted cells are there.
   ui.clipboard.clear();
-  EXPECT_TRUE(Play({"EXCEL.OPEN(BOOK.XLSX)", "EXCEL.COPY(D4:E5)", "EXCEL.SHEET(Sheet1)", "EXCEL.QUIT"}));
+  EXPECT_TRUE(Play({"EXCEL.OPEN(BOOK.XLSX)", "EXCEL.COPY(D4:E5)", "EXCEL.SHEET(Sheet1)"}));
   ASSERT_FALSE(ui.clipboard.empty());
   EXPECT_EQ(ui.clipboard.back(), "1.5\t3\r\n2\ttwo\r\n");
   // A sheet the workbook lacks is refused by the office, as a macro error.
   Run({"EXCEL.NEW", "EXCEL.SHEET(Nowhere)"});
   EXPECT_EQ(ErrorNo, ExplainedError);
   EXPECT_NE(Message().find("Nowhere"), std::string::npos) << Message();
+  EXPECT_TRUE(OfficeRunning());
   Run({"EXCEL.NEW", "EXCEL.QUIT"});
+  EXPECT_FALSE(OfficeRunning());
   EXPECT_LT(Seconds(), 45);
 }
 
