@@ -14,6 +14,7 @@
 #include "app/AutomationServer.h"
 #include "app/CompiledCodeQuestion.h"
 #include "app/DistributableRun.h"
+#include "app/OfficeClipboard.h"
 #include "app/QtMacroHost.h"
 #include "app/QtUiHost.h"
 #include "app/TAboutBox.h"
@@ -266,6 +267,7 @@ int RunProgram(QApplication& app) {
   TQtMacroHost macroHost;
   SetMacroHost(&macroHost);
   SetProgramMacroHost(&macroHost);
+  InstallOfficeClipboard();
   MacroSaveFileDialog = [](const std::string& title, const std::string& ext, const std::string& filter,
                            Integer filterIndex) {
     const QString chosen = ModalDialogs().SaveFileName(MainForm(), QStringFromCp1252(title), QString(), QString(),
@@ -279,6 +281,7 @@ int RunProgram(QApplication& app) {
     std::unique_ptr<TZOV_D> main = StartProgram(app.arguments(), options);
     if (main != nullptr) result = app.exec();
   }
+  RemoveOfficeClipboard();
   MacroSaveFileDialog = nullptr;
   SetProgramMacroHost(nullptr);
   SetMacroHost(nullptr);
