@@ -7,6 +7,7 @@
 # backslash, tab, line feed and carriage return as \\ \t \n \r. The office
 # runs in this helper's process group with a private profile and ends with
 # the helper (QUIT, EXIT or the end of the input).
+import io
 import os
 import shutil
 import signal
@@ -268,10 +269,13 @@ class Office:
             column, row = start.StartColumn, start.StartRow
         except Exception:
             column, row = 0, 0
-        lines = text.replace("\r\n", "\n").rstrip("\n").split("\n")
-        for r, line in enumerate(lines):
-            for c, value in enumerate(line.split("\t")):
-                sheet.getCellByPosition(column + c, row + r).setFormula(value)
+        rows = [line.split("\t") for line in text.replace("\r\n", "\n").rstrip("\n").split("\n")]
+        width = max(len(r) for r in rows)
+        if column + width > 16384 or row + len(rows) > 1048576:
+            raise Failure("The clipboard's table does not fit the sheet from the selection on.")
+        # One call for the whole block; short rows leave their last cells empty.
+        block = sheet.getCellRangeByPosition(column, row, column + width - 1, row + len(rows) - 1)
+        block.setFormulaArray(tuple(tuple(r + [""] * (width - len(r))) for r in rows))
 
     def sheet(self, name):
         sheets = self.excel().getSheets()
@@ -363,6 +367,9 @@ def main():
     profile = os.environ.get("ZOV_OFFICE_PROFILE", "")
     timeout = float(os.environ.get("ZOV_OFFICE_START_TIMEOUT", "90"))
     signal.signal(signal.SIGTERM, lambda *a: sys.exit(0))
+    # UTF-8 both ways, whatever the locale says.
+    sys.stdin = io.TextIOWrapper(sys.stdin.buffer, encoding="utf-8", errors="replace", newline="\n")
+    sys.stdout = io.TextIOWrapper(sys.stdout.buffer, encoding="utf-8", errors="replace", newline="\n")
     office = Office(soffice, profile)
     try:
         while True:

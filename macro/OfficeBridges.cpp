@@ -23,6 +23,7 @@ namespace {
 OfficeClipboardPictures clipboardPictures;
 
 constexpr std::size_t MaxReplyLine = 16u << 20;   // a copied range as text
+constexpr std::size_t MaxRequestLine = 8u << 20;  // what the helper reads as one line
 constexpr std::size_t MaxOctaveKept = 64u << 10;  // what a reply keeps of Octave's output
 constexpr std::size_t MaxOctaveLine = 1u << 20;
 constexpr int CloseGraceMs = 15000;               // the office saves nothing, but may take a while to end
@@ -215,6 +216,9 @@ class DesktopOfficeAutomation final : public TOfficeAutomation {
       line += EscapeOfficeBridgeText(f);
     }
     line += '\n';
+    if (line.size() > MaxRequestLine)
+      throw OfficeAutomationError(fields[0] + " carries more than " + std::to_string(MaxRequestLine >> 20) +
+                                  " MiB; nothing was sent.");
     if (!office_.Write(line, timeoutMs)) {
       office_.Kill();
       throw OfficeAutomationError("The office helper ended unexpectedly.");

@@ -118,16 +118,19 @@ TEST_F(OfficeEndToEndTest, WriterTakesATableAndSavesItInBothFormats) {
 }
 
 TEST_F(OfficeEndToEndTest, CalcSetsCopiesAndSavesCells) {
+  // Texts are the engine's code page 1252 on this side, UTF-8 on the office's.
   if (!Play({"EXCEL.NEW", "EXCEL.CELL(A1,1.5)", "EXCEL.CELL(A2,2)", "EXCEL.CELL(B1,=A1*2)", "EXCEL.CELL(B2,'two')",
-             "EXCEL.COPY(A1:B2)", "EXCEL.RANGE(D4:E5)", "EXCEL.PASTE", "EXCEL.FILESAVEAS(book.xlsx)"}))
+             "EXCEL.CELL(C1,Gr\xF6\xDFe)", "EXCEL.COPY(A1:C2)", "EXCEL.RANGE(D4:F5)", "EXCEL.PASTE",
+             "EXCEL.FILESAVEAS(book.xlsx)"}))
     GTEST_SKIP() << Message();
+  const std::string cells = "1.5\t3\tGr\xF6\xDFe\r\n2\ttwo\t\r\n";
   ASSERT_FALSE(ui.clipboard.empty());
-  EXPECT_EQ(ui.clipboard.back(), "1.5\t3\r\n2\ttwo\r\n");
+  EXPECT_EQ(ui.clipboard.back(), cells);
   // Reread the saved workbook: the pasted cells are there.
   ui.clipboard.clear();
-  EXPECT_TRUE(Play({"EXCEL.OPEN(BOOK.XLSX)", "EXCEL.COPY(D4:E5)", "EXCEL.SHEET(Sheet1)"}));
+  EXPECT_TRUE(Play({"EXCEL.OPEN(BOOK.XLSX)", "EXCEL.COPY(D4:F5)", "EXCEL.SHEET(Sheet1)"}));
   ASSERT_FALSE(ui.clipboard.empty());
-  EXPECT_EQ(ui.clipboard.back(), "1.5\t3\r\n2\ttwo\r\n");
+  EXPECT_EQ(ui.clipboard.back(), cells);
   // A sheet the workbook lacks is refused by the office, as a macro error.
   Run({"EXCEL.NEW", "EXCEL.SHEET(Nowhere)"});
   EXPECT_EQ(ErrorNo, ExplainedError);
