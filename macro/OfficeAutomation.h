@@ -128,8 +128,9 @@ struct OfficeBridgeOptions {
 };
 
 // A new desktop automation object: LibreOffice Writer and Calc through the
-// UNO helper, Octave through a pipe. The programs start on attach and end
-// when the object is destroyed (a shown office is left to its user).
+// UNO helper, Octave through a pipe. The programs start on attach, are
+// reused while they run and end with the object. The office runs headless:
+// SHOW and HIDE have no window to act on, nor has octave-cli.
 std::unique_ptr<TOfficeAutomation> MakeDesktopOfficeAutomation(const OfficeBridgeOptions& options = {});
 
 // ---- the line protocol of the helper (exposed for tests) ----

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -187,13 +188,17 @@ class DesktopOfficeAutomation final : public TOfficeAutomation {
     return Cp1252ToUtf8(folder) + "/OfficeBridge.py";
   }
 
+  // The helper gives up starting the office a little before we stop waiting
+  // for it, so that its own reason arrives.
+  int StartSeconds() const { return std::max(1, options_.StartTimeoutMs / 1000 - 2); }
+
   void StartBridge(const std::string& soffice, const std::string& needs) {
     const std::string python = FindProgram(options_.Python);
     if (python.empty() || !FileThere(options_.BridgeScript))
       throw OfficeAutomationError(needs + " and Python 3 with its UNO module (Debian package python3-uno): " +
                                   (python.empty() ? options_.Python : options_.BridgeScript) + " is missing.");
     std::vector<std::string> environment = {"ZOV_SOFFICE=" + soffice,
-                                            "ZOV_OFFICE_START_TIMEOUT=" + std::to_string(options_.StartTimeoutMs / 1000)};
+                                            "ZOV_OFFICE_START_TIMEOUT=" + std::to_string(StartSeconds())};
     if (!options_.ProfileFolder.empty()) environment.push_back("ZOV_OFFICE_PROFILE=" + options_.ProfileFolder);
     std::string error;
     if (!office_.Start({python, "-u", options_.BridgeScript}, environment, false, error))
