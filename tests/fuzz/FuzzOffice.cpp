@@ -3,6 +3,7 @@
 // helper's reply reader. A call reaches an application only while the
 // command layer holds its reference; a reply read is one the helper could
 // have sent.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -108,10 +109,14 @@ std::vector<std::string> OfficeCommandSeeds() {
 }
 
 Result OfficeCommandTarget(const std::string& bytes) {
-  // File names stay in the scratch folder.
-  if (bytes.find('/') != std::string::npos || bytes.find('\\') != std::string::npos ||
-      bytes.find("..") != std::string::npos)
-    return Refused("names a file outside the scratch folder");
+  // File names stay in the scratch folder: no folder, no parent, no drive
+  // ("o:t.docx" names /t.docx); a range's ":" follows a digit.
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    const bool drive = c == ':' && i > 0 && std::isalpha(static_cast<unsigned char>(bytes[i - 1]));
+    if (c == '/' || c == '\\' || drive || bytes.compare(i, 2, "..") == 0)
+      return Refused("names a file outside the scratch folder");
+  }
   ResetForNewDocument();
   ClearErrorState();
   SetCurrentFolder(ScratchWorkingFolder());
