@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-# ZOV's helper for the WORD. and EXCEL. macro commands: it starts a headless
-# LibreOffice on request, keeps one connection to it through UNO and carries
-# out one request per line of its standard input, answering one line each:
+# ZOV's helper for the WORD. and EXCEL. macro commands: it starts a hidden
+# LibreOffice on request (headless where it has no windowing plug-in), keeps
+# one connection to it through UNO and carries out one request per line of
+# its standard input, answering one line each:
 #   "OK", "OK <text>" or "ERR <text>"
 # Request fields are separated by tabs; fields and answer texts escape
 # backslash, tab, line feed and carriage return as \\ \t \n \r. The office
@@ -86,7 +87,8 @@ class Office:
         self.context = None
         self.writer = None
         self.calc = None
-        self.copied = None
+        self.windows = False
+        self.shown = {}
 
     def running(self):
         return self.process is not None and self.process.poll() is None and self.desktop is not None
@@ -96,7 +98,11 @@ class Office:
             return
         self.stop()
         pipe = "zov-office-%d-%d" % (os.getpid(), int(time.time() * 1000) % 1000000)
-        args = [self.soffice, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
+        # With a display and a windowing plug-in the office can show its
+        # documents later; without, it runs headless and SHOW does nothing.
+        self.windows = gui_available(self.soffice)
+        args = [self.soffice] + ([] if self.windows else ["--headless"]) + [
+                "--invisible", "--norestore", "--nologo", "--nodefault",
                 "--nolockcheck", "--nofirststartwizard", "-env:UserInstallation=" + file_url(self.profile),
                 "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe]
         try:
@@ -135,6 +141,15 @@ class Office:
                 self.process.wait()
             self.process = None
 
+    # Shows or hides the current document of one kind (and those it loads later).
+    def show(self, kind, visible):
+        self.shown[kind] = visible
+        doc = self.writer if kind == "writer" else self.calc if kind == "calc" else None
+        if not self.windows or doc is None:
+            return
+        window = doc.getCurrentController().getFrame().getContainerWindow()
+        window.setVisible(visible)
+
     # Closes the documents of one kind; the office ends when no other remain.
     def quit(self, kind):
         service = {"writer": "com.sun.star.text.TextDocument",
@@ -164,9 +179,10 @@ class Office:
         if self.own_profile:
             shutil.rmtree(self.profile, ignore_errors=True)
 
-    def load(self, url):
+    def load(self, url, kind):
         try:
-            doc = self.desktop.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", True),))
+            shown = self.windows and self.shown.get(kind, False)
+            doc = self.desktop.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", not shown),))
         except Exception as e:
             raise Failure("LibreOffice cannot open %s: %s" % (url, getattr(e, "Message", str(e))))
         if doc is None:
@@ -284,6 +300,16 @@ class Office:
         return sheets.getByName(name)
 
 
+def gui_available(soffice):
+    if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
+        return False
+    try:
+        names = os.listdir(os.path.dirname(os.path.realpath(soffice)))
+    except OSError:
+        return False
+    return any(n.startswith("libvclplug_") and not n.startswith("libvclplug_svp") for n in names)
+
+
 def format_cell(value):
     if isinstance(value, float):
         return repr(int(value)) if value == int(value) and abs(value) < 1e15 else repr(value)
@@ -314,9 +340,9 @@ def handle(office, fields, timeout):
     if not office.running():
         raise Failure("LibreOffice is not running.")
     if verb == "W.ADD":
-        office.writer = office.load("private:factory/swriter")
+        office.writer = office.load("private:factory/swriter", "writer")
     elif verb == "W.OPEN":
-        doc = office.load(file_url(args[0]))
+        doc = office.load(file_url(args[0]), "writer")
         if not doc.supportsService("com.sun.star.text.TextDocument"):
             doc.close(True)
             raise Failure(args[0] + " is no text document.")
@@ -332,9 +358,9 @@ def handle(office, fields, timeout):
     elif verb == "W.SAVEAS":
         store(office.word(), args[0], WRITER_FILTERS)
     elif verb == "X.ADD":
-        office.calc = office.load("private:factory/scalc")
+        office.calc = office.load("private:factory/scalc", "calc")
     elif verb == "X.OPEN":
-        doc = office.load(file_url(args[0]))
+        doc = office.load(file_url(args[0]), "calc")
         if not doc.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
             doc.close(True)
             raise Failure(args[0] + " is no spreadsheet.")
@@ -354,7 +380,7 @@ def handle(office, fields, timeout):
     elif verb == "X.SAVEAS":
         store(office.excel(), args[0], CALC_FILTERS)
     elif verb == "VISIBLE":
-        pass  # a headless office has no window to show
+        office.show(args[1] if len(args) > 1 else "", args[0] == "1")
     elif verb == "QUIT":
         office.quit(args[0] if args else "")
     else:

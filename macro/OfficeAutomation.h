@@ -129,8 +129,9 @@ struct OfficeBridgeOptions {
 
 // A new desktop automation object: LibreOffice Writer and Calc through the
 // UNO helper, Octave through a pipe. The programs start on attach, are
-// reused while they run and end with the object. The office runs headless:
-// SHOW and HIDE have no window to act on, nor has octave-cli.
+// reused while they run and end with the object. The office starts hidden;
+// SHOW shows its document where it has a display and a windowing plug-in
+// (headless, as the -nogui packages are, it has no window), octave-cli never.
 std::unique_ptr<TOfficeAutomation> MakeDesktopOfficeAutomation(const OfficeBridgeOptions& options = {});
 
 // ---- the line protocol of the helper (exposed for tests) ----

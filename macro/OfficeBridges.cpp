@@ -157,7 +157,7 @@ class DesktopOfficeAutomation final : public TOfficeAutomation {
   void SetVisible(OfficeApp app, bool visible) override {
     // octave-cli has no window to show or hide.
     if (app == OfficeApp::Matlab) return;
-    Request({"VISIBLE", visible ? "1" : "0"});
+    Request({"VISIBLE", visible ? "1" : "0", app == OfficeApp::Word ? "writer" : "calc"});
   }
   void Quit(OfficeApp app) override {
     if (app == OfficeApp::Matlab) {
