@@ -91,11 +91,26 @@ bool ExistingFile(const std::string& name, std::string& native) {
 }
 
 // A name to save under: its folder must exist; the spelling of an existing
-// file that differs only in case is taken.
-bool NewFileName(const std::string& name, std::string& native) {
-  if (!name.empty() && FindNewFile(name, native)) return true;
-  RaiseMacroError("Cannot save to " + name + ": its folder does not exist.");
-  return false;
+// file that differs only in case is taken. The office writes the file, so
+// nothing but a regular file (no link, no folder) is handed over to be replaced.
+bool NewFileName(const std::string& command, const std::string& name, std::string& native) {
+  if (name.empty()) {
+    RaiseMacroError(command + " needs a file name.");
+    return false;
+  }
+  if (!FindNewFile(name, native)) {
+    RaiseMacroError("Cannot save to " + name +
+                    (FolderExistsNoCase(name) ? ": it is not a regular file." : ": its folder does not exist."));
+    return false;
+  }
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(std::filesystem::path(native), ec);
+  if (!ec && status.type() != std::filesystem::file_type::not_found &&
+      status.type() != std::filesystem::file_type::regular) {
+    RaiseMacroError("Cannot save to " + name + ": it is not a regular file.");
+    return false;
+  }
+  return true;
 }
 
 const char* AppWord(OfficeApp app) {
@@ -213,7 +228,8 @@ void WordCommand(MacroStatement& s, const CommandText& c) {
       // As written: the letter case of a file name on this system matters.
       const std::size_t at = upper.find(".FILESAVEAS");
       std::string native;
-      if (!NewFileName(ResolveNameArgument(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11))), native))
+      if (!NewFileName("WORD.FILESAVEAS",
+                       ResolveNameArgument(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11))), native))
         return;
       w.WordSaveAs(native);
       break;
@@ -331,7 +347,9 @@ void ExcelCommand(MacroStatement& s, const CommandText& c) {
       if (!Holds(OfficeApp::Excel)) return;
       const std::size_t at = upper.find(".FILESAVEAS");
       std::string native;
-      if (!NewFileName(ExpandedName(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11))), native)) return;
+      if (!NewFileName("EXCEL.FILESAVEAS", ExpandedName(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11))),
+                       native))
+        return;
       x.ExcelSetDisplayAlerts(false);
       x.ExcelSaveAs(native);
       break;

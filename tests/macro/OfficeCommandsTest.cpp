@@ -160,6 +160,8 @@ TEST_F(OfficeCommandsTest, WordSubCommandsCallInOrder) {
 
 TEST_F(OfficeCommandsTest, ExcelSubCommandsCallInOrder) {
   WriteFileText(folder.Path("book.xlsx"), "x");
+  std::filesystem::create_directory(folder.Path("sub"));
+  std::filesystem::create_symlink(folder.Path("book.xlsx"), folder.Path("link.xlsx"));
   const Case cases[] = {
       {{"EXCEL.NEW", "EXCEL.CELL(A1,42)", "EXCEL.CELL(B2, 'two words' )"},
        0,
@@ -184,6 +186,14 @@ TEST_F(OfficeCommandsTest, ExcelSubCommandsCallInOrder) {
        "",
        {"EXCEL.OPEN(BOOK.XLSX)", "EXCEL.FILESAVEAS(COPY.XLSX)"}},
       {{"EXCEL.OPEN(missing.xls)"}, 0, {"Attach Excel"}, "File missing.xls was not found."},
+      // Saving needs a name, an existing folder and, where something is there already, a regular file.
+      {{"EXCEL.NEW", "EXCEL.FILESAVEAS()"}, 0, {"Attach Excel", "Workbooks.Add"}, "EXCEL.FILESAVEAS needs a file name."},
+      {{"EXCEL.NEW", "EXCEL.FILESAVEAS(nowhere\\x.xlsx)"}, 0, {"Attach Excel", "Workbooks.Add"},
+       "Cannot save to nowhere\\x.xlsx: its folder does not exist."},
+      {{"EXCEL.NEW", "EXCEL.FILESAVEAS(sub)"}, 0, {"Attach Excel", "Workbooks.Add"},
+       "Cannot save to sub: it is not a regular file."},
+      {{"EXCEL.NEW", "EXCEL.FILESAVEAS(link.xlsx)"}, 0, {"Attach Excel", "Workbooks.Add"},
+       "Cannot save to link.xlsx: it is not a regular file."},
       {{"EXCEL.FILEOPEN"}, 0, {"Attach Excel"}, "Illegal EXCEL filename .FILEOPEN"},
       {{"EXCEL.NEW", "EXCEL.SHOW", "EXCEL.HIDE", "EXCEL.QUIT"},
        0,
