@@ -331,7 +331,7 @@ def handle(office, fields, timeout):
     verb = fields[0]
     args = fields[1:]
     if verb == "PING":
-        return PROTOCOL
+        return PROTOCOL if uno is not None else PROTOCOL + " nouno"
     if uno is None:
         raise Failure("The UNO module of Python is missing (python3-uno).")
     if verb == "START":

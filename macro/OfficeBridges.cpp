@@ -193,10 +193,11 @@ class DesktopOfficeAutomation final : public TOfficeAutomation {
   int StartSeconds() const { return std::max(1, options_.StartTimeoutMs / 1000 - 2); }
 
   void StartBridge(const std::string& soffice, const std::string& needs) {
+    const std::string uno = needs + " and Python 3 with its UNO module (Debian package python3-uno), which is not installed.";
     const std::string python = FindProgram(options_.Python);
-    if (python.empty() || !FileThere(options_.BridgeScript))
-      throw OfficeAutomationError(needs + " and Python 3 with its UNO module (Debian package python3-uno): " +
-                                  (python.empty() ? options_.Python : options_.BridgeScript) + " is missing.");
+    if (python.empty()) throw OfficeAutomationError(uno);
+    if (!FileThere(options_.BridgeScript))
+      throw OfficeAutomationError("The office helper " + options_.BridgeScript + " is missing.");
     std::vector<std::string> environment = {"ZOV_SOFFICE=" + soffice,
                                             "ZOV_OFFICE_START_TIMEOUT=" + std::to_string(StartSeconds())};
     if (!options_.ProfileFolder.empty()) environment.push_back("ZOV_OFFICE_PROFILE=" + options_.ProfileFolder);
@@ -204,6 +205,10 @@ class DesktopOfficeAutomation final : public TOfficeAutomation {
     if (!office_.Start({python, "-u", options_.BridgeScript}, environment, false, error))
       throw OfficeAutomationError("The office helper cannot be started: " + error);
     const std::string hello = Request({"PING"});
+    if (hello == "ZOV-OFFICE-BRIDGE 1 nouno") {
+      office_.Close(2000);
+      throw OfficeAutomationError(uno);
+    }
     if (hello != "ZOV-OFFICE-BRIDGE 1") {
       office_.Kill();
       throw OfficeAutomationError("The office helper " + options_.BridgeScript + " is of another version.");

@@ -319,6 +319,9 @@ TEST_F(OfficeCommandsTest, HelperThatHangsOrBabblesIsEnded) {
       {"read line; echo 'HELLO'; sleep 300", "The office helper broke off at PING; it was stopped."},
       {"read line; echo 'OK ZOV-OFFICE-BRIDGE 0'", "The office helper " + folder.Path("bridge.sh") +
                                                      " is of another version."},
+      {"read line; echo 'OK ZOV-OFFICE-BRIDGE 1 nouno'",
+       "WORD. commands need LibreOffice Writer (Debian package libreoffice-writer-nogui) and Python 3 with its UNO "
+       "module (Debian package python3-uno), which is not installed."},
   };
   for (const auto& [script, message] : cases) {
     SCOPED_TRACE(script);
