@@ -15,6 +15,7 @@
 #include "app/AutomationServer.h"
 #include "app/CompiledCodeQuestion.h"
 #include "app/DistributableRun.h"
+#include "app/OfficeClipboard.h"
 #include "app/QtMacroHost.h"
 #include "app/QtMacroPlotHost.h"
 #include "app/QtUiHost.h"
@@ -272,6 +273,7 @@ int RunProgram(QApplication& app) {
   SetProgramMacroHost(&macroHost);
   TQtMacroPlotHost plotHost;
   SetMacroPlotHost(&plotHost);
+  InstallOfficeClipboard();
   MacroSaveFileDialog = [](const std::string& title, const std::string& ext, const std::string& filter,
                            Integer filterIndex) {
     const QString chosen = ModalDialogs().SaveFileName(MainForm(), QStringFromCp1252(title), QString(), QString(),
@@ -285,6 +287,7 @@ int RunProgram(QApplication& app) {
     std::unique_ptr<TZOV_D> main = StartProgram(app.arguments(), options);
     if (main != nullptr) result = app.exec();
   }
+  RemoveOfficeClipboard();
   MacroSaveFileDialog = nullptr;
   RemoveMacroCommandHooks();
   SetProgramMacroHost(nullptr);

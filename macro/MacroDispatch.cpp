@@ -20,6 +20,7 @@
 #include "macro/MacroPlotCommands.h"
 #include "macro/MacroStatements.h"
 #include "macro/MacroTableCommands.h"
+#include "macro/OfficeAutomation.h"
 #include "shell/OptionsRules.h"
 
 namespace {
@@ -187,9 +188,9 @@ constexpr std::array<Row, 69> Table = {{
     {45, "COPY", nullptr, CopyMacroCommand},
     {46, "SHOW|SHOWWINDOW", nullptr, ShowWindowMacroCommand},
     {47, "HIDE|HIDEWINDOW", nullptr, HideWindowMacroCommand},
-    {48, "WORD.", Later, NotYet},
-    {49, "EXCEL.", Later, NotYet},
-    {50, "MATLAB.", Later, NotYet},
+    {48, "WORD.", nullptr, WordMacroCommand},
+    {49, "EXCEL.", nullptr, ExcelMacroCommand},
+    {50, "MATLAB.", nullptr, MatlabMacroCommand},
     {51, "MINIMIZE|MAXIMIZE|MINIMIZETABLE|MAXIMIZETABLE", nullptr, MinMaxMacroCommand},
     {52, "UNCERTAINTY", nullptr, UncertaintyMacroCommand},
     {53, "CHECK", CheckTest, CheckMacroStatement},

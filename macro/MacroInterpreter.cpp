@@ -16,6 +16,7 @@
 #include "macro/MacroFileCommands.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroPrepass.h"
+#include "macro/OfficeAutomation.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
@@ -93,6 +94,7 @@ void RunStatements(const std::string& line, bool log) {
 void ResetRun(const std::vector<std::string>& arguments) {
   MacroRun.ShowProgress = false;
   MacroFileCommandsRunStart();
+  OfficeAutomationRunStart();
   AbortFlag = false;
   MinMaxRunning = false;
   // As CompileIfChanged leaves it: CLEAR and CHECK compile without solving.

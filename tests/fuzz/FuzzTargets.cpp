@@ -719,6 +719,10 @@ std::vector<std::string> LatexSeeds();
 Result LatexEquationsTarget(const std::string& bytes);
 std::vector<std::string> MacroPlotSeeds();
 Result MacroPlotTarget(const std::string& bytes);
+std::vector<std::string> OfficeCommandSeeds();
+Result OfficeCommandTarget(const std::string& bytes);
+std::vector<std::string> OfficeReplySeeds();
+Result OfficeReplyTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -873,6 +877,13 @@ const std::vector<Target>& Targets() {
           "1E4000", "99999", "WIDTH=", "HEIGHT=", "CM", "ADDPLOTTEXT ", "DELETEPLOT ", "NEWCONTOURPLOT ", "TYPE=",
           "MODIFYAXIS ", "SHOW ", "HIDE ", "PROPPLOT ", "$", "S$"},
          2048});
+    add({"office-command", "a call reaches an application only while its reference is held; files in the folder",
+         OfficeCommandSeeds, OfficeCommandTarget,
+         {"WORD.", "EXCEL.", "MATLAB.", ".NEW", ".OPEN", ".PASTESPECIAL(", ".PASTE", ".FILESAVEAS(", ".INSERT(",
+          ".CELL(", ".COPY(", ".RANGE(", ".SHEET(", ".EXECUTE(", ".QUIT", ".SHOW", "(", ")", ":", ",", "'", "$"},
+         2048});
+    add({"office-reply", "a reply read escapes back to itself; an Octave reply ends at its first mark", OfficeReplySeeds,
+         OfficeReplyTarget, {"OK ", "ERR ", "\\", "\\n", "\\t", "\n", "\t", "\r", "\x01", "ZOV-END-1\n"}, 1024});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

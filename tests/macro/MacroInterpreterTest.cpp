@@ -117,7 +117,7 @@ TEST_F(MacroTest, DispatchOrder) {
       {"RenamePlot 'x' 'y'", "Plot 'x' was not found."},
       // No such table: the cell row passes it on, an array element takes it.
       {"Parametric[1,2] = 3", ""},
-      {"Excel.Open", "EXCEL. is not available yet."},
+      {"Excel.Sort", "Unrecognized EXCEL command"},
       {"UNITS", "Unrecognized command: UNITS."},
       {"SOLVEX", "Unrecognized command: SOLVEX."},
       {"UNTIL X > 1", "Unrecognized command: UNTIL X > 1."},
