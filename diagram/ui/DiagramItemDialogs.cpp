@@ -1,8 +1,22 @@
 #include "diagram/ui/DiagramItemDialogs.h"
 
-#include "diagram/ui/TDiagramForm.h"
+#include <QDialog>
 
-Boolean EditDiagramTextItem(TDiagramForm&, DiagramTextRec*) { return false; }
+#include "diagram/ui/TDiagramForm.h"
+#include "diagram/ui/TextItemDialog.h"
+#include "uikit/ModalDialogs.h"
+
+Boolean EditDiagramTextItem(TDiagramForm& form, DiagramTextRec* item) {
+  // A value being typed reaches its variable first.
+  if (item != nullptr && form.EditedItem() == item && !form.UnloadHide()) return false;
+  TDiagTextDlg dlg(form);
+  dlg.DiagramTextPtr = item;
+  dlg.FormActivate();
+  const int result = ModalDialogs().Execute(dlg);
+  if (result != QDialog::Accepted) dlg.CancelBtnClick();
+  dlg.FormDestroy();
+  return result == QDialog::Accepted;
+}
 Boolean EditDiagramObject(TDiagramForm&, PlotObjectRec&) { return false; }
 Boolean EditDiagramGroup(TDiagramForm&, PlotObjectRec&) { return false; }
 Boolean EditCheckBox(TDiagramForm&, TmyCheckBox*) { return false; }

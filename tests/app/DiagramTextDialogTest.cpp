@@ -1,0 +1,250 @@
+// The diagram's text item dialog in the running program: new items, names,
+// Apply, Cancel, inputs with sliders and string lists, symbols.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "DiagramWindowFixture.h"
+#include "core/StringPool.h"
+#include "core/VariableLookup.h"
+#include "diagram/DiagramUndo.h"
+#include "diagram/ui/DiagramItemDialogs.h"
+#include "diagram/ui/SymbolGridPanel.h"
+#include "diagram/ui/TextItemDialog.h"
+
+namespace {
+
+class DiagramTextDialogTest : public OpenDiagramTest {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    OpenDiagramTest::TearDown();
+  }
+  static Integer Var(const char* name) {
+    CurrentBlock = MainBlock;
+    return FindVariable(name);
+  }
+  void Compile(const char* text) {
+    equations->Editor->SetPlainText(text);
+    main->RunMenuCommand("ChecKFormat1");
+  }
+  DiagramTextRec& Item(std::size_t i) { return *DiagramLists.TextList.at(i); }
+  // Runs the dialog on item with act scripting it.
+  bool Edit(DiagramTextRec* item, std::function<int(TDiagTextDlg&)> act) {
+    ExpectText(act);
+    return EditDiagramTextItem(*diagramForm, item);
+  }
+  void ExpectText(std::function<int(TDiagTextDlg&)> act) {
+    dialogs.Expect("DiagTextDlg", [act](QDialog& d) { return act(static_cast<TDiagTextDlg&>(d)); });
+  }
+};
+
+TEST_F(DiagramTextDialogTest, ANewItemTakesTheDefaultsItsTextCodesAndItsName) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    EXPECT_EQ(d.windowTitle(), "Add Diagram Text Item");
+    EXPECT_EQ(d.LeftEdit->text(), "25");
+    EXPECT_EQ(d.TopEdit->text(), "50");
+    EXPECT_EQ(d.SizeV->text(), "12");
+    EXPECT_TRUE(d.OpaqueBox->isChecked());
+    EXPECT_TRUE(d.TextRB->isChecked());
+    EXPECT_EQ(d.Apply->text(), "New");
+    d.TextEdit->setText("v_DOT and w_DOT");
+    d.NameEdit->setText("PUMP[3]");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  const DiagramTextRec& t = Item(0);
+  EXPECT_EQ(t.theRect.Left, 25);
+  EXPECT_EQ(t.theRect.Top, 50);
+  EXPECT_EQ(t.SizeNo, 12);
+  EXPECT_EQ(t.TextColor, TColor(0));
+  EXPECT_EQ(t.FillColor, TColor(0xFFFFFF));
+  EXPECT_FALSE(t.Hidden);
+  EXPECT_EQ(t.theText.str(), "v\\. and w_DOT");
+  ASSERT_GT(Var("PUMP.left[3]"), 0);
+  EXPECT_EQ(t.VarNo_Left, Var("PUMP.left[3]"));
+  EXPECT_EQ(t.HideVarNo, Var("PUMP.hide[3]"));
+  EXPECT_EQ(t.VarNo, Var("PUMP.text$[3]"));
+  EXPECT_TRUE(HasBackup(DiagramBackup));  // OK can be undone
+
+  // Reopened, the name comes back; refused names keep the dialog open and
+  // make nothing.
+  int refusals = 0;
+  ASSERT_FALSE(Edit(&Item(0), [&refusals](TDiagTextDlg& d) {
+    EXPECT_EQ(d.windowTitle(), "Modify Diagram Text Item");
+    EXPECT_EQ(d.NameEdit->text(), "PUMP[3]");
+    for (const char* bad : {"PUMP3]", "A.B", "two words"}) {
+      d.NameEdit->setText(bad);
+      d.OKBtnClick();
+      if (d.result() == 0 && d.NameEdit->hasSelectedText()) ++refusals;
+    }
+    d.CancelBtnClick();
+    return int(QDialog::Rejected);
+  }));
+  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(Var("PUMP3.left"), 0);
+  EXPECT_EQ(Var("A.left"), 0);
+  EXPECT_EQ(Var("A.B.left"), 0);
+  EXPECT_FALSE(HasBackup(DiagramBackup));  // Cancel leaves nothing to undo
+}
+
+TEST_F(DiagramTextDialogTest, ApplyPlacesItems25PixelsApartAndOKDropsThePendingOne) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("first");
+    d.ApplyClick();
+    EXPECT_EQ(d.TextEdit->text(), "new text");
+    d.TextEdit->setText("second");
+    d.ApplyClick();
+    d.OKBtnClick();
+    return d.result();
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 2u);
+  EXPECT_EQ(Item(0).theText.str(), "first");
+  EXPECT_EQ(Item(1).theText.str(), "second");
+  EXPECT_EQ(Item(0).theRect.Top, 50);
+  EXPECT_EQ(Item(1).theRect.Top, 75);
+  EXPECT_EQ(Item(1).theRect.Left, 25);
+  EXPECT_FALSE(Item(0).Hidden || Item(1).Hidden);
+}
+
+TEST_F(DiagramTextDialogTest, CancelPutsEveryItemBackAndKeepsItemsInsideTheWindow) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("kept");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  DiagramTextRec* kept = &Item(0);
+  kept->theRect = SmallRect{-30, 60, 70, 80};  // dragged off the left edge
+  ASSERT_FALSE(Edit(kept, [](TDiagTextDlg& d) {
+    d.FrameBox->setChecked(true);  // acts at once
+    d.OpaqueBox->setChecked(false);
+    d.SizeV->setText("30");
+    d.TextEdit->setText("changed");
+    return int(QDialog::Rejected);
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  EXPECT_EQ(&Item(0), kept);
+  EXPECT_FALSE(kept->Box);
+  EXPECT_TRUE(kept->Opaque);
+  EXPECT_EQ(kept->theText.str(), "kept");
+  EXPECT_EQ(kept->theRect, (SmallRect{5, 60, 105, 80}));
+
+  // New items applied before a Cancel go again.
+  ASSERT_FALSE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("applied");
+    d.ApplyClick();
+    return int(QDialog::Rejected);
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  EXPECT_EQ(&Item(0), kept);
+  EXPECT_FALSE(HasBackup(DiagramBackup));
+}
+
+TEST_F(DiagramTextDialogTest, PositionsBeyond16BitsAreRefusedNotWrapped) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("far");
+    d.LeftEdit->setText("65546");
+    d.OKBtnClick();
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_TRUE(d.LeftEdit->hasFocus() || d.LeftEdit->hasSelectedText());
+    d.LeftEdit->setText("300");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  EXPECT_EQ(Item(0).theRect.Left, 300);
+}
+
+TEST_F(DiagramTextDialogTest, AnInputSliderTakesItsBoundsAndRefusesInfinity) {
+  Compile("y = 2*a\ra = 3");
+  const Integer a = Var("a");
+  ASSERT_GT(a, 0);
+  ASSERT_TRUE(Edit(nullptr, [a](TDiagTextDlg& d) {
+    d.InputRB->click();
+    for (int i = 0; i < d.ListBox1->count(); ++i)
+      if (d.ListBox1->item(i)->data(Qt::UserRole).toInt() == a) d.ListBox1->setCurrentRow(i);
+    d.ListClick();
+    EXPECT_FALSE(d.SliderCB->isHidden());
+    d.SliderCB->setChecked(true);
+    EXPECT_FALSE(d.SliderBox->isHidden());
+    EXPECT_EQ(d.MinEdit->text(), "-infinity");
+    d.MinEdit->setText("-5");
+    d.OKBtnClick();  // "infinity" still in Maximum
+    EXPECT_EQ(d.result(), 0);
+    d.MaxEdit->setText("10");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  const DiagramTextRec& input = Item(0);
+  EXPECT_EQ(input.TextType, inputvar);
+  EXPECT_EQ(input.VarNo, a);
+  EXPECT_TRUE(input.HasSlider);
+  EXPECT_DOUBLE_EQ(double(MainBlock->Variable[a]->Lower), -5.0);
+  EXPECT_DOUBLE_EQ(double(MainBlock->Variable[a]->Upper), 10.0);
+  EXPECT_EQ(MainBlock->Variable[a]->LowerVarNo, 0);
+}
+
+TEST_F(DiagramTextDialogTest, ANewStringVariableGetsDollarAndItsAllowedStrings) {
+  Compile("y = 2*a\ra = 3");
+  dialogs.Inputs = {"Colour"};
+  ExpectText([](TDiagTextDlg& d) {
+    d.InputRB->click();
+    d.ListBox1->setCurrentRow(d.ListBox1->count() - 1);  // "*** New String Variable ***"
+    d.ListClick();
+    EXPECT_EQ(d.ListBox1->currentItem()->text(), "Colour$");
+    EXPECT_EQ(d.ShowUnitsB->text(), "Use string list");
+    d.OKBtnClick();  // a new list asks for its strings
+    return d.result();
+  });
+  dialogs.Expect("GetDiagramStrings", [](QDialog& d) {
+    d.findChild<QPlainTextEdit*>("theChoices")->setPlainText("'red'\n\ngreen");
+    return int(QDialog::Accepted);
+  });
+  ASSERT_TRUE(EditDiagramTextItem(*diagramForm, nullptr));
+  const Integer colour = Var("Colour$");
+  ASSERT_GT(colour, 0);
+  const DiagramTextRec& input = Item(0);
+  EXPECT_EQ(input.VarNo, colour);
+  ASSERT_TRUE(input.DropDown);
+  EXPECT_EQ(input.DropDown->Items, (std::vector<std::string>{"red", "green"}));
+  EXPECT_EQ(PooledString(Integer(MainBlock->Variable[colour]->Value)), "red");
+
+  // The same name again is already in use; nothing is bound.
+  dialogs.Inputs = {"Colour"};
+  ASSERT_FALSE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.InputRB->click();
+    d.ListBox1->setCurrentRow(d.ListBox1->count() - 1);
+    d.ListClick();
+    EXPECT_EQ(d.DiagramTextPtr->VarNo, 0);
+    return int(QDialog::Rejected);
+  }));
+  EXPECT_TRUE(Shown("Variable Colour$ is already in use"));
+}
+
+TEST_F(DiagramTextDialogTest, SymbolsAndScriptsGoInAtTheCaret) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("x");
+    d.TextEdit->setCursorPosition(1);
+    d.SymbolRelease(1, 1);
+    EXPECT_EQ(d.TextEdit->text(), "x\\sa\\");
+    EXPECT_EQ(d.TextEdit->cursorPosition(), 5);
+    d.TextEdit->setSelection(0, 1);
+    d.SubscriptB->click();
+    EXPECT_EQ(d.TextEdit->text(), "\\dx\\\\sa\\");
+    d.SymbolRelease(3, 0);  // released outside the grid
+    EXPECT_TRUE(d.Grid1->isHidden());
+    d.OKBtnClick();
+    return d.result();
+  }));
+  EXPECT_EQ(Item(0).theText.str(), "\\dx\\\\sa\\");
+}
+
+}  // namespace
