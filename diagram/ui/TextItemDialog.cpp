@@ -1046,8 +1046,7 @@ void TDiagTextDlg::ApplyClick() {
 
 void TDiagTextDlg::RemoveItem(DiagramTextRec* item) {
   ForgetWindows();
-  auto& list = DiagramLists.TextList;
-  list.erase(std::remove_if(list.begin(), list.end(), [item](const auto& t) { return t.get() == item; }), list.end());
+  RemoveText(DiagramLists, item, &theForm.State());
 }
 
 void TDiagTextDlg::DeleteBtnClick() {
