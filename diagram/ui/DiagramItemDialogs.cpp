@@ -8,12 +8,26 @@
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramState.h"
+#include "diagram/DiagramUndo.h"
 #include "diagram/ui/ControlDialogs.h"
+#include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/ItemDialogSupport.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "diagram/ui/TextItemDialog.h"
 #include "uikit/ModalDialogs.h"
+
+namespace {
+
+void ForgetAllWindows() {
+  for (TDiagramForm* f : DiagramForms()) f->ForgetItems();
+}
+
+Byte StyleOf(Boolean bold, Boolean italic) {
+  return static_cast<Byte>((bold ? FontStyleBold : 0) | (italic ? FontStyleItalic : 0));
+}
+
+}  // namespace
 
 Boolean EditDiagramTextItem(TDiagramForm& form, DiagramTextRec* item) {
   // A value being typed reaches its variable first.
@@ -26,19 +40,40 @@ Boolean EditDiagramTextItem(TDiagramForm& form, DiagramTextRec* item) {
   dlg.FormDestroy();
   return result == QDialog::Accepted;
 }
-Boolean EditDiagramObject(TDiagramForm&, PlotObjectRec&) { return false; }
-Boolean EditDiagramGroup(TDiagramForm&, PlotObjectRec&) { return false; }
-namespace {
-
-void ForgetAllWindows() {
-  for (TDiagramForm* f : DiagramForms()) f->ForgetItems();
+Boolean EditDiagramObject(TDiagramForm& form, PlotObjectRec& object) {
+  std::unique_ptr<TObjectDlg> dlg;
+  if (object.ObjectType == PLine) dlg = std::make_unique<TPlotLineDlg>(&form, DiagramLists.ObjectList);
+  else if (object.ObjectType == PPolyLine) dlg = std::make_unique<TPolyLineDlg>(&form, DiagramLists.ObjectList);
+  else if (object.ObjectType == PBox || object.ObjectType == PCircle || object.ObjectType == PMeta || object.ObjectType == PRTF)
+    dlg = std::make_unique<TPlotBoxDlg>(&form, DiagramLists.ObjectList);
+  else return false;
+  dlg->isDiagramW = true;
+  dlg->theDiagramForm = &form;
+  dlg->aPlotObjectPtr = &object;
+  dlg->NSelected = NObjectItemsSelected(DiagramLists, form.State());
+  const QSize screen = DialogScreenSize(&form);
+  dlg->ScreenWidth = screen.width();
+  dlg->ScreenHeight = screen.height();
+  if (!dlg->FormActivate()) return false;
+  const QSize c = form.ClientSize();
+  MakeBackup(DiagramLists, DiagramBackup, form.DiagramWindowNo, c.width(), c.height());
+  ForgetAllWindows();
+  const Boolean changed = ModalDialogs().Execute(*dlg) == QDialog::Accepted;
+  dlg.reset();
+  UnselectAll(DiagramLists, form.State());
+  RefreshDiagramWindows();
+  return changed;
 }
 
-Byte StyleOf(Boolean bold, Boolean italic) {
-  return static_cast<Byte>((bold ? FontStyleBold : 0) | (italic ? FontStyleItalic : 0));
+Boolean EditDiagramGroup(TDiagramForm& form, PlotObjectRec& group) {
+  if (group.ObjectType != PGroup) return false;
+  TDiagGroupDlg dlg(&form);
+  dlg.GroupPtr = &group;
+  dlg.FormActivate();
+  const Boolean changed = ModalDialogs().Execute(dlg) == QDialog::Accepted;
+  RefreshDiagramWindows();
+  return changed;
 }
-
-}  // namespace
 
 Boolean EditCheckBox(TDiagramForm& form, TmyCheckBox* box) {
   TCheckBoxDlg dlg(&form);
