@@ -9,7 +9,9 @@
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramState.h"
 #include "diagram/DiagramUndo.h"
+#include "diagram/ui/ButtonPropertyDialogs.h"
 #include "diagram/ui/ControlDialogs.h"
+#include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/ItemDialogSupport.h"
@@ -234,8 +236,41 @@ Boolean EditHotArea(TDiagramForm& form, Integer entry) {
 Boolean ChoosePaletteFigure(QWidget*, std::string&) { return false; }
 Boolean EditDiagramGrid(TDiagramForm&) { return false; }
 Boolean ChooseDiagramZoom(QWidget*, Integer&) { return false; }
-Boolean EditAnimationBar(TDiagramForm&, Boolean& deleted) {
+Boolean EditAnimationBar(TDiagramForm& form, Boolean& deleted) {
   deleted = false;
-  return false;
+  DiagramMainSettings& m = DiagramLists.Main;
+  TAnimButtonDlg dlg(&form);
+  dlg.theAction = m.AnimationAction;
+  dlg.TableID = m.AnimationTableNo;
+  dlg.LB = m.AnimationBarLeft;
+  dlg.TB = m.AnimationBarTop;
+  if (const auto& names = ButtonServices().TableNames) names(dlg.TableNames, dlg.CurrentTab);
+  dlg.FormActivate();
+  const int result = ModalDialogs().Execute(dlg);
+  if (result == TAnimButtonDlg::DeleteResult) {
+    deleted = true;
+    m.AnimationAction = 0;
+    m.AnimationBarVisible = false;
+    MarkDiagramChanged();
+    return true;
+  }
+  if (result != QDialog::Accepted) return false;
+  m.AnimationAction = dlg.theAction;
+  m.AnimationTableNo = dlg.TableID;
+  m.AnimationBarLeft = dlg.LB;
+  m.AnimationBarTop = dlg.TB;
+  MarkDiagramChanged();
+  return true;
 }
-Boolean ChooseMovieFrames(QWidget*, MovieFrameChoice&) { return false; }
+
+Boolean ChooseMovieFrames(QWidget* parent, MovieFrameChoice& choice) {
+  TSaveMovieDlg dlg(parent);
+  dlg.DirectoryName = choice.Folder;
+  dlg.NFrames = choice.EveryN;
+  dlg.FormActivate();
+  if (ModalDialogs().Execute(dlg) != QDialog::Accepted) return false;
+  choice.Folder = dlg.DirectoryName;
+  choice.EveryN = dlg.NFrames;
+  choice.FileType = dlg.FileType;
+  return true;
+}
