@@ -1,6 +1,9 @@
 #include "diagram/ui/DiagramItemDialogs.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QSpinBox>
+#include <algorithm>
 #include <QPlainTextEdit>
 
 #include "core/Globals.h"
@@ -11,6 +14,8 @@
 #include "diagram/DiagramUndo.h"
 #include "diagram/ui/ButtonPropertyDialogs.h"
 #include "diagram/ui/ControlDialogs.h"
+#include "diagram/ui/PaletteDialogs.h"
+#include "core/Folders.h"
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/DiagramControls.h"
@@ -233,9 +238,41 @@ Boolean EditHotArea(TDiagramForm& form, Integer entry) {
   RefreshDiagramWindows();
   return true;
 }
-Boolean ChoosePaletteFigure(QWidget*, std::string&) { return false; }
-Boolean EditDiagramGrid(TDiagramForm&) { return false; }
-Boolean ChooseDiagramZoom(QWidget*, Integer&) { return false; }
+Boolean ChoosePaletteFigure(QWidget* parent, std::string& fileName) {
+  TDiagPaletteDlg dlg(parent, PaletteFolder(ProgramFolder));
+  dlg.FormActivate();
+  if (ModalDialogs().Execute(dlg) != QDialog::Accepted || dlg.PaletteList.empty()) return false;
+  fileName = dlg.PaletteList[static_cast<std::size_t>(std::clamp<Integer>(dlg.PaletteNo, 0, static_cast<Integer>(dlg.PaletteList.size()) - 1))];
+  return true;
+}
+
+Boolean EditDiagramGrid(TDiagramForm& form) {
+  const Integer w = form.DiagramWindowNo;
+  DiagramWindowSettings* settings = nullptr;
+  if (w <= 0) settings = &DiagramLists.Main.Window;
+  else if (w <= static_cast<Integer>(DiagramLists.HotAreaList.size()) && DiagramLists.HotAreaList[static_cast<std::size_t>(w - 1)])
+    settings = &DiagramLists.HotAreaList[static_cast<std::size_t>(w - 1)]->Window;
+  if (!settings) return false;
+  TDGridDlg dlg(&form);
+  dlg.SpinX->setValue(settings->GridSpacingX);
+  dlg.SpinY->setValue(settings->GridSpacingY);
+  dlg.GridColorBox->setCurrentIndex(std::clamp<Integer>(settings->DiagramGridColorNo, 0, 15));
+  if (ModalDialogs().Execute(dlg) != QDialog::Accepted) return false;
+  settings->GridSpacingX = dlg.SpinX->value();
+  settings->GridSpacingY = dlg.SpinY->value();
+  settings->DiagramGridColorNo = dlg.GridColorBox->currentIndex();
+  MarkDiagramChanged();
+  TDiagramForm::InvalidateAllWindows();
+  return true;
+}
+
+Boolean ChooseDiagramZoom(QWidget* parent, Integer& scaleFactor) {
+  TDiagZoomDlg dlg(parent);
+  dlg.FormActivate();
+  if (ModalDialogs().Execute(dlg) != QDialog::Accepted) return false;
+  scaleFactor = dlg.ScaleFactor;
+  return true;
+}
 Boolean EditAnimationBar(TDiagramForm& form, Boolean& deleted) {
   deleted = false;
   DiagramMainSettings& m = DiagramLists.Main;
