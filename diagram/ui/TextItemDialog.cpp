@@ -324,6 +324,9 @@ TDiagTextDlg::TDiagTextDlg(TDiagramForm& form) : TDlgForm(&form), theForm(form) 
   stringRow->addStretch(1);
   left->addLayout(stringRow);
   left->addWidget(BrowseCB);
+  // Without the variable list the type buttons keep their place at the top.
+  left->addStretch(0);
+  typeGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* right = new QVBoxLayout;
   auto* textRow = new QHBoxLayout;
   textRow->addWidget(TextLabel);

@@ -2,7 +2,9 @@
 // Apply, Cancel, inputs with sliders and string lists, symbols.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,7 +13,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <filesystem>
+
 #include "DiagramWindowFixture.h"
+#include "diagram/ui/DiagramControls.h"
+#include "support/TempFolder.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramUndo.h"
@@ -245,6 +251,135 @@ TEST_F(DiagramTextDialogTest, SymbolsAndScriptsGoInAtTheCaret) {
     return d.result();
   }));
   EXPECT_EQ(Item(0).theText.str(), "\\dx\\\\sa\\");
+}
+
+}  // namespace
+
+namespace {
+
+// Waits (events running) until the file shot appears, at most 20 s: a
+// script takes a picture of the screen meanwhile.
+void HoldForShot(const std::string& dir, const char* phase) {
+  WriteFileText(dir + "/phase-" + phase, "");
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 20000 && !std::filesystem::exists(dir + "/shot-" + phase))
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The text dialog and a hot area's child window shown on a real display
+// (ZOV_DIALOG_SHOT_DIR names the folder of the handshake files); skipped
+// otherwise.
+TEST_F(DiagramTextDialogTest, ShownOnADisplay) {
+  const char* dir = getenv("ZOV_DIALOG_SHOT_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "no display asked for";
+  Compile("P = 2*T_in\rT_in = 300\rFluid$ = 'Water'");
+  diagramForm->SubWindow()->resize(900, 640);
+  diagramForm->ToolBar()->move(780, 15);
+  auto text = [](const char* s, DiagTextType type, Integer var, Integer left, Integer top, Integer window) {
+    auto t = std::make_unique<DiagramTextRec>();
+    t->TextType = type;
+    t->theText = std::string(s);
+    t->VarNo = SmallInt(var);
+    t->theRect = SmallRect{SmallInt(left), SmallInt(top), 9999, 9999};
+    t->SizeNo = 12;
+    t->Opaque = true;
+    t->ShowVar = t->WithUnits = true;
+    t->WindowNo = SmallInt(window);
+    DiagramLists.TextList.push_back(std::move(t));
+    return DiagramLists.TextList.back().get();
+  };
+  text("Pumping station", justtext, 0, 25, 20, 0);
+  DiagramTextRec* input = text("300", inputvar, Var("T_in"), 25, 60, 0);
+  text("600", outputvar, Var("P"), 25, 100, 0);
+  auto area = std::make_unique<HotAreaRec>();
+  area->Name = std::string("PUMP");
+  area->theRect = SmallRect{300, 60, 460, 160};
+  area->WindowNo = 1;
+  DiagramLists.HotAreaList.push_back(std::move(area));
+  auto box = std::make_unique<PlotObjectRec>();
+  box->ObjectType = PBox;
+  box->theRect = SmallRect{300, 60, 460, 160};
+  box->LineNo = 1;
+  box->FillColor = 0xF0D0A0;
+  box->FillStyleNo = 1;
+  DiagramLists.ObjectList.push_back(std::move(box));
+  for (auto& t : DiagramLists.TextList) t->Hidden = false;
+  diagramForm->Controls()->Sync();
+  diagramForm->Canvas()->update();
+
+  // The dialog on the input: its variable, name and slider.
+  {
+    TDiagTextDlg d(*diagramForm);
+    d.DiagramTextPtr = input;
+    d.FormActivate();
+    d.NameEdit->setText("TIN");
+    d.SliderCB->setChecked(true);
+    d.show();
+    d.move(60, 160);
+    HoldForShot(dir, "1");
+    d.CancelBtnClick();
+    d.FormDestroy();
+  }
+  // A new static text with a Greek letter and a subscript.
+  {
+    TDiagTextDlg d(*diagramForm);
+    d.FormActivate();
+    d.TextEdit->setText("Efficiency \\sh\\ of pump\\d2\\");
+    d.NameEdit->setText("Label1");
+    d.show();
+    d.move(60, 160);
+    HoldForShot(dir, "2");
+    d.CancelBtnClick();
+    d.FormDestroy();
+  }
+  // The hot area's child window with a text, an input, a box and controls.
+  text("Pump details", justtext, 0, 20, 15, 1);
+  text("300", inputvar, Var("T_in"), 20, 50, 1);
+  text("600", outputvar, Var("P"), 20, 85, 1);
+  auto line = std::make_unique<PlotObjectRec>();
+  line->ObjectType = PCircle;
+  line->WindowNo = 1;
+  line->theRect = SmallRect{220, 40, 330, 150};
+  line->LineNo = 2;
+  line->FillColor = 0xA0E0A0;
+  line->FillStyleNo = 1;
+  DiagramLists.ObjectList.push_back(std::move(line));
+  auto check = std::make_unique<TmyCheckBox>();
+  check->Caption = "Variable speed";
+  check->WindowNo = 1;
+  check->HoldLeft = 20;
+  check->HoldTop = 130;
+  check->FontSize = 10;
+  check->Width = 150;
+  check->Height = 20;
+  DiagramLists.CheckButtonList.push_back(std::move(check));
+  auto radio = std::make_unique<TmyRadioGroup>();
+  radio->Caption = "Fluid";
+  radio->Items = {"Water", "Air", "R134a"};
+  radio->ItemIndex = 0;
+  radio->WindowNo = 1;
+  radio->HoldLeft = 20;
+  radio->HoldTop = 165;
+  radio->Width = 200;
+  radio->Height = 112;
+  radio->FontSize = 10;
+  radio->NativeColor = 0xFFFFFF;
+  radio->DowhenChecked.resize(3);
+  DiagramLists.RadioGroupList.push_back(std::move(radio));
+  for (auto& t : DiagramLists.TextList) t->Hidden = false;
+  TDiagramForm* child = DiagramChildForm(1);
+  ASSERT_NE(child, nullptr);
+  child->Show();
+  if (child->SubWindow()) {
+    child->SubWindow()->resize(520, 360);
+    child->SubWindow()->move(380, 120);
+    child->SubWindow()->raise();
+  }
+  child->ToolBar()->move(440, 10);
+  child->Controls()->Sync();
+  child->Canvas()->update();
+  HoldForShot(dir, "3");
 }
 
 }  // namespace
