@@ -41,7 +41,7 @@ bool TSymbolGridPanel::eventFilter(QObject* watched, QEvent* event) {
       update();
       return false;
     case QEvent::MouseMove:
-      if (isVisible()) {
+      if (!isHidden()) {
         const Integer cell = CellAt(mouse->globalPosition().toPoint());
         if (cell != hot_) {
           hot_ = cell;
@@ -50,7 +50,7 @@ bool TSymbolGridPanel::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     case QEvent::MouseButtonRelease:
-      if (isVisible()) {
+      if (!isHidden()) {
         const Integer cell = CellAt(mouse->globalPosition().toPoint());
         hide();
         emit Chosen(row_, cell);

@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QTextEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -235,6 +237,67 @@ TEST_F(DiagramTextDialogTest, ANewStringVariableGetsDollarAndItsAllowedStrings) 
   EXPECT_TRUE(Shown("Variable Colour$ is already in use"));
 }
 
+TEST_F(DiagramTextDialogTest, WithoutVariablesInputAsksForANewStringVariableAtOnce) {
+  dialogs.Inputs = {"Name"};
+  ASSERT_FALSE(Edit(nullptr, [](TDiagTextDlg& d) {
+    EXPECT_FALSE(d.OutputRB->isEnabled());
+    EXPECT_TRUE(d.InputRB->isEnabled());
+    d.InputRB->click();
+    EXPECT_EQ(d.ListBox1->currentItem()->text(), "Name$");
+    EXPECT_GT(d.DiagramTextPtr->VarNo, 0);
+    return int(QDialog::Rejected);
+  }));
+  EXPECT_GT(Var("Name$"), 0);
+  EXPECT_TRUE(DiagramLists.TextList.empty());
+}
+
+TEST_F(DiagramTextDialogTest, FormattedTextBecomesAnObjectOfTheWindow) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    EXPECT_TRUE(d.FormattedTextRB->isEnabled());
+    d.FormattedTextRB->click();
+    EXPECT_FALSE(d.aRichEdit->isHidden());
+    EXPECT_TRUE(d.TextEdit->isHidden());
+    d.aRichEdit->setPlainText("Pump power #W_pump");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  EXPECT_TRUE(DiagramLists.TextList.empty());  // the placeholder item went
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  const PlotObjectRec& o = *DiagramLists.ObjectList[0];
+  EXPECT_EQ(o.ObjectType, PRTF);
+  EXPECT_EQ(o.WindowNo, 0);
+  EXPECT_EQ(o.theRect.Left, 10);
+  EXPECT_EQ(o.theRect.Top, 20);
+  EXPECT_NE(o.RichText.find("Pump power"), std::string::npos);
+}
+
+TEST_F(DiagramTextDialogTest, SeveralSelectedItemsTakeOnlyWhatChanged) {
+  for (const char* text : {"one", "two", "three"})
+    ASSERT_TRUE(Edit(nullptr, [text](TDiagTextDlg& d) {
+      d.TextEdit->setText(text);
+      d.OKBtnClick();
+      return d.result();
+    }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 3u);
+  Item(1).SizeNo = 20;
+  Item(0).Selected = Item(1).Selected = true;
+  ASSERT_TRUE(Edit(&Item(0), [](TDiagTextDlg& d) {
+    EXPECT_TRUE(d.MultiSelected);
+    EXPECT_EQ(d.windowTitle(), "Change Selected Diagram Text Items");
+    EXPECT_TRUE(d.TextEdit->isHidden());
+    d.FrameBox->setChecked(true);
+    d.BoldBox->setChecked(true);
+    d.OKBtnClick();
+    return d.result();
+  }));
+  EXPECT_TRUE(Item(0).Box && Item(1).Box);
+  EXPECT_EQ(Item(0).StyleNo & 1, 1);
+  EXPECT_EQ(Item(1).StyleNo & 1, 1);
+  EXPECT_EQ(Item(1).SizeNo, 20);  // the size was not changed: each keeps its own
+  EXPECT_FALSE(Item(2).Box);
+  EXPECT_FALSE(Item(0).Selected || Item(1).Selected);
+}
+
 TEST_F(DiagramTextDialogTest, SymbolsAndScriptsGoInAtTheCaret) {
   ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
     d.TextEdit->setText("x");
@@ -247,6 +310,20 @@ TEST_F(DiagramTextDialogTest, SymbolsAndScriptsGoInAtTheCaret) {
     EXPECT_EQ(d.TextEdit->text(), "\\dx\\\\sa\\");
     d.SymbolRelease(3, 0);  // released outside the grid
     EXPECT_TRUE(d.Grid1->isHidden());
+    // Pressing the Greek button shows the grid; releasing over its first cell
+    // inserts that letter.
+    d.TextEdit->setCursorPosition(0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), d.Symbol1B->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d.Symbol1B, &press);
+    EXPECT_FALSE(d.Grid1->isHidden());
+    const QPointF cell = d.Grid1->mapToGlobal(QPointF(d.Grid1->CellSize() / 2, d.Grid1->CellSize() / 2));
+    QMouseEvent release(QEvent::MouseButtonRelease, d.Symbol1B->mapFromGlobal(cell), cell, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(d.Symbol1B, &release);
+    EXPECT_TRUE(d.Grid1->isHidden());
+    EXPECT_TRUE(d.TextEdit->text().startsWith("\\sa\\")) << d.TextEdit->text().toStdString();
+    d.TextEdit->setText("\\dx\\\\sa\\");
     d.OKBtnClick();
     return d.result();
   }));
