@@ -723,6 +723,8 @@ std::vector<std::string> OfficeCommandSeeds();
 Result OfficeCommandTarget(const std::string& bytes);
 std::vector<std::string> OfficeReplySeeds();
 Result OfficeReplyTarget(const std::string& bytes);
+std::vector<std::string> DiagramDialogFieldSeeds();
+Result DiagramDialogFieldsTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -884,6 +886,9 @@ const std::vector<Target>& Targets() {
          2048});
     add({"office-reply", "a reply read escapes back to itself; an Octave reply ends at its first mark", OfficeReplySeeds,
          OfficeReplyTarget, {"OK ", "ERR ", "\\", "\\n", "\\t", "\n", "\t", "\r", "\x01", "ZOV-END-1\n"}, 1024});
+    add({"diagram-dialog-fields", "typed places, slider bounds, names, text codes and string names end accepted or refused",
+         DiagramDialogFieldSeeds, DiagramDialogFieldsTarget,
+         {"\n", "[", "]", ".", "-", "_DOT", "|MINUS", "$", "99999", "infinity"}, 1024});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
