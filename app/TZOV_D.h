@@ -186,6 +186,9 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // The automatic-saving timer: started from the preferences, and its tick.
   void StartAutoSaveTimer();
   void AutoSaveTimerTimer();
+  // The automatic copy "~name" beside a named document; the document stays
+  // unsaved and the editor keeps its selection and scroll.
+  void WriteAutomaticCopy();
   // File > Exit: the save question, the preferences, the reset, the close.
   void Exit1Click();
 

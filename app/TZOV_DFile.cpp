@@ -520,6 +520,13 @@ void TZOV_D::AutoSaveTimerTimer() {
     }
   }
 
+  WriteAutomaticCopy();
+}
+
+void TZOV_D::WriteAutomaticCopy() {
+  TEquationForm* equations = EquationForm();
+  TOwnerDrawMemo* editor = equations != nullptr ? equations->Editor : nullptr;
+  if (editor == nullptr || FileName.empty()) return;
   const Integer selStart = editor->SelStart();
   const Integer selLength = editor->SelLength();
   const Integer firstLine = editor->FirstVisibleLine();

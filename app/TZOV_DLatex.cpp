@@ -18,6 +18,7 @@ void TZOV_D::CreateLaTEXreport1Click() {
   CompileIfChanged(false);
   TEquationForm* equations = EquationForm();
   if (ErrorNo == 0) {
+    WriteAutomaticCopy();
     ModelSolved = solved;
     std::string text;
     if (equations && equations->Editor) {

@@ -3,6 +3,8 @@
 // Equations window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 
 #include <QAction>
@@ -188,6 +190,19 @@ TEST_F(MenuBarTest, LatexReportCommandOpensItsDialogAndCancelChangesNothing) {
   EXPECT_EQ(equations->Editor->SelStart(), 0);
   EXPECT_EQ(equations->Editor->SelLength(), 1);
   EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+
+  // A named document gets its automatic copy first; it stays unsaved.
+  const std::string named = temp.Path("model.zov");
+  main->FileName = named;
+  DocumentUnchanged = false;
+  dialogs.Expect("MakeLatexDlg", [](QDialog&) { return QDialog::Rejected; });
+  main->RunMenuCommand("CreateLaTEXreport1");
+  EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path("~model.zov")));
+  EXPECT_FALSE(std::filesystem::exists(named));
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(equations->Editor->SelLength(), 1);
+  main->FileName.clear();
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 
   // The macro item shows the caption its menu gave it and asks for a macro
