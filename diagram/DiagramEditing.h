@@ -41,7 +41,8 @@ struct TObjectHit {
 TObjectHit DiagramOnObject(TDiagramLists& lists, TDiagramView& view, TPoint pt, Boolean doClear,
                            Boolean shift, Boolean runMode);
 
-// 1-based entry of the first hot area of the window under pt, -1 none. Only
+// 1-based entry of the first hot area of the window under pt, -1 none (the
+// window asks nothing while printing). Only
 // enabled ones unless ctrlShift.
 Integer InHotArea(const TDiagramLists& lists, Integer windowNo, TPoint pt, Boolean ctrlShift);
 
