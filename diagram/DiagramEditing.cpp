@@ -438,7 +438,8 @@ Boolean DragSelection(TDiagramLists& lists, TDiagramView& view, TDiagramGrab gra
   return moved;
 }
 
-Integer SelectInBand(TDiagramLists& lists, TDiagramView& view, const TRect& band) {
+Integer SelectInBand(TDiagramLists& lists, TDiagramView& view, const TRect& band,
+                     const std::function<TRect(const DiagramTextRec&)>& textBounds) {
   const Integer w = view.WindowNo;
   const Integer bl = std::min(band.Left, band.Right), br = std::max(band.Left, band.Right);
   const Integer bt = std::min(band.Top, band.Bottom), bb = std::max(band.Top, band.Bottom);
@@ -459,9 +460,11 @@ Integer SelectInBand(TDiagramLists& lists, TDiagramView& view, const TRect& band
   for (std::size_t i = 0; i < lists.TextList.size(); ++i) {
     DiagramTextRec* t = lists.TextList[i].get();
     if (!t || t->WindowNo != w) continue;
-    const SmallRect& r = t->theRect;
-    const Integer right = r.Right >= 9999 ? r.Left : r.Right, bottom = r.Bottom >= 9999 ? r.Top : r.Bottom;
-    if (!inside(r.Left, r.Top, right, bottom)) continue;
+    TRect r{t->theRect.Left, t->theRect.Top, t->theRect.Right, t->theRect.Bottom};
+    if (textBounds) r = textBounds(*t);
+    if (r.Right >= 9999) r.Right = r.Left;
+    if (r.Bottom >= 9999) r.Bottom = r.Top;
+    if (!inside(r.Left, r.Top, r.Right, r.Bottom)) continue;
     t->Selected = true;
     withGroup(t->inGroup);
     first(static_cast<Integer>(i), PText);

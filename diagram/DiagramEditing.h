@@ -10,6 +10,7 @@
 // (client plus scroll); stored ones are held inside 16 bits.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,10 @@ Boolean DragSelection(TDiagramLists& lists, TDiagramView& view, TDiagramGrab gra
 // The rubber band: every item of the window whose normalised rectangle lies
 // wholly inside band (edges may touch) is selected, a grouped one with its
 // group; the first sets view.FirstSelected/FirstSelectedType. Returns the
-// number of items selected.
-Integer SelectInBand(TDiagramLists& lists, TDiagramView& view, const TRect& band);
+// number of items selected. textBounds: a text item's drawn rectangle (else
+// its stored one).
+Integer SelectInBand(TDiagramLists& lists, TDiagramView& view, const TRect& band,
+                     const std::function<TRect(const DiagramTextRec&)>& textBounds = {});
 
 // ---- hot areas ----------------------------------------------------------------
 

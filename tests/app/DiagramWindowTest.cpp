@@ -232,10 +232,11 @@ TEST_F(DiagramWindow, AMovedBoxComesBackWithUndoAndGoesAgainWithTheSecondUndo) {
   AddObject(PBox, {40, 40, 100, 80});
   form_->MinMax();
   EXPECT_FALSE(main->Action("Undo1")->isEnabled() && form_->CanUndo());
+  // Items move only once the press is a quarter second old.
   Send(QEvent::MouseButtonPress, {70, 60}, 1000);
-  Send(QEvent::MouseMove, {80, 70}, 1050);
-  Send(QEvent::MouseMove, {90, 90}, 1100);
-  Send(QEvent::MouseButtonRelease, {90, 90}, 1150);
+  Send(QEvent::MouseMove, {80, 70}, 1300);
+  Send(QEvent::MouseMove, {90, 90}, 1350);
+  Send(QEvent::MouseButtonRelease, {90, 90}, 1400);
   const SmallRect moved{60, 70, 120, 110};
   EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, moved);
   EXPECT_TRUE(form_->CanUndo());
