@@ -3,8 +3,8 @@
 // bytes, texts 397, buttons 850). Pointer fields only say whether a part
 // follows (0 or 1); a button's glyph travels as PNG bytes after its record.
 // The blocks come from outside the program, so every count and length is
-// checked against the bytes left: a damaged block ends the read with what
-// was whole before it, never reads past the end.
+// checked against the bytes left: a damaged block is refused whole and
+// nothing is read past its end.
 #pragma once
 
 #include <functional>
@@ -66,8 +66,8 @@ std::vector<Byte> WriteClipButtons(const std::vector<DiagramClipButton>& buttons
 
 // ---- read ----
 
-// Each reader appends what it reads whole and returns false when the block
-// was damaged (what was read before the damage stays in out).
+// Each reader appends the block's items to out, or returns false and leaves
+// out as it was when the block is damaged anywhere.
 Boolean ReadClipObjects(const std::vector<Byte>& block, std::vector<std::unique_ptr<PlotObjectRec>>& out);
 Boolean ReadClipTexts(const std::vector<Byte>& block, std::vector<std::unique_ptr<DiagramTextRec>>& out);
 Boolean ReadClipButtons(const std::vector<Byte>& block, std::vector<DiagramClipButton>& out);
