@@ -40,6 +40,7 @@
 #include "tables/ui/TTableForm.h"
 #include "diagram/DiagramFind.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "diagram/ui/DiagramClipboardQt.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
@@ -498,10 +499,10 @@ void TZOV_D::Edit1Click() {
     paste->setEnabled(shown && (pasteTexts || pasteItems));
     selectAll->setEnabled(shown);
   } else if (TDiagramForm* diagram = ActiveDiagramForm()) {
-    // Undo, Delete and Select All of the drawn items; the clipboard is not
-    // built for diagrams.
     plainCaptions();
-    for (QAction* a : {cut, copy, paste}) a->setEnabled(false);
+    cut->setEnabled(!diagram->RunMode() && diagram->AnySelected());
+    copy->setEnabled(true);
+    paste->setEnabled(!diagram->RunMode() && DiagramClipboardHasItems());
     clear->setEnabled(!diagram->RunMode() && diagram->AnySelected());
     selectAll->setEnabled(!diagram->RunMode());
     undo->setEnabled(!diagram->RunMode() && diagram->CanUndo());
@@ -664,6 +665,7 @@ void TZOV_D::Cut1Click() {
     table->CopyTtoClip(false, true);
     table->Clear();
   } else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->CuttoClip();
+  else if (TDiagramForm* diagram = ActiveDiagramForm()) DiagramCut(*diagram);
 }
 
 void TZOV_D::Copy1Click() {
@@ -676,6 +678,7 @@ void TZOV_D::Copy1Click() {
   else if (TTableForm* table = ActiveTable()) table->CopyTtoClip(false, false);
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == PlotForm())
     PlotForm()->CopyToClip();
+  else if (TDiagramForm* diagram = ActiveDiagramForm()) DiagramCopy(*diagram);
 }
 
 void TZOV_D::Paste1Click() {
@@ -685,6 +688,7 @@ void TZOV_D::Paste1Click() {
   else if (equations != nullptr && ClipboardHasText()) equations->Paste1Click();
   else if (TTableForm* table = ActiveTable(); table && ClipboardHasText()) table->Paste();
   else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->PasteItems();
+  else if (TDiagramForm* diagram = ActiveDiagramForm()) DiagramPaste(*diagram);
 }
 
 void TZOV_D::Clear1Click() {

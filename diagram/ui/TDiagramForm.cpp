@@ -32,6 +32,7 @@
 #include "diagram/DiagramState.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
+#include "diagram/ui/DiagramAnimationBar.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/TDiagramFormTools.h"
@@ -334,6 +335,7 @@ void TDiagramForm::SetRunMode(Boolean run) {
   runMode_ = run;
   SetDiagramRunMode(DiagramLists, *state_, run);
   UpdateToolbarButtons();
+  SyncDiagramAnimationBar(*this);
   view_->viewport()->update();
 }
 

@@ -1,0 +1,162 @@
+#include "diagram/ui/DiagramClipboardQt.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSvgGenerator>
+#include <QWidget>
+
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/VariableLookup.h"
+#include "diagram/DiagramClipboard.h"
+#include "diagram/DiagramQueries.h"
+#include "diagram/DiagramState.h"
+#include "diagram/DiagramUndo.h"
+#include "diagram/ui/ButtonIcons.h"
+#include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/DiagramPainter.h"
+#include "diagram/ui/TDiagramForm.h"
+
+namespace {
+
+QByteArray Bytes(const std::vector<Byte>& b) {
+  return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+std::vector<Byte> Block(const QMimeData& m, const char* type) {
+  const QByteArray a = m.data(QString::fromLatin1(type));
+  return std::vector<Byte>(a.begin(), a.end());
+}
+
+// Draws window ctx.WindowNo of lists from `area`'s top-left as SVG and PNG.
+void PutPictures(QMimeData& mime, const TDiagramLists& lists, DiagramPaintContext ctx, const QRect& area) {
+  ctx.ToClip = true;
+  ctx.SelectionMarks = false;
+  ctx.ShowGrid = false;
+  ctx.ShowHotAreas = false;
+  ctx.ControlsAsPictures = true;
+  ctx.Scale = 1;
+  ctx.DiagramOrigin = area.topLeft();
+  ctx.DeviceOrigin = {0, 0};
+  const QSize size(std::max(1, area.width()), std::max(1, area.height()));
+  {
+    QBuffer svgBytes;
+    svgBytes.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&svgBytes);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    QPainter p(&svg);
+    DiagramPaintContext vector = ctx;
+    vector.RasterTarget = false;
+    PaintDiagram(p, lists, vector);
+    p.end();
+    mime.setData("image/svg+xml", svgBytes.data());
+  }
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    PaintDiagram(p, lists, ctx);
+  }
+  mime.setImageData(image);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  image.save(&png, "PNG");
+  mime.setData("image/png", png.data());
+}
+
+std::vector<Byte> GlyphPng(const TPlotButton& b) {
+  const QIcon icon = ButtonGlyph(b);
+  if (icon.isNull()) return {};
+  const QSize size = icon.availableSizes().isEmpty() ? QSize(16, 16) : icon.availableSizes().front();
+  const QPixmap pixmap = icon.pixmap(size);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  if (!pixmap.save(&png, "PNG")) return {};
+  const QByteArray a = png.data();
+  return std::vector<Byte>(a.begin(), a.end());
+}
+
+std::string MainVariableName(Integer varNo) {
+  VariableHndl v = BlockVariableAt(MainBlock, varNo);
+  return v ? v->Name.str() : std::string();
+}
+
+}  // namespace
+
+std::unique_ptr<QMimeData> MakeDiagramMimeData(const TDiagramLists& lists, const DiagramPaintContext& ctx) {
+  auto mime = std::make_unique<QMimeData>();
+  const Integer windowNo = ctx.WindowNo;
+  DiagramPaintContext at0 = ctx;
+  at0.DiagramOrigin = {0, 0};
+  if (!AnyItemSelected(lists, windowNo)) {
+    // The whole window, 20 pixels beyond what it holds.
+    const QRect extent = DiagramExtent(lists, at0);
+    const QRect area = extent.isValid() ? extent.adjusted(0, 0, 20, 20) : QRect(0, 0, 20, 20);
+    PutPictures(*mime, lists, ctx, area);
+    return mime;
+  }
+  DiagramClipData data = CopySelectedItems(lists, windowNo);
+  for (DiagramClipButton& b : data.Buttons) b.GlyphPng = GlyphPng(b.Button);
+  if (!data.Objects.empty() || !data.Texts.empty()) {
+    // The picture of the selected objects and texts alone.
+    TDiagramLists selection;
+    for (const auto& o : data.Objects) selection.ObjectList.push_back(CopyDiagramObject(*o));
+    for (const auto& t : data.Texts) selection.TextList.push_back(CopyDiagramText(*t));
+    const QRect extent = DiagramExtent(selection, at0);
+    if (extent.isValid()) PutPictures(*mime, selection, ctx, extent);
+  }
+  if (!data.Objects.empty()) mime->setData(DiagramObjectsMimeType, Bytes(WriteClipObjects(data.Objects)));
+  if (!data.Texts.empty()) mime->setData(DiagramTextsMimeType, Bytes(WriteClipTexts(data.Texts, MainVariableName)));
+  if (!data.Buttons.empty()) mime->setData(DiagramButtonsMimeType, Bytes(WriteClipButtons(data.Buttons)));
+  return mime;
+}
+
+void DiagramCopy(TDiagramForm& form) {
+  DiagramPaintContext ctx = form.PaintContext();
+  QGuiApplication::clipboard()->setMimeData(MakeDiagramMimeData(DiagramLists, ctx).release());
+}
+
+void DiagramCut(TDiagramForm& form) {
+  if (form.RunMode() || !form.AnySelected()) return;
+  DiagramCopy(form);
+  form.DeleteSelection();
+}
+
+Boolean DiagramClipboardHasItems() {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  return m && (m->hasFormat(DiagramObjectsMimeType) || m->hasFormat(DiagramTextsMimeType) ||
+               m->hasFormat(DiagramButtonsMimeType));
+}
+
+Boolean DiagramPaste(TDiagramForm& form) {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  if (!m || !DiagramClipboardHasItems() || form.RunMode()) return false;
+  DiagramClipData data;
+  Boolean whole = true;
+  if (m->hasFormat(DiagramObjectsMimeType)) whole = whole && ReadClipObjects(Block(*m, DiagramObjectsMimeType), data.Objects);
+  if (m->hasFormat(DiagramTextsMimeType)) whole = whole && ReadClipTexts(Block(*m, DiagramTextsMimeType), data.Texts);
+  if (m->hasFormat(DiagramButtonsMimeType)) whole = whole && ReadClipButtons(Block(*m, DiagramButtonsMimeType), data.Buttons);
+  if (!whole) {
+    ShowAlert("The diagram items on the clipboard are damaged; nothing was pasted.", WarningAlert, false);
+    return true;
+  }
+  if (data.Empty()) return true;
+  const QSize c = form.ClientSize();
+  MakeBackup(DiagramLists, DiagramBackup, form.DiagramWindowNo, c.width(), c.height());
+  ForgetSelectedItems(form.State());
+  for (DiagramClipButton& b : data.Buttons) AssignGlyph(b.Button);
+  PasteClipData(DiagramLists, form.DiagramWindowNo, std::move(data));
+  NTextSelected(DiagramLists, form.State());
+  NObjectItemsSelected(DiagramLists, form.State());
+  DocumentUnchanged = false;
+  form.Controls()->Sync();
+  form.MinMax();
+  form.View()->viewport()->update();
+  return true;
+}

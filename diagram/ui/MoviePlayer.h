@@ -1,0 +1,46 @@
+// The player behind movie buttons: shows an audio-visual file inside a
+// rectangle of a window, steps to its first frame, plays, pauses, resumes,
+// stops and reports its position and length. The program's player works
+// over Qt Multimedia; tests install a null player.
+#pragma once
+
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+class TMoviePlayer {
+ public:
+  virtual ~TMoviePlayer() = default;
+  // False when this build or machine has no player backend.
+  virtual bool Available() const = 0;
+  // Opens file for display inside rect of parent; false when it cannot.
+  virtual bool Open(const std::string& file, QWidget* parent, const QRect& rect) = 0;
+  virtual bool IsOpen() const = 0;
+  virtual void Close() = 0;
+  virtual void ShowFirstFrame() = 0;
+  virtual void Play() = 0;
+  virtual void Pause() = 0;
+  virtual void Stop() = 0;
+  virtual bool Playing() const = 0;
+  virtual bool Paused() const = 0;
+  virtual long long Position() const = 0;  // ms
+  virtual long long Length() const = 0;    // ms, 0 unknown
+  virtual void SetSound(bool on) = 0;
+  // The movie's frame size from its metadata, empty when unknown.
+  virtual QSize NativeSize() const = 0;
+  // Called when the position reaches the length.
+  std::function<void()> OnEnd;
+};
+
+// The frame size of a movie whose metadata gives none.
+inline constexpr int DefaultMovieWidth = 352, DefaultMovieHeight = 240;
+
+// The player the diagram's movie buttons use (made on first use).
+TMoviePlayer& MoviePlayer();
+// Replaces it (tests: a null player); nullptr puts back the Qt one.
+void InstallMoviePlayer(std::unique_ptr<TMoviePlayer> player);
+// A player that plays nothing and records what it was asked (tests).
+std::unique_ptr<TMoviePlayer> MakeNullMoviePlayer();
