@@ -272,9 +272,10 @@ void ResetDiagramWindows();
 void DiagramDocumentRead();
 // The engine's window number 0..n of a form.
 inline Integer DiagramWindowOf(const TDiagramForm* f) { return f ? f->DiagramWindowNo : 0; }
-// Shows the animation bar once the calculate tool chose it (the bar's owner
-// sets it).
-extern std::function<void(TDiagramForm&)> DiagramAnimationBarShown;
+// The main window's Add Diagram Text command behind the text tool (compiles
+// the model, then the text dialog on item, nullptr a new one); unset: the
+// dialog alone.
+extern std::function<Boolean(TDiagramForm&, DiagramTextRec*)> AddDiagramTextCommand;
 // Find Variables over every diagram window: name empty asks for it. The
 // first item found is selected and its window brought forward.
 void DiagramFind(const std::string& name = {});

@@ -31,21 +31,20 @@
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramState.h"
 #include "diagram/DiagramUndo.h"
+#include "diagram/ui/DiagramAnimationBar.h"
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "plots/PlotExport.h"
+#include "plots/PlotRecords.h"
 #include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
 
-#if __has_include("diagram/ui/DiagramItemDialogs.h")
-#include "diagram/ui/DiagramItemDialogs.h"
-#define ZOV_HAVE_ITEM_DIALOGS 1
-#endif
 
 namespace {
 
@@ -418,20 +417,16 @@ void TDiagramForm::FormDblClick(TPoint at, Qt::KeyboardModifiers mods, Boolean r
         break;
       }
   }
-#ifdef ZOV_HAVE_ITEM_DIALOGS
   if (group != nullptr) {
     EditDiagramGroup(*this, *group);
     return finish();
   }
-#endif
   // 2. A text item, else an object with its dialog.
   if (!hotAreaMode) {
     if (DiagramTextRec* t = TextItemAt(at)) {
       state_->SelectedText = t;
       t->Selected = true;
-#ifdef ZOV_HAVE_ITEM_DIALOGS
       EditDiagramTextItem(*this, t);
-#endif
       return finish();
     }
     for (const auto& o : DiagramLists.ObjectList) {
@@ -443,35 +438,26 @@ void TDiagramForm::FormDblClick(TPoint at, Qt::KeyboardModifiers mods, Boolean r
       o->Selected = true;
       state_->SelectedObjectPtr = o.get();
       state_->FirstSelectedType = PObject;
-#ifdef ZOV_HAVE_ITEM_DIALOGS
       EditDiagramObject(*this, *o);
-#else
-      EditSelectedObject(o->ObjectType == PCircle || o->ObjectType == PMeta || o->ObjectType == PRTF ? PBox : o->ObjectType);
-#endif
       return finish();
     }
   }
   // 3. A hot area in hot-area mode.
   if (hotAreaMode) {
     if (const Integer entry = InHotArea(DiagramLists, w, at, true); entry > 0) {
-#ifdef ZOV_HAVE_ITEM_DIALOGS
       EditHotArea(*this, entry);
-#endif
       return finish();
     }
   }
   // 4. Empty space.
   if (NTextSelected(DiagramLists, *state_) > 0) {
     SetFirstSelectedText(DiagramLists, *state_);
-#ifdef ZOV_HAVE_ITEM_DIALOGS
     EditDiagramTextItem(*this, state_->FirstSelectedText);
-#endif
     return finish();
   }
   if (w > 0) {
     QMenu menu(this);
     menu.setObjectName("aPopup3");
-#ifdef ZOV_HAVE_ITEM_DIALOGS
     menu.addAction("Properties", this, [this] {
       for (std::size_t i = 0; i < DiagramLists.HotAreaList.size(); ++i)
         if (DiagramLists.HotAreaList[i] && DiagramLists.HotAreaList[i]->WindowNo == DiagramWindowNo) {
@@ -480,7 +466,6 @@ void TDiagramForm::FormDblClick(TPoint at, Qt::KeyboardModifiers mods, Boolean r
         }
       state_->IsDblClick = true;
     });
-#endif
     menu.addAction("Resize window", this, [this] { Resizewindow1Click(); });
     const TPoint s = ScrollPos();
     menu.exec(view_->viewport()->mapToGlobal(QPoint(at.X - s.X, at.Y - s.Y)));
@@ -510,11 +495,9 @@ void TDiagramForm::ZoomWindow(Extended scaleFactor, Boolean ctrl) {
 }
 
 void TDiagramForm::Resizewindow1Click() {
-#ifdef ZOV_HAVE_ITEM_DIALOGS
   Integer factor = 100;
   if (!ChooseDiagramZoom(this, factor)) return;
   ZoomWindow(static_cast<Extended>(factor) / 100);
-#endif
 }
 
 // ---- pop-up commands -------------------------------------------------------------------------------
@@ -599,21 +582,21 @@ void TDiagramForm::DrawGridBClick() {
   if (s->DrawGrid) {
     if (s->GridSpacingX == 0) s->GridSpacingX = 24, s->DiagramGridColorNo = 9;
     if (s->GridSpacingY == 0) s->GridSpacingY = 24;
-#ifdef ZOV_HAVE_ITEM_DIALOGS
     EditDiagramGrid(*this);
-#endif
   }
   DocumentUnchanged = false;
   view_->viewport()->update();
 }
 
+std::function<Boolean(TDiagramForm&, DiagramTextRec*)> AddDiagramTextCommand;
+
 void TDiagramForm::TextButtonClick() {
   SetFirstSelectedText(DiagramLists, *state_);
   QToolButton* b = ToolButton("TextButton");
   if (b) b->setDown(true);
-#ifdef ZOV_HAVE_ITEM_DIALOGS
-  EditDiagramTextItem(*this, NTextSelected(DiagramLists, *state_) > 0 ? state_->FirstSelectedText : nullptr);
-#endif
+  DiagramTextRec* item = NTextSelected(DiagramLists, *state_) > 0 ? state_->FirstSelectedText : nullptr;
+  if (AddDiagramTextCommand) AddDiagramTextCommand(*this, item);
+  else EditDiagramTextItem(*this, item);
   if (b) b->setDown(false);
   UpdateToolbarButtons();
   MinMax();
@@ -687,7 +670,7 @@ TPlotButton* TDiagramForm::NewButtonByDialog(TButtonType type, const std::string
                                              Integer height) {
   if (runMode_ || IsPrinting) return nullptr;
   if (!HasDiagramNewButtonSetup()) {
-    ReportNotAvailableYet(caption + " button");
+    ReportNotAvailableYet("The button dialog");
     return nullptr;
   }
   auto made = std::make_unique<TPlotButton>();
@@ -699,6 +682,12 @@ TPlotButton* TDiagramForm::NewButtonByDialog(TButtonType type, const std::string
   made->Width = width;
   made->Height = height;
   made->Visible = false;
+  if (type == MovieBButton) {
+    made->Left = made->HoldLeft = made->Top = made->HoldTop = 25;
+    made->WithSound = made->LockAspect = true;
+    made->Tag = -1;
+  }
+  if (type == PlotBButton) made->Tag = -1;
   TPlotButton* b = made.get();
   DiagramLists.ButtonList.push_back(std::move(made));
   auto inList = [b] {
@@ -714,7 +703,8 @@ TPlotButton* TDiagramForm::NewButtonByDialog(TButtonType type, const std::string
   }
   DisposeBackup(DiagramBackup);
   b->Visible = true;
-  b->Width = std::max(b->Width, SizeButtonCaption(b->Caption, !b->HasGlyph));
+  // A movie takes the size of its picture.
+  if (type != MovieBButton && !b->Caption.empty()) b->Width = std::max(b->Width, SizeButtonCaption(b->Caption, !b->HasGlyph));
   DocumentUnchanged = false;
   UnselectAll(DiagramLists, *state_);
   MinMax();
@@ -749,7 +739,11 @@ void TDiagramForm::MakeCalcButtonOrBar() {
       m.AnimationBarLeft = std::max(10, m.AnimationBarLeft);
       m.AnimationBarTop = std::max(10, m.AnimationBarTop);
       DocumentUnchanged = false;
-      if (DiagramAnimationBarShown) DiagramAnimationBarShown(*this);
+      if (TDiagramAnimationBar* b = DiagramAnimationBar(true)) {
+        b->ApplySettings();
+        b->StopAnimationB->setChecked(true);
+      }
+      SyncDiagramAnimationBar(*this);
       view_->viewport()->update();
       return;
     }
@@ -757,8 +751,6 @@ void TDiagramForm::MakeCalcButtonOrBar() {
   MakeCalcButtonClick(*this);
   DocumentUnchanged = false;
 }
-
-std::function<void(TDiagramForm&)> DiagramAnimationBarShown;
 
 Boolean TDiagramForm::ConnectEditingTool(QToolButton* button, const std::string& name) {
   if (name == "TextButton") {
@@ -783,11 +775,17 @@ Boolean TDiagramForm::ConnectEditingTool(QToolButton* button, const std::string&
   };
   static const NewButton kinds[] = {{"AddHelpBtn", HelpBButton, "Help", 70},
                                     {"MakeSaveButton", SaveBButton, "Save", 70},
-                                    {"MakeLoadButton", LoadBButton, "Load", 70}};
+                                    {"MakeLoadButton", LoadBButton, "Load", 70},
+                                    {"PlotButton", PlotBButton, "", 75},
+                                    {"MovieButton", MovieBButton, "", 0}};
   for (const NewButton& k : kinds) {
     if (name != k.tool) continue;
     const NewButton kind = k;
-    connect(button, &QToolButton::clicked, this, [this, kind] { NewButtonByDialog(kind.type, kind.caption, kind.width, 25); });
+    connect(button, &QToolButton::clicked, this, [this, kind] {
+      // The plot tool does nothing while no plot exists.
+      if (kind.type == PlotBButton && PlotList.empty()) return;
+      NewButtonByDialog(kind.type, kind.caption, kind.width, kind.type == MovieBButton ? 0 : 25);
+    });
     return true;
   }
   return false;

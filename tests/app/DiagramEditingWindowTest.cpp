@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -20,6 +22,11 @@
 #include "diagram/DiagramQueries.h"
 #include "support/MainVariables.h"
 #include "support/TempFolder.h"
+#include "diagram/ui/TextItemDialog.h"
+#include "core/BinaryStream.h"
+#include "documents/DiagramSection.h"
+#include "documents/ModelDocument.h"
+#include "platform/FileIO.h"
 
 namespace {
 
@@ -238,6 +245,70 @@ TEST_F(DiagramEditingWindow, SavingTheWindowWritesJpegBitmapAndSvgOnly) {
   dialogs.FileNames.push_back(QString::fromStdString(folder.Path("y.png")));
   diagramForm->SaveasJPG();
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.Path("y.png"))));
+}
+
+TEST_F(DiagramEditingWindow, ADiagramBuiltByGesturesPastesIntoAChildWindowAndReopensTheSame) {
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  // A rectangle drawn with its tool.
+  diagramForm->ToolButton("BoxButton")->click();
+  Send(QEvent::MouseButtonPress, {40, 40}, 1000);
+  Send(QEvent::MouseMove, {100, 80}, 1010);
+  Send(QEvent::MouseButtonRelease, {100, 80}, 1020);
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{40, 40, 100, 80}));
+  // A static text through the text tool and its dialog.
+  dialogs.Expect("DiagTextDlg", [](QDialog& d) {
+    auto& t = static_cast<TDiagTextDlg&>(d);
+    t.TextEdit->setText("Storage tank");
+    t.LeftEdit->setText("40");
+    t.TopEdit->setText("100");
+    t.OKBtnClick();
+    return t.result();
+  });
+  diagramForm->ToolButton("TextButton")->click();
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  EXPECT_EQ(DiagramLists.TextList[0]->theRect.Top, 100);
+  // A hot area drawn with Ctrl+Shift opens child window TANK.
+  dialogs.Inputs.push_back("TANK");
+  Drag({200, 40}, {300, 120}, 300, ctrlShift);
+  TDiagramForm* child = DiagramChildForm(1, false);
+  ASSERT_NE(child, nullptr);
+  // The box is moved by a drag, then copied and pasted into the child window.
+  Drag({70, 60}, {90, 70});
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{60, 50, 120, 90}));
+  ASSERT_TRUE(DiagramLists.ObjectList[0]->Selected);
+  ActiveChildWindow = diagramForm;
+  main->Edit1Click();
+  main->RunMenuCommand("Copy1");
+  ActiveChildWindow = child;
+  main->Edit1Click();
+  main->RunMenuCommand("Paste1");
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramLists.ObjectList[1]->WindowNo, 1);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+
+  // Saved and read back: the diagram's stored bytes are the same, and the
+  // reopened document saves the same file again.
+  BinaryWriter built;
+  WriteDiagramSection(built);
+  TempFolder folder;
+  const std::string first = folder.Path("built.zov"), second = folder.Path("again.zov"), third = folder.Path("third.zov");
+  ASSERT_TRUE(SaveModelDocument(first, false));
+  DiagramLists.Clear();
+  ASSERT_TRUE(main->ReadaFile(first));
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 2u);
+  ASSERT_EQ(DiagramLists.HotAreaList.size(), 1u);
+  BinaryWriter reread;
+  WriteDiagramSection(reread);
+  EXPECT_EQ(built.Bytes(), reread.Bytes());
+  ASSERT_TRUE(SaveModelDocument(second, false));
+  ASSERT_TRUE(main->ReadaFile(second));
+  ASSERT_TRUE(SaveModelDocument(third, false));
+  std::vector<std::uint8_t> a, b;
+  std::int32_t code = 0;
+  ASSERT_TRUE(ReadNativeFile(second, a, code));
+  ASSERT_TRUE(ReadNativeFile(third, b, code));
+  EXPECT_EQ(a, b);
 }
 
 }  // namespace
