@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
 
 #include "DiagramWindowFixture.h"
 #include "core/Globals.h"
@@ -302,6 +305,57 @@ TEST_F(DiagramEditingWindow, ADiagramBuiltByGesturesPastesIntoAChildWindowAndReo
     WriteDiagramSection(reread);
     EXPECT_EQ(built.Bytes(), reread.Bytes()) << name;
   }
+}
+
+// The window while editing shown on a real display (ZOV_EDIT_SHOT_DIR names
+// the folder of the handshake files: the test writes "phase-n" and waits up
+// to 20 s for "shot-n"); skipped otherwise.
+TEST_F(DiagramEditingWindow, ShownOnADisplay) {
+  const char* dir = getenv("ZOV_EDIT_SHOT_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "no display asked for";
+  main->resize(1000, 700);
+  main->move(20, 20);
+  main->show();
+  diagramForm->SubWindow()->move(0, 0);
+  diagramForm->SubWindow()->resize(760, 520);
+  diagramForm->ToolBar()->move(680, 15);
+  PlotObjectRec& box = AddObject(PBox, {40, 40, 200, 130});
+  box.FillColor = 0xF0D0A0;
+  box.FillStyleNo = 1;
+  box.Selected = true;
+  PlotObjectRec& circle = AddObject(PCircle, {260, 50, 360, 150});
+  circle.FillColor = 0xA0E0A0;
+  circle.FillStyleNo = 1;
+  PlotObjectRec& poly = AddObject(PPolyLine, {0, 0, 0, 0});
+  poly.SingleArrow = true;
+  poly.Pts.assign(PolyLinePointCount, TPoint{});
+  poly.Pts[0] = {60, 200}, poly.Pts[1] = {140, 260}, poly.Pts[2] = {220, 210}, poly.Pts[3] = {300, 280};
+  poly.NPts = 4;
+  poly.theRect = {60, 200, 300, 280};
+  poly.Selected = true;
+  poly.SelectedPt = 3;
+  auto t = std::make_unique<DiagramTextRec>();
+  t->theText = std::string("Storage tank");
+  t->theRect = {45, 140, 9999, 9999};
+  t->SizeNo = 12;
+  t->Selected = true;
+  DiagramLists.TextList.push_back(std::move(t));
+  diagramForm->Canvas()->update();
+  auto hold = [dir](const char* phase) {
+    { std::ofstream(std::string(dir) + "/phase-" + phase); }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && !std::filesystem::exists(std::string(dir) + "/shot-" + phase))
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  // The selection's handles and frames.
+  hold("1");
+  // A rubber band being drawn from empty space.
+  Send(QEvent::MouseButtonPress, {380, 190}, 1000);
+  Send(QEvent::MouseMove, {560, 330}, 1100);
+  ASSERT_FALSE(diagramForm->BandRect().isNull());
+  hold("2");
+  Send(QEvent::MouseButtonRelease, {560, 330}, 1200);
 }
 
 }  // namespace
