@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "diagram/DiagramQueries.h"
 #include "support/MainVariables.h"
 #include "support/TempFolder.h"
+#include "diagram/ui/PaletteDialogs.h"
 #include "diagram/ui/TextItemDialog.h"
 #include "core/BinaryStream.h"
 #include "documents/DiagramSection.h"
@@ -247,6 +249,35 @@ TEST_F(DiagramEditingWindow, SavingTheWindowWritesJpegBitmapAndSvgOnly) {
   dialogs.FileNames.push_back(QString::fromStdString(folder.Path("y.png")));
   diagramForm->SaveasJPG();
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.Path("y.png"))));
+}
+
+TEST_F(DiagramEditingWindow, DoubleClicksOpenTheObjectsDialogOrOnEmptySpaceTheZoom) {
+  PlotObjectRec& box = AddObject(PBox, {20, 20, 120, 70});
+  auto dbl = [&](QPoint p) {
+    Send(QEvent::MouseButtonPress, p, 3000);
+    Send(QEvent::MouseButtonRelease, p, 3005);
+    Send(QEvent::MouseButtonDblClick, p, 3010);
+    Send(QEvent::MouseButtonRelease, p, 3015);
+  };
+  bool boxDialog = false;
+  dialogs.Expect("PlotBoxDlg", [&](QDialog&) {
+    boxDialog = true;
+    return int(QDialog::Rejected);
+  });
+  dbl({70, 45});
+  EXPECT_TRUE(boxDialog);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{20, 20, 120, 70}));
+  // Empty space of the main window: the zoom, here 200%.
+  dialogs.Expect("DiagZoomDlg", [](QDialog& d) {
+    auto& z = static_cast<TDiagZoomDlg&>(d);
+    z.Choices[4]->setChecked(true);
+    z.OKBtnClick();
+    return z.result();
+  });
+  dbl({400, 300});
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{0, 0, 200, 100}));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  (void)box;
 }
 
 TEST_F(DiagramEditingWindow, ADiagramBuiltByGesturesPastesIntoAChildWindowAndReopensTheSame) {
