@@ -17,6 +17,7 @@
 #include "core/VariableLookup.h"
 #include "diagram/DiagramButtons.h"
 #include "diagram/DiagramRun.h"
+#include "diagram/ui/DiagramMovies.h"
 #include "diagram/ui/ButtonDialogs.h"
 #include "diagram/ui/ButtonIcons.h"
 #include "diagram/ui/DiagramControls.h"
@@ -316,7 +317,7 @@ void DoDiagramButtonAction(TDiagramForm& form, TPlotButton& b) {
         Services().PrintDialog();
       }
       break;
-    case MovieBButton: ReportNotAvailableYet("Audio-visual button"); break;
+    case MovieBButton: PlayMovie(form, b); break;
     case CalcBButton:
       if (Services().CalcButtonSolve) Services().CalcButtonSolve(b.Tag, b.CalcButtonTableID, b.SkipCalcButtonConfirms);
       break;
