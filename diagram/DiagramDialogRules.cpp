@@ -71,16 +71,7 @@ std::string PropertyVariableName(const ObjectName& name, std::string_view suffix
   return s;
 }
 
-std::string NameFromPropertyVariable(std::string_view varName, std::string_view suffix) {
-  const std::string bracketed = std::string(suffix) + "[";
-  if (const std::size_t at = FindNoCase(varName, bracketed); at != std::string_view::npos)
-    return std::string(varName.substr(0, at)) + std::string(varName.substr(at + suffix.size()));
-  if (const std::size_t at = FindNoCase(varName, suffix); at != std::string_view::npos)
-    return std::string(varName.substr(0, at));
-  return {};
-}
-
-Boolean MakePropertyVariables(std::string_view typed, const std::vector<std::string_view>& suffixes,
+Boolean MakePropertyVariables(std::string_view typed, const std::vector<std::string>& suffixes,
                               const DialogVariableHooks& hooks, std::vector<Integer>& numbers) {
   const std::optional<ObjectName> name = SplitObjectName(typed, hooks);
   if (!name) return false;
@@ -269,17 +260,6 @@ SliderBound ReadSliderBound(std::string_view text, const DialogVariableHooks& ho
   b.kind = SliderBound::Variable;
   b.varNo = n;
   return b;
-}
-
-std::vector<std::string> AllowedStringsFromLines(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (std::string s : lines) {
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    if (s.empty()) continue;
-    if (s.size() > 1 && s.front() == '\'' && s.back() == '\'') s = s.substr(1, s.size() - 2);
-    out.push_back(s);
-  }
-  return out;
 }
 
 PositionBox ReadPositionBox(std::string_view text) {

@@ -49,14 +49,9 @@ struct ObjectName {
 std::optional<ObjectName> SplitObjectName(std::string_view typed, const DialogVariableHooks& hooks);
 // Base + suffix + subscript, cut to 30 characters.
 std::string PropertyVariableName(const ObjectName& name, std::string_view suffix);
-// The object name shown for property variable varName whose suffix is
-// suffix (".LEFT", ".X1", ".HIDE"; compared without case): the text before
-// it, followed by the bracket part when the name holds suffix + "[" (so
-// PUMP.left[3] gives PUMP[3]); "" when the suffix is absent.
-std::string NameFromPropertyVariable(std::string_view varName, std::string_view suffix);
 // Finds or adds base + each suffix + subscript; false (nothing made) when the
 // name is refused. An empty name gives zeros.
-Boolean MakePropertyVariables(std::string_view typed, const std::vector<std::string_view>& suffixes,
+Boolean MakePropertyVariables(std::string_view typed, const std::vector<std::string>& suffixes,
                               const DialogVariableHooks& hooks, std::vector<Integer>& numbers);
 
 // ---- text items ------------------------------------------------------------------------------
@@ -110,10 +105,6 @@ struct SliderBound {
 // does not convert, "-infinity" included); else a variable's name (refused
 // when unknown).
 SliderBound ReadSliderBound(std::string_view text, const DialogVariableHooks& hooks);
-
-// The allowed strings of a memo: a line in single quotes (longer than one
-// character) loses them; empty lines give nothing.
-std::vector<std::string> AllowedStringsFromLines(const std::vector<std::string>& lines);
 
 // The movie and hot-area position boxes.
 struct PositionBox {

@@ -1,6 +1,7 @@
 #include "diagram/ui/DiagramButtonActions.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <algorithm>
 #include <initializer_list>
 
@@ -17,8 +18,10 @@
 #include "core/VariableLookup.h"
 #include "diagram/DiagramButtons.h"
 #include "diagram/DiagramRun.h"
+#include "plots/PlotRecords.h"
 #include "diagram/ui/ButtonDialogs.h"
 #include "diagram/ui/ButtonIcons.h"
+#include "diagram/ui/ButtonPropertyDialogs.h"
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "diagram/ui/DiagramMovies.h"
@@ -238,6 +241,148 @@ Boolean EditCalcButton(TDiagramForm& form, TPlotButton& b) {
   return true;
 }
 
+// The part of the plot, help, print, load and save dialogs every button shares.
+template <class D>
+void FillPattern(D& d, const TPlotButton& b) {
+  d.theCaption = b.Caption;
+  d.GlyphChoice = PictureChoice(b, false);
+  d.GlyphFileName = b.GlyphFileName.str();
+  for (int k = 0; k < 4; ++k) d.VarNo[k] = b.VarNo[k];
+  d.HideVarNo = b.HideVarNo;
+  d.isHidden = b.Hidden;
+  d.LB = b.HoldLeft;
+  d.TB = b.HoldTop;
+  d.WB = b.Width;
+  d.HB = b.Height;
+}
+
+template <class D>
+void TakePattern(TDiagramForm& form, D& d, TPlotButton& b) {
+  MarkDiagramChanged();
+  PlaceButton(form, b, d.LB, d.TB);
+  b.Height = d.HB;
+  b.GlyphInd = static_cast<Byte>(d.GlyphChoice);
+  b.GlyphFileName = d.GlyphFileName;
+  b.Caption = d.theCaption;
+  const Integer captionWidth = SizeButtonCaption(b.Caption, b.GlyphInd == 0);
+  b.Width = d.WB < captionWidth && d.GlyphChoice != 2 ? captionWidth : d.WB;
+  b.HideVarNo = d.HideVarNo;
+  b.Hidden = d.isHidden;
+  for (int k = 0; k < 4; ++k) b.VarNo[k] = static_cast<SmallInt>(d.VarNo[k]);
+  AssignGlyph(b);
+}
+
+Boolean EditPlotButton(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
+  TDiagPlotButtonDlg d(&form);
+  FillPattern(d, b);
+  d.isNew = isNew;
+  d.PlotWindowNo = b.Tag;
+  for (const auto& plot : PlotList) {
+    d.PlotNames.push_back(plot ? plot->UserCaption.str() : std::string());
+    d.PlotSizes.emplace_back(plot ? plot->HMax - plot->H0 : 0, plot ? plot->V0 - plot->VMax : 0);
+  }
+  d.FormActivate();
+  const int result = ModalDialogs().Execute(d);
+  if (result == TDiagPlotButtonDlg::DeleteResult) {
+    RemoveButton(b);
+    return true;
+  }
+  if (result != QDialog::Accepted) return false;
+  TakePattern(form, d, b);
+  b.Tag = d.PlotWindowNo;
+  return true;
+}
+
+Boolean EditHelpButton(TDiagramForm& form, TPlotButton& b) {
+  THelpButtonInfoDlg d(&form);
+  FillPattern(d, b);
+  d.theFileName = b.LinkButtonFileName.str();
+  d.FormActivate();
+  const int result = ModalDialogs().Execute(d);
+  if (result == THelpButtonInfoDlg::DeleteResult) {
+    RemoveButton(b);
+    return true;
+  }
+  if (result != QDialog::Accepted) return false;
+  TakePattern(form, d, b);
+  b.LinkButtonFileName = d.theFileName;
+  return true;
+}
+
+Boolean EditPrintButton(TDiagramForm& form, TPlotButton& b) {
+  TPrintButtonDlg d(&form);
+  FillPattern(d, b);
+  d.theAction = b.LinkButtonNo == 0 ? 0 : 1;
+  d.FormActivate();
+  const int result = ModalDialogs().Execute(d);
+  if (result == TPrintButtonDlg::DeleteResult) {
+    RemoveButton(b);
+    return true;
+  }
+  if (result != QDialog::Accepted) return false;
+  TakePattern(form, d, b);
+  b.LinkButtonNo = d.theAction;
+  return true;
+}
+
+Boolean EditLoadSaveButton(TDiagramForm& form, TPlotButton& b) {
+  TLoadSaveButtonInfoDlg d(&form, b.ButtonType == SaveBButton);
+  FillPattern(d, b);
+  d.LinkButtonFileName = b.LinkButtonFileName.str();
+  d.FormActivate();
+  const int result = ModalDialogs().Execute(d);
+  if (result == TLoadSaveButtonInfoDlg::DeleteResult) {
+    RemoveButton(b);
+    return true;
+  }
+  if (result != QDialog::Accepted) return false;
+  TakePattern(form, d, b);
+  // The file-name variable of a load or save button.
+  b.LinkButtonNo = d.FileNameVarNo;
+  return true;
+}
+
+Boolean EditMovieButton(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
+  TDiagAVIDlg d(&form);
+  d.isNew = isNew;
+  d.AVIFileName = b.LinkButtonFileName.str();
+  d.WithSound = b.WithSound;
+  d.AutoRepeat = b.AutoRepeat;
+  d.LockAspect = b.LockAspect;
+  d.ShowButtons = b.ShowButtons;
+  d.theRect[0] = b.HoldLeft;
+  d.theRect[1] = b.HoldTop;
+  d.theRect[2] = b.Width;
+  d.theRect[3] = b.Height;
+  d.NativeW = b.NativeW;
+  d.NativeH = b.NativeH;
+  for (int k = 0; k < 4; ++k) d.VarNo[k] = b.VarNo[k];
+  if (const QScreen* screen = form.screen()) {
+    d.ScreenWidth = screen->size().width();
+    d.ScreenHeight = screen->size().height();
+  }
+  d.FormActivate();
+  const int result = ModalDialogs().Execute(d);
+  if (result == TDiagAVIDlg::DeleteResult) {
+    RemoveButton(b);
+    return true;
+  }
+  if (result != QDialog::Accepted) return false;
+  MarkDiagramChanged();
+  b.LinkButtonFileName = d.AVIFileName;
+  b.WithSound = d.WithSound;
+  b.AutoRepeat = d.AutoRepeat;
+  b.LockAspect = d.LockAspect;
+  b.ShowButtons = d.ShowButtons;
+  PlaceButton(form, b, d.theRect[0], d.theRect[1]);
+  b.Width = d.theRect[2];
+  b.Height = d.theRect[3];
+  b.NativeW = static_cast<SmallInt>(d.NativeW);
+  b.NativeH = static_cast<SmallInt>(d.NativeH);
+  for (int k = 0; k < 4; ++k) b.VarNo[k] = static_cast<SmallInt>(d.VarNo[k]);
+  return true;
+}
+
 // Fills the link dialog from a button; after OK its fields go back.
 Boolean RunLinkDialog(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
   TDiagLinkButtonDlg d(&form);
@@ -287,9 +432,16 @@ void InstallDiagramButtonActions(DiagramButtonServices services) {
   SetDiagramButtonAction(DoDiagramButtonAction);
   SetDiagramButtonEdit(EditDiagramButton);
   SetDiagramNewButtonSetup([](TDiagramForm& form, TPlotButton& b) {
-    if (b.ButtonType == LinkBButton) return SetupNewLinkButton(form, b);
-    ReportNotAvailableYet(b.ButtonType == HelpBButton ? "Add help button" : "Add load or save button");
-    return Boolean(false);
+    switch (b.ButtonType) {
+      case LinkBButton: return SetupNewLinkButton(form, b);
+      case HelpBButton: return EditHelpButton(form, b);
+      case PlotBButton: return EditPlotButton(form, b, true);
+      case MovieBButton: return EditMovieButton(form, b, true);
+      case PrintBButton: return EditPrintButton(form, b);
+      case SaveBButton:
+      case LoadBButton: return EditLoadSaveButton(form, b);
+      default: return Boolean(false);
+    }
   });
   SetDiagramButtonGlyph(ButtonGlyph);
 }
@@ -375,12 +527,12 @@ Boolean EditDiagramButton(TDiagramForm& form, TPlotButton& b) {
       if (RunningDistributable) return false;
       return EditCalcButton(form, b);
     case LinkBButton: return RunLinkDialog(form, b, false);
-    case PlotBButton: ReportNotAvailableYet("Plot button properties"); return false;
-    case PrintBButton: ReportNotAvailableYet("Print button properties"); return false;
-    case MovieBButton: ReportNotAvailableYet("Audio-visual button properties"); return false;
-    case HelpBButton: ReportNotAvailableYet("Help button properties"); return false;
+    case PlotBButton: return EditPlotButton(form, b, false);
+    case PrintBButton: return EditPrintButton(form, b);
+    case MovieBButton: return EditMovieButton(form, b, false);
+    case HelpBButton: return EditHelpButton(form, b);
     case SaveBButton:
-    case LoadBButton: ReportNotAvailableYet("Load and save button properties"); return false;
+    case LoadBButton: return EditLoadSaveButton(form, b);
   }
   return false;
 }

@@ -1,4 +1,5 @@
 #include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/DiagramItemDialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -756,12 +757,27 @@ void TDiagramControls::OpenProperties(QWidget* w) {
       Sync();
       form_->Canvas()->update();
     }
-  } else if (qobject_cast<TDiagramCheckBox*>(w) != nullptr) {
-    ReportNotAvailableYet("Add/edit Checkbox");
-  } else if (qobject_cast<TDiagramRadioGroup*>(w) != nullptr) {
-    ReportNotAvailableYet("Add/edit Radio Group");
   } else {
-    ReportNotAvailableYet("Add/edit text");
+    // The dialogs rebuild the window's widgets: they open once the click
+    // that asked for them is over.
+    std::function<void()> open;
+    if (auto* c = qobject_cast<TDiagramCheckBox*>(w); c && c->Rec)
+      open = [form = form_, rec = c->Rec] {
+        if (Alive(rec)) EditCheckBox(*form, rec);
+      };
+    else if (auto* r = qobject_cast<TDiagramRadioGroup*>(w); r && r->Rec)
+      open = [form = form_, rec = r->Rec] {
+        if (Alive(rec)) EditRadioGroup(*form, rec);
+      };
+    else if (auto* s = qobject_cast<TDiagramSlider*>(w); s && s->Rec)
+      open = [form = form_, rec = s->Rec] {
+        if (Alive(rec)) EditDiagramTextItem(*form, rec);
+      };
+    else if (auto* d = qobject_cast<TDiagramDropDown*>(w); d && d->Rec)
+      open = [form = form_, rec = d->Rec] {
+        if (Alive(rec)) EditDiagramTextItem(*form, rec);
+      };
+    if (open) QMetaObject::invokeMethod(form_, open, Qt::QueuedConnection);
   }
 }
 

@@ -23,6 +23,9 @@
 #include <limits>
 
 #include "core/DisplayNames.h"
+#include "diagram/DiagramDialogRules.h"
+#include "diagram/DiagramUndo.h"
+#include "diagram/ui/ItemDialogSupport.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -337,6 +340,68 @@ void TObjectDlg::Finish() {
   accept();
 }
 
+void TObjectDlg::reject() {
+  if (isDiagramW) DisposeBackup(DiagramBackup);
+  TDlgForm::reject();
+}
+
+void TObjectDlg::FillName() {
+  NameEdit->clear();
+  const PlotObjectRec* o = aPlotObjectPtr;
+  if (!isDiagramW || NSelected > 1 || !o || o->VarNo[0] < 1) return;
+  NameEdit->setText(DlgText(NamedItemNameFromVariable(NameKind(), MainVariableName(o->VarNo[0]))));
+}
+
+Boolean TObjectDlg::TakeName() {
+  PlotObjectRec* o = aPlotObjectPtr;
+  if (!isDiagramW || NameGB->isHidden() || !o) return true;
+  const DialogVariableHooks hooks = MainBlockHooks();
+  const auto& suffixes = NamedItemSuffixes(NameKind());
+  const std::optional<ObjectName> name = SplitObjectName(DlgString(NameEdit->text()), hooks);
+  if (!name) {
+    Refuse(NameEdit);
+    return false;
+  }
+  // Which of the variables are new: those start at the object's properties.
+  std::vector<Boolean> fresh;
+  for (const std::string& suffix : suffixes)
+    fresh.push_back(!name->Base.empty() && hooks.Find(PropertyVariableName(*name, suffix)) == 0);
+  std::vector<Integer> numbers;
+  if (!MakePropertyVariables(DlgString(NameEdit->text()), suffixes, hooks, numbers)) {
+    Refuse(NameEdit);
+    return false;
+  }
+  SetNamedVarNos(*o, NameKind(), numbers);
+  if (name->Base.empty()) return true;
+  const auto start = [&](std::size_t k, Extended v, Boolean value) {
+    if (k < numbers.size() && numbers[k] > 0 && fresh[k]) hooks.SetStart(numbers[k], v, value);
+  };
+  const SmallRect& r = o->theRect;
+  switch (NameKind()) {
+    case NamedItemKind::Line:
+      start(0, r.Left, false);
+      start(1, r.Top, false);
+      start(2, r.Right, false);
+      start(3, r.Bottom, false);
+      start(4, o->LineColor, false);
+      start(5, 0, false);
+      start(6, o->LineNo, false);
+      break;
+    case NamedItemKind::PolyLine:
+      start(0, r.Left, true);
+      start(1, r.Top, true);
+      start(2, o->LineColor, false);
+      start(3, o->LineNo, false);
+      start(4, o->FillColor, false);
+      start(5, 0, false);
+      start(6, 0, false);
+      start(7, o->FillStyleNo, false);
+      break;
+    default: start(10, 0, false); break;
+  }
+  return true;
+}
+
 void TObjectDlg::DeleteClick() {
   std::erase_if(objects_, [this](const auto& o) { return o && o->Selected && Edits(o->ObjectType); });
   aPlotObjectPtr = nullptr;
@@ -439,6 +504,7 @@ Boolean TPlotLineDlg::FormActivate() {
   for (QLineEdit* e : {StartXE, StartYE, EndXE, EndYE}) e->setEnabled(NSelected <= 1);
   ShowColors();
   DrawArrowHeads(SizeBar->value());
+  FillName();
   return true;
 }
 
@@ -504,6 +570,7 @@ void TPlotLineDlg::OKBtnClick() {
     if (!ReadLimited(EndYE, ScreenHeight, y2)) return;
     o->theRect.Bottom = static_cast<SmallInt>(y2);
   }
+  if (!TakeName()) return;
   CopyToSelected(false, false, false);
   Finish();
 }
@@ -658,6 +725,7 @@ Boolean TPlotBoxDlg::FormActivate() {
   AngleEdit->setText(o->Angle >= -360 && o->Angle <= 360 ? Number(o->Angle) : QString("0"));
   ShowColors();
   DrawFacsimile();
+  FillName();
   return true;
 }
 
@@ -779,6 +847,7 @@ void TPlotBoxDlg::OKBtnClick() {
         o->Angle = static_cast<SmallInt>(a);
       }
     }
+    if (!TakeName()) return;
   }
   CopyToSelected(true, !isDiagramW, !isDiagramW);
   Finish();
@@ -851,6 +920,7 @@ Boolean TPolyLineDlg::FormActivate() {
   if (o->LineNo < 1) o->LineNo = 1;
   LineBox->setCurrentIndex(std::min<int>(o->LineNo, 8) - 1);
   ShowColors();
+  FillName();
   return true;
 }
 
@@ -890,6 +960,90 @@ void TPolyLineDlg::OKBtnClick() {
     if (!move(LeftE, ScreenWidth - 10, HoldLeft, true)) return;
     if (!move(TopE, ScreenHeight - 10, HoldTop, false)) return;
   }
+  if (!TakeName()) return;
   CopyToSelected(false, false, !isDiagramW);
   Finish();
+}
+
+// ---- groups ----
+
+TDiagGroupDlg::TDiagGroupDlg(QWidget* parent) : TDlgForm(parent) {
+  setObjectName("DiagGroupDlg");
+  setWindowTitle("Group Attributes");
+  HelpContext = 364;
+  LockedB = new QCheckBox("Locked", this);
+  LockedB->setObjectName("LockedB");
+  HideB = new QCheckBox("Hide", this);
+  HideB->setObjectName("HideB");
+  auto* nameGB = new QGroupBox("Group Name", this);
+  NameEdit = new QLineEdit(nameGB);
+  NameEdit->setObjectName("NameEdit");
+  NameEdit->setMaxLength(20);
+  (new QHBoxLayout(nameGB))->addWidget(NameEdit);
+  OKBtn = new QPushButton("OK", this);
+  OKBtn->setObjectName("OKBtn");
+  OKBtn->setDefault(true);
+  CancelBtn = new QPushButton("Cancel", this);
+  CancelBtn->setObjectName("CancelBtn");
+  auto* all = new QVBoxLayout(this);
+  auto* boxes = new QHBoxLayout;
+  boxes->addWidget(LockedB);
+  boxes->addWidget(HideB);
+  all->addLayout(boxes);
+  all->addWidget(nameGB);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  all->addLayout(buttons);
+  connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TDiagGroupDlg::FormActivate() {
+  if (!GroupPtr) return;
+  HideB->setChecked(GroupPtr->Hide);
+  LockedB->setChecked(GroupPtr->Locked);
+  if (GroupPtr->HideVarNo > 0)
+    NameEdit->setText(DlgText(NamedItemNameFromVariable(NamedItemKind::Group, MainVariableName(GroupPtr->HideVarNo))));
+}
+
+void TDiagGroupDlg::OKBtnClick() {
+  if (!GroupPtr) {
+    reject();
+    return;
+  }
+  std::vector<Integer> numbers;
+  const DialogVariableHooks hooks = MainBlockHooks();
+  if (!MakePropertyVariables(DlgString(NameEdit->text()), NamedItemSuffixes(NamedItemKind::Group), hooks, numbers)) {
+    RefuseField(NameEdit);
+    return;
+  }
+  GroupPtr->Locked = LockedB->isChecked();
+  GroupPtr->Hide = HideB->isChecked();
+  SetNamedVarNos(*GroupPtr, NamedItemKind::Group, numbers);
+  if (!numbers.empty() && numbers[0] > 0) hooks.SetStart(numbers[0], 0, false);
+  ApplyGroupState(*GroupPtr);
+  DocumentUnchanged = false;
+  accept();
+}
+
+void ApplyGroupState(PlotObjectRec& group) {
+  const auto take = [&group](auto& member, Boolean& hidden) {
+    member.HoldHidden = hidden;
+    member.HoldLocked = member.Locked;
+    hidden = group.Hide;
+    member.Locked = group.Locked;
+  };
+  for (const GroupMemberEntry& e : group.GroupMembers) {
+    if (e.EntryKind != GroupMemberEntry::Member) continue;
+    if (e.Object) take(*e.Object, e.Object->Hide);
+    if (e.Text) {
+      take(*e.Text, e.Text->Hidden);
+      e.Text->Selected = group.Selected;
+    }
+    if (e.Button) take(*e.Button, e.Button->Hidden);
+    if (e.CheckBox) take(*e.CheckBox, e.CheckBox->Hidden);
+    if (e.RadioGroup) take(*e.RadioGroup, e.RadioGroup->Hidden);
+  }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "diagram/DiagramValues.h"
 #include "diagram/PlotObjects.h"
 #include "uikit/TGForm.h"
 
@@ -53,6 +54,9 @@ class TObjectDlg : public TDlgForm {
   virtual void OKBtnClick() = 0;
   // Removes every selected object of the dialog's kinds and closes with OK.
   void DeleteClick();
+  // In a diagram window Cancel also throws the undo copy away that opening
+  // took: nothing is left to undo.
+  void reject() override;
 
   QCheckBox *LockedB, *HideB;
   QGroupBox* NameGB;
@@ -91,6 +95,13 @@ class TObjectDlg : public TDlgForm {
   void CopyToSelected(Boolean fill, Boolean hide, Boolean keepLines);
   // The document changed; closes with OK.
   void Finish();
+  // A diagram window's single object: the name from its first property
+  // variable.
+  void FillName();
+  // The typed name at OK: its property variables (new ones start at the
+  // object's properties); false after refusing it.
+  Boolean TakeName();
+  virtual NamedItemKind NameKind() const = 0;
   QGroupBox* MakeFillGroup();
   void ShowColors();
   QWidget* MakeCommonRow();
@@ -116,6 +127,7 @@ class TPlotLineDlg : public TObjectDlg {
 
  protected:
   Boolean Edits(PlotObjecttype type) const override { return type == PLine; }
+  NamedItemKind NameKind() const override { return NamedItemKind::Line; }
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
@@ -145,6 +157,7 @@ class TPlotBoxDlg : public TObjectDlg {
   Boolean Edits(PlotObjecttype type) const override {
     return type == PBox || type == PCircle || type == PMeta || (isDiagramW && type == PRTF);
   }
+  NamedItemKind NameKind() const override { return NamedItemKind::Box; }
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
@@ -162,4 +175,22 @@ class TPolyLineDlg : public TObjectDlg {
 
  protected:
   Boolean Edits(PlotObjecttype type) const override { return type == PPolyLine; }
+  NamedItemKind NameKind() const override { return NamedItemKind::PolyLine; }
 };
+
+// The group dialog: a group's name, Hide and Locked; OK passes them to its
+// members.
+class TDiagGroupDlg : public TDlgForm {
+  Q_OBJECT
+ public:
+  explicit TDiagGroupDlg(QWidget* parent);
+  PlotObjectRec* GroupPtr = nullptr;
+  void FormActivate();
+  void OKBtnClick();
+  QCheckBox *LockedB, *HideB;
+  QLineEdit* NameEdit;
+  QPushButton *OKBtn, *CancelBtn;
+};
+
+// Every member of the group takes its Hide and Locked, remembering its own.
+void ApplyGroupState(PlotObjectRec& group);

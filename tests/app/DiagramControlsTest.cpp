@@ -417,16 +417,25 @@ TEST_F(DiagramControls, UndoBringsBackTheDropDownAndSliderWidgetsOfTheRestoredIt
   EXPECT_EQ(combo->currentText(), "Water");
 }
 
-TEST_F(DiagramControls, ARightClickOnACheckBoxSaysItsDialogIsNotAvailableYet) {
+TEST_F(DiagramControls, ARightClickOnACheckBoxOpensItsDialogOnceTheClickIsOver) {
   TmyCheckBox& box = AddBox(20, 20, "box");
   Sync();
   QWidget* w = form_->Controls()->WidgetOf(&box);
+  bool opened = false;
+  dialogs.Expect("CheckBoxDlg", [&opened](QDialog& d) {
+    opened = true;
+    EXPECT_EQ(d.findChild<QLineEdit*>("myCaption")->text(), "box");
+    return int(QDialog::Rejected);
+  });
   QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
                 Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
-  ASSERT_EQ(ui.texts.size(), 1u);
-  EXPECT_EQ(ui.texts[0], "Add/edit Checkbox is not available yet.");
+  EXPECT_FALSE(opened);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(ui.texts.empty());
   EXPECT_FALSE(box.Checked);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
 TEST_F(DiagramControlsRun, TypedInputsACheckBoxAndALiveOutputWorkTogether) {

@@ -70,19 +70,6 @@ TEST(DiagramDialogRules, ObjectNamesMakeTheirPropertyVariablesOrNothing) {
   EXPECT_EQ(PropertyVariableName({std::string(28, 'N'), ""}, ".left"), std::string(28, 'N') + ".l");
 }
 
-TEST(DiagramDialogRules, TheNameComesBackFromTheFirstPropertyVariable) {
-  struct Case {
-    const char* var;
-    const char* suffix;
-    const char* name;
-  };
-  const Case cases[] = {
-      {"PUMP.left[3]", ".LEFT", "PUMP[3]"}, {"Tank.LEFT", ".LEFT", "Tank"},  {"Tank.left", ".left", "Tank"},
-      {"Line1.X1", ".X1", "Line1"},         {"G.hide[2,4]", ".HIDE", "G[2,4]"}, {"plainname", ".LEFT", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(NameFromPropertyVariable(c.var, c.suffix), c.name) << c.var;
-}
-
 TEST(DiagramDialogRules, OnlyTheFirstOccurrenceOfEachTextCodeIsReplaced) {
   struct Case {
     const char* typed;
@@ -244,9 +231,7 @@ TEST(DiagramDialogRules, SliderBoundsAreNumbersOrKnownVariables) {
   }
 }
 
-TEST(DiagramDialogRules, StringListsAndNewStringVariableNames) {
-  EXPECT_EQ(AllowedStringsFromLines({"'abc'", "abc", "'", "", "''", "it's"}),
-            (std::vector<std::string>{"abc", "abc", "'", "", "it's"}));
+TEST(DiagramDialogRules, NewStringVariablesEndInDollar) {
   EXPECT_EQ(NewStringVariableName("Colour"), "Colour$");
   EXPECT_EQ(NewStringVariableName("  Name$"), "Name$");
   EXPECT_EQ(NewStringVariableName("   "), "");

@@ -711,6 +711,8 @@ std::vector<std::string> DiagramInputsSeeds();
 Result DiagramInputsTarget(const std::string& bytes);
 std::vector<std::string> MacroLinkSeeds();
 Result MacroLinkTarget(const std::string& bytes);
+std::vector<std::string> DiagramDialogFieldSeeds();
+Result DiagramDialogFieldsTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -844,6 +846,9 @@ const std::vector<Target>& Targets() {
          {"\r\n", "\t", "//RG", "//CB", "=", "-1", "99999999999", "'", "infinity", "//"}, 1024});
     add({"macro-link", "a file name only with .ZMF; arguments never empty; nothing started after a parenthesis",
          MacroLinkSeeds, MacroLinkTarget, {".ZMF", " ", ",", ";", "[", "]", "(", ")", "X", "'"}, 512});
+    add({"diagram-dialog-fields", "typed places, slider bounds, names, text codes and string names end accepted or refused",
+         DiagramDialogFieldSeeds, DiagramDialogFieldsTarget,
+         {"\n", "[", "]", ".", "-", "_DOT", "|MINUS", "$", "99999", "infinity"}, 1024});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));

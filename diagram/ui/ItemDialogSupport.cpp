@@ -1,0 +1,118 @@
+#include "diagram/ui/ItemDialogSupport.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include "compiler/BlockVariables.h"
+#include "compiler/Names.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ScopedValue.h"
+#include "core/Settings.h"
+#include "core/VariableLookup.h"
+#include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/TDiagramForm.h"
+#include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
+
+DialogVariableHooks MainBlockHooks() {
+  DialogVariableHooks h;
+  h.NameIsValid = [](const std::string& name) {
+    const Integer held = ErrorNo;
+    ClearErrorState();
+    CheckVariableName(name);
+    const bool ok = ErrorNo == 0;
+    ClearErrorState();
+    ErrorNo = held;
+    return ok;
+  };
+  h.Find = [](const std::string& name) -> Integer {
+    if (!MainBlock) return 0;
+    ScopedValue<BlockRec*> scope(CurrentBlock, MainBlock);
+    return FindVariable(name);
+  };
+  h.FindOrAdd = [](const std::string& name) -> Integer {
+    if (!MainBlock) return 0;
+    ScopedValue<BlockRec*> scope(CurrentBlock, MainBlock);
+    const Integer n = FindOrAddVariable(name, 0, 0);
+    if (n <= 0 || ErrorNo != 0) {
+      ClearErrorState();
+      return 0;
+    }
+    return n;
+  };
+  h.NameOf = [](Integer n) { return MainVariableName(n); };
+  h.SetStart = [](Integer n, Extended guess, Boolean value) {
+    if (VariableHndl v = BlockVariableAt(MainBlock, n)) {
+      v->Guess = guess;
+      if (value) v->Value = guess;
+    }
+  };
+  h.Count = []() -> Integer { return MainBlock ? MainBlock->NVars : 0; };
+  return h;
+}
+
+std::string MainVariableName(Integer n) {
+  VariableHndl v = BlockVariableAt(MainBlock, n);
+  return v ? v->Name.str() : std::string();
+}
+
+QString DlgText(const std::string& s) { return QStringFromCp1252(s); }
+std::string DlgString(const QString& s) { return Cp1252FromQString(s); }
+QColor SwatchColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+TColor FromSwatch(const QColor& c) { return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+
+void PaintSwatch(QAbstractButton* button, TColor c) {
+  QPixmap pm(40, 16);
+  pm.fill(SwatchColor(c));
+  QPainter p(&pm);
+  p.setPen(Qt::black);
+  p.drawRect(0, 0, 39, 15);
+  p.end();
+  button->setIcon(QIcon(pm));
+  button->setIconSize(pm.size());
+}
+
+Boolean PickColor(QWidget* parent, QAbstractButton* button, TColor& c) {
+  QColor q = SwatchColor(c);
+  if (!ModalDialogs().ChooseColor(parent, q, button->mapToGlobal(QPoint(0, button->height())))) return false;
+  c = FromSwatch(q);
+  PaintSwatch(button, c);
+  return true;
+}
+
+void Underline(QWidget* w, bool on) {
+  if (!w) return;
+  QFont f = w->font();
+  f.setUnderline(on);
+  w->setFont(f);
+}
+
+void PlayErrorSound() { PlaySoundNo(ActiveFormatInfo.Sounds[0]); }
+void PlayUnexpectedSound() { PlaySoundNo(ActiveFormatInfo.Sounds[4]); }
+
+void RefuseField(QLineEdit* field, Boolean unexpected) {
+  if (unexpected) PlayUnexpectedSound();
+  else PlayErrorSound();
+  field->setFocus();
+  field->selectAll();
+}
+
+QSize DialogScreenSize(QWidget* w) {
+  const QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  return s ? s->size() : QSize(1920, 1080);
+}
+
+void RefreshDiagramWindows() {
+  for (TDiagramForm* f : DiagramForms()) {
+    if (f->Controls()) f->Controls()->Sync();
+    f->MinMax();
+  }
+  TDiagramForm::InvalidateAllWindows();
+}

@@ -1,0 +1,43 @@
+// What the diagram's item dialogs share: the main block as their hooks see
+// it, colour swatches, the warning sounds and the refusal of a field.
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <string>
+
+#include "core/Types.h"
+#include "diagram/DiagramDialogRules.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QWidget;
+class TDiagramForm;
+
+// The main block's variables (names checked, found, added, set), whatever
+// block is current.
+DialogVariableHooks MainBlockHooks();
+// The name of main-block variable n ("" for none).
+std::string MainVariableName(Integer n);
+
+QString DlgText(const std::string& cp1252);
+std::string DlgString(const QString& text);
+QColor SwatchColor(TColor c);
+TColor FromSwatch(const QColor& c);
+// The button shows colour c.
+void PaintSwatch(QAbstractButton* button, TColor c);
+// The shared colour dialog under button, starting at c; false: cancelled.
+Boolean PickColor(QWidget* parent, QAbstractButton* button, TColor& c);
+void Underline(QWidget* w, bool on);
+
+// The user's Error and Unexpected sounds.
+void PlayErrorSound();
+void PlayUnexpectedSound();
+// The field is refused: the sound, the field focused with its text selected.
+void RefuseField(QLineEdit* field, Boolean unexpected = false);
+
+// The window's client size for the diagram's limits, and the screen's.
+QSize DialogScreenSize(QWidget* w);
+// Repaints every diagram window and brings their controls in step.
+void RefreshDiagramWindows();
