@@ -38,6 +38,7 @@
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
+#include "diagram/DiagramFind.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "diagram/ui/DiagramClipboardQt.h"
 #include "uikit/ModalDialogs.h"
@@ -536,6 +537,10 @@ void TZOV_D::Search1Click() {
   next->setEnabled(searching);
   replace->setEnabled(tag == 1);
   if (FindDialog1 == nullptr || FindDialog1->FindText.empty() || tag == 14) next->setEnabled(false);
+  if (ActiveDiagramForm() != nullptr) {
+    find->setEnabled(true);
+    next->setEnabled(!DiagramFindList.List.empty());
+  }
 
   // The bookmarks after the three fixed items, by caption.
   QMenu* menu = findChild<QMenu*>("Search1");
@@ -709,6 +714,10 @@ void TZOV_D::SelectAll1Click() {
 }
 
 void TZOV_D::Find1Click() {
+  if (ActiveDiagramForm() != nullptr) {
+    DiagramFind();
+    return;
+  }
   if (ActiveChildWindow != nullptr && FindDialog1 != nullptr &&
       (ActiveChildWindow == ResidualForm() || ActiveChildWindow == FlowForm())) {
     FindDialog1->WindowTag = ActiveChildWindow->Tag;
@@ -741,6 +750,10 @@ void TZOV_D::Replace1Click() {
 }
 
 void TZOV_D::Next1Click() {
+  if (ActiveDiagramForm() != nullptr) {
+    DiagramFindNext();
+    return;
+  }
   if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) {
     if (!LastSearchWasReplace && FindDialog1 != nullptr && !FindDialog1->FindText.empty())
       ResidualForm()->Find(FindDialog1->FindText, FindDialog1->RTOptions);
