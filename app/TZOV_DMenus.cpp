@@ -502,7 +502,7 @@ void TZOV_D::Edit1Click() {
     plainCaptions();
     cut->setEnabled(!diagram->RunMode() && diagram->AnySelected());
     copy->setEnabled(true);
-    paste->setEnabled(!diagram->RunMode() && DiagramClipboardHasItems());
+    paste->setEnabled(!diagram->RunMode() && (DiagramClipboardHasItems() || DiagramClipboardHasPicture()));
     clear->setEnabled(!diagram->RunMode() && diagram->AnySelected());
     selectAll->setEnabled(!diagram->RunMode());
     undo->setEnabled(!diagram->RunMode() && diagram->CanUndo());

@@ -33,6 +33,7 @@
 #include "tables/TableStore.h"
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/DiagramItemDialogs.h"
+#include "diagram/ui/DiagramMovies.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/TDiagramForm.h"
 
@@ -356,6 +357,12 @@ TDiagramAnimationBar* DiagramAnimationBar(Boolean create) {
 }
 
 void SyncDiagramAnimationBar(TDiagramForm& form) {
+  MoviesModeChanged(form);
+  // An animation running when development mode comes back stops.
+  if (!form.RunMode() && DiagramAnimationState.Running) {
+    SetError(CancelledError);
+    AbortFlag = true;
+  }
   if (form.DiagramWindowNo != 0) return;
   TDiagramAnimationBar* bar = DiagramAnimationBar(DiagramLists.Main.AnimationBarVisible);
   if (!bar) return;

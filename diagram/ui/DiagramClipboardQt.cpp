@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSvgGenerator>
+#include <QSvgRenderer>
+#include <cmath>
 #include <QWidget>
 
 #include "core/Messages.h"
@@ -134,9 +136,65 @@ Boolean DiagramClipboardHasItems() {
                m->hasFormat(DiagramButtonsMimeType));
 }
 
+Boolean DiagramClipboardHasPicture() {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  return m && (m->hasFormat("image/svg+xml") || m->hasFormat("image/png") || m->hasImage());
+}
+
+Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize) {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  if (!m || form.RunMode()) return false;
+  // The picture as bytes the painter reads: SVG kept as drawn, else PNG.
+  QByteArray bytes;
+  QSize size;
+  if (m->hasFormat("image/svg+xml")) {
+    bytes = m->data("image/svg+xml");
+    QSvgRenderer svg(bytes);
+    // The view box counts screen pixels; the stated size may be in millimetres.
+    if (svg.isValid()) size = svg.viewBox().isEmpty() ? svg.defaultSize() : svg.viewBox().size();
+    else bytes.clear();
+  }
+  if (bytes.isEmpty()) {
+    QImage image = m->hasFormat("image/png") ? QImage::fromData(m->data("image/png"), "PNG") : QImage();
+    if (image.isNull() && m->hasImage()) image = qvariant_cast<QImage>(m->imageData());
+    if (image.isNull()) return false;
+    QBuffer png(&bytes);
+    png.open(QIODevice::WriteOnly);
+    if (!image.save(&png, "PNG")) return false;
+    size = image.size();
+  }
+  if (size.isEmpty()) return false;
+  // Larger than the window (with a 5% margin): shrunk to fit.
+  const QSize client = form.ClientSize();
+  const double f = 1.05 * std::max(double(size.width()) / std::max(1, client.width()),
+                                   double(size.height()) / std::max(1, client.height()));
+  if (f > 1 && !naturalSize) size = QSize(int(std::lround(size.width() / f)), int(std::lround(size.height() / f)));
+  const QSize c = form.ClientSize();
+  MakeBackup(DiagramLists, DiagramBackup, form.DiagramWindowNo, c.width(), c.height());
+  ForgetSelectedItems(form.State());
+  for (auto& o : DiagramLists.ObjectList)
+    if (o && o->WindowNo == form.DiagramWindowNo) o->Selected = false;
+  auto o = std::make_unique<PlotObjectRec>();
+  o->ObjectType = PMeta;
+  o->WindowNo = static_cast<SmallInt>(form.DiagramWindowNo);
+  o->AspectRatio = 1;
+  o->Picture.assign(bytes.begin(), bytes.end());
+  o->aMetaSize = static_cast<Integer>(o->Picture.size());
+  SetSmallRect(o->theRect, 20, 20, 20 + size.width(), 20 + size.height());
+  o->Selected = true;
+  DiagramLists.ObjectList.push_back(std::move(o));
+  NObjectItemsSelected(DiagramLists, form.State());
+  DocumentUnchanged = false;
+  form.MinMax();
+  form.View()->viewport()->update();
+  return true;
+}
+
 Boolean DiagramPaste(TDiagramForm& form) {
   const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-  if (!m || !DiagramClipboardHasItems() || form.RunMode()) return false;
+  if (!m || form.RunMode()) return false;
+  if (!DiagramClipboardHasItems())
+    return DiagramClipboardHasPicture() && DiagramPastePicture(form, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
   DiagramClipData data;
   Boolean whole = true;
   if (m->hasFormat(DiagramObjectsMimeType)) whole = whole && ReadClipObjects(Block(*m, DiagramObjectsMimeType), data.Objects);

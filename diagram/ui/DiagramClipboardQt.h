@@ -23,8 +23,13 @@ void DiagramCopy(TDiagramForm& form);
 // boxes and radio groups); nothing when nothing is selected.
 void DiagramCut(TDiagramForm& form);
 // Edit > Paste: the diagram's blocks on the clipboard become items of the
-// window, selected. A damaged block: a message and nothing pasted. False
-// when the clipboard held none of the diagram's blocks.
+// window, selected; without them a picture becomes a picture object. A
+// damaged block: a message and nothing pasted. False when nothing could be
+// pasted.
 Boolean DiagramPaste(TDiagramForm& form);
-// The clipboard holds a diagram block.
+// The clipboard holds a diagram block; a picture (SVG, PNG or an image).
 Boolean DiagramClipboardHasItems();
+Boolean DiagramClipboardHasPicture();
+// A picture on the clipboard becomes a selected picture object at (20, 20),
+// shrunk to fit the window unless naturalSize.
+Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -43,4 +44,32 @@ TMoviePlayer& MoviePlayer();
 // Replaces it (tests: a null player); nullptr puts back the Qt one.
 void InstallMoviePlayer(std::unique_ptr<TMoviePlayer> player);
 // A player that plays nothing and records what it was asked (tests).
-std::unique_ptr<TMoviePlayer> MakeNullMoviePlayer();
+class TNullMoviePlayer : public TMoviePlayer {
+ public:
+  bool Available() const override { return available; }
+  bool Open(const std::string& file, QWidget* parent, const QRect& rect) override;
+  bool IsOpen() const override { return open_; }
+  void Close() override;
+  void ShowFirstFrame() override { calls.push_back("first frame"); }
+  void Play() override;
+  void Pause() override;
+  void Stop() override;
+  bool Playing() const override { return playing_; }
+  bool Paused() const override { return paused_; }
+  long long Position() const override { return 0; }
+  long long Length() const override { return 0; }
+  void SetSound(bool on) override { calls.push_back(on ? "sound on" : "sound off"); }
+  QSize NativeSize() const override { return nativeSize; }
+  // Plays to the end at once (OnEnd is called).
+  void FinishPlaying();
+
+  bool available = true;
+  bool opens = true;          // Open succeeds
+  QSize nativeSize;           // the metadata's size, empty: none
+  std::string file;
+  QRect rect;
+  std::vector<std::string> calls;
+
+ private:
+  bool open_ = false, playing_ = false, paused_ = false;
+};

@@ -78,6 +78,15 @@ TEST_F(DiagramClipboardApp, CopyWithNothingSelectedGivesTheWholeWindowAsPictures
   const QImage whole = QImage::fromData(m.data("image/png"), "PNG");
   EXPECT_EQ(whole.size(), extent.size() + QSize(20, 20));
   EXPECT_FALSE(main->Action("Cut1")->isEnabled() && diagramForm->AnySelected());
+
+  // Pasted back, the picture becomes a selected picture object at (20, 20).
+  Run("Paste1");
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 3u);
+  const PlotObjectRec& picture = *DiagramLists.ObjectList[2];
+  EXPECT_EQ(picture.ObjectType, PMeta);
+  EXPECT_TRUE(picture.Selected);
+  EXPECT_FALSE(picture.Picture.empty());
+  EXPECT_EQ(picture.theRect, (SmallRect{20, 20, SmallInt(20 + extent.width() + 20), SmallInt(20 + extent.height() + 20)}));
 }
 
 TEST_F(DiagramClipboardApp, PlotItemsAndDamagedBlocksPasteNothing) {
