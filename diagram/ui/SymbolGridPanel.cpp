@@ -31,7 +31,8 @@ Integer TSymbolGridPanel::CellAt(const QPoint& global) const {
 bool TSymbolGridPanel::eventFilter(QObject* watched, QEvent* event) {
   const QVariant row = watched->property("symbolRow");
   if (!row.isValid()) return QWidget::eventFilter(watched, event);
-  auto* mouse = static_cast<QMouseEvent*>(event);
+  // Only mouse events are looked at as such.
+  const auto global = [event] { return static_cast<QMouseEvent*>(event)->globalPosition().toPoint(); };
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       row_ = row.toInt();
@@ -42,7 +43,7 @@ bool TSymbolGridPanel::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::MouseMove:
       if (!isHidden()) {
-        const Integer cell = CellAt(mouse->globalPosition().toPoint());
+        const Integer cell = CellAt(global());
         if (cell != hot_) {
           hot_ = cell;
           update();
@@ -51,7 +52,7 @@ bool TSymbolGridPanel::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::MouseButtonRelease:
       if (!isHidden()) {
-        const Integer cell = CellAt(mouse->globalPosition().toPoint());
+        const Integer cell = CellAt(global());
         hide();
         emit Chosen(row_, cell);
         return true;
