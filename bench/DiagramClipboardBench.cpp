@@ -17,6 +17,7 @@
 #include "core/ServiceState.h"
 #include "diagram/DiagramClipboard.h"
 #include "diagram/DiagramItems.h"
+#include "diagram/DiagramRun.h"
 #include "diagram/ui/DiagramClipboardQt.h"
 #include "diagram/ui/DiagramPainter.h"
 
