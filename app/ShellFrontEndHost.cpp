@@ -1,12 +1,17 @@
 #include "app/ShellFrontEndHost.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QThread>
+#include <QToolButton>
 
 #include "analysis/ui/TMinMaxDlg.h"
+#include "diagram/DiagramAnimation.h"
 #include "diagram/DiagramButtons.h"
+#include "diagram/ui/DiagramAnimationBar.h"
 #include "app/TZOV_D.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -152,7 +157,51 @@ void TShellFrontEndHost::IntegralTableFreed() {
   if (main_) main_->SyncTableWindows(TableKindIntegral, false);
 }
 
+bool TShellFrontEndHost::AnimationLoopDown() {
+  TDiagramAnimationBar* bar = DiagramAnimationBar(false);
+  return bar && bar->AnimationLoopB->isChecked();
+}
+
+void TShellFrontEndHost::ShowAnimationCounter(Integer n) {
+  DiagramAnimationState.LoopCount = n;
+  if (TDiagramAnimationBar* bar = DiagramAnimationBar(false)) bar->LoopEdit->setText("#" + QString::number(n));
+}
+
+void TShellFrontEndHost::ReleaseAnimationLoop() {
+  if (TDiagramAnimationBar* bar = DiagramAnimationBar(false)) {
+    bar->AnimationLoopB->setChecked(false);
+    bar->AnimationLoopBClick();
+  }
+}
+
+bool TShellFrontEndHost::AnimationStopDown() {
+  TDiagramAnimationBar* bar = DiagramAnimationBar(false);
+  return bar && bar->StopAnimationB->isChecked();
+}
+
+bool TShellFrontEndHost::AnimationStepDown() {
+  TDiagramAnimationBar* bar = DiagramAnimationBar(false);
+  return bar && bar->AnimationStepB->isChecked();
+}
+
+bool TShellFrontEndHost::MovieRecording() { return DiagramAnimationState.Movie.Recording(); }
+
+void TShellFrontEndHost::SetAnimationControls(Integer speed, bool loop) {
+  TDiagramAnimationBar* bar = DiagramAnimationBar(false);
+  if (!bar) return;
+  bar->AnimationIntervalBar->setValue(speed >= 1 && speed <= 12 ? speed : 8);
+  bar->AnimationLoopB->setChecked(loop);
+}
+
+void TShellFrontEndHost::DrawAnimationFrame(Integer run) {
+  TDiagramAnimationBar* bar = DiagramAnimationBar(false);
+  if (!bar) return;
+  bar->RunEdit->setText("Run " + QString::number(run));
+  bar->AnimateInvalidate();
+}
+
 void TShellFrontEndHost::StopAnimation() {
+  if (TDiagramAnimationBar* bar = DiagramAnimationBar(false)) bar->StopAnimationB->setChecked(true);
   // The run label marked during the animation goes back to normal.
   if (!main_ || !TableStores[TableKindParametric]) return;
   if (TTableForm* form = TableFormOf(main_, TableKindParametric)) form->ShowAnimatedRun(0);

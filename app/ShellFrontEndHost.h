@@ -45,6 +45,16 @@ class TShellFrontEndHost : public TFrontEndHost {
   void ReloadTableLinkedCurves() override;
   void StopAnimation() override;
   void ProcessAnimationMessages() override;
+  // The Diagram window's animation bar: its buttons' states, the pass
+  // counter, the run field and the frame drawn after each run.
+  bool AnimationLoopDown() override;
+  void ShowAnimationCounter(Integer n) override;
+  void ReleaseAnimationLoop() override;
+  bool AnimationStopDown() override;
+  bool AnimationStepDown() override;
+  bool MovieRecording() override;
+  void SetAnimationControls(Integer speed, bool loop) override;
+  void DrawAnimationFrame(Integer run) override;
   // The Lookup window shows the new TRACE table in front.
   void MakeTraceTable() override;
   // The Min/Max dialog for the model.

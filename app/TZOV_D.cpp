@@ -233,6 +233,7 @@ TZOV_D::~TZOV_D() {
   UnregisterClearCompiledModelHook(ForgetReportsOnClear);
   SetDiagramUpdater({});
   UninstallDiagramButtonActions();
+  AddDiagramTextCommand = nullptr;
   for (const auto& [step, hook] : WindowResetSteps) UnregisterDocumentResetHook(step, hook);
   ShowDebugWindowForBlock = nullptr;
   if (auto* host = dynamic_cast<QtUiHost*>(&Ui())) host->TracebackHook = nullptr;

@@ -16,6 +16,7 @@
 #include "diagram/DiagramButtons.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/ui/DiagramButtonActions.h"
+#include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "reports/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
@@ -166,6 +167,25 @@ void TZOV_D::InstallDiagramButtons() {
   };
   s.RunMacro = [](const std::string& file, const std::vector<std::string>& args) { ::RunMacro(file, args); };
   InstallDiagramButtonActions(std::move(s));
+  // The text tool: the model is compiled first (quietly) so that the dialog
+  // knows its variables; a model that does not compile opens no dialog.
+  AddDiagramTextCommand = [this](TDiagramForm& form, DiagramTextRec* item) {
+    ErrorNo = 0;
+    const Boolean holdValid = SolutionValid;
+    const Boolean holdQuiet = QuietMode;
+    QuietMode = true;
+    CompileIfChanged(true);
+    QuietMode = holdQuiet;
+    Boolean changed = false;
+    if (ErrorNo <= 0) {
+      changed = EditDiagramTextItem(form, item);
+      if (changed) ShowChildOnTop(&form);
+    }
+    ErrorNo = 0;
+    if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
+    SolutionValid = holdValid;
+    return changed;
+  };
 }
 
 void TZOV_D::DoCalcButtonSolve(Integer tag, Integer tableID, Boolean skip) {

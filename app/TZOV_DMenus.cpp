@@ -38,7 +38,9 @@
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
+#include "diagram/DiagramFind.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "diagram/ui/DiagramClipboardQt.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
@@ -498,10 +500,10 @@ void TZOV_D::Edit1Click() {
     paste->setEnabled(shown && (pasteTexts || pasteItems));
     selectAll->setEnabled(shown);
   } else if (TDiagramForm* diagram = ActiveDiagramForm()) {
-    // Undo, Delete and Select All of the drawn items; the clipboard is not
-    // built for diagrams.
     plainCaptions();
-    for (QAction* a : {cut, copy, paste}) a->setEnabled(false);
+    cut->setEnabled(!diagram->RunMode() && diagram->AnySelected());
+    copy->setEnabled(true);
+    paste->setEnabled(!diagram->RunMode() && (DiagramClipboardHasItems() || DiagramClipboardHasPicture()));
     clear->setEnabled(!diagram->RunMode() && diagram->AnySelected());
     selectAll->setEnabled(!diagram->RunMode());
     undo->setEnabled(!diagram->RunMode() && diagram->CanUndo());
@@ -536,6 +538,10 @@ void TZOV_D::Search1Click() {
   next->setEnabled(searching);
   replace->setEnabled(tag == 1);
   if (FindDialog1 == nullptr || FindDialog1->FindText.empty() || tag == 14) next->setEnabled(false);
+  if (ActiveDiagramForm() != nullptr) {
+    find->setEnabled(true);
+    next->setEnabled(!DiagramFindList.List.empty());
+  }
 
   // The bookmarks after the three fixed items, by caption.
   QMenu* menu = findChild<QMenu*>("Search1");
@@ -660,6 +666,7 @@ void TZOV_D::Cut1Click() {
     table->CopyTtoClip(false, true);
     table->Clear();
   } else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->CuttoClip();
+  else if (TDiagramForm* diagram = ActiveDiagramForm()) DiagramCut(*diagram);
 }
 
 void TZOV_D::Copy1Click() {
@@ -672,6 +679,7 @@ void TZOV_D::Copy1Click() {
   else if (TTableForm* table = ActiveTable()) table->CopyTtoClip(false, false);
   else if (ActiveChildWindow != nullptr && ActiveChildWindow == PlotForm())
     PlotForm()->CopyToClip();
+  else if (TDiagramForm* diagram = ActiveDiagramForm()) DiagramCopy(*diagram);
 }
 
 void TZOV_D::Paste1Click() {
@@ -681,6 +689,7 @@ void TZOV_D::Paste1Click() {
   else if (equations != nullptr && ClipboardHasText()) equations->Paste1Click();
   else if (TTableForm* table = ActiveTable(); table && ClipboardHasText()) table->Paste();
   else if (TPlotForm* plot = PlotForm(); plot && ActiveChildWindow == plot) plot->PasteItems();
+  else if (TDiagramForm* diagram = ActiveDiagramForm()) DiagramPaste(*diagram);
 }
 
 void TZOV_D::Clear1Click() {
@@ -706,6 +715,10 @@ void TZOV_D::SelectAll1Click() {
 }
 
 void TZOV_D::Find1Click() {
+  if (ActiveDiagramForm() != nullptr) {
+    DiagramFind();
+    return;
+  }
   if (ActiveChildWindow != nullptr && FindDialog1 != nullptr &&
       (ActiveChildWindow == ResidualForm() || ActiveChildWindow == FlowForm())) {
     FindDialog1->WindowTag = ActiveChildWindow->Tag;
@@ -738,6 +751,10 @@ void TZOV_D::Replace1Click() {
 }
 
 void TZOV_D::Next1Click() {
+  if (ActiveDiagramForm() != nullptr) {
+    DiagramFindNext();
+    return;
+  }
   if (ActiveChildWindow != nullptr && ActiveChildWindow == ResidualForm()) {
     if (!LastSearchWasReplace && FindDialog1 != nullptr && !FindDialog1->FindText.empty())
       ResidualForm()->Find(FindDialog1->FindText, FindDialog1->RTOptions);

@@ -1,5 +1,6 @@
 #include "diagram/DiagramItems.h"
 
+#include "diagram/DiagramFind.h"
 #include "diagram/DiagramUndo.h"
 
 TDiagramLists DiagramLists;
@@ -13,6 +14,7 @@ Boolean DiagramCalcButtonRun = false;
 void TDiagramLists::Clear() {
   // The backup's groups name these lists' controls.
   if (this == &DiagramLists) DisposeBackup(DiagramBackup);
+  if (this == &DiagramLists) ClearDiagramFind();
   TextList.clear();
   ButtonList.clear();
   CheckButtonList.clear();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/VariableLookup.h"
+#include "diagram/DiagramFind.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
@@ -312,6 +313,8 @@ PlotObjectRec* OutermostGroup(PlotObjectRec* group) {
 // ---- removing ----
 
 void RemoveObject(TDiagramLists& lists, PlotObjectRec* object, TDiagramView* view) {
+  // Find holds item pointers.
+  if (&lists == &DiagramLists) ClearDiagramFind();
   if (!InList(lists.ObjectList, object)) return;
   // Members of a removed group take their own state back.
   for (auto& o : lists.ObjectList)
@@ -343,6 +346,8 @@ void RemoveObject(TDiagramLists& lists, PlotObjectRec* object, TDiagramView* vie
 }
 
 void RemoveText(TDiagramLists& lists, DiagramTextRec* item, TDiagramView* view) {
+  // Find holds item pointers.
+  if (&lists == &DiagramLists) ClearDiagramFind();
   if (!InList(lists.TextList, item)) return;
   DropMemberEntries(lists.ObjectList, item, &GroupMemberEntry::Text);
   if (view) {
@@ -358,6 +363,8 @@ void RemoveText(TDiagramLists& lists, DiagramTextRec* item, TDiagramView* view) 
 }
 
 void RemoveButton(TDiagramLists& lists, TPlotButton* button) {
+  // Find holds item pointers.
+  if (&lists == &DiagramLists) ClearDiagramFind();
   if (!InList(lists.ButtonList, button)) return;
   DropMemberEntries(lists.ObjectList, button, &GroupMemberEntry::Button);
   ForgetControlInBackup(button);
@@ -365,6 +372,8 @@ void RemoveButton(TDiagramLists& lists, TPlotButton* button) {
 }
 
 void RemoveCheckBox(TDiagramLists& lists, TmyCheckBox* box) {
+  // Find holds item pointers.
+  if (&lists == &DiagramLists) ClearDiagramFind();
   if (!InList(lists.CheckButtonList, box)) return;
   DropMemberEntries(lists.ObjectList, box, &GroupMemberEntry::CheckBox);
   ForgetControlInBackup(box);
@@ -372,6 +381,8 @@ void RemoveCheckBox(TDiagramLists& lists, TmyCheckBox* box) {
 }
 
 void RemoveRadioGroup(TDiagramLists& lists, TmyRadioGroup* group) {
+  // Find holds item pointers.
+  if (&lists == &DiagramLists) ClearDiagramFind();
   if (!InList(lists.RadioGroupList, group)) return;
   DropMemberEntries(lists.ObjectList, group, &GroupMemberEntry::RadioGroup);
   ForgetControlInBackup(group);
@@ -405,6 +416,8 @@ void DeleteSelection(TDiagramLists& lists, TDiagramView& view) {
 }
 
 void ClearDiagramWindow(TDiagramLists& lists, TDiagramView& view) {
+  // Find holds item pointers.
+  if (&lists == &DiagramLists) ClearDiagramFind();
   const Integer w = view.WindowNo;
   const Boolean main = w == 0;
   auto mine = [&](Integer itemWindow) { return main || itemWindow == w; };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "diagram/DiagramFind.h"
 #include "diagram/DiagramState.h"
 
 TDiagramBackup DiagramBackup;
@@ -211,6 +212,8 @@ TRestoreResult RestoreBackup(TDiagramLists& lists, TDiagramBackup& backup, Integ
                              Integer clientWidth, Integer clientHeight) {
   TRestoreResult result;
   if (!backup.Valid) return result;
+  // The items Find holds leave the lists.
+  if (&lists == &DiagramLists) ClearDiagramFind();
   if (windowNo == backup.LastWindowNo) {
     // The size swaps too, so a second Undo brings the new size back.
     if (clientWidth != backup.LastClientWidth || clientHeight != backup.LastClientHeight) {

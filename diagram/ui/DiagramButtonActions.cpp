@@ -24,6 +24,7 @@
 #include "diagram/ui/ButtonPropertyDialogs.h"
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "diagram/ui/DiagramMovies.h"
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "platform/FileNames.h"
@@ -468,7 +469,7 @@ void DoDiagramButtonAction(TDiagramForm& form, TPlotButton& b) {
         Services().PrintDialog();
       }
       break;
-    case MovieBButton: ReportNotAvailableYet("Audio-visual button"); break;
+    case MovieBButton: PlayMovie(form, b); break;
     case CalcBButton:
       if (Services().CalcButtonSolve) Services().CalcButtonSolve(b.Tag, b.CalcButtonTableID, b.SkipCalcButtonConfirms);
       break;

@@ -32,6 +32,7 @@
 #include "diagram/DiagramState.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
+#include "diagram/ui/DiagramAnimationBar.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/TDiagramFormTools.h"
@@ -252,6 +253,7 @@ void TDiagramForm::BuildToolBar() {
       continue;
     }
     if (ConnectArrangeButton(button, name)) continue;
+    if (ConnectEditingTool(button, name)) continue;
     if (ConnectDiagramControlTool(*this, button, name)) continue;
     // "Add/edit polyline.  Terminate ..." is reported by its first sentence.
     std::string hint = b.hint;
@@ -333,6 +335,7 @@ void TDiagramForm::SetRunMode(Boolean run) {
   runMode_ = run;
   SetDiagramRunMode(DiagramLists, *state_, run);
   UpdateToolbarButtons();
+  SyncDiagramAnimationBar(*this);
   view_->viewport()->update();
 }
 
@@ -355,6 +358,7 @@ void TDiagramForm::PaintDiagram(QPainter& p, const QRect& exposed) {
     p.restore();
   }
   if (tool_ != DiagramTool::None) PaintBand(p);
+  PaintEditing(p);
 }
 
 void TDiagramForm::MinMax() {
@@ -637,28 +641,30 @@ bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
       pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
       if (cursorLabel_ && cursorLabel_->isVisible()) ShowCursorXY();
     }
-    if (event->type() == QEvent::MouseButtonPress) return CanvasMouse(event);
-    if (event->type() == QEvent::MouseMove && moving_) {
-      const TPoint at = At(static_cast<QMouseEvent*>(event)->position());
-      const Integer dx = at.X - moveFrom_.X, dy = at.Y - moveFrom_.Y;
-      if (dx != 0 || dy != 0) {
-        MoveSelectionBy(DiagramLists, DiagramWindowNo, dx, dy, false);
-        moveFrom_ = at;
-        moved_ = true;
-        view_->viewport()->update();
-      }
+    if (event->type() == QEvent::MouseButtonPress) {
+      if (runMode_) return CanvasMouse(event);
+      return FormMouseDown(static_cast<QMouseEvent*>(event));
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && !runMode_) {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton) return true;
+      const TPoint s = ScrollPos();
+      FormDblClick({At(e->position()).X + s.X, At(e->position()).Y + s.Y}, e->modifiers());
       return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease && moving_) {
-      moving_ = false;
-      if (moved_) {
-        DocumentUnchanged = false;
-        MinMax();
+    if (event->type() == QEvent::MouseMove && !runMode_ && FormMouseMove(static_cast<QMouseEvent*>(event))) return true;
+    if (event->type() == QEvent::MouseButtonRelease && !runMode_) {
+      if (state_->IsDblClick) {
+        state_->IsDblClick = false;
+        return true;
       }
-      return true;
+      return FormMouseUp(static_cast<QMouseEvent*>(event));
     }
     if (event->type() == QEvent::ContextMenu) {
-      ShowPopUp(static_cast<QContextMenuEvent*>(event)->globalPos());
+      // A right press has opened its pop-up already; the keyboard's menu key
+      // comes here.
+      if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse)
+        ShowPopUp(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
     }
   }
@@ -798,16 +804,7 @@ Boolean TDiagramForm::CanvasMouse(QEvent* event) {
     if (controls_->PressTransparentButtonsAt(at)) return true;
     return false;
   }
-  // Development: a click selects the item under it (Shift adds); a drag
-  // moves the selection, one step for Undo.
-  SelectAt(at, e->modifiers() & Qt::ShiftModifier);
-  if (AnySelected()) {
-    MakeBackupHere();
-    moving_ = true;
-    moved_ = false;
-    moveFrom_ = At(e->position());
-  }
-  return true;
+  return FormMouseDown(e);
 }
 
 void TDiagramForm::showEvent(QShowEvent* event) {
@@ -857,7 +854,7 @@ Boolean TDiagramForm::HasInputOrOutput() { return HasInputorOutput(DiagramLists)
 
 void TDiagramForm::ForgetItems() {
   if (tool_ != DiagramTool::None) EndTool(false);
-  moving_ = false;
+  moveText_ = moveObject_ = moveit_ = banding_ = makeHotArea_ = false;
   newObject_ = nullptr;
   ForgetViewItems(*state_);
   HideEdit();

@@ -6,11 +6,13 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Types.h"
+#include "diagram/DiagramEditing.h"
 #include "diagram/DiagramItems.h"
 #include "uikit/TGForm.h"
 
@@ -23,6 +25,7 @@ class TDiagramControls;
 
 class QFrame;
 class QLabel;
+class QMouseEvent;
 class QLineEdit;
 class QToolButton;
 class QPainter;
@@ -137,6 +140,29 @@ class TDiagramForm : public TGForm {
   // The scroll ranges from the items' extent.
   void MinMax();
 
+  // ---- editing by mouse ----
+  // Scales the window's items (Ctrl: the background picture only); a
+  // negative factor fits the diagram into the window.
+  void ZoomWindow(Extended scaleFactor, Boolean ctrl = false);
+  // The zoom dialog, then ZoomWindow.
+  void Resizewindow1Click();
+  void FlipHorizontal1Click();
+  void FlipVertical1Click();
+  void AddPoint1Click();
+  void Deletepoint1Click();
+  // Save Diagram Window: asks for a file; .jpg, .bmp and .svg are written.
+  void SaveasJPG();
+  // The picture file; false (nothing written) for another extension.
+  Boolean SaveWindowPicture(const std::string& fileName);
+  void DrawGridBClick();
+  // The text tool: the text dialog on the first selected text item or a new one.
+  void TextButtonClick();
+  // A double click at a diagram point (rightClick: from an empty right click).
+  void FormDblClick(TPoint at, Qt::KeyboardModifiers mods, Boolean rightClick = false);
+  // The rubber band or new hot area being drawn, in diagram coordinates;
+  // empty when none.
+  QRect BandRect() const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -188,9 +214,29 @@ class TDiagramForm : public TGForm {
   qint64 lastKeyDown_ = 0;
   void ShowCursorXY();
   Boolean MoveHotAreaUnderPointer(Integer dx, Integer dy);
-  // A drag of the selection.
-  Boolean moving_ = false, moved_ = false;
-  TPoint moveFrom_;
+
+  // ---- editing by mouse (TDiagramFormMouse.cpp) ----
+  Boolean FormMouseDown(QMouseEvent* e);
+  Boolean FormMouseMove(QMouseEvent* e);
+  Boolean FormMouseUp(QMouseEvent* e);
+  Boolean RightMouseDown(QMouseEvent* e);
+  void HitTextItem(DiagramTextRec* t, Qt::KeyboardModifiers mods);
+  void EndHotArea();
+  void PaintEditing(QPainter& p);
+  void ShowObjectPopUp(const QPoint& globalPos, Boolean groupPopup, const TObjectHit& hit);
+  PlotObjectRec* SelectedPolyLine() const;
+  // The text, grid, plot, help, load, save, movie and calculate tools.
+  Boolean ConnectEditingTool(QToolButton* button, const std::string& name);
+  // A new button of kind type set up by its dialog; nil when cancelled.
+  TPlotButton* NewButtonByDialog(TButtonType type, const std::string& caption, Integer width, Integer height);
+  void MakeCalcButtonOrBar();
+  TDiagramGrab grab_ = TDiagramGrab::None;
+  Cardinal pressTick_ = 0;
+  TPoint down_, pressAt_;
+  Boolean moveText_ = false, moveObject_ = false, madeBackup_ = false;
+  Boolean makeHotArea_ = false, moveit_ = false, banding_ = false;
+  QRect diagRect_;  // the background picture while it is dragged
+  QRect bandRect_;  // the rubber band or new hot area (diagram coordinates)
 
   DiagramTool tool_ = DiagramTool::None;
   PlotObjectRec* newObject_ = nullptr;  // appended when the tool starts
@@ -226,6 +272,15 @@ void ResetDiagramWindows();
 void DiagramDocumentRead();
 // The engine's window number 0..n of a form.
 inline Integer DiagramWindowOf(const TDiagramForm* f) { return f ? f->DiagramWindowNo : 0; }
+// The main window's Add Diagram Text command behind the text tool (compiles
+// the model, then the text dialog on item, nullptr a new one); unset: the
+// dialog alone.
+extern std::function<Boolean(TDiagramForm&, DiagramTextRec*)> AddDiagramTextCommand;
+// Find Variables over every diagram window: name empty asks for it. The
+// first item found is selected and its window brought forward.
+void DiagramFind(const std::string& name = {});
+// The next item found, with wrap.
+void DiagramFindNext();
 // Brings forward the diagram window holding the input of variable varNo
 // (main-block number) with that input selected; 0 or no such input: the
 // main Diagram window.

@@ -272,6 +272,8 @@ TEST_F(DiagramControls, ARadioGroupShowsItsOwnBackgroundInBothModes) {
 }
 
 TEST_F(DiagramControls, ANewCalculateButtonStepsFromTheLastAndPrintButtonsShareAPlace) {
+  // The main window asks first between a button and the animation bar.
+  for (int i = 0; i < 2; ++i) dialogs.Expect("TCalcStartBtnDlg", [](QDialog&) { return int(QDialog::Accepted); });
   form_->ToolButton("MakeCalcButton")->click();
   form_->ToolButton("MakeCalcButton")->click();
   ASSERT_EQ(DiagramLists.ButtonList.size(), 2u);

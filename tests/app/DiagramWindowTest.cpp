@@ -220,22 +220,46 @@ TEST_F(DiagramWindow, The501stPointIsRefusedWithMessage810) {
 }
 
 TEST_F(DiagramWindow, ToolsWithoutTheirPartSaySoByTheirHint) {
-  Button("MovieButton")->click();
   Button("PaletteButton")->click();
-  ASSERT_EQ(ui.texts.size(), 2u);
-  EXPECT_EQ(ui.texts[0], "Play audio-visual file is not available yet.");
-  EXPECT_EQ(ui.texts[1], "Access Palette is not available yet.");
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Access Palette is not available yet.");
   EXPECT_TRUE(DiagramLists.ObjectList.empty());
+}
+
+TEST_F(DiagramWindow, ButtonToolsOpenTheirDialogsAndACancelLeavesNoButton) {
+  struct Case {
+    const char* tool;
+    const char* dialog;
+    TButtonType type;
+  };
+  for (const Case& c : {Case{"MovieButton", "DiagAVIDlg", MovieBButton}, Case{"AddHelpBtn", "HelpButtonInfoDlg", HelpBButton},
+                        Case{"MakeSaveButton", "LoadSaveButtonInfoDlg", SaveBButton},
+                        Case{"MakeLoadButton", "LoadSaveButtonInfoDlg", LoadBButton}}) {
+    TButtonType seen = PlotBButton;
+    dialogs.Expect(c.dialog, [&](QDialog&) {
+      seen = DiagramLists.ButtonList.empty() ? PlotBButton : DiagramLists.ButtonList.back()->ButtonType;
+      return int(QDialog::Rejected);
+    });
+    Button(c.tool)->click();
+    EXPECT_EQ(seen, c.type) << c.tool;
+    EXPECT_TRUE(DiagramLists.ButtonList.empty()) << c.tool;
+  }
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  // Without a plot the plot tool does nothing.
+  Button("PlotButton")->click();
+  EXPECT_TRUE(DiagramLists.ButtonList.empty());
+  EXPECT_TRUE(ui.texts.empty());
 }
 
 TEST_F(DiagramWindow, AMovedBoxComesBackWithUndoAndGoesAgainWithTheSecondUndo) {
   AddObject(PBox, {40, 40, 100, 80});
   form_->MinMax();
   EXPECT_FALSE(main->Action("Undo1")->isEnabled() && form_->CanUndo());
+  // Items move only once the press is a quarter second old.
   Send(QEvent::MouseButtonPress, {70, 60}, 1000);
-  Send(QEvent::MouseMove, {80, 70}, 1050);
-  Send(QEvent::MouseMove, {90, 90}, 1100);
-  Send(QEvent::MouseButtonRelease, {90, 90}, 1150);
+  Send(QEvent::MouseMove, {80, 70}, 1300);
+  Send(QEvent::MouseMove, {90, 90}, 1350);
+  Send(QEvent::MouseButtonRelease, {90, 90}, 1400);
   const SmallRect moved{60, 70, 120, 110};
   EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, moved);
   EXPECT_TRUE(form_->CanUndo());

@@ -674,6 +674,8 @@ std::vector<std::string> PlotTemplateSeeds();
 Result PlotTemplateTarget(const std::string& bytes);
 std::vector<std::string> PlotItemClipboardSeeds();
 Result PlotItemClipboardTarget(const std::string& bytes);
+std::vector<std::string> DiagramClipboardSeeds();
+Result DiagramClipboardTarget(const std::string& bytes);
 std::vector<std::string> PlotTextMarkupSeeds();
 Result PlotTextMarkupTarget(const std::string& bytes);
 std::vector<std::string> DiagramEngineSeeds();
@@ -757,6 +759,8 @@ const std::vector<Target>& Targets() {
     add({"plot-objects", "bounded drawing; a hit names the object it found", PlotObjectSeeds, PlotObjectsTarget});
     add({"plot-item-clipboard", "a paste adds every announced item, each sound, or none",
          PlotItemClipboardSeeds, PlotItemClipboardTarget, {}, 8192});
+    add({"diagram-clipboard", "a block read whole, every item sound and pasted, or refused changing nothing",
+         DiagramClipboardSeeds, DiagramClipboardTarget, {}, 8192});
     add({"plot-setup-entries", "one curve with finite, ordered limits, or a refusal that changed nothing",
          PlotSetupEntrySeeds, PlotSetupEntriesTarget, {"\n", "E+4000", "-", ",", ".", "0", "1e-9", "xlo", "L", "l"}, 512});
     add({"xyz-setup-entries", "a plot of finite curves, or a refusal that left no plot", XYZSetupEntrySeeds,

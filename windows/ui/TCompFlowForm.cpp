@@ -179,8 +179,9 @@ TCompFlowForm::TCompFlowForm(QWidget* mainWindow) : TGForm(mainWindow, FlowWindo
   GoToParametricTable->setEnabled(false);
   LocateinDiagramWindow1 = GridPopUp->addAction("Locate in Diagram Window", this, [this] {
     if (!GridVarHndl || !MainBlock) return;
+    // Find in the diagram, without asking for the name.
     for (Integer k = 1; k <= MainBlock->NVars; ++k)
-      if (MainBlock->Variable[k] == GridVarHndl) LocateDiagramVariable(k);
+      if (MainBlock->Variable[k] == GridVarHndl) DiagramFind(GridVarHndl->Name.str());
   });
   LocateinDiagramWindow1->setEnabled(false);
 

@@ -1,0 +1,220 @@
+#include "diagram/ui/DiagramClipboardQt.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
+#include <cmath>
+#include <QWidget>
+
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/VariableLookup.h"
+#include "diagram/DiagramClipboard.h"
+#include "diagram/DiagramQueries.h"
+#include "diagram/DiagramState.h"
+#include "diagram/DiagramUndo.h"
+#include "diagram/ui/ButtonIcons.h"
+#include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/DiagramPainter.h"
+#include "diagram/ui/TDiagramForm.h"
+
+namespace {
+
+QByteArray Bytes(const std::vector<Byte>& b) {
+  return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+std::vector<Byte> Block(const QMimeData& m, const char* type) {
+  const QByteArray a = m.data(QString::fromLatin1(type));
+  return std::vector<Byte>(a.begin(), a.end());
+}
+
+// Draws window ctx.WindowNo of lists from `area`'s top-left as SVG and PNG.
+void PutPictures(QMimeData& mime, const TDiagramLists& lists, DiagramPaintContext ctx, const QRect& area) {
+  ctx.ToClip = true;
+  ctx.SelectionMarks = false;
+  ctx.ShowGrid = false;
+  ctx.ShowHotAreas = false;
+  ctx.ControlsAsPictures = true;
+  ctx.Scale = 1;
+  ctx.DiagramOrigin = area.topLeft();
+  ctx.DeviceOrigin = {0, 0};
+  const QSize size(std::max(1, area.width()), std::max(1, area.height()));
+  {
+    QBuffer svgBytes;
+    svgBytes.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&svgBytes);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    QPainter p(&svg);
+    DiagramPaintContext vector = ctx;
+    vector.RasterTarget = false;
+    PaintDiagram(p, lists, vector);
+    p.end();
+    mime.setData("image/svg+xml", svgBytes.data());
+  }
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    PaintDiagram(p, lists, ctx);
+  }
+  mime.setImageData(image);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  image.save(&png, "PNG");
+  mime.setData("image/png", png.data());
+}
+
+std::vector<Byte> GlyphPng(const TPlotButton& b) {
+  const QIcon icon = ButtonGlyph(b);
+  if (icon.isNull()) return {};
+  const QSize size = icon.availableSizes().isEmpty() ? QSize(16, 16) : icon.availableSizes().front();
+  const QPixmap pixmap = icon.pixmap(size);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  if (!pixmap.save(&png, "PNG")) return {};
+  const QByteArray a = png.data();
+  return std::vector<Byte>(a.begin(), a.end());
+}
+
+std::string MainVariableName(Integer varNo) {
+  VariableHndl v = BlockVariableAt(MainBlock, varNo);
+  return v ? v->Name.str() : std::string();
+}
+
+}  // namespace
+
+std::unique_ptr<QMimeData> MakeDiagramMimeData(const TDiagramLists& lists, const DiagramPaintContext& ctx) {
+  auto mime = std::make_unique<QMimeData>();
+  const Integer windowNo = ctx.WindowNo;
+  DiagramPaintContext at0 = ctx;
+  at0.DiagramOrigin = {0, 0};
+  if (!AnyItemSelected(lists, windowNo)) {
+    // The whole window, 20 pixels beyond what it holds.
+    const QRect extent = DiagramExtent(lists, at0);
+    const QRect area = extent.isValid() ? extent.adjusted(0, 0, 20, 20) : QRect(0, 0, 20, 20);
+    PutPictures(*mime, lists, ctx, area);
+    return mime;
+  }
+  DiagramClipData data = CopySelectedItems(lists, windowNo);
+  for (DiagramClipButton& b : data.Buttons) b.GlyphPng = GlyphPng(b.Button);
+  if (!data.Objects.empty() || !data.Texts.empty()) {
+    // The picture of the selected objects and texts alone.
+    TDiagramLists selection;
+    for (const auto& o : data.Objects) selection.ObjectList.push_back(CopyDiagramObject(*o));
+    for (const auto& t : data.Texts) selection.TextList.push_back(CopyDiagramText(*t));
+    const QRect extent = DiagramExtent(selection, at0);
+    if (extent.isValid()) PutPictures(*mime, selection, ctx, extent);
+  }
+  if (!data.Objects.empty()) mime->setData(DiagramObjectsMimeType, Bytes(WriteClipObjects(data.Objects)));
+  if (!data.Texts.empty()) mime->setData(DiagramTextsMimeType, Bytes(WriteClipTexts(data.Texts, MainVariableName)));
+  if (!data.Buttons.empty()) mime->setData(DiagramButtonsMimeType, Bytes(WriteClipButtons(data.Buttons)));
+  return mime;
+}
+
+void DiagramCopy(TDiagramForm& form) {
+  DiagramPaintContext ctx = form.PaintContext();
+  QGuiApplication::clipboard()->setMimeData(MakeDiagramMimeData(DiagramLists, ctx).release());
+}
+
+void DiagramCut(TDiagramForm& form) {
+  if (form.RunMode() || !form.AnySelected()) return;
+  DiagramCopy(form);
+  form.DeleteSelection();
+}
+
+Boolean DiagramClipboardHasItems() {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  return m && (m->hasFormat(DiagramObjectsMimeType) || m->hasFormat(DiagramTextsMimeType) ||
+               m->hasFormat(DiagramButtonsMimeType));
+}
+
+Boolean DiagramClipboardHasPicture() {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  return m && (m->hasFormat("image/svg+xml") || m->hasFormat("image/png") || m->hasImage());
+}
+
+Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize) {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  if (!m || form.RunMode()) return false;
+  // The picture as bytes the painter reads: SVG kept as drawn, else PNG.
+  QByteArray bytes;
+  QSize size;
+  if (m->hasFormat("image/svg+xml")) {
+    bytes = m->data("image/svg+xml");
+    QSvgRenderer svg(bytes);
+    // The view box counts screen pixels; the stated size may be in millimetres.
+    if (svg.isValid()) size = svg.viewBox().isEmpty() ? svg.defaultSize() : svg.viewBox().size();
+    else bytes.clear();
+  }
+  if (bytes.isEmpty()) {
+    QImage image = m->hasFormat("image/png") ? QImage::fromData(m->data("image/png"), "PNG") : QImage();
+    if (image.isNull() && m->hasImage()) image = qvariant_cast<QImage>(m->imageData());
+    if (image.isNull()) return false;
+    QBuffer png(&bytes);
+    png.open(QIODevice::WriteOnly);
+    if (!image.save(&png, "PNG")) return false;
+    size = image.size();
+  }
+  if (size.isEmpty()) return false;
+  // Larger than the window (with a 5% margin): shrunk to fit.
+  const QSize client = form.ClientSize();
+  const double f = 1.05 * std::max(double(size.width()) / std::max(1, client.width()),
+                                   double(size.height()) / std::max(1, client.height()));
+  if (f > 1 && !naturalSize) size = QSize(int(std::lround(size.width() / f)), int(std::lround(size.height() / f)));
+  const QSize c = form.ClientSize();
+  MakeBackup(DiagramLists, DiagramBackup, form.DiagramWindowNo, c.width(), c.height());
+  ForgetSelectedItems(form.State());
+  for (auto& o : DiagramLists.ObjectList)
+    if (o && o->WindowNo == form.DiagramWindowNo) o->Selected = false;
+  auto o = std::make_unique<PlotObjectRec>();
+  o->ObjectType = PMeta;
+  o->WindowNo = static_cast<SmallInt>(form.DiagramWindowNo);
+  o->AspectRatio = 1;
+  o->Picture.assign(bytes.begin(), bytes.end());
+  o->aMetaSize = static_cast<Integer>(o->Picture.size());
+  SetSmallRect(o->theRect, 20, 20, 20 + size.width(), 20 + size.height());
+  o->Selected = true;
+  DiagramLists.ObjectList.push_back(std::move(o));
+  NObjectItemsSelected(DiagramLists, form.State());
+  DocumentUnchanged = false;
+  form.MinMax();
+  form.View()->viewport()->update();
+  return true;
+}
+
+Boolean DiagramPaste(TDiagramForm& form) {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  if (!m || form.RunMode()) return false;
+  if (!DiagramClipboardHasItems())
+    return DiagramClipboardHasPicture() && DiagramPastePicture(form, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+  DiagramClipData data;
+  Boolean whole = true;
+  if (m->hasFormat(DiagramObjectsMimeType)) whole = whole && ReadClipObjects(Block(*m, DiagramObjectsMimeType), data.Objects);
+  if (m->hasFormat(DiagramTextsMimeType)) whole = whole && ReadClipTexts(Block(*m, DiagramTextsMimeType), data.Texts);
+  if (m->hasFormat(DiagramButtonsMimeType)) whole = whole && ReadClipButtons(Block(*m, DiagramButtonsMimeType), data.Buttons);
+  if (!whole) {
+    ShowAlert("The diagram items on the clipboard are damaged; nothing was pasted.", WarningAlert, false);
+    return true;
+  }
+  if (data.Empty()) return true;
+  const QSize c = form.ClientSize();
+  MakeBackup(DiagramLists, DiagramBackup, form.DiagramWindowNo, c.width(), c.height());
+  ForgetSelectedItems(form.State());
+  for (DiagramClipButton& b : data.Buttons) AssignGlyph(b.Button);
+  PasteClipData(DiagramLists, form.DiagramWindowNo, std::move(data));
+  NTextSelected(DiagramLists, form.State());
+  NObjectItemsSelected(DiagramLists, form.State());
+  DocumentUnchanged = false;
+  form.Controls()->Sync();
+  form.MinMax();
+  form.View()->viewport()->update();
+  return true;
+}

@@ -1,0 +1,35 @@
+// Copy, Cut and Paste of a diagram window on the system clipboard: the
+// selection's private blocks under the diagram's own types, beside them a
+// picture of the selection as SVG and PNG; with nothing selected the whole
+// window as those two pictures.
+#pragma once
+
+#include <QMimeData>
+#include <memory>
+
+#include "core/Types.h"
+
+class TDiagramForm;
+struct TDiagramLists;
+struct DiagramPaintContext;
+
+// The clipboard data of window ctx.WindowNo of lists (the selection, or the
+// whole window when nothing is selected).
+std::unique_ptr<QMimeData> MakeDiagramMimeData(const TDiagramLists& lists, const DiagramPaintContext& ctx);
+
+// Edit > Copy: puts the window's data on the clipboard.
+void DiagramCopy(TDiagramForm& form);
+// Edit > Cut: copies, then deletes what was copied (and selected check
+// boxes and radio groups); nothing when nothing is selected.
+void DiagramCut(TDiagramForm& form);
+// Edit > Paste: the diagram's blocks on the clipboard become items of the
+// window, selected; without them a picture becomes a picture object. A
+// damaged block: a message and nothing pasted. False when nothing could be
+// pasted.
+Boolean DiagramPaste(TDiagramForm& form);
+// The clipboard holds a diagram block; a picture (SVG, PNG or an image).
+Boolean DiagramClipboardHasItems();
+Boolean DiagramClipboardHasPicture();
+// A picture on the clipboard becomes a selected picture object at (20, 20),
+// shrunk to fit the window unless naturalSize.
+Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize);
