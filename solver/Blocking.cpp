@@ -8,6 +8,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/PostfixCode.h"
 #include "solver/SolverState.h"
+#include "solver/SparseLU.h"
 #include "solver/SparseWork.h"
 
 namespace {
@@ -488,7 +489,15 @@ void BlockEquations(BlockRec* block) {
 }
 
 namespace {
-void FreeSparseMatricesOfDocument() { FreeSparseMatrix(nullptr); }
+// The pool and work arrays sized by the last model go with it: a large model
+// would otherwise hold its matrices' memory through every later document.
+// The recorded factor pattern names pooled entries, so it goes first.
+void FreeSparseMatricesOfDocument() {
+  FreeSparseMatrix(nullptr);
+  ForgetFactorPattern();
+  ClearSparseNodePool();
+  SparseWork = TSparseWork();
+}
 [[maybe_unused]] const bool SparseMatricesResetRegistered =
     (RegisterDocumentResetHook(DocumentResetStep::SparseMatrices, FreeSparseMatricesOfDocument), true);
 }  // namespace

@@ -111,6 +111,9 @@ void TCalculationProgress::Activate() {
 }
 
 void TCalculationProgress::Show() {
+  // The window's layout and fonts raise flags of their own; left behind, they
+  // would make every evaluation of the calculation set them aside and back.
+  FloatingPointGuard windowFlags;
   view_->Show();
   Activate();
 }
@@ -120,6 +123,7 @@ void TCalculationProgress::Hide() { view_->Hide(); }
 Boolean TCalculationProgress::IsVisible() { return view_->IsVisible(); }
 
 void TCalculationProgress::Draw() {
+  FloatingPointGuard windowFlags;  // as in Show
   // A drawing that cannot be made must not stop the calculation it shows.
   try {
     DrawNow();
@@ -268,6 +272,7 @@ void TCalculationProgress::Complete() {
 }
 
 void OpenProgressWindow(Boolean show) {
+  FloatingPointGuard windowFlags;  // as in TCalculationProgress::Show
   // Without memory for a window the calculation runs without one.
   try {
     if (!ProgressDlg) ProgressDlg = new TCalculationProgress(MakeProgressView());

@@ -313,4 +313,36 @@ TEST_F(ProgressTest, MessagePumpRunsAtMostEvery250MsAndKeepsTheFloatingPointFlag
   EXPECT_EQ(LastMessagePumpTick, 2000u);
 }
 
+// A window whose layout raises flags (as a real one does) leaves none behind:
+// left raised, every evaluation of the calculation would set them aside and
+// back. Flags the calculation had raised before stay raised.
+TEST_F(ProgressTest, TheWindowLeavesNoFloatingPointFlags) {
+  class FlaggingView : public RecordingView {
+   public:
+    FlaggingView() { std::feraiseexcept(FE_INVALID); }
+    void Show() override {
+      RecordingView::Show();
+      std::feraiseexcept(FE_INVALID);
+    }
+    void Present(const TProgressTexts& texts) override {
+      RecordingView::Present(texts);
+      std::feraiseexcept(FE_INVALID);
+    }
+  };
+  SetProgressViewFactory([]() -> std::unique_ptr<TProgressView> { return std::make_unique<FlaggingView>(); });
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_DIVBYZERO);
+  OpenProgressWindow(true);
+  ASSERT_NE(ProgressDlg, nullptr);
+  EXPECT_EQ(std::fetestexcept(FE_INVALID), 0) << "opened";
+  ProgressDlg->Show();
+  EXPECT_EQ(std::fetestexcept(FE_INVALID), 0) << "shown";
+  ProgressDlg->ShowIt = true;
+  ProgressDlg->Draw();
+  EXPECT_FALSE(Log.presented.empty());
+  EXPECT_EQ(std::fetestexcept(FE_INVALID), 0) << "drawn";
+  EXPECT_NE(std::fetestexcept(FE_DIVBYZERO), 0);
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 }  // namespace

@@ -312,4 +312,29 @@ TEST_F(SolveEndToEndTest, NestedFailureLeavesTheCallersEntriesToTheOutermostSolv
   EXPECT_EQ(SolveNestingDepth, 0);
 }
 
+// A new document takes the solver's pool and work arrays with the last
+// model's matrices: a large model no longer holds that memory afterwards,
+// and the next solve of the same model finds the same values.
+TEST_F(SolveEndToEndTest, NewDocumentReleasesTheSolversMemory) {
+  auto solveFin = [] {
+    Model(FinModel(300));
+    SolveModel();
+    EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    std::vector<long double> values;
+    for (int i = 1; i <= 300; ++i) values.push_back(Var("T" + std::to_string(i))->Value);
+    return values;
+  };
+  const std::vector<long double> first = solveFin();
+  EXPECT_GT(SparseNodePool.FreeCount, 0);
+  EXPECT_FALSE(SparseWork.RowOrder.empty());
+  RunDocumentResetHooks(DocumentResetStep::SparseMatrices);
+  EXPECT_EQ(SparseNodePool.FreeCount, 0);
+  EXPECT_EQ(SparseNodePool.FreeList, nullptr);
+  EXPECT_EQ(SparseWork.RowOrder.capacity(), 0u);
+  EXPECT_EQ(SparseWork.W.capacity(), 0u);
+  EndModel();
+  StartModel();
+  EXPECT_EQ(solveFin(), first);
+}
+
 }  // namespace
