@@ -200,6 +200,20 @@ void RemoveButton(TPlotButton& b) {
   MarkDiagramChanged();
 }
 
+// How a button's dialog ended. Delete has already removed the button.
+enum class ButtonDialogEnd { Deleted, Cancelled, Accepted };
+
+template <class D>
+ButtonDialogEnd RunButtonDialog(D& d, TPlotButton& b, bool mayDelete = true) {
+  d.FormActivate();
+  const int result = ModalDialogs().Execute(d);
+  if (result == D::DeleteResult && mayDelete) {
+    RemoveButton(b);
+    return ButtonDialogEnd::Deleted;
+  }
+  return result == QDialog::Accepted ? ButtonDialogEnd::Accepted : ButtonDialogEnd::Cancelled;
+}
+
 Boolean EditCalcButton(TDiagramForm& form, TPlotButton& b) {
   TCalcButtonDlg d(&form);
   d.theCaption = b.Caption;
@@ -216,13 +230,8 @@ Boolean EditCalcButton(TDiagramForm& form, TPlotButton& b) {
   d.WB = b.Width;
   d.HB = b.Height;
   if (Services().TableNames) d.TableWindowExists = Services().TableNames(d.TableNames, d.CurrentTab);
-  d.FormActivate();
-  const int result = ModalDialogs().Execute(d);
-  if (result == TCalcButtonDlg::DeleteResult) {
-    RemoveButton(b);
-    return true;
-  }
-  if (result != QDialog::Accepted) return false;
+  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+    return end == ButtonDialogEnd::Deleted;
   MarkDiagramChanged();
   b.Tag = d.theAction;
   b.CalcButtonTableID = d.TableID;
@@ -281,13 +290,8 @@ Boolean EditPlotButton(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
     d.PlotNames.push_back(plot ? plot->UserCaption.str() : std::string());
     d.PlotSizes.emplace_back(plot ? plot->HMax - plot->H0 : 0, plot ? plot->V0 - plot->VMax : 0);
   }
-  d.FormActivate();
-  const int result = ModalDialogs().Execute(d);
-  if (result == TDiagPlotButtonDlg::DeleteResult) {
-    RemoveButton(b);
-    return true;
-  }
-  if (result != QDialog::Accepted) return false;
+  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+    return end == ButtonDialogEnd::Deleted;
   TakePattern(form, d, b);
   b.Tag = d.PlotWindowNo;
   return true;
@@ -297,13 +301,8 @@ Boolean EditHelpButton(TDiagramForm& form, TPlotButton& b) {
   THelpButtonInfoDlg d(&form);
   FillPattern(d, b);
   d.theFileName = b.LinkButtonFileName.str();
-  d.FormActivate();
-  const int result = ModalDialogs().Execute(d);
-  if (result == THelpButtonInfoDlg::DeleteResult) {
-    RemoveButton(b);
-    return true;
-  }
-  if (result != QDialog::Accepted) return false;
+  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+    return end == ButtonDialogEnd::Deleted;
   TakePattern(form, d, b);
   b.LinkButtonFileName = d.theFileName;
   return true;
@@ -313,13 +312,8 @@ Boolean EditPrintButton(TDiagramForm& form, TPlotButton& b) {
   TPrintButtonDlg d(&form);
   FillPattern(d, b);
   d.theAction = b.LinkButtonNo == 0 ? 0 : 1;
-  d.FormActivate();
-  const int result = ModalDialogs().Execute(d);
-  if (result == TPrintButtonDlg::DeleteResult) {
-    RemoveButton(b);
-    return true;
-  }
-  if (result != QDialog::Accepted) return false;
+  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+    return end == ButtonDialogEnd::Deleted;
   TakePattern(form, d, b);
   b.LinkButtonNo = d.theAction;
   return true;
@@ -329,13 +323,8 @@ Boolean EditLoadSaveButton(TDiagramForm& form, TPlotButton& b) {
   TLoadSaveButtonInfoDlg d(&form, b.ButtonType == SaveBButton);
   FillPattern(d, b);
   d.LinkButtonFileName = b.LinkButtonFileName.str();
-  d.FormActivate();
-  const int result = ModalDialogs().Execute(d);
-  if (result == TLoadSaveButtonInfoDlg::DeleteResult) {
-    RemoveButton(b);
-    return true;
-  }
-  if (result != QDialog::Accepted) return false;
+  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+    return end == ButtonDialogEnd::Deleted;
   TakePattern(form, d, b);
   // The file-name variable of a load or save button.
   b.LinkButtonNo = d.FileNameVarNo;
@@ -361,13 +350,8 @@ Boolean EditMovieButton(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
     d.ScreenWidth = screen->size().width();
     d.ScreenHeight = screen->size().height();
   }
-  d.FormActivate();
-  const int result = ModalDialogs().Execute(d);
-  if (result == TDiagAVIDlg::DeleteResult) {
-    RemoveButton(b);
-    return true;
-  }
-  if (result != QDialog::Accepted) return false;
+  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+    return end == ButtonDialogEnd::Deleted;
   MarkDiagramChanged();
   b.LinkButtonFileName = d.AVIFileName;
   b.WithSound = d.WithSound;
@@ -399,13 +383,8 @@ Boolean RunLinkDialog(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
   for (int k = 0; k < 4; ++k) d.VarNo[k] = b.VarNo[k];
   d.isHidden = b.Hidden;
   d.HideVarNo = b.HideVarNo;
-  d.FormActivate();
-  const int result = ModalDialogs().Execute(d);
-  if (result == TDiagLinkButtonDlg::DeleteResult && !isNew) {
-    RemoveButton(b);
-    return true;
-  }
-  if (result != QDialog::Accepted) return false;
+  if (const ButtonDialogEnd end = RunButtonDialog(d, b, !isNew); end != ButtonDialogEnd::Accepted)
+    return end == ButtonDialogEnd::Deleted;
   PlaceButton(form, b, d.LB, d.TB);
   b.Width = d.WB;
   b.Height = d.HB;
