@@ -100,45 +100,60 @@ Extended QPow(Extended q, Extended lnq, Extended e) {
   return e > 0 ? 0 : (e == 0 ? 1 : std::nanl(""));
 }
 
-void AddNonAnalytic(const NonAnalyticTerm& k, Extended tau, Extended delta, HelmholtzDerivs& r) {
+// Adds the values of need (HelmholtzNeed bits) to r; the others are left.
+// Every value is formed by the same expressions whatever else is asked.
+void AddNonAnalytic(const NonAnalyticTerm& k, Extended tau, Extended delta, HelmholtzDerivs& r,
+                    unsigned need = NeedAll) {
+  // Which parts of Delta^b and psi the values asked for use.
+  const bool wantD = need & (NeedD | NeedDD | NeedDT), wantDD = need & NeedDD;
+  const bool wantT = need & (NeedT | NeedTT | NeedDT), wantTT = need & NeedTT;
+  const bool second = need & (NeedDD | NeedTT | NeedDT);
   const Extended dm1 = delta - 1, tm1 = tau - 1;
   const Extended q = dm1 * dm1;
   const Extended lnq = q > 0 ? std::log(q) : 0;
   const Extended ib = 1 / (2 * k.beta);
   const Extended qib = QPow(q, lnq, ib);
-  const Extended qib1 = QPow(q, lnq, ib - 1);  // q^(1/(2 beta) - 1)
+  const Extended qib1 = wantD ? QPow(q, lnq, ib - 1) : 0;  // q^(1/(2 beta) - 1)
   const Extended qa = QPow(q, lnq, k.a);
-  const Extended qa1 = QPow(q, lnq, k.a - 1);
+  const Extended qa1 = wantD ? QPow(q, lnq, k.a - 1) : 0;
   const Extended theta = (1 - tau) + k.A * qib;
   const Extended Delta = theta * theta + k.B * qa;
   // Delta_delta / (delta - 1), so that delta = 1 needs no division.
-  const Extended K = k.A * theta * (2 / k.beta) * qib1 + 2 * k.B * k.a * qa1;
+  const Extended K = wantD ? k.A * theta * (2 / k.beta) * qib1 + 2 * k.B * k.a * qa1 : 0;
   const Extended Dd = dm1 * K;
-  const Extended Ddd = K + 4 * k.B * k.a * (k.a - 1) * qa1 + 2 * k.A * k.A / (k.beta * k.beta) * QPow(q, lnq, 2 * ib - 1) +
-                       k.A * theta * (4 / k.beta) * (ib - 1) * qib1;
+  const Extended Ddd = wantDD ? K + 4 * k.B * k.a * (k.a - 1) * qa1 +
+                                    2 * k.A * k.A / (k.beta * k.beta) * QPow(q, lnq, 2 * ib - 1) +
+                                    k.A * theta * (4 / k.beta) * (ib - 1) * qib1
+                              : 0;
   const Extended b = k.b;
   const Extended Db = Delta > 0 ? std::exp(b * std::log(Delta)) : 0;
   const Extended Db1 = Delta == 0 ? 0 : Db / Delta;
-  const Extended Db2 = Delta == 0 ? 0 : Db1 / Delta;
+  const Extended Db2 = !second || Delta == 0 ? 0 : Db1 / Delta;
   const Extended Dbd = b * Db1 * Dd;
-  const Extended Dbdd = b * (Db1 * Ddd + (b - 1) * Db2 * Dd * Dd);
-  const Extended Dbt = -2 * theta * b * Db1;
-  const Extended Dbtt = 2 * b * Db1 + 4 * theta * theta * b * (b - 1) * Db2;
-  const Extended Dbdt = -k.A * b * (2 / k.beta) * Db1 * dm1 * qib1 - 2 * theta * b * (b - 1) * Db2 * Dd;
   const Extended ex = -k.C * q - k.D * tm1 * tm1;
   const Extended psi = ex < -700 ? 0 : std::exp(ex);
   const Extended psd = -2 * k.C * dm1 * psi;
-  const Extended psdd = (2 * k.C * q - 1) * 2 * k.C * psi;
   const Extended pst = -2 * k.D * tm1 * psi;
-  const Extended pstt = (2 * k.D * tm1 * tm1 - 1) * 2 * k.D * psi;
-  const Extended psdt = 4 * k.C * k.D * dm1 * tm1 * psi;
+  const Extended Dbt = wantT ? -2 * theta * b * Db1 : 0;
   const Extended n = k.n;
-  r.phi += n * Db * delta * psi;
-  r.d += n * (Db * (psi + delta * psd) + Dbd * delta * psi);
-  r.dd += n * (Db * (2 * psd + delta * psdd) + 2 * Dbd * (psi + delta * psd) + Dbdd * delta * psi);
-  r.t += n * delta * (Dbt * psi + Db * pst);
-  r.tt += n * delta * (Dbtt * psi + 2 * Dbt * pst + Db * pstt);
-  r.dt += n * (Db * (pst + delta * psdt) + delta * Dbd * pst + Dbt * (psi + delta * psd) + Dbdt * delta * psi);
+  if (need & NeedPhi) r.phi += n * Db * delta * psi;
+  if (need & NeedD) r.d += n * (Db * (psi + delta * psd) + Dbd * delta * psi);
+  if (need & NeedDD) {
+    const Extended Dbdd = b * (Db1 * Ddd + (b - 1) * Db2 * Dd * Dd);
+    const Extended psdd = (2 * k.C * q - 1) * 2 * k.C * psi;
+    r.dd += n * (Db * (2 * psd + delta * psdd) + 2 * Dbd * (psi + delta * psd) + Dbdd * delta * psi);
+  }
+  if (need & NeedT) r.t += n * delta * (Dbt * psi + Db * pst);
+  if (wantTT) {
+    const Extended Dbtt = 2 * b * Db1 + 4 * theta * theta * b * (b - 1) * Db2;
+    const Extended pstt = (2 * k.D * tm1 * tm1 - 1) * 2 * k.D * psi;
+    r.tt += n * delta * (Dbtt * psi + 2 * Dbt * pst + Db * pstt);
+  }
+  if (need & NeedDT) {
+    const Extended Dbdt = -k.A * b * (2 / k.beta) * Db1 * dm1 * qib1 - 2 * theta * b * (b - 1) * Db2 * Dd;
+    const Extended psdt = 4 * k.C * k.D * dm1 * tm1 * psi;
+    r.dt += n * (Db * (pst + delta * psdt) + delta * Dbd * pst + Dbt * (psi + delta * psd) + Dbdt * delta * psi);
+  }
 }
 
 }  // namespace
@@ -448,11 +463,15 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   if (delta_.level < la) Fill(delta_, plan.delta, la, exps_);
   if (tau_.level < lb) Fill(tau_, plan.tau, lb, exps_);
 
-  if (!plan.nonAnalytic.empty() && !nonAnalyticValid_) {
-    nonAnalytic_.assign(plan.nonAnalytic.size(), HelmholtzDerivs{});
+  // The non-analytic contributions of the values missing, each from zero as
+  // EvaluateResidual forms it.
+  if (!plan.nonAnalytic.empty()) {
+    if (!nonAnalyticValid_) {
+      nonAnalytic_.assign(plan.nonAnalytic.size(), HelmholtzDerivs{});
+      nonAnalyticValid_ = true;
+    }
     for (size_t i = 0; i < plan.nonAnalytic.size(); ++i)
-      AddNonAnalytic(plan.nonAnalytic[i], tau_.x, delta_.x, nonAnalytic_[i]);
-    nonAnalyticValid_ = true;
+      AddNonAnalytic(plan.nonAnalytic[i], tau_.x, delta_.x, nonAnalytic_[i], missing);
   }
 
   // Each value summed term by term and then the non-analytic terms, as in
