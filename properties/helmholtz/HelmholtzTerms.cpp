@@ -360,11 +360,29 @@ inline Extended CPowerOf(Side& s, Extended c, const Exponent& e) { return c == 0
 
 // Every factor's values up to level (0: v, 1: v1, 2: v2), each formed as
 // FactorOf forms it.
+// The level-1 values of factor i from its level-0 ones.
+inline void FillFirst(Side& s, const FactorConst& c, size_t i, Extended x) {
+  Extended q = 0;
+  if (c.hasG) q -= CPowerOf(s, c.gl, c.xlm1);
+  if (c.hasA) {
+    const Extended dx = x - c.e;
+    q -= 2 * c.a * dx;
+  }
+  const Extended xp = s.xp[i];
+  const Extended xp1 = x != 0 ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
+  s.q[i] = q;
+  s.xp1[i] = xp1;
+  s.v1[i] = s.E[i] * (xp1 + xp * q);
+}
+
 void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps) {
   const Extended x = s.x;
   const size_t n = plan.factors.size();
   if (s.level < 0) {
     for (size_t k = 0; k < plan.expG.size(); ++k) exps[k] = std::exp(-plan.expG[k] * PowerOf(s, plan.expL[k]));
+    // A new point asked for first derivatives (the density searches) gets
+    // both levels in one pass over the factors.
+    const bool first = level >= 1;
     for (size_t i = 0; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
       Extended E = 1;
@@ -377,24 +395,12 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
       s.E[i] = E;
       s.xp[i] = xp;
       s.v[i] = xp * E;
+      if (first) FillFirst(s, c, i, x);
     }
-    s.level = 0;
+    s.level = first ? 1 : 0;
   }
   if (level >= 1 && s.level < 1) {
-    for (size_t i = 0; i < n; ++i) {
-      const FactorConst& c = plan.factors[i];
-      Extended q = 0;
-      if (c.hasG) q -= CPowerOf(s, c.gl, c.xlm1);
-      if (c.hasA) {
-        const Extended dx = x - c.e;
-        q -= 2 * c.a * dx;
-      }
-      const Extended xp = s.xp[i];
-      const Extended xp1 = x != 0 ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
-      s.q[i] = q;
-      s.xp1[i] = xp1;
-      s.v1[i] = s.E[i] * (xp1 + xp * q);
-    }
+    for (size_t i = 0; i < n; ++i) FillFirst(s, plan.factors[i], i, x);
     s.level = 1;
   }
   if (level >= 2 && s.level < 2) {
