@@ -253,6 +253,7 @@ struct FactorConst {
   Exponent xp, xlm1, xlm2, xpm1, xpm2;
   int exp;  // index of exp(-g x^l) among the side's distinct (g, l); -1 for g = 0
   bool hasG, hasA;  // g != 0, a != 0
+  bool hasGl;       // g l != 0
 };
 
 // Equal to the bit, a zero's sign included.
@@ -288,7 +289,8 @@ struct SidePlan {
                   ExponentOf(p - 2),
                   -1,
                   g != 0,
-                  a != 0};
+                  a != 0,
+                  g * l != 0};
     Note(f.xp);
     Note(f.xpm1);
     Note(f.xpm2);
@@ -361,15 +363,15 @@ inline Extended CPowerOf(Side& s, Extended c, const Exponent& e) { return c == 0
 // Every factor's values up to level (0: v, 1: v1, 2: v2), each formed as
 // FactorOf forms it.
 // The level-1 values of factor i from its level-0 ones.
-inline void FillFirst(Side& s, const FactorConst& c, size_t i, Extended x) {
+inline void FillFirst(Side& s, const FactorConst& c, size_t i, Extended x, bool nonzero) {
   Extended q = 0;
-  if (c.hasG) q -= CPowerOf(s, c.gl, c.xlm1);
+  if (c.hasGl) q -= c.gl * PowerOf(s, c.xlm1);
   if (c.hasA) {
     const Extended dx = x - c.e;
     q -= 2 * c.a * dx;
   }
   const Extended xp = s.xp[i];
-  const Extended xp1 = x != 0 ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
+  const Extended xp1 = nonzero ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
   s.q[i] = q;
   s.xp1[i] = xp1;
   s.v1[i] = s.E[i] * (xp1 + xp * q);
@@ -377,6 +379,7 @@ inline void FillFirst(Side& s, const FactorConst& c, size_t i, Extended x) {
 
 void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps) {
   const Extended x = s.x;
+  const bool nonzero = x != 0;
   const size_t n = plan.factors.size();
   if (s.level < 0) {
     for (size_t k = 0; k < plan.expG.size(); ++k) exps[k] = std::exp(-plan.expG[k] * PowerOf(s, plan.expL[k]));
@@ -395,12 +398,12 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
       s.E[i] = E;
       s.xp[i] = xp;
       s.v[i] = xp * E;
-      if (first) FillFirst(s, c, i, x);
+      if (first) FillFirst(s, c, i, x, nonzero);
     }
     s.level = first ? 1 : 0;
   }
   if (level >= 1 && s.level < 1) {
-    for (size_t i = 0; i < n; ++i) FillFirst(s, plan.factors[i], i, x);
+    for (size_t i = 0; i < n; ++i) FillFirst(s, plan.factors[i], i, x, nonzero);
     s.level = 1;
   }
   if (level >= 2 && s.level < 2) {
@@ -410,7 +413,7 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
       if (c.hasG) q1 -= CPowerOf(s, c.gll, c.xlm2);
       if (c.hasA) q1 -= 2 * c.a;
       const Extended xp = s.xp[i], xp1 = s.xp1[i], q = s.q[i];
-      const Extended xp2 = x != 0 ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
+      const Extended xp2 = nonzero ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
       s.v2[i] = s.E[i] * (xp2 + 2 * xp1 * q + xp * (q * q + q1));
     }
     s.level = 2;
