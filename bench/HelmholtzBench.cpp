@@ -8,8 +8,12 @@
 //        zov_bench_helmholtz calls [n] [case]   state calls of water and R134a
 //          through the property operations, inputs changing on every call
 //          (case: a title prefix such as "water (P,h)"; all when absent).
+//        zov_bench_helmholtz dump file   every state of a grid of (T,P), (P,h),
+//          (P,s) and (P,u) calls of several fluids, bit for bit, to compare
+//          the answers of two builds.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -21,7 +25,9 @@
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
 #include "properties/fluids/FluidCatalogue.h"
+#include "core/Messages.h"
 #include "properties/framework/PropertyFactory.h"
+#include "properties/framework/PropertyRandom.h"
 #include "properties/helmholtz/GenEOS.h"
 #include "properties/helmholtz/HelmholtzTerms.h"
 #include "properties/helmholtz/stm_IAPWS.h"
@@ -82,9 +88,92 @@ int StateCalls(long calls, const char* only) {
   return 0;
 }
 
+// One line per call: inputs, error and message, and the state's bytes.
+void DumpCall(std::FILE* out, GenEOS* f, Integer in1, Extended v1, Integer in2, Extended v2) {
+  ForgetEOSLastState();
+  ClearErrorState();
+  Integer wanted = 1;
+  while (wanted == in1 || wanted == in2) ++wanted;
+  f->doCalc(2, wanted, in1, in2, v1, v2);
+  std::fprintf(out, "%d %ld %.21Lg %ld %.21Lg e%d", static_cast<int>(f->ID), static_cast<long>(in1), v1, static_cast<long>(in2), v2,
+               static_cast<int>(ErrorNo));
+  if (ErrorNo > 0) std::fprintf(out, " [%s]", GetMessageText(ErrorNo).c_str());
+  for (int k = 1; k <= 7; ++k) {
+    unsigned char b[10];
+    std::memcpy(b, &EOSLastState[k], 10);
+    std::fputc(' ', out);
+    for (unsigned char c : b) std::fprintf(out, "%02x", c);
+  }
+  std::fputc('\n', out);
+  ClearErrorState();
+}
+
+int Dump(const char* file) {
+  InstallPropertyLibrary();
+  std::FILE* out = std::fopen(file, "w");
+  if (out == nullptr) return 1;
+  SeedPropertyRandom(17);
+  long calls = 0;
+  // Water, R134a, Ethylene, Methanol, CarbonMonoxide and a few more.
+  for (Integer n : {56, 47, 34, 64, 67, 1, 12, 25}) {
+    PropertyObject* o = nullptr;
+    CreatePropertyObject(n, o);
+    auto* f = dynamic_cast<GenEOS*>(o);
+    if (f == nullptr) {
+      delete o;
+      continue;
+    }
+    enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cX = 7 };
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 30; ++j, ++calls)
+        DumpCall(out, f, cT, f->TCC * (0.5L + i * 0.04L), cP, f->PCC * (0.002L + j * j * 0.003L));
+    for (Extended pr : {0.002L, 0.02L, 0.1L, 0.3L, 0.6L, 0.9L, 0.98L, 0.999L, 1.2L, 3.0L}) {
+      const Extended P = pr * f->PCC;
+      for (Integer code : {cH, cS, cU}) {
+        Extended lo, hi;
+        ForgetEOSLastState();
+        ClearErrorState();
+        if (pr < 1) {
+          f->doCalc(2, code, cP, cX, P, 0);
+          lo = EOSLastState[code];
+          f->doCalc(2, code, cP, cX, P, 1);
+          hi = EOSLastState[code];
+        } else {
+          f->doCalc(2, code, cT, cP, f->TCC * 0.7L, P);
+          lo = EOSLastState[code];
+          f->doCalc(2, code, cT, cP, f->TCC * 1.5L, P);
+          hi = EOSLastState[code];
+        }
+        if (ErrorNo > 0) {
+          ClearErrorState();
+          continue;
+        }
+        const Extended gap = hi - lo;
+        for (int k = -40; k <= 140; ++k, ++calls) DumpCall(out, f, cP, P, code, lo + gap * (k / 100.0L));
+        for (Extended e : {-1e-3L, -1e-6L, 1e-6L, 1e-3L}) {
+          DumpCall(out, f, cP, P, code, lo + gap * e);
+          DumpCall(out, f, cP, P, code, hi + gap * e);
+          calls += 2;
+        }
+      }
+    }
+    o->Done();
+  }
+  std::fclose(out);
+  std::printf("%ld calls\n", calls);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "dump") {
+    BuildPropertyTables();
+    CreateStringPool();
+    ActiveUnitInfo = UnitInfoRec{};
+    ActiveUnitInfo.TUnits = TUnitType::KR;
+    return Dump(argv[2]);
+  }
   if (argc > 1 && std::string(argv[1]) == "calls") {
     BuildPropertyTables();
     CreateStringPool();

@@ -100,45 +100,60 @@ Extended QPow(Extended q, Extended lnq, Extended e) {
   return e > 0 ? 0 : (e == 0 ? 1 : std::nanl(""));
 }
 
-void AddNonAnalytic(const NonAnalyticTerm& k, Extended tau, Extended delta, HelmholtzDerivs& r) {
+// Adds the values of need (HelmholtzNeed bits) to r; the others are left.
+// Every value is formed by the same expressions whatever else is asked.
+void AddNonAnalytic(const NonAnalyticTerm& k, Extended tau, Extended delta, HelmholtzDerivs& r,
+                    unsigned need = NeedAll) {
+  // Which parts of Delta^b and psi the values asked for use.
+  const bool wantD = need & (NeedD | NeedDD | NeedDT), wantDD = need & NeedDD;
+  const bool wantT = need & (NeedT | NeedTT | NeedDT), wantTT = need & NeedTT;
+  const bool second = need & (NeedDD | NeedTT | NeedDT);
   const Extended dm1 = delta - 1, tm1 = tau - 1;
   const Extended q = dm1 * dm1;
   const Extended lnq = q > 0 ? std::log(q) : 0;
   const Extended ib = 1 / (2 * k.beta);
   const Extended qib = QPow(q, lnq, ib);
-  const Extended qib1 = QPow(q, lnq, ib - 1);  // q^(1/(2 beta) - 1)
+  const Extended qib1 = wantD ? QPow(q, lnq, ib - 1) : 0;  // q^(1/(2 beta) - 1)
   const Extended qa = QPow(q, lnq, k.a);
-  const Extended qa1 = QPow(q, lnq, k.a - 1);
+  const Extended qa1 = wantD ? QPow(q, lnq, k.a - 1) : 0;
   const Extended theta = (1 - tau) + k.A * qib;
   const Extended Delta = theta * theta + k.B * qa;
   // Delta_delta / (delta - 1), so that delta = 1 needs no division.
-  const Extended K = k.A * theta * (2 / k.beta) * qib1 + 2 * k.B * k.a * qa1;
+  const Extended K = wantD ? k.A * theta * (2 / k.beta) * qib1 + 2 * k.B * k.a * qa1 : 0;
   const Extended Dd = dm1 * K;
-  const Extended Ddd = K + 4 * k.B * k.a * (k.a - 1) * qa1 + 2 * k.A * k.A / (k.beta * k.beta) * QPow(q, lnq, 2 * ib - 1) +
-                       k.A * theta * (4 / k.beta) * (ib - 1) * qib1;
+  const Extended Ddd = wantDD ? K + 4 * k.B * k.a * (k.a - 1) * qa1 +
+                                    2 * k.A * k.A / (k.beta * k.beta) * QPow(q, lnq, 2 * ib - 1) +
+                                    k.A * theta * (4 / k.beta) * (ib - 1) * qib1
+                              : 0;
   const Extended b = k.b;
   const Extended Db = Delta > 0 ? std::exp(b * std::log(Delta)) : 0;
   const Extended Db1 = Delta == 0 ? 0 : Db / Delta;
-  const Extended Db2 = Delta == 0 ? 0 : Db1 / Delta;
+  const Extended Db2 = !second || Delta == 0 ? 0 : Db1 / Delta;
   const Extended Dbd = b * Db1 * Dd;
-  const Extended Dbdd = b * (Db1 * Ddd + (b - 1) * Db2 * Dd * Dd);
-  const Extended Dbt = -2 * theta * b * Db1;
-  const Extended Dbtt = 2 * b * Db1 + 4 * theta * theta * b * (b - 1) * Db2;
-  const Extended Dbdt = -k.A * b * (2 / k.beta) * Db1 * dm1 * qib1 - 2 * theta * b * (b - 1) * Db2 * Dd;
   const Extended ex = -k.C * q - k.D * tm1 * tm1;
   const Extended psi = ex < -700 ? 0 : std::exp(ex);
   const Extended psd = -2 * k.C * dm1 * psi;
-  const Extended psdd = (2 * k.C * q - 1) * 2 * k.C * psi;
   const Extended pst = -2 * k.D * tm1 * psi;
-  const Extended pstt = (2 * k.D * tm1 * tm1 - 1) * 2 * k.D * psi;
-  const Extended psdt = 4 * k.C * k.D * dm1 * tm1 * psi;
+  const Extended Dbt = wantT ? -2 * theta * b * Db1 : 0;
   const Extended n = k.n;
-  r.phi += n * Db * delta * psi;
-  r.d += n * (Db * (psi + delta * psd) + Dbd * delta * psi);
-  r.dd += n * (Db * (2 * psd + delta * psdd) + 2 * Dbd * (psi + delta * psd) + Dbdd * delta * psi);
-  r.t += n * delta * (Dbt * psi + Db * pst);
-  r.tt += n * delta * (Dbtt * psi + 2 * Dbt * pst + Db * pstt);
-  r.dt += n * (Db * (pst + delta * psdt) + delta * Dbd * pst + Dbt * (psi + delta * psd) + Dbdt * delta * psi);
+  if (need & NeedPhi) r.phi += n * Db * delta * psi;
+  if (need & NeedD) r.d += n * (Db * (psi + delta * psd) + Dbd * delta * psi);
+  if (need & NeedDD) {
+    const Extended Dbdd = b * (Db1 * Ddd + (b - 1) * Db2 * Dd * Dd);
+    const Extended psdd = (2 * k.C * q - 1) * 2 * k.C * psi;
+    r.dd += n * (Db * (2 * psd + delta * psdd) + 2 * Dbd * (psi + delta * psd) + Dbdd * delta * psi);
+  }
+  if (need & NeedT) r.t += n * delta * (Dbt * psi + Db * pst);
+  if (wantTT) {
+    const Extended Dbtt = 2 * b * Db1 + 4 * theta * theta * b * (b - 1) * Db2;
+    const Extended pstt = (2 * k.D * tm1 * tm1 - 1) * 2 * k.D * psi;
+    r.tt += n * delta * (Dbtt * psi + 2 * Dbt * pst + Db * pstt);
+  }
+  if (need & NeedDT) {
+    const Extended Dbdt = -k.A * b * (2 / k.beta) * Db1 * dm1 * qib1 - 2 * theta * b * (b - 1) * Db2 * Dd;
+    const Extended psdt = 4 * k.C * k.D * dm1 * tm1 * psi;
+    r.dt += n * (Db * (pst + delta * psdt) + delta * Dbd * pst + Dbt * (psi + delta * psd) + Dbdt * delta * psi);
+  }
 }
 
 }  // namespace
@@ -238,6 +253,7 @@ struct FactorConst {
   Exponent xp, xlm1, xlm2, xpm1, xpm2;
   int exp;  // index of exp(-g x^l) among the side's distinct (g, l); -1 for g = 0
   bool hasG, hasA;  // g != 0, a != 0
+  bool hasGl;       // g l != 0
 };
 
 // Equal to the bit, a zero's sign included.
@@ -273,7 +289,8 @@ struct SidePlan {
                   ExponentOf(p - 2),
                   -1,
                   g != 0,
-                  a != 0};
+                  a != 0,
+                  g * l != 0};
     Note(f.xp);
     Note(f.xpm1);
     Note(f.xpm2);
@@ -345,11 +362,30 @@ inline Extended CPowerOf(Side& s, Extended c, const Exponent& e) { return c == 0
 
 // Every factor's values up to level (0: v, 1: v1, 2: v2), each formed as
 // FactorOf forms it.
+// The level-1 values of factor i from its level-0 ones.
+inline void FillFirst(Side& s, const FactorConst& c, size_t i, Extended x, bool nonzero) {
+  Extended q = 0;
+  if (c.hasGl) q -= c.gl * PowerOf(s, c.xlm1);
+  if (c.hasA) {
+    const Extended dx = x - c.e;
+    q -= 2 * c.a * dx;
+  }
+  const Extended xp = s.xp[i];
+  const Extended xp1 = nonzero ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
+  s.q[i] = q;
+  s.xp1[i] = xp1;
+  s.v1[i] = s.E[i] * (xp1 + xp * q);
+}
+
 void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps) {
   const Extended x = s.x;
+  const bool nonzero = x != 0;
   const size_t n = plan.factors.size();
   if (s.level < 0) {
     for (size_t k = 0; k < plan.expG.size(); ++k) exps[k] = std::exp(-plan.expG[k] * PowerOf(s, plan.expL[k]));
+    // A new point asked for first derivatives (the density searches) gets
+    // both levels in one pass over the factors.
+    const bool first = level >= 1;
     for (size_t i = 0; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
       Extended E = 1;
@@ -362,24 +398,12 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
       s.E[i] = E;
       s.xp[i] = xp;
       s.v[i] = xp * E;
+      if (first) FillFirst(s, c, i, x, nonzero);
     }
-    s.level = 0;
+    s.level = first ? 1 : 0;
   }
   if (level >= 1 && s.level < 1) {
-    for (size_t i = 0; i < n; ++i) {
-      const FactorConst& c = plan.factors[i];
-      Extended q = 0;
-      if (c.hasG) q -= CPowerOf(s, c.gl, c.xlm1);
-      if (c.hasA) {
-        const Extended dx = x - c.e;
-        q -= 2 * c.a * dx;
-      }
-      const Extended xp = s.xp[i];
-      const Extended xp1 = x != 0 ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
-      s.q[i] = q;
-      s.xp1[i] = xp1;
-      s.v1[i] = s.E[i] * (xp1 + xp * q);
-    }
+    for (size_t i = 0; i < n; ++i) FillFirst(s, plan.factors[i], i, x, nonzero);
     s.level = 1;
   }
   if (level >= 2 && s.level < 2) {
@@ -389,7 +413,7 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
       if (c.hasG) q1 -= CPowerOf(s, c.gll, c.xlm2);
       if (c.hasA) q1 -= 2 * c.a;
       const Extended xp = s.xp[i], xp1 = s.xp1[i], q = s.q[i];
-      const Extended xp2 = x != 0 ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
+      const Extended xp2 = nonzero ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
       s.v2[i] = s.E[i] * (xp2 + 2 * xp1 * q + xp * (q * q + q1));
     }
     s.level = 2;
@@ -448,11 +472,15 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   if (delta_.level < la) Fill(delta_, plan.delta, la, exps_);
   if (tau_.level < lb) Fill(tau_, plan.tau, lb, exps_);
 
-  if (!plan.nonAnalytic.empty() && !nonAnalyticValid_) {
-    nonAnalytic_.assign(plan.nonAnalytic.size(), HelmholtzDerivs{});
+  // The non-analytic contributions of the values missing, each from zero as
+  // EvaluateResidual forms it.
+  if (!plan.nonAnalytic.empty()) {
+    if (!nonAnalyticValid_) {
+      nonAnalytic_.assign(plan.nonAnalytic.size(), HelmholtzDerivs{});
+      nonAnalyticValid_ = true;
+    }
     for (size_t i = 0; i < plan.nonAnalytic.size(); ++i)
-      AddNonAnalytic(plan.nonAnalytic[i], tau_.x, delta_.x, nonAnalytic_[i]);
-    nonAnalyticValid_ = true;
+      AddNonAnalytic(plan.nonAnalytic[i], tau_.x, delta_.x, nonAnalytic_[i], missing);
   }
 
   // Each value summed term by term and then the non-analytic terms, as in

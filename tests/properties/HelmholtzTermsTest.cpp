@@ -123,6 +123,14 @@ TEST(HelmholtzTermsTest, EvaluatorGivesTheOnePassBitsInAnyOrderOfAsking) {
               << want.*fields[i];
         }
       }
+      // Each value asked alone at a point new to the evaluator: the parts
+      // it skips must not change its bits.
+      for (int i = 0; i < 6; ++i) {
+        HelmholtzEvaluator alone(m, nullptr);
+        const HelmholtzDerivs& got = alone.Residual(tau, delta, 1u << i);
+        EXPECT_EQ(std::memcmp(&(got.*fields[i]), &(want.*fields[i]), 10), 0)
+            << "value " << i << " alone at tau " << tau << " delta " << delta;
+      }
       if (delta == 0) continue;
       const HelmholtzDerivs idWant = EvaluateIdeal(IAPWS95Ideal(), tau, delta);
       const HelmholtzDerivs& idGot = eval.Ideal(tau, delta);
