@@ -227,6 +227,8 @@ class TDiagramForm : public TGForm {
   PlotObjectRec* SelectedPolyLine() const;
   // The text, grid, plot, help, load, save, movie and calculate tools.
   Boolean ConnectEditingTool(QToolButton* button, const std::string& name);
+  // The check box or radio group tool: a new one through its dialog.
+  void AddControlByDialog(Boolean isCheckBox);
   // A new button of kind type set up by its dialog; nil when cancelled.
   TPlotButton* NewButtonByDialog(TButtonType type, const std::string& caption, Integer width, Integer height);
   void MakeCalcButtonOrBar();

@@ -712,6 +712,32 @@ TPlotButton* TDiagramForm::NewButtonByDialog(TButtonType type, const std::string
   return b;
 }
 
+void TDiagramForm::AddControlByDialog(Boolean isCheckBox) {
+  if (runMode_ || IsPrinting) return;
+  // A selected one of this window opens its own properties instead.
+  const auto selectedHere = [this](const auto& list) -> decltype(list.front().get()) {
+    for (const auto& c : list)
+      if (c && c->Selected && c->WindowNo == DiagramWindowNo) return c.get();
+    return nullptr;
+  };
+  if (isCheckBox) {
+    if (TmyCheckBox* box = selectedHere(DiagramLists.CheckButtonList)) {
+      EditCheckBox(*this, box);
+      return;
+    }
+  } else if (TmyRadioGroup* group = selectedHere(DiagramLists.RadioGroupList)) {
+    EditRadioGroup(*this, group);
+    return;
+  }
+  // A cancelled new control leaves nothing, not even a dropped undo copy.
+  if (!(isCheckBox ? EditCheckBox(*this, nullptr) : EditRadioGroup(*this, nullptr))) return;
+  DisposeBackup(DiagramBackup);
+  DocumentUnchanged = false;
+  UnselectAll(DiagramLists, *state_);
+  MinMax();
+  view_->viewport()->update();
+}
+
 void TDiagramForm::MakeCalcButtonOrBar() {
   if (runMode_) return;
   // The animation bar is offered only in the main window while it is hidden.
@@ -765,6 +791,11 @@ Boolean TDiagramForm::ConnectEditingTool(QToolButton* button, const std::string&
   }
   if (name == "MakeCalcButton") {
     connect(button, &QToolButton::clicked, this, [this] { MakeCalcButtonOrBar(); });
+    return true;
+  }
+  if (name == "AddCheckBox" || name == "AddRadioGroup") {
+    const Boolean isCheckBox = name == "AddCheckBox";
+    connect(button, &QToolButton::clicked, this, [this, isCheckBox] { AddControlByDialog(isCheckBox); });
     return true;
   }
   struct NewButton {

@@ -19,6 +19,7 @@
 
 #include "DiagramWindowFixture.h"
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramArrange.h"
@@ -26,6 +27,7 @@
 #include "diagram/DiagramQueries.h"
 #include "support/MainVariables.h"
 #include "support/TempFolder.h"
+#include "diagram/ui/ControlDialogs.h"
 #include "diagram/ui/PaletteDialogs.h"
 #include "diagram/ui/TextItemDialog.h"
 #include "core/BinaryStream.h"
@@ -278,6 +280,68 @@ TEST_F(DiagramEditingWindow, DoubleClicksOpenTheObjectsDialogOrOnEmptySpaceTheZo
   EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{0, 0, 200, 100}));
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
   (void)box;
+}
+
+TEST_F(DiagramEditingWindow, TheCheckBoxAndRadioGroupToolsMakeOneThroughTheDialogOrEditTheSelectedOne) {
+  struct Tool {
+    const char* button;
+    const char* dialog;
+    std::function<std::size_t()> count;
+    std::function<Boolean&(std::size_t)> selected;
+    std::function<Integer(std::size_t)> windowNo;
+    std::function<int(QDialog&)> ok;  // with what a new one needs
+    std::function<Boolean(QDialog&)> isNew;
+  };
+  const Tool tools[] = {
+      {"AddCheckBox", "CheckBoxDlg", [] { return DiagramLists.CheckButtonList.size(); },
+       [](std::size_t i) -> Boolean& { return DiagramLists.CheckButtonList[i]->Selected; },
+       [](std::size_t i) { return DiagramLists.CheckButtonList[i]->WindowNo; },
+       [](QDialog& d) {
+         auto& c = static_cast<TCheckBoxDlg&>(d);
+         if (c.myCaption->text().isEmpty()) c.myCaption->setText("Heated");
+         c.OKBtnClick();
+         return c.result();
+       },
+       [](QDialog& d) { return static_cast<TCheckBoxDlg&>(d).isNew; }},
+      {"AddRadioGroup", "RadioDlg", [] { return DiagramLists.RadioGroupList.size(); },
+       [](std::size_t i) -> Boolean& { return DiagramLists.RadioGroupList[i]->Selected; },
+       [](std::size_t i) { return DiagramLists.RadioGroupList[i]->WindowNo; },
+       [](QDialog& d) {
+         static_cast<TRadioDlg&>(d).OKBtnClick();
+         return d.result();
+       },
+       [](QDialog& d) { return static_cast<TRadioDlg&>(d).isNew; }},
+  };
+  for (const Tool& t : tools) {
+    SCOPED_TRACE(t.button);
+    DocumentUnchanged = true;
+    // Cancel leaves nothing.
+    dialogs.Expect(t.dialog, [&t](QDialog& d) {
+      EXPECT_TRUE(t.isNew(d));
+      return int(QDialog::Rejected);
+    });
+    diagramForm->ToolButton(t.button)->click();
+    EXPECT_EQ(t.count(), 0u);
+    EXPECT_TRUE(DocumentUnchanged);
+    // OK makes one on this window.
+    dialogs.Expect(t.dialog, [&t](QDialog& d) {
+      EXPECT_TRUE(t.isNew(d));
+      return t.ok(d);
+    });
+    diagramForm->ToolButton(t.button)->click();
+    ASSERT_EQ(t.count(), 1u);
+    EXPECT_EQ(t.windowNo(0), diagramForm->DiagramWindowNo);
+    EXPECT_FALSE(DocumentUnchanged);
+    // Selected, the tool opens its properties and makes no other.
+    t.selected(0) = true;
+    dialogs.Expect(t.dialog, [&t](QDialog& d) {
+      EXPECT_FALSE(t.isNew(d));
+      return t.ok(d);
+    });
+    diagramForm->ToolButton(t.button)->click();
+    EXPECT_EQ(t.count(), 1u);
+  }
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
 TEST_F(DiagramEditingWindow, ADiagramBuiltByGesturesPastesIntoAChildWindowAndReopensTheSame) {
