@@ -384,12 +384,14 @@ TEST_F(DiagramEditingWindow, ADiagramBuiltByGesturesPastesIntoAChildWindowAndReo
   EXPECT_EQ(DiagramLists.ObjectList[1]->WindowNo, 1);
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 
-  // Saved and read back, twice: the diagram's stored bytes stay the same.
-  // (The windows' places, saved beside it, follow the test's windows.)
+  // Saved and read back, three times: the diagram's stored bytes stay the
+  // same, and once read back the whole file does. (The first file's window
+  // stacking differs: reading brings the Equations window to the front and
+  // leaves the hot-area windows closed.)
   BinaryWriter built;
   WriteDiagramSection(built);
   TempFolder folder;
-  for (const char* name : {"built.zov", "again.zov"}) {
+  for (const char* name : {"built.zov", "again.zov", "third.zov"}) {
     const std::string file = folder.Path(name);
     ASSERT_TRUE(SaveModelDocument(file, false));
     DiagramLists.Clear();
@@ -400,6 +402,13 @@ TEST_F(DiagramEditingWindow, ADiagramBuiltByGesturesPastesIntoAChildWindowAndReo
     WriteDiagramSection(reread);
     EXPECT_EQ(built.Bytes(), reread.Bytes()) << name;
   }
+  const auto bytesOf = [&folder](const char* name) {
+    std::ifstream in(folder.Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string again = bytesOf("again.zov");
+  EXPECT_FALSE(again.empty());
+  EXPECT_TRUE(again == bytesOf("third.zov"));
 }
 
 // The window while editing shown on a real display (ZOV_EDIT_SHOT_DIR names
