@@ -1,6 +1,9 @@
 #include "app/MacroCommandHooks.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPageLayout>
 #include <QPrinterInfo>
 
@@ -11,6 +14,10 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
+#include "diagram/DiagramItems.h"
+#include "diagram/ui/DiagramClipboardQt.h"
+#include "diagram/ui/DiagramPainter.h"
+#include "diagram/ui/TDiagramForm.h"
 #include "documents/ModelDocument.h"
 #include "macro/MacroTableCommands.h"
 #include "platform/FileNames.h"
@@ -108,6 +115,31 @@ void ApplyPrintSetup(const MacroPrintSetup& setup) {
   if (setup.HasCopies) ProgramPrinter().setCopyCount(setup.Copies);
 }
 
+// The whole main diagram as pictures, as Edit > Copy gives it with nothing
+// selected; the selection is set aside meanwhile and kept.
+bool CopyDiagramPicture() {
+  TDiagramForm* form = MainDiagramForm();
+  if (form == nullptr) return false;
+  const DiagramPaintContext ctx = form->PaintContext();
+  std::vector<Boolean*> held;
+  auto setAside = [&](auto& list) {
+    for (auto& item : list)
+      if (item && item->WindowNo == ctx.WindowNo && item->Selected) {
+        held.push_back(&item->Selected);
+        item->Selected = false;
+      }
+  };
+  setAside(DiagramLists.ObjectList);
+  setAside(DiagramLists.TextList);
+  setAside(DiagramLists.ButtonList);
+  setAside(DiagramLists.CheckButtonList);
+  setAside(DiagramLists.RadioGroupList);
+  std::unique_ptr<QMimeData> mime = MakeDiagramMimeData(DiagramLists, ctx);
+  for (Boolean* selected : held) *selected = true;
+  QGuiApplication::clipboard()->setMimeData(mime.release());
+  return true;
+}
+
 bool CopyToClipboard(const MacroCopyRequest& r) {
   TZOV_D* main = MainForm();
   if (main == nullptr) return false;
@@ -151,8 +183,7 @@ bool CopyToClipboard(const MacroCopyRequest& r) {
       return true;
     }
     case MacroCopyKind::Diagram:
-      // The Diagram window has no copy of its own yet.
-      return false;
+      return CopyDiagramPicture();
   }
   return false;
 }
