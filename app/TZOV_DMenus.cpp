@@ -507,6 +507,11 @@ void TZOV_D::Edit1Click() {
     clear->setEnabled(!diagram->RunMode() && diagram->AnySelected());
     selectAll->setEnabled(!diagram->RunMode());
     undo->setEnabled(!diagram->RunMode() && diagram->CanUndo());
+    // Without the tool bar the headers item is the way to save the window as a picture.
+    if (diagram->RunMode()) {
+      copyHeaders->setText("Save Diagram");
+      copyHeaders->setEnabled(true);
+    }
   } else {
     // The Computational Flow and Debug windows have nothing to edit.
     plainCaptions();

@@ -21,6 +21,7 @@
 #include "tables/TableEditing.h"
 #include "tables/TableStore.h"
 #include "analysis/ui/TLinearRegressionDlg.h"
+#include "diagram/ui/TDiagramForm.h"
 #include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TDeleteTableDlg.h"
 #include "tables/ui/TInsertColsDlg.h"
@@ -255,6 +256,7 @@ void TZOV_D::NewLookupTable1Click() {
 void TZOV_D::CopyWHeadersClick() {
   if (RefuseWhenBusy()) return;
   if (auto* table = qobject_cast<TTableForm*>(ActiveChildWindow)) table->CopyTtoClip(true, false);
+  else if (auto* diagram = qobject_cast<TDiagramForm*>(ActiveChildWindow)) diagram->SaveasJPG();
 }
 
 void TZOV_D::SaveTableClick() {

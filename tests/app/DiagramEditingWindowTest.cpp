@@ -231,7 +231,7 @@ TEST_F(DiagramEditingWindow, FindSelectsEachItemInTurnAcrossWindowsAndWraps) {
   EXPECT_FALSE(input->Selected);
 }
 
-TEST_F(DiagramEditingWindow, SavingTheWindowWritesJpegBitmapAndSvgOnly) {
+TEST_F(DiagramEditingWindow, SavingTheWindowWritesJpegBitmapAndSvgOnlyAlsoFromTheEditMenu) {
   AddObject(PBox, {10, 10, 110, 60});
   TempFolder folder;
   struct Case {
@@ -251,6 +251,25 @@ TEST_F(DiagramEditingWindow, SavingTheWindowWritesJpegBitmapAndSvgOnly) {
   dialogs.FileNames.push_back(QString::fromStdString(folder.Path("y.png")));
   diagramForm->SaveasJPG();
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.Path("y.png"))));
+
+  // From the Edit menu: with the tool bar shown the headers item stays off; in
+  // run mode it reads "Save Diagram" and saves the window.
+  QAction* item = main->Action("CopyWHeaders");
+  main->Edit1Click();
+  EXPECT_FALSE(item->isEnabled());
+  diagramForm->SetRunMode(true);
+  main->Edit1Click();
+  EXPECT_TRUE(item->isEnabled());
+  EXPECT_EQ(item->text(), "Save Diagram");
+  for (const Case& c : {Case{"z.png", false}, Case{"z.jpg", true}}) {
+    dialogs.FileNames.push_back(QString::fromStdString(folder.Path(c.name)));
+    main->RunMenuCommand("CopyWHeaders");
+    EXPECT_EQ(QFile::exists(QString::fromStdString(folder.Path(c.name))), c.written) << c.name;
+  }
+  EXPECT_TRUE(dialogs.FileNames.empty());
+  QFile jpg(QString::fromStdString(folder.Path("z.jpg")));
+  ASSERT_TRUE(jpg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(jpg.read(2) == QByteArray("\xFF\xD8", 2));
 }
 
 TEST_F(DiagramEditingWindow, DoubleClicksOpenTheObjectsDialogOrOnEmptySpaceTheZoom) {
