@@ -215,6 +215,13 @@ void WriteLatexPreamble(std::string& out, const LatexPageSettings& s) {
         case '}': escaped += "$\\}$"; break;
         case '^': escaped += "\\^{}"; break;
         case '~': escaped += "\\~{}"; break;
+        // The input encoding gives these as mathematics only (plus-minus,
+        // squared, micro, times ...).
+        case '\xAC': case '\xB1': case '\xB2': case '\xB3': case '\xB5': case '\xB9': case '\xD7': case '\xF7':
+          escaped += '$';
+          escaped += c;
+          escaped += '$';
+          break;
         default:
           if (static_cast<unsigned char>(c) >= 32) escaped += c;
       }

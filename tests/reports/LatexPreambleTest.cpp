@@ -106,6 +106,8 @@ TEST(LatexPreamble, TitleIsEscapedOnceAndCutBeforeEscaping) {
   EXPECT_TRUE(Has(Preamble(s), "\\begin{center}\n\\bf \\mbox{Cost $\\$$ $\\&$ 50$\\%$ $\\#$1 a$\\_$b $\\backslash$x}\n"
                                "\\vspace{0.2 in}\n\\end{center}\n"))
       << Preamble(s);
+  s.Title = "x \xB1 y";  // maths-only bytes of the input encoding
+  EXPECT_TRUE(Has(Preamble(s), "\\bf \\mbox{x $\xB1$ y}\n")) << Preamble(s);
   s.Title = std::string(300, '%');
   const std::string tex = Preamble(s);
   const size_t b = tex.find("\\bf \\mbox{");
@@ -164,7 +166,7 @@ TEST(LatexPreamble, ReportWithEveryPropertyNameCompiles) {
   };
   for (const bool landscape : {false, true}) {
     LatexPageSettings settings;
-    settings.Title = "Title $ & % # _ { } ^ ~";
+    settings.Title = "Title $ & % # _ { } ^ ~ \xB1 \xB5 \xD7";
     settings.Landscape = landscape;
     std::string doc = Preamble(settings);
     LatexEquationOptions options;
