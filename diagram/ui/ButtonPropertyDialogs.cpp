@@ -28,19 +28,6 @@
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const char* caption, const char* name) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-QLineEdit* Edit(QWidget* parent, const char* name, int width = 0) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  if (width > 0) e->setFixedWidth(width);
-  return e;
-}
-
 void FillPlaceBoxes(TButtonDlg& d, Integer l, Integer t, Integer w, Integer h) {
   d.LeftE->setText(QString::number(l));
   d.TopE->setText(QString::number(t));

@@ -26,30 +26,6 @@
 
 namespace {
 
-QLineEdit* Edit(QWidget* parent, const char* name, int width = 0) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  if (width > 0) e->setFixedWidth(width);
-  return e;
-}
-QCheckBox* Check(QWidget* parent, const char* caption, const char* name) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-QPushButton* Button(QWidget* parent, const char* caption, const char* name) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-QSpinBox* Spin(QWidget* parent, const char* name, int low, int high, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(name);
-  s->setRange(low, high);
-  s->setValue(value);
-  return s;
-}
 QPlainTextEdit* Memo(QWidget* parent, const char* name) {
   auto* m = new QPlainTextEdit(parent);
   m->setObjectName(name);

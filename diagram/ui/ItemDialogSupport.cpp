@@ -1,5 +1,11 @@
 #include "diagram/ui/ItemDialogSupport.h"
 
+#include <QSpinBox>
+
+#include <QPushButton>
+
+#include <QCheckBox>
+
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QIcon>
@@ -115,4 +121,32 @@ void RefreshDiagramWindows() {
     f->MinMax();
   }
   TDiagramForm::InvalidateAllWindows();
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, int width) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  if (width > 0) e->setFixedWidth(width);
+  return e;
+}
+
+QCheckBox* Check(QWidget* parent, const char* caption, const char* name) {
+  auto* c = new QCheckBox(caption, parent);
+  c->setObjectName(name);
+  return c;
+}
+
+QPushButton* Button(QWidget* parent, const char* caption, const char* name) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QSpinBox* Spin(QWidget* parent, const char* name, int low, int high, int value) {
+  auto* s = new QSpinBox(parent);
+  s->setObjectName(name);
+  s->setRange(low, high);
+  s->setValue(value);
+  return s;
 }

@@ -11,7 +11,10 @@
 #include "diagram/DiagramDialogRules.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QLineEdit;
+class QPushButton;
+class QSpinBox;
 class QWidget;
 class TDiagramForm;
 
@@ -41,3 +44,10 @@ void RefuseField(QLineEdit* field, Boolean unexpected = false);
 QSize DialogScreenSize(QWidget* w);
 // Repaints every diagram window and brings their controls in step.
 void RefreshDiagramWindows();
+
+// Named controls of the item dialogs (tests find them by name). A button is
+// never the dialog's default; an edit of width 0 keeps its natural width.
+QLineEdit* Edit(QWidget* parent, const char* name, int width = 0);
+QCheckBox* Check(QWidget* parent, const char* caption, const char* name);
+QPushButton* Button(QWidget* parent, const char* caption, const char* name);
+QSpinBox* Spin(QWidget* parent, const char* name, int low, int high, int value);

@@ -61,23 +61,6 @@ std::string BoundText(const VariableRec& v, Integer varNo, Extended bound, Boole
   return FormatNumberPlain(v.DisplayF, bound);
 }
 
-QLineEdit* LineEdit(QWidget* parent, const char* name, int width = 0) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  if (width > 0) e->setFixedWidth(width);
-  return e;
-}
-QCheckBox* Check(QWidget* parent, const char* caption, const char* name) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-QPushButton* Button(QWidget* parent, const char* caption, const char* name) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 
@@ -91,7 +74,7 @@ class TGetDiagramStrings : public TDlgForm {
     theChoices->setObjectName("theChoices");
     theChoices->setLineWrapMode(QPlainTextEdit::NoWrap);
     CB1 = Check(this, "Read strings from file:", "CB1");
-    FileNameEdit = LineEdit(this, "FileNameEdit");
+    FileNameEdit = Edit(this, "FileNameEdit");
     Browse = Button(this, "Browse", "Browse");
     auto* ok = Button(this, "OK", "OKBtn");
     ok->setDefault(true);
@@ -185,7 +168,7 @@ TDiagTextDlg::TDiagTextDlg(TDiagramForm& form) : TDlgForm(&form), theForm(form) 
   EditButton = Button(this, "Edit", "EditButton");
 
   TextLabel = new QLabel("Text", this);
-  TextEdit = LineEdit(this, "TextEdit");
+  TextEdit = Edit(this, "TextEdit");
   TextEdit->setMaxLength(255);
   TextEdit->setMinimumWidth(280);
   TextFormatBox = new QGroupBox(this);
@@ -233,7 +216,7 @@ TDiagTextDlg::TDiagTextDlg(TDiagramForm& form) : TDlgForm(&form), theForm(form) 
   SFontBox = new QComboBox(FontGroup);
   SFontBox->setObjectName("SFontBox");
   for (const char* f : FontNames) SFontBox->addItem(f);
-  SizeV = LineEdit(FontGroup, "SizeV", 40);
+  SizeV = Edit(FontGroup, "SizeV", 40);
   SizeV->setText("10");
   SizeV->installEventFilter(this);
   TextColorBox = Button(FontGroup, "Color", "TextColorBox");
@@ -269,15 +252,15 @@ TDiagTextDlg::TDiagTextDlg(TDiagramForm& form) : TDlgForm(&form), theForm(form) 
   auto* posGrid = new QGridLayout(PositionBox);
   LeftLabel = new QLabel("Left", PositionBox);
   TopLabel = new QLabel("Top", PositionBox);
-  LeftEdit = LineEdit(PositionBox, "LeftEdit", 56);
-  TopEdit = LineEdit(PositionBox, "TopEdit", 56);
+  LeftEdit = Edit(PositionBox, "LeftEdit", 56);
+  TopEdit = Edit(PositionBox, "TopEdit", 56);
   posGrid->addWidget(LeftLabel, 0, 0);
   posGrid->addWidget(LeftEdit, 0, 1);
   posGrid->addWidget(TopLabel, 1, 0);
   posGrid->addWidget(TopEdit, 1, 1);
   ObjectNameGroup = new QGroupBox("Name", this);
   ObjectNameGroup->setObjectName("ObjectNameGroup");
-  NameEdit = LineEdit(ObjectNameGroup, "NameEdit");
+  NameEdit = Edit(ObjectNameGroup, "NameEdit");
   NameEdit->setMaxLength(20);
   (new QHBoxLayout(ObjectNameGroup))->addWidget(NameEdit);
   TabLabel = new QLabel("Tab order", this);
@@ -289,8 +272,8 @@ TDiagTextDlg::TDiagTextDlg(TDiagramForm& form) : TDlgForm(&form), theForm(form) 
   SliderBox = new QGroupBox("Slider Parameters", this);
   SliderBox->setObjectName("SliderBox");
   auto* sliderGrid = new QGridLayout(SliderBox);
-  MinEdit = LineEdit(SliderBox, "MinEdit", 90);
-  MaxEdit = LineEdit(SliderBox, "MaxEdit", 90);
+  MinEdit = Edit(SliderBox, "MinEdit", 90);
+  MaxEdit = Edit(SliderBox, "MaxEdit", 90);
   ShowValueCB = Check(SliderBox, "Show value above slider", "ShowValueCB");
   IntegerCB = Check(SliderBox, "Integer values only", "IntegerCB");
   SliderWidthSpin = new QSpinBox(SliderBox);
