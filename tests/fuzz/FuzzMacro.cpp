@@ -15,6 +15,7 @@
 #include "core/VariableLookup.h"
 #include "documents/DocumentReset.h"
 #include "fuzz/FuzzCore.h"
+#include "fuzz/FuzzMacroHost.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroPlotHost.h"
@@ -25,19 +26,6 @@ namespace fuzz {
 namespace {
 
 constexpr int MaxStatements = 3000;
-
-class FuzzMacroHost : public TMacroHost {
- public:
-  std::vector<std::string> MacroWindowLines() override { return {}; }
-  void ProcessMessages() override {
-    if (++statements > MaxStatements) MacroRun.StopRequested = true;
-  }
-  bool EscapePressed() override { return false; }
-  Cardinal TickCount() override { return clock; }
-  void Sleep(Cardinal) override { clock += 60000; }
-  int statements = 0;
-  Cardinal clock = 0;
-};
 
 // RUN notes its command line; no program starts from fuzzed text.
 class NoRunPlotHost : public TMacroPlotHost {
@@ -98,7 +86,7 @@ Result MacroTarget(const std::string& bytes) {
   ResetForNewDocument();
   ClearErrorState();
   SetCurrentFolder(ScratchWorkingFolder());
-  FuzzMacroHost host;
+  FuzzMacroHost host(MaxStatements);
   SetMacroHost(&host);
   NoRunPlotHost plots;
   SetMacroPlotHost(&plots);

@@ -12,6 +12,7 @@
 #include "core/ServiceState.h"
 #include "documents/DocumentReset.h"
 #include "fuzz/FuzzCore.h"
+#include "fuzz/FuzzMacroHost.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroPlotHost.h"
@@ -25,19 +26,6 @@ namespace fuzz {
 namespace {
 
 constexpr int MaxStatements = 400;
-
-class FuzzPlotMacroHost : public TMacroHost {
- public:
-  std::vector<std::string> MacroWindowLines() override { return {}; }
-  void ProcessMessages() override {
-    if (++statements > MaxStatements) MacroRun.StopRequested = true;
-  }
-  bool EscapePressed() override { return false; }
-  Cardinal TickCount() override { return clock; }
-  void Sleep(Cardinal) override { clock += 60000; }
-  int statements = 0;
-  Cardinal clock = 0;
-};
 
 class NoProgramPlotHost : public TMacroPlotHost {
  public:
@@ -109,7 +97,7 @@ Result MacroPlotTarget(const std::string& bytes) {
     columns[2]->Data[static_cast<std::size_t>(r)] = u * u + v;
   }
   store->SelectTable(1);
-  FuzzPlotMacroHost host;
+  FuzzMacroHost host(MaxStatements);
   NoProgramPlotHost plots;
   SetMacroHost(&host);
   SetMacroPlotHost(&plots);

@@ -16,6 +16,7 @@
 #include "core/VariableLookup.h"
 #include "documents/DocumentReset.h"
 #include "fuzz/FuzzCore.h"
+#include "fuzz/FuzzMacroHost.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroTableCommands.h"
@@ -28,18 +29,6 @@ namespace fuzz {
 namespace {
 
 constexpr int MaxTableStatements = 400;
-
-class TableFuzzHost : public TMacroHost {
- public:
-  void ProcessMessages() override {
-    if (++statements > MaxTableStatements) MacroRun.StopRequested = true;
-  }
-  bool EscapePressed() override { return false; }
-  Cardinal TickCount() override { return clock; }
-  void Sleep(Cardinal) override { clock += 60000; }
-  int statements = 0;
-  Cardinal clock = 0;
-};
 
 // Files stay in the scratch folder: no folder separator but a comment's, no parent.
 bool InScratch(const std::string& bytes) {
@@ -112,7 +101,7 @@ Result MacroTableTarget(const std::string& bytes) {
   CloseAllTableStores();
   ClearErrorState();
   SetCurrentFolder(ScratchWorkingFolder());
-  TableFuzzHost host;
+  FuzzMacroHost host(MaxTableStatements);
   SetMacroHost(&host);
   TMacroCommandHooks& hooks = MacroCommandHooks();
   hooks = TMacroCommandHooks();
