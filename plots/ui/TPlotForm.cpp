@@ -205,6 +205,8 @@ std::vector<Byte> DiagramPlotPicture(Integer plotNo) {
   if (form == nullptr || plotNo < 1 || plotNo > form->TabCount()) return {};
   const Integer held = PlotWork.Lists != nullptr ? CurrentPlotNo : 0;
   const Boolean other = plotNo != held;
+  // Another plot is not loaded in the middle of the window's animation.
+  if (other && PlotFormAnimating()) return {};
   // Loading the plot follows its table-linked curves.
   if (other) form->SelectTab(plotNo - 1);
   else form->CheckHotWire();

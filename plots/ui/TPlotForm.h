@@ -336,5 +336,6 @@ Boolean DrawPlotWorkingCopy(QPainter& painter, Boolean raster, const QRect& clie
 // window drops its tabs and closes.
 void ClosePlotWindow();
 // Plot plotNo (1-based) rendered as the picture a diagram shows of it (SVG);
-// the plot shown before is shown again. Empty for no such plot.
+// the plot shown before is shown again. Empty for no such plot, and for
+// another plot than the one shown while the window animates.
 std::vector<Byte> DiagramPlotPicture(Integer plotNo);
