@@ -5,6 +5,7 @@
 #include "core/BinaryStream.h"
 #include "core/ModelLifecycle.h"
 #include "diagram/DiagramItems.h"
+#include "diagram/DiagramPlotPictures.h"
 #include "diagram/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotWindowState.h"
@@ -256,4 +257,5 @@ void RemovePlotButtons(Integer n) {
       --b->Tag;
     }
   }
+  ForgetPlotInPictures(DiagramLists, n);
 }

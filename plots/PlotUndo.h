@@ -44,6 +44,7 @@ MultiplePlotRec* MakeDuplicate(Integer src, Boolean isZoom);
 enum class PlotItemMove : Byte { Forward, ToFront, Backward, ToBack };
 Boolean MoveSelectedPlotItem(PlotItemMove how);
 
-// After plot n was deleted: the diagram's buttons that opened it go, and
-// those of later plots open the plots' new numbers.
+// After plot n was deleted: the diagram's buttons that opened it go, its
+// pictures in the diagram keep their last picture, and the buttons and
+// pictures of later plots take the plots' new numbers.
 void RemovePlotButtons(Integer n);

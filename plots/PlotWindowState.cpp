@@ -144,7 +144,7 @@ Boolean X2ScaleExists() { return AnyLaterCurve(true); }
 Boolean Y2ScaleExists() { return AnyLaterCurve(false); }
 
 void RenumberPlotButtons() {
-  std::set<const TPlotButton*> renumbered;
+  std::set<const void*> renumbered;
   for (std::size_t i = 0; i < PlotList.size(); ++i) {
     MultiplePlotRec& rec = *PlotList[i];
     const Integer old = rec.PlotWindowNo, now = static_cast<Integer>(i) + 1;
@@ -152,6 +152,12 @@ void RenumberPlotButtons() {
       if (!b || b->ButtonType != PlotBButton || b->Tag != old || renumbered.count(b.get())) continue;
       b->Tag = now;
       renumbered.insert(b.get());
+    }
+    // The plot pictures of the diagram follow their plots too.
+    for (const auto& o : DiagramLists.ObjectList) {
+      if (!o || o->ObjectType != PMeta || o->DiagPlotWindowNo != old || renumbered.count(o.get())) continue;
+      o->DiagPlotWindowNo = static_cast<SmallInt>(now);
+      renumbered.insert(o.get());
     }
     rec.PlotWindowNo = now;
   }

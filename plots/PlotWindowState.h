@@ -84,11 +84,11 @@ void MovePlotRecord(MultiplePlotRec& plot, Integer offsetX, Integer offsetY);
 Boolean X2ScaleExists();
 Boolean Y2ScaleExists();
 
-// Moves plot from (1-based) to position to; the diagram's plot buttons
-// follow their plots.
+// Moves plot from (1-based) to position to; the diagram's plot buttons and
+// plot pictures follow their plots.
 void MovePlotInList(Integer from, Integer to);
-// Gives each plot's diagram buttons the plot's new number and sets each
-// plot's PlotWindowNo to its position.
+// Gives each plot's diagram buttons and pictures the plot's new number and
+// sets each plot's PlotWindowNo to its position.
 void RenumberPlotButtons();
 
 // The tab's hint: the plot's description, or "Y vs X" of its first curve.

@@ -97,10 +97,11 @@ void TDiagPlotButtonDlg::FormActivate() {
   HideB->setChecked(isHidden);
   const Boolean known = PlotWindowNo >= 1 && PlotWindowNo <= static_cast<Integer>(PlotNames.size());
   PlotNameList->setCurrentRow(known ? PlotWindowNo - 1 : (PlotNames.empty() ? -1 : 0));
-  (isButton || isNew ? ButtonRB : ShowPlotRB)->setChecked(true);
+  const Boolean button = isButton || isNew;
+  (button ? ButtonRB : ShowPlotRB)->setChecked(true);
   MaintainAspectCB->setChecked(MaintainAspect);
-  MaintainAspectCB->setVisible(!(isButton || isNew));
-  if (!(isButton || isNew) && WB > 0) Aspect = static_cast<Extended>(HB) / WB;
+  ShowGroups(button);
+  if (!button && WB > 0) Aspect = static_cast<Extended>(HB) / WB;
   ButtonRB->setEnabled(isNew);
   ShowPlotRB->setEnabled(isNew);
   DeleteBtn->setVisible(known && !isNew);
@@ -113,8 +114,16 @@ void TDiagPlotButtonDlg::FormActivate() {
   LastInd = GlyphIndB->currentIndex();
 }
 
-void TDiagPlotButtonDlg::ChooseKind(Boolean button) {
+void TDiagPlotButtonDlg::ShowGroups(Boolean button) {
+  // The caption and picture belong to a button, the aspect to a picture.
+  Label1->setVisible(button);
+  Edit1->setVisible(button);
+  GlyphIndB->setVisible(button);
   MaintainAspectCB->setVisible(!button);
+}
+
+void TDiagPlotButtonDlg::ChooseKind(Boolean button) {
+  ShowGroups(button);
   if (button) {
     WidthE->setText("75");
     HeightE->setText("25");

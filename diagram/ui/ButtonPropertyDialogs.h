@@ -37,12 +37,18 @@ class TDiagPlotButtonDlg : public TButtonDlg {
   std::vector<std::pair<Integer, Integer>> PlotSizes;
 
   void FormActivate();
+  // "Add button to link to Plot window" (button) or "Show plot in Diagram
+  // window": the size of a button or of the selected plot.
   void ChooseKind(Boolean button);
   void OKBtnClick() override;
 
   QListWidget* PlotNameList;
   QRadioButton *ButtonRB, *ShowPlotRB;
   QCheckBox* MaintainAspectCB;
+
+ private:
+  // The button's controls or the picture's shown.
+  void ShowGroups(Boolean button);
 };
 
 class THelpButtonInfoDlg : public TButtonDlg {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/CompileSummary.h"
+#include "core/ServiceState.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -17,6 +18,10 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramButtons.h"
+#include "diagram/DiagramGeometry.h"
+#include "diagram/DiagramPlotPictures.h"
+#include "diagram/DiagramQueries.h"
+#include "diagram/DiagramUndo.h"
 #include "diagram/DiagramRun.h"
 #include "plots/PlotRecords.h"
 #include "diagram/ui/ButtonDialogs.h"
@@ -28,6 +33,8 @@
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "platform/FileNames.h"
+#include "plots/ui/TPlotForm.h"
+#include "reports/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
@@ -281,17 +288,42 @@ void TakePattern(TDiagramForm& form, D& d, TPlotButton& b) {
   AssignGlyph(b);
 }
 
+// The plots to choose from: their captions and rectangles.
+void FillPlotChoice(TDiagPlotButtonDlg& d) {
+  for (const auto& plot : PlotList) {
+    d.PlotNames.push_back(plot ? plot->UserCaption.str() : std::string());
+    d.PlotSizes.emplace_back(plot ? plot->HMax - plot->H0 : 0, plot ? plot->V0 - plot->VMax : 0);
+  }
+}
+
+// The plot picture's fields the dialog gave.
+void TakePlotPicture(const TDiagPlotButtonDlg& d, PlotObjectRec& picture) {
+  PlacePlotPicture(picture, d.LB, d.TB, d.WB, d.HB);
+  picture.SingleArrow = d.MaintainAspect;
+  if (d.PlotWindowNo >= 1) picture.DiagPlotWindowNo = ClampSmall(d.PlotWindowNo);
+  picture.HideVarNo = ClampSmall(d.HideVarNo);
+  for (int k = 0; k < 4; ++k) picture.VarNo[k] = ClampSmall(d.VarNo[k]);
+  picture.Hide = d.isHidden;
+}
+
 Boolean EditPlotButton(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
   TDiagPlotButtonDlg d(&form);
   FillPattern(d, b);
   d.isNew = isNew;
   d.PlotWindowNo = b.Tag;
-  for (const auto& plot : PlotList) {
-    d.PlotNames.push_back(plot ? plot->UserCaption.str() : std::string());
-    d.PlotSizes.emplace_back(plot ? plot->HMax - plot->H0 : 0, plot ? plot->V0 - plot->VMax : 0);
-  }
+  FillPlotChoice(d);
   if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
     return end == ButtonDialogEnd::Deleted;
+  if (isNew && !d.isButton) {
+    // The tool shows the plot itself in place of the button.
+    RemoveButton(b);
+    DisposeBackup(DiagramBackup);
+    TakePlotPicture(d, AddPlotPicture(DiagramLists, static_cast<SmallInt>(form.DiagramWindowNo), d.PlotWindowNo,
+                                      d.LB, d.TB, d.WB, d.HB, d.MaintainAspect, DiagramPlotPicture));
+    UnselectAll(DiagramLists, form.State());
+    form.MinMax();
+    return false;
+  }
   TakePattern(form, d, b);
   b.Tag = d.PlotWindowNo;
   return true;
@@ -517,3 +549,41 @@ Boolean EditDiagramButton(TDiagramForm& form, TPlotButton& b) {
 }
 
 Boolean SetupNewLinkButton(TDiagramForm& form, TPlotButton& b) { return RunLinkDialog(form, b, true); }
+
+Boolean EditPlotPicture(TDiagramForm& form, PlotObjectRec& picture) {
+  if (picture.ObjectType != PMeta || picture.DiagPlotWindowNo < 1) return false;
+  TDiagPlotButtonDlg d(&form);
+  d.isNew = false;
+  d.isButton = false;
+  d.PlotWindowNo = picture.DiagPlotWindowNo;
+  d.MaintainAspect = picture.SingleArrow;
+  const SmallRect& r = picture.theRect;
+  d.LB = r.Left;
+  d.TB = r.Top;
+  d.WB = r.Right - r.Left;
+  d.HB = r.Bottom - r.Top;
+  d.HideVarNo = picture.HideVarNo;
+  for (int k = 0; k < 4; ++k) d.VarNo[k] = picture.VarNo[k];
+  d.isHidden = picture.Hide;
+  FillPlotChoice(d);
+  d.FormActivate();
+  const int result = ModalDialogs().Execute(d);
+  if (result != QDialog::Accepted && result != TDiagPlotButtonDlg::DeleteResult) return false;
+  const QSize c = form.ClientSize();
+  MakeBackup(DiagramLists, DiagramBackup, form.DiagramWindowNo, c.width(), c.height());
+  MarkDiagramChanged();
+  if (result == TDiagPlotButtonDlg::DeleteResult) {
+    for (TDiagramForm* f : DiagramForms()) f->ForgetItems();
+    RemoveObject(DiagramLists, &picture, &form.State());
+    return true;
+  }
+  TakePlotPicture(d, picture);
+  RefreshPlotPictures();
+  return true;
+}
+
+void RefreshPlotPictures() {
+  if (CalculationInProgress || IsPrinting) return;
+  if (UpdateDiagPlots(DiagramLists, static_cast<Integer>(PlotList.size()), DiagramPlotPicture) > 0)
+    TDiagramForm::InvalidateAllWindows();
+}

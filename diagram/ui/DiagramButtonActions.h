@@ -63,3 +63,10 @@ Boolean LoadInputsClick(TDiagramForm& form, TPlotButton& button);
 Boolean EditDiagramButton(TDiagramForm& form, TPlotButton& button);
 // The link dialog for a new link button; false: cancelled.
 Boolean SetupNewLinkButton(TDiagramForm& form, TPlotButton& button);
+
+// The plot dialog on a picture that shows a plot: its plot, place, size,
+// aspect, name and Hide; Delete removes it. True when it changed or went.
+Boolean EditPlotPicture(TDiagramForm& form, PlotObjectRec& picture);
+// The plot pictures of every diagram window renewed from the Plot window
+// (not while a calculation runs or the diagram prints).
+void RefreshPlotPictures();

@@ -48,6 +48,12 @@ Boolean EditDiagramTextItem(TDiagramForm& form, DiagramTextRec* item) {
   return result == QDialog::Accepted;
 }
 Boolean EditDiagramObject(TDiagramForm& form, PlotObjectRec& object) {
+  if (object.ObjectType == PMeta && object.DiagPlotWindowNo > 0) {
+    const Boolean changed = EditPlotPicture(form, object);
+    UnselectAll(DiagramLists, form.State());
+    RefreshDiagramWindows();
+    return changed;
+  }
   std::unique_ptr<TObjectDlg> dlg;
   if (object.ObjectType == PLine) dlg = std::make_unique<TPlotLineDlg>(&form, DiagramLists.ObjectList);
   else if (object.ObjectType == PPolyLine) dlg = std::make_unique<TPolyLineDlg>(&form, DiagramLists.ObjectList);

@@ -17,7 +17,8 @@ class TDiagramForm;
 // The text item dialog on item (nullptr: a new item in the window; several
 // selected text items of the window: edited together).
 Boolean EditDiagramTextItem(TDiagramForm& form, DiagramTextRec* item);
-// The line, box or polyline dialog on the window's object.
+// The line, box or polyline dialog on the window's object; the plot dialog
+// on a picture that shows a plot.
 Boolean EditDiagramObject(TDiagramForm& form, PlotObjectRec& object);
 // The group dialog (name, hide, locked) on a group object.
 Boolean EditDiagramGroup(TDiagramForm& form, PlotObjectRec& group);

@@ -33,6 +33,7 @@
 #include "diagram/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/DiagramAnimationBar.h"
+#include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/TDiagramFormTools.h"
@@ -812,6 +813,11 @@ void TDiagramForm::showEvent(QShowEvent* event) {
   if (DiagramWindowNo == 0) DiagramVisible = true;
   if (DiagramWindowSettings* w = WindowSettings(); w && barFromSettings_) toolBar_->move(w->ToolBarLeft, w->ToolBarTop);
   MinMax();
+  // Each activation shows the plots' pictures as the plots are now.
+  if (QMdiSubWindow* sub = SubWindow(); sub && !plotPicturesHooked_) {
+    plotPicturesHooked_ = true;
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [] { RefreshPlotPictures(); });
+  }
 }
 
 void TDiagramForm::PlaceNewToolBar() {

@@ -206,6 +206,7 @@ class TDiagramForm : public TGForm {
   Boolean committing_ = false;
   Boolean showHotAreas_ = false;
   Boolean barFromSettings_ = false;
+  Boolean plotPicturesHooked_ = false;
   // Alt held: the pointer's diagram position is shown.
   QLabel* cursorLabel_ = nullptr;
   QPoint pointer_{-1, -1};  // last pointer position on the viewport

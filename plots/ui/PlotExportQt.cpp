@@ -231,9 +231,11 @@ QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used) 
   // The picture keeps the plot's size on paper at any scale.
   svg.setResolution(std::max(1, static_cast<int>(options.LogicalDpi * layout.Scale + 0.5L)));
   svg.setTitle("ZOV " + QStringFromCp1252(TabCaption()));
-  const QString time = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-  svg.setDescription(QStringFromCp1252(PictureComment(static_cast<std::string>(ProgramVersion), DocumentFileName,
-                                                      time.toStdString(), GetNetworkUserName())));
+  if (options.Stamped) {
+    const QString time = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    svg.setDescription(QStringFromCp1252(PictureComment(static_cast<std::string>(ProgramVersion), DocumentFileName,
+                                                        time.toStdString(), GetNetworkUserName())));
+  }
   {
     // Drawn again rather than played back: a recording is scaled to the
     // generator's resolution.
@@ -316,7 +318,10 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
       return result;
     }
     case 3: {
-      const QByteArray svg = RenderPlotSvg(options);
+      PlotExportOptions o = options;
+      // A picture kept in a diagram changes only when its plot does.
+      if (name == "DIAGPLOT") o.Stamped = false;
+      const QByteArray svg = RenderPlotSvg(o);
       if (name == "DIAGPLOT") {
         result.Svg = svg;
       } else if (name == "CLIPBOARD") {

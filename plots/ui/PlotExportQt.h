@@ -24,6 +24,8 @@ struct PlotExportOptions {
   Boolean CopyPlotInColor = true;
   Byte doBitmapPlotCopy = 2;  // 0 picture, 1 bitmap, 2 (or more) both
   Extended LogicalDpi = 96;
+  // The description names the program, document, time and user.
+  Boolean Stamped = true;
 };
 // The active settings and the screen's logical dots per inch.
 PlotExportOptions CurrentPlotExportOptions();

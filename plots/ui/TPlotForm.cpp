@@ -31,6 +31,7 @@
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/drawing/PlotDisplay.h"
+#include "plots/ui/PlotExportQt.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TPlotFormMouse.h"
 #include "plots/ui/TView3D.h"
@@ -197,6 +198,25 @@ Boolean DrawPlotWorkingCopy(QPainter& painter, Boolean raster, const QRect& clie
 
 void ClosePlotWindow() {
   if (ThePlotForm) ThePlotForm->DisposeAll();
+}
+
+std::vector<Byte> DiagramPlotPicture(Integer plotNo) {
+  TPlotForm* form = ThePlotForm;
+  if (form == nullptr || plotNo < 1 || plotNo > form->TabCount()) return {};
+  const Integer held = PlotWork.Lists != nullptr ? CurrentPlotNo : 0;
+  const Boolean other = plotNo != held;
+  // Another plot is not loaded in the middle of the window's animation.
+  if (other && PlotFormAnimating()) return {};
+  // Loading the plot follows its table-linked curves.
+  if (other) form->SelectTab(plotNo - 1);
+  else form->CheckHotWire();
+  std::vector<Byte> bytes;
+  if (CurrentPlotNo == plotNo && PlotWork.Lists != nullptr) {
+    const QByteArray svg = CopyPlotPicture(3, "DIAGPLOT", 0, CurrentPlotExportOptions()).Svg;
+    bytes.assign(svg.begin(), svg.end());
+  }
+  if (other && held >= 1) form->SelectTab(held - 1);
+  return bytes;
 }
 
 TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {

@@ -335,3 +335,7 @@ Boolean DrawPlotWorkingCopy(QPainter& painter, Boolean raster, const QRect& clie
 // The reset for a new document: the plots are freed by the engine, the
 // window drops its tabs and closes.
 void ClosePlotWindow();
+// Plot plotNo (1-based) rendered as the picture a diagram shows of it (SVG);
+// the plot shown before is shown again. Empty for no such plot, and for
+// another plot than the one shown while the window animates.
+std::vector<Byte> DiagramPlotPicture(Integer plotNo);

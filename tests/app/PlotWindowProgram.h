@@ -11,6 +11,23 @@
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 
+// A new plot of the window with one straight curve from (0, 0) to (size, size).
+inline MultiplePlotRec& AddLinePlot(TPlotForm& form, Extended size) {
+  MultiplePlotRec& plot = *form.CreateMPRPtr();
+  auto* c = new PlotInfoRec;
+  c->PlotNo = 1;
+  c->XScale = c->YScale = 1;
+  c->NPts = 2;
+  c->XYData[0] = {0, size};
+  c->XYData[1] = {0, size};
+  c->MaxV[0] = c->MaxV[1] = size;
+  c->LineNo = 1;
+  c->AxisName[0] = "x";
+  c->AxisName[1] = "y";
+  plot.AppendCurve(c);
+  return plot;
+}
+
 class PlotWindowProgram : public RunningProgramTest {
  protected:
   void SetUp() override {
@@ -26,22 +43,7 @@ class PlotWindowProgram : public RunningProgramTest {
     DisposeAllPlotRecords();
     RunningProgramTest::TearDown();
   }
-  // A new plot with one straight curve from (0, 0) to (size, size).
-  MultiplePlotRec& AddLinePlot(Extended size) {
-    MultiplePlotRec& plot = *form_->CreateMPRPtr();
-    auto* c = new PlotInfoRec;
-    c->PlotNo = 1;
-    c->XScale = c->YScale = 1;
-    c->NPts = 2;
-    c->XYData[0] = {0, size};
-    c->XYData[1] = {0, size};
-    c->MaxV[0] = c->MaxV[1] = size;
-    c->LineNo = 1;
-    c->AxisName[0] = "x";
-    c->AxisName[1] = "y";
-    plot.AppendCurve(c);
-    return plot;
-  }
+  MultiplePlotRec& AddLinePlot(Extended size) { return ::AddLinePlot(*form_, size); }
   // Shows plot 1 and finds its drawing area.
   void ShowPlots() {
     form_->RebuildTabs(1);

@@ -299,6 +299,36 @@ TEST_F(DiagramObjects, UnreadablePictureIsFramedInItsPlace) {
   EXPECT_EQ(At(Paint(false), 140, 60), 0xFF0000u);
 }
 
+TEST_F(DiagramObjects, PlotPictureIsNeverMirroredUpsideDownAloneButTurns) {
+  // Red above, white below.
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+      "<rect x='0' y='0' width='100' height='50' fill='#ff0000'/></svg>";
+  struct Case {
+    SmallInt plotNo;
+    Boolean flipHoriz;
+    SmallInt angle;
+    bool redAbove;
+  } cases[] = {
+      {0, false, 0, false},  // an ordinary picture mirrored upside down
+      {1, false, 0, true},   // a plot's picture is not
+      {1, false, 180, false},  // but it turns
+      {1, true, 0, false},   // both flips mirror it both ways
+  };
+  for (const Case& c : cases) {
+    lists.Clear();
+    PlotObjectRec& pic = Add(PMeta, 50, 50, 150, 150);
+    pic.Picture.assign(svg.begin(), svg.end());
+    pic.DiagPlotWindowNo = c.plotNo;
+    pic.FlipVert = true;
+    pic.FlipHoriz = c.flipHoriz;
+    pic.Angle = c.angle;
+    const QImage image = Paint(false);
+    EXPECT_EQ(At(image, 100, 60) == 0xFF0000u, c.redAbove) << c.plotNo << " " << c.angle;
+    EXPECT_EQ(At(image, 100, 140) == 0xFF0000u, !c.redAbove) << c.plotNo << " " << c.angle;
+  }
+}
+
 }  // namespace
 
 namespace {
