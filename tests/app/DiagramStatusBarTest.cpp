@@ -19,11 +19,6 @@ namespace {
 
 class DiagramStatusBar : public OpenDiagramTest {
  protected:
-  void SetUp() override {
-    OpenDiagramTest::SetUp();
-    if (HasFatalFailure()) return;
-    canvas_ = diagramForm->Canvas();
-  }
   void Mouse(QWidget* w, QEvent::Type type, QPoint p, ulong ms, Qt::MouseButton button = Qt::LeftButton,
              Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, mods);
@@ -31,28 +26,18 @@ class DiagramStatusBar : public OpenDiagramTest {
     QApplication::sendEvent(w, &e);
   }
   // The pointer passing over the canvas, no button held.
-  void Hover(QPoint p) { Mouse(canvas_, QEvent::MouseMove, p, 100, Qt::NoButton); }
+  void Hover(QPoint p) { Mouse(Canvas(), QEvent::MouseMove, p, 100, Qt::NoButton); }
   void Drag(QPoint from, QPoint to, ulong at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    Mouse(canvas_, QEvent::MouseButtonPress, from, at, Qt::LeftButton, Qt::LeftButton, mods);
-    Mouse(canvas_, QEvent::MouseMove, to, at + 300, Qt::NoButton, Qt::LeftButton, mods);
-    Mouse(canvas_, QEvent::MouseButtonRelease, to, at + 320, Qt::LeftButton, Qt::NoButton, mods);
+    Mouse(Canvas(), QEvent::MouseButtonPress, from, at, Qt::LeftButton, Qt::LeftButton, mods);
+    Mouse(Canvas(), QEvent::MouseMove, to, at + 300, Qt::NoButton, Qt::LeftButton, mods);
+    Mouse(Canvas(), QEvent::MouseButtonRelease, to, at + 320, Qt::LeftButton, Qt::NoButton, mods);
   }
   std::string Panel(int i) const { return diagramForm->StatusPanel(i).toStdString(); }
-  PlotObjectRec& AddObject(PlotObjecttype type, SmallRect r) {
-    auto o = std::make_unique<PlotObjectRec>();
-    o->ObjectType = type;
-    o->theRect = r;
-    o->LineNo = 1;
-    o->AspectRatio = 1;
-    DiagramLists.ObjectList.push_back(std::move(o));
-    return *DiagramLists.ObjectList.back();
-  }
   void Key(int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(canvas_, &press);
+    QApplication::sendEvent(Canvas(), &press);
   }
-
-  QWidget* canvas_ = nullptr;
+  QWidget* Canvas() const { return diagramForm->Canvas(); }
 };
 
 TEST_F(DiagramStatusBar, ThePanelsSayWhereThePointerIsWhatItIsOverAndWhatIsDragged) {
@@ -80,7 +65,7 @@ TEST_F(DiagramStatusBar, ThePanelsSayWhereThePointerIsWhatItIsOverAndWhatIsDragg
   TmyCheckBox* valve = check.get();
   DiagramLists.CheckButtonList.push_back(std::move(check));
   diagramForm->Controls()->Sync();
-  canvas_->repaint();
+  Canvas()->repaint();
 
   Hover({45, 45});
   EXPECT_EQ(Panel(0), " Cursor: 45, 45");
@@ -89,10 +74,10 @@ TEST_F(DiagramStatusBar, ThePanelsSayWhereThePointerIsWhatItIsOverAndWhatIsDragg
   EXPECT_EQ(Panel(2), " Rectangle");
   Hover({450, 150});
   EXPECT_EQ(Panel(2), " Active area for child TANK");
-  EXPECT_EQ(canvas_->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(Canvas()->cursor().shape(), Qt::PointingHandCursor);
   Hover({350, 30});
   EXPECT_EQ(Panel(2), "");
-  EXPECT_EQ(canvas_->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(Canvas()->cursor().shape(), Qt::ArrowCursor);
   // Over a control panel 0 counts in the window's client area.
   QWidget* w = diagramForm->Controls()->WidgetOf(valve);
   ASSERT_NE(w, nullptr);
@@ -153,15 +138,15 @@ TEST_F(DiagramStatusBar, ARightPressOnALineToolDrawsFigureAfterFigureUntilOneIsC
   Mouse(polygonTool, QEvent::MouseButtonPress, {5, 5}, 10, Qt::RightButton, Qt::RightButton);
   ulong t = 10000;
   for (QPoint p : {QPoint(300, 300), QPoint(380, 300), QPoint(340, 360), QPoint(301, 301)}) {
-    Mouse(canvas_, QEvent::MouseButtonPress, p, t, Qt::LeftButton, Qt::LeftButton);
-    Mouse(canvas_, QEvent::MouseButtonRelease, p, t + 50, Qt::LeftButton);
+    Mouse(Canvas(), QEvent::MouseButtonPress, p, t, Qt::LeftButton, Qt::LeftButton);
+    Mouse(Canvas(), QEvent::MouseButtonRelease, p, t + 50, Qt::LeftButton);
     t += 500;
   }
   ASSERT_EQ(DiagramLists.ObjectList.size(), 4u);
   EXPECT_EQ(DiagramLists.ObjectList[3]->ObjectType, PPolyLine);
   EXPECT_EQ(diagramForm->ActiveTool(), DiagramTool::Polygon);
   EXPECT_TRUE(polygonTool->isChecked());
-  Mouse(canvas_, QEvent::MouseButtonPress, {100, 300}, t, Qt::RightButton, Qt::RightButton);
+  Mouse(Canvas(), QEvent::MouseButtonPress, {100, 300}, t, Qt::RightButton, Qt::RightButton);
   EXPECT_EQ(diagramForm->ActiveTool(), DiagramTool::None);
   EXPECT_FALSE(polygonTool->isChecked());
   EXPECT_EQ(DiagramLists.ObjectList.size(), 4u);
