@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTableView>
 #include <QThread>
 #include <QToolButton>
 
@@ -16,6 +17,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/UiHost.h"
+#include "tables/ArraysTables.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
@@ -135,6 +137,15 @@ void TShellFrontEndHost::UpdateArraysTables(bool show) {
   // The solution changed the other kinds' cells too, and directives may have
   // made or dropped tables.
   for (Integer kind : {TableKindParametric, TableKindLookup, TableKindIntegral}) main_->SyncTableWindows(kind, false);
+}
+
+void TShellFrontEndHost::RefillArraysTable() {
+  if (!main_ || !MainBlock || !TableStores[TableKindArrays]) return;
+  FillArraysTable(MainBlock, false, 0);
+  if (TTableForm* form = TableFormOf(main_, TableKindArrays)) {
+    form->Model()->CellsChanged();
+    form->Grid()->viewport()->update();
+  }
 }
 
 void TShellFrontEndHost::HideArraysTable() {

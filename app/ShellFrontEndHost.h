@@ -34,6 +34,9 @@ class TShellFrontEndHost : public TFrontEndHost {
   // The Arrays tables are rebuilt, and their window follows.
   void UpdateArraysTables(bool show) override;
   void HideArraysTable() override;
+  // A frame of a table animation: the main program's Arrays table takes the
+  // run's values.
+  void RefillArraysTable() override;
   // The Integral table window follows its store, kept hidden.
   void MakeIntegralTable(const IntegralTableRequest& request) override;
   void IntegralTableFreed() override;

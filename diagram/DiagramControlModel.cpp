@@ -15,6 +15,8 @@
 #include "diagram/DiagramGeometry.h"
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramRun.h"
+#include "diagram/DiagramStatusText.h"
+#include "diagram/DiagramButtons.h"
 #include "diagram/DiagramValues.h"
 #include "platform/FileIO.h"
 
@@ -245,7 +247,7 @@ std::string ControlStatusText(const TDiagramLists& lists, const TControlRef& c) 
     }
     case TControlRef::Button: {
       const auto& b = *static_cast<TPlotButton*>(c.rec);
-      kind = " Button ", leftVar = b.VarNo[0];
+      kind = ButtonStatusText(b), leftVar = b.VarNo[0];
       break;
     }
     case TControlRef::Slider: {
@@ -255,18 +257,8 @@ std::string ControlStatusText(const TDiagramLists& lists, const TControlRef& c) 
     }
     default: return {};
   }
-  if (PlotObjectRec* g = ControlGroup(c)) {
-    kind = " Group ";
-    if (const VariableRec* v = MainVariable(g->HideVarNo)) {
-      const std::string up = AsciiUpperText(v->Name.str());
-      const auto at = up.find(".HIDE");
-      if (at != std::string::npos) kind += up.substr(0, at);
-    }
-  } else if (const VariableRec* v = MainVariable(leftVar)) {
-    const std::string up = AsciiUpperText(v->Name.str());
-    const auto at = up.find(".LEFT");
-    if (at != std::string::npos) kind += up.substr(0, at);
-  }
+  if (PlotObjectRec* g = ControlGroup(c)) kind = GroupStatusText(OutermostGroup(g));
+  else kind += ItemNameOfVariable(leftVar);
   return kind + name;
 }
 

@@ -133,7 +133,7 @@ void MoveTextBy(DiagramTextRec& t, Integer dx, Integer dy) {
 // ---- hit tests -------------------------------------------------------------------
 
 TObjectHit DiagramOnObject(TDiagramLists& lists, TDiagramView& view, TPoint pt, Boolean doClear, Boolean shift,
-                           Boolean runMode) {
+                           Boolean runMode, Boolean quiet) {
   TObjectHit hit;
   auto& list = lists.ObjectList;
   auto clearOnBody = [&](PlotObjectRec& o) {
@@ -168,7 +168,7 @@ TObjectHit DiagramOnObject(TDiagramLists& lists, TDiagramView& view, TPoint pt, 
         } else if (std::abs(pt.X - s.Left) <= 3) {
           on = true;
         } else {
-          PlaySoundNo(ActiveFormatInfo.Sounds[1]);
+          if (!quiet) PlaySoundNo(ActiveFormatInfo.Sounds[1]);
           hit.Warn = true;
         }
         if (on) {
@@ -222,6 +222,16 @@ TObjectHit DiagramOnObject(TDiagramLists& lists, TDiagramView& view, TPoint pt, 
       }
       case PPolyLine: {
         PolyBounds(*o);
+        const SmallInt heldPt = o->SelectedPt;
+        const Boolean heldSelected = o->Selected;
+        struct Keep {
+          PlotObjectRec* o;
+          SmallInt pt;
+          Boolean selected, on;
+          ~Keep() {
+            if (on) o->SelectedPt = pt, o->Selected = selected;
+          }
+        } keep{o, heldPt, heldSelected, quiet};
         o->SelectedPt = -1;
         const Integer n = PointCount(*o);
         const SmallRect& r = o->theRect;
@@ -263,7 +273,7 @@ TObjectHit DiagramOnObject(TDiagramLists& lists, TDiagramView& view, TPoint pt, 
     }
   }
   if (hit.Index < 0) {
-    view.SelectedObjectPtr = nullptr;
+    if (!quiet) view.SelectedObjectPtr = nullptr;
     return hit;
   }
   hit.Member = hit.Object;
@@ -275,7 +285,7 @@ TObjectHit DiagramOnObject(TDiagramLists& lists, TDiagramView& view, TPoint pt, 
       hit.Index = gi;
     }
   }
-  view.SelectedObjectPtr = hit.Object;
+  if (!quiet) view.SelectedObjectPtr = hit.Object;
   return hit;
 }
 

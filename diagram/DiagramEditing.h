@@ -39,8 +39,10 @@ struct TObjectHit {
 // clears the selection, a hit on the body of an unselected object clears it
 // unless shift. In development mode a grouped object gives its outermost
 // group. Sets a polyline's SelectedPt (0 body, n point n, -1 other).
+// quiet: only asks (the pointer passing over): no sound, and polylines keep
+// their selection and selected point.
 TObjectHit DiagramOnObject(TDiagramLists& lists, TDiagramView& view, TPoint pt, Boolean doClear,
-                           Boolean shift, Boolean runMode);
+                           Boolean shift, Boolean runMode, Boolean quiet = false);
 
 // 1-based entry of the first hot area of the window under pt, -1 none (the
 // window asks nothing while printing). Only

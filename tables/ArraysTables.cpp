@@ -208,7 +208,35 @@ void FillElement(MultipleTableRec& table, const Element& e, Extended value) {
   store->SetmyCell(table.ID, 3, value, row, e.ColNo, 0);
 }
 
+// The current values of a program unit's elements (one instance of a module,
+// whose variables live in the main program) into its table.
+void FillBlockElements(MultipleTableRec& table, BlockRec* block, Boolean module, Integer instance) {
+  BlockRec* source = module ? MainBlock : block;
+  if (!source) return;
+  const std::string prefix = "@" + std::to_string(block->Tag) + "\\" + std::to_string(instance) + ".";
+  for (Integer k = 1; k <= source->NVars; ++k) {
+    VariableHndl v = BlockVariableAt(source, k);
+    if (!v || v->ColNo < 1) continue;
+    std::string_view vn = v->Name.view();
+    const Boolean at = !vn.empty() && vn[0] == '@';
+    if (at != module || (module && !vn.starts_with(prefix))) continue;
+    FillElement(table, *v, v->Value);
+  }
+}
+
 }  // namespace
+
+void FillArraysTable(BlockRec* block, Boolean module, Integer instance) {
+  TTableStore* store = TableStores[TableKindArrays];
+  if (!store || !block) return;
+  std::string name = AsciiUpperText(block->Name.view());
+  if (module) name += "\\" + std::to_string(instance);
+  for (auto& table : store->Tables)
+    if (table && AsciiUpperText(table->Name.view()) == name) {
+      FillBlockElements(*table, block, module, instance);
+      return;
+    }
+}
 
 std::string ArrayColumnTitle(std::string_view name) {
   std::size_t open = name.find('[');
@@ -300,16 +328,7 @@ void UpdateArraysTables() {
       MultipleTableRec* table = BuildUnitTable(name, unit, block);
       if (!table) continue;
       if (module) table->Description = block->CallStatementList[j - 1];
-      BlockRec* source = module ? MainBlock : block;
-      const std::string prefix = "@" + std::to_string(block->Tag) + "\\" + std::to_string(j) + ".";
-      for (Integer k = 1; k <= source->NVars; ++k) {
-        VariableHndl v = BlockVariableAt(source, k);
-        if (!v || v->ColNo < 1) continue;
-        std::string_view vn = v->Name.view();
-        const Boolean at = !vn.empty() && vn[0] == '@';
-        if (at != module || (module && !vn.starts_with(prefix))) continue;
-        FillElement(*table, *v, v->Value);
-      }
+      FillBlockElements(*table, block, module, j);
     }
   }
 

@@ -16,6 +16,9 @@ struct VariableRec;
 // Rebuilds every Arrays table from the current values. Units whose arrays are
 // gone lose their table; the last table gone frees the kind's store.
 void UpdateArraysTables();
+// Copies the current values of a program block's arrays (instance of a
+// module) into its existing Arrays table; nothing without one.
+void FillArraysTable(BlockRec* block, Boolean module, Integer instance);
 // Position of the Arrays table named s (ignoring case), 0 when none. With a
 // module block a table also matches without its "\instance" ending.
 Integer ArrayTablePosition(std::string_view s, const BlockRec* block);

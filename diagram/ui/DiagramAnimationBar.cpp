@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -25,6 +26,8 @@
 #include "core/ServiceState.h"
 #include "diagram/DiagramButtons.h"
 #include "diagram/DiagramItems.h"
+#include "diagram/DiagramQueries.h"
+#include "diagram/DiagramStatusText.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "core/UiHost.h"
@@ -133,6 +136,7 @@ TDiagramAnimationBar::TDiagramAnimationBar(TDiagramForm* form) : QFrame(form->Vi
   TableCount = ParametricTableCount;
   InstallDiagramAnimation();
   adjustSize();
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
   hide();
 }
 
@@ -158,8 +162,96 @@ void TDiagramAnimationBar::ApplySettings() {
 }
 
 void TDiagramAnimationBar::SyncVisibility() {
-  setVisible(DiagramLists.Main.AnimationBarVisible && form_->RunMode());
-  if (isVisible()) raise();
+  setVisible(DiagramLists.Main.AnimationBarVisible);
+  if (isVisible()) {
+    KeepInside();
+    raise();
+  }
+}
+
+void TDiagramAnimationBar::KeepInside() {
+  const QSize area = form_->View()->viewport()->size();
+  const int left = std::min(x(), area.width() - width()), top = std::min(y(), area.height() - height());
+  move(std::max(0, left), std::max(0, top));
+}
+
+void TDiagramAnimationBar::AnimationBarMouseDown(Qt::MouseButton button, QPoint at) {
+  moving_ = false;
+  if (!DevelopmentMode()) return;
+  if (button == Qt::RightButton) {
+    AnimationBarProperties();
+    return;
+  }
+  if (button != Qt::LeftButton) return;
+  UnselectAll(DiagramLists, form_->State());
+  moving_ = true;
+  grab_ = at;
+  setCursor(Qt::ClosedHandCursor);
+  form_->Canvas()->update();
+}
+
+void TDiagramAnimationBar::AnimationBarMouseMove(QPoint at) {
+  if (!moving_) return;
+  const QPoint to = pos() + at - grab_;
+  move(std::max(0, to.x()), std::max(0, to.y()));
+  KeepInside();
+  const QPoint pointer = mapTo(form_->Canvas(), at);
+  const TPoint s = form_->ScrollPos();
+  form_->SetStatusPanel(0, CursorStatusText(pointer.x() + s.X, pointer.y() + s.Y));
+  form_->SetStatusPanel(2, MovingAnimationBarText);
+}
+
+void TDiagramAnimationBar::AnimationStartBMouseUp() {
+  if (!moving_) return;
+  moving_ = false;
+  unsetCursor();
+  DiagramMainSettings& m = DiagramLists.Main;
+  if (m.AnimationBarLeft != x() || m.AnimationBarTop != y()) {
+    m.AnimationBarLeft = x();
+    m.AnimationBarTop = y();
+    DocumentUnchanged = false;
+  }
+  form_->Canvas()->update();
+}
+
+void TDiagramAnimationBar::AnimationBarProperties() {
+  Boolean deleted = false;
+  if (!EditAnimationBar(*form_, deleted)) return;
+  if (deleted) {
+    AnimationLoopB->setChecked(false);
+    AnimationLoopBClick();
+    hide();
+  } else {
+    ApplySettings();
+    SyncVisibility();
+  }
+  form_->Canvas()->update();
+}
+
+void TDiagramAnimationBar::mousePressEvent(QMouseEvent* e) {
+  AnimationBarMouseDown(e->button(), e->position().toPoint());
+  e->accept();
+}
+
+void TDiagramAnimationBar::mouseMoveEvent(QMouseEvent* e) {
+  AnimationBarMouseMove(e->position().toPoint());
+  e->accept();
+}
+
+void TDiagramAnimationBar::mouseReleaseEvent(QMouseEvent* e) {
+  AnimationStartBMouseUp();
+  e->accept();
+}
+
+bool TDiagramAnimationBar::eventFilter(QObject* watched, QEvent* event) {
+  // A right click on one of its controls is a right click on the bar.
+  if (event->type() == QEvent::MouseButtonPress && DevelopmentMode() &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    AnimationBarProperties();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) AnimationStartBMouseUp();
+  return QFrame::eventFilter(watched, event);
 }
 
 void TDiagramAnimationBar::StartAnimation() {
@@ -363,6 +455,10 @@ void SyncDiagramAnimationBar(TDiagramForm& form) {
     SetError(CancelledError);
     AbortFlag = true;
   }
+  PlaceDiagramAnimationBar(form);
+}
+
+void PlaceDiagramAnimationBar(TDiagramForm& form) {
   if (form.DiagramWindowNo != 0) return;
   TDiagramAnimationBar* bar = DiagramAnimationBar(DiagramLists.Main.AnimationBarVisible);
   if (!bar) return;

@@ -15,6 +15,7 @@
 #include "diagram/DiagramAnimation.h"
 
 class QLineEdit;
+class QMouseEvent;
 class QScrollBar;
 class QToolButton;
 class TDiagramForm;
@@ -49,8 +50,17 @@ class TDiagramAnimationBar : public QFrame {
   void AnimateInvalidate();
   // The bar shows the settings of the document (speed, loop, place).
   void ApplySettings();
-  // Shown in run mode when the document's bar is visible.
+  // Shown in both modes while the document has the bar.
   void SyncVisibility();
+  // Development mode: the bar is dragged by its free area (kept inside the
+  // window) and a right click anywhere on it opens its properties.
+  void AnimationBarMouseDown(Qt::MouseButton button, QPoint at);
+  void AnimationBarMouseMove(QPoint at);
+  void AnimationStartBMouseUp();
+  // The Animation Bar Characteristics dialog; Delete removes the bar.
+  void AnimationBarProperties();
+  // Pulls the bar back inside the window's client area.
+  void KeepInside();
 
   // The calculations started, by action: the model's Solve, and one
   // parametric table (1-based). Tests replace them.
@@ -62,12 +72,20 @@ class TDiagramAnimationBar : public QFrame {
   // Writes one frame of the main window to file; false when it was not written.
   Boolean SaveFrame(const std::string& file, MovieFrameKind kind);
 
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void PressOnly(QToolButton* b);
   void WaitWhilePaused();
   Boolean DevelopmentMode() const;
   TDiagramForm* form_;
   Boolean waiting_ = false;
+  Boolean moving_ = false;  // MoveAnimationBar
+  QPoint grab_;             // the press within the bar
 };
 
 // The bar of the main Diagram window; made on first use when create allows
@@ -75,6 +93,8 @@ class TDiagramAnimationBar : public QFrame {
 TDiagramAnimationBar* DiagramAnimationBar(Boolean create = true);
 // Called by the main window when its mode changes: the bar follows.
 void SyncDiagramAnimationBar(TDiagramForm& form);
+// The main window's bar shown or hidden as the document has it, at its place.
+void PlaceDiagramAnimationBar(TDiagramForm& form);
 // Installs the integral step hook and the settings the solver reads; the
 // table hooks are the front-end host's (app/ShellFrontEndHost).
 void InstallDiagramAnimation();

@@ -30,6 +30,7 @@
 #include "diagram/DiagramFancyText.h"
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramRun.h"
+#include "diagram/DiagramStatusText.h"
 #include "diagram/DiagramText.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
@@ -469,6 +470,8 @@ std::vector<QWidget*> TDiagramControls::Widgets() const {
 
 void TDiagramControls::Track(QWidget* w) {
   w->installEventFilter(this);
+  // The window's status bar follows the pointer over it.
+  w->setMouseTracking(true);
   w->setProperty("diagramFilter", QVariant::fromValue<QObject*>(this));
   widgets_.emplace_back(w);
 }
@@ -557,7 +560,10 @@ void TDiagramControls::Sync() {
       Track(w);
     }
     w->SyncFromRecord();
-    for (QRadioButton* b : w->Buttons()) b->installEventFilter(this);
+    for (QRadioButton* b : w->Buttons()) {
+      b->installEventFilter(this);
+      b->setMouseTracking(true);
+    }
     SetHint(w, run ? std::string() : ControlStatusText(DiagramLists, TControlRef::Of(g.get())));
     // Its own colour, in run mode its colour variable's when that has a value.
     TColor fill = 0;
@@ -794,6 +800,7 @@ Boolean TDiagramControls::DevPress(QWidget* w, QMouseEvent* e) {
   }
   const TControlRef ref = RefOf(w);
   if (ref.kind == TControlRef::None) return true;
+  if (ref.kind == TControlRef::Slider) form_->SetStatusPanel(2, ControlStatusText(DiagramLists, ref));
   SelectControlOnPress(DiagramLists, form_->State(), ref, e->modifiers().testFlag(Qt::ControlModifier),
                        e->modifiers().testFlag(Qt::ShiftModifier));
   resizing_ = false;
@@ -811,6 +818,15 @@ Boolean TDiagramControls::DevPress(QWidget* w, QMouseEvent* e) {
 }
 
 Boolean TDiagramControls::DevMove(QWidget* w, QMouseEvent* e) {
+  {
+    const TControlRef ref = RefOf(w);
+    std::string what;
+    if (ref.kind == TControlRef::Button || ref.kind == TControlRef::CheckBox || ref.kind == TControlRef::RadioGroup)
+      what = ControlStatusText(DiagramLists, ref);
+    else if (auto* d = qobject_cast<TDiagramDropDown*>(w); d && Alive(d->Rec))
+      what = TextItemStatusText(*d->Rec);
+    form_->ShowControlStatus(form_->Canvas()->mapFromGlobal(e->globalPosition().toPoint()), what);
+  }
   if (!dragging_ || pressed_ == nullptr) {
     if (auto* g = qobject_cast<TDiagramRadioGroup*>(w)) {
       const QPoint at = g->mapFromGlobal(e->globalPosition().toPoint());

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramState.h"
+#include "diagram/DiagramStatusText.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/DiagramAnimationBar.h"
@@ -161,6 +163,7 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
   view_->setObjectName("DiagramView");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
   layout->addWidget(view_);
   edit_ = new QLineEdit(view_->viewport());
   edit_->setObjectName("theEdit");
@@ -175,7 +178,11 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
   });
   controls_ = new TDiagramControls(this);
   BuildToolBar();
+  BuildStatusBar();
+  layout->addWidget(statusBar_);
   view_->viewport()->installEventFilter(this);
+  // The status bar follows the pointer.
+  view_->viewport()->setMouseTracking(true);
   if (windowNo == 0) {
     setWindowTitle("Diagram Window");
     resize(640, 440);
@@ -196,6 +203,7 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
   // development.
   runMode_ = RunningDistributable;
   toolBar_->setVisible(!runMode_);
+  statusBar_->setVisible(!runMode_);
 }
 
 TDiagramForm::~TDiagramForm() {
@@ -245,6 +253,7 @@ void TDiagramForm::BuildToolBar() {
         name == "polygonButton") {
       // Down while its drawing runs.
       button->setCheckable(true);
+      if (name != "BoxButton" && name != "CircleButton") button->installEventFilter(this);
       connect(button, &QToolButton::clicked, this, [this, name] {
         if (name == "lineButton") lineButtonClick();
         else if (name == "BoxButton") BoxButtonClick();
@@ -262,6 +271,47 @@ void TDiagramForm::BuildToolBar() {
     while (!hint.empty() && hint.back() == ' ') hint.pop_back();
     connect(button, &QToolButton::clicked, this, [hint] { ReportNotAvailableYet(hint); });
   }
+}
+
+void TDiagramForm::BuildStatusBar() {
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName("StatusBar");
+  statusBar_->setSizeGripEnabled(false);
+  const int widths[3] = {130, 70, 0};
+  for (int i = 0; i < 3; ++i) {
+    statusPanels_[i] = new QLabel(statusBar_);
+    statusPanels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+    statusPanels_[i]->setFrameShape(QFrame::Panel);
+    statusPanels_[i]->setFrameShadow(QFrame::Sunken);
+    if (widths[i] > 0) statusPanels_[i]->setMinimumWidth(widths[i]);
+    statusBar_->addWidget(statusPanels_[i], widths[i] > 0 ? 0 : 1);
+  }
+  SetStatusPanel(1, WindowStatusText(DiagramWindowNo));
+}
+
+QString TDiagramForm::StatusPanel(int panel) const {
+  return panel >= 0 && panel < 3 ? statusPanels_[panel]->text() : QString();
+}
+
+void TDiagramForm::SetStatusPanel(int panel, const std::string& text) {
+  if (panel < 0 || panel > 2) return;
+  const QString t = QStringFromCp1252(text);
+  if (statusPanels_[panel]->text() != t) statusPanels_[panel]->setText(t);
+}
+
+void TDiagramForm::ShowControlStatus(QPoint clientPos, const std::string& what) {
+  if (runMode_) return;
+  SetStatusPanel(0, CursorStatusText(clientPos.x(), clientPos.y()));
+  if (!what.empty()) SetStatusPanel(2, what);
+}
+
+void TDiagramForm::ShowStatusBar(Boolean show) {
+  if (statusBar_->isHidden() == !show) return;
+  const int h = statusBar_->sizeHint().height();
+  statusBar_->setVisible(show);
+  QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+  if (!frame->isVisible() || frame->isMaximized()) return;
+  frame->resize(frame->width(), std::max(h + 1, frame->height() + (show ? h : -h)));
 }
 
 void TDiagramForm::KeepToolBarInside() {
@@ -286,7 +336,11 @@ Boolean TDiagramForm::ToolBarEvent(QEvent* event) {
     case QEvent::MouseMove: {
       if (!movingBar_) return false;
       auto* e = static_cast<QMouseEvent*>(event);
-      toolBar_->move(toolBar_->pos() + e->position().toPoint() - barGrab_);
+      QPoint to = toolBar_->pos() + e->position().toPoint() - barGrab_;
+      toolBar_->move(std::max(0, to.x()), std::max(0, to.y()));
+      const QPoint at = toolBar_->mapTo(view_->viewport(), e->position().toPoint());
+      SetStatusPanel(0, CursorStatusText(at.x() + ScrollPos().X, at.y() + ScrollPos().Y));
+      SetStatusPanel(2, MovingToolbarText);
       return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -333,6 +387,8 @@ void TDiagramForm::SetRunMode(Boolean run) {
     toolBar_->show();
     KeepToolBarInside();
   }
+  ShowStatusBar(!run);
+  if (!run) lineRightButtonDown_ = false;
   runMode_ = run;
   SetDiagramRunMode(DiagramLists, *state_, run);
   UpdateToolbarButtons();
@@ -373,6 +429,8 @@ void TDiagramForm::MinMax() {
   view_->horizontalScrollBar()->setPageStep(std::max(1, client.width()));
   view_->verticalScrollBar()->setPageStep(std::max(1, client.height()));
   KeepToolBarInside();
+  if (TDiagramAnimationBar* bar = DiagramWindowNo == 0 ? DiagramAnimationBar(false) : nullptr; bar && bar->isVisible())
+    bar->KeepInside();
 }
 
 void TDiagramForm::PaintBand(QPainter& p) {
@@ -493,7 +551,6 @@ void TDiagramForm::EndTool(Boolean keep) {
   tool_ = DiagramTool::None;
   QWidget* canvas = view_->viewport();
   if (QWidget::mouseGrabber() == canvas) canvas->releaseMouse();
-  canvas->setMouseTracking(false);
   ReleaseToolButtons();
   Boolean changed = false;
   if (tool == DiagramTool::PolyLine || tool == DiagramTool::Polygon) {
@@ -515,6 +572,22 @@ void TDiagramForm::EndTool(Boolean keep) {
     MinMax();
   }
   canvas->update();
+  // A tool pressed with the right button draws the next figure; a cancelled
+  // figure ends the repeat.
+  const Boolean repeats = tool == DiagramTool::Line || tool == DiagramTool::PolyLine || tool == DiagramTool::Polygon;
+  if (keep && changed && repeats && lineRightButtonDown_) {
+    StartTool(tool);
+    if (tool_ == tool) return;
+  }
+  lineRightButtonDown_ = false;
+}
+
+void TDiagramForm::lineButtonMouseDown(DiagramTool tool) {
+  if (runMode_ || IsPrinting) return;
+  if (tool == DiagramTool::Line) lineButtonClick();
+  else PolylineButtonClick(tool == DiagramTool::PolyLine);
+  // A tool that opened the selected object's dialog draws nothing.
+  lineRightButtonDown_ = tool_ == tool;
 }
 
 Boolean TDiagramForm::ToolEvent(QEvent* event) {
@@ -608,6 +681,20 @@ void TDiagramForm::Rotate1Click() {
 
 bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == toolBar_) return ToolBarEvent(event);
+  if (watched->parent() == toolBar_ && (event->type() == QEvent::MouseButtonPress ||
+                                        event->type() == QEvent::MouseButtonRelease ||
+                                        event->type() == QEvent::MouseButtonDblClick)) {
+    // The right button on a line tool: figures drawn one after another.
+    auto* e = static_cast<QMouseEvent*>(event);
+    if (e->button() != Qt::RightButton) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+      const QString name = watched->objectName();
+      lineButtonMouseDown(name == "lineButton"       ? DiagramTool::Line
+                          : name == "PolylineButton" ? DiagramTool::PolyLine
+                                                     : DiagramTool::Polygon);
+    }
+    return true;
+  }
   if (watched == edit_) {
     if (event->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(event);
@@ -654,6 +741,11 @@ bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (event->type() == QEvent::MouseMove && !runMode_ && FormMouseMove(static_cast<QMouseEvent*>(event))) return true;
+    if (event->type() == QEvent::MouseMove && runMode_) {
+      const TPoint s = ScrollPos();
+      DescribePointer({At(static_cast<QMouseEvent*>(event)->position()).X + s.X,
+                       At(static_cast<QMouseEvent*>(event)->position()).Y + s.Y});
+    }
     if (event->type() == QEvent::MouseButtonRelease && !runMode_) {
       if (state_->IsDblClick) {
         state_->IsDblClick = false;
@@ -737,6 +829,7 @@ void TDiagramForm::ShowCursorXY() {
   if (at.x() < 0) at = view_->viewport()->mapFromGlobal(QCursor::pos());
   const TPoint s = ScrollPos();
   cursorLabel_->setText(QString(" Cursor: %1, %2 ").arg(at.x() + s.X).arg(at.y() + s.Y));
+  SetStatusPanel(0, CursorStatusText(at.x() + s.X, at.y() + s.Y));
   cursorLabel_->adjustSize();
   cursorLabel_->move(2, std::max(0, view_->viewport()->height() - cursorLabel_->height() - 2));
   cursorLabel_->show();
@@ -812,6 +905,7 @@ void TDiagramForm::showEvent(QShowEvent* event) {
   TGForm::showEvent(event);
   if (DiagramWindowNo == 0) DiagramVisible = true;
   if (DiagramWindowSettings* w = WindowSettings(); w && barFromSettings_) toolBar_->move(w->ToolBarLeft, w->ToolBarTop);
+  PlaceDiagramAnimationBar(*this);
   MinMax();
   // Each activation shows the plots' pictures as the plots are now.
   if (QMdiSubWindow* sub = SubWindow(); sub && !plotPicturesHooked_) {
@@ -874,8 +968,10 @@ void TDiagramForm::ApplySettings() {
     const Boolean run = RunningDistributable || !w->ToolBarVisible;
     runMode_ = run;
     toolBar_->setVisible(!run);
+    ShowStatusBar(!run);
     KeepToolBarInside();
   }
+  PlaceDiagramAnimationBar(*this);
   UpdateToolbarButtons();
   MinMax();
   view_->viewport()->update();

@@ -25,6 +25,7 @@ class TDiagramControls;
 
 class QFrame;
 class QLabel;
+class QStatusBar;
 class QMouseEvent;
 class QLineEdit;
 class QToolButton;
@@ -70,6 +71,14 @@ class TDiagramForm : public TGForm {
   QFrame* ToolBar() const { return toolBar_; }
   QToolButton* ToolButton(const char* name) const;
   QLineEdit* Edit() const { return edit_; }
+  // Shown in development mode: panel 0 the pointer, 1 the window, 2 what the
+  // pointer is over or what is being dragged.
+  QStatusBar* StatusBar() const { return statusBar_; }
+  QString StatusPanel(int panel) const;
+  void SetStatusPanel(int panel, const std::string& text);
+  // Panels 0 and 2 for the pointer over a control: its client position and
+  // what it is (empty: panel 2 stays).
+  void ShowControlStatus(QPoint clientPos, const std::string& what);
   // The viewport's size (the client area the model's DIAGRAMWIDTH# reads).
   QSize ClientSize() const;
   TPoint ScrollPos() const;
@@ -86,6 +95,10 @@ class TDiagramForm : public TGForm {
   void CircleButtonClick();
   void PolylineButtonClick(Boolean isPolyLine);
   DiagramTool ActiveTool() const { return tool_; }
+  // A right press on the line, polyline or polygon tool: that tool draws
+  // figure after figure until a figure is cancelled.
+  void lineButtonMouseDown(DiagramTool tool);
+  Boolean LineRightButtonDown() const { return lineRightButtonDown_; }
   // Turns the selected objects by 90 degrees.
   void Rotate1Click();
 
@@ -201,6 +214,15 @@ class TDiagramForm : public TGForm {
   std::unique_ptr<TDiagramView> state_;
   QFrame* toolBar_ = nullptr;
   QLineEdit* edit_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
+  void BuildStatusBar();
+  // Shown or hidden; the window grows or shrinks by its height so that the
+  // diagram keeps its room.
+  void ShowStatusBar(Boolean show);
+  // Panel 2 and the pointer for the item under a diagram point.
+  void DescribePointer(TPoint at);
+  Boolean lineRightButtonDown_ = false;
   Boolean runMode_ = false;
   Boolean changingEdit_ = false;
   Boolean committing_ = false;

@@ -30,6 +30,7 @@
 #include "diagram/DiagramFind.h"
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramState.h"
+#include "diagram/DiagramStatusText.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/ui/DiagramAnimationBar.h"
 #include "diagram/ui/DiagramButtonActions.h"
@@ -192,7 +193,9 @@ Boolean TDiagramForm::FormMouseMove(QMouseEvent* e) {
   const TPoint s = ScrollPos();
   const TPoint at{FloorPoint(e->position()).X + s.X, FloorPoint(e->position()).Y + s.Y};
   const Boolean shift = e->modifiers() & Qt::ShiftModifier;
+  SetStatusPanel(0, CursorStatusText(at.X, at.Y));
   if (makeHotArea_ || banding_) {
+    if (makeHotArea_) SetStatusPanel(2, CreatingChildWindowText);
     bandRect_ = Normal(pressAt_, at);
     view_->viewport()->update();
     return true;
@@ -200,6 +203,7 @@ Boolean TDiagramForm::FormMouseMove(QMouseEvent* e) {
   if (moveText_ || moveObject_) {
     // A press may wobble for a quarter second without moving anything.
     if (!DragMayMove(pressTick_, static_cast<Cardinal>(e->timestamp()))) return true;
+    SetStatusPanel(2, MovingSelectedItemsText);
     if (at == down_) return true;
     if (!madeBackup_) {
       MakeBackupHere();
@@ -213,6 +217,7 @@ Boolean TDiagramForm::FormMouseMove(QMouseEvent* e) {
     return true;
   }
   if (moveit_) {
+    SetStatusPanel(2, MovingPictureText);
     diagRect_.translate(at.X - down_.X, at.Y - down_.Y);
     down_ = at;
     HideEdit();
@@ -220,7 +225,29 @@ Boolean TDiagramForm::FormMouseMove(QMouseEvent* e) {
     view_->viewport()->update();
     return true;
   }
+  if (!(e->buttons() & (Qt::LeftButton | Qt::RightButton))) DescribePointer(at);
   return false;
+}
+
+void TDiagramForm::DescribePointer(TPoint at) {
+  QWidget* canvas = view_->viewport();
+  const Integer hot = InHotArea(DiagramLists, DiagramWindowNo, at, false);
+  if (hot > 0) {
+    canvas->setCursor(Qt::PointingHandCursor);
+    if (const HotAreaRec* h = DiagramLists.HotAreaList[static_cast<std::size_t>(hot - 1)].get(); h && !runMode_)
+      SetStatusPanel(2, HotAreaStatusText(*h));
+    return;
+  }
+  canvas->unsetCursor();
+  if (runMode_) return;
+  const DiagramPaintContext ctx = PaintContext();
+  for (const auto& t : DiagramLists.TextList) {
+    if (!t || t->WindowNo != DiagramWindowNo || !TextItemBounds(*t, ctx).contains(at.X, at.Y)) continue;
+    SetStatusPanel(2, TextItemStatusText(*t));
+    return;
+  }
+  const TObjectHit hit = DiagramOnObject(DiagramLists, *state_, at, false, false, false, true);
+  SetStatusPanel(2, hit.Index >= 0 ? ObjectStatusText(*hit.Object) : std::string());
 }
 
 // ---- releasing --------------------------------------------------------------------------

@@ -18,16 +18,7 @@ namespace {
 
 class DiagramClipboardApp : public OpenDiagramTest {
  protected:
-  PlotObjectRec& AddBox(SmallRect r, Integer windowNo = 0) {
-    auto o = std::make_unique<PlotObjectRec>();
-    o->ObjectType = PBox;
-    o->theRect = r;
-    o->LineNo = 1;
-    o->AspectRatio = 1;
-    o->WindowNo = static_cast<SmallInt>(windowNo);
-    DiagramLists.ObjectList.push_back(std::move(o));
-    return *DiagramLists.ObjectList.back();
-  }
+  PlotObjectRec& AddBox(SmallRect r, Integer windowNo = 0) { return AddObject(PBox, r, windowNo); }
   const QMimeData& Clip() { return *QGuiApplication::clipboard()->mimeData(); }
   void SetClip(QMimeData* m) { QGuiApplication::clipboard()->setMimeData(m); }
   void Run(const char* command) {

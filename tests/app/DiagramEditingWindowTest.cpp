@@ -60,17 +60,6 @@ class DiagramEditingWindow : public OpenDiagramTest {
     Send(QEvent::MouseMove, to, 1000 + moveAfter + 20, mods);
     Send(QEvent::MouseButtonRelease, to, 1000 + moveAfter + 40, mods);
   }
-  PlotObjectRec& AddObject(PlotObjecttype type, SmallRect r, Integer windowNo = 0) {
-    auto o = std::make_unique<PlotObjectRec>();
-    o->ObjectType = type;
-    o->theRect = r;
-    o->LineNo = 1;
-    o->AspectRatio = 1;
-    o->WindowNo = static_cast<SmallInt>(windowNo);
-    DiagramLists.ObjectList.push_back(std::move(o));
-    return *DiagramLists.ObjectList.back();
-  }
-
   QWidget* canvas_ = nullptr;
 };
 

@@ -30,5 +30,17 @@ class OpenDiagramTest : public RunningProgramTest {
     RunningProgramTest::TearDown();
   }
 
+  // A graphic object of the window windowNo, black on white.
+  PlotObjectRec& AddObject(PlotObjecttype type, SmallRect r, Integer windowNo = 0) {
+    auto o = std::make_unique<PlotObjectRec>();
+    o->ObjectType = type;
+    o->theRect = r;
+    o->LineNo = 1;
+    o->AspectRatio = 1;
+    o->WindowNo = static_cast<SmallInt>(windowNo);
+    DiagramLists.ObjectList.push_back(std::move(o));
+    return *DiagramLists.ObjectList.back();
+  }
+
   TDiagramForm* diagramForm = nullptr;
 };

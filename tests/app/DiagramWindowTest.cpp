@@ -44,17 +44,6 @@
 
 namespace {
 
-PlotObjectRec& AddObject(PlotObjecttype type, SmallRect r, Integer windowNo = 0) {
-  auto o = std::make_unique<PlotObjectRec>();
-  o->ObjectType = type;
-  o->theRect = r;
-  o->LineNo = 1;
-  o->AspectRatio = 1;
-  o->WindowNo = static_cast<SmallInt>(windowNo);
-  DiagramLists.ObjectList.push_back(std::move(o));
-  return *DiagramLists.ObjectList.back();
-}
-
 DiagramTextRec& AddText(DiagTextType type, const char* text, Integer varNo, SmallInt left, SmallInt top) {
   auto t = std::make_unique<DiagramTextRec>();
   t->TextType = type;
