@@ -82,8 +82,9 @@ Integer IndexOfText(const DiagramTextRec* t) {
 // The part of a formatted text its editor covers: 5 pixels inside it.
 Boolean InsideFormattedText(const PlotObjectRec& o, TPoint p) {
   if (o.ObjectType != PRTF || o.InGroup != nullptr) return false;
-  const QRect r = QRect(QPoint(o.theRect.Left, o.theRect.Top), QPoint(o.theRect.Right, o.theRect.Bottom)).normalized();
-  return r.adjusted(5, 5, -5, -5).contains(p.X, p.Y);
+  const SmallRect& r = o.theRect;
+  return p.X >= std::min(r.Left, r.Right) + 5 && p.X < std::max(r.Left, r.Right) - 5 &&
+         p.Y >= std::min(r.Top, r.Bottom) + 5 && p.Y < std::max(r.Top, r.Bottom) - 5;
 }
 
 // The normalised rectangle of an object, one pixel taller when flat.

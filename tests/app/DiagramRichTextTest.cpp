@@ -249,7 +249,7 @@ TEST_F(DiagramRichText, InsertVariableAndTabsGoThroughTheirDialogs) {
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
-TEST_F(DiagramRichText, ARightClickInsideOpensTheEditorAndItsMenuOnlyThere) {
+TEST_F(DiagramRichText, ARightOrDoubleClickInsideOpensTheEditorOnlyThere) {
   PlotObjectRec& o = AddText("Tank level");
   QWidget* canvas = diagramForm->Canvas();
   QStringList offered;
@@ -280,6 +280,17 @@ TEST_F(DiagramRichText, ARightClickInsideOpensTheEditorAndItsMenuOnlyThere) {
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(canvas, &release);
   EXPECT_EQ(diagramForm->RichEdit(), nullptr);
+  // A double click inside edits the text there; on its 5-pixel edge it opens
+  // the object's dialog.
+  o.Selected = true;
+  diagramForm->FormDblClick({100, 80}, Qt::NoModifier);
+  ASSERT_NE(diagramForm->RichEdit(), nullptr);
+  diagramForm->CloseRichEdit();
+  o.Selected = true;
+  dialogs.Expect("PlotBoxDlg", [](QDialog&) { return int(QDialog::Rejected); });
+  diagramForm->FormDblClick({42, 80}, Qt::NoModifier);
+  EXPECT_EQ(diagramForm->RichEdit(), nullptr);
+  EXPECT_TRUE(dialogs.Failures.isEmpty() && dialogs.Steps.empty()) << dialogs.Failures.join("; ").toStdString();
   diagramForm->SetRunMode(true);
   diagramForm->EditRichText(o);
   EXPECT_EQ(diagramForm->RichEdit(), nullptr);
