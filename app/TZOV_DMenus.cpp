@@ -503,7 +503,11 @@ void TZOV_D::Edit1Click() {
     plainCaptions();
     cut->setEnabled(!diagram->RunMode() && diagram->AnySelected());
     copy->setEnabled(true);
-    paste->setEnabled(!diagram->RunMode() && (DiagramClipboardHasItems() || DiagramClipboardHasPicture()));
+    // Run mode pastes only into the input being typed.
+    paste->setEnabled(diagram->RunMode() ? diagram->EditedItem() != nullptr && !diagram->Edit()->isHidden() &&
+                                               ClipboardHasText()
+                                         : DiagramClipboardHasItems() || DiagramClipboardHasPicture() ||
+                                               DiagramClipboardHasText());
     clear->setEnabled(!diagram->RunMode() && diagram->AnySelected());
     selectAll->setEnabled(!diagram->RunMode());
     undo->setEnabled(!diagram->RunMode() && diagram->CanUndo());

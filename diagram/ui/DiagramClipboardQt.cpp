@@ -22,6 +22,8 @@
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "reports/ui/ReportDialogs.h"
+#include "uikit/ModalDialogs.h"
 
 namespace {
 
@@ -84,6 +86,10 @@ std::vector<Byte> GlyphPng(const TPlotButton& b) {
   return std::vector<Byte>(a.begin(), a.end());
 }
 
+Boolean HasRichText(const QMimeData& m) {
+  return m.hasText() || m.hasHtml() || m.hasFormat("text/rtf") || m.hasFormat("application/rtf");
+}
+
 std::string MainVariableName(Integer varNo) {
   VariableHndl v = BlockVariableAt(MainBlock, varNo);
   return v ? v->Name.str() : std::string();
@@ -120,12 +126,14 @@ std::unique_ptr<QMimeData> MakeDiagramMimeData(const TDiagramLists& lists, const
 }
 
 void DiagramCopy(TDiagramForm& form) {
+  if (PlotObjectRec* text = form.SelectedFormattedText()) return form.CopyRichText(*text, false);
   DiagramPaintContext ctx = form.PaintContext();
   QGuiApplication::clipboard()->setMimeData(MakeDiagramMimeData(DiagramLists, ctx).release());
 }
 
 void DiagramCut(TDiagramForm& form) {
   if (form.RunMode() || !form.AnySelected()) return;
+  if (PlotObjectRec* text = form.SelectedFormattedText()) return form.CopyRichText(*text, true);
   DiagramCopy(form);
   form.DeleteSelection();
 }
@@ -141,13 +149,18 @@ Boolean DiagramClipboardHasPicture() {
   return m && (m->hasFormat("image/svg+xml") || m->hasFormat("image/png") || m->hasImage());
 }
 
-Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize) {
+Boolean DiagramClipboardHasText() {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  return m && HasRichText(*m);
+}
+
+Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize, const QString& format) {
   const QMimeData* m = QGuiApplication::clipboard()->mimeData();
   if (!m || form.RunMode()) return false;
   // The picture as bytes the painter reads: SVG kept as drawn, else PNG.
   QByteArray bytes;
   QSize size;
-  if (m->hasFormat("image/svg+xml")) {
+  if (m->hasFormat("image/svg+xml") && (format.isEmpty() || format == "image/svg+xml")) {
     bytes = m->data("image/svg+xml");
     QSvgRenderer svg(bytes);
     // The view box counts screen pixels; the stated size may be in millimetres.
@@ -155,7 +168,8 @@ Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize) {
     else bytes.clear();
   }
   if (bytes.isEmpty()) {
-    QImage image = m->hasFormat("image/png") ? QImage::fromData(m->data("image/png"), "PNG") : QImage();
+    const Boolean asPng = m->hasFormat("image/png") && (format.isEmpty() || format == "image/png");
+    QImage image = asPng ? QImage::fromData(m->data("image/png"), "PNG") : QImage();
     if (image.isNull() && m->hasImage()) image = qvariant_cast<QImage>(m->imageData());
     if (image.isNull()) return false;
     QBuffer png(&bytes);
@@ -192,9 +206,24 @@ Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize) {
 
 Boolean DiagramPaste(TDiagramForm& form) {
   const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-  if (!m || form.RunMode()) return false;
-  if (!DiagramClipboardHasItems())
-    return DiagramClipboardHasPicture() && DiagramPastePicture(form, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+  if (!m) return false;
+  if (form.RunMode()) return m->hasText() && form.PasteIntoInput(m->text());
+  if (!DiagramClipboardHasItems()) {
+    if (PlotObjectRec* text = form.SelectedFormattedText(); text && HasRichText(*m)) {
+      form.PasteIntoRichText(*text, *m);
+      return true;
+    }
+    if (!DiagramClipboardHasPicture() && !HasRichText(*m)) return false;
+    const Boolean ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+    TPasteSpecialDlg dialog(m, true, &form);
+    if (ModalDialogs().Execute(dialog) != QDialog::Accepted || dialog.Format.isEmpty()) return false;
+    // The clipboard may have changed while the dialog was open.
+    m = QGuiApplication::clipboard()->mimeData();
+    if (!m || !m->hasFormat(dialog.Format)) return false;
+    if (dialog.Format.startsWith("image/") || dialog.Format == "application/x-qt-image")
+      return DiagramPastePicture(form, ctrl, dialog.Format);
+    return form.PasteAsFormattedText(*m, dialog.Format);
+  }
   DiagramClipData data;
   Boolean whole = true;
   if (m->hasFormat(DiagramObjectsMimeType)) whole = whole && ReadClipObjects(Block(*m, DiagramObjectsMimeType), data.Objects);

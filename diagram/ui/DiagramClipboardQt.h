@@ -17,19 +17,25 @@ struct DiagramPaintContext;
 // whole window when nothing is selected).
 std::unique_ptr<QMimeData> MakeDiagramMimeData(const TDiagramLists& lists, const DiagramPaintContext& ctx);
 
-// Edit > Copy: puts the window's data on the clipboard.
+// Edit > Copy: puts the window's data on the clipboard; with a formatted
+// text selected its text alone, as rich text.
 void DiagramCopy(TDiagramForm& form);
 // Edit > Cut: copies, then deletes what was copied (and selected check
 // boxes and radio groups); nothing when nothing is selected.
 void DiagramCut(TDiagramForm& form);
 // Edit > Paste: the diagram's blocks on the clipboard become items of the
-// window, selected; without them a picture becomes a picture object. A
-// damaged block: a message and nothing pasted. False when nothing could be
-// pasted.
+// window, selected. A damaged block: a message and nothing pasted. Without
+// them text goes into the input being typed (run mode) or the selected
+// formatted text; else Paste Special offers the clipboard's formats: text
+// becomes a new formatted text, a picture a picture object. False when
+// nothing could be pasted.
 Boolean DiagramPaste(TDiagramForm& form);
-// The clipboard holds a diagram block; a picture (SVG, PNG or an image).
+// The clipboard holds a diagram block; a picture (SVG, PNG or an image);
+// text (plain, HTML or RTF).
 Boolean DiagramClipboardHasItems();
 Boolean DiagramClipboardHasPicture();
+Boolean DiagramClipboardHasText();
 // A picture on the clipboard becomes a selected picture object at (20, 20),
-// shrunk to fit the window unless naturalSize.
-Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize);
+// shrunk to fit the window unless naturalSize. format: the clipboard type to
+// take (empty: SVG, else PNG, else the image).
+Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize, const QString& format = {});

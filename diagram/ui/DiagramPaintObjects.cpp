@@ -20,7 +20,6 @@
 #include "diagram/ui/DiagramControlsRichEdit.h"
 #include "diagram/ui/DiagramPaintShared.h"
 #include "diagram/ui/DiagramPainter.h"
-#include "documents/RtfText.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotObjects.h"
 #include "plots/ui/QtPlotCanvas.h"
@@ -288,12 +287,9 @@ void DrawPictureObject(QPainter& p, const DiagramPaintContext& ctx, const PlotOb
 }
 
 void DrawRichText(QPainter& p, const DiagramPaintContext& ctx, const PlotObjectRec& o, const QRect& r) {
-  const RtfTextContent content = ParseRtfText(o.RichText);
-  QString text = QString::fromLatin1(content.Text.data(), static_cast<qsizetype>(content.Text.size()));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QTextDocument doc;
   doc.setDocumentMargin(0);
-  doc.setPlainText(text);
+  LoadDiagramRichText(doc, o.RichText);
   // Run mode shows live values in place of their marks.
   std::vector<TLiveSymbolMark> marks;
   if (ctx.RunMode) ProcessLiveValues(doc, &marks);

@@ -1,5 +1,6 @@
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "diagram/ui/DiagramControlsRichEdit.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -380,6 +381,7 @@ void TDiagramForm::SetRunMode(Boolean run) {
   if (tool_ != DiagramTool::None) EndTool(false);
   if (!run && RunningDistributable) run = true;
   if (run) {
+    CloseRichEdit();
     toolBar_->hide();
   } else {
     UnloadHide();
@@ -403,6 +405,7 @@ void TDiagramForm::PaintDiagram(QPainter& p, const QRect& exposed) {
   // The controls follow their records (values, mode, places).
   controls_->Sync();
   ::PaintDiagram(p, DiagramLists, ctx);
+  PlaceRichEdit();
   if (showHotAreas_ && !runMode_) {
     p.save();
     p.setPen(QPen(Qt::red, 1, Qt::DashLine));
@@ -695,6 +698,13 @@ bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
+  if (richEdit_ && watched == richEdit_.data()) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      CloseRichEdit();
+      return true;
+    }
+    return false;
+  }
   if (watched == edit_) {
     if (event->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(event);
@@ -958,6 +968,7 @@ void TDiagramForm::ForgetItems() {
   newObject_ = nullptr;
   ForgetViewItems(*state_);
   HideEdit();
+  CloseRichEdit();
   controls_->Clear();
 }
 

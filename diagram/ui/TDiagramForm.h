@@ -22,6 +22,9 @@ struct PrintSection;
 struct TDiagramView;
 class DiagramToolGesture;
 class TDiagramControls;
+class TmyRichEdit;
+class QMenu;
+class QMimeData;
 
 class QFrame;
 class QLabel;
@@ -176,6 +179,36 @@ class TDiagramForm : public TGForm {
   // empty when none.
   QRect BandRect() const;
 
+  // ---- formatted text edited in place (TDiagramFormRichText.cpp) ----
+  // Opens the rich editor over formatted-text object o (development mode),
+  // the caret at a viewport point or, without one, at the end. Every change
+  // is written back to the object at once.
+  void EditRichText(PlotObjectRec& o, QPoint caretAt = QPoint(-1, -1));
+  void CloseRichEdit();
+  // The editor while it is open, and the object it edits (SelectedRTF).
+  TmyRichEdit* RichEdit() const;
+  PlotObjectRec* SelectedRTF() const;
+  // The formatted-text pop-up over the editor; made for parent, its
+  // commands act on the editor open then.
+  QMenu* MakeRichEdPopup(QWidget* parent);
+  void ShowRichEdPopup(const QPoint& globalPos);
+  void PasteRTFClick();
+  void UndoRTFClick();
+  void InsertVariableRTFClick();
+  void Tabs1Click();
+  // A selected formatted text (not in a group) of the window; nullptr none.
+  PlotObjectRec* SelectedFormattedText() const;
+  // Copy or Cut of formatted text o: the editor's selection, else the whole
+  // text (Cut then removes the object).
+  void CopyRichText(PlotObjectRec& o, Boolean cut);
+  // Paste into formatted text o.
+  void PasteIntoRichText(PlotObjectRec& o, const QMimeData& data);
+  // A new formatted text over the window holding format of data; false when
+  // nothing was pasted.
+  Boolean PasteAsFormattedText(const QMimeData& data, const QString& format);
+  // Paste into the input being typed in run mode; false when none is.
+  Boolean PasteIntoInput(const QString& text);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -262,6 +295,13 @@ class TDiagramForm : public TGForm {
   Boolean makeHotArea_ = false, moveit_ = false, banding_ = false;
   QRect diagRect_;  // the background picture while it is dragged
   QRect bandRect_;  // the rubber band or new hot area (diagram coordinates)
+
+  // The rich editor open on a formatted text (see EditRichText).
+  QPointer<TmyRichEdit> richEdit_;
+  // The undo copy was taken for this editing.
+  Boolean richBackupTaken_ = false;
+  void PlaceRichEdit();
+  void CommitRichEdit();
 
   DiagramTool tool_ = DiagramTool::None;
   PlotObjectRec* newObject_ = nullptr;  // appended when the tool starts

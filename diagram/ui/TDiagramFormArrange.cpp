@@ -66,6 +66,7 @@ void TDiagramForm::doSelectAll() {
 
 void TDiagramForm::DeleteSelection() {
   if (runMode_ || !AnySelected()) return;
+  CloseRichEdit();
   MakeBackupHere();
   ::DeleteSelection(DiagramLists, *state_);
   DocumentUnchanged = false;
@@ -88,6 +89,7 @@ void TDiagramForm::doUndo() {
   // The items go away under the pointers the window holds.
   ForgetViewItems(*state_);
   HideEdit();
+  CloseRichEdit();
   const QSize c = ClientSize();
   const TRestoreResult r = RestoreBackup(DiagramLists, DiagramBackup, DiagramWindowNo, c.width(), c.height());
   if (!r.Restored) return;

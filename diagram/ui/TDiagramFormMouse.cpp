@@ -80,6 +80,14 @@ Integer IndexOfText(const DiagramTextRec* t) {
   return -1;
 }
 
+// The part of a formatted text its editor covers: 5 pixels inside it.
+Boolean InsideFormattedText(const PlotObjectRec& o, TPoint p) {
+  if (o.ObjectType != PRTF || o.InGroup != nullptr) return false;
+  const SmallRect& r = o.theRect;
+  return p.X >= std::min(r.Left, r.Right) + 5 && p.X < std::max(r.Left, r.Right) - 5 &&
+         p.Y >= std::min(r.Top, r.Bottom) + 5 && p.Y < std::max(r.Top, r.Bottom) - 5;
+}
+
 // The normalised rectangle of an object, one pixel taller when flat.
 Boolean ObjectRectHolds(const PlotObjectRec& o, TPoint p) {
   const Integer l = std::min(o.theRect.Left, o.theRect.Right), r = std::max(o.theRect.Left, o.theRect.Right);
@@ -119,6 +127,8 @@ void TDiagramForm::HitTextItem(DiagramTextRec* t, Qt::KeyboardModifiers mods) {
 Boolean TDiagramForm::FormMouseDown(QMouseEvent* e) {
   madeBackup_ = false;
   if (IsPrinting) return true;
+  // A press beside the open editor ends its editing.
+  CloseRichEdit();
   if (e->button() == Qt::RightButton) return RightMouseDown(e);
   if (e->button() != Qt::LeftButton) return false;
   if (!UnloadHide()) {
@@ -332,6 +342,12 @@ Boolean TDiagramForm::RightMouseDown(QMouseEvent* e) {
   const Integer nSelected = NObjectItemsSelected(DiagramLists, *state_) + NTextSelected(DiagramLists, *state_);
   const QPoint global = e->globalPosition().toPoint();
   if (nSelected <= 1 && (text != nullptr || hit.Index >= 0)) {
+    // Inside a formatted text its own pop-up formats the text there.
+    if (text == nullptr && InsideFormattedText(*hit.Object, at)) {
+      EditRichText(*hit.Object, e->position().toPoint());
+      ShowRichEdPopup(global);
+      return true;
+    }
     if (text != nullptr) {
       if (!text->Selected) {
         UnselectAll(DiagramLists, *state_);
@@ -461,6 +477,13 @@ void TDiagramForm::FormDblClick(TPoint at, Qt::KeyboardModifiers mods, Boolean r
       if (o->ObjectType != PLine && o->ObjectType != PBox && o->ObjectType != PCircle && o->ObjectType != PMeta &&
           o->ObjectType != PRTF && o->ObjectType != PPolyLine)
         continue;
+      // Inside a formatted text: its text is edited there; its edge opens its dialog.
+      if (InsideFormattedText(*o, at)) {
+        if (!rightClick) state_->IsDblClick = true;
+        const TPoint s = ScrollPos();
+        EditRichText(*o, QPoint(at.X - s.X, at.Y - s.Y));
+        return;
+      }
       UnselectAll(DiagramLists, *state_);
       o->Selected = true;
       state_->SelectedObjectPtr = o.get();

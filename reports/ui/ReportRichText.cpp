@@ -63,6 +63,9 @@ RichCharFormat RichFormatOf(const QTextCharFormat& c, const RichDocument& doc) {
     f.Offset = c.hasProperty(OffsetProperty) ? std::abs(c.intProperty(OffsetProperty)) : 6;
   else if (v.verticalAlignment() == QTextCharFormat::AlignSubScript)
     f.Offset = c.hasProperty(OffsetProperty) ? -std::abs(c.intProperty(OffsetProperty)) : -6;
+  // A run shifted without Qt's smaller sub- and superscript font.
+  else if (v.baselineOffset() != 0 && c.hasProperty(OffsetProperty))
+    f.Offset = c.intProperty(OffsetProperty);
   if (v.hasProperty(QTextFormat::FontPointSize)) {
     const Integer half = static_cast<Integer>(std::lround(v.fontPointSize() * 2));
     if (half != doc.HalfPoints) f.HalfPoints = half;

@@ -5,7 +5,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 
 #include "DiagramWindowFixture.h"
 #include "core/ModelLifecycle.h"
@@ -13,6 +15,7 @@
 #include "diagram/ui/DiagramClipboardQt.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "plots/PlotItemClipboard.h"
+#include "reports/ui/ReportDialogs.h"
 
 namespace {
 
@@ -70,8 +73,19 @@ TEST_F(DiagramClipboardApp, CopyWithNothingSelectedGivesTheWholeWindowAsPictures
   EXPECT_EQ(whole.size(), extent.size() + QSize(20, 20));
   EXPECT_FALSE(main->Action("Cut1")->isEnabled() && diagramForm->AnySelected());
 
-  // Pasted back, the picture becomes a selected picture object at (20, 20).
+  // Pasted back through Paste Special, the picture becomes a selected
+  // picture object at (20, 20).
+  dialogs.Expect("PasteSpecialDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TPasteSpecialDlg&>(d);
+    const QList<QListWidgetItem*> rows = dlg.ListBox1->findItems("PNG picture", Qt::MatchExactly);
+    if (rows.isEmpty()) return int(QDialog::Rejected);
+    dlg.ListBox1->setCurrentItem(rows.front());
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+      if (b->text() == "Paste") b->click();
+    return dlg.result();
+  });
   Run("Paste1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
   ASSERT_EQ(DiagramLists.ObjectList.size(), 3u);
   const PlotObjectRec& picture = *DiagramLists.ObjectList[2];
   EXPECT_EQ(picture.ObjectType, PMeta);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -403,6 +404,23 @@ TEST_F(DiagramRun, ARefusedInputStopsTheSolveAndKeepsTheBoxOpen) {
   EXPECT_FALSE(form_->Edit()->isHidden());
   EXPECT_EQ(form_->EditedItem(), input_);
   EXPECT_FALSE(ModelSolved);
+}
+
+TEST_F(DiagramRun, PasteGoesIntoTheInputBeingTypedAsOneBoundedLine) {
+  ActiveChildWindow = form_;
+  QApplication::clipboard()->setText("42\nrest of the text");
+  main->Edit1Click();
+  EXPECT_FALSE(main->Action("Paste1")->isEnabled()) << "no input is being typed";
+  form_->LoadShow(input_);
+  main->Edit1Click();
+  ASSERT_TRUE(main->Action("Paste1")->isEnabled());
+  main->RunMenuCommand("Paste1");
+  EXPECT_EQ(form_->Edit()->text(), "42");
+  EXPECT_TRUE(DiagramLists.ObjectList.empty()) << "run mode makes no new items";
+  QApplication::clipboard()->setText(QString(100000, '7'));
+  form_->Edit()->clear();
+  main->RunMenuCommand("Paste1");
+  EXPECT_EQ(form_->Edit()->text().size(), 255);
 }
 
 TEST_F(DiagramRun, TabWalksTheInputsCommittingEach) {
