@@ -107,6 +107,13 @@ std::vector<UncertaintyCandidate> MeasuredCandidates() {
   return list;
 }
 
+void MoveToMeasuredCandidates(std::vector<UncertaintyCandidate>& measured, const UncertaintyCandidate& red) {
+  for (const UncertaintyCandidate& c : measured)
+    if (c.VarNo == red.VarNo) return;
+  measured.push_back(red);
+  SortByName(measured);
+}
+
 std::vector<UncertaintyCandidate> TableCalculatedCandidates(Integer firstRun) {
   std::vector<UncertaintyCandidate> list;
   TTableStore* store = TableStores[TableKindParametric];

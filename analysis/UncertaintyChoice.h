@@ -35,6 +35,9 @@ void ClearUncertaintyMarks();
 // set by one equation (red) and those read from a lookup table.
 std::vector<UncertaintyCandidate> CalculatedCandidates();
 std::vector<UncertaintyCandidate> MeasuredCandidates();
+// A red calculated candidate moved into the measured list, in its place by
+// name (nothing when it is there already).
+void MoveToMeasuredCandidates(std::vector<UncertaintyCandidate>& measured, const UncertaintyCandidate& red);
 
 // Table mode, from the current Parametric table: the columns computed in run
 // firstRun, and the columns entered in it followed by the variables the model

@@ -141,25 +141,34 @@ void UncertaintyMacroCommand(MacroStatement& s) {
   DoingUncertainty = false;
   if (!CompileForUncertaintyChoice()) return;
   const std::vector<UncertaintyCandidate> calculated = CalculatedCandidates();
-  const std::vector<UncertaintyCandidate> measured = MeasuredCandidates();
+  std::vector<UncertaintyCandidate> measured = MeasuredCandidates();
   UncertaintyChoiceRec choice;
-  auto position = [](const std::vector<UncertaintyCandidate>& list, Integer varNo) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i].VarNo == varNo) return static_cast<Integer>(i);
-    return Integer(-1);
+  std::vector<Integer> measuredVarNos;
+  auto find = [](const std::vector<UncertaintyCandidate>& list, Integer varNo) -> const UncertaintyCandidate* {
+    for (const UncertaintyCandidate& c : list)
+      if (c.VarNo == varNo) return &c;
+    return nullptr;
   };
   TokenReader r(text);
   while (!r.Done() && ErrorNo <= 0) {
+    const std::string before = r.Rest();
     const std::string name = r.Next();
     if (name.empty()) break;
     const Integer varNo = ExistingVariable(name);
     if (varNo == 0) break;
-    if (position(calculated, varNo) >= 0) {
-      choice.Calculated.push_back(varNo);
-      continue;
-    }
-    const Integer k = position(measured, varNo);
-    if (k < 0) {
+    if (const UncertaintyCandidate* c = find(calculated, varNo)) {
+      // A red variable given an uncertainty was moved to the measured list,
+      // as the dialog's arrow moves it and its recorded line says.
+      const std::size_t at = before.find(name);
+      TokenReader next = r;
+      const bool given = (at != std::string::npos && before.compare(at + name.size(), 1, "=") == 0) ||
+                         NumberToken(next.Next());
+      if (!c->Red || !given) {
+        choice.Calculated.push_back(varNo);
+        continue;
+      }
+      MoveToMeasuredCandidates(measured, *c);
+    } else if (!find(measured, varNo)) {
       SetError(UncertaintyVariableError, {name});
       break;
     }
@@ -177,8 +186,11 @@ void UncertaintyMacroCommand(MacroStatement& s) {
     VariableRec* v = BlockVariableAt(MainBlock, varNo);
     v->Uncertainty = value;
     v->RelativeUC = relative;
-    choice.Measured.push_back({varNo, k});
+    measuredVarNos.push_back(varNo);
   }
+  // The places in the measured list as it ends up, moved variables included.
+  for (Integer varNo : measuredVarNos)
+    choice.Measured.push_back({varNo, static_cast<Integer>(find(measured, varNo) - measured.data())});
   if (ErrorNo > 0) {
     DoingUncertainty = false;
     return;

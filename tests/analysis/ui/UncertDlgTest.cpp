@@ -130,10 +130,12 @@ TEST_F(UncertDlgTest, MacroLineReachesTheStateOfTheDialog) {
     const char* model;
     std::vector<std::string> calculated;
     std::vector<Uncertainty> measured;
+    std::vector<std::string> moved;  // red variables moved to the measured list first
   } cases[] = {
-      {"A = L*W\rL = 2\rW = 3", {"A"}, {{"L", 0.01L, false}, {"W", 0.02L, true}}},
-      {"A = L*W\rP = 2*(L + W)\rL = 2\rW = 3", {"A", "P"}, {{"W", 0.1L, false}}},
-      {"y = x^2 + c\rx = 4\rc = 1", {"y"}, {{"x", 0.5L, true}, {"c", 0.25L, false}}},
+      {"A = L*W\rL = 2\rW = 3", {"A"}, {{"L", 0.01L, false}, {"W", 0.02L, true}}, {}},
+      {"A = L*W\rP = 2*(L + W)\rL = 2\rW = 3", {"A", "P"}, {{"W", 0.1L, false}}, {}},
+      {"y = x^2 + c\rx = 4\rc = 1", {"y"}, {{"x", 0.5L, true}, {"c", 0.25L, false}}, {}},
+      {"X = 3\rY = 2*X\rZ = 5*Y", {"Z"}, {{"X", 0.2L, false}, {"Y", 0.1L, false}}, {"Y"}},
   };
   struct State {
     std::vector<Integer> calculated, measured;
@@ -173,6 +175,8 @@ TEST_F(UncertDlgTest, MacroLineReachesTheStateOfTheDialog) {
     State byDialog;
     {
       TUncert dlg(nullptr);
+      Select(dlg.ListBox1(), c.moved);
+      if (!c.moved.empty()) dlg.IncludeBtnClick();
       Select(dlg.ListBox1(), c.calculated);
       std::vector<std::string> measured;
       for (const Uncertainty& m : c.measured) measured.push_back(m.name);
