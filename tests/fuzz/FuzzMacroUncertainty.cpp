@@ -53,6 +53,8 @@ std::vector<std::string> MacroUncertaintySeeds() {
 
 Result MacroUncertaintyTarget(const std::string& bytes) {
   ResetUncertaintySettings();
+  // Variables another target's macro set would be given twice.
+  MacroRun.Variables.clear();
   const Result model = RunModel(Model);
   if (model.What != Outcome::Accepted || !MainBlock) return model;
   FuzzMacroHost host(100);
