@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "analysis/TableSolve.h"
+#include "analysis/UncertaintyStudy.h"
 #include "compiler/CompilerState.h"
 #include "core/AnalysisSettings.h"
+#include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -49,16 +51,24 @@ std::string WithoutSpaces(const std::string& text) {
 
 }  // namespace
 
-void CompileForUncertaintyChoice() {
+void ClearUncertaintyMarks() {
   if (MainBlock)
     for (Integer n = 1; n <= MainBlock->NVars; ++n)
       if (VariableHndl v = MainVar(n)) v->UCXTra = 0;
+}
+
+Boolean CompileForUncertaintyChoice() {
+  ClearUncertaintyMarks();
   const Boolean held = UncertaintyRunning;
   UncertaintyRunning = true;
   CompileOnly = true;
   CompileModel(false, false);
   CompileOnly = false;
   UncertaintyRunning = held;
+  if (ErrorNo > 0 || !MainBlock) return false;
+  std::string summary;
+  CompileSummaryText(*MainBlock, 0, summary);
+  return CompileDegreesOfFreedom <= 0;
 }
 
 std::vector<UncertaintyCandidate> CalculatedCandidates() {
@@ -95,6 +105,13 @@ std::vector<UncertaintyCandidate> MeasuredCandidates() {
   }
   SortByName(list);
   return list;
+}
+
+void MoveToMeasuredCandidates(std::vector<UncertaintyCandidate>& measured, const UncertaintyCandidate& red) {
+  for (const UncertaintyCandidate& c : measured)
+    if (c.VarNo == red.VarNo) return;
+  measured.push_back(red);
+  SortByName(measured);
 }
 
 std::vector<UncertaintyCandidate> TableCalculatedCandidates(Integer firstRun) {
@@ -183,6 +200,23 @@ Integer FirstUnspecifiedMeasured() {
     if (VariableHndl v = Measured(k); v && s.UncertaintyFromVar[k] < 1 && v->Uncertainty >= NotSetValue)
       return k;
   return 0;
+}
+
+UncertaintyOkResult StoreChoiceAndRunStudy(const UncertaintyChoiceRec& choice, const UncertaintyOkHooks& hooks) {
+  ClearUncertaintyPos(choice.TableMode);
+  if (!StoreCalculatedChoice(choice.Calculated) || !StoreMeasuredChoice(choice.Measured))
+    return UncertaintyOkResult::Refused;
+  if (choice.OwnUncertainties)
+    for (Integer k = 1; k <= UncertaintySettings.NMeasured; ++k) UncertaintySettings.UncertaintyFromVar[k] = 0;
+  if (FirstUnspecifiedMeasured() != 0 && hooks.SpecifyNow && hooks.SpecifyNow())
+    return UncertaintyOkResult::SpecifyFirst;
+  if (hooks.BeforeStudy) hooks.BeforeStudy();
+  if (choice.TableMode)
+    PrepareUncertaintyTable(choice.FirstRun, choice.LastRun);
+  else
+    RunUncertaintyStudy();
+  ClearUncertaintyMarks();
+  return UncertaintyOkResult::Ran;
 }
 
 std::string UncertaintyMacroLine() {

@@ -4,6 +4,7 @@
 // study. Engine code: the dialogs in analysis/ui only show and collect.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,13 @@ struct UncertaintyCandidate {
 // marks of every main-block variable cleared first, and the study on while
 // the compile's single-equation pass runs, so a variable that one equation
 // computes from given values stays a calculated candidate (also after a
-// solve of the same model).
-void CompileForUncertaintyChoice();
+// solve of the same model). True when the model is ready for a study:
+// compiled without error and no variable left free (a model with free
+// variables has nothing to propagate through).
+Boolean CompileForUncertaintyChoice();
+// Every main-block variable forgets the marks its candidate lists were built
+// with (red, from a table, held as measured).
+void ClearUncertaintyMarks();
 
 // Model mode, after CompileForUncertaintyChoice: the calculated and the measured candidates of
 // the main block, each in alphabetical order, selected from the stored study.
@@ -29,6 +35,9 @@ void CompileForUncertaintyChoice();
 // set by one equation (red) and those read from a lookup table.
 std::vector<UncertaintyCandidate> CalculatedCandidates();
 std::vector<UncertaintyCandidate> MeasuredCandidates();
+// A red calculated candidate moved into the measured list, in its place by
+// name (nothing when it is there already).
+void MoveToMeasuredCandidates(std::vector<UncertaintyCandidate>& measured, const UncertaintyCandidate& red);
 
 // Table mode, from the current Parametric table: the columns computed in run
 // firstRun, and the columns entered in it followed by the variables the model
@@ -54,6 +63,36 @@ Boolean StoreMeasuredChoice(const std::vector<MeasuredChoice>& chosen);
 // The first stored measured variable whose uncertainty is not given; 0 when
 // every one is.
 Integer FirstUnspecifiedMeasured();
+
+// A choice made in the uncertainty dialog, or named by the UNCERTAINTY macro
+// command: the calculated variables, the measured ones with their list
+// positions, and in table mode the runs of the current Parametric table.
+struct UncertaintyChoiceRec {
+  std::vector<Integer> Calculated;
+  std::vector<MeasuredChoice> Measured;
+  Boolean TableMode = false;
+  Integer FirstRun = 1, LastRun = 1;
+  // Each measured variable's own Uncertainty is the one used: a variable
+  // named for that list position by an earlier study is forgotten.
+  Boolean OwnUncertainties = false;
+};
+enum class UncertaintyOkResult {
+  Ran,           // the study ran, or the table was prepared; its errors are pending and shown
+  Refused,       // a list is above its limit: error 711 pending, nothing run
+  SpecifyFirst,  // the question was answered Yes: the lists are stored, nothing run
+};
+// What the caller does at two steps of OK. SpecifyNow is asked (message
+// 712) when a measured variable has no uncertainty yet: true when the
+// uncertainties are to be given now, before the study; unset answers No.
+// BeforeStudy runs once the choice is stored, just before the study.
+struct UncertaintyOkHooks {
+  std::function<Boolean()> SpecifyNow;
+  std::function<void()> BeforeStudy;
+};
+// Stores the choice and runs the study on it: the model-mode study, or the
+// preparation of the current Parametric table for its runs. An unspecified
+// uncertainty that is not given now is refused by the study itself (712).
+UncertaintyOkResult StoreChoiceAndRunStudy(const UncertaintyChoiceRec& choice, const UncertaintyOkHooks& hooks = {});
 
 // The line that repeats the stored study in a macro: "UNCERTAINTY " and the
 // calculated names, then name=A|R<uncertainty> of every measured variable.

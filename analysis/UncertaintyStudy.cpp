@@ -145,15 +145,22 @@ void RunUncertaintyStudy() {
   const UncertaintySettingsRec& s = UncertaintySettings;
   // A solved model has its one-unknown equations settled and skipped: a
   // perturbed solution would leave their variables at the base values. The
-  // study starts from a compile that leaves every equation to the solver.
+  // study starts from a compile that leaves every equation to the solver,
+  // with the study on: a variable that one equation computes from given
+  // values (Y = 2*X after X = 3) would else be settled as given too.
   ClearErrorState();
+  const Boolean heldActive = UncertaintyRunning;
   const Boolean heldCompileOnly = CompileOnly;
+  UncertaintyRunning = true;
   CompileOnly = true;
   CompiledModelCurrent = false;
   CompileModel(false, false);
   CompileOnly = heldCompileOnly;
   BlockRec* main = MainBlock;
-  if (!main || ErrorNo > 0 || !CompiledModelCurrent) return;
+  if (!main || ErrorNo > 0 || !CompiledModelCurrent) {
+    UncertaintyRunning = heldActive;
+    return;
+  }
   const Integer m = s.NMeasured, n = s.NCalculated;
   UncertaintyResultsRec& r = UncertaintyResults;
   r.NCalculated = n;
@@ -163,8 +170,6 @@ void RunUncertaintyStudy() {
     r.MeasuredVarNos[k] = s.MeasuredVarNos[k];
     r.UncertaintyFromVar[k] = s.UncertaintyFromVar[k];
   }
-  const Boolean heldActive = UncertaintyRunning;
-  UncertaintyRunning = true;
   UncertaintyOfUsed = false;
   ClearErrorState();
   CurrentBlock = main;

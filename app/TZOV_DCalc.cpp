@@ -323,13 +323,7 @@ void TZOV_D::UncertaintyPropagation1Click() {
     // Held through the dialog: a request arriving while it is open is refused.
     CommandGuard command;
     StartAnalysisCommand();
-    CompileForUncertaintyChoice();
-    if (ErrorNo <= 0 && MainBlock) {
-      std::string summary;
-      CompileSummaryText(*MainBlock, 0, summary);
-    }
-    // A model with variables left free has nothing to propagate through.
-    if (ErrorNo > 0 || !MainBlock || CompileDegreesOfFreedom > 0) {
+    if (!CompileForUncertaintyChoice()) {
       CalculationInProgress = false;
       return;
     }

@@ -7,10 +7,8 @@
 #include "analysis/MinMaxRoad.h"
 #include "analysis/TableSolve.h"
 #include "analysis/UncertaintyChoice.h"
-#include "analysis/UncertaintyStudy.h"
 #include "compiler/CompilerState.h"
 #include "core/AnalysisSettings.h"
-#include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -141,39 +139,36 @@ void UncertaintyMacroCommand(MacroStatement& s) {
   MinMaxMode = false;
   // The study sets the mode itself once it has run.
   DoingUncertainty = false;
-  for (Integer i = 1; i <= MainBlock->NVars; ++i)
-    if (VariableRec* v = BlockVariableAt(MainBlock, i)) v->UCXTra = 0;
-  CompileForUncertaintyChoice();
-  if (ErrorNo <= 0) {
-    std::string summary;
-    CompileSummaryText(*MainBlock, 0, summary);
-  }
-  // A model with variables left free has nothing to propagate through.
-  if (ErrorNo > 0 || CompileDegreesOfFreedom > 0) {
-    DoingUncertainty = false;
-    return;
-  }
+  if (!CompileForUncertaintyChoice()) return;
   const std::vector<UncertaintyCandidate> calculated = CalculatedCandidates();
-  const std::vector<UncertaintyCandidate> measured = MeasuredCandidates();
-  std::vector<Integer> chosenCalculated;
-  std::vector<MeasuredChoice> chosenMeasured;
-  auto position = [](const std::vector<UncertaintyCandidate>& list, Integer varNo) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i].VarNo == varNo) return static_cast<Integer>(i);
-    return Integer(-1);
+  std::vector<UncertaintyCandidate> measured = MeasuredCandidates();
+  UncertaintyChoiceRec choice;
+  std::vector<Integer> measuredVarNos;
+  auto find = [](const std::vector<UncertaintyCandidate>& list, Integer varNo) -> const UncertaintyCandidate* {
+    for (const UncertaintyCandidate& c : list)
+      if (c.VarNo == varNo) return &c;
+    return nullptr;
   };
   TokenReader r(text);
   while (!r.Done() && ErrorNo <= 0) {
+    const std::string before = r.Rest();
     const std::string name = r.Next();
     if (name.empty()) break;
     const Integer varNo = ExistingVariable(name);
     if (varNo == 0) break;
-    if (position(calculated, varNo) >= 0) {
-      chosenCalculated.push_back(varNo);
-      continue;
-    }
-    const Integer k = position(measured, varNo);
-    if (k < 0) {
+    if (const UncertaintyCandidate* c = find(calculated, varNo)) {
+      // A red variable given an uncertainty was moved to the measured list,
+      // as the dialog's arrow moves it and its recorded line says.
+      const std::size_t at = before.find(name);
+      TokenReader next = r;
+      const bool given = (at != std::string::npos && before.compare(at + name.size(), 1, "=") == 0) ||
+                         NumberToken(next.Next());
+      if (!c->Red || !given) {
+        choice.Calculated.push_back(varNo);
+        continue;
+      }
+      MoveToMeasuredCandidates(measured, *c);
+    } else if (!find(measured, varNo)) {
       SetError(UncertaintyVariableError, {name});
       break;
     }
@@ -191,21 +186,21 @@ void UncertaintyMacroCommand(MacroStatement& s) {
     VariableRec* v = BlockVariableAt(MainBlock, varNo);
     v->Uncertainty = value;
     v->RelativeUC = relative;
-    chosenMeasured.push_back({varNo, k});
+    measuredVarNos.push_back(varNo);
   }
+  // The places in the measured list as it ends up, moved variables included.
+  for (Integer varNo : measuredVarNos)
+    choice.Measured.push_back({varNo, static_cast<Integer>(find(measured, varNo) - measured.data())});
   if (ErrorNo > 0) {
     DoingUncertainty = false;
     return;
   }
   MacroLog(s.Text, s);
-  ClearUncertaintyPos(false);
-  if (!StoreCalculatedChoice(chosenCalculated) || !StoreMeasuredChoice(chosenMeasured)) {
-    DoingUncertainty = false;
-    return;
-  }
-  // Each measured variable's own uncertainty, the one just given.
-  for (Integer k = 1; k <= UncertaintySettings.NMeasured; ++k) UncertaintySettings.UncertaintyFromVar[k] = 0;
-  RunUncertaintyStudy();
+  // The uncertainties are the ones the command gives, whatever an earlier
+  // study named for these places. No one can give a missing one now: the
+  // study refuses it (712), the macro's error.
+  choice.OwnUncertainties = true;
+  if (StoreChoiceAndRunStudy(choice) == UncertaintyOkResult::Refused) return;
   if (ErrorNo <= 0) {
     ModelSolved = true;
     FrontEndHost().UpdateArraysTables(false);

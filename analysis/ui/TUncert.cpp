@@ -16,7 +16,6 @@
 #include <cmath>
 
 #include "analysis/UncertaintyChoice.h"
-#include "analysis/UncertaintyStudy.h"
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -50,6 +49,14 @@ std::vector<Integer> SelectedVarNos(QListWidget* list) {
   for (int i = 0; i < list->count(); ++i)
     if (list->item(i)->isSelected()) varNos.push_back(list->item(i)->data(Qt::UserRole).toInt());
   return varNos;
+}
+
+// The selected measured items with their places among all items.
+std::vector<MeasuredChoice> SelectedMeasured(QListWidget* list) {
+  std::vector<MeasuredChoice> chosen;
+  for (int j = 0; j < list->count(); ++j)
+    if (list->item(j)->isSelected()) chosen.push_back({list->item(j)->data(Qt::UserRole).toInt(), j});
+  return chosen;
 }
 
 bool AnySelected(QListWidget* list) { return !list->selectedItems().isEmpty(); }
@@ -149,9 +156,7 @@ TUncert::TUncert(QWidget* parent, bool tableMode) : TDlgForm(parent), tableMode_
 
 void TUncert::done(int result) {
   UncertaintyDialogHeight = int(std::lround(height() * 96.0 / logicalDpiY()));
-  if (MainBlock)
-    for (Integer n = 1; n <= MainBlock->NVars; ++n)
-      if (VariableHndl v = BlockVariableAt(MainBlock, n)) v->UCXTra = 0;
+  ClearUncertaintyMarks();
   TDlgForm::done(result);
 }
 
@@ -222,10 +227,7 @@ void TUncert::IncludeBtnClick() {
 }
 
 bool TUncert::StoreMeasured() {
-  std::vector<MeasuredChoice> chosen;
-  for (int j = 0; j < measured_->count(); ++j)
-    if (measured_->item(j)->isSelected()) chosen.push_back({measured_->item(j)->data(Qt::UserRole).toInt(), j});
-  if (StoreMeasuredChoice(chosen)) return true;
+  if (StoreMeasuredChoice(SelectedMeasured(measured_))) return true;
   ShowAlert(GetMessageText(ErrorNo), InformationOK, false);
   ClearErrorState();
   return false;
@@ -233,33 +235,38 @@ bool TUncert::StoreMeasured() {
 
 void TUncert::SetUncertBClick() {
   ClearUncertaintyPos(tableMode_);
-  if (!StoreMeasured()) return;
+  if (StoreMeasured()) EditUncertainties();
+}
+
+void TUncert::EditUncertainties() {
   TMeasuredUncertainties grid(this, tableMode_ ? spinFirst_->value() : 0);
   ModalDialogs().Execute(grid);
   FormActivate();
 }
 
 void TUncert::OKClick() {
-  ClearUncertaintyPos(tableMode_);
-  if (!StoreCalculatedChoice(SelectedVarNos(calculated_))) {
-    ShowAlert(GetMessageText(ErrorNo), InformationOK, false);
-    ClearErrorState();
-    return;
+  UncertaintyChoiceRec choice;
+  choice.Calculated = SelectedVarNos(calculated_);
+  choice.Measured = SelectedMeasured(measured_);
+  choice.TableMode = tableMode_;
+  choice.FirstRun = spinFirst_->value();
+  choice.LastRun = spinLast_->value();
+  UncertaintyOkHooks hooks;
+  hooks.SpecifyNow = [] { return ShowAlert(GetMessageText(UncertaintyUnspecified), ConfirmYesNo, false) == mrYes; };
+  // The progress of the study shows alone.
+  hooks.BeforeStudy = [this] { hide(); };
+  switch (StoreChoiceAndRunStudy(choice, hooks)) {
+    case UncertaintyOkResult::Refused:
+      ShowAlert(GetMessageText(ErrorNo), InformationOK, false);
+      ClearErrorState();
+      return;
+    case UncertaintyOkResult::SpecifyFirst:
+      EditUncertainties();
+      return;
+    case UncertaintyOkResult::Ran:
+      accept();
+      return;
   }
-  if (!StoreMeasured()) return;
-  if (FirstUnspecifiedMeasured() != 0 &&
-      ShowAlert(GetMessageText(UncertaintyUnspecified), ConfirmYesNo, false) == mrYes) {
-    TMeasuredUncertainties grid(this, tableMode_ ? spinFirst_->value() : 0);
-    ModalDialogs().Execute(grid);
-    FormActivate();
-    return;
-  }
-  hide();
-  if (tableMode_)
-    PrepareUncertaintyTable(spinFirst_->value(), spinLast_->value());
-  else
-    RunUncertaintyStudy();
-  accept();
 }
 
 // ---- the measured-uncertainty grid ---------------------------------------------------------

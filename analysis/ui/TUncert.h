@@ -51,6 +51,8 @@ class TUncert : public TDlgForm {
   void Fill(QListWidget* list, const std::vector<UncertaintyCandidate>& items);
   // The measured list's selection becomes the stored measured variables.
   bool StoreMeasured();
+  // The grid of the stored measured variables; the lists are rebuilt after it.
+  void EditUncertainties();
   QListWidget* calculated_;
   QListWidget* measured_;
   QPushButton* include_;

@@ -74,6 +74,42 @@ TEST_F(UncertaintyStudyTest, LinearModelAndRelativeUncertainty) {
   EXPECT_NEAR(double(MainVariable("Y")->Value), -200.0, 1e-9);
 }
 
+// A result that one equation computes from given values follows the measured
+// variable wherever its equation stands; a red variable moved to the measured
+// list is held at its perturbed values instead of being computed again.
+TEST_F(UncertaintyStudyTest, ResultOfGivenValuesFollowsTheMeasuredVariable) {
+  struct Case {
+    const char* model;
+    const char* calculated;
+    const char* measured;
+    bool movedRed;
+    Extended partial;
+  } cases[] = {
+      {"X = 3\rY = 2*X", "Y", "X", false, 2},
+      {"Y = 2*X\rX = 3", "Y", "X", false, 2},
+      {"X = 3\rY = 2*X\rZ = Y + X", "Z", "X", false, 3},
+      {"X = 3\rY = 2*X\rZ = 5*Y", "Z", "Y", true, 5},
+  };
+  for (const Case& c : cases) {
+    for (bool solvedFirst : {false, true}) {
+      ResetUncertaintySettings();
+      ResetAnalysisResults();
+      if (solvedFirst)
+        Solve(c.model);
+      else
+        CompileText(c.model);
+      ASSERT_EQ(ErrorNo, 0) << c.model;
+      if (c.movedRed) MainVariable(c.measured)->UCXTra = 1;
+      SetUncertainty(c.measured, 0.1L, false);
+      Study({c.calculated}, {c.measured});
+      ASSERT_EQ(ErrorNo, 0) << c.model << ": " << GetMessageText(ErrorNo);
+      EXPECT_NEAR(double(UncertaintyResults.Partial[1][1]), double(c.partial), 1e-9) << c.model << solvedFirst;
+      EXPECT_NEAR(double(MainVariable(c.calculated)->Uncertainty), double(c.partial) * 0.1, 1e-9) << c.model;
+      EXPECT_EQ(MainVariable("X")->Value, 3.0L) << c.model;
+    }
+  }
+}
+
 TEST_F(UncertaintyStudyTest, BothPointsOnOneBoundWarnOncePerMeasuredVariable) {
   CompileText("Y = a*X\rZ = 2*X\ra = 3\rX = 1");
   MainVariable("X")->Lower = 1;

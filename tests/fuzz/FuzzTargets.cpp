@@ -705,6 +705,8 @@ std::vector<std::string> MacroSeeds();
 Result MacroTarget(const std::string& bytes);
 std::vector<std::string> MacroTableSeeds();
 Result MacroTableTarget(const std::string& bytes);
+std::vector<std::string> MacroUncertaintySeeds();
+Result MacroUncertaintyTarget(const std::string& bytes);
 std::vector<std::string> MacroWindowFileSeeds();
 Result MacroWindowFileTarget(const std::string& bytes);
 std::vector<std::string> PageRangeSeeds();
@@ -850,6 +852,10 @@ const std::vector<Target>& Targets() {
          {"\n", " ", "'", "=", "..", ",", "[", "]", "ROWS", "RUN", "FIRST", "LAST", "INC", "MULT", "CLEAR", "PAR",
           "LOOK", "PLOT", "INT", "/H", "/Method=", "-1", "0", "99999999", "5.5", "1E4000", "$", "Table 1", "Steel"},
          2048});
+    add({"macro-uncertainty", "the stored study names variables within its limits; every value finite",
+         MacroUncertaintySeeds, MacroUncertaintyTarget,
+         {"\n", " ", ",", "=", "A", "R", "X", "Y", "Z", "W", "a", "s$", "0.1", "-1", "0", "1E4000", "1E-4000"},
+         512});
     add({"macro-window-file", "the window lines taken off the front only; a saved window reads back",
          MacroWindowFileSeeds, MacroWindowFileTarget, {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999"},
          1024});

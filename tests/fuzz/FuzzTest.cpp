@@ -29,6 +29,7 @@ int InputsFor(const std::string& name) {
       {"property-plot", 600},
       {"macro", 1500},
       {"macro-table-commands", 600},
+      {"macro-uncertainty", 600},
       {"formatted-builder", 600}, {"formatted-builder-gen", 600},
       {"curve-fit-equation", 1000}};
   auto found = fewer.find(name);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "MacroCommandsFixture.h"
+#include "analysis/AnalysisResults.h"
 #include "analysis/MinMaxRoad.h"
 #include "analysis/UncertaintyChoice.h"
 #include "core/AnalysisSettings.h"
@@ -99,6 +100,55 @@ TEST_F(MacroAnalysisCommandsTest, UncertaintyChoosesAndPropagates) {
     Line(c.statement);
     EXPECT_EQ(Message(), c.message) << c.statement;
   }
+}
+
+// The choice is stored and run as the dialog's OK does, and refused as it
+// refuses, but as the macro's errors: nothing is run after one.
+TEST_F(MacroAnalysisCommandsTest, UncertaintyRefusalsAreMacroErrors) {
+  std::string model = "s$ = 'text'\rx = 2";
+  std::string fifty = "UNCERTAINTY";
+  for (int i = 1; i <= 51; ++i) {
+    model += "\rc" + std::to_string(i) + " = x*" + std::to_string(i);
+    fifty += " C" + std::to_string(i);
+  }
+  SolveText(model);
+  ClearErrorState();
+  struct Case {
+    std::string statement;
+    Integer error;
+    const char* message;
+  } cases[] = {
+      {"UNCERTAINTY C1, S$=0.1", 677,
+       "Variable S$ can not be specified as an uncertainty variable in the uncertainty analysis"},
+      {fifty + " X=0.1", 711, "Uncertainty analysis is limited to a maximum of 50 calculated variables."},
+      // The not-set value is no uncertainty. No one can give it now: the
+      // question is answered No and the study refuses it.
+      {"UNCERTAINTY C1, X=1E+4000", 712, nullptr},
+  };
+  for (const Case& c : cases) {
+    MainVariable("c1")->Uncertainty = NotSetValue;
+    DoingUncertainty = false;
+    ui.dialogs.clear();
+    Line(c.statement);
+    EXPECT_EQ(ErrorNo, c.error) << c.statement;
+    if (c.message) EXPECT_EQ(Message(), c.message) << c.statement;
+    EXPECT_EQ(MainVariable("c1")->Uncertainty, NotSetValue) << c.statement;
+    EXPECT_FALSE(DoingUncertainty) << c.statement;
+    for (const RecordingUi::Dialog& d : ui.dialogs) EXPECT_EQ(d.buttons & abYes, 0u) << d.text;
+  }
+}
+
+// An earlier study may have named a variable as the uncertainty of a list
+// place; the command's own number is the one used.
+TEST_F(MacroAnalysisCommandsTest, UncertaintyUsesTheNumberGivenNotAVariableNamedEarlier) {
+  SolveText("Y = a*X\ra = -4\rX = 50\ru = 7");
+  ClearErrorState();
+  CurrentBlock = MainBlock;
+  UncertaintySettings.UncertaintyFromVar[1] = SmallInt(FindVariable("u"));
+  Run({"UNCERTAINTY Y, X=0.1"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(UncertaintySettings.UncertaintyFromVar[1], 0);
+  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Uncertainty), 0.4, 1e-9);
 }
 
 }  // namespace

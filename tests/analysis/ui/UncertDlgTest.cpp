@@ -19,6 +19,8 @@
 #include "analysis/UncertaintyChoice.h"
 #include "analysis/UncertaintyFixture.h"
 #include "core/AnalysisSettings.h"
+#include "macro/MacroInterpreter.h"
+#include "uikit/ModalDialogs.h"
 
 namespace {
 
@@ -84,6 +86,132 @@ TEST_F(UncertDlgTest, UnspecifiedUncertaintyAnsweredNoIsRefusedByTheStudy) {
   EXPECT_TRUE(Shown("must be specified"));
   EXPECT_TRUE(Shown("L: "));
   EXPECT_GE(MainVariable("A")->Uncertainty, NotSetValue);
+}
+
+// Yes opens the grid over the dialog, which stays open with nothing run;
+// OK once the uncertainty is given runs the study.
+TEST_F(UncertDlgTest, UnspecifiedUncertaintyAnsweredYesOpensTheGridFirst) {
+  CompileText("A = L*W\rL = 2\rW = 3");
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  dialogs.Expect("MeasuredUncertainties", [](QDialog& d) {
+    auto& grid = static_cast<TMeasuredUncertainties&>(d);
+    grid.Grid()->item(0, UncertaintyAbsoluteColumn)->setText("0.5");
+    grid.OKClick();
+    return grid.result();
+  });
+  TUncert dlg(nullptr);
+  Select(dlg.ListBox1(), {"A"});
+  Select(dlg.ListBox2(), {"L"});
+  ui.answers.push_back(mrYes);
+  dlg.OKClick();
+  SetModalDialogs(nullptr);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ASSERT_FALSE(ui.dialogs.empty());
+  EXPECT_EQ(ui.dialogs.front().buttons & (abYes | abNo), abYes | abNo);
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  EXPECT_GE(MainVariable("A")->Uncertainty, NotSetValue);
+  EXPECT_EQ(MainVariable("L")->Uncertainty, 0.5L);
+  // The lists were rebuilt from the stored choice: OK runs it as it stands.
+  dlg.OKClick();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_NEAR(double(MainVariable("A")->Uncertainty), 1.5, 1e-9);
+}
+
+// The UNCERTAINTY line the dialog's choice records plays the same study: the
+// same stored lists, marks and uncertainties, the same derivatives.
+TEST_F(UncertDlgTest, MacroLineReachesTheStateOfTheDialog) {
+  struct Uncertainty {
+    const char* name;
+    Extended u;
+    bool relative;
+  };
+  struct Case {
+    const char* model;
+    std::vector<std::string> calculated;
+    std::vector<Uncertainty> measured;
+    std::vector<std::string> moved;  // red variables moved to the measured list first
+  } cases[] = {
+      {"A = L*W\rL = 2\rW = 3", {"A"}, {{"L", 0.01L, false}, {"W", 0.02L, true}}, {}},
+      {"A = L*W\rP = 2*(L + W)\rL = 2\rW = 3", {"A", "P"}, {{"W", 0.1L, false}}, {}},
+      {"y = x^2 + c\rx = 4\rc = 1", {"y"}, {{"x", 0.5L, true}, {"c", 0.25L, false}}, {}},
+      {"X = 3\rY = 2*X\rZ = 5*Y", {"Z"}, {{"X", 0.2L, false}, {"Y", 0.1L, false}}, {"Y"}},
+  };
+  struct State {
+    std::vector<Integer> calculated, measured;
+    std::vector<SmallInt> positions, marks;
+    std::vector<Extended> values, uncertainties;
+    std::vector<bool> relative;
+    std::vector<Extended> partials;
+    bool doing = false;
+  };
+  const auto state = [] {
+    State st;
+    const UncertaintySettingsRec& s = UncertaintySettings;
+    for (Integer i = 1; i <= s.NCalculated; ++i) st.calculated.push_back(s.CalculatedVarNos[i]);
+    for (Integer k = 1; k <= s.NMeasured; ++k) st.measured.push_back(s.MeasuredVarNos[k]);
+    for (Integer n = 1; n <= MainBlock->NVars; ++n) {
+      VariableHndl v = BlockVariableAt(MainBlock, n);
+      st.positions.push_back(v->UncertaintyPos);
+      st.marks.push_back(v->UCXTra);
+      st.values.push_back(v->Value);
+      st.uncertainties.push_back(v->Uncertainty);
+      st.relative.push_back(v->RelativeUC);
+    }
+    for (Integer i = 1; i <= s.NCalculated; ++i)
+      for (Integer k = 1; k <= s.NMeasured; ++k) st.partials.push_back(UncertaintyResults.Partial[i][k]);
+    st.doing = DoingUncertainty;
+    return st;
+  };
+  for (const Case& c : cases) {
+    Solve(c.model);
+    ASSERT_EQ(ErrorNo, 0) << c.model;
+    ASSERT_TRUE(CompileForUncertaintyChoice()) << c.model;
+    for (const Uncertainty& m : c.measured) {
+      MainVariable(m.name)->Uncertainty = m.u;
+      MainVariable(m.name)->RelativeUC = m.relative;
+    }
+    std::string line;
+    State byDialog;
+    {
+      TUncert dlg(nullptr);
+      Select(dlg.ListBox1(), c.moved);
+      if (!c.moved.empty()) dlg.IncludeBtnClick();
+      Select(dlg.ListBox1(), c.calculated);
+      std::vector<std::string> measured;
+      for (const Uncertainty& m : c.measured) measured.push_back(m.name);
+      Select(dlg.ListBox2(), measured);
+      dlg.OKClick();
+      ASSERT_EQ(dlg.result(), QDialog::Accepted) << c.model;
+      line = UncertaintyMacroLine();
+      byDialog = state();
+    }
+    // The macro starts from the same solved model with nothing stored.
+    Solve(c.model);
+    ResetUncertaintySettings();
+    ResetAnalysisResults();
+    DoingUncertainty = false;
+    ClearErrorState();
+    RunMacroLine(line, false);
+    ASSERT_EQ(ErrorNo, 0) << line << ": " << GetMessageText(ErrorNo);
+    const State byMacro = state();
+    EXPECT_EQ(byMacro.calculated, byDialog.calculated) << line;
+    EXPECT_EQ(byMacro.measured, byDialog.measured) << line;
+    EXPECT_EQ(byMacro.positions, byDialog.positions) << line;
+    EXPECT_EQ(byMacro.marks, byDialog.marks) << line;
+    // The two solves start from different guesses: equal to rounding.
+    const auto near = [&](const std::vector<Extended>& a, const std::vector<Extended>& b, const char* what) {
+      ASSERT_EQ(a.size(), b.size()) << what << " " << line;
+      for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(double(a[i]), double(b[i]), 1e-12 * (1 + std::fabs(double(b[i])))) << what << i << " " << line;
+    };
+    near(byMacro.values, byDialog.values, "value ");
+    near(byMacro.uncertainties, byDialog.uncertainties, "uncertainty ");
+    near(byMacro.partials, byDialog.partials, "partial ");
+    EXPECT_EQ(byMacro.relative, byDialog.relative) << line;
+    EXPECT_TRUE(byMacro.doing) << line;
+    EXPECT_TRUE(byDialog.doing) << line;
+  }
 }
 
 TEST_F(UncertDlgTest, GridScrollsAboveSevenRowsAndRefusesBadEntries) {
