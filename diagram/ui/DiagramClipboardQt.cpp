@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSvgGenerator>
@@ -20,8 +21,10 @@
 #include "diagram/DiagramUndo.h"
 #include "diagram/ui/ButtonIcons.h"
 #include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "platform/FileIO.h"
 #include "reports/ui/ReportDialogs.h"
 #include "uikit/ModalDialogs.h"
 
@@ -154,30 +157,32 @@ Boolean DiagramClipboardHasText() {
   return m && HasRichText(*m);
 }
 
-Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize, const QString& format) {
-  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-  if (!m || form.RunMode()) return false;
-  // The picture as bytes the painter reads: SVG kept as drawn, else PNG.
-  QByteArray bytes;
-  QSize size;
-  if (m->hasFormat("image/svg+xml") && (format.isEmpty() || format == "image/svg+xml")) {
-    bytes = m->data("image/svg+xml");
-    QSvgRenderer svg(bytes);
-    // The view box counts screen pixels; the stated size may be in millimetres.
-    if (svg.isValid()) size = svg.viewBox().isEmpty() ? svg.defaultSize() : svg.viewBox().size();
-    else bytes.clear();
-  }
-  if (bytes.isEmpty()) {
-    const Boolean asPng = m->hasFormat("image/png") && (format.isEmpty() || format == "image/png");
-    QImage image = asPng ? QImage::fromData(m->data("image/png"), "PNG") : QImage();
-    if (image.isNull() && m->hasImage()) image = qvariant_cast<QImage>(m->imageData());
-    if (image.isNull()) return false;
-    QBuffer png(&bytes);
-    png.open(QIODevice::WriteOnly);
-    if (!image.save(&png, "PNG")) return false;
-    size = image.size();
-  }
-  if (size.isEmpty()) return false;
+namespace {
+
+// The size of SVG bytes in screen pixels; empty when they are no SVG. The
+// view box counts screen pixels; the stated size may be in millimetres.
+QSize SvgPictureSize(const QByteArray& bytes) {
+  QSvgRenderer svg(bytes);
+  if (!svg.isValid()) return {};
+  return svg.viewBox().isEmpty() ? svg.defaultSize() : svg.viewBox().size();
+}
+
+// An image as the PNG bytes a picture object keeps.
+Boolean PngPictureBytes(const QImage& image, QByteArray& bytes, QSize& size) {
+  if (image.isNull()) return false;
+  bytes.clear();
+  QBuffer png(&bytes);
+  png.open(QIODevice::WriteOnly);
+  if (!image.save(&png, "PNG")) return false;
+  size = image.size();
+  return true;
+}
+
+// The picture bytes (SVG kept as drawn, else PNG) become a selected picture
+// object at (20, 20), shrunk to fit the window unless naturalSize.
+Boolean AddPictureObject(TDiagramForm& form, const QByteArray& bytes, QSize size, Boolean naturalSize) {
+  if (bytes.isEmpty() || size.isEmpty()) return false;
+  size = size.boundedTo(QSize(32000, 32000));  // the rectangle's 16 bits
   // Larger than the window (with a 5% margin): shrunk to fit.
   const QSize client = form.ClientSize();
   const double f = 1.05 * std::max(double(size.width()) / std::max(1, client.width()),
@@ -202,6 +207,61 @@ Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize, const QStri
   form.MinMax();
   form.View()->viewport()->update();
   return true;
+}
+
+}  // namespace
+
+Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize, const QString& format) {
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  if (!m || form.RunMode()) return false;
+  QByteArray bytes;
+  QSize size;
+  if (m->hasFormat("image/svg+xml") && (format.isEmpty() || format == "image/svg+xml")) {
+    bytes = m->data("image/svg+xml");
+    size = SvgPictureSize(bytes);
+    if (size.isEmpty()) bytes.clear();
+  }
+  if (bytes.isEmpty()) {
+    const Boolean asPng = m->hasFormat("image/png") && (format.isEmpty() || format == "image/png");
+    QImage image = asPng ? QImage::fromData(m->data("image/png"), "PNG") : QImage();
+    if (image.isNull() && m->hasImage()) image = qvariant_cast<QImage>(m->imageData());
+    if (!PngPictureBytes(image, bytes, size)) return false;
+  }
+  return AddPictureObject(form, bytes, size, naturalSize);
+}
+
+Boolean PaletteButtonClick(TDiagramForm& form) {
+  if (form.RunMode()) return false;
+  std::string name;
+  if (!ChoosePaletteFigure(&form, name)) return false;
+  // The figure goes straight from its file into the window: the user's
+  // clipboard keeps what it held.
+  std::vector<std::uint8_t> data;
+  std::int32_t code = 0;
+  constexpr std::size_t kMaxPictureBytes = 64u << 20;
+  QByteArray bytes;
+  QSize size;
+  if (ReadRegularFile(name, data, code, kMaxPictureBytes)) {
+    const QByteArray raw(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    size = SvgPictureSize(raw);
+    if (!size.isEmpty()) {
+      bytes = raw;
+    } else {
+      QBuffer in(const_cast<QByteArray*>(&raw));
+      in.open(QIODevice::ReadOnly);
+      QImageReader reader(&in);
+      // A huge picture is not decoded.
+      const QSize stated = reader.size();
+      QImage image;
+      if (!stated.isValid() || (stated.width() <= 8000 && stated.height() <= 8000)) image = reader.read();
+      if (!PngPictureBytes(image, bytes, size)) bytes.clear();
+    }
+  }
+  if (bytes.isEmpty() || size.isEmpty()) {
+    ShowAlert("The picture " + name + " could not be read; nothing was pasted.", WarningAlert, false);
+    return false;
+  }
+  return AddPictureObject(form, bytes, size, false);
 }
 
 Boolean DiagramPaste(TDiagramForm& form) {

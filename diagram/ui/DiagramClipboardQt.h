@@ -39,3 +39,7 @@ Boolean DiagramClipboardHasText();
 // shrunk to fit the window unless naturalSize. format: the clipboard type to
 // take (empty: SVG, else PNG, else the image).
 Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize, const QString& format = {});
+// The palette tool: the figure chosen in the palette dialog becomes a
+// selected picture object, as a pasted picture does. A file that is no
+// readable picture: a message and nothing pasted.
+Boolean PaletteButtonClick(TDiagramForm& form);

@@ -38,6 +38,7 @@
 #include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "diagram/ui/DiagramClipboardQt.h"
 #include "plots/PlotExport.h"
 #include "plots/PlotRecords.h"
 #include "reports/ui/PrintEngine.h"
@@ -841,6 +842,10 @@ Boolean TDiagramForm::ConnectEditingTool(QToolButton* button, const std::string&
   }
   if (name == "MakeCalcButton") {
     connect(button, &QToolButton::clicked, this, [this] { MakeCalcButtonOrBar(); });
+    return true;
+  }
+  if (name == "PaletteButton") {
+    connect(button, &QToolButton::clicked, this, [this] { PaletteButtonClick(*this); });
     return true;
   }
   if (name == "AddCheckBox" || name == "AddRadioGroup") {

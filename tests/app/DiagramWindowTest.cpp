@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,11 +24,13 @@
 
 #include "DiagramWindowFixture.h"
 #include "RunningProgramFixture.h"
+#include "support/TempFolder.h"
 #include "app/AutomationServer.h"
 #include "documents/DistributableProgram.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
+#include "core/Folders.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -38,6 +41,7 @@
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramUndo.h"
 #include "diagram/ui/DiagramPainter.h"
+#include "diagram/ui/PaletteDialogs.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "reports/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
@@ -209,11 +213,43 @@ TEST_F(DiagramWindow, The501stPointIsRefusedWithMessage810) {
   EXPECT_EQ(ui.texts.back(), GetMessageText(PolyLinePointLimitWarning));
 }
 
-TEST_F(DiagramWindow, ToolsWithoutTheirPartSaySoByTheirHint) {
-  Button("PaletteButton")->click();
-  ASSERT_EQ(ui.texts.size(), 1u);
-  EXPECT_EQ(ui.texts[0], "Access Palette is not available yet.");
+TEST_F(DiagramWindow, ThePaletteToolPastesTheChosenFigureAndLeavesTheClipboardAlone) {
+  TempFolder program;
+  program.MakeFolder("Userlib/Palette");
+  QImage tank(30, 20, QImage::Format_RGB32);
+  tank.fill(Qt::blue);
+  ASSERT_TRUE(tank.save(QString::fromStdString(program.Path("Userlib/Palette/b-tank.png")), "PNG"));
+  WriteFileText(program.Path("Userlib/Palette/a-broken.jpg"), "not a picture");
+  const std::string heldFolder = ProgramFolder;
+  ProgramFolder = program.Root();
+  QGuiApplication::clipboard()->setText("the user's text");
+  // Pick figure n (sorted: the broken one first) or cancel.
+  auto choose = [this](int n) {
+    dialogs.Expect("DiagPaletteDlg", [n](QDialog& d) {
+      auto& palette = static_cast<TDiagPaletteDlg&>(d);
+      if (n < 0) return int(QDialog::Rejected);
+      palette.ScrollBar1->setValue(n);
+      return int(QDialog::Accepted);
+    });
+    Button("PaletteButton")->click();
+  };
+  choose(-1);
   EXPECT_TRUE(DiagramLists.ObjectList.empty());
+  choose(0);
+  EXPECT_TRUE(DiagramLists.ObjectList.empty());
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find("a-broken.jpg could not be read; nothing was pasted."), std::string::npos) << ui.texts[0];
+  choose(1);
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  const PlotObjectRec& o = *DiagramLists.ObjectList[0];
+  EXPECT_EQ(o.ObjectType, PMeta);
+  EXPECT_TRUE(o.Selected);
+  EXPECT_EQ(o.theRect, (SmallRect{20, 20, 50, 40}));
+  EXPECT_EQ(QImage::fromData(o.Picture.data(), static_cast<int>(o.Picture.size()), "PNG").size(), QSize(30, 20));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's text");
+  EXPECT_TRUE(form_->CanUndo());
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ProgramFolder = heldFolder;
 }
 
 TEST_F(DiagramWindow, ButtonToolsOpenTheirDialogsAndACancelLeavesNoButton) {
