@@ -1,9 +1,9 @@
 // A pre-decoded form of a block equation's postfix code, made when a block
-// solve starts. Operands are addresses: variable operands point straight at
-// the values, constants at the form's own copy. The postfix code stays the
-// stored form: this is a cache of it, compared with the code at every
-// Jacobian (the start of each Newton iteration) and rebuilt when the code
-// changed.
+// solve starts. Operands are slots of the form's own small array of values:
+// constants, temporaries and copies of the variables taken as a run starts.
+// The postfix code stays the stored form: this is a cache of it, compared
+// with the code at every Jacobian (the start of each Newton iteration) and
+// rebuilt when the code changed.
 //
 // Only the real arithmetic of variables and constants has a compact form
 // (+ - * / ^, unary minus, one "=" at the end). Code with anything else is
@@ -14,34 +14,38 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Globals.h"
 #include "core/Types.h"
 
-// Each step works on operands given by their addresses: a variable's value,
-// one of the form's constants, or a temporary that an earlier step wrote
-// (postfix code becomes three-address code; the operations keep their order).
+// Each step works on slots of the form's values: one of its constants, a
+// copy of a variable's value taken when the steps start (no step writes a
+// variable, so every step reads what it would read from the record), or a
+// temporary that an earlier step wrote (postfix code becomes three-address
+// code; the operations keep their order).
 enum class CompactOp : std::uint8_t {
-  Add,         // *to = *a + *b
+  Add,         // v[to] = v[a] + v[b]
   Sub,
   Mul,
   Div,
-  AddFirst,    // a sum or difference leaving one value: *a may become the first addend
+  AddFirst,    // a sum or difference leaving one value: v[a] may become the first addend
   SubFirst,
   DivLast,     // the division just before "=": its divisor may scale the equation
-  Negate,      // *to = -*a
-  Power,       // *to = *a ^ *b
-  PowerInt,    // *a ^ n for a constant whole n = *b, 0 < |n| <= 64
-  Equals,      // the residual *a - *b, ending the code
+  Negate,      // v[to] = -v[a]
+  Power,       // v[to] = v[a] ^ v[b]
+  PowerInt,    // v[a] ^ n for a constant whole n = v[b], 0 < |n| <= 64
+  Equals,      // the residual v[a] - v[b], ending the code
 };
 
+// Small, as a Newton sweep runs the steps of thousands of rows. A slot is
+// given by its offset in 8-byte units (twice its index), which the run
+// scales in its address.
 struct CompactStep {
-  const Extended* a = nullptr;
-  const Extended* b = nullptr;
-  Extended* to = nullptr;
-  Integer n = 0;
+  std::uint16_t a = 0, b = 0, to = 0;
   CompactOp op = CompactOp::Add;
+  std::int8_t n = 0;
 };
 
 // The power operator of the evaluator on base and exponent; false where it
@@ -63,23 +67,31 @@ class CompactCode {
   // Whether the form still describes eqn's code (elements, constants and the
   // variable records they name) in block.
   Boolean Describes(const EquationRec& eqn, const BlockRec* block) const;
-  const std::vector<CompactStep>& Steps() const { return steps_; }
+  // The steps, ending in Equals (only when Usable()).
+  const CompactStep* Steps() const { return steps_; }
+  // The values the steps work on: constants, temporaries, made powers, then
+  // the copies of the variables, which Load() refreshes.
+  Extended* Values() const { return values_; }
+  // Copies the value of every variable the code names into its slot.
+  void Load() const;
 
  private:
-  std::vector<CompactStep> steps_;
-  // A variable the code names (in code order) and the record it named.
-  struct Named {
-    Integer no = 0;
-    const VariableRec* rec = nullptr;
-  };
-  std::vector<Integer> code_;         // the postfix code it was made from
-  // The copied constants, then the results of the steps; steps point here.
-  // One vector for both: a block has many rows, each built at the solve's start.
-  std::vector<Extended> values_;
-  std::size_t nConstants_ = 0;
-  std::vector<Named> named_;
-  BlockRec* block_ = nullptr;
+  // What a run reads comes first and lies together: the values, the steps
+  // and the records of the variables share one allocation.
+  Extended* values_ = nullptr;
+  CompactStep* steps_ = nullptr;
+  const VariableRec* const* records_ = nullptr;
+  std::uint32_t nRecords_ = 0;
+  std::uint16_t firstRecordSlot_ = 0;
   Boolean usable_ = false;
+  BlockRec* block_ = nullptr;
+  std::unique_ptr<unsigned char[]> store_;
+  // For Describes: the postfix code it was made from, the number of its
+  // constants (the first values) and the numbers of the variables, as
+  // records_.
+  std::vector<Integer> code_;
+  std::vector<Integer> numbers_;
+  std::size_t nConstants_ = 0;
 };
 
 // The compact forms of the equations of a block's rows RowStart..RowStop, for
