@@ -20,6 +20,7 @@ Integer HeadLimit(const BlockRec& b) { return static_cast<Integer>(b.RowHead.siz
 // Gives back the entries of rows 1..max(NVars, NEqns) of one block.
 void FreeBlockEntries(BlockRec& b) {
   if (b.RowHead.empty()) return;
+  ++SparseListsVersion;
   Integer limit = std::min<Integer>(std::max<Integer>(b.NVars, b.NEqns), HeadLimit(b));
   Integer colLimit = std::min<Integer>(limit, static_cast<Integer>(b.ColHead.size()) - 1);
   for (Integer i = 1; i <= limit; ++i) {
@@ -44,6 +45,7 @@ void RebuildColumnsOnly(BlockRec& b, Integer first, Integer last) {
 void MoveHeads(SparseMatrixVector& heads, const std::vector<Integer>& p, Integer first, Integer last,
                bool rows) {
   std::vector<SparseMatrixPointerType>& copy = SparseWork.HeadCopy;
+  ++SparseListsVersion;
   for (Integer i = first; i <= last; ++i) copy[i] = heads[i];
   for (Integer i = first; i <= last; ++i) {
     SparseMatrixPointerType head = copy[p[i]];
@@ -172,6 +174,7 @@ void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn) {
 
 void BuildSparseStructure() {
   BlockRec& b = *CurrentBlock;
+  ++SparseListsVersion;
   const Integer n = b.N;
   for (Integer i = 1; i <= n; ++i) {
     // Nothing else holds these entries: give them back rather than lose them.

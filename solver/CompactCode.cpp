@@ -315,15 +315,22 @@ void CompactRows::Prepare(BlockRec* block, Integer firstRow, const std::vector<E
   first_ = firstRow;
   rows_.clear();
   rows_.resize(eqns.size());
+  found_.assign(eqns.size(), Found());
   for (std::size_t k = 0; k < eqns.size(); ++k) {
     rows_[k].eqn = eqns[k];
     if (eqns[k]) rows_[k].code.Build(*eqns[k], block);
+    Note(k);
   }
 }
 
 void CompactRows::Refresh() {
-  for (Row& row : rows_)
-    if (row.eqn && !row.code.Describes(*row.eqn, block_)) row.code.Build(*row.eqn, block_);
+  for (std::size_t k = 0; k < rows_.size(); ++k) {
+    Row& row = rows_[k];
+    if (row.eqn && !row.code.Describes(*row.eqn, block_)) {
+      row.code.Build(*row.eqn, block_);
+      Note(k);
+    }
+  }
 }
 
 namespace {

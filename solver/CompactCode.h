@@ -106,8 +106,8 @@ class CompactRows {
   // The usable form of row's equation eqn; nullptr when it has none.
   const CompactCode* Find(Integer row, const EquationRec* eqn) const {
     const std::size_t k = static_cast<std::size_t>(row - first_);
-    if (row < first_ || k >= rows_.size() || rows_[k].eqn != eqn || !rows_[k].code.Usable()) return nullptr;
-    return &rows_[k].code;
+    if (row < first_ || k >= found_.size() || found_[k].eqn != eqn) return nullptr;
+    return found_[k].code;
   }
 
  private:
@@ -115,7 +115,14 @@ class CompactRows {
     const EquationRec* eqn = nullptr;
     CompactCode code;
   };
+  // What Find reads, by row: small, as every sweep reads it.
+  struct Found {
+    const EquationRec* eqn = nullptr;
+    const CompactCode* code = nullptr;  // nullptr: no usable form
+  };
+  void Note(std::size_t k) { found_[k] = {rows_[k].eqn, rows_[k].code.Usable() ? &rows_[k].code : nullptr}; }
   std::vector<Row> rows_;
+  std::vector<Found> found_;
   BlockRec* block_ = nullptr;
   Integer first_ = 0;
 };

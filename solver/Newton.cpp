@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
 #include "solver/SparseLU.h"
+#include "solver/SparseWork.h"
 
 namespace {
 
@@ -86,17 +88,74 @@ SparseMatrixPointerType ColHeadOf(BlockRec* block, Integer col) {
 }
 
 // The equation of a row: the first of its entries that names one.
-EquationRecHndl RowEquation(BlockRec* block, Integer row) {
+EquationRecHndl ListedRowEquation(BlockRec* block, Integer row) {
   for (SparseMatrixPointerType p = RowHeadOf(block, row); p; p = p->RowNext)
     if (p->EqnHndl) return p->EqnHndl;
   return nullptr;
 }
 
 // The variable of a column: the first of its entries that names one; 0 when none.
-Integer ColumnVariable(BlockRec* block, Integer col) {
+Integer ListedColumnVariable(BlockRec* block, Integer col) {
   for (SparseMatrixPointerType p = ColHeadOf(block, col); p; p = p->ColNext)
     if (p->VarNo != 0) return p->VarNo;
   return 0;
+}
+
+// The equation of every row and the variable of every column of the block
+// being iterated, read from its entry lists once: every entry of a row names
+// the row's equation and every entry of a column the column's variable, or
+// nothing (fill-in), so only new lists can change them. Each sweep would
+// otherwise visit an entry of every row again.
+class RowsAndColumns {
+ public:
+  explicit RowsAndColumns(BlockRec* block) : block_(block), first_(block->RowStart), version_(SparseListsVersion) {
+    for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
+      eqns_.push_back(ListedRowEquation(block, i));
+      vars_.push_back(ListedColumnVariable(block, i));
+    }
+  }
+  // False when k is out of range or the lists changed.
+  Boolean Holds(const BlockRec* block, Integer i, std::size_t& k) const {
+    k = static_cast<std::size_t>(i - first_);
+    return block == block_ && i >= first_ && k < eqns_.size() && version_ == SparseListsVersion;
+  }
+  EquationRecHndl Equation(std::size_t k) const { return eqns_[k]; }
+  Integer Variable(std::size_t k) const { return vars_[k]; }
+
+ private:
+  const BlockRec* block_;
+  Integer first_;
+  Cardinal version_;
+  std::vector<EquationRecHndl> eqns_;
+  std::vector<Integer> vars_;
+};
+
+// The table of the block being iterated; nullptr outside IterateBlock.
+const RowsAndColumns* ActiveTable = nullptr;
+
+// Makes table the active one for its lifetime (a nested solve of another
+// block has its own).
+class ActiveTableScope {
+ public:
+  explicit ActiveTableScope(const RowsAndColumns* table) : saved_(ActiveTable) { ActiveTable = table; }
+  ~ActiveTableScope() { ActiveTable = saved_; }
+  ActiveTableScope(const ActiveTableScope&) = delete;
+  ActiveTableScope& operator=(const ActiveTableScope&) = delete;
+
+ private:
+  const RowsAndColumns* saved_;
+};
+
+EquationRecHndl RowEquation(BlockRec* block, Integer row) {
+  std::size_t k;
+  if (ActiveTable && ActiveTable->Holds(block, row, k)) return ActiveTable->Equation(k);
+  return ListedRowEquation(block, row);
+}
+
+Integer ColumnVariable(BlockRec* block, Integer col) {
+  std::size_t k;
+  if (ActiveTable && ActiveTable->Holds(block, col, k)) return ActiveTable->Variable(k);
+  return ListedColumnVariable(block, col);
 }
 
 // "<block>" or "<block> in <program block>".
@@ -407,6 +466,13 @@ void IterateBlock(Integer blockNo) {
     usable = nullptr;
   }
   ActiveRowsScope activeRows(usable);
+  // Without memory for the table the lists are read every time.
+  std::optional<RowsAndColumns> table;
+  try {
+    table.emplace(block);
+  } catch (const std::bad_alloc&) {
+  }
+  ActiveTableScope activeTable(table ? &*table : nullptr);
   ComputeResiduals(true);
   if (ErrorSet()) return;
 

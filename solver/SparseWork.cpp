@@ -7,6 +7,7 @@
 #include "core/ErrorState.h"
 
 TSparseNodePool SparseNodePool;
+Cardinal SparseListsVersion = 0;
 TSparseWork SparseWork;
 
 SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {

@@ -21,6 +21,11 @@
 #include "core/Globals.h"
 #include "core/Types.h"
 
+// Changes whenever entry lists are made, freed or permuted (not when fill-in
+// joins them or they are relinked in another order): what a reader took from
+// the lists still holds while it stays the same.
+extern Cardinal SparseListsVersion;
+
 struct TSparseNodePool {
   SparseMatrixPointerType FreeList = nullptr;  // chained through RowNext
   std::size_t FreeCount = 0;
