@@ -25,6 +25,10 @@
 // joins them or they are relinked in another order): what a reader took from
 // the lists still holds while it stays the same.
 extern Cardinal SparseListsVersion;
+// Changes whenever an entry is made or given back or lists are relinked:
+// lists seen at one value are the same lists, entry for entry, while it
+// stays the same.
+extern Cardinal SparseListsShape;
 
 struct TSparseNodePool {
   SparseMatrixPointerType FreeList = nullptr;  // chained through RowNext
