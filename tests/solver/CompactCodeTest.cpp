@@ -235,6 +235,23 @@ TEST_F(CompactCodeTest, OtherCodeHasNoCompactForm) {
   }
 }
 
+// A form numbers its values in 16 bits: a sum of as many constants as fit
+// has a form, one of more has none; both give the postfix code's value.
+TEST_F(CompactCodeTest, ALongSumHasAFormOnlyWhileItsValuesCanBeNumbered) {
+  const Integer a = model.Var("A", 3);
+  for (const int terms : {32000, 33000}) {
+    SCOPED_TRACE(terms);
+    CodeBuilder code;
+    code.Var(a);
+    for (int k = 1; k <= terms; ++k) code.Const(1.0L / k).Op(OpAdd);
+    code.Const(2).Op(OpEquals);
+    CompactCode compact;
+    compact.Build(code.Rec(), &model.Block());
+    EXPECT_EQ(compact.Usable(), terms == 32000);
+    ExpectSame(code.Rec(), [&] { return SafeEvaluate(code.Get()); }, [&] { return SafeEvaluateCompact(code.Get(), compact); });
+  }
+}
+
 // The forms are a cache of the code: a changed element, constant or
 // variable record is noticed, and the rebuilt form gives the new value.
 TEST_F(CompactCodeTest, AChangedEquationRebuildsItsForm) {
