@@ -34,7 +34,7 @@ Integer WholeExponent(Extended exponent) {
 
 // IntegerPower(n, y) for a y within [1E-70, 1E70], where no product
 // overflows: its first product 1 * y is y itself.
-inline Extended WholePowerInRange(Extended y, Integer n) {
+[[gnu::always_inline]] inline Extended WholePowerInRange(Extended y, Integer n) {
   switch (n) {
     case 2:
       return y * y;
@@ -218,8 +218,11 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
           constant.back() = false;
           break;
         } else if (constant[depthNow - 1] && WholeExponent(values[step.b / 2]) != 0) {
-          step.op = CompactOp::PowerInt;
           step.n = static_cast<std::int8_t>(WholeExponent(values[step.b / 2]));
+          step.op = step.n == 2   ? CompactOp::PowerTwo
+                    : step.n == 3 ? CompactOp::PowerThree
+                    : step.n == 4 ? CompactOp::PowerFour
+                                  : CompactOp::PowerInt;
         } else {
           step.op = CompactOp::Power;
         }
@@ -278,11 +281,6 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
   nRecords_ = static_cast<std::uint32_t>(records.size());
   firstRecordSlot_ = static_cast<std::uint16_t>(firstRecord);
   usable_ = true;
-}
-
-void CompactCode::Load() const {
-  Extended* const to = values_ + firstRecordSlot_;
-  for (std::uint32_t k = 0; k < nRecords_; ++k) std::memcpy(&to[k], &records_[k]->Value, sizeof(Extended));
 }
 
 Boolean CompactCode::Describes(const EquationRec& eqn, const BlockRec* block) const {
@@ -397,7 +395,8 @@ Extended RunCompact(EquationRecHndl eqn, const CompactCode& code) {
   if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
   static const void* const Handler[] = {&&add, &&sub, &&mul, &&div, &&addFirst, &&subFirst,
-                                        &&divLast, &&negate, &&power, &&powerInt, &&equals};
+                                        &&divLast, &&negate, &&power, &&powerInt, &&powerTwo,
+                                        &&powerThree, &&powerFour, &&equals};
   static_assert(sizeof(Handler) / sizeof(Handler[0]) == static_cast<std::size_t>(CompactOp::Equals) + 1);
   code.Load();
   char* const values = reinterpret_cast<char*>(code.Values());
@@ -406,7 +405,7 @@ Extended RunCompact(EquationRecHndl eqn, const CompactCode& code) {
     return *reinterpret_cast<Extended*>(values + 8 * static_cast<std::size_t>(slot));
   };
   const CompactStep* p = code.Steps();
-  Extended firstAddend = 0, scaleDivisor = 0, v, x, y;
+  Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
   Boolean scaling = false;
 #define ZOV_NEXT_STEP goto* Handler[static_cast<int>((++p)->op)]
   goto* Handler[static_cast<int>(p->op)];
@@ -452,11 +451,27 @@ power:
   ZOV_NEXT_STEP;
 powerInt:
   y = S(p->a);
-  if (InWholePowerRange(y)) {
-    v = WholePowerInRange(y, p->n);
-  } else if (!CompactPowerValue(y, S(p->b), v)) {
-    goto postfix;
-  }
+  if (!InWholePowerRange(y)) goto powerOutOfRange;
+  S(p->to) = WholePowerInRange(y, p->n);
+  ZOV_NEXT_STEP;
+powerTwo:
+  y = S(p->a);
+  if (!InWholePowerRange(y)) goto powerOutOfRange;
+  S(p->to) = WholePowerInRange(y, 2);
+  ZOV_NEXT_STEP;
+powerThree:
+  y = S(p->a);
+  if (!InWholePowerRange(y)) goto powerOutOfRange;
+  S(p->to) = WholePowerInRange(y, 3);
+  ZOV_NEXT_STEP;
+powerFour:
+  y = S(p->a);
+  if (!InWholePowerRange(y)) goto powerOutOfRange;
+  S(p->to) = WholePowerInRange(y, 4);
+  ZOV_NEXT_STEP;
+powerOutOfRange:
+  // y, the base of a whole power, lies outside the range of plain products.
+  if (!CompactPowerValue(y, S(p->b), v)) goto postfix;
   S(p->to) = v;
   ZOV_NEXT_STEP;
 #undef ZOV_NEXT_STEP

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ enum class CompactOp : std::uint8_t {
   Negate,      // v[to] = -v[a]
   Power,       // v[to] = v[a] ^ v[b]
   PowerInt,    // v[a] ^ n for a constant whole n = v[b], 0 < |n| <= 64
+  PowerTwo,    // PowerInt for n = 2, 3 and 4, the commonest
+  PowerThree,
+  PowerFour,
   Equals,      // the residual v[a] - v[b], ending the code
 };
 
@@ -93,6 +97,31 @@ class CompactCode {
   std::vector<Integer> numbers_;
   std::size_t nConstants_ = 0;
 };
+
+inline void CompactCode::Load() const {
+  Extended* const to = values_ + firstRecordSlot_;
+  const VariableRec* const* const from = records_;
+  auto copy = [to, from](std::uint32_t k) { std::memcpy(&to[k], &from[k]->Value, sizeof(Extended)); };
+  // Most equations name a few variables: those take no loop.
+  switch (nRecords_) {
+    case 4:
+      copy(3);
+      [[fallthrough]];
+    case 3:
+      copy(2);
+      [[fallthrough]];
+    case 2:
+      copy(1);
+      [[fallthrough]];
+    case 1:
+      copy(0);
+      [[fallthrough]];
+    case 0:
+      return;
+    default:
+      for (std::uint32_t k = 0; k < nRecords_; ++k) copy(k);
+  }
+}
 
 // The compact forms of the equations of a block's rows RowStart..RowStop, for
 // one block solve.
