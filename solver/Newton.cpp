@@ -48,17 +48,19 @@ Boolean StepClamped = false;
 // outside IterateBlock.
 CompactRows* ActiveRows = nullptr;
 
-// Makes rows the active forms for its lifetime (a nested solve of another
-// block has its own).
-class ActiveRowsScope {
+// Makes value the active one of the block being iterated (ActiveRows,
+// ActiveTable) for its lifetime: a nested solve of another block has its own.
+template <class T>
+class ActiveScope {
  public:
-  explicit ActiveRowsScope(CompactRows* rows) : saved_(ActiveRows) { ActiveRows = rows; }
-  ~ActiveRowsScope() { ActiveRows = saved_; }
-  ActiveRowsScope(const ActiveRowsScope&) = delete;
-  ActiveRowsScope& operator=(const ActiveRowsScope&) = delete;
+  ActiveScope(T*& active, T* value) : active_(active), saved_(active) { active = value; }
+  ~ActiveScope() { active_ = saved_; }
+  ActiveScope(const ActiveScope&) = delete;
+  ActiveScope& operator=(const ActiveScope&) = delete;
 
  private:
-  CompactRows* saved_;
+  T*& active_;
+  T* saved_;
 };
 
 // The active forms when they belong to block; nullptr when there are none.
@@ -132,19 +134,6 @@ class RowsAndColumns {
 
 // The table of the block being iterated; nullptr outside IterateBlock.
 const RowsAndColumns* ActiveTable = nullptr;
-
-// Makes table the active one for its lifetime (a nested solve of another
-// block has its own).
-class ActiveTableScope {
- public:
-  explicit ActiveTableScope(const RowsAndColumns* table) : saved_(ActiveTable) { ActiveTable = table; }
-  ~ActiveTableScope() { ActiveTable = saved_; }
-  ActiveTableScope(const ActiveTableScope&) = delete;
-  ActiveTableScope& operator=(const ActiveTableScope&) = delete;
-
- private:
-  const RowsAndColumns* saved_;
-};
 
 EquationRecHndl RowEquation(BlockRec* block, Integer row) {
   std::size_t k;
@@ -465,14 +454,14 @@ void IterateBlock(Integer blockNo) {
   } catch (const std::bad_alloc&) {
     usable = nullptr;
   }
-  ActiveRowsScope activeRows(usable);
+  ActiveScope<CompactRows> activeRows(ActiveRows, usable);
   // Without memory for the table the lists are read every time.
   std::optional<RowsAndColumns> table;
   try {
     table.emplace(block);
   } catch (const std::bad_alloc&) {
   }
-  ActiveTableScope activeTable(table ? &*table : nullptr);
+  ActiveScope<const RowsAndColumns> activeTable(ActiveTable, table ? &*table : nullptr);
   ComputeResiduals(true);
   if (ErrorSet()) return;
 
