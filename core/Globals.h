@@ -301,7 +301,7 @@ extern long LiveBlockRecords;
 // One compiled equation or statement. New records start with Res and RelRes
 // not set, OneUnknown true, every link nil and every other field 0; the
 // creator sets LineNo, SelBeg, SelEnd, DoCheckUnits, EHide and DoWarning.
-struct alignas(64) EquationRec {
+struct EquationRec {
   // What every evaluation reads or writes comes first, together: a block
   // solve sweeps thousands of records.
   Extended Res = NotSetValue;    // residual
@@ -376,8 +376,8 @@ struct alignas(64) EquationRec {
 // InUse; module calls keep the number of the variable's copy in the calling
 // block; the guess update keeps a main-block variable whose value seeds the
 // guess; the text export keeps a table column number.
-struct alignas(64) VariableRec {
-  // What a Newton step reads of every unknown comes first, in one cache line.
+struct VariableRec {
+  // What a Newton step reads of every unknown comes first, together.
   Extended Value = NotSetValue;
   Extended Lower = DefaultLowerBound;
   Extended Upper = DefaultUpperBound;
