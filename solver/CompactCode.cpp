@@ -449,26 +449,21 @@ power:
   if (!CompactPowerValue(S(p->a), S(p->b), v)) goto postfix;
   S(p->to) = v;
   ZOV_NEXT_STEP;
+// A whole power n of v[a] as a product, when v[a] lies in the range of plain products.
+#define ZOV_WHOLE_POWER(n)                         \
+  y = S(p->a);                                     \
+  if (!InWholePowerRange(y)) goto powerOutOfRange; \
+  S(p->to) = WholePowerInRange(y, n);              \
+  ZOV_NEXT_STEP
 powerInt:
-  y = S(p->a);
-  if (!InWholePowerRange(y)) goto powerOutOfRange;
-  S(p->to) = WholePowerInRange(y, p->n);
-  ZOV_NEXT_STEP;
+  ZOV_WHOLE_POWER(p->n);
 powerTwo:
-  y = S(p->a);
-  if (!InWholePowerRange(y)) goto powerOutOfRange;
-  S(p->to) = WholePowerInRange(y, 2);
-  ZOV_NEXT_STEP;
+  ZOV_WHOLE_POWER(2);
 powerThree:
-  y = S(p->a);
-  if (!InWholePowerRange(y)) goto powerOutOfRange;
-  S(p->to) = WholePowerInRange(y, 3);
-  ZOV_NEXT_STEP;
+  ZOV_WHOLE_POWER(3);
 powerFour:
-  y = S(p->a);
-  if (!InWholePowerRange(y)) goto powerOutOfRange;
-  S(p->to) = WholePowerInRange(y, 4);
-  ZOV_NEXT_STEP;
+  ZOV_WHOLE_POWER(4);
+#undef ZOV_WHOLE_POWER
 powerOutOfRange:
   // y, the base of a whole power, lies outside the range of plain products.
   if (!CompactPowerValue(y, S(p->b), v)) goto postfix;
