@@ -14,12 +14,17 @@
 // (the partition before the simultaneous solve, skipped when the pass left
 // it as it was); Newton (the solve of the blocks). Total is compile + pass +
 // again + Newton, the road of the front end. Prints; asserts nothing.
+// "bits" is a fingerprint of the value bytes of every variable and of every
+// equation's residuals after the first run: two builds that print the same
+// one reached the same solution bit for bit.
 // Usage: zov_bench_solver [runs [largest n [model]]] (model: fin, fin[],
 // reversed, chain, banded; all when not given)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,7 +83,30 @@ struct Run {
   double ms[Phases] = {};
   Integer unknowns = 0, blocks = 0, iterations = 0, error = 0;
   Extended firstValue = 0;
+  std::uint64_t bits = 0;
 };
+
+// FNV-1a over the 10 value bytes of x (the padding after them means nothing).
+void Mix(std::uint64_t& h, const Extended& x) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &x, sizeof bytes);
+  for (int k = 0; k < 10; ++k) {
+    h ^= bytes[k];
+    h *= 1099511628211ULL;
+  }
+}
+
+std::uint64_t SolutionBits() {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (Integer v = 1; v <= MainBlock->NVars; ++v)
+    if (const VariableRec* var = MainBlock->Variable[static_cast<std::size_t>(v)]) Mix(h, var->Value);
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) {
+    Mix(h, e->Res);
+    Mix(h, e->RelRes);
+    Mix(h, e->LHS);
+  }
+  return h;
+}
 
 Run RunOnce(const std::vector<std::string>& lines) {
   Run r;
@@ -118,6 +146,7 @@ Run RunOnce(const std::vector<std::string>& lines) {
   r.ms[Total] = r.ms[Compile] + r.ms[Pass] + r.ms[Again] + r.ms[Newton];
   r.error = ErrorNo;
   if (MainBlock->NVars >= 1) r.firstValue = MainBlock->Variable[1]->Value;
+  r.bits = SolutionBits();
   EndModel();
   return r;
 }
@@ -129,7 +158,7 @@ void Bench(const char* name, const std::vector<std::string>& lines, int runs) {
   std::printf("%-9s n %5zu  unknowns %5d  blocks %5d  iterations %2d", name, lines.size(), one.unknowns, one.blocks,
               one.iterations);
   if (one.error != 0) std::printf("  error %d", one.error);
-  std::printf("  first %.10Lg\n", one.firstValue);
+  std::printf("  first %.10Lg  bits %016llx\n", one.firstValue, static_cast<unsigned long long>(one.bits));
   std::vector<double> perUnknown;
   for (int p = 0; p < Phases; ++p) {
     std::vector<double> v;

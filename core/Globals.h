@@ -302,6 +302,17 @@ extern long LiveBlockRecords;
 // not set, OneUnknown true, every link nil and every other field 0; the
 // creator sets LineNo, SelBeg, SelEnd, DoCheckUnits, EHide and DoWarning.
 struct EquationRec {
+  // What every evaluation reads or writes comes first, together: a block
+  // solve sweeps thousands of records.
+  Extended Res = NotSetValue;    // residual
+  Extended LHS = 0;              // value of the left-hand side
+  Extended RelRes = NotSetValue; // relative residual
+  Integer CountUse = 0;          // evaluations since the record was created
+  Integer IterationNo = 0;
+  Integer Block = 0;             // equation block of the solver's blocking
+  PropertyObject* FirstPropFunc = nullptr;    // substance objects, chained by NextObject
+  ParRecHndl FirstDParHndl = nullptr;   // first local read by the current evaluation
+  IntegralRecPtr FirstIntegral = nullptr;     // integral terms
   std::string PEqn;              // equation text ("" stands for nil); a leading "~"
                                  // marks a record compiled afresh at every compile
   Integer NCons = 0;
@@ -313,18 +324,12 @@ struct EquationRec {
   BigInt StrArray;               // string constants as pool indexes, pushed by code -5
   Integer NPols = 0;
   BigInt PolArray;               // the postfix code
-  PropertyObject* FirstPropFunc = nullptr;    // substance objects, chained by NextObject
   FunctionRefHndl FirstFuncRefHndl = nullptr;     // calls of user and external functions
   FunctionRefHndl FirstNArgFuncRefHndl = nullptr; // built-ins with a variable argument count
-  IntegralRecPtr FirstIntegral = nullptr;     // integral terms
-  Extended Res = NotSetValue;    // residual
-  Extended LHS = 0;              // value of the left-hand side
-  Extended RelRes = NotSetValue; // relative residual
   EquationRecHndl NextEqn = nullptr;
   Boolean Skip = false;
   Integer SelBeg = 0, SelEnd = 0;  // character range in the Equations window
   Integer LineNo = 0;
-  Integer Block = 0;             // equation block of the solver's blocking
   SmallInt ExtraER = 0;
   SmallInt UnitsOK = 0;          // result of the unit check
   Boolean DoCheckUnits = false;
@@ -345,13 +350,10 @@ struct EquationRec {
   Integer CallBlockNo = 0;       // block called by a CALL statement
   RealImagType EType = realPart;
   Boolean RealonLeft = false, ImagonLeft = false;
-  ParRecHndl FirstDParHndl = nullptr;   // first local read by the current evaluation
-  Integer CountUse = 0;          // evaluations since the record was created
   Boolean ResidualDiagramInputDisplayed = false;
   Boolean CallsFunction = false;
   Integer CountUseWarning = 0;
   Boolean isVarInfoEqn = false;
-  Integer IterationNo = 0;
   Integer DuplicateInd = 0;      // 1 loop start, -1 loop bookkeeping, 2 loop end, 0 other
   Boolean DoWarning = false;
 
@@ -364,8 +366,9 @@ struct EquationRec {
 
 // ---- VariableRec ------------------------------------------------------------------------------
 
-// One variable of a block. Its leading fields, Name to Show inclusive, are the
-// 122 bytes a model document stores (documents/VariableRecIO.h).
+// One variable of a block. Its fields up to Show, isStringVar excepted, are
+// the 122 bytes a model document stores (documents/VariableRecIO.h writes
+// them in the order Name, Value, Guess, Lower, Upper, DidJCCalc ... Show).
 //
 // Extra is a working field shared by several users, each for the time it
 // needs it: the solver's blocking keeps the number of the equation block
@@ -374,18 +377,20 @@ struct EquationRec {
 // block; the guess update keeps a main-block variable whose value seeds the
 // guess; the text export keeps a table column number.
 struct VariableRec {
-  VariableString Name;
+  // What a Newton step reads of every unknown comes first, together.
   Extended Value = NotSetValue;
-  Extended Guess = 1;
   Extended Lower = DefaultLowerBound;
   Extended Upper = DefaultUpperBound;
+  SmallInt GuessVarNo = 0, LowerVarNo = 0, UpperVarNo = 0;
+  Boolean isStringVar = false;   // its value is a string-pool index
+  VariableString Name;
+  Extended Guess = 1;
   Boolean DidJCCalc = false;     // its Jacobian column is computed
   // Above 0: position in the block's VarRefNo (an unknown); 0: not referenced;
   // below 0: its value is supplied (InUseKnown ...).
   SmallInt InUse = 0;
   DecForm DisplayF;
   UnitString Units;
-  SmallInt GuessVarNo = 0, LowerVarNo = 0, UpperVarNo = 0;
   SmallInt KeyVarNo = 0;         // order among the key variables, 0 = none
   SmallInt ArrayNo = NoArrayNo;
   SmallInt ColNo = 0;
@@ -395,7 +400,6 @@ struct VariableRec {
   // ---- end of the stored part ----
   VariableString UCName;         // key of the name hash
   SmallInt DebugUse = 0, DebugBlock = 0;
-  Boolean isStringVar = false;   // its value is a string-pool index
   Boolean AutoSetUnits = false;
   SmallInt CommonVarNo = 0;      // main-block variable it is shared with
   TRect SolnRect;

@@ -215,21 +215,9 @@ void ResetAbortState() {
   LastCursorChangeTick = GetTickCount();
 }
 
-namespace {
-// The clock is read only every so many calls (see TTickStride); a poll time
-// set from outside makes the next call read it.
-TTickStride abortPollStride;
-Cardinal abortPollSeen = 0;
-}  // namespace
+TAbortPollClock AbortPollClock;
 
-void CheckUserAbort() {
-  if (LastAbortPollTick != abortPollSeen) {
-    abortPollStride.Restart();
-    abortPollSeen = LastAbortPollTick;
-  }
-  Cardinal tick = 0;
-  if (!abortPollStride.Read(tick) || TicksApart(LastAbortPollTick, tick) < 250) return;
-
+void PollUserAbort() {
   if (abortPollHook) abortPollHook();
   PolledInput input = Ui().TakeUserInput();
   if (input == PolledInput::Escape || input == PolledInput::ClickOnAbort) AbortFlag = true;
@@ -250,7 +238,7 @@ void CheckUserAbort() {
 
   AbortIfRequested();
   LastAbortPollTick = GetTickCount();
-  abortPollSeen = LastAbortPollTick;
+  AbortPollClock.Seen = LastAbortPollTick;
 }
 
 void AbortIfRequested() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Ticks.h"
 #include "core/Types.h"
 #include "core/UiHost.h"
 
@@ -68,8 +69,25 @@ void ResetAbortState();
 
 // The abort poll: at most every 250 ms, takes pending input (Esc or a press on
 // the progress window's Abort button sets AbortFlag), advances the busy cursor
-// and turns a set AbortFlag into error 58.
-void CheckUserAbort();
+// and turns a set AbortFlag into error 58. Inline up to the clock: every
+// equation evaluation asks.
+struct TAbortPollClock {
+  TTickStride Stride;  // the clock is read only every so many calls
+  Cardinal Seen = 0;   // LastAbortPollTick as last seen: one set from outside makes the next call read
+};
+extern TAbortPollClock AbortPollClock;
+// The poll proper, once the clock says it is due.
+void PollUserAbort();
+inline void CheckUserAbort() {
+  TAbortPollClock& clock = AbortPollClock;
+  if (LastAbortPollTick != clock.Seen) {
+    clock.Stride.Restart();
+    clock.Seen = LastAbortPollTick;
+  }
+  Cardinal tick = 0;
+  if (!clock.Stride.Read(tick) || TicksApart(LastAbortPollTick, tick) < 250) return;
+  PollUserAbort();
+}
 // Runs in the abort poll before the input is taken: the automation server
 // reads its connections there, so that a client can abort as Esc does. Empty:
 // none.

@@ -29,8 +29,7 @@ Cardinal TicksSince(Cardinal start) { return TicksBetween(start, GetTickCount())
 
 Cardinal TicksApart(Cardinal a, Cardinal b) { return TickBefore(a, b) ? b - a : a - b; }
 
-bool TTickStride::Read(Cardinal& now) {
-  if (--left_ > 0) return false;
+bool TTickStride::ReadCount(Cardinal& now) {
   now = GetTickCount();
   const Cardinal gap = TicksApart(last_, now);
   last_ = now;

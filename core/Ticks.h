@@ -31,8 +31,9 @@ bool TickBefore(Cardinal tick, Cardinal reference);
 // runs late by no more than a few milliseconds while the calls are quick.
 class TTickStride {
  public:
-  // True, with now set, when this call read the count.
-  bool Read(Cardinal& now);
+  // True, with now set, when this call read the count. Inline: throttles
+  // call it once per equation evaluation.
+  bool Read(Cardinal& now) { return --left_ > 0 ? false : ReadCount(now); }
   // The next call reads.
   void Restart() {
     left_ = 0;
@@ -40,6 +41,7 @@ class TTickStride {
   }
 
  private:
+  bool ReadCount(Cardinal& now);
   Cardinal last_ = 0;
   int stride_ = 1;
   int left_ = 0;

@@ -1,5 +1,6 @@
-// The stored part of a variable: the leading fields of VariableRec, Name to
-// Show inclusive, 122 bytes packed, as model documents hold one per variable.
+// The stored part of a variable: the fields of VariableRec from Name to Show
+// (isStringVar excepted) in their stored order, 122 bytes packed, as model
+// documents hold one per variable.
 #pragma once
 
 #include <cstddef>

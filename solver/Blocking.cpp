@@ -20,6 +20,8 @@ Integer HeadLimit(const BlockRec& b) { return static_cast<Integer>(b.RowHead.siz
 // Gives back the entries of rows 1..max(NVars, NEqns) of one block.
 void FreeBlockEntries(BlockRec& b) {
   if (b.RowHead.empty()) return;
+  ++SparseListsVersion;
+  ++SparseListsShape;
   Integer limit = std::min<Integer>(std::max<Integer>(b.NVars, b.NEqns), HeadLimit(b));
   Integer colLimit = std::min<Integer>(limit, static_cast<Integer>(b.ColHead.size()) - 1);
   for (Integer i = 1; i <= limit; ++i) {
@@ -33,6 +35,7 @@ void FreeBlockEntries(BlockRec& b) {
 // Column lists of positions first..last from the row lists, in ascending row
 // order; the row lists are left as they are.
 void RebuildColumnsOnly(BlockRec& b, Integer first, Integer last) {
+  ++SparseListsShape;
   for (Integer c = first; c <= last; ++c) b.ColHead[c] = nullptr;
   for (Integer r = last; r >= first; --r)
     for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
@@ -44,6 +47,8 @@ void RebuildColumnsOnly(BlockRec& b, Integer first, Integer last) {
 void MoveHeads(SparseMatrixVector& heads, const std::vector<Integer>& p, Integer first, Integer last,
                bool rows) {
   std::vector<SparseMatrixPointerType>& copy = SparseWork.HeadCopy;
+  ++SparseListsVersion;
+  ++SparseListsShape;
   for (Integer i = first; i <= last; ++i) copy[i] = heads[i];
   for (Integer i = first; i <= last; ++i) {
     SparseMatrixPointerType head = copy[p[i]];
@@ -96,6 +101,7 @@ void RebuildColumnLists() {
   Integer first = std::max<Integer>(b.RowStart, 1);
   Integer last = std::min<Integer>(b.RowStop, HeadLimit(b));
   if (first > last) return;
+  ++SparseListsShape;
   for (Integer c = first; c <= last; ++c) b.ColHead[c] = nullptr;
   for (Integer r = last; r >= first; --r) {
     for (SparseMatrixPointerType e = b.RowHead[r]; e;) {
@@ -172,6 +178,8 @@ void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn) {
 
 void BuildSparseStructure() {
   BlockRec& b = *CurrentBlock;
+  ++SparseListsVersion;
+  ++SparseListsShape;
   const Integer n = b.N;
   for (Integer i = 1; i <= n; ++i) {
     // Nothing else holds these entries: give them back rather than lose them.
@@ -284,6 +292,8 @@ Boolean FindAugmentingPath(Integer col, Integer j) {
 void SwapRows(Integer a, Integer b) {
   if (a == b) return;
   BlockRec& blk = *CurrentBlock;
+  ++SparseListsVersion;
+  ++SparseListsShape;
   std::swap(blk.RowHead[a], blk.RowHead[b]);
   for (SparseMatrixPointerType e = blk.RowHead[a]; e; e = e->RowNext) e->Row = a;
   for (SparseMatrixPointerType e = blk.RowHead[b]; e; e = e->RowNext) e->Row = b;

@@ -4,6 +4,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
@@ -32,7 +34,7 @@ Integer WholeExponent(Extended exponent) {
 
 // IntegerPower(n, y) for a y within [1E-70, 1E70], where no product
 // overflows: its first product 1 * y is y itself.
-inline Extended WholePowerInRange(Extended y, Integer n) {
+[[gnu::always_inline]] inline Extended WholePowerInRange(Extended y, Integer n) {
   switch (n) {
     case 2:
       return y * y;
@@ -84,63 +86,103 @@ Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out) {
   return true;
 }
 
+namespace {
+
+// The deepest the postfix stack of code gets, counting as Build does; code
+// Build would not take may give any figure.
+std::size_t StackDepthOf(const std::vector<Integer>& code) {
+  std::size_t depth = 0, deepest = 0;
+  for (std::size_t k = 0; k < code.size(); ++k) {
+    const Integer c = code[k];
+    if (c == CodeConstant) {
+      ++depth;
+    } else if (c == CodeVariable) {
+      ++depth;
+      ++k;
+    } else if (c == OpAdd || c == OpSubtract || c == OpMultiply || c == OpDivide || c == OpPower) {
+      if (depth < 2) break;
+      --depth;
+    } else if (c != OpNegate) {
+      break;
+    }
+    deepest = std::max(deepest, depth);
+  }
+  return deepest;
+}
+
+}  // namespace
+
 void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
-  steps_.clear();
-  named_.clear();
+  store_.reset();
+  values_ = nullptr;
+  steps_ = nullptr;
+  records_ = nullptr;
+  nRecords_ = 0;
+  firstRecordSlot_ = 0;
+  numbers_.clear();
   code_ = eqn.PolArray;
   block_ = block;
   usable_ = false;
   nConstants_ = eqn.ConArray.size();
   const Integer n = eqn.NPols;
-  if (!block || n < 1 || static_cast<std::size_t>(n) != code_.size()) {
-    values_.assign(eqn.ConArray.begin(), eqn.ConArray.end());
-    return;
-  }
+  if (!block || n < 1 || static_cast<std::size_t>(n) != code_.size()) return;
 
-  // The depth of the postfix stack never exceeds the number of pushes, so a
-  // temporary per element is room enough; the result left at depth d goes to
-  // temps[d - 1]. Never resized afterwards: steps point into it.
-  // After them, the powers of constants made here: a slot per element that
-  // may be a power (a variable number may look like one too; that only
-  // costs a slot). Rows stay small, as a block's rows are swept together.
+  // Slots: the constants, a temporary per level of the postfix stack (the
+  // result left at depth d goes to level d - 1), the powers of constants
+  // made here (a slot per element that may be a power: a variable number
+  // may look like one too), then a copy of each variable named.
+  const std::size_t depth = StackDepthOf(code_);
   const std::size_t powers = static_cast<std::size_t>(std::count(code_.begin(), code_.end(), OpPower));
-  values_.resize(nConstants_ + code_.size() + powers);
-  std::copy(eqn.ConArray.begin(), eqn.ConArray.end(), values_.begin());
-  std::fill(values_.begin() + static_cast<std::ptrdiff_t>(nConstants_), values_.end(), Extended(0));
-  Extended* const constants = values_.data();
-  Extended* const temps = values_.data() + nConstants_;
-  Extended* const folded = temps + code_.size();
-  std::size_t nFolded = 0;
-  steps_.reserve(code_.size());
-  named_.reserve(code_.size() / 2);
-  // The operands the postfix stack would hold, and which of them are
-  // constants; kept from one build to the next, as a block has many rows.
-  static std::vector<const Extended*> stack;
+  const std::size_t variables = static_cast<std::size_t>(std::count(code_.begin(), code_.end(), CodeVariable));
+  const std::size_t firstTemp = nConstants_, firstFolded = firstTemp + depth, firstRecord = firstFolded + powers;
+  if (2 * (firstRecord + variables) > std::numeric_limits<std::uint16_t>::max()) return;
+
+  // Kept from one build to the next, as a block has many rows.
+  static std::vector<Extended> values;
+  static std::vector<CompactStep> steps;
+  static std::vector<const VariableRec*> records;
+  // The slots the postfix stack would hold, and which of them are constants.
+  static std::vector<std::uint16_t> stack;
   static std::vector<char> constant;
+  values.assign(firstRecord, Extended(0));
+  std::copy(eqn.ConArray.begin(), eqn.ConArray.end(), values.begin());
+  steps.clear();
+  records.clear();
   stack.clear();
   constant.clear();
+  auto slot = [](std::size_t k) { return static_cast<std::uint16_t>(2 * k); };
+  std::size_t nFolded = 0;
   std::size_t nextConstant = 0;
   Boolean ended = false;
   for (Integer pc = 1; pc <= n; ++pc) {  // the element's number from 1, as the evaluator counts
     if (ended) return;
     const Integer c = code_[static_cast<std::size_t>(pc - 1)];
-    const std::size_t depth = stack.size();
+    const std::size_t depthNow = stack.size();
     // A push beyond the evaluator's stack is its error 267.
-    if ((c == CodeConstant || c == CodeVariable) && depth >= static_cast<std::size_t>(EvalStackTop)) return;
+    if ((c == CodeConstant || c == CodeVariable) && depthNow >= static_cast<std::size_t>(EvalStackTop)) return;
     switch (c) {
       case CodeConstant:
-        if (nextConstant >= nConstants_) return;
-        stack.push_back(&constants[nextConstant++]);
+        if (nextConstant >= nConstants_ || depthNow >= depth) return;
+        stack.push_back(slot(nextConstant++));
         constant.push_back(true);
         break;
       case CodeVariable: {
-        if (pc + 1 > n) return;
+        if (pc + 1 > n || depthNow >= depth) return;
         const Integer v = code_[static_cast<std::size_t>(pc)];
         ++pc;
         const VariableRec* rec = BlockVariable(block, v);
         if (!rec) return;
-        named_.push_back({v, rec});
-        stack.push_back(&rec->Value);
+        // A variable named again reads the same copy (a long list is not searched).
+        std::size_t k = 0;
+        if (numbers_.size() <= 32)
+          while (k < numbers_.size() && numbers_[k] != v) ++k;
+        else
+          k = numbers_.size();
+        if (k == numbers_.size()) {
+          numbers_.push_back(v);
+          records.push_back(rec);
+        }
+        stack.push_back(slot(firstRecord + k));
         constant.push_back(false);
         break;
       }
@@ -149,39 +191,42 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
       case OpMultiply:
       case OpDivide:
       case OpPower: {
-        if (depth < 2) return;
+        if (depthNow < 2) return;
         CompactStep step;
-        step.a = stack[depth - 2];
-        step.b = stack[depth - 1];
-        step.to = &temps[depth - 2];
+        step.a = stack[depthNow - 2];
+        step.b = stack[depthNow - 1];
+        step.to = slot(firstTemp + depthNow - 2);
         // A sum or difference that leaves one value may name the first addend.
         if (c == OpAdd)
-          step.op = depth == 2 ? CompactOp::AddFirst : CompactOp::Add;
+          step.op = depthNow == 2 ? CompactOp::AddFirst : CompactOp::Add;
         else if (c == OpSubtract)
-          step.op = depth == 2 ? CompactOp::SubFirst : CompactOp::Sub;
+          step.op = depthNow == 2 ? CompactOp::SubFirst : CompactOp::Sub;
         else if (c == OpMultiply)
           step.op = CompactOp::Mul;
         else if (c == OpDivide)
           step.op = pc == n - 1 ? CompactOp::DivLast : CompactOp::Div;
-        else if (constant[depth - 1] && WholeExponent(*step.b) != 0 && constant[depth - 2] &&
-                 InWholePowerRange(*step.a)) {
+        else if (constant[depthNow - 1] && WholeExponent(values[step.b / 2]) != 0 && constant[depthNow - 2] &&
+                 InWholePowerRange(values[step.a / 2])) {
           // A power of two constants (300^4) is the same product at every
           // run and raises no flag: made once here. Its value counts as a
           // step's result further on, as before.
-          Extended* const slot = &folded[nFolded++];
-          *slot = WholePowerInRange(*step.a, WholeExponent(*step.b));
+          const std::size_t made = firstFolded + nFolded++;
+          values[made] = WholePowerInRange(values[step.a / 2], WholeExponent(values[step.b / 2]));
           stack.pop_back();
-          stack.back() = slot;
+          stack.back() = slot(made);
           constant.pop_back();
           constant.back() = false;
           break;
-        } else if (constant[depth - 1] && WholeExponent(*step.b) != 0) {
-          step.op = CompactOp::PowerInt;
-          step.n = WholeExponent(*step.b);
+        } else if (constant[depthNow - 1] && WholeExponent(values[step.b / 2]) != 0) {
+          step.n = static_cast<std::int8_t>(WholeExponent(values[step.b / 2]));
+          step.op = step.n == 2   ? CompactOp::PowerTwo
+                    : step.n == 3 ? CompactOp::PowerThree
+                    : step.n == 4 ? CompactOp::PowerFour
+                                  : CompactOp::PowerInt;
         } else {
           step.op = CompactOp::Power;
         }
-        steps_.push_back(step);
+        steps.push_back(step);
         stack.pop_back();
         stack.back() = step.to;
         constant.pop_back();
@@ -189,23 +234,23 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         break;
       }
       case OpNegate: {
-        if (depth < 1) return;
+        if (depthNow < 1) return;
         CompactStep step;
-        step.a = stack[depth - 1];
-        step.to = &temps[depth - 1];
+        step.a = stack[depthNow - 1];
+        step.to = slot(firstTemp + depthNow - 1);
         step.op = CompactOp::Negate;
-        steps_.push_back(step);
+        steps.push_back(step);
         stack.back() = step.to;
         constant.back() = false;
         break;
       }
       case OpEquals: {
-        if (pc != n || depth != 2) return;
+        if (pc != n || depthNow != 2) return;
         CompactStep step;
         step.a = stack[0];
         step.b = stack[1];
         step.op = CompactOp::Equals;
-        steps_.push_back(step);
+        steps.push_back(step);
         ended = true;
         break;
       }
@@ -213,7 +258,29 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         return;  // anything else is the postfix evaluator's
     }
   }
-  usable_ = ended;
+  if (!ended) return;
+
+  // One allocation: the values (the variables' copies zero until a run
+  // loads them), the steps, the records.
+  const std::size_t nValues = firstRecord + records.size();
+  const std::size_t stepsAt = nValues * sizeof(Extended);
+  const std::size_t recordsAt = stepsAt + steps.size() * sizeof(CompactStep);
+  static_assert(alignof(Extended) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && sizeof(Extended) % alignof(CompactStep) == 0 &&
+                sizeof(CompactStep) % alignof(const VariableRec*) == 0);
+  const std::size_t recordsAligned =
+      (recordsAt + alignof(const VariableRec*) - 1) / alignof(const VariableRec*) * alignof(const VariableRec*);
+  store_.reset(new unsigned char[recordsAligned + records.size() * sizeof(const VariableRec*)]);
+  unsigned char* const base = store_.get();
+  values_ = std::uninitialized_copy(values.begin(), values.end(), reinterpret_cast<Extended*>(base)) - firstRecord;
+  std::uninitialized_value_construct_n(values_ + firstRecord, records.size());
+  steps_ = std::uninitialized_copy(steps.begin(), steps.end(), reinterpret_cast<CompactStep*>(base + stepsAt)) -
+           steps.size();
+  records_ = std::uninitialized_copy(records.begin(), records.end(),
+                                     reinterpret_cast<const VariableRec**>(base + recordsAligned)) -
+             records.size();
+  nRecords_ = static_cast<std::uint32_t>(records.size());
+  firstRecordSlot_ = static_cast<std::uint16_t>(firstRecord);
+  usable_ = true;
 }
 
 Boolean CompactCode::Describes(const EquationRec& eqn, const BlockRec* block) const {
@@ -222,18 +289,21 @@ Boolean CompactCode::Describes(const EquationRec& eqn, const BlockRec* block) co
     return false;
   if (!code_.empty() && std::memcmp(eqn.PolArray.data(), code_.data(), code_.size() * sizeof(Integer)) != 0)
     return false;
+  // A form that is not usable has no values; its code and constant count
+  // are all that tell it.
+  if (!usable_) return true;
   // Copied constants match bytes and all; only a rewritten one needs the
   // closer look at its 10 value bytes (the padding after them means nothing).
-  const Extended* const constants = values_.data();
+  const Extended* const constants = values_;
   if (nConstants_ != 0 && std::memcmp(eqn.ConArray.data(), constants, nConstants_ * sizeof(Extended)) != 0) {
     for (std::size_t k = 0; k < nConstants_; ++k)
       if (std::memcmp(&eqn.ConArray[k], &constants[k], 10) != 0) return false;
   }
   const VariableHndl* const vars = block->Variable.data();
   const std::size_t nVars = block->Variable.size();
-  for (const Named& named : named_) {
-    const Integer n = named.no;
-    if (n < 1 || static_cast<std::size_t>(n) >= nVars || vars[n] != named.rec) return false;
+  for (std::size_t k = 0; k < numbers_.size(); ++k) {
+    const Integer n = numbers_[k];
+    if (n < 1 || static_cast<std::size_t>(n) >= nVars || vars[n] != records_[k]) return false;
   }
   return true;
 }
@@ -243,15 +313,22 @@ void CompactRows::Prepare(BlockRec* block, Integer firstRow, const std::vector<E
   first_ = firstRow;
   rows_.clear();
   rows_.resize(eqns.size());
+  found_.assign(eqns.size(), Found());
   for (std::size_t k = 0; k < eqns.size(); ++k) {
     rows_[k].eqn = eqns[k];
     if (eqns[k]) rows_[k].code.Build(*eqns[k], block);
+    Note(k);
   }
 }
 
 void CompactRows::Refresh() {
-  for (Row& row : rows_)
-    if (row.eqn && !row.code.Describes(*row.eqn, block_)) row.code.Build(*row.eqn, block_);
+  for (std::size_t k = 0; k < rows_.size(); ++k) {
+    Row& row = rows_[k];
+    if (row.eqn && !row.code.Describes(*row.eqn, block_)) {
+      row.code.Build(*row.eqn, block_);
+      Note(k);
+    }
+  }
 }
 
 namespace {
@@ -318,68 +395,86 @@ Extended RunCompact(EquationRecHndl eqn, const CompactCode& code) {
   if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
   static const void* const Handler[] = {&&add, &&sub, &&mul, &&div, &&addFirst, &&subFirst,
-                                        &&divLast, &&negate, &&power, &&powerInt, &&equals};
+                                        &&divLast, &&negate, &&power, &&powerInt, &&powerTwo,
+                                        &&powerThree, &&powerFour, &&equals};
   static_assert(sizeof(Handler) / sizeof(Handler[0]) == static_cast<std::size_t>(CompactOp::Equals) + 1);
-  const CompactStep* p = code.Steps().data();
-  Extended firstAddend = 0, scaleDivisor = 0, v, x, y;
+  code.Load();
+  char* const values = reinterpret_cast<char*>(code.Values());
+  // A slot's number counts 8-byte units: one scaled address, no shift.
+  auto S = [values](std::uint16_t slot) -> Extended& {
+    return *reinterpret_cast<Extended*>(values + 8 * static_cast<std::size_t>(slot));
+  };
+  const CompactStep* p = code.Steps();
+  Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
   Boolean scaling = false;
 #define ZOV_NEXT_STEP goto* Handler[static_cast<int>((++p)->op)]
   goto* Handler[static_cast<int>(p->op)];
 add:
-  *p->to = *p->a + *p->b;
+  S(p->to) = S(p->a) + S(p->b);
   ZOV_NEXT_STEP;
 sub:
-  *p->to = *p->a - *p->b;
+  S(p->to) = S(p->a) - S(p->b);
   ZOV_NEXT_STEP;
 mul:
-  *p->to = *p->a * *p->b;
+  S(p->to) = S(p->a) * S(p->b);
   ZOV_NEXT_STEP;
 div:
-  x = *p->b;
+  x = S(p->b);
   if (x == 0) goto postfix;
-  *p->to = *p->a / x;
+  S(p->to) = S(p->a) / x;
   ZOV_NEXT_STEP;
 addFirst:
-  y = *p->a;
+  y = S(p->a);
   if (firstAddend == 0) firstAddend = y;
-  *p->to = y + *p->b;
+  S(p->to) = y + S(p->b);
   ZOV_NEXT_STEP;
 subFirst:
-  y = *p->a;
+  y = S(p->a);
   if (firstAddend == 0) firstAddend = y;
-  *p->to = y - *p->b;
+  S(p->to) = y - S(p->b);
   ZOV_NEXT_STEP;
 divLast:
-  x = *p->b;
+  x = S(p->b);
   if (x == 0) goto postfix;
   if (!ActiveFormatInfo.DontEnhanceConvergence) {
     scaleDivisor = x;
     scaling = true;
   }
-  *p->to = *p->a / x;
+  S(p->to) = S(p->a) / x;
   ZOV_NEXT_STEP;
 negate:
-  *p->to = -*p->a;
+  S(p->to) = -S(p->a);
   ZOV_NEXT_STEP;
 power:
-  if (!CompactPowerValue(*p->a, *p->b, v)) goto postfix;
-  *p->to = v;
+  if (!CompactPowerValue(S(p->a), S(p->b), v)) goto postfix;
+  S(p->to) = v;
   ZOV_NEXT_STEP;
+// A whole power n of v[a] as a product, when v[a] lies in the range of plain products.
+#define ZOV_WHOLE_POWER(n)                         \
+  y = S(p->a);                                     \
+  if (!InWholePowerRange(y)) goto powerOutOfRange; \
+  S(p->to) = WholePowerInRange(y, n);              \
+  ZOV_NEXT_STEP
 powerInt:
-  y = *p->a;
-  if (InWholePowerRange(y)) {
-    v = WholePowerInRange(y, p->n);
-  } else if (!CompactPowerValue(y, *p->b, v)) {
-    goto postfix;
-  }
-  *p->to = v;
+  ZOV_WHOLE_POWER(p->n);
+powerTwo:
+  ZOV_WHOLE_POWER(2);
+powerThree:
+  ZOV_WHOLE_POWER(3);
+powerFour:
+  ZOV_WHOLE_POWER(4);
+#undef ZOV_WHOLE_POWER
+powerOutOfRange:
+  // y, the base of a whole power, lies outside the range of plain products.
+  if (!CompactPowerValue(y, S(p->b), v)) goto postfix;
+  S(p->to) = v;
   ZOV_NEXT_STEP;
 #undef ZOV_NEXT_STEP
 equals: {
   // The left side and residual as the evaluator's "=" makes them, then its
   // epilogue.
-  y = *p->a;
-  x = *p->b;
+  y = S(p->a);
+  x = S(p->b);
   Extended lhs;
   if (x != 0)
     lhs = x;

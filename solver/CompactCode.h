@@ -1,9 +1,9 @@
 // A pre-decoded form of a block equation's postfix code, made when a block
-// solve starts. Operands are addresses: variable operands point straight at
-// the values, constants at the form's own copy. The postfix code stays the
-// stored form: this is a cache of it, compared with the code at every
-// Jacobian (the start of each Newton iteration) and rebuilt when the code
-// changed.
+// solve starts. Operands are slots of the form's own small array of values:
+// constants, temporaries and copies of the variables taken as a run starts.
+// The postfix code stays the stored form: this is a cache of it, compared
+// with the code at every Jacobian (the start of each Newton iteration) and
+// rebuilt when the code changed.
 //
 // Only the real arithmetic of variables and constants has a compact form
 // (+ - * / ^, unary minus, one "=" at the end). Code with anything else is
@@ -14,34 +14,42 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/Globals.h"
 #include "core/Types.h"
 
-// Each step works on operands given by their addresses: a variable's value,
-// one of the form's constants, or a temporary that an earlier step wrote
-// (postfix code becomes three-address code; the operations keep their order).
+// Each step works on slots of the form's values: one of its constants, a
+// copy of a variable's value taken when the steps start (no step writes a
+// variable, so every step reads what it would read from the record), or a
+// temporary that an earlier step wrote (postfix code becomes three-address
+// code; the operations keep their order).
 enum class CompactOp : std::uint8_t {
-  Add,         // *to = *a + *b
+  Add,         // v[to] = v[a] + v[b]
   Sub,
   Mul,
   Div,
-  AddFirst,    // a sum or difference leaving one value: *a may become the first addend
+  AddFirst,    // a sum or difference leaving one value: v[a] may become the first addend
   SubFirst,
   DivLast,     // the division just before "=": its divisor may scale the equation
-  Negate,      // *to = -*a
-  Power,       // *to = *a ^ *b
-  PowerInt,    // *a ^ n for a constant whole n = *b, 0 < |n| <= 64
-  Equals,      // the residual *a - *b, ending the code
+  Negate,      // v[to] = -v[a]
+  Power,       // v[to] = v[a] ^ v[b]
+  PowerInt,    // v[a] ^ n for a constant whole n = v[b], 0 < |n| <= 64
+  PowerTwo,    // PowerInt for n = 2, 3 and 4, the commonest
+  PowerThree,
+  PowerFour,
+  Equals,      // the residual v[a] - v[b], ending the code
 };
 
+// Small, as a Newton sweep runs the steps of thousands of rows. A slot is
+// given by its offset in 8-byte units (twice its index), which the run
+// scales in its address.
 struct CompactStep {
-  const Extended* a = nullptr;
-  const Extended* b = nullptr;
-  Extended* to = nullptr;
-  Integer n = 0;
+  std::uint16_t a = 0, b = 0, to = 0;
   CompactOp op = CompactOp::Add;
+  std::int8_t n = 0;
 };
 
 // The power operator of the evaluator on base and exponent; false where it
@@ -63,24 +71,57 @@ class CompactCode {
   // Whether the form still describes eqn's code (elements, constants and the
   // variable records they name) in block.
   Boolean Describes(const EquationRec& eqn, const BlockRec* block) const;
-  const std::vector<CompactStep>& Steps() const { return steps_; }
+  // The steps, ending in Equals (only when Usable()).
+  const CompactStep* Steps() const { return steps_; }
+  // The values the steps work on: constants, temporaries, made powers, then
+  // the copies of the variables, which Load() refreshes.
+  Extended* Values() const { return values_; }
+  // Copies the value of every variable the code names into its slot.
+  void Load() const;
 
  private:
-  std::vector<CompactStep> steps_;
-  // A variable the code names (in code order) and the record it named.
-  struct Named {
-    Integer no = 0;
-    const VariableRec* rec = nullptr;
-  };
-  std::vector<Integer> code_;         // the postfix code it was made from
-  // The copied constants, then the results of the steps; steps point here.
-  // One vector for both: a block has many rows, each built at the solve's start.
-  std::vector<Extended> values_;
-  std::size_t nConstants_ = 0;
-  std::vector<Named> named_;
-  BlockRec* block_ = nullptr;
+  // What a run reads comes first and lies together: the values, the steps
+  // and the records of the variables share one allocation.
+  Extended* values_ = nullptr;
+  CompactStep* steps_ = nullptr;
+  const VariableRec* const* records_ = nullptr;
+  std::uint32_t nRecords_ = 0;
+  std::uint16_t firstRecordSlot_ = 0;
   Boolean usable_ = false;
+  BlockRec* block_ = nullptr;
+  std::unique_ptr<unsigned char[]> store_;
+  // For Describes: the postfix code it was made from, the number of its
+  // constants (the first values) and the numbers of the variables, as
+  // records_.
+  std::vector<Integer> code_;
+  std::vector<Integer> numbers_;
+  std::size_t nConstants_ = 0;
 };
+
+inline void CompactCode::Load() const {
+  Extended* const to = values_ + firstRecordSlot_;
+  const VariableRec* const* const from = records_;
+  auto copy = [to, from](std::uint32_t k) { std::memcpy(&to[k], &from[k]->Value, sizeof(Extended)); };
+  // Most equations name a few variables: those take no loop.
+  switch (nRecords_) {
+    case 4:
+      copy(3);
+      [[fallthrough]];
+    case 3:
+      copy(2);
+      [[fallthrough]];
+    case 2:
+      copy(1);
+      [[fallthrough]];
+    case 1:
+      copy(0);
+      [[fallthrough]];
+    case 0:
+      return;
+    default:
+      for (std::uint32_t k = 0; k < nRecords_; ++k) copy(k);
+  }
+}
 
 // The compact forms of the equations of a block's rows RowStart..RowStop, for
 // one block solve.
@@ -94,8 +135,8 @@ class CompactRows {
   // The usable form of row's equation eqn; nullptr when it has none.
   const CompactCode* Find(Integer row, const EquationRec* eqn) const {
     const std::size_t k = static_cast<std::size_t>(row - first_);
-    if (row < first_ || k >= rows_.size() || rows_[k].eqn != eqn || !rows_[k].code.Usable()) return nullptr;
-    return &rows_[k].code;
+    if (row < first_ || k >= found_.size() || found_[k].eqn != eqn) return nullptr;
+    return found_[k].code;
   }
 
  private:
@@ -103,7 +144,14 @@ class CompactRows {
     const EquationRec* eqn = nullptr;
     CompactCode code;
   };
+  // What Find reads, by row: small, as every sweep reads it.
+  struct Found {
+    const EquationRec* eqn = nullptr;
+    const CompactCode* code = nullptr;  // nullptr: no usable form
+  };
+  void Note(std::size_t k) { found_[k] = {rows_[k].eqn, rows_[k].code.Usable() ? &rows_[k].code : nullptr}; }
   std::vector<Row> rows_;
+  std::vector<Found> found_;
   BlockRec* block_ = nullptr;
   Integer first_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
 #include "solver/SparseLU.h"
+#include "solver/SparseWork.h"
 
 namespace {
 
@@ -46,17 +48,19 @@ Boolean StepClamped = false;
 // outside IterateBlock.
 CompactRows* ActiveRows = nullptr;
 
-// Makes rows the active forms for its lifetime (a nested solve of another
-// block has its own).
-class ActiveRowsScope {
+// Makes value the active one of the block being iterated (ActiveRows,
+// ActiveTable) for its lifetime: a nested solve of another block has its own.
+template <class T>
+class ActiveScope {
  public:
-  explicit ActiveRowsScope(CompactRows* rows) : saved_(ActiveRows) { ActiveRows = rows; }
-  ~ActiveRowsScope() { ActiveRows = saved_; }
-  ActiveRowsScope(const ActiveRowsScope&) = delete;
-  ActiveRowsScope& operator=(const ActiveRowsScope&) = delete;
+  ActiveScope(T*& active, T* value) : active_(active), saved_(active) { active = value; }
+  ~ActiveScope() { active_ = saved_; }
+  ActiveScope(const ActiveScope&) = delete;
+  ActiveScope& operator=(const ActiveScope&) = delete;
 
  private:
-  CompactRows* saved_;
+  T*& active_;
+  T* saved_;
 };
 
 // The active forms when they belong to block; nullptr when there are none.
@@ -86,17 +90,61 @@ SparseMatrixPointerType ColHeadOf(BlockRec* block, Integer col) {
 }
 
 // The equation of a row: the first of its entries that names one.
-EquationRecHndl RowEquation(BlockRec* block, Integer row) {
+EquationRecHndl ListedRowEquation(BlockRec* block, Integer row) {
   for (SparseMatrixPointerType p = RowHeadOf(block, row); p; p = p->RowNext)
     if (p->EqnHndl) return p->EqnHndl;
   return nullptr;
 }
 
 // The variable of a column: the first of its entries that names one; 0 when none.
-Integer ColumnVariable(BlockRec* block, Integer col) {
+Integer ListedColumnVariable(BlockRec* block, Integer col) {
   for (SparseMatrixPointerType p = ColHeadOf(block, col); p; p = p->ColNext)
     if (p->VarNo != 0) return p->VarNo;
   return 0;
+}
+
+// The equation of every row and the variable of every column of the block
+// being iterated, read from its entry lists once: every entry of a row names
+// the row's equation and every entry of a column the column's variable, or
+// nothing (fill-in), so only new lists can change them. Each sweep would
+// otherwise visit an entry of every row again.
+class RowsAndColumns {
+ public:
+  explicit RowsAndColumns(BlockRec* block) : block_(block), first_(block->RowStart), version_(SparseListsVersion) {
+    for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
+      eqns_.push_back(ListedRowEquation(block, i));
+      vars_.push_back(ListedColumnVariable(block, i));
+    }
+  }
+  // False when k is out of range or the lists changed.
+  Boolean Holds(const BlockRec* block, Integer i, std::size_t& k) const {
+    k = static_cast<std::size_t>(i - first_);
+    return block == block_ && i >= first_ && k < eqns_.size() && version_ == SparseListsVersion;
+  }
+  EquationRecHndl Equation(std::size_t k) const { return eqns_[k]; }
+  Integer Variable(std::size_t k) const { return vars_[k]; }
+
+ private:
+  const BlockRec* block_;
+  Integer first_;
+  Cardinal version_;
+  std::vector<EquationRecHndl> eqns_;
+  std::vector<Integer> vars_;
+};
+
+// The table of the block being iterated; nullptr outside IterateBlock.
+const RowsAndColumns* ActiveTable = nullptr;
+
+EquationRecHndl RowEquation(BlockRec* block, Integer row) {
+  std::size_t k;
+  if (ActiveTable && ActiveTable->Holds(block, row, k)) return ActiveTable->Equation(k);
+  return ListedRowEquation(block, row);
+}
+
+Integer ColumnVariable(BlockRec* block, Integer col) {
+  std::size_t k;
+  if (ActiveTable && ActiveTable->Holds(block, col, k)) return ActiveTable->Variable(k);
+  return ListedColumnVariable(block, col);
 }
 
 // "<block>" or "<block> in <program block>".
@@ -406,7 +454,14 @@ void IterateBlock(Integer blockNo) {
   } catch (const std::bad_alloc&) {
     usable = nullptr;
   }
-  ActiveRowsScope activeRows(usable);
+  ActiveScope<CompactRows> activeRows(ActiveRows, usable);
+  // Without memory for the table the lists are read every time.
+  std::optional<RowsAndColumns> table;
+  try {
+    table.emplace(block);
+  } catch (const std::bad_alloc&) {
+  }
+  ActiveScope<const RowsAndColumns> activeTable(ActiveTable, table ? &*table : nullptr);
   ComputeResiduals(true);
   if (ErrorSet()) return;
 

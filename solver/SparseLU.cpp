@@ -108,6 +108,10 @@ void CompletePermutation(std::vector<Integer>& stepOf, std::vector<Integer>& ofS
 struct TFactorPattern {
   Boolean Valid = false;
   Integer First = 0, Last = 0;
+  // The block and SparseListsShape when the lists were last found as
+  // recorded: while both are the same, so are the lists.
+  const BlockRec* Block = nullptr;
+  Cardinal Shape = 0;
   std::vector<SparseMatrixPointerType> RowEntries, ColEntries;  // the lists in order
   std::vector<std::size_t> RowEnd, ColEnd;  // end of each list, by position - First
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
@@ -198,8 +202,9 @@ void EliminateSpelt(Integer k, Integer first, Extended pivot) {
 
 // The lists of first..last are the recorded ones, entry for entry.
 Boolean ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
-  const TFactorPattern& p = Pattern;
+  TFactorPattern& p = Pattern;
   if (!p.Valid || p.First != first || p.Last != last) return false;
+  if (p.Block == &b && p.Shape == SparseListsShape) return true;
   std::size_t i = 0;
   for (Integer r = first; r <= last; ++r) {
     const std::size_t end = p.RowEnd[r - first];
@@ -214,6 +219,8 @@ Boolean ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
       if (i == end || p.ColEntries[i] != e || e->Col != c) return false;
     if (i != end) return false;
   }
+  p.Block = &b;
+  p.Shape = SparseListsShape;
   return true;
 }
 
@@ -249,6 +256,8 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
   }
   p.Spelt = false;
   p.SpellTried = false;
+  p.Block = &b;
+  p.Shape = SparseListsShape;
   p.Valid = true;
 }
 

@@ -7,9 +7,12 @@
 #include "core/ErrorState.h"
 
 TSparseNodePool SparseNodePool;
+Cardinal SparseListsVersion = 0;
+Cardinal SparseListsShape = 0;
 TSparseWork SparseWork;
 
 SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
+  ++SparseListsShape;
   SparseMatrixPointerType node = SparseNodePool.FreeList;
   if (node) {
     SparseNodePool.FreeList = node->RowNext;
@@ -33,6 +36,7 @@ SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, 
 
 void GiveSparseNode(SparseMatrixPointerType node) {
   if (!node) return;
+  ++SparseListsShape;
   node->ColNext = nullptr;
   node->EqnHndl = nullptr;
   node->RowNext = SparseNodePool.FreeList;

@@ -21,6 +21,15 @@
 #include "core/Globals.h"
 #include "core/Types.h"
 
+// Changes whenever entry lists are made, freed or permuted (not when fill-in
+// joins them or they are relinked in another order): what a reader took from
+// the lists still holds while it stays the same.
+extern Cardinal SparseListsVersion;
+// Changes whenever an entry is made or given back or lists are relinked:
+// lists seen at one value are the same lists, entry for entry, while it
+// stays the same.
+extern Cardinal SparseListsShape;
+
 struct TSparseNodePool {
   SparseMatrixPointerType FreeList = nullptr;  // chained through RowNext
   std::size_t FreeCount = 0;

@@ -96,7 +96,9 @@ TEST_F(CompactCodeTest, GivesTheValuesOfThePostfixCode) {
       {"A/B + 1 = C", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpDivide).Const(1).Op(OpAdd).Var(c).Op(OpEquals); }},
       {"-A = B", [&](CodeBuilder& k) { k.Var(a).Op(OpNegate).Var(b).Op(OpEquals); }},
       {"A^B = C", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpPower).Var(c).Op(OpEquals); }},
+      {"A^2 = C", [&](CodeBuilder& k) { k.Var(a).Const(2).Op(OpPower).Var(c).Op(OpEquals); }},
       {"A^3 = C", [&](CodeBuilder& k) { k.Var(a).Const(3).Op(OpPower).Var(c).Op(OpEquals); }},
+      {"A^4 = C", [&](CodeBuilder& k) { k.Var(a).Const(4).Op(OpPower).Var(c).Op(OpEquals); }},
       {"A^(-2) = C", [&](CodeBuilder& k) { k.Var(a).Const(-2).Op(OpPower).Var(c).Op(OpEquals); }},
       {"A^7 = C", [&](CodeBuilder& k) { k.Var(a).Const(7).Op(OpPower).Var(c).Op(OpEquals); }},
       {"A^0.5 = C", [&](CodeBuilder& k) { k.Var(a).Const(0.5L).Op(OpPower).Var(c).Op(OpEquals); }},
@@ -231,6 +233,23 @@ TEST_F(CompactCodeTest, OtherCodeHasNoCompactForm) {
     CompactCode compact;
     compact.Build(code.Rec(), &model.Block());
     EXPECT_FALSE(compact.Usable());
+    ExpectSame(code.Rec(), [&] { return SafeEvaluate(code.Get()); }, [&] { return SafeEvaluateCompact(code.Get(), compact); });
+  }
+}
+
+// A form numbers its values in 16 bits: a sum of as many constants as fit
+// has a form, one of more has none; both give the postfix code's value.
+TEST_F(CompactCodeTest, ALongSumHasAFormOnlyWhileItsValuesCanBeNumbered) {
+  const Integer a = model.Var("A", 3);
+  for (const int terms : {32000, 33000}) {
+    SCOPED_TRACE(terms);
+    CodeBuilder code;
+    code.Var(a);
+    for (int k = 1; k <= terms; ++k) code.Const(1.0L / k).Op(OpAdd);
+    code.Const(2).Op(OpEquals);
+    CompactCode compact;
+    compact.Build(code.Rec(), &model.Block());
+    EXPECT_EQ(compact.Usable(), terms == 32000);
     ExpectSame(code.Rec(), [&] { return SafeEvaluate(code.Get()); }, [&] { return SafeEvaluateCompact(code.Get(), compact); });
   }
 }

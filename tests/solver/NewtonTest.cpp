@@ -292,6 +292,29 @@ TEST_F(NewtonTest, JacobianStopsWhenAnEvaluationFreedItsRows) {
   EXPECT_EQ(InJacobian, 0);
 }
 
+// The rows' equations are taken from the entry lists once per block solve;
+// lists freed by an evaluation in a later sweep leave the rows after it
+// without an equation all the same.
+TEST_F(NewtonTest, ASweepAfterAnEvaluationFreedTheRowsFindsNoEquation) {
+  Integer x = Unknown("X", 2);
+  Integer y = Unknown("Y", 3);
+  // The first residual sweep after the Jacobian frees the lists.
+  TestFunction = [](Extended v) {
+    if (InJacobian == 0 && TestFunctionCalls >= 2) FreeSparseMatrix(MainBlock);
+    return v;
+  };
+  EquationRecHndl e1 = Equation({CodeVariable, x, TestFunctionCode, CodeConstant, OpEquals}, {1});
+  EquationRecHndl e2 = Equation({CodeVariable, y, CodeConstant, OpEquals}, {2});
+  MainBlock->RowStart = 1;
+  MainBlock->RowStop = 2;
+  NewSparseNode(1, 1, x, e1);
+  NewSparseNode(2, 2, y, e2);
+  IterateBlock(1);
+  EXPECT_EQ(ErrorNo, InconsistentSetError);
+  EXPECT_EQ(MainBlock->RowHead[1], nullptr);
+  EXPECT_GE(TestFunctionCalls, 3);
+}
+
 TEST_F(NewtonTest, ResidualsFindTheLargestRelativeResidualAndReportARowWithoutEquation) {
   Integer x = Unknown("X", 3);
   Integer y = Unknown("Y", 1);
