@@ -327,6 +327,15 @@ def store(doc, path, filters):
         raise Failure("Cannot save %s: %s" % (path, getattr(e, "Message", str(e))))
 
 
+def open_kind(office, path, kind, service, refusal):
+    """Opens a document that must be of the kind the verb works on."""
+    doc = office.load(file_url(path), kind)
+    if not doc.supportsService(service):
+        doc.close(True)
+        raise Failure(path + refusal)
+    return doc
+
+
 def handle(office, fields, timeout):
     verb = fields[0]
     args = fields[1:]
@@ -342,11 +351,8 @@ def handle(office, fields, timeout):
     if verb == "W.ADD":
         office.writer = office.load("private:factory/swriter", "writer")
     elif verb == "W.OPEN":
-        doc = office.load(file_url(args[0]), "writer")
-        if not doc.supportsService("com.sun.star.text.TextDocument"):
-            doc.close(True)
-            raise Failure(args[0] + " is no text document.")
-        office.writer = doc
+        office.writer = open_kind(office, args[0], "writer", "com.sun.star.text.TextDocument",
+                                  " is no text document.")
     elif verb == "W.ACTIVATE":
         office.word()
     elif verb == "W.COLLAPSE":
@@ -360,11 +366,8 @@ def handle(office, fields, timeout):
     elif verb == "X.ADD":
         office.calc = office.load("private:factory/scalc", "calc")
     elif verb == "X.OPEN":
-        doc = office.load(file_url(args[0]), "calc")
-        if not doc.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
-            doc.close(True)
-            raise Failure(args[0] + " is no spreadsheet.")
-        office.calc = doc
+        office.calc = open_kind(office, args[0], "calc", "com.sun.star.sheet.SpreadsheetDocument",
+                                " is no spreadsheet.")
     elif verb == "X.SHEET":
         office.sheet(args[0])
     elif verb == "X.ACTIVATE":

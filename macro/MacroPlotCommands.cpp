@@ -16,6 +16,7 @@
 #include "core/VariableLookup.h"
 #include "macro/MacroArguments.h"
 #include "macro/MacroColors.h"
+#include "macro/MacroCommandWords.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroPlotHost.h"
 #include "macro/MacroPlotShared.h"
@@ -57,19 +58,8 @@ Boolean MacroNumberStart(std::string_view text) {
   return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == DecimalSeparator);
 }
 
-const VariableRec* MacroMainVariable(const std::string& name) {
-  if (MainBlock == nullptr || name.empty()) return nullptr;
-  BlockRec* const hold = CurrentBlock;
-  CurrentBlock = MainBlock;
-  const Integer heldError = ErrorNo;
-  const Integer n = FindVariable(name);
-  ErrorNo = heldError;
-  CurrentBlock = hold;
-  return BlockVariableAt(MainBlock, n);
-}
-
 Boolean MacroVariableValue(const std::string& name, Extended& value) {
-  const VariableRec* v = MacroMainVariable(name);
+  const VariableRec* v = macro_words::MainVariable(name);
   if (v == nullptr || v->InUse >= 0) return false;
   value = v->Value;
   return true;

@@ -13,6 +13,7 @@
 #include "macro/MacroColors.h"
 #include "macro/MacroPlotCommands.h"
 #include "macro/MacroPlotHost.h"
+#include "macro/MacroCommandWords.h"
 #include "macro/MacroPlotShared.h"
 #include "platform/FileNames.h"
 #include "plots/PlotDrags.h"
@@ -543,7 +544,7 @@ void AddPlotTextMacroCommand(MacroStatement& s) {
       return;
     }
   } else if (!sizeToken.empty()) {
-    const VariableRec* v = MacroMainVariable(sizeToken);
+    const VariableRec* v = macro_words::MainVariable(sizeToken);
     if (v) size = RoundedMacroValue(v->Value);
   }
   size = std::clamp<Integer>(size, 1, 999);

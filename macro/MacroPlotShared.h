@@ -20,9 +20,8 @@ MultiplePlotRec* MacroPlotAt(Integer n);
 Integer MacroPlotReference(const std::string& token);
 // A digit or the decimal separator first (a sign does not count).
 Boolean MacroNumberStart(std::string_view text);
-// A variable of the main block (nullptr for none), and the value of one a
-// macro assignment set (false for any other).
-const VariableRec* MacroMainVariable(const std::string& name);
+// The value of a main-block variable a macro assignment set (false for any
+// other).
 Boolean MacroVariableValue(const std::string& name, Extended& value);
 Integer RoundedMacroValue(Extended value);
 // A token not beginning with "'" that holds "$" becomes its string

@@ -329,6 +329,15 @@ void WriteVariablesTable(std::string& out, const LatexVariablesTable& t, const L
     return VariableEntryText(WithValue(e, e.Value == UnknownMarker ? e.HoldValue : e.Value), color);
   };
   auto asStored = [color](const LatexReportEntry& e) { return VariableEntryText(e, color); };
+  // A module's or a subprogram's variables: a heading and every entry.
+  auto WriteBlockTable = [&](std::string heading) {
+    Protect(heading);
+    ReplaceAll(heading, "_", "\\_");
+    Heading(out, heading, "\\vspace{-0.2in}");
+    BeginLongtable(out, ColumnSpec(n));
+    WriteEntries(out, t.Items, n, [](const LatexReportEntry&) { return true; }, asStored);
+    Line(out, "\\end{longtable}");
+  };
   switch (t.Kind) {
     case LatexVariablesKind::Block: {
       std::string heading;
@@ -350,24 +359,12 @@ void WriteVariablesTable(std::string& out, const LatexVariablesTable& t, const L
     case LatexVariablesKind::Module: {
       std::string heading = Cut("Variables in Module " + t.BlockName, 50) + ":" + std::to_string(t.Instance);
       if (!t.CallStatement.empty()) heading += "  (" + t.CallStatement + ")";
-      Protect(heading);
-      ReplaceAll(heading, "_", "\\_");
-      Heading(out, heading, "\\vspace{-0.2in}");
-      BeginLongtable(out, ColumnSpec(n));
-      WriteEntries(out, t.Items, n, [](const LatexReportEntry&) { return true; }, asStored);
-      Line(out, "\\end{longtable}");
+      WriteBlockTable(heading);
       break;
     }
-    case LatexVariablesKind::Function: {
-      std::string heading = std::string("Variables in ") + (t.Procedure ? "Procedure " : "Function ") + t.BlockName;
-      Protect(heading);
-      ReplaceAll(heading, "_", "\\_");
-      Heading(out, heading, "\\vspace{-0.2in}");
-      BeginLongtable(out, ColumnSpec(n));
-      WriteEntries(out, t.Items, n, [](const LatexReportEntry&) { return true; }, asStored);
-      Line(out, "\\end{longtable}");
+    case LatexVariablesKind::Function:
+      WriteBlockTable(std::string("Variables in ") + (t.Procedure ? "Procedure " : "Function ") + t.BlockName);
       break;
-    }
   }
 }
 
