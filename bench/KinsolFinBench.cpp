@@ -39,6 +39,7 @@ int FinResidual(N_Vector y, N_Vector f, void*) {
 struct Result {
   double ms = 0;
   long iterations = 0;
+  long residualSweeps = 0;  // whole residual vectors: the Newton's own and the band Jacobian's
   double first = 0;
   int flag = 0;
 };
@@ -65,6 +66,10 @@ Result SolveOnce(sunindextype n) {
   KINSetMaxSetupCalls(memory, 1);  // a fresh Jacobian every iteration, as a plain Newton
   out.flag = KINSol(memory, y, KIN_NONE, scale, scale);
   KINGetNumNonlinSolvIters(memory, &out.iterations);
+  long own = 0, jacobianSweeps = 0;
+  KINGetNumFuncEvals(memory, &own);
+  KINGetNumLinFuncEvals(memory, &jacobianSweeps);
+  out.residualSweeps = own + jacobianSweeps;
   out.first = N_VGetArrayPointer(y)[0];
   KINFree(&memory);
   SUNLinSolFree(solver);
@@ -88,8 +93,8 @@ int main(int argc, char** argv) {
     times.push_back(last.ms);
   }
   std::sort(times.begin(), times.end());
-  std::printf("kinsol band fin n %d  flag %d  iterations %ld  first %.10g\n", n, last.flag, last.iterations,
-              last.first);
+  std::printf("kinsol band fin n %d  flag %d  iterations %ld  residual sweeps %ld  first %.10g\n", n, last.flag,
+              last.iterations, last.residualSweeps, last.first);
   std::printf("    solve     min %9.2f  median %9.2f ms\n", times.front(), times[times.size() / 2]);
   return last.flag < 0 ? 1 : 0;
 }
