@@ -23,6 +23,8 @@
 #include "documents/StateSections.h"
 #include "platform/FileNames.h"
 #include "shell/ShellState.h"
+#include "tables/TableStore.h"
+#include "uikit/TGForm.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
@@ -201,6 +203,34 @@ TEST_F(QtDocumentHostTest, MergeInsertsAtTheCaretAndKeepsTheRest) {
 
   // A merge is checked against the pane's own limit.
   EXPECT_EQ(DocumentHost().EditorCharacterLimit(), TOwnerDrawMemo::TextLimit);
+}
+
+// The table windows come back one pixel wider and higher than their record
+// says; saving and reopening must not grow them every time.
+TEST_F(QtDocumentHostTest, TableWindowsKeepTheirSizeThroughSavesAndReopens) {
+  SetText("x = 1");
+  for (Integer kind : {TableKindParametric, TableKindLookup}) {
+    ASSERT_NE(MultipleTableSetup(kind, "Table 1", 3, 2), nullptr);
+    main_->SyncTableWindows(kind, true);
+  }
+  const QRect placed[] = {QRect(24, 62, 374, 312), QRect(60, 90, 301, 207)};
+  const Integer windows[] = {ParametricWindowNo, LookupWindowNo};
+  for (int k = 0; k < 2; ++k) {
+    TGForm* form = WindowTable[windows[k]];
+    ASSERT_NE(form, nullptr) << windows[k];
+    ASSERT_NE(form->SubWindow(), nullptr) << windows[k];
+    form->SubWindow()->setGeometry(placed[k]);
+  }
+  const std::string document = temp_.Path("work/Tables.zov");
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    ASSERT_TRUE(WriteModelDocument(document, false)) << cycle;
+    ASSERT_TRUE(ReadModelDocument(false, NameFromNative(document))) << cycle;
+    for (int k = 0; k < 2; ++k) {
+      TGForm* form = WindowTable[windows[k]];
+      ASSERT_NE(form, nullptr);
+      EXPECT_EQ(form->SubWindow()->geometry(), placed[k]) << "window " << windows[k] << ", cycle " << cycle;
+    }
+  }
 }
 
 TEST_F(QtDocumentHostTest, CaptionSaveItemWindowRecordAndCursorReachTheWindows) {
