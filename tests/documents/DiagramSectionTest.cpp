@@ -20,6 +20,7 @@ constexpr Cardinal Sentinel = 0xA5C3E1F0u;
 class DiagramSection : public ::testing::Test {
  protected:
   void SetUp() override {
+    savedQuiet_ = QuietMode;
     QuietMode = true;
     CreateMainBlock();
     ClearErrorState();
@@ -32,7 +33,9 @@ class DiagramSection : public ::testing::Test {
     DiagramLists.Clear();
     ClearErrorState();
     DocumentVersion = 0;
+    QuietMode = savedQuiet_;
   }
+  Boolean savedQuiet_ = false;
   static void Version(Extended v) { DocumentVersion = v; }
 
   // Reads bytes + sentinel; the reader must stop at the sentinel.

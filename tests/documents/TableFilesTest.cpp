@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
@@ -29,6 +30,10 @@ namespace {
 class TableFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // These tests answer the readers' questions: nobody may have left the
+    // program quiet.
+    savedQuiet_ = QuietMode;
+    QuietMode = false;
     CreateMainBlock();
     ClearErrorState();
     SetDecimalSeparator('.');
@@ -42,6 +47,7 @@ class TableFilesTest : public ::testing::Test {
     SetDecimalSeparator('.');
     ActiveFormatInfo.ShowSum = false;
     ClearErrorState();
+    QuietMode = savedQuiet_;
   }
 
 
@@ -73,6 +79,7 @@ class TableFilesTest : public ::testing::Test {
   }
   std::string Title(Integer col) { return Lookup()->theDataLink(col)->Title.str(); }
 
+  Boolean savedQuiet_ = false;
   TempFolder folder;
   RecordingUi ui;
   ScopedUiHost scoped{ui};
