@@ -15,6 +15,10 @@ class TEquationEditorText {
   virtual ~TEquationEditorText() = default;
   // The whole text, lines joined by CR.
   virtual std::string Text() const = 0;
+  // False only when the text surely holds no upper-case ASCII mark (one
+  // without line ends), letters in any case: a quick look before Text() is
+  // taken apart.
+  virtual Boolean MayHoldNoCase(std::string_view mark) const { return true; }
   virtual Integer LineCount() const = 0;
   // Index (from 0) of the line holding the character at offset (from 0);
   // offsets beyond the text give the last line, negative ones line 0.

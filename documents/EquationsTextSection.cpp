@@ -86,7 +86,7 @@ std::size_t FindNoCase(std::string_view text, std::string_view pattern) {
 // is none. Without a "}" the comment runs to the end of the text.
 bool TakeEditorComment(std::string_view mark, std::string& comment) {
   TEquationEditorText* editor = EquationEditor();
-  if (!editor) return false;
+  if (!editor || !editor->MayHoldNoCase(mark)) return false;
   std::string text = editor->Text();
   std::size_t start = FindNoCase(text, mark);
   if (start == std::string::npos) return false;
@@ -407,7 +407,7 @@ void ApplyWorkingFolderComment() {
 // text: the window that shows the text converts it.
 static bool IsOldNoUnitCheckComment() {
   TEquationEditorText* editor = EquationEditor();
-  if (!editor) return false;
+  if (!editor || !editor->MayHoldNoCase("{$NC$")) return false;
   std::string text = editor->Text();
   std::size_t start = FindNoCase(text, "{$NC$");
   if (start == std::string::npos) return false;

@@ -42,6 +42,13 @@ void HideSelection(TOwnerDrawMemo* pane, bool hidden) {
 
 std::string TQtEquationEditorText::Text() const { return form_->Editor->PlainText(); }
 
+Boolean TQtEquationEditorText::MayHoldNoCase(std::string_view mark) const {
+  // Qt's search folds at least the ASCII letters, so it misses nothing the
+  // engine's search finds; it needs no conversion of the whole text.
+  return Doc(form_)->toRawText().contains(QString::fromLatin1(mark.data(), static_cast<qsizetype>(mark.size())),
+                                          Qt::CaseInsensitive);
+}
+
 Integer TQtEquationEditorText::LineCount() const { return Doc(form_)->blockCount(); }
 
 Integer TQtEquationEditorText::LineFromChar(Integer offset) const {

@@ -268,17 +268,29 @@ void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
     else
       pieces.emplace_back(a, b);
   };
+  // The document keeps each distinct format once: a format index judged once
+  // is judged for every fragment that uses it (a long text has a handful).
+  std::vector<std::pair<int, bool>> judged;
+  auto holds = [&](int index, const auto& formatOf) {
+    for (const auto& [known, verdict] : judged)
+      if (known == index) return verdict;
+    const bool verdict = FormatHolds(formatOf(), f);
+    if (judged.size() < 64) judged.emplace_back(index, verdict);
+    return verdict;
+  };
   for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
     for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
-      if (!frag.isValid() || FormatHolds(frag.charFormat(), f)) continue;
+      if (!frag.isValid() || holds(frag.charFormatIndex(), [&] { return frag.charFormat(); })) continue;
       const int a = std::max(frag.position(), from), e = std::min(frag.position() + frag.length(), to);
       if (a < e) add(a, e);
     }
     // The paragraph mark carries a format of its own (that of the next block).
     const int mark = b.position() + b.length() - 1;
-    if (mark >= from && mark < to && b.next().isValid() && !FormatHolds(b.next().charFormat(), f))
-      add(mark, mark + 1);
+    if (mark >= from && mark < to) {
+      const QTextBlock next = b.next();
+      if (next.isValid() && !holds(next.charFormatIndex(), [&] { return next.charFormat(); })) add(mark, mark + 1);
+    }
   }
   for (const auto& [a, e] : pieces) {
     QTextCursor c = RangeCursor(doc, a, e);

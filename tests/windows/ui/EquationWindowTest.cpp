@@ -300,6 +300,14 @@ TEST_F(EquationWindow, EngineTextInterfaceRoundTrip) {
   EXPECT_EQ(text->Text(), all + "\rend");
   EXPECT_EQ(text->LineStart(1), static_cast<Integer>(all.size()) + 1);
 
+  // The quick look for a mark never misses what the engine's search finds.
+  text->SetText("x = 1\r{$pW$ secret}\ry = 2");
+  struct Look {
+    const char* mark;
+    bool found;
+  } looks[] = {{"{$PW$", true}, {"{$NC$", false}, {"SECRET", true}, {"Y = 3", false}};
+  for (const Look& l : looks) EXPECT_EQ(text->MayHoldNoCase(l.mark), l.found) << l.mark;
+
   // The view state comes back.
   text->SetText("l1\rl2\rl3");
   editor->SetSelection(3, 2);
