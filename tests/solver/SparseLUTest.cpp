@@ -404,6 +404,22 @@ TEST_F(SparseLUReuseTest, NewNonzeroDropsTheRecordedPattern) {
   EXPECT_TRUE(SolveBothAndCompare(grown, r, "settled"));
 }
 
+// Row 1 holds x1 twice and is pivoted last, so it is never eliminated
+// from: the scaling takes the first of its two x1 entries as the pivot and
+// the forward substitution the last, and the replays must keep to that.
+TEST_F(SparseLUReuseTest, RowHoldingItsPivotColumnTwiceKeepsItsBitsOverReplays) {
+  Dense a = {{2, 0, 0}, {1, 3, 0}, {0, 1, 4}};
+  const std::vector<long double> r = {1, -1, 2};
+  PlaceBoth(a);
+  AddEntryToBoth(1, 1);
+  bool replayed = false;
+  for (int round = 0; round < 4; ++round) {
+    a[0][0] += 0.25L;
+    replayed = SolveBothAndCompare(a, r, "round " + std::to_string(round));
+  }
+  EXPECT_TRUE(replayed);
+}
+
 struct ReuseCase {
   Integer n;
   double density;
