@@ -51,10 +51,10 @@ void ListInsertHead(Integer r, Integer count) {
 
 // Entries of row r in columns not pivoted yet, at most CountCap.
 Integer UnpivotedCount(Integer r) {
-  const TSparseWork& w = SparseWork;
+  const Integer* stepOfCol = SparseWork.StepOfCol.data();
   Integer count = 0;
   for (SparseMatrixPointerType e = CurrentBlock->RowHead[r]; e; e = e->RowNext)
-    if (w.StepOfCol[e->Col] == 0) ++count;
+    if (stepOfCol[e->Col] == 0) ++count;
   return std::min(count, CountCap);
 }
 
@@ -456,20 +456,22 @@ Integer TakeSparsestRow() {
 }
 
 Integer ChoosePivotColumn(Integer row, SparseMatrixPointerType& pivot) {
-  const TSparseWork& w = SparseWork;
+  const Integer* stepOfCol = SparseWork.StepOfCol.data();
+  const Integer* colLen = SparseWork.ColLen.data();
+  const SparseMatrixPointerType head = CurrentBlock->RowHead[row];
   pivot = nullptr;
   Extended largest = 0;
-  for (SparseMatrixPointerType e = CurrentBlock->RowHead[row]; e; e = e->RowNext)
-    if (w.StepOfCol[e->Col] == 0 && std::fabs(e->Value) >= largest) largest = std::fabs(e->Value);
+  for (SparseMatrixPointerType e = head; e; e = e->RowNext)
+    if (stepOfCol[e->Col] == 0 && std::fabs(e->Value) >= largest) largest = std::fabs(e->Value);
   const Extended threshold = 0.1L * largest;
   Integer shortest = 12001;
   Integer column = 0;
-  for (SparseMatrixPointerType e = CurrentBlock->RowHead[row]; e; e = e->RowNext) {
-    if (w.StepOfCol[e->Col] != 0) continue;
+  for (SparseMatrixPointerType e = head; e; e = e->RowNext) {
+    if (stepOfCol[e->Col] != 0) continue;
     Extended magnitude = std::fabs(e->Value);
     // An exact zero can never be a pivot: a row of zeros has no column.
     if (magnitude == 0 || magnitude < threshold) continue;
-    Integer length = w.ColLen[e->Col];
+    Integer length = colLen[e->Col];
     if (length <= shortest) {
       shortest = length;
       column = e->Col;
@@ -482,33 +484,67 @@ Integer ChoosePivotColumn(Integer row, SparseMatrixPointerType& pivot) {
 void EliminateColumn(Integer r0, Integer q, Extended pivot) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
+  // Fill-in joins the lists of other rows and columns and no array moves.
+  Extended* const W = w.W.data();
+  SparseMatrixPointerType* const slot = w.EntryOfCol.data();
+  const Integer* const stepOfRow = w.StepOfRow.data();
+  const Integer* const stepOfCol = w.StepOfCol.data();
+  const SparseMatrixPointerType pivotRow = b.RowHead[r0];
   for (SparseMatrixPointerType e = b.ColHead[q]; e; e = e->ColNext) {
     Integer r = e->Row;
-    if (w.StepOfRow[r] != 0) continue;
+    if (stepOfRow[r] != 0) continue;
+    bool twice = false;
     for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
-      w.W[x->Col] = x->Value;
-      w.InRow[x->Col] = 1;
+      if (slot[x->Col]) twice = true;
+      slot[x->Col] = x;
     }
-    w.W[q] = w.W[q] / pivot;
     bool failed = false;
-    for (SparseMatrixPointerType y = b.RowHead[r0]; y; y = y->RowNext) {
-      Integer l = y->Col;
-      if (w.StepOfCol[l] != 0) continue;
-      if (!w.InRow[l]) {
-        if (!NewFillInNode(r, l)) {
-          failed = true;
-          break;
+    if (!twice && slot[q]) {
+      // Each column once: its entry is updated where it stands.
+      SparseMatrixPointerType m = slot[q];
+      m->Value = m->Value / pivot;
+      const Extended multiplier = m->Value;
+      for (SparseMatrixPointerType y = pivotRow; y; y = y->RowNext) {
+        Integer l = y->Col;
+        if (stepOfCol[l] != 0) continue;
+        SparseMatrixPointerType u = slot[l];
+        if (!u) {
+          u = NewFillInNode(r, l);  // value 0
+          if (!u) {
+            failed = true;
+            break;
+          }
+          slot[l] = u;
+          ++FillIns;
         }
-        w.InRow[l] = 1;
-        w.W[l] = 0;
-        ++FillIns;
+        u->Value = u->Value - multiplier * y->Value;
       }
-      w.W[l] = w.W[l] - w.W[q] * y->Value;
-    }
-    for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
-      w.InRow[x->Col] = 0;
-      x->Value = w.W[x->Col];
-      w.W[x->Col] = 0;
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
+    } else {
+      // A column held twice: the row is worked on as one value per column
+      // (the last entry's), which every entry of the column then receives.
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) W[x->Col] = x->Value;
+      W[q] = W[q] / pivot;
+      const Extended multiplier = W[q];
+      for (SparseMatrixPointerType y = pivotRow; y; y = y->RowNext) {
+        Integer l = y->Col;
+        if (stepOfCol[l] != 0) continue;
+        if (!slot[l]) {
+          slot[l] = NewFillInNode(r, l);
+          if (!slot[l]) {
+            failed = true;
+            break;
+          }
+          W[l] = 0;
+          ++FillIns;
+        }
+        W[l] = W[l] - multiplier * y->Value;
+      }
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
+        slot[x->Col] = nullptr;
+        x->Value = W[x->Col];
+        W[x->Col] = 0;
+      }
     }
     if (failed) return;
   }
