@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -121,36 +122,35 @@ struct TFactorPattern {
   // (Work) instead of walking the lists, and writes the copy back at its
   // end. Spelt after the first replay that reached the end (a sequence that
   // never repeats is not worth it), and only when the lists hold no column
-  // twice in a row and the pairs are not many times the entries; else the
-  // replay works in the lists as the search does. Everything is by step -
-  // First, in the order of the row lists, so the operations come in the
-  // search's order.
+  // twice in a row and the operations are not many times the entries; else
+  // the replay works in the lists as the search does. Each step has a range
+  // of every table (StepX[s] .. StepX[s + 1], s = step - First), in the
+  // order of the row lists, so the operations come in the search's order.
+  using TIndex = std::uint32_t;
+  static constexpr TIndex Divide = ~TIndex{0};
   struct TCandidate {  // an entry of the step's row in a column not pivoted before it
-    std::size_t Entry;
+    TIndex Entry;
     Integer Col, ColLen;
   };
-  struct TTarget {  // a row below the pivot: its multiplier entry
-    std::size_t Multiplier, PairsEnd;
-  };
-  struct TPair {  // (updated entry, pivot row entry)
-    std::size_t Updated, Source;
+  // The elimination: for each row below the pivot its multiplier entry
+  // (Source Divide: divided by the pivot, then the multiplier), then its
+  // updated entries with the pivot row's entry they take the multiple of.
+  struct TOp {
+    TIndex Target, Source;
   };
   struct TTerm {  // an L (U) entry of the step's row and the step of its column
     Integer Step;
-    std::size_t Entry;
+    TIndex Entry;
   };
   Boolean Spelt = false;
   Boolean SpellTried = false;
   std::vector<TCandidate> Candidates;
-  std::vector<std::size_t> CandidatesEnd;
-  std::vector<TTarget> Targets;
-  std::vector<std::size_t> TargetsEnd;
-  std::vector<TPair> Pairs;
-  std::vector<std::size_t> PivotEntry;
+  std::vector<TOp> Ops;
+  std::vector<TIndex> PivotEntry;  // by step - First
   std::vector<TTerm> Lower, Upper;
-  std::vector<std::size_t> LowerEnd, UpperEnd;
+  std::vector<TIndex> StepCandidates, StepOps, StepLower, StepUpper;
   std::vector<Extended> Work;  // the values during a spelt replay, as RowEntries
-  std::vector<std::size_t> Slot;  // entry of the row at hand by column, + 1; all 0 between uses
+  std::vector<TIndex> Slot;  // entry of the row at hand by column, + 1; all 0 between uses
 };
 TFactorPattern Pattern;
 
@@ -163,34 +163,36 @@ TSpelt SpeltFactors = TSpelt::No;
 void DropSpelling() {
   TFactorPattern& p = Pattern;
   p.Spelt = false;
+  for (auto* v : {&p.PivotEntry, &p.StepCandidates, &p.StepOps, &p.StepLower, &p.StepUpper}) v->clear();
   p.Candidates.clear();
-  p.CandidatesEnd.clear();
-  p.Targets.clear();
-  p.TargetsEnd.clear();
-  p.Pairs.clear();
-  p.PivotEntry.clear();
+  p.Ops.clear();
   p.Lower.clear();
   p.Upper.clear();
-  p.LowerEnd.clear();
-  p.UpperEnd.clear();
 }
 
 // Spells out the steps just taken (StepOfRow and StepOfCol complete): the
 // rows below step k are those of later steps. False, with nothing kept, when
 // a row holds a column twice, a row lacks an entry the elimination updates,
-// or the pairs grow past their bound.
+// or the operations grow past their bound.
 Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
+  using TIndex = TFactorPattern::TIndex;
   TFactorPattern& p = Pattern;
   const TSparseWork& w = SparseWork;
   DropSpelling();
+  if (p.RowEntries.size() >= TFactorPattern::Divide / 16) return false;
   p.Slot.assign(static_cast<std::size_t>(last) + 1, 0);
   const std::size_t bound = 8 * p.RowEntries.size() + 4096;
-  auto rowBegin = [&](Integer r) { return r == first ? std::size_t{0} : p.RowEnd[r - first - 1]; };
+  auto rowBegin = [&](Integer r) { return static_cast<TIndex>(r == first ? 0 : p.RowEnd[r - first - 1]); };
+  auto mark = [&](std::vector<TIndex>& starts, std::size_t size) { starts.push_back(static_cast<TIndex>(size)); };
   Boolean ok = true;
   for (Integer k = first; k <= last && ok; ++k) {
+    mark(p.StepCandidates, p.Candidates.size());
+    mark(p.StepOps, p.Ops.size());
+    mark(p.StepLower, p.Lower.size());
+    mark(p.StepUpper, p.Upper.size());
     const Integer r0 = w.RowOfStep[k], q = w.ColOfStep[k];
-    std::size_t i = rowBegin(r0);
-    std::size_t pivot = p.RowEntries.size();
+    TIndex i = rowBegin(r0);
+    TIndex pivot = TFactorPattern::Divide;
     for (SparseMatrixPointerType y = b.RowHead[r0]; y; y = y->RowNext, ++i) {
       const Integer s = w.StepOfCol[y->Col];
       if (s >= k) {
@@ -199,41 +201,41 @@ Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
       }
       if (s < k) p.Lower.push_back({s, i});
       else if (s > k) p.Upper.push_back({s, i});
-      else if (pivot == p.RowEntries.size()) pivot = i;
+      else if (pivot == TFactorPattern::Divide) pivot = i;
       else ok = false;  // two pivot entries: the scaling takes the first, the substitution the last
     }
-    if (pivot == p.RowEntries.size()) ok = false;
+    if (pivot == TFactorPattern::Divide) ok = false;
     p.PivotEntry.push_back(pivot);
-    p.CandidatesEnd.push_back(p.Candidates.size());
-    p.LowerEnd.push_back(p.Lower.size());
-    p.UpperEnd.push_back(p.Upper.size());
     for (SparseMatrixPointerType e = b.ColHead[q]; e && ok; e = e->ColNext) {
       const Integer r = e->Row;
       if (w.StepOfRow[r] <= k) continue;
-      std::size_t x = rowBegin(r);
+      TIndex x = rowBegin(r);
       for (SparseMatrixPointerType y = b.RowHead[r]; y; y = y->RowNext, ++x) {
         if (p.Slot[y->Col]) ok = false;
         p.Slot[y->Col] = x + 1;
       }
-      std::size_t source = rowBegin(r0);
+      const TIndex multiplier = p.Slot[q];
+      if (!multiplier) ok = false;
+      else p.Ops.push_back({multiplier - 1, TFactorPattern::Divide});
+      TIndex source = rowBegin(r0);
       for (SparseMatrixPointerType y = b.RowHead[r0]; y && ok; y = y->RowNext, ++source) {
         if (w.StepOfCol[y->Col] <= k) continue;
-        const std::size_t updated = p.Slot[y->Col];
-        if (!updated || p.Pairs.size() >= bound) ok = false;
-        else p.Pairs.push_back({updated - 1, source});
+        const TIndex updated = p.Slot[y->Col];
+        if (!updated || p.Ops.size() >= bound) ok = false;
+        else p.Ops.push_back({updated - 1, source});
       }
-      const std::size_t multiplier = p.Slot[q];
       for (SparseMatrixPointerType y = b.RowHead[r]; y; y = y->RowNext) p.Slot[y->Col] = 0;
-      if (!multiplier) ok = false;
-      else p.Targets.push_back({multiplier - 1, p.Pairs.size()});
     }
-    p.TargetsEnd.push_back(p.Targets.size());
   }
-  if (ok) p.Work.resize(p.RowEntries.size());
+  mark(p.StepCandidates, p.Candidates.size());
+  mark(p.StepOps, p.Ops.size());
+  mark(p.StepLower, p.Lower.size());
+  mark(p.StepUpper, p.Upper.size());
   if (!ok) {
     DropSpelling();
     return false;
   }
+  p.Work.resize(p.RowEntries.size());
   p.Spelt = true;
   return true;
 }
@@ -241,12 +243,12 @@ Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
 // ChoosePivotColumn and EliminateColumn for step k as spelt out, on Work:
 // the same operations on the same values in the same order. The column
 // chosen (0 when none); pivot receives its entry.
-Integer ChooseSpelt(Integer k, Integer first, std::size_t& pivot) {
+Integer ChooseSpelt(Integer k, Integer first, TFactorPattern::TIndex& pivot) {
   const TFactorPattern& p = Pattern;
   const Extended* v = p.Work.data();
   const std::size_t step = static_cast<std::size_t>(k - first);
-  const TFactorPattern::TCandidate* begin = p.Candidates.data() + (step == 0 ? 0 : p.CandidatesEnd[step - 1]);
-  const TFactorPattern::TCandidate* end = p.Candidates.data() + p.CandidatesEnd[step];
+  const TFactorPattern::TCandidate* begin = p.Candidates.data() + p.StepCandidates[step];
+  const TFactorPattern::TCandidate* end = p.Candidates.data() + p.StepCandidates[step + 1];
   Extended largest = 0;
   for (const auto* c = begin; c != end; ++c)
     if (std::fabs(v[c->Entry]) >= largest) largest = std::fabs(v[c->Entry]);
@@ -269,15 +271,16 @@ void EliminateSpelt(Integer k, Integer first, Extended pivot) {
   TFactorPattern& p = Pattern;
   Extended* v = p.Work.data();
   const std::size_t step = static_cast<std::size_t>(k - first);
-  std::size_t t = step == 0 ? 0 : p.TargetsEnd[step - 1];
-  std::size_t pair = t == 0 ? 0 : p.Targets[t - 1].PairsEnd;
-  for (const std::size_t tEnd = p.TargetsEnd[step]; t < tEnd; ++t) {
-    Extended& m = v[p.Targets[t].Multiplier];
-    m = m / pivot;
-    const Extended multiplier = m;
-    for (const std::size_t pEnd = p.Targets[t].PairsEnd; pair < pEnd; ++pair) {
-      Extended& u = v[p.Pairs[pair].Updated];
-      u = u - multiplier * v[p.Pairs[pair].Source];
+  const TFactorPattern::TOp* op = p.Ops.data() + p.StepOps[step];
+  const TFactorPattern::TOp* const end = p.Ops.data() + p.StepOps[step + 1];
+  Extended multiplier = 0;
+  for (; op != end; ++op) {
+    Extended& t = v[op->Target];
+    if (op->Source == TFactorPattern::Divide) {
+      t = t / pivot;
+      multiplier = t;
+    } else {
+      t = t - multiplier * v[op->Source];
     }
   }
 }
@@ -383,7 +386,7 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
     Integer column = 0;
     Extended pivotValue = 0;
     if (spelt) {
-      std::size_t entry = 0;
+      TFactorPattern::TIndex entry = 0;
       column = ChooseSpelt(k + 1, first, entry);
       if (column != 0) pivotValue = p.Work[entry];
     } else {
@@ -699,7 +702,7 @@ void ScaleFactors() {
       Extended& pivot = v[p.PivotEntry[step]];
       const Extended reciprocal = 1.0L / pivot;
       pivot = reciprocal;
-      for (const std::size_t end = p.UpperEnd[step]; u < end; ++u) {
+      for (const std::size_t end = p.StepUpper[step + 1]; u < end; ++u) {
         Extended& e = v[p.Upper[u].Entry];
         e = e * reciprocal;
       }
@@ -783,7 +786,7 @@ void ForwardSubstitute(Extended* x) {
       const std::size_t step = static_cast<std::size_t>(i - b.RowStart);
       w.PivotOfRow[i] = p.RowEntries[p.PivotEntry[step]];
       Extended value = x[i];
-      for (const std::size_t end = p.LowerEnd[step]; t < end; ++t)
+      for (const std::size_t end = p.StepLower[step + 1]; t < end; ++t)
         value = value - x[p.Lower[t].Step] * v[p.Lower[t].Entry];
       x[i] = value;
     }
@@ -810,7 +813,7 @@ void BackSubstitute(Extended* x) {
     for (Integer i = b.RowStop; i >= b.RowStart; --i) {
       const std::size_t step = static_cast<std::size_t>(i - b.RowStart);
       Extended value = x[i];
-      for (std::size_t t = step == 0 ? 0 : p.UpperEnd[step - 1]; t < p.UpperEnd[step]; ++t)
+      for (std::size_t t = p.StepUpper[step], end = p.StepUpper[step + 1]; t < end; ++t)
         value = value - x[p.Upper[t].Step] * v[p.Upper[t].Entry];
       x[i] = value;
     }
