@@ -49,6 +49,23 @@ class SparseLUTest : public SparseFixture {
         e->Value = e->VarNo == 0 ? 0 : a[r - offset - 1][e->Col - offset - 1];
   }
 
+  // A random matrix regular by its structure: entries 1..2 on a random
+  // permutation (perm: row -> column), others in -1..1 at the density.
+  static Dense RandomRegular(std::mt19937& gen, Integer n, double density, std::vector<Integer>& perm) {
+    std::uniform_real_distribution<double> value(-1, 1);
+    std::uniform_real_distribution<double> unit(0, 1);
+    perm.resize(n);
+    for (Integer i = 0; i < n; ++i) perm[i] = i;
+    std::shuffle(perm.begin(), perm.end(), gen);
+    Dense a(n, std::vector<long double>(n, 0));
+    for (Integer i = 0; i < n; ++i) {
+      a[i][perm[i]] = 1 + unit(gen);
+      for (Integer j = 0; j < n; ++j)
+        if (j != perm[i] && unit(gen) < density) a[i][j] = value(gen);
+    }
+    return a;
+  }
+
   static std::vector<long double> DenseSolve(Dense a, std::vector<long double> b) {
     const std::size_t n = b.size();
     for (std::size_t k = 0; k < n; ++k) {
@@ -212,16 +229,8 @@ TEST_P(SparseLURandomTest, MatchesADenseSolve) {
   const RandomCase& c = GetParam();
   std::mt19937 gen(c.seed);
   std::uniform_real_distribution<double> value(-1, 1);
-  std::uniform_real_distribution<double> unit(0, 1);
-  std::vector<Integer> perm(c.n);
-  for (Integer i = 0; i < c.n; ++i) perm[i] = i;
-  std::shuffle(perm.begin(), perm.end(), gen);
-  Dense a(c.n, std::vector<long double>(c.n, 0));
-  for (Integer i = 0; i < c.n; ++i) {
-    a[i][perm[i]] = 1 + unit(gen);
-    for (Integer j = 0; j < c.n; ++j)
-      if (j != perm[i] && unit(gen) < c.density) a[i][j] = value(gen);
-  }
+  std::vector<Integer> perm;
+  const Dense a = RandomRegular(gen, c.n, c.density, perm);
   // Fill the positions before the range with a decoy row each, which the
   // solve must leave alone.
   for (Integer r = 1; r <= c.offset; ++r) NewSparseNode(r, r, r, eqn_.get())->Value = 99;
@@ -308,16 +317,8 @@ TEST_P(SparseLUPinnedTest, SearchKeepsEveryBit) {
   ReuseFactorPattern = false;
   std::mt19937 gen(c.seed);
   std::uniform_real_distribution<double> value(-1, 1);
-  std::uniform_real_distribution<double> unit(0, 1);
-  std::vector<Integer> perm(c.n);
-  for (Integer i = 0; i < c.n; ++i) perm[i] = i;
-  std::shuffle(perm.begin(), perm.end(), gen);
-  Dense a(c.n, std::vector<long double>(c.n, 0));
-  for (Integer i = 0; i < c.n; ++i) {
-    a[i][perm[i]] = 1 + unit(gen);
-    for (Integer j = 0; j < c.n; ++j)
-      if (j != perm[i] && unit(gen) < c.density) a[i][j] = value(gen);
-  }
+  std::vector<Integer> perm;
+  const Dense a = RandomRegular(gen, c.n, c.density, perm);
   Place(a);
   std::uniform_int_distribution<Integer> position(0, c.n - 1);
   for (Integer t = 0; t < c.twice; ++t) {
@@ -523,16 +524,8 @@ TEST_P(SparseLURandomReuseTest, GivesTheBitsOfAFreshSearch) {
   const ReuseCase& c = GetParam();
   std::mt19937 gen(c.seed);
   std::uniform_real_distribution<double> value(-1, 1);
-  std::uniform_real_distribution<double> unit(0, 1);
-  std::vector<Integer> perm(c.n);
-  for (Integer i = 0; i < c.n; ++i) perm[i] = i;
-  std::shuffle(perm.begin(), perm.end(), gen);
-  Dense a(c.n, std::vector<long double>(c.n, 0));
-  for (Integer i = 0; i < c.n; ++i) {
-    a[i][perm[i]] = 1 + unit(gen);
-    for (Integer j = 0; j < c.n; ++j)
-      if (j != perm[i] && unit(gen) < c.density) a[i][j] = value(gen);
-  }
+  std::vector<Integer> perm;
+  const Dense a = RandomRegular(gen, c.n, c.density, perm);
   PlaceBoth(a);
   std::vector<long double> r(c.n);
   for (auto& v : r) v = value(gen);
