@@ -475,6 +475,24 @@ TEST_F(SparseLUReuseTest, ReplaysOnlyWhileTheValuesChooseTheRecordedColumns) {
   EXPECT_TRUE(SolveBothAndCompare(base, r, "again"));
 }
 
+// Row 2 holds one entry and is pivoted first. A pivot under the tolerance
+// stops even a replay that has spelt its steps out: the search reports the
+// block, and the next factorisation with a fit pivot replays again.
+TEST_F(SparseLUReuseTest, PivotUnderTheToleranceStopsTheReplay) {
+  const Dense fit = {{1, 1}, {0, 2}};
+  const Dense tiny = {{1, 1}, {0, 1e-25L}};
+  const std::vector<long double> r = {1, 2};
+  PlaceBoth(fit);
+  SolveBothAndCompare(fit, r, "record");
+  ASSERT_TRUE(SolveBothAndCompare(fit, r, "replay"));
+  ASSERT_TRUE(SolveBothAndCompare(fit, r, "spelt replay"));
+  ClearErrorState();
+  EXPECT_FALSE(SolveBothAndCompare(tiny, r, "tiny"));
+  EXPECT_EQ(SolveIn(B(), tiny, r).error, 19);
+  EXPECT_FALSE(SolveBothAndCompare(fit, r, "fit again"));
+  EXPECT_TRUE(SolveBothAndCompare(fit, r, "replays again"));
+}
+
 // A new nonzero after a recorded factorisation: the lists are no longer the
 // recorded ones, so the next factorisation searches afresh (making fill-in,
 // which the one after records) until the lists settle again.
