@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -51,10 +52,10 @@ void ListInsertHead(Integer r, Integer count) {
 
 // Entries of row r in columns not pivoted yet, at most CountCap.
 Integer UnpivotedCount(Integer r) {
-  const TSparseWork& w = SparseWork;
+  const Integer* stepOfCol = SparseWork.StepOfCol.data();
   Integer count = 0;
   for (SparseMatrixPointerType e = CurrentBlock->RowHead[r]; e; e = e->RowNext)
-    if (w.StepOfCol[e->Col] == 0) ++count;
+    if (stepOfCol[e->Col] == 0) ++count;
   return std::min(count, CountCap);
 }
 
@@ -116,88 +117,178 @@ struct TFactorPattern {
   std::vector<std::size_t> RowEnd, ColEnd;  // end of each list, by position - First
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
   std::vector<Extended> Values;  // entry values before the replay, as RowEntries
-  // The elimination of the recorded sequence spelt out: at each step, for
-  // each row below the pivot, its multiplier entry and the (updated entry,
-  // pivot row entry) pairs. Spelt after the first replay that reached the
-  // end (a sequence that never repeats is not worth it), and only when the
-  // lists hold no column twice in a row and the pairs are not many times
-  // the entries; else the replay eliminates as the search does.
-  struct TTarget {
-    SparseMatrixPointerType Multiplier;
-    std::size_t PairsEnd;
+  // The recorded sequence spelt out over the entries numbered as in
+  // RowEntries, so that a replay runs on a contiguous copy of their values
+  // (Work) instead of walking the lists, and writes the copy back at its
+  // end. Spelt after the first replay that reached the end (a sequence that
+  // never repeats is not worth it), and only when the lists hold no column
+  // twice in a row and the operations are not many times the entries; else
+  // the replay works in the lists as the search does. Each step has a range
+  // of every table (StepX[s] .. StepX[s + 1], s = step - First), in the
+  // order of the row lists, so the operations come in the search's order.
+  using TIndex = std::uint32_t;
+  static constexpr TIndex Divide = ~TIndex{0};
+  struct TCandidate {  // an entry of the step's row in a column not pivoted before it
+    TIndex Entry;
+    Integer Col, ColLen;
   };
-  struct TPair {
-    SparseMatrixPointerType Updated, Source;
+  // The elimination: for each row below the pivot its multiplier entry
+  // (Source Divide: divided by the pivot, then the multiplier), then its
+  // updated entries with the pivot row's entry they take the multiple of.
+  struct TOp {
+    TIndex Target, Source;
+  };
+  struct TTerm {  // an L (U) entry of the step's row and the step of its column
+    Integer Step;
+    TIndex Entry;
   };
   Boolean Spelt = false;
   Boolean SpellTried = false;
-  std::vector<TTarget> Targets;
-  std::vector<std::size_t> TargetsEnd;  // by step - First
-  std::vector<TPair> Pairs;
-  std::vector<SparseMatrixPointerType> Slot;  // entry of the row at hand, by column; all null between uses
+  std::vector<TCandidate> Candidates;
+  std::vector<TOp> Ops;
+  std::vector<TIndex> PivotEntry;  // by step - First
+  std::vector<TTerm> Lower, Upper;
+  std::vector<TIndex> StepCandidates, StepOps, StepLower, StepUpper;
+  std::vector<Extended> Work;  // the values during a spelt replay, as RowEntries
+  std::vector<TIndex> Slot;  // entry of the row at hand by column, + 1; all 0 between uses
 };
 TFactorPattern Pattern;
 
-// Spells out the elimination of the steps just taken (StepOfRow and
-// StepOfCol complete): the rows below step k are those of later steps.
-// False, with nothing kept, when a row holds a column twice, a row lacks an
-// entry the elimination updates, or the pairs grow past their bound.
+// Where the factorisation in hand stands when it replayed the spelt sequence
+// to the end: eliminated in Pattern.Work, or scaled there and written to the
+// lists (the substitutions then read Work).
+enum class TSpelt { No, Eliminated, Factored };
+TSpelt SpeltFactors = TSpelt::No;
+
+void DropSpelling() {
+  TFactorPattern& p = Pattern;
+  p.Spelt = false;
+  for (auto* v : {&p.PivotEntry, &p.StepCandidates, &p.StepOps, &p.StepLower, &p.StepUpper}) v->clear();
+  p.Candidates.clear();
+  p.Ops.clear();
+  p.Lower.clear();
+  p.Upper.clear();
+}
+
+// Spells out the steps just taken (StepOfRow and StepOfCol complete): the
+// rows below step k are those of later steps. False, with nothing kept, when
+// a row holds a column twice, a row lacks an entry the elimination updates,
+// or the operations grow past their bound.
 Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
+  using TIndex = TFactorPattern::TIndex;
   TFactorPattern& p = Pattern;
   const TSparseWork& w = SparseWork;
-  p.Spelt = false;
-  p.Targets.clear();
-  p.TargetsEnd.clear();
-  p.Pairs.clear();
-  p.Slot.assign(static_cast<std::size_t>(last) + 1, nullptr);
+  DropSpelling();
+  if (p.RowEntries.size() >= TFactorPattern::Divide / 16) return false;
+  p.Slot.assign(static_cast<std::size_t>(last) + 1, 0);
   const std::size_t bound = 8 * p.RowEntries.size() + 4096;
+  auto rowBegin = [&](Integer r) { return static_cast<TIndex>(r == first ? 0 : p.RowEnd[r - first - 1]); };
+  auto mark = [&](std::vector<TIndex>& starts, std::size_t size) { starts.push_back(static_cast<TIndex>(size)); };
   Boolean ok = true;
   for (Integer k = first; k <= last && ok; ++k) {
+    mark(p.StepCandidates, p.Candidates.size());
+    mark(p.StepOps, p.Ops.size());
+    mark(p.StepLower, p.Lower.size());
+    mark(p.StepUpper, p.Upper.size());
     const Integer r0 = w.RowOfStep[k], q = w.ColOfStep[k];
+    TIndex i = rowBegin(r0);
+    TIndex pivot = TFactorPattern::Divide;
+    for (SparseMatrixPointerType y = b.RowHead[r0]; y; y = y->RowNext, ++i) {
+      const Integer s = w.StepOfCol[y->Col];
+      if (s >= k) {
+        const std::size_t begin = y->Col == first ? 0 : p.ColEnd[y->Col - first - 1];
+        p.Candidates.push_back({i, y->Col, static_cast<Integer>(p.ColEnd[y->Col - first] - begin)});
+      }
+      if (s < k) p.Lower.push_back({s, i});
+      else if (s > k) p.Upper.push_back({s, i});
+      else if (pivot == TFactorPattern::Divide) pivot = i;
+      else ok = false;  // two pivot entries: the scaling takes the first, the substitution the last
+    }
+    if (pivot == TFactorPattern::Divide) ok = false;
+    p.PivotEntry.push_back(pivot);
     for (SparseMatrixPointerType e = b.ColHead[q]; e && ok; e = e->ColNext) {
       const Integer r = e->Row;
       if (w.StepOfRow[r] <= k) continue;
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
-        if (p.Slot[x->Col]) ok = false;
-        p.Slot[x->Col] = x;
+      TIndex x = rowBegin(r);
+      for (SparseMatrixPointerType y = b.RowHead[r]; y; y = y->RowNext, ++x) {
+        if (p.Slot[y->Col]) ok = false;
+        p.Slot[y->Col] = x + 1;
       }
-      for (SparseMatrixPointerType y = b.RowHead[r0]; y && ok; y = y->RowNext) {
+      const TIndex multiplier = p.Slot[q];
+      if (!multiplier) ok = false;
+      else p.Ops.push_back({multiplier - 1, TFactorPattern::Divide});
+      TIndex source = rowBegin(r0);
+      for (SparseMatrixPointerType y = b.RowHead[r0]; y && ok; y = y->RowNext, ++source) {
         if (w.StepOfCol[y->Col] <= k) continue;
-        SparseMatrixPointerType updated = p.Slot[y->Col];
-        if (!updated || p.Pairs.size() >= bound) ok = false;
-        else p.Pairs.push_back({updated, y});
+        const TIndex updated = p.Slot[y->Col];
+        if (!updated || p.Ops.size() >= bound) ok = false;
+        else p.Ops.push_back({updated - 1, source});
       }
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) p.Slot[x->Col] = nullptr;
-      p.Targets.push_back({e, p.Pairs.size()});
+      for (SparseMatrixPointerType y = b.RowHead[r]; y; y = y->RowNext) p.Slot[y->Col] = 0;
     }
-    p.TargetsEnd.push_back(p.Targets.size());
   }
+  mark(p.StepCandidates, p.Candidates.size());
+  mark(p.StepOps, p.Ops.size());
+  mark(p.StepLower, p.Lower.size());
+  mark(p.StepUpper, p.Upper.size());
   if (!ok) {
-    p.Targets.clear();
-    p.TargetsEnd.clear();
-    p.Pairs.clear();
+    DropSpelling();
     return false;
   }
+  p.Work.resize(p.RowEntries.size());
   p.Spelt = true;
   return true;
 }
 
-// EliminateColumn for step k as spelt out: the same operations on the same
-// values in the same order within each row.
-void EliminateSpelt(Integer k, Integer first, Extended pivot) {
-  TFactorPattern& p = Pattern;
+// ChoosePivotColumn and EliminateColumn for step k as spelt out, on Work:
+// the same operations on the same values in the same order. The column
+// chosen (0 when none); pivot receives its entry.
+Integer ChooseSpelt(Integer k, Integer first, TFactorPattern::TIndex& pivot) {
+  const TFactorPattern& p = Pattern;
+  const Extended* v = p.Work.data();
   const std::size_t step = static_cast<std::size_t>(k - first);
-  std::size_t t = step == 0 ? 0 : p.TargetsEnd[step - 1];
-  std::size_t pair = t == 0 ? 0 : p.Targets[t - 1].PairsEnd;
-  for (const std::size_t tEnd = p.TargetsEnd[step]; t < tEnd; ++t) {
-    SparseMatrixPointerType m = p.Targets[t].Multiplier;
-    m->Value = m->Value / pivot;
-    const Extended multiplier = m->Value;
-    for (const std::size_t pEnd = p.Targets[t].PairsEnd; pair < pEnd; ++pair) {
-      SparseMatrixPointerType u = p.Pairs[pair].Updated;
-      u->Value = u->Value - multiplier * p.Pairs[pair].Source->Value;
+  const TFactorPattern::TCandidate* begin = p.Candidates.data() + p.StepCandidates[step];
+  const TFactorPattern::TCandidate* end = p.Candidates.data() + p.StepCandidates[step + 1];
+  Extended largest = 0;
+  for (const auto* c = begin; c != end; ++c)
+    if (std::fabs(v[c->Entry]) >= largest) largest = std::fabs(v[c->Entry]);
+  const Extended threshold = 0.1L * largest;
+  Integer shortest = 12001;
+  Integer column = 0;
+  for (const auto* c = begin; c != end; ++c) {
+    const Extended magnitude = std::fabs(v[c->Entry]);
+    if (magnitude == 0 || magnitude < threshold) continue;
+    if (c->ColLen <= shortest) {
+      shortest = c->ColLen;
+      column = c->Col;
+      pivot = c->Entry;
     }
   }
+  return column;
+}
+
+void EliminateSpelt(Integer k, Integer first, Extended pivot) {
+  TFactorPattern& p = Pattern;
+  Extended* v = p.Work.data();
+  const std::size_t step = static_cast<std::size_t>(k - first);
+  const TFactorPattern::TOp* op = p.Ops.data() + p.StepOps[step];
+  const TFactorPattern::TOp* const end = p.Ops.data() + p.StepOps[step + 1];
+  Extended multiplier = 0;
+  for (; op != end; ++op) {
+    Extended& t = v[op->Target];
+    if (op->Source == TFactorPattern::Divide) {
+      t = t / pivot;
+      multiplier = t;
+    } else {
+      t = t - multiplier * v[op->Source];
+    }
+  }
+}
+
+// Work back into the entries.
+void WriteBackWork() {
+  const TFactorPattern& p = Pattern;
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = p.Work[i];
 }
 
 // The lists of first..last are the recorded ones, entry for entry.
@@ -254,7 +345,8 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
     p.Valid = false;  // no reuse: the search works without it
     return;
   }
-  p.Spelt = false;
+  DropSpelling();
+  SpeltFactors = TSpelt::No;
   p.SpellTried = false;
   p.Block = &b;
   p.Shape = SparseListsShape;
@@ -270,12 +362,15 @@ void RestoreValues() {
 // Replays the recorded pivot sequence over the current values. False at the
 // first step whose column the values would choose differently: done is then
 // the last step taken (its elimination made) and lastPivot its pivot's
-// magnitude, and the search can take over from there.
+// magnitude, and the search can take over from there. A spelt replay leaves
+// the entries as they were and its values in Work.
 Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, Extended& lastPivot) {
   TFactorPattern& p = Pattern;
   TSparseWork& w = SparseWork;
-  p.Values.resize(p.RowEntries.size());
-  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.Values[i] = p.RowEntries[i]->Value;
+  const Boolean spelt = p.Spelt;
+  std::vector<Extended>& start = spelt ? p.Work : p.Values;
+  start.resize(p.RowEntries.size());
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) start[i] = p.RowEntries[i]->Value;
   for (Integer i = first; i <= last; ++i) {
     w.StepOfRow[i] = 0;
     w.StepOfCol[i] = 0;
@@ -288,9 +383,18 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
   while (k < last && ErrorNo == 0) {
     PumpCalculationMessages();
     const Integer row = p.RowOfStep[k + 1 - first];
-    SparseMatrixPointerType pivot = nullptr;
-    const Integer column = ChoosePivotColumn(row, pivot);
-    const Extended magnitude = column != 0 ? std::fabs(pivot->Value) : 0;
+    Integer column = 0;
+    Extended pivotValue = 0;
+    if (spelt) {
+      TFactorPattern::TIndex entry = 0;
+      column = ChooseSpelt(k + 1, first, entry);
+      if (column != 0) pivotValue = p.Work[entry];
+    } else {
+      SparseMatrixPointerType pivot = nullptr;
+      column = ChoosePivotColumn(row, pivot);
+      if (column != 0) pivotValue = pivot->Value;
+    }
+    const Extended magnitude = column != 0 ? std::fabs(pivotValue) : 0;
     if (column != p.ColOfStep[k + 1 - first] || magnitude <= PivotTolerance) {
       done = k;
       return false;
@@ -301,8 +405,8 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
     w.RowOfStep[k] = row;
     w.StepOfCol[column] = k;
     w.ColOfStep[k] = column;
-    if (p.Spelt) EliminateSpelt(k, first, pivot->Value);
-    else EliminateColumn(row, column, pivot->Value);
+    if (spelt) EliminateSpelt(k, first, pivotValue);
+    else EliminateColumn(row, column, pivotValue);
   }
   done = k;
   // The recorded run made no fill-in, so neither can this one; should the
@@ -310,6 +414,10 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
   if (FillIns != 0) p.Valid = false;
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
+  if (spelt) {
+    if (k == last && ErrorNo == 0) SpeltFactors = TSpelt::Eliminated;
+    else WriteBackWork();
+  }
   if (k == last) {
     ++FactorPatternReplays;
     if (p.Valid && !p.SpellTried) {
@@ -317,7 +425,7 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
       try {
         SpellElimination(b, first, last);
       } catch (const std::bad_alloc&) {
-        p.Spelt = false;  // the replay eliminates as the search does
+        DropSpelling();  // the replay works in the lists as the search does
       }
     }
   }
@@ -329,7 +437,10 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
 Boolean ReuseFactorPattern = true;
 Integer FactorPatternReplays = 0;
 
-void ForgetFactorPattern() { Pattern = TFactorPattern(); }
+void ForgetFactorPattern() {
+  Pattern = TFactorPattern();
+  SpeltFactors = TSpelt::No;
+}
 
 SparseMatrixPointerType NewFillInNode(Integer row, Integer col) {
   SparseMatrixPointerType node = NewSparseNode(row, col, 0, nullptr);
@@ -348,20 +459,22 @@ Integer TakeSparsestRow() {
 }
 
 Integer ChoosePivotColumn(Integer row, SparseMatrixPointerType& pivot) {
-  const TSparseWork& w = SparseWork;
+  const Integer* stepOfCol = SparseWork.StepOfCol.data();
+  const Integer* colLen = SparseWork.ColLen.data();
+  const SparseMatrixPointerType head = CurrentBlock->RowHead[row];
   pivot = nullptr;
   Extended largest = 0;
-  for (SparseMatrixPointerType e = CurrentBlock->RowHead[row]; e; e = e->RowNext)
-    if (w.StepOfCol[e->Col] == 0 && std::fabs(e->Value) >= largest) largest = std::fabs(e->Value);
+  for (SparseMatrixPointerType e = head; e; e = e->RowNext)
+    if (stepOfCol[e->Col] == 0 && std::fabs(e->Value) >= largest) largest = std::fabs(e->Value);
   const Extended threshold = 0.1L * largest;
   Integer shortest = 12001;
   Integer column = 0;
-  for (SparseMatrixPointerType e = CurrentBlock->RowHead[row]; e; e = e->RowNext) {
-    if (w.StepOfCol[e->Col] != 0) continue;
+  for (SparseMatrixPointerType e = head; e; e = e->RowNext) {
+    if (stepOfCol[e->Col] != 0) continue;
     Extended magnitude = std::fabs(e->Value);
     // An exact zero can never be a pivot: a row of zeros has no column.
     if (magnitude == 0 || magnitude < threshold) continue;
-    Integer length = w.ColLen[e->Col];
+    Integer length = colLen[e->Col];
     if (length <= shortest) {
       shortest = length;
       column = e->Col;
@@ -374,33 +487,67 @@ Integer ChoosePivotColumn(Integer row, SparseMatrixPointerType& pivot) {
 void EliminateColumn(Integer r0, Integer q, Extended pivot) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
+  // Fill-in joins the lists of other rows and columns and no array moves.
+  Extended* const W = w.W.data();
+  SparseMatrixPointerType* const slot = w.EntryOfCol.data();
+  const Integer* const stepOfRow = w.StepOfRow.data();
+  const Integer* const stepOfCol = w.StepOfCol.data();
+  const SparseMatrixPointerType pivotRow = b.RowHead[r0];
   for (SparseMatrixPointerType e = b.ColHead[q]; e; e = e->ColNext) {
     Integer r = e->Row;
-    if (w.StepOfRow[r] != 0) continue;
+    if (stepOfRow[r] != 0) continue;
+    bool twice = false;
     for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
-      w.W[x->Col] = x->Value;
-      b.LSWR[x->Col] = true;
+      if (slot[x->Col]) twice = true;
+      slot[x->Col] = x;
     }
-    w.W[q] = w.W[q] / pivot;
     bool failed = false;
-    for (SparseMatrixPointerType y = b.RowHead[r0]; y; y = y->RowNext) {
-      Integer l = y->Col;
-      if (w.StepOfCol[l] != 0) continue;
-      if (!b.LSWR[l]) {
-        if (!NewFillInNode(r, l)) {
-          failed = true;
-          break;
+    if (!twice && slot[q]) {
+      // Each column once: its entry is updated where it stands.
+      SparseMatrixPointerType m = slot[q];
+      m->Value = m->Value / pivot;
+      const Extended multiplier = m->Value;
+      for (SparseMatrixPointerType y = pivotRow; y; y = y->RowNext) {
+        Integer l = y->Col;
+        if (stepOfCol[l] != 0) continue;
+        SparseMatrixPointerType u = slot[l];
+        if (!u) {
+          u = NewFillInNode(r, l);  // value 0
+          if (!u) {
+            failed = true;
+            break;
+          }
+          slot[l] = u;
+          ++FillIns;
         }
-        b.LSWR[l] = true;
-        w.W[l] = 0;
-        ++FillIns;
+        u->Value = u->Value - multiplier * y->Value;
       }
-      w.W[l] = w.W[l] - w.W[q] * y->Value;
-    }
-    for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
-      b.LSWR[x->Col] = false;
-      x->Value = w.W[x->Col];
-      w.W[x->Col] = 0;
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
+    } else {
+      // A column held twice: the row is worked on as one value per column
+      // (the last entry's), which every entry of the column then receives.
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) W[x->Col] = x->Value;
+      W[q] = W[q] / pivot;
+      const Extended multiplier = W[q];
+      for (SparseMatrixPointerType y = pivotRow; y; y = y->RowNext) {
+        Integer l = y->Col;
+        if (stepOfCol[l] != 0) continue;
+        if (!slot[l]) {
+          slot[l] = NewFillInNode(r, l);
+          if (!slot[l]) {
+            failed = true;
+            break;
+          }
+          W[l] = 0;
+          ++FillIns;
+        }
+        W[l] = W[l] - multiplier * y->Value;
+      }
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
+        slot[x->Col] = nullptr;
+        x->Value = W[x->Col];
+        W[x->Col] = 0;
+      }
     }
     if (failed) return;
   }
@@ -546,6 +693,24 @@ void SparseFactor(Integer first, Integer last) {
 void ScaleFactors() {
   BlockRec& b = *CurrentBlock;
   const TSparseWork& w = SparseWork;
+  if (SpeltFactors == TSpelt::Eliminated) {
+    // The loop below on Work: each step's row scaled by its pivot.
+    TFactorPattern& p = Pattern;
+    Extended* v = p.Work.data();
+    const std::size_t steps = p.PivotEntry.size();
+    for (std::size_t step = 0, u = 0; step < steps; ++step) {
+      Extended& pivot = v[p.PivotEntry[step]];
+      const Extended reciprocal = 1.0L / pivot;
+      pivot = reciprocal;
+      for (const std::size_t end = p.StepUpper[step + 1]; u < end; ++u) {
+        Extended& e = v[p.Upper[u].Entry];
+        e = e * reciprocal;
+      }
+    }
+    WriteBackWork();
+    SpeltFactors = TSpelt::Factored;
+    return;
+  }
   for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
     Integer r = w.RowOfStep[i];
     if (r < b.RowStart || r > b.RowStop) continue;
@@ -570,23 +735,26 @@ void FactorBlock() {
   const Integer first = b.RowStart, last = b.RowStop;
   // Recorded lists are as the rebuild leaves them, so it would change nothing.
   const Boolean recorded = ReuseFactorPattern && ErrorNo == 0 && ListsAsRecorded(b, first, last);
+  SpeltFactors = TSpelt::No;
   if (!recorded) RebuildColumnLists();
   // SparseFactor clears StepOfRow and StepOfCol itself.
   for (Integer i = first; i <= last; ++i) {
     w.RowOfStep[i] = 0;
     w.ColOfStep[i] = 0;
     w.InCountList[i] = 0;
-    b.LSWR[i] = false;
   }
   Integer done = first - 1;
   Extended lastPivot = 0;
   if (!recorded || !ReplayPattern(b, first, last, done, lastPivot)) {
+    // A spelt replay left the entries as they were.
+    const Boolean spelt = recorded && Pattern.Spelt;
     if (recorded && ResumeCountLists(first, last, done)) {
+      if (spelt) WriteBackWork();
       // Steps up to done were the recorded ones: taken at the first try.
       CleanRun = true;
       SearchSteps(first, last, done, lastPivot);
     } else {
-      if (recorded) RestoreValues();
+      if (recorded && !spelt) RestoreValues();
       SparseFactor(first, last);
     }
     if (ReuseFactorPattern) {
@@ -595,8 +763,11 @@ void FactorBlock() {
     }
   }
   if (ErrorNo != 0) return;
-  CompletePermutation(w.StepOfRow, w.RowOfStep, first, last);
-  CompletePermutation(w.StepOfCol, w.ColOfStep, first, last);
+  // A replay to the end took every step: the permutations are complete.
+  if (SpeltFactors != TSpelt::Eliminated) {
+    CompletePermutation(w.StepOfRow, w.RowOfStep, first, last);
+    CompletePermutation(w.StepOfCol, w.ColOfStep, first, last);
+  }
   ScaleFactors();
 }
 
@@ -607,6 +778,20 @@ void FactorBlock() {
 void ForwardSubstitute(Extended* x) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
+  if (SpeltFactors == TSpelt::Factored) {
+    const TFactorPattern& p = Pattern;
+    const Extended* v = p.Work.data();
+    std::size_t t = 0;
+    for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
+      const std::size_t step = static_cast<std::size_t>(i - b.RowStart);
+      w.PivotOfRow[i] = p.RowEntries[p.PivotEntry[step]];
+      Extended value = x[i];
+      for (const std::size_t end = p.StepLower[step + 1]; t < end; ++t)
+        value = value - x[p.Lower[t].Step] * v[p.Lower[t].Entry];
+      x[i] = value;
+    }
+    return;
+  }
   for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
     w.PivotOfRow[i] = nullptr;
     Extended value = x[i];
@@ -622,6 +807,18 @@ void ForwardSubstitute(Extended* x) {
 void BackSubstitute(Extended* x) {
   BlockRec& b = *CurrentBlock;
   const TSparseWork& w = SparseWork;
+  if (SpeltFactors == TSpelt::Factored) {
+    const TFactorPattern& p = Pattern;
+    const Extended* v = p.Work.data();
+    for (Integer i = b.RowStop; i >= b.RowStart; --i) {
+      const std::size_t step = static_cast<std::size_t>(i - b.RowStart);
+      Extended value = x[i];
+      for (std::size_t t = p.StepUpper[step], end = p.StepUpper[step + 1]; t < end; ++t)
+        value = value - x[p.Upper[t].Step] * v[p.Upper[t].Entry];
+      x[i] = value;
+    }
+    return;
+  }
   for (Integer i = b.RowStop; i >= b.RowStart; --i) {
     Extended value = x[i];
     for (SparseMatrixPointerType e = b.RowHead[w.RowOfStep[i]]; e; e = e->RowNext) {

@@ -114,6 +114,7 @@ Boolean TSparseWork::Reserve(Integer n) {
     Grow(ColLen, size);
     Grow(PivotOfRow, size);
     Grow(W, size);
+    Grow(EntryOfCol, size);
     Grow(Scratch, size);
     // Lists filled by push_back: capacity only.
     VisitedCols.reserve(size);

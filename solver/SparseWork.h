@@ -73,6 +73,7 @@ struct TSparseWork {
   std::vector<SparseMatrixPointerType> PivotOfRow;  // pivot entry of each row during a solve
   Integer HighestCountUsed = -1;      // heads 0..this must be cleared after a factorisation
   std::vector<Extended> W;            // dense work vector by column; all zero between uses
+  std::vector<SparseMatrixPointerType> EntryOfCol;  // entry of the row being eliminated, by column; all null between uses
   std::vector<Extended> Scratch;      // permuted copy of a right-hand side
 
   // Grows every array to cover positions 0..n (count heads 0..n + 3); new

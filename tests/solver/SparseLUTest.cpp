@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -46,6 +47,23 @@ class SparseLUTest : public SparseFixture {
     for (Integer r = B().RowStart; r <= B().RowStop; ++r)
       for (SparseMatrixPointerType e = B().RowHead[r]; e; e = e->RowNext)
         e->Value = e->VarNo == 0 ? 0 : a[r - offset - 1][e->Col - offset - 1];
+  }
+
+  // A random matrix regular by its structure: entries 1..2 on a random
+  // permutation (perm: row -> column), others in -1..1 at the density.
+  static Dense RandomRegular(std::mt19937& gen, Integer n, double density, std::vector<Integer>& perm) {
+    std::uniform_real_distribution<double> value(-1, 1);
+    std::uniform_real_distribution<double> unit(0, 1);
+    perm.resize(n);
+    for (Integer i = 0; i < n; ++i) perm[i] = i;
+    std::shuffle(perm.begin(), perm.end(), gen);
+    Dense a(n, std::vector<long double>(n, 0));
+    for (Integer i = 0; i < n; ++i) {
+      a[i][perm[i]] = 1 + unit(gen);
+      for (Integer j = 0; j < n; ++j)
+        if (j != perm[i] && unit(gen) < density) a[i][j] = value(gen);
+    }
+    return a;
   }
 
   static std::vector<long double> DenseSolve(Dense a, std::vector<long double> b) {
@@ -211,16 +229,8 @@ TEST_P(SparseLURandomTest, MatchesADenseSolve) {
   const RandomCase& c = GetParam();
   std::mt19937 gen(c.seed);
   std::uniform_real_distribution<double> value(-1, 1);
-  std::uniform_real_distribution<double> unit(0, 1);
-  std::vector<Integer> perm(c.n);
-  for (Integer i = 0; i < c.n; ++i) perm[i] = i;
-  std::shuffle(perm.begin(), perm.end(), gen);
-  Dense a(c.n, std::vector<long double>(c.n, 0));
-  for (Integer i = 0; i < c.n; ++i) {
-    a[i][perm[i]] = 1 + unit(gen);
-    for (Integer j = 0; j < c.n; ++j)
-      if (j != perm[i] && unit(gen) < c.density) a[i][j] = value(gen);
-  }
+  std::vector<Integer> perm;
+  const Dense a = RandomRegular(gen, c.n, c.density, perm);
   // Fill the positions before the range with a decoy row each, which the
   // solve must leave alone.
   for (Integer r = 1; r <= c.offset; ++r) NewSparseNode(r, r, r, eqn_.get())->Value = 99;
@@ -275,6 +285,86 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SparseLURandomTest,
                                            RandomCase{40, 0.5, 7, 6}, RandomCase{150, 0.03, 0, 7},
                                            RandomCase{300, 0.01, 20, 8}, RandomCase{60, 1, 0, 9}));
 
+
+struct PinnedCase {
+  Integer n;
+  double density;
+  Integer twice;    // entries placed a second time in their row and column
+  Integer zeroRow;  // a row whose values are all 0 (0: none)
+  unsigned seed;
+  std::uint64_t pinned;
+};
+
+class SparseLUPinnedTest : public SparseLUTest, public ::testing::WithParamInterface<PinnedCase> {
+ protected:
+  static void Mix(std::uint64_t& h, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      h ^= bytes[i];
+      h *= 1099511628211ULL;
+    }
+  }
+  static void MixValue(std::uint64_t& h, Extended v) { Mix(h, &v, 10); }
+};
+
+// The fresh pivot search over random patterns, three solves in a row on the
+// lists with the fill-in they keep: every bit of the corrections, the
+// factors in list order (fill-in included), the pivot order, the last pivot
+// and the error is pinned as the search gave them before it was made
+// faster. A second entry of a column in a row carries its own value.
+TEST_P(SparseLUPinnedTest, SearchKeepsEveryBit) {
+  const PinnedCase& c = GetParam();
+  ReuseFactorPattern = false;
+  std::mt19937 gen(c.seed);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::vector<Integer> perm;
+  const Dense a = RandomRegular(gen, c.n, c.density, perm);
+  Place(a);
+  std::uniform_int_distribution<Integer> position(0, c.n - 1);
+  for (Integer t = 0; t < c.twice; ++t) {
+    const Integer i = position(gen);
+    NewSparseNode(i + 1, perm[i] + 1, perm[i] + 1, eqn_.get());
+  }
+
+  std::uint64_t h = 1469598103934665603ULL;
+  for (int round = 0; round < 3; ++round) {
+    ClearErrorState();
+    std::vector<Byte> seen(c.n + 1);
+    for (Integer r = 1; r <= c.n; ++r) {
+      for (SparseMatrixPointerType e = B().RowHead[r]; e; e = e->RowNext) {
+        const long double base = a[r - 1][e->Col - 1] * (1 + 0.3L * round * value(gen));
+        e->Value = e->VarNo == 0 || r == c.zeroRow ? 0 : seen[e->Col] ? 0.5L * base + 0.125L : base;
+        seen[e->Col] = 1;
+      }
+      for (SparseMatrixPointerType e = B().RowHead[r]; e; e = e->RowNext) seen[e->Col] = 0;
+    }
+    std::vector<Extended> rhs(c.n + 1, 0);
+    for (Integer i = 1; i <= c.n; ++i) rhs[i] = value(gen);
+    SparseSolve(rhs.data());
+    Mix(h, &ErrorNo, sizeof ErrorNo);
+    MixValue(h, LastPivotMagnitude);
+    for (Integer i = 1; i <= c.n; ++i) {
+      MixValue(h, rhs[i]);
+      Mix(h, &SparseWork.RowOfStep[i], sizeof(Integer));
+      Mix(h, &SparseWork.ColOfStep[i], sizeof(Integer));
+      for (SparseMatrixPointerType e = B().RowHead[i]; e; e = e->RowNext) {
+        Mix(h, &e->Col, sizeof e->Col);
+        Mix(h, &e->VarNo, sizeof e->VarNo);
+        MixValue(h, e->Value);
+      }
+    }
+  }
+  EXPECT_EQ(h, c.pinned) << std::hex << "0x" << h;
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, SparseLUPinnedTest,
+                         ::testing::Values(PinnedCase{8, 0.3, 0, 0, 21, 0x47662d8c6bf4744cULL},
+                                           PinnedCase{40, 0.08, 0, 0, 22, 0x1c3e198d3dd4412eULL},
+                                           PinnedCase{120, 0.03, 0, 0, 23, 0x97a00493f7c3f0d6ULL},
+                                           PinnedCase{60, 0.5, 0, 0, 24, 0xf44b2ec9e0b4f83fULL},
+                                           PinnedCase{30, 0.1, 6, 0, 25, 0x467355b22b86e14dULL},
+                                           PinnedCase{90, 0.04, 12, 0, 26, 0x4f3202d98679ac4dULL},
+                                           PinnedCase{25, 0.15, 0, 7, 27, 0x9a93ef306af0469fULL}));
 
 // Two blocks built alike, A factorised with the pattern reuse and B always
 // with a fresh pivot search, must agree to the bit after every solve:
@@ -385,6 +475,24 @@ TEST_F(SparseLUReuseTest, ReplaysOnlyWhileTheValuesChooseTheRecordedColumns) {
   EXPECT_TRUE(SolveBothAndCompare(base, r, "again"));
 }
 
+// Row 2 holds one entry and is pivoted first. A pivot under the tolerance
+// stops even a replay that has spelt its steps out: the search reports the
+// block, and the next factorisation with a fit pivot replays again.
+TEST_F(SparseLUReuseTest, PivotUnderTheToleranceStopsTheReplay) {
+  const Dense fit = {{1, 1}, {0, 2}};
+  const Dense tiny = {{1, 1}, {0, 1e-25L}};
+  const std::vector<long double> r = {1, 2};
+  PlaceBoth(fit);
+  SolveBothAndCompare(fit, r, "record");
+  ASSERT_TRUE(SolveBothAndCompare(fit, r, "replay"));
+  ASSERT_TRUE(SolveBothAndCompare(fit, r, "spelt replay"));
+  ClearErrorState();
+  EXPECT_FALSE(SolveBothAndCompare(tiny, r, "tiny"));
+  EXPECT_EQ(SolveIn(B(), tiny, r).error, 19);
+  EXPECT_FALSE(SolveBothAndCompare(fit, r, "fit again"));
+  EXPECT_TRUE(SolveBothAndCompare(fit, r, "replays again"));
+}
+
 // A new nonzero after a recorded factorisation: the lists are no longer the
 // recorded ones, so the next factorisation searches afresh (making fill-in,
 // which the one after records) until the lists settle again.
@@ -404,6 +512,22 @@ TEST_F(SparseLUReuseTest, NewNonzeroDropsTheRecordedPattern) {
   EXPECT_TRUE(SolveBothAndCompare(grown, r, "settled"));
 }
 
+// Row 1 holds x1 twice and is pivoted last, so it is never eliminated
+// from: the scaling takes the first of its two x1 entries as the pivot and
+// the forward substitution the last, and the replays must keep to that.
+TEST_F(SparseLUReuseTest, RowHoldingItsPivotColumnTwiceKeepsItsBitsOverReplays) {
+  Dense a = {{2, 0, 0}, {1, 3, 0}, {0, 1, 4}};
+  const std::vector<long double> r = {1, -1, 2};
+  PlaceBoth(a);
+  AddEntryToBoth(1, 1);
+  bool replayed = false;
+  for (int round = 0; round < 4; ++round) {
+    a[0][0] += 0.25L;
+    replayed = SolveBothAndCompare(a, r, "round " + std::to_string(round));
+  }
+  EXPECT_TRUE(replayed);
+}
+
 struct ReuseCase {
   Integer n;
   double density;
@@ -418,16 +542,8 @@ TEST_P(SparseLURandomReuseTest, GivesTheBitsOfAFreshSearch) {
   const ReuseCase& c = GetParam();
   std::mt19937 gen(c.seed);
   std::uniform_real_distribution<double> value(-1, 1);
-  std::uniform_real_distribution<double> unit(0, 1);
-  std::vector<Integer> perm(c.n);
-  for (Integer i = 0; i < c.n; ++i) perm[i] = i;
-  std::shuffle(perm.begin(), perm.end(), gen);
-  Dense a(c.n, std::vector<long double>(c.n, 0));
-  for (Integer i = 0; i < c.n; ++i) {
-    a[i][perm[i]] = 1 + unit(gen);
-    for (Integer j = 0; j < c.n; ++j)
-      if (j != perm[i] && unit(gen) < c.density) a[i][j] = value(gen);
-  }
+  std::vector<Integer> perm;
+  const Dense a = RandomRegular(gen, c.n, c.density, perm);
   PlaceBoth(a);
   std::vector<long double> r(c.n);
   for (auto& v : r) v = value(gen);
