@@ -115,28 +115,32 @@ QFont EquationsFont() {
 }
 
 QString EquationInputText(const QString& text) {
-  QString out;
-  out.reserve(text.size());
   const int n = text.size();
+  QString out(n, Qt::Uninitialized);  // never longer than the input
+  const QChar* in = text.constData();
+  QChar* d = out.data();
   for (int k = 0; k < n; ++k) {
-    const QChar c = text[k];
+    const QChar c = in[k];
     const char16_t u = c.unicode();
-    if (c.isHighSurrogate() && k + 1 < n && text[k + 1].isLowSurrogate()) {
-      out += QLatin1Char('?');
+    if (u >= 0x20 && u < 0x7F) {  // the usual character, written as it is
+      *d++ = c;
+    } else if (c.isHighSurrogate() && k + 1 < n && in[k + 1].isLowSurrogate()) {
+      *d++ = QLatin1Char('?');
       ++k;
     } else if (c.isSurrogate()) {
-      out += QLatin1Char('?');
+      *d++ = QLatin1Char('?');
     } else if (u == '\r') {
-      if (k + 1 < n && text[k + 1] == QLatin1Char('\n')) ++k;
-      out += QLatin1Char('\n');
+      if (k + 1 < n && in[k + 1] == QLatin1Char('\n')) ++k;
+      *d++ = QLatin1Char('\n');
     } else if (u == '\n' || u == 0x2028 || u == 0x2029) {
-      out += QLatin1Char('\n');
-    } else if (u != '?' && UnicodeToCp1252(u) == '?') {
-      out += QLatin1Char('?');
+      *d++ = QLatin1Char('\n');
+    } else if (UnicodeToCp1252(u) == '?') {
+      *d++ = QLatin1Char('?');
     } else {
-      out += c;
+      *d++ = c;
     }
   }
+  out.truncate(static_cast<int>(d - out.constData()));
   return out;
 }
 

@@ -335,6 +335,9 @@ TEST_F(EquationWindow, InputOutsideTheCodePageKeepsPositions) {
   EXPECT_EQ(editor->SelStart(), 7);
 
   EXPECT_EQ(EquationInputText(QString::fromUtf8("x\r\ny\rz\xE2\x80\xA8w")), QString("x\ny\nz\nw"));
+  // Every other character: itself when the code page has it, else "?".
+  const QString mixed = QString::fromUtf8("?\t\x7F\xC2\xA0\xE2\x82\xAC\xC4\x81\xF0\x9F\x98\x80\r") + QChar(0xD800) + "e";
+  EXPECT_EQ(EquationInputText(mixed), QString::fromUtf8("?\t\x7F\xC2\xA0\xE2\x82\xAC??\n?e"));
 }
 
 TEST_F(EquationWindow, StatusBarPanelsAreSwitches) {
