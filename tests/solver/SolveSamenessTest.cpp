@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -39,29 +38,6 @@ std::uint64_t Fingerprint(const std::vector<Integer>& list) {
   for (Integer v : list) {
     h ^= static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
     h *= 1099511628211ULL;
-  }
-  return h;
-}
-
-void Mix(std::uint64_t& h, Extended x) {
-  unsigned char bytes[10];  // the value bytes of the 80-bit format, without padding
-  std::memcpy(bytes, &x, sizeof bytes);
-  for (unsigned char b : bytes) {
-    h ^= b;
-    h *= 1099511628211ULL;
-  }
-}
-
-// Every bit of the solve's results: the value of every variable, the
-// residuals and left sides of every equation.
-std::uint64_t SolutionBits() {
-  std::uint64_t h = 1469598103934665603ULL;
-  for (Integer v = 1; v <= MainBlock->NVars; ++v)
-    if (const VariableRec* var = MainBlock->Variable[static_cast<std::size_t>(v)]) Mix(h, var->Value);
-  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) {
-    Mix(h, e->Res);
-    Mix(h, e->RelRes);
-    Mix(h, e->LHS);
   }
   return h;
 }
