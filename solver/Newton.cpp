@@ -180,7 +180,8 @@ Boolean TimeLimitExceeded() {
 // ApplyStep for var, the record of varNo in block, the current block, as the
 // caller looked it up. Inline in the sweeps: a call would pass its two long
 // doubles through memory.
-[[gnu::always_inline]] inline void StepVariable(BlockRec* block, Integer col, Integer varNo, VariableRec* var, Extended oldValue, Extended value) {
+[[gnu::always_inline]] inline void StepVariable(BlockRec* block, Integer col, Integer varNo, VariableRec* var,
+                                               Extended oldValue, Extended value) {
   Boolean clamped = false;
   if (!var) {
     ClampToBounds(varNo, nullptr, value, clamped);  // reports the bad number
