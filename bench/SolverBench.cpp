@@ -86,28 +86,6 @@ struct Run {
   std::uint64_t bits = 0;
 };
 
-// FNV-1a over the 10 value bytes of x (the padding after them means nothing).
-void Mix(std::uint64_t& h, const Extended& x) {
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &x, sizeof bytes);
-  for (int k = 0; k < 10; ++k) {
-    h ^= bytes[k];
-    h *= 1099511628211ULL;
-  }
-}
-
-std::uint64_t SolutionBits() {
-  std::uint64_t h = 1469598103934665603ULL;
-  for (Integer v = 1; v <= MainBlock->NVars; ++v)
-    if (const VariableRec* var = MainBlock->Variable[static_cast<std::size_t>(v)]) Mix(h, var->Value);
-  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) {
-    Mix(h, e->Res);
-    Mix(h, e->RelRes);
-    Mix(h, e->LHS);
-  }
-  return h;
-}
-
 Run RunOnce(const std::vector<std::string>& lines) {
   Run r;
   StartModel();
@@ -146,7 +124,7 @@ Run RunOnce(const std::vector<std::string>& lines) {
   r.ms[Total] = r.ms[Compile] + r.ms[Pass] + r.ms[Again] + r.ms[Newton];
   r.error = ErrorNo;
   if (MainBlock->NVars >= 1) r.firstValue = MainBlock->Variable[1]->Value;
-  r.bits = SolutionBits();
+  r.bits = solvertest::SolutionBits();
   EndModel();
   return r;
 }

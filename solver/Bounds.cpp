@@ -113,7 +113,7 @@ void ApplyAllVariableBounds() {
   CurrentBlock = saved;
 }
 
-void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped) {
+void ClampToBoundsFully(Integer varNo, Extended& value, Boolean& clamped) {
   clamped = false;
   BlockRec* block = CurrentBlock;
   VariableRec* v = BlockVariableAt(block, varNo);

@@ -11,6 +11,7 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
+#include "core/VariableLookup.h"
 
 // Resolves the guess and bound links of variable varNo, checks the bounds
 // (error 225 when crossed, in the main block or without links) and moves a
@@ -26,10 +27,30 @@ void ApplyAllVariableBounds();
 // Moves value strictly inside the bounds of varNo (to the bound ± 1e-100);
 // clamped tells whether it moved. Error 225 when the bounds are equal and the
 // value was not moved. Records the value of a traced variable.
-void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped);
+inline void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped);
+// ClampToBounds without its shortcut for a value inside fixed bounds.
+void ClampToBoundsFully(Integer varNo, Extended& value, Boolean& clamped);
 // False when varNo's value is -9999; else moves that value inside varNo's own
 // bounds and gives true.
 Boolean LinkedValueWithinBounds(Integer varNo);
 // The name used in messages: "@<block>\<rest>" of a module variable becomes
 // "<rest after its first '.'> in module <block name>"; other names unchanged.
 std::string VariableDisplayName(const VariableRec& var);
+
+// The solver clamps every trial value; nearly all of them lie inside fixed
+// bounds of their own (most often the default ones) with nothing traced,
+// which leaves nothing to do. A NaN fails the comparisons and takes the full
+// road. v is varNo's record in CurrentBlock (nullptr for none), for a caller
+// that has it at hand.
+inline void ClampToBounds(Integer varNo, const VariableRec* v, Extended& value, Boolean& clamped) {
+  if (v && v->LowerVarNo <= 0 && v->UpperVarNo <= 0 && TracedCount <= 0 && value >= v->Lower &&
+      value <= v->Upper && v->Lower < v->Upper) {
+    clamped = false;
+    return;
+  }
+  ClampToBoundsFully(varNo, value, clamped);
+}
+
+inline void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped) {
+  ClampToBounds(varNo, BlockVariableAt(CurrentBlock, varNo), value, clamped);
+}

@@ -136,6 +136,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
   const std::size_t variables = static_cast<std::size_t>(std::count(code_.begin(), code_.end(), CodeVariable));
   const std::size_t firstTemp = nConstants_, firstFolded = firstTemp + depth, firstRecord = firstFolded + powers;
   if (2 * (firstRecord + variables) > std::numeric_limits<std::uint16_t>::max()) return;
+  numbers_.reserve(variables);  // one allocation in place of one per doubling
 
   // Kept from one build to the next, as a block has many rows.
   static std::vector<Extended> values;

@@ -116,10 +116,11 @@ class RowsAndColumns {
       vars_.push_back(ListedColumnVariable(block, i));
     }
   }
-  // False when k is out of range or the lists changed.
-  Boolean Holds(const BlockRec* block, Integer i, std::size_t& k) const {
-    k = static_cast<std::size_t>(i - first_);
-    return block == block_ && i >= first_ && k < eqns_.size() && version_ == SparseListsVersion;
+  Boolean IsOf(const BlockRec* block) const { return block == block_; }
+  // False when row i is out of range or the lists changed.
+  Boolean Holds(Integer i, std::size_t& k) const {
+    k = static_cast<std::size_t>(i - first_);  // a row before the first wraps round
+    return k < eqns_.size() && version_ == SparseListsVersion;
   }
   EquationRecHndl Equation(std::size_t k) const { return eqns_[k]; }
   Integer Variable(std::size_t k) const { return vars_[k]; }
@@ -135,17 +136,27 @@ class RowsAndColumns {
 // The table of the block being iterated; nullptr outside IterateBlock.
 const RowsAndColumns* ActiveTable = nullptr;
 
-EquationRecHndl RowEquation(BlockRec* block, Integer row) {
-  std::size_t k;
-  if (ActiveTable && ActiveTable->Holds(block, row, k)) return ActiveTable->Equation(k);
-  return ListedRowEquation(block, row);
-}
+// The equation of a row and the variable of a column of block, for the rows
+// of one sweep: whether the active table is the block's is settled once; the
+// version of the lists is read for every row, as an evaluation may have made
+// new ones.
+class RowLookup {
+ public:
+  explicit RowLookup(BlockRec* block)
+      : block_(block), table_(ActiveTable && ActiveTable->IsOf(block) ? ActiveTable : nullptr) {}
+  EquationRecHndl Equation(Integer row) const {
+    std::size_t k;
+    return table_ && table_->Holds(row, k) ? table_->Equation(k) : ListedRowEquation(block_, row);
+  }
+  Integer Variable(Integer col) const {
+    std::size_t k;
+    return table_ && table_->Holds(col, k) ? table_->Variable(k) : ListedColumnVariable(block_, col);
+  }
 
-Integer ColumnVariable(BlockRec* block, Integer col) {
-  std::size_t k;
-  if (ActiveTable && ActiveTable->Holds(block, col, k)) return ActiveTable->Variable(k);
-  return ListedColumnVariable(block, col);
-}
+ private:
+  BlockRec* block_;
+  const RowsAndColumns* table_;
+};
 
 // "<block>" or "<block> in <program block>".
 std::string BlockNumberText(Integer blockNo) {
@@ -166,12 +177,35 @@ Boolean TimeLimitExceeded() {
   return static_cast<Extended>(elapsedSeconds) > static_cast<Extended>(ActiveStopCriteria.Time);
 }
 
+// ApplyStep for var, the record of varNo in block, the current block, as the
+// caller looked it up. Inline in the sweeps: a call would pass its two long
+// doubles through memory.
+[[gnu::always_inline]] inline void StepVariable(BlockRec* block, Integer col, Integer varNo, VariableRec* var,
+                                               Extended oldValue, Extended value) {
+  Boolean clamped = false;
+  if (!var) {
+    ClampToBounds(varNo, nullptr, value, clamped);  // reports the bad number
+    StepVector[col] = 0;
+    return;
+  }
+  var->Value = value;
+  ClampToBounds(varNo, var, var->Value, clamped);
+  if (clamped) StepClamped = true;
+  const Extended step = var->Value - oldValue;
+  StepVector[col] = step;
+  if (std::fabs(step) > block->MaxChange) {
+    block->MaxChange = std::fabs(step);
+    block->MaxChangeVarNo = varNo;
+  }
+}
+
 // The Newton update of every column: variable := variable - correction,
 // kept inside its bounds. False after error 322.
 Boolean UpdateVariables(BlockRec* block) {
   block->MaxChange = 0;
+  const RowLookup lookup(block);
   for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
-    const Integer v = ColumnVariable(block, i);
+    const Integer v = lookup.Variable(i);
     if (v == 0) {
       RaiseInconsistency();
       return false;
@@ -179,7 +213,7 @@ Boolean UpdateVariables(BlockRec* block) {
     if (block->Iteration == 1 && v >= 1 && v <= block->NVars) ApplyVariableBounds(v, false);
     VariableRec* var = BlockVariableAt(block, v);
     const Extended old = var ? var->Value : 0;
-    ApplyStep(i, v, old, old - StepVector[i]);
+    StepVariable(block, i, v, var, old, old - StepVector[i]);
   }
   return true;
 }
@@ -241,12 +275,12 @@ Extended Derivative(Integer varNo, EquationRecHndl eqn, const CompactCode* code)
   const Extended trial = std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
   const Extended h0 = trial - x0;
   var->Value = trial;
-  ClampToBounds(varNo, var->Value, clamped);
+  ClampToBounds(varNo, var, var->Value, clamped);
   Extended h = var->Value - x0;
   if (h == 0) {
     // At a bound: perturb toward the inside.
     var->Value = x0 - h0;
-    ClampToBounds(varNo, var->Value, clamped);
+    ClampToBounds(varNo, var, var->Value, clamped);
     h = var->Value - x0;
     if (h == 0) {
       var->Value = x0;
@@ -308,8 +342,9 @@ void ComputeResiduals(Boolean store) {
   if (!block) return;
   block->MaxRes = 0;
   const CompactRows* rows = RowsForSweep(block, false);
+  const RowLookup lookup(block);
   for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
-    EquationRecHndl eqn = RowEquation(block, i);
+    EquationRecHndl eqn = lookup.Equation(i);
     if (!eqn) {
       RaiseInconsistency();
       continue;
@@ -325,21 +360,7 @@ void ComputeResiduals(Boolean store) {
 
 void ApplyStep(Integer col, Integer varNo, Extended oldValue, Extended value) {
   BlockRec* block = CurrentBlock;
-  VariableRec* var = BlockVariableAt(block, varNo);
-  Boolean clamped = false;
-  if (!var) {
-    ClampToBounds(varNo, value, clamped);  // reports the bad number
-    StepVector[col] = 0;
-    return;
-  }
-  var->Value = value;
-  ClampToBounds(varNo, var->Value, clamped);
-  if (clamped) StepClamped = true;
-  StepVector[col] = var->Value - oldValue;
-  if (std::fabs(StepVector[col]) > block->MaxChange) {
-    block->MaxChange = std::fabs(StepVector[col]);
-    block->MaxChangeVarNo = varNo;
-  }
+  StepVariable(block, col, varNo, BlockVariableAt(block, varNo), oldValue, value);
 }
 
 void StepControl() {
@@ -353,15 +374,16 @@ void StepControl() {
       AbortIfRequested();
       block->MaxChange = 0;
       block->MaxChangeVarNo = 0;
+      const RowLookup lookup(block);
       for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
-        const Integer v = ColumnVariable(block, i);
+        const Integer v = lookup.Variable(i);
         if (v == 0) {
           RaiseInconsistency();
           break;
         }
         VariableRec* var = BlockVariableAt(block, v);
         const Extended old = var ? var->Value : 0;
-        ApplyStep(i, v, old, old - 0.5L * StepVector[i]);
+        StepVariable(block, i, v, var, old, old - 0.5L * StepVector[i]);
       }
       ++count;
       StepClamped = false;
@@ -370,8 +392,9 @@ void StepControl() {
   }
   if (!ErrorSet()) {
     // The residuals at the new point are the next right-hand side.
+    const RowLookup lookup(block);
     for (Integer i = block->RowStart; i <= block->RowStop; ++i)
-      if (EquationRecHndl eqn = RowEquation(block, i)) StepVector[i] = eqn->Res;
+      if (EquationRecHndl eqn = lookup.Equation(i)) StepVector[i] = eqn->Res;
   }
 }
 
@@ -381,8 +404,9 @@ void RandomRestarts() {
   for (Integer repeat = 0; repeat < MaxRandomRestarts && successes < RestartSuccessesWanted; ++repeat) {
     ErrorNo = 0;
     ErrorHelpContext = 0;
+    const RowLookup lookup(block);
     for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
-      const Integer v = ColumnVariable(block, i);
+      const Integer v = lookup.Variable(i);
       VariableRec* var = BlockVariableAt(block, v);
       if (!var) continue;
       const Extended old = var->Value;
@@ -410,8 +434,9 @@ void RandomRestarts() {
 // The block's residuals at the current point, row by row.
 void HoldResiduals(BlockRec* block, std::vector<Extended>& held) {
   held.assign(static_cast<std::size_t>(std::max<Integer>(block->RowStop - block->RowStart + 1, 0)), 0);
+  const RowLookup lookup(block);
   for (Integer i = block->RowStart; i <= block->RowStop; ++i)
-    if (EquationRecHndl eqn = RowEquation(block, i)) held[static_cast<std::size_t>(i - block->RowStart)] = eqn->Res;
+    if (EquationRecHndl eqn = lookup.Equation(i)) held[static_cast<std::size_t>(i - block->RowStart)] = eqn->Res;
 }
 
 // Relative residuals below the tolerance only because the variables grew so
@@ -422,9 +447,10 @@ void HoldResiduals(BlockRec* block, std::vector<Extended>& held) {
 // residual it leaves above the tolerance.
 Boolean ResidualIgnoredStep(BlockRec* block, const std::vector<Extended>& held) {
   if (block->MaxChange <= ActiveStopCriteria.VarChangeTol) return false;
+  const RowLookup lookup(block);
   for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - block->RowStart);
-    EquationRecHndl eqn = RowEquation(block, i);
+    EquationRecHndl eqn = lookup.Equation(i);
     if (!eqn || k >= held.size() || std::fabs(eqn->Res) <= ActiveStopCriteria.ResidTol) continue;
     if (std::fabs(eqn->Res - held[k]) <= 1E-3L * std::fabs(held[k])) return true;
   }
@@ -449,7 +475,8 @@ void IterateBlock(Integer blockNo) {
   try {
     std::vector<EquationRecHndl> eqns;
     eqns.reserve(static_cast<std::size_t>(std::max<Integer>(block->RowStop - block->RowStart + 1, 0)));
-    for (Integer i = block->RowStart; i <= block->RowStop; ++i) eqns.push_back(RowEquation(block, i));
+    const RowLookup lookup(block);
+    for (Integer i = block->RowStart; i <= block->RowStop; ++i) eqns.push_back(lookup.Equation(i));
     rows.Prepare(block, block->RowStart, eqns);
   } catch (const std::bad_alloc&) {
     usable = nullptr;

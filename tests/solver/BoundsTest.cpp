@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
+#include "core/VariableLookup.h"
 #include "solver/Bounds.h"
 #include "solver/SolverState.h"
 
@@ -50,6 +51,9 @@ class BoundsTest : public ::testing::Test {
     SetUiHost(nullptr);
     SetTickSource({});
     WarningEquation = nullptr;
+    TracedCount = 0;
+    TracedVarNos.clear();
+    TraceHistory.clear();
     DisposeAllModelRecords();
     ClearErrorState();
   }
@@ -216,6 +220,9 @@ TEST_F(BoundsTest, ClampMovesValuesStrictlyInsideTheBounds) {
       {0, 10, -1, 1E-100L, true, 0},   // but not next to zero
       {3, 3, 3, 3, false, 225},        // equal bounds and nothing to move
       {3, 3, 2, 3, true, 0},
+      {DefaultLowerBound, DefaultUpperBound, -1E+300L, -1E+300L, false, 0},  // no bounds
+      {DefaultLowerBound, DefaultUpperBound, 1E+3999L, 1E+3999L, false, 0},
+      {DefaultLowerBound, DefaultUpperBound, 2E+3999L, 1E+3999L, true, 0},
   };
   for (const Case& c : cases) {
     ClearErrorState();
@@ -260,6 +267,24 @@ TEST_F(BoundsTest, ClampReadsLinkedBoundsAndBeepsForABadVariableNumber) {
   EXPECT_FALSE(clamped);
   EXPECT_EQ(ErrorNo, 0);
   ActiveFormatInfo.Sounds = FormatInfoRec().Sounds;
+}
+
+TEST_F(BoundsTest, ClampRecordsATracedVariableInsideItsBoundsToo) {
+  BlockRec& m = *MainBlock;
+  Integer x = AddVar(m, "X", 4, 0, 10);
+  TracedCount = 1;
+  TracedVarNos = {0, x};
+  TraceHistory.assign(2, {});
+  TraceHistory[1].assign(4, 0);
+  TraceHistory[1][0] = 1;
+  Boolean clamped = true;
+  ClampToBounds(x, Var(m, x).Value, clamped);
+  EXPECT_FALSE(clamped);
+  EXPECT_EQ(TraceHistory[1][1], 4);
+  Var(m, x).Value = 12;
+  ClampToBounds(x, Var(m, x).Value, clamped);
+  EXPECT_TRUE(clamped);
+  EXPECT_EQ(TraceHistory[1][2], 10);
 }
 
 TEST_F(BoundsTest, DisplayNameOfModuleVariables) {

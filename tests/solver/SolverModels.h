@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/Globals.h"
 
 namespace solvertest {
 
@@ -62,6 +66,30 @@ inline std::vector<std::string> FinModel(int n, bool arrays = false) {
                     "^4 - 300^4)");
   }
   return lines;
+}
+
+// FNV-1a over the 10 value bytes of x (the padding after them means nothing).
+inline void MixValueBytes(std::uint64_t& h, const Extended& x) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &x, sizeof bytes);
+  for (int k = 0; k < 10; ++k) {
+    h ^= bytes[k];
+    h *= 1099511628211ULL;
+  }
+}
+
+// A fingerprint of a solve's results to the bit: the value of every main-block
+// variable, the residuals and left side of every equation.
+inline std::uint64_t SolutionBits() {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (Integer v = 1; v <= MainBlock->NVars; ++v)
+    if (const VariableRec* var = MainBlock->Variable[static_cast<std::size_t>(v)]) MixValueBytes(h, var->Value);
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) {
+    MixValueBytes(h, e->Res);
+    MixValueBytes(h, e->RelRes);
+    MixValueBytes(h, e->LHS);
+  }
+  return h;
 }
 
 }  // namespace solvertest
