@@ -40,15 +40,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/NameSlotIndex.h"
 #include "core/Settings.h"
 #include "core/Types.h"
-
-// Hash of a name key that takes a view as well as a string, so that a probe
-// of VarNameSlots makes no string (the same value as std::hash of the string).
-struct NameKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-};
 
 class PropertyObject;  // core/PropertyObject.h: the substance object of a property call
 class TGForm;          // the base form of the main child windows (user interface)
@@ -512,7 +506,7 @@ struct BlockRec {
   // each name and the next empty slot from any slot, so that long probe runs
   // cost nothing. Code that empties VarNameHashHndl calls
   // ResetVariableNameIndex (core/VariableLookup.h).
-  std::unordered_map<std::string, SmallInt, NameKeyHash, std::equal_to<>> VarNameSlots;
+  NameSlotIndex VarNameSlots;
   std::vector<SmallInt> VarNameNextFree;  // empty: not built yet
   Integer VarNameUsedSlots = 0;           // slots that are not empty
   SmallInt NAlphaVar = 0, HoldNAlphaVar = 0;
