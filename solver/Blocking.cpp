@@ -194,9 +194,11 @@ void BuildSparseStructure() {
   rowVars.clear();
 
   Integer row = 0;
+  EquationLookahead ahead(b.FirstEqnHndl);
   for (EquationRecHndl eqn = b.FirstEqnHndl; eqn; eqn = eqn->NextEqn) {
     CheckUserAbort();
     CurrentEquation = eqn;
+    ahead.Step();
     if (eqn->Skip) continue;
     ++row;
     if (row > HeadLimit(b)) {
