@@ -40,15 +40,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/NameSlotIndex.h"
 #include "core/Settings.h"
 #include "core/Types.h"
-
-// Hash of a name key that takes a view as well as a string, so that a probe
-// of VarNameSlots makes no string (the same value as std::hash of the string).
-struct NameKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-};
 
 class PropertyObject;  // core/PropertyObject.h: the substance object of a property call
 class TGForm;          // the base form of the main child windows (user interface)
@@ -366,8 +360,9 @@ struct EquationRec {
 
 // ---- VariableRec ------------------------------------------------------------------------------
 
-// One variable of a block. Its fields up to Show, isStringVar excepted, are
-// the 122 bytes a model document stores (documents/VariableRecIO.h writes
+// One variable of a block. Its fields up to Show, but for isStringVar and the
+// partition's DebugUse, DebugBlock and Extra, are the 122 bytes a model
+// document stores (documents/VariableRecIO.h writes
 // them in the order Name, Value, Guess, Lower, Upper, DidJCCalc ... Show).
 //
 // Extra is a working field shared by several users, each for the time it
@@ -383,12 +378,15 @@ struct VariableRec {
   Extended Upper = DefaultUpperBound;
   SmallInt GuessVarNo = 0, LowerVarNo = 0, UpperVarNo = 0;
   Boolean isStringVar = false;   // its value is a string-pool index
-  VariableString Name;
-  Extended Guess = 1;
+  // What the partition reads and writes of every variable follows at once.
   Boolean DidJCCalc = false;     // its Jacobian column is computed
   // Above 0: position in the block's VarRefNo (an unknown); 0: not referenced;
   // below 0: its value is supplied (InUseKnown ...).
   SmallInt InUse = 0;
+  SmallInt DebugUse = 0, DebugBlock = 0;
+  SmallInt Extra = 0;            // see above
+  VariableString Name;
+  Extended Guess = 1;
   DecForm DisplayF;
   UnitString Units;
   SmallInt KeyVarNo = 0;         // order among the key variables, 0 = none
@@ -399,7 +397,6 @@ struct VariableRec {
   SmallInt Show = 1;
   // ---- end of the stored part ----
   VariableString UCName;         // key of the name hash
-  SmallInt DebugUse = 0, DebugBlock = 0;
   Boolean AutoSetUnits = false;
   SmallInt CommonVarNo = 0;      // main-block variable it is shared with
   TRect SolnRect;
@@ -412,7 +409,6 @@ struct VariableRec {
   SmallInt PVarNo = 0;           // the other part of a complex pair
   Extended HoldValue = NotSetValue;
   SmallInt IntegralColWidth = 0;
-  SmallInt Extra = 0;            // see above
   Boolean inStatus = false;      // referred to by a DUPLICATE template statement
   SmallInt IFBlock = 0;          // equation block, or IFBlock... source code
   SmallInt IFXTRA = 0;
@@ -512,7 +508,7 @@ struct BlockRec {
   // each name and the next empty slot from any slot, so that long probe runs
   // cost nothing. Code that empties VarNameHashHndl calls
   // ResetVariableNameIndex (core/VariableLookup.h).
-  std::unordered_map<std::string, SmallInt, NameKeyHash, std::equal_to<>> VarNameSlots;
+  NameSlotIndex VarNameSlots;
   std::vector<SmallInt> VarNameNextFree;  // empty: not built yet
   Integer VarNameUsedSlots = 0;           // slots that are not empty
   SmallInt NAlphaVar = 0, HoldNAlphaVar = 0;

@@ -118,6 +118,36 @@ constexpr SmallInt ArgCountEnd = 9999;
 // section.
 std::vector<Integer> VariableOperands(const EquationRec& equation, Boolean stopAtFrame);
 
+// Asks memory, ahead of a walk down the equation chain, for the records and
+// the code the walk reads next. The records and their code arrays lie apart
+// in the heap, so a walk would otherwise wait for memory at each equation.
+// Only for walks that free no equation on the way.
+class EquationLookahead {
+ public:
+  explicit EquationLookahead(const EquationRec* first) : record_(first), code_(first) {
+    for (int k = 0; k < Distance && record_; ++k) Fetch(record_);
+    for (int k = 0; k < Distance / 2 && code_; ++k) code_ = code_->NextEqn;
+  }
+  // Called once per equation of the walk.
+  void Step() {
+    if (record_) Fetch(record_);
+    if (code_) {
+      __builtin_prefetch(code_->PolArray.data());
+      code_ = code_->NextEqn;
+    }
+  }
+
+ private:
+  static constexpr int Distance = 8;
+  static void Fetch(const EquationRec*& e) {
+    __builtin_prefetch(&e->PolArray);
+    __builtin_prefetch(&e->NextEqn);
+    e = e->NextEqn;
+  }
+  const EquationRec* record_;  // the next record asked for
+  const EquationRec* code_;    // the next equation whose code is asked for
+};
+
 // ---- emitters (all act on the record of CurrentEqnHndl) --------------------------------
 
 // Appends one element to the code (NPols + 1).

@@ -81,7 +81,7 @@ void MarkSlotUsed(BlockRec& block, Integer slot) {
 
 void BuildNameIndex(BlockRec& block) {
   const HashArray& hash = block.VarNameHashHndl;
-  block.VarNameSlots.clear();
+  block.VarNameSlots.Clear();
   block.VarNameNextFree.resize(VarNameHashSlots + 1);
   block.VarNameUsedSlots = 0;
   for (Integer s = 1; s <= VarNameHashSlots; ++s) block.VarNameNextFree[s] = static_cast<SmallInt>(s);
@@ -92,15 +92,15 @@ void BuildNameIndex(BlockRec& block) {
     VariableHndl v = hash[s] > 0 ? BlockVariableAt(block, hash[s]) : nullptr;
     Integer found = 0;
     if (v && PlainProbe(block, v->UCName.view(), found) == ProbeResult::Found && found == s)
-      block.VarNameSlots.emplace(v->UCName.str(), static_cast<SmallInt>(s));
+      block.VarNameSlots.Put(v->UCName.view(), static_cast<SmallInt>(s), false);
   }
 }
 
 ProbeResult Probe(BlockRec& block, std::string_view key, Integer& slot) {
   if (block.VarNameNextFree.empty()) BuildNameIndex(block);
   const HashArray& hash = block.VarNameHashHndl;
-  if (auto it = block.VarNameSlots.find(key); it != block.VarNameSlots.end()) {
-    slot = it->second;
+  if (const SmallInt indexed = block.VarNameSlots.Find(key); indexed != 0) {
+    slot = indexed;
     VariableHndl v = hash[slot] > 0 ? BlockVariableAt(block, hash[slot]) : nullptr;
     if (v && v->UCName == key) return ProbeResult::Found;
     BuildNameIndex(block);  // the table was changed behind the index
@@ -191,12 +191,12 @@ void RebuildVariableHash(BlockRec& block) {
     Integer slot = NextFreeSlot(block, BlockHashHomeSlot(name.view()));
     hash[slot] = e;
     MarkSlotUsed(block, slot);
-    block.VarNameSlots.emplace(name.str(), static_cast<SmallInt>(slot));
+    block.VarNameSlots.Put(name.view(), static_cast<SmallInt>(slot), false);
   }
 }
 
 void ResetVariableNameIndex(BlockRec& block) {
-  block.VarNameSlots.clear();
+  block.VarNameSlots.Clear();
   block.VarNameNextFree.clear();
   block.VarNameUsedSlots = 0;
 }
@@ -208,7 +208,7 @@ Integer InsertVariableName(BlockRec& block, Integer varNo) {
   if (slot > 0) {
     if (block.VarNameHashHndl[slot] == 0) MarkSlotUsed(block, slot);
     block.VarNameHashHndl[slot] = static_cast<SmallInt>(varNo);
-    block.VarNameSlots.insert_or_assign(v->UCName.str(), static_cast<SmallInt>(slot));
+    block.VarNameSlots.Put(v->UCName.view(), static_cast<SmallInt>(slot), true);
   }
   return slot;
 }
@@ -219,8 +219,7 @@ void RemoveVariableName(BlockRec& block, Integer varNo) {
   Integer slot = 0;
   if (Probe(block, v->UCName.view(), slot) == ProbeResult::Found && block.VarNameHashHndl[slot] == varNo) {
     block.VarNameHashHndl[slot] = -1;
-    if (auto it = block.VarNameSlots.find(v->UCName.view()); it != block.VarNameSlots.end())
-      block.VarNameSlots.erase(it);
+    block.VarNameSlots.Erase(v->UCName.view());
   }
 }
 

@@ -176,6 +176,21 @@ void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn) {
   }
 }
 
+namespace {
+
+// Asks memory for the records of the variables the code of eqn reads.
+void PrefetchOperandVariables(const BlockRec& b, const EquationRec& eqn) {
+  const Integer* code = eqn.PolArray.data();
+  const Integer nCode = std::min<Integer>(eqn.NPols, static_cast<Integer>(eqn.PolArray.size()));
+  for (Integer p = 0; p + 1 < nCode; ++p) {
+    if (code[p] != CodeVariable) continue;
+    const Integer v = code[++p];
+    if (v >= 1 && v <= b.NVars) __builtin_prefetch(b.Variable[v]);
+  }
+}
+
+}  // namespace
+
 void BuildSparseStructure() {
   BlockRec& b = *CurrentBlock;
   ++SparseListsVersion;
@@ -194,9 +209,18 @@ void BuildSparseStructure() {
   rowVars.clear();
 
   Integer row = 0;
+  EquationLookahead ahead(b.FirstEqnHndl);
+  // Two equations ahead their code has come: ask for their variables too.
+  const EquationRec* operandsAhead = b.FirstEqnHndl;
+  for (int k = 0; k < 2 && operandsAhead; ++k) operandsAhead = operandsAhead->NextEqn;
   for (EquationRecHndl eqn = b.FirstEqnHndl; eqn; eqn = eqn->NextEqn) {
     CheckUserAbort();
     CurrentEquation = eqn;
+    ahead.Step();
+    if (operandsAhead) {
+      PrefetchOperandVariables(b, *operandsAhead);
+      operandsAhead = operandsAhead->NextEqn;
+    }
     if (eqn->Skip) continue;
     ++row;
     if (row > HeadLimit(b)) {

@@ -799,6 +799,25 @@ Extended RunFrame(EvalFrame& f) {
         case OpNegate:
           top = -top;
           continue;
+        case OpEquals:
+          // RealEquals without its error paths.
+          if (sp >= 2 && !f.EqualSign) {
+            const Extended x = top, y = S[--sp];
+            if (x != 0)
+              e.LHS = x;
+            else if (f.FirstAddend != 0 && !CalculatorExpression)
+              e.LHS = std::fabs(f.FirstAddend);
+            else
+              e.LHS = ZeroRightSideMarker;
+            top = y - x;
+            if (f.Scaling) {
+              top *= f.ScaleDivisor;
+              e.LHS *= f.ScaleDivisor;
+            }
+            f.EqualSign = true;
+            continue;
+          }
+          break;
         default:
           break;
       }

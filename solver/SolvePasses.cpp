@@ -335,7 +335,9 @@ class TSweepOrder {
     const Boolean visitAll = UncertaintyRunning || UncertaintyTableActive || TracedCount > 0;
     std::vector<Integer> count(static_cast<std::size_t>(block.NVars) + 2, 0);
     std::vector<std::pair<Integer, Integer>> uses;  // (variable, position)
+    EquationLookahead ahead(block.FirstEqnHndl);
     for (EquationRecHndl e = block.FirstEqnHndl; e; e = e->NextEqn) {
+      ahead.Step();
       const Integer pos = static_cast<Integer>(eqns_.size());
       eqns_.push_back(e);
       Boolean always = visitAll;

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <unordered_map>
+
+#include "core/NameSlotIndex.h"
+
+namespace {
+
+// The index against a standard map under a seeded mix of the block hash's
+// uses: entering names (keeping or replacing a slot), erasing and clearing,
+// on names alike in all but a digit (the home-slot formula's worst case)
+// and of every length up to 30, through several growths.
+TEST(NameSlotIndexTest, AgreesWithAMapUnderMixedUse) {
+  std::mt19937 random(4711);
+  auto name = [&random](int k) {
+    std::string s = k % 3 == 0 ? "X" : (k % 3 == 1 ? "T[" : "A_LONG_NAME_OF_THIRTY_CHARS_");
+    s += std::to_string(random() % 5000);
+    if (k % 3 == 1) s += "]";
+    return s.substr(0, 30);
+  };
+  NameSlotIndex index;
+  std::unordered_map<std::string, SmallInt> model;
+  for (int step = 0; step < 60000; ++step) {
+    const std::string key = name(static_cast<int>(random() % 3));
+    const SmallInt slot = static_cast<SmallInt>(1 + random() % 16000);
+    switch (random() % 8) {
+      case 0:
+      case 1:
+        index.Erase(key);
+        model.erase(key);
+        break;
+      case 2:
+        index.Put(key, slot, true);
+        model.insert_or_assign(key, slot);
+        break;
+      default:
+        index.Put(key, slot, false);
+        model.emplace(key, slot);
+        break;
+    }
+    if (step == 30000) {
+      index.Clear();
+      model.clear();
+    }
+    const auto it = model.find(key);
+    ASSERT_EQ(index.Find(key), it == model.end() ? 0 : it->second) << key << " at step " << step;
+  }
+  for (int k = 0; k < 5000; ++k) {
+    for (const std::string& key : {"X" + std::to_string(k), "T[" + std::to_string(k) + "]"}) {
+      const auto it = model.find(key);
+      ASSERT_EQ(index.Find(key), it == model.end() ? 0 : it->second) << key;
+    }
+  }
+  EXPECT_EQ(index.Find(""), 0);
+}
+
+}  // namespace
