@@ -13,9 +13,11 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "documents/ModelDocument.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -32,6 +34,12 @@ class RunningProgramTest : public ::testing::Test {
     ClearErrorState();
   }
   void TearDown() override {
+    // The tables and the document name outlive the program's windows.
+    CloseAllTableStores();
+    if (main) {
+      for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
+    }
+    DocumentFileName.clear();
     main.reset();
     ActiveChildWindow = nullptr;
     SetModalDialogs(nullptr);
