@@ -23,6 +23,7 @@
 #include "core/Settings.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
+#include "documents/ModelDocument.h"
 #include "platform/FileNames.h"
 #include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
@@ -58,6 +59,7 @@ class FileCommands : public testing::Test {
   }
   void TearDown() override {
     main_.reset();
+    DocumentFileName.clear();  // the program's document goes with it
     SetModalDialogs(nullptr);
     CalculationInProgress = false;
     AbortFlag = false;

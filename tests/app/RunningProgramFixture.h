@@ -26,6 +26,7 @@ class RunningProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     heldFormat_ = ActiveFormatInfo;
+    DocumentFileName.clear();  // the program starts untitled, whatever ran before
     SetModalDialogs(&dialogs);
     main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
     ASSERT_NE(main, nullptr);
