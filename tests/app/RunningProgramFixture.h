@@ -14,6 +14,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "documents/ModelDocument.h"
+#include "reports/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
@@ -26,7 +27,10 @@ class RunningProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     heldFormat_ = ActiveFormatInfo;
-    DocumentFileName.clear();  // the program starts untitled, whatever ran before
+    // The program starts untitled, with a new document's print choices,
+    // whatever ran before.
+    DocumentFileName.clear();
+    ResetPrintChoices();
     SetModalDialogs(&dialogs);
     main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
     ASSERT_NE(main, nullptr);
