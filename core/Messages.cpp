@@ -1,5 +1,6 @@
 #include "core/Messages.h"
 
+#include "core/BeepThrottle.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -205,6 +206,8 @@ void BeepThrottled() {
   LastBeepTick = now;
   BeepedBefore = true;
 }
+
+void ResetBeepThrottle() { BeepedBefore = false; }
 
 Boolean IsValidExtended(Extended) { return true; }
 

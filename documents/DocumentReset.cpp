@@ -95,6 +95,9 @@ void ResetForNewDocument() {
   if (TEquationEditorText* editor = EquationEditor()) editor->SetText("");
   // A new document starts unprotected; a password left here would be saved into it.
   if (!LibraryLoading) DocumentHost().UnprotectEquations();
+  // Printing, stored tables and the macro log would otherwise still name the
+  // document that went.
+  if (!LibraryLoading) DocumentFileName.clear();
   ActiveFormatInfo.TabWidth = PrefFormatInfo.TabWidth;
   RunDocumentResetHooks(Step::EquationsEditor);
   RunDocumentResetHooks(Step::Captions);

@@ -19,6 +19,7 @@
 #include "app/QtUiHost.h"
 #include "app/TAlert2.h"
 #include "core/ErrorState.h"
+#include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
@@ -414,6 +415,13 @@ TEST(QtUiHost, HelpButtonOfAnErrorBoxSaysHelpIsNotAvailableYet) {
   QObject scope;
   RecordingUi ui;
   ScopedUiHost installed{ui};
+  // A program folder without help pages: a started program leaves its own, which has them.
+  TempFolder noHelp;
+  struct Restore {
+    std::string held = ProgramFolder;
+    ~Restore() { ProgramFolder = held; }
+  } restore;
+  ProgramFolder = noHelp.Root();
   QtUiHost host;  // shows the box; the answer to Help goes to the installed host
   int boxes = 0;
   std::function<void(QWidget*)> act = [&](QWidget* w) {

@@ -841,6 +841,7 @@ void WriteDocumentWithFormat(const std::string& path, const std::string& text, c
   ScopedUiHost uiScope{ui};
   TScriptedDialogs dialogs;
   SetModalDialogs(&dialogs);
+  const std::string heldDocument = DocumentFileName;
   {
     ScopedActiveSettings settings;
     std::unique_ptr<TZOV_D> main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
@@ -852,6 +853,7 @@ void WriteDocumentWithFormat(const std::string& path, const std::string& text, c
     }
   }
   SetModalDialogs(nullptr);
+  DocumentFileName = heldDocument;  // the save named the document
   ClearErrorState();
   ResetShellState();
 }

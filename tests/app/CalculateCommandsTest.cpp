@@ -98,6 +98,11 @@ class CalculateCommandsTest : public ::testing::Test {
     CalculationInProgress = false;
     MacroRecording = false;
     MacroMemoAddHook = nullptr;
+    // The tables outlive the program's windows.
+    CloseAllTableStores();
+    if (main) {
+      for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
+    }
     main.reset();
     ActiveChildWindow = nullptr;
     SetModalDialogs(nullptr);

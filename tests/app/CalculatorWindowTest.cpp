@@ -44,6 +44,7 @@ class CalculatorWindowTest : public RunningProgramTest {
 };
 
 TEST_F(CalculatorWindowTest, EvaluatesLinesAndForgetsItsVariablesOnClose) {
+  CalculatorCreations = 0;  // the help text is for the run's first Calculator
   equations->Editor->SetPlainText("x = 4\ry = x^2");
   main->RunMenuCommand("Solve1");
   main->RunMenuCommand("CalcButton");

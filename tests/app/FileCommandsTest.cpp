@@ -23,7 +23,9 @@
 #include "core/Settings.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
+#include "documents/ModelDocument.h"
 #include "platform/FileNames.h"
+#include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
@@ -57,6 +59,7 @@ class FileCommands : public testing::Test {
   }
   void TearDown() override {
     main_.reset();
+    DocumentFileName.clear();  // the program's document goes with it
     SetModalDialogs(nullptr);
     CalculationInProgress = false;
     AbortFlag = false;
@@ -177,6 +180,22 @@ TEST_F(FileCommands, SaveAsSaveNewAndOpenCarryTheDocumentAndTheCaption) {
   EXPECT_EQ(dialogs_.FileDialogs[3].FileName, "MODEL.TXT");
   EXPECT_EQ(dialogs_.FileDialogs[3].Folder.toStdString(), temp_.Path("work"));
   EXPECT_NE(temp_.Read("work/MODEL.TXT").find("y = x + 1"), std::string::npos);
+}
+
+// What is printed after New is untitled: neither the job nor the offered PDF
+// file takes the name of the document that went.
+TEST_F(FileCommands, NewForgetsTheNameThePrintOutTakes) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  Type("x = 2");
+  SaveAs("work/Pump.zov");
+  EXPECT_EQ(OfferedPdfName(), "Pump.pdf");
+  EXPECT_EQ(PrintJobTitle(), Name("work/Pump.zov"));
+
+  main->RunMenuCommand("New1");
+  EXPECT_EQ(main->FileName, "");
+  EXPECT_EQ(OfferedPdfName(), "Untitled.pdf");
+  EXPECT_EQ(PrintJobTitle(), "(Untitled)");
 }
 
 // Open and Save As start where the user's documents are: the open

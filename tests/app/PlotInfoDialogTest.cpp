@@ -30,12 +30,20 @@ namespace {
 class PlotInfoDialog : public PlotWindowProgram {
  protected:
   void SetUp() override {
+    // The save dialog keeps its last choices for the run: start from the first.
+    LastPlotSaveFilter = 4;
+    LastPlotSaveResolution = 0;
     PlotWindowProgram::SetUp();
     if (HasFatalFailure()) return;
     MultiplePlotRec& plot = AddLinePlot(10);
     plot.UserCaption = "Run 3: T/P \"final\".BMP";
     for (PlotInfoRec* c = plot.PlotWInfo.FirstPlotInfo; c; c = c->next) c->SymbolSize = 8;
     ShowPlots();
+  }
+  void TearDown() override {
+    PlotWindowProgram::TearDown();
+    LastPlotSaveFilter = heldFilter_;
+    LastPlotSaveResolution = heldResolution_;
   }
   static QPushButton* Button(QDialog& d, const char* name) { return d.findChild<QPushButton*>(name); }
   static void Click(QWidget* w) {
@@ -64,6 +72,10 @@ class PlotInfoDialog : public PlotWindowProgram {
     return path;
   }
   Integer SymbolSize() const { return PlotWork.PlotWInfo.FirstPlotInfo->SymbolSize; }
+
+ private:
+  const Integer heldFilter_ = LastPlotSaveFilter;
+  const Integer heldResolution_ = LastPlotSaveResolution;
 };
 
 TEST_F(PlotInfoDialog, SaveProposesACleanNameAsksOnceAndTheExtensionDecidesTheFormat) {

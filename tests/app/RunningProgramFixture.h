@@ -13,9 +13,12 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "documents/ModelDocument.h"
+#include "reports/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -24,6 +27,10 @@ class RunningProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     heldFormat_ = ActiveFormatInfo;
+    // The program starts untitled, with a new document's print choices,
+    // whatever ran before.
+    DocumentFileName.clear();
+    ResetPrintChoices();
     SetModalDialogs(&dialogs);
     main = StartProgram(QStringList{"zov"}, ProgramStartOptions{false, false});
     ASSERT_NE(main, nullptr);
@@ -32,6 +39,12 @@ class RunningProgramTest : public ::testing::Test {
     ClearErrorState();
   }
   void TearDown() override {
+    // The tables and the document name outlive the program's windows.
+    CloseAllTableStores();
+    if (main) {
+      for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
+    }
+    DocumentFileName.clear();
     main.reset();
     ActiveChildWindow = nullptr;
     SetModalDialogs(nullptr);

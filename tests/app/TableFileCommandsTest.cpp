@@ -26,7 +26,6 @@ class TableFileCommandsTest : public RunningProgramTest {
   void TearDown() override {
     MacroRecording = false;
     MacroMemoAddHook = nullptr;
-    DocumentFileName.clear();
     RunningProgramTest::TearDown();
   }
 

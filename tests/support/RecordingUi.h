@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BeepThrottle.h"
 #include "core/UiHost.h"
 
 class RecordingUi : public UiHost {
@@ -121,10 +122,15 @@ class RecordingUi : public UiHost {
 };
 
 // Installs a host for its lifetime and then puts back the one that was in
-// force. As a fixture member, declare it after the host it installs.
+// force. As a fixture member, declare it after the host it installs. The
+// beep throttle starts afresh, so that a beep an earlier test sounded a
+// moment ago does not swallow the first one this host should hear.
 class ScopedUiHost {
  public:
-  explicit ScopedUiHost(UiHost& host) : previous_(&Ui()) { SetUiHost(&host); }
+  explicit ScopedUiHost(UiHost& host) : previous_(&Ui()) {
+    SetUiHost(&host);
+    ResetBeepThrottle();
+  }
   ~ScopedUiHost() { SetUiHost(previous_); }
   ScopedUiHost(const ScopedUiHost&) = delete;
   ScopedUiHost& operator=(const ScopedUiHost&) = delete;

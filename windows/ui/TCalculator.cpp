@@ -13,12 +13,13 @@
 #include "shell/ShellState.h"
 #include "uikit/QtConversions.h"
 
+// Windows opened in this run; the help text shows only in the first.
+Integer CalculatorCreations = 0;
+
 namespace {
 
 constexpr Integer CalculatorTag = 98;
 constexpr Integer CalculatorHelpContext = 419;
-// Windows opened in this run; the help text shows only in the first.
-Integer CalculatorCreations = 0;
 
 const char* const DesignText =
     "{This window evaluates simple one-line expressions.  The expressions can contain constants \n"

@@ -36,3 +36,6 @@ class TCalculator : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 };
+
+// Calculator windows opened in this run; the help text shows only in the first.
+extern Integer CalculatorCreations;
