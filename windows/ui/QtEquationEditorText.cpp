@@ -44,9 +44,18 @@ std::string TQtEquationEditorText::Text() const { return form_->Editor->PlainTex
 
 Boolean TQtEquationEditorText::MayHoldNoCase(std::string_view mark) const {
   // Qt's search folds at least the ASCII letters, so it misses nothing the
-  // engine's search finds; it needs no conversion of the whole text.
-  return Doc(form_)->toRawText().contains(QString::fromLatin1(mark.data(), static_cast<qsizetype>(mark.size())),
-                                          Qt::CaseInsensitive);
+  // engine's search finds; it needs no conversion of the whole text. A mark
+  // that starts with a sign is looked for by that sign first: a search
+  // without case is many times slower over a long text.
+  if (mark.empty()) return true;
+  const QString text = Doc(form_)->toRawText();
+  const QString wanted = QString::fromLatin1(mark.data(), static_cast<qsizetype>(mark.size()));
+  if (QChar(wanted[0]).isLetter()) return text.contains(wanted, Qt::CaseInsensitive);
+  const QStringView view(text);
+  for (qsizetype at = view.indexOf(wanted[0]); at >= 0 && at + wanted.size() <= view.size();
+       at = view.indexOf(wanted[0], at + 1))
+    if (view.sliced(at, wanted.size()).compare(wanted, Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 Integer TQtEquationEditorText::LineCount() const { return Doc(form_)->blockCount(); }
