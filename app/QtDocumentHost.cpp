@@ -37,9 +37,6 @@ namespace {
 // client area (what the reader takes off again).
 constexpr int StoredFrameLeft = 4;
 constexpr int StoredFrameTop = 42;
-// The reader sizes the Parametric and Lookup windows one pixel wider and
-// higher than their stored rectangle; their rectangle is stored one pixel
-// smaller so that a save and a reopen keep the size.
 
 SmallInt ToSmallInt(int v) { return static_cast<SmallInt>(std::clamp(v, -32768, 32767)); }
 
@@ -193,6 +190,9 @@ Boolean TQtDocumentHost::GetWindowRecord(Integer windowNo, DocumentWindowRec& re
   rec.Top = ToSmallInt(frame.top() + StoredFrameTop);
   rec.Right = ToSmallInt(frame.left() + StoredFrameLeft + frame.width());
   rec.Bottom = ToSmallInt(frame.top() + StoredFrameTop + frame.height());
+  // The reader sizes the Parametric and Lookup windows one pixel wider and
+  // higher than their stored rectangle: stored one pixel smaller, a save and
+  // a reopen keep their size.
   if (windowNo == ParametricWindowNo || windowNo == LookupWindowNo) {
     rec.Right = ToSmallInt(rec.Right - 1);
     rec.Bottom = ToSmallInt(rec.Bottom - 1);
