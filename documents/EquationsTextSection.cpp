@@ -407,7 +407,7 @@ void ApplyWorkingFolderComment() {
 // text: the window that shows the text converts it.
 static bool IsOldNoUnitCheckComment() {
   TEquationEditorText* editor = EquationEditor();
-  if (!editor || !editor->MayHoldNoCase("{$NC$")) return false;
+  if (!editor) return false;
   std::string text = editor->Text();
   std::size_t start = FindNoCase(text, "{$NC$");
   if (start == std::string::npos) return false;
@@ -418,7 +418,9 @@ static bool IsOldNoUnitCheckComment() {
 
 void ApplyNoUnitCheckComment() {
   std::string comment;
-  if (!IsOldNoUnitCheckComment() && TakeEditorComment("{$NC$", comment)) {
+  // Most documents have no such comment: one quick look settles it.
+  const TEquationEditorText* editor = EquationEditor();
+  if (editor && editor->MayHoldNoCase("{$NC$") && !IsOldNoUnitCheckComment() && TakeEditorComment("{$NC$", comment)) {
     std::string rest = CommentBody(comment);
     UnitCheckExcludedTexts.clear();
     for (;;) {

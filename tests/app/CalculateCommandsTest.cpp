@@ -100,9 +100,7 @@ class CalculateCommandsTest : public ::testing::Test {
     MacroMemoAddHook = nullptr;
     // The tables outlive the program's windows.
     CloseAllTableStores();
-    if (main) {
-      for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
-    }
+    ForgetTableWindows();
     main.reset();
     ActiveChildWindow = nullptr;
     SetModalDialogs(nullptr);

@@ -49,7 +49,7 @@ class LinearRegressionDlgTest : public PlotWindowProgram {
   void TearDown() override {
     CloseAllTableStores();
     ArrayIndexBase = 1;
-    for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
+    ForgetTableWindows();
     PlotWindowProgram::TearDown();
   }
   // Runs the menu command with the dialog answered by act.

@@ -41,9 +41,7 @@ class RunningProgramTest : public ::testing::Test {
   void TearDown() override {
     // The tables and the document name outlive the program's windows.
     CloseAllTableStores();
-    if (main) {
-      for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
-    }
+    ForgetTableWindows();
     DocumentFileName.clear();
     main.reset();
     ActiveChildWindow = nullptr;
