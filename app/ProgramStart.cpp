@@ -1,5 +1,6 @@
 #include "app/ProgramStart.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
@@ -38,6 +39,7 @@
 #include "macro/MacroInterpreter.h"
 #include "uikit/ModalDialogs.h"
 #include "platform/CodePage1252.h"
+#include "platform/Process.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/CommandLine.h"
@@ -263,7 +265,17 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   return main;
 }
 
+void RunWhenIdle(void (*task)()) {
+  QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+  if (loop == nullptr) {
+    task();
+    return;
+  }
+  QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, task, Qt::SingleShotConnection);
+}
+
 int RunProgram(QApplication& app) {
+  SetIdleTaskPoster(&RunWhenIdle);
   QtUiHost uiHost;
   SetUiHost(&uiHost);
   SetCompiledCodeAsker(&AskAboutCompiledCode);
@@ -298,5 +310,6 @@ int RunProgram(QApplication& app) {
   SetCompiledCodeAsker(nullptr);
   SetUiHost(nullptr);
   ReleaseScreenFonts();
+  SetIdleTaskPoster(nullptr);
   return result;
 }

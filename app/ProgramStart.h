@@ -28,3 +28,6 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments,
                                      const ProgramStartOptions& options = {});
 // main's body: the user-interface host, StartProgram, the message loop, the end.
 int RunProgram(QApplication& app);
+// Runs task once, when the event loop next waits for input: not inside the
+// pumps of a calculation, which only take what is waiting.
+void RunWhenIdle(void (*task)());

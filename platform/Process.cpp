@@ -236,10 +236,33 @@ int ShellOpenNative(const std::string& target) {
   return n == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
-void ReturnFreedMemory() {
+namespace {
+
+IdleTaskPoster idlePoster = nullptr;
+bool trimQueued = false;
+
+void TrimHeap() {
+  trimQueued = false;
 #if defined(__GLIBC__)
   // Trimming walks the heap: worth it only when much is held free.
   constexpr size_t worthTrimming = 8u << 20;
   if (mallinfo2().fordblks >= worthTrimming) malloc_trim(0);
 #endif
+}
+
+}  // namespace
+
+void ReturnFreedMemory() {
+  if (idlePoster == nullptr) {
+    TrimHeap();
+    return;
+  }
+  if (trimQueued) return;
+  trimQueued = true;
+  idlePoster(&TrimHeap);
+}
+
+void SetIdleTaskPoster(IdleTaskPoster poster) {
+  idlePoster = poster;
+  trimQueued = false;
 }

@@ -43,5 +43,10 @@ int ShellOpen(std::string_view target);
 int ShellOpenNative(const std::string& target);
 
 // Hands memory the program freed back to the system: a large model leaves
-// tens of megabytes free but kept by the allocator.
+// tens of megabytes free but kept by the allocator. With a poster set, the
+// walk of the heap waits for the program to be idle, so that a document read
+// and the compile after it do not wait for it; without one it runs at once.
 void ReturnFreedMemory();
+// Queues a task for the next time the program waits for input; nullptr: none.
+using IdleTaskPoster = void (*)(void (*task)());
+void SetIdleTaskPoster(IdleTaskPoster poster);

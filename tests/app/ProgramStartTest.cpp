@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTextCursor>
+#include <QEventLoop>
+#include <QTimer>
 #include <memory>
 
 #include "analysis/ui/TSolveTableDlg.h"
@@ -454,6 +456,27 @@ TEST_F(ProgramStartFixture, ScreenshotOfTheMainWindow) {
   QImage picture = main->grab().toImage();
   EXPECT_EQ(picture.width(), main->width());
   EXPECT_TRUE(picture.save(path));
+}
+
+namespace {
+int idleRuns = 0;
+void CountIdleRun() { ++idleRuns; }
+}  // namespace
+
+// A task for the idle loop waits while a calculation's pump takes what is
+// waiting, and runs once the loop waits for input.
+TEST(RunWhenIdle, WaitsForTheLoopToWaitAndRunsOnce) {
+  idleRuns = 0;
+  RunWhenIdle(&CountIdleRun);
+  for (int k = 0; k < 5; ++k) QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  EXPECT_EQ(idleRuns, 0);
+  QEventLoop loop;
+  QTimer::singleShot(30, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(idleRuns, 1);
+  QTimer::singleShot(30, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(idleRuns, 1);
 }
 
 }  // namespace

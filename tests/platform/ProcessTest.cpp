@@ -113,3 +113,24 @@ TEST_F(ProcessTest, ShellOpenHandsTheTargetToXdgOpen) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<void (*)()> postedTasks;
+void RecordTask(void (*task)()) { postedTasks.push_back(task); }
+}  // namespace
+
+// With a poster, the trim waits for the idle loop and is queued once however
+// many documents go before it; without one it runs at once.
+TEST(FreedMemory, TrimWaitsForIdleOncePerQueue) {
+  postedTasks.clear();
+  SetIdleTaskPoster(&RecordTask);
+  ReturnFreedMemory();
+  ReturnFreedMemory();
+  ASSERT_EQ(postedTasks.size(), 1u);
+  postedTasks.front()();
+  ReturnFreedMemory();
+  EXPECT_EQ(postedTasks.size(), 2u);
+  SetIdleTaskPoster(nullptr);
+  ReturnFreedMemory();
+  EXPECT_EQ(postedTasks.size(), 2u);
+}

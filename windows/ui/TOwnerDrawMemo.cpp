@@ -23,6 +23,8 @@
 #include <QWheelEvent>
 #include <QLabel>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -164,12 +166,55 @@ TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent
 
 // ---- text in engine form ----------------------------------------------------------
 
+namespace {
+
+// What a pane makes of each character of an engine text and gives back as
+// PlainText, one byte for one byte (line ends apart); null when a character
+// would not come back as one byte.
+const std::array<char, 256>* PlainTextBytes() {
+  static const std::optional<std::array<char, 256>> table = []() -> std::optional<std::array<char, 256>> {
+    std::array<char, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+      if (b == '\r' || b == '\n') {
+        bytes[b] = '\r';
+        continue;
+      }
+      const std::string back =
+          Cp1252FromQString(EquationInputText(QStringFromCp1252(std::string(1, static_cast<char>(b)))));
+      if (back.size() != 1) return std::nullopt;
+      bytes[b] = back[0];
+    }
+    return bytes;
+  }();
+  return table ? &*table : nullptr;
+}
+
+}  // namespace
+
 std::string TOwnerDrawMemo::PlainText() const {
+  if (plainTextValid_ && plainTextDoc_ == document()) return plainText_;
   // The raw text: a no-break space stays what it is.
   QString text = document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\r'));
   text.replace(QChar::LineSeparator, QLatin1Char('\r'));
-  return Cp1252FromQString(text);
+  std::string out = Cp1252FromQString(text);
+  KeepPlainText(out);
+  return out;
+}
+
+void TOwnerDrawMemo::KeepPlainText(std::string text) const {
+  QTextDocument* doc = document();
+  if (plainTextDoc_ != doc) {
+    // Any change of the document, of characters or formats, ends the copy.
+    connect(doc, &QTextDocument::contentsChange, this, [this, doc] {
+      if (plainTextDoc_ != doc) return;
+      plainTextValid_ = false;
+      std::string().swap(plainText_);
+    });
+    plainTextDoc_ = doc;
+  }
+  plainText_ = std::move(text);
+  plainTextValid_ = true;
 }
 
 void TOwnerDrawMemo::SetPlainText(const std::string& text) {
@@ -184,6 +229,17 @@ void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   doc->setPageSize(QSizeF(0, 0));
   QTextCursor insert(doc);
   insert.insertText(EquationInputText(QStringFromCp1252(text)), typing);
+  // The compile that follows reads the text back: taken from the input, not
+  // from the document's thousands of blocks.
+  if (const std::array<char, 256>* bytes = PlainTextBytes()) {
+    std::string back;
+    back.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+      back += (*bytes)[static_cast<unsigned char>(text[k])];
+    }
+    KeepPlainText(std::move(back));
+  }
   QTextCursor start(doc);
   setTextCursor(start);
   setCurrentCharFormat(typing);
@@ -263,6 +319,14 @@ void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
   const int from = range.selectionStart(), to = range.selectionEnd();
   QTextCharFormat f = NormalStyle();
   f.setForeground(QColor(Qt::black));
+  // A document that knows no character format outside the style (a text
+  // just read, or compiled before) has nothing to change: no walk of its
+  // blocks.
+  const QList<QTextFormat> formats = doc->allFormats();
+  if (std::all_of(formats.cbegin(), formats.cend(), [&f](const QTextFormat& format) {
+        return !format.isCharFormat() || FormatHolds(format.toCharFormat(), f);
+      }))
+    return;
   // Only the pieces not yet in that style change: a text compiled again
   // unchanged is neither reformatted nor laid out again.
   std::vector<std::pair<int, int>> pieces;

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QPointer>
 #include <QTextEdit>
 #include <functional>
 #include <string>
@@ -140,9 +141,16 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // Colours the comments and directives of the lines holding from..to as
   // they are typed; the compile colours them again with all it knows.
   void ColourTypedText(Integer from, Integer to);
+  // Keeps text as what PlainText returns until the document next changes.
+  void KeepPlainText(std::string text) const;
   static constexpr int LinkScanRetryMs = 100;
   TEquationForm* form_;
   QString cachedText_;  // the document's raw text after the last change
+  // PlainText of plainTextDoc_, good until that document changes (a change
+  // of format too, which is rare while the engine reads).
+  mutable std::string plainText_;
+  mutable bool plainTextValid_ = false;
+  mutable QPointer<QTextDocument> plainTextDoc_;
   Integer linkScanFrom_ = -1, linkScanTo_ = -1;
   Integer typedFrom_ = -1, typedTo_ = -1;  // edited since the last typed colouring
   bool settingText_ = false;  // a whole text is being put in (SetPlainText, LoadRichText)

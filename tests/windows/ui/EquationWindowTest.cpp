@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,34 @@ TEST_F(EquationWindow, EngineTextInterfaceRoundTrip) {
   text->RestoreViewState(view, true);
   EXPECT_EQ(editor->SelStart(), 3);
   EXPECT_EQ(editor->SelLength(), 2);
+}
+
+// The text a load puts in is read back from the load, not from the document:
+// both ways must give the same, for every byte and line end.
+TEST_F(EquationWindow, TextReadBackAfterALoadIsTheDocumentsOwn) {
+  std::mt19937 random(47);
+  for (int round = 0; round < 60; ++round) {
+    std::string input(random() % 200, ' ');
+    for (char& c : input) c = random() % 4 == 0 ? "\r\n"[random() % 2] : static_cast<char>(random() % 256);
+    editor->SetPlainText(input);
+    const std::string read = editor->PlainText();
+    // A change of format ends what the load kept: the document's own text.
+    QTextCursor all(editor->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat heavy;
+    heavy.setFontWeight(QFont::Bold);
+    all.mergeCharFormat(heavy);
+    ASSERT_EQ(read, editor->PlainText()) << "round " << round;
+  }
+  // An edit after the load is read, in both panes of the one document.
+  editor->SetPlainText("a = 1\r\nb = 2");
+  EXPECT_EQ(editor->PlainText(), "a = 1\rb = 2");
+  QTextCursor end(editor->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText("3");
+  EXPECT_EQ(editor->PlainText(), "a = 1\rb = 23");
+  ASSERT_NE(form->Editor2, nullptr);
+  EXPECT_EQ(form->Editor2->PlainText(), "a = 1\rb = 23");
 }
 
 TEST_F(EquationWindow, InputOutsideTheCodePageKeepsPositions) {
