@@ -1,5 +1,6 @@
 #include "core/NumberFormat.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -54,6 +55,15 @@ struct DecimalDigits {
 
 DecimalDigits ToDecimal(Extended x) {
   DecimalDigits d;
+  unsigned long long digits = 0;
+  int exponent = 0;
+  if (SignificantDecimalDigits(x, digits, exponent)) {
+    d.Negative = std::signbit(x);
+    d.Digits.resize(SignificantDigits);
+    for (int i = SignificantDigits - 1; i >= 0; --i, digits /= 10) d.Digits[i] = static_cast<char>('0' + digits % 10);
+    d.Exponent = exponent;
+    return d;
+  }
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, SignificantDigits - 1);
   std::string_view s(buf, r.ptr - buf);
@@ -727,6 +737,52 @@ bool ReadNumberFromText(std::string_view text, Integer checkKind, Extended lower
   }
   value = v;
   return true;
+}
+
+bool SignificantDecimalDigits(Extended x, unsigned long long& digits, int& exponent) {
+  // x = m * 2^-shift exactly; the digits are m * 10^k / 2^shift rounded, in
+  // 128-bit integers while 10^k stays below 2^64.
+  if (!std::isfinite(x) || x == 0) return false;
+  int binaryExponent = 0;
+  const Extended fraction = std::frexp(std::fabs(x), &binaryExponent);
+  const unsigned long long m = static_cast<unsigned long long>(std::ldexp(fraction, 64));
+  const int shift = 64 - binaryExponent;
+  if (shift <= 0 || shift >= 128) return false;
+  constexpr unsigned long long least = 100000000000000000ULL, bound = 10 * least;
+  static const auto powers = [] {
+    std::array<unsigned long long, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  int k = (SignificantDigits - 1) - static_cast<int>(std::floor(std::log10(std::fabs(x))));
+  using Wide = unsigned __int128;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (k < 0 || k >= static_cast<int>(powers.size())) return false;
+    const Wide scaled = static_cast<Wide>(m) * powers[k];
+    const Wide whole = scaled >> shift;
+    if (whole >= bound) {
+      --k;
+      continue;
+    }
+    if (whole < least) {
+      ++k;
+      continue;
+    }
+    unsigned long long q = static_cast<unsigned long long>(whole);
+    const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    int e = SignificantDigits - 1 - k;
+    if (q == bound) {
+      q = least;
+      ++e;
+    }
+    digits = q;
+    exponent = e;
+    return true;
+  }
+  return false;
 }
 
 Extended RoundHalfEven(Extended x) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/ErrorState.h"
 #include "core/Separators.h"
@@ -377,4 +379,58 @@ TEST_F(NumberFormatTest, DecimalTextsReadAsThePlatformReadsThem) {
     expected = -expected;
     ASSERT_EQ(std::memcmp(&got, &expected, 10), 0) << "-" << text;
   }
+}
+
+namespace {
+
+// The 18 significant digits as the library's exact conversion gives them.
+bool LibraryDigits(Extended x, unsigned long long& digits, int& exponent) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 17);
+  std::string text(buf, r.ptr);
+  const std::size_t e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+  if (!mantissa.empty() && mantissa[0] == '-') mantissa.erase(0, 1);
+  digits = std::stoull(mantissa);
+  exponent = std::stoi(text.substr(e + 1));
+  return true;
+}
+
+}  // namespace
+
+// The integer reckoning of the digits every number text starts from gives
+// the library's exact conversion, ties and carries included, or stands back.
+TEST(SignificantDecimalDigits, SameAsTheLibrarysExactConversion) {
+  std::mt19937_64 random(47);
+  std::vector<Extended> values = {1, 0.1L, 0.01L, 0.5L, 300, 400, 1E17L, 9.99999999999999999E16L,
+                                  99999999999999999.5L, 123456789012345678.5L, 123456789012345677.5L,
+                                  0.0099999999999999999L, 2.5L, 1E-3L, 1E18L, 1E300L, 1E-300L};
+  for (int i = 0; i < 100000; ++i) {
+    // Random mantissas at magnitudes around and beyond the range, exact halves
+    // of large integers (ties), and short decimals.
+    const Extended mantissa = std::ldexp(static_cast<Extended>(random() | (1ULL << 63)), -64);
+    values.push_back(std::ldexp(mantissa, static_cast<int>(random() % 80) - 20));
+    values.push_back(static_cast<Extended>(random() % 900000000000000000ULL + 100000000000000000ULL) + 0.5L);
+    values.push_back(static_cast<Extended>(random() % 1000000) / 1000);
+  }
+  int taken = 0;
+  for (const Extended v : values)
+    for (const Extended x : {v, -v}) {
+      unsigned long long digits = 0, expected = 0;
+      int exponent = 0, expectedExponent = 0;
+      if (!SignificantDecimalDigits(x, digits, exponent)) {
+        EXPECT_FALSE(std::fabs(x) > 0.1L && std::fabs(x) < 1E16L) << "stood back at " << static_cast<double>(x);
+        continue;
+      }
+      ++taken;
+      LibraryDigits(x, expected, expectedExponent);
+      ASSERT_EQ(digits, expected) << static_cast<double>(x);
+      ASSERT_EQ(exponent, expectedExponent) << static_cast<double>(x);
+    }
+  EXPECT_GT(taken, 300000);
+  unsigned long long digits = 0;
+  int exponent = 0;
+  for (const Extended x : {Extended(0), std::numeric_limits<Extended>::infinity(), std::numeric_limits<Extended>::quiet_NaN()})
+    EXPECT_FALSE(SignificantDecimalDigits(x, digits, exponent));
 }
