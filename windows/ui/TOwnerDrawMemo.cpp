@@ -168,6 +168,21 @@ TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent
 
 namespace {
 
+// Every property of want has the same value in have.
+bool FormatHolds(const QTextCharFormat& have, const QTextCharFormat& want) {
+  const QMap<int, QVariant> wanted = want.properties();
+  for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+    if (have.property(it.key()) != it.value()) return false;
+  return true;
+}
+
+// The style a compile starts from: black, normal.
+QTextCharFormat NormalTextFormat() {
+  QTextCharFormat f = NormalStyle();
+  f.setForeground(QColor(Qt::black));
+  return f;
+}
+
 // What a pane makes of each character of an engine text and gives back as
 // PlainText, one byte for one byte (line ends apart); null when a character
 // would not come back as one byte.
@@ -192,29 +207,32 @@ const std::array<char, 256>* PlainTextBytes() {
 }  // namespace
 
 std::string TOwnerDrawMemo::PlainText() const {
-  if (plainTextValid_ && plainTextDoc_ == document()) return plainText_;
+  if (plainTextValid_ && watchedDoc_ == document()) return plainText_;
   // The raw text: a no-break space stays what it is.
   QString text = document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\r'));
   text.replace(QChar::LineSeparator, QLatin1Char('\r'));
   std::string out = Cp1252FromQString(text);
-  KeepPlainText(out);
+  WatchDocument();
+  plainText_ = out;
+  plainTextValid_ = true;
   return out;
 }
 
-void TOwnerDrawMemo::KeepPlainText(std::string text) const {
+void TOwnerDrawMemo::WatchDocument() const {
   QTextDocument* doc = document();
-  if (plainTextDoc_ != doc) {
-    // Any change of the document, of characters or formats, ends the copy.
-    connect(doc, &QTextDocument::contentsChange, this, [this, doc] {
-      if (plainTextDoc_ != doc) return;
-      plainTextValid_ = false;
-      std::string().swap(plainText_);
-    });
-    plainTextDoc_ = doc;
-  }
-  plainText_ = std::move(text);
-  plainTextValid_ = true;
+  if (watchedDoc_ == doc) return;
+  // Any change of the document, of characters or of formats, ends what the
+  // pane knows of it.
+  connect(doc, &QTextDocument::contentsChange, this, [this, doc] {
+    if (watchedDoc_ != doc) return;
+    plainTextValid_ = false;
+    normalStyleOnly_ = false;
+    std::string().swap(plainText_);
+  });
+  watchedDoc_ = doc;
+  plainTextValid_ = false;
+  normalStyleOnly_ = false;
 }
 
 void TOwnerDrawMemo::SetPlainText(const std::string& text) {
@@ -238,8 +256,12 @@ void TOwnerDrawMemo::SetPlainText(const std::string& text) {
       if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
       back += (*bytes)[static_cast<unsigned char>(text[k])];
     }
-    KeepPlainText(std::move(back));
+    WatchDocument();
+    plainText_ = std::move(back);
+    plainTextValid_ = true;
   }
+  WatchDocument();
+  normalStyleOnly_ = FormatHolds(typing, NormalTextFormat());
   QTextCursor start(doc);
   setTextCursor(start);
   setCurrentCharFormat(typing);
@@ -299,34 +321,16 @@ void TOwnerDrawMemo::SetComment(Integer Start, Integer Stop, Integer CommentType
   c.mergeCharFormat(f);
 }
 
-namespace {
-
-// Every property of want has the same value in have.
-bool FormatHolds(const QTextCharFormat& have, const QTextCharFormat& want) {
-  const QMap<int, QVariant> wanted = want.properties();
-  for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-    if (have.property(it.key()) != it.value()) return false;
-  return true;
-}
-
-}  // namespace
-
 void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
   if (LibraryLoading) return;
   QTextDocument* doc = document();
   const int last = doc->characterCount() - 1;
   const QTextCursor range = Stop < 0 ? RangeCursor(doc, 0, last) : RangeCursor(doc, Start, Stop + 1);
   const int from = range.selectionStart(), to = range.selectionEnd();
-  QTextCharFormat f = NormalStyle();
-  f.setForeground(QColor(Qt::black));
-  // A document that knows no character format outside the style (a text
-  // just read, or compiled before) has nothing to change: no walk of its
-  // blocks.
-  const QList<QTextFormat> formats = doc->allFormats();
-  if (std::all_of(formats.cbegin(), formats.cend(), [&f](const QTextFormat& format) {
-        return !format.isCharFormat() || FormatHolds(format.toCharFormat(), f);
-      }))
-    return;
+  // A text read in the style, or made so by the last call, that has not
+  // changed since has nothing to change: no walk of its blocks.
+  if (normalStyleOnly_ && watchedDoc_ == doc) return;
+  const QTextCharFormat f = NormalTextFormat();
   // Only the pieces not yet in that style change: a text compiled again
   // unchanged is neither reformatted nor laid out again.
   std::vector<std::pair<int, int>> pieces;
@@ -365,6 +369,10 @@ void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
     c.mergeCharFormat(f);
     // The links keep their mark.
     QueueLinkScan(a, e);
+  }
+  if (from == 0 && to == last) {
+    WatchDocument();
+    normalStyleOnly_ = true;
   }
 }
 

@@ -141,16 +141,17 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // Colours the comments and directives of the lines holding from..to as
   // they are typed; the compile colours them again with all it knows.
   void ColourTypedText(Integer from, Integer to);
-  // Keeps text as what PlainText returns until the document next changes.
-  void KeepPlainText(std::string text) const;
+  // Connects the shown document's changes to what the pane keeps of it.
+  void WatchDocument() const;
   static constexpr int LinkScanRetryMs = 100;
   TEquationForm* form_;
   QString cachedText_;  // the document's raw text after the last change
-  // PlainText of plainTextDoc_, good until that document changes (a change
-  // of format too, which is rare while the engine reads).
+  // Known of watchedDoc_ until it next changes (a change of format too):
+  // its PlainText, and that all of it is in the normal style.
+  mutable QPointer<QTextDocument> watchedDoc_;
   mutable std::string plainText_;
   mutable bool plainTextValid_ = false;
-  mutable QPointer<QTextDocument> plainTextDoc_;
+  mutable bool normalStyleOnly_ = false;
   Integer linkScanFrom_ = -1, linkScanTo_ = -1;
   Integer typedFrom_ = -1, typedTo_ = -1;  // edited since the last typed colouring
   bool settingText_ = false;  // a whole text is being put in (SetPlainText, LoadRichText)

@@ -467,6 +467,18 @@ TEST_F(EquationWindow, NormalStyleChangesOnlyWhatDiffersAndLinksWaitForTheCalcul
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(FormatAt(7).fontWeight(), QFont::Normal);
 
+  // What a read or a normal style left stays known only until a colour
+  // comes, in either pane of the one document.
+  ASSERT_NE(form->Editor2, nullptr);
+  for (TOwnerDrawMemo* pane : {editor, form->Editor2}) {
+    editor->SetPlainText("a = 1 {note}");
+    pane->SetNormalFont(0, -1);
+    editor->SetComment(8, 11, 9);
+    EXPECT_EQ(ColourAt(8), QColor(192, 192, 192));
+    pane->SetNormalFont(0, -1);
+    EXPECT_EQ(ColourAt(8), QColor(Qt::black)) << pane->Tag;
+  }
+
   CalculationInProgress = true;
   editor->SetPlainText("see www.example.com now");
   Settle();
