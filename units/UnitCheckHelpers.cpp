@@ -200,6 +200,7 @@ Boolean TUnitCheck::Push() {
     SetError(StackOverflowError);
     return false;
   }
+  if (Top > HighestTop) HighestTop = Top;
   return true;
 }
 

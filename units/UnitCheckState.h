@@ -23,12 +23,15 @@ struct UnitCheckEntry {
 inline constexpr Integer MaxUnitCheckEntries = 120;
 
 struct TUnitCheck {
+  // stack: MaxUnitCheckEntries + 2 entries, each as a new UnitCheckEntry.
+  explicit TUnitCheck(UnitCheckEntry* stack) : S(stack) {}
   EquationRec* Eqn = nullptr;
   Integer HelpContext = 0;
   Integer FunctionNo = 0;
   Boolean SuggestFix = false;
-  UnitCheckEntry S[MaxUnitCheckEntries + 2];
+  UnitCheckEntry* S;
   Integer Top = 0;              // index of the top entry, 0 = empty
+  Integer HighestTop = 0;       // the highest Top reached
   Integer Pc = 0;               // elements of the postfix code taken
   Integer ConCount = 0, StrCount = 0;
   std::string RelativeScaleLetter, AbsoluteScaleLetter;

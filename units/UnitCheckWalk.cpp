@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
@@ -401,6 +403,37 @@ void ApplyOperand(TUnitCheck& c, Integer e) {
 
 }  // namespace
 
+namespace {
+
+// The entries of the check stacks, one stack for each check in progress (a
+// message of one check may lead to another): made once, not for every
+// equation, and given back as new.
+class CheckStack {
+ public:
+  CheckStack() {
+    static std::vector<std::unique_ptr<std::array<UnitCheckEntry, MaxUnitCheckEntries + 2>>> stacks;
+    if (depth_ == stacks.size()) stacks.push_back(std::make_unique<std::array<UnitCheckEntry, MaxUnitCheckEntries + 2>>());
+    entries_ = stacks[depth_++]->data();
+  }
+  ~CheckStack() {
+    // Rules read and write at most one entry above the top.
+    const Integer used = check_ ? std::min<Integer>(check_->HighestTop + 2, MaxUnitCheckEntries + 1) : MaxUnitCheckEntries + 1;
+    for (Integer k = 0; k <= used; ++k) entries_[k] = UnitCheckEntry();
+    --depth_;
+  }
+  CheckStack(const CheckStack&) = delete;
+  CheckStack& operator=(const CheckStack&) = delete;
+  UnitCheckEntry* Entries() const { return entries_; }
+  void Watch(const TUnitCheck& check) { check_ = &check; }
+
+ private:
+  static inline std::size_t depth_ = 0;
+  UnitCheckEntry* entries_ = nullptr;
+  const TUnitCheck* check_ = nullptr;
+};
+
+}  // namespace
+
 void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, Boolean suggestFix) {
   ErrorHelpContext = 0;
   if (eqn.EType == imagPart || !eqn.DoCheckUnits || eqn.isDiagramEqn || eqn.isVarInfoEqn) return;
@@ -410,8 +443,9 @@ void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, B
   }
   for (PropertyObject* p = eqn.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
 
-  auto check = std::make_unique<TUnitCheck>();
-  TUnitCheck& c = *check;
+  CheckStack stack;
+  TUnitCheck c(stack.Entries());
+  stack.Watch(c);
   c.Eqn = &eqn;
   c.HelpContext = helpContext;
   c.FunctionNo = funcNo;

@@ -85,6 +85,32 @@ TEST_F(UnitCheckTest, ConstantsVariablesAndFactors) {
   EXPECT_EQ(Check("x3 = x4^(2^2)", {{"x3", "m^4"}, {"x4", "m"}}), 0);  // the exponent reads 4, not 0.25
 }
 
+// The check's stack is used again from one equation to the next: what a
+// deep or failing check leaves must not change the next one's verdict.
+TEST_F(UnitCheckTest, EachCheckStartsFromAnEmptyStack) {
+  const std::map<std::string, std::string> units = {{"a", "m"}, {"b", "m"}, {"c", "s"}, {"d", "m/s"}, {"f", "ft"}};
+  const char* const lines[] = {"a = b + c", "d = (a + b*(1 + (2*(3 + (4*(5 + b/a))))))/c", "a = f",
+                               "d = a/c + 3 [ft/s]", "a = b", "c = 2", "d = sqrt(a^2 + b^2)/c", "a = b*c"};
+  std::vector<EquationRecHndl> eqns;
+  for (const char* line : lines) {
+    eqns.push_back(CompileOneLine(line));
+    ASSERT_NE(eqns.back(), nullptr) << line;
+  }
+  auto verdicts = [&](bool reversed) {
+    std::vector<std::pair<Integer, std::string>> out(eqns.size());
+    for (std::size_t i = 0; i < eqns.size(); ++i) {
+      const std::size_t k = reversed ? eqns.size() - 1 - i : i;
+      const Integer n = CheckAgain(eqns[k], units);
+      out[k] = {n, n > 0 ? Text() : std::string()};
+    }
+    return out;
+  };
+  const auto forward = verdicts(false);
+  EXPECT_EQ(forward, verdicts(true));
+  EXPECT_GT(forward[0].first, 0) << "a = b + c mixes m and s";
+  EXPECT_EQ(forward[4].first, 0);
+}
+
 TEST_F(UnitCheckTest, DimensionsAutomaticUnitsAndAny) {
   ASSERT_EQ(Check("x = y", {{"x", "m"}}), 100);
   EXPECT_EQ(Text(), "The dimensions of x [m] and y [dim] are inconsistent.");
