@@ -326,6 +326,19 @@ Integer ParseTimeText(const std::string& text, Extended& value) {
   return 0;
 }
 
+// 10^n: the exact powers from a table (what pow gives for them, without its
+// cost), the others from pow.
+Extended PowerOfTen(Integer n) {
+  static const auto exact = [] {
+    std::array<Extended, 28> p{};  // 5^27 still fits the 64-bit mantissa
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  if (n >= 0 && static_cast<std::size_t>(n) < exact.size()) return exact[static_cast<std::size_t>(n)];
+  return std::pow(10.0L, static_cast<Extended>(n));
+}
+
 // Decimals that show n significant digits of the magnitude ax (> 0). Outside
 // 0..n the magnitude decides; a small one keeps the estimate, or with
 // capSmall takes n + 1.
@@ -333,9 +346,9 @@ Integer DecimalsFor(Integer n, Extended ax, bool capSmall) {
   Extended t = std::trunc(n - std::log(ax) / 2.3025L);
   Integer d = (std::isfinite(t) && std::fabs(t) < 32767) ? static_cast<Integer>(t) : 0;
   if (d < 0 || d > n) {
-    if (ax > std::pow(10.0L, static_cast<Extended>(n)))
+    if (ax > PowerOfTen(n))
       d = 0;
-    else if (ax > std::pow(10.0L, static_cast<Extended>(n - 1)))
+    else if (ax > PowerOfTen(n - 1))
       d = n;
     else if (capSmall)
       d = n + 1;
@@ -739,40 +752,77 @@ bool ReadNumberFromText(std::string_view text, Integer checkKind, Extended lower
   return true;
 }
 
+namespace {
+
+// A 192-bit number, low limb first: m * 10^k for k up to 38.
+struct Limbs192 {
+  unsigned long long Limb[3];
+};
+
+Limbs192 Multiply(unsigned long long m, unsigned __int128 p) {
+  using Wide = unsigned __int128;
+  const Wide low = static_cast<Wide>(m) * static_cast<unsigned long long>(p);
+  const Wide high = static_cast<Wide>(m) * static_cast<unsigned long long>(p >> 64);
+  const Wide middle = (low >> 64) + static_cast<unsigned long long>(high);
+  return {{static_cast<unsigned long long>(low), static_cast<unsigned long long>(middle),
+           static_cast<unsigned long long>(high >> 64) + static_cast<unsigned long long>(middle >> 64)}};
+}
+
+// w >> s (0 < s < 192) when it fits 64 bits; false when it does not.
+bool ShiftedDown(const Limbs192& w, int s, unsigned long long& out) {
+  const int limbs = s / 64, bits = s % 64;
+  unsigned long long part[3] = {0, 0, 0};
+  for (int i = 0; i + limbs < 3; ++i) {
+    part[i] = w.Limb[i + limbs] >> bits;
+    if (bits != 0 && i + limbs + 1 < 3) part[i] |= w.Limb[i + limbs + 1] << (64 - bits);
+  }
+  out = part[0];
+  return part[1] == 0 && part[2] == 0;
+}
+
+bool BitSet(const Limbs192& w, int i) { return ((w.Limb[i / 64] >> (i % 64)) & 1) != 0; }
+
+// Any of bits 0 .. i-1 set.
+bool AnyBitBelow(const Limbs192& w, int i) {
+  for (int l = 0; l < i / 64; ++l)
+    if (w.Limb[l] != 0) return true;
+  const int bits = i % 64;
+  return bits != 0 && (w.Limb[i / 64] & ((1ULL << bits) - 1)) != 0;
+}
+
+}  // namespace
+
 bool SignificantDecimalDigits(Extended x, unsigned long long& digits, int& exponent) {
   // x = m * 2^-shift exactly; the digits are m * 10^k / 2^shift rounded, in
-  // 128-bit integers while 10^k stays below 2^64.
+  // integers of 192 bits while 10^k stays below 2^128.
   if (!std::isfinite(x) || x == 0) return false;
   int binaryExponent = 0;
   const Extended fraction = std::frexp(std::fabs(x), &binaryExponent);
   const unsigned long long m = static_cast<unsigned long long>(std::ldexp(fraction, 64));
   const int shift = 64 - binaryExponent;
-  if (shift <= 0 || shift >= 128) return false;
+  if (shift <= 0 || shift >= 192) return false;
   constexpr unsigned long long least = 100000000000000000ULL, bound = 10 * least;
   static const auto powers = [] {
-    std::array<unsigned long long, 20> p{};
+    std::array<unsigned __int128, 39> p{};
     p[0] = 1;
     for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
     return p;
   }();
   int k = (SignificantDigits - 1) - static_cast<int>(std::floor(std::log10(std::fabs(x))));
-  using Wide = unsigned __int128;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (k < 0 || k >= static_cast<int>(powers.size())) return false;
-    const Wide scaled = static_cast<Wide>(m) * powers[k];
-    const Wide whole = scaled >> shift;
-    if (whole >= bound) {
+    const Limbs192 scaled = Multiply(m, powers[static_cast<std::size_t>(k)]);
+    unsigned long long q = 0;
+    if (!ShiftedDown(scaled, shift, q) || q >= bound) {
       --k;
       continue;
     }
-    if (whole < least) {
+    if (q < least) {
       ++k;
       continue;
     }
-    unsigned long long q = static_cast<unsigned long long>(whole);
-    const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
-    const Wide half = static_cast<Wide>(1) << (shift - 1);
-    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    // A half rounds to the even neighbour.
+    if (BitSet(scaled, shift - 1) && (AnyBitBelow(scaled, shift - 1) || (q & 1) != 0)) ++q;
     int e = SignificantDigits - 1 - k;
     if (q == bound) {
       q = least;

@@ -18,7 +18,7 @@ Extended RoundHalfEven(Extended x);
 // The first 18 significant decimal digits of a finite x, rounded to nearest
 // (a tie to even) from its exact binary value, as digits (10^17 <= digits <
 // 10^18) times 10^(exponent - 17); false (nothing set) where x lies outside
-// the magnitudes this reckons in integers (about 0.01 to 1E17, and zero).
+// the magnitudes this reckons in integers (about 1E-21 to 1E17, and zero).
 bool SignificantDecimalDigits(Extended x, unsigned long long& digits, int& exponent);
 
 // Significant digits of the automatic style (style 3). The main window sets it

@@ -403,16 +403,22 @@ bool LibraryDigits(Extended x, unsigned long long& digits, int& exponent) {
 // the library's exact conversion, ties and carries included, or stands back.
 TEST(SignificantDecimalDigits, SameAsTheLibrarysExactConversion) {
   std::mt19937_64 random(47);
-  std::vector<Extended> values = {1, 0.1L, 0.01L, 0.5L, 300, 400, 1E17L, 9.99999999999999999E16L,
+  std::vector<Extended> values = {1, 0.1L, 0.01L, 0.5L, 300, 400, 1E17L, 9.99999999999999999E16L, 0.0004L, 1E-12L, 1E-21L,
                                   99999999999999999.5L, 123456789012345678.5L, 123456789012345677.5L,
                                   0.0099999999999999999L, 2.5L, 1E-3L, 1E18L, 1E300L, 1E-300L};
   for (int i = 0; i < 100000; ++i) {
     // Random mantissas at magnitudes around and beyond the range, exact halves
     // of large integers (ties), and short decimals.
     const Extended mantissa = std::ldexp(static_cast<Extended>(random() | (1ULL << 63)), -64);
-    values.push_back(std::ldexp(mantissa, static_cast<int>(random() % 80) - 20));
+    values.push_back(std::ldexp(mantissa, static_cast<int>(random() % 160) - 100));
     values.push_back(static_cast<Extended>(random() % 900000000000000000ULL + 100000000000000000ULL) + 0.5L);
     values.push_back(static_cast<Extended>(random() % 1000000) / 1000);
+    // A tie below 1: (2q + 1)/2 * 10^-j with 5^j dividing 2q + 1 is t / 2^(j+1).
+    const int j = 1 + static_cast<int>(random() % 8);
+    unsigned long long five = 1;
+    for (int i = 0; i < j; ++i) five *= 5;
+    const unsigned long long t = (200000000000000000ULL / five + random() % (1800000000000000000ULL / five)) | 1;
+    values.push_back(std::ldexp(static_cast<Extended>(t), -(j + 1)));
   }
   int taken = 0;
   for (const Extended v : values)
@@ -420,7 +426,7 @@ TEST(SignificantDecimalDigits, SameAsTheLibrarysExactConversion) {
       unsigned long long digits = 0, expected = 0;
       int exponent = 0, expectedExponent = 0;
       if (!SignificantDecimalDigits(x, digits, exponent)) {
-        EXPECT_FALSE(std::fabs(x) > 0.1L && std::fabs(x) < 1E16L) << "stood back at " << static_cast<double>(x);
+        EXPECT_FALSE(std::fabs(x) > 1E-20L && std::fabs(x) < 1E16L) << "stood back at " << static_cast<double>(x);
         continue;
       }
       ++taken;
@@ -433,4 +439,12 @@ TEST(SignificantDecimalDigits, SameAsTheLibrarysExactConversion) {
   int exponent = 0;
   for (const Extended x : {Extended(0), std::numeric_limits<Extended>::infinity(), std::numeric_limits<Extended>::quiet_NaN()})
     EXPECT_FALSE(SignificantDecimalDigits(x, digits, exponent));
+}
+
+// The formats take the powers of ten up to 10^27 from a table of products:
+// the same numbers pow gives, or the choice between fixed and exponential
+// notation could change at a boundary.
+TEST(PowersOfTen, TheTableHoldsWhatPowGives) {
+  Extended p = 1;
+  for (int n = 0; n < 28; ++n, p *= 10) EXPECT_EQ(p, std::pow(10.0L, static_cast<Extended>(n))) << n;
 }
