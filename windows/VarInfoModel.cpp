@@ -60,12 +60,6 @@ SmallInt& LinkOf(VariableRec& v, Integer col) {
 Extended& BoundOf(VariableRec& v, Integer col) {
   return col == vcGuess ? v.Guess : col == vcLower ? v.Lower : v.Upper;
 }
-SmallInt LinkOf(const VariableRec& v, Integer col) {
-  return col == vcGuess ? v.GuessVarNo : col == vcLower ? v.LowerVarNo : v.UpperVarNo;
-}
-Extended BoundOf(const VariableRec& v, Integer col) {
-  return col == vcGuess ? v.Guess : col == vcLower ? v.Lower : v.Upper;
-}
 
 const DecForm BoundForm{0, 4};
 
@@ -306,8 +300,8 @@ void TVarInfoModel::Open(Integer caretPos) {
   }
   for (Integer f = 1; f <= NFunctions; ++f) {
     FunctionRecHndl fr = FunctionTable[f];
-    if (fr == nullptr || fr->isExternal || !fr->LibraryFile.empty() || fr->IsFunctionHeader == false &&
-        fr->NOuts == 0 && fr->FirstParHndl == nullptr)
+    if (fr == nullptr || fr->isExternal || !fr->LibraryFile.empty() ||
+        (fr->IsFunctionHeader == false && fr->NOuts == 0 && fr->FirstParHndl == nullptr))
       continue;
     VarInfoEntry e;
     e.FuncNo = f;
@@ -905,7 +899,7 @@ void TVarInfoModel::FixAllArrayElmts(BlockRec& block, Integer position, Boolean 
   CurrentBlockScope scope(&block);
   for (Integer n = 1; n <= block.NVars; ++n) {
     VariableHndl e = BlockVariableAt(block, n);
-    if (!e || e == r && !renamed || !e->Name.view().ends_with("]")) continue;
+    if (!e || (e == r && !renamed) || !e->Name.view().ends_with("]")) continue;
     const std::string uc = Upper(e->Name.view());
     if (!uc.starts_with(prefix)) continue;
     if (renamed) {

@@ -24,12 +24,6 @@ Boolean ValidRange(const SamplingRange& r) {
 
 SamplingRange CheckedRange(const SamplingRange& r) { return ValidRange(r) ? r : SamplingRange{}; }
 
-// The slider fraction 0..1 of a position within min..max.
-double SliderFraction(Integer p, Integer min, Integer max) {
-  if (max <= min) return 0;
-  return static_cast<double>(std::clamp(p, min, max) - min) / (max - min);
-}
-
 // lo and hi of an axis as stored (logarithms on a logarithmic axis), and
 // whether the axis shows them as powers of ten.
 struct AxisLimits {

@@ -13,7 +13,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsAsciiLetter(char c) { return IsUpperLetter(Cp1252UpperCase(c)); }
 
 void ReplaceFirst(std::string& text, std::string_view from, std::string_view to) {
   const std::size_t p = text.find(from);
