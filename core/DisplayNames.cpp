@@ -26,18 +26,6 @@ SmallInt Clamp16(int64_t v) {
   return static_cast<SmallInt>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
 }
 
-// Position of the first occurrence of an upper-case ASCII pattern, letters
-// matched without regard to case.
-std::size_t FindNoCase(std::string_view text, std::string_view pattern) {
-  if (pattern.size() > text.size()) return std::string_view::npos;
-  for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i) {
-    std::size_t k = 0;
-    while (k < pattern.size() && AsciiUpperChar(text[i + k]) == pattern[k]) ++k;
-    if (k == pattern.size()) return i;
-  }
-  return std::string_view::npos;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view pattern) {
   return text.size() >= pattern.size() && FindNoCase(text.substr(0, pattern.size()), pattern) == 0;
 }

@@ -5,6 +5,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Separators.h"
+#include "platform/CodePage1252.h"
 
 namespace {
 
@@ -111,6 +112,16 @@ std::string ReplaceAllNoCase(std::string_view pattern, std::string_view replacem
   }
   out.append(text.substr(from));
   return out;
+}
+
+std::size_t FindNoCase(std::string_view text, std::string_view pattern, std::size_t from) {
+  if (pattern.empty() || from > text.size() || text.size() - from < pattern.size()) return std::string_view::npos;
+  for (std::size_t i = from; i + pattern.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < pattern.size() && Cp1252UpperCase(text[i + k]) == Cp1252UpperCase(pattern[k])) ++k;
+    if (k == pattern.size()) return i;
+  }
+  return std::string_view::npos;
 }
 
 std::string TrimLeftText(std::string_view text) {

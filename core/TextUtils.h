@@ -38,6 +38,11 @@ std::string TrimLeftText(std::string_view text);
 std::string TrimRightText(std::string_view text);
 std::string TrimText(std::string_view text);
 
+// Position of the first occurrence of pattern in text at or after from, the
+// letters of the code page matched without regard to case; npos when there
+// is none or pattern is empty.
+std::size_t FindNoCase(std::string_view text, std::string_view pattern, std::size_t from = 0);
+
 // The letters a..z made capitals; every other byte stays as it is.
 constexpr char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string AsciiUpperText(std::string_view text);

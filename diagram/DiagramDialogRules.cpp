@@ -13,17 +13,6 @@ namespace {
 
 Boolean IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Position of needle in text without case; npos when absent.
-std::size_t FindNoCase(std::string_view text, std::string_view needle) {
-  if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
-  for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
-    std::size_t k = 0;
-    while (k < needle.size() && AsciiUpperChar(text[i + k]) == AsciiUpperChar(needle[k])) ++k;
-    if (k == needle.size()) return i;
-  }
-  return std::string_view::npos;
-}
-
 std::optional<long long> ParseWhole(std::string_view t) {
   if (t.empty()) return std::nullopt;
   long long v = 0;

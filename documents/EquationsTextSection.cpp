@@ -71,16 +71,6 @@ void SetEditorText(std::string_view text) {
   if (TEquationEditorText* editor = EquationEditor()) editor->SetText(AsEditorText(text));
 }
 
-std::size_t FindNoCase(std::string_view text, std::string_view pattern) {
-  if (pattern.empty() || text.size() < pattern.size()) return std::string_view::npos;
-  for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i) {
-    std::size_t k = 0;
-    while (k < pattern.size() && Cp1252UpperCase(text[i + k]) == Cp1252UpperCase(pattern[k])) ++k;
-    if (k == pattern.size()) return i;
-  }
-  return std::string_view::npos;
-}
-
 // Takes the first comment beginning with mark (without regard to case)
 // through the first "}" after it out of the editor's text; false when there
 // is none. Without a "}" the comment runs to the end of the text.

@@ -69,6 +69,16 @@ TEST_F(TextUtilsTest, ReplaceAllNoCaseMatchesAsciiLettersOnly) {
   EXPECT_EQ(ReplaceAllNoCase("", "x", "abc"), "abc");
 }
 
+TEST_F(TextUtilsTest, FindNoCaseFoldsTheCodePagesLetters) {
+  const std::string text = "x = 1 {$pw$ \xE9t\xE9} {$PW$}";
+  struct Case {
+    std::string_view pattern;
+    std::size_t from, at;
+  } cases[] = {{"{$PW$", 0, 6}, {"{$PW$", 7, 17}, {"\xC9T\xC9", 0, 12}, {"{$PW$", 18, std::string::npos},
+               {"", 0, std::string::npos}, {"X", 99, std::string::npos}, {text + "!", 0, std::string::npos}};
+  for (const Case& c : cases) EXPECT_EQ(FindNoCase(text, c.pattern, c.from), c.at) << c.pattern << " " << c.from;
+}
+
 TEST_F(TextUtilsTest, TrimmingAndBlanks) {
   String255 t("\t  ab c \x01\x20");
   TrimShort(t, 255);
