@@ -35,8 +35,6 @@ Boolean ModelHasCommon() {
   return false;
 }
 
-Boolean IsSet(Extended bound) { return bound > -NotSetValue && bound < NotSetValue; }
-
 }  // namespace
 
 Integer CountTableInputs(Integer run) {

@@ -13,14 +13,6 @@ void Clamp(MarkupEdit& e) {
   e.SelLength = std::clamp<Integer>(e.SelLength, 0, n - e.SelStart);
 }
 
-// Inserts s at pos, the selection following the characters it covered.
-void InsertAt(MarkupEdit& e, Integer pos, std::string_view s) {
-  e.Text.insert(static_cast<std::size_t>(pos), s);
-  const Integer len = static_cast<Integer>(s.size());
-  if (pos < e.SelStart) e.SelStart += len;
-  else if (pos < e.SelStart + e.SelLength) e.SelLength += len;
-}
-
 void EraseAt(MarkupEdit& e, Integer pos, Integer len) {
   e.Text.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(len));
   const Integer end = e.SelStart + e.SelLength;

@@ -38,13 +38,6 @@ QString Lines(const std::vector<std::string>& lines) {
   for (const std::string& s : lines) l << DlgText(s);
   return l.join('\n');
 }
-std::vector<std::string> MemoLines(const QPlainTextEdit* m) {
-  std::vector<std::string> out;
-  const QString text = m->toPlainText();
-  if (text.isEmpty()) return out;
-  for (const QString& line : text.split('\n')) out.push_back(DlgString(line));
-  return out;
-}
 
 // "Left" and "Top" of the control dialogs: whole numbers, at least 0.
 Boolean ReadPlace(QLineEdit* field, Integer& value) {

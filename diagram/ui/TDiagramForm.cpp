@@ -119,11 +119,6 @@ const HotAreaRec* FirstHotAreaOf(Integer windowNo) {
   return nullptr;
 }
 
-QRect ToQRect(const SmallRect& r) {
-  return QRect(QPoint(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
-               QPoint(std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)));
-}
-
 }  // namespace
 
 // ---- the view ----------------------------------------------------------------

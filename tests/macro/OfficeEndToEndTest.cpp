@@ -120,10 +120,10 @@ TEST_F(OfficeEndToEndTest, WriterTakesATableAndSavesItInBothFormats) {
 TEST_F(OfficeEndToEndTest, CalcSetsCopiesAndSavesCells) {
   // Texts are the engine's code page 1252 on this side, UTF-8 on the office's.
   if (!Play({"EXCEL.NEW", "EXCEL.CELL(A1,1.5)", "EXCEL.CELL(A2,2)", "EXCEL.CELL(B1,=A1*2)", "EXCEL.CELL(B2,'two')",
-             "EXCEL.CELL(C1,Gr\xF6\xDFe)", "EXCEL.COPY(A1:C2)", "EXCEL.RANGE(D4:F5)", "EXCEL.PASTE", "EXCEL.SHOW", "EXCEL.HIDE",
+             "EXCEL.CELL(C1,Gr\xF6\xDF" "e)", "EXCEL.COPY(A1:C2)", "EXCEL.RANGE(D4:F5)", "EXCEL.PASTE", "EXCEL.SHOW", "EXCEL.HIDE",
              "EXCEL.FILESAVEAS(book.xlsx)"}))
     GTEST_SKIP() << Message();
-  const std::string cells = "1.5\t3\tGr\xF6\xDFe\r\n2\ttwo\t\r\n";
+  const std::string cells = "1.5\t3\tGr\xF6\xDF" "e\r\n2\ttwo\t\r\n";
   ASSERT_FALSE(ui.clipboard.empty());
   EXPECT_EQ(ui.clipboard.back(), cells);
   // Reread the saved workbook: the pasted cells are there.

@@ -126,7 +126,6 @@ TEST_F(FluidGroupBTest, StatesAgreeWithAnIndependentEvaluation) {
     EXPECT_NEAR(pc / c.pc, 1, 5e-8);
     std::printf("%-12s p(TCC, 1/VCC) %.4f kPa, PCC %.4f (%+.2e)\n", c.name, double(pc), double(f->PCC),
                 double(pc / f->PCC - 1));
-    Extended h[2], s[2];
     for (int k = 0; k < 2; ++k) {
       const Extended* st = k == 0 ? c.liquid : c.gas;
       // Z to 1e-7 in the liquid, whose pressure is a small difference of large terms.
@@ -141,8 +140,8 @@ TEST_F(FluidGroupBTest, StatesAgreeWithAnIndependentEvaluation) {
       EXPECT_NEAR(Call(f, &PropertyObject::CVF, in) / st[3], 1, 1e-6);
       EXPECT_NEAR(Call(f, &PropertyObject::SpecHeat, in) / st[4], 1, 1e-6);
       EXPECT_NEAR(Call(f, &PropertyObject::SoundSpeed, in) / st[5], 1, 1e-6);
-      h[k] = Call(f, &PropertyObject::Enthalpy, in);
-      s[k] = Call(f, &PropertyObject::Entropy, in);
+      EXPECT_TRUE(std::isfinite(Call(f, &PropertyObject::Enthalpy, in)));
+      EXPECT_TRUE(std::isfinite(Call(f, &PropertyObject::Entropy, in)));
       EXPECT_EQ(ErrorNo, 0);
     }
     for (const Extended* sat : {c.sat80, c.sat95}) {
