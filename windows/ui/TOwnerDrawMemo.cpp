@@ -24,8 +24,8 @@
 #include <QLabel>
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -247,6 +247,7 @@ void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   doc->setPageSize(QSizeF(0, 0));
   QTextCursor insert(doc);
   insert.insertText(EquationInputText(QStringFromCp1252(text)), typing);
+  WatchDocument();
   // The compile that follows reads the text back: taken from the input, not
   // from the document's thousands of blocks.
   if (const std::array<char, 256>* bytes = PlainTextBytes()) {
@@ -256,11 +257,9 @@ void TOwnerDrawMemo::SetPlainText(const std::string& text) {
       if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
       back += (*bytes)[static_cast<unsigned char>(text[k])];
     }
-    WatchDocument();
     plainText_ = std::move(back);
     plainTextValid_ = true;
   }
-  WatchDocument();
   normalStyleOnly_ = FormatHolds(typing, NormalTextFormat());
   QTextCursor start(doc);
   setTextCursor(start);

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <QFont>
-#include <QString>
 #include <QPointer>
+#include <QString>
 #include <QTextEdit>
 #include <functional>
 #include <string>
