@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "compiler/CompileEnvironment.h"
+#include "core/BeepThrottle.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -71,9 +72,13 @@ class ErrorReportTest : public ::testing::Test {
   EquationRec warningEquation;
   EquationRec compiledEquation;
   Cardinal tick = 0;
+  FormatInfoRec heldFormat_;
 
   void SetUp() override {
+    heldFormat_ = ActiveFormatInfo;
     SetUiHost(&ui);
+    // A beep of an earlier test, on another clock, must not swallow this one's.
+    ResetBeepThrottle();
     SetFrontEndHost(&host);
     SetEquationEditor(&editor);
     SetTickSource([this] { return tick += 5000; });
@@ -104,7 +109,7 @@ class ErrorReportTest : public ::testing::Test {
     LibraryLoading = DiagramCalcButtonRun = FromPendingQueue = false;
     WarningEquation = nullptr;
     CurrentEqnHndl = nullptr;
-    ActiveFormatInfo = FormatInfoRec();
+    ActiveFormatInfo = heldFormat_;
     ClearErrorState();
   }
   bool CaretUntouched() const { return editor.SelStart == -7 && editor.SelLength == -7; }

@@ -32,6 +32,9 @@ class PlotSetupTest : public ::testing::Test {
     heldHeight = ScreenLineHeight;
     ScreenCharWidth = 7;
     ScreenLineHeight = 15;
+    // A Plot window shown by an earlier test leaves its tab bar's height.
+    heldTabHeight = PlotTabControlHeight;
+    PlotTabControlHeight = 0;
     heldRecording = MacroRecording;
     MacroRecording = true;
     host.AskMissingData = [this](const std::string& argument) {
@@ -53,6 +56,7 @@ class PlotSetupTest : public ::testing::Test {
   void TearDown() override {
     ScreenCharWidth = heldWidth;
     ScreenLineHeight = heldHeight;
+    PlotTabControlHeight = heldTabHeight;
     MacroRecording = heldRecording;
     DisposeAllPlotRecords();
     ClearPlotWorkingCopy();
@@ -124,7 +128,7 @@ class PlotSetupTest : public ::testing::Test {
   PlotSetupHost host;
   Boolean titleAnswer = true;
   std::vector<std::string> questions, lines;
-  Integer heldWidth = 0, heldHeight = 0;
+  Integer heldWidth = 0, heldHeight = 0, heldTabHeight = 0;
   Boolean heldRecording = false;
   RecordingUi ui;
   ScopedUiHost uiHost{ui};

@@ -17,6 +17,11 @@ void AcceptEveryUnit(EquationRec& equation, Integer, Integer, Boolean) { equatio
 
 class ResidualReportTest : public SolvedModelTest {
  protected:
+  // No unit checker but the one a test installs.
+  void SetUp() override {
+    SolvedModelTest::SetUp();
+    InstallUnitChecker(nullptr);
+  }
   void TearDown() override {
     InstallUnitChecker(nullptr);
     SolvedModelTest::TearDown();

@@ -43,6 +43,8 @@ class SolutionLayoutTest : public ::testing::Test {
     ActiveFormatInfo.doComplex = false;
     s_.ScreenCharWidth = 7;
     s_.ScreenCharHeight = 13;
+    // No unit checker but the one a test installs.
+    InstallUnitChecker(nullptr);
   }
   void TearDown() override {
     DisposeAllModelRecords();

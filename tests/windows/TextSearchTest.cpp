@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Settings.h"
 #include "core/Ticks.h"
 #include "support/RecordingUi.h"
 #include "windows/TextSearch.h"
@@ -38,8 +39,16 @@ class TextSearchTest : public ::testing::Test {
     // One clock for every test: the throttle remembers the last beep.
     static Cardinal tick = 100000;
     SetTickSource([] { return tick += 5000; });
+    // The not-found sound as a plain beep, whatever sound files an earlier
+    // test made findable.
+    heldFormat_ = ActiveFormatInfo;
+    ActiveFormatInfo.Sounds[3] = 1;
   }
-  void TearDown() override { SetTickSource({}); }
+  void TearDown() override {
+    SetTickSource({});
+    ActiveFormatInfo = heldFormat_;
+  }
+  FormatInfoRec heldFormat_;
 
   RecordingUi ui;
   ScopedUiHost host{ui};

@@ -30,6 +30,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
+#include "core/UiHost.h"
 #include "platform/CodePage1252.h"
 #include "reports/ui/PrintEngine.h"
 #include "uikit/ModalDialogs.h"
@@ -49,7 +50,8 @@ constexpr int DesignWidth = 427, DesignHeight = 273;
 constexpr int MinimumWidth = 200, MinimumHeight = 100;
 constexpr const char* LastIterationCaption = "Last Iteration Values";
 
-bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
+// Asked of the program's keyboard service, as the other commands ask it.
+bool CtrlHeld() { return Ui().CtrlKeyDown(); }
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "core/Ticks.h"
 #include "shell/ShellState.h"
 #include "solver/SolverTestSupport.h"
+#include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "windows/ui/TSolutionForm.h"
 
@@ -137,6 +138,17 @@ TEST_F(SolutionForm, CopyPutsTextAndPicturesOnTheClipboard) {
   EXPECT_TRUE(svg.contains("Solution window"));
   EXPECT_TRUE(mime->hasImage());
   EXPECT_FALSE(form->State().toClip);
+
+  // With Ctrl held the text goes alone.
+  RecordingUi keys;
+  keys.ctrl = true;
+  ScopedUiHost held{keys};
+  form->CopytoClip();
+  mime = QApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  EXPECT_TRUE(mime->text().contains("beta=6"));
+  EXPECT_FALSE(mime->hasFormat("image/svg+xml"));
+  EXPECT_FALSE(mime->hasImage());
 }
 
 // A long solution: the first paint lays out only the entries in view; the
