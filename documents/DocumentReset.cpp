@@ -93,11 +93,13 @@ void ResetForNewDocument() {
   RunDocumentResetHooks(Step::Report);
 
   if (TEquationEditorText* editor = EquationEditor()) editor->SetText("");
-  // A new document starts unprotected; a password left here would be saved into it.
-  if (!LibraryLoading) DocumentHost().UnprotectEquations();
-  // Printing, stored tables and the macro log would otherwise still name the
-  // document that went.
-  if (!LibraryLoading) DocumentFileName.clear();
+  if (!LibraryLoading) {
+    // A new document starts unprotected; a password left here would be saved into it.
+    DocumentHost().UnprotectEquations();
+    // Printing, stored tables and the macro log would otherwise still name the
+    // document that went.
+    DocumentFileName.clear();
+  }
   ActiveFormatInfo.TabWidth = PrefFormatInfo.TabWidth;
   RunDocumentResetHooks(Step::EquationsEditor);
   RunDocumentResetHooks(Step::Captions);

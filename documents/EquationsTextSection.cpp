@@ -71,20 +71,34 @@ void SetEditorText(std::string_view text) {
   if (TEquationEditorText* editor = EquationEditor()) editor->SetText(AsEditorText(text));
 }
 
-// Takes the first comment beginning with mark (without regard to case)
-// through the first "}" after it out of the editor's text; false when there
-// is none. Without a "}" the comment runs to the end of the text.
+// The first comment of text beginning with mark (without regard to case):
+// from there through the first "}" after it, or to the end of the text
+// without one; false when there is none.
+bool FindComment(std::string_view text, std::string_view mark, std::size_t& start, std::size_t& stop) {
+  start = FindNoCase(text, mark);
+  if (start == std::string_view::npos) return false;
+  const std::size_t close = text.find('}', start);
+  stop = close == std::string_view::npos ? text.size() : close + 1;
+  return true;
+}
+
+// Takes the comment at start..stop out of text, the editor's text.
+std::string TakeComment(TEquationEditorText& editor, std::string text, std::size_t start, std::size_t stop) {
+  std::string comment = text.substr(start, stop - start);
+  text.erase(start, stop - start);
+  editor.SetText(text);
+  return comment;
+}
+
+// Takes the first comment beginning with mark out of the editor's text (see
+// FindComment); false when there is none.
 bool TakeEditorComment(std::string_view mark, std::string& comment) {
   TEquationEditorText* editor = EquationEditor();
   if (!editor || !editor->MayHoldNoCase(mark)) return false;
   std::string text = editor->Text();
-  std::size_t start = FindNoCase(text, mark);
-  if (start == std::string::npos) return false;
-  std::size_t close = text.find('}', start);
-  std::size_t stop = close == std::string::npos ? text.size() : close + 1;
-  comment = text.substr(start, stop - start);
-  text.erase(start, stop - start);
-  editor->SetText(text);
+  std::size_t start = 0, stop = 0;
+  if (!FindComment(text, mark, start, stop)) return false;
+  comment = TakeComment(*editor, std::move(text), start, stop);
   return true;
 }
 
@@ -393,25 +407,15 @@ void ApplyWorkingFolderComment() {
   DocumentUnchanged = true;
 }
 
-// The old form of the comment (line numbers, no entry marks) stays in the
-// text: the window that shows the text converts it.
-static bool IsOldNoUnitCheckComment() {
-  TEquationEditorText* editor = EquationEditor();
-  if (!editor) return false;
-  std::string text = editor->Text();
-  std::size_t start = FindNoCase(text, "{$NC$");
-  if (start == std::string::npos) return false;
-  std::size_t close = text.find('}', start);
-  std::size_t stop = close == std::string::npos ? text.size() : close;
-  return text.find(EntryEnd, start) >= stop;
-}
-
 void ApplyNoUnitCheckComment() {
-  std::string comment;
-  // Most documents have no such comment: one quick look settles it.
-  const TEquationEditorText* editor = EquationEditor();
-  if (editor && editor->MayHoldNoCase("{$NC$") && !IsOldNoUnitCheckComment() && TakeEditorComment("{$NC$", comment)) {
-    std::string rest = CommentBody(comment);
+  // Most documents have no such comment: one quick look settles it. The old
+  // form of the comment (line numbers, no entry marks) stays in the text: the
+  // window that shows the text converts it.
+  TEquationEditorText* editor = EquationEditor();
+  std::string text = editor && editor->MayHoldNoCase("{$NC$") ? editor->Text() : std::string();
+  std::size_t start = 0, stop = 0;
+  if (FindComment(text, "{$NC$", start, stop) && text.find(EntryEnd, start) < stop) {
+    std::string rest = CommentBody(TakeComment(*editor, std::move(text), start, stop));
     UnitCheckExcludedTexts.clear();
     for (;;) {
       std::size_t a = 0;

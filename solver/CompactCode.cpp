@@ -476,13 +476,7 @@ equals: {
   // epilogue.
   y = S(p->a);
   x = S(p->b);
-  Extended lhs;
-  if (x != 0)
-    lhs = x;
-  else if (firstAddend != 0 && !CalculatorExpression)
-    lhs = std::fabs(firstAddend);
-  else
-    lhs = ZeroRightSideMarker;
+  Extended lhs = EquationLHS(x, firstAddend);
   Extended r = y - x;
   if (scaling) {
     r *= scaleDivisor;

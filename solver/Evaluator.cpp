@@ -223,28 +223,28 @@ void RealPowerOperator(EvalFrame& f) {
   }
 }
 
+// The residual y - x of the "=", scaled with the LHS when the equation is.
+inline Extended ScaledResidual(EvalFrame& f, Extended x, Extended y) {
+  Extended r = y - x;
+  if (f.Scaling) {
+    r *= f.ScaleDivisor;
+    f.Eqn->LHS *= f.ScaleDivisor;
+  }
+  return r;
+}
+
 void RealEquals(EvalFrame& f) {
   if (f.EqualSign) {
     SetError(TwoEqualSignsError);
     return;
   }
-  EquationRec& e = *f.Eqn;
-  if (f.x != 0)
-    e.LHS = f.x;
-  else if (f.FirstAddend != 0 && !CalculatorExpression)
-    e.LHS = std::fabs(f.FirstAddend);
-  else
-    e.LHS = ZeroRightSideMarker;
+  f.Eqn->LHS = EquationLHS(f.x, f.FirstAddend);
   --f.sp;
   if (f.sp < 1) {
     f.sp = 0;
     SetError(SyntaxError9);
   } else {
-    f.S[f.sp] = f.y - f.x;
-    if (f.Scaling) {
-      f.S[f.sp] *= f.ScaleDivisor;
-      e.LHS *= f.ScaleDivisor;
-    }
+    f.S[f.sp] = ScaledResidual(f, f.x, f.y);
   }
   f.EqualSign = true;
 }
@@ -803,17 +803,8 @@ Extended RunFrame(EvalFrame& f) {
           // RealEquals without its error paths.
           if (sp >= 2 && !f.EqualSign) {
             const Extended x = top, y = S[--sp];
-            if (x != 0)
-              e.LHS = x;
-            else if (f.FirstAddend != 0 && !CalculatorExpression)
-              e.LHS = std::fabs(f.FirstAddend);
-            else
-              e.LHS = ZeroRightSideMarker;
-            top = y - x;
-            if (f.Scaling) {
-              top *= f.ScaleDivisor;
-              e.LHS *= f.ScaleDivisor;
-            }
+            e.LHS = EquationLHS(x, f.FirstAddend);
+            top = ScaledResidual(f, x, y);
             f.EqualSign = true;
             continue;
           }

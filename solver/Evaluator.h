@@ -43,6 +43,14 @@ extern Boolean LookupGrowthDeclined;
 // The LHS marker of a right side of 0 (1.0000000000011; the calculator reads it).
 constexpr Extended ZeroRightSideMarker = 1.0L + 10145709.0L / 9223372036854775808.0L;
 
+// The measure of an equation's residual that its "=" takes from the left
+// side x: x, else the size of the first addend, else ZeroRightSideMarker.
+inline Extended EquationLHS(Extended x, Extended firstAddend) {
+  if (x != 0) return x;
+  if (firstAddend != 0 && !CalculatorExpression) return std::fabs(firstAddend);
+  return ZeroRightSideMarker;
+}
+
 // Evaluations nested deeper than this (recursion through functions and
 // subprograms) stop with error 38 instead of exhausting the machine stack.
 constexpr Integer MaxEvaluationNesting = 1000;

@@ -409,16 +409,20 @@ namespace {
 // message of one check may lead to another): made once, not for every
 // equation, and given back as new.
 class CheckStack {
+  using Stack = std::array<UnitCheckEntry, MaxUnitCheckEntries + 2>;
+
  public:
   CheckStack() {
-    static std::vector<std::unique_ptr<std::array<UnitCheckEntry, MaxUnitCheckEntries + 2>>> stacks;
-    if (depth_ == stacks.size()) stacks.push_back(std::make_unique<std::array<UnitCheckEntry, MaxUnitCheckEntries + 2>>());
+    static std::vector<std::unique_ptr<Stack>> stacks;
+    if (depth_ == stacks.size()) stacks.push_back(std::make_unique<Stack>());
     entries_ = stacks[depth_++]->data();
   }
   ~CheckStack() {
-    // Rules read and write at most one entry above the top.
-    const Integer used = check_ ? std::min<Integer>(check_->HighestTop + 2, MaxUnitCheckEntries + 1) : MaxUnitCheckEntries + 1;
-    for (Integer k = 0; k <= used; ++k) entries_[k] = UnitCheckEntry();
+    // Rules read and write at most one entry above the top; without a check
+    // to tell, every entry.
+    const Integer last = check_ ? std::min<Integer>(check_->HighestTop + 2, MaxUnitCheckEntries + 1)
+                                : MaxUnitCheckEntries + 1;
+    for (Integer k = 0; k <= last; ++k) entries_[k] = UnitCheckEntry();
     --depth_;
   }
   CheckStack(const CheckStack&) = delete;

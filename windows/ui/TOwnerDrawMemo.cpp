@@ -323,12 +323,12 @@ void TOwnerDrawMemo::SetComment(Integer Start, Integer Stop, Integer CommentType
 void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
   if (LibraryLoading) return;
   QTextDocument* doc = document();
-  const int last = doc->characterCount() - 1;
-  const QTextCursor range = Stop < 0 ? RangeCursor(doc, 0, last) : RangeCursor(doc, Start, Stop + 1);
-  const int from = range.selectionStart(), to = range.selectionEnd();
   // A text read in the style, or made so by the last call, that has not
   // changed since has nothing to change: no walk of its blocks.
   if (normalStyleOnly_ && watchedDoc_ == doc) return;
+  const int last = doc->characterCount() - 1;
+  const QTextCursor range = Stop < 0 ? RangeCursor(doc, 0, last) : RangeCursor(doc, Start, Stop + 1);
+  const int from = range.selectionStart(), to = range.selectionEnd();
   const QTextCharFormat f = NormalTextFormat();
   // Only the pieces not yet in that style change: a text compiled again
   // unchanged is neither reformatted nor laid out again.

@@ -50,8 +50,6 @@ constexpr int DesignWidth = 427, DesignHeight = 273;
 constexpr int MinimumWidth = 200, MinimumHeight = 100;
 constexpr const char* LastIterationCaption = "Last Iteration Values";
 
-// Asked of the program's keyboard service, as the other commands ask it.
-bool CtrlHeld() { return Ui().CtrlKeyDown(); }
 
 }  // namespace
 
@@ -626,7 +624,8 @@ void TSolutionForm::CopytoClip() {
   auto* mime = new QMimeData;
   mime->setText(QStringFromCp1252(SolutionCopyText(s_)));
 
-  if (!CtrlHeld()) {
+  // Ctrl held: the text alone (asked of the program's keyboard service).
+  if (!Ui().CtrlKeyDown()) {
     PrepareScreenPass();
     const Integer w = std::max<Integer>(1, s_.ClientWidth);
     const Integer lh = std::max<Integer>(1, s_.LineHeight);
