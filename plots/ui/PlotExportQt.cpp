@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/MessageTable.h"
@@ -119,6 +120,33 @@ QRect DrawnBounds(const PictureBox& extent, const PlotExportOptions& options) {
       .translated(area.topLeft());
 }
 
+// A text not drawn since it changed holds 999 for its right and bottom, which
+// a picture's extent would take for a corner far below and right of the plot.
+// Such texts are measured as the window's paint measures them (on an image,
+// at the screen's scale) for as long as the holder lives; the plot is then
+// given back as it was.
+class UndrawnTextsMeasured {
+ public:
+  explicit UndrawnTextsMeasured(const PlotExportOptions& options) : saved_(PlotWork) {
+    if (!PlotWork.Lists || Is3D()) return;
+    std::vector<std::pair<PlotTextRec*, SmallRect>> undrawn;
+    for (const auto& t : PlotWork.Lists->PlotTextList)
+      if (t && (t->theRect.Right == 999 || t->theRect.Bottom == 999)) undrawn.emplace_back(t.get(), SmallRect{});
+    if (undrawn.empty()) return;
+    {
+      const SavedPlotCoordinates drawing(PlotWork);
+      QImage image(1, 1, QImage::Format_RGB32);
+      QPainter painter(&image);
+      DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
+      for (auto& [text, rect] : undrawn) rect = text->theRect;
+    }
+    for (const auto& [text, rect] : undrawn) text->theRect = rect;
+  }
+
+ private:
+  const SavedPlotCoordinates saved_;
+};
+
 // The 3-D picture's layout: the viewer's size times the scale.
 PictureLayout Picture3DLayout(Extended scale) {
   Integer w = 0, h = 0;
@@ -200,6 +228,7 @@ PlotExportOptions CurrentPlotExportOptions() {
 }
 
 QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used) {
+  const UndrawnTextsMeasured measured(options);
   const Extended scale = ExportDeviceScale(options.PlotCopyRes, false, options.LogicalDpi);
   PictureLayout layout;
   if (Is3D()) {
@@ -253,6 +282,7 @@ QByteArray RenderPlotSvg(const PlotExportOptions& options, PictureLayout* used) 
 }
 
 Boolean RenderPlotBitmap(const PlotExportOptions& options, RgbImage& rgb) {
+  const UndrawnTextsMeasured measured(options);
   // A 3-D plot gives the view's picture at the viewer's size.
   const PictureLayout layout =
       Is3D() ? Picture3DLayout(1)
@@ -338,6 +368,8 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
     case 1:
     case 2:
     case 4: {
+      // Held for the size a refusal reports, too.
+      const UndrawnTextsMeasured measured(options);
       RgbImage rgb;
       if (!RenderPlotBitmap(options, rgb)) {
         const PictureLayout layout =

@@ -292,6 +292,32 @@ TEST_F(PlotExport, FineGridsKeepTextsWhereTheScreenHasThem) {
   EXPECT_EQ(Coordinates(), std::vector<Integer>(before.begin(), before.end() - 4));
 }
 
+TEST_F(PlotExport, TextsTheWindowHasNotDrawnYetAreMeasuredForThePicture) {
+  // Added since the window's last paint: right and bottom still 999.
+  AddText(*PlotWork.Lists, "New", 200, 150);
+  const std::vector<Integer> before = Coordinates();
+  PlotExportOptions options;
+  options.PlotCopyRes = 2;
+  options.Stamped = false;  // no clock in the bytes compared
+  RgbImage fresh;
+  ASSERT_TRUE(RenderPlotBitmap(options, fresh));
+  PictureLayout freshSvg;
+  const QByteArray svg = RenderPlotSvg(options, &freshSvg);
+  ASSERT_TRUE(CopyPlotPicture(2, temp_.Path("fresh.jpg"), 90, options).Done);
+  EXPECT_EQ(Coordinates(), before);
+
+  PlotForm()->Picture();
+  ASSERT_NE(PlotWork.Lists->PlotTextList.back()->theRect.Right, 999);
+  RgbImage drawn;
+  ASSERT_TRUE(RenderPlotBitmap(options, drawn));
+  PictureLayout drawnSvg;
+  EXPECT_EQ(RenderPlotSvg(options, &drawnSvg), svg);
+  EXPECT_EQ(QSize(fresh.Width, fresh.Height), QSize(drawn.Width, drawn.Height));
+  EXPECT_TRUE(fresh.Pixels == drawn.Pixels);
+  EXPECT_EQ(QSize(freshSvg.Width, freshSvg.Height), QSize(drawnSvg.Width, drawnSvg.Height));
+  EXPECT_EQ(QImageReader(QString::fromStdString(temp_.Path("fresh.jpg"))).size(), QSize(drawn.Width, drawn.Height));
+}
+
 TEST_F(PlotExport, UnwritablePathsGiveOneMessageAndChangeNothing) {
   const std::vector<Integer> before = Coordinates();
   const std::string bitmap = temp_.Path("missing/plot.bmp");
