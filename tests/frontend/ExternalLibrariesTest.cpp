@@ -54,6 +54,8 @@ class ExternalLibrariesTest : public ModelFixture {
  protected:
   void SetUp() override {
     ModelFixture::SetUp();
+    // Routines that earlier tests of this process loaded would shift the numbers.
+    DiscardExternalRoutines();
     heldFolder_ = CurrentFolderNative();
     heldLibraryFolders_ = LibraryFolders;
     char cwd[4096];

@@ -153,6 +153,8 @@ TEST_F(IntegrationSolveTest, LimitsThatAreUnknownsOrDisagreeAreRefused) {
 // subprogram's $INTEGRALTABLE makes its own table at its first call.
 TEST_F(IntegrationSolveTest, SubprogramsAndModulesStepTheirIntegrals) {
   const Extended half = std::pow((1 - 0.005L) / (1 + 0.005L), 50), whole = half * half;
+  // Integral tables of other names, from earlier tests of this process, would stay.
+  CloseAllTableStores();
   Solve("SUBPROGRAM decay(k : y)\r$INTEGRALTABLE t:0.5 y\ry = 1 + INTEGRAL(dydt, t, 0, 1, 0.01)\r"
         "dydt = -k*y\rEND\rCALL decay(1 : y1)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);

@@ -45,6 +45,8 @@ class LibraryScanTest : public ModelFixture {
     heldWorking_ = WorkingFolder;
     heldCurrent_ = CurrentFolderNative();
     heldLibraryFolders_ = LibraryFolders;
+    // Libraries that earlier tests of this process loaded stay listed.
+    LibraryFilesLoaded.clear();
     ProgramFolder = NameFromNative(program.Root());
     WorkingFolder = ProgramFolder;
     userlib = program.MakeFolder("USERLIB");

@@ -1,6 +1,8 @@
 // The solid and liquid tables: the text tables, their conversion into table
 // files through the table-file writer, and the shipped incompressible folder.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -98,8 +100,18 @@ class SolidLiquidTablesTest : public ::testing::Test {
 };
 
 TEST_F(SolidLiquidTablesTest, ShippedFolderIsTheConversionOfTheTextTables) {
-  std::string error;
-  ASSERT_TRUE(ConvertSolidLiquidFolder(SourceFolder, temp.Root(), error)) << error;
+  // Run as the shipped files were made, in a process of its own: a string
+  // cell's stored number is its text's place in the process's string pool,
+  // which earlier tests of this process have filled.
+  const char* tool = ZOV_SOLIDLIQUID_TOOL;
+  const std::string target = temp.Root();
+  char* const args[] = {const_cast<char*>(tool), const_cast<char*>(SourceFolder.c_str()),
+                        const_cast<char*>(target.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, tool, nullptr, nullptr, args, environ), 0) << tool;
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   const std::set<std::string> built = FilesBelow(temp.Root()), shipped = FilesBelow(ShippedFolder);
   EXPECT_EQ(built, shipped);
   EXPECT_EQ(built.size(), 21u);

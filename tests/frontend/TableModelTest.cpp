@@ -11,6 +11,7 @@
 #include "core/StringPool.h"
 #include "solver/EvalTables.h"
 #include "solver/Evaluator.h"
+#include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
 #include "tests/support/TempFolder.h"
@@ -293,7 +294,9 @@ TEST_F(TableModelTest, DamagedCountLinesAreRefusedOnEveryRoad) {
     Solve(text);
     EXPECT_EQ(ErrorNo, LookupFileReadError) << GetMessageText(ErrorNo);
   }
-  EXPECT_EQ(LookupFileList, nullptr);
+  // Library files of earlier tests may stay listed; the damaged one is not.
+  for (const LookupFileRec* f = LookupFileList; f; f = f->next)
+    EXPECT_FALSE(SameTextNoCase(f->theFileName.view(), NameFromNative(file))) << f->theFileName.str();
 }
 
 TEST(HeapSortWithIndex, KeepsExtendedValuesAndMovesTheIndex) {

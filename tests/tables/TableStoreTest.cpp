@@ -409,7 +409,9 @@ TEST_F(TableStoreTest, RowsThatDoNotFitLeaveEveryColumnAsItWas) {
     if (!s->InsertDeleteRows(3, 2500000) || TableRows[TableKindLookup] != 2500003) return 9;
     return 0;
   };
-  GTEST_FLAG_SET(death_test_style, "fast");
+  // Re-run in a fresh process: what earlier tests left free in this one would
+  // let both columns fit under the cap.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(partWayFailure()), ::testing::ExitedWithCode(0), "");
 }
 
