@@ -68,6 +68,15 @@ class WarningsOff {
   Boolean saved_;
 };
 
+// x / d for a volume or pressure d. Zero is the division by zero a model's
+// guard reports after the sweep (318): reported here, where a plot's points
+// would otherwise take the infinite value.
+Extended Divided(Extended x, Extended d) {
+  if (d != 0) return x / d;
+  SetError(318);
+  return 1;
+}
+
 bool InJoule() { return ActiveUnitInfo.Units == UnitType::SI && ActiveUnitInfo.EUnits == EnergyType::Joule; }
 bool English() { return ActiveUnitInfo.Units == UnitType::Eng; }
 
@@ -372,10 +381,10 @@ Extended IdealG::Pressure(const PropInfoItems& Value) {
   if (st.hasT && st.hasS) {
     result = PRef * std::exp((IntCpDTdt(st.T) - st.s) / R);
   } else if (st.hasT && st.hasV) {
-    result = R * st.T / st.v;
+    result = Divided(R * st.T, st.v);
   } else if (st.hasS && st.hasV) {
     const Extended T = CallInSI(&PropertyObject::Temperature, 2, 5, st.s, 6, st.v);
-    result = T * R / st.v;
+    result = Divided(T * R, st.v);
   }
   if (ErrorNo > 0) return 100;
   ToUserUnits(pkPressure, result);
@@ -470,7 +479,7 @@ Extended IdealG::Entropy(const PropInfoItems& Value) {
   if (!ClassifyPair(in, actions, st) || Checking) return sRef;
   Extended T = st.T, P = st.P;
   if (st.hasT && st.hasV) {
-    P = R * T / st.v;
+    P = Divided(R * T, st.v);
   } else if (st.hasP && st.hasV) {
     T = P * st.v / R;
   } else if (!(st.hasT && st.hasP)) {
@@ -490,12 +499,12 @@ Extended IdealG::Volume(const PropInfoItems& Value) {
   if (!TwoInputState(in, actions, st)) return result;
   if (st.hasT && st.hasS) {
     const Extended P = PRef * std::exp((IntCpDTdt(st.T) - st.s) / R);
-    result = R * st.T / P;
+    result = Divided(R * st.T, P);
   } else if (st.hasT && st.hasP) {
-    result = R * st.T / st.P;
+    result = Divided(R * st.T, st.P);
   } else if (st.hasP && st.hasS) {
     const Extended T = CallInSI(&PropertyObject::Temperature, 2, 2, st.P, 5, st.s);
-    result = R * T / st.P;
+    result = Divided(R * T, st.P);
   }
   if (ErrorNo > 0) return 1;
   ToUserUnits(pkVolume, result);

@@ -178,8 +178,10 @@ void EquationWriter::CollectComment() {
     }
     if (c == '\'') c = '`';
     if (commentBuffer_.size() == 1 && c == '[') {
+      // An annotation left open ends at the quote put at the line's end.
       size_t close = pos_;
-      while (close < source_.size() && source_[close] != ']' && source_[close] != '\r' && source_[close] != '\n')
+      while (close < source_.size() && source_[close] != ']' && source_[close] != '"' && source_[close] != '\r' &&
+             source_[close] != '\n')
         ++close;
       const size_t end = close < source_.size() && source_[close] == ']' ? close + 1 : close;
       currentLine_ += ' ';
@@ -471,8 +473,14 @@ void EquationWriter::ConvertLine(std::string line) {
         }
         continue;
       }
-      if (line[i] == '(') ++open;
-      else if (line[i] == ')') {
+      // Delimiter commands only: \leftarrow is no \left.
+      auto command = [&](std::string_view name) {
+        const size_t after = i + name.size();
+        return line.compare(i, name.size(), name) == 0 && !(after < line.size() && IsAsciiLetter(line[after]));
+      };
+      if (command("\\left")) {
+        ++open;
+      } else if (command("\\right")) {
         if (open > 0) --open;
         else ++unopened;
       }

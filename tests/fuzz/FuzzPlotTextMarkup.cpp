@@ -16,9 +16,10 @@ namespace {
 std::string BadSizeCode(const std::string& text) {
   for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
     if (text.compare(i, 3, "\\fs") != 0) continue;
+    // A minus is bad however little follows it, also at the text's end.
+    if (i + 4 <= text.size() && text[i + 3] == '-') return text.substr(i, 5);
     if (i + 5 > text.size()) continue;
     const char a = text[i + 3], b = text[i + 4];
-    if (a == '-') return text.substr(i, 5);
     if (a < '0' || a > '9' || b < '0' || b > '9') continue;
     if (a == '0' && b == '0') return text.substr(i, 5);
   }

@@ -417,12 +417,15 @@ Result SolidLiquidTarget(const std::string& bytes) {
                            &PropertyObject::Viscosity,     &PropertyObject::IntEnergy,    &PropertyObject::Entropy,
                            &PropertyObject::Prandtl,       &PropertyObject::VolExpCoef,   &PropertyObject::P_sat,
                            &PropertyObject::YoungsModulus, &PropertyObject::Phase,        &PropertyObject::FreezingPt};
+  static const char* const names[] = {"SpecHeat", "Conductivity", "Volume",        "Viscosity",
+                                      "IntEnergy", "Entropy",    "Prandtl",     "VolExpCoef",
+                                      "P_sat",     "YoungsModulus", "Phase",    "FreezingPt"};
   Result r = Accepted();
   std::string refusal;
-  auto check = [&](Extended value, Extended T) {
+  auto check = [&](Extended value, Extended T, const char* what) {
     if (ErrorNo == 0) {
       if (!Finite(value) && r.What == Outcome::Accepted)
-        r = NonFinite(Named("a property at T = " + std::to_string(double(T)), value));
+        r = NonFinite(Named(std::string(what) + " at T = " + std::to_string(double(T)), value));
     } else if (ErrorNo != 833 && ErrorNo != 834 && refusal.empty()) {
       // A missing column or constant is an answer; anything else refuses the file.
       refusal = "error " + std::to_string(ErrorNo) + ": " + GetMessageText(ErrorNo).substr(0, 160);
@@ -430,14 +433,15 @@ Result SolidLiquidTarget(const std::string& bytes) {
     ClearErrorState();
   };
   for (Extended T : {Extended(0.5), Extended(150), Extended(300), Extended(1e6)}) {
-    for (Op op : ops) {
+    for (std::size_t k = 0; k < std::size(ops); ++k) {
+      const Op op = ops[k];
       const bool constant = op == &PropertyObject::Phase || op == &PropertyObject::FreezingPt;
       o->NIndVar = constant ? 0 : 1;
       o->VarType[1] = 1;
       PropInfoItems v;
       v[1] = T;
       PropertyUnitConversionOn = true;
-      check((o->*op)(v), T);
+      check((o->*op)(v), T, names[k]);
     }
     o->NIndVar = 2;
     o->VarType[1] = 1;
@@ -445,7 +449,7 @@ Result SolidLiquidTarget(const std::string& bytes) {
     PropInfoItems tp;
     tp[1] = T;
     tp[2] = 100;
-    check(o->Enthalpy(tp), T);
+    check(o->Enthalpy(tp), T, "Enthalpy");
   }
   if (r.What == Outcome::Accepted && !refusal.empty()) r = Refused(refusal);
   o->Done();

@@ -128,6 +128,10 @@ TEST_F(IdealGasTest, AirRefusesWhatAnIdealGasCannotAnswer) {
       {"SpecHeat(T < 0)", &PropertyObject::SpecHeat, {{cT, -1}}, 143, ""},
       {"Entropy(T)", &PropertyObject::Entropy, {{cT, 300}}, 107, ""},
       {"Pressure(T)", &PropertyObject::Pressure, {{cT, 300}}, 201, ""},
+      {"Pressure(T, v = 0)", &PropertyObject::Pressure, {{cT, 300}, {cV, 0}}, 318, ""},
+      {"Pressure(s, v = 0)", &PropertyObject::Pressure, {{cS, 6}, {cV, 0}}, 318, ""},
+      {"Entropy(T, v = 0)", &PropertyObject::Entropy, {{cT, 300}, {cV, 0}}, 318, ""},
+      {"Volume(T, P = 0)", &PropertyObject::Volume, {{cT, 300}, {cP, 0}}, 318, ""},
       {"SurfaceTension", &PropertyObject::SurfaceTension, {{cT, 300}}, 216, "Surface tension"},
       {"Viscosity(T, P)", &PropertyObject::Viscosity, {{cT, 300}, {cP, 100}}, 136, "ideal gas viscosity"},
   };

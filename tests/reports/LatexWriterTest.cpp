@@ -216,6 +216,14 @@ TEST(LatexWriter, EnvironmentsNumbersAndContinuations) {
   EXPECT_NE(unbalanced.find(" \\right. \\right. \\right."), std::string::npos) << unbalanced;
   EXPECT_EQ(unbalanced.find(" \\right. \\right. \\right. \\right."), std::string::npos) << unbalanced;
   EXPECT_EQ(Line("y = x))").rfind("\\left. \\left. ", 0), 0u);
+  // A unit annotation left open runs to the line's end: none of the quote that
+  // ends it shows, and its \right stays paired after the integral drops the
+  // step argument that holds its \left.
+  for (const char* open : {"y = 0.1[1 + 2", "y = INTEGRAL(x^2, x, 0, 1, 0.1[1) + 2"}) {
+    const std::string line = Line(open);
+    EXPECT_EQ(line.find('"'), std::string::npos) << line;
+    EXPECT_EQ(Count(line, "\\left"), Count(line, "\\right")) << line;
+  }
 
   LatexEquationOptions together;
   together.OneEquationPerLine = false;
