@@ -2,6 +2,7 @@
 // text as Solve does) and the random model generator.
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -103,7 +104,17 @@ Result RunModel(const std::string& text) {
   CompileOnly = false;
   AbortFlag = false;
   ActiveStopCriteria.Iterations = 100;
-  CompileModel(false, false);
+  {
+    // A model may run for as long as its user lets it (a REPEAT that never
+    // ends, an integral of a billion steps): here the user presses Esc after
+    // two seconds, so only a loop that never asks for it shows as a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    SetAbortPollHook([deadline] {
+      if (std::chrono::steady_clock::now() > deadline) AbortFlag = true;
+    });
+    CompileModel(false, false);
+    SetAbortPollHook(nullptr);
+  }
   ProgramFolder = ScratchProgramFolder();
   if (ErrorNo > 0) {
     const Integer n = ErrorNo;
