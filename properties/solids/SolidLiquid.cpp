@@ -86,6 +86,18 @@ void SetErrorText(const std::string& text) {
   SetError(100);
 }
 
+// A damaged table's cells may be finite and still overflow on the way (a
+// difference of two huge cells, a unit factor): reported as a model's guard
+// reports it, so that no caller takes an infinite property.
+Extended Answer(Extended v) {
+  if (ErrorNo > 0) return PropertyFailValue;
+  if (!std::isfinite(static_cast<long double>(v))) {
+    SetError(319);
+    return PropertyFailValue;
+  }
+  return v;
+}
+
 }  // namespace
 
 SolidLiquidTableOpener SetSolidLiquidTableOpener(SolidLiquidTableOpener opener) {
@@ -281,7 +293,7 @@ Extended SolidLiquidObject::TableProperty(const SolidLiquidColumn& c, const Prop
   if (!ColumnValueSI(c, Value, 1, v)) return PropertyFailValue;
   ToUser(c.Kind, v);
   if (c.Molar) v = CheckMolar(c.CheckName, v);
-  return ErrorNo > 0 ? PropertyFailValue : v;
+  return Answer(v);
 }
 
 bool SolidLiquidObject::EnergySI(bool entropy, const PropInfoItems& Value, Extended& si) {
@@ -325,7 +337,7 @@ Extended SolidLiquidObject::IntEnergy(const PropInfoItems& Value) {
   if (!EnergySI(false, Value, u)) return PropertyFailValue;
   ToUser(pkIntEnergy, u);
   u = CheckMolar("IntEnergy", u);
-  return ErrorNo > 0 ? PropertyFailValue : u;
+  return Answer(u);
 }
 
 Extended SolidLiquidObject::Entropy(const PropInfoItems& Value) {
@@ -334,7 +346,7 @@ Extended SolidLiquidObject::Entropy(const PropInfoItems& Value) {
   if (!EnergySI(true, Value, s)) return PropertyFailValue;
   ToUser(pkEntropy, s);
   s = CheckMolar("Entropy", s);
-  return ErrorNo > 0 ? PropertyFailValue : s;
+  return Answer(s);
 }
 
 Extended SolidLiquidObject::Volume(const PropInfoItems& Value) {
@@ -350,7 +362,7 @@ Extended SolidLiquidObject::Volume(const PropInfoItems& Value) {
   Extended v = 1 / rho;
   ToUser(pkVolume, v);
   v = CheckMolar("Volume", v);
-  return ErrorNo > 0 ? PropertyFailValue : v;
+  return Answer(v);
 }
 
 Extended SolidLiquidObject::Enthalpy(const PropInfoItems& Value) {
@@ -394,7 +406,7 @@ Extended SolidLiquidObject::Enthalpy(const PropInfoItems& Value) {
   Extended h = u + P / rho;
   ToUser(pkEnthalpy, h);
   h = CheckMolar("Enthalpy", h);
-  return ErrorNo > 0 ? PropertyFailValue : h;
+  return Answer(h);
 }
 
 Extended SolidLiquidObject::SpecHeat(const PropInfoItems& Value) {
@@ -403,7 +415,7 @@ Extended SolidLiquidObject::SpecHeat(const PropInfoItems& Value) {
   if (!ColumnValueSI(SpecHeatColumn, Value, 1, c)) return PropertyFailValue;
   ToUser(pkSpecHeat, c);
   if (c > 0) c = CheckMolar(SpecHeatColumn.CheckName, c);
-  return ErrorNo > 0 ? PropertyFailValue : c;
+  return Answer(c);
 }
 
 Extended SolidLiquidObject::CVF(const PropInfoItems& Value) { return SpecHeat(Value); }
@@ -422,7 +434,7 @@ Extended SolidLiquidObject::Conductivity(const PropInfoItems& Value) {
   Extended k = 0;
   if (!ColumnValueSI(ConductivityColumn, Value, tPos, k)) return PropertyFailValue;
   ToUser(pkConductivity, k);
-  return ErrorNo > 0 ? PropertyFailValue : k;
+  return Answer(k);
 }
 
 Extended SolidLiquidObject::Prandtl(const PropInfoItems& Value) {
@@ -442,7 +454,7 @@ Extended SolidLiquidObject::Prandtl(const PropInfoItems& Value) {
     SetErrorText("The thermal conductivity of " + SubstanceName + " is zero: its Prandtl number is not defined.");
     return PropertyFailValue;
   }
-  return cp * mu / k;
+  return Answer(cp * mu / k);
 }
 
 Extended SolidLiquidObject::Viscosity(const PropInfoItems& Value) { return TableProperty(ViscosityColumn, Value); }
@@ -467,7 +479,7 @@ Extended SolidLiquidObject::ExpansionCoefficient(bool volumetric, const PropInfo
   Extended v = 0;
   if (ColumnValueSI(c, Value, 1, v)) {
     ToUser(c.Kind, v);
-    return v;
+    return Answer(v);
   }
   // A table holds one of the two: beta = 3 alpha. The other operation is
   // asked once, never back again.
@@ -480,7 +492,7 @@ Extended SolidLiquidObject::ExpansionCoefficient(bool volumetric, const PropInfo
     if (ErrorNo == 833) SetError(833, {c.LongName, SubstanceName});
     return PropertyFailValue;
   }
-  return volumetric ? 3 * other : other / 3;
+  return Answer(volumetric ? 3 * other : other / 3);
 }
 
 Extended SolidLiquidObject::VolExpCoef(const PropInfoItems& Value) { return ExpansionCoefficient(true, Value); }
@@ -495,7 +507,7 @@ Extended SolidLiquidObject::ConstantProperty(Integer row, const char* name, Prop
   if (ErrorNo > 0 || !Check0Input(name)) return PropertyFailValue;
   ToUser(kind, v);
   if (molar) v = CheckMolar(name, v);
-  return ErrorNo > 0 ? PropertyFailValue : v;
+  return Answer(v);
 }
 
 Extended SolidLiquidObject::MolarMass() { return ConstantProperty(1, "MolarMass", 0, false); }

@@ -369,4 +369,36 @@ TEST_F(SolidLiquidFixtureTest, DamagedOrMissingTablesEndInAMessage) {
   EXPECT_EQ(ErrorNo, 0);
 }
 
+// Cells a long double holds but whose arithmetic overflows: an overflow
+// message, never an infinite property.
+TEST_F(SolidLiquidFixtureTest, HugeCellsEndInTheOverflowMessage) {
+  Table("Huge", {"T", "c", "k", "mu", "rho", "beta"},
+        {{100, 200},
+         {-1.1e4932L, 1.1e4932L},
+         {1e-4900L, 1e-4900L},
+         {1e4900L, 1e4900L},
+         {1e-4940L, 1e-4940L},
+         {-1.1e4932L, 1.1e4932L}});
+  LoadIncompressibleTables();
+  PropertyObject* huge = Substance("Huge");
+  const struct {
+    PropertyOp op;
+    Extended T;
+  } cases[] = {
+      {&PropertyObject::SpecHeat, 150},      {&PropertyObject::Prandtl, 100},
+      {&PropertyObject::Volume, 150},        {&PropertyObject::VolExpCoef, 150},
+      {&PropertyObject::LinearExpCoef, 150},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    EXPECT_EQ(D(CallProperty(huge, c.op, {{cT, c.T}})), -999) << D(c.T);
+    EXPECT_EQ(ErrorNo, 319) << D(c.T);
+    EXPECT_EQ(Message(), "This statement produced a numerical overflow exception.");
+  }
+  // A huge cell whose arithmetic stays in range still answers.
+  Reset();
+  EXPECT_EQ(CallProperty(huge, &PropertyObject::Conductivity, {{cT, 150}}), 1e-4900L);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
 }  // namespace
