@@ -39,8 +39,27 @@ void RecordHeaderArgument(BlockRec& block, Integer key) {
   if (stack && (key < 0 || stack->NActualArgs < MaxFunctionRefArgs - 1)) AddFunctionRefArg(stack, key);
 }
 
-// Leaves the definition after a failing argument: the main program is current.
-void LeaveDefinition() { CurrentBlock = MainBlock; }
+// The main program's records are offered again and no block is open.
+void RestoreMainRecords() {
+  CurrentModuleNo = 0;
+  DisposeEquationChain(ReuseList);
+  ReuseList = SavedReuseList;
+  SavedReuseList = nullptr;
+}
+
+// No record of the block may stay current: the next equation of the main
+// program would be linked behind it, into the block's own chain.
+void ReturnToMain() {
+  CurrentBlock = MainBlock;
+  CurrentEqnHndl = nullptr;
+}
+
+// Leaves the definition after an error (a failing argument, a definition
+// inside it): a first pass goes on with the main program.
+void LeaveDefinition() {
+  RestoreMainRecords();
+  ReturnToMain();
+}
 
 Boolean AddModuleInput(BlockRec& block, const std::string& name) {
   CheckVariableName(name);
@@ -196,16 +215,13 @@ void OpenDefinition(const std::string& header, std::string rest, Boolean subprog
 
 void CloseDefinition(Integer statementStart, Integer statementEnd) {
   BlockRec& block = *CurrentBlock;
-  CurrentModuleNo = 0;
-  DisposeEquationChain(ReuseList);
-  ReuseList = SavedReuseList;
-  SavedReuseList = nullptr;
+  RestoreMainRecords();
 
   GroupIntegrals(block.NEqnIntegralVars);
   for (Integer g = 1; g <= block.NEqnIntegralVars && g <= MaxIntegralGroups; ++g)
     RemoveVarRef(block.IntegralInfo[g].VarNo);
   if (ErrorNo > 0) {
-    CurrentBlock = MainBlock;
+    ReturnToMain();
     return;
   }
 
@@ -236,12 +252,11 @@ void CloseDefinition(Integer statementStart, Integer statementEnd) {
     block.HasError = true;
   }
   block.CanShowResiduals = true;
-  CurrentBlock = MainBlock;
+  ReturnToMain();
   if (MainBlock) {
     MainBlock->StartPos = statementEnd + 1;
     MainBlock->EndPos = 32766;
   }
-  CurrentEqnHndl = nullptr;
 }
 
 }  // namespace

@@ -84,14 +84,23 @@ TEST_F(BlocksAndLoopsTest, DefinitionErrors) {
       {"301 inputs", {many, "z = a1", "END"}, 622, "300"},
       {"after a main equation", {"x = 1", "MODULE M(a : b)", "b = a", "END"}, 250, nullptr},
       {"nested", {"MODULE M(a : b)", "SUBPROGRAM S(c : d)", "END"}, 31, nullptr},
+      // The first pass waits for g and goes on behind the nested header: the
+      // open module's call must not copy the equations it appends to.
+      {"nested, then a call of the open module",
+       {"MODULE M(a : b)", "b = g(a)", "MODULE N(c : d)", "CALL M(3 : w)", "END"},
+       31,
+       nullptr},
       {"no parenthesis", {"MODULE M a b", "END"}, 32, nullptr},
       {"colon list not closed", {"MODULE M(a : b", "END"}, 32, nullptr},
   };
   for (const Case& c : cases) {
+    const auto started = std::chrono::steady_clock::now();
     Check(c.lines);
     EXPECT_EQ(ErrorNo, c.error) << c.what << ": " << Message();
     if (c.argument) EXPECT_EQ(ErrorArgs[1].str(), c.argument) << c.what;
     EXPECT_EQ(CurrentBlock, MainBlock) << c.what;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0 * TimeBoundFactor)
+        << c.what;
     ClearErrorState();
   }
 }
@@ -103,6 +112,7 @@ TEST_F(BlocksAndLoopsTest, DefinitionErrorsOnARecompileLeaveNoRecordsBehind) {
                                          "x = 1", "y = f(x)"};
   const std::vector<std::vector<std::string>> broken = {
       {"MODULE M(a : b)", "SUBPROGRAM S(c : d)", "END", "x = 1"},
+      {"MODULE M(a : b)", "b = g(a)", "MODULE N(c : d)", "CALL M(3 : w)", "END", "x = 1"},
       {"MODULE M(a : b)", "b = a", "$COMMON q", "END", "x = 1"},
       {"MODULE M(a : b", "END", "x = 1"},
       {"FUNCTION f(x)", "GOTO 10", "f := x", "END", "x = 1"},
