@@ -565,6 +565,9 @@ void SolveBlocks(Integer first, Integer last) {
       ActiveFormatInfo.DontEnhanceConvergence = true;
       ErrorNo = 0;
       ErrorHelpContext = 0;
+      // A subprogram that failed inside stays current for the report: the
+      // retry is of this block.
+      CurrentBlock = block;
       IterateBlock(i);
       passOver = AbortFlag || ErrorSet();
     }

@@ -476,6 +476,22 @@ TEST_F(BlocksAndLoopsTest, FailingSubprogramStaysCurrentForTheReport) {
   EXPECT_EQ(StepVector, nullptr);
 }
 
+// A subprogram of two rows that does not converge: its caller's block is
+// tried again without convergence enhancement, and that retry is of the
+// caller's block with the caller's step vector, not of the subprogram left
+// current by its failure.
+TEST_F(BlocksAndLoopsTest, RetryAfterAFailingSubprogramIteratesTheCallersBlock) {
+  Solve({"SUBPROGRAM S(a : b)", "b = c^2 + 1", "c^2 = -a - b", "END", "CALL S(2 : y)"});
+  // The question of the report (show the Computational Flow window?) is
+  // answered with cancel here.
+  EXPECT_EQ(ErrorNo, 58) << Message();
+  EXPECT_EQ(CurrentBlock, Block("S"));
+  EXPECT_EQ(StepVector, nullptr);
+  EXPECT_EQ(MainBlock->RowStop, 1);
+  // Called by the first try and again by the retry of the caller's block.
+  EXPECT_EQ(Block("S")->NCalls, 2);
+}
+
 }  // namespace
 
 namespace {
