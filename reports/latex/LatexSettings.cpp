@@ -19,7 +19,9 @@ std::string_view TrimRight(std::string_view s) {
 }
 std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
-std::string Bounded(std::string_view s) { return std::string(s.substr(0, MaxLatexSettingsText)); }
+// Cut to the longest text kept; blanks the cut leaves at the end go too, as a
+// read of the saved line would drop them.
+std::string Bounded(std::string_view s) { return std::string(TrimRight(s.substr(0, MaxLatexSettingsText))); }
 
 bool ReadInt(std::string_view text, Integer low, Integer high, Integer& out) {
   Integer v = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/Folders.h"
 #include "support/TempFolder.h"
 
@@ -55,6 +57,30 @@ TEST(LatexSettings, RoundTripKeepsEveryChoiceAndLandscapeIsNotSwappedAgain) {
   expected.SolutionWindows = read.SolutionWindows;
   EXPECT_EQ(read, expected);
   EXPECT_EQ(read.TextWidth, "22.86");  // landscape width as saved, not swapped
+}
+
+// Texts longer than the longest kept are cut; a blank the cut leaves at the
+// end is dropped, so the saved file reads back the same.
+TEST(LatexSettings, CutTextsReadBackAsTheyWereKept) {
+  for (const std::size_t blankAt : {MaxLatexSettingsText - 1, MaxLatexSettingsText - 2}) {
+    std::string text(MaxLatexSettingsText + 20, 'p');
+    text[blankAt] = ' ';
+    text[MaxLatexSettingsText - 1] = ' ';
+    std::vector<std::string> lines = LatexSettingsLines(Changed());
+    lines[1] = text;
+    lines[3] = text;
+    LatexSettings read;
+    ASSERT_TRUE(ApplyLatexSettings(lines, "/work/pump.tex", '.', read));
+    EXPECT_EQ(read.PdfLatexProgram, text.substr(0, std::min(blankAt, MaxLatexSettingsText - 1)));
+    EXPECT_EQ(read.Title, read.PdfLatexProgram);
+    LatexSettings again;
+    LatexSettings kept = read;
+    kept.TexFileName = "/work/pump.tex";
+    ASSERT_TRUE(ApplyLatexSettings(LatexSettingsLines(kept), "/work/pump.tex", '.', again));
+    again.TexFileName = kept.TexFileName;
+    again.SolutionWindows = kept.SolutionWindows;
+    EXPECT_EQ(again, kept) << blankAt;
+  }
 }
 
 TEST(LatexSettings, TitleOnlyForTheSameTexFile) {
