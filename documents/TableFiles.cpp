@@ -85,8 +85,10 @@ std::string TrimRightControls(std::string s) {
   return s;
 }
 
+// A table without columns still keeps a record per row: its rows count as one
+// column's.
 bool CellsFit(long long rows, long long cols) {
-  return rows >= 0 && cols >= 0 && cols <= MaxFileColumns && (cols == 0 || rows <= MaxTableCells / cols);
+  return rows >= 0 && cols >= 0 && cols <= MaxFileColumns && rows <= MaxTableCells / std::max(cols, 1LL);
 }
 
 TTableStore* LookupStore() { return TableStores[TableKindLookup]; }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/BinaryStream.h"
@@ -515,6 +516,15 @@ TEST_F(TableFilesTest, NewLookupTableTitles) {
     EXPECT_EQ(GetMessageText(641),
               "The table name provided is either illegal or it duplicates an existing Lookup Table name.");
   }
+  EXPECT_EQ(Lookup()->Tables.size(), 2u);
+  // More cells than a table holds, also as rows without columns: refused at
+  // once, nothing allocated.
+  for (const auto& [rows, cols] : {std::pair{20000001, 0}, std::pair{10000001, 2}, std::pair{2147483647, 0}}) {
+    ClearErrorState();
+    ASSERT_FALSE(NewNamedLookupTable("Huge", rows, cols)) << rows << " x " << cols;
+    EXPECT_EQ(ErrorNo, 153) << rows << " x " << cols;
+  }
+  ClearErrorState();
   EXPECT_EQ(Lookup()->Tables.size(), 2u);
   EXPECT_EQ(NewLookupMacroLine("Lookup 2", 20, 3), "NewLookup 'Lookup 2'  Rows=20  Cols=3");
   EXPECT_EQ(NewLookupMacroLine(std::string(300, 'x'), 1, 1).size(), 255u);
