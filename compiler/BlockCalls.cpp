@@ -295,20 +295,15 @@ void InstantiateModuleEquations(BlockRec& module) {
     CurrentBlock->IntegralInfo[++CurrentBlock->NEqnIntegralVars] = module.IntegralInfo[g];
 }
 
-// A block that calls itself: error 38. A module's call would otherwise copy
-// the equations it is appending to for ever.
-bool CallsItself(const BlockRec& block) {
-  if (CurrentBlock == nullptr || block.Tag != CurrentBlock->Tag) return false;
-  SetError(RecursionError);
-  return true;
-}
-
 }  // namespace
 
 Boolean CompileSubprogramCall(std::string& text, const std::string& name) {
   BlockRec* block = FindCalledBlock(name);
   if (block == nullptr) return false;
-  if (CallsItself(*block)) return true;
+  if (CurrentBlock != nullptr && block->Tag == CurrentBlock->Tag) {
+    SetError(RecursionError);
+    return true;
+  }
   if (block->RowHead.empty()) AllocateSolverArrays(*block);
   block->inUse = true;
   block->AppendtoMain = false;
@@ -371,7 +366,6 @@ Boolean CompileSubprogramCall(std::string& text, const std::string& name) {
 Boolean CompileModuleCall(std::string& text, const std::string& name) {
   BlockRec* block = FindCalledBlock(name);
   if (block == nullptr) return false;
-  if (CallsItself(*block)) return true;
   if (block->isSubProgram) return CompileSubprogramCall(text, name);
   // The line compiler turns complex mode off around a CALL and keeps it in
   // holdDoComplex.

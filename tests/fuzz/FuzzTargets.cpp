@@ -413,13 +413,21 @@ Result SolidLiquidTarget(const std::string& bytes) {
     if (IncompressibleFluidNames[i] == "Fuzzed") o->ExternalStrNo = static_cast<Integer>(i) + 1;
 
   using Op = Extended (PropertyObject::*)(const PropInfoItems&);
-  static const Op ops[] = {&PropertyObject::SpecHeat,      &PropertyObject::Conductivity, &PropertyObject::Volume,
-                           &PropertyObject::Viscosity,     &PropertyObject::IntEnergy,    &PropertyObject::Entropy,
-                           &PropertyObject::Prandtl,       &PropertyObject::VolExpCoef,   &PropertyObject::P_sat,
-                           &PropertyObject::YoungsModulus, &PropertyObject::Phase,        &PropertyObject::FreezingPt};
-  static const char* const names[] = {"SpecHeat", "Conductivity", "Volume",        "Viscosity",
-                                      "IntEnergy", "Entropy",    "Prandtl",     "VolExpCoef",
-                                      "P_sat",     "YoungsModulus", "Phase",    "FreezingPt"};
+  static const struct {
+    Op op;
+    const char* name;
+  } ops[] = {{&PropertyObject::SpecHeat, "SpecHeat"},
+             {&PropertyObject::Conductivity, "Conductivity"},
+             {&PropertyObject::Volume, "Volume"},
+             {&PropertyObject::Viscosity, "Viscosity"},
+             {&PropertyObject::IntEnergy, "IntEnergy"},
+             {&PropertyObject::Entropy, "Entropy"},
+             {&PropertyObject::Prandtl, "Prandtl"},
+             {&PropertyObject::VolExpCoef, "VolExpCoef"},
+             {&PropertyObject::P_sat, "P_sat"},
+             {&PropertyObject::YoungsModulus, "YoungsModulus"},
+             {&PropertyObject::Phase, "Phase"},
+             {&PropertyObject::FreezingPt, "FreezingPt"}};
   Result r = Accepted();
   std::string refusal;
   auto check = [&](Extended value, Extended T, const char* what) {
@@ -433,15 +441,14 @@ Result SolidLiquidTarget(const std::string& bytes) {
     ClearErrorState();
   };
   for (Extended T : {Extended(0.5), Extended(150), Extended(300), Extended(1e6)}) {
-    for (std::size_t k = 0; k < std::size(ops); ++k) {
-      const Op op = ops[k];
+    for (const auto& [op, name] : ops) {
       const bool constant = op == &PropertyObject::Phase || op == &PropertyObject::FreezingPt;
       o->NIndVar = constant ? 0 : 1;
       o->VarType[1] = 1;
       PropInfoItems v;
       v[1] = T;
       PropertyUnitConversionOn = true;
-      check((o->*op)(v), T, names[k]);
+      check((o->*op)(v), T, name);
     }
     o->NIndVar = 2;
     o->VarType[1] = 1;
