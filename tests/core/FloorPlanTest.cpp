@@ -1,7 +1,7 @@
-// The floor plan. An engine file includes only its own folder and the folders
-// below it, and Qt only inside the user interface (app/, uikit/ and every ui/
-// folder); uikit/ stands below every window, and forms reach the main window
-// through the window host, not app/TZOV_D.h.
+// The floor plan. An engine file includes only its own floor and the floors
+// below it (cmake/floors.txt), and Qt only inside the user interface (app/,
+// uikit/ and every ui/ folder); uikit/ stands below every window, and forms
+// reach the main window through the window host, not app/TZOV_D.h.
 // A shared name lives with its lowest user, not its first writer: move it
 // down before a lower folder would include a higher one. A lower floor that
 // must trigger a higher one takes a function the higher one registers (as
@@ -12,6 +12,8 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,27 +21,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Lowest first. Folders that share a number would not include each other.
+// cmake/floors.txt, lowest first: the floor of each folder key.
 const std::map<std::string, int>& EngineFloors() {
-  static const std::map<std::string, int> floors = {
-      {"platform", 0}, {"include", 0},  // include/: the user-library interface, plain C
-      {"core", 1},
-      {"diagram", 2},   // graphic objects the plots reuse
-      {"plots", 3},
-      {"reports", 4},
-      {"units", 5},
-      {"properties", 6},
-      {"tables", 7},    // the cell store equations read while compiling and solving
-      {"compiler", 8},
-      {"solver", 9},
-      {"documents", 10},  // file formats of the records; $INCLUDE and libraries read them
-      {"frontend", 11},
-      {"analysis", 12},
-      {"windows", 13},  // engine halves of the windows
-      {"shell", 14},
-      {"macro", 15},
-  };
+  static const std::map<std::string, int> floors = [] {
+    std::map<std::string, int> result;
+    std::ifstream in(fs::path(ZOV_SOURCE_DIR) / "cmake" / "floors.txt");
+    std::string line;
+    int floor = 0;
+    while (std::getline(in, line)) {
+      std::istringstream words(line.substr(0, line.find('#')));
+      std::string key;
+      bool any = false;
+      while (words >> key) {
+        result[key] = floor;
+        any = true;
+      }
+      if (any) ++floor;
+    }
+    return result;
+  }();
   return floors;
+}
+
+// The longest key naming a folder the file lies in; empty when none.
+std::string FloorKey(const std::string& relative) {
+  std::string best;
+  for (const auto& [key, floor] : EngineFloors())
+    if (relative.starts_with(key + "/") && key.size() > best.size()) best = key;
+  return best;
 }
 
 struct IncludeLine {
@@ -65,8 +74,8 @@ std::vector<IncludeLine> ReadIncludes(const fs::path& root) {
   static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
   static const std::regex angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
   std::vector<IncludeLine> result;
-  std::vector<std::string> folders = {"app", "uikit"};
-  for (const auto& [folder, floor] : EngineFloors()) folders.push_back(folder);
+  std::set<std::string> folders = {"app", "uikit"};
+  for (const auto& [key, floor] : EngineFloors()) folders.insert(TopFolder(key));
   for (const std::string& folder : folders) {
     const fs::path dir = root / folder;
     if (!fs::is_directory(dir)) continue;
@@ -107,11 +116,12 @@ std::string Violation(const IncludeLine& inc) {
   const bool targetUi = to == "app" || to == "uikit" || inc.Target.find("/ui/") != std::string::npos;
   if (!InUiFolder(inc.File)) {
     if (targetUi) return "the engine includes the user interface";
-    const auto& floors = EngineFloors();
-    const auto f = floors.find(from), t = floors.find(to);
-    if (t == floors.end()) return "unknown folder " + to;
-    if (t->second > f->second) return "upward: " + from + " is below " + to;
-    if (t->second == f->second && to != from) return from + " and " + to + " share a floor";
+    const std::string fromKey = FloorKey(inc.File), toKey = FloorKey(inc.Target);
+    if (toKey.empty()) return "unknown folder " + to;
+    if (fromKey.empty()) return "unknown folder " + from;
+    const int f = EngineFloors().at(fromKey), t = EngineFloors().at(toKey);
+    if (t > f) return "upward: " + fromKey + " is below " + toKey;
+    if (t == f && toKey != fromKey) return fromKey + " and " + toKey + " share a floor";
     return {};
   }
   // The kit under every window stands on the engine alone.
@@ -155,6 +165,17 @@ TEST(FloorPlan, TheRulesCatchWhatTheyForbid) {
       {{"uikit/TGForm.cpp", 1, "windows/ui/TEquationForm.h"}, false},
       {{"shell/Startup.cpp", 1, "documents/DefaultsFile.h"}, true},
       {{"units/UnitsList.cpp", 1, "mystery/Thing.h"}, false},
+      // A records folder stands below the rest of its subsystem.
+      {{"plots/PlotUndo.cpp", 1, "plots/records/PlotRecords.h"}, true},
+      {{"plots/records/PlotRecords.h", 1, "plots/PlotWindowState.h"}, false},
+      {{"diagram/records/DiagramItems.cpp", 1, "diagram/DiagramButtons.h"}, false},
+      {{"plots/records/PlotRecords.h", 1, "diagram/records/PlotObjects.h"}, true},
+      {{"diagram/records/PlotObjects.cpp", 1, "plots/records/PlotRecords.h"}, false},
+      {{"reports/records/PrintEngine.cpp", 1, "units/UnitsList.h"}, false},
+      {{"units/UnitsList.cpp", 1, "reports/records/PrintEngine.h"}, true},
+      {{"platform/DynamicLibrary.cpp", 1, "include/ZovLibrary.h"}, false},  // one floor, two folders
+      // Only a whole folder name matches a key.
+      {{"plots/recordsold/Old.cpp", 1, "plots/PlotUndo.h"}, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Violation(c.Inc).empty(), c.Allowed) << c.Inc.File << " -> " << c.Inc.Target;
