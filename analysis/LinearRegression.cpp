@@ -15,7 +15,7 @@
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "plots/CurveTitles.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "tables/TableStore.h"

@@ -24,7 +24,7 @@
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Directives.h"

@@ -30,7 +30,7 @@ extern Integer SelectedTableCount;
 extern Boolean ShowUnitWarnings;
 
 // ---- the table played as an animation ----
-// DiagramAnimating (diagram/DiagramItems.h) marks a table solve whose runs
+// DiagramAnimating (diagram/records/DiagramItems.h) marks a table solve whose runs
 // are the frames of the Diagram window's animation, at the speed
 // DiagramAnimationInterval (solver/SolverState.h). With AnimationLoop the
 // run range is played again and again until stopped; AnimationPass counts

@@ -1,6 +1,6 @@
 #include "app/AutomationServer.h"
 
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>

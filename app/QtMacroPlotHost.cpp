@@ -10,7 +10,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "platform/FileNames.h"
 #include "plots/PlotUndo.h"

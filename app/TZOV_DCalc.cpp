@@ -33,7 +33,7 @@
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
 #include "diagram/DiagramButtons.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "documents/DefaultsFile.h"
 #include "frontend/Comments.h"

@@ -18,7 +18,7 @@
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/DiagramPainter.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "documents/TableFiles.h"
 #include "macro/MacroInterpreter.h"

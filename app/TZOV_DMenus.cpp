@@ -38,7 +38,7 @@
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
-#include "diagram/DiagramFind.h"
+#include "diagram/records/DiagramFind.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "diagram/ui/DiagramClipboardQt.h"
 #include "uikit/ModalDialogs.h"

@@ -25,7 +25,7 @@
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/TReportForm.h"
 #include "reports/ui/TPrintDlg.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "tables/TablePrinting.h"
 #include "tables/TableStore.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/Globals.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/PlotObjects.h"
 
 inline Integer AddVariable(const std::string& name, const char* units, Extended value) {
   auto* v = new VariableRec;

@@ -20,8 +20,8 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "frontend/libraries/LibraryScan.h"
-#include "plots/CurveFit.h"
-#include "plots/CurveFitEngine.h"
+#include "plots/records/CurveFit.h"
+#include "plots/records/CurveFitEngine.h"
 
 namespace {
 

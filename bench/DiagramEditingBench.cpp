@@ -16,9 +16,9 @@
 #include "BenchTiming.h"
 #include "core/ModelLifecycle.h"
 #include "diagram/DiagramEditing.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramQueries.h"
-#include "diagram/DiagramState.h"
+#include "diagram/records/DiagramState.h"
 #include "diagram/ui/DiagramPainter.h"
 
 int main(int argc, char** argv) {

@@ -20,9 +20,9 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramRun.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "diagram/ui/DiagramPainter.h"
 
 int main(int argc, char** argv) {

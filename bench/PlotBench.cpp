@@ -30,7 +30,7 @@
 #include "core/VariableLookup.h"
 #include "plots/PlotDrags.h"
 #include "plots/PlotAnimation.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/PlotExportQt.h"

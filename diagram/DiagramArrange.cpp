@@ -5,7 +5,7 @@
 
 #include "core/ModelLifecycle.h"
 #include "diagram/DiagramQueries.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/DiagramState.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/DiagramState.h"
 
 // Codes of the alignment dialog, per direction.
 inline constexpr Integer AlignNone = 0, AlignLeftTop = 1, AlignRightBottom = 2,

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 // ---- the calculation a calculate button starts ----
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/BinaryStream.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 struct TDiagramView;
 

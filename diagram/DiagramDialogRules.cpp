@@ -7,7 +7,7 @@
 
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 
 namespace {
 

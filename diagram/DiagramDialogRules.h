@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 // ---- typed numbers ---------------------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 // ---- 16-bit coordinates ----
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/NumberFormat.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 
 namespace {
 

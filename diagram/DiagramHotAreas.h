@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 // The link buttons to child windows (link kind 4: the target is the hot
 // area's 1-based number as text).

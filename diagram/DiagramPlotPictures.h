@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 // The picture of plot plotNo (1-based) as the Plot window renders it; empty
 // when none was made.

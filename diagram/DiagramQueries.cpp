@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "core/VariableLookup.h"
-#include "diagram/DiagramFind.h"
+#include "diagram/records/DiagramFind.h"
 #include "diagram/DiagramRun.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramQueries.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
 
 Boolean UpdatingInputs = false;

@@ -11,8 +11,8 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/DiagramState.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/DiagramState.h"
 
 // ---- shared state ----
 

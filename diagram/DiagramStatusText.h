@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 // " Cursor: x, y".
 std::string CursorStatusText(Integer x, Integer y);

@@ -10,7 +10,7 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 // ---- reading values ----
 

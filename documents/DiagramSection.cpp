@@ -14,8 +14,8 @@
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/DiagramRecords.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/DiagramRecords.h"
 #include "documents/ModelDocument.h"
 #include "platform/FileNames.h"
 

@@ -1,7 +1,7 @@
 // The diagram section of a model document: the main window's background
 // picture, then the item stream (window headers, text items with their
 // drop-down lines and sliders, hot areas with their child windows and
-// pictures, buttons), kept in the diagram's lists (diagram/DiagramItems.h).
+// pictures, buttons), kept in the diagram's lists (diagram/records/DiagramItems.h).
 #pragma once
 
 #include <memory>

@@ -34,7 +34,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 Extended DocumentVersion = 0;
 Boolean DocumentHeaderValid = true;

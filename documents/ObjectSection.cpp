@@ -6,10 +6,10 @@
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "documents/DiagramSection.h"
 #include "documents/ModelDocument.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 namespace {
 

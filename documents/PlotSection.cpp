@@ -10,10 +10,10 @@
 #include "core/Messages.h"
 #include "core/PropertyTables.h"
 #include "core/UiHost.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "documents/ModelDocument.h"
-#include "plots/PlotRecords.h"
-#include "plots/PlotTextImage.h"
+#include "plots/records/PlotRecords.h"
+#include "plots/records/PlotTextImage.h"
 #include "tables/TableStore.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "frontend/Comments.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/Definitions.h"

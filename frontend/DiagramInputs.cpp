@@ -13,7 +13,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 std::deque<PendingStatementRec> PendingStatements;
 std::vector<DiagramStringInput> DiagramStringInputs;

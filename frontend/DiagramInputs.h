@@ -35,7 +35,7 @@ extern std::vector<DiagramStringInput> DiagramStringInputs;
 extern Integer DiagramStringInputCount;
 
 // Fills PendingStatements, the string inputs and the counts from the Diagram
-// window (diagram/DiagramItems.h); nothing unless the window is shown and
+// window (diagram/records/DiagramItems.h); nothing unless the window is shown and
 // the inputs were asked for. ErrorNo 177 (with its alert text prepared) for
 // an input of a variable the model sets already.
 void CollectDiagramInputs();

@@ -7,7 +7,7 @@
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "platform/FileNames.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 
 int TMacroHost::MessageDialog(const std::string& message, const std::vector<std::string>& captions) {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 struct VariableRec;
 

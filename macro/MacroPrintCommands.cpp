@@ -17,8 +17,8 @@
 #include "macro/MacroHost.h"
 #include "macro/MacroTableCommands.h"
 #include "platform/FileNames.h"
-#include "plots/PlotRecords.h"
-#include "reports/PrintEngine.h"
+#include "plots/records/PlotRecords.h"
+#include "reports/records/PrintEngine.h"
 #include "tables/TableStore.h"
 
 using namespace macro_words;

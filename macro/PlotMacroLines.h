@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // "NewPlot Name='<plot>' Table=<table>  X=..  Y=..  Rows=f..l  Line=n  Symbol=n
 // Color=n" for a new plot's first curve; "OverlayPlot ..." with the colour

@@ -5,7 +5,7 @@
 
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 
 namespace {
 

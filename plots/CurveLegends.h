@@ -7,7 +7,7 @@
 
 #include "core/Settings.h"
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // The unit label of a property-plot quantity, starting with a blank (empty
 // for codes without units). Sets form to the fixed style and, for the known

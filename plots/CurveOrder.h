@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 using PlotTextList = std::vector<std::unique_ptr<PlotTextRec>>;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // A variable name as plot-text markup (unchanged with subscripts off).
 std::string FixedVarName(std::string_view name);

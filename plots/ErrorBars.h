@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // Kinds of one side of the bars (ErrorBarButtonNo); 0 and any other value
 // are shown as absolute.

@@ -8,7 +8,7 @@
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/CurveTitles.h"
 
 Byte SmoothingCode(Boolean ticked, Integer kind, Integer points, Byte old) {

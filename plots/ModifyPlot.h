@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 
 // The smoothing list's items.

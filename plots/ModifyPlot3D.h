@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // "<z> vs <x> and <y>" and the table the points came from; 255 characters
 // at most.

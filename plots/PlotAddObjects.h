@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Globals.h"
-#include "diagram/PlotObjects.h"
-#include "plots/PlotRecords.h"
+#include "diagram/records/PlotObjects.h"
+#include "plots/records/PlotRecords.h"
 
 using PlotObjectList = std::vector<std::unique_ptr<PlotObjectRec>>;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/DisplayNames.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // The dialog's codes, the same for both directions.
 enum PlotAlignCode : Integer {

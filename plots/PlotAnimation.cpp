@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "platform/FileNames.h"
 #include "plots/drawing/PlotCoordinates.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/Types.h"
 #include "core/Globals.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 
 struct PlotObjectRec;

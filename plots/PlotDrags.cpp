@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/DisplayNames.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/AxisChanges.h"
 #include "plots/PlotHitTests.h"
 #include "plots/drawing/PlotCoordinates.h"

@@ -11,7 +11,7 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCanvas.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 

@@ -7,7 +7,7 @@
 #include "core/DisplayNames.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotWindowState.h"
 
 PlotHitState PlotHit;

@@ -6,9 +6,9 @@
 
 #include "core/BinaryStream.h"
 #include "core/DisplayNames.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
-#include "plots/PlotTextImage.h"
+#include "plots/records/PlotTextImage.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 inline constexpr Integer PlotTextsClipFormat = 770;
 inline constexpr Integer PlotItemsClipFormat = 768;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Globals.h"
-#include "diagram/PlotObjects.h"
-#include "plots/PlotRecords.h"
+#include "diagram/records/PlotObjects.h"
+#include "plots/records/PlotRecords.h"
 
 // A new, empty open polyline (white fill) or closed polygon (green fill) of
 // plot windowNo, with its whole zeroed point buffer.

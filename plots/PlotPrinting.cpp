@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 
 namespace {
 

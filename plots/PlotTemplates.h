@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // A template larger than this is not a template.
 inline constexpr std::size_t PlotTemplateMaxBytes = 64 * 1024;

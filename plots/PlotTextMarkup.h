@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // A text with its selection (SelLength 0: the caret at SelStart).
 struct MarkupEdit {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // Deep copies: each has its own arrays, point block and picture bytes.
 std::unique_ptr<PlotTextRec> CopyPlotText(const PlotTextRec& src);

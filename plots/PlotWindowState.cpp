@@ -5,8 +5,8 @@
 
 #include "core/Settings.h"
 #include "core/TextUtils.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/drawing/PlotCoordinates.h"
 
 Integer CurrentPlotNo = 1;

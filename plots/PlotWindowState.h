@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 // 1-based number of the plot shown.
 extern Integer CurrentPlotNo;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/XYZGridding.h"
 
 // The segments of one level into the curve (NPts and both arrays): points

@@ -1,6 +1,6 @@
 #include "shell/DiagramWindowMenu.h"
 
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 Boolean ShowStartBox = true;
 Byte StartSolveMode = 0;

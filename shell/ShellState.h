@@ -4,7 +4,7 @@
 // the Qt main window reads and writes these.
 //
 // The shell's "calculating" flag is CalculationInProgress (core/ServiceState.h)
-// and its "animating" flag DiagramAnimating (diagram/DiagramItems.h); there is
+// and its "animating" flag DiagramAnimating (diagram/records/DiagramItems.h); there is
 // no second copy of either.
 #pragma once
 

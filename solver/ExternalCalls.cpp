@@ -16,7 +16,7 @@
 #include "include/ZovLibrary.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileNames.h"
-#include "plots/CurveFit.h"
+#include "plots/records/CurveFit.h"
 #include "properties/framework/Janaf.h"
 #include "properties/refprop/RefpropInterface.h"
 

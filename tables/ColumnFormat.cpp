@@ -11,7 +11,7 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "tables/ArraysTables.h"
 #include "tables/TableStore.h"

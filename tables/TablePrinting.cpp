@@ -8,7 +8,7 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "tables/TableHeaderLayout.h"
 #include "tables/TableStore.h"
 

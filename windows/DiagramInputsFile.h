@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 // The file's lines: the main program's variable lines sorted without regard
 // to case (string guesses in single quotes) after "//" and the document's

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 
 // Draws the text (lines separated by CR) into the current job. tabStops are
 // the editor's tab positions in screen pixels (screenPPI), from the first.

@@ -10,7 +10,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
 #include "solver/SolverState.h"

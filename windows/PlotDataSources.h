@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "windows/HotWireProp.h"
 
 struct PendingDataSourceChange {

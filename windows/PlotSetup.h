@@ -14,7 +14,7 @@
 
 #include "core/Settings.h"
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 struct TDataLink;
 

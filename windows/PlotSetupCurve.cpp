@@ -10,7 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/CurveTitles.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCoordinates.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Globals.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "tables/TableStore.h"
 
 namespace plotsetup {

@@ -10,7 +10,7 @@
 
 #include "core/PropertyObject.h"
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "windows/PropertyPlotModel.h"
 
 // Font measures the labels and titles are placed with.

@@ -18,7 +18,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "tables/TableStore.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"

@@ -19,10 +19,10 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "frontend/Comments.h"
 #include "platform/FileNames.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionState.h"
 

@@ -15,7 +15,7 @@
 #include "core/Settings.h"
 #include "core/Types.h"
 #include "plots/CurveTitles.h"  // FixedVarName: a variable name as an axis title shows it
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/XYZCurves.h"
 #include "windows/PlotSetup.h"
 

@@ -20,7 +20,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "diagram/DiagramButtons.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/ui/ButtonIcons.h"
 #include "diagram/ui/ObjectDialogs.h"
 #include "platform/FileNames.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 inline constexpr Integer StandardButtonIconCount = 36;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "uikit/TGForm.h"
 
 class QCheckBox;

@@ -25,7 +25,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "diagram/DiagramButtons.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramStatusText.h"
 #include "platform/FileIO.h"

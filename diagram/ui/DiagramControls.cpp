@@ -32,7 +32,7 @@
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramStatusText.h"
 #include "diagram/DiagramText.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/DiagramPaintControls.h"
 #include "diagram/ui/DiagramPaintShared.h"

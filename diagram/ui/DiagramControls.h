@@ -1,6 +1,6 @@
 // The controls of a diagram window: check boxes, radio groups, buttons,
 // sliders of inputs and drop-down lists of inputs. Each widget views one
-// record of the diagram's lists (diagram/DiagramItems.h) and is a child of
+// record of the diagram's lists (diagram/records/DiagramItems.h) and is a child of
 // the window's viewport, placed at the record's diagram position minus the
 // scroll position. One event filter per window gives them the development
 // mode mouse model (select, Ctrl-click, drag everything selected); in run
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -15,7 +15,7 @@
 #include "core/DisplayNames.h"
 #include "core/Messages.h"
 #include "diagram/DiagramRun.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "documents/RtfText.h"
 #include "reports/ui/ReportRichText.h"
 #include "uikit/QtConversions.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 class QWidget;
 class TDiagramForm;

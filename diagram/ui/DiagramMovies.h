@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 class TDiagramForm;
 class QWidget;

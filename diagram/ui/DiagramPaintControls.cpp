@@ -8,7 +8,7 @@
 #include "core/DisplayNames.h"
 #include "core/Settings.h"
 #include "diagram/DiagramFancyText.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/DiagramPaintShared.h"
 #include "diagram/ui/DiagramPainter.h"

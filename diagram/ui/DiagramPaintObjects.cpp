@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/DisplayNames.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramGeometry.h"
 #include "diagram/DiagramValues.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "diagram/ui/DiagramControlsRichEdit.h"
 #include "diagram/ui/DiagramPaintShared.h"
 #include "diagram/ui/DiagramPainter.h"

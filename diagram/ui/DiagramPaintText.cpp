@@ -13,7 +13,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramText.h"
 #include "diagram/DiagramValues.h"

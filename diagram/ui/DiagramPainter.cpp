@@ -11,7 +11,7 @@
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramControlModel.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramGeometry.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/DiagramPaintControls.h"

@@ -13,11 +13,11 @@
 #include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "diagram/DiagramGeometry.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "plots/ImageEncoders.h"
 #include "plots/PlotExport.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 
 namespace {

@@ -24,7 +24,7 @@
 
 #include "core/DisplayNames.h"
 #include "diagram/DiagramDialogRules.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/ItemDialogSupport.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

@@ -11,7 +11,7 @@
 
 #include "core/Types.h"
 #include "diagram/DiagramValues.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "uikit/TGForm.h"
 
 class QCheckBox;

@@ -13,12 +13,12 @@
 
 #include "core/Types.h"
 #include "diagram/DiagramEditing.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "uikit/TGForm.h"
 
 struct DiagramPaintContext;
 struct PrintSection;
-// The engine's state of one diagram window (diagram/DiagramState.h).
+// The engine's state of one diagram window (diagram/records/DiagramState.h).
 struct TDiagramView;
 class DiagramToolGesture;
 class TDiagramControls;

@@ -11,7 +11,7 @@
 #include "diagram/DiagramArrange.h"
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramRun.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/ObjectDialogs.h"

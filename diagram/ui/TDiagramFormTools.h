@@ -7,7 +7,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 // Moves r by (dx, dy), kept inside the 16-bit range.
 SmallRect OffsetRect16(const SmallRect& r, Integer dx, Integer dy);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/ErrorState.h"
-#include "plots/CurveFit.h"
+#include "plots/records/CurveFit.h"
 #include "plots/drawing/PlotAxes.h"
 #include "plots/drawing/PlotContours.h"
 #include "plots/drawing/PlotCoordinates.h"

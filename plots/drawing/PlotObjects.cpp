@@ -7,7 +7,7 @@
 #include "core/DisplayNames.h"
 #include "core/Globals.h"
 #include "core/VariableLookup.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/drawing/PlotCoordinates.h"
 
 namespace {

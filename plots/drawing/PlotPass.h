@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/drawing/PlotCanvas.h"
 
 struct PlotDrawContext {

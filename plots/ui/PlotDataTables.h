@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 class QWidget;
 struct MultipleTableRec;

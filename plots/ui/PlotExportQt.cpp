@@ -23,7 +23,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/SystemFiles.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "documents/ModelDocument.h"
 #include "plots/PlotPrinting.h"
 #include "plots/drawing/PlotObjects.h"

@@ -13,7 +13,7 @@
 #include "plots/drawing/PlotPass.h"
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/TPlotForm.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "uikit/QtConversions.h"

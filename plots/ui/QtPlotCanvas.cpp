@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "platform/CodePage1252.h"
 #include "uikit/QtConversions.h"
 

@@ -14,8 +14,8 @@
 #include <QWidget>
 
 #include "core/Types.h"
-#include "plots/CurveFitEngine.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/CurveFitEngine.h"
+#include "plots/records/PlotRecords.h"
 #include "uikit/TGForm.h"
 
 class QCheckBox;

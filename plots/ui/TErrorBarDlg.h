@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "uikit/TGForm.h"
 
 class QCheckBox;

@@ -30,7 +30,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/CurveLegends.h"
 #include "plots/ModifyPlot.h"
 #include "plots/PlotDrags.h"

@@ -10,7 +10,7 @@
 
 #include "core/Types.h"
 #include "plots/CurveOrder.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "uikit/TGForm.h"
 
 class QLineEdit;

@@ -27,7 +27,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/TextUtils.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/drawing/PlotDisplay.h"

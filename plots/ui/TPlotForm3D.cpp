@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/ModelLifecycle.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TModPlot3DDlg.h"
 #include "plots/ui/TPanel3D.h"

@@ -32,7 +32,7 @@
 #include "plots/ui/TPlotForm.h"
 #include "properties/framework/PropertyFactory.h"
 #include "properties/helmholtz/GenEOS.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "uikit/QtConversions.h"
 
 namespace {

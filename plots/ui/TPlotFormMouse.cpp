@@ -18,13 +18,13 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TYesNoChkDlg.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "uikit/ModalDialogs.h"
 
 Boolean ConfirmZoomPlot = true;

@@ -19,7 +19,7 @@
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/ui/TPlotForm.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "shell/ShellState.h"
 
 namespace {

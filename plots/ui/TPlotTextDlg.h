@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotTextMarkup.h"
 #include "uikit/TGForm.h"
 #include "uikit/TOwnerDrawComboBox.h"

@@ -11,7 +11,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/drawing/PlotCanvas.h"
 
 namespace view3d {

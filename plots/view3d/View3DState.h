@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/XYZCurves.h"
 #include "plots/view3d/Scene3D.h"
 

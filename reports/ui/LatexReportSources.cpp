@@ -15,7 +15,7 @@
 #include "diagram/ui/TDiagramForm.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/TPlotForm.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 
 class QPainter;
 class QWidget;
@@ -40,7 +40,7 @@ std::string ProgramPrinterName();
 // Chooses a printer by its listed name; false when there is no such printer.
 bool SelectProgramPrinter(const std::string& name);
 bool ProgramPrinterIsPdf();
-// SetPrintFileName / PrintFileName (the PDF printer's file): reports/PrintEngine.h.
+// SetPrintFileName / PrintFileName (the PDF printer's file): reports/records/PrintEngine.h.
 // The PDF printer's resolution: fixed, so the engine's measures are stable.
 inline constexpr int PdfPrinterDpi = 600;
 

@@ -34,7 +34,7 @@
 #include "frontend/Comments.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/formatted/FormattedBuilder.h"
 #include "reports/formatted/FormattedHeaders.h"
 #include "reports/ui/FormattedFontsQt.h"

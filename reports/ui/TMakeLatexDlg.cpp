@@ -23,7 +23,7 @@
 #include "core/Separators.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "reports/ui/LatexHooks.h"
 #include "reports/ui/LatexReportSources.h"
 #include "reports/ui/LatexRun.h"

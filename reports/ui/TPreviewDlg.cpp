@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 
 std::function<void(TPreviewDlg&)> TPreviewDlg::ScriptedWait;

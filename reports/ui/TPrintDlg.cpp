@@ -18,7 +18,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/TPreviewDlg.h"
 #include "uikit/ModalDialogs.h"

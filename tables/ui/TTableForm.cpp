@@ -38,7 +38,7 @@
 #include "documents/ModelDocument.h"
 #include "documents/TableFiles.h"
 #include "platform/FileIO.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "tables/ColumnFormat.h"

@@ -13,8 +13,8 @@
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
-#include "diagram/PlotObjects.h"
-#include "plots/PlotRecords.h"
+#include "diagram/records/PlotObjects.h"
+#include "plots/records/PlotRecords.h"
 #include "tables/TableStore.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "analysis/UncertaintyStudy.h"
 #include "core/AnalysisSettings.h"
 #include "core/Ticks.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "frontend/TableDirectives.h"
 #include "frontend/TableModelFixture.h"
 #include "platform/FileNames.h"

@@ -36,7 +36,7 @@
 
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"

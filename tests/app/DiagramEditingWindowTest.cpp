@@ -23,7 +23,7 @@
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramArrange.h"
-#include "diagram/DiagramFind.h"
+#include "diagram/records/DiagramFind.h"
 #include "diagram/DiagramQueries.h"
 #include "support/MainVariables.h"
 #include "support/TempFolder.h"

@@ -9,7 +9,7 @@
 
 #include "DiagramWindowFixture.h"
 #include "core/VariableLookup.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/ObjectDialogs.h"
 

@@ -22,7 +22,7 @@
 #include "support/TempFolder.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/SymbolGridPanel.h"
 #include "diagram/ui/TextItemDialog.h"

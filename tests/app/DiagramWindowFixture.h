@@ -6,8 +6,8 @@
 #include <QMdiSubWindow>
 
 #include "RunningProgramFixture.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/TDiagramForm.h"
 
 class OpenDiagramTest : public RunningProgramTest {

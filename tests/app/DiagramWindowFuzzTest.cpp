@@ -19,8 +19,8 @@
 #include <random>
 
 #include "RunningProgramFixture.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/TDiagramForm.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "frontend/Comments.h"
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/formatted/FormattedItems.h"
 #include "reports/ui/FormattedFontsQt.h"
 #include "reports/ui/FormattedPainter.h"

@@ -16,7 +16,7 @@
 #include "RunningProgramFixture.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"

@@ -21,7 +21,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/VariableLookup.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "tables/TableStore.h"
 #include "uikit/QtConversions.h"
 

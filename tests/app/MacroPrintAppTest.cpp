@@ -10,7 +10,7 @@
 #include "core/MessageTable.h"
 #include "core/ServiceState.h"
 #include "macro/MacroInterpreter.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "tables/TableStore.h"
 #include "windows/ui/TOwnerDrawMemo.h"

@@ -22,7 +22,7 @@
 #include "core/Separators.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "platform/FileNames.h"
 #include "plots/AxisChanges.h"
 #include "plots/ui/TDeletePlotDlg.h"

@@ -21,9 +21,9 @@
 #include "core/ErrorState.h"
 #include "properties/framework/PropertyFactory.h"
 #include "core/Settings.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "frontend/FrontEndHost.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 
 namespace {
 

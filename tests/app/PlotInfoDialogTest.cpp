@@ -21,7 +21,7 @@
 #include "plots/PlotTemplates.h"
 #include "plots/ui/PlotPrintQt.h"
 #include "plots/ui/TPlotSaveDialog.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "tables/ui/TTabInfoDlg.h"
 

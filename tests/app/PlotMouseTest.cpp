@@ -15,7 +15,7 @@
 #include "PlotWindowProgram.h"
 #include "core/UiHost.h"
 #include "core/ModelLifecycle.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/ui/TPlotFormMouse.h"
 

@@ -12,7 +12,7 @@
 
 #include "PlotWindowProgram.h"
 #include "core/Folders.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/drawing/PlotObjects.h"
 #include "plots/ui/QtPlotCanvas.h"

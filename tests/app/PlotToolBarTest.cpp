@@ -19,11 +19,11 @@
 
 #include "PlotWindowProgram.h"
 #include "core/Messages.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotItemClipboard.h"
 #include "plots/ui/TAllignDlg.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 
 namespace {
 

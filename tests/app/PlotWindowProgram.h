@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "RunningProgramFixture.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 

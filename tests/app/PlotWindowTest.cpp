@@ -21,7 +21,7 @@
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"

@@ -14,7 +14,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "documents/ModelDocument.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "diagram/DiagramDialogRules.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 namespace {
 

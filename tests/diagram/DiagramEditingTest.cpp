@@ -7,9 +7,9 @@
 
 #include "diagram/DiagramArrange.h"
 #include "diagram/DiagramEditing.h"
-#include "diagram/DiagramFind.h"
+#include "diagram/records/DiagramFind.h"
 #include "diagram/DiagramQueries.h"
-#include "diagram/DiagramState.h"
+#include "diagram/records/DiagramState.h"
 #include "DiagramFixture.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramRun.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 #include "support/MainVariables.h"
 #include "support/RecordingUi.h"
 

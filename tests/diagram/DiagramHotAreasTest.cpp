@@ -5,8 +5,8 @@
 #include <string>
 
 #include "diagram/DiagramHotAreas.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/DiagramUndo.h"
 
 namespace {
 

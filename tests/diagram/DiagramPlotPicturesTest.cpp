@@ -8,7 +8,7 @@
 
 #include "DiagramFixture.h"
 #include "diagram/DiagramPlotPictures.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 

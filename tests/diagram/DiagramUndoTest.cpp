@@ -1,6 +1,6 @@
 // One level of undo: a swap, so Undo twice toggles; copies never point into
 // the live lists.
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 
 #include "DiagramFixture.h"
 #include "diagram/DiagramArrange.h"

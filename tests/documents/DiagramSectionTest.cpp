@@ -8,8 +8,8 @@
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/DiagramRecords.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/DiagramRecords.h"
 #include "documents/DiagramSection.h"
 #include "documents/ModelDocument.h"
 

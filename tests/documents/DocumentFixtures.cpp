@@ -12,7 +12,7 @@
 #include "core/VariableLookup.h"
 #include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 void DocumentTest::SetUp() {
   config_ = std::make_unique<ScopedEnvVar>("XDG_CONFIG_HOME", folder.MakeFolder("config"));

@@ -21,7 +21,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/VariableLookup.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "documents/CompressedDocument.h"
 #include "documents/DiagramSection.h"
 #include "documents/DistributableProgram.h"
@@ -31,7 +31,7 @@
 #include "documents/PlotSection.h"
 #include "documents/RtfText.h"
 #include "documents/TextExport.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "support/TimeBounds.h"
 #include "tables/TableStore.h"
 

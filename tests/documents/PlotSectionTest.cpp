@@ -9,10 +9,10 @@
 #include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/UiHost.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "documents/ModelDocument.h"
 #include "documents/PlotSection.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 namespace {
 

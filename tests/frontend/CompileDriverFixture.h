@@ -12,7 +12,7 @@
 #include "compiler/CompilerState.h"
 #include "core/CompileSummary.h"
 #include "core/VariableLookup.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "solver/SolverState.h"
 #include "tests/support/RecordingUi.h"
 

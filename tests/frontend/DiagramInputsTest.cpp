@@ -12,7 +12,7 @@
 #include "core/CompileSummary.h"
 #include "core/NumberFormat.h"
 #include "core/StringPool.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "frontend/DiagramInputs.h"
 
 namespace {

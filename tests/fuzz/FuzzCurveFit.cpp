@@ -9,8 +9,8 @@
 
 #include "core/ErrorState.h"
 #include "fuzz/FuzzCore.h"
-#include "plots/CurveFit.h"
-#include "plots/CurveFitEngine.h"
+#include "plots/records/CurveFit.h"
+#include "plots/records/CurveFitEngine.h"
 
 namespace fuzz {
 

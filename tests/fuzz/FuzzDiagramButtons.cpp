@@ -10,7 +10,7 @@
 #include "core/MessageTable.h"
 #include "documents/DocumentReset.h"
 #include "diagram/DiagramButtons.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "fuzz/FuzzCore.h"
 #include "windows/DiagramInputsFile.h"
 

@@ -17,7 +17,7 @@
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramText.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
 #include "fuzz/FuzzCore.h"
 

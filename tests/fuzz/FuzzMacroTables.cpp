@@ -21,7 +21,7 @@
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroTableCommands.h"
 #include "platform/FileNames.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "tables/TableStore.h"
 
 namespace fuzz {

@@ -6,7 +6,7 @@
 
 #include "core/ErrorState.h"
 #include "fuzz/FuzzCore.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 
 namespace fuzz {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "fuzz/FuzzCore.h"
 #include "plots/PlotItemClipboard.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "fuzz/FuzzCore.h"
 #include "platform/FileIO.h"
 #include "plots/PlotTemplates.h"

@@ -14,9 +14,9 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "fuzz/FuzzCore.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "tables/TableStore.h"
 
 namespace fuzz {

@@ -31,7 +31,7 @@
 #include "documents/ModelDocument.h"
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotDisplay.h"

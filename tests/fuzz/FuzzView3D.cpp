@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "fuzz/FuzzCore.h"
 #include "plots/view3d/View3DState.h"
 #include "support/NullPlotCanvas.h"

@@ -10,8 +10,8 @@
 #include "core/Globals.h"
 #include "core/TextUtils.h"
 #include "macro/MacroTableCommands.h"
-#include "plots/PlotRecords.h"
-#include "reports/PrintEngine.h"
+#include "plots/records/PlotRecords.h"
+#include "reports/records/PrintEngine.h"
 #include "tables/TableStore.h"
 
 class MacroCommandsTest : public MacroTest {

@@ -5,7 +5,7 @@
 
 #include "MacroCommandsFixture.h"
 #include "core/ServiceState.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 namespace {
 

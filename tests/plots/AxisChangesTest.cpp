@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/ModelLifecycle.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/AxisChanges.h"
 
 namespace {

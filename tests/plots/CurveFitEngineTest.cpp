@@ -9,7 +9,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
-#include "plots/CurveFitEngine.h"
+#include "plots/records/CurveFitEngine.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
-#include "plots/CurveFit.h"
+#include "plots/records/CurveFit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/CurveOrder.h"
 
 namespace {

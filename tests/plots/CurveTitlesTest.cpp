@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Settings.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/CurveTitles.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "core/ErrorState.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/ImageEncoders.h"
 #include "plots/PlotExport.h"
 #include "support/RecordingUi.h"

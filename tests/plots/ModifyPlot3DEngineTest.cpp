@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/CurveOrder.h"
 #include "plots/ModifyPlot.h"
 #include "plots/ModifyPlot3D.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/ModifyPlot.h"
 #include "plots/PlotDrags.h"
 #include "plots/PlotWindowState.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotAlign.h"
 
 namespace {

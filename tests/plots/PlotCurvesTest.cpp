@@ -5,7 +5,7 @@
 
 #include "RecordingPlotCanvas.h"
 #include "core/ErrorState.h"
-#include "plots/CurveFit.h"
+#include "plots/records/CurveFit.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotCurves.h"
 

@@ -11,7 +11,7 @@
 #include "RecordingPlotCanvas.h"
 #include "core/Folders.h"
 #include "core/Settings.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotWindowState.h"
 #include "support/RecordingUi.h"

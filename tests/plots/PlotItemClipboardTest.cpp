@@ -8,7 +8,7 @@
 
 #include "core/BinaryStream.h"
 #include "core/DisplayNames.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotItemClipboard.h"
 
 namespace {

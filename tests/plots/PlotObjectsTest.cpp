@@ -5,7 +5,7 @@
 
 #include "RecordingPlotCanvas.h"
 #include "core/DisplayNames.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/drawing/PlotObjects.h"
 
 using namespace plottest;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotPrinting.h"
 #include "plots/PlotSaveNames.h"
 #include "plots/PlotWindowState.h"

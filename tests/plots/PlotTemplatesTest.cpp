@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "platform/FileIO.h"
 #include "plots/PlotTemplates.h"
 #include "plots/PlotWindowState.h"

@@ -6,7 +6,7 @@
 #include "core/BinaryStream.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 

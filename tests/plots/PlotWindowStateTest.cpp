@@ -5,7 +5,7 @@
 
 #include "RecordingPlotCanvas.h"
 #include "core/ModelLifecycle.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "support/MainVariables.h"

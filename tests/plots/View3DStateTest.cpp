@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 #include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/PlotSection.h"
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/view3d/View3DState.h"
 
 using namespace view3d;

@@ -1,4 +1,4 @@
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 

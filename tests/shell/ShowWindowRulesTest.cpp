@@ -6,7 +6,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "core/StringPool.h"
 #include "frontend/CompilePass.h"
 #include "shell/DiagramWindowMenu.h"

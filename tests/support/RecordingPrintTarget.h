@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 
 class RecordingPrintTarget : public TPrintTarget {
  public:

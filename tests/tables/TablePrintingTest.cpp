@@ -8,7 +8,7 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "tables/TableStore.h"
 #include "tests/support/MainVariables.h"
 #include "tests/support/RecordingPrintTarget.h"

@@ -10,7 +10,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramButtons.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "documents/ModelDocument.h"
 #include "platform/FileNames.h"
 #include "tests/frontend/CompileDriverFixture.h"

@@ -21,7 +21,7 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
 #include "solver/SolverState.h"

@@ -6,7 +6,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "tests/frontend/CompileDriverFixture.h"
 #include "tests/support/RecordingPrintTarget.h"
 #include "tests/support/RecordingUi.h"

@@ -15,7 +15,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/ui/DiagramControlsRichEdit.h"
 #include "diagram/ui/DiagramPaintControls.h"

@@ -11,8 +11,8 @@
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
-#include "diagram/DiagramItems.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/PlotObjects.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "support/MainVariables.h"
 #include "support/QtTestApplication.h"

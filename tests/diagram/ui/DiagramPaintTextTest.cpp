@@ -11,7 +11,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/RecordingPaintDevice.h"

@@ -19,7 +19,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "documents/ModelDocument.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/TPreviewDlg.h"
 #include "reports/ui/TPrintDlg.h"

@@ -22,7 +22,7 @@
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
-#include "reports/PrintEngine.h"
+#include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/ReportDialogs.h"
 #include "reports/ui/ReportRichText.h"

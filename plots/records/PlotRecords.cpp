@@ -1,10 +1,10 @@
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 #include <string>
 
 #include "core/LinkedList.h"
 #include "core/Settings.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 
 std::vector<std::unique_ptr<MultiplePlotRec>> PlotList;
 Integer PlotTabControlHeight = 0;

@@ -1,4 +1,4 @@
-#include "plots/CurveFitEngine.h"
+#include "plots/records/CurveFitEngine.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -15,7 +15,7 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 struct TDiagramBackup {
   std::vector<std::unique_ptr<DiagramTextRec>> TextList;

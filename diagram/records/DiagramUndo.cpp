@@ -1,10 +1,10 @@
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramUndo.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "diagram/DiagramFind.h"
-#include "diagram/DiagramState.h"
+#include "diagram/records/DiagramFind.h"
+#include "diagram/records/DiagramState.h"
 
 TDiagramBackup DiagramBackup;
 

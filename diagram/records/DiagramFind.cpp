@@ -1,4 +1,4 @@
-#include "diagram/DiagramFind.h"
+#include "diagram/records/DiagramFind.h"
 
 #include <algorithm>
 

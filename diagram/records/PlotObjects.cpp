@@ -1,9 +1,9 @@
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 
 #include <cstring>
 
 #include "core/BinaryStream.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 PlotObjectRec::PlotObjectRec() = default;
 PlotObjectRec::~PlotObjectRec() = default;

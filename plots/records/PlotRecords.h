@@ -14,7 +14,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/Types.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 
 struct MultipleTableRec;
 struct PlotObjectRec;

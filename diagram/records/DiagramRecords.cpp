@@ -1,7 +1,7 @@
-#include "diagram/DiagramRecords.h"
+#include "diagram/records/DiagramRecords.h"
 
 #include "core/BinaryStream.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 Boolean ReadDiagramRecord(BinaryReader& r, DiagramRecord& rec) {
   if (r.Remaining() < static_cast<std::size_t>(DiagramRecordHeadSize)) return false;

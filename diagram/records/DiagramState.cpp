@@ -1,7 +1,7 @@
-#include "diagram/DiagramState.h"
+#include "diagram/records/DiagramState.h"
 
 #include "core/Settings.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 DiagramWindowSettings* DiagramWindowSettingsOf(TDiagramLists& lists, Integer windowNo) {
   if (windowNo == 0) return &lists.Main.Window;

@@ -3,7 +3,7 @@
 // plot-item clipboard.
 #pragma once
 
-#include "plots/PlotRecords.h"
+#include "plots/records/PlotRecords.h"
 
 class BinaryReader;
 class BinaryWriter;

@@ -13,7 +13,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/Types.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 
 // Kinds of buttons.
 enum TButtonType : Byte {

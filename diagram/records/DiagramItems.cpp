@@ -1,7 +1,7 @@
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
-#include "diagram/DiagramFind.h"
-#include "diagram/DiagramUndo.h"
+#include "diagram/records/DiagramFind.h"
+#include "diagram/records/DiagramUndo.h"
 
 TDiagramLists DiagramLists;
 

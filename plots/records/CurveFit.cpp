@@ -1,4 +1,4 @@
-#include "plots/CurveFit.h"
+#include "plots/records/CurveFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
-#include "plots/CurveFitEngine.h"
+#include "plots/records/CurveFitEngine.h"
 
 namespace {
 

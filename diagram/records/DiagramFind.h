@@ -9,7 +9,7 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "diagram/DiagramItems.h"
+#include "diagram/records/DiagramItems.h"
 
 enum class TFoundKind : Byte { Text, Object, CheckBox, RadioGroup, Button };
 

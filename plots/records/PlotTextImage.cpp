@@ -1,4 +1,4 @@
-#include "plots/PlotTextImage.h"
+#include "plots/records/PlotTextImage.h"
 
 #include "core/BinaryStream.h"
 

@@ -7,7 +7,7 @@
 #include "core/DisplayNames.h"
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "diagram/PlotObjects.h"
+#include "diagram/records/PlotObjects.h"
 
 struct DiagramTextRec;
 struct PlotObjectRec;
