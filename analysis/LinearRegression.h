@@ -133,3 +133,9 @@ std::string RegressionUnitsLabel(Integer kind, std::string_view variableUnits, s
 // the error set (452 beyond the points a curve holds, or a cell that cannot
 // be read) and nothing added.
 Boolean AddRegressionPlot(MultiplePlotRec& plot, TLinearRegression& m, const RegressionPlotNames& names);
+// The plots make it, and they stand above the analysis: AddRegressionPlot
+// runs what they install at start (InstallPlotServices); unset, it refuses
+// with an error saying so. Gives the one it replaces.
+using RegressionPlotMaker = Boolean (*)(MultiplePlotRec& plot, TLinearRegression& m,
+                                       const RegressionPlotNames& names);
+RegressionPlotMaker SetRegressionPlotMaker(RegressionPlotMaker make);

@@ -55,6 +55,7 @@
 #include "frontend/FrontEndHost.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "plots/PlotServices.h"
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "shell/WindowPlacement.h"
@@ -185,6 +186,7 @@ bool InitializeProgramState(const std::string& preferencesFile) {
   if (!StartupInitialization("")) return false;
   InstallPropertyLibrary();
   RegisterAnalysisWithFrontEnd();
+  InstallPlotServices();
   PreferencesFileName = preferencesFile.empty() ? WorkingFolder + "\\ZOV.PRF" : preferencesFile;
   if (!RunningDistributable) {
     std::string prefs = StartupPreferencesFile(preferencesFile);

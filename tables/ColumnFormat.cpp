@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/Globals.h"
@@ -12,7 +13,6 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "plots/records/PlotRecords.h"
-#include "plots/PlotWindowState.h"
 #include "tables/ArraysTables.h"
 #include "tables/TableStore.h"
 
@@ -216,32 +216,16 @@ MultipleTableRec* CurveTable(const PlotInfoRec& c, const TTableStore& store, Int
   return nullptr;
 }
 
-// Lookup and Arrays curves name their columns by position (Arrays curves
-// also by title, which a move keeps): each position follows its column; a
-// curve on a removed column keeps its points and is no longer refreshed.
+namespace {
+CurveColumnsRemap InstalledCurveColumnsRemap = nullptr;
+}  // namespace
+
+CurveColumnsRemap SetCurveColumnsRemap(CurveColumnsRemap remap) {
+  return std::exchange(InstalledCurveColumnsRemap, remap);
+}
+
 void RemapCurveColumns(const TTableStore& store, const std::vector<Integer>& newPositions) {
-  if (store.TN != TableKindLookup && store.TN != TableKindArrays) return;
-  const MultipleTableRec* table = store.Table(store.MultipleTableID);
-  if (!table) return;
-  auto newPosition = [&](SmallInt old) -> SmallInt {
-    if (old < 1 || static_cast<std::size_t>(old) > newPositions.size()) return old;
-    return static_cast<SmallInt>(newPositions[static_cast<std::size_t>(old - 1)]);
-  };
-  auto CurveTableOf = [](const PlotInfoRec& c, const TTableStore& s) {
-    Integer position = 0;
-    return CurveTable(c, s, position);
-  };
-  std::vector<const PlotInfoRec*> done;
-  auto remapChain = [&](PlotInfoRec* first) {
-    for (PlotInfoRec* c = first; c; c = c->next) {
-      if (std::find(done.begin(), done.end(), c) != done.end() || CurveTableOf(*c, store) != table) continue;
-      done.push_back(c);
-      for (SmallInt& v : c->AxisVar) v = newPosition(v);
-    }
-  };
-  for (const auto& plot : PlotList)
-    if (plot) remapChain(plot->PlotWInfo.FirstPlotInfo);
-  remapChain(PlotWork.PlotWInfo.FirstPlotInfo);
+  if (InstalledCurveColumnsRemap) InstalledCurveColumnsRemap(store, newPositions);
 }
 
 std::vector<Integer> ShiftedColumnPositions(Integer columns, Integer after, Integer count) {

@@ -59,6 +59,11 @@ MultipleTableRec* CurveTable(const PlotInfoRec& c, const TTableStore& store, Int
 // its column (newPositions[i - 1]: the new position of old column i, 0 for a
 // removed column, whose curves keep their points but are no longer refreshed).
 void RemapCurveColumns(const TTableStore& store, const std::vector<Integer>& newPositions);
+// The curves are the plots' to renumber, and the plots stand above the
+// tables: RemapCurveColumns runs what they install at start
+// (InstallPlotServices); unset, no curve follows. Gives the one it replaces.
+using CurveColumnsRemap = void (*)(const TTableStore& store, const std::vector<Integer>& newPositions);
+CurveColumnsRemap SetCurveColumnsRemap(CurveColumnsRemap remap);
 // The new positions when count columns are inserted after column after
 // (count < 0: -count columns removed after it) among columns.
 std::vector<Integer> ShiftedColumnPositions(Integer columns, Integer after, Integer count);

@@ -14,6 +14,7 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "diagram/records/PlotObjects.h"
+#include "plots/PlotServices.h"
 #include "plots/records/PlotRecords.h"
 #include "tables/TableStore.h"
 
@@ -32,6 +33,7 @@ void ExpectRelative(Extended got, Extended want, Extended tolerance, const std::
 
 class LinearRegressionTest : public ::testing::Test {
  protected:
+  void SetUp() override { InstallPlotServices(); }
   void TearDown() override {
     CloseAllTableStores();
     ArrayIndexBase = 1;

@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 
+#include "analysis/LinearRegression.h"
 #include "app/TZOV_D.h"
 #include "core/BuiltInFunctions.h"
 #include "core/DisplayNames.h"
@@ -16,6 +17,7 @@
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
+#include "tables/ColumnFormat.h"
 #include "support/TempFolder.h"
 #include "uikit/QtConversions.h"
 
@@ -130,9 +132,15 @@ class ProgramStartTest : public ::testing::Test {
 
 TEST_F(ProgramStartTest, WithoutPreferencesFileStartsFromBuiltInSettings) {
   ActiveFormatInfo.SFontSizeNo = 4;
+  const CurveColumnsRemap heldRemap = SetCurveColumnsRemap(nullptr);
+  const RegressionPlotMaker heldMaker = SetRegressionPlotMaker(nullptr);
   ASSERT_TRUE(InitializeProgramState());
   ASSERT_NE(MainBlock, nullptr);
   EXPECT_NE(BuiltInFunctions[NBuiltInFunctions], nullptr);
+  // The plots' work that tables and the regression start: left unset, curves
+  // would stay on moved columns without a word.
+  EXPECT_NE(SetCurveColumnsRemap(heldRemap), nullptr);
+  EXPECT_NE(SetRegressionPlotMaker(heldMaker), nullptr);
   EXPECT_EQ(ProgramVersion.str(), "9.341");
   EXPECT_EQ(ActiveFormatInfo, FormatInfoRec{});
   ASSERT_TRUE(ScreenFonts().Created);

@@ -173,6 +173,9 @@ TEST(FloorPlan, TheRulesCatchWhatTheyForbid) {
       {{"diagram/records/PlotObjects.cpp", 1, "plots/records/PlotRecords.h"}, false},
       {{"reports/records/PrintEngine.cpp", 1, "units/UnitsList.h"}, false},
       {{"units/UnitsList.cpp", 1, "reports/records/PrintEngine.h"}, true},
+      {{"tables/ColumnFormat.cpp", 1, "plots/records/PlotRecords.h"}, true},
+      {{"tables/ColumnFormat.cpp", 1, "plots/PlotWindowState.h"}, false},
+      {{"plots/PlotServices.cpp", 1, "analysis/LinearRegression.h"}, true},
       {{"platform/DynamicLibrary.cpp", 1, "include/ZovLibrary.h"}, false},  // one floor, two folders
       // Only a whole folder name matches a key.
       {{"plots/recordsold/Old.cpp", 1, "plots/PlotUndo.h"}, true},

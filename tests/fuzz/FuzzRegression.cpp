@@ -16,6 +16,7 @@
 #include "core/Messages.h"
 #include "diagram/records/PlotObjects.h"
 #include "fuzz/FuzzCore.h"
+#include "plots/PlotServices.h"
 #include "plots/records/PlotRecords.h"
 #include "tables/TableStore.h"
 
@@ -107,6 +108,7 @@ std::string GenerateRegression(Random& rnd) {
 }
 
 Result RegressionTarget(const std::string& bytes) {
+  InstallPlotServices();
   const std::vector<std::string> lines = InputLines(bytes);
   CloseAllTableStores();
   ClearErrorState();

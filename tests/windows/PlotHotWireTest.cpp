@@ -7,6 +7,7 @@
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "plots/PlotServices.h"
 #include "plots/PlotWindowState.h"
 #include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
@@ -163,6 +164,7 @@ TEST_F(PlotHotWireTest, IntegralTextsAndPointLabels) {
 class PositionLinkedCurvesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallPlotServices();
     CreateMainBlock();
     DisposeAllPlotRecords();
     ClearPlotWorkingCopy();
