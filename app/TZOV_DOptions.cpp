@@ -33,7 +33,7 @@
 #include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
-#include "windows/PropertyPlotModel.h"
+#include "plots/PropertyPlotModel.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "plots/ui/TModPlot3DDlg.h"
 #include "plots/ui/TPlotSetup.h"
 #include "shell/ShellState.h"
-#include "windows/ui/TPropPlotDlg.h"
+#include "plots/ui/TPropPlotDlg.h"
 
 void TZOV_D::PlotWindows1Click() {
   TPlotForm* plot = PlotForm();

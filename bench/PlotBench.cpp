@@ -37,7 +37,7 @@
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/view3d/Scene3D.h"
 #include "tables/TableStore.h"
-#include "windows/PlotHotWire.h"
+#include "plots/PlotHotWire.h"
 
 namespace {
 

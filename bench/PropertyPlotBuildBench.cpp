@@ -17,7 +17,7 @@
 #include "plots/PlotWindowState.h"
 #include "properties/framework/PropertyFactory.h"
 #include "solver/PropertyCallCodes.h"
-#include "windows/PropertyPlotBuild.h"
+#include "plots/PropertyPlotBuild.h"
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/Types.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/XYZPlotSetup.h"
 
 struct ContourMacroRequest {
   std::string Table;    // the table's name, without quotes

@@ -25,8 +25,8 @@
 #include "plots/PlotWindowState.h"
 #include "platform/FileNames.h"
 #include "tables/TableStore.h"
-#include "windows/PlotSetup.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/PlotSetup.h"
+#include "plots/XYZPlotSetup.h"
 
 // ---- shared by the plot commands ----
 

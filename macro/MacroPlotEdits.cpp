@@ -19,9 +19,9 @@
 #include "plots/PlotDrags.h"
 #include "plots/PlotWindowState.h"
 #include "tables/TableStore.h"
-#include "windows/PropertyPlotBuild.h"
-#include "windows/PropertyPlotModel.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/PropertyPlotBuild.h"
+#include "plots/PropertyPlotModel.h"
+#include "plots/XYZPlotSetup.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "core/Types.h"
 #include "plots/records/PlotRecords.h"
-#include "windows/PlotSetup.h"
-#include "windows/PropertyPlotBuild.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/PlotSetup.h"
+#include "plots/PropertyPlotBuild.h"
+#include "plots/XYZPlotSetup.h"
 
 // The windows SHOW and HIDE address.
 enum class MacroWindow {

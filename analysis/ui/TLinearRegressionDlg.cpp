@@ -32,7 +32,7 @@
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
-#include "windows/PlotSetup.h"
+#include "plots/PlotSetup.h"
 
 namespace {
 

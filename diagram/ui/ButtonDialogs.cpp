@@ -26,7 +26,7 @@
 #include "platform/FileNames.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "windows/DiagramInputsFile.h"
+#include "diagram/DiagramInputsFile.h"
 
 namespace {
 

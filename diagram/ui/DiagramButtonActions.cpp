@@ -38,7 +38,7 @@
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "windows/DiagramInputsFile.h"
+#include "diagram/DiagramInputsFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // "X-Y-Z Plot Setup": the dialog of a new X-Y-Z plot (isometric lines,
 // colour bands, gradient, 3-D surface or 3-D points), of an overlay on the
 // plot shown and of an update of a banded plot. It moves control contents
-// in and out of the engine's ContourSetupState (windows/XYZPlotSetup.h),
+// in and out of the engine's ContourSetupState (plots/XYZPlotSetup.h),
 // which lists the columns, proposes scales and makes the plot.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include "plots/ui/TPlotSetup.h"
 #include "uikit/TGForm.h"
 #include "uikit/TOwnerDrawComboBox.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/XYZPlotSetup.h"
 
 class QCheckBox;
 class QComboBox;

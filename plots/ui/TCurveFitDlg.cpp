@@ -33,7 +33,7 @@
 #include "plots/PlotWindowState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "windows/CurveFitModel.h"
+#include "plots/CurveFitModel.h"
 #include "windows/ErrorReport.h"
 
 FitCoefficientTable CurveFitCoefficients = [] {

@@ -23,7 +23,7 @@
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
-#include "windows/PlotSetup.h"
+#include "plots/PlotSetup.h"
 
 namespace {
 

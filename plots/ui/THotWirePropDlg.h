@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "uikit/TGForm.h"
-#include "windows/HotWireProp.h"
+#include "plots/HotWireProp.h"
 
 class QCheckBox;
 class QComboBox;

@@ -13,7 +13,7 @@
 #include "plots/CurveOrder.h"
 #include "plots/records/PlotRecords.h"
 #include "uikit/TGForm.h"
-#include "windows/PlotDataSources.h"
+#include "plots/PlotDataSources.h"
 
 class QCheckBox;
 class QComboBox;

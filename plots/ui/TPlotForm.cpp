@@ -40,7 +40,7 @@
 #include "tables/ui/TTabInfoDlg.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/WindowHost.h"
-#include "windows/PlotHotWire.h"
+#include "plots/PlotHotWire.h"
 #include "uikit/QtConversions.h"
 
 namespace {

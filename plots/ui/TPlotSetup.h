@@ -1,6 +1,6 @@
 // "Plot Setup": the dialog of a new X-Y, bar or polar plot and of an overlay
 // on the plot shown. It moves control contents in and out of the engine's
-// PlotSetupState (windows/PlotSetup.h), which lists the columns, proposes
+// PlotSetupState (plots/PlotSetup.h), which lists the columns, proposes
 // limits and makes the curves.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 #include "uikit/TGForm.h"
 #include "uikit/TOwnerDrawComboBox.h"
-#include "windows/PlotSetup.h"
+#include "plots/PlotSetup.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -37,7 +37,7 @@
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "windows/PlotHotWire.h"
+#include "plots/PlotHotWire.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/XYZPlotSetup.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "core/VariableLookup.h"
 #include "plots/ui/TPlotSetup.h"
 #include "plots/ui/TPlotTextDlg.h"
-#include "windows/PlotHotWire.h"
+#include "plots/PlotHotWire.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/framework/PropertyFactory.h"
 #include "app/TPreferencesDlg.h"
-#include "windows/ui/TPropPlotDlg.h"
+#include "plots/ui/TPropPlotDlg.h"
 
 namespace {
 

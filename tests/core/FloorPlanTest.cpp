@@ -176,6 +176,9 @@ TEST(FloorPlan, TheRulesCatchWhatTheyForbid) {
       {{"tables/ColumnFormat.cpp", 1, "plots/records/PlotRecords.h"}, true},
       {{"tables/ColumnFormat.cpp", 1, "plots/PlotWindowState.h"}, false},
       {{"plots/PlotServices.cpp", 1, "analysis/LinearRegression.h"}, true},
+      {{"windows/VarInfoModel.cpp", 1, "diagram/records/DiagramItems.h"}, true},
+      {{"windows/VarInfoModel.cpp", 1, "diagram/DiagramButtons.h"}, false},
+      {{"plots/PlotSetup.cpp", 1, "windows/SolutionLayout.h"}, true},
       {{"platform/DynamicLibrary.cpp", 1, "include/ZovLibrary.h"}, false},  // one floor, two folders
       // Only a whole folder name matches a key.
       {{"plots/recordsold/Old.cpp", 1, "plots/PlotUndo.h"}, true},

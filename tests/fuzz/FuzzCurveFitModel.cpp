@@ -10,7 +10,7 @@
 #include "core/Globals.h"
 #include "core/VariableLookup.h"
 #include "fuzz/FuzzCore.h"
-#include "windows/CurveFitModel.h"
+#include "plots/CurveFitModel.h"
 
 namespace fuzz {
 

@@ -12,7 +12,7 @@
 #include "diagram/DiagramButtons.h"
 #include "diagram/records/DiagramItems.h"
 #include "fuzz/FuzzCore.h"
-#include "windows/DiagramInputsFile.h"
+#include "diagram/DiagramInputsFile.h"
 
 namespace fuzz {
 

@@ -19,7 +19,7 @@
 #include "platform/FileNames.h"
 #include "plots/PlotWindowState.h"
 #include "tables/TableStore.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/XYZPlotSetup.h"
 
 namespace fuzz {
 

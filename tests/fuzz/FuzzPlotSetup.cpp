@@ -15,7 +15,7 @@
 #include "fuzz/FuzzCore.h"
 #include "plots/PlotWindowState.h"
 #include "tables/TableStore.h"
-#include "windows/PlotSetup.h"
+#include "plots/PlotSetup.h"
 
 namespace fuzz {
 

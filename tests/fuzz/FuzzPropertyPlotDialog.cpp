@@ -16,8 +16,8 @@
 #include "fuzz/FuzzCore.h"
 #include "plots/PlotWindowState.h"
 #include "support/PlotRequests.h"
-#include "windows/PropertyPlotBuild.h"
-#include "windows/PropertyPlotModel.h"
+#include "plots/PropertyPlotBuild.h"
+#include "plots/PropertyPlotModel.h"
 
 namespace fuzz {
 

@@ -17,7 +17,7 @@
 #include "macro/ContourMacroLines.h"
 #include "plots/PlotWindowState.h"
 #include "tables/TableStore.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/XYZPlotSetup.h"
 
 namespace fuzz {
 

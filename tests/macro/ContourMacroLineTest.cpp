@@ -9,7 +9,7 @@
 #include "plots/PlotWindowState.h"
 #include "support/RecordingUi.h"
 #include "tables/TableStore.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/XYZPlotSetup.h"
 
 namespace {
 

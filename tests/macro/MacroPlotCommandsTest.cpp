@@ -19,8 +19,8 @@
 #include "solver/PropertyCallCodes.h"
 #include "tables/TableStore.h"
 #include "tests/macro/MacroFixture.h"
-#include "windows/PropertyPlotModel.h"
-#include "windows/XYZPlotSetup.h"
+#include "plots/PropertyPlotModel.h"
+#include "plots/XYZPlotSetup.h"
 
 namespace {
 
