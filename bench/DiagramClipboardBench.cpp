@@ -16,8 +16,8 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "diagram/DiagramClipboard.h"
-#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramRun.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/ui/DiagramClipboardQt.h"
 #include "diagram/ui/DiagramPainter.h"
 

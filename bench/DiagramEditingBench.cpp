@@ -16,8 +16,8 @@
 #include "BenchTiming.h"
 #include "core/ModelLifecycle.h"
 #include "diagram/DiagramEditing.h"
-#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramQueries.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/records/DiagramState.h"
 #include "diagram/ui/DiagramPainter.h"
 

@@ -20,8 +20,8 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
-#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramRun.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/records/PlotObjects.h"
 #include "diagram/ui/DiagramPainter.h"
 

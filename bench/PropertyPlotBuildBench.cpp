@@ -15,9 +15,9 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "plots/PlotWindowState.h"
+#include "plots/PropertyPlotBuild.h"
 #include "properties/framework/PropertyFactory.h"
 #include "solver/PropertyCallCodes.h"
-#include "plots/PropertyPlotBuild.h"
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;

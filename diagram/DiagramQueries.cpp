@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "core/VariableLookup.h"
-#include "diagram/records/DiagramFind.h"
 #include "diagram/DiagramRun.h"
-#include "diagram/records/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
+#include "diagram/records/DiagramFind.h"
+#include "diagram/records/DiagramUndo.h"
 
 namespace {
 

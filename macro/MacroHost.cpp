@@ -7,8 +7,8 @@
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "platform/FileNames.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
+#include "plots/records/PlotRecords.h"
 
 int TMacroHost::MessageDialog(const std::string& message, const std::vector<std::string>& captions) {
   // Without a dialog: the right-hand button, or the only one.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PlotSetup.h"
 #include "plots/PropertyPlotBuild.h"
 #include "plots/XYZPlotSetup.h"
+#include "plots/records/PlotRecords.h"
 
 // The windows SHOW and HIDE address.
 enum class MacroWindow {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
+#include "plots/records/PlotRecords.h"
 
 // The smoothing list's items.
 enum SmoothKind : Integer { SmoothNone = -1, SmoothSpline = 0, SmoothPoly = 1, SmoothAverage = 2 };

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/HotWireProp.h"
+#include "plots/records/PlotRecords.h"
 
 struct PendingDataSourceChange {
   PlotInfoRec* Curve = nullptr;

@@ -11,9 +11,9 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCanvas.h"
+#include "plots/records/PlotRecords.h"
 
 struct PlotObjectRec;
 

@@ -13,8 +13,8 @@
 
 #include "core/Globals.h"
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/drawing/PlotCanvas.h"
+#include "plots/records/PlotRecords.h"
 
 struct PlotObjectRec;
 

@@ -8,8 +8,8 @@
 #include "core/NumberFormat.h"
 #include "core/VariableLookup.h"
 #include "plots/AxisScaling.h"
-#include "plots/PlotWindowState.h"
 #include "plots/PlotSetupTables.h"
+#include "plots/PlotWindowState.h"
 
 namespace plotsetup {
 

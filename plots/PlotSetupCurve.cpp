@@ -11,12 +11,12 @@
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "diagram/records/PlotObjects.h"
-#include "plots/CurveTitles.h"
-#include "plots/PlotWindowState.h"
-#include "plots/drawing/PlotCoordinates.h"
 #include "plots/CurveFromTable.h"
+#include "plots/CurveTitles.h"
 #include "plots/PlotSetup.h"
 #include "plots/PlotSetupTables.h"
+#include "plots/PlotWindowState.h"
+#include "plots/drawing/PlotCoordinates.h"
 
 using namespace plotsetup;
 

@@ -21,10 +21,10 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "plots/CurveTitles.h"
-#include "plots/PlotWindowState.h"
-#include "plots/drawing/PlotCoordinates.h"
 #include "plots/PlotSetup.h"
 #include "plots/PlotSetupTables.h"
+#include "plots/PlotWindowState.h"
+#include "plots/drawing/PlotCoordinates.h"
 
 using namespace plotsetup;
 

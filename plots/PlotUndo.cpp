@@ -4,8 +4,8 @@
 
 #include "core/BinaryStream.h"
 #include "core/ModelLifecycle.h"
-#include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramPlotPictures.h"
+#include "diagram/records/DiagramItems.h"
 #include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotWindowState.h"

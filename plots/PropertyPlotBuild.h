@@ -10,8 +10,8 @@
 
 #include "core/PropertyObject.h"
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PropertyPlotModel.h"
+#include "plots/records/PlotRecords.h"
 
 // Font measures the labels and titles are placed with.
 struct PropertyPlotMetrics {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/XYZGridding.h"
+#include "plots/records/PlotRecords.h"
 
 // The segments of one level into the curve (NPts and both arrays): points
 // 2k-1 and 2k form segment k. Returns the points written; 0 for a grid

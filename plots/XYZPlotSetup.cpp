@@ -11,8 +11,8 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/VariableLookup.h"
-#include "plots/PlotWindowState.h"
 #include "plots/PlotSetupTables.h"
+#include "plots/PlotWindowState.h"
 
 using namespace plotsetup;
 

@@ -15,9 +15,9 @@
 #include "core/Settings.h"
 #include "core/Types.h"
 #include "plots/CurveTitles.h"  // FixedVarName: a variable name as an axis title shows it
-#include "plots/records/PlotRecords.h"
-#include "plots/XYZCurves.h"
 #include "plots/PlotSetup.h"
+#include "plots/XYZCurves.h"
+#include "plots/records/PlotRecords.h"
 
 // The plot kinds of the dialog's radio buttons, in their order.
 enum class XYZPlotKind : int { Lines = 0, Bands = 1, Gradient = 2, Surface = 3, Points = 4 };

@@ -13,10 +13,10 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
-#include "plots/PlotWindowState.h"
-#include "plots/view3d/View3DState.h"
 #include "plots/PlotSetupTables.h"
+#include "plots/PlotWindowState.h"
 #include "plots/XYZPlotSetupWork.h"
+#include "plots/view3d/View3DState.h"
 
 using namespace plotsetup;
 

@@ -13,10 +13,10 @@
 #include "core/NumberFormat.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "plots/PlotWindowState.h"
-#include "plots/drawing/PlotCoordinates.h"
 #include "plots/PlotSetupTables.h"
+#include "plots/PlotWindowState.h"
 #include "plots/XYZPlotSetupWork.h"
+#include "plots/drawing/PlotCoordinates.h"
 
 using namespace plotsetup;
 

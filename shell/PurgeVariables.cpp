@@ -9,8 +9,8 @@
 #include "core/VariableLookup.h"
 #include "diagram/records/DiagramItems.h"
 #include "diagram/records/PlotObjects.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
+#include "plots/records/PlotRecords.h"
 #include "tables/TableStore.h"
 #include "windows/SolutionState.h"
 

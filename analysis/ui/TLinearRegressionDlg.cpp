@@ -25,6 +25,7 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/UiHost.h"
+#include "plots/PlotSetup.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
@@ -32,7 +33,6 @@
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
-#include "plots/PlotSetup.h"
 
 namespace {
 

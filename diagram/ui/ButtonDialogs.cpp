@@ -20,13 +20,13 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "diagram/DiagramButtons.h"
+#include "diagram/DiagramInputsFile.h"
 #include "diagram/records/DiagramItems.h"
 #include "diagram/ui/ButtonIcons.h"
 #include "diagram/ui/ObjectDialogs.h"
 #include "platform/FileNames.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "diagram/DiagramInputsFile.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/ErrorState.h"
-#include "plots/records/CurveFit.h"
 #include "plots/drawing/PlotAxes.h"
 #include "plots/drawing/PlotContours.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotLines.h"
+#include "plots/records/CurveFit.h"
 
 namespace {
 

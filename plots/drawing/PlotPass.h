@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/drawing/PlotCanvas.h"
+#include "plots/records/PlotRecords.h"
 
 struct PlotDrawContext {
   // 1 on the screen; the target's dots per inch over the screen's while

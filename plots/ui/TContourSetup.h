@@ -9,10 +9,10 @@
 #include <QString>
 #include <functional>
 
+#include "plots/XYZPlotSetup.h"
 #include "plots/ui/TPlotSetup.h"
 #include "uikit/TGForm.h"
 #include "uikit/TOwnerDrawComboBox.h"
-#include "plots/XYZPlotSetup.h"
 
 class QCheckBox;
 class QComboBox;

@@ -29,11 +29,11 @@
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
+#include "plots/CurveFitModel.h"
 #include "plots/CurveLegends.h"
 #include "plots/PlotWindowState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "plots/CurveFitModel.h"
 #include "windows/ErrorReport.h"
 
 FitCoefficientTable CurveFitCoefficients = [] {

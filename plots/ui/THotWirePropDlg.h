@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "uikit/TGForm.h"
 #include "plots/HotWireProp.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QComboBox;

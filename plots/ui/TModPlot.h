@@ -11,9 +11,9 @@
 
 #include "core/Types.h"
 #include "plots/CurveOrder.h"
+#include "plots/PlotDataSources.h"
 #include "plots/records/PlotRecords.h"
 #include "uikit/TGForm.h"
-#include "plots/PlotDataSources.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/ModelLifecycle.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/ui/TModPlot3DDlg.h"
 #include "plots/ui/TPanel3D.h"
 #include "plots/ui/TPlotForm.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "plots/PlotSetup.h"
 #include "uikit/TGForm.h"
 #include "uikit/TOwnerDrawComboBox.h"
-#include "plots/PlotSetup.h"
 
 class QCheckBox;
 class QGroupBox;

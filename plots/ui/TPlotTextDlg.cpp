@@ -26,6 +26,7 @@
 #include "core/VariableLookup.h"
 #include "plots/CurveLegends.h"
 #include "plots/PlotHitTests.h"
+#include "plots/PlotHotWire.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCoordinates.h"
@@ -37,7 +38,6 @@
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "plots/PlotHotWire.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PlotTextMarkup.h"
+#include "plots/records/PlotRecords.h"
 #include "uikit/TGForm.h"
 #include "uikit/TOwnerDrawComboBox.h"
 

@@ -8,9 +8,9 @@
 #include <array>
 
 #include "core/Types.h"
-#include "uikit/TGForm.h"
 #include "plots/PropertyPlotBuild.h"
 #include "plots/PropertyPlotModel.h"
+#include "uikit/TGForm.h"
 
 class QCheckBox;
 class QComboBox;

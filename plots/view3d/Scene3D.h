@@ -11,8 +11,8 @@
 
 #include "core/DisplayNames.h"
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/drawing/PlotCanvas.h"
+#include "plots/records/PlotRecords.h"
 
 namespace view3d {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Types.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/XYZCurves.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/view3d/Scene3D.h"
 
 struct PlotWorkingCopy;

@@ -30,12 +30,12 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "plots/PlotWindowState.h"
+#include "plots/XYZPlotSetup.h"
 #include "plots/ui/TContourSetup.h"
 #include "plots/ui/TModPlot.h"
 #include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
-#include "plots/XYZPlotSetup.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "PlotWindowProgram.h"
 #include "core/DisplayNames.h"
 #include "core/VariableLookup.h"
+#include "plots/PlotHotWire.h"
 #include "plots/ui/TPlotSetup.h"
 #include "plots/ui/TPlotTextDlg.h"
-#include "plots/PlotHotWire.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "RunningProgramFixture.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
+#include "plots/records/PlotRecords.h"
 #include "plots/ui/TPlotForm.h"
 
 // A new plot of the window with one straight curve from (0, 0) to (size, size).

@@ -17,8 +17,8 @@
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
-#include "tables/ColumnFormat.h"
 #include "support/TempFolder.h"
+#include "tables/ColumnFormat.h"
 #include "uikit/QtConversions.h"
 
 // The QApplication comes from QtTestMain.cpp.

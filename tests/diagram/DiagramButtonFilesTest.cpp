@@ -10,12 +10,12 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramButtons.h"
+#include "diagram/DiagramInputsFile.h"
 #include "diagram/records/DiagramItems.h"
 #include "documents/ModelDocument.h"
 #include "platform/FileNames.h"
 #include "tests/frontend/CompileDriverFixture.h"
 #include "tests/support/TempFolder.h"
-#include "diagram/DiagramInputsFile.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "DiagramFixture.h"
 #include "diagram/DiagramPlotPictures.h"
-#include "plots/records/PlotRecords.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
+#include "plots/records/PlotRecords.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramText.h"
-#include "diagram/records/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
+#include "diagram/records/DiagramUndo.h"
 #include "fuzz/FuzzCore.h"
 
 namespace fuzz {

@@ -18,8 +18,8 @@
 #include "macro/MacroPlotHost.h"
 #include "platform/FileNames.h"
 #include "plots/PlotWindowState.h"
-#include "tables/TableStore.h"
 #include "plots/XYZPlotSetup.h"
+#include "tables/TableStore.h"
 
 namespace fuzz {
 

@@ -13,9 +13,9 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "fuzz/FuzzCore.h"
+#include "plots/PlotSetup.h"
 #include "plots/PlotWindowState.h"
 #include "tables/TableStore.h"
-#include "plots/PlotSetup.h"
 
 namespace fuzz {
 

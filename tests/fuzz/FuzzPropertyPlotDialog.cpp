@@ -15,9 +15,9 @@
 #include "core/Settings.h"
 #include "fuzz/FuzzCore.h"
 #include "plots/PlotWindowState.h"
-#include "support/PlotRequests.h"
 #include "plots/PropertyPlotBuild.h"
 #include "plots/PropertyPlotModel.h"
+#include "support/PlotRequests.h"
 
 namespace fuzz {
 

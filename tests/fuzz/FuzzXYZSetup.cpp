@@ -16,8 +16,8 @@
 #include "fuzz/FuzzCore.h"
 #include "macro/ContourMacroLines.h"
 #include "plots/PlotWindowState.h"
-#include "tables/TableStore.h"
 #include "plots/XYZPlotSetup.h"
+#include "tables/TableStore.h"
 
 namespace fuzz {
 

@@ -7,9 +7,9 @@
 #include "core/ModelLifecycle.h"
 #include "macro/ContourMacroLines.h"
 #include "plots/PlotWindowState.h"
+#include "plots/XYZPlotSetup.h"
 #include "support/RecordingUi.h"
 #include "tables/TableStore.h"
-#include "plots/XYZPlotSetup.h"
 
 namespace {
 

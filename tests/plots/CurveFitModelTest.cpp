@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "windows/SolvedModelFixture.h"
 #include "core/Messages.h"
+#include "windows/SolvedModelFixture.h"
 
 namespace {
 

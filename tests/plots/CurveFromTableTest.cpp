@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/Globals.h"
+#include "plots/CurveFromTable.h"
 #include "support/RecordingUi.h"
 #include "tables/TableStore.h"
-#include "plots/CurveFromTable.h"
 
 namespace {
 

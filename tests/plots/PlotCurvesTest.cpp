@@ -5,9 +5,9 @@
 
 #include "RecordingPlotCanvas.h"
 #include "core/ErrorState.h"
-#include "plots/records/CurveFit.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotCurves.h"
+#include "plots/records/CurveFit.h"
 
 using namespace plottest;
 

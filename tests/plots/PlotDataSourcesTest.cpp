@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/ModelLifecycle.h"
-#include "tables/TableStore.h"
 #include "plots/PlotDataSources.h"
+#include "tables/TableStore.h"
 
 namespace {
 

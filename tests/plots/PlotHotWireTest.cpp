@@ -7,11 +7,11 @@
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "plots/PlotHotWire.h"
 #include "plots/PlotServices.h"
 #include "plots/PlotWindowState.h"
 #include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
-#include "plots/PlotHotWire.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "core/NumberFormat.h"
 #include "core/VariableLookup.h"
 #include "plots/PlotWindowState.h"
+#include "plots/XYZPlotSetup.h"
 #include "support/RecordingUi.h"
 #include "tables/TableStore.h"
-#include "plots/XYZPlotSetup.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "plots/HotWireProp.h"
 #include "plots/ui/THotWirePropDlg.h"
 #include "support/MainVariables.h"
 #include "support/RecordingUi.h"
 #include "tables/TableStore.h"
-#include "plots/HotWireProp.h"
 
 namespace {
 
