@@ -3,11 +3,11 @@
 # temporary folder) against the same compile and solve in process: the fin of
 # 11,990 equations (as zov_bench_solver writes it) and a 3-equation block.
 # Prints every time in ms and the medians; asserts nothing.
-# Usage: bench/send_bench.sh [runs]   (after a build into build/)
+# Usage: bench/send_bench.sh [runs]   (after scripts/build-bench.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-zov=$PWD/build/zov
+zov=$PWD/build-bench/zov
 work=$(mktemp -d)
 pid=
 cleanup() {
@@ -44,7 +44,7 @@ fin=() three=() inproc=()
 for _ in $(seq "$runs"); do
   fin+=("$(time_run "$work/fin.txt")")
   three+=("$(time_run "$work/three.txt")")
-  inproc+=("$(build/bench/zov_bench_solver 1 11990 fin | awk '/n 11990/ { f = 1 } f && /total/ { print int($3 + 0.5); exit }')")
+  inproc+=("$(build-bench/bench/zov_bench_solver 1 11990 fin | awk '/n 11990/ { f = 1 } f && /total/ { print int($3 + 0.5); exit }')")
 done
 echo "fin 11990 RUN through --send ms:  ${fin[*]}  median $(printf '%s\n' "${fin[@]}" | median)"
 echo "fin 11990 in process ms:          ${inproc[*]}  median $(printf '%s\n' "${inproc[@]}" | median)"

@@ -28,6 +28,13 @@ function(zov_collect_sources out kind)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# Tests that spend their time waiting (for a program they start, a time-out, an
+# office or a TeX run), as GoogleTest filters by test folder. test.sh gives ctest
+# one "cpus" slot per processor: every other test takes one, these take none and
+# start first, so they wait beside the rest instead of holding a processor.
+set(ZOV_WAITING_TESTS_app "AutomationProgram.*:VersionCheckTest.*:Plot3DPicture.*:LatexReportEndToEnd.*")
+set(ZOV_WAITING_TESTS_macro "OfficeEndToEndTest.*")
+
 # One test executable per folder of tests/. A folder's tests link the user
 # interface when the folder is app/ or uikit/ or holds a ui/ subfolder.
 function(zov_add_test_folders)
@@ -45,13 +52,15 @@ function(zov_add_test_folders)
     endif()
     set(target test_${child})
     add_executable(${target} ${tsrc})
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    # "if (c) EXPECT_EQ(...);" is the usual table-test idiom.
-    target_compile_options(${target} PRIVATE -Wno-dangling-else)
     set(needs_ui FALSE)
     if(child STREQUAL "app" OR child STREQUAL "uikit" OR IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child}/ui)
       set(needs_ui TRUE)
     endif()
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    # "if (c) EXPECT_EQ(...);" is the usual table-test idiom. The code under test
+    # is built optimised in the libraries; the tests' own code compiles faster
+    # at -Og.
+    target_compile_options(${target} PRIVATE -Wno-dangling-else -Og)
     if(needs_ui)
       target_link_libraries(${target} PRIVATE zov_ui GTest::gtest GTest::gtest_main)
     else()
@@ -64,9 +73,17 @@ function(zov_add_test_folders)
       add_dependencies(${target} zov)
       target_compile_definitions(${target} PRIVATE ZOV_EXECUTABLE="$<TARGET_FILE:zov>")
     endif()
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"
+    set(environment "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run")
+    set(waiting "${ZOV_WAITING_TESTS_${child}}")
+    set(others)
+    if(waiting)
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${waiting}"
+        PROPERTIES ENVIRONMENT "${environment}" COST 10000
+        DISCOVERY_TIMEOUT 60)
+      set(others TEST_FILTER "-${waiting}")
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${others}
+      PROPERTIES ENVIRONMENT "${environment}" RESOURCE_GROUPS "cpus:1"
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

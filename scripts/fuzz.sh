@@ -23,7 +23,10 @@ seed=${ZOV_FUZZ_SEED:-2}
 limit=${ZOV_FUZZ_SECONDS:-5}
 results=${ZOV_FUZZ_RESULTS:-$root/build/fuzz-results/$(date -u +%Y%m%d-%H%M%S)}
 
-if [ ! -x "$driver" ]; then
+# The test build leaves the driver out: bring it up to date here (a driver
+# named by ZOV_FUZZ_DRIVER is taken as it is).
+if [ -z "${ZOV_FUZZ_DRIVER:-}" ]; then
+  [ -f "$root/build/build.ninja" ] || "$root/scripts/build.sh" zov_data >/dev/null
   cmake --build "$root/build" --target zov_fuzz >/dev/null || { echo "cannot build $driver" >&2; exit 2; }
 fi
 mkdir -p "$results/tmp" "$results/.jobs"
