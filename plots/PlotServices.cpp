@@ -22,9 +22,10 @@
 
 namespace {
 
-// RemapCurveColumns (tables/ColumnFormat.h). Lookup and Arrays curves name their columns by position (Arrays curves
-// also by title, which a move keeps): each position follows its column; a
-// curve on a removed column keeps its points and is no longer refreshed.
+// RemapCurveColumns (tables/ColumnFormat.h). Lookup and Arrays curves name
+// their columns by position (Arrays curves also by title, which a move keeps):
+// each position follows its column; a curve on a removed column keeps its
+// points and is no longer refreshed.
 void FollowTableColumns(const TTableStore& store, const std::vector<Integer>& newPositions) {
   if (store.TN != TableKindLookup && store.TN != TableKindArrays) return;
   const MultipleTableRec* table = store.Table(store.MultipleTableID);

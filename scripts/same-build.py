@@ -41,7 +41,7 @@ def read(source, build):
         output = words[words.index("-o") + 1] if "-o" in words else normalise(e["file"], source, build)
         if not output.startswith(TARGETS):
             continue
-        commands[output] = (normalise(e["file"], source, build), " ".join(words))
+        commands[output] = " ".join(words)
     return commands
 
 
@@ -57,7 +57,7 @@ def main():
         if a is None or b is None:
             problems.append(f"{output}: only in the {'second' if a is None else 'first'} build")
         elif a != b:
-            problems.append(f"{output}:\n  first:  {a[1]}\n  second: {b[1]}")
+            problems.append(f"{output}:\n  first:  {a}\n  second: {b}")
     if not first:
         problems.append("no program sources in the first build")
     for p in problems[:10]:
