@@ -35,6 +35,8 @@ endfunction()
 set(ZOV_WAITING_TESTS_app "AutomationProgram.*:VersionCheckTest.*:Plot3DPicture.*:LatexReportEndToEnd.*")
 set(ZOV_WAITING_TESTS_macro "OfficeEndToEndTest.*")
 
+option(ZOV_UNITY_TESTS "Compile the tests in batches of eight files" ON)
+
 # One test executable per folder of tests/. A folder's tests link the user
 # interface when the folder is app/ or uikit/ or holds a ui/ subfolder.
 function(zov_add_test_folders)
@@ -52,6 +54,13 @@ function(zov_add_test_folders)
     endif()
     set(target test_${child})
     add_executable(${target} ${tsrc})
+    # Eight test files compile as one: most of a test file's compile time is
+    # GoogleTest's and the engine's headers, read once per batch this way. A
+    # file's local names must then differ from its batch neighbours'
+    # (ZOV_UNITY_TESTS=OFF compiles each file alone).
+    if(ZOV_UNITY_TESTS)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     set(needs_ui FALSE)
     if(child STREQUAL "app" OR child STREQUAL "uikit" OR IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child}/ui)
       set(needs_ui TRUE)

@@ -12,7 +12,7 @@ namespace {
 
 Extended Hill(const FunctionModel::Point& x) { return 5 - (x[0] - 2) * (x[0] - 2); }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> LogLines(const std::string& text) {
   std::vector<std::string> out;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -71,7 +71,7 @@ TEST_F(MinMaxTest, GoldenSectionMaximisesTheHillAndLogsEveryNegatedValue) {
   EXPECT_NEAR(static_cast<double>(model.Objective), 5.0, 1E-8);
   EXPECT_EQ(MinMaxSign, -1);
 
-  const std::vector<std::string> lines = Lines(ReadFileText(log));
+  const std::vector<std::string> lines = LogLines(ReadFileText(log));
   ASSERT_EQ(lines.size(), 28u);
   EXPECT_EQ(lines[0], "y\tx\tFunction Calls");
   EXPECT_EQ(lines[1], FormatMinMaxLogNumber(-(5 - 9.0L)) + "\t" + FormatMinMaxLogNumber(5) + "\t1");
@@ -92,7 +92,7 @@ TEST_F(MinMaxTest, GoldenSectionMaximisesTheHillAndLogsEveryNegatedValue) {
   WriteMinMaxLogRunLine(3);
   Run(pair, 3, true);
   CloseMinMaxLog();
-  const std::vector<std::string> best = Lines(ReadFileText(log));
+  const std::vector<std::string> best = LogLines(ReadFileText(log));
   ASSERT_GT(best.size(), 3u);
   std::size_t run = 0;
   while (run < best.size() && best[run] != "Run 3") ++run;
@@ -208,7 +208,7 @@ TEST_F(MinMaxTest, FailedOrUnconvergedSolvesReturnPenalties) {
   EXPECT_EQ(MinMaxBest, 5);
   CloseMinMaxLog();
   MinMaxSettings.LogMode = 0;
-  const std::vector<std::string> lines = Lines(ReadFileText(log));
+  const std::vector<std::string> lines = LogLines(ReadFileText(log));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "***DID NOT CONVERGE***\t" + FormatMinMaxLogNumber(9.5L) + "\t" + FormatMinMaxLogNumber(5) + "\t6\t7");
   EXPECT_EQ(lines[2], FormatMinMaxLogNumber(5) + "\t" + FormatMinMaxLogNumber(0) + "\t" + FormatMinMaxLogNumber(5) + "\t7\t7");

@@ -27,10 +27,9 @@
 #include "support/CompilerFixture.h"
 #include "tables/TableStore.h"
 #include "units/UnitConversionFactor.h"
+#include "support/TranslatorText.h"
 
 namespace {
-
-const std::string End = "\xC1";
 
 std::string Byte(Integer code) { return std::string(1, static_cast<char>(code)); }
 std::string Num(Integer n) { return std::to_string(n); }

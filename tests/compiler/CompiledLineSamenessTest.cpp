@@ -25,6 +25,7 @@
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "support/CompilerFixture.h"
+#include "support/TranslatorText.h"
 
 namespace {
 
@@ -45,15 +46,6 @@ std::string Hex(const std::string& s) {
     }
   }
   return out;
-}
-
-std::string Bits(Extended v) {
-  unsigned char b[10];
-  std::memcpy(b, &v, sizeof b);
-  char text[24];
-  std::snprintf(text, sizeof text, "%02x%02x:%02x%02x%02x%02x%02x%02x%02x%02x", b[9], b[8], b[7], b[6], b[5], b[4],
-                b[3], b[2], b[1], b[0]);
-  return text;
 }
 
 std::uint64_t Fingerprint(const std::string& s) {

@@ -16,10 +16,9 @@
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "support/CompilerFixture.h"
+#include "support/TranslatorText.h"
 
 namespace {
-
-const std::string End(1, EndOfExpressionMark);
 
 class ComplexNotationTest : public ::testing::Test {
  protected:

@@ -15,16 +15,9 @@
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "support/CompilerFixture.h"
+#include "support/TranslatorText.h"
 
 namespace {
-
-const std::string Neg = "\xC0";
-const std::string End = "\xC1";
-
-// The translator's form of an equation.
-std::string Form(const std::string& left, const std::string& right) {
-  return "(" + left + ")=(" + right + ")" + End;
-}
 
 class EquationTextTest : public ::testing::Test {
  protected:
@@ -483,16 +476,6 @@ TEST_F(EquationTextTest, MalformedTextNeverBreaksTheChecker) {
 }  // namespace
 
 namespace {
-
-// The ten bytes of an extended value as sign/exponent and significand.
-std::string Bits(Extended v) {
-  unsigned char b[10];
-  std::memcpy(b, &v, sizeof b);
-  char text[24];
-  std::snprintf(text, sizeof text, "%02x%02x:%02x%02x%02x%02x%02x%02x%02x%02x", b[9], b[8], b[7], b[6], b[5], b[4],
-                b[3], b[2], b[1], b[0]);
-  return text;
-}
 
 struct BitsCase {
   char mark;

@@ -20,15 +20,9 @@
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "support/CompilerFixture.h"
+#include "support/TranslatorText.h"
 
 namespace {
-
-const std::string Neg = "\xC0";
-const std::string End = "\xC1";
-
-std::string Form(const std::string& left, const std::string& right) {
-  return "(" + left + ")=(" + right + ")" + End;
-}
 
 // User constants A# .. E# (indexes 0 .. 4) serve as operands that need no
 // variable; a document and a fixed clock for the system names.

@@ -17,10 +17,9 @@
 #include "core/VariableLookup.h"
 #include "support/CompilerFixture.h"
 #include "tables/TableStore.h"
+#include "support/TranslatorText.h"
 
 namespace {
-
-const std::string End(1, EndOfExpressionMark);
 
 class IntegralCallsTest : public ::testing::Test {
  protected:

@@ -31,10 +31,9 @@
 #include "properties/framework/PropertyFactory.h"
 #include "support/CompilerFixture.h"
 #include "support/NASAFixture.h"
+#include "support/TranslatorText.h"
 
 namespace {
-
-constexpr char End = '\xC1';
 
 std::string Byte(int code) { return std::string(1, static_cast<char>(code)); }
 
@@ -241,7 +240,7 @@ TEST_F(PropertyCallsTest, TheValidationCallOfAHelmholtzFluidChecksItsLetters) {
 }
 
 TEST_F(PropertyCallsTest, ObjectsAreChainedInCallOrder) {
-  std::string text = "(h)=(Enthalpy(Water,T=T1,P=P1)+Density(R134a,T=T1,P=P1))" + std::string(1, End);
+  std::string text = "(h)=(Enthalpy(Water,T=T1,P=P1)+Density(R134a,T=T1,P=P1))" + End;
   // The translator offers each name in turn; the second call's position
   // follows the rewritten first one.
   auto offer = [&](Integer pos) {

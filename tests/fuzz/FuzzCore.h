@@ -5,11 +5,14 @@
 // (target, seed, i) alone, or from the saved bytes.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/Types.h"
 
 namespace fuzz {
 
@@ -103,5 +106,7 @@ std::string SourcePath(std::string_view relative);
 
 // The random model-language generator: mostly valid models.
 std::string GenerateModel(Random& random);
+
+inline bool Finite(Extended v) { return std::isfinite(static_cast<long double>(v)); }
 
 }  // namespace fuzz

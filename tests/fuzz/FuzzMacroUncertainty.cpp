@@ -23,7 +23,7 @@ namespace {
 
 // Measured (X, a), red (Y), calculated (Z, W) and string (s$) variables.
 constexpr const char* Model = "X = 3\rY = 2*X\rZ = 5*Y + a\ra = -4\rs$ = 'text'\rW = Z*X";
-constexpr std::size_t MaxStatements = 12;
+constexpr std::size_t MaxUncertaintyStatements = 12;
 
 std::string StudyFault() {
   const UncertaintySettingsRec& s = UncertaintySettings;
@@ -64,7 +64,7 @@ Result MacroUncertaintyTarget(const std::string& bytes) {
     if (c == '\n') lines.emplace_back();
     else if (c != '\r') lines.back() += c;
   }
-  if (lines.size() > MaxStatements) lines.resize(MaxStatements);
+  if (lines.size() > MaxUncertaintyStatements) lines.resize(MaxUncertaintyStatements);
   std::string fault, refusal;
   for (const std::string& line : lines) {
     ClearErrorState();

@@ -54,8 +54,6 @@ Extended CellValue(const std::string& token) {
   return end == token.c_str() || *end != '\0' ? NotSetValue : v;
 }
 
-bool Finite(Extended v) { return std::isfinite(static_cast<long double>(v)); }
-
 // A column index 0..n-1 from any typed word.
 Integer ColumnIndex(const std::string& word, std::size_t n) {
   const unsigned long long v = std::strtoull(word.c_str(), nullptr, 10);

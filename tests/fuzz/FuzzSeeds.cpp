@@ -47,7 +47,7 @@ std::string Prefix(const std::string& bytes, std::size_t n) { return bytes.subst
 
 // The example document read into the model, with the fixture plot, diagram
 // and objects, as the program would save it.
-const std::string& RichDocument() {
+const std::string& RichDocumentSeed() {
   static const std::string bytes = [] {
     const std::string pump = FileBytes(SourcePath("examples/Pump.ZOV"));
     ResetForNewDocument();
@@ -123,7 +123,7 @@ std::vector<std::string> ModelTextSeeds() {
   return seeds;
 }
 
-std::vector<std::string> DocumentSeeds() { return {FileBytes(SourcePath("examples/Pump.ZOV")), RichDocument()}; }
+std::vector<std::string> DocumentSeeds() { return {FileBytes(SourcePath("examples/Pump.ZOV")), RichDocumentSeed()}; }
 
 std::vector<std::string> LibrarySeeds() {
   return {"$SB1-X9.341\rFUNCTION F(x)\r  F := x^2\rEND\r",
@@ -169,7 +169,7 @@ std::vector<std::string> RtfSeeds() {
 
 std::vector<std::string> TextExportSeeds() {
   ResetForNewDocument();
-  const std::string rich = RichDocument();
+  const std::string rich = RichDocumentSeed();
   ResetForNewDocument();
   ReadDocumentBytes(std::vector<Byte>(rich.begin(), rich.end()), DocumentKind::Binary, false);
   ClearErrorState();
@@ -197,7 +197,7 @@ std::vector<std::string> DiagramSectionSeeds() { return {AsString(carrier_fixtur
 std::vector<std::string> ObjectSectionSeeds() { return {AsString(carrier_fixtures::ObjectsFixture())}; }
 
 std::vector<std::string> TableSectionSeeds() {
-  const std::string rich = RichDocument();
+  const std::string rich = RichDocumentSeed();
   ResetForNewDocument();
   ReadDocumentBytes(std::vector<Byte>(rich.begin(), rich.end()), DocumentKind::Binary, false);
   BinaryWriter w;
@@ -226,7 +226,7 @@ std::vector<std::string> LookupCsvSeeds() {
 }
 
 std::vector<std::string> LookupLktSeeds() {
-  const std::string rich = RichDocument();
+  const std::string rich = RichDocumentSeed();
   ResetForNewDocument();
   ReadDocumentBytes(std::vector<Byte>(rich.begin(), rich.end()), DocumentKind::Binary, false);
   const std::string file = ScratchFile("seed.LKT");

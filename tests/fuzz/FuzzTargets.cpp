@@ -100,8 +100,6 @@ Result ByError(bool ok = true) {
   return Refused(LastAlert().empty() ? "refused without a message" : "alert: " + LastAlert().substr(0, 160));
 }
 
-bool Finite(Extended v) { return std::isfinite(static_cast<long double>(v)); }
-
 // A non-finite finding names the value.
 std::string Named(const std::string& what, Extended v) {
   return what + " = " + std::to_string(static_cast<double>(v));

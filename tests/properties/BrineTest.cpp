@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr Integer cT = 1, cP = 2, cC = 102;
 constexpr auto Call = &CallProperty;
 using Op = PropertyOp;
 
@@ -35,8 +34,6 @@ class BrineTest : public SubstanceObjectTest {
     return false;
   }
 };
-
-double D(Extended x) { return static_cast<double>(x); }
 
 TEST_F(BrineTest, FactoryMakesThe13Solutions) {
   const struct {

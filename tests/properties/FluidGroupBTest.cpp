@@ -16,7 +16,7 @@ namespace {
 // liquid and a gas state (T, rho, p, cv, cp, w), the h and s differences gas
 // minus liquid, and the equal-area saturation (T, p, rho', rho'') at 0.8 and
 // 0.95 of the critical temperature.
-struct FluidCheck {
+struct GroupBCheck {
   const char* name;
   Integer substance;
   Extended pc;
@@ -25,7 +25,7 @@ struct FluidCheck {
   Extended sat80[4], sat95[4];
 };
 
-const FluidCheck Checks[] = {
+const GroupBCheck GroupBChecks[] = {
     // clang-format off
     {"Pentane", 35, 3371.5943L, {281.8L, 639.84L, 2928.5364L, 1.6807122L, 2.2360292L, 1113.3199L}, {600L, 46.4L, 2807.1538L, 2.8133204L, 3.0409402L, 239.27140L}, 1068.0580L, 2.4672623L, {375.752L, 628.26390L, 534.02886L, 17.229691L}, {446.2055L, 2338.8071L, 407.07001L, 79.488818L}},
     {"neopentane", 137, 3196.3188L, {300.9L, 584.26L, 1745.1010L, 1.7325683L, 2.3143700L, 856.57564L}, {550L, 47.186L, 2604.0561L, 2.6976280L, 2.9211679L, 227.79136L}, 841.61138L, 2.0131546L, {346.992L, 641.53355L, 524.34923L, 19.149979L}, {412.053L, 2254.3520L, 400.22760L, 82.499726L}},
@@ -116,7 +116,7 @@ Saturation EqualArea(GenEOS& f, Extended T) {
 }
 
 TEST_F(FluidGroupBTest, StatesAgreeWithAnIndependentEvaluation) {
-  for (const FluidCheck& c : Checks) {
+  for (const GroupBCheck& c : GroupBChecks) {
     SCOPED_TRACE(c.name);
     GenEOS* f = Fluid(c.substance);
     ASSERT_NE(f, nullptr);
@@ -164,20 +164,20 @@ TEST_F(FluidGroupBTest, StatesAgreeWithAnIndependentEvaluation) {
 
 namespace {
 
-const Integer AllSubstances[] = {75, 87, 125, 91, 93, 62, 60, 35, 137, 138, 84, 81, 100, 102, 34, 61, 140, 141, 90, 64, 139};
+const Integer GroupBSubstances[] = {75, 87, 125, 91, 93, 62, 60, 35, 137, 138, 84, 81, 100, 102, 34, 61, 140, 141, 90, 64, 139};
 
 TEST_F(FluidGroupBTest, OnlyItsOwnSubstanceNumbersMakeObjects) {
   EXPECT_EQ(CreateHelmholtzFluidGroupB(56), nullptr);
   EXPECT_EQ(CreateHelmholtzFluidGroupB(0), nullptr);
   EXPECT_EQ(CreateHelmholtzFluidGroupB(-1), nullptr);
-  for (Integer n : AllSubstances) EXPECT_EQ(Fluid(n)->ID, n);
+  for (Integer n : GroupBSubstances) EXPECT_EQ(Fluid(n)->ID, n);
 }
 
 // At and above the critical temperature the saturation fits give the
 // critical pressure region and density without leaving their real domain;
 // at T <= 0 PSat reports a division by zero.
 TEST_F(FluidGroupBTest, AncillariesStayFiniteAtAndAboveTheCriticalPoint) {
-  for (Integer n : AllSubstances) {
+  for (Integer n : GroupBSubstances) {
     GenEOS* f = Fluid(n);
     SCOPED_TRACE(n);
     for (Extended r : {1.0L, 1.0000001L, 1.2L, 3.0L}) {
@@ -235,7 +235,7 @@ TEST_F(FluidGroupBTest, SaturationValuesOfTheFits) {
   EXPECT_NE(butene->PSat(350, 0), isobutene->PSat(350, 0));
   EXPECT_EQ(butene->PSat(butene->TCC, 0), butene->PCC);
   // phi_res vanishes at zero density, also where d = 0 terms cancel.
-  for (Integer n : AllSubstances) EXPECT_NEAR(Fluid(n)->phi_res(1.3L, 0), 0, 1e-15) << n;
+  for (Integer n : GroupBSubstances) EXPECT_NEAR(Fluid(n)->phi_res(1.3L, 0), 0, 1e-15) << n;
 }
 
 TEST_F(FluidGroupBTest, TwoBranchConductivity) {
@@ -305,7 +305,7 @@ namespace {
 // The generic transport forms read the arrays each fluid writes: liquid and
 // gas values of the check states lie in the range of real fluids.
 TEST_F(FluidGroupBTest, GenericTransportReadsTheFluidsArrays) {
-  for (const FluidCheck& c : Checks) {
+  for (const GroupBCheck& c : GroupBChecks) {
     if (c.substance == 93 || c.substance == 90) continue;  // no data; own vapour model
     SCOPED_TRACE(c.name);
     PropertyObject* f = Fluid(c.substance);

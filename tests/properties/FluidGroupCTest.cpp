@@ -13,7 +13,7 @@
 
 namespace {
 
-const FluidCheck Checks[] = {
+const FluidCheck GroupCChecks[] = {
     // clang-format off
     {107, "Acetone", 4692.4159L, {304.9L, 780.93L, 3733.0928L, 1.5611018L, 2.1509135L, 1158.7596L, 0, 0}, {550L, 54.594L, 3311.2357L, 1.9933420L, 2.4497133L, 236.72688L, 0, 0}, 869.96984L, 1.9912611L,
      {{406.48L, 812.15140L, 646.09307L, 17.117692L}, {482.695L, 3203.8445L, 487.81640L, 87.015704L}}},
@@ -44,7 +44,7 @@ const FluidCheck Checks[] = {
     // clang-format on
 };
 
-const Integer AllSubstances[] = {107, 128, 110, 88, 89, 68, 78, 65, 104, 79, 67, 83, 80};
+const Integer GroupCSubstances[] = {107, 128, 110, 88, 89, 68, 78, 65, 104, 79, 67, 83, 80};
 
 class FluidGroupCTest : public HelmholtzFixture {
  protected:
@@ -61,12 +61,12 @@ TEST_F(FluidGroupCTest, EachFluidMatchesItsIndependentEvaluation) {
   tol.saturation = 1e-4L;
   tol.PSat = 0.01L;
   tol.rhoV = 0.25L;
-  for (const FluidCheck& c : Checks) ExpectMatchesIndependentEvaluation(Fluid(c.No), c, tol);
+  for (const FluidCheck& c : GroupCChecks) ExpectMatchesIndependentEvaluation(Fluid(c.No), c, tol);
 }
 
 TEST_F(FluidGroupCTest, OnlyItsOwnNumbersMakeObjectsAndTheChainAsksEachGroup) {
   for (Integer n : {0, -1, 56, 28, 35, 52}) EXPECT_EQ(CreateHelmholtzFluidGroupC(n), nullptr) << n;
-  for (Integer n : AllSubstances) {
+  for (Integer n : GroupCSubstances) {
     PropertyObject* o = CreateHelmholtzFluidGroupC(n);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(dynamic_cast<GenEOS*>(o)->ID, n);
@@ -84,7 +84,7 @@ TEST_F(FluidGroupCTest, OnlyItsOwnNumbersMakeObjectsAndTheChainAsksEachGroup) {
 // Above the critical temperature every fit stays at its value at TCC
 // without leaving its real domain; at T <= 0 PSat reports error 4.
 TEST_F(FluidGroupCTest, AncillariesAtAndAboveTheCriticalPointAndAtZero) {
-  for (Integer n : AllSubstances) {
+  for (Integer n : GroupCSubstances) {
     GenEOS* f = Fluid(n);
     SCOPED_TRACE(n);
     for (Extended r : {1.0L, 1.0000001L, 1.2L, 3.0L}) {

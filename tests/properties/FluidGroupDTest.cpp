@@ -24,7 +24,7 @@ struct FluidState {
 struct SaturationState {
   Extended T, p, rhoL, rhoV;
 };
-struct FluidCheck {
+struct GroupDCheck {
   Integer No;
   const char* Name;
   Extended pc;
@@ -33,7 +33,7 @@ struct FluidCheck {
   SaturationState sat[2];
 };
 
-const FluidCheck Checks[] = {
+const GroupDCheck GroupDChecks[] = {
     // clang-format off
     {101, "R142b", 4054.7837L, {246.2L, 1238.4L, 3243.0357L, 0.80412721L, 1.1922920L, 890.92479L}, {470L, 89.2L, 2883.9368L, 1.0346905L, 1.2269721L, 177.08041L}, 416.15973L, 1.1619075L, {{328.208L, 775.85314L, 1029.6112L, 34.194872L}, {389.747L, 2826.7812L, 786.59236L, 153.16227L}}},
     {82, "R143a", 3761.8182L, {207.5L, 1221.5L, 2913.2177L, 0.84095762L, 1.2732302L, 854.78104L}, {449.6L, 86.2L, 3338.6657L, 1.1345213L, 1.3354578L, 199.28458L}, 454.52764L, 1.4210977L, {{276.6856L, 690.74041L, 1012.1310L, 30.481164L}, {328.5641L, 2602.0675L, 765.84961L, 143.26864L}}},
@@ -73,7 +73,7 @@ class FluidGroupDTest : public HelmholtzFixture {
 constexpr Extended PrintedDigits = 6e-8L;
 
 TEST_F(FluidGroupDTest, EachFluidMatchesItsIndependentEvaluation) {
-  for (const FluidCheck& c : Checks) {
+  for (const GroupDCheck& c : GroupDChecks) {
     SCOPED_TRACE(c.Name);
     GenEOS* f = Fluid(c.No);
     ASSERT_NE(f, nullptr);
@@ -144,7 +144,7 @@ TEST_F(FluidGroupDTest, OnlyItsOwnNumbersAndTheAliasesMakeObjects) {
 // At and above TCC the fits give PCC or the value just below it, never a
 // root of a negative theta; at T <= 0 PSat reports a division by zero.
 TEST_F(FluidGroupDTest, SaturationFitsAtTheEndsOfTheirRange) {
-  for (const FluidCheck& c : Checks) {
+  for (const GroupDCheck& c : GroupDChecks) {
     SCOPED_TRACE(c.Name);
     GenEOS* f = Fluid(c.No);
     for (Extended r : {1.0L, 1.0000001L, 1.2L, 3.0L}) {

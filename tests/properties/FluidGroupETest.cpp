@@ -12,7 +12,7 @@
 
 namespace {
 
-const FluidCheck Checks[] = {
+const FluidCheck GroupEChecks[] = {
 #include "properties/FluidGroupEChecks.inc"
 };
 
@@ -36,7 +36,7 @@ class FluidGroupETest : public HelmholtzFixture {
 };
 
 TEST_F(FluidGroupETest, EachFluidMatchesItsIndependentEvaluation) {
-  for (const FluidCheck& c : Checks) {
+  for (const FluidCheck& c : GroupEChecks) {
     CheckTolerances tol;
     if (c.No == 105) {
       // The siloxane's fits: +1.6 % in PSat and +3.7 % in rho'' at 0.95 TCC.

@@ -21,8 +21,6 @@
 
 namespace {
 
-enum : Integer { cT = 1, cP = 2, cH = 3, cS = 5, cV = 6, cX = 7 };
-
 class FluidPlotsTest : public SubstanceObjectTest {
  protected:
   void SetUp() override {
@@ -41,8 +39,6 @@ class FluidPlotsTest : public SubstanceObjectTest {
   }
   PropertyObject* Named(const char* name) { return Make(FindSubstance(name)); }
 };
-
-double D(Extended v) { return static_cast<double>(v); }
 
 // ---- Helmholtz fluids ----------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "core/MessageTable.h"
 #include "properties/HelmholtzFixture.h"
+#include "properties/HelmholtzFluidCheck.h"
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidClasses.h"
 #include "properties/fluids/FluidGroups.h"
@@ -27,8 +28,6 @@ class HelmholtzConsistencyTest : public HelmholtzFixture {
     RegisterHelmholtzFluidFactory(CreateHelmholtzFluidOtherGroups);
   }
 };
-
-Extended RelativeDeviation(Extended a, Extended b) { return std::fabs(a / b - 1); }
 
 // The pressure the equation of state gives at (T, rho).
 Extended EquationPressure(GenEOS* f, Extended T, Extended rho) {

@@ -21,7 +21,6 @@
 #include "support/KeptWarnings.h"
 #include "support/PropertyCall.h"
 
-enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
 using Op = PropertyOp;
 using Inputs = std::vector<std::pair<Integer, Extended>>;
 

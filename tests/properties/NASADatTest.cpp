@@ -21,13 +21,13 @@
 
 namespace {
 
-const std::string kSource = std::string(ZOV_SOURCE_DIR) + "/scripts/data/nasa9-thermo.inp";
+const std::string kNasaSource = std::string(ZOV_SOURCE_DIR) + "/scripts/data/nasa9-thermo.inp";
 const std::string kShipped = std::string(ZOV_DATA_DIR) + "/USERLIB/ZOV_System/NASA.DAT";
 
 std::vector<NASARec> RebuiltRecords() {
   std::vector<NASARec> records;
   std::string error;
-  EXPECT_TRUE(ConvertNASAThermoText(ReadFileText(kSource), records, error)) << error;
+  EXPECT_TRUE(ConvertNASAThermoText(ReadFileText(kNasaSource), records, error)) << error;
   return records;
 }
 

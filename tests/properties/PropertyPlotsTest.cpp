@@ -18,8 +18,6 @@
 
 namespace {
 
-enum : Integer { cT = 1, cP = 2, cH = 3, cS = 5, cV = 6, cX = 7, cR = 14 };
-
 class PropertyPlotsTest : public SubstanceObjectTest {
  protected:
   void SetUp() override {

@@ -15,10 +15,8 @@
 
 namespace {
 
-enum : Integer { cT = 1, cP = 2, cH = 3, cV = 6, cB = 11, cD = 12, cW = 13, cR = 14 };
 constexpr auto Call = &CallProperty;
 using Op = PropertyOp;
-double D(Extended x) { return static_cast<double>(x); }
 constexpr Extended P0 = 101.325L;
 
 // Moist air in C, kPa, kJ and mass unless a test changes them.

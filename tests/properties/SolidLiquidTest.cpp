@@ -29,10 +29,7 @@
 
 namespace {
 
-constexpr Integer cT = 1, cP = 2;
 const Extended Empty = NotSetValue;
-
-double D(Extended x) { return static_cast<double>(x); }
 
 // Substance 1000 objects over an incompressible folder: a temporary one the
 // tests fill, or the shipped one.

@@ -20,7 +20,6 @@
 
 namespace {
 
-enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
 constexpr Integer kSteam = 26, kSteamIAPWS = 56, kR410A = 45;
 
 class SteamInversionTest : public SubstanceObjectTest {

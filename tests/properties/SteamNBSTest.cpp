@@ -25,7 +25,6 @@
 
 namespace {
 
-enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7 };
 using Op = PropertyOp;
 using Inputs = PropertyInputs;
 Extended Call(PropertyObject* o, Op op, Inputs inputs) { return CallProperty(o, op, inputs); }

@@ -59,7 +59,7 @@ TEST(FormattedTextRules, ConstantNumberText) {
       {0.25L, "0.25"},        {3.1416L, "3.1416"}, {12345678.0L, "1.2346E7"},
       {2.0E9L, "2E9"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatConstantForDisplay(c.Value), c.Text) << static_cast<double>(c.Value);
+  for (const Case& c : cases) EXPECT_EQ(formatted::FormatConstantForDisplay(c.Value), c.Text) << static_cast<double>(c.Value);
 }
 
 TEST(FormattedTextRules, ExponentNumbersSplitIntoMantissaAndPower) {
@@ -89,8 +89,8 @@ TEST(FormattedTextRules, UnitsTextRaisesExponents) {
       {"m2s", "m2s"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatUnitsForDisplay(c.Units, true), c.Shown) << c.Units;
-  EXPECT_EQ(FormatUnitsForDisplay("[kg-m2]", false), "kg-m2") << "without subscripts only the brackets go";
+  for (const Case& c : cases) EXPECT_EQ(formatted::FormatUnitsForDisplay(c.Units, true), c.Shown) << c.Units;
+  EXPECT_EQ(formatted::FormatUnitsForDisplay("[kg-m2]", false), "kg-m2") << "without subscripts only the brackets go";
   ActiveFormatInfo.ShowSubscripts = saved;
 }
 

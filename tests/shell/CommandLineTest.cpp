@@ -7,7 +7,7 @@
 
 namespace {
 
-struct ParseCase {
+struct CommandLineCase {
   std::vector<std::string> params;
   Byte solveMode;
   bool hidden, startBox, macroStart;
@@ -15,7 +15,7 @@ struct ParseCase {
 };
 
 TEST(CommandLine, ParseCommandLineFillsTheStartValues) {
-  const ParseCase cases[] = {
+  const CommandLineCase cases[] = {
       {{}, 0, false, true, false, "", ""},
       {{"/SOLVE", "/home/u/Pump.zov"}, 1, true, true, false, "", "/home/u/Pump.zov"},
       {{"/solvetable", "/home/u/Pump.zov"}, 2, false, true, false, "", "/home/u/Pump.zov"},
@@ -32,7 +32,7 @@ TEST(CommandLine, ParseCommandLineFillsTheStartValues) {
       {{"/12", "Case.zov"}, 0, false, true, false, "", "Case.zov"},
       {{"  a.zov  "}, 0, false, true, false, "", "a.zov"},
   };
-  for (const ParseCase& c : cases) {
+  for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.params));
     ResetShellState();
     MacroStart = true;  // parsing starts from nothing

@@ -17,20 +17,11 @@
 #include "core/VariableLookup.h"
 #include "solver/Bounds.h"
 #include "solver/SolverState.h"
+#include "support/WarningRecorder.h"
 
 namespace {
 
 // Keeps the warnings with the equation they were attributed to.
-class WarningRecorder : public TCompileEnvironment {
- public:
-  void AddWarning(const std::string& text) override {
-    Added.push_back(text);
-    AttributedTo.push_back(WarningEquation);
-  }
-  std::vector<std::string> Added;
-  std::vector<EquationRecHndl> AttributedTo;
-};
-
 class BeepCounter : public UiHost {
  public:
   void Beep() override { ++Beeps; }

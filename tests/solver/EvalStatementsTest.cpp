@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double Tol = 1E-12;
+constexpr double EvalTol = 1E-12;
 
 class EvalStatementsTest : public ::testing::Test {
  protected:

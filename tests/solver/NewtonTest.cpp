@@ -27,6 +27,7 @@
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
 #include "solver/SparseWork.h"
+#include "support/WarningRecorder.h"
 
 namespace {
 
@@ -38,12 +39,6 @@ void ApplyTestFunction(EvalFrame& f) {
   ++TestFunctionCalls;
   f.S[f.sp] = TestFunction(f.S[f.sp]);
 }
-
-class WarningRecorder : public TCompileEnvironment {
- public:
-  void AddWarning(const std::string& text) override { Added.push_back(text); }
-  std::vector<std::string> Added;
-};
 
 class NewtonTest : public ::testing::Test {
  protected:

@@ -15,16 +15,11 @@
 #include "core/PostfixCode.h"
 #include "solver/SolvePasses.h"
 #include "solver/SolverState.h"
+#include "support/WarningRecorder.h"
 
 using namespace solvertest;
 
 namespace {
-
-class WarningRecorder : public TCompileEnvironment {
- public:
-  void AddWarning(const std::string& text) override { Added.push_back(text); }
-  std::vector<std::string> Added;
-};
 
 class SolvePassesTest : public ::testing::Test {
  protected:

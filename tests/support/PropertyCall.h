@@ -20,6 +20,12 @@
 using PropertyOp = Extended (PropertyObject::*)(const PropInfoItems&);
 using PropertyInputs = std::initializer_list<std::pair<Integer, Extended>>;
 
+// The input codes of a property call (T=..., P=..., C=... for a concentration).
+enum : Integer { cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7, cB = 11, cD = 12, cW = 13, cR = 14, cC = 102 };
+
+// A property value as a double, for EXPECT_NEAR.
+inline double D(Extended x) { return static_cast<double>(x); }
+
 // inputs: (code, value) pairs in call order; a fourth and later are left out.
 template <class Inputs>
 Extended CallPropertyList(PropertyObject* o, PropertyOp op, const Inputs& inputs) {

@@ -34,7 +34,7 @@ struct Alert {
   AlertDialogType Type;
 };
 
-class RecordingUi : public UiHost {
+class ReportRecordingUi : public UiHost {
  public:
   std::vector<Alert> Alerts;
   int Beeps = 0;
@@ -66,7 +66,7 @@ void RecordFocus(Integer windowNo) { focusedWindows.push_back(windowNo); }
 
 class ErrorReportTest : public ::testing::Test {
  protected:
-  RecordingUi ui;
+  ReportRecordingUi ui;
   RecordingHost host;
   TMemoryEditorText editor{"A=1\rB=2\rC=3+\rD"};
   EquationRec warningEquation;

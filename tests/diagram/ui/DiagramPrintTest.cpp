@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr TColor Red = 0x0000FF;
+constexpr TColor PrintRed = 0x0000FF;
 
 class DiagramOutput : public ::testing::Test {
  protected:
@@ -139,7 +139,7 @@ TEST_F(DiagramOutput, PrintingWithoutAJobSaysSo) {
 
 TEST_F(DiagramOutput, PrintsARealPdf) {
   TempFolder folder;
-  Box(20, 20, 220, 120, Red);
+  Box(20, 20, 220, 120, PrintRed);
   Box(120, 60, 320, 160, clWhite).isTransparent = true;
   const std::string pdf = folder.Path("diagram.pdf");
   DiagramPrintResult r;
@@ -153,7 +153,7 @@ TEST_F(DiagramOutput, PrintsARealPdf) {
 
 TEST_F(DiagramOutput, PictureFileIsBitmapOrJpegByItsName) {
   TempFolder folder;
-  Box(10, 20, 110, 70, Red);  // extent 100 x 50
+  Box(10, 20, 110, 70, PrintRed);  // extent 100 x 50
   RecordingUi ui;
   ScopedUiHost host(ui);
   const auto cwd = std::filesystem::current_path();
@@ -194,7 +194,7 @@ TEST_F(DiagramOutput, PictureFileIsBitmapOrJpegByItsName) {
 
 TEST_F(DiagramOutput, FailedSaveChangesNothingAndSaysWhy) {
   TempFolder folder;
-  PlotObjectRec& box = Box(10, 20, 110, 70, Red);
+  PlotObjectRec& box = Box(10, 20, 110, 70, PrintRed);
   const SmallRect kept = box.theRect;
   RecordingUi ui;
   ScopedUiHost host(ui);
