@@ -50,8 +50,6 @@ constexpr int ToolBarWidth = 58, ToolBarHeight = 139;
 
 TPlotForm* ThePlotForm = nullptr;
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-
 // Tabs drawn in their plot's colour.
 class TPlotTabBar : public QTabBar {
  public:
@@ -320,7 +318,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     if (px > 0) XDotsInInch = static_cast<Integer>(std::lround(px));
     if (py > 0) YDotsInInch = static_cast<Integer>(std::lround(py));
   }
-  setWindowTitle(Q(GetMessageText(559) + "0"));
+  setWindowTitle(QStringFromCp1252(GetMessageText(559) + "0"));
   resize(ActiveFormatInfo.PlotWidth + ActiveFormatInfo.PlotLeft + 70,
          ActiveFormatInfo.PlotHeight + ActiveFormatInfo.PlotTop + 60);
   SetupCrossHairsUi();
@@ -388,7 +386,7 @@ void TPlotForm::MPRFreshen(Integer n) {
 MultiplePlotRec* TPlotForm::CreateMPRPtr() {
   MultiplePlotRec* rec = ::CreateMPRPtr(MakePolarPlot);
   changing_ = true;
-  tabs_->addTab(Q(rec->UserCaption.str()));
+  tabs_->addTab(QStringFromCp1252(rec->UserCaption.str()));
   changing_ = false;
   return rec;
 }
@@ -418,7 +416,8 @@ void TPlotForm::PlotTabControlChange() {
   SetCaption(PlotWork.UserCaption.str());
   // A distributable program shows no tab hints.
   for (int i = 0; i < tabs_->count() && i < static_cast<int>(PlotList.size()); ++i)
-    tabs_->setTabToolTip(i, RunningDistributable ? QString() : Q(PlotTabHint(*PlotList[static_cast<std::size_t>(i)])));
+    tabs_->setTabToolTip(
+        i, RunningDistributable ? QString() : QStringFromCp1252(PlotTabHint(*PlotList[static_cast<std::size_t>(i)])));
   view_->resize(std::max<int>(w.PlotWindowWidth, PlotWork.HMax + 100),
                 std::max<int>(w.PlotWindowHeight, PlotWork.V0 + 75));
   toolBar_->move(w.ToolBar_Left, w.ToolBar_Top);
@@ -455,7 +454,7 @@ void TPlotForm::TabMoved(int from, int to) {
 }
 
 void TPlotForm::SetCaption(const std::string& caption) {
-  setWindowTitle(Q(caption.empty() ? GetMessageText(559) + std::to_string(CurrentPlotNo) : caption));
+  setWindowTitle(QStringFromCp1252(caption.empty() ? GetMessageText(559) + std::to_string(CurrentPlotNo) : caption));
 }
 
 void TPlotForm::DisposePlot(Integer n) {
@@ -497,7 +496,7 @@ void TPlotForm::DisposeAll() {
 void TPlotForm::RebuildTabs(Integer current) {
   DisposeAll();
   changing_ = true;
-  for (const auto& rec : PlotList) tabs_->addTab(Q(rec ? rec->UserCaption.str() : std::string()));
+  for (const auto& rec : PlotList) tabs_->addTab(QStringFromCp1252(rec ? rec->UserCaption.str() : std::string()));
   changing_ = false;
   if (PlotList.empty()) return;
   const Integer n = current >= 1 && current <= static_cast<Integer>(PlotList.size()) ? current : 1;
@@ -857,7 +856,7 @@ void TPlotForm::ShowTabInfo(int index) {
     w.AnimateInterval = static_cast<SmallInt>(dlg.AInterval);
     SetCaption(title);
     changing_ = true;
-    tabs_->setTabText(at, Q(title));
+    tabs_->setTabText(at, QStringFromCp1252(title));
     changing_ = false;
     MPRFreshen(at + 1);
     const int to = dlg.Position() - 1;
@@ -871,7 +870,7 @@ void TPlotForm::ShowTabInfo(int index) {
     MultiplePlotRec* copy = MakeDuplicate(at + 1, false);
     if (!copy) return;
     changing_ = true;
-    tabs_->addTab(Q(copy->UserCaption.str()));
+    tabs_->addTab(QStringFromCp1252(copy->UserCaption.str()));
     changing_ = false;
     SelectTab(tabs_->count() - 1);
   } else if (result == TTabInfoDlg::DeleteResult) {
