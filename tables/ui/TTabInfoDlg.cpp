@@ -42,8 +42,7 @@ Integer LastTableSaveFilter = 1;
 
 QColor ColourOf(Integer bgr, const QPalette& palette) {
   if (bgr == ButtonFace) return palette.color(QPalette::Button);
-  const auto c = static_cast<unsigned>(bgr);
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return QColorFromBGR(bgr);
 }
 
 // A group box whose click acts, as the time-sequence switch does.
@@ -168,7 +167,7 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
   connect(colourBox_, &QPushButton::clicked, this, [this] {
     QColor c = ColourOf(tabColor_, palette());
     if (!ModalDialogs().ChooseColor(this, c, colourBox_->mapToGlobal(QPoint(0, colourBox_->height())))) return;
-    tabColor_ = static_cast<Integer>(c.red() | (c.green() << 8) | (c.blue() << 16));
+    tabColor_ = BGRFromQColor(c);
     ShowColour();
   });
   connect(del, &QPushButton::clicked, this, [this] {
