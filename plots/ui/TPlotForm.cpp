@@ -26,14 +26,17 @@
 #include "core/DisplayNames.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
+#include "plots/PlotSaveNames.h"
 #include "plots/PlotUndo.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TPlotFormMouse.h"
+#include "plots/ui/TPlotSaveDialog.h"
 #include "plots/ui/TView3D.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
@@ -189,6 +192,41 @@ class TPlotView : public QWidget {
 };
 
 TPlotForm* PlotForm() { return ThePlotForm; }
+
+namespace {
+
+// The plot window shows the working copy afresh, every text measured.
+void RepaintPlotNow() {
+  if (TPlotForm* form = PlotForm()) {
+    form->Picture();
+    form->SInvalidate();
+  }
+}
+
+// Save of a plot tab's information dialog: the plot as a picture, or each
+// frame of its time sequence as one.
+void SaveTabPlot(TTabInfoDlg& dlg) {
+  TPlotSaveDialog save(&dlg, dlg.Animate != 0 ? "Save Each Frame in a Separate File for a Movie" : "Save Plot as");
+  if (!save.Run(ProposedPlotSaveName(dlg.FileName))) return;
+  ::UnselectAll();
+  dlg.FileName = save.FileName;
+  const std::size_t slash = dlg.FileName.find_last_of("/\\");
+  if (slash != std::string::npos) AddLibraryFolder(dlg.FileName.substr(0, slash));
+  // The preferences keep their own colour and resolution.
+  PlotExportOptions options = CurrentPlotExportOptions();
+  options.CopyPlotInColor = save.doColor;
+  options.PlotCopyRes = static_cast<SmallInt>(save.Resolution);
+  if (PlotWork.PlotWInfo.Animate != 0) {
+    if (SavePlotMovie) SavePlotMovie(dlg.FileName, options);
+    else ReportNotAvailableYet("Saving the frames of a time sequence");
+  } else {
+    const PlotSaveKind kind = PlotSaveKindOf(dlg.FileName);
+    CopyPlotPicture(kind.doBMPorJPG, dlg.FileName, kind.Quality, options);
+  }
+  RepaintPlotNow();
+}
+
+}  // namespace
 
 Boolean DrawPlotWorkingCopy(QPainter& painter, Boolean raster, const QRect& client, const PlotDrawContext& context) {
   return TPlotView::Draw(painter, raster, client, context);
@@ -831,7 +869,7 @@ void TPlotForm::ShowTabInfo(int index) {
   MultiplePlotRec* rec = PlotWork.Lists;
   if (!rec || CurrentPlotNo != index + 1) return;
   PlotWInfoRec& w = PlotWork.PlotWInfo;
-  TTabInfoDlg dlg(this);
+  TTabInfoDlg dlg(this, PlotTabActions{SaveTabPlot, RepaintPlotNow});
   dlg.isPlotWindow = true;
   dlg.TN = 0;
   dlg.FileName = Cp1252FromQString(tabs_->tabText(index));
