@@ -29,16 +29,20 @@ function(zov_collect_sources out kind)
 endfunction()
 
 # Tests that spend their time waiting (for a program they start, a time-out, an
-# office or a TeX run), as GoogleTest filters by test folder. test.sh gives ctest
-# one "cpus" slot per processor: every other test takes one, these take none and
-# start first, so they wait beside the rest instead of holding a processor.
-set(ZOV_WAITING_TESTS_app "AutomationProgram.*:VersionCheckTest.*:Plot3DPicture.*:LatexReportEndToEnd.*")
+# office or a TeX run), as GoogleTest filters by test executable (test_<name>).
+# test.sh gives ctest one "cpus" slot per processor: every other test takes one,
+# these take none and start first, so they wait beside the rest instead of
+# holding a processor.
+set(ZOV_WAITING_TESTS_app "AutomationProgram.*:VersionCheckTest.*")
+set(ZOV_WAITING_TESTS_plots_ui "Plot3DPicture.*")
+set(ZOV_WAITING_TESTS_reports_ui "LatexReportEndToEnd.*")
 set(ZOV_WAITING_TESTS_macro "OfficeEndToEndTest.*")
 
 option(ZOV_UNITY_TESTS "Compile the tests in batches of eight files" ON)
 
-# One test executable per folder of tests/. A folder's tests link the user
-# interface when the folder is app/ or uikit/ or holds a ui/ subfolder.
+# Test executables by folder of tests/: test_<folder> of the engine alone, and
+# test_<folder>_ui of its ui/ subfolder with the user interface; app/ and uikit/
+# are user interface as a whole.
 function(zov_add_test_folders)
   # Tests never touch the user's home: they get one of their own in the build tree.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/.config ${CMAKE_BINARY_DIR}/test-home/run)
@@ -49,50 +53,60 @@ function(zov_add_test_folders)
       continue()
     endif()
     file(GLOB_RECURSE tsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${child}/*.cpp)
-    if(NOT tsrc)
-      continue()
+    file(GLOB_RECURSE uisrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${child}/ui/*.cpp)
+    if(uisrc)
+      list(REMOVE_ITEM tsrc ${uisrc})
+      zov_add_test_executable(${child}_ui TRUE ${uisrc})
     endif()
-    set(target test_${child})
-    add_executable(${target} ${tsrc})
-    # Eight test files compile as one: most of a test file's compile time is
-    # GoogleTest's and the engine's headers, read once per batch this way. A
-    # file's local names must then differ from its batch neighbours'
-    # (ZOV_UNITY_TESTS=OFF compiles each file alone).
-    if(ZOV_UNITY_TESTS)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(tsrc)
+      set(needs_ui FALSE)
+      if(child STREQUAL "app" OR child STREQUAL "uikit")
+        set(needs_ui TRUE)
+      endif()
+      zov_add_test_executable(${child} ${needs_ui} ${tsrc})
     endif()
-    set(needs_ui FALSE)
-    if(child STREQUAL "app" OR child STREQUAL "uikit" OR IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child}/ui)
-      set(needs_ui TRUE)
-    endif()
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    # "if (c) EXPECT_EQ(...);" is the usual table-test idiom. The code under test
-    # is built optimised in the libraries; the tests' own code compiles faster
-    # at -Og.
-    target_compile_options(${target} PRIVATE -Wno-dangling-else -Og)
-    if(needs_ui)
-      target_link_libraries(${target} PRIVATE zov_ui GTest::gtest GTest::gtest_main)
-    else()
-      target_link_libraries(${target} PRIVATE zov_engine GTest::gtest GTest::gtest_main)
-    endif()
-    target_compile_definitions(${target} PRIVATE
-      ZOV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZOV_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
-    if(child STREQUAL "app")
-      # End-to-end tests start the program itself.
-      add_dependencies(${target} zov)
-      target_compile_definitions(${target} PRIVATE ZOV_EXECUTABLE="$<TARGET_FILE:zov>")
-    endif()
-    set(environment "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run")
-    set(waiting "${ZOV_WAITING_TESTS_${child}}")
-    set(others)
-    if(waiting)
-      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${waiting}"
-        PROPERTIES ENVIRONMENT "${environment}" COST 10000
-        DISCOVERY_TIMEOUT 60)
-      set(others TEST_FILTER "-${waiting}")
-    endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${others}
-      PROPERTIES ENVIRONMENT "${environment}" RESOURCE_GROUPS "cpus:1"
-      DISCOVERY_TIMEOUT 60)
   endforeach()
+endfunction()
+
+# The executable test_<name> of the sources after needs_ui, linked with the user
+# interface when needs_ui is set and with the engine alone otherwise, and its tests.
+function(zov_add_test_executable name needs_ui)
+  set(target test_${name})
+  add_executable(${target} ${ARGN})
+  # Eight test files compile as one: most of a test file's compile time is
+  # GoogleTest's and the engine's headers, read once per batch this way. A
+  # file's local names must then differ from its batch neighbours'
+  # (ZOV_UNITY_TESTS=OFF compiles each file alone).
+  if(ZOV_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # "if (c) EXPECT_EQ(...);" is the usual table-test idiom. The code under test
+  # is built optimised in the libraries; the tests' own code compiles faster
+  # at -Og.
+  target_compile_options(${target} PRIVATE -Wno-dangling-else -Og)
+  if(needs_ui)
+    target_link_libraries(${target} PRIVATE zov_ui GTest::gtest GTest::gtest_main)
+  else()
+    target_link_libraries(${target} PRIVATE zov_engine GTest::gtest GTest::gtest_main)
+  endif()
+  target_compile_definitions(${target} PRIVATE
+    ZOV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZOV_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  if(name STREQUAL "app")
+    # End-to-end tests start the program itself.
+    add_dependencies(${target} zov)
+    target_compile_definitions(${target} PRIVATE ZOV_EXECUTABLE="$<TARGET_FILE:zov>")
+  endif()
+  set(environment "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run")
+  set(waiting "${ZOV_WAITING_TESTS_${name}}")
+  set(others)
+  if(waiting)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${waiting}"
+      PROPERTIES ENVIRONMENT "${environment}" COST 10000
+      DISCOVERY_TIMEOUT 60)
+    set(others TEST_FILTER "-${waiting}")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${others}
+    PROPERTIES ENVIRONMENT "${environment}" RESOURCE_GROUPS "cpus:1"
+    DISCOVERY_TIMEOUT 60)
 endfunction()

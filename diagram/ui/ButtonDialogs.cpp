@@ -45,9 +45,6 @@ QLineEdit* PlaceBox(QWidget* parent, const char* name, bool digitsOnly) {
   return e;
 }
 
-QString Q(const std::string& s) { return QStringFromCp1252(s); }
-std::string E(const QString& s) { return Cp1252FromQString(s); }
-
 void Underline(QWidget* w, bool on) {
   QFont f = w->font();
   f.setUnderline(on);
@@ -136,7 +133,7 @@ TButtonDlg::~TButtonDlg() { ItemDialogOpen = false; }
 
 void TButtonDlg::FixCaption() {
   if (GlyphIndB->currentIndex() == 2) {
-    Edit1->setText(Q(GlyphFileName));
+    Edit1->setText(QStringFromCp1252(GlyphFileName));
     Label1->setText("Picture:");
   } else {
     Label1->setText("Caption:");
@@ -165,7 +162,7 @@ void TButtonDlg::ChoosePicture() {
   const QSize size = MeasureButtonPicture(GlyphFileName);
   WidthE->setText(QString::number(size.width()));
   HeightE->setText(QString::number(size.height()));
-  Edit1->setText(Q(GlyphFileName));
+  Edit1->setText(QStringFromCp1252(GlyphFileName));
 }
 
 bool TButtonDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -186,7 +183,7 @@ bool TButtonDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TButtonDlg::NameEditChange() {
-  const bool named = !TrimText(E(NameEdit->text())).empty();
+  const bool named = !TrimText(Cp1252FromQString(NameEdit->text())).empty();
   Underline(LeftL, named);
   Underline(TopL, named);
   Underline(HideB, named);
@@ -202,7 +199,7 @@ Boolean TButtonDlg::ReadPlaceBoxes(Integer& l, Integer& t, Integer& w, Integer& 
   QLineEdit* boxes[4] = {LeftE, TopE, WidthE, HeightE};
   Integer* values[4] = {&l, &t, &w, &h};
   for (int k = 0; k < 4; ++k)
-    if (!ReadPlaceBox(E(boxes[k]->text()), *values[k])) {
+    if (!ReadPlaceBox(Cp1252FromQString(boxes[k]->text()), *values[k])) {
       Refuse(boxes[k]);
       return false;
     }
@@ -210,13 +207,13 @@ Boolean TButtonDlg::ReadPlaceBoxes(Integer& l, Integer& t, Integer& w, Integer& 
 }
 
 Boolean TButtonDlg::TakeName() {
-  if (TakeObjectName(E(NameEdit->text()), VarNo, HideVarNo)) return true;
+  if (TakeObjectName(Cp1252FromQString(NameEdit->text()), VarNo, HideVarNo)) return true;
   Refuse(NameEdit);
   return false;
 }
 
 void TButtonDlg::FillName() {
-  if (VarNo[0] >= 1) NameEdit->setText(Q(ObjectNameOf(VarNo[0])));
+  if (VarNo[0] >= 1) NameEdit->setText(QStringFromCp1252(ObjectNameOf(VarNo[0])));
 }
 
 // ---- calculate buttons ----
@@ -255,7 +252,7 @@ void TCalcButtonDlg::PlaceTableBox(Integer tag) {
 
 void TCalcButtonDlg::FormActivate() {
   activating = true;
-  Edit1->setText(Q(theCaption));
+  Edit1->setText(QStringFromCp1252(theCaption));
   LeftE->setText(QString::number(LB));
   TopE->setText(QString::number(TB));
   WidthE->setText(QString::number(WB));
@@ -271,7 +268,7 @@ void TCalcButtonDlg::FormActivate() {
     TableIDBox->addItem("No Parametric Table");
   }
   if (TableWindowExists) {
-    for (const std::string& name : TableNames) TableIDBox->addItem(Q(name));
+    for (const std::string& name : TableNames) TableIDBox->addItem(QStringFromCp1252(name));
     if (CurrentTab + 1 < TableIDBox->count()) TableIDBox->setCurrentIndex(CurrentTab + 1);
   }
   TableIDBox->setEnabled(TableIDBox->count() > 2);
@@ -295,7 +292,7 @@ void TCalcButtonDlg::RadioButton1Click(Integer tag) {
 }
 
 void TCalcButtonDlg::OKBtnClick() {
-  theCaption = E(Edit1->text()).substr(0, 255);
+  theCaption = Cp1252FromQString(Edit1->text()).substr(0, 255);
   GlyphChoice = GlyphIndB->currentIndex();
   if (GlyphChoice != 2) GlyphFileName.clear();
   SkipConfirms = SkipConfirmsCB->isChecked();
@@ -421,7 +418,8 @@ void TDiagLinkButtonDlg::FormActivate() {
   if (!DiagramLists.HotAreaList.empty()) {
     ChildNameList->addItem("Main Diagram Window", 0);
     Integer n = 0;
-    for (const auto& h : DiagramLists.HotAreaList) ChildNameList->addItem(Q(h ? h->Name.str() : ""), ++n);
+    for (const auto& h : DiagramLists.HotAreaList)
+      ChildNameList->addItem(QStringFromCp1252(h ? h->Name.str() : ""), ++n);
     ChildNameList->setCurrentIndex(0);
   } else {
     ChildWindowRB->setEnabled(false);
@@ -435,8 +433,8 @@ void TDiagLinkButtonDlg::FormActivate() {
   } else {
     BrowseZMF->setEnabled(false);
     switch (ButtonNo) {
-      case 1: ExternalEdit->setText(Q(FileName)); break;
-      case 2: OpenZOVEdit->setText(Q(FileName)); break;
+      case 1: ExternalEdit->setText(QStringFromCp1252(FileName)); break;
+      case 2: OpenZOVEdit->setText(QStringFromCp1252(FileName)); break;
       case 3: {
         Integer n = 1;
         DistribEdit->setValue(TryShortStrToInt(FileName, n) ? n : 1);
@@ -449,7 +447,7 @@ void TDiagLinkButtonDlg::FormActivate() {
         if (at >= 0) ChildNameList->setCurrentIndex(at);
         break;
       }
-      case 5: MacroInfoEdit->setText(Q(FileName)); break;
+      case 5: MacroInfoEdit->setText(QStringFromCp1252(FileName)); break;
       case 6: {
         int entry = 0;
         for (int k = 0; k < 4; ++k)
@@ -461,7 +459,7 @@ void TDiagLinkButtonDlg::FormActivate() {
     }
     if (ButtonNo == 4 && DiagramLists.HotAreaList.empty()) ButtonNo = 1;
     DeleteBtn->show();
-    Edit1->setText(Q(theCaption));
+    Edit1->setText(QStringFromCp1252(theCaption));
   }
   ChooseKind(ButtonNo);
   ImageBox->setCurrentIndex(BitMapNo >= 0 && BitMapNo < ImageBox->count() ? BitMapNo : 0);
@@ -503,17 +501,17 @@ void TDiagLinkButtonDlg::BrowseExtClick() {
   const std::string name = NameFromNative(native.toStdString());
   AddLibraryFolder(ExtractFilePath(name));
   QLineEdit* target = ButtonNo == 1 ? ExternalEdit : ButtonNo == 2 ? OpenZOVEdit : MacroInfoEdit;
-  target->setText(Q(name));
+  target->setText(QStringFromCp1252(name));
 }
 
 void TDiagLinkButtonDlg::OKBtnClick() {
-  theCaption = E(Edit1->text()).substr(0, 255);
+  theCaption = Cp1252FromQString(Edit1->text()).substr(0, 255);
   switch (ButtonNo) {
-    case 1: FileName = E(ExternalEdit->text()); break;
-    case 2: FileName = E(OpenZOVEdit->text()); break;
+    case 1: FileName = Cp1252FromQString(ExternalEdit->text()); break;
+    case 2: FileName = Cp1252FromQString(OpenZOVEdit->text()); break;
     case 3: FileName = std::to_string(DistribEdit->value()); break;
     case 4: FileName = std::to_string(ChildNameList->count() > 0 ? ChildNameList->currentData().toInt() : 0); break;
-    case 5: FileName = E(MacroInfoEdit->text()); break;
+    case 5: FileName = Cp1252FromQString(MacroInfoEdit->text()); break;
     case 6: FileName = LookupPatterns[std::clamp(LookupFileCB->currentIndex(), 0, 3)]; break;
     default: break;
   }

@@ -50,8 +50,6 @@ DiagramButtonServices& Services() {
   return s;
 }
 
-QString Q(const std::string& s) { return QStringFromCp1252(s); }
-
 std::string ChosenName(const QString& native) { return NameFromNative(native.toStdString()); }
 
 void ShowNotFound(const std::string& name) {
@@ -105,7 +103,8 @@ void OpenModelLink(TDiagramForm& form, TPlotButton& b) {
   if (!name.starts_with("*")) ShowNotFound(name);
   const std::string filter = FilterStartingAt(
       "ZOV files (*.ZOV)|*.ZOV|Text Lookup files (*.TXT)|*.TXT|All types (*.*)|*.*", FilterIndexFor(name, {"TXT", "*.*"}));
-  const QString chosen = ModalDialogs().OpenFileName(&form, "Open ZOV File", QString(), Q(filter), "ZOV");
+  const QString chosen =
+      ModalDialogs().OpenFileName(&form, "Open ZOV File", QString(), QStringFromCp1252(filter), "ZOV");
   if (chosen.isEmpty()) return;
   const std::string file = ChosenName(chosen);
   AddLibraryFolder(ExtractFilePath(file));
@@ -120,7 +119,8 @@ void OpenLookupLink(TDiagramForm& form, TPlotButton& b) {
   const std::string filter = FilterStartingAt(
       "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|All types (*.*)|*.*",
       FilterIndexFor(b.LinkButtonFileName.str(), {"TXT", "CSV", "*.*"}));
-  const QString chosen = ModalDialogs().OpenFileName(&form, "Open Lookup File", QString(), Q(filter), "LKT");
+  const QString chosen =
+      ModalDialogs().OpenFileName(&form, "Open Lookup File", QString(), QStringFromCp1252(filter), "LKT");
   if (chosen.isEmpty()) return;
   const std::string file = ChosenName(chosen);
   AddLibraryFolder(ExtractFilePath(file));
@@ -494,8 +494,8 @@ Boolean SaveInputsClick(TDiagramForm& form, TPlotButton& b) {
   UpdateGuesses(-1);
   const std::string proposal =
       b.LinkButtonFileName.empty() ? ProposedInputsFileName(DocumentFileName) : b.LinkButtonFileName.str();
-  const QString chosen = ModalDialogs().SaveFileName(&form, "Save Inputs", Q(ExtractFilePath(proposal)),
-                                                      Q(ExtractFileName(proposal)), InputsFilter, "VAR");
+  const QString chosen = ModalDialogs().SaveFileName(&form, "Save Inputs", QStringFromCp1252(ExtractFilePath(proposal)),
+                                                     QStringFromCp1252(ExtractFileName(proposal)), InputsFilter, "VAR");
   Boolean saved = false;
   if (!chosen.isEmpty()) {
     const std::string file = ChosenName(chosen);
@@ -509,8 +509,8 @@ Boolean SaveInputsClick(TDiagramForm& form, TPlotButton& b) {
 }
 
 Boolean LoadInputsClick(TDiagramForm& form, TPlotButton& b) {
-  const QString chosen =
-      ModalDialogs().OpenFileName(&form, "Load Inputs", Q(ExtractFilePath(b.LinkButtonFileName.str())), InputsFilter, "VAR");
+  const QString chosen = ModalDialogs().OpenFileName(
+      &form, "Load Inputs", QStringFromCp1252(ExtractFilePath(b.LinkButtonFileName.str())), InputsFilter, "VAR");
   if (chosen.isEmpty()) return false;
   // The controls changed below start no recalculation each.
   const Boolean held = DiagramInputsLoading;

@@ -92,8 +92,6 @@ void ShiftOffsetsToBaseline(QTextDocument& document) {
   }
 }
 
-QColor BgrColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 }  // namespace
 
 void LoadDiagramRichText(QTextDocument& document, const std::string& rtf) {
@@ -226,7 +224,7 @@ void TmyRichEdit::SetSelSize(Double points) {
 
 void TmyRichEdit::SetSelColor(TColor color) {
   QTextCharFormat f;
-  f.setForeground(BgrColor(color));
+  f.setForeground(QColorFromBGR(color));
   mergeCurrentCharFormat(f);
 }
 

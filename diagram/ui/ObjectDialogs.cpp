@@ -33,6 +33,7 @@
 #include "plots/drawing/PlotObjects.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 
 Boolean ItemDialogOpen = false;
 
@@ -49,9 +50,6 @@ const char* const LineTypes[] = {"Normal", "Thick", "Dotted", "Dashed", "ThickDo
 const char* const BoxLineTypes[] = {"Normal", "Thick", "Dotted", "None"};
 const char* const FillTypes[] = {"None", "Solid", "BDiagonal", "FDiagonal", "Cross", "DiagCross", "Vertical",
                                  "Horizontal"};
-
-QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-TColor FromQColor(const QColor& c) { return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
 SmallInt Clamp16(long long v) {
   return static_cast<SmallInt>(std::clamp<long long>(v, std::numeric_limits<SmallInt>::min(),
@@ -84,7 +82,7 @@ QPixmap LineSample(int lineNo, QSize size) {
 
 QIcon Swatch(TColor c) {
   QPixmap pm(40, 16);
-  pm.fill(ToQColor(c));
+  pm.fill(QColorFromBGR(c));
   QPainter p(&pm);
   p.setPen(Qt::black);
   p.drawRect(0, 0, 39, 15);
@@ -220,7 +218,7 @@ void TObjectDlg::ShowColors() {
     pm.fill(Qt::white);
     QPainter p(&pm);
     p.setPen(Qt::NoPen);
-    p.setBrush(QBrush(ToQColor(FillColor), BrushOf(i)));
+    p.setBrush(QBrush(QColorFromBGR(FillColor), BrushOf(i)));
     p.drawRect(1, 1, 38, 14);
     p.end();
     FillStyleBox->setItemIcon(i, QIcon(pm));
@@ -229,17 +227,17 @@ void TObjectDlg::ShowColors() {
 }
 
 void TObjectDlg::LineColorBoxClick() {
-  QColor c = ToQColor(LineColor);
+  QColor c = QColorFromBGR(LineColor);
   if (!ModalDialogs().ChooseColor(this, c, LineColorBox->mapToGlobal(QPoint(0, LineColorBox->height())))) return;
-  LineColor = FromQColor(c);
+  LineColor = BGRFromQColor(c);
   ShowColors();
   if (auto* box = dynamic_cast<TPlotBoxDlg*>(this)) box->DrawFacsimile();
 }
 
 void TObjectDlg::FillColorBoxClick() {
-  QColor c = ToQColor(FillColor);
+  QColor c = QColorFromBGR(FillColor);
   if (!ModalDialogs().ChooseColor(this, c, FillColorBox->mapToGlobal(QPoint(0, FillColorBox->height())))) return;
-  FillColor = FromQColor(c);
+  FillColor = BGRFromQColor(c);
   // A colour is meant to be seen.
   if (FillColor != clWhite && FillStyleBox->currentIndex() == 0) FillStyleBox->setCurrentIndex(1);
   ShowColors();
@@ -511,7 +509,7 @@ Boolean TPlotLineDlg::FormActivate() {
 void TPlotLineDlg::DrawArrowHeads(Integer arrowSize) {
   const QSize size = ArrowPicture->size();
   QPixmap pm(size);
-  pm.fill(ToQColor(ArrowPictureColor));
+  pm.fill(QColorFromBGR(ArrowPictureColor));
   QPainter p(&pm);
   TQtPlotCanvas canvas(p, true);
   PlotPass pass(canvas, PlotDrawContext{});
@@ -743,12 +741,12 @@ void TPlotBoxDlg::DrawFacsimile() {
   if (lineType == 3) {
     p.setPen(Qt::NoPen);
   } else {
-    QPen pen(ToQColor(LineColor));
+    QPen pen(QColorFromBGR(LineColor));
     pen.setWidth(lineType == 1 ? 2 : 1);
     if (lineType == 2) pen.setStyle(Qt::DotLine);
     p.setPen(pen);
   }
-  p.setBrush(QBrush(ToQColor(FillColor), BrushOf(FillStyleBox->currentIndex())));
+  p.setBrush(QBrush(QColorFromBGR(FillColor), BrushOf(FillStyleBox->currentIndex())));
   if (ellipse) {
     const double w = std::abs(static_cast<double>(o->theRect.Right) - o->theRect.Left);
     const double h = std::abs(static_cast<double>(o->theRect.Bottom) - o->theRect.Top);

@@ -31,6 +31,7 @@
 #include "diagram/ui/TDiagramForm.h"
 #include "reports/ui/ReportDialogs.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ constexpr std::array<RichColor, 7> RichColors = {{{"Black", 0x000000},
 
 QIcon Swatch(TColor bgr) {
   QPixmap p(14, 14);
-  p.fill(QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+  p.fill(QColorFromBGR(bgr));
   QPainter frame(&p);
   frame.setPen(Qt::gray);
   frame.drawRect(0, 0, 13, 13);

@@ -31,8 +31,6 @@
 
 namespace {
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-
 const QColor DisabledDigits(0x80, 0x80, 0x80);  // the digit panel of an automatic format
 const QString YellowList = "QListWidget { background: #ffff00; }";
 
@@ -98,7 +96,7 @@ void TContourSetup::FormActivate(const PlotInfoRec* updated, Boolean legend) {
   }
   WhichTableBox->setCurrentIndex(chosen);
   TableIDBox->clear();
-  for (const std::string& caption : XYZTableTabs(s.TN)) TableIDBox->addItem(Q(caption));
+  for (const std::string& caption : XYZTableTabs(s.TN)) TableIDBox->addItem(QStringFromCp1252(caption));
   TableIDBox->setVisible(s.TN > 0 && XYZTableTabsShown(s.TN) && TableIDBox->count() > 0);
   if (TableIDBox->count() > 0)
     TableIDBox->setCurrentIndex(std::clamp<int>(static_cast<int>(act.TableTab), 0, TableIDBox->count() - 1));
@@ -145,9 +143,9 @@ void TContourSetup::FormActivate(const PlotInfoRec* updated, Boolean legend) {
   QLineEdit* edits[3][3] = {{MinXV, MaxXV, IntervalVX}, {MinYV, MaxYV, IntervalVY}, {MinZV, MaxZV, IntervalVZ}};
   for (int a = 0; a < 3; ++a) {
     const XYZScaleTexts& t = act.Scale[a];
-    edits[a][0]->setText(t.NoData ? Q(GetMessageText(NoDataMessage)) : Q(t.Min));
-    edits[a][1]->setText(t.NoData ? QString() : Q(t.Max));
-    edits[a][2]->setText(t.NoData ? QString() : Q(t.Interval));
+    edits[a][0]->setText(t.NoData ? QStringFromCp1252(GetMessageText(NoDataMessage)) : QStringFromCp1252(t.Min));
+    edits[a][1]->setText(t.NoData ? QString() : QStringFromCp1252(t.Max));
+    edits[a][2]->setText(t.NoData ? QString() : QStringFromCp1252(t.Interval));
     edits[a][0]->setEnabled(t.MinMaxEnabled);
     edits[a][1]->setEnabled(t.MinMaxEnabled);
   }
@@ -166,8 +164,8 @@ void TContourSetup::FormActivate(const PlotInfoRec* updated, Boolean legend) {
     GridX->setChecked(grid);
     GridY->setChecked(grid);
   }
-  TitleEdit->setText(Q(act.TabName));
-  DescriptionEdit->setText(Q(act.Description));
+  TitleEdit->setText(QStringFromCp1252(act.TabName));
+  DescriptionEdit->setText(QStringFromCp1252(act.Description));
   doPrintCB->setChecked(act.PrintDescription);
   for (int a = 0; a < 3; ++a) s.MinChanged[a] = s.MaxChanged[a] = s.IntChanged[a] = false;
   UpdateOkEnabled();
@@ -186,7 +184,7 @@ void TContourSetup::FillLists() {
     lists[a]->clear();
     const std::vector<std::string> items = State.ListItems(a);
     for (std::size_t i = 0; i < items.size(); ++i) {
-      auto* item = new QListWidgetItem(Q(items[i]), lists[a]);
+      auto* item = new QListWidgetItem(QStringFromCp1252(items[i]), lists[a]);
       item->setData(Qt::UserRole, State.ItemIsText(static_cast<Integer>(i)) ? 1 : 0);
     }
     // x keeps its place; y takes item 1 and z item 2 when nothing (or, for z,
@@ -241,7 +239,7 @@ void TContourSetup::TableIDFill() {
     filling_ = wasFilling;
     return;
   }
-  for (const std::string& caption : XYZTableTabs(State.TN)) TableIDBox->addItem(Q(caption));
+  for (const std::string& caption : XYZTableTabs(State.TN)) TableIDBox->addItem(QStringFromCp1252(caption));
   TableIDBox->setVisible(XYZTableTabsShown(State.TN) && TableIDBox->count() > 0);
   if (TableIDBox->count() > 0)
     TableIDBox->setCurrentIndex(
@@ -346,28 +344,28 @@ void TContourSetup::MinMax(int axis) {
     QLineEdit* maxV = axis == 1 ? MaxXV : MaxYV;
     QLineEdit* intV = axis == 1 ? IntervalVX : IntervalVY;
     if (t.NoData) {
-      minV->setText(Q(GetMessageText(NoDataMessage)));
+      minV->setText(QStringFromCp1252(GetMessageText(NoDataMessage)));
       maxV->clear();
       intV->clear();
       return;
     }
     // The limits keep the digits shown before; the panel takes the new ones.
     (axis == 1 ? XDigitBox : YDigitBox)->setText(QString::number(std::clamp<int>(static_cast<int>(t.Digits), 0, 9)));
-    minV->setText(Q(t.Min));
-    maxV->setText(Q(t.Max));
-    intV->setText(Q(t.Interval));
+    minV->setText(QStringFromCp1252(t.Min));
+    maxV->setText(QStringFromCp1252(t.Max));
+    intV->setText(QStringFromCp1252(t.Interval));
     minV->setEnabled(t.MinMaxEnabled);
     maxV->setEnabled(t.MinMaxEnabled);
   } else {
     if (t.NoData) {
-      MinZV->setText(Q(GetMessageText(NoDataMessage)));
+      MinZV->setText(QStringFromCp1252(GetMessageText(NoDataMessage)));
       MaxZV->clear();
       if (axis == 3) IntervalVZ->clear();
       return;
     }
-    MinZV->setText(Q(t.Min));
-    MaxZV->setText(Q(t.Max));
-    if (axis == 3) IntervalVZ->setText(Q(t.Interval));
+    MinZV->setText(QStringFromCp1252(t.Min));
+    MaxZV->setText(QStringFromCp1252(t.Max));
+    if (axis == 3) IntervalVZ->setText(QStringFromCp1252(t.Interval));
     // The colour scale is shown, not typed.
     MinZV->setEnabled(axis == 3 && t.MinMaxEnabled);
     MaxZV->setEnabled(axis == 3 && t.MinMaxEnabled);
@@ -387,8 +385,8 @@ void TContourSetup::Reformat(int axis) {
   QLineEdit* maxE = axis == 0 ? MaxXV : MaxYV;
   if (!minE->isEnabled()) return;
   const DecForm form = CaptionForm(axis);
-  minE->setText(Q(FormatNumber(form, minV)));
-  maxE->setText(Q(FormatNumber(form, maxV)));
+  minE->setText(QStringFromCp1252(FormatNumber(form, minV)));
+  maxE->setText(QStringFromCp1252(FormatNumber(form, maxV)));
 }
 
 void TContourSetup::FixFormatFields(int axis, Boolean enabled) {
@@ -474,8 +472,8 @@ void TContourSetup::KindControls(int kindIndex) {
   for (QWidget* w : std::initializer_list<QWidget*>{XFormatLabel, XStylebox, XDigitBox, YFormatLabel, YStyleBox,
                                                     YDigitBox, GridX, GridY})
     w->setVisible(!threeD);
-  LegendBox->setText(Q(GetMessageText(kind == XYZPlotKind::Lines || points ? LabelContoursMessage
-                                                                           : IncludeLegendMessage)));
+  LegendBox->setText(QStringFromCp1252(
+      GetMessageText(kind == XYZPlotKind::Lines || points ? LabelContoursMessage : IncludeLegendMessage)));
   const Boolean legendShown = !points && !(kind == XYZPlotKind::Surface && State.is2D);
   if (!legendShown) LegendBox->setChecked(false);
   LegendBox->setVisible(legendShown);
@@ -590,9 +588,9 @@ void TContourSetup::TableRBClick() {
   QLineEdit* edits[2][3] = {{MinXV, MaxXV, IntervalVX}, {MinYV, MaxYV, IntervalVY}};
   for (int a = 1; a >= 0; --a) {
     const XYZScaleTexts t = State.TwoDScale(a);
-    edits[a][0]->setText(Q(t.Min));
-    edits[a][1]->setText(Q(t.Max));
-    edits[a][2]->setText(Q(t.Interval));
+    edits[a][0]->setText(QStringFromCp1252(t.Min));
+    edits[a][1]->setText(QStringFromCp1252(t.Max));
+    edits[a][2]->setText(QStringFromCp1252(t.Interval));
   }
   RowsBox->hide();
   FirstRow2D->setText(QString::number(SpinFirst->value()));

@@ -29,17 +29,10 @@
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 
-namespace {
-
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-std::string S(const QString& text) { return Cp1252FromQString(text); }
-
-}  // namespace
-
 ContourSetupControls TContourSetup::Controls() const {
   ContourSetupControls c;
-  c.TabName = S(TitleEdit->text());
-  c.Description = S(DescriptionEdit->text());
+  c.TabName = Cp1252FromQString(TitleEdit->text());
+  c.Description = Cp1252FromQString(DescriptionEdit->text());
   c.PrintDescription = doPrintCB->isChecked();
   c.TableTab = std::max(0, TableIDBox->currentIndex());
   c.XItem = ListBoxX->currentRow();
@@ -49,27 +42,27 @@ ContourSetupControls TContourSetup::Controls() const {
   c.TwoD = TableRB->isChecked();
   c.FirstRow = SpinFirst->value();
   c.LastRow = SpinLast->value();
-  c.FirstRow2D = S(FirstRow2D->text());
-  c.LastRow2D = S(LastRow2D->text());
-  c.FirstCol2D = S(FirstCol2D->text());
-  c.LastCol2D = S(LastCol2D->text());
-  c.MinX = S(MinXV->text());
-  c.MaxX = S(MaxXV->text());
-  c.IntervalX = S(IntervalVX->text());
-  c.MinY = S(MinYV->text());
-  c.MaxY = S(MaxYV->text());
-  c.IntervalY = S(IntervalVY->text());
-  c.MinZ = S(choosingColor_ ? minZText_ : MinZV->text());
-  c.MaxZ = S(choosingColor_ ? maxZText_ : MaxZV->text());
-  c.IntervalZ = S(IntervalVZ->text());
+  c.FirstRow2D = Cp1252FromQString(FirstRow2D->text());
+  c.LastRow2D = Cp1252FromQString(LastRow2D->text());
+  c.FirstCol2D = Cp1252FromQString(FirstCol2D->text());
+  c.LastCol2D = Cp1252FromQString(LastCol2D->text());
+  c.MinX = Cp1252FromQString(MinXV->text());
+  c.MaxX = Cp1252FromQString(MaxXV->text());
+  c.IntervalX = Cp1252FromQString(IntervalVX->text());
+  c.MinY = Cp1252FromQString(MinYV->text());
+  c.MaxY = Cp1252FromQString(MaxYV->text());
+  c.IntervalY = Cp1252FromQString(IntervalVY->text());
+  c.MinZ = Cp1252FromQString(choosingColor_ ? minZText_ : MinZV->text());
+  c.MaxZ = Cp1252FromQString(choosingColor_ ? maxZText_ : MaxZV->text());
+  c.IntervalZ = Cp1252FromQString(IntervalVZ->text());
   c.LogX = LogX->isChecked();
   c.LogY = LogY->isChecked();
   c.GridX = GridX->isChecked();
   c.GridY = GridY->isChecked();
-  c.XStyle = S(XStylebox->text());
-  c.XDigits = S(XDigitBox->text());
-  c.YStyle = S(YStyleBox->text());
-  c.YDigits = S(YDigitBox->text());
+  c.XStyle = Cp1252FromQString(XStylebox->text());
+  c.XDigits = Cp1252FromQString(XDigitBox->text());
+  c.YStyle = Cp1252FromQString(YStyleBox->text());
+  c.YDigits = Cp1252FromQString(YDigitBox->text());
   c.Kind = Plot3DPtsRB->isChecked() ? XYZPlotKind::Points
            : Plot3DRB->isChecked()  ? XYZPlotKind::Surface
            : GradientRB->isChecked() ? XYZPlotKind::Gradient
@@ -139,7 +132,7 @@ ContourSetupHost TContourSetup::Host() {
   host.RejectEntry = [this](ContourSetupField field) { RejectEntry(FieldWidget(field)); };
   host.RecordMacroLine = [](const std::string& line) { RecordMacroLine(line); };
   host.LabelTextWidth = [this](const std::string& text) {
-    return static_cast<Integer>(QFontMetrics(font()).horizontalAdvance(Q(text)));
+    return static_cast<Integer>(QFontMetrics(font()).horizontalAdvance(QStringFromCp1252(text)));
   };
   TPlotForm* plotForm = PlotForm();
   if (!plotForm) return host;
@@ -171,7 +164,7 @@ ContourSetupHost TContourSetup::Host() {
     if (plotNo < 1 || plotNo > plotForm->TabCount() || plotNo > static_cast<Integer>(PlotList.size())) return;
     const MultiplePlotRec& rec = *PlotList[static_cast<std::size_t>(plotNo - 1)];
     if (auto* tabs = plotForm->findChild<QTabBar*>("PlotTabControl"))
-      tabs->setTabText(static_cast<int>(plotNo - 1), Q(rec.UserCaption.str()));
+      tabs->setTabText(static_cast<int>(plotNo - 1), QStringFromCp1252(rec.UserCaption.str()));
     CurrentPlotNo = plotNo;
     plotForm->SelectTab(plotNo - 1);
     plotForm->ShowInFront();

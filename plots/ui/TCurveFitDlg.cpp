@@ -50,9 +50,6 @@ constexpr Integer FittedPoints = 31;
 constexpr const char* EnterS = "Enter your equation here in the form ";
 constexpr const char* CoefS = "The coefficients that are to be determined must be represented as a0, a1, a2, ... a6.";
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-std::string S(const QString& text) { return Cp1252FromQString(text); }
-
 void PlayUnexpected() { PlaySoundNo(ActiveFormatInfo.Sounds[4]); }
 
 std::string RemoveSpaces(std::string s) {
@@ -325,15 +322,15 @@ MultiplePlotRec* TCurveFitDlg::CurrentPlot() const {
 
 void TCurveFitDlg::FormActivate() {
   filling_ = true;
-  XName->setText(Q(XAxisName));
-  YName->setText(Q(YAxisName));
+  XName->setText(QStringFromCp1252(XAxisName));
+  YName->setText(QStringFromCp1252(YAxisName));
   order_ = std::clamp<Integer>(CurveFitInfo.PolyOrder, 0, MaxDialogPolyOrder);
   PaintDIG->setText(QString::number(order_));
   ListBox->clear();
   selected_ = nullptr;
   if (MultiplePlotRec* plot = CurrentPlot())
     for (const PlotInfoRec* c = plot->PlotWInfo.FirstPlotInfo; c; c = c->next)
-      ListBox->addItem(Q(CurveLegendText(c)));
+      ListBox->addItem(QStringFromCp1252(CurveLegendText(c)));
   if (ListBox->count() > 0) ListBox->setCurrentRow(0);
   FirstPt = 1;
   LastPt = 32000;
@@ -345,7 +342,7 @@ void TCurveFitDlg::FormActivate() {
   if (selected_) LastPt = selected_->NPts;
   ClampPointRange();
   GetAxisNames();
-  UserEqn->setPlainText(Q(EnterS + YAxisName + " = f(" + XAxisName + ").  " + CoefS));
+  UserEqn->setPlainText(QStringFromCp1252(EnterS + YAxisName + " = f(" + XAxisName + ").  " + CoefS));
   filling_ = false;
   MakeEqn(false);
   RetryBtn->hide();
@@ -353,7 +350,7 @@ void TCurveFitDlg::FormActivate() {
     KindClick(UserEquationFit);
     if (!CurveFitInfo.UserEqn.empty()) {
       filling_ = true;
-      UserEqn->setPlainText(Q(CurveFitInfo.UserEqn));
+      UserEqn->setPlainText(QStringFromCp1252(CurveFitInfo.UserEqn));
       filling_ = false;
     }
   }
@@ -427,8 +424,8 @@ void TCurveFitDlg::GetAxisNames() {
   if (YAxisName.empty()) YAxisName = "Y";
   const Boolean hold = filling_;
   filling_ = true;
-  XName->setText(Q(XAxisName));
-  YName->setText(Q(YAxisName));
+  XName->setText(QStringFromCp1252(XAxisName));
+  YName->setText(QStringFromCp1252(YAxisName));
   filling_ = hold;
 }
 
@@ -495,10 +492,11 @@ void TCurveFitDlg::SpinDIGDownClick() {
 }
 
 void TCurveFitDlg::NameChange() {
-  XAxisName = S(XName->text());
-  YAxisName = S(YName->text());
+  XAxisName = Cp1252FromQString(XName->text());
+  YAxisName = Cp1252FromQString(YName->text());
   filling_ = true;
-  UserEqn->setPlainText(Q(EnterS + RemoveSpaces(YAxisName) + " = f(" + RemoveSpaces(XAxisName) + ").  " + CoefS));
+  UserEqn->setPlainText(
+      QStringFromCp1252(EnterS + RemoveSpaces(YAxisName) + " = f(" + RemoveSpaces(XAxisName) + ").  " + CoefS));
   filling_ = false;
   SetFit();
   MakeEqn(false);
@@ -530,9 +528,9 @@ void TCurveFitDlg::MakeEqn(Boolean useA, Boolean toClip) {
   const Integer kind = CurveFitInfo.Button;
   if (kind != UserEquationFit) Fit.ROrderA[0] = 0;
   Eqn = CoefficientText(0, useA, toClip);
-  XAxisName = RemoveSpaces(S(XName->text()));
+  XAxisName = RemoveSpaces(Cp1252FromQString(XName->text()));
   if (XAxisName == "?9") return;
-  YAxisName = RemoveSpaces(S(YName->text()));
+  YAxisName = RemoveSpaces(Cp1252FromQString(YName->text()));
   Eqn = YAxisName + "=" + Eqn;
   const std::string m = toClip ? "*" : "\xB7";
   auto signed_ = [](const std::string& t) { return !t.empty() && t[0] == '-' ? " - " + t.substr(1) : " + " + t; };
@@ -593,7 +591,7 @@ void TCurveFitDlg::CopytoClip() {
 }
 
 Boolean TCurveFitDlg::CheckUserEqn() {
-  CurveFitInfo.UserEqn = S(UserEqn->toPlainText());
+  CurveFitInfo.UserEqn = Cp1252FromQString(UserEqn->toPlainText());
   for (char& c : CurveFitInfo.UserEqn)
     if (c == '\n' || c == '\r') c = ' ';
   TFitEquationModel model;
@@ -842,7 +840,7 @@ void TCurveFitDlg::RetryBtnClick() {
 TcfGuessDlg::TcfGuessDlg(QWidget* parent, Integer nPars, const std::array<Integer, MaxUserCoefficients>& rOrder)
     : TDlgForm(parent), rOrder_(rOrder), nPars_(std::clamp<Integer>(nPars, 0, MaxUserCoefficients)) {
   setObjectName("cfGuessDlg");
-  setWindowTitle(Q(Trim(CurveFitInfo.UserEqn)));
+  setWindowTitle(QStringFromCp1252(Trim(CurveFitInfo.UserEqn)));
   HelpContext = GuessHelpContext;
   setFixedSize(402, 326);
   Grid = new QTableWidget(MaxUserCoefficients, 3, this);
@@ -866,7 +864,7 @@ TcfGuessDlg::TcfGuessDlg(QWidget* parent, Integer nPars, const std::array<Intege
       if (n >= 0 && n < MaxUserCoefficients) {
         const UserFitCoefficient& k = CurveFitCoefficients[static_cast<std::size_t>(n)];
         const Extended v = c == 0 ? k.Guess : c == 1 ? k.Lower : k.Upper;
-        item->setText(Q("  " + FormatValue(form, v)));
+        item->setText(QStringFromCp1252("  " + FormatValue(form, v)));
       } else {
         item->setFlags(Qt::NoItemFlags);
       }
@@ -880,7 +878,7 @@ TcfGuessDlg::TcfGuessDlg(QWidget* parent, Integer nPars, const std::array<Intege
   MaxIt->setGeometry(170, 258, 80, 24);
   auto* tolL = new QLabel("Stopping tolerance =", this);
   tolL->setGeometry(8, 290, 160, 22);
-  Tol = new QLineEdit(Q(FormatValue(DecForm{0, 3}, CurveFitInfo.Tol)), this);
+  Tol = new QLineEdit(QStringFromCp1252(FormatValue(DecForm{0, 3}, CurveFitInfo.Tol)), this);
   Tol->setObjectName("tol");
   Tol->setGeometry(170, 288, 80, 24);
   OKBtn = new QPushButton("OK", this);
@@ -911,14 +909,16 @@ void TcfGuessDlg::OKBtnClick() {
     for (int c = 0; c < 3 && passed; ++c) {
       bool ok = false;
       const QTableWidgetItem* item = Grid->item(r, c);
-      v[c] = TextToValue(Trim(item ? S(item->text()) : std::string()), ok);
+      v[c] = TextToValue(Trim(item ? Cp1252FromQString(item->text()) : std::string()), ok);
       if (!ok || !std::isfinite(static_cast<double>(v[c]))) passed = MarkBad(r, c);
     }
     if (!passed) break;
     if (v[0] < v[1] || v[0] > v[2]) {
       MarkBad(r, 0);
-      ShowAlert(MessageTextWith(GuessOutsideBoundsMessage, {"A" + std::to_string(n), Trim(S(Grid->item(r, 0)->text())),
-                                      Trim(S(Grid->item(r, 1)->text())), Trim(S(Grid->item(r, 2)->text()))}),
+      ShowAlert(MessageTextWith(GuessOutsideBoundsMessage,
+                                {"A" + std::to_string(n), Trim(Cp1252FromQString(Grid->item(r, 0)->text())),
+                                 Trim(Cp1252FromQString(Grid->item(r, 1)->text())),
+                                 Trim(Cp1252FromQString(Grid->item(r, 2)->text()))}),
                 ErrorKind, true);
       passed = false;
       break;
@@ -931,14 +931,14 @@ void TcfGuessDlg::OKBtnClick() {
   if (!passed) return;
   Integer maxIt = 0;
   bool ok = false;
-  TextToInt(Trim(S(MaxIt->text())), maxIt, ok);
+  TextToInt(Trim(Cp1252FromQString(MaxIt->text())), maxIt, ok);
   if (!ok || maxIt < 2) {
     MaxIt->setFocus();
     MaxIt->selectAll();
     PlaySoundNo(ActiveFormatInfo.Sounds[0]);
     return;
   }
-  const Extended tol = TextToValue(Trim(S(Tol->text())), ok);
+  const Extended tol = TextToValue(Trim(Cp1252FromQString(Tol->text())), ok);
   if (!ok || !(tol > 0) || !std::isfinite(static_cast<double>(tol))) {
     Tol->setFocus();
     Tol->selectAll();
@@ -980,15 +980,15 @@ TCFStatsDlg::TCFStatsDlg(QWidget* parent, const FitState& fit) : TDlgForm(parent
     const Integer n = fit.ROrderA[static_cast<std::size_t>(j)];
     if (n < 0 || n >= MaxUserCoefficients) continue;
     if (static_cast<std::size_t>(j) < fit.A.size())
-      Grid->item(n, 0)->setText(Q("  " + Scientific(fit.A[static_cast<std::size_t>(j)], 7)));
+      Grid->item(n, 0)->setText(QStringFromCp1252("  " + Scientific(fit.A[static_cast<std::size_t>(j)], 7)));
     if (static_cast<std::size_t>(j) < fit.StdError.size())
-      Grid->item(n, 1)->setText(Q("  " + Scientific(fit.StdError[static_cast<std::size_t>(j)], 7)));
+      Grid->item(n, 1)->setText(QStringFromCp1252("  " + Scientific(fit.StdError[static_cast<std::size_t>(j)], 7)));
   }
   NoPts = new QLabel(QString("No. points = %1").arg(fit.X.size()), this);
   NoPts->setObjectName("NoPts");
-  Rms = new QLabel(Q("rms = " + Scientific(fit.Stats.RMS, 5)), this);
+  Rms = new QLabel(QStringFromCp1252("rms = " + Scientific(fit.Stats.RMS, 5)), this);
   Rms->setObjectName("rms");
-  Bias = new QLabel(Q("bias = " + Scientific(fit.Stats.Bias, 5)), this);
+  Bias = new QLabel(QStringFromCp1252("bias = " + Scientific(fit.Stats.Bias, 5)), this);
   Bias->setObjectName("bias");
   std::string r2;
   if (fit.Kind == UserEquationFit) {
@@ -1000,7 +1000,7 @@ TCFStatsDlg::TCFStatsDlg(QWidget* parent, const FitState& fit) : TDlgForm(parent
     std::snprintf(buf, sizeof buf, "R^2 = %.2Lf%%", static_cast<long double>(fit.Stats.R2));
     r2 = buf;
   }
-  R2 = new QLabel(Q(r2), this);
+  R2 = new QLabel(QStringFromCp1252(r2), this);
   R2->setObjectName("R2");
   int y = 12;
   for (QLabel* l : {NoPts, Rms, Bias, R2}) {
@@ -1029,8 +1029,8 @@ void TCFStatsDlg::OKBtnClick() {
       std::string text;
       for (int row = r.topRow(); row <= r.bottomRow(); ++row) {
         if (!text.empty() && text.back() == '\t') text.back() = '\r';
-        if (r.leftColumn() == 0) text += Trim(S(Grid->item(row, 0)->text())) + "\t";
-        if (r.rightColumn() == 1) text += Trim(S(Grid->item(row, 1)->text())) + "\r";
+        if (r.leftColumn() == 0) text += Trim(Cp1252FromQString(Grid->item(row, 0)->text())) + "\t";
+        if (r.rightColumn() == 1) text += Trim(Cp1252FromQString(Grid->item(row, 1)->text())) + "\r";
       }
       if (!text.empty() && text.back() == '\t') text.pop_back();
       CopyTextToClipboard(text.substr(0, 255), true);

@@ -30,8 +30,6 @@ namespace {
 constexpr int HalfWidth = 274, FormHeight = 330, ButtonWidth = 75;
 constexpr Integer ErrorBarHelpContext = 425;
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-
 // The not-set marker of an empty cell (and a NaN) is no value.
 std::optional<Extended> CellValue(Extended v) {
   if (std::isnan(v) || v / NotSetValue > 0.99999L) return std::nullopt;
@@ -153,7 +151,7 @@ void TErrorBarDlg::FormActivate() {
   if (!c) return;
   const Integer a = std::clamp<Integer>(Axis, 1, 2);
   const DecForm form{1, 4};
-  for (QLineEdit* e : {PAbsEdit, PRelEdit, MAbsEdit, MRelEdit}) e->setText(Q(FormatValue(form, 0)));
+  for (QLineEdit* e : {PAbsEdit, PRelEdit, MAbsEdit, MRelEdit}) e->setText(QStringFromCp1252(FormatValue(form, 0)));
   for (int tag : {1, 2}) {
     const ErrorBarSide side = tag == 1 ? ErrorBarSide::Upper : ErrorBarSide::Lower;
     const Integer e = ErrorBarEntry(a, side);
@@ -162,15 +160,17 @@ void TErrorBarDlg::FormActivate() {
     // The buttons' own handlers run only on a change: run the side's anyway.
     (kind == ErrorBarRelative ? s.Relative : kind == ErrorBarColumn ? s.Table : s.Absolute)->setChecked(true);
     KindClick(tag);
-    if (c->ErrorBarButtonNo[e] == ErrorBarAbsolute) s.AbsEdit->setText(Q(FormatValue(form, c->UncertValueConst[e])));
-    if (c->ErrorBarButtonNo[e] == ErrorBarRelative) s.RelEdit->setText(Q(FormatValue(form, c->UncertValueConst[e])));
+    if (c->ErrorBarButtonNo[e] == ErrorBarAbsolute)
+      s.AbsEdit->setText(QStringFromCp1252(FormatValue(form, c->UncertValueConst[e])));
+    if (c->ErrorBarButtonNo[e] == ErrorBarRelative)
+      s.RelEdit->setText(QStringFromCp1252(FormatValue(form, c->UncertValueConst[e])));
   }
   IdenticalCB->setChecked(c->IdenticalUpperandLowerUncertainty);
   LowerGB->setVisible(!IdenticalCB->isChecked());
   UpperGB->setTitle(IdenticalCB->isChecked() ? "Uncertainty Value" : "Upper Uncertainty Value");
   setFixedSize(IdenticalCB->isChecked() ? HalfWidth : 2 * HalfWidth, FormHeight);
   PlaceButtons();
-  setWindowTitle("Specify Error Bar Information for " + Q(c->AxisName[a - 1].str()));
+  setWindowTitle("Specify Error Bar Information for " + QStringFromCp1252(c->AxisName[a - 1].str()));
 
   for (int tag : {1, 2}) {
     const Integer e = ErrorBarEntry(a, tag == 1 ? ErrorBarSide::Upper : ErrorBarSide::Lower);
@@ -180,8 +180,9 @@ void TErrorBarDlg::FormActivate() {
     for (Integer kind = 1; kind <= NTableKinds; ++kind) {
       if (!StoreWithTables(kind)) continue;
       const TGForm* window = WindowTable[TableKindToWindowType(kind)];
-      const QString caption = window ? window->windowTitle() : Q(TableKindName(kind).str());
-      s.WhichTable->addItem(caption.isEmpty() ? Q(TableKindName(kind).str()) : caption, static_cast<int>(kind));
+      const QString caption = window ? window->windowTitle() : QStringFromCp1252(TableKindName(kind).str());
+      s.WhichTable->addItem(caption.isEmpty() ? QStringFromCp1252(TableKindName(kind).str()) : caption,
+                            static_cast<int>(kind));
     }
     const int at = s.WhichTable->findData(static_cast<int>(c->ErrorBarTableNo[e]));
     s.WhichTable->setCurrentIndex(at >= 0 ? at : s.WhichTable->count() > 0 ? 0 : -1);
@@ -191,7 +192,7 @@ void TErrorBarDlg::FormActivate() {
     if (kind == TableKindParametric || kind == TableKindLookup) {
       filling_ = true;
       s.TableID->clear();
-      for (const MultipleTableRec* t : store->Tables) s.TableID->addItem(Q(t->Name.str()));
+      for (const MultipleTableRec* t : store->Tables) s.TableID->addItem(QStringFromCp1252(t->Name.str()));
       s.TableID->show();
       const Integer id = c->ErrorBarTableIDNo[e];
       s.TableID->setCurrentIndex(id >= 1 && id <= s.TableID->count() ? static_cast<int>(id - 1) : 0);
@@ -246,7 +247,7 @@ void TErrorBarDlg::FillTableIDBox(int tag) {
   }
   filling_ = true;
   s.TableID->clear();
-  for (const MultipleTableRec* t : store->Tables) s.TableID->addItem(Q(t->Name.str()));
+  for (const MultipleTableRec* t : store->Tables) s.TableID->addItem(QStringFromCp1252(t->Name.str()));
   s.TableID->show();
   s.TableID->setCurrentIndex(0);
   filling_ = false;
@@ -258,7 +259,7 @@ void TErrorBarDlg::FillColumnList(int tag) {
   list->clear();
   const Integer kind = ChosenKind(tag);
   if (StoreWithTables(kind))
-    for (const PlotSetupColumn& column : PlotSetupColumns(kind)) list->addItem(Q(column.Name));
+    for (const PlotSetupColumn& column : PlotSetupColumns(kind)) list->addItem(QStringFromCp1252(column.Name));
   if (list->currentRow() < 0 && list->count() > 0) list->setCurrentRow(0);
 }
 

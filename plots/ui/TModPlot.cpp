@@ -59,9 +59,6 @@ const std::string& CurrentPlotSizeUnit() {
 
 namespace {
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-std::string S(const QString& text) { return Cp1252FromQString(text); }
-
 const char* const LineNames[] = {"None",        "Solid",       "Thick",   "Dotted",      "Dashed",
                                  "ThickDotted", "ThickDashed", "DashDot", "ThickDashDot"};
 
@@ -366,7 +363,7 @@ void TModPlot::Repaint() {
 void TModPlot::FormActivate() {
   OKtosetupErrorBars = true;
   PlotListBox->RightButtonDown = PlotListBox->isDrag = false;
-  WidthUnits->setText(Q(CurrentPlotSizeUnit()));
+  WidthUnits->setText(QStringFromCp1252(CurrentPlotSizeUnit()));
   HeightLabel->setText(WidthUnits->text());
   TPlotForm* form = PlotForm();
   if (!form || CurrentPlotNo < 1 || CurrentPlotNo > static_cast<Integer>(PlotList.size())) return;
@@ -414,9 +411,9 @@ void TModPlot::FormActivate() {
   activationFrame_[2] = PlotWork.V0;
   activationFrame_[3] = PlotWork.VMax;
 
-  TitleEdit->setText(Q(PlotWork.UserCaption.str()));
-  setWindowTitle(Q(MessageTextWith(ModifyPlotCaptionMessage, {std::to_string(plotIndex_)}) + ": " +
-                   PlotWork.UserCaption.str()));
+  TitleEdit->setText(QStringFromCp1252(PlotWork.UserCaption.str()));
+  setWindowTitle(QStringFromCp1252(MessageTextWith(ModifyPlotCaptionMessage, {std::to_string(plotIndex_)}) + ": " +
+                                   PlotWork.UserCaption.str()));
   NSelected = 1;
   if (SymbolBox->currentIndex() > 15) SmoothingGroup->hide();
   if (isPolarPlot) {
@@ -473,7 +470,7 @@ void TModPlot::ShowCurveList() {
   const Boolean was = loading_;
   loading_ = true;
   PlotListBox->clear();
-  for (const CurveListEntry& e : session_->List) PlotListBox->addItem(Q(e.text));
+  for (const CurveListEntry& e : session_->List) PlotListBox->addItem(QStringFromCp1252(e.text));
   loading_ = was;
 }
 
@@ -593,13 +590,13 @@ void TModPlot::SetPlotLineInfo() {
   DecForm fixed;
   fixed.Style = 1;
   fixed.Digits = 2;
-  if (S(WidthUnits->text()) == "cm") {
+  if (Cp1252FromQString(WidthUnits->text()) == "cm") {
     w *= 2.54;
     h *= 2.54;
     fixed.Digits = 1;
   }
-  Width->setText(Q(FormatValue(fixed, w)));
-  Height->setText(Q(FormatValue(fixed, h)));
+  Width->setText(QStringFromCp1252(FormatValue(fixed, w)));
+  Height->setText(QStringFromCp1252(FormatValue(fixed, h)));
   shownWidth_ = Width->text();
   shownHeight_ = Height->text();
 
@@ -702,7 +699,8 @@ Boolean TModPlot::ApplyPlotChanges(Boolean fromOK) {
   if (!Reordered->isHidden()) {
     // The entries follow the new numbers.
     for (std::size_t i = 0; i < session_->List.size(); ++i)
-      if (QListWidgetItem* item = PlotListBox->item(static_cast<int>(i))) item->setText(Q(session_->List[i].text));
+      if (QListWidgetItem* item = PlotListBox->item(static_cast<int>(i)))
+        item->setText(QStringFromCp1252(session_->List[i].text));
     Reordered->hide();
   }
   PlotInfoRec* c = aPlotLinePtr;
@@ -764,11 +762,11 @@ Boolean TModPlot::ApplyPlotChanges(Boolean fromOK) {
 
   const TPlotForm* form = PlotForm();
   const Extended ppi = form ? form->XDotsInInch : 96;
-  const Boolean cm = S(WidthUnits->text()) == "cm";
+  const Boolean cm = Cp1252FromQString(WidthUnits->text()) == "cm";
   auto size = [&](QLineEdit* edit, Extended fudge, Extended& inches) {
     Extended v = 0;
     Integer errorPos = 0;
-    ParseNumberText(S(edit->text().trimmed()), v, errorPos);
+    ParseNumberText(Cp1252FromQString(edit->text().trimmed()), v, errorPos);
     if (errorPos != 0) return false;
     inches = v * fudge;
     if (cm) inches /= 2.54;
@@ -891,9 +889,9 @@ void TModPlot::OKBtnClick() {
       PlotWork.SelectedText = PlotWork.FirstSelectedText = nullptr;
   if (form) form->MPRFreshen(plotIndex_);
   removed.clear();
-  PlotSizeUnit = S(WidthUnits->text()).substr(0, 2);
-  RecordMacroLine(ModifyPlotMacroLine(title, S(Width->text()), S(WidthUnits->text()), S(Height->text()),
-                                      S(HeightLabel->text())));
+  PlotSizeUnit = Cp1252FromQString(WidthUnits->text()).substr(0, 2);
+  RecordMacroLine(ModifyPlotMacroLine(title, Cp1252FromQString(Width->text()), Cp1252FromQString(WidthUnits->text()),
+                                      Cp1252FromQString(Height->text()), Cp1252FromQString(HeightLabel->text())));
   for (PlotInfoRec* c = PlotWork.PlotWInfo.FirstPlotInfo; c; c = c->next)
     for (int a = 0; a < 2; ++a)
       if (!c->Uncertainty[a].empty() && c->ErrorBarButtonNo[a] <= 0 && !c->DoUncertainty[a]) {
@@ -942,13 +940,13 @@ void TModPlot::CancelBtnClick() {
 void TModPlot::WidthUnitsClick() {
   Extended w = 0, h = 0;
   Integer errorPos = 0;
-  ParseNumberText(S(Width->text().trimmed()), w, errorPos);
+  ParseNumberText(Cp1252FromQString(Width->text().trimmed()), w, errorPos);
   if (errorPos != 0) {
     Width->selectAll();
     Width->setFocus();
     return;
   }
-  ParseNumberText(S(Height->text().trimmed()), h, errorPos);
+  ParseNumberText(Cp1252FromQString(Height->text().trimmed()), h, errorPos);
   if (errorPos != 0) {
     Height->selectAll();
     Height->setFocus();
@@ -966,8 +964,8 @@ void TModPlot::WidthUnitsClick() {
   DecForm fixed;
   fixed.Style = 1;
   fixed.Digits = 2;
-  Width->setText(Q(FormatValue(fixed, w)));
-  Height->setText(Q(FormatValue(fixed, h)));
+  Width->setText(QStringFromCp1252(FormatValue(fixed, w)));
+  Height->setText(QStringFromCp1252(FormatValue(fixed, h)));
   HeightLabel->setText(WidthUnits->text());
 }
 
@@ -1022,7 +1020,7 @@ void TModPlot::SpinShowUpClick() {
 }
 
 void TModPlot::ShowSymbolEditExit() {
-  const std::string text = S(ShowSymbolEdit->text().trimmed());
+  const std::string text = Cp1252FromQString(ShowSymbolEdit->text().trimmed());
   // Without a curve there is no upper limit.
   const Integer nPts = aPlotLinePtr ? aPlotLinePtr->NPts : std::max<Integer>(ShortStrToInt(text), 1) + 1;
   ShowEveryTag = ShowEveryTyped(text, ShowEveryTag, nPts);
@@ -1198,7 +1196,7 @@ void TModPlot::SuperimposeCBClick() {
 // ---- the window's part ----
 
 void TPlotForm::SetTabCaption(Integer n, const std::string& caption) {
-  if (n >= 1 && n <= tabs_->count()) tabs_->setTabText(static_cast<int>(n - 1), Q(caption));
+  if (n >= 1 && n <= tabs_->count()) tabs_->setTabText(static_cast<int>(n - 1), QStringFromCp1252(caption));
 }
 
 void ShowModifyPlotDialog(QWidget* parent, Integer curve) {

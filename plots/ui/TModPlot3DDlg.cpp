@@ -32,9 +32,6 @@
 
 namespace {
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-std::string S(const QString& text) { return Cp1252FromQString(text); }
-
 template <typename T>
 T* Named(T* w, const char* name, int x, int y, int width, int height) {
   w->setObjectName(name);
@@ -224,9 +221,9 @@ void TModPlot3DDlg::FormActivate() {
   // the plot as it was before it.
   ClearUndo();
   MakeUndo(UPlotText | UPlotObjects | UPlotPlots);
-  TitleEdit->setText(Q(PlotWork.UserCaption.str()));
-  setWindowTitle(Q(MessageTextWith(ModifyPlotCaptionMessage, {std::to_string(plotIndex_)}) + ": " +
-                   PlotWork.UserCaption.str()));
+  TitleEdit->setText(QStringFromCp1252(PlotWork.UserCaption.str()));
+  setWindowTitle(QStringFromCp1252(MessageTextWith(ModifyPlotCaptionMessage, {std::to_string(plotIndex_)}) + ": " +
+                                   PlotWork.UserCaption.str()));
   NSelected = 1;
 }
 
@@ -236,7 +233,8 @@ void TModPlot3DDlg::FillPlotListBox() {
   const Boolean was = loading_;
   loading_ = true;
   PlotListBox->clear();
-  for (const CurveListEntry& e : session_->List) PlotListBox->addItem(Q(e.curve ? PointSetListText(*e.curve) : ""));
+  for (const CurveListEntry& e : session_->List)
+    PlotListBox->addItem(QStringFromCp1252(e.curve ? PointSetListText(*e.curve) : ""));
   aPlotLinePtr = session_->List.empty() ? nullptr : session_->List.back().curve;
   SetPlotLineInfo();
   if (const int n = PlotListBox->count(); n > 0) {
@@ -315,7 +313,7 @@ void TModPlot3DDlg::SpinShowUpClick() {
 
 void TModPlot3DDlg::ShowSymbolEditExit() {
   if (!aPlotLinePtr) return;
-  ShowEveryTag = ShowEveryTyped(S(ShowSymbolEdit->text().trimmed()), ShowEveryTag, aPlotLinePtr->NPts);
+  ShowEveryTag = ShowEveryTyped(Cp1252FromQString(ShowSymbolEdit->text().trimmed()), ShowEveryTag, aPlotLinePtr->NPts);
   ShowSymbolEdit->setText(QString::number(ShowEveryTag));
 }
 

@@ -29,8 +29,6 @@ namespace {
 
 constexpr Integer kHelpTopic = 385;
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-
 // Three states in the order unchecked, checked, grayed.
 class TTriStateBox : public QCheckBox {
  public:
@@ -253,7 +251,8 @@ void TPanel3D::WriteValue(int axis) {
   const PlotInfoRec* first = form_->Scene().FirstCurve();
   const view3d::View3DControls& c = form_->Controls3D();
   Value[axis]->setText(
-      first ? Q(view3d::GridPlaneValueText(*first, axis, c.GridPosition[axis], c.PlaneRange[axis])) : QString());
+      first ? QStringFromCp1252(view3d::GridPlaneValueText(*first, axis, c.GridPosition[axis], c.PlaneRange[axis]))
+            : QString());
 }
 
 void TPanel3D::ShowAxesCBClick() {
@@ -355,9 +354,9 @@ void TPanel3D::ScaleTBContextPopup(int axis) {
   const auto fields = first ? view3d::SurfaceRangeDialog(*first, axis, c.SurfaceRange[axis]) : std::nullopt;
   if (!fields) return;
   TScaleMinMax dlg(form_);
-  if (!fields->Caption.empty()) dlg.setWindowTitle(Q(fields->Caption));
-  dlg.MinEdit->setText(Q(fields->MinText));
-  dlg.MaxEdit->setText(Q(fields->MaxText));
+  if (!fields->Caption.empty()) dlg.setWindowTitle(QStringFromCp1252(fields->Caption));
+  dlg.MinEdit->setText(QStringFromCp1252(fields->MinText));
+  dlg.MaxEdit->setText(QStringFromCp1252(fields->MaxText));
   if (ModalDialogs().Execute(dlg) == QDialog::Accepted) {
     if (const auto range = view3d::SurfaceRangeOf(*first, axis, dlg.MinV, dlg.MaxV))
       c.SurfaceRange[axis] = *range;
@@ -374,9 +373,9 @@ void TPanel3D::GridPositionContextPopup(int axis) {
   const auto fields = first ? view3d::GridRangeDialog(*first, axis, c.PlaneRange[axis]) : std::nullopt;
   if (!fields) return;
   TScaleMinMax dlg(form_);
-  if (!fields->Caption.empty()) dlg.setWindowTitle(Q(fields->Caption));
-  dlg.MinEdit->setText(Q(fields->MinText));
-  dlg.MaxEdit->setText(Q(fields->MaxText));
+  if (!fields->Caption.empty()) dlg.setWindowTitle(QStringFromCp1252(fields->Caption));
+  dlg.MinEdit->setText(QStringFromCp1252(fields->MinText));
+  dlg.MaxEdit->setText(QStringFromCp1252(fields->MaxText));
   if (ModalDialogs().Execute(dlg) == QDialog::Accepted) {
     if (const auto range = view3d::GridRangeOf(*first, axis, dlg.MinV, dlg.MaxV)) {
       c.PlaneRange[axis] = *range;

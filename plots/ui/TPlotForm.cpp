@@ -26,14 +26,17 @@
 #include "core/DisplayNames.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
+#include "plots/PlotSaveNames.h"
 #include "plots/PlotUndo.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TPlotFormMouse.h"
+#include "plots/ui/TPlotSaveDialog.h"
 #include "plots/ui/TView3D.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
@@ -49,8 +52,6 @@ constexpr Integer PlotHelpContext = 7;
 constexpr int ToolBarWidth = 58, ToolBarHeight = 139;
 
 TPlotForm* ThePlotForm = nullptr;
-
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
 
 // Tabs drawn in their plot's colour.
 class TPlotTabBar : public QTabBar {
@@ -192,6 +193,41 @@ class TPlotView : public QWidget {
 
 TPlotForm* PlotForm() { return ThePlotForm; }
 
+namespace {
+
+// The plot window shows the working copy afresh, every text measured.
+void RepaintPlotNow() {
+  if (TPlotForm* form = PlotForm()) {
+    form->Picture();
+    form->SInvalidate();
+  }
+}
+
+// Save of a plot tab's information dialog: the plot as a picture, or each
+// frame of its time sequence as one.
+void SaveTabPlot(TTabInfoDlg& dlg) {
+  TPlotSaveDialog save(&dlg, dlg.Animate != 0 ? "Save Each Frame in a Separate File for a Movie" : "Save Plot as");
+  if (!save.Run(ProposedPlotSaveName(dlg.FileName))) return;
+  ::UnselectAll();
+  dlg.FileName = save.FileName;
+  const std::size_t slash = dlg.FileName.find_last_of("/\\");
+  if (slash != std::string::npos) AddLibraryFolder(dlg.FileName.substr(0, slash));
+  // The preferences keep their own colour and resolution.
+  PlotExportOptions options = CurrentPlotExportOptions();
+  options.CopyPlotInColor = save.doColor;
+  options.PlotCopyRes = static_cast<SmallInt>(save.Resolution);
+  if (PlotWork.PlotWInfo.Animate != 0) {
+    if (SavePlotMovie) SavePlotMovie(dlg.FileName, options);
+    else ReportNotAvailableYet("Saving the frames of a time sequence");
+  } else {
+    const PlotSaveKind kind = PlotSaveKindOf(dlg.FileName);
+    CopyPlotPicture(kind.doBMPorJPG, dlg.FileName, kind.Quality, options);
+  }
+  RepaintPlotNow();
+}
+
+}  // namespace
+
 Boolean DrawPlotWorkingCopy(QPainter& painter, Boolean raster, const QRect& client, const PlotDrawContext& context) {
   return TPlotView::Draw(painter, raster, client, context);
 }
@@ -320,7 +356,7 @@ TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
     if (px > 0) XDotsInInch = static_cast<Integer>(std::lround(px));
     if (py > 0) YDotsInInch = static_cast<Integer>(std::lround(py));
   }
-  setWindowTitle(Q(GetMessageText(559) + "0"));
+  setWindowTitle(QStringFromCp1252(GetMessageText(559) + "0"));
   resize(ActiveFormatInfo.PlotWidth + ActiveFormatInfo.PlotLeft + 70,
          ActiveFormatInfo.PlotHeight + ActiveFormatInfo.PlotTop + 60);
   SetupCrossHairsUi();
@@ -388,7 +424,7 @@ void TPlotForm::MPRFreshen(Integer n) {
 MultiplePlotRec* TPlotForm::CreateMPRPtr() {
   MultiplePlotRec* rec = ::CreateMPRPtr(MakePolarPlot);
   changing_ = true;
-  tabs_->addTab(Q(rec->UserCaption.str()));
+  tabs_->addTab(QStringFromCp1252(rec->UserCaption.str()));
   changing_ = false;
   return rec;
 }
@@ -418,7 +454,8 @@ void TPlotForm::PlotTabControlChange() {
   SetCaption(PlotWork.UserCaption.str());
   // A distributable program shows no tab hints.
   for (int i = 0; i < tabs_->count() && i < static_cast<int>(PlotList.size()); ++i)
-    tabs_->setTabToolTip(i, RunningDistributable ? QString() : Q(PlotTabHint(*PlotList[static_cast<std::size_t>(i)])));
+    tabs_->setTabToolTip(
+        i, RunningDistributable ? QString() : QStringFromCp1252(PlotTabHint(*PlotList[static_cast<std::size_t>(i)])));
   view_->resize(std::max<int>(w.PlotWindowWidth, PlotWork.HMax + 100),
                 std::max<int>(w.PlotWindowHeight, PlotWork.V0 + 75));
   toolBar_->move(w.ToolBar_Left, w.ToolBar_Top);
@@ -455,7 +492,7 @@ void TPlotForm::TabMoved(int from, int to) {
 }
 
 void TPlotForm::SetCaption(const std::string& caption) {
-  setWindowTitle(Q(caption.empty() ? GetMessageText(559) + std::to_string(CurrentPlotNo) : caption));
+  setWindowTitle(QStringFromCp1252(caption.empty() ? GetMessageText(559) + std::to_string(CurrentPlotNo) : caption));
 }
 
 void TPlotForm::DisposePlot(Integer n) {
@@ -497,7 +534,7 @@ void TPlotForm::DisposeAll() {
 void TPlotForm::RebuildTabs(Integer current) {
   DisposeAll();
   changing_ = true;
-  for (const auto& rec : PlotList) tabs_->addTab(Q(rec ? rec->UserCaption.str() : std::string()));
+  for (const auto& rec : PlotList) tabs_->addTab(QStringFromCp1252(rec ? rec->UserCaption.str() : std::string()));
   changing_ = false;
   if (PlotList.empty()) return;
   const Integer n = current >= 1 && current <= static_cast<Integer>(PlotList.size()) ? current : 1;
@@ -832,7 +869,7 @@ void TPlotForm::ShowTabInfo(int index) {
   MultiplePlotRec* rec = PlotWork.Lists;
   if (!rec || CurrentPlotNo != index + 1) return;
   PlotWInfoRec& w = PlotWork.PlotWInfo;
-  TTabInfoDlg dlg(this);
+  TTabInfoDlg dlg(this, PlotTabActions{SaveTabPlot, RepaintPlotNow});
   dlg.isPlotWindow = true;
   dlg.TN = 0;
   dlg.FileName = Cp1252FromQString(tabs_->tabText(index));
@@ -857,7 +894,7 @@ void TPlotForm::ShowTabInfo(int index) {
     w.AnimateInterval = static_cast<SmallInt>(dlg.AInterval);
     SetCaption(title);
     changing_ = true;
-    tabs_->setTabText(at, Q(title));
+    tabs_->setTabText(at, QStringFromCp1252(title));
     changing_ = false;
     MPRFreshen(at + 1);
     const int to = dlg.Position() - 1;
@@ -871,7 +908,7 @@ void TPlotForm::ShowTabInfo(int index) {
     MultiplePlotRec* copy = MakeDuplicate(at + 1, false);
     if (!copy) return;
     changing_ = true;
-    tabs_->addTab(Q(copy->UserCaption.str()));
+    tabs_->addTab(QStringFromCp1252(copy->UserCaption.str()));
     changing_ = false;
     SelectTab(tabs_->count() - 1);
   } else if (result == TTabInfoDlg::DeleteResult) {

@@ -45,9 +45,6 @@
 
 namespace {
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-std::string S(const QString& text) { return Cp1252FromQString(text); }
-
 const char* const LineNames[] = {"None",   "Solid",       "Thick",       "Dotted",      "Dashed",
                                  "ThickDotted", "ThickDashed", "DashDot", "ThickDashDot"};
 const char* const FontNames[] = {"Default", "Arial",           "Times New Roman",   "Courier New",
@@ -82,7 +79,7 @@ void TSampleBox::PaintItem(QPainter& painter, const QRect& r, int index, bool se
   auto drawText = [&](const QString& t) {
     painter.drawText(r.adjusted(12, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, t);
   };
-  if (text == Q(GetMessageText(428))) {  // "Auto"
+  if (text == QStringFromCp1252(GetMessageText(428))) {  // "Auto"
     drawText(text);
     return;
   }
@@ -112,7 +109,7 @@ void TSampleBox::PaintItem(QPainter& painter, const QRect& r, int index, bool se
     }
     case SymbolKind:
       if (index == 0) {
-        drawText(Q(GetMessageText(432)));  // "None"
+        drawText(QStringFromCp1252(GetMessageText(432)));  // "None"
         return;
       }
       if (index >= 16) {
@@ -419,7 +416,7 @@ void TPlotSetup::FormActivate() {
   if (s.IsOverlay) {
     if (CurrentPlotNo < 1 || CurrentPlotNo > static_cast<Integer>(PlotList.size())) CurrentPlotNo = 1;
     s.MPRPtr = PlotList.empty() ? nullptr : PlotList[static_cast<std::size_t>(CurrentPlotNo - 1)].get();
-    if (s.MPRPtr) TitleEdit->setText(Q(s.MPRPtr->UserCaption.str()));
+    if (s.MPRPtr) TitleEdit->setText(QStringFromCp1252(s.MPRPtr->UserCaption.str()));
     XScaleBox->setVisible(!s.isPolarPlot);
     XScaleBox->setCurrentIndex(0);
   } else {
@@ -450,7 +447,7 @@ void TPlotSetup::FormActivate() {
   TableIDBox->show();
   TableIDBox->clear();
   if (TTableForm* form = TableWindowOfKind(s.TN)) {
-    for (const std::string& caption : form->TabCaptions()) TableIDBox->addItem(Q(caption));
+    for (const std::string& caption : form->TabCaptions()) TableIDBox->addItem(QStringFromCp1252(caption));
     const TTableStore* store = TableStores[s.TN];
     const int current = store && store->MultipleTableID > 0 ? static_cast<int>(store->MultipleTableID - 1) : 0;
     TableIDBox->setCurrentIndex(std::min(current, TableIDBox->count() - 1));
@@ -473,8 +470,8 @@ void TPlotSetup::FormActivate() {
     // and colour.
     s.isNewPlot = false;
     HelpContext = 65;
-    setWindowTitle(Q(MessageTextWith(427, {s.MPRPtr->UserCaption.str()})));
-    DescriptionEdit->setText(Q(s.MPRPtr->PlotWInfo.Description.str()));
+    setWindowTitle(QStringFromCp1252(MessageTextWith(427, {s.MPRPtr->UserCaption.str()})));
+    DescriptionEdit->setText(QStringFromCp1252(s.MPRPtr->PlotWInfo.Description.str()));
     doPrintCB->setChecked(s.MPRPtr->PlotWInfo.PrintDescription);
     if (last) {
       const PlotInfoRec& c = *last;
@@ -489,15 +486,15 @@ void TPlotSetup::FormActivate() {
       if (x >= static_cast<int>(s.Columns.size()) || !s.Columns[static_cast<std::size_t>(x)].IsText)
         AxisLabelsBoxX->hide();
       auto styleChar = [](Byte style) { return style == 0 ? 'E' : style == 1 ? 'F' : 'A'; };
-      IntervalVX->setText(Q(FormatNumber(DecForm{1, c.PlotDigits[0]}, c.Interval[0])));
+      IntervalVX->setText(QStringFromCp1252(FormatNumber(DecForm{1, c.PlotDigits[0]}, c.Interval[0])));
       (c.LogLinear[0] ? LogX : LinearX)->setChecked(true);
       LinearX->setEnabled(false);
       LogX->setEnabled(false);
       XScaleBox->setCurrentIndex(c.XScale == 2 ? 1 : 0);
       if (!s.isPolarPlot) {
         const DecForm form{c.Style[0], c.PlotDigits[0]};
-        MinXV->setText(Q(FormatNumber(form, c.MinV[0])));
-        MaxXV->setText(Q(FormatNumber(form, c.MaxV[0])));
+        MinXV->setText(QStringFromCp1252(FormatNumber(form, c.MinV[0])));
+        MaxXV->setText(QStringFromCp1252(FormatNumber(form, c.MaxV[0])));
         MinXV->setEnabled(false);
         MaxXV->setEnabled(false);
       }
@@ -525,17 +522,17 @@ void TPlotSetup::FormActivate() {
         YScaleBox->setCurrentIndex(1);
         DecForm form = s.YScaleForm[1];
         if (form.Digits < 0 || form.Digits > 9) form.Digits = 0;
-        MinYV->setText(Q(FormatNumber(form, s.YScaleMin[1])));
-        MaxYV->setText(Q(FormatNumber(form, s.YScaleMax[1])));
-        IntervalVY->setText(Q(FormatNumber(form, s.YScaleInt[1])));
+        MinYV->setText(QStringFromCp1252(FormatNumber(form, s.YScaleMin[1])));
+        MaxYV->setText(QStringFromCp1252(FormatNumber(form, s.YScaleMax[1])));
+        IntervalVY->setText(QStringFromCp1252(FormatNumber(form, s.YScaleInt[1])));
         IntervalVY->setVisible(s.YLogLinear[1] == 0);
         IntervalYLabel->setVisible(s.YLogLinear[1] == 0);
       } else {
         const DecForm form{c.Style[1], c.PlotDigits[1]};
-        MinYV->setText(s.isPolarPlot ? QString("0") : Q(FormatNumber(form, c.MinV[1])));
-        MaxYV->setText(Q(FormatNumber(form, c.MaxV[1])));
+        MinYV->setText(s.isPolarPlot ? QString("0") : QStringFromCp1252(FormatNumber(form, c.MinV[1])));
+        MaxYV->setText(QStringFromCp1252(FormatNumber(form, c.MaxV[1])));
         const Integer ticks = c.MajorTicks[1] > 0 ? c.MajorTicks[1] : 5;
-        IntervalVY->setText(Q(FormatNumber(form, (c.MaxV[1] - c.MinV[1]) / ticks)));
+        IntervalVY->setText(QStringFromCp1252(FormatNumber(form, (c.MaxV[1] - c.MinV[1]) / ticks)));
         s.YScaleInd = 1;
         YScaleBox->setCurrentIndex(0);
         for (QWidget* w : std::initializer_list<QWidget*>{LinearY, LogY, MinYV, MaxYV, IntervalVY})
@@ -552,7 +549,7 @@ void TPlotSetup::FormActivate() {
     s.isNewPlot = true;
     s.IsOverlay = false;
     HelpContext = s.isBarPlot ? 226 : 225;
-    setWindowTitle(s.isPolarPlot ? QString("New Polar Plot Setup") : Q(GetMessageText(426)));
+    setWindowTitle(s.isPolarPlot ? QString("New Polar Plot Setup") : QStringFromCp1252(GetMessageText(426)));
     YScaleBox->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{MinYLabel, MaxYLabel, IntervalYLabel, MinYV, MaxYV, IntervalVY})
       w->show();
@@ -613,7 +610,7 @@ void TPlotSetup::SetXList() {
   State.Columns = PlotSetupColumns(State.TN);
   ListBoxX->clear();
   for (const PlotSetupColumn& c : State.Columns) {
-    auto* item = new QListWidgetItem(Q(c.Name), ListBoxX);
+    auto* item = new QListWidgetItem(QStringFromCp1252(c.Name), ListBoxX);
     item->setData(Qt::UserRole, c.IsText ? 1 : 0);
   }
   if (ListBoxX->count() > 0) ListBoxX->setCurrentRow(held >= 0 && held < ListBoxX->count() ? held : 0);
@@ -625,7 +622,7 @@ void TPlotSetup::SetYList() {
   filling_ = true;
   ListBoxY->clear();
   for (const PlotSetupColumn& c : State.Columns) {
-    auto* item = new QListWidgetItem(Q(c.Name), ListBoxY);
+    auto* item = new QListWidgetItem(QStringFromCp1252(c.Name), ListBoxY);
     item->setData(Qt::UserRole, c.IsText ? 1 : 0);
   }
   ListBoxY->clearSelection();
@@ -648,7 +645,7 @@ void TPlotSetup::TableIDFill() {
   TableIDBox->clear();
   TTableForm* form = TableWindowOfKind(State.TN);
   if (form) {
-    for (const std::string& caption : form->TabCaptions()) TableIDBox->addItem(Q(caption));
+    for (const std::string& caption : form->TabCaptions()) TableIDBox->addItem(QStringFromCp1252(caption));
     TableIDBox->setCurrentIndex(
         std::clamp<int>(static_cast<int>(State.TableIDBoxIndex[State.TN]), 0, TableIDBox->count() - 1));
   }
@@ -771,7 +768,7 @@ void TPlotSetup::ListBoxYClick() {
     return;
   }
   OKBtn->setEnabled(true);
-  const QString autoText = Q(GetMessageText(428));
+  const QString autoText = QStringFromCp1252(GetMessageText(428));
   if (ColorBox->count() <= 16) {
     ColorBox->addItem(autoText);
     ColorBox->setCurrentIndex(ColorBox->count() - 1);
@@ -791,7 +788,7 @@ void TPlotSetup::ListBoxYClick() {
 }
 
 Boolean TPlotSetup::IsAutoItem(const QComboBox* box, int index) {
-  return index >= 0 && index < box->count() && box->itemText(index) == Q(GetMessageText(428));
+  return index >= 0 && index < box->count() && box->itemText(index) == QStringFromCp1252(GetMessageText(428));
 }
 
 Boolean TPlotSetup::HasAutoItem(const QComboBox* box) const { return IsAutoItem(box, box->count() - 1); }
@@ -890,9 +887,9 @@ void TPlotSetup::ShowExistingScale(int axis, int s) {
   QLineEdit* maxV = x ? MaxXV : MaxYV;
   QLineEdit* intV = x ? IntervalVX : IntervalVY;
   const DecForm form = x ? State.XScaleForm[e] : State.YScaleForm[e];
-  minV->setText(Q(FormatNumber(form, x ? State.XScaleMin[e] : State.YScaleMin[e])));
-  maxV->setText(Q(FormatNumber(form, x ? State.XScaleMax[e] : State.YScaleMax[e])));
-  intV->setText(Q(FormatNumber(form, x ? State.XScaleInt[e] : State.YScaleInt[e])));
+  minV->setText(QStringFromCp1252(FormatNumber(form, x ? State.XScaleMin[e] : State.YScaleMin[e])));
+  maxV->setText(QStringFromCp1252(FormatNumber(form, x ? State.XScaleMax[e] : State.YScaleMax[e])));
+  intV->setText(QStringFromCp1252(FormatNumber(form, x ? State.XScaleInt[e] : State.YScaleInt[e])));
   for (QWidget* w : std::initializer_list<QWidget*>{minV, maxV, intV}) w->setEnabled(false);
   FixFormatFields(axis, false);
   const Boolean log = (x ? State.XLogLinear[e] : State.YLogLinear[e]) != 0;
@@ -931,7 +928,7 @@ void TPlotSetup::MinMax(int axis) {
     return;
   }
   if (p.NoData) {
-    minV->setText(Q(GetMessageText(NoDataMessage)));
+    minV->setText(QStringFromCp1252(GetMessageText(NoDataMessage)));
     maxV->clear();
     intV->clear();
     return;
@@ -946,9 +943,9 @@ void TPlotSetup::MinMax(int axis) {
   }
   const DecForm form = CaptionForm(a);
   if (!x && s.isPolarPlot) s.tMinV[1] = 0;
-  minV->setText(Q(FormatNumber(form, s.tMinV[a])));
-  maxV->setText(Q(FormatNumber(form, s.tMaxV[a])));
-  intV->setText(Q(FormatNumber(form, s.tIntervalV[a])));
+  minV->setText(QStringFromCp1252(FormatNumber(form, s.tMinV[a])));
+  maxV->setText(QStringFromCp1252(FormatNumber(form, s.tMaxV[a])));
+  intV->setText(QStringFromCp1252(FormatNumber(form, s.tIntervalV[a])));
   update();
 }
 
@@ -967,10 +964,10 @@ void TPlotSetup::Reformat(int axis) {
   // An existing scale is shown as the plot has it.
   if (!(x ? MinXV : MinYV)->isEnabled() && !(x ? MaxXV : MaxYV)->isEnabled()) return;
   const DecForm form = CaptionForm(axis);
-  (x ? MinXV : MinYV)->setText(!x && State.isPolarPlot ? QString("0") : Q(FormatNumber(form, minV)));
-  (x ? MaxXV : MaxYV)->setText(Q(FormatNumber(form, maxV)));
+  (x ? MinXV : MinYV)->setText(!x && State.isPolarPlot ? QString("0") : QStringFromCp1252(FormatNumber(form, minV)));
+  (x ? MaxXV : MaxYV)->setText(QStringFromCp1252(FormatNumber(form, maxV)));
   QLineEdit* intV = x ? IntervalVX : IntervalVY;
-  if (!intV->isHidden()) intV->setText(Q(FormatNumber(form, State.tIntervalV[axis])));
+  if (!intV->isHidden()) intV->setText(QStringFromCp1252(FormatNumber(form, State.tIntervalV[axis])));
 }
 
 void TPlotSetup::ReformatXMinMax() { Reformat(0); }
@@ -1000,8 +997,8 @@ void TPlotSetup::SetDigits(int axis, int digits) {
 
 PlotSetupControls TPlotSetup::Controls() const {
   PlotSetupControls c;
-  c.TabName = S(TitleEdit->text());
-  c.Description = S(DescriptionEdit->text());
+  c.TabName = Cp1252FromQString(TitleEdit->text());
+  c.Description = Cp1252FromQString(DescriptionEdit->text());
   c.PrintDescription = doPrintCB->isChecked();
   c.XItem = std::max<Integer>(0, XItem());
   c.YItems = SelectedYItems();
@@ -1009,12 +1006,12 @@ PlotSetupControls TPlotSetup::Controls() const {
   c.YScaleChoice = std::max(0, YScaleBox->currentIndex());
   c.XScaleBoxShown = !XScaleBox->isHidden();
   c.YScaleBoxShown = !YScaleBox->isHidden();
-  c.MinX = S(MinXV->text());
-  c.MaxX = S(MaxXV->text());
-  c.IntervalX = S(IntervalVX->text());
-  c.MinY = S(MinYV->text());
-  c.MaxY = S(MaxYV->text());
-  c.IntervalY = S(IntervalVY->text());
+  c.MinX = Cp1252FromQString(MinXV->text());
+  c.MaxX = Cp1252FromQString(MaxXV->text());
+  c.IntervalX = Cp1252FromQString(IntervalVX->text());
+  c.MinY = Cp1252FromQString(MinYV->text());
+  c.MaxY = Cp1252FromQString(MaxYV->text());
+  c.IntervalY = Cp1252FromQString(IntervalVY->text());
   c.MinXEnabled = MinXV->isEnabled();
   c.MaxXEnabled = MaxXV->isEnabled();
   c.IntervalXShown = !IntervalVX->isHidden();
@@ -1027,10 +1024,10 @@ PlotSetupControls TPlotSetup::Controls() const {
   c.LogY = LogY->isChecked();
   c.GridX = GridX->isChecked();
   c.GridY = GridY->isChecked();
-  c.XStyle = S(XStylebox->text());
-  c.XDigits = S(XDigitBox->text());
-  c.YStyle = S(YStyleBox->text());
-  c.YDigits = S(YDigitBox->text());
+  c.XStyle = Cp1252FromQString(XStylebox->text());
+  c.XDigits = Cp1252FromQString(XDigitBox->text());
+  c.YStyle = Cp1252FromQString(YStyleBox->text());
+  c.YDigits = Cp1252FromQString(YDigitBox->text());
   c.Segments = SpinSegments->value();
   c.Radians = State.isPolarPlot && LogX->isChecked();
   c.FirstRow = SpinFirst->value();
@@ -1062,9 +1059,9 @@ PlotSetupHost TPlotSetup::Host() {
     return ShowAlert(MessageTextWith(MissingDataMessage, {argument, ""}), 6, true) == mrYes;
   };
   host.AskYAxisTitle = [this](std::string& title) {
-    QString text = Q(title);
-    if (!ModalDialogs().InputText(this, Q(GetMessageText(431)), QString(), text)) return false;
-    title = S(text);
+    QString text = QStringFromCp1252(title);
+    if (!ModalDialogs().InputText(this, QStringFromCp1252(GetMessageText(431)), QString(), text)) return false;
+    title = Cp1252FromQString(text);
     return true;
   };
   host.AskAllocateVariable = [](const std::string& name, const std::string& role) {
@@ -1084,7 +1081,7 @@ PlotSetupHost TPlotSetup::Host() {
     f.setBold(style == 1 || style == 3);
     f.setItalic(style == 2 || style == 3);
     f.setUnderline(style == 4);
-    return static_cast<Integer>(QFontMetrics(f).horizontalAdvance(Q(text)));
+    return static_cast<Integer>(QFontMetrics(f).horizontalAdvance(QStringFromCp1252(text)));
   };
   host.RecordCurve = [](Boolean newPlot, const std::string& plotName, const std::string& table,
                         const PlotInfoRec& curve) {
@@ -1129,7 +1126,7 @@ void TPlotSetup::ShowPlotAfterOk() {
   if (n < 1 || n > plotForm->TabCount()) return;
   // The stored plot names the tab; a store takes the tab's text back.
   if (auto* tabs = plotForm->findChild<QTabBar*>("PlotTabControl"))
-    tabs->setTabText(static_cast<int>(n - 1), Q(State.MPRPtr->UserCaption.str()));
+    tabs->setTabText(static_cast<int>(n - 1), QStringFromCp1252(State.MPRPtr->UserCaption.str()));
   CurrentPlotNo = n;
   plotForm->SelectTab(n - 1);
   plotForm->ShowInFront();

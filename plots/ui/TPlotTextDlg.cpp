@@ -41,8 +41,6 @@
 
 namespace {
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-std::string S(const QString& text) { return Cp1252FromQString(text); }
 QString SymbolFace(std::string_view codes) { return QString::fromStdU16String(SymbolTextToUtf16(codes)); }
 
 const char* const FontNames[] = {"Default", "Arial",           "Times New Roman",   "Courier New",
@@ -140,7 +138,7 @@ void TSymbolGrid::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const Integer cell = CellSize();
   painter.fillRect(rect(), palette().color(QPalette::Button));
-  QFont f(Q(SubstituteFontFamily("Symbol")));
+  QFont f(QStringFromCp1252(SubstituteFontFamily("Symbol")));
   f.setPointSize(10);
   painter.setFont(f);
   painter.setPen(Qt::black);
@@ -486,7 +484,7 @@ void TPlotTextDlg::FillPlotListBox() {
   NPlots = 0;
   for (PlotInfoRec* c = PlotWork.PlotWInfo.FirstPlotInfo; c; c = c->next) {
     c->PlotNo = static_cast<SmallInt>(++NPlots);
-    PlotListBox->addItem(Q(CurveLegendText(c)));
+    PlotListBox->addItem(QStringFromCp1252(CurveLegendText(c)));
   }
 }
 
@@ -590,7 +588,7 @@ void TPlotTextDlg::FormActivate() {
       theTextPtr->theText = MoveStyleIntoMarkup(theTextPtr->theText.view(), BoldOn, ItalicOn, UnderlineOn);
       theTextPtr->StyleNo = 0;
     }
-    TextEdit->setText(Q(std::string(theTextPtr->theText.view())));
+    TextEdit->setText(QStringFromCp1252(std::string(theTextPtr->theText.view())));
   }
 
   // The kind of text.
@@ -659,7 +657,7 @@ void TPlotTextDlg::Redraw() { PaintText->update(); }
 
 MarkupEdit TPlotTextDlg::Markup() const {
   MarkupEdit e;
-  e.Text = S(TextEdit->text());
+  e.Text = Cp1252FromQString(TextEdit->text());
   if (TextEdit->hasSelectedText()) {
     e.SelStart = TextEdit->selectionStart();
     e.SelLength = static_cast<Integer>(TextEdit->selectedText().size());
@@ -670,7 +668,7 @@ MarkupEdit TPlotTextDlg::Markup() const {
 }
 
 void TPlotTextDlg::SetMarkup(const MarkupEdit& e) {
-  TextEdit->setText(Q(e.Text));
+  TextEdit->setText(QStringFromCp1252(e.Text));
   if (e.SelLength > 0) TextEdit->setSelection(e.SelStart, e.SelLength);
   else TextEdit->setCursorPosition(e.SelStart);
 }
@@ -762,7 +760,9 @@ void TPlotTextDlg::ColorBoxChange() {
   Redraw();
 }
 
-Boolean TPlotTextDlg::SizeEntry(Integer& size) const { return ParseTextSizeEntry(S(SizeV->text()), size); }
+Boolean TPlotTextDlg::SizeEntry(Integer& size) const {
+  return ParseTextSizeEntry(Cp1252FromQString(SizeV->text()), size);
+}
 
 void TPlotTextDlg::SizeVChange() {
   Integer size = 0;
@@ -798,7 +798,7 @@ void TPlotTextDlg::SizeUpDownClick() {
 }
 
 void TPlotTextDlg::CheckInclined() {
-  const Boolean can = TextCanIncline(S(TextEdit->text()));
+  const Boolean can = TextCanIncline(Cp1252FromQString(TextEdit->text()));
   AngleRB->setEnabled(can);
   OrientationEdit->setEnabled(can);
   if (!can && AngleRB->isChecked()) VerticalBox->setChecked(true);
@@ -812,7 +812,8 @@ void TPlotTextDlg::FillVariableBox() {
   VariableBox->clear();
   if (IntegralRB->isChecked()) {
     VariableBox->resize(325, VariableBox->height());
-    for (PlotInfoRec* c = PlotWork.PlotWInfo.FirstPlotInfo; c; c = c->next) VariableBox->addItem(Q(CurveLegendText(c)));
+    for (PlotInfoRec* c = PlotWork.PlotWInfo.FirstPlotInfo; c; c = c->next)
+      VariableBox->addItem(QStringFromCp1252(CurveLegendText(c)));
   } else {
     VariableBox->resize(210, VariableBox->height());
     std::vector<std::pair<std::string, Integer>> names;
@@ -820,9 +821,9 @@ void TPlotTextDlg::FillVariableBox() {
       for (Integer v = 1; v <= MainBlock->NVars; ++v)
         if (VariableHndl var = BlockVariableAt(*MainBlock, v)) names.emplace_back(std::string(var->Name.view()), v);
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-      return QString::compare(Q(a.first), Q(b.first), Qt::CaseInsensitive) < 0;
+      return QString::compare(QStringFromCp1252(a.first), QStringFromCp1252(b.first), Qt::CaseInsensitive) < 0;
     });
-    for (const auto& [name, v] : names) VariableBox->addItem(Q(name), v);
+    for (const auto& [name, v] : names) VariableBox->addItem(QStringFromCp1252(name), v);
   }
   filling_ = wasFilling;
 }
@@ -933,13 +934,13 @@ void TPlotTextDlg::PlotListBoxChange() {
 PlotTextRec TPlotTextDlg::PreviewText() const {
   PlotTextRec t;
   Integer size = 0;
-  if (!ParseTextSizeEntry(S(SizeV->text()), size) || size < 5 || !OneText()) size = 12;
+  if (!ParseTextSizeEntry(Cp1252FromQString(SizeV->text()), size) || size < 5 || !OneText()) size = 12;
   t.SizeNo = static_cast<SmallInt>(std::min<Integer>(size, 99));
   t.FontNo = static_cast<SmallInt>(std::max(0, SFontBox->currentIndex()));
   t.ColorNo = static_cast<SmallInt>(std::max(0, ColorBox->currentIndex()));
   const Integer position = VariableBox->currentIndex();
   if (TextRB->isChecked() || !theTextPtr) {
-    t.theText = S(TextEdit->text());
+    t.theText = Cp1252FromQString(TextEdit->text());
     t.VarNo = 0;
   } else if (IntegralRB->isChecked()) {
     t.theText = theTextPtr->theText;
@@ -984,7 +985,7 @@ Boolean TPlotTextDlg::StoreSettings() {
   }
   if (OneText()) {
     if (TextRB->isChecked()) {
-      t.theText = S(TextEdit->text());
+      t.theText = Cp1252FromQString(TextEdit->text());
       t.VarNo = 0;
     } else if (IntegralRB->isChecked()) {
       t.VarNo = static_cast<SmallInt>(-(VariableBox->currentIndex() + 1));

@@ -34,9 +34,6 @@ constexpr Integer PropPlotHelpContext = 71;
 constexpr Integer FluidInfoHelpContext = 36;
 constexpr int ErrorKind = 0, InformationKind = 1;
 
-QString Q(const std::string& cp1252) { return QStringFromCp1252(cp1252); }
-std::string S(const QString& text) { return Cp1252FromQString(text); }
-
 // Tags of the rows: 1..6 and 11..16, with the form's component names.
 constexpr Integer RowTags[12] = {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16};
 const char* const CheckNames[12] = {"CheckBox1",  "CheckBox2",  "CheckBox3",  "CheckBox4",  "CheckBox9",  "CheckBox10",
@@ -49,7 +46,7 @@ const char* const LabelNames[12] = {"ULabel1",  "ULabel2",  "ULabel3", "ULabel4"
 QString FontFamily(Integer fontNo) {
   static const char* const Faces[] = {"Arial", "Arial", "Times New Roman", "Courier New"};
   const char* face = fontNo >= 0 && fontNo < 4 ? Faces[fontNo] : "Arial";
-  return Q(SubstituteFontFamily(face));
+  return QStringFromCp1252(SubstituteFontFamily(face));
 }
 
 // Plot text sizes are points on a 96 dpi screen.
@@ -307,7 +304,8 @@ PropertyPlotBuildHost TPropPlotDlg::Host() {
     return PropertyPlotMetrics{m.averageCharWidth(), m.height()};
   };
   host.TextWidth = [](const std::string& text, Integer fontNo, Integer size, Integer style) {
-    return static_cast<Integer>(QFontMetrics(PlotTextFont(fontNo, size, style)).horizontalAdvance(Q(text)));
+    return static_cast<Integer>(
+        QFontMetrics(PlotTextFont(fontNo, size, style)).horizontalAdvance(QStringFromCp1252(text)));
   };
   host.CreatePlot = []() -> MultiplePlotRec* {
     TPlotForm* form = PlotForm();
@@ -351,7 +349,7 @@ void TPropPlotDlg::ShowModel() {
   const auto& list = Model.Substances;
   if (ListBox1->count() != static_cast<int>(list.size())) {
     ListBox1->clear();
-    for (const PropertyPlotListItem& item : list) ListBox1->addItem(Q(item.Name));
+    for (const PropertyPlotListItem& item : list) ListBox1->addItem(QStringFromCp1252(item.Name));
   }
   ListBox1->setCurrentRow(Model.SubstanceIndex);
   if (QListWidgetItem* item = ListBox1->currentItem()) ListBox1->scrollToItem(item, QAbstractItemView::PositionAtCenter);
@@ -364,40 +362,40 @@ void TPropPlotDlg::ShowModel() {
 
   doQualityB->setVisible(Model.QualityVisible);
   doQualityB->setChecked(Model.QualityChecked);
-  doQualityB->setText(Q(Model.QualityCaption));
+  doQualityB->setText(QStringFromCp1252(Model.QualityCaption));
   vhGroupBox->setVisible(Model.VHVisible);
-  constantvRB->setText(Q(" " + Model.VCaption));
+  constantvRB->setText(QStringFromCp1252(" " + Model.VCaption));
   (Model.HChoice ? constanthRB : constantvRB)->setChecked(true);
 
   PressureGB->setVisible(Model.ChartControlsVisible);
   TemperatureGB->setVisible(Model.ChartControlsVisible);
   MollierCB->setVisible(Model.ChartControlsVisible);
   MollierCB->setChecked(Model.Mollier);
-  PressureV->setText(Q(Model.PressureText));
-  TLowEB->setText(Q(Model.TLowText));
-  THighEB->setText(Q(Model.THighText));
-  PressureUnits->setText(Q(Model.PressureUnits));
-  TempUnits1->setText(Q(Model.TempUnits));
-  TempUnits2->setText(Q(Model.TempUnits));
+  PressureV->setText(QStringFromCp1252(Model.PressureText));
+  TLowEB->setText(QStringFromCp1252(Model.TLowText));
+  THighEB->setText(QStringFromCp1252(Model.THighText));
+  PressureUnits->setText(QStringFromCp1252(Model.PressureUnits));
+  TempUnits1->setText(QStringFromCp1252(Model.TempUnits));
+  TempUnits2->setText(QStringFromCp1252(Model.TempUnits));
 
   ReferenceBox->setVisible(Model.ReferenceVisible);
   ReferenceList->setCurrentIndex(std::clamp<Integer>(Model.Reference, 0, 3));
 
-  GroupBox1->setTitle(Q(Model.Title1));
-  GroupBox2->setTitle(Q(Model.Title2));
+  GroupBox1->setTitle(QStringFromCp1252(Model.Title1));
+  GroupBox2->setTitle(QStringFromCp1252(Model.Title2));
   GroupBox2->setVisible(Model.Group2Visible);
   for (Integer i = 0; i < 6; ++i) {
     const auto at = [](Integer tag) { return static_cast<std::size_t>(tag); };
     const PropertyPlotRow& r1 = Model.Group1[static_cast<std::size_t>(i)];
     const PropertyPlotRow& r2 = Model.Group2[static_cast<std::size_t>(i)];
-    CheckBox[at(i + 1)]->setText(Q(Model.Caption1));
+    CheckBox[at(i + 1)]->setText(QStringFromCp1252(Model.Caption1));
     CheckBox[at(i + 1)]->setChecked(r1.Checked);
-    EditBox[at(i + 1)]->setText(Q(r1.Text));
-    Labels[at(i + 1)]->setText(Q(Model.Units1));
-    CheckBox[at(i + 11)]->setText(Q(Model.Caption2));
+    EditBox[at(i + 1)]->setText(QStringFromCp1252(r1.Text));
+    Labels[at(i + 1)]->setText(QStringFromCp1252(Model.Units1));
+    CheckBox[at(i + 11)]->setText(QStringFromCp1252(Model.Caption2));
     CheckBox[at(i + 11)]->setChecked(r2.Checked);
-    EditBox[at(i + 11)]->setText(Q(r2.Text));
-    Labels[at(i + 11)]->setText(Q(Model.Units2));
+    EditBox[at(i + 11)]->setText(QStringFromCp1252(r2.Text));
+    Labels[at(i + 11)]->setText(QStringFromCp1252(Model.Units2));
   }
   showing_ = false;
 }
@@ -407,14 +405,14 @@ void TPropPlotDlg::ReadControls() {
     PropertyPlotRow& r1 = Model.Group1[static_cast<std::size_t>(i)];
     PropertyPlotRow& r2 = Model.Group2[static_cast<std::size_t>(i)];
     r1.Checked = CheckBox[static_cast<std::size_t>(i + 1)]->isChecked();
-    r1.Text = S(EditBox[static_cast<std::size_t>(i + 1)]->text());
+    r1.Text = Cp1252FromQString(EditBox[static_cast<std::size_t>(i + 1)]->text());
     r2.Checked = CheckBox[static_cast<std::size_t>(i + 11)]->isChecked();
-    r2.Text = S(EditBox[static_cast<std::size_t>(i + 11)]->text());
+    r2.Text = Cp1252FromQString(EditBox[static_cast<std::size_t>(i + 11)]->text());
   }
   Model.Mollier = MollierCB->isChecked();
-  Model.PressureText = S(PressureV->text());
-  Model.TLowText = S(TLowEB->text());
-  Model.THighText = S(THighEB->text());
+  Model.PressureText = Cp1252FromQString(PressureV->text());
+  Model.TLowText = Cp1252FromQString(TLowEB->text());
+  Model.THighText = Cp1252FromQString(THighEB->text());
   Model.HChoice = constanthRB->isChecked();
   Model.QualityChecked = doQualityB->isChecked();
 }

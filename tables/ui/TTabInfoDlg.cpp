@@ -1,6 +1,7 @@
 #include "tables/ui/TTabInfoDlg.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,16 +22,9 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
-#include "core/SystemFiles.h"
 #include "core/UiHost.h"
-#include "plots/PlotHitTests.h"
-#include "plots/PlotSaveNames.h"
 #include "plots/PlotTemplates.h"
 #include "plots/PlotWindowState.h"
-#include "plots/ui/PlotExportQt.h"
-#include "plots/ui/TPlotForm.h"
-#include "plots/ui/TPlotSaveDialog.h"
-#include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
@@ -42,8 +36,7 @@ Integer LastTableSaveFilter = 1;
 
 QColor ColourOf(Integer bgr, const QPalette& palette) {
   if (bgr == ButtonFace) return palette.color(QPalette::Button);
-  const auto c = static_cast<unsigned>(bgr);
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return QColorFromBGR(bgr);
 }
 
 // A group box whose click acts, as the time-sequence switch does.
@@ -59,17 +52,10 @@ class ClickGroupBox : public QGroupBox {
   }
 };
 
-// The plot window shows the working copy afresh, every text measured.
-void RepaintPlotNow() {
-  if (TPlotForm* form = PlotForm()) {
-    form->Picture();
-    form->SInvalidate();
-  }
-}
-
 }  // namespace
 
-TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
+TTabInfoDlg::TTabInfoDlg(QWidget* parent, PlotTabActions plotActions)
+    : TDlgForm(parent), plotActions_(std::move(plotActions)) {
   setWindowTitle("TabInfoDlg");
   setObjectName("TabInfoDlg");
   HelpContext = 6;
@@ -168,7 +154,7 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
   connect(colourBox_, &QPushButton::clicked, this, [this] {
     QColor c = ColourOf(tabColor_, palette());
     if (!ModalDialogs().ChooseColor(this, c, colourBox_->mapToGlobal(QPoint(0, colourBox_->height())))) return;
-    tabColor_ = static_cast<Integer>(c.red() | (c.green() << 8) | (c.blue() << 16));
+    tabColor_ = BGRFromQColor(c);
     ShowColour();
   });
   connect(del, &QPushButton::clicked, this, [this] {
@@ -181,7 +167,7 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent) : TDlgForm(parent) {
   });
   connect(save, &QPushButton::clicked, this, [this] {
     if (isPlotWindow) {
-      SavePlot();
+      if (plotActions_.Save) plotActions_.Save(*this);
       done(SaveResult);
       return;
     }
@@ -243,7 +229,7 @@ void TTabInfoDlg::Fill(const std::string& caption, const std::string& title, con
   }
   AInterval = animationInterval_->value();
   ShowAnimateCaptions(true);
-  templates_ = std::make_unique<PlotTemplateSession>(PlotTemplateHost{{}, {}, RepaintPlotNow});
+  templates_ = std::make_unique<PlotTemplateSession>(PlotTemplateHost{{}, {}, [this] { RepaintPlot(); }});
 }
 
 TTabInfoDlg::~TTabInfoDlg() = default;
@@ -255,25 +241,8 @@ void TTabInfoDlg::ShowAnimateCaptions(Boolean saveButtonToo) {
   if (saveButtonToo) saveBtn_->setText(Animate != 0 ? "Movie" : "&Save");
 }
 
-void TTabInfoDlg::SavePlot() {
-  TPlotSaveDialog save(this, Animate != 0 ? "Save Each Frame in a Separate File for a Movie" : "Save Plot as");
-  if (!save.Run(ProposedPlotSaveName(FileName))) return;
-  UnselectAll();
-  FileName = save.FileName;
-  const std::size_t slash = FileName.find_last_of("/\\");
-  if (slash != std::string::npos) AddLibraryFolder(FileName.substr(0, slash));
-  // The preferences keep their own colour and resolution.
-  PlotExportOptions options = CurrentPlotExportOptions();
-  options.CopyPlotInColor = save.doColor;
-  options.PlotCopyRes = static_cast<SmallInt>(save.Resolution);
-  if (PlotWork.PlotWInfo.Animate != 0) {
-    if (SavePlotMovie) SavePlotMovie(FileName, options);
-    else ReportNotAvailableYet("Saving the frames of a time sequence");
-  } else {
-    const PlotSaveKind kind = PlotSaveKindOf(FileName);
-    CopyPlotPicture(kind.doBMPorJPG, FileName, kind.Quality, options);
-  }
-  RepaintPlotNow();
+void TTabInfoDlg::RepaintPlot() {
+  if (plotActions_.Repaint) plotActions_.Repaint();
 }
 
 void TTabInfoDlg::SaveTemplateClick() {
@@ -285,7 +254,7 @@ void TTabInfoDlg::SaveTemplateClick() {
     ShowIOError(code, path);
     return;
   }
-  RepaintPlotNow();
+  RepaintPlot();
   if (isPlotWindow && Animate != 0) Animate = loopCB_->isChecked() ? 2 : 1;
   done(QDialog::Accepted);
 }

@@ -20,13 +20,23 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class PlotTemplateSession;
+class TTabInfoDlg;
+
+// What a plot tab's buttons do, given by the plot window, so that the tables
+// need no plot form. Save (Movie with a time sequence) writes the plot, the
+// dialog parenting the file choice and its FileName proposing the name and
+// taking the path chosen; Repaint shows the plot afresh, every text measured.
+struct PlotTabActions {
+  std::function<void(TTabInfoDlg& dlg)> Save;
+  std::function<void()> Repaint;
+};
 
 class TTabInfoDlg : public TDlgForm {
   Q_OBJECT
  public:
   // Results besides Accepted (1) and Rejected (2).
   enum : int { SaveResult = 3, DuplicateResult = 4, DeleteResult = 6 };
-  explicit TTabInfoDlg(QWidget* parent);
+  explicit TTabInfoDlg(QWidget* parent, PlotTabActions plotActions = {});
   ~TTabInfoDlg() override;
 
   Boolean isPlotWindow = false;
@@ -56,7 +66,7 @@ class TTabInfoDlg : public TDlgForm {
  private:
   void ShowColour();
   void ShowAnimateCaptions(Boolean saveButtonToo);
-  void SavePlot();
+  void RepaintPlot();
   void SaveTemplateClick();
   void LoadTemplateBtnClick();
   QLineEdit* titleEdit_;
@@ -70,6 +80,7 @@ class TTabInfoDlg : public TDlgForm {
   QGroupBox* templateBox_;
   QSlider* animationInterval_;
   QCheckBox* loopCB_;
+  PlotTabActions plotActions_;
   // The plot's settings from before the first Apply Template, for Cancel.
   std::unique_ptr<PlotTemplateSession> templates_;
 };

@@ -64,8 +64,7 @@ constexpr Cardinal TableColorTable[8] = {0xFFFFFF, 0xFFFF00, 0xC0C0C0, 0x00FFFF,
                                          0x808000, 0xFF00FF, 0x00FF00, 0xCEFFFF};
 constexpr Cardinal ButtonFaceColour = 0xFF00000Fu;
 
-QColor FromBgr(Cardinal c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-QColor TableColour(Integer index) { return FromBgr(TableColorTable[index >= 0 && index <= 7 ? index : 0]); }
+QColor TableColour(Integer index) { return QColorFromBGR(TableColorTable[index >= 0 && index <= 7 ? index : 0]); }
 QColor UnitsColour() { return QColor::fromRgb(HeaderUnitsRgb); }
 QColor AutoUnitsColour() { return QColor::fromRgb(HeaderAutoUnitsRgb); }
 
@@ -138,10 +137,10 @@ class TTableTabBar : public QTabBar {
       QStyleOptionTab opt;
       initStyleOption(&opt, i);
       if (i < static_cast<int>(Colours.size()) && Colours[i] != ButtonFaceColour) {
-        opt.palette.setColor(QPalette::Button, FromBgr(Colours[i]));
-        opt.palette.setColor(QPalette::Window, FromBgr(Colours[i]));
+        opt.palette.setColor(QPalette::Button, QColorFromBGR(Colours[i]));
+        opt.palette.setColor(QPalette::Window, QColorFromBGR(Colours[i]));
         p.drawControl(QStyle::CE_TabBarTabShape, opt);
-        p.fillRect(tabRect(i).adjusted(2, 2, -2, -1), FromBgr(Colours[i]));
+        p.fillRect(tabRect(i).adjusted(2, 2, -2, -1), QColorFromBGR(Colours[i]));
         p.drawControl(QStyle::CE_TabBarTabLabel, opt);
       } else {
         p.drawControl(QStyle::CE_TabBarTab, opt);

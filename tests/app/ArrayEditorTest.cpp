@@ -3,7 +3,7 @@
 // notation, and removed when every cell is blank.
 #include <gtest/gtest.h>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 
 #include <QScreen>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 // next calculation.
 #include <gtest/gtest.h>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include <QTreeWidgetItemIterator>
 #include <string>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DistributableProgram.h"
 #include "platform/FileNames.h"

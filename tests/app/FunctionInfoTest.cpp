@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <string>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "core/VariableLookup.h"
 #include "frontend/libraries/LibraryScan.h"
 #include "platform/FileNames.h"

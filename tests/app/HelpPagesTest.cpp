@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "app/TPreferencesDlg.h"
 #include "core/BuiltInFunctions.h"
 #include "core/Folders.h"

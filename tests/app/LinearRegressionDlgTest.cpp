@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "PlotWindowProgram.h"
+#include "support/PlotWindowProgram.h"
 #include "analysis/ui/TLinearRegressionDlg.h"
 #include "core/Globals.h"
 #include "core/Messages.h"

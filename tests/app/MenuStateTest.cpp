@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "app/QtUiHost.h"
 #include "compiler/CompilerState.h"
 #include "core/AnalysisSettings.h"

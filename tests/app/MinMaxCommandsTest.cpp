@@ -2,7 +2,7 @@
 // scripted, the run, the Solution window's summary, the progress window's
 // min/max grid, and the dialog's rules.
 #include <gtest/gtest.h>
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "analysis/AnalysisResults.h"
 #include "analysis/ui/TMinMaxDlg.h"
 #include "compiler/CompilerState.h"

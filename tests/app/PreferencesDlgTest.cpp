@@ -25,7 +25,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "app/TAboutBox.h"
 #include "app/TPreferencesDlg.h"
 #include "core/CompiledCodeTrust.h"

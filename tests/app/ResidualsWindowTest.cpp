@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/ui/PrintEngine.h"
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QListWidget>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include <QPushButton>
 
 #include "reports/ui/TPrintDlg.h"

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "app/RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "app/TAboutBox.h"
 #include "app/TextbookDialogs.h"
 #include "core/Folders.h"

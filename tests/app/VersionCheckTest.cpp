@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "compiler/CompilerState.h"
 #include "core/EditorText.h"
 #include "core/Messages.h"

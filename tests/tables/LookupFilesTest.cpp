@@ -11,10 +11,16 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "documents/LookupFileReader.h"
 #include "support/TempFolder.h"
 #include "tables/TableStore.h"
 
 namespace {
+
+// The files are read through the formats of documents/, which install
+// themselves as the store's reader once their object is linked in: this
+// executable links only what it names, so it names them.
+[[gnu::used]] void (*const LinkedLookupReader)(std::string_view, LookupFileRec*) = &ReadTextLookupFile;
 
 class LookupFilesTest : public ::testing::Test {
  protected:

@@ -20,13 +20,6 @@
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 
-namespace {
-
-QString Q(const std::string& text) { return QStringFromCp1252(text); }
-std::string S(const QString& text) { return Cp1252FromQString(text); }
-
-}  // namespace
-
 // ---- new constant ------------------------------------------------------------------
 
 TNewConstDlg::TNewConstDlg(QWidget* parent) : QDialog(parent) {
@@ -108,10 +101,10 @@ void TNewConstDlg::ValueTextChanged() {
 }
 
 bool TNewConstDlg::CheckValues(NewConstantValues& v) {
-  v.TextVSI = S(SIValueEdit->text());
-  v.TextVEng = S(EngValueEdit->text());
-  v.UnitsSI = S(SIUnitsEdit->text());
-  v.UnitsEng = S(EngUnitsEdit->text());
+  v.TextVSI = Cp1252FromQString(SIValueEdit->text());
+  v.TextVEng = Cp1252FromQString(EngValueEdit->text());
+  v.UnitsSI = Cp1252FromQString(SIUnitsEdit->text());
+  v.UnitsEng = Cp1252FromQString(EngUnitsEdit->text());
   CheckNewConstantValues(v);
   if (v.BadEdit >= 0) {
     QLineEdit* edit = v.BadEdit == 0 ? SIValueEdit : EngValueEdit;
@@ -124,12 +117,12 @@ bool TNewConstDlg::CheckValues(NewConstantValues& v) {
 void TNewConstDlg::ConvertBtnClick() {
   NewConstantValues v;
   if (!CheckValues(v)) return;
-  SIValueEdit->setText(Q(v.TextVSI));
-  EngValueEdit->setText(Q(v.TextVEng));
+  SIValueEdit->setText(QStringFromCp1252(v.TextVSI));
+  EngValueEdit->setText(QStringFromCp1252(v.TextVEng));
 }
 
 void TNewConstDlg::OKBtnClick() {
-  std::string name = S(NameEdit->text());
+  std::string name = Cp1252FromQString(NameEdit->text());
   name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
   if (name.empty()) {
     NameEdit->setFocus();
@@ -142,9 +135,9 @@ void TNewConstDlg::OKBtnClick() {
   }
   auto c = std::make_unique<ConstantRec>();
   c->Name = name;
-  c->Description = S(DescriptionEdit->text());
+  c->Description = Cp1252FromQString(DescriptionEdit->text());
   if (StringRB->isChecked()) {
-    c->TextV[0] = S(StringEdit->text());
+    c->TextV[0] = Cp1252FromQString(StringEdit->text());
     c->Value[0] = c->Value[1] = InternString(c->TextV[0].view());
   } else {
     NewConstantValues v;
@@ -231,7 +224,7 @@ void TConstantDlg::ShowRows() {
       value = FormatNumberAuto(v, AutoDigits);
     }
     const std::string cells[4] = {name, c.Description.str(), value, units};
-    for (int col = 0; col < 4; ++col) Grid->setItem(r, col, new QTableWidgetItem(Q(cells[col])));
+    for (int col = 0; col < 4; ++col) Grid->setItem(r, col, new QTableWidgetItem(QStringFromCp1252(cells[col])));
   }
 }
 

@@ -19,12 +19,6 @@
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 
-namespace {
-
-QString Q(const std::string& text) { return QStringFromCp1252(text); }
-
-}  // namespace
-
 TDVarInfoDlg::TDVarInfoDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("DVarInfoDlg");
   setProperty("HelpContext", 39);
@@ -105,7 +99,7 @@ void TDVarInfoDlg::ShowRows() {
   filling_ = true;
   for (int r = 0; r < DefaultVarInfoCount; ++r)
     for (int c = 0; c < 7; ++c) {
-      auto* item = new QTableWidgetItem(Q(Model.CellText(r, c)));
+      auto* item = new QTableWidgetItem(QStringFromCp1252(Model.CellText(r, c)));
       Qt::ItemFlags f = Qt::ItemIsEnabled;
       if (c == 1 || c == 2 || c == 3 || c == 6) f |= Qt::ItemIsSelectable | Qt::ItemIsEditable;
       item->setFlags(f);
@@ -174,9 +168,9 @@ void TDVarInfoDlg::StoreClick() {
     if (Model.ErrCol >= 1) Grid->setCurrentCell(Model.ErrRow, Model.ErrCol);
     return;
   }
-  const QString file = ModalDialogs().SaveFileName(
-      this, QString(), QString(), Q(DefaultVarInfoFileName),
-      "Default Var Info (*.dvi)|*.dvi|ZOV Preference Files (*.prf)|*.prf", "*.DVI");
+  const QString file =
+      ModalDialogs().SaveFileName(this, QString(), QString(), QStringFromCp1252(DefaultVarInfoFileName),
+                                  "Default Var Info (*.dvi)|*.dvi|ZOV Preference Files (*.prf)|*.prf", "*.DVI");
   if (file.isEmpty()) return;
   const std::string name = Cp1252FromQString(file);
   if (HasFileExt(name, ".PRF")) {
@@ -192,7 +186,7 @@ void TDVarInfoDlg::StoreClick() {
 
 void TDVarInfoDlg::LoadBTNClick() {
   const QString file = ModalDialogs().OpenFileName(this, "Load Default Variable Information",
-                                                   Q(ExtractFileDir(DefaultVarInfoFileName)),
+                                                   QStringFromCp1252(ExtractFileDir(DefaultVarInfoFileName)),
                                                    "Default Var Info (*.dvi)|*.dvi", "dvi");
   if (file.isEmpty()) return;
   const std::string name = Cp1252FromQString(file);

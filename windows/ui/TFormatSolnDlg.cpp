@@ -28,14 +28,12 @@ namespace {
 
 constexpr int MaxCommentLength = 1024;
 
-QString Q(std::string_view text) { return QStringFromCp1252(std::string(text)); }
-
 // A key variable's comment for the memo: the stored "|" line breaks as new lines.
 QString CommentMemoText(Integer varNo) {
   std::string shown = varNo >= 0 && varNo < Integer(VariableComments.size()) ? VariableComments[varNo] : "";
   for (char& c : shown)
     if (c == '|') c = '\n';
-  return Q(shown);
+  return QStringFromCp1252(shown);
 }
 
 QIcon Swatch(TColor c) {
@@ -169,7 +167,7 @@ TFormatSolnDlg::TFormatSolnDlg(QWidget* parent) : TDlgForm(parent) {
 
   ComplexMenu = new QMenu(this);
   for (Integer cs = 0; cs <= 2; ++cs)
-    connect(ComplexMenu->addAction(Q(ComplexStyleMenuText(cs))), &QAction::triggered, this,
+    connect(ComplexMenu->addAction(QStringFromCp1252(std::string(ComplexStyleMenuText(cs)))), &QAction::triggered, this,
             [this, cs] { SetComplexStyle(cs); });
   connect(ComplexBox, &QPushButton::clicked, this,
           [this] { ComplexMenu->popup(ComplexBox->mapToGlobal(QPoint(0, ComplexBox->height()))); });
@@ -197,7 +195,8 @@ void TFormatSolnDlg::FillDigitMenu() {
   DigitMenu->clear();
   if (Form.Style == 6) {
     for (SmallInt d = 1; d <= 2; ++d)
-      connect(DigitMenu->addAction(Q(TimeDigitsText(d))), &QAction::triggered, this, [this, d] { SetDigits(d); });
+      connect(DigitMenu->addAction(QStringFromCp1252(std::string(TimeDigitsText(d)))), &QAction::triggered, this,
+              [this, d] { SetDigits(d); });
   } else {
     for (Integer d = 0; d <= 9; ++d)
       connect(DigitMenu->addAction(QString::number(d)), &QAction::triggered, this, [this, d] { SetDigits(d); });
@@ -219,7 +218,7 @@ bool TFormatSolnDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormatSolnDlg::FormActivate() {
   activated_ = true;
-  if (!theCaption.empty()) setWindowTitle(Q(theCaption));
+  if (!theCaption.empty()) setWindowTitle(QStringFromCp1252(theCaption));
   const bool hideHilite = HideHilite;
   HiliteLabel->setVisible(!hideHilite);
   HiliteBox->setVisible(!hideHilite);
@@ -232,7 +231,7 @@ void TFormatSolnDlg::FormActivate() {
   if (FuncNo != 0) {
     if (SParHndl != nullptr) {
       Form = SParHndl->DisplayF;
-      UnitsEdit->setText(Q(SParHndl->Units.view()));
+      UnitsEdit->setText(QStringFromCp1252(std::string(SParHndl->Units.view())));
       DecodeShowValue(std::abs(Integer(SParHndl->Show)), FC, BC, Hilite, CS);
     }
     CS = 0;
@@ -243,7 +242,7 @@ void TFormatSolnDlg::FormActivate() {
     if (v.Show < 0) v.Show = static_cast<SmallInt>(-v.Show);
     DecodeShowValue(v.Show, FC, BC, Hilite, CS);
     SelVar = v;
-    UnitsEdit->setText(Q(v.Units.view()));
+    UnitsEdit->setText(QStringFromCp1252(std::string(v.Units.view())));
     const std::string origin = Origin();
     keyShown = origin == "Main" || origin == KeyVariablesTabText;
     keyChecked = keyShown && CurrentBlock == MainBlock && v.KeyVarNo >= 1;
@@ -265,16 +264,16 @@ void TFormatSolnDlg::FormActivate() {
 }
 
 void TFormatSolnDlg::UpdateControls() {
-  StyleBox->setText(Q(DecFormStyleText(Form.Style, true)));
+  StyleBox->setText(QStringFromCp1252(std::string(DecFormStyleText(Form.Style, true))));
   if (Form.Style == 6) {
-    DigitBox->setText(Q(TimeDigitsText(Form.Digits)));
+    DigitBox->setText(QStringFromCp1252(std::string(TimeDigitsText(Form.Digits))));
     DigitBox->setFixedWidth(80);
   } else {
     DigitBox->setText(QString::number(Form.Digits));
     DigitBox->setFixedWidth(22);
   }
-  HiliteBox->setText(Q(HiliteStyleText(Hilite)));
-  ComplexBox->setText(Q(ComplexStyleText(CS)));
+  HiliteBox->setText(QStringFromCp1252(std::string(HiliteStyleText(Hilite))));
+  ComplexBox->setText(QStringFromCp1252(std::string(ComplexStyleText(CS))));
 
   const bool hidden = Hilite == 0;
   FormatLabel->setEnabled(!hidden);
@@ -320,7 +319,8 @@ void TFormatSolnDlg::UnitsListClick() {
   TSelUnitsDlg dlg(this);
   const QPoint corner = mapToGlobal(QPoint(GroupBox->geometry().right() + 5, -36));
   dlg.move(corner);
-  if (ModalDialogs().Execute(dlg) == QDialog::Accepted && !dlg.Units.empty()) UnitsEdit->setText(Q(dlg.Units));
+  if (ModalDialogs().Execute(dlg) == QDialog::Accepted && !dlg.Units.empty())
+    UnitsEdit->setText(QStringFromCp1252(dlg.Units));
 }
 
 void TFormatSolnDlg::OKBtnClick() {

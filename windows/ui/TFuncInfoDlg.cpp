@@ -57,8 +57,6 @@ using namespace funcinfo;
 
 namespace {
 
-QString Q(const std::string& text) { return QStringFromCp1252(text); }
-
 // The place kept between openings.
 Integer LastButton = 0;
 Integer LastSubstance = -1;
@@ -270,7 +268,7 @@ TFuncInfoDlg::TFuncInfoDlg(QWidget* parent) : QDialog(parent) {
 void TFuncInfoDlg::Fill(QListWidget* list, const std::vector<Row>& rows) {
   list->clear();
   for (const Row& r : rows) {
-    auto* item = new QListWidgetItem(Q(r.Text), list);
+    auto* item = new QListWidgetItem(QStringFromCp1252(r.Text), list);
     item->setData(Qt::UserRole, static_cast<int>(r.Number));
   }
 }
@@ -290,7 +288,7 @@ Group TFuncInfoDlg::CheckedGroup() const {
 
 void TFuncInfoDlg::FormActivate() {
   SolidLiqIndex->clear();
-  for (const std::string& c : IncompressibleCategories) SolidLiqIndex->addItem(Q(c));
+  for (const std::string& c : IncompressibleCategories) SolidLiqIndex->addItem(QStringFromCp1252(c));
   solids_ = BuildSolidPropertyRecords();
   SolidLiqIndex->hide();
   SolidLiqIndex->setCurrentIndex(0);
@@ -420,7 +418,7 @@ void TFuncInfoDlg::IncompressibleRBClick() {
   updating_ = true;
   ListBox1->clear();
   for (std::size_t i = 0; i < solids_.size(); ++i) {
-    auto* item = new QListWidgetItem(Q(SolidPropertyRowText(solids_[i])), ListBox1);
+    auto* item = new QListWidgetItem(QStringFromCp1252(SolidPropertyRowText(solids_[i])), ListBox1);
     item->setData(Qt::UserRole, static_cast<int>(i));
   }
   ListBox1->sortItems();
@@ -440,7 +438,7 @@ void TFuncInfoDlg::ListSolids() {
   if (ListBox1->currentItem() && r >= 0 && r < static_cast<Integer>(solids_.size()))
     for (const std::string& name : SolidsHavingProperty(solids_[static_cast<std::size_t>(r)].ColumnName,
                                                         std::max(SolidLiqIndex->currentIndex(), 0)))
-      ListBox2->addItem(Q(name));
+      ListBox2->addItem(QStringFromCp1252(name));
   if (ListBox2->count() > 0) ListBox2->setCurrentRow(0);
   updating_ = false;
 }
@@ -451,9 +449,9 @@ void TFuncInfoDlg::FillOutline(const std::vector<OutlineItem>& items) {
   std::function<void(QTreeWidgetItem*, const OutlineItem&)> add = [&](QTreeWidgetItem* parent,
                                                                       const OutlineItem& o) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Outline1);
-    item->setText(0, Q(o.Text));
+    item->setText(0, QStringFromCp1252(o.Text));
     item->setData(0, Qt::UserRole, static_cast<int>(o.Number));
-    item->setData(0, Qt::UserRole + 1, Q(o.HelpFile));
+    item->setData(0, Qt::UserRole + 1, QStringFromCp1252(o.HelpFile));
     for (const OutlineItem& c : o.Children) add(item, c);
   };
   for (const OutlineItem& o : items) add(nullptr, o);
@@ -601,7 +599,7 @@ void TFuncInfoDlg::ShowIPBoxes() {
   updating_ = true;
   auto fill = [](QComboBox* box, const std::vector<Integer>& codes, int sel) {
     box->clear();
-    for (Integer c : codes) box->addItem(Q(IPEntryText(c)), static_cast<int>(c));
+    for (Integer c : codes) box->addItem(QStringFromCp1252(IPEntryText(c)), static_cast<int>(c));
     box->setCurrentIndex(sel);
   };
   fill(IPBox1, boxes_.Box1, boxes_.Sel1);
@@ -666,7 +664,7 @@ void TFuncInfoDlg::SetExample() {
       Example->setText("There are no ZOV library files.");
       return;
     }
-    Example->setText(Q(LibraryRoutineExample(OutlineNumber(), ViewFileName, ListSeparator)));
+    Example->setText(QStringFromCp1252(LibraryRoutineExample(OutlineNumber(), ViewFileName, ListSeparator)));
     return;
   }
   if (CurrentButton == ModeExternal) {
@@ -682,11 +680,12 @@ void TFuncInfoDlg::SetExample() {
       ClearErrorState();
       return;
     }
-    Example->setText(Q(SeparatorPass(text, ListSeparator)));
+    Example->setText(QStringFromCp1252(SeparatorPass(text, ListSeparator)));
     return;
   }
   if (CurrentButton == ModeMath) {
-    Example->setText(ListBox1->currentItem() ? Q(MathExample(RowNumber(ListBox1), ListSeparator)) : QString());
+    Example->setText(ListBox1->currentItem() ? QStringFromCp1252(MathExample(RowNumber(ListBox1), ListSeparator))
+                                             : QString());
     return;
   }
   if (CurrentButton == ModeIncompressible) {
@@ -698,8 +697,8 @@ void TFuncInfoDlg::SetExample() {
     const SolidPropertyRec& rec = solids_[static_cast<std::size_t>(r)];
     const std::string substance =
         ListBox2->currentItem() ? Cp1252FromQString(ListBox2->currentItem()->text()) : std::string();
-    Example->setText(Q(SolidExample(SolidPropertyRowText(rec), rec.Symbol, rec.NArgs, substance,
-                                    Cp1252FromQString(IndexEdit->text()), ListSeparator)));
+    Example->setText(QStringFromCp1252(SolidExample(SolidPropertyRowText(rec), rec.Symbol, rec.NArgs, substance,
+                                                    Cp1252FromQString(IndexEdit->text()), ListSeparator)));
     return;
   }
   if (CurrentButton != ModeThermo) return;
@@ -713,7 +712,7 @@ void TFuncInfoDlg::SetExample() {
   if (boxes_.GroupVisible && boxes_.Box2Visible && boxes_.Sel2 >= 0 && boxes_.Sel2 < int(boxes_.Box2.size()))
     c.Code2 = boxes_.Box2[boxes_.Sel2];
   c.Index = Cp1252FromQString(IndexEdit->text());
-  Example->setText(Q(ThermoExample(c, ListSeparator)));
+  Example->setText(QStringFromCp1252(ThermoExample(c, ListSeparator)));
 }
 
 void TFuncInfoDlg::HelpBtnClick() {
@@ -807,7 +806,8 @@ void TFuncInfoDlg::PictureGroupClick(Integer group) {
   CurrentPicGroup = group;
   CurrentButton = 5 + group;
   PicLibBox->clear();
-  for (const CatalogueItem& c : pictureCatalogues_[static_cast<std::size_t>(group - 1)]) PicLibBox->addItem(Q(c.Name));
+  for (const CatalogueItem& c : pictureCatalogues_[static_cast<std::size_t>(group - 1)])
+    PicLibBox->addItem(QStringFromCp1252(c.Name));
   PicLibBox->show();
   for (QPushButton* b : {ViewPicLib, HelpPicLib, IndexBtn}) b->show();
   for (QLabel* label : ID) label->show();
@@ -835,12 +835,12 @@ void TFuncInfoDlg::PicLibBox1Change() {
   for (QPushButton* b : {ViewPicLib, HelpPicLib, IndexBtn}) b->show();
   for (QLabel* label : ID) label->show();
   Catalogue = std::move(read);
-  for (std::size_t i = 0; i + 1 < ID.size(); ++i) ID[i]->setText(Q(Catalogue.ID[i]));
-  const QString link = Q(Catalogue.ID[3]).toHtmlEscaped();
+  for (std::size_t i = 0; i + 1 < ID.size(); ++i) ID[i]->setText(QStringFromCp1252(Catalogue.ID[i]));
+  const QString link = QStringFromCp1252(Catalogue.ID[3]).toHtmlEscaped();
   ID[3]->setText(link.isEmpty() ? QString() : "<a href=\"#\" style=\"color:blue\">" + link + "</a>");
   updating_ = true;
   PicLibSubMenuBox->clear();
-  for (const std::string& section : Catalogue.Sections) PicLibSubMenuBox->addItem(Q(section));
+  for (const std::string& section : Catalogue.Sections) PicLibSubMenuBox->addItem(QStringFromCp1252(section));
   if (PicLibSubMenuBox->count() == 0) PicLibSubMenuBox->addItem("dummy");
   PicLibSubMenuBox->setVisible(PicLibSubMenuBox->count() > 1);
   PicLibSubMenuBox->setCurrentIndex(0);
@@ -885,9 +885,9 @@ void TFuncInfoDlg::PicLibScrollChange() {
   const PicPlacement place = FitPicture(image.width(), image.height());
   PicLibImage->setGeometry(place.Left, place.Top, place.Width, place.Height);
   PicLibImage->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
-  PicGroup->setTitle(Q(entry->Name));
+  PicGroup->setTitle(QStringFromCp1252(entry->Name));
   ViewFileName = entry->Name;
-  Example->setText(PicRoutineLoaded(entry->Example) ? Q(entry->Example)
+  Example->setText(PicRoutineLoaded(entry->Example) ? QStringFromCp1252(entry->Example)
                                                     : QStringLiteral("****  This function has not been loaded. ****"));
 }
 
@@ -926,14 +926,17 @@ void TFuncInfoDlg::ShowValueTable(const std::string& tocNativePath) {
   IndexBtn->show();
   for (QLabel* label : ID) label->hide();
   GridGroup->show();
-  GridGroup->setTitle(Q(ValueTable.Caption));
+  GridGroup->setTitle(QStringFromCp1252(ValueTable.Caption));
   updating_ = true;
   GridList->clearContents();
-  GridList->setHorizontalHeaderLabels({Q(ValueTable.Header[0]), Q(ValueTable.Header[1]), Q(ValueTable.Header[2])});
+  GridList->setHorizontalHeaderLabels({QStringFromCp1252(ValueTable.Header[0]), QStringFromCp1252(ValueTable.Header[1]),
+                                       QStringFromCp1252(ValueTable.Header[2])});
   GridList->setRowCount(static_cast<int>(ValueTable.Rows.size()));
   for (int r = 0; r < GridList->rowCount(); ++r)
     for (int c = 0; c < 3; ++c)
-      GridList->setItem(r, c, new QTableWidgetItem(Q(ValueTable.Rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
+      GridList->setItem(r, c,
+                        new QTableWidgetItem(QStringFromCp1252(
+                            ValueTable.Rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
   updating_ = false;
   // Names wide, the second value narrow, the first value takes the rest.
   GridGroup->setMinimumWidth(480);
@@ -948,7 +951,8 @@ void TFuncInfoDlg::ShowValueTable(const std::string& tocNativePath) {
 
 void TFuncInfoDlg::GridListClick() {
   const QTableWidgetItem* item = GridList->item(GridList->currentRow(), 0);
-  Example->setText(Q(ValueTableExample(ValueTable.Caption, item ? Cp1252FromQString(item->text()) : std::string())));
+  Example->setText(
+      QStringFromCp1252(ValueTableExample(ValueTable.Caption, item ? Cp1252FromQString(item->text()) : std::string())));
 }
 
 void TFuncInfoDlg::ValueTableHelpClick() {

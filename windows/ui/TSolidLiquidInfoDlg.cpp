@@ -18,8 +18,6 @@ constexpr int HelpTopic = 397;
 constexpr int HeaderRowHeight = 40;
 constexpr int DefaultRowHeight = 24;
 
-QString Q(const std::string& s) { return QStringFromCp1252(s); }
-
 }  // namespace
 
 TSolidLiquidInfoDlg::TSolidLiquidInfoDlg(QWidget* parent) : QDialog(parent) {
@@ -56,15 +54,15 @@ void TSolidLiquidInfoDlg::FormActivate() {
   Info = funcinfo::LoadSolidLiquidInfo(PropertyName);
   // Without a table the window keeps its designed look.
   if (!Info.Found) return;
-  setWindowTitle(Q("Property Information for " + PropertyName));
-  const QString unit = Q("[" + funcinfo::TemperatureUnitLetter() + "]");
+  setWindowTitle(QStringFromCp1252("Property Information for " + PropertyName));
+  const QString unit = QStringFromCp1252("[" + funcinfo::TemperatureUnitLetter() + "]");
   myGrid->setHorizontalHeaderLabels({"Property", "Function\nName", "Lower Limit\n" + unit, "Upper Limit\n" + unit});
   myGrid->setRowCount(static_cast<int>(Info.Rows.size()));
   for (int r = 0; r < myGrid->rowCount(); ++r) {
     const funcinfo::SolidInfoRow& row = Info.Rows[static_cast<std::size_t>(r)];
     int c = 0;
     for (const std::string* text : {&row.Property, &row.Function, &row.Lower, &row.Upper}) {
-      auto* item = new QTableWidgetItem(Q(*text));
+      auto* item = new QTableWidgetItem(QStringFromCp1252(*text));
       item->setTextAlignment(Qt::AlignCenter);
       myGrid->setItem(r, c++, item);
     }
@@ -100,7 +98,7 @@ void TSolidLiquidInfoDlg::ReferenceBtnClick() {
   help.FuncName = PropertyName;
   const std::vector<funcinfo::SheetLine> sheet = funcinfo::SolidReferenceSheet(Info);
   QStringList lines;
-  for (const funcinfo::SheetLine& line : sheet) lines.append(Q(line.Text));
+  for (const funcinfo::SheetLine& line : sheet) lines.append(QStringFromCp1252(line.Text));
   // The sheet is laid out once and then built afresh in the window as laid out.
   for (int pass = 0; pass < 2; ++pass) {
     help.HelpMemo->clear();

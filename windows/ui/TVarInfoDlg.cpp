@@ -35,8 +35,6 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QStringFromCp1252(text); }
-
 const char* const Headers[] = {"Variable", "  Guess", "Lower", "Upper", "", "", "", "Units", "Key", "Comment"};
 
 // The state of the two check boxes and the size kept between openings.
@@ -93,8 +91,8 @@ QVariant TVarInfoTable::data(const QModelIndex& index, int role) const {
   const bool focused = dlg_->Grid && dlg_->Grid->currentIndex() == index;
   const VarInfoCell cell = m.Cell(index.row(), index.column(), focused);
   switch (role) {
-    case Qt::DisplayRole: return Q(cell.Text);
-    case Qt::EditRole: return Q(m.EditText(index.row(), index.column()));
+    case Qt::DisplayRole: return QStringFromCp1252(cell.Text);
+    case Qt::EditRole: return QStringFromCp1252(m.EditText(index.row(), index.column()));
     case Qt::ForegroundRole:
       if (cell.Purple) return QColor(128, 0, 128);
       if (cell.Silver) return QColor(192, 192, 192);
@@ -246,7 +244,7 @@ TVarInfoDlg::TVarInfoDlg(QWidget* parent, Integer caretPos, const std::string& s
   Model.ShowArrayElmts = VarInfoUnitsMode ? true : Kept.arrays;
   Model.ShowStringVars = Kept.strings;
   Model.Open(VarInfoUnitsMode ? -1 : caretPos);
-  for (const VarInfoEntry& e : Model.Entries) BlocksBox->addItem(Q(e.Caption));
+  for (const VarInfoEntry& e : Model.Entries) BlocksBox->addItem(QStringFromCp1252(e.Caption));
   BlocksBox->setVisible(Model.Entries.size() > 1);
   BlocksBox->setCurrentIndex(Model.Selected);
   ShowArrayElmtsCB->setChecked(Model.ShowArrayElmts);

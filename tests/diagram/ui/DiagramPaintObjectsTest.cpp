@@ -380,7 +380,7 @@ namespace {
 
 // On screen the controls are widgets of their own; pictures and pages draw
 // them, placed by their variables in run mode.
-TEST(DiagramControls, DrawnOnlyAsPicturesAndPlacedByTheirVariables) {
+TEST(DiagramControlPictures, DrawnOnlyAsPicturesAndPlacedByTheirVariables) {
   CreateMainBlock();
   TDiagramLists lists;
   auto box = std::make_unique<TmyCheckBox>();

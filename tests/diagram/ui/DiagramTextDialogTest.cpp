@@ -1,0 +1,462 @@
+// The diagram's text item dialog in the running program: new items, names,
+// Apply, Cancel, inputs with sliders and string lists, symbols.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <filesystem>
+
+#include "support/DiagramWindowFixture.h"
+#include "diagram/ui/DiagramControls.h"
+#include "support/TempFolder.h"
+#include "core/StringPool.h"
+#include "core/VariableLookup.h"
+#include "diagram/records/DiagramUndo.h"
+#include "diagram/ui/DiagramItemDialogs.h"
+#include "diagram/ui/SymbolGridPanel.h"
+#include "diagram/ui/TextItemDialog.h"
+
+namespace {
+
+class DiagramTextDialogTest : public OpenDiagramTest {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    OpenDiagramTest::TearDown();
+  }
+  static Integer Var(const char* name) {
+    CurrentBlock = MainBlock;
+    return FindVariable(name);
+  }
+  void Compile(const char* text) {
+    equations->Editor->SetPlainText(text);
+    main->RunMenuCommand("ChecKFormat1");
+  }
+  DiagramTextRec& Item(std::size_t i) { return *DiagramLists.TextList.at(i); }
+  // Runs the dialog on item with act scripting it.
+  bool Edit(DiagramTextRec* item, std::function<int(TDiagTextDlg&)> act) {
+    ExpectText(act);
+    return EditDiagramTextItem(*diagramForm, item);
+  }
+  void ExpectText(std::function<int(TDiagTextDlg&)> act) {
+    dialogs.Expect("DiagTextDlg", [act](QDialog& d) { return act(static_cast<TDiagTextDlg&>(d)); });
+  }
+};
+
+TEST_F(DiagramTextDialogTest, ANewItemTakesTheDefaultsItsTextCodesAndItsName) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    EXPECT_EQ(d.windowTitle(), "Add Diagram Text Item");
+    EXPECT_EQ(d.LeftEdit->text(), "25");
+    EXPECT_EQ(d.TopEdit->text(), "50");
+    EXPECT_EQ(d.SizeV->text(), "12");
+    EXPECT_TRUE(d.OpaqueBox->isChecked());
+    EXPECT_TRUE(d.TextRB->isChecked());
+    EXPECT_EQ(d.Apply->text(), "New");
+    d.TextEdit->setText("v_DOT and w_DOT");
+    d.NameEdit->setText("PUMP[3]");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  const DiagramTextRec& t = Item(0);
+  EXPECT_EQ(t.theRect.Left, 25);
+  EXPECT_EQ(t.theRect.Top, 50);
+  EXPECT_EQ(t.SizeNo, 12);
+  EXPECT_EQ(t.TextColor, TColor(0));
+  EXPECT_EQ(t.FillColor, TColor(0xFFFFFF));
+  EXPECT_FALSE(t.Hidden);
+  EXPECT_EQ(t.theText.str(), "v\\. and w_DOT");
+  ASSERT_GT(Var("PUMP.left[3]"), 0);
+  EXPECT_EQ(t.VarNo_Left, Var("PUMP.left[3]"));
+  EXPECT_EQ(t.HideVarNo, Var("PUMP.hide[3]"));
+  EXPECT_EQ(t.VarNo, Var("PUMP.text$[3]"));
+  EXPECT_TRUE(HasBackup(DiagramBackup));  // OK can be undone
+
+  // Reopened, the name comes back; refused names keep the dialog open and
+  // make nothing.
+  int refusals = 0;
+  ASSERT_FALSE(Edit(&Item(0), [&refusals](TDiagTextDlg& d) {
+    EXPECT_EQ(d.windowTitle(), "Modify Diagram Text Item");
+    EXPECT_EQ(d.NameEdit->text(), "PUMP[3]");
+    for (const char* bad : {"PUMP3]", "A.B", "two words"}) {
+      d.NameEdit->setText(bad);
+      d.OKBtnClick();
+      if (d.result() == 0 && d.NameEdit->hasSelectedText()) ++refusals;
+    }
+    d.CancelBtnClick();
+    return int(QDialog::Rejected);
+  }));
+  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(Var("PUMP3.left"), 0);
+  EXPECT_EQ(Var("A.left"), 0);
+  EXPECT_EQ(Var("A.B.left"), 0);
+  EXPECT_FALSE(HasBackup(DiagramBackup));  // Cancel leaves nothing to undo
+}
+
+TEST_F(DiagramTextDialogTest, ApplyPlacesItems25PixelsApartAndOKDropsThePendingOne) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("first");
+    d.ApplyClick();
+    EXPECT_EQ(d.TextEdit->text(), "new text");
+    d.TextEdit->setText("second");
+    d.ApplyClick();
+    d.OKBtnClick();
+    return d.result();
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 2u);
+  EXPECT_EQ(Item(0).theText.str(), "first");
+  EXPECT_EQ(Item(1).theText.str(), "second");
+  EXPECT_EQ(Item(0).theRect.Top, 50);
+  EXPECT_EQ(Item(1).theRect.Top, 75);
+  EXPECT_EQ(Item(1).theRect.Left, 25);
+  EXPECT_FALSE(Item(0).Hidden || Item(1).Hidden);
+}
+
+TEST_F(DiagramTextDialogTest, CancelPutsEveryItemBackAndKeepsItemsInsideTheWindow) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("kept");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  DiagramTextRec* kept = &Item(0);
+  kept->theRect = SmallRect{-30, 60, 70, 80};  // dragged off the left edge
+  ASSERT_FALSE(Edit(kept, [](TDiagTextDlg& d) {
+    d.FrameBox->setChecked(true);  // acts at once
+    d.OpaqueBox->setChecked(false);
+    d.SizeV->setText("30");
+    d.TextEdit->setText("changed");
+    return int(QDialog::Rejected);
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  EXPECT_EQ(&Item(0), kept);
+  EXPECT_FALSE(kept->Box);
+  EXPECT_TRUE(kept->Opaque);
+  EXPECT_EQ(kept->theText.str(), "kept");
+  EXPECT_EQ(kept->theRect, (SmallRect{5, 60, 105, 80}));
+
+  // New items applied before a Cancel go again.
+  ASSERT_FALSE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("applied");
+    d.ApplyClick();
+    return int(QDialog::Rejected);
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  EXPECT_EQ(&Item(0), kept);
+  EXPECT_FALSE(HasBackup(DiagramBackup));
+}
+
+TEST_F(DiagramTextDialogTest, PositionsBeyond16BitsAreRefusedNotWrapped) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("far");
+    d.LeftEdit->setText("65546");
+    d.OKBtnClick();
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_TRUE(d.LeftEdit->hasFocus() || d.LeftEdit->hasSelectedText());
+    d.LeftEdit->setText("300");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  EXPECT_EQ(Item(0).theRect.Left, 300);
+}
+
+TEST_F(DiagramTextDialogTest, AnInputSliderTakesItsBoundsAndRefusesInfinity) {
+  Compile("y = 2*a\ra = 3");
+  const Integer a = Var("a");
+  ASSERT_GT(a, 0);
+  ASSERT_TRUE(Edit(nullptr, [a](TDiagTextDlg& d) {
+    d.InputRB->click();
+    for (int i = 0; i < d.ListBox1->count(); ++i)
+      if (d.ListBox1->item(i)->data(Qt::UserRole).toInt() == a) d.ListBox1->setCurrentRow(i);
+    d.ListClick();
+    EXPECT_FALSE(d.SliderCB->isHidden());
+    d.SliderCB->setChecked(true);
+    EXPECT_FALSE(d.SliderBox->isHidden());
+    EXPECT_EQ(d.MinEdit->text(), "-infinity");
+    d.MinEdit->setText("-5");
+    d.OKBtnClick();  // "infinity" still in Maximum
+    EXPECT_EQ(d.result(), 0);
+    d.MaxEdit->setText("10");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  const DiagramTextRec& input = Item(0);
+  EXPECT_EQ(input.TextType, inputvar);
+  EXPECT_EQ(input.VarNo, a);
+  EXPECT_TRUE(input.HasSlider);
+  EXPECT_DOUBLE_EQ(double(MainBlock->Variable[a]->Lower), -5.0);
+  EXPECT_DOUBLE_EQ(double(MainBlock->Variable[a]->Upper), 10.0);
+  EXPECT_EQ(MainBlock->Variable[a]->LowerVarNo, 0);
+}
+
+TEST_F(DiagramTextDialogTest, ANewStringVariableGetsDollarAndItsAllowedStrings) {
+  Compile("y = 2*a\ra = 3");
+  dialogs.Inputs = {"Colour"};
+  ExpectText([](TDiagTextDlg& d) {
+    d.InputRB->click();
+    d.ListBox1->setCurrentRow(d.ListBox1->count() - 1);  // "*** New String Variable ***"
+    d.ListClick();
+    EXPECT_EQ(d.ListBox1->currentItem()->text(), "Colour$");
+    EXPECT_EQ(d.ShowUnitsB->text(), "Use string list");
+    d.OKBtnClick();  // a new list asks for its strings
+    return d.result();
+  });
+  dialogs.Expect("GetDiagramStrings", [](QDialog& d) {
+    d.findChild<QPlainTextEdit*>("theChoices")->setPlainText("'red'\n\ngreen");
+    return int(QDialog::Accepted);
+  });
+  ASSERT_TRUE(EditDiagramTextItem(*diagramForm, nullptr));
+  const Integer colour = Var("Colour$");
+  ASSERT_GT(colour, 0);
+  const DiagramTextRec& input = Item(0);
+  EXPECT_EQ(input.VarNo, colour);
+  ASSERT_TRUE(input.DropDown);
+  EXPECT_EQ(input.DropDown->Items, (std::vector<std::string>{"red", "green"}));
+  EXPECT_EQ(PooledString(Integer(MainBlock->Variable[colour]->Value)), "red");
+
+  // The same name again is already in use; nothing is bound.
+  dialogs.Inputs = {"Colour"};
+  ASSERT_FALSE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.InputRB->click();
+    d.ListBox1->setCurrentRow(d.ListBox1->count() - 1);
+    d.ListClick();
+    EXPECT_EQ(d.DiagramTextPtr->VarNo, 0);
+    return int(QDialog::Rejected);
+  }));
+  EXPECT_TRUE(Shown("Variable Colour$ is already in use"));
+}
+
+TEST_F(DiagramTextDialogTest, WithoutVariablesInputAsksForANewStringVariableAtOnce) {
+  dialogs.Inputs = {"Name"};
+  ASSERT_FALSE(Edit(nullptr, [](TDiagTextDlg& d) {
+    EXPECT_FALSE(d.OutputRB->isEnabled());
+    EXPECT_TRUE(d.InputRB->isEnabled());
+    d.InputRB->click();
+    EXPECT_EQ(d.ListBox1->currentItem()->text(), "Name$");
+    EXPECT_GT(d.DiagramTextPtr->VarNo, 0);
+    return int(QDialog::Rejected);
+  }));
+  EXPECT_GT(Var("Name$"), 0);
+  EXPECT_TRUE(DiagramLists.TextList.empty());
+}
+
+TEST_F(DiagramTextDialogTest, FormattedTextBecomesAnObjectOfTheWindow) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    EXPECT_TRUE(d.FormattedTextRB->isEnabled());
+    d.FormattedTextRB->click();
+    EXPECT_FALSE(d.aRichEdit->isHidden());
+    EXPECT_TRUE(d.TextEdit->isHidden());
+    d.aRichEdit->setPlainText("Pump power #W_pump");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  EXPECT_TRUE(DiagramLists.TextList.empty());  // the placeholder item went
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  const PlotObjectRec& o = *DiagramLists.ObjectList[0];
+  EXPECT_EQ(o.ObjectType, PRTF);
+  EXPECT_EQ(o.WindowNo, 0);
+  EXPECT_EQ(o.theRect.Left, 10);
+  EXPECT_EQ(o.theRect.Top, 20);
+  EXPECT_NE(o.RichText.find("Pump power"), std::string::npos);
+}
+
+TEST_F(DiagramTextDialogTest, SeveralSelectedItemsTakeOnlyWhatChanged) {
+  for (const char* text : {"one", "two", "three"})
+    ASSERT_TRUE(Edit(nullptr, [text](TDiagTextDlg& d) {
+      d.TextEdit->setText(text);
+      d.OKBtnClick();
+      return d.result();
+    }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 3u);
+  Item(1).SizeNo = 20;
+  Item(0).Selected = Item(1).Selected = true;
+  ASSERT_TRUE(Edit(&Item(0), [](TDiagTextDlg& d) {
+    EXPECT_TRUE(d.MultiSelected);
+    EXPECT_EQ(d.windowTitle(), "Change Selected Diagram Text Items");
+    EXPECT_TRUE(d.TextEdit->isHidden());
+    d.FrameBox->setChecked(true);
+    d.BoldBox->setChecked(true);
+    d.OKBtnClick();
+    return d.result();
+  }));
+  EXPECT_TRUE(Item(0).Box && Item(1).Box);
+  EXPECT_EQ(Item(0).StyleNo & 1, 1);
+  EXPECT_EQ(Item(1).StyleNo & 1, 1);
+  EXPECT_EQ(Item(1).SizeNo, 20);  // the size was not changed: each keeps its own
+  EXPECT_FALSE(Item(2).Box);
+  EXPECT_FALSE(Item(0).Selected || Item(1).Selected);
+}
+
+TEST_F(DiagramTextDialogTest, SymbolsAndScriptsGoInAtTheCaret) {
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("x");
+    d.TextEdit->setCursorPosition(1);
+    d.SymbolRelease(1, 1);
+    EXPECT_EQ(d.TextEdit->text(), "x\\sa\\");
+    EXPECT_EQ(d.TextEdit->cursorPosition(), 5);
+    d.TextEdit->setSelection(0, 1);
+    d.SubscriptB->click();
+    EXPECT_EQ(d.TextEdit->text(), "\\dx\\\\sa\\");
+    d.SymbolRelease(3, 0);  // released outside the grid
+    EXPECT_TRUE(d.Grid1->isHidden());
+    // Pressing the Greek button shows the grid; releasing over its first cell
+    // inserts that letter.
+    d.TextEdit->setCursorPosition(0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), d.Symbol1B->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d.Symbol1B, &press);
+    EXPECT_FALSE(d.Grid1->isHidden());
+    const QPointF cell = d.Grid1->mapToGlobal(QPointF(d.Grid1->CellSize() / 2, d.Grid1->CellSize() / 2));
+    QMouseEvent release(QEvent::MouseButtonRelease, d.Symbol1B->mapFromGlobal(cell), cell, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(d.Symbol1B, &release);
+    EXPECT_TRUE(d.Grid1->isHidden());
+    EXPECT_TRUE(d.TextEdit->text().startsWith("\\sa\\")) << d.TextEdit->text().toStdString();
+    d.TextEdit->setText("\\dx\\\\sa\\");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  EXPECT_EQ(Item(0).theText.str(), "\\dx\\\\sa\\");
+}
+
+}  // namespace
+
+namespace {
+
+// Waits (events running) until the file shot appears, at most 20 s: a
+// script takes a picture of the screen meanwhile.
+void HoldForShot(const std::string& dir, const char* phase) {
+  WriteFileText(dir + "/phase-" + phase, "");
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 20000 && !std::filesystem::exists(dir + "/shot-" + phase))
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The text dialog and a hot area's child window shown on a real display
+// (ZOV_DIALOG_SHOT_DIR names the folder of the handshake files); skipped
+// otherwise.
+TEST_F(DiagramTextDialogTest, ShownOnADisplay) {
+  const char* dir = getenv("ZOV_DIALOG_SHOT_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "no display asked for";
+  Compile("P = 2*T_in\rT_in = 300\rFluid$ = 'Water'");
+  diagramForm->SubWindow()->resize(900, 640);
+  diagramForm->ToolBar()->move(780, 15);
+  auto text = [](const char* s, DiagTextType type, Integer var, Integer left, Integer top, Integer window) {
+    auto t = std::make_unique<DiagramTextRec>();
+    t->TextType = type;
+    t->theText = std::string(s);
+    t->VarNo = SmallInt(var);
+    t->theRect = SmallRect{SmallInt(left), SmallInt(top), 9999, 9999};
+    t->SizeNo = 12;
+    t->Opaque = true;
+    t->ShowVar = t->WithUnits = true;
+    t->WindowNo = SmallInt(window);
+    DiagramLists.TextList.push_back(std::move(t));
+    return DiagramLists.TextList.back().get();
+  };
+  text("Pumping station", justtext, 0, 25, 20, 0);
+  DiagramTextRec* input = text("300", inputvar, Var("T_in"), 25, 60, 0);
+  text("600", outputvar, Var("P"), 25, 100, 0);
+  auto area = std::make_unique<HotAreaRec>();
+  area->Name = std::string("PUMP");
+  area->theRect = SmallRect{300, 60, 460, 160};
+  area->WindowNo = 1;
+  DiagramLists.HotAreaList.push_back(std::move(area));
+  auto box = std::make_unique<PlotObjectRec>();
+  box->ObjectType = PBox;
+  box->theRect = SmallRect{300, 60, 460, 160};
+  box->LineNo = 1;
+  box->FillColor = 0xF0D0A0;
+  box->FillStyleNo = 1;
+  DiagramLists.ObjectList.push_back(std::move(box));
+  for (auto& t : DiagramLists.TextList) t->Hidden = false;
+  diagramForm->Controls()->Sync();
+  diagramForm->Canvas()->update();
+
+  // The dialog on the input: its variable, name and slider.
+  {
+    TDiagTextDlg d(*diagramForm);
+    d.DiagramTextPtr = input;
+    d.FormActivate();
+    d.NameEdit->setText("TIN");
+    d.SliderCB->setChecked(true);
+    d.show();
+    d.move(60, 160);
+    HoldForShot(dir, "1");
+    d.CancelBtnClick();
+    d.FormDestroy();
+  }
+  // A new static text with a Greek letter and a subscript.
+  {
+    TDiagTextDlg d(*diagramForm);
+    d.FormActivate();
+    d.TextEdit->setText("Efficiency \\sh\\ of pump\\d2\\");
+    d.NameEdit->setText("Label1");
+    d.show();
+    d.move(60, 160);
+    HoldForShot(dir, "2");
+    d.CancelBtnClick();
+    d.FormDestroy();
+  }
+  // The hot area's child window with a text, an input, a box and controls.
+  text("Pump details", justtext, 0, 20, 15, 1);
+  text("300", inputvar, Var("T_in"), 20, 50, 1);
+  text("600", outputvar, Var("P"), 20, 85, 1);
+  auto line = std::make_unique<PlotObjectRec>();
+  line->ObjectType = PCircle;
+  line->WindowNo = 1;
+  line->theRect = SmallRect{220, 40, 330, 150};
+  line->LineNo = 2;
+  line->FillColor = 0xA0E0A0;
+  line->FillStyleNo = 1;
+  DiagramLists.ObjectList.push_back(std::move(line));
+  auto check = std::make_unique<TmyCheckBox>();
+  check->Caption = "Variable speed";
+  check->WindowNo = 1;
+  check->HoldLeft = 20;
+  check->HoldTop = 130;
+  check->FontSize = 10;
+  check->Width = 150;
+  check->Height = 20;
+  DiagramLists.CheckButtonList.push_back(std::move(check));
+  auto radio = std::make_unique<TmyRadioGroup>();
+  radio->Caption = "Fluid";
+  radio->Items = {"Water", "Air", "R134a"};
+  radio->ItemIndex = 0;
+  radio->WindowNo = 1;
+  radio->HoldLeft = 20;
+  radio->HoldTop = 165;
+  radio->Width = 200;
+  radio->Height = 112;
+  radio->FontSize = 10;
+  radio->NativeColor = 0xFFFFFF;
+  radio->DowhenChecked.resize(3);
+  DiagramLists.RadioGroupList.push_back(std::move(radio));
+  for (auto& t : DiagramLists.TextList) t->Hidden = false;
+  TDiagramForm* child = DiagramChildForm(1);
+  ASSERT_NE(child, nullptr);
+  child->Show();
+  if (child->SubWindow()) {
+    child->SubWindow()->resize(520, 360);
+    child->SubWindow()->move(380, 120);
+    child->SubWindow()->raise();
+  }
+  child->ToolBar()->move(440, 10);
+  child->Controls()->Sync();
+  child->Canvas()->update();
+  HoldForShot(dir, "3");
+}
+
+}  // namespace

@@ -1,0 +1,660 @@
+// The Diagram window in the running program: the drawing tools, Undo,
+// Delete and Select All, the two modes, typed inputs reaching the model, the
+// child windows of hot areas and the commands that name them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <algorithm>
+#include <memory>
+
+#include "support/DiagramWindowFixture.h"
+#include "support/RunningProgramFixture.h"
+#include "support/TempFolder.h"
+#include "app/AutomationServer.h"
+#include "documents/DistributableProgram.h"
+#include "documents/DocumentHost.h"
+#include "documents/ModelDocument.h"
+#include "frontend/CompileDriver.h"
+#include "core/Folders.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
+#include "core/ModelLifecycle.h"
+#include "core/ServiceState.h"
+#include "core/Settings.h"
+#include "core/VariableLookup.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/DiagramRun.h"
+#include "diagram/records/DiagramUndo.h"
+#include "diagram/ui/DiagramPainter.h"
+#include "diagram/ui/PaletteDialogs.h"
+#include "diagram/ui/TDiagramForm.h"
+#include "reports/records/PrintEngine.h"
+#include "reports/ui/PrintEngine.h"
+#include "reports/ui/TPrintDlg.h"
+
+namespace {
+
+DiagramTextRec& AddText(DiagTextType type, const char* text, Integer varNo, SmallInt left, SmallInt top) {
+  auto t = std::make_unique<DiagramTextRec>();
+  t->TextType = type;
+  t->theText = text;
+  t->VarNo = static_cast<SmallInt>(varNo);
+  t->theRect = {left, top, static_cast<SmallInt>(left + 60), static_cast<SmallInt>(top + 16)};
+  t->ShowVar = true;
+  DiagramLists.TextList.push_back(std::move(t));
+  return *DiagramLists.TextList.back();
+}
+
+HotAreaRec& AddHotArea(const char* name, SmallRect r, Integer windowNo, Integer width, Integer height) {
+  auto h = std::make_unique<HotAreaRec>();
+  h->Name = name;
+  h->theRect = r;
+  h->WindowNo = windowNo;
+  h->Width = width;
+  h->Height = height;
+  DiagramLists.HotAreaList.push_back(std::move(h));
+  return *DiagramLists.HotAreaList.back();
+}
+
+class DiagramWindow : public OpenDiagramTest {
+ protected:
+  void SetUp() override {
+    OpenDiagramTest::SetUp();
+    if (HasFatalFailure()) return;
+    form_ = diagramForm;
+    canvas_ = form_->Canvas();
+    ui.texts.clear();
+  }
+  void Send(QEvent::Type type, QPoint p, ulong ms, Qt::KeyboardModifiers mods = Qt::NoModifier,
+            Qt::MouseButton button = Qt::LeftButton) {
+    // A move between press and release holds the button.
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent e(type, QPointF(p), canvas_->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  held, mods);
+    e.setTimestamp(ms);
+    QApplication::sendEvent(canvas_, &e);
+  }
+  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, from, 1000);
+    Send(QEvent::MouseMove, (from + to) / 2, 1050, mods);
+    Send(QEvent::MouseMove, to, 1100, mods);
+    Send(QEvent::MouseButtonRelease, to, 1150, mods);
+  }
+  void Click(QPoint p, ulong ms) {
+    Send(QEvent::MouseButtonPress, p, ms);
+    Send(QEvent::MouseButtonRelease, p, ms + 5);
+  }
+  void Key(QWidget* to, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(to, &e);
+  }
+  QToolButton* Button(const char* name) { return form_->ToolButton(name); }
+  PlotObjectRec& Last() { return *DiagramLists.ObjectList.back(); }
+
+  TDiagramForm* form_ = nullptr;
+  QWidget* canvas_ = nullptr;
+};
+
+TEST_F(DiagramWindow, ToolsDrawWithShiftConstraintsAndTakeTheLastLinesLook) {
+  struct Case {
+    const char* button;
+    QPoint from, to;
+    Qt::KeyboardModifiers mods;
+    PlotObjecttype type;
+    SmallRect rect;
+  };
+  const Case cases[] = {
+      {"lineButton", {10, 10}, {110, 40}, Qt::NoModifier, PLine, {10, 10, 110, 40}},
+      {"lineButton", {10, 10}, {110, 40}, Qt::ShiftModifier, PLine, {10, 10, 110, 10}},      // flat
+      {"lineButton", {50, 50}, {60, 150}, Qt::ShiftModifier, PLine, {50, 50, 50, 150}},      // upright
+      {"lineButton", {50, 50}, {150, 130}, Qt::ShiftModifier, PLine, {50, 50, 150, 150}},    // 45 degrees
+      {"lineButton", {50, 50}, {150, 20}, Qt::ShiftModifier, PLine, {50, 50, 150, 50}},      // flat again
+      {"BoxButton", {100, 100}, {30, 160}, Qt::NoModifier, PBox, {30, 100, 100, 160}},
+      {"BoxButton", {100, 100}, {160, 130}, Qt::ShiftModifier, PBox, {100, 100, 130, 130}},  // square
+      {"CircleButton", {20, 20}, {60, 90}, Qt::ShiftModifier, PCircle, {20, 20, 60, 60}},    // circle
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " to " + std::to_string(c.to.x()) + "," + std::to_string(c.to.y()));
+    const std::size_t before = DiagramLists.ObjectList.size();
+    Button(c.button)->click();
+    EXPECT_EQ(form_->ActiveTool() != DiagramTool::None, true);
+    Drag(c.from, c.to, c.mods);
+    EXPECT_EQ(form_->ActiveTool(), DiagramTool::None);
+    EXPECT_FALSE(Button(c.button)->isChecked());
+    ASSERT_EQ(DiagramLists.ObjectList.size(), before + 1);
+    EXPECT_EQ(Last().ObjectType, c.type);
+    EXPECT_EQ(Last().theRect, c.rect);
+    EXPECT_EQ(Last().WindowNo, 0);
+  }
+
+  // A new line looks like the last line drawn, without its bindings.
+  PlotObjectRec& styled = AddObject(PLine, {0, 0, 5, 5}, 3);
+  styled.LineColor = 0x0000FF;
+  styled.LineNo = 4;
+  styled.ArrowHead = ArrowHeadType::none;
+  styled.VarNo[0] = 7;
+  styled.LineColorVarNo = 2;
+  Button("lineButton")->click();
+  Drag({200, 200}, {260, 220});
+  EXPECT_EQ(Last().LineColor, 0x0000FFu);
+  EXPECT_EQ(Last().LineNo, 4);
+  EXPECT_EQ(Last().VarNo[0], 0);
+  EXPECT_EQ(Last().LineColorVarNo, 0);
+  EXPECT_EQ(Last().WindowNo, 0);
+  EXPECT_FALSE(DocumentUnchanged);
+}
+
+TEST_F(DiagramWindow, PolylinesEndOnADoubleClickPolygonsCloseOnTheirStartAndCancelsLeaveNothing) {
+  // A polyline: its last two releases 50 ms apart end it.
+  Button("PolylineButton")->click();
+  Click({10, 10}, 1000);
+  Click({100, 10}, 2000);
+  Send(QEvent::MouseButtonPress, {100, 80}, 3000);
+  Send(QEvent::MouseButtonRelease, {100, 80}, 3005);
+  Send(QEvent::MouseButtonRelease, {100, 80}, 3050);
+  EXPECT_EQ(form_->ActiveTool(), DiagramTool::None);
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  EXPECT_EQ(Last().ObjectType, PPolyLine);
+  EXPECT_EQ(Last().NPts, 3);
+  EXPECT_TRUE(Last().SingleArrow);
+
+  // A polygon closes on a click within 3 pixels of its first point.
+  Button("polygonButton")->click();
+  Click({200, 200}, 5000);
+  Click({300, 200}, 6000);
+  Click({300, 300}, 7000);
+  Click({202, 198}, 8000);
+  EXPECT_EQ(form_->ActiveTool(), DiagramTool::None);
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 2u);
+  const PlotObjectRec& polygon = Last();
+  EXPECT_FALSE(polygon.SingleArrow);
+  ASSERT_EQ(polygon.NPts, 4);
+  EXPECT_EQ(polygon.Pts[3], polygon.Pts[0]);
+
+  // Esc, a right click and a left click on the tool bar cancel before the first point.
+  Button("lineButton")->click();
+  Key(canvas_, Qt::Key_Escape);
+  Button("PolylineButton")->click();
+  Send(QEvent::MouseButtonPress, {50, 50}, 9000, Qt::NoModifier, Qt::RightButton);
+  Button("lineButton")->click();
+  Send(QEvent::MouseButtonPress, form_->ToolBar()->geometry().center(), 9100);
+  // A polygon under way goes with Esc.
+  Button("polygonButton")->click();
+  Click({10, 300}, 9200);
+  Click({90, 300}, 9400);
+  Key(canvas_, Qt::Key_Escape);
+  EXPECT_EQ(form_->ActiveTool(), DiagramTool::None);
+  EXPECT_EQ(DiagramLists.ObjectList.size(), 2u);
+  for (const char* b : {"lineButton", "PolylineButton", "polygonButton"}) EXPECT_FALSE(Button(b)->isChecked());
+}
+
+TEST_F(DiagramWindow, The501stPointIsRefusedWithMessage810) {
+  Button("PolylineButton")->click();
+  for (int i = 0; i < 501; ++i) Click({10 + (i % 50) * 5, 10 + (i / 50) * 5}, 1000 + 1000 * static_cast<ulong>(i));
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  EXPECT_EQ(Last().NPts, 500);
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back(), GetMessageText(PolyLinePointLimitWarning));
+}
+
+TEST_F(DiagramWindow, ThePaletteToolPastesTheChosenFigureAndLeavesTheClipboardAlone) {
+  TempFolder program;
+  program.MakeFolder("Userlib/Palette");
+  QImage tank(30, 20, QImage::Format_RGB32);
+  tank.fill(Qt::blue);
+  ASSERT_TRUE(tank.save(QString::fromStdString(program.Path("Userlib/Palette/b-tank.png")), "PNG"));
+  WriteFileText(program.Path("Userlib/Palette/a-broken.jpg"), "not a picture");
+  const std::string heldFolder = ProgramFolder;
+  ProgramFolder = program.Root();
+  QGuiApplication::clipboard()->setText("the user's text");
+  // Pick figure n (sorted: the broken one first) or cancel.
+  auto choose = [this](int n) {
+    dialogs.Expect("DiagPaletteDlg", [n](QDialog& d) {
+      auto& palette = static_cast<TDiagPaletteDlg&>(d);
+      if (n < 0) return int(QDialog::Rejected);
+      palette.ScrollBar1->setValue(n);
+      return int(QDialog::Accepted);
+    });
+    Button("PaletteButton")->click();
+  };
+  choose(-1);
+  EXPECT_TRUE(DiagramLists.ObjectList.empty());
+  choose(0);
+  EXPECT_TRUE(DiagramLists.ObjectList.empty());
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find("a-broken.jpg could not be read; nothing was pasted."), std::string::npos) << ui.texts[0];
+  choose(1);
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  const PlotObjectRec& o = *DiagramLists.ObjectList[0];
+  EXPECT_EQ(o.ObjectType, PMeta);
+  EXPECT_TRUE(o.Selected);
+  EXPECT_EQ(o.theRect, (SmallRect{20, 20, 50, 40}));
+  EXPECT_EQ(QImage::fromData(o.Picture.data(), static_cast<int>(o.Picture.size()), "PNG").size(), QSize(30, 20));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's text");
+  EXPECT_TRUE(form_->CanUndo());
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ProgramFolder = heldFolder;
+}
+
+TEST_F(DiagramWindow, ButtonToolsOpenTheirDialogsAndACancelLeavesNoButton) {
+  struct Case {
+    const char* tool;
+    const char* dialog;
+    TButtonType type;
+  };
+  for (const Case& c : {Case{"MovieButton", "DiagAVIDlg", MovieBButton}, Case{"AddHelpBtn", "HelpButtonInfoDlg", HelpBButton},
+                        Case{"MakeSaveButton", "LoadSaveButtonInfoDlg", SaveBButton},
+                        Case{"MakeLoadButton", "LoadSaveButtonInfoDlg", LoadBButton}}) {
+    TButtonType seen = PlotBButton;
+    dialogs.Expect(c.dialog, [&](QDialog&) {
+      seen = DiagramLists.ButtonList.empty() ? PlotBButton : DiagramLists.ButtonList.back()->ButtonType;
+      return int(QDialog::Rejected);
+    });
+    Button(c.tool)->click();
+    EXPECT_EQ(seen, c.type) << c.tool;
+    EXPECT_TRUE(DiagramLists.ButtonList.empty()) << c.tool;
+  }
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  // Without a plot the plot tool does nothing.
+  Button("PlotButton")->click();
+  EXPECT_TRUE(DiagramLists.ButtonList.empty());
+  EXPECT_TRUE(ui.texts.empty());
+}
+
+TEST_F(DiagramWindow, AMovedBoxComesBackWithUndoAndGoesAgainWithTheSecondUndo) {
+  AddObject(PBox, {40, 40, 100, 80});
+  form_->MinMax();
+  EXPECT_FALSE(main->Action("Undo1")->isEnabled() && form_->CanUndo());
+  // Items move only once the press is a quarter second old.
+  Send(QEvent::MouseButtonPress, {70, 60}, 1000);
+  Send(QEvent::MouseMove, {80, 70}, 1300);
+  Send(QEvent::MouseMove, {90, 90}, 1350);
+  Send(QEvent::MouseButtonRelease, {90, 90}, 1400);
+  const SmallRect moved{60, 70, 120, 110};
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, moved);
+  EXPECT_TRUE(form_->CanUndo());
+  main->RunMenuCommand("Undo1");
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{40, 40, 100, 80}));
+  main->RunMenuCommand("Undo1");
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, moved);
+
+  // Arrow keys move the selection one pixel a press, held to 16 bits.
+  DiagramLists.ObjectList[0]->Selected = true;
+  for (int i = 0; i < 5; ++i) Key(canvas_, Qt::Key_Right);
+  Key(canvas_, Qt::Key_Up);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{65, 69, 125, 109}));
+  DiagramLists.ObjectList[0]->theRect = {32760, 0, 32767, 10};
+  Key(canvas_, Qt::Key_Right);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect.Right, 32767);
+}
+
+TEST_F(DiagramWindow, SelectAllAndDeleteRemoveOnlyThisWindowsItemsAndUndoBringsThemBack) {
+  AddObject(PBox, {10, 10, 50, 50});
+  AddObject(PLine, {60, 60, 90, 90});
+  AddObject(PBox, {10, 10, 50, 50}, 1);  // a child window's
+  AddText(justtext, "Pump", 0, 120, 20);
+  main->RunMenuCommand("SelectAll1");
+  EXPECT_TRUE(DiagramLists.ObjectList[0]->Selected);
+  EXPECT_TRUE(DiagramLists.TextList[0]->Selected);
+  EXPECT_FALSE(DiagramLists.ObjectList[2]->Selected);
+  Key(canvas_, Qt::Key_Delete);
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->WindowNo, 1);
+  EXPECT_TRUE(DiagramLists.TextList.empty());
+  main->RunMenuCommand("Undo1");
+  EXPECT_EQ(DiagramLists.ObjectList.size(), 3u);
+  EXPECT_EQ(DiagramLists.TextList.size(), 1u);
+  // Edit > Delete does the same as the key.
+  main->RunMenuCommand("SelectAll1");
+  main->RunMenuCommand("Clear1");
+  EXPECT_EQ(DiagramLists.ObjectList.size(), 1u);
+}
+
+TEST_F(DiagramWindow, TheCloseImageSwitchesToRunModeWhereNothingIsDrawnOrDeleted) {
+  AddObject(PBox, {10, 10, 50, 50}).Selected = true;
+  ASSERT_FALSE(form_->RunMode());
+  ASSERT_TRUE(form_->ToolBar()->isVisible());
+  form_->ToolBar()->findChild<QToolButton*>("CloseToolBar")->click();
+  EXPECT_TRUE(form_->RunMode());
+  EXPECT_FALSE(form_->ToolBar()->isVisible());
+  EXPECT_FALSE(DiagramLists.ObjectList[0]->Selected);
+  DiagramLists.ObjectList[0]->Selected = true;
+  Key(canvas_, Qt::Key_Delete);
+  EXPECT_EQ(DiagramLists.ObjectList.size(), 1u);
+  // Options > Show Diagram Tool Bar brings development mode back.
+  main->Options1Click();
+  EXPECT_EQ(main->Action("ShowDiagramToolBar")->text(), QString::fromStdString(GetMessageText(534)));
+  main->RunMenuCommand("ShowDiagramToolBar");
+  EXPECT_FALSE(form_->RunMode());
+  EXPECT_TRUE(form_->ToolBar()->isVisible());
+}
+
+TEST_F(DiagramWindow, DraggingTheToolBarMovesItAndKeepsItInside) {
+  QWidget* bar = form_->ToolBar();
+  const QPoint grab(20, 5);
+  auto send = [&](QEvent::Type type, QPoint p) {
+    QMouseEvent e(type, QPointF(p), bar->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  };
+  const QPoint start = bar->pos();
+  send(QEvent::MouseButtonPress, grab);
+  send(QEvent::MouseMove, grab + QPoint(-100, 30));
+  send(QEvent::MouseButtonRelease, grab + QPoint(-100, 30));
+  EXPECT_EQ(bar->pos(), start + QPoint(-100, 30));
+  EXPECT_EQ(DiagramLists.Main.Window.ToolBarLeft, bar->x());
+  send(QEvent::MouseButtonPress, grab);
+  send(QEvent::MouseMove, grab + QPoint(-5000, -5000));
+  send(QEvent::MouseButtonRelease, grab + QPoint(-5000, -5000));
+  EXPECT_EQ(bar->pos(), QPoint(0, 0));
+}
+
+// File > New: the diagram's tool bar starts clear of the drawing's top left.
+TEST_F(DiagramWindow, ANewDiagramsToolBarStartsAt425By15) {
+  DocumentUnchanged = true;
+  main->RunMenuCommand("New1");
+  main->RunMenuCommand("DiagramWindow1");
+  ASSERT_TRUE(form_->IsVisible);
+  EXPECT_EQ(form_->ToolBar()->pos(), QPoint(425, 15));
+}
+
+// A model whose diagram types two inputs and shows one output.
+class DiagramRun : public DiagramWindow {
+ protected:
+  void SetUp() override {
+    DiagramWindow::SetUp();
+    if (HasFatalFailure()) return;
+    equations->Editor->SetPlainText("T_out = T_in + P\rT_in = 20\rP = 1");
+    main->RunMenuCommand("Solve1");
+    ASSERT_LE(ErrorNo, 0) << (ui.texts.empty() ? "" : ui.texts.back());
+    CurrentBlock = MainBlock;
+    tIn_ = FindVariable("T_in");
+    p_ = FindVariable("P");
+    tOut_ = FindVariable("T_out");
+    ASSERT_GT(tIn_, 0);
+    ASSERT_GT(tOut_, 0);
+    // The diagram supplies the inputs: the model keeps only the relation.
+    equations->Editor->SetPlainText("T_out = T_in + P");
+    MainBlock->Variable[tIn_]->Units = "C";
+    input_ = &AddText(inputvar, "20", tIn_, 40, 40);
+    input_->WithUnits = true;
+    AddText(inputvar, "1", p_, 40, 80);
+    output_ = &AddText(outputvar, "T_out", tOut_, 40, 140);
+    form_->MinMax();
+    form_->SetRunMode(true);
+    ClearErrorState();
+    ui.texts.clear();
+  }
+  void Type(DiagramTextRec& item, const char* text) {
+    form_->LoadShow(&item);
+    ASSERT_FALSE(form_->Edit()->isHidden());
+    form_->Edit()->setText(text);
+  }
+  Extended Value(Integer varNo) { return MainBlock->Variable[varNo]->Value; }
+
+  Integer tIn_ = 0, p_ = 0, tOut_ = 0;
+  DiagramTextRec* input_ = nullptr;
+  DiagramTextRec* output_ = nullptr;
+};
+
+TEST_F(DiagramRun, ATypedInputIsSolvedWithAndTheOutputShowsCurrent) {
+  Type(*input_, "25.3");
+  Type(*DiagramLists.TextList[1], "2");
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  EXPECT_NEAR(static_cast<double>(Value(tOut_)), 27.3, 1e-9);
+  const DiagramPaintContext ctx = form_->PaintContext();
+  EXPECT_FALSE(ctx.OutputsStale);
+  EXPECT_NE(TextItemDisplayText(*output_, ctx).find("27.3"), std::string::npos) << TextItemDisplayText(*output_, ctx);
+  // Typing again makes the shown outputs stale until the next solve.
+  Type(*input_, "30");
+  EXPECT_TRUE(form_->PaintContext().OutputsStale);
+
+  // An automation client's SOLVE takes what is typed, too.
+  TAutomationServer server(*main);
+  EXPECT_EQ(server.Execute("SOLVE"), "CalcsDone");
+  EXPECT_NEAR(static_cast<double>(Value(tOut_)), 32.0, 1e-9);
+}
+
+TEST_F(DiagramRun, ARefusedInputStopsTheSolveAndKeepsTheBoxOpen) {
+  Type(*input_, "abc");
+  main->RunMenuCommand("Solve1");
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_NE(ui.texts[0].find("Illegal input"), std::string::npos) << ui.texts[0];
+  EXPECT_FALSE(form_->Edit()->isHidden());
+  EXPECT_EQ(form_->EditedItem(), input_);
+  EXPECT_FALSE(ModelSolved);
+}
+
+TEST_F(DiagramRun, PasteGoesIntoTheInputBeingTypedAsOneBoundedLine) {
+  ActiveChildWindow = form_;
+  QApplication::clipboard()->setText("42\nrest of the text");
+  main->Edit1Click();
+  EXPECT_FALSE(main->Action("Paste1")->isEnabled()) << "no input is being typed";
+  form_->LoadShow(input_);
+  main->Edit1Click();
+  ASSERT_TRUE(main->Action("Paste1")->isEnabled());
+  main->RunMenuCommand("Paste1");
+  EXPECT_EQ(form_->Edit()->text(), "42");
+  EXPECT_TRUE(DiagramLists.ObjectList.empty()) << "run mode makes no new items";
+  QApplication::clipboard()->setText(QString(100000, '7'));
+  form_->Edit()->clear();
+  main->RunMenuCommand("Paste1");
+  EXPECT_EQ(form_->Edit()->text().size(), 255);
+}
+
+TEST_F(DiagramRun, TabWalksTheInputsCommittingEach) {
+  form_->LoadShow(input_);
+  form_->Edit()->setText("12");
+  Key(form_->Edit(), Qt::Key_Tab);
+  EXPECT_EQ(form_->EditedItem(), DiagramLists.TextList[1].get());
+  EXPECT_NEAR(static_cast<double>(input_->Value), 12.0, 1e-12);
+  Key(form_->Edit(), Qt::Key_Tab);
+  EXPECT_EQ(form_->EditedItem(), input_);  // round again: no buttons
+}
+
+TEST_F(DiagramRun, ADocumentReopensWithItsDiagramInPlace) {
+  Type(*input_, "25.3");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0);
+  DiagramLists.Main.Window.ToolBarVisible = false;
+  const std::string file = temp.Path("tank.zov");
+  ASSERT_TRUE(SaveModelDocument(file, false));
+  DiagramLists.Clear();
+  ASSERT_TRUE(main->ReadaFile(file));
+  ASSERT_EQ(DiagramLists.TextList.size(), 3u);
+  const DiagramTextRec& back = *DiagramLists.TextList[0];
+  EXPECT_EQ(back.theRect.Left, 40);
+  EXPECT_EQ(back.theRect.Top, 40);
+  EXPECT_EQ(back.VarNo, tIn_);
+  EXPECT_EQ(DiagramLists.TextList[2]->theRect.Top, 140);
+  EXPECT_TRUE(form_->RunMode());
+}
+
+TEST_F(DiagramWindow, HotAreasOpenChildWindowsThatTheModelMeasuresAndHides) {
+  AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  AddHotArea("PUMP", {300, 100, 380, 160}, 2, 200, 150);
+  AddObject(PBox, {10, 10, 60, 60}, 1);
+  form_->SetRunMode(true);
+  Click({150, 130}, 1000);
+  TDiagramForm* tank = DiagramChildForm(1, false);
+  ASSERT_NE(tank, nullptr);
+  EXPECT_TRUE(tank->IsVisible);
+  EXPECT_EQ(tank->windowTitle(), "TANK");
+  EXPECT_TRUE(tank->RunMode());
+
+  // DIAGRAMWIDTH# reads the client size of the window named, else the
+  // Diagram window's; a window not opened yet has its stored size.
+  equations->Editor->SetPlainText(
+      "w = DIAGRAMWIDTH#('tank')\rh = DIAGRAMHEIGHT#('TANK')\rw2 = DIAGRAMWIDTH#('PUMP')\rwm = DIAGRAMWIDTH#('Main')\r"
+      "$HIDEWINDOW DIAGRAM TANK");
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  CurrentBlock = MainBlock;
+  auto value = [](const char* name) { return static_cast<double>(MainBlock->Variable[FindVariable(name)]->Value); };
+  EXPECT_EQ(value("w"), tank->ClientSize().width());
+  EXPECT_EQ(value("h"), tank->ClientSize().height());
+  EXPECT_EQ(value("w2"), 200);
+  EXPECT_EQ(value("wm"), form_->ClientSize().width());
+  // $HIDEWINDOW DIAGRAM TANK closes the child window, not the diagram.
+  EXPECT_FALSE(tank->IsVisible);
+  EXPECT_TRUE(form_->IsVisible);
+
+  // Windows > Diagram Window lists the child windows and opens them.
+  main->BuildDiagramWindowsMenu();
+  QMenu* list = main->findChild<QMenu*>("DiagramWindows");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->actions().size(), 3);
+  list->actions()[2]->trigger();
+  TDiagramForm* pump = DiagramChildForm(2, false);
+  ASSERT_NE(pump, nullptr);
+  EXPECT_TRUE(pump->IsVisible);
+}
+
+// File > Print with the Diagram box: the main diagram, then the hot-area
+// windows chosen in its list, each on a page of its own.
+TEST_F(DiagramWindow, ThePrintDialogPrintsTheDiagramAndTheChosenChildWindows) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  SelectProgramPrinter(PdfPrinterName);
+  ResetPrintChoices();
+  dialogs.Expect("PrintDlg", [](QDialog& d) {
+    EXPECT_FALSE(static_cast<TPrintDlg&>(d).Box(7)->isEnabled()) << "nothing drawn yet";
+    return int(QDialog::Rejected);
+  });
+  main->RunMenuCommand("Print1");
+
+  AddText(justtext, "Pump station", 0, 40, 40);
+  AddText(justtext, "Tank level", 0, 20, 20).WindowNo = 1;
+  AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  auto print = [&](const char* name, bool allWindows) {
+    const std::string pdf = temp.Path(name);
+    dialogs.FileNames.push_back(QString::fromStdString(pdf));
+    dialogs.Expect("PrintDlg", [&](QDialog& d) {
+      auto& dlg = static_cast<TPrintDlg&>(d);
+      EXPECT_TRUE(dlg.Box(7)->isEnabled());
+      EXPECT_EQ(dlg.Box(7)->checkState(), Qt::PartiallyChecked) << "the main diagram, not its child";
+      if (allWindows) {
+        dialogs.Expect("PrintSelectDlg", [](QDialog& list) {
+          list.findChild<QPushButton*>("AllButton")->click();
+          return list.result();
+        });
+        dlg.Box(7)->click();
+        EXPECT_EQ(dlg.Box(7)->checkState(), Qt::Checked);
+      }
+      dlg.Box(1)->setChecked(false);
+      dlg.OKBtn->click();
+      EXPECT_NE(dlg.MacroLine().find(" Diag"), std::string::npos) << dlg.MacroLine();
+      return dlg.result();
+    });
+    main->RunMenuCommand("Print1");
+    EXPECT_FALSE(IsPrinting);
+    QProcess text;
+    text.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    EXPECT_TRUE(text.waitForFinished(20000));
+    return text.readAllStandardOutput().toStdString();
+  };
+  const std::string alone = print("diagram.pdf", false);
+  EXPECT_NE(alone.find("Pump station"), std::string::npos) << alone;
+  EXPECT_EQ(alone.find("Tank level"), std::string::npos) << alone;
+  const std::string both = print("both.pdf", true);
+  EXPECT_NE(both.find("Pump station"), std::string::npos) << both;
+  EXPECT_NE(both.find("Tank level"), std::string::npos) << both;
+  EXPECT_EQ(std::count(both.begin(), both.end(), '\f'), 2) << both;
+}
+
+// A distributable program opens a document on its diagram when its settings
+// say so, else on the window that was in front.
+TEST_F(DiagramWindow, ADistributableWithDiagramFirstOpensOnTheDiagram) {
+  AddText(justtext, "Pump station", 0, 40, 40);
+  main->ShowChildOnTop(equations);
+  const std::string file = temp.Path("first.zov");
+  ASSERT_TRUE(SaveModelDocument(file, false));
+  struct Distributable {
+    ~Distributable() {
+      RunningDistributable = false;
+      DistributableSettingsImage.clear();
+    }
+  } running;
+  for (const Byte first : {Byte(0), Byte(1)}) {
+    DistributableSettings s;
+    s.Entries[1].DiagramFirst() = first;
+    DistributableSettingsImage = EncodeDistributableSettings(s);
+    DistributableFileIndex = 1;
+    RunningDistributable = false;
+    main->ShowChildOnTop(equations);
+    DocumentUnchanged = true;
+    ASSERT_TRUE(main->ReadaFile(file)) << (ui.texts.empty() ? "" : ui.texts.back());
+    // The program's own file holds the document: its windows as after that read.
+    RunningDistributable = true;
+    DocumentHost().ShowDocumentWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(ActiveChildWindow == form_, first != 0) << int(first);
+  }
+}
+
+// Ctrl+Shift frames the hot areas and lets the arrows move the one under the
+// pointer; Alt shows where the pointer is; letting go hides both again.
+TEST_F(DiagramWindow, CtrlShiftFramesAndMovesHotAreasAndAltShowsThePointer) {
+  HotAreaRec& tank = AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  HotAreaRec& pump = AddHotArea("PUMP", {300, 100, 380, 160}, 2, 200, 150);
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  auto framed = [&] {
+    const QImage shot = canvas_->grab().toImage();
+    int red = 0;
+    for (int x = 100; x <= 200; ++x) red += (shot.pixel(x, 100) & 0xFFFFFF) == 0xFF0000;
+    return red > 0;
+  };
+  auto release = [&](int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(canvas_, &e);
+  };
+  EXPECT_FALSE(framed());
+  Send(QEvent::MouseMove, {150, 130}, 900);
+  Key(canvas_, Qt::Key_Shift, Qt::ControlModifier);
+  EXPECT_TRUE(framed());
+  for (int i = 0; i < 3; ++i) Key(canvas_, Qt::Key_Right, ctrlShift);
+  Key(canvas_, Qt::Key_Down, ctrlShift);
+  EXPECT_EQ(tank.theRect.Left, 103);
+  EXPECT_EQ(tank.theRect.Right, 203);
+  EXPECT_EQ(tank.theRect.Top, 101);
+  EXPECT_EQ(pump.theRect.Left, 300);
+  release(Qt::Key_Shift, Qt::ControlModifier);
+  EXPECT_FALSE(framed());
+  // Plain arrows move the selection, never a hot area.
+  Key(canvas_, Qt::Key_Right);
+  EXPECT_EQ(tank.theRect.Left, 103);
+  // Not in run mode.
+  form_->SetRunMode(true);
+  Key(canvas_, Qt::Key_Right, ctrlShift);
+  EXPECT_EQ(tank.theRect.Left, 103);
+  form_->SetRunMode(false);
+
+  Send(QEvent::MouseMove, {42, 57}, 1000);
+  Key(canvas_, Qt::Key_Alt, Qt::AltModifier);
+  auto* label = canvas_->findChild<QLabel*>("CursorXY");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->text().trimmed(), "Cursor: 42, 57");
+  Send(QEvent::MouseMove, {60, 70}, 1100);
+  EXPECT_EQ(label->text().trimmed(), "Cursor: 60, 70");
+  release(Qt::Key_Alt, Qt::NoModifier);
+  EXPECT_FALSE(label->isVisible());
+}
+
+}  // namespace

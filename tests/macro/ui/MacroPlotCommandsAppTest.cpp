@@ -1,0 +1,87 @@
+// The plot and window commands of macros in the running program: the plot
+// window's tabs follow them and MODIFYAXIS goes through the modify-axis
+// dialog, unseen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/QtMacroHost.h"
+#include "app/QtMacroPlotHost.h"
+#include "macro/MacroInterpreter.h"
+#include "plots/PlotWindowState.h"
+#include "plots/ui/TPlotForm.h"
+#include "tables/TableStore.h"
+#include "support/RunningProgramFixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MacroPlotAppTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    SetMacroHost(&macros);
+    SetMacroPlotHost(&plots);
+    // 'Data': x = 1..8, y = x², z = 2x.
+    ASSERT_NE(MultipleTableSetup(TableKindLookup, "Data", 8, 3), nullptr);
+    TTableStore* store = TableStores[TableKindLookup];
+    const char* titles[3] = {"x", "y", "z"};
+    for (Integer c = 1; c <= 3; ++c) {
+      store->theDataLink(c)->Title = titles[c - 1];
+      for (Integer r = 1; r <= 8; ++r)
+        store->SetmyCell(store->MultipleTableID, 0, c == 1 ? r : c == 2 ? r * r : 2 * r, r, c, 1);
+    }
+    main->SyncTableWindows(TableKindLookup, false);
+  }
+  void TearDown() override {
+    SetMacroPlotHost(nullptr);
+    SetMacroHost(nullptr);
+    ClosePlotWindow();
+    DisposeAllPlotRecords();
+    CurrentPlotNo = 0;
+    CloseAllTableStores();
+    for (Integer kind = 1; kind <= NTableKinds; ++kind) main->SyncTableWindows(kind, false);
+    RunningProgramTest::TearDown();
+  }
+  void Run(const Lines& lines) { RunMacroText(lines, temp.Path("run.zmf")); }
+
+  TQtMacroHost macros;
+  TQtMacroPlotHost plots;
+};
+
+TEST_F(MacroPlotAppTest, ThePlotWindowFollowsThePlotCommands) {
+  Run({"NEWPLOT TABLE='Data' X=x Y=y", "NEWPLOT NAME='Second' TABLE='Data' X=x Y=z",
+       "OVERLAYPLOT NAME='Second' TABLE='Data' X=x Y=y RIGHT", "SHOW PLOT 'plot 1'"});
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  TPlotForm* form = PlotForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->TabCaptions(), (Lines{"Plot 1", "Second"}));
+  EXPECT_EQ(CurrentPlotNo, 1);
+  EXPECT_TRUE(form->IsVisible);
+  EXPECT_EQ(PlotList[1]->PlotWInfo.FirstPlotInfo->next->YScale, 2);
+
+  Run({"MODIFYAXIS Y NAME='Plot 1' MIN=0 MAX=50 INT=10 FORMAT=F2 GRIDS=ON", "MODIFYPLOT WIDTH=15 CM HEIGHT=3 IN"});
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  const PlotInfoRec* curve = PlotList[0]->PlotWInfo.FirstPlotInfo;
+  EXPECT_EQ(curve->MinV[1], 0);
+  EXPECT_EQ(curve->MaxV[1], 50);
+  EXPECT_EQ(curve->Interval[1], 10);
+  EXPECT_EQ(curve->PlotDigits[1], 2);
+  const SmallRect r = PlotList[0]->PlotWInfo.PlotClipRect;
+  EXPECT_EQ(r.Right - r.Left, std::lround(15 / 2.54 * static_cast<double>(form->FudgeH) * plots.PixelsPerInch()));
+  EXPECT_EQ(r.Bottom - r.Top, std::lround(3 * static_cast<double>(form->FudgeV) * plots.PixelsPerInch()));
+
+  Run({"DUPLICATEPLOT 'second' 'Copy'", "RENAMEPLOT 1 'First'", "DELETEPLOT 'SECOND'"});
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  EXPECT_EQ(form->TabCaptions(), (Lines{"First", "Copy"}));
+  Lines captions;
+  for (const auto& plot : PlotList) captions.push_back(plot->UserCaption.str());
+  EXPECT_EQ(captions, (Lines{"First", "Copy"}));
+  Run({"HIDE PLOT"});
+  EXPECT_FALSE(form->IsVisible);
+}
+
+}  // namespace

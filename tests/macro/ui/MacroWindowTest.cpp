@@ -1,0 +1,265 @@
+// The Macro window in the running program: recording, comments, lock, saving
+// and loading macro files, playing, Find, $INCLUDE, and the message dialog.
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <filesystem>
+#include <QMdiSubWindow>
+#include <QTextBrowser>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+
+#include "support/RunningProgramFixture.h"
+#include "app/QtMacroHost.h"
+#include "core/ModelLifecycle.h"
+#include "core/ServiceState.h"
+#include "macro/MacroInterpreter.h"
+#include "macro/ui/TMacroMessage.h"
+#include "macro/ui/TMacroWindow.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+#include "windows/ui/FindDialogs.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MacroWindowTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    heldFolder_ = GetCurrentFolder();
+    SetCurrentFolder(temp.Root());
+    SetMacroHost(&host);
+    SetProgramMacroHost(&host);
+  }
+  void TearDown() override {
+    main.reset();
+    SetProgramMacroHost(nullptr);
+    SetMacroHost(nullptr);
+    MacroRecording = false;
+    MacroRun.FileName.clear();
+    SetCurrentFolder(heldFolder_);
+    RunningProgramTest::TearDown();
+  }
+  // File > Open or Create Macro File with name chosen.
+  TMacroWindow* OpenMacro(const std::string& name) {
+    dialogs.FileNames.push_back(QString::fromStdString(name));
+    main->MakeMacro1Click();
+    return MacroWindow;
+  }
+  // The colour the editor shows at a position of a line.
+  QColor ColourAt(TMacroWindow* window, int line, int column) {
+    const QTextBlock block = window->MacroMemo->document()->findBlockByNumber(line);
+    for (const QTextLayout::FormatRange& range : block.layout()->formats())
+      if (column >= range.start && column < range.start + range.length) return range.format.foreground().color();
+    return QColor();
+  }
+
+  TQtMacroHost host;
+
+ private:
+  std::string heldFolder_;
+};
+
+TEST_F(MacroWindowTest, OpenOrCreateRecordsUntilClosedAndLockStopsRecording) {
+  TMacroWindow* window = OpenMacro(temp.Path("test"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(MacroRun.FileName, NameFromNative(temp.Path("test.zmf")));
+  EXPECT_TRUE(MacroRecording);
+  EXPECT_TRUE(window->Lines().empty());
+  EXPECT_TRUE(window->windowTitle().endsWith("test.zmf")) << window->windowTitle().toStdString();
+  main->File1Click();
+  EXPECT_EQ(main->Action("MakeMacro1")->text(), "Close Macro");
+  main->UpdateWindowsMenu();
+  EXPECT_TRUE(main->Action("MacroWindow1")->isEnabled());
+
+  equations->Editor->SetPlainText("x = 1");
+  main->Solve1Click();
+  EXPECT_EQ(window->Lines(), (Lines{"Solve"}));
+  window->LockBClick();
+  EXPECT_TRUE(window->Locked());
+  main->Solve1Click();
+  EXPECT_EQ(window->Lines(), (Lines{"Solve"}));
+  window->LockBClick();
+  main->Solve1Click();
+  EXPECT_EQ(window->Lines(), (Lines{"Solve", "Solve"}));
+
+  // Close Macro: the window goes (its text saved when the user agrees).
+  ui.answers.push_back(mrYes);
+  main->MakeMacro1Click();
+  EXPECT_EQ(MacroWindow, nullptr);
+  EXPECT_FALSE(MacroRecording);
+  EXPECT_EQ(ReadFileText(temp.Path("test.zmf")), "Solve\r\nSolve\r\n");
+  main->UpdateWindowsMenu();
+  EXPECT_FALSE(main->Action("MacroWindow1")->isEnabled());
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+TEST_F(MacroWindowTest, ClosingTheWindowAsksToSaveAndEndsRecording) {
+  TMacroWindow* window = OpenMacro(temp.Path("closed.zmf"));
+  ASSERT_NE(window, nullptr);
+  window->MacroMemoAdd("X = 1");
+  ASSERT_NE(window->SubWindow(), nullptr);
+  ui.answers.push_back(mrNo);
+  window->SubWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(MacroWindow, nullptr);
+  EXPECT_FALSE(MacroRecording);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, "Save macro in file " + NameFromNative(temp.Path("closed.zmf")) + "?");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("closed.zmf")));
+  // Recording goes nowhere now.
+  RecordMacroLine("Solve");
+}
+
+TEST_F(MacroWindowTest, CommentsToggleAndShowBlueUnlessLocked) {
+  TMacroWindow* window = OpenMacro(temp.Path("c.zmf"));
+  ASSERT_NE(window, nullptr);
+  window->SetLines({"X = 1", "//Y = 2", "Z = 3 // note"});
+  QTextCursor cursor(window->MacroMemo->document());
+  cursor.setPosition(2);
+  cursor.setPosition(9, QTextCursor::KeepAnchor);  // into the second line
+  window->MacroMemo->setTextCursor(cursor);
+  window->doMacroCommentClick();
+  EXPECT_EQ(window->Lines(), (Lines{"//X = 1", "Y = 2", "Z = 3 // note"}));
+  window->MacroMemo->undo();
+  EXPECT_EQ(window->Lines(), (Lines{"X = 1", "//Y = 2", "Z = 3 // note"}));
+
+  EXPECT_EQ(ColourAt(window, 1, 0), QColor(0, 0, 255));
+  EXPECT_EQ(ColourAt(window, 2, 7), QColor(0, 0, 255));
+  EXPECT_FALSE(ColourAt(window, 2, 2).isValid());  // the statement keeps the editor's colour
+  window->SetLocked(true);
+  EXPECT_EQ(ColourAt(window, 2, 2), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(ColourAt(window, 1, 0), QColor(0x80, 0x80, 0x80));
+}
+
+TEST_F(MacroWindowTest, LockedSaveWritesTheWindowLinesAndLoadingHonoursThem) {
+  TMacroWindow* window = OpenMacro(temp.Path("m.zmf"));
+  ASSERT_NE(window, nullptr);
+  window->SetLines({"X = 1 // one", "SOLVE"});
+  window->SetLocked(true);
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("saved.zmf")));
+  window->SaveBClick();
+  const std::string bytes = ReadFileText(temp.Path("saved.zmf"));
+  const Lines lines = SplitTextLines(bytes);
+  ASSERT_EQ(lines.size(), 4u) << bytes;
+  EXPECT_EQ(lines[0], "//LOCKED");
+  EXPECT_TRUE(lines[1].starts_with("//WINDOWSIZE ")) << lines[1];
+  EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), (Lines{"X = 1 // one", "SOLVE"}));
+  EXPECT_EQ(bytes.substr(bytes.size() - 7), "SOLVE\r\n");
+  EXPECT_EQ(window->Lines(), (Lines{"X = 1 // one", "SOLVE"}));
+  EXPECT_FALSE(window->Modified());
+  EXPECT_EQ(MacroRun.FileName, NameFromNative(temp.Path("saved.zmf")));
+
+  // Loading: locked, placed and sized, and neither line in the text.
+  temp.Write("placed.zmf", "//LOCKED\r\n//WINDOWSIZE 20 30 400 120\r\nY = 2\r\n");
+  MacroRun.FileName = temp.Path("placed.zmf");
+  main->CreateMacroWindow();
+  window = MacroWindow;
+  ASSERT_NE(window, nullptr);
+  window->LoadMacroFile(temp.Path("placed.zmf"));
+  EXPECT_TRUE(window->Locked());
+  EXPECT_EQ(window->Lines(), (Lines{"Y = 2"}));
+  ASSERT_NE(window->SubWindow(), nullptr);
+  EXPECT_EQ(window->SubWindow()->pos(), QPoint(20, 30));
+  EXPECT_EQ(window->size(), QSize(400, 120));
+  EXPECT_FALSE(window->Modified());
+}
+
+TEST_F(MacroWindowTest, PlayRunsTheTextAndQuitThereOnlyLogs) {
+  TMacroWindow* window = OpenMacro(temp.Path("p.zmf"));
+  ASSERT_NE(window, nullptr);
+  equations->Editor->SetPlainText("z = 2*Y");
+  window->SetLines({"LOGFILENAME " + temp.Path("play.log"), "Y = 4", "QUIT", "SOLVE", "SAVESOL out.txt"});
+  window->PlayB->setChecked(true);
+  window->PlayBClick();
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_FALSE(host.ExitRequested);
+  EXPECT_NE(MainForm(), nullptr);
+  const std::string log = ReadFileText(temp.Path("play.log"));
+  EXPECT_NE(log.find("Quitting"), std::string::npos) << log;
+  EXPECT_NE(ReadFileText(temp.Path("out.txt")).find("z=8"), std::string::npos);
+  // Afterwards: recording again, the Play button up, nothing playing.
+  EXPECT_TRUE(MacroRecording);
+  EXPECT_FALSE(MacroRunning);
+  EXPECT_FALSE(window->PlayB->isChecked());
+
+  // An error is shown and its line selected.
+  window->SetLines({"X = 1", "MYCMD"});
+  ui.dialogs.clear();
+  window->PlayBClick();
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, "Unrecognized command: MYCMD.");
+  EXPECT_EQ(window->MacroMemo->textCursor().selectedText(), "MYCMD");
+}
+
+TEST_F(MacroWindowTest, FindSearchesTheMacroWindow) {
+  TMacroWindow* window = OpenMacro(temp.Path("f.zmf"));
+  ASSERT_NE(window, nullptr);
+  window->SetLines({"X = 1", "SOLVE", "Y = 2 // solve again"});
+  ActiveChildWindow = window;
+  dialogs.Expect("FindDialog", [](QDialog& dialog) {
+    auto& find = static_cast<TFindDialog&>(dialog);
+    find.FindWhat->setText("solve");
+    find.FindNextClick();
+    return int(QDialog::Accepted);
+  });
+  main->Find1Click();
+  QTextCursor cursor = window->MacroMemo->textCursor();
+  EXPECT_EQ(cursor.selectedText(), "SOLVE");
+  EXPECT_EQ(cursor.selectionStart(), 6);
+  // Find Next goes on to the next match, then finds no more.
+  main->Next1Click();
+  EXPECT_EQ(window->MacroMemo->textCursor().selectionStart(), 21);
+  main->Next1Click();
+  EXPECT_EQ(window->MacroMemo->textCursor().selectionStart(), 21);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+TEST_F(MacroWindowTest, IncludedMacroFileShowsInTheMacroWindow) {
+  temp.Write("run.zmf", "//WINDOWSIZE 0 0 300 90\r\nX = 1\r\nSOLVE\r\n");
+  equations->Editor->SetPlainText("$INCLUDE run.zmf\rx = 1");
+  main->Solve1Click();
+  ASSERT_NE(MacroWindow, nullptr);
+  EXPECT_EQ(MacroWindow->Lines(), (Lines{"X = 1", "SOLVE"}));
+  EXPECT_TRUE(MacroRecording);
+  EXPECT_TRUE(SameTextNoCase(ExtractFileName(MacroRun.FileName), "run.zmf"));
+  // The same file again leaves the window as it is.
+  TMacroWindow* first = MacroWindow;
+  first->MacroMemoAdd("Z = 3");
+  main->Solve1Click();
+  EXPECT_EQ(MacroWindow, first);
+}
+
+TEST_F(MacroWindowTest, MessageDialogButtons) {
+  dialogs.Expect("MacroMessage", [](QDialog& dialog) {
+    auto& message = static_cast<TMacroMessage&>(dialog);
+    EXPECT_EQ(message.windowTitle(), "Message from Macro");
+    EXPECT_EQ(message.Button1->text(), "Yes");
+    EXPECT_EQ(message.Button2->text(), "No");
+    EXPECT_FALSE(message.Button3->isVisibleTo(&message));
+    EXPECT_EQ(message.aMessage->toPlainText(), "Continue?");
+    message.Button2->click();
+    return message.result();
+  });
+  EXPECT_EQ(host.MessageDialog("Continue?", {"Yes", "No", ""}), 2);
+
+  // One button sits in the middle.
+  dialogs.Expect("MacroMessage", [](QDialog& dialog) {
+    auto& message = static_cast<TMacroMessage&>(dialog);
+    EXPECT_FALSE(message.Button2->isVisibleTo(&message));
+    EXPECT_EQ(message.Button1->x(), message.Button3->x());
+    message.Button1->click();
+    return message.result();
+  });
+  EXPECT_EQ(host.MessageDialog("Finished, see www.example.com", {"Done", "", ""}), 1);
+  // Offscreen nobody is there to answer: the interpreter answers itself.
+  EXPECT_FALSE(host.CanAskUser());
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+}  // namespace

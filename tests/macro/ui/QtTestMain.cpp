@@ -1,0 +1,2 @@
+// The one QApplication of this test executable.
+#include "support/QtTestApplication.h"

@@ -1,0 +1,46 @@
+// The running program with an empty main diagram in its window, 700 x 480,
+// the tool bar moved out of the way of the points the tests click; the
+// diagram and its undo copy are emptied again afterwards.
+#pragma once
+
+#include <QMdiSubWindow>
+
+#include "support/RunningProgramFixture.h"
+#include "diagram/records/DiagramItems.h"
+#include "diagram/records/DiagramUndo.h"
+#include "diagram/ui/TDiagramForm.h"
+
+class OpenDiagramTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    DiagramLists.Clear();
+    DisposeBackup(DiagramBackup);
+    diagramForm = MainDiagramForm();
+    ASSERT_NE(diagramForm, nullptr);
+    main->RunMenuCommand("DiagramWindow1");
+    ActiveChildWindow = diagramForm;
+    diagramForm->SubWindow()->resize(700, 480);
+    diagramForm->ToolBar()->move(600, 15);
+  }
+  void TearDown() override {
+    DiagramLists.Clear();
+    DisposeBackup(DiagramBackup);
+    RunningProgramTest::TearDown();
+  }
+
+  // A graphic object of the window windowNo, black on white.
+  PlotObjectRec& AddObject(PlotObjecttype type, SmallRect r, Integer windowNo = 0) {
+    auto o = std::make_unique<PlotObjectRec>();
+    o->ObjectType = type;
+    o->theRect = r;
+    o->LineNo = 1;
+    o->AspectRatio = 1;
+    o->WindowNo = static_cast<SmallInt>(windowNo);
+    DiagramLists.ObjectList.push_back(std::move(o));
+    return *DiagramLists.ObjectList.back();
+  }
+
+  TDiagramForm* diagramForm = nullptr;
+};
