@@ -608,6 +608,9 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   ReadingDocument = true;
   DocumentFileName = name;
   Boolean complete = ReadDocumentBytes(bytes, kind, merge);
+  // Damage after the text stops the read with what came before it; the
+  // person must hear that the rest of the document is missing.
+  if (!complete && LastReadEnd == ReadEnd::Stopped && ErrorNo == 801) ShowAlert(GetMessageText(801), 0, true);
   if (complete && !merge) {
     if (RunningDistributable && newDocument) ApplyDistributableVarInfo();
     ApplyNoUnitCheckComment();

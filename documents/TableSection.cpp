@@ -273,7 +273,7 @@ void WriteTableSection(BinaryWriter& w, Integer windowNo, Boolean lookupFileMode
 }
 
 Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, TableRecPtr& table,
-                               Integer damageError) {
+                               Integer damageError, Boolean acceptNoRows) {
   table.reset();
   auto damaged = [damageError]() {
     if (ErrorNo == 0) SetError(damageError);
@@ -289,7 +289,7 @@ Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, 
   Integer rows = r.Remaining() >= 2 ? r.ReadSmallInt() : 0;
   if (rows == LongRowCountMark) rows = r.ReadInteger();
   if (r.Failed()) return damaged();
-  if (rows == 0) {
+  if (rows == 0 && !acceptNoRows) {
     PlaySoundNo(ActiveFormatInfo.Sounds[0]);
     SetError(801);
     return false;
@@ -390,7 +390,9 @@ Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boo
   const Integer kind = WindowTypeToTableKind(mode);
   if (kind == 0) return Damaged();
   TableRecPtr table;
-  if (!ReadTableSectionRecord(r, kind, version, table, 801)) return false;
+  // A table may hold columns and no row (a Lookup file whose count line says
+  // 0 rows): documents and table files keep it as it was written.
+  if (!ReadTableSectionRecord(r, kind, version, table, 801, true)) return false;
   if (!table) return true;
   if (kind == TableKindArrays) CloseTableStore(kind);
   const Boolean storeIsNew = TableStores[kind] == nullptr;

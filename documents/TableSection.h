@@ -35,15 +35,16 @@ void WriteTableSection(BinaryWriter& w, Integer windowNo, Boolean lookupFileMode
 // 6 Lookup, 8 Arrays: replaces the Arrays tables, 10 Integral) at the end of
 // its store, made current; version is that of the file read (values before
 // 4.72 stored 9.99E+98 for an empty cell). created tells whether a table was
-// added (ColumnCount 0 adds none). False with error 801 (or 75) on damage,
-// with no table added.
+// added (ColumnCount 0 adds none; a table without rows is added). False
+// with error 801 (or 75) on damage, with no table added.
 Boolean ReadParametricTable(BinaryReader& r, Integer mode, Extended version, Boolean& created);
 
 // The same section read into a table record of kind that belongs to no
 // store (nil for ColumnCount 0). Damage gives damageError (801 for
-// documents, 153 for lookup files; no rows is always 801) and leaves nothing.
+// documents, 153 for lookup files) and leaves nothing. A table without rows
+// is read when acceptNoRows, else refused with 801 and a beep.
 Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, TableRecPtr& table,
-                               Integer damageError);
+                               Integer damageError, Boolean acceptNoRows = false);
 
 // One tables-of-kind section of the document (kind 1..4).
 void WriteTablesOfKind(BinaryWriter& w, Integer kind);

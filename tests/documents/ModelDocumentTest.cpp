@@ -607,6 +607,28 @@ TEST_F(ModelDocumentFileTest, AFullDiskNamesTheDocumentAndKeepsTheOldOne) {
   EXPECT_EQ(ui.dialogs[0].text, name + ":  Disk full");
 }
 
+// A read stopped by damage after the text keeps what it read and says so;
+// a complete read says nothing.
+TEST_F(ModelDocumentFileTest, AReadStoppedByDamageSaysSo) {
+  BuildFixtureModel();
+  const std::string name = Name("Model.zov");
+  ASSERT_TRUE(SaveModelDocument(name, false));
+  const std::string whole = folder.Read("Model.zov");
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  QuietMode = false;
+  ASSERT_TRUE(ReadModelDocument(false, name)) << ErrorNo;
+  EXPECT_TRUE(ui.texts.empty());
+  const std::string text = EditorText();
+
+  folder.Write("Cut.zov", whole.substr(0, whole.size() / 2));
+  EXPECT_FALSE(ReadModelDocument(false, Name("Cut.zov")));
+  EXPECT_EQ(ErrorNo, 801);
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], "Unexpected error while opening the file - read file operations aborted.");
+  EXPECT_EQ(EditorText(), text) << "the text before the damage is kept";
+}
+
 TEST_F(ModelDocumentFileTest, CtrlShiftStopsAfterTheTables) {
   BuildFixtureModel();
   std::vector<Byte> whole = ComposeBinary();

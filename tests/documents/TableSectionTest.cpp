@@ -11,9 +11,11 @@
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "documents/ModelDocument.h"
+#include "documents/TableFiles.h"
 #include "documents/TableSection.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -353,6 +355,38 @@ TEST_F(TableSection, IntegralTablesAreSavedOnlyWhenTheAnswerIsYes) {
   EXPECT_FALSE(SaveIntegralTables);
 }
 
+// A Lookup file whose count line says 0 rows makes a table with columns and
+// no row; the tables after it, and the rest of the document, must survive it.
+TEST_F(TableSection, ALookupTableWithoutRowsIsWrittenAndReadBack) {
+  TempFolder folder("zov-tables-");
+  ASSERT_EQ(OpenLookupFile(folder.Write("Empty.txt", "0\t2\n"), "", false), 0) << ErrorNo;
+  ASSERT_EQ(OpenLookupFile(folder.Write("Steam.txt", "2\t2\n1\t2\n3\t4\n"), "", false), 0) << ErrorNo;
+  TTableStore* l = TableStores[TableKindLookup];
+  ASSERT_EQ(l->Tables.size(), 2u);
+  ASSERT_EQ(l->Table(1)->NR, 0);
+  ASSERT_EQ(l->Table(1)->NC, 2);
+  l->Table(1)->FirstLink->Title = "T";
+
+  BinaryWriter first;
+  WriteDocumentTables(first);
+  CloseAllTableStores();
+  ReadAll(first.Bytes());
+  l = TableStores[TableKindLookup];
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->Tables.size(), 2u);
+  EXPECT_EQ(l->Table(1)->Name.str(), "Empty");
+  EXPECT_EQ(l->Table(1)->NR, 0);
+  EXPECT_EQ(l->Table(1)->NC, 2);
+  EXPECT_EQ(l->Table(1)->FirstLink->Title.str(), "T");
+  EXPECT_EQ(l->Table(2)->Name.str(), "Steam");
+  EXPECT_EQ(l->Table(2)->NR, 2);
+  EXPECT_EQ(l->Table(2)->FirstLink->Next->Data[1], 4);
+
+  BinaryWriter second;
+  WriteDocumentTables(second);
+  EXPECT_EQ(second.Bytes(), first.Bytes());
+}
+
 TEST_F(TableSection, DamagedSectionsGive801AndLeaveNoHalfReadTable) {
   auto kindSection = [](auto body) {
     BinaryWriter w;
@@ -367,7 +401,7 @@ TEST_F(TableSection, DamagedSectionsGive801AndLeaveNoHalfReadTable) {
     std::vector<Byte> bytes;
   };
   const std::vector<Case> cases = {
-      {"zero rows", kindSection([](BinaryWriter& w) { w.WriteSmallInt(1); w.WriteSmallInt(0); })},
+      {"zero rows and no column", kindSection([](BinaryWriter& w) { w.WriteSmallInt(1); w.WriteSmallInt(0); })},
       {"huge row count", kindSection([](BinaryWriter& w) {
          w.WriteSmallInt(1); w.WriteSmallInt(-32765); w.WriteInteger(0x7FFFFFFF); })},
       {"lowest row count", kindSection([](BinaryWriter& w) {
