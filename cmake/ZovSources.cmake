@@ -36,7 +36,10 @@ endfunction()
 set(ZOV_WAITING_TESTS_app "AutomationProgram.*:VersionCheckTest.*")
 set(ZOV_WAITING_TESTS_plots_ui "Plot3DPicture.*")
 set(ZOV_WAITING_TESTS_reports_ui "LatexReportEndToEnd.*")
-set(ZOV_WAITING_TESTS_macro "OfficeEndToEndTest.*")
+# Long tests whose outside program computes (an office): started first as
+# well, but each holds a processor, or a two-processor machine runs the office
+# beside two other tests and past the tests' time bounds.
+set(ZOV_LONG_TESTS_macro "OfficeEndToEndTest.*")
 
 option(ZOV_UNITY_TESTS "Compile the tests in batches of eight files" ON)
 
@@ -99,12 +102,24 @@ function(zov_add_test_executable name needs_ui)
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run")
   set(waiting "${ZOV_WAITING_TESTS_${name}}")
-  set(others)
+  set(long "${ZOV_LONG_TESTS_${name}}")
+  set(apart)
   if(waiting)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${waiting}"
       PROPERTIES ENVIRONMENT "${environment}" COST 10000
       DISCOVERY_TIMEOUT 60)
-    set(others TEST_FILTER "-${waiting}")
+    list(APPEND apart "${waiting}")
+  endif()
+  if(long)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${long}"
+      PROPERTIES ENVIRONMENT "${environment}" COST 10000 RESOURCE_GROUPS "cpus:1"
+      DISCOVERY_TIMEOUT 60)
+    list(APPEND apart "${long}")
+  endif()
+  set(others)
+  if(apart)
+    list(JOIN apart ":" apart)
+    set(others TEST_FILTER "-${apart}")
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${others}
     PROPERTIES ENVIRONMENT "${environment}" RESOURCE_GROUPS "cpus:1"
