@@ -10,6 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/VariableLookup.h"
 #include "diagram/records/PlotObjects.h"
+#include "plots/MacroColors.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ std::string UnknownScaleVariableQuestion(const std::string& name, const std::str
 }
 
 AxisEntry ApplyAxisChanges(AxisDialogState& s, PlotWorkingCopy& work, const AxisQuestion& askYesNo,
-                           const std::string& tabName, const std::function<std::string(Integer)>& colorName) {
+                           const std::string& tabName) {
   PlotInfoRec* p = s.Curve;
   if (!p || s.AxisNo < 0 || s.AxisNo > 3) return AxisEntry::NoCurve;
   PlotWInfoRec& info = work.PlotWInfo;
@@ -220,7 +221,7 @@ AxisEntry ApplyAxisChanges(AxisDialogState& s, PlotWorkingCopy& work, const Axis
   }
   info.AutoAxisScaling[a] = s.AutoRescale;
   if (MacroRecording)
-    RecordMacroLine(ModifyAxisMacroLine(s, info, tabName, colorName ? colorName(info.AxisColorNo[a]) : ""));
+    RecordMacroLine(ModifyAxisMacroLine(s, info, tabName, ColorNumberToName(info.AxisColorNo[a])));
   return AxisEntry::None;
 }
 

@@ -45,8 +45,7 @@ std::string UnknownScaleVariableQuestion(const std::string& name, const std::str
 // -9999 while it has no value) when askYesNo agrees. Records the macro line
 // on success; the caller marks the document changed.
 AxisEntry ApplyAxisChanges(AxisDialogState& state, PlotWorkingCopy& work, const AxisQuestion& askYesNo,
-                           const std::string& tabName,
-                           const std::function<std::string(Integer)>& colorName);
+                           const std::string& tabName);
 
 // The ModifyAxis macro line (at most 255 characters).
 std::string ModifyAxisMacroLine(const AxisDialogState& state, const PlotWInfoRec& info, const std::string& tabName,

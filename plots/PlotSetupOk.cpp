@@ -21,6 +21,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "plots/CurveTitles.h"
+#include "plots/PlotMacroLines.h"
 #include "plots/PlotSetup.h"
 #include "plots/PlotSetupTables.h"
 #include "plots/PlotWindowState.h"
@@ -308,10 +309,11 @@ std::string OkCommand::MacroTableName() const {
 }
 
 void OkCommand::Record(Boolean newPlotFirst) {
-  if (!MacroRecording || !host_.RecordCurve) return;
+  if (!MacroRecording) return;
   const std::string numbered = "Plot " + std::to_string(PlotNumber());
   const std::string caption = plot_.UserCaption.str();
-  host_.RecordCurve(newPlotFirst, newPlotFirst || caption.empty() ? numbered : caption, MacroTableName(), a_);
+  const std::string plotName = newPlotFirst || caption.empty() ? numbered : caption;
+  RecordMacroLine(PlotMacroLine(newPlotFirst, plotName, MacroTableName(), a_));
 }
 
 Boolean OkCommand::AskYTitle(const std::vector<Integer>& items) {

@@ -22,7 +22,6 @@
 #include "core/Settings.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "macro/MacroColors.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
@@ -537,8 +536,7 @@ void TModAxisDlg::Apply(Boolean& failed) {
   }
   // Names are looked up and made in the main block, whatever block is shown.
   const AxisEntry refused = ApplyAxisChanges(
-      s, PlotWork, [](const std::string& question) { return ShowAlert(question, 6, true) == mrYes; }, tab,
-      [](Integer n) { return ColorNumberToName(n); });
+      s, PlotWork, [](const std::string& question) { return ShowAlert(question, 6, true) == mrYes; }, tab);
   if (refused == AxisEntry::None) {
     DocumentUnchanged = false;
     return;

@@ -28,7 +28,6 @@
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/UiHost.h"
-#include "macro/PlotMacroLines.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/AxisFormatPanels.h"
 #include "plots/ui/SetupTableKinds.h"
@@ -1085,10 +1084,6 @@ PlotSetupHost TPlotSetup::Host() {
     f.setItalic(style == 2 || style == 3);
     f.setUnderline(style == 4);
     return static_cast<Integer>(QFontMetrics(f).horizontalAdvance(Q(text)));
-  };
-  host.RecordCurve = [](Boolean newPlot, const std::string& plotName, const std::string& table,
-                        const PlotInfoRec& curve) {
-    RecordMacroLine(PlotMacroLine(newPlot, plotName, table, curve));
   };
   return host;
 }

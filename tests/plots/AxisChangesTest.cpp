@@ -71,7 +71,7 @@ class AxisChangesTest : public ::testing::Test {
     return s;
   }
   AxisEntry Apply(AxisDialogState& s) {
-    return ApplyAxisChanges(s, work, ask, "Plot 1", [](Integer n) { return n == 2 ? std::string("Red") : "?"; });
+    return ApplyAxisChanges(s, work, ask, "Plot 1");
   }
 
   MultiplePlotRec rec;
