@@ -65,10 +65,13 @@ Integer FindVariable(std::string_view name);
 Integer FindVariableByKey(const VariableString& key);
 
 // Makes a block current for the length of a scope; the block current before
-// comes back however the scope ends (a return, an exception).
+// comes back however the scope ends (a return, an exception). Without a
+// block the current one stays current, and comes back whatever the scope
+// makes current.
 class CurrentBlockScope {
  public:
   explicit CurrentBlockScope(BlockRec* block) : held_(CurrentBlock, block) {}
+  CurrentBlockScope() : held_(CurrentBlock, CurrentBlock) {}
 
  private:
   ScopedValue<BlockRec*> held_;

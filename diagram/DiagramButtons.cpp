@@ -131,8 +131,7 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
   call.FileName = TrimText(upper.substr(0, ext + 4));
   std::string rest = TrimText(upper.substr(ext + 4));
   const char separator = ListSeparator == ';' ? ';' : ',';
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = MainBlock;
+  CurrentBlockScope scope(MainBlock);
   std::size_t k = 0;
   while (k < rest.size() && call.Error == 0) {
     while (k < rest.size() && rest[k] == ' ') ++k;
@@ -162,7 +161,6 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
     }
     call.Arguments.push_back(argument);
   }
-  CurrentBlock = held;
   return call;
 }
 

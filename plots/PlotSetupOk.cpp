@@ -111,17 +111,15 @@ Boolean IsLimitName(const std::string& name) {
 int OkCommand::ReadVariable(const Entry& e, Extended& value) {
   const std::string name = TrimText(e.Text).substr(0, 30);
   if (!IsLimitName(name) || !MainBlock) return 0;
-  BlockRec* const held = CurrentBlock;
-  CurrentBlock = MainBlock;
-  Integer varNo = FindVariable(name);
-  if (varNo <= 0) {
-    if (!host_.AskAllocateVariable || !host_.AskAllocateVariable(name, RoleName(e.What))) {
-      CurrentBlock = held;
-      return 0;
+  Integer varNo = 0;
+  {
+    CurrentBlockScope scope(MainBlock);
+    varNo = FindVariable(name);
+    if (varNo <= 0) {
+      if (!host_.AskAllocateVariable || !host_.AskAllocateVariable(name, RoleName(e.What))) return 0;
+      varNo = FindOrAddVariable(name, 0, 0);
     }
-    varNo = FindOrAddVariable(name, 0, 0);
   }
-  CurrentBlock = held;
   VariableRec* v = BlockVariableAt(MainBlock, varNo);
   if (varNo <= 0 || !v) {
     ClearErrorState();

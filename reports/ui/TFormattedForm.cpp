@@ -29,6 +29,7 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
+#include "core/VariableLookup.h"
 #include "shell/ShellState.h"
 #include "documents/RtfText.h"
 #include "frontend/Comments.h"
@@ -372,8 +373,7 @@ class TFormattedLayout {
 
   void DrawBlockSection(BlockRec& b) {
     b.orderB = true;
-    BlockRec* hold = CurrentBlock;
-    CurrentBlock = &b;
+    CurrentBlockScope scope(&b);
     const std::string header = b.HeaderLine.str();
     const Boolean module = UpperCopy(header).find("MODULE") != std::string::npos;
     DrawCommentsInRange(prevEnd_, b.StartPos);
@@ -399,7 +399,6 @@ class TFormattedLayout {
     }
     pendingAdvance_ = false;
     prevEnd_ = b.EndPos;
-    CurrentBlock = hold;
   }
 
   Boolean Shown(const EquationRec& e, const BlockRec* block) const {

@@ -88,11 +88,8 @@ class MacroPlotTest : public MacroTest {
     MacroTest::TearDown();
   }
   static Integer VarNo(const std::string& name) {
-    BlockRec* hold = CurrentBlock;
-    CurrentBlock = MainBlock;
-    const Integer n = FindVariable(name);
-    CurrentBlock = hold;
-    return n;
+    CurrentBlockScope scope(MainBlock);
+    return FindVariable(name);
   }
   static Lines Captions() {
     Lines c;
