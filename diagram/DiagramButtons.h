@@ -47,11 +47,11 @@ std::vector<Integer> CalcButtonTabs(Integer tableID, Integer tabCount);
 
 // Runs calculate action tag (0 Solve, 1 Solve Table, 2 Min/Max, 3 Min/Max
 // Table, 4 Uncertainty, 5 Uncertainty Table) over the tabs of the Parametric
-// table. FromDiagram and
-// SkipConfirmations are set for the run, DiagramCalcButtonRun while the table
-// solver runs a plain or uncertainty table for the button; all are cleared on
-// every path. A table action without a table sets and shows error 361 and skips
-// AfterRun. The tab loops stop at the first error.
+// table. FromDiagram and SkipConfirmations are set for the run,
+// DiagramCalcButtonRun while the table solver runs a plain or uncertainty
+// table for the button; all are cleared on every path. A table action without
+// a table sets and shows error 361 and skips AfterRun. The tab loops stop at
+// the first error.
 void DoCalcButtonSolve(const CalcButtonCommands& commands, Integer tag, Integer tableID, Boolean skip);
 
 // ---- macro links ----

@@ -3,7 +3,6 @@
 // drawn, the text justification and the extent box of what was drawn.
 #pragma once
 
-
 #include "core/Types.h"
 #include "plots/drawing/PlotCanvas.h"
 #include "plots/records/PlotRecords.h"
