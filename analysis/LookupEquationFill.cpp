@@ -142,35 +142,36 @@ Boolean FillColumnFromEquation(Integer col, Integer first, Integer last, std::st
   first = std::max<Integer>(first, 1);
   last = std::min<Integer>(last, TableRows[TableKindLookup]);
 
-  BlockRec* holdBlock = CurrentBlock;
-  CurrentBlock = MainBlock;
-  const Integer keep = MainBlock->NVars;
-  DetachedExpression = true;
-  const Integer tempNo = FindOrAddVariable(TemporaryName, 0, 0);
-  DetachedExpression = false;
-  bool ok = tempNo == keep + 1;
-  if (ok) {
-    MainBlock->Variable[static_cast<std::size_t>(tempNo)]->InUse = TemporaryInUse;
-    for (Integer r = first; r <= last && ok; ++r) {
-      std::string line = text;
-      const std::string row = std::to_string(r);
-      for (std::size_t p = line.find(CurrentRowMark); p != std::string::npos; p = line.find(CurrentRowMark, p))
-        line.replace(p, 1, row);
-      Extended value = 0;
-      ok = EvaluateRow(line, tempNo, value);
-      // The evaluation may have grown or reshaped the tables.
-      TTableStore* store = TableStores[TableKindLookup];
-      TDataLink* link = store ? store->theDataLink(col) : nullptr;
-      if (ok && link && r <= TableRows[TableKindLookup]) {
-        link->Data[r - 1] = value;
-        link->TableConst[r - 1] = 1;
+  bool ok = false;
+  {
+    CurrentBlockScope scope(MainBlock);
+    const Integer keep = MainBlock->NVars;
+    DetachedExpression = true;
+    const Integer tempNo = FindOrAddVariable(TemporaryName, 0, 0);
+    DetachedExpression = false;
+    ok = tempNo == keep + 1;
+    if (ok) {
+      MainBlock->Variable[static_cast<std::size_t>(tempNo)]->InUse = TemporaryInUse;
+      for (Integer r = first; r <= last && ok; ++r) {
+        std::string line = text;
+        const std::string row = std::to_string(r);
+        for (std::size_t p = line.find(CurrentRowMark); p != std::string::npos; p = line.find(CurrentRowMark, p))
+          line.replace(p, 1, row);
+        Extended value = 0;
+        ok = EvaluateRow(line, tempNo, value);
+        // The evaluation may have grown or reshaped the tables.
+        TTableStore* store = TableStores[TableKindLookup];
+        TDataLink* link = store ? store->theDataLink(col) : nullptr;
+        if (ok && link && r <= TableRows[TableKindLookup]) {
+          link->Data[r - 1] = value;
+          link->TableConst[r - 1] = 1;
+        }
       }
+    } else if (ErrorNo == 0) {
+      SetError(OutOfMemoryError);
     }
-  } else if (ErrorNo == 0) {
-    SetError(OutOfMemoryError);
+    RemoveVariablesAbove(*MainBlock, keep);
   }
-  RemoveVariablesAbove(*MainBlock, keep);
-  CurrentBlock = holdBlock;
   if (TTableStore* store = TableStores[TableKindLookup]) store->MultipleTableRefresh();
   MarkTablesChanged();
   return ok;

@@ -337,7 +337,7 @@ void SuggestUnitsAgain() {
   const Integer heldHelp = ErrorHelpContext;
   String120 heldArgs[MaxErrorArgs + 1];
   std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(heldArgs));
-  BlockRec* heldBlock = CurrentBlock;
+  CurrentBlockScope scope;
   const auto checkChain = [](EquationRecHndl first, Integer funcNo) {
     for (EquationRecHndl e = first; e; e = e->NextEqn) {
       ClearErrorState();
@@ -355,7 +355,6 @@ void SuggestUnitsAgain() {
     CurrentBlock = b;
     checkChain(b->FirstEqnHndl, 0);
   }
-  CurrentBlock = heldBlock;
   ClearErrorState();
   ErrorNo = heldNo;
   ErrorText = heldText;
@@ -789,12 +788,10 @@ void PrepareTableIntegrals() {
 void StepTableIntegrals() {
   BlockRec* main = MainBlock;
   if (!main) return;
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = main;
+  CurrentBlockScope scope(main);
   for (EquationRecHndl e = main->FirstEqnHndl; e; e = e->NextEqn)
     for (IntegralRecPtr r = e->FirstIntegral; r; r = r->next)
       if (r->TableIntegral) StepIntegral(*r);
-  CurrentBlock = held;
 }
 
 void TableAnimationPace(Integer speed, Integer rows, Integer& delayMs, Integer& stride) {

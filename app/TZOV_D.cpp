@@ -591,14 +591,15 @@ void TZOV_D::UpdateVariableHint() {
   const Integer savedError = ErrorNo;
   std::string hint;
   if (caretInSelection) {
-    BlockRec* held = CurrentBlock;
     for (BlockRec* block : BlockList) {
       if (block == nullptr || block->isExternal) continue;
       if (block != MainBlock && !block->inUse) continue;
       if (caret < block->StartPos || caret > block->EndPos) continue;
-      CurrentBlock = block;
-      const Integer varNo = FindVariable(text);
-      CurrentBlock = held;
+      Integer varNo = 0;
+      {
+        CurrentBlockScope scope(block);
+        varNo = FindVariable(text);
+      }
       if (varNo > 0 && varNo < static_cast<Integer>(block->Variable.size()) && block->Variable[varNo] != nullptr) {
         const VariableRec& v = *block->Variable[varNo];
         if (v.InUse != 0) {

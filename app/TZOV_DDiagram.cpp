@@ -197,10 +197,6 @@ void TZOV_D::DoCalcButtonSolve(Integer tag, Integer tableID, Boolean skip) {
   c.MinMaxTable = [this] { MinMaxTable1Click(); };
   c.Uncertainty = [this] { UncertaintyPropagation1Click(); };
   c.UncertaintyTable = [this] { UncertaintyPropagationTable1Click(); };
-  c.TableCount = [] {
-    TTableStore* store = TableStores[TableKindParametric];
-    return store == nullptr ? Integer(0) : static_cast<Integer>(store->Tables.size());
-  };
   c.SelectTable = [this](Integer n) {
     if (TTableForm* form = TableFormOf(this, TableKindParametric)) form->SelectTab(n - 1);
     else if (TTableStore* store = TableStores[TableKindParametric]) store->SelectTable(n);

@@ -137,13 +137,11 @@ void TZOV_D::InsertModifyArray1Click() {
   ClearErrorState();
   CompileIfChanged(false);
   equations->RestartUndo();
-  BlockRec* hold = CurrentBlock;
-  CurrentBlock = MainBlock;
+  CurrentBlockScope scope(MainBlock);
   if (ErrorNo <= 0) {
     TInsertArrayDlg dialog(equations->Editor, this);
     ModalDialogs().Execute(dialog);
   }
-  CurrentBlock = hold;
 }
 
 namespace {
@@ -292,22 +290,22 @@ void EditVariablesInUnitsMode(BlockRec* block, const std::vector<Integer>& varNo
   // and the block gets its own list back afterwards.
   const VarRefNoArray heldList = block->AlphaVar;
   const SmallInt heldCount = block->NAlphaVar;
-  BlockRec* heldBlock = CurrentBlock;
-  block->AlphaVar.assign(1, 0);
-  for (Integer n : varNos) block->AlphaVar.push_back(static_cast<SmallInt>(n));
-  block->NAlphaVar = static_cast<SmallInt>(varNos.size());
-  CurrentBlock = block;
-  VarInfoUnitsMode = true;
-  VarInfoFromEquations = false;
   Boolean accepted = false;
   {
-    TVarInfoDlg dialog(MainForm());
-    accepted = ModalDialogs().Execute(dialog) == QDialog::Accepted;
+    CurrentBlockScope scope(block);
+    block->AlphaVar.assign(1, 0);
+    for (Integer n : varNos) block->AlphaVar.push_back(static_cast<SmallInt>(n));
+    block->NAlphaVar = static_cast<SmallInt>(varNos.size());
+    VarInfoUnitsMode = true;
+    VarInfoFromEquations = false;
+    {
+      TVarInfoDlg dialog(MainForm());
+      accepted = ModalDialogs().Execute(dialog) == QDialog::Accepted;
+    }
+    VarInfoUnitsMode = false;
+    block->AlphaVar = heldList;
+    block->NAlphaVar = heldCount;
   }
-  VarInfoUnitsMode = false;
-  block->AlphaVar = heldList;
-  block->NAlphaVar = heldCount;
-  CurrentBlock = heldBlock;
   if (!accepted) return;
   // Units changed: every equation's unit check is due again.
   for (BlockRec* b : BlockList)

@@ -904,12 +904,14 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos) {
         const bool number = !part.empty() && (IsDigit(part[0]) || ((part[0] == '-' || part[0] == UnaryMinusMark) &&
                                                                   part.size() > 1 && IsDigit(part[1])));
         if (!number) {
-          BlockRec* held = CurrentBlock;
-          CurrentBlock = MainBlock;
-          const Integer v = part.empty() ? 0 : FindOrAddVariable(part, namePos, StatementStop);
-          VariableRec* var = v > 0 ? CurrentBlockVariable(v) : nullptr;
-          const Extended value = var != nullptr ? var->Value : NotSetValue;
-          CurrentBlock = held;
+          VariableRec* var = nullptr;
+          Extended value = NotSetValue;
+          {
+            CurrentBlockScope scope(MainBlock);
+            const Integer v = part.empty() ? 0 : FindOrAddVariable(part, namePos, StatementStop);
+            var = v > 0 ? CurrentBlockVariable(v) : nullptr;
+            value = var != nullptr ? var->Value : NotSetValue;
+          }
           if (var == nullptr || value == NotSetValue || !FitsInteger(RoundValue(value))) {
             std::string message = "Index of variable " + name;
             if (message.size() > 48) message.resize(48);

@@ -8,6 +8,19 @@ Integer ExternalFunctionCount = 0;
 ExternalProcedureRec* ExternalProcedureList = nullptr;
 Integer ExternalProcedureCount = 0;
 
+std::string ExternalProcedureNameAt(Integer procNo) {
+  if (procNo < 1) return {};
+  const ExternalProcedureRec* r = ExternalProcedureList;
+  for (Integer i = 1; r != nullptr && i < procNo; ++i) r = r->Next;
+  return r != nullptr ? r->Name.str() : std::string();
+}
+
+std::string ExternalFunctionNameOf(Integer routineNo) {
+  for (const ExternalFunctionRec* r = ExternalFunctionList; r != nullptr; r = r->Next)
+    if (r->RoutineNo == routineNo) return r->Name.str();
+  return {};
+}
+
 void DiscardExternalRoutines() {
   while (ExternalFunctionList != nullptr) {
     ExternalFunctionRec* r = ExternalFunctionList;

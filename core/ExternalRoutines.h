@@ -57,6 +57,12 @@ struct ExternalProcedureRec {
 extern ExternalProcedureRec* ExternalProcedureList;
 extern Integer ExternalProcedureCount;
 
+// The name of the procedure a compiled CALL numbers procNo (its 1-based
+// place in the list), and of the function of load number routineNo; "" when
+// there is none.
+std::string ExternalProcedureNameAt(Integer procNo);
+std::string ExternalFunctionNameOf(Integer routineNo);
+
 // Discards both lists, closing the libraries the records own, and resets the
 // counters.
 void DiscardExternalRoutines();

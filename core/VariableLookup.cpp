@@ -256,6 +256,20 @@ Integer FindVariableByKey(const VariableString& key) {
   return found;
 }
 
+Integer FindMainVariable(std::string_view name) {
+  if (!MainBlock) return 0;
+  CurrentBlockScope scope(MainBlock);
+  const Integer heldError = ErrorNo;
+  const Integer n = FindVariable(name);
+  ErrorNo = heldError;
+  return n;
+}
+
+std::string MainVariableName(Integer n) {
+  VariableHndl v = BlockVariableAt(MainBlock, n);
+  return v ? v->Name.str() : std::string();
+}
+
 // ---- function variable index ------------------------------------------------------------------
 
 Integer FunctionHashHomeSlot(std::string_view key, Integer n) {

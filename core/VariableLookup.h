@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Globals.h"
+#include "core/ScopedValue.h"
 
 // The key of a name.
 VariableString UpperCaseName(std::string_view name);
@@ -62,6 +63,26 @@ inline VariableHndl BlockVariableAt(const BlockRec* block, Integer varNo) {
 Integer FindVariable(std::string_view name);
 // FindVariable of a name already upper-cased and cut (UpperCaseName).
 Integer FindVariableByKey(const VariableString& key);
+
+// Makes a block current for the length of a scope; the block current before
+// comes back however the scope ends (a return, an exception). Without a
+// block the current one stays current, and comes back whatever the scope
+// makes current.
+class CurrentBlockScope {
+ public:
+  explicit CurrentBlockScope(BlockRec* block) : held_(CurrentBlock, block) {}
+  CurrentBlockScope() : held_(CurrentBlock, CurrentBlock) {}
+
+ private:
+  ScopedValue<BlockRec*> held_;
+};
+
+// Looks a name up in the main block: the number of the variable of that name
+// in MainBlock, 0 when it has none or there is no main block. CurrentBlock and
+// the error number are as they were afterwards.
+Integer FindMainVariable(std::string_view name);
+// The name of main-block variable n ("" when there is none).
+std::string MainVariableName(Integer n);
 
 // ---- function variable index ------------------------------------------------------------------
 

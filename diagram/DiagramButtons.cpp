@@ -15,6 +15,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "platform/FileNames.h"
+#include "tables/TableStore.h"
 
 Boolean FromDiagram = false;
 Boolean SkipConfirmations = false;
@@ -69,7 +70,8 @@ void DoCalcButtonSolve(const CalcButtonCommands& c, Integer tag, Integer tableID
   ScopedValue<Boolean> fromDiagram(FromDiagram, true);
   ScopedValue<Boolean> skipping(SkipConfirmations, false);
   ClearErrorState();
-  const Integer tabCount = c.TableCount ? c.TableCount() : 0;
+  const TTableStore* parametric = TableStores[TableKindParametric];
+  const Integer tabCount = parametric ? static_cast<Integer>(parametric->Tables.size()) : 0;
   const std::vector<Integer> tabs = CalcButtonTabs(tableID, tabCount);
   // The runs of one table action, by button: with skipping each chosen tab
   // is solved without a dialog, else the chosen tab is made current and the
@@ -129,8 +131,7 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
   call.FileName = TrimText(upper.substr(0, ext + 4));
   std::string rest = TrimText(upper.substr(ext + 4));
   const char separator = ListSeparator == ';' ? ';' : ',';
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = MainBlock;
+  CurrentBlockScope scope(MainBlock);
   std::size_t k = 0;
   while (k < rest.size() && call.Error == 0) {
     while (k < rest.size() && rest[k] == ' ') ++k;
@@ -160,7 +161,6 @@ MacroLinkCall ParseMacroLink(std::string_view text) {
     }
     call.Arguments.push_back(argument);
   }
-  CurrentBlock = held;
   return call;
 }
 

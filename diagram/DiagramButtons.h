@@ -32,8 +32,6 @@ enum class CalcTableMode { Plain, MinMax, Uncertainty };
 // The main window's side of a calculate button.
 struct CalcButtonCommands {
   std::function<void()> Solve, SolveTable, MinMax, MinMaxTable, Uncertainty, UncertaintyTable;
-  // Tabs of the Parametric table window (0: no window or no table).
-  std::function<Integer()> TableCount;
   // Makes tab n (1-based) the current table.
   std::function<void(Integer)> SelectTable;
   // Solves the current table's runs without a dialog; false when the table
@@ -48,11 +46,12 @@ struct CalcButtonCommands {
 std::vector<Integer> CalcButtonTabs(Integer tableID, Integer tabCount);
 
 // Runs calculate action tag (0 Solve, 1 Solve Table, 2 Min/Max, 3 Min/Max
-// Table, 4 Uncertainty, 5 Uncertainty Table). FromDiagram and
-// SkipConfirmations are set for the run, DiagramCalcButtonRun while the table
-// solver runs a plain or uncertainty table for the button; all are cleared on
-// every path. A table action without a table sets and shows error 361 and skips
-// AfterRun. The tab loops stop at the first error.
+// Table, 4 Uncertainty, 5 Uncertainty Table) over the tabs of the Parametric
+// table. FromDiagram and SkipConfirmations are set for the run,
+// DiagramCalcButtonRun while the table solver runs a plain or uncertainty
+// table for the button; all are cleared on every path. A table action without
+// a table sets and shows error 361 and skips AfterRun. The tab loops stop at
+// the first error.
 void DoCalcButtonSolve(const CalcButtonCommands& commands, Integer tag, Integer tableID, Boolean skip);
 
 // ---- macro links ----

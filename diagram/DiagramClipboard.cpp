@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/BinaryStream.h"
+#include "core/VariableLookup.h"
 #include "diagram/records/DiagramUndo.h"
 
 namespace {
@@ -85,7 +86,9 @@ void WriteObjectEntry(BinaryWriter& w, const PlotObjectRec& src) {
   }
 }
 
-void WriteTextRecord(BinaryWriter& w, const DiagramTextRec& t, const ClipVarNameFn& varName);
+// withName: the record carries the bound variable's name (a separator's texts
+// carry none).
+void WriteTextRecord(BinaryWriter& w, const DiagramTextRec& t, Boolean withName);
 
 void WriteObjectBlock(BinaryWriter& w, const std::vector<std::unique_ptr<PlotObjectRec>>& list) {
   // A separator takes every entry after it: it goes last, with its texts.
@@ -109,13 +112,13 @@ void WriteObjectBlock(BinaryWriter& w, const std::vector<std::unique_ptr<PlotObj
     head.WindowNo = separator->WindowNo;
     WritePlotObjectHead(w, head);
     for (const auto& t : separator->SeparatorTexts)
-      if (t) WriteTextRecord(w, *t, {});
+      if (t) WriteTextRecord(w, *t, false);
   }
 }
 
 // ---- text items ----
 
-void WriteTextRecord(BinaryWriter& w, const DiagramTextRec& t, const ClipVarNameFn& varName) {
+void WriteTextRecord(BinaryWriter& w, const DiagramTextRec& t, Boolean withName) {
   const Boolean dropDown = t.DropDown != nullptr;
   w.WriteByte(t.TextType);
   w.WriteSmallInt(t.VarNo);
@@ -149,7 +152,7 @@ void WriteTextRecord(BinaryWriter& w, const DiagramTextRec& t, const ClipVarName
   w.WriteSmallInt(t.HideVarNo);
   w.WriteSmallInt(static_cast<SmallInt>(t.theText.size()));
   w.WriteShortString(t.theText);
-  const std::string name = (t.VarNo > 0 && varName) ? varName(t.VarNo) : std::string();
+  const std::string name = t.VarNo > 0 && withName ? MainVariableName(t.VarNo) : std::string();
   w.WriteShortString(name, 30);
   w.WriteInteger(0);  // PurgeVarNo
   w.WriteInteger(t.TextColor);
@@ -495,12 +498,11 @@ std::vector<Byte> WriteClipObjects(const std::vector<std::unique_ptr<PlotObjectR
   return w.Bytes();
 }
 
-std::vector<Byte> WriteClipTexts(const std::vector<std::unique_ptr<DiagramTextRec>>& texts,
-                                 const ClipVarNameFn& varName) {
+std::vector<Byte> WriteClipTexts(const std::vector<std::unique_ptr<DiagramTextRec>>& texts) {
   if (texts.empty()) return {};
   BinaryWriter w;
   w.WriteInteger(static_cast<Integer>(texts.size()));
-  for (const auto& t : texts) WriteTextRecord(w, *t, varName);
+  for (const auto& t : texts) WriteTextRecord(w, *t, true);
   return w.Bytes();
 }
 

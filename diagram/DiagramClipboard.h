@@ -7,7 +7,6 @@
 // nothing is read past its end.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,10 +43,6 @@ struct DiagramClipData {
   Boolean Empty() const { return Objects.empty() && Texts.empty() && Buttons.empty(); }
 };
 
-// The name of a main-block variable (empty for none); the text records
-// carry the bound variable's name.
-using ClipVarNameFn = std::function<std::string(Integer varNo)>;
-
 // ---- copy ----
 
 // Copies of the selected objects (not groups, not separators), text items
@@ -60,8 +55,8 @@ Boolean AnyItemSelected(const TDiagramLists& lists, Integer windowNo);
 
 // The three blocks (empty when there is nothing of that kind).
 std::vector<Byte> WriteClipObjects(const std::vector<std::unique_ptr<PlotObjectRec>>& objects);
-std::vector<Byte> WriteClipTexts(const std::vector<std::unique_ptr<DiagramTextRec>>& texts,
-                                 const ClipVarNameFn& varName = {});
+// Each text record carries the name of its bound main-block variable.
+std::vector<Byte> WriteClipTexts(const std::vector<std::unique_ptr<DiagramTextRec>>& texts);
 std::vector<Byte> WriteClipButtons(const std::vector<DiagramClipButton>& buttons);
 
 // ---- read ----

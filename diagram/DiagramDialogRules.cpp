@@ -5,8 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "compiler/BlockVariables.h"
+#include "compiler/Names.h"
+#include "core/ErrorState.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtils.h"
+#include "core/VariableLookup.h"
 #include "diagram/records/DiagramUndo.h"
 
 namespace {
@@ -32,13 +36,43 @@ std::optional<Integer> ReadWhole16(std::string_view text) {
   return static_cast<Integer>(*v);
 }
 
+// ---- the main block's variables ----
+
+bool DialogNameIsValid(const std::string& name) {
+  const Integer held = ErrorNo;
+  ClearErrorState();
+  CheckVariableName(name);
+  const bool ok = ErrorNo == 0;
+  ClearErrorState();
+  ErrorNo = held;
+  return ok;
+}
+
+Integer FindOrAddDialogVariable(const std::string& name) {
+  if (!MainBlock) return 0;
+  CurrentBlockScope scope(MainBlock);
+  const Integer n = FindOrAddVariable(name, 0, 0);
+  if (n <= 0 || ErrorNo != 0) {
+    ClearErrorState();
+    return 0;
+  }
+  return n;
+}
+
+void SetMainVariableStart(Integer n, Extended guess, Boolean value) {
+  if (VariableHndl v = BlockVariableAt(MainBlock, n)) {
+    v->Guess = guess;
+    if (value) v->Value = guess;
+  }
+}
+
 // ---- names ----
 
-std::optional<ObjectName> SplitObjectName(std::string_view typed, const DialogVariableHooks& hooks) {
+std::optional<ObjectName> SplitObjectName(std::string_view typed) {
   const std::string name = TrimText(typed);
   if (name.empty()) return ObjectName{};
   if (name.find('.') != std::string::npos) return std::nullopt;
-  if (hooks.NameIsValid && !hooks.NameIsValid(name)) return std::nullopt;
+  if (!DialogNameIsValid(name)) return std::nullopt;
   ObjectName n;
   if (name.back() == ']') {
     const std::size_t open = name.find('[');
@@ -61,13 +95,13 @@ std::string PropertyVariableName(const ObjectName& name, std::string_view suffix
 }
 
 Boolean MakePropertyVariables(std::string_view typed, const std::vector<std::string>& suffixes,
-                              const DialogVariableHooks& hooks, std::vector<Integer>& numbers) {
-  const std::optional<ObjectName> name = SplitObjectName(typed, hooks);
+                              std::vector<Integer>& numbers) {
+  const std::optional<ObjectName> name = SplitObjectName(typed);
   if (!name) return false;
   numbers.assign(suffixes.size(), 0);
   if (name->Base.empty()) return true;
   for (std::size_t i = 0; i < suffixes.size(); ++i)
-    numbers[i] = hooks.FindOrAdd ? hooks.FindOrAdd(PropertyVariableName(*name, suffixes[i])) : 0;
+    numbers[i] = FindOrAddDialogVariable(PropertyVariableName(*name, suffixes[i]));
   return true;
 }
 
@@ -232,7 +266,7 @@ std::string NewStringVariableName(std::string_view answer) {
   return name;
 }
 
-SliderBound ReadSliderBound(std::string_view text, const DialogVariableHooks& hooks) {
+SliderBound ReadSliderBound(std::string_view text) {
   SliderBound b;
   const std::string t = TrimText(text);
   if (t.empty()) return b;
@@ -244,7 +278,7 @@ SliderBound ReadSliderBound(std::string_view text, const DialogVariableHooks& ho
     b.value = v;
     return b;
   }
-  const Integer n = hooks.Find ? hooks.Find(t) : 0;
+  const Integer n = FindMainVariable(t);
   if (n <= 0) return b;
   b.kind = SliderBound::Variable;
   b.varNo = n;

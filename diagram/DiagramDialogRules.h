@@ -3,11 +3,9 @@
 // object name turns into property variables and back, the text codes of a
 // static text, the new text item's defaults and tab order, the radio group's
 // preview height, slider bounds, allowed-string lists and the symbol grid.
-// Variables are reached through hooks so that this floor stays below the
-// compiler; the dialogs hand in the main block's lookups.
+// Names are looked up and made in the main block, whatever block is current.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,21 +22,14 @@ std::optional<Integer> ReadWhole16(std::string_view text);
 
 // ---- object names and their property variables -------------------------------------------------
 
-// The main block as the dialogs see it.
-struct DialogVariableHooks {
-  // The name passes the equation language's variable-name check.
-  std::function<bool(const std::string&)> NameIsValid;
-  // The number of a main-block variable of that name, 0 when absent.
-  std::function<Integer(const std::string&)> Find;
-  // Found or added in the main block; 0 when it cannot be made.
-  std::function<Integer(const std::string&)> FindOrAdd;
-  // The name of main-block variable n ("" when there is none).
-  std::function<std::string(Integer)> NameOf;
-  // Sets the guess (and, with value, the value) of variable n.
-  std::function<void(Integer n, Extended guess, Boolean value)> SetStart;
-  // The number of variables of the main block.
-  std::function<Integer()> Count;
-};
+// The name passes the equation language's variable-name check; the error
+// number stays as it was.
+bool DialogNameIsValid(const std::string& name);
+// Found or added in the main block; 0 (the error state cleared) when it
+// cannot be made.
+Integer FindOrAddDialogVariable(const std::string& name);
+// Sets the guess (and, with value, the value) of main-block variable n.
+void SetMainVariableStart(Integer n, Extended guess, Boolean value);
 
 struct ObjectName {
   std::string Base;       // before the subscript
@@ -46,13 +37,13 @@ struct ObjectName {
 };
 // A typed object name (trimmed): nullopt when refused (holds ".", ends in
 // "]" without "[", or fails the name check). Empty gives an empty name.
-std::optional<ObjectName> SplitObjectName(std::string_view typed, const DialogVariableHooks& hooks);
+std::optional<ObjectName> SplitObjectName(std::string_view typed);
 // Base + suffix + subscript, cut to 30 characters.
 std::string PropertyVariableName(const ObjectName& name, std::string_view suffix);
 // Finds or adds base + each suffix + subscript; false (nothing made) when the
 // name is refused. An empty name gives zeros.
 Boolean MakePropertyVariables(std::string_view typed, const std::vector<std::string>& suffixes,
-                              const DialogVariableHooks& hooks, std::vector<Integer>& numbers);
+                              std::vector<Integer>& numbers);
 
 // ---- text items ------------------------------------------------------------------------------
 
@@ -102,9 +93,9 @@ struct SliderBound {
   Integer varNo = 0;
 };
 // Trimmed on the left; a digit, "." or "-" first: a number (refused when it
-// does not convert, "-infinity" included); else a variable's name (refused
-// when unknown).
-SliderBound ReadSliderBound(std::string_view text, const DialogVariableHooks& hooks);
+// does not convert, "-infinity" included); else the name of a main-block
+// variable (refused when unknown).
+SliderBound ReadSliderBound(std::string_view text);
 
 // The movie and hot-area position boxes.
 struct PositionBox {

@@ -6,7 +6,6 @@
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
-#include "core/ScopedValue.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
@@ -39,7 +38,7 @@ void QuoteStringGuess(std::string& line) {
 std::vector<std::string> DiagramInputsFileLines(const TDiagramLists& lists) {
   std::vector<std::string> lines;
   if (MainBlock != nullptr) {
-    ScopedValue<BlockRec*> scope(CurrentBlock, MainBlock);
+    CurrentBlockScope scope(MainBlock);
     lines = VarInfoFileLines({VarInfoFileEntry{MainBlock, 0}});
     for (std::string& line : lines) {
       if (line.starts_with("//")) line = "//" + AsciiUpperText(line.substr(2));
@@ -94,7 +93,7 @@ Boolean TakeObjectName(std::string_view typed, Integer varNo[4], Integer& hideVa
     ErrorNo = heldError;
     return false;
   }
-  ScopedValue<BlockRec*> scope(CurrentBlock, MainBlock);
+  CurrentBlockScope scope(MainBlock);
   Integer found[3] = {0, 0, 0};
   const char* suffixes[3] = {".left", ".top", ".hide"};
   for (int k = 0; k < 3; ++k) {

@@ -105,11 +105,7 @@ std::vector<TLiveReplacement> ScanLiveMarks(const std::string& text) {
   std::vector<TLiveReplacement> out;
   if (MainBlock == nullptr) return out;
   // Marks name variables of the main program.
-  struct HoldBlock {
-    BlockRec* was = CurrentBlock;
-    ~HoldBlock() { CurrentBlock = was; }
-  } hold;
-  CurrentBlock = MainBlock;
+  CurrentBlockScope scope(MainBlock);
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (text[i] != '#') continue;

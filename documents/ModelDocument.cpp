@@ -17,6 +17,7 @@
 #include "core/Startup.h"
 #include "core/SystemFiles.h"
 #include "core/UiHost.h"
+#include "core/VariableLookup.h"
 #include "documents/CompressedDocument.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DiagramSection.h"
@@ -298,10 +299,10 @@ Boolean ComposeModelDocument(BinaryWriter& w, DocumentKind kind) {
   WriteUnitSystemSection(w);
   WriteStopCriteriaSection(w);
   WriteDefaultVarInfoSection(w);
-  BlockRec* current = CurrentBlock;
-  CurrentBlock = MainBlock;
-  WriteBlockVariables(w);
-  CurrentBlock = current;
+  {
+    CurrentBlockScope scope(MainBlock);
+    WriteBlockVariables(w);
+  }
   WriteDocumentTables(w);
   w.WriteInteger(0);
   WritePlotsSection(w);

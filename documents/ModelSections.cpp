@@ -117,7 +117,7 @@ void ApplyBlockImage(const BlockImage& img, BlockRec& b) {
 void RelinkIntegralTableColumns() {
   TTableStore* store = TableStores[TableKindIntegral];
   if (store == nullptr) return;
-  BlockRec* saved = CurrentBlock;
+  CurrentBlockScope scope;
   for (MultipleTableRec* table : store->Tables) {
     if (table == nullptr) continue;
     VariableString key = UpperCaseName(table->Name.view());
@@ -139,7 +139,6 @@ void RelinkIntegralTableColumns() {
       ClearErrorState();
     }
   }
-  CurrentBlock = saved;
 }
 
 Boolean FunctionQualifies(const FunctionRec* f) {
@@ -384,13 +383,12 @@ void WriteBlocksSection(BinaryWriter& w) {
     if (b != nullptr && b->inEqnWindow && !b->isExternal) blocks.push_back(b);
   }
   w.WriteSmallInt(static_cast<SmallInt>(blocks.size()));
-  BlockRec* saved = CurrentBlock;
+  CurrentBlockScope scope;
   for (BlockRec* b : blocks) {
     WriteBlockRecStored(w, *b);
     CurrentBlock = b;
     WriteBlockVariables(w);
   }
-  CurrentBlock = saved;
 }
 
 Boolean ReadBlocksSection(BinaryReader& r) {

@@ -11,6 +11,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
+#include "core/VariableLookup.h"
 #include "documents/DocumentHost.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelSections.h"
@@ -358,8 +359,7 @@ Boolean ApplyTextExport(const TextExportContent& c, Boolean merge) {
 
   BlockRec* block = CurrentBlock ? CurrentBlock : MainBlock;
   if (block) {
-    BlockRec* current = CurrentBlock;
-    CurrentBlock = block;
+    CurrentBlockScope scope(block);
     ClearBlockVariables(*block);
     for (const TextExportContent::Variable& src : c.Variables) {
       const Integer before = block->NVars;
@@ -376,7 +376,6 @@ Boolean ApplyTextExport(const TextExportContent& c, Boolean merge) {
       v.Show = 1;
       v.Uncertainty = NotSetValue;
     }
-    CurrentBlock = current;
   }
 
   if (c.Parametric.Rows > 0) {

@@ -7,7 +7,6 @@
 #include "core/MessageTable.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
-#include "core/ScopedValue.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
@@ -219,8 +218,7 @@ Boolean SaveTextLines(const std::string& fileName, const std::vector<std::string
 }
 
 void ReadVarInfoFile(const std::string& fileName, Boolean allVariables, Boolean checkModel) {
-  ScopedValue<BlockRec*> scope(CurrentBlock, CurrentBlock);
-  CurrentBlock = MainBlock;
+  CurrentBlockScope scope(MainBlock);
   std::string native;
   if (!FileExistsWithSearch(fileName, &native)) {
     SetError(374, {fileName});

@@ -19,14 +19,12 @@ namespace {
 
 // The variable of that name in block, added when absent; 0 on an error.
 Integer FindOrAddIn(BlockRec* block, const std::string& name) {
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = block;
+  CurrentBlockScope scope(block);
   Integer n = FindVariable(name);
   if (n == 0 && ErrorNo <= 0) {
     AddVariable(name);
     if (ErrorNo <= 0) n = block->NVars;
   }
-  CurrentBlock = held;
   return ErrorNo > 0 ? 0 : n;
 }
 

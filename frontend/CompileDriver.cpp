@@ -204,8 +204,7 @@ void CompileIfChanged(Boolean SolveAfter) {
 void RecompileMainBlock() {
   RecompilingDoLast = true;
   if (MainBlock) {
-    BlockRec* held = CurrentBlock;
-    CurrentBlock = MainBlock;
+    CurrentBlockScope scope(MainBlock);
     const SmallInt known = TableRunNo > 0 ? InUseTableRow : InUseKnown;
     std::vector<Boolean> listed(static_cast<std::size_t>(MainBlock->NVars) + 1, false);
     const Integer alphaCount = std::min<Integer>(
@@ -225,7 +224,6 @@ void RecompileMainBlock() {
         RemoveVarRef(varNo);
     }
     MainBlock->NEqns = 0;
-    CurrentBlock = held;
   }
   CompilePassNo = 1;
   SecondPassRequested = false;

@@ -470,8 +470,7 @@ std::string NextStatement(Boolean& fromQueue) {
 }
 
 void PruneVarInfoEquations(BlockRec& block) {
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = &block;
+  CurrentBlockScope scope(&block);
   // Found or added without a case rewrite in the editor and without renaming
   // the variable to the list's upper-case spelling.
   auto findOrAdd = [](const std::string& name) -> Integer {
@@ -507,7 +506,6 @@ void PruneVarInfoEquations(BlockRec& block) {
     if (!keep) item.clear();
   }
   std::erase_if(block.VarInfoEqnList, [](const std::string& item) { return item.empty(); });
-  CurrentBlock = held;
 }
 
 void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) {
@@ -675,9 +673,8 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
   // of the end checks too.
   if (textRead && !LineStarts.empty()) LineStarts.back() = lastTextStop + 1;
   if (Compiling.ShowIt) {
-    BlockRec* held = CurrentBlock;
+    CurrentBlockScope scope;
     Compiling.Hide();
-    CurrentBlock = held;
   }
   if (editor && !LibraryLoading) {
     if (locked) editor->UnlockRedraw();

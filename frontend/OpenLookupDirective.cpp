@@ -218,14 +218,15 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
     }
   }
   if (ErrorNo == 0 && !variable.empty()) {
-    BlockRec* held = CurrentBlock;
-    CurrentBlock = MainBlock;
-    Integer n = FindVariable(variable);
-    if (n <= 0) {
-      AddVariable(variable);
+    Integer n = 0;
+    {
+      CurrentBlockScope scope(MainBlock);
       n = FindVariable(variable);
+      if (n <= 0) {
+        AddVariable(variable);
+        n = FindVariable(variable);
+      }
     }
-    CurrentBlock = held;
     if (VariableRec* v = BlockVariableAt(MainBlock, n)) {
       v->Value = InternString(tableName);
       v->InUse = -1;

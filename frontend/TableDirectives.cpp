@@ -100,11 +100,12 @@ VariableRef FindEntryVariable(std::string_view name, Integer block) {
     }
     return ref;
   }
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = BlockOfEntry(block);
-  const Integer n = FindVariable(name);
-  VariableRec* v = n > 0 ? BlockVariableAt(CurrentBlock, n) : nullptr;
-  CurrentBlock = held;
+  VariableRec* v = nullptr;
+  {
+    CurrentBlockScope scope(BlockOfEntry(block));
+    const Integer n = FindVariable(name);
+    v = n > 0 ? BlockVariableAt(CurrentBlock, n) : nullptr;
+  }
   if (ErrorNo == 0 && v) {
     ref.Found = true;
     ref.Var = v;
@@ -228,11 +229,12 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
     text = TrimLeftText(text.substr(blank + 1));
   }
   if (!quoted && designation.find('$') != std::string::npos) {
-    BlockRec* held = CurrentBlock;
-    CurrentBlock = MainBlock;
-    const Integer n = FindVariable(designation);
-    VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
-    CurrentBlock = held;
+    VariableRec* v = nullptr;
+    {
+      CurrentBlockScope scope(MainBlock);
+      const Integer n = FindVariable(designation);
+      v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
+    }
     if (!v || !v->isStringVar) {
       SetError(648, {"table name", designation, directive});
       return false;
@@ -561,11 +563,12 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
       }
     } else if (file.ends_with("$") || file.find("$[") != std::string::npos) {
       file = AsciiUpperText(file);
-      BlockRec* held = CurrentBlock;
-      CurrentBlock = MainBlock;
-      const Integer n = FindVariable(file);
-      VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
-      CurrentBlock = held;
+      VariableRec* v = nullptr;
+      {
+        CurrentBlockScope scope(MainBlock);
+        const Integer n = FindVariable(file);
+        v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
+      }
       if (!v) {
         SetError(321, {file});
         ShowAlert(GetMessageText(321), 0, true);

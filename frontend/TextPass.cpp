@@ -19,6 +19,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
+#include "core/VariableLookup.h"
 #include "frontend/Comments.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
@@ -173,10 +174,11 @@ void SolveProducedEquation(EquationRecHndl produced) {
     return;
   // A subprogram that fails inside stays current for the solver's report;
   // here the error is dropped, so the block being compiled comes back.
-  BlockRec* compiled = CurrentBlock;
   Boolean solved = false;
-  SolveOneEquation(produced, SingleSolveCounter, solved, false);
-  CurrentBlock = compiled;
+  {
+    CurrentBlockScope scope;
+    SolveOneEquation(produced, SingleSolveCounter, solved, false);
+  }
   CurrentFunctionNo = 0;
   CurrentModuleNo = 0;
   // Not solving it now is no error of the compile: the solver sees it later.

@@ -32,12 +32,7 @@ namespace {
 
 // The main-block number of the variable, 0 (error 652) when there is none.
 Integer ExistingVariable(const std::string& name) {
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = MainBlock;
-  const Integer heldError = ErrorNo;
-  const Integer n = MainBlock != nullptr ? FindVariable(name) : 0;
-  ErrorNo = heldError;
-  CurrentBlock = held;
+  const Integer n = FindMainVariable(name);
   if (n <= 0) SetError(MacroNoSuchVariableError, {name});
   return std::max<Integer>(n, 0);
 }

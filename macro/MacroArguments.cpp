@@ -16,18 +16,6 @@
 
 namespace {
 
-// The main block is current while a macro command looks at variables.
-class MainBlockScope {
- public:
-  MainBlockScope() : hold_(CurrentBlock) { CurrentBlock = MainBlock; }
-  ~MainBlockScope() { CurrentBlock = hold_; }
-  MainBlockScope(const MainBlockScope&) = delete;
-  MainBlockScope& operator=(const MainBlockScope&) = delete;
-
- private:
-  BlockRec* hold_;
-};
-
 bool IsNumericChar(char c) { return (c >= '0' && c <= '9') || c == DecimalSeparator; }
 
 // The text of the string variable a name argument stands for, in the current block.
@@ -108,12 +96,7 @@ Extended ReadMacroValue(std::string_view text) {
     ParseNumberText(t, value, errorPos);
     return errorPos == 0 ? value : NoMacroValue;
   }
-  if (MainBlock == nullptr) return NoMacroValue;
-  MainBlockScope scope;
-  const Integer hold = ErrorNo;
-  const Integer n = FindVariable(t);
-  ErrorNo = hold;
-  const VariableRec* v = BlockVariableAt(MainBlock, n);
+  const VariableRec* v = BlockVariableAt(MainBlock, FindMainVariable(t));
   if (v == nullptr) return NoMacroValue;
   return RoundValue(v->Value);
 }
@@ -137,14 +120,14 @@ Integer PlotTabIndexOfArgument(const std::string& text) {
 
 bool MacroStringVariable(const std::string& name, std::string& text) {
   if (MainBlock == nullptr) return false;
-  MainBlockScope scope;
+  CurrentBlockScope scope(MainBlock);
   return StringVariableText(name, text);
 }
 
 Integer FindOrAddMacroVariable(const std::string& name) {
   const std::string trimmed = TrimText(name);
   if (!IsVariableName(trimmed) || MainBlock == nullptr) return 0;
-  MainBlockScope scope;
+  CurrentBlockScope scope(MainBlock);
   const Integer hold = ErrorNo;
   ErrorNo = 0;
   Integer n = FindOrAddVariable(trimmed, 0, 0);
@@ -156,7 +139,7 @@ Integer FindOrAddMacroVariable(const std::string& name) {
 bool SetMacroVariable(const std::string& name, Extended value, bool addToRun) {
   const Integer n = FindOrAddMacroVariable(name);
   if (n == 0) return false;
-  MainBlockScope scope;
+  CurrentBlockScope scope(MainBlock);
   VariableRec* v = BlockVariableAt(MainBlock, n);
   v->Value = value;
   v->HoldValue = value;

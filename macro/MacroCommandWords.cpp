@@ -50,14 +50,8 @@ std::string Unquoted(const std::string& token) {
 }
 
 VariableRec* MainVariable(const std::string& name) {
-  if (MainBlock == nullptr || name.empty()) return nullptr;
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = MainBlock;
-  const Integer heldError = ErrorNo;
-  const Integer n = FindVariable(name);
-  ErrorNo = heldError;
-  CurrentBlock = held;
-  return BlockVariableAt(MainBlock, n);
+  if (name.empty()) return nullptr;
+  return BlockVariableAt(MainBlock, FindMainVariable(name));
 }
 
 VariableRec* MacroVariable(const std::string& name) {

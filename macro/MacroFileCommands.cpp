@@ -102,11 +102,7 @@ bool HasOptionWord(const std::string& text, char letter) {
 
 // The variable of the main block of that name; nullptr when there is none.
 VariableRec* MainVariable(const std::string& name) {
-  if (MainBlock == nullptr) return nullptr;
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = MainBlock;
-  const Integer n = FindVariable(name);
-  CurrentBlock = held;
+  const Integer n = FindMainVariable(name);
   return n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
 }
 
@@ -128,10 +124,11 @@ void SaveMacroVariables() {
 void RestoreMacroVariables() {
   for (auto& [name, record] : savedVariables) {
     if (MainBlock == nullptr || MainVariable(name) != nullptr) continue;
-    BlockRec* held = CurrentBlock;
-    CurrentBlock = MainBlock;
-    const Integer n = FindOrAddVariable(name, 0, 0);
-    CurrentBlock = held;
+    Integer n = 0;
+    {
+      CurrentBlockScope scope(MainBlock);
+      n = FindOrAddVariable(name, 0, 0);
+    }
     VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
     if (v == nullptr) continue;
     // The new block's own bookkeeping (its hash key) stays; the values come back.

@@ -157,19 +157,19 @@ void VarInfoMacroCommand(MacroStatement& s) {
   if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || static_cast<unsigned char>(name[0]) >= 0xC0) ||
       name.find_first_of(" \t=+-*/^()'\"{};:") != std::string::npos)
     return;
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = block;
-  const Integer heldError = ErrorNo;
-  ErrorNo = 0;
-  const Integer n = FindOrAddVariable(name, 0, 0);
-  VariableRec* v = ErrorNo == 0 ? BlockVariableAt(block, n) : nullptr;
-  if (v == nullptr) {
-    CurrentBlock = held;
-    if (ErrorNo == 0) ErrorNo = heldError;
-    return;
+  VariableRec* v = nullptr;
+  {
+    CurrentBlockScope scope(block);
+    const Integer heldError = ErrorNo;
+    ErrorNo = 0;
+    const Integer n = FindOrAddVariable(name, 0, 0);
+    v = ErrorNo == 0 ? BlockVariableAt(block, n) : nullptr;
+    if (v == nullptr) {
+      if (ErrorNo == 0) ErrorNo = heldError;
+      return;
+    }
+    ErrorNo = heldError;
   }
-  ErrorNo = heldError;
-  CurrentBlock = held;
   std::string log = "Setting VarInfo for " + name.substr(0, 50) + ":";
   ApplySettingItems(r, {&v->Guess, &v->Lower, &v->Upper, &v->DisplayF, &v->Units}, true, s, log);
   MacroLog(TrimRightText(log), s);

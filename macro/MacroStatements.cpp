@@ -31,9 +31,8 @@ namespace {
 // the chain's head (nil when nothing compiled).
 EquationRecHndl CompileMacroText(std::string text) {
   if (MainBlock == nullptr) return nullptr;
-  BlockRec* holdBlock = CurrentBlock;
+  CurrentBlockScope scope(MainBlock);
   const Boolean holdRunning = MacroRunning;
-  CurrentBlock = MainBlock;
   // The compiler chains detached records into the macro's list only while
   // this is set, whoever started the run.
   MacroRunning = true;
@@ -48,20 +47,17 @@ EquationRecHndl CompileMacroText(std::string text) {
   MacroExprHead = MacroExprTail = nullptr;
   CurrentEqnHndl = nullptr;
   MacroRunning = holdRunning;
-  CurrentBlock = holdBlock;
   return head;
 }
 
 // The left side minus the right side of the equation; the equation's LHS is
 // the value an assignment gives.
 Extended EvaluateMacroEquation(EquationRecHndl e) {
-  BlockRec* holdBlock = CurrentBlock;
-  CurrentBlock = MainBlock;
+  CurrentBlockScope scope(MainBlock);
   const Boolean holdEnhance = ActiveFormatInfo.DontEnhanceConvergence;
   ActiveFormatInfo.DontEnhanceConvergence = true;
   const Extended r = SafeEvaluate(e);
   ActiveFormatInfo.DontEnhanceConvergence = holdEnhance;
-  CurrentBlock = holdBlock;
   return r;
 }
 
@@ -95,10 +91,10 @@ void AssignEquation(EquationRec& e, const std::string& written, bool log) {
   target->Value = value;
   target->HoldValue = value;
   target->InUse = InUseSetOutside;
-  BlockRec* holdBlock = CurrentBlock;
-  CurrentBlock = MainBlock;
-  RemoveVarRef(vars[0]);
-  CurrentBlock = holdBlock;
+  {
+    CurrentBlockScope scope(MainBlock);
+    RemoveVarRef(vars[0]);
+  }
   const bool listed = std::any_of(MacroRun.Variables.begin(), MacroRun.Variables.end(),
                                   [&](const MacroSetVariable& set) { return set.VarNo == vars[0]; });
   if (!listed) MacroRun.Variables.push_back({target->Name.str(), vars[0]});

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compiler/BlockVariables.h"
+#include "compiler/Names.h"
+#include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
+#include "core/VariableLookup.h"
 #include "diagram/records/PlotObjects.h"
+#include "plots/MacroColors.h"
 
 namespace {
 
@@ -15,25 +20,52 @@ bool ReadNumber(const std::string& text, Extended& v) {
   return ok;
 }
 
+// The name check of the equations; it leaves no error behind.
+bool ScaleNameIsValid(const std::string& name) {
+  ClearErrorState();
+  CheckVariableName(name);
+  const bool ok = ErrorNo == 0;
+  ClearErrorState();
+  return ok;
+}
+
+// Found or made in the main block; a new variable holds -9999 (unknown)
+// until it is given a value. 0 (the error state cleared) when it cannot be made.
+Integer FindOrAddScaleVariable(const std::string& name) {
+  if (!MainBlock) return 0;
+  Integer n = 0;
+  {
+    CurrentBlockScope scope(MainBlock);
+    n = FindOrAddVariable(name, 0, 0);
+  }
+  VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
+  if (!v) {
+    ClearErrorState();
+    return 0;
+  }
+  if (v->Value == NotSetValue) v->Value = -9999;
+  return n;
+}
+
 // A name typed in place of a number: linked when it exists or the user agrees
 // to create it.
 bool LinkByName(const AxisDialogState& s, const std::string& text, const std::string& what, SmallInt& link,
-                bool clearOnEmpty, const AxisVariableHooks& vars) {
+                bool clearOnEmpty, const AxisQuestion& askYesNo) {
   if (text.empty() || s.AxisNo <= 0) {
     if (clearOnEmpty) link = 0;
     return false;
   }
   const std::string name = text.substr(0, 255);
-  if (!vars.NameIsValid || !vars.NameIsValid(name)) {
+  if (!ScaleNameIsValid(name)) {
     link = 0;
     return false;
   }
-  if ((!vars.Find || vars.Find(name) == 0) &&
-      !(vars.AskYesNo && vars.AskYesNo(UnknownScaleVariableQuestion(name.substr(0, 120), what)))) {
+  if (FindMainVariable(name) == 0 &&
+      !(askYesNo && askYesNo(UnknownScaleVariableQuestion(name.substr(0, 120), what)))) {
     link = 0;
     return false;
   }
-  link = vars.FindOrAdd ? static_cast<SmallInt>(vars.FindOrAdd(name)) : 0;
+  link = static_cast<SmallInt>(FindOrAddScaleVariable(name));
   return link != 0;
 }
 
@@ -60,8 +92,8 @@ std::string UnknownScaleVariableQuestion(const std::string& name, const std::str
          " for this scale?  (If so, be sure to set " + name + " to a value in the Equations window.)";
 }
 
-AxisEntry ApplyAxisChanges(AxisDialogState& s, PlotWorkingCopy& work, const AxisVariableHooks& vars,
-                           const std::string& tabName, const std::function<std::string(Integer)>& colorName) {
+AxisEntry ApplyAxisChanges(AxisDialogState& s, PlotWorkingCopy& work, const AxisQuestion& askYesNo,
+                           const std::string& tabName) {
   PlotInfoRec* p = s.Curve;
   if (!p || s.AxisNo < 0 || s.AxisNo > 3) return AxisEntry::NoCurve;
   PlotWInfoRec& info = work.PlotWInfo;
@@ -81,7 +113,7 @@ AxisEntry ApplyAxisChanges(AxisDialogState& s, PlotWorkingCopy& work, const Axis
     if (ReadNumber(s.MinText, v)) {
       p->MinV[c] = v;
       links[3 * a] = 0;
-    } else if (!LinkByName(s, s.MinText, "minimum", links[3 * a], true, vars)) {
+    } else if (!LinkByName(s, s.MinText, "minimum", links[3 * a], true, askYesNo)) {
       return AxisEntry::Minimum;
     }
   }
@@ -90,7 +122,7 @@ AxisEntry ApplyAxisChanges(AxisDialogState& s, PlotWorkingCopy& work, const Axis
     if (ReadNumber(s.MaxText, v)) {
       p->MaxV[c] = v;
       links[3 * a + 1] = 0;
-    } else if (!LinkByName(s, s.MaxText, "maximum", links[3 * a + 1], false, vars)) {
+    } else if (!LinkByName(s, s.MaxText, "maximum", links[3 * a + 1], false, askYesNo)) {
       return AxisEntry::Maximum;
     }
     if (p->MinV[c] >= p->MaxV[c]) return AxisEntry::Maximum;
@@ -108,7 +140,7 @@ AxisEntry ApplyAxisChanges(AxisDialogState& s, PlotWorkingCopy& work, const Axis
       links[3 * a + 2] = 0;
     } else {
       links[3 * a + 2] = 0;
-      if (!LinkByName(s, s.IntervalText, "interval", links[3 * a + 2], true, vars)) return AxisEntry::Interval;
+      if (!LinkByName(s, s.IntervalText, "interval", links[3 * a + 2], true, askYesNo)) return AxisEntry::Interval;
     }
   }
   p->GridLines[c] = s.Grid;
@@ -189,7 +221,7 @@ AxisEntry ApplyAxisChanges(AxisDialogState& s, PlotWorkingCopy& work, const Axis
   }
   info.AutoAxisScaling[a] = s.AutoRescale;
   if (MacroRecording)
-    RecordMacroLine(ModifyAxisMacroLine(s, info, tabName, colorName ? colorName(info.AxisColorNo[a]) : ""));
+    RecordMacroLine(ModifyAxisMacroLine(s, info, tabName, ColorNumberToName(info.AxisColorNo[a])));
   return AxisEntry::None;
 }
 

@@ -30,14 +30,8 @@ struct AxisDialogState {
 
 enum class AxisEntry { None, Minimum, Maximum, Interval, MinorDivisions, Size, NoCurve };
 
-// Variable handling lives above the plot floor; the caller supplies it.
-struct AxisVariableHooks {
-  std::function<bool(const std::string&)> NameIsValid;      // name check passes
-  std::function<Integer(const std::string&)> Find;          // 0 when absent
-  std::function<bool(const std::string&)> AskYesNo;         // question text; true for Yes
-  // Finds or creates the variable; one holding no value gets -9999 (unknown).
-  std::function<Integer(const std::string&)> FindOrAdd;
-};
+// The Yes/No question put to the user: true for Yes.
+using AxisQuestion = std::function<bool(const std::string& question)>;
 
 // The Yes/No question asked for an unknown variable name; what is "minimum",
 // "maximum" or "interval".
@@ -46,11 +40,12 @@ std::string UnknownScaleVariableQuestion(const std::string& name, const std::str
 // Writes the controls into state.Curve, the other curves of the axis and
 // work.PlotWInfo. The first rejected entry ends it (what was written stays)
 // and is returned; None when everything was taken. Without a curve nothing
-// is touched and NoCurve is returned. Records the macro line on success;
-// the caller marks the document changed.
-AxisEntry ApplyAxisChanges(AxisDialogState& state, PlotWorkingCopy& work, const AxisVariableHooks& vars,
-                           const std::string& tabName,
-                           const std::function<std::string(Integer)>& colorName);
+// is touched and NoCurve is returned. A name typed in place of a limit or
+// the interval links a main-block variable; an unknown one is made (holding
+// -9999 while it has no value) when askYesNo agrees. Records the macro line
+// on success; the caller marks the document changed.
+AxisEntry ApplyAxisChanges(AxisDialogState& state, PlotWorkingCopy& work, const AxisQuestion& askYesNo,
+                           const std::string& tabName);
 
 // The ModifyAxis macro line (at most 255 characters).
 std::string ModifyAxisMacroLine(const AxisDialogState& state, const PlotWInfoRec& info, const std::string& tabName,

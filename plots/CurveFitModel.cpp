@@ -75,19 +75,19 @@ Boolean TFitEquationModel::Compile(std::string_view text, std::string_view xName
   if (line.size() > MaxEquationLength) line.resize(MaxEquationLength);
   const std::string X = Upper(xName), Y = Upper(yName);
 
-  BlockRec* holdBlock = CurrentBlock;
-  CurrentBlock = MainBlock;
-  keep_ = MainBlock->NVars;
-  active_ = true;
-  DetachedExpression = true;
-  CurrentEqnHndl = nullptr;
-  std::string compiled = line;  // the compiler rewrites its text
-  CompileLine(compiled, -1, -1, -1);
-  DetachedExpression = false;
-  eqn_ = CurrentEqnHndl;
-  CurrentEqnHndl = nullptr;
-  if (LastDetachedEqn == eqn_) LastDetachedEqn = nullptr;
-  CurrentBlock = holdBlock;
+  {
+    CurrentBlockScope scope(MainBlock);
+    keep_ = MainBlock->NVars;
+    active_ = true;
+    DetachedExpression = true;
+    CurrentEqnHndl = nullptr;
+    std::string compiled = line;  // the compiler rewrites its text
+    CompileLine(compiled, -1, -1, -1);
+    DetachedExpression = false;
+    eqn_ = CurrentEqnHndl;
+    CurrentEqnHndl = nullptr;
+    if (LastDetachedEqn == eqn_) LastDetachedEqn = nullptr;
+  }
   if (ErrorNo != 0 || !eqn_) {
     const Integer error = ErrorNo != 0 ? ErrorNo : OutOfMemoryError;
     Release();
@@ -153,15 +153,16 @@ Boolean TFitEquationModel::Value(Extended x, const Extended* a, Extended& y) {
   BlockVariableAt(MainBlock, xVar_)->Value = x;
   BlockVariableAt(MainBlock, yVar_)->Value = 0;
   ClearErrorState();
-  BlockRec* holdBlock = CurrentBlock;
-  CurrentBlock = MainBlock;
-  EquationRecHndl holdLast = MainBlock->LastEqnHndl;
-  const Boolean holdEnhance = ActiveFormatInfo.DontEnhanceConvergence;
-  ActiveFormatInfo.DontEnhanceConvergence = true;
-  const Extended residual = EvaluateEquation(eqn_, 0);
-  ActiveFormatInfo.DontEnhanceConvergence = holdEnhance;
-  MainBlock->LastEqnHndl = holdLast;
-  CurrentBlock = holdBlock;
+  Extended residual = 0;
+  {
+    CurrentBlockScope scope(MainBlock);
+    EquationRecHndl holdLast = MainBlock->LastEqnHndl;
+    const Boolean holdEnhance = ActiveFormatInfo.DontEnhanceConvergence;
+    ActiveFormatInfo.DontEnhanceConvergence = true;
+    residual = EvaluateEquation(eqn_, 0);
+    ActiveFormatInfo.DontEnhanceConvergence = holdEnhance;
+    MainBlock->LastEqnHndl = holdLast;
+  }
   if (ErrorNo > 0) return false;
   y = yOnRight_ ? residual : -residual;
   return true;

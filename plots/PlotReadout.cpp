@@ -11,6 +11,8 @@
 #include "core/UnitConversion.h"
 #include "plots/drawing/PlotContours.h"
 #include "plots/drawing/PlotCoordinates.h"
+#include "properties/framework/PropertyFactory.h"
+#include "properties/helmholtz/GenEOS.h"
 
 namespace {
 
@@ -42,22 +44,25 @@ class PlotUnitSystem {
   UnitInfoRec saved_;
 };
 
-// A substance object with its plotting flag on while it lives; freed with
-// Done, the error number cleared.
+// A substance object with its property-plot flag on while it lives, the
+// error number cleared; one of its own is freed with Done.
 class ReadoutObject {
  public:
-  ReadoutObject(const ReadoutSubstances& s, Integer substanceNo) : s_(s) {
-    if (s_.Create) obj_ = s_.Create(substanceNo);
+  ReadoutObject(Integer substanceNo, PropertyObject* lent) : obj_(lent) {
+    if (!obj_) {
+      CreatePropertyObject(substanceNo, obj_);
+      owned_ = obj_ != nullptr;
+    }
     if (!obj_) return;
     obj_->NIndVar = 2;
     obj_->Checking = false;
     ErrorNo = 0;
-    if (s_.SetPlotting) s_.SetPlotting(*obj_, true);
+    SetPlotting(true);
   }
   ~ReadoutObject() {
     if (!obj_) return;
-    if (s_.SetPlotting) s_.SetPlotting(*obj_, false);
-    obj_->Done();
+    SetPlotting(false);
+    if (owned_) obj_->Done();
     ErrorNo = 0;
   }
   ReadoutObject(const ReadoutObject&) = delete;
@@ -65,8 +70,11 @@ class ReadoutObject {
   PropertyObject* get() const { return obj_; }
 
  private:
-  const ReadoutSubstances& s_;
+  void SetPlotting(Boolean on) {
+    if (auto* eos = dynamic_cast<GenEOS*>(obj_)) eos->doingPropertyPlot = on;
+  }
   PropertyObject* obj_ = nullptr;
+  Boolean owned_ = false;
 };
 
 using Operation = Extended (PropertyObject::*)(const PropInfoItems&);
@@ -418,8 +426,7 @@ std::string SurfaceCoordinates(const PlotInfoRec& c, Extended fx, Extended fy) {
   return text.substr(0, 255);
 }
 
-std::string CoordInfo(const PlotWorkingCopy& w, const CrossHairScales& s, TPoint p,
-                      const ReadoutSubstances& substances) {
+std::string CoordInfo(const PlotWorkingCopy& w, const CrossHairScales& s, TPoint p, PropertyObject* lent) {
   const PlotInfoRec* first = w.PlotWInfo.FirstPlotInfo;
   if (!first) return "";
   if (first->PlotType == PolarPlot) {
@@ -458,7 +465,7 @@ std::string CoordInfo(const PlotWorkingCopy& w, const CrossHairScales& s, TPoint
   }
   if (withState) {
     const PlotKind kind = StateOf(code);
-    ReadoutObject object(substances, w.PlotWInfo.SubstanceNo);
+    ReadoutObject object(w.PlotWInfo.SubstanceNo, lent);
     if (PropertyObject* o = object.get()) {
       if (kind == PlotKind::Psych) {
         const Boolean exchanged = code == -59;

@@ -4,7 +4,6 @@
 // the point).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "core/Settings.h"
@@ -54,15 +53,10 @@ Boolean BandValueAt(const PlotInfoRec& curve, Extended x, Extended y, Extended& 
 // the grid or the grid needs more values than the curve holds.
 std::string SurfaceCoordinates(const PlotInfoRec& curve, Extended fx, Extended fy);
 
-// Substance objects live above the plot floor: the window supplies them.
-struct ReadoutSubstances {
-  // A new object of the substance (nullptr when there is none); freed with Done.
-  std::function<PropertyObject*(Integer substanceNo)> Create;
-  // The property routines' plotting flag of the object.
-  std::function<void(PropertyObject& object, Boolean on)> SetPlotting;
-};
-
 // The status-bar text for the point p (client coordinates plus scroll
 // positions): a blank and the read-out, or empty where nothing is defined.
+// A property plot reads the state from a new object of its substance (freed
+// afterwards), or from lent, which is used as it is and not freed; either
+// holds its property-plot flag while it is read.
 std::string CoordInfo(const PlotWorkingCopy& work, const CrossHairScales& scales, TPoint p,
-                      const ReadoutSubstances& substances);
+                      PropertyObject* lent = nullptr);

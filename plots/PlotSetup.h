@@ -116,12 +116,6 @@ struct PlotSetupHost {
   // The width in pixels of a label drawn in the "Axis Labels" font, size
   // and style (unscaled: the engine takes 9/10 of it).
   std::function<Integer(const std::string& text)> LabelTextWidth;
-  // A curve made by the OK command, for the macro recorder (macro/ builds
-  // the line: it sits above this floor), called while MacroRecording is set:
-  // newPlot for a new plot's first curve; plotName the plot's tab text;
-  // table the table as a macro names it.
-  std::function<void(Boolean newPlot, const std::string& plotName, const std::string& table,
-                     const PlotInfoRec& curve)> RecordCurve;
 };
 
 // Makes the curve aPlotInfo describes in plot (15.114's NewPlotLine): the

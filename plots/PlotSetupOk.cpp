@@ -21,6 +21,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "plots/CurveTitles.h"
+#include "plots/PlotMacroLines.h"
 #include "plots/PlotSetup.h"
 #include "plots/PlotSetupTables.h"
 #include "plots/PlotWindowState.h"
@@ -110,17 +111,15 @@ Boolean IsLimitName(const std::string& name) {
 int OkCommand::ReadVariable(const Entry& e, Extended& value) {
   const std::string name = TrimText(e.Text).substr(0, 30);
   if (!IsLimitName(name) || !MainBlock) return 0;
-  BlockRec* const held = CurrentBlock;
-  CurrentBlock = MainBlock;
-  Integer varNo = FindVariable(name);
-  if (varNo <= 0) {
-    if (!host_.AskAllocateVariable || !host_.AskAllocateVariable(name, RoleName(e.What))) {
-      CurrentBlock = held;
-      return 0;
+  Integer varNo = 0;
+  {
+    CurrentBlockScope scope(MainBlock);
+    varNo = FindVariable(name);
+    if (varNo <= 0) {
+      if (!host_.AskAllocateVariable || !host_.AskAllocateVariable(name, RoleName(e.What))) return 0;
+      varNo = FindOrAddVariable(name, 0, 0);
     }
-    varNo = FindOrAddVariable(name, 0, 0);
   }
-  CurrentBlock = held;
   VariableRec* v = BlockVariableAt(MainBlock, varNo);
   if (varNo <= 0 || !v) {
     ClearErrorState();
@@ -308,10 +307,11 @@ std::string OkCommand::MacroTableName() const {
 }
 
 void OkCommand::Record(Boolean newPlotFirst) {
-  if (!MacroRecording || !host_.RecordCurve) return;
+  if (!MacroRecording) return;
   const std::string numbered = "Plot " + std::to_string(PlotNumber());
   const std::string caption = plot_.UserCaption.str();
-  host_.RecordCurve(newPlotFirst, newPlotFirst || caption.empty() ? numbered : caption, MacroTableName(), a_);
+  const std::string plotName = newPlotFirst || caption.empty() ? numbered : caption;
+  RecordMacroLine(PlotMacroLine(newPlotFirst, plotName, MacroTableName(), a_));
 }
 
 Boolean OkCommand::AskYTitle(const std::vector<Integer>& items) {

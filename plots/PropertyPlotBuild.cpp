@@ -849,8 +849,8 @@ PropertyPlotBuildResult Build::Run() {
 PropertyPlotBuildResult BuildPropertyPlot(PropertyPlotRequest& request, const PropertyPlotBuildHost& host) {
   PropertyObject* o = nullptr;
   bool owned = false;
-  if (host.Borrow) {
-    o = host.Borrow(request.SubstanceNo);
+  if (host.Lent) {
+    o = host.Lent;
   } else {
     ClearErrorState();
     CreatePropertyObject(request.SubstanceNo, o);

@@ -19,7 +19,8 @@ struct PropertyPlotMetrics {
   Integer LineHeight = 16;
 };
 
-// What the build needs from the plot window; every member may be unset.
+// What the build needs from the user and the plot window; every member may
+// be unset.
 struct PropertyPlotBuildHost {
   // A failing line's message, shown as an error alert with its sound.
   std::function<void(const std::string& message)> Alert;
@@ -37,8 +38,8 @@ struct PropertyPlotBuildHost {
   std::function<MultiplePlotRec*()> CreatePlot;
   std::function<void(Integer plotNo)> StorePlot;
   std::function<void(Integer plotNo)> ShowPlot;
-  // A substance object lent to the build (not freed); unset: the factory.
-  std::function<PropertyObject*(Integer substanceNo)> Borrow;
+  // A substance object lent to the build (not freed); none: the factory's.
+  PropertyObject* Lent = nullptr;
 };
 
 // The dialog's choices as the build reads them.

@@ -111,7 +111,7 @@ std::string_view PropertyPlotKeyword(PropertyPlotType type) {
   return "TS";
 }
 
-PropertyPlotModel::PropertyPlotModel(PropertyPlotServices services) : services_(std::move(services)) {}
+PropertyPlotModel::PropertyPlotModel(PropertyObject* lent) : lent_(lent) {}
 
 const PropertyPlotListItem* PropertyPlotModel::Selected() const {
   if (SubstanceIndex < 0 || SubstanceIndex >= static_cast<Integer>(Substances.size())) return nullptr;
@@ -175,7 +175,7 @@ void PropertyPlotModel::SelectSubstance(Integer index) {
 
 PropertyObject* PropertyPlotModel::Acquire(Integer substanceNo, Boolean& owned) {
   owned = false;
-  if (services_.Borrow) return services_.Borrow(substanceNo);
+  if (lent_) return lent_;
   PropertyObject* o = nullptr;
   CreatePropertyObject(substanceNo, o);
   owned = o != nullptr;
@@ -382,10 +382,8 @@ void PropertyPlotModel::SetQualityLines(Boolean on) {
 void PropertyPlotModel::SetReference(Integer state) {
   const PropertyPlotListItem* item = Selected();
   if (!item || state < 0 || state > 3) return;
-  if (services_.ClearCompiled)
-    services_.ClearCompiled();
-  else
-    ClearCompiledModel(1);
+  // A new reference state changes every value the model computed.
+  ClearCompiledModel(1);
   SetFluidReferenceState(item->SubstanceNo, state);
   ForgetEOSLastState();
   Refresh();

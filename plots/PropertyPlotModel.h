@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,22 +83,12 @@ struct PropertyPlotValues {
   std::array<Integer, 7> SIndex{};  // 1..NS: the box of each
 };
 
-// Hooks the model needs from the program; unset members fall back to the
-// substance factory and the real lifecycle routines.
-struct PropertyPlotServices {
-  // A substance object lent to the model (not freed by it); unset: created
-  // by the factory and freed after use.
-  std::function<PropertyObject*(Integer substanceNo)> Borrow;
-  // Discards the compiled model (a new reference state changes every value);
-  // unset: ClearCompiledModel(1).
-  std::function<void()> ClearCompiled;
-  // A macro is being played: bad values stop silently.
-  std::function<Boolean()> MacroRunning;
-};
-
 class PropertyPlotModel {
  public:
-  explicit PropertyPlotModel(PropertyPlotServices services = {});
+  // lent: a substance object the model uses for every substance, not freed
+  // by it; without one each substance's object is made by the factory and
+  // freed after use.
+  explicit PropertyPlotModel(PropertyObject* lent = nullptr);
 
   // ---- state the view shows ----
   std::vector<PropertyPlotListItem> Substances;  // sorted by name, no brines
@@ -167,5 +156,5 @@ class PropertyPlotModel {
   PropertyObject* Acquire(Integer substanceNo, Boolean& owned);
   void Release(PropertyObject* o, Boolean owned);
   void FixReference();
-  PropertyPlotServices services_;
+  PropertyObject* lent_ = nullptr;
 };

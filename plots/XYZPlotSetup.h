@@ -94,7 +94,7 @@ struct ContourSetupState {
   Boolean isUpdate = false, isOverlay = false;
   Boolean inActivate = false;        // while the dialog is being filled
   Boolean doPlotDataWarnings = true; // ask about missing data (cleared by Yes)
-  Boolean MacroRunning = false;      // a macro drives the dialog: no 436, no missing-data question
+  Boolean MacroRunning = false;      // a macro drives the dialog: no 436, no missing-data question, no line recorded
 
   // The table.
   Integer TN = 1;                    // 1 Parametric, 2 Lookup, 3 Arrays, 4 Integral; 0 none
@@ -215,8 +215,6 @@ struct ContourSetupHost {
   // A bad entry: the control to focus with its text selected (the error
   // sound has played).
   std::function<void(ContourSetupField field)> RejectEntry;
-  // The NEWCONTOURPLOT line, while MacroRecording is set.
-  std::function<void(const std::string& line)> RecordMacroLine;
   // The width in pixels of a y-axis tick label text (AxisLabelWidth);
   // without it, characters of ScreenCharWidth.
   std::function<Integer(const std::string& text)> LabelTextWidth;

@@ -497,8 +497,9 @@ ContourSetupOkResult OkCommand::Run() {
   a_.PlotAllRowsinTable = false;
   if (!Sources() || !Ranges()) return r_;
   Ticks();
-  if (MacroRecording && host_.RecordMacroLine)
-    host_.RecordMacroLine(ContourMacroLine(s_, c_, "'" + store->TableName.str() + "'"));
+  // A macro that makes the plot records nothing; the dialog records its line.
+  if (MacroRecording && !s_.MacroRunning)
+    RecordMacroLine(ContourMacroLine(s_, c_, "'" + store->TableName.str() + "'"));
   nGridX_ = GridNodeCount(static_cast<int>(c_.Resolution), static_cast<int>(c_.ResolutionMax));
   a_.PlotType = Is3DKind(kind_) ? Plot3D : IsBandKind(kind_) ? BandedPlot : ContourPlot;
   if (!NewPlotLine()) return r_;

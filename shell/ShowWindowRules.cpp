@@ -13,10 +13,11 @@ std::string ResolveShowWindowName(Integer windowNo) {
   std::string& entry = ShowWindowNames[windowNo - 1];
   std::string name = entry;
   if (!name.empty() && name.back() == '$' && MainBlock != nullptr) {
-    BlockRec* held = CurrentBlock;
-    CurrentBlock = MainBlock;
-    const Integer varNo = FindVariable(name);
-    CurrentBlock = held;
+    Integer varNo = 0;
+    {
+      CurrentBlockScope scope(MainBlock);
+      varNo = FindVariable(name);
+    }
     if (varNo > 0 && varNo <= MainBlock->NVars && MainBlock->Variable[varNo] != nullptr) {
       const Extended value = MainBlock->Variable[varNo]->Value;
       if (std::isfinite(static_cast<double>(value)))

@@ -100,7 +100,7 @@ void ApplyBoundsOfEquation(EquationRecHndl eqn) {
 }
 
 void ApplyAllVariableBounds() {
-  BlockRec* saved = CurrentBlock;
+  CurrentBlockScope scope;
   for (BlockRec* block : BlockList) {
     if (ErrorNo > 0) break;
     if (!block || !block->inUse) continue;
@@ -110,7 +110,6 @@ void ApplyAllVariableBounds() {
       ApplyVariableBounds(block->VarRefNo[static_cast<std::size_t>(k)], true);
     }
   }
-  CurrentBlock = saved;
 }
 
 void ClampToBoundsFully(Integer varNo, Extended& value, Boolean& clamped) {

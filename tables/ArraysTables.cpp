@@ -307,48 +307,48 @@ Integer ArraysTableSize(std::string_view s, bool columns) {
 }
 
 void UpdateArraysTables() {
-  BlockRec* heldBlock = CurrentBlock;
   TTableStore* store = TableStores[TableKindArrays];
   const std::string remembered = store && store->MultipleTableID > 0 ? std::string(store->TableName.view()) : "";
+  {
+    CurrentBlockScope scope;
+    for (BlockRec* block : BlockList) {
+      if (!block || !block->inUse || block->isExternal || !block->UseArrayTable) continue;
+      if (block->Name.view() == "Main" && !ActiveFormatInfo.UseArrayWindow) continue;
+      const Boolean module = block->AppendtoMain;
+      const Integer instances = module ? static_cast<Integer>(block->CallStatementList.size()) : 1;
+      CurrentBlock = module ? MainBlock : block;
+      for (Integer j = 1; j <= instances; ++j) {
+        std::string name(block->Name.view());
+        if (module) name += "\\" + std::to_string(j);
+        if ((store = TableStores[TableKindArrays]) != nullptr) {
+          Integer n = 0;
+          if (store->ExistingName(name, n)) store->SelectTable(n);
+        }
+        UnitColumns unit = BlockColumns(*block, module, j);
+        MultipleTableRec* table = BuildUnitTable(name, unit, block);
+        if (!table) continue;
+        if (module) table->Description = block->CallStatementList[j - 1];
+        FillBlockElements(*table, block, module, j);
+      }
+    }
 
-  for (BlockRec* block : BlockList) {
-    if (!block || !block->inUse || block->isExternal || !block->UseArrayTable) continue;
-    if (block->Name.view() == "Main" && !ActiveFormatInfo.UseArrayWindow) continue;
-    const Boolean module = block->AppendtoMain;
-    const Integer instances = module ? static_cast<Integer>(block->CallStatementList.size()) : 1;
-    CurrentBlock = module ? MainBlock : block;
-    for (Integer j = 1; j <= instances; ++j) {
-      std::string name(block->Name.view());
-      if (module) name += "\\" + std::to_string(j);
+    for (Integer k = 1; k <= MaxFunctions; ++k) {
+      FunctionRec* f = FunctionTable[k];
+      if (!f || f->isExternal || !f->LibraryFile.empty() || f->isPrivate || !f->UseArrayTable) continue;
+      const std::string name(f->Name.view());
       if ((store = TableStores[TableKindArrays]) != nullptr) {
         Integer n = 0;
         if (store->ExistingName(name, n)) store->SelectTable(n);
       }
-      UnitColumns unit = BlockColumns(*block, module, j);
-      MultipleTableRec* table = BuildUnitTable(name, unit, block);
+      UnitColumns unit = FunctionColumns(*f);
+      MultipleTableRec* table = BuildUnitTable(name, unit, nullptr);
       if (!table) continue;
-      if (module) table->Description = block->CallStatementList[j - 1];
-      FillBlockElements(*table, block, module, j);
+      for (ParRecHndl p = f->FirstParHndl; p; p = p->next)
+        if (p->ColNo > 0) FillElement(*table, *p, p->Value);
     }
-  }
 
-  for (Integer k = 1; k <= MaxFunctions; ++k) {
-    FunctionRec* f = FunctionTable[k];
-    if (!f || f->isExternal || !f->LibraryFile.empty() || f->isPrivate || !f->UseArrayTable) continue;
-    const std::string name(f->Name.view());
-    if ((store = TableStores[TableKindArrays]) != nullptr) {
-      Integer n = 0;
-      if (store->ExistingName(name, n)) store->SelectTable(n);
-    }
-    UnitColumns unit = FunctionColumns(*f);
-    MultipleTableRec* table = BuildUnitTable(name, unit, nullptr);
-    if (!table) continue;
-    for (ParRecHndl p = f->FirstParHndl; p; p = p->next)
-      if (p->ColNo > 0) FillElement(*table, *p, p->Value);
+    MarkTablesChanged();
   }
-
-  MarkTablesChanged();
-  CurrentBlock = heldBlock;
   store = TableStores[TableKindArrays];
   if (store && !remembered.empty()) {
     Integer pos = ArrayTablePosition(remembered, nullptr);

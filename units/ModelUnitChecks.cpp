@@ -35,18 +35,13 @@ Boolean HasUnitErrors() {
     FunctionRec* f = FunctionTable[j];
     if (f && f->Called && !f->isExternal && f->DoCheckUnits && ChainHasProblem(f->FirstEqnHndl, j)) return true;
   }
-  BlockRec* held = CurrentBlock;
-  Boolean found = false;
+  CurrentBlockScope scope;
   for (BlockRec* b : BlockList) {
     if (!BlockTaken(b)) continue;
     CurrentBlock = b;
-    if (ChainHasProblem(b->FirstEqnHndl, 0)) {
-      found = true;
-      break;
-    }
+    if (ChainHasProblem(b->FirstEqnHndl, 0)) return true;
   }
-  CurrentBlock = held;
-  return found;
+  return false;
 }
 
 Boolean HasAutoSetUnits(std::string& text, Integer maxLen) {

@@ -749,9 +749,8 @@ void SubprogramCall(TUnitCheck& c) {
     c.EndAtOnce = true;
     return;
   }
-  BlockRec* saved = CurrentBlock;
   BlockRec& b = *BlockList[blockNo];
-  CurrentBlock = &b;
+  CurrentBlockScope scope(&b);
   auto compare = [&](Integer varNo, const UnitCheckEntry& e) {
     VariableRec* v = BlockVariableAt(&b, varNo);
     if (!v || v->isStringVar || Upper(v->Units.str()) == "ANY" || ErrorNo > 0) return;
@@ -771,7 +770,6 @@ void SubprogramCall(TUnitCheck& c) {
     }
     if (b.NOuts >= 1) compare(b.VarNoOuts[1], c.S[1]);
   }
-  CurrentBlock = saved;
   c.EndAtOnce = true;
 }
 

@@ -50,10 +50,11 @@ std::string ResolveSubscriptNames(std::string s) {
     const std::size_t close = s.find(']', open);
     if (close == std::string::npos) return s;
     const std::string name = s.substr(open + 1, close - open - 1);
-    BlockRec* hold = CurrentBlock;
-    CurrentBlock = MainBlock;
-    const Integer n = FindVariable(name);
-    CurrentBlock = hold;
+    Integer n = 0;
+    {
+      CurrentBlockScope scope(MainBlock);
+      n = FindVariable(name);
+    }
     VariableRec* v = BlockVariableAt(MainBlock, n);
     if (!v || v->InUse == 0) return s;
     const std::string value = std::to_string(static_cast<long long>(std::llround(static_cast<double>(v->Value))));
@@ -64,16 +65,17 @@ std::string ResolveSubscriptNames(std::string s) {
 
 // Compiles S detached into the main block; the record (nil on error).
 EquationRecHndl CompileDetached(std::string S) {
-  BlockRec* hold = CurrentBlock;
-  CurrentBlock = MainBlock;
-  DetachedExpression = true;
-  CurrentEqnHndl = nullptr;
-  CompileLine(S, -1, -1, -1);
-  DetachedExpression = false;
-  EquationRecHndl e = CurrentEqnHndl;
-  CurrentEqnHndl = nullptr;
-  if (LastDetachedEqn == e) LastDetachedEqn = nullptr;
-  CurrentBlock = hold;
+  EquationRecHndl e = nullptr;
+  {
+    CurrentBlockScope scope(MainBlock);
+    DetachedExpression = true;
+    CurrentEqnHndl = nullptr;
+    CompileLine(S, -1, -1, -1);
+    DetachedExpression = false;
+    e = CurrentEqnHndl;
+    CurrentEqnHndl = nullptr;
+    if (LastDetachedEqn == e) LastDetachedEqn = nullptr;
+  }
   if (ErrorNo != 0 && e) {
     DisposeEquation(e);
     e = nullptr;
@@ -93,15 +95,13 @@ bool AllDefined(const std::vector<Integer>& vars, std::size_t from) {
 }
 
 void EvaluateDetached(EquationRecHndl e) {
-  BlockRec* hold = CurrentBlock;
-  CurrentBlock = MainBlock;
+  CurrentBlockScope scope(MainBlock);
   const Boolean holdEnhance = ActiveFormatInfo.DontEnhanceConvergence;
   ActiveFormatInfo.DontEnhanceConvergence = true;
   CalculatorExpression = true;
   EvaluateEquation(e, 0);
   CalculatorExpression = false;
   ActiveFormatInfo.DontEnhanceConvergence = holdEnhance;
-  CurrentBlock = hold;
 }
 
 }  // namespace

@@ -145,8 +145,7 @@ class ReportBuilder {
   }
 
   static void MarkIntegrationVariables(BlockRec& block) {
-    BlockRec* hold = CurrentBlock;
-    CurrentBlock = &block;
+    CurrentBlockScope scope(&block);
     Integer groups = 0;
     const Integer holdError = ErrorNo;
     GroupIntegrals(groups);
@@ -156,7 +155,6 @@ class ReportBuilder {
     }
     for (Integer g = 1; g <= std::min<Integer>(groups, MaxIntegralGroups); ++g)
       if (VariableRec* v = BlockVariableAt(&block, block.IntegralInfo[g].VarNo)) v->InUse = InUseIntegration;
-    CurrentBlock = hold;
   }
 
   std::string EquationText(BlockRec& block, EquationRec& e) {

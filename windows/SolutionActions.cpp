@@ -590,7 +590,7 @@ void ClearUnitsCheck() {
 // ---- copy and save ----------------------------------------------------------------------------------
 
 std::string SolutionCopyText(TSolutionState& s) {
-  BlockRec* const holdBlock = CurrentBlock;
+  CurrentBlockScope scope;
   CopyContext c;
   try {
     std::string tabName = "Main";
@@ -636,7 +636,6 @@ std::string SolutionCopyText(TSolutionState& s) {
     PlaySoundNo(ActiveFormatInfo.Sounds[0]);
     c.Text.clear();
   }
-  CurrentBlock = holdBlock;
   return c.Text;
 }
 
@@ -661,18 +660,18 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
   const Boolean exists = FindFile(plain, native, {}, FileKind::File);
   if (!exists && !ResolveNewFileName(plain, native)) return false;
 
-  BlockRec* const holdBlock = CurrentBlock;
-  CurrentBlock = MainBlock;
   std::string text;
-  for (Integer i = 1; i <= MainBlock->NAlphaVar; ++i) {
-    const VariableRec* v = BlockVariableAt(*MainBlock, AlphaNo(*MainBlock, i));
-    if (v == nullptr) continue;
-    if (ActiveFormatInfo.UseArrayWindow && !DoingUncertainty && IsArrayElementName(*v)) continue;
-    if (!ShowIsListed(v->Show) && !MacroStart && !MacroRunning) continue;
-    text += LocalVariableDisplayName(*v) + "=" + VariableValueText(*v) + " " + UnitsText(v->Units.view()) + CRLF;
+  {
+    CurrentBlockScope scope(MainBlock);
+    for (Integer i = 1; i <= MainBlock->NAlphaVar; ++i) {
+      const VariableRec* v = BlockVariableAt(*MainBlock, AlphaNo(*MainBlock, i));
+      if (v == nullptr) continue;
+      if (ActiveFormatInfo.UseArrayWindow && !DoingUncertainty && IsArrayElementName(*v)) continue;
+      if (!ShowIsListed(v->Show) && !MacroStart && !MacroRunning) continue;
+      text += LocalVariableDisplayName(*v) + "=" + VariableValueText(*v) + " " + UnitsText(v->Units.view()) + CRLF;
+    }
+    text += CRLF;
   }
-  text += CRLF;
-  CurrentBlock = holdBlock;
 
   const Integer code = exists && doAppend ? AppendNativeFile(native, text) : WriteNativeFileReplacing(native, text);
   if (code != 0) {

@@ -100,19 +100,6 @@ std::string DigitsText(DecForm& f) {
   return std::to_string(f.Digits);
 }
 
-class CurrentBlockScope {
- public:
-  explicit CurrentBlockScope(BlockRec* block) : held_(CurrentBlock) {
-    if (block) CurrentBlock = block;
-  }
-  ~CurrentBlockScope() { CurrentBlock = held_; }
-  CurrentBlockScope(const CurrentBlockScope&) = delete;
-  CurrentBlockScope& operator=(const CurrentBlockScope&) = delete;
-
- private:
-  BlockRec* held_;
-};
-
 VariableHndl AlphaVariable(const BlockRec& b, Integer i) {
   if (i < 1 || i >= static_cast<Integer>(b.AlphaVar.size())) return nullptr;
   return BlockVariableAt(b, b.AlphaVar[static_cast<std::size_t>(i)]);

@@ -510,7 +510,7 @@ void TMinMaxDlg::BoundsBClick() {
   // just the chosen variables for the time being.
   const VarRefNoArray heldList = main->AlphaVar;
   const SmallInt heldCount = main->NAlphaVar;
-  BlockRec* heldBlock = CurrentBlock;
+  CurrentBlockScope heldBlock;
   main->AlphaVar.assign(1, 0);
   for (Integer n : chosen) main->AlphaVar.push_back(static_cast<SmallInt>(n));
   main->NAlphaVar = static_cast<SmallInt>(chosen.size());
@@ -538,7 +538,6 @@ void TMinMaxDlg::BoundsBClick() {
   ClearErrorState();
   main->AlphaVar = heldList;
   main->NAlphaVar = heldCount;
-  CurrentBlock = heldBlock;
 }
 
 void TMinMaxDlg::RejectField(QLineEdit* edit) {

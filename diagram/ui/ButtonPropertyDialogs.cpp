@@ -19,6 +19,7 @@
 #include "core/Globals.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
+#include "core/VariableLookup.h"
 #include "diagram/DiagramDialogRules.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/ItemDialogSupport.h"
@@ -305,8 +306,7 @@ void TLoadSaveButtonInfoDlg::OKBtnClick() {
   isHidden = HideB->isChecked();
   // The file-name variable comes with the others, or not at all.
   std::vector<Integer> numbers;
-  if (!MakePropertyVariables(DlgString(NameEdit->text()), NamedItemSuffixes(NamedItemKind::SaveLoadButton),
-                             MainBlockHooks(), numbers)) {
+  if (!MakePropertyVariables(DlgString(NameEdit->text()), NamedItemSuffixes(NamedItemKind::SaveLoadButton), numbers)) {
     Refuse(NameEdit);
     return;
   }
@@ -460,7 +460,6 @@ void TDiagAVIDlg::OKBtnClick() {
   ShowButtons = ButtonsCB->isChecked();
   const Integer limits[4] = {ScreenWidth - 10, ScreenHeight - 10, ScreenWidth, ScreenHeight};
   QLineEdit* boxes[4] = {LeftE, TopE, WidthE, HeightE};
-  const DialogVariableHooks hooks = MainBlockHooks();
   for (int k = 0; k < 4; ++k) {
     const PositionBox box = ReadPositionBox(DlgString(boxes[k]->text()));
     if (box.kind == PositionBox::Refused) {
@@ -468,13 +467,13 @@ void TDiagAVIDlg::OKBtnClick() {
       return;
     }
     if (box.kind == PositionBox::Variable) {
-      const Boolean existed = hooks.Find(box.name) > 0;
-      const Integer n = existed || hooks.NameIsValid(box.name) ? hooks.FindOrAdd(box.name) : 0;
+      const Boolean existed = FindMainVariable(box.name) > 0;
+      const Integer n = existed || DialogNameIsValid(box.name) ? FindOrAddDialogVariable(box.name) : 0;
       if (n <= 0) {
         RefuseField(boxes[k]);
         return;
       }
-      if (!existed) hooks.SetStart(n, std::clamp<Integer>(theRect[k], 0, limits[k]), true);
+      if (!existed) SetMainVariableStart(n, std::clamp<Integer>(theRect[k], 0, limits[k]), true);
       VarNo[k] = n;
     } else {
       theRect[k] = box.value;

@@ -52,7 +52,7 @@ Boolean ReadPlace(QLineEdit* field, Integer& value) {
 
 // The name of a control: its property variables, or a refusal.
 Boolean TakeName(QLineEdit* field, NamedItemKind kind, std::vector<Integer>& numbers) {
-  if (MakePropertyVariables(DlgString(field->text()), NamedItemSuffixes(kind), MainBlockHooks(), numbers)) return true;
+  if (MakePropertyVariables(DlgString(field->text()), NamedItemSuffixes(kind), numbers)) return true;
   RefuseField(field);
   return false;
 }
@@ -188,7 +188,7 @@ void TCheckBoxDlg::OKBtnClick() {
   VarNo[1] = numbers.size() > 1 ? numbers[1] : 0;
   VarNo[2] = VarNo[3] = 0;
   HideVarNo = numbers.size() > 2 ? numbers[2] : 0;
-  if (HideVarNo > 0) MainBlockHooks().SetStart(HideVarNo, 0, false);
+  if (HideVarNo > 0) SetMainVariableStart(HideVarNo, 0, false);
   accept();
 }
 
@@ -439,7 +439,7 @@ void TRadioDlg::OKBtnClick() {
   VarNo[2] = VarNo[3] = 0;
   HideVarNo = numbers.size() > 2 ? numbers[2] : 0;
   FillColorVarNo = numbers.size() > 3 ? numbers[3] : 0;
-  if (HideVarNo > 0) MainBlockHooks().SetStart(HideVarNo, 0, false);
+  if (HideVarNo > 0) SetMainVariableStart(HideVarNo, 0, false);
   accept();
 }
 
@@ -539,7 +539,6 @@ void TModifyHotAreaDlg::OKBtnClick() {
   const QSize screen = DialogScreenSize(this);
   const Integer limits[4] = {screen.width() - 10, screen.height() - 10, screen.width(), screen.height()};
   QLineEdit* boxes[4] = {LeftBox, TopBox, WidthBox, HeightBox};
-  const DialogVariableHooks hooks = MainBlockHooks();
   for (int k = 0; k < 4; ++k) {
     const Integer shown[4] = {a.theRect.Left, a.theRect.Top, a.theRect.Right - a.theRect.Left,
                               a.theRect.Bottom - a.theRect.Top};
@@ -549,17 +548,17 @@ void TModifyHotAreaDlg::OKBtnClick() {
       return;
     }
     if (box.kind == PositionBox::Variable) {
-      const Boolean existed = hooks.Find(box.name) > 0;
-      if (!existed && !hooks.NameIsValid(box.name)) {
+      const Boolean existed = FindMainVariable(box.name) > 0;
+      if (!existed && !DialogNameIsValid(box.name)) {
         RefuseField(boxes[k]);
         return;
       }
-      const Integer n = hooks.FindOrAdd(box.name);
+      const Integer n = FindOrAddDialogVariable(box.name);
       if (n <= 0) {
         RefuseField(boxes[k]);
         return;
       }
-      if (!existed) hooks.SetStart(n, std::clamp<Integer>(shown[k], 0, limits[k]), true);
+      if (!existed) SetMainVariableStart(n, std::clamp<Integer>(shown[k], 0, limits[k]), true);
       a.VarNo[k] = n;
       continue;
     }

@@ -93,11 +93,6 @@ Boolean HasRichText(const QMimeData& m) {
   return m.hasText() || m.hasHtml() || m.hasFormat("text/rtf") || m.hasFormat("application/rtf");
 }
 
-std::string MainVariableName(Integer varNo) {
-  VariableHndl v = BlockVariableAt(MainBlock, varNo);
-  return v ? v->Name.str() : std::string();
-}
-
 }  // namespace
 
 std::unique_ptr<QMimeData> MakeDiagramMimeData(const TDiagramLists& lists, const DiagramPaintContext& ctx) {
@@ -123,7 +118,7 @@ std::unique_ptr<QMimeData> MakeDiagramMimeData(const TDiagramLists& lists, const
     if (extent.isValid()) PutPictures(*mime, selection, ctx, extent);
   }
   if (!data.Objects.empty()) mime->setData(DiagramObjectsMimeType, Bytes(WriteClipObjects(data.Objects)));
-  if (!data.Texts.empty()) mime->setData(DiagramTextsMimeType, Bytes(WriteClipTexts(data.Texts, MainVariableName)));
+  if (!data.Texts.empty()) mime->setData(DiagramTextsMimeType, Bytes(WriteClipTexts(data.Texts)));
   if (!data.Buttons.empty()) mime->setData(DiagramButtonsMimeType, Bytes(WriteClipButtons(data.Buttons)));
   return mime;
 }

@@ -14,60 +14,13 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "compiler/BlockVariables.h"
-#include "compiler/Names.h"
-#include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
-#include "core/ScopedValue.h"
 #include "core/Settings.h"
-#include "core/VariableLookup.h"
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-
-DialogVariableHooks MainBlockHooks() {
-  DialogVariableHooks h;
-  h.NameIsValid = [](const std::string& name) {
-    const Integer held = ErrorNo;
-    ClearErrorState();
-    CheckVariableName(name);
-    const bool ok = ErrorNo == 0;
-    ClearErrorState();
-    ErrorNo = held;
-    return ok;
-  };
-  h.Find = [](const std::string& name) -> Integer {
-    if (!MainBlock) return 0;
-    ScopedValue<BlockRec*> scope(CurrentBlock, MainBlock);
-    return FindVariable(name);
-  };
-  h.FindOrAdd = [](const std::string& name) -> Integer {
-    if (!MainBlock) return 0;
-    ScopedValue<BlockRec*> scope(CurrentBlock, MainBlock);
-    const Integer n = FindOrAddVariable(name, 0, 0);
-    if (n <= 0 || ErrorNo != 0) {
-      ClearErrorState();
-      return 0;
-    }
-    return n;
-  };
-  h.NameOf = [](Integer n) { return MainVariableName(n); };
-  h.SetStart = [](Integer n, Extended guess, Boolean value) {
-    if (VariableHndl v = BlockVariableAt(MainBlock, n)) {
-      v->Guess = guess;
-      if (value) v->Value = guess;
-    }
-  };
-  h.Count = []() -> Integer { return MainBlock ? MainBlock->NVars : 0; };
-  return h;
-}
-
-std::string MainVariableName(Integer n) {
-  VariableHndl v = BlockVariableAt(MainBlock, n);
-  return v ? v->Name.str() : std::string();
-}
 
 QString DlgText(const std::string& s) { return QStringFromCp1252(s); }
 std::string DlgString(const QString& s) { return Cp1252FromQString(s); }

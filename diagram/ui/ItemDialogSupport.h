@@ -1,5 +1,5 @@
-// What the diagram's item dialogs share: the main block as their hooks see
-// it, colour swatches, the warning sounds and the refusal of a field.
+// What the diagram's item dialogs share: colour swatches, the warning sounds
+// and the refusal of a field.
 #pragma once
 
 #include <QColor>
@@ -17,12 +17,6 @@ class QPushButton;
 class QSpinBox;
 class QWidget;
 class TDiagramForm;
-
-// The main block's variables (names checked, found, added, set), whatever
-// block is current.
-DialogVariableHooks MainBlockHooks();
-// The name of main-block variable n ("" for none).
-std::string MainVariableName(Integer n);
 
 QString DlgText(const std::string& cp1252);
 std::string DlgString(const QString& text);

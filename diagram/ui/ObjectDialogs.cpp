@@ -30,6 +30,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
+#include "core/VariableLookup.h"
 #include "plots/drawing/PlotObjects.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "uikit/ModalDialogs.h"
@@ -353,9 +354,8 @@ void TObjectDlg::FillName() {
 Boolean TObjectDlg::TakeName() {
   PlotObjectRec* o = aPlotObjectPtr;
   if (!isDiagramW || NameGB->isHidden() || !o) return true;
-  const DialogVariableHooks hooks = MainBlockHooks();
   const auto& suffixes = NamedItemSuffixes(NameKind());
-  const std::optional<ObjectName> name = SplitObjectName(DlgString(NameEdit->text()), hooks);
+  const std::optional<ObjectName> name = SplitObjectName(DlgString(NameEdit->text()));
   if (!name) {
     Refuse(NameEdit);
     return false;
@@ -363,16 +363,16 @@ Boolean TObjectDlg::TakeName() {
   // Which of the variables are new: those start at the object's properties.
   std::vector<Boolean> fresh;
   for (const std::string& suffix : suffixes)
-    fresh.push_back(!name->Base.empty() && hooks.Find(PropertyVariableName(*name, suffix)) == 0);
+    fresh.push_back(!name->Base.empty() && FindMainVariable(PropertyVariableName(*name, suffix)) == 0);
   std::vector<Integer> numbers;
-  if (!MakePropertyVariables(DlgString(NameEdit->text()), suffixes, hooks, numbers)) {
+  if (!MakePropertyVariables(DlgString(NameEdit->text()), suffixes, numbers)) {
     Refuse(NameEdit);
     return false;
   }
   SetNamedVarNos(*o, NameKind(), numbers);
   if (name->Base.empty()) return true;
   const auto start = [&](std::size_t k, Extended v, Boolean value) {
-    if (k < numbers.size() && numbers[k] > 0 && fresh[k]) hooks.SetStart(numbers[k], v, value);
+    if (k < numbers.size() && numbers[k] > 0 && fresh[k]) SetMainVariableStart(numbers[k], v, value);
   };
   const SmallRect& r = o->theRect;
   switch (NameKind()) {
@@ -1012,15 +1012,14 @@ void TDiagGroupDlg::OKBtnClick() {
     return;
   }
   std::vector<Integer> numbers;
-  const DialogVariableHooks hooks = MainBlockHooks();
-  if (!MakePropertyVariables(DlgString(NameEdit->text()), NamedItemSuffixes(NamedItemKind::Group), hooks, numbers)) {
+  if (!MakePropertyVariables(DlgString(NameEdit->text()), NamedItemSuffixes(NamedItemKind::Group), numbers)) {
     RefuseField(NameEdit);
     return;
   }
   GroupPtr->Locked = LockedB->isChecked();
   GroupPtr->Hide = HideB->isChecked();
   SetNamedVarNos(*GroupPtr, NamedItemKind::Group, numbers);
-  if (!numbers.empty() && numbers[0] > 0) hooks.SetStart(numbers[0], 0, false);
+  if (!numbers.empty() && numbers[0] > 0) SetMainVariableStart(numbers[0], 0, false);
   ApplyGroupState(*GroupPtr);
   DocumentUnchanged = false;
   accept();

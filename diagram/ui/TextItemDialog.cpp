@@ -657,17 +657,16 @@ void TDiagTextDlg::ListClick() {
     if (!ModalDialogs().InputText(this, "New String Variable", "Enter string variable name", answer)) return;
     const std::string name = NewStringVariableName(DlgString(answer));
     if (name.empty()) return;
-    const DialogVariableHooks hooks = MainBlockHooks();
-    if (hooks.Find(name) > 0) {
+    if (FindMainVariable(name) > 0) {
       std::string shown = ("Variable " + name).substr(0, 39) + " is already in use";
       ShowAlert(shown.substr(0, 57), ErrorAlert, true);
       return;
     }
-    if (!hooks.NameIsValid(name)) {
+    if (!DialogNameIsValid(name)) {
       PlayErrorSound();
       return;
     }
-    const Integer n = hooks.FindOrAdd(name);
+    const Integer n = FindOrAddDialogVariable(name);
     if (n <= 0) return;
     if (VariableRec* v = MainVar(n)) v->isStringVar = true;
     item->VarNo = static_cast<SmallInt>(n);
@@ -738,13 +737,12 @@ Boolean TDiagTextDlg::ReadSliderBounds() {
   QListWidgetItem* e = ListBox1->currentItem();
   VariableRec* v = e ? MainVar(e->data(Qt::UserRole).toInt()) : nullptr;
   if (!v) return false;
-  const DialogVariableHooks hooks = MainBlockHooks();
-  const SliderBound lower = ReadSliderBound(DlgString(MinEdit->text()), hooks);
+  const SliderBound lower = ReadSliderBound(DlgString(MinEdit->text()));
   if (lower.kind == SliderBound::Refused) {
     RefuseField(MinEdit, true);
     return false;
   }
-  const SliderBound upper = ReadSliderBound(DlgString(MaxEdit->text()), hooks);
+  const SliderBound upper = ReadSliderBound(DlgString(MaxEdit->text()));
   if (upper.kind == SliderBound::Refused) {
     RefuseField(MaxEdit, true);
     return false;
@@ -926,7 +924,7 @@ Boolean TDiagTextDlg::DoOK() {
     const Boolean isStatic = kind == 0;
     std::vector<Integer> numbers;
     const auto& suffixes = NamedItemSuffixes(isStatic ? NamedItemKind::StaticText : NamedItemKind::TextItem);
-    if (!MakePropertyVariables(DlgString(NameEdit->text()), suffixes, MainBlockHooks(), numbers)) {
+    if (!MakePropertyVariables(DlgString(NameEdit->text()), suffixes, numbers)) {
       RefuseField(NameEdit);
       return false;
     }

@@ -9,6 +9,7 @@
 #include "core/NumberFormat.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotTexts.h"
+#include "plots/PlotWindowState.h"
 
 namespace {
 
@@ -416,8 +417,8 @@ static void DrawScaleFactorLabel(PlotPass& pass, int p) {
       top = w.PlotClipRect.Top + 15;
       break;
   }
-  if (top < 20 && pass.MovePlotDown) {
-    pass.MovePlotDown(ten);
+  if (top < 20 && pass.MovesPlot) {
+    MovePlot(0, ten);
     pass.ForceRedraw = true;
   }
   label.theRect = {ClampToSmallInt(left), ClampToSmallInt(top), 999, 999};

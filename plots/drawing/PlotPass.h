@@ -3,8 +3,6 @@
 // drawn, the text justification and the extent box of what was drawn.
 #pragma once
 
-#include <functional>
-
 #include "core/Types.h"
 #include "plots/drawing/PlotCanvas.h"
 #include "plots/records/PlotRecords.h"
@@ -63,8 +61,9 @@ struct PlotPass {
   Boolean Degrees = true;
   MultiplePlotRec* Plot = nullptr;
 
-  // A scale-factor label that would lie above the window moves the whole
-  // plot down by dy (the window's MovePlot) and asks for a full redraw.
-  std::function<void(Integer dy)> MovePlotDown;
+  // The pass draws the working copy in the Plot window: a scale-factor label
+  // that would lie above the window moves the whole plot down (MovePlot) and
+  // asks for a full redraw. A picture shows the plot where it is.
+  Boolean MovesPlot = false;
   Boolean ForceRedraw = false;
 };

@@ -130,7 +130,6 @@ ContourSetupHost TContourSetup::Host() {
     if (shown) QApplication::processEvents();
   };
   host.RejectEntry = [this](ContourSetupField field) { RejectEntry(FieldWidget(field)); };
-  host.RecordMacroLine = [](const std::string& line) { RecordMacroLine(line); };
   host.LabelTextWidth = [this](const std::string& text) {
     return static_cast<Integer>(QFontMetrics(font()).horizontalAdvance(QStringFromCp1252(text)));
   };

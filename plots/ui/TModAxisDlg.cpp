@@ -14,10 +14,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "compiler/BlockVariables.h"
-#include "compiler/Names.h"
 #include "core/DisplayNames.h"
-#include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -25,7 +22,6 @@
 #include "core/Settings.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
-#include "macro/MacroColors.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
@@ -533,43 +529,14 @@ AxisDialogState TModAxisDlg::Controls() const {
 void TModAxisDlg::Apply(Boolean& failed) {
   failed = false;
   AxisDialogState s = Controls();
-  AxisVariableHooks vars;
-  // Names are looked up and made in the main block, whatever block is shown.
-  vars.NameIsValid = [](const std::string& name) {
-    ClearErrorState();
-    CheckVariableName(name);
-    const bool ok = ErrorNo == 0;
-    ClearErrorState();
-    return ok;
-  };
-  vars.Find = [](const std::string& name) {
-    BlockRec* const held = CurrentBlock;
-    CurrentBlock = MainBlock;
-    const Integer n = MainBlock ? FindVariable(name) : 0;
-    CurrentBlock = held;
-    return n;
-  };
-  vars.AskYesNo = [](const std::string& question) { return ShowAlert(question, 6, true) == mrYes; };
-  vars.FindOrAdd = [](const std::string& name) -> Integer {
-    if (!MainBlock) return 0;
-    BlockRec* const held = CurrentBlock;
-    CurrentBlock = MainBlock;
-    const Integer n = FindOrAddVariable(name, 0, 0);
-    CurrentBlock = held;
-    VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
-    if (!v) {
-      ClearErrorState();
-      return 0;
-    }
-    if (v->Value == NotSetValue) v->Value = -9999;
-    return n;
-  };
   std::string tab = PlotWork.UserCaption.str();
   if (TPlotForm* form = PlotForm()) {
     const std::vector<std::string> tabs = form->TabCaptions();
     if (CurrentPlotNo >= 1 && CurrentPlotNo <= static_cast<Integer>(tabs.size())) tab = tabs[CurrentPlotNo - 1];
   }
-  const AxisEntry refused = ApplyAxisChanges(s, PlotWork, vars, tab, [](Integer n) { return ColorNumberToName(n); });
+  // Names are looked up and made in the main block, whatever block is shown.
+  const AxisEntry refused = ApplyAxisChanges(
+      s, PlotWork, [](const std::string& question) { return ShowAlert(question, 6, true) == mrYes; }, tab);
   if (refused == AxisEntry::None) {
     DocumentUnchanged = false;
     return;

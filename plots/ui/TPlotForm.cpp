@@ -125,7 +125,7 @@ class TPlotView : public QWidget {
     pass.V0 = w.V0;
     pass.VMax = w.VMax;
     // A picture shows the plot where it is; only the window moves it.
-    if (!context.CopyingPicture) pass.MovePlotDown = [](Integer dy) { MovePlot(0, dy); };
+    pass.MovesPlot = !context.CopyingPicture;
     pass.ToolBarShown = toolBar;
     pass.Animating = PlotFormAnimating();
     DisplayPlot(pass, w.PlotWInfo, w.Lists, {client.left(), client.top(), client.right() + 1, client.bottom() + 1});

@@ -30,8 +30,6 @@
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TPlotSaveDialog.h"
 #include "plots/ui/TPlotForm.h"
-#include "properties/framework/PropertyFactory.h"
-#include "properties/helmholtz/GenEOS.h"
 #include "reports/records/PrintEngine.h"
 #include "uikit/QtConversions.h"
 
@@ -40,19 +38,6 @@ namespace {
 constexpr int AnimatePanelWidth = 97, AnimatePanelHeight = 34;
 
 Boolean AnimationShowing = false;
-
-ReadoutSubstances PropertySubstances() {
-  ReadoutSubstances s;
-  s.Create = [](Integer n) -> PropertyObject* {
-    PropertyObject* o = nullptr;
-    CreatePropertyObject(n, o);
-    return o;
-  };
-  s.SetPlotting = [](PropertyObject& o, Boolean on) {
-    if (auto* eos = dynamic_cast<GenEOS*>(&o)) eos->doingPropertyPlot = on;
-  };
-  return s;
-}
 
 Boolean PlotInList(const MultiplePlotRec* plot) {
   for (const auto& p : PlotList)
@@ -287,7 +272,7 @@ void TPlotForm::TrackCrossHairs(QPoint at) {
   cross_->Scales = SetupCrossHairs(PlotWork);
   const TPoint p = ClampToPlotRect(PlotWork, {at.x(), at.y()});
   cross_->LastPt = QPoint(p.X, p.Y);
-  cross_->Panel->setText(QStringFromCp1252(CoordInfo(PlotWork, cross_->Scales, p, PropertySubstances())));
+  cross_->Panel->setText(QStringFromCp1252(CoordInfo(PlotWork, cross_->Scales, p)));
   RepaintOverlay();
 }
 

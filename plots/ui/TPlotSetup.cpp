@@ -28,7 +28,6 @@
 #include "core/Numeric.h"
 #include "core/Settings.h"
 #include "core/UiHost.h"
-#include "macro/PlotMacroLines.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/AxisFormatPanels.h"
 #include "plots/ui/SetupTableKinds.h"
@@ -1082,10 +1081,6 @@ PlotSetupHost TPlotSetup::Host() {
     f.setItalic(style == 2 || style == 3);
     f.setUnderline(style == 4);
     return static_cast<Integer>(QFontMetrics(f).horizontalAdvance(QStringFromCp1252(text)));
-  };
-  host.RecordCurve = [](Boolean newPlot, const std::string& plotName, const std::string& table,
-                        const PlotInfoRec& curve) {
-    RecordMacroLine(PlotMacroLine(newPlot, plotName, table, curve));
   };
   return host;
 }

@@ -12,6 +12,7 @@
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
+#include "reports/formatted/FormattedLookups.h"
 
 namespace {
 
@@ -54,9 +55,8 @@ TTextMetrics TFixedTextMeasure::Measure(Integer fontNo, Integer size, Integer st
 
 // ---- construction ----
 
-TFormatBuilder::TFormatBuilder(TTextMeasure& measure, const TFormatSettings& settings, TFormatWindowState& state,
-                               const TFormatHooks& hooks)
-    : measure_(measure), settings_(settings), state_(state), hooks_(hooks) {
+TFormatBuilder::TFormatBuilder(TTextMeasure& measure, const TFormatSettings& settings, TFormatWindowState& state)
+    : measure_(measure), settings_(settings), state_(state) {
   txSize_ = ClampFontSize(settings_.FontSize);
 }
 
@@ -519,7 +519,7 @@ void TFormatBuilder::PushConstant() {
 void TFormatBuilder::PushUserConstant(Integer entry) {
   std::string name, text;
   Extended value = 0;
-  if (!hooks_.UserConstant || !hooks_.UserConstant(entry, name, value, text)) {
+  if (!formatted::UserConstant(entry, name, value, text)) {
     PushName("????");
     return;
   }
@@ -597,8 +597,7 @@ void TFormatBuilder::PushUnitsFor(SItemRec* nameItem, std::string_view units, Bo
   std::string u(units);
   if (EndsWith(u, "$")) {
     Extended value = 0;
-    const bool found = hooks_.StringVariableValue &&
-                       hooks_.StringVariableValue(u, fromFunction ? openFunction_ : 0, value);
+    const bool found = formatted::StringVariableValue(u, fromFunction ? openFunction_ : 0, value);
     u = found && value >= 0.5L && value < 2147483647.0L ? PooledString(static_cast<Integer>(std::llround(value)))
                                                          : std::string("-");
   }

@@ -3,13 +3,11 @@
 // pushes a new chain; an operator or function pops its operands and pushes one
 // combined chain. It measures text through TTextMeasure and never draws.
 //
-// reports/ sits below units/, properties/, tables/ and compiler/: whatever the
-// builder needs from there (user constants, unit texts, substance and table
-// names, values of string variables, external routine names) comes through
-// TFormatHooks, which the caller fills.
+// Names and values that are not in the code (user constants, string
+// variables, routine, substance and table names, column titles) are read
+// from the program's lists.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +46,7 @@ class TFixedTextMeasure : public TTextMeasure {
   TTextMetrics Measure(Integer fontNo, Integer size, Integer style, std::string_view text) override;
 };
 
-// ---- settings, window state and hooks --------------------------------------------------------
+// ---- settings and window state --------------------------------------------------------------
 
 // The window's options and base metrics for one drawing pass.
 struct TFormatSettings {
@@ -89,37 +87,11 @@ struct TFormatWindowState {
 
 constexpr Integer MaxOutNames = 1000;
 
-// What the builder needs from higher floors. Every hook may be left empty;
-// the builder then shows a neutral text ("????" for unknown names).
-struct TFormatHooks {
-  // User constant entry k (0-based): its name, value and text (units, or the
-  // string value of a string constant) in the current unit system.
-  std::function<bool(Integer k, std::string& name, Extended& value, std::string& text)> UserConstant;
-  // Value of a string variable of the block (or of the open function) named
-  // name; false when there is none.
-  std::function<bool(std::string_view name, Integer openFunction, Extended& value)> StringVariableValue;
-  // Names of external procedures and functions by number; "" when unknown.
-  std::function<std::string(Integer procNo)> ExternalProcedureName;
-  std::function<std::string(Integer funcNo)> ExternalFunctionName;
-  // Name of a substance object as shown in a property call.
-  std::function<std::string(const PropertyObject& object)> SubstanceName;
-  // Name of a lookup or parametric table by number (negative numbers name the
-  // special tables); "" when unknown.
-  std::function<std::string(Integer tableNo)> TableName;
-  // Title of column (1-based) of table tableNo: -1001 the parametric table,
-  // 0 the current lookup table, -n the n-th lookup table, 1..36000 a lookup
-  // file; "" when there is no such column.
-  std::function<std::string(Integer tableNo, Integer column)> ColumnTitle;
-  // Keyword of a unit-system entry number.
-  std::function<std::string(Integer entry)> UnitSystemKeyword;
-};
-
 // ---- the builder -----------------------------------------------------------------------------
 
 class TFormatBuilder {
  public:
-  TFormatBuilder(TTextMeasure& measure, const TFormatSettings& settings, TFormatWindowState& state,
-                 const TFormatHooks& hooks = {});
+  TFormatBuilder(TTextMeasure& measure, const TFormatSettings& settings, TFormatWindowState& state);
   TFormatBuilder(const TFormatBuilder&) = delete;
   TFormatBuilder& operator=(const TFormatBuilder&) = delete;
   ~TFormatBuilder();
@@ -141,7 +113,6 @@ class TFormatBuilder {
   // ---- shared by every shape ----
   const TFormatSettings& Settings() const { return settings_; }
   TFormatWindowState& State() { return state_; }
-  const TFormatHooks& Hooks() const { return hooks_; }
   TTextMeasure& Measure() { return measure_; }
   TFormatStack& Stack() { return stack_; }
   EquationRec& Equation() { return *eqn_; }
@@ -283,7 +254,6 @@ class TFormatBuilder {
   TTextMeasure& measure_;
   TFormatSettings settings_;
   TFormatWindowState& state_;
-  TFormatHooks hooks_;
   TFormatStack stack_;
   EquationRec* eqn_ = nullptr;
   EquationRec* loopOwner_ = nullptr;  // the loop equation whose record is formatted

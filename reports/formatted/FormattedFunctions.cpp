@@ -589,8 +589,7 @@ void MakeUnitSystemCall(TFormatBuilder& b) {
   Integer entry = 0;
   std::string key;
   if (ChainNumber(b.Stack().Peek(), entry)) {
-    if (b.Hooks().UnitSystemKeyword) key = b.Hooks().UnitSystemKeyword(entry);
-    if (key.empty() && entry >= 1 && entry <= NUnitSystemKeys) key = UnitSystemKeys[entry].str();
+    if (entry >= 1 && entry <= NUnitSystemKeys) key = UnitSystemKeys[entry].str();
   }
   DisposeFormatEqn(b.Stack().Pop());
   (void)b.Push(b.NewItem("UnitSystem('" + key + "')", b.FontSize(), fstBold));

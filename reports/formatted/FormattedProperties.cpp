@@ -12,8 +12,10 @@
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "reports/formatted/FormattedBuilder.h"
+#include "reports/formatted/FormattedLookups.h"
 #include "reports/formatted/FormattedNames.h"
 #include "reports/formatted/FormattedShapeHelpers.h"
+#include "tables/LookupFiles.h"
 
 using namespace formatted;
 
@@ -40,10 +42,7 @@ std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 std::string SubstanceText(TFormatBuilder& b, const SItemRec* chain, const PropertyObject& object) {
   std::string text = ChainLeadText(chain);
   if (text != "0") return WithoutQuotes(text);
-  if (b.Hooks().SubstanceName) {
-    std::string name = b.Hooks().SubstanceName(object);
-    if (!name.empty()) return WithoutQuotes(name);
-  }
+  if (std::string name = formatted::TableSubstanceName(object); !name.empty()) return WithoutQuotes(name);
   if (object.SubstanceNo == TableSubstanceNo) return "?";
   if (object.SubstanceNo >= 1 && object.SubstanceNo <= NSubstances &&
       object.SubstanceNo < static_cast<Integer>(SubstanceTable.size()))
@@ -65,7 +64,7 @@ PropertyObject* ObjectFor(TFormatBuilder& b, Integer code) {
 std::string TableNameText(TFormatBuilder& b, Integer n) {
   if (n == 0) return "??";
   if (n < 0 || n < StringVariableTableBase) {
-    std::string name = b.Hooks().TableName ? b.Hooks().TableName(n) : std::string();
+    std::string name = formatted::TableName(n);
     if (!name.empty()) return Quoted(name);
     if (n == ParametricTableNo) return "'PARAMETRIC'";
     if (n > 0) b.SetError(LookupTableMissing);
@@ -82,8 +81,7 @@ std::string TableColumnText(TFormatBuilder& b, Integer table, Integer column, st
       return text;
     if (!TryShortStrToInt(digits, column)) return text;
   }
-  const TFormatHooks& hooks = b.Hooks();
-  std::string title = hooks.ColumnTitle ? hooks.ColumnTitle(table, column) : std::string();
+  std::string title = TableColumnTitle(table, column);
   const std::size_t lineEnd = title.find_first_of("\r\n");
   if (lineEnd != std::string::npos) title.resize(lineEnd);
   if (title.empty()) return text;

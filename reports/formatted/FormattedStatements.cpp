@@ -9,6 +9,7 @@
 
 #include "core/MessageTable.h"
 #include "core/DisplayNames.h"
+#include "core/ExternalRoutines.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
@@ -313,7 +314,7 @@ void TFormatBuilder::MakeExternalProcedureCall() {
   const Integer nCollected = static_cast<Integer>(state_.ExternalOuts.size());
   state_.ExternalOuts.clear();
   if (Failed()) return;
-  std::string name = hooks_.ExternalProcedureName ? hooks_.ExternalProcedureName(procNo) : std::string();
+  std::string name = ExternalProcedureNameAt(procNo);
   if (name.empty()) name = "????";
   MakeFunctionCall(name, "", nIn, true, nCollected);
 }
@@ -380,7 +381,7 @@ void TFormatBuilder::MakeExternalFunctionCall() {
   SItemRec* numberChain = stack_.Pop();
   const bool known = ChainInteger(numberChain, funcNo);
   DisposeFormatEqn(numberChain);
-  std::string name = known && hooks_.ExternalFunctionName ? hooks_.ExternalFunctionName(funcNo) : std::string();
+  std::string name = known ? ExternalFunctionNameOf(funcNo) : std::string();
   if (name.empty()) name = "????";
 
   if (!prefix.empty()) {

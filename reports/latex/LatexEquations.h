@@ -5,7 +5,6 @@
 // PRODUCT, INTEGRAL, CONVERT, property functions, roots, separators).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +35,10 @@ const std::vector<std::string>& LatexPropertyFunctionNames();
 // "enthalpy", "T_crit" -> "tcrit").
 std::string PropertyCommandName(std::string_view name);
 
-// The unit conversion factor text for CONVERT(from, to); false when the units
-// do not convert. Registered by a higher floor; unset gives "?".
-using LatexConversionFactor =
-    std::function<bool(std::string_view from, std::string_view to, std::string& factorText)>;
-extern LatexConversionFactor LatexConversionFactorHook;
+// The unit conversion factor text for CONVERT(from, to) from the units list;
+// false when the units do not convert or an error is pending. Leaves the
+// error state clear.
+bool LatexConversionFactor(std::string_view from, std::string_view to, std::string& factorText);
 
 // The operator and function rewrites of one equation line, in place.
 void FractionsToLaTeX(std::string& line);

@@ -3,16 +3,28 @@
 #include <cstring>
 
 #include "core/BuiltInFunctions.h"
+#include "core/ErrorState.h"
 #include "core/ExternalRoutines.h"
 #include "core/Globals.h"
 #include "core/Separators.h"
 #include "reports/latex/LatexEquations.h"
 #include "reports/latex/LatexText.h"
 #include "reports/latex/LatexTextUtil.h"
+#include "units/UnitConversionFactor.h"
 
 namespace latex {
 
-LatexConversionFactor LatexConversionFactorHook;
+bool LatexConversionFactor(std::string_view from, std::string_view to, std::string& factorText) {
+  // The lookup must not leave an error behind for the caller's next step.
+  if (ErrorNo != 0) return false;
+  Extended factor = 1;
+  String255 text;
+  GetConversionFactor(from, to, factor, text);
+  const bool ok = ErrorNo == 0;
+  ClearErrorState();
+  factorText = text.str();
+  return ok;
+}
 
 namespace {
 
@@ -381,7 +393,7 @@ void ConvertToLaTeX(std::string& line) {
     std::string factorText;
     const std::string fromUnit = first.empty() ? "1" : first;
     const std::string toUnit = second.empty() ? "1" : second;
-    if (LatexConversionFactorHook && LatexConversionFactorHook(fromUnit, toUnit, factorText)) {
+    if (LatexConversionFactor(fromUnit, toUnit, factorText)) {
       factor = factorText;
       if (const size_t e = factor.find_first_of("Ee"); e != std::string::npos) {
         const std::string mantissa = factor.substr(0, e);

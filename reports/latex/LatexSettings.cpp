@@ -4,6 +4,8 @@
 
 #include "core/Folders.h"
 #include "core/NumberFormat.h"
+#include "core/Settings.h"
+#include "reports/latex/LatexPreamble.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
@@ -203,4 +205,29 @@ std::int32_t SaveLatexSettings(const LatexSettings& s) {
   std::string text;
   for (const std::string& l : LatexSettingsLines(s)) text += l + "\r\n";
   return WriteNativeFileReplacing(native, text);
+}
+
+latex::LatexEquationOptions LatexEquationOptionsFromSettings() {
+  latex::LatexEquationOptions options;
+  options.CommentColour = ActiveFormatInfo.CommentColorNo[0];
+  options.BoldCommentColour = ActiveFormatInfo.CommentColorNo[1];
+  const std::string path = ProgramFileForRead(LatexSettingsFileName);
+  if (path.empty()) return options;
+  std::vector<std::string> lines;
+  std::int32_t code = 0;
+  if (!ReadNativeTextLines(path, MaxLatexSettingsBytes, lines, code) || lines.size() < 6) return options;
+  std::string flags = lines[5];
+  flags.erase(0, std::min(flags.size(), flags.find_first_not_of(' ')));
+  // "1 1 1 0 1": equations, line numbers, one per line, comments on new line.
+  auto flag = [&flags](size_t i, bool fallback) {
+    return i < flags.size() && (flags[i] == '0' || flags[i] == '1') ? flags[i] == '1' : fallback;
+  };
+  options.HasEquationNumber = flag(2, options.HasEquationNumber);
+  options.OneEquationPerLine = flag(4, options.OneEquationPerLine);
+  options.CommentsSeparate = flag(6, options.CommentsSeparate);
+  return options;
+}
+
+std::string LatexForClipboard(const std::string& source) {
+  return latex::LatexClipboardText(source, LatexEquationOptionsFromSettings());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "reports/latex/LatexEquations.h"
 
 inline constexpr const char* LatexSettingsFileName = "ZOV_TEX.ini";
 inline constexpr const char* LatexSettingsVersionLine = "1   //Version number: do not change";
@@ -55,3 +56,11 @@ std::vector<std::string> LatexSettingsLines(const LatexSettings& s);
 bool LoadLatexSettings(std::string_view texFileName, char decimalMark, LatexSettings& s);
 // Writes the settings file to the user's configuration folder; 0 or the I/O code.
 std::int32_t SaveLatexSettings(const LatexSettings& s);
+
+// The equation options of the settings file (its sixth line: sections, line
+// numbers, one equation per line, comments on new line) and the comment
+// colours of the display settings; defaults where the file is missing, short
+// or damaged.
+latex::LatexEquationOptions LatexEquationOptionsFromSettings();
+// The LaTeX of the source text for the clipboard, with those options.
+std::string LatexForClipboard(const std::string& source);

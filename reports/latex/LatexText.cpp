@@ -3,13 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/AnalysisResults.h"
+#include "core/Globals.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "reports/latex/LatexTextUtil.h"
 
 namespace latex {
 
-LatexUncertaintyLookup LatexUncertaintyHook;
+bool LatexUncertaintyOf(Integer n, LatexUncertaintyFacts& facts) {
+  if (UncertaintyResults.NCalculated <= 0 || !MainBlock || n < 1 || n > MainBlock->NVars) return false;
+  if (static_cast<size_t>(n) >= MainBlock->Variable.size() || !MainBlock->Variable[n]) return false;
+  const VariableRec& v = *MainBlock->Variable[n];
+  if (v.isStringVar || v.Uncertainty == NotSetValue) return false;
+  facts.Value = v.Value;
+  facts.Uncertainty = v.Uncertainty;
+  facts.Relative = v.RelativeUC;
+  facts.Format = v.DisplayF;
+  const Integer pos = UncertaintyCalculatedPos(n);
+  facts.HasColumnSum = UncertaintyResults.HasIntegralUncertainty && pos > 0 && UncertaintyMeasuredPos(n) == 0;
+  if (facts.HasColumnSum) facts.ColumnSum = UncertaintyResults.IntegralUncertainty[pos];
+  return true;
+}
 
 char AltSeparator() { return DecimalSeparator == ',' ? '.' : ','; }
 
@@ -647,7 +662,7 @@ std::string UncertaintyToLaTeX(const LatexUncertaintyFacts& facts) {
 
 std::string UncertaintyToLaTeX(Integer varNo) {
   LatexUncertaintyFacts facts;
-  if (!LatexUncertaintyHook || !LatexUncertaintyHook(varNo, facts)) return {};
+  if (!LatexUncertaintyOf(varNo, facts)) return {};
   return UncertaintyToLaTeX(facts);
 }
 

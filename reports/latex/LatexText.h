@@ -9,7 +9,6 @@
 // not match a rule stays as written.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,8 +97,7 @@ void ShortNameToLaTeX(std::string& name, size_t capacity = 255);
 // A name for a text caption: "&" escaped, subscripts set as "{$_{..}$}".
 void TextSubscriptsInName(std::string& name, size_t capacity = 255);
 
-// What the uncertainty text of one main-block variable is made of. The
-// report's owner fills it from the solved model.
+// What the uncertainty text of one main-block variable is made of.
 struct LatexUncertaintyFacts {
   Extended Value = 0;
   Extended Uncertainty = 0;
@@ -108,14 +106,14 @@ struct LatexUncertaintyFacts {
   Boolean HasColumnSum = false;  // the Parametric table's summed uncertainty
   Extended ColumnSum = 0;
 };
-// Fills the facts of variable n of the main block; false when there are no
-// uncertainty results, n is outside the block or a string variable.
-using LatexUncertaintyLookup = std::function<bool(Integer varNo, LatexUncertaintyFacts& facts)>;
-extern LatexUncertaintyLookup LatexUncertaintyHook;
+// Fills the facts of variable n of the main block from the last uncertainty
+// study; false when there are no uncertainty results, n is outside the block,
+// a string variable or has no uncertainty.
+bool LatexUncertaintyOf(Integer varNo, LatexUncertaintyFacts& facts);
 
 // "\pm u" of the facts, with the column sum as "\I ( \pm s\K<1C>integral<1D>)".
 std::string UncertaintyToLaTeX(const LatexUncertaintyFacts& facts);
-// Through LatexUncertaintyHook; empty when it is unset or says no.
+// Through LatexUncertaintyOf; empty when it says no.
 std::string UncertaintyToLaTeX(Integer varNo);
 
 }  // namespace latex

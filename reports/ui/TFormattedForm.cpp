@@ -29,6 +29,7 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
+#include "core/VariableLookup.h"
 #include "shell/ShellState.h"
 #include "documents/RtfText.h"
 #include "frontend/Comments.h"
@@ -40,7 +41,7 @@
 #include "reports/ui/FormattedFontsQt.h"
 #include "reports/ui/FormattedPainter.h"
 #include "reports/ui/PrintEngine.h"
-#include "reports/ui/LatexHooks.h"
+#include "reports/latex/LatexSettings.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
 #include "windows/ErrorReport.h"
@@ -372,8 +373,7 @@ class TFormattedLayout {
 
   void DrawBlockSection(BlockRec& b) {
     b.orderB = true;
-    BlockRec* hold = CurrentBlock;
-    CurrentBlock = &b;
+    CurrentBlockScope scope(&b);
     const std::string header = b.HeaderLine.str();
     const Boolean module = UpperCopy(header).find("MODULE") != std::string::npos;
     DrawCommentsInRange(prevEnd_, b.StartPos);
@@ -399,7 +399,6 @@ class TFormattedLayout {
     }
     pendingAdvance_ = false;
     prevEnd_ = b.EndPos;
-    CurrentBlock = hold;
   }
 
   Boolean Shown(const EquationRec& e, const BlockRec* block) const {
@@ -445,7 +444,7 @@ class TFormattedLayout {
       pendingAdvance_ = true;
       return;
     }
-    TFormatBuilder builder(measure_, settings_, state_, Hooks());
+    TFormatBuilder builder(measure_, settings_, state_);
     ItemChain chain = builder.Format(e, FormatY, funcNo, block);
     if (builder.Error() != 0) {
       ErrorNo = builder.Error();
@@ -545,8 +544,6 @@ class TFormattedLayout {
       }
     ++nextBookmark_;
   }
-
-  const TFormatHooks& Hooks() { return FormattedHooks ? *FormattedHooks : ProgramFormatHooks(); }
 
   // ---- comments ----
   void DrawCommentsInRange(Integer from, Integer to) {
@@ -853,8 +850,6 @@ class TFormattedLayout {
 
  public:
   Integer WrappedLines = 0;
-  // The builder's view of the higher floors; set by the program.
-  static const TFormatHooks* FormattedHooks;
 
  private:
   TFormattedForm& form_;
@@ -884,10 +879,6 @@ class TFormattedLayout {
   Boolean measuring_ = false;
   Integer reserve_ = 0;  // room a comment took on the next equation's row
 };
-
-const TFormatHooks* TFormattedLayout::FormattedHooks = nullptr;
-
-void SetFormattedEquationHooks(const TFormatHooks* hooks) { TFormattedLayout::FormattedHooks = hooks; }
 
 // ---- the canvas -------------------------------------------------------------------------------
 
@@ -1512,8 +1503,7 @@ Boolean TFormattedForm::CopytoClip() {
     settings.ShowSubscripts = ActiveFormatInfo.ShowSubscripts;
     settings.ShowUnitsOfConstants = ShowUnitsOfConstants;
     settings.ShowUnitsOfVariables = ShowUnitsOfVariables;
-    TFormatBuilder builder(measure, settings, state,
-                           TFormattedLayout::FormattedHooks ? *TFormattedLayout::FormattedHooks : ProgramFormatHooks());
+    TFormatBuilder builder(measure, settings, state);
     BlockRec* block = r.BlockNo > 0 && std::size_t(r.BlockNo) < BlockList.size() ? BlockList[std::size_t(r.BlockNo)]
                                                                                   : MainBlock;
     ItemChain chain = builder.Format(*r.theEqn, 0, r.FuncNo > 0 ? r.FuncNo : 0, block);

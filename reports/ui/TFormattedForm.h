@@ -156,13 +156,6 @@ class TFormattedForm : public TGForm {
   } single_;
 };
 
-struct TFormatHooks;
-// What the builder reads from the higher floors (unit texts, substance and
-// table names...); the program installs it, nullptr leaves neutral texts.
-void SetFormattedEquationHooks(const TFormatHooks* hooks);
-// The program's answers: user constants, string variables, table names.
-const TFormatHooks& ProgramFormatHooks();
-
 // The one window; nullptr before it is made.
 TFormattedForm* FormattedForm();
 // The Debug window's "Show Formatted Eqn": the equation alone beside it.

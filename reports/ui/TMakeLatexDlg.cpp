@@ -24,7 +24,7 @@
 #include "platform/FileNames.h"
 #include "platform/Process.h"
 #include "plots/records/PlotRecords.h"
-#include "reports/ui/LatexHooks.h"
+#include "reports/latex/LatexSettings.h"
 #include "reports/ui/LatexReportSources.h"
 #include "reports/ui/LatexRun.h"
 #include "reports/ui/TPrintSelectDlg.h"
@@ -619,7 +619,6 @@ void TMakeLatexDlg::CreateBClick() {
   options.Equations = doEquations;
   options.Solution = NSolnWindows > 0;
   options.Report = doReport;
-  RegisterLatexEngineHooks();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const latex::LatexReportContent content = GatherLatexReportContent(equations_);
   LastReport = latex::LatexReport(options, content);

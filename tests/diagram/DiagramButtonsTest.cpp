@@ -9,6 +9,7 @@
 #include "core/MessageTable.h"
 #include "core/ServiceState.h"
 #include "diagram/DiagramButtons.h"
+#include "tables/TableStore.h"
 #include "tests/diagram/DiagramFixture.h"
 
 namespace {
@@ -17,10 +18,15 @@ class CalcButtonTest : public DiagramTest {
  protected:
   void TearDown() override {
     ClearErrorState();
+    CloseAllTableStores();
     DiagramTest::TearDown();
   }
-  // Commands that record what ran, with the flags each one saw.
+  // Commands that record what ran, with the flags each one saw, over a
+  // Parametric table of tabs tabs.
   CalcButtonCommands Recording(Integer tabs) {
+    CloseAllTableStores();
+    for (Integer n = 1; n <= tabs; ++n)
+      OpenTableStore(TableKindParametric)->AddTable("Table " + std::to_string(n), 2, 0);
     CalcButtonCommands c;
     auto note = [this](const std::string& what) {
       return [this, what] {
@@ -33,7 +39,6 @@ class CalcButtonTest : public DiagramTest {
     c.MinMaxTable = note("minmax table");
     c.Uncertainty = note("uncertainty");
     c.UncertaintyTable = note("uncertainty table");
-    c.TableCount = [tabs] { return tabs; };
     c.SelectTable = [this](Integer n) { current = n; };
     c.SolveTableFromButton = [this](CalcTableMode mode) {
       log.push_back("tab " + std::to_string(current) + " mode " + std::to_string(static_cast<int>(mode)) +

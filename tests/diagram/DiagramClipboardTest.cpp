@@ -159,10 +159,10 @@ TEST_F(DiagramClipboardTest, EveryKindRoundTrips) {
 }
 
 TEST_F(DiagramClipboardTest, TextRecordsCarryTheBoundVariablesName) {
+  for (const char* name : {"A", "B", "C", "D", "TANK"}) NewVar(name, 0);
   AddText(outputvar, 5, 0, 0).Selected = true;
   DiagramClipData data = CopySelectedItems(DiagramLists, 0);
-  const std::vector<Byte> block =
-      WriteClipTexts(data.Texts, [](Integer varNo) { return varNo == 5 ? std::string("TANK") : std::string(); });
+  const std::vector<Byte> block = WriteClipTexts(data.Texts);
   ASSERT_EQ(block.size(), 4u + ClipTextRecordSize);
   EXPECT_EQ(block[4 + 331], 4);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&block[4 + 332]), 4), "TANK");

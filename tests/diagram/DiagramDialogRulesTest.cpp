@@ -7,39 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "core/VariableLookup.h"
 #include "diagram/DiagramDialogRules.h"
 #include "diagram/records/DiagramItems.h"
+#include "support/CompilerFixture.h"
 
 namespace {
 
-// A main block of names only.
-struct FakeBlock {
-  std::vector<std::string> names;
-  std::vector<std::string> refused;
-  DialogVariableHooks Hooks() {
-    DialogVariableHooks h;
-    h.NameIsValid = [this](const std::string& n) {
-      for (const char c : n)
-        if (c == ' ' || c == '+' || c == '-' || c == '*') return false;
-      return std::find(refused.begin(), refused.end(), n) == refused.end();
-    };
-    h.Find = [this](const std::string& n) -> Integer {
-      for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == n) return Integer(i + 1);
-      return 0;
-    };
-    h.FindOrAdd = [this, find = h.Find](const std::string& n) -> Integer {
-      if (const Integer k = find(n)) return k;
-      names.push_back(n);
-      return Integer(names.size());
-    };
-    return h;
+// An empty main block and the compiler's name check; the dialogs' names are
+// looked up and made there.
+class DiagramDialogNamesTest : public CompilerFixture {
+ protected:
+  static std::vector<std::string> MainNames() {
+    std::vector<std::string> names;
+    for (Integer n = 1; n <= MainBlock->NVars; ++n) names.push_back(MainVariableName(n));
+    return names;
   }
 };
 
 }  // namespace
 
-TEST(DiagramDialogRules, ObjectNamesMakeTheirPropertyVariablesOrNothing) {
+TEST_F(DiagramDialogNamesTest, ObjectNamesMakeTheirPropertyVariablesOrNothing) {
   struct Case {
     const char* typed;
     bool accepted;
@@ -58,16 +46,42 @@ TEST(DiagramDialogRules, ObjectNamesMakeTheirPropertyVariablesOrNothing) {
       {"two words", false, {}},
   };
   for (const Case& c : cases) {
-    FakeBlock block;
+    CreateMainBlock();
     std::vector<Integer> numbers = {7, 7, 7, 7};
-    const bool ok = MakePropertyVariables(c.typed, {".left", ".top", ".color", ".hide"}, block.Hooks(), numbers);
+    const bool ok = MakePropertyVariables(c.typed, {".left", ".top", ".color", ".hide"}, numbers);
     EXPECT_EQ(ok, c.accepted) << c.typed;
-    EXPECT_EQ(block.names, c.made) << c.typed;
+    EXPECT_EQ(MainNames(), c.made) << c.typed;
     if (ok && c.made.empty()) EXPECT_EQ(numbers, std::vector<Integer>(4, 0)) << c.typed;
     if (ok && !c.made.empty()) EXPECT_EQ(numbers, (std::vector<Integer>{1, 2, 3, 4})) << c.typed;
   }
   // A name of 28 characters cuts its variables to 30.
   EXPECT_EQ(PropertyVariableName({std::string(28, 'N'), ""}, ".left"), std::string(28, 'N') + ".l");
+}
+
+TEST_F(DiagramDialogNamesTest, NamesLiveInTheMainBlockWhateverBlockIsCurrent) {
+  BlockRec* module = FindOrAddBlock("PUMPS");
+  ASSERT_NE(module, nullptr);
+  CurrentBlock = module;
+  std::vector<Integer> numbers;
+  ASSERT_TRUE(MakePropertyVariables("TANK", {".left"}, numbers));
+  EXPECT_EQ(CurrentBlock, module);
+  EXPECT_EQ(MainNames(), std::vector<std::string>{"TANK.left"});
+  EXPECT_EQ(module->NVars, 0);
+  EXPECT_EQ(ReadSliderBound("TANK.left").varNo, 1);
+  EXPECT_EQ(CurrentBlock, module);
+  // A pending error survives the name check and the look-up.
+  ErrorNo = 7;
+  EXPECT_FALSE(DialogNameIsValid("two words"));
+  EXPECT_TRUE(DialogNameIsValid("T1"));
+  EXPECT_EQ(FindMainVariable("tank.LEFT"), 1);
+  EXPECT_EQ(ErrorNo, 7);
+  ErrorNo = 0;
+  SetMainVariableStart(1, 25, false);
+  EXPECT_EQ(MainBlock->Variable[1]->Guess, 25);
+  EXPECT_NE(MainBlock->Variable[1]->Value, 25);
+  SetMainVariableStart(1, 30, true);
+  EXPECT_EQ(MainBlock->Variable[1]->Value, 30);
+  CurrentBlock = MainBlock;
 }
 
 TEST(DiagramDialogRules, OnlyTheFirstOccurrenceOfEachTextCodeIsReplaced) {
@@ -206,10 +220,8 @@ TEST(DiagramDialogRules, TypedPositionsAreRefusedRatherThanWrapped) {
   EXPECT_FALSE(ReadWhole16(""));
 }
 
-TEST(DiagramDialogRules, SliderBoundsAreNumbersOrKnownVariables) {
-  FakeBlock block;
-  block.names = {"LOW", "HIGH"};
-  const DialogVariableHooks hooks = block.Hooks();
+TEST_F(DiagramDialogNamesTest, SliderBoundsAreNumbersOrKnownVariables) {
+  for (const char* name : {"LOW", "HIGH"}) FindOrAddDialogVariable(name);
   struct Case {
     const char* typed;
     SliderBound::Kind kind;
@@ -224,7 +236,7 @@ TEST(DiagramDialogRules, SliderBoundsAreNumbersOrKnownVariables) {
       {"nan", SliderBound::Refused, 0, 0},
   };
   for (const Case& c : cases) {
-    const SliderBound b = ReadSliderBound(c.typed, hooks);
+    const SliderBound b = ReadSliderBound(c.typed);
     EXPECT_EQ(b.kind, c.kind) << c.typed;
     if (c.kind == SliderBound::Number) EXPECT_DOUBLE_EQ(b.value, c.value) << c.typed;
     if (c.kind == SliderBound::Variable) EXPECT_EQ(b.varNo, c.varNo) << c.typed;

@@ -58,13 +58,11 @@ void DocumentTest::TearDown() {
 
 VariableRec& AddFixtureVariable(BlockRec& block, const std::string& name, Extended value,
                                 const std::string& units) {
-  BlockRec* current = CurrentBlock;
-  CurrentBlock = &block;
+  CurrentBlockScope scope(&block);
   AddVariable(name);
   VariableRec& v = *block.Variable[block.NVars];
   v.Value = value;
   v.Units = units;
-  CurrentBlock = current;
   return v;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ModelLifecycle.h"
+#include "core/VariableLookup.h"
 #include "diagram/DiagramDialogRules.h"
 #include "fuzz/FuzzCore.h"
 
@@ -20,6 +22,37 @@ std::vector<std::string> DiagramDialogFieldSeeds() {
           ""};
 }
 
+namespace {
+
+Result DialogFields(const std::vector<std::string>& fields) {
+  const PositionBox place = ReadPositionBox(fields[0]);
+  if (place.kind == PositionBox::Number && (place.value < std::numeric_limits<SmallInt>::min() ||
+                                            place.value > std::numeric_limits<SmallInt>::max()))
+    return NonFinite("place beyond 16 bits");
+  if (place.kind == PositionBox::Variable && (place.name.empty() || place.name.size() > 30))
+    return NonFinite("place variable '" + place.name + "'");
+  const SliderBound bound = ReadSliderBound(fields[1]);
+  if (bound.kind == SliderBound::Number && !std::isfinite(static_cast<double>(bound.value)))
+    return NonFinite("slider bound not finite");
+  if (bound.kind == SliderBound::Variable && bound.varNo != 1) return NonFinite("unknown bound variable");
+  std::vector<Integer> numbers;
+  const Boolean named = MakePropertyVariables(fields[2], {".left", ".top", ".hide"}, numbers);
+  // The name check itself may add a variable a subscript names, as compiling would.
+  for (Integer n = 2; n <= MainBlock->NVars; ++n) {
+    const std::string made = MainVariableName(n);
+    if (!named && made.find('.') != std::string::npos) return NonFinite("a refused name made variables");
+    if (made.size() > 30) return NonFinite("variable name longer than 30");
+  }
+  std::string text = fields[3].substr(0, 255);
+  ReplaceTextCodes(text);
+  if (text.size() > 255) return NonFinite("text beyond 255");
+  const std::string name = NewStringVariableName(fields[4]);
+  if (!name.empty() && (name.back() != '$' || name.size() > 30)) return NonFinite("string name " + name);
+  return named && place.kind != PositionBox::Refused ? Accepted() : Refused("a field refused");
+}
+
+}  // namespace
+
 Result DiagramDialogFieldsTarget(const std::string& bytes) {
   std::vector<std::string> fields(5);
   std::size_t k = 0;
@@ -27,35 +60,12 @@ Result DiagramDialogFieldsTarget(const std::string& bytes) {
     if (c == '\n' && k + 1 < fields.size()) ++k;
     else fields[k] += c;
   }
-  std::vector<std::string> made;
-  DialogVariableHooks hooks;
-  hooks.NameIsValid = [](const std::string& n) { return n.find(' ') == std::string::npos && n.size() <= 30; };
-  hooks.Find = [](const std::string& n) -> Integer { return n == "LOW" ? 1 : 0; };
-  hooks.FindOrAdd = [&made](const std::string& n) -> Integer {
-    made.push_back(n);
-    return static_cast<Integer>(made.size()) + 1;
-  };
-  const PositionBox place = ReadPositionBox(fields[0]);
-  if (place.kind == PositionBox::Number && (place.value < std::numeric_limits<SmallInt>::min() ||
-                                            place.value > std::numeric_limits<SmallInt>::max()))
-    return NonFinite("place beyond 16 bits");
-  if (place.kind == PositionBox::Variable && (place.name.empty() || place.name.size() > 30))
-    return NonFinite("place variable '" + place.name + "'");
-  const SliderBound bound = ReadSliderBound(fields[1], hooks);
-  if (bound.kind == SliderBound::Number && !std::isfinite(static_cast<double>(bound.value)))
-    return NonFinite("slider bound not finite");
-  if (bound.kind == SliderBound::Variable && bound.varNo != 1) return NonFinite("unknown bound variable");
-  std::vector<Integer> numbers;
-  const Boolean named = MakePropertyVariables(fields[2], {".left", ".top", ".hide"}, hooks, numbers);
-  if (!named && !made.empty()) return NonFinite("a refused name made variables");
-  for (const std::string& v : made)
-    if (v.size() > 30) return NonFinite("variable name longer than 30");
-  std::string text = fields[3].substr(0, 255);
-  ReplaceTextCodes(text);
-  if (text.size() > 255) return NonFinite("text beyond 255");
-  const std::string name = NewStringVariableName(fields[4]);
-  if (!name.empty() && (name.back() != '$' || name.size() > 30)) return NonFinite("string name " + name);
-  return named && place.kind != PositionBox::Refused ? Accepted() : Refused("a field refused");
+  // The names live in a main block that knows LOW.
+  CreateMainBlock();
+  FindOrAddDialogVariable("LOW");
+  const Result r = DialogFields(fields);
+  DisposeAllModelRecords();
+  return r;
 }
 
 }  // namespace fuzz

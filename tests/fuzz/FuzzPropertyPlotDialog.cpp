@@ -62,12 +62,9 @@ Result PropertyPlotDialogTarget(const std::string& bytes) {
 
   FixedCurveSubstance fluid;
   for (int i = 0; i < 30; ++i) fluid.Points.push_back({1.0L + i, 10.0L + 3 * i});
-  PropertyPlotServices services;
-  services.Borrow = [&fluid](Integer) -> PropertyObject* { return &fluid; };
-  services.ClearCompiled = [] {};
   PropPlotMemory = PropertyPlotMemory{};
   ActiveUnitInfo = UnitInfoRec{};
-  PropertyPlotModel m(services);
+  PropertyPlotModel m(&fluid);
   m.Activate();
   const std::string head = lines[0];
   const std::string name = head.find(' ') == std::string::npos ? "" : Trimmed(head.substr(head.find(' ') + 1));
@@ -119,7 +116,7 @@ Result PropertyPlotDialogTarget(const std::string& bytes) {
     }
     const std::size_t before = PlotList.size();
     PropertyPlotBuildHost host;
-    host.Borrow = services.Borrow;
+    host.Lent = &fluid;
     const PropertyPlotOkResult ok = PropertyPlotOk(m, host);
     const bool made = ok.Build.Made;
     DisposeAllPlotRecords();

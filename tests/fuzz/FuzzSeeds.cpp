@@ -277,10 +277,10 @@ std::vector<std::string> StoredTableSeeds() {
   ResetForNewDocument();
   TTableStore* p = OpenTableStore(TableKindParametric);
   MultipleTableRec* t = p->AddTable("Table 1", 2, 0);
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = MainBlock;
-  AddVariable("X");
-  CurrentBlock = held;
+  {
+    CurrentBlockScope scope(MainBlock);
+    AddVariable("X");
+  }
   p->AppendColumn(t, "X", 1);
   p->FirstDataLink->Data[0] = 1.5;
   p->FirstDataLink->TableConst[0] = 1;

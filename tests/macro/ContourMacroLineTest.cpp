@@ -78,17 +78,21 @@ TEST_F(ContourMacroLineTest, RecordedLinesReplayIntoTheSameChoices) {
     EXPECT_EQ(rc.IntervalZ, "0.5");
     EXPECT_TRUE(replayed.MaxChanged[1]);
     EXPECT_FALSE(replayed.MinChanged[1]);
-    // The replay makes the plot, and records the same line again.
+    // The replay makes the plot and, as a macro, records nothing; pressed in
+    // the dialog, the same choices record the same line again.
     rc.MinY = "-2", rc.MaxX = "2", rc.MinZ = "0.5", rc.MaxZ = "8";
     rc.LastRow = 49;
-    ContourSetupHost host;
-    std::string again;
-    host.RecordMacroLine = [&again](const std::string& l) { again = l; };
+    std::vector<std::string> recorded;
+    MacroMemoAddHook = [&recorded](const std::string& l) { recorded.push_back(l); };
     const Boolean held = MacroRecording;
     MacroRecording = true;
-    EXPECT_TRUE(ContourSetupOk(replayed, rc, host).PlotMade) << line;
+    EXPECT_TRUE(ContourSetupOk(replayed, rc, ContourSetupHost{}).PlotMade) << line;
+    EXPECT_TRUE(recorded.empty()) << line;
+    replayed.MacroRunning = false;
+    EXPECT_TRUE(ContourSetupOk(replayed, rc, ContourSetupHost{}).PlotMade) << line;
     MacroRecording = held;
-    EXPECT_EQ(again, line);
+    MacroMemoAddHook = nullptr;
+    EXPECT_EQ(recorded, std::vector<std::string>{line});
   }
 }
 

@@ -10,10 +10,10 @@
 #include "compiler/BlockVariables.h"
 #include "core/VariableLookup.h"
 #include "macro/ContourMacroLines.h"
-#include "macro/PlotMacroLines.h"
 #include "macro/MacroPlotCommands.h"
 #include "macro/MacroPlotHost.h"
 #include "macro/MacroPlotShared.h"
+#include "plots/PlotMacroLines.h"
 #include "plots/PlotWindowState.h"
 #include "core/PropertyTables.h"
 #include "solver/PropertyCallCodes.h"
@@ -88,11 +88,8 @@ class MacroPlotTest : public MacroTest {
     MacroTest::TearDown();
   }
   static Integer VarNo(const std::string& name) {
-    BlockRec* hold = CurrentBlock;
-    CurrentBlock = MainBlock;
-    const Integer n = FindVariable(name);
-    CurrentBlock = hold;
-    return n;
+    CurrentBlockScope scope(MainBlock);
+    return FindVariable(name);
   }
   static Lines Captions() {
     Lines c;

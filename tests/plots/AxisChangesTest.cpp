@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ModelLifecycle.h"
+#include "core/VariableLookup.h"
 #include "diagram/records/PlotObjects.h"
 #include "plots/AxisChanges.h"
+#include "support/CompilerFixture.h"
+#include "support/MainVariables.h"
 
 namespace {
 
@@ -28,17 +30,21 @@ class AxisChangesTest : public ::testing::Test {
     upperX = Curve(2, 1);
     rightY = Curve(1, 2);
     work.PlotWInfo.FirstPlotInfo = rec.PlotWInfo.FirstPlotInfo;
-    vars.NameIsValid = [](const std::string& n) { return !n.empty() && std::isalpha(static_cast<unsigned char>(n[0])); };
-    vars.Find = [this](const std::string& n) { return n == known ? 7 : 0; };
-    vars.AskYesNo = [this](const std::string& q) {
+    ask = [this](const std::string& q) {
       questions.push_back(q);
       return answerYes;
     };
-    vars.FindOrAdd = [](const std::string&) { return 9; };
+    // A main block that knows XMAX; another block is current, as when the
+    // Solution window shows a module.
+    StartCompilerModel();
+    for (const char* name : {"A", "B", known.c_str()}) InsertVariableName(*MainBlock, AddMainVariable(name));
+    module = FindOrAddBlock("PUMPS");
+    CurrentBlock = module;
   }
   void TearDown() override {
     MacroRecording = false;
     MacroMemoAddHook = nullptr;
+    EndCompilerModel();
   }
   PlotInfoRec* Curve(SmallInt xScale, SmallInt yScale) {
     auto* c = new PlotInfoRec;
@@ -65,13 +71,14 @@ class AxisChangesTest : public ::testing::Test {
     return s;
   }
   AxisEntry Apply(AxisDialogState& s) {
-    return ApplyAxisChanges(s, work, vars, "Plot 1", [](Integer n) { return n == 2 ? std::string("Red") : "?"; });
+    return ApplyAxisChanges(s, work, ask, "Plot 1");
   }
 
   MultiplePlotRec rec;
   PlotWorkingCopy work;
   PlotInfoRec *first = nullptr, *lowerX = nullptr, *upperX = nullptr, *rightY = nullptr;
-  AxisVariableHooks vars;
+  AxisQuestion ask;
+  BlockRec* module = nullptr;
   std::string known = "XMAX";
   bool answerYes = false;
   std::vector<std::string> questions;
@@ -186,17 +193,31 @@ TEST_F(AxisChangesTest, AVariableNameLinksTheLimitAfterAskingAboutAnUnknownOne) 
             "scale?  (If so, be sure to set Lowest to a value in the Equations window.)");
   EXPECT_EQ(work.PlotWInfo.MinMaxVarNo[3], 0);
 
+  EXPECT_EQ(FindMainVariable("Lowest"), 0) << "nothing is made without a Yes";
+
+  // Yes makes the variable in the main block, unknown until it has a value.
   answerYes = true;
   EXPECT_EQ(Apply(s), AxisEntry::None);
-  EXPECT_EQ(work.PlotWInfo.MinMaxVarNo[3], 9);
+  const Integer lowest = FindMainVariable("Lowest");
+  ASSERT_GT(lowest, 0);
+  EXPECT_EQ(work.PlotWInfo.MinMaxVarNo[3], lowest);
+  EXPECT_EQ(MainBlock->Variable[lowest]->Value, -9999);
+  EXPECT_EQ(CurrentBlock, module);
+  EXPECT_EQ(module->NVars, 0);
 
   // A known name links without a question; the upper X axis takes no names.
   questions.clear();
   s.MinText = "0";
-  s.MaxText = known;
+  s.MaxText = "xmax";
   EXPECT_EQ(Apply(s), AxisEntry::None);
-  EXPECT_EQ(work.PlotWInfo.MinMaxVarNo[4], 9);
+  EXPECT_EQ(work.PlotWInfo.MinMaxVarNo[4], 3);
   EXPECT_TRUE(questions.empty());
+  // A name the equations could not use is refused before any question.
+  s.MaxText = "X MAX";
+  EXPECT_EQ(Apply(s), AxisEntry::Maximum);
+  EXPECT_EQ(work.PlotWInfo.MinMaxVarNo[4], 0);
+  EXPECT_TRUE(questions.empty());
+  s.MaxText = "20";
   s.AxisNo = 0;
   s.Curve = upperX;
   s.MinText = "Lowest";

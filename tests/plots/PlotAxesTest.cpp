@@ -7,6 +7,7 @@
 #include "RecordingPlotCanvas.h"
 #include "core/NumberFormat.h"
 #include "plots/drawing/PlotAxes.h"
+#include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotCoordinates.h"
 
 using namespace plottest;
@@ -151,11 +152,15 @@ TEST_F(PlotAxesTest, ScaledAxesShowTheirValuesOverThePowerOfTen) {
   winfo.ScaleAxisBy[1] = 0;
   winfo.ScaleAxisBy[2] = 2;
   pass.VMax = 25;
-  Integer moved = 0;
-  pass.MovePlotDown = [&moved](Integer dy) { moved = dy; };
+  // Drawn in the Plot window, the working copy moves down by the label's height.
+  ClearPlotWorkingCopy();
+  PlotWork.PlotWInfo.PlotClipRect = {100, 25, 600, 400};
+  pass.MovesPlot = true;
   DrawYAxisPass(pass);
-  EXPECT_EQ(moved, 13);
+  EXPECT_EQ(PlotWork.PlotWInfo.PlotClipRect, (SmallRect{100, 38, 600, 413}));
+  EXPECT_EQ(PlotWork.VMax, 38);
   EXPECT_TRUE(pass.ForceRedraw);
+  ClearPlotWorkingCopy();
 }
 
 TEST_F(PlotAxesTest, ExponentialLabelsAreMantissaTimesTenAndARaisedExponent) {

@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "core/ErrorState.h"
+#include "core/NumberFormat.h"
 #include "core/PropertyObject.h"
 #include "core/Settings.h"
+#include "core/PropertyTables.h"
+#include "core/StringPool.h"
 #include "core/UnitConversion.h"
 #include "plots/PlotReadout.h"
+#include "properties/helmholtz/GenEOS.h"
+#include "support/PropertyCall.h"
 
 namespace {
 
@@ -34,9 +39,7 @@ PlotInfoRec Curve(Extended minX, Extended maxX, Extended minY, Extended maxY) {
   return c;
 }
 
-std::string Read(const PlotWorkingCopy& w, TPoint p, const ReadoutSubstances& s = {}) {
-  return CoordInfo(w, SetupCrossHairs(w), p, s);
-}
+std::string Read(const PlotWorkingCopy& w, TPoint p) { return CoordInfo(w, SetupCrossHairs(w), p); }
 
 TEST(PlotReadoutTest, CartesianAxesReadLinearLogarithmicAndReversedValues) {
   struct Case {
@@ -189,22 +192,23 @@ TEST(PlotReadoutTest, SurfaceGridPlanesReadTheirNodeAndNothingFromADamagedGrid) 
   EXPECT_EQ(SurfaceCoordinates(Surface(2, 1, 26), 1, 1), "at x=4 and y=1,   z=150");
 }
 
-// A substance that records what the read-out asked of it. Inside the dome
-// (s between 1 and 2) the quality is s - 1; volume always fails.
+// A Helmholtz fluid that records what the read-out asked of it, with its
+// property-plot flag at each call. Inside the dome (s between 1 and 2) the
+// quality is s - 1; volume always fails.
 struct SubstanceLog {
   std::vector<std::string> calls;
   std::vector<UnitInfoRec> units;
   std::vector<Boolean> plotting;
-  Boolean flag = false;
-  Boolean freed = false;
+  Boolean flag = false;   // the flag after the read-out
+  Boolean freed = false;  // Done was called
   Boolean idealGas = false;
   Extended relHum = 0.5;
 };
 
-class FakeSubstance : public PropertyObject {
+class FakeSubstance : public GenEOS {
  public:
   explicit FakeSubstance(SubstanceLog& log) : log_(log) {}
-  ~FakeSubstance() override { log_.freed = true; }
+  void Done() override { log_.freed = true; }
   Extended isIdealGas() override { return log_.idealGas ? 1 : 0; }
   Extended Pressure(const PropInfoItems& v) override { return Call("P", v, 100); }
   Extended Enthalpy(const PropInfoItems& v) override { return Call("h", v, 250); }
@@ -230,17 +234,18 @@ class FakeSubstance : public PropertyObject {
     log_.calls.push_back(std::string(name) + "/" + std::to_string(NIndVar) + ":" + std::to_string(VarType[1]) +
                          "," + std::to_string(VarType[2]));
     log_.units.push_back(ActiveUnitInfo);
-    log_.plotting.push_back(log_.flag);
+    log_.plotting.push_back(doingPropertyPlot);
     return result;
   }
   SubstanceLog& log_;
 };
 
-ReadoutSubstances Substances(SubstanceLog& log) {
-  ReadoutSubstances s;
-  s.Create = [&log](Integer n) -> PropertyObject* { return n == 7 ? new FakeSubstance(log) : nullptr; };
-  s.SetPlotting = [&log](PropertyObject&, Boolean on) { log.flag = on; };
-  return s;
+// The read-out of a property plot from a fake substance lent to it.
+std::string ReadState(const PlotWorkingCopy& w, TPoint p, SubstanceLog& log) {
+  FakeSubstance substance(log);
+  const std::string text = CoordInfo(w, SetupCrossHairs(w), p, &substance);
+  log.flag = substance.doingPropertyPlot;
+  return text;
 }
 
 class PropertyReadoutTest : public ::testing::Test {
@@ -264,8 +269,8 @@ TEST_F(PropertyReadoutTest, TsPlotReadsTheStateInThePlotsUnitsAndRestoresEveryth
   w.PlotWInfo.UnitSettings = PlotUnitsDefined | SIPlot | MassPlot | MPaPlot;
   SubstanceLog log;
   // s = 1.5: inside the dome.
-  std::string text = Read(w, {250, 200}, Substances(log));
-  EXPECT_TRUE(log.freed);
+  std::string text = ReadState(w, {250, 200}, log);
+  EXPECT_FALSE(log.freed) << "a lent substance stays with its lender";
   EXPECT_FALSE(log.flag);
   EXPECT_EQ(ActiveUnitInfo.Units, UnitType::Eng);
   EXPECT_EQ(ErrorNo, 0);
@@ -286,11 +291,11 @@ TEST_F(PropertyReadoutTest, TsPlotReadsTheStateInThePlotsUnitsAndRestoresEveryth
   // Outside the dome no quality; an ideal gas takes its enthalpy from T alone
   // and never shows a quality.
   log = {};
-  text = Read(w, {350, 200}, Substances(log));
+  text = ReadState(w, {350, 200}, log);
   EXPECT_EQ(text.find("x="), std::string::npos) << text;
   log = {};
   log.idealGas = true;
-  text = Read(w, {250, 200}, Substances(log));
+  text = ReadState(w, {250, 200}, log);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"P/2:1,5", "h/1:1,0", "v/2:1,5"}));
   EXPECT_EQ(text.find("x="), std::string::npos) << text;
 }
@@ -303,7 +308,7 @@ TEST_F(PropertyReadoutTest, PsychrometricChartAbandonsTheStateAboveSaturation) {
   PlotWorkingCopy w = Work(first);
   w.PlotWInfo.SubstanceNo = 7;
   SubstanceLog log;
-  std::string text = Read(w, {250, 200}, Substances(log));
+  std::string text = ReadState(w, {250, 200}, log);
   EXPECT_EQ(text.rfind(" T=25.0 ", 0), 0u) << text;
   EXPECT_NE(text.find("   rh=0.500   h=250 "), std::string::npos) << text;
   EXPECT_NE(text.find("   WB=15.0 "), std::string::npos) << text;
@@ -311,15 +316,36 @@ TEST_F(PropertyReadoutTest, PsychrometricChartAbandonsTheStateAboveSaturation) {
   for (Extended bad : {1.2L, -0.1L}) {
     log = {};
     log.relHum = bad;
-    text = Read(w, {250, 200}, Substances(log));
+    text = ReadState(w, {250, 200}, log);
     EXPECT_EQ(text.rfind(" T=25.000 " + PropertyUnitsText(pkTemperature) + "   w=0.015000 ", 0), 0u) << text;
     EXPECT_EQ(text.find("rh="), std::string::npos) << text;
   }
   first.ConstValue = -1;
   log = {};
-  text = Read(w, {250, 200}, Substances(log));
+  text = ReadState(w, {250, 200}, log);
   EXPECT_TRUE(log.calls.empty());
   EXPECT_EQ(text.find("rh="), std::string::npos) << text;
+}
+
+// Without a lent substance the read-out makes the plot's own and frees it
+// (the suite's leak check would name a lost one).
+class OwnSubstanceReadoutTest : public SubstanceObjectTest {};
+
+TEST_F(OwnSubstanceReadoutTest, APropertyPlotReadsTheStateOfItsOwnSubstance) {
+  // s 0..10 on X, T 300..700 on Y: the middle is s = 5, T = 500 K, inside the dome.
+  PlotInfoRec first = Curve(0, 10, 300, 700);
+  first.TableNo = -11;
+  PlotWorkingCopy w = Work(first);
+  w.PlotWInfo.SubstanceNo = static_cast<SmallInt>(FindSubstance("Steam_IAPWS"));
+  ASSERT_GT(w.PlotWInfo.SubstanceNo, 0);
+  const std::string text = Read(w, {250, 200});
+  PropertyObject* steam = Make(w.PlotWInfo.SubstanceNo);
+  const Extended p = CallProperty(steam, &PropertyObject::Pressure, {{pkTemperature, 500}, {pkEntropy, 5}});
+  const Extended x = CallProperty(steam, &PropertyObject::Quality, {{pkTemperature, 500}, {pkEntropy, 5}});
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_NE(text.find("   P=" + FormatNumber(DecForm{3, 4}, p) + " "), std::string::npos) << text;
+  EXPECT_NE(text.find("   x=" + FormatNumber(DecForm{3, 4}, x)), std::string::npos) << text;
+  EXPECT_EQ(ErrorNo, 0);
 }
 
 }  // namespace

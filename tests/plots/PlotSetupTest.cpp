@@ -10,7 +10,6 @@
 #include "compiler/BlockVariables.h"
 #include "core/DisplayNames.h"
 #include "core/StringPool.h"
-#include "macro/PlotMacroLines.h"
 #include "plots/PlotWindowState.h"
 #include "support/RecordingUi.h"
 #include "tables/TableStore.h"
@@ -50,14 +49,14 @@ class PlotSetupTest : public ::testing::Test {
       questions.push_back(name + " " + role);
       return true;
     };
-    host.RecordCurve = [this](Boolean newPlot, const std::string& plotName, const std::string& table,
-                              const PlotInfoRec& curve) { lines.push_back(PlotMacroLine(newPlot, plotName, table, curve)); };
+    MacroMemoAddHook = [this](const std::string& line) { lines.push_back(line); };
   }
   void TearDown() override {
     ScreenCharWidth = heldWidth;
     ScreenLineHeight = heldHeight;
     PlotTabControlHeight = heldTabHeight;
     MacroRecording = heldRecording;
+    MacroMemoAddHook = nullptr;
     DisposeAllPlotRecords();
     ClearPlotWorkingCopy();
     CloseAllTableStores();

@@ -9,6 +9,7 @@
 #include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"
+#include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "plots/drawing/PlotCoordinates.h"
@@ -92,7 +93,7 @@ class PropertyPlotFixture : public ::testing::Test {
     PropPlotMemory = PropertyPlotMemory{};
     ClearErrorState();
     SIUnits();
-    host.Borrow = [this](Integer) -> PropertyObject* { return &fluid; };
+    host.Lent = &fluid;
     host.Alert = [this](const std::string& text) { alerts.push_back(text); };
   }
   void TearDown() override {
@@ -543,17 +544,23 @@ class PropertyPlotDialogTest : public PropertyPlotFixture {
     PropertyPlotFixture::SetUp();
     BuildPropertyTables();
     CreateStringPool();
-    services.Borrow = [this](Integer) -> PropertyObject* { return &fluid; };
-    services.ClearCompiled = [this] { ++cleared; };
+    lent = &fluid;
+    clearedModels = 0;
+    RegisterClearCompiledModelHook(CountClear);
     heldRecording = MacroRecording;
     heldHook = MacroMemoAddHook;
     MacroRecording = true;
     MacroMemoAddHook = [this](const std::string& line) { recorded.push_back(line); };
   }
   void TearDown() override {
+    UnregisterClearCompiledModelHook(CountClear);
     MacroRecording = heldRecording;
     MacroMemoAddHook = heldHook;
     PropertyPlotFixture::TearDown();
+  }
+  static inline Integer clearedModels = 0;
+  static void CountClear(Integer mode) {
+    if (mode == 1) ++clearedModels;
   }
   Integer IndexOf(PropertyPlotModel& m, const std::string& name) {
     if (m.Substances.empty()) m.FillSubstanceList();
@@ -567,8 +574,7 @@ class PropertyPlotDialogTest : public PropertyPlotFixture {
     for (const auto& r : rows) out.push_back(r.Checked ? r.Text : "-" + r.Text);
     return out;
   }
-  PropertyPlotServices services;
-  Integer cleared = 0;
+  PropertyObject* lent = nullptr;
   Boolean heldRecording = false;
   std::function<void(const std::string&)> heldHook;
   std::vector<std::string> recorded;
@@ -588,7 +594,7 @@ TEST_F(PropertyPlotDialogTest, FirstOpeningTicksRoundedDefaultsLaterOnesTheRemem
     }
     return false;
   };
-  PropertyPlotModel first(services);
+  PropertyPlotModel first(lent);
   first.Activate();
   EXPECT_EQ(first.SubstanceIndex, 0);
   first.SelectSubstance(IndexOf(first, "R134a"));
@@ -606,13 +612,13 @@ TEST_F(PropertyPlotDialogTest, FirstOpeningTicksRoundedDefaultsLaterOnesTheRemem
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_EQ(recorded[0], "PropPlot R134a TS 3 200 25 12.3 3 0.034 1.23 0.5 DoQLines");
 
-  PropertyPlotModel again(services);
+  PropertyPlotModel again(lent);
   again.Activate();
   EXPECT_EQ(again.Substances[static_cast<std::size_t>(again.SubstanceIndex)].Name, "R134a");
   // Another fluid chosen by name still gets the remembered rows.
   PropPlotMemory.FluidByName = true;
   PropPlotMemory.FluidName = "nitrogen";
-  PropertyPlotModel third(services);
+  PropertyPlotModel third(lent);
   third.Activate();
   EXPECT_EQ(third.Substances[static_cast<std::size_t>(third.SubstanceIndex)].Name, "Nitrogen");
   EXPECT_EQ(Texts(third.Group1), (std::vector<std::string>{"200", "-", "25", "12.3", "-", "-"}));
@@ -620,7 +626,7 @@ TEST_F(PropertyPlotDialogTest, FirstOpeningTicksRoundedDefaultsLaterOnesTheRemem
 }
 
 TEST_F(PropertyPlotDialogTest, TheSubstanceKindSetsUpTheDialog) {
-  PropertyPlotModel m(services);
+  PropertyPlotModel m(lent);
   m.Activate();
   m.SelectSubstance(IndexOf(m, "R134a"));
   m.SetPlotType(PropertyPlotType::TH);
@@ -670,7 +676,7 @@ TEST_F(PropertyPlotDialogTest, BadFieldsAreRefusedAndNothingChanges) {
                {PropPlotPressureField, "1e5000"}, {2, "INF"}};
   for (const Case& c : cases) {
     PropPlotMemory = PropertyPlotMemory{};
-    PropertyPlotModel m(services);
+    PropertyPlotModel m(lent);
     m.Activate();
     m.SelectSubstance(IndexOf(m, c.field >= PropPlotPressureField ? "AirH2O" : "R134a"));
     m.TLowText = "10";
@@ -692,7 +698,7 @@ TEST_F(PropertyPlotDialogTest, BadFieldsAreRefusedAndNothingChanges) {
 }
 
 TEST_F(PropertyPlotDialogTest, RowsFollowTypingAndTheCaptionClick) {
-  PropertyPlotModel m(services);
+  PropertyPlotModel m(lent);
   m.Activate();
   m.SelectSubstance(IndexOf(m, "R134a"));
   for (int i = 0; i < 6; ++i) m.Group1[static_cast<std::size_t>(i)] = {i < 3, i < 3 ? "1" : ""};
@@ -711,7 +717,7 @@ TEST_F(PropertyPlotDialogTest, RowsFollowTypingAndTheCaptionClick) {
 
 // The number reader skips blanks inside a number; the line's words may not.
 TEST_F(PropertyPlotDialogTest, MacroLineWordsHoldNoBlanks) {
-  PropertyPlotModel m(services);
+  PropertyPlotModel m(lent);
   m.Activate();
   m.SelectSubstance(IndexOf(m, "Air"));
   for (auto& row : m.Group1) row = {};
@@ -731,8 +737,8 @@ class PropertyPlotFluidTest : public PropertyPlotDialogTest {
   void SetUp() override {
     PropertyPlotDialogTest::SetUp();
     InstallPropertyLibrary();
-    services.Borrow = nullptr;
-    host.Borrow = nullptr;
+    lent = nullptr;
+    host.Lent = nullptr;
   }
   void TearDown() override {
     SetFluidReferenceState(FindSubstance("R134a"), 0);
@@ -748,7 +754,7 @@ class PropertyPlotFluidTest : public PropertyPlotDialogTest {
 };
 
 TEST_F(PropertyPlotFluidTest, AirTSRecordsItsPropPlotLine) {
-  PropertyPlotModel m(services);
+  PropertyPlotModel m(lent);
   m.Activate();
   m.SelectSubstance(IndexOf(m, "Air"));
   m.SetPlotType(PropertyPlotType::TS);
@@ -764,20 +770,22 @@ TEST_F(PropertyPlotFluidTest, AirTSRecordsItsPropPlotLine) {
 }
 
 TEST_F(PropertyPlotFluidTest, ANewReferenceStateDiscardsTheModelAndRecomputesDefaults) {
-  PropertyPlotModel m(services);
+  PropertyPlotModel m(lent);
   m.Activate();
   m.SelectSubstance(IndexOf(m, "R134a"));
   m.SetPlotType(PropertyPlotType::PH);
   ASSERT_TRUE(m.ReferenceVisible);
   EXPECT_EQ(m.Reference, 0);
   const std::string before = m.Group2[0].Text;
+  CompiledModelCurrent = true;
   m.SetReference(3);
-  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(clearedModels, 1);
+  EXPECT_FALSE(CompiledModelCurrent);
   EXPECT_EQ(m.Reference, 3);
   EXPECT_EQ(SubstanceTable[static_cast<std::size_t>(FindSubstance("R134a"))].ReferenceState, 3);
   EXPECT_NE(m.Group2[0].Text, before);
   m.SetReference(7);  // not a state: nothing happens
-  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(clearedModels, 1);
 }
 
 // Every point of a built isoline is a state of that isoline.
@@ -789,7 +797,7 @@ TEST_F(PropertyPlotFluidTest, IsolinePointsGiveBackTheirValue) {
     Integer code;
   } cases[] = {{"R134a", PropertyPlotType::TS, "500", -13}, {"Steam_IAPWS", PropertyPlotType::PH, "400", -43}};
   for (const Case& c : cases) {
-    PropertyPlotModel m(services);
+    PropertyPlotModel m(lent);
     m.Activate();
     m.SelectSubstance(IndexOf(m, c.fluid));
     m.SetPlotType(c.type);

@@ -33,11 +33,12 @@ class XYZPlotSetupTest : public ::testing::Test {
       questions.push_back(text);
       return missingAnswer;
     };
-    host.RecordMacroLine = [this](const std::string& line) { lines.push_back(line); };
+    MacroMemoAddHook = [this](const std::string& line) { lines.push_back(line); };
     host.RejectEntry = [this](ContourSetupField f) { rejected.push_back(f); };
   }
   void TearDown() override {
     MacroRecording = heldRecording;
+    MacroMemoAddHook = nullptr;
     DisposeAllPlotRecords();
     ClearPlotWorkingCopy();
     CurrentPlotNo = 0;

@@ -16,6 +16,7 @@
 #include "reports/formatted/FormattedBuilder.h"
 #include "reports/formatted/FormattedHeaders.h"
 #include "tests/reports/FormattedFixture.h"
+#include "units/UserConstants.h"
 
 namespace {
 
@@ -208,41 +209,37 @@ TEST_F(FormattedModelTest, UnitsOfConstantsShowInBlueSquareBracketsWithTheOmegaS
   EXPECT_EQ(FindKind(plain.get(), fsConstantUnits), nullptr);
 }
 
-TEST_F(FormattedModelTest, UserConstantsAndUnitsOfVariablesComeThroughTheHooks) {
+TEST_F(FormattedModelTest, UserConstantsAndUnitsOfVariablesComeFromTheProgram) {
   Compile({"y = N# + v", "v = 2", "s$ = 'kg'", "w = 1"});
   MainVariable("v")->Units = "m2/s";
   MainVariable("w")->Units = "s$";
-  TFormatHooks hooks;
-  hooks.UserConstant = [](Integer k, std::string& name, Extended& value, std::string& text) {
-    if (k != 0) return false;
-    name = "N#";
-    value = 3;
-    text = "kg";
-    return true;
-  };
-  hooks.StringVariableValue = [](std::string_view name, Integer, Extended& value) {
-    value = name == "s$" ? static_cast<Extended>(InternString("kg")) : 0;
-    return name == "s$";
-  };
+  MainVariable("s$")->Value = InternString("kg");
   settings.ShowUnitsOfConstants = true;
   settings.ShowUnitsOfVariables = true;
-  TFormatBuilder b(measure, settings, state, hooks);
-  ItemChain y = b.Format(*MainEquation("y="), 0, 0, MainBlock);
-  ASSERT_TRUE(y) << b.Error();
-  const std::string blue{FmtChar(FmtMark::BlueOn)}, black{FmtChar(FmtMark::BlueOff)};
-  const SItemRec* three = FindText(y.get(), "3");
-  ASSERT_NE(three, nullptr);
-  EXPECT_NE(FindText(y.get(), blue + "[kg]" + black), nullptr);
-  EXPECT_NE(FindText(y.get(), blue + "[" + FormatUnitsForDisplay("m2/s", true) + "]" + black), nullptr);
-  ItemChain w = b.Format(*MainEquation("w="), 0, 0, MainBlock);
-  ASSERT_TRUE(w);
-  EXPECT_NE(FindText(w.get(), blue + "[kg]" + black), nullptr);
 
-  // Without hooks the constant shows a neutral name instead of failing.
+  // Without the constant in the program's list its entry shows a neutral
+  // name instead of failing.
+  ConstantsList.clear();
   TFormatBuilder bare(measure, settings, state);
   ItemChain unknown = bare.Format(*MainEquation("y="), 0, 0, MainBlock);
   ASSERT_TRUE(unknown);
   EXPECT_NE(FindText(unknown.get(), "????"), nullptr);
+
+  AddConstant("N#", "", "3", "kg", "3", "kg");
+  TFormatBuilder b(measure, settings, state);
+  ItemChain y = b.Format(*MainEquation("y="), 0, 0, MainBlock);
+  ConstantsList.clear();
+  ASSERT_TRUE(y) << b.Error();
+  const std::string blue{FmtChar(FmtMark::BlueOn)}, black{FmtChar(FmtMark::BlueOff)};
+  const SItemRec* three = FindText(y.get(), "3");
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(FindText(y.get(), "????"), nullptr);
+  EXPECT_NE(FindText(y.get(), blue + "[kg]" + black), nullptr);
+  EXPECT_NE(FindText(y.get(), blue + "[" + FormatUnitsForDisplay("m2/s", true) + "]" + black), nullptr);
+  // Units held in a string variable show its text.
+  ItemChain w = b.Format(*MainEquation("w="), 0, 0, MainBlock);
+  ASSERT_TRUE(w);
+  EXPECT_NE(FindText(w.get(), blue + "[kg]" + black), nullptr);
 }
 
 TEST_F(FormattedModelTest, ALoopEquationEndsWithItsRange) {

@@ -13,7 +13,10 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "frontend/CompileDriverFixture.h"
+#include "frontend/libraries/LibraryScan.h"
+#include "properties/framework/PropertyFactory.h"
 #include "solver/PropertyCallCodes.h"
+#include "tables/TableStore.h"
 #include "units/UnitsList.h"
 #include "reports/formatted/FormattedBuilder.h"
 #include "reports/formatted/FormattedShapeHelpers.h"
@@ -44,7 +47,7 @@ class FormattedShapesTest : public FormattedFixture {
   }
 
   ItemChain Format(EquationRec& e, Integer openFunction = 0) {
-    TFormatBuilder b(measure, settings, state, hooks);
+    TFormatBuilder b(measure, settings, state);
     ItemChain chain = b.Format(e, 100, openFunction, MainBlock);
     lastError = b.Error();
     return chain;
@@ -54,7 +57,6 @@ class FormattedShapesTest : public FormattedFixture {
     return e ? Format(*e) : nullptr;
   }
 
-  TFormatHooks hooks;
   std::string heldFolder;
 };
 
@@ -237,6 +239,20 @@ TEST_F(FormattedShapesTest, PropertyCallsShowTheNamesTheUserWrote) {
   EXPECT_GE(v100->Box.Left, t->Box.Right) << "the value follows its letter";
 }
 
+TEST_F(FormattedShapesTest, SolidsAndLiquidsOfTheTablesShowTheirNames) {
+  const std::vector<std::string> keptNames = IncompressibleFluidNames, keptCategories = IncompressibleCategories;
+  LoadIncompressibleTables();
+  Compile({"k = Conductivity(Copper_OFHC, T=77)", "M = MolarMass(Aluminum)"});
+  ItemChain k = FormatMain("k=");
+  ItemChain m = FormatMain("M=");
+  IncompressibleFluidNames = keptNames;
+  IncompressibleCategories = keptCategories;
+  ASSERT_TRUE(k && m) << lastError;
+  // The compiled code holds no name for them, only the table's place.
+  EXPECT_EQ(Render(k.get()), "k = k ( Copper_OFHC , T = 77 )");
+  EXPECT_EQ(Render(m.get()), "M = MolarMass ( Aluminum )");
+}
+
 TEST_F(FormattedShapesTest, IntegralShowsItsSignLimitsAndDifferential) {
   Compile({"z = INTEGRAL(t^2, t, 0, 1)", "w = INTEGRAL(t, t, 0, 2) + INTEGRAL(3*t, t, 0, 2)"});
   // Each integral of an equation finds its own marker.
@@ -334,19 +350,20 @@ TEST_F(FormattedShapesTest, LookupNamesItsTableAndColumn) {
   ASSERT_TRUE(chain) << lastError;
   EXPECT_EQ(Render(chain.get()), "Lookup ( 'PARAMETRIC' , 2 , '#3' )");
 
-  hooks.ColumnTitle = [](Integer table, Integer column) {
-    return table == -1001 && column == 3 ? std::string("T[1]\rK") : std::string();
-  };
+  // A Parametric table whose third column is titled: the title shows.
+  TTableStore* parametric = OpenTableStore(TableKindParametric);
+  MultipleTableRec* table = parametric->AddTable("Table 1", 2, 0);
+  for (const char* title : {"A", "B", "T[1]\r[K]"}) parametric->AppendColumn(table, title, 0);
   chain = Format(code.eqn);
+  CloseAllTableStores();
   ASSERT_TRUE(chain) << lastError;
   EXPECT_EQ(Render(chain.get()), "Lookup ( 'PARAMETRIC' , 2 , 'T_1" + std::string(1, FmtChar(FmtMark::EndRaised)) + "' )");
 }
 
 TEST_F(FormattedShapesTest, InterpolateShowsColumnsInTheOrderWritten) {
-  hooks.TableName = [](Integer table) { return table == -1 ? std::string("Lookup 1") : std::string(); };
-  hooks.ColumnTitle = [](Integer, Integer column) {
-    return column == 1 ? std::string("x") : column == 2 ? std::string("y") : std::string();
-  };
+  TTableStore* lookup = OpenTableStore(TableKindLookup);
+  MultipleTableRec* table = lookup->AddTable("Lookup 1", 2, 0);
+  for (const char* title : {"x", "y"}) lookup->AppendColumn(table, title, 0);
   // INTERPOLATE('Lookup 1', 'x', 'y', x=2.5) and the same with the given column written second.
   for (const auto& [selector, shown] : std::vector<std::pair<Extended, std::string>>{
            {1, "Interpolate ( 'Lookup 1' , 'x' , 'y' , x = 2.5 )"},
@@ -357,6 +374,7 @@ TEST_F(FormattedShapesTest, InterpolateShowsColumnsInTheOrderWritten) {
     ASSERT_TRUE(chain) << lastError;
     EXPECT_EQ(Render(chain.get()), shown);
   }
+  CloseAllTableStores();
 }
 
 TEST_F(FormattedShapesTest, DamagedCallsEndInAClearError) {

@@ -10,6 +10,7 @@
 #include "reports/latex/LatexEquations.h"
 #include "reports/latex/LatexPreamble.h"
 #include "reports/latex/LatexText.h"
+#include "units/UnitsList.h"
 
 using namespace latex;
 
@@ -160,10 +161,8 @@ TEST(LatexPreamble, ClipboardTextLeavesNoMacroOfThePreamble) {
 
 TEST(LatexPreamble, ReportWithEveryPropertyNameCompiles) {
   if (!HavePdflatex()) GTEST_SKIP() << "pdflatex is not installed (texlive-latex-base, texlive-fonts-recommended)";
-  LatexConversionFactorHook = [](std::string_view, std::string_view, std::string& text) {
-    text = "0.3048";
-    return true;
-  };
+  // CONVERT's factors come from the units list.
+  LoadUnitsFile(ZOV_DATA_DIR);
   for (const bool landscape : {false, true}) {
     LatexPageSettings settings;
     settings.Title = "Title $ & % # _ { } ^ ~ \xB1 \xB5 \xD7";
@@ -178,7 +177,6 @@ TEST(LatexPreamble, ReportWithEveryPropertyNameCompiles) {
     EXPECT_TRUE(Compiles("report", doc, log)) << "landscape " << landscape << "\n"
                                                << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   }
-  LatexConversionFactorHook = nullptr;
 }
 
 TEST(LatexPreamble, ExpandedClipboardTextCompilesWithoutThePreamble) {

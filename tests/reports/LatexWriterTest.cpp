@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AnalysisResults.h"
+#include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "reports/latex/LatexEquations.h"
 #include "reports/latex/LatexPreamble.h"
 #include "reports/latex/LatexText.h"
+#include "support/MainVariables.h"
+#include "units/UnitsList.h"
 
 using namespace latex;
 
@@ -181,19 +186,21 @@ TEST(LatexWriter, OperatorsAndFunctions) {
   EXPECT_NE(h.find("\\mbox{\\ P}="), std::string::npos) << h;
 }
 
-TEST(LatexWriter, ConvertWritesFactorAndUnitQuotient) {
-  LatexConversionFactorHook = [](std::string_view from, std::string_view to, std::string& text) {
-    if (from == "ft" && to == "m") text = "0.3048";
-    else if (from == "g" && to == "kg") text = "1E-03";
-    else return false;
-    return true;
-  };
+TEST(LatexWriter, ConvertWritesTheUnitListsFactorAndUnitQuotient) {
+  LoadUnitsFile(ZOV_DATA_DIR);
   const std::string ft = Line("L = 3*Convert(ft, m)");
   EXPECT_NE(ft.find("\\rm { \\left|0.3048\\ \\frac {\\rm{m}}{\\rm{ft}}\\right|}"), std::string::npos) << ft;
-  const std::string g = Line("m = Convert(g, kg)");
-  EXPECT_NE(g.find("1\\times 10^{-3}"), std::string::npos) << "a factor's minus is no unit product: " << g;
-  EXPECT_NE(Line("x = Convert(furlong, m)").find("\\left|?"), std::string::npos);
-  LatexConversionFactorHook = nullptr;
+  const std::string mg = Line("m = Convert(mg, kg)");
+  EXPECT_NE(mg.find("1\\times 10^{-6}"), std::string::npos) << "a factor's minus is no unit product: " << mg;
+  // Units that do not convert give "?" and leave no error behind.
+  EXPECT_NE(Line("x = Convert(zorkmid, m)").find("\\left|?"), std::string::npos);
+  EXPECT_NE(Line("x = Convert(kg, m)").find("\\left|?"), std::string::npos);
+  EXPECT_EQ(ErrorNo, 0);
+  // A pending error is left alone, and nothing is converted over it.
+  ErrorNo = 7;
+  EXPECT_NE(Line("L = 3*Convert(ft, m)").find("\\left|?"), std::string::npos);
+  EXPECT_EQ(ErrorNo, 7);
+  ClearErrorState();
 }
 
 TEST(LatexWriter, EnvironmentsNumbersAndContinuations) {
@@ -343,8 +350,34 @@ TEST(LatexWriter, UncertaintyText) {
   facts.HasColumnSum = true;
   facts.ColumnSum = 2;
   EXPECT_EQ(UncertaintyToLaTeX(facts), "\\pm 3\\I ( \\pm 2\\K\x1Cintegral\x1D)");
-  LatexUncertaintyHook = nullptr;
+  // No uncertainty study has run.
   EXPECT_EQ(UncertaintyToLaTeX(1), "");
+}
+
+TEST(LatexWriter, UncertaintyOfAVariableOfTheLastStudy) {
+  CreateMainBlock();
+  const Integer t = AddMainVariable("T", "K", DecForm{3, 4});
+  const Integer q = AddMainVariable("Q");
+  const Integer s = AddMainVariable("S$");
+  for (const Integer n : {t, q, s}) {
+    MainBlock->Variable[n]->Value = 300;
+    MainBlock->Variable[n]->Uncertainty = 0.01;
+    MainBlock->Variable[n]->RelativeUC = true;
+  }
+  MainBlock->Variable[s]->isStringVar = true;
+  EXPECT_EQ(UncertaintyToLaTeX(t), "") << "no study has run";
+  UncertaintyResults.NCalculated = 2;
+  UncertaintyResults.CalculatedVarNos[1] = t;
+  UncertaintyResults.CalculatedVarNos[2] = q;
+  UncertaintyResults.HasIntegralUncertainty = true;
+  UncertaintyResults.IntegralUncertainty[1] = 2;
+  EXPECT_EQ(UncertaintyToLaTeX(t), "\\pm 3\\I ( \\pm 2\\K\x1Cintegral\x1D)");
+  EXPECT_EQ(UncertaintyToLaTeX(s), "");
+  EXPECT_EQ(UncertaintyToLaTeX(s + 1), "");
+  MainBlock->Variable[q]->Uncertainty = NotSetValue;
+  EXPECT_EQ(UncertaintyToLaTeX(q), "");
+  ResetAnalysisResults();
+  DisposeAllModelRecords();
 }
 
 TEST(LatexWriter, ColourTables) {

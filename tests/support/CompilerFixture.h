@@ -89,10 +89,11 @@ inline EquationRecHndl CompileOneLine(std::string text, Integer lineNo = 1) {
 // The variable of the main block with that name, whatever block is current;
 // nullptr when none.
 inline VariableRec* MainVariable(const std::string& name) {
-  BlockRec* held = CurrentBlock;
-  CurrentBlock = MainBlock;
-  Integer n = FindVariable(name);
-  CurrentBlock = held;
+  Integer n = 0;
+  {
+    CurrentBlockScope scope(MainBlock);
+    n = FindVariable(name);
+  }
   if (n < 1 || n > MainBlock->NVars) return nullptr;
   return MainBlock->Variable[static_cast<std::size_t>(n)];
 }

@@ -313,7 +313,7 @@ void TEquationForm::VariableInfo1Click() {
   while (name.size() > 1 && strip.find(name.back()) != std::string_view::npos) name.pop_back();
   if (!name.empty() && strip.find(name) == std::string_view::npos) {
     const Integer caret = pane->SelStart();
-    BlockRec* held = CurrentBlock;
+    CurrentBlockScope held;
     for (BlockRec* b : BlockList) {
       if (!b || !(b == MainBlock || (b->inUse && !b->isExternal && b->isSubProgram))) continue;
       if (caret < b->StartPos || caret > b->EndPos) continue;
@@ -327,11 +327,9 @@ void TEquationForm::VariableInfo1Click() {
         dlg.theCaption = b == MainBlock ? name : b->Name.str() + ": " + name;
         dlg.FormActivate();
         ModalDialogs().Execute(dlg);
-        CurrentBlock = held;
         return;
       }
     }
-    CurrentBlock = held;
   }
   WindowHost()->OpenVariableInformation(true);
 }

@@ -31,6 +31,7 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
+#include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "reports/ui/PrintEngine.h"
 #include "uikit/ModalDialogs.h"
@@ -620,7 +621,7 @@ void TSolutionForm::keyPressEvent(QKeyEvent* event) {
 // ---- copy and print --------------------------------------------------------------------------------------
 
 void TSolutionForm::CopytoClip() {
-  BlockRec* const heldBlock = CurrentBlock;
+  CurrentBlockScope heldBlock;
   auto* mime = new QMimeData;
   mime->setText(QStringFromCp1252(SolutionCopyText(s_)));
 
@@ -667,7 +668,6 @@ void TSolutionForm::CopytoClip() {
   s_.toClip = false;
   Unselect();
   RecordMacroLine("COPY SolutionWindow");
-  CurrentBlock = heldBlock;
 }
 
 void TSolutionForm::Print(Integer TabNo) {

@@ -157,10 +157,9 @@ void TVarInfoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 // ---- dialog ------------------------------------------------------------------------------
 
-TVarInfoDlg::~TVarInfoDlg() { CurrentBlock = holdBlock_; }
+TVarInfoDlg::~TVarInfoDlg() = default;
 
-TVarInfoDlg::TVarInfoDlg(QWidget* parent, Integer caretPos, const std::string& selectedName)
-    : QDialog(parent), holdBlock_(CurrentBlock) {
+TVarInfoDlg::TVarInfoDlg(QWidget* parent, Integer caretPos, const std::string& selectedName) : QDialog(parent) {
   setObjectName("VarInfoDlg");
   setProperty("HelpContext", 35);
   setWindowTitle("Variable Information");
@@ -574,9 +573,10 @@ void TVarInfoDlg::UpdateBtnClick() {
 }
 
 void TVarInfoDlg::PrintBtnClick() {
-  BlockRec* const shown = CurrentBlock;
-  RunOK(true);
-  CurrentBlock = shown;
+  {
+    CurrentBlockScope shown;
+    RunOK(true);
+  }
   PrintWindowJob(this, [this](TQtPrintTarget&) { Model.PrintRows(); });
   accept();
 }

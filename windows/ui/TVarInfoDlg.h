@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "core/VariableLookup.h"
 #include "tables/ui/ValueGridDelegate.h"
 #include "windows/VarInfoModel.h"
 
@@ -110,7 +111,8 @@ class TVarInfoDlg : public QDialog {
   // copy and paste a cell's text; Enter goes to the next row.
   bool GridKeyDown(QKeyEvent& key);
   void BuildMenus();
-  BlockRec* holdBlock_ = nullptr;
+  // The block current when the dialog opened comes back when it goes.
+  CurrentBlockScope holdBlock_;
   Integer menuRow_ = -1;
   Boolean filling_ = false;
   Integer fillStart_ = -1, fillCol_ = -1;

@@ -43,6 +43,8 @@
 #include "reports/ui/TFormattedForm.h"
 #include "reports/ui/TPrintDlg.h"
 #include "reports/formatted/FormattedBuilder.h"
+#include "reports/formatted/FormattedLookups.h"
+#include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
 #include "units/UserConstants.h"
 #include "windows/ui/TDebugForm.h"
@@ -658,15 +660,14 @@ TEST_F(FormattedWindowTest, LookupTablesAndConstantsAreNamedByTheProgram) {
   EXPECT_TRUE(form->IsVisible);
   std::string name, text;
   Extended value = 0;
-  const TFormatHooks& hooks = ProgramFormatHooks();
-  ASSERT_TRUE(hooks.UserConstant(FindConstantIndex("kk#"), name, value, text));
+  ASSERT_TRUE(formatted::UserConstant(FindConstantIndex("kk#"), name, value, text));
   EXPECT_EQ(name, "kk#");
   EXPECT_NEAR(double(value), 2.5, 1e-9);
-  EXPECT_EQ(hooks.TableName(-1), "Data");
+  EXPECT_EQ(formatted::TableName(-1), "Data");
 }
 
 // A Lookup column named in the equation shows the title of that column, both
-// from the program's hooks and in the window's layout.
+// as the tables give it and in the window's layout.
 TEST_F(FormattedWindowTest, LookupColumnsShowTheirTitles) {
   CloseAllTableStores();
   main->SyncTableWindows(TableKindLookup, false);
@@ -679,16 +680,14 @@ TEST_F(FormattedWindowTest, LookupColumnsShowTheirTitles) {
   Open("x = Lookup('Data', 2, 'speed')");
   EXPECT_EQ(form->LastLayoutError(), 0);
 
-  const TFormatHooks& hooks = ProgramFormatHooks();
-  ASSERT_TRUE(hooks.ColumnTitle);
   for (const auto& [table, column, title] : std::vector<std::tuple<Integer, Integer, std::string>>{
            {-1, 2, "Speed"}, {0, 2, "Speed"}, {-1, 1, "Column1"}, {-1, 3, ""}, {7, 1, ""}})
-    EXPECT_EQ(hooks.ColumnTitle(table, column), title) << table << " " << column;
+    EXPECT_EQ(TableColumnTitle(table, column), title) << table << " " << column;
 
   TFixedTextMeasure measure;
   TFormatSettings settings;
   TFormatWindowState state;
-  TFormatBuilder builder(measure, settings, state, hooks);
+  TFormatBuilder builder(measure, settings, state);
   ASSERT_NE(MainBlock->FirstEqnHndl, nullptr);
   ItemChain chain = builder.Format(*MainBlock->FirstEqnHndl, 100, 0, MainBlock);
   ASSERT_TRUE(chain) << builder.Error();

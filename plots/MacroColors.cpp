@@ -1,4 +1,4 @@
-#include "macro/MacroColors.h"
+#include "plots/MacroColors.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "macro/MacroColors.h"
+#include "plots/MacroColors.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "macro/PlotMacroLines.h"
+#include "plots/PlotMacroLines.h"
 
-#include "macro/MacroColors.h"
+#include "plots/MacroColors.h"
 
 std::string PlotMacroLine(Boolean newPlot, std::string_view plotName, std::string_view table,
                           const PlotInfoRec& curve) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "macro/PlotMacroLines.h"
+#include "plots/PlotMacroLines.h"
 
 namespace {
 
