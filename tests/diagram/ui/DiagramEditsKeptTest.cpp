@@ -15,6 +15,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "diagram/DiagramInputsFile.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/ui/DiagramAnimationBar.h"
 #include "diagram/ui/DiagramControls.h"
@@ -60,6 +61,16 @@ class DiagramEditsKept : public OpenDiagramTest {
     b->Width = 90;
     b->Height = 25;
     DiagramLists.ButtonList.push_back(std::move(b));
+    for (const TButtonType type : {LoadBButton, SaveBButton}) {
+      auto inputs = std::make_unique<TPlotButton>();
+      inputs->ButtonType = type;
+      inputs->Caption = type == LoadBButton ? "Load" : "Save";
+      inputs->Left = inputs->HoldLeft = type == LoadBButton ? 300 : 380;
+      inputs->Top = inputs->HoldTop = 160;
+      inputs->Width = 70;
+      inputs->Height = 25;
+      DiagramLists.ButtonList.push_back(std::move(inputs));
+    }
     auto c = std::make_unique<TmyCheckBox>();
     c->HoldLeft = 300;
     c->HoldTop = 100;
@@ -116,7 +127,7 @@ class DiagramEditsKept : public OpenDiagramTest {
     ASSERT_TRUE(DiagramLists.ButtonList.empty());
     ASSERT_TRUE(ReadModelDocument(false, file)) << ErrorNo;
     ASSERT_EQ(DiagramLists.TextList.size(), 4u);
-    ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
+    ASSERT_EQ(DiagramLists.ButtonList.size(), 3u);
     ASSERT_EQ(DiagramLists.CheckButtonList.size(), 1u);
     CurrentBlock = MainBlock;
     diagramForm->Controls()->Sync();
@@ -160,7 +171,15 @@ TEST_F(DiagramEditsKept, WhatRunModeChangesKeepsItsValues) {
     const char* what;
     std::function<void()> make;
   };
+  const std::string inputs = temp.Path("inputs.VAR");
+  ASSERT_TRUE(SaveDiagramInputs(inputs, DiagramLists));
   const Change changes[] = {
+      {"inputs loaded by a Load button",
+       [&] {
+         dialogs.FileNames.push_back(QString::fromStdString(inputs));
+         diagramForm->Controls()->WidgetOf(DiagramLists.ButtonList[1].get())->click();
+         EXPECT_EQ(DiagramLists.ButtonList[1]->LinkButtonFileName.str(), inputs);
+       }},
       {"a slider moved",
        [&] {
          // As a drag or an arrow key leaves it.
@@ -191,8 +210,16 @@ TEST_F(DiagramEditsKept, WhatRunModeChangesKeepsItsValues) {
   Solve();
   EXPECT_NEAR(Value(FindVariable("T_out")), 108, 1e-9);
   EXPECT_EQ(PooledString(static_cast<Integer>(Value(FindVariable("L$")))), "Steam");
+  // A Save button remembers the file it wrote.
+  DocumentUnchanged = true;
+  const std::string saved = temp.Path("saved.VAR");
+  dialogs.FileNames.push_back(QString::fromStdString(saved));
+  diagramForm->Controls()->Sync();
+  diagramForm->Controls()->WidgetOf(DiagramLists.ButtonList[2].get())->click();
+  EXPECT_FALSE(DocumentUnchanged) << "inputs saved by a Save button";
 
   SaveAndReopen();
+  EXPECT_EQ(DiagramLists.ButtonList[2]->LinkButtonFileName.str(), saved);
   EXPECT_EQ(Input(0).theText.str(), "25");
   EXPECT_EQ(Input(1).theText.str(), "3");
   EXPECT_NEAR(Value(tIn_), 25, 1e-9);
