@@ -8,13 +8,19 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTabBar>
+#include <QThread>
 #include <functional>
 #include <memory>
 
 #include "app/PlotWindowProgram.h"
 #include "core/ModelLifecycle.h"
 #include "diagram/records/PlotObjects.h"
+#include "plots/XYZCurves.h"
+#include "plots/ui/TView3D.h"
+#include "plots/view3d/Scene3D.h"
 
 namespace {
 
@@ -122,6 +128,51 @@ TEST_F(PlotEditsMark, EveryEditMarksTheDocumentChanged) {
   // Looking at the other plot is no edit.
   DocumentUnchanged = true;
   tabs->setCurrentIndex(1 - tabs->currentIndex());
+  EXPECT_TRUE(DocumentUnchanged);
+}
+
+// The camera of a 3-D plot is kept with it.
+class Plot3DEditsMark : public PlotWindowProgram {};
+
+TEST_F(Plot3DEditsMark, TurningTheSurfaceByTheMouseMarksTheDocumentChanged) {
+  MultiplePlotRec& plot = *form_->CreateMPRPtr();
+  auto* c = new PlotInfoRec;
+  c->PlotType = Plot3D;
+  c->PlotNo = 1;
+  c->XScale = c->YScale = 1;
+  c->MaxV[0] = c->MaxV[1] = 1;
+  c->AxisName[0] = "x";
+  c->AxisName[1] = "y";
+  XYZGrid grid = EvenXYZGrid(4, 4, 0, 1, 0, 1);
+  for (Integer i = 0; i <= 4; ++i)
+    for (Integer j = 0; j <= 4; ++j) grid.Z[grid.Node(i, j)] = (i + j) / 4.0L;
+  Curve3DChoices choices;
+  choices.Levels = {0, 2, 0.5};
+  ASSERT_TRUE(Make3DSurfaceCurve(grid, choices, *c));
+  plot.AppendCurve(c);
+  ShowPlots();
+  TView3D* viewer = form_->Viewer3D();
+  ASSERT_NE(viewer, nullptr);
+  auto mouse = [viewer](QEvent::Type type, QPoint p) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, QPointF(p), viewer->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  held, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &e);
+  };
+  form_->resize(900, 700);
+  DocumentUnchanged = true;
+  const view3d::Vec3 start = form_->Scene().Camera.Position;
+  mouse(QEvent::MouseButtonPress, {200, 300});
+  mouse(QEvent::MouseMove, {220, 300});
+  mouse(QEvent::MouseMove, {240, 290});
+  mouse(QEvent::MouseButtonRelease, {240, 290});
+  ASSERT_NE(form_->Scene().Camera.Position, start);
+  EXPECT_FALSE(DocumentUnchanged);
+  // A click that turns nothing, well after the last press, changes nothing.
+  QThread::msleep(static_cast<unsigned long>(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50));
+  DocumentUnchanged = true;
+  mouse(QEvent::MouseButtonPress, {200, 300});
+  mouse(QEvent::MouseButtonRelease, {200, 300});
   EXPECT_TRUE(DocumentUnchanged);
 }
 
