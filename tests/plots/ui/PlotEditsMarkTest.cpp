@@ -12,6 +12,7 @@
 #include <QStyleHints>
 #include <QTabBar>
 #include <QThread>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,9 @@ class PlotEditsMark : public PlotWindowProgram {
     plot.PlotWInfo.ShowToolBar = true;
     plot.PlotWInfo.ToolBar_Left = 5;
     plot.PlotWInfo.ToolBar_Top = 300;
+    plot.PlotWInfo.Animate = 1;
+    plot.PlotWInfo.AnimatePanelLeft = 300;
+    plot.PlotWInfo.AnimatePanelTop = 20;
     // A second curve on the upper X axis.
     auto* upper = new PlotInfoRec;
     upper->XScale = 2;
@@ -116,6 +120,20 @@ TEST_F(PlotEditsMark, EveryEditMarksTheDocumentChanged) {
          EXPECT_EQ(PlotWork.PlotWInfo.ToolBar_Left, 25);
        }},
       {"the tool bar hidden", [&] { form_->ToggleToolBar(); }},
+      {"the animation set to loop",
+       [&] {
+         form_->findChild<QToolButton*>("LoopB")->click();
+         EXPECT_EQ(PlotWork.PlotWInfo.Animate, 2);
+       }},
+      {"the animation panel dragged",
+       [&] {
+         QWidget* panel = form_->findChild<QWidget*>("AnimatePanel");
+         const QPoint from = panel->mapToGlobal(QPoint(3, 3));
+         MouseOn(panel, QEvent::MouseButtonPress, from);
+         MouseOn(panel, QEvent::MouseMove, from + QPoint(-40, 30));
+         MouseOn(panel, QEvent::MouseButtonRelease, from + QPoint(-40, 30));
+         EXPECT_EQ(PlotWork.PlotWInfo.AnimatePanelLeft, 260);
+       }},
       {"the tabs reordered", [&] { tabs->moveTab(0, 1); }},
   };
   for (const Edit& e : edits) {
