@@ -236,6 +236,22 @@ TEST_F(DiagramEditsKept, WhatRunModeChangesKeepsItsValues) {
   EXPECT_EQ(PooledString(static_cast<Integer>(Value(FindVariable("L$")))), "Steam");
 }
 
+TEST_F(DiagramEditsKept, AnInputStillBeingTypedIsSavedWithTheDocument) {
+  diagramForm->SetRunMode(true);
+  diagramForm->LoadShow(&Input(0));
+  ASSERT_FALSE(diagramForm->Edit()->isHidden());
+  diagramForm->Edit()->setText("42");
+  const std::string file = temp.Path("typing.zov");
+  dialogs.FileNames.push_back(QString::fromStdString(file));
+  ASSERT_TRUE(main->SaveDocumentAs());
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadModelDocument(false, file)) << ErrorNo;
+  ASSERT_EQ(DiagramLists.TextList.size(), 4u);
+  EXPECT_EQ(Input(0).theText.str(), "42");
+  CurrentBlock = MainBlock;
+  EXPECT_NEAR(Value(tIn_), 42, 1e-9);
+}
+
 TEST_F(DiagramEditsKept, EveryEditOfTheWindowMarksTheDocumentChanged) {
   auto box = std::make_unique<PlotObjectRec>();
   box->ObjectType = PBox;
