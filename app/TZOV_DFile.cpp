@@ -32,6 +32,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "diagram/DiagramRun.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
@@ -374,6 +375,9 @@ namespace {
 // Compiles the model before it is written; true when it may be written (no
 // error, or the user continues after message 618).
 Boolean CheckBeforeSave() {
+  // An input still being typed in a Diagram window is saved with the rest;
+  // a refused entry keeps its box open and the stored value stays.
+  CommitDiagramInput();
   CompileOnly = true;
   ClearErrorState();
   if (!CompiledModelCurrent) {

@@ -53,6 +53,14 @@ void MoveControl(T& c, Integer dx, Integer dy, Boolean keepPositive) {
   }
 }
 
+// A button's window place moves with its diagram place, as under the arrow keys.
+void MoveControl(TPlotButton& b, Integer dx, Integer dy, Boolean keepPositive) {
+  const Integer left = b.HoldLeft, top = b.HoldTop;
+  MoveControl<TPlotButton>(b, dx, dy, keepPositive);
+  b.Left = Shift16(b.Left, b.HoldLeft - left);
+  b.Top = Shift16(b.Top, b.HoldTop - top);
+}
+
 void GrowMinMax(TRect& m, Integer l, Integer t, Integer r, Integer b) {
   m.Left = std::min(m.Left, l);
   m.Top = std::min(m.Top, t);
@@ -306,10 +314,12 @@ Boolean ApplySliderPosition(DiagramTextRec& item, Integer position) {
   v->Lower = lower;
   v->Upper = upper;
   v->Value = value;
+  v->Guess = value;
   item.Value = value;
   // As a typed value would be.
   item.theText = FormatNumberPlain(v->DisplayF, value);
   item.SliderPosition = std::clamp(position, SliderMin, SliderMax);
+  DocumentUnchanged = false;
   return true;
 }
 

@@ -79,8 +79,9 @@ Boolean SliderValue(Integer position, Extended lower, Extended upper, Boolean in
 // The position that shows value (clamped to -100..100); 0 without finite bounds.
 Integer SliderPositionOf(Extended value, Extended lower, Extended upper);
 // The slider of item moved to position: its variable's bounds follow their
-// bound variables, then the variable takes SliderValue. False (the variable
-// left as it was) for an item without a variable or without finite bounds.
+// bound variables, then the variable (value and guess, as a typed input)
+// takes SliderValue and the document is changed. False (the variable left
+// as it was) for an item without a variable or without finite bounds.
 Boolean ApplySliderPosition(DiagramTextRec& item, Integer position);
 // The text the slider shows for its variable (display format), empty none.
 std::string SliderValueText(const DiagramTextRec& item);

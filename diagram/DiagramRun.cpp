@@ -109,7 +109,6 @@ TUnloadResult UnloadHide(TDiagramView& view, const std::string& editText, Boolea
     Extended value = 0;
     if (var.isStringVar) {
       value = InternString(text);
-      var.Guess = value;
     } else {
       bool ok = false;
       value = TextToValue(text, ok);
@@ -130,6 +129,8 @@ TUnloadResult UnloadHide(TDiagramView& view, const std::string& editText, Boolea
     view.HasError = false;
     item->Value = value;
     var.Value = value;
+    // The guess is what a saved document and an inputs file keep of an input.
+    var.Guess = value;
     item->theText = var.isStringVar ? PooledString(Integer(value))
                                     : FormatNumberPlain(var.DisplayF, value);
     // Measured again by the painter.

@@ -66,9 +66,10 @@ struct TUnloadResult {
   Boolean ErrorSound = false;  // HasError was set: the error sound plays
   Boolean HideEdit = false;    // the edit box closes (ETextPtr cleared)
 };
-// Commits view.ETextPtr with the edit box's text. editVisible: the edit box
-// is shown. A refusal shows its alert through ShowAlert (at most once a
-// second, by GetTickCount) and leaves the variable unchanged.
+// Commits view.ETextPtr with the edit box's text: the item and its
+// variable's value and guess take it. editVisible: the edit box is shown.
+// A refusal shows its alert through ShowAlert (at most once a second, by
+// GetTickCount) and leaves the variable unchanged.
 TUnloadResult UnloadHide(TDiagramView& view, const std::string& editText, Boolean editVisible);
 
 struct TLoadShowResult {

@@ -204,6 +204,20 @@ void TakeInputFromVariable(DiagramTextRec& item) {
   }
 }
 
+// A string variable takes the entry its drop-down list was left on; the
+// document keeps no value of a string variable.
+void TakeDropDownChoice(DiagramTextRec& item) {
+  const TDropDown& drop = *item.DropDown;
+  if (drop.ItemIndex < 0 || static_cast<std::size_t>(drop.ItemIndex) >= drop.Items.size()) return;
+  BlockRec* block = CurrentBlock ? CurrentBlock : MainBlock;
+  if (!block || item.VarNo < 1 || item.VarNo > block->NVars) return;
+  const VariableHndl v = block->Variable[item.VarNo];
+  if (!v || !v->isStringVar) return;
+  item.theText = drop.Items[static_cast<std::size_t>(drop.ItemIndex)];
+  item.Value = InternString(item.theText.view());
+  v->Value = item.Value;
+}
+
 void AddTextItem(std::unique_ptr<DiagramTextRec> item,
                  std::vector<std::unique_ptr<DiagramTextRec>>* keptOut) {
   if (item->VarNo_Top > 0 && item->VarNo_Left == 0) item->VarNo_Top = 0;
@@ -215,6 +229,7 @@ void AddTextItem(std::unique_ptr<DiagramTextRec> item,
     item->theText = t;
   }
   if (item->TextType == inputvar && !item->DropDown) TakeInputFromVariable(*item);
+  if (item->TextType == inputvar && item->DropDown) TakeDropDownChoice(*item);
   if (keptOut)
     keptOut->push_back(std::move(item));
   else
@@ -255,7 +270,9 @@ std::string CaptionOrFile(const TPlotButton& b) {
 
 DiagramRecord ButtonRecord(const TPlotButton& b) {
   DiagramRecord rec;
-  rec.theRect = Rect(b.Left, b.Top, b.Left + b.Width, b.Top + b.Height);
+  // The place in the diagram, which every move keeps; Left and Top follow
+  // the window's scrolling.
+  rec.theRect = Rect(b.HoldLeft, b.HoldTop, b.HoldLeft + b.Width, b.HoldTop + b.Height);
   rec.Box = b.Visible;
   rec.SliderShowValue = true;
   const SmallInt file = Glyph(b) ? -1 : 0;

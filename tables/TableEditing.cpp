@@ -455,6 +455,7 @@ void ToggleTableSum(TTableStore& store) {
     store.MultipleTableRefresh();
   }
   store.SelectTable(current);
+  MarkTablesChanged();
 }
 
 void DeleteCurrentTable(Integer kind) {

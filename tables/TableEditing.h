@@ -109,7 +109,8 @@ void ClearSelectedCells(TTableStore& store, const TableSelection& sel);
 // Clear Runs / Clear Rows: empties the rows' cells as computed values; the
 // entered flags stay. No undo.
 void ClearTableRows(TTableStore& store, Integer top, Integer bottom);
-// Show Sum / Hide Sum: one setting for every Parametric table.
+// Show Sum / Hide Sum: one setting for every Parametric table; the document
+// is changed.
 void ToggleTableSum(TTableStore& store);
 // The current table of kind goes (the last one closes the store).
 void DeleteCurrentTable(Integer kind);

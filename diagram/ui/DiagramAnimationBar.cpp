@@ -331,12 +331,14 @@ void TDiagramAnimationBar::StopAnimationBClick() {
 void TDiagramAnimationBar::AnimationLoopBClick() {
   DiagramAnimationState.Loop = AnimationLoopB->isChecked();
   AnimationLoop = DiagramAnimationState.Loop;
+  if (DiagramLists.Main.AnimationLoop != DiagramAnimationState.Loop) DocumentUnchanged = false;
   DiagramLists.Main.AnimationLoop = DiagramAnimationState.Loop;
 }
 
 void TDiagramAnimationBar::AnimationIntervalBarChange() {
   DiagramAnimationState.Interval = AnimationIntervalBar->value();
   DiagramAnimationInterval = DiagramAnimationState.Interval;
+  if (DiagramLists.Main.AnimationInterval != DiagramAnimationState.Interval) DocumentUnchanged = false;
   DiagramLists.Main.AnimationInterval = DiagramAnimationState.Interval;
 }
 

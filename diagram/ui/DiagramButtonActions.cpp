@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
@@ -499,6 +500,8 @@ Boolean SaveInputsClick(TDiagramForm& form, TPlotButton& b) {
   Boolean saved = false;
   if (!chosen.isEmpty()) {
     const std::string file = ChosenName(chosen);
+    // The button remembers its file in the document.
+    if (b.LinkButtonFileName.str() != file.substr(0, 255)) DocumentUnchanged = false;
     b.LinkButtonFileName = file.substr(0, 255);
     AddLibraryFolder(ExtractFilePath(file));
     saved = SaveDiagramInputs(file, DiagramLists);
@@ -519,6 +522,7 @@ Boolean LoadInputsClick(TDiagramForm& form, TPlotButton& b) {
   b.LinkButtonFileName = file.substr(0, 255);
   const Boolean loaded = LoadDiagramInputs(file, DiagramLists);
   if (loaded) {
+    DocumentUnchanged = false;
     SetFileNameVariable(b);
     UpdateInputs(DiagramLists);
     // The check boxes and radio groups show the states just read.

@@ -480,6 +480,7 @@ void TPlotForm::CheckHotWire() {
 
 void TPlotForm::TabMoved(int from, int to) {
   MovePlotInList(from + 1, to + 1);
+  DocumentUnchanged = false;
   if (shownIndex_ == from) {
     shownIndex_ = to;
   } else if (shownIndex_ >= 0) {
@@ -570,6 +571,7 @@ void TPlotForm::ToggleToolBar() {
     PlaceToolBar();
   }
   PlotWork.PlotWInfo.ShowToolBar = !toolBar_->isHidden();
+  DocumentUnchanged = false;
   MPRFreshen(CurrentPlotNo);
   SInvalidate();  // objects show their control polygons only with the tool bar
 }
@@ -714,7 +716,10 @@ Boolean TPlotForm::AddingEvent(QEvent* event) {
       if (e->button() != Qt::LeftButton || !adding_.Dragging()) return true;
       const PlotObjecttype type = adding_.Type();
       std::unique_ptr<PlotObjectRec> obj = adding_.Release(at(e), shift(e));
-      if (obj && PlotWork.Lists) AppendPlotObject(*PlotWork.Lists, std::move(obj));
+      if (obj && PlotWork.Lists) {
+        AppendPlotObject(*PlotWork.Lists, std::move(obj));
+        DocumentUnchanged = false;
+      }
       if (QToolButton* b = ObjectButton(type)) b->setChecked(false);
       view_->unsetCursor();
       SInvalidate();
@@ -855,6 +860,7 @@ void TPlotForm::PaintSelection(QPainter& painter) {
 
 void TPlotForm::doUndo() {
   if (!PlotWork.Lists) return;
+  if (PlotWork.UndoType != 0) DocumentUnchanged = false;
   ::doUndo();
   MPRFreshen(CurrentPlotNo);
   SInvalidate();
@@ -931,7 +937,10 @@ QMenu* TPlotForm::PopupMenu() {
     QAction* a = popup_->addAction(caption);
     moves.push_back(a);
     connect(a, &QAction::triggered, this, [this, how] {
-      if (MoveSelectedPlotItem(how)) MPRFreshen(CurrentPlotNo);
+      if (MoveSelectedPlotItem(how)) {
+        DocumentUnchanged = false;
+        MPRFreshen(CurrentPlotNo);
+      }
       SInvalidate();
     });
   };

@@ -156,6 +156,8 @@ void TPlotForm::SetupCrossHairsUi() {
   panel->setAutoFillBackground(true);
   panel->setFixedSize(AnimatePanelWidth, AnimatePanelHeight);
   panel->Moved = [this](QPoint at) {
+    if (PlotWork.PlotWInfo.AnimatePanelLeft != at.x() || PlotWork.PlotWInfo.AnimatePanelTop != at.y())
+      DocumentUnchanged = false;
     PlotWork.PlotWInfo.AnimatePanelLeft = static_cast<SmallInt>(at.x());
     PlotWork.PlotWInfo.AnimatePanelTop = static_cast<SmallInt>(at.y());
   };
@@ -202,6 +204,7 @@ void TPlotForm::SetupCrossHairsUi() {
     if (cross_->DoingAnimation) EndAnimation();
   });
   connect(x.Loop, &QToolButton::clicked, this, [this](bool down) {
+    if (PlotWork.PlotWInfo.Animate != (down ? 2 : 1)) DocumentUnchanged = false;
     PlotWork.PlotWInfo.Animate = down ? 2 : 1;
     MPRFreshen(CurrentPlotNo);
   });

@@ -164,6 +164,8 @@ Boolean TPlotMouse::ToolBarEvent(QEvent* event) {
       drag_ = Drag::None;
       form_->MoveToolBar = false;
       bar->unsetCursor();
+      if (PlotWork.PlotWInfo.ToolBar_Left != bar->x() || PlotWork.PlotWInfo.ToolBar_Top != bar->y())
+        DocumentUnchanged = false;
       PlotWork.PlotWInfo.ToolBar_Left = static_cast<SmallInt>(bar->x());
       PlotWork.PlotWInfo.ToolBar_Top = static_cast<SmallInt>(bar->y());
       form_->MPRFreshen(CurrentPlotNo);
@@ -431,6 +433,7 @@ Boolean TPlotMouse::KeyPress(QKeyEvent* e) {
       if (dx != 0) form_->SelectTab(form_->tabs_->currentIndex() + dx);
       return true;
     }
+    DocumentUnchanged = false;
     form_->MPRFreshen(CurrentPlotNo);
     form_->SInvalidate();
     return true;

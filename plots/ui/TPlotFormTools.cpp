@@ -121,21 +121,17 @@ void TPlotForm::ToolResize() {
   if (!IsCtrlKeyDown()) return;
   // Every plot takes over the window's size and the tool bar's place.
   const PlotWindowCapture c = Capture();
-  for (const auto& plot : PlotList) {
-    if (!plot) continue;
-    PlotWInfoRec& w = plot->PlotWInfo;
+  auto take = [&c](PlotWInfoRec& w) {
+    if (w.PlotWindowHeight != c.WindowHeight || w.PlotWindowWidth != c.WindowWidth ||
+        w.ShowToolBar != c.ToolBarVisible || w.ToolBar_Left != c.ToolBarLeft || w.ToolBar_Top != c.ToolBarTop)
+      DocumentUnchanged = false;
     w.PlotWindowHeight = c.WindowHeight;
     w.PlotWindowWidth = c.WindowWidth;
     w.ShowToolBar = c.ToolBarVisible;
     w.ToolBar_Left = c.ToolBarLeft;
     w.ToolBar_Top = c.ToolBarTop;
-  }
-  if (PlotWork.Lists) {
-    PlotWInfoRec& w = PlotWork.PlotWInfo;
-    w.PlotWindowHeight = c.WindowHeight;
-    w.PlotWindowWidth = c.WindowWidth;
-    w.ShowToolBar = c.ToolBarVisible;
-    w.ToolBar_Left = c.ToolBarLeft;
-    w.ToolBar_Top = c.ToolBarTop;
-  }
+  };
+  for (const auto& plot : PlotList)
+    if (plot) take(plot->PlotWInfo);
+  if (PlotWork.Lists) take(PlotWork.PlotWInfo);
 }

@@ -9,6 +9,7 @@
 #include <QStyleHints>
 #include <cstdlib>
 
+#include "core/ModelLifecycle.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotObjects.h"
@@ -95,6 +96,7 @@ void TView3D::mousePressEvent(QMouseEvent* event) {
     return;
   }
   rotating_ = startMove_ = true;
+  turned_ = false;
   view3d::View3DControls& c = form_->Controls3D();
   c.MouseX = p.x();
   c.MouseY = p.y();
@@ -117,7 +119,10 @@ void TView3D::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() == Qt::NoButton || !rotating_) return;
   if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) return;
   view3d::View3DControls& c = form_->Controls3D();
-  if (!startMove_) form_->Scene().Rotate(c.MouseY - p.y(), c.MouseX - p.x());
+  if (!startMove_) {
+    form_->Scene().Rotate(c.MouseY - p.y(), c.MouseX - p.x());
+    if (p != QPoint(c.MouseX, c.MouseY)) turned_ = true;
+  }
   c.MouseX = p.x();
   c.MouseY = p.y();
   startMove_ = false;
@@ -135,6 +140,9 @@ void TView3D::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (!rotating_) return;
   rotating_ = startMove_ = false;
+  // The camera is kept with the plot.
+  if (turned_) DocumentUnchanged = false;
+  turned_ = false;
   // Pictures and prints of the plot show the camera where it now is.
   form_->MPRFreshen(CurrentPlotNo);
   update();  // the surface at its set resolution again

@@ -36,5 +36,5 @@ class TView3D : public QWidget {
 
   TPlotForm* form_;
   QElapsedTimer lastPress_;
-  Boolean rotating_ = false, startMove_ = false, itemDrag_ = false;
+  Boolean rotating_ = false, startMove_ = false, itemDrag_ = false, turned_ = false;
 };

@@ -59,6 +59,18 @@ QTextCharFormat PlainBase(const QTextCharFormat& at) {
   return base;
 }
 
+// Counts a change the editor makes itself while it lasts.
+class RefreshScope {
+ public:
+  explicit RefreshScope(Integer& depth) : depth_(depth) { ++depth_; }
+  ~RefreshScope() { --depth_; }
+  RefreshScope(const RefreshScope&) = delete;
+  RefreshScope& operator=(const RefreshScope&) = delete;
+
+ private:
+  Integer& depth_;
+};
+
 // Applies change to the char format of every fragment in [from, to).
 template <typename Change>
 void ForEachFragment(QTextDocument& document, int from, int to, Change change) {
@@ -238,6 +250,7 @@ int TReportEdit::RewriteRun(int start, int end, Integer style, Integer varNo) {
 }
 
 void TReportEdit::UpdateReportContent() {
+  const RefreshScope refresh(refreshing_);
   RedrawnRuns = RedrawnPlots = 0;
   if (document()->isEmpty()) return;
   const bool readOnly = isReadOnly();
@@ -289,6 +302,7 @@ bool TReportEdit::InsertPlotPicture(QTextCursor& cursor, const std::string& capt
 }
 
 void TReportEdit::RefreshLivePlots() {
+  const RefreshScope refresh(refreshing_);
   const std::vector<LivePlotMark> marks = FindLivePlotMarks(MarkScanText(*document()));
   QTextCursor cursor(document());
   cursor.beginEditBlock();
@@ -330,6 +344,7 @@ void TReportEdit::CreateVarInfoList() {
 }
 
 void TReportEdit::UpdateafterPurge(const std::vector<SmallInt>& newVarNo) {
+  const RefreshScope refresh(refreshing_);
   if (document()->isEmpty()) return;
   auto mapped = [&newVarNo](Integer old) {
     return old >= 0 && static_cast<std::size_t>(old) < newVarNo.size() ? Integer{newVarNo[static_cast<std::size_t>(old)]} : old;
@@ -350,6 +365,7 @@ void TReportEdit::UpdateafterPurge(const std::vector<SmallInt>& newVarNo) {
 }
 
 void TReportEdit::ShowHideHiddenText() {
+  const RefreshScope refresh(refreshing_);
   showHidden_ = !showHidden_;
   ApplyHiddenLook(*document(), showHidden_);
 }
@@ -385,6 +401,7 @@ std::string TReportEdit::VariableHintText(Integer position) { return ::VariableH
 std::string TReportEdit::ReportRtf() const { return ComposeRichText(RichDocumentOf(*document(), false)); }
 
 void TReportEdit::LoadReportRtf(const std::string& rtf) {
+  const RefreshScope refresh(refreshing_);
   LoadRichDocument(*document(), ParseRichText(rtf), showHidden_);
   CreateVarInfoList();
 }

@@ -78,6 +78,9 @@ class TReportEdit : public TOLEEdit {
   void LoadReportRtf(const std::string& rtf);
   // Runs redrawn by the last refresh (live variables, live plots).
   Integer RedrawnRuns = 0, RedrawnPlots = 0;
+  // The editor itself is changing the text: a refresh, a renumbering after
+  // a purge, hidden text shown or hidden, a load.
+  Boolean Refreshing() const { return refreshing_ > 0; }
 
   // The link text at a document position: an anchor's target, else a
   // detected address, path or command; empty for none.
@@ -95,6 +98,7 @@ class TReportEdit : public TOLEEdit {
   bool InsertPlotPicture(class QTextCursor& cursor, const std::string& caption);
   Boolean showHidden_ = false;
   QSyntaxHighlighter* links_ = nullptr;
+  Integer refreshing_ = 0;
 };
 
 // The link texts the report detects in plain text (web and file addresses,

@@ -456,12 +456,19 @@ void TReportForm::BuildToolBar() {
   QAction* newAction = new QAction("&New", this);
   newAction->setShortcut(QKeySequence("Ctrl+N"));
   newAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(newAction, &QAction::triggered, this, [this] { FileNew(); });
+  connect(newAction, &QAction::triggered, this, [this] {
+    // The user's New empties the document's report.
+    const bool hadText = !Editor->document()->isEmpty();
+    FileNew();
+    if (hadText) MarkDocumentChanged();
+  });
   addAction(newAction);
 }
 
 void TReportForm::MarkDocumentChanged() {
-  if (loading_) return;
+  // Live values and plots drawn anew are no edit of the user's.
+  if (loading_ || Editor->Refreshing()) return;
+  DocumentUnchanged = false;
   if (TWindowHost* host = WindowHost())
     if (TEquationForm* equations = host->EquationForm(); equations && equations->Editor)
       equations->Editor->document()->setModified(true);

@@ -1076,6 +1076,7 @@ void TTableForm::ShowTabInfo(Integer id) {
     if (Kind == TableKindLookup && MacroRecording) RecordMacroLine("DELETELOOKUP '" + t->Name.str() + "'");
     TableUndoOf(Kind).DisposeUndo();
     s->DeleteSingleTable(id);
+    MarkTablesChanged();
     if (s->Tables.empty()) {
       SyncTableWindow(WindowHost(), Kind);
       return;

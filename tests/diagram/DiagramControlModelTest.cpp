@@ -81,6 +81,9 @@ TEST_F(ControlModel, DraggingOneOfThreeSelectedControlsMovesEverythingSelectedIn
   EXPECT_EQ(lead.HoldTop, 110);
   EXPECT_EQ(button.HoldLeft, 210);
   EXPECT_EQ(button.HoldTop, 60);
+  // Its window place goes along, as under the arrow keys.
+  EXPECT_EQ(button.Left, 210);
+  EXPECT_EQ(button.Top, 60);
   EXPECT_EQ(group.HoldLeft, 310);
   EXPECT_EQ(group.HoldTop, 70);
   EXPECT_EQ(text.theRect.Left, 50);
@@ -181,9 +184,14 @@ TEST_F(ControlModel, ASliderFollowsItsBoundVariableAndLeavesAnUnboundedVariable)
   Var(x).UpperVarNo = SmallInt(top);
   DiagramTextRec& item = AddText(inputvar, x);
   item.HasSlider = true;
+  DocumentUnchanged = true;
   ASSERT_TRUE(ApplySliderPosition(item, 100));
   EXPECT_EQ(Var(x).Value, 20);
   EXPECT_EQ(Var(x).Upper, 20);
+  // Kept as a typed input is: in the guess, the document changed.
+  EXPECT_EQ(Var(x).Guess, 20);
+  EXPECT_FALSE(DocumentUnchanged);
+  DocumentUnchanged = true;
   const Integer y = NewVar("Y", 3);
   Var(y).Lower = -std::numeric_limits<Extended>::infinity();
   Var(y).Upper = std::numeric_limits<Extended>::infinity();
@@ -195,6 +203,7 @@ TEST_F(ControlModel, ASliderFollowsItsBoundVariableAndLeavesAnUnboundedVariable)
   DiagramTextRec& unbounded = AddText(inputvar, w);
   EXPECT_FALSE(ApplySliderPosition(unbounded, 0));
   EXPECT_EQ(Var(w).Value, 4);
+  EXPECT_TRUE(DocumentUnchanged);
 }
 
 TEST_F(ControlModel, ADropDownEntrySwitchesItemsBetweenInputAndOutput) {

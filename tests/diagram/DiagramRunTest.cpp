@@ -71,6 +71,8 @@ TEST_F(DiagramInputs, ABoundOfMinus9999IsNoBound) {
   EXPECT_TRUE(r.Result);
   EXPECT_TRUE(r.HideEdit);
   EXPECT_EQ(Var(x).Value, -123456);
+  // The guess is what a document keeps of an input.
+  EXPECT_EQ(Var(x).Guess, -123456);
   EXPECT_EQ(item->Value, -123456);
   EXPECT_EQ(item->theText.str(), "-123456");
   EXPECT_EQ(view.ETextPtr, nullptr);

@@ -8,10 +8,12 @@
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
+#include "core/StringPool.h"
 #include "diagram/records/DiagramItems.h"
 #include "diagram/records/DiagramRecords.h"
 #include "documents/DiagramSection.h"
 #include "documents/ModelDocument.h"
+#include "support/MainVariables.h"
 
 namespace {
 
@@ -203,6 +205,28 @@ TEST_F(DiagramSection, DropDownsSlidersAndColoursArePackedIntoTheRecord) {
   }
 }
 
+TEST_F(DiagramSection, AStringInputsDropDownGivesItsVariableTheEntryItWasLeftOn) {
+  const Integer fluid = AddMainVariable("FLUID$");
+  VariableRec& v = *MainBlock->Variable[fluid];
+  v.isStringVar = true;
+  auto item = std::make_unique<DiagramTextRec>();
+  item->TextType = inputvar;
+  item->VarNo = static_cast<SmallInt>(fluid);
+  item->DropDown = std::make_unique<TDropDown>();
+  item->DropDown->Items = {"Water", "Air", "Steam"};
+  item->DropDown->ItemIndex = 2;
+  DiagramLists.TextList.push_back(std::move(item));
+  const std::vector<Byte> bytes = Written();
+  DiagramLists.Clear();
+  // A document keeps no value of a string variable.
+  v.Value = 1;
+  ReadAll(bytes);
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  EXPECT_EQ(DiagramLists.TextList[0]->DropDown->ItemIndex, 2);
+  EXPECT_EQ(DiagramLists.TextList[0]->theText.str(), "Steam");
+  EXPECT_EQ(PooledString(static_cast<Integer>(v.Value)), "Steam");
+}
+
 TEST_F(DiagramSection, EachButtonKindPacksAndReadsBack) {
   DiagramLists.HotAreaList.push_back(std::make_unique<HotAreaRec>());
   struct Case {
@@ -216,7 +240,9 @@ TEST_F(DiagramSection, EachButtonKindPacksAndReadsBack) {
     b.ButtonType = c.kind;
     b.Caption = "Go";
     b.LinkButtonFileName = c.kind == PlotBButton || c.kind == PrintBButton || c.kind == CalcBButton ? "" : "f.zov";
-    b.Left = 5, b.Top = 6, b.Width = 70, b.Height = 20;
+    // The diagram place is kept, not the place in a scrolled window.
+    b.HoldLeft = 5, b.HoldTop = 6, b.Width = 70, b.Height = 20;
+    b.Left = -95, b.Top = -194;
     b.WindowNo = 1;
     b.VarNo[0] = 3, b.VarNo[1] = 4;
     b.LinkButtonNo = c.kind == PrintBButton ? 1 : 2;
@@ -230,6 +256,8 @@ TEST_F(DiagramSection, EachButtonKindPacksAndReadsBack) {
     EXPECT_EQ(back->ButtonType, c.kind);
     EXPECT_EQ(back->WindowNo, 1) << c.kind;
     EXPECT_EQ(back->Left, 5);
+    EXPECT_EQ(back->HoldLeft, 5);
+    EXPECT_EQ(back->HoldTop, 6);
     EXPECT_EQ(back->Height, 20);
     if (c.kind != MovieBButton) EXPECT_EQ(back->Caption, "Go") << c.kind;
     EXPECT_EQ(back->LinkButtonFileName.str(), b.LinkButtonFileName.str()) << c.kind;

@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QApplication>
+#include <QAction>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <functional>
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QUrl>
@@ -64,6 +69,7 @@ class ReportFormTest : public ::testing::Test {
     SetPrintFileName(std::string());
     PrintAllPages = true;
     PageRangeText.clear();
+    DocumentUnchanged = true;
     SetModalDialogs(nullptr);
     EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
   }
@@ -300,6 +306,84 @@ TEST_F(ReportFormTest, RulerMarkersSetTheParagraphsIndentsAndTabs) {
   b = form.Editor->textCursor().blockFormat();
   EXPECT_NEAR(b.leftMargin() + b.textIndent(), 48, 1e-6);
   EXPECT_NEAR(b.leftMargin(), 96, 1e-6);
+}
+
+TEST_F(ReportFormTest, EveryEditMarksTheDocumentChangedButARefreshDoesNot) {
+  QWidget* ruler = form.findChild<QWidget*>("Ruler");
+  ASSERT_NE(ruler, nullptr);
+  ruler->resize(800, ruler->height());
+  form.SelectionChange();
+  QAction* newAction = nullptr;
+  for (QAction* a : form.actions())
+    if (a->shortcut() == QKeySequence("Ctrl+N")) newAction = a;
+  ASSERT_NE(newAction, nullptr);
+  auto selectAll = [this] {
+    QTextCursor c = form.Editor->textCursor();
+    c.select(QTextCursor::Document);
+    form.Editor->setTextCursor(c);
+  };
+  struct Edit {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Edit edits[] = {
+      {"typing",
+       [this] {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+         QApplication::sendEvent(form.Editor, &key);
+       }},
+      {"bold", [&] { selectAll(), form.BoldButton->click(); }},
+      {"centred", [&] { form.CenterAlign->click(); }},
+      {"pasting",
+       [this] {
+         QApplication::clipboard()->setText("pasted");
+         form.Editor->moveCursor(QTextCursor::End);
+         form.Editor->paste();
+       }},
+      {"a variable inserted", [this] { form.Editor->InsertVariableMark(1, q, true); }},
+      {"the ruler's left marker dragged",
+       [ruler] {
+         const QPointF from(6, ruler->height() - 3), to(6 + 48, ruler->height() - 3);
+         QMouseEvent press(QEvent::MouseButtonPress, from, ruler->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+         QApplication::sendEvent(ruler, &press);
+         QMouseEvent move(QEvent::MouseMove, to, ruler->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(ruler, &move);
+         QMouseEvent release(QEvent::MouseButtonRelease, to, ruler->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                             Qt::NoModifier);
+         QApplication::sendEvent(ruler, &release);
+       }},
+      {"New on a report with text", [newAction] { newAction->trigger(); }},
+  };
+  for (const Edit& e : edits) {
+    DocumentUnchanged = true;
+    e.make();
+    EXPECT_FALSE(DocumentUnchanged) << e.what;
+  }
+  EXPECT_TRUE(form.Editor->document()->isEmpty());
+
+  // What the program does to the text on its own changes no document.
+  const std::string stored = [this] {
+    form.Editor->InsertVariableMark(1, q, true);
+    return form.ReportRtf();
+  }();
+  const Edit refreshes[] = {
+      {"a document's report loaded", [&] { form.LoadReportRtf(stored); }},
+      {"a new value shown",
+       [this] {
+         MainBlock->Variable[q]->Value = 99;
+         form.Editor->UpdateReportContent();
+         ASSERT_EQ(form.Editor->RedrawnRuns, 1);
+       }},
+      {"hidden text shown", [this] { form.ShowHideHiddenBtnClick(); }},
+      {"hidden text hidden", [this] { form.ShowHideHiddenBtnClick(); }},
+      {"the report reset", [this] { form.FileNew(); }},
+  };
+  for (const Edit& e : refreshes) {
+    DocumentUnchanged = true;
+    e.make();
+    EXPECT_TRUE(DocumentUnchanged) << e.what;
+  }
 }
 
 TEST(ReportDialogs, PasteSpecialListsKnownFormatsByName) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFont>
 #include <algorithm>
+#include <functional>
 #include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
@@ -616,6 +617,49 @@ TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {
   EXPECT_EQ(form->TabCaptions(), (std::vector<std::string>{"Run B", "Renamed"}));
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
   SetModalDialogs(nullptr);
+}
+
+TEST_F(TableWindowTest, EveryEditMarksTheDocumentChanged) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  TTableStore* p = Parametric();
+  const Integer t = p->theDataLink(1)->VarNo;
+  p->AppendColumn(p->AddTable("Table 2", 3, 0), "T", t);
+  p->SelectTable(1);
+  TTableForm* form = TableFormOf(nullptr, TableKindParametric);
+  ASSERT_NE(form, nullptr);
+  TTableModel* m = form->Model();
+  QHeaderView* header = form->Grid()->horizontalHeader();
+  struct Edit {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Edit edits[] = {
+      {"a cell typed", [&] { ASSERT_TRUE(m->setData(m->index(1, 0), "55", Qt::EditRole)); }},
+      {"a column widened", [&] { header->resizeSection(1, header->sectionSize(1) + 40); }},
+      {"a column moved", [&] { header->moveSection(0, 2); }},
+      {"cells cleared",
+       [&] {
+         form->SetSelection(TableSelection{1, 2, 1, 3});
+         form->Clear();
+       }},
+      {"Undo", [&] { form->Undo(); }},
+      {"the sum hidden", [&] { ToggleTableSum(*p); }},
+      {"a table deleted in its information",
+       [&] {
+         dialogs.Expect("TabInfoDlg", [](QDialog&) { return int(TTabInfoDlg::DeleteResult); });
+         form->ShowTabInfo(2);
+         EXPECT_EQ(p->Tables.size(), 1u);
+       }},
+  };
+  for (const Edit& e : edits) {
+    DocumentUnchanged = true;
+    e.make();
+    EXPECT_FALSE(DocumentUnchanged) << e.what;
+  }
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
+  DocumentUnchanged = true;
 }
 
 TEST_F(TableWindowTest, TableKeepsItsScrollPositionAndSelectedRowsAreMarked) {
