@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "app/DiagramWindowFixture.h"
+#include "support/DiagramWindowFixture.h"
 #include "core/ModelLifecycle.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"

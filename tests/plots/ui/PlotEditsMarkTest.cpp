@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/PlotWindowProgram.h"
+#include "support/PlotWindowProgram.h"
 #include "core/ModelLifecycle.h"
 #include "diagram/records/PlotObjects.h"
 #include "plots/XYZCurves.h"

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "app/RunningProgramFixture.h"
+#include "support/RunningProgramFixture.h"
 #include "core/ModelLifecycle.h"
 #include "reports/ui/TReportEdit.h"
 #include "reports/ui/TReportForm.h"
