@@ -515,7 +515,9 @@ TEST_F(MacroPlotTest, RunWaitsForAProgramAndOpensADocumentAtOnce) {
   // The desktop's opener: it takes a second to note what it was given.
   const std::string opened = folder.Path("opened.txt");
   folder.MakeFolder("bin");
-  folder.Write("bin/xdg-open", "#!/bin/sh\nsleep 1\nprintf '%s' \"$1\" > '" + opened + "'\n");
+  // Written aside and renamed, so that the file never shows up empty.
+  folder.Write("bin/xdg-open",
+               "#!/bin/sh\nsleep 1\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" + opened + ".part' '" + opened + "'\n");
   fs::permissions(folder.Path("bin/xdg-open"), fs::perms::owner_all);
   folder.Write("report.txt", "text");
   const std::string heldPath = getenv("PATH") ? getenv("PATH") : "";
