@@ -1,0 +1,86 @@
+// Macros played with nobody at the program: "zov model run.zmf" without a
+// display. Every run ends by itself within its bound, and its outcome is the
+// macro's own: exit code 0 only when each statement did what it says.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "support/TempFolder.h"
+#include "support/TimeBounds.h"
+
+namespace unattended_macro_test {
+
+struct Outcome {
+  bool Finished = false;
+  int ExitCode = -1;
+  std::string Errors;  // standard error
+  std::string Log;     // ZOVMacro.log
+  qint64 Ms = 0;
+};
+
+class UnattendedMacro : public ::testing::Test {
+ protected:
+  // Opens model.zov (the text given, lines joined by CR LF) and plays run.zmf
+  // (the statements given) in a folder of the test's own.
+  Outcome Play(const std::vector<std::string>& model, const std::vector<std::string>& macro,
+               int boundMs = 60000) {
+    std::string text, lines;
+    for (const std::string& line : model) text += line + "\r\n";
+    for (const std::string& line : macro) lines += line + "\n";
+    temp.Write("model.zov", text);
+    temp.Write("run.zmf", lines);
+    const std::string run = temp.MakeFolder("xdg-run");
+    chmod(run.c_str(), 0700);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
+    QProcess zov;
+    zov.setProcessEnvironment(env);
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.setStandardInputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    zov.start(ZOV_EXECUTABLE,
+              {QString::fromStdString(temp.Path("model.zov")), QString::fromStdString(temp.Path("run.zmf"))});
+    Outcome o;
+    o.Finished = zov.waitForFinished(boundMs * TimeBoundFactor);
+    o.Ms = clock.elapsed();
+    if (!o.Finished) {
+      zov.kill();
+      zov.waitForFinished(5000);
+    }
+    o.ExitCode = zov.exitStatus() == QProcess::NormalExit ? zov.exitCode() : -1;
+    o.Errors = zov.readAllStandardError().toStdString();
+    o.Log = ReadFileText(temp.Path("ZOVMacro.log"));
+    return o;
+  }
+  // The value of name in a saved Solution window ("name=value"); NaN when missing.
+  double Saved(const std::string& file, const std::string& name) {
+    const std::string text = ReadFileText(temp.Path(file));
+    const std::size_t at = text.find(name + "=");
+    if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return std::nan("");
+    return std::strtod(text.c_str() + at + name.size() + 1, nullptr);
+  }
+
+  TempFolder temp;
+};
+
+// A unit finding of the solved model is a line of the Solution window: the
+// statements after SOLVE run on.
+TEST_F(UnattendedMacro, AUnitFindingIsNoFailedSolve) {
+  const Outcome o = Play({"P = 1000", "s_g = Entropy(Steam_IAPWS, P=P, x=1)", "r = s_g/6.585 - 1"},
+                         {"SOLVE", "SAVESOL 'solution.txt'"});
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_NEAR(Saved("solution.txt", "s_g"), 6.585, 1e-3) << o.Log;
+}
+
+}  // namespace unattended_macro_test
