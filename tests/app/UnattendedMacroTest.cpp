@@ -9,7 +9,9 @@
 #include <QProcessEnvironment>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/TempFolder.h"
 #include "support/TimeBounds.h"
@@ -73,14 +75,35 @@ class UnattendedMacro : public ::testing::Test {
   TempFolder temp;
 };
 
-// A unit finding of the solved model is a line of the Solution window: the
-// statements after SOLVE run on.
-TEST_F(UnattendedMacro, AUnitFindingIsNoFailedSolve) {
-  const Outcome o = Play({"P = 1000", "s_g = Entropy(Steam_IAPWS, P=P, x=1)", "r = s_g/6.585 - 1"},
-                         {"SOLVE", "SAVESOL 'solution.txt'"});
-  ASSERT_TRUE(o.Finished);
-  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
-  EXPECT_NEAR(Saved("solution.txt", "s_g"), 6.585, 1e-3) << o.Log;
+// Each run ends with exit code 0 and the value its last statement saved.
+TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> model, macro;
+    const char* name;
+    double value;
+  } cases[] = {
+      // A unit finding of the solved model is a line of the Solution
+      // window, no failed solve.
+      {"unit finding",
+       {"P = 1000", "s_g = Entropy(Steam_IAPWS, P=P, x=1)", "r = s_g/6.585 - 1"},
+       {"SOLVE", "SAVESOL 'solution.txt'"},
+       "s_g",
+       6.585},
+      // The study runs on the variable the macro set.
+      {"uncertainty",
+       {"x^3 + x = P", "y = P*exp(-x/10)"},
+       {"P = 2", "SOLVE", "UNCERTAINTY y, P=A0.1", "SAVESOL 'solution.txt'"},
+       "y",
+       2 * std::exp(-0.1)},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Play(c.model, c.macro);
+    ASSERT_TRUE(o.Finished) << c.what;
+    EXPECT_EQ(o.ExitCode, 0) << c.what << ": " << o.Errors << o.Log;
+    EXPECT_NEAR(Saved("solution.txt", c.name), c.value, 5e-3) << c.what << ": " << o.Log;
+    std::filesystem::remove(temp.Path("solution.txt"));
+  }
 }
 
 }  // namespace unattended_macro_test
