@@ -29,12 +29,17 @@ struct Outcome {
 class UnattendedMacro : public ::testing::Test {
  protected:
   // Opens model.zov (the text given, lines joined by CR LF) and plays run.zmf
-  // (the statements given) in a folder of the test's own.
+  // (the statements given, "{folder}" standing for the test's folder) in a
+  // folder of the test's own.
   Outcome Play(const std::vector<std::string>& model, const std::vector<std::string>& macro,
                int boundMs = 60000) {
     std::string text, lines;
     for (const std::string& line : model) text += line + "\r\n";
-    for (const std::string& line : macro) lines += line + "\n";
+    for (std::string line : macro) {
+      for (std::size_t at = line.find("{folder}"); at != std::string::npos; at = line.find("{folder}"))
+        line.replace(at, 8, temp.Root());
+      lines += line + "\n";
+    }
     temp.Write("model.zov", text);
     temp.Write("run.zmf", lines);
     const std::string run = temp.MakeFolder("xdg-run");
@@ -61,7 +66,9 @@ class UnattendedMacro : public ::testing::Test {
     }
     o.ExitCode = zov.exitStatus() == QProcess::NormalExit ? zov.exitCode() : -1;
     o.Errors = zov.readAllStandardError().toStdString();
+    // A run that went round in circles writes a long log: its end tells.
     o.Log = ReadFileText(temp.Path("ZOVMacro.log"));
+    if (o.Log.size() > 4000) o.Log = "..." + o.Log.substr(o.Log.size() - 4000);
     return o;
   }
   // The value of name in a saved Solution window ("name=value"); NaN when missing.
@@ -87,18 +94,26 @@ TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
       // window, no failed solve.
       {"unit finding",
        {"P = 1000", "s_g = Entropy(Steam_IAPWS, P=P, x=1)", "r = s_g/6.585 - 1"},
-       {"SOLVE", "SAVESOL 'solution.txt'"},
+       {"SOLVE", "SAVESOL '{folder}/solution.txt'"},
        "s_g",
        6.585},
       // The study runs on the variable the macro set.
       {"uncertainty",
        {"x^3 + x = P", "y = P*exp(-x/10)"},
-       {"P = 2", "SOLVE", "UNCERTAINTY y, P=A0.1", "SAVESOL 'solution.txt'"},
+       {"P = 2", "SOLVE", "UNCERTAINTY y, P=A0.1", "SAVESOL '{folder}/solution.txt'"},
        "y",
        2 * std::exp(-0.1)},
+      // A failed OPEN caught by ONERROR leaves the model as it was, the
+      // macro's A included. (Its search moved the current folder to a
+      // library folder: the solution file is named in full.)
+      {"open caught",
+       {"x = A*3"},
+       {"A = 2", "ONERROR GOTO 10", "OPEN missing.txt", "10:", "SOLVE", "SAVESOL '{folder}/solution.txt'"},
+       "x",
+       6},
   };
   for (const Case& c : cases) {
-    const Outcome o = Play(c.model, c.macro);
+    const Outcome o = Play(c.model, c.macro, 30000);
     ASSERT_TRUE(o.Finished) << c.what;
     EXPECT_EQ(o.ExitCode, 0) << c.what << ": " << o.Errors << o.Log;
     EXPECT_NEAR(Saved("solution.txt", c.name), c.value, 5e-3) << c.what << ": " << o.Log;
