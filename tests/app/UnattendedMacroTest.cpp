@@ -7,12 +7,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/AutomationClient.h"
 #include "support/TempFolder.h"
 #include "support/TimeBounds.h"
 
@@ -119,6 +121,83 @@ TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
     EXPECT_NEAR(Saved("solution.txt", c.name), c.value, 5e-3) << c.what << ": " << o.Log;
     std::filesystem::remove(temp.Path("solution.txt"));
   }
+}
+
+// A dialog a macro reaches answers for itself when nobody is there: the run
+// ends within its bound, as the dialog's default makes it end, and the log
+// says what was taken. (The document's own $OPENLOOKUP is read when the
+// document opens, before the macro's log.)
+TEST_F(UnattendedMacro, NoDialogWaitsForAPerson) {
+  temp.Write("names.csv", "p,T\r\n1,2\r\n3,4\r\n");
+  const std::string saved = "SAVESOL '{folder}/solution.txt'";
+  struct Case {
+    const char* what;
+    std::vector<std::string> model, macro;
+    int exitCode;
+    const char* logged;
+  } cases[] = {
+      {"reading options of OPENLOOKUP",
+       {"v = LOOKUP('names', 2, 'T')"},
+       {"OPENLOOKUP 'names.csv'", "SOLVE", saved},
+       0,
+       "The first line of names.csv holds text: it was read as the column names."},
+      {"reading options of $OPENLOOKUP", {"$OPENLOOKUP names.csv", "v = LOOKUP('names', 2, 'T')"}, {"SOLVE", saved}, 0,
+       "Solving "},
+      {"file dialog of $OPENLOOKUP ?", {"$OPENLOOKUP ?", "v = 4"}, {"SOLVE"}, 1, "File ? was not found."},
+      {"save dialog of $SAVELOOKUP ?",
+       {"$SAVELOOKUP 'T' ?", "v = 4"},
+       {"NEWLOOKUP 'T' ROWS 2 COLS 2", "SOLVE", saved},
+       0,
+       "Nobody can answer the dialog \"Save Lookup Table\" in an unattended run: it was cancelled."},
+      {"MESSAGEDIALOG", {"v = 4"}, {"X = MESSAGEDIALOG([Yes, No], Continue?)", "SOLVE", saved}, 0, "Continue?"},
+      {"file dialog of OPENLOOKUP ?", {"v = 4"}, {"OPENLOOKUP ?.CSV F$"}, 1,
+       "A Lookup table or file with name ?.CSV was not found."},
+      {"Save As of SAVE", {"v = 4"}, {"NEW", "SAVE"}, 0,
+       "The model has no file name and SAVE names none: nothing was saved."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(temp.Path("solution.txt"));
+    const Outcome o = Play(c.model, c.macro, 30000);
+    if (!o.Finished) {
+      ADD_FAILURE() << c.what << ": still waiting after " << o.Ms << " ms";
+      continue;
+    }
+    EXPECT_EQ(o.ExitCode, c.exitCode) << c.what << ": " << o.Errors << o.Log;
+    EXPECT_NE(o.Log.find(c.logged), std::string::npos) << c.what << ": " << o.Log;
+    if (c.macro.back() == saved) EXPECT_EQ(Saved("solution.txt", "v"), 4) << c.what << ": " << o.Log;
+  }
+}
+
+// The automation server's PLAY and macro lines are unattended as well: the
+// reading options of a file with a names line do not keep the reply waiting.
+TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {
+  temp.Write("names.csv", "p,T\r\n1,2\r\n3,4\r\n");
+  temp.Write("play.zmf", "OPENLOOKUP '" + temp.Path("names.csv") + "'\n");
+  const std::string run = temp.MakeFolder("xdg-run");
+  chmod(run.c_str(), 0700);
+  temp.MakeFolder("xdg-run/zov");
+  chmod(temp.Path("xdg-run/zov").c_str(), 0700);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
+  QProcess zov;
+  zov.setProcessEnvironment(env);
+  zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+  zov.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
+  ASSERT_TRUE(zov.waitForStarted(10000));
+  const std::string socket = temp.Path("xdg-run/zov/ZOV.dde");
+  for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i) QThread::msleep(100);
+  const int bound = 30000 * TimeBoundFactor;
+  for (const std::string& request :
+       {"PLAY " + temp.Path("play.zmf"), "[OPENLOOKUP '" + temp.Path("names.csv") + "']", std::string("QUIT")}) {
+    std::string reply;
+    EXPECT_EQ(SendAutomationRequest(QString::fromStdString(socket), request, bound, reply), AutomationCalcsDone)
+        << request << ": " << reply;
+  }
+  EXPECT_NE(ReadFileText(temp.Path("ZOVMacro.log")).find("it was read as the column names"), std::string::npos);
+  if (!zov.waitForFinished(30000)) zov.kill();
 }
 
 }  // namespace unattended_macro_test
