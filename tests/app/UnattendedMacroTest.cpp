@@ -129,6 +129,7 @@ TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
 // document opens, before the macro's log.)
 TEST_F(UnattendedMacro, NoDialogWaitsForAPerson) {
   temp.Write("names.csv", "p,T\r\n1,2\r\n3,4\r\n");
+  temp.Write("later.csv", "1\r\n2\r\nfive\r\n");
   const std::string saved = "SAVESOL '{folder}/solution.txt'";
   struct Case {
     const char* what;
@@ -154,6 +155,11 @@ TEST_F(UnattendedMacro, NoDialogWaitsForAPerson) {
        "A Lookup table or file with name ?.CSV was not found."},
       {"Save As of SAVE", {"v = 4"}, {"NEW", "SAVE"}, 0,
        "The model has no file name and SAVE names none: nothing was saved."},
+      // Questions take their default answer, browsing for a file is not offered.
+      {"string column question", {"v = 4"}, {"OPENLOOKUP 'later.csv'"}, 1,
+       "Do you wish to have this column contain string data?"},
+      {"locating an $INCLUDE file", {"$INCLUDE missing.lib", "v = 4"}, {"SOLVE"}, 1, "File missing.lib was not found."},
+      {"residuals offer", {"x^2 = -1"}, {"SOLVE"}, 1, "Convergence not obtained"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(temp.Path("solution.txt"));
