@@ -57,7 +57,7 @@ void ClearUncertaintyMarks() {
       if (VariableHndl v = MainVar(n)) v->UCXTra = 0;
 }
 
-Boolean CompileForUncertaintyChoice() {
+Boolean CompileForUncertaintyChoice(std::string* summary) {
   ClearUncertaintyMarks();
   const Boolean held = UncertaintyRunning;
   UncertaintyRunning = true;
@@ -66,9 +66,15 @@ Boolean CompileForUncertaintyChoice() {
   CompileOnly = false;
   UncertaintyRunning = held;
   if (ErrorNo > 0 || !MainBlock) return false;
-  std::string summary;
-  CompileSummaryText(*MainBlock, 0, summary);
-  return CompileDegreesOfFreedom <= 0;
+  std::string text;
+  CompileSummaryText(*MainBlock, 0, text);
+  if (summary) *summary = text;
+  // A variable a macro or an automation client set is given, as it is to
+  // Solve and Min/Max; the summary counts it among the variables.
+  Integer setOutside = 0;
+  for (Integer k = 1; k <= MainBlock->NAlphaVar && k < static_cast<Integer>(MainBlock->AlphaVar.size()); ++k)
+    if (VariableHndl v = MainVar(MainBlock->AlphaVar[k]); v && v->InUse == InUseSetOutside) ++setOutside;
+  return CompileDegreesOfFreedom - setOutside <= 0;
 }
 
 std::vector<UncertaintyCandidate> CalculatedCandidates() {

@@ -23,8 +23,10 @@ struct UncertaintyCandidate {
 // computes from given values stays a calculated candidate (also after a
 // solve of the same model). True when the model is ready for a study:
 // compiled without error and no variable left free (a model with free
-// variables has nothing to propagate through).
-Boolean CompileForUncertaintyChoice();
+// variables has nothing to propagate through; the compile's summary, given
+// to summary when asked for, says how many). Variables a macro or an
+// automation client set are given.
+Boolean CompileForUncertaintyChoice(std::string* summary = nullptr);
 // Every main-block variable forgets the marks its candidate lists were built
 // with (red, from a table, held as measured).
 void ClearUncertaintyMarks();

@@ -18,6 +18,7 @@
 #include "core/NumberFormat.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
@@ -304,7 +305,7 @@ class TableTextReader {
     }
     if (r == 1 && !o_.DialogShown) return CorrectionDialog(l);
     if (r == 1) {
-      SetError(58);
+      Declined();
       return false;
     }
     ErrorArgs[1] = "'" + token + "'";
@@ -341,7 +342,13 @@ class TableTextReader {
     int skip = o_.SkipLines;
     char sep = OfferedSeparator();
     bool headers = o_.ReadHeader, units = o_.ReadUnits, strings = false;
-    if (!Ui().CorrectTableReading(o_.FileName, skip, sep, headers, units, strings)) {
+    if (QuietMode) {
+      // Nobody can answer in an unattended run: the dialog's default, the
+      // first line read as the column names, and the log says so.
+      headers = true;
+      if (MacroLogOpen)
+        LogLine("The first line of " + o_.FileName + " holds text: it was read as the column names.");
+    } else if (!Ui().CorrectTableReading(o_.FileName, skip, sep, headers, units, strings)) {
       SetError(749, {o_.FileName});
       return false;
     }
@@ -385,8 +392,17 @@ class TableTextReader {
       MakeStringColumn(l);
       return true;
     }
-    SetError(58);
+    Declined();
     return false;
+  }
+
+  // Text where the reading options allow none: a person declined to make it
+  // strings (58); unattended, the default options could not read the file.
+  void Declined() {
+    if (QuietMode)
+      SetError(749, {o_.FileName});
+    else
+      SetError(58);
   }
 
   TTableStore& store_;

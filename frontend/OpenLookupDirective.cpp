@@ -142,6 +142,11 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
 
   if (!file.empty() && file[0] == '?') {
     if (CompileOnly) return;
+    if (QuietMode) {
+      // Nobody can browse for it.
+      SetError(374, {file});
+      return;
+    }
     const std::string ext = Cp1252UpperCase(ExtractFileExt(file.substr(1)));
     const int filterIndex = ext == ".LKT" ? 1 : ext == ".TXT" ? 2 : ext == ".CSV" ? 3 : 4;
     const std::string chosen = Ui().FileDialog(false, "Open Lookup File", "", OpenLookupFilter, filterIndex, "");

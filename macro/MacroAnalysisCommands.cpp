@@ -134,7 +134,13 @@ void UncertaintyMacroCommand(MacroStatement& s) {
   MinMaxMode = false;
   // The study sets the mode itself once it has run.
   DoingUncertainty = false;
-  if (!CompileForUncertaintyChoice()) return;
+  std::string summary;
+  if (!CompileForUncertaintyChoice(&summary)) {
+    // No study ran: the run must not go on as if one had.
+    if (ErrorNo <= 0) RaiseMacroError(summary);
+    DoingUncertainty = false;
+    return;
+  }
   const std::vector<UncertaintyCandidate> calculated = CalculatedCandidates();
   std::vector<UncertaintyCandidate> measured = MeasuredCandidates();
   UncertaintyChoiceRec choice;

@@ -207,11 +207,15 @@ void SaveTableCommand(MacroStatement& s, const char* keyword, Integer kind, cons
 
 void OpenMacroCommand(MacroStatement& s) {
   SaveMacroVariables();
-  MacroRun.Variables.clear();
+  std::vector<MacroSetVariable> held;
+  held.swap(MacroRun.Variables);
   s.Handled = true;
   const std::string name = ResolveNameArgument(After(s.Text, 4));
   if (!FileExistsOnPath(name)) {
+    // Nothing was opened: the model keeps the macro's variables, for the
+    // run an ONERROR carries on.
     savedVariables.clear();
+    MacroRun.Variables = std::move(held);
     SetError(FileNotFoundMessage, {name});
     return;
   }

@@ -77,18 +77,62 @@ LookupFileRec* LookupFileNumber(Integer tableID) {
   return nullptr;
 }
 
-std::string LookupColumnUnits(LookupFileRec* file, Integer column) {
-  for (ColumnDataRec* d = file->FirstColumnData; d; d = d->next)
-    if (d->ColumnNo == column && !d->isStrVar) return d->theColumnUnits.str();
+// The columns of the Parametric table (current) or of Lookup table |tableID|
+// (the current one when that is no tab position).
+TDataLink* StoreColumns(const TTableStore& s, Integer tableID) {
+  if (s.TN == TableKindLookup) {
+    Integer p = tableID < 0 ? -tableID : tableID;
+    if (p >= 1 && p <= static_cast<Integer>(s.Tables.size()) && p != s.MultipleTableID)
+      return s.Tables[p - 1]->FirstLink;
+  }
+  return s.FirstDataLink;
+}
+
+// Tab |tableID| of the Lookup window (its current tab for 0), for the
+// identifiers -1000..0.
+Boolean IsLookupWindowTableID(Integer tableID) { return tableID <= 0 && tableID >= -1000; }
+
+Boolean TableExistsForUnitCheck(Integer tableID) {
+  if (tableID == ParametricTableID) return TableStores[TableKindParametric] != nullptr;
+  if (!IsLookupWindowTableID(tableID)) return LookupFileNumber(tableID) != nullptr;
+  const TTableStore* s = TableStores[TableKindLookup];
+  return s && !s->Tables.empty() && -tableID <= static_cast<Integer>(s->Tables.size());
+}
+
+std::string ColumnUnitsForUnitCheck(Integer tableID, Integer column) {
+  if (tableID != ParametricTableID && !IsLookupWindowTableID(tableID)) {
+    LookupFileRec* file = LookupFileNumber(tableID);
+    for (ColumnDataRec* d = file ? file->FirstColumnData : nullptr; d; d = d->next)
+      if (d->ColumnNo == column && !d->isStrVar) return d->theColumnUnits.str();
+    return std::string();
+  }
+  const TTableStore* s = TableStores[tableID == ParametricTableID ? TableKindParametric : TableKindLookup];
+  for (const TDataLink* l = s ? StoreColumns(*s, tableID) : nullptr; l; l = l->Next) {
+    if (l->Column != column || l->isStrVar) continue;
+    if (tableID == ParametricTableID) {
+      const VariableRec* v = BlockVariableAt(MainBlock, l->VarNo);
+      return v && !v->isStringVar ? v->Units.str() : std::string();
+    }
+    // A Lookup column's title holds its name, and its units after a carriage return.
+    const std::string_view title = l->Title.view();
+    const std::size_t cr = title.find('\r');
+    return cr == std::string_view::npos ? std::string() : std::string(title.substr(cr + 1));
+  }
   return std::string();
 }
 
 const bool UnitCheckTablesInstalled = [] {
-  UnitCheckTables.FileOfTable = LookupFileNumber;
-  UnitCheckTables.ColumnNumber = [](Integer s, LookupFileRec* file) {
-    return ColumnNumberFromString(s, file, file->RefNo);
+  UnitCheckTables.TableOfName = [](const std::string& name) {
+    LookupFileRec* file = nullptr;
+    return OpenLookupTable(name, file);
   };
-  UnitCheckTables.ColumnUnits = LookupColumnUnits;
+  UnitCheckTables.TableExists = TableExistsForUnitCheck;
+  UnitCheckTables.ColumnNumber = [](Integer s, Integer tableID) {
+    LookupFileRec* file = IsLookupWindowTableID(tableID) || tableID == ParametricTableID ? nullptr
+                                                                                          : LookupFileNumber(tableID);
+    return ColumnNumberFromString(s, file, tableID);
+  };
+  UnitCheckTables.ColumnUnits = ColumnUnitsForUnitCheck;
   return true;
 }();
 
@@ -111,17 +155,6 @@ bool OpenSolidLiquidTable(const std::string& tableName, Integer& nRows, std::vec
 }
 
 const bool SolidLiquidTablesInstalled = (SetSolidLiquidTableOpener(OpenSolidLiquidTable), true);
-
-// The columns of the Parametric table (current) or of Lookup table |tableID|
-// (the current one when that is no tab position).
-TDataLink* StoreColumns(const TTableStore& s, Integer tableID) {
-  if (s.TN == TableKindLookup) {
-    Integer p = tableID < 0 ? -tableID : tableID;
-    if (p >= 1 && p <= static_cast<Integer>(s.Tables.size()) && p != s.MultipleTableID)
-      return s.Tables[p - 1]->FirstLink;
-  }
-  return s.FirstDataLink;
-}
 
 }  // namespace
 

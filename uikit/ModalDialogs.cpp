@@ -13,7 +13,9 @@
 
 #include "core/DisplayNames.h"
 #include "core/Folders.h"
+#include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/SystemFiles.h"
 #include "platform/FileNames.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
@@ -53,9 +55,24 @@ QString TakeFront(std::deque<QString>& queue, QStringList& failures, const char*
   return answer;
 }
 
+// Nobody answers a dialog in an unattended run (a macro from the command
+// line, a request of the automation server): it is not shown and answers as
+// its Cancel, which the macro log records. The dialogs a macro reaches on
+// purpose take their defaults before they get here.
+bool NobodyToAnswer(const QString& title) {
+  if (!QuietMode) return false;
+  if (MacroLogOpen)
+    LogLine("Nobody can answer the dialog \"" + Cp1252FromQString(title) +
+            "\" in an unattended run: it was cancelled.");
+  return true;
+}
+
 }  // namespace
 
-int TModalDialogs::Execute(QDialog& dialog) { return dialog.exec(); }
+int TModalDialogs::Execute(QDialog& dialog) {
+  if (NobodyToAnswer(dialog.windowTitle())) return QDialog::Rejected;
+  return dialog.exec();
+}
 
 QString TModalDialogs::FileDialogFolder(const QString& folder) const {
   // The program folder holds the program's own files (what the program
@@ -110,6 +127,7 @@ QString TModalDialogs::SaveFileName(QWidget* parent, const QString& title, const
 
 QString TModalDialogs::RunOpenFileName(QWidget* parent, const QString& title, const QString& folder,
                                        const QString& filter, const QString& defaultExt) {
+  if (NobodyToAnswer(title)) return QString();
   QFileDialog dialog(parent, title, folder, QtFileFilter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -118,6 +136,7 @@ QString TModalDialogs::RunOpenFileName(QWidget* parent, const QString& title, co
 
 QStringList TModalDialogs::RunOpenFileNames(QWidget* parent, const QString& title, const QString& folder,
                                             const QString& filter, const QString& defaultExt, int* filterIndex) {
+  if (NobodyToAnswer(title)) return {};
   const QString filters = QtFileFilter(filter);
   QFileDialog dialog(parent, title, folder, filters);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -138,6 +157,7 @@ QStringList TModalDialogs::RunOpenFileNames(QWidget* parent, const QString& titl
 QString TModalDialogs::RunSaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                        const QString& fileName, const QString& filter,
                                        const QString& defaultExt, int filterIndex) {
+  if (NobodyToAnswer(title)) return QString();
   const QString filters = QtFileFilter(filter);
   QFileDialog dialog(parent, title, folder, filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -149,6 +169,7 @@ QString TModalDialogs::RunSaveFileName(QWidget* parent, const QString& title, co
 }
 
 bool TModalDialogs::ChooseColor(QWidget* parent, QColor& colour, const QPoint& at) {
+  if (NobodyToAnswer("Color")) return false;
   // The custom colours are the document's (or the program's sixteen); the
   // user's changes go back into the list.
   const int count = std::min<int>(int(CustomColors.size()), QColorDialog::customCount());
@@ -171,6 +192,7 @@ bool TModalDialogs::ChooseColor(QWidget* parent, QColor& colour, const QPoint& a
 }
 
 bool TModalDialogs::InputText(QWidget* parent, const QString& caption, const QString& prompt, QString& text) {
+  if (NobodyToAnswer(caption)) return false;
   bool ok = false;
   QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
   if (!ok) return false;

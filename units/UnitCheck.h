@@ -44,17 +44,25 @@ void InsertConvertInEquation(Integer lineNo, const std::string& textA, const std
 // Installs the units list loader, CONVERT's factors and the unit checker.
 void InstallUnitServices();
 
-// The check of the table functions reads the units of lookup-file columns.
-// The files belong to the tables, which sit above the units and install these
-// at start-up (tables/LookupFiles); until then no table is found (error 66).
-struct LookupFileRec;
+// The check of the table functions reads the columns of the tables: lookup
+// files, the tabs of the Lookup window and the Parametric table. The tables
+// sit above the units and install these at start-up (tables/LookupFiles);
+// until then no table is found (error 66).
 struct UnitCheckTableServices {
-  // The open lookup file whose identifier is tableID; nil when none.
-  LookupFileRec* (*FileOfTable)(Integer tableID) = nullptr;
-  // ColumnNumberFromString of pool string s in the file.
-  Extended (*ColumnNumber)(Integer s, LookupFileRec* file) = nullptr;
-  // The units of a column of numbers as the file gives them; "" for a
-  // column of strings or one that does not exist.
-  std::string (*ColumnUnits)(LookupFileRec* file, Integer column) = nullptr;
+  // The identifier of the table a name stands for (a string variable's text
+  // first), as a table function's argument opens it; 0 with the error set
+  // when there is none.
+  Integer (*TableOfName)(const std::string& name) = nullptr;
+  // The table of the identifier exists: a tab of the Lookup window
+  // (-1..-1000, 0 its current one), the Parametric table (-1001) or an open
+  // lookup file (any other).
+  Boolean (*TableExists)(Integer tableID) = nullptr;
+  // ColumnNumberFromString of pool string s in that table.
+  Extended (*ColumnNumber)(Integer s, Integer tableID) = nullptr;
+  // The units of a column of numbers as its table gives them: a file's
+  // column units, the units line of a Lookup window column's title, the
+  // units of a Parametric column's variable; "" for a column of strings or
+  // one that does not exist.
+  std::string (*ColumnUnits)(Integer tableID, Integer column) = nullptr;
 };
 extern UnitCheckTableServices UnitCheckTables;

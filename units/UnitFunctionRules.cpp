@@ -486,24 +486,61 @@ void ArrayElement(TUnitCheck& c) {
 
 // ---- tables ------------------------------------------------------------------------------
 
-// The lookup file a table argument names; error 304 or 66 for a table of a
-// window that does not exist.
-LookupFileRec* CheckedTable(const UnitCheckEntry& table) {
-  const Integer n = RoundIndex(table.Value);
-  if (n == -1001 && WindowTable[ParametricWindowNo] == nullptr) {
-    SetError(304, {"Parametric"});
-    return nullptr;
+constexpr Integer ParametricTable = -1001;
+// A table named through a variable: this plus the variable's number.
+constexpr Integer TableNamedByVariable = 36001;
+
+// The name a table reference through a variable stands for: a string
+// variable's text, else the variable's name; empty when there is no such
+// variable. Inside a function the reference is the function's variable; a
+// negative one is a variable of the main block.
+std::string TableVariableName(const TUnitCheck& c, Integer reference) {
+  if (c.FunctionNo > 0 && c.FunctionNo <= MaxFunctions && reference > 0) {
+    const FunctionRec* f = FunctionTable[c.FunctionNo];
+    for (ParRecHndl p = f ? f->FirstParHndl : nullptr; p; p = p->next)
+      if (p->ParVarNo + TableNamedByVariable == reference)
+        return p->IsStringVar ? PooledString(RoundIndex(p->Value)) : p->Name.str();
+    return std::string();
   }
-  LookupFileRec* f = n > 0 && UnitCheckTables.FileOfTable ? UnitCheckTables.FileOfTable(n) : nullptr;
-  if (!f) {
-    SetError(66);
-    ErrorHelpContext = 8;
-  }
-  return f;
+  const VariableRec* v =
+      BlockVariableAt(reference < 0 ? MainBlock : CurrentBlock, std::abs(reference) - TableNamedByVariable);
+  if (!v) return std::string();
+  return v->isStringVar ? PooledString(RoundIndex(v->Value)) : v->Name.str();
 }
 
-std::string ColumnUnits(LookupFileRec* f, Integer column) {
-  return StripUnitBrackets(UnitCheckTables.ColumnUnits(f, column));
+// The identifier of the table a table argument names (0 the current table
+// of the Lookup window); false with error 304 for the Parametric table
+// without its window, 66 for a table that does not exist, or the error of a
+// name no table has.
+Boolean CheckedTable(const TUnitCheck& c, const UnitCheckEntry& table, Integer& id) {
+  id = RoundIndex(table.Value);
+  if (std::abs(id) > TableNamedByVariable) {
+    const std::string name = TableVariableName(c, id);
+    id = !name.empty() && UnitCheckTables.TableOfName ? UnitCheckTables.TableOfName(name) : 0;
+    if (ErrorNo != 0) return false;
+    if (id == 0) id = TableNamedByVariable;  // no table: error 66 below
+  }
+  if (id == ParametricTable && WindowTable[ParametricWindowNo] == nullptr) {
+    SetError(304, {"Parametric"});
+    return false;
+  }
+  if (std::abs(id) >= TableNamedByVariable || !UnitCheckTables.TableExists || !UnitCheckTables.TableExists(id)) {
+    SetError(66);
+    ErrorHelpContext = 8;
+    return false;
+  }
+  return true;
+}
+
+// The column a pool string names in the table (a number for "#n").
+Extended ColumnNumberOf(Extended poolString, Integer table) {
+  return UnitCheckTables.ColumnNumber(RoundIndex(poolString), table);
+}
+
+std::string ColumnUnits(Integer table, Integer column) {
+  std::string units = UnitCheckTables.ColumnUnits(table, column);
+  if (table == ParametricTable && !units.empty()) units = ResolveStringVariable(units, 0, false);
+  return StripUnitBrackets(units);
 }
 
 void ColumnEntryUnits(UnitCheckEntry& e, const std::string& units, Integer column) {
@@ -520,21 +557,21 @@ void TableFunction(TUnitCheck& c, Integer code) {
       // member, table, column A, column B, flag, value
       const Integer base = MemberEntry(c, 5);
       if (base == 0) return;
-      LookupFileRec* f = CheckedTable(c.S[base + 1]);
-      if (!f) {
+      Integer table = 0;
+      if (!CheckedTable(c, c.S[base + 1], table)) {
         c.EndAtOnce = true;
         return;
       }
       UnitCheckEntry& m = c.S[base];
       const Integer member = RoundIndex(m.Value);
-      Integer a = RoundIndex(UnitCheckTables.ColumnNumber(static_cast<Integer>(RoundValue(c.S[base + 2].Value)), f));
-      Integer b = RoundIndex(UnitCheckTables.ColumnNumber(static_cast<Integer>(RoundValue(c.S[base + 3].Value)), f));
+      Integer a = RoundIndex(ColumnNumberOf(c.S[base + 2].Value, table));
+      Integer b = RoundIndex(ColumnNumberOf(c.S[base + 3].Value, table));
       if (ErrorNo != 0) {
         c.EndAtOnce = true;
         return;
       }
       if (member >= 4 && c.S[base + 4].Value < 0) std::swap(a, b);
-      const std::string ua = ColumnUnits(f, a), ub = ColumnUnits(f, b);
+      const std::string ua = ColumnUnits(table, a), ub = ColumnUnits(table, b);
       m.Value = 1;
       m.IsConstant = false;
       if (member >= 4) {
@@ -559,8 +596,8 @@ void TableFunction(TUnitCheck& c, Integer code) {
       const Integer base = MemberEntry(c, 4);
       if (base == 0) return;
       UnitCheckEntry& m = c.S[base];
-      LookupFileRec* f = CheckedTable(c.S[base + 1]);
-      if (!f) {
+      Integer table = 0;
+      if (!CheckedTable(c, c.S[base + 1], table)) {
         c.EndAtOnce = true;
         return;
       }
@@ -573,9 +610,9 @@ void TableFunction(TUnitCheck& c, Integer code) {
         m.OperandText = "Lookup()";
         m.IsConstant = false;
         Extended col = c.S[base + 3].Value;
-        if (c.S[base + 4].Value > 0.5L) col = UnitCheckTables.ColumnNumber(RoundIndex(col), f);
+        if (c.S[base + 4].Value > 0.5L) col = ColumnNumberOf(col, table);
         if (std::fabs(col - RoundValue(col)) <= 1E-6L) {
-          ColumnEntryUnits(m, ColumnUnits(f, RoundIndex(col)), RoundIndex(col));
+          ColumnEntryUnits(m, ColumnUnits(table, RoundIndex(col)), RoundIndex(col));
         } else {
           m.Units.clear();
           m.IsConstant = true;
@@ -589,7 +626,8 @@ void TableFunction(TUnitCheck& c, Integer code) {
       // member, table, row (or column and its flag), value
       const Integer base = MemberEntry(c, code == CodeLookupCol ? 3 : 4);
       if (base == 0) return;
-      if (!CheckedTable(c.S[base + 1])) {
+      Integer table = 0;
+      if (!CheckedTable(c, c.S[base + 1], table)) {
         if (ErrorNo == 66) ClearErrorState();
         c.EndAtOnce = true;
         return;

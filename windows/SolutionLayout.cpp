@@ -622,8 +622,32 @@ Boolean ParametricRunActive() { return TableRunNo > 0 && WindowTable[4] != nullp
 
 Boolean AutoCheckOn() { return ActiveFormatInfo.AutoCheckUnits && UnitCheckAvailable(); }
 
+// The listing checks units for itself: what a check finds stays in the
+// equation's mark, and the error state is the one before the checks (a
+// finding is no failed command, and a pending error is not lost).
+class HeldErrorState {
+ public:
+  HeldErrorState() : no_(ErrorNo), help_(ErrorHelpContext), text_(ErrorText) {
+    std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(args_));
+  }
+  ~HeldErrorState() {
+    ErrorNo = no_;
+    ErrorHelpContext = help_;
+    ErrorText = text_;
+    std::copy(std::begin(args_), std::end(args_), std::begin(ErrorArgs));
+  }
+  HeldErrorState(const HeldErrorState&) = delete;
+  HeldErrorState& operator=(const HeldErrorState&) = delete;
+
+ private:
+  Integer no_, help_;
+  String255 text_;
+  String120 args_[MaxErrorArgs + 1];
+};
+
 // Checks the unchecked equations of a chain; counts those with a problem.
 Integer CountChain(EquationRecHndl first, Integer funcNo, Boolean skipAt, Boolean recheck) {
+  const HeldErrorState held;
   Integer k = 0;
   for (EquationRecHndl e = first; e; e = e->NextEqn) {
     if (skipAt && e->PEqn.find('@') != std::string::npos) {

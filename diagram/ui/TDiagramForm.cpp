@@ -217,7 +217,15 @@ QWidget* TDiagramForm::Canvas() const { return view_->viewport(); }
 
 QToolButton* TDiagramForm::ToolButton(const char* name) const { return toolBar_->findChild<QToolButton*>(name); }
 
-QSize TDiagramForm::ClientSize() const { return view_->viewport()->size(); }
+QSize TDiagramForm::ClientSize() const {
+  if (view_->isVisible()) return view_->viewport()->size();
+  // A window not on the screen has not laid out its parts (before its first
+  // show the viewport has a bare widget's size): its own size, less the
+  // status bar it shows in development mode, is the client area it shows.
+  QSize client = size();
+  if (!statusBar_->isHidden()) client.rheight() -= statusBar_->sizeHint().height();
+  return client;
+}
 
 TPoint TDiagramForm::ScrollPos() const {
   return {view_->horizontalScrollBar()->value(), view_->verticalScrollBar()->value()};

@@ -121,26 +121,13 @@ QRect DrawnBounds(const PictureBox& extent, const PlotExportOptions& options) {
 }
 
 // A text not drawn since it changed holds 999 for its right and bottom, which
-// a picture's extent would take for a corner far below and right of the plot.
-// Such texts are measured as the window's paint measures them (on an image,
-// at the screen's scale) for as long as the holder lives; the plot is then
+// a picture's extent would take for a corner far below and right of the plot:
+// such texts are measured for as long as the holder lives; the plot is then
 // given back as it was.
 class UndrawnTextsMeasured {
  public:
   explicit UndrawnTextsMeasured(const PlotExportOptions& options) : saved_(PlotWork) {
-    if (!PlotWork.Lists || Is3D()) return;
-    std::vector<std::pair<PlotTextRec*, SmallRect>> undrawn;
-    for (const auto& t : PlotWork.Lists->PlotTextList)
-      if (t && (t->theRect.Right == 999 || t->theRect.Bottom == 999)) undrawn.emplace_back(t.get(), SmallRect{});
-    if (undrawn.empty()) return;
-    {
-      const SavedPlotCoordinates drawing(PlotWork);
-      QImage image(1, 1, QImage::Format_RGB32);
-      QPainter painter(&image);
-      DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
-      for (auto& [text, rect] : undrawn) rect = text->theRect;
-    }
-    for (const auto& [text, rect] : undrawn) text->theRect = rect;
+    MeasureUndrawnPlotTexts(options);
   }
 
  private:
@@ -215,6 +202,24 @@ Boolean Paint3DPlotPicture(QPainter& painter, Boolean raster, const QRect& targe
   DrawPlotTexts(pass, *w.Lists);
   painter.restore();
   return true;
+}
+
+void MeasureUndrawnPlotTexts(const PlotExportOptions& options) {
+  if (!PlotWork.Lists || Is3D()) return;
+  std::vector<std::pair<PlotTextRec*, SmallRect>> undrawn;
+  for (const auto& t : PlotWork.Lists->PlotTextList)
+    if (t && (t->theRect.Right == 999 || t->theRect.Bottom == 999)) undrawn.emplace_back(t.get(), SmallRect{});
+  if (undrawn.empty()) return;
+  {
+    // Measured as the window's paint measures them, on an image at the
+    // screen's scale; whatever else the pass moves goes back.
+    const SavedPlotCoordinates drawing(PlotWork);
+    QImage image(1, 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    DrawPlotWorkingCopy(painter, false, QRect(), ExportContext(options, false));
+    for (auto& [text, rect] : undrawn) rect = text->theRect;
+  }
+  for (const auto& [text, rect] : undrawn) text->theRect = rect;
 }
 
 PlotExportOptions CurrentPlotExportOptions() {

@@ -30,6 +30,11 @@ struct PlotExportOptions {
 // The active settings and the screen's logical dots per inch.
 PlotExportOptions CurrentPlotExportOptions();
 
+// A text not drawn since it changed holds 999 for its right and bottom: each
+// such text of the working copy gets the rectangle the window's paint gives
+// it; nothing else of the plot changes.
+void MeasureUndrawnPlotTexts(const PlotExportOptions& options);
+
 struct PlotExportResult {
   Boolean Done = false;
   std::string Path;  // the file written

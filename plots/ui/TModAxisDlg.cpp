@@ -24,6 +24,7 @@
 #include "core/VariableLookup.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
+#include "plots/ui/PlotExportQt.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"
 #include "shell/ShellState.h"
@@ -555,7 +556,12 @@ void TModAxisDlg::Apply(Boolean& failed) {
   PlaySoundNo(ActiveFormatInfo.Sounds[0]);
 }
 
-void TModAxisDlg::MapPlotText() { ::MapPlotText(PlotWork, AxisNo, HoldMinV, HoldMaxV); }
+void TModAxisDlg::MapPlotText() {
+  // A text the window has not drawn yet (a macro's, before any paint) has no
+  // extent of its own to keep on the plot: it is measured first.
+  MeasureUndrawnPlotTexts(CurrentPlotExportOptions());
+  ::MapPlotText(PlotWork, AxisNo, HoldMinV, HoldMaxV);
+}
 
 void TModAxisDlg::MapPlotObjects() { ::MapPlotObjects(PlotWork, AxisNo, HoldMinV, HoldMaxV); }
 

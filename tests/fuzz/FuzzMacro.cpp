@@ -78,6 +78,9 @@ std::vector<std::string> MacroSeeds() {
       "UNITS SI\nPAUSE 0.5\nBEEP 3\nCHECK\nSOLVE\nSTOP\n",
       "MESSAGEDIALOG Press OK\nMESSAGEDIALOG([Done], S$)\nLOG OFF\nLOG ON\nQUIT\n",
       "// comment\n; skipped\nX = %%2 //NOLOG\nASSIGN Y = %%1..%%2\nCALL P(1: Q)\n",
+      "A = 2\nONERROR GOTO 10\nOPEN missing.txt\n10:\nSOLVE\nUNCERTAINTY y, A=A0.1\n",
+      "P = 2\nNEWLOOKUP 'T' ROWS 2 COLS 2\nLOOKUP['T',2,1] = 7.5\nSAVELOOKUP 'T' 'T.csv'\nOPENLOOKUP 'T.csv'\n"
+      "UNCERTAINTY P\nMESSAGEDIALOG([Yes, No], More?)\n",
   };
 }
 

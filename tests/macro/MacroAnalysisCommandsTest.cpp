@@ -138,6 +138,31 @@ TEST_F(MacroAnalysisCommandsTest, UncertaintyRefusalsAreMacroErrors) {
   }
 }
 
+// A variable the macro set is given, as to SOLVE: the study runs on it. A
+// variable nobody set leaves the model free, and the command fails.
+TEST_F(MacroAnalysisCommandsTest, UncertaintyTakesMacroVariablesAsGiven) {
+  SolveText("x^3 + x = P\ry = P*exp(-x/10)");
+  ClearErrorState();
+  // Played unattended, as from the command line.
+  struct Unattended {
+    Unattended() { MacroStart = QuietMode = true; }
+    ~Unattended() { MacroStart = QuietMode = false; }
+  } unattended;
+  Run({"P = 2", "UNCERTAINTY y, P=A0.1"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_TRUE(DoingUncertainty);
+  EXPECT_NEAR(static_cast<double>(Value("x")), 1, 1e-9);
+  // dy/dP = exp(-x/10) * (1 - P/10 * dx/dP), dx/dP = 1/(3x^2 + 1)
+  EXPECT_NEAR(static_cast<double>(MainVariable("y")->Uncertainty), 0.1 * std::exp(-0.1) * 0.95, 1e-6);
+  EXPECT_EQ(LogBody().back(), "UNCERTAINTY y, P=A0.1");
+
+  SolveText("y = 2*x + z\rz = 1");
+  ClearErrorState();
+  Run({"UNCERTAINTY y, z=0.1"});
+  EXPECT_EQ(Message(), "There are 2 equations and 3 variables.  The problem is underspecified and cannot be solved.");
+  EXPECT_FALSE(DoingUncertainty);
+}
+
 // An earlier study may have named a variable as the uncertainty of a list
 // place; the command's own number is the one used.
 TEST_F(MacroAnalysisCommandsTest, UncertaintyUsesTheNumberGivenNotAVariableNamedEarlier) {

@@ -91,6 +91,18 @@ TEST_F(MacroFileCommandsTest, OpenKeepsMacroVariablesTheNewModelLacks) {
   EXPECT_EQ(Message(), "File nothere.zov was not found.");
 }
 
+// A failed OPEN opened nothing: the run an ONERROR carries on keeps the
+// macro's variables, given to the compile as before.
+TEST_F(MacroFileCommandsTest, AFailedOpenKeepsTheMacroVariables) {
+  Run({"X = 3", "Y = 4", "ONERROR GOTO 10", "OPEN nothere.zov", "10:", "SOLVE"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(files.calls, (Lines{"solve"}));
+  Lines names;
+  for (const MacroSetVariable& v : MacroRun.Variables) names.push_back(v.Name);
+  EXPECT_EQ(names, (Lines{"X", "Y"}));
+  EXPECT_EQ(Value("X"), 3);
+}
+
 TEST_F(MacroFileCommandsTest, DeleteLogsEachFileAndTheRunGoesOn) {
   folder.Write("a.txt", "x");
   folder.Write("b c.txt", "x");

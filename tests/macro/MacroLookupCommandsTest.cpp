@@ -3,6 +3,10 @@
 
 #include "MacroCommandsFixture.h"
 #include "macro/MacroArguments.h"
+#include "core/Settings.h"
+#include "units/UnitCheck.h"
+#include "units/UnitConversionFactor.h"
+#include "units/UnitsFixture.h"
 
 namespace {
 
@@ -249,6 +253,54 @@ TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {
   EXPECT_TRUE(MacroStringVariable("F$", name));
   EXPECT_EQ(name, "Other");
   EXPECT_EQ(Store(TableKindLookup)->Tables.size(), 2u);
+}
+
+// The unit check finds the tables of the Lookup window as the solver does,
+// the one a macro made and the one it read from a file alike, also through a
+// string variable; the result has the units of its column.
+TEST_F(MacroLookupCommandsTest, TheUnitCheckReadsTheLookupWindowsTables) {
+  struct UnitServices {
+    UnitServices() {
+      InstallUnitServices();
+      LoadShippedUnits();
+    }
+    ~UnitServices() {
+      ConversionFactorSource = nullptr;
+      InstallUnitChecker(nullptr);
+      SettingsServices.LoadUnitsFile = nullptr;
+      FreeUnitsList();
+    }
+  } services;
+  folder.Write("Data.csv", "1,2\r\n3,4\r\n");
+  Run({"NEWLOOKUP 'T' ROWS 2 COLS 2", "LOOKUP['T',2,1] = 7.5", "LOOKUPCOLINFO 'T' 1 'p\\kPa' A3",
+       "OPENLOOKUP 'Data.csv'", "LOOKUPCOLINFO 'Data' 2 'h\\kJ/kg' A3"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  struct Case {
+    const char* equation;
+    const char* units;
+    double value;
+    const char* finding;
+  } cases[] = {
+      {"v = LOOKUP('T', 2, 1)", "kPa", 7.5, ""},
+      {"v = LOOKUP('T', 2, 'p')", "kPa", 7.5, ""},
+      {"v = LOOKUP('T', 2, 1)", "m", 7.5, "The dimensions of v [m] and Lookup() [kPa] are inconsistent."},
+      {"v = LOOKUP('Data', 2, 2)", "kJ/kg", 4, ""},
+      {"v = LOOKUP('Data', 2, 2)", "kPa", 4, "The dimensions of v [kPa] and Lookup() [kJ/kg] are inconsistent."},
+      {"T$ = 'T'\rv = LOOKUP(T$, 2, 1)", "kPa", 7.5, ""},
+  };
+  for (const Case& c : cases) {
+    SolveText(c.equation);
+    ASSERT_EQ(ErrorNo, 0) << c.equation << ": " << Message();
+    EXPECT_EQ(Value("v"), c.value) << c.equation;
+    MainVariable("v")->Units = c.units;
+    EquationRecHndl e = MainBlock->FirstEqnHndl;
+    while (e && e->PEqn.find("LOOKUP") == std::string::npos) e = e->NextEqn;
+    ASSERT_NE(e, nullptr) << c.equation;
+    ClearErrorState();
+    CheckUnits(*e, 0, 0, false);
+    EXPECT_EQ(ErrorNo == 0 ? std::string() : Message(), c.finding) << c.equation << " [" << c.units << "]";
+    ClearErrorState();
+  }
 }
 
 }  // namespace

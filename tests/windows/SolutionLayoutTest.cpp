@@ -772,4 +772,31 @@ TEST_F(SolutionLayoutTest, UnitProblemLinesWithAChecker) {
   InstallUnitChecker(nullptr);
 }
 
+// A unit finding is a mark of its equation and a line of the listing, not an
+// error: whatever the error state was before the Solution window drew, it is
+// after (a macro's next statement would take a left-over finding for its
+// own failure).
+TEST_F(SolutionLayoutTest, UnitFindingsLeaveTheErrorStateAsItWas) {
+  Add(MainBlock, "x", 1);
+  ActiveFormatInfo.AutoCheckUnits = true;
+  InstallUnitChecker([](EquationRec& e, Integer, Integer, Boolean) {
+    if (e.PEqn.find("bad") != std::string::npos) SetError(468, {"s_g/6.585 [kJ/kg-K]", "1 [dim]"});
+    e.UnitsOK = static_cast<SmallInt>(ErrorNo);
+  });
+  MainBlock->FirstEqnHndl = new EquationRec;
+  MainBlock->FirstEqnHndl->PEqn = "r=bad";
+  for (const Integer pending : {0, 55}) {
+    MainBlock->FirstEqnHndl->UnitsOK = -9;  // not checked yet
+    ClearErrorState();
+    if (pending != 0) SetError(pending, {"held"});
+    BuildSolutionTabs(s_);
+    Layout(80);
+    EXPECT_NE(canvas_.Find("1 potential unit problem was detected."), nullptr);
+    EXPECT_EQ(ErrorNo, pending);
+    EXPECT_EQ(ErrorArgs[1].str(), pending != 0 ? "held" : "");
+  }
+  ClearErrorState();
+  InstallUnitChecker(nullptr);
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "support/DiagramWindowFixture.h"
 #include "support/RunningProgramFixture.h"
@@ -529,6 +530,34 @@ TEST_F(DiagramWindow, HotAreasOpenChildWindowsThatTheModelMeasuresAndHides) {
 
 // File > Print with the Diagram box: the main diagram, then the hot-area
 // windows chosen in its list, each on a page of its own.
+// DIAGRAMWIDTH# and DIAGRAMHEIGHT# answer the Diagram window's client area
+// whether or not the window was ever shown: before its first show, shown,
+// and hidden again alike.
+class DiagramNeverShown : public RunningProgramTest {};
+
+TEST_F(DiagramNeverShown, TheModelMeasuresTheDiagramWindowAsItShows) {
+  TDiagramForm* form = MainDiagramForm();
+  ASSERT_NE(form, nullptr);
+  ASSERT_FALSE(form->IsVisible);
+  equations->Editor->SetPlainText("w = DIAGRAMWIDTH#('Main')\rh = DIAGRAMHEIGHT#('Main')");
+  const auto measured = [this] {
+    main->RunMenuCommand("Solve1");
+    EXPECT_LE(ErrorNo, 0);
+    CurrentBlock = MainBlock;
+    auto value = [](const char* name) { return static_cast<int>(MainBlock->Variable[FindVariable(name)]->Value); };
+    return std::vector<int>{value("w"), value("h")};
+  };
+  const std::vector<int> before = measured();
+  main->RunMenuCommand("DiagramWindow1");
+  ASSERT_TRUE(form->IsVisible);
+  const std::vector<int> shown = measured();
+  const QSize client = form->View()->viewport()->size();
+  EXPECT_EQ(shown, (std::vector<int>{client.width(), client.height()}));
+  EXPECT_EQ(before, shown);
+  form->Hide();
+  EXPECT_EQ(measured(), shown);
+}
+
 TEST_F(DiagramWindow, ThePrintDialogPrintsTheDiagramAndTheChosenChildWindows) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   SelectProgramPrinter(PdfPrinterName);

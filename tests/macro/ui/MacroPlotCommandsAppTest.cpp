@@ -84,4 +84,37 @@ TEST_F(MacroPlotAppTest, ThePlotWindowFollowsThePlotCommands) {
   EXPECT_FALSE(form->IsVisible);
 }
 
+// MODIFYAXIS rescales a plot whose window has not drawn the macro's texts
+// yet: the legends and the text keep their places on the plot, as on a plot
+// the window had drawn, and none grows past it.
+TEST_F(MacroPlotAppTest, ModifyAxisMovesUndrawnTextsAsDrawnOnes) {
+  const auto play = [this](const std::string& name, bool drawnFirst) {
+    Run({"NEWPLOT NAME='" + name + "' TABLE='Data' X=x Y=y LEGEND",
+         "OVERLAYPLOT NAME='" + name + "' TABLE='Data' X=x Y=z LEGEND", "ADDPLOTTEXT 0 0.5 0.5 'Note'"});
+    EXPECT_EQ(ErrorNo, 0) << ErrorText.str();
+    if (drawnFirst) PlotForm()->Picture();
+    Run({"MODIFYAXIS Y Min=0 Max=100"});
+    EXPECT_EQ(ErrorNo, 0) << ErrorText.str();
+    std::vector<SmallRect> texts;
+    for (const auto& t : PlotWork.Lists->PlotTextList) texts.push_back(t->theRect);
+    return texts;
+  };
+  const std::vector<SmallRect> undrawn = play("Undrawn", false);
+  const std::vector<SmallRect> drawn = play("Drawn", true);
+  ASSERT_EQ(undrawn.size(), drawn.size());
+  ASSERT_GE(undrawn.size(), 3u);
+  const PlotWorkingCopy& w = PlotWork;
+  for (std::size_t i = 0; i < undrawn.size(); ++i) {
+    const SmallRect& u = undrawn[i];
+    const SmallRect& d = drawn[i];
+    // The same places; the extents as a picture measures them, within a
+    // pixel or two of the window's.
+    EXPECT_EQ(u.Left, d.Left) << "text " << i;
+    EXPECT_EQ(u.Top, d.Top) << "text " << i;
+    EXPECT_NEAR(u.Right, d.Right, 3) << "text " << i;
+    EXPECT_NEAR(u.Bottom, d.Bottom, 3) << "text " << i;
+    EXPECT_GE(u.Top, w.PlotWInfo.PlotClipRect.Top) << "text " << i;
+  }
+}
+
 }  // namespace

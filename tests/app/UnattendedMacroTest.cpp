@@ -1,0 +1,209 @@
+// Macros played with nobody at the program: "zov model run.zmf" without a
+// display. Every run ends by itself within its bound, and its outcome is the
+// macro's own: exit code 0 only when each statement did what it says.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AutomationClient.h"
+#include "support/TempFolder.h"
+#include "support/TimeBounds.h"
+
+namespace unattended_macro_test {
+
+struct Outcome {
+  bool Finished = false;
+  int ExitCode = -1;
+  std::string Errors;  // standard error
+  std::string Log;     // ZOVMacro.log
+  qint64 Ms = 0;
+};
+
+class UnattendedMacro : public ::testing::Test {
+ protected:
+  // Opens model.zov (the text given, lines joined by CR LF) and plays run.zmf
+  // (the statements given, "{folder}" standing for the test's folder) in a
+  // folder of the test's own.
+  Outcome Play(const std::vector<std::string>& model, const std::vector<std::string>& macro,
+               int boundMs = 60000) {
+    std::string text, lines;
+    for (const std::string& line : model) text += line + "\r\n";
+    for (std::string line : macro) {
+      for (std::size_t at = line.find("{folder}"); at != std::string::npos; at = line.find("{folder}"))
+        line.replace(at, 8, temp.Root());
+      lines += line + "\n";
+    }
+    temp.Write("model.zov", text);
+    temp.Write("run.zmf", lines);
+    const std::string run = temp.MakeFolder("xdg-run");
+    chmod(run.c_str(), 0700);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
+    QProcess zov;
+    zov.setProcessEnvironment(env);
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.setStandardInputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    zov.start(ZOV_EXECUTABLE,
+              {QString::fromStdString(temp.Path("model.zov")), QString::fromStdString(temp.Path("run.zmf"))});
+    Outcome o;
+    o.Finished = zov.waitForFinished(boundMs * TimeBoundFactor);
+    o.Ms = clock.elapsed();
+    if (!o.Finished) {
+      zov.kill();
+      zov.waitForFinished(5000);
+    }
+    o.ExitCode = zov.exitStatus() == QProcess::NormalExit ? zov.exitCode() : -1;
+    o.Errors = zov.readAllStandardError().toStdString();
+    // A run that went round in circles writes a long log: its end tells.
+    o.Log = ReadFileText(temp.Path("ZOVMacro.log"));
+    if (o.Log.size() > 4000) o.Log = "..." + o.Log.substr(o.Log.size() - 4000);
+    return o;
+  }
+  // The value of name in a saved Solution window ("name=value"); NaN when missing.
+  double Saved(const std::string& file, const std::string& name) {
+    const std::string text = ReadFileText(temp.Path(file));
+    const std::size_t at = text.find(name + "=");
+    if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return std::nan("");
+    return std::strtod(text.c_str() + at + name.size() + 1, nullptr);
+  }
+
+  TempFolder temp;
+};
+
+// Each run ends with exit code 0 and the value its last statement saved.
+TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> model, macro;
+    const char* name;
+    double value;
+  } cases[] = {
+      // A unit finding of the solved model is a line of the Solution
+      // window, no failed solve.
+      {"unit finding",
+       {"P = 1000", "s_g = Entropy(Steam_IAPWS, P=P, x=1)", "r = s_g/6.585 - 1"},
+       {"SOLVE", "SAVESOL '{folder}/solution.txt'"},
+       "s_g",
+       6.585},
+      // The study runs on the variable the macro set.
+      {"uncertainty",
+       {"x^3 + x = P", "y = P*exp(-x/10)"},
+       {"P = 2", "SOLVE", "UNCERTAINTY y, P=A0.1", "SAVESOL '{folder}/solution.txt'"},
+       "y",
+       2 * std::exp(-0.1)},
+      // A failed OPEN caught by ONERROR leaves the model as it was, the
+      // macro's A included. (Its search moved the current folder to a
+      // library folder: the solution file is named in full.)
+      {"open caught",
+       {"x = A*3"},
+       {"A = 2", "ONERROR GOTO 10", "OPEN missing.txt", "10:", "SOLVE", "SAVESOL '{folder}/solution.txt'"},
+       "x",
+       6},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Play(c.model, c.macro, 30000);
+    ASSERT_TRUE(o.Finished) << c.what;
+    EXPECT_EQ(o.ExitCode, 0) << c.what << ": " << o.Errors << o.Log;
+    EXPECT_NEAR(Saved("solution.txt", c.name), c.value, 5e-3) << c.what << ": " << o.Log;
+    std::filesystem::remove(temp.Path("solution.txt"));
+  }
+}
+
+// A dialog a macro reaches answers for itself when nobody is there: the run
+// ends within its bound, as the dialog's default makes it end, and the log
+// says what was taken. (The document's own $OPENLOOKUP is read when the
+// document opens, before the macro's log.)
+TEST_F(UnattendedMacro, NoDialogWaitsForAPerson) {
+  temp.Write("names.csv", "p,T\r\n1,2\r\n3,4\r\n");
+  temp.Write("later.csv", "1\r\n2\r\nfive\r\n");
+  const std::string saved = "SAVESOL '{folder}/solution.txt'";
+  struct Case {
+    const char* what;
+    std::vector<std::string> model, macro;
+    int exitCode;
+    const char* logged;
+  } cases[] = {
+      {"reading options of OPENLOOKUP",
+       {"v = LOOKUP('names', 2, 'T')"},
+       {"OPENLOOKUP 'names.csv'", "SOLVE", saved},
+       0,
+       "The first line of names.csv holds text: it was read as the column names."},
+      {"reading options of $OPENLOOKUP", {"$OPENLOOKUP names.csv", "v = LOOKUP('names', 2, 'T')"}, {"SOLVE", saved}, 0,
+       "Solving "},
+      {"file dialog of $OPENLOOKUP ?", {"$OPENLOOKUP ?", "v = 4"}, {"SOLVE"}, 1, "File ? was not found."},
+      {"save dialog of $SAVELOOKUP ?",
+       {"$SAVELOOKUP 'T' ?", "v = 4"},
+       {"NEWLOOKUP 'T' ROWS 2 COLS 2", "SOLVE", saved},
+       0,
+       "Nobody can answer the dialog \"Save Lookup Table\" in an unattended run: it was cancelled."},
+      {"MESSAGEDIALOG", {"v = 4"}, {"X = MESSAGEDIALOG([Yes, No], Continue?)", "SOLVE", saved}, 0, "Continue?"},
+      {"file dialog of OPENLOOKUP ?", {"v = 4"}, {"OPENLOOKUP ?.CSV F$"}, 1,
+       "A Lookup table or file with name ?.CSV was not found."},
+      {"Save As of SAVE", {"v = 4"}, {"NEW", "SAVE"}, 0,
+       "The model has no file name and SAVE names none: nothing was saved."},
+      // Questions take their default answer, browsing for a file is not offered.
+      {"string column question", {"v = 4"}, {"OPENLOOKUP 'later.csv'"}, 1,
+       "Do you wish to have this column contain string data?"},
+      {"locating an $INCLUDE file", {"$INCLUDE missing.lib", "v = 4"}, {"SOLVE"}, 1, "File missing.lib was not found."},
+      {"residuals offer", {"x^2 = -1"}, {"SOLVE"}, 1, "Convergence not obtained"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(temp.Path("solution.txt"));
+    const Outcome o = Play(c.model, c.macro, 30000);
+    if (!o.Finished) {
+      ADD_FAILURE() << c.what << ": still waiting after " << o.Ms << " ms";
+      continue;
+    }
+    EXPECT_EQ(o.ExitCode, c.exitCode) << c.what << ": " << o.Errors << o.Log;
+    EXPECT_NE(o.Log.find(c.logged), std::string::npos) << c.what << ": " << o.Log;
+    if (c.macro.back() == saved) EXPECT_EQ(Saved("solution.txt", "v"), 4) << c.what << ": " << o.Log;
+  }
+}
+
+// The automation server's PLAY and macro lines are unattended as well: the
+// reading options of a file with a names line do not keep the reply waiting.
+TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {
+  temp.Write("names.csv", "p,T\r\n1,2\r\n3,4\r\n");
+  temp.Write("play.zmf", "OPENLOOKUP '" + temp.Path("names.csv") + "'\n");
+  const std::string run = temp.MakeFolder("xdg-run");
+  chmod(run.c_str(), 0700);
+  temp.MakeFolder("xdg-run/zov");
+  chmod(temp.Path("xdg-run/zov").c_str(), 0700);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
+  QProcess zov;
+  zov.setProcessEnvironment(env);
+  zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+  zov.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
+  ASSERT_TRUE(zov.waitForStarted(10000));
+  const std::string socket = temp.Path("xdg-run/zov/ZOV.dde");
+  for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i) QThread::msleep(100);
+  const int bound = 30000 * TimeBoundFactor;
+  for (const std::string& request :
+       {"PLAY " + temp.Path("play.zmf"), "[OPENLOOKUP '" + temp.Path("names.csv") + "']", std::string("QUIT")}) {
+    std::string reply;
+    EXPECT_EQ(SendAutomationRequest(QString::fromStdString(socket), request, bound, reply), AutomationCalcsDone)
+        << request << ": " << reply;
+  }
+  EXPECT_NE(ReadFileText(temp.Path("ZOVMacro.log")).find("it was read as the column names"), std::string::npos);
+  if (!zov.waitForFinished(30000)) zov.kill();
+}
+
+}  // namespace unattended_macro_test
