@@ -90,9 +90,14 @@ std::string RunMacroPrintJob(const std::string& title, const std::string& pdf,
   PreviewTargetPage = 0;
   TQtPrintTarget target(ProgramPrinter(), ProgramPrinterIsPdf() ? pdf : std::string());
   const PrintOutcome outcome = RunPrintJob(target, title, [&](TQtPrintTarget& t) {
+    const MacroPrintItem* previous = nullptr;
     for (const MacroPrintItem& item : items) {
-      PrintItem(*main, t, item);
+      if (item.Kind == MacroPrintKind::Equations && previous && previous->Kind == MacroPrintKind::Diagram)
+        PrintEquationsAfterDiagram([&] { PrintItem(*main, t, item); });
+      else
+        PrintItem(*main, t, item);
       AdvancePrintLines(1);
+      previous = &item;
     }
   });
   for (Integer kind = 1; kind <= NTableKinds; ++kind)

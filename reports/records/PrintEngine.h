@@ -91,6 +91,10 @@ Boolean CheckPageRange(const std::string& text);
 Boolean PageInPrintRange(Integer page);
 void PrintPageHeader();
 Boolean BeginPrintJob(const std::string& title, Integer copies);
+// A page's printing starts on this line below its header (NewPrintPage leaves
+// CurrentLine there). A part that lays out whole pages from their top starts
+// a new page when the current one holds more.
+inline constexpr Integer PageBodyLine = 5;
 void NewPrintPage();
 void AdvancePrintLines(Integer n);
 void EndPrintJob();

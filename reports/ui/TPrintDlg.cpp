@@ -12,11 +12,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
@@ -54,6 +56,12 @@ bool ReportAvailable() { return ReportWindowHasTextHook && ReportWindowHasTextHo
 }  // namespace
 
 std::function<bool(PrintSection&)> DiagramPrintSectionHook;
+
+void PrintEquationsAfterDiagram(const std::function<void()>& print) {
+  ScopedValue<Byte> exactly(ActiveFormatInfo.PrintExactly, 4);
+  ScopedValue<Boolean> lineNumbers(PrintWithLineNumbers, false);
+  print();
+}
 
 TPrintDlg::TPrintDlg(std::vector<PrintSection> sections, QWidget* parent)
     : QDialog(parent), sections_(std::move(sections)) {
@@ -297,6 +305,7 @@ void TPrintDlg::PrintSections() {
   Aborted = false;
   macroLine_ = "PRINT ";
   bool printedBefore = false;
+  Integer previous = 0;  // the section printed last
   for (Integer tag : PrintSectionOrder) {
     if (!Aborted) Aborted = progress_->Aborted();
     if (Aborted) break;
@@ -306,6 +315,7 @@ void TPrintDlg::PrintSections() {
     PrintChoice[tag] = 1;
     if (printedBefore && PageBreaks) NewPrintPage();
     printedBefore = true;
+    const Integer before = std::exchange(previous, tag);
     if (PreviewCommand > 1) continue;
     if (tag == 12) {
       AdvancePrintLines(1);
@@ -344,7 +354,8 @@ void TPrintDlg::PrintSections() {
         break;
       }
       case 1:
-        s->Print(-1);
+        if (before == 7) PrintEquationsAfterDiagram([s] { s->Print(-1); });
+        else s->Print(-1);
         AdvancePrintLines(1);
         macroLine_ += " Equ";
         break;

@@ -43,6 +43,11 @@ struct PrintSection {
 // prints the main diagram alone in the job.
 extern std::function<bool(PrintSection& s)> DiagramPrintSectionHook;
 
+// Equations printed right after the diagram go as formatted rich text with
+// line numbers off, so from a page of their own: print (the Equations
+// window's) runs with the settings so.
+void PrintEquationsAfterDiagram(const std::function<void()>& print);
+
 // The sections in print order (the dialog's rows).
 inline constexpr std::array<Integer, 11> PrintSectionOrder = {7, 1, 5, 2, 8, 3, 4, 6, 9, 12, 10};
 

@@ -564,7 +564,7 @@ void TReportForm::FilePrint() {
 }
 
 void TReportForm::Print() {
-  if (CurrentLine > 5) NewPrintPage();
+  if (CurrentLine > PageBodyLine) NewPrintPage();
   // Half an inch at the left, 7/8 at the top (below the header), a quarter at the right and bottom.
   RenderPages(0.5, 0.875, 0.25, 0.25);
 }

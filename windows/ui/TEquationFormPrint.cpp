@@ -111,6 +111,8 @@ void TEquationForm::Print(Boolean lineNumbers) {
   if (!Editor) return;
   auto* target = dynamic_cast<TQtPrintTarget*>(PrintTarget());
   if (ActiveFormatInfo.PrintExactly == ExactPrinting && !lineNumbers && target) {
+    // The rich text lays out whole pages from their top.
+    if (CurrentLine > PageBodyLine) NewPrintPage();
     PrintExactly(*Editor->document(), *target, ScreenFonts().Created ? ScreenFonts().PixelsPerInch : 96);
     return;
   }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/DiagramWindowFixture.h"
+#include "support/PdfWords.h"
 #include "support/RunningProgramFixture.h"
 #include "support/TempFolder.h"
 #include "app/AutomationServer.h"
@@ -605,6 +606,36 @@ TEST_F(DiagramWindow, ThePrintDialogPrintsTheDiagramAndTheChosenChildWindows) {
   EXPECT_NE(both.find("Pump station"), std::string::npos) << both;
   EXPECT_NE(both.find("Tank level"), std::string::npos) << both;
   EXPECT_EQ(std::count(both.begin(), both.end(), '\f'), 2) << both;
+}
+
+// File > Print of the Diagram and the Equations: right after the diagram the
+// equations go as formatted rich text, line numbers off, on a page of their own.
+TEST_F(DiagramWindow, EquationsPrintedAfterTheDiagramStartAPageOfTheirOwn) {
+  if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils is not installed";
+  SelectProgramPrinter(PdfPrinterName);
+  ResetPrintChoices();
+  AddText(justtext, "Pump station", 0, 40, 40);
+  equations->Editor->SetPlainText("head = 12");
+  const std::string pdf = temp.Path("both.pdf");
+  dialogs.FileNames.push_back(QString::fromStdString(pdf));
+  dialogs.Expect("PrintDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<TPrintDlg&>(d);
+    EXPECT_EQ(dlg.Box(7)->checkState(), Qt::Checked);
+    dlg.Box(1)->setChecked(true);
+    dlg.LineNumbersCB->setChecked(true);
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.MacroLine(), "PRINT  Diag Equ");
+    return dlg.result();
+  });
+  main->RunMenuCommand("Print1");
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const PdfWord* diagram = FindPdfWord(words, "Pump");
+  const PdfWord* equation = FindPdfWord(words, "head");
+  ASSERT_TRUE(diagram && equation);
+  EXPECT_EQ(diagram->Page, 1);
+  EXPECT_EQ(equation->Page, 2);
+  EXPECT_EQ(FindPdfWord(words, "1:"), nullptr) << "no line numbers";
+  EXPECT_TRUE(PrintWithLineNumbers) << "the box's choice stays";
 }
 
 // A distributable program opens a document on its diagram when its settings

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "support/PdfWords.h"
 #include "support/RunningProgramFixture.h"
 #include "app/QtMacroHost.h"
 #include "core/ErrorState.h"
+#include "diagram/records/DiagramItems.h"
 #include "core/MessageTable.h"
 #include "core/ServiceState.h"
 #include "macro/MacroInterpreter.h"
@@ -26,9 +29,32 @@ class MacroPrintAppTest : public RunningProgramTest {
     SetPrintFileName("");
   }
   void TearDown() override {
+    DiagramLists.Clear();
     SetPrintFileName("");
     SetMacroHost(nullptr);
     RunningProgramTest::TearDown();
+  }
+  void AddDiagramText(const char* text, SmallInt left, SmallInt top, TColor color = 0) {
+    auto t = std::make_unique<DiagramTextRec>();
+    t->theText = text;
+    t->theRect = SmallRect{left, top, 9999, 9999};
+    t->SizeNo = 12;
+    t->TextColor = color;
+    DiagramLists.TextList.push_back(std::move(t));
+  }
+  // Each word on its page's own place: nothing printed over anything else.
+  static void ExpectNoOverprint(const std::vector<PdfWord>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i)
+      for (std::size_t j = i + 1; j < words.size(); ++j)
+        EXPECT_FALSE(PdfWordsOverlap(words[i], words[j]))
+            << "'" << words[i].Text << "' and '" << words[j].Text << "' on page " << words[i].Page;
+  }
+  // The first word holding part, in the order of the pages and down each.
+  static std::pair<int, double> WhereIs(const std::vector<PdfWord>& words, const std::string& part) {
+    for (const PdfWord& w : words)
+      if (w.Text.find(part) != std::string::npos) return {w.Page, w.YMin};
+    ADD_FAILURE() << part << " is not printed";
+    return {0, 0};
   }
   TQtMacroHost host;
 };
@@ -60,6 +86,24 @@ TEST_F(MacroPrintAppTest, TableMacroPrintsOnePdf) {
   RunMacroText({"PRINTSETUP FILE='" + temp.Path("cubic.pdf/inside.pdf") + "'"}, temp.Path("run.zmf"));
   EXPECT_EQ(ErrorNo, ExplainedError);
   EXPECT_NE(ErrorText.str().find("there is no such folder"), std::string::npos) << ErrorText.str();
+}
+
+// The diagram, the equations and the solution of one PRINT: each part below
+// the one before or on a page of its own, never over it.
+TEST_F(MacroPrintAppTest, DiagramEquationsAndSolutionPrintOneAfterTheOther) {
+  if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils is not installed";
+  equations->Editor->SetPlainText("x^3 + x = P\r\nP = 4\r\nyield = P*exp(-x/10)");
+  AddDiagramText("Flowsheet", 20, 10);
+  AddDiagramText("Outlet", 20, 260);
+  const std::string pdf = temp.Path("all.pdf");
+  RunMacroText({"SOLVE", "PRINTSETUP PRINTER='PDF' FILE='" + pdf + "'", "PRINT DIAG EQU SOL"}, temp.Path("run.zmf"));
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  ExpectNoOverprint(words);
+  EXPECT_LT(WhereIs(words, "Flowsheet"), WhereIs(words, "Outlet"));
+  EXPECT_LT(WhereIs(words, "Outlet"), WhereIs(words, "exp(-x/10)"));
+  EXPECT_LT(WhereIs(words, "exp(-x/10)"), WhereIs(words, "SOLUTION"));
 }
 
 }  // namespace
