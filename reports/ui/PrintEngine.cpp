@@ -147,6 +147,13 @@ bool TQtPrintTarget::BeginDocument(const std::string& title, Integer copies) {
   printer_->setCopyCount(std::max<Integer>(copies, 1));
   if (!OpenOutput()) return false;
   current_ = painter_.get();
+  // The printer's paint engine outlives the job and keeps the last job's pen
+  // and brush; a painter would never send it the values it begins with, and
+  // black text would take the colour the job before ended on.
+  painter_->setPen(Qt::NoPen);
+  painter_->setPen(QPen());
+  painter_->setBrush(Qt::SolidPattern);
+  painter_->setBrush(QBrush());
   return true;
 }
 

@@ -2,6 +2,7 @@
 // windows follow the macro, PRINT writes one PDF job on the PDF printer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -104,6 +105,33 @@ TEST_F(MacroPrintAppTest, DiagramEquationsAndSolutionPrintOneAfterTheOther) {
   EXPECT_LT(WhereIs(words, "Flowsheet"), WhereIs(words, "Outlet"));
   EXPECT_LT(WhereIs(words, "Outlet"), WhereIs(words, "exp(-x/10)"));
   EXPECT_LT(WhereIs(words, "exp(-x/10)"), WhereIs(words, "SOLUTION"));
+}
+
+// The page header is black whatever colour the job before ended on.
+TEST_F(MacroPrintAppTest, ThePageHeaderIsBlackAfterAnyJob) {
+  if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils is not installed";
+  equations->Editor->SetPlainText("x^3 + x = P\r\nP = 4");
+  AddDiagramText("Flowsheet", 20, 10);
+  const std::string pdf = temp.Path("third.pdf");
+  RunMacroText({"SOLVE", "PRINTSETUP PRINTER='PDF' FILE='" + pdf + "'", "PRINT DIAG", "PRINT SOL", "PRINT DIAG"},
+               temp.Path("run.zmf"));
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const QImage page = PdfPageImage(pdf, 1, temp.Path("page"));
+  ASSERT_FALSE(page.isNull());
+  for (const char* text : {"Ver.", "Page", "Flowsheet"}) {
+    const PdfWord* w = FindPdfWord(words, text);
+    ASSERT_NE(w, nullptr) << text;
+    int ink = 0, coloured = 0;
+    for (int y = int(w->YMin); y <= int(w->YMax); ++y)
+      for (int x = int(w->XMin); x <= int(w->XMax); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        if (c.lightness() < 160) ++ink;
+        if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40) ++coloured;
+      }
+    EXPECT_GT(ink, 0) << text;
+    EXPECT_EQ(coloured, 0) << text;
+  }
 }
 
 }  // namespace
