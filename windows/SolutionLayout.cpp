@@ -979,7 +979,9 @@ void DrawUncertaintyResults() {
   Integer nm = std::clamp<Integer>(R.NMeasured, 0, MaxUncertaintyMeasured);
   Advance();
   Integer cw = P.cw();
-  Integer NW = 5, DW = 125;
+  // Names are measured on the screen's grid; on paper they take the printer's.
+  auto onCanvas = [&](Integer screenPixels) { return RoundI(screenPixels * s.PRatio); };
+  Integer NW = onCanvas(5), DW = onCanvas(125);
   auto entryOf = [&](Integer varNo, EntryText& e) -> VariableRec* {
     VariableRec* v = BlockVariableAt(*MainBlock, varNo);
     if (!v) return nullptr;
@@ -993,15 +995,15 @@ void DrawUncertaintyResults() {
     EntryText ey;
     VariableRec* y = entryOf(R.CalculatedVarNos[i], ey);
     if (!y) continue;
-    NW = std::max(NW, NameDisplayWidth(ey.Name + "=" + ey.Value + " " + UnitsText(ey.Units)));
+    NW = std::max(NW, onCanvas(NameDisplayWidth(ey.Name + "=" + ey.Value + " " + UnitsText(ey.Units))));
     for (Integer j = 1; j <= nm; ++j) {
       EntryText ex;
       VariableRec* x = entryOf(R.MeasuredVarNos[j], ex);
       if (!x) continue;
-      if (i == 1) NW = std::max(NW, NameDisplayWidth(ex.Name + "=" + ex.Value + " " + UnitsText(ex.Units)));
+      if (i == 1) NW = std::max(NW, onCanvas(NameDisplayWidth(ex.Name + "=" + ex.Value + " " + UnitsText(ex.Units))));
       std::string d = std::string(1, PartialSignChar) + ey.Name + "/" + PartialSignChar + ex.Name + " = " +
                       FormatNumber(x->DisplayF, R.Partial[i][j]) + " ";
-      DW = std::max(DW, NameDisplayWidth(d));
+      DW = std::max(DW, onCanvas(NameDisplayWidth(d)));
     }
   }
   NW = (cw * 10 + NW) / cw;

@@ -134,4 +134,26 @@ TEST_F(MacroPrintAppTest, ThePageHeaderIsBlackAfterAnyJob) {
   }
 }
 
+// The printed uncertainty results keep their columns apart as the window does.
+TEST_F(MacroPrintAppTest, UncertaintyResultsPrintInColumnsOfTheirOwn) {
+  if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils is not installed";
+  equations->Editor->SetPlainText("x^3 + x = P\r\nP = 4\r\ny = P*exp(-x/10)");
+  const std::string pdf = temp.Path("uncertainty.pdf");
+  RunMacroText({"SOLVE", "UNCERTAINTY y, P=0.1", "PRINTSETUP PRINTER='PDF' FILE='" + pdf + "'", "PRINT SOL"},
+               temp.Path("run.zmf"));
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  ExpectNoOverprint(words);
+  // "Partial derivative" then "% of uncertainty"; "dy/dP = 0.8192" then "100.00 %".
+  const PdfWord* heading = FindPdfWord(words, "derivative");
+  const PdfWord* percentHeading = FindPdfWord(words, "%");
+  const PdfWord* derivative = FindPdfWord(words, "0.8192");
+  const PdfWord* percent = FindPdfWord(words, "100.00");
+  ASSERT_TRUE(heading && percentHeading && derivative && percent);
+  EXPECT_LT(heading->XMax, percentHeading->XMin);
+  EXPECT_LT(derivative->XMax, percent->XMin);
+  EXPECT_LT(percentHeading->XMin, percent->XMax);
+}
+
 }  // namespace
