@@ -125,10 +125,14 @@ void TPlotForm::Store3DView(Integer n) {
   const PlotInfoRec* first = PlotWork.PlotWInfo.FirstPlotInfo;
   if (!first || first->PlotType != Plot3D) return;
   Plot3DParts& p = *parts3d_;
-  p.Controls.ViewerLeft = p.Viewer->x();
-  p.Controls.ViewerTop = p.Viewer->y();
-  p.Controls.ViewerWidth = p.Viewer->width();
-  p.Controls.ViewerHeight = p.Viewer->height();
+  // A hidden window's viewer is not laid out to the plot (before the window
+  // first shows, not at all): the plot keeps the viewer's place it holds.
+  if (isVisible()) {
+    p.Controls.ViewerLeft = p.Viewer->x();
+    p.Controls.ViewerTop = p.Viewer->y();
+    p.Controls.ViewerWidth = p.Viewer->width();
+    p.Controls.ViewerHeight = p.Viewer->height();
+  }
   MultiplePlotRec& rec = *PlotWork.Lists;
   view3d::Store3DView(p.Controls, p.Scene, rec);
   // The working copy holds what the record now holds.

@@ -3,6 +3,8 @@
 // dialog, unseen.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -115,6 +117,26 @@ TEST_F(MacroPlotAppTest, ModifyAxisMovesUndrawnTextsAsDrawnOnes) {
     EXPECT_NEAR(u.Bottom, d.Bottom, 3) << "text " << i;
     EXPECT_GE(u.Top, w.PlotWInfo.PlotClipRect.Top) << "text " << i;
   }
+}
+
+// A 3-D plot saved and reopened, its window never shown, gives the picture it
+// gave in the run that made it.
+TEST_F(MacroPlotAppTest, AReopened3DPlotSavesTheSamePicture) {
+  main->hide();
+  const std::string doc = temp.Path("surface.zov");
+  Run({"NEWCONTOURPLOT TABLE='Data' X=x Y=y Z=z TYPE=Surface", "SAVEPLOT 1 '" + temp.Path("made.bmp") + "'",
+       "SAVE '" + doc + "'"});
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->PlotType, Plot3D);
+  Run({"OPEN '" + doc + "'", "SAVEPLOT 1 '" + temp.Path("reopened.bmp") + "'"});
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  const QImage made(QString::fromStdString(temp.Path("made.bmp")));
+  const QImage reopened(QString::fromStdString(temp.Path("reopened.bmp")));
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(made.size(), QSize(900, 645));
+  EXPECT_EQ(reopened.size(), made.size());
+  EXPECT_TRUE(reopened == made);
 }
 
 }  // namespace
