@@ -371,6 +371,14 @@ QRectF DropDownFieldRect(const DiagramTextRec& item, const DiagramPaintContext& 
   return QRectF(at.X + l.VarNameWidth, at.Y, l.DropDownWidth, l.Height);
 }
 
+QRectF InputValueFieldRect(const DiagramTextRec& item, const DiagramPaintContext& ctx) {
+  const SmallPoint at = TextItemPlace(item, ctx.RunMode);
+  DiagramPaintContext unit = ctx;
+  unit.Scale = 1;
+  const Layout l = RunItem(nullptr, item, unit, ComposeText(item, unit), Qt::black);
+  return QRectF(at.X + l.VarNameWidth, at.Y, std::max<qreal>(l.ValueWidth, 5), l.Height);
+}
+
 void DrawTextItem(QPainter& painter, const DiagramTextRec& item, const DiagramPaintContext& ctx) {
   if (item.theText == NewTextPlaceholder) return;
   if (!TextItemShown(item, ctx.RunMode)) return;

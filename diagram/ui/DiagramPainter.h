@@ -71,6 +71,9 @@ std::string TextItemDisplayText(const DiagramTextRec& item, const DiagramPaintCo
 QRect TextItemBounds(const DiagramTextRec& item, const DiagramPaintContext& ctx);
 // The field of a drop-down input beside its name, in diagram coordinates.
 QRectF DropDownFieldRect(const DiagramTextRec& item, const DiagramPaintContext& ctx);
+// The value field an edit-box input shows beside its name (inside the frame
+// drawn about it), in diagram coordinates.
+QRectF InputValueFieldRect(const DiagramTextRec& item, const DiagramPaintContext& ctx);
 // The points of a selected object's marks in screen coordinates: eight round
 // an unrotated box, its four turned corners when rotated, a line's two ends,
 // a polyline's points.

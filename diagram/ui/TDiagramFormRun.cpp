@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "core/Globals.h"
 #include "diagram/DiagramQueries.h"
@@ -80,7 +81,9 @@ void TDiagramForm::PlaceEdit() {
   const QFontMetrics fm(edit_->font());
   const int width = std::max(fm.horizontalAdvance(edit_->text()), 5) + 10;
   const TPoint s = ScrollPos();
-  const int left = place.X + item->VarNameWidth - s.X, top = place.Y - s.Y;
+  // Over the value field as the window draws it, right of the name.
+  const int field = static_cast<int>(std::lround(InputValueFieldRect(*item, PaintContext()).left()));
+  const int left = field - s.X, top = place.Y - s.Y;
   QRect r(QPoint(left, top), QPoint(left + width + 5, top + fm.height()));
   r.adjust(-3, -3, 3 + fm.horizontalAdvance(' ') / 2, 3);
   edit_->setGeometry(r);

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "RecordingPaintDevice.h"
 #include "support/DiagramWindowFixture.h"
 #include "support/PdfWords.h"
 #include "support/RunningProgramFixture.h"
@@ -459,6 +460,30 @@ TEST_F(DiagramRun, PasteGoesIntoTheInputBeingTypedAsOneBoundedLine) {
   form_->Edit()->clear();
   main->RunMenuCommand("Paste1");
   EXPECT_EQ(form_->Edit()->text().size(), 255);
+}
+
+// The edit box opens over the value field the window shows, right of the
+// variable's name and its "=", and covers the value shown there.
+TEST_F(DiagramRun, TheEditBoxOpensOverTheValueField) {
+  RecordingPaintDevice device;
+  {
+    QPainter p(&device);
+    PaintDiagram(p, DiagramLists, form_->PaintContext());
+  }
+  // "T", "in", " ", "=", " 20  [C]" for T_in.
+  const RecordingPaintEngine::Text *equals = nullptr, *value = nullptr;
+  for (const auto& t : device.Texts()) {
+    if (t.S == "=" && !equals) equals = &t;
+    if (t.S.starts_with(" 20")) value = &t;
+  }
+  ASSERT_TRUE(equals && value) << device.All();
+  form_->LoadShow(input_);
+  ASSERT_FALSE(form_->Edit()->isHidden());
+  const QRect box = form_->Edit()->geometry();
+  const QFontMetrics fm(form_->Edit()->font());
+  EXPECT_GT(box.left(), equals->At.x());
+  EXPECT_LE(box.left(), value->At.x() + fm.horizontalAdvance(" "));
+  EXPECT_GE(box.right(), value->At.x() + fm.horizontalAdvance(" 20"));
 }
 
 TEST_F(DiagramRun, TabWalksTheInputsCommittingEach) {
