@@ -8,10 +8,15 @@ Integer ExternalFunctionCount = 0;
 ExternalProcedureRec* ExternalProcedureList = nullptr;
 Integer ExternalProcedureCount = 0;
 
-std::string ExternalProcedureNameAt(Integer procNo) {
-  if (procNo < 1) return {};
-  const ExternalProcedureRec* r = ExternalProcedureList;
+ExternalProcedureRec* ExternalProcedureAt(Integer procNo) {
+  if (procNo < 1) return nullptr;
+  ExternalProcedureRec* r = ExternalProcedureList;
   for (Integer i = 1; r != nullptr && i < procNo; ++i) r = r->Next;
+  return r;
+}
+
+std::string ExternalProcedureNameAt(Integer procNo) {
+  const ExternalProcedureRec* r = ExternalProcedureAt(procNo);
   return r != nullptr ? r->Name.str() : std::string();
 }
 

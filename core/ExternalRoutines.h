@@ -57,9 +57,11 @@ struct ExternalProcedureRec {
 extern ExternalProcedureRec* ExternalProcedureList;
 extern Integer ExternalProcedureCount;
 
-// The name of the procedure a compiled CALL numbers procNo (its 1-based
-// place in the list), and of the function of load number routineNo; "" when
-// there is none.
+// The procedure a compiled CALL numbers procNo (its 1-based place in the
+// list); nullptr when there is none.
+ExternalProcedureRec* ExternalProcedureAt(Integer procNo);
+// The name of that procedure, and of the function of load number routineNo;
+// "" when there is none.
 std::string ExternalProcedureNameAt(Integer procNo);
 std::string ExternalFunctionNameOf(Integer routineNo);
 

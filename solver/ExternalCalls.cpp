@@ -284,9 +284,8 @@ void EvalExternalProcedure(EvalFrame& f) {
   const Integer k = ToCount(f.At(0));
   Integer number = 0;
   TruncToInt32(f.At(1), number);
-  ExternalProcedureRec* rec = ExternalProcedureList;
-  for (Integer i = 1; rec != nullptr && i < number; ++i) rec = rec->Next;
-  if (number < 1 || rec == nullptr) {
+  ExternalProcedureRec* rec = ExternalProcedureAt(number);
+  if (rec == nullptr) {
     SetError(382, {""});
     f.ReturnAtOnce(ExternalFailureValue);
     return;
