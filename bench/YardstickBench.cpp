@@ -59,11 +59,14 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
+double PagesMb(long pages) { return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0; }
+
 struct Measured {
   bench::SolveRun run;
   std::uint64_t instructions[bench::Phases] = {};
   std::uint64_t evaluations = 0;
   double touchedMb = 0;
+  double phaseMb[bench::Phases] = {};
 };
 
 Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCounter& counter) {
@@ -71,15 +74,19 @@ Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCou
   const long faults = MinorFaults();
   const std::uint64_t evaluations = RowEvaluations;
   std::uint64_t last = counter.Read();
+  long lastFaults = faults;
   m.run = bench::SolveLines(lines, [&](bench::Phase phase) {
     const std::uint64_t now = counter.Read();
     m.instructions[phase] = now - last;
     last = now;
+    const long nowFaults = MinorFaults();
+    m.phaseMb[phase] = PagesMb(nowFaults - lastFaults);
+    lastFaults = nowFaults;
   });
   m.evaluations = RowEvaluations - evaluations;
   for (int p : {bench::Compile, bench::Pass, bench::Again, bench::Newton})
     m.instructions[bench::Total] += m.instructions[p];
-  m.touchedMb = static_cast<double>(MinorFaults() - faults) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+  m.touchedMb = PagesMb(MinorFaults() - faults);
   return m;
 }
 
@@ -96,6 +103,7 @@ void Print(const char* label, const std::vector<Measured>& all, bool counted) {
     for (const Measured& m : all) ms.push_back(m.run.ms[p]);
     std::sort(ms.begin(), ms.end());
     std::printf("    %-9s min %9.2f  median %9.2f ms", bench::PhaseNames[p], ms.front(), ms[ms.size() / 2]);
+    if (p != bench::Total) std::printf("  touched %5.1f MB", one.phaseMb[p]);
     if (counted) std::printf("  %8.1f M instructions", static_cast<double>(one.instructions[p]) / 1E6);
     if (counted && p == bench::Newton && one.evaluations > 0)
       std::printf("  %.0f per row evaluation",
