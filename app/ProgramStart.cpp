@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdio>
 
@@ -274,8 +275,33 @@ void RunWhenIdle(void (*task)()) {
   QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, task, Qt::SingleShotConnection);
 }
 
+void RunWhenQuiet(void (*task)(), int quietMs) {
+  static QTimer* timer = nullptr;
+  if (QCoreApplication::instance() == nullptr) {
+    task();
+    return;
+  }
+  if (timer == nullptr) {
+    timer = new QTimer(QCoreApplication::instance());
+    timer->setSingleShot(true);
+  }
+  QObject::disconnect(timer, &QTimer::timeout, nullptr, nullptr);
+  QObject::connect(timer, &QTimer::timeout, timer, [task] { RunWhenIdle(task); });
+  timer->start(quietMs);
+}
+
+namespace {
+
+// A New between two RUNs of a script would otherwise give the heap back only
+// for the next RUN to fault it in again.
+constexpr int QuietBeforeTrimMs = 5000;
+
+void PostTrim(void (*task)()) { RunWhenQuiet(task, QuietBeforeTrimMs); }
+
+}  // namespace
+
 int RunProgram(QApplication& app) {
-  SetIdleTaskPoster(&RunWhenIdle);
+  SetIdleTaskPoster(&PostTrim);
   QtUiHost uiHost;
   SetUiHost(&uiHost);
   SetCompiledCodeAsker(&AskAboutCompiledCode);

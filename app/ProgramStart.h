@@ -31,3 +31,7 @@ int RunProgram(QApplication& app);
 // Runs task once, when the event loop next waits for input: not inside the
 // pumps of a calculation, which only take what is waiting.
 void RunWhenIdle(void (*task)());
+// Runs task once, as RunWhenIdle, after the program has had quietMs without
+// another call of this: each call starts the wait anew (one task waits at a
+// time; the last one posted).
+void RunWhenQuiet(void (*task)(), int quietMs);

@@ -20,114 +20,21 @@
 // Usage: zov_bench_solver [runs [largest n [model]]] (model: fin, fin[],
 // reversed, chain, banded; all when not given)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "compiler/CompilerState.h"
-#include "compiler/LineCompiler.h"
-#include "core/BuiltInFunctions.h"
-#include "core/ErrorState.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/ModelLifecycle.h"
-#include "core/Separators.h"
-#include "core/ServiceState.h"
-#include "core/Settings.h"
-#include "core/Ticks.h"
-#include "core/VariableLookup.h"
-#include "solver/Blocking.h"
-#include "solver/SolverServices.h"
-#include "solver/SolverState.h"
-#include "solver/SparseWork.h"
-#include "tests/solver/SolverModels.h"
+#include "BenchSolve.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Newton;
+using bench::PhaseNames;
+using bench::Phases;
+using Run = bench::SolveRun;
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void StartModel() {
-  CreateMainBlock();
-  ResetCompilerState();
-  ClearErrorState();
-  SetFallbackDefaultVarInfo();
-  BuildBuiltInFunctionTable();
-  SetDecimalSeparator('.');
-  CompilePassNo = 2;
-  TableRunNo = 0;
-  ResetSolverState();
-  AbortFlag = false;
-  QuietMode = true;
-  ActiveStopCriteria = StopCriteriaRec();
-  ActiveFormatInfo.DontEnhanceConvergence = false;
-}
-
-void EndModel() {
-  DisposeAllModelRecords();
-  ClearSparseNodePool();
-  ClearErrorState();
-}
-
-enum Phase { Compile, Partition, Pass, Again, Newton, Total, Phases };
-const char* const PhaseNames[Phases] = {"compile", "partition", "pass", "again", "Newton", "total"};
-
-struct Run {
-  double ms[Phases] = {};
-  Integer unknowns = 0, blocks = 0, iterations = 0, error = 0;
-  Extended firstValue = 0;
-  std::uint64_t bits = 0;
-};
-
-Run RunOnce(const std::vector<std::string>& lines) {
-  Run r;
-  StartModel();
-  auto start = Clock::now();
-  Integer lineNo = 1;
-  for (const std::string& line : lines) {
-    std::string text = line;
-    CompileLine(text, 1, 0, lineNo++);
-    if (ErrorNo != 0) break;
-  }
-  r.ms[Compile] = MsSince(start);
-  r.unknowns = MainBlock->NVarRefNo;
-  if (ErrorNo == 0) {
-    start = Clock::now();
-    BlockEquations(nullptr);
-    r.ms[Partition] = MsSince(start);
-    start = Clock::now();
-    SolveEquationsPass(true);
-    r.ms[Pass] = MsSince(start);
-  }
-  const Boolean kept = LastPassKeptPartition();
-  if (ErrorNo <= 0 && MainBlock->NVarRefNo > 0) {
-    ApplyAllVariableBounds();
-    start = Clock::now();
-    if (!kept) BlockEquations(nullptr);
-    r.ms[Again] = MsSince(start);
-    r.blocks = MainBlock->Blocks;
-    if (ErrorNo <= 0) {
-      CalcStartTick = GetTickCount();
-      start = Clock::now();
-      SolveWithIntegrals();
-      r.ms[Newton] = MsSince(start);
-      r.iterations = MainBlock->Iteration;
-    }
-  }
-  r.ms[Total] = r.ms[Compile] + r.ms[Pass] + r.ms[Again] + r.ms[Newton];
-  r.error = ErrorNo;
-  if (MainBlock->NVars >= 1) r.firstValue = MainBlock->Variable[1]->Value;
-  r.bits = solvertest::SolutionBits();
-  EndModel();
-  return r;
-}
+Run RunOnce(const std::vector<std::string>& lines) { return bench::SolveLines(lines); }
 
 void Bench(const char* name, const std::vector<std::string>& lines, int runs) {
   std::vector<Run> all;

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Time of a RUN through `zov --send` (a running copy started offscreen in a
-# temporary folder) against the same compile and solve in process: the fin of
-# 11,990 equations (as zov_bench_solver writes it) and a 3-equation block.
-# Prints every time in ms and the medians; asserts nothing.
+# temporary folder) against the same compile and solve in process (the front
+# end's Solve road, warm, as zov_bench_yardstick times it): the yardstick fin
+# of 11,990 equations (make_fin.py of the shared bench folder; ZOV_YARDSTICK
+# names it) and a 3-equation block. Then the running copy's resident memory
+# after a loop of 100 RUN / New pairs. Prints every time in ms and the
+# medians; asserts nothing.
 # Usage: bench/send_bench.sh [runs]   (after scripts/build-bench.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,11 +21,8 @@ trap cleanup EXIT
 mkdir -m 700 "$work/run" "$work/home"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QT_QPA_PLATFORM=offscreen
 
-awk -v n=11990 'BEGIN {
-  for (i = 1; i <= n; ++i) {
-    left = i == 1 ? "400" : "T" (i - 1); right = i == n ? "T" (n - 1) : "T" (i + 1)
-    printf "%s - 2*T%d + %s = 0.0004*(T%d - 300) + 1E-12*(T%d^4 - 300^4)\r\n", left, i, right, i, i
-  } }' > "$work/fin.txt"
+yard=${ZOV_YARDSTICK:-$PWD/../shared/bench}
+python3 "$yard/make_fin.py" 11990 "$work/fin.txt"
 printf 'x + y + z = 6\r\n2*x - y + z = 3\r\nx + 2*y - z = 2\r\n' > "$work/three.txt"
 
 "$zov" > "$work/zov.log" 2>&1 &
@@ -44,8 +44,17 @@ fin=() three=() inproc=()
 for _ in $(seq "$runs"); do
   fin+=("$(time_run "$work/fin.txt")")
   three+=("$(time_run "$work/three.txt")")
-  inproc+=("$(build-bench/bench/zov_bench_solver 1 11990 fin | awk '/n 11990/ { f = 1 } f && /total/ { print int($3 + 0.5); exit }')")
+  inproc+=("$(build-bench/bench/zov_bench_yardstick "$work/fin.txt" 3 | awk '/^front end/ { print int($8 + 0.5) }')")
 done
 echo "fin 11990 RUN through --send ms:  ${fin[*]}  median $(printf '%s\n' "${fin[@]}" | median)"
 echo "fin 11990 in process ms:          ${inproc[*]}  median $(printf '%s\n' "${inproc[@]}" | median)"
 echo "3 equations RUN through --send ms: ${three[*]}  median $(printf '%s\n' "${three[@]}" | median)"
+rss() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
+echo "resident after the RUNs: $(rss) kB"
+before=$(rss)
+for _ in $(seq 100); do
+  "$zov" --send "RUN $work/fin.txt" --timeout 600 >/dev/null
+  "$zov" --send "[NEW]" --timeout 60 >/dev/null
+done
+after=$(rss)
+echo "100 RUN / New pairs: resident $before -> $after kB ($(( (after - before) / 100 )) kB a pair)"

@@ -237,17 +237,24 @@ Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
 
 void MarkSubscriptBlanks(std::string& line) {
   if (line.find('[') == std::string::npos) return;  // no subscript
+  // Most lines quote nothing and have no blank in a subscript: no mask is
+  // made and nothing is rewritten for them.
+  const bool quotes = line.find('\'') != std::string::npos;
+  std::vector<bool> quoted;
+  auto isQuoted = [&](std::size_t i) { return quotes && quoted[i]; };
   std::size_t from = 0;
   for (;;) {
-    std::vector<bool> quoted = QuotedMask(line);
+    if (quotes) quoted = QuotedMask(line);
     std::size_t open = from;
-    while (open < line.size() && (line[open] != '[' || quoted[open])) ++open;
+    while (open < line.size() && (line[open] != '[' || isQuoted(open))) ++open;
     if (open >= line.size()) return;
     // The matching "]"; an unclosed "[" is no subscript and keeps its blanks.
     std::size_t close = std::string::npos;
     int depth = 0;
+    bool blank = false;
     for (std::size_t i = open; i < line.size(); ++i) {
-      if (quoted[i]) continue;
+      if (isQuoted(i)) continue;
+      if (line[i] == ' ' || line[i] == KeptBlank) blank = true;
       if (line[i] == '[') ++depth;
       if (line[i] == ']' && --depth == 0) {
         close = i;
@@ -255,10 +262,14 @@ void MarkSubscriptBlanks(std::string& line) {
       }
     }
     if (close == std::string::npos) return;
+    if (!blank) {
+      from = close + 1;
+      continue;
+    }
     std::string group;
     for (std::size_t i = open + 1; i < close; ++i) {
       char c = line[i];
-      if (!quoted[i] && (c == ' ' || c == KeptBlank)) {
+      if (!isQuoted(i) && (c == ' ' || c == KeptBlank)) {
         if (!group.empty() && group.back() == KeptBlank) continue;  // one mark for a run
         c = KeptBlank;
       }

@@ -239,10 +239,8 @@ int ShellOpenNative(const std::string& target) {
 namespace {
 
 IdleTaskPoster idlePoster = nullptr;
-bool trimQueued = false;
 
 void TrimHeap() {
-  trimQueued = false;
 #if defined(__GLIBC__)
   // Trimming walks the heap: worth it only when much is held free.
   constexpr size_t worthTrimming = 8u << 20;
@@ -257,12 +255,10 @@ void ReturnFreedMemory() {
     TrimHeap();
     return;
   }
-  if (trimQueued) return;
-  trimQueued = true;
+  // Posted again while queued: the poster moves it later.
   idlePoster(&TrimHeap);
 }
 
 void SetIdleTaskPoster(IdleTaskPoster poster) {
   idlePoster = poster;
-  trimQueued = false;
 }

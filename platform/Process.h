@@ -44,9 +44,11 @@ int ShellOpenNative(const std::string& target);
 
 // Hands memory the program freed back to the system: a large model leaves
 // tens of megabytes free but kept by the allocator. With a poster set, the
-// walk of the heap waits for the program to be idle, so that a document read
-// and the compile after it do not wait for it; without one it runs at once.
+// walk of the heap waits for the program to be quiet, so that a document
+// read, the compile after it and the next request do not wait for it or
+// fault the memory in again; without one it runs at once.
 void ReturnFreedMemory();
-// Queues a task for the next time the program waits for input; nullptr: none.
+// Queues a task for when the program has waited for input a while; a task
+// posted again before it ran waits anew. nullptr: none.
 using IdleTaskPoster = void (*)(void (*task)());
 void SetIdleTaskPoster(IdleTaskPoster poster);

@@ -110,41 +110,44 @@ std::size_t StackDepthOf(const std::vector<Integer>& code) {
   return deepest;
 }
 
-}  // namespace
+// What a build decodes, kept from one build to the next, as a block has many
+// rows.
+struct Decoded {
+  std::vector<Extended> values;
+  std::vector<CompactStep> steps;
+  std::vector<const VariableRec*> records;
+  std::vector<Integer> numbers;
+  // The slots the postfix stack would hold, and which of them are constants.
+  std::vector<std::uint16_t> stack;
+  std::vector<char> constant;
+  std::size_t firstRecord = 0;
+};
 
-void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
-  store_.reset();
-  values_ = nullptr;
-  steps_ = nullptr;
-  records_ = nullptr;
-  nRecords_ = 0;
-  firstRecordSlot_ = 0;
-  numbers_.clear();
-  code_ = eqn.PolArray;
-  block_ = block;
-  usable_ = false;
-  nConstants_ = eqn.ConArray.size();
+// Decodes the code of eqn for block into d; false when it has no compact
+// form.
+Boolean Decode(const EquationRec& eqn, const BlockRec* block, Decoded& d) {
+  const std::vector<Integer>& code = eqn.PolArray;
+  const std::size_t nConstants = eqn.ConArray.size();
   const Integer n = eqn.NPols;
-  if (!block || n < 1 || static_cast<std::size_t>(n) != code_.size()) return;
+  std::vector<Integer>& numbers = d.numbers;
+  numbers.clear();
+  if (!block || n < 1 || static_cast<std::size_t>(n) != code.size()) return false;
 
   // Slots: the constants, a temporary per level of the postfix stack (the
   // result left at depth d goes to level d - 1), the powers of constants
   // made here (a slot per element that may be a power: a variable number
   // may look like one too), then a copy of each variable named.
-  const std::size_t depth = StackDepthOf(code_);
-  const std::size_t powers = static_cast<std::size_t>(std::count(code_.begin(), code_.end(), OpPower));
-  const std::size_t variables = static_cast<std::size_t>(std::count(code_.begin(), code_.end(), CodeVariable));
-  const std::size_t firstTemp = nConstants_, firstFolded = firstTemp + depth, firstRecord = firstFolded + powers;
-  if (2 * (firstRecord + variables) > std::numeric_limits<std::uint16_t>::max()) return;
-  numbers_.reserve(variables);  // one allocation in place of one per doubling
-
-  // Kept from one build to the next, as a block has many rows.
-  static std::vector<Extended> values;
-  static std::vector<CompactStep> steps;
-  static std::vector<const VariableRec*> records;
-  // The slots the postfix stack would hold, and which of them are constants.
-  static std::vector<std::uint16_t> stack;
-  static std::vector<char> constant;
+  const std::size_t depth = StackDepthOf(code);
+  const std::size_t powers = static_cast<std::size_t>(std::count(code.begin(), code.end(), OpPower));
+  const std::size_t variables = static_cast<std::size_t>(std::count(code.begin(), code.end(), CodeVariable));
+  const std::size_t firstTemp = nConstants, firstFolded = firstTemp + depth, firstRecord = firstFolded + powers;
+  if (2 * (firstRecord + variables) > std::numeric_limits<std::uint16_t>::max()) return false;
+  d.firstRecord = firstRecord;
+  std::vector<Extended>& values = d.values;
+  std::vector<CompactStep>& steps = d.steps;
+  std::vector<const VariableRec*>& records = d.records;
+  std::vector<std::uint16_t>& stack = d.stack;
+  std::vector<char>& constant = d.constant;
   values.assign(firstRecord, Extended(0));
   std::copy(eqn.ConArray.begin(), eqn.ConArray.end(), values.begin());
   steps.clear();
@@ -156,31 +159,31 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
   std::size_t nextConstant = 0;
   Boolean ended = false;
   for (Integer pc = 1; pc <= n; ++pc) {  // the element's number from 1, as the evaluator counts
-    if (ended) return;
-    const Integer c = code_[static_cast<std::size_t>(pc - 1)];
+    if (ended) return false;
+    const Integer c = code[static_cast<std::size_t>(pc - 1)];
     const std::size_t depthNow = stack.size();
     // A push beyond the evaluator's stack is its error 267.
-    if ((c == CodeConstant || c == CodeVariable) && depthNow >= static_cast<std::size_t>(EvalStackTop)) return;
+    if ((c == CodeConstant || c == CodeVariable) && depthNow >= static_cast<std::size_t>(EvalStackTop)) return false;
     switch (c) {
       case CodeConstant:
-        if (nextConstant >= nConstants_ || depthNow >= depth) return;
+        if (nextConstant >= nConstants || depthNow >= depth) return false;
         stack.push_back(slot(nextConstant++));
         constant.push_back(true);
         break;
       case CodeVariable: {
-        if (pc + 1 > n || depthNow >= depth) return;
-        const Integer v = code_[static_cast<std::size_t>(pc)];
+        if (pc + 1 > n || depthNow >= depth) return false;
+        const Integer v = code[static_cast<std::size_t>(pc)];
         ++pc;
         const VariableRec* rec = BlockVariable(block, v);
-        if (!rec) return;
+        if (!rec) return false;
         // A variable named again reads the same copy (a long list is not searched).
         std::size_t k = 0;
-        if (numbers_.size() <= 32)
-          while (k < numbers_.size() && numbers_[k] != v) ++k;
+        if (numbers.size() <= 32)
+          while (k < numbers.size() && numbers[k] != v) ++k;
         else
-          k = numbers_.size();
-        if (k == numbers_.size()) {
-          numbers_.push_back(v);
+          k = numbers.size();
+        if (k == numbers.size()) {
+          numbers.push_back(v);
           records.push_back(rec);
         }
         stack.push_back(slot(firstRecord + k));
@@ -192,7 +195,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
       case OpMultiply:
       case OpDivide:
       case OpPower: {
-        if (depthNow < 2) return;
+        if (depthNow < 2) return false;
         CompactStep step;
         step.a = stack[depthNow - 2];
         step.b = stack[depthNow - 1];
@@ -235,7 +238,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         break;
       }
       case OpNegate: {
-        if (depthNow < 1) return;
+        if (depthNow < 1) return false;
         CompactStep step;
         step.a = stack[depthNow - 1];
         step.to = slot(firstTemp + depthNow - 1);
@@ -246,7 +249,7 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         break;
       }
       case OpEquals: {
-        if (pc != n || depthNow != 2) return;
+        if (pc != n || depthNow != 2) return false;
         CompactStep step;
         step.a = stack[0];
         step.b = stack[1];
@@ -256,40 +259,89 @@ void CompactCode::Build(const EquationRec& eqn, BlockRec* block) {
         break;
       }
       default:
-        return;  // anything else is the postfix evaluator's
+        return false;  // anything else is the postfix evaluator's
     }
   }
-  if (!ended) return;
+  return ended;
+}
 
-  // One allocation: the values (the variables' copies zero until a run
-  // loads them), the steps, the records.
-  const std::size_t nValues = firstRecord + records.size();
-  const std::size_t stepsAt = nValues * sizeof(Extended);
-  const std::size_t recordsAt = stepsAt + steps.size() * sizeof(CompactStep);
+// a rounded up to a multiple of b.
+constexpr std::size_t RoundUp(std::size_t a, std::size_t b) { return (a + b - 1) / b * b; }
+
+}  // namespace
+
+unsigned char* CompactStore::Take(std::size_t bytes) {
+  constexpr std::size_t Align = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  constexpr std::size_t ChunkBytes = std::size_t(1) << 18;
+  bytes = RoundUp(std::max<std::size_t>(bytes, 1), Align);
+  if (bytes > left_) {
+    const std::size_t size = std::max(bytes, ChunkBytes);
+    chunks_.emplace_back(new unsigned char[size]);
+    next_ = chunks_.back().get();
+    left_ = size;
+  }
+  unsigned char* const block = next_;
+  next_ += bytes;
+  left_ -= bytes;
+  return block;
+}
+
+void CompactCode::Build(const EquationRec& eqn, BlockRec* block, CompactStore* store) {
+  own_.reset();
+  values_ = nullptr;
+  steps_ = nullptr;
+  records_ = nullptr;
+  numbers_ = nullptr;
+  code_ = nullptr;
+  nRecords_ = 0;
+  firstRecordSlot_ = 0;
+  block_ = block;
+  nConstants_ = static_cast<std::uint32_t>(eqn.ConArray.size());
+  codeSize_ = static_cast<std::uint32_t>(eqn.PolArray.size());
+  static Decoded d;
+  usable_ = Decode(eqn, block, d);
+
+  // One block: the values (the variables' copies zero until a run loads
+  // them), the steps, the records, the variables' numbers, the code. A form
+  // that is not usable keeps only the code, which is all Describes needs.
+  const std::size_t nValues = usable_ ? d.firstRecord + d.records.size() : 0;
+  const std::size_t nSteps = usable_ ? d.steps.size() : 0;
+  const std::size_t nRecords = usable_ ? d.records.size() : 0;
   static_assert(alignof(Extended) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && sizeof(Extended) % alignof(CompactStep) == 0 &&
-                sizeof(CompactStep) % alignof(const VariableRec*) == 0);
-  const std::size_t recordsAligned =
-      (recordsAt + alignof(const VariableRec*) - 1) / alignof(const VariableRec*) * alignof(const VariableRec*);
-  store_.reset(new unsigned char[recordsAligned + records.size() * sizeof(const VariableRec*)]);
-  unsigned char* const base = store_.get();
-  values_ = std::uninitialized_copy(values.begin(), values.end(), reinterpret_cast<Extended*>(base)) - firstRecord;
-  std::uninitialized_value_construct_n(values_ + firstRecord, records.size());
-  steps_ = std::uninitialized_copy(steps.begin(), steps.end(), reinterpret_cast<CompactStep*>(base + stepsAt)) -
-           steps.size();
-  records_ = std::uninitialized_copy(records.begin(), records.end(),
-                                     reinterpret_cast<const VariableRec**>(base + recordsAligned)) -
-             records.size();
-  nRecords_ = static_cast<std::uint32_t>(records.size());
-  firstRecordSlot_ = static_cast<std::uint16_t>(firstRecord);
-  usable_ = true;
+                alignof(const VariableRec*) % alignof(Integer) == 0);
+  const std::size_t stepsAt = nValues * sizeof(Extended);
+  const std::size_t recordsAt = RoundUp(stepsAt + nSteps * sizeof(CompactStep), alignof(const VariableRec*));
+  const std::size_t numbersAt = recordsAt + nRecords * sizeof(const VariableRec*);
+  const std::size_t codeAt = numbersAt + nRecords * sizeof(Integer);
+  const std::size_t bytes = codeAt + codeSize_ * sizeof(Integer);
+  unsigned char* base;
+  if (store) {
+    base = store->Take(bytes);
+  } else {
+    own_.reset(new unsigned char[std::max<std::size_t>(bytes, 1)]);
+    base = own_.get();
+  }
+  code_ = std::uninitialized_copy(eqn.PolArray.begin(), eqn.PolArray.end(), reinterpret_cast<Integer*>(base + codeAt)) -
+          codeSize_;
+  if (!usable_) return;
+  values_ = std::uninitialized_copy(d.values.begin(), d.values.end(), reinterpret_cast<Extended*>(base)) - d.firstRecord;
+  std::uninitialized_value_construct_n(values_ + d.firstRecord, nRecords);
+  steps_ = std::uninitialized_copy(d.steps.begin(), d.steps.end(), reinterpret_cast<CompactStep*>(base + stepsAt)) -
+           nSteps;
+  records_ = std::uninitialized_copy(d.records.begin(), d.records.end(),
+                                     reinterpret_cast<const VariableRec**>(base + recordsAt)) -
+             nRecords;
+  numbers_ = std::uninitialized_copy(d.numbers.begin(), d.numbers.end(), reinterpret_cast<Integer*>(base + numbersAt)) -
+             nRecords;
+  nRecords_ = static_cast<std::uint32_t>(nRecords);
+  firstRecordSlot_ = static_cast<std::uint16_t>(d.firstRecord);
 }
 
 Boolean CompactCode::Describes(const EquationRec& eqn, const BlockRec* block) const {
-  if (!block || block != block_ || static_cast<std::size_t>(eqn.NPols) != code_.size() ||
-      eqn.PolArray.size() != code_.size() || eqn.ConArray.size() != nConstants_)
+  if (!block || block != block_ || static_cast<std::size_t>(eqn.NPols) != codeSize_ ||
+      eqn.PolArray.size() != codeSize_ || eqn.ConArray.size() != nConstants_)
     return false;
-  if (!code_.empty() && std::memcmp(eqn.PolArray.data(), code_.data(), code_.size() * sizeof(Integer)) != 0)
-    return false;
+  if (codeSize_ != 0 && std::memcmp(eqn.PolArray.data(), code_, codeSize_ * sizeof(Integer)) != 0) return false;
   // A form that is not usable has no values; its code and constant count
   // are all that tell it.
   if (!usable_) return true;
@@ -302,7 +354,7 @@ Boolean CompactCode::Describes(const EquationRec& eqn, const BlockRec* block) co
   }
   const VariableHndl* const vars = block->Variable.data();
   const std::size_t nVars = block->Variable.size();
-  for (std::size_t k = 0; k < numbers_.size(); ++k) {
+  for (std::size_t k = 0; k < nRecords_; ++k) {
     const Integer n = numbers_[k];
     if (n < 1 || static_cast<std::size_t>(n) >= nVars || vars[n] != records_[k]) return false;
   }
@@ -310,6 +362,8 @@ Boolean CompactCode::Describes(const EquationRec& eqn, const BlockRec* block) co
 }
 
 void CompactRows::Prepare(BlockRec* block, Integer firstRow, const std::vector<EquationRecHndl>& eqns) {
+  rows_.clear();
+  store_ = CompactStore();
   block_ = block;
   first_ = firstRow;
   rows_.clear();
@@ -317,7 +371,7 @@ void CompactRows::Prepare(BlockRec* block, Integer firstRow, const std::vector<E
   found_.assign(eqns.size(), Found());
   for (std::size_t k = 0; k < eqns.size(); ++k) {
     rows_[k].eqn = eqns[k];
-    if (eqns[k]) rows_[k].code.Build(*eqns[k], block);
+    if (eqns[k]) rows_[k].code.Build(*eqns[k], block, &store_);
     Note(k);
   }
 }
@@ -326,7 +380,7 @@ void CompactRows::Refresh() {
   for (std::size_t k = 0; k < rows_.size(); ++k) {
     Row& row = rows_[k];
     if (row.eqn && !row.code.Describes(*row.eqn, block_)) {
-      row.code.Build(*row.eqn, block_);
+      row.code.Build(*row.eqn, block_, &store_);
       Note(k);
     }
   }

@@ -56,6 +56,20 @@ struct CompactStep {
 // would set an error.
 Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out);
 
+// Memory for the forms of many rows: blocks handed out in order from large
+// chunks and given back all at once, so that a block's forms lie together
+// and cost no allocation each.
+class CompactStore {
+ public:
+  // bytes, aligned for any value a form holds.
+  unsigned char* Take(std::size_t bytes);
+
+ private:
+  std::vector<std::unique_ptr<unsigned char[]>> chunks_;
+  unsigned char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 class CompactCode {
  public:
   CompactCode() = default;
@@ -64,8 +78,10 @@ class CompactCode {
   CompactCode(const CompactCode&) = delete;
   CompactCode& operator=(const CompactCode&) = delete;
 
-  // Decodes eqn's code for block; Usable() tells whether it has a compact form.
-  void Build(const EquationRec& eqn, BlockRec* block);
+  // Decodes eqn's code for block; Usable() tells whether it has a compact
+  // form. Its memory comes from store when given (and lives as long as it),
+  // else it is the form's own.
+  void Build(const EquationRec& eqn, BlockRec* block, CompactStore* store = nullptr);
   Boolean Usable() const { return usable_; }
   const BlockRec* Block() const { return block_; }
   // Whether the form still describes eqn's code (elements, constants and the
@@ -81,21 +97,21 @@ class CompactCode {
 
  private:
   // What a run reads comes first and lies together: the values, the steps
-  // and the records of the variables share one allocation.
+  // and the records of the variables share one block, followed by what
+  // Describes compares: the numbers of the variables (as records_) and the
+  // postfix code the form was made from.
   Extended* values_ = nullptr;
   CompactStep* steps_ = nullptr;
   const VariableRec* const* records_ = nullptr;
+  const Integer* numbers_ = nullptr;
+  const Integer* code_ = nullptr;
   std::uint32_t nRecords_ = 0;
+  std::uint32_t codeSize_ = 0;
+  std::uint32_t nConstants_ = 0;  // the first values
   std::uint16_t firstRecordSlot_ = 0;
   Boolean usable_ = false;
   BlockRec* block_ = nullptr;
-  std::unique_ptr<unsigned char[]> store_;
-  // For Describes: the postfix code it was made from, the number of its
-  // constants (the first values) and the numbers of the variables, as
-  // records_.
-  std::vector<Integer> code_;
-  std::vector<Integer> numbers_;
-  std::size_t nConstants_ = 0;
+  std::unique_ptr<unsigned char[]> own_;  // the block when no store was given
 };
 
 inline void CompactCode::Load() const {
@@ -152,6 +168,7 @@ class CompactRows {
   void Note(std::size_t k) { found_[k] = {rows_[k].eqn, rows_[k].code.Usable() ? &rows_[k].code : nullptr}; }
   std::vector<Row> rows_;
   std::vector<Found> found_;
+  CompactStore store_;
   BlockRec* block_ = nullptr;
   Integer first_ = 0;
 };

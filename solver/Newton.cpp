@@ -74,6 +74,7 @@ CompactRows* RowsForSweep(BlockRec* block, Boolean refresh) {
 
 // One guarded evaluation of eqn, from its compact form when it has one.
 inline Extended EvaluateRow(EquationRecHndl eqn, const CompactCode* code) {
+  ++RowEvaluations;
   return code ? SafeEvaluateCompact(eqn, *code) : SafeEvaluate(eqn);
 }
 

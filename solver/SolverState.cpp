@@ -21,6 +21,7 @@ Integer SolveNestingDepth = 0;
 Boolean SparseFreePending = false;
 
 Boolean UncertaintyTableActive = false;
+std::uint64_t RowEvaluations = 0;
 Boolean DeferFunctionCalls = false;
 Boolean ReportFixedBounds = false;
 Boolean IntegralTableKeepFlag = false;

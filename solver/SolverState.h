@@ -13,6 +13,8 @@
 // (solver/EvalFunctions.h); the abort flag and poll are in core/Messages.h.
 #pragma once
 
+#include <cstdint>
+
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/Types.h"
@@ -81,6 +83,10 @@ extern Integer SolveNestingDepth;
 // A nested solve wanted every block's Jacobian entries freed; the outermost
 // driver does it when it ends, so a caller never walks freed entries.
 extern Boolean SparseFreePending;
+
+// Rows the Newton sweeps evaluated (residuals and derivative quotients), a
+// count only the speed measurements read; never reset by the solver.
+extern std::uint64_t RowEvaluations;
 
 // ---- switches set by other subsystems for a solve ----------------------------------------
 

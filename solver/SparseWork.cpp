@@ -1,6 +1,8 @@
 #include "solver/SparseWork.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <new>
 
@@ -63,15 +65,63 @@ void ClearSparseNodePool() {
   SparseNodePool.FreeCount = 0;
 }
 
+namespace {
+
+// Puts distinct entries in address order. The pool of a large block holds
+// tens of thousands, given back after every solve: a radix sort of their
+// offsets from the lowest, eleven bits a pass, takes two or three passes where
+// a comparison sort takes fifteen rounds of comparisons.
+void SortByAddress(std::vector<SparseMatrixPointerType>& nodes) {
+  constexpr std::size_t SmallEnough = 256;
+  constexpr unsigned DigitBits = 11, MostPasses = 4;
+  if (nodes.size() < SmallEnough) {
+    std::sort(nodes.begin(), nodes.end(), std::less<>());
+    return;
+  }
+  auto address = [](SparseMatrixPointerType p) { return reinterpret_cast<std::uintptr_t>(p); };
+  std::uintptr_t lowest = address(nodes.front()), highest = lowest;
+  for (SparseMatrixPointerType p : nodes) {
+    lowest = std::min(lowest, address(p));
+    highest = std::max(highest, address(p));
+  }
+  constexpr unsigned Shift = std::countr_zero(alignof(SparseMatrixRecordType));
+  const std::uintptr_t span = (highest - lowest) >> Shift;
+  const unsigned passes = (static_cast<unsigned>(std::bit_width(span)) + DigitBits - 1) / DigitBits;
+  if (passes > MostPasses) {
+    std::sort(nodes.begin(), nodes.end(), std::less<>());
+    return;
+  }
+  std::vector<SparseMatrixPointerType> other(nodes.size());
+  std::vector<std::size_t> count(std::size_t(1) << DigitBits);
+  for (unsigned pass = 0; pass < passes; ++pass) {
+    const unsigned at = Shift + pass * DigitBits;
+    auto digit = [&](SparseMatrixPointerType p) {
+      return static_cast<std::size_t>(((address(p) - lowest) >> at) & ((std::uintptr_t(1) << DigitBits) - 1));
+    };
+    std::fill(count.begin(), count.end(), 0);
+    for (SparseMatrixPointerType p : nodes) ++count[digit(p)];
+    std::size_t start = 0;
+    for (std::size_t& c : count) {
+      const std::size_t n = c;
+      c = start;
+      start += n;
+    }
+    for (SparseMatrixPointerType p : nodes) other[count[digit(p)]++] = p;
+    nodes.swap(other);
+  }
+}
+
+}  // namespace
+
 void OrderSparseNodePool() {
   std::vector<SparseMatrixPointerType> nodes;
   try {
     nodes.reserve(SparseNodePool.FreeCount);
+    for (SparseMatrixPointerType p = SparseNodePool.FreeList; p; p = p->RowNext) nodes.push_back(p);
+    SortByAddress(nodes);
   } catch (const std::bad_alloc&) {
     return;  // the order is no matter of correctness
   }
-  for (SparseMatrixPointerType p = SparseNodePool.FreeList; p; p = p->RowNext) nodes.push_back(p);
-  std::sort(nodes.begin(), nodes.end(), std::less<>());
   SparseMatrixPointerType head = nullptr;
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     (*it)->RowNext = head;

@@ -479,4 +479,26 @@ TEST(RunWhenIdle, WaitsForTheLoopToWaitAndRunsOnce) {
   EXPECT_EQ(idleRuns, 1);
 }
 
+// Posted again before its quiet time ran out, the task waits anew, and runs
+// once.
+TEST(RunWhenQuiet, EachPostStartsTheWaitAnew) {
+  idleRuns = 0;
+  QElapsedTimer clock;
+  clock.start();
+  RunWhenQuiet(&CountIdleRun, 150);
+  QEventLoop loop;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  RunWhenQuiet(&CountIdleRun, 150);
+  while (idleRuns == 0 && clock.elapsed() < 5000) {
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_EQ(idleRuns, 1);
+  EXPECT_GE(clock.elapsed(), 250);
+  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(idleRuns, 1);
+}
+
 }  // namespace

@@ -448,3 +448,31 @@ TEST_F(EquationRecordsTest, LimitInAFunctionReadsItsLocal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blanks inside subscripts become one mark a run; quoted text, unclosed
+// brackets and blanks outside keep theirs.
+TEST(SubscriptBlanks, AreMarkedInsideBracketsOnly) {
+  const std::string m = "\xB7";
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"T[i-1] - 2*T[i] + T[i+1] = 0", "T[i-1] - 2*T[i] + T[i+1] = 0"},
+      {"X[i + 1,  j] = Y[ 2 ]", "X[i" + m + "+" + m + "1," + m + "j] = Y[" + m + "2" + m + "]"},
+      {"A[B[ 1 ] ] = 2", "A[B[" + m + "1" + m + "]" + m + "] = 2"},
+      {"A['x y' 1] = 'a [ b ]'", "A['x y'" + m + "1] = 'a [ b ]'"},
+      {"s$ = 'p [q r]' + T[ 1]", "s$ = 'p [q r]' + T[" + m + "1]"},
+      {"A[1 = 2", "A[1 = 2"},
+      {"A[1] = B[2 ", "A[1] = B[2 "},
+      {"A[ " + m + " 1] = 0", "A[" + m + "1] = 0"},
+      {"no subscript = 1", "no subscript = 1"},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.in;
+    MarkSubscriptBlanks(line);
+    EXPECT_EQ(line, c.out) << c.in;
+  }
+}
+
+}  // namespace

@@ -119,17 +119,16 @@ std::vector<void (*)()> postedTasks;
 void RecordTask(void (*task)()) { postedTasks.push_back(task); }
 }  // namespace
 
-// With a poster, the trim waits for the idle loop and is queued once however
-// many documents go before it; without one it runs at once.
-TEST(FreedMemory, TrimWaitsForIdleOncePerQueue) {
+// With a poster, the trim is handed to it every time (so that it can wait
+// anew after each document); without one it runs at once.
+TEST(FreedMemory, TrimIsHandedToThePosterEachTime) {
   postedTasks.clear();
   SetIdleTaskPoster(&RecordTask);
   ReturnFreedMemory();
   ReturnFreedMemory();
-  ASSERT_EQ(postedTasks.size(), 1u);
+  ASSERT_EQ(postedTasks.size(), 2u);
+  EXPECT_EQ(postedTasks[0], postedTasks[1]);
   postedTasks.front()();
-  ReturnFreedMemory();
-  EXPECT_EQ(postedTasks.size(), 2u);
   SetIdleTaskPoster(nullptr);
   ReturnFreedMemory();
   EXPECT_EQ(postedTasks.size(), 2u);

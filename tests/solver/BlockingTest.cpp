@@ -579,19 +579,24 @@ TEST_F(BlockingTest, PartitionOfRandomSystemsIsPinned) {
   }
 }
 
+// A few entries and a large block's worth, given back in any order.
 TEST_F(BlockingTest, FreeEntriesAreTakenInAddressOrderAfterTheyAreOrdered) {
-  std::vector<SparseMatrixPointerType> taken;
-  for (int k = 0; k < 50; ++k) taken.push_back(TakeSparseNode(1, 1, 0, nullptr));
-  std::mt19937 gen(5);
-  std::shuffle(taken.begin(), taken.end(), gen);
-  for (SparseMatrixPointerType e : taken) GiveSparseNode(e);
-  const std::size_t pooled = SparseNodePool.FreeCount;
-  OrderSparseNodePool();
-  EXPECT_EQ(SparseNodePool.FreeCount, pooled);
-  std::vector<SparseMatrixPointerType> again;
-  for (std::size_t k = 0; k < pooled; ++k) again.push_back(TakeSparseNode(1, 1, 0, nullptr));
-  EXPECT_TRUE(std::is_sorted(again.begin(), again.end(), std::less<>()));
-  for (SparseMatrixPointerType e : again) GiveSparseNode(e);
+  for (const int count : {50, 20000}) {
+    SCOPED_TRACE(count);
+    std::vector<SparseMatrixPointerType> taken;
+    for (int k = 0; k < count; ++k) taken.push_back(TakeSparseNode(1, 1, 0, nullptr));
+    std::mt19937 gen(5);
+    std::shuffle(taken.begin(), taken.end(), gen);
+    for (SparseMatrixPointerType e : taken) GiveSparseNode(e);
+    const std::size_t pooled = SparseNodePool.FreeCount;
+    OrderSparseNodePool();
+    EXPECT_EQ(SparseNodePool.FreeCount, pooled);
+    std::vector<SparseMatrixPointerType> again;
+    for (std::size_t k = 0; k < pooled; ++k) again.push_back(TakeSparseNode(1, 1, 0, nullptr));
+    EXPECT_TRUE(std::is_sorted(again.begin(), again.end(), std::less<>()));
+    EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end());
+    for (SparseMatrixPointerType e : again) GiveSparseNode(e);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,174 @@
+// One model file of the speed yardstick (the fin and the chain that
+// make_fin.py writes), compiled and solved in this process: the first run
+// (cold: the process touches its memory for the first time) and then warm
+// runs, phase by phase (see BenchSolve.h), with the user-mode instructions of
+// each phase, the rows the Newton sweeps evaluated, and the memory the cold
+// run touched (minor page faults). Also the road of Solve in the front end
+// (the editor's text compiled and solved by the compile driver), warm.
+// Prints; asserts nothing. bench/yardstick.sh runs it in fresh processes,
+// interleaved with the outside solver.
+// Usage: zov_bench_yardstick MODEL [warm runs [front end: 1 or 0]]
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BenchCompile.h"
+#include "BenchSolve.h"
+#include "platform/FileIO.h"
+
+namespace {
+
+// User-mode instructions of this thread; 0 where the kernel refuses.
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr attr{};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Works() const { return fd_ >= 0; }
+  std::uint64_t Read() const {
+    std::uint64_t value = 0;
+    if (fd_ < 0 || read(fd_, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) return 0;
+    return value;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+double PagesMb(long pages) { return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0; }
+
+struct Measured {
+  bench::SolveRun run;
+  std::uint64_t instructions[bench::Phases] = {};
+  std::uint64_t evaluations = 0;
+  double touchedMb = 0;
+  double phaseMb[bench::Phases] = {};
+};
+
+Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCounter& counter) {
+  Measured m;
+  const long faults = MinorFaults();
+  const std::uint64_t evaluations = RowEvaluations;
+  std::uint64_t last = counter.Read();
+  long lastFaults = faults;
+  m.run = bench::SolveLines(lines, [&](bench::Phase phase) {
+    const std::uint64_t now = counter.Read();
+    m.instructions[phase] = now - last;
+    last = now;
+    const long nowFaults = MinorFaults();
+    m.phaseMb[phase] = PagesMb(nowFaults - lastFaults);
+    lastFaults = nowFaults;
+  });
+  m.evaluations = RowEvaluations - evaluations;
+  for (int p : {bench::Compile, bench::Pass, bench::Again, bench::Newton})
+    m.instructions[bench::Total] += m.instructions[p];
+  m.touchedMb = PagesMb(MinorFaults() - faults);
+  return m;
+}
+
+void Print(const char* label, const std::vector<Measured>& all, bool counted) {
+  const Measured& one = all.front();
+  std::printf("%s  unknowns %d  blocks %d  iterations %d  row evaluations %llu  first %.10Lg  bits %016llx", label,
+              one.run.unknowns, one.run.blocks, one.run.iterations,
+              static_cast<unsigned long long>(one.evaluations), one.run.firstValue,
+              static_cast<unsigned long long>(one.run.bits));
+  if (one.run.error > 0) std::printf("  error %d", one.run.error);
+  std::printf("  touched %.1f MB\n", one.touchedMb);
+  for (int p = 0; p < bench::Phases; ++p) {
+    std::vector<double> ms;
+    for (const Measured& m : all) ms.push_back(m.run.ms[p]);
+    std::sort(ms.begin(), ms.end());
+    std::printf("    %-9s min %9.2f  median %9.2f ms", bench::PhaseNames[p], ms.front(), ms[ms.size() / 2]);
+    if (p != bench::Total) std::printf("  touched %5.1f MB", one.phaseMb[p]);
+    if (counted) std::printf("  %8.1f M instructions", static_cast<double>(one.instructions[p]) / 1E6);
+    if (counted && p == bench::Newton && one.evaluations > 0)
+      std::printf("  %.0f per row evaluation",
+                  static_cast<double>(one.instructions[p]) / static_cast<double>(one.evaluations));
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: zov_bench_yardstick MODEL [warm runs]\n");
+    return 2;
+  }
+  const int warmRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const bool frontEnd = argc > 3 ? std::atoi(argv[3]) != 0 : true;
+  std::vector<std::uint8_t> data;
+  std::int32_t code = 0;
+  if (!ReadRegularFile(argv[1], data, code, 64u << 20)) {
+    std::fprintf(stderr, "cannot read %s (%d)\n", argv[1], code);
+    return 2;
+  }
+  const std::string text(data.begin(), data.end());
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+
+  const InstructionCounter counter;
+  std::vector<Measured> cold{MeasureOnce(lines, counter)};
+  std::vector<Measured> warm;
+  for (int k = 0; k < warmRuns; ++k) warm.push_back(MeasureOnce(lines, counter));
+  std::printf("model %s  lines %zu\n", argv[1], lines.size());
+  Print("cold", cold, counter.Works());
+  Print("warm", warm, counter.Works());
+  if (!counter.Works()) std::printf("(no instruction counter here: bench/yardstick.sh counts them with callgrind)\n");
+
+  // The front end's road: the whole text through the compile driver, as Solve.
+  TMemoryEditorText editor(text);
+  StartHeadlessEngine(editor);
+  std::vector<double> road;
+  for (int k = 0; frontEnd && k < warmRuns; ++k) {
+    CreateMainBlock();
+    ResetCompilerState();
+    double ms = 0;
+    if (!TimedCompile(false, ms)) std::printf("front end: error %d\n", ErrorNo);
+    road.push_back(ms);
+  }
+  std::sort(road.begin(), road.end());
+  if (frontEnd) std::printf("front end (Solve, warm)  min %9.2f  median %9.2f ms\n", road.front(), road[road.size() / 2]);
+  std::printf("summary cold_total_ms %.3f warm_total_ms %.3f cold_newton_ms %.3f touched_mb %.1f\n",
+              cold.front().run.ms[bench::Total],
+              [&] {
+                std::vector<double> v;
+                for (const Measured& m : warm) v.push_back(m.run.ms[bench::Total]);
+                return *std::min_element(v.begin(), v.end());
+              }(),
+              cold.front().run.ms[bench::Newton], cold.front().touchedMb);
+  return 0;
+}

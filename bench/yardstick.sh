@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The speed yardstick: the fin and the reversed chain of the shared bench
+# folder (make_fin.py, as it writes them) at 1,000, 4,000 and 11,990
+# equations, each compiled and solved in a fresh process (cold) and again in
+# it (warm), interleaved round by round with the outside solver (kinsol_fin
+# band) on the same fin; min and median of the rounds and their ratios, the
+# memory the cold run touched, and (once, under callgrind, when valgrind is
+# installed) the instructions of the compile and the Newton phase.
+# Prints the machine's load before and after. Asserts nothing.
+# Usage: bench/yardstick.sh [rounds [sizes...]]   (the shared folder:
+# ZOV_YARDSTICK=/path/to/bench, default ../shared/bench beside the project)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-7}
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -eq 0 ] && sizes=(1000 4000 11990)
+yard=${ZOV_YARDSTICK:-$PWD/../shared/bench}
+[ -f "$yard/make_fin.py" ] || { echo "no make_fin.py in $yard (set ZOV_YARDSTICK)"; exit 2; }
+[ -x build-bench/bench/zov_bench_yardstick ] || scripts/build-bench.sh zov_bench_yardstick
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+kinsol=
+if [ -f "$yard/kinsol_fin.c" ]; then
+  if gcc -O2 -I/usr/include/suitesparse "$yard/kinsol_fin.c" -o "$work/kinsol_fin" -lsundials_kinsol \
+    -lsundials_nvecserial -lsundials_sunlinsolklu -lsundials_sunmatrixsparse -lsundials_sunlinsolband \
+    -lsundials_sunmatrixband -lklu -lm 2>/dev/null; then
+    kinsol=$work/kinsol_fin
+  else
+    echo "(kinsol_fin not built: apt-get install libsundials-dev libsuitesparse-dev)"
+  fi
+fi
+bench=build-bench/bench/zov_bench_yardstick
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)  cores: $(nproc)"
+
+# min and median of a column of numbers
+stats() { sort -g | awk '{ v[NR] = $1 } END { if (NR) printf "min %8.2f  median %8.2f", v[1], v[int((NR + 1) / 2)] }'; }
+
+for n in "${sizes[@]}"; do
+  python3 "$yard/make_fin.py" "$n" "$work/fin$n.txt"
+  python3 "$yard/make_fin.py" "$n" "$work/chain$n.txt" --chain
+  : > "$work/fin$n.cold"; : > "$work/fin$n.warm"; : > "$work/fin$n.kinsol"
+  : > "$work/chain$n.cold"; : > "$work/chain$n.warm"
+  for _ in $(seq "$rounds"); do
+    for model in fin chain; do
+      out=$("$bench" "$work/$model$n.txt" 3)
+      summary=$(grep '^summary' <<<"$out")
+      awk '{ print $3 }' <<<"$summary" >> "$work/$model$n.cold"
+      awk '{ print $5 }' <<<"$summary" >> "$work/$model$n.warm"
+      awk '{ print $9 }' <<<"$summary" > "$work/$model$n.touched"
+      [ -f "$work/$model$n.first" ] || printf '%s\n' "$out" > "$work/$model$n.first"
+    done
+    if [ -n "$kinsol" ]; then
+      "$kinsol" "$n" band | sed -n 's/.*time=\([0-9.]*\) s.*/\1/p' | awk '{ printf "%.3f\n", $1 * 1000 }' >> "$work/fin$n.kinsol"
+    fi
+  done
+  echo
+  echo "== n = $n ($rounds rounds, fresh processes, interleaved)"
+  sed -n '1,/^warm/p' "$work/fin$n.first" | sed '$d'
+  for model in fin chain; do
+    echo "$model: cold $(stats < "$work/$model$n.cold") ms   warm $(stats < "$work/$model$n.warm") ms   touched $(cat "$work/$model$n.touched") MB"
+  done
+  if [ -s "$work/fin$n.kinsol" ]; then
+    echo "kinsol band: $(stats < "$work/fin$n.kinsol") ms"
+    paste "$work/fin$n.cold" "$work/fin$n.kinsol" | awk '{ print $1 / $2 }' > "$work/cold.ratio"
+    paste "$work/fin$n.warm" "$work/fin$n.kinsol" | awk '{ print $1 / $2 }' > "$work/warm.ratio"
+    echo "fin / kinsol band, round by round: cold $(stats < "$work/cold.ratio")   warm $(stats < "$work/warm.ratio")"
+  fi
+  if command -v valgrind >/dev/null && [ "$n" = "${sizes[-1]}" ]; then
+    for model in fin chain; do
+      valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$bench" "$work/$model$n.txt" 1 0 > "$work/cg.txt" 2>/dev/null
+      evals=$(grep '^cold' "$work/cg.txt" | sed -n 's/.*row evaluations \([0-9]*\).*/\1/p')
+      callgrind_annotate --inclusive=yes "$work/cg.out" 2>/dev/null |
+        awk -v model="$model" -v evals="$evals" -v runs=2 '
+          function take(pattern, i) { if (!(i in got) && $0 ~ pattern) { v = $1; gsub(",", "", v); got[i] = v } }
+          { take("CompileLine\\(", "compile"); take("BlockEquations\\(", "partition")
+            take("SolveEquationsPass\\(", "pass"); take("SolveWithIntegrals\\(\\)", "Newton") }
+          END { printf "%s instructions (callgrind, per run):", model
+                split("compile partition pass Newton", order, " ")
+                for (k = 1; k <= 4; ++k) printf " %s %.1f M", order[k], got[order[k]] / runs / 1e6
+                if (evals > 0) printf "; Newton %.0f per row evaluation", got["Newton"] / runs / evals
+                printf "\n" }'
+    done
+  fi
+done
+echo
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
