@@ -31,6 +31,7 @@
 #include "core/TextUtils.h"
 #include "tables/ParametricTables.h"
 #include "tables/ui/TAlterValuesDlg.h"
+#include "tables/ui/TInsertRunsDlg.h"
 #include "tables/ui/TNewTableDlg.h"
 #include "windows/ui/TVarInfoDlg.h"
 
@@ -119,6 +120,20 @@ class MacroRecordReplayTest : public RunningProgramTest {
     });
     main->AlterValues1Click();
   }
+  // Tables > Insert/Delete Runs: count runs inserted after a run.
+  void InsertRuns(int after, int count) {
+    dialogs.Expect("InsertRunsDlg", [=](QDialog& d) {
+      auto& dlg = static_cast<TInsertRunsDlg&>(d);
+      dlg.InsertButton()->click();
+      dlg.AfterRow()->click();
+      dlg.AfterRowEdit()->setValue(after);
+      dlg.RowsEdit()->setValue(count);
+      dlg.Ok();
+      dlg.accept();
+      return dlg.result();
+    });
+    main->InsertDeleteRuns1Click();
+  }
   void SolveTable() {
     dialogs.Expect("SolveTableDlg", [](QDialog& d) {
       auto& dlg = static_cast<TSolveTableDlg&>(d);
@@ -197,6 +212,8 @@ TEST_F(MacroRecordReplayTest, EachMenuRoadReplaysToTheSameDocument) {
          NewTable({"P", "x", "y"}, 6);
          AlterValues("P", 1, 6, "2", 0, "12");
          AlterValues("P", 5, 9, "20", 1, "5");
+         InsertRuns(2, 2);
+         AlterValues("P", 3, 4, "2.5", 2, "1.5");
          SolveTable();
          Plot(false, 1);
          Plot(true, 2);
