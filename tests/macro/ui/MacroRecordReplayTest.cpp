@@ -213,7 +213,7 @@ TEST_F(MacroRecordReplayTest, EachMenuRoadReplaysToTheSameDocument) {
          AlterValues("P", 1, 6, "2", 0, "12");
          AlterValues("P", 5, 9, "20", 1, "5");
          InsertRuns(2, 2);
-         AlterValues("P", 3, 4, "2.5", 2, "1.5");
+         AlterValues("P", 3, 4, "-2.5", 2, "1.5");
          SolveTable();
          Plot(false, 1);
          Plot(true, 2);
