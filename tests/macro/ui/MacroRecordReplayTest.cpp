@@ -1,14 +1,14 @@
-// What the menu commands record into the Macro window, played back on a new
-// document, gives the same document: the tables' cells, the plots' curves and
-// the solution.
-#include <QListWidget>
-#include <QPushButton>
+// What the menu commands record into the Macro window (Open, Solve, the table
+// commands, Min/Max, Uncertainty, the plots), played back on a new document,
+// gives the same document: the tables' cells, the plots' curves and the
+// solution.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <functional>
-#include <map>
 #include <sstream>
 
 #include "support/RunningProgramFixture.h"
@@ -19,6 +19,7 @@
 #include "core/AnalysisSettings.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
+#include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/ui/TMacroWindow.h"
@@ -28,7 +29,6 @@
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"
-#include "core/TextUtils.h"
 #include "tables/ParametricTables.h"
 #include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
@@ -153,6 +153,41 @@ class MacroRecordReplayTest : public RunningProgramTest {
     else main->XYPlot1Click();
   }
 
+  // Options > Variable Information: the bounds of one variable.
+  void Bounds(const QString& name, const QString& lower, const QString& upper) {
+    dialogs.Expect("VarInfoDlg", [=](QDialog& d) {
+      auto& info = static_cast<TVarInfoDlg&>(d);
+      for (int row = 0; row < info.Table->rowCount(); ++row)
+        if (info.Table->data(info.Table->index(row, vcName), Qt::DisplayRole).toString().trimmed() == name) {
+          info.Table->setData(info.Table->index(row, vcLower), lower, Qt::EditRole);
+          info.Table->setData(info.Table->index(row, vcUpper), upper, Qt::EditRole);
+        }
+      info.OKBtn->click();
+      return info.result();
+    });
+    main->VariableInformation1Click();
+  }
+  // Calculate > Min/Max (or Min/Max Table over runs first..last): cost
+  // minimised over x by golden section.
+  void MinMax(bool table, int first, int last) {
+    dialogs.Expect("MinMaxDlg", [=](QDialog& d) {
+      auto& dlg = static_cast<TMinMaxDlg&>(d);
+      if (table) {
+        dlg.SpinFirst->setValue(first);
+        dlg.SpinLast->setValue(last);
+      }
+      Pick(dlg.ListBox1, {"cost"});
+      Pick(dlg.ListBox2, {"x"});
+      dlg.ListBox2Click(0);
+      dlg.Algorithm1->setChecked(true);
+      dlg.Algorithm1Click();
+      dlg.OKBtnClick();
+      return dlg.result();
+    });
+    if (table) main->MinMaxTable1Click();
+    else main->MinMax1Click();
+  }
+
   // The document as the user sees it: the variables' values, every Parametric
   // table's cells and entered marks, every plot's curves.
   std::string Snapshot() {
@@ -164,14 +199,15 @@ class MacroRecordReplayTest : public RunningProgramTest {
           out << v->Name.str() << "=" << static_cast<double>(v->Value) << " +- "
               << static_cast<double>(v->Uncertainty) << (v->RelativeUC ? " relative" : "") << " bounds "
               << static_cast<double>(v->Lower) << ".." << static_cast<double>(v->Upper) << "\n";
-    if (TTableStore* s = TableStores[TableKindParametric]) {
+    for (Integer kind = 1; kind <= NTableKinds; ++kind) {
+      TTableStore* s = TableStores[kind];
+      if (s == nullptr) continue;
       s->MultipleTableRefresh();
-      for (MultipleTableRec* t : s->Tables) {
-        // NEWTABLE takes the name in capitals.
-        out << "table " << AsciiUpperText(t->Name.str()) << " rows " << t->NR << "\n";
-      }
+      // NEWTABLE takes the name in capitals.
+      for (MultipleTableRec* t : s->Tables)
+        out << "table " << kind << " " << AsciiUpperText(t->Name.str()) << " rows " << t->NR << "\n";
       for (TDataLink* l = s->FirstDataLink; l; l = l->Next) {
-        out << "column " << ParametricColumnName(l->VarNo) << ":";
+        out << "column " << (kind == TableKindParametric ? ParametricColumnName(l->VarNo) : l->Title.str()) << ":";
         for (std::size_t r = 0; r < l->Data.size(); ++r)
           out << " " << static_cast<double>(l->Data[r]) << (l->TableConst[r] ? "e" : "");
         out << "\n";
@@ -201,14 +237,13 @@ TEST_F(MacroRecordReplayTest, EachMenuRoadReplaysToTheSameDocument) {
     const char* name;
     std::function<void()> steps;
   };
-  const std::string tableModel = "x^3 + x = P\ny = P*exp(-x/10)\n";
   const Road roads[] = {
       {"open and solve", [&] {
          Open("solve.txt", "x^3 + x = P\nP = 10\ny = P*exp(-x/10)\n");
          main->Solve1Click();
        }},
       {"table, values, solve table, plots", [&] {
-         Open("table.txt", tableModel);
+         Open("table.txt", "x^3 + x = P\ny = P*exp(-x/10)\n");
          NewTable({"P", "x", "y"}, 6);
          AlterValues("P", 1, 6, "2", 0, "12");
          AlterValues("P", 5, 9, "20", 1, "5");
@@ -220,28 +255,21 @@ TEST_F(MacroRecordReplayTest, EachMenuRoadReplaysToTheSameDocument) {
        }},
       {"min/max with bounds", [&] {
          Open("cost.txt", "cost = (x - 3)^2 + y\ny = 2\n");
-         dialogs.Expect("VarInfoDlg", [&](QDialog& d) {
-           auto& info = static_cast<TVarInfoDlg&>(d);
-           for (int row = 0; row < info.Table->rowCount(); ++row)
-             if (info.Table->data(info.Table->index(row, vcName), Qt::DisplayRole).toString().trimmed() == "x") {
-               info.Table->setData(info.Table->index(row, vcLower), "0", Qt::EditRole);
-               info.Table->setData(info.Table->index(row, vcUpper), "10", Qt::EditRole);
-             }
-           info.OKBtn->click();
-           return info.result();
-         });
-         main->VariableInformation1Click();
-         dialogs.Expect("MinMaxDlg", [&](QDialog& d) {
-           auto& dlg = static_cast<TMinMaxDlg&>(d);
-           Pick(dlg.ListBox1, {"cost"});
-           Pick(dlg.ListBox2, {"x"});
-           dlg.ListBox2Click(0);
-           dlg.Algorithm1->setChecked(true);
-           dlg.Algorithm1Click();
-           dlg.OKBtnClick();
-           return dlg.result();
-         });
-         main->MinMax1Click();
+         Bounds("x", "0", "10");
+         MinMax(false, 0, 0);
+       }},
+      {"min/max table", [&] {
+         Open("costs.txt", "cost = (x - a)^2 + 1\n");
+         NewTable({"a", "x", "cost"}, 3);
+         AlterValues("a", 1, 3, "1", 1, "2");
+         Bounds("x", "-10", "10");
+         MinMax(true, 2, 3);
+       }},
+      {"arrays and integral tables", [&] {
+         Open("arrays.txt",
+              "$Arrays On\n$IntegralTable t:0.5, y\ndydt = -y\ny = 1 + INTEGRAL(dydt, t, 0, 2)\n"
+              "DUPLICATE i=1,3\nv[i] = i*y\nEND\n");
+         main->Solve1Click();
        }},
       {"uncertainty", [&] {
          Open("area.txt", "A = L*W\nL = 2\nW = 3\n");
