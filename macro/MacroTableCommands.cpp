@@ -156,7 +156,14 @@ void AlterValMacroCommand(MacroStatement& s) {
   Extended value = 1, step = 0, lastValue = 0;
   Integer firstRow = 1, lastRow = TableRows[TableKindParametric];
   auto read = [&](const std::string& token, Extended& out) {
-    const Extended v = ReadMacroValue(token);
+    Extended v = ReadMacroValue(token);
+    // A signed number, as the Alter Values dialogs record a negative entry.
+    if (v == NoMacroValue && token.size() > 1 && (token[0] == '-' || token[0] == '+') &&
+        NumberToken(token.substr(1))) {
+      Integer errorPos = 0;
+      ParseNumberText(token, v, errorPos);
+      if (errorPos != 0) return false;
+    }
     if (v == NoMacroValue) return false;
     out = v;
     return true;

@@ -1,6 +1,9 @@
 #include "macro/MacroWindowText.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "core/TextUtils.h"
 
 namespace {
 
@@ -26,6 +29,22 @@ void ReadSizeNumbers(std::string_view rest, MacroWindowState& state) {
     at = end + 1;
   }
   state.HasSize = read == 4;
+}
+
+// The first word of a macro line, upper-cased, before any "//" comment.
+std::string CommandWord(std::string_view line) {
+  const std::size_t comment = line.find("//");
+  const std::string text = TrimText(line.substr(0, comment));
+  const std::size_t end = text.find_first_of(" \t");
+  return AsciiUpperText(text.substr(0, end));
+}
+
+bool WordIn(const std::string& word, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool MinMaxWord(const std::string& word) {
+  return WordIn(word, {"MINIMIZE", "MAXIMIZE", "MINIMIZETABLE", "MAXIMIZETABLE"});
 }
 
 }  // namespace
@@ -76,3 +95,14 @@ void ToggleMacroComments(std::vector<std::string>& lines, std::size_t first, std
 }
 
 std::size_t MacroCommentStart(std::string_view line) { return line.find("//"); }
+
+bool RecordedLineNeedsCheck(const std::vector<std::string>& recorded, std::string_view line) {
+  const std::string word = CommandWord(line);
+  if (!WordIn(word, {"VARINFO", "NEWTABLE"}) && !MinMaxWord(word)) return false;
+  for (auto it = recorded.rbegin(); it != recorded.rend(); ++it) {
+    const std::string before = CommandWord(*it);
+    if (WordIn(before, {"CHECK", "SOLVE", "SOLVETABLE", "UNCERTAINTY"}) || MinMaxWord(before)) return false;
+    if (WordIn(before, {"OPEN", "NEW", "MERGE"})) return true;
+  }
+  return false;
+}

@@ -36,3 +36,9 @@ void ToggleMacroComments(std::vector<std::string>& lines, std::size_t first, std
 
 // Where the comment of a line starts: its first "//"; npos when none.
 std::size_t MacroCommentStart(std::string_view line);
+
+// Whether a recorded line must be preceded by CHECK to replay: its command
+// looks the model's variables up before it compiles (VARINFO, NEWTABLE and the
+// MINIMIZE/MAXIMIZE family), and the recorded lines before it open a document
+// (OPEN, NEW, MERGE) with nothing that compiles after that.
+bool RecordedLineNeedsCheck(const std::vector<std::string>& recorded, std::string_view line);

@@ -127,7 +127,8 @@ std::string AlterValuesMacroLine(std::string_view tableName, std::string_view va
          std::to_string(first) + ".." + std::to_string(last) + "  " + std::string(what);
 }
 
-FillReject AlterParametricTables(const std::vector<Integer>& ids, const TTablesAlter& alter) {
+FillReject AlterParametricTables(const std::vector<Integer>& ids, const TTablesAlter& alter,
+                                 std::vector<TAlteredColumn>* altered) {
   TTableStore* s = TableStores[TableKindParametric];
   if (!s) return FillReject::None;
   const Integer hold = s->MultipleTableID;
@@ -176,6 +177,7 @@ FillReject AlterParametricTables(const std::vector<Integer>& ids, const TTablesA
       for (Integer c = 1; c <= TableCols[TableKindParametric]; ++c) s->FillSumAvg(c);
     s->MultipleTableRefresh();
     MarkTablesChanged();
+    if (altered) altered->push_back({s->TableName.str(), link->VarNo, first, last});
   }
   if (s->Table(hold)) s->SelectTable(hold);
   return reject;

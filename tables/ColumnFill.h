@@ -64,7 +64,14 @@ struct TTablesAlter {
 // cells; clearing an entered cell does the same. Stops at the first table
 // whose run range (or log range) is refused and names the field; tables done
 // before it keep their values. The current table is the same afterwards.
-FillReject AlterParametricTables(const std::vector<Integer>& ids, const TTablesAlter& alter);
+// altered, when given, gets one entry per table whose column was changed.
+struct TAlteredColumn {
+  std::string TableName;
+  Integer VarNo = 0;
+  Integer FirstRun = 1, LastRun = 1;
+};
+FillReject AlterParametricTables(const std::vector<Integer>& ids, const TTablesAlter& alter,
+                                 std::vector<TAlteredColumn>* altered = nullptr);
 
 // The cells and entered flags of every column of every Parametric table,
 // kept for Cancel.

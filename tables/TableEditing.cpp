@@ -522,6 +522,11 @@ std::string InsertLookupRowsMacroLine(std::string_view name, const TRowChange& c
   return "InsertLookupRows '" + std::string(name) + "' " + std::to_string(c.After) + " " + std::to_string(c.Count);
 }
 
+std::string InsertParametricRowsMacroLine(std::string_view name, const TRowChange& c) {
+  return "InsertParametricRows '" + std::string(name) + "' " + std::to_string(c.After) + " " +
+         std::to_string(c.Count);
+}
+
 TRowDialogPreset PresetRowDialog(Boolean insert, Integer top, Integer bottom, Integer rows) {
   TRowDialogPreset p;
   p.Row = insert ? top : top - 1;

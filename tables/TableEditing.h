@@ -139,6 +139,7 @@ std::vector<TRowChangeDone> InsertDeleteTableRows(Integer kind, const std::vecto
                                                   Integer where, Integer& afterRow, Integer nRows);
 // "InsertLookupRows 'name' after count".
 std::string InsertLookupRowsMacroLine(std::string_view name, const TRowChange& c);
+std::string InsertParametricRowsMacroLine(std::string_view name, const TRowChange& c);
 // The row-label menu's Insert and Delete: the dialog's position, row and
 // count from the selected rows top..bottom of a table of rows rows. Delete
 // starts after the row above the selection, so the selected rows are the

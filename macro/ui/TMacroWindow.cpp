@@ -219,7 +219,10 @@ void TMacroWindow::MacroMemoAdd(const std::string& line) {
   QTextCursor cursor(MacroMemo->document());
   cursor.movePosition(QTextCursor::End);
   const bool empty = MacroMemo->document()->isEmpty();
-  cursor.insertText((empty ? QString() : QString("\n")) + QStringFromCp1252(line));
+  // A model opened by the macro is compiled only by a later command; one that
+  // names its variables first needs it compiled to find them.
+  const std::string text = RecordedLineNeedsCheck(Lines(), line) ? "CHECK\n" + line : line;
+  cursor.insertText((empty ? QString() : QString("\n")) + QStringFromCp1252(text));
 }
 
 void TMacroWindow::LoadMacroFile(const std::string& fileName) {

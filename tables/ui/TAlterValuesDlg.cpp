@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
@@ -191,7 +192,16 @@ Integer TAlterValuesDlg::FillTable() {
   const std::vector<bool>& picked = tableBox_->Picked();
   for (std::size_t i = 0; i < picked.size(); ++i)
     if (picked[i]) ids.push_back(static_cast<Integer>(i) + 1);
-  switch (AlterParametricTables(ids, alter)) {
+  std::vector<TAlteredColumn> altered;
+  const FillReject reject = AlterParametricTables(ids, alter, &altered);
+  static const char* const words[] = {"Last=", "Inc=", "Mult=", "Last(log)"};
+  const std::string what = alter.Clear ? std::string("Clear ")
+                                       : "First=" + Cp1252FromQString(firstValue_->text()) + " " +
+                                             words[static_cast<int>(alter.Inc)] + Cp1252FromQString(incorLast_->text());
+  for (const TAlteredColumn& a : altered)
+    macroLines_.push_back(
+        AlterValuesMacroLine(a.TableName, ParametricColumnName(a.VarNo), a.FirstRun, a.LastRun, what));
+  switch (reject) {
     case FillReject::None: break;
     case FillReject::FirstValue: Reject(firstValue_); return 1;
     case FillReject::IncOrLast: Reject(incorLast_); return 1;
@@ -203,5 +213,8 @@ Integer TAlterValuesDlg::FillTable() {
 
 void TAlterValuesDlg::done(int result) {
   if (result != QDialog::Accepted) copies_.Restore();
+  else if (MacroRecording)
+    for (const std::string& line : macroLines_) RecordMacroLine(line);
+  macroLines_.clear();
   QDialog::done(result);
 }

@@ -45,6 +45,9 @@ class TAlterValuesDlg : public TDlgForm {
   void Reject(QWidget* field);
 
   TParametricColumnCopies copies_;
+  // The AlterValues lines of the fills made so far; recorded when the dialog
+  // ends with OK, dropped with Cancel, which undoes the fills.
+  std::vector<std::string> macroLines_;
   QListWidget* listBox_;
   QSpinBox* spinFirst_;
   QSpinBox* spinLast_;

@@ -132,8 +132,9 @@ void TInsertRunsDlg::Ok() {
   const std::vector<TRowChangeDone> done = InsertDeleteTableRows(TN, ids, doInsert, Where, Row, NRows);
   for (const TRowChangeDone& d : done) {
     if (d.TableDeleted) holdTableID_ = -1;
-    if (MacroRecording && TN == TableKindLookup && d.Change.Count > 0)
-      RecordMacroLine(InsertLookupRowsMacroLine(d.TableName, d.Change));
+    if (MacroRecording && d.Change.Count > 0)
+      RecordMacroLine(TN == TableKindLookup ? InsertLookupRowsMacroLine(d.TableName, d.Change)
+                                            : InsertParametricRowsMacroLine(d.TableName, d.Change));
   }
 }
 

@@ -865,8 +865,10 @@ const std::vector<Target>& Targets() {
          MacroUncertaintySeeds, MacroUncertaintyTarget,
          {"\n", " ", ",", "=", "A", "R", "X", "Y", "Z", "W", "a", "s$", "0.1", "-1", "0", "1E4000", "1E-4000"},
          512});
-    add({"macro-window-file", "the window lines taken off the front only; a saved window reads back",
-         MacroWindowFileSeeds, MacroWindowFileTarget, {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999"},
+    add({"macro-window-file",
+         "the window lines taken off the front only; a saved window reads back; a CHECK ends the wait for one",
+         MacroWindowFileSeeds, MacroWindowFileTarget,
+         {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999", "OPEN", "NEW", "CHECK", "MINIMIZE", "VARINFO"},
          1024});
     add({"page-range", "a range the check passes never fails inside the job; a refused one names its character",
          PageRangeSeeds, PageRangeTarget, {",", ";", " ", "-", "0", "9", "x", "99999999999"}, 300});

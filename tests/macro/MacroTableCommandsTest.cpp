@@ -87,6 +87,8 @@ TEST_F(MacroTableCommandsTest, AlterValFillsWithinTheTable) {
       // The line the Alter Values dialog records.
       {"AlterValues  'Table 1'  X  Rows=1..3  First=2 Mult=3", "2 6 18 - - - - - - -"},
       {"AlterValues  'Table 1'  X  Rows=1..3  First=1 Last(log)100", "1 10 100 - - - - - - -"},
+      {"AlterValues  'Table 1'  X  Rows=1..3  First=-2 Inc=-1.5", "-2 -3.5 -5 - - - - - - -"},
+      {"AlterValues  'Table 1'  X  Rows=1..3  First=+4 Last=-4", "4 0 -4 - - - - - - -"},
   };
   for (const Case& c : cases) {
     CloseAllTableStores();
@@ -107,6 +109,8 @@ TEST_F(MacroTableCommandsTest, AlterValRefusals) {
   } cases[] = {
       {"ALTERVAL 'Table 1' X FIRST abc INC 1", "Unrecognized command: ALTERVAL 'Table 1' X FIRST abc INC 1."},
       {"ALTERVAL 'Table 1' X 1..zz INC 1", "Unrecognized command: ALTERVAL 'Table 1' X 1..zz INC 1."},
+      {"ALTERVAL 'Table 1' X FIRST -2x INC 1", "Unrecognized command: ALTERVAL 'Table 1' X FIRST -2x INC 1."},
+      {"ALTERVAL 'Table 1' X FIRST -Y INC 1", "Unrecognized command: ALTERVAL 'Table 1' X FIRST -Y INC 1."},
       {"ALTERVAL 'Nope' X FIRST 5 INC 1",
        "ALTERVAL macro command cannot be processed;  Parametric table does not exist"},
       {"ALTERVAL 'Table 1 X CLEAR", "Unmatched quote marks. "},

@@ -82,4 +82,33 @@ TEST(MacroWindowText, CommentStartsAtTheFirstDoubleSlash) {
   EXPECT_EQ(MacroCommentStart("X = 1 / 2"), std::string_view::npos);
 }
 
+// A command that looks variables up before compiling waits for a CHECK only
+// when the last document came from an OPEN, NEW or MERGE with nothing
+// compiling since.
+TEST(MacroWindowText, ARecordedLineNeedsCheckAfterAnUncompiledOpen) {
+  struct Case {
+    Lines before;
+    const char* line;
+    bool needs;
+  };
+  const Case cases[] = {
+      {{"Open a.txt"}, "MINIMIZE  /Method=Golden cost x", true},
+      {{"Open a.txt", "VARINFO  x   LOWER=0"}, "MAXIMIZETABLE  /Table='T' cost x", true},
+      {{"OPEN a.txt // model"}, "VARINFO  x   LOWER=0", true},
+      {{"NEW"}, "NewTable 'Table 1'  Runs=3 x y ", true},
+      {{"Merge b.txt  /4"}, "minimize cost x", true},
+      {{"Open a.txt", "CHECK"}, "MINIMIZE cost x", false},
+      {{"Open a.txt", "Solve", "  // done"}, "MINIMIZE cost x", false},
+      {{"Open a.txt", "SolveTable 'T' Rows=1..3"}, "VARINFO  x   LOWER=0", false},
+      {{"Open a.txt", "UNCERTAINTY A, L=A0.01"}, "MINIMIZE cost x", false},
+      {{"Open a.txt", "MAXIMIZE  /Method=Golden cost x"}, "MINIMIZE cost x", false},
+      {{"Open a.txt"}, "Solve", false},
+      {{"Open a.txt"}, "UNCERTAINTY A", false},
+      {{"Open a.txt"}, "MINIMIZER cost x", false},
+      {{}, "MINIMIZE cost x", false},
+      {{"VARINFO  x   LOWER=0"}, "MINIMIZE cost x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RecordedLineNeedsCheck(c.before, c.line), c.needs) << c.line;
+}
+
 }  // namespace

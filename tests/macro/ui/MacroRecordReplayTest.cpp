@@ -1,0 +1,355 @@
+// What the menu commands record into the Macro window (Open, Solve, the table
+// commands, Min/Max, Uncertainty, the plots), played back on a new document,
+// gives the same document: the tables' cells, the plots' curves and the
+// solution.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <functional>
+#include <sstream>
+
+#include "support/RunningProgramFixture.h"
+#include "analysis/ui/TMinMaxDlg.h"
+#include "analysis/ui/TSolveTableDlg.h"
+#include "analysis/ui/TUncert.h"
+#include "app/QtMacroHost.h"
+#include "core/AnalysisSettings.h"
+#include "core/ModelLifecycle.h"
+#include "core/ServiceState.h"
+#include "core/TextUtils.h"
+#include "core/VariableLookup.h"
+#include "macro/MacroInterpreter.h"
+#include "macro/ui/TMacroWindow.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+#include "plots/records/PlotRecords.h"
+#include "plots/PlotWindowState.h"
+#include "plots/ui/TPlotForm.h"
+#include "plots/ui/TPlotSetup.h"
+#include "tables/ParametricTables.h"
+#include "tables/ui/TAlterValuesDlg.h"
+#include "tables/ui/TInsertRunsDlg.h"
+#include "tables/ui/TNewTableDlg.h"
+#include "windows/ui/TVarInfoDlg.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MacroRecordReplayTest : public RunningProgramTest {
+ protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    heldFolder_ = GetCurrentFolder();
+    SetCurrentFolder(temp.Root());
+    SetMacroHost(&host);
+    SetProgramMacroHost(&host);
+    ResetMinMaxSettings();
+  }
+  void TearDown() override {
+    ClosePlotWindow();
+    DisposeAllPlotRecords();
+    CurrentPlotNo = 0;
+    main.reset();
+    SetProgramMacroHost(nullptr);
+    SetMacroHost(nullptr);
+    MacroRecording = false;
+    MacroRun.FileName.clear();
+    SetCurrentFolder(heldFolder_);
+    RunningProgramTest::TearDown();
+    ResetMinMaxSettings();
+  }
+
+  static VariableHndl Var(const char* name) {
+    CurrentBlock = MainBlock;
+    const Integer k = FindVariable(name);
+    return k > 0 ? MainBlock->Variable[k] : nullptr;
+  }
+  static void Pick(QListWidget* list, const std::vector<std::string>& names) {
+    for (int i = 0; i < list->count(); ++i)
+      if (std::find(names.begin(), names.end(), list->item(i)->text().toStdString()) != names.end()) {
+        list->item(i)->setSelected(true);
+        if (list->selectionMode() == QAbstractItemView::SingleSelection) list->setCurrentRow(i);
+      }
+  }
+
+  // File > Open of a model file written into the test folder.
+  void Open(const std::string& name, const std::string& text) {
+    temp.Write(name, text);
+    dialogs.FileNames.push_back(QString::fromStdString(temp.Path(name)));
+    main->Open1Click();
+  }
+  void NewTable(const std::vector<std::string>& vars, int runs) {
+    dialogs.Expect("NewTableDlg", [=](QDialog& d) {
+      auto& dlg = static_cast<TNewTableDlg&>(d);
+      dlg.Runs()->setValue(runs);
+      for (const std::string& v : vars) {
+        QList<QListWidgetItem*> found = dlg.VarList()->findItems(QString::fromStdString(v), Qt::MatchExactly);
+        if (found.isEmpty()) return int(QDialog::Rejected);
+        found[0]->setSelected(true);
+        dlg.Include();
+      }
+      return dlg.Ok() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    main->NewParametricTable1Click();
+  }
+  // Tables > Alter Values on one column, linear or cleared.
+  void AlterValues(const std::string& column, int first, int last, const std::string& from, int kind,
+                   const std::string& to) {
+    dialogs.Expect("AlterValuesDlg", [=](QDialog& d) {
+      auto& dlg = static_cast<TAlterValuesDlg&>(d);
+      QList<QListWidgetItem*> found = dlg.ListBox()->findItems(QString::fromStdString(column), Qt::MatchExactly);
+      if (found.isEmpty()) return int(QDialog::Rejected);
+      dlg.ListBox()->setCurrentItem(found[0]);
+      dlg.SpinFirst()->setValue(first);
+      dlg.SpinLast()->setValue(last);
+      if (from.empty()) {
+        dlg.ClearValues()->setChecked(true);
+      } else {
+        dlg.FirstValue()->setText(QString::fromStdString(from));
+        dlg.LastIncBox()->setCurrentIndex(kind);
+        dlg.IncorLast()->setText(QString::fromStdString(to));
+      }
+      if (dlg.FillTable() != 0) return int(QDialog::Rejected);
+      dlg.accept();
+      return dlg.result();
+    });
+    main->AlterValues1Click();
+  }
+  // Tables > Insert/Delete Runs: count runs inserted after a run.
+  void InsertRuns(int after, int count) {
+    dialogs.Expect("InsertRunsDlg", [=](QDialog& d) {
+      auto& dlg = static_cast<TInsertRunsDlg&>(d);
+      dlg.InsertButton()->click();
+      dlg.AfterRow()->click();
+      dlg.AfterRowEdit()->setValue(after);
+      dlg.RowsEdit()->setValue(count);
+      dlg.Ok();
+      dlg.accept();
+      return dlg.result();
+    });
+    main->InsertDeleteRuns1Click();
+  }
+  void SolveTable() {
+    dialogs.Expect("SolveTableDlg", [](QDialog& d) {
+      auto& dlg = static_cast<TSolveTableDlg&>(d);
+      dlg.OKBtnClick();
+      return dlg.result();
+    });
+    main->SolveTable1Click();
+  }
+  void Plot(bool overlay, int y) {
+    dialogs.Expect("PlotSetup", [=](QDialog& d) {
+      auto& dlg = static_cast<TPlotSetup&>(d);
+      dlg.ListBoxY->item(y)->setSelected(true);
+      dlg.OKBtnClick();
+      return dlg.result();
+    });
+    if (overlay) main->OverlayPlot1Click();
+    else main->XYPlot1Click();
+  }
+
+  // Options > Variable Information: the bounds of one variable.
+  void Bounds(const QString& name, const QString& lower, const QString& upper) {
+    dialogs.Expect("VarInfoDlg", [=](QDialog& d) {
+      auto& info = static_cast<TVarInfoDlg&>(d);
+      for (int row = 0; row < info.Table->rowCount(); ++row)
+        if (info.Table->data(info.Table->index(row, vcName), Qt::DisplayRole).toString().trimmed() == name) {
+          info.Table->setData(info.Table->index(row, vcLower), lower, Qt::EditRole);
+          info.Table->setData(info.Table->index(row, vcUpper), upper, Qt::EditRole);
+        }
+      info.OKBtn->click();
+      return info.result();
+    });
+    main->VariableInformation1Click();
+  }
+  // Calculate > Min/Max (or Min/Max Table over runs first..last): cost
+  // minimised over x by golden section.
+  void MinMax(bool table, int first, int last) {
+    dialogs.Expect("MinMaxDlg", [=](QDialog& d) {
+      auto& dlg = static_cast<TMinMaxDlg&>(d);
+      if (table) {
+        dlg.SpinFirst->setValue(first);
+        dlg.SpinLast->setValue(last);
+      }
+      Pick(dlg.ListBox1, {"cost"});
+      Pick(dlg.ListBox2, {"x"});
+      dlg.ListBox2Click(0);
+      dlg.Algorithm1->setChecked(true);
+      dlg.Algorithm1Click();
+      dlg.OKBtnClick();
+      return dlg.result();
+    });
+    if (table) main->MinMaxTable1Click();
+    else main->MinMax1Click();
+  }
+
+  // The document as the user sees it: the variables' values, every Parametric
+  // table's cells and entered marks, every plot's curves.
+  std::string Snapshot() {
+    std::ostringstream out;
+    out.precision(15);
+    if (MainBlock)
+      for (Integer k = 1; k <= MainBlock->NVars; ++k)
+        if (const VariableRec* v = MainBlock->Variable[k])
+          out << v->Name.str() << "=" << static_cast<double>(v->Value) << " +- "
+              << static_cast<double>(v->Uncertainty) << (v->RelativeUC ? " relative" : "") << " bounds "
+              << static_cast<double>(v->Lower) << ".." << static_cast<double>(v->Upper) << "\n";
+    for (Integer kind = 1; kind <= NTableKinds; ++kind) {
+      TTableStore* s = TableStores[kind];
+      if (s == nullptr) continue;
+      s->MultipleTableRefresh();
+      // NEWTABLE takes the name in capitals.
+      for (MultipleTableRec* t : s->Tables)
+        out << "table " << kind << " " << AsciiUpperText(t->Name.str()) << " rows " << t->NR << "\n";
+      for (TDataLink* l = s->FirstDataLink; l; l = l->Next) {
+        out << "column " << (kind == TableKindParametric ? ParametricColumnName(l->VarNo) : l->Title.str()) << ":";
+        for (std::size_t r = 0; r < l->Data.size(); ++r)
+          out << " " << static_cast<double>(l->Data[r]) << (l->TableConst[r] ? "e" : "");
+        out << "\n";
+      }
+    }
+    for (const auto& p : PlotList) {
+      out << "plot " << p->UserCaption.str() << "\n";
+      for (const PlotInfoRec* c = p->PlotWInfo.FirstPlotInfo; c; c = c->next) {
+        out << " curve " << c->AxisName[0].str() << "/" << c->AxisName[1].str() << " scale " << c->YScale
+            << " line " << c->LineNo << " symbol " << c->SymbolNo << " colour " << c->ColorNo << ":";
+        for (int i = 0; i < c->NPts; ++i)
+          out << " (" << static_cast<double>(c->XYData[0][i]) << "," << static_cast<double>(c->XYData[1][i]) << ")";
+        out << "\n";
+      }
+    }
+    return out.str();
+  }
+
+  TQtMacroHost host;
+
+ private:
+  std::string heldFolder_;
+};
+
+TEST_F(MacroRecordReplayTest, EachMenuRoadReplaysToTheSameDocument) {
+  struct Road {
+    const char* name;
+    std::function<void()> steps;
+  };
+  const Road roads[] = {
+      {"open and solve", [&] {
+         Open("solve.txt", "x^3 + x = P\nP = 10\ny = P*exp(-x/10)\n");
+         main->Solve1Click();
+       }},
+      {"table, values, solve table, plots", [&] {
+         Open("table.txt", "x^3 + x = P\ny = P*exp(-x/10)\n");
+         NewTable({"P", "x", "y"}, 6);
+         AlterValues("P", 1, 6, "2", 0, "12");
+         AlterValues("P", 5, 9, "20", 1, "5");
+         InsertRuns(2, 2);
+         AlterValues("P", 3, 4, "-2.5", 2, "1.5");
+         SolveTable();
+         Plot(false, 1);
+         Plot(true, 2);
+       }},
+      {"min/max with bounds", [&] {
+         Open("cost.txt", "cost = (x - 3)^2 + y\ny = 2\n");
+         Bounds("x", "0", "10");
+         MinMax(false, 0, 0);
+       }},
+      {"min/max table", [&] {
+         Open("costs.txt", "cost = (x - a)^2 + 1\n");
+         NewTable({"a", "x", "cost"}, 3);
+         AlterValues("a", 1, 3, "1", 1, "2");
+         Bounds("x", "-10", "10");
+         MinMax(true, 2, 3);
+       }},
+      {"arrays and integral tables", [&] {
+         Open("arrays.txt",
+              "$Arrays On\n$IntegralTable t:0.5, y\ndydt = -y\ny = 1 + INTEGRAL(dydt, t, 0, 2)\n"
+              "DUPLICATE i=1,3\nv[i] = i*y\nEND\n");
+         main->Solve1Click();
+       }},
+      {"uncertainty", [&] {
+         Open("area.txt", "A = L*W\nL = 2\nW = 3\n");
+         dialogs.Expect("Uncert", [&](QDialog& d) {
+           auto& dlg = static_cast<TUncert&>(d);
+           Var("L")->Uncertainty = 0.01L;
+           Var("W")->Uncertainty = 0.02L;
+           Var("W")->RelativeUC = true;
+           for (QListWidget* list : {dlg.ListBox1(), dlg.ListBox2()}) list->selectAll();
+           dlg.OKClick();
+           return dlg.result();
+         });
+         main->UncertaintyPropagation1Click();
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    DocumentUnchanged = true;
+    main->New1Click();
+    if (MacroWindow == nullptr) {
+      dialogs.FileNames.push_back(QString::fromStdString(temp.Path("road.zmf")));
+      main->MakeMacro1Click();
+    }
+    TMacroWindow* window = MacroWindow;
+    ASSERT_NE(window, nullptr);
+    window->SetLines({});
+    road.steps();
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    dialogs.Failures.clear();
+    const std::string recorded = Snapshot();
+    const Lines lines = window->Lines();
+    ASSERT_FALSE(lines.empty());
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    MacroRecording = false;
+    DocumentUnchanged = true;
+    main->New1Click();
+    MacroRecording = true;
+    window->SetLines(lines);
+    ClearErrorState();
+    ui.dialogs.clear();
+    window->PlayBClick();
+    EXPECT_EQ(ErrorNo, 0) << text;
+    for (const auto& d : ui.dialogs) ADD_FAILURE() << d.text << "\n" << text;
+    EXPECT_EQ(Snapshot(), recorded) << text;
+  }
+}
+
+// Alter Values records the fills that OK keeps: Apply and then Cancel puts
+// the table back and records nothing; Apply and then OK records both fills.
+TEST_F(MacroRecordReplayTest, AlterValuesRecordsTheFillsThatOkKeeps) {
+  Open("table.txt", "x^3 + x = P\ny = P*exp(-x/10)\n");
+  NewTable({"P", "x"}, 4);
+  ASSERT_NE(TableStores[TableKindParametric], nullptr);
+  std::vector<std::string> recorded;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { recorded.push_back(line); };
+  for (const bool ok : {false, true}) {
+    dialogs.Expect("AlterValuesDlg", [ok](QDialog& d) {
+      auto& dlg = static_cast<TAlterValuesDlg&>(d);
+      dlg.FirstValue()->setText("1");
+      dlg.IncorLast()->setText("4");
+      EXPECT_EQ(dlg.FillTable(), 0);
+      dlg.SpinFirst()->setValue(3);
+      dlg.ClearValues()->setChecked(true);
+      EXPECT_EQ(dlg.FillTable(), 0);
+      if (ok) dlg.accept();
+      else dlg.reject();
+      return dlg.result();
+    });
+    main->AlterValues1Click();
+  }
+  MacroMemoAddHook = nullptr;
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_EQ(recorded, (Lines{"AlterValues  'Table 1'  P  Rows=1..4  First=1 Last=4",
+                             "AlterValues  'Table 1'  P  Rows=3..4  Clear "}));
+  const TDataLink* p = TableStores[TableKindParametric]->FirstDataLink;
+  EXPECT_EQ(p->Data[0], 1);
+  EXPECT_EQ(p->Data[1], 2);
+  EXPECT_EQ(p->Data[2], NotSetValue);
+}
+
+}  // namespace
