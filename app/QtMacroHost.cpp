@@ -105,6 +105,10 @@ void TQtMacroHost::SelectMacroLine(Integer index) {
   if (MacroWindow != nullptr) MacroWindow->SelectLine(index);
 }
 
+void TQtMacroHost::ShowMacroStatus(const std::string& text) {
+  if (MacroWindow != nullptr) MacroWindow->ShowStatus(text);
+}
+
 void TQtMacroHost::RepaintWindows() {
   for (Integer i = 1; i <= MaxWindowNo; ++i)
     if (WindowTable[i] != nullptr && WindowTable[i]->IsVisible) WindowTable[i]->update();

@@ -19,6 +19,7 @@ class TQtMacroHost : public TMacroHost {
 
   std::vector<std::string> MacroWindowLines() override;
   void SelectMacroLine(Integer index) override;
+  void ShowMacroStatus(const std::string& text) override;
   void RepaintWindows() override;
   void RepaintCurrentWindow() override;
 

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <map>
+#include <vector>
 #include <QTextDocument>
 
 #include "analysis/AnalysisResults.h"
@@ -73,6 +74,42 @@ void ResetRunState() {
   MinMaxMode = false;
   MinMaxDone = false;
 }
+
+// What the model shows before a command that compiles it for a dialog: a
+// cancelled dialog gives it all back, the values of every block, the solved
+// state and the result windows that were on view.
+class HeldSolution {
+ public:
+  HeldSolution() : solved_(ModelSolved), doing_(DoingUncertainty) {
+    for (BlockRec* block : BlockList) {
+      std::vector<Extended> values;
+      if (block != nullptr)
+        for (Integer k = 1; k <= block->NVars; ++k)
+          if (VariableHndl v = BlockVariableAt(block, k)) values.push_back(v->Value);
+      values_.push_back(std::move(values));
+    }
+    for (Integer windowNo : {2, 3, 14})
+      if (TGForm* form = WindowTable[windowNo]; form != nullptr && form->IsVisible) shown_.push_back(form);
+  }
+  void Restore() const {
+    for (std::size_t b = 0; b < BlockList.size() && b < values_.size(); ++b) {
+      BlockRec* block = BlockList[b];
+      // A block the compile numbered anew keeps what the compile gave it.
+      if (block == nullptr || static_cast<std::size_t>(block->NVars) != values_[b].size()) continue;
+      for (Integer k = 1; k <= block->NVars; ++k)
+        if (VariableHndl v = BlockVariableAt(block, k)) v->Value = values_[b][static_cast<std::size_t>(k - 1)];
+    }
+    ModelSolved = solved_;
+    DoingUncertainty = doing_;
+    for (const QPointer<TGForm>& form : shown_)
+      if (form) form->Show();
+  }
+
+ private:
+  std::vector<std::vector<Extended>> values_;
+  Boolean solved_, doing_;
+  std::vector<QPointer<TGForm>> shown_;
+};
 
 // A calculation starts an empty warnings list unless a table run owns it.
 void StartWarnings() {
@@ -322,6 +359,7 @@ void TZOV_D::UncertaintyPropagation1Click() {
   {
     // Held through the dialog: a request arriving while it is open is refused.
     CommandGuard command;
+    const HeldSolution held;
     StartAnalysisCommand();
     if (!CompileForUncertaintyChoice()) {
       CalculationInProgress = false;
@@ -330,6 +368,12 @@ void TZOV_D::UncertaintyPropagation1Click() {
     if (equations) equations->RestartUndo();
     TUncert dlg(this);
     result = ModalDialogs().Execute(dlg);
+    if (result != mrOK && ErrorNo <= 0) {
+      // Cancel (or Escape) closes the dialog and changes nothing.
+      held.Restore();
+      CalculationInProgress = false;
+      return;
+    }
     if (result == mrOK) RecordMacroLine(UncertaintyMacroLine());
     if (ErrorNo == 0) {
       if (!ExportList.empty()) FrontEndHost().DoExportDirectives(ExportList);

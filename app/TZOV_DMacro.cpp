@@ -39,7 +39,9 @@ void TZOV_D::MakeMacro1Click() {
   const std::string folder = PreferenceFolders.size() > 2 ? PreferenceFolders[2] : std::string();
   const QString chosen = ModalDialogs().SaveFileName(
       this, "Enter filename of new or existing macro file", QStringFromCp1252(folder), QString(),
-      "ZOV Macro Files (*.zmf)|*.zmf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*", "zmf");
+      "ZOV Macro Files (*.zmf)|*.zmf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*", "zmf", 1,
+      // An existing file is opened, not replaced: nothing to confirm.
+      false);
   if (chosen.isEmpty()) return;
   std::string name = NameFromNative(chosen.toStdString());
   const std::string dir = ExtractFileDir(name);

@@ -103,8 +103,13 @@ TUnloadResult UnloadHide(TDiagramView& view, const std::string& editText, Boolea
     r.Committed = true;
     return r;
   }
+  // A value committed as it was is no edit: the outputs stay current (and a
+  // print made meanwhile shows them, not their stars).
+  Boolean changed = true;
   if (VarNoInRange(item->VarNo)) {
     VariableRec& var = *BlockVariableAt(*MainBlock, item->VarNo);
+    const std::string heldText = item->theText.str();
+    const Extended heldValue = var.Value;
     std::string text = editText.substr(0, std::min<std::size_t>(editText.size(), 255));
     Extended value = 0;
     if (var.isStringVar) {
@@ -137,6 +142,7 @@ TUnloadResult UnloadHide(TDiagramView& view, const std::string& editText, Boolea
     item->theRect.Right = 9999;
     item->theRect.Bottom = 9999;
     r.Committed = true;
+    changed = value != heldValue || item->theText.str() != heldText;
   }
   if (view.HasError) {
     r.ErrorSound = true;
@@ -145,7 +151,7 @@ TUnloadResult UnloadHide(TDiagramView& view, const std::string& editText, Boolea
     view.ETextPtr = nullptr;
     r.HideEdit = true;
   }
-  MarkDiagramChanged();
+  if (changed) MarkDiagramChanged();
   return r;
 }
 

@@ -651,6 +651,9 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
     ReadEquationsText(editor, locked);
     textRead = true;
     RunStatementStream(lastTextStop);
+    // A queued input has shown its own error: what the pass or the solve
+    // reports from now on is no Diagram input's.
+    FromPendingQueue = false;
   }
 
   // ---- the end ----

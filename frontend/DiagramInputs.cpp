@@ -9,11 +9,13 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
 #include "diagram/records/DiagramItems.h"
+#include "frontend/TableDirectives.h"
 
 std::deque<PendingStatementRec> PendingStatements;
 std::vector<DiagramStringInput> DiagramStringInputs;
@@ -179,6 +181,9 @@ void CollectDiagramInputs() {
   DiagramStringInputCount = 0;
   DiagramInputCount = 0;
   if (!DiagramVisible || !DiagramInputsRequested) return;
+  // Without "Use input from Diagram" the table's columns alone give the runs
+  // their inputs.
+  if (CompilingForTable && !UseDiagramInput) return;
 
   for (const auto& button : DiagramLists.ButtonList) {
     if (!button) continue;

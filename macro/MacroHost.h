@@ -47,6 +47,8 @@ class TMacroHost {
   virtual std::vector<std::string> MacroWindowLines() { return {}; }
   // Selects line index (0-based) of its text after an error.
   virtual void SelectMacroLine(Integer index) {}
+  // Shows a run's message in the window itself (empty: clears it).
+  virtual void ShowMacroStatus(const std::string& text) {}
   // The run ended: every visible window repaints.
   virtual void RepaintWindows() {}
   // PAUSE repaints the current window (and the plot area of a plot window).

@@ -116,7 +116,9 @@ void ReportFailure() {
   const std::string text = MacroErrorMessage();
   ErrorText = text.substr(0, 255);
   if (MacroRunning) {
-    MacroHost().SelectMacroLine(std::max<Integer>(MacroRun.LineIndex - 1, 0));
+    const Integer index = std::max<Integer>(MacroRun.LineIndex - 1, 0);
+    MacroHost().SelectMacroLine(index);
+    MacroHost().ShowMacroStatus("Line " + std::to_string(index + 1) + ": " + text);
     ShowAlert(text, ErrorAlertKind, true);
   } else {
     LogLine("*** Error *** " + text);

@@ -118,9 +118,9 @@ QStringList TModalDialogs::OpenFileNames(QWidget* parent, const QString& title, 
 
 QString TModalDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                     const QString& fileName, const QString& filter, const QString& defaultExt,
-                                    int filterIndex) {
-  const QString chosen =
-      RunSaveFileName(parent, title, FileDialogFolder(folder), fileName, filter, defaultExt, filterIndex);
+                                    int filterIndex, bool confirmOverwrite) {
+  const QString chosen = RunSaveFileName(parent, title, FileDialogFolder(folder), fileName, filter, defaultExt,
+                                         filterIndex, confirmOverwrite);
   NoteChosenFile(chosen);
   return chosen;
 }
@@ -156,12 +156,13 @@ QStringList TModalDialogs::RunOpenFileNames(QWidget* parent, const QString& titl
 
 QString TModalDialogs::RunSaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                        const QString& fileName, const QString& filter,
-                                       const QString& defaultExt, int filterIndex) {
+                                       const QString& defaultExt, int filterIndex, bool confirmOverwrite) {
   if (NobodyToAnswer(title)) return QString();
   const QString filters = QtFileFilter(filter);
   QFileDialog dialog(parent, title, folder, filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
   const QStringList names = filters.split(";;");
   if (filterIndex >= 1 && filterIndex <= names.size()) dialog.selectNameFilter(names[filterIndex - 1]);
   if (!fileName.isEmpty()) dialog.selectFile(fileName);
@@ -236,8 +237,8 @@ QStringList TScriptedDialogs::RunOpenFileNames(QWidget*, const QString& title, c
 
 QString TScriptedDialogs::RunSaveFileName(QWidget*, const QString& title, const QString& folder,
                                        const QString& fileName, const QString& filter, const QString& defaultExt,
-                                       int filterIndex) {
-  FileDialogs.push_back(FileDialogCall{title, folder, fileName, filter, defaultExt, filterIndex});
+                                       int filterIndex, bool confirmOverwrite) {
+  FileDialogs.push_back(FileDialogCall{title, folder, fileName, filter, defaultExt, filterIndex, confirmOverwrite});
   return TakeFront(FileNames, Failures, "file-save");
 }
 

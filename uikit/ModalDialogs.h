@@ -33,9 +33,12 @@ class TModalDialogs {
   // afterwards the one the user left selected.
   QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                             const QString& defaultExt, int* filterIndex = nullptr);
-  // filterIndex: the filter selected at first, from 1.
+  // filterIndex: the filter selected at first, from 1. confirmOverwrite
+  // false: an existing file is chosen without the question whether to
+  // replace it (a command that opens what exists, or creates it).
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
-                       const QString& filter, const QString& defaultExt, int filterIndex = 1);
+                       const QString& filter, const QString& defaultExt, int filterIndex = 1,
+                       bool confirmOverwrite = true);
   // The colour dialog at a screen point; false when cancelled (colour unchanged).
   virtual bool ChooseColor(QWidget* parent, QColor& colour, const QPoint& at);
   // A one-line input box; false when cancelled.
@@ -60,7 +63,7 @@ class TModalDialogs {
                                        const QString& filter, const QString& defaultExt, int* filterIndex);
   virtual QString RunSaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                   const QString& fileName, const QString& filter, const QString& defaultExt,
-                                  int filterIndex);
+                                  int filterIndex, bool confirmOverwrite);
 };
 
 // Answers dialogs from a queue of steps, in order. A step names the dialog it
@@ -84,6 +87,7 @@ class TScriptedDialogs : public TModalDialogs {
   struct FileDialogCall {
     QString Title, Folder, FileName, Filter, DefaultExt;
     int FilterIndex = 1;
+    bool ConfirmOverwrite = true;
   };
   std::vector<FileDialogCall> FileDialogs;
   // One line per dialog that found no matching step.
@@ -102,7 +106,8 @@ class TScriptedDialogs : public TModalDialogs {
   QStringList RunOpenFileNames(QWidget* parent, const QString& title, const QString& folder,
                                const QString& filter, const QString& defaultExt, int* filterIndex) override;
   QString RunSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
-                          const QString& filter, const QString& defaultExt, int filterIndex) override;
+                          const QString& filter, const QString& defaultExt, int filterIndex,
+                          bool confirmOverwrite) override;
 };
 
 // The installed dialogs (the program's own until another is installed).

@@ -201,6 +201,7 @@ Boolean TUnitCheck::Push() {
     return false;
   }
   if (Top > HighestTop) HighestTop = Top;
+  ScaleLettersBefore[static_cast<std::size_t>(Top)] = {RelativeScaleLetter, AbsoluteScaleLetter};
   return true;
 }
 
@@ -561,6 +562,13 @@ void CheckPropertyCallUnits(TUnitCheck& c, const std::string& functionName, Prop
   // At most three inputs are recorded with a property call.
   const Integer n = std::clamp<Integer>(object.NIndVar, 0, 3);
   const Integer top = c.Top;
+  // The K of an entropy's kJ/kg-K is no temperature of the equation: the
+  // scales seen before the first input are the equation's.
+  if (n > 0 && top - n + 1 >= 1) {
+    const auto& before = c.ScaleLettersBefore[static_cast<std::size_t>(top - n + 1)];
+    c.RelativeScaleLetter = before.first;
+    c.AbsoluteScaleLetter = before.second;
+  }
   for (Integer i = 1; i <= n && ErrorNo == 0; ++i) {
     const Integer at = top - (i - 1);
     if (at < 1) break;

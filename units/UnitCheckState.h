@@ -2,7 +2,9 @@
 // rules of operators, functions and property calls.
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "core/Globals.h"
 #include "core/Types.h"
@@ -35,6 +37,10 @@ struct TUnitCheck {
   Integer Pc = 0;               // elements of the postfix code taken
   Integer ConCount = 0, StrCount = 0;
   std::string RelativeScaleLetter, AbsoluteScaleLetter;
+  // The two letters as they were before the operand at each stack position
+  // was pushed: a property call's inputs, checked against the units the call
+  // expects, give the equation no scale of their own.
+  std::array<std::pair<std::string, std::string>, MaxUnitCheckEntries + 2> ScaleLettersBefore;
   Boolean TempDifferenceSeen = false, ConvertTempSeen = false, StopWalk = false;
   Boolean EndAtOnce = false;    // a rule ended the check: no end rule
   PropertyObject* CurrentProp = nullptr;

@@ -663,6 +663,7 @@ void Integral(TUnitCheck& c) {
     SetError(9);
     return;
   }
+  // The sub-code below the integrand takes the result.
   c.Top -= drop;
   const UnitCheckEntry integrand = c.S[c.Top + 1];
   const Integer v = RoundIndex(c.S[c.Top + 2].Value);
@@ -674,7 +675,7 @@ void Integral(TUnitCheck& c) {
   std::string vu = var->DisplayF.Style == 6 ? "hr" : ResolveStringVariable(var->Units.view(), 0, false);
   UnitDims vd;
   const Extended vf = ParseUnitString(vu, vd);
-  UnitCheckEntry& e = c.S[c.Top + 1];
+  UnitCheckEntry& e = c.A();
   if (!integrand.Units.empty() && !vu.empty())
     e.Units = ParenthesizeIfOperator(integrand.Units) + "*" + ParenthesizeIfOperator(vu);
   else
@@ -685,7 +686,6 @@ void Integral(TUnitCheck& c) {
   for (int i = 1; i <= 9; ++i) e.Dims[i] += vd[i];
   e.OperandText = "Integral" + Parenthesize(integrand.OperandText + "," + var->Name.str());
   e.IsConstant = false;
-  ++c.Top;
 }
 
 // ---- user functions and subprograms ----------------------------------------------------------

@@ -665,8 +665,11 @@ Integer CountChain(EquationRecHndl first, Integer funcNo, Boolean skipAt, Boolea
 
 Boolean BlockWasCalled(const BlockRec& b) { return b.NCalls > 0 || b.AppendtoMain; }
 
-// Unit problems of the whole model.
+// Unit problems of the whole model. Each block's equations are checked with
+// that block's variables.
 Integer CountModelUnitProblems() {
+  const CurrentBlockScope heldBlock;
+  CurrentBlock = MainBlock;
   Boolean local = ActiveFormatInfo.ShowLocal;
   Integer k1 = 0;
   if (local)
@@ -677,14 +680,18 @@ Integer CountModelUnitProblems() {
   auto blockTaken = [&](const BlockRec* b) {
     return b && (b == MainBlock || (local && b->isSubProgram && BlockWasCalled(*b) && !b->isExternal && b->inUse));
   };
-  Integer k = k1;
-  for (BlockRec* b : BlockList)
-    if (blockTaken(b)) k += CountChain(b->FirstEqnHndl, 0, !local, false);
-  if (k > k1) {
-    k = k1;
-    for (BlockRec* b : BlockList)
-      if (blockTaken(b)) k += CountChain(b->FirstEqnHndl, 0, !local, true);
-  }
+  const auto countBlocks = [&](Boolean recheck) {
+    Integer n = 0;
+    for (BlockRec* b : BlockList) {
+      if (!blockTaken(b)) continue;
+      CurrentBlock = b;
+      n += CountChain(b->FirstEqnHndl, 0, !local, recheck);
+    }
+    CurrentBlock = MainBlock;
+    return n;
+  };
+  Integer k = k1 + countBlocks(false);
+  if (k > k1) k = k1 + countBlocks(true);
   return k;
 }
 

@@ -61,6 +61,18 @@ std::vector<MeasuredChoice> SelectedMeasured(QListWidget* list) {
 
 bool AnySelected(QListWidget* list) { return !list->selectedItems().isEmpty(); }
 
+// Names the measured variables still without an uncertainty.
+std::string UnspecifiedUncertaintiesText(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+    list += names[i];
+  }
+  return (names.size() == 1 ? "The uncertainty of " + list + " is"
+                            : "The uncertainties of " + list + " are") +
+         " unspecified.  Enter a number or the name of a variable in the Absolute or Relative column.";
+}
+
 bool IsRed(QListWidgetItem* item) { return item->data(Qt::UserRole + 1).toBool(); }
 
 // The table's kept run range; an unset end means its last run.
@@ -382,19 +394,24 @@ void TMeasuredUncertainties::OKClick() {
     return;
   }
   DocumentUnchanged = false;
-  // A row still without an uncertainty keeps the grid open on it.
-  int unspecified = -1;
+  // A row still without an uncertainty keeps the grid open on it, and the
+  // user is told which variables lack one.
+  std::vector<std::string> names;
   for (int row = 0; row < grid_->rowCount(); ++row) {
     VariableHndl v = BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[row + 1]);
     if (v && v->Uncertainty >= NotSetValue) {
-      PlaySoundNo(ActiveFormatInfo.Sounds[4]);
-      unspecified = row;
+      names.push_back(v->Name.str());
       redrawing_ = true;
       grid_->setCurrentCell(row, v->RelativeUC ? UncertaintyRelativeColumn : UncertaintyAbsoluteColumn);
       redrawing_ = false;
     }
   }
-  if (unspecified < 0) accept();
+  if (names.empty()) {
+    accept();
+    return;
+  }
+  PlaySoundNo(ActiveFormatInfo.Sounds[4]);
+  ShowAlert(UnspecifiedUncertaintiesText(names), 0, false);
 }
 
 void TMeasuredUncertainties::reject() {

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -99,6 +100,13 @@ TMacroWindow::TMacroWindow(QWidget* mainWindow) : TGForm(mainWindow, MacroWindow
   highlighter_ = new TMacroHighlighter(MacroMemo->document());
   connect(MacroMemo, &QWidget::customContextMenuRequested, this, &TMacroWindow::PopupMenu);
 
+  StatusLine = new QLabel(this);
+  StatusLine->setObjectName("StatusLine");
+  StatusLine->setTextFormat(Qt::PlainText);
+  StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  StatusLine->setStyleSheet("QLabel { color: #A00000; padding-left: 3px; }");
+  StatusLine->hide();
+
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedSize(68, 49);
@@ -174,8 +182,22 @@ void TMacroWindow::closeEvent(QCloseEvent* event) {
 
 void TMacroWindow::resizeEvent(QResizeEvent* event) {
   TGForm::resizeEvent(event);
+  PlaceChildren();
+}
+
+void TMacroWindow::PlaceChildren() {
   Panel1->move(width() - Panel1->width() - 1, 1);
-  MacroMemo->setGeometry(0, 0, qMax(0, width() - Panel1->width() - 2), height());
+  const int status = StatusLine->isHidden() ? 0 : StatusLine->sizeHint().height();
+  const int textWidth = qMax(0, width() - Panel1->width() - 2);
+  MacroMemo->setGeometry(0, 0, textWidth, qMax(0, height() - status));
+  StatusLine->setGeometry(0, height() - status, textWidth, status);
+}
+
+void TMacroWindow::ShowStatus(const std::string& text) {
+  StatusLine->setText(QStringFromCp1252(text));
+  StatusLine->setToolTip(StatusLine->text());
+  StatusLine->setVisible(!text.empty());
+  PlaceChildren();
 }
 
 std::vector<std::string> TMacroWindow::Lines() const {
@@ -288,6 +310,7 @@ void TMacroWindow::PlayBClick() {
   MacroRun.StopRequested = false;
   StopB->setChecked(false);
   MacroRecording = false;
+  ShowStatus("");
   SetComments();
   // Set here too, so that the variables' reset below and the run agree.
   MacroRunning = true;

@@ -11,6 +11,7 @@
 #include "windows/TextSearch.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QToolButton;
@@ -25,6 +26,8 @@ class TMacroWindow : public TGForm {
   QWidget* Panel1;
   QToolButton *PlayB, *PauseB, *StopB, *SaveB, *LockB, *HelpB;
   QPlainTextEdit* MacroMemo;
+  // The line under the text: the message of the line a run failed on.
+  QLabel* StatusLine;
   QMenu* MacroPopup;
   QAction *doMacroComment, *CutMacro, *CopyMacro, *PasteMacro, *UndoMacro, *SelectAllMacro;
 
@@ -39,6 +42,8 @@ class TMacroWindow : public TGForm {
   Boolean SaveIt(const std::string& fileName) const;
   // Selects line lineNo (from 0): caret at its start, its text selected.
   void SelectLine(Integer lineNo);
+  // Shows text in the status line; empty text hides the line.
+  void ShowStatus(const std::string& text);
   // Searches from the selection start; found: selects the match and takes
   // the focus; not found: the sound, false.
   Boolean Find(const std::string& findText, SearchOptions options);
@@ -69,6 +74,8 @@ class TMacroWindow : public TGForm {
 
  private:
   void PopupMenu(const QPoint& at);
+  // The text above the status line, the buttons at the right.
+  void PlaceChildren();
   TMacroHighlighter* highlighter_;
   Boolean destroyed_ = false;
 };

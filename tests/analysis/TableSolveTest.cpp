@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "analysis/UncertaintyStudy.h"
 #include "core/AnalysisSettings.h"
+#include "core/ServiceState.h"
 #include "core/Ticks.h"
 #include "diagram/records/DiagramItems.h"
 #include "frontend/TableDirectives.h"
@@ -20,6 +22,7 @@
 #include "units/UnitCheck.h"
 #include "units/UnitConversionFactor.h"
 #include "units/UnitsFixture.h"
+#include "windows/ErrorReport.h"
 
 namespace {
 
@@ -40,6 +43,12 @@ class TableSolveTest : public TableModelFixture {
     ASSERT_TRUE(SetCurrentFolderNative(folder.Root()));
   }
   void TearDown() override {
+    RemoveErrorReport();
+    DiagramLists.TextList.clear();
+    DiagramVisible = DiagramInputsRequested = false;
+    UseDiagramInput = true;
+    SolveTableDialogOpen = false;
+    SelectedTableCount = 0;
     SetCurrentFolderNative(heldFolder_);
     ActiveStopCriteria = heldStop_;
     HideWindows = false;
@@ -595,6 +604,41 @@ TEST_F(TableSolveTest, EndReportShowsTheFirstFailedRunsMessage) {
   }
   SolveTableDialogOpen = false;
   SelectedTableCount = 0;
+}
+
+// A Diagram input of a column's variable: without "Use input from Diagram"
+// the column gives every run its value; with it each run fails, and the end
+// report is the table's own (run 1's message), not a Diagram input error.
+TEST_F(TableSolveTest, DiagramInputOfAColumnFollowsTheDialogsChoice) {
+  MakeTable("q = 1000*V_dot", 3, {"V_dot", "q"});
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, 0.01 * r);
+  auto input = std::make_unique<DiagramTextRec>();
+  input->TextType = inputvar;
+  input->VarNo = static_cast<SmallInt>(VarNo("V_dot"));
+  DiagramLists.TextList.push_back(std::move(input));
+  MainVariable("V_dot")->HoldValue = 0.02L;
+  MainVariable("V_dot")->Value = 0.02L;
+  DiagramVisible = true;
+  DiagramInputsRequested = true;
+  InstallErrorReport(nullptr);
+  SolveTableDialogOpen = true;
+  SelectedTableCount = 1;
+  for (Boolean use : {false, true}) {
+    UseDiagramInput = use;
+    ui.texts.clear();
+    SolveParametricTable();
+    if (!use) {
+      EXPECT_EQ(LastTableRunLists().Failed, "");
+      EXPECT_TRUE(ui.texts.empty());
+      for (Integer r = 1; r <= 3; ++r) EXPECT_NEAR(double(Cell(2, r)), 10.0 * r, 1e-9) << r;
+    } else {
+      EXPECT_EQ(LastTableRunLists().Failed, "1 2 3 ");
+      ASSERT_EQ(ui.texts.size(), 1u);
+      EXPECT_EQ(ui.texts[0], "Run 1: V_dot is previously set to a value in the Equations window or the "
+                             "Diagram window.\n\nOne or more errors occurred in runs 1 2 3 of Table 1.");
+      EXPECT_TRUE(Empty(2, 1));
+    }
+  }
 }
 
 // The compile for the table drops the units the unit check suggested; they

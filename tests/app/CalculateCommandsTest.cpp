@@ -400,9 +400,14 @@ TEST_F(CalculateCommandsTest, UncertaintyPropagationHoldsTheCommandThroughItsDia
   EXPECT_EQ(solution->windowTitle(), "Solution");
 }
 
-// Escape closes the uncertainty dialog, from its list as from anywhere in it.
+// Escape closes the uncertainty dialog, from its list as from anywhere in it,
+// and leaves the solved model as it was: its values, its Solution window.
 TEST_F(CalculateCommandsTest, EscapeClosesTheUncertaintyDialog) {
   SetText("A = L*W\rL = 2\rW = 3");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0);
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_TRUE(solution && solution->IsVisible);
   bool closed = false;
   dialogs.Expect("Uncert", [&](QDialog& d) {
     auto& dlg = static_cast<TUncert&>(d);
@@ -419,6 +424,11 @@ TEST_F(CalculateCommandsTest, EscapeClosesTheUncertaintyDialog) {
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
   EXPECT_TRUE(closed);
   EXPECT_FALSE(CalculationInProgress);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_TRUE(ModelSolved);
+  EXPECT_EQ(Var("A")->Value, 6);
+  EXPECT_TRUE(solution->IsVisible);
+  EXPECT_FALSE(DoingUncertainty);
 }
 
 // F7: without a table it leaves everything alone; with one, each chosen run

@@ -234,6 +234,46 @@ TEST_F(UnitCheckTest, PropertyResultsFollowTheUnitSystem) {
   }
 }
 
+// The K of an entropy or a heat capacity given to a property function is no
+// temperature scale of the equation; outside a property call it still is.
+TEST_F(UnitCheckTest, APropertyInputsKelvinIsNoScaleOfTheEquation) {
+  struct Case {
+    TUnitType scale;
+    const char* line;
+    std::map<std::string, std::string> units;
+    Integer error;
+  };
+  const Case cases[] = {
+      {TUnitType::CF, "T[2]=Temperature(Water,P=P[2],s=s[2])", {{"T[2]", "C"}, {"P[2]", "kPa"}, {"s[2]", "kJ/kg-K"}}, 0},
+      {TUnitType::KR, "T[3]=Temperature(Water,P=P[3],s=s[3])", {{"T[3]", "K"}, {"P[3]", "kPa"}, {"s[3]", "kJ/kg-K"}}, 0},
+      {TUnitType::CF, "h4=Enthalpy(Water,P=P4,s=s4)", {{"h4", "kJ/kg"}, {"P4", "kPa"}, {"s4", "kJ/kg-K"}}, 0},
+      // The result is in C while T5 is in K: a real mix.
+      {TUnitType::CF, "T5=Temperature(Water,P=P5,s=s5)", {{"T5", "K"}, {"P5", "kPa"}, {"s5", "kJ/kg-K"}}, 100},
+      // A gas constant times a temperature in C stays a mix.
+      {TUnitType::CF, "w6=R6*T6", {{"w6", "kJ/kg"}, {"R6", "kJ/kg-K"}, {"T6", "C"}}, 100},
+  };
+  for (const Case& c : cases) {
+    ActiveUnitInfo.TUnits = c.scale;
+    EXPECT_EQ(Check(c.line, c.units), c.error) << c.line << ": " << Text();
+    if (c.error == 100) EXPECT_NE(Text().find("both C and K temperature scales"), std::string::npos) << c.line;
+  }
+}
+
+// An INTEGRAL term is one operand of its equation: its units are the
+// integrand's times the variable's.
+TEST_F(UnitCheckTest, IntegralTermsTakeTheUnitsOfIntegrandTimesVariable) {
+  const struct {
+    const char* line;
+    std::map<std::string, std::string> units;
+    Integer error;
+  } cases[] = {
+      {"y = 1 [m] + INTEGRAL(dydt, t, 0, 5)", {{"y", "m"}, {"dydt", "m/s"}, {"t", "s"}}, 0},
+      {"y2 = INTEGRAL(dydt2, t2, 0, 5, 0.1)", {{"y2", "m"}, {"dydt2", "m/s"}, {"t2", "s"}}, 0},
+      {"y3 = INTEGRAL(dydt3, t3, 0, 5)", {{"y3", "m"}, {"dydt3", "m"}, {"t3", "s"}}, 100},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Check(c.line, c.units), c.error) << c.line << ": " << Text();
+}
+
 TEST_F(UnitCheckTest, APropertyInputInTheWrongScaleIsReported) {
   ActiveUnitInfo.TUnits = TUnitType::CF;
   ASSERT_EQ(Check("h = Enthalpy(Air, T=T1)", {{"h", "kJ/kg"}, {"T1", "K"}}), 100);

@@ -244,6 +244,34 @@ TEST_F(UncertDlgTest, GridScrollsAboveSevenRowsAndRefusesBadEntries) {
   EXPECT_EQ(MainVariable("m1")->Uncertainty, NotSetValue);
 }
 
+// OK on the grid while a measured variable has no uncertainty keeps the grid
+// open on its row and says which variables lack one.
+TEST_F(UncertDlgTest, GridOkNamesTheVariablesWithoutAnUncertainty) {
+  Solve("Y = m1 + m2 + m3\rm1 = 1\rm2 = 2\rm3 = 3");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_TRUE(StoreMeasuredChoice({{FindVariable("m1"), 0}, {FindVariable("m2"), 1}, {FindVariable("m3"), 2}}));
+  MainVariable("m2")->Uncertainty = 0.1L;
+  const struct {
+    const char* unspecified;
+    const char* names;
+  } cases[] = {{"m3", "The uncertainties of m1 and m3 are unspecified."}, {"", "The uncertainty of m1 is unspecified."}};
+  for (const auto& c : cases) {
+    MainVariable("m3")->Uncertainty = *c.unspecified ? NotSetValue : 0.2L;
+    TMeasuredUncertainties grid(nullptr);
+    ui.texts.clear();
+    grid.OKClick();
+    EXPECT_NE(grid.result(), QDialog::Accepted) << c.names;
+    ASSERT_EQ(ui.texts.size(), 1u) << c.names;
+    EXPECT_TRUE(ui.texts[0].starts_with(c.names)) << ui.texts[0];
+  }
+  MainVariable("m1")->Uncertainty = 0.3L;
+  TMeasuredUncertainties grid(nullptr);
+  ui.texts.clear();
+  grid.OKClick();
+  EXPECT_EQ(grid.result(), QDialog::Accepted);
+  EXPECT_TRUE(ui.texts.empty());
+}
+
 // Typing into the grid: the entry is taken when it ends (Enter, Tab, a click
 // on another cell) and the grid is rebuilt only after its editor is gone, so
 // Qt has no editor of another view to warn about.

@@ -584,6 +584,42 @@ TEST_F(DiagramNeverShown, TheModelMeasuresTheDiagramWindowAsItShows) {
   EXPECT_EQ(measured(), shown);
 }
 
+// A solved output prints its value as the window shows it, also while the
+// edit box is open on an input whose value is untouched; after an edit the
+// stale output prints as stars.
+TEST_F(DiagramRun, ASolvedOutputPrintsItsValue) {
+  if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils is not installed";
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0);
+  ASSERT_FALSE(form_->PaintContext().OutputsStale);
+  SelectProgramPrinter(PdfPrinterName);
+  // The words the diagram prints, before the Solution's.
+  const auto printed = [&](const char* name) {
+    ResetPrintChoices();
+    const std::string pdf = temp.Path(name);
+    dialogs.FileNames.push_back(QString::fromStdString(pdf));
+    dialogs.Expect("PrintDlg", [](QDialog& d) {
+      auto& dlg = static_cast<TPrintDlg&>(d);
+      dlg.Box(7)->setChecked(true);
+      dlg.OKBtn->click();
+      return dlg.result();
+    });
+    main->RunMenuCommand("Print1");
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    std::string all;
+    for (const PdfWord& w : PdfWords(pdf)) all += w.Text + " ";
+    return all.substr(0, all.find("SOLUTION"));
+  };
+  form_->LoadShow(input_);
+  const std::string untouched = printed("untouched.pdf");
+  EXPECT_NE(untouched.find("T out = 21 "), std::string::npos) << untouched;
+  EXPECT_FALSE(form_->PaintContext().OutputsStale);
+
+  Type(*input_, "25");
+  const std::string edited = printed("edited.pdf");
+  EXPECT_NE(edited.find("T out = ** "), std::string::npos) << edited;
+}
+
 TEST_F(DiagramWindow, ThePrintDialogPrintsTheDiagramAndTheChosenChildWindows) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   SelectProgramPrinter(PdfPrinterName);

@@ -1,6 +1,12 @@
 // The Macro window in the running program: recording, comments, lock, saving
 // and loading macro files, playing, Find, $INCLUDE, and the message dialog.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <filesystem>
 #include <QMdiSubWindow>
@@ -20,6 +26,7 @@
 #include "macro/ui/TMacroWindow.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "uikit/ModalDialogs.h"
 #include "windows/ui/FindDialogs.h"
 
 namespace {
@@ -97,6 +104,47 @@ TEST_F(MacroWindowTest, OpenOrCreateRecordsUntilClosedAndLockStopsRecording) {
   main->UpdateWindowsMenu();
   EXPECT_FALSE(main->Action("MacroWindow1")->isEnabled());
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+// Open or Create Macro on an existing file opens it as it is: the file dialog
+// asks no question whether to replace it.
+TEST_F(MacroWindowTest, OpenOrCreateOpensAnExistingFileWithoutAReplaceQuestion) {
+  temp.Write("old.zmf", "X = 1\r\nSOLVE\r\n");
+  const QString path = QString::fromStdString(temp.Path("old.zmf"));
+  TModalDialogs program;
+  SetModalDialogs(&program);
+  bool chosen = false, asked = false;
+  QTimer answer;
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible()) continue;
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        asked = true;
+        box->done(QMessageBox::Yes);
+      } else if (auto* files = qobject_cast<QFileDialog*>(w); files && (!chosen || clock.elapsed() > 10000)) {
+        chosen = true;
+        files->selectFile(path);
+        // Accepted from an event of its own: a question it asks then runs
+        // its loop while this timer still looks for it.
+        const bool late = clock.elapsed() > 10000;
+        QTimer::singleShot(0, files, [files, late] {
+          if (late) files->reject();
+          else static_cast<QDialog*>(files)->accept();
+        });
+      }
+    }
+  });
+  answer.start(20);
+  main->MakeMacro1Click();
+  answer.stop();
+  SetModalDialogs(&dialogs);
+  EXPECT_TRUE(chosen);
+  EXPECT_FALSE(asked);
+  ASSERT_NE(MacroWindow, nullptr);
+  EXPECT_EQ(MacroWindow->Lines(), (Lines{"X = 1", "SOLVE"}));
+  EXPECT_EQ(ReadFileText(temp.Path("old.zmf")), "X = 1\r\nSOLVE\r\n");
 }
 
 TEST_F(MacroWindowTest, ClosingTheWindowAsksToSaveAndEndsRecording) {
@@ -195,6 +243,30 @@ TEST_F(MacroWindowTest, PlayRunsTheTextAndQuitThereOnlyLogs) {
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].text, "Unrecognized command: MYCMD.");
   EXPECT_EQ(window->MacroMemo->textCursor().selectedText(), "MYCMD");
+}
+
+// The message of the line a run failed on stays in the window's status line
+// until the next Play, whatever the log holds.
+TEST_F(MacroWindowTest, AFailingLineShowsItsMessageInTheWindow) {
+  TMacroWindow* window = OpenMacro(temp.Path("s.zmf"));
+  ASSERT_NE(window, nullptr);
+  window->resize(600, 150);
+  equations->Editor->SetPlainText("x = y +");
+  const struct {
+    Lines lines;
+    const char* status;
+  } cases[] = {
+      {{"LOGFILENAME " + temp.Path("s.log"), "SOLVE", "Y = 3"}, "Line 2: There is a syntax error in this equation."},
+      {{"X = 1", "MYCMD"}, "Line 2: Unrecognized command: MYCMD."},
+      {{"X = 1"}, ""},
+  };
+  for (const auto& c : cases) {
+    window->SetLines(c.lines);
+    window->PlayBClick();
+    EXPECT_EQ(window->StatusLine->text().toStdString(), c.status);
+    EXPECT_EQ(window->StatusLine->isVisibleTo(window), *c.status != 0) << c.status;
+    if (*c.status) EXPECT_LE(window->MacroMemo->geometry().bottom(), window->StatusLine->geometry().top());
+  }
 }
 
 TEST_F(MacroWindowTest, FindSearchesTheMacroWindow) {
