@@ -1,5 +1,6 @@
 #include "documents/TableSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -56,8 +57,15 @@ Byte CellEntered(const TDataLink* l, Integer row) {
   return static_cast<std::size_t>(row) <= l->TableConst.size() ? l->TableConst[row - 1] : 0;
 }
 
+// A title without its line feeds: a line feed marks the width that follows.
+std::string TitleWithoutLineFeeds(std::string_view title) {
+  std::string text(title);
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  return text;
+}
+
 std::string HeaderText(const TDataLink* l, Integer kind, Boolean lookupFileMode) {
-  std::string text(l->Title.view().substr(0, 30));
+  std::string text = TitleWithoutLineFeeds(l->Title.view()).substr(0, 30);
   if (lookupFileMode && (kind == TableKindParametric || kind == TableKindIntegral)) {
     if (const VariableRec* v = BlockVariableAt(MainBlock, l->VarNo); v && !v->Units.empty() && l->VarNo != NoVariable) {
       text += "\r[" + std::string(v->Units.view()) + "]";
@@ -260,7 +268,7 @@ Boolean ReadHeader(BinaryReader& r, TDataLink* l) {
       text.pop_back();
     }
   }
-  l->Title = text;
+  l->Title = TitleWithoutLineFeeds(text);
   return !r.Failed();
 }
 

@@ -387,6 +387,64 @@ TEST_F(TableSection, ALookupTableWithoutRowsIsWrittenAndReadBack) {
   EXPECT_EQ(second.Bytes(), first.Bytes());
 }
 
+// The line feed of a column header marks its width: a title read with a
+// second one keeps none, so that it saves and reads back as it was read.
+TEST_F(TableSection, AColumnTitleHoldsNoLineFeed) {
+  struct Case {
+    const char* what;
+    std::string header;
+    std::string title;
+    Integer width;
+  } cases[] = {
+      {"a second marker after the first", std::string("TC]\n[\nZ"), "TC]Z", 91},
+      {"a line feed before the colour", std::string("A\nd\n\x03", 5), "A", 100},
+      {"a line feed and no width", std::string("B\n", 2), "B", 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BinaryWriter w;
+    w.WriteInteger(1);
+    w.WriteByte(0);
+    w.WriteInteger(1);
+    w.WriteSmallInt(1);  // one column
+    w.WriteSmallInt(1);  // one row
+    w.WriteShortString(c.header, TableHeaderSize - 1);
+    w.WriteExtended(5);
+    w.WriteByte(1);
+    w.WriteByte(3);      // the format
+    w.WriteSmallInt(2);
+    BinaryWriter all;
+    all.WriteInteger(0);
+    all.WriteBytes(w.Bytes().data(), w.Size());
+    all.WriteInteger(0);
+    all.WriteInteger(0);
+    CloseAllTableStores();
+    ReadAll(all.Bytes());
+    TTableStore* l = TableStores[TableKindLookup];
+    ASSERT_NE(l, nullptr);
+    const TDataLink* column = l->Table(1)->FirstLink;
+    EXPECT_EQ(column->Title.str(), c.title);
+    EXPECT_EQ(column->ColWidth, c.width);
+    BinaryWriter first;
+    WriteDocumentTables(first);
+    CloseAllTableStores();
+    ReadAll(first.Bytes());
+    BinaryWriter second;
+    WriteDocumentTables(second);
+    EXPECT_TRUE(second.Bytes() == first.Bytes());
+  }
+  // A title given a line feed in memory is stored without it.
+  CloseAllTableStores();
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "L", 1, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->Title = "x\ny";
+  BinaryWriter first;
+  WriteDocumentTables(first);
+  CloseAllTableStores();
+  ReadAll(first.Bytes());
+  EXPECT_EQ(TableStores[TableKindLookup]->Table(1)->FirstLink->Title.str(), "xy");
+}
+
 TEST_F(TableSection, DamagedSectionsGive801AndLeaveNoHalfReadTable) {
   auto kindSection = [](auto body) {
     BinaryWriter w;
