@@ -39,6 +39,8 @@ constexpr Integer NoVariable = 32766;
 constexpr Integer TabColorButtonFace = static_cast<Integer>(0xFF00000Fu);
 // Before 4.72 an empty cell was stored as this value.
 constexpr Extended OldEmptyCell = 9.99E+98L;
+// A cell value above this is the not-set mark.
+constexpr Extended EmptyCellFrom = 4.995E+3998L;
 constexpr std::size_t OldIntegralRectSize = 16;
 constexpr std::size_t OldIntegralNameSize = 256;
 constexpr std::size_t OldIntegralColumnSize = 172;
@@ -369,6 +371,11 @@ Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, 
     for (Integer row = 0; row < rows; ++row) l->TableConst[static_cast<std::size_t>(row)] = r.ReadByte();
     if (kind != TableKindParametric) {
       if (!ReadDecForm(r, l->LForm)) return damaged();
+      // A section without texts holds numbers: a text format would have the
+      // next save store them as texts of the string pool, and lose them.
+      // (Lookup columns of old documents get their texts from the string
+      // table section that follows the tables.)
+      if (l->LForm.Style == 4 && !strings && kind != TableKindLookup) l->LForm.Style = 3;
       l->isStrVar = l->LForm.Style == 4;
     }
     if (kind == TableKindIntegral) l->VarNo = NoVariable;
@@ -384,7 +391,9 @@ Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, 
           if (n > 0) r.ReadBytes(text.data(), n);
           r.Skip(static_cast<std::size_t>(length - 1) - n);
         }
-        l->Data[static_cast<std::size_t>(row)] = InternString(text);
+        // An empty cell stays empty: its text is as empty as an empty text's.
+        Extended& cell = l->Data[static_cast<std::size_t>(row)];
+        if (!(text.empty() && cell > EmptyCellFrom)) cell = InternString(text);
       }
     }
     if (r.Failed()) return damaged();

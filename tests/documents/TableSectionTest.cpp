@@ -445,6 +445,62 @@ TEST_F(TableSection, AColumnTitleHoldsNoLineFeed) {
   EXPECT_EQ(TableStores[TableKindLookup]->Table(1)->FirstLink->Title.str(), "xy");
 }
 
+// String columns read back as they were saved: an empty cell stays empty,
+// and an Arrays column formatted as text in a section without texts keeps
+// its numbers as a number column.
+TEST_F(TableSection, StringColumnsReadBackAsSaved) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Names", 3, 1);
+  ASSERT_NE(t, nullptr);
+  TDataLink* names = t->FirstLink;
+  names->LForm = DecForm{4, 0};
+  names->Data[0] = InternString("water");
+  names->Data[1] = NotSetValue;
+  names->Data[2] = InternString("");
+  BinaryWriter first;
+  WriteDocumentTables(first);
+  CloseAllTableStores();
+  ReadAll(first.Bytes());
+  const TDataLink* back = TableStores[TableKindLookup]->Table(1)->FirstLink;
+  EXPECT_EQ(PooledString(static_cast<Integer>(back->Data[0])), "water");
+  EXPECT_EQ(back->Data[1], NotSetValue);
+  EXPECT_EQ(PooledString(static_cast<Integer>(back->Data[2])), "");
+  BinaryWriter second;
+  WriteDocumentTables(second);
+  EXPECT_TRUE(second.Bytes() == first.Bytes());
+
+  BinaryWriter w;
+  w.WriteInteger(0);
+  w.WriteInteger(0);
+  w.WriteInteger(1);
+  w.WriteByte(0);
+  w.WriteInteger(1);
+  w.WriteSmallInt(1);  // one column, no texts
+  w.WriteSmallInt(2);  // two rows
+  w.WriteSmallInt(1);  // the first array index
+  w.WriteShortString("K[i]\nZ", TableHeaderSize - 1);
+  w.WriteExtended(2.5L);
+  w.WriteExtended(-7);
+  w.WriteByte(1);
+  w.WriteByte(1);
+  w.WriteByte(4);      // formatted as text
+  w.WriteSmallInt(2);
+  w.WriteInteger(0);
+  CloseAllTableStores();
+  ReadAll(w.Bytes());
+  const TDataLink* numbers = TableStores[TableKindArrays]->Table(1)->FirstLink;
+  EXPECT_EQ(numbers->Data[0], 2.5L);
+  EXPECT_EQ(numbers->Data[1], -7);
+  EXPECT_FALSE(numbers->isStrVar);
+  BinaryWriter once;
+  WriteDocumentTables(once);
+  CloseAllTableStores();
+  ReadAll(once.Bytes());
+  EXPECT_EQ(TableStores[TableKindArrays]->Table(1)->FirstLink->Data[0], 2.5L);
+  BinaryWriter twice;
+  WriteDocumentTables(twice);
+  EXPECT_TRUE(twice.Bytes() == once.Bytes());
+}
+
 TEST_F(TableSection, DamagedSectionsGive801AndLeaveNoHalfReadTable) {
   auto kindSection = [](auto body) {
     BinaryWriter w;
