@@ -39,6 +39,10 @@ constexpr Integer NoVariable = 32766;
 constexpr Integer TabColorButtonFace = static_cast<Integer>(0xFF00000Fu);
 // Before 4.72 an empty cell was stored as this value.
 constexpr Extended OldEmptyCell = 9.99E+98L;
+// While a document's tables are read: the Lookup columns formatted as text
+// whose section held no texts (see SettleLookupTextColumns).
+Boolean CollectingTextColumns = false;
+std::vector<TDataLink*> TextColumnsWithoutTexts;
 // A cell value above this is the not-set mark.
 constexpr Extended EmptyCellFrom = 4.995E+3998L;
 constexpr std::size_t OldIntegralRectSize = 16;
@@ -373,9 +377,14 @@ Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, 
       if (!ReadDecForm(r, l->LForm)) return damaged();
       // A section without texts holds numbers: a text format would have the
       // next save store them as texts of the string pool, and lose them.
-      // (Lookup columns of old documents get their texts from the string
-      // table section that follows the tables.)
-      if (l->LForm.Style == 4 && !strings && kind != TableKindLookup) l->LForm.Style = 3;
+      // Lookup columns of old documents take their texts from the string
+      // table section after the tables: settled when it has been read.
+      if (l->LForm.Style == 4 && !strings) {
+        if (kind == TableKindLookup && CollectingTextColumns)
+          TextColumnsWithoutTexts.push_back(l);
+        else
+          l->LForm.Style = 3;
+      }
       l->isStrVar = l->LForm.Style == 4;
     }
     if (kind == TableKindIntegral) l->VarNo = NoVariable;
@@ -529,6 +538,11 @@ void WriteDocumentTables(BinaryWriter& w) {
 }
 
 Boolean ReadDocumentTables(BinaryReader& r) {
+  TextColumnsWithoutTexts.clear();
+  CollectingTextColumns = true;
+  struct Stop {
+    ~Stop() { CollectingTextColumns = false; }
+  } stop;
   if (DocumentFrom(5.5L)) {
     for (Integer kind = 1; kind <= NTableKinds; ++kind)
       if (!ReadTablesOfKind(r, kind)) return false;
@@ -545,6 +559,15 @@ Boolean ReadDocumentTables(BinaryReader& r) {
     store->TableName = rec->Name;
   }
   return true;
+}
+
+void SettleLookupTextColumns(Boolean stringTableLines) {
+  if (!stringTableLines)
+    for (TDataLink* l : TextColumnsWithoutTexts) {
+      l->LForm.Style = 3;
+      l->isStrVar = false;
+    }
+  TextColumnsWithoutTexts.clear();
 }
 
 void ResetTableSectionState() {

@@ -2,6 +2,7 @@
 // the two files are equal byte for byte and the reopened model lost nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -50,6 +51,7 @@ std::vector<std::pair<std::string, std::string>> SectionImages() {
       {"min/max", WriteMinMaxSection},
       {"windows", WriteWindowsSection},
       {"diagram", WriteDiagramSection},
+      {"string table", WriteStringTableSection},
       {"objects", WriteObjectSection},
       {"blocks", WriteBlocksSection},
       {"uncertainty", WriteUncertaintySection},
@@ -100,6 +102,13 @@ std::vector<std::pair<std::string, std::string>> SectionImages() {
 
 class DocumentRoundTrip : public DocumentTest {
  protected:
+  static std::vector<Byte> Compose() {
+    TablesSaveTemporary = true;
+    BinaryWriter w;
+    ComposeModelDocument(w, DocumentKind::Binary);
+    TablesSaveTemporary = false;
+    return w.Bytes();
+  }
   void TearDown() override {
     CloseAllTableStores();
     DiagramLists.Clear();
@@ -144,6 +153,39 @@ TEST_F(DocumentRoundTrip, OneOfEverythingSavesReopensAndSavesTheSameBytes) {
   EXPECT_EQ(CountModel(), built);
   ASSERT_TRUE(Save(name));
   EXPECT_TRUE(folder.Read("Everything.zov") == first);
+}
+
+// A Lookup column formatted as text in a table section without texts (its
+// texts would come from an old document's string table, and this one has
+// none) keeps its numbers: saved, reopened and saved again, nothing changes.
+TEST_F(DocumentRoundTrip, ALookupTextColumnWithoutTextsKeepsItsNumbers) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Numbers", 2, 1);
+  ASSERT_NE(t, nullptr);
+  TDataLink* column = t->FirstLink;
+  column->Title = "Qq";
+  column->Data[0] = 2.5L;
+  column->Data[1] = -7;
+  std::vector<Byte> bytes = Compose();
+  // The column's format follows its header, two values and two flags.
+  const std::string header("\x04Qq\n", 4);
+  const auto at = std::search(bytes.begin(), bytes.end(), header.begin(), header.end());
+  ASSERT_NE(at, bytes.end());
+  const std::size_t style = static_cast<std::size_t>(at - bytes.begin()) + 31 + 2 * 10 + 2;
+  ASSERT_EQ(bytes[style], column->LForm.Style);
+  bytes[style] = 4;
+
+  CloseAllTableStores();
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(bytes, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  const TDataLink* read = TableStores[TableKindLookup]->Table(1)->FirstLink;
+  EXPECT_EQ(read->Data[0], 2.5L);
+  EXPECT_EQ(read->Data[1], -7);
+  EXPECT_FALSE(read->isStrVar);
+  const std::vector<Byte> first = Compose();
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(first, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  EXPECT_EQ(TableStores[TableKindLookup]->Table(1)->FirstLink->Data[0], 2.5L);
+  EXPECT_TRUE(Compose() == first);
 }
 
 }  // namespace
