@@ -272,6 +272,7 @@ Boolean ReadHeader(BinaryReader& r, TDataLink* l) {
     if (c >= 1 && c <= 7) {
       l->BackColorIndex = c;
       text.pop_back();
+      while (!text.empty() && text.back() == '\0') text.pop_back();
     }
   }
   l->Title = TitleWithoutLineFeeds(text);
