@@ -397,7 +397,9 @@ void BuildDiagram() {
   PlotObjectRec& note = Object(d.ObjectList, PRTF, SmallRect{10, 480, 200, 540});
   note.RichText = "{\\rtf1\\ansi a note}";
   note.WindowNo = 1;
-  PlotObjectRec& poly = Object(d.ObjectList, PPolyBox, SmallRect{220, 480, 300, 540});
+  // A closed polygon.
+  PlotObjectRec& poly = Object(d.ObjectList, PPolyLine, SmallRect{220, 480, 300, 540});
+  poly.SingleArrow = false;
   poly.NPts = 4;
   poly.Pts.assign(PolyLinePointCount, TPoint{0, 0});
   poly.Pts[0] = {220, 480};
