@@ -265,17 +265,21 @@ Boolean ReadHeader(BinaryReader& r, TDataLink* l) {
     l->ColWidth = width;
     text.erase(lf, 2);
   }
-  while (!text.empty() && text.back() == '\0') text.pop_back();
+  text = TitleWithoutLineFeeds(text);
+  auto dropTrailingNuls = [&text] {
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+  };
+  dropTrailingNuls();
   l->BackColorIndex = 0;
   if (!text.empty()) {
     const Byte c = static_cast<Byte>(text.back());
     if (c >= 1 && c <= 7) {
       l->BackColorIndex = c;
       text.pop_back();
-      while (!text.empty() && text.back() == '\0') text.pop_back();
+      dropTrailingNuls();
     }
   }
-  l->Title = TitleWithoutLineFeeds(text);
+  l->Title = text;
   return !r.Failed();
 }
 

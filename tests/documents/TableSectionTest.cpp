@@ -445,35 +445,47 @@ TEST_F(TableSection, AColumnTitleHoldsNoLineFeed) {
   EXPECT_EQ(TableStores[TableKindLookup]->Table(1)->FirstLink->Title.str(), "xy");
 }
 
-// A column colour after NUL characters leaves no NUL at the end of the
-// title: the next save would store them and the next read drop them.
+// A title read ends without NUL characters, whatever stood after them (a
+// colour, a line feed): the next save would store them and the next read
+// drop them.
 TEST_F(TableSection, AColumnTitleEndsWithoutNulCharacters) {
-  const std::string header("lculate\0\0\0\x03", 11);
-  BinaryWriter w;
-  w.WriteInteger(0);
-  w.WriteInteger(1);
-  w.WriteByte(0);
-  w.WriteInteger(1);
-  w.WriteSmallInt(1);  // one column
-  w.WriteSmallInt(1);  // one row
-  w.WriteShortString(header, TableHeaderSize - 1);
-  w.WriteExtended(5);
-  w.WriteByte(1);
-  w.WriteByte(3);
-  w.WriteSmallInt(2);
-  w.WriteInteger(0);
-  w.WriteInteger(0);
-  ReadAll(w.Bytes());
-  const TDataLink* column = TableStores[TableKindLookup]->Table(1)->FirstLink;
-  EXPECT_EQ(column->Title.str(), "lculate");
-  EXPECT_EQ(column->BackColorIndex, 3);
-  BinaryWriter first;
-  WriteDocumentTables(first);
-  CloseAllTableStores();
-  ReadAll(first.Bytes());
-  BinaryWriter second;
-  WriteDocumentTables(second);
-  EXPECT_TRUE(second.Bytes() == first.Bytes());
+  const struct {
+    const char* what;
+    std::string header;
+    Integer colour;
+  } cases[] = {
+      {"a colour after them", std::string("lculate\0\0\0\x03", 11), 3},
+      {"a line feed after them", "lculate" + std::string(20, '\0') + std::string("\n\0\n", 3), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BinaryWriter w;
+    w.WriteInteger(0);
+    w.WriteInteger(1);
+    w.WriteByte(0);
+    w.WriteInteger(1);
+    w.WriteSmallInt(1);  // one column
+    w.WriteSmallInt(1);  // one row
+    w.WriteShortString(c.header, TableHeaderSize - 1);
+    w.WriteExtended(5);
+    w.WriteByte(1);
+    w.WriteByte(3);
+    w.WriteSmallInt(2);
+    w.WriteInteger(0);
+    w.WriteInteger(0);
+    CloseAllTableStores();
+    ReadAll(w.Bytes());
+    const TDataLink* column = TableStores[TableKindLookup]->Table(1)->FirstLink;
+    EXPECT_EQ(column->Title.str(), "lculate");
+    EXPECT_EQ(column->BackColorIndex, c.colour);
+    BinaryWriter first;
+    WriteDocumentTables(first);
+    CloseAllTableStores();
+    ReadAll(first.Bytes());
+    BinaryWriter second;
+    WriteDocumentTables(second);
+    EXPECT_TRUE(second.Bytes() == first.Bytes());
+  }
 }
 
 // String columns read back as they were saved: an empty cell stays empty,
