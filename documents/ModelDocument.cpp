@@ -155,6 +155,7 @@ Boolean ReadBinarySections(BinaryReader& r) {
   if (!ReadWindowsSection(r, static_cast<Integer>(PlotList.size()))) return false;
   if (DocumentFrom(3.51L) && (!ReadDiagramSection(r) || ErrorNo > 0)) return false;
   if (DocumentFrom(4.42L) && !ReadStringTableSection(r)) return false;
+  SettleLookupTextColumns(DocumentFrom(4.42L) && !StringTableIndexes.empty());
   if (DocumentFrom(4.43L) && !ReadObjectSection(r)) return false;
   if (ErrorNo > 0) return false;
 

@@ -209,8 +209,11 @@ void WriteStopCriteriaSection(BinaryWriter& w) {
 Boolean ReadStopCriteriaSection(BinaryReader& r) {
   StopCriteriaRec s = ActiveStopCriteria;
   if (!ReadStopCriteria(r, s)) return DocumentDamaged();
+  // Outside 4..35 as the windows section reads it: a limit saved after this
+  // read must read back the same.
   if (DocumentFrom(7.474L) && s.logMaxConditionNumber > 0)
-    ActiveFormatInfo.ConditionNumberMaxExp = s.logMaxConditionNumber;
+    ActiveFormatInfo.ConditionNumberMaxExp =
+        s.logMaxConditionNumber < 4 || s.logMaxConditionNumber > 35 ? SmallInt{7} : s.logMaxConditionNumber;
   if (s.Iterations < 0) s.Iterations = 1000;
   ActiveStopCriteria = s;
   return true;

@@ -238,11 +238,13 @@ Integer MemberEntry(const GroupMemberEntry& e) {
 
 void WriteObject(BinaryWriter& w, const PlotObjectRec& o) {
   WritePlotObjectHead(w, o);
+  // The head says a list follows: a reader takes a nested list under any
+  // kind but a group, so one is written under any kind that holds it.
   if (o.HasGroupList) {
     if (o.ObjectType == PGroup) {
       w.WriteInteger(static_cast<Integer>(o.GroupMembers.size()));
       for (const GroupMemberEntry& e : o.GroupMembers) w.WriteInteger(MemberEntry(e));
-    } else if (o.ObjectType == PMeta) {
+    } else {
       WriteObjectList(w, o.NestedObjects, false);
     }
   }

@@ -1,5 +1,6 @@
 #include "documents/TableSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -38,6 +39,12 @@ constexpr Integer NoVariable = 32766;
 constexpr Integer TabColorButtonFace = static_cast<Integer>(0xFF00000Fu);
 // Before 4.72 an empty cell was stored as this value.
 constexpr Extended OldEmptyCell = 9.99E+98L;
+// While a document's tables are read: the Lookup columns formatted as text
+// whose section held no texts (see SettleLookupTextColumns).
+Boolean CollectingTextColumns = false;
+std::vector<TDataLink*> TextColumnsWithoutTexts;
+// A cell value above this is the not-set mark.
+constexpr Extended EmptyCellFrom = 4.995E+3998L;
 constexpr std::size_t OldIntegralRectSize = 16;
 constexpr std::size_t OldIntegralNameSize = 256;
 constexpr std::size_t OldIntegralColumnSize = 172;
@@ -56,8 +63,15 @@ Byte CellEntered(const TDataLink* l, Integer row) {
   return static_cast<std::size_t>(row) <= l->TableConst.size() ? l->TableConst[row - 1] : 0;
 }
 
+// A title without its line feeds: a line feed marks the width that follows.
+std::string TitleWithoutLineFeeds(std::string_view title) {
+  std::string text(title);
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  return text;
+}
+
 std::string HeaderText(const TDataLink* l, Integer kind, Boolean lookupFileMode) {
-  std::string text(l->Title.view().substr(0, 30));
+  std::string text = TitleWithoutLineFeeds(l->Title.view()).substr(0, 30);
   if (lookupFileMode && (kind == TableKindParametric || kind == TableKindIntegral)) {
     if (const VariableRec* v = BlockVariableAt(MainBlock, l->VarNo); v && !v->Units.empty() && l->VarNo != NoVariable) {
       text += "\r[" + std::string(v->Units.view()) + "]";
@@ -251,13 +265,18 @@ Boolean ReadHeader(BinaryReader& r, TDataLink* l) {
     l->ColWidth = width;
     text.erase(lf, 2);
   }
-  while (!text.empty() && text.back() == '\0') text.pop_back();
+  text = TitleWithoutLineFeeds(text);
+  auto dropTrailingNuls = [&text] {
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+  };
+  dropTrailingNuls();
   l->BackColorIndex = 0;
   if (!text.empty()) {
     const Byte c = static_cast<Byte>(text.back());
     if (c >= 1 && c <= 7) {
       l->BackColorIndex = c;
       text.pop_back();
+      dropTrailingNuls();
     }
   }
   l->Title = text;
@@ -361,6 +380,16 @@ Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, 
     for (Integer row = 0; row < rows; ++row) l->TableConst[static_cast<std::size_t>(row)] = r.ReadByte();
     if (kind != TableKindParametric) {
       if (!ReadDecForm(r, l->LForm)) return damaged();
+      // A section without texts holds numbers: a text format would have the
+      // next save store them as texts of the string pool, and lose them.
+      // Lookup columns of old documents take their texts from the string
+      // table section after the tables: settled when it has been read.
+      if (l->LForm.Style == 4 && !strings) {
+        if (kind == TableKindLookup && CollectingTextColumns)
+          TextColumnsWithoutTexts.push_back(l);
+        else
+          l->LForm.Style = 3;
+      }
       l->isStrVar = l->LForm.Style == 4;
     }
     if (kind == TableKindIntegral) l->VarNo = NoVariable;
@@ -376,7 +405,9 @@ Boolean ReadTableSectionRecord(BinaryReader& r, Integer kind, Extended version, 
           if (n > 0) r.ReadBytes(text.data(), n);
           r.Skip(static_cast<std::size_t>(length - 1) - n);
         }
-        l->Data[static_cast<std::size_t>(row)] = InternString(text);
+        // An empty cell stays empty: its text is as empty as an empty text's.
+        Extended& cell = l->Data[static_cast<std::size_t>(row)];
+        if (!(text.empty() && cell > EmptyCellFrom)) cell = InternString(text);
       }
     }
     if (r.Failed()) return damaged();
@@ -512,6 +543,11 @@ void WriteDocumentTables(BinaryWriter& w) {
 }
 
 Boolean ReadDocumentTables(BinaryReader& r) {
+  TextColumnsWithoutTexts.clear();
+  CollectingTextColumns = true;
+  struct Stop {
+    ~Stop() { CollectingTextColumns = false; }
+  } stop;
   if (DocumentFrom(5.5L)) {
     for (Integer kind = 1; kind <= NTableKinds; ++kind)
       if (!ReadTablesOfKind(r, kind)) return false;
@@ -528,6 +564,15 @@ Boolean ReadDocumentTables(BinaryReader& r) {
     store->TableName = rec->Name;
   }
   return true;
+}
+
+void SettleLookupTextColumns(Boolean stringTableLines) {
+  if (!stringTableLines)
+    for (TDataLink* l : TextColumnsWithoutTexts) {
+      l->LForm.Style = 3;
+      l->isStrVar = false;
+    }
+  TextColumnsWithoutTexts.clear();
 }
 
 void ResetTableSectionState() {

@@ -55,5 +55,11 @@ Boolean ReadTablesOfKind(BinaryReader& r, Integer kind);
 void WriteDocumentTables(BinaryWriter& w);
 Boolean ReadDocumentTables(BinaryReader& r);
 
+// After the string table section of the document whose tables were read
+// last (or where it would be): Lookup columns formatted as text whose
+// section held no texts become number columns, unless the string table had
+// lines to give them texts.
+void SettleLookupTextColumns(Boolean stringTableLines);
+
 // Clears the remembered answer about the Integral tables.
 void ResetTableSectionState();

@@ -153,6 +153,34 @@ TEST_F(ModelSectionsTest, StopCriteriaCarryTheConditionNumberLimitFrom7474) {
   }
 }
 
+// The limit is read as the windows section reads it (4 to 35, else 7), so
+// that what a document was read with is saved and read back the same.
+TEST_F(ModelSectionsTest, AConditionNumberLimitOutsideFourToThirtyFiveReadsAsSeven) {
+  const struct {
+    SmallInt stored;
+    SmallInt read;
+  } cases[] = {{4096, 7}, {36, 7}, {3, 7}, {4, 4}, {35, 35}, {0, 12}, {-20, 12}};
+  DocumentVersion = 9.3411L;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    StopCriteriaRec s;
+    s.logMaxConditionNumber = c.stored;
+    BinaryWriter f;
+    WriteStopCriteria(f, s);
+    ActiveFormatInfo.ConditionNumberMaxExp = 12;
+    BinaryReader r(f.Bytes());
+    ASSERT_TRUE(ReadStopCriteriaSection(r));
+    EXPECT_EQ(ActiveFormatInfo.ConditionNumberMaxExp, c.read);
+    BinaryWriter first;
+    WriteStopCriteriaSection(first);
+    BinaryReader again(first.Bytes());
+    ASSERT_TRUE(ReadStopCriteriaSection(again));
+    BinaryWriter second;
+    WriteStopCriteriaSection(second);
+    EXPECT_TRUE(second.Bytes() == first.Bytes());
+  }
+}
+
 TEST_F(ModelSectionsTest, DefaultsOfOldDocumentsGetInfiniteBoundsAndAutomaticStyle) {
   DefaultVarArray a{};
   for (DefaultVarInfoRec& d : a) {

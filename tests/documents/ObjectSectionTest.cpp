@@ -197,6 +197,42 @@ TEST_F(ObjectSection, RadioGroupsCheckBoxesAndGroupMembersSurviveASave) {
   EXPECT_EQ(head.oldColorNo, 1);
 }
 
+// A nested list is read under any kind of object whose record says it has
+// one: it is written back under that kind too, so that the objects after it
+// (and the sections after the objects) read back where they were.
+TEST_F(ObjectSection, ANestedListUnderAnyKindIsWrittenBack) {
+  for (PlotObjecttype kind : {PBox, PRTF, PLine, PPolyLine, PMeta}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    DiagramLists.Clear();
+    auto holder = std::make_unique<PlotObjectRec>();
+    holder->ObjectType = kind;
+    holder->LineNo = 1;
+    holder->HasGroupList = true;
+    holder->Picture = {'P'};
+    holder->aMetaSize = 1;
+    holder->RichText = "{\\rtf1 x}";
+    auto inner = std::make_unique<PlotObjectRec>();
+    inner->ObjectType = PCircle;
+    holder->NestedObjects.push_back(std::move(inner));
+    DiagramLists.ObjectList.push_back(std::move(holder));
+    auto after = std::make_unique<PlotObjectRec>();
+    after->ObjectType = PBox;
+    after->FillColor = 0x123456;
+    DiagramLists.ObjectList.push_back(std::move(after));
+    DiagramLists.ReportRtf = "{\\rtf1 report}";
+
+    const std::vector<Byte> bytes = Written();
+    DiagramLists.Clear();
+    ReadAll(bytes);
+    ASSERT_EQ(DiagramLists.ObjectList.size(), 2u);
+    ASSERT_EQ(DiagramLists.ObjectList[0]->NestedObjects.size(), 1u);
+    EXPECT_EQ(DiagramLists.ObjectList[0]->NestedObjects[0]->ObjectType, PCircle);
+    EXPECT_EQ(DiagramLists.ObjectList[1]->FillColor, 0x123456);
+    EXPECT_EQ(DiagramLists.ReportRtf, "{\\rtf1 report}");
+    EXPECT_TRUE(Written() == bytes);
+  }
+}
+
 TEST_F(ObjectSection, CommandTextsKeepOnlyStatements) {
   EXPECT_EQ(CommandListText({"X=1", "words only", "{comment}", "\"quote\"", "\\b", "CALL P(1)",
                              "$COMMON", "T.SHOW", ""}),

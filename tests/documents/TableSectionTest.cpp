@@ -387,6 +387,163 @@ TEST_F(TableSection, ALookupTableWithoutRowsIsWrittenAndReadBack) {
   EXPECT_EQ(second.Bytes(), first.Bytes());
 }
 
+// The line feed of a column header marks its width: a title read with a
+// second one keeps none, so that it saves and reads back as it was read.
+TEST_F(TableSection, AColumnTitleHoldsNoLineFeed) {
+  struct Case {
+    const char* what;
+    std::string header;
+    std::string title;
+    Integer width;
+  } cases[] = {
+      {"a second marker after the first", std::string("TC]\n[\nZ"), "TC]Z", 91},
+      {"a line feed before the colour", std::string("A\nd\n\x03", 5), "A", 100},
+      {"a line feed and no width", std::string("B\n", 2), "B", 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BinaryWriter w;
+    w.WriteInteger(1);
+    w.WriteByte(0);
+    w.WriteInteger(1);
+    w.WriteSmallInt(1);  // one column
+    w.WriteSmallInt(1);  // one row
+    w.WriteShortString(c.header, TableHeaderSize - 1);
+    w.WriteExtended(5);
+    w.WriteByte(1);
+    w.WriteByte(3);      // the format
+    w.WriteSmallInt(2);
+    BinaryWriter all;
+    all.WriteInteger(0);
+    all.WriteBytes(w.Bytes().data(), w.Size());
+    all.WriteInteger(0);
+    all.WriteInteger(0);
+    CloseAllTableStores();
+    ReadAll(all.Bytes());
+    TTableStore* l = TableStores[TableKindLookup];
+    ASSERT_NE(l, nullptr);
+    const TDataLink* column = l->Table(1)->FirstLink;
+    EXPECT_EQ(column->Title.str(), c.title);
+    EXPECT_EQ(column->ColWidth, c.width);
+    BinaryWriter first;
+    WriteDocumentTables(first);
+    CloseAllTableStores();
+    ReadAll(first.Bytes());
+    BinaryWriter second;
+    WriteDocumentTables(second);
+    EXPECT_TRUE(second.Bytes() == first.Bytes());
+  }
+  // A title given a line feed in memory is stored without it.
+  CloseAllTableStores();
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "L", 1, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->Title = "x\ny";
+  BinaryWriter first;
+  WriteDocumentTables(first);
+  CloseAllTableStores();
+  ReadAll(first.Bytes());
+  EXPECT_EQ(TableStores[TableKindLookup]->Table(1)->FirstLink->Title.str(), "xy");
+}
+
+// A title read ends without NUL characters, whatever stood after them (a
+// colour, a line feed): the next save would store them and the next read
+// drop them.
+TEST_F(TableSection, AColumnTitleEndsWithoutNulCharacters) {
+  const struct {
+    const char* what;
+    std::string header;
+    Integer colour;
+  } cases[] = {
+      {"a colour after them", std::string("lculate\0\0\0\x03", 11), 3},
+      {"a line feed after them", "lculate" + std::string(20, '\0') + std::string("\n\0\n", 3), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BinaryWriter w;
+    w.WriteInteger(0);
+    w.WriteInteger(1);
+    w.WriteByte(0);
+    w.WriteInteger(1);
+    w.WriteSmallInt(1);  // one column
+    w.WriteSmallInt(1);  // one row
+    w.WriteShortString(c.header, TableHeaderSize - 1);
+    w.WriteExtended(5);
+    w.WriteByte(1);
+    w.WriteByte(3);
+    w.WriteSmallInt(2);
+    w.WriteInteger(0);
+    w.WriteInteger(0);
+    CloseAllTableStores();
+    ReadAll(w.Bytes());
+    const TDataLink* column = TableStores[TableKindLookup]->Table(1)->FirstLink;
+    EXPECT_EQ(column->Title.str(), "lculate");
+    EXPECT_EQ(column->BackColorIndex, c.colour);
+    BinaryWriter first;
+    WriteDocumentTables(first);
+    CloseAllTableStores();
+    ReadAll(first.Bytes());
+    BinaryWriter second;
+    WriteDocumentTables(second);
+    EXPECT_TRUE(second.Bytes() == first.Bytes());
+  }
+}
+
+// String columns read back as they were saved: an empty cell stays empty,
+// and an Arrays column formatted as text in a section without texts keeps
+// its numbers as a number column.
+TEST_F(TableSection, StringColumnsReadBackAsSaved) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Names", 3, 1);
+  ASSERT_NE(t, nullptr);
+  TDataLink* names = t->FirstLink;
+  names->LForm = DecForm{4, 0};
+  names->Data[0] = InternString("water");
+  names->Data[1] = NotSetValue;
+  names->Data[2] = InternString("");
+  BinaryWriter first;
+  WriteDocumentTables(first);
+  CloseAllTableStores();
+  ReadAll(first.Bytes());
+  const TDataLink* back = TableStores[TableKindLookup]->Table(1)->FirstLink;
+  EXPECT_EQ(PooledString(static_cast<Integer>(back->Data[0])), "water");
+  EXPECT_EQ(back->Data[1], NotSetValue);
+  EXPECT_EQ(PooledString(static_cast<Integer>(back->Data[2])), "");
+  BinaryWriter second;
+  WriteDocumentTables(second);
+  EXPECT_TRUE(second.Bytes() == first.Bytes());
+
+  BinaryWriter w;
+  w.WriteInteger(0);
+  w.WriteInteger(0);
+  w.WriteInteger(1);
+  w.WriteByte(0);
+  w.WriteInteger(1);
+  w.WriteSmallInt(1);  // one column, no texts
+  w.WriteSmallInt(2);  // two rows
+  w.WriteSmallInt(1);  // the first array index
+  w.WriteShortString("K[i]\nZ", TableHeaderSize - 1);
+  w.WriteExtended(2.5L);
+  w.WriteExtended(-7);
+  w.WriteByte(1);
+  w.WriteByte(1);
+  w.WriteByte(4);      // formatted as text
+  w.WriteSmallInt(2);
+  w.WriteInteger(0);
+  CloseAllTableStores();
+  ReadAll(w.Bytes());
+  const TDataLink* numbers = TableStores[TableKindArrays]->Table(1)->FirstLink;
+  EXPECT_EQ(numbers->Data[0], 2.5L);
+  EXPECT_EQ(numbers->Data[1], -7);
+  EXPECT_FALSE(numbers->isStrVar);
+  BinaryWriter once;
+  WriteDocumentTables(once);
+  CloseAllTableStores();
+  ReadAll(once.Bytes());
+  EXPECT_EQ(TableStores[TableKindArrays]->Table(1)->FirstLink->Data[0], 2.5L);
+  BinaryWriter twice;
+  WriteDocumentTables(twice);
+  EXPECT_TRUE(twice.Bytes() == once.Bytes());
+}
+
 TEST_F(TableSection, DamagedSectionsGive801AndLeaveNoHalfReadTable) {
   auto kindSection = [](auto body) {
     BinaryWriter w;

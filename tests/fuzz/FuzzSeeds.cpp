@@ -25,6 +25,7 @@
 #include "documents/TextExport.h"
 #include "documents/VarInfoFile.h"
 #include "documents/CarrierFixtures.h"
+#include "documents/EverythingFixture.h"
 #include "fuzz/FuzzCore.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "tables/TableStore.h"
@@ -123,7 +124,28 @@ std::vector<std::string> ModelTextSeeds() {
   return seeds;
 }
 
-std::vector<std::string> DocumentSeeds() { return {FileBytes(SourcePath("examples/Pump.ZOV")), RichDocumentSeed()}; }
+// A document holding one of everything the format keeps, as a save writes it.
+const std::string& EverythingDocumentSeed() {
+  static const std::string bytes = [] {
+    ResetForNewDocument();
+    ClearErrorState();
+    BuildEverythingModel();
+    DocumentVersion = ProgramVersionNumber();
+    DocumentHeaderValid = true;
+    TablesSaveTemporary = true;
+    BinaryWriter w;
+    ComposeModelDocument(w, DocumentKind::Binary);
+    TablesSaveTemporary = false;
+    ResetForNewDocument();
+    ClearErrorState();
+    return AsString(w);
+  }();
+  return bytes;
+}
+
+std::vector<std::string> DocumentSeeds() {
+  return {FileBytes(SourcePath("examples/Pump.ZOV")), RichDocumentSeed(), EverythingDocumentSeed()};
+}
 
 std::vector<std::string> LibrarySeeds() {
   return {"$SB1-X9.341\rFUNCTION F(x)\r  F := x^2\rEND\r",

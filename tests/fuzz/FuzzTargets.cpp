@@ -134,6 +134,43 @@ Result ReadDocument(const std::string& bytes, DocumentKind kind) {
   return CheckModelRecords(ByError(read));
 }
 
+// The document as a save writes it (the Integral tables without asking).
+std::vector<Byte> ComposedDocument() {
+  TablesSaveTemporary = true;
+  BinaryWriter w;
+  ComposeModelDocument(w, DocumentKind::Binary);
+  TablesSaveTemporary = false;
+  return w.Bytes();
+}
+
+// Whatever a read accepts is saved, reopened and saved again: the reopening
+// is whole and the two saves are the same bytes. A read that stops names
+// its reason.
+Result RoundTripDocument(const std::string& bytes) {
+  ResetForNewDocument();
+  ClearErrorState();
+  const Boolean read = ReadDocumentBytes(AsBytes(bytes), DocumentKind::Binary, false);
+  if (!read && ErrorNo == 0) return NonFinite("a read stopped without a message");
+  Result outcome = CheckModelRecords(ByError(read));
+  if (outcome.What != Outcome::Accepted) return outcome;
+  const std::vector<Byte> first = ComposedDocument();
+  ResetForNewDocument();
+  ClearErrorState();
+  if (!ReadDocumentBytes(first, DocumentKind::Binary, false) || ErrorNo != 0) {
+    const std::string note = "a saved document did not read back (error " + std::to_string(ErrorNo) + ")";
+    ClearErrorState();
+    return NonFinite(note);
+  }
+  const std::vector<Byte> second = ComposedDocument();
+  if (second != first) {
+    std::size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+    return NonFinite("a reopened document saved other bytes: sizes " + std::to_string(first.size()) + " and " +
+                     std::to_string(second.size()) + ", first difference at " + std::to_string(at));
+  }
+  return outcome;
+}
+
 Result ReadSection(const std::string& bytes, Boolean (*reader)(BinaryReader&)) {
   ResetForNewDocument();
   ClearErrorState();
@@ -744,8 +781,10 @@ const std::vector<Target>& Targets() {
     const std::vector<std::string> modelWords = ModelWords();
     std::vector<Target> t;
     auto add = [&t](Target target) { t.push_back(std::move(target)); };
-    add({"document", "stop criteria finite; each variable's guess finite, its bounds not NaN",
-         DocumentSeeds, [](const std::string& b) { return ReadDocument(b, DocumentKind::Binary); }, {}, 32768});
+    add({"document",
+         "stop criteria finite; each variable's guess finite, its bounds not NaN; a stopped read names its "
+         "reason; what is read saves, reopens whole and saves the same bytes",
+         DocumentSeeds, RoundTripDocument, {}, 32768});
     add({"document-text", "as document", ModelTextSeeds,
          [](const std::string& b) { return ReadDocument(b, DocumentKind::PlainText); }, modelWords});
     add({"document-library", "as document", LibrarySeeds,

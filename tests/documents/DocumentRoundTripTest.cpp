@@ -1,0 +1,191 @@
+// A document holding one of everything, saved, reopened and saved again:
+// the two files are equal byte for byte and the reopened model lost nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DocumentFixtures.h"
+#include "EverythingFixture.h"
+#include "core/BinaryStream.h"
+#include "core/ErrorState.h"
+#include "core/Globals.h"
+#include "core/ModelLifecycle.h"
+#include "core/VariableLookup.h"
+#include "diagram/records/DiagramItems.h"
+#include "plots/records/PlotRecords.h"
+#include "documents/DiagramSection.h"
+#include "documents/DocumentReset.h"
+#include "documents/EquationsTextSection.h"
+#include "documents/ModelDocument.h"
+#include "documents/ModelSections.h"
+#include "documents/ObjectSection.h"
+#include "documents/PlotSection.h"
+#include "documents/StateSections.h"
+#include "documents/TableSection.h"
+#include "tables/TableStore.h"
+
+namespace {
+
+// The bytes of each section of the current model, in document order, to
+// name the section where two saves part.
+std::vector<std::pair<std::string, std::string>> SectionImages() {
+  IntegralTablesAsked = true;
+  SaveIntegralTables = true;
+  const std::pair<const char*, std::function<void(BinaryWriter&)>> writers[] = {
+      {"header", WriteDocumentHeader},
+      {"text", [](BinaryWriter& w) { WriteEquationsTextSection(w, true); }},
+      {"units", WriteUnitSystemSection},
+      {"stop criteria", WriteStopCriteriaSection},
+      {"defaults", WriteDefaultVarInfoSection},
+      {"main variables",
+       [](BinaryWriter& w) {
+         CurrentBlockScope scope(MainBlock);
+         WriteBlockVariables(w);
+       }},
+      {"tables", WriteDocumentTables},
+      {"plots", WritePlotsSection},
+      {"min/max", WriteMinMaxSection},
+      {"windows", WriteWindowsSection},
+      {"diagram", WriteDiagramSection},
+      {"string table", WriteStringTableSection},
+      {"objects", WriteObjectSection},
+      {"blocks", WriteBlocksSection},
+      {"uncertainty", WriteUncertaintySection},
+      {"colours", WriteCustomColorsSection},
+      {"function units", WriteFunctionUnitsSection},
+      {"comments", WriteVariableCommentsSection},
+      {"var-info equations", WriteVarInfoEqnSection},
+  };
+  std::vector<std::pair<std::string, std::string>> out;
+  for (Integer n = 1; n <= static_cast<Integer>(PlotList.size()); ++n) {
+    BinaryWriter w;
+    WritePlot(w, n);
+    out.emplace_back("plot " + std::to_string(n), w.AsString());
+  }
+  for (const auto& [name, write] : writers) {
+    BinaryWriter w;
+    write(w);
+    out.emplace_back(name, w.AsString());
+  }
+  return out;
+}
+
+// Equal section lists; otherwise the first section that differs and where.
+::testing::AssertionResult SameSections(const std::vector<std::pair<std::string, std::string>>& a,
+                                        const std::vector<std::pair<std::string, std::string>>& b) {
+  for (std::size_t s = 0; s < a.size() && s < b.size(); ++s) {
+    const std::string& x = a[s].second;
+    const std::string& y = b[s].second;
+    if (x == y) continue;
+    std::size_t i = 0;
+    while (i < x.size() && i < y.size() && x[i] == y[i]) ++i;
+    auto hex = [i](const std::string& bytes) {
+      std::string out;
+      static const char digits[] = "0123456789abcdef";
+      for (std::size_t k = i >= 8 ? i - 8 : 0; k < bytes.size() && k < i + 16; ++k) {
+        out += digits[static_cast<unsigned char>(bytes[k]) >> 4];
+        out += digits[static_cast<unsigned char>(bytes[k]) & 15];
+        out += k + 1 == i ? '|' : ' ';
+      }
+      return out;
+    };
+    return ::testing::AssertionFailure() << a[s].first << " section: sizes " << x.size() << " and " << y.size()
+                                         << ", first difference at its byte " << i << ":\n  " << hex(x) << "\n  "
+                                         << hex(y);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class DocumentRoundTrip : public DocumentTest {
+ protected:
+  static std::vector<Byte> Compose() {
+    TablesSaveTemporary = true;
+    BinaryWriter w;
+    ComposeModelDocument(w, DocumentKind::Binary);
+    TablesSaveTemporary = false;
+    return w.Bytes();
+  }
+  void TearDown() override {
+    CloseAllTableStores();
+    DiagramLists.Clear();
+    ResetForNewDocument();
+    DocumentTest::TearDown();
+  }
+  // A save whose question about the Integral tables is answered Yes.
+  static Boolean Save(const std::string& name) {
+    IntegralTablesAsked = true;
+    SaveIntegralTables = true;
+    return SaveModelDocument(name, false);
+  }
+  // A fresh start, then the document read into it.
+  void Reopen(const std::string& name) {
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    ResetForNewDocument();
+    SetEditorText("");
+    ClearErrorState();
+    ASSERT_TRUE(ReadModelDocument(false, name)) << "error " << ErrorNo;
+    ASSERT_EQ(ErrorNo, 0);
+  }
+};
+
+TEST_F(DocumentRoundTrip, OneOfEverythingSavesReopensAndSavesTheSameBytes) {
+  BuildEverythingModel();
+  const ModelCounts built = CountModel();
+  const std::string name = folder.Path("Everything.zov");
+  ASSERT_TRUE(Save(name));
+  const std::string first = folder.Read("Everything.zov");
+  const auto firstSections = SectionImages();
+
+  Reopen(name);
+  EXPECT_EQ(CountModel(), built);
+  const auto secondSections = SectionImages();
+  ASSERT_TRUE(Save(name));
+  EXPECT_TRUE(SameSections(firstSections, secondSections));
+  EXPECT_TRUE(folder.Read("Everything.zov") == first) << "the second save differs from the first";
+
+  // And once more: what a reopened document saves is stable.
+  Reopen(name);
+  EXPECT_EQ(CountModel(), built);
+  ASSERT_TRUE(Save(name));
+  EXPECT_TRUE(folder.Read("Everything.zov") == first);
+}
+
+// A Lookup column formatted as text in a table section without texts (its
+// texts would come from an old document's string table, and this one has
+// none) keeps its numbers: saved, reopened and saved again, nothing changes.
+TEST_F(DocumentRoundTrip, ALookupTextColumnWithoutTextsKeepsItsNumbers) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Numbers", 2, 1);
+  ASSERT_NE(t, nullptr);
+  TDataLink* column = t->FirstLink;
+  column->Title = "Qq";
+  column->Data[0] = 2.5L;
+  column->Data[1] = -7;
+  std::vector<Byte> bytes = Compose();
+  // The column's format follows its header, two values and two flags.
+  const std::string header("\x04Qq\n", 4);
+  const auto at = std::search(bytes.begin(), bytes.end(), header.begin(), header.end());
+  ASSERT_NE(at, bytes.end());
+  const std::size_t style = static_cast<std::size_t>(at - bytes.begin()) + 31 + 2 * 10 + 2;
+  ASSERT_EQ(bytes[style], column->LForm.Style);
+  bytes[style] = 4;
+
+  CloseAllTableStores();
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(bytes, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  const TDataLink* read = TableStores[TableKindLookup]->Table(1)->FirstLink;
+  EXPECT_EQ(read->Data[0], 2.5L);
+  EXPECT_EQ(read->Data[1], -7);
+  EXPECT_FALSE(read->isStrVar);
+  const std::vector<Byte> first = Compose();
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(first, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  EXPECT_EQ(TableStores[TableKindLookup]->Table(1)->FirstLink->Data[0], 2.5L);
+  EXPECT_TRUE(Compose() == first);
+}
+
+}  // namespace
