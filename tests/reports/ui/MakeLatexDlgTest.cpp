@@ -16,6 +16,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "platform/FileNames.h"
+#include "reports/latex/LatexReport.h"
 #include "reports/latex/LatexSettings.h"
 #include "reports/ui/LatexReportSources.h"
 #include "support/MainVariables.h"
@@ -243,6 +244,36 @@ TEST_F(MakeLatexDlgTest, GatheredParametricCellsCarryEnteredFlagsAndUncertaintie
   EXPECT_EQ(col.Cells[0], "${1.50\\pm 0.25}$");
   EXPECT_EQ(col.Cells[1], "2.50");
   EXPECT_EQ(col.Entered, (std::vector<Boolean>{true, false}));
+}
+
+// An Arrays column whose array took its units automatically writes them in
+// purple; units given by the user stay blue.
+TEST_F(MakeLatexDlgTest, ArraysColumnsWriteTheUnitsSetAutomatically) {
+  const Integer x = AddMainVariable("X[1]", "m");
+  const Integer y = AddMainVariable("Y[1]", "s");
+  MainBlock->Variable[static_cast<std::size_t>(x)]->AutoSetUnits = true;
+  // As the Arrays table's rebuild leaves them: each array knows its column.
+  MainBlock->AlphaVar = {0, static_cast<SmallInt>(x), static_cast<SmallInt>(y)};
+  MainBlock->NAlphaVar = 2;
+  MainBlock->Variable[static_cast<std::size_t>(x)]->ColNo = 1;
+  MainBlock->Variable[static_cast<std::size_t>(y)]->ColNo = 2;
+  TTableStore* store = TableStores[TableKindArrays] = new TTableStore(TableKindArrays);
+  MultipleTableRec* t = store->AddTable("Main", 1, 2);
+  TDataLink* link = store->FirstDataLink;
+  link->Title = "X[i]\r[m]";
+  link->Next->Title = "Y[i]\r[s]";
+  t->PrintSelected = true;
+  const latex::LatexReportContent c = GatherLatexReportContent("");
+  delete TableStores[TableKindArrays];
+  TableStores[TableKindArrays] = nullptr;
+  ASSERT_EQ(c.Tables.size(), 1u);
+  ASSERT_EQ(c.Tables[0].Columns.size(), 2u);
+  EXPECT_EQ(c.Tables[0].Columns[0].AutoUnits, "m");
+  EXPECT_EQ(c.Tables[0].Columns[1].AutoUnits, "");
+  std::string out;
+  latex::WriteTable(out, c.Tables[0], c, LatexSettings{});
+  EXPECT_NE(out.find("$\\rm {\\color{purple} \\left[m\\right] }$"), std::string::npos) << out;
+  EXPECT_NE(out.find("$\\rm {\\color{blue} \\left[s\\right] }$"), std::string::npos) << out;
 }
 
 }  // namespace
