@@ -24,6 +24,7 @@
 #include "support/TempFolder.h"
 #include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/TMarkGroupBox.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(MakeLatexDlgTest, ChoicesAreKeptLandscapeIsNotSwappedAgainAndCommaDecimal
     TMakeLatexDlg d(Document(), "x = 1\r\n");
     EXPECT_EQ(d.LatexFNE->text().toStdString(), temp.Path("work/pump.tex"));
     EXPECT_EQ(d.TitleE->text(), "pump");
-    EXPECT_EQ(d.SolutionBox->title(), "[ ] Solution ");
+    EXPECT_EQ(d.SolutionBox->MarkedTitle(), "[ ] Solution ");
     EXPECT_FALSE(d.SolutionBox->isEnabled());
     d.TitleE->setText("Pump study");
     d.NSolnCols->setValue(3);
@@ -136,10 +137,13 @@ TEST_F(MakeLatexDlgTest, TableCaptionsCountTheSelectedTablesAndCancelUndoesTheCh
   {
     store->Tables[0]->PrintSelected = true;
     TMakeLatexDlg d(Document(), "");
-    EXPECT_EQ(d.ParTableBox->title(), "[X] Parametric Table");
+    EXPECT_EQ(d.ParTableBox->MarkedTitle(), "[X] Parametric Table");
+    EXPECT_TRUE(d.ParTableBox->isChecked());
     d.TableBoxClick(TableKindParametric);
-    EXPECT_EQ(d.ParTableBox->title(), "[ ] Parametric Table");
-    EXPECT_EQ(d.LookupTableBox->title(), "[ ] Lookup Table");
+    EXPECT_EQ(d.ParTableBox->MarkedTitle(), "[ ] Parametric Table");
+    EXPECT_FALSE(d.ParTableBox->isChecked());
+    EXPECT_TRUE(d.NParTableCols->isEnabled());
+    EXPECT_EQ(d.LookupTableBox->MarkedTitle(), "[ ] Lookup Table");
     EXPECT_FALSE(d.LookupTableBox->isEnabled());
     d.CancelBtn->click();
   }
@@ -147,10 +151,12 @@ TEST_F(MakeLatexDlgTest, TableCaptionsCountTheSelectedTablesAndCancelUndoesTheCh
   store->AddTable("Table 2", 2, 1);
   store->Tables[1]->PrintSelected = false;
   TMakeLatexDlg d(Document(), "");
-  EXPECT_EQ(d.ParTableBox->title(), "[1] Parametric Table");
+  EXPECT_EQ(d.ParTableBox->MarkedTitle(), "[1] Parametric Table");
   store->Tables[1]->PrintSelected = true;
   d.TableCaption(TableKindParametric);
-  EXPECT_EQ(d.ParTableBox->title(), "[2] Parametric Tables");
+  EXPECT_EQ(d.ParTableBox->MarkedTitle(), "[2] Parametric Tables");
+  EXPECT_TRUE(d.ParTableBox->isChecked());
+  EXPECT_EQ(d.ParTableBox->title(), "2 Parametric Tables");
 }
 
 // No LaTeX program: message 659, the dialog stays open, no settings are kept.
