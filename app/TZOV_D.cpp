@@ -45,6 +45,7 @@
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
+#include "core/TextUtils.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/SystemFiles.h"
@@ -657,11 +658,11 @@ void TZOV_D::setCaption() {
     std::string name = FileName;
     const size_t at = name.find(".ZOV");
     if (at != std::string::npos) name.erase(at);
-    caption = "ZOV Distributable  " + NameFromNative(RunningProgramFile()) + ":  " + name;
+    caption = "ZOV Distributable " + NameFromNative(RunningProgramFile()) + ": " + name;
   } else {
     caption = ApplicationTitle.str();
-    if (!FileName.empty()) caption += ":  " + FileName;
-    if (ActiveFormatInfo.doComplex) caption += " - " + GetMessageText(505);
+    if (!FileName.empty()) caption += ": " + FileName;
+    if (ActiveFormatInfo.doComplex) caption += " - " + TrimText(GetMessageText(505));
   }
   if (caption == LastCaption) return;
   LastCaption = caption;

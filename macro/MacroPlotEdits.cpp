@@ -588,7 +588,7 @@ void DeletePlotMacroCommand(MacroStatement& s) {
   if (token == "NAME") token = NextMacroToken(rest).substr(0, 30);
   const Integer plot = MacroPlotReference(token);
   if (plot < 1 || plot > MacroPlotCount()) {
-    MacroLog("DELETEPLOT " + token + " failed.  Plot not found", s);
+    MacroLog("DELETEPLOT " + token + " failed: plot not found", s);
     return;
   }
   MacroPlotHost().DisposePlot(plot);

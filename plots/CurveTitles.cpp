@@ -103,3 +103,12 @@ void AddArrayIndexLabels(MultiplePlotRec& plot, const PlotInfoRec& c, const std:
     plot.PlotTextList.push_back(std::move(t));
   }
 }
+
+Integer XAxisTitleTop(const PlotWInfoRec& w, Integer axisBottom) {
+  // The axis puts its labels' foot 8/7 of 1.2 text heights below it, half an
+  // outward tick lower; a text is taken as 1.2 times its font's size high.
+  const Integer text = static_cast<Integer>(std::lround(1.2 * std::abs(Integer{w.AxisSizeNo[1]})));
+  Integer h = static_cast<Integer>(std::lround(1.2 * text));
+  if (w.MajorTickSize < 0) h += std::abs(Integer{w.MajorTickSize}) / 2;
+  return axisBottom + 8 * h / 7 + std::max<Integer>(ScreenLineHeight / 5, 2);
+}

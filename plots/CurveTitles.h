@@ -15,6 +15,9 @@ std::string FixedVarName(std::string_view name);
 // Units with "^" as "\u", "_" as "\d", each run ended by a "\" before the
 // next blank, "*", "/", "-", "[" or "]".
 std::string UnitsMarkup(std::string_view units);
+// The top of the title under the X axis at axisBottom: below the scale
+// labels the axis draws there in its font, with a small gap.
+Integer XAxisTitleTop(const PlotWInfoRec& w, Integer axisBottom);
 // A title name whose first "_" is followed by the infinity sign gets the
 // symbol font for it.
 std::string TitleNameMarkup(std::string name);

@@ -136,7 +136,7 @@ Boolean MakeRegressionPlot(MultiplePlotRec& plot, TLinearRegression& m, const Re
   const std::string xText = TitleNameMarkup(FixedVarName(names.Name)) + units;
   PlotTextRec* x = AddAxisTitleText(plot, xText, Horizontal, 1);
   x->IsAxisTitle = 1;
-  x->theRect.Top = ClampToSmallInt(r.Bottom + ScreenLineHeight * 6 / 5);
+  x->theRect.Top = ClampToSmallInt(XAxisTitleTop(plot.PlotWInfo, r.Bottom));
   x->theRect.Left = ClampToSmallInt((r.Left + r.Right + 1) / 2 - NameDisplayWidth(xText) / 2);
   x->theRect.Right = x->theRect.Bottom = 999;
   x->myCopyRect = x->theRect;

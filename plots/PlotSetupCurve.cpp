@@ -244,7 +244,7 @@ Boolean NewPlotLine(PlotSetupState& s, MultiplePlotRec& plot, const PlotSetupHos
         w->AxisSizeNo[0] = w->AxisSizeNo[1];
       }
     } else {
-      t->theRect.Top = ClampToSmallInt(r.Bottom + lineHeight * 6 / 5);
+      t->theRect.Top = ClampToSmallInt(XAxisTitleTop(plot.PlotWInfo, r.Bottom));
       t->IsAxisTitle = 1;
     }
     t->theRect.Left = ClampToSmallInt((r.Left + r.Right + 1) / 2 - NameDisplayWidth(title) / 2);

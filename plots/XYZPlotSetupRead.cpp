@@ -14,6 +14,7 @@
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "plots/PlotSetupTables.h"
+#include "plots/CurveTitles.h"
 #include "plots/PlotWindowState.h"
 #include "plots/XYZPlotSetupWork.h"
 #include "plots/drawing/PlotCoordinates.h"
@@ -333,9 +334,8 @@ void OkCommand::TwoDTitles() {
   }
   if (s_.isUpdate || s_.isOverlay || curve_->PlotNo != 1) return;
   const SmallRect r = plot_->PlotWInfo.PlotClipRect;
-  const Integer lineHeight = ScreenLineHeight;
   PlotTextRec* column = AddText(*plot_, "Column", Horizontal, 1, 1);
-  Place(column, (r.Left + r.Right + 1) / 2 - NameDisplayWidth("Column") / 2, lineHeight * 6 / 5 + r.Bottom);
+  Place(column, (r.Left + r.Right + 1) / 2 - NameDisplayWidth("Column") / 2, XAxisTitleTop(plot_->PlotWInfo, r.Bottom));
   PlotTextRec* row = AddText(*plot_, "Row", Vertical, 2, 1);
   const Integer w = std::max(AxisLabelWidth(curve_->MaxV[1]), AxisLabelWidth(curve_->MinV[1]));
   Place(row, std::max<Integer>(r.Left - w - 5, 5), (r.Top + r.Bottom) / 2 - NameDisplayWidth("Row") / 2);

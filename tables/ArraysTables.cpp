@@ -296,6 +296,46 @@ Integer ArraysColumnOfVariable(std::string_view name, Integer& cells) {
   return 1;
 }
 
+std::string ArraysColumnAutoUnits(std::string_view tableName, const TDataLink& link) {
+  if (link.Column < 1 || tableName.empty()) return {};
+  const std::string wanted = AsciiUpperText(tableName);
+  auto shown = [](const auto* v) { return v && v->AutoSetUnits ? v->Units.str() : std::string(); };
+  // The column's array is the first of the unit's variables (in alphabetical
+  // order) that the rebuild gave the column's number; a module instance's
+  // variables live in the main program under the instance's prefix.
+  auto firstOfColumn = [&](const BlockRec& source, std::string_view prefix) -> const VariableRec* {
+    const Integer count = std::min<Integer>(source.NAlphaVar, static_cast<Integer>(source.AlphaVar.size()) - 1);
+    for (Integer k = 1; k <= count; ++k) {
+      const VariableRec* v = BlockVariableAt(source, source.AlphaVar[static_cast<std::size_t>(k)]);
+      if (!v || v->ColNo != link.Column || v->Name.view().find('[') == std::string_view::npos) continue;
+      const std::string_view name = v->Name.view();
+      if (prefix.empty() ? name.starts_with("@") : !name.starts_with(prefix)) continue;
+      return v;
+    }
+    return nullptr;
+  };
+  if (MainBlock && AsciiUpperText(MainBlock->Name.view()) == wanted) return shown(firstOfColumn(*MainBlock, {}));
+  for (const BlockRec* block : BlockList) {
+    if (!block || block->isExternal) continue;
+    const std::string name = AsciiUpperText(block->Name.view());
+    if (!block->AppendtoMain) {
+      if (wanted == name) return shown(firstOfColumn(*block, {}));
+      continue;
+    }
+    if (!MainBlock || !wanted.starts_with(name + "\\")) continue;
+    const std::string prefix = "@" + std::to_string(block->Tag) + "\\" + wanted.substr(name.size() + 1) + ".";
+    return shown(firstOfColumn(*MainBlock, prefix));
+  }
+  for (Integer k = 1; k <= MaxFunctions; ++k) {
+    const FunctionRec* f = FunctionTable[k];
+    if (!f || f->isExternal || AsciiUpperText(f->Name.view()) != wanted) continue;
+    for (ParRecHndl p = f->FirstParHndl; p; p = p->next)
+      if (p->ColNo == link.Column && p->Name.view().find('[') != std::string_view::npos) return shown(p);
+    return {};
+  }
+  return {};
+}
+
 Integer ArraysTableSize(std::string_view s, bool columns) {
   TTableStore* store = TableStores[TableKindArrays];
   if (!store || store->Tables.empty()) return 0;

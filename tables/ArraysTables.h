@@ -11,6 +11,7 @@
 #include "core/Types.h"
 
 struct BlockRec;
+struct TDataLink;
 struct VariableRec;
 
 // Rebuilds every Arrays table from the current values. Units whose arrays are
@@ -29,6 +30,9 @@ void DeleteArraysTable(Integer pos);
 Integer ArraysColumnOfVariable(std::string_view name, Integer& cells);
 // The column title of an array element: X[3] gives X[i], T[3,2] gives T[i,2].
 std::string ArrayColumnTitle(std::string_view name);
+// The units the variable of a column of the Arrays table named tableName took
+// automatically; empty when its units were given (or it has none).
+std::string ArraysColumnAutoUnits(std::string_view tableName, const TDataLink& link);
 // Rows or columns (columns: true) of the Arrays table named s ("0": the first
 // table); 0 without one. Serves NARRAYROWS and NARRAYCOLUMNS.
 Integer ArraysTableSize(std::string_view s, bool columns);

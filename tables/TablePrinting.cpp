@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "reports/records/PrintEngine.h"
+#include "tables/ArraysTables.h"
 #include "tables/TableHeaderLayout.h"
 #include "tables/TableStore.h"
 
@@ -93,6 +94,14 @@ class TablePrinter {
     } else if (cr != std::string::npos) {
       c.Units = title.substr(cr + 1);
     }
+    if (kind_ == TableKindArrays) {
+      const MultipleTableRec* t = s_.Table(s_.MultipleTableID);
+      const std::string autoUnits = ArraysColumnAutoUnits(t ? t->Name.view() : s_.TableName.view(), *l);
+      if (!autoUnits.empty()) {
+        c.Units = "[" + autoUnits + "]";
+        c.UnitsColour = HeaderAutoUnitsRgb;
+      }
+    }
     return c;
   }
 
@@ -152,13 +161,46 @@ class TablePrinter {
   void DrawRuns(const std::vector<HeaderRun>& runs, Integer x, Integer y, const PrintFontSpec& base, Cardinal rgb,
                 Boolean measureOnly, Integer& width) {
     width = 0;
+    Integer baseWidth = 0;
     for (const HeaderRun& r : runs) {
+      if (r.Accent != 0) {
+        if (!measureOnly) DrawAccent(r.Accent, x, baseWidth, y, base, rgb);
+        continue;
+      }
       PrintFontSpec f = base;
       if (r.Symbol) f.Face = "Symbol";
       if (r.SizeStep != 0) f.Height = std::max<Integer>(base.Height * 4 / 5, 1);
       const Integer shift = r.Shift > 0 ? base.Height * 3 / 10 : r.Shift < 0 ? -base.Height / 4 : 0;
       if (!measureOnly) t_.DrawText(x + width, y + shift, r.Text, f, rgb);
-      width += t_.TextWidth(f, r.Text);
+      const Integer w = t_.TextWidth(f, r.Text);
+      if (r.Shift == 0 && r.SizeStep == 0 && baseWidth == 0) baseWidth = w;
+      width += w;
+    }
+  }
+
+  // An accent over the base of a name (the text from x, width wide) on the
+  // line whose top is y: a bar, a hat, a tilde, one dot or two.
+  void DrawAccent(char accent, Integer x, Integer width, Integer y, const PrintFontSpec& base, Cardinal rgb) {
+    const Integer unit = std::max<Integer>(PrintDPI / 96, 1);
+    const Integer top = y + base.Height / 10;
+    const Integer middle = x + width / 2;
+    auto dot = [&](Integer cx) { t_.FillRect(cx - unit, top - unit, cx + unit + 1, top + unit + 1, rgb); };
+    switch (accent) {
+      case '_': t_.DrawLine(x, top, x + width, top, rgb); break;
+      case '^':
+        t_.DrawLine(x + unit, top + 3 * unit, middle, top, rgb);
+        t_.DrawLine(middle, top, x + width - unit, top + 3 * unit, rgb);
+        break;
+      case '~': {
+        PrintFontSpec f = base;
+        f.Height = std::max<Integer>(base.Height * 4 / 5, 1);
+        t_.DrawText(middle - t_.TextWidth(f, "~") / 2, top - base.Height / 2, "~", f, rgb);
+        break;
+      }
+      case '.': dot(middle); break;
+      default:
+        dot(middle - 2 * unit);
+        dot(middle + 2 * unit);
     }
   }
 

@@ -740,7 +740,7 @@ bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseMove) {
       pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-      if (cursorLabel_ && cursorLabel_->isVisible()) ShowCursorXY();
+      if (showCursorXY_) ShowCursorXY();
     }
     if (event->type() == QEvent::MouseButtonPress) {
       if (runMode_) return CanvasMouse(event);
@@ -822,7 +822,7 @@ void TDiagramForm::keyPressEvent(QKeyEvent* event) {
 
 void TDiagramForm::keyReleaseEvent(QKeyEvent* event) {
   const int key = event->key();
-  if (key == Qt::Key_Alt && cursorLabel_) cursorLabel_->hide();
+  if (key == Qt::Key_Alt) showCursorXY_ = false;
   if ((key == Qt::Key_Control || key == Qt::Key_Shift) && showHotAreas_) {
     showHotAreas_ = false;
     view_->viewport()->update();
@@ -833,20 +833,11 @@ void TDiagramForm::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TDiagramForm::ShowCursorXY() {
-  if (!cursorLabel_) {
-    cursorLabel_ = new QLabel(view_->viewport());
-    cursorLabel_->setObjectName("CursorXY");
-    cursorLabel_->setAutoFillBackground(true);
-  }
+  showCursorXY_ = true;
   QPoint at = pointer_;
   if (at.x() < 0) at = view_->viewport()->mapFromGlobal(QCursor::pos());
   const TPoint s = ScrollPos();
-  cursorLabel_->setText(QString(" Cursor: %1, %2 ").arg(at.x() + s.X).arg(at.y() + s.Y));
   SetStatusPanel(0, CursorStatusText(at.x() + s.X, at.y() + s.Y));
-  cursorLabel_->adjustSize();
-  cursorLabel_->move(2, std::max(0, view_->viewport()->height() - cursorLabel_->height() - 2));
-  cursorLabel_->show();
-  cursorLabel_->raise();
 }
 
 Boolean TDiagramForm::MoveHotAreaUnderPointer(Integer dx, Integer dy) {

@@ -262,8 +262,8 @@ class TDiagramForm : public TGForm {
   Boolean showHotAreas_ = false;
   Boolean barFromSettings_ = false;
   Boolean plotPicturesHooked_ = false;
-  // Alt held: the pointer's diagram position is shown.
-  QLabel* cursorLabel_ = nullptr;
+  // Alt held: the pointer's diagram position is shown in the status bar.
+  Boolean showCursorXY_ = false;
   QPoint pointer_{-1, -1};  // last pointer position on the viewport
   // The hot area Ctrl+Shift+arrows moved last, kept while the key repeats.
   Integer lastHA_ = -1;

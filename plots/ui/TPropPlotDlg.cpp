@@ -27,8 +27,31 @@
 #include "uikit/HelpViewer.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
+#include "uikit/TMarkGroupBox.h"
 
 namespace {
+
+// Units in the plot texts' markup as a label shows them: a part after a
+// backslash and "u" raised, after a backslash and "d" lowered, each up to
+// the next backslash (m, raised 3, /kg for the specific volume).
+QString UnitsLabelText(const std::string& units) {
+  QString html;
+  QString close;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (units[i] != '\\') {
+      html += QStringFromCp1252(std::string(1, units[i])).toHtmlEscaped();
+      continue;
+    }
+    html += close;
+    close.clear();
+    if (i + 1 < units.size() && (units[i + 1] == 'u' || units[i + 1] == 'd')) {
+      html += units[i + 1] == 'u' ? "<sup>" : "<sub>";
+      close = units[i + 1] == 'u' ? "</sup>" : "</sub>";
+      ++i;
+    }
+  }
+  return html + close;
+}
 
 constexpr Integer PropPlotHelpContext = 71;
 constexpr Integer FluidInfoHelpContext = 36;
@@ -165,10 +188,10 @@ TPropPlotDlg::TPropPlotDlg(QWidget* parent) : TDlgForm(parent) {
       if (on && !showing_) VHClick();
     });
 
-  GroupBox1 = new QGroupBox("[X] Include lines of ", this);
+  GroupBox1 = new TMarkGroupBox("[X] Include lines of ", this);
   GroupBox1->setObjectName("GroupBox1");
   GroupBox1->setGeometry(186, 132, 218, 210);
-  GroupBox2 = new QGroupBox("[X] Include lines of ", this);
+  GroupBox2 = new TMarkGroupBox("[X] Include lines of ", this);
   GroupBox2->setObjectName("GroupBox2");
   GroupBox2->setGeometry(412, 132, 208, 210);
   for (int k = 0; k < 12; ++k) {
@@ -184,6 +207,7 @@ TPropPlotDlg::TPropPlotDlg(QWidget* parent) : TDlgForm(parent) {
     edit->installEventFilter(this);
     auto* label = new QLabel(group);
     label->setObjectName(LabelNames[k]);
+    label->setTextFormat(Qt::RichText);
     label->setGeometry(152, y + 2, 54, 20);
     CheckBox[static_cast<std::size_t>(tag)] = check;
     EditBox[static_cast<std::size_t>(tag)] = edit;
@@ -381,8 +405,8 @@ void TPropPlotDlg::ShowModel() {
   ReferenceBox->setVisible(Model.ReferenceVisible);
   ReferenceList->setCurrentIndex(std::clamp<Integer>(Model.Reference, 0, 3));
 
-  GroupBox1->setTitle(QStringFromCp1252(Model.Title1));
-  GroupBox2->setTitle(QStringFromCp1252(Model.Title2));
+  GroupBox1->SetMarkedTitle(QStringFromCp1252(Model.Title1));
+  GroupBox2->SetMarkedTitle(QStringFromCp1252(Model.Title2));
   GroupBox2->setVisible(Model.Group2Visible);
   for (Integer i = 0; i < 6; ++i) {
     const auto at = [](Integer tag) { return static_cast<std::size_t>(tag); };
@@ -391,11 +415,11 @@ void TPropPlotDlg::ShowModel() {
     CheckBox[at(i + 1)]->setText(QStringFromCp1252(Model.Caption1));
     CheckBox[at(i + 1)]->setChecked(r1.Checked);
     EditBox[at(i + 1)]->setText(QStringFromCp1252(r1.Text));
-    Labels[at(i + 1)]->setText(QStringFromCp1252(Model.Units1));
+    Labels[at(i + 1)]->setText(UnitsLabelText(Model.Units1));
     CheckBox[at(i + 11)]->setText(QStringFromCp1252(Model.Caption2));
     CheckBox[at(i + 11)]->setChecked(r2.Checked);
     EditBox[at(i + 11)]->setText(QStringFromCp1252(r2.Text));
-    Labels[at(i + 11)]->setText(QStringFromCp1252(Model.Units2));
+    Labels[at(i + 11)]->setText(UnitsLabelText(Model.Units2));
   }
   showing_ = false;
 }

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class TMarkGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -51,7 +52,7 @@ class TPropPlotDlg : public TDlgForm {
   QPushButton* FluidInfo = nullptr;
   QGroupBox* PlotTypeGB = nullptr;
   QRadioButton *TSB = nullptr, *TVB = nullptr, *PVB = nullptr, *PHB = nullptr, *HSB = nullptr, *THB = nullptr;
-  QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr;
+  TMarkGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr;
   QCheckBox* doQualityB = nullptr;
   QCheckBox* MollierCB = nullptr;
   QGroupBox* PressureGB = nullptr;

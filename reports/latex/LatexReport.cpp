@@ -409,6 +409,8 @@ std::string ColumnUnitsText(const LatexTable& table, const LatexTableColumn& c) 
     units.erase(0, std::min(units.size(), units.find_first_not_of(' ')));
     TrimTrailingBlanks(units);
     if (!units.empty()) u = "{\\color{blue} \\left[" + units + "\\right] }";
+  } else if (table.Kind == 3 && !c.AutoUnits.empty()) {
+    u = Cut("{\\color{purple} \\left[" + c.AutoUnits, 52) + "\\right] }";
   } else {
     const auto cr = c.Title.find('\r');
     std::string text = cr == std::string::npos ? std::string(" ") : c.Title.substr(cr + 1);
@@ -418,7 +420,6 @@ std::string ColumnUnitsText(const LatexTable& table, const LatexTableColumn& c) 
     if (NeedsPlainText(text, "$%#&{}\\~<>|\""))
       return "{\\color{blue} \\left[\\mbox{" + PlainText(text) + "}\\right] }";
     u = "{\\color{blue} \\left[" + text + "\\right] }";
-    if (table.Kind == 3 && !c.AutoUnits.empty()) u = Cut("{\\color{purple} \\left[" + c.AutoUnits, 52) + "\\right] }";
   }
   ReplaceAll(u, "%", "\\%");
   ReplaceAll(u, "$", "\\$");

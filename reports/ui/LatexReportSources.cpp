@@ -24,6 +24,7 @@
 #include "reports/ui/TPrintDlg.h"
 #include "reports/ui/TReportEdit.h"
 #include "reports/ui/TReportForm.h"
+#include "tables/ArraysTables.h"
 #include "tables/TableStore.h"
 #include "windows/SolutionLayout.h"
 #include "windows/SolutionState.h"
@@ -214,6 +215,7 @@ LatexTable TableOf(TTableStore& store, Integer kind, Integer id) {
         c.VarUnits = v->Units.str();
       }
     }
+    if (kind == TableKindArrays) c.AutoUnits = ArraysColumnAutoUnits(rec->Name.view(), *l);
     for (Integer r = 1; r <= t.Rows + (t.SumRow ? 1 : 0); ++r) {
       String255 text;
       Boolean entered = false;

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 
@@ -330,6 +331,34 @@ Boolean PrintJobToPdf(const std::string& nativePath, const std::string& title,
   return RunPrintJob(target, title, body) == PrintOutcome::Printed;
 }
 
+Boolean AskWindowPrint(QWidget* parent, const QString& title, WindowPrintChoice& choice) {
+  QPrinter& printer = ProgramPrinter();
+  printer.setPrintRange(QPrinter::AllPages);
+  printer.setCopyCount(1);
+  // The PDF printer offers the file named for it, else the document's name.
+  if (ProgramPrinterIsPdf())
+    printer.setOutputFileName(!PrintFileName().empty()
+                                  ? QFile::decodeName(PrintFileName().c_str())
+                                  : QDir(ModalDialogs().FileDialogFolder(QString()))
+                                        .filePath(QStringFromCp1252(OfferedPdfName())));
+  QPrintDialog dialog(&printer, parent);
+  dialog.setObjectName("WindowPrintDialog");
+  dialog.setWindowTitle(title);
+  dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile |
+                    QAbstractPrintDialog::PrintShowPageSize);
+  dialog.setMinMax(1, 9999);
+  if (ModalDialogs().Execute(dialog) != QDialog::Accepted) return false;
+  choice.Copies = std::max(printer.copyCount(), 1);
+  choice.PageRange.clear();
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+    choice.PageRange = std::to_string(printer.fromPage()) + "-" + std::to_string(std::max(printer.toPage(), printer.fromPage()));
+  const Boolean pdf = printer.outputFormat() == QPrinter::PdfFormat;
+  choice.PdfPath = pdf ? QFile::encodeName(printer.outputFileName()).toStdString() : std::string();
+  // The PDF printer keeps its fixed resolution whatever the dialog did.
+  SelectProgramPrinter(ProgramPrinterName());
+  return true;
+}
+
 std::string PrintJobTitle() {
   if (DocumentFileName.empty()) return "(Untitled)";
   if (DocumentFileName.size() > 72) return ExtractFileName(DocumentFileName);
@@ -356,11 +385,12 @@ std::string PrintOutcomeText(PrintOutcome outcome, const TQtPrintTarget& target)
 }
 
 Boolean PrintWindowJob(QWidget* parent, const std::function<void(TQtPrintTarget&)>& body,
-                       const QString& dialogTitle, const std::string& jobTitle, bool pageHeaders) {
+                       const QString& dialogTitle, const std::string& jobTitle, bool pageHeaders,
+                       const WindowPrintChoice* choice) {
   if (IsPrinting) return false;
   std::string pdf;
   if (ProgramPrinterIsPdf()) {
-    pdf = PrintFileName();
+    pdf = choice && !choice->PdfPath.empty() ? choice->PdfPath : PrintFileName();
     if (pdf.empty()) {
       const QString chosen = ModalDialogs().SaveFileName(parent, dialogTitle, QString(),
                                                          QStringFromCp1252(OfferedPdfName()), "PDF files (*.pdf)", "pdf");
@@ -368,14 +398,22 @@ Boolean PrintWindowJob(QWidget* parent, const std::function<void(TQtPrintTarget&
       pdf = QFile::encodeName(chosen).toStdString();
     }
   }
-  // A window's own print prints every page, whatever range the Print dialog left.
+  // A window's own print keeps clear of the range and copies the Print dialog left.
   const Boolean allPages = PrintAllPages;
-  PrintAllPages = true;
+  const std::string range = PageRangeText;
+  const Integer copies = PrintCopies;
+  PrintAllPages = !choice || choice->PageRange.empty();
+  if (choice) {
+    PageRangeText = choice->PageRange;
+    PrintCopies = std::max<Integer>(choice->Copies, 1);
+  }
   PreviewMode = false;
   TQtPrintTarget target(ProgramPrinter(), pdf);
   target.PageHeaders = pageHeaders;
   const PrintOutcome outcome = RunPrintJob(target, jobTitle.empty() ? PrintJobTitle() : jobTitle, body);
   PrintAllPages = allPages;
+  PageRangeText = range;
+  PrintCopies = copies;
   if (outcome != PrintOutcome::Printed) ShowAlert(PrintOutcomeText(outcome, target), 0, true);
   return outcome == PrintOutcome::Printed;
 }

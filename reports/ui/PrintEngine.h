@@ -131,9 +131,19 @@ Boolean PrintJobToPdf(const std::string& nativePath, const std::string& title,
 // PDF printer asks for the file unless one is set, offering the document's
 // name with ".pdf"); failures are shown. False when cancelled or failed.
 // The job is titled jobTitle (the document's PrintJobTitle when empty).
+// A window's own choice of copies and pages (an empty range: every page).
+struct WindowPrintChoice {
+  Integer Copies = 1;
+  std::string PageRange;
+  std::string PdfPath;  // the PDF printer's file; empty: as without a choice
+};
+// Without a choice every page is printed, as often as the Print dialog said.
 Boolean PrintWindowJob(QWidget* parent, const std::function<void(TQtPrintTarget&)>& body,
                        const QString& dialogTitle = "Print", const std::string& jobTitle = {},
-                       bool pageHeaders = true);
+                       bool pageHeaders = true, const WindowPrintChoice* choice = nullptr);
+// The printer dialog of a window's own print (printer, copies, page range) on
+// the program's printer; false when cancelled, and in an unattended run.
+Boolean AskWindowPrint(QWidget* parent, const QString& title, WindowPrintChoice& choice);
 
 // The job title: the document's file name, "(Untitled)" without one, the bare
 // name when the full one is longer than 72 characters.

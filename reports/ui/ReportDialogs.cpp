@@ -86,7 +86,7 @@ void TInsertVarintoRTFDlg::FillList() {
     if (varNo < 1 || varNo > MainBlock->NVars || static_cast<std::size_t>(varNo) >= MainBlock->Variable.size()) continue;
     const VariableRec* v = MainBlock->Variable[static_cast<std::size_t>(varNo)];
     if (v == nullptr || v->InUse == -9) continue;
-    const std::string name = Cp1252UpperCase(v->Name.view());
+    const std::string name(v->Name.view());
     if (name.empty() || name[0] == '@') continue;
     if (HideArrayElmtsCB->isChecked() && name.back() == ']') continue;
     auto* item = new QListWidgetItem(FromCp1252(name), ListBox1);

@@ -30,6 +30,7 @@
 #include "reports/ui/TPrintSelectDlg.h"
 #include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/TMarkGroupBox.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
 #include "windows/SolutionState.h"
@@ -45,7 +46,7 @@ constexpr Integer LatexHelpContext = 368;
 QString Mark(Boolean on) { return on ? "[X]" : "[ ]"; }
 
 // The caption without its three-character mark.
-QString CaptionWord(const QGroupBox* box) { return box->title().mid(4); }
+QString CaptionWord(const TMarkGroupBox* box) { return box->MarkedTitle().mid(4); }
 
 QString Plural(const QString& word, Integer n) { return n > 1 ? word + "s" : word; }
 
@@ -116,7 +117,7 @@ TMakeLatexDlg::TMakeLatexDlg(const std::string& documentName, std::string equati
   top->addLayout(files);
 
   auto group = [this](const char* name, const QString& title) {
-    auto* box = new QGroupBox(title, this);
+    auto* box = new TMarkGroupBox(title, this);
     box->setObjectName(name);
     box->installEventFilter(this);
     box->setCursor(Qt::PointingHandCursor);
@@ -181,7 +182,7 @@ TMakeLatexDlg::TMakeLatexDlg(const std::string& documentName, std::string equati
   columns->addLayout(left);
 
   auto* middle = new QVBoxLayout;
-  auto tableBox = [&](QGroupBox*& box, QSpinBox*& spin, const char* name, const char* title, const char* spinName,
+  auto tableBox = [&](TMarkGroupBox*& box, QSpinBox*& spin, const char* name, const char* title, const char* spinName,
                       Integer tag) {
     box = group(name, title);
     box->setProperty("Tag", int(tag));
@@ -314,9 +315,9 @@ bool TMakeLatexDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TMakeLatexDlg::SetMark(QGroupBox* box, Boolean on) { box->setTitle(Mark(on) + " " + CaptionWord(box)); }
+void TMakeLatexDlg::SetMark(TMarkGroupBox* box, Boolean on) { box->SetMarkedTitle(Mark(on) + " " + CaptionWord(box)); }
 
-QGroupBox* TMakeLatexDlg::TableBox(Integer kind) const {
+TMarkGroupBox* TMakeLatexDlg::TableBox(Integer kind) const {
   switch (kind) {
     case TableKindParametric: return ParTableBox;
     case TableKindLookup: return LookupTableBox;
@@ -360,24 +361,24 @@ void TMakeLatexDlg::FormActivate() {
 
   if (LatexModelSolved()) {
     NSolnWindows = 1;
-    SolutionBox->setTitle("[X] Solution");
+    SolutionBox->SetMarkedTitle("[X] Solution");
     if (LatexSolutionHasTabs()) {
       TSolutionState* s = LatexSolutionState();
       Integer n = 0;
       for (std::size_t i = 0; i < s->Tabs.size() && i < s->PrintSelected.size(); ++i) n += s->PrintSelected[i] ? 1 : 0;
       NSolnWindows = n;
-      SolutionBox->setTitle(n == 0 ? QString("[ ] Solution")
+      SolutionBox->SetMarkedTitle(n == 0 ? QString("[ ] Solution")
                                    : "[" + QString::number(n) + "] Solution Window" + (n > 1 ? "s" : ""));
     }
   } else {
     NSolnWindows = 0;
-    SolutionBox->setTitle("[ ] Solution ");
+    SolutionBox->SetMarkedTitle("[ ] Solution ");
     Grey(SolutionBox);
   }
 
   for (Integer kind : {TableKindArrays, TableKindParametric, TableKindIntegral, TableKindLookup}) {
     if (LatexTablesOf(kind).empty()) {
-      TableBox(kind)->setTitle(EmptyTableCaption(kind));
+      TableBox(kind)->SetMarkedTitle(EmptyTableCaption(kind));
       Grey(TableBox(kind));
     } else {
       TableCaption(kind);
@@ -386,12 +387,12 @@ void TMakeLatexDlg::FormActivate() {
 
   const std::vector<MultiplePlotRec*> plots = LatexPlots();
   if (plots.empty()) {
-    PlotsBox->setTitle("[ ] Plots");
+    PlotsBox->SetMarkedTitle("[ ] Plots");
     Grey(PlotsBox);
   } else {
     Integer c = 0;
     for (MultiplePlotRec* p : plots) c += p->PrintSelected ? 1 : 0;
-    PlotsBox->setTitle(plots.size() == 1 ? Mark(c == 1) + " Plot" : "[" + QString::number(c) + "] " + Plural("Plot", c));
+    PlotsBox->SetMarkedTitle(plots.size() == 1 ? Mark(c == 1) + " Plot" : "[" + QString::number(c) + "] " + Plural("Plot", c));
   }
 
   LatexSettings s;
@@ -481,7 +482,7 @@ void TMakeLatexDlg::TableCaption(Integer kind) {
   Integer n = 0;
   for (MultipleTableRec* t : tables) n += t->PrintSelected ? 1 : 0;
   const QString word = Plural(TableWord(kind), n);
-  TableBox(kind)->setTitle(tables.size() == 1 ? Mark(n == 1) + " " + word : "[" + QString::number(n) + "] " + word);
+  TableBox(kind)->SetMarkedTitle(tables.size() == 1 ? Mark(n == 1) + " " + word : "[" + QString::number(n) + "] " + word);
 }
 
 void TMakeLatexDlg::EquationsBoxClick() {
@@ -511,13 +512,13 @@ void TMakeLatexDlg::SolutionBoxClick() {
     Integer n = 0;
     for (std::size_t i = 0; i < s->Tabs.size() && i < s->PrintSelected.size(); ++i) n += s->PrintSelected[i] ? 1 : 0;
     NSolnWindows = n;
-    SolutionBox->setTitle(n == 0 ? QString("[ ] Solution")
+    SolutionBox->SetMarkedTitle(n == 0 ? QString("[ ] Solution")
                                  : "[" + QString::number(n) + "] Solution Window" + (n > 1 ? "s" : ""));
     return;
   }
-  const bool off = SolutionBox->title().startsWith("[ ]");
+  const bool off = SolutionBox->MarkedTitle().startsWith("[ ]");
   NSolnWindows = off ? 1 : 0;
-  SolutionBox->setTitle(off ? "[X] Solution" : "[ ] Solution");
+  SolutionBox->SetMarkedTitle(off ? "[X] Solution" : "[ ] Solution");
 }
 
 void TMakeLatexDlg::TableBoxClick(Integer kind) {
@@ -539,7 +540,7 @@ void TMakeLatexDlg::PlotsBoxClick() {
   if (plots.empty()) return;
   if (plots.size() < 2) {
     plots[0]->PrintSelected = !plots[0]->PrintSelected;
-    PlotsBox->setTitle(Mark(plots[0]->PrintSelected) + " Plot");
+    PlotsBox->SetMarkedTitle(Mark(plots[0]->PrintSelected) + " Plot");
     return;
   }
   std::vector<PrintSectionItem> items;
@@ -549,7 +550,7 @@ void TMakeLatexDlg::PlotsBoxClick() {
   ModalDialogs().Execute(dialog);
   Integer c = 0;
   for (MultiplePlotRec* p : plots) c += p->PrintSelected ? 1 : 0;
-  PlotsBox->setTitle("[" + QString::number(c) + "] " + Plural("Plot", c));
+  PlotsBox->SetMarkedTitle("[" + QString::number(c) + "] " + Plural("Plot", c));
 }
 
 void TMakeLatexDlg::doPDFCBClick() {

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class TMarkGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,29 +34,29 @@ class TMakeLatexDlg : public QDialog {
   QLineEdit* LatexFNE = nullptr;
   QPushButton* Browse = nullptr;
   QLineEdit* TitleE = nullptr;
-  QGroupBox* DiagramBox = nullptr;
+  TMarkGroupBox* DiagramBox = nullptr;
   QLineEdit* DiagramWidthE = nullptr;
   QPushButton* inCmPDiag = nullptr;
-  QGroupBox* EquationsBox = nullptr;
+  TMarkGroupBox* EquationsBox = nullptr;
   QCheckBox* LineNumbersCB = nullptr;
   QCheckBox* NoMultipleCB = nullptr;
   QCheckBox* CommentsSeparateCB = nullptr;
   QRadioButton* LeftJB = nullptr;
   QRadioButton* CenterJB = nullptr;
-  QGroupBox* SolutionBox = nullptr;
+  TMarkGroupBox* SolutionBox = nullptr;
   QSpinBox* NSolnCols = nullptr;
-  QGroupBox* ArraysBox = nullptr;
+  TMarkGroupBox* ArraysBox = nullptr;
   QSpinBox* NArrayCols = nullptr;
-  QGroupBox* ParTableBox = nullptr;
+  TMarkGroupBox* ParTableBox = nullptr;
   QSpinBox* NParTableCols = nullptr;
-  QGroupBox* IntegralTableBox = nullptr;
+  TMarkGroupBox* IntegralTableBox = nullptr;
   QSpinBox* NIntegralCols = nullptr;
-  QGroupBox* LookupTableBox = nullptr;
+  TMarkGroupBox* LookupTableBox = nullptr;
   QSpinBox* NLookupCols = nullptr;
-  QGroupBox* PlotsBox = nullptr;
+  TMarkGroupBox* PlotsBox = nullptr;
   QLineEdit* PlotWidthE = nullptr;
   QPushButton* incmPPlot = nullptr;
-  QGroupBox* ReportBox = nullptr;
+  TMarkGroupBox* ReportBox = nullptr;
   QSpinBox* FontSizeV = nullptr;
   QSpinBox* JPGQual = nullptr;
   QCheckBox* PageNoCB = nullptr;
@@ -108,8 +109,8 @@ class TMakeLatexDlg : public QDialog {
 
  private:
   void ApplySettings(const LatexSettings& s);
-  void SetMark(QGroupBox* box, Boolean on);
-  QGroupBox* TableBox(Integer kind) const;
+  void SetMark(TMarkGroupBox* box, Boolean on);
+  TMarkGroupBox* TableBox(Integer kind) const;
   void RememberSelections();
   std::string equations_;
   std::string documentName_;

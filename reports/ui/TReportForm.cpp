@@ -556,10 +556,13 @@ Integer TReportForm::ExportFile(const QString& nativePath) {
 }
 
 void TReportForm::FilePrint() {
+  if (IsPrinting) return;
+  WindowPrintChoice choice;
+  if (!AskWindowPrint(this, "Print", choice)) return;
   Editor->UpdateReportContent();
   const Integer heldLine = CurrentLine;
   PrintWindowJob(this, [this](TQtPrintTarget&) { PrintWholePages(); }, "Print Report Window", "ZOV Report Window",
-                 false);
+                 false, &choice);
   CurrentLine = heldLine;
 }
 

@@ -28,6 +28,7 @@
 #include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
+#include "uikit/TMarkGroupBox.h"
 
 namespace {
 
@@ -38,19 +39,6 @@ QColor ColourOf(Integer bgr, const QPalette& palette) {
   if (bgr == ButtonFace) return palette.color(QPalette::Button);
   return QColorFromBGR(bgr);
 }
-
-// A group box whose click acts, as the time-sequence switch does.
-class ClickGroupBox : public QGroupBox {
- public:
-  using QGroupBox::QGroupBox;
-  std::function<void()> Clicked;
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && Clicked) Clicked();
-    QGroupBox::mouseReleaseEvent(event);
-  }
-};
 
 }  // namespace
 
@@ -84,7 +72,7 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent, PlotTabActions plotActions)
   g->addWidget(doPrintCB_);
   top->addWidget(group);
 
-  auto* animation = new ClickGroupBox("[ ] Time Sequence Display");
+  auto* animation = new TMarkGroupBox("[ ] Time Sequence Display");
   animation->setObjectName("Animation");
   animation_ = animation;
   animation_->setToolTip("Click to switch the time sequence display on or off");
@@ -237,7 +225,7 @@ TTabInfoDlg::~TTabInfoDlg() = default;
 Boolean TTabInfoDlg::PlotBoxesShown() const { return !animation_->isHidden(); }
 
 void TTabInfoDlg::ShowAnimateCaptions(Boolean saveButtonToo) {
-  animation_->setTitle(Animate != 0 ? "[X] Time Sequence Display" : "[ ] Time Sequence Display");
+  animation_->SetMarkedTitle(Animate != 0 ? "[X] Time Sequence Display" : "[ ] Time Sequence Display");
   if (saveButtonToo) saveBtn_->setText(Animate != 0 ? "Movie" : "&Save");
 }
 

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
+class TMarkGroupBox;
 class PlotTemplateSession;
 class TTabInfoDlg;
 
@@ -76,7 +77,7 @@ class TTabInfoDlg : public TDlgForm {
   QCheckBox* doPrintCB_;
   Integer tabColor_ = 0;
   QPushButton* saveBtn_;
-  QGroupBox* animation_;
+  TMarkGroupBox* animation_;
   QGroupBox* templateBox_;
   QSlider* animationInterval_;
   QCheckBox* loopCB_;

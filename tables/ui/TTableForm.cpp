@@ -41,6 +41,7 @@
 #include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "shell/ShellState.h"
+#include "tables/ArraysTables.h"
 #include "tables/ColumnFormat.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableHeaderLayout.h"
@@ -298,6 +299,14 @@ void TTableHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     name = title.substr(0, cr);
     if (cr != std::string::npos) units = StripBrackets(title.substr(cr + 1));
     if (link->LForm.Style == 6 && !units.empty()) units = link->LForm.Digits == 1 ? "hr:min" : "hr:min:sec";
+    if (kind_ == TableKindArrays) {
+      const MultipleTableRec* t = s->Table(s->MultipleTableID);
+      const std::string given = ArraysColumnAutoUnits(t ? t->Name.view() : s->TableName.view(), *link);
+      if (!given.empty()) {
+        units = given;
+        autoUnits = true;
+      }
+    }
   }
   if (HasAlterIcon(kind_)) painter->drawPixmap(rect.right() - 14, rect.top(), AlterIcon());
   const Boolean subscripts = ActiveFormatInfo.ShowSubscripts;

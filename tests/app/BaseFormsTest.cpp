@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,6 +39,7 @@
 #include "support/TempFolder.h"
 #include "uikit/HelpViewer.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/TMarkGroupBox.h"
 #include "uikit/TGForm.h"
 #include "windows/ui/FindDialogs.h"
 #include "windows/ui/TAddHelpDlg.h"
@@ -254,6 +256,46 @@ class AboutBoxTest : public testing::Test {
   RecordingUi ui_;
   ScopedUiHost host_{ui_};
 };
+
+// A caption mark is a real check box: its text loses the bracketed mark, a
+// click reaches the program without turning the box over, and a clear box
+// keeps its rows usable.
+TEST(MarkGroupBox, CaptionMarkIsACheckBoxThatOnlyTheProgramSets) {
+  struct Case {
+    const char* marked;
+    const char* title;
+    bool checked;
+  } cases[] = {{"[X] Diagram", "Diagram", true},
+               {"[ ] Solution ", "Solution ", false},
+               {"[2] Plots", "2 Plots", true},
+               {"[0] Plots", "0 Plots", false},
+               {"Plain", "Plain", false}};
+  for (const Case& c : cases) {
+    TMarkGroupBox box(c.marked);
+    EXPECT_TRUE(box.isCheckable()) << c.marked;
+    EXPECT_EQ(box.title().toStdString(), c.title) << c.marked;
+    EXPECT_EQ(box.isChecked(), c.checked) << c.marked;
+    EXPECT_EQ(box.MarkedTitle().toStdString(), c.marked);
+  }
+  TMarkGroupBox box("[X] Lines");
+  box.resize(200, 80);
+  auto* row = new QCheckBox("row", &box);
+  row->move(10, 30);
+  int clicks = 0;
+  box.Clicked = [&] { ++clicks; };
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(t, QPointF(12, 6), box.mapToGlobal(QPointF(12, 6)), Qt::LeftButton,
+                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &e);
+  }
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(box.isChecked());
+  box.SetMarkedTitle("[ ] Lines");
+  EXPECT_FALSE(box.isChecked());
+  EXPECT_TRUE(row->isEnabled());
+  auto* later = new QCheckBox("later", &box);
+  EXPECT_TRUE(later->isEnabled());
+}
 
 TEST_F(AboutBoxTest, ShowsTheTextsAndClosesByItself) {
   TAboutBox box;

@@ -134,7 +134,7 @@ TEST_F(FileCommands, SaveAsSaveNewAndOpenCarryTheDocumentAndTheCaption) {
   ASSERT_TRUE(fs::exists(temp_.Path("work/Pump.zov")));
   EXPECT_TRUE(DocumentUnchanged);
   EXPECT_EQ(ApplicationTitle.str(), "Pump");
-  EXPECT_EQ(main->windowTitle().toStdString(), "Pump:  " + pump);
+  EXPECT_EQ(main->windowTitle().toStdString(), "Pump: " + pump);
   EXPECT_EQ(main->Action("Save1")->text().toStdString(), "Save " + pump);
   EXPECT_EQ(RecentFiles, std::vector<std::string>{pump});
   EXPECT_EQ(RecentItems(), QStringList{QString::fromStdString("1. " + pump)});
@@ -165,7 +165,7 @@ TEST_F(FileCommands, SaveAsSaveNewAndOpenCarryTheDocumentAndTheCaption) {
   EXPECT_EQ(Text(), "x = 2\ry = x + 1\rz = y*2");
   EXPECT_EQ(main->FileName, pump);
   EXPECT_TRUE(DocumentUnchanged);
-  EXPECT_EQ(main->windowTitle().toStdString(), "Pump:  " + pump);
+  EXPECT_EQ(main->windowTitle().toStdString(), "Pump: " + pump);
   EXPECT_FALSE(main->EquationForm()->Editor->CanMUndo());
   EXPECT_TRUE(CompiledModelCurrent);  // compiled after opening
   EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
@@ -322,7 +322,7 @@ TEST_F(FileCommands, SaveQuestionStopsTheCommandOnCancelAndOnAFailedSave) {
   SaveAs("other.zov");
   EXPECT_FALSE(fs::exists(temp_.Path("other.zov")));
   EXPECT_EQ(main->FileName, Name("other.zov"));
-  EXPECT_EQ(main->windowTitle().toStdString(), "other:  " + Name("other.zov"));
+  EXPECT_EQ(main->windowTitle().toStdString(), "other: " + Name("other.zov"));
   EXPECT_FALSE(DocumentUnchanged);
 
   // No: the changes are dropped and New goes ahead.
@@ -562,7 +562,7 @@ TEST_F(FileCommands, CommandLineDocumentOpensAtStart) {
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(Text(), "w = 4");
   EXPECT_EQ(main->FileName, Name("start/Model.txt"));
-  EXPECT_EQ(main->windowTitle().toStdString(), "Model.txt:  " + Name("start/Model.txt"));
+  EXPECT_EQ(main->windowTitle().toStdString(), "Model.txt: " + Name("start/Model.txt"));
   EXPECT_TRUE(DocumentUnchanged);
   EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
 }

@@ -34,6 +34,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
+#include "core/Settings.h"
 #include "core/ServiceState.h"
 #include "documents/DefaultsFile.h"
 #include "shell/ShellState.h"
@@ -329,8 +330,14 @@ TEST_F(ProgramStartFixture, CaptionFollowsTitleAndDocument) {
   EXPECT_EQ(main->windowTitle(), "ZOV(2)");
   main->FileName = "/home/u/PUMP.ZOV";
   main->setCaption();
-  EXPECT_EQ(main->windowTitle(), "ZOV(2):  /home/u/PUMP.ZOV");
-  EXPECT_EQ(main->LastCaption, "ZOV(2):  /home/u/PUMP.ZOV");
+  EXPECT_EQ(main->windowTitle(), "ZOV(2): /home/u/PUMP.ZOV");
+  EXPECT_EQ(main->LastCaption, "ZOV(2): /home/u/PUMP.ZOV");
+  // One blank between the parts, none doubled.
+  const Boolean complex = ActiveFormatInfo.doComplex;
+  ActiveFormatInfo.doComplex = true;
+  main->setCaption();
+  ActiveFormatInfo.doComplex = complex;
+  EXPECT_EQ(main->windowTitle(), "ZOV(2): /home/u/PUMP.ZOV - (Complex Mode)");
 }
 
 TEST_F(ProgramStartFixture, ExitWritesThePlacementAndTheNextStartReadsIt) {

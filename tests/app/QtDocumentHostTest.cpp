@@ -240,7 +240,7 @@ TEST_F(QtDocumentHostTest, CaptionSaveItemWindowRecordAndCursorReachTheWindows) 
   host.SetSaveItemCaption("Save " + name);
   EXPECT_EQ(main_->FileName, name);
   EXPECT_EQ(ApplicationTitle.str(), "Pump");
-  EXPECT_EQ(main_->windowTitle().toStdString(), "Pump:  " + name);
+  EXPECT_EQ(main_->windowTitle().toStdString(), "Pump: " + name);
   EXPECT_EQ(main_->Action("Save1")->text().toStdString(), "Save " + name);
   host.SetDocumentCaption("");
   EXPECT_EQ(main_->windowTitle().toStdString(), "ZOV (New)");

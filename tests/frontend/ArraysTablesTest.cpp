@@ -131,6 +131,46 @@ TEST_F(ArraysTablesTest, HiddenColumnLeavesTheTableAndKeepsItsStyle) {
   EXPECT_EQ(std::string(x->Units.view()), "m");
 }
 
+// Units the unit check gave an array show in the column of its table, found
+// in the main program, a module instance's copies or a function's variables;
+// units the user gave (or none) show nothing there.
+TEST_F(ArraysTablesTest, ColumnsKnowTheUnitsTheirArrayTookAutomatically) {
+  SolveAndUpdate(
+      "$ARRAYS ON\rFUNCTION f(a)\r$ARRAYS ON\rw[1]=a\rw[2]=2*a\rf=w[1]+w[2]\rEND\r"
+      "MODULE M(a : b)\r$ARRAYS ON\rv[1]=a\rv[2]=2*a\rb=v[1]+v[2]\rEND\r"
+      "CALL M(1 : x)\rCALL M(2 : y)\rX[1]=1\rX[2]=2\rY[1]=3\rz=f(3)");
+  auto give = [](auto* v, const char* units, bool automatic) {
+    ASSERT_NE(v, nullptr);
+    v->Units = units;
+    v->AutoSetUnits = automatic;
+  };
+  give(Var("X[1]"), "m", true);
+  give(Var("Y[1]"), "s", false);
+  for (Integer k = 1; k <= MainBlock->NVars; ++k) {
+    VariableHndl v = BlockVariableAt(MainBlock, k);
+    if (v && v->Name.view().starts_with("@") && v->Name.view().ends_with("\\2.v[1]")) give(v, "kg", true);
+  }
+  for (Integer k = 1; k <= MaxFunctions; ++k)
+    if (FunctionTable[k] && FunctionTable[k]->Name.view() == "f")
+      for (ParRecHndl p = FunctionTable[k]->FirstParHndl; p; p = p->next)
+        if (p->Name.view() == "w[1]") give(p, "J", true);
+  ASSERT_NE(Store(), nullptr);
+  struct Case {
+    const char* table;
+    const char* column;
+    const char* units;
+  } cases[] = {{"Main", "X[i]", "m"}, {"Main", "Y[i]", ""}, {"M\\2", "v[i]", "kg"},
+               {"M\\1", "v[i]", ""},   {"f", "w[i]", "J"},  {"Other", "X[i]", ""}};
+  for (const Case& c : cases) {
+    MultipleTableRec* t = Store()->Table(ArrayTablePosition(c.table == std::string("Other") ? "Main" : c.table, nullptr));
+    ASSERT_NE(t, nullptr) << c.table;
+    TDataLink* link = t->FirstLink;
+    while (link && link->shortTitle.view() != c.column) link = link->Next;
+    ASSERT_NE(link, nullptr) << c.table << " " << c.column;
+    EXPECT_EQ(ArraysColumnAutoUnits(c.table, *link), c.units) << c.table << " " << c.column;
+  }
+}
+
 TEST(ArrayColumnTitle, FirstIndexBecomesI) {
   EXPECT_EQ(ArrayColumnTitle("X[3]"), "X[i]");
   EXPECT_EQ(ArrayColumnTitle("T[3,2]"), "T[i,2]");

@@ -314,7 +314,7 @@ TEST_F(MacroPlotTest, DeletePlotRemovesTheNamedPlotOrOnlySaysSo) {
   ASSERT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(Captions(), (Lines{"Plot 2"}));
   const Lines log = LogBody();
-  EXPECT_NE(std::find(log.begin(), log.end(), "DELETEPLOT 'NO SUCH PLOT' failed.  Plot not found"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "DELETEPLOT 'NO SUCH PLOT' failed: plot not found"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "DELETEPLOT 'PLOT 1'"), log.end());
 }
 

@@ -232,10 +232,10 @@ TEST(MenuTable, BuiltCommandsAreExactlyTheWorkingOnes) {
 
 namespace {
 
-// The bullet of one menu in the README's "Not built yet" section, its lines
-// joined with single blanks.
+// The bullet of one menu in the README's "What ZOV does not do" section, its
+// lines joined with single blanks.
 std::string ReadmeBullet(const std::string& readme, const std::string& menu) {
-  size_t section = readme.find("\n## Not built yet\n");
+  size_t section = readme.find("\n## What ZOV does not do\n");
   if (section == std::string::npos) return std::string();
   size_t end = readme.find("\n## ", section + 1);
   std::string text = readme.substr(section, end == std::string::npos ? std::string::npos : end - section);
@@ -262,7 +262,8 @@ std::string ReadmeBullet(const std::string& readme, const std::string& menu) {
   return joined;
 }
 
-// Every command that is not built is listed under its menu in the README.
+// Every command that is not built is listed under its menu in the README's
+// section of what ZOV does not do.
 TEST(MenuTable, ReadmeListsEveryCommandThatIsNotBuilt) {
   std::ifstream in(std::string(ZOV_SOURCE_DIR) + "/README.md", std::ios::binary);
   ASSERT_TRUE(in) << "README.md";
@@ -271,6 +272,7 @@ TEST(MenuTable, ReadmeListsEveryCommandThatIsNotBuilt) {
   const std::string readme = all.str();
   const std::string suffix = " is not available yet.";
 
+  ASSERT_NE(readme.find("\n## What ZOV does not do\n"), std::string::npos);
   std::string bullet, menu;
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.Kind == MenuEntryKind::ToolButton) break;
@@ -278,10 +280,10 @@ TEST(MenuTable, ReadmeListsEveryCommandThatIsNotBuilt) {
       menu = NotAvailableYetText(e.Caption);
       menu.erase(menu.size() - suffix.size());
       bullet = ReadmeBullet(readme, menu);
-      EXPECT_FALSE(bullet.empty()) << "no README line for " << menu;
       continue;
     }
-    if (e.Kind == MenuEntryKind::Separator || e.Built) continue;
+    if (e.Kind == MenuEntryKind::Separator || e.Kind == MenuEntryKind::Submenu || e.Built) continue;
+    EXPECT_FALSE(bullet.empty()) << "no README line for " << menu;
     std::string name = NotAvailableYetText(e.Caption);
     name.erase(name.size() - suffix.size());
     EXPECT_NE(bullet.find(name), std::string::npos) << menu << " > " << name;

@@ -144,6 +144,57 @@ TEST_F(TablePrintingTest, LabelColumnHeaderRowsAndSum) {
   EXPECT_EQ(Find("120 ")->X + 40, Find("10 ")->X + 30);
 }
 
+// Heads print their names' accents over the base letter, as the grid shows
+// them: dots as small squares, a bar and a hat as lines.
+TEST_F(TablePrintingTest, NameAccentsPrintOverTheirBase) {
+  ActiveFormatInfo.ShowSubscripts = true;
+  TTableStore* p = OpenTableStore(TableKindParametric);
+  MultipleTableRec* t = p->AddTable("Table 1", 1, 0);
+  for (const char* name : {"V_dot", "W_ddot", "x_bar", "y_hat"}) p->AppendColumn(t, name, AddMainVariable(name));
+  p->SelectTable(1);
+  Print(TableKindParametric);
+  struct Case {
+    const char* base;
+    std::size_t dots, lines;
+  } cases[] = {{"V", 1, 0}, {"W", 2, 0}, {"x", 0, 1}, {"y", 0, 2}};
+  for (const Case& c : cases) {
+    const auto* name = Find(c.base);
+    ASSERT_NE(name, nullptr) << c.base;
+    // Over the letter: between its left and right edge, above its middle.
+    auto over = [&](Integer x0, Integer x1, Integer y) {
+      return x0 >= name->X && x1 <= name->X + 11 && y >= name->Y - 5 && y < name->Y + name->Font.Height / 2;
+    };
+    std::size_t dots = 0, lines = 0;
+    for (const auto& f : target.fills) dots += over(f.X0, f.X1, f.Y0);
+    for (const auto& l : target.lines) lines += over(std::min(l.X0, l.X1), std::max(l.X0, l.X1), std::min(l.Y0, l.Y1));
+    EXPECT_EQ(dots, c.dots) << c.base;
+    EXPECT_EQ(lines, c.lines) << c.base;
+  }
+}
+
+// An Arrays column whose array took its units automatically prints them in
+// their colour, as the grid shows them; units the user gave stay blue.
+TEST_F(TablePrintingTest, ArraysColumnsPrintAutomaticUnitsInTheirColour) {
+  const Integer x = AddMainVariable("X[1]", "m"), y = AddMainVariable("Y[1]", "s");
+  MainBlock->Variable[static_cast<std::size_t>(x)]->AutoSetUnits = true;
+  // As the Arrays table's rebuild leaves them: each array knows its column.
+  MainBlock->AlphaVar = {0, static_cast<SmallInt>(x), static_cast<SmallInt>(y)};
+  MainBlock->NAlphaVar = 2;
+  MainBlock->Variable[static_cast<std::size_t>(x)]->ColNo = 1;
+  MainBlock->Variable[static_cast<std::size_t>(y)]->ColNo = 2;
+  TTableStore* a = OpenTableStore(TableKindArrays);
+  a->AddTable("Main", 2, 2);
+  TDataLink* l = a->FirstDataLink;
+  l->Title = "X[i]\r[m]";
+  l->Next->Title = "Y[i]\r[s]";
+  a->SelectTable(1);
+  Print(TableKindArrays);
+  ASSERT_NE(Find("[m]"), nullptr);
+  EXPECT_EQ(Find("[m]")->Rgb, 0x800080u);
+  ASSERT_NE(Find("[s]"), nullptr);
+  EXPECT_EQ(Find("[s]")->Rgb, 0x0000FFu);
+}
+
 TEST_F(TablePrintingTest, RowColourPrintsOnlyUnderABorder) {
   TTableStore* p = Parametric(4);
   p->ManageRowInfo();

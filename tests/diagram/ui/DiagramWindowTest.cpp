@@ -768,14 +768,13 @@ TEST_F(DiagramWindow, CtrlShiftFramesAndMovesHotAreasAndAltShowsThePointer) {
 
   Send(QEvent::MouseMove, {42, 57}, 1000);
   Key(canvas_, Qt::Key_Alt, Qt::AltModifier);
-  auto* label = canvas_->findChild<QLabel*>("CursorXY");
-  ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(label->isVisible());
-  EXPECT_EQ(label->text().trimmed(), "Cursor: 42, 57");
+  // The position shows in the status bar; nothing is put over the diagram.
+  EXPECT_EQ(form_->StatusPanel(0).trimmed(), "Cursor: 42, 57");
   Send(QEvent::MouseMove, {60, 70}, 1100);
-  EXPECT_EQ(label->text().trimmed(), "Cursor: 60, 70");
+  EXPECT_EQ(form_->StatusPanel(0).trimmed(), "Cursor: 60, 70");
+  for (const QLabel* label : canvas_->findChildren<QLabel*>())
+    EXPECT_FALSE(label->text().contains("Cursor")) << label->text().toStdString();
   release(Qt::Key_Alt, Qt::NoModifier);
-  EXPECT_FALSE(label->isVisible());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "tables/ui/TTabInfoDlg.h"
+#include "uikit/TMarkGroupBox.h"
 
 namespace {
 
@@ -172,14 +173,15 @@ TEST_F(PlotInfoDialog, TimeSequenceSwitchSpeedAndLoopReachThePlotOnOkOnly) {
   PlotWork.PlotWInfo.AnimateInterval = 150;
   dialogs.Expect("TabInfoDlg", [](QDialog& d) {
     auto& dlg = static_cast<TTabInfoDlg&>(d);
-    auto* box = d.findChild<QGroupBox*>("Animation");
+    auto* box = static_cast<TMarkGroupBox*>(d.findChild<QGroupBox*>("Animation"));
     EXPECT_TRUE(dlg.PlotBoxesShown());
-    EXPECT_EQ(box->title().toStdString(), "[ ] Time Sequence Display");
+    EXPECT_EQ(box->MarkedTitle().toStdString(), "[ ] Time Sequence Display");
     EXPECT_EQ(dlg.AInterval, 100);  // the bar bounds the speed
     EXPECT_EQ(dlg.Animate, 0);      // setting it switched nothing on
     // Moving the bar switches on without renaming Save.
     d.findChild<QSlider*>("AnimationInterval")->setValue(40);
-    EXPECT_EQ(box->title().toStdString(), "[X] Time Sequence Display");
+    EXPECT_EQ(box->MarkedTitle().toStdString(), "[X] Time Sequence Display");
+    EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(Button(d, "SaveBtn")->text().toStdString(), "&Save");
     EXPECT_EQ(dlg.Animate, 1);
     // A click on the box switches off and on; Save becomes Movie.

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QImage>
+#include <QPainter>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -25,6 +27,9 @@
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "plots/PlotWindowState.h"
+#include "plots/drawing/PlotDisplay.h"
+#include "plots/drawing/PlotPass.h"
+#include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TContourSetup.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"
@@ -266,6 +271,58 @@ TEST_F(PlotSetupTest, OkMakesOneCurvePerYColumnAndAnOverlayProposesTheNextSymbol
   curves = 0;
   for (const PlotInfoRec* c = PlotList[0]->PlotWInfo.FirstPlotInfo; c; c = c->next) ++curves;
   EXPECT_EQ(curves, 3);
+}
+
+// Records where a plot's texts go, with the heights of the fonts they are in.
+class TextPlacesCanvas : public TQtPlotCanvas {
+ public:
+  using TQtPlotCanvas::TQtPlotCanvas;
+  struct Written {
+    Integer Y, Height;
+    std::string Text;
+  };
+  std::vector<Written> Texts;
+  void TextOut(Integer x, Integer y, std::string_view text, Boolean opaque) override {
+    Texts.push_back({y, TextHeight(text), std::string(text)});
+    TQtPlotCanvas::TextOut(x, y, text, opaque);
+  }
+};
+
+// The X axis title stands below the axis's numbers, whatever their size.
+TEST_F(PlotSetupTest, TheXAxisTitleStandsBelowTheScaleLabels) {
+  MakeTable("y = x^2", {"x", "y"}, 5, Square);
+  const auto held = ActiveFormatInfo.AxisSizeNo;
+  for (SmallInt size : {10, 16, 24}) {
+    SCOPED_TRACE(size);
+    ActiveFormatInfo.AxisSizeNo[1] = ActiveFormatInfo.AxisSizeNo[2] = size;
+    Run("XYPlot1", [&](TPlotSetup& dlg) {
+      SelectY(dlg, 1);
+      dlg.OKBtnClick();
+    });
+    QImage image(1200, 900, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TextPlacesCanvas canvas(painter, true);
+    PlotPass pass(canvas, PlotDrawContext{});
+    PlotWorkingCopy& w = PlotWork;
+    const SmallRect r = w.PlotWInfo.PlotClipRect;
+    w.H0 = pass.H0 = r.Left;
+    w.VMax = pass.VMax = r.Top;
+    w.HMax = pass.HMax = r.Right;
+    w.V0 = pass.V0 = r.Bottom;
+    DisplayPlot(pass, w.PlotWInfo, w.Lists, {0, 0, 1200, 900});
+    Integer labelsFoot = -1, titleTop = -1;
+    // The scale's numbers, and the title (its other pieces are blanks).
+    for (const auto& t : canvas.Texts) {
+      if (t.Text.starts_with("x")) titleTop = t.Y;
+      else if (t.Y > r.Bottom && t.Text.find_first_of("0123456789") != std::string::npos)
+        labelsFoot = std::max(labelsFoot, t.Y + t.Height);
+    }
+    ASSERT_GT(labelsFoot, r.Bottom);
+    ASSERT_GT(titleTop, r.Bottom);
+    EXPECT_GE(titleTop, labelsFoot);
+  }
+  ActiveFormatInfo.AxisSizeNo = held;
 }
 
 // Overlay Plot: refused while a calculation runs, not built over a 3-D plot,

@@ -27,6 +27,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "properties/fluids/FluidCatalogue.h"
+#include "uikit/TMarkGroupBox.h"
 #include "properties/framework/PropertyFactory.h"
 #include "app/TPreferencesDlg.h"
 #include "plots/ui/TPropPlotDlg.h"
@@ -138,6 +139,9 @@ TEST_F(PropertyPlotDialog, OpeningsShowDefaultsThenTheRememberedRows) {
     EXPECT_EQ(Caption(d, 1), "P =");
     EXPECT_EQ(d.Labels[1]->text().toStdString(), " [kPa]");
     EXPECT_EQ(Caption(d, 11), "v =");
+    // The volume's units are shown formatted, not as their markup.
+    EXPECT_EQ(d.Labels[11]->textFormat(), Qt::RichText);
+    EXPECT_EQ(d.Labels[11]->text().toStdString(), " [m<sup>3</sup>/kg]");
     SetRows(d, 1, {"100", "-", "-", "1000"});
     SetRows(d, 2, {"-", "0.9"});
     d.OKBtn->click();
@@ -313,11 +317,14 @@ TEST_F(PropertyPlotDialog, RowsFollowTheMouseAndTheCaptionLine) {
     EXPECT_EQ(Rows(d, 1), (std::vector<std::string>{"100", "-", "500", "1000", "2000", "-"}));
 
     press(d.GroupBox1, {30, 5});
-    EXPECT_EQ(d.GroupBox1->title().toStdString(), "[ ] Include lines of ");
+    EXPECT_EQ(d.GroupBox1->MarkedTitle().toStdString(), "[ ] Include lines of ");
+    EXPECT_FALSE(d.GroupBox1->isChecked());
+    EXPECT_TRUE(d.EditBox[4]->isEnabled());  // a clear mark leaves the rows usable
     for (Integer i = 1; i <= 6; ++i) EXPECT_FALSE(d.CheckBox[static_cast<std::size_t>(i)]->isChecked()) << i;
     EXPECT_EQ(d.EditBox[4]->text().toStdString(), "1000");
     press(d.GroupBox1, {30, 5});
-    EXPECT_EQ(d.GroupBox1->title().toStdString(), "[X] Include lines of ");
+    EXPECT_EQ(d.GroupBox1->MarkedTitle().toStdString(), "[X] Include lines of ");
+    EXPECT_TRUE(d.GroupBox1->isChecked());
     EXPECT_EQ(Rows(d, 1), (std::vector<std::string>{"100", "-", "500", "1000", "2000", "-"}));
     // Below the caption line nothing turns over.
     press(d.GroupBox1, {30, 60});

@@ -26,6 +26,7 @@
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
+#include "uikit/TMarkGroupBox.h"
 
 namespace {
 
@@ -103,9 +104,9 @@ TEST_F(LatexReportEndToEnd, ExampleModelWithTablePlotAndReportTextBecomesAPdf) {
     dlg.LatexFNE->setText(QString::fromStdString(out + "/pump-report.tex"));
     dlg.TitleE->setText("Pump $ study");
     dlg.DeleteTEXCB->setChecked(false);
-    EXPECT_EQ(dlg.ParTableBox->title(), "[X] Parametric Table");
-    EXPECT_EQ(dlg.PlotsBox->title(), "[X] Plot");
-    EXPECT_EQ(dlg.ReportBox->title(), "[X] Report");
+    EXPECT_EQ(dlg.ParTableBox->MarkedTitle(), "[X] Parametric Table");
+    EXPECT_EQ(dlg.PlotsBox->MarkedTitle(), "[X] Plot");
+    EXPECT_EQ(dlg.ReportBox->MarkedTitle(), "[X] Report");
     dlg.CreateBClick();
     message = dlg.LastMessage;
     return dlg.result();

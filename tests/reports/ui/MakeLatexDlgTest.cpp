@@ -16,6 +16,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "platform/FileNames.h"
+#include "reports/latex/LatexReport.h"
 #include "reports/latex/LatexSettings.h"
 #include "reports/ui/LatexReportSources.h"
 #include "support/MainVariables.h"
@@ -23,6 +24,7 @@
 #include "support/TempFolder.h"
 #include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/TMarkGroupBox.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ TEST_F(MakeLatexDlgTest, ChoicesAreKeptLandscapeIsNotSwappedAgainAndCommaDecimal
     TMakeLatexDlg d(Document(), "x = 1\r\n");
     EXPECT_EQ(d.LatexFNE->text().toStdString(), temp.Path("work/pump.tex"));
     EXPECT_EQ(d.TitleE->text(), "pump");
-    EXPECT_EQ(d.SolutionBox->title(), "[ ] Solution ");
+    EXPECT_EQ(d.SolutionBox->MarkedTitle(), "[ ] Solution ");
     EXPECT_FALSE(d.SolutionBox->isEnabled());
     d.TitleE->setText("Pump study");
     d.NSolnCols->setValue(3);
@@ -135,10 +137,13 @@ TEST_F(MakeLatexDlgTest, TableCaptionsCountTheSelectedTablesAndCancelUndoesTheCh
   {
     store->Tables[0]->PrintSelected = true;
     TMakeLatexDlg d(Document(), "");
-    EXPECT_EQ(d.ParTableBox->title(), "[X] Parametric Table");
+    EXPECT_EQ(d.ParTableBox->MarkedTitle(), "[X] Parametric Table");
+    EXPECT_TRUE(d.ParTableBox->isChecked());
     d.TableBoxClick(TableKindParametric);
-    EXPECT_EQ(d.ParTableBox->title(), "[ ] Parametric Table");
-    EXPECT_EQ(d.LookupTableBox->title(), "[ ] Lookup Table");
+    EXPECT_EQ(d.ParTableBox->MarkedTitle(), "[ ] Parametric Table");
+    EXPECT_FALSE(d.ParTableBox->isChecked());
+    EXPECT_TRUE(d.NParTableCols->isEnabled());
+    EXPECT_EQ(d.LookupTableBox->MarkedTitle(), "[ ] Lookup Table");
     EXPECT_FALSE(d.LookupTableBox->isEnabled());
     d.CancelBtn->click();
   }
@@ -146,10 +151,12 @@ TEST_F(MakeLatexDlgTest, TableCaptionsCountTheSelectedTablesAndCancelUndoesTheCh
   store->AddTable("Table 2", 2, 1);
   store->Tables[1]->PrintSelected = false;
   TMakeLatexDlg d(Document(), "");
-  EXPECT_EQ(d.ParTableBox->title(), "[1] Parametric Table");
+  EXPECT_EQ(d.ParTableBox->MarkedTitle(), "[1] Parametric Table");
   store->Tables[1]->PrintSelected = true;
   d.TableCaption(TableKindParametric);
-  EXPECT_EQ(d.ParTableBox->title(), "[2] Parametric Tables");
+  EXPECT_EQ(d.ParTableBox->MarkedTitle(), "[2] Parametric Tables");
+  EXPECT_TRUE(d.ParTableBox->isChecked());
+  EXPECT_EQ(d.ParTableBox->title(), "2 Parametric Tables");
 }
 
 // No LaTeX program: message 659, the dialog stays open, no settings are kept.
@@ -243,6 +250,36 @@ TEST_F(MakeLatexDlgTest, GatheredParametricCellsCarryEnteredFlagsAndUncertaintie
   EXPECT_EQ(col.Cells[0], "${1.50\\pm 0.25}$");
   EXPECT_EQ(col.Cells[1], "2.50");
   EXPECT_EQ(col.Entered, (std::vector<Boolean>{true, false}));
+}
+
+// An Arrays column whose array took its units automatically writes them in
+// purple; units given by the user stay blue.
+TEST_F(MakeLatexDlgTest, ArraysColumnsWriteTheUnitsSetAutomatically) {
+  const Integer x = AddMainVariable("X[1]", "m");
+  const Integer y = AddMainVariable("Y[1]", "s");
+  MainBlock->Variable[static_cast<std::size_t>(x)]->AutoSetUnits = true;
+  // As the Arrays table's rebuild leaves them: each array knows its column.
+  MainBlock->AlphaVar = {0, static_cast<SmallInt>(x), static_cast<SmallInt>(y)};
+  MainBlock->NAlphaVar = 2;
+  MainBlock->Variable[static_cast<std::size_t>(x)]->ColNo = 1;
+  MainBlock->Variable[static_cast<std::size_t>(y)]->ColNo = 2;
+  TTableStore* store = TableStores[TableKindArrays] = new TTableStore(TableKindArrays);
+  MultipleTableRec* t = store->AddTable("Main", 1, 2);
+  TDataLink* link = store->FirstDataLink;
+  link->Title = "X[i]\r[m]";
+  link->Next->Title = "Y[i]\r[s]";
+  t->PrintSelected = true;
+  const latex::LatexReportContent c = GatherLatexReportContent("");
+  delete TableStores[TableKindArrays];
+  TableStores[TableKindArrays] = nullptr;
+  ASSERT_EQ(c.Tables.size(), 1u);
+  ASSERT_EQ(c.Tables[0].Columns.size(), 2u);
+  EXPECT_EQ(c.Tables[0].Columns[0].AutoUnits, "m");
+  EXPECT_EQ(c.Tables[0].Columns[1].AutoUnits, "");
+  std::string out;
+  latex::WriteTable(out, c.Tables[0], c, LatexSettings{});
+  EXPECT_NE(out.find("$\\rm {\\color{purple} \\left[m\\right] }$"), std::string::npos) << out;
+  EXPECT_NE(out.find("$\\rm {\\color{blue} \\left[s\\right] }$"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,6 +31,7 @@
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "core/ServiceState.h"
 #include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 #include "reports/ui/ReportDialogs.h"
@@ -158,6 +163,23 @@ QString PdfText(const QString& pdf) {
   return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// Answers the window's print dialog: the file it offers is kept in offered
+// and replaced by file unless that is empty; pages from..to when from > 0.
+void ExpectWindowPrint(TScriptedDialogs& dialogs, QString& offered, const QString& file, int from = 0, int to = 0,
+                       int copies = 1) {
+  dialogs.Expect("WindowPrintDialog", [&offered, file, from, to, copies](QDialog& d) {
+    QPrinter* p = static_cast<QPrintDialog&>(d).printer();
+    offered = p->outputFileName();
+    if (!file.isEmpty()) p->setOutputFileName(file);
+    if (from > 0) {
+      p->setPrintRange(QPrinter::PageRange);
+      p->setFromTo(from, to);
+    }
+    p->setCopyCount(copies);
+    return int(QDialog::Accepted);
+  });
+}
+
 TEST_F(ReportFormTest, OwnPrintGoesToTheChosenPrinterWithoutPageHeaders) {
   SelectProgramPrinter(PdfPrinterName);
   // A range left by the Print dialog does not apply to a window's own print.
@@ -165,7 +187,10 @@ TEST_F(ReportFormTest, OwnPrintGoesToTheChosenPrinterWithoutPageHeaders) {
   PageRangeText = "9-6";
   const QString named = dir.filePath("named.pdf"), asked = dir.filePath("asked.pdf");
   SetPrintFileName(named.toStdString());
+  QString offered;
+  ExpectWindowPrint(dialogs, offered, QString());
   form.FilePrint();
+  EXPECT_EQ(offered, named);
   EXPECT_TRUE(dialogs.FileDialogs.empty());
   QString out = PdfText(named);
   EXPECT_TRUE(out.contains("Q = 12.5 W")) << out.toStdString();
@@ -175,15 +200,51 @@ TEST_F(ReportFormTest, OwnPrintGoesToTheChosenPrinterWithoutPageHeaders) {
   ASSERT_TRUE(info.waitForFinished(20000));
   EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+ZOV Report Window")));
 
-  // Without a named file the PDF printer asks, offering the document's name.
+  // Without a named file the print dialog offers the document's name.
   SetPrintFileName(std::string());
-  dialogs.FileNames.push_back(asked);
+  ExpectWindowPrint(dialogs, offered, asked);
   form.FilePrint();
-  ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
-  EXPECT_EQ(dialogs.FileDialogs[0].FileName, QString::fromStdString(OfferedPdfName()));
+  EXPECT_EQ(QFileInfo(offered).fileName(), QString::fromStdString(OfferedPdfName()));
   EXPECT_TRUE(PdfText(asked).contains("Q = 12.5 W"));
   EXPECT_TRUE(ui.texts.empty());
   EXPECT_FALSE(IsPrinting);
+}
+
+// The window's own print asks for printer, copies and pages first: its range
+// and copies hold for that job only, Cancel prints nothing, and an unattended
+// run never waits on the dialog.
+TEST_F(ReportFormTest, OwnPrintAsksForPagesAndCopies) {
+  SelectProgramPrinter(PdfPrinterName);
+  form.FileNew();
+  QStringList lines;
+  for (int i = 1; i <= 150; ++i) lines << QString("Line %1").arg(i);
+  form.Editor->setPlainText(lines.join('\n'));
+  const QString pdf = dir.filePath("own.pdf");
+  QString offered;
+  PrintCopies = 1;
+  ExpectWindowPrint(dialogs, offered, pdf, 2, 2, 3);
+  form.FilePrint();
+  const QString out = PdfText(pdf);
+  EXPECT_EQ(out.count('\f'), 1) << out.toStdString();
+  EXPECT_TRUE(out.contains("Line ")) << out.toStdString();
+  EXPECT_FALSE(out.contains("Line 1\n")) << out.toStdString();
+  EXPECT_EQ(ProgramPrinter().copyCount(), 3);
+  EXPECT_EQ(PrintCopies, 1);
+  EXPECT_TRUE(PrintAllPages);
+
+  QFile::remove(pdf);
+  dialogs.Expect("WindowPrintDialog", [](QDialog&) { return int(QDialog::Rejected); });
+  form.FilePrint();
+  EXPECT_FALSE(QFile::exists(pdf));
+
+  SetModalDialogs(nullptr);
+  QuietMode = true;
+  SetPrintFileName(pdf.toStdString());
+  form.FilePrint();
+  QuietMode = false;
+  SetModalDialogs(&dialogs);
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(ui.texts.empty());
 }
 
 TEST_F(ReportFormTest, PageRangePrintsTheReportPagesItNames) {
@@ -242,6 +303,17 @@ TEST_F(ReportFormTest, InsertVariableMapsTheBoxesAndBeepsOnNameWithUnits) {
   });
   form.InsertZOVVarBtnClick();
   EXPECT_EQ(report::VisibleText(*form.Editor->document()), "12.5 [W]  ");
+}
+
+TEST_F(ReportFormTest, InsertVariableListsTheNamesAsWritten) {
+  const Integer m = AddMainVariable("m_dot_In", "kg/s");
+  MainBlock->Variable[m]->InUse = 1;
+  MainBlock->AlphaVar = {0, static_cast<SmallInt>(m), static_cast<SmallInt>(q)};
+  MainBlock->NAlphaVar = 2;
+  TInsertVarintoRTFDlg d;
+  ASSERT_EQ(d.ListBox1->count(), 2);
+  EXPECT_EQ(d.ListBox1->item(0)->text(), "m_dot_In");
+  EXPECT_EQ(d.ListBox1->item(0)->data(Qt::UserRole).toInt(), m);
 }
 
 TEST_F(ReportFormTest, TabPositionsInInchesAndCentimetres) {

@@ -762,6 +762,45 @@ TEST_F(TableWindowTest, ComplexColumnNameAndTheAlterIcon) {
   TableUndoOf(TableKindParametric).DisposeUndo();
 }
 
+// An Arrays column whose array took its units automatically shows them in
+// purple, as a Parametric column does; units the user gave stay blue.
+TEST_F(TableWindowTest, ArraysHeadersShowAutomaticUnitsInPurple) {
+  const Integer x = AddMainVariable("X[1]", "m"), y = AddMainVariable("Y[1]", "s");
+  BlockVariableAt(MainBlock, x)->AutoSetUnits = true;
+  // As the Arrays table's rebuild leaves them: each array knows its column.
+  MainBlock->AlphaVar = {0, static_cast<SmallInt>(x), static_cast<SmallInt>(y)};
+  MainBlock->NAlphaVar = 2;
+  BlockVariableAt(MainBlock, x)->ColNo = 1;
+  BlockVariableAt(MainBlock, y)->ColNo = 2;
+  TTableStore* a = OpenTableStore(TableKindArrays);
+  a->AddTable("Main", 2, 2);
+  a->SelectTable(1);
+  TDataLink* l = a->FirstDataLink;
+  l->Title = "X[i]\r[m]";
+  l->Next->Title = "Y[i]\r[s]";
+  a->MultipleTableRefresh();
+  TTableForm* form = TableFormOf(nullptr, TableKindArrays);
+  ASSERT_NE(form, nullptr);
+  Save(*form, "/tmp/tabfix_arrays_units.png");
+  QHeaderView* header = form->Grid()->horizontalHeader();
+  const QImage image = header->viewport()->grab().toImage();
+  auto pixels = [&](int section, bool purple) {
+    int n = 0;
+    const int left = header->sectionViewportPosition(section);
+    for (int px = left; px < left + header->sectionSize(section) && px < image.width(); ++px)
+      for (int py = 0; py < image.height(); ++py) {
+        const QColor c = image.pixelColor(px, py);
+        n += purple ? std::abs(c.red() - 128) < 40 && c.green() < 50 && std::abs(c.blue() - 128) < 40
+                    : c.red() < 50 && c.green() < 50 && c.blue() > 200;
+      }
+    return n;
+  };
+  EXPECT_GT(pixels(0, true), 0);
+  EXPECT_EQ(pixels(0, false), 0);
+  EXPECT_GT(pixels(1, false), 0);
+  EXPECT_EQ(pixels(1, true), 0);
+}
+
 // The column menu of a Lookup table inserts an empty column beside the
 // column (or the selected columns) and deletes the column; the last column
 // asks before the table goes.
