@@ -233,9 +233,7 @@ void TQtMacroPlotHost::ShowWindow(MacroWindow w, const MacroTabChoice& tab) {
         if (diagram && diagram->IsVisible)
           Front(diagram);
         else
-          // Ctrl+D's command: the menu item itself only opens the list of
-          // child windows when there are any.
-          main->ShowDiagramWindow(0);
+          main->DiagramWindow1Click();
       } else {
         for (std::size_t i = 0; i < DiagramLists.HotAreaList.size(); ++i) {
           const HotAreaRec* area = DiagramLists.HotAreaList[i].get();

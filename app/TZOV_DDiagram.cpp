@@ -47,11 +47,10 @@ TDiagramForm* ActiveDiagram() {
 
 }  // namespace
 
-void TZOV_D::DiagramWindow1Click() {
-  // With child windows the item only opens its submenu.
-  if (!DiagramLists.HotAreaList.empty()) return;
-  ShowDiagramWindow(0);
-}
+// With child windows the item carries the list of windows (see
+// BuildDiagramWindowsMenu) and is never triggered itself; its shortcut,
+// until that list is made, shows the main window.
+void TZOV_D::DiagramWindow1Click() { ShowDiagramWindow(0); }
 
 void TZOV_D::ShowDiagramWindow(Integer tag) {
   TDiagramForm* main = MainDiagramForm();

@@ -133,11 +133,6 @@ TEST_F(DiagramButtonsAppTest, TheDiagramWindowCommandsShowToggleAndRecord) {
   area->Name = "Pump Room";
   area->WindowNo = 1;
   DiagramLists.HotAreaList.push_back(std::move(area));
-  // The item now only opens its list of windows.
-  equations->Show();
-  ActiveChildWindow = equations;
-  main->DiagramWindow1Click();
-  EXPECT_EQ(ActiveChildWindow, equations);
   main->ShowDiagramWindow(1);
   TDiagramForm* child = DiagramChildForm(1, false);
   ASSERT_NE(child, nullptr);
