@@ -821,7 +821,7 @@ void TDiagramForm::keyPressEvent(QKeyEvent* event) {
       else event->ignore();
       return;
     }
-    if (MoveSelection(dx, dy)) event->accept();
+    if (MoveSelection(dx, dy, event->isAutoRepeat())) event->accept();
     else event->ignore();
     return;
   }
@@ -892,8 +892,10 @@ Boolean TDiagramForm::MoveHotAreaUnderPointer(Integer dx, Integer dy) {
   return true;
 }
 
-Boolean TDiagramForm::MoveSelection(Integer dx, Integer dy) {
+Boolean TDiagramForm::MoveSelection(Integer dx, Integer dy, Boolean repeated) {
   if (!AnySelected()) return false;
+  // A key held down moves in one step that Undo takes back.
+  if (!repeated) MakeBackupHere();
   // A formatted-text object being typed in keeps its keys.
   const Boolean skipObjects = false;
   MoveSelectionBy(DiagramLists, DiagramWindowNo, dx, dy, skipObjects);
