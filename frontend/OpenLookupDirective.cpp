@@ -99,7 +99,9 @@ void DropStaleTable(MultipleTableRec* stale) {
 // not fit a diagram text.
 std::string DiagramLineWithFile(std::string line, std::size_t question, const std::string& file) {
   if (question + 4 < line.size() && line[question + 1] == '.') line.erase(question + 1, 4);
-  std::string rebuilt = line.substr(0, question) + " " + file + " ";
+  // The directive takes a name with a blank only between quotes.
+  const std::string named = file.find(' ') == std::string::npos ? file : "'" + file + "'";
+  std::string rebuilt = line.substr(0, question) + " " + named + " ";
   if (question + 2 < line.size()) rebuilt += line.substr(question + 2);
   return rebuilt.size() <= 255 ? rebuilt : std::string();
 }

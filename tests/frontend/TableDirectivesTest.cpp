@@ -389,4 +389,42 @@ TEST_F(TableDirectivesTest, OpenLookupAskedFromTheDiagramWritesTheChoiceBack) {
   EXPECT_EQ(ui.fileDialogs.size(), asked);
 }
 
+// The file chosen for a diagram line is written so that the directive reads
+// it back, blanks and all: the next solve opens the same table unasked.
+TEST_F(TableDirectivesTest, OpenLookupChoiceWrittenIntoTheDiagramReadsBack) {
+  const struct {
+    const char* folder;
+    const char* name;
+    Boolean quoted;
+  } cases[] = {{"plain", "X.CSV", false}, {"with blanks", "Steam table.csv", true}};
+  DiagramVisible = DiagramInputsRequested = true;
+  for (const auto& c : cases) {
+    std::filesystem::create_directories(folder.Path(c.folder));
+    const std::string file = folder.Path(std::string(c.folder) + "/" + c.name);
+    WriteFileText(file, "1,10\r\n2,20\r\n");
+    DiagramLists.CheckButtonList.clear();
+    auto box = std::make_unique<TmyCheckBox>();
+    box->Checked = true;
+    box->DoWhenChecked = {"$OPENLOOKUP ? T$"};
+    TmyCheckBox& added = *box;
+    DiagramLists.CheckButtonList.push_back(std::move(box));
+    ui.fileDialogs.clear();
+    ui.fileAnswers = {file};
+    Solve("w = LOOKUP(T$, 2, 2)");
+    ASSERT_EQ(ErrorNo, 0) << c.name << ": " << GetMessageText(ErrorNo);
+    const std::string named = c.quoted ? "'" + file + "'" : file;
+    EXPECT_EQ(added.DoWhenChecked[0], "$OPENLOOKUP  " + named + " T$") << c.name;
+    ASSERT_NE(TableStores[TableKindLookup], nullptr);
+    const std::size_t tables = TableStores[TableKindLookup]->Tables.size();
+    const std::string table = Text("T$");
+    Solve("w = LOOKUP(T$, 2, 2)");
+    ASSERT_EQ(ErrorNo, 0) << c.name << ": " << GetMessageText(ErrorNo);
+    EXPECT_EQ(ui.fileDialogs.size(), 1u) << c.name;
+    EXPECT_EQ(TableStores[TableKindLookup]->Tables.size(), tables) << c.name;
+    EXPECT_EQ(Text("T$"), table) << c.name;
+    EXPECT_NEAR(Value("w"), 20, 1e-9) << c.name;
+  }
+  DiagramLists.CheckButtonList.clear();
+}
+
 }  // namespace
