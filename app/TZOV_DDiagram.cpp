@@ -26,6 +26,7 @@
 #include "tables/TableStore.h"
 #include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TAddHelpDlg.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "frontend/CompileDriver.h"
@@ -46,6 +47,9 @@ TDiagramForm* ActiveDiagram() {
 
 }  // namespace
 
+// With child windows the item carries the list of windows (see
+// BuildDiagramWindowsMenu) and is never triggered itself; its shortcut,
+// until that list is made, shows the main window.
 void TZOV_D::DiagramWindow1Click() { ShowDiagramWindow(0); }
 
 void TZOV_D::ShowDiagramWindow(Integer tag) {
@@ -53,12 +57,31 @@ void TZOV_D::ShowDiagramWindow(Integer tag) {
   if (main == nullptr) return;
   TDiagramForm* form = tag <= 0 ? main : DiagramChildForm(HotAreaWindowNo(tag));
   if (form == nullptr) return;
-  main->UnloadHide();
+  // A second press on the window in front hides or shows its tool bar.
+  if (form == ActiveDiagram() && form->IsVisible) {
+    if (!RunningDistributable) form->HideorShowToolBar();
+    return;
+  }
+  RecordMacroLine(tag <= 0 ? std::string("ShowWindow Diagram")
+                           : "ShowWindow Diagram '" + Cp1252FromQString(form->windowTitle()) + "'");
+  if (TDiagramForm* active = ActiveDiagram(); active != nullptr && !active->UnloadHide()) return;
+  // Inputs and outputs name the model's variables: a model not solved is
+  // compiled first, and what was solved stays available.
+  const Boolean solved = ModelSolved;
+  if (!solved) {
+    ClearErrorState();
+    CompileIfChanged(false);
+    ClearErrorState();
+  }
+  if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
+  ModelSolved = solved;
   ShowChildOnTop(form);
-  RecordMacroLine("Show Diagram");
 }
 
-void TZOV_D::DiagramWindowButton1Click() { ShowDiagramWindow(0); }
+void TZOV_D::DiagramWindowButton1Click() {
+  if (CalculationInProgress) return;
+  ShowDiagramWindow(0);
+}
 
 void TZOV_D::ShowDiagramToolBarClick() {
   TDiagramForm* form = ActiveDiagram();

@@ -93,13 +93,28 @@ void TZOV_D::FormattedEquations1Click() {
   TFormattedForm* formatted = FormattedForm();
   if (formatted == nullptr) return;
   ClearErrorState();
+  AbortFlag = false;
+  // A compile made only to show the equations keeps the last solution.
+  const Boolean solved = ModelSolved;
+  auto forEachVariable = [](auto&& f) {
+    for (BlockRec* block : BlockList)
+      if (block != nullptr)
+        for (Integer k = 1; k <= block->NVars; ++k)
+          if (VariableHndl v = BlockVariableAt(block, k)) f(*v);
+  };
+  forEachVariable([](VariableRec& v) { v.HoldValue = v.Value; });
   CompileIfChanged(false);
-  if (ErrorNo > 0) return;
-  doWindowControl(5);
-  ShowChildOnTop(formatted);
-  formatted->UndoUnitCheckEqns();
-  formatted->JumptoEqn = true;
-  RecordMacroLine("ShowWindow Formatted");
+  forEachVariable([](VariableRec& v) { v.Value = v.HoldValue; });
+  const Boolean compiled = ErrorNo <= 0;
+  if (compiled) {
+    ModelSolved = solved;
+    formatted->UndoUnitCheckEqns();
+    formatted->JumptoEqn = true;
+    doWindowControl(5);
+    ShowChildOnTop(formatted);
+  }
+  if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
+  if (compiled) RecordMacroLine("ShowWindow Formatted");
 }
 
 void TZOV_D::ReportWindow1Click() {

@@ -367,7 +367,6 @@ void RemoveButton(TDiagramLists& lists, TPlotButton* button) {
   if (&lists == &DiagramLists) ClearDiagramFind();
   if (!InList(lists.ButtonList, button)) return;
   DropMemberEntries(lists.ObjectList, button, &GroupMemberEntry::Button);
-  ForgetControlInBackup(button);
   EraseIf(lists.ButtonList, [&](const TPlotButton& b) { return &b == button; });
 }
 
@@ -376,7 +375,6 @@ void RemoveCheckBox(TDiagramLists& lists, TmyCheckBox* box) {
   if (&lists == &DiagramLists) ClearDiagramFind();
   if (!InList(lists.CheckButtonList, box)) return;
   DropMemberEntries(lists.ObjectList, box, &GroupMemberEntry::CheckBox);
-  ForgetControlInBackup(box);
   EraseIf(lists.CheckButtonList, [&](const TmyCheckBox& c) { return &c == box; });
 }
 
@@ -385,7 +383,6 @@ void RemoveRadioGroup(TDiagramLists& lists, TmyRadioGroup* group) {
   if (&lists == &DiagramLists) ClearDiagramFind();
   if (!InList(lists.RadioGroupList, group)) return;
   DropMemberEntries(lists.ObjectList, group, &GroupMemberEntry::RadioGroup);
-  ForgetControlInBackup(group);
   EraseIf(lists.RadioGroupList, [&](const TmyRadioGroup& r) { return &r == group; });
 }
 

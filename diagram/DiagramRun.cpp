@@ -16,7 +16,6 @@
 #include "diagram/records/DiagramUndo.h"
 #include "diagram/DiagramValues.h"
 
-Boolean UpdatingInputs = false;
 Boolean SolutionValid = false;
 
 namespace {

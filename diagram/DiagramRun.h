@@ -16,9 +16,6 @@
 
 // ---- shared state ----
 
-// Set while UpdateInputs runs the drop-down change handlers: an OPENLOOKUP
-// whose file name begins with "?" then asks for no file.
-extern Boolean UpdatingInputs;
 // The diagram shows a solution of its current inputs. Kept apart from
 // ModelSolved, which also keeps the Solution window and Update Guesses
 // available while the user types a new input.

@@ -1,6 +1,7 @@
 // $OPENLOOKUP: a lookup file read into a new Lookup table while the model is
 // compiled, so that the equations after it can use the table.
 #include <string>
+#include <vector>
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
@@ -17,6 +18,7 @@
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
+#include "diagram/records/DiagramItems.h"
 #include "documents/TableFiles.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Directives.h"
@@ -92,6 +94,66 @@ void DropStaleTable(MultipleTableRec* stale) {
   }
 }
 
+// The line with the chosen file in place of the "?" at question (an
+// extension written right after it goes first); empty when the result would
+// not fit a diagram text.
+std::string DiagramLineWithFile(std::string line, std::size_t question, const std::string& file) {
+  if (question + 4 < line.size() && line[question + 1] == '.') line.erase(question + 1, 4);
+  // The directive takes a name with a blank only between quotes.
+  const std::string named = file.find(' ') == std::string::npos ? file : "'" + file + "'";
+  std::string rebuilt = line.substr(0, question) + " " + named + " ";
+  if (question + 2 < line.size()) rebuilt += line.substr(question + 2);
+  return rebuilt.size() <= 255 ? rebuilt : std::string();
+}
+
+// The position of directive's "?" in line, or npos when line does not hold the
+// directive (letter case ignored).
+std::size_t QuestionIn(const std::string& line, const std::string& upperDirective, std::size_t question) {
+  const std::size_t at = Cp1252UpperCase(line).find(upperDirective);
+  return at == std::string::npos ? std::string::npos : at + question;
+}
+
+Boolean RewriteLine(std::string& line, const std::string& upperDirective, std::size_t question,
+                    const std::string& file) {
+  const std::size_t q = QuestionIn(line, upperDirective, question);
+  if (q == std::string::npos) return false;
+  const std::string rebuilt = DiagramLineWithFile(line, q, file);
+  if (!rebuilt.empty()) line = rebuilt;
+  return true;
+}
+
+// A queued directive came from the Diagram window: the first text item that
+// holds it takes the file, so that the next solve asks no more. The lines of
+// check boxes and radio groups, which queue such a directive as written, are
+// searched when no text item holds it.
+void RewriteDiagramOpenLookup(const std::string& directive, const std::string& file, std::size_t question) {
+  const std::string upper = Cp1252UpperCase(directive);
+  for (const auto& item : DiagramLists.TextList) {
+    if (!item) continue;
+    std::string line = item->theText.str();
+    const std::string held = line;
+    if (!RewriteLine(line, upper, question, file)) continue;
+    item->theText = line;
+    // A drop-down gives its item the chosen entry again at every compile.
+    if (TDropDown* drop = item->DropDown.get();
+        drop && drop->ItemIndex >= 0 && drop->ItemIndex < static_cast<Integer>(drop->Items.size()) &&
+        drop->Items[drop->ItemIndex] == held)
+      drop->Items[drop->ItemIndex] = line;
+    return;
+  }
+  auto rewriteFirst = [&](std::vector<std::string>& lines) {
+    for (std::string& line : lines)
+      if (RewriteLine(line, upper, question, file)) return true;
+    return false;
+  };
+  for (const auto& box : DiagramLists.CheckButtonList)
+    if (box && (rewriteFirst(box->Checked ? box->DoWhenChecked : box->DowhenNotChecked))) return;
+  for (const auto& group : DiagramLists.RadioGroupList)
+    if (group && group->ItemIndex >= 0 && group->ItemIndex < static_cast<Integer>(group->DowhenChecked.size()) &&
+        rewriteFirst(group->DowhenChecked[group->ItemIndex]))
+      return;
+}
+
 }  // namespace
 
 void OpenLookupDirective(const std::string& text, Boolean& handled) {
@@ -141,7 +203,7 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
   }
 
   if (!file.empty() && file[0] == '?') {
-    if (CompileOnly) return;
+    if (CompileOnly || UpdatingInputs) return;
     if (QuietMode) {
       // Nobody can browse for it.
       SetError(374, {file});
@@ -156,11 +218,16 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
     }
     AddLibraryFolder(ExtractFileDir(chosen));
     // The choice goes into the statement, so that the next compile opens it.
-    if (!FromPendingQueue && text.find(" ?") != std::string::npos && text.find("??") == std::string::npos) {
-      std::string written = text.substr(text.find(" ?") + 1, 1);
-      const std::size_t q = text.find(" ?") + 2;
-      if (q + 4 <= text.size() && text[q] == '.') written += text.substr(q, 4);
-      ReplaceNameInText(written, "'" + chosen + " '");
+    if (const std::size_t blank = text.find(" ?");
+        blank != std::string::npos && text.find("??") == std::string::npos) {
+      if (FromPendingQueue) {
+        RewriteDiagramOpenLookup(text, chosen, blank + 1);
+      } else {
+        std::string written = text.substr(blank + 1, 1);
+        const std::size_t q = blank + 2;
+        if (q + 4 <= text.size() && text[q] == '.') written += text.substr(q, 4);
+        ReplaceNameInText(written, "'" + chosen + " '");
+      }
     }
     file = chosen;
   } else if (file.size() >= 2 && file.front() == '\'' && file.back() == '\'') {

@@ -18,6 +18,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
+#include "frontend/DiagramInputs.h"
 #include "reports/records/PrintEngine.h"
 #include "tables/TableStore.h"
 #include "units/UnitCheck.h"
@@ -84,6 +85,7 @@ class ReportBuilder {
         ResidualLineColor::Red);
     if (isMain) InputRows();
     MarkIntegrationVariables(block);
+    if (isMain) DiagramInputRows();
 
     std::vector<EquationRecHndl> order;
     auto addWhere = [&](auto pred) {
@@ -142,6 +144,13 @@ class ReportBuilder {
     for (const auto& [column, link] : ColumnsEnteredInRun())
       if (VariableRec* v = BlockVariableAt(&main, link->VarNo))
         InputRow("T", *v, runs, link->Data[static_cast<std::size_t>(TableRunNo - 1)]);
+  }
+
+  // The Diagram window's string inputs: no equation carries them.
+  void DiagramInputRows() {
+    for (const DiagramStringInput& input : DiagramStringInputs)
+      Add(std::string("D \t 0.000E+00\t 0.000E+00\t") + (r_.ShowsUnits ? " OK\t" : "") + "1\t" + input.Line,
+          ResidualLineColor::Black);
   }
 
   static void MarkIntegrationVariables(BlockRec& block) {

@@ -8,6 +8,7 @@ TDiagramLists DiagramLists;
 Boolean DiagramVisible = false;
 Boolean DiagramInputsRequested = false;
 Boolean DiagramUpdateRunning = false;
+Boolean UpdatingInputs = false;
 Boolean DiagramAnimating = false;
 Boolean DiagramCalcButtonRun = false;
 

@@ -251,6 +251,9 @@ extern Boolean DiagramInputsRequested;
 // Set while the window updates its inputs after a change (only the controls
 // with ExecuteonChange count then).
 extern Boolean DiagramUpdateRunning;
+// Set while the window's UpdateInputs runs the drop-down change handlers: an
+// OPENLOOKUP whose file name begins with "?" then asks for no file.
+extern Boolean UpdatingInputs;
 // Set while the animation runs. (Whether the next solve is to animate is
 // DiagramAnimation, solver/SolverState.h.)
 extern Boolean DiagramAnimating;

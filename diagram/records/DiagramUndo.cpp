@@ -20,36 +20,17 @@ T* Mapped(const std::unordered_map<const T*, T*>& map, const T* from) {
   return it == map.end() ? nullptr : it->second;
 }
 
-template <class Control>
-void ForgetIn(std::vector<std::unique_ptr<PlotObjectRec>>& objects, const Control* c,
-              Control* GroupMemberEntry::*field) {
-  for (auto& o : objects) {
-    if (!o) continue;
-    auto& m = o->GroupMembers;
-    m.erase(std::remove_if(m.begin(), m.end(),
-                           [&](const GroupMemberEntry& e) {
-                             return e.EntryKind == GroupMemberEntry::Member && e.*field == c;
-                           }),
-            m.end());
-  }
-}
+template <class T>
+using ControlMap = std::unordered_map<const T*, T*>;
 
-// The controls are not copied: after a swap each takes its group from the
-// member lists of the groups now current (none when no group lists it).
-void AttachControls(TDiagramLists& lists) {
-  for (auto& b : lists.ButtonList)
-    if (b) b->inGroup = nullptr;
-  for (auto& c : lists.CheckButtonList)
-    if (c) c->inGroup = nullptr;
-  for (auto& r : lists.RadioGroupList)
-    if (r) r->inGroup = nullptr;
-  for (auto& g : lists.ObjectList) {
-    if (!g || g->ObjectType != PGroup) continue;
-    for (GroupMemberEntry& e : g->GroupMembers) {
-      if (e.Button) e.Button->inGroup = g.get();
-      if (e.CheckBox) e.CheckBox->inGroup = g.get();
-      if (e.RadioGroup) e.RadioGroup->inGroup = g.get();
-    }
+// Whole copies of a list of controls; map takes each original to its copy.
+template <class T>
+void CopyControls(const std::vector<std::unique_ptr<T>>& from, std::vector<std::unique_ptr<T>>& to,
+                  ControlMap<T>& map) {
+  for (const auto& c : from) {
+    if (!c) continue;
+    to.push_back(std::make_unique<T>(*c));
+    map[c.get()] = to.back().get();
   }
 }
 
@@ -165,6 +146,9 @@ std::unique_ptr<DiagramTextRec> CopyDiagramText(const DiagramTextRec& t) {
 void DisposeBackup(TDiagramBackup& backup) {
   backup.TextList.clear();
   backup.ObjectList.clear();
+  backup.ButtonList.clear();
+  backup.CheckButtonList.clear();
+  backup.RadioGroupList.clear();
   backup.Picture.reset();
   backup.HasPicture = false;
   backup.DiagramOffset = SmallPoint{};
@@ -196,13 +180,25 @@ void MakeBackup(TDiagramLists& lists, TDiagramBackup& backup, Integer windowNo,
     backup.ObjectList.push_back(CopyDiagramObject(*o));
     objects[o.get()] = backup.ObjectList.back().get();
   }
+  ControlMap<TPlotButton> buttons;
+  ControlMap<TmyCheckBox> boxes;
+  ControlMap<TmyRadioGroup> radios;
+  CopyControls(lists.ButtonList, backup.ButtonList, buttons);
+  CopyControls(lists.CheckButtonList, backup.CheckButtonList, boxes);
+  CopyControls(lists.RadioGroupList, backup.RadioGroupList, radios);
   // The copies point at the copies only.
   for (auto& t : backup.TextList) t->inGroup = Mapped(objects, t->inGroup);
+  for (auto& b : backup.ButtonList) b->inGroup = Mapped(objects, b->inGroup);
+  for (auto& c : backup.CheckButtonList) c->inGroup = Mapped(objects, c->inGroup);
+  for (auto& r : backup.RadioGroupList) r->inGroup = Mapped(objects, r->inGroup);
   for (auto& o : backup.ObjectList) {
     o->InGroup = Mapped(objects, o->InGroup);
     for (GroupMemberEntry& e : o->GroupMembers) {
       if (e.Object) e.Object = Mapped(objects, e.Object);
       if (e.Text) e.Text = Mapped(texts, e.Text);
+      if (e.Button) e.Button = Mapped(buttons, e.Button);
+      if (e.CheckBox) e.CheckBox = Mapped(boxes, e.CheckBox);
+      if (e.RadioGroup) e.RadioGroup = Mapped(radios, e.RadioGroup);
     }
   }
   backup.Valid = true;
@@ -233,17 +229,9 @@ TRestoreResult RestoreBackup(TDiagramLists& lists, TDiagramBackup& backup, Integ
   }
   std::swap(lists.TextList, backup.TextList);
   std::swap(lists.ObjectList, backup.ObjectList);
-  AttachControls(lists);
+  std::swap(lists.ButtonList, backup.ButtonList);
+  std::swap(lists.CheckButtonList, backup.CheckButtonList);
+  std::swap(lists.RadioGroupList, backup.RadioGroupList);
   result.Restored = true;
   return result;
-}
-
-void ForgetControlInBackup(const TPlotButton* b) {
-  ForgetIn(DiagramBackup.ObjectList, b, &GroupMemberEntry::Button);
-}
-void ForgetControlInBackup(const TmyCheckBox* c) {
-  ForgetIn(DiagramBackup.ObjectList, c, &GroupMemberEntry::CheckBox);
-}
-void ForgetControlInBackup(const TmyRadioGroup* r) {
-  ForgetIn(DiagramBackup.ObjectList, r, &GroupMemberEntry::RadioGroup);
 }

@@ -1,11 +1,10 @@
-// One level of undo for the diagram's text items, graphic objects and the
-// background picture of the window that made it. Buttons, check boxes,
-// radio groups and hot areas are not backed up. Undo swaps the backup with
-// the current lists, so a second Undo brings the first state back.
+// One level of undo for the diagram's text items, graphic objects, buttons,
+// check boxes, radio groups and the background picture of the window that
+// made it. Hot areas are not backed up. Undo swaps the backup with the
+// current lists, so a second Undo brings the first state back.
 //
 // The copies are whole: each copy's group pointers and member lists point
-// at the copies, and the controls take their groups from the side that is
-// current after each swap, so neither side ever points into the other. Resources a window hangs
+// at the copies, so neither side ever points into the other. Resources a window hangs
 // on an object (its formatted-text control) are held by shared pointer and
 // live as long as either side needs them.
 #pragma once
@@ -20,6 +19,9 @@
 struct TDiagramBackup {
   std::vector<std::unique_ptr<DiagramTextRec>> TextList;
   std::vector<std::unique_ptr<PlotObjectRec>> ObjectList;
+  std::vector<std::unique_ptr<TPlotButton>> ButtonList;
+  std::vector<std::unique_ptr<TmyCheckBox>> CheckButtonList;
+  std::vector<std::unique_ptr<TmyRadioGroup>> RadioGroupList;
   Boolean Valid = false;
   // The background picture of window LastWindowNo and its origin.
   Boolean HasPicture = false;
@@ -45,10 +47,6 @@ void MakeBackup(TDiagramLists& lists, TDiagramBackup& backup, Integer windowNo,
 // Frees the backup; nothing to undo afterwards.
 void DisposeBackup(TDiagramBackup& backup);
 inline Boolean HasBackup(const TDiagramBackup& backup) { return backup.Valid; }
-// A control leaving the lists leaves the member lists of the backup's groups.
-void ForgetControlInBackup(const TPlotButton* button);
-void ForgetControlInBackup(const TmyCheckBox* box);
-void ForgetControlInBackup(const TmyRadioGroup* group);
 
 struct TRestoreResult {
   Boolean Restored = false;

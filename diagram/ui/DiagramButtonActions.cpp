@@ -212,9 +212,12 @@ void RemoveButton(TPlotButton& b) {
 enum class ButtonDialogEnd { Deleted, Cancelled, Accepted };
 
 template <class D>
-ButtonDialogEnd RunButtonDialog(D& d, TPlotButton& b, bool mayDelete = true) {
+ButtonDialogEnd RunButtonDialog(TDiagramForm& form, D& d, TPlotButton& b, bool mayDelete = true) {
   d.FormActivate();
   const int result = ModalDialogs().Execute(d);
+  // Undo takes back what OK or Delete does to a button already shown (a new
+  // one is not shown before its dialog is over).
+  if (b.Visible && ((result == D::DeleteResult && mayDelete) || result == QDialog::Accepted)) form.MakeBackupHere();
   if (result == D::DeleteResult && mayDelete) {
     RemoveButton(b);
     return ButtonDialogEnd::Deleted;
@@ -238,7 +241,7 @@ Boolean EditCalcButton(TDiagramForm& form, TPlotButton& b) {
   d.WB = b.Width;
   d.HB = b.Height;
   if (Services().TableNames) d.TableWindowExists = Services().TableNames(d.TableNames, d.CurrentTab);
-  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+  if (const ButtonDialogEnd end = RunButtonDialog(form, d, b); end != ButtonDialogEnd::Accepted)
     return end == ButtonDialogEnd::Deleted;
   MarkDiagramChanged();
   b.Tag = d.theAction;
@@ -313,7 +316,7 @@ Boolean EditPlotButton(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
   d.isNew = isNew;
   d.PlotWindowNo = b.Tag;
   FillPlotChoice(d);
-  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+  if (const ButtonDialogEnd end = RunButtonDialog(form, d, b); end != ButtonDialogEnd::Accepted)
     return end == ButtonDialogEnd::Deleted;
   if (isNew && !d.isButton) {
     // The tool shows the plot itself in place of the button.
@@ -334,7 +337,7 @@ Boolean EditHelpButton(TDiagramForm& form, TPlotButton& b) {
   THelpButtonInfoDlg d(&form);
   FillPattern(d, b);
   d.theFileName = b.LinkButtonFileName.str();
-  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+  if (const ButtonDialogEnd end = RunButtonDialog(form, d, b); end != ButtonDialogEnd::Accepted)
     return end == ButtonDialogEnd::Deleted;
   TakePattern(form, d, b);
   b.LinkButtonFileName = d.theFileName;
@@ -345,7 +348,7 @@ Boolean EditPrintButton(TDiagramForm& form, TPlotButton& b) {
   TPrintButtonDlg d(&form);
   FillPattern(d, b);
   d.theAction = b.LinkButtonNo == 0 ? 0 : 1;
-  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+  if (const ButtonDialogEnd end = RunButtonDialog(form, d, b); end != ButtonDialogEnd::Accepted)
     return end == ButtonDialogEnd::Deleted;
   TakePattern(form, d, b);
   b.LinkButtonNo = d.theAction;
@@ -356,7 +359,7 @@ Boolean EditLoadSaveButton(TDiagramForm& form, TPlotButton& b) {
   TLoadSaveButtonInfoDlg d(&form, b.ButtonType == SaveBButton);
   FillPattern(d, b);
   d.LinkButtonFileName = b.LinkButtonFileName.str();
-  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+  if (const ButtonDialogEnd end = RunButtonDialog(form, d, b); end != ButtonDialogEnd::Accepted)
     return end == ButtonDialogEnd::Deleted;
   TakePattern(form, d, b);
   // The file-name variable of a load or save button.
@@ -383,7 +386,7 @@ Boolean EditMovieButton(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
     d.ScreenWidth = screen->size().width();
     d.ScreenHeight = screen->size().height();
   }
-  if (const ButtonDialogEnd end = RunButtonDialog(d, b); end != ButtonDialogEnd::Accepted)
+  if (const ButtonDialogEnd end = RunButtonDialog(form, d, b); end != ButtonDialogEnd::Accepted)
     return end == ButtonDialogEnd::Deleted;
   MarkDiagramChanged();
   b.LinkButtonFileName = d.AVIFileName;
@@ -416,7 +419,7 @@ Boolean RunLinkDialog(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
   for (int k = 0; k < 4; ++k) d.VarNo[k] = b.VarNo[k];
   d.isHidden = b.Hidden;
   d.HideVarNo = b.HideVarNo;
-  if (const ButtonDialogEnd end = RunButtonDialog(d, b, !isNew); end != ButtonDialogEnd::Accepted)
+  if (const ButtonDialogEnd end = RunButtonDialog(form, d, b, !isNew); end != ButtonDialogEnd::Accepted)
     return end == ButtonDialogEnd::Deleted;
   PlaceButton(form, b, d.LB, d.TB);
   b.Width = d.WB;

@@ -838,7 +838,10 @@ Boolean TDiagramControls::DevMove(QWidget* w, QMouseEvent* e) {
   const QPoint now = e->globalPosition().toPoint();
   const QPoint d = now - down_;
   if (d.isNull()) return true;
-  if (DragSelectedControls(DiagramLists, form_->State(), RefOf(pressed_), d.x(), d.y(), resizing_, resizing_)) {
+  const TControlRef lead = RefOf(pressed_);
+  // The first step of a drag takes the undo copy.
+  if (!moved_ && lead.kind != TControlRef::None && !ControlLocked(lead)) form_->MakeBackupHere();
+  if (DragSelectedControls(DiagramLists, form_->State(), lead, d.x(), d.y(), resizing_, resizing_)) {
     moved_ = true;
     Place();
     form_->Canvas()->update();

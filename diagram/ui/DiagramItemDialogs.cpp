@@ -117,6 +117,8 @@ Boolean EditCheckBox(TDiagramForm& form, TmyCheckBox* box) {
     dlg.theCaption.clear();
   }
   const int result = ModalDialogs().Execute(dlg);
+  // Undo takes back what OK or Delete does to it.
+  if (box && (result == ControlDeleteResult || result == QDialog::Accepted)) form.MakeBackupHere();
   if (result == ControlDeleteResult && box) {
     ForgetAllWindows();
     RemoveCheckBox(DiagramLists, box);
@@ -185,6 +187,8 @@ Boolean EditRadioGroup(TDiagramForm& form, TmyRadioGroup* group) {
   }
   dlg.FormActivate();
   const int result = ModalDialogs().Execute(dlg);
+  // Undo takes back what OK or Delete does to it.
+  if (group && (result == ControlDeleteResult || result == QDialog::Accepted)) form.MakeBackupHere();
   if (result == ControlDeleteResult && group) {
     ForgetAllWindows();
     RemoveRadioGroup(DiagramLists, group);

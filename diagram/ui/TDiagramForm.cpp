@@ -50,6 +50,9 @@
 namespace {
 
 constexpr int ToolBarWidth = 57, ToolBarHeight = 285;
+// A new window's size and the place of its tool bar.
+constexpr int NewWindowWidth = 640, NewWindowHeight = 440;
+constexpr int NewToolBarLeft = 425, NewToolBarTop = 15;
 
 struct ToolButtonSpec {
   const char* name;
@@ -181,10 +184,20 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
   view_->viewport()->setMouseTracking(true);
   if (windowNo == 0) {
     setWindowTitle("Diagram Window");
-    resize(640, 440);
+    resize(NewWindowWidth, NewWindowHeight);
   } else if (const HotAreaRec* h = FirstHotAreaOf(windowNo)) {
     setWindowTitle(QStringFromCp1252(h->Name.str()));
-    resize(h->Width > 0 ? h->Width : 400, h->Height > 0 ? h->Height : 300);
+    if (h->Width > 0 && h->Height > 0) {
+      resize(h->Width, h->Height);
+    } else {
+      // A window just made opens as the main one does: its whole tool bar
+      // shows, clear of where new items go.
+      resize(NewWindowWidth, NewWindowHeight);
+      if (DiagramWindowSettings* w = WindowSettings()) {
+        w->ToolBarLeft = NewToolBarLeft;
+        w->ToolBarTop = NewToolBarTop;
+      }
+    }
   }
   if (windowNo == 0) {
     DiagramClientSizeHook = &DiagramClientSize;
@@ -238,7 +251,7 @@ void TDiagramForm::BuildToolBar() {
   toolBar_->setFrameShadow(QFrame::Raised);
   toolBar_->setAutoFillBackground(true);
   toolBar_->setFixedSize(ToolBarWidth, ToolBarHeight);
-  toolBar_->move(425, 15);
+  toolBar_->move(NewToolBarLeft, NewToolBarTop);
   toolBar_->installEventFilter(this);
   auto* close = new QToolButton(toolBar_);
   close->setObjectName("CloseToolBar");
@@ -808,7 +821,7 @@ void TDiagramForm::keyPressEvent(QKeyEvent* event) {
       else event->ignore();
       return;
     }
-    if (MoveSelection(dx, dy)) event->accept();
+    if (MoveSelection(dx, dy, event->isAutoRepeat())) event->accept();
     else event->ignore();
     return;
   }
@@ -870,8 +883,10 @@ Boolean TDiagramForm::MoveHotAreaUnderPointer(Integer dx, Integer dy) {
   return true;
 }
 
-Boolean TDiagramForm::MoveSelection(Integer dx, Integer dy) {
+Boolean TDiagramForm::MoveSelection(Integer dx, Integer dy, Boolean repeated) {
   if (!AnySelected()) return false;
+  // A key held down moves in one step that Undo takes back.
+  if (!repeated) MakeBackupHere();
   // A formatted-text object being typed in keeps its keys.
   const Boolean skipObjects = false;
   MoveSelectionBy(DiagramLists, DiagramWindowNo, dx, dy, skipObjects);
@@ -920,7 +935,7 @@ void TDiagramForm::showEvent(QShowEvent* event) {
 
 void TDiagramForm::PlaceNewToolBar() {
   barFromSettings_ = false;
-  toolBar_->move(425, 15);
+  toolBar_->move(NewToolBarLeft, NewToolBarTop);
   KeepToolBarInside();
 }
 

@@ -209,6 +209,9 @@ class TDiagramForm : public TGForm {
   // Paste into the input being typed in run mode; false when none is.
   Boolean PasteIntoInput(const QString& text);
 
+  // Takes the undo copy of the diagram in this window.
+  void MakeBackupHere();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -226,10 +229,9 @@ class TDiagramForm : public TGForm {
   void ReleaseToolButtons();
   void PaintBand(QPainter& p);
   Boolean CanvasMouse(QEvent* event);
-  Boolean MoveSelection(Integer dx, Integer dy);
+  Boolean MoveSelection(Integer dx, Integer dy, Boolean repeated);
   void PlaceEdit();
   void HideEdit();
-  void MakeBackupHere();
   Boolean RotateSelectedObjects();
   void SaveToolBarPlace();
   DiagramWindowSettings* WindowSettings() const;

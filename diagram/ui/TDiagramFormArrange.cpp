@@ -1,6 +1,8 @@
 // Development mode of a diagram window: selection by click, Select All,
 // Delete, Undo, the Group, Ungroup and Align buttons, the drawing order and
 // the pop-up menu.
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -13,6 +15,8 @@
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/records/DiagramUndo.h"
+#include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/DiagramMovies.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/TDiagramForm.h"
@@ -93,6 +97,13 @@ void TDiagramForm::doUndo() {
   const QSize c = ClientSize();
   const TRestoreResult r = RestoreBackup(DiagramLists, DiagramBackup, DiagramWindowNo, c.width(), c.height());
   if (!r.Restored) return;
+  // The player lets go of a movie button that went with the swap.
+  if (TPlotButton* movie = CurrentMovieButton();
+      movie && std::none_of(DiagramLists.ButtonList.begin(), DiagramLists.ButtonList.end(),
+                            [movie](const auto& b) { return b.get() == movie; }))
+    ForgetMovieButton(movie);
+  for (TDiagramForm* f : DiagramForms())
+    if (f->Controls()) f->Controls()->Sync();
   if (r.Resize) resize(size() + QSize(r.ClientWidth - c.width(), r.ClientHeight - c.height()));
   DocumentUnchanged = false;
   UpdateToolbarButtons();

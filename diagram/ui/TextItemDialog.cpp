@@ -968,7 +968,9 @@ Boolean TDiagTextDlg::DoOK() {
     }
     if (!item->DropDown) item->Justification = 0;
     if (isString && !item->WithUnits) item->DropDown.reset();
-    const Extended shown = v->Value == NotSetValue ? v->Guess : v->Value;
+    // A variable compiled but not yet solved has no value to show either.
+    const Boolean noValue = v->Value == NotSetValue || v->Value == NotComputedValue;
+    const Extended shown = noValue ? v->Guess : v->Value;
     item->theText = isString ? PooledString(static_cast<Integer>(shown)) : FormatNumber(v->DisplayF, shown);
     if (!isString) {
       item->Value = v->Value;
@@ -977,6 +979,9 @@ Boolean TDiagTextDlg::DoOK() {
         item->SliderShowValue = ShowValueCB->isChecked();
         item->SliderWidth = SliderWidthSpin->value();
         item->IntegersOnly = IntegerCB->isChecked();
+        // The slider gives a variable without a value its own, the thumb
+        // where the guess lies.
+        if (noValue) ApplySliderPosition(*item, SliderPositionOf(v->Guess, v->Lower, v->Upper));
       } else {
         item->DropDownIndex = 0;
         item->HasSlider = false;

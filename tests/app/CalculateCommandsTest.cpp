@@ -47,6 +47,7 @@
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
 #include "frontend/CompilePass.h"
+#include "reports/ui/TFormattedForm.h"
 #include "shell/ShellState.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
@@ -313,6 +314,37 @@ TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
   main->RunMenuCommand("Solve1");
   EXPECT_LE(ErrorNo, 0);
   EXPECT_EQ(Var("y")->Value, 5);
+}
+
+// Showing the formatted equations compiles the model where needed but keeps
+// the solution, its values and the commands that need it; only a shown
+// window is recorded.
+TEST_F(CalculateCommandsTest, FormattedEquationsKeepTheSolutionAvailable) {
+  SetText("x = 2\ry = x + 3");
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(ModelSolved);
+  std::vector<std::string> macro;
+  MacroRecording = true;
+  MacroMemoAddHook = [&macro](const std::string& line) { macro.push_back(line); };
+  for (const bool recompile : {false, true}) {
+    CompiledModelCurrent = !recompile;
+    main->FormattedEquations1Click();
+    EXPECT_LE(ErrorNo, 0) << recompile;
+    EXPECT_TRUE(ModelSolved) << recompile;
+    ASSERT_NE(Var("y"), nullptr);
+    EXPECT_EQ(Var("y")->Value, 5) << recompile;
+    EXPECT_TRUE(FormattedForm()->IsVisible) << recompile;
+  }
+  main->UpdateCalculateMenu();
+  EXPECT_TRUE(main->Action("UpdateGuesses1")->isEnabled());
+  EXPECT_EQ(macro, (std::vector<std::string>{"ShowWindow Formatted", "ShowWindow Formatted"}));
+
+  FormattedForm()->Hide();
+  SetText("x = (2");
+  main->FormattedEquations1Click();
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_FALSE(FormattedForm()->IsVisible);
+  EXPECT_EQ(macro.size(), 2u);
 }
 
 TEST_F(CalculateCommandsTest, CheckShowsTheCompileSummaryWithoutSolving) {

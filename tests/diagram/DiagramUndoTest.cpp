@@ -29,7 +29,7 @@ TEST_F(DiagramUndo, MoveUndoUndoGoesBackThenForward) {
   EXPECT_FALSE(RestoreBackup(DiagramLists, DiagramBackup, 0, 600, 350).Restored);
 }
 
-TEST_F(DiagramUndo, ButtonsAreNotUndoneAndTheWindowSizeSwaps) {
+TEST_F(DiagramUndo, ControlsSwapWithTheItemsAndTheWindowSizeSwaps) {
   DiagramTextRec& t = AddText(inputvar);
   t.theText = "before";
   MakeBackup(DiagramLists, DiagramBackup, 1, 500, 250);
@@ -39,8 +39,9 @@ TEST_F(DiagramUndo, ButtonsAreNotUndoneAndTheWindowSizeSwaps) {
   TRestoreResult r = RestoreBackup(DiagramLists, DiagramBackup, 0, 640, 480);
   EXPECT_FALSE(r.Resize);
   EXPECT_EQ(DiagramLists.TextList[0]->theText.str(), "before");
-  EXPECT_EQ(DiagramLists.ButtonList.size(), 1u);
+  EXPECT_TRUE(DiagramLists.ButtonList.empty());
   RestoreBackup(DiagramLists, DiagramBackup, 0, 640, 480);
+  EXPECT_EQ(DiagramLists.ButtonList.size(), 1u);
   // In its own window: the size it had, then the new one again.
   r = RestoreBackup(DiagramLists, DiagramBackup, 1, 800, 250);
   EXPECT_TRUE(r.Resize);
@@ -50,11 +51,12 @@ TEST_F(DiagramUndo, ButtonsAreNotUndoneAndTheWindowSizeSwaps) {
   EXPECT_EQ(r.ClientWidth, 800);
 }
 
-TEST_F(DiagramUndo, CopiesOfAGroupPointAtTheCopiesAndControlsFollowTheSwap) {
+TEST_F(DiagramUndo, CopiesOfAGroupPointAtTheCopiesOfItsMembers) {
   PlotObjectRec& box = AddObject(PBox, 0, 0, 5, 5);
   DiagramTextRec& text = AddText(justtext);
   TmyCheckBox& check = AddCheckBox(0, 0);
-  box.Selected = text.Selected = check.Selected = true;
+  TPlotButton& button = AddButton(0, 0);
+  box.Selected = text.Selected = check.Selected = button.Selected = true;
   PlotObjectRec* group = GroupSelection(DiagramLists, view);
   ASSERT_NE(group, nullptr);
   MakeBackup(DiagramLists, DiagramBackup, 0, 600, 350);
@@ -69,29 +71,43 @@ TEST_F(DiagramUndo, CopiesOfAGroupPointAtTheCopiesAndControlsFollowTheSwap) {
   ASSERT_EQ(m.Texts.size(), 1u);
   EXPECT_EQ(m.Texts[0], DiagramBackup.TextList.front().get());
   EXPECT_EQ(DiagramBackup.TextList.front()->inGroup, &groupCopy);
-  EXPECT_EQ(m.CheckBoxes, (std::vector<TmyCheckBox*>{&check}));  // controls are shared
+  EXPECT_EQ(m.CheckBoxes, (std::vector<TmyCheckBox*>{DiagramBackup.CheckButtonList.front().get()}));
+  EXPECT_EQ(m.Buttons, (std::vector<TPlotButton*>{DiagramBackup.ButtonList.front().get()}));
+  EXPECT_EQ(DiagramBackup.CheckButtonList.front()->inGroup, &groupCopy);
+  EXPECT_EQ(DiagramBackup.ButtonList.front()->inGroup, &groupCopy);
+  EXPECT_EQ(check.inGroup, group);  // the live side is untouched
 
-  // The live group goes; Undo brings it back and the check box with it.
+  // The live group goes; Undo brings it back with its members.
   RemoveObject(DiagramLists, group, &view);
   EXPECT_EQ(check.inGroup, nullptr);
   RestoreBackup(DiagramLists, DiagramBackup, 0, 600, 350);
-  EXPECT_EQ(check.inGroup, DiagramLists.ObjectList.back().get());
-  EXPECT_EQ(check.inGroup->ObjectType, PGroup);
+  const PlotObjectRec* back = DiagramLists.ObjectList.back().get();
+  EXPECT_EQ(back->ObjectType, PGroup);
+  EXPECT_EQ(DiagramLists.CheckButtonList.front()->inGroup, back);
+  EXPECT_EQ(DiagramLists.ButtonList.front()->inGroup, back);
   RestoreBackup(DiagramLists, DiagramBackup, 0, 600, 350);
-  EXPECT_EQ(check.inGroup, nullptr);  // the redone state has no group
+  EXPECT_EQ(DiagramLists.CheckButtonList.front()->inGroup, nullptr);  // the redone state has no group
 }
 
-TEST_F(DiagramUndo, AControlDeletedAfterTheBackupLeavesTheBackupsGroups) {
+TEST_F(DiagramUndo, AControlDeletedAfterTheBackupComesBackInItsGroup) {
   PlotObjectRec& box = AddObject(PBox, 0, 0, 5, 5);
   TPlotButton& button = AddButton(0, 0);
+  button.Caption = "Go";
   box.Selected = button.Selected = true;
   GroupSelection(DiagramLists, view);
   MakeBackup(DiagramLists, DiagramBackup, 0, 600, 350);
   RemoveButton(DiagramLists, &button);
   RestoreBackup(DiagramLists, DiagramBackup, 0, 600, 350);
+  ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
+  TPlotButton* restored = DiagramLists.ButtonList[0].get();
+  EXPECT_EQ(restored->Caption, "Go");
   const PlotObjectRec& group = *DiagramLists.ObjectList.back();
-  EXPECT_TRUE(GroupMembersOf(group).Buttons.empty());  // no pointer to the freed button
-  EXPECT_EQ(DescribeGroupList(group), "object, 88, 88, 88, 88, 88");
+  EXPECT_EQ(GroupMembersOf(group).Buttons, (std::vector<TPlotButton*>{restored}));
+  EXPECT_EQ(restored->inGroup, &group);
+  // Redo: the button is gone again, and the group left then has none.
+  RestoreBackup(DiagramLists, DiagramBackup, 0, 600, 350);
+  EXPECT_TRUE(DiagramLists.ButtonList.empty());
+  EXPECT_TRUE(GroupMembersOf(*DiagramLists.ObjectList.back()).Buttons.empty());
 }
 
 TEST_F(DiagramUndo, FormattedTextControlsLiveWhileEitherSideHoldsThem) {

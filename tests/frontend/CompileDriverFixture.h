@@ -86,6 +86,7 @@ class CompileDriverFixture : public FrontEndTest {
     ConditionalActive = true;
     ConditionalStack.clear();
     PendingStatements.clear();
+    DiagramStringInputs.clear();
     PendingReleased = false;
     MacroSetVariables.clear();
     DiagramLists.Clear();

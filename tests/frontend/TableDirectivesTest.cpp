@@ -2,6 +2,7 @@
 // while compiling, $SAVELOOKUP/$SAVETABLE, $COPYTOLOOKUP and $EXPORT after
 // the solution.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/MessageTable.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
+#include "diagram/records/DiagramItems.h"
 #include "documents/TableFiles.h"
 #include "frontend/Directives.h"
 #include "frontend/TableDirectives.h"
@@ -326,6 +328,103 @@ TEST_F(TableDirectivesTest, OpenLookupReadsAFileOnceAndAgainWhenItChanges) {
   OpenLookupDirective("OPENLOOKUP 'h.txt'", handled);
   CurrentFunctionNo = 0;
   EXPECT_EQ(ErrorNo, 650);
+}
+
+// A "?" queued from the Diagram window: the choice goes back into the
+// diagram line that holds the directive, so the next solve asks no more; while
+// the window updates its inputs nothing is asked.
+TEST_F(TableDirectivesTest, OpenLookupAskedFromTheDiagramWritesTheChoiceBack) {
+  const std::string file = folder.Path("X.CSV");
+  WriteFileText(file, "1,10\r\n2,20\r\n");
+  DiagramVisible = DiagramInputsRequested = true;
+  auto box = std::make_unique<TmyCheckBox>();
+  box->Checked = true;
+  box->DoWhenChecked = {"$OPENLOOKUP ? T$"};
+  TmyCheckBox& added = *box;
+  DiagramLists.CheckButtonList.push_back(std::move(box));
+  ui.fileAnswers = {file};
+  Solve("w = LOOKUP(T$, 2, 2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(ui.fileDialogs, (std::vector<std::string>{"Open Lookup File"}));
+  EXPECT_EQ(added.DoWhenChecked[0], "$OPENLOOKUP  " + file + " T$");
+  EXPECT_NEAR(Value("w"), 20, 1e-9);
+  Solve("w = LOOKUP(T$, 2, 2)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_NEAR(Value("w"), 20, 1e-9);
+
+  // A text item holding the directive comes first; an extension written after
+  // the "?" goes.
+  struct Case {
+    const char* item;
+    const char* directive;
+    std::string rewritten;
+  } cases[] = {
+      {"Steam//$openlookup ?.csv T$", "OPENLOOKUP ?.csv T$", "Steam//$openlookup  " + file + " T$"},
+      {"$OPENLOOKUP ?", "OPENLOOKUP ?", "$OPENLOOKUP  " + file + " "},
+  };
+  FromPendingQueue = true;
+  for (const Case& c : cases) {
+    auto item = std::make_unique<DiagramTextRec>();
+    item->theText = c.item;
+    DiagramTextRec& text = *item;
+    DiagramLists.TextList.push_back(std::move(item));
+    added.DoWhenChecked = {std::string("$") + c.directive};
+    ui.fileAnswers = {file};
+    Boolean handled = false;
+    OpenLookupDirective(c.directive, handled);
+    EXPECT_EQ(ErrorNo, 0) << c.item;
+    EXPECT_EQ(text.theText.str(), c.rewritten) << c.item;
+    EXPECT_EQ(added.DoWhenChecked[0], std::string("$") + c.directive) << c.item;
+    DiagramLists.TextList.clear();
+  }
+
+  const std::size_t asked = ui.fileDialogs.size();
+  UpdatingInputs = true;
+  Boolean handled = false;
+  OpenLookupDirective("OPENLOOKUP ? T$", handled);
+  UpdatingInputs = false;
+  FromPendingQueue = false;
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(ui.fileDialogs.size(), asked);
+}
+
+// The file chosen for a diagram line is written so that the directive reads
+// it back, blanks and all: the next solve opens the same table unasked.
+TEST_F(TableDirectivesTest, OpenLookupChoiceWrittenIntoTheDiagramReadsBack) {
+  const struct {
+    const char* folder;
+    const char* name;
+    Boolean quoted;
+  } cases[] = {{"plain", "X.CSV", false}, {"with blanks", "Steam table.csv", true}};
+  DiagramVisible = DiagramInputsRequested = true;
+  for (const auto& c : cases) {
+    std::filesystem::create_directories(folder.Path(c.folder));
+    const std::string file = folder.Path(std::string(c.folder) + "/" + c.name);
+    WriteFileText(file, "1,10\r\n2,20\r\n");
+    DiagramLists.CheckButtonList.clear();
+    auto box = std::make_unique<TmyCheckBox>();
+    box->Checked = true;
+    box->DoWhenChecked = {"$OPENLOOKUP ? T$"};
+    TmyCheckBox& added = *box;
+    DiagramLists.CheckButtonList.push_back(std::move(box));
+    ui.fileDialogs.clear();
+    ui.fileAnswers = {file};
+    Solve("w = LOOKUP(T$, 2, 2)");
+    ASSERT_EQ(ErrorNo, 0) << c.name << ": " << GetMessageText(ErrorNo);
+    const std::string named = c.quoted ? "'" + file + "'" : file;
+    EXPECT_EQ(added.DoWhenChecked[0], "$OPENLOOKUP  " + named + " T$") << c.name;
+    ASSERT_NE(TableStores[TableKindLookup], nullptr);
+    const std::size_t tables = TableStores[TableKindLookup]->Tables.size();
+    const std::string table = Text("T$");
+    Solve("w = LOOKUP(T$, 2, 2)");
+    ASSERT_EQ(ErrorNo, 0) << c.name << ": " << GetMessageText(ErrorNo);
+    EXPECT_EQ(ui.fileDialogs.size(), 1u) << c.name;
+    EXPECT_EQ(TableStores[TableKindLookup]->Tables.size(), tables) << c.name;
+    EXPECT_EQ(Text("T$"), table) << c.name;
+    EXPECT_NEAR(Value("w"), 20, 1e-9) << c.name;
+  }
+  DiagramLists.CheckButtonList.clear();
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "SolvedModelFixture.h"
+#include "compiler/BlockVariables.h"
 #include "core/ServiceState.h"
+#include "core/TextUtils.h"
+#include "diagram/records/DiagramItems.h"
 #include "tables/TableStore.h"
 #include "units/UnitCheck.h"
 #include "windows/EquationTextRewrite.h"
@@ -97,6 +101,43 @@ TEST_F(ResidualReportTest, TableRunListsTheEnteredCellsOfTheRun) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(Field(rows[0], 3), "3");
   EXPECT_EQ(Field(rows[0], 4), std::string(1, ResBoldOn) + "P" + ResBoldOff + "=5");
+}
+
+// Every Diagram window input has a "D" row: a number through its hidden
+// equation, a string input (which no equation carries) through its own row.
+TEST_F(ResidualReportTest, DiagramInputsEachHaveOneDRow) {
+  CurrentBlock = MainBlock;
+  for (const char* name : {"X", "N$"}) {
+    AddVariable(name);
+    VariableHndl v = MainBlock->Variable[MainBlock->NVars];
+    v->Value = NotComputedValue;
+    v->HoldValue = 3;
+    auto item = std::make_unique<DiagramTextRec>();
+    item->TextType = inputvar;
+    item->VarNo = static_cast<SmallInt>(MainBlock->NVars);
+    item->theText = "steam";
+    DiagramLists.TextList.push_back(std::move(item));
+  }
+  DiagramVisible = DiagramInputsRequested = true;
+  InstallUnitChecker(&AcceptEveryUnit);
+  struct Case {
+    Boolean units;
+    std::string stringRow;
+  } cases[] = {
+      {false, "D \t 0.000E+00\t 0.000E+00\t1\t\x01N$\x02='steam'"},
+      {true, "D \t 0.000E+00\t 0.000E+00\t OK\t1\t\x01N$\x02='steam'"},
+  };
+  for (const Case& c : cases) {
+    ActiveFormatInfo.AutoCheckUnits = c.units;
+    SolveText("Y = 2*X\rS$ = N$");
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    std::vector<std::string> rows;
+    for (const ResidualLine& line : BuildResidualReport().Lines)
+      if (TrimText(Field(line.Text, 0)) == "D") rows.push_back(line.Text);
+    ASSERT_EQ(rows.size(), 2u) << c.units;
+    EXPECT_EQ(rows[0], c.stringRow);
+    EXPECT_NE(rows[1].find("=3"), std::string::npos) << rows[1];
+  }
 }
 
 TEST_F(ResidualReportTest, UnitsColumnNeedsTheSettingAndAChecker) {

@@ -28,6 +28,7 @@
 #include "core/Settings.h"
 #include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
+#include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
@@ -555,8 +556,13 @@ void TEquationForm::RichEditUrlClick(const std::string& link) {
       case LinkWindow::Solution: BringWindowToFront(2); break;
       case LinkWindow::Report: BringWindowToFront(12); break;
       case LinkWindow::Calculator: RunMainCommand("Calculator1", "Calculator"); break;
-      // The plot tabs belong to the Plot window; its number selects a tab there.
-      case LinkWindow::Plot: BringWindowToFront(9); break;
+      case LinkWindow::Plot:
+        // A number outside the plots leaves the current one.
+        if (auto* plots = qobject_cast<TPlotForm*>(WindowExists(9) ? WindowTable[9] : nullptr);
+            plots && action.PlotNo >= 1 && action.PlotNo <= plots->TabCount())
+          plots->SelectTab(action.PlotNo - 1);
+        BringWindowToFront(9);
+        break;
       case LinkWindow::Diagram: BringWindowToFront(7); break;
       case LinkWindow::None: break;
     }

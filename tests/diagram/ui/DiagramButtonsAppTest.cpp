@@ -19,6 +19,7 @@
 #include "analysis/ui/TMinMaxDlg.h"
 #include "app/ProgramStart.h"
 #include "app/QtMacroHost.h"
+#include "app/QtMacroPlotHost.h"
 #include "app/TZOV_D.h"
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
@@ -39,6 +40,7 @@
 #include "documents/ModelDocument.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
+#include "macro/MacroPlotHost.h"
 #include "reports/records/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
@@ -97,6 +99,64 @@ class DiagramButtonsAppTest : public RunningProgramTest {
 
   TDiagramForm* diagram = nullptr;
 };
+
+// Windows > Diagram Window and the Diagram tool button show the window,
+// compiling a model not solved yet; pressed again on the window in front they
+// hide or show its tool bar. A child window's item does the same for its
+// window. The lines recorded show the same windows again.
+TEST_F(DiagramButtonsAppTest, TheDiagramWindowCommandsShowToggleAndRecord) {
+  std::vector<std::string> macro;
+  MacroRecording = true;
+  MacroMemoAddHook = [&macro](const std::string& line) { macro.push_back(line); };
+  equations->Editor->SetPlainText("x = 2\ry = x + 1");
+  main->DiagramWindow1Click();
+  EXPECT_TRUE(diagram->IsVisible);
+  EXPECT_EQ(ActiveChildWindow, diagram);
+  EXPECT_NE(Var("y"), nullptr);
+  EXPECT_EQ(macro, (std::vector<std::string>{"ShowWindow Diagram"}));
+  const Boolean runMode = diagram->RunMode();
+  main->DiagramWindow1Click();
+  EXPECT_NE(diagram->RunMode(), runMode);
+  main->DiagramWindowButton1Click();
+  EXPECT_EQ(diagram->RunMode(), runMode);
+  EXPECT_EQ(macro.size(), 1u);
+
+  // A solution stays available after the window was shown.
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(ModelSolved);
+  diagram->Hide();
+  main->DiagramWindowButton1Click();
+  EXPECT_TRUE(diagram->IsVisible);
+  EXPECT_TRUE(ModelSolved);
+
+  auto area = std::make_unique<HotAreaRec>();
+  area->Name = "Pump Room";
+  area->WindowNo = 1;
+  DiagramLists.HotAreaList.push_back(std::move(area));
+  main->ShowDiagramWindow(1);
+  TDiagramForm* child = DiagramChildForm(1, false);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(ActiveChildWindow, child);
+  EXPECT_EQ(macro.back(), "ShowWindow Diagram 'Pump Room'");
+  const Boolean childRunMode = child->RunMode();
+  main->ShowDiagramWindow(1);
+  EXPECT_NE(child->RunMode(), childRunMode);
+
+  MacroRecording = false;
+  MacroMemoAddHook = nullptr;
+  diagram->Hide();
+  child->Hide();
+  TQtMacroHost host;
+  TQtMacroPlotHost windows;
+  SetMacroHost(&host);
+  SetMacroPlotHost(&windows);
+  RunMacroText(macro, temp.Path("show.zmf"));
+  SetMacroPlotHost(nullptr);
+  SetMacroHost(nullptr);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_TRUE(diagram->IsVisible);
+  EXPECT_TRUE(child->IsVisible);
+}
 
 TEST_F(DiagramButtonsAppTest, ASolveTableButtonSolvesOnlyItsTabAskingNothing) {
   equations->Editor->SetPlainText("y = 2*a");

@@ -27,7 +27,10 @@
 #include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/records/DiagramUndo.h"
+#include "diagram/ui/DiagramButtonActions.h"
+#include "diagram/ui/DiagramClipboardQt.h"
 #include "diagram/ui/DiagramControls.h"
+#include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/DiagramControlsRichEdit.h"
 #include "documents/RtfText.h"
 #include "diagram/ui/TDiagramForm.h"
@@ -417,6 +420,134 @@ TEST_F(DiagramControls, UndoBringsBackTheDropDownAndSliderWidgetsOfTheRestoredIt
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->count(), 2);
   EXPECT_EQ(combo->currentText(), "Water");
+}
+
+// What a person makes of a button, a check box or a radio group, Undo puts
+// back as it was: place, size, caption, settings and the names it carries.
+TEST_F(DiagramControls, UndoPutsAnEditedControlBackAsItWas) {
+  enum Kind { Button, CheckBox, Radio };
+  enum Edit { Delete, Drag, ArrowKeys, Resize, Dialog, Paste };
+  const struct {
+    Kind kind;
+    Edit edit;
+  } cases[] = {
+      {Button, Delete},   {CheckBox, Delete},   {Radio, Delete},   {Button, Drag},  {CheckBox, Drag},
+      {Radio, Drag},      {Button, ArrowKeys},  {CheckBox, ArrowKeys}, {Radio, ArrowKeys}, {Radio, Resize},
+      {Button, Dialog},   {CheckBox, Dialog},   {Radio, Dialog},   {Button, Paste},
+  };
+  const auto describe = [] {
+    std::string out;
+    const auto place = [&out](Integer l, Integer t, Integer w, Integer h, const auto& varNo) {
+      out += " @" + std::to_string(l) + "," + std::to_string(t) + " " + std::to_string(w) + "x" + std::to_string(h) +
+             " v" + std::to_string(varNo[0]) + "," + std::to_string(varNo[3]);
+    };
+    for (const auto& b : DiagramLists.ButtonList) {
+      out += "button " + b->Caption + " tag" + std::to_string(b->Tag);
+      place(b->HoldLeft, b->HoldTop, b->Width, b->Height, b->VarNo);
+      out += "; ";
+    }
+    for (const auto& c : DiagramLists.CheckButtonList) {
+      out += "box " + c->Caption + " " + c->Name.str() + (c->Checked ? " on" : " off");
+      for (const std::string& l : c->DoWhenChecked) out += " [" + l + "]";
+      place(c->HoldLeft, c->HoldTop, c->Width, c->Height, c->VarNo);
+      out += "; ";
+    }
+    for (const auto& g : DiagramLists.RadioGroupList) {
+      out += "radio " + g->Caption + " " + g->Name.str() + " #" + std::to_string(g->ItemIndex);
+      for (const std::string& i : g->Items) out += " " + i;
+      place(g->HoldLeft, g->HoldTop, g->Width, g->Height, g->VarNo);
+      out += "; ";
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    const std::string label = "kind " + std::to_string(c.kind) + " edit " + std::to_string(c.edit);
+    DiagramLists.Clear();
+    DisposeBackup(DiagramBackup);
+    Sync();
+    QWidget* w = nullptr;
+    if (c.kind == Button) {
+      TPlotButton& b = AddButton(60, 70, "Go");
+      b.Tag = 2;
+      b.VarNo[0] = 3;
+      Sync();
+      w = form_->Controls()->WidgetOf(&b);
+    } else if (c.kind == CheckBox) {
+      TmyCheckBox& b = AddBox(60, 70, "Insulated");
+      b.Name = "Wall";
+      b.DoWhenChecked = {"k = 2"};
+      b.VarNo[3] = 4;
+      Sync();
+      w = form_->Controls()->WidgetOf(&b);
+    } else {
+      TmyRadioGroup& g = AddGroup(60, 70);
+      g.Name = "Fluids";
+      g.VarNo[0] = 5;
+      Sync();
+      w = form_->Controls()->WidgetOf(&g);
+    }
+    ASSERT_NE(w, nullptr) << label;
+    const std::string before = describe();
+
+    switch (c.edit) {
+      case Delete: {
+        Press(w);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(form_, &del);
+        break;
+      }
+      case Drag: DragBy(w, QPoint(40, 30)); break;
+      case ArrowKeys: {
+        Press(w);
+        // A key held down moves in one step.
+        for (const bool repeated : {false, true, true}) {
+          QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeated);
+          QApplication::sendEvent(form_, &right);
+        }
+        break;
+      }
+      case Resize: {
+        const QPoint corner(w->width() - 2, w->height() - 2);
+        const QPoint start = w->mapToGlobal(corner);
+        Mouse(w, QEvent::MouseButtonPress, corner, Qt::NoModifier, start);
+        Mouse(w, QEvent::MouseMove, corner, Qt::NoModifier, start + QPoint(50, 40));
+        Mouse(w, QEvent::MouseButtonRelease, corner, Qt::NoModifier, start + QPoint(50, 40));
+        break;
+      }
+      case Dialog: {
+        const char* name = c.kind == Button ? "CalcButtonDlg" : c.kind == CheckBox ? "CheckBoxDlg" : "RadioDlg";
+        const char* caption = c.kind == Button ? "Edit1" : c.kind == CheckBox ? "myCaption" : "GroupCaption";
+        dialogs.Expect(name, [caption](QDialog& d) {
+          auto* text = d.findChild<QLineEdit*>(caption);
+          auto* left = d.findChild<QLineEdit*>("LeftE");
+          auto* ok = d.findChild<QPushButton*>("OKBtn");
+          if (!text || !left || !ok) return int(QDialog::Rejected);
+          text->setText("Changed");
+          left->setText("200");
+          ok->click();
+          return d.result();
+        });
+        if (c.kind == Button) EditDiagramButton(*form_, *DiagramLists.ButtonList[0]);
+        else if (c.kind == CheckBox) EditCheckBox(*form_, DiagramLists.CheckButtonList[0].get());
+        else EditRadioGroup(*form_, DiagramLists.RadioGroupList[0].get());
+        break;
+      }
+      case Paste:
+        Press(w);
+        DiagramCopy(*form_);
+        DiagramPaste(*form_);
+        break;
+    }
+    ASSERT_NE(describe(), before) << label << ": the edit changed nothing";
+    ASSERT_TRUE(form_->CanUndo()) << label;
+    main->RunMenuCommand("Undo1");
+    EXPECT_EQ(describe(), before) << label;
+    // Its widget is back in its place.
+    const std::vector<QWidget*> widgets = form_->Controls()->Widgets();
+    ASSERT_EQ(widgets.size(), 1u) << label;
+    EXPECT_EQ(widgets[0]->pos(), QPoint(60, 70) - QPoint(form_->ScrollPos().X, form_->ScrollPos().Y)) << label;
+  }
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
 TEST_F(DiagramControls, ARightClickOnACheckBoxOpensItsDialogOnceTheClickIsOver) {

@@ -200,6 +200,30 @@ TEST_F(DiagramTextDialogTest, AnInputSliderTakesItsBoundsAndRefusesInfinity) {
   EXPECT_EQ(MainBlock->Variable[a]->LowerVarNo, 0);
 }
 
+// A slider on a variable compiled but not solved gives it the value where
+// its guess lies; the item shows that number, not the not-computed mark.
+TEST_F(DiagramTextDialogTest, ANewSliderShowsTheValueItSets) {
+  Compile("y = 2*a");
+  const Integer a = Var("a");
+  ASSERT_GT(a, 0);
+  ASSERT_TRUE(Edit(nullptr, [a](TDiagTextDlg& d) {
+    d.InputRB->click();
+    for (int i = 0; i < d.ListBox1->count(); ++i)
+      if (d.ListBox1->item(i)->data(Qt::UserRole).toInt() == a) d.ListBox1->setCurrentRow(i);
+    d.ListClick();
+    d.SliderCB->setChecked(true);
+    d.MinEdit->setText("0");
+    d.MaxEdit->setText("10");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  const DiagramTextRec& input = Item(0);
+  ASSERT_TRUE(input.HasSlider);
+  EXPECT_EQ(input.SliderPosition, -80);
+  EXPECT_EQ(input.theText.str(), "1");
+  EXPECT_EQ(double(MainBlock->Variable[a]->Value), 1.0);
+}
+
 TEST_F(DiagramTextDialogTest, ANewStringVariableGetsDollarAndItsAllowedStrings) {
   Compile("y = 2*a\ra = 3");
   dialogs.Inputs = {"Colour"};

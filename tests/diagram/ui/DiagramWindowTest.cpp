@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
@@ -552,6 +553,24 @@ TEST_F(DiagramWindow, HotAreasOpenChildWindowsThatTheModelMeasuresAndHides) {
   TDiagramForm* pump = DiagramChildForm(2, false);
   ASSERT_NE(pump, nullptr);
   EXPECT_TRUE(pump->IsVisible);
+}
+
+// A child window just made opens as the main one does: its whole tool bar
+// shows, away from the places where new items and buttons go.
+TEST_F(DiagramWindow, ANewChildWindowShowsItsToolBarClearOfNewItems) {
+  AddHotArea("NEW", {100, 100, 200, 160}, 1, 0, 0);
+  TDiagramForm* child = DiagramChildForm(1);
+  ASSERT_NE(child, nullptr);
+  child->Show();
+  QApplication::processEvents();
+  ASSERT_FALSE(child->RunMode());
+  const QFrame* bar = child->findChild<QFrame*>("ToolBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(child->Canvas()->rect().contains(bar->geometry()))
+      << bar->geometry().x() << "," << bar->geometry().y() << " in " << child->Canvas()->width() << "x"
+      << child->Canvas()->height();
+  for (const QRect& place : {QRect(10, 10, 75, 25), QRect(25, 25, 80, 25), QRect(25, 50, 120, 20)})
+    EXPECT_FALSE(bar->geometry().intersects(place)) << place.x() << "," << place.y();
 }
 
 // File > Print with the Diagram box: the main diagram, then the hot-area

@@ -28,6 +28,9 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Warnings.h"
+#include "plots/PlotWindowState.h"
+#include "plots/records/PlotRecords.h"
+#include "plots/ui/TPlotForm.h"
 #include "support/RecordingUi.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
@@ -519,6 +522,29 @@ TEST_F(EquationWindow, CommandLinkRunsItsCommand) {
   MouseClick(editor->viewport(), PointAt(3));
   EXPECT_EQ(got.size(), 255u);
   EXPECT_EQ(got.substr(0, 19), "http://example.com/");
+}
+
+// A plot link selects the plot its number names; a number beyond the plots
+// leaves the current one.
+TEST_F(EquationWindow, PlotLinkSelectsItsPlot) {
+  TPlotForm* plots = PlotForm();
+  ASSERT_NE(plots, nullptr);
+  for (int i = 0; i < 3; ++i) plots->CreateMPRPtr()->UserCaption = "P" + std::to_string(i + 1);
+  plots->RebuildTabs(1);
+  struct Case {
+    const char* link;
+    Integer plot;
+  } cases[] = {{"\\\\ZOV_PLOT3", 3}, {"\\\\ZOV_Plot 2", 2}, {"\\\\ZOV_PLOT9", 2}, {"\\\\ZOV_PLOTX", 2}};
+  for (const Case& c : cases) {
+    form->RichEditUrlClick(c.link);
+    EXPECT_EQ(CurrentPlotNo, c.plot) << c.link;
+    EXPECT_EQ(plots->windowTitle().toStdString(), "P" + std::to_string(c.plot)) << c.link;
+    EXPECT_TRUE(plots->IsVisible) << c.link;
+  }
+  text.reset();
+  main.reset();
+  DisposeAllPlotRecords();
+  ClearPlotWorkingCopy();
 }
 
 // Every start of a link, in any case; none inside a word.
