@@ -19,6 +19,7 @@
 #include "macro/OfficeAutomation.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "reports/records/PrintEngine.h"
 
 MacroRunState MacroRun;
 
@@ -130,6 +131,8 @@ void EndRun() {
   MacroRun.Lines.clear();
   MacroRun.PendingLines.clear();
   MacroFileCommandsRunEnd();
+  // A PRINTSETUP file belongs to the run that named it: a later Print asks.
+  SetPrintFileName(std::string());
   if (MacroRun.LogOpened) {
     MacroLogOpen = true;
     LogLine("Stopping at: " + NowText());

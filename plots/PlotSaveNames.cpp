@@ -25,7 +25,7 @@ std::string ProposedPlotSaveName(const std::string& tabText) {
   }
   if (name.size() > 255) name.resize(255);
   const std::string ext = PlotFileExtension(name);
-  static const char* const pictures[] = {".bmp", ".jpg", ".jpeg", ".tif", ".tiff", ".emf", ".wmf", ".svg"};
+  static const char* const pictures[] = {".bmp", ".jpg", ".jpeg", ".tif", ".tiff", ".emf", ".wmf", ".svg", ".png"};
   if (std::find(std::begin(pictures), std::end(pictures), ext) != std::end(pictures))
     name.resize(name.size() - ext.size());
   return name;
@@ -36,6 +36,7 @@ PlotSaveKind PlotSaveKindOf(const std::string& fileName) {
   if (e == ".jpg") return {2, 90};
   if (e == ".bmp") return {1, 0};
   if (e == ".tif") return {4, 0};
+  if (e == ".png") return {5, 0};
   return {3, 0};
 }
 

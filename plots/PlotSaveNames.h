@@ -16,7 +16,8 @@ std::string PlotFileExtension(const std::string& name);
 std::string ProposedPlotSaveName(const std::string& tabText);
 
 // The picture export's kind for a chosen file name: 1 bitmap, 2 JPEG
-// (quality 90), 4 TIFF, and 3 (a vector picture) for any other extension.
+// (quality 90), 4 TIFF, 5 PNG, and 3 (a vector picture) for any other
+// extension.
 struct PlotSaveKind {
   Integer doBMPorJPG = 3;
   Integer Quality = 0;

@@ -245,6 +245,16 @@ Integer WindowHelpContext(const QWidget* window) {
   return window->property("HelpContext").toInt();
 }
 
+Integer FocusHelpContext(const QWidget* widget) {
+  // A child window of the main window is no window of its own: its topic,
+  // not the main window's, belongs to a key pressed inside it.
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (w->isWindow() || qobject_cast<const TDlgForm*>(w) != nullptr) return WindowHelpContext(w);
+    if (const Integer context = w->property("HelpContext").toInt(); context > 0) return context;
+  }
+  return 0;
+}
+
 bool TDialogHelpKey::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* key = static_cast<QKeyEvent*>(event);
@@ -255,7 +265,7 @@ bool TDialogHelpKey::eventFilter(QObject* watched, QEvent* event) {
   QWidget* window = widget->window();
   // F1 inside the help itself has nothing more to open.
   if (qobject_cast<THelpViewer*>(window) != nullptr) return false;
-  ShowHelpContext(WindowHelpContext(window));
+  ShowHelpContext(FocusHelpContext(widget));
   return true;
 }
 

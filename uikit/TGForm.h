@@ -112,6 +112,9 @@ class TDialogFrames : public QObject {
 // The help topic F1 opens in a window: a TDlgForm's HelpContext, else the
 // window's "HelpContext" property; 0 (the default topic) when it has none.
 Integer WindowHelpContext(const QWidget* window);
+// The topic of F1 pressed in widget: that of the nearest window, dialog or
+// child window of the main window around it.
+Integer FocusHelpContext(const QWidget* widget);
 
 // Installed once on the application (InstallDialogHelpKey): F1 in any dialog
 // or window opens that window's topic, whatever its class; menus keep their

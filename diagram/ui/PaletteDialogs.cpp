@@ -21,6 +21,10 @@
 #include "core/TextUtils.h"
 #include "diagram/ui/ItemDialogSupport.h"
 
+namespace {
+constexpr Integer GridHelpContext = 156, PaletteHelpContext = 157;
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,6 +73,7 @@ std::vector<std::string> PalettePictures(const std::string& folder) {
 TDiagPaletteDlg::TDiagPaletteDlg(QWidget* parent, const std::string& paletteDir) : TDlgForm(parent) {
   setObjectName("DiagPaletteDlg");
   setWindowTitle("Select Figure from Palette");
+  HelpContext = PaletteHelpContext;
   PaletteItem = new QLabel(this);
   PaletteItem->setObjectName("PaletteItem");
   PaletteItem->setFixedSize(240, 200);
@@ -164,6 +169,7 @@ void TDiagPaletteDlg::ShowPicture(Integer n) {
 TDGridDlg::TDGridDlg(QWidget* parent) : TDlgForm(parent) {
   setObjectName("DGridDlg");
   setWindowTitle("Diagram Grid Information");
+  HelpContext = GridHelpContext;
   SpinX = new QSpinBox(this);
   SpinX->setObjectName("SpinX");
   SpinX->setRange(2, 200);

@@ -48,6 +48,7 @@
 #include "uikit/WindowHost.h"
 
 namespace {
+constexpr Integer DiagramWindowHelpContext = 9;
 
 constexpr int ToolBarWidth = 57, ToolBarHeight = 285;
 // A new window's size and the place of its tool bar.
@@ -153,6 +154,7 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
     : TGForm(mainWindow, ::DiagramWindowNo), DiagramWindowNo(windowNo) {
   setObjectName(windowNo == 0 ? QString("DiagramForm") : QString("DiagramForm%1").arg(windowNo));
   HasTitleButton = !RunningDistributable;
+  setProperty("HelpContext", DiagramWindowHelpContext);
   state_ = std::make_unique<TDiagramView>();
   gesture_ = std::make_unique<DiagramToolGesture>();
   view_ = new TDiagramScrollArea(this);

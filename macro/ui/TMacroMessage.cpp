@@ -9,9 +9,14 @@
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 
+namespace {
+constexpr Integer MacroMessageHelpContext = 338;
+}  // namespace
+
 TMacroMessage::TMacroMessage(QWidget* parent) : TDlgForm(parent) {
   setObjectName("MacroMessage");
   setWindowTitle("Message from Macro");
+  HelpContext = MacroMessageHelpContext;
   setFixedSize(668, 137);
   aMessage = new QTextBrowser(this);
   aMessage->setObjectName("aMessage");

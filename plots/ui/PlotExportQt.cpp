@@ -393,6 +393,28 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
       result.Done = true;
       return result;
     }
+    case 5: {
+      const UndrawnTextsMeasured measured(options);
+      RgbImage rgb;
+      if (!RenderPlotBitmap(options, rgb)) {
+        ShowAlert(GetMessageText(NotEnoughBitmapMemoryMessage), 4, true);
+        return result;
+      }
+      // Every colour the plot uses is kept; without colour, grey levels.
+      QImage image = QImage(rgb.Pixels.data(), rgb.Width, rgb.Height, rgb.Width * 3, QImage::Format_RGB888).copy();
+      if (!options.CopyPlotInColor) image = image.convertToFormat(QImage::Format_Grayscale8);
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      if (!image.save(&buffer, "PNG")) {
+        ShowAlert(GetMessageText(NotEnoughBitmapMemoryMessage), 4, true);
+        return result;
+      }
+      if (!WriteExportFile(name, std::vector<std::uint8_t>(png.begin(), png.end()))) return result;
+      result.Path = name;
+      result.Done = true;
+      return result;
+    }
     default:
       return result;
   }

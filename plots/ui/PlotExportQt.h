@@ -44,7 +44,8 @@ struct PlotExportResult {
 // doBMPorJPG: 0 the clipboard (the picture of the whole plot, the
 // bitmap or both by doBitmapPlotCopy; a macro line recorded); 1 BMP file; 2
 // JPEG file of quality; 3 SVG: under name with the extension ".svg", or on
-// the clipboard for "CLIPBOARD", or returned for "DIAGPLOT"; 4 TIFF file.
+// the clipboard for "CLIPBOARD", or returned for "DIAGPLOT"; 4 TIFF file;
+// 5 PNG file (every colour, or grey levels without colour).
 // File exports never touch the clipboard.
 PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, Integer quality,
                                  const PlotExportOptions& options);

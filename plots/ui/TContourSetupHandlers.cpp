@@ -42,12 +42,15 @@ XYZPlotKind KindOfButton(const TContourSetup& d) {
   return XYZPlotKind::Lines;
 }
 
+// Its own topic: 150 is the IF statement's.
+constexpr Integer XYZPlotHelpContext = 151;
+
 }  // namespace
 
 TContourSetup::TContourSetup(QWidget* parent, Mode mode, const PlotInfoRec* updated, Boolean legend)
     : TDlgForm(parent), mode_(mode) {
   setObjectName("ContourSetup");
-  HelpContext = 150;
+  HelpContext = XYZPlotHelpContext;
   BuildForm();
   ResolutionInd->setMaximum(XYZResolutionMax);
   for (QRadioButton* b : {Plot3DRB, Plot3DPtsRB}) {

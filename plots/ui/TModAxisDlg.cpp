@@ -78,6 +78,7 @@ void Show(QWidget* w, bool on) { w->setVisible(on); }
 TModAxisDlg::TModAxisDlg(QWidget* parent) : TDlgForm(parent) {
   setObjectName("ModAxisDlg");
   DialogActive = true;
+  HelpContext = 67;
   BuildForm();
 }
 

@@ -183,6 +183,7 @@ void TCurveListBox::mouseReleaseEvent(QMouseEvent* event) {
 TModPlot::TModPlot(QWidget* parent) : TDlgForm(parent) {
   setObjectName("ModPlot");
   DialogActive = true;
+  HelpContext = 66;
   NApplied = 0;
   inOK = false;
   BuildForm();

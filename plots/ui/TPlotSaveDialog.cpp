@@ -19,7 +19,7 @@ std::function<void(const std::string& fileName, const PlotExportOptions& options
 
 const char* const TPlotSaveDialog::Filter =
     "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif|Picture (enhanced metafile) (*.emf)|*.emf|"
-    "Picture (*.wmf)|*.wmf";
+    "Picture (*.wmf)|*.wmf|PNG (*.png)|*.png|SVG (*.svg)|*.svg";
 
 TPlotSaveDialog::TPlotSaveDialog(QWidget* parent, const QString& title) : TDlgForm(parent), title_(title) {
   setObjectName("PlotSaveDialog");
@@ -49,7 +49,7 @@ TPlotSaveDialog::TPlotSaveDialog(QWidget* parent, const QString& title) : TDlgFo
   colorCB_->setChecked(doColor);
   Resolution = std::clamp<Integer>(LastPlotSaveResolution, 0, 4);
   resolutionBox_->setCurrentIndex(Resolution);
-  FilterIndex = std::clamp<Integer>(LastPlotSaveFilter, 1, 5);
+  FilterIndex = std::clamp<Integer>(LastPlotSaveFilter, 1, FilterCount);
 }
 
 bool TPlotSaveDialog::Run(const std::string& proposed) {
@@ -58,9 +58,9 @@ bool TPlotSaveDialog::Run(const std::string& proposed) {
   bool done = false;
   if (!chosen.isEmpty()) {
     FileName = Cp1252FromQString(chosen);
-    static const char* const order[] = {".bmp", ".jpg", ".tif", ".emf", ".wmf"};
+    static const char* const order[FilterCount] = {".bmp", ".jpg", ".tif", ".emf", ".wmf", ".png", ".svg"};
     const std::string ext = PlotFileExtension(FileName);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < FilterCount; ++i)
       if (ext == order[i]) FilterIndex = i + 1;
     fileLabel_->setText(chosen);
     done = ModalDialogs().Execute(*this) == QDialog::Accepted;

@@ -5,8 +5,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
+#include <utility>
 
+#include "platform/Process.h"
 
 namespace {
 
@@ -16,7 +20,64 @@ std::string WithExt(const std::string& native, const char* ext) {
   return fs::path(native).replace_extension(ext).string();
 }
 
+using FileStamp = std::pair<std::uintmax_t, fs::file_time_type>;
+
+// The PDFs the runs of this session made, as they were left.
+std::map<std::string, FileStamp>& MadePdfs() {
+  static std::map<std::string, FileStamp> made;
+  return made;
+}
+
+bool StampOf(const std::string& native, FileStamp& stamp) {
+  std::error_code ec;
+  const fs::path p = fs::absolute(native, ec);
+  if (ec || !fs::is_regular_file(p, ec)) return false;
+  stamp.first = fs::file_size(p, ec);
+  if (ec) return false;
+  stamp.second = fs::last_write_time(p, ec);
+  return !ec;
+}
+
+// The name the desktop knows for its PDF viewer; empty when it has none. Asked
+// of xdg-mime; without it the opener itself has to tell.
+bool DesktopHasPdfViewer() {
+  const QString query = QStandardPaths::findExecutable("xdg-mime");
+  if (query.isEmpty()) return true;
+  QProcess p;
+  p.setProcessChannelMode(QProcess::SeparateChannels);
+  p.start(query, {"query", "default", "application/pdf"});
+  if (!p.waitForStarted(3000)) return true;
+  if (!p.waitForFinished(3000)) {
+    p.kill();
+    p.waitForFinished(1000);
+    return true;
+  }
+  return !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
 }  // namespace
+
+std::string LatexPdfName(const std::string& texNative) { return WithExt(texNative, ".pdf"); }
+
+bool PdfNeedsReplaceConsent(const std::string& pdfNative) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(pdfNative, ec))) return false;
+  FileStamp now;
+  if (!StampOf(pdfNative, now)) return true;
+  const auto it = MadePdfs().find(fs::absolute(pdfNative, ec).string());
+  return it == MadePdfs().end() || it->second != now;
+}
+
+void NoteLatexPdf(const std::string& pdfNative) {
+  FileStamp now;
+  std::error_code ec;
+  if (StampOf(pdfNative, now)) MadePdfs()[fs::absolute(pdfNative, ec).string()] = now;
+}
+
+int OpenPdfInViewer(const std::string& pdfNative) {
+  if (!DesktopHasPdfViewer()) return ENOENT;
+  return ShellOpenNative(pdfNative);
+}
 
 std::string FindLatexProgram(const std::string& program) {
   if (program.empty()) return {};

@@ -30,5 +30,18 @@ std::string FindLatexProgram(const std::string& program);
 // 100 ms and true stops the run. The old PDF of the .tex name is removed
 // first, so that success means exit code 0 and a new PDF. After a success the
 // .aux and .log files are removed; after a failure they are kept.
+// The PDF a run of the .tex file (native path) makes.
+std::string LatexPdfName(const std::string& texNative);
+
+// True when the PDF a run would replace is somebody else's: a file stands
+// under the name that no LaTeX run of this program made (or one changed
+// since). NoteLatexPdf remembers a PDF a run made.
+bool PdfNeedsReplaceConsent(const std::string& pdfNative);
+void NoteLatexPdf(const std::string& pdfNative);
+
+// Hands the PDF to the desktop's viewer: 0 when it was handed over, an errno
+// value when there is no program to show PDF documents or none could start.
+int OpenPdfInViewer(const std::string& pdfNative);
+
 LatexRunResult RunLatexProgram(const std::string& programNative, const std::string& texNative,
                                int timeLimitMs = LatexRunTimeLimitMs, const std::function<bool()>& abortPoll = {});

@@ -22,6 +22,7 @@
 #include "reports/ReportMarks.h"
 
 namespace {
+constexpr Integer ReportDialogsHelpContext = 155;
 
 void WarningSound(Integer& beeps) {
   ++beeps;
@@ -51,6 +52,7 @@ constexpr double PointsPerPixel = 0.75;
 // ---- Insert Variable ----
 
 TInsertVarintoRTFDlg::TInsertVarintoRTFDlg(QWidget* parent) : TDlgForm(parent) {
+  HelpContext = ReportDialogsHelpContext;
   setObjectName("InsertVarintoRTFDlg");
   setWindowTitle("Insert Variable");
   ListBox1 = new QListWidget(this);
@@ -124,6 +126,7 @@ QString ClipboardFormatName(const QString& mimeType, Boolean showEnhMeta) {
 }
 
 TPasteSpecialDlg::TPasteSpecialDlg(const QMimeData* data, Boolean showEnhMeta, QWidget* parent) : TDlgForm(parent) {
+  HelpContext = ReportDialogsHelpContext;
   setObjectName("PasteSpecialDlg");
   setWindowTitle("Select clipboard format to paste");
   ListBox1 = new QListWidget(this);
@@ -157,6 +160,7 @@ TPasteSpecialDlg::TPasteSpecialDlg(const QMimeData* data, Boolean showEnhMeta, Q
 // ---- Set Tab Positions ----
 
 TSetTabsDlg::TSetTabsDlg(QTextEdit* rtf, QWidget* parent) : TDlgForm(parent), rtf_(rtf) {
+  HelpContext = ReportDialogsHelpContext;
   setObjectName("SetTabsDlg");
   setWindowTitle("Set Tab Positions");
   ListBox1 = new QListWidget(this);
@@ -280,6 +284,7 @@ void TSetTabsDlg::OKClick() {
 // ---- Select Plot ----
 
 TSelectPlotDlg::TSelectPlotDlg(const std::vector<std::string>& captions, QWidget* parent) : TDlgForm(parent) {
+  HelpContext = ReportDialogsHelpContext;
   setObjectName("SelectPlotDlg");
   setWindowTitle("Select Plot");
   ListBox1 = new QListWidget(this);

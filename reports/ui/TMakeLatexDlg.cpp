@@ -21,6 +21,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
+#include "core/UiHost.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
 #include "plots/records/PlotRecords.h"
@@ -36,12 +37,14 @@
 #include "windows/SolutionState.h"
 
 std::function<int(const std::string& native)> LatexOpenPdfHook = [](const std::string& native) {
-  return ShellOpenNative(native);
+  return OpenPdfInViewer(native);
 };
 
 namespace {
 
 constexpr Integer LatexHelpContext = 368;
+// A warning with Yes and No buttons.
+constexpr int ReplaceQuestionAlert = 6;
 
 QString Mark(Boolean on) { return on ? "[X]" : "[ ]"; }
 
@@ -638,6 +641,16 @@ void TMakeLatexDlg::CreateBClick() {
       ShowAlert(LastMessage, WarningAlert, false);
       return;
     }
+    // A PDF of the name that a printout or another program left is not
+    // replaced unasked.
+    const std::string pdf = LatexPdfName(LastReport.TexNative);
+    if (PdfNeedsReplaceConsent(pdf) &&
+        ShowAlert("The PDF document " + pdf +
+                      " already exists and was not made by a LaTeX report.  Replace it with the report's PDF document?",
+                  ReplaceQuestionAlert, false) != mrYes) {
+      LastMessage = "The PDF document " + pdf + " was kept; no PDF document was made.";
+      return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LatexRunResult run = RunLatexProgram(program, LastReport.TexNative, LatexRunTimeLimitMs, [] {
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -649,7 +662,13 @@ void TMakeLatexDlg::CreateBClick() {
       ShowAlert(LastMessage, ErrorAlert, false);
       return;
     }
-    if (s.ShowPdf && LatexOpenPdfHook) LatexOpenPdfHook(run.PdfNative);
+    NoteLatexPdf(run.PdfNative);
+    if (s.ShowPdf && LatexOpenPdfHook && LatexOpenPdfHook(run.PdfNative) != 0) {
+      LastMessage = "The PDF document " + run.PdfNative +
+                    " was made, but no program to display PDF documents was found.  Install a PDF viewer, or open "
+                    "the document with a program of your choice.";
+      ShowAlert(LastMessage, WarningAlert, false);
+    }
     if (s.DeleteTex) {
       std::error_code ec;
       std::filesystem::remove(LastReport.TexNative, ec);

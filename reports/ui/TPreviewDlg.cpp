@@ -15,10 +15,16 @@
 #include "reports/records/PrintEngine.h"
 #include "reports/ui/PrintEngine.h"
 
+namespace {
+// The Print dialog's topic.
+constexpr Integer PrintHelpContext = 18;
+}  // namespace
+
 std::function<void(TPreviewDlg&)> TPreviewDlg::ScriptedWait;
 
 TPreviewDlg::TPreviewDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("PreviewDlg");
+  setProperty("HelpContext", PrintHelpContext);
   setWindowTitle("Print Preview");
   NextBtn = new QPushButton("Next", this);
   NextBtn->setObjectName("NextBtn");

@@ -27,6 +27,7 @@
 #include "uikit/QtConversions.h"
 
 namespace {
+constexpr Integer PrintHelpContext = 18;
 
 const char* SectionCaption(Integer tag) {
   switch (tag) {
@@ -66,6 +67,7 @@ void PrintEquationsAfterDiagram(const std::function<void()>& print) {
 TPrintDlg::TPrintDlg(std::vector<PrintSection> sections, QWidget* parent)
     : QDialog(parent), sections_(std::move(sections)) {
   setObjectName("PrintDlg");
+  setProperty("HelpContext", PrintHelpContext);
   if (!Section(7) && DiagramPrintSectionHook) {
     PrintSection diagram;
     diagram.Tag = 7;

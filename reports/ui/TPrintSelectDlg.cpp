@@ -8,6 +8,10 @@
 
 #include "uikit/QtConversions.h"
 
+namespace {
+constexpr Integer PrintSelectHelpContext = 154;
+}  // namespace
+
 std::string PlotItemName(const std::string& userCaption, Integer n) {
   return userCaption.empty() ? "Plot " + std::to_string(n) : userCaption;
 }
@@ -35,6 +39,7 @@ Integer PrintSelectionState(const std::vector<PrintSectionItem>& items) {
 TPrintSelectDlg::TPrintSelectDlg(Integer windowId, std::vector<PrintSectionItem> items, QWidget* parent)
     : QDialog(parent), WindowID(windowId), items_(std::move(items)) {
   setObjectName("PrintSelectDlg");
+  setProperty("HelpContext", PrintSelectHelpContext);
   setWindowTitle(PrintSelectCaption(windowId));
   setSizeGripEnabled(true);
   const double s = logicalDpiX() > 0 ? logicalDpiX() / 96.0 : 1.0;

@@ -56,6 +56,10 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 
+namespace {
+constexpr Integer ReportWindowHelpContext = 153;
+}  // namespace
+
 using namespace report;
 
 // The ruler over the editor: indents and tab stops of the current paragraph.
@@ -178,6 +182,7 @@ TReportForm* ReportForm() { return TheReportForm; }
 
 TReportForm::TReportForm(QWidget* mainWindow) : TGForm(mainWindow, ReportWindowNo) {
   setObjectName("ReportForm");
+  setProperty("HelpContext", ReportWindowHelpContext);
   setWindowTitle("Report Window");
   TheReportForm = this;
   Editor = new TReportEdit(this);

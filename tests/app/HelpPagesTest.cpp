@@ -3,6 +3,7 @@
 // opens its page; the Help menu's commands.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -34,6 +36,19 @@
 #include "windows/ui/TVarInfoDlg.h"
 #include "uikit/TGForm.h"
 #include "windows/HelpTopics.h"
+#include "analysis/ui/TLinearRegressionDlg.h"
+#include "core/Globals.h"
+#include "diagram/ui/ButtonDialogs.h"
+#include "diagram/ui/ControlDialogs.h"
+#include "macro/ui/TMacroWindow.h"
+#include "plots/ui/TContourSetup.h"
+#include "plots/ui/TCurveFitDlg.h"
+#include "plots/ui/TModAxisDlg.h"
+#include "plots/ui/TModPlot.h"
+#include "plots/ui/TPlotSetup.h"
+#include "plots/ui/TPropPlotDlg.h"
+#include "reports/ui/TMakeLatexDlg.h"
+#include "reports/ui/TPrintDlg.h"
 
 namespace {
 
@@ -66,7 +81,11 @@ const Integer WindowAndDialogContexts[] = {
     61,  62,  81,  83,  102, 107, 110, 111, 112, 116, 122, 124, 128, 129, 139, 147, 148, 150, 168, 170,
     171, 172, 176, 177, 181, 182, 183, 186, 187, 190, 192, 203, 204, 207, 210, 211, 212, 213, 214, 215,
     220, 231, 233, 259, 306, 318, 323, 324, 326, 360, 361, 362, 365, 367, 378, 388, 389, 397, 399, 409,
-    418, 419, 429, 430, 432, 451, 464, 483, 494, 586, 590, 628};
+    418, 419, 429, 430, 432, 451, 464, 483, 494, 586, 590, 628,
+    // The plot, diagram, report, print, LaTeX and macro windows and dialogs.
+    7,   9,   10,  18,  65,  66,  67,  69,  70,  71,  72,  73,  75,  76,  151, 153, 154, 155, 156, 157, 175, 222,
+    225, 226, 238, 239, 240, 244, 245, 246, 249, 308, 312, 320, 337, 338, 339, 364, 368, 385, 396, 425, 443, 469,
+    480, 481, 542, 611, 710, 712, 721};
 
 TEST(HelpPages, EveryContextReachesItsPageAndAnchor) {
   const std::map<Integer, std::string> shipped = ShippedContexts();
@@ -316,4 +335,82 @@ TEST_F(HelpCommandsTest, ViewerHasBackAndForwardAndKeepsThePageTitle) {
   EXPECT_EQ(viewer->windowTitle(), secondTitle);
   viewer->BackButton()->click();
   EXPECT_EQ(viewer->windowTitle(), firstTitle);
+}
+
+namespace {
+
+// The page and title of the help the key or button opened.
+struct OpenedHelp {
+  std::string Page, Anchor, Title;
+};
+
+OpenedHelp HelpOpenedBy(const std::function<void()>& press) {
+  if (LastHelpViewer()) LastHelpViewer()->close();
+  QApplication::processEvents();
+  press();
+  THelpViewer* viewer = LastHelpViewer();
+  if (viewer == nullptr) return {};
+  const std::string file = viewer->source().toLocalFile().toStdString();
+  return {file.substr(file.rfind('/') + 1), viewer->source().fragment().toStdString(), viewer->windowTitle().toStdString()};
+}
+
+}  // namespace
+
+// F1 inside each plot, diagram, report and macro window and each of their
+// dialogs, and their Help buttons, open a page of that window's own: not the
+// contents, not the main window's page, not another window's.
+TEST_F(HelpCommandsTest, EveryPlotDiagramReportAndMacroWindowOpensItsOwnPage) {
+  main->CreateMacroWindow();
+  std::vector<std::unique_ptr<QWidget>> owned;
+  auto own = [&owned](QWidget* w) {
+    owned.emplace_back(w);
+    return w;
+  };
+  struct Case {
+    const char* Name;
+    QWidget* Window;
+    const char* Page;
+    const char* Title;
+  } cases[] = {
+      {"Plot window", WindowTable[PlotWindowNo], "plot-window.html", "The Plot window"},
+      {"Diagram window", WindowTable[DiagramWindowNo], "diagram-window.html", "The Diagram window"},
+      {"Formatted Equations window", WindowTable[5], "formatted-equations.html", "The Formatted Equations window"},
+      {"Report window", WindowTable[ReportWindowNo], "report-window.html", "The Report window"},
+      {"Macro window", MacroWindow, "macro-window.html", "The Macro window"},
+      {"Modify Plot", own(new TModPlot(main.get())), "modify-plot.html", "Modify Plot"},
+      {"Modify Axes", own(new TModAxisDlg(main.get())), "modify-axes.html", "Modify Axes"},
+      {"New Plot Setup", own(new TPlotSetup(main.get(), false, false, false)), "plot-setup.html", "Plot Setup"},
+      {"X-Y-Z Plot Setup", own(new TContourSetup(main.get(), TContourSetup::NewPlot)), "xyz-plot.html",
+       "X-Y-Z Plot Setup"},
+      {"Property Plot", own(new TPropPlotDlg(main.get())), "property-plot.html", "Property Plot"},
+      {"Curve Fit", own(new TCurveFitDlg(main.get())), "curve-fit.html", "Curve Fit"},
+      {"Linear Regression", own(new TLinearRegressionDlg(main.get())), "linear-regression.html", "Linear Regression"},
+      {"Print", own(new TPrintDlg({}, main.get())), "print.html", "Printing"},
+      {"LaTeX report", own(new TMakeLatexDlg("", "", main.get())), "latex.html", "Create LaTeX/PDF Report"},
+      {"Calculate button", own(new TCalcButtonDlg(main.get())), "diagram-dialogs.html", "Diagram dialogs"},
+      {"Check box", own(new TCheckBoxDlg(main.get())), "diagram-dialogs.html", "Diagram dialogs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NE(c.Window, nullptr);
+    // A key pressed in a control of the window, as a person presses it.
+    QWidget* inside = c.Window;
+    for (QWidget* child : c.Window->findChildren<QWidget*>())
+      if (child->isWidgetType() && qobject_cast<QMenu*>(child) == nullptr) {
+        inside = child;
+        break;
+      }
+    const OpenedHelp f1 = HelpOpenedBy([inside] {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+      QApplication::sendEvent(inside, &key);
+    });
+    EXPECT_EQ(f1.Page, c.Page);
+    EXPECT_FALSE(f1.Anchor.empty());
+    EXPECT_EQ(f1.Title, c.Title);
+    for (const char* name : {"HelpBtn", "HelpB"})
+      if (auto* button = c.Window->findChild<QAbstractButton*>(name)) {
+        const OpenedHelp clicked = HelpOpenedBy([button] { button->click(); });
+        EXPECT_EQ(clicked.Page, c.Page) << name;
+      }
+  }
 }

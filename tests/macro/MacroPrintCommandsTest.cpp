@@ -115,6 +115,13 @@ TEST_F(MacroPrintCommandsTest, PrintSetupChoosesPrinterOrientationCopiesAndFile)
   Run({"PRINTSETUP PRINTER='PDF' FILE='Out.pdf'", "PRINT EQU"});
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[1].Pdf, folder.Path("Out.pdf"));
+  // The file belongs to the run that named it: a later Print asks again,
+  // and the next run prints under the document's name.
+  EXPECT_EQ(PrintFileName(), "");
+  RunMacro(folder.Path("run.zmf"));
+  ASSERT_EQ(jobs.size(), 3u);
+  EXPECT_EQ(jobs[2].Pdf, folder.Path("Cubic.pdf"));
+  Line("PRINTSETUP FILE='Out.pdf'");
   EXPECT_EQ(PrintFileName(), folder.Path("Out.pdf"));
   Line("PRINTSETUP FILE='no/such/folder/x.pdf'");
   EXPECT_EQ(Message(), "PRINTSETUP FILE='no/such/folder/x.pdf': there is no such folder to write the PDF file in.");

@@ -246,6 +246,7 @@ TEST(PlotSaveNames, ProposedNamesKindsAndFrameNames) {
     const char* file;
     Integer kind, quality;
   } kinds[] = {{"a.jpg", 2, 90}, {"a.JPG", 2, 90}, {"a.bmp", 1, 0}, {"a.tif", 4, 0},
+               {"a.png", 5, 0},   {"a.PNG", 5, 0},   {"a.svg", 3, 0},
                {"a.wmf", 3, 0},  {"a.emf", 3, 0},  {"a", 3, 0}};
   for (const auto& c : kinds) {
     EXPECT_EQ(PlotSaveKindOf(c.file).doBMPorJPG, c.kind) << c.file;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -132,6 +133,46 @@ TEST_F(PlotInfoDialog, SaveProposesACleanNameAsksOnceAndTheExtensionDecidesTheFo
   dialogs.FileNames.push_back(QString());
   form_->ShowTabInfo(0);
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
+// PNG and SVG are offered by name; the typed name is the file written and its
+// extension decides the picture, whichever type is chosen in the list.
+TEST_F(PlotInfoDialog, PngAndSvgAreOfferedAndTheTypedNameIsKept) {
+  struct Case {
+    const char* Typed;
+    Integer Filter;  // chosen in the list when the dialog opens
+    const char* Format;
+    Integer FilterAfter;
+  } cases[] = {
+      {"typed.png", 1, "png", 6},
+      {"vector.svg", 6, "svg", 7},  // the PNG type chosen, an SVG name typed
+      {"other.bmp", 7, "bmp", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    LastPlotSaveFilter = c.Filter;
+    dialogs.FileDialogs.clear();
+    dialogs.Expect("TabInfoDlg", [](QDialog& d) {
+      Button(d, "SaveBtn")->click();
+      return d.result();
+    });
+    const std::string path = temp.Path(c.Typed);
+    dialogs.FileNames.push_back(QString::fromStdString(path));
+    dialogs.Expect("PlotSaveDialog", [](QDialog&) { return int(QDialog::Accepted); });
+    form_->ShowTabInfo(0);
+    ASSERT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    ASSERT_FALSE(dialogs.FileDialogs.empty());
+    const QString filter = dialogs.FileDialogs.back().Filter;
+    EXPECT_TRUE(filter.contains("PNG (*.png)|*.png")) << filter.toStdString();
+    EXPECT_TRUE(filter.contains("SVG (*.svg)|*.svg")) << filter.toStdString();
+    EXPECT_EQ(dialogs.FileDialogs.back().FilterIndex, c.Filter);
+    QImageReader reader(QString::fromStdString(path));
+    EXPECT_EQ(reader.format().toStdString(), c.Format);
+    EXPECT_FALSE(reader.read().isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(LastPlotSaveFilter, c.FilterAfter);
+  }
+  for (const char* doubled : {"typed.png.svg", "vector.svg.png", "vector.svg.bmp", "typed.svg"})
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(temp.Path(doubled)))) << doubled;
 }
 
 TEST_F(PlotInfoDialog, ThePlotsOwnTimeSequenceDecidesBetweenOnePictureAndItsFrames) {

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <QThread>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "core/Globals.h"
@@ -19,6 +22,7 @@
 #include "reports/latex/LatexReport.h"
 #include "reports/latex/LatexSettings.h"
 #include "reports/ui/LatexReportSources.h"
+#include "reports/ui/LatexRun.h"
 #include "support/MainVariables.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
@@ -177,12 +181,13 @@ TEST_F(MakeLatexDlgTest, MissingProgramSays659AndKeepsNothing) {
 // no PDF is opened and the settings are not kept.
 TEST_F(MakeLatexDlgTest, FailedRunNamesTheKeptLogAndOpensNothing) {
   temp.Write("work/pump.pdf", "stale");
+  ui.answers.push_back(mrYes);  // the stale PDF may go
   TMakeLatexDlg d(Document(), "x = 1\r\n");
   d.pdfLatexEXE = temp.WriteScript("bin/latex", "echo '! Emergency stop.' > pump.log; exit 1");
   d.CreateBClick();
   EXPECT_FALSE(Accepted(d));
-  ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_NE(ui.dialogs[0].text.find(temp.Path("work/pump.log")), std::string::npos) << ui.dialogs[0].text;
+  ASSERT_EQ(ui.dialogs.size(), 2u);
+  EXPECT_NE(ui.dialogs[1].text.find(temp.Path("work/pump.log")), std::string::npos) << ui.dialogs[1].text;
   EXPECT_TRUE(fs::exists(temp.Path("work/pump.log")));
   EXPECT_TRUE(fs::exists(temp.Path("work/pump.tex")));
   EXPECT_FALSE(fs::exists(temp.Path("work/pump.pdf")));
@@ -211,6 +216,89 @@ TEST_F(MakeLatexDlgTest, SuccessfulRunOpensThePdfAndCleansUp) {
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(fs::exists(temp.Path("work/pump.tex")));
   EXPECT_FALSE(fs::exists(temp.Path("work/pump.log")));
+}
+
+// A PDF of the report's name that no LaTeX run made (a printout, say) is
+// replaced only after a Yes; the report's own PDF is replaced unasked until
+// something else changes it.
+TEST_F(MakeLatexDlgTest, AnotherPdfOfTheNameIsReplacedOnlyAfterYes) {
+  const std::string pdf = temp.Path("work/pump.pdf");
+  temp.Write("work/pump.pdf", "%PDF printed");
+  const std::string program = temp.WriteScript("bin/latex", "echo run >> runs.txt; echo made > pump.pdf");
+  struct Step {
+    const char* Label;
+    int Answer;  // 0: no question is expected
+    bool Made;
+  } steps[] = {{"printed PDF, No", mrNo, false},
+               {"printed PDF, Yes", mrYes, true},
+               {"the report's own PDF", 0, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Label);
+    ui.dialogs.clear();
+    if (step.Answer) ui.answers.push_back(step.Answer);
+    TMakeLatexDlg d(Document(), "x = 1\r\n");
+    d.pdfLatexEXE = program;
+    d.ShowPDFCB->setChecked(false);
+    d.CreateBClick();
+    EXPECT_EQ(Accepted(d), step.Made) << d.LastMessage;
+    ASSERT_EQ(ui.dialogs.size(), step.Answer ? 1u : 0u);
+    if (step.Answer) {
+      EXPECT_NE(ui.dialogs[0].text.find(pdf), std::string::npos) << ui.dialogs[0].text;
+      EXPECT_EQ(ui.dialogs[0].type, AlertDialogType::Warning);
+    }
+    EXPECT_EQ(temp.Read("work/pump.pdf"), step.Made ? "made\n" : "%PDF printed");
+  }
+  EXPECT_EQ(temp.Read("work/runs.txt"), "run\nrun\n");
+  // Printed over again: asked again.
+  temp.Write("work/pump.pdf", "%PDF printed again");
+  ui.dialogs.clear();
+  TMakeLatexDlg d(Document(), "x = 1\r\n");
+  d.pdfLatexEXE = program;
+  d.CreateBClick();
+  EXPECT_FALSE(Accepted(d));
+  EXPECT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(temp.Read("work/pump.pdf"), "%PDF printed again");
+}
+
+// "Display PDF document" with no program to show it says so; the report is
+// made all the same.
+TEST_F(MakeLatexDlgTest, NoPdfViewerIsReported) {
+  LatexOpenPdfHook = [this](const std::string& native) {
+    opened.push_back(native);
+    return ENOENT;
+  };
+  TMakeLatexDlg d(Document(), "x = 1\r\n");
+  d.pdfLatexEXE = temp.WriteScript("bin/latex", "echo p > pump.pdf");
+  d.CreateBClick();
+  ASSERT_TRUE(Accepted(d)) << d.LastMessage;
+  EXPECT_EQ(opened, std::vector<std::string>{temp.Path("work/pump.pdf")});
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].type, AlertDialogType::Warning);
+  EXPECT_NE(ui.dialogs[0].text.find("no program to display PDF documents"), std::string::npos) << ui.dialogs[0].text;
+  EXPECT_NE(ui.dialogs[0].text.find(temp.Path("work/pump.pdf")), std::string::npos);
+}
+
+// The desktop's opener is used only when the desktop names a PDF viewer.
+TEST(OpenPdfInViewer, NeedsADesktopPdfViewer) {
+  TempFolder temp;
+  const std::string pdf = temp.Write("report.pdf", "%PDF");
+  const std::string marker = temp.Path("opened.txt");
+  temp.WriteScript("bin/xdg-open", "echo \"$1\" > '" + marker + "'");
+  ScopedEnvVar path("PATH", temp.Path("bin") + ":/usr/bin:/bin");
+  struct Case {
+    const char* Label;
+    const char* Viewer;  // what the desktop names for PDF documents
+    bool Opens;
+  } cases[] = {{"no viewer", "", false}, {"a viewer", "viewer.desktop", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    fs::remove(marker);
+    temp.WriteScript("bin/xdg-mime", std::string("echo '") + c.Viewer + "'");
+    EXPECT_EQ(OpenPdfInViewer(pdf) == 0, c.Opens);
+    if (c.Opens)
+      for (int i = 0; i < 100 && !fs::exists(marker); ++i) QThread::msleep(20);
+    EXPECT_EQ(fs::exists(marker), c.Opens);
+  }
 }
 
 // An output file that cannot be written: the I/O message, the dialog stays.
