@@ -496,6 +496,9 @@ void SavePlotMacroCommand(MacroStatement& s) {
     format = MacroPictureFormat::Bmp;
   } else if (ext == ".TIF") {
     format = MacroPictureFormat::Tiff;
+  } else if (ext == ".PNG") {
+    // A picture named .png is one: not a vector picture under that name.
+    format = MacroPictureFormat::Png;
   }
   if (!MacroHost().SavePlotPicture(number, file, format, quality) && ErrorNo <= 0)
     RaiseMacroError("The plot could not be saved to " + file + ".");

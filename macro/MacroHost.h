@@ -16,7 +16,7 @@
 enum class MacroTableKind { Parametric = 1, Lookup = 2, Arrays = 3, Integral = 4 };
 
 // The picture formats of SAVEPLOT (the plot window's own numbers).
-enum class MacroPictureFormat { Bmp = 1, Jpeg = 2, Metafile = 3, Tiff = 4 };
+enum class MacroPictureFormat { Bmp = 1, Jpeg = 2, Metafile = 3, Tiff = 4, Png = 5 };
 
 class TMacroHost {
  public:

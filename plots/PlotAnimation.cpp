@@ -101,6 +101,7 @@ std::string MovieFrameName(const std::string& fileName, const std::string& ext, 
 MovieFrameFormat MovieFormatOf(const std::string& ext) {
   if (ext == ".jpg") return {2, 99};
   if (ext == ".bmp") return {1, 0};
+  if (ext == ".png") return {5, 0};
   return {3, 0};
 }
 

@@ -166,7 +166,18 @@ QString TModalDialogs::RunSaveFileName(QWidget* parent, const QString& title, co
   const QStringList names = filters.split(";;");
   if (filterIndex >= 1 && filterIndex <= names.size()) dialog.selectNameFilter(names[filterIndex - 1]);
   if (!fileName.isEmpty()) dialog.selectFile(fileName);
-  return RunFileDialog(dialog, defaultExt);
+  // A name typed without an extension takes the one of the file type
+  // chosen, not always the dialog's first.
+  auto suffixOf = [defaultExt](const QString& nameFilter) {
+    const QString suffix = FilterSuffix(nameFilter);
+    return suffix.isEmpty() ? defaultExt : suffix;
+  };
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, suffixOf](const QString& nameFilter) {
+    QString ext = suffixOf(nameFilter);
+    if (ext.startsWith('.')) ext.remove(0, 1);
+    dialog.setDefaultSuffix(ext);
+  });
+  return RunFileDialog(dialog, suffixOf(dialog.selectedNameFilter()));
 }
 
 bool TModalDialogs::ChooseColor(QWidget* parent, QColor& colour, const QPoint& at) {
@@ -264,6 +275,22 @@ bool TScriptedDialogs::InputText(QWidget*, const QString&, const QString&, QStri
 TModalDialogs& ModalDialogs() { return Installed != nullptr ? *Installed : ProgramDialogs; }
 
 void SetModalDialogs(TModalDialogs* dialogs) { Installed = dialogs; }
+
+QString FilterSuffix(const QString& nameFilter) {
+  const int open = nameFilter.lastIndexOf('(');
+  const int close = nameFilter.lastIndexOf(')');
+  if (open < 0 || close < open) return QString();
+  QString suffix;
+  for (const QString& pattern : nameFilter.mid(open + 1, close - open - 1).split(' ', Qt::SkipEmptyParts)) {
+    if (!pattern.startsWith("*.") || pattern.size() < 3) return QString();
+    const QString ext = pattern.mid(2).toLower();
+    for (const QChar c : ext)
+      if (!c.isLetterOrNumber()) return QString();
+    if (!suffix.isEmpty() && suffix != ext) return QString();
+    suffix = ext;
+  }
+  return suffix;
+}
 
 QString QtFileFilter(const QString& programFilter) {
   const QStringList parts = programFilter.split('|');

@@ -119,3 +119,6 @@ void SetModalDialogs(TModalDialogs* dialogs);
 // name filter list ("description (pattern pattern-in-lower-case
 // pattern-in-upper-case)"; "*.*" becomes "*"), joined by ";;".
 QString QtFileFilter(const QString& programFilter);
+// The extension a Qt name filter stands for ("PNG (*.png *.PNG)" gives
+// "png"); empty when its patterns name none or several.
+QString FilterSuffix(const QString& nameFilter);

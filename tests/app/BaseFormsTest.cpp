@@ -9,6 +9,10 @@
 #include <QScreen>
 #include <QMainWindow>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -460,6 +464,36 @@ TEST(ModalDialogs, ProgramFiltersBecomeQtFilters) {
             "ZOV units files (*.unt *.UNT);;Text files (*.txt *.TXT);;All files (*)");
   EXPECT_EQ(QtFileFilter("ZOV Preference files (*.prf)|*.prf"), "ZOV Preference files (*.prf *.PRF)");
   EXPECT_EQ(QtFileFilter("Models|*.ZOV;*.zmf"), "Models (*.ZOV *.zov *.zmf *.ZMF)");
+}
+
+// A save dialog gives a name typed without an extension the chosen type's.
+TEST(ModalDialogs, AFilterStandsForItsOneExtension) {
+  const struct {
+    const char* filter;
+    const char* suffix;
+  } cases[] = {
+      {"PNG (*.png *.PNG)", "png"},       {"Bitmap (*.bmp)", "bmp"},
+      {"Models (*.ZOV *.zov *.zmf *.ZMF)", ""}, {"All files (*)", ""},
+      {"Odd (*.a?c)", ""},               {"No patterns", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FilterSuffix(c.filter), c.suffix) << c.filter;
+
+  // The dialog itself: PNG chosen after it opened, "x" typed.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(1);
+    dialog->selectFile("x");
+    dialog->accept();
+  });
+  TModalDialogs dialogs;
+  const QString chosen =
+      dialogs.SaveFileName(nullptr, "Save Plot", folder.path(), QString(), "Bitmap|*.bmp|PNG|*.png", "bmp", 1);
+  EXPECT_EQ(QFileInfo(chosen).fileName(), "x.png");
 }
 
 }  // namespace

@@ -224,10 +224,10 @@ TEST_F(MacroFileCommandsTest, SaveArgumentsAndTheExtensionRules) {
 
 TEST_F(MacroFileCommandsTest, SaveSolutionAndPlots) {
   Run({"SAVESOL 'out file.txt' /A", "SAVEPLOT 'Plot 1' p.jpg", "SAVEPLOT x P.BMP", "SAVEPLOT 1 p.wmf",
-       "SAVEPLOT 'Plot 2' p.tif"});
+       "SAVEPLOT 'Plot 2' p.tif", "SAVEPLOT 1 p.png"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(files.calls, (Lines{"savesol out file.txt /A", "plot 1 p.jpg 2 99", "plot 2 P.BMP 1 0",
-                                "plot 1 p.wmf 3 0", "plot 2 p.tif 4 0"}));
+                                "plot 1 p.wmf 3 0", "plot 2 p.tif 4 0", "plot 1 p.png 5 0"}));
   EXPECT_EQ(LogBody().front(), "Saving Solution Window to file out file.txt");
   for (const char* missing : {"SAVEPLOT 'Nope' p.jpg", "SAVEPLOT 7 p.jpg"}) {
     Run({missing});

@@ -122,6 +122,7 @@ TEST(PlotAnimationTest, DelaysAndMovieFileNames) {
   EXPECT_EQ(MovieFormatOf(".jpg").Kind, 2);
   EXPECT_EQ(MovieFormatOf(".jpg").Quality, 99);
   EXPECT_EQ(MovieFormatOf(".bmp").Kind, 1);
+  EXPECT_EQ(MovieFormatOf(".png").Kind, 5);
   EXPECT_EQ(MovieFormatOf(".emf").Kind, 3);
 }
 
