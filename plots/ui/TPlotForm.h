@@ -249,6 +249,11 @@ class TPlotForm : public TGForm {
   Boolean Showing3D() const;
   TView3D* Viewer3D() const;
   TPanel3D* Panel3D() const;
+  // Where the 3-D view's colour legend stands in the viewer; empty when it
+  // shows none.
+  QRect Legend3DRect() const;
+  // The floating tool bar inside its area (and clear of the 3-D legend).
+  void PlaceToolBar();
   // The panel's "Modify Plot" (point plots).
   void ModPlot3DBtnClick();
   // The values at the crossing of the X and Y grid planes; empty when the
@@ -288,7 +293,6 @@ class TPlotForm : public TGForm {
  private:
   void TabChanged(int index);
   void TabMoved(int from, int to);
-  void PlaceToolBar();
   PlotWindowCapture Capture() const;
   void ObjectButtonClick(PlotObjecttype type);
   void StartAdding(PlotObjecttype type);
