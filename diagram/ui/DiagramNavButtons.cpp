@@ -59,10 +59,11 @@ HotAreaRec* TDiagramNavButtons::Area() const {
 
 void TDiagramNavButtons::Sync() {
   HotAreaRec* a = Area();
-  if (!a || dragged_) {
-    if (!a) home_->hide(), up_->hide();
-    return;
+  if (!a) {
+    home_->hide();
+    up_->hide();
   }
+  if (!a || dragged_) return;
   const QSize client = form_.View()->viewport()->size();
   int defaultLeft = client.width();
   for (QPushButton* b : {home_, up_}) {
