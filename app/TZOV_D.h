@@ -470,6 +470,8 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   Integer lastHiliteImage_ = -1;
   Integer lastUnitImage_ = -1;
   QString variableHint_;  // the hint last shown, empty when none
+  // The plots the Plot Windows list was built for.
+  std::vector<std::string> plotMenuCaptions_;
 };
 
 // The one main window; nullptr before it is made and after it is gone.

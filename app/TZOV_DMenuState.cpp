@@ -200,10 +200,24 @@ void TZOV_D::ShowSolutionWindow(Integer tag) {
   ShowChildOnTop(solution);
 }
 
+namespace {
+
+// The captions the Plot Windows list shows, one a plot.
+std::vector<std::string> PlotMenuCaptions() {
+  std::vector<std::string> captions;
+  for (std::size_t k = 0; k < PlotList.size(); ++k)
+    captions.push_back(PlotList[k] && !PlotList[k]->UserCaption.empty() ? PlotList[k]->UserCaption.str()
+                                                                         : "Plot Window " + std::to_string(k + 1));
+  return captions;
+}
+
+}  // namespace
+
 void TZOV_D::BuildPlotWindowsMenu() {
   QAction* item = Action("PlotWindows1");
   if (item == nullptr) return;
   DropSubmenu(item);
+  plotMenuCaptions_ = PlotMenuCaptions();
   const std::size_t count = PlotList.size();
   if (count <= 1) {
     item->setShortcut(QKeySequence("Ctrl+Alt+1"));
@@ -212,9 +226,7 @@ void TZOV_D::BuildPlotWindowsMenu() {
     auto* list = new QMenu(this);
     list->setObjectName("PlotTabs");
     for (std::size_t k = 0; k < count; ++k) {
-      const std::string caption = PlotList[k] && !PlotList[k]->UserCaption.empty()
-                                      ? PlotList[k]->UserCaption.str()
-                                      : "Plot Window " + std::to_string(k + 1);
+      const std::string& caption = plotMenuCaptions_[k];
       QAction* plot = list->addAction(QStringFromCp1252(caption).replace("&", "&&"));
       plot->setData(static_cast<int>(k) + 1);
       if (k < 9) plot->setShortcut(QKeySequence(QString("Ctrl+Alt+%1").arg(k + 1)));
@@ -232,6 +244,9 @@ void TZOV_D::UpdateWindowItems() {
   Enable(this, "Arrays1", WindowTable[8] != nullptr);
   Enable(this, "IntegralTable1", WindowTable[10] != nullptr);
   Enable(this, "PlotWindows1", AnyPlotExists());
+  // Ctrl+Alt+1..9 live on the list's items: the list follows the plots
+  // without waiting for the Windows menu to open.
+  if (PlotMenuCaptions() != plotMenuCaptions_) BuildPlotWindowsMenu();
 }
 
 void TZOV_D::UpdateWindowsMenu() {

@@ -496,8 +496,9 @@ void TZOV_D::Edit1Click() {
     cut->setEnabled(texts + objects > 0);
     clear->setEnabled(texts + objects > 0);
     const Boolean pasteTexts = TPlotForm::ClipboardOffersTexts(), pasteItems = TPlotForm::ClipboardOffersItems();
+    const Boolean pastePicture = !pasteTexts && !pasteItems && TPlotForm::ClipboardOffersPicture();
     paste->setText(pasteTexts && pasteItems ? "&Paste" : pasteTexts ? "&Paste Text" : pasteItems ? "&Paste Object" : "&Paste");
-    paste->setEnabled(shown && (pasteTexts || pasteItems));
+    paste->setEnabled(shown && (pasteTexts || pasteItems || pastePicture));
     selectAll->setEnabled(shown);
   } else if (TDiagramForm* diagram = ActiveDiagramForm()) {
     plainCaptions();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "core/BinaryStream.h"
@@ -72,6 +73,27 @@ std::size_t EmfLength(const Byte* p, std::size_t available) {
   return total;
 }
 
+bool StartsWith(const Byte* p, std::size_t n, std::string_view head) {
+  return n >= head.size() && std::equal(head.begin(), head.end(), p, [](char a, Byte b) { return static_cast<Byte>(a) == b; });
+}
+
+// Pictures this program keeps besides metafiles: SVG as drawn, PNG for
+// bitmaps. Their length comes from the head's picture size.
+bool IsSvgOrPng(const Byte* p, std::size_t n) {
+  if (StartsWith(p, n, "\x89PNG\r\n\x1a\n")) return true;
+  std::size_t i = StartsWith(p, n, "\xEF\xBB\xBF") ? 3 : 0;
+  while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n')) ++i;
+  return StartsWith(p + i, n - i, "<?xml") || StartsWith(p + i, n - i, "<svg");
+}
+
+// The length of the picture the bytes hold: a metafile by its header, SVG
+// or PNG by the stated size; 0 when the bytes are neither.
+std::size_t PictureLength(const Byte* p, std::size_t available, std::size_t stated) {
+  if (const std::size_t emf = EmfLength(p, available)) return emf;
+  if (stated == 0 || stated > available || !IsSvgOrPng(p, stated)) return 0;
+  return stated;
+}
+
 bool IsPlotObjectType(Byte type) {
   switch (type) {
     case PLine: case PBox: case PCircle: case PMeta: case PRTF: case PPolyLine: case PPolyBox: return true;
@@ -85,6 +107,7 @@ std::unique_ptr<PlotObjectRec> ReadObjectEntry(const std::vector<Byte>& block, B
   if (!ReadPlotObjectHead(r, *o, PlotObjectRecFileSize())) return nullptr;
   if (!IsPlotObjectType(o->ObjectType)) return nullptr;
   const bool hasPicture = o->MetaImage != 0;
+  const std::size_t statedPicture = o->aMetaSize > 0 ? static_cast<std::size_t>(o->aMetaSize) : 0;
   const bool isPoly = o->ObjectType == PPolyLine;
   // A polyline never carries a picture; only a picture object carries one.
   if (hasPicture && o->ObjectType != PMeta) return nullptr;
@@ -99,7 +122,7 @@ std::unique_ptr<PlotObjectRec> ReadObjectEntry(const std::vector<Byte>& block, B
   if (samePlot && !Shift(o->theRect, SamePlotOffset)) return nullptr;
   if (hasPicture) {
     const Byte* at = block.data() + r.Position();
-    const std::size_t n = EmfLength(at, r.Remaining());
+    const std::size_t n = PictureLength(at, r.Remaining(), statedPicture);
     if (n == 0) return nullptr;
     o->Picture.assign(at, at + n);
     o->aMetaSize = static_cast<Integer>(n);
@@ -129,7 +152,9 @@ std::unique_ptr<PlotObjectRec> ReadObjectEntry(const std::vector<Byte>& block, B
 void WriteObjectEntry(BinaryWriter& w, const PlotObjectRec& o) {
   // The copy's own values: unlocked, and a picture announced exactly when
   // one follows.
-  const bool picture = o.ObjectType == PMeta && EmfLength(o.Picture.data(), o.Picture.size()) != 0;
+  const std::size_t length =
+      o.ObjectType == PMeta ? PictureLength(o.Picture.data(), o.Picture.size(), o.Picture.size()) : 0;
+  const bool picture = length != 0;
   BinaryWriter head;
   WritePlotObjectHead(head, o);
   std::vector<Byte> bytes = head.Bytes();
@@ -139,7 +164,7 @@ void WriteObjectEntry(BinaryWriter& w, const PlotObjectRec& o) {
   ReadPlotObjectHead(back, copy, PlotObjectRecFileSize());
   copy.Locked = false;
   copy.MetaImage = picture ? 1 : 0;
-  copy.aMetaSize = picture ? static_cast<Integer>(EmfLength(o.Picture.data(), o.Picture.size())) : 0;
+  copy.aMetaSize = static_cast<Integer>(length);
   copy.HasGroupList = false;
   WritePlotObjectHead(w, copy);
   if (o.ObjectType == PPolyLine) {
@@ -153,10 +178,11 @@ void WriteObjectEntry(BinaryWriter& w, const PlotObjectRec& o) {
   }
 }
 
-// The block carries pictures only as metafile images; a picture held in
-// another format stays in its plot rather than arrive empty.
+// The block carries pictures as metafile, SVG or PNG images; a picture
+// held in another format stays in its plot rather than arrive empty.
 bool Travels(const PlotObjectRec& o) {
-  return o.ObjectType != PMeta || o.Picture.empty() || EmfLength(o.Picture.data(), o.Picture.size()) != 0;
+  return o.ObjectType != PMeta || o.Picture.empty() ||
+         PictureLength(o.Picture.data(), o.Picture.size(), o.Picture.size()) != 0;
 }
 
 PlotClipBlocks WriteBlocks(const std::vector<const PlotTextRec*>& texts,

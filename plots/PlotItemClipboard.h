@@ -4,8 +4,10 @@
 // Texts block (format 770): int32 T >= 1, int32 O (ignored by readers), then
 // T text images of 408 bytes. Items block (format 768): int32 T >= 0, int32
 // O >= 1, the same T text images, then O objects: the 115-byte head, the
-// 4000-byte point buffer of a polyline, and an enhanced-metafile image when
-// the head's picture field is non-zero. All little-endian.
+// 4000-byte point buffer of a polyline, and a picture when the head's
+// picture field is non-zero: an enhanced-metafile image (its header gives
+// its length), or SVG or PNG bytes as many as the head's picture size.
+// All little-endian.
 //
 // The diagram uses the same numbers in other layouts; its blocks travel
 // under other MIME types, so a plot never reads them as its own.
@@ -35,7 +37,7 @@ struct PlotClipBlocks {
 
 // The selected texts and objects of the plot, in list order. A copied object
 // loses its lock; its picture is copied with it. A picture not held as a
-// metafile image is left out (and a cut leaves it in the plot).
+// metafile, SVG or PNG image is left out (and a cut leaves it in the plot).
 PlotClipBlocks CopyPlotItems(const MultiplePlotRec& plot);
 // The same, and the selected items leave the plot (the rest keep their
 // order); nothing is selected afterwards.

@@ -132,6 +132,10 @@ Boolean ErrorBarsAvailable(const PlotSetupState& s, Integer xItem, Integer first
   return hasUncertainty(xItem) || hasUncertainty(firstYItem);
 }
 
+SmallInt FirstAutoColor(const PlotSetupState& s) {
+  return static_cast<SmallInt>((std::max<Integer>(s.StartPlotNo, 1) - 1) % 16);
+}
+
 PlotInfoRec* ReadExistingScales(PlotSetupState& s) {
   s.HasX2Scale = s.HasY2Scale = false;
   s.YScaleInd = 1;

@@ -85,6 +85,8 @@ Boolean OktoSmooth(const PlotSetupState& s, Integer colNo);
 // Whether "Show error bars" applies: a Parametric table showing
 // uncertainties whose X or first Y column has some.
 Boolean ErrorBarsAvailable(const PlotSetupState& s, Integer xItem, Integer firstYItem);
+// The colour "Auto" gives the first new curve (the next ones follow it).
+SmallInt FirstAutoColor(const PlotSetupState& s);
 // Reads the plot's curves into the scale store (the overlay's opening) and
 // returns the last curve (nullptr without curves); sets StartPlotNo,
 // YScaleInd and, from the last curve, TN.

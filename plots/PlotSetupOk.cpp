@@ -442,7 +442,7 @@ PlotSetupOkResult OkCommand::Run() {
   a_.SymbolNo = static_cast<SmallInt>(bar ? c_.BarItem + 16 : c_.SymbolItem);
   if (autoSymbol) a_.SymbolNo = static_cast<SmallInt>((std::max<Integer>(s_.StartPlotNo, 1) - 1) % 15 + 1);
   a_.ColorNo = static_cast<SmallInt>(c_.ColorItem);
-  if (c_.AutoColor) a_.ColorNo = static_cast<SmallInt>((std::max<Integer>(s_.StartPlotNo, 1) - 1) % 16);
+  if (c_.AutoColor) a_.ColorNo = FirstAutoColor(s_);
   a_.SymbolSize = bar ? 12 : 6;
   a_.SymbolShowEvery = 1;
   s_.WantPointIDs = c_.ShowArrayIndices;

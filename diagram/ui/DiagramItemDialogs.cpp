@@ -242,8 +242,22 @@ Boolean EditHotArea(TDiagramForm& form, Integer entry) {
     // The child windows are numbered anew: they are made again when opened.
     ForgetDiagramChildForms();
     MarkDiagramChanged();
-  } else if (TDiagramForm* child = DiagramChildForm(area->WindowNo, false)) {
-    child->setWindowTitle(DlgText(area->Name.str()));
+  } else {
+    // The navigation buttons belong to the window, kept with the hot area
+    // that made it; one placed off the window comes back to (10, 20).
+    const Integer w = area->WindowNo;
+    HotAreaRec* owner = w >= 1 && w <= static_cast<Integer>(DiagramLists.HotAreaList.size())
+                            ? DiagramLists.HotAreaList[static_cast<std::size_t>(w - 1)].get()
+                            : area;
+    if (owner) {
+      owner->GotoVisible = area->GotoVisible;
+      for (SmallRect* r : {&owner->GotoDRect, &owner->UpaLevelRect})
+        if (r->Left < 0 || r->Top < 0) *r = {10, 20, static_cast<SmallInt>(10 + r->Right - r->Left), static_cast<SmallInt>(20 + r->Bottom - r->Top)};
+    }
+    if (TDiagramForm* child = DiagramChildForm(w, false)) {
+      child->setWindowTitle(DlgText(area->Name.str()));
+      child->MinMax();
+    }
   }
   RefreshDiagramWindows();
   return true;

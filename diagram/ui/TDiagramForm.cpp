@@ -1,5 +1,6 @@
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "diagram/ui/DiagramNavButtons.h"
 #include "diagram/ui/DiagramControlsRichEdit.h"
 
 #include <QApplication>
@@ -178,6 +179,7 @@ TDiagramForm::TDiagramForm(QWidget* mainWindow, Integer windowNo)
     if (wasValid) InvalidateAllWindows();
   });
   controls_ = new TDiagramControls(this);
+  if (windowNo > 0) navButtons_ = new TDiagramNavButtons(*this);
   BuildToolBar();
   BuildStatusBar();
   layout->addWidget(statusBar_);
@@ -450,6 +452,7 @@ void TDiagramForm::MinMax() {
   view_->horizontalScrollBar()->setPageStep(std::max(1, client.width()));
   view_->verticalScrollBar()->setPageStep(std::max(1, client.height()));
   KeepToolBarInside();
+  if (navButtons_) navButtons_->Sync();
   if (TDiagramAnimationBar* bar = DiagramWindowNo == 0 ? DiagramAnimationBar(false) : nullptr; bar && bar->isVisible())
     bar->KeepInside();
 }

@@ -22,6 +22,7 @@ struct PrintSection;
 struct TDiagramView;
 class DiagramToolGesture;
 class TDiagramControls;
+class TDiagramNavButtons;
 class TmyRichEdit;
 class QMenu;
 class QMimeData;
@@ -68,6 +69,8 @@ class TDiagramForm : public TGForm {
   TDiagramScrollArea* View() const { return view_; }
   // The window's check boxes, radio groups, buttons, sliders and drop-downs.
   TDiagramControls* Controls() const { return controls_; }
+  // A child window's Home and Up a Level buttons; nullptr for the main window.
+  TDiagramNavButtons* NavButtons() const { return navButtons_; }
   // The engine's state of this window: selection, edited input, extent.
   TDiagramView& State() { return *state_; }
   QWidget* Canvas() const;
@@ -246,6 +249,7 @@ class TDiagramForm : public TGForm {
 
   TDiagramScrollArea* view_ = nullptr;
   TDiagramControls* controls_ = nullptr;
+  TDiagramNavButtons* navButtons_ = nullptr;
   std::unique_ptr<TDiagramView> state_;
   QFrame* toolBar_ = nullptr;
   QLineEdit* edit_ = nullptr;

@@ -263,6 +263,7 @@ void TPanel3D::ShowAxesCBClick() {
 void TPanel3D::ShowLegendCBClick() {
   form_->Controls3D().Legend = ShowLegendCB->isChecked();
   ColorBar1->setValue(view3d::kColorBarStart);
+  form_->PlaceToolBar();
   Changed(false);
 }
 

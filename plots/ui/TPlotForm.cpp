@@ -555,6 +555,10 @@ void TPlotForm::PlaceToolBar() {
   if (toolBar_->isHidden()) return;
   const QSize area = toolBar_->parentWidget() ? toolBar_->parentWidget()->size() : view_->size();
   int left = std::max(0, toolBar_->x()), top = std::max(0, toolBar_->y());
+  // Over the 3-D view the bar keeps clear of the colour legend, to its right.
+  const QRect legend = toolBar_->parentWidget() == Viewer3D() ? Legend3DRect() : QRect();
+  if (legend.isValid() && QRect(left, top, toolBar_->width(), toolBar_->height()).intersects(legend))
+    left = legend.right() + 4;
   if (left + toolBar_->width() >= area.width()) left = area.width() - toolBar_->width();
   if (top + toolBar_->height() >= area.height()) top = area.height() - toolBar_->height();
   toolBar_->move(std::max(0, left), std::max(0, top));

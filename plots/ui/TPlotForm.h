@@ -29,7 +29,9 @@ namespace view3d {
 class Scene3D;
 struct View3DControls;
 }
+class QByteArray;
 class QImage;
+class QMimeData;
 class QToolButton;
 class QPainter;
 class QRect;
@@ -197,8 +199,13 @@ class TPlotForm : public TGForm {
   // nothing.
   void CopyToClip();
   void CuttoClip();
-  // The texts and objects on the clipboard, into the plot shown.
+  // The texts and objects on the clipboard, into the plot shown; without
+  // them a picture there (PastePicture).
   void PasteItems();
+  // The clipboard's picture becomes a picture object at (20, 20), shrunk to
+  // fit the window unless Ctrl is held; the clipboard is emptied. A picture
+  // that cannot be read: a message and nothing pasted.
+  void PastePicture();
   // The selected items go, without the clipboard.
   void ClearSelectedItems();
   void SelectAllText();
@@ -211,6 +218,8 @@ class TPlotForm : public TGForm {
   // Which plot-item blocks the clipboard offers.
   static Boolean ClipboardOffersTexts();
   static Boolean ClipboardOffersItems();
+  // SVG or PNG from any program.
+  static Boolean ClipboardOffersPicture();
 
  private:
   Boolean ConnectToolButton(QToolButton* button, const std::string& name);
@@ -240,6 +249,11 @@ class TPlotForm : public TGForm {
   Boolean Showing3D() const;
   TView3D* Viewer3D() const;
   TPanel3D* Panel3D() const;
+  // Where the 3-D view's colour legend stands in the viewer; empty when it
+  // shows none.
+  QRect Legend3DRect() const;
+  // The floating tool bar inside its area (and clear of the 3-D legend).
+  void PlaceToolBar();
   // The panel's "Modify Plot" (point plots).
   void ModPlot3DBtnClick();
   // The values at the crossing of the X and Y grid planes; empty when the
@@ -279,7 +293,6 @@ class TPlotForm : public TGForm {
  private:
   void TabChanged(int index);
   void TabMoved(int from, int to);
-  void PlaceToolBar();
   PlotWindowCapture Capture() const;
   void ObjectButtonClick(PlotObjecttype type);
   void StartAdding(PlotObjecttype type);
@@ -339,3 +352,9 @@ void ClosePlotWindow();
 // the plot shown before is shown again. Empty for no such plot, and for
 // another plot than the one shown while the window animates.
 std::vector<Byte> DiagramPlotPicture(Integer plotNo);
+
+// The picture of clipboard data m as a picture object keeps it: SVG bytes
+// as they are, else PNG decoded and written again; size its screen pixels.
+// False for data beyond the clipboard's bound, a picture beyond 8000
+// pixels a side, or bytes that do not decode.
+Boolean ReadPastedPicture(const QMimeData& m, QByteArray& bytes, QSize& size);

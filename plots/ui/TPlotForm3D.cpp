@@ -112,10 +112,15 @@ void TPlotForm::Layout3D() {
 void TPlotForm::Resized3D(QSize before, QSize after) {
   if (!isVisible() || before == after || before.isEmpty()) return;
   DocumentUnchanged = false;
-  if (!Showing3D()) return;
-  const double focal = view3d::ResizedFocalLength(parts3d_->Scene.Camera.FocalLength, before.width(),
-                                                  before.height(), after.width(), after.height());
-  parts3d_->Panel->SetFocalLength(focal);
+  // The picture follows the viewer's size by itself (view3d::Project): the
+  // focal length stays.
+  if (Showing3D()) parts3d_->Viewer->update();
+}
+
+QRect TPlotForm::Legend3DRect() const {
+  if (!Showing3D() || !parts3d_->Controls.Legend || parts3d_->Scene.IsPointPlot()) return {};
+  const PlotRect r = view3d::LegendRect3D(1);
+  return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
 }
 
 void TPlotForm::Store3DView(Integer n) {

@@ -1,21 +1,32 @@
 // The plot's texts and objects on the system clipboard: copy, cut, paste,
-// delete and select all. The blocks travel under MIME types of their own.
+// delete and select all. The blocks travel under MIME types of their own;
+// a picture another program put there (SVG or PNG) becomes a picture
+// object.
 // A paste into the plot a block came from moves the copies off their
 // originals; the program knows that plot while the clipboard still holds
 // the very block it wrote.
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QSvgRenderer>
 #include <algorithm>
+#include <cmath>
 
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/Numeric.h"
+#include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotItemClipboard.h"
 #include "plots/PlotUndo.h"
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/TPlotForm.h"
+#include "plots/ui/TView3D.h"
 #include "shell/ShellState.h"
 
 namespace {
@@ -50,10 +61,92 @@ Boolean Offers(const char* type) {
   return m && m->hasFormat(type);
 }
 
+constexpr const char* SvgMimeType = "image/svg+xml";
+constexpr const char* PngMimeType = "image/png";
+// A picture's sides in screen pixels; the rectangle holding it is 16-bit.
+constexpr int PastedPictureMaxSide = 8000;
+
 }  // namespace
+
+Boolean ReadPastedPicture(const QMimeData& m, QByteArray& bytes, QSize& size) {
+  bytes.clear();
+  size = {};
+  if (m.hasFormat(SvgMimeType)) {
+    const QByteArray svg = m.data(SvgMimeType);
+    if (!svg.isEmpty() && static_cast<std::size_t>(svg.size()) <= PlotClipMaxBlockBytes) {
+      QSvgRenderer renderer(svg);
+      // The view box counts screen pixels; the stated size may be millimetres.
+      const QSize s = !renderer.isValid()          ? QSize()
+                      : renderer.viewBox().isEmpty() ? renderer.defaultSize()
+                                                     : renderer.viewBox().size();
+      if (!s.isEmpty() && s.width() <= PastedPictureMaxSide && s.height() <= PastedPictureMaxSide) {
+        bytes = svg;
+        size = s;
+        return true;
+      }
+    }
+  }
+  if (!m.hasFormat(PngMimeType)) return false;
+  QByteArray png = m.data(PngMimeType);
+  if (png.isEmpty() || static_cast<std::size_t>(png.size()) > PlotClipMaxBlockBytes) return false;
+  QBuffer in(&png);
+  in.open(QIODevice::ReadOnly);
+  QImageReader reader(&in, "png");
+  // The stated size is checked before anything is decoded.
+  const QSize stated = reader.size();
+  if (stated.isEmpty() || stated.width() > PastedPictureMaxSide || stated.height() > PastedPictureMaxSide) return false;
+  const QImage image = reader.read();
+  if (image.isNull() || image.size() != stated) return false;
+  // Kept as this program writes it, whatever chunks the source added.
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  if (!image.save(&out, "PNG")) {
+    bytes.clear();
+    return false;
+  }
+  size = image.size();
+  return true;
+}
 
 Boolean TPlotForm::ClipboardOffersTexts() { return Offers(PlotTextsMimeType); }
 Boolean TPlotForm::ClipboardOffersItems() { return Offers(PlotItemsMimeType); }
+Boolean TPlotForm::ClipboardOffersPicture() { return Offers(SvgMimeType) || Offers(PngMimeType); }
+
+void TPlotForm::PastePicture() {
+  MultiplePlotRec* plot = PlotWork.Lists;
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  if (!plot || !m) return;
+  QByteArray bytes;
+  QSize size;
+  if (!ReadPastedPicture(*m, bytes, size)) {
+    ShowAlert("The picture on the clipboard cannot be read. Nothing was pasted.", 0, true);
+    return;
+  }
+  // Larger than the window: shrunk until its larger side just fits, unless
+  // Ctrl is held.
+  const QSize client = Showing3D() ? Viewer3D()->size() : scroll_->viewport()->size();
+  const double r = std::max(double(size.width()) / std::max(1, client.width()),
+                            double(size.height()) / std::max(1, client.height()));
+  if (r > 1 && !IsCtrlKeyDown())
+    size = QSize(std::max(1, int(std::nearbyint(size.width() / r))), std::max(1, int(std::nearbyint(size.height() / r))));
+  ClearUndo();
+  MakeUndo(UPlotObjects);
+  auto o = std::make_unique<PlotObjectRec>();
+  o->ObjectType = PMeta;
+  o->WindowNo = static_cast<SmallInt>(PlotWork.PlotWindowNo);
+  o->AspectRatio = 1;
+  o->Picture.assign(bytes.begin(), bytes.end());
+  o->aMetaSize = static_cast<Integer>(o->Picture.size());
+  o->theRect = {20, 20, static_cast<SmallInt>(20 + size.width()), static_cast<SmallInt>(20 + size.height())};
+  o->Selected = true;
+  plot->PlotObjectList.push_back(std::move(o));
+  // The picture is taken: a second Paste does nothing.
+  QGuiApplication::clipboard()->clear();
+  LastClipTexts.clear();
+  LastClipItems.clear();
+  DocumentUnchanged = false;
+  UnselectAll();
+}
 
 void TPlotForm::CopyToClip() {
   if (!PlotWork.Lists) return;
@@ -95,7 +188,10 @@ void TPlotForm::PasteItems() {
   const QMimeData* m = QGuiApplication::clipboard()->mimeData();
   if (!plot || !m) return;
   const Boolean texts = m->hasFormat(PlotTextsMimeType), items = m->hasFormat(PlotItemsMimeType);
-  if (!texts && !items) return;
+  if (!texts && !items) {
+    if (ClipboardOffersPicture()) PastePicture();
+    return;
+  }
   const Boolean samePlot = LastClipPlot == plot && m->data(PlotTextsMimeType) == LastClipTexts &&
                            m->data(PlotItemsMimeType) == LastClipItems;
   // Both blocks are read in full before the plot takes anything, so a

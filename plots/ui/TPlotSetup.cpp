@@ -79,6 +79,17 @@ void TSampleBox::PaintItem(QPainter& painter, const QRect& r, int index, bool se
     painter.drawText(r.adjusted(12, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, t);
   };
   if (text == QStringFromCp1252(GetMessageText(428))) {  // "Auto"
+    if (SampleKind == ColorKind && AutoColorNo >= 0) {
+      // The colour the new curve gets, named "Auto" in a colour that reads on it.
+      const QColor c = TQtPlotCanvas::ColorOf(ColorOfIndex(AutoColorNo));
+      const QRect swatch = r.adjusted(2, 2, -2, -2);
+      painter.fillRect(swatch, c);
+      painter.setPen(Qt::white);
+      painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+      painter.setPen(qGray(c.rgb()) < 128 ? Qt::white : Qt::black);
+      painter.drawText(swatch, Qt::AlignCenter, text);
+      return;
+    }
     drawText(text);
     return;
   }
@@ -768,6 +779,7 @@ void TPlotSetup::ListBoxYClick() {
   }
   OKBtn->setEnabled(true);
   const QString autoText = QStringFromCp1252(GetMessageText(428));
+  ColorBox->AutoColorNo = FirstAutoColor(State);
   if (ColorBox->count() <= 16) {
     ColorBox->addItem(autoText);
     ColorBox->setCurrentIndex(ColorBox->count() - 1);

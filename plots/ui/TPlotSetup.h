@@ -43,6 +43,9 @@ class TSampleBox : public TOwnerDrawComboBox {
   Kind SampleKind;
   void PaintItem(QPainter& painter, const QRect& r, int index, bool selected) const override;
   std::function<void()> OnDropDown;
+  // A colour list's "Auto" entry shows the colour it stands for (an index
+  // of the colour table; -1 only the word).
+  Integer AutoColorNo = -1;
   void showPopup() override;
 };
 

@@ -13,8 +13,11 @@ std::size_t HeldValues(const PlotInfoRec& c) {
 
 namespace {
 
-// Window pixels per scene unit per unit of focal length (orthogonal view).
+// Window pixels per scene unit per unit of focal length (orthogonal view)
+// in a viewer of the reference size; a viewer of another size scales the
+// picture by its narrower proportion, so the view fits it as it fits this.
 constexpr double kPixelsPerUnit = 16;
+constexpr double kReferenceWidth = 900, kReferenceHeight = 645;
 constexpr double kPi = 3.14159265358979323846;
 // Perspective: a focal length ten times the orthogonal one gives the same
 // size at the presets' camera distance.
@@ -228,9 +231,10 @@ Projected Project(const Camera3D& camera, const Vec3& p, Integer width, Integer 
   const Vec3 up = Cross(right, forward);
   const Vec3 d = Sub(p, camera.Position);
   const double depth = Dot(d, forward);
-  double scale = camera.FocalLength * kPixelsPerUnit;
+  const double fit = std::max(std::min(width / kReferenceWidth, height / kReferenceHeight), 0.0);
+  double scale = camera.FocalLength * kPixelsPerUnit * fit;
   if (camera.Style == Projection::Perspective)
-    scale = camera.FocalLength * kPixelsPerUnit * 0.1 * kReferenceDistance / std::max(depth, 1e-6);
+    scale = camera.FocalLength * kPixelsPerUnit * fit * 0.1 * kReferenceDistance / std::max(depth, 1e-6);
   return {width / 2.0 + Dot(d, right) * scale, height / 2.0 - Dot(d, up) * scale, depth};
 }
 
@@ -319,8 +323,8 @@ std::vector<Primitive> ScenePrimitives(const Scene3D& scene) {
     };
     for (int k = 0; k <= 20; ++k) {
       const double t = -1 + k * 0.1;
-      out.push_back({Primitive::Line, {point(t, -1), point(t, 1)}, planeColors[axis], 1, PointStyle::Tiny});
-      out.push_back({Primitive::Line, {point(-1, t), point(1, t)}, planeColors[axis], 1, PointStyle::Tiny});
+      out.push_back({Primitive::Line, {point(t, -1), point(t, 1)}, planeColors[axis], 1, PointStyle::Tiny, true});
+      out.push_back({Primitive::Line, {point(-1, t), point(1, t)}, planeColors[axis], 1, PointStyle::Tiny, true});
     }
   }
   if (scene.ShowAxes)
@@ -368,7 +372,11 @@ void PaintPrimitives(std::vector<Primitive> items, const Camera3D& camera, TPlot
     // Stored points are untrusted: one that is not a number is left out.
     if (finite) placed.push_back(std::move(p));
   }
-  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Depth > b.Depth; });
+  // The grid planes stand behind everything else, the rest farthest first.
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    if (a.Item->Behind != b.Item->Behind) return a.Item->Behind;
+    return a.Depth > b.Depth;
+  });
   for (const Placed& p : placed) {
     const Primitive& item = *p.Item;
     PlotPen pen;
@@ -416,12 +424,16 @@ TColor LegendLevelColor(int a, int n, ColorMode mode) {
   return MakeTColor(0, 3 * v, 255 - 3 * v);
 }
 
+PlotRect LegendRect3D(Extended deviceScale) {
+  return {0, 100, static_cast<Integer>(std::nearbyint(70 * static_cast<double>(deviceScale))), 300};
+}
+
 void Draw3DLegend(TPlotCanvas& canvas, Extended deviceScale, ColorMode mode, Integer colorBar, Extended zMin,
                   Extended zMax) {
   constexpr int n = 10;
   const auto scaled = [&](double v) { return static_cast<Integer>(std::nearbyint(v * static_cast<double>(deviceScale))); };
   canvas.SetBrush({clWhite, PlotBrushStyle::Solid});
-  canvas.FillRect({0, 100, scaled(70), 300});
+  canvas.FillRect(LegendRect3D(deviceScale));
   const Integer w = scaled(20);
   for (int b = n; b >= 0; --b) {
     const Integer top = static_cast<Integer>(std::nearbyint(200.0 * b / (n + 2))) + 100;

@@ -175,6 +175,9 @@ struct Projected {
   double X = 0, Y = 0;  // window pixels, Y downward
   double Depth = 0;     // along the view direction, larger is farther
 };
+// A scene point in a viewer of width x height: the picture's size follows
+// the viewer's narrower proportion to 900 x 645, so a view that fits one
+// viewer fits every other.
 Projected Project(const Camera3D& camera, const Vec3& scenePoint, Integer width, Integer height);
 
 // Focal length kept in proportion when the viewer goes from w x h to
@@ -192,12 +195,18 @@ struct Primitive {
   TColor Color = clBlack;
   Integer Width = 1;  // line width or mark size
   PointStyle Style = PointStyle::Tiny;
+  // Painted before every other primitive whatever its depth (the grid
+  // planes, which the surface covers).
+  Boolean Behind = false;
 };
 // The scene's surface cells, grid planes and point sets.
 std::vector<Primitive> ScenePrimitives(const Scene3D& scene);
-// Paints primitives on the canvas farthest first, so nearer ones cover them.
+// Paints primitives on the canvas: those Behind first, then the others
+// farthest first, so nearer ones cover them.
 void PaintPrimitives(std::vector<Primitive> items, const Camera3D& camera, TPlotCanvas& canvas, Integer width,
                      Integer height);
+// Where the colour legend stands in the view.
+PlotRect LegendRect3D(Extended deviceScale);
 // The colour legend drawn over the view: eleven swatches from the highest
 // level at the top down to the lowest, labelled from z maximum down to z
 // minimum, both divided by the colour bar's factor.

@@ -187,6 +187,33 @@ TEST_F(MenuStateTest, WindowsListsOfPlotsTablesAndSolutionTabs) {
   EXPECT_EQ(items[2]->shortcut(), QKeySequence("Ctrl+Alt+3"));
   EXPECT_TRUE(plots->shortcut().isEmpty());
 
+  // The list follows the plots without the Windows menu being opened: the
+  // idle pass gives each plot of up to nine its Ctrl+Alt+digit, and one
+  // plot again the item's own Ctrl+Alt+1.
+  auto keyed = [&](int k) {
+    std::vector<QAction*> found;
+    const QKeySequence key(QString("Ctrl+Alt+%1").arg(k));
+    if (plots->shortcut() == key) found.push_back(plots);
+    if (plots->menu())
+      for (QAction* a : plots->menu()->actions())
+        if (a->shortcut() == key) found.push_back(a);
+    return found;
+  };
+  for (std::size_t count : {5u, 9u, 11u, 2u, 1u}) {
+    SCOPED_TRACE(count);
+    while (PlotList.size() < count) AddPlot(("P" + std::to_string(PlotList.size() + 1)).c_str());
+    PlotList.resize(count);
+    main->Idle();
+    for (int k = 1; k <= 9; ++k) {
+      const std::vector<QAction*> found = keyed(k);
+      ASSERT_EQ(found.size(), std::size_t(k <= int(count))) << k;
+      if (count > 1 && k <= int(count)) EXPECT_EQ(found[0]->data().toInt(), k);
+      if (count == 1 && k == 1) EXPECT_EQ(found[0], plots);
+    }
+  }
+  PlotList.resize(3);
+  main->Idle();
+
   AddTable(TableKindParametric, "Run A", 2, 0);
   Open("Window1");
   EXPECT_TRUE(Action("ParametricTable1")->shortcuts().contains(QKeySequence("Ctrl+1")));

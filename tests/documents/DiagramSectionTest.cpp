@@ -100,6 +100,33 @@ TEST_F(DiagramSection, AnEmptyDiagramWritesTheEmptyForm) {
   EXPECT_EQ(Written(), empty.Bytes());
 }
 
+// A child window's navigation buttons keep whether they show, where the
+// user put them and their captions through a save and a read.
+TEST_F(DiagramSection, NavigationButtonsKeepTheirShowingPlacesAndCaptions) {
+  for (Boolean shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    DiagramLists.Clear();
+    auto h = std::make_unique<HotAreaRec>();
+    h->Name = "Tank";
+    h->theRect = {10, 10, 90, 60};
+    h->WindowNo = 1;
+    h->GotoVisible = shown;
+    h->GotoDRect = {300, 200, 380, 225};
+    h->UpaLevelRect = {0, 0, 0, 0};
+    h->GotoCaption = "Back";
+    DiagramLists.HotAreaList.push_back(std::move(h));
+    const std::vector<Byte> bytes = Written();
+    DiagramLists.Clear();
+    ReadAll(bytes);
+    ASSERT_EQ(DiagramLists.HotAreaList.size(), 1u);
+    const HotAreaRec& back = *DiagramLists.HotAreaList[0];
+    EXPECT_EQ(back.GotoVisible, shown);
+    EXPECT_EQ(back.GotoDRect, (SmallRect{300, 200, 380, 225}));
+    EXPECT_EQ(back.UpaLevelRect, (SmallRect{0, 0, 0, 0}));
+    EXPECT_EQ(back.GotoCaption, "Back");
+  }
+}
+
 TEST_F(DiagramSection, TheFixtureReadsIntoItsItemsAndSavesAgainUnchanged) {
   ReadAll(carrier_fixtures::DiagramFixture().Bytes());
   const TDiagramLists& d = DiagramLists;

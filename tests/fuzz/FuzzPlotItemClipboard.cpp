@@ -63,6 +63,15 @@ std::vector<std::string> PlotItemClipboardSeeds() {
   const std::string emf = Emf();
   pic->Picture.assign(emf.begin(), emf.end());
   p.PlotObjectList.push_back(std::move(pic));
+  // Pictures kept as SVG and as PNG travel with their stated length.
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='6'><rect width='4' height='3'/></svg>";
+  auto vector = Object(PMeta, {40, 40, 48, 46});
+  vector->Picture.assign(svg.begin(), svg.end());
+  p.PlotObjectList.push_back(std::move(vector));
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8);
+  auto bitmap = Object(PMeta, {50, 50, 52, 52});
+  bitmap->Picture.assign(png.begin(), png.end());
+  p.PlotObjectList.push_back(std::move(bitmap));
   const PlotClipBlocks all = CopyPlotItems(p);
   p.PlotObjectList.clear();
   const PlotClipBlocks texts = CopyPlotItems(p);
@@ -99,6 +108,7 @@ Result PlotItemClipboardTarget(const std::string& bytes) {
         if (o.ObjectType == PPolyLine && o.Pts.size() != static_cast<std::size_t>(PolyLinePointCount))
           return NonFinite("polyline without its points");
         if (o.ObjectType != PMeta && !o.Picture.empty()) return NonFinite("a picture on a non-picture");
+        if (o.aMetaSize != static_cast<Integer>(o.Picture.size())) return NonFinite("a picture of another size");
       }
     } else if (p.PlotObjectList.size() != 1) {
       return NonFinite("a refused object paste added objects");

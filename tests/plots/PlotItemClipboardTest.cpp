@@ -29,6 +29,12 @@ std::vector<Byte> SmallEmf() {
   return w.Bytes();
 }
 
+std::string Svg() { return "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>"; }
+
+// The signature and a few bytes: the block carries the bytes, it does not
+// decode them.
+std::vector<Byte> SmallPng() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'}; }
+
 Integer CountAt(const std::vector<Byte>& b, std::size_t at) {
   BinaryReader r(b);
   r.Skip(at);
@@ -150,28 +156,38 @@ TEST(PlotItemClipboard, BothKindsGiveBothBlocksAndACutTakesTheSelectedItems) {
   PlotObjectRec* pic = AddObject(src, PMeta, {40, 40, 90, 70}, true);
   pic->Picture = SmallEmf();
   pic->MetaImage = 0xDEADBEEF;
-  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+  const std::string svg = Svg();
   AddObject(src, PMeta, {0, 0, 4, 4}, true)->Picture.assign(svg.begin(), svg.end());
+  const std::vector<Byte> png = SmallPng();
+  AddObject(src, PMeta, {5, 6, 7, 8}, true)->Picture = png;
+  // Bytes of no picture format this program keeps stay where they are.
+  const std::string other = "GIF89a....";
+  AddObject(src, PMeta, {1, 1, 2, 2}, true)->Picture.assign(other.begin(), other.end());
 
   const PlotClipBlocks b = CutPlotItems(src);
   ASSERT_EQ(b.Texts.size(), 8u + 2 * 408u);
-  ASSERT_EQ(b.Items.size(), b.Texts.size() + 115u + 108u);
+  ASSERT_EQ(b.Items.size(), b.Texts.size() + 3 * 115u + 108u + svg.size() + png.size());
   EXPECT_TRUE(std::equal(b.Texts.begin(), b.Texts.end(), b.Items.begin()));
-  EXPECT_EQ(CountAt(b.Texts, 4), 1);
+  EXPECT_EQ(CountAt(b.Texts, 4), 3);
   ASSERT_EQ(src.PlotTextList.size(), 1u);
   EXPECT_EQ(src.PlotTextList[0]->theText.view(), "b");
-  // A picture the block cannot carry stays where it was.
   ASSERT_EQ(src.PlotObjectList.size(), 2u);
   EXPECT_EQ(src.PlotObjectList[0]->ObjectType, PLine);
-  EXPECT_EQ(src.PlotObjectList[1]->Picture.size(), svg.size());
+  EXPECT_EQ(src.PlotObjectList[1]->Picture.size(), other.size());
 
   MultiplePlotRec dst;
   ASSERT_TRUE(PastePlotTexts(dst, b.Texts, false));
   ASSERT_TRUE(PastePlotObjects(dst, b.Items, false, 1));
   EXPECT_EQ(dst.PlotTextList.size(), 2u);
-  ASSERT_EQ(dst.PlotObjectList.size(), 1u);
+  // Each picture comes back as a picture with its own bytes.
+  ASSERT_EQ(dst.PlotObjectList.size(), 3u);
   EXPECT_EQ(dst.PlotObjectList[0]->Picture, SmallEmf());
   EXPECT_EQ(dst.PlotObjectList[0]->theRect, (SmallRect{40, 40, 90, 70}));
+  EXPECT_EQ(dst.PlotObjectList[1]->ObjectType, PMeta);
+  EXPECT_EQ(std::string(dst.PlotObjectList[1]->Picture.begin(), dst.PlotObjectList[1]->Picture.end()), svg);
+  EXPECT_EQ(dst.PlotObjectList[1]->aMetaSize, static_cast<Integer>(svg.size()));
+  EXPECT_EQ(dst.PlotObjectList[2]->Picture, png);
+  EXPECT_EQ(dst.PlotObjectList[2]->theRect, (SmallRect{5, 6, 7, 8}));
   // A texts block is no items block: it carries no object.
   EXPECT_FALSE(PastePlotObjects(dst, b.Texts, false, 1));
 }
@@ -183,9 +199,11 @@ TEST(PlotItemClipboard, AFaultyBlockPastesNothing) {
   AddObject(src, PPolyLine, {}, true);
   PlotObjectRec* pic = AddObject(src, PMeta, {0, 0, 10, 10}, true);
   pic->Picture = SmallEmf();
+  const std::string svg = Svg();
+  AddObject(src, PMeta, {0, 0, 10, 10}, true)->Picture.assign(svg.begin(), svg.end());
   const PlotClipBlocks good = CopyPlotItems(src);
-  const std::size_t text0 = 8, box = 8 + 408, poly = box + 115, meta = poly + 115 + 4000;
-  ASSERT_EQ(good.Items.size(), meta + 115 + 108);
+  const std::size_t text0 = 8, box = 8 + 408, poly = box + 115, meta = poly + 115 + 4000, svgAt = meta + 115 + 108;
+  ASSERT_EQ(good.Items.size(), svgAt + 115 + svg.size());
 
   auto put32 = [](std::vector<Byte>& b, std::size_t at, Integer v) {
     BinaryWriter w;
@@ -198,6 +216,7 @@ TEST(PlotItemClipboard, AFaultyBlockPastesNothing) {
   };
   constexpr std::size_t NPtsAt = 1 + 2 + 2 + 8 + 4 + 4 + 8;  // within an object head
   constexpr std::size_t MetaAt = 115 - 4;
+  constexpr std::size_t MetaSizeAt = 115 - 8;
   struct Case {
     const char* what;
     Boolean textsBlock;
@@ -208,7 +227,7 @@ TEST(PlotItemClipboard, AFaultyBlockPastesNothing) {
       {"no text", true, [&](auto& b) { put32(b, 0, 0); }},
       {"negative text count", true, [&](auto& b) { put32(b, 0, -1); }},
       {"text length byte beyond 80", true, [&](auto& b) { b[text0] = 81; }},
-      {"more objects than the block holds", false, [&](auto& b) { put32(b, 4, 4); }},
+      {"more objects than the block holds", false, [&](auto& b) { put32(b, 4, 5); }},
       {"huge object count", false, [&](auto& b) { put32(b, 4, 0x7FFFFFFF); }},
       {"negative text count before the objects", false, [&](auto& b) { put32(b, 0, -1); }},
       {"unknown object kind", false, [&](auto& b) { b[box] = 200; }},
@@ -219,6 +238,9 @@ TEST(PlotItemClipboard, AFaultyBlockPastesNothing) {
       {"picture announced on a polyline", false, [&](auto& b) { put32(b, poly + MetaAt, 1); }},
       {"picture that is no metafile", false, [&](auto& b) { b[meta + 115 + 40] = 'X'; }},
       {"picture longer than the block", false, [&](auto& b) { put32(b, meta + 115 + 48, 4000); }},
+      {"SVG longer than the block", false, [&](auto& b) { put32(b, svgAt + MetaSizeAt, int(svg.size()) + 1); }},
+      {"SVG of no bytes", false, [&](auto& b) { put32(b, svgAt + MetaSizeAt, 0); }},
+      {"picture bytes of no known kind", false, [&](auto& b) { b[svgAt + 115 + 1] = 'Q'; }},
       {"cut short in the point buffer", false, [&](auto& b) { b.resize(poly + 115 + 100); }},
       {"polyline point beyond 16 bits", false, [&](auto& b) { put32(b, poly + 115, 32765); }},
   };

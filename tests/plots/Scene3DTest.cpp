@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/DisplayNames.h"
@@ -227,19 +228,87 @@ TEST(Scene3D, FocalLengthFollowsTheWindowAndScalesThePicture) {
   EXPECT_EQ(SteppedFocalLength(21, false), 20);
   EXPECT_EQ(SteppedFocalLength(10, true), 10);
 
-  // Doubling the window and the focal length doubles each point's distance
-  // from the window's centre, in both projections.
+  // Doubling the window, or the focal length, doubles each point's distance
+  // from the window's centre, in both projections; the narrower proportion
+  // of the window decides.
   for (Projection style : {Projection::Orthogonal, Projection::Perspective}) {
     Camera3D cam;
     cam.Style = style;
     const Vec3 p{0.7, -0.3, 0.4};
     const Projected small = Project(cam, p, 640, 480);
-    cam.FocalLength = ResizedFocalLength(cam.FocalLength, 640, 480, 1280, 960);
-    const Projected big = Project(cam, p, 1280, 960);
-    EXPECT_NEAR(big.X - 640, 2 * (small.X - 320), 1e-9);
-    EXPECT_NEAR(big.Y - 480, 2 * (small.Y - 240), 1e-9);
+    for (Integer h : {960, 2000}) {
+      const Projected big = Project(cam, p, 1280, h);
+      EXPECT_NEAR(big.X - 640, 2 * (small.X - 320), 1e-9);
+      EXPECT_NEAR(big.Y - h / 2, 2 * (small.Y - 240), 1e-9);
+    }
+    cam.FocalLength *= 2;
+    const Projected zoomed = Project(cam, p, 640, 480);
+    EXPECT_NEAR(zoomed.X - 320, 2 * (small.X - 320), 1e-9);
     EXPECT_GT(std::abs(small.X - 320), 1);
   }
+}
+
+// The new window's view fits its viewer whatever the viewer's size: the
+// surface's whole box and the axes' ends stay inside, from every preset
+// and at the focal length a new window starts with.
+TEST(Scene3D, TheStartingViewFitsAViewerOfAnySize) {
+  const View3DControls fresh;
+  for (auto preset : {&Scene3D::PresetIsometric, &Scene3D::PresetFront, &Scene3D::PresetSide, &Scene3D::PresetTop}) {
+    for (Boolean perspective : {false, true}) {
+      Scene3D scene;
+      View3DControls c = fresh;
+      c.Perspective = perspective;
+      Apply3DControls(c, scene);
+      (scene.*preset)();
+      for (auto [w, h] : {std::pair{640, 295}, {640, 900}, {900, 645}, {1800, 400}, {2400, 1600}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + (perspective ? " perspective" : ""));
+        std::vector<Vec3> corners;
+        for (double x : {-1.0, 1.0})
+          for (double y : {-1.0, 1.0})
+            for (double z : {-1.0, 1.0}) corners.push_back(scene.ToScene({x, y, z}));
+        for (const Vec3& end : {Vec3{1.5, 0, 0}, Vec3{0, 1.5, 0}, Vec3{0, 0, 1.5}}) corners.push_back(scene.ToScene(end));
+        double spread = 0;
+        for (const Vec3& v : corners) {
+          const Projected p = Project(scene.Camera, v, w, h);
+          EXPECT_TRUE(p.X >= 0 && p.X <= w && p.Y >= 0 && p.Y <= h) << p.X << ", " << p.Y;
+          spread = std::max(spread, std::abs(p.Y - h / 2.0) / h);
+          spread = std::max(spread, std::abs(p.X - w / 2.0) / w);
+        }
+        // Not lost in a corner of a large window either.
+        EXPECT_GT(spread, 0.2);
+      }
+    }
+  }
+}
+
+// The grid planes are painted before the surface and the points, so the
+// surface covers them wherever the two meet.
+TEST(Scene3D, TheGridPlanesArePaintedBehindTheSurface) {
+  class Ordered : public plottest::RecordingPlotCanvas {
+   public:
+    void LineTo(Integer x, Integer y) override {
+      RecordingPlotCanvas::LineTo(x, y);
+      Order.push_back(Lines.back().Pen.Color == clBlack ? 'g' : 'p');
+    }
+    void Polygon(const std::vector<PlotPoint>& points) override {
+      RecordingPlotCanvas::Polygon(points);
+      Order.push_back('q');
+    }
+    std::string Order;
+  };
+  PlotInfoRec c = Surface(3, 3);
+  const std::vector<PlotInfoRec> curves{c};
+  Scene3D scene;
+  scene.Load(&curves);
+  scene.SetResolution(0);
+  scene.ShowAxes = false;
+  Ordered canvas;
+  RenderScene(scene, canvas, 900, 645);
+  const std::size_t lastPlane = canvas.Order.rfind('p'), firstCell = canvas.Order.find('q');
+  ASSERT_NE(lastPlane, std::string::npos);
+  ASSERT_NE(firstCell, std::string::npos);
+  EXPECT_LT(lastPlane, firstCell);
+  EXPECT_NE(canvas.Order.find('g'), std::string::npos);  // the surface's own lines still drawn
 }
 
 TEST(Scene3D, GridPlaneValuesAndResolution) {

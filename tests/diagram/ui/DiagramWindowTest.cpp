@@ -44,6 +44,8 @@
 #include "diagram/records/DiagramItems.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/records/DiagramUndo.h"
+#include "diagram/ui/ControlDialogs.h"
+#include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/PaletteDialogs.h"
 #include "diagram/ui/TDiagramForm.h"
@@ -571,6 +573,95 @@ TEST_F(DiagramWindow, ANewChildWindowShowsItsToolBarClearOfNewItems) {
       << child->Canvas()->height();
   for (const QRect& place : {QRect(10, 10, 75, 25), QRect(25, 25, 80, 25), QRect(25, 50, 120, 20)})
     EXPECT_FALSE(bar->geometry().intersects(place)) << place.x() << "," << place.y();
+}
+
+// A child window's Home button stands in the bottom-right corner and shows
+// the main window; a window opened from another child window also has Up a
+// Level, left of Home, which shows that window. In development mode a drag
+// moves a button (the zoom then scales it), a right click asks its caption,
+// and the hot-area dialog hides them.
+TEST_F(DiagramWindow, ChildWindowsHaveHomeAndUpALevelButtons) {
+  AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  AddHotArea("VALVE", {10, 10, 60, 60}, 2, 300, 200).inWindowNo = 1;
+  TDiagramForm* tank = DiagramChildForm(1);
+  TDiagramForm* valve = DiagramChildForm(2);
+  ASSERT_TRUE(tank && valve);
+  EXPECT_EQ(form_->findChild<QPushButton*>("GotoDBtn"), nullptr);
+  for (TDiagramForm* f : {tank, valve}) {
+    f->Show();
+    f->resize(420, 320);
+  }
+  QApplication::processEvents();
+  auto home = [](TDiagramForm* f) { return f->findChild<QPushButton*>("GotoDBtn"); };
+  auto up = [](TDiagramForm* f) { return f->findChild<QPushButton*>("UpaLevelBtn"); };
+  ASSERT_TRUE(home(valve) && up(valve));
+  const QSize client = valve->View()->viewport()->size();
+  EXPECT_FALSE(home(valve)->isHidden());
+  EXPECT_FALSE(up(valve)->isHidden());
+  EXPECT_EQ(home(valve)->geometry().bottomRight(), QPoint(client.width() - 1, client.height() - 1));
+  EXPECT_EQ(up(valve)->geometry().right() + 1, home(valve)->x());
+  EXPECT_EQ(up(valve)->geometry().bottom(), home(valve)->geometry().bottom());
+  EXPECT_EQ(home(valve)->text(), "Home");
+  EXPECT_EQ(up(valve)->text(), "Up a Level");
+  // Opened from the main window: no Up a Level.
+  EXPECT_FALSE(home(tank)->isHidden());
+  EXPECT_TRUE(up(tank)->isHidden());
+
+  up(valve)->click();
+  EXPECT_TRUE(tank->IsVisible);
+  EXPECT_FALSE(valve->IsVisible);
+  home(tank)->click();
+  EXPECT_TRUE(form_->IsVisible);
+  EXPECT_FALSE(tank->IsVisible);
+
+  // Dragged in development mode: it stays where it was put.
+  valve->Show();
+  valve->SetRunMode(false);
+  QPushButton* h = home(valve);
+  auto mouse = [h](QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent e(type, QPointF(at), h->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+    QApplication::sendEvent(h, &e);
+  };
+  const QPoint from = h->pos();
+  mouse(QEvent::MouseButtonPress, {5, 5});
+  mouse(QEvent::MouseMove, {-100, -60});
+  mouse(QEvent::MouseButtonRelease, {-100, -60});
+  EXPECT_EQ(h->pos(), from + QPoint(-105, -65));
+  const HotAreaRec& area = *DiagramLists.HotAreaList[1];
+  EXPECT_EQ(area.GotoDRect.Left, h->x());
+  EXPECT_EQ(area.GotoDRect.Top, h->y());
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_TRUE(valve->IsVisible);  // a drag is no click
+  valve->resize(500, 400);
+  EXPECT_EQ(h->pos(), from + QPoint(-105, -65));
+  // The zoom scales it.
+  const int width = h->width();
+  valve->ZoomWindow(2);
+  EXPECT_EQ(h->width(), 2 * width);
+  EXPECT_EQ(area.GotoDRect.Right - area.GotoDRect.Left, 2 * width);
+
+  // A right click asks the caption (messages 637 and 631).
+  dialogs.Inputs.push_back("Back to the pump");
+  mouse(QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
+  EXPECT_TRUE(dialogs.Inputs.empty());
+  EXPECT_EQ(h->text(), "Back to the pump");
+  EXPECT_EQ(area.GotoCaption, "Back to the pump");
+
+  // The hot-area dialog's "Show navigation buttons" hides them.
+  dialogs.Expect("ModifyHotAreaDlg", [](QDialog& d) {
+    auto* box = d.findChild<QCheckBox*>("HomeButtonCB");
+    EXPECT_TRUE(box && box->isChecked());
+    EXPECT_EQ(box->text(), "Show navigation buttons");
+    box->setChecked(false);
+    static_cast<TModifyHotAreaDlg&>(d).OKBtnClick();
+    return d.result();
+  });
+  EditHotArea(*form_, 2);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  EXPECT_FALSE(area.GotoVisible);
+  EXPECT_TRUE(home(valve)->isHidden());
+  EXPECT_TRUE(up(valve)->isHidden());
 }
 
 // File > Print with the Diagram box: the main diagram, then the hot-area

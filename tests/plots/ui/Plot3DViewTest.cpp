@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QThread>
@@ -289,14 +290,62 @@ TEST_F(Plot3DView, TheWindowKeepsItsWidthAndTheFocalLengthFollowsItsSize) {
   }
   EXPECT_GE(viewer_->width(), 640);
   form_->resize(700, 500);
-  panel_->FocalLengthTB->setValue(200);
-  ASSERT_EQ(Camera().FocalLength, 20);
+  panel_->FocalLengthTB->setValue(120);
+  ASSERT_EQ(Camera().FocalLength, 12);
+  // The width of what the view paints over its background (no legend).
+  panel_->ShowLegendCB->click();
+  if (form_->ToolBarShown()) form_->ToggleToolBar();
+  auto paintedWidth = [this] {
+    const QImage shot = viewer_->grab().toImage();
+    const QColor background = viewer_->palette().color(QPalette::Window);
+    int left = shot.width(), right = -1;
+    for (int y = 0; y < shot.height(); y += 2)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, y) != background) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return right - left;
+  };
+  const int before = paintedWidth();
+  const QSize small = viewer_->size();
   DocumentUnchanged = true;
   form_->resize(1400, 1000);
-  EXPECT_NEAR(Camera().FocalLength, 40, 0.05);
+  // The picture grows with the viewer; the focal length stays.
+  EXPECT_EQ(Camera().FocalLength, 12);
+  // By the narrower proportion to the viewer of 900 x 645.
+  auto fit = [](QSize v) { return std::min(v.width() / 900.0, v.height() / 645.0); };
+  const double grown = fit(viewer_->size()) / fit(small);
+  ASSERT_GT(grown, 1.5);
+  EXPECT_NEAR(paintedWidth(), before * grown, before * 0.1);
   EXPECT_FALSE(DocumentUnchanged);
   EXPECT_EQ(viewer_->height(), 1000 - TPanel3D::PanelHeight);
   EXPECT_EQ(panel_->y(), viewer_->height());
+}
+
+// The floating tool bar never covers the colour legend: placed over it, it
+// stands just right of it, also when the legend is switched on again.
+TEST_F(Plot3DView, TheToolBarKeepsClearOfTheLegend) {
+  AddSurfacePlot();
+  Show3D();
+  if (HasFatalFailure()) return;
+  QWidget* bar = form_->findChild<QWidget*>("ToolBar");
+  ASSERT_NE(bar, nullptr);
+  if (!form_->ToolBarShown()) form_->ToggleToolBar();
+  const QRect legend = form_->Legend3DRect();
+  ASSERT_TRUE(legend.isValid());
+  bar->move(10, 120);
+  form_->PlaceToolBar();
+  EXPECT_FALSE(bar->geometry().intersects(legend));
+  EXPECT_EQ(bar->x(), legend.right() + 4);
+  // Without the legend the bar may stand there; with it back, it moves.
+  panel_->ShowLegendCB->click();
+  EXPECT_FALSE(form_->Legend3DRect().isValid());
+  bar->move(10, 120);
+  form_->PlaceToolBar();
+  EXPECT_EQ(bar->pos(), QPoint(10, 120));
+  panel_->ShowLegendCB->click();
+  EXPECT_FALSE(bar->geometry().intersects(form_->Legend3DRect()));
 }
 
 TEST_F(Plot3DView, ResizingAFlatPlotMarksTheDocumentChanged) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,6 +32,8 @@
 #include "plots/drawing/PlotPass.h"
 #include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TContourSetup.h"
+#include "plots/drawing/PlotCoordinates.h"
+#include "plots/ui/QtPlotCanvas.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"
 #include "tables/TableStore.h"
@@ -323,6 +326,44 @@ TEST_F(PlotSetupTest, TheXAxisTitleStandsBelowTheScaleLabels) {
     EXPECT_GE(titleTop, labelsFoot);
   }
   ActiveFormatInfo.AxisSizeNo = held;
+}
+
+// With "Auto" chosen the colour box shows the colour the first new curve
+// gets: black for a new plot, the next colour over a plot of one curve.
+TEST_F(PlotSetupTest, TheAutoColourShowsTheColourTheNewCurveGets) {
+  MakeTable("y = x^2\rz = 2*x", {"x", "y", "z"}, 10, [](Integer c, Integer r) {
+    return c == 2 ? (r - 1) * (r - 1) : 2 * (r - 1);
+  });
+  // Pixels of colour c in the closed box: the swatch fills most of it.
+  auto shown = [](TPlotSetup& dlg, TColor c) {
+    dlg.show();
+    const QImage shot = dlg.ColorBox->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == TQtPlotCanvas::ColorOf(c);
+    return n > shot.width() * shot.height() / 4;
+  };
+  dialogs.Inputs.push_back("y and z");
+  Run("XYPlot1", [&](TPlotSetup& dlg) {
+    SelectY(dlg, 1);
+    SelectY(dlg, 2);
+    dlg.ListBoxYClick();
+    EXPECT_EQ(dlg.ColorBox->currentText().toStdString(), "Auto");
+    EXPECT_TRUE(shown(dlg, ColorOfIndex(0)));
+    dlg.OKBtnClick();
+  });
+  ASSERT_EQ(PlotList.size(), 1u);
+  Run("OverlayPlot1", [&](TPlotSetup& dlg) {
+    SelectY(dlg, 1);
+    dlg.ListBoxYClick();
+    ASSERT_EQ(dlg.ColorBox->currentText().toStdString(), "Auto");
+    EXPECT_TRUE(shown(dlg, ColorOfIndex(2)));
+    EXPECT_FALSE(shown(dlg, ColorOfIndex(1)));
+    dlg.OKBtnClick();
+  });
+  const PlotInfoRec* last = PlotList[0]->PlotWInfo.FirstPlotInfo;
+  while (last->next) last = last->next;
+  EXPECT_EQ(last->ColorNo, 2);
 }
 
 // Overlay Plot: refused while a calculation runs, not built over a 3-D plot,

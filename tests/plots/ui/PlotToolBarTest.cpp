@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <cmath>
 #include <memory>
 
 #include "support/PlotWindowProgram.h"
@@ -359,6 +362,106 @@ TEST_F(PlotToolBar, AFaultyBlockPastesNothingAndSaysSo) {
   main->Paste1Click();
   ASSERT_EQ(Plot().PlotObjectList.size(), 2u);
   EXPECT_EQ(Plot().PlotObjectList[1]->theRect, (SmallRect{150, 150, 200, 200}));
+}
+
+// A picture from another program: SVG kept as drawn, PNG decoded; larger
+// than the window it shrinks to fit (not with Ctrl); the paste takes it off
+// the clipboard. Copied and pasted again it is still a picture.
+TEST_F(PlotToolBar, EditMenuPastesAPictureFromAnotherProgram) {
+  ActiveChildWindow = form_;
+  form_->resize(700, 500);
+  const QSize client = form_->findChild<QScrollArea*>("PlotScroll")->viewport()->size();
+  auto svg = [](int w, int h) {
+    return QString("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2' viewBox='0 0 %1 %2'>"
+                   "<rect width='%1' height='%2' fill='red'/></svg>").arg(w).arg(h).toUtf8();
+  };
+  auto png = [](int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "PNG");
+    return bytes;
+  };
+  const int wide = client.width() * 2;
+  struct Case {
+    const char* what;
+    const char* type;
+    QByteArray bytes;
+    bool ctrl;
+    SmallRect rect;
+  };
+  const Case cases[] = {
+      {"small SVG", "image/svg+xml", svg(120, 80), false, {20, 20, 140, 100}},
+      {"PNG", "image/png", png(30, 40), false, {20, 20, 50, 60}},
+      {"SVG twice the window's width", "image/svg+xml", svg(wide, 100), false,
+       {20, 20, SmallInt(20 + client.width()), SmallInt(20 + std::lround(100.0 * client.width() / wide))}},
+      {"the same with Ctrl", "image/svg+xml", svg(wide, 100), true, {20, 20, SmallInt(20 + wide), 120}},
+  };
+  QAction* paste = main->findChild<QAction*>("Paste1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* m = new QMimeData;
+    m->setData(c.type, c.bytes);
+    QGuiApplication::clipboard()->setMimeData(m);
+    main->Edit1Click();
+    EXPECT_TRUE(paste->isEnabled());
+    ui.ctrl = c.ctrl;
+    const std::size_t before = Plot().PlotObjectList.size();
+    main->Paste1Click();
+    ui.ctrl = false;
+    ASSERT_EQ(Plot().PlotObjectList.size(), before + 1);
+    const PlotObjectRec& o = *Plot().PlotObjectList.back();
+    EXPECT_EQ(o.ObjectType, PMeta);
+    EXPECT_EQ(o.theRect, c.rect);
+    EXPECT_FALSE(o.Selected);
+    EXPECT_EQ(o.WindowNo, PlotWork.PlotWindowNo);
+    EXPECT_EQ(o.aMetaSize, static_cast<Integer>(o.Picture.size()));
+    EXPECT_FALSE(QImage::fromData(o.Picture.data(), int(o.Picture.size())).isNull());
+    // Taken off the clipboard: a second Paste does nothing.
+    main->Paste1Click();
+    EXPECT_EQ(Plot().PlotObjectList.size(), before + 1);
+  }
+  EXPECT_TRUE(ui.texts.empty());
+
+  // Copied and pasted, a picture comes back as a picture with its bytes.
+  PlotObjectRec& first = *Plot().PlotObjectList[0];
+  first.Selected = true;
+  main->Copy1Click();
+  ASSERT_TRUE(Clip()->hasFormat(PlotItemsMimeType));
+  main->Paste1Click();
+  const PlotObjectRec& copy = *Plot().PlotObjectList.back();
+  EXPECT_EQ(copy.ObjectType, PMeta);
+  EXPECT_EQ(copy.Picture, first.Picture);
+  EXPECT_EQ(copy.theRect, Moved(first.theRect, 10));
+}
+
+// Clipboard pictures are untrusted: bytes that do not decode, or a PNG
+// whose header claims a huge picture, paste nothing and say so.
+TEST_F(PlotToolBar, APictureThatCannotBeReadPastesNothing) {
+  ActiveChildWindow = form_;
+  QByteArray huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 33);
+  struct Case {
+    const char* what;
+    const char* type;
+    QByteArray bytes;
+  } cases[] = {
+      {"SVG that is no SVG", "image/svg+xml", "<svg><unclosed"},
+      {"PNG cut short", "image/png", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)},
+      {"PNG of 100000 pixels a side", "image/png", huge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.texts.clear();
+    auto* m = new QMimeData;
+    m->setData(c.type, c.bytes);
+    QGuiApplication::clipboard()->setMimeData(m);
+    main->Paste1Click();
+    EXPECT_TRUE(Plot().PlotObjectList.empty());
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("Nothing was pasted"), std::string::npos);
+  }
 }
 
 TEST_F(PlotToolBar, OneWheelNotchScrolls120PixelsTowardTheTop) {
