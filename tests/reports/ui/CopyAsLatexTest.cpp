@@ -76,9 +76,8 @@ TEST_F(CopyAsLatexTest, ALoopStatementIsCopiedAsWrittenWithItsRange) {
   loop->FormatEqnSelected = true;
   ASSERT_TRUE(form->CopyasLaTeX1Click());
   const std::string text = QGuiApplication::clipboard()->text().toStdString();
-  EXPECT_NE(text.find("X_{i}=i^{2}"), std::string::npos) << text;
-  EXPECT_NE(text.find("\\mbox{for}} i=1"), std::string::npos) << text;
-  EXPECT_NE(text.find("\\mbox{to}} N"), std::string::npos) << text;
+  EXPECT_NE(text.find("X_{i}=i^{2}   \\mbox{\\ \\ \\mbox{for}\\ }i=1\\mbox{\\ \\mbox{to}\\ }N"), std::string::npos)
+      << text;
   EXPECT_EQ(text.find("X_{1}"), std::string::npos) << text;
 }
 
