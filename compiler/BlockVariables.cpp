@@ -75,7 +75,7 @@ Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos
 }
 
 void MapDetachedElementName(std::string& name, Integer maxLength) {
-  if (!DetachedExpression) return;
+  if (!DetachedExpression || CompilingWrittenForm) return;
   std::size_t open = name.find('[');
   if (open == std::string::npos || !EndsWith(name, ']') || name.find('$') != std::string::npos) return;
   std::size_t close = name.size() - 1;

@@ -21,6 +21,7 @@ Integer SingleSolveCounter = 0;
 
 Integer CurrentModuleNo = 0;
 Boolean DetachedExpression = false;
+Boolean CompilingWrittenForm = false;
 Integer StatementStart = 0;
 Integer StatementStop = 0;
 Integer CurrentLineNo = 0;
@@ -81,6 +82,7 @@ void ResetCompilerState() {
   CurrentFunctionNo = 0;
   CurrentModuleNo = 0;
   DetachedExpression = false;
+  CompilingWrittenForm = false;
   StatementStart = 0;
   StatementStop = 0;
   CurrentLineNo = 0;

@@ -62,6 +62,10 @@ extern Integer CurrentModuleNo;    // Tag of the subprogram or module compiled, 
 // chain (macro assignments, curve-fit and table-column equations, loop
 // bookkeeping): no chaining, no counting, no first-use registration.
 extern Boolean DetachedExpression;
+// Set, with DetachedExpression, while a statement is compiled apart for its
+// written form alone (CompileWrittenForm): names keep the spelling of the
+// statement, the Equations text is left as it is and no macro takes the record.
+extern Boolean CompilingWrittenForm;
 // Position of the current statement in the Equations text (1-based, first and
 // last character) and its last line; new records take SelBeg/SelEnd from them.
 extern Integer StatementStart;

@@ -203,7 +203,7 @@ Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
     } else if (FunctionRec* f = CompiledFunction()) {
       f->FirstEqnHndl = eqn;
     }
-  } else if (MacroRunning) {
+  } else if (MacroRunning && !CompilingWrittenForm) {
     if (MacroExprTail != nullptr)
       MacroExprTail->NextEqn = eqn;
     else
@@ -228,7 +228,7 @@ Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
   eqn->CountUseWarning = 0;
   eqn->IterationNo = 0;
   eqn->DuplicateInd = 0;
-  eqn->DoWarning = ActiveFormatInfo.ShowWarnings;
+  eqn->DoWarning = ActiveFormatInfo.ShowWarnings && !CompilingWrittenForm;
   if (!DetachedExpression && CurrentBlock != nullptr) CurrentBlock->LastEqnHndl = eqn;
   return reused;
 }

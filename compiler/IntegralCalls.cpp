@@ -405,7 +405,7 @@ void ExpandSumProduct(char joiner, TNameContext& ctx) {
     ReplaceLimitInEquationText(firstS, lower);
   }
   Integer upper = 2;
-  if (!DetachedExpression || FillingTableColumn || MacroRunning) {
+  if (!DetachedExpression || ((FillingTableColumn || MacroRunning) && !CompilingWrittenForm)) {
     upper = EvaluateLoopLimit(lastS, functionName);
     if (ErrorNo != 0) return;
     ReplaceLimitInEquationText(lastS, upper);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <new>
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
@@ -14,7 +17,9 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/LinkedList.h"
+#include "core/ModelLifecycle.h"
 #include "core/PostfixCode.h"
+#include "core/ScopedValue.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -120,6 +125,61 @@ void CompileLine(std::string& text, Integer textPos, Integer spare, Integer line
     return;
   }
   CompileEquation(text, LineTextPos, spare, false, lineNo);
+}
+
+EquationRec* CompileWrittenForm(const std::string& text, Integer textPos, Integer spare, Integer lineNo,
+                                std::vector<VariableString>& names) {
+  names.clear();
+  std::string line = text;
+  line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+  if (CurrentBlock == nullptr || CurrentFunctionNo > 0 || line.empty() || StartsWithWord(line, "CALL "))
+    return nullptr;
+  std::unique_ptr<BlockRec> scratch;
+  try {
+    scratch = std::make_unique<BlockRec>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  // What the compiler reads of the block it compiles in.
+  scratch->Name = CurrentBlock->Name;
+  scratch->UCName = CurrentBlock->UCName;
+  scratch->Tag = CurrentBlock->Tag;
+  scratch->isSubProgram = CurrentBlock->isSubProgram;
+  scratch->doComplex = CurrentBlock->doComplex;
+
+  const Integer heldError = ErrorNo;
+  String120 heldArgs[MaxErrorArgs + 1];
+  std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(heldArgs));
+  const Integer heldHelp = ErrorHelpContext;
+  const String255 heldText = ErrorText;
+  const std::size_t heldComments = VariableComments.size();
+  EquationRec* made = nullptr;
+  {
+    CurrentBlockScope inScratch(scratch.get());
+    ScopedValue<Boolean> detached(DetachedExpression, true), writtenForm(CompilingWrittenForm, true),
+        units(CheckNewEquationUnits, false), secondPass(SecondPassRequested, SecondPassRequested),
+        tableRun(TableRunDependent, TableRunDependent), dimensions(ArrayDimensionsUsed, ArrayDimensionsUsed),
+        macroSubscripts(MacroSubscriptMode, false);
+    ScopedValue<Integer> start(StatementStart, textPos), stop(StatementStop, spare),
+        lineNumber(CurrentLineNo, lineNo), linePos(LineTextPos, LineTextPos), lineSpare(LineSpare, LineSpare),
+        lineNumberArg(LineNumber, LineNumber), equationPos(EquationTextPos, EquationTextPos);
+    ScopedValue<EquationRecHndl> current(CurrentEqnHndl, nullptr), last(LastDetachedEqn, nullptr);
+    CompileLine(line, textPos, spare, lineNo);
+    made = LastDetachedEqn;
+    if (made != nullptr && ErrorNo > 0) DisposeEquation(made);
+  }
+  if (made != nullptr) {
+    made->NextEqn = nullptr;
+    names.assign(static_cast<std::size_t>(scratch->NVars) + 1, VariableString());
+    for (Integer k = 1; k <= scratch->NVars; ++k)
+      if (const VariableRec* v = BlockVariableAt(*scratch, k)) names[static_cast<std::size_t>(k)] = v->Name;
+  }
+  if (VariableComments.size() > heldComments) VariableComments.resize(heldComments);
+  ErrorNo = heldError;
+  std::copy(std::begin(heldArgs), std::end(heldArgs), std::begin(ErrorArgs));
+  ErrorHelpContext = heldHelp;
+  ErrorText = heldText;
+  return made;
 }
 
 void CompileEquation(std::string& text, Integer textPos, Integer spare, Boolean isCondition,

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
+
+struct EquationRec;
 
 // Compiles one line (changed in place). textPos is the position of its first
 // character in the Equations text, spare is passed on unread, lineNo goes into
@@ -18,6 +21,19 @@ void CompileLine(std::string& text, Integer textPos, Integer spare, Integer line
 // checks off. The text is consumed.
 void CompileEquation(std::string& text, Integer textPos, Integer spare, Boolean isCondition,
                      Integer lineNo);
+// Compiles one equation of a program block apart from every block, for its
+// written form alone (the statement of a DUPLICATE loop as the user wrote it,
+// which the formatted equations show): the record is not chained, counted or
+// solved, the variables it names go to a scratch block and the current
+// block's variables, their names included, stay as they are. textPos, spare
+// and lineNo are those of CompileLine, textPos and spare also the statement's
+// first and last position. names gets the name of each variable number of the
+// record (entry 0 unused). Returns the
+// record, owned by the caller, or nil when the text does not compile so (a
+// CALL, which makes several records, never does); every compile state,
+// ErrorNo included, is as it was.
+EquationRec* CompileWrittenForm(const std::string& text, Integer textPos, Integer spare, Integer lineNo,
+                                std::vector<VariableString>& names);
 // textPos of the equation being compiled: where names found in it are looked
 // for when their spelling is rewritten in the Equations text.
 extern Integer EquationTextPos;

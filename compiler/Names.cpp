@@ -416,7 +416,7 @@ void DropCurrentEquation() {
 
 void NormalizeNameCase(std::string_view typedName, std::string_view canonicalName, Integer editorPos,
                        Integer kind) {
-  if (LibraryLoading) return;
+  if (LibraryLoading || CompilingWrittenForm) return;
   TEquationEditorText* editor = EquationEditor();
   if (editor == nullptr || typedName.empty()) return;
 

@@ -210,6 +210,9 @@ struct LoopIndexRec {
 struct LoopEqnRec {
   EquationRecHndl LoopEqnHndl = nullptr;
   LoopIndexRecHndl LoopIndexInfo = nullptr;
+  // The loop's own equation is compiled apart from its block: the names of
+  // its variable numbers, entry 0 unused.
+  std::vector<VariableString> LoopEqnNames;
 
   LoopEqnRec() = default;
   LoopEqnRec(const LoopEqnRec&) = delete;

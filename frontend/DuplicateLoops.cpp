@@ -4,6 +4,7 @@
 // function or procedure the loop becomes statements that run it.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/BlockVariables.h"
@@ -111,11 +112,12 @@ Integer EvaluateLimitText(const std::string& text) {
   return EvaluateLoopLimit(substituted, "Duplicate");
 }
 
-void AttachLoopIndexInfo(EquationRecHndl eqn, EquationRecHndl loopEqn,
+void AttachLoopIndexInfo(EquationRecHndl eqn, EquationRecHndl loopEqn, std::vector<VariableString> loopEqnNames,
                          const std::vector<DuplicateNestRec*>& loops) {
   DisposeLoopEquationInfo(eqn);
   LoopEqnRec* info = new LoopEqnRec;
   info->LoopEqnHndl = loopEqn;
+  info->LoopEqnNames = std::move(loopEqnNames);
   LoopIndexRecHndl* link = &info->LoopIndexInfo;
   for (DuplicateNestRec* loop : loops) {
     LoopIndexRec* r = new LoopIndexRec;
@@ -185,7 +187,17 @@ void CompileExpandedLine(const LoopLineRec& line) {
   }
   produced->IsLoopEqn = true;
   DisposeLoopEquationInfo(produced);
-  if (first) AttachLoopIndexInfo(produced, nullptr, ExpandingLoops);
+  if (!first) return;
+  // The statement as written stands for all its copies where equations are
+  // shown; when it does not compile on its own the first copy does.
+  std::vector<VariableString> names;
+  EquationRecHndl written = CompileWrittenForm(line.Text, line.SelBeg, line.SelEnd, line.LineNo, names);
+  if (written) {
+    written->SelBeg = line.SelBeg;
+    written->SelEnd = line.SelEnd;
+    written->LineNo = line.LineNo;
+  }
+  AttachLoopIndexInfo(produced, written, std::move(names), ExpandingLoops);
 }
 
 // Whether expanding the loop compiles any line at all.
@@ -271,7 +283,7 @@ void ExpandDuplicateInFunction(DuplicateNestRec& loop) {
 
   if (EquationRecHndl e = CompileLoopLine(index + ":=" + loop.LowText + "-1", firstLine, false)) {
     loop.DidInsert = false;
-    AttachLoopIndexInfo(e, nullptr, {&loop});
+    AttachLoopIndexInfo(e, nullptr, {}, {&loop});
     e->DuplicateInd = 1;
   }
   if (ErrorNo > 0) return;

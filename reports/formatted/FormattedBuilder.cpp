@@ -6,12 +6,14 @@
 
 #include "core/MessageTable.h"
 #include "core/DisplayNames.h"
+#include "core/ErrorState.h"
 #include "core/NumberFormat.h"
 #include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
+#include "core/VariableLookup.h"
 #include "reports/formatted/FormattedLookups.h"
 
 namespace {
@@ -269,6 +271,7 @@ void TFormatBuilder::Reset(EquationRec& eqn, Integer vPos, Integer openFunction,
   stack_.Clear();
   eqn_ = &eqn;
   loopOwner_ = nullptr;
+  ownNames_ = nullptr;
   block_ = block ? block : CurrentBlock;
   openFunction_ = openFunction;
   vPos_ = vPos;
@@ -292,8 +295,12 @@ SItemRec* TFormatBuilder::FormatEquation(EquationRec& eqn, Integer vPos, Integer
   if (eqn.IsLoopEqn) {
     if (!eqn.LoopEqnInfo) return nullptr;
     loopOwner_ = &eqn;
-    // Without a kept loop template the first instance stands for the loop.
-    if (eqn.LoopEqnInfo->LoopEqnHndl) eqn_ = eqn.LoopEqnInfo->LoopEqnHndl;
+    // The statement as written stands for the loop; without it, the first
+    // copy does.
+    if (eqn.LoopEqnInfo->LoopEqnHndl) {
+      eqn_ = eqn.LoopEqnInfo->LoopEqnHndl;
+      ownNames_ = &eqn.LoopEqnInfo->LoopEqnNames;
+    }
   }
   EquationRec& q = *eqn_;
 
@@ -536,10 +543,26 @@ void TFormatBuilder::PushUserConstant(Integer entry) {
   if (Push(u)) MakeUnitPair();
 }
 
+const VariableRec* TFormatBuilder::OperandVariable(Integer varNo) const {
+  if (!block_ || varNo < 1) return nullptr;
+  if (!ownNames_)
+    return varNo < static_cast<Integer>(block_->Variable.size()) ? block_->Variable[static_cast<std::size_t>(varNo)]
+                                                                 : nullptr;
+  if (varNo >= static_cast<Integer>(ownNames_->size())) return nullptr;
+  const VariableString key = UpperCaseName((*ownNames_)[static_cast<std::size_t>(varNo)].view());
+  const Integer heldError = ErrorNo;
+  const Integer slot = BlockVariableHashSlot(*block_, key.view());
+  ErrorNo = heldError;
+  if (slot <= 0 || slot >= static_cast<Integer>(block_->VarNameHashHndl.size())) return nullptr;
+  const VariableRec* v = BlockVariableAt(*block_, block_->VarNameHashHndl[static_cast<std::size_t>(slot)]);
+  return v && v->UCName == key ? v : nullptr;
+}
+
 std::string TFormatBuilder::VariableName(Integer varNo) const {
-  if (!block_ || varNo < 1 || varNo >= static_cast<Integer>(block_->Variable.size())) return {};
-  const VariableRec* v = block_->Variable[static_cast<std::size_t>(varNo)];
-  return v ? v->Name.str() : std::string();
+  if (const VariableRec* v = OperandVariable(varNo)) return v->Name.str();
+  if (ownNames_ && varNo >= 1 && varNo < static_cast<Integer>(ownNames_->size()))
+    return (*ownNames_)[static_cast<std::size_t>(varNo)].str();
+  return {};
 }
 
 namespace {
@@ -558,14 +581,12 @@ bool HoldsOperatorSign(std::string_view s) { return s.find_first_of("-+*/") != s
 }  // namespace
 
 void TFormatBuilder::PushVariable(Integer varNo) {
-  const VariableRec* v = block_ && varNo >= 1 && varNo < static_cast<Integer>(block_->Variable.size())
-                             ? block_->Variable[static_cast<std::size_t>(varNo)]
-                             : nullptr;
-  if (!v) {
+  const VariableRec* v = OperandVariable(varNo);
+  std::string name = VariableName(varNo);
+  if (!v && (!ownNames_ || name.empty())) {
     SetError(SyntaxError9);
     return;
   }
-  std::string name = v->Name.str();
   if ((settings_.ComplexMode || block_->doComplex) && !eqn_->RealonLeft && !eqn_->ImagonLeft && name.size() >= 2)
     name.resize(name.size() - 2);
   if (settings_.ShowSubscripts) ArrayIndexAsSubscript(name);
@@ -590,7 +611,7 @@ void TFormatBuilder::PushVariable(Integer varNo) {
   item->IsGreek2 = greek2;
   item->OperatorisSubscript = HoldsOperatorSign(name);
   if (!Push(item)) return;
-  if (settings_.ShowUnitsOfVariables && !v->Units.empty()) PushUnitsFor(item, v->Units.str(), false);
+  if (v && settings_.ShowUnitsOfVariables && !v->Units.empty()) PushUnitsFor(item, v->Units.str(), false);
 }
 
 void TFormatBuilder::PushUnitsFor(SItemRec* nameItem, std::string_view units, Boolean fromFunction) {

@@ -117,6 +117,10 @@ class TFormatBuilder {
   TFormatStack& Stack() { return stack_; }
   EquationRec& Equation() { return *eqn_; }
   BlockRec* Block() { return block_; }
+  // The name of variable operand varNo: of the block's variable, or for the
+  // written form of a loop statement, which has variable numbers of its own,
+  // its own name; "" when there is none.
+  std::string VariableName(Integer varNo) const;
   Integer OpenFunction() const { return openFunction_; }
   Integer UnitX() const { return settings_.UnitX; }
   Integer UnitY() const { return settings_.UnitY; }
@@ -244,7 +248,10 @@ class TFormatBuilder {
   void PushString();
   void PushName(std::string_view text);
   void PushUnitsFor(SItemRec* nameItem, std::string_view units, Boolean fromFunction);
-  std::string VariableName(Integer varNo) const;
+  // The block's variable of operand varNo; for a loop statement's written
+  // form the block's variable of the same name, nullptr when the block has
+  // none (the loop index, X[i]).
+  const VariableRec* OperandVariable(Integer varNo) const;
   SItemRec* FormatDuplicateLine(EquationRec& eqn);
   // Handles the label; true when the label alone made the result (or hid it).
   bool HandleLabel(EquationRec& eqn, SItemRec*& result);
@@ -257,6 +264,9 @@ class TFormatBuilder {
   TFormatStack stack_;
   EquationRec* eqn_ = nullptr;
   EquationRec* loopOwner_ = nullptr;  // the loop equation whose record is formatted
+  // The names of the variable numbers of the loop statement's written form
+  // being formatted; nullptr for any other record.
+  const std::vector<VariableString>* ownNames_ = nullptr;
   BlockRec* block_ = nullptr;
   Integer openFunction_ = 0;
   Integer vPos_ = 0;

@@ -59,10 +59,7 @@ std::string VariableOrLocalName(TFormatBuilder& b, Integer varNo) {
     const ParRec* par = f.ParVarArrayHndl[static_cast<std::size_t>(varNo)];
     return par ? par->Name.str() : std::string();
   }
-  BlockRec* block = b.Block();
-  if (!block || varNo < 1 || varNo >= static_cast<Integer>(block->Variable.size())) return {};
-  const VariableRec* v = block->Variable[static_cast<std::size_t>(varNo)];
-  return v ? v->Name.str() : std::string();
+  return b.VariableName(varNo);
 }
 
 std::string ListSeparatorText() { return std::string(1, ListSeparator) + " "; }

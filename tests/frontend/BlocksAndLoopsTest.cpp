@@ -8,8 +8,11 @@
 
 #include "CompileDriverFixture.h"
 #include "compiler/CompilerState.h"
+#include "core/CompileSummary.h"
 #include "core/EvalContext.h"
 #include "core/PostfixCode.h"
+#include "core/ScopedValue.h"
+#include "core/Settings.h"
 #include "core/Ticks.h"
 #include "frontend/Definitions.h"
 #include "frontend/SolveStep.h"
@@ -238,6 +241,53 @@ TEST_F(BlocksAndLoopsTest, EmptyDuplicateIsNotWalkedThroughItsLimits) {
   Check({"DUPLICATE i=1,3", "DUPLICATE j=1,i-1", "Y[i,j] = i + j", "END", "END"});
   ASSERT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(MainEquations(), 3);
+}
+
+// A loop's statements are also kept as written for display. That changes
+// nothing of the model: it compiles and solves as its copies written out by
+// hand, with the same variables in the same order and spelling, the same
+// counts and summary, and the Equations text keeps what the user typed.
+TEST_F(BlocksAndLoopsTest, ALoopCompilesAndSolvesAsItsCopiesWrittenOut) {
+  ScopedValue<Boolean> sameCase(ActiveFormatInfo.SameCase, true);
+  struct Outcome {
+    std::vector<std::string> names;
+    std::vector<Extended> values;
+    std::vector<Integer> blocks;
+    Integer nEqns = 0, nVarRefNo = 0, nAlphaVar = 0;
+    std::string summary;
+  };
+  auto solve = [&](const std::vector<std::string>& lines) {
+    Solve(lines);
+    EXPECT_EQ(ErrorNo, 0) << Message();
+    Outcome o;
+    for (Integer k = 1; k <= MainBlock->NVars; ++k) {
+      VariableHndl v = BlockVariableAt(*MainBlock, k);
+      o.names.push_back(v ? v->Name.str() : "?");
+      o.values.push_back(v ? v->Value : 0);
+    }
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) o.blocks.push_back(e->Block);
+    o.nEqns = MainBlock->NEqns;
+    o.nVarRefNo = MainBlock->NVarRefNo;
+    o.nAlphaVar = MainBlock->NAlphaVar;
+    CompileSummaryText(*MainBlock, 0, o.summary);
+    return o;
+  };
+  const Outcome loop = solve({"Y = 2", "N = 3", "DUPLICATE i=1,N", "X[i] = y*i + x[I]/2", "z[i] = X[i]^2 - i",
+                              "END", "s = sum(z[k], k=1,N)"});
+  EXPECT_NE(editor.Text().find("x[I]/2"), std::string::npos) << editor.Text();
+  EXPECT_EQ(Var("i"), nullptr);
+  EXPECT_EQ(Var("X[i]"), nullptr);
+  const Outcome copies = solve({"Y = 2", "N = 3", "X[1] = y*1 + x[1]/2", "z[1] = X[1]^2 - 1", "X[2] = y*2 + x[2]/2",
+                                "z[2] = X[2]^2 - 2", "X[3] = y*3 + x[3]/2", "z[3] = X[3]^2 - 3",
+                                "s = sum(z[k], k=1,N)"});
+  EXPECT_EQ(loop.names, copies.names);
+  EXPECT_EQ(loop.values, copies.values);
+  EXPECT_EQ(loop.blocks, copies.blocks);
+  EXPECT_EQ(loop.nEqns, copies.nEqns);
+  EXPECT_EQ(loop.nVarRefNo, copies.nVarRefNo);
+  EXPECT_EQ(loop.nAlphaVar, copies.nAlphaVar);
+  EXPECT_EQ(loop.summary, copies.summary);
+  EXPECT_NEAR(static_cast<double>(Value("s")), (16 - 1) + (64 - 2) + (144 - 3), 1e-9);
 }
 
 TEST_F(BlocksAndLoopsTest, DuplicateInAFunctionRunsAtRunTime) {

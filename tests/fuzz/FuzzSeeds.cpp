@@ -102,6 +102,10 @@ std::vector<std::string> ModelTextSeeds() {
       "PROCEDURE P(a : b, c)\r  b := a + 1\r  c := a - 1\rEND\rCALL P(5 : u, v)\r",
       "MODULE M(a : b)\r  b = a^2\rEND\rCALL M(3 : w)\r",
       "DUPLICATE i=1,5\r  T[i] = i * 2\rEND\rs = sum(T[i], i=1,5)\r",
+      "N = 3\rY = 2\rDUPLICATE i=1,N\r  DUPLICATE j=i,N\r    C[i,j] = i*j + y\r  END\r"
+      "  X[i] = 2*x[I] - sum(C[i,k], k=i,N) + sin(i) + integral(t^i, t, 0, 1)\rEND\r"
+      "MODULE M(a : b)\r  DUPLICATE k=1,2\r    z[k] = k*a\r    L[k] = 5 [m]\r  END\r  b = z[1] + z[2]\rEND\r"
+      "CALL M(3 : w)\r",
       "$COMPLEX ON i\rz = (3 + 4*i)\rm = abs(z)\r",
       "$IFNOT MINMAX\rx = 1\r$ELSE\rx = 2\r$ENDIF\ry = x + 1\r",
       "FUNCTION G(x)\r  IF (x > 0) THEN\r    G := sqrt(x)\r  ELSE\r    G := 0\r  ENDIF\rEND\ra = G(4)\r",

@@ -249,7 +249,7 @@ TEST_F(FormattedModelTest, ALoopEquationEndsWithItsRange) {
   TFormatBuilder b(measure, settings, state);
   ItemChain first = b.Format(*all[0], 0, 0, MainBlock);
   ASSERT_TRUE(first);
-  EXPECT_EQ(Render(first.get()), "Y_1 = 1 for i = 1  to 3");
+  EXPECT_EQ(Render(first.get()), "Y_i = i for i = 1  to 3");
   const SItemRec* word = FindText(first.get(), "for ");
   ASSERT_NE(word, nullptr);
   EXPECT_TRUE(word->IsinDuplicate);
@@ -257,6 +257,56 @@ TEST_F(FormattedModelTest, ALoopEquationEndsWithItsRange) {
   // The other instances are covered by the range.
   EXPECT_FALSE(b.Format(*all[1], 0, 0, MainBlock));
   EXPECT_EQ(b.Error(), 0);
+}
+
+// A loop's statement shows once, as written with its index names, followed
+// by the ranges of the indexes it uses; its copies show nothing.
+TEST_F(FormattedModelTest, LoopStatementsShowAsWrittenOnceWithTheirRanges) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> model;
+    const char* block;  // the module whose equations are shown; "" for the main program
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"one statement", {"DUPLICATE i=1,3", "  X[i] = i^2", "END"}, "", {"X_i = i ^{ 2 } for i = 1  to 3"}},
+      {"several statements",
+       {"N = 2", "DUPLICATE k=1,N", "  A[k] = k*N", "  B[k] = A[k] + 1", "END"},
+       "",
+       {"N = 2", "A_k = k * N for k = 1  to N", "B_k = A_k + 1 for k = 1  to N"}},
+      {"nested loops",
+       {"DUPLICATE i=1,2", "  DUPLICATE j=i,3", "    C[i,j] = i*j", "  END", "END"},
+       "",
+       {"C_i,j = i * j for i = 1  to 2 , j = i  to 3"}},
+      {"a variable of the block keeps its spelling",
+       {"Y = 2", "DUPLICATE i=1,2", "  Z[i] = y*i", "END"},
+       "",
+       {"Y = 2", "Z_i = Y * i for i = 1  to 2"}},
+      {"in a module",
+       {"MODULE M(a : s)", "  DUPLICATE i=1,3", "    w[i] = i*a", "  END", "  s = w[1] + w[2] + w[3]", "END",
+        "CALL M(2 : t)"},
+       "M",
+       {"w_i = i * a for i = 1  to 3", "s = w_1 + w_2 + w_3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Compile(c.model);
+    BlockRec* block = MainBlock;
+    if (*c.block) {
+      block = nullptr;
+      for (BlockRec* b : BlockList)
+        if (b && b->UCName.view() == c.block) block = b;
+      ASSERT_NE(block, nullptr);
+    }
+    TFormatBuilder b(measure, settings, state);
+    std::vector<std::string> shown;
+    for (EquationRecHndl e : Equations(block->FirstEqnHndl)) {
+      ItemChain chain = b.Format(*e, 0, 0, block);
+      EXPECT_EQ(b.Error(), 0) << e->PEqn;
+      if (chain) shown.push_back(Render(chain.get()));
+    }
+    EXPECT_EQ(shown, c.shown);
+  }
 }
 
 TEST_F(FormattedModelTest, HeaderLinesListTheParametersAsWrittenAndTheirCommonNames) {

@@ -67,6 +67,20 @@ TEST_F(CopyAsLatexTest, SelectedEquationsBecomeExpandedLatexText) {
   EXPECT_FALSE(form->IsSelected(false));
 }
 
+TEST_F(CopyAsLatexTest, ALoopStatementIsCopiedAsWrittenWithItsRange) {
+  Open("N = 3\rDUPLICATE i=1,N\r  X[i] = i^2\rEND");
+  EquationRecHndl loop = nullptr;
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e && !loop; e = e->NextEqn)
+    if (e->IsLoopEqn && e->LoopEqnInfo) loop = e;
+  ASSERT_NE(loop, nullptr);
+  loop->FormatEqnSelected = true;
+  ASSERT_TRUE(form->CopyasLaTeX1Click());
+  const std::string text = QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_NE(text.find("X_{i}=i^{2}   \\mbox{\\ \\ \\mbox{for}\\ }i=1\\mbox{\\ \\mbox{to}\\ }N"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("X_{1}"), std::string::npos) << text;
+}
+
 TEST_F(CopyAsLatexTest, NothingSelectedLeavesTheClipboard) {
   Open("x = 1");
   QGuiApplication::clipboard()->setText("kept");

@@ -442,10 +442,8 @@ TEST_F(FormattedWindowTest, SelectedTextOfAnEquationIsItsSource) {
     EXPECT_EQ(form->GetSelectedText(r), "");
     break;
   }
-  ASSERT_FALSE(loopText.empty());
-  const std::string tail = "    for i=1 to N";
-  ASSERT_GE(loopText.size(), tail.size());
-  EXPECT_EQ(loopText.substr(loopText.size() - tail.size()), tail) << loopText;
+  // The loop's statement as written, with its range.
+  EXPECT_EQ(loopText, "x[i]=i*2    for i=1 to N");
 }
 
 TEST_F(FormattedWindowTest, AWideEquationPrintsOnSeveralLinesAtItsBreakPoints) {
