@@ -488,7 +488,7 @@ TEST(ModalDialogs, AFilterStandsForItsOneExtension) {
     ASSERT_NE(types, nullptr);
     types->setCurrentIndex(1);
     dialog->selectFile("x");
-    dialog->accept();
+    QMetaObject::invokeMethod(dialog, "accept");
   });
   TModalDialogs dialogs;
   const QString chosen =
