@@ -282,4 +282,5 @@ void TQtDocumentHost::RefreshBeforeSave() {
     else if (std::abs(DocumentWindows.Active) == ReportWindowNo) DocumentWindows.Active = 1;
   }
   if (TPlotForm* plot = PlotForm(); plot && plot->TabCount() > 0) plot->MPRFreshen(CurrentPlotNo);
+  StoreDiagramChildSizes();
 }

@@ -55,7 +55,7 @@ class TDocumentHost {
   // Caption of File > Save (message 501 "Save " + name).
   virtual void SetSaveItemCaption(std::string_view caption) {}
   // Before a save: the table windows store their current table, the plot
-  // window its current plot.
+  // window its current plot, the diagram's child windows their size.
   virtual void RefreshBeforeSave() {}
   // After a read (also after a merge and an early stop): bring up the main
   // child windows from the window records read (DocumentWindows).

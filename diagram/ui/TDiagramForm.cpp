@@ -1091,6 +1091,17 @@ void ForgetDiagramChildForms() {
   forms.clear();
 }
 
+void StoreDiagramChildSizes() {
+  for (auto& [windowNo, form] : ChildForms()) {
+    if (!form || windowNo < 1 || windowNo > static_cast<Integer>(DiagramLists.HotAreaList.size())) continue;
+    HotAreaRec* h = DiagramLists.HotAreaList[static_cast<std::size_t>(windowNo - 1)].get();
+    if (h == nullptr || h->WindowNo != windowNo) continue;
+    // As the window is made from it.
+    h->Width = form->width();
+    h->Height = form->height();
+  }
+}
+
 void LocateDiagramVariable(Integer varNo) {
   TDiagramForm* main = MainDiagramForm();
   if (main == nullptr) return;

@@ -397,6 +397,8 @@ TEST_F(DiagramEditingWindow, ADiagramBuiltByGesturesPastesIntoAChildWindowAndReo
   // stacking differs: reading brings the Equations window to the front and
   // leaves the hot-area windows closed.)
   BinaryWriter built;
+  // As a save does: the child window's size goes into its hot area.
+  StoreDiagramChildSizes();
   WriteDiagramSection(built);
   TempFolder folder;
   for (const char* name : {"built.zov", "again.zov", "third.zov"}) {

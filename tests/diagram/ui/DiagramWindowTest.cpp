@@ -664,6 +664,33 @@ TEST_F(DiagramWindow, ChildWindowsHaveHomeAndUpALevelButtons) {
   EXPECT_TRUE(up(valve)->isHidden());
 }
 
+// A child window resized by hand opens at that size after a save and a
+// reopen, as the main Diagram window does.
+TEST_F(DiagramWindow, AResizedChildWindowKeepsItsSizeThroughSaveAndReopen) {
+  AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  TDiagramForm* child = DiagramChildForm(1);
+  ASSERT_NE(child, nullptr);
+  child->Show();
+  QApplication::processEvents();
+  QWidget* frame = child->SubWindow() ? static_cast<QWidget*>(child->SubWindow()) : child;
+  frame->resize(frame->size() + QSize(130, 70));
+  QApplication::processEvents();
+  const QSize resized = child->size();
+  ASSERT_NE(resized, QSize(320, 240));
+  const std::string file = temp.Path("child.zov");
+  ASSERT_TRUE(SaveModelDocument(file, false));
+  DiagramLists.Clear();
+  ASSERT_TRUE(main->ReadaFile(file));
+  QApplication::processEvents();
+  ASSERT_EQ(DiagramLists.HotAreaList.size(), 1u);
+  TDiagramForm* back = DiagramChildForm(1);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back, child);
+  back->Show();
+  QApplication::processEvents();
+  EXPECT_EQ(back->size(), resized);
+}
+
 // File > Print with the Diagram box: the main diagram, then the hot-area
 // windows chosen in its list, each on a page of its own.
 // DIAGRAMWIDTH# and DIAGRAMHEIGHT# answer the Diagram window's client area
