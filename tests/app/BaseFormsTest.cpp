@@ -486,7 +486,10 @@ TEST(ModalDialogs, AFilterStandsForItsOneExtension) {
     ASSERT_NE(dialog, nullptr);
     auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
+    // As a person picks it: the dialog follows the combo's activation.
     types->setCurrentIndex(1);
+    emit types->activated(1);
+    emit types->textActivated(types->currentText());
     dialog->selectFile("x");
     QMetaObject::invokeMethod(dialog, "accept");
   });
