@@ -739,7 +739,9 @@ bool ReadTexts(BinaryReader& r, MultiplePlotRec& plot) {
       t->HF = 0;
       t->Selected = false;
       t->AlignB = false;
-      if (k == 3 && t->theRect.Left > defaultRight) t->Opaque = false;
+      // An older program's third text there had no background to keep; a
+      // text of this version keeps the one its user gave it.
+      if (k == 3 && t->theRect.Left > defaultRight && DocumentVersion < ProgramVersionNumber()) t->Opaque = false;
       previous = t.get();
       plot.PlotTextList.push_back(std::move(t));
     }

@@ -249,6 +249,31 @@ TEST_F(PlotSection, PlotsSurviveSaveAndReadWithTheSameBytes) {
   EXPECT_EQ(SectionBytes(), first);
 }
 
+// The third text record right of the plot area loses its background only in
+// a document of an older version: this version's keeps it through reopening.
+TEST_F(PlotSection, AnOpaqueTextRightOfThePlotKeepsItsBackground) {
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "older document" : "this version's document");
+    DisposeAllPlotRecords();
+    MultiplePlotRec& plot = *CreateMPRPtr();
+    AddCurve(plot, 3, 1, 1);
+    AddText(plot, "first", {10, 20, 200, 40});
+    AddText(plot, "second", {10, 60, 200, 80});
+    const SmallInt right = DefaultPlotClipRect().Right;
+    AddText(plot, "legend", {static_cast<SmallInt>(right + 10), 60, static_cast<SmallInt>(right + 90), 80})->Opaque =
+        true;
+    const std::vector<Byte> bytes = SectionBytes();
+    DisposeAllPlotRecords();
+    DocumentVersion = older ? 9.0001L : ProgramVersionNumber();
+    BinaryReader r(bytes);
+    ASSERT_TRUE(ReadPlotsSection(r));
+    DocumentVersion = CurrentVersion;
+    ASSERT_EQ(PlotList.size(), 1u);
+    ASSERT_EQ(PlotList[0]->PlotTextList.size(), 3u);
+    EXPECT_EQ(PlotList[0]->PlotTextList[2]->Opaque, !older);
+  }
+}
+
 TEST_F(PlotSection, UncertaintyBlocksCarryTheSizeAsTheirTableKindSays) {
   BuildPlots();
   const std::vector<Byte> bytes = SectionBytes();
