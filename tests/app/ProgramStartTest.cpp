@@ -502,7 +502,9 @@ TEST(RunWhenQuiet, EachPostStartsTheWaitAnew) {
     loop.exec();
   }
   EXPECT_EQ(idleRuns, 1);
-  EXPECT_GE(clock.elapsed(), 250);
+  // Timers may fire a little early (coarse timers by up to 5 %): waiting
+  // from the first post alone would end near 150 ms, from the second near 250.
+  EXPECT_GE(clock.elapsed(), 200);
   QTimer::singleShot(300, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_EQ(idleRuns, 1);
