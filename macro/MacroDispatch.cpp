@@ -43,22 +43,6 @@ std::string FirstToken(const MacroStatement& s) {
   return AsciiUpperText(token);
 }
 
-// The rows of commands this program does not have yet take the statement of
-// any of their keywords ("|" between them) and say so.
-std::string_view MatchedKeyword(const Row& row, const MacroStatement& s) {
-  std::string_view list = row.Keyword;
-  while (!list.empty()) {
-    const std::size_t bar = list.find('|');
-    const std::string_view k = list.substr(0, bar);
-    // "WORD." and "PARAMETRIC[" end their keyword themselves.
-    const bool open = k.back() == '.' || k.back() == '[';
-    if (open ? Begins(s, k) : Keyword(s, k)) return k;
-    if (bar == std::string_view::npos) break;
-    list.remove_prefix(bar + 1);
-  }
-  return {};
-}
-
 // ---- handlers tested by the dispatcher itself ----
 
 void OnError(MacroStatement& s) {
@@ -134,11 +118,6 @@ bool MessageDialogTest(const MacroStatement& s) { return s.Upper.find("MESSAGEDI
 bool SavePlotTest(const MacroStatement& s) { return Begins(s, "SAVEPLOT "); }
 bool LogTest(const MacroStatement& s) { return Begins(s, "LOG "); }
 bool StopTest(const MacroStatement& s) { return s.Upper == "STOP"; }
-
-// Test and handler of the rows whose commands are not here yet: the
-// dispatcher raises "<KEYWORD> is not available yet." for them.
-constexpr MacroStatementTest Later = nullptr;
-constexpr MacroCommandHandler NotYet = nullptr;
 
 constexpr std::array<Row, 69> Table = {{
     {1, "OPEN", OpenTest, OpenMacroCommand},
@@ -225,14 +204,7 @@ void ExecuteMacroStatement(const std::string& statement, bool log) {
   s.Upper = AsciiUpperText(std::string_view(s.Text).substr(0, 255));
   s.Log = log;
   for (const Row& row : Table) {
-    if (row.Handler == NotYet) {
-      const std::string_view keyword = MatchedKeyword(row, s);
-      if (keyword.empty()) continue;
-      s.Handled = true;
-      RaiseNotAvailable(std::string(keyword));
-    } else if (row.Test == nullptr || row.Test(s)) {
-      row.Handler(s);
-    }
+    if (row.Test == nullptr || row.Test(s)) row.Handler(s);
     if (s.Handled) return;
   }
   if (!s.Text.empty()) SetError(UnrecognizedMacroCommandError, {std::string_view(s.Text).substr(0, 120)});

@@ -258,7 +258,6 @@ void RaiseMacroError(const std::string& text) {
   if (MacroLogOpen) LogLine(ErrorText.str());
 }
 
-void RaiseNotAvailable(const std::string& keyword) { RaiseMacroError(keyword + " is not available yet."); }
 
 bool MacroRunUnattended() { return MacroStart || QuietMode || !MacroHost().CanAskUser(); }
 

@@ -89,7 +89,7 @@ using MacroStatementTest = bool (*)(const MacroStatement& statement);
 
 struct MacroDispatchRow {
   Integer Row;                 // 1..69, the dispatch order
-  const char* Keyword;         // for messages and the "not available yet" rows
+  const char* Keyword;         // for messages and the command reference
   MacroStatementTest Test;     // nullptr: the handler makes its own test
   MacroCommandHandler Handler;
 };
@@ -107,8 +107,6 @@ void MacroLog(const std::string& text, bool log = true);
 inline void MacroLog(const std::string& text, const MacroStatement& s) { MacroLog(text, s.Log); }
 // The text becomes the free message of error 100 and goes to the log (when it is on).
 void RaiseMacroError(const std::string& text);
-// "<KEYWORD> is not available yet.": for commands this program does not have yet.
-void RaiseNotAvailable(const std::string& keyword);
 
 // The text of the pending error as a run reports it (error 100: ErrorText).
 std::string MacroErrorMessage();

@@ -238,13 +238,6 @@ Projected Project(const Camera3D& camera, const Vec3& p, Integer width, Integer 
   return {width / 2.0 + Dot(d, right) * scale, height / 2.0 - Dot(d, up) * scale, depth};
 }
 
-double ResizedFocalLength(double focal, Integer w, Integer h, Integer w2, Integer h2) {
-  const double before = static_cast<double>(w) * w + static_cast<double>(h) * h;
-  const double after = static_cast<double>(w2) * w2 + static_cast<double>(h2) * h2;
-  if (!(before > 0)) return focal;
-  return std::nearbyint(focal) * std::sqrt(after / before);
-}
-
 double SteppedFocalLength(double focal, Boolean up) {
   return std::nearbyint(up ? focal * 105 / 100 : focal * 100 / 105);
 }

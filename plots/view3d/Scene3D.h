@@ -180,10 +180,8 @@ struct Projected {
 // viewer fits every other.
 Projected Project(const Camera3D& camera, const Vec3& scenePoint, Integer width, Integer height);
 
-// Focal length kept in proportion when the viewer goes from w x h to
-// w2 x h2, and the viewer's narrowest width.
+// The viewer's narrowest width.
 constexpr Integer kMinViewerWidth = 640;
-double ResizedFocalLength(double focal, Integer w, Integer h, Integer w2, Integer h2);
 // Up and down arrow: 105/100 or 100/105, rounded half to even.
 double SteppedFocalLength(double focal, Boolean up);
 

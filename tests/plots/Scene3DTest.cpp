@@ -221,9 +221,6 @@ TEST(Scene3D, FartherQuadIsPaintedFirst) {
 }
 
 TEST(Scene3D, FocalLengthFollowsTheWindowAndScalesThePicture) {
-  EXPECT_DOUBLE_EQ(ResizedFocalLength(10, 640, 480, 1280, 960), 20);
-  EXPECT_DOUBLE_EQ(ResizedFocalLength(10.4, 800, 600, 1600, 1200), 20);
-  EXPECT_DOUBLE_EQ(ResizedFocalLength(10, 0, 0, 800, 600), 10);
   EXPECT_EQ(SteppedFocalLength(20, true), 21);
   EXPECT_EQ(SteppedFocalLength(21, false), 20);
   EXPECT_EQ(SteppedFocalLength(10, true), 10);
