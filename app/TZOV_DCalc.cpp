@@ -75,30 +75,42 @@ void ResetRunState() {
   MinMaxDone = false;
 }
 
+// The values of every block's variables across a compile made for a dialog:
+// each variable that was there before gets its value back, found by its
+// block's and its own name (a compile may number them anew).
+class HeldValues {
+ public:
+  HeldValues() {
+    ForEachVariable([this](const std::string& key, VariableRec& v) { values_[key] = v.Value; });
+  }
+  void Restore() const {
+    ForEachVariable([this](const std::string& key, VariableRec& v) {
+      if (auto it = values_.find(key); it != values_.end()) v.Value = it->second;
+    });
+  }
+
+ private:
+  template <class F>
+  static void ForEachVariable(F f) {
+    for (BlockRec* b : BlockList)
+      if (b)
+        for (Integer n = 1; n <= b->NVars; ++n)
+          if (VariableHndl v = BlockVariableAt(*b, n)) f(b->UCName.str() + "/" + v->UCName.str(), *v);
+  }
+  std::map<std::string, Extended> values_;
+};
+
 // What the model shows before a command that compiles it for a dialog: a
 // cancelled dialog gives it all back, the values of every block, the solved
 // state and the result windows that were on view.
 class HeldSolution {
  public:
   HeldSolution() : solved_(ModelSolved), doing_(DoingUncertainty) {
-    for (BlockRec* block : BlockList) {
-      std::vector<Extended> values;
-      if (block != nullptr)
-        for (Integer k = 1; k <= block->NVars; ++k)
-          if (VariableHndl v = BlockVariableAt(block, k)) values.push_back(v->Value);
-      values_.push_back(std::move(values));
-    }
     for (Integer windowNo : {2, 3, 14})
       if (TGForm* form = WindowTable[windowNo]; form != nullptr && form->IsVisible) shown_.push_back(form);
   }
   void Restore() const {
-    for (std::size_t b = 0; b < BlockList.size() && b < values_.size(); ++b) {
-      BlockRec* block = BlockList[b];
-      // A block the compile numbered anew keeps what the compile gave it.
-      if (block == nullptr || static_cast<std::size_t>(block->NVars) != values_[b].size()) continue;
-      for (Integer k = 1; k <= block->NVars; ++k)
-        if (VariableHndl v = BlockVariableAt(block, k)) v->Value = values_[b][static_cast<std::size_t>(k - 1)];
-    }
+    values_.Restore();
     ModelSolved = solved_;
     DoingUncertainty = doing_;
     for (const QPointer<TGForm>& form : shown_)
@@ -106,7 +118,7 @@ class HeldSolution {
   }
 
  private:
-  std::vector<std::vector<Extended>> values_;
+  HeldValues values_;
   Boolean solved_, doing_;
   std::vector<QPointer<TGForm>> shown_;
 };
@@ -614,21 +626,10 @@ void TZOV_D::OpenVariableInformation(Boolean fromEquations) {
   {
     CommandGuard command;
     if (!ModelSolved) {
-      // A compile for the dialog keeps the values on view: each variable that
-      // was there before gets its value back.
-      std::map<std::string, Extended> held;
-      for (BlockRec* b : BlockList)
-        if (b)
-          for (Integer n = 1; n <= b->NVars; ++n)
-            if (VariableHndl v = BlockVariableAt(*b, n)) held[b->UCName.str() + "/" + v->UCName.str()] = v->Value;
+      // A compile for the dialog keeps the values on view.
+      const HeldValues held;
       CompileIfChanged(true);
-      for (BlockRec* b : BlockList)
-        if (b)
-          for (Integer n = 1; n <= b->NVars; ++n)
-            if (VariableHndl v = BlockVariableAt(*b, n)) {
-              auto it = held.find(b->UCName.str() + "/" + v->UCName.str());
-              if (it != held.end()) v->Value = it->second;
-            }
+      held.Restore();
     }
   }
   CalculationInProgress = false;
