@@ -19,6 +19,7 @@
 #include "analysis/ui/TMinMaxDlg.h"
 #include "analysis/ui/TSolveTableDlg.h"
 #include "analysis/ui/TUncert.h"
+#include "app/HeldValues.h"
 #include "app/TZOV_D.h"
 #include "compiler/CompilerState.h"
 #include "core/AnalysisSettings.h"
@@ -74,31 +75,6 @@ void ResetRunState() {
   MinMaxMode = false;
   MinMaxDone = false;
 }
-
-// The values of every block's variables across a compile made for a dialog:
-// each variable that was there before gets its value back, found by its
-// block's and its own name (a compile may number them anew).
-class HeldValues {
- public:
-  HeldValues() {
-    ForEachVariable([this](const std::string& key, VariableRec& v) { values_[key] = v.Value; });
-  }
-  void Restore() const {
-    ForEachVariable([this](const std::string& key, VariableRec& v) {
-      if (auto it = values_.find(key); it != values_.end()) v.Value = it->second;
-    });
-  }
-
- private:
-  template <class F>
-  static void ForEachVariable(F f) {
-    for (BlockRec* b : BlockList)
-      if (b)
-        for (Integer n = 1; n <= b->NVars; ++n)
-          if (VariableHndl v = BlockVariableAt(*b, n)) f(b->UCName.str() + "/" + v->UCName.str(), *v);
-  }
-  std::map<std::string, Extended> values_;
-};
 
 // What the model shows before a command that compiles it for a dialog: a
 // cancelled dialog gives it all back, the values of every block, the solved

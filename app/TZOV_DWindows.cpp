@@ -7,6 +7,7 @@
 
 #include "app/ShellFrontEndHost.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "app/HeldValues.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -96,15 +97,9 @@ void TZOV_D::FormattedEquations1Click() {
   AbortFlag = false;
   // A compile made only to show the equations keeps the last solution.
   const Boolean solved = ModelSolved;
-  auto forEachVariable = [](auto&& f) {
-    for (BlockRec* block : BlockList)
-      if (block != nullptr)
-        for (Integer k = 1; k <= block->NVars; ++k)
-          if (VariableHndl v = BlockVariableAt(block, k)) f(*v);
-  };
-  forEachVariable([](VariableRec& v) { v.HoldValue = v.Value; });
+  const HeldValues held;
   CompileIfChanged(false);
-  forEachVariable([](VariableRec& v) { v.Value = v.HoldValue; });
+  held.Restore();
   const Boolean compiled = ErrorNo <= 0;
   if (compiled) {
     ModelSolved = solved;
