@@ -335,6 +335,20 @@ void TDiagramForm::ShowStatusBar(Boolean show) {
   frame->resize(frame->width(), std::max(h + 1, frame->height() + (show ? h : -h)));
 }
 
+// A development-mode window too small for its tool bar cuts off the last
+// buttons (a document may store a small size for a window never shown): it
+// grows until the bar fits, and never shrinks.
+void TDiagramForm::MakeRoomForToolBar() {
+  if (toolBar_->isHidden()) return;
+  QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+  if (frame->isMaximized() || frame->isMinimized()) return;
+  const QSize client = ClientSize();
+  const int wider = std::max(0, ToolBarWidth + NewToolBarTop - client.width());
+  const int taller = std::max(0, ToolBarHeight + NewToolBarTop - client.height());
+  if (wider == 0 && taller == 0) return;
+  frame->resize(frame->width() + wider, frame->height() + taller);
+}
+
 void TDiagramForm::KeepToolBarInside() {
   if (toolBar_->isHidden()) return;
   const QSize area = view_->viewport()->size();
@@ -407,9 +421,12 @@ void TDiagramForm::SetRunMode(Boolean run) {
     UnloadHide();
     HideEdit();
     toolBar_->show();
-    KeepToolBarInside();
   }
   ShowStatusBar(!run);
+  if (!run) {
+    if (IsVisible) MakeRoomForToolBar();
+    KeepToolBarInside();
+  }
   if (!run) lineRightButtonDown_ = false;
   runMode_ = run;
   SetDiagramRunMode(DiagramLists, *state_, run);
@@ -928,6 +945,7 @@ Boolean TDiagramForm::CanvasMouse(QEvent* event) {
 void TDiagramForm::showEvent(QShowEvent* event) {
   TGForm::showEvent(event);
   if (DiagramWindowNo == 0) DiagramVisible = true;
+  MakeRoomForToolBar();
   if (DiagramWindowSettings* w = WindowSettings(); w && barFromSettings_) toolBar_->move(w->ToolBarLeft, w->ToolBarTop);
   PlaceDiagramAnimationBar(*this);
   MinMax();

@@ -225,6 +225,7 @@ class TDiagramForm : public TGForm {
  private:
   void BuildToolBar();
   void KeepToolBarInside();
+  void MakeRoomForToolBar();
   Boolean ToolBarEvent(QEvent* event);
   void StartTool(DiagramTool tool);
   Boolean ToolEvent(QEvent* event);

@@ -915,3 +915,36 @@ TEST_F(DiagramWindow, CtrlShiftFramesAndMovesHotAreasAndAltShowsThePointer) {
 }
 
 }  // namespace
+
+// A document may store a small rectangle for a Diagram window never shown: in
+// development mode the window grows until its whole tool bar fits, whether it
+// is shown or switched out of run mode; a window large enough keeps its size.
+TEST_F(DiagramWindow, ASmallWindowGrowsToHoldItsToolBar) {
+  QMdiSubWindow* frame = form_->SubWindow();
+  ASSERT_NE(frame, nullptr);
+  const auto barFits = [this] {
+    const QRect area(QPoint(0, 0), form_->View()->viewport()->size());
+    return area.contains(form_->ToolBar()->geometry());
+  };
+  form_->Hide();
+  frame->setGeometry(20, 20, 350, 250);
+  main->RunMenuCommand("DiagramWindow1");
+  QApplication::processEvents();
+  ASSERT_TRUE(form_->IsVisible);
+  EXPECT_TRUE(barFits()) << form_->View()->viewport()->height();
+  EXPECT_EQ(frame->width(), 350);
+
+  form_->SetRunMode(true);
+  frame->resize(300, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->size(), QSize(300, 200));  // run mode shows no bar
+  form_->SetRunMode(false);
+  QApplication::processEvents();
+  EXPECT_TRUE(barFits());
+
+  frame->resize(700, 480);
+  form_->Hide();
+  main->RunMenuCommand("DiagramWindow1");
+  QApplication::processEvents();
+  EXPECT_EQ(frame->size(), QSize(700, 480));
+}
