@@ -109,6 +109,14 @@ void ParagraphFormatOf(const QTextBlock& block, RichParagraph& p) {
   }
 }
 
+// The colour a run had before it was hidden.
+void RestoreHiddenColor(QTextCharFormat& format) {
+  if (!format.hasProperty(HiddenColorProperty)) return;
+  const QBrush color = qvariant_cast<QBrush>(format.property(HiddenColorProperty));
+  if (color.style() == Qt::NoBrush) format.clearForeground();
+  else format.setForeground(color);
+}
+
 }  // namespace
 
 void SetHiddenLook(QTextCharFormat& format, bool hidden, bool showHidden) {
@@ -120,6 +128,8 @@ void SetHiddenLook(QTextCharFormat& format, bool hidden, bool showHidden) {
     format.setProperty(HiddenProperty, true);
     format.setProperty(HiddenSizeProperty,
                        format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 0.0);
+    format.setProperty(HiddenColorProperty,
+                       format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground() : QBrush());
   }
   const double size = format.doubleProperty(HiddenSizeProperty);
   if (showHidden) {
@@ -128,6 +138,7 @@ void SetHiddenLook(QTextCharFormat& format, bool hidden, bool showHidden) {
     format.clearProperty(QTextFormat::FontLetterSpacing);
     format.clearProperty(QTextFormat::FontLetterSpacingType);
     format.setFontStrikeOut(true);
+    RestoreHiddenColor(format);
   } else {
     // Next to nothing wide or high: a tiny font whose letters advance by a
     // sixty-fourth of a percent of their width.
@@ -135,6 +146,8 @@ void SetHiddenLook(QTextCharFormat& format, bool hidden, bool showHidden) {
     format.setFontLetterSpacingType(QFont::PercentageSpacing);
     format.setFontLetterSpacing(1.0 / 64);
     format.setFontStrikeOut(false);
+    // Even a one-point letter leaves a dot on the line.
+    format.setForeground(QBrush(Qt::transparent));
   }
 }
 
@@ -147,9 +160,11 @@ QTextCharFormat VisibleFormat(QTextCharFormat format) {
     format.clearProperty(QTextFormat::FontLetterSpacingType);
     format.setFontStrikeOut(false);
     format.clearProperty(QTextFormat::FontStrikeOut);
+    RestoreHiddenColor(format);
   }
   format.clearProperty(HiddenProperty);
   format.clearProperty(HiddenSizeProperty);
+  format.clearProperty(HiddenColorProperty);
   format.clearProperty(ProtectedProperty);
   return format;
 }

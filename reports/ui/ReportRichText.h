@@ -26,6 +26,7 @@ enum Property {
   PictureWProperty,                                     // \picw
   PictureHProperty,                                     // \pich
   LivePlotProperty,                                     // a live plot's picture (bool)
+  HiddenColorProperty,                                  // the colour while hidden (QBrush; NoBrush: none)
 };
 
 // Twips per document pixel (documents are laid out at 96 per inch).

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -95,6 +96,35 @@ TEST_F(ReportEditTest, LiveVariableIsPlainTextWithHiddenMarks) {
   EXPECT_EQ(Plain(), mark + "T1=300 [K]##99");
   edit.ShowHideHiddenText();
   EXPECT_NEAR(LineWidth(*edit.document()), LineWidth(visible), 1.0);
+}
+
+// A hidden mark leaves nothing on the page (a one-point letter still drew a
+// dot), and its colour comes back when it is shown or made visible.
+TEST_F(ReportEditTest, HiddenMarksDrawNothingAndKeepTheirColour) {
+  QTextDocument doc;
+  doc.setDefaultFont(edit.document()->defaultFont());
+  QTextCharFormat red;
+  red.setForeground(QColor(Qt::red));
+  QTextCharFormat hidden = red;
+  report::SetHiddenLook(hidden, true, false);
+  QTextCursor(&doc).insertText("##03_12_##99", hidden);
+  QImage page(200, 40, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  doc.drawContents(&painter);
+  painter.end();
+  int marked = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) marked += page.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_EQ(marked, 0);
+
+  EXPECT_EQ(report::VisibleFormat(hidden).foreground().color(), QColor(Qt::red));
+  QTextCharFormat shown = hidden;
+  report::SetHiddenLook(shown, true, true);
+  EXPECT_EQ(shown.foreground().color(), QColor(Qt::red));
+  QTextCharFormat plain;
+  report::SetHiddenLook(plain, true, false);
+  EXPECT_FALSE(report::VisibleFormat(plain).hasProperty(QTextFormat::ForegroundBrush));
 }
 
 TEST_F(ReportEditTest, RefreshRedrawsOnlyChangedRunsAndNeverTheClipboard) {
