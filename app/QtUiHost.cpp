@@ -110,6 +110,10 @@ QtUiHost::~QtUiHost() {
 }
 
 QWidget* QtUiHost::DialogParent() const {
+  // A box asked from inside a modal dialog belongs to that dialog: owned by
+  // the main window, a window manager may stack it beneath the dialog, where
+  // nobody can reach it and the program seems to hang.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) return modal;
   if (mainWindow_) return mainWindow_.data();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;

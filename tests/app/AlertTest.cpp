@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,27 @@ TEST(QtUiHost, MessageDialogShowsIconButtonsAndAnswers) {
   });
   EXPECT_EQ(host.ShowMessageDialog("Careful", AlertDialogType::Warning, abOK | abCancel, 0), mrCancel);
   EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+// A question asked while a modal dialog is open is that dialog's window, so
+// that it stands above the dialog and not beneath it.
+TEST(QtUiHost, ABoxAskedFromAModalDialogBelongsToThatDialog) {
+  QObject scope;
+  QWidget mainWindow;
+  QtUiHost host(&mainWindow);
+  QDialog dialog(&mainWindow);
+  QWidget* parent = nullptr;
+  QTimer::singleShot(0, &scope, [&] {
+    WhenModal(&scope, [&](QWidget* w) {
+      parent = w->parentWidget();
+      static_cast<QDialog*>(w)->done(0);
+    });
+    host.ShowMessageDialog("Replace it?", AlertDialogType::Warning, abYes | abNo, 0);
+    dialog.done(0);
+  });
+  QTimer::singleShot(4000, &scope, [&] { dialog.done(-1); });
+  dialog.exec();
+  EXPECT_EQ(parent, &dialog);
 }
 
 TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
