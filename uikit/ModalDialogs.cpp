@@ -293,7 +293,13 @@ QString FilterSuffix(const QString& nameFilter) {
 }
 
 QString QtFileFilter(const QString& programFilter) {
-  const QStringList parts = programFilter.split('|');
+  QStringList parts = programFilter.split('|');
+  // A lone "description (patterns)" names its patterns itself.
+  if (parts.size() == 1 && parts[0].trimmed().endsWith(')')) {
+    const QString lone = parts[0].trimmed();
+    const int open = lone.lastIndexOf('(');
+    if (open > 0) parts = QStringList{lone, lone.mid(open + 1, lone.size() - open - 2)};
+  }
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString description = parts[i].trimmed();

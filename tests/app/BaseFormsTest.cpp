@@ -464,6 +464,9 @@ TEST(ModalDialogs, ProgramFiltersBecomeQtFilters) {
             "ZOV units files (*.unt *.UNT);;Text files (*.txt *.TXT);;All files (*)");
   EXPECT_EQ(QtFileFilter("ZOV Preference files (*.prf)|*.prf"), "ZOV Preference files (*.prf *.PRF)");
   EXPECT_EQ(QtFileFilter("Models|*.ZOV;*.zmf"), "Models (*.ZOV *.zov *.zmf *.ZMF)");
+  // A lone description with its patterns (the print-to-file dialogs' "PDF
+  // files") offered every file instead.
+  EXPECT_EQ(QtFileFilter("PDF files (*.pdf)"), "PDF files (*.pdf *.PDF)");
 }
 
 // A save dialog gives a name typed without an extension the chosen type's.
