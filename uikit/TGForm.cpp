@@ -93,6 +93,43 @@ void TGForm::Show() {
   update();
 }
 
+QAction* TGForm::OwnShortcut(const QKeyEvent* key) const {
+  const QKeySequence pressed(key->keyCombination());
+  QAction* own = nullptr;
+  for (QAction* action : actions()) {
+    if (!action->isEnabled() || action->shortcutContext() == Qt::WindowShortcut ||
+        action->shortcutContext() == Qt::ApplicationShortcut)
+      continue;
+    if (action->shortcuts().contains(pressed)) {
+      own = action;
+      break;
+    }
+  }
+  if (own == nullptr || window() == this) return nullptr;
+  // Only a key the main window's menu also claims needs taking: any other
+  // reaches the action through Qt's own shortcut handling.
+  const QList<QAction*> all = window()->findChildren<QAction*>();
+  for (QAction* other : all) {
+    const QObject* owner = other->parent();
+    const bool mine = owner == this || (owner != nullptr && owner->isWidgetType() &&
+                                        isAncestorOf(static_cast<const QWidget*>(owner)));
+    if (!mine && other->isEnabled() && other->shortcuts().contains(pressed)) return own;
+  }
+  return nullptr;
+}
+
+bool TGForm::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (QAction* action = OwnShortcut(key)) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) action->trigger();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
 void TGForm::Hide() {
   if (Floating() || subWindow_ == nullptr)
     QWidget::hide();

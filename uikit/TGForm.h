@@ -78,8 +78,13 @@ class TGForm : public QWidget {
   void HookActivation(std::function<void()> activate, std::function<void()> deactivate = {});
 
   QWidget* mainWindow_;
+  // A key that is both the window's own (an action's shortcut) and the main
+  // menu's goes to the window: with both active Qt would take neither (the
+  // Report window's Ctrl+N).
+  bool event(QEvent* event) override;
 
  private:
+  QAction* OwnShortcut(const QKeyEvent* key) const;
   QMdiSubWindow* subWindow_ = nullptr;
   Boolean placed_ = false;  // shown in the main window once
   Boolean activationHooked_ = false;

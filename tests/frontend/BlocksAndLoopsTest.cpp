@@ -286,7 +286,9 @@ TEST_F(BlocksAndLoopsTest, ALoopCompilesAndSolvesAsItsCopiesWrittenOut) {
   EXPECT_EQ(loop.nEqns, copies.nEqns);
   EXPECT_EQ(loop.nVarRefNo, copies.nVarRefNo);
   EXPECT_EQ(loop.nAlphaVar, copies.nAlphaVar);
-  EXPECT_EQ(loop.summary, copies.summary);
+  // The summary ends with the compile time, which a slow machine may round apart.
+  const auto untimed = [](const std::string& s) { return s.substr(0, s.find("Compilation time")); };
+  EXPECT_EQ(untimed(loop.summary), untimed(copies.summary));
   EXPECT_NEAR(static_cast<double>(Value("s")), (16 - 1) + (64 - 2) + (144 - 3), 1e-9);
 }
 

@@ -441,7 +441,8 @@ TEST_F(PlotToolBar, EditMenuPastesAPictureFromAnotherProgram) {
 // whose header claims a huge picture, paste nothing and say so.
 TEST_F(PlotToolBar, APictureThatCannotBeReadPastesNothing) {
   ActiveChildWindow = form_;
-  QByteArray huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 33);
+  static const char header[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0";
+  QByteArray huge(header, sizeof header - 1);
   struct Case {
     const char* what;
     const char* type;

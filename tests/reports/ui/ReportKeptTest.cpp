@@ -10,6 +10,12 @@
 #include "reports/ui/TReportEdit.h"
 #include "reports/ui/TReportForm.h"
 
+// Qt's own entry for a key event that the shortcut map sees first (what the
+// window system does for every key press).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
+
 namespace {
 
 class ReportKept : public RunningProgramTest {};
@@ -40,6 +46,28 @@ TEST_F(ReportKept, TextTypedAfterASaveIsAskedForAndSavedOnYes) {
   ASSERT_TRUE(main->ReadaFile(file));
   EXPECT_EQ(report->Editor->document()->toPlainText(), "OK");
   EXPECT_TRUE(DocumentUnchanged);
+}
+
+// The Report window's own Ctrl+N empties the report; the main menu's New
+// (also Ctrl+N) leaves the document alone. Both active, Qt took neither.
+TEST_F(ReportKept, CtrlNInTheReportEmptiesTheReportOnly) {
+  equations->Editor->SetPlainText("T = 300");
+  main->show();
+  main->ReportWindow1Click();
+  TReportForm* report = ReportForm();
+  ASSERT_NE(report, nullptr);
+  report->Editor->setPlainText("notes");
+  QApplication::setActiveWindow(main.get());
+  report->Editor->setFocus();
+  QApplication::processEvents();
+  // As the window system delivers a key: shortcuts first, then the press.
+  const QString text(QChar(0x0E));
+  if (!qt_sendShortcutOverrideEvent(report->Editor, 0, Qt::Key_N, Qt::ControlModifier, text)) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, text);
+    QApplication::sendEvent(report->Editor, &press);
+  }
+  EXPECT_TRUE(report->Editor->document()->isEmpty());
+  EXPECT_EQ(equations->Editor->PlainText(), "T = 300");
 }
 
 }  // namespace
