@@ -11,6 +11,11 @@
 //        zov_bench_helmholtz dump file   every state of a grid of (T,P), (P,h),
 //          (P,s) and (P,u) calls of several fluids, bit for bit, to compare
 //          the answers of two builds.
+//        zov_bench_helmholtz states [rounds] [TP|Ph]   R134a calls at a fixed
+//          set of states (liquid, vapour, supercritical; (P,h) also two-phase),
+//          the last state forgotten before each; instructions per call are
+//          the callgrind count of n rounds less that of 0 rounds, over n
+//          times the states.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -164,6 +169,53 @@ int Dump(const char* file) {
   return 0;
 }
 
+// Liquid, vapour and supercritical R134a (K, kPa); (P,h) takes the enthalpy
+// of each and one two-phase state.
+struct FixedState {
+  const char* phase;
+  Extended T, P;
+};
+const FixedState FixedStates[] = {
+    {"liquid", 250, 1000}, {"vapour", 300, 200}, {"supercritical", 420, 6000}, {"liquid, near Tc", 360, 3000}};
+
+int FixedStateCalls(long rounds, const char* only) {
+  InstallPropertyLibrary();
+  PropertyObject* obj = nullptr;
+  CreatePropertyObject(FindSubstance("R134a"), obj);
+  if (obj == nullptr) return 1;
+  obj->NIndVar = 2;
+  auto call = [&](Integer c1, Integer c2, Extended v1, Extended v2, Extended (PropertyObject::*op)(const PropInfoItems&)) {
+    obj->VarType[1] = c1;
+    obj->VarType[2] = c2;
+    PropInfoItems v;
+    v[1] = v1;
+    v[2] = v2;
+    ForgetEOSLastState();
+    ClearErrorState();
+    PropertyUnitConversionOn = true;
+    const Extended y = (obj->*op)(v);
+    return ErrorNo > 0 ? Extended(-999) : y;
+  };
+  const bool tp = only == nullptr || std::string(only) == "TP", ph = only == nullptr || std::string(only) == "Ph";
+  Extended h[5];
+  for (int k = 0; k < 4; ++k) h[k] = call(1, 2, FixedStates[k].T, FixedStates[k].P, &PropertyObject::Enthalpy);
+  h[4] = (call(2, 7, 500, 0, &PropertyObject::Enthalpy) + call(2, 7, 500, 1, &PropertyObject::Enthalpy)) / 2;
+  Extended sum = 0;
+  for (long i = 0; i < rounds; ++i) {
+    for (int k = 0; k < 4; ++k)
+      if (tp) sum += call(1, 2, FixedStates[k].T, FixedStates[k].P, &PropertyObject::Enthalpy);
+    for (int k = 0; k < 5; ++k)
+      if (ph) sum += call(2, 3, k < 4 ? FixedStates[k].P : 500, h[k], &PropertyObject::Temperature);
+  }
+  for (int k = 0; k < 4; ++k)
+    std::printf("%-16s T %.3Lf K  P %.1Lf kPa  h %.12Lg kJ/kg\n", FixedStates[k].phase, FixedStates[k].T,
+                FixedStates[k].P, h[k]);
+  std::printf("two-phase        P 500 kPa  h %.12Lg kJ/kg\n", h[4]);
+  std::printf("checksum %.15Lg\n", sum);
+  obj->Done();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +225,13 @@ int main(int argc, char** argv) {
     ActiveUnitInfo = UnitInfoRec{};
     ActiveUnitInfo.TUnits = TUnitType::KR;
     return Dump(argv[2]);
+  }
+  if (argc > 1 && std::string(argv[1]) == "states") {
+    BuildPropertyTables();
+    CreateStringPool();
+    ActiveUnitInfo = UnitInfoRec{};
+    ActiveUnitInfo.TUnits = TUnitType::KR;
+    return FixedStateCalls(argc > 2 ? std::atol(argv[2]) : 100, argc > 3 ? argv[3] : nullptr);
   }
   if (argc > 1 && std::string(argv[1]) == "calls") {
     BuildPropertyTables();
