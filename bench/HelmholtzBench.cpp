@@ -8,9 +8,9 @@
 //        zov_bench_helmholtz calls [n] [case]   state calls of water and R134a
 //          through the property operations, inputs changing on every call
 //          (case: a title prefix such as "water (P,h)"; all when absent).
-//        zov_bench_helmholtz dump file   every state of a grid of (T,P), (P,h),
-//          (P,s) and (P,u) calls of several fluids, bit for bit, to compare
-//          the answers of two builds.
+//        zov_bench_helmholtz dump file [all]   every state of a grid of (T,P),
+//          (P,h), (P,s) and (P,u) calls of several fluids (all: of every
+//          fluid of the catalogue), bit for bit, to compare two builds.
 //        zov_bench_helmholtz states [rounds] [TP|Ph]   R134a calls at a fixed
 //          set of states (liquid, vapour, supercritical; (P,h) also two-phase),
 //          the last state forgotten before each; instructions per call are
@@ -21,6 +21,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/BenchTiming.h"
 #include "core/ErrorState.h"
@@ -113,14 +114,19 @@ void DumpCall(std::FILE* out, GenEOS* f, Integer in1, Extended v1, Integer in2, 
   ClearErrorState();
 }
 
-int Dump(const char* file) {
+int Dump(const char* file, bool every) {
   InstallPropertyLibrary();
   std::FILE* out = std::fopen(file, "w");
   if (out == nullptr) return 1;
   SeedPropertyRandom(17);
   long calls = 0;
   // Water, R134a, Ethylene, Methanol, CarbonMonoxide and a few more.
-  for (Integer n : {56, 47, 34, 64, 67, 1, 12, 25}) {
+  std::vector<Integer> fluids = {56, 47, 34, 64, 67, 1, 12, 25};
+  if (every) {
+    fluids.clear();
+    for (Integer n = 1; n < 150; ++n) fluids.push_back(n);
+  }
+  for (Integer n : fluids) {
     PropertyObject* o = nullptr;
     CreatePropertyObject(n, o);
     auto* f = dynamic_cast<GenEOS*>(o);
@@ -224,7 +230,7 @@ int main(int argc, char** argv) {
     CreateStringPool();
     ActiveUnitInfo = UnitInfoRec{};
     ActiveUnitInfo.TUnits = TUnitType::KR;
-    return Dump(argv[2]);
+    return Dump(argv[2], argc > 3 && std::string(argv[3]) == "all");
   }
   if (argc > 1 && std::string(argv[1]) == "states") {
     BuildPropertyTables();
