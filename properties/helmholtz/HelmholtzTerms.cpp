@@ -259,11 +259,38 @@ struct FactorConst {
 // Equal to the bit, a zero's sign included.
 bool Same(Extended a, Extended b) { return a == b && std::signbit(a) == std::signbit(b); }
 
+// A factor whose values come from the power table alone: a whole exponent
+// p >= 0, no Gaussian part, and either no exponential or exp(-g x^l) with
+// whole l >= 1. Its values need no tests; each is formed as FactorOf forms
+// it (a factor without exponential takes E = 1, g l = 0 and x^0, whose
+// products leave the same bits).
+struct TableFactor {
+  Extended p, gl;
+  int kp, klm1;  // table indices of x^p and x^(l-1)
+  int slot;      // E is the side's exps[slot]: 0 holds 1, k + 1 exp(-g x^l) of (g, l) k
+};
+
+// The same as byte offsets into the powers and the exps, for the loops.
+struct TableLoad {
+  Extended p, gl;
+  long kp, klm1, slot;
+};
+
+bool FromTable(const FactorConst& f) {
+  const bool power = f.xp.table && f.xp.k >= 0 && !f.hasA;
+  return power && (!f.hasG || (f.hasGl && f.xlm1.table && f.xlm1.k >= 0));
+}
+
 struct SidePlan {
   std::vector<FactorConst> factors;
   std::vector<Extended> expG;
   std::vector<Exponent> expL;
   int maxPower = 0;
+  // The first table.size() factors are those the table gives, in this order:
+  // the plain ones (no exponential) first, their number in plain.
+  std::vector<TableFactor> table;
+  std::vector<TableLoad> loads;
+  size_t plain = 0;
 
   void Note(const Exponent& x) {
     if (x.table) maxPower = std::max(maxPower, x.k < 0 ? -x.k : x.k);
@@ -309,6 +336,32 @@ struct SidePlan {
     factors.push_back(f);
     return static_cast<int>(factors.size()) - 1;
   }
+
+  // Puts the table factors first; the result gives each factor's new place.
+  std::vector<int> Sort() {
+    std::vector<int> order, place(factors.size());
+    auto group = [](const FactorConst& f) { return FromTable(f) ? (f.hasG ? 1 : 0) : 2; };
+    for (int pass = 0; pass < 3; ++pass)
+      for (size_t i = 0; i < factors.size(); ++i)
+        if (group(factors[i]) == pass) order.push_back(static_cast<int>(i));
+    std::vector<FactorConst> sorted;
+    table.clear();
+    loads.clear();
+    plain = 0;
+    constexpr long size = sizeof(Extended);
+    for (size_t k = 0; k < order.size(); ++k) {
+      const FactorConst& f = factors[order[k]];
+      place[order[k]] = static_cast<int>(k);
+      sorted.push_back(f);
+      if (group(f) == 2) continue;
+      const TableFactor t{f.p, f.hasG ? f.gl : Extended(0), f.xp.k, f.hasG ? f.xlm1.k : 0, f.hasG ? f.exp + 1 : 0};
+      table.push_back(t);
+      loads.push_back({t.p, t.gl, t.kp * size, t.klm1 * size, t.slot * size});
+      if (!f.hasG) ++plain;
+    }
+    factors = std::move(sorted);
+    return place;
+  }
 };
 
 }  // namespace
@@ -316,7 +369,7 @@ struct SidePlan {
 struct HelmholtzResidualPlan {
   struct Term {
     Extended n;
-    int a, b;  // factors of delta and of tau
+    long a, b;  // factors of delta and of tau, as byte offsets into a side's values
   };
   std::vector<Term> terms;
   SidePlan delta, tau;
@@ -327,7 +380,11 @@ namespace {
 
 using Side = HelmholtzEvaluator::Side;
 
-void Reset(Side& s, const SidePlan& plan, Extended x) {
+inline Extended At(const Extended* values, long offset) {
+  return *reinterpret_cast<const Extended*>(reinterpret_cast<const char*>(values) + offset);
+}
+
+inline void Reset(Side& s, const SidePlan& plan, Extended x) {
   s.x = x;
   s.valid = true;
   s.haveLn = false;
@@ -335,9 +392,11 @@ void Reset(Side& s, const SidePlan& plan, Extended x) {
   const size_t n = plan.factors.size();
   if (s.v.size() != n) {
     for (std::vector<Extended>* a : {&s.E, &s.xp, &s.q, &s.xp1, &s.v, &s.v1, &s.v2}) a->assign(n, 0);
+    s.exps.assign(plan.expG.size() + 1, 0);
   }
-  s.powers[0] = 1;
-  for (int k = 1; k <= plan.maxPower; ++k) s.powers[k] = s.powers[k - 1] * x;
+  Extended p = 1;
+  s.powers[0] = p;
+  for (int k = 1; k <= plan.maxPower; ++k) s.powers[k] = p = p * x;
 }
 
 // x^e as Powers gives it, for an exponent not in the table.
@@ -360,36 +419,80 @@ inline Extended PowerOf(Side& s, const Exponent& x) {
 
 inline Extended CPowerOf(Side& s, Extended c, const Exponent& e) { return c == 0 ? 0 : c * PowerOf(s, e); }
 
-// Every factor's values up to level (0: v, 1: v1, 2: v2), each formed as
-// FactorOf forms it.
-// The level-1 values of factor i from its level-0 ones.
-inline void FillFirst(Side& s, const FactorConst& c, size_t i, Extended x, bool nonzero) {
+// The values of a factor, each formed as FactorOf forms it: from E and x^p
+// the first level (q, p x^(p-1) and the first derivative), from those the
+// second derivative.
+struct First {
+  Extended q, xp1, v1;
+};
+
+inline First FirstOf(Side& s, const FactorConst& c, Extended E, Extended xp, Extended x, bool nonzero) {
   Extended q = 0;
   if (c.hasGl) q -= c.gl * PowerOf(s, c.xlm1);
   if (c.hasA) {
     const Extended dx = x - c.e;
     q -= 2 * c.a * dx;
   }
-  const Extended xp = s.xp[i];
   const Extended xp1 = nonzero ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
-  s.q[i] = q;
-  s.xp1[i] = xp1;
-  s.v1[i] = s.E[i] * (xp1 + xp * q);
+  return {q, xp1, E * (xp1 + xp * q)};
 }
 
-void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps) {
+inline Extended SecondOf(Side& s, const FactorConst& c, Extended E, Extended xp, const First& f, Extended x,
+                         bool nonzero) {
+  Extended q1 = 0;
+  if (c.hasG) q1 -= CPowerOf(s, c.gll, c.xlm2);
+  if (c.hasA) q1 -= 2 * c.a;
+  const Extended xp2 = nonzero ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
+  return E * (xp2 + 2 * f.xp1 * f.q + xp * (f.q * f.q + q1));
+}
+
+// Every factor's values up to level (0: v, 1: v1, 2: v2). At x != 0 the
+// table factors keep only their values: E and x^p come back from the side's
+// exps and powers when a later level needs them. The others keep E, x^p, q
+// and p x^(p-1).
+void Fill(Side& s, const SidePlan& plan, int level) {
   const Extended x = s.x;
   const bool nonzero = x != 0;
   const size_t n = plan.factors.size();
+  const size_t nt = nonzero ? plan.table.size() : 0;
+  const Extended* pw = s.powers;
+  Extended* ex = s.exps.data();
+  Extended* V = s.v.data();
+  Extended* V1 = s.v1.data();
+  const TableFactor* tf = plan.table.data();
   if (s.level < 0) {
-    for (size_t k = 0; k < plan.expG.size(); ++k) exps[k] = std::exp(-plan.expG[k] * PowerOf(s, plan.expL[k]));
+    ex[0] = 1;
+    for (size_t k = 0; k < plan.expG.size(); ++k) ex[k + 1] = std::exp(-plan.expG[k] * PowerOf(s, plan.expL[k]));
     // A new point asked for first derivatives (the density searches) gets
     // both levels in one pass over the factors.
     const bool first = level >= 1;
-    for (size_t i = 0; i < n; ++i) {
+    const TableLoad* c = plan.loads.data();
+    if (first && nt > 0) {
+      // Without exponential E is 1 and q is +0: E's products leave the
+      // bits, xp q does not (its sign, or a NaN for an infinite power).
+      const TableLoad* end = c + plan.plain;
+      for (; c < end; ++c, ++V, ++V1) {
+        const Extended xp = At(pw, c->kp);
+        *V = xp;
+        *V1 = c->p * xp / x + xp * Extended(0);
+      }
+      for (end = plan.loads.data() + nt; c < end; ++c, ++V, ++V1) {
+        const Extended e = At(ex, c->slot), xp = At(pw, c->kp);
+        *V = xp * e;
+        Extended q = 0;
+        q -= c->gl * At(pw, c->klm1);
+        const Extended xp1 = c->p * xp / x;
+        *V1 = e * (xp1 + xp * q);
+      }
+      V = s.v.data();
+      V1 = s.v1.data();
+    } else {
+      for (size_t i = 0; i < nt; ++i) V[i] = At(pw, c[i].kp) * At(ex, c[i].slot);
+    }
+    for (size_t i = nt; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
       Extended E = 1;
-      if (c.hasG) E = exps[c.exp];
+      if (c.hasG) E = ex[c.exp + 1];
       if (c.hasA) {
         const Extended dx = x - c.e;
         E *= std::exp(-c.a * dx * dx);
@@ -397,24 +500,35 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
       const Extended xp = PowerOf(s, c.xp);
       s.E[i] = E;
       s.xp[i] = xp;
-      s.v[i] = xp * E;
-      if (first) FillFirst(s, c, i, x, nonzero);
+      V[i] = xp * E;
+      if (first) {
+        const First f = FirstOf(s, c, E, xp, x, nonzero);
+        s.q[i] = f.q;
+        s.xp1[i] = f.xp1;
+        V1[i] = f.v1;
+      }
     }
     s.level = first ? 1 : 0;
   }
+  auto Eof = [&](size_t i) { return i < nt ? ex[tf[i].slot] : s.E[i]; };
+  auto XPof = [&](size_t i) { return i < nt ? pw[tf[i].kp] : s.xp[i]; };
   if (level >= 1 && s.level < 1) {
-    for (size_t i = 0; i < n; ++i) FillFirst(s, plan.factors[i], i, x, nonzero);
+    for (size_t i = 0; i < n; ++i) {
+      const First f = FirstOf(s, plan.factors[i], Eof(i), XPof(i), x, nonzero);
+      if (i >= nt) {
+        s.q[i] = f.q;
+        s.xp1[i] = f.xp1;
+      }
+      V1[i] = f.v1;
+    }
     s.level = 1;
   }
   if (level >= 2 && s.level < 2) {
     for (size_t i = 0; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
-      Extended q1 = 0;
-      if (c.hasG) q1 -= CPowerOf(s, c.gll, c.xlm2);
-      if (c.hasA) q1 -= 2 * c.a;
-      const Extended xp = s.xp[i], xp1 = s.xp1[i], q = s.q[i];
-      const Extended xp2 = nonzero ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
-      s.v2[i] = s.E[i] * (xp2 + 2 * xp1 * q + xp * (q * q + q1));
+      const Extended E = Eof(i), xp = XPof(i);
+      const First f = i < nt ? FirstOf(s, c, E, xp, x, nonzero) : First{s.q[i], s.xp1[i], V1[i]};
+      s.v2[i] = SecondOf(s, c, E, xp, f, x, nonzero);
     }
     s.level = 2;
   }
@@ -426,7 +540,25 @@ std::shared_ptr<const HelmholtzResidualPlan> PlanOf(const HelmholtzResidualModel
     plan->terms.push_back({k.n, plan->delta.Add(k.d, k.g, k.l, k.alpha, k.eps),
                            plan->tau.Add(k.t, k.h, k.m, k.beta, k.gamma)});
   plan->nonAnalytic = m.NonAnalytic;
+  const std::vector<int> a = plan->delta.Sort(), b = plan->tau.Sort();
+  for (HelmholtzResidualPlan::Term& t : plan->terms) {
+    t.a = a[t.a] * static_cast<long>(sizeof(Extended));
+    t.b = b[t.b] * static_cast<long>(sizeof(Extended));
+  }
   return plan;
+}
+
+// The sum over the terms of n A B, term by term from zero.
+Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const Extended* A, const Extended* B) {
+  const HelmholtzResidualPlan::Term* k = terms.data();
+  const HelmholtzResidualPlan::Term* end = k + terms.size();
+  Extended r = 0;
+  for (; k + 1 < end; k += 2) {
+    r += k[0].n * At(A, k[0].a) * At(B, k[0].b);
+    r += k[1].n * At(A, k[1].a) * At(B, k[1].b);
+  }
+  if (k < end) r += k->n * At(A, k->a) * At(B, k->b);
+  return r;
 }
 
 // Levels of the delta and tau factors each value needs.
@@ -451,10 +583,7 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
     lastRes_ = HelmholtzDerivs{};
     return lastRes_;
   }
-  if (!plan_) {
-    plan_ = PlanOf(*res_);
-    exps_.assign(std::max(plan_->delta.expG.size(), plan_->tau.expG.size()), 0);
-  }
+  if (!plan_) plan_ = PlanOf(*res_);
   const HelmholtzResidualPlan& plan = *plan_;
   if (!delta_.valid || delta != delta_.x) {
     Reset(delta_, plan.delta, delta);
@@ -469,8 +598,8 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   if (missing == 0) return lastRes_;
 
   const int la = DeltaLevel(missing), lb = TauLevel(missing);
-  if (delta_.level < la) Fill(delta_, plan.delta, la, exps_);
-  if (tau_.level < lb) Fill(tau_, plan.tau, lb, exps_);
+  if (delta_.level < la) Fill(delta_, plan.delta, la);
+  if (tau_.level < lb) Fill(tau_, plan.tau, lb);
 
   // The non-analytic contributions of the values missing, each from zero as
   // EvaluateResidual forms it.
@@ -492,11 +621,7 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   auto sum = [&](unsigned bit, Extended HelmholtzDerivs::*out, const std::vector<Extended>& a,
                  const std::vector<Extended>& b) {
     if (!(missing & bit)) return;
-    const Extended* A = a.data();
-    const Extended* B = b.data();
-    Extended r = 0;
-    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a] * B[k.b];
-    finish(r, out);
+    finish(SumTerms(plan.terms, a.data(), b.data()), out);
   };
   sum(NeedPhi, &HelmholtzDerivs::phi, delta_.v, tau_.v);
   sum(NeedD, &HelmholtzDerivs::d, delta_.v1, tau_.v);
