@@ -384,16 +384,18 @@ inline Extended At(const Extended* values, long offset) {
   return *reinterpret_cast<const Extended*>(reinterpret_cast<const char*>(values) + offset);
 }
 
+// The side's arrays for the plan's factors.
+void Prepare(Side& s, const SidePlan& plan) {
+  const size_t n = plan.factors.size();
+  for (std::vector<Extended>* a : {&s.E, &s.xp, &s.q, &s.xp1, &s.v, &s.v1, &s.v2}) a->assign(n, 0);
+  s.exps.assign(plan.expG.size() + 1, 0);
+}
+
 inline void Reset(Side& s, const SidePlan& plan, Extended x) {
   s.x = x;
   s.valid = true;
   s.haveLn = false;
   s.level = -1;
-  const size_t n = plan.factors.size();
-  if (s.v.size() != n) {
-    for (std::vector<Extended>* a : {&s.E, &s.xp, &s.q, &s.xp1, &s.v, &s.v1, &s.v2}) a->assign(n, 0);
-    s.exps.assign(plan.expG.size() + 1, 0);
-  }
   Extended p = 1;
   s.powers[0] = p;
   for (int k = 1; k <= plan.maxPower; ++k) s.powers[k] = p = p * x;
@@ -462,7 +464,11 @@ void Fill(Side& s, const SidePlan& plan, int level) {
   const TableFactor* tf = plan.table.data();
   if (s.level < 0) {
     ex[0] = 1;
-    for (size_t k = 0; k < plan.expG.size(); ++k) ex[k + 1] = std::exp(-plan.expG[k] * PowerOf(s, plan.expL[k]));
+    const size_t ne = plan.expG.size();
+    for (size_t k = 0; k < ne; ++k) {
+      const Exponent& l = plan.expL[k];
+      ex[k + 1] = std::exp(-plan.expG[k] * (l.table && l.k >= 0 ? pw[l.k] : PowerOf(s, l)));
+    }
     // A new point asked for first derivatives (the density searches) gets
     // both levels in one pass over the factors.
     const bool first = level >= 1;
@@ -583,8 +589,22 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
     lastRes_ = HelmholtzDerivs{};
     return lastRes_;
   }
-  if (!plan_) plan_ = PlanOf(*res_);
+  if (!plan_) {
+    plan_ = PlanOf(*res_);
+    Prepare(delta_, plan_->delta);
+    Prepare(tau_, plan_->tau);
+  }
   const HelmholtzResidualPlan& plan = *plan_;
+  // The density searches: phi_delta alone at a new delta, tau kept.
+  if (need == NeedD && delta != delta_.x && delta_.valid && tau_.valid && tau == tau_.x && tau_.level >= 0 &&
+      plan.nonAnalytic.empty()) {
+    Reset(delta_, plan.delta, delta);
+    Fill(delta_, plan.delta, 1);
+    nonAnalyticValid_ = false;
+    lastRes_.d = SumTerms(plan.terms, delta_.v1.data(), tau_.v.data());
+    resHave_ = NeedD;
+    return lastRes_;
+  }
   if (!delta_.valid || delta != delta_.x) {
     Reset(delta_, plan.delta, delta);
     resHave_ = 0;
