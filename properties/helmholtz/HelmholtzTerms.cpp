@@ -7,14 +7,32 @@
 
 namespace {
 
+// ln x, taken once for all the powers of x that need it.
+class LogOf {
+ public:
+  explicit LogOf(Extended x) : x_(x) {}
+  Extended x() const { return x_; }
+  Extended operator()() {
+    if (!have_) {
+      ln_ = std::log(x_);
+      have_ = true;
+    }
+    return ln_;
+  }
+
+ private:
+  Extended x_, ln_ = 0;
+  bool have_ = false;
+};
+
 // x^e: repeated multiplication for whole exponents, so a negative base and a
 // zero base behave; a real exponent needs a positive base (0 otherwise).
-Extended Pow(Extended x, Extended e) {
+Extended Pow(LogOf& x, Extended e) {
   if (e == 0) return 1;
   const Extended r = std::nearbyint(e);
   if (r == e && std::fabs(e) <= 64) {
     long k = static_cast<long>(std::fabs(e));
-    Extended base = x, result = 1;
+    Extended base = x.x(), result = 1;
     while (k > 0) {
       if (k & 1) result *= base;
       base *= base;
@@ -22,12 +40,64 @@ Extended Pow(Extended x, Extended e) {
     }
     return e < 0 ? 1 / result : result;
   }
-  if (x > 0) return std::exp(e * std::log(x));
-  return x == 0 && e > 0 ? 0 : std::nanl("");
+  if (x.x() > 0) return std::exp(e * x());
+  return x.x() == 0 && e > 0 ? 0 : std::nanl("");
+}
+
+Extended Pow(Extended x, Extended e) {
+  LogOf lx(x);
+  return Pow(lx, e);
 }
 
 // c * x^e, 0 whenever c is 0 (x^e may then be infinite at x = 0).
-Extended CPow(Extended c, Extended x, Extended e) { return c == 0 ? 0 : c * Pow(x, e); }
+Extended CPow(Extended c, LogOf& x, Extended e) { return c == 0 ? 0 : c * Pow(x, e); }
+
+// The ideal-gas terms at tau: each term's phi into phi[i], and the sums of
+// their first and second derivatives, term by term from zero.
+void IdealTauParts(const HelmholtzIdealModel& model, Extended tau, Extended* phi, Extended& t, Extended& tt) {
+  LogOf lt(tau);
+  t = tt = 0;
+  for (size_t i = 0; i < model.Terms.size(); ++i) {
+    const IdealTerm& k = model.Terms[i];
+    switch (k.kind) {
+      case IdealKind::Lead:
+        phi[i] = k.c1 + k.c2 * tau;
+        t += k.c2;
+        break;
+      case IdealKind::LogTau:
+        phi[i] = k.c1 * lt();
+        t += k.c1 / tau;
+        tt -= k.c1 / (tau * tau);
+        break;
+      case IdealKind::PowerTau:
+        phi[i] = k.c1 * Pow(lt, k.c2);
+        t += CPow(k.c1 * k.c2, lt, k.c2 - 1);
+        tt += CPow(k.c1 * k.c2 * (k.c2 - 1), lt, k.c2 - 2);
+        break;
+      case IdealKind::PlanckEinstein: {
+        const Extended e = std::exp(-k.c2 * tau);
+        phi[i] = k.c1 * std::log(1 - e);
+        t += k.c1 * k.c2 * (1 / (1 - e) - 1);
+        tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
+        break;
+      }
+      case IdealKind::LogSinh: {
+        const Extended s = std::sinh(k.c2 * tau);
+        phi[i] = k.c1 * std::log(std::fabs(s));
+        t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
+        tt -= k.c1 * k.c2 * k.c2 / (s * s);
+        break;
+      }
+      case IdealKind::LogCosh: {
+        const Extended c = std::cosh(k.c2 * tau);
+        phi[i] = k.c1 * std::log(c);
+        t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
+        tt += k.c1 * k.c2 * k.c2 / (c * c);
+        break;
+      }
+    }
+  }
+}
 
 // Powers of one variable for one evaluation: whole exponents from a table,
 // real ones from one logarithm, exp(-g x^l) computed once per (g, l).
@@ -177,48 +247,12 @@ HelmholtzDerivs EvaluateResidual(const HelmholtzResidualModel& model, Extended t
 
 HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Extended delta) {
   HelmholtzDerivs r;
+  std::vector<Extended> phi(model.Terms.size());
+  IdealTauParts(model, tau, phi.data(), r.t, r.tt);
   r.phi = std::log(delta);
   r.d = 1 / delta;
   r.dd = -1 / (delta * delta);
-  for (const IdealTerm& k : model.Terms) {
-    switch (k.kind) {
-      case IdealKind::Lead:
-        r.phi += k.c1 + k.c2 * tau;
-        r.t += k.c2;
-        break;
-      case IdealKind::LogTau:
-        r.phi += k.c1 * std::log(tau);
-        r.t += k.c1 / tau;
-        r.tt -= k.c1 / (tau * tau);
-        break;
-      case IdealKind::PowerTau:
-        r.phi += k.c1 * Pow(tau, k.c2);
-        r.t += CPow(k.c1 * k.c2, tau, k.c2 - 1);
-        r.tt += CPow(k.c1 * k.c2 * (k.c2 - 1), tau, k.c2 - 2);
-        break;
-      case IdealKind::PlanckEinstein: {
-        const Extended e = std::exp(-k.c2 * tau);
-        r.phi += k.c1 * std::log(1 - e);
-        r.t += k.c1 * k.c2 * (1 / (1 - e) - 1);
-        r.tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
-        break;
-      }
-      case IdealKind::LogSinh: {
-        const Extended s = std::sinh(k.c2 * tau);
-        r.phi += k.c1 * std::log(std::fabs(s));
-        r.t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
-        r.tt -= k.c1 * k.c2 * k.c2 / (s * s);
-        break;
-      }
-      case IdealKind::LogCosh: {
-        const Extended c = std::cosh(k.c2 * tau);
-        r.phi += k.c1 * std::log(c);
-        r.t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
-        r.tt += k.c1 * k.c2 * k.c2 / (c * c);
-        break;
-      }
-    }
-  }
+  for (Extended p : phi) r.phi += p;
   return r;
 }
 
@@ -452,6 +486,38 @@ inline Extended SecondOf(Side& s, const FactorConst& c, Extended E, Extended xp,
 // table factors keep only their values: E and x^p come back from the side's
 // exps and powers when a later level needs them. The others keep E, x^p, q
 // and p x^(p-1).
+// The table factors' values and (with firsts) first derivatives at x != 0.
+template <bool values, bool firsts>
+void FillTable(Side& s, const SidePlan& plan, Extended x) {
+  const Extended* pw = s.powers;
+  const Extended* ex = s.exps.data();
+  Extended* V = s.v.data();
+  Extended* V1 = s.v1.data();
+  const TableLoad* c = plan.loads.data();
+  // Without exponential E is 1 and q is +0: E's products leave the bits,
+  // xp q does not (its sign, or a NaN for an infinite power).
+  const TableLoad* end = c + plan.plain;
+  for (; c < end; ++c, ++V, ++V1) {
+    const Extended xp = At(pw, c->kp);
+    if constexpr (values) *V = xp;
+    if constexpr (firsts) *V1 = c->p * xp / x + xp * Extended(0);
+  }
+  for (end = plan.loads.data() + plan.table.size(); c < end; ++c, ++V, ++V1) {
+    const Extended e = At(ex, c->slot), xp = At(pw, c->kp);
+    if constexpr (values) *V = xp * e;
+    if constexpr (firsts) {
+      Extended q = 0;
+      q -= c->gl * At(pw, c->klm1);
+      const Extended xp1 = c->p * xp / x;
+      *V1 = e * (xp1 + xp * q);
+    }
+  }
+}
+
+// Every factor's values up to level (0: v, 1: v1, 2: v2). At x != 0 the
+// table factors keep only these: E and x^p come back from the side's exps
+// and powers when a later level needs them. The others keep E, x^p, q and
+// p x^(p-1).
 void Fill(Side& s, const SidePlan& plan, int level) {
   const Extended x = s.x;
   const bool nonzero = x != 0;
@@ -472,28 +538,11 @@ void Fill(Side& s, const SidePlan& plan, int level) {
     // A new point asked for first derivatives (the density searches) gets
     // both levels in one pass over the factors.
     const bool first = level >= 1;
-    const TableLoad* c = plan.loads.data();
-    if (first && nt > 0) {
-      // Without exponential E is 1 and q is +0: E's products leave the
-      // bits, xp q does not (its sign, or a NaN for an infinite power).
-      const TableLoad* end = c + plan.plain;
-      for (; c < end; ++c, ++V, ++V1) {
-        const Extended xp = At(pw, c->kp);
-        *V = xp;
-        *V1 = c->p * xp / x + xp * Extended(0);
-      }
-      for (end = plan.loads.data() + nt; c < end; ++c, ++V, ++V1) {
-        const Extended e = At(ex, c->slot), xp = At(pw, c->kp);
-        *V = xp * e;
-        Extended q = 0;
-        q -= c->gl * At(pw, c->klm1);
-        const Extended xp1 = c->p * xp / x;
-        *V1 = e * (xp1 + xp * q);
-      }
-      V = s.v.data();
-      V1 = s.v1.data();
-    } else {
-      for (size_t i = 0; i < nt; ++i) V[i] = At(pw, c[i].kp) * At(ex, c[i].slot);
+    if (nt > 0) {
+      if (first)
+        FillTable<true, true>(s, plan, x);
+      else
+        FillTable<true, false>(s, plan, x);
     }
     for (size_t i = nt; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
@@ -519,12 +568,11 @@ void Fill(Side& s, const SidePlan& plan, int level) {
   auto Eof = [&](size_t i) { return i < nt ? ex[tf[i].slot] : s.E[i]; };
   auto XPof = [&](size_t i) { return i < nt ? pw[tf[i].kp] : s.xp[i]; };
   if (level >= 1 && s.level < 1) {
-    for (size_t i = 0; i < n; ++i) {
-      const First f = FirstOf(s, plan.factors[i], Eof(i), XPof(i), x, nonzero);
-      if (i >= nt) {
-        s.q[i] = f.q;
-        s.xp1[i] = f.xp1;
-      }
+    if (nt > 0) FillTable<false, true>(s, plan, x);
+    for (size_t i = nt; i < n; ++i) {
+      const First f = FirstOf(s, plan.factors[i], s.E[i], s.xp[i], x, nonzero);
+      s.q[i] = f.q;
+      s.xp1[i] = f.xp1;
       V1[i] = f.v1;
     }
     s.level = 1;
@@ -665,52 +713,9 @@ const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta) {
   // The tau-only parts, as EvaluateIdeal forms them: t and tt whole, phi
   // term by term (its sum starts from ln delta).
   if (!idTauValid_ || tau != idTauOnly_) {
-    Extended t = 0, tt = 0;
     idPhiTerms_.resize(id_->Terms.size());
-    for (size_t i = 0; i < id_->Terms.size(); ++i) {
-      const IdealTerm& k = id_->Terms[i];
-      Extended& phi = idPhiTerms_[i];
-      switch (k.kind) {
-        case IdealKind::Lead:
-          phi = k.c1 + k.c2 * tau;
-          t += k.c2;
-          break;
-        case IdealKind::LogTau:
-          phi = k.c1 * std::log(tau);
-          t += k.c1 / tau;
-          tt -= k.c1 / (tau * tau);
-          break;
-        case IdealKind::PowerTau:
-          phi = k.c1 * Pow(tau, k.c2);
-          t += CPow(k.c1 * k.c2, tau, k.c2 - 1);
-          tt += CPow(k.c1 * k.c2 * (k.c2 - 1), tau, k.c2 - 2);
-          break;
-        case IdealKind::PlanckEinstein: {
-          const Extended e = std::exp(-k.c2 * tau);
-          phi = k.c1 * std::log(1 - e);
-          t += k.c1 * k.c2 * (1 / (1 - e) - 1);
-          tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
-          break;
-        }
-        case IdealKind::LogSinh: {
-          const Extended s = std::sinh(k.c2 * tau);
-          phi = k.c1 * std::log(std::fabs(s));
-          t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
-          tt -= k.c1 * k.c2 * k.c2 / (s * s);
-          break;
-        }
-        case IdealKind::LogCosh: {
-          const Extended c = std::cosh(k.c2 * tau);
-          phi = k.c1 * std::log(c);
-          t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
-          tt += k.c1 * k.c2 * k.c2 / (c * c);
-          break;
-        }
-      }
-    }
+    IdealTauParts(*id_, tau, idPhiTerms_.data(), idT_, idTT_);
     idTauOnly_ = tau;
-    idT_ = t;
-    idTT_ = tt;
     idTauValid_ = true;
   }
   HelmholtzDerivs r;
