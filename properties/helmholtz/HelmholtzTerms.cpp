@@ -430,9 +430,19 @@ inline void Reset(Side& s, const SidePlan& plan, Extended x) {
   s.valid = true;
   s.haveLn = false;
   s.level = -1;
+  // x^k = x^(k-1) x, one product after the other as Powers forms them.
+  Extended* w = s.powers;
+  const int m = plan.maxPower;
   Extended p = 1;
-  s.powers[0] = p;
-  for (int k = 1; k <= plan.maxPower; ++k) s.powers[k] = p = p * x;
+  w[0] = p;
+  int k = 1;
+  for (; k + 3 <= m; k += 4) {
+    w[k] = p = p * x;
+    w[k + 1] = p = p * x;
+    w[k + 2] = p = p * x;
+    w[k + 3] = p = p * x;
+  }
+  for (; k <= m; ++k) w[k] = p = p * x;
 }
 
 // x^e as Powers gives it, for an exponent not in the table.
