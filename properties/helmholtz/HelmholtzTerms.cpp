@@ -325,6 +325,13 @@ struct SidePlan {
   std::vector<TableFactor> table;
   std::vector<TableLoad> loads;
   size_t plain = 0;
+  // -g and the byte offset of x^l in the powers for each (g, l); -1 when
+  // x^l is not in the table.
+  struct ExpLoad {
+    Extended minusG;
+    long offset;
+  };
+  std::vector<ExpLoad> expLoads;
 
   void Note(const Exponent& x) {
     if (x.table) maxPower = std::max(maxPower, x.k < 0 ? -x.k : x.k);
@@ -394,6 +401,9 @@ struct SidePlan {
       if (!f.hasG) ++plain;
     }
     factors = std::move(sorted);
+    expLoads.clear();
+    for (size_t k = 0; k < expG.size(); ++k)
+      expLoads.push_back({-expG[k], expL[k].table && expL[k].k >= 0 ? expL[k].k * size : -1});
     return place;
   }
 };
@@ -542,8 +552,8 @@ void Fill(Side& s, const SidePlan& plan, int level) {
     ex[0] = 1;
     const size_t ne = plan.expG.size();
     for (size_t k = 0; k < ne; ++k) {
-      const Exponent& l = plan.expL[k];
-      ex[k + 1] = std::exp(-plan.expG[k] * (l.table && l.k >= 0 ? pw[l.k] : PowerOf(s, l)));
+      const SidePlan::ExpLoad& e = plan.expLoads[k];
+      ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
     }
     // A new point asked for first derivatives (the density searches) gets
     // both levels in one pass over the factors.
@@ -617,11 +627,13 @@ Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const E
   const HelmholtzResidualPlan::Term* k = terms.data();
   const HelmholtzResidualPlan::Term* end = k + terms.size();
   Extended r = 0;
-  for (; k + 1 < end; k += 2) {
+  for (; k + 3 < end; k += 4) {
     r += k[0].n * At(A, k[0].a) * At(B, k[0].b);
     r += k[1].n * At(A, k[1].a) * At(B, k[1].b);
+    r += k[2].n * At(A, k[2].a) * At(B, k[2].b);
+    r += k[3].n * At(A, k[3].a) * At(B, k[3].b);
   }
-  if (k < end) r += k->n * At(A, k->a) * At(B, k->b);
+  for (; k < end; ++k) r += k->n * At(A, k->a) * At(B, k->b);
   return r;
 }
 
