@@ -502,10 +502,6 @@ inline Extended SecondOf(Side& s, const FactorConst& c, Extended E, Extended xp,
   return E * (xp2 + 2 * f.xp1 * f.q + xp * (f.q * f.q + q1));
 }
 
-// Every factor's values up to level (0: v, 1: v1, 2: v2). At x != 0 the
-// table factors keep only their values: E and x^p come back from the side's
-// exps and powers when a later level needs them. The others keep E, x^p, q
-// and p x^(p-1).
 // The table factors' values and (with firsts) first derivatives at x != 0.
 template <bool values, bool firsts>
 void FillTable(Side& s, const SidePlan& plan, Extended x) {
